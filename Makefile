@@ -1,0 +1,48 @@
+# The two quick-start commands are `make run` and `make test`; both install what is missing first.
+JOBS ?= $(shell nproc)
+DATA ?=
+FUZZ_SECONDS ?= 30
+
+.PHONY: deps run test bench fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build/test/build.ninja: | deps
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARDENT_SANITIZE=ON -DARDENT_TESTS=ON
+
+build/release/build.ninja: | deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARDENT_TESTS=OFF
+
+build/bench/build.ninja: | deps
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DARDENT_TESTS=OFF -DARDENT_BENCH=ON
+
+build/fuzz/build.ninja: | deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DARDENT_TESTS=OFF -DARDENT_FUZZ=ON -DARDENT_WERROR=OFF
+
+test: deps build/test/build.ninja
+	cmake --build build/test -j $(JOBS)
+	cd build/test && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Runs the program beside a data folder: the one given by DATA=<folder holding data/>, else the sample
+# data set made in build/release. With no display it runs headless.
+run: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target ardentfall ardent_install
+	@if [ -n "$(DATA)" ]; then dir="$(DATA)"; else dir=build/release; fi; \
+	  ./build/release/ardent_install "$$dir" && \
+	  if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1; fi; \
+	  cd "$$dir" && "$(CURDIR)/build/release/ardentfall" --forceANGLE --VORLIXreport --TAVreport
+
+bench: deps build/bench/build.ninja
+	cmake --build build/bench -j $(JOBS)
+	./build/bench/ardent_bench
+
+fuzz: deps build/fuzz/build.ninja
+	cmake --build build/fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh build/fuzz
+
+clean:
+	rm -rf build

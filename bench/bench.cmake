@@ -1,0 +1,3 @@
+list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/pak_bench.cpp
+)

@@ -1,0 +1,28 @@
+// PAK archives from arbitrary bytes: the table is checked and every page of every entry is read.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "render/PakManager.h"
+#include "shell/vorlix.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  FILE* file = fmemopen(bytes.data(), bytes.size() ? bytes.size() : 1, "rb");
+  if (!file) return 0;
+  std::string error;
+  PakManager* pak = PakManager::tryOpen(file, "fuzz.pak", error);
+  if (!pak) {
+    fclose(file);
+    return 0;
+  }
+  for (const PakEntryInfo& entry : pak->entryList()) {
+    for (uint32_t i = 0; i < entry.nbSheets; ++i) {
+      uint8_t* page =
+          pak->tryReadSheet(entry.sheetOffset(i), entry.ddsSizeCompressed[i], entry.ddsSizeUncompressed[i], error);
+      if (page) vorlix_free(page);
+    }
+  }
+  delete pak;
+  return 0;
+}

@@ -1,0 +1,6 @@
+#include "adventure/searcharray.h"
+
+searchArray* gpSearchArray = nullptr;
+
+searchArray::searchArray() = default;
+searchArray::~searchArray() = default;

@@ -1,0 +1,4 @@
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/advmgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/searcharray.cpp
+)

@@ -1,0 +1,4 @@
+#include "base/random.h"
+
+RandomSource gRandom;
+RandomSource gCosmeticRandom;

@@ -1,0 +1,32 @@
+// The random sources. Every game-rule draw (rules, battles, the computer player) goes through
+// gRandom, which has the runtime generator's semantics (a 15-bit linear congruential generator,
+// multiplier 214013, increment 2531011) so that network peers and replays agree on every machine.
+// Draws that only change what is seen or heard go through gCosmeticRandom, so that pointing the mouse
+// or playing a sound never moves the rule stream. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+constexpr int RANDOM_MAX = 0x7FFF;
+
+class RandomSource {
+ public:
+  explicit RandomSource(uint32_t seed = 1) : state_(seed) {}
+  void Seed(uint32_t seed) { state_ = seed; }
+  // 0 .. RANDOM_MAX.
+  int Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int>((state_ >> 16) & 0x7FFF);
+  }
+  uint32_t State() const { return state_; }
+
+ private:
+  uint32_t state_;
+};
+
+extern RandomSource gRandom;
+extern RandomSource gCosmeticRandom;
+
+// The rule generator's draw, for code that reads as the rules do ("rand() % 100 + 1").
+inline int Rand() { return gRandom.Next(); }
+inline void SRand(uint32_t seed) { gRandom.Seed(seed); }

@@ -1,0 +1,6 @@
+#include "combat/combatmgr.h"
+
+combatManager* gpCombatManager = nullptr;
+
+combatManager::combatManager() = default;
+combatManager::~combatManager() = default;

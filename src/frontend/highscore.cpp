@@ -1,0 +1,3 @@
+#include "frontend/highscore.h"
+
+highScoreManager* gpHighScoreManager = nullptr;

@@ -1,0 +1,3 @@
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.cpp
+)

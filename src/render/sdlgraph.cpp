@@ -1,0 +1,3 @@
+#include "render/sdlgraph.h"
+
+int vorlix_hdFactor = 3;

@@ -1,0 +1,122 @@
+#include "shell/kb.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "adventure/advmgr.h"
+#include "adventure/searcharray.h"
+#include "combat/combatmgr.h"
+#include "frontend/highscore.h"
+#include "game/game.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/soundmgr_linux.h"
+#include "shell/inputmgr.h"
+#include "shell/mousemgr.h"
+#include "shell/preferences.h"
+#include "shell/vorlix.h"
+#include "shell/winmgr.h"
+#include "town/townmgr.h"
+
+char gText[SHARED_TEXT_SIZE];
+uint8_t gAudioUnavailable = 0;
+uint32_t gStartupStatus = 0;
+
+namespace {
+int32_t gStartupDone = 0;
+uint8_t gExitInProgress = 0;
+
+template <typename T>
+T* Make() {
+  return new (std::nothrow) T();
+}
+
+template <typename T>
+void Destroy(T*& pointer) {
+  delete pointer;
+  pointer = nullptr;
+}
+}  // namespace
+
+void CreateManagers() {
+  gpManagerChain = Make<ManagerChain>();
+  gpInputManager = Make<inputManager>();
+  gpMouseManager = Make<mouseManager>();
+  gpWindowManager = Make<heroWindowManager>();
+  gpSoundManager = Make<soundManager>();
+  gpHighScoreManager = Make<highScoreManager>();
+  if (gpHighScoreManager) gpHighScoreManager->shownTable = 1;
+  gpGame = Make<type_game>();
+  gpAdvManager = Make<advManager>();
+  gpCombatManager = Make<combatManager>();
+  gpTownManager = Make<townManager>();
+  gpSearchArray = Make<searchArray>();
+}
+
+void DestroyManagers() {
+  Destroy(gpSearchArray);
+  Destroy(gpTownManager);
+  Destroy(gpCombatManager);
+  Destroy(gpAdvManager);
+  Destroy(gpGame);
+  Destroy(gpHighScoreManager);
+  Destroy(gpSoundManager);
+  Destroy(gpWindowManager);
+  Destroy(gpMouseManager);
+  Destroy(gpInputManager);
+  Destroy(gpManagerChain);
+}
+
+int InitGame() {
+  if (gStartupDone) return 0;
+  CreateManagers();
+  LoadPreferences();
+  gPrefs.hdDisplay = 1;
+  gStartupStatus = 0;
+  // Insertion points, in start-up order, for the steps whose subsystems come later:
+  //  - the resource manager's localized folder (vorlix_getLocFolder) and ResourceManager::Init; failure is
+  //    ExitGame("Unable to initialize resources - possible disk problem.")
+  //  - LoadTextTables; failure is ExitGame("Initialization failed!")
+  for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
+  //  - BuildArtifactEffectTable (the computer player's artifact valuation)
+  //  - InitDefaultGameName (general text 101 becomes the current game name)
+  //  - the sound archives; failure is ExitGame("Unable to initialize resources - possible disk problem.")
+  //  - the button-click sample "button.wav"
+  //  - ResetNewGameSettings
+  gStartupDone = 1;
+  return 1;
+}
+
+void ExitGame(const char* message) {
+  if (gExitInProgress) return;
+  gExitInProgress = 1;
+  gSoundOff = true;
+  // Insertion points: the main-menu backdrop and border textures, the side-area tiles.
+  if (message) {
+    // Insertion point: refresh the screen (which saves the preferences when their save-at-exit flag is
+    // set) once the window manager has its screen bitmap.
+    fprintf(stderr, "Message: %s\n", message);
+  }
+  // Insertion points, in exit order: free the artifact valuation table; release the main driver's fonts
+  // and the player palette; EndNetworkGame; StopManagers; CloseVideo and close the sound manager;
+  // release the network notification samples; ResourceManager::ReleaseAll; close the sound archives;
+  // free the visibility map.
+  DestroyManagers();
+  // The present step will own this stop (vorlix_stopPresenting); until then only the store pump runs.
+  vorlix_stopSteamPump();
+  vorlix_shutDown();
+  fflush(stdout);
+  exit(message ? 1 : 0);
+}
+
+void OutOfMemory() {
+  fprintf(stderr, "Out of memory!\n");
+  ExitGame(gText);
+}
+
+void ResetShellForTests() {
+  gStartupDone = 0;
+  gExitInProgress = 0;
+  gSoundOff = false;
+  gAudioUnavailable = 0;
+}

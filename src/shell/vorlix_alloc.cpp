@@ -1,0 +1,96 @@
+// The tracked buffer pool: large scratch buffers of the archive readers are handed back here and
+// reused, and whatever is still held at the end is reported as a leak.
+#include <cstdlib>
+#include <vector>
+
+#include "shell/vorlix.h"
+
+namespace {
+
+struct TrackedBuffer {
+  void* pointer;
+  int size;
+  bool free;
+};
+
+std::vector<TrackedBuffer> gBuffers;
+int gTotal = 0;
+
+}  // namespace
+
+int vorlix_memAlloc_nbFree = 0;
+
+void* vorlix_alloc(size_t size) {
+  if (vorlix_memAlloc_nbFree > 0) {
+    for (TrackedBuffer& b : gBuffers) {
+      if (b.free && static_cast<size_t>(b.size) >= size) {
+        b.free = false;
+        --vorlix_memAlloc_nbFree;
+        return b.pointer;
+      }
+    }
+  }
+  VORLIX_ASSERT_TEXT(size <= 0x7FFFFFFF, "size <= INT_MAX");
+  void* alloc = malloc(size ? size : 1);
+  VORLIX_ASSERT(alloc);
+  gBuffers.push_back({alloc, static_cast<int>(size), false});
+  gTotal += static_cast<int>(size);
+  vorlix_logMessage(3, "**** vorlix_alloc: (%d) %d bytes from @0x%04lX\n", gTotal, static_cast<int>(size),
+                    reinterpret_cast<unsigned long>(alloc));
+  return alloc;
+}
+
+void vorlix_free(void* pointer) {
+  bool found = false;
+  for (TrackedBuffer& b : gBuffers) {
+    if (b.pointer == pointer) {
+      found = true;
+      // Handing a buffer back twice would count it free twice.
+      VORLIX_ASSERT_TEXT(!b.free, "!alreadyFree");
+      b.free = true;
+      ++vorlix_memAlloc_nbFree;
+      break;
+    }
+  }
+  VORLIX_ASSERT(found);
+  if (vorlix_memAlloc_nbFree > 10) vorlix_cleanupAlloc(false);
+}
+
+void vorlix_cleanupAlloc(bool closing) {
+  size_t i = 0;
+  while (i < gBuffers.size()) {
+    TrackedBuffer& b = gBuffers[i];
+    if (!b.free) {
+      if (closing)
+        vorlix_logMessage(2, "**** vorlix_cleanupAlloc: leak = %d bytes from @0x%04lX\n", b.size,
+                          reinterpret_cast<unsigned long>(b.pointer));
+      ++i;
+      continue;
+    }
+    vorlix_logMessage(2, "**** vorlix_cleanupAlloc: freeing = %d bytes from @0x%04lX\n", b.size,
+                      reinterpret_cast<unsigned long>(b.pointer));
+    unsigned long address = reinterpret_cast<unsigned long>(b.pointer);
+    int size = b.size;
+    free(b.pointer);
+    gTotal -= size;
+    vorlix_logMessage(3, "**** vorlix_cleanupAlloc: (%d) %d bytes from @0x%04lX\n", gTotal, size, address);
+    gBuffers[i] = gBuffers.back();
+    gBuffers.pop_back();
+    if (--vorlix_memAlloc_nbFree == 0) break;
+  }
+  vorlix_logMessage(2, "**** vorlix_cleanupAlloc: alloc left %d\n", vorlix_memAlloc_nbFree);
+  VORLIX_ASSERT(!(closing && vorlix_memAlloc_nbFree > 0));
+}
+
+size_t vorlix_trackedBufferCount() { return gBuffers.size(); }
+int vorlix_trackedByteTotal() { return gTotal; }
+
+namespace vorlix_internal {
+void ReserveTrackedBuffers() { gBuffers.reserve(20); }
+void ResetTrackedBuffersForTests() {
+  for (TrackedBuffer& b : gBuffers) free(b.pointer);
+  gBuffers.clear();
+  gTotal = 0;
+  vorlix_memAlloc_nbFree = 0;
+}
+}  // namespace vorlix_internal

@@ -1,0 +1,141 @@
+// The log, assertions, halts and the crash dump.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <mutex>
+
+#include "base/files.h"
+#include "platform/crash.h"
+#include "platform/documents.h"
+#include "platform/messagebox.h"
+#include "shell/vorlix.h"
+
+namespace {
+
+FILE* gPortLog = nullptr;
+FILE* gPublisherLog = nullptr;
+// Serialises whole messages. It exists from the start (not only once the logs opened) so that lines of
+// the two threads never interleave, even when the log set-up stopped early.
+std::mutex gLogLock;
+std::atomic<bool> gCrashDumpShown{false};
+std::atomic<bool> gFailing{false};
+
+const char kUndefinedBehaviour[] = "The program has encountered an undefined behavior, see the logs for more details";
+
+// The user folder without creating it or halting: the failure path must not fail again.
+std::string CrashDumpPath() {
+  const char* xdg = getenv("XDG_DOCUMENTS_DIR");
+  std::string documents;
+  if (xdg && *xdg) {
+    documents = xdg;
+  } else {
+    const char* home = getenv("HOME");
+    if (!home || !*home) return "";
+    documents = JoinPath(home, "Documents");
+  }
+  std::string folder = JoinPath(JoinPath(documents, "Tavrune"), "Ardentfall - ZE Zaziziz");
+  MakeDirectories(folder);
+  return JoinPath(folder, "crash.dmp");
+}
+
+[[noreturn]] void EndAfterFailure(const char* reason, const char* caption) {
+  vorlix_writeCrashDump(reason);
+  vorlix_showMessageBox(caption, kUndefinedBehaviour);
+  fflush(stdout);
+  fflush(stderr);
+  // Straight out: exit handlers belong to the main thread and may be what failed.
+  _exit(1);
+}
+
+// A failure inside the failure path ends at once instead of looping.
+void EnterFailure() {
+  if (gFailing.exchange(true)) _exit(1);
+}
+
+}  // namespace
+
+void vorlix_openLogs() {
+  std::string folder = vorlix_getUserFolder();
+  if (vorlix_vorlixReport) {
+    std::string path = JoinPath(folder, "vorlix_log.txt");
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f) {
+      printf("The file '%s' was not opened\n", "vorlix_log.txt");
+      return;
+    }
+    gPortLog = f;
+  }
+  if (vorlix_tavReport) {
+    std::string path = JoinPath(folder, "tavrune_log.txt");
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f) {
+      printf("The file '%s' was not opened\n", "tavrune_log.txt");
+      return;
+    }
+    gPublisherLog = f;
+  }
+}
+
+int vorlix_logMessage(int mask, const char* format, ...) {
+  std::lock_guard<std::mutex> lock(gLogLock);
+  if (!gPortLog) mask &= ~LOG_PORT;
+  if (!gPublisherLog) mask &= ~LOG_PUBLISHER;
+  if (mask == 0) return 0;
+  va_list args;
+  va_start(args, format);
+  FILE* destinations[] = {(mask & LOG_PORT) ? gPortLog : nullptr, (mask & LOG_PUBLISHER) ? gPublisherLog : nullptr,
+                          (mask & LOG_CONSOLE) ? stdout : nullptr};
+  for (FILE* f : destinations) {
+    if (!f) continue;
+    va_list copy;
+    va_copy(copy, args);
+    vfprintf(f, format, copy);
+    va_end(copy);
+  }
+  for (FILE* f : destinations)
+    if (f) fflush(f);
+  va_end(args);
+  return 1;
+}
+
+void vorlix_writeCrashDump(const char* reason) {
+  std::string path = CrashDumpPath();
+  if (!path.empty()) vorlix_writeCrashReport(path.c_str(), reason);
+}
+
+void vorlix_assertFailed(const char* expression, const char* file, int line) {
+  EnterFailure();
+  vorlix_logMessage(LOG_PORT | LOG_PUBLISHER, "VORLIX_ASSERT(%s) failed at %s, line: %d\n", expression, file, line);
+  char reason[1024];
+  snprintf(reason, sizeof reason, "VORLIX_ASSERT(%s) failed at %s, line: %d", expression, file, line);
+  EndAfterFailure(reason, "Assert Failed");
+}
+
+void vorlix_halt(const char* file, int line) {
+  EnterFailure();
+  vorlix_logMessage(LOG_PORT | LOG_PUBLISHER, "VORLIX_HALT at %s, line: %d\n", file, line);
+  char reason[512];
+  snprintf(reason, sizeof reason, "VORLIX_HALT at %s, line: %d", file, line);
+  EndAfterFailure(reason, "Error");
+}
+
+void vorlix_unhandledExceptionFilter(const char* description) {
+  if (!gCrashDumpShown.exchange(true)) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
+    vorlix_showMessageBox("Error", "An unknown exception has occurred.");
+    vorlix_writeCrashDump(description);
+  }
+  vorlix_removeFatalHandlers();
+}
+
+namespace vorlix_internal {
+void CloseLogsForTests() {
+  std::lock_guard<std::mutex> lock(gLogLock);
+  if (gPortLog) fclose(gPortLog);
+  if (gPublisherLog) fclose(gPublisherLog);
+  gPortLog = gPublisherLog = nullptr;
+  gCrashDumpShown = false;
+}
+}  // namespace vorlix_internal

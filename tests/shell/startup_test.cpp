@@ -1,0 +1,214 @@
+// The program's start-up and orderly exit, run whole in a child process per case.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <vector>
+
+#include "game/game.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "shell/kb.h"
+#include "shell/kblinux.h"
+#include "shell/preferences.h"
+#include "shell/vorlix.h"
+#include "support/shell_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Startup : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    WriteSampleDataHere();
+    WriteConfig("RESOLUTION=1024x768\nUSEX2=1\n");
+  }
+  // Runs the program's main with these arguments; console output goes to the error stream so that the
+  // death test sees both.
+  static void Run(std::vector<std::string> args) {
+    dup2(2, 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    exit(ProgramMain(static_cast<int>(args.size()), argv.data()) + 100);
+  }
+  std::string User(const std::string& name) { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/" + name); }
+  bool UserDir(const std::string& name) { return fs::is_directory(home.userFolder() + "/" + name); }
+};
+
+}  // namespace
+
+TEST_F(Startup, CompleteRunLogsCreatesTheUserFolderAndEndsOrderly) {
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--forceANGLE", "--unknown", "--VORLIXreport"}),
+              testing::ExitedWithCode(0),
+              testing::AllOf(testing::HasSubstr("**** arg0=ardentfall\n**** arg1=--forceANGLE\n"
+                                                "**** arg2=--forceANGLE\n**** arg3=--unknown\n"
+                                                "**** arg4=--VORLIXreport\n"),
+                             testing::HasSubstr("Starting Ardentfall (Linux based version)...\n")));
+  for (const char* dir : {"pref", "pref/data", "pref/games", "pref/maps"}) EXPECT_TRUE(UserDir(dir)) << dir;
+  EXPECT_EQ(User("temra.ini"),
+            "RESOLUTION=1024x768\nFULLSCREEN=0\nENABLETAVLOG=1\nENABLEVORLIXLOG=1\nLANGUAGE=0\nUSEX2=1\n1STLAUNCH=0\n");
+  EXPECT_EQ(User("pref/z8prefs").size(), 216u);
+  std::string log = User("vorlix_log.txt");
+  EXPECT_THAT(log, testing::StartsWith("**** VORLIX INIT ****\n**** ORIGINAL_SCREEN_WIDTH=800\n"
+                                       "**** ORIGINAL_SCREEN_HEIGHT=600\n"));
+  EXPECT_THAT(log, testing::HasSubstr("config file [RESOLUTION]: 1024x768\n"));
+  EXPECT_THAT(log, testing::HasSubstr("**** VORLIX TERMINATE ****\n"));
+  EXPECT_THAT(log, testing::EndsWith("**** vorlix_cleanupAlloc: alloc left 0\n"));
+  EXPECT_EQ(User("tavrune_log.txt"), "") << "not asked for";
+  EXPECT_FALSE(fs::exists(home.userFolder() + "/crash.dmp"));
+}
+
+TEST_F(Startup, WithoutForceAngleStopsBeforeAnyLogOpens) {
+  EXPECT_EXIT(Run({"ardentfall", "--VORLIXreport", "--TAVreport"}), testing::ExitedWithCode(1),
+              testing::AllOf(testing::HasSubstr("**** arg1=--VORLIXreport"), testing::HasSubstr("[Assert Failed]"),
+                             testing::Not(testing::HasSubstr("VORLIX_ASSERT(vorlix_forceANGLE)"))));
+  EXPECT_FALSE(fs::exists(home.userFolder() + "/vorlix_log.txt"));
+  EXPECT_THAT(User("crash.dmp"), testing::HasSubstr("VORLIX_ASSERT(vorlix_forceANGLE) failed at src/shell/vorlix.cpp"));
+}
+
+TEST_F(Startup, MissingConfigurationHalts) {
+  fs::remove(home.userFolder() + "/temra.ini");
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1),
+              testing::AllOf(testing::HasSubstr("Cannot find the config file at: " + home.userFolder() + "/temra.ini"),
+                             testing::HasSubstr("[Error] The program has encountered")));
+  EXPECT_THAT(User("vorlix_log.txt"), testing::HasSubstr("VORLIX_HALT at src/shell/vorlix_config.cpp"));
+}
+
+TEST_F(Startup, EachMissingArchiveIsItsOwnAssertion) {
+  struct Case {
+    const char* file;
+    const char* assertion;
+  };
+  const Case cases[] = {
+      {"data/sprite_DXT_com_x2.pak", "VORLIX_ASSERT(spritePAK_com) failed"},
+      {"data/bitmap_DXT_com_x2.pak", "VORLIX_ASSERT(bitmapPAK_com) failed"},
+      {"data/LOC/EN/sprite_DXT_loc_x2.pak", "VORLIX_ASSERT(spritePAK_loc) failed"},
+      {"data/LOC/EN/bitmap_DXT_loc_x2.pak", "VORLIX_ASSERT(bitmapPAK_loc) failed"},
+  };
+  for (const Case& c : cases) {
+    WriteSampleDataHere();
+    fs::remove(home.root() + "/" + c.file);
+    EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1),
+                testing::HasSubstr("[Assert Failed]"))
+        << c.file;
+    EXPECT_THAT(User("vorlix_log.txt"), testing::HasSubstr(c.assertion)) << c.file;
+  }
+}
+
+TEST_F(Startup, ArchivesFollowTheHdFactorAndLanguage) {
+  WriteConfig("USEX2=0\nLANGUAGE=3\n");
+  fs::remove(home.root() + "/data/LOC/DE/bitmap_DXT_loc_x3.pak");
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1), "Assert Failed");
+  EXPECT_THAT(User("vorlix_log.txt"), testing::HasSubstr("VORLIX_ASSERT(bitmapPAK_loc) failed"));
+}
+
+TEST_F(Startup, BrokenArchiveIsAnErrorNamingTheFile) {
+  home.WriteFile("data/bitmap_DXT_com_x2.pak", std::string("\x05\0\0\0\x08\0\0\0\0\0\0\0", 12));
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1), "Assert Failed");
+  std::string log = User("vorlix_log.txt");
+  EXPECT_THAT(log, testing::HasSubstr("PakManager: data/bitmap_DXT_com_x2.pak: version 5, expected 4\n"));
+  EXPECT_THAT(log, testing::HasSubstr("VORLIX_ASSERT(PAK_VERSION == pakVersion) failed"));
+}
+
+TEST_F(Startup, RefusedHintIsTheAssertionThatNamesIt) {
+  // SDL refuses a hint at normal priority while the environment sets it.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1), "Assert Failed");
+  unsetenv("SDL_RENDER_DRIVER");
+  EXPECT_THAT(User("vorlix_log.txt"),
+              testing::HasSubstr("VORLIX_ASSERT(SDL_SetHint(SDL_HINT_RENDER_DRIVER, \"opengles2\") == SDL_TRUE) "
+                                 "failed at src/shell/kblinux.cpp"));
+}
+
+TEST_F(Startup, SdlInitFailureLogsAndExitsWithoutABox) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(1),
+              testing::AllOf(testing::HasSubstr("Couldn't initialize SDL: "),
+                             testing::Not(testing::HasSubstr("[Assert Failed]")),
+                             testing::Not(testing::HasSubstr("[Error]"))));
+}
+
+TEST_F(Startup, AudioFailureWarnsAndGoesOn) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
+              testing::HasSubstr("Warning: Couldn't initialize SDL Audio: "));
+}
+
+TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
+  testing::internal::CaptureStdout();
+  vorlix_getUserFolder();
+  testing::internal::GetCapturedStdout();
+  fs::create_directories(home.userFolder() + "/pref");
+  ASSERT_EQ(InitGame(), 1);
+  ASSERT_NE(gpGame, nullptr);
+  for (int i = 0; i < MAX_PLAYERS; ++i) EXPECT_EQ(gpGame->players[i].number, i);
+  EXPECT_EQ(gPrefs.hdDisplay, 1);
+  EXPECT_EQ(InitGame(), 0) << "start-up runs once";
+  DestroyManagers();
+  EXPECT_EQ(gpGame, nullptr);
+}
+
+TEST_F(Startup, ExitCodesOfTheOrderlyExit) {
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("Message:")));
+  auto fatal = [] {
+    dup2(2, 1);
+    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    vorlix_startUp(2, argv.data());
+    CreateManagers();
+    ExitGame("Initialization failed!");
+  };
+  EXPECT_EXIT(fatal(), testing::ExitedWithCode(1), "Message: Initialization failed!\n");
+}
+
+TEST_F(Startup, ExitDuringExitReturnsAtOnce) {
+  auto nested = [] {
+    dup2(2, 1);
+    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    vorlix_startUp(2, argv.data());
+    CreateManagers();
+    // A failure reported while the exit tears down: the inner call returns, the outer one ends.
+    atexit([] { ExitGame("inner"); });
+    ExitGame(nullptr);
+  };
+  EXPECT_EXIT(nested(), testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("Message: inner")));
+}
+
+TEST_F(Startup, OutOfMemoryPrintsAndExitsThroughTheOrderlyExit) {
+  auto oom = [] {
+    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    vorlix_startUp(2, argv.data());
+    snprintf(gText, sizeof gText, "%s", "while loading a map");
+    OutOfMemory();
+  };
+  EXPECT_EXIT(oom(), testing::ExitedWithCode(1), "Out of memory!\nMessage: while loading a map\n");
+}
+
+TEST_F(Startup, StoreServicesStartAndShutDownOnce) {
+  auto run = [] {
+    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    vorlix_startUp(2, argv.data());
+    if (!vorlix_steamRunning()) exit(3);
+    vorlix_steamUpdate();
+    vorlix_stopSteamPump();
+    vorlix_steamUpdate();
+    if (vorlix_steamPumpCount() != 1) exit(4);
+    vorlix_shutDown();
+    if (vorlix_steamRunning()) exit(5);
+    exit(0);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}

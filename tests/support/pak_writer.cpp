@@ -1,0 +1,74 @@
+#include "support/pak_writer.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "base/byte_reader.h"
+
+std::string ZlibCompress(const std::string& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::string out(size, '\0');
+  if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+               bytes.size()) != Z_OK)
+    throw std::runtime_error("compress failed");
+  out.resize(size);
+  return out;
+}
+
+namespace {
+
+struct Built {
+  std::string bytes;
+  PakLayout layout;
+};
+
+Built Build(const std::vector<PakFixtureEntry>& entries) {
+  Built b;
+  std::string data;
+  std::vector<std::vector<std::string>> compressed;
+  std::vector<uint32_t> offsets;
+  for (const PakFixtureEntry& e : entries) {
+    offsets.push_back(static_cast<uint32_t>(8 + data.size()));
+    data += e.description;
+    compressed.emplace_back();
+    for (const std::string& page : e.pages) {
+      compressed.back().push_back(ZlibCompress(page));
+      data += compressed.back().back();
+    }
+  }
+  uint32_t toc = static_cast<uint32_t>(8 + data.size());
+  b.layout.tocOffset = toc;
+  std::string out;
+  PutU32(out, 4);
+  PutU32(out, toc);
+  out += data;
+  PutU32(out, static_cast<uint32_t>(entries.size()));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const PakFixtureEntry& e = entries[i];
+    b.layout.entryTableOffsets.push_back(static_cast<uint32_t>(out.size()));
+    char name[20] = {};
+    memcpy(name, e.name.data(), e.name.size() < 20 ? e.name.size() : 20);
+    out.append(name, 20);
+    uint32_t totalComp = 0, totalRaw = 0;
+    for (size_t k = 0; k < e.pages.size(); ++k) {
+      totalComp += static_cast<uint32_t>(compressed[i][k].size());
+      totalRaw += static_cast<uint32_t>(e.pages[k].size());
+    }
+    PutU32(out, offsets[i]);
+    PutU32(out, static_cast<uint32_t>(e.description.size()));
+    PutU32(out, static_cast<uint32_t>(e.pages.size()));
+    PutU32(out, totalComp);
+    PutU32(out, totalRaw);
+    for (const std::string& c : compressed[i]) PutU32(out, static_cast<uint32_t>(c.size()));
+    for (const std::string& p : e.pages) PutU32(out, static_cast<uint32_t>(p.size()));
+  }
+  b.bytes = std::move(out);
+  return b;
+}
+
+}  // namespace
+
+std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries) { return Build(entries).bytes; }
+PakLayout DescribePakArchive(const std::vector<PakFixtureEntry>& entries) { return Build(entries).layout; }

@@ -1,0 +1,22 @@
+// Writes PAK archives for fixtures and the sample data set: entries of a description and zlib pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PakFixtureEntry {
+  std::string name;
+  std::string description;
+  std::vector<std::string> pages;  // inflated page bytes; stored zlib-compressed
+};
+
+// The whole archive as bytes: version 4, table offset, entry data, then the table.
+std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries);
+// Offsets of the fields a test may want to break.
+struct PakLayout {
+  uint32_t tocOffset;
+  std::vector<uint32_t> entryTableOffsets;  // file offset of each entry's table record
+};
+PakLayout DescribePakArchive(const std::vector<PakFixtureEntry>& entries);
+std::string ZlibCompress(const std::string& bytes);

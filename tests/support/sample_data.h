@@ -1,0 +1,13 @@
+// The sample data set: a small, complete data folder in the game's own formats, with art drawn in code.
+// It grows with every part of the program that reads data, so the program always starts and runs as far
+// as it is built. Written by the tools for `make run` and by tests that start the program.
+#pragma once
+
+#include <string>
+
+// Writes "<root>/data/..." (archives of both HD factors, every language folder). False with a reason
+// when a file can't be written.
+bool WriteSampleData(const std::string& root, std::string& error);
+
+// The configuration an installer writes on first start.
+std::string DefaultConfigText();

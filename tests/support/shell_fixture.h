@@ -1,0 +1,21 @@
+// Helpers for tests of the shell: a temporary home with the port layer reset before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/temp_home.h"
+
+// A test with its own HOME, working directory and a fresh port layer.
+class ShellTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Writes temra.ini into the user folder.
+  void WriteConfig(const std::string& text);
+  // Writes the sample data set into the working directory.
+  void WriteSampleDataHere();
+
+  TempHome home;
+};

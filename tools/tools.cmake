@@ -1,0 +1,2 @@
+add_executable(ardent_install ${CMAKE_CURRENT_LIST_DIR}/ardent_install.cpp)
+target_link_libraries(ardent_install PRIVATE ardent_support)
