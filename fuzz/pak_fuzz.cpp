@@ -6,6 +6,12 @@
 #include "render/PakManager.h"
 #include "shell/vorlix.h"
 
+// The readers log every step on the console; keep the fuzzer's own output readable.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) return 0;
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   FILE* file = fmemopen(bytes.data(), bytes.size() ? bytes.size() : 1, "rb");
@@ -14,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PakManager* pak = PakManager::tryOpen(file, "fuzz.pak", error);
   if (!pak) {
     fclose(file);
+    if (vorlix_memAlloc_nbFree > 0) vorlix_cleanupAlloc(false);
     return 0;
   }
   for (const PakEntryInfo& entry : pak->entryList()) {
@@ -24,5 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   delete pak;
+  // The pool keeps handed-back buffers for reuse; an input's buffers must not outlive it here.
+  if (vorlix_memAlloc_nbFree > 0) vorlix_cleanupAlloc(false);
   return 0;
 }

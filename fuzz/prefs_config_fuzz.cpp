@@ -8,6 +8,12 @@
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
 
+// The readers log every step on the console; keep the fuzzer's own output readable.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) return 0;
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   if (data[0] & 1) {

@@ -8,7 +8,8 @@ corpus="$build/corpus"
 for target in pak_fuzz prefs_config_fuzz; do
   mkdir -p "$corpus/$target"
   echo "== $target (${seconds}s)"
-  "$build/$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus/$target" >"$build/$target.log" 2>&1 \
+  "$build/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/" \
+    "$corpus/$target" >"$build/$target.log" 2>&1 \
     || { tail -50 "$build/$target.log"; exit 1; }
   tail -3 "$build/$target.log"
 done

@@ -67,9 +67,13 @@ FormatArg::Kind KindOf(char conversion) {
 }
 
 std::string Rebuild(const Spec& spec, const char* length) {
-  std::string f = "%" + spec.flags;
-  if (spec.width >= 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+  std::string f(1, '%');
+  f.append(spec.flags);
+  if (spec.width >= 0) f.append(std::to_string(spec.width));
+  if (spec.precision >= 0) {
+    f.push_back('.');
+    f.append(std::to_string(spec.precision));
+  }
   f += length;
   f.push_back(spec.conversion);
   return f;
