@@ -15,16 +15,6 @@
 
 namespace {
 
-void WriteAll(int fd, const char* text) {
-  size_t left = strlen(text);
-  while (left > 0) {
-    ssize_t n = write(fd, text, left);
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<size_t>(n);
-  }
-}
-
 vorlix_FatalFilter gFilter = nullptr;
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -55,12 +45,22 @@ void OnTerminate() {
 
 }  // namespace
 
+void vorlix_writeAll(int fd, const char* text) {
+  size_t left = strlen(text);
+  while (left > 0) {
+    ssize_t n = write(fd, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
 void vorlix_writeCrashReport(const char* path, const char* reason) {
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return;
-  WriteAll(fd, "Ardentfall crash report\nreason: ");
-  WriteAll(fd, reason ? reason : "unknown");
-  WriteAll(fd, "\nbuild: " ARDENT_BUILD_ID "\nbacktrace:\n");
+  vorlix_writeAll(fd, "Ardentfall crash report\nreason: ");
+  vorlix_writeAll(fd, reason ? reason : "unknown");
+  vorlix_writeAll(fd, "\nbuild: " ARDENT_BUILD_ID "\nbacktrace:\n");
   void* frames[64];
   int count = backtrace(frames, 64);
   backtrace_symbols_fd(frames, count, fd);

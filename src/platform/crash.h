@@ -4,6 +4,9 @@
 // uncaught C++ exceptions into one call of the installed filter. Any thread.
 #pragma once
 
+// Writes the whole text to a descriptor with write(2): safe on failing paths and in signal handlers.
+void vorlix_writeAll(int fd, const char* text);
+
 // Writes the report to path, replacing an older one. Uses only write(2)-level calls.
 void vorlix_writeCrashReport(const char* path, const char* reason);
 

@@ -1,8 +1,11 @@
 #include "platform/messagebox.h"
 
+#include "platform/crash.h"
+
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 bool vorlix_realDisplayInUse() {
@@ -13,16 +16,7 @@ bool vorlix_realDisplayInUse() {
 }
 
 void vorlix_showMessageBox(const char* caption, const char* text) {
-  // write(2) rather than stdio: this runs on failing paths, signal handlers included.
-  const char* parts[] = {"[", caption, "] ", text, "\n"};
-  for (const char* part : parts) {
-    size_t left = strlen(part);
-    while (left > 0) {
-      ssize_t n = write(STDERR_FILENO, part, left);
-      if (n <= 0) break;
-      part += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
+  // Not stdio: this runs on failing paths, signal handlers included.
+  for (const char* part : {"[", caption, "] ", text, "\n"}) vorlix_writeAll(STDERR_FILENO, part);
   if (vorlix_realDisplayInUse()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }

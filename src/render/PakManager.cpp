@@ -32,14 +32,14 @@ uint64_t PakEntryInfo::sheetOffset(uint32_t i) const {
   return at;
 }
 
-PakManager* PakManager::tryOpen(FILE* file, const std::string& path, std::string& error) {
+PakManager* PakManager::openChecked(FILE* file, const std::string& path, std::string& error,
+                                    const char*& assertion) {
   PakManager* pak = new PakManager();
   pak->pakFile = file;
   pak->filePath = path;
   pak->finalized = true;
   pak->allocBuffer = vorlix_alloc;
   pak->freeBuffer = vorlix_free;
-  const char* assertion = nullptr;
   if (!pak->readTable(error, assertion)) {
     pak->pakFile = nullptr;  // the caller still owns the file
     delete pak;
@@ -48,28 +48,28 @@ PakManager* PakManager::tryOpen(FILE* file, const std::string& path, std::string
   return pak;
 }
 
+PakManager* PakManager::tryOpen(FILE* file, const std::string& path, std::string& error) {
+  const char* assertion = nullptr;
+  return openChecked(file, path, error, assertion);
+}
+
 PakManager* PakManager::open(FILE* file, const char* path) {
   std::string error;
-  PakManager* probe = new PakManager();
-  probe->pakFile = file;
-  probe->filePath = path;
-  probe->finalized = true;
-  probe->allocBuffer = vorlix_alloc;
-  probe->freeBuffer = vorlix_free;
   const char* assertion = nullptr;
-  if (!probe->readTable(error, assertion)) {
+  PakManager* pak = openChecked(file, path, error, assertion);
+  if (!pak) {
     vorlix_logMessage(6, "PakManager: %s\n", error.c_str());
     VORLIX_ASSERT_TEXT(false, assertion);
   }
   // Prime the pool with two buffers of the largest page, so that page reads do not allocate again.
   uint32_t largest = 0;
-  for (const PakEntryInfo& e : probe->entries)
+  for (const PakEntryInfo& e : pak->entries)
     for (uint32_t size : e.ddsSizeUncompressed) largest = size > largest ? size : largest;
-  void* first = probe->allocBuffer(largest);
-  void* second = probe->allocBuffer(largest);
-  probe->freeBuffer(first);
-  probe->freeBuffer(second);
-  return probe;
+  void* first = pak->allocBuffer(largest);
+  void* second = pak->allocBuffer(largest);
+  pak->freeBuffer(first);
+  pak->freeBuffer(second);
+  return pak;
 }
 
 PakManager* PakManager::createForWriting(FILE* file, uint32_t tocOffset, std::vector<PakEntryInfo> entries) {

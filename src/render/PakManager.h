@@ -66,6 +66,7 @@ class PakManager {
 
  private:
   PakManager() = default;
+  static PakManager* openChecked(FILE* file, const std::string& path, std::string& error, const char*& assertion);
   bool readTable(std::string& error, const char*& assertion);
 
   FILE* pakFile = nullptr;

@@ -56,26 +56,23 @@ void EnterFailure() {
 
 }  // namespace
 
+namespace {
+// Opens one log file from empty; on failure says so on the console and answers false.
+bool OpenLog(const std::string& folder, const char* name, FILE*& handle) {
+  FILE* f = fopen(JoinPath(folder, name).c_str(), "w");
+  if (!f) {
+    printf("The file '%s' was not opened\n", name);
+    return false;
+  }
+  handle = f;
+  return true;
+}
+}  // namespace
+
 void vorlix_openLogs() {
   std::string folder = vorlix_getUserFolder();
-  if (vorlix_vorlixReport) {
-    std::string path = JoinPath(folder, "vorlix_log.txt");
-    FILE* f = fopen(path.c_str(), "w");
-    if (!f) {
-      printf("The file '%s' was not opened\n", "vorlix_log.txt");
-      return;
-    }
-    gPortLog = f;
-  }
-  if (vorlix_tavReport) {
-    std::string path = JoinPath(folder, "tavrune_log.txt");
-    FILE* f = fopen(path.c_str(), "w");
-    if (!f) {
-      printf("The file '%s' was not opened\n", "tavrune_log.txt");
-      return;
-    }
-    gPublisherLog = f;
-  }
+  if (vorlix_vorlixReport && !OpenLog(folder, "vorlix_log.txt", gPortLog)) return;
+  if (vorlix_tavReport && !OpenLog(folder, "tavrune_log.txt", gPublisherLog)) return;
 }
 
 int vorlix_logMessage(int mask, const char* format, ...) {

@@ -19,6 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The port start-up alone, as the program's main runs it.
+void StartPort() {
+  char program[] = "ardentfall";
+  char angle[] = "--forceANGLE";
+  char* argv[] = {program, angle, nullptr};
+  vorlix_startUp(2, argv);
+}
+
 class Startup : public ShellTest {
  protected:
   void SetUp() override {
@@ -156,10 +164,7 @@ TEST_F(Startup, ExitCodesOfTheOrderlyExit) {
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("Message:")));
   auto fatal = [] {
     dup2(2, 1);
-    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    vorlix_startUp(2, argv.data());
+    StartPort();
     CreateManagers();
     ExitGame("Initialization failed!");
   };
@@ -169,10 +174,7 @@ TEST_F(Startup, ExitCodesOfTheOrderlyExit) {
 TEST_F(Startup, ExitDuringExitReturnsAtOnce) {
   auto nested = [] {
     dup2(2, 1);
-    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    vorlix_startUp(2, argv.data());
+    StartPort();
     CreateManagers();
     // A failure reported while the exit tears down: the inner call returns, the outer one ends.
     atexit([] { ExitGame("inner"); });
@@ -183,11 +185,8 @@ TEST_F(Startup, ExitDuringExitReturnsAtOnce) {
 
 TEST_F(Startup, OutOfMemoryPrintsAndExitsThroughTheOrderlyExit) {
   auto oom = [] {
-    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
     testing::internal::CaptureStdout();
-    vorlix_startUp(2, argv.data());
+    StartPort();
     snprintf(gText, sizeof gText, "%s", "while loading a map");
     OutOfMemory();
   };
@@ -196,11 +195,8 @@ TEST_F(Startup, OutOfMemoryPrintsAndExitsThroughTheOrderlyExit) {
 
 TEST_F(Startup, StoreServicesStartAndShutDownOnce) {
   auto run = [] {
-    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
     testing::internal::CaptureStdout();
-    vorlix_startUp(2, argv.data());
+    StartPort();
     if (!vorlix_steamRunning()) exit(3);
     vorlix_steamUpdate();
     vorlix_stopSteamPump();
