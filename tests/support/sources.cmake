@@ -2,5 +2,6 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temp_home.cpp
 )

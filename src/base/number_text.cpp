@@ -1,0 +1,52 @@
+#include "base/number_text.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Skips blanks and a sign; answers where the digits begin.
+const char* SkipToDigits(const char* text, bool& negative) {
+  negative = false;
+  while (IsBlank(*text)) ++text;
+  if (*text == '+' || *text == '-') {
+    negative = *text == '-';
+    ++text;
+  }
+  return text;
+}
+
+}  // namespace
+
+int32_t ParseLeadingInt(const char* text) {
+  if (!text) return 0;
+  bool negative;
+  const char* digits = SkipToDigits(text, negative);
+  const char* end = digits;
+  while (*end >= '0' && *end <= '9') ++end;
+  if (end == digits) return 0;
+  constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) + 1;
+  uint64_t value = 0;
+  // More digits than 64 bits hold only make the value larger.
+  if (std::from_chars(digits, end, value).ec != std::errc() || value > kMaxMagnitude) value = kMaxMagnitude;
+  if (negative) return static_cast<int32_t>(-static_cast<int64_t>(value));
+  return value == kMaxMagnitude ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
+}
+
+float ParseLeadingFloat(const char* text) {
+  if (!text) return 0.0f;
+  bool negative;
+  const char* digits = SkipToDigits(text, negative);
+  // A second sign is no number.
+  if (*digits == '-' || *digits == '+') return 0.0f;
+  double value = 0.0;
+  auto result = std::from_chars(digits, digits + strlen(digits), value, std::chars_format::general);
+  // Beyond what a double holds is no number either.
+  if (result.ptr == digits || result.ec != std::errc()) return 0.0f;
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (value > kLargest) value = kLargest;
+  return static_cast<float>(negative ? -value : value);
+}
