@@ -184,9 +184,14 @@ void ResourceManager::Release(resource* object) {
 }
 
 void ResourceManager::ReleaseAll() {
-  std::map<std::string, resource*, NoCaseLess> cached;
-  cached.swap(gCache);
-  for (auto& [key, object] : cached) delete object;
+  // Each entry leaves the cache before its object goes, so a destructor that releases other resources
+  // finds a consistent cache.
+  while (!gCache.empty()) {
+    auto first = gCache.begin();
+    resource* object = first->second;
+    gCache.erase(first);
+    delete object;
+  }
 }
 
 size_t ResourceManager::CachedCount() { return gCache.size(); }
