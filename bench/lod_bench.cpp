@@ -50,7 +50,8 @@ void BM_LodReadEveryEntry(benchmark::State& state) {
       benchmark::DoNotOptimize(out.data());
     }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntries * static_cast<int64_t>(kEntrySize));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntries *
+                          static_cast<int64_t>(kEntrySize));
 }
 BENCHMARK(BM_LodReadEveryEntry);
 
@@ -61,11 +62,13 @@ void BM_LodZlibInflateOnly(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& s : streams) {
       uLongf length = out.size();
-      uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(s.data()), s.size());
+      uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(s.data()),
+                 s.size());
       benchmark::DoNotOptimize(out.data());
     }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntries * static_cast<int64_t>(kEntrySize));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntries *
+                          static_cast<int64_t>(kEntrySize));
 }
 BENCHMARK(BM_LodZlibInflateOnly);
 

@@ -1,7 +1,9 @@
 #include "base/text_compare.h"
 
 namespace {
-unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char Lower(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 }  // namespace
 
 int CompareNoCase(const char* a, const char* b) {

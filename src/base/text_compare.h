@@ -10,7 +10,9 @@ int CompareNoCase(const char* a, const char* b);
 
 // Strict weak order for maps and sets keyed by names.
 struct NoCaseLess {
-  bool operator()(const std::string& a, const std::string& b) const { return CompareNoCase(a.c_str(), b.c_str()) < 0; }
+  bool operator()(const std::string& a, const std::string& b) const {
+    return CompareNoCase(a.c_str(), b.c_str()) < 0;
+  }
 };
 
 // The name with a to z turned into A to Z (the resource getters' upper-case lookup names).

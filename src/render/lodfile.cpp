@@ -20,11 +20,15 @@ bool SeekTo(FILE* f, uint64_t offset) {
   return offset <= static_cast<uint64_t>(LONG_MAX) && fseek(f, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
-std::string EntryText(const LODEntry& e) { return std::string("entry '") + e.name + "'"; }
+std::string EntryText(const LODEntry& e) {
+  return std::string("entry '") + e.name + "'";
+}
 
 }  // namespace
 
-LODFile::~LODFile() { Close(); }
+LODFile::~LODFile() {
+  Close();
+}
 
 bool LODFile::Fail(const std::string& what) {
   error = path + ": " + what;
@@ -66,7 +70,8 @@ bool LODFile::ReadDirectory() {
   fileSize = static_cast<uint64_t>(end);
   if (fileSize < LOD_HEAD_SIZE)
     return Fail("too short for the 92-byte head (" + std::to_string(fileSize) + " bytes)");
-  if (!SeekTo(file, 0) || fread(head, 1, LOD_HEAD_SIZE, file) != LOD_HEAD_SIZE) return Fail("cannot read the head");
+  if (!SeekTo(file, 0) || fread(head, 1, LOD_HEAD_SIZE, file) != LOD_HEAD_SIZE)
+    return Fail("cannot read the head");
 
   ByteReader headReader(head, LOD_HEAD_SIZE);
   uint32_t count = 0;
@@ -75,7 +80,8 @@ bool LODFile::ReadDirectory() {
   if (count == 0) return Fail("the archive has no entries");
   uint64_t room = fileSize - LOD_HEAD_SIZE;
   if (count > room / LOD_ENTRY_SIZE)
-    return Fail(std::to_string(count) + " entries do not fit in the file of " + std::to_string(fileSize) + " bytes");
+    return Fail(std::to_string(count) + " entries do not fit in the file of " + std::to_string(fileSize) +
+                " bytes");
 
   std::vector<uint8_t> table(static_cast<size_t>(count) * LOD_ENTRY_SIZE);
   if (fread(table.data(), 1, table.size(), file) != table.size()) return Fail("cannot read the directory");
@@ -90,17 +96,18 @@ bool LODFile::ReadDirectory() {
     reader.ReadU32(e.compressedSize, "compressed size");
     if (reader.Failed()) return Fail("entry " + std::to_string(i) + ": " + reader.Error());
     if (!memchr(e.name, 0, LOD_NAME_SIZE))
-      return Fail("entry " + std::to_string(i) + " at offset " + std::to_string(LOD_HEAD_SIZE + i * LOD_ENTRY_SIZE) +
-                  ": name not terminated");
+      return Fail("entry " + std::to_string(i) + " at offset " +
+                  std::to_string(LOD_HEAD_SIZE + i * LOD_ENTRY_SIZE) + ": name not terminated");
     uint64_t stored = e.compressedSize ? e.compressedSize : e.size;
     if (static_cast<uint64_t>(e.offset) + stored > fileSize)
-      return Fail(EntryText(e) + ": " + std::to_string(stored) + " bytes at offset " + std::to_string(e.offset) +
-                  " run past the end of the file (" + std::to_string(fileSize) + " bytes)");
+      return Fail(EntryText(e) + ": " + std::to_string(stored) + " bytes at offset " +
+                  std::to_string(e.offset) + " run past the end of the file (" + std::to_string(fileSize) +
+                  " bytes)");
     if (e.size > static_cast<uint32_t>(INT32_MAX))
       return Fail(EntryText(e) + ": size " + std::to_string(e.size) + " is too large");
     if (e.compressedSize && e.size > e.compressedSize * kMaxInflateRatio + kInflateSlack)
-      return Fail(EntryText(e) + ": " + std::to_string(e.compressedSize) + " compressed bytes cannot inflate to " +
-                  std::to_string(e.size));
+      return Fail(EntryText(e) + ": " + std::to_string(e.compressedSize) +
+                  " compressed bytes cannot inflate to " + std::to_string(e.size));
   }
   entryCount = static_cast<int32_t>(count);
   return true;
@@ -201,7 +208,8 @@ int32_t LODFile::Read(void* destination, int32_t length) {
   if (e->compressedSize == 0) {
     if (!SeekTo(file, static_cast<uint64_t>(e->offset) + cursor) ||
         fread(destination, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length)) {
-      Fail(EntryText(*e) + ": short read at offset " + std::to_string(e->offset + static_cast<uint64_t>(cursor)));
+      Fail(EntryText(*e) + ": short read at offset " +
+           std::to_string(e->offset + static_cast<uint64_t>(cursor)));
       return -1;
     }
   } else {

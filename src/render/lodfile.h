@@ -33,7 +33,7 @@ struct LODEntry {
   uint32_t offset;           // of the data from the start of the file
   uint32_t size;             // inflated length
   uint32_t type;
-  uint32_t compressedSize;   // 0 when stored plain
+  uint32_t compressedSize;  // 0 when stored plain
 };
 static_assert(sizeof(LODEntry) == LOD_ENTRY_SIZE);
 static_assert(offsetof(LODEntry, offset) == 16 && offsetof(LODEntry, size) == 20);

@@ -36,7 +36,9 @@ uint32_t ToChannel(float x) {
 }
 
 // The scale of a 16-bit channel in the 31-bit range.
-uint32_t MaskScale(uint32_t mask) { return mask ? 0x7FFFFFFFu / mask : 0; }
+uint32_t MaskScale(uint32_t mask) {
+  return mask ? 0x7FFFFFFFu / mask : 0;
+}
 
 // An 8-bit channel reduced to bits bits (or widened when the format has more than 8).
 uint32_t Narrow(uint8_t c, int bits) {
@@ -45,8 +47,8 @@ uint32_t Narrow(uint8_t c, int bits) {
 
 // One colour's adjustment. paleRule: the rule of the 24-bit palettes for raising the saturation of bright,
 // pale colours.
-void AdjustColour(float& h, float& s, float& v, float hueTarget, float hueAmount, float saturation, float value,
-                  bool paleRule) {
+void AdjustColour(float& h, float& s, float& v, float hueTarget, float hueAmount, float saturation,
+                  float value, bool paleRule) {
   if (hueAmount >= 0) {
     float d = hueTarget - h;
     h = h + d * hueAmount;
@@ -82,7 +84,8 @@ struct Scales {
 };
 
 Scales FormatScales() {
-  return {MaskScale(gPixelFormat.redMask), MaskScale(gPixelFormat.greenMask), MaskScale(gPixelFormat.blueMask)};
+  return {MaskScale(gPixelFormat.redMask), MaskScale(gPixelFormat.greenMask),
+          MaskScale(gPixelFormat.blueMask)};
 }
 
 void Split16(uint16_t c, const Scales& k, uint32_t& r, uint32_t& g, uint32_t& b) {
@@ -172,7 +175,9 @@ void HsvToRgb(float hue, float saturation, float value, uint32_t& r, uint32_t& g
   b = ToChannel(rgb[sector][2]);
 }
 
-TPalette24::TPalette24() : resource(nullptr, RESOURCE_TYPE_NONE) { memset(colors, 0, sizeof colors); }
+TPalette24::TPalette24() : resource(nullptr, RESOURCE_TYPE_NONE) {
+  memset(colors, 0, sizeof colors);
+}
 
 TPalette24::TPalette24(const uint8_t* entries) : resource(nullptr, RESOURCE_TYPE_NONE) {
   for (int i = 0; i < PALETTE_COLOURS; ++i) {
@@ -241,7 +246,9 @@ void TPalette16::AdjustHSV(float hueTarget, float hueAmount, float saturation, f
   }
 }
 
-void TPalette16::AdjustSaturation(float factor) { AdjustHSV(-1, -1, factor, -1); }
+void TPalette16::AdjustSaturation(float factor) {
+  AdjustHSV(-1, -1, factor, -1);
+}
 
 void TPalette16::MakeGrey() {
   Scales k = FormatScales();

@@ -63,8 +63,8 @@ class TPalette16 : public resource {
   TPalette16(const TPalette24& source, Scaled);
 
   // colour i = (red >> (8 - red bits)) << red shift | the same for green and blue.
-  void Convert(const uint8_t (*rgb)[3], int redBits, int redShift, int greenBits, int greenShift, int blueBits,
-               int blueShift);
+  void Convert(const uint8_t (*rgb)[3], int redBits, int redShift, int greenBits, int greenShift,
+               int blueBits, int blueShift);
   // As TPalette24::AdjustHSV in the current pixel format; a saturation above 1 always uses the plain rule.
   void AdjustHSV(float hueTarget, float hueAmount, float saturation, float value);
   void AdjustSaturation(float factor);

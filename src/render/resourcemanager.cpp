@@ -31,13 +31,17 @@ const char kDefaultSample[] = "default.wav";
 std::map<std::string, resource*, NoCaseLess> gCache;
 std::string gLocFolder;
 
-std::string KeyOf(const char* name) { return std::string(name, strnlen(name, RESOURCE_NAME_LENGTH)); }
+std::string KeyOf(const char* name) {
+  return std::string(name, strnlen(name, RESOURCE_NAME_LENGTH));
+}
 
-void PrintMessage(const std::string& text) { fprintf(stderr, "Message: %s\n", text.c_str()); }
+void PrintMessage(const std::string& text) {
+  fprintf(stderr, "Message: %s\n", text.c_str());
+}
 
 void PrintMissing(const char* getter, const char* kind, const char* name) {
-  PrintMessage(std::string("ResourceManager::") + getter + " could not find the '" + kind + "' resource '" + name +
-               "' in the file '" + gLocFolder + kBitmapArchive + "'.");
+  PrintMessage(std::string("ResourceManager::") + getter + " could not find the '" + kind + "' resource '" +
+               name + "' in the file '" + gLocFolder + kBitmapArchive + "'.");
 }
 
 void PrintReadError(const char* getter, const LODFile& lod) {
@@ -63,7 +67,8 @@ bool FindAs(const char* name, const char* getter, T*& out) {
 
 // Positions the archive at the name or, after the missing-asset message, at the default entry. False
 // after the message's second print when the default is missing too.
-bool SeekWithDefault(LODFile& lod, const char* name, const char* fallback, const char* getter, const char* kind) {
+bool SeekWithDefault(LODFile& lod, const char* name, const char* fallback, const char* getter,
+                     const char* kind) {
   if (lod.SeekEntry(name)) return lod.ResetRead();
   lod.ClearCurrentEntry();
   PrintMissing(getter, kind, name);
@@ -134,9 +139,13 @@ void RebuildCached() {
 
 }  // namespace
 
-void ResourceManager::SetLocFolder(const char* folder) { gLocFolder = folder ? folder : ""; }
+void ResourceManager::SetLocFolder(const char* folder) {
+  gLocFolder = folder ? folder : "";
+}
 
-const std::string& ResourceManager::LocFolder() { return gLocFolder; }
+const std::string& ResourceManager::LocFolder() {
+  return gLocFolder;
+}
 
 bool ResourceManager::Init() {
   struct Archive {
@@ -194,7 +203,9 @@ void ResourceManager::ReleaseAll() {
   }
 }
 
-size_t ResourceManager::CachedCount() { return gCache.size(); }
+size_t ResourceManager::CachedCount() {
+  return gCache.size();
+}
 
 TPalette16* ResourceManager::GetPalette(const char* name, bool fresh) {
   TPalette16* palette = nullptr;
@@ -206,9 +217,13 @@ TPalette16* ResourceManager::GetPalette(const char* name, bool fresh) {
   return palette;
 }
 
-TPalette24* ResourceManager::GetPlayerPalette() { return ReadPalette("Players.pal", "GetPalette").release(); }
+TPalette24* ResourceManager::GetPlayerPalette() {
+  return ReadPalette("Players.pal", "GetPalette").release();
+}
 
-TTextResource* ResourceManager::GetResource(const char* name) { return GetText<TTextResource>(name); }
+TTextResource* ResourceManager::GetResource(const char* name) {
+  return GetText<TTextResource>(name);
+}
 
 TSpreadsheetResource* ResourceManager::GetSpreadsheet(const char* name) {
   return GetText<TSpreadsheetResource>(name);
@@ -237,7 +252,8 @@ bool ResourceManager::ReadSoundData(const char* baseName, std::vector<uint8_t>& 
     SoundArchiveIndex* archive;
     const char* label;
   };
-  const Source sources[] = {{&gSoundArchive, "Sound file sample "}, {&gSoundArchiveLoc, "Sound file (CD) sample "}};
+  const Source sources[] = {{&gSoundArchive, "Sound file sample "},
+                            {&gSoundArchiveLoc, "Sound file (CD) sample "}};
   for (const Source& s : sources) {
     const SoundArchiveEntry* entry = s.archive->IsOpen() ? s.archive->Find(baseName) : nullptr;
     if (!entry) continue;
@@ -278,9 +294,13 @@ int32_t ResourceManager::GetEntrySize(const char* name, bool& language) {
   return static_cast<int32_t>(lod.Entries()[static_cast<size_t>(lod.FoundIndex())].size);
 }
 
-void ResourceManager::RebuildWithAdjustedPalettes() { RebuildCached(); }
+void ResourceManager::RebuildWithAdjustedPalettes() {
+  RebuildCached();
+}
 
-void ResourceManager::RebuildForPixelFormat() { RebuildCached(); }
+void ResourceManager::RebuildForPixelFormat() {
+  RebuildCached();
+}
 
 void ResourceManager::ResetForTests() {
   ReleaseAll();

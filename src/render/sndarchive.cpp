@@ -10,7 +10,9 @@
 SoundArchiveIndex gSoundArchive;
 SoundArchiveIndex gSoundArchiveLoc;
 
-SoundArchiveIndex::~SoundArchiveIndex() { Close(); }
+SoundArchiveIndex::~SoundArchiveIndex() {
+  Close();
+}
 
 void SoundArchiveIndex::Close() {
   if (file) fclose(file);
@@ -49,7 +51,8 @@ bool SoundArchiveIndex::OpenStream(FILE* f, const std::string& name, std::string
   uint32_t count = 0;
   countReader.ReadU32(count, "entry count");
   if (count > (size - sizeof head) / SOUND_ENTRY_SIZE)
-    return fail(std::to_string(count) + " entries do not fit in the file of " + std::to_string(size) + " bytes");
+    return fail(std::to_string(count) + " entries do not fit in the file of " + std::to_string(size) +
+                " bytes");
   std::vector<uint8_t> table(static_cast<size_t>(count) * SOUND_ENTRY_SIZE);
   if (fread(table.data(), 1, table.size(), f) != table.size()) return fail("cannot read the index");
   ByteReader reader(table.data(), table.size());
@@ -60,10 +63,12 @@ bool SoundArchiveIndex::OpenStream(FILE* f, const std::string& name, std::string
     reader.ReadU32(e.offset, "sample offset");
     reader.ReadU32(e.length, "sample length");
     if (reader.Failed()) return fail("entry " + std::to_string(i) + ": " + reader.Error());
-    if (!memchr(e.name, 0, SOUND_NAME_SIZE)) return fail("entry " + std::to_string(i) + ": name not terminated");
+    if (!memchr(e.name, 0, SOUND_NAME_SIZE))
+      return fail("entry " + std::to_string(i) + ": name not terminated");
     if (static_cast<uint64_t>(e.offset) + e.length > size || e.length > static_cast<uint32_t>(INT32_MAX))
       return fail(std::string("sample '") + e.name + "': " + std::to_string(e.length) + " bytes at offset " +
-                  std::to_string(e.offset) + " run past the end of the file (" + std::to_string(size) + " bytes)");
+                  std::to_string(e.offset) + " run past the end of the file (" + std::to_string(size) +
+                  " bytes)");
   }
   file = f;
   return true;
@@ -75,9 +80,11 @@ const SoundArchiveEntry* SoundArchiveIndex::Find(const char* name) const {
   return nullptr;
 }
 
-SoundArchiveIndex::ReadResult SoundArchiveIndex::ReadEntry(const SoundArchiveEntry& entry, std::vector<uint8_t>& bytes) {
+SoundArchiveIndex::ReadResult SoundArchiveIndex::ReadEntry(const SoundArchiveEntry& entry,
+                                                           std::vector<uint8_t>& bytes) {
   bytes.clear();
-  if (!file || entry.offset > static_cast<uint32_t>(LONG_MAX) || fseek(file, static_cast<long>(entry.offset), SEEK_SET) != 0)
+  if (!file || entry.offset > static_cast<uint32_t>(LONG_MAX) ||
+      fseek(file, static_cast<long>(entry.offset), SEEK_SET) != 0)
     return ReadResult::SeekFailed;
   bytes.resize(entry.length);
   if (entry.length && fread(bytes.data(), 1, entry.length, file) != entry.length) {

@@ -34,7 +34,8 @@ size_t FindReturn(const std::vector<char>& text, size_t from, size_t end) {
 
 }  // namespace
 
-TTextResource::TTextResource(const char* name, int32_t length, const char* data) : resource(name, RESOURCE_TYPE_TEXT) {
+TTextResource::TTextResource(const char* name, int32_t length, const char* data)
+    : resource(name, RESOURCE_TYPE_TEXT) {
   size_t end = CopyText(text, length, data);
   size_t count = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\r'));
   lines.reserve(count);
@@ -77,7 +78,9 @@ TSpreadsheetResource::TSpreadsheetResource(const char* name, int32_t length, con
       row.push_back(text.data() + end);
       continue;
     }
-    size_t cells = static_cast<size_t>(std::count(text.begin() + static_cast<long>(p), text.begin() + static_cast<long>(q), '\t')) + 1;
+    size_t cells = static_cast<size_t>(std::count(text.begin() + static_cast<long>(p),
+                                                  text.begin() + static_cast<long>(q), '\t')) +
+                   1;
     row.reserve(cells);
     size_t r = p;
     for (size_t c = 0; c < cells; ++c) {

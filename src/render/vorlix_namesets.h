@@ -9,9 +9,9 @@
 
 using VorlixNameSet = std::unordered_set<std::string>;
 
-extern VorlixNameSet vorlix_locBitmapNames;         // 14 bitmaps, no extension
-extern VorlixNameSet vorlix_locSpriteNames;         // 47 sprites, no extension
-extern VorlixNameSet vorlix_locTextNames;           // 50 text tables, with ".TXT"
+extern VorlixNameSet vorlix_locBitmapNames;          // 14 bitmaps, no extension
+extern VorlixNameSet vorlix_locSpriteNames;          // 47 sprites, no extension
+extern VorlixNameSet vorlix_locTextNames;            // 50 text tables, with ".TXT"
 extern VorlixNameSet vorlix_playerColorSpriteNames;  // 15 sprites with player-colour sheets
 extern VorlixNameSet vorlix_playerColorBitmapNames;  // 60 bitmaps with player-colour sheets
 

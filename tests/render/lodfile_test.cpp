@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <strings.h>
 
 #include <cstring>
@@ -18,7 +17,8 @@ namespace {
 
 std::string Pattern(size_t n, int seed) {
   std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + static_cast<size_t>(seed) * 7 + i / 13) & 0xFF);
+  for (size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>((i * 31 + static_cast<size_t>(seed) * 7 + i / 13) & 0xFF);
   return s;
 }
 
@@ -75,8 +75,8 @@ TEST_F(Lod, FindsEveryEntryByNameInAnyCase) {
   LODFile lod;
   ASSERT_EQ(OpenBytes(lod, BuildLodArchive(kEntries)), 0) << lod.Error();
   EXPECT_EQ(lod.EntryCount(), 7);
-  const char* const asked[] = {"ADVMAP.PCX", "advmap.pcx", "AdvMap2.PCX", "GAME.pal", "genrltxt.txt",
-                               "A_FIRST.DEF", "ZZZ.FNT", "Middle.MSK"};
+  const char* const asked[] = {"ADVMAP.PCX",   "advmap.pcx",  "AdvMap2.PCX", "GAME.pal",
+                               "genrltxt.txt", "A_FIRST.DEF", "ZZZ.FNT",     "Middle.MSK"};
   for (const char* name : asked) {
     ASSERT_EQ(lod.SeekEntry(name), 1) << name;
     EXPECT_EQ(strcasecmp(lod.Entries()[lod.FoundIndex()].name, name), 0) << name;
@@ -177,7 +177,7 @@ TEST_F(Lod, FilesAreFoundWithoutRegardToLetterCase) {
 TEST_F(Lod, BrokenArchivesDoNotOpenAndSayWhatIsWrong) {
   const std::string good = BuildLodArchive(kEntries);
   const LodLayout layout = DescribeLodArchive(kEntries);
-  const size_t first = layout.directoryOffsets[0];  // a_first.def, stored, 50 bytes
+  const size_t first = layout.directoryOffsets[0];   // a_first.def, stored, 50 bytes
   const size_t packed = layout.directoryOffsets[6];  // zzz.fnt, compressed
   struct Case {
     const char* what;
@@ -195,12 +195,14 @@ TEST_F(Lod, BrokenArchivesDoNotOpenAndSayWhatIsWrong) {
       {"empty file", "", "too short for the 92-byte head ("},
       {"head cut short", good.substr(0, 91), "too short for the 92-byte head (91 bytes)"},
       {"no entries", BuildLodArchive({}), "the archive has no entries"},
-      {"count beyond the file", with(LOD_COUNT_OFFSET, 0xFFFFFFFF), "4294967295 entries do not fit in the file of"},
+      {"count beyond the file", with(LOD_COUNT_OFFSET, 0xFFFFFFFF),
+       "4294967295 entries do not fit in the file of"},
       {"directory cut short", good.substr(0, first + 32 * 6 + 5), "7 entries do not fit in the file of"},
       {"name without terminator", unterminated, "entry 0 at offset 92: name not terminated"},
       {"stored data past the end", with(first + 16, static_cast<uint32_t>(good.size()) - 49),
        "entry 'a_first.def': 50 bytes at offset"},
-      {"offset wraps", with(first + 16, 0xFFFFFFF0u), "entry 'a_first.def': 50 bytes at offset 4294967280 run past"},
+      {"offset wraps", with(first + 16, 0xFFFFFFF0u),
+       "entry 'a_first.def': 50 bytes at offset 4294967280 run past"},
       {"compressed stream past the end", with(packed + 28, static_cast<uint32_t>(good.size())),
        "entry 'zzz.fnt': "},
       {"impossible inflated size", with(packed + 20, 0x7FFFFFF0u), "cannot inflate to 2147483632"},
@@ -226,7 +228,8 @@ TEST_F(Lod, BrokenCompressedDataIsAReadErrorNotData) {
   };
   const size_t gamePal = 3;  // directory index of game.pal, compressed
   const Case cases[] = {
-      {"stream garbled", [&](std::string& b) { memset(b.data() + layout.dataOffsets[gamePal] + 2, 0x55, 40); },
+      {"stream garbled",
+       [&](std::string& b) { memset(b.data() + layout.dataOffsets[gamePal] + 2, 0x55, 40); },
        "entry 'game.pal': the data does not inflate (zlib "},
       {"stream inflates short",
        [&](std::string& b) { SetU32(b, layout.directoryOffsets[gamePal] + 20, 1049); },

@@ -37,9 +37,13 @@ TPalette24 PaletteWith(Rgb8 colour, Rgb8 reserved = {12, 200, 34}) {
   return TPalette24(entries.data());
 }
 
-Rgb8 At(const TPalette24& p, int i) { return {p.colors[i][0], p.colors[i][1], p.colors[i][2]}; }
+Rgb8 At(const TPalette24& p, int i) {
+  return {p.colors[i][0], p.colors[i][1], p.colors[i][2]};
+}
 
-uint16_t Rgb565(int r, int g, int b) { return static_cast<uint16_t>((r << 11) | (g << 5) | b); }
+uint16_t Rgb565(int r, int g, int b) {
+  return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
 
 class Palette : public testing::Test {
  protected:
@@ -85,7 +89,8 @@ TEST_F(Palette, ConversionToSixteenBits) {
   EXPECT_STREQ(named.name, "game.pal");
   EXPECT_EQ(named.refCount, 0);
   // The scaled form agrees with the shifts for contiguous masks, in every format.
-  for (auto masks : {std::array<uint32_t, 3>{0xF800, 0x07E0, 0x001F}, std::array<uint32_t, 3>{0x7C00, 0x03E0, 0x001F}}) {
+  for (auto masks :
+       {std::array<uint32_t, 3>{0xF800, 0x07E0, 0x001F}, std::array<uint32_t, 3>{0x7C00, 0x03E0, 0x001F}}) {
     ResourceManager::SetPixelFormat(masks[0], masks[1], masks[2]);
     TPalette16 a(source);
     TPalette16 b(source, TPalette16::Scaled{});
@@ -99,8 +104,12 @@ TEST_F(Palette, HsvOfTheCornersOfTheColourCube) {
     float h, s, v;
   };
   const Case cases[] = {
-      {{255, 0, 0}, 0.0f, 1, 1},       {{0, 255, 0}, 1.0f / 3, 1, 1}, {{0, 0, 255}, 2.0f / 3, 1, 1},
-      {{255, 255, 0}, 1.0f / 6, 1, 1}, {{255, 0, 255}, 5.0f / 6, 1, 1}, {{0, 0, 0}, 0, 0, 0},
+      {{255, 0, 0}, 0.0f, 1, 1},
+      {{0, 255, 0}, 1.0f / 3, 1, 1},
+      {{0, 0, 255}, 2.0f / 3, 1, 1},
+      {{255, 255, 0}, 1.0f / 6, 1, 1},
+      {{255, 0, 255}, 5.0f / 6, 1, 1},
+      {{0, 0, 0}, 0, 0, 0},
       {{128, 128, 128}, 0, 0, 128.0f / 255},
   };
   for (const Case& c : cases) {

@@ -44,8 +44,8 @@ uint16_t To565(const PaletteColours& p, int i) {
 }
 
 std::string Missing(const char* getter, const char* kind, const char* name) {
-  return std::string("Message: ResourceManager::") + getter + " could not find the '" + kind + "' resource '" + name +
-         "' in the file 'data/LOC/EN/z8bitmap.lod'.\n";
+  return std::string("Message: ResourceManager::") + getter + " could not find the '" + kind +
+         "' resource '" + name + "' in the file 'data/LOC/EN/z8bitmap.lod'.\n";
 }
 
 // A resource that reports its destruction.
@@ -142,8 +142,10 @@ TEST_F(Resources, InitHaltsOnAMissingOrBrokenArchiveNamingIt) {
     const char* line;
   };
   const Case cases[] = {
-      {"data/LOC/EN/z8sprite.lod", "", "ResourceManager: data/LOC/EN/z8sprite.lod: cannot open the archive\n"},
-      {"data/z8bitmap.lod", BuildLodArchive({}), "ResourceManager: data/z8bitmap.lod: the archive has no entries\n"},
+      {"data/LOC/EN/z8sprite.lod", "",
+       "ResourceManager: data/LOC/EN/z8sprite.lod: cannot open the archive\n"},
+      {"data/z8bitmap.lod", BuildLodArchive({}),
+       "ResourceManager: data/z8bitmap.lod: the archive has no entries\n"},
       {"data/z8sprite.lod", BuildLodArchive(dataSprites).substr(0, 100),
        "ResourceManager: data/z8sprite.lod: 1 entries do not fit in the file of 100 bytes\n"},
   };
@@ -159,7 +161,8 @@ TEST_F(Resources, InitHaltsOnAMissingOrBrokenArchiveNamingIt) {
       ResourceManager::Init();
       exit(0);
     };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(1), testing::AllOf(HasSubstr(c.line), HasSubstr("[Assert Failed]")))
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+                testing::AllOf(HasSubstr(c.line), HasSubstr("[Assert Failed]")))
         << c.file;
     EXPECT_THAT(home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/crash.dmp"),
                 HasSubstr("VORLIX_ASSERT(err == 0) failed at src/render/resourcemanager.cpp"))
@@ -214,7 +217,8 @@ TEST_F(Resources, AMissingDefaultIsTwoMessagesAndNull) {
   ResourceManager::ResetForTests();
   testing::internal::CaptureStderr();
   EXPECT_EQ(ResourceManager::GetPalette("game.pal"), nullptr);
-  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("could not find the 'palette' resource 'game.pal'"));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr("could not find the 'palette' resource 'game.pal'"));
 }
 
 TEST_F(Resources, FreshPalettesBelongToTheCaller) {
@@ -340,9 +344,10 @@ TEST_F(Resources, UnreadableEntriesAreErrorsNotData) {
   InitArchives();
   testing::internal::CaptureStderr();
   EXPECT_EQ(ResourceManager::GetPalette("game.pal"), nullptr);
-  EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              testing::StartsWith("ResourceManager::GetPalette: data/z8bitmap.lod: entry 'game.pal': the data does "
-                                  "not inflate"));
+  EXPECT_THAT(
+      testing::internal::GetCapturedStderr(),
+      testing::StartsWith("ResourceManager::GetPalette: data/z8bitmap.lod: entry 'game.pal': the data does "
+                          "not inflate"));
   EXPECT_EQ(ResourceManager::CachedCount(), 0u);
 }
 

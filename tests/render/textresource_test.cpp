@@ -76,7 +76,8 @@ TEST(TextTable, CellsFollowTabsAndQuotes) {
 }
 
 TEST(TextTable, WriterRoundTrips) {
-  const Strings lines = {"plain", "", "\"starts quoted", "ends with tab\t", "has \"one\" quote", "tab\tinside"};
+  const Strings lines = {"plain",      "", "\"starts quoted", "ends with tab\t", "has \"one\" quote",
+                         "tab\tinside"};
   EXPECT_EQ(Lines(BuildTextTable(lines)), lines);
   const std::vector<Strings> rows = {{"name", "\"quoted\"", ""}, {"", "x"}, {"say \"a\""}};
   EXPECT_EQ(Cells(BuildSpreadsheet(rows)), rows);

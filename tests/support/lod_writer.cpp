@@ -53,5 +53,9 @@ Built Build(std::vector<LodFixtureEntry> entries) {
 
 }  // namespace
 
-std::string BuildLodArchive(const std::vector<LodFixtureEntry>& entries) { return Build(entries).bytes; }
-LodLayout DescribeLodArchive(const std::vector<LodFixtureEntry>& entries) { return Build(entries).layout; }
+std::string BuildLodArchive(const std::vector<LodFixtureEntry>& entries) {
+  return Build(entries).bytes;
+}
+LodLayout DescribeLodArchive(const std::vector<LodFixtureEntry>& entries) {
+  return Build(entries).layout;
+}

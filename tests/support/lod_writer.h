@@ -21,6 +21,6 @@ struct LodLayout {
   std::vector<std::string> names;
   std::vector<uint32_t> directoryOffsets;  // file offset of each 32-byte directory record
   std::vector<uint32_t> dataOffsets;
-  std::vector<uint32_t> storedSizes;       // bytes in the file: the zlib stream's length when compressed
+  std::vector<uint32_t> storedSizes;  // bytes in the file: the zlib stream's length when compressed
 };
 LodLayout DescribeLodArchive(const std::vector<LodFixtureEntry>& entries);

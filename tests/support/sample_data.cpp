@@ -45,7 +45,8 @@ PaletteColours GamePalette() {
   int i = 10;
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 6; ++g)
-      for (int b = 0; b < 6; ++b) p[i++] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51), static_cast<uint8_t>(b * 51)};
+      for (int b = 0; b < 6; ++b)
+        p[i++] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51), static_cast<uint8_t>(b * 51)};
   for (int k = 0; i < 256; ++i, ++k) {
     uint8_t v = static_cast<uint8_t>(8 + k * 8);
     p[i] = {v, v, v};
@@ -66,12 +67,13 @@ PaletteColours DefaultPalette() {
 
 // The player colours: eight ramps of 32 shades, dark to light.
 PaletteColours PlayersPalette() {
-  const Rgb base[8] = {{224, 40, 40},  {40, 80, 224},   {200, 170, 110}, {40, 170, 60},
-                       {240, 140, 30}, {150, 60, 190},  {40, 170, 170},  {230, 150, 140}};
+  const Rgb base[8] = {{224, 40, 40},  {40, 80, 224},  {200, 170, 110}, {40, 170, 60},
+                       {240, 140, 30}, {150, 60, 190}, {40, 170, 170},  {230, 150, 140}};
   PaletteColours p{};
   for (int player = 0; player < 8; ++player)
     for (int k = 0; k < 32; ++k)
-      for (int c = 0; c < 3; ++c) p[player * 32 + k][c] = static_cast<uint8_t>(base[player][c] * (k + 8) / 39);
+      for (int c = 0; c < 3; ++c)
+        p[player * 32 + k][c] = static_cast<uint8_t>(base[player][c] * (k + 8) / 39);
   return p;
 }
 
@@ -93,8 +95,10 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   for (const char* language : kLanguages) {
     fs::path loc = data / "LOC" / language;
     std::string name = language;
-    if (!Write(loc / "z8bitmap.lod", BuildLodArchive({SampleSetEntry(name + " bitmaps")}), error)) return false;
-    if (!Write(loc / "z8sprite.lod", BuildLodArchive({SampleSetEntry(name + " sprites")}), error)) return false;
+    if (!Write(loc / "z8bitmap.lod", BuildLodArchive({SampleSetEntry(name + " bitmaps")}), error))
+      return false;
+    if (!Write(loc / "z8sprite.lod", BuildLodArchive({SampleSetEntry(name + " sprites")}), error))
+      return false;
   }
   return true;
 }

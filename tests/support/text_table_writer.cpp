@@ -14,9 +14,11 @@ std::string Quoted(const std::string& text) {
 }
 
 void Check(const std::string& text, bool cell) {
-  if (text.find_first_of("\r\n") != std::string::npos) throw std::invalid_argument("line break in a text table");
+  if (text.find_first_of("\r\n") != std::string::npos)
+    throw std::invalid_argument("line break in a text table");
   if (cell && text.find('\t') != std::string::npos) throw std::invalid_argument("tab in a spreadsheet cell");
-  if (text.find("\"\"") != std::string::npos) throw std::invalid_argument("two quotes in a row in a text table");
+  if (text.find("\"\"") != std::string::npos)
+    throw std::invalid_argument("two quotes in a row in a text table");
 }
 
 std::string Field(const std::string& text, bool cell) {
