@@ -10,6 +10,7 @@
 #include "frontend/highscore.h"
 #include "game/game.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/resourcemanager.h"
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
 #include "shell/mousemgr.h"
@@ -73,9 +74,9 @@ int InitGame() {
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;
+  ResourceManager::SetLocFolder(vorlix_getLocFolder());
+  if (!ResourceManager::Init()) ExitGame("Unable to initialize resources - possible disk problem.");
   // Insertion points, in start-up order, for the steps whose subsystems come later:
-  //  - the resource manager's localized folder (vorlix_getLocFolder) and ResourceManager::Init; failure is
-  //    ExitGame("Unable to initialize resources - possible disk problem.")
   //  - LoadTextTables; failure is ExitGame("Initialization failed!")
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   //  - BuildArtifactEffectTable (the computer player's artifact valuation)
@@ -99,8 +100,11 @@ void ExitGame(const char* message) {
   }
   // Insertion points, in exit order: free the artifact valuation table; release the main driver's fonts
   // and the player palette; EndNetworkGame; StopManagers; CloseVideo and close the sound manager;
-  // release the network notification samples; ResourceManager::ReleaseAll; close the sound archives;
-  // free the visibility map.
+  // release the network notification samples.
+  ResourceManager::ReleaseAll();
+  ResourceManager::bitmapArchivesOpen = false;
+  ResourceManager::spriteArchivesOpen = false;
+  // Insertion points: close the sound archives; free the visibility map.
   DestroyManagers();
   // The present step will own this stop (vorlix_stopPresenting); until then only the store pump runs.
   vorlix_stopSteamPump();
