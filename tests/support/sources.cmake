@@ -1,6 +1,8 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temp_home.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
 )
