@@ -1,6 +1,7 @@
 #include "platform/ticks.h"
 
 #include <SDL.h>
+
 #include <atomic>
 
 namespace {
@@ -13,7 +14,9 @@ uint32_t vorlix_getTicks() {
   return source ? source() : SDL_GetTicks();
 }
 
-void vorlix_setTickSource(vorlix_TickSource source) { gSource.store(source, std::memory_order_release); }
+void vorlix_setTickSource(vorlix_TickSource source) {
+  gSource.store(source, std::memory_order_release);
+}
 
 void vorlix_sleep(uint32_t milliseconds) {
   vorlix_SleepFunction sleep = gSleep.load(std::memory_order_acquire);
@@ -23,4 +26,6 @@ void vorlix_sleep(uint32_t milliseconds) {
     SDL_Delay(milliseconds);
 }
 
-void vorlix_setSleepFunction(vorlix_SleepFunction sleep) { gSleep.store(sleep, std::memory_order_release); }
+void vorlix_setSleepFunction(vorlix_SleepFunction sleep) {
+  gSleep.store(sleep, std::memory_order_release);
+}

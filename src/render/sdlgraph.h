@@ -47,5 +47,5 @@ vorlix_ScreenMapping vorlix_getScreenMapping();
 // Clamps the position to the picture and scales it to the game screen: x to 0..enlarged width, y to
 // 0..600, truncated. The bars are outside the picture: a position on a bar maps to row 0 or 600.
 void vorlix_windowToGame(int32_t windowX, int32_t windowY, int32_t* gameX, int32_t* gameY);
-void vorlix_windowToGameWith(const vorlix_ScreenMapping& mapping, int32_t windowX, int32_t windowY, int32_t* gameX,
-                             int32_t* gameY);
+void vorlix_windowToGameWith(const vorlix_ScreenMapping& mapping, int32_t windowX, int32_t windowY,
+                             int32_t* gameX, int32_t* gameY);

@@ -43,17 +43,25 @@ void vorlix_unlockRenderer() {
   VORLIX_ASSERT(SDL_UnlockMutex(RendererMutex()) == 0);
 }
 
-void vorlix_assertRendererLocked() { VORLIX_ASSERT(vorlix_rendererIsLocked); }
+void vorlix_assertRendererLocked() {
+  VORLIX_ASSERT(vorlix_rendererIsLocked);
+}
 
 void vorlix_makeMainContextCurrent() {
   vorlix_assertRendererLocked();
   if (!vorlix_getWindow() || !vorlix_getMainContext()) return;
-  if (SDL_GL_GetCurrentContext() == vorlix_getMainContext() && SDL_GL_GetCurrentWindow() == vorlix_getWindow()) return;
+  if (SDL_GL_GetCurrentContext() == vorlix_getMainContext() &&
+      SDL_GL_GetCurrentWindow() == vorlix_getWindow())
+    return;
   VORLIX_ASSERT(SDL_GL_MakeCurrent(vorlix_getWindow(), vorlix_getMainContext()) == 0);
 }
 
-SDL_Window* vorlix_getWindow() { return gWindow.load(); }
-void* vorlix_getMainContext() { return gMainContext.load(); }
+SDL_Window* vorlix_getWindow() {
+  return gWindow.load();
+}
+void* vorlix_getMainContext() {
+  return gMainContext.load();
+}
 
 void vorlix_setWindowAndContext(SDL_Window* window, void* context) {
   gWindow.store(window);
@@ -77,16 +85,18 @@ void vorlix_windowToGame(int32_t windowX, int32_t windowY, int32_t* gameX, int32
   vorlix_windowToGameWith(vorlix_getScreenMapping(), windowX, windowY, gameX, gameY);
 }
 
-void vorlix_windowToGameWith(const vorlix_ScreenMapping& mapping, int32_t windowX, int32_t windowY, int32_t* gameX,
-                             int32_t* gameY) {
+void vorlix_windowToGameWith(const vorlix_ScreenMapping& mapping, int32_t windowX, int32_t windowY,
+                             int32_t* gameX, int32_t* gameY) {
   const int32_t enlargedWidth = mapping.enlargedWidth;
   const int32_t top = mapping.letterboxTop;
   const int32_t pictureHeight = mapping.windowHeight - 2 * top;
   windowX = std::clamp(windowX, 0, mapping.windowWidth);
   windowY = std::clamp(windowY, top, mapping.windowHeight - top) - top;
   // Single precision, truncated, as every conversion of the screen layer.
-  const float ratioX = static_cast<float>(enlargedWidth) / static_cast<float>(static_cast<uint32_t>(mapping.windowWidth));
-  const float ratioY = static_cast<float>(ORIGINAL_SCREEN_HEIGHT) / static_cast<float>(static_cast<uint32_t>(pictureHeight));
+  const float ratioX =
+      static_cast<float>(enlargedWidth) / static_cast<float>(static_cast<uint32_t>(mapping.windowWidth));
+  const float ratioY =
+      static_cast<float>(ORIGINAL_SCREEN_HEIGHT) / static_cast<float>(static_cast<uint32_t>(pictureHeight));
   *gameX = static_cast<int32_t>(ratioX * static_cast<float>(windowX));
   *gameY = static_cast<int32_t>(ratioY * static_cast<float>(windowY));
   VORLIX_ASSERT(*gameX >= 0 && *gameX <= enlargedWidth);

@@ -22,7 +22,8 @@ struct EventMessage {
 static_assert(offsetof(EventMessage, type) == 0 && offsetof(EventMessage, subtype) == 4 &&
               offsetof(EventMessage, item) == 8 && offsetof(EventMessage, flags) == 12 &&
               offsetof(EventMessage, x) == 16 && offsetof(EventMessage, y) == 20 &&
-              offsetof(EventMessage, value) >= 24 && offsetof(EventMessage, window) > offsetof(EventMessage, value));
+              offsetof(EventMessage, value) >= 24 &&
+              offsetof(EventMessage, window) > offsetof(EventMessage, value));
 
 // Message types.
 enum : int32_t {

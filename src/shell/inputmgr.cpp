@@ -84,7 +84,9 @@ void inputManager::Close() {
   Unlock();
 }
 
-int inputManager::ProcessMessage(EventMessage&) { return MSG_NOT_HANDLED; }
+int inputManager::ProcessMessage(EventMessage&) {
+  return MSG_NOT_HANDLED;
+}
 
 bool inputManager::Append(const EventMessage& msg) {
   // The slot is filled and the write index advanced in one step, so that producers on two threads can
@@ -221,7 +223,9 @@ void inputManager::FlushInputMessages() {
   Unlock();
 }
 
-bool inputManager::InjectMessage(const EventMessage& msg) { return Append(msg); }
+bool inputManager::InjectMessage(const EventMessage& msg) {
+  return Append(msg);
+}
 
 void inputManager::SetTakeObserver(TakeObserver observer, void* context) {
   takeObserver = observer;
@@ -246,9 +250,9 @@ void inputManager::TranslateKeypadKey(EventMessage& msg) {
     int32_t character;
   };
   static const Pair kKeypad[] = {
-      {SDLK_KP_DIVIDE, '/'}, {SDLK_KP_MULTIPLY, '*'}, {SDLK_KP_MINUS, '-'}, {SDLK_KP_PLUS, '+'},
-      {SDLK_KP_1, '1'},      {SDLK_KP_2, '2'},        {SDLK_KP_3, '3'},     {SDLK_KP_4, '4'},
-      {SDLK_KP_5, '5'},      {SDLK_KP_6, '6'},        {SDLK_KP_7, '7'},     {SDLK_KP_8, '8'},
+      {SDLK_KP_DIVIDE, '/'}, {SDLK_KP_MULTIPLY, '*'}, {SDLK_KP_MINUS, '-'},  {SDLK_KP_PLUS, '+'},
+      {SDLK_KP_1, '1'},      {SDLK_KP_2, '2'},        {SDLK_KP_3, '3'},      {SDLK_KP_4, '4'},
+      {SDLK_KP_5, '5'},      {SDLK_KP_6, '6'},        {SDLK_KP_7, '7'},      {SDLK_KP_8, '8'},
       {SDLK_KP_9, '9'},      {SDLK_KP_0, '0'},        {SDLK_KP_PERIOD, '.'},
   };
   msg.subtype = 0;
@@ -260,4 +264,6 @@ int QueueKeyboardEvent(const SDL_Event& event) {
   return gpInputManager ? gpInputManager->QueueKeyboardEvent(event) : 1;
 }
 
-int QueueMouseEvent(const SDL_Event& event) { return gpInputManager ? gpInputManager->QueueMouseEvent(event) : 1; }
+int QueueMouseEvent(const SDL_Event& event) {
+  return gpInputManager ? gpInputManager->QueueMouseEvent(event) : 1;
+}

@@ -1,12 +1,12 @@
 #include "shell/kblinux.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <unistd.h>
 
 #include "adventure/advmgr.h"
 #include "base/files.h"
@@ -48,7 +48,9 @@ void EnsureFolder(const std::string& path) {
   if (access(path.c_str(), R_OK | W_OK) != 0) MakeDirectories(path);
 }
 
-bool NetworkGame() { return gShellHooks.networkGame && gShellHooks.networkGame(); }
+bool NetworkGame() {
+  return gShellHooks.networkGame && gShellHooks.networkGame();
+}
 
 bool GameScreenOpen() {
   return (gpAdvManager && gpAdvManager->open) || (gpCombatManager && gpCombatManager->open) ||
@@ -87,7 +89,8 @@ uint32_t vorlix_eventTimerCallback(uint32_t interval, void*) noexcept {
   // Insertion point: skLinx::ProcessAll, the network link tasks.
   PumpSdlEvents();
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) vorlix_handleTimerEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    vorlix_handleTimerEvent(event);
   // Insertion point: vorlix_presentFrame, the screen layer's present step. It takes the renderer lock and
   // makes the GL context current on this thread itself (vorlix_makeMainContextCurrent).
   vorlix_steamUpdate();
@@ -159,14 +162,18 @@ void vorlix_startEventTimer() {
   VORLIX_ASSERT(vorlix_getEventTimer() != 0);
 }
 
-int vorlix_getEventTimer() { return gEventTimer; }
+int vorlix_getEventTimer() {
+  return gEventTimer;
+}
 
 void vorlix_stopEventTimerCallbacks() {
   std::lock_guard<std::mutex> guard(gCallbackLock);
   gCallbacksStopped = true;
 }
 
-void vorlix_forgetEventTimer() { gEventTimer = 0; }
+void vorlix_forgetEventTimer() {
+  gEventTimer = 0;
+}
 
 void vorlix_processSystemEvents() {
   if (gFullRedraw && !(gShellHooks.loadingScreenUp && gShellHooks.loadingScreenUp())) {
@@ -186,7 +193,8 @@ void vorlix_processSystemEvents() {
   PumpSdlEvents();
 
   if (gQuitRequest.exchange(false)) {
-    if (!GameScreenOpen() || !gShellHooks.confirmQuit || gShellHooks.confirmQuit() == ANSWER_YES) ExitGame(nullptr);
+    if (!GameScreenOpen() || !gShellHooks.confirmQuit || gShellHooks.confirmQuit() == ANSWER_YES)
+      ExitGame(nullptr);
   }
 
   if (gInputDrag.anchorX >= 0 && gShellHooks.dragScroll) gShellHooks.dragScroll();
@@ -201,14 +209,28 @@ int32_t vorlix_waitUntil(uint32_t deadline) {
   return static_cast<int32_t>(vorlix_getTicks() - deadline);
 }
 
-int32_t vorlix_delay(uint32_t milliseconds) { return vorlix_waitUntil(vorlix_getTicks() + milliseconds); }
+int32_t vorlix_delay(uint32_t milliseconds) {
+  return vorlix_waitUntil(vorlix_getTicks() + milliseconds);
+}
 
-bool vorlix_isPaused() { return gPaused; }
-bool vorlix_isGameActive() { return gGameActive; }
-uint32_t vorlix_getTotalPausedTime() { return gTotalPausedTime; }
-bool vorlix_isAudioPaused() { return gAudioPaused; }
-bool vorlix_isQuitRequested() { return gQuitRequest; }
-bool vorlix_isFullRedrawPending() { return gFullRedraw; }
+bool vorlix_isPaused() {
+  return gPaused;
+}
+bool vorlix_isGameActive() {
+  return gGameActive;
+}
+uint32_t vorlix_getTotalPausedTime() {
+  return gTotalPausedTime;
+}
+bool vorlix_isAudioPaused() {
+  return gAudioPaused;
+}
+bool vorlix_isQuitRequested() {
+  return gQuitRequest;
+}
+bool vorlix_isFullRedrawPending() {
+  return gFullRedraw;
+}
 
 void vorlix_resetEventStateForTests() {
   gQuitRequest = false;

@@ -30,7 +30,9 @@ void ExitWithGeneralText(int entry) {
 
 }  // namespace
 
-baseManager::baseManager() { snprintf(name, sizeof name, "%s", "Unknown"); }
+baseManager::baseManager() {
+  snprintf(name, sizeof name, "%s", "Unknown");
+}
 
 int baseManager::Open(int priorityValue) {
   priority = priorityValue;
@@ -38,9 +40,13 @@ int baseManager::Open(int priorityValue) {
   return 0;
 }
 
-void baseManager::Close() { open = MANAGER_CLOSED; }
+void baseManager::Close() {
+  open = MANAGER_CLOSED;
+}
 
-int baseManager::ProcessMessage(EventMessage&) { return MSG_NOT_HANDLED; }
+int baseManager::ProcessMessage(EventMessage&) {
+  return MSG_NOT_HANDLED;
+}
 
 void baseManager::OpenBase(int32_t typeCode, int32_t priorityValue, const char* className) {
   type = typeCode;

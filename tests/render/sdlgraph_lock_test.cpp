@@ -1,6 +1,6 @@
 // The renderer lock, the one GL context moving between threads with it, and the window-to-game mapping.
-#include <SDL.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,7 +43,8 @@ TEST_F(RendererLock, MisuseHaltsWithTheAssertionThatNamesIt) {
        "VORLIX_ASSERT(vorlix_rendererIsLocked) failed"},
       {"a draw path without the lock", [] { vorlix_assertRendererLocked(); },
        "VORLIX_ASSERT(vorlix_rendererIsLocked) failed"},
-      {"GL without the lock", [] { vorlix_makeMainContextCurrent(); }, "VORLIX_ASSERT(vorlix_rendererIsLocked) failed"},
+      {"GL without the lock", [] { vorlix_makeMainContextCurrent(); },
+       "VORLIX_ASSERT(vorlix_rendererIsLocked) failed"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(c.misuse(), testing::ExitedWithCode(1), "Assert Failed") << c.what;
@@ -91,8 +92,10 @@ TEST(WindowToGame, ScalesAndClampsToThePicture) {
   for (const Case& c : cases) {
     int32_t x = -7, y = -7;
     vorlix_windowToGameWith(c.mapping, c.windowX, c.windowY, &x, &y);
-    EXPECT_EQ(x, c.gameX) << c.mapping.windowWidth << "x" << c.mapping.windowHeight << " at " << c.windowX << "," << c.windowY;
-    EXPECT_EQ(y, c.gameY) << c.mapping.windowWidth << "x" << c.mapping.windowHeight << " at " << c.windowX << "," << c.windowY;
+    EXPECT_EQ(x, c.gameX) << c.mapping.windowWidth << "x" << c.mapping.windowHeight << " at " << c.windowX
+                          << "," << c.windowY;
+    EXPECT_EQ(y, c.gameY) << c.mapping.windowWidth << "x" << c.mapping.windowHeight << " at " << c.windowX
+                          << "," << c.windowY;
   }
 }
 
@@ -109,8 +112,8 @@ TEST(WindowToGame, UsesTheScreensMappingOnceSet) {
 }
 
 TEST_F(RendererLock, AMappingThatCannotBeRightHalts) {
-  const vorlix_ScreenMapping bad[] = {{0, 600, 800, 0}, {800, 0, 800, 0}, {800, 600, 640, 0}, {800, 600, 800, 300},
-                                      {800, 600, 800, -1}};
+  const vorlix_ScreenMapping bad[] = {
+      {0, 600, 800, 0}, {800, 0, 800, 0}, {800, 600, 640, 0}, {800, 600, 800, 300}, {800, 600, 800, -1}};
   for (const vorlix_ScreenMapping& m : bad)
     EXPECT_EXIT(vorlix_setScreenMapping(m), testing::ExitedWithCode(1), "Assert Failed")
         << m.windowWidth << "x" << m.windowHeight << " " << m.enlargedWidth << " " << m.letterboxTop;
@@ -121,7 +124,8 @@ TEST_F(RendererLock, AMappingThatCannotBeRightHalts) {
 void KeepLoadedLibraries() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOLOAD | RTLD_NODELETE | RTLD_LAZY);
+        if (info->dlpi_name && *info->dlpi_name)
+          dlopen(info->dlpi_name, RTLD_NOLOAD | RTLD_NODELETE | RTLD_LAZY);
         return 0;
       },
       nullptr);
@@ -133,8 +137,8 @@ void KeepLoadedLibraries() {
 class RendererLockThreads : public ShellTest {};
 
 struct Turn {
-  uint8_t clear;      // the red value this side clears to
-  uint8_t seen = 0;   // the red value it found before clearing
+  uint8_t clear;     // the red value this side clears to
+  uint8_t seen = 0;  // the red value it found before clearing
 };
 
 void DrawTurn(Turn& turn) {

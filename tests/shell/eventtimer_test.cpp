@@ -73,7 +73,12 @@ TEST_F(EventTimer, EventTable) {
   };
   const Case cases[] = {
       {"Alt+Return is dropped", {KeyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT)}, {}, false, false, false},
-      {"Return with the right Alt too", {KeyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT)}, {}, false, false, false},
+      {"Return with the right Alt too",
+       {KeyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT)},
+       {},
+       false,
+       false,
+       false},
       {"Return alone", {KeyEvent(SDL_KEYDOWN, SDLK_RETURN)}, {Key(1, 13)}, false, false, false},
       {"Alt alone", {KeyEvent(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT)}, {Key(1, SDLK_LALT)}, false, false, false},
       {"Ctrl+G is dropped", {KeyEvent(SDL_KEYDOWN, 'g', KMOD_RCTRL)}, {}, false, false, false},
@@ -107,7 +112,12 @@ TEST_F(EventTimer, EventTable) {
        false,
        false},
       {"focus regained", {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}, {}, false, false, true},
-      {"other window events", {WindowEvent(SDL_WINDOWEVENT_MOVED), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, {}, false, false, false},
+      {"other window events",
+       {WindowEvent(SDL_WINDOWEVENT_MOVED), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+       {},
+       false,
+       false,
+       false},
       {"mouse events",
        {MouseMotion(10, 20), MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2), MouseWheel(1)},
        {"4/10/0", "8/1/0", "2048/1/0"},
@@ -289,7 +299,8 @@ TEST_F(QuitRequest, OnTheMainMenuTheProgramEndsWithoutAQuestion) {
     exit(3);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0),
-              testing::AllOf(testing::Not(testing::HasSubstr("asked")), testing::Not(testing::HasSubstr("still running"))));
+              testing::AllOf(testing::Not(testing::HasSubstr("asked")),
+                             testing::Not(testing::HasSubstr("still running"))));
 }
 
 TEST_F(QuitRequest, DuringAGameScreenTheQuestionDecides) {

@@ -1,4 +1,6 @@
 // The input ring: conversions of SDL's keyboard and mouse events, the ring's bounds, take, peek and flush.
+#include "shell/inputmgr.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 
 #include "adventure/advmgr.h"
 #include "render/sdlgraph.h"
-#include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
@@ -132,7 +133,8 @@ TEST_F(InputManagerTest, ClosedOrMissingManagerDropsEveryEvent) {
 }
 
 TEST_F(InputManagerTest, FullRingKeepsTheNewest63) {
-  for (int i = 1; i <= INPUT_RING_SIZE; ++i) ASSERT_EQ(input->QueueKeyboardEvent(KeyEvent(SDL_KEYDOWN, i)), 0);
+  for (int i = 1; i <= INPUT_RING_SIZE; ++i)
+    ASSERT_EQ(input->QueueKeyboardEvent(KeyEvent(SDL_KEYDOWN, i)), 0);
   std::vector<std::string> expected;
   for (int i = 2; i <= INPUT_RING_SIZE; ++i) expected.push_back("1/" + std::to_string(i) + "/0/0/0/0");
   EXPECT_EQ(TakeAll(), expected);
@@ -327,10 +329,22 @@ TEST_F(InputManagerTest, KeypadKeysTranslateToCharacters) {
     int32_t expected;
   };
   const Case cases[] = {
-      {SDLK_KP_DIVIDE, '/'}, {SDLK_KP_MULTIPLY, '*'}, {SDLK_KP_MINUS, '-'}, {SDLK_KP_PLUS, '+'},
-      {SDLK_KP_1, '1'},      {SDLK_KP_5, '5'},        {SDLK_KP_9, '9'},     {SDLK_KP_0, '0'},
-      {SDLK_KP_PERIOD, '.'}, {'a', 'a'},              {255, 255},           {0, 0},
-      {256, 0},              {SDLK_F1, 0},            {SDLK_KP_ENTER, 0},   {SDLK_KP_EQUALS, 0},
+      {SDLK_KP_DIVIDE, '/'},
+      {SDLK_KP_MULTIPLY, '*'},
+      {SDLK_KP_MINUS, '-'},
+      {SDLK_KP_PLUS, '+'},
+      {SDLK_KP_1, '1'},
+      {SDLK_KP_5, '5'},
+      {SDLK_KP_9, '9'},
+      {SDLK_KP_0, '0'},
+      {SDLK_KP_PERIOD, '.'},
+      {'a', 'a'},
+      {255, 255},
+      {0, 0},
+      {256, 0},
+      {SDLK_F1, 0},
+      {SDLK_KP_ENTER, 0},
+      {SDLK_KP_EQUALS, 0},
   };
   for (const Case& c : cases) {
     EventMessage msg{INPUT_KEY_DOWN, c.code, 0, 5, 0, 0, 0, nullptr};
@@ -343,13 +357,15 @@ TEST_F(InputManagerTest, KeypadKeysTranslateToCharacters) {
 TEST_F(InputManagerTest, ScriptedInputGoesInAsGivenAndTakesAreObserved) {
   static std::vector<std::string> observed;
   observed.clear();
-  input->SetTakeObserver([](const EventMessage& m, void* context) {
-    observed.push_back(Show(m) + (context == &observed ? "" : " wrong context"));
-  }, &observed);
+  input->SetTakeObserver(
+      [](const EventMessage& m, void* context) {
+        observed.push_back(Show(m) + (context == &observed ? "" : " wrong context"));
+      },
+      &observed);
   static const char kText[] = "scripted";
   SDL_SetModState(KMOD_LCTRL);  // scripted messages keep their own flags
-  ASSERT_TRUE(input->InjectMessage(EventMessage{INPUT_COMMAND, 10, 30722, 0x200, 3, 4,
-                                                reinterpret_cast<intptr_t>(kText), nullptr}));
+  ASSERT_TRUE(input->InjectMessage(
+      EventMessage{INPUT_COMMAND, 10, 30722, 0x200, 3, 4, reinterpret_cast<intptr_t>(kText), nullptr}));
   ASSERT_TRUE(input->InjectMessage(EventMessage{INPUT_KEY_DOWN, 'k', 0, 0, 0, 0, 0, nullptr}));
   EventMessage msg;
   input->GetInputMessage(msg);

@@ -1,4 +1,6 @@
 // The manager chain: priorities, the answer rules of a run, modal runs and runs in place of another.
+#include "shell/manager.h"
+
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +16,6 @@
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
-#include "shell/manager.h"
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
@@ -35,7 +36,8 @@ class Recording : public Base {
   int Open(int p) override { return failOpen ? 1 : Base::Open(p); }
   int ProcessMessage(EventMessage& msg) override {
     ++calls;
-    gOffers.push_back(label + ":" + std::to_string(msg.type) + (msg.subtype ? "." + std::to_string(msg.subtype) : ""));
+    gOffers.push_back(label + ":" + std::to_string(msg.type) +
+                      (msg.subtype ? "." + std::to_string(msg.subtype) : ""));
     return script ? script(msg, calls) : MSG_NOT_HANDLED;
   }
   std::string label;
@@ -52,7 +54,9 @@ int Command(EventMessage& msg, int32_t subtype, intptr_t value = 0) {
   return MSG_HANDLED_WITH_RESULT;
 }
 
-EventMessage Key(int32_t key) { return EventMessage{INPUT_KEY_DOWN, key, 0, 0, 0, 0, 0, nullptr}; }
+EventMessage Key(int32_t key) {
+  return EventMessage{INPUT_KEY_DOWN, key, 0, 0, 0, 0, 0, nullptr};
+}
 
 std::string Label(baseManager* m) {
   if (auto* s = dynamic_cast<Scripted*>(m)) return s->label;
@@ -181,7 +185,9 @@ TEST_F(ManagerChainTest, RemoveClosesAndUnlinksFromAnyPlace) {
 TEST_F(ManagerChainTest, AnswerRulesOfARun) {
   using Script = std::function<int(EventMessage&, int)>;
   const Script none;
-  const Script leaveOnIdle = [](EventMessage& m, int) { return m.type == INPUT_NONE ? Command(m, SYSCMD_LEAVE) : 0; };
+  const Script leaveOnIdle = [](EventMessage& m, int) {
+    return m.type == INPUT_NONE ? Command(m, SYSCMD_LEAVE) : 0;
+  };
   struct Case {
     const char* what;
     std::vector<EventMessage> typed;
@@ -192,12 +198,25 @@ TEST_F(ManagerChainTest, AnswerRulesOfARun) {
     int32_t result;
   };
   const Case cases[] = {
-      {"an empty pass still offers type 0 to every open manager; the last one's leave ends the run at its end",
-       {}, none, none, leaveOnIdle, false,
-       {"A:0", "B:0", "C:0"}, "A(0) B(1) C(2)", 0},
+      {"an empty pass still offers type 0 to every open manager; the last one's leave ends the run at its "
+       "end",
+       {},
+       none,
+       none,
+       leaveOnIdle,
+       false,
+       {"A:0", "B:0", "C:0"},
+       "A(0) B(1) C(2)",
+       0},
       {"answer 1 ends the offer of that message",
-       {Key('k')}, [](EventMessage& m, int) { return m.type == INPUT_KEY_DOWN ? MSG_HANDLED : 0; }, none, leaveOnIdle, false,
-       {"A:1.107", "A:0", "B:0", "C:0"}, "A(0) B(1) C(2)", 0},
+       {Key('k')},
+       [](EventMessage& m, int) { return m.type == INPUT_KEY_DOWN ? MSG_HANDLED : 0; },
+       none,
+       leaveOnIdle,
+       false,
+       {"A:1.107", "A:0", "B:0", "C:0"},
+       "A(0) B(1) C(2)",
+       0},
       {"answer 2 without the system bit goes on with the rewritten message",
        {Key('k')},
        [](EventMessage& m, int call) -> int {
@@ -205,28 +224,66 @@ TEST_F(ManagerChainTest, AnswerRulesOfARun) {
          m.subtype = 99;
          return MSG_HANDLED_WITH_RESULT;
        },
-       none, leaveOnIdle, false,
-       {"A:1.107", "B:1.99", "C:1.99", "A:0", "B:0", "C:0"}, "A(0) B(1) C(2)", 0},
+       none,
+       leaveOnIdle,
+       false,
+       {"A:1.107", "B:1.99", "C:1.99", "A:0", "B:0", "C:0"},
+       "A(0) B(1) C(2)",
+       0},
       {"a system command of another subtype goes on too",
-       {}, [](EventMessage& m, int call) { return call == 1 ? Command(m, 3) : 0; }, none, leaveOnIdle, false,
-       {"A:0", "B:16384.3", "C:16384.3", "A:0", "B:0", "C:0"}, "A(0) B(1) C(2)", 0},
+       {},
+       [](EventMessage& m, int call) { return call == 1 ? Command(m, 3) : 0; },
+       none,
+       leaveOnIdle,
+       false,
+       {"A:0", "B:16384.3", "C:16384.3", "A:0", "B:0", "C:0"},
+       "A(0) B(1) C(2)",
+       0},
       {"leave: the managers after the leaving one are not offered the message",
-       {}, none, [](EventMessage& m, int) { return Command(m, SYSCMD_LEAVE); }, none, false,
-       {"A:0", "B:0"}, "A(0) B(1) C(2)", 0},
+       {},
+       none,
+       [](EventMessage& m, int) { return Command(m, SYSCMD_LEAVE); },
+       none,
+       false,
+       {"A:0", "B:0"},
+       "A(0) B(1) C(2)",
+       0},
       {"remove: the answering manager goes, the rest of the pass is dropped, the run goes on",
-       {Key('k')}, none, [](EventMessage& m, int) { return Command(m, SYSCMD_REMOVE_MANAGER); }, leaveOnIdle, false,
-       {"A:1.107", "B:1.107", "A:0", "C:0"}, "A(0) C(2)", 0},
-      {"the run ends when the chain is empty",
-       {}, [](EventMessage& m, int) { return Command(m, SYSCMD_REMOVE_MANAGER); },
+       {Key('k')},
+       none,
        [](EventMessage& m, int) { return Command(m, SYSCMD_REMOVE_MANAGER); },
-       [](EventMessage& m, int) { return Command(m, SYSCMD_REMOVE_MANAGER); }, false,
-       {"A:0", "B:0", "C:0"}, "", 0},
+       leaveOnIdle,
+       false,
+       {"A:1.107", "B:1.107", "A:0", "C:0"},
+       "A(0) C(2)",
+       0},
+      {"the run ends when the chain is empty",
+       {},
+       [](EventMessage& m, int) { return Command(m, SYSCMD_REMOVE_MANAGER); },
+       [](EventMessage& m, int) { return Command(m, SYSCMD_REMOVE_MANAGER); },
+       [](EventMessage& m, int) { return Command(m, SYSCMD_REMOVE_MANAGER); },
+       false,
+       {"A:0", "B:0", "C:0"},
+       "",
+       0},
       {"leave with a result",
-       {}, none, [](EventMessage& m, int) { return Command(m, SYSCMD_LEAVE_WITH_RESULT, 30721); }, none, false,
-       {"A:0", "B:0"}, "A(0) B(1) C(2)", 30721},
+       {},
+       none,
+       [](EventMessage& m, int) { return Command(m, SYSCMD_LEAVE_WITH_RESULT, 30721); },
+       none,
+       false,
+       {"A:0", "B:0"},
+       "A(0) B(1) C(2)",
+       30721},
       {"a suspended manager is skipped",
-       {Key('s')}, none, none, leaveOnIdle, true,
-       {"A:1.115", "C:1.115", "A:0", "C:0"}, "A(0) B(1) C(2)", 0},
+       {Key('s')},
+       none,
+       none,
+       leaveOnIdle,
+       true,
+       {"A:1.115", "C:1.115", "A:0", "C:0"},
+       "A(0) B(1) C(2)",
+       0},
   };
   for (const Case& c : cases) {
     ManagerChain fresh;
@@ -277,9 +334,9 @@ TEST_F(ManagerChainTest, ModalRunAnswersItsResultAndLeavesTheMainChainAsItWas) {
   };
   chain.Run();
   EXPECT_EQ(answer, 30721);
-  EXPECT_EQ(gOffers, (std::vector<std::string>{"mouse:0", "window:0", "A:0",                        // main pass
-                                               "mouse:0", "window:0", "M:0", "M priority 3",      // modal run
-                                               "mouse:0", "window:0", "A:0"}));                   // main again
+  EXPECT_EQ(gOffers, (std::vector<std::string>{"mouse:0", "window:0", "A:0",                  // main pass
+                                               "mouse:0", "window:0", "M:0", "M priority 3",  // modal run
+                                               "mouse:0", "window:0", "A:0"}));               // main again
   EXPECT_TRUE(Snapshot(chain) == before);
   EXPECT_EQ(Describe(chain), "mouse(0) window(1) A(2)");
   EXPECT_EQ(modal.open, MANAGER_CLOSED);
@@ -332,9 +389,9 @@ TEST_F(ManagerChainTest, InPlaceRunTakesTheCurrentManagersPlaceAndRestoresIt) {
   EXPECT_EQ(Describe(chain), "mouse(0) window(1) B(3) A(4)") << "A comes back behind the others";
   EXPECT_EQ(inPlace.open, MANAGER_CLOSED);
   // B was behind A when A started the run in its place: the outer pass ended with A.
-  EXPECT_EQ(gOffers, (std::vector<std::string>{"mouse:1.107", "window:1.107", "A:1.107",
-                                               "mouse:0", "window:0", "B:0", "T:0",
-                                               "mouse:0", "window:0", "B:0", "A:0"}));
+  EXPECT_EQ(gOffers,
+            (std::vector<std::string>{"mouse:1.107", "window:1.107", "A:1.107", "mouse:0", "window:0", "B:0",
+                                      "T:0", "mouse:0", "window:0", "B:0", "A:0"}));
 }
 
 TEST_F(ManagerChainTest, InPlaceOfTheAdventureManagerSuspendsIt) {
@@ -342,7 +399,9 @@ TEST_F(ManagerChainTest, InPlaceOfTheAdventureManagerSuspendsIt) {
   hooks.clear();
   Recording<advManager> adventure("adv");
   gpAdvManager = &adventure;
-  gShellHooks.suspendAdventure = [] { hooks.push_back("suspend, open " + std::to_string(gpAdvManager->open)); };
+  gShellHooks.suspendAdventure = [] {
+    hooks.push_back("suspend, open " + std::to_string(gpAdvManager->open));
+  };
   gShellHooks.resumeAdventure = [] { hooks.push_back("resume, open " + std::to_string(gpAdvManager->open)); };
   ASSERT_EQ(StartManagers(), 0);
   chain.Add(&adventure);
@@ -366,9 +425,8 @@ TEST_F(ManagerChainTest, InPlaceOfTheAdventureManagerSuspendsIt) {
   EXPECT_EQ(hooks, (std::vector<std::string>{"suspend, open 2", "resume, open 1"}));
   EXPECT_EQ(currentAfter, &adventure);
   EXPECT_EQ(Describe(chain), "mouse(0) window(1) adv(2)");
-  EXPECT_EQ(gOffers, (std::vector<std::string>{"mouse:1.116", "window:1.116", "adv:1.116",
-                                               "mouse:0", "window:0", "T:0",
-                                               "mouse:0", "window:0", "adv:0"}));
+  EXPECT_EQ(gOffers, (std::vector<std::string>{"mouse:1.116", "window:1.116", "adv:1.116", "mouse:0",
+                                               "window:0", "T:0", "mouse:0", "window:0", "adv:0"}));
 }
 
 TEST_F(ManagerChainTest, StopManagersRemovesEveryManagerAndClosesInput) {
@@ -383,7 +441,8 @@ TEST_F(ManagerChainTest, StopManagersRemovesEveryManagerAndClosesInput) {
   StopManagers();
   EXPECT_EQ(chain.first, nullptr);
   EXPECT_EQ(chain.last, nullptr);
-  for (baseManager* m : std::initializer_list<baseManager*>{&mouse, &window, &adventure, &a, &sound, input.get()})
+  for (baseManager* m :
+       std::initializer_list<baseManager*>{&mouse, &window, &adventure, &a, &sound, input.get()})
     EXPECT_EQ(m->open, MANAGER_CLOSED) << m->name;
   EXPECT_TRUE(gSoundOff);
   EventMessage msg;

@@ -9,7 +9,9 @@ std::atomic<uint32_t> gNow{0};
 std::atomic<uint32_t> gSleeps{0};
 std::atomic<uint32_t> gSlept{0};
 
-uint32_t Ticks() { return gNow.load(); }
+uint32_t Ticks() {
+  return gNow.load();
+}
 void Sleep(uint32_t milliseconds) {
   gSleeps.fetch_add(1);
   gSlept.fetch_add(milliseconds);
@@ -30,8 +32,18 @@ VirtualClock::~VirtualClock() {
   vorlix_setSleepFunction(nullptr);
 }
 
-void VirtualClock::Set(uint32_t now) { gNow = now; }
-void VirtualClock::Advance(uint32_t milliseconds) { gNow.fetch_add(milliseconds); }
-uint32_t VirtualClock::Now() const { return gNow.load(); }
-uint32_t VirtualClock::SleepCount() const { return gSleeps.load(); }
-uint32_t VirtualClock::SleptMilliseconds() const { return gSlept.load(); }
+void VirtualClock::Set(uint32_t now) {
+  gNow = now;
+}
+void VirtualClock::Advance(uint32_t milliseconds) {
+  gNow.fetch_add(milliseconds);
+}
+uint32_t VirtualClock::Now() const {
+  return gNow.load();
+}
+uint32_t VirtualClock::SleepCount() const {
+  return gSleeps.load();
+}
+uint32_t VirtualClock::SleptMilliseconds() const {
+  return gSlept.load();
+}
