@@ -13,8 +13,11 @@
 #include "render/resourcemanager.h"
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
+#include "shell/kblinux.h"
+#include "shell/manager.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
+#include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 #include "town/townmgr.h"
@@ -99,12 +102,16 @@ void ExitGame(const char* message) {
     fprintf(stderr, "Message: %s\n", message);
   }
   // Insertion points, in exit order: free the artifact valuation table; release the main driver's fonts
-  // and the player palette; EndNetworkGame; StopManagers; CloseVideo and close the sound manager;
-  // release the network notification samples.
+  // and the player palette; EndNetworkGame.
+  if (gpManagerChain) StopManagers();
+  // Insertion point: CloseVideo.
+  if (gpSoundManager) gpSoundManager->Close();
+  // Insertion point: release the network notification samples.
   ResourceManager::ReleaseAll();
   ResourceManager::bitmapArchivesOpen = false;
   ResourceManager::spriteArchivesOpen = false;
   // Insertion points: close the sound archives; free the visibility map.
+  // Destroying the input manager removes the event timer.
   DestroyManagers();
   // The present step will own this stop (vorlix_stopPresenting); until then only the store pump runs.
   vorlix_stopSteamPump();
@@ -119,6 +126,8 @@ void OutOfMemory() {
 }
 
 void ResetShellForTests() {
+  vorlix_resetEventStateForTests();
+  gShellHooks = ShellHooks{};
   gStartupDone = 0;
   gExitInProgress = 0;
   gSoundOff = false;
