@@ -107,6 +107,9 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
 
 bool WriteSampleData(const std::string& root, std::string& error) {
   fs::path data = fs::path(root) / "data";
+  if (!Write(data / SAMPLE_DATA_MARKER, "Written by the Ardentfall sample-data maker; rewritten by each install.\n",
+             error))
+    return false;
   // The HD archives: empty until the HD sheets are drawn; start-up only needs them to open.
   std::string emptyPak = BuildPakArchive({});
   for (const char* factor : {"x2", "x3"}) {
