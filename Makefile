@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps run test bench fuzz clean
+.PHONY: deps run test tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,6 +13,9 @@ build/test/build.ninja: | deps
 
 build/release/build.ninja: | deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARDENT_TESTS=OFF
+
+build/tsan/build.ninja: | deps
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARDENT_TSAN=ON -DARDENT_TESTS=ON
 
 build/bench/build.ninja: | deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DARDENT_TESTS=OFF -DARDENT_BENCH=ON
@@ -25,6 +28,13 @@ test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
 	cd build/test && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The tests that run the timer thread against the game thread, built with ThreadSanitizer.
+TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:RendererLockThreads.*
+tsan: deps build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS) --target ardent_tests
+	cd build/tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./ardent_tests --gtest_filter='$(TSAN_TESTS)'
 
 # Runs the program beside a data folder: the one given by DATA=<folder holding data/>, else the sample
 # data set made in build/release. With no display it runs headless.

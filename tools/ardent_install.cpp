@@ -1,6 +1,7 @@
 // What an installer does before the first start: a data folder beside the program (the sample data set
 // when none is given) and a default "temra.ini" in the user folder when there is none. It never
-// overwrites a user's own configuration nor an existing data folder.
+// overwrites a user's own configuration nor a data folder of its own: only a folder that it wrote itself
+// (marked by SAMPLE_DATA_MARKER) is written again, so the sample data set follows the program as it grows.
 //
 //   ardent_install <program folder>
 #include <cstdio>
@@ -17,13 +18,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string root = argv[1];
-  if (!DirectoryExists(JoinPath(root, "data"))) {
+  std::string data = JoinPath(root, "data");
+  if (!DirectoryExists(data) || FileExists(JoinPath(data, SAMPLE_DATA_MARKER))) {
     std::string error;
     if (!WriteSampleData(root, error)) {
       fprintf(stderr, "ardent_install: %s\n", error.c_str());
       return 1;
     }
     printf("ardent_install: wrote the sample data set into %s/data\n", root.c_str());
+  } else {
+    printf("ardent_install: using the data folder %s\n", data.c_str());
   }
   std::string documents;
   if (!vorlix_documentsFolder(documents)) {

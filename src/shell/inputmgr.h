@@ -1,13 +1,96 @@
-// The input manager: the ring of input messages that the timer thread fills and the game thread
-// drains. Created at start-up, destroyed at the orderly exit.
+// The input manager: the ring of 64 input messages (63 usable: one slot always stays free) that the
+// timer thread fills from SDL's keyboard and mouse events and the game thread takes one at a time.
+// Created at start-up, opened outside the manager chain with priority -1, closed last at the orderly
+// exit; its destructor removes the event timer.
+//
+// Threads: the SDL timer thread converts events (QueueKeyboardEvent, QueueMouseEvent); the game thread
+// posts mouse moves and takes, peeks and flushes. InjectMessage may be called from any thread.
+// The ring lock guards both indexes, every slot and the open flag; the mouse-producer busy flag keeps the
+// two mouse producers from building at once (a message that meets it is dropped, not delayed).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
+#include "shell/eventmessage.h"
 #include "shell/manager.h"
+
+union SDL_Event;
+struct SDL_mutex;
+
+constexpr int INPUT_RING_SIZE = 64;
+
+// The middle-button drag: the anchor in game coordinates (both -1 while no drag is under way) and the
+// adventure map's view origin when the drag started. Written by the timer thread, read by the game
+// thread's drag-scroll step; each value is one atomic word.
+struct InputDragState {
+  std::atomic<int32_t> anchorX{-1};
+  std::atomic<int32_t> anchorY{-1};
+  std::atomic<uint32_t> startOrigin{0};
+};
+extern InputDragState gInputDrag;
 
 class inputManager : public baseManager {
  public:
   inputManager();
+  // Removes the event timer when it exists (waiting until a callback already running has left), then
+  // destroys the ring lock.
   ~inputManager() override;
+
+  // Clears the ring; type 4, priority -1 whatever is asked, name "inputManager". Answers 0.
+  int Open(int priority) override;
+  void Close() override;
+  // The input manager never consumes a message; it only holds them.
+  int ProcessMessage(EventMessage& msg) override;
+
+  // Timer thread. Answer 0 when queued, 1 when not (closed, not an event of the kind).
+  int QueueKeyboardEvent(const SDL_Event& event);
+  int QueueMouseEvent(const SDL_Event& event);
+  // Game thread: a mouse-moved message at the current mouse position (dropped while the other mouse
+  // producer builds one).
+  void PostMouseMoveMessage();
+  // Game thread: clears the record, runs the idle tick and takes the oldest message (type 0 when none is
+  // waiting or the manager is closed). A key down of F2 also flips the HD display preference and switches
+  // the display, when switching is available; the message is still answered.
+  EventMessage& GetInputMessage(EventMessage& msg);
+  // As GetInputMessage without taking the message and without the F2 switch.
+  EventMessage& PeekInputMessage(EventMessage& msg);
+  // Runs the system step, then empties the ring.
+  void FlushInputMessages();
+
+  // Scripted input (tests, tools): appends a message as given, flags included. False while closed.
+  bool InjectMessage(const EventMessage& msg);
+  // Scripted input: called on the game thread with every message GetInputMessage takes from the ring.
+  using TakeObserver = void (*)(const EventMessage& msg, void* context);
+  void SetTakeObserver(TakeObserver observer, void* context);
+
+  // The modifier flags of SDL's current modifier state.
+  static int32_t GetModifierFlags();
+  // Rewrites the key code of a key message in place: keypad keys become their characters, other codes
+  // above 255 become 0.
+  static void TranslateKeypadKey(EventMessage& msg);
+
+ private:
+  // Appends under the ring lock (the oldest message goes when the ring is full); false while closed.
+  bool Append(const EventMessage& msg);
+  bool IsOpenNow();
+  void Lock();
+  void Unlock();
+
+  EventMessage ring[INPUT_RING_SIZE];
+  int32_t readIndex = 0;
+  int32_t writeIndex = 0;
+  std::atomic<int32_t> mouseBusy{0};
+  SDL_mutex* ringLock = nullptr;
+  // Timer thread only: the time of the last queued wheel message.
+  bool wheelQueued = false;
+  uint32_t lastWheelTime = 0;
+  TakeObserver takeObserver = nullptr;
+  void* takeObserverContext = nullptr;
 };
 
 extern inputManager* gpInputManager;
+
+// The timer thread's entries: queue through the input manager; 1 when there is none.
+int QueueKeyboardEvent(const SDL_Event& event);
+int QueueMouseEvent(const SDL_Event& event);

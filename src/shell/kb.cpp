@@ -10,10 +10,14 @@
 #include "frontend/highscore.h"
 #include "game/game.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/resourcemanager.h"
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
+#include "shell/kblinux.h"
+#include "shell/manager.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
+#include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 #include "town/townmgr.h"
@@ -73,9 +77,9 @@ int InitGame() {
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;
+  ResourceManager::SetLocFolder(vorlix_getLocFolder());
+  if (!ResourceManager::Init()) ExitGame("Unable to initialize resources - possible disk problem.");
   // Insertion points, in start-up order, for the steps whose subsystems come later:
-  //  - the resource manager's localized folder (vorlix_getLocFolder) and ResourceManager::Init; failure is
-  //    ExitGame("Unable to initialize resources - possible disk problem.")
   //  - LoadTextTables; failure is ExitGame("Initialization failed!")
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   //  - BuildArtifactEffectTable (the computer player's artifact valuation)
@@ -98,9 +102,16 @@ void ExitGame(const char* message) {
     fprintf(stderr, "Message: %s\n", message);
   }
   // Insertion points, in exit order: free the artifact valuation table; release the main driver's fonts
-  // and the player palette; EndNetworkGame; StopManagers; CloseVideo and close the sound manager;
-  // release the network notification samples; ResourceManager::ReleaseAll; close the sound archives;
-  // free the visibility map.
+  // and the player palette; EndNetworkGame.
+  if (gpManagerChain) StopManagers();
+  // Insertion point: CloseVideo.
+  if (gpSoundManager) gpSoundManager->Close();
+  // Insertion point: release the network notification samples.
+  ResourceManager::ReleaseAll();
+  ResourceManager::bitmapArchivesOpen = false;
+  ResourceManager::spriteArchivesOpen = false;
+  // Insertion points: close the sound archives; free the visibility map.
+  // Destroying the input manager removes the event timer.
   DestroyManagers();
   // The present step will own this stop (vorlix_stopPresenting); until then only the store pump runs.
   vorlix_stopSteamPump();
@@ -115,6 +126,8 @@ void OutOfMemory() {
 }
 
 void ResetShellForTests() {
+  vorlix_resetEventStateForTests();
+  gShellHooks = ShellHooks{};
   gStartupDone = 0;
   gExitInProgress = 0;
   gSoundOff = false;

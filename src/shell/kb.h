@@ -24,5 +24,6 @@ void OutOfMemory();
 extern uint8_t gAudioUnavailable;
 extern uint32_t gStartupStatus;
 
-// Puts the shell's start-up state back (start-up-done and exit-in-progress flags). Tests only.
+// Puts the shell's start-up state back (start-up-done and exit-in-progress flags, the event flags, the
+// hooks). Tests only.
 void ResetShellForTests();

@@ -1,24 +1,250 @@
 #include "shell/kblinux.h"
 
 #include <SDL.h>
-
-#include <cstdlib>
-#include <ctime>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+#include "adventure/advmgr.h"
 #include "base/files.h"
 #include "base/random.h"
+#include "combat/combatmgr.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "platform/ticks.h"
+#include "render/sdlgraph.h"
+#include "render/soundmgr_linux.h"
+#include "shell/inputmgr.h"
 #include "shell/kb.h"
+#include "shell/manager.h"
+#include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "town/townmgr.h"
 
 namespace {
+
+// The message box's answer for Yes.
+constexpr int ANSWER_YES = 30725;
+
+std::atomic<bool> gQuitRequest{false};
+std::atomic<bool> gFullRedraw{false};
+std::atomic<bool> gPaused{false};
+std::atomic<bool> gAudioPause{false};
+std::atomic<bool> gGameActive{true};
+std::atomic<uint32_t> gPauseStart{0};
+std::atomic<uint32_t> gTotalPausedTime{0};
+// Game thread only: whether the audio is paused now.
+bool gAudioPaused = false;
+
+std::atomic<int> gEventTimer{0};
+// Held for the whole of each callback; the timer's removal takes it to wait for a running one.
+std::mutex gCallbackLock;
+std::atomic<bool> gCallbacksStopped{false};
 
 // A folder counts as missing when it can't be opened for reading and writing.
 void EnsureFolder(const std::string& path) {
   if (access(path.c_str(), R_OK | W_OK) != 0) MakeDirectories(path);
 }
 
+bool NetworkGame() {
+  return gShellHooks.networkGame && gShellHooks.networkGame();
+}
+
+bool GameScreenOpen() {
+  return (gpAdvManager && gpAdvManager->open) || (gpCombatManager && gpCombatManager->open) ||
+         (gpTownManager && gpTownManager->open);
+}
+
+void PumpSdlEvents() {
+  vorlix_lockRenderer();
+  SDL_PumpEvents();
+  vorlix_unlockRenderer();
+}
+
+void HandleKeyDown(const SDL_Event& event) {
+  const SDL_Keycode key = event.key.keysym.sym;
+  const uint16_t mod = event.key.keysym.mod;
+  if (key == SDLK_RETURN && (mod & KMOD_ALT)) return;
+  if (key == SDLK_g && (mod & KMOD_CTRL)) return;
+  if (key == SDLK_z && (mod & KMOD_CTRL)) {
+    if (SDL_Window* window = vorlix_getWindow()) {
+      vorlix_lockRenderer();
+      SDL_MinimizeWindow(window);
+      vorlix_unlockRenderer();
+    }
+    vorlix_enterPause();
+    return;
+  }
+  if (key == SDLK_PRINTSCREEN || key == SDLK_F13) return;
+  QueueKeyboardEvent(event);
+}
+
 }  // namespace
+
+uint32_t vorlix_eventTimerCallback(uint32_t interval, void*) noexcept {
+  std::lock_guard<std::mutex> guard(gCallbackLock);
+  if (gCallbacksStopped) return interval;
+  // Insertion point: skLinx::ProcessAll, the network link tasks.
+  PumpSdlEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    vorlix_handleTimerEvent(event);
+  // Insertion point: vorlix_presentFrame, the screen layer's present step. It takes the renderer lock and
+  // makes the GL context current on this thread itself (vorlix_makeMainContextCurrent).
+  vorlix_steamUpdate();
+  return interval;
+}
+
+void vorlix_handleTimerEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      gQuitRequest = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_ENTER)
+        vorlix_leavePause();
+      else if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+        vorlix_enterPause();
+      else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        gFullRedraw = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event);
+      break;
+    case SDL_KEYUP:
+      QueueKeyboardEvent(event);
+      break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      QueueMouseEvent(event);
+      break;
+    default:
+      break;
+  }
+}
+
+void vorlix_enterPause() {
+  if (NetworkGame()) {
+    gAudioPause = true;
+    return;
+  }
+  if (gPaused) return;
+  gPaused = true;
+  gAudioPause = true;
+  gGameActive = false;
+  vorlix_logMessage(3, "entering pause\n");
+  gPauseStart = vorlix_getTicks();
+}
+
+void vorlix_leavePause() {
+  if (gPaused) {
+    gPaused = false;
+    gAudioPause = false;
+    gGameActive = true;
+    vorlix_logMessage(3, "leaving pause\n");
+    gTotalPausedTime += vorlix_getTicks() - gPauseStart;
+    vorlix_logMessage(3, "pause : %i ms\n", static_cast<int>(gTotalPausedTime.load()));
+  } else if (NetworkGame()) {
+    gAudioPause = false;
+  }
+}
+
+void vorlix_startEventTimer() {
+  {
+    std::lock_guard<std::mutex> guard(gCallbackLock);
+    gCallbacksStopped = false;
+  }
+  gEventTimer = SDL_AddTimer(EVENT_TIMER_INTERVAL_MS, vorlix_eventTimerCallback, nullptr);
+  VORLIX_ASSERT(vorlix_getEventTimer() != 0);
+}
+
+int vorlix_getEventTimer() {
+  return gEventTimer;
+}
+
+void vorlix_stopEventTimerCallbacks() {
+  std::lock_guard<std::mutex> guard(gCallbackLock);
+  gCallbacksStopped = true;
+}
+
+void vorlix_forgetEventTimer() {
+  gEventTimer = 0;
+}
+
+void vorlix_processSystemEvents() {
+  if (gFullRedraw && !(gShellHooks.loadingScreenUp && gShellHooks.loadingScreenUp())) {
+    gFullRedraw = false;
+    if (gShellHooks.fullRedraw) gShellHooks.fullRedraw();
+  }
+
+  const bool soundOn = !gSoundOff;
+  if ((gPaused || gAudioPause) && !gAudioPaused) {
+    gAudioPaused = true;
+    if (soundOn && gShellHooks.setAudioPaused) gShellHooks.setAudioPaused(true);
+  } else if (!gPaused && !gAudioPause && gAudioPaused) {
+    if (soundOn && gShellHooks.setAudioPaused) gShellHooks.setAudioPaused(false);
+    gAudioPaused = false;
+  }
+
+  PumpSdlEvents();
+
+  if (gQuitRequest.exchange(false)) {
+    if (!GameScreenOpen() || !gShellHooks.confirmQuit || gShellHooks.confirmQuit() == ANSWER_YES)
+      ExitGame(nullptr);
+  }
+
+  if (gInputDrag.anchorX >= 0 && gShellHooks.dragScroll) gShellHooks.dragScroll();
+}
+
+int32_t vorlix_waitUntil(uint32_t deadline) {
+  while (static_cast<int32_t>(vorlix_getTicks() - deadline) < 0) {
+    vorlix_sleep(10);
+    vorlix_processSystemEvents();
+    RunIdleTick();
+  }
+  return static_cast<int32_t>(vorlix_getTicks() - deadline);
+}
+
+int32_t vorlix_delay(uint32_t milliseconds) {
+  return vorlix_waitUntil(vorlix_getTicks() + milliseconds);
+}
+
+bool vorlix_isPaused() {
+  return gPaused;
+}
+bool vorlix_isGameActive() {
+  return gGameActive;
+}
+uint32_t vorlix_getTotalPausedTime() {
+  return gTotalPausedTime;
+}
+bool vorlix_isAudioPaused() {
+  return gAudioPaused;
+}
+bool vorlix_isQuitRequested() {
+  return gQuitRequest;
+}
+bool vorlix_isFullRedrawPending() {
+  return gFullRedraw;
+}
+
+void vorlix_resetEventStateForTests() {
+  gQuitRequest = false;
+  gFullRedraw = false;
+  gPaused = false;
+  gAudioPause = false;
+  gGameActive = true;
+  gPauseStart = 0;
+  gTotalPausedTime = 0;
+  gAudioPaused = false;
+  gInputDrag.anchorX = -1;
+  gInputDrag.anchorY = -1;
+  gInputDrag.startOrigin = 0;
+}
 
 int ProgramMain(int argc, char** argv) {
   vorlix_startUp(argc, argv);
@@ -55,8 +281,11 @@ int ProgramMain(int argc, char** argv) {
   SRand(static_cast<uint32_t>(time(nullptr)));
 
   if (!InitGame()) return 1;
-  // Insertion points, in start-up order: InitGraphicsOnce and the combat screen's backing bitmaps; the
-  // 30-millisecond event timer; GameMain, the main driver, which never returns (a return halts).
+  // Insertion point: InitGraphicsOnce and the combat screen's backing bitmaps.
+  vorlix_startEventTimer();
+  // Insertion point: GameMain, the main driver, which never returns (a return halts). Its first step,
+  // StartManagers, runs here until the driver takes it over.
+  StartManagers();
   vorlix_logMessage(3, "Start-up complete; the main driver is not built yet.\n");
   ExitGame(nullptr);
   VORLIX_HALT();

@@ -5,6 +5,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mousemgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preferences.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shellhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_alloc.cpp

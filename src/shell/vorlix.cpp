@@ -6,6 +6,7 @@
 #include "platform/crash.h"
 #include "render/PakManager.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_namesets.h"
 #include "shell/vorlix.h"
 
 uint8_t vorlix_tavReport = 0;
@@ -42,7 +43,7 @@ void vorlix_startUp(int argc, char** argv) {
   vorlix_installFatalHandlers(vorlix_unhandledExceptionFilter);
   vorlix_steamInit(argc, argv);
   vorlix_internal::ReserveTrackedBuffers();
-  // Insertion point: vorlix_initLocalizedNameSets (the HD layer's localized and coloured name sets).
+  vorlix_initLocalizedNameSets();
   for (int i = 0; i < argc; ++i) {
     vorlix_logMessage(1, "**** arg%d=%s\n", i, argv[i]);
     if (strcmp(argv[i], "--TAVreport") == 0) vorlix_tavReport = 1;

@@ -1,3 +1,10 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PakManager_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock_test.cpp
+)
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/lodfile_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/palette_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resourcemanager_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textresource_test.cpp
 )

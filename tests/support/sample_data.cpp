@@ -1,10 +1,14 @@
 #include "support/sample_data.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "support/lod_writer.h"
 #include "support/pak_writer.h"
+#include "support/palette_writer.h"
+#include "support/text_table_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +29,87 @@ bool Write(const fs::path& path, const std::string& bytes, std::string& error) {
 
 const char* const kLanguages[] = {"EN", "FR", "IT", "DE", "ES", "PL", "RU"};
 
+using Rgb = std::array<uint8_t, 3>;
+
+// Colours 0 to 9 are reserved: the transparent key, four shadow steps and the outline colours.
+void ReservedColours(PaletteColours& p) {
+  p[0] = {0, 255, 255};
+  for (int i = 1; i <= 4; ++i) p[i] = {0, 0, static_cast<uint8_t>(i * 16)};
+  for (int i = 5; i <= 9; ++i) p[i] = {255, static_cast<uint8_t>(175 + i * 8), 0};
+}
+
+// The game palette: a 6 x 6 x 6 colour cube, then a ramp of greys.
+PaletteColours GamePalette() {
+  PaletteColours p{};
+  ReservedColours(p);
+  int i = 10;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b)
+        p[i++] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51), static_cast<uint8_t>(b * 51)};
+  for (int k = 0; i < 256; ++i, ++k) {
+    uint8_t v = static_cast<uint8_t>(8 + k * 8);
+    p[i] = {v, v, v};
+  }
+  return p;
+}
+
+// The default palette, shown for a missing one: greys only, so that a missing palette is easy to see.
+PaletteColours DefaultPalette() {
+  PaletteColours p{};
+  ReservedColours(p);
+  for (int i = 10; i < 256; ++i) {
+    uint8_t v = static_cast<uint8_t>(i);
+    p[i] = {v, v, v};
+  }
+  return p;
+}
+
+// The player colours: eight ramps of 32 shades, dark to light.
+PaletteColours PlayersPalette() {
+  const Rgb base[8] = {{224, 40, 40},  {40, 80, 224},  {200, 170, 110}, {40, 170, 60},
+                       {240, 140, 30}, {150, 60, 190}, {40, 170, 170},  {230, 150, 140}};
+  PaletteColours p{};
+  for (int player = 0; player < 8; ++player)
+    for (int k = 0; k < 32; ++k)
+      for (int c = 0; c < 3; ++c)
+        p[player * 32 + k][c] = static_cast<uint8_t>(base[player][c] * (k + 8) / 39);
+  return p;
+}
+
+// Each archive names the data set it belongs to, so that a sample archive is never taken for game data.
+LodFixtureEntry SampleSetEntry(const std::string& where) {
+  return {"sampleset.txt", BuildTextTable({"Ardentfall sample data set", where}), 2, false};
+}
+
+// The four LOD archives: the bitmap and sprite archives of the data folder and of every language folder.
+bool WriteLodArchives(const fs::path& data, std::string& error) {
+  std::vector<LodFixtureEntry> bitmaps = {
+      SampleSetEntry("data bitmaps"),
+      {"default.pal", BuildPalEntry(DefaultPalette()), 1, false},
+      {"game.pal", BuildPalEntry(GamePalette()), 1, true},
+      {"Players.pal", BuildPalEntry(PlayersPalette()), 1, true},
+  };
+  if (!Write(data / "z8bitmap.lod", BuildLodArchive(bitmaps), error)) return false;
+  if (!Write(data / "z8sprite.lod", BuildLodArchive({SampleSetEntry("data sprites")}), error)) return false;
+  for (const char* language : kLanguages) {
+    fs::path loc = data / "LOC" / language;
+    std::string name = language;
+    if (!Write(loc / "z8bitmap.lod", BuildLodArchive({SampleSetEntry(name + " bitmaps")}), error))
+      return false;
+    if (!Write(loc / "z8sprite.lod", BuildLodArchive({SampleSetEntry(name + " sprites")}), error))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteSampleData(const std::string& root, std::string& error) {
   fs::path data = fs::path(root) / "data";
+  if (!Write(data / SAMPLE_DATA_MARKER, "Written by the Ardentfall sample-data maker; rewritten by each install.\n",
+             error))
+    return false;
   // The HD archives: empty until the HD sheets are drawn; start-up only needs them to open.
   std::string emptyPak = BuildPakArchive({});
   for (const char* factor : {"x2", "x3"}) {
@@ -40,7 +121,7 @@ bool WriteSampleData(const std::string& root, std::string& error) {
       }
     }
   }
-  return true;
+  return WriteLodArchives(data, error);
 }
 
 std::string DefaultConfigText() {

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The file that marks a data folder as the sample data set written by WriteSampleData.
+constexpr const char* SAMPLE_DATA_MARKER = ".ardent-sample-data";
+
 // Writes "<root>/data/..." (archives of both HD factors, every language folder). False with a reason
 // when a file can't be written.
 bool WriteSampleData(const std::string& root, std::string& error);

@@ -1,5 +1,7 @@
 #include "support/shell_fixture.h"
 
+#include <vector>
+
 #include "shell/kb.h"
 #include "shell/vorlix.h"
 #include "support/sample_data.h"
@@ -21,4 +23,11 @@ void ShellTest::WriteConfig(const std::string& text) {
 void ShellTest::WriteSampleDataHere() {
   std::string error;
   ASSERT_TRUE(WriteSampleData(home.root(), error)) << error;
+}
+
+void ShellTest::StartPortLayer() {
+  std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  vorlix_startUp(static_cast<int>(args.size()), argv.data());
 }

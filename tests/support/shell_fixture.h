@@ -16,6 +16,9 @@ class ShellTest : public testing::Test {
   void WriteConfig(const std::string& text);
   // Writes the sample data set into the working directory.
   void WriteSampleDataHere();
+  // Runs the port start-up as the program does (with "--forceANGLE"), so that the orderly exit can run
+  // to its end. Needs the sample data set and a configuration file.
+  static void StartPortLayer();
 
   TempHome home;
 };

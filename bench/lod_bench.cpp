@@ -1,0 +1,75 @@
+// Reading every entry of a large LOD archive (each found by name, inflated and copied out) against
+// inflating the same zlib streams directly: the ratio is the reader's own cost (lookup, file reads,
+// buffers).
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+
+#include "render/lodfile.h"
+#include "support/lod_writer.h"
+#include "support/pak_writer.h"
+
+namespace {
+
+constexpr int kEntries = 512;
+constexpr size_t kEntrySize = 32 * 1024;
+
+// Bitmap-like entries: runs of a few colours with some noise, which deflate about as well as real art.
+const std::vector<LodFixtureEntry>& Entries() {
+  static const std::vector<LodFixtureEntry> entries = [] {
+    std::vector<LodFixtureEntry> out;
+    uint32_t noise = 12345;
+    for (int i = 0; i < kEntries; ++i) {
+      std::string bytes(kEntrySize, '\0');
+      for (size_t k = 0; k < bytes.size(); ++k) {
+        noise = noise * 1103515245u + 12345u;
+        bytes[k] = static_cast<char>(((k / 64 + static_cast<size_t>(i)) % 16) + ((noise >> 28) == 0 ? 1 : 0));
+      }
+      char name[16];
+      snprintf(name, sizeof name, "ENTRY%04d.PCX", i);
+      out.push_back({name, bytes, 16, true});
+    }
+    return out;
+  }();
+  return entries;
+}
+
+void BM_LodReadEveryEntry(benchmark::State& state) {
+  std::string bytes = BuildLodArchive(Entries());
+  LODFile lod;
+  lod.OpenStream(fmemopen(bytes.data(), bytes.size(), "rb"), "bench.lod");
+  std::vector<std::string> names;
+  for (const LODEntry& e : lod.Entries()) names.push_back(e.name);
+  std::string out(kEntrySize, '\0');
+  for (auto _ : state) {
+    for (const std::string& name : names) {
+      lod.SeekEntry(name.c_str());
+      lod.ResetRead();
+      if (lod.Read(out.data(), static_cast<int32_t>(kEntrySize)) != 0) state.SkipWithError("read failed");
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntries *
+                          static_cast<int64_t>(kEntrySize));
+}
+BENCHMARK(BM_LodReadEveryEntry);
+
+void BM_LodZlibInflateOnly(benchmark::State& state) {
+  std::vector<std::string> streams;
+  for (const LodFixtureEntry& e : Entries()) streams.push_back(ZlibCompress(e.bytes));
+  std::string out(kEntrySize, '\0');
+  for (auto _ : state) {
+    for (const std::string& s : streams) {
+      uLongf length = out.size();
+      uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(s.data()),
+                 s.size());
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntries *
+                          static_cast<int64_t>(kEntrySize));
+}
+BENCHMARK(BM_LodZlibInflateOnly);
+
+}  // namespace
