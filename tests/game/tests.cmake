@@ -1,4 +1,5 @@
 list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/army_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/artifact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creature_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creaturebank_test.cpp
