@@ -17,12 +17,10 @@ constexpr int FACTION_COUNT = 8;
 constexpr int FACTION_NEUTRAL = -1;
 
 // The flag bits that the rules of the game state read; the battle reads the others.
-enum : uint32_t {
-  CREATURE_SHOOTS = 0x4,
-  CREATURE_WAR_MACHINE = 0x40,
-  CREATURE_NO_MORALE = 0x20000,
-  CREATURE_UNDEAD = 0x40000,
-};
+constexpr uint32_t CREATURE_SHOOTS = 0x4;
+constexpr uint32_t CREATURE_WAR_MACHINE = 0x40;
+constexpr uint32_t CREATURE_NO_MORALE = 0x20000;
+constexpr uint32_t CREATURE_UNDEAD = 0x40000;
 
 struct type_creature {
   int32_t faction = FACTION_NEUTRAL;  // 0..7, -1 neutral
