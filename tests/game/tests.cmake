@@ -5,5 +5,6 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/creaturebank_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tableloaders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables_test.cpp
 )
