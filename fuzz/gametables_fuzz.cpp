@@ -40,7 +40,9 @@ void Armies(const uint8_t* data, size_t size) {
   }
 }
 
-int NoArtifact(int) { return -1; }
+int NoArtifact(int) {
+  return -1;
+}
 
 void Tables(uint8_t which, const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
@@ -51,14 +53,30 @@ void Tables(uint8_t which, const uint8_t* data, size_t size) {
   TSpreadsheetResource a("fuzz1.txt", static_cast<int32_t>(first.size()), first.data());
   TSpreadsheetResource b("fuzz2.txt", static_cast<int32_t>(second.size()), second.data());
   switch (which) {
-    case 1: FillCreatureTable(a.rows, b.rows); break;
-    case 2: FillArtifactTables(a.rows, b.rows); break;
-    case 3: FillHeroTraits(a.rows, b.rows); break;
-    case 4: FillHeroClasses(a.rows); break;
-    case 5: FillHeroSpecialties(a.rows, b.rows); break;
-    case 6: FillSecondarySkills(a.rows); break;
-    case 7: FillMovementTable(a.rows); break;
-    case 8: FillBallistaTable(a.rows); break;
+    case 1:
+      FillCreatureTable(a.rows, b.rows);
+      break;
+    case 2:
+      FillArtifactTables(a.rows, b.rows);
+      break;
+    case 3:
+      FillHeroTraits(a.rows, b.rows);
+      break;
+    case 4:
+      FillHeroClasses(a.rows);
+      break;
+    case 5:
+      FillHeroSpecialties(a.rows, b.rows);
+      break;
+    case 6:
+      FillSecondarySkills(a.rows);
+      break;
+    case 7:
+      FillMovementTable(a.rows);
+      break;
+    case 8:
+      FillBallistaTable(a.rows);
+      break;
     case 9:
       if (FillCreatureBanks(a.rows)) {
         for (int bank = 0; bank < CREATURE_BANK_COUNT; ++bank) {
@@ -67,17 +85,34 @@ void Tables(uint8_t which, const uint8_t* data, size_t size) {
         }
       }
       break;
-    case 10: FillRegionText(a.rows); break;
-    case 11: FillCampaignHighScoreText(a.rows); break;
-    case 12: FillNeutralBuildingText(a.rows); break;
-    case 13: FillSpecialBuildingText(a.rows); break;
-    case 14: FillDwellingText(a.rows); break;
-    case 15: FillTownNames(a.rows); break;
-    case 16: FillCampaignDialogText(a.rows); break;
-    case 17: FillHelpText(a.rows); break;
+    case 10:
+      FillRegionText(a.rows);
+      break;
+    case 11:
+      FillCampaignHighScoreText(a.rows);
+      break;
+    case 12:
+      FillNeutralBuildingText(a.rows);
+      break;
+    case 13:
+      FillSpecialBuildingText(a.rows);
+      break;
+    case 14:
+      FillDwellingText(a.rows);
+      break;
+    case 15:
+      FillTownNames(a.rows);
+      break;
+    case 16:
+      FillCampaignDialogText(a.rows);
+      break;
+    case 17:
+      FillHelpText(a.rows);
+      break;
     default: {
       TTextResource lines("fuzz.txt", static_cast<int32_t>(size), text);
-      FillLineTable(static_cast<LineTable>(size % (static_cast<size_t>(LineTable::ArrayText) + 1)), lines.lines);
+      FillLineTable(static_cast<LineTable>(size % (static_cast<size_t>(LineTable::ArrayText) + 1)),
+                    lines.lines);
       break;
     }
   }

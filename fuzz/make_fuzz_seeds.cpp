@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "game/army.h"
 #include "support/lod_writer.h"
@@ -26,11 +26,24 @@ static void Seed(const fs::path& dir, const std::string& name, const std::string
 static void GameTableSeeds(const fs::path& dir) {
   std::map<std::string, std::string> tables;
   for (const SampleTextTable& t : SampleTextTables()) tables[t.name] = t.bytes;
-  const std::vector<std::vector<std::string>> readers = {
-      {"crtraits.txt", "crflags.txt"}, {"artraits.txt", "artslots.txt"}, {"hotraits.txt", "hofixed.txt"},
-      {"hctraits.txt"}, {"HeroSpec.txt", "hsfixed.txt"}, {"sstraits.txt"}, {"movement.txt"}, {"ballist.txt"},
-      {"crbanks.txt"}, {"regions.txt"}, {"CampHigh.txt"}, {"bldgneut.txt"}, {"bldgspec.txt"}, {"dwelling.txt"},
-      {"townname.txt"}, {"CampDiag.txt"}, {"Help.txt"}, {"Arraytxt.txt"}};
+  const std::vector<std::vector<std::string>> readers = {{"crtraits.txt", "crflags.txt"},
+                                                         {"artraits.txt", "artslots.txt"},
+                                                         {"hotraits.txt", "hofixed.txt"},
+                                                         {"hctraits.txt"},
+                                                         {"HeroSpec.txt", "hsfixed.txt"},
+                                                         {"sstraits.txt"},
+                                                         {"movement.txt"},
+                                                         {"ballist.txt"},
+                                                         {"crbanks.txt"},
+                                                         {"regions.txt"},
+                                                         {"CampHigh.txt"},
+                                                         {"bldgneut.txt"},
+                                                         {"bldgspec.txt"},
+                                                         {"dwelling.txt"},
+                                                         {"townname.txt"},
+                                                         {"CampDiag.txt"},
+                                                         {"Help.txt"},
+                                                         {"Arraytxt.txt"}};
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string bytes(1, static_cast<char>(i + 1));
     bytes += tables[readers[i][0]];
@@ -55,8 +68,9 @@ static void GameTableSeeds(const fs::path& dir) {
 int main(int argc, char** argv) {
   fs::path root = argc > 1 ? argv[1] : "corpus";
   Seed(root / "pak_fuzz", "empty", BuildPakArchive({}));
-  Seed(root / "pak_fuzz", "two", BuildPakArchive({{"a", "frame 0 0 4 4\n", {std::string(64, 'x')}},
-                                                  {"b", "desc\n", {"page one", std::string(300, 'q')}}}));
+  Seed(root / "pak_fuzz", "two",
+       BuildPakArchive({{"a", "frame 0 0 4 4\n", {std::string(64, 'x')}},
+                        {"b", "desc\n", {"page one", std::string(300, 'q')}}}));
   Seed(root / "prefs_config_fuzz", "config", "\x00" + DefaultConfigText());
   Seed(root / "prefs_config_fuzz", "prefs", std::string("\x01") + std::string(216, '\x01'));
   PaletteColours ramp{};

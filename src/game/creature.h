@@ -52,7 +52,9 @@ extern type_creature gCreatureTable[CREATURE_KIND_COUNT];
 // The native terrain of a faction, indexed by faction + 1 (-1 neutral .. 7).
 extern const int32_t gTownNativeTerrain[FACTION_COUNT + 1];
 
-inline bool IsCreatureKind(int kind) { return kind >= 0 && kind < CREATURE_KIND_COUNT; }
+inline bool IsCreatureKind(int kind) {
+  return kind >= 0 && kind < CREATURE_KIND_COUNT;
+}
 // One of the 56 non-upgraded town creatures: kind 14 x faction + 2 x dwelling.
 bool IsBaseTownCreature(int kind);
 // kind + 1 for a non-upgraded town creature, else -1.

@@ -30,9 +30,9 @@ struct type_hero_traits {
   type_owned_text smallPortrait;  // "HPS<nnn><xx>.PCX"
   type_owned_text largePortrait;  // "HPL<nnn><xx>.PCX"
   int32_t reserved = 0;
-  type_owned_text name;            // hotraits.txt cell 0
-  int32_t creatureLow[3] = {};     // cells 1, 4, 7
-  int32_t creatureHigh[3] = {};    // cells 2, 5, 8
+  type_owned_text name;          // hotraits.txt cell 0
+  int32_t creatureLow[3] = {};   // cells 1, 4, 7
+  int32_t creatureHigh[3] = {};  // cells 2, 5, 8
 };
 
 struct type_hero_class {
@@ -86,9 +86,9 @@ constexpr int HERO_FIXED_MIN_ROWS = 2 + HERO_TRAITS_COUNT;
 constexpr int SPECIALTY_FIXED_MIN_ROWS = 2 + HERO_COUNT;
 
 // One row into one record; false when the row is short.
-bool ParseHeroTraitsRow(type_hero_traits& traits, const TableRow& row);     // 9 cells
-bool ParseHeroFixedRow(type_hero_traits& traits, const TableRow& row);      // 12 cells
-bool ParseHeroClassRow(type_hero_class& heroClass, const TableRow& row);    // 50 cells
+bool ParseHeroTraitsRow(type_hero_traits& traits, const TableRow& row);         // 9 cells
+bool ParseHeroFixedRow(type_hero_traits& traits, const TableRow& row);          // 12 cells
+bool ParseHeroClassRow(type_hero_class& heroClass, const TableRow& row);        // 50 cells
 bool ParseSecondarySkillRow(type_secondary_skill& skill, const TableRow& row);  // 4 cells
 
 // Whole tables from their rows; on any error nothing of the table changes. The specialty texts point

@@ -16,7 +16,9 @@ namespace {
 // What happens to a table resource after its loader read it.
 enum class Keep { Release, ForTheRun };
 
-bool Missing(const char* name) { return TableError("Text table %s is missing.", name); }
+bool Missing(const char* name) {
+  return TableError("Text table %s is missing.", name);
+}
 
 bool WithSpreadsheet(const char* name, Keep keep, const std::function<bool(const SpreadsheetRows&)>& read) {
   TSpreadsheetResource* sheet = ResourceManager::GetSpreadsheet(name);
@@ -30,7 +32,8 @@ bool WithSpreadsheet(const char* name, Keep keep, const std::function<bool(const
 bool WithTwoSpreadsheets(const char* first, const char* second, Keep keepFirst,
                          const std::function<bool(const SpreadsheetRows&, const SpreadsheetRows&)>& read) {
   return WithSpreadsheet(first, keepFirst, [&](const SpreadsheetRows& rows) {
-    return WithSpreadsheet(second, Keep::Release, [&](const SpreadsheetRows& more) { return read(rows, more); });
+    return WithSpreadsheet(second, Keep::Release,
+                           [&](const SpreadsheetRows& more) { return read(rows, more); });
   });
 }
 
@@ -53,28 +56,44 @@ bool LoadArtifactTables() {
   return WithTwoSpreadsheets("artraits.txt", "artslots.txt", Keep::Release, FillArtifactTables);
 }
 
-bool LoadHeroTraits() { return WithTwoSpreadsheets("hotraits.txt", HERO_FIXED_TABLE, Keep::Release, FillHeroTraits); }
+bool LoadHeroTraits() {
+  return WithTwoSpreadsheets("hotraits.txt", HERO_FIXED_TABLE, Keep::Release, FillHeroTraits);
+}
 
-bool LoadHeroClasses() { return WithSpreadsheet("hctraits.txt", Keep::Release, FillHeroClasses); }
+bool LoadHeroClasses() {
+  return WithSpreadsheet("hctraits.txt", Keep::Release, FillHeroClasses);
+}
 
 bool LoadHeroSpecialties() {
   // The specialty texts point into HeroSpec.txt, which therefore stays loaded until the program ends.
   return WithTwoSpreadsheets("HeroSpec.txt", SPECIALTY_FIXED_TABLE, Keep::ForTheRun, FillHeroSpecialties);
 }
 
-bool LoadSecondarySkills() { return WithSpreadsheet("sstraits.txt", Keep::Release, FillSecondarySkills); }
+bool LoadSecondarySkills() {
+  return WithSpreadsheet("sstraits.txt", Keep::Release, FillSecondarySkills);
+}
 
-bool LoadMovementTable() { return WithSpreadsheet("movement.txt", Keep::Release, FillMovementTable); }
+bool LoadMovementTable() {
+  return WithSpreadsheet("movement.txt", Keep::Release, FillMovementTable);
+}
 
 bool LoadBallistaTable() {
   return WithSpreadsheet("ballist.txt", Keep::Release, FillBallistaTable) && LoadMovementTable();
 }
 
-bool LoadCreatureBanks() { return WithSpreadsheet("crbanks.txt", Keep::Release, FillCreatureBanks); }
+bool LoadCreatureBanks() {
+  return WithSpreadsheet("crbanks.txt", Keep::Release, FillCreatureBanks);
+}
 
-bool LoadCampaignButtonText() { return LoadLines(LineTable::CampaignButtons); }
-bool LoadMineEventText() { return LoadLines(LineTable::MineEvents); }
-bool LoadRegionText() { return WithSpreadsheet("regions.txt", Keep::ForTheRun, FillRegionText); }
+bool LoadCampaignButtonText() {
+  return LoadLines(LineTable::CampaignButtons);
+}
+bool LoadMineEventText() {
+  return LoadLines(LineTable::MineEvents);
+}
+bool LoadRegionText() {
+  return WithSpreadsheet("regions.txt", Keep::ForTheRun, FillRegionText);
+}
 
 bool LoadCampaignHighScoreText() {
   if (!WithSpreadsheet("CampHigh.txt", Keep::ForTheRun, FillCampaignHighScoreText)) return false;
@@ -83,25 +102,69 @@ bool LoadCampaignHighScoreText() {
   return true;
 }
 
-bool LoadTerrainNames() { return LoadLines(LineTable::TerrainNames); }
-bool LoadObjectNames() { return LoadLines(LineTable::ObjectNames); }
-bool LoadResourceNames() { return LoadLines(LineTable::ResourceNames); }
-bool LoadMineNames() { return LoadLines(LineTable::MineNames); }
-bool LoadPlayerColorNames() { return LoadLines(LineTable::PlayerColors); }
-bool LoadPrimarySkillNames() { return LoadLines(LineTable::PrimarySkills); }
-bool LoadSkillLevelNames() { return LoadLines(LineTable::SkillLevels); }
-bool LoadNeutralBuildingText() { return WithSpreadsheet("bldgneut.txt", Keep::ForTheRun, FillNeutralBuildingText); }
-bool LoadSpecialBuildingText() { return WithSpreadsheet("bldgspec.txt", Keep::ForTheRun, FillSpecialBuildingText); }
-bool LoadDwellingText() { return WithSpreadsheet("dwelling.txt", Keep::ForTheRun, FillDwellingText); }
-bool LoadTownNames() { return WithSpreadsheet("townname.txt", Keep::ForTheRun, FillTownNames); }
-bool LoadHeroBiographies() { return LoadLines(LineTable::HeroBiographies); }
-bool LoadCastleInfoText() { return LoadLines(LineTable::CastleInfo); }
-bool LoadTavernInfoText() { return LoadLines(LineTable::TavernInfo); }
-bool LoadHallInfoText() { return LoadLines(LineTable::HallInfo); }
-bool LoadTownCommandText() { return LoadLines(LineTable::TownCommands); }
-bool LoadOverviewText() { return LoadLines(LineTable::Overview); }
-bool LoadHeroScreenText() { return LoadLines(LineTable::HeroScreen); }
-bool LoadCampaignDialogText() { return WithSpreadsheet("CampDiag.txt", Keep::ForTheRun, FillCampaignDialogText); }
-bool LoadCreditsText() { return LoadLines(LineTable::Credits); }
-bool LoadHelpText() { return WithSpreadsheet("Help.txt", Keep::ForTheRun, FillHelpText); }
-bool LoadArrayText() { return LoadLines(LineTable::ArrayText); }
+bool LoadTerrainNames() {
+  return LoadLines(LineTable::TerrainNames);
+}
+bool LoadObjectNames() {
+  return LoadLines(LineTable::ObjectNames);
+}
+bool LoadResourceNames() {
+  return LoadLines(LineTable::ResourceNames);
+}
+bool LoadMineNames() {
+  return LoadLines(LineTable::MineNames);
+}
+bool LoadPlayerColorNames() {
+  return LoadLines(LineTable::PlayerColors);
+}
+bool LoadPrimarySkillNames() {
+  return LoadLines(LineTable::PrimarySkills);
+}
+bool LoadSkillLevelNames() {
+  return LoadLines(LineTable::SkillLevels);
+}
+bool LoadNeutralBuildingText() {
+  return WithSpreadsheet("bldgneut.txt", Keep::ForTheRun, FillNeutralBuildingText);
+}
+bool LoadSpecialBuildingText() {
+  return WithSpreadsheet("bldgspec.txt", Keep::ForTheRun, FillSpecialBuildingText);
+}
+bool LoadDwellingText() {
+  return WithSpreadsheet("dwelling.txt", Keep::ForTheRun, FillDwellingText);
+}
+bool LoadTownNames() {
+  return WithSpreadsheet("townname.txt", Keep::ForTheRun, FillTownNames);
+}
+bool LoadHeroBiographies() {
+  return LoadLines(LineTable::HeroBiographies);
+}
+bool LoadCastleInfoText() {
+  return LoadLines(LineTable::CastleInfo);
+}
+bool LoadTavernInfoText() {
+  return LoadLines(LineTable::TavernInfo);
+}
+bool LoadHallInfoText() {
+  return LoadLines(LineTable::HallInfo);
+}
+bool LoadTownCommandText() {
+  return LoadLines(LineTable::TownCommands);
+}
+bool LoadOverviewText() {
+  return LoadLines(LineTable::Overview);
+}
+bool LoadHeroScreenText() {
+  return LoadLines(LineTable::HeroScreen);
+}
+bool LoadCampaignDialogText() {
+  return WithSpreadsheet("CampDiag.txt", Keep::ForTheRun, FillCampaignDialogText);
+}
+bool LoadCreditsText() {
+  return LoadLines(LineTable::Credits);
+}
+bool LoadHelpText() {
+  return WithSpreadsheet("Help.txt", Keep::ForTheRun, FillHelpText);
+}
+bool LoadArrayText() {
+  return LoadLines(LineTable::ArrayText);
+}

@@ -74,11 +74,15 @@ TEST_F(ArmyTest, FillEvenlyPutsTheRemainderIntoTheLastSlots) {
     int32_t total;
     std::vector<int> counts;  // -1: empty slot
   };
-  const Case cases[] = {{10, {1, 1, 1, 1, 2, 2, 2}}, {20, {2, 3, 3, 3, 3, 3, 3}}, {3, {0, 0, 0, 0, 1, 1, 1}},
-                        {7, {1, 1, 1, 1, 1, 1, 1}},   {1, {0, 0, 0, 0, 0, 0, 1}},   {0, {-1, -1, -1, -1, -1, -1, -1}},
+  const Case cases[] = {{10, {1, 1, 1, 1, 2, 2, 2}},
+                        {20, {2, 3, 3, 3, 3, 3, 3}},
+                        {3, {0, 0, 0, 0, 1, 1, 1}},
+                        {7, {1, 1, 1, 1, 1, 1, 1}},
+                        {1, {0, 0, 0, 0, 0, 0, 1}},
+                        {0, {-1, -1, -1, -1, -1, -1, -1}},
                         {-4, {-1, -1, -1, -1, -1, -1, -1}},
-                        {std::numeric_limits<int32_t>::max(), {306783378, 306783378, 306783378, 306783378,
-                                                               306783378, 306783378, 306783379}}};
+                        {std::numeric_limits<int32_t>::max(),
+                         {306783378, 306783378, 306783378, 306783378, 306783378, 306783378, 306783379}}};
   for (const Case& c : cases) {
     type_army army = Make({{9, 9}});
     army.FillEvenly(40, c.total);
@@ -97,11 +101,17 @@ TEST_F(ArmyTest, FillEvenlyPutsTheRemainderIntoTheLastSlots) {
 }
 
 TEST_F(ArmyTest, CountsStacksCreaturesAndUndead) {
-  type_army army = Make({E, {10, std::numeric_limits<int32_t>::max()}, E, {11, 5}, {-1, 99}, E,
+  type_army army = Make({E,
+                         {10, std::numeric_limits<int32_t>::max()},
+                         E,
+                         {11, 5},
+                         {-1, 99},
+                         E,
                          {12, std::numeric_limits<int32_t>::max()}});
   EXPECT_TRUE(army.HasCreatures());
   EXPECT_EQ(army.CountStacks(), 3);
-  EXPECT_EQ(army.GetTotalCount(), 2LL * std::numeric_limits<int32_t>::max() + 5) << "empty slots' counts ignored";
+  EXPECT_EQ(army.GetTotalCount(), 2LL * std::numeric_limits<int32_t>::max() + 5)
+      << "empty slots' counts ignored";
   EXPECT_FALSE(army.HasUndead());
   army.kind[5] = 64;  // a lich: undead
   EXPECT_TRUE(army.HasUndead());
@@ -167,9 +177,9 @@ TEST_F(ArmyTest, CountFactionsAndNativeTerrain) {
   const Case cases[] = {
       {{}, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
       {{{0, 1}, {13, 1}}, 1, {0, 2, 0, 0, 0, 0, 0, 0, 0}, 2},
-      {{{0, 1}, {112, 1}}, 2, {1, 1, 0, 0, 0, 0, 0, 0, 0}, -1},  // one faction and a neutral stack
+      {{{0, 1}, {112, 1}}, 2, {1, 1, 0, 0, 0, 0, 0, 0, 0}, -1},            // one faction and a neutral stack
       {{{0, 1}, {118, 1}, {121, 1}}, 1, {0, 1, 0, 0, 0, 0, 0, 0, 0}, -1},  // war machines do not count
-      {{{14, 1}, {0, 1}}, 2, {0, 1, 1, 0, 0, 0, 0, 0, 0}, 2},  // factions 0 and 1 share a terrain
+      {{{14, 1}, {0, 1}}, 2, {0, 1, 1, 0, 0, 0, 0, 0, 0}, 2},              // factions 0 and 1 share a terrain
       {{{28, 1}, E, {42, 1}, {56, 1}, {70, 1}, {84, 1}, {98, 1}}, 6, {0, 0, 0, 1, 1, 1, 1, 1, 1}, -1},
       {{{112, 1}, {117, 1}}, 1, {2, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
       {{{56, 1}, {57, 3}}, 1, {0, 0, 0, 0, 0, 2, 0, 0, 0}, 0},
@@ -198,7 +208,11 @@ TEST_F(ArmyTest, MergeWithFitsUpToSevenKinds) {
     Slots mineAfter, theirsAfter;
   };
   const Case cases[] = {
-      {"into empty slots", {{1, 1}, E, {2, 2}}, {{3, 3}, {1, 4}}, true, {{1, 5}, {3, 3}, {2, 2}, E, E, E, E},
+      {"into empty slots",
+       {{1, 1}, E, {2, 2}},
+       {{3, 3}, {1, 4}},
+       true,
+       {{1, 5}, {3, 3}, {2, 2}, E, E, E, E},
        {E, E, E, E, E, E, E}},
       {"both full, seven kinds in all",
        {{1, 1}, {2, 1}, {1, 1}, {3, 1}, {4, 1}, {1, 1}, {5, 1}},
@@ -218,9 +232,17 @@ TEST_F(ArmyTest, MergeWithFitsUpToSevenKinds) {
        false,
        {{1, 1}, {2, 1}, {1, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}},
        {{7, 1}, {8, 1}, E, E, E, E, E}},
-      {"stacks of no creatures stay behind", {{1, 1}}, {{2, 0}, {3, -2}, {4, 3}}, true,
-       {{1, 1}, {4, 3}, E, E, E, E, E}, {{2, 0}, {3, -2}, E, E, E, E, E}},
-      {"a slot whose count is 0 is taken", {{1, 0}, {2, 2}}, {{3, 3}}, true, {{3, 3}, {2, 2}, E, E, E, E, E},
+      {"stacks of no creatures stay behind",
+       {{1, 1}},
+       {{2, 0}, {3, -2}, {4, 3}},
+       true,
+       {{1, 1}, {4, 3}, E, E, E, E, E},
+       {{2, 0}, {3, -2}, E, E, E, E, E}},
+      {"a slot whose count is 0 is taken",
+       {{1, 0}, {2, 2}},
+       {{3, 3}},
+       true,
+       {{3, 3}, {2, 2}, E, E, E, E, E},
        {E, E, E, E, E, E, E}},
   };
   for (const Case& c : cases) {
@@ -243,11 +265,20 @@ TEST_F(ArmyTest, TakeStrongestFromMovesTheMostValuableStacks) {
     Slots mineAfter, theirsAfter;
   };
   const Case cases[] = {
-      {"room for everything worth more than the weakest", {{1, 5}}, {{2, 3}, {3, 9}, {1, 1}},
-       {{1, 6}, {3, 9}, E, E, E, E, E}, {{2, 3}, E, E, E, E, E, E}},
-      {"an empty army takes the best, then only stacks worth more than its weakest", {}, {{2, 3}, {3, 0}, {4, 1}},
-       {{2, 3}, E, E, E, E, E, E}, {E, {3, 0}, {4, 1}, E, E, E, E}},
-      {"a kind it holds is worth its whole value", {{4, 9}}, {{4, 1}, {2, 1}}, {{4, 10}, E, E, E, E, E, E},
+      {"room for everything worth more than the weakest",
+       {{1, 5}},
+       {{2, 3}, {3, 9}, {1, 1}},
+       {{1, 6}, {3, 9}, E, E, E, E, E},
+       {{2, 3}, E, E, E, E, E, E}},
+      {"an empty army takes the best, then only stacks worth more than its weakest",
+       {},
+       {{2, 3}, {3, 0}, {4, 1}},
+       {{2, 3}, E, E, E, E, E, E},
+       {E, {3, 0}, {4, 1}, E, E, E, E}},
+      {"a kind it holds is worth its whole value",
+       {{4, 9}},
+       {{4, 1}, {2, 1}},
+       {{4, 10}, E, E, E, E, E, E},
        {E, {2, 1}, E, E, E, E, E}},
       {"full: the weakest is exchanged",
        {{1, 5}, {2, 1}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}},
@@ -291,7 +322,8 @@ TEST_F(ArmyTest, ArrangeBySpeedPutsShootersOnAlternateSlots) {
   type_army walkers = Make({E, {31, 1}, E, {30, 2}, {40, 3}});
   Speed(40, 8);
   walkers.ArrangeBySpeed();
-  EXPECT_EQ(Of(walkers), Of(Make({{30, 2}, {31, 1}, {40, 3}, E, E, E, E}))) << "equal speeds keep their order";
+  EXPECT_EQ(Of(walkers), Of(Make({{30, 2}, {31, 1}, {40, 3}, E, E, E, E})))
+      << "equal speeds keep their order";
 }
 
 TEST_F(ArmyTest, SplitArmyStackUsesTheFreeSlotsAboveIt) {
@@ -322,13 +354,30 @@ TEST(QuantityText, BandsAndFormsAreLinesOfTheArrayText) {
     int32_t creatures;
     int band;
   };
-  const Case cases[] = {{-5, 0},  {0, 0},   {4, 0},    {5, 1},    {9, 1},    {10, 2},   {19, 2},
-                        {20, 3},  {49, 3},  {50, 4},   {99, 4},   {100, 5},  {249, 5},  {250, 6},
-                        {499, 6}, {500, 7}, {999, 7},  {1000, 8}, {std::numeric_limits<int32_t>::max(), 8}};
+  const Case cases[] = {{-5, 0},
+                        {0, 0},
+                        {4, 0},
+                        {5, 1},
+                        {9, 1},
+                        {10, 2},
+                        {19, 2},
+                        {20, 3},
+                        {49, 3},
+                        {50, 4},
+                        {99, 4},
+                        {100, 5},
+                        {249, 5},
+                        {250, 6},
+                        {499, 6},
+                        {500, 7},
+                        {999, 7},
+                        {1000, 8},
+                        {std::numeric_limits<int32_t>::max(), 8}};
   for (const Case& c : cases) {
     EXPECT_EQ(GetQuantityBand(c.creatures), c.band) << c.creatures;
     for (int form = 0; form < 3; ++form) {
-      EXPECT_EQ(GetQuantityText(c.creatures, form), "L" + std::to_string(169 + 3 * c.band + form)) << c.creatures;
+      EXPECT_EQ(GetQuantityText(c.creatures, form), "L" + std::to_string(169 + 3 * c.band + form))
+          << c.creatures;
     }
   }
   EXPECT_STREQ(GetQuantityText(1, 0), "L169");
@@ -342,10 +391,10 @@ TEST(ArmySavedForm, GoldenLayoutOf56Bytes) {
   uint8_t bytes[ARMY_SAVED_SIZE];
   army.Serialize(bytes);
   const uint8_t golden[ARMY_SAVED_SIZE] = {
-      0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x79, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
-      0x05, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00,  // kinds
-      0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x03, 0x02, 0x01, 0x07, 0x00, 0x00, 0x00,
-      0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x80, 0x00, 0x00, 0x70, 0x11, 0x01, 0x00,  // counts
+      0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x79, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+      0xFF, 0xFF, 0x05, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00,  // kinds
+      0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x03, 0x02, 0x01, 0x07, 0x00,
+      0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x80, 0x00, 0x00, 0x70, 0x11, 0x01, 0x00,  // counts
   };
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 56), std::vector<uint8_t>(golden, golden + 56));
   ByteReader reader(golden, sizeof golden);
@@ -369,8 +418,9 @@ TEST(ArmySavedForm, RejectsKindsOutsideTheTableAndShortData) {
       ByteReader reader(bytes, sizeof bytes);
       type_army army = before;
       EXPECT_FALSE(army.Deserialize(reader)) << bad;
-      EXPECT_NE(reader.Error().find("slot " + std::to_string(slot) + " holds creature kind " + std::to_string(bad)),
-                std::string::npos)
+      EXPECT_NE(
+          reader.Error().find("slot " + std::to_string(slot) + " holds creature kind " + std::to_string(bad)),
+          std::string::npos)
           << reader.Error();
       EXPECT_EQ(Of(army), Of(before)) << "a failed read changes nothing";
     }
@@ -465,7 +515,8 @@ class MoraleTest : public ArmyTest {
   }
 
   LinesFixture lines_ = LinesFixture::Labelled(ARRAY_TEXT_LINES);
-  SheetFixture neutral_ = SheetFixture::Labelled(28, 2, [](size_t r, size_t) { return "Neutral" + std::to_string(r); });
+  SheetFixture neutral_ =
+      SheetFixture::Labelled(28, 2, [](size_t r, size_t) { return "Neutral" + std::to_string(r); });
   SheetFixture special_ = SheetFixture::Labelled(99, 2, [](size_t r, size_t) {
     return "Special" + std::to_string(r / 11) + "/" + std::to_string(17 + r % 11);
   });
@@ -481,7 +532,9 @@ ArmyHeroInfo Hero(int morale, std::initializer_list<int> worn = {}) {
   return hero;
 }
 
-ArmyTownInfo Town(int faction, uint64_t built, uint64_t usable) { return {faction, built, usable}; }
+ArmyTownInfo Town(int faction, uint64_t built, uint64_t usable) {
+  return {faction, built, usable};
+}
 
 }  // namespace
 
@@ -573,25 +626,97 @@ TEST_F(MoraleTest, MoraleExplanation) {
   };
   const Case cases[] = {
       {"no morale", {{0, 1}}, 0, 0, &hero, nullptr, nullptr, nullptr, true, "[no morale]"},
-      {"stack without morale", {{112, 1}}, 112, 0, &hero, nullptr, nullptr, nullptr, false, "[stack without morale]"},
+      {"stack without morale",
+       {{112, 1}},
+       112,
+       0,
+       &hero,
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
+       "[stack without morale]"},
       {"one faction", {{0, 1}}, 0, 1, nullptr, nullptr, nullptr, nullptr, false, "[one faction]"},
       {"two factions say nothing", {{0, 1}, {14, 1}}, 0, 0, nullptr, nullptr, nullptr, nullptr, false, ""},
-      {"three factions", {{0, 1}, {14, 1}, {28, 1}}, 0, -1, nullptr, nullptr, nullptr, nullptr, false,
+      {"three factions",
+       {{0, 1}, {14, 1}, {28, 1}},
+       0,
+       -1,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
        "[3 factions -1]"},
-      {"five factions count -3", {{0, 1}, {14, 1}, {28, 1}, {42, 1}, {70, 1}}, 0, -3, nullptr, nullptr, nullptr,
-       nullptr, false, "[5 factions -3]"},
+      {"five factions count -3",
+       {{0, 1}, {14, 1}, {28, 1}, {42, 1}, {70, 1}},
+       0,
+       -3,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
+       "[5 factions -3]"},
       {"the hero's text first, undead, archangels, enemy ghost dragons, town buildings",
-       {{56, 1}, {12, 1}, {13, 1}}, 12, 5, &hero, &castle, &dragons, nullptr, false,
+       {{56, 1}, {12, 1}, {13, 1}},
+       12,
+       5,
+       &hero,
+       &castle,
+       &dragons,
+       nullptr,
+       false,
        "<hero morale>[undead][angels Plural13][enemy Plural69]\nNeutral5 +1\nSpecial0/22 +2[rest +2]"},
-      {"angels and bone dragons", {{12, 1}}, 12, 1, nullptr, nullptr, &bone, nullptr, false,
+      {"angels and bone dragons",
+       {{12, 1}},
+       12,
+       1,
+       nullptr,
+       nullptr,
+       &bone,
+       nullptr,
+       false,
        "[one faction][angels Plural12][enemy Plural68]"},
-      {"minotaurs raised to 1", {{78, 1}, {0, 1}, {14, 1}, {28, 1}}, 78, 1, nullptr, nullptr, nullptr, nullptr, false,
+      {"minotaurs raised to 1",
+       {{78, 1}, {0, 1}, {14, 1}, {28, 1}},
+       78,
+       1,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
        "[4 factions -2][minotaurs Plural78]"},
-      {"badge of the enemy hero", {{0, 1}}, 0, 0, nullptr, nullptr, nullptr, &badge, false,
+      {"badge of the enemy hero",
+       {{0, 1}},
+       0,
+       0,
+       nullptr,
+       nullptr,
+       nullptr,
+       &badge,
+       false,
        "[one faction][morale artifact Badge]"},
-      {"badge, shown value differs", {{0, 1}}, 0, 3, &badge, nullptr, nullptr, nullptr, false,
+      {"badge, shown value differs",
+       {{0, 1}},
+       0,
+       3,
+       &badge,
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
        "<hero morale>[one faction][morale artifact Badge][rest +3]"},
-      {"remainder below", {{0, 1}}, 0, -2, &hero, nullptr, nullptr, nullptr, false,
+      {"remainder below",
+       {{0, 1}},
+       0,
+       -2,
+       &hero,
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
        "<hero morale>[one faction][rest -4]"},
   };
   for (const Case& c : cases) {
@@ -628,5 +753,6 @@ TEST_F(MoraleTest, LinesThatDoNotFitTheirArgumentsAreLeftOut) {
   lines_.texts()[113] = "[%s factions]";
   lines_.texts()[120] = "[rest %d %d]";
   ASSERT_TRUE(FillLineTable(LineTable::ArrayText, lines_.lines()));
-  EXPECT_EQ(Make({{0, 1}, {14, 1}, {28, 1}}).BuildMoraleText(0, 3, nullptr, nullptr, nullptr, nullptr, false), "");
+  EXPECT_EQ(Make({{0, 1}, {14, 1}, {28, 1}}).BuildMoraleText(0, 3, nullptr, nullptr, nullptr, nullptr, false),
+            "");
 }

@@ -94,8 +94,8 @@ TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
   for (int b = 0; b < CREATURE_BANK_COUNT; ++b) EXPECT_NE(gCreatureBankTable[b].name.get(), nullptr) << b;
   EXPECT_GT(gMovementBySpeed[20], 0);
   EXPECT_GT(gMovementConstants.seaBase[0], 0);
-  for (const char* const* array : {gTerrainNames, gMineNames, gPlayerColorNames, gResourceNames, gMineEventTexts,
-                                   gCastleInfoTexts, gTavernInfoTexts, gCreditsTexts}) {
+  for (const char* const* array : {gTerrainNames, gMineNames, gPlayerColorNames, gResourceNames,
+                                   gMineEventTexts, gCastleInfoTexts, gTavernInfoTexts, gCreditsTexts}) {
     EXPECT_NE(array[0], nullptr);
     EXPECT_GT(strlen(array[0]), 0u);
   }
@@ -109,7 +109,8 @@ TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
   EXPECT_NE(gDwellingNames[8][13], nullptr);
   EXPECT_NE(gPrimarySkillNames[6], nullptr);
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
-    for (const char* text : gHeroSpecialtyTable[hero].texts) EXPECT_GT(strlen(text), 0u) << "HeroSpec.txt stays loaded";
+    for (const char* text : gHeroSpecialtyTable[hero].texts)
+      EXPECT_GT(strlen(text), 0u) << "HeroSpec.txt stays loaded";
   }
 }
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <vector>
 
-#include "support/lod_writer.h"
 #include "render/vorlix_namesets.h"
+#include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/sample_tables.h"
@@ -114,8 +114,7 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
     std::string name = language;
     std::vector<LodFixtureEntry> languageBitmaps = languageTables;
     languageBitmaps.push_back(SampleSetEntry(name + " bitmaps"));
-    if (!Write(loc / "z8bitmap.lod", BuildLodArchive(languageBitmaps), error))
-      return false;
+    if (!Write(loc / "z8bitmap.lod", BuildLodArchive(languageBitmaps), error)) return false;
     if (!Write(loc / "z8sprite.lod", BuildLodArchive({SampleSetEntry(name + " sprites")}), error))
       return false;
   }
@@ -126,8 +125,8 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
 
 bool WriteSampleData(const std::string& root, std::string& error) {
   fs::path data = fs::path(root) / "data";
-  if (!Write(data / SAMPLE_DATA_MARKER, "Written by the Ardentfall sample-data maker; rewritten by each install.\n",
-             error))
+  if (!Write(data / SAMPLE_DATA_MARKER,
+             "Written by the Ardentfall sample-data maker; rewritten by each install.\n", error))
     return false;
   // The HD archives: empty until the HD sheets are drawn; start-up only needs them to open.
   std::string emptyPak = BuildPakArchive({});

@@ -13,7 +13,9 @@ using Lines = std::vector<std::string>;
 
 const char kStandIn[] = "Ardentfall sample data: stand-in values";
 
-std::string N(long v) { return std::to_string(v); }
+std::string N(long v) {
+  return std::to_string(v);
+}
 
 Lines Numbered(const std::string& prefix, int count, int first = 0) {
   Lines lines;
@@ -29,7 +31,8 @@ std::string CreatureName(int kind) {
 }
 
 bool StandInShooter(int kind) {
-  static const int kShooters[] = {2, 3, 18, 19, 34, 35, 41, 44, 45, 64, 65, 74, 75, 76, 77, 88, 89, 94, 95, 100, 101};
+  static const int kShooters[] = {2,  3,  18, 19, 34, 35, 41, 44, 45,  64, 65,
+                                  74, 75, 76, 77, 88, 89, 94, 95, 100, 101};
   for (int k : kShooters) {
     if (k == kind) return true;
   }
@@ -50,19 +53,19 @@ std::vector<std::string> CreatureRow(int kind) {
   const int l1 = level + 1;
   std::vector<std::string> row = {CreatureName(kind), CreatureName(kind) + "s"};
   for (int r = 0; r < 6; ++r) row.push_back(level == 6 && r == 5 ? "1" : "0");
-  row.push_back(N(50 * l1 * l1 + 25 * upgraded * l1));    // gold
-  row.push_back(N(80 * l1 * l1));                          // combat value
-  row.push_back(N(100 * l1 * l1 + 20 * upgraded * l1));   // army value
+  row.push_back(N(50 * l1 * l1 + 25 * upgraded * l1));   // gold
+  row.push_back(N(80 * l1 * l1));                        // combat value
+  row.push_back(N(100 * l1 * l1 + 20 * upgraded * l1));  // army value
   int growth = level >= 6 ? 1 : 14 - 2 * level;
   row.push_back(N(growth));
   row.push_back(N(growth / 2));
-  row.push_back(N(6 * l1 * l1));                           // hit points
-  row.push_back(N(3 + level + upgraded));                  // speed
-  row.push_back(N(2 + 2 * level + upgraded));              // attack
-  row.push_back(N(1 + 2 * level + upgraded));              // defence
-  row.push_back(N(l1));                                    // damage
+  row.push_back(N(6 * l1 * l1));               // hit points
+  row.push_back(N(3 + level + upgraded));      // speed
+  row.push_back(N(2 + 2 * level + upgraded));  // attack
+  row.push_back(N(1 + 2 * level + upgraded));  // defence
+  row.push_back(N(l1));                        // damage
   row.push_back(N(2 * l1));
-  row.push_back(StandInShooter(kind) ? "12" : "0");        // shots
+  row.push_back(StandInShooter(kind) ? "12" : "0");  // shots
   int group = level >= 6 ? 1 : 20 - 3 * level;
   row.push_back(N(group));
   row.push_back(N(2 * group));
@@ -71,9 +74,11 @@ std::vector<std::string> CreatureRow(int kind) {
 }
 
 std::string CreatureTraits() {
-  Rows rows = {{kStandIn}, {"Singular", "Plural", "Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold"}};
+  Rows rows = {{kStandIn},
+               {"Singular", "Plural", "Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold"}};
   for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
-    while (static_cast<int>(rows.size()) < GetCreatureRow(kind)) rows.push_back({"(group " + N(kind / 14) + ")"});
+    while (static_cast<int>(rows.size()) < GetCreatureRow(kind))
+      rows.push_back({"(group " + N(kind / 14) + ")"});
     rows.push_back(CreatureRow(kind));
   }
   return BuildSpreadsheet(rows);
@@ -104,16 +109,17 @@ std::string ArtifactTraits() {
 }
 
 std::string ArtifactSlots() {
-  Lines names = {"Head",   "Shoulders", "Neck",   "Right hand", "Left hand", "Torso",          "Right ring",
-                 "Left ring", "Feet",   "Misc 1", "Misc 2",     "Misc 3",    "Misc 4",         "Machine 1",
-                 "Machine 2", "Machine 3", "Machine 4", "Spell book"};
+  Lines names = {"Head",       "Shoulders", "Neck",      "Right hand", "Left hand", "Torso",
+                 "Right ring", "Left ring", "Feet",      "Misc 1",     "Misc 2",    "Misc 3",
+                 "Misc 4",     "Machine 1", "Machine 2", "Machine 3",  "Machine 4", "Spell book"};
   Rows rows;
   for (const std::string& name : names) rows.push_back({name});
   return BuildSpreadsheet(rows);
 }
 
 std::string HeroTraits() {
-  Rows rows = {{kStandIn}, {"Name", "Low 1", "High 1", "Kind 1", "Low 2", "High 2", "Kind 2", "Low 3", "High 3"}};
+  Rows rows = {{kStandIn},
+               {"Name", "Low 1", "High 1", "Kind 1", "Low 2", "High 2", "Kind 2", "Low 3", "High 3"}};
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
     rows.push_back({"Hero " + N(hero), "10", "20", "first", "4", "8", "second", "1", "3"});
   }
@@ -121,8 +127,9 @@ std::string HeroTraits() {
 }
 
 std::string HeroFixed() {
-  Rows rows = {{kStandIn}, {"Sex", "Category", "Skill", "Level", "Skill", "Level", "Spell", "Creatures", "", "",
-                            "Small portrait", "Large portrait"}};
+  Rows rows = {{kStandIn},
+               {"Sex", "Category", "Skill", "Level", "Skill", "Level", "Spell", "Creatures", "", "",
+                "Small portrait", "Large portrait"}};
   for (int hero = 0; hero < HERO_TRAITS_COUNT; ++hero) {
     int heroClass = GetTraitsClass(hero);
     int faction = heroClass / 2;
@@ -130,8 +137,9 @@ std::string HeroFixed() {
     char code[3] = {static_cast<char>('A' + heroClass), static_cast<char>('A' + heroClass), 0};
     char portrait[16];
     snprintf(portrait, sizeof portrait, "%03d%s.PCX", hero, code);
-    rows.push_back({N(hero % 2), N(hero % 14), N((heroClass * 3 + hero) % 28), "1", hero % 3 ? "-1" : N(hero % 28 == 7 ? 8 : 7),
-                    hero % 3 ? "0" : "1", book ? N((hero * 7) % 70) : "-1", N(14 * faction), N(14 * faction + 2),
+    rows.push_back({N(hero % 2), N(hero % 14), N((heroClass * 3 + hero) % 28), "1",
+                    hero % 3 ? "-1" : N(hero % 28 == 7 ? 8 : 7), hero % 3 ? "0" : "1",
+                    book ? N((hero * 7) % 70) : "-1", N(14 * faction), N(14 * faction + 2),
                     N(14 * faction + 4), std::string("HPS") + portrait, std::string("HPL") + portrait});
   }
   return BuildSpreadsheet(rows);
@@ -145,8 +153,10 @@ std::string HeroClasses() {
     snprintf(aggression, sizeof aggression, "%.2f", 0.8 + 0.05 * (c % 5));
     std::vector<std::string> row = {"Class " + N(c), aggression};
     for (int v : magic ? std::vector<int>{0, 0, 2, 2} : std::vector<int>{2, 2, 1, 1}) row.push_back(N(v));
-    for (int v : magic ? std::vector<int>{15, 15, 35, 35} : std::vector<int>{35, 35, 15, 15}) row.push_back(N(v));
-    for (int v : magic ? std::vector<int>{20, 20, 30, 30} : std::vector<int>{30, 30, 20, 20}) row.push_back(N(v));
+    for (int v : magic ? std::vector<int>{15, 15, 35, 35} : std::vector<int>{35, 35, 15, 15})
+      row.push_back(N(v));
+    for (int v : magic ? std::vector<int>{20, 20, 30, 30} : std::vector<int>{30, 30, 20, 20})
+      row.push_back(N(v));
     for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) row.push_back(N((s * 3 + c) % 9 + 1));
     for (int f = 0; f < 8; ++f) row.push_back(N(f == c / 2 ? 9 : 4));
     rows.push_back(row);
@@ -157,7 +167,8 @@ std::string HeroClasses() {
 std::string HeroSpecialtyTexts() {
   Rows rows = {{kStandIn}, {"Specialty", "Short", "Description"}};
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
-    rows.push_back({"Specialty " + N(hero), "Spec " + N(hero), "Stand-in specialty of hero " + N(hero) + "."});
+    rows.push_back(
+        {"Specialty " + N(hero), "Spec " + N(hero), "Stand-in specialty of hero " + N(hero) + "."});
   }
   return BuildSpreadsheet(rows);
 }
@@ -272,8 +283,8 @@ std::string ArrayTable() {
   lines[118] = " %s: no morale.";
   lines[119] = " %s: at least +1.";
   lines[120] = " Other: %+d.";
-  const char* words[9] = {"a handful", "a few", "a group", "many", "a crowd", "a host", "a multitude",
-                          "a great multitude", "countless"};
+  const char* words[9] = {"a handful", "a few",       "a group",           "many",     "a crowd",
+                          "a host",    "a multitude", "a great multitude", "countless"};
   for (int band = 0; band < 9; ++band) {
     std::string word = words[band];
     lines[169 + 3 * band] = std::string(1, static_cast<char>(word[0] - 'a' + 'A')) + word.substr(1);
@@ -283,7 +294,9 @@ std::string ArrayTable() {
   return BuildTextTable(lines);
 }
 
-std::string Spreadsheet(const Rows& rows) { return BuildSpreadsheet(rows); }
+std::string Spreadsheet(const Rows& rows) {
+  return BuildSpreadsheet(rows);
+}
 
 Rows OneCell(const Lines& lines) {
   Rows rows;
@@ -313,15 +326,17 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
       {"CampHigh.txt", Spreadsheet([] {
          Rows rows;
-         for (int r = 0; r < 24; ++r) rows.push_back({N(r), "Player " + N(r), "Campaign " + N(r), N(100 + r), N(1000 - r)});
+         for (int r = 0; r < 24; ++r)
+           rows.push_back({N(r), "Player " + N(r), "Campaign " + N(r), N(100 + r), N(1000 - r)});
          return rows;
        }())},
-      {"terrname.txt", BuildTextTable({"Dirt", "Sand", "Grass", "Snow", "Swamp", "Rough", "Subterranean", "Lava",
-                                       "Water", "Rock"})},
+      {"terrname.txt", BuildTextTable({"Dirt", "Sand", "Grass", "Snow", "Swamp", "Rough", "Subterranean",
+                                       "Lava", "Water", "Rock"})},
       {"objnames.txt", BuildTextTable(Numbered("Object", 165))},
-      {"restypes.txt", BuildTextTable({"Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold", "Resources"})},
-      {"minename.txt", BuildTextTable({"Sawmill", "Laboratory", "Ore pit", "Sulfur dune", "Crystal cavern", "Gem pond",
-                                       "Gold mine", "Abandoned mine"})},
+      {"restypes.txt",
+       BuildTextTable({"Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold", "Resources"})},
+      {"minename.txt", BuildTextTable({"Sawmill", "Laboratory", "Ore pit", "Sulfur dune", "Crystal cavern",
+                                       "Gem pond", "Gold mine", "Abandoned mine"})},
       // Lower case on purpose: the loader capitalises the names.
       {"plcolors.txt", BuildTextTable({"red", "blue", "tan", "green", "orange", "purple", "teal", "pink"})},
       {"priskill.txt", BuildTextTable({"Attack", "Defence", "Power", "Knowledge"})},
