@@ -79,7 +79,9 @@ constexpr int SECONDARY_SKILL_MIN_ROWS = 2 + SECONDARY_SKILL_COUNT;
 // come from two tables of its own. hofixed.txt: row 2 + h for the 130 traits records, cells 0 sex,
 // 1 category, 2 and 3 first starting skill and level, 4 and 5 second, 6 starting spell, 7..9 starting
 // creature kinds, 10 and 11 small and large portrait names; a hero of a spell-book class has a spell
-// 0..69, any other hero -1. hsfixed.txt: row 2 + h for the 128 heroes, cell 0 kind, cell 1 subject.
+// 0..69, any other hero -1. hsfixed.txt: row 2 + h for the 128 heroes, cell 0 kind, cell 1 subject (a
+// skill, creature kind, resource or spell in its range). Values outside these ranges fail the load: the
+// rules index tables with them.
 constexpr const char* HERO_FIXED_TABLE = "hofixed.txt";
 constexpr const char* SPECIALTY_FIXED_TABLE = "hsfixed.txt";
 constexpr int HERO_FIXED_MIN_ROWS = 2 + HERO_TRAITS_COUNT;
