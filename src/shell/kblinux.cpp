@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/random.h"
+#include "render/sdlgraph.h"
 #include "shell/kb.h"
 #include "shell/vorlix.h"
 
@@ -16,6 +17,17 @@ namespace {
 // A folder counts as missing when it can't be opened for reading and writing.
 void EnsureFolder(const std::string& path) {
   if (access(path.c_str(), R_OK | W_OK) != 0) MakeDirectories(path);
+}
+
+// ARDENT_SCREENSHOT names a PNG file for the first presented frame; a headless run with no name saves it
+// as "screenshot.png" in the working folder, so that what the screen shows can be looked at.
+void RequestStartupScreenshot() {
+  const char* path = getenv("ARDENT_SCREENSHOT");
+  if (path && *path) {
+    vorlix_requestScreenshot(path);
+  } else if (getenv("ARDENT_HEADLESS")) {
+    vorlix_requestScreenshot("screenshot.png");
+  }
 }
 
 }  // namespace
@@ -55,8 +67,12 @@ int ProgramMain(int argc, char** argv) {
   SRand(static_cast<uint32_t>(time(nullptr)));
 
   if (!InitGame()) return 1;
-  // Insertion points, in start-up order: InitGraphicsOnce and the combat screen's backing bitmaps; the
-  // 30-millisecond event timer; GameMain, the main driver, which never returns (a return halts).
+  RequestStartupScreenshot();
+  InitGraphicsOnce();
+  // Insertion points, in start-up order: the combat screen's backing bitmaps; the 30-millisecond event
+  // timer; GameMain, the main driver, which never returns (a return halts).
+  // Until the event timer presents, the start-up screen is shown (and saved, when asked) once here.
+  vorlix_presentFrame();
   vorlix_logMessage(3, "Start-up complete; the main driver is not built yet.\n");
   ExitGame(nullptr);
   VORLIX_HALT();
