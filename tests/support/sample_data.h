@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Writes "<root>/data/..." (archives of both HD factors, every language folder). False with a reason
+// Writes "<root>/data/..." (archives of both HD factors, every language folder) and the window icon
+// "<root>/icon.png". False with a reason
 // when a file can't be written.
 bool WriteSampleData(const std::string& root, std::string& error);
 
