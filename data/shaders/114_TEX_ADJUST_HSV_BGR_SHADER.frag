@@ -51,9 +51,14 @@ vec3 adjust(vec3 rgb) {
   return hsv2rgb(hsv);
 }
 
+// 1 when the source keeps red and blue exchanged: the hue is worked out on true colours and the result
+// goes back to the source's order before the red/blue exchange of the draw.
+uniform float source_swapped;
+
 void main() {
   vec4 texel = texture2D(texSampler, v_texCoord);
-  vec4 pixel = vec4(adjust(texel.rgb), texel.a) * v_color;
+  vec3 adjusted = adjust(mix(texel.rgb, texel.bgr, source_swapped));
+  vec4 pixel = vec4(mix(adjusted, adjusted.bgr, source_swapped), texel.a) * v_color;
   vec4 result = pixel;
   gl_FragColor = result.bgra;
 }

@@ -70,8 +70,13 @@ vec4 outline(vec4 pixel) {
   return vec4(mix(outlineColor.rgb, pixel.rgb, pixel.a), sum * neighborAlphaFactor);
 }
 
+// 1 when the source keeps red and blue exchanged: the hue is worked out on true colours and the result
+// goes back to the source's order before the red/blue exchange of the draw.
+uniform float source_swapped;
+
 void main() {
   vec4 texel = texture2D(texSampler, v_texCoord);
-  vec4 pixel = vec4(adjust(texel.rgb), texel.a) * v_color;
+  vec3 adjusted = adjust(mix(texel.rgb, texel.bgr, source_swapped));
+  vec4 pixel = vec4(mix(adjusted, adjusted.bgr, source_swapped), texel.a) * v_color;
   gl_FragColor = outline(pixel);
 }

@@ -458,6 +458,9 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
       vorlix_setUniform1(program, "value_adjust", vorlix_valueAdjust);
     }
     if (code & PROGRAM_ADJUST_SAT) vorlix_setUniform1(program, "sat_amount", vorlix_hue);
+    // Hue moves are worked out on true colours, also for a source stored with red and blue exchanged.
+    if (code & (PROGRAM_ADJUST_HSV | PROGRAM_COLORIZE))
+      vorlix_setUniform1(program, "source_swapped", src->channelOrder == 0 ? 1.0f : 0.0f);
     if (code & PROGRAM_COLORIZE) vorlix_setUniform2(program, "HS", options->value1, options->value2);
     int checkOpt = 0;
     for (int bit : {PROGRAM_ADJUST_HSV, PROGRAM_ADJUST_SAT, PROGRAM_GRAY, PROGRAM_COLORIZE})

@@ -268,8 +268,13 @@ TEST_F(Shaders, ColourModesAdjustHueSaturationAndValue) {
     vorlix_hueAdjust = c.hueAdjust;
     vorlix_saturationAdjust = c.saturationAdjust;
     vorlix_valueAdjust = c.valueAdjust;
-    // A BGR source onto the RGB-order target: the adjusting runs on true colours, then the exchange.
-    EXPECT_COLOUR(DrawOne(c.colour, PROGRAM_TEX, SDL_PIXELFORMAT_ABGR8888), c.expected, 2) << c.what;
+    // Sources and targets of both channel orders: the adjusting runs on true colours every time.
+    for (uint32_t src : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {
+      for (uint32_t dst : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+        EXPECT_COLOUR(DrawOne(c.colour, PROGRAM_TEX, src, dst), c.expected, 2)
+            << c.what << ", " << SDL_GetPixelFormatName(src) << " onto " << SDL_GetPixelFormatName(dst);
+      }
+    }
   }
   vorlix_colorMode = 0;
   Vorlix__DrawOptions colorize = Textured();
@@ -282,6 +287,10 @@ TEST_F(Shaders, ColourModesAdjustHueSaturationAndValue) {
   colorize.value1 = 0.0f;
   colorize.value2 = 0.5f;
   EXPECT_COLOUR(DrawOne(0xFF00C000, PROGRAM_TEX | PROGRAM_COLORIZE, SDL_PIXELFORMAT_ABGR8888,
+                        SDL_PIXELFORMAT_ARGB8888, &colorize),
+                0xFFC06060u, 2);
+  // An RGB-order source onto an RGB-order target: no exchange in the draw, still the hue asked for.
+  EXPECT_COLOUR(DrawOne(0xFF00C000, PROGRAM_TEX | PROGRAM_COLORIZE, SDL_PIXELFORMAT_ARGB8888,
                         SDL_PIXELFORMAT_ARGB8888, &colorize),
                 0xFFC06060u, 2);
 }
