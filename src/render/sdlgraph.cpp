@@ -36,6 +36,13 @@ constexpr int kSwitchFrames = 30;
 
 std::atomic<SDL_Window*> gWindow{nullptr};
 std::atomic<SDL_GLContext> gContext{nullptr};
+// The thread that made the graphics, which keeps the context between its draws; the thread the context
+// is current on now (guarded by the renderer lock); whether another thread waits for it.
+std::atomic<SDL_threadID> gGraphicsThread{0};
+SDL_threadID gContextThread = 0;
+std::atomic<bool> gContextWanted{false};
+
+
 bool gGraphicsInitialized = false;
 bool gInitGraphicsCalled = false;
 // The size the window was made with (the configured one).
@@ -79,6 +86,7 @@ int gQueueCount = 0;
 
 std::mutex gScreenshotMutex;
 std::string gScreenshotPath;
+void (*gPresentObserver)() = nullptr;
 
 ScreenCursor* gCursor = nullptr;
 
@@ -165,6 +173,16 @@ void CopyBackbufferToScreenHD(int left, int top, int w, int h) {
   vorlix_endShaderRendering();
 }
 
+// Sleeps in 33 ms steps until the present step has shown that many frames of the switch. Each step
+// takes and releases the renderer lock, which lets the GL context go to the presenting thread.
+void WaitForSwitchFrames(int frames) {
+  while (gSwitchFramesPresented < frames) {
+    vorlix_lockRenderer();
+    vorlix_unlockRenderer();
+    SDL_Delay(33);
+  }
+}
+
 void AppendScreenRect(const SDL_Rect& rect) {
   if (gQueueCount < SCREEN_RECT_QUEUE_SIZE) gQueue[gQueueCount++] = rect;
   gScreenChanged = true;
@@ -212,21 +230,33 @@ SDL_Window* vorlix_getWindow() { return gWindow.load(); }
 SDL_GLContext vorlix_getMainContext() { return gContext.load(); }
 bool vorlix_graphicsInitialized() { return gGraphicsInitialized; }
 
-void vorlix_acquireGLContext() {
-  SDL_Window* window = gWindow.load();
-  SDL_GLContext context = gContext.load();
-  if (!window || !context) return;
-  if (SDL_GL_GetCurrentContext() != context)
-    VORLIX_ASSERT(SDL_GL_MakeCurrent(vorlix_getWindow(), vorlix_getMainContext()) == 0);
+bool vorlix_isGraphicsThread() {
+  const SDL_threadID home = gGraphicsThread.load();
+  return home != 0 && home == SDL_ThreadID();
+}
+
+bool vorlix_tryAcquireGLContext() {
+  VORLIX_ASSERT(vorlix_rendererIsLocked);
+  if (!gWindow.load() || !gContext.load()) return true;
+  const SDL_threadID self = SDL_ThreadID();
+  if (gContextThread == self) return true;
+  if (gContextThread != 0) {
+    // Mesa keeps a context current on one thread at a time: the game thread lets it go at its next unlock.
+    gContextWanted = true;
+    return false;
+  }
+  VORLIX_ASSERT(SDL_GL_MakeCurrent(vorlix_getWindow(), vorlix_getMainContext()) == 0);
+  gContextThread = self;
+  return true;
 }
 
 void vorlix_releaseGLContext() {
   SDL_Window* window = gWindow.load();
-  SDL_GLContext context = gContext.load();
-  if (!window || !context) return;
-  // Mesa keeps a context current on one thread at a time: the other thread can take it only once it
-  // is let go here.
-  if (SDL_GL_GetCurrentContext() == context) SDL_GL_MakeCurrent(window, nullptr);
+  if (!window || gContextThread != SDL_ThreadID()) return;
+  if (vorlix_isGraphicsThread() && !gContextWanted) return;
+  SDL_GL_MakeCurrent(window, nullptr);
+  gContextThread = 0;
+  gContextWanted = false;
 }
 
 void vorlix_initRenderer(SDL_Window* window, Vorlix__Renderer* renderer, SDL_GLContext context) {
@@ -298,8 +328,10 @@ void InitGraphics() {
   if (!context) vorlix_logMessage(3, "no OpenGL ES 2 context: %s\n", SDL_GetError());
   VORLIX_ASSERT(context);
   vorlix_pinGLLibraries();
-  // From here on the renderer lock makes the context current wherever it is needed.
+  // From here on the renderer lock moves the context to whichever thread needs it.
   SDL_GL_MakeCurrent(window, nullptr);
+  gGraphicsThread = SDL_ThreadID();
+  gContextThread = 0;
   gWindow = window;
   gContext = context;
 
@@ -392,11 +424,14 @@ void ShutdownGraphics() {
   vorlix_screenTextureHD = nullptr;
   delete vorlix_renderer;
   vorlix_renderer = nullptr;
+  SDL_GL_MakeCurrent(gWindow.load(), nullptr);
+  gContextThread = 0;
   vorlix_unlockRenderer();
   SDL_Window* window = gWindow.exchange(nullptr);
   SDL_GLContext context = gContext.exchange(nullptr);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
+  gGraphicsThread = 0;
   gGraphicsInitialized = false;
 }
 
@@ -413,7 +448,8 @@ void vorlix_requestScreenshot(const std::string& path) {
 
 void vorlix_presentFrame() {
   vorlix_lockRenderer();
-  if (gPresentStopped || !vorlix_renderer) {
+  // Without the context this tick presents nothing; what changed shows at the next one.
+  if (gPresentStopped || !vorlix_renderer || !vorlix_tryAcquireGLContext()) {
     vorlix_unlockRenderer();
     return;
   }
@@ -466,13 +502,16 @@ void vorlix_presentFrame() {
   if (switching) {
     vorlix_drawSwitchAnimation();
     renderer->setDrawBlendMode(SDL_BLENDMODE_NONE);
-    ++gSwitchFramesPresented;
   }
+  if (gPresentObserver) gPresentObserver();
   if (!screenshot.empty()) SaveWindowPicture(screenshot);
   renderer->present();
+  if (switching) ++gSwitchFramesPresented;
   ++gFramesPresented;
   vorlix_unlockRenderer();
 }
+
+void vorlix_setPresentObserverForTests(void (*observer)()) { gPresentObserver = observer; }
 
 void vorlix_stopPresenting() {
   vorlix_lockRenderer();
@@ -487,9 +526,9 @@ void vorlix_switchHDSD(bool hd, bool fromUI) {
   gSwitchFramesPresented = 0;
   gSwitchLength = kSwitchFrames;
   gSwitching = true;
-  while (gSwitchFramesPresented < kSwitchFrames / 2) SDL_Delay(33);
+  WaitForSwitchFrames(kSwitchFrames / 2);
   gHDMode = hd ? 1 : 0;
-  while (gSwitchFramesPresented < kSwitchFrames) SDL_Delay(33);
+  WaitForSwitchFrames(kSwitchFrames);
   gSwitching = false;
   gScreenChanged = true;
 }
@@ -632,6 +671,7 @@ void vorlix_resetGraphicsForTests() {
   vorlix_switchHDSDLocked = false;
   gbMouseCursorVisible = true;
   gCursor = nullptr;
+  gPresentObserver = nullptr;
   {
     std::lock_guard<std::mutex> lock(gQueueMutex);
     gQueueCount = 0;

@@ -10,8 +10,14 @@
 //
 // Threads and locks:
 // - The renderer lock serialises every use of the one GL context between the game thread and the timer
-//   thread; whoever takes it makes the context current on its own thread and lets it go before
-//   releasing the lock. It is not re-entrant: taking it twice, or releasing it unheld, halts.
+//   thread. It is not re-entrant: taking it twice, or releasing it unheld, halts. The context moves
+//   under the lock: on the thread that made the graphics (the game thread) the lock makes it current
+//   and it stays current between that thread's draws, since letting it go flushes the GL work each
+//   time. Any other thread that needs GL only tries for it under the lock
+//   (vorlix_tryAcquireGLContext; the present step does) and lets it go before it releases the lock; it
+//   never waits for it, because the game thread may be waiting for that thread. The game thread lets
+//   the context go at its next unlock once another thread has asked, and every wait of the game thread
+//   takes the lock, so a present is at most one timer tick late.
 // - The display surface and the present-step inputs (video overlay) are written under the renderer
 //   lock; the HD cursor rectangles under a lock of their own.
 // - The rectangle queue has its own mutex, always taken before the renderer lock, never after:
@@ -120,9 +126,14 @@ extern Vorlix__Texture* vorlix_videoTexture;     // the video overlay's texture
 extern std::atomic<bool> vorlix_rendererIsLocked;
 void vorlix_lockRenderer();
 void vorlix_unlockRenderer();
-// Makes the main context current on the calling thread if it is not (renderer lock held), and lets it
-// go again before the lock is released. Nothing while there is no window.
-void vorlix_acquireGLContext();
+// The lock's mutex (for waits on the context).
+SDL_mutex* vorlix_rendererMutex();
+// True on the thread that made the graphics.
+bool vorlix_isGraphicsThread();
+// Makes the main context current on the calling thread (renderer lock held) unless it is current on
+// the game thread: then false, and the game thread lets it go at its next unlock. True with no window.
+bool vorlix_tryAcquireGLContext();
+// At the unlock: lets the context go, except on the game thread while no other thread has asked.
 void vorlix_releaseGLContext();
 
 // --- Present --------------------------------------------------------------------------------------
@@ -130,6 +141,9 @@ void vorlix_releaseGLContext();
 // Presents one frame when something new was drawn, a switch runs or a screenshot is asked for.
 // Callers must not hold the renderer lock.
 void vorlix_presentFrame();
+// Called by each present once the frame is drawn, before it is shown, with the lock held and the
+// window as the target (null: none). Tests only: they read what each frame shows.
+void vorlix_setPresentObserverForTests(void (*observer)());
 // Marks the screen as changed, so that the next present shows it (UpdateScreenRect, the rectangle
 // queue, the cursor, the overlay and video frames do this).
 void vorlix_markScreenChanged();

@@ -9,29 +9,25 @@
 
 std::atomic<bool> vorlix_rendererIsLocked{false};
 
-namespace {
-
-// Created on first use by either operation; SDL mutexes are recursive, so a second take on the same
-// thread reaches the assertion instead of hanging.
-SDL_mutex* RendererMutex() {
+// Created on first use; SDL mutexes are recursive, so a second take on the same thread reaches the
+// assertion instead of hanging.
+SDL_mutex* vorlix_rendererMutex() {
   static SDL_mutex* mutex = SDL_CreateMutex();
   return mutex;
 }
 
-}  // namespace
-
 void vorlix_lockRenderer() {
-  SDL_LockMutex(RendererMutex());
+  SDL_LockMutex(vorlix_rendererMutex());
   VORLIX_ASSERT(!vorlix_rendererIsLocked);
   vorlix_rendererIsLocked = true;
-  vorlix_acquireGLContext();
+  if (vorlix_isGraphicsThread()) VORLIX_ASSERT(vorlix_tryAcquireGLContext());
 }
 
 void vorlix_unlockRenderer() {
   VORLIX_ASSERT(vorlix_rendererIsLocked);
   vorlix_releaseGLContext();
   vorlix_rendererIsLocked = false;
-  SDL_UnlockMutex(RendererMutex());
+  SDL_UnlockMutex(vorlix_rendererMutex());
 }
 
 void vorlix_windowToGame(int windowX, int windowY, int* gameX, int* gameY) {

@@ -231,6 +231,13 @@ TEST_F(ScreenLayer, PresentsOnlyWhenSomethingChangedAndNeverAfterTheStop) {
   vorlix_steamShutdown();
 }
 
+// One frame of the switch animation as the present step drew it.
+struct Frame {
+  int n;
+  uint32_t corner, middle;
+};
+std::vector<Frame> gFrames;
+
 // A software cursor of one colour, for the dirty-rectangle update.
 class SolidCursor : public ScreenCursor {
  public:
@@ -354,28 +361,29 @@ TEST_F(ScreenLayer, TheSwitchFlipsThePictureAtItsMidpointUnderTheAnimation) {
   FillBackbuffer({0, 0, 800, 600}, kBlue);
   UpdateScreenRect({0, 0, 800, 600});
 
-  // Watch each animation frame from the presenting thread: the shield's corner over the picture.
-  struct Frame {
-    int n;
-    uint32_t corner, middle;
-  };
-  std::vector<Frame> frames;
+  // Watch each animation frame as the present step draws it: the shield's corner over the picture.
+  gFrames.clear();
+  vorlix_setPresentObserverForTests([] {
+    int n = 0, length = 0;
+    bool toHD = false;
+    vorlix_getSwitchProgress(&n, &length, &toHD);
+    if (!vorlix_switchHDSDRunning()) return;
+    uint32_t corner = 0, middle = 0;
+    SDL_Rect a = {5, 5, 1, 1}, b = {400, 300, 1, 1};
+    vorlix_renderer->readPixels(&a, SDL_PIXELFORMAT_ARGB8888, &corner, 4);
+    vorlix_renderer->readPixels(&b, SDL_PIXELFORMAT_ARGB8888, &middle, 4);
+    gFrames.push_back({n, corner, middle});
+  });
+  std::vector<Frame>& frames = gFrames;
   std::atomic<bool> done{false};
   SdlThread presenter([&] {
-    while (!done) {
-      int before = 0, after = 0, length = 0;
-      bool toHD = false;
-      vorlix_getSwitchProgress(&before, &length, &toHD);
-      vorlix_presentFrame();
-      vorlix_getSwitchProgress(&after, &length, &toHD);
-      if (after != before + 1) continue;  // not a frame of the animation
-      frames.push_back({before, WindowPixel(5, 5), WindowPixel(400, 300)});
-    }
+    while (!done) vorlix_presentFrame();
   });
   vorlix_switchHDSD(false, true);
   EXPECT_FALSE(vorlix_switchHDSDRunning());
   done = true;
   presenter.Join();
+  vorlix_setPresentObserverForTests(nullptr);
   ASSERT_GE(frames.size(), 30u);
   for (const Frame& f : frames) {
     if (f.n >= 30) {
@@ -454,7 +462,7 @@ TEST_F(ScreenLayer, PresentingFromAnotherThreadWhileTheGameDraws) {
     while (!done) {
       vorlix_presentFrame();
       vorlix_lockRenderer();
-      if (glGetError() != GL_NO_ERROR) ++presenterErrors;
+      if (vorlix_tryAcquireGLContext() && glGetError() != GL_NO_ERROR) ++presenterErrors;
       vorlix_unlockRenderer();
     }
   });

@@ -1,7 +1,7 @@
 // Tests of the screen layer and the renderer under the offscreen video driver (real GL ES on Mesa):
 // a temporary home, SDL's video started, and the graphics made for the window size and HD factor the
 // test asks for. Colours are compared as true 0xAARRGGBB values, read back from the window or from a
-// render-target texture.
+// render-target texture. The helpers run on the test's thread, which made the graphics.
 #pragma once
 
 #include <SDL.h>
