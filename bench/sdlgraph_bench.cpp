@@ -52,7 +52,8 @@ void StartGraphics() {
   InitGraphicsOnce();
   std::vector<uint32_t> atlas(256 * 256);
   for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) atlas[y * 256 + x] = 0xFF000000u | (x / 64 * 60) << 16 | (y / 64 * 60) << 8 | 0x40;
+    for (int x = 0; x < 256; ++x)
+      atlas[y * 256 + x] = 0xFF000000u | (x / 64 * 60) << 16 | (y / 64 * 60) << 8 | 0x40;
   const int w = vorlix_getEnlargedWidth() * vorlix_hdFactor, h = 600 * vorlix_hdFactor;
   std::vector<uint32_t> full(static_cast<size_t>(w) * h, 0xFF336699);
   vorlix_lockRenderer();
@@ -75,10 +76,14 @@ void Present(benchmark::State& state, bool hd) {
   state.counters["presented"] = static_cast<double>(vorlix_presentedFrameCount() - before);
 }
 
-void BM_PresentHD(benchmark::State& state) { Present(state, true); }
+void BM_PresentHD(benchmark::State& state) {
+  Present(state, true);
+}
 BENCHMARK(BM_PresentHD)->Unit(benchmark::kMillisecond);
 
-void BM_PresentSD(benchmark::State& state) { Present(state, false); }
+void BM_PresentSD(benchmark::State& state) {
+  Present(state, false);
+}
 BENCHMARK(BM_PresentSD)->Unit(benchmark::kMillisecond);
 
 // A present with nothing new drawn: the timer's usual tick.
@@ -132,7 +137,8 @@ void BM_ScreenfulOfTexturedDraws(benchmark::State& state) {
     Finish();
   }
   state.counters["draws"] = draws;
-  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ScreenfulOfTexturedDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -32,11 +32,12 @@ Vorlix__Texture* MakeSprite() {
     for (int x = 0; x < 32; ++x) {
       const int dx = x - 16, dy = y - 16;
       if (dx * dx + dy * dy < 14 * 14) pixels[y * 32 + x] = (x < 16) == (y < 16) ? 0xFFD02020 : 0xFFF0D030;
-      if (y >= 4 && y < 8 && x >= 8 && x < 26) pixels[y * 32 + x] = 0xFF2040E0;  // arrow shaft, top
+      if (y >= 4 && y < 8 && x >= 8 && x < 26) pixels[y * 32 + x] = 0xFF2040E0;    // arrow shaft, top
       if (x >= 22 && x < 28 && y >= 2 && y < 10) pixels[y * 32 + x] = 0xFF2040E0;  // arrow head, right
     }
   }
-  Vorlix__Texture* t = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32, "sprite");
+  Vorlix__Texture* t =
+      vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32, "sprite");
   t->update(nullptr, pixels.data(), 32 * 4);
   return t;
 }
@@ -47,7 +48,8 @@ Vorlix__Texture* MakeBeamStrip() {
     const int d = y < 16 ? y : 31 - y;
     for (int x = 0; x < 4; ++x) pixels[y * 4 + x] = static_cast<uint32_t>(d * 16) << 24 | 0x00A0E0FF;
   }
-  Vorlix__Texture* t = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 32, "beam");
+  Vorlix__Texture* t =
+      vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 32, "beam");
   t->update(nullptr, pixels.data(), 4 * 4);
   return t;
 }
@@ -57,7 +59,8 @@ void DrawScene() {
   // The SD picture: bands of 16-bit colour with the same layout as the HD one.
   for (int i = 0; i < 8; ++i) {
     SDL_Rect band = {0, i * 75, width, 75};
-    SDL_FillRect(vorlix_screenSurface, &band, static_cast<uint16_t>((i * 4) << 11 | (20 + i * 4) << 5 | (31 - i * 3)));
+    SDL_FillRect(vorlix_screenSurface, &band,
+                 static_cast<uint16_t>((i * 4) << 11 | (20 + i * 4) << 5 | (31 - i * 3)));
   }
   SDL_Rect frame = {40, 40, width - 80, 520};
   SDL_FillRect(vorlix_screenSurface, &frame, 0x8410);
@@ -88,10 +91,14 @@ void DrawScene() {
     int colorMode;
   };
   const Cell cells[] = {
-      {PROGRAM_TEX, false, false, false, 0},          {PROGRAM_TEX, true, false, false, 0},
-      {PROGRAM_TEX, false, true, false, 0},           {PROGRAM_TEX, false, false, true, 0},
-      {PROGRAM_TEX | PROGRAM_OUTLINE, false, false, false, 0}, {PROGRAM_TEX, false, false, false, 1},
-      {PROGRAM_TEX, false, false, false, 2},          {PROGRAM_TEX, false, false, false, 3},
+      {PROGRAM_TEX, false, false, false, 0},
+      {PROGRAM_TEX, true, false, false, 0},
+      {PROGRAM_TEX, false, true, false, 0},
+      {PROGRAM_TEX, false, false, true, 0},
+      {PROGRAM_TEX | PROGRAM_OUTLINE, false, false, false, 0},
+      {PROGRAM_TEX, false, false, false, 1},
+      {PROGRAM_TEX, false, false, false, 2},
+      {PROGRAM_TEX, false, false, false, 3},
       {PROGRAM_TEX | PROGRAM_COLORIZE, false, false, false, 0},
   };
   int x = 70;

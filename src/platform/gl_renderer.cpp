@@ -116,7 +116,9 @@ GLuint Link(const char* fragmentSource) {
   return program;
 }
 
-bool IsPlanar(uint32_t format) { return format == SDL_PIXELFORMAT_YV12 || format == SDL_PIXELFORMAT_IYUV; }
+bool IsPlanar(uint32_t format) {
+  return format == SDL_PIXELFORMAT_YV12 || format == SDL_PIXELFORMAT_IYUV;
+}
 
 bool IsSupported(uint32_t format) {
   switch (format) {
@@ -138,7 +140,9 @@ bool IsSupported(uint32_t format) {
 }
 
 // The format whose little-endian bytes are what GL holds for a texture: B,G,R,A (swapped) or R,G,B,A.
-uint32_t StorageFormat(bool swapped) { return swapped ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888; }
+uint32_t StorageFormat(bool swapped) {
+  return swapped ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+}
 
 void SetFilter(bool nearest) {
   GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
@@ -158,15 +162,16 @@ GLuint NewPlane(GLenum format, int w, int h, bool nearest) {
 }
 
 // Uploads rows of bytesPerPixel-wide pixels whose rows lie pitch bytes apart.
-void UploadPlane(GLuint id, GLenum format, int bytesPerPixel, int x, int y, int w, int h, const uint8_t* pixels,
-                 int pitch, std::vector<uint8_t>& scratch) {
+void UploadPlane(GLuint id, GLenum format, int bytesPerPixel, int x, int y, int w, int h,
+                 const uint8_t* pixels, int pitch, std::vector<uint8_t>& scratch) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const size_t row = static_cast<size_t>(w) * bytesPerPixel;
   const uint8_t* data = pixels;
   if (static_cast<size_t>(pitch) != row) {
     scratch.resize(row * h);
-    for (int i = 0; i < h; ++i) memcpy(scratch.data() + row * i, pixels + static_cast<size_t>(pitch) * i, row);
+    for (int i = 0; i < h; ++i)
+      memcpy(scratch.data() + row * i, pixels + static_cast<size_t>(pitch) * i, row);
     data = scratch.data();
   }
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, format, GL_UNSIGNED_BYTE, data);
@@ -193,7 +198,8 @@ void Expand565(int w, int h, const uint8_t* src, int pitch, uint8_t* out) {
 int PinOne(struct dl_phdr_info* info, size_t, void*) {
   const char* name = info->dlpi_name;
   if (!name || !*name) return 0;
-  static const char* const kKeys[] = {"libEGL", "libGLES", "libGLdispatch", "libglapi", "/dri/", "libgallium"};
+  static const char* const kKeys[] = {"libEGL",   "libGLES", "libGLdispatch",
+                                      "libglapi", "/dri/",   "libgallium"};
   for (const char* key : kKeys) {
     if (strstr(name, key)) {
       // A further reference that is never dropped; NODELETE keeps the object even past dlclose.
@@ -224,7 +230,9 @@ void vorlix_setMaxTextureSizeForTests(int w, int h) {
   gTestMaxTextureHeight = h;
 }
 
-void vorlix_pinGLLibraries() { dl_iterate_phdr(PinOne, nullptr); }
+void vorlix_pinGLLibraries() {
+  dl_iterate_phdr(PinOne, nullptr);
+}
 
 Vorlix__Renderer* Vorlix__Renderer::create(SDL_Window* window, SDL_GLContext context) {
   if (!window || !context) {
@@ -264,7 +272,9 @@ int Vorlix__Renderer::maxTextureHeight() const {
   return gTestMaxTextureHeight > 0 ? std::min(gTestMaxTextureHeight, glMaxTextureSize_) : glMaxTextureSize_;
 }
 
-void Vorlix__Renderer::getOutputSize(int* w, int* h) const { SDL_GetWindowSize(window_, w, h); }
+void Vorlix__Renderer::getOutputSize(int* w, int* h) const {
+  SDL_GetWindowSize(window_, w, h);
+}
 
 void Vorlix__Renderer::getTargetSize(int* w, int* h) const {
   if (target_) {
@@ -338,13 +348,14 @@ Vorlix__RenderTexture* Vorlix__Renderer::createTextureFromSurface(SDL_Surface* s
   const SDL_PixelFormat* fmt = surface->format;
   const bool needAlpha = fmt->Amask != 0 || SDL_HasColorKey(surface);
   uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
-  static const uint32_t kNative[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_XRGB8888,
-                                     SDL_PIXELFORMAT_XBGR8888};
+  static const uint32_t kNative[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888,
+                                     SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_XBGR8888};
   if (!(fmt->Amask == 0 && SDL_HasColorKey(surface))) {
     for (uint32_t candidate : kNative)
       if (candidate == fmt->format) format = candidate;
   }
-  if (format == SDL_PIXELFORMAT_UNKNOWN) format = needAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888;
+  if (format == SDL_PIXELFORMAT_UNKNOWN)
+    format = needAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888;
   Vorlix__RenderTexture* t = createTexture(format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
   if (!t) return nullptr;
   SDL_Surface* converted = surface;
@@ -376,7 +387,8 @@ void Vorlix__Renderer::destroyTexture(Vorlix__RenderTexture* t) {
   delete t;
 }
 
-int Vorlix__Renderer::updateTexture(Vorlix__RenderTexture* t, const SDL_Rect* rect, const void* pixels, int pitch) {
+int Vorlix__Renderer::updateTexture(Vorlix__RenderTexture* t, const SDL_Rect* rect, const void* pixels,
+                                    int pitch) {
   if (!t || !pixels) return SDL_SetError("no texture or no pixels");
   SDL_Rect whole = {0, 0, t->w, t->h};
   SDL_Rect r = rect ? *rect : whole;
@@ -391,8 +403,10 @@ int Vorlix__Renderer::updateTexture(Vorlix__RenderTexture* t, const SDL_Rect* re
     const uint8_t* second = first + static_cast<size_t>(cpitch) * ch;
     // YV12 carries V before U, IYUV U before V.
     const bool vFirst = t->format == SDL_PIXELFORMAT_YV12;
-    UploadPlane(vFirst ? t->planeV : t->planeU, GL_LUMINANCE, 1, r.x / 2, r.y / 2, cw, ch, first, cpitch, t->scratch);
-    UploadPlane(vFirst ? t->planeU : t->planeV, GL_LUMINANCE, 1, r.x / 2, r.y / 2, cw, ch, second, cpitch, t->scratch);
+    UploadPlane(vFirst ? t->planeV : t->planeU, GL_LUMINANCE, 1, r.x / 2, r.y / 2, cw, ch, first, cpitch,
+                t->scratch);
+    UploadPlane(vFirst ? t->planeU : t->planeV, GL_LUMINANCE, 1, r.x / 2, r.y / 2, cw, ch, second, cpitch,
+                t->scratch);
     return 0;
   }
   const uint32_t storage = StorageFormat(t->swapped);
@@ -516,7 +530,8 @@ int Vorlix__Renderer::clear() {
   bindTarget();
   glDisable(GL_SCISSOR_TEST);
   const bool swap = targetSwapped();
-  glClearColor((swap ? drawB_ : drawR_) / 255.0f, drawG_ / 255.0f, (swap ? drawR_ : drawB_) / 255.0f, drawA_ / 255.0f);
+  glClearColor((swap ? drawB_ : drawR_) / 255.0f, drawG_ / 255.0f, (swap ? drawR_ : drawB_) / 255.0f,
+               drawA_ / 255.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   return 0;
 }
@@ -587,8 +602,8 @@ int Vorlix__Renderer::fillRect(const SDL_Rect* rect) {
   quadPositions(r, positions);
   const bool swap = targetSwapped();
   glUseProgram(fillProgram_);
-  glUniform4f(glGetUniformLocation(fillProgram_, "u_color"), (swap ? drawB_ : drawR_) / 255.0f, drawG_ / 255.0f,
-              (swap ? drawR_ : drawB_) / 255.0f, drawA_ / 255.0f);
+  glUniform4f(glGetUniformLocation(fillProgram_, "u_color"), (swap ? drawB_ : drawR_) / 255.0f,
+              drawG_ / 255.0f, (swap ? drawR_ : drawB_) / 255.0f, drawA_ / 255.0f);
   applyBlend(drawBlend_);
   drawQuad(fillProgram_, positions, nullptr);
   return 0;
@@ -613,7 +628,8 @@ int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const 
   glUniform1f(glGetUniformLocation(program, "u_swap"), swap ? 1.0f : 0.0f);
   // The modulation applies to what is written, in the target's own order.
   const uint8_t modR = targetSwapped() ? t->b : t->r, modB = targetSwapped() ? t->r : t->b;
-  glUniform4f(glGetUniformLocation(program, "u_color"), modR / 255.0f, t->g / 255.0f, modB / 255.0f, t->a / 255.0f);
+  glUniform4f(glGetUniformLocation(program, "u_color"), modR / 255.0f, t->g / 255.0f, modB / 255.0f,
+              t->a / 255.0f);
   if (t->planar) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, t->planeU);

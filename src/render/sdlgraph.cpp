@@ -42,7 +42,6 @@ std::atomic<SDL_threadID> gGraphicsThread{0};
 SDL_threadID gContextThread = 0;
 std::atomic<bool> gContextWanted{false};
 
-
 bool gGraphicsInitialized = false;
 bool gInitGraphicsCalled = false;
 // The size the window was made with (the configured one).
@@ -67,7 +66,7 @@ std::atomic<unsigned> gFramesPresented{0};
 // The video overlay; written and read under the renderer lock.
 struct VideoOverlay {
   int x = 0, y = 0;
-  int width = 0, height = 0;            // as given
+  int width = 0, height = 0;                // as given
   int clampedWidth = 0, clampedHeight = 0;  // clamped to the window in fill mode
   int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
   bool fill = false;
@@ -126,7 +125,8 @@ void SaveWindowPicture(const std::string& path) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(gWindow.load(), &w, &h);
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (picture && vorlix_renderer->readPixels(nullptr, SDL_PIXELFORMAT_ABGR8888, picture->pixels, picture->pitch) == 0 &&
+  if (picture &&
+      vorlix_renderer->readPixels(nullptr, SDL_PIXELFORMAT_ABGR8888, picture->pixels, picture->pitch) == 0 &&
       IMG_SavePNG(picture, path.c_str()) == 0) {
     vorlix_logMessage(3, "screenshot saved: %s\n", path.c_str());
   } else {
@@ -145,7 +145,8 @@ void DrawVideoOverlaySD(const VorlixScreenGeometry& g) {
     vorlix_renderer->copy(vorlix_videoTexture->getSDLTexture(), nullptr, &dst);
     return;
   }
-  SDL_Rect src = {o.cropLeft, o.cropTop, o.width - o.cropRight - o.cropLeft, o.height - o.cropBottom - o.cropTop};
+  SDL_Rect src = {o.cropLeft, o.cropTop, o.width - o.cropRight - o.cropLeft,
+                  o.height - o.cropBottom - o.cropTop};
   SDL_Rect dst = vorlix_gameRectToWindow(g, o.x, o.y, o.clampedWidth - o.cropRight - o.cropLeft,
                                          o.clampedHeight - o.cropBottom - o.cropTop);
   vorlix_renderer->copy(vorlix_videoTexture->getSDLTexture(), &src, &dst);
@@ -157,8 +158,9 @@ void DrawVideoOverlayHD(const VorlixScreenGeometry& g) {
   const float videoAspect = static_cast<float>(o.width) / o.height;
   const int s = windowAspect > videoAspect ? -1 : 1;
   SDL_Rect dst = {o.x, o.y, g.windowWidth + 2 * s * std::abs(o.x), g.windowHeight};
-  VORLIX_ASSERT_TEXT(vorlix_renderer->copy(vorlix_videoTexture->getSDLTexture(), nullptr, &dst) == 0,
-                     "SDL_RenderCopy(vorlix_renderer, vorlix_videoTexture->getSDLTexture(), NULL, &dstVideo) == 0");
+  VORLIX_ASSERT_TEXT(
+      vorlix_renderer->copy(vorlix_videoTexture->getSDLTexture(), nullptr, &dst) == 0,
+      "SDL_RenderCopy(vorlix_renderer, vorlix_videoTexture->getSDLTexture(), NULL, &dstVideo) == 0");
 }
 
 // The HD rectangle of backbufferTex onto the same rectangle of the HD screen texture.
@@ -192,7 +194,9 @@ void AppendScreenRect(const SDL_Rect& rect) {
 
 // --- Geometry -------------------------------------------------------------------------------------
 
-const VorlixScreenGeometry& vorlix_getScreenGeometry() { return gGeometry; }
+const VorlixScreenGeometry& vorlix_getScreenGeometry() {
+  return gGeometry;
+}
 
 int vorlix_getEnlargedWidth() {
   VORLIX_ASSERT(enlargedWidthSetted);
@@ -226,9 +230,15 @@ int vorlix_getLetterboxTop() {
 
 // --- Window, renderer and screen ------------------------------------------------------------------
 
-SDL_Window* vorlix_getWindow() { return gWindow.load(); }
-SDL_GLContext vorlix_getMainContext() { return gContext.load(); }
-bool vorlix_graphicsInitialized() { return gGraphicsInitialized; }
+SDL_Window* vorlix_getWindow() {
+  return gWindow.load();
+}
+SDL_GLContext vorlix_getMainContext() {
+  return gContext.load();
+}
+bool vorlix_graphicsInitialized() {
+  return gGraphicsInitialized;
+}
 
 bool vorlix_isGraphicsThread() {
   const SDL_threadID home = gGraphicsThread.load();
@@ -271,11 +281,13 @@ void vorlix_initRenderer(SDL_Window* window, Vorlix__Renderer* renderer, SDL_GLC
   const char* bangs = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n";
   if (vorlix_hdFactor == 2 && (maxWidth < 2048 || maxHeight < 2048)) {
     vorlix_logMessage(3, "%s", bangs);
-    vorlix_logMessage(3, "WARNING: maximum texture size is %dx%d, we need at least 2048x2048\n", maxWidth, maxHeight);
+    vorlix_logMessage(3, "WARNING: maximum texture size is %dx%d, we need at least 2048x2048\n", maxWidth,
+                      maxHeight);
     vorlix_logMessage(3, "%s", bangs);
   } else if (vorlix_hdFactor == 3 && (maxWidth < 4096 || maxHeight < 4096)) {
     vorlix_logMessage(3, "%s", bangs);
-    vorlix_logMessage(3, "WARNING: maximum texture size is %dx%d, we need at least 4096x4096\n", maxWidth, maxHeight);
+    vorlix_logMessage(3, "WARNING: maximum texture size is %dx%d, we need at least 4096x4096\n", maxWidth,
+                      maxHeight);
     vorlix_logMessage(3, "%s", bangs);
   }
   vorlix_initShaders();
@@ -312,8 +324,8 @@ void InitGraphics() {
     window = SDL_CreateWindow("Ardentfall - ZE Zaziziz", 0, 0, width, height,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI);
   } else {
-    window = SDL_CreateWindow("Ardentfall - ZE Zaziziz", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    window = SDL_CreateWindow("Ardentfall - ZE Zaziziz", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
   }
   if (!window) {
     fprintf(stderr, "Unable to open SDL screen! Aborting.\n");
@@ -350,8 +362,9 @@ void InitGraphics() {
   vorlix_screenTexture = vorlix_createTexture(SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, enlargedWidth,
                                               ORIGINAL_SCREEN_HEIGHT, "sdlScreenTexture");
   VORLIX_ASSERT(vorlix_screenTexture != NULL);
-  vorlix_screenTextureHD = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth * f,
-                                                ORIGINAL_SCREEN_HEIGHT * f, "sdlScreenTextureHD");
+  vorlix_screenTextureHD =
+      vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth * f,
+                           ORIGINAL_SCREEN_HEIGHT * f, "sdlScreenTextureHD");
   VORLIX_ASSERT(vorlix_screenTextureHD != NULL);
   VORLIX_ASSERT_TEXT(renderer->setRenderTarget(vorlix_screenTextureHD->getSDLTexture()) == 0,
                      "SDL_SetRenderTarget(vorlix_renderer, vorlix_screenTextureHD->getSDLTexture(), 0) == 0");
@@ -359,9 +372,10 @@ void InitGraphics() {
                      "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
   VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
   renderer->present();
-  // Insertion point: the resource manager takes the display surface's masks (ResourceManager::SetPixelFormat).
-  // Insertion points, in this order: the HD flag textures, the HD fonts, the effect textures and the
-  // switch-animation texture (vorlix_switchAnimTex); the draw batch's depth buffer at the HD screen size.
+  // Insertion point: the resource manager takes the display surface's masks
+  // (ResourceManager::SetPixelFormat). Insertion points, in this order: the HD flag textures, the HD fonts,
+  // the effect textures and the switch-animation texture (vorlix_switchAnimTex); the draw batch's depth
+  // buffer at the HD screen size.
 
   vorlix_screenSurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
   VORLIX_ASSERT(vorlix_screenSurface);
@@ -383,8 +397,8 @@ void InitGraphicsOnce() {
 void InitMouseSurfaces() {
   const int side = 64 * vorlix_hdFactor;
   vorlix_lockRenderer();
-  MouseSurfaceTex = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side,
-                                         "MouseSurfaceTex");
+  MouseSurfaceTex =
+      vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side, "MouseSurfaceTex");
   VORLIX_ASSERT(MouseSurfaceTex != NULL);
   // A new texture's content is undefined in GL: start from a transparent cursor.
   vorlix_renderer->setRenderTarget(MouseSurfaceTex->getSDLTexture());
@@ -396,7 +410,8 @@ void InitMouseSurfaces() {
   vorlix_cursorWorkSurface = NewScreenSurface(128, 128);
   if (!vorlix_cursorImageSurface || !vorlix_cursorBackgroundSurface || !vorlix_cursorWorkSurface)
     ExitGame("Unable to initialize mouse surfaces!");
-  SDL_SetColorKey(vorlix_cursorImageSurface, SDL_TRUE, SDL_MapRGB(vorlix_cursorImageSurface->format, 255, 255, 0));
+  SDL_SetColorKey(vorlix_cursorImageSurface, SDL_TRUE,
+                  SDL_MapRGB(vorlix_cursorImageSurface->format, 255, 255, 0));
 }
 
 void ShutdownGraphics() {
@@ -407,8 +422,8 @@ void ShutdownGraphics() {
     std::lock_guard<std::mutex> lock(gCursorMutex);
     vorlix_mouseTexture = nullptr;
   }
-  for (SDL_Surface** s : {&vorlix_cursorImageSurface, &vorlix_cursorBackgroundSurface, &vorlix_cursorWorkSurface,
-                          &vorlix_screenSurface}) {
+  for (SDL_Surface** s : {&vorlix_cursorImageSurface, &vorlix_cursorBackgroundSurface,
+                          &vorlix_cursorWorkSurface, &vorlix_screenSurface}) {
     SDL_FreeSurface(*s);
     *s = nullptr;
   }
@@ -437,9 +452,13 @@ void ShutdownGraphics() {
 
 // --- Present --------------------------------------------------------------------------------------
 
-void vorlix_markScreenChanged() { gScreenChanged = true; }
+void vorlix_markScreenChanged() {
+  gScreenChanged = true;
+}
 
-unsigned vorlix_presentedFrameCount() { return gFramesPresented.load(); }
+unsigned vorlix_presentedFrameCount() {
+  return gFramesPresented.load();
+}
 
 void vorlix_requestScreenshot(const std::string& path) {
   std::lock_guard<std::mutex> lock(gScreenshotMutex);
@@ -466,7 +485,8 @@ void vorlix_presentFrame() {
     return;
   }
   Vorlix__Renderer* renderer = vorlix_renderer;
-  VORLIX_ASSERT_TEXT(renderer->setRenderTarget(nullptr) == 0, "SDL_SetRenderTarget(vorlix_renderer, NULL, 0) == 0");
+  VORLIX_ASSERT_TEXT(renderer->setRenderTarget(nullptr) == 0,
+                     "SDL_SetRenderTarget(vorlix_renderer, NULL, 0) == 0");
   VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
                      "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
   VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
@@ -474,8 +494,9 @@ void vorlix_presentFrame() {
   const SDL_Rect dstScreen = vorlix_pictureRect(g);
   if (gHDMode == 0) {
     vorlix_screenTexture->update(nullptr, vorlix_displaySurface->pixels, vorlix_displaySurface->pitch);
-    VORLIX_ASSERT_TEXT(renderer->copy(vorlix_screenTexture->getSDLTexture(), nullptr, &dstScreen) == 0,
-                       "SDL_RenderCopy(vorlix_renderer, vorlix_screenTexture->getSDLTexture(), NULL, &dstScreen) == 0");
+    VORLIX_ASSERT_TEXT(
+        renderer->copy(vorlix_screenTexture->getSDLTexture(), nullptr, &dstScreen) == 0,
+        "SDL_RenderCopy(vorlix_renderer, vorlix_screenTexture->getSDLTexture(), NULL, &dstScreen) == 0");
     if (vorlix_videoTexture && gOverlayShown) DrawVideoOverlaySD(g);
   } else {
     VORLIX_ASSERT_TEXT(
@@ -493,10 +514,11 @@ void vorlix_presentFrame() {
     if (gbMouseCursorVisible && mouse) {
       const int f = vorlix_hdFactor;
       SDL_Rect srcRectMouse = {source.x * f, source.y * f, source.w * f, source.h * f};
-      SDL_Rect dstRectMouse = vorlix_gameRectToWindow(g, destination.x, destination.y, destination.w, destination.h);
-      VORLIX_ASSERT_TEXT(
-          renderer->copy(mouse->getSDLTexture(), &srcRectMouse, &dstRectMouse) == 0,
-          "SDL_RenderCopy(vorlix_renderer, vorlix_mouseTexture->getSDLTexture(), &srcRectMouse, &dstRectMouse) == 0");
+      SDL_Rect dstRectMouse =
+          vorlix_gameRectToWindow(g, destination.x, destination.y, destination.w, destination.h);
+      VORLIX_ASSERT_TEXT(renderer->copy(mouse->getSDLTexture(), &srcRectMouse, &dstRectMouse) == 0,
+                         "SDL_RenderCopy(vorlix_renderer, vorlix_mouseTexture->getSDLTexture(), "
+                         "&srcRectMouse, &dstRectMouse) == 0");
     }
   }
   if (switching) {
@@ -511,7 +533,9 @@ void vorlix_presentFrame() {
   vorlix_unlockRenderer();
 }
 
-void vorlix_setPresentObserverForTests(void (*observer)()) { gPresentObserver = observer; }
+void vorlix_setPresentObserverForTests(void (*observer)()) {
+  gPresentObserver = observer;
+}
 
 void vorlix_stopPresenting() {
   vorlix_lockRenderer();
@@ -533,8 +557,12 @@ void vorlix_switchHDSD(bool hd, bool fromUI) {
   gScreenChanged = true;
 }
 
-bool vorlix_switchHDSDRunning() { return gSwitching; }
-bool vorlix_isHDMode() { return gHDMode != 0; }
+bool vorlix_switchHDSDRunning() {
+  return gSwitching;
+}
+bool vorlix_isHDMode() {
+  return gHDMode != 0;
+}
 
 void vorlix_getSwitchProgress(int* presented, int* length, bool* toHD) {
   *presented = gSwitchFramesPresented;
@@ -576,9 +604,12 @@ void vorlix_setMouseCursor(const SDL_Rect& source, const SDL_Rect& destination) 
 
 // --- Screen updates -------------------------------------------------------------------------------
 
-void vorlix_setScreenCursor(ScreenCursor* cursor) { gCursor = cursor; }
+void vorlix_setScreenCursor(ScreenCursor* cursor) {
+  gCursor = cursor;
+}
 
-void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int dstX, int dstY, int w, int h) {
+void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int dstX, int dstY, int w,
+                       int h) {
   const size_t bytes = static_cast<size_t>(w) * 2;
   auto* from = static_cast<uint8_t*>(src->pixels) + static_cast<size_t>(srcY) * src->pitch + srcX * 2;
   auto* to = static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(dstY) * dst->pitch + dstX * 2;
@@ -594,7 +625,8 @@ void UpdateScreenRect(const ScreenRect& rect) {
   // Insertion point: while the game is paused, run the system-event step and sleep 30 ms, repeatedly.
   // Rectangles reach the surfaces only inside the screen.
   const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
-  const int right = std::min(rect.right, enlargedWidth), bottom = std::min(rect.bottom, ORIGINAL_SCREEN_HEIGHT);
+  const int right = std::min(rect.right, enlargedWidth),
+            bottom = std::min(rect.bottom, ORIGINAL_SCREEN_HEIGHT);
   if (right <= left || bottom <= top) return;
   const int w = right - left, h = bottom - top;
 

@@ -72,7 +72,8 @@ SDL_Rect vorlix_pictureRect(const VorlixScreenGeometry& geometry);
 SDL_Rect vorlix_gameRectToWindow(const VorlixScreenGeometry& geometry, int x, int y, int w, int h);
 // Window pixels to game pixels: clamped to the window, the letterbox bars taken off, then to
 // [0, enlargedWidth] x [0, 600].
-void vorlix_mapWindowToGame(const VorlixScreenGeometry& geometry, int windowX, int windowY, int* gameX, int* gameY);
+void vorlix_mapWindowToGame(const VorlixScreenGeometry& geometry, int windowX, int windowY, int* gameX,
+                            int* gameY);
 // The geometry in use (set by vorlix_initRenderer).
 const VorlixScreenGeometry& vorlix_getScreenGeometry();
 
@@ -197,7 +198,8 @@ void vorlix_setScreenCursor(ScreenCursor* cursor);
 // into vorlix_screenTextureHD. An empty rectangle does nothing. Game thread, renderer lock not held.
 void UpdateScreenRect(const ScreenRect& rect);
 // Copies a rectangle between two 16-bit surfaces; no clipping (the caller keeps it inside both).
-void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int dstX, int dstY, int w, int h);
+void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int dstX, int dstY, int w,
+                       int h);
 
 constexpr int SCREEN_RECT_QUEUE_SIZE = 32;
 // Appends a rectangle (x, y, w, h) to the rectangle queue (dropped when it holds 32); with presentNow

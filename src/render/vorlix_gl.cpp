@@ -7,10 +7,10 @@
 VorlixGLFunctions glFunctions = {};
 
 // Each entry is asserted on its own so that the log names the one that is missing.
-#define LOAD(name)                                                                          \
-  do {                                                                                      \
+#define LOAD(name)                                                                                      \
+  do {                                                                                                  \
     glFunctions.name = reinterpret_cast<decltype(glFunctions.name)>(SDL_GL_GetProcAddress("gl" #name)); \
-    VORLIX_ASSERT(glFunctions.name);                                                        \
+    VORLIX_ASSERT(glFunctions.name);                                                                    \
   } while (0)
 
 bool vorlix_loadGLFunctions() {

@@ -19,15 +19,33 @@ float vorlix_valueAdjust = 0;
 Vorlix__Texture* vorlix_switchAnimTex = nullptr;
 
 const int32_t vorlix_programBuildOrder[VORLIX_PROGRAM_COUNT] = {
-    TEX_SHADER,           TEX_BGR_SHADER,           TEX_Z_SHADER,
-    TEX_BGR_Z_SHADER,     TEX_OUTLINE_SHADER,       TEX_OUTLINE_BGR_SHADER,
-    TEX_ADJUST_HSV_SHADER, TEX_ADJUST_HSV_BGR_SHADER, TEX_ADJUST_HSV_OUTLINE_SHADER,
-    TEX_ADJUST_HSV_OUTLINE_BGR_SHADER, TEX_ADJUST_SAT_SHADER, TEX_ADJUST_SAT_BGR_SHADER,
-    TEX_ADJUST_SAT_OUTLINE_SHADER, TEX_ADJUST_SAT_OUTLINE_BGR_SHADER, TEX_GRAY_SHADER,
-    TEX_GRAY_BGR_SHADER,  TEX_GRAY_OUTLINE_SHADER,  TEX_GRAY_OUTLINE_BGR_SHADER,
-    TEX_COLORIZE_SHADER,  TEX_COLORIZE_BGR_SHADER,  NOTEX_SHADER,
-    NOTEX_BGR_SHADER,     TEST_SHADER,              BLUR_SHADER,
-    FONT_SHADER,          WATER_SHADER,             SWITCH_SHADER,
+    TEX_SHADER,
+    TEX_BGR_SHADER,
+    TEX_Z_SHADER,
+    TEX_BGR_Z_SHADER,
+    TEX_OUTLINE_SHADER,
+    TEX_OUTLINE_BGR_SHADER,
+    TEX_ADJUST_HSV_SHADER,
+    TEX_ADJUST_HSV_BGR_SHADER,
+    TEX_ADJUST_HSV_OUTLINE_SHADER,
+    TEX_ADJUST_HSV_OUTLINE_BGR_SHADER,
+    TEX_ADJUST_SAT_SHADER,
+    TEX_ADJUST_SAT_BGR_SHADER,
+    TEX_ADJUST_SAT_OUTLINE_SHADER,
+    TEX_ADJUST_SAT_OUTLINE_BGR_SHADER,
+    TEX_GRAY_SHADER,
+    TEX_GRAY_BGR_SHADER,
+    TEX_GRAY_OUTLINE_SHADER,
+    TEX_GRAY_OUTLINE_BGR_SHADER,
+    TEX_COLORIZE_SHADER,
+    TEX_COLORIZE_BGR_SHADER,
+    NOTEX_SHADER,
+    NOTEX_BGR_SHADER,
+    TEST_SHADER,
+    BLUR_SHADER,
+    FONT_SHADER,
+    WATER_SHADER,
+    SWITCH_SHADER,
 };
 
 namespace {
@@ -104,10 +122,14 @@ bool HasExtension(const std::string& extensions, const char* name) {
 }
 
 // The window holds true colours (B,G,R order in the terms of render/vorlix_texture.h).
-int TargetOrder(const Vorlix__Texture* target) { return target ? target->channelOrder : 1; }
+int TargetOrder(const Vorlix__Texture* target) {
+  return target ? target->channelOrder : 1;
+}
 
 // Normalised coordinates of a point of the target; the window's row 0 is GL's last.
-float NdcX(float x) { return 2.0f * x / rt_w - 1.0f; }
+float NdcX(float x) {
+  return 2.0f * x / rt_w - 1.0f;
+}
 float NdcY(float y) {
   float v = 2.0f * y / rt_h - 1.0f;
   return gTarget ? v : -v;
@@ -286,9 +308,10 @@ void vorlix_initShaders() {
   vorlix_logMessage(2, "opengl extensions: %s\n", extensions.c_str());
   // Mesa offers the compressed formats itself; the ANGLE-only names are not needed here.
   if (!HasExtension(extensions, "GL_EXT_texture_compression_s3tc")) {
-    vorlix_logMessage(3,
-                      "no 'GL_EXT_texture_compression_s3tc' extension, checking for GL_EXT_texture_compression_dxt1, "
-                      "GL_ANGLE_texture_compression_dxt3 & GL_ANGLE_texture_compression_dxt5\n");
+    vorlix_logMessage(
+        3,
+        "no 'GL_EXT_texture_compression_s3tc' extension, checking for GL_EXT_texture_compression_dxt1, "
+        "GL_ANGLE_texture_compression_dxt3 & GL_ANGLE_texture_compression_dxt5\n");
     VORLIX_ASSERT(HasExtension(extensions, "GL_EXT_texture_compression_dxt1"));
     VORLIX_ASSERT(HasExtension(extensions, "GL_ANGLE_texture_compression_dxt3"));
     VORLIX_ASSERT(HasExtension(extensions, "GL_ANGLE_texture_compression_dxt5"));
@@ -320,7 +343,8 @@ void vorlix_setRenderTarget(Vorlix__Texture* target, unsigned depthBufferId) {
   glFunctions.GetIntegerv(GL_CURRENT_PROGRAM, &gSaved.program);
   vorlix_renderer->getOutputSize(&rt_w, &rt_h);
   if (!target) {
-    VORLIX_ASSERT_TEXT(vorlix_renderer->setRenderTarget(nullptr, 0) == 0, "SDL_SetRenderTarget(renderer, NULL, 0) == 0");
+    VORLIX_ASSERT_TEXT(vorlix_renderer->setRenderTarget(nullptr, 0) == 0,
+                       "SDL_SetRenderTarget(renderer, NULL, 0) == 0");
   } else {
     VORLIX_ASSERT(target->getSDLTexture());
     VORLIX_ASSERT_TEXT(vorlix_renderer->setRenderTarget(target->getSDLTexture(), depthBufferId) == 0,
@@ -343,7 +367,9 @@ void vorlix_endShaderRendering() {
   rendering_shader = false;
 }
 
-Vorlix__Texture* vorlix_getShaderTarget() { return gTarget; }
+Vorlix__Texture* vorlix_getShaderTarget() {
+  return gTarget;
+}
 
 void vorlix_getShaderTargetSize(int* w, int* h) {
   *w = rt_w;

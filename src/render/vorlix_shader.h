@@ -72,11 +72,11 @@ struct Vorlix__DrawOptions {
   uint32_t color = 0;        // 0xAARRGGBB: the fill colour, outlineColor of outlines, fontColor of fonts
   float value1 = 0;          // value 1 and 2: the HS pair of COLORIZE
   float value2 = 0;
-  float alpha = 1.0f;              // vertex alpha of textured draws
-  uint8_t outlineRectangle = 0;    // an untextured draw strokes the rectangle instead of filling it
-  uint8_t noBlend = 0;             // an untextured draw replaces instead of blending
-  uint8_t shadow = 0;              // enable_shadow of FONT_SHADER
-  uint8_t outline = 0;             // enable_outline of FONT_SHADER
+  float alpha = 1.0f;            // vertex alpha of textured draws
+  uint8_t outlineRectangle = 0;  // an untextured draw strokes the rectangle instead of filling it
+  uint8_t noBlend = 0;           // an untextured draw replaces instead of blending
+  uint8_t shadow = 0;            // enable_shadow of FONT_SHADER
+  uint8_t outline = 0;           // enable_outline of FONT_SHADER
   // All zero, alpha 1.
   void reset() { *this = Vorlix__DrawOptions(); }
 };

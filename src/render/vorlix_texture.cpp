@@ -10,7 +10,8 @@
 namespace {
 
 uint32_t FourCC(const char* text) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) | static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
+  return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
          static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
 }
@@ -56,11 +57,13 @@ std::optional<VorlixDDSInfo> vorlix_ddsFourCCToGL(const uint8_t* image, size_t s
   }
   // Each factor is at most 2^30, so the block count fits 64 bits; it is checked against the bytes
   // that are there before it is multiplied by the block size.
-  const uint64_t blocks = ((static_cast<uint64_t>(height) + 3) / 4) * ((static_cast<uint64_t>(width) + 3) / 4);
+  const uint64_t blocks =
+      ((static_cast<uint64_t>(height) + 3) / 4) * ((static_cast<uint64_t>(width) + 3) / 4);
   if (blocks > reader.Remaining() / blockSize || blocks * blockSize > static_cast<uint64_t>(INT32_MAX)) {
     char text[160];
-    snprintf(text, sizeof text, "DDS %ux%u needs %llu blocks of %llu bytes, the page has %zu bytes", width, height,
-             static_cast<unsigned long long>(blocks), static_cast<unsigned long long>(blockSize), reader.Remaining());
+    snprintf(text, sizeof text, "DDS %ux%u needs %llu blocks of %llu bytes, the page has %zu bytes", width,
+             height, static_cast<unsigned long long>(blocks), static_cast<unsigned long long>(blockSize),
+             reader.Remaining());
     Fail(error, text);
     return std::nullopt;
   }
@@ -74,7 +77,8 @@ std::optional<VorlixDDSInfo> vorlix_ddsFourCCToGL(const uint8_t* image, size_t s
 
 int vorlix_bytesPerPixelOfFormat(uint32_t format) {
   if (SDL_ISPIXELFORMAT_FOURCC(format)) {
-    if (format == SDL_PIXELFORMAT_YUY2 || format == SDL_PIXELFORMAT_UYVY || format == SDL_PIXELFORMAT_YVYU) return 2;
+    if (format == SDL_PIXELFORMAT_YUY2 || format == SDL_PIXELFORMAT_UYVY || format == SDL_PIXELFORMAT_YVYU)
+      return 2;
     return 1;
   }
   return SDL_BYTESPERPIXEL(format);
@@ -187,11 +191,13 @@ namespace {
 Vorlix__Texture* Wrap(Vorlix__Texture* t, bool planarAllowed) {
   VORLIX_ASSERT_TEXT(t->sdlTexture, "t->sdlTexture");
   uint32_t pixelFormat = 0;
-  VORLIX_ASSERT_TEXT(vorlix_renderer->queryTexture(t->sdlTexture, &pixelFormat, nullptr, nullptr, nullptr) == 0,
-                     "SDL_QueryTexture(t->sdlTexture, &pixelFormat, NULL, NULL, NULL) == 0");
+  VORLIX_ASSERT_TEXT(
+      vorlix_renderer->queryTexture(t->sdlTexture, &pixelFormat, nullptr, nullptr, nullptr) == 0,
+      "SDL_QueryTexture(t->sdlTexture, &pixelFormat, NULL, NULL, NULL) == 0");
   t->channelOrder = vorlix_channelOrderOfFormat(pixelFormat, planarAllowed);
   if (t->channelOrder < 0) {
-    vorlix_logMessage(3, "texture '%s': unsupported pixel format %s\n", t->name, SDL_GetPixelFormatName(pixelFormat));
+    vorlix_logMessage(3, "texture '%s': unsupported pixel format %s\n", t->name,
+                      SDL_GetPixelFormatName(pixelFormat));
     VORLIX_HALT();
   }
   return t;

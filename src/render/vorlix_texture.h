@@ -38,7 +38,8 @@ struct VorlixDDSInfo {
 // Reads a DDS page of size bytes: the signature "DDS ", height at byte 12, width at 16, the FourCC at 84
 // ("DXT1", "DXT3" or "DXT5") and the level-0 blocks from byte 128, which must all be there (the size
 // is worked out in 64 bits). Nothing for anything else, with the reason in error when given.
-std::optional<VorlixDDSInfo> vorlix_ddsFourCCToGL(const uint8_t* image, size_t size, std::string* error = nullptr);
+std::optional<VorlixDDSInfo> vorlix_ddsFourCCToGL(const uint8_t* image, size_t size,
+                                                  std::string* error = nullptr);
 
 // Bytes per pixel that query reports for an SDL pixel format: the format's own for ordinary formats,
 // 2 for the packed YUV formats YUY2, UYVY and YVYU, 1 for the other FourCC formats.

@@ -1,10 +1,10 @@
 #include "shell/kblinux.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 #include "base/files.h"
 #include "base/random.h"

@@ -95,15 +95,16 @@ TEST_F(Renderer, ModulationAndFillsKeepTheirColourOnASwappedTarget) {
 }
 
 TEST_F(Renderer, TargetsTakeADepthBufferAndOnlyTargetsAreTargets) {
-  Vorlix__RenderTexture* target = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 16, 16);
+  Vorlix__RenderTexture* target =
+      r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 16, 16);
   GLuint depth = 0;
   glGenRenderbuffers(1, &depth);
   glBindRenderbuffer(GL_RENDERBUFFER, depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 16, 16);
   ASSERT_EQ(r->setRenderTarget(target, depth), 0) << SDL_GetError();
   GLint attached = 0;
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                        &attached);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
   EXPECT_EQ(static_cast<GLuint>(attached), depth);
   // Depth state left on by outside GL work (the draw batch) with a depth buffer that hides everything.
   glClearDepthf(0.0f);
@@ -119,8 +120,8 @@ TEST_F(Renderer, TargetsTakeADepthBufferAndOnlyTargetsAreTargets) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   ASSERT_EQ(r->setRenderTarget(target, 0), 0);
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                        &attached);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
   EXPECT_EQ(attached, 0) << "detached again";
   EXPECT_NE(r->setRenderTarget(nullptr, depth), 0) << "the window takes none";
   glDeleteRenderbuffers(1, &depth);
@@ -142,7 +143,8 @@ TEST_F(Renderer, TheTextureLimitIsReportedAndKept) {
   EXPECT_EQ(r->maxTextureHeight(), 512);
   EXPECT_EQ(r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1024, 513), nullptr);
   EXPECT_STREQ(SDL_GetError(), "Texture dimensions are limited to 1024x512");
-  Vorlix__RenderTexture* largest = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1024, 512);
+  Vorlix__RenderTexture* largest =
+      r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1024, 512);
   EXPECT_NE(largest, nullptr);
   r->destroyTexture(largest);
   vorlix_setMaxTextureSizeForTests(0, 0);

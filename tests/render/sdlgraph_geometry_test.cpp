@@ -52,11 +52,13 @@ TEST_F(Geometry, LogsEachStepOfTheChoice) {
   testing::internal::CaptureStdout();
   vorlix_computeScreenGeometry(2560, 1080, 3, 4096);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "ratioW: 3.2000\nratioH: 1.8000\noriginalRatio: 1.3333\ntargetGameWidth: 1422\n*targetGameWidth: 1364\n");
+            "ratioW: 3.2000\nratioH: 1.8000\noriginalRatio: 1.3333\ntargetGameWidth: 1422\n*targetGameWidth: "
+            "1364\n");
   testing::internal::CaptureStdout();
   vorlix_computeScreenGeometry(1280, 1024, 2, 16384);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "ratioW: 1.6000\nratioH: 1.7067\noriginalRatio: 1.3333\ntargetGameWidth: 750\n*targetGameWidth: 800\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "ratioW: 1.6000\nratioH: 1.7067\noriginalRatio: 1.3333\ntargetGameWidth: 750\n*targetGameWidth: 800\n");
 }
 
 TEST_F(Geometry, ATextureLimitBelowEightHundredColumnsHalts) {
@@ -72,8 +74,8 @@ TEST_F(Geometry, WindowToGameClampsScalesAndSkipsTheBars) {
   };
   const VorlixScreenGeometry wide = Compute(1920, 1080, 3, 16384);  // 1066 x 600, no bars
   const Case wideCases[] = {
-      {0, 0, 0, 0},           {1920, 1080, 1066, 600}, {960, 540, 533, 300},
-      {-40, -1, 0, 0},        {5000, 9000, 1066, 600}, {1919, 1079, 1065, 599},
+      {0, 0, 0, 0},    {1920, 1080, 1066, 600}, {960, 540, 533, 300},
+      {-40, -1, 0, 0}, {5000, 9000, 1066, 600}, {1919, 1079, 1065, 599},
   };
   for (const Case& c : wideCases) {
     int x = -1, y = -1;
@@ -83,7 +85,7 @@ TEST_F(Geometry, WindowToGameClampsScalesAndSkipsTheBars) {
   }
   const VorlixScreenGeometry boxed = Compute(1280, 1024, 2, 16384);  // 800 x 600 between 32-row bars
   const Case boxedCases[] = {
-      {0, 0, 0, 0},       {640, 16, 400, 0},     {0, 32, 0, 0},          {640, 512, 400, 300},
+      {0, 0, 0, 0},          {640, 16, 400, 0},      {0, 32, 0, 0},          {640, 512, 400, 300},
       {1280, 992, 800, 600}, {1280, 1024, 800, 600}, {1280, 1010, 800, 600},
   };
   for (const Case& c : boxedCases) {

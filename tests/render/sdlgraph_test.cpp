@@ -108,11 +108,13 @@ TEST_F(ScreenLayer, ACapabilityWarningWhenTheTextureLimitIsSmall) {
   InitGraphicsOnce();
   std::string log = testing::internal::GetCapturedStdout();
   const std::string bangs(78, '!');
-  EXPECT_THAT(log, testing::HasSubstr("SDL_RENDERER_ACCELERATED supported\nSDL_RENDERER_TARGETTEXTURE supported\n"
-                                      "max texture size = 2560x2560\n" +
-                                      bangs + "\nWARNING: maximum texture size is 2560x2560, we need at least "
-                                              "4096x4096\n" +
-                                      bangs + "\n"));
+  EXPECT_THAT(log,
+              testing::HasSubstr("SDL_RENDERER_ACCELERATED supported\nSDL_RENDERER_TARGETTEXTURE supported\n"
+                                 "max texture size = 2560x2560\n" +
+                                 bangs +
+                                 "\nWARNING: maximum texture size is 2560x2560, we need at least "
+                                 "4096x4096\n" +
+                                 bangs + "\n"));
   EXPECT_EQ(vorlix_getEnlargedWidth(), 800) << "a warning only";
 }
 
@@ -162,17 +164,15 @@ TEST_P(Letterbox, ThePresentedPictureFillsTheWindowBetweenTheBars) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Letterbox,
-                         testing::Values(WindowCase{800, 600, 2, 0, 800, 0}, WindowCase{1280, 1024, 2, 0, 800, 32},
-                                         WindowCase{1920, 1080, 2, 0, 1066, 0},
-                                         WindowCase{1280, 1024, 3, 0, 800, 32},
-                                         WindowCase{2560, 1080, 3, 4096, 1364, 0},
-                                         WindowCase{1920, 1080, 3, 2400, 800, 0}),
-                         [](const testing::TestParamInfo<WindowCase>& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_x" +
-                                  std::to_string(info.param.factor) + "_limit" +
-                                  std::to_string(info.param.maxTexture);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Letterbox,
+    testing::Values(WindowCase{800, 600, 2, 0, 800, 0}, WindowCase{1280, 1024, 2, 0, 800, 32},
+                    WindowCase{1920, 1080, 2, 0, 1066, 0}, WindowCase{1280, 1024, 3, 0, 800, 32},
+                    WindowCase{2560, 1080, 3, 4096, 1364, 0}, WindowCase{1920, 1080, 3, 2400, 800, 0}),
+    [](const testing::TestParamInfo<WindowCase>& info) {
+      return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_x" +
+             std::to_string(info.param.factor) + "_limit" + std::to_string(info.param.maxTexture);
+    });
 
 TEST_F(ScreenLayer, SdShowsTheSixteenBitPictureAndHdTheBackbufferWithItsCursor) {
   StartGraphics(800, 600, 2);
@@ -292,8 +292,8 @@ TEST_F(ScreenLayer, UpdateScreenRectIgnoresEmptyRectanglesAndClipsToTheScreen) {
   StartGraphics(800, 600, 2);
   FillScreenSurface({0, 0, 800, 600}, kRed565);
   FillBackbuffer({0, 0, 800, 600}, kRed);
-  for (ScreenRect empty : {ScreenRect{10, 10, 10, 50}, ScreenRect{10, 50, 40, 20}, ScreenRect{900, 0, 950, 10},
-                           ScreenRect{-50, -50, -10, -10}}) {
+  for (ScreenRect empty : {ScreenRect{10, 10, 10, 50}, ScreenRect{10, 50, 40, 20},
+                           ScreenRect{900, 0, 950, 10}, ScreenRect{-50, -50, -10, -10}}) {
     UpdateScreenRect(empty);
   }
   EXPECT_TRUE(vorlix_queuedScreenRects().empty());
@@ -345,7 +345,8 @@ TEST_F(ScreenLayer, AScreenshotIsThePresentedPicture) {
   std::vector<uint32_t> window = ReadWindow();
   const auto* pixels = static_cast<const uint32_t*>(argb->pixels);
   for (int y : {0, 100, 239, 240, 479}) {
-    for (int x : {0, 320, 639}) EXPECT_EQ(pixels[y * argb->pitch / 4 + x], window[y * 640 + x]) << x << "," << y;
+    for (int x : {0, 320, 639})
+      EXPECT_EQ(pixels[y * argb->pitch / 4 + x], window[y * 640 + x]) << x << "," << y;
   }
   EXPECT_EQ(pixels[10 * argb->pitch / 4 + 10], kRed);
   EXPECT_EQ(pixels[470 * argb->pitch / 4 + 10], kGreen);

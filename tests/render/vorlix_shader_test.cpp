@@ -34,9 +34,9 @@ class Shaders : public GraphicsTest {
   std::string CrashDump() { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/crash.dmp"); }
 
   // One draw into target, bracketed as every caller does.
-  static void Draw(Vorlix__Texture* target, Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL_Rect* dstRect,
-                   const Vorlix__DrawOptions& options, bool mirrorX = false, bool mirrorY = false,
-                   bool quarterTurn = false) {
+  static void Draw(Vorlix__Texture* target, Vorlix__Texture* src, const SDL_Rect* srcRect,
+                   const SDL_Rect* dstRect, const Vorlix__DrawOptions& options, bool mirrorX = false,
+                   bool mirrorY = false, bool quarterTurn = false) {
     vorlix_lockRenderer();
     vorlix_setRenderTarget(target);
     vorlix_drawTexture(src, srcRect, dstRect, &options, mirrorX, mirrorY, quarterTurn);
@@ -157,8 +157,8 @@ TEST_F(Shaders, ProgramChoiceAndSwapTable) {
       {PROGRAM_TEX | PROGRAM_OUTLINE, &bgr, &rgb, 3, TEX_GRAY_OUTLINE_BGR_SHADER},
       {PROGRAM_TEX | PROGRAM_COLORIZE, &bgr, &rgb, 0, TEX_COLORIZE_BGR_SHADER},
       {PROGRAM_TEX | PROGRAM_COLORIZE, &rgb, &rgb, 1, 74},  // not a program: the draw halts
-      {0, nullptr, &bgr, 1, 8},                              // neither
-      {FONT_SHADER, &bgr, &rgb, 1, FONT_SHADER},             // special programs take no bits
+      {0, nullptr, &bgr, 1, 8},                             // neither
+      {FONT_SHADER, &bgr, &rgb, 1, FONT_SHADER},            // special programs take no bits
       {TEX_Z_SHADER, &bgr, &rgb, 0, TEX_Z_SHADER},
   };
   for (const Case& c : cases) {
@@ -231,7 +231,8 @@ TEST_F(Shaders, OutlineRingsTheShapeInTheOutlineColourWhateverTheSourceOrder) {
     const char* name = SDL_GetPixelFormatName(srcFormat);
     EXPECT_EQ(TexturePixel(target, 3, 3), kRed) << name << ": the inside keeps its colour";
     EXPECT_EQ(TexturePixel(target, 1, 3), kBlue) << name << ": beside two or three opaque neighbours";
-    EXPECT_COLOUR(TexturePixel(target, 1, 1), 0x80000080u, 1) << name << ": a corner touches one: half blue, blended";
+    EXPECT_COLOUR(TexturePixel(target, 1, 1), 0x80000080u, 1)
+        << name << ": a corner touches one: half blue, blended";
     EXPECT_EQ(TexturePixel(target, 0, 3), kClear) << name << ": two texels away nothing";
     Delete(src);
     Delete(target);
@@ -306,13 +307,10 @@ TEST_F(Shaders, MirrorsAndQuarterTurns) {
     uint32_t topLeft, topRight, bottomLeft, bottomRight;
   };
   const Case cases[] = {
-      {false, false, false, A, B, C, D},
-      {true, false, false, B, A, D, C},
-      {false, true, false, C, D, A, B},
-      {true, true, false, D, C, B, A},
+      {false, false, false, A, B, C, D}, {true, false, false, B, A, D, C},
+      {false, true, false, C, D, A, B},  {true, true, false, D, C, B, A},
       {false, false, true, C, A, D, B},  // a quarter clockwise
-      {true, false, true, A, C, B, D},
-      {false, true, true, D, B, C, A},
+      {true, false, true, A, C, B, D},   {false, true, true, D, B, C, A},
       {true, true, true, B, D, A, C},  // a quarter counter-clockwise
   };
   Vorlix__Texture* target = MakeTarget(4, 4, kBlack);
@@ -320,8 +318,8 @@ TEST_F(Shaders, MirrorsAndQuarterTurns) {
     Clear(target, kBlack);
     Draw(target, src, nullptr, nullptr, Textured(), c.mirrorX, c.mirrorY, c.turn);
     std::vector<uint32_t> p = ReadTexture(target);
-    const std::string what = std::string("mirror x ") + (c.mirrorX ? "1" : "0") + " mirror y " + (c.mirrorY ? "1" : "0") +
-                             " turn " + (c.turn ? "1" : "0");
+    const std::string what = std::string("mirror x ") + (c.mirrorX ? "1" : "0") + " mirror y " +
+                             (c.mirrorY ? "1" : "0") + " turn " + (c.turn ? "1" : "0");
     EXPECT_EQ(p[0], c.topLeft) << what;
     EXPECT_EQ(p[3], c.topRight) << what;
     EXPECT_EQ(p[12], c.bottomLeft) << what;
@@ -481,8 +479,9 @@ TEST_F(Shaders, AShaderThatFailsToCompileOrLinkStopsTheProgram) {
         StartGraphics(320, 240, 2);
         vorlix_lockRenderer();
         GLuint program = 0;
-        vorlix_buildProgramFromSources(&program, TEX_SHADER, vertex,
-                                       "#version 100\nprecision mediump float;\nvoid main() { gl_FragColor = oops; }\n");
+        vorlix_buildProgramFromSources(
+            &program, TEX_SHADER, vertex,
+            "#version 100\nprecision mediump float;\nvoid main() { gl_FragColor = oops; }\n");
       },
       testing::ExitedWithCode(1),
       testing::AllOf(testing::HasSubstr("Failed to compile shader:\n#version 100\nprecision mediump float;"),
@@ -493,9 +492,9 @@ TEST_F(Shaders, AShaderThatFailsToCompileOrLinkStopsTheProgram) {
         StartGraphics(320, 240, 2);
         vorlix_lockRenderer();
         GLuint program = 0;
-        vorlix_buildProgramFromSources(
-            &program, TEX_SHADER, vertex,
-            "#version 100\nprecision mediump float;\nvarying vec4 v_missing;\nvoid main() { gl_FragColor = v_missing; }\n");
+        vorlix_buildProgramFromSources(&program, TEX_SHADER, vertex,
+                                       "#version 100\nprecision mediump float;\nvarying vec4 "
+                                       "v_missing;\nvoid main() { gl_FragColor = v_missing; }\n");
       },
       testing::ExitedWithCode(1), testing::HasSubstr("Failed to link program 'TEX_SHADER'"));
   EXPECT_THAT(CrashDump(), testing::HasSubstr("VORLIX_HALT at src/render/vorlix_shader.cpp"));

@@ -78,7 +78,8 @@ TEST_F(Texture, DdsPagesAreCheckedAgainstTheirBuffer) {
   const Case cases[] = {
       {"5 x 3 DXT1: two blocks wide, one high", BuildDdsPage("DXT1", 5, 3, dxt1 + dxt1), true, 0x83F1, 16, 3},
       {"4 x 4 DXT5", BuildDdsPage("DXT5", 4, 4, dxt5), true, 0x83F3, 16, 4},
-      {"8 x 4 DXT3", BuildDdsPage("DXT3", 8, 4, RepeatBlock(SolidDxt3Block(1, 2, 3, 255), 8, 4)), true, 0x83F2, 32, 4},
+      {"8 x 4 DXT3", BuildDdsPage("DXT3", 8, 4, RepeatBlock(SolidDxt3Block(1, 2, 3, 255), 8, 4)), true,
+       0x83F2, 32, 4},
       {"extra bytes after the blocks", BuildDdsPage("DXT1", 4, 4, dxt1 + "tail"), true, 0x83F1, 8, 3},
       {"zero size parses (the upload refuses it)", BuildDdsPage("DXT1", 0, 0, ""), true, 0x83F1, 0, 3},
       {"one byte short", BuildDdsPage("DXT1", 5, 3, dxt1 + dxt1.substr(0, 7)), false, 0, 0, 0},
@@ -126,7 +127,8 @@ TEST_F(Texture, CompressedPagesUploadAndDrawTheirColours) {
   for (const Case& c : cases) {
     std::string page = BuildDdsPage(c.fourCC, 8, 8, RepeatBlock(c.block, 8, 8));
     vorlix_lockRenderer();
-    Vorlix__Texture* t = vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(page.data()), page.size(), c.fourCC);
+    Vorlix__Texture* t =
+        vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(page.data()), page.size(), c.fourCC);
     vorlix_unlockRenderer();
     EXPECT_TRUE(t->isCompressedTexture);
     EXPECT_EQ(t->channelOrder, 1);
@@ -152,12 +154,14 @@ TEST_F(Texture, CompressedPagesUploadAndDrawTheirColours) {
 
 TEST_F(Texture, BrokenPagesHaltNamingTheProblem) {
   std::string page = BuildDdsPage("DXT2", 4, 4, SolidDxt5Block(0, 0, 0, 0));
-  EXPECT_EXIT(vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(page.data()), page.size(), "sheet page"),
-              testing::ExitedWithCode(1), "Assert Failed");
+  EXPECT_EXIT(
+      vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(page.data()), page.size(), "sheet page"),
+      testing::ExitedWithCode(1), "Assert Failed");
   EXPECT_THAT(CrashDump(), testing::HasSubstr("VORLIX_ASSERT(pDDSImageData) failed"));
   std::string shortPage = BuildDdsPage("DXT1", 64, 64, SolidDxt1Block(1, 2, 3));
   testing::internal::CaptureStdout();
-  EXPECT_EXIT(vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(shortPage.data()), shortPage.size(), "short"),
+  EXPECT_EXIT(vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(shortPage.data()),
+                                          shortPage.size(), "short"),
               testing::ExitedWithCode(1), "Assert Failed");
   testing::internal::GetCapturedStdout();
   EXPECT_EXIT(
@@ -202,7 +206,8 @@ TEST_F(Texture, SurfacesBecomeTexturesOfTheirOwnOrder) {
 
   EXPECT_EQ(DrawnPixel(fromPng, 4, 4, 1, 1), 0xFFFF0000u);
   EXPECT_EQ(DrawnPixel(from565, 4, 4, 1, 1), 0xFF0000FFu);
-  EXPECT_COLOUR(DrawnPixel(fromKeyed, 4, 4, 3, 3), 0xFF00FF00u, 1) << "SDL's own conversion of the keyed picture";
+  EXPECT_COLOUR(DrawnPixel(fromKeyed, 4, 4, 3, 3), 0xFF00FF00u, 1)
+      << "SDL's own conversion of the keyed picture";
   EXPECT_EQ(DrawnPixel(fromKeyed, 4, 4, 0, 0), 0xFF000000u) << "the key colour is transparent";
   for (Vorlix__Texture* t : {fromPng, from565, fromKeyed}) Delete(t);
   for (SDL_Surface* s : {rgba, rgb565, keyed}) SDL_FreeSurface(s);
@@ -224,7 +229,8 @@ TEST_F(Texture, UpdatesColourModulationAndVideoTextures) {
 
   // A YV12 frame: white luma with neutral chroma, 2 bytes of V and U per 2 x 2 pixels.
   vorlix_lockRenderer();
-  Vorlix__Texture* video = vorlix_createTexture(SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING, 4, 4, "video");
+  Vorlix__Texture* video =
+      vorlix_createTexture(SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING, 4, 4, "video");
   EXPECT_EQ(video->channelOrder, 2);
   int bpp = 0;
   video->query(&bpp, nullptr, nullptr);
@@ -232,7 +238,8 @@ TEST_F(Texture, UpdatesColourModulationAndVideoTextures) {
   std::vector<uint8_t> frame(16 + 4 + 4, 128);
   std::fill(frame.begin(), frame.begin() + 16, 235);
   video->update(nullptr, frame.data(), 4);
-  Vorlix__RenderTexture* target = vorlix_renderer->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  Vorlix__RenderTexture* target =
+      vorlix_renderer->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
   vorlix_renderer->setRenderTarget(target);
   vorlix_renderer->copy(video->getSDLTexture(), nullptr, nullptr);
   uint32_t pixel = 0;

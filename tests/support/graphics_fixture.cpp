@@ -86,7 +86,9 @@ uint32_t GraphicsTest::TexturePixel(Vorlix__Texture* texture, int x, int y) {
 
 Vorlix__Texture* GraphicsTest::MakeTexture(int w, int h, const std::vector<uint32_t>& argb, uint32_t format) {
   std::vector<uint32_t> converted(static_cast<size_t>(w) * h);
-  EXPECT_EQ(SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4, format, converted.data(), w * 4), 0);
+  EXPECT_EQ(
+      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4, format, converted.data(), w * 4),
+      0);
   // Nearest sampling keeps texel edges sharp in read-back.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   vorlix_lockRenderer();
@@ -159,7 +161,9 @@ SdlThread::SdlThread(std::function<void()> body) : body_(std::move(body)) {
   thread_ = SDL_CreateThread(&SdlThread::Run, "test thread", this);
 }
 
-SdlThread::~SdlThread() { Join(); }
+SdlThread::~SdlThread() {
+  Join();
+}
 
 void SdlThread::Join() {
   if (thread_) SDL_WaitThread(thread_, nullptr);

@@ -66,11 +66,11 @@ class SdlThread {
 bool ColourNear(uint32_t a, uint32_t b, int tolerance = 2);
 std::string ColourText(uint32_t argb);
 
-#define EXPECT_COLOUR(actual, expected, tolerance)                                                   \
-  EXPECT_PRED_FORMAT2(                                                                               \
-      [&](const char* ae, const char* ee, uint32_t a, uint32_t e) -> testing::AssertionResult {      \
-        if (ColourNear(a, e, tolerance)) return testing::AssertionSuccess();                         \
-        return testing::AssertionFailure() << ae << " is " << ColourText(a) << ", expected " << ee   \
-                                           << " = " << ColourText(e) << " (within " << tolerance << ")"; \
-      },                                                                                             \
+#define EXPECT_COLOUR(actual, expected, tolerance)                                                          \
+  EXPECT_PRED_FORMAT2(                                                                                      \
+      [&](const char* ae, const char* ee, uint32_t a, uint32_t e) -> testing::AssertionResult {             \
+        if (ColourNear(a, e, tolerance)) return testing::AssertionSuccess();                                \
+        return testing::AssertionFailure() << ae << " is " << ColourText(a) << ", expected " << ee << " = " \
+                                           << ColourText(e) << " (within " << tolerance << ")";             \
+      },                                                                                                    \
       actual, expected)

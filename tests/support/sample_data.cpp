@@ -1,11 +1,11 @@
 #include "support/sample_data.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include "support/pak_writer.h"
 
