@@ -14,6 +14,7 @@
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
+#include "shell/preferences.h"
 #include "shell/vorlix.h"
 #include "support/graphics_fixture.h"
 
@@ -496,6 +497,57 @@ TEST_F(ScreenLayer, PresentingFromAnotherThreadWhileTheGameDraws) {
   EXPECT_EQ(TexturePixel(vorlix_screenTextureHD, x * 2 + 40, y * 2 + 40), kGreen);
   EXPECT_EQ(WindowPixel(x + 20, y + 20), kGreen);
   Delete(tile);
+}
+
+TEST_F(ScreenLayer, TheVideoOverlayShowsOnceAFrameIsThere) {
+  StartGraphics(1280, 1024, 2);  // 800 x 600 between 32-row bars: game pixels are 1.6 window pixels
+  FillScreenSurface({0, 0, 800, 600}, kBlue565);
+  FillBackbuffer({0, 0, 800, 600}, kBlue);
+  UpdateScreenRect({0, 0, 800, 600});
+  SwitchModeAtOnce(false);
+  // A 40 x 20 video, its outer 5 columns on each side cropped, at game (100, 200).
+  std::vector<uint32_t> frame(40 * 20, kRed);
+  for (int y = 0; y < 20; ++y)
+    for (int x : {0, 1, 2, 3, 4, 35, 36, 37, 38, 39}) frame[y * 40 + x] = kGreen;
+  Vorlix__Texture* video = MakeTexture(40, 20, frame);
+  vorlix_setVideoOverlay(video, 100, 200, 40, 20, false, 0, 0, 5, 5, false);
+  PresentNow();
+  EXPECT_EQ(WindowPixel(160 + 10, 32 + 320 + 10), kBlue) << "no frame uploaded yet";
+  vorlix_showVideoOverlay();
+  vorlix_presentFrame();
+  // The 30 x 20 cropped picture at (160, 32 + 320), 48 x 32 window pixels.
+  EXPECT_EQ(WindowPixel(160 + 2, 352 + 2), kRed) << "the cropped columns are not shown";
+  EXPECT_EQ(WindowPixel(160 + 45, 352 + 29), kRed);
+  EXPECT_EQ(WindowPixel(160 + 50, 352 + 10), kBlue);
+  EXPECT_EQ(WindowPixel(157, 352 + 10), kBlue);
+  EXPECT_EQ(WindowPixel(170, 352 + 34), kBlue);
+
+  // Fill mode covers the whole window height from (x, y), whatever the letterbox.
+  vorlix_setVideoOverlay(video, 0, 0, 40, 20, false, 0, 0, 0, 0, true);
+  vorlix_showVideoOverlay();
+  vorlix_presentFrame();
+  EXPECT_EQ(WindowPixel(640, 5), kRed);
+  EXPECT_EQ(WindowPixel(640, 1020), kRed);
+  vorlix_setVideoOverlay(nullptr, 0, 0, 0, 0, false, 0, 0, 0, 0, false);
+  Delete(video);
+}
+
+TEST_F(ScreenLayer, RefreshScreenPushesTheMiddleAndSavesThePreferencesWhenAsked) {
+  StartGraphics(1920, 1080, 2);  // 1066 columns
+  std::filesystem::create_directories(home.userFolder() + "/pref");
+  gPrefs.saveAtExit = 0;
+  RefreshScreen();
+  EXPECT_TRUE(vorlix_queuedScreenRects().empty());
+  EXPECT_FALSE(std::filesystem::exists(home.userFolder() + "/pref/z8prefs"));
+  gPrefs.saveAtExit = 1;
+  RefreshScreen();
+  std::vector<SDL_Rect> queued = vorlix_queuedScreenRects();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].x, 133);
+  EXPECT_EQ(queued[0].y, 0);
+  EXPECT_EQ(queued[0].w, 800);
+  EXPECT_EQ(queued[0].h, 600);
+  EXPECT_EQ(std::filesystem::file_size(home.userFolder() + "/pref/z8prefs"), 216u);
 }
 
 TEST_F(ScreenLayer, AZeroWindowSizeOpensAtTheDesignSize) {
