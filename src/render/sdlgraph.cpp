@@ -41,6 +41,8 @@ std::atomic<SDL_GLContext> gContext{nullptr};
 std::atomic<SDL_threadID> gGraphicsThread{0};
 SDL_threadID gContextThread = 0;
 std::atomic<bool> gContextWanted{false};
+// The game thread let the context go for a thread that asked and leaves it that thread's turn.
+bool gHandingOver = false;
 
 bool gGraphicsInitialized = false;
 bool gInitGraphicsCalled = false;
@@ -245,28 +247,76 @@ bool vorlix_isGraphicsThread() {
   return home != 0 && home == SDL_ThreadID();
 }
 
+namespace {
+
+// How long another thread waits for the game thread to let the context go (less than a timer tick),
+// and how long the game thread leaves it to that thread before taking it back.
+constexpr Uint32 kContextWaitMs = 20;
+constexpr Uint32 kHandOverWaitMs = 100;
+
+SDL_cond* ContextChanged() {
+  static SDL_cond* cond = SDL_CreateCond();
+  return cond;
+}
+
+// Waits on ContextChanged with the lock let go meanwhile; false when the time ran out.
+bool WaitForContextChange(Uint32 ms) {
+  vorlix_rendererIsLocked = false;
+  const int result = SDL_CondWaitTimeout(ContextChanged(), vorlix_rendererMutex(), ms);
+  vorlix_rendererIsLocked = true;
+  return result == 0;
+}
+
+void MakeContextCurrentHere() {
+  VORLIX_ASSERT(SDL_GL_MakeCurrent(vorlix_getWindow(), vorlix_getMainContext()) == 0);
+  gContextThread = SDL_ThreadID();
+}
+
+}  // namespace
+
 bool vorlix_tryAcquireGLContext() {
   VORLIX_ASSERT(vorlix_rendererIsLocked);
   if (!gWindow.load() || !gContext.load()) return true;
   const SDL_threadID self = SDL_ThreadID();
   if (gContextThread == self) return true;
-  if (gContextThread != 0) {
-    // Mesa keeps a context current on one thread at a time: the game thread lets it go at its next unlock.
-    gContextWanted = true;
-    return false;
+  if (vorlix_isGraphicsThread()) {
+    // The context was handed to another thread that asked for it: leave it its turn, for a while.
+    while (gHandingOver) {
+      if (!WaitForContextChange(kHandOverWaitMs)) gHandingOver = false;
+    }
+    VORLIX_ASSERT(gContextThread == 0);
+    MakeContextCurrentHere();
+    return true;
   }
-  VORLIX_ASSERT(SDL_GL_MakeCurrent(vorlix_getWindow(), vorlix_getMainContext()) == 0);
-  gContextThread = self;
+  const Uint32 deadline = SDL_GetTicks() + kContextWaitMs;
+  while (gContextThread != 0) {
+    // Mesa keeps a context current on one thread at a time: the game thread lets it go at its next
+    // unlock. Waiting is bounded, since the game thread may be waiting for this one.
+    gContextWanted = true;
+    const Uint32 now = SDL_GetTicks();
+    if (static_cast<int32_t>(deadline - now) <= 0 || !WaitForContextChange(deadline - now)) {
+      if (gContextThread == 0) break;
+      gContextWanted = false;
+      return false;
+    }
+  }
+  gContextWanted = false;
+  gHandingOver = false;
+  MakeContextCurrentHere();
   return true;
 }
 
 void vorlix_releaseGLContext() {
   SDL_Window* window = gWindow.load();
   if (!window || gContextThread != SDL_ThreadID()) return;
-  if (vorlix_isGraphicsThread() && !gContextWanted) return;
+  const bool graphicsThread = vorlix_isGraphicsThread();
+  if (graphicsThread && !gContextWanted) return;
   SDL_GL_MakeCurrent(window, nullptr);
   gContextThread = 0;
   gContextWanted = false;
+  // The game thread hands it over; any other thread gives it back.
+  gHandingOver = graphicsThread;
+  SDL_CondBroadcast(ContextChanged());
 }
 
 void vorlix_initRenderer(SDL_Window* window, Vorlix__Renderer* renderer, SDL_GLContext context) {
@@ -344,6 +394,7 @@ void InitGraphics() {
   SDL_GL_MakeCurrent(window, nullptr);
   gGraphicsThread = SDL_ThreadID();
   gContextThread = 0;
+  gHandingOver = false;
   gWindow = window;
   gContext = context;
 

@@ -13,11 +13,11 @@
 //   thread. It is not re-entrant: taking it twice, or releasing it unheld, halts. The context moves
 //   under the lock: on the thread that made the graphics (the game thread) the lock makes it current
 //   and it stays current between that thread's draws, since letting it go flushes the GL work each
-//   time. Any other thread that needs GL only tries for it under the lock
-//   (vorlix_tryAcquireGLContext; the present step does) and lets it go before it releases the lock; it
-//   never waits for it, because the game thread may be waiting for that thread. The game thread lets
-//   the context go at its next unlock once another thread has asked, and every wait of the game thread
-//   takes the lock, so a present is at most one timer tick late.
+//   time. Any other thread that needs GL asks for it under the lock (vorlix_tryAcquireGLContext; the
+//   present step does) and lets it go before it releases the lock. The game thread lets the context go
+//   at its next unlock once another thread has asked, and leaves it that thread's turn before taking it
+//   back. Every wait on the context is bounded (the asking thread gives up within a timer tick, the game
+//   thread takes the context back after a tenth of a second), so neither thread can hang on the other.
 // - The display surface and the present-step inputs (video overlay) are written under the renderer
 //   lock; the HD cursor rectangles under a lock of their own.
 // - The rectangle queue has its own mutex, always taken before the renderer lock, never after:
@@ -131,8 +131,9 @@ void vorlix_unlockRenderer();
 SDL_mutex* vorlix_rendererMutex();
 // True on the thread that made the graphics.
 bool vorlix_isGraphicsThread();
-// Makes the main context current on the calling thread (renderer lock held) unless it is current on
-// the game thread: then false, and the game thread lets it go at its next unlock. True with no window.
+// Makes the main context current on the calling thread (renderer lock held). Another thread than the
+// game thread waits at most 20 ms for the game thread to let it go (the lock is free meanwhile) and
+// answers false when it did not. True with no window.
 bool vorlix_tryAcquireGLContext();
 // At the unlock: lets the context go, except on the game thread while no other thread has asked.
 void vorlix_releaseGLContext();

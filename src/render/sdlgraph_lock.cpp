@@ -20,7 +20,7 @@ void vorlix_lockRenderer() {
   SDL_LockMutex(vorlix_rendererMutex());
   VORLIX_ASSERT(!vorlix_rendererIsLocked);
   vorlix_rendererIsLocked = true;
-  if (vorlix_isGraphicsThread()) VORLIX_ASSERT(vorlix_tryAcquireGLContext());
+  if (vorlix_isGraphicsThread()) vorlix_tryAcquireGLContext();
 }
 
 void vorlix_unlockRenderer() {

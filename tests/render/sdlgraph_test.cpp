@@ -238,6 +238,7 @@ struct Frame {
   uint32_t corner, middle;
 };
 std::vector<Frame> gFrames;
+std::atomic<unsigned> gOtherThreadFrames{0};
 
 // A software cursor of one colour, for the dirty-rectangle update.
 class SolidCursor : public ScreenCursor {
@@ -460,6 +461,10 @@ TEST_F(ScreenLayer, PresentingFromAnotherThreadWhileTheGameDraws) {
   StartGraphics(800, 600, 2);
   std::atomic<bool> done{false};
   std::atomic<int> presenterErrors{0};
+  gOtherThreadFrames = 0;
+  vorlix_setPresentObserverForTests([] {
+    if (!vorlix_isGraphicsThread()) ++gOtherThreadFrames;
+  });
   SdlThread presenter([&] {
     while (!done) {
       vorlix_presentFrame();
@@ -489,7 +494,10 @@ TEST_F(ScreenLayer, PresentingFromAnotherThreadWhileTheGameDraws) {
   presenter.Join();
   EXPECT_EQ(drawErrors, 0);
   EXPECT_EQ(presenterErrors.load(), 0);
-  EXPECT_GT(vorlix_presentedFrameCount(), 12u);
+  // The game thread drew all the time, yet the context went over to the presenting thread again and
+  // again (the game thread presented 12 frames of its own through the queue).
+  EXPECT_GE(gOtherThreadFrames.load(), 10u);
+  vorlix_setPresentObserverForTests(nullptr);
   EXPECT_FALSE(vorlix_rendererIsLocked);
   // The last picture made it: the final tile is in the HD screen texture and the window shows it.
   PresentNow();
