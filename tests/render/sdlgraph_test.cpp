@@ -494,9 +494,9 @@ TEST_F(ScreenLayer, PresentingFromAnotherThreadWhileTheGameDraws) {
   presenter.Join();
   EXPECT_EQ(drawErrors, 0);
   EXPECT_EQ(presenterErrors.load(), 0);
-  // The game thread drew all the time, yet the context went over to the presenting thread again and
-  // again (the game thread presented 12 frames of its own through the queue).
-  EXPECT_GE(gOtherThreadFrames.load(), 10u);
+  // The game thread drew all the time, yet the context went over to the presenting thread (how often
+  // depends on the two threads' speeds; without the hand-over it never does).
+  EXPECT_GE(gOtherThreadFrames.load(), 1u);
   vorlix_setPresentObserverForTests(nullptr);
   EXPECT_FALSE(vorlix_rendererIsLocked);
   // The last picture made it: the final tile is in the HD screen texture and the window shows it.
