@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "base/files.h"
 #include "base/random.h"
@@ -26,7 +27,7 @@ void RequestStartupScreenshot() {
   if (path && *path) {
     vorlix_requestScreenshot(path);
   } else if (getenv("ARDENT_HEADLESS")) {
-    vorlix_requestScreenshot("screenshot.png");
+    vorlix_requestScreenshot(JoinPath(std::filesystem::current_path().string(), "screenshot.png"));
   }
 }
 
