@@ -1,6 +1,20 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/crash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl_renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messagebox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ticks.cpp
 )
+
+# The embedded resources: the shader sources become a generated C++ table (platform/resources.h).
+include(${CMAKE_SOURCE_DIR}/data/shaders/shaders.cmake)
+set(ARDENT_RESOURCES_CPP ${CMAKE_BINARY_DIR}/generated/embedded_resources.cpp)
+add_custom_command(
+  OUTPUT ${ARDENT_RESOURCES_CPP}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${ARDENT_RESOURCES_CPP} -DTYPE=256 "-DFILES=${ARDENT_SHADER_FILES}"
+          -P ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
+  DEPENDS ${ARDENT_SHADER_FILES} ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
+  COMMENT "Embedding the shader sources"
+  VERBATIM)
+list(APPEND ARDENT_SOURCES ${ARDENT_RESOURCES_CPP})

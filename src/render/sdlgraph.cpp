@@ -1,3 +1,769 @@
 #include "render/sdlgraph.h"
 
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/vorlix_shader.h"
+#include "render/vorlix_texture.h"
+#include "shell/kb.h"
+#include "shell/preferences.h"
+#include "shell/vorlix.h"
+
 int vorlix_hdFactor = 3;
+Vorlix__Renderer* vorlix_renderer = nullptr;
+SDL_Surface* vorlix_displaySurface = nullptr;
+SDL_Surface* vorlix_screenSurface = nullptr;
+SDL_Surface* vorlix_cursorImageSurface = nullptr;
+SDL_Surface* vorlix_cursorBackgroundSurface = nullptr;
+SDL_Surface* vorlix_cursorWorkSurface = nullptr;
+Vorlix__Texture* vorlix_screenTexture = nullptr;
+Vorlix__Texture* vorlix_screenTextureHD = nullptr;
+Vorlix__Texture* backbufferTex = nullptr;
+Vorlix__Texture* MouseSurfaceTex = nullptr;
+Vorlix__Texture* vorlix_mouseTexture = nullptr;
+Vorlix__Texture* vorlix_videoTexture = nullptr;
+bool vorlix_switchHDSDLocked = false;
+std::atomic<bool> gbMouseCursorVisible{true};
+
+namespace {
+
+constexpr uint32_t kRedMask = 0xF800, kGreenMask = 0x07E0, kBlueMask = 0x001F;
+constexpr int kSwitchFrames = 30;
+
+std::atomic<SDL_Window*> gWindow{nullptr};
+std::atomic<SDL_GLContext> gContext{nullptr};
+// The thread that made the graphics, which keeps the context between its draws; the thread the context
+// is current on now (guarded by the renderer lock); whether another thread waits for it.
+std::atomic<SDL_threadID> gGraphicsThread{0};
+SDL_threadID gContextThread = 0;
+std::atomic<bool> gContextWanted{false};
+// The game thread let the context go for a thread that asked and leaves it that thread's turn.
+bool gHandingOver = false;
+
+bool gGraphicsInitialized = false;
+bool gInitGraphicsCalled = false;
+// The size the window was made with (the configured one).
+uint32_t gWindowWidth = 0;
+uint32_t gWindowHeight = 0;
+
+int32_t enlargedWidth = ORIGINAL_SCREEN_WIDTH;
+bool enlargedWidthSetted = false;
+// Until the screen exists, positions map as on an 800 x 600 window showing the 800-wide screen.
+const VorlixScreenGeometry kNoScreenGeometry{ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT, ORIGINAL_SCREEN_WIDTH, 0};
+VorlixScreenGeometry gGeometry = kNoScreenGeometry;
+
+// The switch: written on the game thread, the frame count on the timer thread.
+std::atomic<int> gHDMode{1};
+std::atomic<bool> gSwitching{false};
+std::atomic<bool> gRequestedMode{true};
+std::atomic<int> gSwitchFramesPresented{0};
+std::atomic<int> gSwitchLength{kSwitchFrames};
+
+std::atomic<bool> gPresentStopped{false};
+std::atomic<bool> gScreenChanged{true};
+std::atomic<unsigned> gFramesPresented{0};
+
+// The video overlay; written and read under the renderer lock.
+struct VideoOverlay {
+  int x = 0, y = 0;
+  int width = 0, height = 0;                // as given
+  int clampedWidth = 0, clampedHeight = 0;  // clamped to the window in fill mode
+  int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
+  bool fill = false;
+} gOverlay;
+std::atomic<bool> gOverlayShown{false};
+
+// The HD cursor rectangles and texture, written by the game thread and read by the present step.
+std::mutex gCursorMutex;
+SDL_Rect gCursorSource = {0, 0, 0, 0};
+SDL_Rect gCursorDestination = {0, 0, 0, 0};
+
+// The rectangle queue: a leaf of the lock order above the renderer lock.
+std::mutex gQueueMutex;
+SDL_Rect gQueue[SCREEN_RECT_QUEUE_SIZE];
+int gQueueCount = 0;
+
+std::mutex gScreenshotMutex;
+std::string gScreenshotPath;
+void (*gPresentObserver)() = nullptr;
+
+ScreenCursor* gCursor = nullptr;
+
+SDL_Surface* NewScreenSurface(int w, int h) {
+  return SDL_CreateRGBSurface(0, w, h, 16, kRedMask, kGreenMask, kBlueMask, 0);
+}
+
+// Copies a rectangle between 16-bit surfaces after clipping it to both.
+void CopyClipped16(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, int dstX, int dstY) {
+  if (from.x < 0) {
+    dstX -= from.x;
+    from.w += from.x;
+    from.x = 0;
+  }
+  if (from.y < 0) {
+    dstY -= from.y;
+    from.h += from.y;
+    from.y = 0;
+  }
+  if (dstX < 0) {
+    from.x -= dstX;
+    from.w += dstX;
+    dstX = 0;
+  }
+  if (dstY < 0) {
+    from.y -= dstY;
+    from.h += dstY;
+    dstY = 0;
+  }
+  from.w = std::min({from.w, src->w - from.x, dst->w - dstX});
+  from.h = std::min({from.h, src->h - from.y, dst->h - dstY});
+  if (from.w <= 0 || from.h <= 0) return;
+  CopySurfaceRect16(src, from.x, from.y, dst, dstX, dstY, from.w, from.h);
+}
+
+void SaveWindowPicture(const std::string& path) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(gWindow.load(), &w, &h);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (picture &&
+      vorlix_renderer->readPixels(nullptr, SDL_PIXELFORMAT_ABGR8888, picture->pixels, picture->pitch) == 0 &&
+      IMG_SavePNG(picture, path.c_str()) == 0) {
+    vorlix_logMessage(3, "screenshot saved: %s\n", path.c_str());
+  } else {
+    vorlix_logMessage(3, "screenshot not saved: %s: %s\n", path.c_str(), SDL_GetError());
+  }
+  SDL_FreeSurface(picture);
+}
+
+void DrawVideoOverlaySD(const VorlixScreenGeometry& g) {
+  const VideoOverlay& o = gOverlay;
+  if (o.fill) {
+    const float windowAspect = static_cast<float>(g.windowWidth) / g.windowHeight;
+    const float videoAspect = static_cast<float>(o.width) / o.height;
+    const int s = windowAspect > videoAspect ? 1 : -1;
+    SDL_Rect dst = {o.x, o.y, g.windowWidth + 2 * s * o.x, g.windowHeight};
+    vorlix_renderer->copy(vorlix_videoTexture->getSDLTexture(), nullptr, &dst);
+    return;
+  }
+  SDL_Rect src = {o.cropLeft, o.cropTop, o.width - o.cropRight - o.cropLeft,
+                  o.height - o.cropBottom - o.cropTop};
+  SDL_Rect dst = vorlix_gameRectToWindow(g, o.x, o.y, o.clampedWidth - o.cropRight - o.cropLeft,
+                                         o.clampedHeight - o.cropBottom - o.cropTop);
+  vorlix_renderer->copy(vorlix_videoTexture->getSDLTexture(), &src, &dst);
+}
+
+void DrawVideoOverlayHD(const VorlixScreenGeometry& g) {
+  const VideoOverlay& o = gOverlay;
+  const float windowAspect = static_cast<float>(g.windowWidth) / g.windowHeight;
+  const float videoAspect = static_cast<float>(o.width) / o.height;
+  const int s = windowAspect > videoAspect ? -1 : 1;
+  SDL_Rect dst = {o.x, o.y, g.windowWidth + 2 * s * std::abs(o.x), g.windowHeight};
+  VORLIX_ASSERT_TEXT(
+      vorlix_renderer->copy(vorlix_videoTexture->getSDLTexture(), nullptr, &dst) == 0,
+      "SDL_RenderCopy(vorlix_renderer, vorlix_videoTexture->getSDLTexture(), NULL, &dstVideo) == 0");
+}
+
+// The HD rectangle of backbufferTex onto the same rectangle of the HD screen texture.
+void CopyBackbufferToScreenHD(int left, int top, int w, int h) {
+  const int f = vorlix_hdFactor;
+  SDL_Rect area = {left * f, top * f, w * f, h * f};
+  Vorlix__DrawOptions options;
+  options.programFlags = PROGRAM_TEX;
+  options.alpha = 1.0f;
+  vorlix_setRenderTarget(vorlix_screenTextureHD);
+  vorlix_drawTexture(backbufferTex, &area, &area, &options, false, false, false);
+  vorlix_endShaderRendering();
+}
+
+// Sleeps in 33 ms steps until the present step has shown that many frames of the switch. Each step
+// takes and releases the renderer lock, which lets the GL context go to the presenting thread.
+void WaitForSwitchFrames(int frames) {
+  while (gSwitchFramesPresented < frames) {
+    vorlix_lockRenderer();
+    vorlix_unlockRenderer();
+    SDL_Delay(33);
+  }
+}
+
+void AppendScreenRect(const SDL_Rect& rect) {
+  if (gQueueCount < SCREEN_RECT_QUEUE_SIZE) gQueue[gQueueCount++] = rect;
+  gScreenChanged = true;
+}
+
+}  // namespace
+
+// --- Geometry -------------------------------------------------------------------------------------
+
+const VorlixScreenGeometry& vorlix_getScreenGeometry() {
+  return gGeometry;
+}
+
+void vorlix_setScreenGeometryForTests(const VorlixScreenGeometry& geometry) {
+  gGeometry = geometry;
+}
+
+int vorlix_getEnlargedWidth() {
+  VORLIX_ASSERT(enlargedWidthSetted);
+  return enlargedWidth;
+}
+
+int vorlix_getMapViewWidth() {
+  VORLIX_ASSERT(enlargedWidthSetted);
+  return enlargedWidth - 208;
+}
+
+int vorlix_getMapViewColumns() {
+  VORLIX_ASSERT(enlargedWidthSetted);
+  return (enlargedWidth - 192) / 32;
+}
+
+int vorlix_getMapDrawColumns() {
+  VORLIX_ASSERT(enlargedWidthSetted);
+  return (enlargedWidth - 192) / 32;
+}
+
+int vorlix_getMapViewHalfColumns() {
+  VORLIX_ASSERT(enlargedWidthSetted);
+  return std::min((enlargedWidth - 192) / 32 / 2 + 1, 16);
+}
+
+int vorlix_getLetterboxTop() {
+  VORLIX_ASSERT(enlargedWidthSetted);
+  return gGeometry.letterboxTop;
+}
+
+// --- Window, renderer and screen ------------------------------------------------------------------
+
+SDL_Window* vorlix_getWindow() {
+  return gWindow.load();
+}
+SDL_GLContext vorlix_getMainContext() {
+  return gContext.load();
+}
+bool vorlix_graphicsInitialized() {
+  return gGraphicsInitialized;
+}
+
+bool vorlix_isGraphicsThread() {
+  const SDL_threadID home = gGraphicsThread.load();
+  return home != 0 && home == SDL_ThreadID();
+}
+
+namespace {
+
+// How long another thread waits for the game thread to let the context go (less than a timer tick),
+// and how long the game thread leaves it to that thread before taking it back.
+constexpr Uint32 kContextWaitMs = 20;
+constexpr Uint32 kHandOverWaitMs = 100;
+
+SDL_cond* ContextChanged() {
+  static SDL_cond* cond = SDL_CreateCond();
+  return cond;
+}
+
+// Waits on ContextChanged with the lock let go meanwhile; false when the time ran out.
+bool WaitForContextChange(Uint32 ms) {
+  vorlix_rendererIsLocked = false;
+  const int result = SDL_CondWaitTimeout(ContextChanged(), vorlix_rendererMutex(), ms);
+  vorlix_rendererIsLocked = true;
+  return result == 0;
+}
+
+void MakeContextCurrentHere() {
+  VORLIX_ASSERT(SDL_GL_MakeCurrent(vorlix_getWindow(), vorlix_getMainContext()) == 0);
+  gContextThread = SDL_ThreadID();
+}
+
+}  // namespace
+
+bool vorlix_tryAcquireGLContext() {
+  VORLIX_ASSERT(vorlix_rendererIsLocked);
+  if (!gWindow.load() || !gContext.load()) return true;
+  const SDL_threadID self = SDL_ThreadID();
+  if (gContextThread == self) return true;
+  if (vorlix_isGraphicsThread()) {
+    // The context was handed to another thread that asked for it: leave it its turn, for a while.
+    while (gHandingOver) {
+      if (!WaitForContextChange(kHandOverWaitMs)) gHandingOver = false;
+    }
+    VORLIX_ASSERT(gContextThread == 0);
+    MakeContextCurrentHere();
+    return true;
+  }
+  const Uint32 deadline = SDL_GetTicks() + kContextWaitMs;
+  while (gContextThread != 0) {
+    // Mesa keeps a context current on one thread at a time: the game thread lets it go at its next
+    // unlock. Waiting is bounded, since the game thread may be waiting for this one.
+    gContextWanted = true;
+    const Uint32 now = SDL_GetTicks();
+    if (static_cast<int32_t>(deadline - now) <= 0 || !WaitForContextChange(deadline - now)) {
+      if (gContextThread == 0) break;
+      gContextWanted = false;
+      return false;
+    }
+  }
+  gContextWanted = false;
+  gHandingOver = false;
+  MakeContextCurrentHere();
+  return true;
+}
+
+void vorlix_releaseGLContext() {
+  SDL_Window* window = gWindow.load();
+  if (!window || gContextThread != SDL_ThreadID()) return;
+  const bool graphicsThread = vorlix_isGraphicsThread();
+  if (graphicsThread && !gContextWanted) return;
+  SDL_GL_MakeCurrent(window, nullptr);
+  gContextThread = 0;
+  gContextWanted = false;
+  // The game thread hands it over; any other thread gives it back.
+  gHandingOver = graphicsThread;
+  SDL_CondBroadcast(ContextChanged());
+}
+
+void vorlix_initRenderer(SDL_Window* window, Vorlix__Renderer* renderer, SDL_GLContext context) {
+  gWindow = window;
+  gContext = context;
+  vorlix_renderer = renderer;
+  // Our renderer always draws through GL and into framebuffer objects.
+  vorlix_logMessage(3, "SDL_RENDERER_ACCELERATED supported\n");
+  vorlix_logMessage(3, "SDL_RENDERER_TARGETTEXTURE supported\n");
+  const int maxWidth = renderer->maxTextureWidth(), maxHeight = renderer->maxTextureHeight();
+  vorlix_logMessage(3, "max texture size = %dx%d\n", maxWidth, maxHeight);
+  const char* bangs = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n";
+  if (vorlix_hdFactor == 2 && (maxWidth < 2048 || maxHeight < 2048)) {
+    vorlix_logMessage(3, "%s", bangs);
+    vorlix_logMessage(3, "WARNING: maximum texture size is %dx%d, we need at least 2048x2048\n", maxWidth,
+                      maxHeight);
+    vorlix_logMessage(3, "%s", bangs);
+  } else if (vorlix_hdFactor == 3 && (maxWidth < 4096 || maxHeight < 4096)) {
+    vorlix_logMessage(3, "%s", bangs);
+    vorlix_logMessage(3, "WARNING: maximum texture size is %dx%d, we need at least 4096x4096\n", maxWidth,
+                      maxHeight);
+    vorlix_logMessage(3, "%s", bangs);
+  }
+  vorlix_initShaders();
+  gGeometry = vorlix_computeScreenGeometry(gWindowWidth, gWindowHeight, vorlix_hdFactor, maxWidth);
+  enlargedWidthSetted = true;
+  enlargedWidth = gGeometry.enlargedWidth;
+}
+
+void InitGraphics() {
+  gInitGraphicsCalled = true;
+  int width = vorlix_config.windowWidth, height = vorlix_config.windowHeight;
+  if (width <= 0 || height <= 0) {
+    // Every size of the screen is worked out from the window's: a zero one would divide by zero.
+    vorlix_logMessage(3, "window size %dx%d can't be used, the window opens at %dx%d\n", width, height,
+                      ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT);
+    width = ORIGINAL_SCREEN_WIDTH;
+    height = ORIGINAL_SCREEN_HEIGHT;
+  }
+  gWindowWidth = static_cast<uint32_t>(width);
+  gWindowHeight = static_cast<uint32_t>(height);
+
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) == 0);
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) == 0);
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) == 0);
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 0) == 0);
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0) == 0);
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0) == 0);
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES) == 0);
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2) == 0);
+  VORLIX_ASSERT(SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0) == 0);
+
+  SDL_Window* window;
+  if (vorlix_config.fullscreen) {
+    window = SDL_CreateWindow("Ardentfall - ZE Zaziziz", 0, 0, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  } else {
+    window = SDL_CreateWindow("Ardentfall - ZE Zaziziz", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
+  if (!window) {
+    fprintf(stderr, "Unable to open SDL screen! Aborting.\n");
+    exit(1);
+  }
+  if (SDL_Surface* icon = IMG_Load("icon.png")) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) vorlix_logMessage(3, "no OpenGL ES 2 context: %s\n", SDL_GetError());
+  VORLIX_ASSERT(context);
+  vorlix_pinGLLibraries();
+  // From here on the renderer lock moves the context to whichever thread needs it.
+  SDL_GL_MakeCurrent(window, nullptr);
+  gGraphicsThread = SDL_ThreadID();
+  gContextThread = 0;
+  gHandingOver = false;
+  gWindow = window;
+  gContext = context;
+
+  vorlix_lockRenderer();
+  Vorlix__Renderer* renderer = Vorlix__Renderer::create(window, context);
+  if (!renderer) vorlix_logMessage(3, "no renderer: %s\n", SDL_GetError());
+  VORLIX_ASSERT_TEXT(renderer, "vorlix_renderer");
+  vorlix_initRenderer(window, renderer, context);
+  // Insertion points: the window manager's screen limits (screenLeft 0, screenTop 0, screenRight the
+  // enlarged width - 1, screenBottom 599) and the adventure manager's map-view rectangle (8, 8,
+  // vorlix_getMapViewColumns() x 32 + 7, 551).
+
+  const int f = vorlix_hdFactor;
+  vorlix_displaySurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
+  VORLIX_ASSERT(vorlix_displaySurface);
+  vorlix_screenTexture = vorlix_createTexture(SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, enlargedWidth,
+                                              ORIGINAL_SCREEN_HEIGHT, "sdlScreenTexture");
+  VORLIX_ASSERT(vorlix_screenTexture != NULL);
+  vorlix_screenTextureHD =
+      vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth * f,
+                           ORIGINAL_SCREEN_HEIGHT * f, "sdlScreenTextureHD");
+  VORLIX_ASSERT(vorlix_screenTextureHD != NULL);
+  VORLIX_ASSERT_TEXT(renderer->setRenderTarget(vorlix_screenTextureHD->getSDLTexture()) == 0,
+                     "SDL_SetRenderTarget(vorlix_renderer, vorlix_screenTextureHD->getSDLTexture(), 0) == 0");
+  VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
+                     "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
+  VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
+  renderer->present();
+  // Insertion point: the resource manager takes the display surface's masks
+  // (ResourceManager::SetPixelFormat). Insertion points, in this order: the HD flag textures, the HD fonts,
+  // the effect textures and the switch-animation texture (vorlix_switchAnimTex); the draw batch's depth
+  // buffer at the HD screen size.
+
+  vorlix_screenSurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
+  VORLIX_ASSERT(vorlix_screenSurface);
+  backbufferTex = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth * f,
+                                       ORIGINAL_SCREEN_HEIGHT * f, "backbufferTex");
+  VORLIX_ASSERT(backbufferTex != NULL);
+  // Insertion point: the screen Bitmap16Bit attaches the screen surface's pixels and backbufferTex.
+  vorlix_unlockRenderer();
+
+  InitMouseSurfaces();
+  gGraphicsInitialized = true;
+  gScreenChanged = true;
+}
+
+void InitGraphicsOnce() {
+  if (!gInitGraphicsCalled) InitGraphics();
+}
+
+void InitMouseSurfaces() {
+  const int side = 64 * vorlix_hdFactor;
+  vorlix_lockRenderer();
+  MouseSurfaceTex =
+      vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side, "MouseSurfaceTex");
+  VORLIX_ASSERT(MouseSurfaceTex != NULL);
+  // A new texture's content is undefined in GL: start from a transparent cursor.
+  vorlix_renderer->setRenderTarget(MouseSurfaceTex->getSDLTexture());
+  vorlix_renderer->setDrawColor(0, 0, 0, 0);
+  vorlix_renderer->clear();
+  vorlix_unlockRenderer();
+  vorlix_cursorImageSurface = NewScreenSurface(64, 64);
+  vorlix_cursorBackgroundSurface = NewScreenSurface(64, 64);
+  vorlix_cursorWorkSurface = NewScreenSurface(128, 128);
+  if (!vorlix_cursorImageSurface || !vorlix_cursorBackgroundSurface || !vorlix_cursorWorkSurface)
+    ExitGame("Unable to initialize mouse surfaces!");
+  SDL_SetColorKey(vorlix_cursorImageSurface, SDL_TRUE,
+                  SDL_MapRGB(vorlix_cursorImageSurface->format, 255, 255, 0));
+}
+
+void ShutdownGraphics() {
+  vorlix_lockRenderer();
+  Vorlix__Texture::deleteTexture(MouseSurfaceTex);
+  MouseSurfaceTex = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gCursorMutex);
+    vorlix_mouseTexture = nullptr;
+  }
+  for (SDL_Surface** s : {&vorlix_cursorImageSurface, &vorlix_cursorBackgroundSurface,
+                          &vorlix_cursorWorkSurface, &vorlix_screenSurface}) {
+    SDL_FreeSurface(*s);
+    *s = nullptr;
+  }
+  Vorlix__Texture::deleteTexture(backbufferTex);
+  backbufferTex = nullptr;
+  // Insertion points: release the flag textures, the HD fonts and the effect textures; destroy the
+  // switch-animation texture; delete the draw batch's depth renderbuffer.
+  SDL_FreeSurface(vorlix_displaySurface);
+  vorlix_displaySurface = nullptr;
+  Vorlix__Texture::deleteTexture(vorlix_screenTexture);
+  vorlix_screenTexture = nullptr;
+  Vorlix__Texture::deleteTexture(vorlix_screenTextureHD);
+  vorlix_screenTextureHD = nullptr;
+  delete vorlix_renderer;
+  vorlix_renderer = nullptr;
+  SDL_GL_MakeCurrent(gWindow.load(), nullptr);
+  gContextThread = 0;
+  vorlix_unlockRenderer();
+  SDL_Window* window = gWindow.exchange(nullptr);
+  SDL_GLContext context = gContext.exchange(nullptr);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  gGraphicsThread = 0;
+  gGraphicsInitialized = false;
+}
+
+// --- Present --------------------------------------------------------------------------------------
+
+void vorlix_markScreenChanged() {
+  gScreenChanged = true;
+}
+
+unsigned vorlix_presentedFrameCount() {
+  return gFramesPresented.load();
+}
+
+void vorlix_requestScreenshot(const std::string& path) {
+  std::lock_guard<std::mutex> lock(gScreenshotMutex);
+  gScreenshotPath = path;
+}
+
+void vorlix_presentFrame() {
+  vorlix_lockRenderer();
+  // Without the context this tick presents nothing; what changed shows at the next one.
+  if (gPresentStopped || !vorlix_renderer || !vorlix_tryAcquireGLContext()) {
+    vorlix_unlockRenderer();
+    return;
+  }
+  std::string screenshot;
+  {
+    std::lock_guard<std::mutex> lock(gScreenshotMutex);
+    screenshot.swap(gScreenshotPath);
+  }
+  const bool switching = gSwitching;
+  // Cleared before drawing: a change made meanwhile shows in the next frame.
+  const bool changed = gScreenChanged.exchange(false);
+  if (!changed && !switching && screenshot.empty()) {
+    vorlix_unlockRenderer();
+    return;
+  }
+  Vorlix__Renderer* renderer = vorlix_renderer;
+  VORLIX_ASSERT_TEXT(renderer->setRenderTarget(nullptr) == 0,
+                     "SDL_SetRenderTarget(vorlix_renderer, NULL, 0) == 0");
+  VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
+                     "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
+  VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
+  const VorlixScreenGeometry& g = gGeometry;
+  const SDL_Rect dstScreen = vorlix_pictureRect(g);
+  if (gHDMode == 0) {
+    vorlix_screenTexture->update(nullptr, vorlix_displaySurface->pixels, vorlix_displaySurface->pitch);
+    VORLIX_ASSERT_TEXT(
+        renderer->copy(vorlix_screenTexture->getSDLTexture(), nullptr, &dstScreen) == 0,
+        "SDL_RenderCopy(vorlix_renderer, vorlix_screenTexture->getSDLTexture(), NULL, &dstScreen) == 0");
+    if (vorlix_videoTexture && gOverlayShown) DrawVideoOverlaySD(g);
+  } else {
+    VORLIX_ASSERT_TEXT(
+        renderer->copy(vorlix_screenTextureHD->getSDLTexture(), nullptr, &dstScreen) == 0,
+        "SDL_RenderCopy(vorlix_renderer, vorlix_screenTextureHD->getSDLTexture(), NULL, &dstScreen) == 0");
+    if (gOverlay.fill && vorlix_videoTexture && gOverlayShown) DrawVideoOverlayHD(g);
+    SDL_Rect source, destination;
+    Vorlix__Texture* mouse;
+    {
+      std::lock_guard<std::mutex> lock(gCursorMutex);
+      source = gCursorSource;
+      destination = gCursorDestination;
+      mouse = vorlix_mouseTexture;
+    }
+    if (gbMouseCursorVisible && mouse) {
+      const int f = vorlix_hdFactor;
+      SDL_Rect srcRectMouse = {source.x * f, source.y * f, source.w * f, source.h * f};
+      SDL_Rect dstRectMouse =
+          vorlix_gameRectToWindow(g, destination.x, destination.y, destination.w, destination.h);
+      VORLIX_ASSERT_TEXT(renderer->copy(mouse->getSDLTexture(), &srcRectMouse, &dstRectMouse) == 0,
+                         "SDL_RenderCopy(vorlix_renderer, vorlix_mouseTexture->getSDLTexture(), "
+                         "&srcRectMouse, &dstRectMouse) == 0");
+    }
+  }
+  if (switching) {
+    vorlix_drawSwitchAnimation();
+    renderer->setDrawBlendMode(SDL_BLENDMODE_NONE);
+  }
+  if (gPresentObserver) gPresentObserver();
+  if (!screenshot.empty()) SaveWindowPicture(screenshot);
+  renderer->present();
+  if (switching) ++gSwitchFramesPresented;
+  ++gFramesPresented;
+  vorlix_unlockRenderer();
+}
+
+void vorlix_setPresentObserverForTests(void (*observer)()) {
+  gPresentObserver = observer;
+}
+
+void vorlix_stopPresenting() {
+  vorlix_lockRenderer();
+  gPresentStopped = true;
+  vorlix_unlockRenderer();
+  vorlix_stopSteamPump();
+}
+
+void vorlix_switchHDSD(bool hd, bool fromUI) {
+  VORLIX_ASSERT(!(vorlix_switchHDSDLocked && !fromUI));
+  gRequestedMode = hd;
+  gSwitchFramesPresented = 0;
+  gSwitchLength = kSwitchFrames;
+  gSwitching = true;
+  WaitForSwitchFrames(kSwitchFrames / 2);
+  gHDMode = hd ? 1 : 0;
+  WaitForSwitchFrames(kSwitchFrames);
+  gSwitching = false;
+  gScreenChanged = true;
+}
+
+bool vorlix_switchHDSDRunning() {
+  return gSwitching;
+}
+bool vorlix_isHDMode() {
+  return gHDMode != 0;
+}
+
+void vorlix_getSwitchProgress(int* presented, int* length, bool* toHD) {
+  *presented = gSwitchFramesPresented;
+  *length = gSwitchLength;
+  *toHD = gRequestedMode;
+}
+
+void vorlix_setVideoOverlay(Vorlix__Texture* texture, int x, int y, int width, int height, bool /*doubled*/,
+                            int cropTop, int cropBottom, int cropLeft, int cropRight, bool fill) {
+  vorlix_lockRenderer();
+  vorlix_videoTexture = texture;
+  gOverlay.x = x;
+  gOverlay.y = y;
+  gOverlay.width = width;
+  gOverlay.height = height;
+  gOverlay.clampedWidth = fill ? std::min(width, gGeometry.windowWidth) : width;
+  gOverlay.clampedHeight = fill ? std::min(height, gGeometry.windowHeight) : height;
+  gOverlay.cropTop = cropTop;
+  gOverlay.cropBottom = cropBottom;
+  gOverlay.cropLeft = cropLeft;
+  gOverlay.cropRight = cropRight;
+  gOverlay.fill = fill;
+  gOverlayShown = false;
+  vorlix_unlockRenderer();
+}
+
+void vorlix_showVideoOverlay() {
+  gOverlayShown = true;
+  gScreenChanged = true;
+}
+
+void vorlix_setMouseCursor(const SDL_Rect& source, const SDL_Rect& destination) {
+  std::lock_guard<std::mutex> lock(gCursorMutex);
+  gCursorSource = source;
+  gCursorDestination = destination;
+  vorlix_mouseTexture = MouseSurfaceTex;
+  gScreenChanged = true;
+}
+
+// --- Screen updates -------------------------------------------------------------------------------
+
+void vorlix_setScreenCursor(ScreenCursor* cursor) {
+  gCursor = cursor;
+}
+
+void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int dstX, int dstY, int w,
+                       int h) {
+  const size_t bytes = static_cast<size_t>(w) * 2;
+  auto* from = static_cast<uint8_t*>(src->pixels) + static_cast<size_t>(srcY) * src->pitch + srcX * 2;
+  auto* to = static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(dstY) * dst->pitch + dstX * 2;
+  for (int row = 0; row < h; ++row) {
+    memmove(to, from, bytes);
+    from += src->pitch;
+    to += dst->pitch;
+  }
+}
+
+void UpdateScreenRect(const ScreenRect& rect) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  // Insertion point: while the game is paused, run the system-event step and sleep 30 ms, repeatedly.
+  // Rectangles reach the surfaces only inside the screen.
+  const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+  const int right = std::min(rect.right, enlargedWidth),
+            bottom = std::min(rect.bottom, ORIGINAL_SCREEN_HEIGHT);
+  if (right <= left || bottom <= top) return;
+  const int w = right - left, h = bottom - top;
+
+  ScreenRect cursorRect = {0, 0, 0, 0};
+  if (gCursor) cursorRect = gCursor->GetCursorRect();
+  ScreenRect isect = {std::max(left, cursorRect.left), std::max(top, cursorRect.top),
+                      std::min(right, cursorRect.right), std::min(bottom, cursorRect.bottom)};
+  const bool overlapsCursor = gCursor && isect.left < isect.right && isect.top < isect.bottom;
+
+  // The display surface is what the present step reads: it changes only under the renderer lock.
+  vorlix_lockRenderer();
+  if (overlapsCursor) {
+    const SDL_Rect isectRect = {isect.left, isect.top, isect.right - isect.left, isect.bottom - isect.top};
+    const int localX = isect.left - cursorRect.left, localY = isect.top - cursorRect.top;
+    // The screen under the cursor changed: so does the background the cursor saves.
+    CopyClipped16(vorlix_screenSurface, isectRect, vorlix_cursorBackgroundSurface, localX, localY);
+    bool drawn = false;
+    if (gCursor->IsCursorDrawn()) {
+      SDL_LockSurface(vorlix_screenSurface);
+      gCursor->DrawCursor(vorlix_screenSurface, isect);
+      SDL_UnlockSurface(vorlix_screenSurface);
+      drawn = true;
+    }
+    CopySurfaceRect16(vorlix_screenSurface, left, top, vorlix_displaySurface, left, top, w, h);
+    CopyBackbufferToScreenHD(left, top, w, h);
+    if (drawn) {
+      // The screen surface gets back what lay under the cursor.
+      const SDL_Rect local = {localX, localY, isectRect.w, isectRect.h};
+      CopyClipped16(vorlix_cursorBackgroundSurface, local, vorlix_screenSurface, isect.left, isect.top);
+    }
+  } else {
+    CopySurfaceRect16(vorlix_screenSurface, left, top, vorlix_displaySurface, left, top, w, h);
+    CopyBackbufferToScreenHD(left, top, w, h);
+  }
+  vorlix_unlockRenderer();
+  std::lock_guard<std::mutex> lock(gQueueMutex);
+  AppendScreenRect(SDL_Rect{left, top, w, h});
+}
+
+void QueueScreenRects(const SDL_Rect& rect, bool presentNow) {
+  std::lock_guard<std::mutex> lock(gQueueMutex);
+  AppendScreenRect(rect);
+  if (presentNow) {
+    vorlix_presentFrame();
+    gQueueCount = 0;
+  }
+}
+
+std::vector<SDL_Rect> vorlix_queuedScreenRects() {
+  std::lock_guard<std::mutex> lock(gQueueMutex);
+  return std::vector<SDL_Rect>(gQueue, gQueue + gQueueCount);
+}
+
+void RefreshScreen() {
+  if (!gPrefs.saveAtExit) return;
+  const int left = (enlargedWidth - ORIGINAL_SCREEN_WIDTH) / 2;
+  UpdateScreenRect(ScreenRect{left, 0, left + ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT});
+  SavePreferences();
+}
+
+void vorlix_resetGraphicsForTests() {
+  gInitGraphicsCalled = false;
+  gGraphicsInitialized = false;
+  enlargedWidthSetted = false;
+  enlargedWidth = ORIGINAL_SCREEN_WIDTH;
+  gGeometry = kNoScreenGeometry;
+  gHDMode = 1;
+  gSwitching = false;
+  gSwitchFramesPresented = 0;
+  gPresentStopped = false;
+  gScreenChanged = true;
+  gOverlayShown = false;
+  vorlix_videoTexture = nullptr;
+  vorlix_switchHDSDLocked = false;
+  gbMouseCursorVisible = true;
+  gCursor = nullptr;
+  gPresentObserver = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gQueueMutex);
+    gQueueCount = 0;
+  }
+  vorlix_resetShadersForTests();
+}

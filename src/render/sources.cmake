@@ -11,4 +11,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sndarchive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textresource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_namesets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_geometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_gl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_shader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_texture.cpp
 )

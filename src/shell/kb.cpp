@@ -9,8 +9,8 @@
 #include "combat/combatmgr.h"
 #include "frontend/highscore.h"
 #include "game/game.h"
-#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/resourcemanager.h"
+#include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
@@ -97,8 +97,7 @@ void ExitGame(const char* message) {
   gSoundOff = true;
   // Insertion points: the main-menu backdrop and border textures, the side-area tiles.
   if (message) {
-    // Insertion point: refresh the screen (which saves the preferences when their save-at-exit flag is
-    // set) once the window manager has its screen bitmap.
+    if (gpWindowManager && vorlix_graphicsInitialized()) RefreshScreen();
     fprintf(stderr, "Message: %s\n", message);
   }
   // Insertion points, in exit order: free the artifact valuation table; release the main driver's fonts
@@ -113,8 +112,8 @@ void ExitGame(const char* message) {
   // Insertion points: close the sound archives; free the visibility map.
   // Destroying the input manager removes the event timer.
   DestroyManagers();
-  // The present step will own this stop (vorlix_stopPresenting); until then only the store pump runs.
-  vorlix_stopSteamPump();
+  vorlix_stopPresenting();
+  if (vorlix_graphicsInitialized()) ShutdownGraphics();
   vorlix_shutDown();
   fflush(stdout);
   exit(message ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <atomic>
 #include <cstdlib>
@@ -81,6 +82,17 @@ void HandleKeyDown(const SDL_Event& event) {
   QueueKeyboardEvent(event);
 }
 
+// ARDENT_SCREENSHOT names a PNG file for the first presented frame; a headless run with no name saves it
+// as "screenshot.png" in the working folder, so that what the screen shows can be looked at.
+void RequestStartupScreenshot() {
+  const char* path = getenv("ARDENT_SCREENSHOT");
+  if (path && *path) {
+    vorlix_requestScreenshot(path);
+  } else if (getenv("ARDENT_HEADLESS")) {
+    vorlix_requestScreenshot(JoinPath(std::filesystem::current_path().string(), "screenshot.png"));
+  }
+}
+
 }  // namespace
 
 uint32_t vorlix_eventTimerCallback(uint32_t interval, void*) noexcept {
@@ -91,8 +103,8 @@ uint32_t vorlix_eventTimerCallback(uint32_t interval, void*) noexcept {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     vorlix_handleTimerEvent(event);
-  // Insertion point: vorlix_presentFrame, the screen layer's present step. It takes the renderer lock and
-  // makes the GL context current on this thread itself (vorlix_makeMainContextCurrent).
+  // The present step takes the renderer lock and asks for the GL context on this thread itself.
+  vorlix_presentFrame();
   vorlix_steamUpdate();
   return interval;
 }
@@ -281,11 +293,15 @@ int ProgramMain(int argc, char** argv) {
   SRand(static_cast<uint32_t>(time(nullptr)));
 
   if (!InitGame()) return 1;
-  // Insertion point: InitGraphicsOnce and the combat screen's backing bitmaps.
+  RequestStartupScreenshot();
+  InitGraphicsOnce();
+  // Insertion point: the combat screen's backing bitmaps.
   vorlix_startEventTimer();
   // Insertion point: GameMain, the main driver, which never returns (a return halts). Its first step,
   // StartManagers, runs here until the driver takes it over.
   StartManagers();
+  // Nothing draws yet: show (and save, when asked) the start-up screen once before leaving.
+  vorlix_presentFrame();
   vorlix_logMessage(3, "Start-up complete; the main driver is not built yet.\n");
   ExitGame(nullptr);
   VORLIX_HALT();

@@ -1,1 +1,3 @@
-# Tests of this folder come with its issues.
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/gl_renderer_test.cpp
+)

@@ -7,4 +7,8 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/palette_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resourcemanager_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textresource_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_geometry_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_shader_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_texture_test.cpp
 )

@@ -46,7 +46,7 @@ Uint32 ProduceMoves(Uint32 interval, void*) {
 TEST(InputRingStress, TimerThreadProducersGameThreadConsumerSeeEveryMessageOnceInOrder) {
   ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0);
   ResetShellForTests();
-  vorlix_setScreenMapping({800, 600, 800, 0});
+  vorlix_setScreenGeometryForTests({800, 600, 800, 0});
   gShellHooks.mousePosition = [](int32_t* x, int32_t* y) {
     *x = kPostX;
     *y = kPostY;

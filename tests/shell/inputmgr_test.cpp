@@ -29,7 +29,7 @@ class InputManagerTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     ResetShellForTests();
-    vorlix_setScreenMapping({800, 600, 800, 0});
+    vorlix_setScreenGeometryForTests({800, 600, 800, 0});
     SDL_SetModState(KMOD_NONE);
     input = new inputManager();
     gpInputManager = input;
@@ -40,7 +40,7 @@ class InputManagerTest : public testing::Test {
     delete input;
     SDL_SetModState(KMOD_NONE);
     ResetShellForTests();
-    vorlix_setScreenMapping({800, 600, 800, 0});
+    vorlix_setScreenGeometryForTests({800, 600, 800, 0});
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
   std::vector<std::string> TakeAll() {
@@ -190,7 +190,7 @@ TEST_F(InputManagerTest, EveryTakeAndPeekRunsTheIdleTick) {
 }
 
 TEST_F(InputManagerTest, MousePositionsAreConvertedAndClamped) {
-  vorlix_setScreenMapping({1920, 1080, 1066, 0});
+  vorlix_setScreenGeometryForTests({1920, 1080, 1066, 0});
   struct Case {
     SDL_Event event;
     const char* expected;
@@ -240,7 +240,7 @@ TEST_F(InputManagerTest, MiddleButtonDragsOnlyWhereDraggingIsAllowed) {
   advManager adventure;
   adventure.viewOrigin = 0x00ABCDEF;
   gpAdvManager = &adventure;
-  vorlix_setScreenMapping({1600, 1200, 800, 0});
+  vorlix_setScreenGeometryForTests({1600, 1200, 800, 0});
 
   allowed = false;  // the main menu: no drag, nothing queued
   EXPECT_EQ(input->QueueMouseEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 200, 100)), 1);

@@ -1,4 +1,5 @@
 // The program's start-up and orderly exit, run whole in a child process per case.
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -64,10 +65,25 @@ TEST_F(Startup, CompleteRunLogsCreatesTheUserFolderAndEndsOrderly) {
   EXPECT_THAT(log, testing::StartsWith("**** VORLIX INIT ****\n**** ORIGINAL_SCREEN_WIDTH=800\n"
                                        "**** ORIGINAL_SCREEN_HEIGHT=600\n"));
   EXPECT_THAT(log, testing::HasSubstr("config file [RESOLUTION]: 1024x768\n"));
+  EXPECT_THAT(log, testing::HasSubstr("opengl extensions: "));
+  EXPECT_THAT(log, testing::HasSubstr("ratioW: 1.2800\nratioH: 1.2800\noriginalRatio: 1.3333\ntargetGameWidth: 800\n"));
   EXPECT_THAT(log, testing::HasSubstr("**** VORLIX TERMINATE ****\n"));
   EXPECT_THAT(log, testing::EndsWith("**** vorlix_cleanupAlloc: alloc left 0\n"));
   EXPECT_EQ(User("tavrune_log.txt"), "") << "not asked for";
   EXPECT_FALSE(fs::exists(home.userFolder() + "/crash.dmp"));
+}
+
+TEST_F(Startup, TheFirstFrameIsPresentedAndSavedWhereAsked) {
+  const std::string path = home.root() + "/first frame.png";
+  setenv("ARDENT_SCREENSHOT", path.c_str(), 1);
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
+              testing::HasSubstr("screenshot saved: " + path + "\n"));
+  unsetenv("ARDENT_SCREENSHOT");
+  SDL_Surface* frame = IMG_Load(path.c_str());
+  ASSERT_NE(frame, nullptr) << IMG_GetError();
+  EXPECT_EQ(frame->w, 1024) << "the configured window";
+  EXPECT_EQ(frame->h, 768);
+  SDL_FreeSurface(frame);
 }
 
 TEST_F(Startup, WithoutForceAngleStopsBeforeAnyLogOpens) {

@@ -1,5 +1,8 @@
 #include "support/sample_data.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,26 @@ bool Write(const fs::path& path, const std::string& bytes, std::string& error) {
     return false;
   }
   return true;
+}
+
+// The window icon: a gold shield on a dark blue ground, 32 x 32.
+bool WriteIcon(const fs::path& path, std::string& error) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!icon) {
+    error = std::string("cannot make the icon: ") + SDL_GetError();
+    return false;
+  }
+  SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, 20, 30, 90, 255));
+  for (int y = 4; y < 28; ++y) {
+    // Straight sides down to row 16, then narrowing to a point.
+    const int inset = y < 16 ? 6 : 6 + (y - 16) * 10 / 12;
+    SDL_Rect row = {inset, y, 32 - 2 * inset, 1};
+    SDL_FillRect(icon, &row, SDL_MapRGBA(icon->format, 220, 170, 40, 255));
+  }
+  const bool ok = IMG_SavePNG(icon, path.string().c_str()) == 0;
+  SDL_FreeSurface(icon);
+  if (!ok) error = "cannot write " + path.string();
+  return ok;
 }
 
 const char* const kLanguages[] = {"EN", "FR", "IT", "DE", "ES", "PL", "RU"};
@@ -139,7 +162,7 @@ bool WriteSampleData(const std::string& root, std::string& error) {
       }
     }
   }
-  return WriteLodArchives(data, error);
+  return WriteLodArchives(data, error) && WriteIcon(fs::path(root) / "icon.png", error);
 }
 
 std::string DefaultConfigText() {

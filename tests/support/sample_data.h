@@ -8,7 +8,8 @@
 // The file that marks a data folder as the sample data set written by WriteSampleData.
 constexpr const char* SAMPLE_DATA_MARKER = ".ardent-sample-data";
 
-// Writes "<root>/data/..." (archives of both HD factors, every language folder). False with a reason
+// Writes "<root>/data/..." (archives of both HD factors, every language folder) and the window icon
+// "<root>/icon.png". False with a reason
 // when a file can't be written.
 bool WriteSampleData(const std::string& root, std::string& error);
 

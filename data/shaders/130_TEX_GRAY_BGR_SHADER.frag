@@ -1,0 +1,35 @@
+#version 100
+// TEX_GRAY_BGR_SHADER, fragment stage: the texel grey, times the vertex colour. Red and blue are
+// exchanged last.
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D texSampler;
+
+vec3 rgb2hsv(vec3 c) {
+  vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
+  vec4 p = mix(vec4(c.bg, K.wz), vec4(c.gb, K.xy), step(c.b, c.g));
+  vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
+  float d = q.x - min(q.w, q.y);
+  float e = 1.0e-10;
+  return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
+}
+
+vec3 hsv2rgb(vec3 c) {
+  vec4 K = vec4(1.0, 2.0 / 3.0, 1.0 / 3.0, 3.0);
+  vec3 p = abs(fract(c.xxx + K.xyz) * 6.0 - K.www);
+  return c.z * mix(K.xxx, clamp(p - K.xxx, 0.0, 1.0), c.y);
+}
+
+// Saturation 0 (the hue, set to 160/256, then plays no part): the value alone remains.
+vec3 adjust(vec3 rgb) {
+  vec3 hsv = rgb2hsv(rgb);
+  return hsv2rgb(vec3(160.0 / 256.0, 0.0, hsv.z));
+}
+
+void main() {
+  vec4 texel = texture2D(texSampler, v_texCoord);
+  vec4 pixel = vec4(adjust(texel.rgb), texel.a) * v_color;
+  vec4 result = pixel;
+  gl_FragColor = result.bgra;
+}

@@ -1,0 +1,146 @@
+// The shader renderer: every HD draw (bitmaps, sprite frames, fonts, fills, effects, screen copies) is a
+// rectangle of a texture drawn into a rectangle of the current render target with one of 27 GLSL ES
+// programs, chosen by the bits of the draw's program flags (textured, outline, HSV adjust, saturation,
+// grey, colorize) plus a red/blue exchange bit set here when source and target differ in channel order
+// (render/vorlix_texture.h). The program sources are embedded resources of type 256, ids 104 to 157.
+//
+// A series of draws is bracketed: vorlix_setRenderTarget, draws, vorlix_endShaderRendering, all under
+// the renderer lock (render/sdlgraph.h) held by the caller; every draw asserts both. The present step on
+// the timer thread draws the switch animation under the same lock. The program tables, uniform maps and
+// saved state below are guarded by that lock.
+#pragma once
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "render/vorlix_texture.h"
+
+// Bits of a draw's program flags; the numeric code is the key of its program.
+enum : int32_t {
+  PROGRAM_BGR = 1,  // exchange red and blue of the result (set by the swap rule)
+  PROGRAM_TEX = 2,  // sample the source texture
+  PROGRAM_OUTLINE = 4,
+  PROGRAM_ADJUST_HSV = 8,
+  PROGRAM_ADJUST_SAT = 16,
+  PROGRAM_GRAY = 32,
+  PROGRAM_COLORIZE = 64,
+  PROGRAM_SPECIAL = 0x1000,  // programs 4097 to 4101
+  PROGRAM_DEPTH = 0x2000,    // the depth-tested programs of the draw batch
+};
+
+// The 27 programs by code.
+enum : int32_t {
+  NOTEX_SHADER = 0,
+  NOTEX_BGR_SHADER = 1,
+  TEX_SHADER = 2,
+  TEX_BGR_SHADER = 3,
+  TEX_OUTLINE_SHADER = 6,
+  TEX_OUTLINE_BGR_SHADER = 7,
+  TEX_ADJUST_HSV_SHADER = 10,
+  TEX_ADJUST_HSV_BGR_SHADER = 11,
+  TEX_ADJUST_HSV_OUTLINE_SHADER = 14,
+  TEX_ADJUST_HSV_OUTLINE_BGR_SHADER = 15,
+  TEX_ADJUST_SAT_SHADER = 18,
+  TEX_ADJUST_SAT_BGR_SHADER = 19,
+  TEX_ADJUST_SAT_OUTLINE_SHADER = 22,
+  TEX_ADJUST_SAT_OUTLINE_BGR_SHADER = 23,
+  TEX_GRAY_SHADER = 34,
+  TEX_GRAY_BGR_SHADER = 35,
+  TEX_GRAY_OUTLINE_SHADER = 38,
+  TEX_GRAY_OUTLINE_BGR_SHADER = 39,
+  TEX_COLORIZE_SHADER = 66,
+  TEX_COLORIZE_BGR_SHADER = 67,
+  TEST_SHADER = 4097,
+  BLUR_SHADER = 4098,
+  FONT_SHADER = 4099,
+  WATER_SHADER = 4100,
+  SWITCH_SHADER = 4101,
+  TEX_Z_SHADER = 8194,
+  TEX_BGR_Z_SHADER = 8195,
+};
+
+constexpr int VORLIX_PROGRAM_COUNT = 27;
+// The codes in the order they are built.
+extern const int32_t vorlix_programBuildOrder[VORLIX_PROGRAM_COUNT];
+
+// The options of one draw.
+struct Vorlix__DrawOptions {
+  int32_t programFlags = 0;  // the caller sets TEX and the effect bits
+  uint32_t color = 0;        // 0xAARRGGBB: the fill colour, outlineColor of outlines, fontColor of fonts
+  float value1 = 0;          // value 1 and 2: the HS pair of COLORIZE
+  float value2 = 0;
+  float alpha = 1.0f;            // vertex alpha of textured draws
+  uint8_t outlineRectangle = 0;  // an untextured draw strokes the rectangle instead of filling it
+  uint8_t noBlend = 0;           // an untextured draw replaces instead of blending
+  uint8_t shadow = 0;            // enable_shadow of FONT_SHADER
+  uint8_t outline = 0;           // enable_outline of FONT_SHADER
+  // All zero, alpha 1.
+  void reset() { *this = Vorlix__DrawOptions(); }
+};
+
+// The colour mode that the battle drawing sets around a unit: 0 none, 1 HSV, 2 saturation, 3 grey.
+// vorlix_hue is also the saturation amount of mode 2. Game thread.
+extern int vorlix_colorMode;
+extern float vorlix_hue;
+extern float vorlix_hueAdjust;
+extern float vorlix_saturationAdjust;
+extern float vorlix_valueAdjust;
+
+// The shield image of the HD/SD switch animation (loaded with the HD assets).
+extern Vorlix__Texture* vorlix_switchAnimTex;
+
+// Loads glFunctions, sets the GL state the renderer relies on, logs the extensions, checks compressed
+// texture support and builds every program. Once, at start-up, with the context current.
+void vorlix_initShaders();
+// Builds the program of code from its two resources; a source that fails to compile or a program that
+// fails to link halts after logging the source and GL's log. Any code not in the table halts.
+void vorlix_buildProgram(GLuint* programOut, int code);
+// The same from given sources (a program of code's name); the resources are not used.
+void vorlix_buildProgramFromSources(GLuint* programOut, int code, const char* vertexSource,
+                                    const char* fragmentSource);
+void vorlix_compileShader(GLuint shader, const char* source, const char* name);
+// The text of a shader resource; halts when there is none.
+std::string vorlix_loadShaderResource(int id);
+// "TEX_SHADER" ...; "UNDEFINED" for any other code.
+const char* vorlix_getProgramName(int code);
+// The built program of code, or 0.
+GLuint vorlix_getProgram(int code);
+
+void vorlix_collectUniforms(GLuint program);
+// Each setter ignores a name the program does not have.
+void vorlix_setUniformSampler(GLuint program, const char* name);
+void vorlix_setUniform1(GLuint program, const char* name, float value);
+void vorlix_setUniform2(GLuint program, const char* name, float x, float y);
+void vorlix_setUniform4(GLuint program, const char* name, float x, float y, float z, float w);
+
+// Starts a series of draws into target (null: the window), with depthBufferId attached to it as its
+// depth buffer (0 for none). Saves the blend and program state that vorlix_endShaderRendering restores.
+void vorlix_setRenderTarget(Vorlix__Texture* target, unsigned depthBufferId = 0);
+void vorlix_endShaderRendering();
+// The current target (null: the window) and its size.
+Vorlix__Texture* vorlix_getShaderTarget();
+void vorlix_getShaderTargetSize(int* w, int* h);
+
+void vorlix_applyBlendMode(SDL_BlendMode mode);
+// The program a draw of these flags uses from src onto target (null: the window), by the swap rule and
+// the global colour mode; codes that are not programs come back as they are (the draw then halts).
+int vorlix_chooseProgram(const Vorlix__Texture* src, const Vorlix__Texture* target, int32_t programFlags);
+
+// Draws srcRect of src (null: an untextured fill or outline) into dstRect of the target. Null
+// rectangles are the whole texture or target. quarterTurn turns the picture a quarter clockwise.
+void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL_Rect* dstRect,
+                        const Vorlix__DrawOptions* options, bool mirrorX, bool mirrorY, bool quarterTurn);
+// A textured band from (x1, y1) to (x2, y2) between two edge offsets (added to x, or to y when
+// vertical).
+void vorlix_drawBeam(int x1, int y1, int x2, int y2, int edgeOffset1, int edgeOffset2, bool vertical,
+                     Vorlix__Texture* texture);
+// The switch animation of the present step: frame n of the screen layer's running switch.
+void vorlix_drawSwitchAnimation();
+// Frame n of N of a switch towards SD (toSD) or HD, with the given shield texture.
+void vorlix_drawSwitchAnimationFrame(int n, int N, bool toSD, Vorlix__Texture* texture);
+
+// Puts the renderer's tables back to their state before vorlix_initShaders. Tests only.
+void vorlix_resetShadersForTests();

@@ -1,0 +1,176 @@
+// Our renderer on the GL context: formats and their channel order, copies and fills onto targets of
+// either order, render targets with a depth buffer, and the limits it enforces.
+#include "platform/gl_renderer.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include "render/sdlgraph.h"
+#include "support/graphics_fixture.h"
+
+namespace {
+
+class Renderer : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    StartGraphics(320, 240, 2);
+    vorlix_lockRenderer();
+    r = vorlix_renderer;
+  }
+  void TearDown() override {
+    r->setRenderTarget(nullptr);
+    vorlix_unlockRenderer();
+    GraphicsTest::TearDown();
+  }
+  uint32_t Read(Vorlix__RenderTexture* target, int x, int y) {
+    r->setRenderTarget(target);
+    uint32_t pixel = 0;
+    SDL_Rect one = {x, y, 1, 1};
+    EXPECT_EQ(r->readPixels(&one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
+    return pixel;
+  }
+  Vorlix__Renderer* r = nullptr;
+};
+
+TEST_F(Renderer, EveryFormatArrivesInTrueColoursOnTargetsOfEitherOrder) {
+  // Orange 0xFF8040 with opaque alpha, written in each format's own layout.
+  struct Case {
+    uint32_t format;
+    bool swapped;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_ARGB8888, true},  {SDL_PIXELFORMAT_RGBA8888, true},  {SDL_PIXELFORMAT_XRGB8888, true},
+      {SDL_PIXELFORMAT_ABGR8888, false}, {SDL_PIXELFORMAT_BGRA8888, false}, {SDL_PIXELFORMAT_XBGR8888, false},
+      {SDL_PIXELFORMAT_RGB565, true},
+  };
+  for (uint32_t targetFormat : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    Vorlix__RenderTexture* target = r->createTexture(targetFormat, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    ASSERT_NE(target, nullptr);
+    for (const Case& c : cases) {
+      Vorlix__RenderTexture* t = r->createTexture(c.format, SDL_TEXTUREACCESS_STATIC, 2, 2);
+      ASSERT_NE(t, nullptr) << SDL_GetPixelFormatName(c.format);
+      EXPECT_EQ(t->swapped, c.swapped) << SDL_GetPixelFormatName(c.format);
+      uint32_t source[4] = {0xFFFF8040, 0xFFFF8040, 0xFFFF8040, 0xFFFF8040};
+      uint32_t pixels[4] = {};
+      // The X formats get a zero filler byte: the texture must still come out opaque.
+      if (c.format == SDL_PIXELFORMAT_XRGB8888) {
+        for (uint32_t& p : source) p &= 0x00FFFFFF;
+      }
+      ASSERT_EQ(SDL_ConvertPixels(2, 2, SDL_PIXELFORMAT_ARGB8888, source, 8, c.format, pixels,
+                                  c.format == SDL_PIXELFORMAT_RGB565 ? 4 : 8),
+                0);
+      ASSERT_EQ(r->updateTexture(t, nullptr, pixels, c.format == SDL_PIXELFORMAT_RGB565 ? 4 : 8), 0);
+      r->setRenderTarget(target);
+      r->setDrawColor(0, 0, 0, 0);
+      r->clear();
+      r->setTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      ASSERT_EQ(r->copy(t, nullptr, nullptr), 0);
+      const uint32_t expected = c.format == SDL_PIXELFORMAT_RGB565 ? 0xFFFF8242 : 0xFFFF8040;
+      EXPECT_EQ(Read(target, 1, 1), expected)
+          << SDL_GetPixelFormatName(c.format) << " onto " << SDL_GetPixelFormatName(targetFormat);
+      r->destroyTexture(t);
+    }
+    r->destroyTexture(target);
+  }
+}
+
+TEST_F(Renderer, ModulationAndFillsKeepTheirColourOnASwappedTarget) {
+  Vorlix__RenderTexture* target = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+  Vorlix__RenderTexture* grey = r->createTexture(SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  uint32_t pixel = 0xFF808080;
+  r->updateTexture(grey, nullptr, &pixel, 4);
+  r->setTextureColorMod(grey, 255, 0, 128);
+  r->setRenderTarget(target);
+  r->copy(grey, nullptr, nullptr);
+  EXPECT_EQ(Read(target, 2, 2), 0xFF800040u);
+  r->setRenderTarget(target);
+  r->setDrawColor(0, 64, 255, 255);
+  SDL_Rect corner = {0, 0, 2, 2};
+  r->fillRect(&corner);
+  EXPECT_EQ(Read(target, 1, 1), 0xFF0040FFu);
+  EXPECT_EQ(Read(target, 3, 3), 0xFF800040u) << "only the rectangle";
+  r->destroyTexture(grey);
+  r->destroyTexture(target);
+}
+
+TEST_F(Renderer, TargetsTakeADepthBufferAndOnlyTargetsAreTargets) {
+  Vorlix__RenderTexture* target =
+      r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 16, 16);
+  GLuint depth = 0;
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 16, 16);
+  ASSERT_EQ(r->setRenderTarget(target, depth), 0) << SDL_GetError();
+  GLint attached = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+  EXPECT_EQ(static_cast<GLuint>(attached), depth);
+  // Depth state left on by outside GL work (the draw batch) with a depth buffer that hides everything.
+  glClearDepthf(0.0f);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_SCISSOR_TEST);  // left on by outside GL work: the renderer's own draws must not mind it
+  glScissor(0, 0, 1, 1);
+  r->setDrawColor(255, 0, 0, 255);
+  r->fillRect(nullptr);
+  EXPECT_EQ(Read(target, 8, 8), 0xFFFF0000u) << "the renderer's fills ignore depth and scissor";
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  ASSERT_EQ(r->setRenderTarget(target, 0), 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+  EXPECT_EQ(attached, 0) << "detached again";
+  EXPECT_NE(r->setRenderTarget(nullptr, depth), 0) << "the window takes none";
+  glDeleteRenderbuffers(1, &depth);
+
+  Vorlix__RenderTexture* plain = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+  EXPECT_NE(r->setRenderTarget(plain), 0);
+  EXPECT_STREQ(SDL_GetError(), "Texture not created with SDL_TEXTUREACCESS_TARGET");
+  EXPECT_EQ(r->createTexture(SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_TARGET, 4, 4), nullptr);
+  EXPECT_EQ(r->createTexture(SDL_PIXELFORMAT_INDEX8, SDL_TEXTUREACCESS_STATIC, 4, 4), nullptr);
+  EXPECT_EQ(r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 0, 4), nullptr);
+  EXPECT_NE(r->copy(target, nullptr, nullptr), 0) << "a target is not copied onto itself";
+  r->destroyTexture(plain);
+  r->destroyTexture(target);
+}
+
+TEST_F(Renderer, TheTextureLimitIsReportedAndKept) {
+  vorlix_setMaxTextureSizeForTests(1024, 512);
+  EXPECT_EQ(r->maxTextureWidth(), 1024);
+  EXPECT_EQ(r->maxTextureHeight(), 512);
+  EXPECT_EQ(r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1024, 513), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "Texture dimensions are limited to 1024x512");
+  Vorlix__RenderTexture* largest =
+      r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1024, 512);
+  EXPECT_NE(largest, nullptr);
+  r->destroyTexture(largest);
+  vorlix_setMaxTextureSizeForTests(0, 0);
+  GLint machine = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &machine);
+  EXPECT_EQ(r->maxTextureWidth(), machine);
+}
+
+TEST_F(Renderer, UpdatesOfARectangleAndBadRectanglesAreRefused) {
+  Vorlix__RenderTexture* target = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  Vorlix__RenderTexture* t = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 4, 4);
+  uint32_t black[16] = {};
+  for (uint32_t& p : black) p = 0xFF000000;
+  r->updateTexture(t, nullptr, black, 16);
+  uint32_t green[4] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+  SDL_Rect part = {2, 2, 2, 2};
+  ASSERT_EQ(r->updateTexture(t, &part, green, 8), 0);
+  r->setRenderTarget(target);
+  r->copy(t, nullptr, nullptr);
+  EXPECT_EQ(Read(target, 3, 3), 0xFF00FF00u);
+  EXPECT_EQ(Read(target, 1, 1), 0xFF000000u);
+  SDL_Rect outside = {3, 3, 2, 2};
+  EXPECT_NE(r->updateTexture(t, &outside, green, 8), 0);
+  EXPECT_NE(r->updateTexture(t, nullptr, green, 8), 0) << "a pitch shorter than the row";
+  r->destroyTexture(t);
+  r->destroyTexture(target);
+}
+
+}  // namespace

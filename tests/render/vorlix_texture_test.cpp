@@ -1,0 +1,274 @@
+// Textures: names, the channel-order and bytes-per-pixel rules, DDS pages (parsed against their buffer
+// and uploaded compressed), textures from surfaces, and what they report.
+#include "render/vorlix_texture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "render/sdlgraph.h"
+#include "render/vorlix_shader.h"
+#include "support/dds_writer.h"
+#include "support/graphics_fixture.h"
+
+namespace {
+
+class Texture : public GraphicsTest {
+ protected:
+  std::string CrashDump() { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/crash.dmp"); }
+  // Draws the whole texture 1:1 onto a new ARGB target and reads one pixel.
+  static uint32_t DrawnPixel(Vorlix__Texture* texture, int w, int h, int x, int y) {
+    Vorlix__Texture* target = MakeTarget(w, h, 0xFF000000);
+    vorlix_lockRenderer();
+    vorlix_setRenderTarget(target);
+    Vorlix__DrawOptions options;
+    options.programFlags = PROGRAM_TEX;
+    vorlix_drawTexture(texture, nullptr, nullptr, &options, false, false, false);
+    vorlix_endShaderRendering();
+    vorlix_unlockRenderer();
+    uint32_t pixel = TexturePixel(target, x, y);
+    Delete(target);
+    return pixel;
+  }
+};
+
+TEST_F(Texture, NamesKeepTwentyNineCharacters) {
+  Vorlix__Texture longName("abcdefghijklmnopqrstuvwxyz0123456789");
+  EXPECT_STREQ(longName.name, "abcdefghijklmnopqrstuvwxyz012");
+  Vorlix__Texture exact("abcdefghijklmnopqrstuvwxyz0123");
+  EXPECT_STREQ(exact.name, "abcdefghijklmnopqrstuvwxyz012");
+  Vorlix__Texture shortName("flag_red");
+  EXPECT_STREQ(shortName.name, "flag_red");
+  EXPECT_EQ(shortName.colorModR, 255);
+  EXPECT_EQ(shortName.glTarget, static_cast<uint32_t>(GL_TEXTURE_2D));
+  EXPECT_EQ(shortName.layerHint, 0);
+}
+
+TEST_F(Texture, ChannelOrderAndBytesPerPixelFollowTheFormat) {
+  struct Case {
+    uint32_t format;
+    int order;  // -1: not a texture format here
+    int bytesPerPixel;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_ARGB8888, 0, 4}, {SDL_PIXELFORMAT_RGBA8888, 0, 4}, {SDL_PIXELFORMAT_XRGB8888, 0, 4},
+      {SDL_PIXELFORMAT_RGBX8888, 0, 4}, {SDL_PIXELFORMAT_ABGR8888, 1, 4}, {SDL_PIXELFORMAT_BGRA8888, 1, 4},
+      {SDL_PIXELFORMAT_XBGR8888, 1, 4}, {SDL_PIXELFORMAT_BGRX8888, 1, 4}, {SDL_PIXELFORMAT_RGB565, 0, 2},
+      {SDL_PIXELFORMAT_YV12, 2, 1},     {SDL_PIXELFORMAT_IYUV, -1, 1},    {SDL_PIXELFORMAT_YUY2, -1, 2},
+      {SDL_PIXELFORMAT_UYVY, -1, 2},    {SDL_PIXELFORMAT_YVYU, -1, 2},    {SDL_PIXELFORMAT_NV12, -1, 1},
+      {SDL_PIXELFORMAT_INDEX8, -1, 1},  {SDL_PIXELFORMAT_RGB24, -1, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vorlix_channelOrderOfFormat(c.format, true), c.order) << SDL_GetPixelFormatName(c.format);
+    EXPECT_EQ(vorlix_bytesPerPixelOfFormat(c.format), c.bytesPerPixel) << SDL_GetPixelFormatName(c.format);
+  }
+  EXPECT_EQ(vorlix_channelOrderOfFormat(SDL_PIXELFORMAT_YV12, false), -1) << "not from a surface";
+}
+
+TEST_F(Texture, DdsPagesAreCheckedAgainstTheirBuffer) {
+  struct Case {
+    const char* what;
+    std::string page;
+    bool ok;
+    uint32_t glFormat, dataSize;
+    int components;
+  };
+  const std::string dxt1 = SolidDxt1Block(255, 0, 0), dxt5 = SolidDxt5Block(0, 255, 0, 128);
+  std::string badSignature = BuildDdsPage("DXT1", 4, 4, dxt1);
+  badSignature[3] = 'X';
+  const Case cases[] = {
+      {"5 x 3 DXT1: two blocks wide, one high", BuildDdsPage("DXT1", 5, 3, dxt1 + dxt1), true, 0x83F1, 16, 3},
+      {"4 x 4 DXT5", BuildDdsPage("DXT5", 4, 4, dxt5), true, 0x83F3, 16, 4},
+      {"8 x 4 DXT3", BuildDdsPage("DXT3", 8, 4, RepeatBlock(SolidDxt3Block(1, 2, 3, 255), 8, 4)), true,
+       0x83F2, 32, 4},
+      {"extra bytes after the blocks", BuildDdsPage("DXT1", 4, 4, dxt1 + "tail"), true, 0x83F1, 8, 3},
+      {"zero size parses (the upload refuses it)", BuildDdsPage("DXT1", 0, 0, ""), true, 0x83F1, 0, 3},
+      {"one byte short", BuildDdsPage("DXT1", 5, 3, dxt1 + dxt1.substr(0, 7)), false, 0, 0, 0},
+      {"no blocks at all", BuildDdsPage("DXT5", 4, 4, ""), false, 0, 0, 0},
+      {"header cut short", BuildDdsPage("DXT1", 4, 4, "").substr(0, 100), false, 0, 0, 0},
+      {"empty", std::string(), false, 0, 0, 0},
+      {"bad signature", badSignature, false, 0, 0, 0},
+      {"unknown FourCC", BuildDdsPage("DXT2", 4, 4, dxt5), false, 0, 0, 0},
+      {"ATI2", BuildDdsPage("ATI2", 4, 4, dxt5), false, 0, 0, 0},
+      // 2^32 - 1 square needs 2^61 bytes: the size is worked out in 64 bits, not wrapped to a small one.
+      {"huge size", BuildDdsPage("DXT5", 0xFFFFFFFF, 0xFFFFFFFF, dxt5), false, 0, 0, 0},
+      {"size whose 32-bit product wraps to 16", BuildDdsPage("DXT5", 0x40000004, 4, dxt5), false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto info = vorlix_ddsFourCCToGL(reinterpret_cast<const uint8_t*>(c.page.data()), c.page.size(), &error);
+    ASSERT_EQ(info.has_value(), c.ok) << c.what << ": " << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(info->glFormat, c.glFormat) << c.what;
+    EXPECT_EQ(info->dataSize, c.dataSize) << c.what;
+    EXPECT_EQ(info->components, c.components) << c.what;
+    EXPECT_EQ(info->data, reinterpret_cast<const uint8_t*>(c.page.data()) + 128) << c.what;
+  }
+  std::string error;
+  std::string page = BuildDdsPage("DXT1", 5, 3, dxt1);
+  vorlix_ddsFourCCToGL(reinterpret_cast<const uint8_t*>(page.data()), page.size(), &error);
+  EXPECT_EQ(error, "DDS 5x3 needs 2 blocks of 8 bytes, the page has 8 bytes");
+}
+
+TEST_F(Texture, CompressedPagesUploadAndDrawTheirColours) {
+  StartGraphics(640, 480, 2);
+  struct Case {
+    const char* fourCC;
+    std::string block;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {"DXT1", SolidDxt1Block(255, 0, 0), 0xFFFF0000},
+      {"DXT3", SolidDxt3Block(0, 0, 255, 255), 0xFF0000FF},
+      {"DXT5", SolidDxt5Block(0, 255, 0, 255), 0xFF00FF00},
+  };
+  for (const Case& c : cases) {
+    std::string page = BuildDdsPage(c.fourCC, 8, 8, RepeatBlock(c.block, 8, 8));
+    vorlix_lockRenderer();
+    Vorlix__Texture* t =
+        vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(page.data()), page.size(), c.fourCC);
+    vorlix_unlockRenderer();
+    EXPECT_TRUE(t->isCompressedTexture);
+    EXPECT_EQ(t->channelOrder, 1);
+    EXPECT_EQ(t->blockCode, c.fourCC[3] == '1' ? 0 : 1);
+    int bpp = 0, w = 0, h = 0;
+    t->query(&bpp, &w, &h);
+    EXPECT_EQ(bpp, 4);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
+    uint8_t r = 0, g = 0, b = 0;
+    t->getColorMod(&r, &g, &b);
+    EXPECT_EQ(r, 255);
+    EXPECT_EQ(g, 255);
+    EXPECT_EQ(b, 255);
+    t->setBlendMode(SDL_BLENDMODE_ADD);
+    EXPECT_EQ(t->getBlendMode(), SDL_BLENDMODE_ADD) << "kept by the texture itself";
+    t->setBlendMode(SDL_BLENDMODE_NONE);
+    // A BGR-order page onto an RGB-order target: the draw exchanges red and blue, the colour arrives.
+    EXPECT_EQ(DrawnPixel(t, 8, 8, 3, 3), c.colour) << c.fourCC;
+    Delete(t);
+  }
+}
+
+TEST_F(Texture, BrokenPagesHaltNamingTheProblem) {
+  std::string page = BuildDdsPage("DXT2", 4, 4, SolidDxt5Block(0, 0, 0, 0));
+  EXPECT_EXIT(
+      vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(page.data()), page.size(), "sheet page"),
+      testing::ExitedWithCode(1), "Assert Failed");
+  EXPECT_THAT(CrashDump(), testing::HasSubstr("VORLIX_ASSERT(pDDSImageData) failed"));
+  std::string shortPage = BuildDdsPage("DXT1", 64, 64, SolidDxt1Block(1, 2, 3));
+  testing::internal::CaptureStdout();
+  EXPECT_EXIT(vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(shortPage.data()),
+                                          shortPage.size(), "short"),
+              testing::ExitedWithCode(1), "Assert Failed");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EXIT(
+      {
+        StartGraphics(320, 240, 2);
+        std::string empty = BuildDdsPage("DXT1", 0, 4, "");
+        vorlix_lockRenderer();
+        vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(empty.data()), empty.size(), "empty");
+      },
+      testing::ExitedWithCode(1), "Assert Failed");
+  EXPECT_THAT(CrashDump(), testing::HasSubstr("VORLIX_ASSERT(t->width != 0 && t->height != 0) failed"));
+}
+
+TEST_F(Texture, SurfacesBecomeTexturesOfTheirOwnOrder) {
+  StartGraphics(640, 480, 2);
+  // A picture as SDL_image loads a PNG (R, G, B, A bytes), a 16-bit one, and a colour-keyed one.
+  SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_FillRect(rgba, nullptr, SDL_MapRGBA(rgba->format, 255, 0, 0, 255));
+  SDL_Surface* rgb565 = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_FillRect(rgb565, nullptr, SDL_MapRGB(rgb565->format, 0, 0, 255));
+  SDL_Surface* keyed = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_FillRect(keyed, nullptr, SDL_MapRGB(keyed->format, 0, 255, 0));
+  SDL_Rect corner = {0, 0, 2, 2};
+  SDL_FillRect(keyed, &corner, SDL_MapRGB(keyed->format, 255, 255, 0));
+  SDL_SetColorKey(keyed, SDL_TRUE, SDL_MapRGB(keyed->format, 255, 255, 0));
+
+  vorlix_lockRenderer();
+  Vorlix__Texture* fromPng = vorlix_createTextureFromSurface(rgba, "png");
+  Vorlix__Texture* from565 = vorlix_createTextureFromSurface(rgb565, "565");
+  Vorlix__Texture* fromKeyed = vorlix_createTextureFromSurface(keyed, "keyed");
+  vorlix_unlockRenderer();
+  EXPECT_EQ(fromPng->channelOrder, 1);
+  EXPECT_EQ(from565->channelOrder, 0);
+  EXPECT_EQ(fromKeyed->channelOrder, 0);
+  int bpp = 0;
+  vorlix_lockRenderer();
+  from565->query(&bpp, nullptr, nullptr);
+  vorlix_unlockRenderer();
+  EXPECT_EQ(bpp, 4) << "kept as 32-bit pixels";
+  EXPECT_EQ(fromKeyed->getBlendMode(), SDL_BLENDMODE_BLEND);
+  EXPECT_EQ(from565->getBlendMode(), SDL_BLENDMODE_NONE);
+
+  EXPECT_EQ(DrawnPixel(fromPng, 4, 4, 1, 1), 0xFFFF0000u);
+  EXPECT_EQ(DrawnPixel(from565, 4, 4, 1, 1), 0xFF0000FFu);
+  EXPECT_COLOUR(DrawnPixel(fromKeyed, 4, 4, 3, 3), 0xFF00FF00u, 1)
+      << "SDL's own conversion of the keyed picture";
+  EXPECT_EQ(DrawnPixel(fromKeyed, 4, 4, 0, 0), 0xFF000000u) << "the key colour is transparent";
+  for (Vorlix__Texture* t : {fromPng, from565, fromKeyed}) Delete(t);
+  for (SDL_Surface* s : {rgba, rgb565, keyed}) SDL_FreeSurface(s);
+}
+
+TEST_F(Texture, UpdatesColourModulationAndVideoTextures) {
+  StartGraphics(640, 480, 2);
+  Vorlix__Texture* t = MakeTexture(2, 2, {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080});
+  vorlix_lockRenderer();
+  vorlix_renderer->setTextureColorMod(t->getSDLTexture(), 255, 0, 128);
+  uint8_t r = 0, g = 0, b = 0;
+  t->getColorMod(&r, &g, &b);
+  vorlix_unlockRenderer();
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(b, 128);
+  EXPECT_COLOUR(DrawnPixel(t, 2, 2, 0, 0), 0xFF800040u, 2) << "the vertex colour is the modulation";
+  Delete(t);
+
+  // A YV12 frame: white luma with neutral chroma, 2 bytes of V and U per 2 x 2 pixels.
+  vorlix_lockRenderer();
+  Vorlix__Texture* video =
+      vorlix_createTexture(SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING, 4, 4, "video");
+  EXPECT_EQ(video->channelOrder, 2);
+  int bpp = 0;
+  video->query(&bpp, nullptr, nullptr);
+  EXPECT_EQ(bpp, 1);
+  std::vector<uint8_t> frame(16 + 4 + 4, 128);
+  std::fill(frame.begin(), frame.begin() + 16, 235);
+  video->update(nullptr, frame.data(), 4);
+  Vorlix__RenderTexture* target =
+      vorlix_renderer->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  vorlix_renderer->setRenderTarget(target);
+  vorlix_renderer->copy(video->getSDLTexture(), nullptr, nullptr);
+  uint32_t pixel = 0;
+  SDL_Rect one = {1, 1, 1, 1};
+  vorlix_renderer->readPixels(&one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+  vorlix_renderer->setRenderTarget(nullptr);
+  vorlix_renderer->destroyTexture(target);
+  Vorlix__Texture::deleteTexture(video);
+  vorlix_unlockRenderer();
+  EXPECT_COLOUR(pixel, 0xFFFFFFFFu, 2);
+}
+
+TEST_F(Texture, UnsupportedFormatsHalt) {
+  EXPECT_EXIT(
+      {
+        StartGraphics(320, 240, 2);
+        vorlix_lockRenderer();
+        vorlix_createTexture(SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, 4, 4, "iyuv");
+      },
+      testing::ExitedWithCode(1), "Error");
+  EXPECT_THAT(CrashDump(), testing::HasSubstr("VORLIX_HALT at src/render/vorlix_texture.cpp"));
+  EXPECT_EXIT(
+      {
+        StartGraphics(320, 240, 2);
+        vorlix_lockRenderer();
+        vorlix_createTexture(SDL_PIXELFORMAT_INDEX8, SDL_TEXTUREACCESS_STATIC, 4, 4, "index8");
+      },
+      testing::ExitedWithCode(1), "Assert Failed");
+  EXPECT_THAT(CrashDump(), testing::HasSubstr("VORLIX_ASSERT(t->sdlTexture) failed"));
+}
+
+}  // namespace

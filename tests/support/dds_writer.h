@@ -1,0 +1,18 @@
+// Writes DDS pages for fixtures: the 128-byte header (signature, height, width, FourCC) followed by
+// level-0 blocks, and solid-colour blocks of the three DXT formats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A page of fourCC ("DXT1", "DXT3", "DXT5" or anything else for broken pages) with these blocks.
+std::string BuildDdsPage(const char* fourCC, uint32_t width, uint32_t height, const std::string& blocks);
+// Bytes of level 0 for a page of that size and format: block size x ceil(h / 4) x ceil(w / 4).
+uint64_t DdsLevelZeroSize(const char* fourCC, uint32_t width, uint32_t height);
+
+// One 4 x 4 block of a single colour (8 bits a channel, quantised to 5:6:5; alpha where the format has it).
+std::string SolidDxt1Block(uint8_t r, uint8_t g, uint8_t b);
+std::string SolidDxt3Block(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+std::string SolidDxt5Block(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+// Blocks repeated to fill level 0 of a page of that size.
+std::string RepeatBlock(const std::string& block, uint32_t width, uint32_t height);
