@@ -1,12 +1,16 @@
 // Writes the seed corpus of every fuzz target with the fixture writers.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "game/army.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/sample_data.h"
+#include "support/sample_tables.h"
 #include "support/snd_writer.h"
 #include "support/text_table_writer.h"
 
@@ -17,11 +21,56 @@ static void Seed(const fs::path& dir, const std::string& name, const std::string
   std::ofstream(dir / name, std::ios::binary) << bytes;
 }
 
+// One seed per reader of the game tables: the selector byte, then the sample data set's table (two tables
+// with a NUL between them for the readers of two); and armies in their saved form.
+static void GameTableSeeds(const fs::path& dir) {
+  std::map<std::string, std::string> tables;
+  for (const SampleTextTable& t : SampleTextTables()) tables[t.name] = t.bytes;
+  const std::vector<std::vector<std::string>> readers = {{"crtraits.txt", "crflags.txt"},
+                                                         {"artraits.txt", "artslots.txt"},
+                                                         {"hotraits.txt", "hofixed.txt"},
+                                                         {"hctraits.txt"},
+                                                         {"HeroSpec.txt", "hsfixed.txt"},
+                                                         {"sstraits.txt"},
+                                                         {"movement.txt"},
+                                                         {"ballist.txt"},
+                                                         {"crbanks.txt"},
+                                                         {"regions.txt"},
+                                                         {"CampHigh.txt"},
+                                                         {"bldgneut.txt"},
+                                                         {"bldgspec.txt"},
+                                                         {"dwelling.txt"},
+                                                         {"townname.txt"},
+                                                         {"CampDiag.txt"},
+                                                         {"Help.txt"},
+                                                         {"Arraytxt.txt"}};
+  for (size_t i = 0; i < readers.size(); ++i) {
+    std::string bytes(1, static_cast<char>(i + 1));
+    bytes += tables[readers[i][0]];
+    if (readers[i].size() > 1) bytes += std::string(1, '\0') + tables[readers[i][1]];
+    Seed(dir, readers[i][0], bytes);
+  }
+  std::string armies(1, '\0');
+  for (int n = 0; n < 3; ++n) {
+    type_army army;
+    army.FillEvenly(10 * n + 2, 100 + n);
+    army.kind[1] = 64;
+    army.kind[3] = 119;
+    uint8_t saved[ARMY_SAVED_SIZE];
+    army.Serialize(saved);
+    armies.append(reinterpret_cast<const char*>(saved), sizeof saved);
+    armies += static_cast<char>(n);
+    armies += static_cast<char>(3);
+  }
+  Seed(dir, "armies", armies);
+}
+
 int main(int argc, char** argv) {
   fs::path root = argc > 1 ? argv[1] : "corpus";
   Seed(root / "pak_fuzz", "empty", BuildPakArchive({}));
-  Seed(root / "pak_fuzz", "two", BuildPakArchive({{"a", "frame 0 0 4 4\n", {std::string(64, 'x')}},
-                                                  {"b", "desc\n", {"page one", std::string(300, 'q')}}}));
+  Seed(root / "pak_fuzz", "two",
+       BuildPakArchive({{"a", "frame 0 0 4 4\n", {std::string(64, 'x')}},
+                        {"b", "desc\n", {"page one", std::string(300, 'q')}}}));
   Seed(root / "prefs_config_fuzz", "config", "\x00" + DefaultConfigText());
   Seed(root / "prefs_config_fuzz", "prefs", std::string("\x01") + std::string(216, '\x01'));
   PaletteColours ramp{};
@@ -36,5 +85,6 @@ int main(int argc, char** argv) {
   Seed(root / "texttable_fuzz", "lines", BuildTextTable({"plain", "\"quoted\"", "ends\t", "say \"hi\""}));
   Seed(root / "texttable_fuzz", "cells", BuildSpreadsheet({{"name", "\"q\"", ""}, {"x"}}) + "a\tb\r");
   Seed(root / "sndarchive_fuzz", "two", BuildSoundArchive({{"button", "RIFF wave"}, {"default", "RIFF"}}));
+  GameTableSeeds(root / "gametables_fuzz");
   return 0;
 }

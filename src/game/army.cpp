@@ -45,8 +45,8 @@ constexpr int kLineRemainder = 120;
 
 int32_t AddCounts(int32_t a, int32_t b) {
   int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Every kind in an army slot is a creature kind: readers check saved kinds, and putting any other kind
@@ -72,7 +72,9 @@ int32_t GetI32(const uint8_t* in) {
 }
 
 // A saved kind is an empty slot or a creature kind; anything else would index past the creature table.
-bool ValidSavedKind(int32_t kind) { return kind == ARMY_EMPTY || IsCreatureKind(kind); }
+bool ValidSavedKind(int32_t kind) {
+  return kind == ARMY_EMPTY || IsCreatureKind(kind);
+}
 
 // Appends a line of the array text, formatted with the arguments. A line whose conversions do not fit
 // the arguments is left out and reported.
@@ -119,7 +121,8 @@ bool type_army::Deserialize(ByteReader& reader) {
     read.kind[i] = GetI32(bytes + ARMY_SAVED_KINDS_OFFSET + 4 * i);
     read.count[i] = GetI32(bytes + ARMY_SAVED_COUNTS_OFFSET + 4 * i);
     if (!ValidSavedKind(read.kind[i])) {
-      return reader.Fail("army slot " + std::to_string(i) + " holds creature kind " + std::to_string(read.kind[i]));
+      return reader.Fail("army slot " + std::to_string(i) + " holds creature kind " +
+                         std::to_string(read.kind[i]));
     }
   }
   *this = read;
@@ -154,7 +157,9 @@ void type_army::FillEvenly(int creatureKind, int32_t total) {
   }
 }
 
-bool type_army::HasCreatures() const { return CountStacks() > 0; }
+bool type_army::HasCreatures() const {
+  return CountStacks() > 0;
+}
 
 int type_army::CountStacks() const {
   int stacks = 0;
@@ -402,7 +407,8 @@ int32_t type_army::GetMorale(const ArmyHeroInfo* hero, const ArmyTownInfo* town,
   return morale;
 }
 
-int32_t type_army::GetStackMorale(int slot, const ArmyHeroInfo* hero, const ArmyTownInfo* town, bool clamp) const {
+int32_t type_army::GetStackMorale(int slot, const ArmyHeroInfo* hero, const ArmyTownInfo* town,
+                                  bool clamp) const {
   if (slot < 0 || slot >= ARMY_SLOTS || kind[slot] == ARMY_EMPTY) return 0;
   if (Creature(kind[slot]).flags & CREATURE_NO_MORALE) return 0;
   int32_t morale = GetMorale(hero, town, nullptr, false);
@@ -434,7 +440,8 @@ std::string type_army::BuildMoraleText(int creatureKind, int32_t shown, const Ar
     int dragon = enemy->HasKind(kGhostDragon) ? kGhostDragon : kBoneDragon;
     AppendLine(text, kLineEnemyStack, {Creature(dragon).pluralName.c_str()});
   }
-  if (town && town->Built(kMoraleBuilding)) AppendBuildingBonus(text, gNeutralBuildingNames[kMoraleBuilding], 1);
+  if (town && town->Built(kMoraleBuilding))
+    AppendBuildingBonus(text, gNeutralBuildingNames[kMoraleBuilding], 1);
   if (town && town->faction == 0 && town->Usable(kFaction0MoraleBuilding)) {
     AppendBuildingBonus(text, gSpecialBuildingNames[0][kFaction0MoraleBuilding - kFirstSpecialBuilding], 2);
   }
@@ -443,7 +450,8 @@ std::string type_army::BuildMoraleText(int creatureKind, int32_t shown, const Ar
     AppendLine(text, kLineMinotaurs, {Creature(creatureKind).pluralName.c_str()});
     accounted = 1;
   }
-  bool artifact = (hero && hero->Wears(kArtifactNoMorale)) || (enemyHero && enemyHero->Wears(kArtifactNoMorale));
+  bool artifact =
+      (hero && hero->Wears(kArtifactNoMorale)) || (enemyHero && enemyHero->Wears(kArtifactNoMorale));
   if (artifact && accounted > 0) {
     AppendLine(text, kLineMoraleArtifact, {gArtifactTable[kArtifactNoMorale].name.c_str()});
     accounted = 0;
@@ -453,7 +461,8 @@ std::string type_army::BuildMoraleText(int creatureKind, int32_t shown, const Ar
 }
 
 std::string type_army::BuildLuckText(int32_t shown, const ArmyHeroInfo* hero, const ArmyTownInfo* town,
-                                     const type_army* enemy, const ArmyHeroInfo* enemyHero, bool noLuck) const {
+                                     const type_army* enemy, const ArmyHeroInfo* enemyHero,
+                                     bool noLuck) const {
   if (noLuck) return ArrayText(kLineNoLuck);
   if ((hero && hero->Wears(kArtifactNoLuck)) || (enemyHero && enemyHero->Wears(kArtifactNoLuck))) {
     std::string text;

@@ -24,12 +24,14 @@ constexpr size_t ARMY_SAVED_COUNTS_OFFSET = 28;
 // What the morale and luck rules of an army read of a hero. The hero's own rules fill it; the army
 // computes none of it.
 struct ArmyHeroInfo {
-  int32_t morale = 0;      // the hero's morale, unclamped
-  int32_t luck = 0;        // the hero's luck against the opposing hero, unclamped
+  int32_t morale = 0;                // the hero's morale, unclamped
+  int32_t luck = 0;                  // the hero's luck against the opposing hero, unclamped
   std::bitset<ARTIFACT_COUNT> worn;  // the artifacts it wears
-  std::string moraleText;  // the hero's own explanation of its morale
-  std::string luckText;    // and of its luck
-  bool Wears(int artifact) const { return IsArtifactId(artifact) && worn.test(static_cast<size_t>(artifact)); }
+  std::string moraleText;            // the hero's own explanation of its morale
+  std::string luckText;              // and of its luck
+  bool Wears(int artifact) const {
+    return IsArtifactId(artifact) && worn.test(static_cast<size_t>(artifact));
+  }
 };
 
 // What the same rules read of a town: its faction and building sets.
@@ -102,8 +104,9 @@ class type_army {
   int32_t GetStackMorale(int slot, const ArmyHeroInfo* hero, const ArmyTownInfo* town, bool clamp) const;
   // The explanation texts of the creature window for a stack of the given kind whose morale or luck is
   // shown as shown; every line comes from Arraytxt.txt.
-  std::string BuildMoraleText(int creatureKind, int32_t shown, const ArmyHeroInfo* hero, const ArmyTownInfo* town,
-                              const type_army* enemy, const ArmyHeroInfo* enemyHero, bool noMorale) const;
+  std::string BuildMoraleText(int creatureKind, int32_t shown, const ArmyHeroInfo* hero,
+                              const ArmyTownInfo* town, const type_army* enemy, const ArmyHeroInfo* enemyHero,
+                              bool noMorale) const;
   std::string BuildLuckText(int32_t shown, const ArmyHeroInfo* hero, const ArmyTownInfo* town,
                             const type_army* enemy, const ArmyHeroInfo* enemyHero, bool noLuck) const;
 };

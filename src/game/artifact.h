@@ -30,7 +30,9 @@ struct type_artifact {
 extern type_artifact gArtifactTable[ARTIFACT_COUNT];
 extern type_owned_text gArtifactSlotNames[ARTIFACT_SLOT_COUNT];
 
-inline bool IsArtifactId(int id) { return id >= 0 && id < ARTIFACT_COUNT; }
+inline bool IsArtifactId(int id) {
+  return id >= 0 && id < ARTIFACT_COUNT;
+}
 
 constexpr int ARTIFACT_TABLE_MIN_ROWS = 2 + ARTIFACT_COUNT;
 constexpr int ARTIFACT_SLOT_TABLE_MIN_ROWS = ARTIFACT_SLOT_COUNT;

@@ -6,43 +6,37 @@
 namespace {
 
 const char* const kSpriteNames[CREATURE_KIND_COUNT] = {
-    "cpkman.def", "chalbd.def", "clcbow.def", "chcbow.def", "cgriff.def", "crgrif.def",
-    "csword.def", "ccrusd.def", "cmonkk.def", "czealt.def", "ccavlr.def", "cchamp.def",
-    "cangel.def", "crangl.def", "ccentr.def", "cecent.def", "cdwarf.def", "cbdwar.def",
-    "celf.def", "cgrelf.def", "cpegas.def", "capegs.def", "ctree.def", "cbtree.def",
-    "cunico.def", "cwunic.def", "cgdrag.def", "cddrag.def", "cgrema.def", "cgremm.def",
-    "cgargo.def", "cogarg.def", "csgole.def", "cigole.def", "cmage.def", "camage.def",
-    "cgenie.def", "csulta.def", "cnaga.def", "cnagag.def", "cltita.def", "cgtita.def",
-    "cimp.def", "cfamil.def", "cgog.def", "cmagog.def", "chhoun.def", "ccerbu.def",
-    "cohdem.def", "cthdem.def", "cpfien.def", "cpfoe.def", "cefree.def", "cefres.def",
-    "cdevil.def", "cadevl.def", "cskele.def", "cwskel.def", "czombi.def", "czomlo.def",
-    "cwight.def", "cwrait.def", "cvamp.def", "cnosfe.def", "clich.def", "cplich.def",
-    "cbknig.def", "cblord.def", "cndrgn.def", "chdrgn.def", "ctrogl.def", "citrog.def",
-    "charpy.def", "charph.def", "cbehol.def", "ceveye.def", "cmedus.def", "cmeduq.def",
-    "cminot.def", "cminok.def", "cmcore.def", "ccmcor.def", "crdrgn.def", "cbdrgn.def",
-    "cgobli.def", "chgobl.def", "cbwlfr.def", "cuwlfr.def", "corc.def", "corcch.def",
-    "cogre.def", "cogmag.def", "croc.def", "ctbird.def", "ccyclr.def", "ccycllor.def",
-    "cybehe.def", "cabehe.def", "cgnoll.def", "cgnolm.def", "cpliza.def", "caliza.def",
-    "ccgorg.def", "cbgog.def", "cdrfly.def", "cdrfir.def", "cbasil.def", "cgbasi.def",
-    "cwyver.def", "cwyvmn.def", "chydra.def", "cchydr.def", "caelem.def", "ceelem.def",
-    "cfelem.def", "cwelem.def", "cggole.def", "cdgole.def", "smcata.def", "smbal.def",
-    "smtent.def", "smcart.def",
+    "cpkman.def", "chalbd.def", "clcbow.def", "chcbow.def", "cgriff.def",   "crgrif.def", "csword.def",
+    "ccrusd.def", "cmonkk.def", "czealt.def", "ccavlr.def", "cchamp.def",   "cangel.def", "crangl.def",
+    "ccentr.def", "cecent.def", "cdwarf.def", "cbdwar.def", "celf.def",     "cgrelf.def", "cpegas.def",
+    "capegs.def", "ctree.def",  "cbtree.def", "cunico.def", "cwunic.def",   "cgdrag.def", "cddrag.def",
+    "cgrema.def", "cgremm.def", "cgargo.def", "cogarg.def", "csgole.def",   "cigole.def", "cmage.def",
+    "camage.def", "cgenie.def", "csulta.def", "cnaga.def",  "cnagag.def",   "cltita.def", "cgtita.def",
+    "cimp.def",   "cfamil.def", "cgog.def",   "cmagog.def", "chhoun.def",   "ccerbu.def", "cohdem.def",
+    "cthdem.def", "cpfien.def", "cpfoe.def",  "cefree.def", "cefres.def",   "cdevil.def", "cadevl.def",
+    "cskele.def", "cwskel.def", "czombi.def", "czomlo.def", "cwight.def",   "cwrait.def", "cvamp.def",
+    "cnosfe.def", "clich.def",  "cplich.def", "cbknig.def", "cblord.def",   "cndrgn.def", "chdrgn.def",
+    "ctrogl.def", "citrog.def", "charpy.def", "charph.def", "cbehol.def",   "ceveye.def", "cmedus.def",
+    "cmeduq.def", "cminot.def", "cminok.def", "cmcore.def", "ccmcor.def",   "crdrgn.def", "cbdrgn.def",
+    "cgobli.def", "chgobl.def", "cbwlfr.def", "cuwlfr.def", "corc.def",     "corcch.def", "cogre.def",
+    "cogmag.def", "croc.def",   "ctbird.def", "ccyclr.def", "ccycllor.def", "cybehe.def", "cabehe.def",
+    "cgnoll.def", "cgnolm.def", "cpliza.def", "caliza.def", "ccgorg.def",   "cbgog.def",  "cdrfly.def",
+    "cdrfir.def", "cbasil.def", "cgbasi.def", "cwyver.def", "cwyvmn.def",   "chydra.def", "cchydr.def",
+    "caelem.def", "ceelem.def", "cfelem.def", "cwelem.def", "cggole.def",   "cdgole.def", "smcata.def",
+    "smbal.def",  "smtent.def", "smcart.def",
 };
 
 const char* const kSoundPrefixes[CREATURE_KIND_COUNT] = {
-    "pike", "halb", "lcrs", "hcrs", "grif", "rgrf", "swrd", "crus", "monk", "zelt",
-    "cava", "chmp", "angl", "aagl", "cntr", "ecnt", "dwrf", "bdrf", "welf", "gelf",
-    "pega", "apeg", "tree", "btre", "unic", "wunc", "grdr", "godr", "agrm", "mgrm",
-    "sgrg", "ogrg", "sglm", "iglm", "mage", "amag", "geni", "calf", "nsen", "ngrd",
-    "ltit", "gtit", "impp", "fmlr", "gogg", "mgog", "hhnd", "cerb", "shdm", "dhdm",
-    "pfnd", "pfoe", "efrt", "esul", "devl", "advl", "skel", "sklw", "zomb", "zmbl",
-    "wght", "wrth", "vamp", "nosf", "lich", "plch", "bknt", "blrd", "bodr", "ghdr",
-    "trog", "itrg", "harp", "hhag", "bhdr", "evli", "medu", "medq", "mino", "mink",
-    "mant", "scrp", "rddr", "bkdr", "gbln", "hgob", "gwrd", "hgwr", "oorc", "orcc",
-    "ogre", "ogrm", "rocc", "tbrd", "ccyc", "cycl", "ybmh", "bmth", "gnol", "gnlm",
-    "pliz", "aliz", "cgor", "bgor", "dfly", "fdfl", "basl", "gbas", "wyvn", "wyvm",
-    "hydr", "chyd", "aelm", "eelm", "felm", "welm", "gglm", "dglm", "cata", "ball",
-    "faid", "cart",
+    "pike", "halb", "lcrs", "hcrs", "grif", "rgrf", "swrd", "crus", "monk", "zelt", "cava", "chmp", "angl",
+    "aagl", "cntr", "ecnt", "dwrf", "bdrf", "welf", "gelf", "pega", "apeg", "tree", "btre", "unic", "wunc",
+    "grdr", "godr", "agrm", "mgrm", "sgrg", "ogrg", "sglm", "iglm", "mage", "amag", "geni", "calf", "nsen",
+    "ngrd", "ltit", "gtit", "impp", "fmlr", "gogg", "mgog", "hhnd", "cerb", "shdm", "dhdm", "pfnd", "pfoe",
+    "efrt", "esul", "devl", "advl", "skel", "sklw", "zomb", "zmbl", "wght", "wrth", "vamp", "nosf", "lich",
+    "plch", "bknt", "blrd", "bodr", "ghdr", "trog", "itrg", "harp", "hhag", "bhdr", "evli", "medu", "medq",
+    "mino", "mink", "mant", "scrp", "rddr", "bkdr", "gbln", "hgob", "gwrd", "hgwr", "oorc", "orcc", "ogre",
+    "ogrm", "rocc", "tbrd", "ccyc", "cycl", "ybmh", "bmth", "gnol", "gnlm", "pliz", "aliz", "cgor", "bgor",
+    "dfly", "fdfl", "basl", "gbas", "wyvn", "wyvm", "hydr", "chyd", "aelm", "eelm", "felm", "welm", "gglm",
+    "dglm", "cata", "ball", "faid", "cart",
 };
 
 // The neutral kinds 112..121.
@@ -50,8 +44,8 @@ const int32_t kNeutralLevels[CREATURE_KIND_COUNT - 112] = {3, 4, 3, 3, 4, 5, 0, 
 
 // The flags fixed for these kinds; every other kind's flags are data.
 const std::pair<int, uint32_t> kFixedFlags[] = {
-    {0, 0x10},        {2, 0x14},       {4, 0x13},       {12, 0x112},     {26, 0x9b},      {56, 0x60400},
-    {64, 0x160404},   {112, 0x20000},  {118, 0x20465},  {119, 0x31445},  {120, 0x20441},  {121, 0x20440},
+    {0, 0x10},      {2, 0x14},      {4, 0x13},      {12, 0x112},    {26, 0x9b},     {56, 0x60400},
+    {64, 0x160404}, {112, 0x20000}, {118, 0x20465}, {119, 0x31445}, {120, 0x20441}, {121, 0x20440},
 };
 
 int FixedLevel(int kind) {
@@ -98,9 +92,13 @@ const bool kFixedPartSet = [] {
 }();
 }  // namespace
 
-bool IsBaseTownCreature(int kind) { return kind >= 0 && kind < 112 && kind % 2 == 0; }
+bool IsBaseTownCreature(int kind) {
+  return kind >= 0 && kind < 112 && kind % 2 == 0;
+}
 
-int GetUpgradedCreature(int kind) { return IsBaseTownCreature(kind) ? kind + 1 : -1; }
+int GetUpgradedCreature(int kind) {
+  return IsBaseTownCreature(kind) ? kind + 1 : -1;
+}
 
 int32_t GetFactionNativeTerrain(int faction) {
   if (faction < -1 || faction >= FACTION_COUNT) return -1;

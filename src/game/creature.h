@@ -17,12 +17,10 @@ constexpr int FACTION_COUNT = 8;
 constexpr int FACTION_NEUTRAL = -1;
 
 // The flag bits that the rules of the game state read; the battle reads the others.
-enum : uint32_t {
-  CREATURE_SHOOTS = 0x4,
-  CREATURE_WAR_MACHINE = 0x40,
-  CREATURE_NO_MORALE = 0x20000,
-  CREATURE_UNDEAD = 0x40000,
-};
+constexpr uint32_t CREATURE_SHOOTS = 0x4;
+constexpr uint32_t CREATURE_WAR_MACHINE = 0x40;
+constexpr uint32_t CREATURE_NO_MORALE = 0x20000;
+constexpr uint32_t CREATURE_UNDEAD = 0x40000;
 
 struct type_creature {
   int32_t faction = FACTION_NEUTRAL;  // 0..7, -1 neutral
@@ -54,7 +52,9 @@ extern type_creature gCreatureTable[CREATURE_KIND_COUNT];
 // The native terrain of a faction, indexed by faction + 1 (-1 neutral .. 7).
 extern const int32_t gTownNativeTerrain[FACTION_COUNT + 1];
 
-inline bool IsCreatureKind(int kind) { return kind >= 0 && kind < CREATURE_KIND_COUNT; }
+inline bool IsCreatureKind(int kind) {
+  return kind >= 0 && kind < CREATURE_KIND_COUNT;
+}
 // One of the 56 non-upgraded town creatures: kind 14 x faction + 2 x dwelling.
 bool IsBaseTownCreature(int kind);
 // kind + 1 for a non-upgraded town creature, else -1.

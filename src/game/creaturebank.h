@@ -22,8 +22,8 @@ struct type_creature_bank_variant {
   int32_t rewardResources[RESOURCE_COUNT] = {};
   int32_t rewardCreature = -1;  // -1 when the variant gives none
   uint8_t rewardCreatureCount = 0;
-  uint8_t chance = 0;         // percent of the banks of this kind that get this variant
-  uint8_t upgradeChance = 0;  // percent chance that one guard stack is upgraded
+  uint8_t chance = 0;               // percent of the banks of this kind that get this variant
+  uint8_t upgradeChance = 0;        // percent chance that one guard stack is upgraded
   uint8_t rewardArtifacts[4] = {};  // artifacts of class 2, 4, 8 and 16
 };
 

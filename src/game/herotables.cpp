@@ -10,7 +10,9 @@ type_hero_class gHeroClassTable[HERO_CLASS_COUNT];
 type_hero_specialty gHeroSpecialtyTable[HERO_COUNT];
 type_secondary_skill gSecondarySkillTable[SECONDARY_SKILL_COUNT];
 
-int32_t GetTraitsClass(int hero) { return hero >= 0 && hero < HERO_COUNT ? hero / 8 : 0; }
+int32_t GetTraitsClass(int hero) {
+  return hero >= 0 && hero < HERO_COUNT ? hero / 8 : 0;
+}
 
 bool ClassHasSpellBook(int heroClass) {
   switch (heroClass) {
@@ -93,7 +95,8 @@ bool ParseHeroClassRow(type_hero_class& heroClass, const TableRow& row) {
     heroClass.lowLevelChances[i] = static_cast<int8_t>(row.Int(6 + i));
     heroClass.highLevelChances[i] = static_cast<int8_t>(row.Int(10 + i));
   }
-  for (int i = 0; i < SECONDARY_SKILL_COUNT; ++i) heroClass.skillChances[i] = static_cast<int8_t>(row.Int(14 + i));
+  for (int i = 0; i < SECONDARY_SKILL_COUNT; ++i)
+    heroClass.skillChances[i] = static_cast<int8_t>(row.Int(14 + i));
   for (int i = 0; i < 8; ++i) heroClass.tavernChances[i] = static_cast<int8_t>(row.Int(42 + i));
   return true;
 }
@@ -118,8 +121,8 @@ bool FillHeroTraits(const SpreadsheetRows& traits, const SpreadsheetRows& fixed)
     record.hasSpellBook = ClassHasSpellBook(record.heroClass) ? 1 : 0;
     bool hasSpell = record.startSpell >= 0 && record.startSpell < SPELL_COUNT;
     if (record.hasSpellBook ? !hasSpell : record.startSpell != -1) {
-      return TableError("Text table %s: row %zu gives spell %d to a hero of class %d.", HERO_FIXED_TABLE, index,
-                        record.startSpell, record.heroClass);
+      return TableError("Text table %s: row %zu gives spell %d to a hero of class %d.", HERO_FIXED_TABLE,
+                        index, record.startSpell, record.heroClass);
     }
     record.reserved = 0;
     if (hero < HERO_COUNT && !ParseHeroTraitsRow(record, TableRow{traits[index], "hotraits.txt", index})) {
@@ -155,8 +158,8 @@ bool FillHeroSpecialties(const SpreadsheetRows& texts, const SpreadsheetRows& fi
     record.kind = fixedRow.Int(0);
     record.subject = fixedRow.Int(1);
     if (!SpecialtySubjectInRange(record.kind, record.subject)) {
-      return TableError("Text table %s: row %zu has specialty kind %d with subject %d.", SPECIALTY_FIXED_TABLE,
-                        index, record.kind, record.subject);
+      return TableError("Text table %s: row %zu has specialty kind %d with subject %d.",
+                        SPECIALTY_FIXED_TABLE, index, record.kind, record.subject);
     }
     for (int i = 0; i < 3; ++i) record.texts[i] = textRow.Text(i);
   }

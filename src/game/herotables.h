@@ -30,9 +30,9 @@ struct type_hero_traits {
   type_owned_text smallPortrait;  // "HPS<nnn><xx>.PCX"
   type_owned_text largePortrait;  // "HPL<nnn><xx>.PCX"
   int32_t reserved = 0;
-  type_owned_text name;            // hotraits.txt cell 0
-  int32_t creatureLow[3] = {};     // cells 1, 4, 7
-  int32_t creatureHigh[3] = {};    // cells 2, 5, 8
+  type_owned_text name;          // hotraits.txt cell 0
+  int32_t creatureLow[3] = {};   // cells 1, 4, 7
+  int32_t creatureHigh[3] = {};  // cells 2, 5, 8
 };
 
 struct type_hero_class {
@@ -79,16 +79,18 @@ constexpr int SECONDARY_SKILL_MIN_ROWS = 2 + SECONDARY_SKILL_COUNT;
 // come from two tables of its own. hofixed.txt: row 2 + h for the 130 traits records, cells 0 sex,
 // 1 category, 2 and 3 first starting skill and level, 4 and 5 second, 6 starting spell, 7..9 starting
 // creature kinds, 10 and 11 small and large portrait names; a hero of a spell-book class has a spell
-// 0..69, any other hero -1. hsfixed.txt: row 2 + h for the 128 heroes, cell 0 kind, cell 1 subject.
+// 0..69, any other hero -1. hsfixed.txt: row 2 + h for the 128 heroes, cell 0 kind, cell 1 subject (a
+// skill, creature kind, resource or spell in its range). Values outside these ranges fail the load: the
+// rules index tables with them.
 constexpr const char* HERO_FIXED_TABLE = "hofixed.txt";
 constexpr const char* SPECIALTY_FIXED_TABLE = "hsfixed.txt";
 constexpr int HERO_FIXED_MIN_ROWS = 2 + HERO_TRAITS_COUNT;
 constexpr int SPECIALTY_FIXED_MIN_ROWS = 2 + HERO_COUNT;
 
 // One row into one record; false when the row is short.
-bool ParseHeroTraitsRow(type_hero_traits& traits, const TableRow& row);     // 9 cells
-bool ParseHeroFixedRow(type_hero_traits& traits, const TableRow& row);      // 12 cells
-bool ParseHeroClassRow(type_hero_class& heroClass, const TableRow& row);    // 50 cells
+bool ParseHeroTraitsRow(type_hero_traits& traits, const TableRow& row);         // 9 cells
+bool ParseHeroFixedRow(type_hero_traits& traits, const TableRow& row);          // 12 cells
+bool ParseHeroClassRow(type_hero_class& heroClass, const TableRow& row);        // 50 cells
 bool ParseSecondarySkillRow(type_secondary_skill& skill, const TableRow& row);  // 4 cells
 
 // Whole tables from their rows; on any error nothing of the table changes. The specialty texts point

@@ -9,13 +9,13 @@
 constexpr int MOVEMENT_SPEED_COUNT = 21;  // creature speeds 0..20
 
 struct type_movement_constants {
-  int32_t seaBase[4] = {};       // sea movement by level 0..3 of skill 5 (rows 2..5, cell 3)
-  int32_t artifact70Land = 0;    // row 2, cell 5
-  int32_t artifact98Land = 0;    // row 3, cell 5
-  int32_t artifact71Sea = 0;     // row 4, cell 5
-  int32_t unused = 0;            // row 5, cell 5: no rule reads it
-  int32_t stablesLand = 0;       // row 6, cell 5
-  int32_t lighthouseSea = 0;     // row 7, cell 5
+  int32_t seaBase[4] = {};     // sea movement by level 0..3 of skill 5 (rows 2..5, cell 3)
+  int32_t artifact70Land = 0;  // row 2, cell 5
+  int32_t artifact98Land = 0;  // row 3, cell 5
+  int32_t artifact71Sea = 0;   // row 4, cell 5
+  int32_t unused = 0;          // row 5, cell 5: no rule reads it
+  int32_t stablesLand = 0;     // row 6, cell 5
+  int32_t lighthouseSea = 0;   // row 7, cell 5
 };
 
 extern int32_t gMovementBySpeed[MOVEMENT_SPEED_COUNT];

@@ -14,6 +14,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tableloaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablerows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town.cpp

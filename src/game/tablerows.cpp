@@ -10,9 +10,13 @@ namespace {
 std::string gLastTableError;
 }
 
-int32_t TableRow::Int(size_t cell) const { return ParseLeadingInt(Text(cell)); }
+int32_t TableRow::Int(size_t cell) const {
+  return ParseLeadingInt(Text(cell));
+}
 
-float TableRow::Float(size_t cell) const { return ParseLeadingFloat(Text(cell)); }
+float TableRow::Float(size_t cell) const {
+  return ParseLeadingFloat(Text(cell));
+}
 
 bool TableRow::Need(size_t count) const {
   if (cells.size() >= count) return true;
@@ -41,4 +45,6 @@ bool TableError(const char* format, ...) {
   return false;
 }
 
-const std::string& LastTableError() { return gLastTableError; }
+const std::string& LastTableError() {
+  return gLastTableError;
+}

@@ -33,15 +33,15 @@ const char* gCampaignDialogTexts[CAMPAIGN_DIALOG_TEXT_COUNT];
 const char* gCreditsTexts[CREDITS_TEXT_COUNT];
 
 const type_text_block kHelpTextBlocks[HELP_TEXT_BLOCK_COUNT] = {
-    {3, 5},     {10, 5},    {17, 184},  {203, 25},  {230, 27}, {259, 48}, {309, 7},   {318, 11},
-    {331, 39},  {372, 15},  {389, 11},  {402, 62},  {466, 17}, {485, 3},  {490, 8},   {500, 20},
-    {522, 3},   {527, 6},   {535, 5},   {542, 5},   {549, 5},  {556, 5},  {563, 4},
+    {3, 5},    {10, 5},   {17, 184}, {203, 25}, {230, 27}, {259, 48}, {309, 7}, {318, 11},
+    {331, 39}, {372, 15}, {389, 11}, {402, 62}, {466, 17}, {485, 3},  {490, 8}, {500, 20},
+    {522, 3},  {527, 6},  {535, 5},  {542, 5},  {549, 5},  {556, 5},  {563, 4},
 };
 
 const type_text_block kArrayTextGroups[ARRAY_TEXT_GROUP_COUNT] = {
-    {2, 4},    {7, 7},    {15, 7},   {23, 8},   {32, 10},  {43, 15},  {59, 24},  {84, 38},
-    {123, 8},  {132, 4},  {137, 5},  {143, 9},  {153, 10}, {164, 4},  {169, 27}, {197, 3},
-    {201, 3},  {205, 3},  {209, 3},  {213, 9},  {223, 3},  {227, 21}, {249, 4},  {254, 8},
+    {2, 4},   {7, 7},   {15, 7},  {23, 8},  {32, 10},  {43, 15},  {59, 24},  {84, 38},
+    {123, 8}, {132, 4}, {137, 5}, {143, 9}, {153, 10}, {164, 4},  {169, 27}, {197, 3},
+    {201, 3}, {205, 3}, {209, 3}, {213, 9}, {223, 3},  {227, 21}, {249, 4},  {254, 8},
 };
 
 namespace {
@@ -118,7 +118,9 @@ const char* CellOrEmpty(const SpreadsheetRow& row, size_t cell) {
 
 }  // namespace
 
-const char* LineTableFile(LineTable table) { return Info(table).file; }
+const char* LineTableFile(LineTable table) {
+  return Info(table).file;
+}
 
 bool FillLineTable(LineTable table, const TextLines& lines) {
   LineTableInfo info = Info(table);
@@ -202,7 +204,8 @@ bool FillDwellingText(const SpreadsheetRows& rows) {
 bool FillTownNames(const SpreadsheetRows& rows) {
   constexpr int kRows = 8 * TOWN_NAMES_PER_FACTION;
   if (!NeedRows("townname.txt", rows, kRows)) return false;
-  for (int i = 0; i < kRows; ++i) gTownNames[i / TOWN_NAMES_PER_FACTION][i % TOWN_NAMES_PER_FACTION] = CellOrEmpty(rows[i], 0);
+  for (int i = 0; i < kRows; ++i)
+    gTownNames[i / TOWN_NAMES_PER_FACTION][i % TOWN_NAMES_PER_FACTION] = CellOrEmpty(rows[i], 0);
   return true;
 }
 

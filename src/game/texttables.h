@@ -38,11 +38,11 @@ extern const char* gMineEventTexts[MINE_EVENT_TEXT_COUNT];            // mineevn
 extern const char* gRegionNames[REGION_NAME_COUNT];                   // regions.txt rows 1..23, cell 0
 // CampHigh.txt: table 0 rows 1..11, table 1 rows 13..23, cells 1..4.
 extern const char* gCampaignHighScoreTexts[2][HIGH_SCORE_DEFAULT_ROWS][4];
-extern const char* gTerrainNames[TERRAIN_NAME_COUNT];                 // terrname.txt
-extern const char* gObjectNames[OBJECT_NAME_COUNT];                   // objnames.txt, by object kind
-extern const char* gResourceNames[RESOURCE_NAME_COUNT];               // restypes.txt: 7 resources and one more
-extern const char* gMineNames[MINE_NAME_COUNT];                       // minename.txt
-extern const char* gPlayerColorNames[PLAYER_COLOR_NAME_COUNT];        // plcolors.txt, first letter capitalised
+extern const char* gTerrainNames[TERRAIN_NAME_COUNT];           // terrname.txt
+extern const char* gObjectNames[OBJECT_NAME_COUNT];             // objnames.txt, by object kind
+extern const char* gResourceNames[RESOURCE_NAME_COUNT];         // restypes.txt: 7 resources and one more
+extern const char* gMineNames[MINE_NAME_COUNT];                 // minename.txt
+extern const char* gPlayerColorNames[PLAYER_COLOR_NAME_COUNT];  // plcolors.txt, first letter capitalised
 // priskill.txt lines 0..3 (attack, defence, power, knowledge), followed in the same array by
 // skilllev.txt lines 3..5 (the message-box components read them there).
 constexpr int PRIMARY_SKILL_NAME_COUNT = 7;
@@ -95,7 +95,9 @@ extern const type_text_block kArrayTextGroups[ARRAY_TEXT_GROUP_COUNT];
 const char* ArrayText(int line);
 
 // A text of one of the arrays above, or "" while it is not loaded.
-inline const char* TextOrEmpty(const char* text) { return text ? text : ""; }
+inline const char* TextOrEmpty(const char* text) {
+  return text ? text : "";
+}
 
 // The loaders: each reads its table through the resource manager and keeps it; false when the table
 // is missing or shorter than what is read.

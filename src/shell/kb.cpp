@@ -79,8 +79,8 @@ int InitGame() {
   gStartupStatus = 0;
   ResourceManager::SetLocFolder(vorlix_getLocFolder());
   if (!ResourceManager::Init()) ExitGame("Unable to initialize resources - possible disk problem.");
+  if (!LoadTextTables()) ExitGame("Initialization failed!");
   // Insertion points, in start-up order, for the steps whose subsystems come later:
-  //  - LoadTextTables; failure is ExitGame("Initialization failed!")
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   //  - BuildArtifactEffectTable (the computer player's artifact valuation)
   //  - InitDefaultGameName (general text 101 becomes the current game name)

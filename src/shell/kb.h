@@ -10,6 +10,9 @@ extern char gText[SHARED_TEXT_SIZE];
 
 // 1 after a complete start-up, 0 when it had already run.
 int InitGame();
+// Reads every text and rule table of the game at start-up; false at the first table that is missing or
+// too short (the table's error is logged).
+bool LoadTextTables();
 void CreateManagers();
 void DestroyManagers();
 // The orderly exit: tears down the game side, the managers and the port layer and ends the process.

@@ -3,6 +3,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/inputmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kblinux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loadtexttables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mousemgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preferences.cpp

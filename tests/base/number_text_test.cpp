@@ -15,9 +15,18 @@ TEST(ParseLeadingInt, ReadsTheLeadingDecimalNumber) {
     int32_t value;
   };
   const Case cases[] = {
-      {"42", 42},       {"  -17", -17},   {"+8", 8},         {"12abc", 12},    {"3.9", 3},
-      {"", 0},          {"abc", 0},       {"-", 0},          {"- 5", 0},       {"\t7\t", 7},
-      {"0x1F", 0},      {"2147483647", std::numeric_limits<int32_t>::max()},
+      {"42", 42},
+      {"  -17", -17},
+      {"+8", 8},
+      {"12abc", 12},
+      {"3.9", 3},
+      {"", 0},
+      {"abc", 0},
+      {"-", 0},
+      {"- 5", 0},
+      {"\t7\t", 7},
+      {"0x1F", 0},
+      {"2147483647", std::numeric_limits<int32_t>::max()},
       {"2147483648", std::numeric_limits<int32_t>::max()},
       {"-2147483648", std::numeric_limits<int32_t>::min()},
       {"-99999999999999999999999", std::numeric_limits<int32_t>::min()},
@@ -33,8 +42,16 @@ TEST(ParseLeadingFloat, ReadsTheLeadingDecimalFraction) {
     float value;
   };
   const Case cases[] = {
-      {"0.5", 0.5f},  {" -1.25x", -1.25f}, {"+.75", 0.75f}, {"3", 3.0f},     {"2e2", 200.0f},
-      {"", 0.0f},     {"x1", 0.0f},        {"--1", 0.0f},   {"0,5", 0.0f},   {"1e999", 0.0f},
+      {"0.5", 0.5f},
+      {" -1.25x", -1.25f},
+      {"+.75", 0.75f},
+      {"3", 3.0f},
+      {"2e2", 200.0f},
+      {"", 0.0f},
+      {"x1", 0.0f},
+      {"--1", 0.0f},
+      {"0,5", 0.0f},
+      {"1e999", 0.0f},
       {"1e300", std::numeric_limits<float>::max()},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseLeadingFloat(c.text), c.value) << '"' << c.text << '"';

@@ -17,7 +17,8 @@ SheetFixture ArtifactRows() {
   });
 }
 SheetFixture SlotRows() {
-  return SheetFixture::Labelled(ARTIFACT_SLOT_TABLE_MIN_ROWS, 1, [](size_t r, size_t) { return "slot" + std::to_string(r); });
+  return SheetFixture::Labelled(ARTIFACT_SLOT_TABLE_MIN_ROWS, 1,
+                                [](size_t r, size_t) { return "slot" + std::to_string(r); });
 }
 }  // namespace
 
@@ -35,7 +36,8 @@ TEST(ArtifactTable, EveryFieldComesFromItsRowAndCell) {
     EXPECT_EQ(a.description.c_str(), row + "c21");
   }
   // artslots.txt has no heading rows.
-  for (int s = 0; s < ARTIFACT_SLOT_COUNT; ++s) EXPECT_EQ(gArtifactSlotNames[s].c_str(), "slot" + std::to_string(s));
+  for (int s = 0; s < ARTIFACT_SLOT_COUNT; ++s)
+    EXPECT_EQ(gArtifactSlotNames[s].c_str(), "slot" + std::to_string(s));
 }
 
 TEST(ArtifactTable, SlotCellsSetTheirBitsUnlessEmptyOrStartingWithABlank) {
@@ -61,7 +63,7 @@ TEST(ArtifactTable, SlotCellsSetTheirBitsUnlessEmptyOrStartingWithABlank) {
 }
 
 TEST(ArtifactTable, ClassLetters) {
-  const std::pair<const char*, int> cases[] = {{"R", 16}, {"J", 8}, {"N", 4}, {"T", 2}, {"S", 1},
+  const std::pair<const char*, int> cases[] = {{"R", 16}, {"J", 8}, {"N", 4},      {"T", 2}, {"S", 1},
                                                {"", 1},   {"r", 1}, {"Relic", 16}, {" R", 1}};
   for (const auto& [letter, value] : cases) EXPECT_EQ(ArtifactClassOfLetter(letter), value) << letter;
 }

@@ -26,12 +26,15 @@ TEST(CreatureTable, FixedColumnsAreThereFromTheStart) {
     const char* sound;
   };
   const Case cases[] = {
-      {0, 0, 0, "cpkman.def", "pike"},    {13, 0, 6, "crangl.def", "aagl"},  {14, 1, 0, "ccentr.def", "cntr"},
-      {95, 6, 5, "ccycllor.def", "cycl"}, {101, 7, 1, "caliza.def", "aliz"}, {102, 7, 4, "ccgorg.def", "cgor"},
-      {103, 7, 4, "cbgog.def", "bgor"},   {104, 7, 2, "cdrfly.def", "dfly"}, {105, 7, 2, "cdrfir.def", "fdfl"},
-      {106, 7, 3, "cbasil.def", "basl"},  {107, 7, 3, "cgbasi.def", "gbas"}, {111, 7, 6, "cchydr.def", "chyd"},
-      {112, -1, 3, "caelem.def", "aelm"}, {117, -1, 5, "cdgole.def", "dglm"}, {118, -1, 0, "smcata.def", "cata"},
-      {119, -1, 4, "smbal.def", "ball"},  {121, -1, 0, "smcart.def", "cart"},
+      {0, 0, 0, "cpkman.def", "pike"},    {13, 0, 6, "crangl.def", "aagl"},
+      {14, 1, 0, "ccentr.def", "cntr"},   {95, 6, 5, "ccycllor.def", "cycl"},
+      {101, 7, 1, "caliza.def", "aliz"},  {102, 7, 4, "ccgorg.def", "cgor"},
+      {103, 7, 4, "cbgog.def", "bgor"},   {104, 7, 2, "cdrfly.def", "dfly"},
+      {105, 7, 2, "cdrfir.def", "fdfl"},  {106, 7, 3, "cbasil.def", "basl"},
+      {107, 7, 3, "cgbasi.def", "gbas"},  {111, 7, 6, "cchydr.def", "chyd"},
+      {112, -1, 3, "caelem.def", "aelm"}, {117, -1, 5, "cdgole.def", "dglm"},
+      {118, -1, 0, "smcata.def", "cata"}, {119, -1, 4, "smbal.def", "ball"},
+      {121, -1, 0, "smcart.def", "cart"},
   };
   for (const Case& c : cases) {
     const type_creature& creature = gCreatureTable[c.kind];
@@ -40,15 +43,16 @@ TEST(CreatureTable, FixedColumnsAreThereFromTheStart) {
     EXPECT_STREQ(creature.spriteName, c.sprite) << c.kind;
     EXPECT_STREQ(creature.soundPrefix, c.sound) << c.kind;
   }
-  const std::pair<int, uint32_t> flags[] = {{0, 0x10},       {2, 0x14},       {4, 0x13},       {12, 0x112},
-                                            {26, 0x9b},      {56, 0x60400},   {64, 0x160404},  {112, 0x20000},
-                                            {118, 0x20465},  {119, 0x31445},  {120, 0x20441},  {121, 0x20440}};
+  const std::pair<int, uint32_t> flags[] = {{0, 0x10},      {2, 0x14},      {4, 0x13},      {12, 0x112},
+                                            {26, 0x9b},     {56, 0x60400},  {64, 0x160404}, {112, 0x20000},
+                                            {118, 0x20465}, {119, 0x31445}, {120, 0x20441}, {121, 0x20440}};
   for (const auto& [kind, value] : flags) EXPECT_EQ(gCreatureTable[kind].flags, value) << kind;
 }
 
 TEST(CreatureTable, NativeTerrainAndUpgrades) {
   const int terrains[] = {-1, 2, 2, 3, 7, 0, 6, 5, 4};
-  for (int faction = -1; faction < 8; ++faction) EXPECT_EQ(GetFactionNativeTerrain(faction), terrains[faction + 1]);
+  for (int faction = -1; faction < 8; ++faction)
+    EXPECT_EQ(GetFactionNativeTerrain(faction), terrains[faction + 1]);
   EXPECT_EQ(GetFactionNativeTerrain(8), -1);
   EXPECT_EQ(GetFactionNativeTerrain(-2), -1);
   struct Case {
@@ -56,8 +60,8 @@ TEST(CreatureTable, NativeTerrainAndUpgrades) {
     bool base;
     int upgrade;
   };
-  const Case cases[] = {{0, true, 1},     {1, false, -1},    {110, true, 111},  {111, false, -1},
-                        {112, false, -1}, {114, false, -1},  {121, false, -1},  {-1, false, -1},
+  const Case cases[] = {{0, true, 1},     {1, false, -1},   {110, true, 111}, {111, false, -1},
+                        {112, false, -1}, {114, false, -1}, {121, false, -1}, {-1, false, -1},
                         {122, false, -1}, {-2, false, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(IsBaseTownCreature(c.kind), c.base) << c.kind;
@@ -72,9 +76,8 @@ TEST(CreatureTable, NativeTerrainAndUpgrades) {
 }
 
 TEST(CreatureTable, KindsComeFromTheirBlockRows) {
-  const std::pair<int, int> rows[] = {{0, 2},     {13, 15},   {14, 19},   {27, 32},   {28, 36},
-                                      {97, 117},  {98, 121},  {111, 134}, {112, 138}, {117, 143},
-                                      {118, 147}, {121, 150}};
+  const std::pair<int, int> rows[] = {{0, 2},    {13, 15},   {14, 19},   {27, 32},   {28, 36},   {97, 117},
+                                      {98, 121}, {111, 134}, {112, 138}, {117, 143}, {118, 147}, {121, 150}};
   for (const auto& [kind, row] : rows) EXPECT_EQ(GetCreatureRow(kind), row) << kind;
 }
 
@@ -142,13 +145,15 @@ TEST(CreatureTable, ShortTablesFailAndLeaveTheTableAsItWas) {
     const char* error;
   };
   const Case cases[] = {
-      {"one row short", [](CreatureTables& t) { t.traits.cells().pop_back(); }, "crtraits.txt: 150 rows, at least 151"},
-      {"last kind's row short",
-       [](CreatureTables& t) { t.traits.cells()[150].pop_back(); }, "crtraits.txt: row 150 has 22 cells, at least 23"},
+      {"one row short", [](CreatureTables& t) { t.traits.cells().pop_back(); },
+       "crtraits.txt: 150 rows, at least 151"},
+      {"last kind's row short", [](CreatureTables& t) { t.traits.cells()[150].pop_back(); },
+       "crtraits.txt: row 150 has 22 cells, at least 23"},
       {"empty", [](CreatureTables& t) { t.traits.cells().clear(); }, "crtraits.txt: 0 rows"},
-      {"flags table short", [](CreatureTables& t) { t.flags.cells().pop_back(); }, "crflags.txt: 123 rows, at least 124"},
-      {"flags row short",
-       [](CreatureTables& t) { t.flags.cells()[2 + 117].resize(1); }, "crflags.txt: row 119 has 1 cells"},
+      {"flags table short", [](CreatureTables& t) { t.flags.cells().pop_back(); },
+       "crflags.txt: 123 rows, at least 124"},
+      {"flags row short", [](CreatureTables& t) { t.flags.cells()[2 + 117].resize(1); },
+       "crflags.txt: row 119 has 1 cells"},
   };
   for (const Case& c : cases) {
     CreatureTables bad;

@@ -18,7 +18,9 @@ SheetFixture BankRows() {
   });
 }
 
-int Cell(size_t r, size_t c) { return static_cast<int>((r * 3 + c) % 100 + 1); }
+int Cell(size_t r, size_t c) {
+  return static_cast<int>((r * 3 + c) % 100 + 1);
+}
 
 // Sets bank b's four variants: chances, guard counts of stacks 0..3, upgrade chance, artifacts.
 void SetBank(SheetFixture& rows, int bank, const int chances[4], const int guards[4], int upgrade,
@@ -41,16 +43,19 @@ int NextPercent() {
   return copy.Next() % 100 + 1;
 }
 
-int NoArtifact(int) { return -1; }
+int NoArtifact(int) {
+  return -1;
+}
 
 }  // namespace
 
 TEST(CreatureBankTable, EveryVariantFieldComesFromItsCell) {
   SheetFixture rows = BankRows();
   ASSERT_TRUE(FillCreatureBanks(rows.rows())) << LastTableError();
-  const int guardKinds[11][4] = {{94, 94, 94, 94},     {16, 16, 16, 16}, {4, 4, 4, 4},     {42, 42, 42, 42},
-                                 {76, 76, 76, 76},     {38, 38, 38, 38}, {105, 105, 105, 105}, {60, 60, 60, 60},
-                                 {115, 115, 115, 115}, {56, 58, 60, 62}, {26, 82, 27, 83}};
+  const int guardKinds[11][4] = {{94, 94, 94, 94},     {16, 16, 16, 16}, {4, 4, 4, 4},
+                                 {42, 42, 42, 42},     {76, 76, 76, 76}, {38, 38, 38, 38},
+                                 {105, 105, 105, 105}, {60, 60, 60, 60}, {115, 115, 115, 115},
+                                 {56, 58, 60, 62},     {26, 82, 27, 83}};
   for (int bank = 0; bank < CREATURE_BANK_COUNT; ++bank) {
     EXPECT_EQ(gCreatureBankTable[bank].name.c_str(), "bank row " + std::to_string(2 + 4 * bank));
     for (int v = 0; v < 4; ++v) {
@@ -216,7 +221,8 @@ TEST(GenerateCreatureBank, RewardsAndArtifactsInClassOrder) {
   SRand(3);
   GenerateCreatureBank(site, 2, pick);
   EXPECT_EQ(asked, (std::vector<int>{16, 16, 16, 4, 2, 2}));
-  EXPECT_EQ(site.rewardArtifacts, (std::vector<int32_t>{99, 0, 1, 2, 3, 4})) << "appended; none for an empty pool";
+  EXPECT_EQ(site.rewardArtifacts, (std::vector<int32_t>{99, 0, 1, 2, 3, 4}))
+      << "appended; none for an empty pool";
   const type_creature_bank_variant& v = gCreatureBankTable[2].variants[0];
   EXPECT_EQ(site.rewardCreature, 12);
   EXPECT_EQ(site.rewardCreatureCount, v.rewardCreatureCount);

@@ -15,16 +15,29 @@ SheetFixture HeroFixedRows() {
     if (r < 2) return "heading";
     int hero = static_cast<int>(r) - 2;
     switch (c) {
-      case 0: return std::to_string(hero % 2);
-      case 1: return std::to_string(hero % 14);
-      case 2: return std::to_string(hero % 28);
-      case 3: return "1";
-      case 4: return "-1";
-      case 5: return "0";
-      case 6: return ClassHasSpellBook(GetTraitsClass(hero)) && hero < HERO_COUNT ? std::to_string(hero % 70) : "-1";
-      case 7: case 8: case 9: return std::to_string((hero + static_cast<int>(c)) % 122);
-      case 10: return "HPS" + std::to_string(hero) + ".PCX";
-      default: return "HPL" + std::to_string(hero) + ".PCX";
+      case 0:
+        return std::to_string(hero % 2);
+      case 1:
+        return std::to_string(hero % 14);
+      case 2:
+        return std::to_string(hero % 28);
+      case 3:
+        return "1";
+      case 4:
+        return "-1";
+      case 5:
+        return "0";
+      case 6:
+        return ClassHasSpellBook(GetTraitsClass(hero)) && hero < HERO_COUNT ? std::to_string(hero % 70)
+                                                                            : "-1";
+      case 7:
+      case 8:
+      case 9:
+        return std::to_string((hero + static_cast<int>(c)) % 122);
+      case 10:
+        return "HPS" + std::to_string(hero) + ".PCX";
+      default:
+        return "HPL" + std::to_string(hero) + ".PCX";
     }
   });
 }
@@ -82,20 +95,28 @@ TEST(HeroTraits, BadTablesFailAndChangeNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {"short", [](SheetFixture& t, SheetFixture&) { t.cells().pop_back(); }, "hotraits.txt: 129 rows, at least 130"},
-      {"short row", [](SheetFixture& t, SheetFixture&) { t.cells()[129].resize(8); }, "hotraits.txt: row 129 has 8"},
-      {"fixed short", [](SheetFixture&, SheetFixture& f) { f.cells().pop_back(); }, "hofixed.txt: 131 rows, at least 132"},
-      {"fixed row short", [](SheetFixture&, SheetFixture& f) { f.cells()[131].resize(11); }, "hofixed.txt: row 131 has 11"},
+      {"short", [](SheetFixture& t, SheetFixture&) { t.cells().pop_back(); },
+       "hotraits.txt: 129 rows, at least 130"},
+      {"short row", [](SheetFixture& t, SheetFixture&) { t.cells()[129].resize(8); },
+       "hotraits.txt: row 129 has 8"},
+      {"fixed short", [](SheetFixture&, SheetFixture& f) { f.cells().pop_back(); },
+       "hofixed.txt: 131 rows, at least 132"},
+      {"fixed row short", [](SheetFixture&, SheetFixture& f) { f.cells()[131].resize(11); },
+       "hofixed.txt: row 131 has 11"},
       {"spell for a class without book", [](SheetFixture&, SheetFixture& f) { f.cells()[2][6] = "5"; },
        "row 2 gives spell 5 to a hero of class 0"},
       {"no spell for a class with book", [](SheetFixture&, SheetFixture& f) { f.cells()[2 + 8][6] = "-1"; },
        "row 10 gives spell -1 to a hero of class 1"},
-      {"spell out of range", [](SheetFixture&, SheetFixture& f) { f.cells()[2 + 8][6] = "70"; }, "gives spell 70"},
-      {"creature out of range", [](SheetFixture&, SheetFixture& f) { f.cells()[5][8] = "122"; }, "row 5 names creature kind 122"},
-      {"skill out of range", [](SheetFixture&, SheetFixture& f) { f.cells()[5][4] = "28"; }, "starting skill 28"},
+      {"spell out of range", [](SheetFixture&, SheetFixture& f) { f.cells()[2 + 8][6] = "70"; },
+       "gives spell 70"},
+      {"creature out of range", [](SheetFixture&, SheetFixture& f) { f.cells()[5][8] = "122"; },
+       "row 5 names creature kind 122"},
+      {"skill out of range", [](SheetFixture&, SheetFixture& f) { f.cells()[5][4] = "28"; },
+       "starting skill 28"},
   };
   for (const Case& c : cases) {
-    SheetFixture traits = SheetFixture::Labelled(HERO_TRAITS_MIN_ROWS, 9, [](size_t, size_t) { return "bad"; });
+    SheetFixture traits =
+        SheetFixture::Labelled(HERO_TRAITS_MIN_ROWS, 9, [](size_t, size_t) { return "bad"; });
     SheetFixture fixed = HeroFixedRows();
     c.damage(traits, fixed);
     EXPECT_FALSE(FillHeroTraits(traits.rows(), fixed.rows())) << c.name;
@@ -138,11 +159,12 @@ TEST(HeroSpecialties, TextsPointIntoTheTableAndKindsComeFromTheFixedTable) {
   SheetFixture texts = SheetFixture::Labelled(HERO_SPECIALTY_MIN_ROWS, 3, [](size_t r, size_t c) {
     return "h" + std::to_string(r) + "t" + std::to_string(c);
   });
-  SheetFixture fixed = SheetFixture::Labelled(SPECIALTY_FIXED_MIN_ROWS, 2, [](size_t r, size_t c) -> std::string {
-    int hero = static_cast<int>(r) - 2;
-    if (hero < 0) return "heading";
-    return c == 0 ? std::to_string(hero % 4) : std::to_string(hero % 7);
-  });
+  SheetFixture fixed =
+      SheetFixture::Labelled(SPECIALTY_FIXED_MIN_ROWS, 2, [](size_t r, size_t c) -> std::string {
+        int hero = static_cast<int>(r) - 2;
+        if (hero < 0) return "heading";
+        return c == 0 ? std::to_string(hero % 4) : std::to_string(hero % 7);
+      });
   const SpreadsheetRows& rows = texts.rows();
   ASSERT_TRUE(FillHeroSpecialties(rows, fixed.rows())) << LastTableError();
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
@@ -156,9 +178,9 @@ TEST(HeroSpecialties, TextsPointIntoTheTableAndKindsComeFromTheFixedTable) {
     const char* subject;
     bool ok;
   };
-  const Case cases[] = {{"0", "27", true},  {"0", "28", false}, {"1", "121", true}, {"1", "122", false},
-                        {"2", "6", true},   {"2", "7", false},  {"3", "69", true},  {"3", "70", false},
-                        {"4", "0", false},  {"-1", "0", false}, {"1", "-1", false}};
+  const Case cases[] = {{"0", "27", true}, {"0", "28", false}, {"1", "121", true}, {"1", "122", false},
+                        {"2", "6", true},  {"2", "7", false},  {"3", "69", true},  {"3", "70", false},
+                        {"4", "0", false}, {"-1", "0", false}, {"1", "-1", false}};
   for (const Case& c : cases) {
     fixed.cells()[2 + 50] = {c.kind, c.subject};
     EXPECT_EQ(FillHeroSpecialties(texts.rows(), fixed.rows()), c.ok) << c.kind << " " << c.subject;
@@ -175,7 +197,8 @@ TEST(SecondarySkills, NamesAndLevelDescriptions) {
   for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) {
     int r = (2 + s) * 100;
     EXPECT_EQ(gSecondarySkillTable[s].name.c_str(), std::to_string(r));
-    for (int l = 0; l < 3; ++l) EXPECT_EQ(gSecondarySkillTable[s].levelDescriptions[l].c_str(), std::to_string(r + 1 + l));
+    for (int l = 0; l < 3; ++l)
+      EXPECT_EQ(gSecondarySkillTable[s].levelDescriptions[l].c_str(), std::to_string(r + 1 + l));
   }
   rows.cells().pop_back();
   EXPECT_FALSE(FillSecondarySkills(rows.rows()));

@@ -9,7 +9,8 @@ TEST(MovementTable, SpeedsSeaBasesAndBonusesComeFromTheirCells) {
   // Rows past 7 need only two cells.
   for (size_t r = 8; r < rows.cells().size(); ++r) rows.cells()[r].resize(2);
   ASSERT_TRUE(FillMovementTable(rows.rows())) << LastTableError();
-  for (int speed = 0; speed < MOVEMENT_SPEED_COUNT; ++speed) EXPECT_EQ(gMovementBySpeed[speed], (2 + speed) * 100 + 1);
+  for (int speed = 0; speed < MOVEMENT_SPEED_COUNT; ++speed)
+    EXPECT_EQ(gMovementBySpeed[speed], (2 + speed) * 100 + 1);
   for (int level = 0; level < 4; ++level) EXPECT_EQ(gMovementConstants.seaBase[level], (2 + level) * 100 + 3);
   EXPECT_EQ(gMovementConstants.artifact70Land, 205);
   EXPECT_EQ(gMovementConstants.artifact98Land, 305);
@@ -29,9 +30,8 @@ TEST(MovementTable, SpeedsSeaBasesAndBonusesComeFromTheirCells) {
 }
 
 TEST(BallistaTable, RowsTwoToFiveCellsTwoToNine) {
-  SheetFixture rows = SheetFixture::Labelled(BALLISTA_TABLE_MIN_ROWS, 10, [](size_t r, size_t c) {
-    return std::to_string(r * 10 + c);
-  });
+  SheetFixture rows = SheetFixture::Labelled(BALLISTA_TABLE_MIN_ROWS, 10,
+                                             [](size_t r, size_t c) { return std::to_string(r * 10 + c); });
   ASSERT_TRUE(FillBallistaTable(rows.rows()));
   for (int level = 0; level < 4; ++level) {
     for (int b = 0; b < 8; ++b) EXPECT_EQ(gBallistaTable[level][b], (2 + level) * 10 + 2 + b);

@@ -1,4 +1,5 @@
 list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/army_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/artifact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creature_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creaturebank_test.cpp
@@ -6,5 +7,6 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tableloaders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables_test.cpp
 )

@@ -7,7 +7,9 @@
 #include "support/table_rows.h"
 
 namespace {
-std::string L(int line) { return "L" + std::to_string(line); }
+std::string L(int line) {
+  return "L" + std::to_string(line);
+}
 }  // namespace
 
 TEST(LineTables, EachArrayTakesItsLines) {
@@ -48,8 +50,8 @@ TEST(LineTables, EachArrayTakesItsLines) {
     // One line short fails cleanly and keeps what was there.
     LinesFixture shorter(std::vector<std::string>(needed - 1, "short"));
     EXPECT_FALSE(FillLineTable(c.table, shorter.lines()));
-    EXPECT_NE(LastTableError().find(std::string(c.file) + ": " + std::to_string(needed - 1) + " lines, at least " +
-                                    std::to_string(needed)),
+    EXPECT_NE(LastTableError().find(std::string(c.file) + ": " + std::to_string(needed - 1) +
+                                    " lines, at least " + std::to_string(needed)),
               std::string::npos)
         << LastTableError();
     EXPECT_EQ(c.texts[c.count - 1], L(c.firstLine + c.count - 1));
@@ -103,13 +105,15 @@ TEST(ArrayText, GroupsTakeTheirLinesAndSkipTheOthers) {
 }
 
 TEST(SpreadsheetTexts, RegionsHighScoresAndCampaignDialog) {
-  SheetFixture regions = SheetFixture::Labelled(24, 1, [](size_t r, size_t) { return "region" + std::to_string(r); });
+  SheetFixture regions =
+      SheetFixture::Labelled(24, 1, [](size_t r, size_t) { return "region" + std::to_string(r); });
   ASSERT_TRUE(FillRegionText(regions.rows()));
   for (int i = 0; i < REGION_NAME_COUNT; ++i) EXPECT_EQ(gRegionNames[i], "region" + std::to_string(1 + i));
   regions.cells().pop_back();
   EXPECT_FALSE(FillRegionText(regions.rows()));
 
-  SheetFixture high = SheetFixture::Labelled(24, 5, [](size_t r, size_t c) { return std::to_string(r * 10 + c); });
+  SheetFixture high =
+      SheetFixture::Labelled(24, 5, [](size_t r, size_t c) { return std::to_string(r * 10 + c); });
   ASSERT_TRUE(FillCampaignHighScoreText(high.rows()));
   for (int t = 0; t < 2; ++t) {
     for (int r = 0; r < 11; ++r) {
@@ -124,7 +128,8 @@ TEST(SpreadsheetTexts, RegionsHighScoresAndCampaignDialog) {
   EXPECT_FALSE(FillCampaignHighScoreText(high.rows()));
   EXPECT_NE(LastTableError().find("CampHigh.txt: row 23 has 4 cells, at least 5"), std::string::npos);
 
-  SheetFixture dialog = SheetFixture::Labelled(24, 2, [](size_t r, size_t c) { return std::to_string(r * 10 + c); });
+  SheetFixture dialog =
+      SheetFixture::Labelled(24, 2, [](size_t r, size_t c) { return std::to_string(r * 10 + c); });
   ASSERT_TRUE(FillCampaignDialogText(dialog.rows()));
   for (int i = 0; i < 24; ++i) EXPECT_EQ(gCampaignDialogTexts[i], std::to_string(i * 10 + 1));
   dialog.cells()[23].resize(1);
@@ -138,7 +143,8 @@ TEST(SpreadsheetTexts, BuildingAndTownTablesGiveEmptyTextsForMissingCells) {
   neutral.cells()[3].resize(1);
   ASSERT_TRUE(FillNeutralBuildingText(neutral.rows()));
   for (int i = 0; i < 19; ++i) EXPECT_EQ(gNeutralBuildingNames[i], std::to_string(i) + "n");
-  for (int i = 0; i < 28; ++i) EXPECT_EQ(gNeutralBuildingDescriptions[i], i == 3 ? "" : std::to_string(i) + "d");
+  for (int i = 0; i < 28; ++i)
+    EXPECT_EQ(gNeutralBuildingDescriptions[i], i == 3 ? "" : std::to_string(i) + "d");
   neutral.cells().pop_back();
   EXPECT_FALSE(FillNeutralBuildingText(neutral.rows()));
 
@@ -191,7 +197,8 @@ TEST(HelpText, BlocksTakeTheirRowsAsPairs) {
     EXPECT_EQ(text.rightClick, inBlock ? "right" + std::to_string(row) : "") << row;
     pairs += inBlock;
   }
-  EXPECT_EQ(pairs, 5 + 5 + 184 + 25 + 27 + 48 + 7 + 11 + 39 + 15 + 11 + 62 + 17 + 3 + 8 + 20 + 3 + 6 + 5 * 4 + 4);
+  EXPECT_EQ(pairs,
+            5 + 5 + 184 + 25 + 27 + 48 + 7 + 11 + 39 + 15 + 11 + 62 + 17 + 3 + 8 + 20 + 3 + 6 + 5 * 4 + 4);
   // A skipped row may be anything; a block row needs both cells.
   help.cells()[8].resize(1);
   EXPECT_TRUE(FillHelpText(help.rows()));

@@ -551,7 +551,9 @@ TEST_F(Resources, TheGameStartUpOpensTheArchivesAndTheExitReleasesTheCache) {
     vorlix_startUp(3, argv.data());
     if (InitGame() != 1) exit(3);
     if (gLocBitmapLod.Path() != "data/LOC/IT/z8bitmap.lod" || !ResourceManager::bitmapArchivesOpen) exit(4);
-    if (!ResourceManager::GetPalette("game.pal") || ResourceManager::CachedCount() != 1) exit(5);
+    // The start-up keeps its text tables; the palette is one more cached object.
+    size_t kept = ResourceManager::CachedCount();
+    if (!ResourceManager::GetPalette("game.pal") || ResourceManager::CachedCount() != kept + 1) exit(5);
     ExitGame(nullptr);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), testing::Not(HasSubstr("Message:")));

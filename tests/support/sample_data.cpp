@@ -5,9 +5,11 @@
 #include <fstream>
 #include <vector>
 
+#include "render/vorlix_namesets.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
+#include "support/sample_tables.h"
 #include "support/text_table_writer.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +84,19 @@ LodFixtureEntry SampleSetEntry(const std::string& where) {
   return {"sampleset.txt", BuildTextTable({"Ardentfall sample data set", where}), 2, false};
 }
 
+// The game's text tables, each where the resource manager looks for it: the language tables in every
+// language folder's bitmap archive, the others in the data folder's. The larger ones are compressed.
+void AddTextTables(std::vector<LodFixtureEntry>& data, std::vector<LodFixtureEntry>& language) {
+  if (vorlix_locTextNames.empty()) vorlix_initLocalizedNameSets();
+  for (SampleTextTable& table : SampleTextTables()) {
+    std::string upper = table.name;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    bool compressed = table.bytes.size() > 4096;
+    LodFixtureEntry entry{table.name, std::move(table.bytes), 2, compressed};
+    (vorlix_locTextNames.count(upper) ? language : data).push_back(std::move(entry));
+  }
+}
+
 // The four LOD archives: the bitmap and sprite archives of the data folder and of every language folder.
 bool WriteLodArchives(const fs::path& data, std::string& error) {
   std::vector<LodFixtureEntry> bitmaps = {
@@ -90,13 +105,16 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
       {"game.pal", BuildPalEntry(GamePalette()), 1, true},
       {"Players.pal", BuildPalEntry(PlayersPalette()), 1, true},
   };
+  std::vector<LodFixtureEntry> languageTables;
+  AddTextTables(bitmaps, languageTables);
   if (!Write(data / "z8bitmap.lod", BuildLodArchive(bitmaps), error)) return false;
   if (!Write(data / "z8sprite.lod", BuildLodArchive({SampleSetEntry("data sprites")}), error)) return false;
   for (const char* language : kLanguages) {
     fs::path loc = data / "LOC" / language;
     std::string name = language;
-    if (!Write(loc / "z8bitmap.lod", BuildLodArchive({SampleSetEntry(name + " bitmaps")}), error))
-      return false;
+    std::vector<LodFixtureEntry> languageBitmaps = languageTables;
+    languageBitmaps.push_back(SampleSetEntry(name + " bitmaps"));
+    if (!Write(loc / "z8bitmap.lod", BuildLodArchive(languageBitmaps), error)) return false;
     if (!Write(loc / "z8sprite.lod", BuildLodArchive({SampleSetEntry(name + " sprites")}), error))
       return false;
   }
@@ -107,8 +125,8 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
 
 bool WriteSampleData(const std::string& root, std::string& error) {
   fs::path data = fs::path(root) / "data";
-  if (!Write(data / SAMPLE_DATA_MARKER, "Written by the Ardentfall sample-data maker; rewritten by each install.\n",
-             error))
+  if (!Write(data / SAMPLE_DATA_MARKER,
+             "Written by the Ardentfall sample-data maker; rewritten by each install.\n", error))
     return false;
   // The HD archives: empty until the HD sheets are drawn; start-up only needs them to open.
   std::string emptyPak = BuildPakArchive({});

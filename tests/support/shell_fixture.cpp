@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "render/resourcemanager.h"
 #include "shell/kb.h"
 #include "shell/vorlix.h"
 #include "support/sample_data.h"
@@ -12,6 +13,8 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
+  // A start-up keeps its text tables in the resource cache; each test leaves an empty one.
+  ResourceManager::ResetForTests();
   vorlix_resetForTests();
   ResetShellForTests();
 }

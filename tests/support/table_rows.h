@@ -13,7 +13,8 @@ class SheetFixture {
   SheetFixture() = default;
   explicit SheetFixture(std::vector<std::vector<std::string>> cells) : cells_(std::move(cells)) {}
   // rows x cells, each cell the text label(row, cell) gives.
-  static SheetFixture Labelled(size_t rows, size_t cells, const std::function<std::string(size_t, size_t)>& label);
+  static SheetFixture Labelled(size_t rows, size_t cells,
+                               const std::function<std::string(size_t, size_t)>& label);
   // Each cell holds row x 100 + cell as a decimal number: a field read from a wrong row or cell shows.
   static SheetFixture Numbered(size_t rows, size_t cells);
 

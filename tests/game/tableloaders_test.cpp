@@ -1,0 +1,194 @@
+// The start-up loaders over the sample data set's text tables, read through the resource manager.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/artifact.h"
+#include "game/creature.h"
+#include "game/creaturebank.h"
+#include "game/herotables.h"
+#include "game/movement.h"
+#include "game/texttables.h"
+#include "render/resourcemanager.h"
+#include "render/vorlix_namesets.h"
+#include "shell/kb.h"
+#include "shell/kblinux.h"
+#include "support/lod_writer.h"
+#include "support/sample_tables.h"
+#include "support/shell_fixture.h"
+
+namespace {
+
+std::string Upper(std::string name) {
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return name;
+}
+
+// The text without its last line.
+std::string WithoutLastLine(const std::string& table) {
+  size_t end = table.rfind("\r\n", table.size() - 3);
+  return end == std::string::npos ? std::string() : table.substr(0, end + 2);
+}
+
+class TableLoaders : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ResourceManager::ResetForTests();
+    vorlix_initLocalizedNameSets();
+    tables = SampleTextTables();
+  }
+  // The bitmap archives of the data folder and of the English folder with the given tables, each where
+  // the resource manager looks for it, and sprite archives with one entry each.
+  void WriteArchives() {
+    std::vector<LodFixtureEntry> data = {{"marker.txt", "data\r\n", 2, false}};
+    std::vector<LodFixtureEntry> language = {{"marker.txt", "language\r\n", 2, false}};
+    for (const SampleTextTable& t : tables) {
+      (vorlix_locTextNames.count(Upper(t.name)) ? language : data).push_back({t.name, t.bytes, 2, true});
+    }
+    home.WriteFile("data/z8bitmap.lod", BuildLodArchive(data));
+    home.WriteFile("data/LOC/EN/z8bitmap.lod", BuildLodArchive(language));
+    home.WriteFile("data/z8sprite.lod", BuildLodArchive({{"a.def", "x", 71, false}}));
+    home.WriteFile("data/LOC/EN/z8sprite.lod", BuildLodArchive({{"b.def", "y", 71, false}}));
+  }
+  void OpenArchives() {
+    ResourceManager::ResetForTests();
+    WriteArchives();
+    ResourceManager::SetLocFolder("data/LOC/EN/");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(ResourceManager::Init());
+    testing::internal::GetCapturedStdout();
+  }
+  // LoadTextTables with the console and the error stream kept out of the test's output.
+  bool Load() {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bool ok = LoadTextTables();
+    testing::internal::GetCapturedStdout();
+    missingMessage = testing::internal::GetCapturedStderr();
+    return ok;
+  }
+
+  std::vector<SampleTextTable> tables;
+  std::string missingMessage;
+};
+
+}  // namespace
+
+TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  // Every record and text of the tables is there, and texts kept from the tables stay readable.
+  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
+    EXPECT_NE(gCreatureTable[kind].singularName.get(), nullptr) << kind;
+    EXPECT_NE(gCreatureTable[kind].pluralName.get(), nullptr) << kind;
+    EXPECT_GT(gCreatureTable[kind].hitPoints, 0) << kind;
+  }
+  for (int id = 0; id < ARTIFACT_COUNT; ++id) EXPECT_NE(gArtifactTable[id].name.get(), nullptr) << id;
+  for (int s = 0; s < ARTIFACT_SLOT_COUNT; ++s) EXPECT_NE(gArtifactSlotNames[s].get(), nullptr) << s;
+  for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) EXPECT_NE(gSecondarySkillTable[s].name.get(), nullptr) << s;
+  for (int b = 0; b < CREATURE_BANK_COUNT; ++b) EXPECT_NE(gCreatureBankTable[b].name.get(), nullptr) << b;
+  EXPECT_GT(gMovementBySpeed[20], 0);
+  EXPECT_GT(gMovementConstants.seaBase[0], 0);
+  for (const char* const* array : {gTerrainNames, gMineNames, gPlayerColorNames, gResourceNames,
+                                   gMineEventTexts, gCastleInfoTexts, gTavernInfoTexts, gCreditsTexts}) {
+    EXPECT_NE(array[0], nullptr);
+    EXPECT_GT(strlen(array[0]), 0u);
+  }
+  EXPECT_STRNE(ArrayText(195), "");
+  EXPECT_STRNE(HelpText(566).rightClick, "");
+  EXPECT_NE(gTownNames[7][15], nullptr);
+  EXPECT_NE(gCampaignHighScoreTexts[1][10][3], nullptr);
+  EXPECT_NE(gHeroBiographies[129], nullptr);
+  EXPECT_NE(gCampaignButtonTexts[66], nullptr);
+  EXPECT_NE(gSpecialBuildingDescriptions[8][10], nullptr);
+  EXPECT_NE(gDwellingNames[8][13], nullptr);
+  EXPECT_NE(gPrimarySkillNames[6], nullptr);
+  for (int hero = 0; hero < HERO_COUNT; ++hero) {
+    for (const char* text : gHeroSpecialtyTable[hero].texts)
+      EXPECT_GT(strlen(text), 0u) << "HeroSpec.txt stays loaded";
+  }
+}
+
+TEST_F(TableLoaders, TheSampleDataSetKeepsTheRulesInvariants) {
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  for (int c = 0; c < HERO_CLASS_COUNT; ++c) {
+    int low = 0, high = 0;
+    for (int i = 0; i < 4; ++i) {
+      low += gHeroClassTable[c].lowLevelChances[i];
+      high += gHeroClassTable[c].highLevelChances[i];
+    }
+    EXPECT_EQ(low, 100) << c;
+    EXPECT_EQ(high, 100) << c;
+    EXPECT_EQ(gHeroClassTable[c].faction, c / 2);
+  }
+  std::map<int, int> kinds;
+  int gold = 0;
+  for (int hero = 0; hero < HERO_COUNT; ++hero) {
+    const type_hero_specialty& s = gHeroSpecialtyTable[hero];
+    ++kinds[s.kind];
+    gold += s.kind == SPECIALTY_RESOURCE && s.subject == RESOURCE_GOLD;
+  }
+  EXPECT_EQ(kinds, (std::map<int, int>{{0, 37}, {1, 52}, {2, 11}, {3, 28}}));
+  EXPECT_EQ(gold, 7);
+  for (int hero = 0; hero < HERO_TRAITS_COUNT; ++hero) {
+    const type_hero_traits& t = gHeroTraitsTable[hero];
+    EXPECT_EQ(t.heroClass, hero < HERO_COUNT ? hero / 8 : 0);
+    EXPECT_EQ(t.hasSpellBook == 1, t.startSpell != -1) << hero;
+    EXPECT_THAT(t.smallPortrait.c_str(), testing::MatchesRegex("HPS[0-9][0-9][0-9]..\\.PCX"));
+    EXPECT_THAT(t.largePortrait.c_str(), testing::MatchesRegex("HPL[0-9][0-9][0-9]..\\.PCX"));
+  }
+  for (int b = 0; b < CREATURE_BANK_COUNT; ++b) {
+    int sum = 0;
+    for (int v = 0; v < 3; ++v) sum += gCreatureBankTable[b].variants[v].chance;
+    EXPECT_LE(sum, 100) << b;
+  }
+  for (const char* colour : gPlayerColorNames) EXPECT_TRUE(colour[0] >= 'A' && colour[0] <= 'Z') << colour;
+  // The fixed creature flags whatever the data set says; shooters exist to be arranged.
+  EXPECT_EQ(gCreatureTable[64].flags, 0x160404u);
+  EXPECT_EQ(gCreatureTable[119].flags, 0x31445u);
+}
+
+TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
+  const std::vector<SampleTextTable> all = tables;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const std::string name = all[i].name;
+    tables = all;
+    tables.erase(tables.begin() + static_cast<long>(i));
+    OpenArchives();
+    EXPECT_FALSE(Load()) << name;
+    EXPECT_EQ(LastTableError(), "Text table " + name + " is missing.");
+    EXPECT_THAT(missingMessage, testing::HasSubstr("could not find the 'text' resource '" + name + "'"));
+
+    // Every sample table holds just the lines or rows that its loader reads.
+    tables = all;
+    tables[i].bytes = WithoutLastLine(tables[i].bytes);
+    OpenArchives();
+    EXPECT_FALSE(Load()) << name;
+    EXPECT_THAT(LastTableError(), testing::StartsWith("Text table " + name + ": ")) << name;
+  }
+}
+
+TEST_F(TableLoaders, StartUpEndsOrderlyWhenATableIsShort) {
+  WriteSampleDataHere();
+  WriteConfig("LANGUAGE=0\n");
+  for (SampleTextTable& t : tables) {
+    if (t.name == "crtraits.txt") t.bytes = WithoutLastLine(t.bytes);
+  }
+  WriteArchives();
+  auto run = [] {
+    dup2(2, 1);
+    std::vector<std::string> args = {"ardentfall", "--forceANGLE"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    exit(ProgramMain(static_cast<int>(args.size()), argv.data()) + 100);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+              testing::AllOf(testing::HasSubstr("Text table crtraits.txt: 150 rows, at least 151 needed.\n"),
+                             testing::HasSubstr("Message: Initialization failed!\n")));
+}

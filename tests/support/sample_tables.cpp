@@ -1,0 +1,361 @@
+#include "support/sample_tables.h"
+
+#include <cstdio>
+
+#include "game/creature.h"
+#include "game/herotables.h"
+#include "support/text_table_writer.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using Lines = std::vector<std::string>;
+
+const char kStandIn[] = "Ardentfall sample data: stand-in values";
+
+std::string N(long v) {
+  return std::to_string(v);
+}
+
+Lines Numbered(const std::string& prefix, int count, int first = 0) {
+  Lines lines;
+  for (int i = 0; i < count; ++i) lines.push_back(prefix + " " + N(first + i));
+  return lines;
+}
+
+// Name and plural from the creature's sound prefix: "pike" gives "Pike" and "Pikes".
+std::string CreatureName(int kind) {
+  std::string name = gCreatureTable[kind].soundPrefix;
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+bool StandInShooter(int kind) {
+  static const int kShooters[] = {2,  3,  18, 19, 34, 35, 41, 44, 45,  64, 65,
+                                  74, 75, 76, 77, 88, 89, 94, 95, 100, 101};
+  for (int k : kShooters) {
+    if (k == kind) return true;
+  }
+  return false;
+}
+
+uint32_t StandInFlags(int kind) {
+  uint32_t flags = StandInShooter(kind) ? CREATURE_SHOOTS : 0;
+  if (kind >= 56 && kind <= 69) flags |= CREATURE_UNDEAD | CREATURE_NO_MORALE;
+  if ((kind >= 30 && kind <= 33) || (kind >= 112 && kind <= 117)) flags |= CREATURE_NO_MORALE;
+  if (kind >= 118) flags |= CREATURE_WAR_MACHINE;
+  return flags;
+}
+
+std::vector<std::string> CreatureRow(int kind) {
+  const int level = gCreatureTable[kind].level;
+  const int upgraded = kind < 112 ? kind % 2 : 0;
+  const int l1 = level + 1;
+  std::vector<std::string> row = {CreatureName(kind), CreatureName(kind) + "s"};
+  for (int r = 0; r < 6; ++r) row.push_back(level == 6 && r == 5 ? "1" : "0");
+  row.push_back(N(50 * l1 * l1 + 25 * upgraded * l1));   // gold
+  row.push_back(N(80 * l1 * l1));                        // combat value
+  row.push_back(N(100 * l1 * l1 + 20 * upgraded * l1));  // army value
+  int growth = level >= 6 ? 1 : 14 - 2 * level;
+  row.push_back(N(growth));
+  row.push_back(N(growth / 2));
+  row.push_back(N(6 * l1 * l1));               // hit points
+  row.push_back(N(3 + level + upgraded));      // speed
+  row.push_back(N(2 + 2 * level + upgraded));  // attack
+  row.push_back(N(1 + 2 * level + upgraded));  // defence
+  row.push_back(N(l1));                        // damage
+  row.push_back(N(2 * l1));
+  row.push_back(StandInShooter(kind) ? "12" : "0");  // shots
+  int group = level >= 6 ? 1 : 20 - 3 * level;
+  row.push_back(N(group));
+  row.push_back(N(2 * group));
+  row.push_back(StandInShooter(kind) ? "Shoots." : "");
+  return row;
+}
+
+std::string CreatureTraits() {
+  Rows rows = {{kStandIn},
+               {"Singular", "Plural", "Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold"}};
+  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
+    while (static_cast<int>(rows.size()) < GetCreatureRow(kind))
+      rows.push_back({"(group " + N(kind / 14) + ")"});
+    rows.push_back(CreatureRow(kind));
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string CreatureFlags() {
+  Rows rows = {{kStandIn}, {"Sprite", "Flags"}};
+  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
+    uint32_t flags = HasFixedCreatureFlags(kind) ? gCreatureTable[kind].flags : StandInFlags(kind);
+    rows.push_back({gCreatureTable[kind].spriteName, N(flags)});
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string ArtifactTraits() {
+  Rows rows = {{kStandIn}, {"Name", "Cost", "Slots"}};
+  const char* classes = "TNJR";
+  for (int id = 0; id < 127; ++id) {
+    std::vector<std::string> row = {"Artifact " + N(id), N(id < 7 ? 0 : 500 * (1 + id % 8))};
+    // The spell book goes into slot 17; the others into one of the body slots 0..12.
+    int slot = id == 0 ? 17 : id < 7 ? 13 + id % 4 : id % 13;
+    for (int cell = 2; cell <= 19; ++cell) row.push_back(19 - cell == slot ? "x" : "");
+    row.push_back(id < 7 ? "S" : std::string(1, classes[id % 4]));
+    row.push_back("Stand-in description of artifact " + N(id) + ".");
+    rows.push_back(row);
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string ArtifactSlots() {
+  Lines names = {"Head",       "Shoulders", "Neck",      "Right hand", "Left hand", "Torso",
+                 "Right ring", "Left ring", "Feet",      "Misc 1",     "Misc 2",    "Misc 3",
+                 "Misc 4",     "Machine 1", "Machine 2", "Machine 3",  "Machine 4", "Spell book"};
+  Rows rows;
+  for (const std::string& name : names) rows.push_back({name});
+  return BuildSpreadsheet(rows);
+}
+
+std::string HeroTraits() {
+  Rows rows = {{kStandIn},
+               {"Name", "Low 1", "High 1", "Kind 1", "Low 2", "High 2", "Kind 2", "Low 3", "High 3"}};
+  for (int hero = 0; hero < HERO_COUNT; ++hero) {
+    rows.push_back({"Hero " + N(hero), "10", "20", "first", "4", "8", "second", "1", "3"});
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string HeroFixed() {
+  Rows rows = {{kStandIn},
+               {"Sex", "Category", "Skill", "Level", "Skill", "Level", "Spell", "Creatures", "", "",
+                "Small portrait", "Large portrait"}};
+  for (int hero = 0; hero < HERO_TRAITS_COUNT; ++hero) {
+    int heroClass = GetTraitsClass(hero);
+    int faction = heroClass / 2;
+    bool book = ClassHasSpellBook(heroClass);
+    char code[3] = {static_cast<char>('A' + heroClass), static_cast<char>('A' + heroClass), 0};
+    char portrait[16];
+    snprintf(portrait, sizeof portrait, "%03d%s.PCX", hero, code);
+    rows.push_back({N(hero % 2), N(hero % 14), N((heroClass * 3 + hero) % 28), "1",
+                    hero % 3 ? "-1" : N(hero % 28 == 7 ? 8 : 7), hero % 3 ? "0" : "1",
+                    book ? N((hero * 7) % 70) : "-1", N(14 * faction), N(14 * faction + 2),
+                    N(14 * faction + 4), std::string("HPS") + portrait, std::string("HPL") + portrait});
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string HeroClasses() {
+  Rows rows = {{kStandIn}, {"Name", "Aggression"}};
+  for (int c = 0; c < HERO_CLASS_COUNT; ++c) {
+    bool magic = c % 2 == 1;
+    char aggression[8];
+    snprintf(aggression, sizeof aggression, "%.2f", 0.8 + 0.05 * (c % 5));
+    std::vector<std::string> row = {"Class " + N(c), aggression};
+    for (int v : magic ? std::vector<int>{0, 0, 2, 2} : std::vector<int>{2, 2, 1, 1}) row.push_back(N(v));
+    for (int v : magic ? std::vector<int>{15, 15, 35, 35} : std::vector<int>{35, 35, 15, 15})
+      row.push_back(N(v));
+    for (int v : magic ? std::vector<int>{20, 20, 30, 30} : std::vector<int>{30, 30, 20, 20})
+      row.push_back(N(v));
+    for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) row.push_back(N((s * 3 + c) % 9 + 1));
+    for (int f = 0; f < 8; ++f) row.push_back(N(f == c / 2 ? 9 : 4));
+    rows.push_back(row);
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string HeroSpecialtyTexts() {
+  Rows rows = {{kStandIn}, {"Specialty", "Short", "Description"}};
+  for (int hero = 0; hero < HERO_COUNT; ++hero) {
+    rows.push_back(
+        {"Specialty " + N(hero), "Spec " + N(hero), "Stand-in specialty of hero " + N(hero) + "."});
+  }
+  return BuildSpreadsheet(rows);
+}
+
+// 37 skill, 52 creature, 11 resource (7 of them gold) and 28 spell specialties.
+std::string HeroSpecialtyFixed() {
+  Rows rows = {{kStandIn}, {"Kind", "Subject"}};
+  for (int hero = 0; hero < HERO_COUNT; ++hero) {
+    int kind, subject;
+    if (hero < 37) {
+      kind = SPECIALTY_SKILL, subject = hero % SECONDARY_SKILL_COUNT;
+    } else if (hero < 89) {
+      int k = hero - 37;
+      kind = SPECIALTY_CREATURE, subject = 14 * (k % 8) + 2 * (k / 8 % 7);
+    } else if (hero < 100) {
+      int k = hero - 89;
+      kind = SPECIALTY_RESOURCE, subject = k < 7 ? RESOURCE_GOLD : k - 7;
+    } else {
+      kind = SPECIALTY_SPELL, subject = (hero - 100) * 2 % SPELL_COUNT;
+    }
+    rows.push_back({N(kind), N(subject)});
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string SecondarySkills() {
+  Rows rows = {{kStandIn}, {"Name", "Basic", "Advanced", "Expert"}};
+  for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) {
+    std::string name = "Skill " + N(s);
+    rows.push_back({name, "Basic " + name, "Advanced " + name, "Expert " + name});
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string Movement() {
+  Rows rows = {{kStandIn}, {"Speed", "Land", "Level", "Sea", "Bonus", "Value"}};
+  const int sea[4] = {1500, 2000, 2500, 3000};
+  const int bonuses[6] = {600, 300, 500, 0, 400, 500};
+  for (int speed = 0; speed <= 20; ++speed) {
+    std::vector<std::string> row = {N(speed), N(speed > 11 ? 2000 : 1300 + 60 * speed)};
+    if (speed < 6) {
+      row.push_back(speed < 4 ? N(speed) : "");
+      row.push_back(speed < 4 ? N(sea[speed]) : "");
+      row.push_back("bonus " + N(speed));
+      row.push_back(N(bonuses[speed]));
+    }
+    rows.push_back(row);
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string Ballistics() {
+  Rows rows = {{kStandIn}, {"Level", "Name"}};
+  for (int level = 0; level < 4; ++level) {
+    std::vector<std::string> row = {N(level), "Level " + N(level)};
+    const int values[8] = {1 + (level > 0), 10, 40 + 10 * level, 50, 60, 70, 80, 90};
+    for (int v : values) row.push_back(N(v));
+    rows.push_back(row);
+  }
+  return BuildSpreadsheet(rows);
+}
+
+std::string CreatureBanks() {
+  Rows rows = {{kStandIn}, {"Name", "", "Chance"}};
+  const int chances[4] = {30, 30, 30, 10};
+  for (int bank = 0; bank < 11; ++bank) {
+    for (int v = 0; v < 4; ++v) {
+      int scale = v + 1;
+      std::vector<std::string> row(26);
+      row[0] = v == 0 ? "Bank " + N(bank) : "";
+      row[2] = N(chances[v]);
+      row[3] = N(10 * scale);
+      row[5] = "30";
+      row[6] = bank >= 9 ? N(5 * scale) : "0";
+      row[8] = bank >= 9 && v > 0 ? N(4 * scale) : "0";
+      row[10] = bank == 10 ? N(2 * scale) : "0";
+      row[19] = N(1000 * scale);
+      row[15] = v == 3 ? "4" : "0";
+      row[20] = bank == 2 || bank == 6 ? N(scale) : "0";
+      row[22] = N(v % 2);
+      row[23] = v >= 2 ? "1" : "0";
+      row[24] = v == 3 ? "1" : "0";
+      row[25] = "0";
+      rows.push_back(row);
+    }
+  }
+  return BuildSpreadsheet(rows);
+}
+
+Rows PairRows(const std::string& first, const std::string& second, int count) {
+  Rows rows;
+  for (int i = 0; i < count; ++i) rows.push_back({first + " " + N(i), second + " " + N(i)});
+  return rows;
+}
+
+std::string HelpTable() {
+  Rows rows = PairRows("Hint", "Right-click text", 567);
+  rows[0] = {kStandIn};
+  return BuildSpreadsheet(rows);
+}
+
+// Arraytxt.txt: plain stand-in lines, with formats where the rules format a line.
+std::string ArrayTable() {
+  Lines lines = Numbered("Array text", 262);
+  lines[0] = kStandIn;
+  lines[82] = " %s: no luck.";
+  lines[113] = " Troops of %d factions: %+d.";
+  lines[114] = " Troops of one faction: +1.";
+  lines[115] = " Undead in the ranks: -1.";
+  lines[116] = " %s: +1.";
+  lines[117] = " Enemy %s: -1.";
+  lines[118] = " %s: no morale.";
+  lines[119] = " %s: at least +1.";
+  lines[120] = " Other: %+d.";
+  const char* words[9] = {"a handful", "a few",       "a group",           "many",     "a crowd",
+                          "a host",    "a multitude", "a great multitude", "countless"};
+  for (int band = 0; band < 9; ++band) {
+    std::string word = words[band];
+    lines[169 + 3 * band] = std::string(1, static_cast<char>(word[0] - 'a' + 'A')) + word.substr(1);
+    lines[170 + 3 * band] = word;
+    lines[171 + 3 * band] = word + " of";
+  }
+  return BuildTextTable(lines);
+}
+
+std::string Spreadsheet(const Rows& rows) {
+  return BuildSpreadsheet(rows);
+}
+
+Rows OneCell(const Lines& lines) {
+  Rows rows;
+  for (const std::string& line : lines) rows.push_back({line});
+  return rows;
+}
+
+}  // namespace
+
+std::vector<SampleTextTable> SampleTextTables() {
+  std::vector<SampleTextTable> tables = {
+      {"crtraits.txt", CreatureTraits()},
+      {"crflags.txt", CreatureFlags()},
+      {"artraits.txt", ArtifactTraits()},
+      {"artslots.txt", ArtifactSlots()},
+      {"hotraits.txt", HeroTraits()},
+      {"hofixed.txt", HeroFixed()},
+      {"hctraits.txt", HeroClasses()},
+      {"HeroSpec.txt", HeroSpecialtyTexts()},
+      {"hsfixed.txt", HeroSpecialtyFixed()},
+      {"sstraits.txt", SecondarySkills()},
+      {"movement.txt", Movement()},
+      {"ballist.txt", Ballistics()},
+      {"crbanks.txt", CreatureBanks()},
+      {"campbttn.txt", BuildTextTable(Numbered("Campaign text", 68))},
+      {"mineevnt.txt", BuildTextTable(Numbered("Mine event", 8))},
+      {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
+      {"CampHigh.txt", Spreadsheet([] {
+         Rows rows;
+         for (int r = 0; r < 24; ++r)
+           rows.push_back({N(r), "Player " + N(r), "Campaign " + N(r), N(100 + r), N(1000 - r)});
+         return rows;
+       }())},
+      {"terrname.txt", BuildTextTable({"Dirt", "Sand", "Grass", "Snow", "Swamp", "Rough", "Subterranean",
+                                       "Lava", "Water", "Rock"})},
+      {"objnames.txt", BuildTextTable(Numbered("Object", 165))},
+      {"restypes.txt",
+       BuildTextTable({"Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold", "Resources"})},
+      {"minename.txt", BuildTextTable({"Sawmill", "Laboratory", "Ore pit", "Sulfur dune", "Crystal cavern",
+                                       "Gem pond", "Gold mine", "Abandoned mine"})},
+      // Lower case on purpose: the loader capitalises the names.
+      {"plcolors.txt", BuildTextTable({"red", "blue", "tan", "green", "orange", "purple", "teal", "pink"})},
+      {"priskill.txt", BuildTextTable({"Attack", "Defence", "Power", "Knowledge"})},
+      {"skilllev.txt", BuildTextTable({"Basic", "Advanced", "Expert", "Extra 1", "Extra 2", "Extra 3"})},
+      {"bldgneut.txt", Spreadsheet(PairRows("Common building", "Description of common building", 28))},
+      {"bldgspec.txt", Spreadsheet(PairRows("Faction building", "Description of faction building", 99))},
+      {"dwelling.txt", Spreadsheet(PairRows("Dwelling", "Description of dwelling", 126))},
+      {"townname.txt", Spreadsheet(OneCell(Numbered("Town", 128)))},
+      {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
+      {"CastInfo.txt", BuildTextTable(Numbered("Fort text", 7))},
+      {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
+      {"HallInfo.txt", BuildTextTable(Numbered("Hall text", 10))},
+      {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
+      {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
+      {"HeroScrn.txt", BuildTextTable(Numbered("Hero screen text", 33))},
+      {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
+      {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
+      {"Help.txt", HelpTable()},
+      {"Arraytxt.txt", ArrayTable()},
+  };
+  return tables;
+}
