@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/army.h"
+#include "support/game_records.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
@@ -86,5 +87,14 @@ int main(int argc, char** argv) {
   Seed(root / "texttable_fuzz", "cells", BuildSpreadsheet({{"name", "\"q\"", ""}, {"x"}}) + "a\tb\r");
   Seed(root / "sndarchive_fuzz", "two", BuildSoundArchive({{"button", "RIFF wave"}, {"default", "RIFF"}}));
   GameTableSeeds(root / "gametables_fuzz");
+  std::string hero;
+  MakeSampleHero().Serialize(hero);
+  std::string image;
+  MakeSampleHero().WriteImage(image);
+  Seed(root / "hero_fuzz", "saved", hero);
+  Seed(root / "hero_fuzz", "image", image);
+  std::string town;
+  MakeSampleTown().Serialize(town);
+  Seed(root / "town_fuzz", "saved", town);
   return 0;
 }

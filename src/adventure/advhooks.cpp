@@ -7,7 +7,9 @@ int32_t gAdvDisplayLevel = 0;
 int32_t gAdvKeepSpritesLevel = 0;
 int32_t gSpriteBudget = 5;
 
-void SendGameMessageIfNetwork(std::vector<uint8_t>& message) { SendNetMsgToAllPeers(message); }
+void SendGameMessageIfNetwork(std::vector<uint8_t>& message) {
+  SendNetMsgToAllPeers(message);
+}
 
 void ResetAdventureHooksForTests() {
   gAdventureHooks = AdventureHooks{};

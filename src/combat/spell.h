@@ -8,11 +8,11 @@
 constexpr int SPELL_TABLE_SIZE = 70;
 
 struct type_spell {
-  int32_t level = 0;      // 1..5
-  uint32_t schools = 0;   // bits 1, 2, 4, 8
-  int32_t cost[4] = {};   // by school level 0..3
+  int32_t level = 0;     // 1..5
+  uint32_t schools = 0;  // bits 1, 2, 4, 8
+  int32_t cost[4] = {};  // by school level 0..3
   int32_t values[4] = {};
-  int32_t randomChoice = 0;     // may be drawn at random for a map object
+  int32_t randomChoice = 0;       // may be drawn at random for a map object
   int32_t factionChance[8] = {};  // weight in the mage guild draw of each town faction
 };
 

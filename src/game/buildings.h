@@ -25,7 +25,9 @@ enum : int {
   BUILDING_UPGRADED_DWELLING_1 = 37,
 };
 
-constexpr uint64_t BuildingBit(int building) { return uint64_t{1} << building; }
+constexpr uint64_t BuildingBit(int building) {
+  return uint64_t{1} << building;
+}
 // Every bit a building set may hold.
 constexpr uint64_t ALL_BUILDING_BITS = (uint64_t{1} << BUILDING_COUNT) - 1;
 

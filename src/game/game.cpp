@@ -52,7 +52,9 @@ constexpr int kNewGameNameLine = 12;
 constexpr int kLanguageWithFixedName = 6;
 constexpr float kDifficultyScoreFactors[5] = {0.8f, 1.0f, 1.3f, 1.6f, 2.0f};
 
-bool ValidPlayer(int player) { return player >= 0 && player < MAX_PLAYERS; }
+bool ValidPlayer(int player) {
+  return player >= 0 && player < MAX_PLAYERS;
+}
 
 void CopyName(char* field, size_t size, const char* text) {
   memset(field, 0, size);
@@ -290,7 +292,9 @@ bool type_game::TeamHasHuman(int team) const {
   return false;
 }
 
-uint8_t type_game::IsHumanSeat(int player) const { return players[ValidPlayer(player) ? player : 0].humanSeat; }
+uint8_t type_game::IsHumanSeat(int player) const {
+  return players[ValidPlayer(player) ? player : 0].humanSeat;
+}
 
 int type_game::GetLocalPlayer() const {
   if (gGameType != GAME_TYPE_HOT_SEAT) return gLocalPlayerIndex;
@@ -301,7 +305,9 @@ int type_game::GetLocalPlayer() const {
   return 0;
 }
 
-const char* type_game::GetPlayerName(int player) { return players[ValidPlayer(player) ? player : 0].GetName(); }
+const char* type_game::GetPlayerName(int player) {
+  return players[ValidPlayer(player) ? player : 0].GetName();
+}
 
 int type_game::FindPlayerByPeer(uint32_t peer) const {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
@@ -368,7 +374,9 @@ bool IsVisitedByPlayer(int mark, int player) {
   return (gpGame->teamVisitMarks[mark] >> player) & 1;
 }
 
-bool IsHumanPlayer(int player) { return gpGame && ValidPlayer(player) && gpGame->players[player].IsHuman(); }
+bool IsHumanPlayer(int player) {
+  return gpGame && ValidPlayer(player) && gpGame->players[player].IsHuman();
+}
 
 type_player* GetLocalPlayerRecord() {
   int local = gpGame->GetLocalPlayer();
@@ -390,7 +398,9 @@ bool PlayerHasCapitol(const type_player& player) {
   return false;
 }
 
-bool CurrentPlayerHasActiveHero() { return gpCurrentPlayer && gpCurrentPlayer->FindNextActiveHero() != -1; }
+bool CurrentPlayerHasActiveHero() {
+  return gpCurrentPlayer && gpCurrentPlayer->FindNextActiveHero() != -1;
+}
 
 int CountObelisksVisited(int player) {
   if (!ValidPlayer(player)) return 0;
@@ -414,8 +424,8 @@ uint32_t PuzzleMapCentre() {
   int x = gpGame->grailX - 9;
   int y = gpGame->grailY - 8;
   int level = gpGame->grailLevel;
-  gLastSeed = static_cast<uint32_t>(gpGame->grailX) * 67843u + static_cast<uint32_t>(gpGame->grailY) * 81901u +
-              79451u;
+  gLastSeed = static_cast<uint32_t>(gpGame->grailX) * 67843u +
+              static_cast<uint32_t>(gpGame->grailY) * 81901u + 79451u;
   SRand(gLastSeed);
   x += Rand() % 5 - 2;
   y += Rand() % 5 - 2;

@@ -7,8 +7,8 @@
 #include "ai/aimove.h"
 #include "base/random.h"
 #include "combat/battleresult.h"
-#include "game/game.h"
 #include "game/creature.h"
+#include "game/game.h"
 #include "game/gamehooks.h"
 #include "net/netmsg.h"
 #include "shell/vorlix.h"
@@ -143,13 +143,17 @@ void type_hero::SetupFromTraits(int h) {
   spareByte = 2;
 }
 
-void type_hero::GetPosition(uint32_t& position) const { position = SetPositionFields(position, x, y, level); }
+void type_hero::GetPosition(uint32_t& position) const {
+  position = SetPositionFields(position, x, y, level);
+}
 
 void type_hero::GetDestination(uint32_t& position) const {
   position = SetPositionFields(position, destinationX, destinationY, destinationLevel);
 }
 
-uint32_t type_hero::Position() const { return PackPosition(x, y, level); }
+uint32_t type_hero::Position() const {
+  return PackPosition(x, y, level);
+}
 
 type_town* type_hero::GetTownUnderHero() const {
   if (!gpGame || coveredKind != OBJECT_KIND_TOWN || !coveredEntry) return nullptr;
@@ -261,8 +265,9 @@ void type_hero::RemoveFromGame(bool silent) {
 
   if (!(flags & HERO_KEPT_IN_TAVERN)) {
     spellPoints = static_cast<int16_t>(GetMaxSpellPoints());
-    int32_t movement =
-        gGameRuleHooks.heroMaxMovementPoints ? gGameRuleHooks.heroMaxMovementPoints(*this, flags & HERO_IN_BOAT) : 0;
+    int32_t movement = gGameRuleHooks.heroMaxMovementPoints
+                           ? gGameRuleHooks.heroMaxMovementPoints(*this, flags & HERO_IN_BOAT)
+                           : 0;
     movementOfDay = movementLeft = movement;
   }
 
@@ -329,8 +334,9 @@ void RecruitTavernHeroAtMap(int slot, uint32_t position) {
   int32_t other = gpGame->extraTavernHeroes[1 - slot];
   int partnerClass = other >= 0 && other < HERO_COUNT ? gpGame->heroes[other].heroClass : HERO_CLASS_COUNT;
   int faction = gpGame->setup.townChoice[gCurrentPlayerIndex];
-  int replacement =
-      gGameRuleHooks.pickTavernHero ? gGameRuleHooks.pickTavernHero(faction, partnerClass, false) : HERO_COUNT;
+  int replacement = gGameRuleHooks.pickTavernHero
+                        ? gGameRuleHooks.pickTavernHero(faction, partnerClass, false)
+                        : HERO_COUNT;
   if (replacement < 0 || replacement >= HERO_COUNT) {
     gpGame->extraTavernHeroes[slot] = -1;
     return;

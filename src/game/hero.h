@@ -162,8 +162,8 @@ class type_hero : public type_map_placement {
   uint8_t learnedSpells[SPELL_COUNT] = {};
   uint8_t availableSpells[SPELL_COUNT] = {};
   int8_t primarySkill[PRIMARY_SKILL_COUNT] = {};  // attack, defence, power, knowledge
-  float aggression = 0.0f;                         // not saved
-  float aiValuation[5] = {};                       // not saved
+  float aggression = 0.0f;                        // not saved
+  float aiValuation[5] = {};                      // not saved
 };
 
 // The current player hires one of the two heroes on offer at the map's taverns (slot 0 or 1) and puts it

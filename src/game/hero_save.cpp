@@ -91,7 +91,8 @@ bool CheckHero(ByteReader& reader, const type_hero& hero, const type_record_boun
   if (known > HERO_MAX_SKILLS) return reader.Fail("hero: more than 8 skills hold a slot");
   for (int i = 0; i < HERO_BACKPACK_SIZE; ++i) {
     bool occupied = hero.backpack[i].id != -1;
-    if (occupied != (i < hero.backpackCount)) return reader.Fail("hero: the backpack is not packed by its count");
+    if (occupied != (i < hero.backpackCount))
+      return reader.Fail("hero: the backpack is not packed by its count");
   }
   return true;
 }
@@ -154,9 +155,11 @@ bool type_hero::Deserialize(ByteReader& reader, const type_record_bounds& bounds
   if (!read.ReadPlacement(reader, bounds)) return false;
   bool complete =
       ReadI8(reader, read.owner, "owner") && ReadI8(reader, read.patrolRadius, "patrol radius") &&
-      ReadI8(reader, read.tempMorale, "temporary morale") && ReadI8(reader, read.tempLuck, "temporary luck") &&
-      reader.ReadU8(read.backpackCount, "backpack count") && ReadI8As32(reader, read.spell4Effect, "spell 4") &&
-      ReadI8As32(reader, read.flightEffect, "flight") && ReadI8As32(reader, read.waterWalkEffect, "water walk") &&
+      ReadI8(reader, read.tempMorale, "temporary morale") &&
+      ReadI8(reader, read.tempLuck, "temporary luck") &&
+      reader.ReadU8(read.backpackCount, "backpack count") &&
+      ReadI8As32(reader, read.spell4Effect, "spell 4") && ReadI8As32(reader, read.flightEffect, "flight") &&
+      ReadI8As32(reader, read.waterWalkEffect, "water walk") &&
       reader.ReadU8(read.dimensionDoorCasts, "dimension-door casts") &&
       ReadI8As32(reader, read.spell2Effect, "spell 2") && ReadI8As32(reader, read.id, "hero id") &&
       ReadI8As32(reader, read.heroClass, "class") && reader.ReadU8(read.portrait, "portrait") &&
@@ -164,7 +167,8 @@ bool type_hero::Deserialize(ByteReader& reader, const type_record_bounds& bounds
       reader.ReadU8(read.facing, "facing") && reader.ReadU8(read.spareByte, "spare byte") &&
       reader.ReadU8(read.levelUpSeed, "level-up seed") &&
       reader.ReadU8(read.lastWisdomOfferLevel, "wisdom offer level") &&
-      reader.ReadI32(read.destinationX, "destination x") && reader.ReadI32(read.destinationY, "destination y") &&
+      reader.ReadI32(read.destinationX, "destination x") &&
+      reader.ReadI32(read.destinationY, "destination y") &&
       reader.ReadI16(read.destinationLevel, "destination level") &&
       reader.ReadI16(read.lastSchoolOfferLevel, "school offer level") &&
       reader.ReadI32(read.movementOfDay, "movement of the day") &&
@@ -190,8 +194,9 @@ bool type_hero::Deserialize(ByteReader& reader, const type_record_bounds& bounds
 int type_hero::Write(gzFile stream) const {
   std::string bytes;
   Serialize(bytes);
-  return gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size()) ? 0
-                                                                                                             : -1;
+  return gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size())
+             ? 0
+             : -1;
 }
 
 int type_hero::Read(gzFile stream) {
@@ -272,7 +277,8 @@ bool type_hero::ReadImage(ByteReader& reader, const type_record_bounds& bounds) 
       reader.ReadU8(read.facing, "facing") && reader.ReadU8(read.portrait, "portrait") &&
       reader.ReadU8(read.spareByte, "spare byte") && reader.ReadI32(read.id, "hero id") &&
       reader.ReadI32(read.heroClass, "class") && reader.ReadBytes(read.name, HERO_NAME_SIZE, "name") &&
-      reader.ReadI32(read.destinationX, "destination x") && reader.ReadI32(read.destinationY, "destination y") &&
+      reader.ReadI32(read.destinationX, "destination x") &&
+      reader.ReadI32(read.destinationY, "destination y") &&
       reader.ReadI16(read.destinationLevel, "destination level") &&
       reader.ReadI16(read.lastSchoolOfferLevel, "school offer level") &&
       reader.ReadU16(read.aiRouteCost, "route cost") && reader.ReadU8(read.aiRouteMark, "route mark") &&
@@ -282,25 +288,26 @@ bool type_hero::ReadImage(ByteReader& reader, const type_record_bounds& bounds) 
       reader.ReadI32(read.movementLeft, "movement left") && reader.ReadI32(read.experience, "experience") &&
       reader.ReadI16(read.heroLevel, "hero level");
   for (uint32_t& set : read.visitedObjects) complete = complete && reader.ReadU32(set, "visited objects");
-  complete = complete && reader.ReadU8(read.levelUpSeed, "level-up seed") &&
-             reader.ReadU8(read.lastWisdomOfferLevel, "wisdom offer level") && read.army.Deserialize(reader) &&
-             reader.ReadBytes(read.skillLevel, sizeof read.skillLevel, "skill levels") &&
-             reader.ReadBytes(read.skillSlot, sizeof read.skillSlot, "skill slots") &&
-             reader.ReadI32(read.skillCount, "skill count") && reader.ReadU32(read.flags, "flags") &&
-             ReadF32(reader, read.aiWeight, "computer weight") &&
-             reader.ReadU8(read.dimensionDoorCasts, "dimension-door casts") &&
-             reader.ReadI32(read.spell4Effect, "spell 4") && reader.ReadI32(read.flightEffect, "flight") &&
-             reader.ReadI32(read.waterWalkEffect, "water walk") && reader.ReadI32(read.spell2Effect, "spell 2") &&
-             ReadI8(reader, read.tempMorale, "temporary morale") && ReadI8(reader, read.tempLuck, "temporary luck") &&
-             reader.ReadU8(read.asleep, "asleep") && reader.ReadI32(read.defenceWord, "defence word") &&
-             ReadTownsVisited(reader, read.townsVisited) &&
-             ReadArtifacts(reader, read.worn, HERO_WORN_SLOTS, "worn artifact") &&
-             ReadArtifacts(reader, read.backpack, HERO_BACKPACK_SIZE, "backpack artifact") &&
-             reader.ReadU8(read.backpackCount, "backpack count") &&
-             reader.ReadBytes(read.learnedSpells, sizeof read.learnedSpells, "learned spells") &&
-             reader.ReadBytes(read.availableSpells, sizeof read.availableSpells, "available spells") &&
-             reader.ReadBytes(read.primarySkill, sizeof read.primarySkill, "primary skills") &&
-             ReadF32(reader, read.aggression, "aggression");
+  complete =
+      complete && reader.ReadU8(read.levelUpSeed, "level-up seed") &&
+      reader.ReadU8(read.lastWisdomOfferLevel, "wisdom offer level") && read.army.Deserialize(reader) &&
+      reader.ReadBytes(read.skillLevel, sizeof read.skillLevel, "skill levels") &&
+      reader.ReadBytes(read.skillSlot, sizeof read.skillSlot, "skill slots") &&
+      reader.ReadI32(read.skillCount, "skill count") && reader.ReadU32(read.flags, "flags") &&
+      ReadF32(reader, read.aiWeight, "computer weight") &&
+      reader.ReadU8(read.dimensionDoorCasts, "dimension-door casts") &&
+      reader.ReadI32(read.spell4Effect, "spell 4") && reader.ReadI32(read.flightEffect, "flight") &&
+      reader.ReadI32(read.waterWalkEffect, "water walk") && reader.ReadI32(read.spell2Effect, "spell 2") &&
+      ReadI8(reader, read.tempMorale, "temporary morale") &&
+      ReadI8(reader, read.tempLuck, "temporary luck") && reader.ReadU8(read.asleep, "asleep") &&
+      reader.ReadI32(read.defenceWord, "defence word") && ReadTownsVisited(reader, read.townsVisited) &&
+      ReadArtifacts(reader, read.worn, HERO_WORN_SLOTS, "worn artifact") &&
+      ReadArtifacts(reader, read.backpack, HERO_BACKPACK_SIZE, "backpack artifact") &&
+      reader.ReadU8(read.backpackCount, "backpack count") &&
+      reader.ReadBytes(read.learnedSpells, sizeof read.learnedSpells, "learned spells") &&
+      reader.ReadBytes(read.availableSpells, sizeof read.availableSpells, "available spells") &&
+      reader.ReadBytes(read.primarySkill, sizeof read.primarySkill, "primary skills") &&
+      ReadF32(reader, read.aggression, "aggression");
   for (float& value : read.aiValuation) complete = complete && ReadF32(reader, value, "computer valuation");
   if (!complete) return false;
   size_t used = reader.Position() - start;

@@ -66,7 +66,7 @@ struct type_timed_event {
 };
 
 struct type_town_event : type_timed_event {
-  uint8_t town = 0;         // index of the town among the map town definitions
-  uint64_t buildings = 0;   // low 48 bits, map numbers
+  uint8_t town = 0;            // index of the town among the map town definitions
+  uint64_t buildings = 0;      // low 48 bits, map numbers
   uint16_t creatures[7] = {};  // per dwelling level
 };

@@ -25,11 +25,19 @@ constexpr int SignExtend(uint32_t value, int bits) {
   uint32_t sign = 1u << (bits - 1);
   return static_cast<int>((value ^ sign) - sign);
 }
-constexpr int PositionX(uint32_t position) { return SignExtend(position & 0x3FFu, 10); }
-constexpr int PositionY(uint32_t position) { return SignExtend((position >> 16) & 0x3FFu, 10); }
-constexpr int PositionLevel(uint32_t position) { return SignExtend((position >> 26) & 0xFu, 4); }
+constexpr int PositionX(uint32_t position) {
+  return SignExtend(position & 0x3FFu, 10);
+}
+constexpr int PositionY(uint32_t position) {
+  return SignExtend((position >> 16) & 0x3FFu, 10);
+}
+constexpr int PositionLevel(uint32_t position) {
+  return SignExtend((position >> 26) & 0xFu, 4);
+}
 
 constexpr bool PositionsEqual(uint32_t a, uint32_t b) {
   return (a & POSITION_FIELD_BITS) == (b & POSITION_FIELD_BITS);
 }
-constexpr bool PositionsDiffer(uint32_t a, uint32_t b) { return !PositionsEqual(a, b); }
+constexpr bool PositionsDiffer(uint32_t a, uint32_t b) {
+  return !PositionsEqual(a, b);
+}

@@ -10,9 +10,15 @@
 
 #include "base/byte_reader.h"
 
-inline void PutI8(std::string& out, int32_t v) { PutU8(out, static_cast<uint8_t>(v)); }
-inline void PutI16(std::string& out, int32_t v) { PutU16(out, static_cast<uint16_t>(v)); }
-inline void PutI32(std::string& out, int32_t v) { PutU32(out, static_cast<uint32_t>(v)); }
+inline void PutI8(std::string& out, int32_t v) {
+  PutU8(out, static_cast<uint8_t>(v));
+}
+inline void PutI16(std::string& out, int32_t v) {
+  PutU16(out, static_cast<uint16_t>(v));
+}
+inline void PutI32(std::string& out, int32_t v) {
+  PutU32(out, static_cast<uint32_t>(v));
+}
 inline void PutF32(std::string& out, float v) {
   uint32_t bits;
   memcpy(&bits, &v, sizeof bits);

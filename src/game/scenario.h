@@ -101,10 +101,10 @@ struct type_game_setup {
   void Reset();
 
   uint8_t playerOrder[8];
-  uint8_t handicap[8];     // 255 for a player not in the game
-  int32_t townChoice[8];   // town type 0..7, -1 for a player not in the game
-  uint8_t humanSeat[8];    // seat number, 10 for a computer player, 255 not in the game
-  uint8_t difficulty;      // 0..4
+  uint8_t handicap[8];    // 255 for a player not in the game
+  int32_t townChoice[8];  // town type 0..7, -1 for a player not in the game
+  uint8_t humanSeat[8];   // seat number, 10 for a computer player, 255 not in the game
+  uint8_t difficulty;     // 0..4
   char mapFileName[MAP_FILE_NAME_SIZE];
   uint8_t furtherBytes[8];
   uint16_t keptWord;

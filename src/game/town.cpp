@@ -24,10 +24,10 @@ namespace {
 constexpr int kFactionNumbers[10] = {10, 18, 19, 20, 21, 24, 27, 30, 33, 36};
 constexpr int N = BUILDING_NONE;
 constexpr int kFactionBuildingOfNumber[TOWN_FACTIONS][10] = {
-    {N, 17, 22, 21, N, N, N, 18, N, N},   {N, 17, 21, 22, N, N, 18, N, N, 24},
-    {17, 22, 23, 21, N, N, 18, N, N, N},  {N, 21, 22, 23, N, 18, N, 24, N, N},
-    {N, 17, 21, 22, N, 18, N, N, N, N},   {17, 21, 22, 23, N, 18, N, N, N, N},
-    {N, 17, 21, 22, 23, 18, N, N, N, N},  {N, 17, 21, 22, N, 18, N, N, N, N},
+    {N, 17, 22, 21, N, N, N, 18, N, N},  {N, 17, 21, 22, N, N, 18, N, N, 24},
+    {17, 22, 23, 21, N, N, 18, N, N, N}, {N, 21, 22, 23, N, 18, N, 24, N, N},
+    {N, 17, 21, 22, N, 18, N, N, N, N},  {17, 21, 22, 23, N, 18, N, N, N, N},
+    {N, 17, 21, 22, 23, 18, N, N, N, N}, {N, 17, 21, 22, N, 18, N, N, N, N},
 };
 // Map numbers 0..17 other than 10.
 constexpr int kCommonBuildingOfNumber[18] = {11, 12, 13, 7, 8, 9, 5, 16, 14, 15, N, 0, 1, 2, 3, 4, 6, 26};
@@ -45,7 +45,9 @@ constexpr float kLearningFactor[4] = {0.0f, 0.05f, 0.10f, 0.15f};
 
 constexpr int kGrantedPerMessage = 8;
 
-int ClampFaction(int faction) { return faction >= 0 && faction < TOWN_FACTIONS ? faction : 0; }
+int ClampFaction(int faction) {
+  return faction >= 0 && faction < TOWN_FACTIONS ? faction : 0;
+}
 
 bool IsLocalHuman(int player) {
   return gpGame && player >= 0 && player < MAX_PLAYERS && gpGame->players[player].IsHuman();
@@ -82,9 +84,11 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 void ShowGrantedList(const type_town& town, const std::vector<std::string>& names,
                      const std::vector<DialogPicture>& pictures) {
+  std::string list = JoinNames(names);
+  std::string format = GeneralText(587);
   std::string text;
   std::string error;
-  if (!FormatChecked(text, GeneralText(587), {town.name, JoinNames(names)}, &error)) {
+  if (!FormatChecked(text, format.c_str(), {town.name, list}, &error)) {
     vorlix_logMessage(LOG_PORT, "Town event message: %s\n", error.c_str());
     return;
   }
@@ -126,7 +130,9 @@ type_town::type_town() {
   built = usable = BuildingBit(BUILDING_VILLAGE_HALL);
 }
 
-uint32_t type_town::Position() const { return PackPosition(x, y, level); }
+uint32_t type_town::Position() const {
+  return PackPosition(x, y, level);
+}
 
 void type_town::UpdateUsableBuildings() {
   int f = ClampFaction(faction);
@@ -225,8 +231,8 @@ bool type_town::IsGuarded() const {
 }
 
 type_army& type_town::GetGarrisonArmy() {
-  if (gpGame && garrisonHero >= 0 && garrisonHero < HERO_COUNT) return gpGame->heroes[garrisonHero].army;
-  return garrison;
+  type_hero* hero = gpGame ? gpGame->GetHero(garrisonHero) : nullptr;
+  return hero ? hero->army : garrison;
 }
 
 void type_town::PlaceHero(int hero, int player, bool clearBoatState) {
@@ -538,8 +544,8 @@ void type_town::OpenTownScreen() {
     gAdvKeepSpritesLevel = 1;
   }
   if (gTownScreenHooks.runTownScreen) gTownScreenHooks.runTownScreen(*this);
-  if (gpGame && visitingHero >= 0 && visitingHero < HERO_COUNT &&
-      gpGame->heroes[visitingHero].owner == gViewingPlayerIndex && gAdventureHooks.setSelectedHero) {
+  const type_hero* visitor = gpGame ? gpGame->GetHero(visitingHero) : nullptr;
+  if (visitor && visitor->owner == gViewingPlayerIndex && gAdventureHooks.setSelectedHero) {
     gAdventureHooks.setSelectedHero(visitingHero, 0, 0, 1);
   }
   gAdvKeepSpritesLevel = 0;

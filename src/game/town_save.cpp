@@ -35,7 +35,8 @@ bool CheckTown(ByteReader& reader, const type_town& town, const type_record_boun
       !CheckTerminated(reader, kRecord, "name", town.name, TOWN_NAME_SIZE)) {
     return false;
   }
-  if (!bounds.Contains(town.x, town.y, town.level)) return reader.Fail("town: its position lies outside the map");
+  if (!bounds.Contains(town.x, town.y, town.level))
+    return reader.Fail("town: its position lies outside the map");
   bool noBoatSpot = town.boatX == 255 && town.boatY == 255;
   if (!noBoatSpot && !bounds.Contains(town.boatX, town.boatY, town.level)) {
     return reader.Fail("town: the boat spot lies outside the map");
@@ -87,10 +88,12 @@ void type_town::Serialize(std::string& out) const {
   }
   uint8_t excluded[kExcludedSpellBytes] = {};
   for (int s = 0; s < SPELL_COUNT; ++s) {
-    if (excludedSpells.test(static_cast<size_t>(s))) excluded[s / 8] = static_cast<uint8_t>(excluded[s / 8] | (1 << (s % 8)));
+    if (excludedSpells.test(static_cast<size_t>(s)))
+      excluded[s / 8] = static_cast<uint8_t>(excluded[s / 8] | (1 << (s % 8)));
   }
   PutBytes(out, excluded, sizeof excluded);
-  PutU8(out, static_cast<uint8_t>((spellBonusReady & 1) | ((smallValue & 7) << 1) | ((signedSmallValue & 7) << 4)));
+  PutU8(out, static_cast<uint8_t>((spellBonusReady & 1) | ((smallValue & 7) << 1) |
+                                  ((signedSmallValue & 7) << 4)));
   PutI32(out, outsideCreature);
   PutI16(out, outsideGrowth);
   VORLIX_ASSERT(out.size() - start == TOWN_SAVED_SIZE);
@@ -98,18 +101,19 @@ void type_town::Serialize(std::string& out) const {
 
 bool type_town::Deserialize(ByteReader& reader, const type_record_bounds& bounds) {
   type_town read = *this;
-  bool complete = reader.ReadU8(read.id, "id") && ReadI8(reader, read.owner, "owner") &&
-                  reader.ReadU8(read.buildWait, "build wait") && reader.ReadU8(read.byteAfterWait, "byte") &&
-                  ReadI8(reader, read.faction, "faction") && reader.ReadU8(read.x, "x") &&
-                  reader.ReadU8(read.y, "y") && reader.ReadU8(read.level, "level") &&
-                  reader.ReadU8(read.boatX, "boat spot x") && reader.ReadU8(read.boatY, "boat spot y") &&
-                  read.garrison.Deserialize(reader) && ReadI8(reader, read.garrisonHero, "garrison hero") &&
-                  ReadI8(reader, read.visitingHero, "visiting hero") &&
-                  ReadI8(reader, read.guildLevel, "guild level") && reader.ReadU8(read.byteAfterPools, "byte") &&
-                  reader.ReadBytes(read.name, TOWN_NAME_SIZE, "name");
+  bool complete =
+      reader.ReadU8(read.id, "id") && ReadI8(reader, read.owner, "owner") &&
+      reader.ReadU8(read.buildWait, "build wait") && reader.ReadU8(read.byteAfterWait, "byte") &&
+      ReadI8(reader, read.faction, "faction") && reader.ReadU8(read.x, "x") && reader.ReadU8(read.y, "y") &&
+      reader.ReadU8(read.level, "level") && reader.ReadU8(read.boatX, "boat spot x") &&
+      reader.ReadU8(read.boatY, "boat spot y") && read.garrison.Deserialize(reader) &&
+      ReadI8(reader, read.garrisonHero, "garrison hero") &&
+      ReadI8(reader, read.visitingHero, "visiting hero") && ReadI8(reader, read.guildLevel, "guild level") &&
+      reader.ReadU8(read.byteAfterPools, "byte") && reader.ReadBytes(read.name, TOWN_NAME_SIZE, "name");
   for (int16_t& pool : read.recruitPool) complete = complete && reader.ReadI16(pool, "recruit pool");
   for (int32_t& growth : read.extraGrowth) complete = complete && reader.ReadI32(growth, "extra growth");
-  complete = complete && reader.ReadBytes(read.guildSpellCount, sizeof read.guildSpellCount, "guild counts") &&
+  complete = complete &&
+             reader.ReadBytes(read.guildSpellCount, sizeof read.guildSpellCount, "guild counts") &&
              ReadU64(reader, read.built, "built") && ReadU64(reader, read.usable, "usable") &&
              ReadU64(reader, read.allowed, "allowed");
   for (auto& places : read.guildSpells) {
@@ -118,7 +122,8 @@ bool type_town::Deserialize(ByteReader& reader, const type_record_bounds& bounds
   uint8_t excluded[kExcludedSpellBytes];
   uint8_t packed = 0;
   complete = complete && reader.ReadBytes(excluded, sizeof excluded, "excluded spells") &&
-             reader.ReadU8(packed, "flags byte") && reader.ReadI32(read.outsideCreature, "outside creature") &&
+             reader.ReadU8(packed, "flags byte") &&
+             reader.ReadI32(read.outsideCreature, "outside creature") &&
              reader.ReadI16(read.outsideGrowth, "outside growth");
   if (!complete) return false;
   read.excludedSpells.reset();
@@ -136,8 +141,9 @@ bool type_town::Deserialize(ByteReader& reader, const type_record_bounds& bounds
 int type_town::Write(gzFile stream) const {
   std::string bytes;
   Serialize(bytes);
-  return gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size()) ? 0
-                                                                                                             : -1;
+  return gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size())
+             ? 0
+             : -1;
 }
 
 int type_town::Read(gzFile stream) {

@@ -27,7 +27,8 @@ void FillNetMsgSender(std::vector<uint8_t>& message) {
 }
 
 bool SendNetMsgToAllPeers(std::vector<uint8_t>& message) {
-  if (!gNetworkGame || !gNetHooks.sessionReady || !gNetHooks.sessionReady() || !gNetHooks.sendMsg) return false;
+  if (!gNetworkGame || !gNetHooks.sessionReady || !gNetHooks.sessionReady() || !gNetHooks.sendMsg)
+    return false;
   FillNetMsgSender(message);
   return gNetHooks.sendMsg(message, -1);
 }

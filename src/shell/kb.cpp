@@ -110,7 +110,8 @@ void ExitGame(const char* message) {
   ResourceManager::ReleaseAll();
   ResourceManager::bitmapArchivesOpen = false;
   ResourceManager::spriteArchivesOpen = false;
-  // Insertion points: close the sound archives; free the visibility map.
+  // Insertion point: close the sound archives.
+  std::vector<uint16_t>().swap(gVisibilityMap);
   // Destroying the input manager removes the event timer.
   DestroyManagers();
   // The present step will own this stop (vorlix_stopPresenting); until then only the store pump runs.

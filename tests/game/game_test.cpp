@@ -49,14 +49,10 @@ TEST_F(GameTest, ConstructionBuildsTheBuildingMasks) {
     int building;
     uint64_t implied;
   } cases[] = {
-      {0, 4, Bits({0, 1, 2, 3})},
-      {0, 19, Bits({18, 39, 32})},
-      {1, 25, Bits({41, 24, 34})},
-      {1, 21, Bits({17})},
-      {3, 19, Bits({18, 37, 30})},
-      {7, 43, Bits({36})},
-      {2, 13, Bits({10, 11, 12})},
-      {5, 26, 0},
+      {0, 4, Bits({0, 1, 2, 3})},  {0, 19, Bits({18, 39, 32})},
+      {1, 25, Bits({41, 24, 34})}, {1, 21, Bits({17})},
+      {3, 19, Bits({18, 37, 30})}, {7, 43, Bits({36})},
+      {2, 13, Bits({10, 11, 12})}, {5, 26, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "faction " << c.faction << " building " << c.building);
@@ -154,8 +150,8 @@ TEST_F(GameTest, TeamQueries) {
   struct Case {
     int a, b;
     bool allies;
-  } allies[] = {{0, 2, true}, {0, 7, true}, {0, 1, false}, {4, 5, true}, {3, 3, true}, {-1, -1, false},
-                {-1, 0, false}, {0, 8, false}, {8, 8, false}};
+  } allies[] = {{0, 2, true},    {0, 7, true},   {0, 1, false}, {4, 5, true}, {3, 3, true},
+                {-1, -1, false}, {-1, 0, false}, {0, 8, false}, {8, 8, false}};
   for (const Case& c : allies) EXPECT_EQ(game->AreAllies(c.a, c.b), c.allies) << c.a << ", " << c.b;
   EXPECT_EQ(game->GetTeamMask(0), 0x85u);
   EXPECT_EQ(game->GetTeamMask(6), 0x40u);
@@ -240,8 +236,12 @@ TEST_F(GameTest, DisplayNameReplacesDefaultNamesByTheColourName) {
     const char* name;
     const char* shown;
   } cases[] = {
-      {1, 1, "player", "Blue"},      {2, 1, "PLAYER", "Tan"},        {3, 0, "<469>", "Green"},
-      {4, 0, "player", "Player"},    {5, 1, "<469>", "<469>"},       {6, 1, "alice", "Alice"},
+      {1, 1, "player", "Blue"},
+      {2, 1, "PLAYER", "Tan"},
+      {3, 0, "<469>", "Green"},
+      {4, 0, "player", "Player"},
+      {5, 1, "<469>", "<469>"},
+      {6, 1, "alice", "Alice"},
       {7, 0, "bob the bold", "Bob the bold"},
   };
   for (const Case& c : cases) {
@@ -376,8 +376,8 @@ TEST_F(GameTest, PuzzlePieces) {
     int visited;
     int bonus;
     int pieces;
-  } cases[] = {{0, 0, 5, 0}, {4, 4, 0, 48}, {4, 1, 0, 7}, {4, 1, 3, 10}, {8, 4, 0, 19}, {4, 2, 40, 48},
-               {1, 0, 0, 0}};
+  } cases[] = {{0, 0, 5, 0},  {4, 4, 0, 48},  {4, 1, 0, 7}, {4, 1, 3, 10},
+               {8, 4, 0, 19}, {4, 2, 40, 48}, {1, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.visited << " of " << c.obelisks << " + " << c.bonus);
     game->obeliskCount = static_cast<uint8_t>(c.obelisks);
@@ -465,8 +465,8 @@ TEST_F(GameTest, MoveHeroIntoGarrison) {
   EXPECT_EQ(gRecorder.Named("forgetHeldHero").size(), 1u);
   std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 1u);
-  const std::vector<uint8_t> expected = {0, 0, 0, 0, 0, 0, 0, 0, 0x26, 0x04, 0, 0, 24, 0, 0, 0,
-                                         0, 0, 0, 0, 20, 0, 0, 0};
+  const std::vector<uint8_t> expected = {0,  0, 0, 0, 0, 0, 0, 0, 0x26, 0x04, 0, 0,
+                                         24, 0, 0, 0, 0, 0, 0, 0, 20,   0,    0, 0};
   EXPECT_EQ(sent[0].bytes, expected);
 
   EXPECT_FALSE(player.MoveHeroIntoGarrison(town)) << "a garrison hero is there already";

@@ -7,6 +7,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "net/netmsg.h"
+#include "screens/heroscreens.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -41,7 +42,8 @@ TEST(HeroRecord, DefaultConstruction) {
 
 TEST(HeroRecord, FacingSpriteGroups) {
   const int groups[8] = {0, 1, 2, 3, 4, 3, 2, 1};
-  for (int facing = 0; facing < 8; ++facing) EXPECT_EQ(type_hero::GetFacingSpriteGroup(facing), groups[facing]);
+  for (int facing = 0; facing < 8; ++facing)
+    EXPECT_EQ(type_hero::GetFacingSpriteGroup(facing), groups[facing]);
 }
 
 TEST(HeroRecord, PositionsKeepTheCallersOtherBits) {
@@ -65,10 +67,11 @@ TEST(HeroRecord, SecondarySkillsTakeSlotsInOrderUpToEightAndLevelThree) {
     int skill;
     int levels;
     int added;
-  } steps[] = {{5, 1, 1}, {5, 1, 1}, {5, 3, 1}, {5, 1, 0}, {9, 7, 3}, {0, 0, 0}, {1, 1, 1}, {2, 1, 1},
-               {3, 1, 1}, {4, 1, 1}, {6, 1, 1}, {8, 2, 2}, {10, 1, 0}, {8, 1, 1}};
+  } steps[] = {{5, 1, 1}, {5, 1, 1}, {5, 3, 1}, {5, 1, 0}, {9, 7, 3}, {0, 0, 0},  {1, 1, 1},
+               {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {6, 1, 1}, {8, 2, 2}, {10, 1, 0}, {8, 1, 1}};
   for (const Step& step : steps) {
-    EXPECT_EQ(hero.AddSecondarySkill(step.skill, step.levels), step.added) << step.skill << " +" << step.levels;
+    EXPECT_EQ(hero.AddSecondarySkill(step.skill, step.levels), step.added)
+        << step.skill << " +" << step.levels;
   }
   EXPECT_EQ(hero.skillCount, 8);
   EXPECT_EQ(hero.skillLevel[10], 0) << "a ninth skill is not learnt";
@@ -158,7 +161,7 @@ TEST_F(GameTest, MaxSpellPointsClampKnowledgeAndApplyIntelligence) {
     bool specialty;
     int16_t heroLevel;
     int32_t points;
-  } cases[] = {{0, 0, false, 1, 10},   {-4, 0, false, 1, 10}, {5, 1, false, 1, 62}, {5, 2, false, 1, 75},
+  } cases[] = {{0, 0, false, 1, 10},     {-4, 0, false, 1, 10},  {5, 1, false, 1, 62},  {5, 2, false, 1, 75},
                {120, 3, false, 1, 1980}, {10, 3, true, 10, 250}, {10, 0, true, 10, 100}};
   for (const Case& c : cases) {
     type_hero hero;
@@ -433,4 +436,25 @@ TEST_F(GameTest, HiringAtAMapTavern) {
   gRecorder.nextTavernHero = 128;
   RecruitTavernHeroAtMap(1, PackPosition(3, 3, 0));
   EXPECT_EQ(game->extraTavernHeroes[1], -1) << "no hero left to offer";
+}
+
+// Without the hero screens the game state still gets answers its callers handle: no puzzle centre yet,
+// and a level-up window that closed on its time-out (the computer then chooses).
+TEST(HeroScreens, AnswersWithoutTheScreens) {
+  gHeroScreenHooks = HeroScreenHooks{};
+  uint32_t centre = 0;
+  GetPuzzleMapCenter(&centre, 2);
+  EXPECT_EQ(centre, NO_POSITION);
+  type_hero hero;
+  EXPECT_EQ(RunLevelUpWindow(hero, 1, 4, 9), LEVEL_UP_TIMED_OUT);
+  static int seen[3];
+  gHeroScreenHooks.runLevelUpWindow = [](type_hero&, int primary, int offer1, int offer2) {
+    seen[0] = primary;
+    seen[1] = offer1;
+    seen[2] = offer2;
+    return int{LEVEL_UP_SECOND_OFFER};
+  };
+  EXPECT_EQ(RunLevelUpWindow(hero, 1, 4, 9), LEVEL_UP_SECOND_OFFER);
+  EXPECT_EQ(seen[0] + seen[1] + seen[2], 14);
+  gHeroScreenHooks = HeroScreenHooks{};
 }

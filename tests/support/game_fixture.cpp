@@ -29,12 +29,12 @@ std::vector<RecordedCall> HookRecorder::Named(const std::string& what) const {
 
 namespace {
 
-void Record(const char* what, std::vector<int64_t> args) { gRecorder.calls.push_back({what, std::move(args), {}, {}}); }
+void Record(const char* what, std::vector<int64_t> args) {
+  gRecorder.calls.push_back({what, std::move(args), {}, {}});
+}
 
 void InstallRecorders() {
-  gGameRuleHooks.heroHasMovementLeft = [](const type_hero& hero) {
-    return hero.movementLeft > 0;
-  };
+  gGameRuleHooks.heroHasMovementLeft = [](const type_hero& hero) { return hero.movementLeft > 0; };
   gGameRuleHooks.heroMaxMovementPoints = [](const type_hero& hero, bool atSea) {
     Record("heroMaxMovementPoints", {hero.id, atSea});
     return atSea ? gRecorder.seaMovement : gRecorder.landMovement;
@@ -48,7 +48,9 @@ void InstallRecorders() {
     Record("pickTavernHero", {faction, partnerClass, firstPlace});
     return gRecorder.nextTavernHero;
   };
-  gGameRuleHooks.giveStartingArmy = [](int hero, bool oneCreature) { Record("giveStartingArmy", {hero, oneCreature}); };
+  gGameRuleHooks.giveStartingArmy = [](int hero, bool oneCreature) {
+    Record("giveStartingArmy", {hero, oneCreature});
+  };
   // Records the building the simplest way: it joins the built set, nothing more.
   gGameRuleHooks.townAddBuilding = [](type_town& town, int building) {
     Record("townAddBuilding", {town.id, building});
@@ -101,10 +103,10 @@ void InstallRecorders() {
     *position = PackPosition(7, 8, 0);
   };
   gTownScreenHooks.runTownScreen = [](type_town& town) { Record("runTownScreen", {town.id}); };
-  // The general text table: line n reads "<n>".
   gShellHooks.generalText = [](int line) -> const char* {
     static std::string text;
-    text = "<" + std::to_string(line) + ">";
+    auto given = gRecorder.texts.find(line);
+    text = given != gRecorder.texts.end() ? given->second : "<" + std::to_string(line) + ">";
     return text.c_str();
   };
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@
 struct RecordedCall {
   std::string what;
   std::vector<int64_t> args;
-  std::string text;                   // the message box's text
-  std::vector<uint8_t> bytes;         // a network message
+  std::string text;            // the message box's text
+  std::vector<uint8_t> bytes;  // a network message
   bool operator==(const RecordedCall& other) const { return what == other.what && args == other.args; }
 };
 std::ostream& operator<<(std::ostream& out, const RecordedCall& call);
@@ -26,10 +27,12 @@ std::ostream& operator<<(std::ostream& out, const RecordedCall& call);
 // What the recording hooks answer and what they saw.
 struct HookRecorder {
   std::vector<RecordedCall> calls;
-  int nextTavernHero = 128;        // answer of pickTavernHero
-  int32_t landMovement = 1500;     // answers of heroMaxMovementPoints
+  int nextTavernHero = 128;     // answer of pickTavernHero
+  int32_t landMovement = 1500;  // answers of heroMaxMovementPoints
   int32_t seaMovement = 2500;
-  bool sessionReady = false;       // of the network session
+  bool sessionReady = false;  // of the network session
+  // Lines of the general text table; any other line n reads "<n>".
+  std::map<int, std::string> texts;
   // The calls of one name, in order.
   std::vector<RecordedCall> Named(const std::string& what) const;
 };

@@ -43,7 +43,8 @@ type_hero MakeSampleHero() {
   hero.movementLeft = 1234;
   hero.experience = 987654;
   hero.heroLevel = 23;
-  for (int i = 0; i < HERO_VISITED_SETS; ++i) hero.visitedObjects[i] = 0x01010101u * static_cast<uint32_t>(i + 1);
+  for (int i = 0; i < HERO_VISITED_SETS; ++i)
+    hero.visitedObjects[i] = 0x01010101u * static_cast<uint32_t>(i + 1);
   hero.levelUpSeed = 199;
   hero.lastWisdomOfferLevel = 6;
   hero.army.kind[0] = 5;
