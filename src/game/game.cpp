@@ -468,6 +468,8 @@ int ComputePuzzlePieces(int player, bool countOnly) {
         if (!gPuzzlePieces.test(static_cast<size_t>(s)) && --r == 0) break;
       }
     }
+    // Fewer pieces are drawn for (left) than remain covered, so the walk always ends on one.
+    VORLIX_ASSERT(s < PUZZLE_PIECES);
     gPuzzlePieces.set(static_cast<size_t>(s));
   }
   return pieces;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/army.h"
+#include "game/hero.h"
 #include "game/placement.h"
 
 constexpr int MAX_BOATS = 64;
@@ -49,6 +50,9 @@ struct type_map_garrison {
 // A boat stands on its cell the way a hero does; its state byte (heroAboardFlag) is 1 while a hero is
 // aboard.
 struct type_boat : type_map_placement {
+  // The sprite group of the boat's facing, as for a hero.
+  int GetFacingSpriteGroup() const { return type_hero::GetFacingSpriteGroup(facing); }
+
   uint8_t inUse = 0;
   uint8_t index = 0;
   uint8_t subtype = 0;

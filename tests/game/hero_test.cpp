@@ -6,6 +6,7 @@
 #include "combat/battleresult.h"
 #include "game/creature.h"
 #include "game/game.h"
+#include "game/mapobjects.h"
 #include "net/netmsg.h"
 #include "screens/heroscreens.h"
 #include "support/game_fixture.h"
@@ -42,8 +43,12 @@ TEST(HeroRecord, DefaultConstruction) {
 
 TEST(HeroRecord, FacingSpriteGroups) {
   const int groups[8] = {0, 1, 2, 3, 4, 3, 2, 1};
-  for (int facing = 0; facing < 8; ++facing)
+  type_boat boat;
+  for (int facing = 0; facing < 8; ++facing) {
     EXPECT_EQ(type_hero::GetFacingSpriteGroup(facing), groups[facing]);
+    boat.facing = static_cast<uint8_t>(facing);
+    EXPECT_EQ(boat.GetFacingSpriteGroup(), groups[facing]);
+  }
 }
 
 TEST(HeroRecord, PositionsKeepTheCallersOtherBits) {
