@@ -1,5 +1,7 @@
 #include "net/netmsg.h"
 
+#include <cstring>
+
 #include "game/game.h"
 
 NetHooks gNetHooks{};
@@ -13,8 +15,8 @@ void PutI32At(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
 }  // namespace
 
 std::vector<uint8_t> BuildNetMsg(int32_t id, const std::vector<uint8_t>& payload) {
-  std::vector<uint8_t> message(NET_MSG_HEADER_SIZE, 0);
-  message.insert(message.end(), payload.begin(), payload.end());
+  std::vector<uint8_t> message(NET_MSG_HEADER_SIZE + payload.size(), 0);
+  if (!payload.empty()) memcpy(message.data() + NET_MSG_HEADER_SIZE, payload.data(), payload.size());
   PutI32At(message, 8, id);
   PutI32At(message, 12, static_cast<int32_t>(message.size()));
   return message;
