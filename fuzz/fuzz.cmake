@@ -3,7 +3,8 @@ target_compile_options(ardent PRIVATE -fsanitize=fuzzer-no-link,address,undefine
 target_link_options(ardent PUBLIC -fsanitize=address,undefined)
 target_compile_options(ardent_support PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 
-set(ARDENT_FUZZ_TARGETS pak_fuzz prefs_config_fuzz lod_fuzz texttable_fuzz sndarchive_fuzz gametables_fuzz dds_fuzz)
+# One list of targets, read by this file and by run.sh.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/targets.txt ARDENT_FUZZ_TARGETS)
 foreach(target ${ARDENT_FUZZ_TARGETS})
   add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -7,6 +7,7 @@
 
 #include "game/army.h"
 #include "support/dds_writer.h"
+#include "support/game_records.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
@@ -90,5 +91,14 @@ int main(int argc, char** argv) {
   Seed(root / "dds_fuzz", "dxt1", BuildDdsPage("DXT1", 5, 3, RepeatBlock(SolidDxt1Block(255, 0, 0), 5, 3)));
   Seed(root / "dds_fuzz", "dxt3", BuildDdsPage("DXT3", 8, 8, RepeatBlock(SolidDxt3Block(0, 255, 0, 128), 8, 8)));
   Seed(root / "dds_fuzz", "dxt5", BuildDdsPage("DXT5", 4, 4, SolidDxt5Block(0, 0, 255, 255)));
+  std::string hero;
+  MakeSampleHero().Serialize(hero);
+  std::string image;
+  MakeSampleHero().WriteImage(image);
+  Seed(root / "hero_fuzz", "saved", hero);
+  Seed(root / "hero_fuzz", "image", image);
+  std::string town;
+  MakeSampleTown().Serialize(town);
+  Seed(root / "town_fuzz", "saved", town);
   return 0;
 }

@@ -5,7 +5,7 @@ build=${1:-build/fuzz}
 seconds=${FUZZ_SECONDS:-30}
 corpus="$build/corpus"
 "$build/make_fuzz_seeds" "$corpus"
-for target in pak_fuzz prefs_config_fuzz lod_fuzz texttable_fuzz sndarchive_fuzz gametables_fuzz dds_fuzz; do
+for target in $(cat "$(dirname "$0")/targets.txt"); do
   mkdir -p "$corpus/$target"
   echo "== $target (${seconds}s)"
   "$build/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/" \

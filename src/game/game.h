@@ -1,22 +1,261 @@
-// The game state: the whole state of one game. One object for the program's life (gpGame); a new game
-// or a load replaces its contents, never the object. Game thread only.
+// The game state: the whole state of one game (campaign progress, save name, date, set-up, scenario
+// header with its conditions, map, the eight players, the towns, the 128 heroes, the lists of stateful
+// map objects, rumours, teleporters and the turn-replay records). One object for the program's life
+// (gpGame); a new game or a load replaces its contents, never the object. Also the current-player state
+// and the player queries every subsystem uses. Game thread only.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
+#include <vector>
+
+#include "game/campaign.h"
+#include "game/hero.h"
+#include "game/map.h"
+#include "game/mapdefs.h"
+#include "game/mapobjects.h"
+#include "game/scenario.h"
+#include "game/town.h"
+
+class type_event_record;
 
 constexpr int MAX_PLAYERS = 8;
+constexpr int PLAYER_MAX_HEROES = 8;
+constexpr int PLAYER_MAX_TOWNS = 72;
+constexpr int PLAYER_NAME_SIZE = 21;
+constexpr int OBELISK_SLOTS = 48;
+constexpr int PUZZLE_PIECES = 48;
+constexpr int SAVE_NAME_SIZE = 351;
+constexpr int RUMOUR_SIZE = 301;
+constexpr int TAVERN_RUMOURS = 256;
+constexpr int TEAM_VISIT_MARKS = 32;
+constexpr int GAME_TYPE_HOT_SEAT = 3;
 
 class type_player {
  public:
-  int8_t number = 0;  // the player's index 0..7
+  // An empty owned-object list; everything else as after Reset, the number 0.
+  type_player() { Reset(); }
+  // Hero count 0, selected hero 0, kept byte and personality 0, no bonus pieces, puzzle centre none,
+  // town-loss countdown -1, town count 0, selected town 0, tavern heroes, heroes and towns -1, flag byte 1,
+  // owned objects emptied, resources and visited sets 0, no peer, the default computer name, not human,
+  // word and working block 0. The number is kept.
+  void Reset();
+
+  // Both human bytes set: a person plays this seat on this machine.
+  bool IsHuman() const { return humanControlled && humanSeat; }
+  // The display name: the colour name in place of the default computer name (a computer seat) or of
+  // "Player" (a human seat); the first character upper-cased. Changes the name field in place.
+  const char* GetName();
+  // The default computer name, no peer, not human.
+  void MakeComputer();
+  // Position of a hero id in the hero list; -1 for id -1 or when absent.
+  int FindHero(int hero) const;
+  // The next hero after the selected one (wrapping) that can still move and is awake; -1 when none.
+  int FindNextActiveHero() const;
+  // The town after the selected one (wrapping); the first town when none is selected; -1 when the list is
+  // empty or the selected town is not in it.
+  int GetNextTown() const;
+  // Copies of the artifact worn by the player's heroes and by the garrison heroes of its towns.
+  int CountEquippedArtifact(int artifact) const;
+  // Moves the visiting hero of the town into its garrison; false when that cannot be done.
+  bool MoveHeroIntoGarrison(type_town& town);
+  // Takes a hero out of the hero list: later entries move up, the last entry becomes -1.
+  void RemoveHeroFromList(int hero);
+
+  int8_t number = 0;  // the player's index 0..7, also its colour
+  int8_t heroCount = 0;
+  int8_t selectedHero = 0;
+  int32_t heroes[PLAYER_MAX_HEROES];
+  int32_t tavernHeroes[2];
+  uint8_t keptByte = 0;
+  int32_t personality = 0;  // the computer player's personality, 3 for a human seat
+  uint8_t bonusPuzzlePieces = 0;
+  uint32_t puzzleCentre = NO_POSITION;
+  int8_t townLossCountdown = -1;
+  int8_t townCount = 0;
+  int8_t selectedTown = 0;
+  int8_t towns[PLAYER_MAX_TOWNS];
+  uint8_t flagByte = 1;
+  std::vector<uint32_t> ownedObjects;  // packed positions of owned flaggable structures
+  int32_t resources[7] = {};
+  uint32_t visitedSets[4] = {};
+  uint32_t peerId = 0;
+  char name[PLAYER_NAME_SIZE] = {};
+  uint8_t humanControlled = 0;
+  uint8_t humanSeat = 0;
+  int32_t word = 0;
+  // The working block: cleared by Reset, not saved.
+  int32_t income[7] = {};
+  double aiResourceWeights[7] = {};
+  int32_t aiInt = 0;
+  float aiFloat = 0.0f;
 };
 
 class type_game {
  public:
   type_game();
   ~type_game();
+  type_game(const type_game&) = delete;
+  type_game& operator=(const type_game&) = delete;
 
+  void ResetForNewGame();
+
+  // Day count since the start: month x 28 + week x 7 + day - 35 (1 on the first day).
+  int32_t GetDayCount() const { return month * 28 + week * 7 + day - 35; }
+
+  // The hero (0..127) or town (an index of the town list); null for -1.
+  type_hero* GetHero(int hero);
+  type_town* GetTown(int town);
+  // The first town whose entry cell is (x, y, level); -1 when none.
+  int FindTownAt(int x, int y, int level) const;
+  // The map cell at a packed position; null outside the map.
+  type_map_cell* GetMapCell(uint32_t position) { return map.GetCell(position); }
+
+  // False when either player is outside 0..7; else whether the scenario gives both the same team.
+  bool AreAllies(int a, int b) const;
+  // Every player of the player's team (its own bit included); 0 outside 0..7.
+  uint32_t GetTeamMask(int player) const;
+  // Whether a player of the team is a human seat; false for a negative team.
+  bool TeamHasHuman(int team) const;
+  // The human-seat byte of the player (outside 0..7: of player 0).
+  uint8_t IsHumanSeat(int player) const;
+  // Outside hot seat gLocalPlayerIndex; in hot seat the current player when it is a human seat, else the
+  // highest-numbered human seat, else 0.
+  int GetLocalPlayer() const;
+  // The display name of the player (outside 0..7: of player 0).
+  const char* GetPlayerName(int player);
+  // The first player whose peer id matches; -1.
+  int FindPlayerByPeer(uint32_t peer) const;
+  // The next player to take a turn after the given one: the human seats in index order, then the
+  // computer players, then a new day; eliminated players are skipped. newDay says whether the day
+  // changed on the way. -1 when no player is left in the game.
+  int FindNextPlayer(int current, bool& newDay) const;
+
+  uint8_t spellDrawn[70] = {};
+  uint8_t dailyByte = 0;
+  std::vector<type_map_town> mapTowns;
+  type_map_hero mapHeroes[HERO_COUNT];
+  uint16_t keptValue = 0;
+  type_campaign_progress campaign;
+  uint8_t keptByte7 = 0;
+  char saveName[SAVE_NAME_SIZE] = {};
+  uint8_t playerSlotCount = 8;
+  uint8_t keptByte10 = 0;
+  uint8_t eliminated[MAX_PLAYERS] = {};
+  uint16_t day = 0;
+  uint16_t week = 0;
+  uint16_t month = 0;
+  uint32_t perPlayerWords[MAX_PLAYERS] = {};
+  int32_t merchantArtifacts[7] = {};
+  std::vector<type_black_market> blackMarkets;
+  int16_t grailX = -1;
+  int16_t grailY = -1;
+  int8_t grailLevel = -1;
+  uint8_t grailRadius = 127;
+  uint8_t grailPlaced = 0;
+  uint8_t keptByte20 = 0;
+  uint8_t cheatUsed = 0;
+  uint8_t tutorial = 0;
+  type_game_setup setup;
+  type_map_header header;
+  type_victory_condition victory;
+  type_loss_condition loss;
+  type_map map;
   type_player players[MAX_PLAYERS];
+  int32_t extraTavernHeroes[2] = {-1, -1};
+  std::vector<type_town> towns;
+  type_hero heroes[HERO_COUNT];
+  int8_t heroOwners[HERO_COUNT];
+  uint8_t artifactDrawn[127] = {};
+  uint8_t artifactExcluded[127] = {};
+  uint8_t teamVisitMarks[TEAM_VISIT_MARKS] = {};
+  uint8_t keyMarks[8] = {};
+  uint16_t cartographerMasks[3] = {0x0100, 0x00BF, 0x0040};
+  uint8_t cartographerVisits[3] = {};
+  std::vector<type_sign_text> signs;
+  std::vector<type_mine> mines;
+  std::vector<type_dwelling> dwellings;
+  std::vector<type_map_garrison> garrisons;
+  std::vector<type_boat> boats;
+  std::vector<type_university> universities;
+  std::vector<type_creature_bank_site> bankSites;
+  uint8_t obeliskCount = 0;
+  uint8_t obeliskVisits[OBELISK_SLOTS] = {};
+  char currentRumour[RUMOUR_SIZE] = {};
+  uint8_t tavernRumoursUsed[TAVERN_RUMOURS] = {};
+  std::vector<type_rumour> rumours;
+  std::vector<uint32_t> twoWayTeleporters[3];
+  std::vector<uint32_t> oneWayExits[3];
+  std::vector<uint32_t> seaTeleporters;
+  std::vector<uint32_t> gatePositions;
+  std::vector<int32_t> gatePartners;
+  std::vector<type_event_record*> replayRecords;  // owned
 };
 
 extern type_game* gpGame;
+
+// The current-player state: index, record and bit always change together (SetCurrentPlayer).
+extern int32_t gCurrentPlayerIndex;
+extern type_player* gpCurrentPlayer;
+extern uint32_t gCurrentPlayerBit;
+// Whose view the local screen shows.
+extern int32_t gViewingPlayerIndex;
+extern uint32_t gViewingPlayerBit;
+// This machine's player in a network game.
+extern int32_t gLocalPlayerIndex;
+extern int32_t gGameType;  // GAME_TYPE_HOT_SEAT for hot seat
+extern int32_t gNetworkGame;
+extern int32_t gInCampaign;
+extern int32_t gHumanPlayerCount;
+extern int32_t gGameOver;
+extern int32_t gLocalTurn;
+extern int32_t gMapSizeSet;
+// One word per cell and level: bit n explored by player n; bit 8 next to a wandering monster.
+extern std::vector<uint16_t> gVisibilityMap;
+extern int32_t gWeekEventKind;
+extern int32_t gWeekEventIndex;
+extern int32_t gMonthEventKind;
+extern int32_t gMonthEventIndex;
+// The seed last given to the rule generator by a seeded pick (puzzle map and its centre).
+extern uint32_t gLastSeed;
+// The puzzle pieces uncovered by the last ComputePuzzlePieces.
+extern std::bitset<PUZZLE_PIECES> gPuzzlePieces;
+
+// Sets index, record and bit of the current player (0..7).
+void SetCurrentPlayer(int player);
+// Sets index and bit of the viewing player (0..7).
+void SetViewingPlayer(int player);
+
+// Resets the 8 players and the game for a new game (or a load), asks the front end to prepare the
+// scenario set-up and clears the turn timer, the local-turn flag and the key marks.
+void ResetGameState();
+
+// The hero of the current player's selected-hero byte; null for -1 (or without a current player).
+type_hero* GetSelectedHero();
+// False above 7 (or below 0); else the player's bit in the team visit mark.
+bool IsVisitedByPlayer(int mark, int player);
+// False outside 0..7; else human seat and human-controlled.
+bool IsHumanPlayer(int player);
+type_player* GetLocalPlayerRecord();
+// True when none of the players n + 1..7 is a human seat.
+bool IsLastHumanSeat(int player);
+bool PlayerHasCapitol(const type_player& player);
+bool CurrentPlayerHasActiveHero();
+int CountObelisksVisited(int player);
+// Number of the player's towns that have building 5 (a faction-0 town also with building 22).
+int CountThievesGuildTowns(int player);
+// The grail-based centre of the puzzle map (seeds the rule generator).
+uint32_t PuzzleMapCentre();
+void UpdatePlayerPuzzleCentre(int player);
+// Puzzle pieces uncovered for the player, at most 48; without countOnly also rebuilds gPuzzlePieces.
+int ComputePuzzlePieces(int player, bool countOnly);
+// Stores the finished scenario's days, completion and score in the campaign progress.
+void RecordCampaignScenarioResult();
+
+// Line n of the general text table, or "" while it is not loaded.
+const char* GeneralText(int line);
+
+// Puts gpGame (to null, without deleting it), the current-player triple, the viewing player and every
+// other global of the game state and of the hooks its records call back to their start values. Tests
+// only: each test starts from the same state.
+void ResetGameGlobalsForTests();

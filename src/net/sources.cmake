@@ -1,3 +1,5 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/netmsg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/turntimer.cpp
 )

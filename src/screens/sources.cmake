@@ -1,1 +1,3 @@
-# Sources of this subsystem come with its issues.
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/heroscreens.cpp
+)

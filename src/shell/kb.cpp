@@ -109,7 +109,8 @@ void ExitGame(const char* message) {
   ResourceManager::ReleaseAll();
   ResourceManager::bitmapArchivesOpen = false;
   ResourceManager::spriteArchivesOpen = false;
-  // Insertion points: close the sound archives; free the visibility map.
+  // Insertion point: close the sound archives.
+  std::vector<uint16_t>().swap(gVisibilityMap);
   // Destroying the input manager removes the event timer.
   DestroyManagers();
   vorlix_stopPresenting();

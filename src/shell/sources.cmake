@@ -1,4 +1,5 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/dialoghooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inputmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kblinux.cpp

@@ -3,8 +3,13 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/artifact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creature_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creaturebank_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_save_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/town_save_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/town_test.cpp
 )

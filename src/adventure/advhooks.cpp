@@ -1,0 +1,19 @@
+#include "adventure/advhooks.h"
+
+#include "net/netmsg.h"
+
+AdventureHooks gAdventureHooks{};
+int32_t gAdvDisplayLevel = 0;
+int32_t gAdvKeepSpritesLevel = 0;
+int32_t gSpriteBudget = 5;
+
+void SendGameMessageIfNetwork(std::vector<uint8_t>& message) {
+  SendNetMsgToAllPeers(message);
+}
+
+void ResetAdventureHooksForTests() {
+  gAdventureHooks = AdventureHooks{};
+  gAdvDisplayLevel = 0;
+  gAdvKeepSpritesLevel = 0;
+  gSpriteBudget = 5;
+}

@@ -1,0 +1,40 @@
+// What the game state asks of the adventure map: re-selections, list redraws and the manager's held-hero
+// and path state, through hooks that the adventure manager installs when it is built (tests install
+// recording ones; a hook left null does nothing), and the adventure map's globals that the game state
+// reads. Game thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct AdventureHooks {
+  // Unless a hero is held, selects the current player's selected hero, else its next hero that can
+  // move, else its next town.
+  void (*selectDefaultHeroOrTown)(int reselect, int unused, int animate);
+  // Clears the manager's path-shown flag.
+  void (*clearPathShown)();
+  // Clears the manager's selected-hero-held flag and the held hero's redraw flag.
+  void (*forgetHeldHero)();
+  // Redraws the viewing player's hero list (scroll offset or -1, redraw, screen update).
+  void (*updateHeroList)(int scroll, int redraw, int update);
+  // Scrolls the adventure window's town list back to its top, redraws its slots and updates the screen.
+  void (*resetTownList)();
+  // Makes the hero the current player's selected hero.
+  void (*setSelectedHero)(int hero, int reselect, int flag, int animate);
+};
+
+extern AdventureHooks gAdventureHooks;
+
+// 0 by default; when not 0, a hero leaving play during a computer player's move also clears the path.
+extern int32_t gAdvDisplayLevel;
+// While above 0 the adventure manager's close keeps its map sprites loaded.
+extern int32_t gAdvKeepSpritesLevel;
+// The adventure sprite-cache budget (5 at load; the main driver sets it to 8000 at start-up).
+extern int32_t gSpriteBudget;
+
+// Fills the sender fields of a game message and sends it to the other machines when a network game
+// runs; does nothing otherwise.
+void SendGameMessageIfNetwork(std::vector<uint8_t>& message);
+
+// Puts the hooks and globals above back to their load values. Tests only.
+void ResetAdventureHooksForTests();

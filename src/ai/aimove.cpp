@@ -1,0 +1,3 @@
+#include "ai/aimove.h"
+
+int32_t gAIMoving = 0;

@@ -1,0 +1,3 @@
+#include "combat/spell.h"
+
+type_spell gSpellTable[SPELL_TABLE_SIZE];

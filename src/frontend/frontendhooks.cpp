@@ -1,0 +1,3 @@
+#include "frontend/frontendhooks.h"
+
+FrontEndHooks gFrontEndHooks{};

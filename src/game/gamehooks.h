@@ -1,0 +1,39 @@
+// The rules of the game state that the hero, town and player records call but that come with later
+// code: movement and experience of heroes, the draws of tavern heroes and starting armies, the building
+// rules of towns, and the turn-replay producers. Each owner installs its function when it is built; tests
+// install recording ones. A hook left null answers as said beside it.
+//
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+
+class type_hero;
+class type_town;
+
+struct GameRuleHooks {
+  // Whether the hero's movement left covers one step from its cell. Null: it does not.
+  bool (*heroHasMovementLeft)(const type_hero& hero);
+  // The hero's movement points for a new day, at sea or on land. Null: 0.
+  int32_t (*heroMaxMovementPoints)(const type_hero& hero, bool atSea);
+  // Adds experience (with the level-ups when asked and the message when asked); answers the levels
+  // gained. Null: nothing changes, 0.
+  int (*heroGainExperience)(type_hero& hero, int32_t amount, bool levelUp, bool message);
+  // A free hero for a tavern place: faction (-1 any), the class of the hero in the other place (16
+  // none), whether this is the first place. Answers a hero id, 128 when none. Null: 128.
+  int (*pickTavernHero)(int faction, int partnerClass, bool firstPlace);
+  // Gives the hero its starting army from its traits (one creature only when asked). Null: nothing.
+  void (*giveStartingArmy)(int hero, bool oneCreature);
+  // Records a building in the town's built set with its side effects on pools and paired buildings;
+  // answers the building recorded. Null: nothing recorded, BUILDING_NONE.
+  int (*townAddBuilding)(type_town& town, int building);
+  // Constructs a building with all its consequences. Null: nothing.
+  void (*townBuildBuilding)(type_town& town, int building, bool startWait, bool bonuses);
+  // Appends the replay record of a hero entering the map (new owner, packed position, boat state).
+  // Null: nothing.
+  void (*recordShowHero)(type_hero& hero, int newOwner, uint32_t position, bool inBoat);
+  // Appends the replay record of a hero leaving the map or changing owner off it. Null: nothing.
+  void (*recordHideHero)(type_hero& hero, int newOwner, bool offMap);
+};
+
+extern GameRuleHooks gGameRuleHooks;

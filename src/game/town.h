@@ -1,0 +1,122 @@
+// The town record. The game state keeps its towns in a vector; a town's id is its index there. This file
+// gives the record, its saved form (417 bytes), its set-up from the map, its garrison and its two heroes
+// (garrison hero and visiting hero), its mage guild, the one-time bonuses its buildings give to visiting
+// heroes and the timed events that grant it buildings and creatures. The building rules themselves
+// (adding and constructing a building) reach it through gGameRuleHooks. Game thread only.
+#pragma once
+
+#include <zlib.h>
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/byte_reader.h"
+#include "game/army.h"
+#include "game/buildings.h"
+#include "game/herotables.h"
+#include "game/placement.h"
+
+class type_hero;
+struct type_map_town;
+struct type_town_event;
+
+constexpr int TOWN_NAME_SIZE = 37;
+constexpr int TOWN_DWELLINGS = 14;  // dwelling index 0..6 plain, 7..13 upgraded
+constexpr int GUILD_LEVELS = 5;
+constexpr int GUILD_PLACES = 6;
+constexpr size_t TOWN_SAVED_SIZE = 417;
+
+class type_town {
+ public:
+  // Excluded spells cleared, garrison empty, name empty, faction and position 0, the 3-bit value 0 and the
+  // signed one -1, id 0, no heroes, no owner, no build wait, built and usable = {10}, guild level 0,
+  // spell-point bonus ready, no outside dwelling creature.
+  type_town();
+
+  bool Built(int building) const { return building >= 0 && building < 64 && ((built >> building) & 1); }
+  bool Usable(int building) const { return building >= 0 && building < 64 && ((usable >> building) & 1); }
+  bool HasFort() const { return Built(7) || Built(8) || Built(9); }
+  bool HasCapitol() const { return Built(13); }
+  // The town's position as a packed map position.
+  uint32_t Position() const;
+  // usable = built plus everything the built buildings include.
+  void UpdateUsableBuildings();
+
+  // Set-up from the map town definition m (after the town's id, position and faction are set).
+  void SetupBuildingsFromMap(const type_map_town& m);
+  void InitGarrison(const type_map_town& m);
+  // Takes (x, y) as the shipyard's water cell when it lies on the map, is water, not blocked, and is no
+  // object's entry cell other than a boat's. True when taken.
+  bool SetBoatSpotIfWater(int cellX, int cellY);
+
+  // A visiting hero is present or the garrison army has a stack.
+  bool IsGuarded() const;
+  // The garrison hero's army when there is one, else the town's own garrison.
+  type_army& GetGarrisonArmy();
+  void MoveGarrisonHeroOut();
+  // Exchanges the garrison hero and the visiting hero (both present; the callers check).
+  void SwapHeroes();
+  // The player hires one of its two tavern heroes at this town.
+  void RecruitHero(int hero, int player);
+  // The hero enters play for the player at the town's position.
+  void PlaceHero(int hero, int player, bool clearBoatState);
+
+  void FillMageGuild();
+  void UpdateMageGuildSpellCounts();
+  // The visiting hero and then the garrison hero learn the guild's spells up to level wisdom + 2.
+  void TeachSpells();
+  void ApplyBuildingBonuses(type_hero& hero);
+
+  void ApplyTimedEvent(const type_town_event& event);
+  // Shows the buildings (or creatures) granted, eight to a message.
+  void ReportGrantedBuildings(const int* buildings, int count);
+  void ReportGrantedCreatures(const int* kinds, const int* counts, int count);
+
+  void PickExternalDwellingCreature();
+  void RemoveFromOwner();
+  void OpenTownScreen();
+
+  // The saved form (417 bytes); Deserialize checks every id, index and position before the record takes
+  // it (a bad one fails the read like a short read) and leaves the record as it was on failure.
+  void Serialize(std::string& out) const;
+  bool Deserialize(ByteReader& reader, const type_record_bounds& bounds);
+  // Over the saved-game stream: 0, or -1 on a short or bad read or a short write.
+  int Write(gzFile stream) const;
+  int Read(gzFile stream);
+
+  uint8_t id = 0;
+  int8_t owner = -1;
+  uint8_t buildWait = 0;
+  uint8_t byteAfterWait = 0;  // carried in saves for the town screens
+  int8_t faction = 0;
+  uint8_t x = 0;
+  uint8_t y = 0;
+  uint8_t level = 0;
+  uint8_t boatX = 255;
+  uint8_t boatY = 255;
+  int8_t garrisonHero = -1;
+  int8_t visitingHero = -1;
+  int8_t guildLevel = 0;
+  int16_t recruitPool[TOWN_DWELLINGS] = {};
+  uint8_t byteAfterPools = 0;  // carried in saves for the town screens
+  uint8_t spellBonusReady = 1;
+  uint8_t smallValue = 0;         // a 3-bit value carried in saves
+  int32_t signedSmallValue = -1;  // a signed 3-bit value carried in saves
+  int32_t outsideCreature = -1;
+  int16_t outsideGrowth = 0;
+  int32_t guildSpells[GUILD_LEVELS][GUILD_PLACES];
+  uint8_t guildSpellCount[GUILD_LEVELS] = {};
+  char name[TOWN_NAME_SIZE] = {};
+  std::bitset<SPELL_COUNT> excludedSpells;
+  type_army garrison;
+  int32_t extraGrowth[TOWN_DWELLINGS] = {};
+  uint64_t built = 0;
+  uint64_t usable = 0;
+  uint64_t allowed = 0;
+};
+
+// Building ids of a map building number for a faction; BUILDING_NONE when the number means nothing for
+// it.
+int TranslateMapBuilding(int faction, int number);

@@ -1,0 +1,3 @@
+#include "net/turntimer.h"
+
+TurnTimer gTurnTimer;

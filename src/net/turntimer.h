@@ -1,0 +1,14 @@
+// The turn timer of a network or hot-seat game: the turn limit and the times of the running turn. The
+// network layer shows and enforces it; the game state clears it. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+struct TurnTimer {
+  int32_t limit = 0;  // milliseconds, 0 for none
+  int32_t start = 0;
+  int32_t lastTick = 0;
+  int32_t warning = 0;
+};
+
+extern TurnTimer gTurnTimer;

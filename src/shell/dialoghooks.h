@@ -1,0 +1,24 @@
+// The general message box as the game's rules reach it: a text with up to eight pictures (each a picture
+// type and a subtype: an amount, an index or a packed value) and a mode that chooses the buttons (1 OK).
+// The message box installs its hook when it is built; tests install a recording one. Null: nothing is
+// shown (no screen). Game thread only.
+#pragma once
+
+#include <cstdint>
+
+constexpr int DIALOG_MAX_PICTURES = 8;
+enum : int32_t { DIALOG_MODE_OK = 1 };
+
+struct DialogPicture {
+  int32_t type = -1;
+  int32_t subtype = 0;
+};
+
+struct DialogHooks {
+  void (*showNormalDialog)(const char* text, int mode, const DialogPicture* pictures, int pictureCount);
+};
+
+extern DialogHooks gDialogHooks;
+
+// Shows the message box when a hook is installed.
+void ShowNormalDialog(const char* text, int mode, const DialogPicture* pictures, int pictureCount);

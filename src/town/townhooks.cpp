@@ -1,0 +1,4 @@
+#include "town/townhooks.h"
+
+TownScreenHooks gTownScreenHooks{};
+int32_t gTownScreenActive = 0;
