@@ -12,14 +12,14 @@
 namespace {
 
 // Creature kinds and artifacts the morale and luck rules name.
-constexpr int kAngel = 12;
-constexpr int kArchangel = 13;
-constexpr int kEfreet = 54;
-constexpr int kEfreetSultan = 55;
-constexpr int kBoneDragon = 68;
-constexpr int kGhostDragon = 69;
-constexpr int kMinotaur = 78;
-constexpr int kMinotaurKing = 79;
+constexpr int kMoraleLeader = 12;
+constexpr int kMoraleLeaderUpgraded = 13;
+constexpr int kLuckDrainer = 54;
+constexpr int kLuckDrainerUpgraded = 55;
+constexpr int kMoraleDrainer = 68;
+constexpr int kMoraleDrainerUpgraded = 69;
+constexpr int kSteadfast = 78;
+constexpr int kSteadfastUpgraded = 79;
 constexpr int kArtifactNoMorale = 84;
 constexpr int kArtifactNoLuck = 85;
 // Buildings: the neutral building with a morale bonus, and the faction buildings of faction 0 (morale)
@@ -37,10 +37,10 @@ constexpr int kLineStackWithoutMorale = 112;
 constexpr int kLineManyFactions = 113;
 constexpr int kLineOneFaction = 114;
 constexpr int kLineUndead = 115;
-constexpr int kLineAngels = 116;
+constexpr int kLineMoraleLeader = 116;
 constexpr int kLineEnemyStack = 117;
 constexpr int kLineMoraleArtifact = 118;
-constexpr int kLineMinotaurs = 119;
+constexpr int kLineSteadfast = 119;
 constexpr int kLineRemainder = 120;
 
 int32_t AddCounts(int32_t a, int32_t b) {
@@ -398,8 +398,8 @@ int32_t type_army::GetMorale(const ArmyHeroInfo* hero, const ArmyTownInfo* town,
   int32_t morale = hero ? hero->morale : 0;
   int factions = CountFactions();
   morale += (HasUndead() ? 1 : 2) - factions;
-  if (HasKind(kAngel) || HasKind(kArchangel)) morale += 1;
-  if (enemy && (enemy->HasKind(kBoneDragon) || enemy->HasKind(kGhostDragon))) morale -= 1;
+  if (HasKind(kMoraleLeader) || HasKind(kMoraleLeaderUpgraded)) morale += 1;
+  if (enemy && (enemy->HasKind(kMoraleDrainer) || enemy->HasKind(kMoraleDrainerUpgraded))) morale -= 1;
   if (town) {
     if (town->Built(kMoraleBuilding)) morale += 1;
     if (town->faction == 0 && town->Usable(kFaction0MoraleBuilding)) morale += 2;
@@ -412,7 +412,7 @@ int32_t type_army::GetStackMorale(int slot, const ArmyHeroInfo* hero, const Army
   if (slot < 0 || slot >= ARMY_SLOTS || kind[slot] == ARMY_EMPTY) return 0;
   if (Creature(kind[slot]).flags & CREATURE_NO_MORALE) return 0;
   int32_t morale = GetMorale(hero, town, nullptr, false);
-  if ((kind[slot] == kMinotaur || kind[slot] == kMinotaurKing) && morale < 1) morale = 1;
+  if ((kind[slot] == kSteadfast || kind[slot] == kSteadfastUpgraded) && morale < 1) morale = 1;
   if (hero && hero->Wears(kArtifactNoMorale) && morale >= 1) morale = 0;
   if (clamp) morale = std::clamp(morale, -3, 3);
   return morale;
@@ -433,12 +433,12 @@ std::string type_army::BuildMoraleText(int creatureKind, int32_t shown, const Ar
     text += ArrayText(kLineOneFaction);
   }
   if (HasUndead()) text += ArrayText(kLineUndead);
-  if (HasKind(kArchangel) || HasKind(kAngel)) {
-    AppendLine(text, kLineAngels, {Creature(HasKind(kArchangel) ? kArchangel : kAngel).pluralName.c_str()});
+  if (HasKind(kMoraleLeaderUpgraded) || HasKind(kMoraleLeader)) {
+    AppendLine(text, kLineMoraleLeader, {Creature(HasKind(kMoraleLeaderUpgraded) ? kMoraleLeaderUpgraded : kMoraleLeader).pluralName.c_str()});
   }
-  if (enemy && (enemy->HasKind(kGhostDragon) || enemy->HasKind(kBoneDragon))) {
-    int dragon = enemy->HasKind(kGhostDragon) ? kGhostDragon : kBoneDragon;
-    AppendLine(text, kLineEnemyStack, {Creature(dragon).pluralName.c_str()});
+  if (enemy && (enemy->HasKind(kMoraleDrainerUpgraded) || enemy->HasKind(kMoraleDrainer))) {
+    int drainer = enemy->HasKind(kMoraleDrainerUpgraded) ? kMoraleDrainerUpgraded : kMoraleDrainer;
+    AppendLine(text, kLineEnemyStack, {Creature(drainer).pluralName.c_str()});
   }
   if (town && town->Built(kMoraleBuilding))
     AppendBuildingBonus(text, gNeutralBuildingNames[kMoraleBuilding], 1);
@@ -446,8 +446,8 @@ std::string type_army::BuildMoraleText(int creatureKind, int32_t shown, const Ar
     AppendBuildingBonus(text, gSpecialBuildingNames[0][kFaction0MoraleBuilding - kFirstSpecialBuilding], 2);
   }
   int32_t accounted = GetMorale(hero, town, enemy, false);
-  if ((creatureKind == kMinotaur || creatureKind == kMinotaurKing) && accounted <= 0) {
-    AppendLine(text, kLineMinotaurs, {Creature(creatureKind).pluralName.c_str()});
+  if ((creatureKind == kSteadfast || creatureKind == kSteadfastUpgraded) && accounted <= 0) {
+    AppendLine(text, kLineSteadfast, {Creature(creatureKind).pluralName.c_str()});
     accounted = 1;
   }
   bool artifact =
@@ -471,9 +471,9 @@ std::string type_army::BuildLuckText(int32_t shown, const ArmyHeroInfo* hero, co
   }
   int32_t accounted = GetBattleLuck(hero, town, enemyHero, enemy);
   std::string text = hero ? hero->luckText : std::string();
-  if (enemy && (enemy->HasKind(kEfreetSultan) || enemy->HasKind(kEfreet))) {
-    int efreet = enemy->HasKind(kEfreetSultan) ? kEfreetSultan : kEfreet;
-    AppendLine(text, kLineEnemyStack, {Creature(efreet).pluralName.c_str()});
+  if (enemy && (enemy->HasKind(kLuckDrainerUpgraded) || enemy->HasKind(kLuckDrainer))) {
+    int drainer = enemy->HasKind(kLuckDrainerUpgraded) ? kLuckDrainerUpgraded : kLuckDrainer;
+    AppendLine(text, kLineEnemyStack, {Creature(drainer).pluralName.c_str()});
   }
   if (town && town->faction == 1 && town->Usable(kFaction1LuckBuilding)) {
     AppendBuildingBonus(text, gSpecialBuildingNames[1][kFaction1LuckBuilding - kFirstSpecialBuilding], 2);
@@ -486,7 +486,7 @@ int32_t GetBattleLuck(const ArmyHeroInfo* hero, const ArmyTownInfo* town, const 
                       const type_army* enemy) {
   if ((hero && hero->Wears(kArtifactNoLuck)) || (enemyHero && enemyHero->Wears(kArtifactNoLuck))) return 0;
   int32_t luck = hero ? hero->luck : 0;
-  if (enemy && (enemy->HasKind(kEfreet) || enemy->HasKind(kEfreetSultan))) luck -= 1;
+  if (enemy && (enemy->HasKind(kLuckDrainer) || enemy->HasKind(kLuckDrainerUpgraded))) luck -= 1;
   if (town && town->faction == 1 && town->Usable(kFaction1LuckBuilding)) luck += 2;
   return luck;
 }

@@ -127,7 +127,7 @@ type_town::type_town() {
   for (auto& place : guildSpells) {
     for (int32_t& spell : place) spell = -1;
   }
-  built = usable = BuildingBit(BUILDING_VILLAGE_HALL);
+  built = usable = BuildingBit(BUILDING_TOWN_HALL_LEVEL_1);
 }
 
 uint32_t type_town::Position() const {
@@ -157,7 +157,7 @@ void type_town::SetupBuildingsFromMap(const type_map_town& m) {
   int f = ClampFaction(faction);
   for (int16_t& pool : recruitPool) pool = 0;
   built = 0;
-  if (gGameRuleHooks.townAddBuilding) gGameRuleHooks.townAddBuilding(*this, BUILDING_VILLAGE_HALL);
+  if (gGameRuleHooks.townAddBuilding) gGameRuleHooks.townAddBuilding(*this, BUILDING_TOWN_HALL_LEVEL_1);
   boatX = boatY = 255;
 
   uint64_t excluded = 0;

@@ -113,7 +113,7 @@ TEST_F(ArmyTest, CountsStacksCreaturesAndUndead) {
   EXPECT_EQ(army.GetTotalCount(), 2LL * std::numeric_limits<int32_t>::max() + 5)
       << "empty slots' counts ignored";
   EXPECT_FALSE(army.HasUndead());
-  army.kind[5] = 64;  // a lich: undead
+  army.kind[5] = 64;  // an undead kind
   EXPECT_TRUE(army.HasUndead());
   EXPECT_TRUE(army.HasKind(64));
   EXPECT_FALSE(army.HasKind(63));
@@ -496,17 +496,17 @@ class MoraleTest : public ArmyTest {
     t[113] = "[%d factions %d]";
     t[114] = "[one faction]";
     t[115] = "[undead]";
-    t[116] = "[angels %s]";
+    t[116] = "[leaders %s]";
     t[117] = "[enemy %s]";
     t[118] = "[morale artifact %s]";
-    t[119] = "[minotaurs %s]";
+    t[119] = "[steadfast %s]";
     t[120] = "[rest %+d]";
     ASSERT_TRUE(FillLineTable(LineTable::ArrayText, lines_.lines()));
     SheetFixture* n = &neutral_;
     ASSERT_TRUE(FillNeutralBuildingText(n->rows()));
     ASSERT_TRUE(FillSpecialBuildingText(special_.rows()));
     gArtifactTable[84].name.Set("Badge");
-    gArtifactTable[85].name.Set("Clover");
+    gArtifactTable[85].name.Set("LuckCharm");
   }
   void TearDown() override {
     gArtifactTable[84].name.Clear();
@@ -543,7 +543,7 @@ TEST_F(MoraleTest, ArmyMorale) {
   ArmyTownInfo neutralBonus = Town(3, 1ull << 5, 0);
   ArmyTownInfo castle = Town(0, 0, 1ull << 22);
   ArmyTownInfo notCastle = Town(1, 0, 1ull << 22);
-  type_army dragons = Make({{68, 1}});
+  type_army drainers = Make({{68, 1}});
   type_army ghosts = Make({{69, 1}, {68, 1}});
   struct Case {
     const char* name;
@@ -562,9 +562,9 @@ TEST_F(MoraleTest, ArmyMorale) {
       {"three factions", {{0, 1}, {14, 1}, {28, 1}}, nullptr, nullptr, nullptr, false, -1},
       {"undead of one faction", {{56, 1}}, nullptr, nullptr, nullptr, false, 0},
       {"no stacks", {}, nullptr, nullptr, nullptr, false, 2},
-      {"angels", {{12, 1}, {13, 1}}, nullptr, nullptr, nullptr, false, 2},
-      {"enemy dragons", {{14, 1}}, nullptr, nullptr, &dragons, false, 0},
-      {"both enemy dragons count once", {{14, 1}}, nullptr, nullptr, &ghosts, false, 0},
+      {"morale leaders", {{12, 1}, {13, 1}}, nullptr, nullptr, nullptr, false, 2},
+      {"enemy drainers", {{14, 1}}, nullptr, nullptr, &drainers, false, 0},
+      {"both enemy drainers count once", {{14, 1}}, nullptr, nullptr, &ghosts, false, 0},
       {"neutral building", {{14, 1}}, nullptr, &neutralBonus, nullptr, false, 2},
       {"faction 0 building", {{14, 1}}, nullptr, &castle, nullptr, false, 3},
       {"only in a faction 0 town", {{14, 1}}, nullptr, &notCastle, nullptr, false, 1},
@@ -592,8 +592,8 @@ TEST_F(MoraleTest, StackMorale) {
       {"plain", {{0, 1}}, 0, nullptr, false, 1},
       {"creature without morale", {{112, 1}, {0, 1}}, 0, &high, false, 0},
       {"undead without morale", {{56, 1}}, 0, &high, true, 0},
-      {"minotaurs at least 1", {{78, 1}, {14, 1}, {28, 1}, {42, 1}}, 0, &low, false, 1},
-      {"minotaur kings at least 1", {{79, 1}}, 0, &low, true, 1},
+      {"steadfast kind at least 1", {{78, 1}, {14, 1}, {28, 1}, {42, 1}}, 0, &low, false, 1},
+      {"upgraded steadfast kind at least 1", {{79, 1}}, 0, &low, true, 1},
       {"badge takes good morale", {{0, 1}}, 0, &badge, false, 0},
       {"badge leaves bad morale", {{0, 1}}, 0, &badgeLow, false, -4},
       {"clamped high", {{0, 1}}, 0, &high, true, 3},
@@ -610,7 +610,7 @@ TEST_F(MoraleTest, MoraleExplanation) {
   ArmyHeroInfo hero = Hero(1);
   ArmyHeroInfo badge = Hero(1, {84});
   ArmyTownInfo castle = Town(0, 1ull << 5, 1ull << 22);
-  type_army dragons = Make({{68, 1}, {69, 1}});
+  type_army drainers = Make({{68, 1}, {69, 1}});
   type_army bone = Make({{68, 1}});
   struct Case {
     const char* name;
@@ -658,17 +658,17 @@ TEST_F(MoraleTest, MoraleExplanation) {
        nullptr,
        false,
        "[5 factions -3]"},
-      {"the hero's text first, undead, archangels, enemy ghost dragons, town buildings",
+      {"the hero's text first, undead, upgraded leaders, enemy upgraded drainers, town buildings",
        {{56, 1}, {12, 1}, {13, 1}},
        12,
        5,
        &hero,
        &castle,
-       &dragons,
+       &drainers,
        nullptr,
        false,
-       "<hero morale>[undead][angels Plural13][enemy Plural69]\nNeutral5 +1\nSpecial0/22 +2[rest +2]"},
-      {"angels and bone dragons",
+       "<hero morale>[undead][leaders Plural13][enemy Plural69]\nNeutral5 +1\nSpecial0/22 +2[rest +2]"},
+      {"leaders and drainers",
        {{12, 1}},
        12,
        1,
@@ -677,8 +677,8 @@ TEST_F(MoraleTest, MoraleExplanation) {
        &bone,
        nullptr,
        false,
-       "[one faction][angels Plural12][enemy Plural68]"},
-      {"minotaurs raised to 1",
+       "[one faction][leaders Plural12][enemy Plural68]"},
+      {"steadfast raised to 1",
        {{78, 1}, {0, 1}, {14, 1}, {28, 1}},
        78,
        1,
@@ -687,7 +687,7 @@ TEST_F(MoraleTest, MoraleExplanation) {
        nullptr,
        nullptr,
        false,
-       "[4 factions -2][minotaurs Plural78]"},
+       "[4 factions -2][steadfast Plural78]"},
       {"badge of the enemy hero",
        {{0, 1}},
        0,
@@ -728,22 +728,22 @@ TEST_F(MoraleTest, MoraleExplanation) {
 
 TEST_F(MoraleTest, LuckExplanationAndBattleLuck) {
   ArmyHeroInfo hero = Hero(2);
-  ArmyHeroInfo clover = Hero(2, {85});
-  ArmyTownInfo rampart = Town(1, 0, 1ull << 21);
+  ArmyHeroInfo luckArtifactHero = Hero(2, {85});
+  ArmyTownInfo faction1Town = Town(1, 0, 1ull << 21);
   ArmyTownInfo other = Town(2, 0, 1ull << 21);
-  type_army efreet = Make({{54, 1}, {55, 1}});
+  type_army luckDrainers = Make({{54, 1}, {55, 1}});
   type_army plain = Make({{54, 1}});
   type_army army = Make({{0, 1}});
   EXPECT_EQ(GetBattleLuck(&hero, nullptr, nullptr, nullptr), 2);
-  EXPECT_EQ(GetBattleLuck(nullptr, &rampart, nullptr, &efreet), 1);
+  EXPECT_EQ(GetBattleLuck(nullptr, &faction1Town, nullptr, &luckDrainers), 1);
   EXPECT_EQ(GetBattleLuck(&hero, &other, nullptr, &plain), 1);
-  EXPECT_EQ(GetBattleLuck(&hero, &rampart, &clover, nullptr), 0);
-  EXPECT_EQ(GetBattleLuck(&clover, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(GetBattleLuck(&hero, &faction1Town, &luckArtifactHero, nullptr), 0);
+  EXPECT_EQ(GetBattleLuck(&luckArtifactHero, nullptr, nullptr, nullptr), 0);
 
   EXPECT_EQ(army.BuildLuckText(0, &hero, nullptr, nullptr, nullptr, true), "[no luck]");
-  EXPECT_EQ(army.BuildLuckText(0, &hero, nullptr, nullptr, &clover, false), "[luck artifact Clover]");
-  EXPECT_EQ(army.BuildLuckText(0, &clover, &rampart, &efreet, nullptr, false), "[luck artifact Clover]");
-  EXPECT_EQ(army.BuildLuckText(3, &hero, &rampart, &efreet, nullptr, false),
+  EXPECT_EQ(army.BuildLuckText(0, &hero, nullptr, nullptr, &luckArtifactHero, false), "[luck artifact LuckCharm]");
+  EXPECT_EQ(army.BuildLuckText(0, &luckArtifactHero, &faction1Town, &luckDrainers, nullptr, false), "[luck artifact LuckCharm]");
+  EXPECT_EQ(army.BuildLuckText(3, &hero, &faction1Town, &luckDrainers, nullptr, false),
             "<hero luck>[enemy Plural55]\nSpecial1/21 +2");
   EXPECT_EQ(army.BuildLuckText(3, nullptr, nullptr, &plain, nullptr, false), "[enemy Plural54][rest +4]");
   EXPECT_EQ(army.BuildLuckText(0, nullptr, &other, nullptr, nullptr, false), "");
