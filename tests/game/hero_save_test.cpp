@@ -7,27 +7,11 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "support/game_fixture.h"
+#include "support/byte_fields.h"
 #include "support/game_records.h"
 #include "support/temp_home.h"
 
 namespace {
-
-uint64_t FieldAt(const std::string& bytes, size_t offset, size_t size) {
-  uint64_t value = 0;
-  for (size_t i = 0; i < size; ++i)
-    value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-  return value;
-}
-
-uint64_t AsField(int64_t value, size_t size) {
-  return size >= 8 ? static_cast<uint64_t>(value)
-                   : static_cast<uint64_t>(value) & ((uint64_t{1} << (8 * size)) - 1);
-}
-
-void PutField(std::string& bytes, size_t offset, size_t size, int64_t value) {
-  for (size_t i = 0; i < size; ++i)
-    bytes[offset + i] = static_cast<char>(static_cast<uint64_t>(value) >> (8 * i));
-}
 
 std::string Saved(const type_hero& hero) {
   std::string bytes;

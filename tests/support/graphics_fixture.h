@@ -16,6 +16,14 @@
 
 class Vorlix__Texture;
 
+// True colours (0xAARRGGBB) the picture tests compare with.
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFF0000FF;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kClear = 0x00000000;
+
 class GraphicsTest : public ShellTest {
  protected:
   void SetUp() override;
