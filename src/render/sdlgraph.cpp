@@ -12,6 +12,7 @@
 #include "shell/kb.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 
 int vorlix_hdFactor = 3;
 Vorlix__Renderer* vorlix_renderer = nullptr;
@@ -409,9 +410,14 @@ void InitGraphics() {
   if (!renderer) vorlix_logMessage(3, "no renderer: %s\n", SDL_GetError());
   VORLIX_ASSERT_TEXT(renderer, "vorlix_renderer");
   vorlix_initRenderer(window, renderer, context);
-  // Insertion points: the window manager's screen limits (screenLeft 0, screenTop 0, screenRight the
-  // enlarged width - 1, screenBottom 599) and the adventure manager's map-view rectangle (8, 8,
-  // vorlix_getMapViewColumns() x 32 + 7, 551).
+  if (gpWindowManager) {
+    gpWindowManager->screenLeft = 0;
+    gpWindowManager->screenTop = 0;
+    gpWindowManager->screenRight = enlargedWidth - 1;
+    gpWindowManager->screenBottom = ORIGINAL_SCREEN_HEIGHT - 1;
+  }
+  // Insertion point: the adventure manager's map-view rectangle (8, 8, vorlix_getMapViewColumns() x 32 +
+  // 7, 551).
 
   const int f = vorlix_hdFactor;
   vorlix_displaySurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
