@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/bitmap16.h"
+#include "render/resourcemanager.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/kb.h"
@@ -435,8 +437,9 @@ void InitGraphics() {
                      "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
   VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
   renderer->present();
-  // Insertion point: the resource manager takes the display surface's masks
-  // (ResourceManager::SetPixelFormat). Insertion points, in this order: the HD flag textures, the HD fonts,
+  ResourceManager::SetPixelFormat(vorlix_displaySurface->format->Rmask, vorlix_displaySurface->format->Gmask,
+                                  vorlix_displaySurface->format->Bmask);
+  // Insertion points, in this order: the HD flag textures, the HD fonts,
   // the effect textures and the switch-animation texture (vorlix_switchAnimTex); the draw batch's depth
   // buffer at the HD screen size.
 
@@ -445,7 +448,9 @@ void InitGraphics() {
   backbufferTex = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth * f,
                                        ORIGINAL_SCREEN_HEIGHT * f, "backbufferTex");
   VORLIX_ASSERT(backbufferTex != NULL);
-  // Insertion point: the screen Bitmap16Bit attaches the screen surface's pixels and backbufferTex.
+  if (!screenBitmap) screenBitmap = new Bitmap16Bit(0, 0, nullptr);
+  screenBitmap->AttachBuffer(enlargedWidth, ORIGINAL_SCREEN_HEIGHT, vorlix_screenSurface->pitch,
+                             static_cast<uint16_t*>(vorlix_screenSurface->pixels), backbufferTex);
   vorlix_unlockRenderer();
 
   InitMouseSurfaces();
@@ -490,6 +495,8 @@ void ShutdownGraphics() {
     SDL_FreeSurface(*s);
     *s = nullptr;
   }
+  delete screenBitmap;
+  screenBitmap = nullptr;
   Vorlix__Texture::deleteTexture(backbufferTex);
   backbufferTex = nullptr;
   // Insertion points: release the flag textures, the HD fonts and the effect textures; destroy the

@@ -454,8 +454,26 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
       glFunctions.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (options->outlineRectangle) {
-      const float line[10] = {right, top, left, top, left, bottom, right, bottom, right, top};
-      DrawStrip(GL_LINE_STRIP, 5, line, 2, nullptr, colors);
+      // The four sides as one-pixel bands that do not overlap, so that the stroke lies exactly on the
+      // rectangle's outermost pixels and blends once: GL's rules for lines on the edges would light
+      // pixels outside the left and top sides and leave a corner out.
+      const SDL_Rect sides[4] = {{dst.x, dst.y, dst.w, 1},
+                                 {dst.x, dst.y + dst.h - 1, dst.w, dst.h > 1 ? 1 : 0},
+                                 {dst.x, dst.y + 1, 1, dst.h - 2},
+                                 {dst.x + dst.w - 1, dst.y + 1, dst.w > 1 ? 1 : 0, dst.h - 2}};
+      float bands[4 * 12];
+      int vertices = 0;
+      for (const SDL_Rect& side : sides) {
+        if (side.w <= 0 || side.h <= 0) continue;
+        const float l = NdcX(static_cast<float>(side.x)), r = NdcX(static_cast<float>(side.x + side.w));
+        const float t = NdcY(static_cast<float>(side.y)), b = NdcY(static_cast<float>(side.y + side.h));
+        const float two[12] = {l, t, r, t, l, b, r, t, r, b, l, b};
+        memcpy(bands + vertices * 2, two, sizeof two);
+        vertices += 6;
+      }
+      float bandColours[24 * 4];
+      FillColours(bandColours, 24, c[0], c[1], c[2], c[3]);
+      if (vertices > 0) DrawStrip(GL_TRIANGLES, vertices, bands, 2, nullptr, bandColours);
     } else {
       const float quad[8] = {right, top, left, top, right, bottom, left, bottom};
       DrawStrip(GL_TRIANGLE_STRIP, 4, quad, 2, nullptr, colors);
