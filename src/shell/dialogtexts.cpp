@@ -20,9 +20,6 @@ enum : int16_t {
   KEY_BLACKSMITH = 25,
 };
 
-// The loaded table; the entries' texts point into it.
-TTextResource* gDialogTextTable = nullptr;
-
 }  // namespace
 
 DialogTextEntry gDialogTexts[DIALOG_TEXT_COUNT] = {
@@ -42,20 +39,19 @@ DialogTextEntry gDialogTexts[DIALOG_TEXT_COUNT] = {
 };
 
 const int kDialogTextLines[DIALOG_TEXT_COUNT] = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,                                                   // hero screen
-    11,                                                                                  // overview
-    13, 14,                                                                              // shipyard
+    1,  2,  3,  4,  5,  6,  7,  8,  9,                                               // hero screen
+    11,                                                                              // overview
+    13, 14,                                                                          // shipyard
     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,  // thieves guild
-    37, 38,                                                                              // tavern
-    40, 41,                                                                              // town gate
-    43,                                                                                  // blacksmith
+    37, 38,                                                                          // tavern
+    40, 41,                                                                          // town gate
+    43,                                                                              // blacksmith
 };
 
 bool LoadDialogTexts() {
   TTextResource* table = ResourceManager::GetResource(DIALOG_TEXT_TABLE);
   if (!table) return TableError("Text table %s is missing.", DIALOG_TEXT_TABLE);
-  if (gDialogTextTable) ResourceManager::Release(gDialogTextTable);
-  gDialogTextTable = table;
+  // The reference is kept for the run: the texts point into the table, which the orderly exit frees.
   const size_t lineCount = table->lines.size();
   int missing = 0;
   for (int i = 0; i < DIALOG_TEXT_COUNT; ++i) {
@@ -82,6 +78,5 @@ void SetDialogTextsFromTable(heroWindow* window, int16_t key) {
 }
 
 void ResetDialogTextsForTests() {
-  gDialogTextTable = nullptr;
   for (DialogTextEntry& entry : gDialogTexts) entry.text = "";
 }

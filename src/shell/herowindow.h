@@ -171,11 +171,10 @@ extern DialogTextEntry gDialogTexts[DIALOG_TEXT_COUNT];
 // The table's line each entry reads (counted from 0).
 extern const int kDialogTextLines[DIALOG_TEXT_COUNT];
 
-// Loads "jktext.txt" and fills the entries' texts (kept for the run). Lines the table does not have give
-// empty texts and one log line. False when the table is missing.
+// Loads "jktext.txt" and fills the entries' texts (the table's reference is kept for the run). Lines the
+// table does not have give empty texts and one log line. False when the table is missing.
 bool LoadDialogTexts();
 // Offers the set-text command of every entry with the key to the window's widgets.
 void SetDialogTextsFromTable(heroWindow* window, int16_t key);
-// Forgets the loaded table (without releasing it: the tests' resource cache is emptied whole) and empties
-// the texts. Tests only.
+// Empties the texts (the tests' resource cache is emptied whole, table included). Tests only.
 void ResetDialogTextsForTests();

@@ -8,8 +8,8 @@
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
 #include "shell/mousemgr.h"
-#include "shell/vorlix.h"
 #include "shell/shellhooks.h"
+#include "shell/vorlix.h"
 #include "shell/widget.h"
 #include "shell/winhooks.h"
 
@@ -208,7 +208,8 @@ int heroWindowManager::RunSelectionWindowModal(heroWindow* window) {
     const int answer = window ? window->ProcessMessage(msg) : MSG_NOT_HANDLED;
     if (answer == MSG_HANDLED_WITH_RESULT) {
       if (IsCloseCommand(msg)) break;
-      if (msg.type == INPUT_COMMAND && msg.subtype == SELECTION_PANEL_COMMAND && gWindowHooks.drawScenarioPanel)
+      if (msg.type == INPUT_COMMAND && msg.subtype == SELECTION_PANEL_COMMAND &&
+          gWindowHooks.drawScenarioPanel)
         gWindowHooks.drawScenarioPanel(window, msg);
     }
     if (done) break;

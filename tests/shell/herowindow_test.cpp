@@ -123,12 +123,12 @@ TEST_F(HeroWindowTest, OfferingStopsAtTheFirstAnswerOneOrTwo) {
       {{0, 0, 0}, -1, 0, {"top", "middle", "bottom"}},
       {{0, 1, 0}, -1, 1, {"top", "middle"}},
       {{2, 0, 0}, -1, 2, {"top"}},
-      {{3, 0, 0}, -1, 0, {"top", "middle", "bottom"}},      // 3 does not stop; the last answer counts
-      {{0, -4, 0}, -1, 0, {"top", "middle", "bottom"}},     // nor does a negative one
-      {{0, 0, 5}, -1, 5, {"top", "middle", "bottom"}},      // the last answer is returned as it is
+      {{3, 0, 0}, -1, 0, {"top", "middle", "bottom"}},           // 3 does not stop; the last answer counts
+      {{0, -4, 0}, -1, 0, {"top", "middle", "bottom"}},          // nor does a negative one
+      {{0, 0, 5}, -1, 5, {"top", "middle", "bottom"}},           // the last answer is returned as it is
       {{0, 0, 0}, 1, 0, {"middle", "top", "middle", "bottom"}},  // the focus answers 0: seen twice
-      {{0, 1, 0}, 1, 1, {"middle"}},                        // the focus takes it
-      {{0, 3, 0}, 1, 3, {"middle"}},                        // any non-zero answer of the focus is final
+      {{0, 1, 0}, 1, 1, {"middle"}},                             // the focus takes it
+      {{0, 3, 0}, 1, 3, {"middle"}},                             // any non-zero answer of the focus is final
   };
   const char* names[] = {"top", "middle", "bottom"};
   for (const Case& c : cases) {
@@ -171,7 +171,8 @@ TEST_F(HeroWindowTest, HitTestWalksTheVectorBackwardsAndSkipsWhatCannotBeHit) {
   EXPECT_EQ(window.WidgetIdAt(250, 349), -1) << "right edge is outside";
   EXPECT_EQ(window.WidgetIdAt(40, 40), -1) << "screen coordinates, not window ones";
 
-  for (uint16_t f : {uint16_t{kSensitiveDrawn | WIDGET_DISABLED}, uint16_t{kSensitiveDrawn | WIDGET_NO_HIT_TEST}, uint16_t{WIDGET_DRAWN}}) {
+  for (uint16_t f : {uint16_t{kSensitiveDrawn | WIDGET_DISABLED},
+                     uint16_t{kSensitiveDrawn | WIDGET_NO_HIT_TEST}, uint16_t{WIDGET_DRAWN}}) {
     over->flags = f;
     EXPECT_EQ(window.WidgetIdAt(160, 260), 1) << f;
   }
@@ -481,7 +482,8 @@ TEST_F(DialogTextTest, AShortTableGivesEmptyTextsAndALogLine) {
   std::string console;
   ASSERT_TRUE(Load(&console));
   EXPECT_STREQ(gDialogTexts[25].text, "line 29");
-  for (int entry = 26; entry < DIALOG_TEXT_COUNT; ++entry) EXPECT_STREQ(gDialogTexts[entry].text, "") << entry;
+  for (int entry = 26; entry < DIALOG_TEXT_COUNT; ++entry)
+    EXPECT_STREQ(gDialogTexts[entry].text, "") << entry;
   EXPECT_EQ(console, "Text table jktext.txt has 30 lines: 11 dialog texts are empty.\n");
 
   const std::vector<std::string> none;

@@ -114,10 +114,10 @@ TEST_F(WindowManagerTest, WindowsGoOnTheStackByLevel) {
       {"A", 0, -1, "A:0"},
       {"B", 0, -1, "A:0 B:1"},
       {"C", 0, 5, "A:0 B:1 C:5"},
-      {"D", 0, 1, "A:0 B:1 D:1 C:5"},                   // equal levels: the newest is highest
-      {"E", WINDOW_BASE, 9, "A:0 E:0 B:1 D:1 C:5"},     // a base window is always at level 0
-      {"F", 0, -1, "A:0 E:0 B:1 D:1 C:5 F:6"},          // -1: one above the top
-      {"G", 0, -3, "G:-3 A:0 E:0 B:1 D:1 C:5 F:6"},     // below every level: the new bottom
+      {"D", 0, 1, "A:0 B:1 D:1 C:5"},                // equal levels: the newest is highest
+      {"E", WINDOW_BASE, 9, "A:0 E:0 B:1 D:1 C:5"},  // a base window is always at level 0
+      {"F", 0, -1, "A:0 E:0 B:1 D:1 C:5 F:6"},       // -1: one above the top
+      {"G", 0, -3, "G:-3 A:0 E:0 B:1 D:1 C:5 F:6"},  // below every level: the new bottom
   };
   std::string previous = "none";
   for (const Step& s : steps) {
@@ -295,13 +295,18 @@ TEST_F(ModalLoopTest, TerminationTable) {
   const EventMessage a{INPUT_KEY_DOWN, 'a', 0, 0, 0, 0, 0, nullptr};
   const std::vector<Case> cases = {
       {"the handler's close command leaves the result alone",
-       [](EventMessage& m) { return CloseOnKey(m, 'q', 77); }, {q}, -1, {"1.113.0"}},
+       [](EventMessage& m) { return CloseOnKey(m, 'q', 77); },
+       {q},
+       -1,
+       {"1.113.0"}},
       {"the handler may set the result itself",
        [](EventMessage& m) {
          if (m.subtype == 'q') gpWindowManager->result = 9;
          return CloseOnKey(m, 'q', 77);
        },
-       {q}, 9, {"1.113.0"}},
+       {q},
+       9,
+       {"1.113.0"}},
       {"answer 2 with another command goes on",
        [](EventMessage& m) {
          if (m.subtype != 'a') return CloseOnKey(m, 'q', 1);
@@ -309,17 +314,22 @@ TEST_F(ModalLoopTest, TerminationTable) {
          m.subtype = WIDGET_NOTE_CLICKED;
          return 2;
        },
-       {a, q}, -1, {"1.97.0", "1.113.0"}},
+       {a, q},
+       -1,
+       {"1.97.0", "1.113.0"}},
       {"the close command with answer 1 goes on",
        [](EventMessage& m) {
          if (m.subtype != 'a') return CloseOnKey(m, 'q', 1);
          CloseOnKey(m, 'a', 3);
          return 1;
        },
-       {a, q}, -1, {"1.97.0", "1.113.0"}},
+       {a, q},
+       -1,
+       {"1.97.0", "1.113.0"}},
       {"a widget's click is not a close",
        [](EventMessage& m) { return CloseOnKey(m, 'q', 1); },
-       {ScriptedInput::Mouse(INPUT_LEFT_DOWN, 175, 115), ScriptedInput::Mouse(INPUT_LEFT_UP, 175, 115), q}, -1,
+       {ScriptedInput::Mouse(INPUT_LEFT_DOWN, 175, 115), ScriptedInput::Mouse(INPUT_LEFT_UP, 175, 115), q},
+       -1,
        {"512.12.2", "512.13.2", "1.113.0"}},
   };
   for (const Case& c : cases) {
@@ -337,7 +347,9 @@ TEST_F(ModalLoopTest, TerminationTable) {
 }
 
 TEST_F(ModalLoopTest, AWidgetsAnswerOneSkipsTheHandler) {
-  plain->script = [](EventMessage& m) { return m.type == INPUT_KEY_DOWN && m.subtype == 'z' ? 1 : BoxWidget::kPass; };
+  plain->script = [](EventMessage& m) {
+    return m.type == INPUT_KEY_DOWN && m.subtype == 'z' ? 1 : BoxWidget::kPass;
+  };
   ScriptedInput script;
   script.Key('z').Key('q');
   Handle([](EventMessage& m) { return CloseOnKey(m, 'q', 1); });
@@ -389,8 +401,8 @@ TEST_F(ModalLoopTest, NestedLoopsKeepTheOuterOneRunning) {
   };
   std::vector<Observed> observed;
   auto observe = [&] {
-    observed.push_back({gModalDepth, gbInModalLoop.load(), gActivityMark, Name(manager->currentWindow),
-                        manager->result});
+    observed.push_back(
+        {gModalDepth, gbInModalLoop.load(), gActivityMark, Name(manager->currentWindow), manager->result});
   };
   gInnerHandler = [&](EventMessage& m) {
     if (m.type == INPUT_KEY_DOWN) observe();
@@ -405,9 +417,13 @@ TEST_F(ModalLoopTest, NestedLoopsKeepTheOuterOneRunning) {
     return 0;
   });
   ScriptedInput script;
-  script.Key('n').Key('i').LeftDown(115, 115).LeftUp(115, 115)  // inner: observe, close with 5
-      .Key('o')                                                 // outer again: observe
-      .LeftDown(115, 115).LeftUp(115, 115);                     // outer's OK
+  script.Key('n')
+      .Key('i')
+      .LeftDown(115, 115)
+      .LeftUp(115, 115)  // inner: observe, close with 5
+      .Key('o')          // outer again: observe
+      .LeftDown(115, 115)
+      .LeftUp(115, 115);  // outer's OK
   window = dialog;
   gActivityMark = 0;
   manager->RunModalDialog(dialog, Trampoline, false);
@@ -467,7 +483,9 @@ std::vector<std::string> gPanels;
 TEST_F(ModalLoopTest, TheSelectionLoopDrawsItsPanelAndNeverSkipsTheHandler) {
   gPanels.clear();
   gWindowHooks.drawScenarioPanel = [](heroWindow*, EventMessage& m) { gPanels.push_back(Describe(m)); };
-  plain->script = [](EventMessage& m) { return m.type == INPUT_KEY_DOWN && m.subtype == 'z' ? 1 : BoxWidget::kPass; };
+  plain->script = [](EventMessage& m) {
+    return m.type == INPUT_KEY_DOWN && m.subtype == 'z' ? 1 : BoxWidget::kPass;
+  };
   dialog->handler = [this](EventMessage& m) {
     if (m.type != INPUT_NONE) seen.push_back(Describe(m));
     if (m.type == INPUT_KEY_DOWN && m.subtype == 'p') {
