@@ -16,6 +16,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/test_widgets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_table_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
