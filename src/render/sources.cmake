@@ -16,4 +16,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_gl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_shader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_spritesheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_hdassets.cpp
 )

@@ -1,6 +1,7 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PakManager_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_spritesheet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock_test.cpp
 )
 list(APPEND ARDENT_TEST_SOURCES

@@ -8,6 +8,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheet_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snd_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_rows.cpp
