@@ -1,6 +1,8 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PakManager_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap16_load_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_spritesheet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock_test.cpp
 )

@@ -2,8 +2,10 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lod_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
