@@ -19,4 +19,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_spritesheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_hdassets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch_order.cpp
 )

@@ -6,6 +6,7 @@
 #include "base/text_compare.h"
 #include "render/PakManager.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_batch.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/vorlix.h"
@@ -86,6 +87,11 @@ void vorlix_drawSheetFrame(const Vorlix__SheetFrameInfo& spriteSheetInfo, Vorlix
     // Stored turned a quarter against the clock: the frame's columns are the page rectangle's rows.
     source =
         SDL_Rect{partX + srcRect->y, partY + partHeight - srcRect->x - srcRect->w, srcRect->h, srcRect->w};
+  }
+  if (vorlix_batch.layered) {
+    // Queued onto the batch's target, under the lock the batch holds.
+    vorlix_drawTexture(pageTexture, &source, dstRect, options, mirrorX, mirrorY, rotated);
+    return;
   }
   vorlix_lockRenderer();
   vorlix_setRenderTarget(target);
