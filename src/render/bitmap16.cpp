@@ -1,11 +1,20 @@
 #include "render/bitmap16.h"
 
+#include <SDL_image.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "base/files.h"
+#include "render/PakManager.h"
 #include "render/palette.h"
+#include "render/pcx.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_hdassets.h"
+#include "render/vorlix_namesets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/vorlix.h"
@@ -134,7 +143,12 @@ void Bitmap16Bit::CreateTexture(const char* textureName) {
 }
 
 void Bitmap16Bit::ReleaseHDPicture() {
-  if (texture) {
+  if (isBitmapSheet) {
+    VORLIX_ASSERT(bitmapSheetRef);
+    bitmapSheetRef->release();
+    bitmapSheetRef = nullptr;
+    isBitmapSheet = 0;
+  } else if (texture) {
     vorlix_lockRenderer();
     Vorlix__Texture::deleteTexture(texture);
     vorlix_unlockRenderer();
@@ -193,12 +207,17 @@ void Bitmap16Bit::DrawToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vo
                                 int32_t dx, int32_t dy, int32_t tw, int32_t th) {
   // Neither picture is read beyond the bitmap nor drawn beyond the target.
   if (!ClipCopy(sx, dx, w, Width, tw) || !ClipCopy(sy, dy, h, Height, th)) return;
-  if (!target || !texture) return;
+  if (!target || !HasHDPicture()) return;
   const SDL_Rect source = HDRect(sx, sy, w, h);
   const SDL_Rect destination = HDRect(dx, dy, w, h);
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
   options.alpha = 1.0f;
+  if (isBitmapSheet) {
+    vorlix_drawSheetFrame(bitmapSheetInfo, bitmapSheetRef->getSheetTexture(bitmapSheetInfo.sheetId), &source,
+                          target, &destination, false, false, &options, false);
+    return;
+  }
   vorlix_lockRenderer();
   vorlix_setRenderTarget(target);
   vorlix_drawTexture(texture, &source, &destination, &options, false, false, false);
@@ -266,11 +285,7 @@ void Bitmap16Bit::CopyFromTexture(Vorlix__Texture* source, int32_t x, int32_t y,
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
   options.alpha = 1.0f;
-  vorlix_lockRenderer();
-  vorlix_setRenderTarget(texture);
-  vorlix_drawTexture(source, &from, &to, &options, false, false, false);
-  vorlix_endShaderRendering();
-  vorlix_unlockRenderer();
+  vorlix_drawTextureTo(source, &from, texture, &to, &options);
 }
 
 void Bitmap16Bit::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
@@ -416,15 +431,97 @@ void Bitmap16Bit::DrawViewWorldBufferScaled(int32_t sx, int32_t sy, int32_t sw, 
     dh += dy;
     dy = 0;
   }
-  if (sw < 1 || sh < 1 || dw < 1 || dh < 1 || !target || !texture) return;
+  if (sw < 1 || sh < 1 || dw < 1 || dh < 1 || !target || !HasHDPicture()) return;
   const SDL_Rect from = HDRect(sx, sy, sw, sh);
   const SDL_Rect to = HDRect(dx, dy, dw, dh);
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
   options.alpha = 1.0f;
+  if (isBitmapSheet) {
+    vorlix_drawSheetFrame(bitmapSheetInfo, bitmapSheetRef->getSheetTexture(bitmapSheetInfo.sheetId), &from,
+                          target, &to, false, false, &options, false);
+  } else {
+    vorlix_drawTextureTo(texture, &from, target, &to, &options);
+  }
+}
+
+void Bitmap16Bit::UseSpriteSheet(const char* baseName) {
+  ReleaseHDPicture();
+  isBitmapSheet = 1;
+  currentPlayerColour = 1;
+  language = vorlix_locBitmapNames.count(baseName) ? 1 : 0;
+  playerColour = vorlix_playerColorBitmapNames.count(baseName) ? 1 : 0;
+  std::string filenameStr = baseName;
+  if (playerColour) filenameStr += "_BLUE";
+  bitmapSheetRef = vorlix_getBitmapSheet(filenameStr.c_str(), playerColour != 0, language != 0);
+  const bool found = bitmapSheetRef->getSheetData(filenameStr, &bitmapSheetInfo);
+  // Every bitmap from the archives has an HD frame: a missing one is a broken install.
+  if (!found)
+    vorlix_logMessage(6, "Bitmap16Bit::UseSpriteSheet: no frame '%s' in the sheet '%s' of %s\n",
+                      filenameStr.c_str(),
+                      vorlix_bitmapSheetName(filenameStr.c_str(), playerColour != 0, language != 0).c_str(),
+                      vorlix_getPak("bitmap", language != 0)->path().c_str());
+  VORLIX_ASSERT_TEXT(found, "bitmapSheetRef->getSheetData(filenameStr, &bitmapSheetInfo)");
+}
+
+int32_t Bitmap16Bit::importPCXFile(const char* relativePath) {
+  char cwd[4096];
+  std::string fullPath = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/data/" + relativePath;
+  // Data folders made elsewhere may differ in letter case.
+  const std::string found = FindFileCaseInsensitive(fullPath);
+  if (!found.empty()) fullPath = found;
+  SDL_RWops* src = SDL_RWFromFile(fullPath.c_str(), "rb");
+  if (!vorlix_isPCX(src)) {
+    if (src) SDL_RWclose(src);
+    return PCX_IMPORT_NOT_PCX;
+  }
+  SDL_RWseek(src, 0, RW_SEEK_SET);
+  std::string error;
+  SDL_Surface* picture = vorlix_loadPCX_RW(src, &error);
+  SDL_RWclose(src);
+  if (!picture) {
+    vorlix_logMessage(3, "Bitmap16Bit::importPCXFile: '%s': %s\n", fullPath.c_str(), error.c_str());
+    return PCX_IMPORT_FAILED;
+  }
+  const PixelFormat& f = gPixelFormat;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(
+      picture, SDL_MasksToPixelFormatEnum(16, f.redMask, f.greenMask, f.blueMask, 0), 0);
+  SDL_FreeSurface(picture);
+  if (!converted) {
+    vorlix_logMessage(3, "Bitmap16Bit::importPCXFile: '%s': %s\n", fullPath.c_str(), SDL_GetError());
+    return PCX_IMPORT_FAILED;
+  }
+  SetPixels(converted->w, converted->h, static_cast<const uint16_t*>(converted->pixels), converted->pitch);
+  SDL_FreeSurface(converted);
+
+  const std::string hdPath = fullPath.substr(0, fullPath.size() >= 4 ? fullPath.size() - 4 : 0) +
+                             (vorlix_hdFactor == 2 ? "_HD_x2.png" : "_HD_x3.png");
+  SDL_Surface* hd = IMG_Load(hdPath.c_str());
+  if (!hd) {
+    vorlix_logMessage(2, "Bitmap16Bit::importPCXFile: IMG_Load error, file '%s', with error: %s\n",
+                      hdPath.c_str(), IMG_GetError());
+    vorlix_logMessage(4, "Cannot load file '%s', error: %s\n", hdPath.c_str(), IMG_GetError());
+    VORLIX_HALT();
+  }
+  SDL_Surface* hdArgb = SDL_ConvertSurfaceFormat(hd, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(hd);
+  VORLIX_ASSERT(hdArgb);
+  const size_t data = hdPath.find("/data");
+  const std::string textureName = data == std::string::npos ? hdPath : hdPath.substr(data);
   vorlix_lockRenderer();
-  vorlix_setRenderTarget(target);
-  vorlix_drawTexture(texture, &from, &to, &options, false, false, false);
-  vorlix_endShaderRendering();
+  VORLIX_ASSERT(texture == NULL);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  texture = vorlix_createTextureFromSurface(hdArgb, textureName.c_str());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  VORLIX_ASSERT(texture != NULL);
   vorlix_unlockRenderer();
+  SDL_FreeSurface(hdArgb);
+  return PCX_IMPORT_OK;
+}
+
+Bitmap16Bit* Bitmap16Bit::LoadCredits() {
+  auto* credits = new Bitmap16Bit("credits.pcx", 0, 0);
+  const int32_t result = credits->importPCXFile("bitmaps/credits.pcx");
+  if (result != PCX_IMPORT_OK) vorlix_logMessage(3, "credits.pcx: not loaded (%d)\n", result);
+  return credits;
 }

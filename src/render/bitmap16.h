@@ -3,7 +3,8 @@
 // pixel format (render/palette.h), which the game's software drawing writes, and an HD picture, which the
 // renderer shows: either a render-target texture of the bitmap's size times the HD factor, or, for
 // bitmaps loaded from the archives, a frame of an HD bitmap sprite sheet (render/vorlix_spritesheet.h).
-// Every drawing operation works on both pictures so that they stay alike.
+// Every drawing operation works on both pictures so that they stay alike. A sheet bitmap's HD picture is
+// read only: drawing into it changes its pixels alone, and HD operations that write it halt.
 //
 // Coordinates are SD (game) pixels; HD coordinates are SD coordinates times the HD factor. Every drawing
 // operation clips its rectangle on all four sides, negative coordinates included, and reads no source
@@ -20,6 +21,8 @@
 #include "render/vorlix_spritesheet.h"
 
 class Vorlix__Texture;
+
+enum : int32_t { PCX_IMPORT_OK = 0, PCX_IMPORT_NOT_PCX = 1, PCX_IMPORT_FAILED = 2 };
 
 class Bitmap16Bit : public resource {
  public:
@@ -42,6 +45,19 @@ class Bitmap16Bit : public resource {
   // Frees owned pixels (an attached buffer is only forgotten), releases the HD picture and sets the sizes
   // to 0.
   void FreeContents();
+
+  // Binds the HD picture to the bitmap's frame in its bitmap sheet (render/vorlix_hdassets.h), for good:
+  // baseName is the name in upper case without its extension; a player-colour bitmap binds its blue
+  // sheet ("<name>_BLUE"). A missing frame halts, naming it and the sheet's archive.
+  void UseSpriteSheet(const char* baseName);
+  // Loads the PCX picture "data/<relativePath>" as the pixels and its HD image ("<path less its
+  // extension>_HD_x2.png" or "_HD_x3.png" by the HD factor) as the texture. PCX_IMPORT_NOT_PCX when the
+  // file is missing or not a PCX picture, PCX_IMPORT_FAILED (after a log line saying why) when it cannot
+  // be decoded or converted; a missing HD image halts, naming its path.
+  int32_t importPCXFile(const char* relativePath);
+  // The main menu's backdrop: "credits.pcx" imported from "data/bitmaps/" (a bitmap without pixels when
+  // that fails, after the log line).
+  static Bitmap16Bit* LoadCredits();
 
   // --- Drawing (SD rectangles) -------------------------------------------------------------------------
 

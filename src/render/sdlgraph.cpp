@@ -9,6 +9,7 @@
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/bitmap16.h"
 #include "render/resourcemanager.h"
+#include "render/vorlix_batch.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/kb.h"
@@ -56,7 +57,8 @@ uint32_t gWindowHeight = 0;
 int32_t enlargedWidth = ORIGINAL_SCREEN_WIDTH;
 bool enlargedWidthSetted = false;
 // Until the screen exists, positions map as on an 800 x 600 window showing the 800-wide screen.
-const VorlixScreenGeometry kNoScreenGeometry{ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT, ORIGINAL_SCREEN_WIDTH, 0};
+const VorlixScreenGeometry kNoScreenGeometry{ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT,
+                                             ORIGINAL_SCREEN_WIDTH, 0};
 VorlixScreenGeometry gGeometry = kNoScreenGeometry;
 
 // The switch: written on the game thread, the frame count on the timer thread.
@@ -440,8 +442,8 @@ void InitGraphics() {
   ResourceManager::SetPixelFormat(vorlix_displaySurface->format->Rmask, vorlix_displaySurface->format->Gmask,
                                   vorlix_displaySurface->format->Bmask);
   // Insertion points, in this order: the HD flag textures, the HD fonts,
-  // the effect textures and the switch-animation texture (vorlix_switchAnimTex); the draw batch's depth
-  // buffer at the HD screen size.
+  // the effect textures and the switch-animation texture (vorlix_switchAnimTex).
+  vorlix_createDepthBuffer(enlargedWidth * f, ORIGINAL_SCREEN_HEIGHT * f);
 
   vorlix_screenSurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
   VORLIX_ASSERT(vorlix_screenSurface);
@@ -500,7 +502,8 @@ void ShutdownGraphics() {
   Vorlix__Texture::deleteTexture(backbufferTex);
   backbufferTex = nullptr;
   // Insertion points: release the flag textures, the HD fonts and the effect textures; destroy the
-  // switch-animation texture; delete the draw batch's depth renderbuffer.
+  // switch-animation texture.
+  vorlix_deleteDepthBuffer();
   SDL_FreeSurface(vorlix_displaySurface);
   vorlix_displaySurface = nullptr;
   Vorlix__Texture::deleteTexture(vorlix_screenTexture);
@@ -778,5 +781,6 @@ void vorlix_resetGraphicsForTests() {
     std::lock_guard<std::mutex> lock(gQueueMutex);
     gQueueCount = 0;
   }
+  vorlix_batch.layered = false;
   vorlix_resetShadersForTests();
 }

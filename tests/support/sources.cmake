@@ -2,13 +2,16 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lod_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheet_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snd_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_rows.cpp
