@@ -13,9 +13,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "shell/eventmessage.h"
