@@ -1,6 +1,7 @@
 list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pak_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winmgr_bench.cpp
 )
 list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/lod_bench.cpp

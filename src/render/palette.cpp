@@ -187,17 +187,30 @@ TPalette24::TPalette24(const uint8_t* entries) : resource(nullptr, RESOURCE_TYPE
   }
 }
 
+void AdjustRgb24(uint8_t& red, uint8_t& green, uint8_t& blue, float hueTarget, float hueAmount,
+                 float saturation, float value) {
+  float h, s, v;
+  RgbToHsv(red * kByteScale, green * kByteScale, blue * kByteScale, h, s, v);
+  AdjustColour(h, s, v, hueTarget, hueAmount, saturation, value, true);
+  uint32_t r, g, b;
+  HsvToRgb(h, s, v, r, g, b);
+  red = static_cast<uint8_t>(r / kByteScale);
+  green = static_cast<uint8_t>(g / kByteScale);
+  blue = static_cast<uint8_t>(b / kByteScale);
+}
+
+uint16_t ConvertRgb24To16(uint8_t r, uint8_t g, uint8_t b) {
+  auto scale = [](uint8_t c, uint32_t mask) {
+    uint32_t lowBit = (mask * 2) & ~mask;  // the first bit above the mask
+    return ((c * lowBit) >> 8) & mask;
+  };
+  return static_cast<uint16_t>(scale(r, gPixelFormat.redMask) | scale(g, gPixelFormat.greenMask) |
+                               scale(b, gPixelFormat.blueMask));
+}
+
 void TPalette24::AdjustHSV(float hueTarget, float hueAmount, float saturation, float value) {
-  for (int i = PALETTE_RESERVED; i < PALETTE_COLOURS; ++i) {
-    float h, s, v;
-    RgbToHsv(colors[i][0] * kByteScale, colors[i][1] * kByteScale, colors[i][2] * kByteScale, h, s, v);
-    AdjustColour(h, s, v, hueTarget, hueAmount, saturation, value, true);
-    uint32_t r, g, b;
-    HsvToRgb(h, s, v, r, g, b);
-    colors[i][0] = static_cast<uint8_t>(r / kByteScale);
-    colors[i][1] = static_cast<uint8_t>(g / kByteScale);
-    colors[i][2] = static_cast<uint8_t>(b / kByteScale);
-  }
+  for (int i = PALETTE_RESERVED; i < PALETTE_COLOURS; ++i)
+    AdjustRgb24(colors[i][0], colors[i][1], colors[i][2], hueTarget, hueAmount, saturation, value);
 }
 
 TPalette16::TPalette16(const uint16_t* ready) : resource(nullptr, RESOURCE_TYPE_NONE) {
@@ -215,14 +228,8 @@ TPalette16::TPalette16(const char* name, const TPalette24& source) : resource(na
 }
 
 TPalette16::TPalette16(const TPalette24& source, Scaled) : resource(nullptr, RESOURCE_TYPE_NONE) {
-  auto scale = [](uint8_t c, uint32_t mask) {
-    uint32_t lowBit = (mask * 2) & ~mask;  // the first bit above the mask
-    return ((c * lowBit) >> 8) & mask;
-  };
   for (int i = 0; i < PALETTE_COLOURS; ++i)
-    colors[i] = static_cast<uint16_t>(scale(source.colors[i][0], gPixelFormat.redMask) |
-                                      scale(source.colors[i][1], gPixelFormat.greenMask) |
-                                      scale(source.colors[i][2], gPixelFormat.blueMask));
+    colors[i] = ConvertRgb24To16(source.colors[i][0], source.colors[i][1], source.colors[i][2]);
 }
 
 void TPalette16::Convert(const uint8_t (*rgb)[3], int redBits, int redShift, int greenBits, int greenShift,

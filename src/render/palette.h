@@ -37,6 +37,14 @@ PixelFormat MakePixelFormat(uint32_t redMask, uint32_t greenMask, uint32_t blueM
 void RgbToHsv(uint32_t r, uint32_t g, uint32_t b, float& hue, float& saturation, float& value);
 void HsvToRgb(float hue, float saturation, float value, uint32_t& r, uint32_t& g, uint32_t& b);
 
+// One 24-bit colour adjusted as TPalette24::AdjustHSV adjusts each of its colours (the 24-bit rule for
+// bright, pale colours included).
+void AdjustRgb24(uint8_t& r, uint8_t& g, uint8_t& b, float hueTarget, float hueAmount, float saturation,
+                 float value);
+// A 24-bit colour in the current pixel format: each channel scaled into its mask through the first bit
+// above it, ((c x lowbit(mask)) >> 8) & mask, which keeps the top bits (5, 6 and 5 for RGB565).
+uint16_t ConvertRgb24To16(uint8_t r, uint8_t g, uint8_t b);
+
 class TPalette24 : public resource {
  public:
   // All black.

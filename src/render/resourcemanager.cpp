@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 
+#include "base/byte_reader.h"
 #include "base/text_compare.h"
+#include "render/bitmap16.h"
 #include "render/palette.h"
 #include "render/sample.h"
 #include "render/sndarchive.h"
@@ -121,12 +123,20 @@ T* GetText(const char* name) {
   return nullptr;
 }
 
-// Reads every cached palette again from the archive, in the colour-boost mode as it now is. The kinds
-// still to come join here: 8-bit bitmaps and sprites (type 16, and 66 to 71 and 73) adjust their 24-bit
-// palettes when the mode turns on and rebuild their 16-bit ones; 16-bit bitmaps (18) and fonts (80) read
-// their pixels or "game.pal" again.
+// Reads every cached palette and 16-bit bitmap again from the archive, in the colour-boost mode as it now
+// is. The kinds still to come join here: 8-bit bitmaps and sprites (type 16, and 66 to 71 and 73) adjust
+// their 24-bit palettes when the mode turns on and rebuild their 16-bit ones; fonts (80) read "game.pal"
+// again.
 void RebuildCached() {
   for (auto& [key, object] : gCache) {
+    if (object->type == RESOURCE_TYPE_BITMAP16) {
+      auto* cached = dynamic_cast<Bitmap16Bit*>(object);
+      Bitmap16Bit* fresh = cached ? ResourceManager::GetBitmap16(cached->name, true) : nullptr;
+      if (!fresh) continue;
+      fresh->CopyClippedTo(0, 0, fresh->Width, fresh->Height, cached, 0, 0, 0);
+      delete fresh;
+      continue;
+    }
     if (object->type != RESOURCE_TYPE_PALETTE) continue;
     TPalette16* cached = dynamic_cast<TPalette16*>(object);
     if (!cached) continue;
@@ -205,6 +215,74 @@ void ResourceManager::ReleaseAll() {
 
 size_t ResourceManager::CachedCount() {
   return gCache.size();
+}
+
+namespace {
+
+// The 12-byte head of a 24-bit bitmap entry and its pixels, checked against the entry before anything is
+// allocated.
+struct Bitmap24Entry {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> bgr;  // width x height x 3: blue, green, red
+};
+
+bool ReadBitmap24(LODFile& lod, Bitmap24Entry& out, std::string& error) {
+  const LODEntry* entry = lod.Current();
+  uint8_t head[12];
+  if (!entry || lod.Read(head, sizeof head) != 0) {
+    error = lod.Error();
+    return false;
+  }
+  ByteReader reader(head, sizeof head);
+  uint32_t size = 0;
+  reader.ReadU32(size);
+  reader.ReadU32(out.width);
+  reader.ReadU32(out.height);
+  const uint64_t pixels = uint64_t{out.width} * out.height;
+  // The 16-bit copy's bytes must fit 31 bits too.
+  if (out.width == 0 || out.height == 0 || pixels * 2 > INT32_MAX || size < pixels * 3 ||
+      uint64_t{size} + sizeof head > entry->size) {
+    error = lod.Path() + ": entry '" + entry->name + "': " + std::to_string(out.width) + "x" +
+            std::to_string(out.height) + " pixels in " + std::to_string(size) + " bytes of a " +
+            std::to_string(entry->size) + "-byte entry";
+    return false;
+  }
+  out.bgr.resize(static_cast<size_t>(pixels) * 3);
+  if (lod.Read(out.bgr.data(), static_cast<int32_t>(out.bgr.size())) != 0) {
+    error = lod.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Bitmap16Bit* ResourceManager::GetBitmap16(const char* name, bool fresh) {
+  const char* getter = "GetBitmap16";
+  const std::string key = ToUpperAscii(name);
+  Bitmap16Bit* bitmap = nullptr;
+  if (!fresh && FindAs(key.c_str(), getter, bitmap)) return bitmap;
+  const std::string base = key.substr(0, key.size() >= 4 ? key.size() - 4 : 0);
+  LODFile& lod = vorlix_locBitmapNames.count(base) ? gLocBitmapLod : gDataBitmapLod;
+  if (!SeekWithDefault(lod, key.c_str(), "dfault24.pcx", getter, "bitmap24")) return nullptr;
+  Bitmap24Entry entry;
+  std::string error;
+  if (!ReadBitmap24(lod, entry, error)) {
+    fprintf(stderr, "ResourceManager::%s: %s\n", getter, error.c_str());
+    return nullptr;
+  }
+  bitmap =
+      new Bitmap16Bit(key.c_str(), static_cast<int32_t>(entry.width), static_cast<int32_t>(entry.height));
+  const size_t count = size_t{entry.width} * entry.height;
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t b = entry.bgr[i * 3], g = entry.bgr[i * 3 + 1], r = entry.bgr[i * 3 + 2];
+    if (gColourBoost) AdjustRgb24(r, g, b, -1, -1, COLOUR_BOOST_SATURATION, COLOUR_BOOST_VALUE);
+    bitmap->pixels[i] = ConvertRgb24To16(r, g, b);
+  }
+  bitmap->UseSpriteSheet(base.c_str());
+  if (!fresh) Add(bitmap);
+  return bitmap;
 }
 
 TPalette16* ResourceManager::GetPalette(const char* name, bool fresh) {

@@ -27,6 +27,7 @@
 #include "render/lodfile.h"
 #include "render/resource.h"
 
+class Bitmap16Bit;
 class TPalette16;
 class TPalette24;
 class TTextResource;
@@ -55,7 +56,16 @@ class ResourceManager {
   static void ReleaseAll();
 
   // Getters. Insertion points, with the bitmaps, fonts and sprites that they build: GetBitmap8,
-  // GetBitmap24, GetBitmap16, GetFont, GetSprite with ReleaseSprite, GetBackdrop.
+  // GetBitmap24, GetFont, GetSprite with ReleaseSprite, GetBackdrop.
+  //
+  // A 16-bit bitmap (type 18) under the upper-cased name, from a 24-bit entry of the language bitmap
+  // archive when the base name (the name less its last 4 characters) is a language bitmap, else of the
+  // data bitmap archive; default "dfault24.pcx". Its pixels are converted into the current pixel format
+  // (adjusted first in the colour-boost mode) and its HD picture is the base name's sheet frame
+  // (Bitmap16Bit::UseSpriteSheet). With fresh set the cache is neither searched nor filled: the caller
+  // owns the object and deletes it. Null after a message when neither entry is there or the entry's
+  // sizes do not hold together. Needs the graphics (textures) and the HD archives.
+  static Bitmap16Bit* GetBitmap16(const char* name, bool fresh = false);
   //
   // A named 16-bit palette (type 96) from the data bitmap archive, default "default.pal". With fresh set
   // the cache is neither searched nor filled: the caller owns the object (count 0) and deletes it.
@@ -84,9 +94,9 @@ class ResourceManager {
   static bool ReadSoundData(const char* baseName, std::vector<uint8_t>& bytes);
 
   // The colour-boost switch (the caller flips gColourBoost first): every cached object is brought in line
-  // with the mode by its type. Palettes (type 96) are read again from the archive. Insertion points, with
-  // their kinds: 8-bit bitmaps and sprites rebuild their 16-bit palettes, 16-bit bitmaps and fonts read
-  // their pixels or colours again.
+  // with the mode by its type. Palettes (type 96) are read again from the archive, 16-bit bitmaps (type
+  // 18) take the pixels of a fresh read. Insertion points, with their kinds: 8-bit bitmaps and sprites
+  // rebuild their 16-bit palettes, fonts read their colours again.
   static void RebuildWithAdjustedPalettes();
   static void RebuildForPixelFormat();
 

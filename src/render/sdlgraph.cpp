@@ -7,11 +7,15 @@
 #include <mutex>
 
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/bitmap16.h"
+#include "render/resourcemanager.h"
+#include "render/vorlix_batch.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/kb.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 
 int vorlix_hdFactor = 3;
 Vorlix__Renderer* vorlix_renderer = nullptr;
@@ -53,7 +57,8 @@ uint32_t gWindowHeight = 0;
 int32_t enlargedWidth = ORIGINAL_SCREEN_WIDTH;
 bool enlargedWidthSetted = false;
 // Until the screen exists, positions map as on an 800 x 600 window showing the 800-wide screen.
-const VorlixScreenGeometry kNoScreenGeometry{ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT, ORIGINAL_SCREEN_WIDTH, 0};
+const VorlixScreenGeometry kNoScreenGeometry{ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT,
+                                             ORIGINAL_SCREEN_WIDTH, 0};
 VorlixScreenGeometry gGeometry = kNoScreenGeometry;
 
 // The switch: written on the game thread, the frame count on the timer thread.
@@ -409,9 +414,14 @@ void InitGraphics() {
   if (!renderer) vorlix_logMessage(3, "no renderer: %s\n", SDL_GetError());
   VORLIX_ASSERT_TEXT(renderer, "vorlix_renderer");
   vorlix_initRenderer(window, renderer, context);
-  // Insertion points: the window manager's screen limits (screenLeft 0, screenTop 0, screenRight the
-  // enlarged width - 1, screenBottom 599) and the adventure manager's map-view rectangle (8, 8,
-  // vorlix_getMapViewColumns() x 32 + 7, 551).
+  if (gpWindowManager) {
+    gpWindowManager->screenLeft = 0;
+    gpWindowManager->screenTop = 0;
+    gpWindowManager->screenRight = enlargedWidth - 1;
+    gpWindowManager->screenBottom = ORIGINAL_SCREEN_HEIGHT - 1;
+  }
+  // Insertion point: the adventure manager's map-view rectangle (8, 8, vorlix_getMapViewColumns() x 32 +
+  // 7, 551).
 
   const int f = vorlix_hdFactor;
   vorlix_displaySurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
@@ -429,17 +439,20 @@ void InitGraphics() {
                      "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
   VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
   renderer->present();
-  // Insertion point: the resource manager takes the display surface's masks
-  // (ResourceManager::SetPixelFormat). Insertion points, in this order: the HD flag textures, the HD fonts,
-  // the effect textures and the switch-animation texture (vorlix_switchAnimTex); the draw batch's depth
-  // buffer at the HD screen size.
+  ResourceManager::SetPixelFormat(vorlix_displaySurface->format->Rmask, vorlix_displaySurface->format->Gmask,
+                                  vorlix_displaySurface->format->Bmask);
+  // Insertion points, in this order: the HD flag textures, the HD fonts,
+  // the effect textures and the switch-animation texture (vorlix_switchAnimTex).
+  vorlix_createDepthBuffer(enlargedWidth * f, ORIGINAL_SCREEN_HEIGHT * f);
 
   vorlix_screenSurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
   VORLIX_ASSERT(vorlix_screenSurface);
   backbufferTex = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth * f,
                                        ORIGINAL_SCREEN_HEIGHT * f, "backbufferTex");
   VORLIX_ASSERT(backbufferTex != NULL);
-  // Insertion point: the screen Bitmap16Bit attaches the screen surface's pixels and backbufferTex.
+  if (!screenBitmap) screenBitmap = new Bitmap16Bit(0, 0, nullptr);
+  screenBitmap->AttachBuffer(enlargedWidth, ORIGINAL_SCREEN_HEIGHT, vorlix_screenSurface->pitch,
+                             static_cast<uint16_t*>(vorlix_screenSurface->pixels), backbufferTex);
   vorlix_unlockRenderer();
 
   InitMouseSurfaces();
@@ -484,10 +497,13 @@ void ShutdownGraphics() {
     SDL_FreeSurface(*s);
     *s = nullptr;
   }
+  delete screenBitmap;
+  screenBitmap = nullptr;
   Vorlix__Texture::deleteTexture(backbufferTex);
   backbufferTex = nullptr;
   // Insertion points: release the flag textures, the HD fonts and the effect textures; destroy the
-  // switch-animation texture; delete the draw batch's depth renderbuffer.
+  // switch-animation texture.
+  vorlix_deleteDepthBuffer();
   SDL_FreeSurface(vorlix_displaySurface);
   vorlix_displaySurface = nullptr;
   Vorlix__Texture::deleteTexture(vorlix_screenTexture);
@@ -765,5 +781,6 @@ void vorlix_resetGraphicsForTests() {
     std::lock_guard<std::mutex> lock(gQueueMutex);
     gQueueCount = 0;
   }
+  vorlix_batch.layered = false;
   vorlix_resetShadersForTests();
 }

@@ -110,6 +110,8 @@ SDL_GLContext vorlix_getMainContext();
 extern Vorlix__Renderer* vorlix_renderer;
 
 // Enlarged width x 600, RGB565: what the SD picture shows (cursor included) and the game's drawing buffer.
+// The screen surface is the game's drawing buffer: screenBitmap (render/bitmap16.h) is attached to its
+// pixels and to backbufferTex.
 extern SDL_Surface* vorlix_displaySurface;
 extern SDL_Surface* vorlix_screenSurface;
 // The cursor work surfaces in the display format: the cursor image (64 x 64, colour key (255, 255, 0)),

@@ -1,5 +1,7 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PakManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap16.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_linux.cpp
@@ -15,4 +17,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_gl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_shader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_spritesheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_hdassets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch_order.cpp
 )

@@ -8,6 +8,7 @@
 
 #include "platform/resources.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_batch.h"
 #include "render/vorlix_gl.h"
 #include "shell/vorlix.h"
 
@@ -417,8 +418,10 @@ int vorlix_chooseProgram(const Vorlix__Texture* src, const Vorlix__Texture* targ
 
 void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL_Rect* dstRect,
                         const Vorlix__DrawOptions* options, bool mirrorX, bool mirrorY, bool quarterTurn) {
-  // Insertion point: while the depth-sorted draw batch is open, the draw is queued (vorlix_queueDraw)
-  // and this returns.
+  if (vorlix_batch.layered) {
+    vorlix_queueDraw(src, srcRect, dstRect, options, mirrorX, mirrorY, quarterTurn);
+    return;
+  }
   VORLIX_ASSERT(vorlix_rendererIsLocked);
   VORLIX_ASSERT(rendering_shader);
   Vorlix__DrawOptions defaults;
@@ -454,8 +457,26 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
       glFunctions.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (options->outlineRectangle) {
-      const float line[10] = {right, top, left, top, left, bottom, right, bottom, right, top};
-      DrawStrip(GL_LINE_STRIP, 5, line, 2, nullptr, colors);
+      // The four sides as one-pixel bands that do not overlap, so that the stroke lies exactly on the
+      // rectangle's outermost pixels and blends once: GL's rules for lines on the edges would light
+      // pixels outside the left and top sides and leave a corner out.
+      const SDL_Rect sides[4] = {{dst.x, dst.y, dst.w, 1},
+                                 {dst.x, dst.y + dst.h - 1, dst.w, dst.h > 1 ? 1 : 0},
+                                 {dst.x, dst.y + 1, 1, dst.h - 2},
+                                 {dst.x + dst.w - 1, dst.y + 1, dst.w > 1 ? 1 : 0, dst.h - 2}};
+      float bands[4 * 12];
+      int vertices = 0;
+      for (const SDL_Rect& side : sides) {
+        if (side.w <= 0 || side.h <= 0) continue;
+        const float l = NdcX(static_cast<float>(side.x)), r = NdcX(static_cast<float>(side.x + side.w));
+        const float t = NdcY(static_cast<float>(side.y)), b = NdcY(static_cast<float>(side.y + side.h));
+        const float two[12] = {l, t, r, t, l, b, r, t, r, b, l, b};
+        memcpy(bands + vertices * 2, two, sizeof two);
+        vertices += 6;
+      }
+      float bandColours[24 * 4];
+      FillColours(bandColours, 24, c[0], c[1], c[2], c[3]);
+      if (vertices > 0) DrawStrip(GL_TRIANGLES, vertices, bands, 2, nullptr, bandColours);
     } else {
       const float quad[8] = {right, top, left, top, right, bottom, left, bottom};
       DrawStrip(GL_TRIANGLE_STRIP, 4, quad, 2, nullptr, colors);
@@ -507,11 +528,27 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
     VORLIX_HALT();
   }
 
+  float quad[8], texCoords[8], m[4];
+  vorlix_quadCorners(src, srcRect, dstRect, mirrorX, mirrorY, quarterTurn, quad, texCoords);
+  vorlix_quadColour(src, options->alpha, m);
+  FillColours(colors, 4, m[0], m[1], m[2], m[3]);
+  DrawStrip(GL_TRIANGLE_STRIP, 4, quad, 2, texCoords, colors);
+}
+
+void vorlix_quadCorners(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL_Rect* dstRect, bool mirrorX,
+                        bool mirrorY, bool quarterTurn, float positions[8], float texCoords[8]) {
+  const SDL_Rect whole = {0, 0, rt_w, rt_h};
+  const SDL_Rect& dst = dstRect ? *dstRect : whole;
+  const float left = NdcX(static_cast<float>(dst.x)), right = NdcX(static_cast<float>(dst.x + dst.w));
+  const float top = NdcY(static_cast<float>(dst.y)), bottom = NdcY(static_cast<float>(dst.y + dst.h));
+  const float quad[8] = {right, top, left, top, right, bottom, left, bottom};
+  memcpy(positions, quad, sizeof quad);
+  int tw = 0, th = 0;
+  src->query(nullptr, &tw, &th);
   const SDL_Rect wholeSource = {0, 0, tw, th};
   const SDL_Rect& s = srcRect ? *srcRect : wholeSource;
   float u0 = static_cast<float>(s.x) / tw, u1 = static_cast<float>(s.x + s.w) / tw;
   float v0 = static_cast<float>(s.y) / th, v1 = static_cast<float>(s.y + s.h) / th;
-  float texCoords[8];
   if (!quarterTurn) {
     if (mirrorX) std::swap(u0, u1);
     if (mirrorY) std::swap(v0, v1);
@@ -529,15 +566,19 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
     const float corners[8] = {u0, v0, u0, v1, u1, v0, u1, v1};
     memcpy(texCoords, corners, sizeof corners);
   }
+}
+
+void vorlix_quadColour(Vorlix__Texture* src, float alpha, float out[4]) {
   uint8_t r = 255, g = 255, b = 255;
   src->getColorMod(&r, &g, &b);
   // The modulation multiplies texels as they are stored: in the source's channel order.
   const uint32_t mod = 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
-  float m[4];
-  ColourInOrder(mod, src->channelOrder, m);
-  FillColours(colors, 4, m[0], m[1], m[2], options->alpha);
-  const float quad[8] = {right, top, left, top, right, bottom, left, bottom};
-  DrawStrip(GL_TRIANGLE_STRIP, 4, quad, 2, texCoords, colors);
+  ColourInOrder(mod, src->channelOrder, out);
+  out[3] = alpha;
+}
+
+bool vorlix_shaderRenderingActive() {
+  return rendering_shader;
 }
 
 void vorlix_drawBeam(int x1, int y1, int x2, int y2, int edgeOffset1, int edgeOffset2, bool vertical,

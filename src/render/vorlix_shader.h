@@ -130,9 +130,19 @@ void vorlix_applyBlendMode(SDL_BlendMode mode);
 int vorlix_chooseProgram(const Vorlix__Texture* src, const Vorlix__Texture* target, int32_t programFlags);
 
 // Draws srcRect of src (null: an untextured fill or outline) into dstRect of the target. Null
-// rectangles are the whole texture or target. quarterTurn turns the picture a quarter clockwise.
+// rectangles are the whole texture or target. quarterTurn turns the picture a quarter clockwise. While
+// the depth-sorted batch is open (render/vorlix_batch.h) the draw is queued instead.
 void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL_Rect* dstRect,
                         const Vorlix__DrawOptions* options, bool mirrorX, bool mirrorY, bool quarterTurn);
+// The corners of a textured draw as vorlix_drawTexture makes them, for the current target: normalised
+// positions (right-top, left-top, right-bottom, left-bottom, x and y each) and texture coordinates with
+// the mirrors and the quarter turn applied.
+void vorlix_quadCorners(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL_Rect* dstRect, bool mirrorX,
+                        bool mirrorY, bool quarterTurn, float positions[8], float texCoords[8]);
+// The vertex colour of a textured draw: the source's colour modulation / 255 in its channel order, and alpha.
+void vorlix_quadColour(Vorlix__Texture* src, float alpha, float out[4]);
+// Whether a series of draws is open (between vorlix_setRenderTarget and vorlix_endShaderRendering).
+bool vorlix_shaderRenderingActive();
 // A textured band from (x1, y1) to (x2, y2) between two edge offsets (added to x, or to y when
 // vertical).
 void vorlix_drawBeam(int x1, int y1, int x2, int y2, int edgeOffset1, int edgeOffset2, bool vertical,

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 constexpr int DIALOG_MAX_PICTURES = 8;
-enum : int32_t { DIALOG_MODE_OK = 1 };
+// Modes: 1 OK; 4 the right-click popup (a text alone, centred, closed by the next click).
+enum : int32_t { DIALOG_MODE_OK = 1, DIALOG_MODE_POPUP = 4 };
 
 struct DialogPicture {
   int32_t type = -1;

@@ -12,6 +12,7 @@
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "shell/herowindow.h"
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
 #include "shell/manager.h"
@@ -19,6 +20,8 @@
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "shell/widget.h"
+#include "shell/winhooks.h"
 #include "shell/winmgr.h"
 #include "town/townmgr.h"
 
@@ -128,6 +131,10 @@ void OutOfMemory() {
 void ResetShellForTests() {
   vorlix_resetEventStateForTests();
   gShellHooks = ShellHooks{};
+  gWindowHooks = WindowHooks{};
+  gpHoverWidget = nullptr;
+  ResetWindowManagerGlobalsForTests();
+  ResetDialogTextsForTests();
   gStartupDone = 0;
   gExitInProgress = 0;
   gSoundOff = false;

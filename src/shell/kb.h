@@ -28,5 +28,5 @@ extern uint8_t gAudioUnavailable;
 extern uint32_t gStartupStatus;
 
 // Puts the shell's start-up state back (start-up-done and exit-in-progress flags, the event flags, the
-// hooks). Tests only.
+// hooks, the window manager's globals and the dialog texts). Tests only.
 void ResetShellForTests();

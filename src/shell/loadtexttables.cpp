@@ -6,6 +6,7 @@
 #include "game/herotables.h"
 #include "game/movement.h"
 #include "game/texttables.h"
+#include "shell/herowindow.h"
 #include "shell/kb.h"
 
 bool LoadTextTables() {
@@ -54,7 +55,7 @@ bool LoadTextTables() {
       LoadHeroScreenText,
       LoadCampaignDialogText,
       LoadCreditsText,
-      // Insertion point: LoadDialogTexts (the dialog texts jktext.txt of the window base).
+      LoadDialogTexts,
       LoadArrayText,
   };
   for (Loader load : kLoaders) {

@@ -1,5 +1,8 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dialoghooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogtexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/herowindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/herowindow_background.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inputmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kblinux.cpp
@@ -13,5 +16,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_alloc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen.cpp
 )

@@ -377,8 +377,10 @@ TEST_F(Shaders, BlendModesOfTexturesAndFills) {
   EXPECT_EQ(p[4 * 8 + 4], kBlack) << "the inside is not filled";
   int green = 0;
   for (uint32_t pixel : p) green += pixel == kGreen;
-  EXPECT_GE(green, 16) << "the four sides are stroked";
-  EXPECT_LE(green, 32);
+  EXPECT_EQ(green, 20) << "the four sides' outermost pixels, each once";
+  EXPECT_EQ(p[1 * 8 + 1], kGreen);
+  EXPECT_EQ(p[6 * 8 + 6], kGreen);
+  EXPECT_EQ(p[0 * 8 + 0], kBlack) << "nothing outside";
   Delete(target);
 }
 

@@ -152,6 +152,56 @@ TEST_F(Texture, CompressedPagesUploadAndDrawTheirColours) {
   }
 }
 
+TEST_F(Texture, EncodedPagesDecodeToTheirPictures) {
+  StartGraphics(640, 480, 2);
+  // 10 x 6: solid blocks, a red ramp across a block, and a column of transparency; the sides are not
+  // multiples of 4, so the edge blocks repeat the last column and row.
+  std::vector<uint32_t> picture(10 * 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 10; ++x) {
+      uint32_t c = x < 4 ? 0xFF2080C0u : 0xFF000000u | static_cast<uint32_t>((x - 4) * 40) << 16;
+      if (x == 9) c = y < 3 ? 0x00000000u : 0x80FFFFFFu;
+      picture[y * 10 + x] = c;
+    }
+  struct Case {
+    const char* fourCC;
+    int colourTolerance;
+  };
+  for (const Case& c : {Case{"DXT1", 12}, Case{"DXT5", 12}}) {
+    const std::string page = BuildDdsImage(c.fourCC, 10, 6, picture);
+    EXPECT_EQ(page.size(), 128 + DdsLevelZeroSize(c.fourCC, 10, 6)) << c.fourCC;
+    vorlix_lockRenderer();
+    Vorlix__Texture* t =
+        vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(page.data()), page.size(), c.fourCC);
+    t->setBlendMode(SDL_BLENDMODE_NONE);
+    vorlix_unlockRenderer();
+    Vorlix__Texture* target = MakeTarget(10, 6, 0xFF000000);
+    vorlix_lockRenderer();
+    vorlix_setRenderTarget(target);
+    Vorlix__DrawOptions options;
+    options.programFlags = PROGRAM_TEX;
+    vorlix_drawTexture(t, nullptr, nullptr, &options, false, false, false);
+    vorlix_endShaderRendering();
+    vorlix_unlockRenderer();
+    const std::vector<uint32_t> got = ReadTexture(target);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 9; ++x) {
+        // A solid block holds its colour as 5:6:5 does.
+        const int tolerance = x < 4 ? 4 : c.colourTolerance;
+        EXPECT_COLOUR(got[y * 10 + x], picture[y * 10 + x], tolerance) << c.fourCC << " at " << x << "," << y;
+      }
+    EXPECT_EQ(got[1 * 10 + 9] >> 24, 0u) << c.fourCC << ": transparent stays transparent";
+    const uint32_t halfAlpha = got[4 * 10 + 9] >> 24;
+    if (c.fourCC[3] == '5') {
+      EXPECT_NEAR(static_cast<int>(halfAlpha), 0x80, 20) << "DXT5 keeps levels of alpha";
+    } else {
+      EXPECT_EQ(halfAlpha, 0xFFu) << "DXT1 has one bit: alpha 128 is opaque";
+    }
+    Delete(target);
+    Delete(t);
+  }
+}
+
 TEST_F(Texture, BrokenPagesHaltNamingTheProblem) {
   std::string page = BuildDdsPage("DXT2", 4, 4, SolidDxt5Block(0, 0, 0, 0));
   EXPECT_EXIT(

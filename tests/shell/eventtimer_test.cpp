@@ -275,11 +275,14 @@ class QuitRequest : public EventTimer {
     WriteSampleDataHere();
     WriteConfig("USEX2=1\n");
   }
-  // In the child: the port layer and the managers as at the main menu, then a close of the window.
+  // In the child: the port layer, the screen and the managers as at the main menu, then a close of the
+  // window.
   static void CloseTheWindow() {
     testing::internal::CaptureStdout();
     StartPortLayer();
     CreateManagers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) exit(7);
+    InitGraphicsOnce();
     StartManagers();
     SDL_Event quit = PlainEvent(SDL_QUIT);
     SDL_PushEvent(&quit);

@@ -47,6 +47,15 @@ class Recording : public Base {
 };
 using Scripted = Recording<baseManager>;
 
+// The window manager in the chain without its screen: its opening starts the screen layer, which the
+// chain's rules do not need.
+class ChainWindowManager : public Recording<heroWindowManager> {
+ public:
+  using Recording<heroWindowManager>::Recording;
+  int Open(int p) override { return failOpen ? 1 : baseManager::Open(p); }
+  void Close() override { baseManager::Close(); }
+};
+
 int Command(EventMessage& msg, int32_t subtype, intptr_t value = 0) {
   msg.type = INPUT_SYSTEM_COMMAND;
   msg.subtype = subtype;
@@ -125,7 +134,7 @@ class ManagerChainTest : public ShellTest {
   ManagerChain chain;
   std::unique_ptr<inputManager> input;
   Recording<mouseManager> mouse{"mouse"};
-  Recording<heroWindowManager> window{"window"};
+  ChainWindowManager window{"window"};
   soundManager sound;
 };
 

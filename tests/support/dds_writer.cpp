@@ -1,13 +1,17 @@
 #include "support/dds_writer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/byte_reader.h"
 
 namespace {
 
+// Each channel to the nearest value that 5:6:5 holds.
 uint16_t To565(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+  const int r5 = (r * 31 + 127) / 255, g6 = (g * 63 + 127) / 255, b5 = (b * 31 + 127) / 255;
+  return static_cast<uint16_t>(r5 << 11 | g6 << 5 | b5);
 }
 
 // A colour block whose sixteen pixels all take colour 0 (the colour itself, in four-colour mode).
@@ -65,4 +69,127 @@ std::string RepeatBlock(const std::string& block, uint32_t width, uint32_t heigh
   const uint32_t count = ((width + 3) / 4) * ((height + 3) / 4);
   for (uint32_t i = 0; i < count; ++i) out += block;
   return out;
+}
+
+namespace {
+
+struct Rgb8 {
+  int r, g, b;
+};
+
+Rgb8 Expand565(uint16_t c) {
+  const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+  return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
+}
+
+int Distance(const Rgb8& a, const Rgb8& b) {
+  return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+}
+
+Rgb8 Mix(const Rgb8& a, const Rgb8& b, int wa, int wb) {
+  const int sum = wa + wb;
+  return {(a.r * wa + b.r * wb) / sum, (a.g * wa + b.g * wb) / sum, (a.b * wa + b.b * wb) / sum};
+}
+
+// The colour half of a block: 4-colour mode (colour 0 above colour 1) unless transparent pixels ask for
+// 3-colour mode with index 3 transparent (DXT1 only).
+std::string ColourBlock(const uint32_t (&block)[16], bool allowTransparent) {
+  bool transparent[16], unseen[16];
+  bool anyTransparent = false;
+  for (int i = 0; i < 16; ++i) {
+    transparent[i] = allowTransparent && (block[i] >> 24) < 128;
+    anyTransparent = anyTransparent || transparent[i];
+    // A pixel that shows nothing does not choose the endpoints.
+    unseen[i] = transparent[i] || (block[i] >> 24) == 0;
+  }
+  uint16_t c0 = 0, c1 = 0;
+  int farthest = -1;
+  for (int i = 0; i < 16; ++i) {
+    for (int j = i; j < 16; ++j) {
+      if (unseen[i] || unseen[j]) continue;
+      const uint16_t a = To565((block[i] >> 16) & 0xFF, (block[i] >> 8) & 0xFF, block[i] & 0xFF);
+      const uint16_t b = To565((block[j] >> 16) & 0xFF, (block[j] >> 8) & 0xFF, block[j] & 0xFF);
+      const int d = Distance(Expand565(a), Expand565(b));
+      if (d > farthest) {
+        farthest = d;
+        c0 = a;
+        c1 = b;
+      }
+    }
+  }
+  if (anyTransparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
+  const Rgb8 e0 = Expand565(c0), e1 = Expand565(c1);
+  std::vector<Rgb8> palette = {e0, e1};
+  if (anyTransparent) {
+    palette.push_back(Mix(e0, e1, 1, 1));
+  } else if (c0 != c1) {
+    palette.push_back(Mix(e0, e1, 2, 1));
+    palette.push_back(Mix(e0, e1, 1, 2));
+  }
+  uint32_t indexes = 0;
+  for (int i = 0; i < 16; ++i) {
+    uint32_t index = 3;
+    if (!transparent[i]) {
+      const Rgb8 p = {static_cast<int>((block[i] >> 16) & 0xFF), static_cast<int>((block[i] >> 8) & 0xFF),
+                      static_cast<int>(block[i] & 0xFF)};
+      index = 0;
+      for (uint32_t k = 1; k < palette.size(); ++k)
+        if (Distance(p, palette[k]) < Distance(p, palette[index])) index = k;
+    }
+    indexes |= index << (2 * i);
+  }
+  std::string out;
+  PutU16(out, c0);
+  PutU16(out, c1);
+  PutU32(out, indexes);
+  return out;
+}
+
+// The alpha half of a DXT5 block: 8-level mode between the largest and smallest alpha.
+std::string AlphaBlock(const uint32_t (&block)[16]) {
+  int a0 = 0, a1 = 255;
+  for (uint32_t p : block) {
+    a0 = std::max(a0, static_cast<int>(p >> 24));
+    a1 = std::min(a1, static_cast<int>(p >> 24));
+  }
+  int levels[8] = {a0, a1, 0, 0, 0, 0, 0, 0};
+  for (int k = 2; k < 8; ++k) levels[k] = ((8 - k) * a0 + (k - 1) * a1) / 7;
+  uint64_t indexes = 0;
+  for (int i = 0; i < 16; ++i) {
+    const int a = static_cast<int>(block[i] >> 24);
+    int best = 0;
+    for (int k = 1; k < (a0 == a1 ? 1 : 8); ++k)
+      if (std::abs(levels[k] - a) < std::abs(levels[best] - a)) best = k;
+    indexes |= static_cast<uint64_t>(best) << (3 * i);
+  }
+  std::string out;
+  PutU8(out, static_cast<uint8_t>(a0));
+  PutU8(out, static_cast<uint8_t>(a1));
+  for (int i = 0; i < 6; ++i) PutU8(out, static_cast<uint8_t>(indexes >> (8 * i)));
+  return out;
+}
+
+}  // namespace
+
+std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
+                            const std::vector<uint32_t>& argb) {
+  const bool dxt5 = memcmp(fourCC, "DXT5", 4) == 0;
+  std::string out;
+  for (uint32_t by = 0; by < height; by += 4) {
+    for (uint32_t bx = 0; bx < width; bx += 4) {
+      uint32_t block[16];
+      for (uint32_t i = 0; i < 16; ++i) {
+        const uint32_t x = std::min(bx + i % 4, width - 1), y = std::min(by + i / 4, height - 1);
+        block[i] = argb[static_cast<size_t>(y) * width + x];
+      }
+      if (dxt5) out += AlphaBlock(block);
+      out += ColourBlock(block, !dxt5);
+    }
+  }
+  return out;
+}
+
+std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
+                          const std::vector<uint32_t>& argb) {
+  return BuildDdsPage(fourCC, width, height, EncodeDxtBlocks(fourCC, width, height, argb));
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A page of fourCC ("DXT1", "DXT3", "DXT5" or anything else for broken pages) with these blocks.
 std::string BuildDdsPage(const char* fourCC, uint32_t width, uint32_t height, const std::string& blocks);
@@ -16,3 +17,14 @@ std::string SolidDxt3Block(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 std::string SolidDxt5Block(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 // Blocks repeated to fill level 0 of a page of that size.
 std::string RepeatBlock(const std::string& block, uint32_t width, uint32_t height);
+
+// Compresses a picture of width x height 0xAARRGGBB pixels, rows top to bottom, into level-0 blocks:
+// "DXT1" (opaque colour, or transparent where alpha is below 128) or "DXT5" (colour and 8-bit alpha).
+// Each 4 x 4 block takes its two most distant colours as endpoints and every pixel the nearest of the
+// interpolated colours; edge blocks of sides that are not multiples of 4 repeat the last row or column.
+// A block of one colour comes back exactly (as far as 5:6:5 holds it).
+std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
+                            const std::vector<uint32_t>& argb);
+// The page: the header and the encoded blocks.
+std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
+                          const std::vector<uint32_t>& argb);

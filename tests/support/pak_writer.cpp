@@ -3,9 +3,11 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "base/byte_reader.h"
+#include "render/PakManager.h"
 
 std::string ZlibCompress(const std::string& bytes) {
   uLongf size = compressBound(bytes.size());
@@ -70,5 +72,21 @@ Built Build(const std::vector<PakFixtureEntry>& entries) {
 
 }  // namespace
 
-std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries) { return Build(entries).bytes; }
-PakLayout DescribePakArchive(const std::vector<PakFixtureEntry>& entries) { return Build(entries).layout; }
+std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries) {
+  return Build(entries).bytes;
+}
+PakLayout DescribePakArchive(const std::vector<PakFixtureEntry>& entries) {
+  return Build(entries).layout;
+}
+
+PakManager* OpenPakFile(const std::string& path, const std::vector<PakFixtureEntry>& entries) {
+  std::error_code ec;
+  std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  const std::string bytes = BuildPakArchive(entries);
+  FILE* out = fopen(path.c_str(), "wb");
+  if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+    throw std::runtime_error("cannot write " + path);
+  fclose(out);
+  return PakManager::open(fopen(path.c_str(), "rb"), path.c_str());
+}

@@ -20,3 +20,8 @@ struct PakLayout {
 };
 PakLayout DescribePakArchive(const std::vector<PakFixtureEntry>& entries);
 std::string ZlibCompress(const std::string& bytes);
+
+class PakManager;
+// Writes the archive to path (folders made) and opens it as the program does (PakManager::open, which
+// halts on a broken one). The caller owns the result.
+PakManager* OpenPakFile(const std::string& path, const std::vector<PakFixtureEntry>& entries);

@@ -356,6 +356,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},
       {"Arraytxt.txt", ArrayTable()},
+      {"jktext.txt", BuildTextTable(Numbered("Dialog text", 44))},
   };
   return tables;
 }

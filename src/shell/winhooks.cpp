@@ -1,0 +1,3 @@
+#include "shell/winhooks.h"
+
+WindowHooks gWindowHooks{};

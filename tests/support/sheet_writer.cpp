@@ -1,0 +1,127 @@
+#include "support/sheet_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/dds_writer.h"
+
+namespace {
+
+int32_t RoundUp4(int32_t v) {
+  return (v + 3) / 4 * 4;
+}
+
+struct Page {
+  std::vector<uint32_t> argb;
+  int32_t x = 0, y = 0, shelf = 0;
+};
+
+// Places a picture (already turned when it is stored turned) and answers its page and position.
+void Place(std::vector<Page>& pages, int32_t pageSize, const SheetPicture& picture, int32_t& pageIndex,
+           int32_t& x, int32_t& y) {
+  if (picture.width > pageSize || picture.height > pageSize) {
+    fprintf(stderr, "sheet_writer: a %dx%d picture does not fit a page of %d\n", picture.width,
+            picture.height, pageSize);
+    abort();
+  }
+  if (pages.empty())
+    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageSize) * pageSize, 0)});
+  Page* page = &pages.back();
+  if (page->x + picture.width > pageSize) {
+    page->x = 0;
+    page->y += page->shelf;
+    page->shelf = 0;
+  }
+  if (page->y + picture.height > pageSize) {
+    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageSize) * pageSize, 0)});
+    page = &pages.back();
+  }
+  pageIndex = static_cast<int32_t>(pages.size() - 1);
+  x = page->x;
+  y = page->y;
+  for (int32_t row = 0; row < picture.height; ++row)
+    for (int32_t col = 0; col < picture.width; ++col)
+      page->argb[static_cast<size_t>(y + row) * pageSize + x + col] =
+          picture.argb[static_cast<size_t>(row) * picture.width + col];
+  page->x += RoundUp4(picture.width);
+  page->shelf = std::max(page->shelf, RoundUp4(picture.height));
+}
+
+}  // namespace
+
+SheetPicture TurnForPage(const SheetPicture& picture) {
+  SheetPicture turned;
+  turned.width = picture.height;
+  turned.height = picture.width;
+  turned.argb.resize(picture.argb.size());
+  for (int32_t y = 0; y < picture.height; ++y)
+    for (int32_t x = 0; x < picture.width; ++x)
+      turned.argb[static_cast<size_t>(picture.width - 1 - x) * turned.width + y] =
+          picture.argb[static_cast<size_t>(y) * picture.width + x];
+  return turned;
+}
+
+std::string SheetDescriptionLine(const std::string& name, const Vorlix__SheetFrameInfo& f) {
+  char line[256];
+  int n = snprintf(line, sizeof line, "%s %d %d %d %d %d %d %d %d %d %d %d", name.c_str(), f.sheetId,
+                   f.marginLeft, f.marginRight, f.marginTop, f.marginBottom, f.x, f.y, f.width, f.height,
+                   f.rotated ? 1 : 0, f.hasShadow ? 1 : 0);
+  if (f.hasShadow)
+    snprintf(line + n, sizeof line - static_cast<size_t>(n), " %d %d %d %d %d %d %d %d %d %d",
+             f.shadowSheetId, f.shadowX, f.shadowY, f.shadowWidth, f.shadowHeight, f.shadowRotated ? 1 : 0,
+             f.shadowMarginLeft, f.shadowMarginRight, f.shadowMarginTop, f.shadowMarginBottom);
+  return std::string(line) + "\n";
+}
+
+PakFixtureEntry BuildSheetEntry(const std::string& entryName, const std::vector<SheetImage>& images,
+                                const char* fourCC, int32_t pageSize,
+                                std::vector<Vorlix__SheetFrameInfo>* frames) {
+  std::vector<Page> pages;
+  PakFixtureEntry entry;
+  entry.name = entryName;
+  for (const SheetImage& image : images) {
+    Vorlix__SheetFrameInfo f;
+    const SheetPicture stored = image.rotate ? TurnForPage(image.picture) : image.picture;
+    Place(pages, pageSize, stored, f.sheetId, f.x, f.y);
+    f.width = stored.width;
+    f.height = stored.height;
+    f.rotated = image.rotate;
+    f.marginLeft = image.margins[0];
+    f.marginRight = image.margins[1];
+    f.marginTop = image.margins[2];
+    f.marginBottom = image.margins[3];
+    if (!image.shadow.argb.empty()) {
+      const SheetPicture shadow = image.shadowRotate ? TurnForPage(image.shadow) : image.shadow;
+      f.hasShadow = true;
+      Place(pages, pageSize, shadow, f.shadowSheetId, f.shadowX, f.shadowY);
+      f.shadowWidth = shadow.width;
+      f.shadowHeight = shadow.height;
+      f.shadowRotated = image.shadowRotate;
+      f.shadowMarginLeft = image.shadowMargins[0];
+      f.shadowMarginRight = image.shadowMargins[1];
+      f.shadowMarginTop = image.shadowMargins[2];
+      f.shadowMarginBottom = image.shadowMargins[3];
+    }
+    entry.description += SheetDescriptionLine(image.name, f);
+    if (frames) frames->push_back(f);
+  }
+  for (const Page& page : pages)
+    entry.pages.push_back(
+        BuildDdsImage(fourCC, static_cast<uint32_t>(pageSize), static_cast<uint32_t>(pageSize), page.argb));
+  return entry;
+}
+
+SheetPicture SolidPicture(int32_t width, int32_t height, uint32_t argb) {
+  return SheetPicture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, argb)};
+}
+
+SheetPicture QuarteredPicture(int32_t width, int32_t height, uint32_t topLeft, uint32_t topRight,
+                              uint32_t bottomLeft, uint32_t bottomRight) {
+  SheetPicture p = SolidPicture(width, height, 0);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      p.argb[static_cast<size_t>(y) * width + x] =
+          y < height / 2 ? (x < width / 2 ? topLeft : topRight) : (x < width / 2 ? bottomLeft : bottomRight);
+  return p;
+}

@@ -1,0 +1,88 @@
+// Runs a small dialog of the window toolkit end to end (backdrop, fade-in, rollover texts, right-click
+// help, a click that closes it; tests/support/window_demo.h) on the real screen layer and saves what the
+// screen shows as PNG, so that the windows can be looked at:
+//
+//   ardent_windows <folder> [window width] [window height] [HD factor]
+//
+// Writes <folder>/windows_hd.png and <folder>/windows_sd.png while the dialog is up, and
+// <folder>/windows_after.png once it has gone. Runs under the offscreen video driver unless
+// SDL_VIDEODRIVER names another.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "render/sdlgraph.h"
+#include "shell/inputmgr.h"
+#include "shell/vorlix.h"
+#include "shell/winmgr.h"
+#include "support/window_demo.h"
+
+namespace {
+
+int PresentUntilDone(void* done) {
+  while (!static_cast<std::atomic<bool>*>(done)->load()) vorlix_presentFrame();
+  return 0;
+}
+
+// Switches the presented picture (the switch animation needs a presenting thread).
+void SwitchDisplay(bool hd) {
+  std::atomic<bool> done{false};
+  SDL_Thread* presenter = SDL_CreateThread(PresentUntilDone, "presenter", &done);
+  vorlix_switchHDSD(hd, true);
+  done = true;
+  SDL_WaitThread(presenter, nullptr);
+}
+
+void Shoot(const std::string& path) {
+  vorlix_requestScreenshot(path);
+  vorlix_markScreenChanged();
+  vorlix_presentFrame();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s <folder> [window width] [window height] [HD factor]\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ARDENT_HEADLESS", "1", 0);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    fprintf(stderr, "ardent_windows: %s\n", SDL_GetError());
+    return 1;
+  }
+  vorlix_config.windowWidth = argc > 2 ? atoi(argv[2]) : 1280;
+  vorlix_config.windowHeight = argc > 3 ? atoi(argv[3]) : 720;
+  vorlix_hdFactor = argc > 4 && atoi(argv[4]) == 3 ? 3 : 2;
+
+  inputManager input;
+  heroWindowManager manager;
+  gpInputManager = &input;
+  gpWindowManager = &manager;
+  input.Open(-1);
+  manager.Open(1);
+  DrawWindowDemoBackdrop();
+  const WindowDemoReport report = RunWindowDemo([&] {
+    Shoot(folder + "/windows_hd.png");
+    SwitchDisplay(false);
+    Shoot(folder + "/windows_sd.png");
+    SwitchDisplay(true);
+  });
+  Shoot(folder + "/windows_after.png");
+  printf("result %d, rollover texts %zu, help texts %zu\n", report.result, report.statuses.size(),
+         report.help.size());
+
+  manager.Close();
+  input.Close();
+  gpWindowManager = nullptr;
+  gpInputManager = nullptr;
+  vorlix_stopPresenting();
+  ShutdownGraphics();
+  SDL_Quit();
+  return report.result == 30722 ? 0 : 1;
+}
