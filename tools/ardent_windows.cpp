@@ -17,6 +17,7 @@
 #include "render/sdlgraph.h"
 #include "shell/inputmgr.h"
 #include "shell/vorlix.h"
+#include "tool_graphics.h"
 #include "shell/winmgr.h"
 #include "support/window_demo.h"
 
@@ -45,20 +46,8 @@ void Shoot(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s <folder> [window width] [window height] [HD factor]\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("ARDENT_HEADLESS", "1", 0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    fprintf(stderr, "ardent_windows: %s\n", SDL_GetError());
-    return 1;
-  }
-  vorlix_config.windowWidth = argc > 2 ? atoi(argv[2]) : 1280;
-  vorlix_config.windowHeight = argc > 3 ? atoi(argv[3]) : 720;
-  vorlix_hdFactor = argc > 4 && atoi(argv[4]) == 3 ? 3 : 2;
+  std::string folder;
+  if (!StartToolGraphics(argc, argv, "ardent_windows", folder)) return 2;
 
   inputManager input;
   heroWindowManager manager;

@@ -1,0 +1,31 @@
+// The start every picture-writing tool shares: "<tool> <folder> [window width] [window height] [HD factor]",
+// SDL's video on the offscreen driver unless the environment names another, and the window size and HD
+// factor set for InitGraphicsOnce. Answers false after printing the usage or SDL's error.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "render/sdlgraph.h"
+#include "shell/vorlix.h"
+
+inline bool StartToolGraphics(int argc, char** argv, const char* tool, std::string& folder) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s <folder> [window width] [window height] [HD factor]\n", argv[0]);
+    return false;
+  }
+  folder = argv[1];
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ARDENT_HEADLESS", "1", 0);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    fprintf(stderr, "%s: %s\n", tool, SDL_GetError());
+    return false;
+  }
+  vorlix_config.windowWidth = argc > 2 ? atoi(argv[2]) : 1280;
+  vorlix_config.windowHeight = argc > 3 ? atoi(argv[3]) : 720;
+  vorlix_hdFactor = argc > 4 && atoi(argv[4]) == 3 ? 3 : 2;
+  return true;
+}
