@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_data.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
@@ -46,6 +47,7 @@ void StartGraphics() {
   if (vorlix_graphicsInitialized()) return;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
+  EnterBenchDataFolder();
   vorlix_config.windowWidth = 1920;
   vorlix_config.windowHeight = 1080;
   vorlix_hdFactor = 3;

@@ -2,4 +2,4 @@ add_executable(ardent_install ${CMAKE_CURRENT_LIST_DIR}/ardent_install.cpp)
 target_link_libraries(ardent_install PRIVATE ardent_support)
 
 add_executable(ardent_screenshot ${CMAKE_CURRENT_LIST_DIR}/ardent_screenshot.cpp)
-target_link_libraries(ardent_screenshot PRIVATE ardent)
+target_link_libraries(ardent_screenshot PRIVATE ardent_support)
