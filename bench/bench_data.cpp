@@ -1,11 +1,14 @@
 #include "bench_data.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "render/sdlgraph.h"
+#include "shell/vorlix.h"
 #include "support/sample_hd.h"
 
 void EnterBenchDataFolder() {
@@ -18,4 +21,15 @@ void EnterBenchDataFolder() {
     exit(1);
   }
   entered = true;
+}
+
+void StartBenchGraphics() {
+  if (vorlix_graphicsInitialized()) return;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  EnterBenchDataFolder();
+  vorlix_config.windowWidth = 1920;
+  vorlix_config.windowHeight = 1080;
+  vorlix_hdFactor = 3;
+  InitGraphicsOnce();
 }
