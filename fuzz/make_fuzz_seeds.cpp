@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
   glyph.code = 65;
   glyph.width = 6;
   glyph.height = 10;
-  Seed(root / "hdtext_fuzz", "glyphs", std::string(1, '\0') + HdGlyphLine(glyph, 2) + "300 0 0 0 0 1 1 0 0 0 1 9 0\n");
+  const std::string glyphs = HdGlyphLine(glyph, 2) + "300 0 0 0 0 1 1 0 0 0 1 9 0\n";
+  Seed(root / "hdtext_fuzz", "glyphs", std::string(1, '\0') + glyphs);
   Seed(root / "hdtext_fuzz", "flags",
        "\x01" + SpriteFlagsLine("MINE0", {{12, 4, true}}) +
            SpriteFlagsLine("TOWN", {{1, 2, false}, {3, 4, true}}));
