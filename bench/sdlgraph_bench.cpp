@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_data.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
@@ -43,13 +44,8 @@ void SwitchTo(bool hd) {
 }
 
 void StartGraphics() {
-  if (vorlix_graphicsInitialized()) return;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
-  vorlix_config.windowWidth = 1920;
-  vorlix_config.windowHeight = 1080;
-  vorlix_hdFactor = 3;
-  InitGraphicsOnce();
+  StartBenchGraphics();
+  if (gAtlas) return;
   std::vector<uint32_t> atlas(256 * 256);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x)

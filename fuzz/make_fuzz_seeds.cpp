@@ -8,11 +8,15 @@
 #include "game/army.h"
 #include "support/dds_writer.h"
 #include "support/game_records.h"
+#include "support/hd_text_writer.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
+#include "support/pcx_writer.h"
 #include "support/sample_data.h"
+#include "support/sample_hd.h"
 #include "support/sample_tables.h"
+#include "support/sheet_writer.h"
 #include "support/snd_writer.h"
 #include "support/text_table_writer.h"
 
@@ -89,7 +93,8 @@ int main(int argc, char** argv) {
   Seed(root / "sndarchive_fuzz", "two", BuildSoundArchive({{"button", "RIFF wave"}, {"default", "RIFF"}}));
   GameTableSeeds(root / "gametables_fuzz");
   Seed(root / "dds_fuzz", "dxt1", BuildDdsPage("DXT1", 5, 3, RepeatBlock(SolidDxt1Block(255, 0, 0), 5, 3)));
-  Seed(root / "dds_fuzz", "dxt3", BuildDdsPage("DXT3", 8, 8, RepeatBlock(SolidDxt3Block(0, 255, 0, 128), 8, 8)));
+  Seed(root / "dds_fuzz", "dxt3",
+       BuildDdsPage("DXT3", 8, 8, RepeatBlock(SolidDxt3Block(0, 255, 0, 128), 8, 8)));
   Seed(root / "dds_fuzz", "dxt5", BuildDdsPage("DXT5", 4, 4, SolidDxt5Block(0, 0, 255, 255)));
   std::string hero;
   MakeSampleHero().Serialize(hero);
@@ -100,5 +105,25 @@ int main(int argc, char** argv) {
   std::string town;
   MakeSampleTown().Serialize(town);
   Seed(root / "town_fuzz", "saved", town);
+  Seed(root / "pcx_fuzz", "eight", BuildPcx8(5, 3, std::vector<uint8_t>(15, 200), ramp));
+  Seed(root / "pcx_fuzz", "true",
+       BuildPcx24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xC0C0C0, 0x123456, 0xABCDEF}));
+  Seed(root / "pcx_fuzz", "bilevel", BuildPcx1(9, 2, {1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0}));
+  SheetImage shadowed("SHADOWED", SolidPicture(8, 8, 0xFF00FF00), true);
+  shadowed.shadow = SolidPicture(4, 8, 0x80000000);
+  std::string sheet(1, '\x01');
+  sheet +=
+      BuildSheetEntry("SHEET", {SheetImage("PLAIN", SolidPicture(8, 4, 0xFFFF0000)), shadowed}).description;
+  Seed(root / "sheet_fuzz", "frames", sheet);
+  Seed(root / "sheet_fuzz", "sample", std::string(1, '\x01') + SampleBitmapSheets(2)[0].description);
+  HdGlyph glyph;
+  glyph.code = 65;
+  glyph.width = 6;
+  glyph.height = 10;
+  const std::string glyphs = HdGlyphLine(glyph, 2) + "300 0 0 0 0 1 1 0 0 0 1 9 0\n";
+  Seed(root / "hdtext_fuzz", "glyphs", std::string(1, '\0') + glyphs);
+  Seed(root / "hdtext_fuzz", "flags",
+       "\x01" + SpriteFlagsLine("MINE0", {{12, 4, true}}) +
+           SpriteFlagsLine("TOWN", {{1, 2, false}, {3, 4, true}}));
   return 0;
 }

@@ -1,11 +1,16 @@
-// Draws a test picture through the real screen layer and shader renderer, presents it in HD and in SD
+// Draws test pictures through the real screen layer and shader renderer, presents them in HD and in SD
 // and saves each presented frame as PNG, so that what the screen shows can be looked at:
 //
 //   ardent_screenshot <folder> [window width] [window height] [HD factor]
 //
-// Writes <folder>/screen_hd.png and <folder>/screen_sd.png. Runs under the offscreen video driver
-// unless SDL_VIDEODRIVER names another.
+// Writes the sample data set into <folder> and works there. The first picture shows the renderer's
+// draws: <folder>/screen_hd.png and screen_sd.png. The second shows the 16-bit bitmaps and the HD
+// assets drawn from the sample data set: the credits backdrop, the default bitmap's sheet frame plain,
+// mirrored and turned, fills, outlines, darkening and colorizing, the flags, spell effects, a depth-sorted
+// batch and HD font glyphs: <folder>/assets_hd.png and assets_sd.png. Runs under the offscreen video
+// driver unless SDL_VIDEODRIVER names another.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -13,10 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "render/PakManager.h"
+#include "render/bitmap16.h"
+#include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_batch.h"
+#include "render/vorlix_hdassets.h"
+#include "render/vorlix_namesets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/vorlix.h"
+#include "support/sample_data.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -128,22 +140,133 @@ void DrawScene() {
   UpdateScreenRect({0, 0, width, 600});
 }
 
+void SwitchMode(bool hd) {
+  std::atomic<bool> done{false};
+  SDL_Thread* presenter = SDL_CreateThread(PresentUntilDone, "presenter", &done);
+  vorlix_switchHDSD(hd, true);
+  done = true;
+  SDL_WaitThread(presenter, nullptr);
+}
+
+// HD glyphs of a text in the HD font, onto backbufferTex at (x, y) in SD pixels.
+void DrawHDText(const char* fontName, const char* text, int x, int y, uint32_t colour) {
+  const int f = vorlix_hdFactor;
+  Vorlix__FontInfo* font = vorlix_getFont(fontName);
+  Vorlix__DrawOptions options;
+  options.programFlags = FONT_SHADER;
+  options.color = colour;
+  options.shadow = 1;
+  int pen = x * f;
+  vorlix_lockRenderer();
+  vorlix_setRenderTarget(backbufferTex);
+  for (const char* c = text; *c; ++c) {
+    const Vorlix__GlyphInfo& g = font->glyphs[static_cast<uint8_t>(*c)];
+    if (!g.present) continue;
+    const int P = font->padding, w = g.values[5] + 2 * P, h = g.values[6] + 2 * P;
+    const SDL_Rect src = {g.values[7], g.values[8], w, h}, dst = {pen - P, y * f - P, w, h};
+    vorlix_drawTexture(font->texture, &src, &dst, &options, false, false, false);
+    pen += g.values[9];
+  }
+  vorlix_endShaderRendering();
+  vorlix_unlockRenderer();
+}
+
+void DrawAssets() {
+  const int f = vorlix_hdFactor, width = vorlix_getEnlargedWidth();
+  Bitmap16Bit* screen = screenBitmap;
+  screen->FillRect(0, 0, width, 600, 0x0000);
+  Bitmap16Bit* credits = Bitmap16Bit::LoadCredits();
+  credits->CopyClippedTo(0, 0, 800, 600, screen, (width - 800) / 2, 0, 0);
+  delete credits;
+
+  // The default bitmap (its frame stored turned on the sample sheet) through the bitmap, then the frame
+  // itself mirrored each way.
+  Bitmap16Bit* card = ResourceManager::GetBitmap16("dfault24.pcx");
+  const int left = (width - 800) / 2 + 40;
+  card->CopyClippedTo(0, 0, card->Width, card->Height, screen, left, 40, 0);
+  Vorlix__DrawOptions plain;
+  plain.programFlags = TEX_SHADER;
+  const SDL_Rect frame = {0, 0, card->Width * f, card->Height * f};
+  for (int i = 1; i < 4; ++i) {
+    const SDL_Rect dst = {(left + i * 80) * f, 40 * f, card->Width * f, card->Height * f};
+    vorlix_drawSheetFrame(card->bitmapSheetInfo,
+                          card->bitmapSheetRef->getSheetTexture(card->bitmapSheetInfo.sheetId), &frame,
+                          backbufferTex, &dst, i & 1, i & 2, &plain, false);
+  }
+  ResourceManager::Release(card);
+
+  // A panel with the bitmap's drawing operations.
+  const int px = left, py = 120;
+  screen->FillRect(px, py, 320, 120, 0x4208);
+  screen->DrawFrameRect(px, py, 320, 120, 0xFFE0);
+  screen->FillRect(px + 10, py + 10, 90, 100, 0xF800);
+  screen->FillRect(px + 110, py + 10, 90, 100, 0x07E0);
+  screen->FillRect(px + 210, py + 10, 100, 100, 0xFFFF);
+  screen->DarkenRect(px + 10, py + 60, 300, 50);
+  screen->ColorizeRect(px + 210, py + 10, 50, 50, 0x001F);
+
+  // The nine flags, then the spell effects.
+  for (int i = 0; i < 9; ++i) {
+    Vorlix__Texture* flag = vorlix_getFlagTexture(63 + i);
+    const SDL_Rect dst = {(px + 350 + i * 16) * f, 130 * f, 12 * f, 10 * f};
+    vorlix_drawTextureTo(flag, nullptr, backbufferTex, &dst, &plain);
+  }
+  for (int kind : {1, 2, 3, 5})
+    vorlix_drawEffect(px + 350, 140 + kind * 18, px + 690, 140 + kind * 18, -4, 4, true, kind, backbufferTex);
+
+  // A depth pass: overlapping flags queued with the lower-address texture last, which stays in front.
+  vorlix_beginLayeredRendering(backbufferTex);
+  vorlix_batch.depth = true;
+  vorlix_batch.idx = 0;
+  for (int i = 0; i < 9; ++i) {
+    const SDL_Rect dst = {(px + 20 + i * 14) * f, 270 * f, 36 * f, 30 * f};
+    vorlix_drawTexture(vorlix_getFlagTexture(63 + i), nullptr, &dst, &plain, false, false, false);
+  }
+  vorlix_flushLayeredRendering();
+  vorlix_endLayeredRendering();
+
+  DrawHDText("BIGFONT.FNT", "ARDENTFALL HD ASSETS", px, 330, 0xFFF0D060);
+  DrawHDText("SMALFONT.FNT", "FLAGS, BEAMS, SHEETS, BITMAPS: 0123456789!", px, 370, 0xFFFFFFFF);
+  const SDL_Rect shield = {(px + 600) * f, 260 * f, 64 * f, 80 * f};
+  vorlix_drawTextureTo(vorlix_switchAnimTex, nullptr, backbufferTex, &shield, &plain);
+  UpdateScreenRect({0, 0, width, 600});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string folder;
   if (!StartToolGraphics(argc, argv, "ardent_screenshot", folder)) return 2;
+  std::string error;
+  if (!WriteSampleData(folder, error) || chdir(folder.c_str()) != 0) {
+    fprintf(stderr, "ardent_screenshot: %s\n", error.c_str());
+    return 1;
+  }
   InitGraphicsOnce();
   DrawScene();
-  vorlix_requestScreenshot(folder + "/screen_hd.png");
+  vorlix_requestScreenshot("screen_hd.png");
   vorlix_presentFrame();
-  std::atomic<bool> done{false};
-  SDL_Thread* presenter = SDL_CreateThread(PresentUntilDone, "presenter", &done);
-  vorlix_switchHDSD(false, true);
-  done = true;
-  SDL_WaitThread(presenter, nullptr);
-  vorlix_requestScreenshot(folder + "/screen_sd.png");
+  SwitchMode(false);
+  vorlix_requestScreenshot("screen_sd.png");
   vorlix_presentFrame();
+
+  vorlix_initLocalizedNameSets();
+  const std::string factor = vorlix_hdFactor == 2 ? "x2" : "x3";
+  bitmapPAK_com =
+      PakManager::open(fopen(("data/bitmap_DXT_com_" + factor + ".pak").c_str(), "rb"), "bitmap_DXT_com");
+  ResourceManager::SetLocFolder(vorlix_getLocFolder());
+  ResourceManager::Init();
+  SwitchMode(true);
+  DrawAssets();
+  vorlix_requestScreenshot("assets_hd.png");
+  vorlix_presentFrame();
+  SwitchMode(false);
+  vorlix_requestScreenshot("assets_sd.png");
+  vorlix_presentFrame();
+  ResourceManager::ReleaseAll();
+  delete bitmapPAK_com;
+  bitmapPAK_com = nullptr;
+  vorlix_cleanupAlloc(true);
   vorlix_stopPresenting();
   ShutdownGraphics();
   SDL_Quit();

@@ -10,6 +10,7 @@
 #include "render/bitmap16.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_batch.h"
+#include "render/vorlix_hdassets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/kb.h"
@@ -441,8 +442,13 @@ void InitGraphics() {
   renderer->present();
   ResourceManager::SetPixelFormat(vorlix_displaySurface->format->Rmask, vorlix_displaySurface->format->Gmask,
                                   vorlix_displaySurface->format->Bmask);
-  // Insertion points, in this order: the HD flag textures, the HD fonts,
-  // the effect textures and the switch-animation texture (vorlix_switchAnimTex).
+  // The HD assets take the renderer lock themselves.
+  vorlix_unlockRenderer();
+  vorlix_loadFlagTextures();
+  vorlix_loadFonts();
+  vorlix_loadEffectTextures();
+  vorlix_loadSwitchAnimTexture();
+  vorlix_lockRenderer();
   vorlix_createDepthBuffer(enlargedWidth * f, ORIGINAL_SCREEN_HEIGHT * f);
 
   vorlix_screenSurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
@@ -485,6 +491,11 @@ void InitMouseSurfaces() {
 }
 
 void ShutdownGraphics() {
+  // The HD assets take the renderer lock themselves.
+  vorlix_releaseFlagTextures();
+  vorlix_releaseFonts();
+  vorlix_releaseEffectTextures();
+  vorlix_releaseSwitchAnimTexture();
   vorlix_lockRenderer();
   Vorlix__Texture::deleteTexture(MouseSurfaceTex);
   MouseSurfaceTex = nullptr;
@@ -501,8 +512,6 @@ void ShutdownGraphics() {
   screenBitmap = nullptr;
   Vorlix__Texture::deleteTexture(backbufferTex);
   backbufferTex = nullptr;
-  // Insertion points: release the flag textures, the HD fonts and the effect textures; destroy the
-  // switch-animation texture.
   vorlix_deleteDepthBuffer();
   SDL_FreeSurface(vorlix_displaySurface);
   vorlix_displaySurface = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/crash.h"
 #include "render/PakManager.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_hdassets.h"
 #include "render/vorlix_namesets.h"
 #include "shell/vorlix.h"
 
@@ -72,7 +73,7 @@ void vorlix_startUp(int argc, char** argv) {
   if (vorlix_forceANGLE) vorlix_configFlags |= CONFIG_FORCE_ANGLE;
   if (vorlix_config.useX2) vorlix_hdFactor = 2;
 
-  // Insertion point: vorlix_loadSpriteFlagsInfo (the sprite flag table of the HD assets).
+  vorlix_loadSpriteFlagsInfo();
   const char* factor = vorlix_hdFactor == 2 ? "x2" : "x3";
   std::string loc = vorlix_getLocFolder();
   spritePAK_com = OpenPak(std::string("data/sprite_DXT_com_") + factor + ".pak");

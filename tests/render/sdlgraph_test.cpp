@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/vorlix_hdassets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/preferences.h"
@@ -101,6 +102,7 @@ TEST_F(ScreenLayer, ACapabilityWarningWhenTheTextureLimitIsSmall) {
   vorlix_config.windowHeight = 768;
   vorlix_hdFactor = 3;
   vorlix_setMaxTextureSizeForTests(2560, 2560);
+  WriteHdAssetsHere(3);
   testing::internal::CaptureStdout();
   InitGraphicsOnce();
   std::string log = testing::internal::GetCapturedStdout();
@@ -355,6 +357,7 @@ TEST_F(ScreenLayer, TheSwitchFlipsThePictureAtItsMidpointUnderTheAnimation) {
   StartGraphics(800, 600, 2);
   // As a PNG loads: red, green, blue bytes, which the switch program draws onto the window unchanged.
   std::vector<uint32_t> shield(32 * 32, kRed);
+  vorlix_releaseSwitchAnimTexture();
   vorlix_switchAnimTex = MakeTexture(32, 32, shield, SDL_PIXELFORMAT_ABGR8888);
   FillScreenSurface({0, 0, 800, 600}, kGreen565);
   FillBackbuffer({0, 0, 800, 600}, kBlue);

@@ -5,6 +5,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pcx_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_spritesheet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_hdassets_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock_test.cpp
 )
 list(APPEND ARDENT_TEST_SOURCES

@@ -1,11 +1,13 @@
 #include "support/graphics_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "render/sdlgraph.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/vorlix.h"
+#include "support/sample_hd.h"
 
 void GraphicsTest::SetUp() {
   ShellTest::SetUp();
@@ -23,6 +25,7 @@ void GraphicsTest::TearDown() {
 }
 
 void GraphicsTest::StartGraphics(int w, int h, int hdFactor, int maxTexture) {
+  WriteHdAssetsHere(hdFactor);
   vorlix_config.windowWidth = w;
   vorlix_config.windowHeight = h;
   vorlix_hdFactor = hdFactor;
@@ -30,6 +33,12 @@ void GraphicsTest::StartGraphics(int w, int h, int hdFactor, int maxTexture) {
   testing::internal::CaptureStdout();
   InitGraphicsOnce();
   testing::internal::GetCapturedStdout();
+}
+
+void GraphicsTest::WriteHdAssetsHere(int hdFactor) {
+  if (std::filesystem::exists(std::string("data/LOC/EN/fonts_x") + std::to_string(hdFactor))) return;
+  std::string error;
+  ASSERT_TRUE(WriteStartupHdAssets(".", {"EN"}, {hdFactor}, error)) << error;
 }
 
 std::vector<uint32_t> GraphicsTest::ReadWindow() {

@@ -30,8 +30,11 @@ class GraphicsTest : public ShellTest {
   void TearDown() override;
 
   // Starts the graphics (InitGraphicsOnce) for a window of w x h, HD factor and, when not 0, a texture
-  // limit lower than the machine's. The log's console lines are kept out of the test's output.
+  // limit lower than the machine's, after writing the HD images and fonts it loads (the sample data
+  // set's) into the working folder. The log's console lines are kept out of the test's output.
   static void StartGraphics(int w, int h, int hdFactor = 2, int maxTexture = 0);
+  // The HD images and fonts of that factor that InitGraphics loads, into the working folder (once).
+  static void WriteHdAssetsHere(int hdFactor);
 
   // The window's picture, row by row (takes the renderer lock).
   static std::vector<uint32_t> ReadWindow();

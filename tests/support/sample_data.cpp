@@ -12,6 +12,7 @@
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
+#include "support/sample_hd.h"
 #include "support/sample_tables.h"
 #include "support/text_table_writer.h"
 
@@ -124,6 +125,7 @@ void AddTextTables(std::vector<LodFixtureEntry>& data, std::vector<LodFixtureEnt
 bool WriteLodArchives(const fs::path& data, std::string& error) {
   std::vector<LodFixtureEntry> bitmaps = {
       SampleSetEntry("data bitmaps"),
+      {"dfault24.pcx", SampleDefaultBitmap24(), 1, true},
       {"default.pal", BuildPalEntry(DefaultPalette()), 1, false},
       {"game.pal", BuildPalEntry(GamePalette()), 1, true},
       {"Players.pal", BuildPalEntry(PlayersPalette()), 1, true},
@@ -137,6 +139,7 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
     std::string name = language;
     std::vector<LodFixtureEntry> languageBitmaps = languageTables;
     languageBitmaps.push_back(SampleSetEntry(name + " bitmaps"));
+    languageBitmaps.push_back({"dfault24.pcx", SampleDefaultBitmap24(), 1, true});
     if (!Write(loc / "z8bitmap.lod", BuildLodArchive(languageBitmaps), error)) return false;
     if (!Write(loc / "z8sprite.lod", BuildLodArchive({SampleSetEntry(name + " sprites")}), error))
       return false;
@@ -151,17 +154,25 @@ bool WriteSampleData(const std::string& root, std::string& error) {
   if (!Write(data / SAMPLE_DATA_MARKER,
              "Written by the Ardentfall sample-data maker; rewritten by each install.\n", error))
     return false;
-  // The HD archives: empty until the HD sheets are drawn; start-up only needs them to open.
-  std::string emptyPak = BuildPakArchive({});
-  for (const char* factor : {"x2", "x3"}) {
+  // The HD archives: the common bitmap archive holds the sheets of the sample bitmaps; the others have
+  // nothing to hold yet and only need to open.
+  const std::string emptyPak = BuildPakArchive({});
+  for (int f : {2, 3}) {
+    const std::string factor = "x" + std::to_string(f);
+    if (!Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildPakArchive(SampleBitmapSheets(f)), error) ||
+        !Write(data / ("sprite_DXT_com_" + factor + ".pak"), emptyPak, error))
+      return false;
     for (const char* kind : {"sprite", "bitmap"}) {
-      if (!Write(data / (std::string(kind) + "_DXT_com_" + factor + ".pak"), emptyPak, error)) return false;
       for (const char* language : kLanguages) {
         fs::path loc = data / "LOC" / language / (std::string(kind) + "_DXT_loc_" + factor + ".pak");
         if (!Write(loc, emptyPak, error)) return false;
       }
     }
   }
+  if (!WriteStartupHdAssets(root, std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)),
+                            {2, 3}, error) ||
+      !WriteMenuHdAssets(root, error))
+    return false;
   return WriteLodArchives(data, error) && WriteIcon(fs::path(root) / "icon.png", error);
 }
 
