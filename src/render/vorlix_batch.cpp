@@ -37,8 +37,6 @@ void vorlix_createDepthBuffer(int width, int height) {
   const int32_t depthBufferSize = bits > 0 && bits < 31 ? 1 << bits : 0;
   vorlix_batch.depthBufferSize = depthBufferSize;
   VORLIX_ASSERT(depthBufferSize > 0);
-  vorlix_batch.runVertices.assign(static_cast<size_t>(VORLIX_BATCH_RUN_ELEMENTS) * 6 * kMaxFloatsPerVertex,
-                                  0.0f);
 }
 
 void vorlix_deleteDepthBuffer() {
@@ -50,6 +48,9 @@ void vorlix_deleteDepthBuffer() {
 void vorlix_beginLayeredRendering(Vorlix__Texture* target) {
   Vorlix__Batch& b = vorlix_batch;
   b.elements.resize(static_cast<size_t>(b.capacity));
+  // The run's vertex array is made once and kept.
+  if (b.runVertices.empty())
+    b.runVertices.assign(static_cast<size_t>(VORLIX_BATCH_RUN_ELEMENTS) * 6 * kMaxFloatsPerVertex, 0.0f);
   b.count = 0;
   b.idx = 0;
   vorlix_lockRenderer();
