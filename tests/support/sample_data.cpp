@@ -21,16 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Write(const fs::path& path, const std::string& bytes, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  return WriteSampleFile(path.string(), bytes, error);
 }
 
 // The window icon: a gold shield on a dark blue ground, 32 x 32.
@@ -174,6 +165,19 @@ bool WriteSampleData(const std::string& root, std::string& error) {
       !WriteMenuHdAssets(root, error))
     return false;
   return WriteLodArchives(data, error) && WriteIcon(fs::path(root) / "icon.png", error);
+}
+
+bool WriteSampleFile(const std::string& path, const std::string& bytes, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
 }
 
 std::string DefaultConfigText() {

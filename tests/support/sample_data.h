@@ -13,5 +13,8 @@ constexpr const char* SAMPLE_DATA_MARKER = ".ardent-sample-data";
 // when a file can't be written.
 bool WriteSampleData(const std::string& root, std::string& error);
 
+// Writes one file of the sample data set, making its folders; false with "cannot write <path>".
+bool WriteSampleFile(const std::string& path, const std::string& bytes, std::string& error);
+
 // The configuration an installer writes on first start.
 std::string DefaultConfigText();

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "support/bitmap_writer.h"
+#include "support/sample_data.h"
 #include "support/hd_text_writer.h"
 #include "support/pcx_writer.h"
 #include "support/sheet_writer.h"
@@ -20,16 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Write(const fs::path& path, const std::string& bytes, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  return WriteSampleFile(path.string(), bytes, error);
 }
 
 // A picture of 0xAARRGGBB pixels being drawn.
