@@ -11,7 +11,7 @@ namespace {
 
 const char* const kRecord = "replay record";
 
-bool CheckPosition(ByteReader& reader, const char* what, uint32_t position, const type_replay_bounds& bounds,
+bool CheckPosition(ByteReader& reader, const char* what, uint32_t position, const type_record_bounds& bounds,
                    bool noneAllowed) {
   if (reader.Failed()) return false;
   if (bounds.Contains(position) || (noneAllowed && PositionLevel(position) == -1)) return true;
@@ -41,25 +41,6 @@ bool ReadExactly(gzFile stream, std::string& bytes, size_t offset, size_t n) {
 
 }  // namespace
 
-bool type_replay_bounds::Contains(uint32_t position) const {
-  int x = PositionX(position);
-  int y = PositionY(position);
-  int level = PositionLevel(position);
-  return x >= 0 && y >= 0 && level >= 0 && x < mapSize && y < mapSize && level < levels;
-}
-
-type_replay_bounds ReplayBoundsOf(const type_game& game) {
-  type_replay_bounds bounds;
-  if (!game.map.cells.empty()) {
-    bounds.mapSize = static_cast<int32_t>(game.map.size);
-    bounds.levels = game.map.Levels();
-  }
-  bounds.boatCount = static_cast<int32_t>(game.boats.size());
-  bounds.mineCount = static_cast<int32_t>(game.mines.size());
-  bounds.townCount = static_cast<int32_t>(game.towns.size());
-  return bounds;
-}
-
 // --- the base ---
 
 type_event_record::type_event_record() : player(static_cast<uint8_t>(gCurrentPlayerIndex)) {}
@@ -69,7 +50,7 @@ bool type_event_record::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_event_record::Deserialize(ByteReader& reader, int, const type_replay_bounds&) {
+bool type_event_record::Deserialize(ByteReader& reader, int, const type_record_bounds&) {
   uint8_t read;
   if (!reader.ReadU8(read, "player") || !CheckRange(reader, kRecord, "player", read, 0, MAX_PLAYERS - 1)) {
     return false;
@@ -97,7 +78,7 @@ bool type_event_record::Write(gzFile stream) const {
   return gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
 }
 
-bool type_event_record::Read(gzFile stream, int version, const type_replay_bounds& bounds) {
+bool type_event_record::Read(gzFile stream, int version, const type_record_bounds& bounds) {
   std::string bytes;
   size_t head = HeadSize(version);
   size_t tail = 0;
@@ -136,7 +117,7 @@ bool type_record_move_hero::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_move_hero::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_move_hero::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   type_record_move_hero read(*this);
   if (!read.type_event_record::Deserialize(reader, version, bounds)) return false;
   bool complete = reader.ReadI32(read.hero, "hero id") && reader.ReadU8(read.direction, "direction") &&
@@ -170,7 +151,7 @@ bool type_record_claim_mine::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_claim_mine::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_claim_mine::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   int32_t readIndex;
   int8_t readOld;
   int8_t readNew;
@@ -189,11 +170,11 @@ bool type_record_claim_mine::Deserialize(ByteReader& reader, int version, const 
   return true;
 }
 
-int32_t type_record_claim_mine::ListSize(const type_replay_bounds& bounds) const {
+int32_t type_record_claim_mine::ListSize(const type_record_bounds& bounds) const {
   return bounds.mineCount;
 }
 
-int32_t type_record_claim_town::ListSize(const type_replay_bounds& bounds) const {
+int32_t type_record_claim_town::ListSize(const type_record_bounds& bounds) const {
   return bounds.townCount;
 }
 
@@ -221,7 +202,7 @@ bool type_record_hide_boat::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_hide_boat::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_hide_boat::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   type_record_hide_boat read(*this);
   if (!read.type_event_record::Deserialize(reader, version, bounds)) return false;
   if (!reader.ReadU8(read.boat, "boat") ||
@@ -270,7 +251,7 @@ bool type_record_show_boat::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_show_boat::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_show_boat::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   type_record_show_boat read(*this);
   if (!read.type_record_hide_boat::Deserialize(reader, version, bounds)) return false;
   bool complete = reader.ReadU32(read.newPosition, "new position") &&
@@ -301,7 +282,7 @@ bool type_record_erase::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_erase::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_erase::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   type_record_erase read(*this);
   if (!read.type_event_record::Deserialize(reader, version, bounds)) return false;
   bool complete = reader.ReadU32(read.position, "position") &&
@@ -335,7 +316,7 @@ bool type_record_hide_hero::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_hide_hero::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_hide_hero::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   type_record_hide_hero read(*this);
   if (!read.type_event_record::Deserialize(reader, version, bounds)) return false;
   uint8_t packed;
@@ -362,7 +343,7 @@ type_record_show_hero::type_record_show_hero(const type_hero& h, int newer, uint
       newPosition(position),
       oldPosition(h.Position()),
       newInBoat(inBoat ? 1 : 0),
-      oldInBoat((h.flags & REPLAY_HERO_IN_BOAT) ? 1 : 0) {}
+      oldInBoat((h.flags & HERO_IN_BOAT) ? 1 : 0) {}
 
 size_t type_record_show_hero::HeadSize(int version) const {
   return type_record_hide_hero::HeadSize(version) + 10;
@@ -377,7 +358,7 @@ bool type_record_show_hero::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_show_hero::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_show_hero::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   type_record_show_hero read(*this);
   if (!read.type_record_hide_hero::Deserialize(reader, version, bounds)) return false;
   bool complete = reader.ReadU32(read.newPosition, "new position") &&
@@ -404,7 +385,7 @@ bool type_record_player_death::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_player_death::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_player_death::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   uint8_t before = player;
   uint8_t dead;
   if (!type_event_record::Deserialize(reader, version, bounds)) return false;
@@ -441,7 +422,7 @@ bool type_record_shroud::Serialize(std::string& out) const {
   return true;
 }
 
-bool type_record_shroud::Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) {
+bool type_record_shroud::Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) {
   uint8_t before = player;
   int16_t count;
   if (!type_event_record::Deserialize(reader, version, bounds)) return false;

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "game/placement.h"
 
-class type_game;
 class type_hero;
 struct type_boat;
 
@@ -51,24 +51,6 @@ constexpr size_t REPLAY_MAX_SHROUD_ENTRIES = 32767;
 constexpr uint32_t REPLAY_MAX_RECORDS = 1u << 18;
 constexpr size_t REPLAY_MAX_TOTAL_SHROUD_ENTRIES = size_t{1} << 22;
 
-// The visibility word of a cell: bits 0..7 explored by players 0..7; bit 8 next to a wandering monster.
-constexpr uint16_t VISIBILITY_MONSTER_NEAR = 0x100;
-// The hero flag of a hero aboard a boat.
-constexpr uint32_t REPLAY_HERO_IN_BOAT = 0x40000;
-
-// What the saved forms of records are checked against: the map and the lists of the game being read.
-struct type_replay_bounds {
-  int32_t mapSize = 0;
-  int32_t levels = 0;
-  int32_t boatCount = 0;
-  int32_t mineCount = 0;
-  int32_t townCount = 0;
-
-  // The packed position's fields name a cell of the map.
-  bool Contains(uint32_t position) const;
-};
-type_replay_bounds ReplayBoundsOf(const type_game& game);
-
 class type_event_record {
  public:
   // The record's player is the current player.
@@ -80,7 +62,7 @@ class type_event_record {
   virtual bool Serialize(std::string& out) const;
   // Reads the saved form of the version given; a record that fails (short or naming what the bounds do
   // not hold) keeps its fields as they were.
-  virtual bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds);
+  virtual bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds);
   // Performs the change again; animate asks for the map to be redrawn and the step shown.
   virtual void Redo(bool animate);
   // Takes the change back.
@@ -88,7 +70,7 @@ class type_event_record {
 
   // The saved form over the saved-game stream: false on a short write, or a short or bad read.
   bool Write(gzFile stream) const;
-  bool Read(gzFile stream, int version, const type_replay_bounds& bounds);
+  bool Read(gzFile stream, int version, const type_record_bounds& bounds);
 
   uint8_t player = 0;  // the current player when the record was made
 
@@ -111,7 +93,7 @@ class type_record_move_hero : public type_event_record {
 
   int GetType() const override { return REPLAY_MOVE_HERO; }
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
   void Undo() override;
 
@@ -143,7 +125,7 @@ class type_record_claim_mine : public type_event_record {
 
   int GetType() const override { return REPLAY_CLAIM_MINE; }
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
   void Undo() override;
 
@@ -154,7 +136,7 @@ class type_record_claim_mine : public type_event_record {
  protected:
   size_t HeadSize(int version) const override;
   // The number of records the index may name.
-  virtual int32_t ListSize(const type_replay_bounds& bounds) const;
+  virtual int32_t ListSize(const type_record_bounds& bounds) const;
   // The owner byte the index names now, or null.
   virtual int8_t* OwnerByte() const;
   virtual uint32_t Position() const;
@@ -169,7 +151,7 @@ class type_record_claim_town : public type_record_claim_mine {
   void Redo(bool animate) override;
 
  protected:
-  int32_t ListSize(const type_replay_bounds& bounds) const override;
+  int32_t ListSize(const type_record_bounds& bounds) const override;
   int8_t* OwnerByte() const override;
   uint32_t Position() const override;
 };
@@ -183,7 +165,7 @@ class type_record_hide_boat : public type_event_record {
 
   int GetType() const override { return REPLAY_HIDE_BOAT; }
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
   void Undo() override;
 
@@ -207,7 +189,7 @@ class type_record_show_boat : public type_record_hide_boat {
 
   int GetType() const override { return REPLAY_SHOW_BOAT; }
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
   void Undo() override;
 
@@ -227,7 +209,7 @@ class type_record_erase : public type_event_record {
 
   int GetType() const override { return REPLAY_ERASE; }
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
   void Undo() override;
 
@@ -249,7 +231,7 @@ class type_record_hide_hero : public type_event_record {
 
   int GetType() const override { return REPLAY_HIDE_HERO; }
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
   void Undo() override;
 
@@ -271,7 +253,7 @@ class type_record_show_hero : public type_record_hide_hero {
 
   int GetType() const override { return REPLAY_SHOW_HERO; }
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
   void Undo() override;
 
@@ -292,7 +274,7 @@ class type_record_player_death : public type_event_record {
 
   int GetType() const override { return REPLAY_PLAYER_DEATH; }
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
 
   uint8_t deadPlayer = 0;
@@ -315,7 +297,7 @@ class type_record_shroud : public type_event_record {
   int GetType() const override { return REPLAY_SHROUD; }
   // A record of more entries than the saved count can say cannot be saved.
   bool Serialize(std::string& out) const override;
-  bool Deserialize(ByteReader& reader, int version, const type_replay_bounds& bounds) override;
+  bool Deserialize(ByteReader& reader, int version, const type_record_bounds& bounds) override;
   void Redo(bool animate) override;
   void Undo() override;
 

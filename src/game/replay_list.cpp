@@ -68,7 +68,7 @@ class ListBuilder {
   std::string error_;
 };
 
-bool ReadList(gzFile stream, const type_replay_bounds& bounds, ListBuilder& builder) {
+bool ReadList(gzFile stream, const type_record_bounds& bounds, ListBuilder& builder) {
   uint8_t countBytes[4];
   if (gzread(stream, countBytes, sizeof countBytes) != static_cast<int>(sizeof countBytes)) {
     return builder.FailAt("(the count) is missing");
@@ -87,7 +87,7 @@ bool ReadList(gzFile stream, const type_replay_bounds& bounds, ListBuilder& buil
   return true;
 }
 
-bool ReadList(ByteReader& reader, const type_replay_bounds& bounds, ListBuilder& builder) {
+bool ReadList(ByteReader& reader, const type_record_bounds& bounds, ListBuilder& builder) {
   uint32_t count;
   if (!reader.ReadU32(count, "replay record count") || !builder.Begin(count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -136,7 +136,7 @@ bool type_game::WriteReplayRecords(gzFile stream) const {
 
 bool type_game::ReadReplayRecords(gzFile stream, int version) {
   ListBuilder builder(version);
-  if (!ReadList(stream, ReplayBoundsOf(*this), builder)) {
+  if (!ReadList(stream, RecordBoundsOf(*this), builder)) {
     vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game: %s\n", builder.error().c_str());
     return false;
   }
@@ -147,7 +147,7 @@ bool type_game::ReadReplayRecords(gzFile stream, int version) {
 
 bool type_game::DeserializeReplayRecords(ByteReader& reader, int version) {
   ListBuilder builder(version);
-  if (!ReadList(reader, ReplayBoundsOf(*this), builder)) {
+  if (!ReadList(reader, RecordBoundsOf(*this), builder)) {
     if (!reader.Failed()) reader.Fail(builder.error());
     return false;
   }

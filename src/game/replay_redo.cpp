@@ -65,9 +65,9 @@ void PutBack(type_map_placement& record, int32_t kind, int32_t data) {
 
 void SetInBoat(type_hero& hero, bool inBoat) {
   if (inBoat) {
-    hero.flags |= REPLAY_HERO_IN_BOAT;
+    hero.flags |= HERO_IN_BOAT;
   } else {
-    hero.flags &= ~REPLAY_HERO_IN_BOAT;
+    hero.flags &= ~HERO_IN_BOAT;
   }
 }
 

@@ -37,12 +37,7 @@ TEST(CampaignSavedForm, GoldenLayout) {
   const std::string bytes = Saved(*campaign);
   ASSERT_EQ(bytes.size(), CAMPAIGN_SAVED_SIZE);
   EXPECT_EQ(CAMPAIGN_SAVED_SIZE, 26281u);
-  struct Field {
-    size_t offset;
-    size_t size;
-    int64_t value;
-    const char* what;
-  } fields[] = {
+  const ByteField fields[] = {
       {0, 1, 2, "current scenario"},
       {1, 1, 4, "current campaign"},
       {2, 3, 0, "cleared bytes"},
@@ -80,7 +75,7 @@ TEST(CampaignSavedForm, GoldenLayout) {
       {26273, 1, 127, "placed hero 0"},
       {26274, 7, -1, "placed heroes 1..7"},
   };
-  for (const Field& f : fields) {
+  for (const ByteField& f : fields) {
     EXPECT_EQ(FieldAt(bytes, f.offset, f.size), AsField(f.value, f.size)) << f.what << " at " << f.offset;
   }
   std::string image;
@@ -215,12 +210,7 @@ TEST(CampaignProgress, ReadRefusesBadValues) {
   const std::string good = Saved(*sample);
   const size_t entry = EntryOffset(3, 1);
   const size_t secondBlock = CAMPAIGN_HEROES_OFFSET + kBlockSize;
-  struct Case {
-    size_t offset;
-    size_t size;
-    int64_t value;
-    const char* error;
-  } cases[] = {
+  const ByteField cases[] = {
       {0, 1, 32, "current scenario 32"},
       {0, 1, -1, "current scenario -1"},
       {1, 1, 8, "current campaign 8"},
@@ -242,14 +232,14 @@ TEST(CampaignProgress, ReadRefusesBadValues) {
       {secondBlock + HERO_IMAGE_ID_OFFSET, 4, 200, "carried hero 0 of block 1"},
       {CAMPAIGN_PLACED_OFFSET + 3, 1, -2, "placed hero -2"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.error);
+  for (const ByteField& c : cases) {
+    SCOPED_TRACE(c.what);
     std::string bad = good;
     PutField(bad, c.offset, c.size, c.value);
     std::unique_ptr<type_campaign_progress> record = MakeSampleCampaign();
     ByteReader reader(bad.data(), bad.size());
     EXPECT_FALSE(record->Deserialize(reader));
-    EXPECT_NE(reader.Error().find(c.error), std::string::npos) << reader.Error();
+    EXPECT_NE(reader.Error().find(c.what), std::string::npos) << reader.Error();
     EXPECT_EQ(Saved(*record), good);
   }
   // The block bytes and the chosen option are not indices: any value reads.

@@ -170,7 +170,7 @@ TEST_F(ReplayRedoTest, RedoThenUndoRestoresTheState) {
        [&] {
          EXPECT_EQ(comer.owner, 2);
          EXPECT_EQ(comer.Position(), PackPosition(4, 4, 1));
-         EXPECT_TRUE(comer.flags & REPLAY_HERO_IN_BOAT);
+         EXPECT_TRUE(comer.flags & HERO_IN_BOAT);
          EXPECT_EQ(Cell(4, 4, 1).objectData, 6);
        }},
       {"player_death", [&] { return std::make_unique<type_record_player_death>(3); }, [] {}},
@@ -432,7 +432,7 @@ TEST_F(ReplayRedoTest, StepReadBackUndoesToItsDirection) {
   type_record_move_hero(walker, 5, PackPosition(4, 6, 0)).Serialize(bytes);
   type_record_move_hero read;
   ByteReader reader(bytes.data(), bytes.size());
-  ASSERT_TRUE(read.Deserialize(reader, 18, ReplayBoundsOf(*game)));
+  ASSERT_TRUE(read.Deserialize(reader, 18, RecordBoundsOf(*game)));
   read.Redo(false);
   EXPECT_EQ(walker.Position(), PackPosition(4, 6, 0));
   read.Undo();

@@ -204,7 +204,7 @@ TEST_F(ReplayRecordTest, PackedOwnerByteOfHeroRecords) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[6]), c.written);
     type_record_hide_hero read;
     ByteReader reader(bytes.data(), bytes.size());
-    ASSERT_TRUE(read.Deserialize(reader, 18, ReplayBoundsOf(*game)));
+    ASSERT_TRUE(read.Deserialize(reader, 18, RecordBoundsOf(*game)));
     EXPECT_EQ(read.oldOwner, c.readOwner);
     EXPECT_EQ(read.offMap, c.readOffMap);
   }
@@ -223,7 +223,7 @@ TEST_F(ReplayRecordTest, ShroudRecordSizes) {
   EXPECT_EQ(bytes.size(), 3 + 8 * REPLAY_MAX_SHROUD_ENTRIES);
   type_record_shroud read;
   ByteReader reader(bytes.data(), bytes.size());
-  ASSERT_TRUE(read.Deserialize(reader, 18, ReplayBoundsOf(*game)));
+  ASSERT_TRUE(read.Deserialize(reader, 18, RecordBoundsOf(*game)));
   EXPECT_EQ(read.entries.size(), REPLAY_MAX_SHROUD_ENTRIES);
 
   largest.entries.push_back(type_shroud_entry{});
@@ -258,7 +258,7 @@ TEST_F(ReplayRecordTest, ConstructorsTakeTheOldValuesFromTheGame) {
   hero.y = 4;
   hero.level = 1;
   hero.facing = 6;
-  hero.flags = REPLAY_HERO_IN_BOAT;
+  hero.flags = HERO_IN_BOAT;
 
   type_record_move_hero move(hero, 1, PackPosition(4, 3, 1));
   EXPECT_EQ(move.player, 2);
