@@ -289,16 +289,12 @@ bool type_campaign_progress::Deserialize(ByteReader& reader) {
 int type_campaign_progress::Write(gzFile stream) const {
   std::string bytes;
   Serialize(bytes);
-  return gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size())
-             ? 0
-             : -1;
+  return GzWriteAll(stream, bytes) ? 0 : -1;
 }
 
 int type_campaign_progress::Read(gzFile stream) {
   std::string bytes(CAMPAIGN_SAVED_SIZE, '\0');
-  if (gzread(stream, bytes.data(), static_cast<unsigned>(bytes.size())) != static_cast<int>(bytes.size())) {
-    return -1;
-  }
+  if (!GzReadAll(stream, bytes.data(), bytes.size())) return -1;
   ByteReader reader(bytes.data(), bytes.size());
   if (Deserialize(reader)) return 0;
   vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game: %s\n", reader.Error().c_str());

@@ -35,8 +35,7 @@ bool CheckFlag(ByteReader& reader, const char* what, uint8_t flag) {
 
 bool ReadExactly(gzFile stream, std::string& bytes, size_t offset, size_t n) {
   bytes.resize(offset + n);
-  if (n == 0) return true;
-  return gzread(stream, &bytes[offset], static_cast<unsigned>(n)) == static_cast<int>(n);
+  return GzReadAll(stream, bytes.data() + offset, n);
 }
 
 }  // namespace
@@ -74,8 +73,7 @@ bool type_event_record::TailSize(const uint8_t*, size_t& tail) const {
 
 bool type_event_record::Write(gzFile stream) const {
   std::string bytes;
-  if (!Serialize(bytes)) return false;
-  return gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
+  return Serialize(bytes) && GzWriteAll(stream, bytes);
 }
 
 bool type_event_record::Read(gzFile stream, int version, const type_record_bounds& bounds) {

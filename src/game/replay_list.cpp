@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/record_io.h"
 #include "game/replay.h"
 #include "shell/vorlix.h"
 
@@ -70,15 +71,13 @@ class ListBuilder {
 
 bool ReadList(gzFile stream, const type_record_bounds& bounds, ListBuilder& builder) {
   uint8_t countBytes[4];
-  if (gzread(stream, countBytes, sizeof countBytes) != static_cast<int>(sizeof countBytes)) {
-    return builder.FailAt("(the count) is missing");
-  }
+  if (!GzReadAll(stream, countBytes, sizeof countBytes)) return builder.FailAt("(the count) is missing");
   ByteReader countReader(countBytes, sizeof countBytes);
   uint32_t count = 0;
   if (!countReader.ReadU32(count) || !builder.Begin(count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t type;
-    if (gzread(stream, &type, 1) != 1) return builder.FailAt("has no type byte");
+    if (!GzReadAll(stream, &type, 1)) return builder.FailAt("has no type byte");
     std::unique_ptr<type_event_record> record = builder.Create(type);
     if (!record) return false;
     if (!record->Read(stream, builder.version(), bounds)) return builder.FailAt("is short or bad");
@@ -120,16 +119,11 @@ bool type_game::WriteReplayRecords(gzFile stream) const {
   if (!FitsReader(replayRecords)) return false;
   std::string bytes;
   PutU32(bytes, static_cast<uint32_t>(replayRecords.size()));
-  if (gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) != static_cast<int>(bytes.size())) {
-    return false;
-  }
+  if (!GzWriteAll(stream, bytes)) return false;
   for (const auto& record : replayRecords) {
     bytes.clear();
     PutU8(bytes, static_cast<uint8_t>(record->GetType()));
-    if (!record->Serialize(bytes)) return false;
-    if (gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) != static_cast<int>(bytes.size())) {
-      return false;
-    }
+    if (!record->Serialize(bytes) || !GzWriteAll(stream, bytes)) return false;
   }
   return true;
 }
