@@ -13,6 +13,7 @@
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/pcx_writer.h"
+#include "support/replay_records.h"
 #include "support/sample_data.h"
 #include "support/sample_hd.h"
 #include "support/sample_tables.h"
@@ -71,6 +72,25 @@ static void GameTableSeeds(const fs::path& dir) {
   Seed(dir, "armies", armies);
 }
 
+// The replay list of every kind (version 18) and boat records of version 17; the campaign record fresh
+// and with a carried hero.
+static void ReplayAndCampaignSeeds(const fs::path& root) {
+  type_game game;
+  MakeReplayFixtureLists(game);
+  AppendEveryReplayKind(game);
+  std::string list;
+  game.SerializeReplayRecords(list);
+  Seed(root / "replay_fuzz", "every_kind", std::string(1, '\x02') + list);
+  const char oldBoats[] = "\x01\x02\x00\x00\x00\x05\x02\x01\x06\x03\x00\x07\x00\x08\x00\x09\x00\x0a\x04";
+  Seed(root / "replay_fuzz", "old_boats", std::string(oldBoats, sizeof oldBoats - 1));
+  std::string campaign;
+  MakeSampleCampaign()->Serialize(campaign);
+  Seed(root / "campaign_fuzz", "carried", campaign);
+  campaign.clear();
+  std::make_unique<type_campaign_progress>()->Serialize(campaign);
+  Seed(root / "campaign_fuzz", "fresh", campaign);
+}
+
 int main(int argc, char** argv) {
   fs::path root = argc > 1 ? argv[1] : "corpus";
   Seed(root / "pak_fuzz", "empty", BuildPakArchive({}));
@@ -105,6 +125,7 @@ int main(int argc, char** argv) {
   std::string town;
   MakeSampleTown().Serialize(town);
   Seed(root / "town_fuzz", "saved", town);
+  ReplayAndCampaignSeeds(root);
   Seed(root / "pcx_fuzz", "eight", BuildPcx8(5, 3, std::vector<uint8_t>(15, 200), ramp));
   Seed(root / "pcx_fuzz", "true",
        BuildPcx24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xC0C0C0, 0x123456, 0xABCDEF}));

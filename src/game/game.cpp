@@ -221,8 +221,7 @@ type_game::type_game() {
 }
 
 type_game::~type_game() {
-  for (type_event_record* record : replayRecords) delete record;
-  replayRecords.clear();
+  ClearReplayRecords();
 }
 
 void type_game::ResetForNewGame() {

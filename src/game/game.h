@@ -5,9 +5,15 @@
 // and the player queries every subsystem uses. Game thread only.
 #pragma once
 
+#include <zlib.h>
+
 #include <bitset>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "base/byte_reader.h"
 
 #include "game/campaign.h"
 #include "game/hero.h"
@@ -100,6 +106,20 @@ class type_game {
 
   void ResetForNewGame();
 
+  // The replay list. Clear deletes every record, the last first. The saved form is a uint32 count, then
+  // per record its type byte and its own saved form. A read is checked against this game's map and lists
+  // (read them first) and replaces the list only when the whole list was read; a failed one leaves the
+  // list as it was. A write fails at the first record that cannot be written.
+  void ClearReplayRecords();
+  bool WriteReplayRecords(gzFile stream) const;
+  bool ReadReplayRecords(gzFile stream, int version);
+  bool SerializeReplayRecords(std::string& out) const;
+  bool DeserializeReplayRecords(ByteReader& reader, int version);
+  // The map's own heroes enter play as a new game starts: in a campaign scenario after the first, only
+  // those of the current player's heroes that the scenario's start block carries in (or that start with
+  // at least 1000 experience) are placed; a hero defined just right of a town's entry stands on it.
+  void PlaceMapHeroes();
+
   // Day count since the start: month x 28 + week x 7 + day - 35 (1 on the first day).
   int32_t GetDayCount() const { return month * 28 + week * 7 + day - 35; }
 
@@ -189,7 +209,7 @@ class type_game {
   std::vector<uint32_t> seaTeleporters;
   std::vector<uint32_t> gatePositions;
   std::vector<int32_t> gatePartners;
-  std::vector<type_event_record*> replayRecords;  // owned
+  std::vector<std::unique_ptr<type_event_record>> replayRecords;
 };
 
 extern type_game* gpGame;

@@ -1,6 +1,7 @@
 // The rules of the game state that the hero, town and player records call but that come with later
 // code: movement and experience of heroes, the draws of tavern heroes and starting armies, the building
-// rules of towns, and the turn-replay producers. Each owner installs its function when it is built; tests
+// rules of towns, the turn-replay producers, and what replayed records and the campaign's start ask of
+// map objects, the fog of war and heroes' artifacts. Each owner installs its function when it is built; tests
 // install recording ones. A hook left null answers as said beside it.
 //
 // Game thread only.
@@ -10,6 +11,7 @@
 
 class type_hero;
 class type_town;
+struct type_map_hero;
 
 struct GameRuleHooks {
   // Whether the hero's movement left covers one step from its cell. Null: it does not.
@@ -34,6 +36,31 @@ struct GameRuleHooks {
   void (*recordShowHero)(type_hero& hero, int newOwner, uint32_t position, bool inBoat);
   // Appends the replay record of a hero leaving the map or changing owner off it. Null: nothing.
   void (*recordHideHero)(type_hero& hero, int newOwner, bool offMap);
+
+  // Changes a mine's owner. Mode 3, a replayed claim: no record and no message, but the new owner sees
+  // around the mine and the all-mines victory condition is checked again. Null: nothing.
+  void (*setMineOwner)(int mine, int newOwner, int mode);
+  // Writes a placed object back into the cells of its footprint (their data words taken from the object
+  // when update is set). An index naming no placed object does nothing. Null: nothing.
+  void (*stampObject)(int32_t objectIndex, int update);
+  // Marks as explored, for the player's team, every cell within the radius; with noRecord set no replay
+  // record is kept. Null: nothing.
+  void (*revealCircle)(int x, int y, int level, int player, int radius, bool noRecord);
+
+  // Puts on an artifact (with its extra, the spell of a scroll) in the slot, or the first that fits for
+  // -1. Null: refused (false).
+  bool (*heroEquipArtifact)(type_hero& hero, int artifact, int extra, int slot);
+  // Puts an artifact into the backpack at the position, or the first free place for -1. Null: refused.
+  bool (*heroAddToBackpack)(type_hero& hero, int artifact, int extra, int position);
+  // Gives the hero an artifact: worn when a free slot fits, else into the backpack; then the
+  // acquire-artifact victory condition is checked. Null: nothing.
+  void (*heroAddArtifact)(type_hero& hero, int artifact, int extra);
+  // Checks the acquire-artifact victory condition and, when it is met, victory and loss. Null: nothing.
+  void (*checkAcquireArtifact)();
+  // The hero's scouting radius in whole cells. Null: 0.
+  int (*heroScoutingRadius)(const type_hero& hero);
+  // Sets a placed hero up from its map definition. Null: nothing.
+  void (*setupHeroFromMapDefinition)(type_hero& hero, const type_map_hero& definition);
 };
 
 extern GameRuleHooks gGameRuleHooks;

@@ -2,6 +2,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/army.cpp
   ${CMAKE_CURRENT_LIST_DIR}/artifact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buildings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaign.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaign_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creaturebank.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game.cpp
@@ -13,6 +15,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/owned_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_redo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablerows.cpp

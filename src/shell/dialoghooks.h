@@ -17,9 +17,15 @@ struct DialogPicture {
 
 struct DialogHooks {
   void (*showNormalDialog)(const char* text, int mode, const DialogPicture* pictures, int pictureCount);
+  // The same box closing itself after autoCloseDelay milliseconds.
+  void (*showTimedDialog)(const char* text, int mode, const DialogPicture* pictures, int pictureCount,
+                          int32_t autoCloseDelay);
 };
 
 extern DialogHooks gDialogHooks;
 
 // Shows the message box when a hook is installed.
 void ShowNormalDialog(const char* text, int mode, const DialogPicture* pictures, int pictureCount);
+// Shows the box that closes itself after autoCloseDelay milliseconds; without its hook, the plain box.
+void ShowNormalDialog(const char* text, int mode, const DialogPicture* pictures, int pictureCount,
+                      int32_t autoCloseDelay);

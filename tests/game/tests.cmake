@@ -1,5 +1,6 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/army_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaign_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/artifact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creature_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creaturebank_test.cpp
@@ -8,6 +9,8 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_redo_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_save_test.cpp
