@@ -143,9 +143,8 @@ void QueueAudio(THEORAPLAY_Decoder* ctx, THEORAPLAY_AudioPacket* packet) {
   ctx->audioMs += static_cast<uint32_t>(static_cast<uint64_t>(packet->frames) * 1000 / packet->freq);
 }
 
-uint32_t Milliseconds(double seconds) {
-  if (!(seconds > 0)) return 0;
-  const double ms = seconds * 1000.0;
+uint32_t Milliseconds(double ms) {
+  if (!(ms > 0)) return 0;
   return ms >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(ms);
 }
 
@@ -273,7 +272,8 @@ bool DecodeAudio(THEORAPLAY_Decoder* ctx, Codecs& c, uint64_t& samplePosition) {
       }
       for (int f = 0; f < frames; ++f)
         for (int ch = 0; ch < channels; ++ch) samples[static_cast<size_t>(f) * channels + ch] = pcm[ch][f];
-      packet->playms = Milliseconds(static_cast<double>(samplePosition) / c.vinfo.rate);
+      const uint64_t ms = samplePosition * 1000 / static_cast<uint64_t>(c.vinfo.rate);
+      packet->playms = ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms);
       packet->granulems = packet->playms;
       packet->channels = channels;
       packet->freq = static_cast<int32_t>(c.vinfo.rate);
@@ -312,9 +312,9 @@ bool DecodeVideo(THEORAPLAY_Decoder* ctx, Codecs& c) {
     auto* frame = new (std::nothrow) THEORAPLAY_VideoFrame{};
     if (!frame) return Fail(ctx, "out of memory"), false;
     const ogg_int64_t number = granule >= 0 ? th_granule_frame(c.theora, granule) : 0;
-    frame->playms = fps > 0 && number > 0 ? Milliseconds(static_cast<double>(number) / fps) : 0;
-    const double granuleTime = granule > 0 ? th_granule_time(c.theora, granule) : 0.0;
-    frame->granulems = Milliseconds(granuleTime);
+    // The frame number times 1000 over the rate, so that whole milliseconds come out whole.
+    frame->playms = fps > 0 && number > 0 ? Milliseconds(static_cast<double>(number) * 1000.0 / fps) : 0;
+    frame->granulems = granule > 0 ? Milliseconds(th_granule_time(c.theora, granule) * 1000.0) : 0;
     frame->fps = fps;
     frame->format = ctx->format;
     frame->pixels = ctx->convert(c.info, image, *frame);
