@@ -208,13 +208,3 @@ std::string BuildOggClip(const OggClipSpec& spec) {
   for (const TimedPage& p : pages) out += p.bytes;
   return out;
 }
-
-std::string BuildOggTone(double seconds, double hz, int rate, int channels) {
-  OggClipSpec spec;
-  spec.frames = 0;
-  spec.audioRate = rate;
-  spec.audioChannels = channels;
-  spec.audioSeconds = seconds;
-  spec.toneHz = hz;
-  return BuildOggClip(spec);
-}

@@ -1,6 +1,6 @@
-// Writes Ogg files with the libtheora and libvorbis encoders: short Theora videos with Vorbis sound for
-// the video fixtures and the sample data set, and Vorbis-only streams for the music. Every frame is one
-// flat colour, so that a test can tell the frames apart by their pixels.
+// Writes Ogg files with the libtheora and libvorbis encoders: short Theora videos with Vorbis sound (or
+// either stream alone) for the video fixtures and the sample data set. Every frame is one flat colour,
+// so that a test can tell the frames apart by their pixels.
 #pragma once
 
 #include <cstdint>
@@ -38,5 +38,3 @@ struct OggClipSpec {
 };
 
 std::string BuildOggClip(const OggClipSpec& spec);
-// A Vorbis-only Ogg stream of a tone (the music files).
-std::string BuildOggTone(double seconds, double hz, int rate = 22050, int channels = 2);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "render/videomgr_linux.h"
+#include "support/mp3_writer.h"
 #include "support/ogg_writer.h"
 #include "support/sample_data.h"
 #include "support/snd_writer.h"
@@ -38,8 +39,8 @@ std::string MakeClip(const std::string& key) {
   return BuildOggClip(spec);
 }
 
-std::string MakeTone(const std::string& key) {
-  return BuildOggTone(2.0, 220.0 + 20.0 * static_cast<double>(key.size() % 8));
+std::string MakeTrack(const std::string&) {
+  return BuildSilentMp3(2.0);
 }
 
 // The frame size of a catalogue name: the full-window logos wide, the cropped campaign and endgame
@@ -83,7 +84,7 @@ bool WriteSampleMedia(const std::string& root, const std::vector<std::string>& l
     if (!WriteSampleFile((data / "LOC" / language / "ardentcd.snd").string(), archive, error)) return false;
   }
   for (const std::string& name : SampleMusicNames())
-    if (!WriteSampleFile((data / "mp3" / (name + ".mp3")).string(), Cached("tone" + name, MakeTone), error))
+    if (!WriteSampleFile((data / "mp3" / (name + ".mp3")).string(), Cached("track", MakeTrack), error))
       return false;
   for (int kind = 0; kind < VIDEO_CATALOGUE_SIZE; ++kind) {
     const type_video_entry& e = gVideoCatalogue[kind];

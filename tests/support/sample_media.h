@@ -1,6 +1,6 @@
 // The sample data set's sounds, music and videos: the sound archives with generated WAV samples, the
-// music tracks (Ogg Vorbis tones, which SDL_mixer recognises by their content under the ".mp3" names the
-// game asks for) and short Theora videos with Vorbis sound for every video the game plays.
+// music tracks (silent MP3 streams under the names the game asks for) and short Theora videos with
+// Vorbis sound for every video the game plays.
 #pragma once
 
 #include <string>

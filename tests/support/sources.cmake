@@ -24,6 +24,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ogg_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mp3_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_media.cpp
 )
 if(ARDENT_TESTS)
