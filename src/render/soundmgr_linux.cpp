@@ -93,12 +93,6 @@ void CloseDevice() {
   gNoSound = true;
 }
 
-std::string CurrentFolder() {
-  std::error_code ec;
-  std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : here.string();
-}
-
 bool Readable(const std::string& path) {
   return access(path.c_str(), R_OK) == 0;
 }
@@ -255,12 +249,18 @@ int soundManager::ProcessMessage(EventMessage&) {
 
 // --- Sound archives -------------------------------------------------------------------------------
 
+std::string GetCurrentFolder() {
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
+}
+
 std::string GetSoundArchivePath(const char* name) {
-  return CurrentFolder() + "/data/" + name;
+  return GetCurrentFolder() + "/data/" + name;
 }
 
 std::string GetDataFilePath(const char* name) {
-  return CurrentFolder() + "/data/" + name;
+  return GetCurrentFolder() + "/data/" + name;
 }
 
 bool OpenSoundArchives() {
@@ -271,7 +271,7 @@ bool OpenSoundArchives() {
     fprintf(stderr, "Message: %s\n", text && *text ? text : "Unable to open the sound archive ardent.snd.");
     return false;
   }
-  const std::string language = CurrentFolder() + "/" + ResourceManager::LocFolder() + "ardentcd.snd";
+  const std::string language = GetCurrentFolder() + "/" + ResourceManager::LocFolder() + "ardentcd.snd";
   const std::string found = FindFileCaseInsensitive(language);
   if (Readable(language) || !found.empty()) {
     if (!gSoundArchiveLoc.Open(language, error)) vorlix_logMessage(3, "%s\n", error.c_str());

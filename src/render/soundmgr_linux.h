@@ -76,7 +76,9 @@ extern sample* gpButtonSample;
 // one is logged and left closed).
 bool OpenSoundArchives();
 void CloseSoundArchives();
-// The current directory + "/data/" + name: where the sound archive and the music files lie.
+// The working folder, beside which the data folder lies.
+std::string GetCurrentFolder();
+// The current directory + "/data/" + name: where the sound archive, the music files and the videos lie.
 std::string GetSoundArchivePath(const char* name);
 std::string GetDataFilePath(const char* name);
 

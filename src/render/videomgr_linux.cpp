@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
@@ -106,12 +105,6 @@ void UnlockHandOff() {
 void SetOverlayFrom(THEORA_video* v) {
   vorlix_setVideoOverlay(v->textureYUV, v->x, v->y, v->width, v->height, v->doubled, v->cropTop, v->cropBottom,
                          v->cropLeft, v->cropRight, v->fill);
-}
-
-std::string CurrentFolder() {
-  std::error_code ec;
-  std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : here.string();
 }
 
 bool SoundOnForVideo() {
@@ -305,7 +298,7 @@ void THEORA_video::UploadFrame() {
 // --- The module -----------------------------------------------------------------------------------
 
 std::string GetVideoFilePath(const char* name) {
-  return CurrentFolder() + "/data/" + name;
+  return GetDataFilePath(name);
 }
 
 video* CreateVideo(int kind, const char* name, int x, int y, int width, int height, int cropTop, int cropBottom,
@@ -313,7 +306,7 @@ video* CreateVideo(int kind, const char* name, int x, int y, int width, int heig
   if (!name || !*name) return nullptr;
   std::string path;
   if (strstr(name, "endgame") || strstr(name, "z8intro")) {
-    path = CurrentFolder() + "/" + vorlix_getLocFolder() + name + ".ogv";
+    path = GetCurrentFolder() + "/" + vorlix_getLocFolder() + name + ".ogv";
   } else {
     path = GetVideoFilePath((std::string("video/") + name + ".ogv").c_str());
     if (access(path.c_str(), R_OK) != 0) return nullptr;

@@ -24,16 +24,6 @@
 
 namespace {
 
-// Waits (real time) for another thread's work; false after the limit.
-bool WaitFor(const std::function<bool()>& condition, int limitMs = 10000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 class TheoraTest : public ShellTest {
  protected:
   void TearDown() override {
@@ -164,7 +154,7 @@ TEST_F(TheoraTest, RefusesFilesItCannotPlay) {
     const std::string path = WriteClip("bad.ogv", c.bytes);
     THEORAPLAY_Decoder* d = theoraplay_openFile(path.c_str(), -1, -1);
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !theoraplay_isDecoding(d); }));
+    ASSERT_TRUE(WaitForCondition([&] { return !theoraplay_isDecoding(d); }));
     EXPECT_FALSE(theoraplay_isInitialized(d));
     EXPECT_TRUE(theoraplay_decodingError(d));
     EXPECT_NE(theoraplay_errorText(d).find(c.reason), std::string::npos) << theoraplay_errorText(d);
@@ -233,21 +223,21 @@ class PlayerTest : public TheoraTest {
 TEST_F(PlayerTest, ReleasesFramesWhenTheyFallDueAndDropsLateOnes) {
   THEORA_player* p = Start(10);
   ASSERT_NE(p, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return shown.Count() == 1; }));
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 1; }));
   EXPECT_EQ(shown.Times()[0], 0u);
   clock.Advance(99);
   clock.Advance(1);
-  ASSERT_TRUE(WaitFor([&] { return shown.Count() == 2; }));
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 2; }));
   // 250 ms later frames 200 and 300 are due and 200 is late by a whole frame: it is skipped.
   clock.Advance(250);
-  ASSERT_TRUE(WaitFor([&] { return shown.Count() == 3; }));
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 3; }));
   EXPECT_EQ(shown.Times(), (std::vector<uint32_t>{0, 100, 300}));
   // Far behind: straight to the newest late frame.
   clock.Advance(500);
-  ASSERT_TRUE(WaitFor([&] { return shown.Count() == 4; }));
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 4; }));
   EXPECT_EQ(shown.Times().back(), 800u);
   clock.Advance(100);
-  ASSERT_TRUE(WaitFor([&] { return !p->running; })) << "the last frame shown, the player ends";
+  ASSERT_TRUE(WaitForCondition([&] { return !p->running; })) << "the last frame shown, the player ends";
   EXPECT_EQ(shown.Times().back(), 900u);
   THEORA_delete(p);
 }
@@ -255,15 +245,15 @@ TEST_F(PlayerTest, ReleasesFramesWhenTheyFallDueAndDropsLateOnes) {
 TEST_F(PlayerTest, AGamePauseDelaysEveryLaterFrameWithoutDroppingOne) {
   THEORA_player* p = Start(5);
   ASSERT_NE(p, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return shown.Count() == 1; }));
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 1; }));
   vorlix_enterPause();
   clock.Advance(5000);
   vorlix_leavePause();
   EXPECT_EQ(vorlix_getTotalPausedTime(), 5000u);
   clock.Advance(100);
-  ASSERT_TRUE(WaitFor([&] { return shown.Count() == 2; }));
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 2; }));
   clock.Advance(100);
-  ASSERT_TRUE(WaitFor([&] { return shown.Count() == 3; }));
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 3; }));
   EXPECT_EQ(shown.Times(), (std::vector<uint32_t>{0, 100, 200}));
   THEORA_delete(p);
 }
@@ -273,7 +263,7 @@ TEST_F(PlayerTest, ALoopingPlayerStartsAgainFromItsFirstFrame) {
   ASSERT_NE(p, nullptr);
   // Once the last frame is shown the file starts again at once: its first frame needs no time to pass.
   for (size_t n = 1; n <= 6; ++n) {
-    ASSERT_TRUE(WaitFor([&] { return shown.Count() == n; })) << n;
+    ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == n; })) << n;
     if (n != 3) clock.Advance(100);
   }
   EXPECT_EQ(shown.Times(), (std::vector<uint32_t>{0, 100, 200, 0, 100, 200}));
@@ -304,7 +294,7 @@ TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
   p->userData = &shown;
   p->audioEnabled = true;
   ASSERT_TRUE(THEORA_startThread(p));
-  ASSERT_TRUE(WaitFor([&] { return !p->running; }));
+  ASSERT_TRUE(WaitForCondition([&] { return !p->running; }));
   int64_t frames = 0;
   for (THEORA_AudioItem* item = p->audioHead; item; item = item->next) frames += item->packet->frames;
   EXPECT_GE(frames, 22050);

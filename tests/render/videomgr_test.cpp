@@ -40,15 +40,6 @@ YuvColour RedGreenBlue(int frame) {
   return colours[frame % 3];
 }
 
-bool WaitFor(const std::function<bool()>& condition, int limitMs = 10000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 TEST(VideoCatalogue, RowsByKind) {
   ASSERT_EQ(VIDEO_CATALOGUE_SIZE, 53);
   struct Row {
@@ -136,7 +127,7 @@ class VideoTest : public GraphicsTest {
   }
   // Waits for the decoding thread's next frame and shows it.
   static void ShowNextFrame() {
-    ASSERT_TRUE(WaitFor(IsVideoFrameReady));
+    ASSERT_TRUE(WaitForCondition(IsVideoFrameReady));
     UpdateVideoFrame(true);
   }
   // The HD screen's colour at a game pixel.
@@ -172,13 +163,13 @@ TEST_F(VideoTest, FramesAreDrawnIntoTheScreenOnTime) {
   EXPECT_FALSE(IsVideoFrameReady());
   clock.Advance(100);
   // The window toolkit's modal loop shows it through its hook.
-  ASSERT_TRUE(WaitFor(IsVideoFrameReady));
+  ASSERT_TRUE(WaitForCondition(IsVideoFrameReady));
   gWindowHooks.modalVideoStep();
   EXPECT_COLOUR(Hd(116, 62), kGreen, kTolerance);
   clock.Advance(100);
   ShowNextFrame();
   EXPECT_COLOUR(Hd(116, 62), kBlue, kTolerance);
-  ASSERT_TRUE(WaitFor([] { return !AdvanceVideo(); })) << "the video ends after its last frame";
+  ASSERT_TRUE(WaitForCondition([] { return !AdvanceVideo(); })) << "the video ends after its last frame";
   CloseVideo();
   EXPECT_EQ(GetCurrentVideo(), nullptr);
   EXPECT_FALSE(IsVideoModalUpdate());
@@ -235,7 +226,7 @@ TEST_F(VideoTest, PausesNestAndAFrameHandedOverMeanwhileShowsOnResume) {
   EXPECT_TRUE(GetCurrentVideo()->IsPaused());
   EXPECT_EQ(GetVideoPauseCount(), 2);
   clock.Advance(100);
-  ASSERT_TRUE(WaitFor(IsVideoFrameReady));
+  ASSERT_TRUE(WaitForCondition(IsVideoFrameReady));
   UpdateVideoFrame(true);
   EXPECT_COLOUR(Hd(10, 10), kRed, kTolerance) << "nothing shown while paused";
   EXPECT_FALSE(IsVideoFrameReady());
@@ -266,7 +257,7 @@ TEST_F(VideoTest, ALoopPartFollowsTheMainPartAndKeepsRunning) {
   EXPECT_FALSE(main->player->loop);
   EXPECT_TRUE(loop->player->loop);
   ShowNextFrame();
-  ASSERT_TRUE(WaitFor([&] { return !main->IsPlaying(); }));
+  ASSERT_TRUE(WaitForCondition([&] { return !main->IsPlaying(); }));
   EXPECT_TRUE(AdvanceVideo());
   EXPECT_EQ(GetCurrentVideo(), loop);
   for (int turn = 0; turn < 5; ++turn) {

@@ -28,3 +28,12 @@ TestWatchdog::~TestWatchdog() {
   done_.notify_all();
   thread_.join();
 }
+
+bool WaitForCondition(const std::function<bool()>& condition, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -20,3 +21,7 @@ class TestWatchdog {
   bool finished_ = false;
   std::thread thread_;
 };
+
+// Waits (real time, polling every millisecond) until another thread's work makes the condition true;
+// false once the limit has passed.
+bool WaitForCondition(const std::function<bool()>& condition, int limitMs = 10000);
