@@ -30,9 +30,9 @@ void LogFailure(THEORA_player* player, const std::string& reason) {
   vorlix_logMessage(3, "Video '%s' refused: %s\n", player->fileName.c_str(), reason.c_str());
 }
 
-// Steps 2 to 4 of a start: waits for the headers, the first frame and the first sound. Every wait ends
-// when the worker stops, so a bad file never holds the caller.
-bool WaitForFirstItems(THEORA_player* p, std::string& reason) {
+// Steps 2 to 4 of a start: waits for the headers, the first frame and the first sound, and describes the
+// stream in info. Every wait ends when the worker stops, so a bad file never holds the caller.
+bool WaitForFirstItems(THEORA_player* p, THEORA_StreamInfo& info, std::string& reason) {
   THEORAPLAY_Decoder* d = p->decoder;
   while (!theoraplay_isInitialized(d) && theoraplay_isDecoding(d)) SDL_Delay(kPollMs);
   if (!theoraplay_isInitialized(d)) {
@@ -40,9 +40,9 @@ bool WaitForFirstItems(THEORA_player* p, std::string& reason) {
     if (reason.empty()) reason = "the decoder stopped before its headers";
     return false;
   }
-  p->info.hasVideo = theoraplay_hasVideoStream(d);
-  p->info.hasAudio = theoraplay_hasAudioStream(d);
-  if (p->info.hasVideo) {
+  info.hasVideo = theoraplay_hasVideoStream(d);
+  info.hasAudio = theoraplay_hasAudioStream(d);
+  if (info.hasVideo) {
     while (!(p->heldFrame = theoraplay_getVideo(d))) {
       if (!theoraplay_isDecoding(d)) {
         p->heldFrame = theoraplay_getVideo(d);
@@ -56,9 +56,9 @@ bool WaitForFirstItems(THEORA_player* p, std::string& reason) {
       return false;
     }
   }
-  if (p->info.hasAudio) {
+  if (info.hasAudio) {
     while (!(p->heldAudio = theoraplay_getAudio(d))) {
-      if (p->info.hasVideo && theoraplay_availableVideo(d) >= VIDEO_QUEUE_MAX) break;
+      if (info.hasVideo && theoraplay_availableVideo(d) >= VIDEO_QUEUE_MAX) break;
       if (!theoraplay_isDecoding(d)) {
         p->heldAudio = theoraplay_getAudio(d);
         break;
@@ -66,19 +66,20 @@ bool WaitForFirstItems(THEORA_player* p, std::string& reason) {
       SDL_Delay(kPollMs);
     }
   }
-  p->info.frameWidth = p->heldFrame ? static_cast<int>(p->heldFrame->width) : 0;
-  p->info.frameHeight = p->heldFrame ? static_cast<int>(p->heldFrame->height) : 0;
-  p->info.fps = p->heldFrame ? p->heldFrame->fps : 0;
-  p->info.audioFrequency = p->heldAudio ? p->heldAudio->freq : 0;
+  info.frameWidth = p->heldFrame ? static_cast<int>(p->heldFrame->width) : 0;
+  info.frameHeight = p->heldFrame ? static_cast<int>(p->heldFrame->height) : 0;
+  info.fps = p->heldFrame ? p->heldFrame->fps : 0;
+  info.audioFrequency = p->heldAudio ? p->heldAudio->freq : 0;
   return true;
 }
 
-bool StartDecoding(THEORA_player* p) {
+// A restart describes the same file into a copy: the mixer's thread reads the player's own description.
+bool StartDecoding(THEORA_player* p, THEORA_StreamInfo& info) {
   std::string reason;
   p->decoder = theoraplay_openFile(p->fileName.c_str(), p->videoSerial, p->audioSerial);
   if (!p->decoder) {
     reason = "the file does not open";
-  } else if (WaitForFirstItems(p, reason)) {
+  } else if (WaitForFirstItems(p, info, reason)) {
     return true;
   }
   LogFailure(p, reason);
@@ -135,7 +136,7 @@ THEORA_player* THEORA_new(int /*kind*/, const char* path, int /*serial*/, THEORA
   VORLIX_ASSERT(p->lock != NULL);
   p->videoSerial = -1;
   p->audioSerial = -1;
-  if (!StartDecoding(p)) {
+  if (!StartDecoding(p, p->info)) {
     p->freeItems();
     delete p;
     return nullptr;
@@ -151,7 +152,8 @@ bool THEORA_restart(THEORA_player* p) {
   theoraplay_freeAudio(p->heldAudio);
   p->heldFrame = nullptr;
   p->heldAudio = nullptr;
-  return StartDecoding(p);
+  THEORA_StreamInfo again;
+  return StartDecoding(p, again);
 }
 
 void THEORA_player::stopThread() {
