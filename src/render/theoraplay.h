@@ -19,8 +19,9 @@
 
 // The most frames decoded ahead; the worker waits while the queue holds this many.
 constexpr unsigned VIDEO_QUEUE_MAX = 30;
-// The largest frame side accepted (the game's largest video is a full HD screen).
-constexpr uint32_t VIDEO_MAX_SIDE = 4096;
+// The largest frame side accepted: the game's largest videos are full HD (1920 x 1080) and the doubled
+// page turns. With 30 frames queued that bounds a file's picture memory to about 180 MB.
+constexpr uint32_t VIDEO_MAX_SIDE = 2048;
 // Audio decoded ahead of an empty video queue is unbounded (a badly interleaved file still starts), but
 // once frames are queued, or when the file has no video, the worker waits while this much audio is queued.
 constexpr uint32_t AUDIO_QUEUE_MAX_MS = 30000;
