@@ -290,8 +290,9 @@ TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
   EXPECT_FALSE(info.hasVideo);
   EXPECT_TRUE(info.hasAudio);
   EXPECT_EQ(info.audioFrequency, 44100);
+  Shown none;
   p->frameCallback = Shown::Callback;
-  p->userData = &shown;
+  p->userData = &none;
   p->audioEnabled = true;
   ASSERT_TRUE(THEORA_startThread(p));
   ASSERT_TRUE(WaitForCondition([&] { return !p->running; }));
@@ -299,7 +300,7 @@ TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
   for (THEORA_AudioItem* item = p->audioHead; item; item = item->next) frames += item->packet->frames;
   EXPECT_GE(frames, 22050);
   EXPECT_LE(frames, 22050 + 2048);
-  EXPECT_EQ(shown.Count(), 0u);
+  EXPECT_EQ(none.Count(), 0u);
   THEORA_delete(p);
 }
 
