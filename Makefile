@@ -29,8 +29,9 @@ test: deps build/test/build.ninja
 	cd build/test && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The tests that run the timer thread against the game thread, built with ThreadSanitizer.
-TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:RendererLockThreads.*
+# The tests that run the timer thread against the game thread, and the video decoder's threads, built with
+# ThreadSanitizer.
+TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:RendererLockThreads.*:PlayerTest.*:AudioHookTest.*:TheoraTest.*
 tsan: deps build/tsan/build.ninja
 	cmake --build build/tsan -j $(JOBS) --target ardent_tests
 	cd build/tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \

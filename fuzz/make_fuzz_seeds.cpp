@@ -10,6 +10,7 @@
 #include "support/game_records.h"
 #include "support/hd_text_writer.h"
 #include "support/lod_writer.h"
+#include "support/ogg_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/pcx_writer.h"
@@ -111,6 +112,21 @@ int main(int argc, char** argv) {
   Seed(root / "texttable_fuzz", "lines", BuildTextTable({"plain", "\"quoted\"", "ends\t", "say \"hi\""}));
   Seed(root / "texttable_fuzz", "cells", BuildSpreadsheet({{"name", "\"q\"", ""}, {"x"}}) + "a\tb\r");
   Seed(root / "sndarchive_fuzz", "two", BuildSoundArchive({{"button", "RIFF wave"}, {"default", "RIFF"}}));
+  {
+    OggClipSpec clip;
+    clip.width = 16;
+    clip.height = 16;
+    clip.frames = 2;
+    clip.audioRate = 22050;
+    clip.audioChannels = 1;
+    Seed(root / "video_fuzz", "clip", BuildOggClip(clip));
+    clip.audioRate = 0;
+    Seed(root / "video_fuzz", "pictures", BuildOggClip(clip));
+    clip.frames = 0;
+    clip.audioRate = 22050;
+    clip.audioSeconds = 0.1;
+    Seed(root / "video_fuzz", "sound", BuildOggClip(clip));
+  }
   GameTableSeeds(root / "gametables_fuzz");
   Seed(root / "dds_fuzz", "dxt1", BuildDdsPage("DXT1", 5, 3, RepeatBlock(SolidDxt1Block(255, 0, 0), 5, 3)));
   Seed(root / "dds_fuzz", "dxt3",

@@ -12,6 +12,7 @@
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "render/videomgr_linux.h"
 #include "shell/herowindow.h"
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
@@ -77,6 +78,8 @@ void DestroyManagers() {
 int InitGame() {
   if (gStartupDone) return 0;
   CreateManagers();
+  InstallSoundHooks();
+  InstallVideoHooks();
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;
@@ -87,8 +90,8 @@ int InitGame() {
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   //  - BuildArtifactEffectTable (the computer player's artifact valuation)
   //  - InitDefaultGameName (general text 101 becomes the current game name)
-  //  - the sound archives; failure is ExitGame("Unable to initialize resources - possible disk problem.")
-  //  - the button-click sample "button.wav"
+  if (!OpenSoundArchives()) ExitGame("Unable to initialize resources - possible disk problem.");
+  gpButtonSample = ResourceManager::GetSample("button.wav");
   //  - ResetNewGameSettings
   gStartupDone = 1;
   return 1;
@@ -106,13 +109,14 @@ void ExitGame(const char* message) {
   // Insertion points, in exit order: free the artifact valuation table; release the main driver's fonts
   // and the player palette; EndNetworkGame.
   if (gpManagerChain) StopManagers();
-  // Insertion point: CloseVideo.
+  CloseVideo();
   if (gpSoundManager) gpSoundManager->Close();
   // Insertion point: release the network notification samples.
   ResourceManager::ReleaseAll();
+  gpButtonSample = nullptr;
   ResourceManager::bitmapArchivesOpen = false;
   ResourceManager::spriteArchivesOpen = false;
-  // Insertion point: close the sound archives.
+  CloseSoundArchives();
   std::vector<uint16_t>().swap(gVisibilityMap);
   // Destroying the input manager removes the event timer.
   DestroyManagers();

@@ -22,8 +22,9 @@ struct ShellHooks {
   // The sound manager's pause and resume: mark it paused, pause (or resume) every channel and the music.
   // Called only while sound is on.
   void (*setAudioPaused)(bool paused);
-  // Asks whether to quit a running game: the Yes/No message box with general text 70, a playing video
-  // paused around it. Answers the box's result (30725 for Yes). Null: the program ends without a question.
+  // Asks whether to quit a running game: the Yes/No message box with general text 70 (the system step
+  // pauses a playing video around it). Answers the box's result (30725 for Yes). Null: the program ends
+  // without a question.
   int (*confirmQuit)();
   // The adventure map's drag-scroll step, run while a middle-button drag is under way.
   void (*dragScroll)();

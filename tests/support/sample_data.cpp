@@ -13,6 +13,7 @@
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/sample_hd.h"
+#include "support/sample_media.h"
 #include "support/sample_tables.h"
 #include "support/text_table_writer.h"
 
@@ -163,6 +164,8 @@ bool WriteSampleData(const std::string& root, std::string& error) {
   if (!WriteStartupHdAssets(root, std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)),
                             {2, 3}, error) ||
       !WriteMenuHdAssets(root, error))
+    return false;
+  if (!WriteSampleMedia(root, std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), error))
     return false;
   return WriteLodArchives(data, error) && WriteIcon(fs::path(root) / "icon.png", error);
 }

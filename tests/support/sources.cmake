@@ -23,7 +23,13 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_table_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ogg_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mp3_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_media.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/fake_mixer.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_watchdog.cpp)
 endif()
