@@ -23,6 +23,9 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
 )
+list(APPEND ARDENT_SUPPORT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/fake_peer_link.cpp
+)
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
 endif()
