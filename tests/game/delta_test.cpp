@@ -147,13 +147,16 @@ TEST(DeltaFindBlock, AnswersTheFirstCandidateInSearchOrder) {
     EXPECT_EQ(block.baseAdvance, c.baseAdvance);
     EXPECT_EQ(block.newAdvance, c.newAdvance);
   }
-  // A block that would end one byte before the end of a file does not count.
-  const Bytes tail(base.end() - 17, base.end());
-  EXPECT_FALSE(DeltaFindBlock(base.data(), base.size(), 0, tail.data(), tail.size(), 0).found);
-  Bytes longer = tail;
-  longer.insert(longer.begin(), 0x00);
-  longer.push_back(0x11);
-  EXPECT_TRUE(DeltaFindBlock(base.data(), base.size(), base.size() - 18, longer.data(), longer.size(), 0).found);
+  // A block must leave at least one byte after it in both files: files of 17 bytes never match, files of
+  // 18 bytes match at once.
+  for (size_t size : {size_t{17}, size_t{18}}) {
+    const Bytes a(base.begin(), base.begin() + static_cast<long>(size));
+    Bytes b = a;
+    b[0] ^= 0xFF;
+    EXPECT_EQ(DeltaFindBlock(a.data(), a.size(), 0, b.data(), b.size(), 0).found, size == 18) << size;
+    const Bytes delta = Encode(a, b);
+    EXPECT_EQ(delta.size(), size == 18 ? 4 + 13 + 12 + 12 : 4 + 12 + size) << size;
+  }
 }
 
 // Random files with random edits (changes, insertions, deletions, appended and cut tails) round-trip, and

@@ -493,6 +493,28 @@ TEST_F(GameTransferTest, GivingUpOnEveryMachineDropsTheSilentSeats) {
   EXPECT_TRUE(gHandOverToAll);
 }
 
+// Outside the game's single-target case, giving up drops every remote human seat that has not
+// acknowledged, not only the target.
+TEST_F(GameTransferTest, GivingUpInTheLobbyDropsEverySilentSeat) {
+  Seat(3, 7);
+  Seat(5, 11);
+  FakeReceiver silent(3, 7);
+  silent.silent = true;
+  link().AddPeer(silent);
+  gScene.saveContent = RandomBytes(300, 24);
+  gScene.answers = {DIALOG_RESULT_NO};
+  EXPECT_EQ(SendGameState(3, TRANSFER_MODE_LOBBY, false), 0);
+  EXPECT_EQ(link().sessionCalls, (std::vector<std::string>{"removeLocalPlayerName 7", "handlePlayerDrop 7",
+                                                            "removeLocalPlayerName 11", "handlePlayerDrop 11"}));
+  EXPECT_FALSE(game->players[3].humanSeat);
+  EXPECT_FALSE(game->players[5].humanSeat);
+  const std::vector<LinkMessage> removals = link().SentWithId(NET_MSG_REMOVE_PEER);
+  ASSERT_EQ(removals.size(), 2u);
+  EXPECT_EQ(U32At(removals[0].bytes, 20), 7u);
+  EXPECT_EQ(U32At(removals[1].bytes, 20), 11u);
+  EXPECT_TRUE(gHandOverToAll);
+}
+
 // In the game, with a base copy in <pref>/data, the delta travels: gzip level 6 in diff.dat, its size
 // before gzip in message 1003, and it rebuilds the new save from the base.
 TEST_F(GameTransferTest, SendsTheDeltaAgainstTheBaseCopy) {
@@ -584,7 +606,8 @@ class GameTransferReceiveTest : public GameTransferTest {
 };
 
 TEST_F(GameTransferReceiveTest, ReassemblesTheFileAndAcknowledges) {
-  FakeSender sender(3, 7, RandomBytes(35 * 2020 - 5, 11));
+  // 31 chunks: the receiver acknowledges chunks 0 and 30.
+  FakeSender sender(3, 7, RandomBytes(31 * 2020 - 5, 11));
   link().AddPeer(sender);
   sender.Start(link());
   gScene.adventureActive = true;
@@ -605,7 +628,7 @@ TEST_F(GameTransferReceiveTest, ReassemblesTheFileAndAcknowledges) {
   EXPECT_EQ(gWeekEventIndex, 12);
 
   std::vector<int64_t> fractions;
-  for (uint32_t i = 0; i < 35; ++i) fractions.push_back(Fraction(i, 35));
+  for (uint32_t i = 0; i < 31; ++i) fractions.push_back(Fraction(i, 31));
   fractions.push_back(1000);
   EXPECT_EQ(Fractions(), fractions);
   EXPECT_EQ(gRecorder.Named("drawProgress")[0].args, (std::vector<int64_t>{0, 0, 1, kScreenWidth - 178, 403}));
