@@ -8,10 +8,6 @@
 
 namespace {
 
-void PutU32At(std::vector<uint8_t>& out, size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // Appends records to a buffer of fixed capacity; once a record would not fit, it stops taking any.
 class DeltaWriter {
  public:

@@ -9,10 +9,6 @@
 
 namespace {
 
-void PutU32At(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 std::vector<uint8_t> Message(int32_t id, size_t totalLength) {
   return BuildNetMsg(id, std::vector<uint8_t>(totalLength - NET_MSG_HEADER_SIZE, 0));
 }

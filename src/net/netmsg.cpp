@@ -9,25 +9,18 @@
 NetHooks gNetHooks{};
 int32_t gLocalNetworkId = 0;
 
-namespace {
-void PutI32At(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
-  uint32_t u = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(u >> (8 * i));
-}
-}  // namespace
-
 std::vector<uint8_t> BuildNetMsg(int32_t id, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> message(NET_MSG_HEADER_SIZE + payload.size(), 0);
   if (!payload.empty()) memcpy(message.data() + NET_MSG_HEADER_SIZE, payload.data(), payload.size());
-  PutI32At(message, 8, id);
-  PutI32At(message, 12, static_cast<int32_t>(message.size()));
+  PutU32At(message, 8, static_cast<uint32_t>(id));
+  PutU32At(message, 12, static_cast<uint32_t>(message.size()));
   return message;
 }
 
 void FillNetMsgSender(std::vector<uint8_t>& message) {
   if (message.size() < NET_MSG_HEADER_SIZE) return;
-  PutI32At(message, 0, gLocalPlayerIndex);
-  PutI32At(message, 4, gLocalNetworkId);
+  PutU32At(message, 0, static_cast<uint32_t>(gLocalPlayerIndex));
+  PutU32At(message, 4, static_cast<uint32_t>(gLocalNetworkId));
 }
 
 namespace {

@@ -858,30 +858,33 @@ TEST_F(GameTransferReceiveTest, RebuildsTheFileFromADelta) {
   EXPECT_EQ(ReadBytes(PrefFilePath("data/diff.dat")), sender.file);
 }
 
-TEST_F(GameTransferReceiveTest, ADeltaWithoutItsBaseEndsTheProgram) {
-  const Bytes delta = DeltaEncode(nullptr, 0, Bytes(50, 3).data(), 50);
-  FakeSender sender(3, 7, Gzip(delta));
-  sender.deltaSize = static_cast<int32_t>(delta.size());
-  link().AddPeer(sender);
-  sender.Start(link());
+// A delta that cannot be rebuilt (its base missing, or its records corrupt) ends the program with the
+// path named in general text 11.
+TEST_F(GameTransferReceiveTest, ADeltaThatCannotBeRebuiltEndsTheProgram) {
+  Bytes corrupt = DeltaEncode(nullptr, 0, Bytes(50, 3).data(), 50);
+  corrupt[4] = 200;  // the literal claims more than the file holds
+  struct Case {
+    const char* name;
+    bool base;
+    Bytes delta;
+    const char* message;
+  } cases[] = {
+      {"no base", false, DeltaEncode(nullptr, 0, Bytes(50, 3).data(), 50), "Message: Cannot use .*/pref/data/orig.dat"},
+      {"corrupt records", true, corrupt, "Message: Cannot use .*/pref/data/diff.dat"},
+  };
   gpWindowManager = nullptr;  // the orderly exit deletes the managers it finds
-  EXPECT_EXIT(ReceiveGameState(static_cast<uint32_t>(sender.file.size()), 3, TRANSFER_MODE_GAME, true,
-                               Crc(sender.file)),
-              testing::ExitedWithCode(1), "Message: Cannot use .*/pref/data/orig.dat");
-}
-
-TEST_F(GameTransferReceiveTest, ACorruptDeltaEndsTheProgram) {
-  WriteBytes(PrefFilePath("data/orig.dat"), Bytes(10, 1));
-  Bytes delta = DeltaEncode(nullptr, 0, Bytes(50, 3).data(), 50);
-  delta[4] = 200;  // the literal claims more than the file holds
-  FakeSender sender(3, 7, Gzip(delta));
-  sender.deltaSize = static_cast<int32_t>(delta.size());
-  link().AddPeer(sender);
-  sender.Start(link());
-  gpWindowManager = nullptr;  // the orderly exit deletes the managers it finds
-  EXPECT_EXIT(ReceiveGameState(static_cast<uint32_t>(sender.file.size()), 3, TRANSFER_MODE_GAME, true,
-                               Crc(sender.file)),
-              testing::ExitedWithCode(1), "Message: Cannot use .*/pref/data/diff.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewLink();
+    if (c.base) WriteBytes(PrefFilePath("data/orig.dat"), Bytes(10, 1));
+    FakeSender sender(3, 7, Gzip(c.delta));
+    sender.deltaSize = static_cast<int32_t>(c.delta.size());
+    link().AddPeer(sender);
+    sender.Start(link());
+    EXPECT_EXIT(ReceiveGameState(static_cast<uint32_t>(sender.file.size()), 3, TRANSFER_MODE_GAME, true,
+                                 Crc(sender.file)),
+                testing::ExitedWithCode(1), c.message);
+  }
 }
 
 // --- both sides ---

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/byte_reader.h"
 #include "game/game.h"
 #include "game/transfermsg.h"
 #include "net/netsession.h"
@@ -9,10 +10,6 @@
 
 namespace {
 FakePeerLink* gLink = nullptr;
-
-void PutI32At(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-}
 }  // namespace
 
 NetMsgHeader LinkMessage::Header() const {
@@ -27,8 +24,8 @@ void FakePeer::Send(FakePeerLink& link, std::vector<uint8_t> message) const {
 
 std::vector<uint8_t> FromPeer(std::vector<uint8_t> message, int player, int32_t networkId) {
   if (message.size() >= NET_MSG_HEADER_SIZE) {
-    PutI32At(message, 0, player);
-    PutI32At(message, 4, networkId);
+    PutU32At(message, 0, static_cast<uint32_t>(player));
+    PutU32At(message, 4, static_cast<uint32_t>(networkId));
   }
   return message;
 }
@@ -76,7 +73,7 @@ FakePeerLink::FakePeerLink(VirtualClock& clock, uint32_t idleStepMs) : clock_(cl
   gNetSessionHooks.queuePlayerLeft = [](int32_t id) {
     FakePeerLinkHooks::Call("queuePlayerLeft " + std::to_string(id));
     std::vector<uint8_t> left = BuildRemovePeerMsg(static_cast<uint32_t>(id));
-    PutI32At(left, 8, NET_MSG_PLAYER_LEFT);
+    PutU32At(left, 8, NET_MSG_PLAYER_LEFT);
     gLink->Deliver(FromPeer(std::move(left), -1, id));
   };
   gNetSessionHooks.showChatMessage = [](const char* text, int from) {
