@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/army.h"
+#include "game/delta.h"
 #include "support/dds_writer.h"
 #include "support/game_records.h"
 #include "support/hd_text_writer.h"
@@ -21,6 +22,8 @@
 #include "support/sheet_writer.h"
 #include "support/snd_writer.h"
 #include "support/text_table_writer.h"
+
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -90,6 +93,51 @@ static void ReplayAndCampaignSeeds(const fs::path& root) {
   campaign.clear();
   std::make_unique<type_campaign_progress>()->Serialize(campaign);
   Seed(root / "campaign_fuzz", "fresh", campaign);
+}
+
+// The delta codec: a delta to decode against its base, and two files to encode.
+static void DeltaSeeds(const fs::path& dir) {
+  std::string base(3000, '\0');
+  for (size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>((i * 7 + i / 13) & 0xFF);
+  std::string next = base;
+  next.insert(1200, "inserted");
+  next[2500] ^= 0x11;
+  auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
+  const std::vector<uint8_t> delta = DeltaEncode(bytes(base), base.size(), bytes(next), next.size());
+  auto withSplit = [&](char use, const std::string& second) {
+    std::string out(1, use);
+    out += static_cast<char>(base.size() & 0xFF);
+    out += static_cast<char>(base.size() >> 8);
+    return out + base + second;
+  };
+  Seed(dir, "decode", withSplit(1, std::string(delta.begin(), delta.end())));
+  Seed(dir, "encode", withSplit(0, next));
+}
+
+// The hand-over: a whole receive (a 3000-byte state in two chunks and the control message, from player 3
+// on network id 4) and a send answered with a resend request and the acknowledgement.
+static void TransferSeeds(const fs::path& dir) {
+  auto message = [](uint8_t kind, const std::string& payload) {
+    std::string out = {static_cast<char>(kind), 3, 4, static_cast<char>(payload.size() & 0xFF),
+                       static_cast<char>(payload.size() >> 8)};
+    return out + payload;
+  };
+  auto u32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  std::string file(3000, '\0');
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i % 251);
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(file.data()), 3000));
+  std::string receive = std::string(1, 1) + "\xB8\x0B" + u32(crc) + std::string{3, 1};
+  receive += message(0, u32(0) + u32(2020) + file.substr(0, 2020));
+  receive += message(0, u32(1) + u32(980) + file.substr(2020));
+  receive += message(1, u32(0) + u32(0) + u32(0) + u32(3) + u32(0));
+  Seed(dir, "receive", receive);
+  std::string send = std::string(1, 0) + "\0\0" + u32(0) + std::string{3, 1};
+  send += message(5, u32(1));
+  send += message(7, "");
+  Seed(dir, "send", send);
 }
 
 int main(int argc, char** argv) {
@@ -162,5 +210,7 @@ int main(int argc, char** argv) {
   Seed(root / "hdtext_fuzz", "flags",
        "\x01" + SpriteFlagsLine("MINE0", {{12, 4, true}}) +
            SpriteFlagsLine("TOWN", {{1, 2, false}, {3, 4, true}}));
+  DeltaSeeds(root / "delta_fuzz");
+  TransferSeeds(root / "transfer_fuzz");
   return 0;
 }

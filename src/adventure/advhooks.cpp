@@ -7,6 +7,7 @@ int32_t gAdvDisplayLevel = 0;
 int32_t gAdvKeepSpritesLevel = 0;
 int32_t gSpriteBudget = 5;
 int32_t gShowThisStep = 1;
+uint32_t gAdvNextAnimationTime = 0;
 
 void SendGameMessageIfNetwork(std::vector<uint8_t>& message) {
   SendNetMsgToAllPeers(message);
@@ -18,4 +19,5 @@ void ResetAdventureHooksForTests() {
   gAdvKeepSpritesLevel = 0;
   gSpriteBudget = 5;
   gShowThisStep = 1;
+  gAdvNextAnimationTime = 0;
 }

@@ -60,6 +60,8 @@ extern int32_t gAdvKeepSpritesLevel;
 extern int32_t gShowThisStep;
 // The adventure sprite-cache budget (5 at load; the main driver sets it to 8000 at start-up).
 extern int32_t gSpriteBudget;
+// The tick at which the map's objects animate next; every wait loop moves it on by at least 180 ms.
+extern uint32_t gAdvNextAnimationTime;
 
 // Fills the sender fields of a game message and sends it to the other machines when a network game
 // runs; does nothing otherwise.

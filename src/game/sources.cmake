@@ -25,3 +25,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/town.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_save.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/delta.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamepaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gametransfer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transfermsg.cpp
+)

@@ -1,5 +1,8 @@
 #include "shell/dialoghooks.h"
 
+#include "base/format.h"
+#include "shell/shellhooks.h"
+
 DialogHooks gDialogHooks{};
 
 void ShowNormalDialog(const char* text, int mode, const DialogPicture* pictures, int pictureCount) {
@@ -13,4 +16,15 @@ void ShowNormalDialog(const char* text, int mode, const DialogPicture* pictures,
   } else {
     ShowNormalDialog(text, mode, pictures, pictureCount);
   }
+}
+
+std::string ShowGeneralTextNotice(const char* text) {
+  constexpr int kNoticeLine = 11;
+  constexpr size_t kNoticeSize = 512;
+  const char* format = gShellHooks.generalText ? gShellHooks.generalText(kNoticeLine) : nullptr;
+  std::string notice;
+  if (!format || !FormatChecked(notice, format, {text})) notice = text ? text : "";
+  if (notice.size() >= kNoticeSize) notice.resize(kNoticeSize - 1);
+  ShowNormalDialog(notice.c_str(), DIALOG_MODE_OK, nullptr, 0);
+  return notice;
 }

@@ -9,6 +9,7 @@
 #include "combat/combatmgr.h"
 #include "frontend/highscore.h"
 #include "game/game.h"
+#include "game/transferhooks.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
@@ -88,6 +89,7 @@ int InitGame() {
   if (!LoadTextTables()) ExitGame("Initialization failed!");
   // Insertion points, in start-up order, for the steps whose subsystems come later:
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
+  gGameTransferHooks.screenWidth = vorlix_getEnlargedWidth;
   //  - BuildArtifactEffectTable (the computer player's artifact valuation)
   //  - InitDefaultGameName (general text 101 becomes the current game name)
   if (!OpenSoundArchives()) ExitGame("Unable to initialize resources - possible disk problem.");

@@ -16,3 +16,8 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/town_save_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_test.cpp
 )
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/delta_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gametransfer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transfermsg_test.cpp
+)
