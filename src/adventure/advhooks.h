@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/map.h"
+
 struct AdventureHooks {
   // Unless a hero is held, selects the current player's selected hero, else its next hero that can
   // move, else its next town.
@@ -21,6 +23,14 @@ struct AdventureHooks {
   void (*resetTownList)();
   // Makes the hero the current player's selected hero.
   void (*setSelectedHero)(int hero, int reselect, int flag, int animate);
+  // Redraws a slot of the hero list (-1 every slot), with redraw and screen-update flags.
+  void (*updateHeroSlot)(int slot, int redraw, int update);
+  // Refreshes the resource bar (amounts and date), with redraw and screen-update flags.
+  void (*updateResourceDisplay)(int redraw, int update);
+  // Redraws the town's object on the map (its picture follows the hall and the fort).
+  void (*redrawTownObject)(int town);
+  // Whether the adventure screen is the running manager. Null: it is not.
+  bool (*adventureActive)();
 };
 
 extern AdventureHooks gAdventureHooks;
@@ -31,6 +41,9 @@ extern int32_t gAdvDisplayLevel;
 extern int32_t gAdvKeepSpritesLevel;
 // The adventure sprite-cache budget (5 at load; the main driver sets it to 8000 at start-up).
 extern int32_t gSpriteBudget;
+// Per object kind: non-zero when the kind's entry cell does not block a hero that stands or hovers on
+// it. The adventure map fills it with its object kinds; all zero until then.
+extern uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT];
 
 // Fills the sender fields of a game message and sends it to the other machines when a network game
 // runs; does nothing otherwise.

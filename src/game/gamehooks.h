@@ -10,6 +10,7 @@
 
 class type_hero;
 class type_town;
+struct type_map_cell;
 
 struct GameRuleHooks {
   // Whether the hero's movement left covers one step from its cell. Null: it does not.
@@ -34,6 +35,27 @@ struct GameRuleHooks {
   void (*recordShowHero)(type_hero& hero, int newOwner, uint32_t position, bool inBoat);
   // Appends the replay record of a hero leaving the map or changing owner off it. Null: nothing.
   void (*recordHideHero)(type_hero& hero, int newOwner, bool offMap);
+  // The special ground of a map cell (33, 21, 46, or 0 for none), which the map's placed objects decide.
+  // Null: 0.
+  int (*specialGround)(const type_map_cell& cell);
+  // The index of a boat record free for a new boat, appending one while fewer than 64 exist; -1 when
+  // none can be had. Null: -1.
+  int (*allocBoat)();
+  // Whether the scenario's acquire-artifact (or upgrade-town) victory condition is met now. Null: no.
+  bool (*checkAcquireArtifact)();
+  bool (*checkUpgradeTown)();
+  // Evaluates victory and loss for every player (forced: even outside the local turn). Null: nothing.
+  void (*checkVictoryAndLoss)(bool forced);
+  // Marks the cells within the radius around (x, y, level) explored for the player's team, recording
+  // the change for the replay unless told not to. Null: nothing.
+  void (*revealCircle)(int x, int y, int level, int player, int radius, bool noRecord);
+  // The experience no hero of the local human may pass in the current campaign scenario. Null: no
+  // limit.
+  int32_t (*campaignExperienceLimit)();
 };
 
 extern GameRuleHooks gGameRuleHooks;
+
+// Installs the rules built in the game state itself: hero movement and experience, and the building
+// of towns. Run at start-up; tests that want the real rules behind the hooks run it too.
+void InstallHeroAndTownRules();

@@ -9,6 +9,7 @@
 #include "combat/combatmgr.h"
 #include "frontend/highscore.h"
 #include "game/game.h"
+#include "game/gamehooks.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
@@ -46,6 +47,7 @@ void Destroy(T*& pointer) {
 }  // namespace
 
 void CreateManagers() {
+  InstallHeroAndTownRules();
   gpManagerChain = Make<ManagerChain>();
   gpInputManager = Make<inputManager>();
   gpMouseManager = Make<mouseManager>();

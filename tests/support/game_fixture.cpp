@@ -5,6 +5,7 @@
 #include "adventure/advhooks.h"
 #include "frontend/frontendhooks.h"
 #include "game/gamehooks.h"
+#include "game/texttables.h"
 #include "net/netmsg.h"
 #include "screens/heroscreens.h"
 #include "shell/dialoghooks.h"
@@ -149,6 +150,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+  ClearTextArraysForTests();
   ResetGameGlobalsForTests();
   gShellHooks = ShellHooks{};
   game.reset();
