@@ -1,6 +1,7 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rules_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lod_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
