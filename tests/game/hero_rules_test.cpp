@@ -64,8 +64,7 @@ TEST_F(HeroMovement, LandMovementFromTheSlowestCreature) {
     if (c.stables) hero.flags |= HERO_STABLES;
     EXPECT_EQ(hero.GetMaxMovementPoints(false), c.movement);
     EXPECT_EQ(hero.GetCurrentMaxMovement(), c.movement);
-    hero.RemoveFromGame(true);
-    gHeroSpecialtyTable[30] = type_hero_specialty{SPECIALTY_CREATURE, 0, {"", "", ""}};
+    Dismiss(hero);
   }
   // A war machine's own specialty speeds it; another's does not.
   type_hero& hero = Hero(30);
@@ -114,8 +113,7 @@ TEST_F(HeroMovement, SeaMovementFromNavigationLighthousesAndArtifacts) {
     Town(1, 0, 18, 15).built |= BuildingBit(17);
     EXPECT_EQ(hero.GetMaxMovementPoints(true), c.movement);
     EXPECT_EQ(hero.GetCurrentMaxMovement(), c.movement);
-    hero.RemoveFromGame(true);
-    gHeroSpecialtyTable[31] = type_hero_specialty{SPECIALTY_CREATURE, 0, {"", "", ""}};
+    Dismiss(hero);
   }
 }
 
@@ -299,10 +297,7 @@ TEST_F(HeroMorale, MoraleAndLuckFromEverySource) {
     EXPECT_EQ(hero.GetMorale(true), std::clamp(c.morale, -3, 3));
     EXPECT_EQ(hero.GetLuck(nullptr, false, false), c.luck);
     EXPECT_EQ(hero.GetLuck(nullptr, false, true), std::clamp(c.luck, -3, 3));
-    hero.RemoveFromGame(true);
-    game->towns.clear();
-    for (type_player& player : game->players) player.townCount = 0;
-    gHeroSpecialtyTable[34] = type_hero_specialty{SPECIALTY_CREATURE, 0, {"", "", ""}};
+    Dismiss(hero);
   }
 }
 
@@ -419,10 +414,7 @@ TEST_F(HeroMorale, ExplanationsListEachSourceAndTheRemainder) {
     EXPECT_EQ(info.moraleText, c.morale);
     EXPECT_EQ(info.luckText, c.luck);
     EXPECT_EQ(info.morale, hero.GetMorale(false));
-    hero.RemoveFromGame(true);
-    game->towns.clear();
-    for (type_player& player : game->players) player.townCount = 0;
-    gHeroSpecialtyTable[39] = type_hero_specialty{SPECIALTY_CREATURE, 0, {"", "", ""}};
+    Dismiss(hero);
   }
 }
 

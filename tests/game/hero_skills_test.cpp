@@ -69,8 +69,7 @@ TEST_F(HeroSkills, SkillFactorsByLevelSpecialtyAndArtifacts) {
     if (c.specialtyLevel) Specialty(hero, SPECIALTY_SKILL, c.skill, c.specialtyLevel);
     for (int artifact : c.worn) ASSERT_TRUE(hero.EquipArtifact({artifact, -1}, -1));
     EXPECT_NEAR(c.factor(hero), c.expected, 1e-6);
-    hero.RemoveFromGame(true);
-    gHeroSpecialtyTable[3] = type_hero_specialty{SPECIALTY_CREATURE, 0, {"", "", ""}};
+    Dismiss(hero);
   }
 }
 
@@ -104,8 +103,7 @@ TEST_F(HeroSkills, WholeNumberSkillsTruncateTheSpecialty) {
     if (c.specialtyLevel) Specialty(hero, SPECIALTY_SKILL, c.skill, c.specialtyLevel);
     for (int artifact : c.worn) ASSERT_TRUE(hero.EquipArtifact({artifact, -1}, -1));
     EXPECT_EQ(c.value(hero), c.expected);
-    hero.RemoveFromGame(true);
-    gHeroSpecialtyTable[4] = type_hero_specialty{SPECIALTY_CREATURE, 0, {"", "", ""}};
+    Dismiss(hero);
   }
 }
 

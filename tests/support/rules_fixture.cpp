@@ -128,6 +128,13 @@ type_hero& RulesTest::Hero(int h, int player, int x, int y) {
   return PlaceHero(h, player, x, y, 0);
 }
 
+void RulesTest::Dismiss(type_hero& hero) {
+  hero.RemoveFromGame(true);
+  gHeroSpecialtyTable[hero.id] = type_hero_specialty{SPECIALTY_CREATURE, 0, {"", "", ""}};
+  game->towns.clear();
+  for (type_player& player : game->players) player.townCount = 0;
+}
+
 void RulesTest::Specialty(type_hero& hero, int kind, int subject, int level) {
   gHeroSpecialtyTable[hero.id].kind = kind;
   gHeroSpecialtyTable[hero.id].subject = subject;

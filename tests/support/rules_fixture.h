@@ -19,6 +19,8 @@ class RulesTest : public GameTest {
   // Hero h set up afresh (as for a new game) and owned by player p at (x, y) of the 20 x 20 map, with no
   // army.
   type_hero& Hero(int h, int player = 0, int x = 5, int y = 5);
+  // Ends a case of a table: the hero leaves the game with no specialty, and the towns are gone.
+  void Dismiss(type_hero& hero);
   // Gives the hero a specialty (kind, subject) and a level.
   void Specialty(type_hero& hero, int kind, int subject, int level);
   // A town of a faction and owner at (x, y) with the faction's buildings allowed; answers it. The town
