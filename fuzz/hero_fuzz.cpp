@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/hero.h"
+#include "game/position.h"
 #include "support/game_records.h"
 
 namespace {
