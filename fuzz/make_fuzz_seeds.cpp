@@ -54,7 +54,9 @@ static void GameTableSeeds(const fs::path& dir) {
                                                          {"townname.txt"},
                                                          {"CampDiag.txt"},
                                                          {"Help.txt"},
-                                                         {"Arraytxt.txt"}};
+                                                         {"Arraytxt.txt"},
+                                                         {"building.txt"},
+                                                         {"sptraits.txt"}};
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string bytes(1, static_cast<char>(i + 1));
     bytes += tables[readers[i][0]];

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/map.h"
+
 class type_hero;
-struct type_map_cell;
 
 struct AdventureHooks {
   // Unless a hero is held, selects the current player's selected hero, else its next hero that can
@@ -47,6 +48,14 @@ struct AdventureHooks {
   void (*eraseObject)(type_map_cell& cell, uint32_t position, int record);
   // Redraws the map view at the view origin and copies it to the screen.
   void (*refreshMapView)();
+  // Redraws a slot of the hero list (-1 every slot), with redraw and screen-update flags.
+  void (*updateHeroSlot)(int slot, int redraw, int update);
+  // Refreshes the resource bar (amounts and date), with redraw and screen-update flags.
+  void (*updateResourceDisplay)(int redraw, int update);
+  // Redraws the town's object on the map (its picture follows the hall and the fort).
+  void (*redrawTownObject)(int town);
+  // Whether the adventure screen is the running manager. Null: it is not.
+  bool (*adventureActive)();
 };
 
 extern AdventureHooks gAdventureHooks;
@@ -62,6 +71,9 @@ extern int32_t gShowThisStep;
 extern int32_t gSpriteBudget;
 // The tick at which the map's objects animate next; every wait loop moves it on by at least 180 ms.
 extern uint32_t gAdvNextAnimationTime;
+// Per object kind: non-zero when the kind's entry cell does not block a hero that stands or hovers on
+// it. The adventure map fills it with its object kinds; all zero until then.
+extern uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT];
 
 // Fills the sender fields of a game message and sends it to the other machines when a network game
 // runs; does nothing otherwise.

@@ -134,7 +134,7 @@ void ApplyBonusAction(type_game& game, const BonusAction& action) {
   switch (action.kind) {
     case BonusKind::ArtifactToHero:
       if (type_hero* hero = HeroAt(game, action.x, action.y, action.level)) {
-        if (gGameRuleHooks.heroAddArtifact) gGameRuleHooks.heroAddArtifact(*hero, action.what, action.amount);
+        hero->AddArtifact(type_artifact_slot{action.what, action.amount});
       }
       break;
     case BonusKind::CreaturesToHero:
@@ -210,13 +210,13 @@ void type_campaign_progress::ApplyStartingBonus(type_game& game) {
     const type_player& player = game.players[local];
     type_hero* hero = player.heroCount > 0 ? game.GetHero(player.heroes[0]) : nullptr;
     if (hero) {
-      bool worn = gGameRuleHooks.heroEquipArtifact &&
-                  gGameRuleHooks.heroEquipArtifact(*hero, carriedArtifact, kNoExtra, -1);
-      if (!worn && gGameRuleHooks.heroAddToBackpack) {
-        gGameRuleHooks.heroAddToBackpack(*hero, carriedArtifact, kNoExtra, -1);
-      }
+      const type_artifact_slot artifact{carriedArtifact, kNoExtra};
+      if (!hero->EquipArtifact(artifact, -1)) hero->AddToBackpack(artifact, -1);
     }
-    if (gGameRuleHooks.checkAcquireArtifact) gGameRuleHooks.checkAcquireArtifact();
+    if (gGameRuleHooks.checkAcquireArtifact && gGameRuleHooks.checkAcquireArtifact() &&
+        gGameRuleHooks.checkVictoryAndLoss) {
+      gGameRuleHooks.checkVictoryAndLoss(false);
+    }
     if (carriedArtifactKey >= 0 && carriedArtifactKey < 8) {
       game.keyMarks[carriedArtifactKey] = static_cast<uint8_t>(game.keyMarks[carriedArtifactKey] | (1u << local));
     }
@@ -248,7 +248,7 @@ void type_game::PlaceMapHeroes() {
     owner.heroes[owner.heroCount++] = id;
     if (!map.Contains(hero.x, hero.y, hero.level)) continue;
     hero.PutOnMap(OBJECT_KIND_HERO, id);
-    int radius = gGameRuleHooks.heroScoutingRadius ? gGameRuleHooks.heroScoutingRadius(hero) : 0;
+    int radius = hero.GetScoutingRadius();
     if (gGameRuleHooks.revealCircle) gGameRuleHooks.revealCircle(hero.x, hero.y, hero.level, hero.owner, radius, true);
   }
 }

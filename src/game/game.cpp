@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "adventure/advhooks.h"
+#include "ai/aihooks.h"
 #include "ai/aimove.h"
 #include "base/random.h"
 #include "base/text_compare.h"
@@ -34,6 +35,7 @@ int32_t gNetworkGame = 0;
 int32_t gInCampaign = 0;
 int32_t gHumanPlayerCount = 0;
 int32_t gGameOver = 0;
+int32_t gStartingNewGame = 0;
 int32_t gLocalTurn = 0;
 int32_t gMapSizeSet = 0;
 std::vector<uint16_t> gVisibilityMap;
@@ -218,6 +220,7 @@ type_game::type_game() {
   for (int8_t& owner : heroOwners) owner = HERO_FREE;
   BuildImpliedBuildingMasks();
   BuildBuildingRequirementMasks();
+  CompleteGrowthBuildingTable();
 }
 
 type_game::~type_game() {
@@ -501,6 +504,7 @@ void ResetGameGlobalsForTests() {
   gInCampaign = 0;
   gHumanPlayerCount = 0;
   gGameOver = 0;
+  gStartingNewGame = 0;
   gLocalTurn = 0;
   gMapSizeSet = 0;
   gVisibilityMap.clear();
@@ -511,6 +515,7 @@ void ResetGameGlobalsForTests() {
   gTurnTimer = TurnTimer{};
   gBattleRetreated = gBattleSurrendered = 0;
   gAIMoving = 0;
+  gAIHooks = AIHooks{};
   gDialogHooks = DialogHooks{};
   gFrontEndHooks = FrontEndHooks{};
   gHeroScreenHooks = HeroScreenHooks{};

@@ -228,6 +228,8 @@ extern int32_t gNetworkGame;
 extern int32_t gInCampaign;
 extern int32_t gHumanPlayerCount;
 extern int32_t gGameOver;
+// The new-game flag: up while a new game is built from a map (hero level-ups then choose at once).
+extern int32_t gStartingNewGame;
 extern int32_t gLocalTurn;
 extern int32_t gMapSizeSet;
 // One word per cell and level: bit n explored by player n; bit 8 next to a wandering monster.

@@ -1,7 +1,7 @@
 // The rules of the game state that the hero, town and player records call but that come with later
 // code: movement and experience of heroes, the draws of tavern heroes and starting armies, the building
 // rules of towns, the turn-replay producers, and what replayed records and the campaign's start ask of
-// map objects, the fog of war and heroes' artifacts. Each owner installs its function when it is built; tests
+// map objects and the fog of war. Each owner installs its function when it is built; tests
 // install recording ones. A hook left null answers as said beside it.
 //
 // Game thread only.
@@ -12,6 +12,7 @@
 class type_hero;
 class type_town;
 struct type_map_hero;
+struct type_map_cell;
 
 struct GameRuleHooks {
   // Whether the hero's movement left covers one step from its cell. Null: it does not.
@@ -43,24 +44,26 @@ struct GameRuleHooks {
   // Writes a placed object back into the cells of its footprint (their data words taken from the object
   // when update is set). An index naming no placed object does nothing. Null: nothing.
   void (*stampObject)(int32_t objectIndex, int update);
-  // Marks as explored, for the player's team, every cell within the radius; with noRecord set no replay
-  // record is kept. Null: nothing.
-  void (*revealCircle)(int x, int y, int level, int player, int radius, bool noRecord);
-
-  // Puts on an artifact (with its extra, the spell of a scroll) in the slot, or the first that fits for
-  // -1. Null: refused (false).
-  bool (*heroEquipArtifact)(type_hero& hero, int artifact, int extra, int slot);
-  // Puts an artifact into the backpack at the position, or the first free place for -1. Null: refused.
-  bool (*heroAddToBackpack)(type_hero& hero, int artifact, int extra, int position);
-  // Gives the hero an artifact: worn when a free slot fits, else into the backpack; then the
-  // acquire-artifact victory condition is checked. Null: nothing.
-  void (*heroAddArtifact)(type_hero& hero, int artifact, int extra);
-  // Checks the acquire-artifact victory condition and, when it is met, victory and loss. Null: nothing.
-  void (*checkAcquireArtifact)();
-  // The hero's scouting radius in whole cells. Null: 0.
-  int (*heroScoutingRadius)(const type_hero& hero);
   // Sets a placed hero up from its map definition. Null: nothing.
   void (*setupHeroFromMapDefinition)(type_hero& hero, const type_map_hero& definition);
+  // The special ground of a map cell (33, 21, 46, or 0 for none), which the map's placed objects decide.
+  // Null: 0.
+  int (*specialGround)(const type_map_cell& cell);
+  // The index of a boat record free for a new boat, appending one while fewer than 64 exist; -1 when
+  // none can be had. Null: -1.
+  int (*allocBoat)();
+  // Whether the scenario's acquire-artifact (or upgrade-town) victory condition is met now. Null: no.
+  bool (*checkAcquireArtifact)();
+  bool (*checkUpgradeTown)();
+  // Evaluates victory and loss for every player (forced: even outside the local turn). Null: nothing.
+  void (*checkVictoryAndLoss)(bool forced);
+  // Marks the cells within the radius around (x, y, level) explored for the player's team, recording
+  // the change for the replay unless told not to. Null: nothing.
+  void (*revealCircle)(int x, int y, int level, int player, int radius, bool noRecord);
 };
 
 extern GameRuleHooks gGameRuleHooks;
+
+// Installs the rules built in the game state itself: hero movement and experience, and the building
+// of towns. Run at start-up; tests that want the real rules behind the hooks run it too.
+void InstallHeroAndTownRules();

@@ -30,4 +30,12 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gamepaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gametransfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transfermsg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamehooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_artifacts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_experience.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_morale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_movement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_skills.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_spells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/town_buildings.cpp
 )

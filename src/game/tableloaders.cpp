@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "game/artifact.h"
+#include "game/buildings.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/herotables.h"
@@ -47,6 +48,10 @@ bool LoadLines(LineTable table) {
 }
 
 }  // namespace
+
+bool LoadBuildingTable() {
+  return WithSpreadsheet("building.txt", Keep::Release, FillBuildingTable);
+}
 
 bool LoadCreatureTable() {
   return WithTwoSpreadsheets("crtraits.txt", CREATURE_FLAGS_TABLE, Keep::Release, FillCreatureTable);

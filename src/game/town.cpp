@@ -40,9 +40,6 @@ struct NeutralStack {
 };
 constexpr NeutralStack kNeutralGarrison[4] = {{33, 8, 15}, {33, 5, 7}, {20, 3, 5}, {13, 1, 3}};
 
-// Factor of each level 0..3 of the learning skill.
-constexpr float kLearningFactor[4] = {0.0f, 0.05f, 0.10f, 0.15f};
-
 constexpr int kGrantedPerMessage = 8;
 
 int ClampFaction(int faction) {
@@ -56,11 +53,6 @@ bool IsLocalHuman(int player) {
 void ShowTownMessage(int owner, int line, const DialogPicture* picture) {
   if (!IsLocalHuman(owner)) return;
   ShowNormalDialog(GeneralText(line), DIALOG_MODE_OK, picture, picture ? 1 : 0);
-}
-
-int16_t AddToPool(int16_t pool, int amount) {
-  int64_t sum = static_cast<int64_t>(pool) + amount;
-  return static_cast<int16_t>(std::clamp<int64_t>(sum, INT16_MIN, INT16_MAX));
 }
 
 const char* BuildingName(int faction, int building) {
@@ -105,6 +97,11 @@ void MarkTownVisited(type_hero& hero, int town) {
 }
 
 }  // namespace
+
+int16_t AddToRecruitPool(int16_t pool, int64_t amount) {
+  int64_t sum = static_cast<int64_t>(pool) + amount;
+  return static_cast<int16_t>(std::clamp<int64_t>(sum, INT16_MIN, INT16_MAX));
+}
 
 int TranslateMapBuilding(int faction, int number) {
   if (faction < 0 || faction >= TOWN_FACTIONS || number < 0 || number >= MAP_BUILDING_NUMBERS) return N;
@@ -407,8 +404,7 @@ void type_town::ApplyBuildingBonuses(type_hero& hero) {
       DialogPicture picture{30 + skill, 1};
       ShowTownMessage(heroOwner, line, &picture);
     } else if (faction == 5) {
-      int learning = std::clamp<int>(hero.skillLevel[SKILL_LEARNING], 0, HERO_MAX_SKILL_LEVEL);
-      float factor = kLearningFactor[learning] * hero.SkillSpecialtyMultiplier(SKILL_LEARNING);
+      float factor = hero.GetSkillFactor(SKILL_LEARNING);
       int32_t experience = static_cast<int32_t>(1000.0f * factor + 1000.0f);
       DialogPicture picture{17, experience};
       ShowTownMessage(heroOwner, 584, &picture);
@@ -459,7 +455,7 @@ void type_town::ApplyTimedEvent(const type_town_event& event) {
       index = dwelling;
     }
     if (index < 0) continue;
-    recruitPool[index] = AddToPool(recruitPool[index], amount);
+    recruitPool[index] = AddToRecruitPool(recruitPool[index], amount);
     kinds[creatureCount] = GetFactionCreature(f, index);
     counts[creatureCount++] = amount;
   }

@@ -10,6 +10,7 @@
 #include "frontend/highscore.h"
 #include "game/game.h"
 #include "game/transferhooks.h"
+#include "game/gamehooks.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
@@ -48,6 +49,7 @@ void Destroy(T*& pointer) {
 }  // namespace
 
 void CreateManagers() {
+  InstallHeroAndTownRules();
   gpManagerChain = Make<ManagerChain>();
   gpInputManager = Make<inputManager>();
   gpMouseManager = Make<mouseManager>();

@@ -1,6 +1,8 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
+#include "combat/spell.h"
 #include "game/artifact.h"
+#include "game/buildings.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/herotables.h"
@@ -31,12 +33,13 @@ bool LoadTextTables() {
       // Insertion points: LoadCreatureGeneratorNames and LoadAdventureEventTexts (adventure map).
       LoadCreatureTable,
       LoadArtifactTables,
-      // Insertion point: LoadSpellTable (combat and spells).
+      LoadSpellTraits,
       LoadHeroTraits,
       LoadHeroClasses,
       LoadBallistaTable,
       LoadSecondarySkills,
-      // Insertion points: LoadBuildingTable (town building rules); LoadVictoryConditionTexts,
+      LoadBuildingTable,
+      // Insertion points: LoadVictoryConditionTexts,
       // LoadLossConditionTexts and LoadTurnDurationTexts (front end); LoadExtraInfoText (adventure map);
       // LoadSiegeWalls (combat).
       LoadHelpText,

@@ -511,6 +511,8 @@ class MoraleTest : public ArmyTest {
   void TearDown() override {
     gArtifactTable[84].name.Clear();
     gArtifactTable[85].name.Clear();
+    // The arrays point into this test's tables, which go with it.
+    ClearTextArraysForTests();
     ArmyTest::TearDown();
   }
 

@@ -349,39 +349,43 @@ TEST_F(CampaignStartTest, CarriedArtifactGoesToTheLocalPlayersFirstHero) {
   campaign.currentCampaign = 7;  // no starting bonus
   campaign.carriedArtifact = 98;
   campaign.carriedArtifactKey = 5;
+  const uint32_t oldSlots = gArtifactTable[98].slots;
+  gArtifactTable[98].slots = 1u << 3;  // worn in slot 3 only
 
   // No hero: no artifact, but the key mark all the same.
   campaign.ApplyStartingBonus(*game);
-  EXPECT_TRUE(gRecorder.Named("heroEquipArtifact").empty());
-  EXPECT_TRUE(gRecorder.Named("heroAddToBackpack").empty());
   EXPECT_EQ(gRecorder.Named("checkAcquireArtifact").size(), 1u);
+  EXPECT_TRUE(gRecorder.Named("checkVictoryAndLoss").empty()) << "the condition is not met";
   EXPECT_EQ(game->keyMarks[5], 1);
 
   gLocalPlayerIndex = 3;
-  game->heroes[10].id = 10;
+  type_hero& hero = game->heroes[10];
+  hero.id = 10;
   game->players[3].heroCount = 1;
   game->players[3].heroes[0] = 10;
   gRecorder.calls.clear();
+  gRecorder.acquireArtifactMet = true;
   campaign.ApplyStartingBonus(*game);
-  std::vector<RecordedCall> expected = {{"heroEquipArtifact", {10, 98, -1, -1}, {}, {}},
-                                        {"checkAcquireArtifact", {}, {}, {}}};
+  EXPECT_EQ(hero.worn[3].id, 98);
+  EXPECT_EQ(hero.worn[3].extra, -1);
+  EXPECT_EQ(hero.backpackCount, 0);
+  std::vector<RecordedCall> expected = {{"checkAcquireArtifact", {}, {}, {}}, {"checkVictoryAndLoss", {0}, {}, {}}};
   EXPECT_EQ(gRecorder.calls, expected);
   EXPECT_EQ(game->keyMarks[5], 1 | 8);
 
-  // When no worn slot fits, the backpack.
-  gRecorder.equipFits = false;
+  // When no worn slot fits (the one it fits is taken), the backpack.
   gRecorder.calls.clear();
   campaign.ApplyStartingBonus(*game);
-  expected = {{"heroEquipArtifact", {10, 98, -1, -1}, {}, {}},
-              {"heroAddToBackpack", {10, 98, -1, -1}, {}, {}},
-              {"checkAcquireArtifact", {}, {}, {}}};
-  EXPECT_EQ(gRecorder.calls, expected);
+  EXPECT_EQ(hero.backpackCount, 1);
+  EXPECT_EQ(hero.backpack[0].id, 98);
 
   // Without a carried artifact nothing of this happens.
   campaign.carriedArtifact = -1;
   gRecorder.calls.clear();
   campaign.ApplyStartingBonus(*game);
   EXPECT_TRUE(gRecorder.calls.empty());
+  EXPECT_EQ(hero.backpackCount, 1);
+  gArtifactTable[98].slots = oldSlots;
 }
 
 TEST_F(CampaignStartTest, StartingBonuses) {
@@ -414,12 +418,18 @@ TEST_F(CampaignStartTest, StartingBonuses) {
   apply(0, 0, 1);
   EXPECT_EQ(first.army.kind[0], 0);
   EXPECT_EQ(first.army.count[0], 14);
-  // Artifacts and scrolls go through the artifact rules.
+  // Artifacts and scrolls go through the artifact rules: worn where a slot fits, else into the backpack.
+  const uint32_t oldSlots = gArtifactTable[6].slots;
+  gArtifactTable[6].slots = 1u << 2;
   apply(0, 0, 0);
-  EXPECT_EQ(gRecorder.calls, (std::vector<RecordedCall>{{"heroAddArtifact", {20, 6, -1}, {}, {}}}));
-  heroAt(21, 10, 65, 0);
+  EXPECT_EQ(first.worn[2].id, 6);
+  EXPECT_EQ(gRecorder.Named("checkAcquireArtifact").size(), 1u);
+  gArtifactTable[6].slots = oldSlots;
+  type_hero& scholar = heroAt(21, 10, 65, 0);
   apply(1, 1, 0);
-  EXPECT_EQ(gRecorder.calls, (std::vector<RecordedCall>{{"heroAddArtifact", {21, 1, 31}, {}, {}}}));
+  ASSERT_EQ(scholar.backpackCount, 1);
+  EXPECT_EQ(scholar.backpack[0].id, 1);
+  EXPECT_EQ(scholar.backpack[0].extra, 31);
 
   // A skill is learnt, or a known one is set to the level.
   type_hero& skilled = heroAt(22, 34, 1, 0);
@@ -519,6 +529,7 @@ class PlaceMapHeroesTest : public GameTest {
 };
 
 TEST_F(PlaceMapHeroesTest, LaterCampaignScenarioPlacesOnlyCarriedOrExperiencedHeroes) {
+  game->heroes[5].skillLevel[SKILL_SCOUTING] = 3;  // sees farther than the others
   game->PlaceMapHeroes();
   EXPECT_EQ(SetUpHeroes(), (std::vector<int>{5, 7, 8, 9, 10, 11}));
   EXPECT_EQ(HeroList(1), (std::vector<int>{5, 7, 9}));
@@ -535,8 +546,9 @@ TEST_F(PlaceMapHeroesTest, LaterCampaignScenarioPlacesOnlyCarriedOrExperiencedHe
 
   std::vector<RecordedCall> reveals = gRecorder.Named("revealCircle");
   ASSERT_EQ(reveals.size(), 5u);
-  EXPECT_EQ(reveals[0].args, (std::vector<int64_t>{3, 3, 0, 1, 2 + 5 % 3, 1}));
-  EXPECT_EQ(reveals[4].args, (std::vector<int64_t>{10, 10, 0, 0, 2 + 11 % 3, 1}));
+  ASSERT_GT(game->heroes[5].GetScoutingRadius(), game->heroes[11].GetScoutingRadius());
+  EXPECT_EQ(reveals[0].args, (std::vector<int64_t>{3, 3, 0, 1, game->heroes[5].GetScoutingRadius(), 1}));
+  EXPECT_EQ(reveals[4].args, (std::vector<int64_t>{10, 10, 0, 0, game->heroes[11].GetScoutingRadius(), 1}));
 }
 
 TEST_F(PlaceMapHeroesTest, EveryDefinedHeroOtherwise) {

@@ -20,4 +20,8 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/delta_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gametransfer_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transfermsg_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_rules_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_skills_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_spells_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/town_buildings_test.cpp
 )

@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "combat/spell.h"
+#include "game/buildings.h"
+#include "game/creature.h"
 #include "game/game.h"
+#include "game/gamehooks.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
@@ -174,6 +178,39 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
   EXPECT_EQ(InitGame(), 0) << "start-up runs once";
   DestroyManagers();
   EXPECT_EQ(gpGame, nullptr);
+}
+
+TEST_F(Startup, InitGameInstallsTheHeroAndTownRules) {
+  testing::internal::CaptureStdout();
+  vorlix_getUserFolder();
+  testing::internal::GetCapturedStdout();
+  fs::create_directories(home.userFolder() + "/pref");
+  gGameRuleHooks = GameRuleHooks{};
+  ASSERT_EQ(InitGame(), 1);
+  ASSERT_NE(gGameRuleHooks.townAddBuilding, nullptr);
+  ASSERT_NE(gGameRuleHooks.townBuildBuilding, nullptr);
+  ASSERT_NE(gGameRuleHooks.heroHasMovementLeft, nullptr);
+  ASSERT_NE(gGameRuleHooks.heroMaxMovementPoints, nullptr);
+  ASSERT_NE(gGameRuleHooks.heroGainExperience, nullptr);
+  // The real rules: a faction-1 hall brings its own building, unlimited movement is a million points,
+  // and experience counts the levels it reaches.
+  type_town town;
+  town.faction = 1;
+  EXPECT_EQ(gGameRuleHooks.townAddBuilding(town, 11), 11);
+  EXPECT_TRUE(town.Built(27));
+  gGameRuleHooks.townBuildBuilding(town, 7, false, false);
+  EXPECT_TRUE(town.Usable(7));
+  type_hero hero;
+  hero.heroLevel = 1;
+  hero.flags = HERO_UNLIMITED_MOVEMENT;
+  EXPECT_EQ(gGameRuleHooks.heroMaxMovementPoints(hero, true), 1000000);
+  EXPECT_EQ(gGameRuleHooks.heroGainExperience(hero, 2000, false, false), 2);
+  EXPECT_FALSE(gGameRuleHooks.heroHasMovementLeft(hero)) << "a hero off the map";
+  // The rule tables of the data set are read.
+  EXPECT_GT(gSpellTable[20].level, 0);
+  EXPECT_GT(gBuildingCosts[0][30][RESOURCE_GOLD], 0);
+  DestroyManagers();
+  gGameRuleHooks = GameRuleHooks{};
 }
 
 TEST_F(Startup, ExitCodesOfTheOrderlyExit) {

@@ -5,6 +5,7 @@
 #include "adventure/advhooks.h"
 #include "frontend/frontendhooks.h"
 #include "game/gamehooks.h"
+#include "game/texttables.h"
 #include "net/netmsg.h"
 #include "screens/heroscreens.h"
 #include "shell/dialoghooks.h"
@@ -76,19 +77,11 @@ void InstallRecorders() {
   gGameRuleHooks.revealCircle = [](int x, int y, int level, int player, int radius, bool noRecord) {
     Record("revealCircle", {x, y, level, player, radius, noRecord});
   };
-  gGameRuleHooks.heroEquipArtifact = [](type_hero& hero, int artifact, int extra, int slot) {
-    Record("heroEquipArtifact", {hero.id, artifact, extra, slot});
-    return gRecorder.equipFits;
+  gGameRuleHooks.checkAcquireArtifact = [] {
+    Record("checkAcquireArtifact", {});
+    return gRecorder.acquireArtifactMet;
   };
-  gGameRuleHooks.heroAddToBackpack = [](type_hero& hero, int artifact, int extra, int position) {
-    Record("heroAddToBackpack", {hero.id, artifact, extra, position});
-    return true;
-  };
-  gGameRuleHooks.heroAddArtifact = [](type_hero& hero, int artifact, int extra) {
-    Record("heroAddArtifact", {hero.id, artifact, extra});
-  };
-  gGameRuleHooks.checkAcquireArtifact = [] { Record("checkAcquireArtifact", {}); };
-  gGameRuleHooks.heroScoutingRadius = [](const type_hero& hero) { return 2 + hero.id % 3; };
+  gGameRuleHooks.checkVictoryAndLoss = [](bool forced) { Record("checkVictoryAndLoss", {forced}); };
   // Puts the hero where its definition says, for the definition's owner.
   gGameRuleHooks.setupHeroFromMapDefinition = [](type_hero& hero, const type_map_hero& definition) {
     Record("setupHeroFromMapDefinition", {hero.id, definition.position});
@@ -222,6 +215,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+  ClearTextArraysForTests();
   ResetGameGlobalsForTests();
   gShellHooks = ShellHooks{};
   game.reset();

@@ -33,7 +33,7 @@ struct HookRecorder {
   bool sessionReady = false;  // of the network session
   bool selectedHeroHeld = false;  // the adventure manager holds the selected hero
   bool heroMoveVisible = true;    // answer of isHeroMoveVisible
-  bool equipFits = true;          // answer of heroEquipArtifact
+  bool acquireArtifactMet = false;  // answer of checkAcquireArtifact
   // Lines of the general text table; any other line n reads "<n>".
   std::map<int, std::string> texts;
   // The calls of one name, in order.

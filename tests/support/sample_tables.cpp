@@ -4,6 +4,7 @@
 
 #include "game/creature.h"
 #include "game/herotables.h"
+#include "support/sample_rule_tables.h"
 #include "support/text_table_writer.h"
 
 namespace {
@@ -358,5 +359,6 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"Arraytxt.txt", ArrayTable()},
       {"jktext.txt", BuildTextTable(Numbered("Dialog text", 44))},
   };
+  for (SampleTextTable& table : SampleRuleTables()) tables.push_back(std::move(table));
   return tables;
 }

@@ -1,6 +1,7 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rules_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lod_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
@@ -11,6 +12,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hd_text_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_hd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_rule_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
