@@ -69,6 +69,8 @@ class LoadedBitmaps : public GraphicsTest {
                 BuildSheetEntry("TPMAGE", {SheetImage("TPMAGE1", small), SheetImage("TPMAGE2", small)}),
                 BuildSheetEntry("ADVMAP_BLUE", {SheetImage("ADVMAP_BLUE", small)}),
                 BuildSheetEntry("GHOST", {SheetImage("GHOST", small)}),
+                BuildSheetEntry("SHORT", {SheetImage("SHORT", small)}),
+                BuildSheetEntry("LYING", {SheetImage("LYING", small)}),
                 BuildSheetEntry("NOFRAME", {SheetImage("OTHER", small)})});
     InstallPak(bitmapPAK_loc, "data/LOC/EN/bitmap_DXT_loc_x2.pak",
                {BuildSheetEntry("NEWGAME", {SheetImage("NEWGAME", small)})});
@@ -177,13 +179,18 @@ TEST_F(LoadedBitmaps, AMissingNameGetsTheDefaultPixelsAndItsOwnFrame) {
   EXPECT_EQ(HDOf(*ghost, 1, 1), kBlue);
 }
 
-TEST_F(LoadedBitmaps, EntriesWhoseSizesDoNotHoldAreRefused) {
+TEST_F(LoadedBitmaps, EntriesWhoseSizesDoNotHoldShowTheDefault) {
   for (const char* name : {"SHORT.pcx", "LYING.pcx"}) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ResourceManager::GetBitmap16(name), nullptr) << name;
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                HasSubstr("ResourceManager::GetBitmap16: data/z8bitmap.lod"))
+    Bitmap16Bit* b = ResourceManager::GetBitmap16(name);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(said, HasSubstr(std::string("ResourceManager::GetBitmap16: data/z8bitmap.lod: entry '") + name))
         << name;
+    EXPECT_THAT(said, HasSubstr("shows 'dfault24.pcx' in its place")) << name;
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(Pixels(*b), std::vector<uint16_t>(4, 0x8410)) << name << ": the default's grey";
+    EXPECT_EQ(HDOf(*b, 0, 0), kBlue) << name << ": its own HD frame";
+    ResourceManager::Release(b);
   }
   EXPECT_EQ(ResourceManager::CachedCount(), 0u);
 }
