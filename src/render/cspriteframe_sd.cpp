@@ -278,7 +278,8 @@ void CSpriteFrame::DrawWindowedToBuffer(int32_t sx, int32_t sy, int32_t w, int32
                                         const TPalette16* palette, bool mirror, uint16_t outline) {
   if (format == 0 || format == 2)
     return DrawRowsToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, false);
-  if (format == 3) return DrawSegmentedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, 0);
+  if (format == 3)
+    return DrawSegmentedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, outline);
   int32_t clipLeft = 0, clipRight = dw;
   WindowEdges(dw, clipLeft, clipRight);
   WindowedOp op{palette->colors, outline, Shades()};
