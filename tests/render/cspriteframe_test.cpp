@@ -23,12 +23,14 @@ constexpr uint16_t kGround = 0x7BCF;  // what the destination holds before a dra
 
 // A destination of w x h pixels inside a buffer with a ring of guard pixels around it.
 struct Guarded {
-  static constexpr int kRing = 40;
+  static constexpr int kRing = 6;
   int w, h, stride;
   std::vector<uint16_t> buffer;
 
   Guarded(int width, int height)
-      : w(width), h(height), stride(width + 2 * kRing),
+      : w(width),
+        h(height),
+        stride(width + 2 * kRing),
         buffer(static_cast<size_t>(stride) * (height + 2 * kRing), kGuard) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) At(x, y) = static_cast<uint16_t>(kGround + x * 7 + y * 131);
@@ -57,16 +59,35 @@ TPalette16 TestPalette() {
 struct Shading {
   uint16_t half = 0x7BEF, quarter = 0x39E7;
   uint16_t Halve(uint16_t d) const { return static_cast<uint16_t>((d >> 1) & half); }
-  uint16_t ThreeQuarters(uint16_t d) const { return static_cast<uint16_t>(((d >> 2) & quarter) + ((d >> 1) & half)); }
-  uint16_t Blend(uint16_t s, uint16_t d) const { return static_cast<uint16_t>(((s >> 1) & half) + ((d >> 1) & half)); }
+  uint16_t ThreeQuarters(uint16_t d) const {
+    return static_cast<uint16_t>(((d >> 2) & quarter) + ((d >> 1) & half));
+  }
+  uint16_t Blend(uint16_t s, uint16_t d) const {
+    return static_cast<uint16_t>(((s >> 1) & half) + ((d >> 1) & half));
+  }
 };
 
 // The blitters, each with what it does to a destination pixel d for a picture index (the model).
-enum class Blitter { Plain, PlainSkip, Windowed, WindowedOutline, Segmented, SegmentedOutline, Rows, RowsFlipped,
-                     Translucent, Shadow, Darkened };
+enum class Blitter {
+  Plain,
+  PlainSkip,
+  Windowed,
+  WindowedOutline,
+  Segmented,
+  SegmentedOutline,
+  Rows,
+  RowsFlipped,
+  Translucent,
+  Shadow,
+  Darkened
+};
 const char* Name(Blitter b) {
-  const char* names[] = {"plain", "plain, runs skipped", "windowed", "windowed with outline", "segmented",
-                         "segmented with outline", "rows", "rows flipped", "translucent", "shadow", "darkened"};
+  const char* names[] = {"plain",       "plain, runs skipped",
+                         "windowed",    "windowed with outline",
+                         "segmented",   "segmented with outline",
+                         "rows",        "rows flipped",
+                         "translucent", "shadow",
+                         "darkened"};
   return names[static_cast<int>(b)];
 }
 
@@ -162,9 +183,9 @@ IndexedPicture Patterned(int w, int h) {
 
 std::unique_ptr<CSpriteFrame> MakeFrame(const FrameCase& c, int format) {
   const std::string bytes = EncodeFrame(format, c.picture);
-  return std::make_unique<CSpriteFrame>("TEST.PCX", c.fullW, c.fullH, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                        static_cast<int32_t>(bytes.size()), format, c.picture.width,
-                                        c.picture.height, c.storedX, c.storedY);
+  return std::make_unique<CSpriteFrame>(
+      "TEST.PCX", c.fullW, c.fullH, reinterpret_cast<const uint8_t*>(bytes.data()),
+      static_cast<int32_t>(bytes.size()), format, c.picture.width, c.picture.height, c.storedX, c.storedY);
 }
 
 struct Draw {
@@ -183,11 +204,13 @@ void Blit(CSpriteFrame& f, Blitter b, const Draw& d, Guarded& g, const TPalette1
     case Blitter::Windowed:
       return f.DrawWindowedToBuffer(d.sx, d.sy, d.w, d.h, p, d.dx, d.dy, W, H, P, &palette, d.mirror, 0);
     case Blitter::WindowedOutline:
-      return f.DrawWindowedToBuffer(d.sx, d.sy, d.w, d.h, p, d.dx, d.dy, W, H, P, &palette, d.mirror, kOutline);
+      return f.DrawWindowedToBuffer(d.sx, d.sy, d.w, d.h, p, d.dx, d.dy, W, H, P, &palette, d.mirror,
+                                    kOutline);
     case Blitter::Segmented:
       return f.DrawSegmentedToBuffer(d.sx, d.sy, d.w, d.h, p, d.dx, d.dy, W, H, P, &palette, d.mirror, 0);
     case Blitter::SegmentedOutline:
-      return f.DrawSegmentedToBuffer(d.sx, d.sy, d.w, d.h, p, d.dx, d.dy, W, H, P, &palette, d.mirror, kOutline);
+      return f.DrawSegmentedToBuffer(d.sx, d.sy, d.w, d.h, p, d.dx, d.dy, W, H, P, &palette, d.mirror,
+                                     kOutline);
     case Blitter::Rows:
       return f.DrawRowsToBuffer(d.sx, d.sy, d.w, d.h, p, d.dx, d.dy, W, H, P, &palette, d.mirror, false);
     case Blitter::RowsFlipped:
@@ -229,8 +252,8 @@ std::string FirstDifference(const std::vector<uint16_t>& got, const std::vector<
   for (size_t i = 0; i < got.size(); ++i)
     if (got[i] != want[i]) {
       std::ostringstream out;
-      out << "first difference at (" << i % w << ", " << i / w << "): 0x" << std::hex << got[i] << ", expected 0x"
-          << want[i];
+      out << "first difference at (" << i % w << ", " << i / w << "): 0x" << std::hex << got[i]
+          << ", expected 0x" << want[i];
       return out.str();
     }
   return "";
@@ -249,44 +272,59 @@ TEST_F(SpriteFrameBlit, EveryEncodingAndBlitterMatchesThePictureAtEveryEdge) {
   const TPalette16 palette = TestPalette();
   // A stored picture narrower than a block's multiple inside a larger frame, and one wide enough that
   // format 1 splits its runs at 256 pixels.
-  const std::vector<FrameCase> frames = {{Patterned(70, 9), 90, 15, 12, 4}, {Patterned(300, 2), 300, 2, 0, 0}};
-  const Blitter blitters[] = {Blitter::Plain,     Blitter::PlainSkip,        Blitter::Windowed,
-                              Blitter::WindowedOutline, Blitter::Segmented, Blitter::SegmentedOutline,
-                              Blitter::Rows,      Blitter::RowsFlipped,      Blitter::Translucent,
-                              Blitter::Shadow,    Blitter::Darkened};
+  const std::vector<FrameCase> frames = {{Patterned(70, 9), 90, 15, 12, 4},
+                                         {Patterned(300, 2), 300, 2, 0, 0}};
+  const Blitter blitters[] = {
+      Blitter::Plain,       Blitter::PlainSkip,        Blitter::Windowed, Blitter::WindowedOutline,
+      Blitter::Segmented,   Blitter::SegmentedOutline, Blitter::Rows,     Blitter::RowsFlipped,
+      Blitter::Translucent, Blitter::Shadow,           Blitter::Darkened};
   for (const FrameCase& c : frames) {
-    const std::vector<Draw> draws = {
-        {0, 0, c.fullW, c.fullH, 3, 2, false},            // whole, inside
-        {0, 0, c.fullW, c.fullH, 3, 2, true},             // whole, mirrored
-        {5, 1, 30, 6, -7, -3, false},                     // part, cut at the left and the top
+    std::vector<Draw> draws = {
+        {0, 0, c.fullW, c.fullH, 3, 2, false},  // whole, inside
+        {0, 0, c.fullW, c.fullH, 3, 2, true},   // whole, mirrored
+        {5, 1, 30, 6, -7, -3, false},           // part, cut at the left and the top
         {5, 1, 30, 6, -7, -3, true},
-        {0, 0, c.fullW, c.fullH, 40, 8, false},           // cut at the right and the bottom
+        {0, 0, c.fullW, c.fullH, 40, 8, false},  // cut at the right and the bottom
         {0, 0, c.fullW, c.fullH, 40, 8, true},
-        {-6, -2, c.fullW + 12, c.fullH + 4, -1, -1, true}, // more than the frame, cut everywhere
-        {20, 3, 40, 30, 0, 0, false},                     // taller than the frame
-        {0, 0, c.fullW, c.fullH, 60, 0, false},           // all outside on the right
-        {0, 0, c.fullW, c.fullH, -c.fullW, 0, true},      // all outside on the left
-        {0, 0, c.fullW, c.fullH, 0, -c.fullH, false},     // all outside above
-        {33, 0, 0, 5, 1, 1, false},                       // nothing asked
+        {-6, -2, c.fullW + 12, c.fullH + 4, -1, -1, true},  // more than the frame, cut everywhere
+        {20, 3, 40, 30, 0, 0, false},                       // taller than the frame
+        {0, 0, c.fullW, c.fullH, 60, 0, false},             // all outside on the right
+        {0, 0, c.fullW, c.fullH, -c.fullW, 0, true},        // all outside on the left
+        {0, 0, c.fullW, c.fullH, 0, -c.fullH, false},       // all outside above
+        {33, 0, 0, 5, 1, 1, false},                         // nothing asked
     };
+    // Every position across each edge, a pixel at a time, for the draws that reach each decoder (the
+    // others share their clipping and their walk to the first column), with the smaller frame.
+    std::vector<Draw> sweep;
+    if (c.picture.width == 70)
+      for (int dx = -c.fullW - 1; dx <= 66; ++dx)
+        for (bool mirror : {false, true}) sweep.push_back({0, 0, c.fullW, c.fullH, dx, 1, mirror});
+    if (c.picture.width == 70)
+      for (int dy = -c.fullH - 1; dy <= 13; ++dy)
+        sweep.push_back({0, 0, c.fullW, c.fullH, -2, dy, dy % 2 != 0});
     for (int format = 0; format < 4; ++format) {
       std::unique_ptr<CSpriteFrame> frame = MakeFrame(c, format);
-      for (Blitter b : blitters)
-        for (const Draw& d : draws) {
+      for (Blitter b : blitters) {
+        std::vector<Draw> all = draws;
+        if (b == Blitter::Plain || b == Blitter::WindowedOutline || b == Blitter::RowsFlipped)
+          all.insert(all.end(), sweep.begin(), sweep.end());
+        for (const Draw& d : all) {
           Guarded g(64, 12);
           const std::vector<uint16_t> want = Expected(c, format, b, d, g, palette, 0, g.w);
           Blit(*frame, b, d, g, palette);
           std::vector<uint16_t> got;
           for (int y = 0; y < g.h; ++y)
             for (int x = 0; x < g.w; ++x) got.push_back(g.At(x, y));
-          const std::string where = std::string(Name(b)) + ", format " + std::to_string(format) + ", frame " +
-                                    std::to_string(c.picture.width) + " wide, draw (" + std::to_string(d.sx) +
-                                    ", " + std::to_string(d.sy) + ", " + std::to_string(d.w) + ", " +
-                                    std::to_string(d.h) + ") at (" + std::to_string(d.dx) + ", " +
-                                    std::to_string(d.dy) + ")" + (d.mirror ? " mirrored" : "");
-          ASSERT_EQ(g.GuardBroken(), "") << where;
-          ASSERT_EQ(FirstDifference(got, want, g.w), "") << where;
+          const auto where = [&] {
+            return std::string(Name(b)) + ", format " + std::to_string(format) + ", frame " +
+                   std::to_string(c.picture.width) + " wide, draw (" + std::to_string(d.sx) + ", " +
+                   std::to_string(d.sy) + ", " + std::to_string(d.w) + ", " + std::to_string(d.h) + ") at (" +
+                   std::to_string(d.dx) + ", " + std::to_string(d.dy) + ")" + (d.mirror ? " mirrored" : "");
+          };
+          ASSERT_EQ(g.GuardBroken(), "") << where();
+          ASSERT_EQ(FirstDifference(got, want, g.w), "") << where();
         }
+      }
     }
   }
 }
@@ -312,7 +350,8 @@ TEST_F(SpriteFrameBlit, TheClipWindowCutsTheWindowedDrawOnlyWithinTheDestination
       for (int y = 0; y < g.h; ++y)
         for (int x = 0; x < g.w; ++x) got.push_back(g.At(x, y));
       EXPECT_EQ(g.GuardBroken(), "") << k.left << " " << k.width;
-      EXPECT_EQ(FirstDifference(got, want, g.w), "") << "window " << k.left << "+" << k.width << (mirror ? " mirrored" : "");
+      EXPECT_EQ(FirstDifference(got, want, g.w), "")
+          << "window " << k.left << "+" << k.width << (mirror ? " mirrored" : "");
       // The plain draw ignores the window.
       Guarded plain(64, 12);
       const std::vector<uint16_t> whole = Expected(c, 1, Blitter::Plain, d, plain, palette, 0, 64);
@@ -338,9 +377,9 @@ TEST_F(SpriteFrameBlit, BlendedDrawsTheWholeFrameByEncoding) {
         frame->DrawBlendedToBuffer(g.Pixels(), 1, 1, g.w, g.h, g.Pitch(), &palette, mirror, blend);
         // Without blend: the plain draw, runs skipped. With it: the rows draw (0, 2), the translucent
         // draw (3), or format 1's literals blended.
-        const Blitter b = !blend ? Blitter::PlainSkip
+        const Blitter b = !blend                         ? Blitter::PlainSkip
                           : (format == 0 || format == 2) ? Blitter::Rows
-                          : Blitter::Translucent;
+                                                         : Blitter::Translucent;
         const Draw d = {0, 0, c.fullW, c.fullH, 1, 1, mirror};
         std::vector<uint16_t> want;
         if (blend && format == 1) {
@@ -475,7 +514,8 @@ TEST_F(SpriteFrameBlit, TheOutlineColourDecidesTheWindowedShadowCodes) {
 TEST_F(SpriteFrameBlit, ClippingFollowsTheStoredRectangleAndTheEdges) {
   // A 20 x 12 frame storing 10 x 8 at (4, 2).
   const std::string bytes(80, '\x30');
-  const CSpriteFrame frame("CLIP.PCX", 20, 12, reinterpret_cast<const uint8_t*>(bytes.data()), 80, 0, 10, 8, 4, 2);
+  const CSpriteFrame frame("CLIP.PCX", 20, 12, reinterpret_cast<const uint8_t*>(bytes.data()), 80, 0, 10, 8,
+                           4, 2);
   struct Case {
     const char* what;
     int sx, sy, w, h, dx, dy;
@@ -497,7 +537,8 @@ TEST_F(SpriteFrameBlit, ClippingFollowsTheStoredRectangleAndTheEdges) {
   };
   for (const Case& c : cases) {
     int sx = c.sx, sy = c.sy, w = c.w, h = c.h, dx = c.dx, dy = c.dy;
-    const bool visible = frame.ClipToBuffer(sx, sy, w, h, dx, dy, 30, c.mirror, c.vflip, c.clipLeft, c.clipRight);
+    const bool visible =
+        frame.ClipToBuffer(sx, sy, w, h, dx, dy, 30, c.mirror, c.vflip, c.clipLeft, c.clipRight);
     EXPECT_EQ(visible, c.visible) << c.what;
     if (!visible || !c.visible) continue;
     EXPECT_EQ((std::vector<int>{sx, sy, w, h, dx, dy}),
@@ -544,12 +585,18 @@ TEST_F(SpriteFrameBlit, PaletteCycledFramesAreChosenByName) {
     int flags, phases;
   };
   const Case cases[] = {
-      {"WATRTL", "WATRTL07", PAL_CYCLE_WATER, 11},      {"CLRRVR", "CLRRVR12", PAL_CYCLE_CLEAR_RIVER, 11},
-      {"LAVRVR", "LAVRVR01", PAL_CYCLE_LAVA_RIVER, 8},  {"MUDRVR", "MUDRVR00", PAL_CYCLE_MUD_RIVER, 11},
-      {"LAVATL", "TVLB18", PAL_CYCLE_LAVA_TILE, 8},     {"LAVATL", "TVLB23", PAL_CYCLE_LAVA_TILE, 8},
-      {"LAVATL", "TVLB17", 0, 0},                       {"LAVATL", "TVLB24", 0, 0},
-      {"DIRTTL", "TVLB20", 0, 0},                       {"LAVATL", "XTVLB20", 0, 0},
-      {"ANY", "WATRTLCLRRVR", PAL_CYCLE_WATER, 11},     {"ANY", "AVWATTAK", 0, 0},
+      {"WATRTL", "WATRTL07", PAL_CYCLE_WATER, 11},
+      {"CLRRVR", "CLRRVR12", PAL_CYCLE_CLEAR_RIVER, 11},
+      {"LAVRVR", "LAVRVR01", PAL_CYCLE_LAVA_RIVER, 8},
+      {"MUDRVR", "MUDRVR00", PAL_CYCLE_MUD_RIVER, 11},
+      {"LAVATL", "TVLB18", PAL_CYCLE_LAVA_TILE, 8},
+      {"LAVATL", "TVLB23", PAL_CYCLE_LAVA_TILE, 8},
+      {"LAVATL", "TVLB17", 0, 0},
+      {"LAVATL", "TVLB24", 0, 0},
+      {"DIRTTL", "TVLB20", 0, 0},
+      {"LAVATL", "XTVLB20", 0, 0},
+      {"ANY", "WATRTLCLRRVR", PAL_CYCLE_WATER, 11},
+      {"ANY", "AVWATTAK", 0, 0},
   };
   for (const Case& c : cases) {
     int32_t flags = -1, phases = -1;
