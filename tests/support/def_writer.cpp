@@ -162,7 +162,8 @@ Built Build(const DefSpec& def) {
         it = placed.emplace(frame.name, offset).first;
         b.layout.frameNames.push_back(frame.name);
         b.layout.frameOffsets.push_back(offset);
-        const std::string pixels = frame.encoded.empty() ? EncodeFrame(frame.format, frame.stored) : frame.encoded;
+        const std::string pixels =
+            frame.encoded.empty() ? EncodeFrame(frame.format, frame.stored) : frame.encoded;
         PutU32(out, static_cast<uint32_t>(pixels.size()));
         PutU32(out, static_cast<uint32_t>(frame.format));
         PutU32(out, static_cast<uint32_t>(frame.fullWidth ? frame.fullWidth : frame.stored.width));

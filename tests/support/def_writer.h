@@ -36,9 +36,9 @@ struct DefFrameSpec {
   IndexedPicture stored;  // the stored rectangle
   int32_t fullWidth = 0;  // 0: the stored rectangle's size
   int32_t fullHeight = 0;
-  int32_t croppedX = 0;   // where the stored rectangle lies in the full frame
+  int32_t croppedX = 0;  // where the stored rectangle lies in the full frame
   int32_t croppedY = 0;
-  std::string encoded;    // when not empty, written in place of the encoder's bytes
+  std::string encoded;  // when not empty, written in place of the encoder's bytes
 };
 
 struct DefGroupSpec {

@@ -19,7 +19,8 @@ std::string BuildFontEntry(const FontSpec& font) {
     PutU32(offsets, static_cast<uint32_t>(glyphs.size()));
     const size_t size = g.width > 0 ? static_cast<size_t>(g.width) * font.height : 0;
     if (!g.pixels.empty() && g.pixels.size() != size) {
-      fprintf(stderr, "font_writer: a glyph of %d x %d with %zu pixels\n", g.width, font.height, g.pixels.size());
+      fprintf(stderr, "font_writer: a glyph of %d x %d with %zu pixels\n", g.width, font.height,
+              g.pixels.size());
       abort();
     }
     std::string pixels(size, '\0');
