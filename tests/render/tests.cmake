@@ -22,6 +22,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/bitmap24_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csprite_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_art_test.cpp
 )
 
 # The batch's sort order once more, built in the standard library's debug mode, which checks the order

@@ -25,6 +25,9 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/bitmap8_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/def_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_bitmaps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
