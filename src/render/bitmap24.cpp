@@ -37,8 +37,8 @@ Bitmap24Bit::~Bitmap24Bit() {
 }
 
 void Bitmap24Bit::ConvertTo16(const uint8_t* bgr, int32_t rowWidth, int32_t sourceHeight, int32_t w,
-                              int32_t h, uint16_t* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
-                              int32_t dpitch) {
+                              int32_t h, uint16_t* destination, int32_t dx, int32_t dy, int32_t dw,
+                              int32_t dh, int32_t dpitch) {
   int32_t sx = 0, sy = 0;
   if (!ClipCopy(sx, dx, w, rowWidth, dw) || !ClipCopy(sy, dy, h, sourceHeight, dh)) return;
   auto* to = reinterpret_cast<uint8_t*>(destination);
@@ -55,7 +55,8 @@ void Bitmap24Bit::AdjustPixels(uint8_t* bgr, int32_t rowWidth, int32_t sourceHei
   h = std::min(h, sourceHeight);
   for (int32_t row = 0; row < h; ++row) {
     uint8_t* p = bgr + static_cast<size_t>(row) * rowWidth * 3;
-    for (int32_t i = 0; i < w; ++i, p += 3) AdjustRgb24(p[2], p[1], p[0], hueTarget, hueAmount, saturation, value);
+    for (int32_t i = 0; i < w; ++i, p += 3)
+      AdjustRgb24(p[2], p[1], p[0], hueTarget, hueAmount, saturation, value);
   }
 }
 

@@ -39,8 +39,7 @@ void Bitmap816::SelectPlayerColour(int32_t index) {
   VORLIX_ASSERT(isBitmapSheet);
   if (!playerColour || index == currentPlayerColour) return;
   const size_t length = strnlen(name, RESOURCE_NAME_LENGTH);
-  const std::string filenameStr =
-      std::string(name, length >= 4 ? length - 4 : 0) + PlayerColourSuffix(index);
+  const std::string filenameStr = std::string(name, length >= 4 ? length - 4 : 0) + PlayerColourSuffix(index);
   VORLIX_ASSERT(bitmapSheetRef);
   bitmapSheetRef->release();
   bitmapSheetRef = vorlix_getBitmapSheet(filenameStr.c_str(), playerColour != 0, language != 0);
@@ -81,14 +80,15 @@ void Bitmap816::DrawToBitmap(int32_t sx, int32_t sy, int32_t w, int32_t h, Bitma
     DrawToTexture(sx, sy, w, h, destination->texture, dx, dy, destination->Width, destination->Height);
 }
 
-void Bitmap816::DrawSilhouette(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* destination, int32_t dx,
-                               int32_t dy, uint16_t colour) {
+void Bitmap816::DrawSilhouette(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* destination,
+                               int32_t dx, int32_t dy, uint16_t colour) {
   DrawSilhouetteImpl(sx, sy, w, h, destination, dx, dy, colour);
 }
 
 void Bitmap816::DrawSilhouetteImpl(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* destination,
                                    int32_t dx, int32_t dy, uint16_t colour) {
-  if (!ClipCopy(sx, dx, w, Width, SILHOUETTE_WIDTH) || !ClipCopy(sy, dy, h, Height, SILHOUETTE_HEIGHT)) return;
+  if (!ClipCopy(sx, dx, w, Width, SILHOUETTE_WIDTH) || !ClipCopy(sy, dy, h, Height, SILHOUETTE_HEIGHT))
+    return;
   for (int32_t row = 0; row < h; ++row) {
     const uint8_t* from = pixels + static_cast<size_t>(sy + row) * pitch + sx;
     uint16_t* out = destination + static_cast<size_t>(dy + row) * SILHOUETTE_WIDTH + dx;

@@ -51,8 +51,8 @@ class Bitmap816 : public resource, public BitmapHDPicture {
   // The rectangle (sx, sy, w, h) through the 16-bit palette into a buffer of dw x dh pixels with rows of
   // dpitch bytes at (dx, dy); with skipZero, index 0 leaves the buffer unchanged. Clipped to the bitmap
   // and the buffer.
-  void DrawTo16Bit(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* destination, int32_t dx, int32_t dy,
-                   int32_t dw, int32_t dh, int32_t dpitch, bool skipZero);
+  void DrawTo16Bit(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* destination, int32_t dx,
+                   int32_t dy, int32_t dw, int32_t dh, int32_t dpitch, bool skipZero);
   // The same rectangle of the HD picture onto target (of tw x th SD pixels). A bitmap without an HD
   // picture halts.
   void DrawToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target, int32_t dx,

@@ -61,8 +61,7 @@ bool ParseFrame(const uint8_t* bytes, size_t size, uint32_t offset, DefFrame& fr
     return false;
   }
   // A size of 0 stands for the stored rectangle's bytes.
-  const uint64_t bytesUsed =
-      frame.size ? frame.size : uint64_t{frame.croppedWidth} * frame.croppedHeight;
+  const uint64_t bytesUsed = frame.size ? frame.size : uint64_t{frame.croppedWidth} * frame.croppedHeight;
   if (uint64_t{offset} + DEF_FRAME_HEAD_SIZE + bytesUsed > size) {
     error = where + ": its " + std::to_string(bytesUsed) + " bytes of pixels pass the end of the " +
             std::to_string(size) + "-byte entry";
@@ -144,7 +143,8 @@ bool CSprite::ParseEntry(const uint8_t* bytes, size_t size, DefEntry& out, std::
       error = "group block " + std::to_string(g) + " of " + std::to_string(count) + ": " + reader.Error();
       return false;
     }
-    const std::string where = "group block " + std::to_string(g) + " (group " + std::to_string(group.index) + ")";
+    const std::string where =
+        "group block " + std::to_string(g) + " (group " + std::to_string(group.index) + ")";
     if (uint64_t{frames} * (DEF_FRAME_NAME_SIZE + 4) > reader.Remaining()) {
       error = where + " at " + std::to_string(at) + ": " + std::to_string(frames) +
               " frames do not fit the entry's remaining " + std::to_string(reader.Remaining()) + " bytes";
@@ -154,8 +154,9 @@ bool CSprite::ParseEntry(const uint8_t* bytes, size_t size, DefEntry& out, std::
     for (DefFrame& frame : group.frames) {
       const uint8_t* field = reader.Take(DEF_FRAME_NAME_SIZE);
       // A name is what its field holds up to the first NUL, never more.
-      frame.name = ToUpperAscii(std::string(reinterpret_cast<const char*>(field),
-                                            strnlen(reinterpret_cast<const char*>(field), DEF_FRAME_NAME_SIZE)));
+      frame.name =
+          ToUpperAscii(std::string(reinterpret_cast<const char*>(field),
+                                   strnlen(reinterpret_cast<const char*>(field), DEF_FRAME_NAME_SIZE)));
       if (frame.name.empty()) {
         error = where + ": a frame without a name";
         return false;
@@ -232,7 +233,8 @@ CSprite* CSprite::Build(const char* spriteName, const DefEntry& def, std::string
 }
 
 int32_t CSprite::GetFrameCount(int32_t group) const {
-  if (group < 0 || group >= numSequences || !present[static_cast<size_t>(group)] || !s[static_cast<size_t>(group)])
+  if (group < 0 || group >= numSequences || !present[static_cast<size_t>(group)] ||
+      !s[static_cast<size_t>(group)])
     return 0;
   return s[static_cast<size_t>(group)]->numFrames;
 }
@@ -268,9 +270,10 @@ void CSprite::SelectPlayerColour(int32_t index) {
 }
 
 CSpriteFrame* CSprite::FrameAt(int32_t seqnum, int32_t framenum) const {
-  VORLIX_ASSERT_TEXT(framenum >= 0 && seqnum >= 0 && seqnum < numSequences && s[static_cast<size_t>(seqnum)] &&
-                         framenum < s[static_cast<size_t>(seqnum)]->numFrames,
-                     "framenum >= 0 && seqnum >= 0 && seqnum < numSequences && framenum < s[seqnum]->numFrames");
+  VORLIX_ASSERT_TEXT(
+      framenum >= 0 && seqnum >= 0 && seqnum < numSequences && s[static_cast<size_t>(seqnum)] &&
+          framenum < s[static_cast<size_t>(seqnum)]->numFrames,
+      "framenum >= 0 && seqnum >= 0 && seqnum < numSequences && framenum < s[seqnum]->numFrames");
   return s[static_cast<size_t>(seqnum)]->frames[static_cast<size_t>(framenum)];
 }
 
@@ -328,15 +331,15 @@ void CSprite::DrawFrame0Plain(int32_t frame, int32_t sx, int32_t sy, int32_t w, 
   f->DrawToTexture(sx, sy, w, h, HD_ARGS, mirror);
 }
 
-void CSprite::DrawTile(int32_t tile, int32_t sx, int32_t sy, int32_t w, int32_t h, Bitmap16Bit* dst, int32_t dx,
-                       int32_t dy, bool mirror, bool vflip) {
+void CSprite::DrawTile(int32_t tile, int32_t sx, int32_t sy, int32_t w, int32_t h, Bitmap16Bit* dst,
+                       int32_t dx, int32_t dy, bool mirror, bool vflip) {
   CSpriteFrame* f = TileAt(tile);
   f->DrawRowsToBuffer(sx, sy, w, h, SD_ARGS, mirror, vflip);
   f->DrawRowsToTexture(sx, sy, w, h, HD_ARGS, mirror, vflip);
 }
 
-void CSprite::DrawFrame0Darkened(int32_t frame, int32_t sx, int32_t sy, int32_t w, int32_t h, Bitmap16Bit* dst,
-                                 int32_t dx, int32_t dy) {
+void CSprite::DrawFrame0Darkened(int32_t frame, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                                 Bitmap16Bit* dst, int32_t dx, int32_t dy) {
   CSpriteFrame* f = Frame0At(frame);
   f->DrawDarkenedToBuffer(sx, sy, w, h, SD_ARGS, false);
   if (f->format != 0) f->DrawDarkenedToTexture(sx, sy, w, h, HD_ARGS, false);

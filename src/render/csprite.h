@@ -50,9 +50,9 @@ constexpr int32_t SPRITE_TYPE_LAST = 73;
 
 // One frame as the DEF lists it.
 struct DefFrame {
-  std::string name;      // upper case, at most 12 characters before the extension's end
-  uint32_t size = 0;     // of the encoded pixels
-  uint32_t format = 0;   // 0 to 3
+  std::string name;     // upper case, at most 12 characters before the extension's end
+  uint32_t size = 0;    // of the encoded pixels
+  uint32_t format = 0;  // 0 to 3
   uint32_t fullWidth = 0;
   uint32_t fullHeight = 0;
   uint32_t croppedWidth = 0;
@@ -142,8 +142,8 @@ class CSprite : public resource {
   void DrawFrame0Darkened(int32_t frame, int32_t sx, int32_t sy, int32_t w, int32_t h, Bitmap16Bit* dst,
                           int32_t dx, int32_t dy);
   // A tile with its darkened special pixels over it.
-  void DrawTileShaded(int32_t tile, int32_t sx, int32_t sy, int32_t w, int32_t h, Bitmap16Bit* dst, int32_t dx,
-                      int32_t dy, bool mirror, bool vflip);
+  void DrawTileShaded(int32_t tile, int32_t sx, int32_t sy, int32_t w, int32_t h, Bitmap16Bit* dst,
+                      int32_t dx, int32_t dy, bool mirror, bool vflip);
   void DrawFrameSegmented(int32_t group, int32_t frame, int32_t sx, int32_t sy, int32_t w, int32_t h,
                           Bitmap16Bit* dst, int32_t dx, int32_t dy, bool mirror);
   void DrawFrameShadow(int32_t group, int32_t frame, int32_t sx, int32_t sy, int32_t w, int32_t h,

@@ -82,10 +82,11 @@ void CSpriteFrame::Widen(const Vorlix__SheetFrameInfo& entry) {
   CroppedY = storedY - entry.marginTop;
   const bool inside = CroppedX >= 0 && CroppedY >= 0 && CroppedWidth <= Width && CroppedHeight <= Height;
   if (!inside)
-    vorlix_logMessage(6,
-                      "CSpriteFrame: the HD entry of '%s' (%d, %d, %d x %d with its margins) lies outside the "
-                      "%d x %d frame\n",
-                      frameName.c_str(), CroppedX, CroppedY, CroppedWidth, CroppedHeight, Width, Height);
+    vorlix_logMessage(
+        6,
+        "CSpriteFrame: the HD entry of '%s' (%d, %d, %d x %d with its margins) lies outside the "
+        "%d x %d frame\n",
+        frameName.c_str(), CroppedX, CroppedY, CroppedWidth, CroppedHeight, Width, Height);
   VORLIX_ASSERT(CroppedX >= 0);
   VORLIX_ASSERT(CroppedY >= 0);
   VORLIX_ASSERT(CroppedWidth <= Width);
@@ -103,7 +104,8 @@ void LogMissingEntry(const std::string& entry, const char* sheetName) {
 int32_t CSpriteFrame::BindSheetFrame(const char* spriteSheetName, const char* frameBaseName,
                                      Vorlix__SpriteSheet* sprSheetRef) {
   frameName = frameBaseName;
-  if (!sprSheetRef) vorlix_logMessage(6, "CSpriteFrame: no sprite sheet '%s' for '%s'\n", spriteSheetName, frameBaseName);
+  if (!sprSheetRef)
+    vorlix_logMessage(6, "CSpriteFrame: no sprite sheet '%s' for '%s'\n", spriteSheetName, frameBaseName);
   VORLIX_ASSERT(sprSheetRef);
   ++sprSheetRef->refCount;
   spriteSheetRef = sprSheetRef;
@@ -118,7 +120,8 @@ int32_t CSpriteFrame::BindSheetFrame(const char* spriteSheetName, const char* fr
     palAnimSheetInfo.assign(static_cast<size_t>(nbCycle), Vorlix__SheetFrameInfo());
     for (int32_t i = 0; i < nbCycle; ++i) {
       const std::string frameNameTmp = frameName + "_" + std::to_string(i);
-      const bool found = spriteSheetRef->getSheetData(frameNameTmp, &palAnimSheetInfo[static_cast<size_t>(i)]);
+      const bool found =
+          spriteSheetRef->getSheetData(frameNameTmp, &palAnimSheetInfo[static_cast<size_t>(i)]);
       if (!found) LogMissingEntry(frameNameTmp, spriteSheetName);
       VORLIX_ASSERT_TEXT(found, "spriteSheetRef->getSheetData(frameNameTmp, &palAnimSheetInfo[i])");
       if (i == 0)
@@ -154,9 +157,9 @@ void CSpriteFrame::RebindSheetFrame(Vorlix__SpriteSheet* sheet) {
 
 // --- Clipping ------------------------------------------------------------------------------------------
 
-bool CSpriteFrame::Clip(const Rect& r, int32_t& sx32, int32_t& sy32, int32_t& w32, int32_t& h32, int32_t& dx32,
-                        int32_t& dy32, int32_t clipBottom, bool mirror, bool vflip, int32_t clipLeft,
-                        int32_t clipRight) const {
+bool CSpriteFrame::Clip(const Rect& r, int32_t& sx32, int32_t& sy32, int32_t& w32, int32_t& h32,
+                        int32_t& dx32, int32_t& dy32, int32_t clipBottom, bool mirror, bool vflip,
+                        int32_t clipLeft, int32_t clipRight) const {
   int64_t sx = sx32, sy = sy32, w = w32, h = h32, dx = dx32, dy = dy32;
   if (mirror) sx = int64_t{Width} - sx - w;
   if (vflip) sy = int64_t{Height} - sy - h;
@@ -217,8 +220,8 @@ bool CSpriteFrame::ClipToBuffer(int32_t& sx, int32_t& sy, int32_t& w, int32_t& h
 bool CSpriteFrame::ClipToTexture(int32_t& sx, int32_t& sy, int32_t& w, int32_t& h, int32_t& dx, int32_t& dy,
                                  int32_t clipBottom, bool mirror, bool vflip, int32_t clipLeft,
                                  int32_t clipRight) const {
-  return Clip({CroppedX, CroppedY, CroppedWidth, CroppedHeight}, sx, sy, w, h, dx, dy, clipBottom, mirror, vflip,
-              clipLeft, clipRight);
+  return Clip({CroppedX, CroppedY, CroppedWidth, CroppedHeight}, sx, sy, w, h, dx, dy, clipBottom, mirror,
+              vflip, clipLeft, clipRight);
 }
 
 void CSpriteFrame::WindowEdges(int32_t dw, int32_t& clipLeft, int32_t& clipRight) {
@@ -251,9 +254,9 @@ void InSeries(Vorlix__Texture* target, Draw draw) {
 
 }  // namespace
 
-void CSpriteFrame::DrawEntry(const Vorlix__SheetFrameInfo& entry, int32_t sx, int32_t sy, int32_t w, int32_t h,
-                             Vorlix__Texture* target, int32_t dx, int32_t dy, bool mirror, bool vflip,
-                             int32_t program, uint32_t colour, float alpha, bool shadow) {
+void CSpriteFrame::DrawEntry(const Vorlix__SheetFrameInfo& entry, int32_t sx, int32_t sy, int32_t w,
+                             int32_t h, Vorlix__Texture* target, int32_t dx, int32_t dy, bool mirror,
+                             bool vflip, int32_t program, uint32_t colour, float alpha, bool shadow) {
   const SDL_Rect src = vorlix_hdRect(sx, sy, w, h);
   const SDL_Rect dst = vorlix_hdRect(dx, dy, w, h);
   Vorlix__DrawOptions options;
@@ -266,20 +269,23 @@ void CSpriteFrame::DrawEntry(const Vorlix__SheetFrameInfo& entry, int32_t sx, in
 
 void CSpriteFrame::DrawToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
                                  int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror) {
-  if (format == 0 || format == 2) return DrawRowsToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, false);
+  if (format == 0 || format == 2)
+    return DrawRowsToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, false);
   if (format == 3) return DrawSegmentedToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, 0);
   if (!target || !spriteSheetRef || !ClipToTexture(sx, sy, w, h, dx, dy, th, mirror, false, 0, tw)) return;
   DrawEntry(spriteSheetInfo, sx, sy, w, h, target, dx, dy, mirror, false, TEX_SHADER, 0, 1.0f, false);
 }
 
-void CSpriteFrame::DrawWindowedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
-                                         int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror,
-                                         uint16_t outline) {
-  if (format == 0 || format == 2) return DrawRowsToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, false);
+void CSpriteFrame::DrawWindowedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h,
+                                         Vorlix__Texture* target, int32_t dx, int32_t dy, int32_t tw,
+                                         int32_t th, bool mirror, uint16_t outline) {
+  if (format == 0 || format == 2)
+    return DrawRowsToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, false);
   if (format == 3) return DrawSegmentedToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, 0);
   int32_t clipLeft = 0, clipRight = tw;
   WindowEdges(tw, clipLeft, clipRight);
-  if (!target || !spriteSheetRef || !ClipToTexture(sx, sy, w, h, dx, dy, th, mirror, false, clipLeft, clipRight))
+  if (!target || !spriteSheetRef ||
+      !ClipToTexture(sx, sy, w, h, dx, dy, th, mirror, false, clipLeft, clipRight))
     return;
   if (spriteSheetInfo.hasShadow)
     DrawEntry(spriteSheetInfo, sx, sy, w, h, target, dx, dy, mirror, false, TEX_SHADER, 0, 1.0f, true);
@@ -290,10 +296,11 @@ void CSpriteFrame::DrawWindowedToTexture(int32_t sx, int32_t sy, int32_t w, int3
     DrawEntry(spriteSheetInfo, sx, sy, w, h, target, dx, dy, mirror, false, TEX_SHADER, 0, 1.0f, false);
 }
 
-void CSpriteFrame::DrawSegmentedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
-                                          int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror,
-                                          int32_t playerFlag) {
-  if (format == 0 || format == 2) return DrawRowsToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, false);
+void CSpriteFrame::DrawSegmentedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h,
+                                          Vorlix__Texture* target, int32_t dx, int32_t dy, int32_t tw,
+                                          int32_t th, bool mirror, int32_t playerFlag) {
+  if (format == 0 || format == 2)
+    return DrawRowsToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, false);
   if (format == 1) return DrawWindowedToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, 0);
   if (!target || !spriteSheetRef || !ClipToTexture(sx, sy, w, h, dx, dy, th, mirror, false, 0, tw)) return;
   DrawEntry(spriteSheetInfo, sx, sy, w, h, target, dx, dy, mirror, false, TEX_SHADER, 0, 1.0f, false);
@@ -316,12 +323,14 @@ void CSpriteFrame::DrawSegmentedToTexture(int32_t sx, int32_t sy, int32_t w, int
     if (!SDL_IntersectRect(&place, &src, &shown)) continue;
     const SDL_Rect from = {shown.x - place.x, shown.y - place.y, shown.w, shown.h};
     const SDL_Rect to = {dst.x + shown.x - src.x, dst.y + shown.y - src.y, shown.w, shown.h};
-    InSeries(target, [&] { vorlix_drawTexture(flagTexture, &from, &to, &options, flag.flag != 0, false, false); });
+    InSeries(target,
+             [&] { vorlix_drawTexture(flagTexture, &from, &to, &options, flag.flag != 0, false, false); });
   }
 }
 
 void CSpriteFrame::DrawRowsToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
-                                     int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror, bool vflip) {
+                                     int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror,
+                                     bool vflip) {
   if (format == 1) return DrawToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror);
   if (format == 3) return DrawSegmentedToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror, 0);
   if (!target || !spriteSheetRef || !ClipToTexture(sx, sy, w, h, dx, dy, th, mirror, vflip, 0, tw)) return;
@@ -356,13 +365,14 @@ void CSpriteFrame::DrawShadowToTexture(int32_t sx, int32_t sy, int32_t w, int32_
   DrawEntry(spriteSheetInfo, sx, sy, w, h, target, dx, dy, mirror, false, TEX_SHADER, 0, 1.0f, true);
 }
 
-void CSpriteFrame::DrawDarkenedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
-                                         int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror) {
+void CSpriteFrame::DrawDarkenedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h,
+                                         Vorlix__Texture* target, int32_t dx, int32_t dy, int32_t tw,
+                                         int32_t th, bool mirror) {
   DrawShadowToTexture(sx, sy, w, h, target, dx, dy, tw, th, mirror);
 }
 
-void CSpriteFrame::DrawBlendedToTexture(Vorlix__Texture* target, int32_t dx, int32_t dy, int32_t tw, int32_t th,
-                                        bool mirror, bool blend) {
+void CSpriteFrame::DrawBlendedToTexture(Vorlix__Texture* target, int32_t dx, int32_t dy, int32_t tw,
+                                        int32_t th, bool mirror, bool blend) {
   if (!blend) return DrawToTexture(0, 0, Width, Height, target, dx, dy, tw, th, mirror);
   if (format == 0 || format == 2)
     return DrawRowsToTexture(0, 0, Width, Height, target, dx, dy, tw, th, mirror, false);

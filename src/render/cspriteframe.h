@@ -51,11 +51,11 @@ extern int32_t gPaletteCycleCounter;
 
 // Palette-cycled frames (chosen at binding from the frame's and the sprite's names).
 enum : int32_t {
-  PAL_CYCLE_CLEAR_RIVER = 4,   // "CLRRVR", 11 phases
-  PAL_CYCLE_LAVA_RIVER = 8,    // "LAVRVR", 8 phases
-  PAL_CYCLE_MUD_RIVER = 16,    // "MUDRVR", 11 phases
-  PAL_CYCLE_WATER = 32,        // "WATRTL", 11 phases
-  PAL_CYCLE_LAVA_TILE = 64,    // sprite "LAVATL", frames "TVLB18" to "TVLB23", 8 phases
+  PAL_CYCLE_CLEAR_RIVER = 4,  // "CLRRVR", 11 phases
+  PAL_CYCLE_LAVA_RIVER = 8,   // "LAVRVR", 8 phases
+  PAL_CYCLE_MUD_RIVER = 16,   // "MUDRVR", 11 phases
+  PAL_CYCLE_WATER = 32,       // "WATRTL", 11 phases
+  PAL_CYCLE_LAVA_TILE = 64,   // sprite "LAVATL", frames "TVLB18" to "TVLB23", 8 phases
 };
 
 // The flags and phase count of a frame (frame base name F of the sprite sheet S); 0 and 0 for a frame
@@ -66,7 +66,7 @@ void SpriteFrameCycle(const std::string& spriteSheetName, const std::string& fra
 struct CSpriteFrameFlag {
   int32_t x = 0;
   int32_t y = 0;
-  uint8_t flag = 0;     // drawn mirrored
+  uint8_t flag = 0;  // drawn mirrored
   uint8_t present = 0;
 };
 
@@ -77,7 +77,8 @@ class CSpriteFrame : public resource {
                int32_t format);
   // The DEF form: the full size and the stored (cropped) rectangle within it.
   CSpriteFrame(const char* name, int32_t fullWidth, int32_t fullHeight, const uint8_t* pixels, int32_t length,
-               int32_t format, int32_t croppedWidth, int32_t croppedHeight, int32_t croppedX, int32_t croppedY);
+               int32_t format, int32_t croppedWidth, int32_t croppedHeight, int32_t croppedX,
+               int32_t croppedY);
   // Frees the data and releases the sheet (a bound frame's).
   ~CSpriteFrame() override;
 
@@ -93,8 +94,8 @@ class CSpriteFrame : public resource {
   // Make the six values describe the visible part (relative to the stored data for ClipToBuffer, to the
   // widened rectangle for ClipToTexture), clipped to [clipLeft, clipRight) x [0, clipBottom) and to the
   // rectangle; false when nothing is left.
-  bool ClipToBuffer(int32_t& sx, int32_t& sy, int32_t& w, int32_t& h, int32_t& dx, int32_t& dy, int32_t clipBottom,
-                    bool mirror, bool vflip, int32_t clipLeft, int32_t clipRight) const;
+  bool ClipToBuffer(int32_t& sx, int32_t& sy, int32_t& w, int32_t& h, int32_t& dx, int32_t& dy,
+                    int32_t clipBottom, bool mirror, bool vflip, int32_t clipLeft, int32_t clipRight) const;
   bool ClipToTexture(int32_t& sx, int32_t& sy, int32_t& w, int32_t& h, int32_t& dx, int32_t& dy,
                      int32_t clipBottom, bool mirror, bool vflip, int32_t clipLeft, int32_t clipRight) const;
 
@@ -102,13 +103,14 @@ class CSpriteFrame : public resource {
   // Plain (format 1; 0 and 2 go to the rows draw, 3 to the segmented draw): literals through the palette;
   // runs filled with their code's colour, or left alone with skipRuns.
   void DrawToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx, int32_t dy,
-                    int32_t dw, int32_t dh, int32_t dpitch, const TPalette16* palette, bool mirror, bool skipRuns);
+                    int32_t dw, int32_t dh, int32_t dpitch, const TPalette16* palette, bool mirror,
+                    bool skipRuns);
   // Windowed (format 1; 0 and 2 rows, 3 segmented), cut at the horizontal clip window when it is active:
   // with an outline colour, code 1 three quarters, 4 halved, 5 to 7 the outline colour; without, codes 1
   // and 7 three quarters, 4 and 6 halved; other runs transparent.
-  void DrawWindowedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx, int32_t dy,
-                            int32_t dw, int32_t dh, int32_t dpitch, const TPalette16* palette, bool mirror,
-                            uint16_t outline);
+  void DrawWindowedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
+                            int32_t dy, int32_t dw, int32_t dh, int32_t dpitch, const TPalette16* palette,
+                            bool mirror, uint16_t outline);
   // Segmented (format 3; 0 and 2 rows, 1 windowed): literals; code 5 the outline colour when one is
   // given; other runs transparent.
   void DrawSegmentedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
@@ -117,7 +119,8 @@ class CSpriteFrame : public resource {
   // Rows (formats 0 and 2; 1 plain with skipRuns, 3 segmented): format 0 copies every pixel, format 2
   // draws literals; vflip draws upside down.
   void DrawRowsToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx, int32_t dy,
-                        int32_t dw, int32_t dh, int32_t dpitch, const TPalette16* palette, bool mirror, bool vflip);
+                        int32_t dw, int32_t dh, int32_t dpitch, const TPalette16* palette, bool mirror,
+                        bool vflip);
   // Format 3 only: literals blended 50 % over the destination.
   void DrawTranslucentToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
                                int32_t dy, int32_t dw, int32_t dh, int32_t dpitch, const TPalette16* palette,
@@ -138,11 +141,12 @@ class CSpriteFrame : public resource {
   void DrawToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target, int32_t dx,
                      int32_t dy, int32_t tw, int32_t th, bool mirror);
   // The entry's shadow first when it has one; then the frame, outlined in the colour when one is given.
-  void DrawWindowedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target, int32_t dx,
-                             int32_t dy, int32_t tw, int32_t th, bool mirror, uint16_t outline);
+  void DrawWindowedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
+                             int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror, uint16_t outline);
   // The frame; then, with a player flag code (63 to 71), the frame's flags in that colour.
-  void DrawSegmentedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target, int32_t dx,
-                              int32_t dy, int32_t tw, int32_t th, bool mirror, int32_t playerFlag);
+  void DrawSegmentedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
+                              int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror,
+                              int32_t playerFlag);
   // A palette-cycled frame draws the phase of gPaletteCycleCounter.
   void DrawRowsToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target, int32_t dx,
                          int32_t dy, int32_t tw, int32_t th, bool mirror, bool vflip);
@@ -152,10 +156,10 @@ class CSpriteFrame : public resource {
   // Both only when the entry has a shadow: the shadow.
   void DrawShadowToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target, int32_t dx,
                            int32_t dy, int32_t tw, int32_t th, bool mirror);
-  void DrawDarkenedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target, int32_t dx,
-                             int32_t dy, int32_t tw, int32_t th, bool mirror);
-  void DrawBlendedToTexture(Vorlix__Texture* target, int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror,
-                            bool blend);
+  void DrawDarkenedToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
+                             int32_t dx, int32_t dy, int32_t tw, int32_t th, bool mirror);
+  void DrawBlendedToTexture(Vorlix__Texture* target, int32_t dx, int32_t dy, int32_t tw, int32_t th,
+                            bool mirror, bool blend);
 
   // The stored rectangle (the SD picture's) within the full frame.
   int32_t StoredX() const { return storedX; }
@@ -174,7 +178,7 @@ class CSpriteFrame : public resource {
   std::string frameName;  // the frame's base name, upper case
   CSpriteFrameFlag flags[VORLIX_MAX_FLAGS_BY_BUILD];
   int32_t format = 0;
-  int32_t Width = 0;   // the full frame
+  int32_t Width = 0;  // the full frame
   int32_t Height = 0;
   int32_t CroppedWidth = 0;  // the stored rectangle widened by the HD margins
   int32_t CroppedHeight = 0;
@@ -196,8 +200,8 @@ class CSpriteFrame : public resource {
                  uint32_t colour, float alpha, bool shadow);
   template <class Op>
   void Blit(int32_t decodeFormat, int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
-            int32_t dy, int32_t dh, int32_t dpitch, bool mirror, bool vflip, int32_t clipLeft, int32_t clipRight,
-            Op& op);
+            int32_t dy, int32_t dh, int32_t dpitch, bool mirror, bool vflip, int32_t clipLeft,
+            int32_t clipRight, Op& op);
 
   int32_t storedX = 0;
   int32_t storedY = 0;

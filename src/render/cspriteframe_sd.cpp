@@ -198,8 +198,8 @@ struct Part {
 };
 
 template <int Format, int Step, class Op>
-void DecodeRows(const uint8_t* data, size_t length, int32_t storedWidth, int32_t storedHeight, const Part& part,
-                uint16_t* dst, int32_t dpitch, bool vflip, const Op& op) {
+void DecodeRows(const uint8_t* data, size_t length, int32_t storedWidth, int32_t storedHeight,
+                const Part& part, uint16_t* dst, int32_t dpitch, bool vflip, const Op& op) {
   const int32_t blocks = storedWidth / 32;
   // The offset tables must lie inside the data before any of them is read.
   const uint64_t table = Format == 1   ? uint64_t{4} * storedHeight
@@ -268,13 +268,14 @@ void CSpriteFrame::DrawToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, ui
                                 bool mirror, bool skipRuns) {
   if (format == 0 || format == 2)
     return DrawRowsToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, false);
-  if (format == 3) return DrawSegmentedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, 0);
+  if (format == 3)
+    return DrawSegmentedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, 0);
   PlainOp op{palette->colors, skipRuns};
   Blit(1, sx, sy, w, h, dst, dx, dy, dh, dpitch, mirror, false, 0, dw, op);
 }
 
-void CSpriteFrame::DrawWindowedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
-                                        int32_t dy, int32_t dw, int32_t dh, int32_t dpitch,
+void CSpriteFrame::DrawWindowedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst,
+                                        int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t dpitch,
                                         const TPalette16* palette, bool mirror, uint16_t outline) {
   if (format == 0 || format == 2)
     return DrawRowsToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, false);
@@ -286,8 +287,8 @@ void CSpriteFrame::DrawWindowedToBuffer(int32_t sx, int32_t sy, int32_t w, int32
   Blit(1, sx, sy, w, h, dst, dx, dy, dh, dpitch, mirror, false, clipLeft, clipRight, op);
 }
 
-void CSpriteFrame::DrawSegmentedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
-                                         int32_t dy, int32_t dw, int32_t dh, int32_t dpitch,
+void CSpriteFrame::DrawSegmentedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst,
+                                         int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t dpitch,
                                          const TPalette16* palette, bool mirror, uint16_t outline) {
   if (format == 0 || format == 2)
     return DrawRowsToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, false);
@@ -298,10 +299,11 @@ void CSpriteFrame::DrawSegmentedToBuffer(int32_t sx, int32_t sy, int32_t w, int3
 }
 
 void CSpriteFrame::DrawRowsToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
-                                    int32_t dy, int32_t dw, int32_t dh, int32_t dpitch, const TPalette16* palette,
-                                    bool mirror, bool vflip) {
+                                    int32_t dy, int32_t dw, int32_t dh, int32_t dpitch,
+                                    const TPalette16* palette, bool mirror, bool vflip) {
   if (format == 1) return DrawToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, true);
-  if (format == 3) return DrawSegmentedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, 0);
+  if (format == 3)
+    return DrawSegmentedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, 0);
   RowsOp op{palette->colors};
   Blit(format, sx, sy, w, h, dst, dx, dy, dh, dpitch, mirror, vflip, 0, dw, op);
 }
@@ -322,9 +324,9 @@ void CSpriteFrame::DrawShadowToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t
   Blit(3, sx, sy, w, h, dst, dx, dy, dh, dpitch, mirror, false, 0, dw, op);
 }
 
-void CSpriteFrame::DrawDarkenedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
-                                        int32_t dy, int32_t dw, int32_t dh, int32_t dpitch, const TPalette16*,
-                                        bool mirror) {
+void CSpriteFrame::DrawDarkenedToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst,
+                                        int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t dpitch,
+                                        const TPalette16*, bool mirror) {
   if (format != 2) return;
   ShadeOp op{1, 2, 3, 4, Shades()};
   Blit(2, sx, sy, w, h, dst, dx, dy, dh, dpitch, mirror, false, 0, dw, op);

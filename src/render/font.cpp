@@ -143,7 +143,8 @@ void font::DrawGlyph(uint8_t ch, Bitmap16Bit* destination, int32_t x, int32_t y,
   int32_t sx = 0, sy = 0, w = m.width, h = head.height;
   int32_t dx = Clamp32(left), dy = y;
   if (destination->pixels && left == dx && w > 0 && h > 0 &&
-      ClipCopy(sx, dx, w, m.width, destination->Width) && ClipCopy(sy, dy, h, head.height, destination->Height)) {
+      ClipCopy(sx, dx, w, m.width, destination->Width) &&
+      ClipCopy(sy, dy, h, head.height, destination->Height)) {
     const uint16_t ink = palette.colors[entry & 0xFF], shadow = palette.colors[FONT_SHADOW_ENTRY];
     auto* to = reinterpret_cast<uint8_t*>(destination->pixels);
     for (int32_t row = 0; row < h; ++row) {

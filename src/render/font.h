@@ -87,8 +87,8 @@ class font : public resource {
   // does not fit the box vertically is not drawn, characters left of the box are skipped and the line
   // ends at the first that would pass its right edge. caret: the index at which the caret is drawn, -1
   // for none.
-  void DrawRun(const char* text, int32_t length, Bitmap16Bit* destination, int32_t x, int32_t y, int32_t colour,
-               int32_t bx, int32_t by, int32_t bw, int32_t bh, int32_t caret);
+  void DrawRun(const char* text, int32_t length, Bitmap16Bit* destination, int32_t x, int32_t y,
+               int32_t colour, int32_t bx, int32_t by, int32_t bw, int32_t bh, int32_t caret);
   // The text wrapped into the box at (x, y) of bw x bh, with DrawText's flags (FONT_...) and a caret
   // index (-1 for none). Every line consumes at least one character, so every text ends.
   void DrawText(const char* text, Bitmap16Bit* destination, int32_t x, int32_t y, int32_t bw, int32_t bh,

@@ -11,9 +11,9 @@
 #include <map>
 
 #include "support/bitmap_writer.h"
+#include "support/sample_data.h"
 #include "support/hd_text_writer.h"
 #include "support/pcx_writer.h"
-#include "support/sample_data.h"
 #include "support/sheet_writer.h"
 
 namespace fs = std::filesystem;

@@ -33,9 +33,7 @@ TempHome::~TempHome() {
   fs::remove_all(root_, ec);
 }
 
-std::string TempHome::userFolder() const {
-  return root_ + "/Documents/Tavrune/Ardentfall - ZE Zaziziz";
-}
+std::string TempHome::userFolder() const { return root_ + "/Documents/Tavrune/Ardentfall - ZE Zaziziz"; }
 
 std::string TempHome::WriteFile(const std::string& relative, const std::string& bytes) const {
   fs::path path = fs::path(root_) / relative;
