@@ -132,30 +132,40 @@ int32_t font::ColourEntry(int32_t colour) {
   return ((colour & 0x100) ? colour & ~0x100 : colour + 9) & 0xFF;
 }
 
-int32_t font::Advance(uint8_t ch) const {
-  const FontGlyphMetrics& m = head.metrics[ch];
+int32_t TextLayout::Advance(uint8_t ch) const {
+  const FontGlyphMetrics& m = head_.metrics[ch];
   return m.leftBearing + m.width + m.rightBearing;
 }
 
-void font::DrawGlyph(uint8_t ch, Bitmap16Bit* destination, int32_t x, int32_t y, int32_t entry) {
+int64_t TextLayout::Width(char c) const {
+  return IsBrace(c) ? 0 : Advance(static_cast<uint8_t>(c));
+}
+
+void font::BlitGlyph(const FontHead& head, const uint8_t* glyphData, const uint16_t* colours, uint8_t ch,
+                     uint16_t* pixels, int32_t dw, int32_t dh, int32_t dpitch, int32_t x, int32_t y,
+                     int32_t entry) {
   const FontGlyphMetrics& m = head.metrics[ch];
   const int64_t left = int64_t{x} + m.leftBearing;
   int32_t sx = 0, sy = 0, w = m.width, h = head.height;
   int32_t dx = Clamp32(left), dy = y;
-  if (destination->pixels && left == dx && w > 0 && h > 0 &&
-      ClipCopy(sx, dx, w, m.width, destination->Width) &&
-      ClipCopy(sy, dy, h, head.height, destination->Height)) {
-    const uint16_t ink = palette.colors[entry & 0xFF], shadow = palette.colors[FONT_SHADOW_ENTRY];
-    auto* to = reinterpret_cast<uint8_t*>(destination->pixels);
-    for (int32_t row = 0; row < h; ++row) {
-      const uint8_t* from = glyphData + head.offsets[ch] + static_cast<size_t>(sy + row) * m.width + sx;
-      auto* out = reinterpret_cast<uint16_t*>(to + static_cast<size_t>(dy + row) * destination->pitch) + dx;
-      for (int32_t i = 0; i < w; ++i) {
-        if (from[i] == 0) continue;
-        out[i] = from[i] == 255 ? ink : shadow;
-      }
+  if (!pixels || left != dx || w <= 0 || h <= 0 || !ClipCopy(sx, dx, w, m.width, dw) ||
+      !ClipCopy(sy, dy, h, head.height, dh))
+    return;
+  const uint16_t ink = colours[entry & 0xFF], shadow = colours[FONT_SHADOW_ENTRY];
+  auto* to = reinterpret_cast<uint8_t*>(pixels);
+  for (int32_t row = 0; row < h; ++row) {
+    const uint8_t* from = glyphData + head.offsets[ch] + static_cast<size_t>(sy + row) * m.width + sx;
+    auto* out = reinterpret_cast<uint16_t*>(to + static_cast<size_t>(dy + row) * dpitch) + dx;
+    for (int32_t i = 0; i < w; ++i) {
+      if (from[i] == 0) continue;
+      out[i] = from[i] == 255 ? ink : shadow;
     }
   }
+}
+
+void font::DrawGlyph(uint8_t ch, Bitmap16Bit* destination, int32_t x, int32_t y, int32_t entry) {
+  BlitGlyph(head, glyphData, palette.colors, ch, destination->pixels, destination->Width, destination->Height,
+            destination->pitch, x, y, entry);
   DrawGlyphHD(ch, destination, x, y, entry);
 }
 
@@ -236,26 +246,33 @@ void font::DrawText(const char* text, Bitmap16Bit* destination, int32_t x, int32
                     int32_t colour, int32_t flags, int32_t caret) {
   if (!text) return;
   TextSeries series(destination);
-  const int64_t h = head.height;
   if (!text[0]) {
     if (caret != -1) DrawGlyph(FONT_CARET_GLYPH, destination, x, y, ColourEntry(colour));
     return;
   }
+  for (const TextLine& line : TextLayout(head).Lines(text, bw, bh, flags))
+    DrawRun(text + line.start, line.length, destination, Clamp32(int64_t{x} + line.shift),
+            Clamp32(int64_t{y} + line.top), colour, x, y, bw, bh, caret);
+}
+
+std::vector<TextLine> TextLayout::Lines(const char* text, int32_t bw, int32_t bh, int32_t flags) const {
+  std::vector<TextLine> lines;
+  const int64_t h = head_.height;
   int64_t top = 0;
-  const int64_t lines = (flags & (FONT_MIDDLE | FONT_BOTTOM)) ? CountLines(text, bw) : 0;
+  const int64_t count = (flags & (FONT_MIDDLE | FONT_BOTTOM)) ? CountLines(text, bw) : 0;
   if (flags & FONT_MIDDLE) {
-    if (h * lines < bh)
-      top = (bh - h * lines) / 2;
+    if (h * count < bh)
+      top = (bh - h * count) / 2;
     else if (bh < 2 * h)
       top = (bh - h) / 2;
     flags &= ~FONT_MIDDLE;
   }
   if (flags & FONT_BOTTOM) {
-    if (h * lines < bh) top = bh - h * lines;
+    if (h * count < bh) top = bh - h * count;
     flags &= ~FONT_BOTTOM;
   }
-  const auto adv = [this](char c) -> int64_t { return IsBrace(c) ? 0 : Advance(static_cast<uint8_t>(c)); };
-  const auto& metrics = head.metrics;
+  const auto adv = [this](char c) { return Width(c); };
+  const auto& metrics = head_.metrics;
   const size_t length = strlen(text);
   size_t pos = 0;
   while (pos < length && text[pos]) {
@@ -326,15 +343,16 @@ void font::DrawText(const char* text, Bitmap16Bit* destination, int32_t x, int32
       shift = (bw - l) / 2;
     else if (flags == FONT_RIGHT)
       shift = bw - l;
-    DrawRun(text + pos, static_cast<int32_t>(std::min<size_t>(off - pos, INT32_MAX)), destination,
-            Clamp32(x + shift), Clamp32(y + top), colour, x, y, bw, bh, caret);
+    lines.push_back(
+        {pos, static_cast<int32_t>(std::min<size_t>(off - pos, INT32_MAX)), Clamp32(shift), Clamp32(top)});
     top += h;
     pos = off + 1;
   }
+  return lines;
 }
 
-font::Line font::WrapLine(const char* text, size_t pos, int32_t bw) const {
-  const auto adv = [this](char c) -> int64_t { return IsBrace(c) ? 0 : Advance(static_cast<uint8_t>(c)); };
+TextLayout::Wrap TextLayout::WrapLine(const char* text, size_t pos, int32_t bw) const {
+  const auto adv = [this](char c) { return Width(c); };
   int64_t sum = 0;
   size_t off = pos;
   while (text[off] && text[off] != '\n') {
@@ -360,7 +378,7 @@ font::Line font::WrapLine(const char* text, size_t pos, int32_t bw) const {
   return {at + 1, Clamp32(width)};
 }
 
-int32_t font::CountLines(const char* text, int32_t bw) {
+int32_t TextLayout::CountLines(const char* text, int32_t bw) const {
   int32_t lines = 0;
   for (size_t pos = 0; text[pos];) {
     ++lines;
@@ -369,24 +387,23 @@ int32_t font::CountLines(const char* text, int32_t bw) {
   return lines;
 }
 
-int32_t font::GetMaxWrappedWidth(const char* text, int32_t bw) {
+int32_t TextLayout::MaxWrappedWidth(const char* text, int32_t bw) const {
   int32_t widest = 0;
   for (size_t pos = 0; text[pos];) {
-    const Line line = WrapLine(text, pos, bw);
+    const Wrap line = WrapLine(text, pos, bw);
     widest = std::max(widest, line.width);
     pos = line.next;
   }
   return widest;
 }
 
-int32_t font::GetLineWidth(const char* text) {
+int32_t TextLayout::LineWidth(const char* text) const {
   int64_t sum = 0;
-  for (const char* p = text; *p && *p != '\n'; ++p)
-    if (!IsBrace(*p)) sum += Advance(static_cast<uint8_t>(*p));
+  for (const char* p = text; *p && *p != '\n'; ++p) sum += Width(*p);
   return Clamp32(sum);
 }
 
-int32_t font::GetMaxLineWidth(const char* text) {
+int32_t TextLayout::MaxLineWidth(const char* text) const {
   int64_t widest = 0, sum = 0;
   for (const char* p = text;; ++p) {
     if (!*p || *p == '\n') {
@@ -395,12 +412,12 @@ int32_t font::GetMaxLineWidth(const char* text) {
       if (!*p) break;
       continue;
     }
-    if (!IsBrace(*p)) sum += Advance(static_cast<uint8_t>(*p));
+    sum += Width(*p);
   }
   return Clamp32(widest);
 }
 
-int32_t font::GetMaxWordWidth(const char* text) {
+int32_t TextLayout::MaxWordWidth(const char* text) const {
   int64_t widest = 0, sum = 0;
   for (const char* p = text;; ++p) {
     if (!*p || *p == ' ' || *p == '\n') {
@@ -409,7 +426,27 @@ int32_t font::GetMaxWordWidth(const char* text) {
       if (!*p) break;
       continue;
     }
-    if (!IsBrace(*p)) sum += Advance(static_cast<uint8_t>(*p));
+    sum += Width(*p);
   }
   return Clamp32(widest);
+}
+
+int32_t font::CountLines(const char* text, int32_t bw) {
+  return TextLayout(head).CountLines(text, bw);
+}
+
+int32_t font::GetLineWidth(const char* text) {
+  return TextLayout(head).LineWidth(text);
+}
+
+int32_t font::GetMaxLineWidth(const char* text) {
+  return TextLayout(head).MaxLineWidth(text);
+}
+
+int32_t font::GetMaxWordWidth(const char* text) {
+  return TextLayout(head).MaxWordWidth(text);
+}
+
+int32_t font::GetMaxWrappedWidth(const char* text, int32_t bw) {
+  return TextLayout(head).MaxWrappedWidth(text, bw);
 }

@@ -65,6 +65,42 @@ struct FontHead {
   uint32_t offsets[FONT_GLYPHS] = {};
 };
 
+// Where DrawText puts a line: the characters [start, start + length) of the text at (x + shift, y + top).
+struct TextLine {
+  size_t start;
+  int32_t length;
+  int32_t shift;
+  int32_t top;
+};
+
+// The measuring and wrapping of a font, over its head alone: how DrawText lays text out in a box and what
+// the width queries answer. Braces measure nothing; every line takes at least one character, so every
+// text ends whatever the box. Any thread.
+class TextLayout {
+ public:
+  explicit TextLayout(const FontHead& head) : head_(head) {}
+  // left bearing + width + right bearing.
+  int32_t Advance(uint8_t ch) const;
+  // The lines DrawText draws for a box of bw x bh and its flags (FONT_...).
+  std::vector<TextLine> Lines(const char* text, int32_t bw, int32_t bh, int32_t flags) const;
+  int32_t CountLines(const char* text, int32_t bw) const;
+  int32_t LineWidth(const char* text) const;
+  int32_t MaxLineWidth(const char* text) const;
+  int32_t MaxWordWidth(const char* text) const;
+  int32_t MaxWrappedWidth(const char* text, int32_t bw) const;
+
+ private:
+  struct Wrap {
+    size_t next;    // where the next line starts
+    int32_t width;  // of what is drawn
+  };
+  // The wrap of CountLines and MaxWrappedWidth: the line that starts at pos.
+  Wrap WrapLine(const char* text, size_t pos, int32_t bw) const;
+  int64_t Width(char c) const;
+
+  const FontHead& head_;
+};
+
 class font : public resource {
  public:
   // Takes the head and glyphDataLength bytes of glyph data (ParseEntry has checked them) and binds the HD
@@ -77,6 +113,11 @@ class font : public resource {
   static bool ParseEntry(const uint8_t* bytes, size_t size, FontHead& head, std::vector<uint8_t>& glyphData,
                          std::string& error);
 
+  // The SD pixels of a glyph (its top-left at (x + left bearing, y), ink in colours[entry & 0xFF], shadow
+  // in colours[32]) into a buffer of dw x dh pixels with rows of dpitch bytes, cut to it.
+  static void BlitGlyph(const FontHead& head, const uint8_t* glyphData, const uint16_t* colours, uint8_t ch,
+                        uint16_t* pixels, int32_t dw, int32_t dh, int32_t dpitch, int32_t x, int32_t y,
+                        int32_t entry);
   // The glyph of ch with its top-left at (x + left bearing, y) in palette entry `entry`, cut to the
   // destination; then its HD glyph.
   void DrawGlyph(uint8_t ch, Bitmap16Bit* destination, int32_t x, int32_t y, int32_t entry);
@@ -105,7 +146,7 @@ class font : public resource {
   int32_t GetMaxWrappedWidth(const char* text, int32_t bw);
 
   // A character's advance; braces measure 0 wherever widths are summed.
-  int32_t Advance(uint8_t ch) const;
+  int32_t Advance(uint8_t ch) const { return TextLayout(head).Advance(ch); }
   int32_t Height() const { return head.height; }
   // The palette entry of a colour argument (see above), in 0 to 255.
   static int32_t ColourEntry(int32_t colour);
@@ -116,12 +157,4 @@ class font : public resource {
   int32_t glyphDataLength = 0;
   Vorlix__FontInfo* hdFont = nullptr;
   uint8_t outline = 0;  // "Verd10B.fnt": the HD glyphs are outlined
-
- private:
-  struct Line {
-    size_t next;    // where the next line starts
-    int32_t width;  // of what is drawn
-  };
-  // The wrap of CountLines and GetMaxWrappedWidth: the line that starts at pos.
-  Line WrapLine(const char* text, size_t pos, int32_t bw) const;
 };
