@@ -1,5 +1,5 @@
-// The SD sprite-frame blitters drawing a screenful (1066 x 600) against memcpy of the same bytes and a
-// plain palette lookup copy (one index byte to one 16-bit colour per pixel), the floor any indexed draw
+// The SD sprite-frame blitters drawing a screenful (1066 x 600) against memcpy of the same bytes
+// (BM_Memcpy, bitmap16_bench.cpp) and a plain palette lookup copy (one index byte to one 16-bit colour per pixel), the floor any indexed draw
 // meets. The frame is 128 x 120 pixels of a sprite-like picture (mostly literal colours, with transparent
 // and shadow runs), drawn 9 x 5 times to cover the screen; the raw encoding is drawn as a tile with every
 // pixel literal.
@@ -56,17 +56,6 @@ std::unique_ptr<CSpriteFrame> Frame(int format) {
 void SetBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
 }
-
-void BM_ScreenMemcpy(benchmark::State& state) {
-  std::vector<uint16_t> from(static_cast<size_t>(kWidth) * kHeight, 1), to(from.size());
-  for (auto _ : state) {
-    memcpy(to.data(), from.data(), from.size() * 2);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  SetBytes(state);
-}
-BENCHMARK(BM_ScreenMemcpy);
 
 void BM_ScreenPaletteLookup(benchmark::State& state) {
   std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight);

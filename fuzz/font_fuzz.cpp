@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int c = 0; c < FONT_GLYPHS; ++c) {
     const FontGlyphMetrics& m = head.metrics[c];
-    if (m.width > 0 && uint64_t{head.offsets[c]} + uint64_t(m.width) * head.height > glyphs.size()) abort();
+    // A glyph with pixels (a width and a height) has all of them inside the glyph data.
+    if (m.width > 0 && head.height > 0 &&
+        uint64_t{head.offsets[c]} + uint64_t(m.width) * head.height > glyphs.size())
+      abort();
   }
   const TextLayout layout(head);
   const char* t = text.c_str();

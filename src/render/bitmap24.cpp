@@ -19,10 +19,7 @@ Bitmap24Bit::Bitmap24Bit(const char* bitmapName, int32_t width, int32_t height, 
   Height = height;
   pixelBytes2 = static_cast<int32_t>(bytes);
   pixelBytes = length ? length : pixelBytes2;
-  pixels = new uint8_t[static_cast<size_t>(bytes)];
-  // Only the pixels the bitmap has are taken, whatever length says.
-  memcpy(pixels, source, static_cast<size_t>(std::min<int64_t>(bytes, pixelBytes)));
-  if (pixelBytes < bytes) memset(pixels + pixelBytes, 0, static_cast<size_t>(bytes - pixelBytes));
+  pixels = CopyEntryPixels(source, bytes, length);
   const int f = vorlix_hdFactor;
   vorlix_lockRenderer();
   texture = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width * f, height * f,

@@ -19,10 +19,7 @@ Bitmap816::Bitmap816(const char* bitmapName, int32_t width, int32_t height, cons
   pitch = width;
   area = static_cast<int32_t>(bytes);
   pixelBytes = length ? length : area;
-  pixels = new uint8_t[static_cast<size_t>(bytes)];
-  // Only the indexes the bitmap has are taken, whatever length says.
-  memcpy(pixels, source, static_cast<size_t>(std::min<int64_t>(bytes, pixelBytes)));
-  if (pixelBytes < bytes) memset(pixels + pixelBytes, 0, static_cast<size_t>(bytes - pixelBytes));
+  pixels = CopyEntryPixels(source, bytes, length);
 }
 
 Bitmap816::~Bitmap816() {

@@ -1,5 +1,8 @@
 #include "render/bitmaphd.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/byte_reader.h"
 #include "render/PakManager.h"
 #include "render/lodfile.h"
@@ -15,6 +18,14 @@ const char* const gPlayerColourSuffix[PLAYER_COLOUR_COUNT] = {"_RED",    "_BLUE"
 
 const char* PlayerColourSuffix(int32_t index) {
   return index >= 0 && index < PLAYER_COLOUR_COUNT ? gPlayerColourSuffix[index] : "";
+}
+
+uint8_t* CopyEntryPixels(const uint8_t* source, int64_t bytes, int32_t length) {
+  auto* pixels = new uint8_t[static_cast<size_t>(bytes)];
+  const int64_t taken = length > 0 ? std::min<int64_t>(bytes, length) : bytes;
+  memcpy(pixels, source, static_cast<size_t>(taken));
+  if (taken < bytes) memset(pixels + taken, 0, static_cast<size_t>(bytes - taken));
+  return pixels;
 }
 
 SDL_Rect vorlix_hdRect(int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -66,5 +66,9 @@ struct BitmapHDPicture {
   void LookUpSheetFrame(const std::string& frameName);
 };
 
+// A new buffer of bytes bytes holding the first length bytes of source (all of them when length is 0,
+// never more than bytes), the rest zero: a bitmap's pixels taken from an entry.
+uint8_t* CopyEntryPixels(const uint8_t* source, int64_t bytes, int32_t length);
+
 // An SD rectangle times the HD factor.
 SDL_Rect vorlix_hdRect(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -38,13 +38,17 @@ inline void Each(uint16_t* d, int32_t n, F f) {
 
 // What each blitter does with literal pixels and with runs. Literal<Step>(d, indexes, n) and
 // Run<Step>(d, code, n) handle n pixels going from d in direction Step.
-struct PlainOp {
+// Literal pixels written through the palette, as most draws do.
+struct PaletteLiterals {
   const uint16_t* colours;
-  bool skipRuns;
   template <int Step>
   void Literal(uint16_t* d, const uint8_t* s, int32_t n) const {
     for (int32_t k = 0; k < n; ++k) d[k * Step] = colours[s[k]];
   }
+};
+
+struct PlainOp : PaletteLiterals {
+  bool skipRuns;
   template <int Step>
   void Run(uint16_t* d, uint8_t code, int32_t n) const {
     if (skipRuns) return;
@@ -53,14 +57,9 @@ struct PlainOp {
   }
 };
 
-struct WindowedOp {
-  const uint16_t* colours;
+struct WindowedOp : PaletteLiterals {
   uint16_t outline;
   Shades shades;
-  template <int Step>
-  void Literal(uint16_t* d, const uint8_t* s, int32_t n) const {
-    for (int32_t k = 0; k < n; ++k) d[k * Step] = colours[s[k]];
-  }
   template <int Step>
   void Run(uint16_t* d, uint8_t code, int32_t n) const {
     const Shades sh = shades;
@@ -75,13 +74,8 @@ struct WindowedOp {
   }
 };
 
-struct SegmentedOp {
-  const uint16_t* colours;
+struct SegmentedOp : PaletteLiterals {
   uint16_t outline;
-  template <int Step>
-  void Literal(uint16_t* d, const uint8_t* s, int32_t n) const {
-    for (int32_t k = 0; k < n; ++k) d[k * Step] = colours[s[k]];
-  }
   template <int Step>
   void Run(uint16_t* d, uint8_t code, int32_t n) const {
     if (code != 5 || !outline) return;
@@ -270,7 +264,7 @@ void CSpriteFrame::DrawToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, ui
     return DrawRowsToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, false);
   if (format == 3)
     return DrawSegmentedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, 0);
-  PlainOp op{palette->colors, skipRuns};
+  PlainOp op{{palette->colors}, skipRuns};
   Blit(1, sx, sy, w, h, dst, dx, dy, dh, dpitch, mirror, false, 0, dw, op);
 }
 
@@ -283,7 +277,7 @@ void CSpriteFrame::DrawWindowedToBuffer(int32_t sx, int32_t sy, int32_t w, int32
     return DrawSegmentedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, outline);
   int32_t clipLeft = 0, clipRight = dw;
   WindowEdges(dw, clipLeft, clipRight);
-  WindowedOp op{palette->colors, outline, Shades()};
+  WindowedOp op{{palette->colors}, outline, Shades()};
   Blit(1, sx, sy, w, h, dst, dx, dy, dh, dpitch, mirror, false, clipLeft, clipRight, op);
 }
 
@@ -294,7 +288,7 @@ void CSpriteFrame::DrawSegmentedToBuffer(int32_t sx, int32_t sy, int32_t w, int3
     return DrawRowsToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, false);
   if (format == 1)
     return DrawWindowedToBuffer(sx, sy, w, h, dst, dx, dy, dw, dh, dpitch, palette, mirror, outline);
-  SegmentedOp op{palette->colors, outline};
+  SegmentedOp op{{palette->colors}, outline};
   Blit(3, sx, sy, w, h, dst, dx, dy, dh, dpitch, mirror, false, 0, dw, op);
 }
 

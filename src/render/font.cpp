@@ -403,10 +403,10 @@ int32_t TextLayout::LineWidth(const char* text) const {
   return Clamp32(sum);
 }
 
-int32_t TextLayout::MaxLineWidth(const char* text) const {
+int32_t TextLayout::WidestRun(const char* text, bool spaceEndsRun) const {
   int64_t widest = 0, sum = 0;
   for (const char* p = text;; ++p) {
-    if (!*p || *p == '\n') {
+    if (!*p || *p == '\n' || (spaceEndsRun && *p == ' ')) {
       widest = std::max(widest, sum);
       sum = 0;
       if (!*p) break;
@@ -417,18 +417,12 @@ int32_t TextLayout::MaxLineWidth(const char* text) const {
   return Clamp32(widest);
 }
 
+int32_t TextLayout::MaxLineWidth(const char* text) const {
+  return WidestRun(text, false);
+}
+
 int32_t TextLayout::MaxWordWidth(const char* text) const {
-  int64_t widest = 0, sum = 0;
-  for (const char* p = text;; ++p) {
-    if (!*p || *p == ' ' || *p == '\n') {
-      widest = std::max(widest, sum);
-      sum = 0;
-      if (!*p) break;
-      continue;
-    }
-    sum += Width(*p);
-  }
-  return Clamp32(widest);
+  return WidestRun(text, true);
 }
 
 int32_t font::CountLines(const char* text, int32_t bw) {

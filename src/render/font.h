@@ -96,6 +96,8 @@ class TextLayout {
   };
   // The wrap of CountLines and MaxWrappedWidth: the line that starts at pos.
   Wrap WrapLine(const char* text, size_t pos, int32_t bw) const;
+  // The widest run of characters between line breaks (and spaces too when spaceEndsRun).
+  int32_t WidestRun(const char* text, bool spaceEndsRun) const;
   int64_t Width(char c) const;
 
   const FontHead& head_;
