@@ -8,6 +8,8 @@
 #include "game/army.h"
 #include "game/delta.h"
 #include "support/dds_writer.h"
+#include "support/def_writer.h"
+#include "support/font_writer.h"
 #include "support/game_records.h"
 #include "support/hd_text_writer.h"
 #include "support/lod_writer.h"
@@ -17,7 +19,9 @@
 #include "support/pcx_writer.h"
 #include "support/replay_records.h"
 #include "support/sample_data.h"
+#include "support/sample_fonts.h"
 #include "support/sample_hd.h"
+#include "support/sample_sprites.h"
 #include "support/sample_tables.h"
 #include "support/sheet_writer.h"
 #include "support/snd_writer.h"
@@ -214,5 +218,25 @@ int main(int argc, char** argv) {
            SpriteFlagsLine("TOWN", {{1, 2, false}, {3, 4, true}}));
   DeltaSeeds(root / "delta_fuzz");
   TransferSeeds(root / "transfer_fuzz");
+  for (const SampleSprite& sprite : SampleSprites())
+    if (sprite.name == "crdeflt.def" || sprite.name == "smine.def" || sprite.name == "stile.def")
+      Seed(root / "def_fuzz", sprite.name, BuildDefEntry(sprite.def));
+  IndexedPicture frame{40, 6, {}};
+  for (int i = 0; i < 240; ++i) frame.indexes.push_back(static_cast<uint8_t>(i % 7 == 0 ? i % 8 : 20 + i % 90));
+  for (int format = 0; format < 4; ++format) {
+    // format, stored 40 x 6 in a frame 4 wider and higher, a draw of the whole frame at (-3, 2), mirrored.
+    std::string params = {static_cast<char>(format), 39, 5, 2, 2, 0, 0, 22, 10, -3, 2, 5, 15, 1, 0, 0, 0x78, 0, 0, 0};
+    for (int blitter = 0; blitter < 8; ++blitter) {
+      params[14] = static_cast<char>(blitter);
+      Seed(root / "spriteframe_fuzz", "format" + std::to_string(format) + "_" + std::to_string(blitter),
+           params + EncodeFrame(format, frame));
+    }
+  }
+  const std::string text = "The {quick} brown fox\njumps over the lazy dog";
+  for (int dot : {1, 2}) {
+    std::string prefix = {static_cast<char>(60), 0, 40, static_cast<char>(dot == 1 ? 0 : 5),
+                          static_cast<char>(text.size())};
+    Seed(root / "font_fuzz", "dot" + std::to_string(dot), prefix + text + BuildFontEntry(SampleFont(dot)));
+  }
   return 0;
 }

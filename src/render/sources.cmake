@@ -25,3 +25,12 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_theoraplayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/videomgr_linux.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/bitmaphd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap24.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap816.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/csprite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cspriteframe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_sd.cpp
+)

@@ -20,6 +20,12 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/theoraplay_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/videomgr_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap816_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap24_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/csprite_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_art_test.cpp
 )
 
 # The batch's sort order once more, built in the standard library's debug mode, which checks the order

@@ -257,15 +257,15 @@ TEST_F(HdAssets, TheSampleDataSetsHDArchivesImagesAndFontsLoad) {
   testing::internal::GetCapturedStdout();
   for (PakManager* pak : {bitmapPAK_com, spritePAK_com, bitmapPAK_loc, spritePAK_loc})
     ASSERT_NE(pak, nullptr);
-  EXPECT_EQ(vorlix_getSpriteFlags("", "SAMPLETOWN0", nullptr), 2);
+  EXPECT_EQ(vorlix_getSpriteFlags("", "STOWN0", nullptr), 2);
   StartGraphics(1280, 720, vorlix_hdFactor);
   for (int f : {2, 3}) {
-    // Both factors' archives hold the default bitmap's sheet.
+    // Both factors' archives hold the default bitmap's sheet first.
     testing::internal::CaptureStdout();
     PakManager* pak = PakManager::open(
         fopen(("data/bitmap_DXT_com_x" + std::to_string(f) + ".pak").c_str(), "rb"), "sample");
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(pak->entryList().size(), 1u);
+    ASSERT_GE(pak->entryList().size(), 1u);
     EXPECT_STREQ(pak->entryList()[0].name, "DFAULT24");
     delete pak;
   }

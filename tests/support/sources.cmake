@@ -29,12 +29,17 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ogg_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mp3_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_media.cpp
-)
-list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fake_peer_link.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap8_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/def_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_bitmaps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/fake_mixer.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_watchdog.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_fixture.cpp)
 endif()
