@@ -1,3 +1,4 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aimove.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aistrength.cpp
 )

@@ -34,6 +34,15 @@ struct GameRuleHooks {
   void (*recordShowHero)(type_hero& hero, int newOwner, uint32_t position, bool inBoat);
   // Appends the replay record of a hero leaving the map or changing owner off it. Null: nothing.
   void (*recordHideHero)(type_hero& hero, int newOwner, bool offMap);
+  // A hero for a player's main town or random hero: the faction's two classes, the player, the carried
+  // place of a campaign. Answers a hero id. Null: 0 (as when no free hero is left).
+  int (*pickStartingHero)(int faction, int player, int carriedPlace);
+  // The town's growth of a creature kind from a flagged dwelling changes by amount. Null: nothing.
+  void (*townAddDwellingGrowth)(type_town& town, int creatureKind, int amount);
+  // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
+  int32_t (*computeGoldIncome)(int player, int flag);
+  // Appends the replay record of a boat coming onto the map at a packed position. Null: nothing.
+  void (*recordShowBoat)(int boat, uint32_t newPosition);
 };
 
 extern GameRuleHooks gGameRuleHooks;
