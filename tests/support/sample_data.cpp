@@ -13,6 +13,7 @@
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/sample_hd.h"
+#include "support/sample_maps.h"
 #include "support/sample_tables.h"
 #include "support/text_table_writer.h"
 
@@ -124,7 +125,9 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   std::vector<LodFixtureEntry> languageTables;
   AddTextTables(bitmaps, languageTables);
   if (!Write(data / "z8bitmap.lod", BuildLodArchive(bitmaps), error)) return false;
-  if (!Write(data / "z8sprite.lod", BuildLodArchive({SampleSetEntry("data sprites")}), error)) return false;
+  std::vector<LodFixtureEntry> sprites = SampleMaskEntries();
+  sprites.push_back(SampleSetEntry("data sprites"));
+  if (!Write(data / "z8sprite.lod", BuildLodArchive(sprites), error)) return false;
   for (const char* language : kLanguages) {
     fs::path loc = data / "LOC" / language;
     std::string name = language;
@@ -164,7 +167,9 @@ bool WriteSampleData(const std::string& root, std::string& error) {
                             {2, 3}, error) ||
       !WriteMenuHdAssets(root, error))
     return false;
-  return WriteLodArchives(data, error) && WriteIcon(fs::path(root) / "icon.png", error);
+  return WriteLodArchives(data, error) &&
+         WriteSampleMaps(data.string(), std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), error) &&
+         WriteIcon(fs::path(root) / "icon.png", error);
 }
 
 bool WriteSampleFile(const std::string& path, const std::string& bytes, std::string& error) {
