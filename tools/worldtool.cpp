@@ -22,6 +22,7 @@
 #include "base/random.h"
 #include "game/game.h"
 #include "render/resourcemanager.h"
+#include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
 
@@ -61,13 +62,7 @@ std::string gDataFolder = ".";
 bool OpenMasks() {
   std::string path = JoinPath(JoinPath(gDataFolder, "data"), "z8sprite.lod");
   if (FileExists(path) && gDataSpriteLod.Open(path.c_str()) == 0) return true;
-  FILE* file = tmpfile();
-  if (!file) return false;
-  std::string bytes = BuildLodArchive(SampleMaskEntries());
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fflush(file);
-  rewind(file);
-  return gDataSpriteLod.OpenStream(file, "sample masks") == 0;
+  return OpenSampleMasks();
 }
 
 int CommandFixture(const std::vector<std::string>& args) {

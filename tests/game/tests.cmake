@@ -7,7 +7,10 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_save_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hero_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapcell_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapstamp_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenario_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_save_test.cpp
