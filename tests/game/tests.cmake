@@ -7,6 +7,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_save_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hero_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapbody_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapcell_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapstamp_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
