@@ -9,12 +9,14 @@
 #include "support/dds_writer.h"
 #include "support/game_records.h"
 #include "support/hd_text_writer.h"
+#include "support/map_writer.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/pcx_writer.h"
 #include "support/sample_data.h"
 #include "support/sample_hd.h"
+#include "support/sample_maps.h"
 #include "support/sample_tables.h"
 #include "support/sheet_writer.h"
 #include "support/snd_writer.h"
@@ -125,5 +127,13 @@ int main(int argc, char** argv) {
   Seed(root / "hdtext_fuzz", "flags",
        "\x01" + SpriteFlagsLine("MINE0", {{12, 4, true}}) +
            SpriteFlagsLine("TOWN", {{1, 2, false}, {3, 4, true}}));
+  for (const std::string& name : MapFixtureNames()) {
+    MapFileSpec spec;
+    BuildMapFixture(name, spec);
+    std::string file = BuildMapFile(spec);
+    Seed(root / "map_fuzz", name + ".header", std::string(1, '\0') + GzipBytes(file));
+    Seed(root / "map_fuzz", name + ".plain", std::string(1, '\1') + file);
+    Seed(root / "map_fuzz", name + ".gz", std::string(1, '\1') + GzipBytes(file));
+  }
   return 0;
 }
