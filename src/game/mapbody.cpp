@@ -83,6 +83,19 @@ class MapBodyReader {
     return Range(v, 0, limit - 1, what);
   }
 
+  // The record stands at the object's entry cell (255, 255 without one) and is appended to its list; the
+  // object's data word is its index there.
+  template <typename Record>
+  void AppendAtEntry(type_map_object& object, Record& record, std::vector<Record>& list) {
+    int x, y;
+    object.GetEntryCell(map_, x, y);
+    record.x = static_cast<uint8_t>(x);
+    record.y = static_cast<uint8_t>(y);
+    record.level = object.level;
+    object.objectData = static_cast<int32_t>(list.size());
+    list.push_back(record);
+  }
+
   bool GuardedMessage(type_map_guarded_message& m);
   bool GuardedObject(type_map_object& object);
   bool EventContent(type_map_event& e);
@@ -208,14 +221,8 @@ bool MapBodyReader::Dwelling(type_map_object& object, const type_map_template& t
   type_dwelling d;
   d.objectType = static_cast<int8_t>(t.kind);
   d.subtype = static_cast<int8_t>(t.subtype);
-  int x, y;
-  object.GetEntryCell(map_, x, y);
-  d.x = static_cast<uint8_t>(x);
-  d.y = static_cast<uint8_t>(y);
-  d.level = object.level;
   d.SetOwner(owner);
-  object.objectData = static_cast<int32_t>(game_.dwellings.size());
-  game_.dwellings.push_back(d);
+  AppendAtEntry(object, d, game_.dwellings);
   return true;
 }
 
@@ -225,13 +232,7 @@ bool MapBodyReader::Garrison(type_map_object& object) {
     return false;
   if (!Range(static_cast<int64_t>(game_.garrisons.size()), 0, MAP_MAX_GARRISONS - 1, "garrison count"))
     return false;
-  int x, y;
-  object.GetEntryCell(map_, x, y);
-  g.x = static_cast<uint8_t>(x);
-  g.y = static_cast<uint8_t>(y);
-  g.level = object.level;
-  object.objectData = static_cast<int32_t>(game_.garrisons.size());
-  game_.garrisons.push_back(g);
+  AppendAtEntry(object, g, game_.garrisons);
   return true;
 }
 
@@ -263,13 +264,7 @@ bool MapBodyReader::Mine(type_map_object& object, const type_map_template& t) {
   }
   if (!Reserved(3) || !Range(static_cast<int64_t>(game_.mines.size()), 0, MAP_MAX_MINES - 1, "mine count"))
     return false;
-  int x, y;
-  object.GetEntryCell(map_, x, y);
-  m.x = static_cast<uint8_t>(x);
-  m.y = static_cast<uint8_t>(y);
-  m.level = object.level;
-  object.objectData = static_cast<int32_t>(game_.mines.size());
-  game_.mines.push_back(m);
+  AppendAtEntry(object, m, game_.mines);
   return true;
 }
 

@@ -11,25 +11,14 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/scenario.h"
+#include "game/scenario_fields.h"
 #include "shell/vorlix.h"
 
 namespace {
 
-// Heroes a campaign keeps for itself in its third and fourth campaigns.
+// Heroes that campaigns 3 and 4 keep for themselves.
 constexpr int kReservedInCampaign4[] = {4, 67};
 constexpr int kReservedInCampaign3[] = {4, 5};
-
-bool ReadPosition(GzReader& in, const type_map_header& header, int32_t& x, int32_t& y, int32_t& level,
-                  const char* what) {
-  uint8_t b[3];
-  if (!in.ReadBytes(b, 3, what)) return false;
-  x = b[0];
-  y = b[1];
-  level = b[2];
-  return in.CheckRange(x, 0, static_cast<int64_t>(header.mapSize) - 1, what) &&
-         in.CheckRange(y, 0, static_cast<int64_t>(header.mapSize) - 1, what) &&
-         in.CheckRange(level, 0, header.twoLevels ? 1 : 0, what);
-}
 
 // A scenario text whose length must stay below its field; a longer one fails the read with the field's
 // condition in the reason.
@@ -47,14 +36,6 @@ bool ReadHeaderText(GzReader& in, std::string& out, int limit, const char* condi
   return true;
 }
 
-bool ReadArtifact(GzReader& in, int32_t& artifact) {
-  uint8_t b;
-  if (!in.ReadU8(b, "artifact") || !in.CheckRange(b, 0, ARTIFACT_COUNT - 1, "artifact")) return false;
-  artifact = b;
-  gpGame->artifactExcluded[artifact] = 1;
-  return true;
-}
-
 }  // namespace
 
 int GzReadString32(GzReader& in, std::string& text, size_t limit, const char* what) {
@@ -62,66 +43,65 @@ int GzReadString32(GzReader& in, std::string& text, size_t limit, const char* wh
   return static_cast<int>(text.size());
 }
 
-int ReadVictoryConditionDetails(int kind, GzReader& in, const type_map_header& header) {
+bool ReadVictoryFields(int kind, GzReader& in, const type_map_header& header, bool saved) {
   type_victory_condition& v = gpGame->victory;
   if (!in.ReadBool(v.standardVictoryAllowed, "standard victory flag") ||
       !in.ReadBool(v.appliesToComputer, "applies to computer"))
-    return -1;
+    return false;
   uint8_t b;
   uint32_t n;
-  bool ok = true;
+  // The artifact of a map's condition is never drawn at random; a saved game's flags are its own.
+  auto artifact = [&] {
+    if (!in.ReadU8(b, "artifact") || !in.CheckRange(b, 0, ARTIFACT_COUNT - 1, "artifact")) return false;
+    v.artifact = b;
+    if (!saved) gpGame->artifactExcluded[b] = 1;
+    return true;
+  };
+  auto town = [&](bool anyTown) {
+    return ReadScenarioPosition(in, header, v.townX, v.townY, v.townLevel, anyTown, "town position");
+  };
   switch (kind) {
     case VICTORY_ACQUIRE_ARTIFACT:
-      ok = ReadArtifact(in, v.artifact);
-      break;
+      return artifact();
     case VICTORY_ACCUMULATE_CREATURES:
-      ok = in.ReadU8(b, "creature kind") && in.CheckRange(b, 0, CREATURE_KIND_COUNT - 1, "creature kind") &&
-           in.ReadU32(n, "creature count") && in.CheckRange(n, 0, INT32_MAX, "creature count");
+      if (!in.ReadU8(b, "creature kind") || !in.CheckRange(b, 0, CREATURE_KIND_COUNT - 1, "creature kind") ||
+          !in.ReadU32(n, "creature count") || !in.CheckRange(n, 0, INT32_MAX, "creature count"))
+        return false;
       v.creatureKind = b;
       v.creatureCount = static_cast<int32_t>(n);
-      break;
+      return true;
     case VICTORY_ACCUMULATE_RESOURCE:
-      ok = in.ReadI8As32(v.resource, "resource") && in.CheckRange(v.resource, 0, RESOURCE_COUNT - 1, "resource") &&
-           in.ReadU32(n, "resource amount") && in.CheckRange(n, 0, INT32_MAX, "resource amount");
+      if (!in.ReadI8As32(v.resource, "resource") || !in.CheckRange(v.resource, 0, RESOURCE_COUNT - 1, "resource") ||
+          !in.ReadU32(n, "resource amount") || !in.CheckRange(n, 0, INT32_MAX, "resource amount"))
+        return false;
       v.resourceAmount = static_cast<int32_t>(n);
-      break;
+      return true;
     case VICTORY_UPGRADE_TOWN:
-      ok = ReadPosition(in, header, v.townX, v.townY, v.townLevel, "town position") &&
-           in.ReadU8(v.hallLevel, "hall level") && in.ReadU8(v.castleLevel, "castle level");
-      break;
-    case VICTORY_BUILD_GRAIL: {
-      // 255 in a field means any town.
-      uint8_t p[3];
-      ok = in.ReadBytes(p, 3, "town position");
-      int32_t* fields[3] = {&v.townX, &v.townY, &v.townLevel};
-      int64_t highs[3] = {static_cast<int64_t>(header.mapSize) - 1, static_cast<int64_t>(header.mapSize) - 1,
-                          header.twoLevels ? 1 : 0};
-      for (int i = 0; ok && i < 3; ++i) {
-        *fields[i] = p[i] == 255 ? -1 : p[i];
-        ok = *fields[i] == -1 || in.CheckRange(*fields[i], 0, highs[i], "town position");
-      }
-      break;
-    }
+      return town(false) && in.ReadU8(v.hallLevel, "hall level") && in.ReadU8(v.castleLevel, "castle level");
+    case VICTORY_BUILD_GRAIL:
+      return town(true);
     case VICTORY_DEFEAT_HERO:
-      ok = ReadPosition(in, header, v.heroX, v.heroY, v.heroLevel, "hero position");
-      break;
+      // A map names the hero by its position, a saved game by its id.
+      if (!saved) return ReadScenarioPosition(in, header, v.heroX, v.heroY, v.heroLevel, false, "hero position");
+      if (!in.ReadU8(b, "target hero")) return false;
+      v.targetHero = b == 255 ? -1 : b;
+      return in.CheckRange(v.targetHero, -1, HERO_COUNT - 1, "target hero");
     case VICTORY_CAPTURE_TOWN:
-      ok = ReadPosition(in, header, v.townX, v.townY, v.townLevel, "town position");
-      break;
+      return town(false);
     case VICTORY_DEFEAT_MONSTER:
-      ok = ReadPosition(in, header, v.monsterX, v.monsterY, v.monsterLevel, "monster position");
-      break;
+      return ReadScenarioPosition(in, header, v.monsterX, v.monsterY, v.monsterLevel, false, "monster position");
     case VICTORY_FLAG_DWELLINGS:
     case VICTORY_FLAG_MINES:
-      break;
+      return true;
     case VICTORY_TRANSPORT_ARTIFACT:
-      ok = ReadArtifact(in, v.artifact) && ReadPosition(in, header, v.townX, v.townY, v.townLevel, "town position");
-      break;
+      return artifact() && town(false);
     default:
-      ok = in.CheckRange(kind, 0, VICTORY_TRANSPORT_ARTIFACT, "victory kind");
-      break;
+      return in.CheckRange(kind, 0, VICTORY_TRANSPORT_ARTIFACT, "victory kind");
   }
-  if (!ok) return -1;
+}
+
+int ReadVictoryConditionDetails(int kind, GzReader& in, const type_map_header& header) {
+  if (!ReadVictoryFields(kind, in, header, false)) return -1;
   gpGame->SettleWinConditions(false);
   return 0;
 }
@@ -130,9 +110,9 @@ int ReadLossConditionDetails(int kind, GzReader& in, const type_map_header& head
   type_loss_condition& l = gpGame->loss;
   switch (kind) {
     case 0:
-      return ReadPosition(in, header, l.townX, l.townY, l.townLevel, "town position") ? 0 : -1;
+      return ReadScenarioPosition(in, header, l.townX, l.townY, l.townLevel, false, "town position") ? 0 : -1;
     case 1:
-      return ReadPosition(in, header, l.heroX, l.heroY, l.heroLevel, "hero position") ? 0 : -1;
+      return ReadScenarioPosition(in, header, l.heroX, l.heroY, l.heroLevel, false, "hero position") ? 0 : -1;
     case 2:
       return in.ReadU16(l.dayLimit, "day limit") ? 0 : -1;
     default:
@@ -163,15 +143,13 @@ int type_map_header::Read(GzReader& in) {
         !in.ReadI8(value, "slot value"))
       return -1;
     slot.slotValue = value;
-    if (slot.humanMayPlay && !slot.computerMayPlay) ++minHumans;
-    if (slot.humanMayPlay) ++maxHumans;
-    if (slot.humanMayPlay || slot.computerMayPlay) ++playerCount;
+    CountPlayerSlot(*this, slot);
     if (!in.ReadU8(slot.allowedTowns, "allowed towns") || !in.ReadBool(slot.townChoiceFree, "town choice free") ||
         !in.ReadBool(slot.hasMainTown, "has main town"))
       return -1;
     if (slot.hasMainTown) {
       int32_t x, y, level;
-      if (!ReadPosition(in, *this, x, y, level, "main town position")) return -1;
+      if (!ReadScenarioPosition(in, *this, x, y, level, false, "main town position")) return -1;
       slot.mainTownPosition = PackPosition(x, y, level);
     }
     uint8_t hero;
@@ -203,14 +181,7 @@ int type_map_header::Read(GzReader& in) {
   loss.loser = 255;
   if (loss.kind != CONDITION_NONE && ReadLossConditionDetails(loss.kind, in, *this) < 0) return -1;
 
-  if (!in.ReadU8(teamCount, "team count")) return -1;
-  if (teamCount) {
-    for (int8_t& t : team) {
-      if (!in.ReadI8(t, "team") || !in.CheckRange(t, 0, 7, "team")) return -1;
-    }
-  } else {
-    for (int i = 0; i < 8; ++i) team[i] = static_cast<int8_t>(i);
-  }
+  if (!ReadTeamTable(in, *this)) return -1;
   uint8_t heroBits[16];
   if (!in.ReadBytes(heroBits, sizeof heroBits, "hero availability")) return -1;
   for (int h = 0; h < HERO_COUNT; ++h) {

@@ -9,6 +9,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/scenario.h"
+#include "game/scenario_fields.h"
 #include "shell/vorlix.h"
 
 namespace {
@@ -21,35 +22,7 @@ bool WritePosition(GzWriter& out, int32_t x, int32_t y, int32_t level) {
          out.WriteU8(static_cast<uint32_t>(level));
 }
 
-// Three position bytes; with anyTown set, 255 in a field reads as -1.
-bool ReadPosition(GzReader& in, const type_map_header& header, int32_t& x, int32_t& y, int32_t& level,
-                  bool anyTown, const char* what) {
-  uint8_t b[3];
-  if (!in.ReadBytes(b, 3, what)) return false;
-  int32_t* fields[3] = {&x, &y, &level};
-  int64_t highs[3] = {static_cast<int64_t>(header.mapSize) - 1, static_cast<int64_t>(header.mapSize) - 1,
-                      header.twoLevels ? 1 : 0};
-  for (int i = 0; i < 3; ++i) {
-    *fields[i] = anyTown && b[i] == 255 ? -1 : b[i];
-    if (*fields[i] == -1) continue;
-    if (!in.CheckRange(*fields[i], 0, highs[i], what)) return false;
-  }
-  return true;
-}
 
-bool ReadByteIn(GzReader& in, int32_t& field, int64_t high, const char* what) {
-  uint8_t b;
-  if (!in.ReadU8(b, what) || !in.CheckRange(b, 0, high, what)) return false;
-  field = b;
-  return true;
-}
-
-bool ReadCount(GzReader& in, int32_t& field, const char* what) {
-  uint32_t n;
-  if (!in.ReadU32(n, what) || !in.CheckRange(n, 0, INT32_MAX, what)) return false;
-  field = static_cast<int32_t>(n);
-  return true;
-}
 
 }  // namespace
 
@@ -90,54 +63,7 @@ int WriteVictoryConditionSave(int kind, GzWriter& out) {
 }
 
 int ReadVictoryConditionSave(int kind, GzReader& in, const type_map_header& header) {
-  type_victory_condition& v = gpGame->victory;
-  if (!in.ReadBool(v.standardVictoryAllowed, "standard victory flag") ||
-      !in.ReadBool(v.appliesToComputer, "applies to computer"))
-    return -1;
-  bool ok = true;
-  switch (kind) {
-    case VICTORY_ACQUIRE_ARTIFACT:
-      ok = ReadByteIn(in, v.artifact, ARTIFACT_COUNT - 1, "artifact");
-      break;
-    case VICTORY_ACCUMULATE_CREATURES:
-      ok = ReadByteIn(in, v.creatureKind, CREATURE_KIND_COUNT - 1, "creature kind") &&
-           ReadCount(in, v.creatureCount, "creature count");
-      break;
-    case VICTORY_ACCUMULATE_RESOURCE:
-      ok = ReadByteIn(in, v.resource, RESOURCE_COUNT - 1, "resource") && ReadCount(in, v.resourceAmount, "amount");
-      break;
-    case VICTORY_UPGRADE_TOWN:
-      ok = ReadPosition(in, header, v.townX, v.townY, v.townLevel, false, "town position") &&
-           in.ReadU8(v.hallLevel, "hall level") && in.ReadU8(v.castleLevel, "castle level");
-      break;
-    case VICTORY_BUILD_GRAIL:
-      ok = ReadPosition(in, header, v.townX, v.townY, v.townLevel, true, "town position");
-      break;
-    case VICTORY_DEFEAT_HERO: {
-      uint8_t hero;
-      ok = in.ReadU8(hero, "target hero");
-      v.targetHero = hero == 255 ? -1 : hero;
-      ok = ok && in.CheckRange(v.targetHero, -1, HERO_COUNT - 1, "target hero");
-      break;
-    }
-    case VICTORY_CAPTURE_TOWN:
-      ok = ReadPosition(in, header, v.townX, v.townY, v.townLevel, false, "town position");
-      break;
-    case VICTORY_DEFEAT_MONSTER:
-      ok = ReadPosition(in, header, v.monsterX, v.monsterY, v.monsterLevel, false, "monster position");
-      break;
-    case VICTORY_FLAG_DWELLINGS:
-    case VICTORY_FLAG_MINES:
-      break;
-    case VICTORY_TRANSPORT_ARTIFACT:
-      ok = ReadByteIn(in, v.artifact, ARTIFACT_COUNT - 1, "artifact") &&
-           ReadPosition(in, header, v.townX, v.townY, v.townLevel, false, "town position");
-      break;
-    default:
-      ok = in.CheckRange(kind, 0, VICTORY_TRANSPORT_ARTIFACT, "victory kind");
-      break;
-  }
-  return ok ? 0 : -1;
+  return ReadVictoryFields(kind, in, header, true) ? 0 : -1;
 }
 
 int WriteLossConditionSave(int kind, GzWriter& out) {
@@ -158,10 +84,10 @@ int ReadLossConditionSave(int kind, GzReader& in, uint32_t version, const type_m
   type_loss_condition& l = gpGame->loss;
   switch (kind) {
     case 0:
-      return ReadPosition(in, header, l.townX, l.townY, l.townLevel, false, "town position") ? 0 : -1;
+      return ReadScenarioPosition(in, header, l.townX, l.townY, l.townLevel, false, "town position") ? 0 : -1;
     case 1: {
       if (version < kFirstVersionWithLossHeroId) {
-        if (!ReadPosition(in, header, l.heroX, l.heroY, l.heroLevel, false, "hero position")) return -1;
+        if (!ReadScenarioPosition(in, header, l.heroX, l.heroY, l.heroLevel, false, "hero position")) return -1;
         l.kind = CONDITION_NONE;
         return 0;
       }
@@ -226,12 +152,10 @@ int type_map_header::ReadSave(GzReader& in, uint32_t version) {
         !in.ReadBool(slot.townChoiceFree, "town choice free") || !in.ReadBool(slot.hasMainTown, "has main town"))
       return -1;
     slot.slotValue = value;
-    if (slot.humanMayPlay && !slot.computerMayPlay) ++minHumans;
-    if (slot.humanMayPlay) ++maxHumans;
-    if (slot.humanMayPlay || slot.computerMayPlay) ++playerCount;
+    CountPlayerSlot(*this, slot);
     if (slot.hasMainTown) {
       int32_t x, y, level;
-      if (!ReadPosition(in, *this, x, y, level, false, "main town position")) return -1;
+      if (!ReadScenarioPosition(in, *this, x, y, level, false, "main town position")) return -1;
       slot.mainTownPosition = PackPosition(x, y, level);
     }
     uint8_t hero;
@@ -260,13 +184,5 @@ int type_map_header::ReadSave(GzReader& in, uint32_t version) {
   loss.satisfied = 0;
   loss.loser = 255;
   if (loss.kind != CONDITION_NONE && ReadLossConditionSave(loss.kind, in, version, *this) < 0) return -1;
-  if (!in.ReadU8(teamCount, "team count")) return -1;
-  if (teamCount) {
-    for (int8_t& t : team) {
-      if (!in.ReadI8(t, "team") || !in.CheckRange(t, 0, 7, "team")) return -1;
-    }
-  } else {
-    for (int i = 0; i < 8; ++i) team[i] = static_cast<int8_t>(i);
-  }
-  return 0;
+  return ReadTeamTable(in, *this) ? 0 : -1;
 }

@@ -16,8 +16,8 @@
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "render/resourcemanager.h"
-#include "support/game_fixture.h"
 #include "support/map_fixture.h"
+#include "support/map_test_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_data.h"
 #include "support/sample_maps.h"
@@ -27,28 +27,8 @@ namespace {
 
 using namespace MapRecords;
 
-int ReadWholeMap(GzReader& in) {
-  return gpGame->ReadMapFile(in);
-}
-
-class MapBodyTest : public GameTest {
+class MapBodyTest : public MapReadTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    ResetQuestMessagePoolForTests();
-    game->setup.Reset();
-    ASSERT_TRUE(OpenSampleMasks());
-  }
-  void TearDown() override {
-    gDataSpriteLod.Close();
-    GameTest::TearDown();
-  }
-  int Load(const MapFileSpec& spec) { return ReadBytesWith(GzipBytes(BuildMapFile(spec)), ReadWholeMap, &error_); }
-  int LoadFixture(const char* name) {
-    MapFileSpec spec;
-    BuildMapFixture(name, spec);
-    return Load(spec);
-  }
   // A one-level 16 x 16 map holding one object of the kind with the record.
   static MapFileSpec OneObject(int kind, const std::string& record, int subtype = 0, int x = 8, int y = 8) {
     MapFileSpec spec;
@@ -59,7 +39,6 @@ class MapBodyTest : public GameTest {
     return spec;
   }
   const type_map_object& Object(size_t i) const { return game->map.objects[i]; }
-  std::string error_;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "base/gz_stream.h"
 #include "game/game.h"
 #include "render/resourcemanager.h"
-#include "support/game_fixture.h"
+#include "support/map_test_fixture.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
@@ -15,21 +15,11 @@
 
 namespace {
 
-class MapSaveTest : public GameTest {
+class MapSaveTest : public MapReadTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    ResetQuestMessagePoolForTests();
-    game->setup.Reset();
-    ASSERT_TRUE(OpenSampleMasks());
-    MapFileSpec spec;
-    BuildMapFixture("allkinds", spec);
-    std::string error;
-    ASSERT_EQ(ReadBytesWith(GzipBytes(BuildMapFile(spec)), [](GzReader& in) { return gpGame->ReadMapFile(in); },
-                            &error),
-              0)
-        << error;
-    gDataSpriteLod.Close();
+    MapReadTest::SetUp();
+    ASSERT_EQ(LoadFixture("allkinds"), 0) << error_;
   }
 
   // The map's saved form, as the bytes inside the gzip stream.
