@@ -294,6 +294,11 @@ class type_map {
   uint8_t twoLevels = 0;
 };
 
+// The largest template subtype a kind can have where the subtype names something: an artifact, a
+// creature, a resource, a faction, a dwelling's creatures, a mine, a key colour, a teleporter channel, a
+// quest's texts, a boat's sprite. Other kinds: the largest a cell's 16-bit subtype holds.
+int32_t MaxTemplateSubtype(int32_t kind);
+
 // The element of a per-cell int32 array at a packed position: (level x map height + y) x map width + x,
 // with the running game's map size.
 int32_t GetTileIntAt(const int32_t* array, uint32_t position);

@@ -137,7 +137,9 @@ int MapBodyReader::ReadTemplate(type_map_template& t) {
     return -1;
   t.kind = static_cast<int32_t>(kind);
   if (t.invalid) Message("Could not load mask file for " + t.defName + "! - Type: " + KindName(t.kind));
-  if (!in_.ReadU32(subtype, "template subtype") || !Range(subtype, 0, INT16_MAX, "template subtype")) return -1;
+  if (!in_.ReadU32(subtype, "template subtype") ||
+      !Range(subtype, 0, MaxTemplateSubtype(t.kind), "template subtype"))
+    return -1;
   t.subtype = static_cast<int32_t>(subtype);
   if (!in_.Skip(1, "template byte") || !in_.ReadBool(t.flat, "flat flag") || !Reserved(16)) return -1;
   return t.invalid ? 100 : 1;
@@ -213,9 +215,7 @@ int32_t MapBodyReader::AppendEvent(type_map_event&& e) {
 
 bool MapBodyReader::Dwelling(type_map_object& object, const type_map_template& t) {
   int8_t owner;
-  int subtypes = t.kind == OBJECT_KIND_DWELLING ? DWELLING1_SUBTYPES : DWELLING4_SUBTYPES;
-  if (!Range(t.subtype, 0, subtypes - 1, "dwelling subtype") || !Owner(owner, "dwelling owner") || !Reserved(3))
-    return false;
+  if (!Owner(owner, "dwelling owner") || !Reserved(3)) return false;
   if (!Range(static_cast<int64_t>(game_.dwellings.size()), 0, MAP_MAX_DWELLINGS - 1, "dwelling count"))
     return false;
   type_dwelling d;
@@ -259,7 +259,7 @@ bool MapBodyReader::Mine(type_map_object& object, const type_map_template& t) {
     m.owner = -1;
     m.abandoned = 1;
   } else {
-    if (!Range(t.subtype, 0, 7, "mine subtype") || !Owner(m.owner, "mine owner")) return false;
+    if (!Owner(m.owner, "mine owner")) return false;
     m.kind = static_cast<int8_t>(t.subtype);
   }
   if (!Reserved(3) || !Range(static_cast<int64_t>(game_.mines.size()), 0, MAP_MAX_MINES - 1, "mine count"))
@@ -368,7 +368,7 @@ bool MapBodyReader::Quest(type_map_object& object, const type_map_template& t) {
   uint8_t byte;
   uint16_t word;
   uint32_t amount;
-  if (!Range(t.subtype, 0, QUEST_TEXT_SETS - 1, "quest text set") || !Artifact(q.wantedArtifact, "wanted artifact") ||
+  if (!Artifact(q.wantedArtifact, "wanted artifact") ||
       !in_.ReadI8As32(q.rewardKind, "reward kind"))
     return false;
   auto u32 = [&](int32_t& field, const char* what) {
@@ -474,9 +474,7 @@ uint64_t Low48(const uint8_t bytes[6]) {
 }
 
 bool MapBodyReader::TownDefinition(type_map_object& object, const type_map_template& t) {
-  int32_t factions = t.kind == OBJECT_KIND_TOWN ? FACTION_COUNT : 256;
-  if (!Range(t.subtype, 0, factions - 1, "town faction") ||
-      !Range(static_cast<int64_t>(game_.mapTowns.size()), 0, MAP_MAX_TOWNS - 1, "town count"))
+  if (!Range(static_cast<int64_t>(game_.mapTowns.size()), 0, MAP_MAX_TOWNS - 1, "town count"))
     return false;
   type_map_town d;
   d.faction = static_cast<uint8_t>(t.subtype);
@@ -648,7 +646,6 @@ bool MapBodyReader::ReadObject() {
     }
     case OBJECT_KIND_BOAT: {
       int x, y;
-      if (!Range(t.subtype, 0, 255, "boat subtype")) return false;
       object.objectData = object.GetEntryCell(map_, x, y) ? CreateBoat(x, y, object.level, -1, true, t.subtype) : -1;
       break;
     }

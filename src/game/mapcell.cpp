@@ -4,6 +4,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/map.h"
+#include "game/mapobjects.h"
 #include "shell/vorlix.h"
 
 namespace {
@@ -134,6 +135,38 @@ uint32_t type_map_object::GetEntryPosition(const type_map& map) const {
   int x, y;
   GetEntryCell(map, x, y);
   return PackPosition(x, y, level);
+}
+
+int32_t MaxTemplateSubtype(int32_t kind) {
+  switch (kind) {
+    case OBJECT_KIND_ARTIFACT:
+      return ARTIFACT_COUNT - 1;
+    case OBJECT_KIND_MONSTER:
+      return CREATURE_KIND_COUNT - 1;
+    case OBJECT_KIND_RESOURCE:
+      return RESOURCE_COUNT - 1;
+    case OBJECT_KIND_TOWN:
+    case 9:   // key gate
+    case 10:  // key giver
+      return 7;
+    case OBJECT_KIND_DWELLING:
+      return DWELLING1_SUBTYPES - 1;
+    case OBJECT_KIND_DWELLING4:
+      return DWELLING4_SUBTYPES - 1;
+    case OBJECT_KIND_MINE:
+      return 7;
+    case 43:  // teleporter channels
+    case 44:
+    case 45:
+      return 2;
+    case OBJECT_KIND_QUEST:
+      return QUEST_TEXT_SETS - 1;
+    case OBJECT_KIND_BOAT:         // a sprite variant in a byte
+    case OBJECT_KIND_RANDOM_TOWN:  // a faction in a byte, drawn again when the game starts
+      return 255;
+    default:
+      return INT16_MAX;
+  }
 }
 
 int32_t GetTileIntAt(const int32_t* array, uint32_t position) {

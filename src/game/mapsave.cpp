@@ -273,7 +273,8 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
         !in.CheckRange(t.width, 0, TEMPLATE_COLUMNS, "template width") || !in.ReadU8(t.height, "template height") ||
         !in.CheckRange(t.height, 0, TEMPLATE_ROWS, "template height") || !in.ReadBytes(masks, sizeof masks, "masks") ||
         !in.ReadU16(kind, "template kind") || !in.CheckRange(kind, 0, MAP_OBJECT_KIND_COUNT - 1, "template kind") ||
-        !in.ReadU32(subtype, "template subtype") || !in.CheckRange(subtype, 0, INT16_MAX, "template subtype") ||
+        !in.ReadU32(subtype, "template subtype") ||
+        !in.CheckRange(subtype, 0, MaxTemplateSubtype(kind), "template subtype") ||
         !in.ReadBool(t.flat, "flat flag"))
       return -1;
     t.maskFileFirst = MaskFromBytes(masks[0]);

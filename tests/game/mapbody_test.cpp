@@ -296,6 +296,7 @@ TEST_F(MapBodyTest, TheRandomChoicesOfTheReader) {
   ASSERT_EQ(Load(OneObject(53, AbandonedMine(0), 7)), 0) << error_;
   EXPECT_EQ(game->mines[0].kind, 8);
   EXPECT_EQ(Load(OneObject(53, Owned(0), 8)), -1) << "mine subtype 8";
+  EXPECT_NE(error_.find("template subtype 8"), std::string::npos) << error_;
 }
 
 TEST_F(MapBodyTest, ShipyardsLookForWaterAroundTheirEntry) {
@@ -333,6 +334,7 @@ TEST_F(MapBodyTest, TownsWithAndWithoutTheirOwnBuildings) {
   EXPECT_EQ(game->mapTowns[0].builtBuildings, 0u);
   EXPECT_EQ(game->mapTowns[0].spells.count(), 6u);
   EXPECT_EQ(Load(OneObject(98, TownRecord(plain), 8)), -1) << "faction 8";
+  EXPECT_EQ(Load(OneObject(77, TownRecord(plain), 200)), 0) << "a random town's faction is drawn later";
   std::string name(37, 'n');
   plain.name = &name;
   EXPECT_EQ(Load(OneObject(98, TownRecord(plain))), -1);
@@ -407,6 +409,7 @@ TEST_F(MapBodyTest, QuestsDoneAtOnceAndFullLists) {
   EXPECT_EQ(game->map.quests[0].done, 1);
   EXPECT_EQ(game->map.quests[0].completingPlayer, 255);
   EXPECT_EQ(Load(OneObject(83, Quest(7, 1, MapBytes().U32(1)), 3)), -1) << "text set 3";
+  EXPECT_NE(error_.find("template subtype 3"), std::string::npos) << error_;
   EXPECT_EQ(Load(OneObject(83, Quest(7, 11, ""), 0)), -1) << "reward kind 11";
   EXPECT_EQ(Load(OneObject(83, Quest(7, 7, MapBytes().U8(4).U8(4)), 0)), -1) << "skill level 4";
 
@@ -482,7 +485,12 @@ TEST_F(MapBodyTest, CountsNamesAndIndexesBeyondTheirFields) {
        "creature kind 122"},
       {"a resource amount beyond 19 bits", [&] { return file(OneObject(79, Resource(0x80000))); }, "amount 524288"},
       {"a spell scroll of spell 70", [&] { return file(OneObject(93, SpellScroll(70))); }, "spell 70"},
-      {"a dwelling of subtype 59", [&] { return file(OneObject(17, Owned(0), 59)); }, "dwelling subtype 59"},
+      {"a dwelling of subtype 59", [&] { return file(OneObject(17, Owned(0), 59)); }, "template subtype 59"},
+      {"an artifact beyond the table", [&] { return file(OneObject(5, Artifact(), 127)); }, "template subtype 127"},
+      {"a monster beyond the creatures", [&] { return file(OneObject(54, Monster(1, 0), 122)); },
+       "template subtype 122"},
+      {"a teleporter on channel 3", [&] { return file(OneObject(44, "", 3)); }, "template subtype 3"},
+      {"a resource 7", [&] { return file(OneObject(79, Resource(5), 7)); }, "template subtype 7"},
       {"a dwelling owned by player 8", [&] { return file(OneObject(17, Owned(8), 1)); }, "dwelling owner 8"},
       {"a monster count beyond 12 bits", [&] { return file(OneObject(54, Monster(4096, 0))); }, "monster count 4096"},
       {"an event on day 65535",
