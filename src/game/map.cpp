@@ -25,23 +25,6 @@ void type_map::ClearLists() {
   townEvents.clear();
 }
 
-type_map_cell* type_map::GetCell(int x, int y, int level) {
-  if (!Contains(x, y, level)) return nullptr;
-  size_t index = (static_cast<size_t>(level) * size + static_cast<size_t>(y)) * size + static_cast<size_t>(x);
-  return &cells[index];
-}
-
-const type_map_cell* type_map::GetCell(int x, int y, int level) const {
-  return const_cast<type_map*>(this)->GetCell(x, y, level);
-}
-
-bool type_map::TemplateAnimates(size_t templateIndex) const {
-  // Insertion point: with the sprites, a template animates when its sprite's first group has more than
-  // one frame. Until sprites are loaded for templates no template animates.
-  (void)templateIndex;
-  return false;
-}
-
 type_template_mask MaskFromBytes(const uint8_t bytes[6]) {
   type_template_mask mask;
   for (size_t i = 0; i < TEMPLATE_CELLS; ++i) {

@@ -239,8 +239,13 @@ class type_map {
     return Contains(PositionX(position), PositionY(position), PositionLevel(position));
   }
   // The cell at a position, or null when the position lies outside the map.
-  type_map_cell* GetCell(int x, int y, int level);
-  const type_map_cell* GetCell(int x, int y, int level) const;
+  type_map_cell* GetCell(int x, int y, int level) {
+    if (!Contains(x, y, level)) return nullptr;
+    return &cells[(static_cast<size_t>(level) * size + static_cast<size_t>(y)) * size + static_cast<size_t>(x)];
+  }
+  const type_map_cell* GetCell(int x, int y, int level) const {
+    return const_cast<type_map*>(this)->GetCell(x, y, level);
+  }
   type_map_cell* GetCell(uint32_t position) {
     return GetCell(PositionX(position), PositionY(position), PositionLevel(position));
   }
@@ -249,7 +254,12 @@ class type_map {
     return templates[object.templateIndex];
   }
   // Whether the template's sprite animates (more than one frame in its first group).
-  bool TemplateAnimates(size_t templateIndex) const;
+  bool TemplateAnimates(size_t templateIndex) const {
+    // Insertion point: with the sprites, a template animates when its sprite's first group has more than
+    // one frame. Until sprites are loaded for templates no template animates.
+    (void)templateIndex;
+    return false;
+  }
 
   // Stamping (mapstamp.cpp).
   // Writes one placed object into the cells of its footprint; with update the cells' data words are
@@ -263,8 +273,10 @@ class type_map {
   void RecomputeCell(type_map_cell& cell, bool update);
   // The depth of each cell of the object's footprint, at [row x 8 + column].
   void ComputeObjectDepths(const type_map_object& object, int8_t depths[TEMPLATE_CELLS]) const;
-  // Puts a covering entry into the cell's list at its place in drawing order.
-  void InsertCoveringEntry(type_map_cell& cell, const type_covering_entry& entry);
+  // Puts a covering entry into the cell's list at its place in drawing order. The depths of the entry's
+  // object may be given when the caller has them.
+  void InsertCoveringEntry(type_map_cell& cell, const type_covering_entry& entry,
+                           const int8_t* objectDepths = nullptr);
 
   // The map body of a map file (mapbody.cpp), read into the running game's map (this map must be
   // gpGame's) and the game's lists, which are emptied first: 0, or -1 with the reason in the reader.

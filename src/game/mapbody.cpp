@@ -613,15 +613,12 @@ bool MapBodyReader::HeroDefinition(type_map_object& object, int32_t kind) {
 
 bool MapBodyReader::ReadObject() {
   type_map_object object;
-  uint8_t head[3];
-  uint32_t templateIndex;
-  if (!in_.ReadBytes(head, 3, "object position") || !in_.ReadU32(templateIndex, "template index") ||
-      !Reserved(5))
-    return false;
+  uint8_t head[12];  // x, y, level, template index (its low 16 bits are used), 5 reserved bytes
+  if (!in_.ReadBytes(head, sizeof head, "placed object")) return false;
   object.x = head[0];
   object.y = head[1];
   object.level = head[2];
-  object.templateIndex = static_cast<uint16_t>(templateIndex);
+  object.templateIndex = static_cast<uint16_t>(head[3] | head[4] << 8);
   if (!Range(object.x, 0, map_.size - 1, "object x") || !Range(object.y, 0, map_.size - 1, "object y") ||
       !Range(object.level, 0, map_.Levels() - 1, "object level") ||
       !Range(object.templateIndex, 0, static_cast<int64_t>(map_.templates.size()) - 1, "template index"))
@@ -763,11 +760,13 @@ int type_map::ReadTerrain(GzReader& in, int level) {
   std::vector<uint8_t> row(static_cast<size_t>(size) * 7);
   for (uint32_t y = 0; y < size; ++y) {
     if (!in.ReadBytes(row.data(), row.size(), "terrain")) return -1;
+    type_map_cell* line = &cells[(static_cast<size_t>(level) * size + y) * size];
     for (uint32_t x = 0; x < size; ++x) {
       const uint8_t* r = &row[x * 7];
       int32_t terrain = static_cast<int8_t>(r[0]);
-      if (!in.CheckRange(terrain, 0, TERRAIN_KINDS - 1, "terrain type")) return -1;
-      type_map_cell& cell = *GetCell(static_cast<int>(x), static_cast<int>(y), level);
+      if ((terrain < 0 || terrain >= TERRAIN_KINDS) && !in.CheckRange(terrain, 0, TERRAIN_KINDS - 1, "terrain type"))
+        return -1;
+      type_map_cell& cell = line[x];
       cell.terrainType = terrain;
       cell.terrainPicture = r[1];
       cell.riverType = r[2];

@@ -59,8 +59,14 @@ void type_map::ComputeObjectDepths(const type_map_object& object, int8_t depths[
   }
 }
 
-void type_map::InsertCoveringEntry(type_map_cell& cell, const type_covering_entry& entry) {
+void type_map::InsertCoveringEntry(type_map_cell& cell, const type_covering_entry& entry,
+                                   const int8_t* objectDepths) {
   std::vector<type_covering_entry>& list = cell.covering;
+  int8_t depths[TEMPLATE_CELLS];
+  if (!objectDepths) {
+    ComputeObjectDepths(objects[entry.objectIndex], depths);
+    objectDepths = depths;
+  }
   // Whether the new object lies below the other one somewhere their footprints meet.
   auto liesBelow = [&](uint16_t otherIndex) {
     const type_map_object& mine = objects[entry.objectIndex];
@@ -72,13 +78,11 @@ void type_map::InsertCoveringEntry(type_map_cell& cell, const type_covering_entr
     int top = std::max({mine.y - mt.height + 1, other.y - ot.height + 1, 0});
     int bottom = std::min({static_cast<int>(mine.y), static_cast<int>(other.y), static_cast<int>(size) - 1});
     if (left > right || top > bottom) return false;
-    int8_t depths[TEMPLATE_CELLS];
-    ComputeObjectDepths(mine, depths);
     for (int y = top; y <= bottom; ++y) {
       for (int x = left; x <= right; ++x) {
         const type_map_cell* there = GetCell(x, y, mine.level);
         if (!there) continue;
-        int8_t myDepth = depths[(mine.y - y) * TEMPLATE_COLUMNS + (mine.x - x)];
+        int8_t myDepth = objectDepths[(mine.y - y) * TEMPLATE_COLUMNS + (mine.x - x)];
         for (const type_covering_entry& e : there->covering) {
           if (e.objectIndex == otherIndex && myDepth < e.depth) return true;
         }
@@ -127,29 +131,32 @@ void type_map::RecomputeCell(type_map_cell& cell, bool update) {
     cell.flags &= static_cast<uint16_t>(~CELL_PASSABLE);
     cell.flags |= CELL_BLOCKED;
   };
+  // From the last covering entry to the first: the first entry cell wins outright; otherwise the first
+  // blocking part of a dwelling, garrison, mine-list object, town or shipyard, else the first blocking
+  // part of anything, else the first obstacle.
+  const type_covering_entry* preferred = nullptr;
+  const type_covering_entry* blocker = nullptr;
+  const type_covering_entry* obstacle = nullptr;
   const auto& list = cell.covering;
   for (size_t i = list.size(); i-- > 0;) {
-    if (TemplateOf(objects[list[i].objectIndex]).Action(ColumnOf(list[i]), RowOf(list[i]))) {
+    const type_map_template& t = TemplateOf(objects[list[i].objectIndex]);
+    int column = ColumnOf(list[i]), row = RowOf(list[i]);
+    if (t.Action(column, row)) {
       standFor(list[i]);
       cell.flags |= CELL_ENTRY;
       return;
     }
-  }
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = list.size(); i-- > 0;) {
-      const type_map_template& t = TemplateOf(objects[list[i].objectIndex]);
-      if (pass == 0 && !IsPreferredBlocker(t.kind)) continue;
-      if (t.Passable(ColumnOf(list[i]), RowOf(list[i]))) continue;
-      standFor(list[i]);
-      block();
-      return;
+    if (!t.Passable(column, row)) {
+      if (!preferred && IsPreferredBlocker(t.kind)) preferred = &list[i];
+      if (!blocker) blocker = &list[i];
     }
+    if (!obstacle && t.kind == OBJECT_KIND_OBSTACLE) obstacle = &list[i];
   }
-  for (size_t i = list.size(); i-- > 0;) {
-    if (TemplateOf(objects[list[i].objectIndex]).kind == OBJECT_KIND_OBSTACLE) {
-      standFor(list[i]);
-      return;
-    }
+  if (preferred || blocker) {
+    standFor(preferred ? *preferred : *blocker);
+    block();
+  } else if (obstacle) {
+    standFor(*obstacle);
   }
 }
 
@@ -194,7 +201,7 @@ void type_map::StampObject(int objectIndex, bool update) {
       entry.objectIndex = static_cast<uint16_t>(objectIndex);
       entry.templatePosition = static_cast<uint8_t>(r << 4 | c);
       entry.depth = depths[r * TEMPLATE_COLUMNS + c];
-      InsertCoveringEntry(*cell, entry);
+      InsertCoveringEntry(*cell, entry, depths);
       RefreshCell(*cell, update);
     }
   }
