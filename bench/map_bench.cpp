@@ -32,12 +32,14 @@ void BM_MapReadLargest(benchmark::State& state) {
   for (auto _ : state) {
     gMapSizeSet = 0;
     std::string error;
-    if (ReadBytesWith(LargestMapFile(), [](GzReader& in) { return gpGame->ReadMapFile(in); }, &error) != 0)
+    if (ReadBytesWith(
+            LargestMapFile(), [](GzReader& in) { return gpGame->ReadMapFile(in); }, &error) != 0)
       state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(game->map.cells.data());
   }
   state.counters["objects"] = static_cast<double>(game->map.objects.size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(LargestMapFile().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(LargestMapFile().size()));
   gpGame = nullptr;
 }
 BENCHMARK(BM_MapReadLargest)->Unit(benchmark::kMillisecond);
@@ -49,11 +51,13 @@ void BM_MapInflateOnly(benchmark::State& state) {
     gzbuffer(stream, 128 * 1024);
     size_t total = 0;
     int n;
-    while ((n = gzread(stream, out.data(), static_cast<unsigned>(out.size()))) > 0) total += static_cast<size_t>(n);
+    while ((n = gzread(stream, out.data(), static_cast<unsigned>(out.size()))) > 0)
+      total += static_cast<size_t>(n);
     gzclose(stream);
     benchmark::DoNotOptimize(total);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(LargestMapFile().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(LargestMapFile().size()));
 }
 BENCHMARK(BM_MapInflateOnly)->Unit(benchmark::kMillisecond);
 

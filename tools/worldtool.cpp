@@ -80,8 +80,8 @@ int CommandFixture(const std::vector<std::string>& args) {
 
 void PrintHeader(const type_game& game) {
   const type_map_header& h = game.header;
-  printf("format_id=%u\nheader_flag=%u\ndifficulty=%u\nplayer_count=%u\nmin_humans=%u\nmax_humans=%u\n", h.formatId,
-         h.headerFlag, h.difficulty, h.playerCount, h.minHumans, h.maxHumans);
+  printf("format_id=%u\nheader_flag=%u\ndifficulty=%u\nplayer_count=%u\nmin_humans=%u\nmax_humans=%u\n",
+         h.formatId, h.headerFlag, h.difficulty, h.playerCount, h.minHumans, h.maxHumans);
   printf("map_size=%u\ntwo_levels=%u\nname=%s\ndescription=%s\nteam_count=%u\nteams=", h.mapSize, h.twoLevels,
          h.name.c_str(), h.description.c_str(), h.teamCount);
   for (int i = 0; i < 8; ++i) printf("%s%d", i ? "," : "", h.team[i]);
@@ -94,15 +94,16 @@ void PrintHeader(const type_game& game) {
       printf(" main_town:%d,%d,%d", PositionX(s.mainTownPosition), PositionY(s.mainTownPosition),
              PositionLevel(s.mainTownPosition));
     }
-    printf(" hero_choice:%u main_hero:%d portrait:%d hero_name:%s\n", s.heroChoice, s.mainHero, s.mainHeroPortrait,
-           s.mainHeroName);
+    printf(" hero_choice:%u main_hero:%d portrait:%d hero_name:%s\n", s.heroChoice, s.mainHero,
+           s.mainHeroPortrait, s.mainHeroName);
   }
   const type_victory_condition& v = game.victory;
-  printf("victory=kind:%u standard:%u computer:%u artifact:%d creature:%d count:%d resource:%d amount:%d "
-         "town:%d,%d,%d hall:%u castle:%u hero:%d,%d,%d monster:%d,%d,%d\n",
-         v.kind, v.standardVictoryAllowed, v.appliesToComputer, v.artifact, v.creatureKind, v.creatureCount,
-         v.resource, v.resourceAmount, v.townX, v.townY, v.townLevel, v.hallLevel, v.castleLevel, v.heroX, v.heroY,
-         v.heroLevel, v.monsterX, v.monsterY, v.monsterLevel);
+  printf(
+      "victory=kind:%u standard:%u computer:%u artifact:%d creature:%d count:%d resource:%d amount:%d "
+      "town:%d,%d,%d hall:%u castle:%u hero:%d,%d,%d monster:%d,%d,%d\n",
+      v.kind, v.standardVictoryAllowed, v.appliesToComputer, v.artifact, v.creatureKind, v.creatureCount,
+      v.resource, v.resourceAmount, v.townX, v.townY, v.townLevel, v.hallLevel, v.castleLevel, v.heroX,
+      v.heroY, v.heroLevel, v.monsterX, v.monsterY, v.monsterLevel);
   const type_loss_condition& l = game.loss;
   printf("loss=kind:%u town:%d,%d,%d hero:%d,%d,%d days:%u\n", l.kind, l.townX, l.townY, l.townLevel, l.heroX,
          l.heroY, l.heroLevel, l.dayLimit);
@@ -141,22 +142,24 @@ void PrintArmy(const type_army& army) {
 
 void PrintWorld(const type_game& game) {
   const type_map& map = game.map;
-  printf("map_size=%u two_levels=%u cells=%zu templates=%zu objects=%zu rumours=%zu\n", map.size, map.twoLevels,
-         map.cells.size(), map.templates.size(), map.objects.size(), game.rumours.size());
+  printf("map_size=%u two_levels=%u cells=%zu templates=%zu objects=%zu rumours=%zu\n", map.size,
+         map.twoLevels, map.cells.size(), map.templates.size(), map.objects.size(), game.rumours.size());
   for (size_t i = 0; i < map.objects.size(); ++i) {
     const type_map_object& o = map.objects[i];
     const type_map_template& t = map.TemplateOf(o);
-    printf("object %zu kind=%d subtype=%d at=%u,%u,%u template=%u data=0x%08X%s\n", i, t.kind, t.subtype, o.x, o.y,
-           o.level, o.templateIndex, static_cast<uint32_t>(o.objectData), t.invalid ? " invalid" : "");
+    printf("object %zu kind=%d subtype=%d at=%u,%u,%u template=%u data=0x%08X%s\n", i, t.kind, t.subtype, o.x,
+           o.y, o.level, o.templateIndex, static_cast<uint32_t>(o.objectData), t.invalid ? " invalid" : "");
   }
   for (size_t i = 0; i < game.dwellings.size(); ++i) {
     const type_dwelling& d = game.dwellings[i];
-    printf("dwelling %zu type=%d subtype=%d at=%u,%u,%u owner=%d creatures=%d,%d,%d,%d\n", i, d.objectType, d.subtype,
-           d.x, d.y, d.level, d.owner, d.creatures[0], d.creatures[1], d.creatures[2], d.creatures[3]);
+    printf("dwelling %zu type=%d subtype=%d at=%u,%u,%u owner=%d creatures=%d,%d,%d,%d\n", i, d.objectType,
+           d.subtype, d.x, d.y, d.level, d.owner, d.creatures[0], d.creatures[1], d.creatures[2],
+           d.creatures[3]);
   }
   for (size_t i = 0; i < game.mines.size(); ++i) {
     const type_mine& m = game.mines[i];
-    printf("mine %zu kind=%d owner=%d abandoned=%u at=%u,%u,%u\n", i, m.kind, m.owner, m.abandoned, m.x, m.y, m.level);
+    printf("mine %zu kind=%d owner=%d abandoned=%u at=%u,%u,%u\n", i, m.kind, m.owner, m.abandoned, m.x, m.y,
+           m.level);
   }
   for (size_t i = 0; i < game.garrisons.size(); ++i) {
     const type_map_garrison& g = game.garrisons[i];
@@ -166,14 +169,15 @@ void PrintWorld(const type_game& game) {
   }
   for (size_t i = 0; i < game.boats.size(); ++i) {
     const type_boat& b = game.boats[i];
-    printf("boat %zu at=%d,%d,%d subtype=%u owner=%d on_map=%u\n", i, b.x, b.y, b.level, b.subtype, b.owner, b.onMap);
+    printf("boat %zu at=%d,%d,%d subtype=%u owner=%d on_map=%u\n", i, b.x, b.y, b.level, b.subtype, b.owner,
+           b.onMap);
   }
   for (size_t i = 0; i < game.signs.size(); ++i)
     printf("sign %zu has_text=%u text=%s\n", i, game.signs[i].hasText, game.signs[i].text.c_str());
   for (size_t i = 0; i < map.quests.size(); ++i) {
     const type_quest& q = map.quests[i];
-    printf("quest %zu wanted=%d reward=%d value=%d amount=%d done=%u text_set=%u\n", i, q.wantedArtifact, q.rewardKind,
-           q.rewardValue, q.rewardAmount, q.done, q.textSet);
+    printf("quest %zu wanted=%d reward=%d value=%d amount=%d done=%u text_set=%u\n", i, q.wantedArtifact,
+           q.rewardKind, q.rewardValue, q.rewardAmount, q.done, q.textSet);
   }
   for (size_t i = 0; i < game.mapTowns.size(); ++i) {
     const type_map_town& t = game.mapTowns[i];
@@ -187,12 +191,15 @@ void PrintWorld(const type_game& game) {
   for (int h = 0; h < HERO_COUNT; ++h) {
     const type_map_hero& d = game.mapHeroes[h];
     if (PositionsEqual(d.position, NO_POSITION)) continue;
-    printf("hero %d owner=%d at=%d,%d,%d experience=%d name=%s owner_entry=%d\n", h, d.owner, PositionX(d.position),
-           PositionY(d.position), PositionLevel(d.position), d.experience, d.name, game.heroOwners[h]);
+    printf("hero %d owner=%d at=%d,%d,%d experience=%d name=%s owner_entry=%d\n", h, d.owner,
+           PositionX(d.position), PositionY(d.position), PositionLevel(d.position), d.experience, d.name,
+           game.heroOwners[h]);
   }
-  printf("events=%zu guarded_messages=%zu monster_messages=%zu timed_events=%zu town_events=%zu\n", map.events.size(),
-         map.guardedMessages.size(), map.monsterMessages.size(), map.timedEvents.size(), map.townEvents.size());
-  if (game.grailX >= 0) printf("grail at=%d,%d,%d radius=%u\n", game.grailX, game.grailY, game.grailLevel, game.grailRadius);
+  printf("events=%zu guarded_messages=%zu monster_messages=%zu timed_events=%zu town_events=%zu\n",
+         map.events.size(), map.guardedMessages.size(), map.monsterMessages.size(), map.timedEvents.size(),
+         map.townEvents.size());
+  if (game.grailX >= 0)
+    printf("grail at=%d,%d,%d radius=%u\n", game.grailX, game.grailY, game.grailLevel, game.grailRadius);
 }
 
 int CommandDump(const std::vector<std::string>& args) {
@@ -228,7 +235,8 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (args[0] != c.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (static_cast<int>(rest.size()) < c.minArgs || static_cast<int>(rest.size()) > c.maxArgs) return Usage();
+    if (static_cast<int>(rest.size()) < c.minArgs || static_cast<int>(rest.size()) > c.maxArgs)
+      return Usage();
     return c.run(rest);
   }
   return Usage();

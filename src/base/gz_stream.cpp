@@ -197,7 +197,8 @@ bool GzWriter::WriteU32(uint32_t v) {
 }
 
 bool GzWriter::WriteString16(const std::string& text) {
-  if (text.size() > GZ_STRING_LIMIT) return Fail("a string of " + std::to_string(text.size()) + " characters");
+  if (text.size() > GZ_STRING_LIMIT)
+    return Fail("a string of " + std::to_string(text.size()) + " characters");
   return WriteU16(static_cast<uint32_t>(text.size())) && WriteBytes(text.data(), text.size());
 }
 

@@ -241,7 +241,8 @@ class type_map {
   // The cell at a position, or null when the position lies outside the map.
   type_map_cell* GetCell(int x, int y, int level) {
     if (!Contains(x, y, level)) return nullptr;
-    return &cells[(static_cast<size_t>(level) * size + static_cast<size_t>(y)) * size + static_cast<size_t>(x)];
+    return &cells[(static_cast<size_t>(level) * size + static_cast<size_t>(y)) * size +
+                  static_cast<size_t>(x)];
   }
   const type_map_cell* GetCell(int x, int y, int level) const {
     return const_cast<type_map*>(this)->GetCell(x, y, level);
@@ -310,6 +311,12 @@ class type_map {
 // creature, a resource, a faction, a dwelling's creatures, a mine, a key colour, a teleporter channel, a
 // quest's texts, a boat's sprite. Other kinds: the largest a cell's 16-bit subtype holds.
 int32_t MaxTemplateSubtype(int32_t kind);
+
+// The packed position of a record kept by its x, y and level bytes (a town, a mine, a dwelling).
+template <typename Record>
+uint32_t GetPlacedPosition(const Record& record) {
+  return PackPosition(record.x, record.y, record.level);
+}
 
 // The element of a per-cell int32 array at a packed position: (level x map height + y) x map width + x,
 // with the running game's map size.

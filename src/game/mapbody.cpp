@@ -55,14 +55,16 @@ class MapBodyReader {
   bool ReadObject();
 
  private:
-  bool Range(int64_t v, int64_t low, int64_t high, const char* what) { return in_.CheckRange(v, low, high, what); }
+  bool Range(int64_t v, int64_t low, int64_t high, const char* what) {
+    return in_.CheckRange(v, low, high, what);
+  }
   bool Owner(int8_t& owner, const char* what) {
     return in_.ReadI8(owner, what) && Range(owner, -1, MAX_PLAYERS - 1, what);
   }
   bool CreatureSlot(int32_t& kind, int32_t& count) {
     uint16_t n;
-    if (!in_.ReadI8As32(kind, "creature kind") || !Range(kind, -1, CREATURE_KIND_COUNT - 1, "creature kind") ||
-        !in_.ReadU16(n, "creature count"))
+    if (!in_.ReadI8As32(kind, "creature kind") ||
+        !Range(kind, -1, CREATURE_KIND_COUNT - 1, "creature kind") || !in_.ReadU16(n, "creature count"))
       return false;
     count = n;
     return true;
@@ -163,7 +165,8 @@ bool MapBodyReader::GuardedObject(type_map_object& object) {
   if (map_.guardedMessages.size() < MAP_MAX_GUARDED_MESSAGES) {
     uint32_t index = static_cast<uint32_t>(map_.guardedMessages.size());
     map_.guardedMessages.push_back(std::move(m));
-    object.objectData = static_cast<int32_t>(static_cast<uint32_t>(object.objectData) | 0x80000000u | index << 19);
+    object.objectData =
+        static_cast<int32_t>(static_cast<uint32_t>(object.objectData) | 0x80000000u | index << 19);
   }
   return true;
 }
@@ -328,7 +331,8 @@ bool MapBodyReader::Sign(type_map_object& object) {
 
 bool MapBodyReader::Teacher(type_map_object& object) {
   uint8_t kind, value;
-  if (!in_.ReadU8(kind, "teaching kind") || !in_.ReadU8(value, "teaching value") || !Reserved(6)) return false;
+  if (!in_.ReadU8(kind, "teaching kind") || !in_.ReadU8(value, "teaching value") || !Reserved(6))
+    return false;
   if (kind > 2 && kind != 255) return Range(kind, 0, 2, "teaching kind");
   uint32_t primary = 7, secondary = 127, spell = 1023;
   if (kind == 255) {
@@ -368,11 +372,11 @@ bool MapBodyReader::Quest(type_map_object& object, const type_map_template& t) {
   uint8_t byte;
   uint16_t word;
   uint32_t amount;
-  if (!Artifact(q.wantedArtifact, "wanted artifact") ||
-      !in_.ReadI8As32(q.rewardKind, "reward kind"))
+  if (!Artifact(q.wantedArtifact, "wanted artifact") || !in_.ReadI8As32(q.rewardKind, "reward kind"))
     return false;
   auto u32 = [&](int32_t& field, const char* what) {
-    return in_.ReadU32(amount, what) && Range(amount, 0, INT32_MAX, what) && (field = static_cast<int32_t>(amount), true);
+    return in_.ReadU32(amount, what) && Range(amount, 0, INT32_MAX, what) &&
+           (field = static_cast<int32_t>(amount), true);
   };
   auto u8 = [&](int32_t& field, int32_t low, int32_t high, const char* what) {
     return in_.ReadU8(byte, what) && Range(byte, low, high, what) && (field = byte, true);
@@ -390,7 +394,8 @@ bool MapBodyReader::Quest(type_map_object& object, const type_map_template& t) {
       ok = u8(q.rewardValue, 0, 255, "reward change");
       break;
     case QUEST_REWARD_RESOURCE:
-      ok = u8(q.rewardValue, 0, RESOURCE_COUNT - 1, "reward resource") && u32(q.rewardAmount, "reward amount");
+      ok =
+          u8(q.rewardValue, 0, RESOURCE_COUNT - 1, "reward resource") && u32(q.rewardAmount, "reward amount");
       break;
     case QUEST_REWARD_PRIMARY_SKILL:
       ok = u8(q.rewardValue, 0, PRIMARY_SKILL_COUNT - 1, "reward skill") &&
@@ -407,7 +412,8 @@ bool MapBodyReader::Quest(type_map_object& object, const type_map_template& t) {
       ok = u8(q.rewardValue, 0, SPELL_COUNT - 1, "reward spell");
       break;
     case QUEST_REWARD_CREATURES:
-      ok = u8(q.rewardValue, 0, CREATURE_KIND_COUNT - 1, "reward creature") && in_.ReadU16(word, "reward count");
+      ok = u8(q.rewardValue, 0, CREATURE_KIND_COUNT - 1, "reward creature") &&
+           in_.ReadU16(word, "reward count");
       q.rewardAmount = word;
       break;
     default:
@@ -430,7 +436,7 @@ bool MapBodyReader::Quest(type_map_object& object, const type_map_template& t) {
 // The boat spot of a shipyard: the first of twelve cells around its entry cell that lies on the map, is
 // water and is no object's entry cell (a boat's excepted).
 bool MapBodyReader::Shipyard(type_map_object& object) {
-  static const int kOffsets[12][2] = {{-2, 0}, {2, 0},   {-2, 1}, {2, 1},  {-1, 1}, {1, 1},
+  static const int kOffsets[12][2] = {{-2, 0}, {2, 0},   {-2, 1}, {2, 1},   {-1, 1}, {1, 1},
                                       {0, 1},  {-2, -1}, {2, -1}, {-1, -1}, {1, -1}, {0, -1}};
   int8_t owner;
   if (!Owner(owner, "shipyard owner") || !Reserved(3)) return false;
@@ -474,8 +480,7 @@ uint64_t Low48(const uint8_t bytes[6]) {
 }
 
 bool MapBodyReader::TownDefinition(type_map_object& object, const type_map_template& t) {
-  if (!Range(static_cast<int64_t>(game_.mapTowns.size()), 0, MAP_MAX_TOWNS - 1, "town count"))
-    return false;
+  if (!Range(static_cast<int64_t>(game_.mapTowns.size()), 0, MAP_MAX_TOWNS - 1, "town count")) return false;
   type_map_town d;
   d.faction = static_cast<uint8_t>(t.subtype);
   if (!Owner(d.owner, "town owner") || !in_.ReadBool(d.hasName, "has name")) return false;
@@ -528,8 +533,8 @@ bool MapBodyReader::HeroDefinition(type_map_object& object, int32_t kind) {
   uint8_t hasName;
   std::string name;
   uint32_t experience;
-  if (!Owner(owner, "hero owner") || !in_.ReadI8(id, "hero id") || !Range(id, -1, HERO_COUNT - 1, "hero id") ||
-      !in_.ReadBool(hasName, "has name"))
+  if (!Owner(owner, "hero owner") || !in_.ReadI8(id, "hero id") ||
+      !Range(id, -1, HERO_COUNT - 1, "hero id") || !in_.ReadBool(hasName, "has name"))
     return false;
   if (hasName && !in_.ReadString32(name, MAP_HERO_NAME_LIMIT, "hero name")) return false;
   if (!in_.ReadU32(experience, "experience") || !Range(experience, 0, INT32_MAX, "experience")) return false;
@@ -546,7 +551,8 @@ bool MapBodyReader::HeroDefinition(type_map_object& object, int32_t kind) {
       if (hero < 0 || hero >= HERO_COUNT) hero = 0;
     }
   }
-  if (owner >= 0 && game_.setup.startingHero[owner] == 255) game_.setup.startingHero[owner] = static_cast<uint8_t>(hero);
+  if (owner >= 0 && game_.setup.startingHero[owner] == 255)
+    game_.setup.startingHero[owner] = static_cast<uint8_t>(hero);
 
   type_map_hero& d = game_.mapHeroes[hero];
   d = type_map_hero{};
@@ -587,7 +593,8 @@ bool MapBodyReader::HeroDefinition(type_map_object& object, int32_t kind) {
       d.armyCounts[i] = static_cast<int16_t>(count);
     }
   }
-  if (!in_.ReadU8(d.arrangement, "arrangement") || !in_.ReadBool(d.hasArtifacts, "has artifacts")) return false;
+  if (!in_.ReadU8(d.arrangement, "arrangement") || !in_.ReadBool(d.hasArtifacts, "has artifacts"))
+    return false;
   if (d.hasArtifacts) {
     memset(d.worn, 0xFF, sizeof d.worn);
     memset(d.backpack, 0xFF, sizeof d.backpack);
@@ -643,7 +650,8 @@ bool MapBodyReader::ReadObject() {
     }
     case OBJECT_KIND_BOAT: {
       int x, y;
-      object.objectData = object.GetEntryCell(map_, x, y) ? CreateBoat(x, y, object.level, -1, true, t.subtype) : -1;
+      object.objectData =
+          object.GetEntryCell(map_, x, y) ? CreateBoat(x, y, object.level, -1, true, t.subtype) : -1;
       break;
     }
     case OBJECT_KIND_DWELLING:
@@ -733,8 +741,8 @@ bool MapBodyReader::ReadObject() {
     }
     case OBJECT_KIND_SPELL_SCROLL: {
       uint8_t spell;
-      if (!GuardedObject(object) || !in_.ReadU8(spell, "spell") || !Range(spell, 0, SPELL_COUNT - 1, "spell") ||
-          !Reserved(3))
+      if (!GuardedObject(object) || !in_.ReadU8(spell, "spell") ||
+          !Range(spell, 0, SPELL_COUNT - 1, "spell") || !Reserved(3))
         return false;
       object.objectData = static_cast<int32_t>(static_cast<uint32_t>(object.objectData) | spell);
       break;
@@ -745,8 +753,8 @@ bool MapBodyReader::ReadObject() {
   if (!ok) return false;
   if (t.invalid) {
     char text[200];
-    snprintf(text, sizeof text, "Invalid Object Referenced!\n\nx: %d y: %d z: %d - Type: %s", object.x, object.y,
-             object.level, KindName(t.kind));
+    snprintf(text, sizeof text, "Invalid Object Referenced!\n\nx: %d y: %d z: %d - Type: %s", object.x,
+             object.y, object.level, KindName(t.kind));
     Message(text);
   }
   object.randomByte = static_cast<uint8_t>(gCosmeticRandom.Next());
@@ -764,7 +772,8 @@ int type_map::ReadTerrain(GzReader& in, int level) {
     for (uint32_t x = 0; x < size; ++x) {
       const uint8_t* r = &row[x * 7];
       int32_t terrain = static_cast<int8_t>(r[0]);
-      if ((terrain < 0 || terrain >= TERRAIN_KINDS) && !in.CheckRange(terrain, 0, TERRAIN_KINDS - 1, "terrain type"))
+      if ((terrain < 0 || terrain >= TERRAIN_KINDS) &&
+          !in.CheckRange(terrain, 0, TERRAIN_KINDS - 1, "terrain type"))
         return -1;
       type_map_cell& cell = line[x];
       cell.terrainType = terrain;
@@ -808,7 +817,8 @@ int type_map::ReadObjects(GzReader& in) {
   // Insertion point: GetSprite of every template's DEF name, with the sprites (and the loading bar's
   // steps after a third, two thirds and all of them).
   templateSprites.assign(templates.size(), nullptr);
-  if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count")) return -1;
+  if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count"))
+    return -1;
   for (uint32_t i = 0; i < count; ++i) {
     if (!reader.ReadObject()) return -1;
   }
@@ -818,7 +828,8 @@ int type_map::ReadObjects(GzReader& in) {
 
 int type_map::ReadTimedEvents(GzReader& in) {
   uint32_t count;
-  if (!in.ReadU32(count, "timed event count") || !in.CheckRange(count, 0, MAP_MAX_EVENTS, "timed event count"))
+  if (!in.ReadU32(count, "timed event count") ||
+      !in.CheckRange(count, 0, MAP_MAX_EVENTS, "timed event count"))
     return -1;
   timedEvents.clear();
   for (uint32_t i = 0; i < count; ++i) {

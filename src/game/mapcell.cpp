@@ -97,7 +97,8 @@ bool type_map_cell::EventAppliesToCurrentPlayer() const {
 }
 
 int32_t type_map_cell::GetSpecialGround() const {
-  if (GetBaseObjectType() == OBJECT_KIND_GARRISON && IsBaseEntryCell() && subtype == 1) return OBJECT_KIND_GARRISON;
+  if (GetBaseObjectType() == OBJECT_KIND_GARRISON && IsBaseEntryCell() && subtype == 1)
+    return OBJECT_KIND_GARRISON;
   if (!gpGame) return 0;
   int32_t ground = 0;
   for (const type_covering_entry& entry : covering) {

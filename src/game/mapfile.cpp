@@ -63,7 +63,8 @@ int type_map_header::LoadFromMapFile(const char* fileName) {
 int type_game::ReadMapFile(GzReader& in) {
   if (header.Read(in) < 0) return -1;
   uint32_t count;
-  if (!in.ReadU32(count, "rumour count") || !in.CheckRange(count, 0, MAP_MAX_EVENTS, "rumour count")) return -1;
+  if (!in.ReadU32(count, "rumour count") || !in.CheckRange(count, 0, MAP_MAX_EVENTS, "rumour count"))
+    return -1;
   rumours.clear();
   for (uint32_t i = 0; i < count; ++i) {
     std::string name;

@@ -15,9 +15,9 @@
 #include "shell/vorlix.h"
 
 const int32_t kDwellingCreatures[DWELLING1_SUBTYPES] = {
-    106, 96, 74, 66, 68, 10, 14, 112, 12, 94, 54, 104, 16, 113, 52, 18, 114, 30, 36, 86,
-    98,  84, 44, 102, 26, 4, 72, 46,  110, 42, 100, 34, 80, 76,  78, 8,  38,  48, 90, 88,
-    50,  82, 92, 28,  40, 22, 70, 115, 60, 108, 20, 24, 64, 62,  56, 58, 0,   2,  6};
+    106, 96, 74, 66,  68, 10, 14, 112, 12,  94,  54,  104, 16, 113, 52, 18, 114, 30, 36, 86,
+    98,  84, 44, 102, 26, 4,  72, 46,  110, 42,  100, 34,  80, 76,  78, 8,  38,  48, 90, 88,
+    50,  82, 92, 28,  40, 22, 70, 115, 60,  108, 20,  24,  64, 62,  56, 58, 0,   2,  6};
 const int32_t kDwelling4Creatures[DWELLING4_SUBTYPES][4] = {{112, 114, 113, 115}, {32, 33, 116, 117}};
 
 // --- dwellings ---
@@ -109,12 +109,14 @@ bool type_dwelling::Read(GzReader& in) {
     if (!in.ReadI16(n, "available creatures")) return false;
   }
   uint8_t army[ARMY_SAVED_SIZE];
-  if (!in.ReadU8(d.x, "dwelling x") || !in.ReadU8(d.y, "dwelling y") || !in.ReadU8(d.level, "dwelling level") ||
-      !in.ReadBytes(army, sizeof army, "dwelling guards") || !in.ReadU8(d.flagByte, "dwelling flag byte"))
+  if (!in.ReadU8(d.x, "dwelling x") || !in.ReadU8(d.y, "dwelling y") ||
+      !in.ReadU8(d.level, "dwelling level") || !in.ReadBytes(army, sizeof army, "dwelling guards") ||
+      !in.ReadU8(d.flagByte, "dwelling flag byte"))
     return false;
   type_record_bounds bounds = CurrentRecordBounds();
   bool nowhere = d.x == 255 && d.y == 255 && d.level == 255;
-  if (!nowhere && !bounds.Contains(d.x, d.y, d.level)) return in.Fail("dwelling: its position lies outside the map");
+  if (!nowhere && !bounds.Contains(d.x, d.y, d.level))
+    return in.Fail("dwelling: its position lies outside the map");
   ByteReader guards(army, sizeof army);
   if (!d.guards.Deserialize(guards)) return in.Fail("dwelling guards: " + guards.Error());
   *this = d;

@@ -62,10 +62,12 @@ bool ReadGuarded(GzReader& in, type_map_guarded_message& m) {
 
 bool WriteEvent(GzWriter& out, const type_map_event& e) {
   bool ok = out.WriteU8(e.hasMessage) && (!e.hasMessage || WriteGuarded(out, e.guarded)) &&
-            out.WriteU32(static_cast<uint32_t>(e.experience)) && out.WriteU32(static_cast<uint32_t>(e.spellPoints)) &&
+            out.WriteU32(static_cast<uint32_t>(e.experience)) &&
+            out.WriteU32(static_cast<uint32_t>(e.spellPoints)) &&
             out.WriteU8(static_cast<uint32_t>(e.morale)) && out.WriteU8(static_cast<uint32_t>(e.luck));
   for (int32_t amount : e.resources) ok = ok && out.WriteU32(static_cast<uint32_t>(amount));
-  ok = ok && out.WriteBytes(e.primarySkills, 4) && out.WriteU8(static_cast<uint32_t>(e.secondarySkills.size()));
+  ok = ok && out.WriteBytes(e.primarySkills, 4) &&
+       out.WriteU8(static_cast<uint32_t>(e.secondarySkills.size()));
   for (const auto& [skill, level] : e.secondarySkills)
     ok = ok && out.WriteU8(static_cast<uint32_t>(skill)) && out.WriteU8(static_cast<uint32_t>(level));
   ok = ok && out.WriteU8(static_cast<uint32_t>(e.artifacts.size()));
@@ -79,15 +81,16 @@ bool WriteEvent(GzWriter& out, const type_map_event& e) {
   }
   ok = ok && out.WriteU8(static_cast<uint32_t>(stacks));
   for (int i = 0; i < stacks; ++i)
-    ok = ok && out.WriteU8(static_cast<uint32_t>(e.creatureKinds[i])) && out.WriteU16(static_cast<uint32_t>(e.creatureCounts[i]));
+    ok = ok && out.WriteU8(static_cast<uint32_t>(e.creatureKinds[i])) &&
+         out.WriteU16(static_cast<uint32_t>(e.creatureCounts[i]));
   return ok;
 }
 
 bool ReadEvent(GzReader& in, type_map_event& e) {
   uint32_t experience, points;
   if (!in.ReadBool(e.hasMessage, "has message") || (e.hasMessage && !ReadGuarded(in, e.guarded)) ||
-      !in.ReadU32(experience, "experience") || !in.ReadU32(points, "spell points") || !in.ReadI8(e.morale, "morale") ||
-      !in.ReadI8(e.luck, "luck"))
+      !in.ReadU32(experience, "experience") || !in.ReadU32(points, "spell points") ||
+      !in.ReadI8(e.morale, "morale") || !in.ReadI8(e.luck, "luck"))
     return false;
   e.experience = static_cast<int32_t>(experience);
   e.spellPoints = static_cast<int32_t>(points);
@@ -106,7 +109,8 @@ bool ReadEvent(GzReader& in, type_map_event& e) {
   if (!in.ReadU8(n, "artifact count")) return false;
   for (int i = 0; i < n; ++i) {
     uint8_t artifact;
-    if (!in.ReadU8(artifact, "artifact") || !in.CheckRange(artifact, 0, ARTIFACT_COUNT - 1, "artifact")) return false;
+    if (!in.ReadU8(artifact, "artifact") || !in.CheckRange(artifact, 0, ARTIFACT_COUNT - 1, "artifact"))
+      return false;
     e.artifacts.push_back(artifact);
   }
   if (!in.ReadU8(n, "spell count")) return false;
@@ -154,7 +158,8 @@ bool ReadListCount(GzReader& in, int& count, int limit, const char* what) {
 }  // namespace
 
 int type_map::WriteSave(GzWriter& out, int32_t mapSize, bool levels2) const {
-  size_t count = static_cast<size_t>(levels2 ? 2 : 1) * static_cast<size_t>(mapSize) * static_cast<size_t>(mapSize);
+  size_t count =
+      static_cast<size_t>(levels2 ? 2 : 1) * static_cast<size_t>(mapSize) * static_cast<size_t>(mapSize);
   if (count > cells.size()) {
     out.Fail("the map holds fewer cells than its header says");
     return -1;
@@ -219,7 +224,8 @@ int type_map::WriteSave(GzWriter& out, int32_t mapSize, bool levels2) const {
     uint8_t buildings[8], creatures[14];
     for (int i = 0; i < 8; ++i) buildings[i] = static_cast<uint8_t>(e.buildings >> (8 * i));
     for (int i = 0; i < 7; ++i) Put16(creatures + 2 * i, e.creatures[i]);
-    ok = ok && WriteTimed(out, e) && out.WriteU8(e.town) && out.WriteBytes(buildings, 8) && out.WriteBytes(creatures, 14);
+    ok = ok && WriteTimed(out, e) && out.WriteU8(e.town) && out.WriteBytes(buildings, 8) &&
+         out.WriteBytes(creatures, 14);
   }
   return ok ? 0 : -1;
 }
@@ -263,16 +269,20 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
   }
   // Insertion point: StepLoadingBar after the cells.
   uint32_t count;
-  if (!in.ReadU32(count, "template count") || !in.CheckRange(count, 0, MAP_MAX_TEMPLATES, "template count")) return -1;
+  if (!in.ReadU32(count, "template count") || !in.CheckRange(count, 0, MAP_MAX_TEMPLATES, "template count"))
+    return -1;
   for (uint32_t i = 0; i < count; ++i) {
     type_map_template t;
     uint8_t masks[4][6];
     uint16_t kind;
     uint32_t subtype;
-    if (!in.ReadString16(t.defName, MAP_DEF_NAME_LIMIT, "template name") || !in.ReadU8(t.width, "template width") ||
-        !in.CheckRange(t.width, 0, TEMPLATE_COLUMNS, "template width") || !in.ReadU8(t.height, "template height") ||
-        !in.CheckRange(t.height, 0, TEMPLATE_ROWS, "template height") || !in.ReadBytes(masks, sizeof masks, "masks") ||
-        !in.ReadU16(kind, "template kind") || !in.CheckRange(kind, 0, MAP_OBJECT_KIND_COUNT - 1, "template kind") ||
+    if (!in.ReadString16(t.defName, MAP_DEF_NAME_LIMIT, "template name") ||
+        !in.ReadU8(t.width, "template width") ||
+        !in.CheckRange(t.width, 0, TEMPLATE_COLUMNS, "template width") ||
+        !in.ReadU8(t.height, "template height") ||
+        !in.CheckRange(t.height, 0, TEMPLATE_ROWS, "template height") ||
+        !in.ReadBytes(masks, sizeof masks, "masks") || !in.ReadU16(kind, "template kind") ||
+        !in.CheckRange(kind, 0, MAP_OBJECT_KIND_COUNT - 1, "template kind") ||
         !in.ReadU32(subtype, "template subtype") ||
         !in.CheckRange(subtype, 0, MaxTemplateSubtype(kind), "template subtype") ||
         !in.ReadBool(t.flat, "flat flag"))
@@ -287,12 +297,14 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
   }
   // Insertion point: GetSprite of every template's DEF name again, with the sprites.
   templateSprites.assign(templates.size(), nullptr);
-  if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count")) return -1;
+  if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count"))
+    return -1;
   for (uint32_t i = 0; i < count; ++i) {
     type_map_object o;
-    if (!in.ReadU8(o.x, "object x") || !in.CheckRange(o.x, 0, mapSize - 1, "object x") || !in.ReadU8(o.y, "object y") ||
-        !in.CheckRange(o.y, 0, mapSize - 1, "object y") || !in.ReadU8(o.level, "object level") ||
-        !in.CheckRange(o.level, 0, Levels() - 1, "object level") || !in.ReadU16(o.templateIndex, "template index") ||
+    if (!in.ReadU8(o.x, "object x") || !in.CheckRange(o.x, 0, mapSize - 1, "object x") ||
+        !in.ReadU8(o.y, "object y") || !in.CheckRange(o.y, 0, mapSize - 1, "object y") ||
+        !in.ReadU8(o.level, "object level") || !in.CheckRange(o.level, 0, Levels() - 1, "object level") ||
+        !in.ReadU16(o.templateIndex, "template index") ||
         !in.CheckRange(o.templateIndex, 0, static_cast<int64_t>(templates.size()) - 1, "template index"))
       return -1;
     o.randomByte = static_cast<uint8_t>(gCosmeticRandom.Next());
@@ -300,9 +312,11 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
   }
   // Every object index the cells name must name a read object.
   for (const type_map_cell& cell : cells) {
-    if (!in.CheckRange(cell.objectIndex, -1, static_cast<int64_t>(objects.size()) - 1, "cell object index")) return -1;
+    if (!in.CheckRange(cell.objectIndex, -1, static_cast<int64_t>(objects.size()) - 1, "cell object index"))
+      return -1;
     for (const type_covering_entry& entry : cell.covering) {
-      if (!in.CheckRange(entry.objectIndex, 0, static_cast<int64_t>(objects.size()) - 1, "covering object")) return -1;
+      if (!in.CheckRange(entry.objectIndex, 0, static_cast<int64_t>(objects.size()) - 1, "covering object"))
+        return -1;
     }
   }
   int n;
@@ -331,7 +345,8 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
     monsterMessages.push_back(std::move(m));
   }
   if (ReadQuests(in, quests) < 0) return -1;
-  if (!in.ReadU32(count, "timed event count") || !in.CheckRange(count, 0, MAP_MAX_EVENTS, "timed event count"))
+  if (!in.ReadU32(count, "timed event count") ||
+      !in.CheckRange(count, 0, MAP_MAX_EVENTS, "timed event count"))
     return -1;
   for (uint32_t i = 0; i < count; ++i) {
     type_timed_event e;
@@ -343,7 +358,8 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
   for (uint32_t i = 0; i < count; ++i) {
     type_town_event e;
     uint8_t buildings[8], creatures[14];
-    if (!ReadTimed(in, e) || !in.ReadU8(e.town, "event town") || !in.CheckRange(e.town, 0, MAP_MAX_TOWNS - 1, "event town") ||
+    if (!ReadTimed(in, e) || !in.ReadU8(e.town, "event town") ||
+        !in.CheckRange(e.town, 0, MAP_MAX_TOWNS - 1, "event town") ||
         !in.ReadBytes(buildings, 8, "event buildings") || !in.ReadBytes(creatures, 14, "event creatures"))
       return -1;
     e.buildings = 0;

@@ -118,8 +118,9 @@ void PickRankingRumour() {
   }
   int r = Rand() % 100 + 1;
   if (r > 50) {
-    const char* terrain =
-        grail->terrainType >= 0 && grail->terrainType < TERRAIN_NAME_COUNT ? gTerrainNames[grail->terrainType] : nullptr;
+    const char* terrain = grail->terrainType >= 0 && grail->terrainType < TERRAIN_NAME_COUNT
+                              ? gTerrainNames[grail->terrainType]
+                              : nullptr;
     SetFormattedRumour(kGrailTerrainRumour, TextOrEmpty(terrain));
     return;
   }

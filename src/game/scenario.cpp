@@ -31,8 +31,8 @@ bool ReadScenarioPosition(GzReader& in, const type_map_header& header, int32_t& 
   uint8_t b[3];
   if (!in.ReadBytes(b, 3, what)) return false;
   int32_t* fields[3] = {&x, &y, &level};
-  const int64_t highs[3] = {static_cast<int64_t>(header.mapSize) - 1, static_cast<int64_t>(header.mapSize) - 1,
-                            header.twoLevels ? 1 : 0};
+  const int64_t highs[3] = {static_cast<int64_t>(header.mapSize) - 1,
+                            static_cast<int64_t>(header.mapSize) - 1, header.twoLevels ? 1 : 0};
   for (int i = 0; i < 3; ++i) {
     *fields[i] = anyTown && b[i] == 255 ? -1 : b[i];
     if (*fields[i] != -1 && !in.CheckRange(*fields[i], 0, highs[i], what)) return false;

@@ -71,7 +71,8 @@ bool ReadVictoryFields(int kind, GzReader& in, const type_map_header& header, bo
       v.creatureCount = static_cast<int32_t>(n);
       return true;
     case VICTORY_ACCUMULATE_RESOURCE:
-      if (!in.ReadI8As32(v.resource, "resource") || !in.CheckRange(v.resource, 0, RESOURCE_COUNT - 1, "resource") ||
+      if (!in.ReadI8As32(v.resource, "resource") ||
+          !in.CheckRange(v.resource, 0, RESOURCE_COUNT - 1, "resource") ||
           !in.ReadU32(n, "resource amount") || !in.CheckRange(n, 0, INT32_MAX, "resource amount"))
         return false;
       v.resourceAmount = static_cast<int32_t>(n);
@@ -82,14 +83,16 @@ bool ReadVictoryFields(int kind, GzReader& in, const type_map_header& header, bo
       return town(true);
     case VICTORY_DEFEAT_HERO:
       // A map names the hero by its position, a saved game by its id.
-      if (!saved) return ReadScenarioPosition(in, header, v.heroX, v.heroY, v.heroLevel, false, "hero position");
+      if (!saved)
+        return ReadScenarioPosition(in, header, v.heroX, v.heroY, v.heroLevel, false, "hero position");
       if (!in.ReadU8(b, "target hero")) return false;
       v.targetHero = b == 255 ? -1 : b;
       return in.CheckRange(v.targetHero, -1, HERO_COUNT - 1, "target hero");
     case VICTORY_CAPTURE_TOWN:
       return town(false);
     case VICTORY_DEFEAT_MONSTER:
-      return ReadScenarioPosition(in, header, v.monsterX, v.monsterY, v.monsterLevel, false, "monster position");
+      return ReadScenarioPosition(in, header, v.monsterX, v.monsterY, v.monsterLevel, false,
+                                  "monster position");
     case VICTORY_FLAG_DWELLINGS:
     case VICTORY_FLAG_MINES:
       return true;
@@ -139,12 +142,13 @@ int type_map_header::Read(GzReader& in) {
   playerCount = minHumans = maxHumans = 0;
   for (type_map_player_slot& slot : slots) {
     int8_t value;
-    if (!in.ReadBool(slot.humanMayPlay, "human may play") || !in.ReadBool(slot.computerMayPlay, "computer may play") ||
-        !in.ReadI8(value, "slot value"))
+    if (!in.ReadBool(slot.humanMayPlay, "human may play") ||
+        !in.ReadBool(slot.computerMayPlay, "computer may play") || !in.ReadI8(value, "slot value"))
       return -1;
     slot.slotValue = value;
     CountPlayerSlot(*this, slot);
-    if (!in.ReadU8(slot.allowedTowns, "allowed towns") || !in.ReadBool(slot.townChoiceFree, "town choice free") ||
+    if (!in.ReadU8(slot.allowedTowns, "allowed towns") ||
+        !in.ReadBool(slot.townChoiceFree, "town choice free") ||
         !in.ReadBool(slot.hasMainTown, "has main town"))
       return -1;
     if (slot.hasMainTown) {
@@ -160,7 +164,8 @@ int type_map_header::Read(GzReader& in) {
     if (slot.mainHero != -1) {
       uint8_t portrait;
       std::string heroName;
-      if (!in.CheckRange(slot.mainHero, 0, HERO_COUNT - 1, "main hero") || !in.ReadU8(portrait, "main hero portrait") ||
+      if (!in.CheckRange(slot.mainHero, 0, HERO_COUNT - 1, "main hero") ||
+          !in.ReadU8(portrait, "main hero portrait") ||
           !in.ReadString32(heroName, MAP_HERO_NAME_LIMIT, "main hero name"))
         return -1;
       slot.mainHeroPortrait = portrait == 255 ? -1 : portrait;
@@ -224,7 +229,9 @@ void type_game::SettleWinConditions(bool full) {
   }
   if (!full) return;
 
-  auto ownerTeamHasHuman = [this](int owner) { return owner >= 0 && owner < MAX_PLAYERS && TeamHasHuman(header.team[owner]); };
+  auto ownerTeamHasHuman = [this](int owner) {
+    return owner >= 0 && owner < MAX_PLAYERS && TeamHasHuman(header.team[owner]);
+  };
   int humanTeams = 0;
   for (int t = 0; t < MAX_PLAYERS; ++t) humanTeams += TeamHasHuman(t);
 

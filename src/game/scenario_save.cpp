@@ -22,8 +22,6 @@ bool WritePosition(GzWriter& out, int32_t x, int32_t y, int32_t level) {
          out.WriteU8(static_cast<uint32_t>(level));
 }
 
-
-
 }  // namespace
 
 int WriteVictoryConditionSave(int kind, GzWriter& out) {
@@ -34,10 +32,12 @@ int WriteVictoryConditionSave(int kind, GzWriter& out) {
       ok = ok && out.WriteU8(static_cast<uint32_t>(v.artifact));
       break;
     case VICTORY_ACCUMULATE_CREATURES:
-      ok = ok && out.WriteU8(static_cast<uint32_t>(v.creatureKind)) && out.WriteU32(static_cast<uint32_t>(v.creatureCount));
+      ok = ok && out.WriteU8(static_cast<uint32_t>(v.creatureKind)) &&
+           out.WriteU32(static_cast<uint32_t>(v.creatureCount));
       break;
     case VICTORY_ACCUMULATE_RESOURCE:
-      ok = ok && out.WriteU8(static_cast<uint32_t>(v.resource)) && out.WriteU32(static_cast<uint32_t>(v.resourceAmount));
+      ok = ok && out.WriteU8(static_cast<uint32_t>(v.resource)) &&
+           out.WriteU32(static_cast<uint32_t>(v.resourceAmount));
       break;
     case VICTORY_UPGRADE_TOWN:
       ok = ok && WritePosition(out, v.townX, v.townY, v.townLevel) && out.WriteU8(v.hallLevel) &&
@@ -54,7 +54,8 @@ int WriteVictoryConditionSave(int kind, GzWriter& out) {
       ok = ok && WritePosition(out, v.monsterX, v.monsterY, v.monsterLevel);
       break;
     case VICTORY_TRANSPORT_ARTIFACT:
-      ok = ok && out.WriteU8(static_cast<uint32_t>(v.artifact)) && WritePosition(out, v.townX, v.townY, v.townLevel);
+      ok = ok && out.WriteU8(static_cast<uint32_t>(v.artifact)) &&
+           WritePosition(out, v.townX, v.townY, v.townLevel);
       break;
     default:
       break;
@@ -87,12 +88,14 @@ int ReadLossConditionSave(int kind, GzReader& in, uint32_t version, const type_m
       return ReadScenarioPosition(in, header, l.townX, l.townY, l.townLevel, false, "town position") ? 0 : -1;
     case 1: {
       if (version < kFirstVersionWithLossHeroId) {
-        if (!ReadScenarioPosition(in, header, l.heroX, l.heroY, l.heroLevel, false, "hero position")) return -1;
+        if (!ReadScenarioPosition(in, header, l.heroX, l.heroY, l.heroLevel, false, "hero position"))
+          return -1;
         l.kind = CONDITION_NONE;
         return 0;
       }
       int16_t hero;
-      if (!in.ReadI16(hero, "target hero") || !in.CheckRange(hero, -1, HERO_COUNT - 1, "target hero")) return -1;
+      if (!in.ReadI16(hero, "target hero") || !in.CheckRange(hero, -1, HERO_COUNT - 1, "target hero"))
+        return -1;
       l.targetHero = hero;
       return 0;
     }
@@ -106,8 +109,9 @@ int ReadLossConditionSave(int kind, GzReader& in, uint32_t version, const type_m
 
 int type_map_header::WriteSave(GzWriter& out) const {
   VORLIX_ASSERT(gpGame);
-  bool ok = out.WriteU32(formatId) && out.WriteU8(headerFlag) && out.WriteU32(mapSize) && out.WriteU8(twoLevels) &&
-            out.WriteString16(name) && out.WriteString16(description) && out.WriteU8(difficulty);
+  bool ok = out.WriteU32(formatId) && out.WriteU8(headerFlag) && out.WriteU32(mapSize) &&
+            out.WriteU8(twoLevels) && out.WriteString16(name) && out.WriteString16(description) &&
+            out.WriteU8(difficulty);
   for (const type_map_player_slot& slot : slots) {
     ok = ok && out.WriteU8(slot.humanMayPlay) && out.WriteU8(slot.computerMayPlay) &&
          out.WriteU8(static_cast<uint32_t>(slot.slotValue)) && out.WriteU8(slot.allowedTowns) &&
@@ -119,15 +123,16 @@ int type_map_header::WriteSave(GzWriter& out) const {
     ok = ok && out.WriteU8(static_cast<uint32_t>(slot.mainHero));
     if (ok && slot.mainHero != -1) {
       ok = out.WriteU8(static_cast<uint32_t>(slot.mainHeroPortrait)) &&
-           out.WriteString16(std::string(slot.mainHeroName, strnlen(slot.mainHeroName, sizeof slot.mainHeroName)));
+           out.WriteString16(
+               std::string(slot.mainHeroName, strnlen(slot.mainHeroName, sizeof slot.mainHeroName)));
     }
   }
   const type_victory_condition& victory = gpGame->victory;
   const type_loss_condition& loss = gpGame->loss;
   ok = ok && out.WriteU8(victory.kind) &&
        (victory.kind == CONDITION_NONE || WriteVictoryConditionSave(victory.kind, out) == 0) &&
-       out.WriteU8(loss.kind) && (loss.kind == CONDITION_NONE || WriteLossConditionSave(loss.kind, out) == 0) &&
-       out.WriteU8(teamCount);
+       out.WriteU8(loss.kind) &&
+       (loss.kind == CONDITION_NONE || WriteLossConditionSave(loss.kind, out) == 0) && out.WriteU8(teamCount);
   if (ok && teamCount) ok = out.WriteBytes(team, sizeof team);
   return ok ? 0 : -1;
 }
@@ -147,9 +152,11 @@ int type_map_header::ReadSave(GzReader& in, uint32_t version) {
   playerCount = minHumans = maxHumans = 0;
   for (type_map_player_slot& slot : slots) {
     int8_t value;
-    if (!in.ReadBool(slot.humanMayPlay, "human may play") || !in.ReadBool(slot.computerMayPlay, "computer may play") ||
-        !in.ReadI8(value, "slot value") || !in.ReadU8(slot.allowedTowns, "allowed towns") ||
-        !in.ReadBool(slot.townChoiceFree, "town choice free") || !in.ReadBool(slot.hasMainTown, "has main town"))
+    if (!in.ReadBool(slot.humanMayPlay, "human may play") ||
+        !in.ReadBool(slot.computerMayPlay, "computer may play") || !in.ReadI8(value, "slot value") ||
+        !in.ReadU8(slot.allowedTowns, "allowed towns") ||
+        !in.ReadBool(slot.townChoiceFree, "town choice free") ||
+        !in.ReadBool(slot.hasMainTown, "has main town"))
       return -1;
     slot.slotValue = value;
     CountPlayerSlot(*this, slot);
@@ -166,7 +173,8 @@ int type_map_header::ReadSave(GzReader& in, uint32_t version) {
     if (slot.mainHero != -1) {
       uint8_t portrait;
       std::string heroName;
-      if (!in.CheckRange(slot.mainHero, 0, HERO_COUNT - 1, "main hero") || !in.ReadU8(portrait, "main hero portrait") ||
+      if (!in.CheckRange(slot.mainHero, 0, HERO_COUNT - 1, "main hero") ||
+          !in.ReadU8(portrait, "main hero portrait") ||
           !in.ReadString16(heroName, sizeof slot.mainHeroName - 1, "main hero name"))
         return -1;
       slot.mainHeroPortrait = portrait == 255 ? -1 : portrait;

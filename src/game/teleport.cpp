@@ -3,7 +3,8 @@
 #include "game/game.h"
 #include "game/mapobjects.h"
 
-bool type_game::PickTeleportExit(const std::vector<uint32_t>& positions, uint32_t& out, int kind, int entrance) {
+bool type_game::PickTeleportExit(const std::vector<uint32_t>& positions, uint32_t& out, int kind,
+                                 int entrance) {
   std::vector<uint32_t> candidates;
   for (uint32_t position : positions) {
     type_map_cell* cell = map.GetCell(position);
@@ -11,7 +12,8 @@ bool type_game::PickTeleportExit(const std::vector<uint32_t>& positions, uint32_
     if (cell->objectKind == OBJECT_KIND_HERO) {
       // A hero of no team or of another team is met or fought on the way out; an ally blocks the exit.
       const type_hero* hero = GetHero(cell->objectData);
-      if (hero && (hero->owner < 0 || !AreAllies(hero->owner, gCurrentPlayerIndex))) candidates.push_back(position);
+      if (hero && (hero->owner < 0 || !AreAllies(hero->owner, gCurrentPlayerIndex)))
+        candidates.push_back(position);
       continue;
     }
     if (cell->objectKind == kind && cell->objectData != entrance) candidates.push_back(position);

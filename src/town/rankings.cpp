@@ -14,7 +14,8 @@ namespace {
 int64_t PlainArmyValue(const type_army& army) {
   int64_t sum = 0;
   for (int i = 0; i < ARMY_SLOTS; ++i) {
-    if (IsCreatureKind(army.kind[i])) sum += static_cast<int64_t>(army.count[i]) * gCreatureTable[army.kind[i]].armyValue;
+    if (IsCreatureKind(army.kind[i]))
+      sum += static_cast<int64_t>(army.count[i]) * gCreatureTable[army.kind[i]].armyValue;
   }
   return sum;
 }

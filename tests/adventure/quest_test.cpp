@@ -44,9 +44,10 @@ TEST(Quest, TheRecordsTwentyTwoBytes) {
     size_t offset, size;
     int64_t value;
   };
-  const Field fields[] = {{0, 4, 77}, {4, 4, 10},  {8, 4, 121},  {12, 4, 65535}, {16, 1, 1},
+  const Field fields[] = {{0, 4, 77}, {4, 4, 10},    {8, 4, 121},   {12, 4, 65535}, {16, 1, 1},
                           {17, 1, 6}, {18, 1, 0xA5}, {19, 1, 0x5A}, {20, 1, 2},     {21, 1, 47}};
-  for (const Field& f : fields) EXPECT_EQ(FieldAt(bytes, f.offset, f.size), AsField(f.value, f.size)) << f.offset;
+  for (const Field& f : fields)
+    EXPECT_EQ(FieldAt(bytes, f.offset, f.size), AsField(f.value, f.size)) << f.offset;
   type_quest none;
   none.rewardKind = -1;
   std::string noneBytes = Bytes(none);
@@ -61,9 +62,9 @@ TEST(Quest, ARecordReadBackIsCheckedFieldByField) {
     bool ok;
   };
   const Case cases[] = {
-      {0, 4, -1, true},   {0, 4, 127, false}, {4, 4, 0, false},  {4, 4, 11, false}, {4, 4, -1, true},
-      {8, 4, 122, false}, {12, 4, 65536, false}, {16, 1, 2, false}, {17, 1, 8, false}, {17, 1, 255, true},
-      {20, 1, 3, false},  {21, 1, 48, false},
+      {0, 4, -1, true},  {0, 4, 127, false}, {4, 4, 0, false},      {4, 4, 11, false},
+      {4, 4, -1, true},  {8, 4, 122, false}, {12, 4, 65536, false}, {16, 1, 2, false},
+      {17, 1, 8, false}, {17, 1, 255, true}, {20, 1, 3, false},     {21, 1, 48, false},
   };
   for (const Case& c : cases) {
     std::string bytes = Bytes(SampleQuest());
@@ -111,15 +112,23 @@ TEST(Quest, TheListInASavedGame) {
   std::string bytes = MapBytes().U16(2).Bytes(Bytes(SampleQuest())).str();
   std::vector<type_quest> read;
   std::string error;
-  EXPECT_EQ(ReadBytesWith(bytes, [](GzReader& in) {
-              std::vector<type_quest> list;
-              return ReadQuests(in, list);
-            }, &error), -1) << "the second record is missing";
+  EXPECT_EQ(ReadBytesWith(
+                bytes,
+                [](GzReader& in) {
+                  std::vector<type_quest> list;
+                  return ReadQuests(in, list);
+                },
+                &error),
+            -1)
+      << "the second record is missing";
   EXPECT_NE(error.find("short read of quest"), std::string::npos) << error;
-  EXPECT_EQ(ReadBytesWith(MapBytes().U16(0xFFFF).str(), [](GzReader& in) {
-              std::vector<type_quest> list;
-              return ReadQuests(in, list) == 0 && list.empty() ? 0 : -1;
-            }), 0) << "a count below 1 is an empty list";
+  EXPECT_EQ(ReadBytesWith(MapBytes().U16(0xFFFF).str(),
+                          [](GzReader& in) {
+                            std::vector<type_quest> list;
+                            return ReadQuests(in, list) == 0 && list.empty() ? 0 : -1;
+                          }),
+            0)
+      << "a count below 1 is an empty list";
 }
 
 TEST(Quest, MessageNumbersAreNotRepeatedUntilAllWereGiven) {

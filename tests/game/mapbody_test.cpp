@@ -3,8 +3,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -33,7 +33,7 @@ class MapBodyTest : public MapReadTest {
   static MapFileSpec OneObject(int kind, const std::string& record, int subtype = 0, int x = 8, int y = 8) {
     MapFileSpec spec;
     spec.header.size = 16;
-    MapTemplateSpec t{FixtureDefName(kind), 0, MaskCell(0, 0), static_cast<uint32_t>(kind),
+    MapTemplateSpec t{FixtureDefName(kind),           0, MaskCell(0, 0), static_cast<uint32_t>(kind),
                       static_cast<uint32_t>(subtype), 0};
     spec.AddObject(x, y, 0, spec.AddTemplate(t), record);
     return spec;
@@ -51,12 +51,41 @@ TEST_F(MapBodyTest, TheAllKindsMapsDataWordsBitExact) {
   game->setup.townChoice[1] = 4;
   ASSERT_EQ(LoadFixture("allkinds"), 0) << error_;
   const std::map<int, uint32_t> expected = {
-      {5, 0x80000000},   {6, 0},         {8, 0},          {17, 0},          {20, 1},          {26, 0x000C1401},
-      {33, 0},           {34, 5},        {36, 0},         {42, 0},          {53, 1},          {54, 0x8006A019},
-      {59, 0},           {62, 6},        {70, 77},        {71, 0x0001C000}, {72, 0x0001C000}, {73, 0x0001C000},
-      {74, 0x0001C000},  {75, 0x0001C000}, {76, 0},       {77, 0},          {79, 0x800802BC}, {81, 0x007FE1F9},
-      {83, 0},           {87, 0x00221200}, {88, 0x00006000}, {89, 0x007FE000}, {90, 0x00028000}, {91, 1},
-      {93, 0x8010000F},  {98, 1},        {162, 0x0001C000}, {163, 0x0001C000}, {164, 0x0001C000},
+      {5, 0x80000000},
+      {6, 0},
+      {8, 0},
+      {17, 0},
+      {20, 1},
+      {26, 0x000C1401},
+      {33, 0},
+      {34, 5},
+      {36, 0},
+      {42, 0},
+      {53, 1},
+      {54, 0x8006A019},
+      {59, 0},
+      {62, 6},
+      {70, 77},
+      {71, 0x0001C000},
+      {72, 0x0001C000},
+      {73, 0x0001C000},
+      {74, 0x0001C000},
+      {75, 0x0001C000},
+      {76, 0},
+      {77, 0},
+      {79, 0x800802BC},
+      {81, 0x007FE1F9},
+      {83, 0},
+      {87, 0x00221200},
+      {88, 0x00006000},
+      {89, 0x007FE000},
+      {90, 0x00028000},
+      {91, 1},
+      {93, 0x8010000F},
+      {98, 1},
+      {162, 0x0001C000},
+      {163, 0x0001C000},
+      {164, 0x0001C000},
   };
   ASSERT_EQ(game->map.objects.size(), 165u);
   for (size_t i = 0; i + 1 < game->map.objects.size(); ++i) {
@@ -76,7 +105,8 @@ TEST_F(MapBodyTest, TheAllKindsMapsDataWordsBitExact) {
     }
   }
   EXPECT_EQ(Object(164).objectData, 2) << "the abandoned mine, the third on the mine list";
-  EXPECT_EQ(gRecorder.Named("pickStartingHero"), (std::vector<RecordedCall>{{"pickStartingHero", {4, 1, 0}, {}, {}}}));
+  EXPECT_EQ(gRecorder.Named("pickStartingHero"),
+            (std::vector<RecordedCall>{{"pickStartingHero", {4, 1, 0}, {}, {}}}));
 }
 
 TEST_F(MapBodyTest, TheRecordsOfTheAllKindsMap) {
@@ -264,7 +294,8 @@ TEST_F(MapBodyTest, TheRandomChoicesOfTheReader) {
     SRand(seed);
     ASSERT_EQ(Load(OneObject(81, Teacher(255, 200))), 0) << error_;
     uint32_t data = static_cast<uint32_t>(Object(0).objectData);
-    uint32_t kind = data & 7, primary = (data >> 3) & 7, secondary = (data >> 6) & 127, spell = (data >> 13) & 1023;
+    uint32_t kind = data & 7, primary = (data >> 3) & 7, secondary = (data >> 6) & 127,
+             spell = (data >> 13) & 1023;
     kinds.insert(static_cast<int>(kind));
     ASSERT_LE(kind, 2u);
     EXPECT_EQ(primary == 7, kind != 0);
@@ -303,8 +334,8 @@ TEST_F(MapBodyTest, ShipyardsLookForWaterAroundTheirEntry) {
   MapFileSpec spec = OneObject(87, Owned(-1));
   ASSERT_EQ(Load(spec), 0) << error_;
   EXPECT_EQ(static_cast<uint32_t>(Object(0).objectData), 0x00FFFFFFu) << "no water: spot 255, 255, owner -1";
-  spec.Cell(9, 7, 0).terrain = TERRAIN_WATER;   // offset (1, -1)
-  spec.Cell(6, 9, 0).terrain = TERRAIN_WATER;   // offset (-2, 1), earlier in the order
+  spec.Cell(9, 7, 0).terrain = TERRAIN_WATER;  // offset (1, -1)
+  spec.Cell(6, 9, 0).terrain = TERRAIN_WATER;  // offset (-2, 1), earlier in the order
   ASSERT_EQ(Load(spec), 0) << error_;
   EXPECT_EQ(static_cast<uint32_t>(Object(0).objectData), 0x000906FFu);
   // A boat already on the first water cell leaves it the spot.
@@ -383,8 +414,14 @@ TEST_F(MapBodyTest, HeroDefinitions) {
   };
   static const Army kHuge{{{10, 40000}}};
   const Bad bad[] = {
-      {"nine skills", [](Hero& h) { h.hasSkills = true, h.skills.assign(9, {1, 1}); }},
-      {"a skill beyond the table", [](Hero& h) { h.hasSkills = true, h.skills = {{28, 1}}; }},
+      {"nine skills",
+       [](Hero& h) {
+         h.hasSkills = true, h.skills.assign(9, {1, 1});
+       }},
+      {"a skill beyond the table",
+       [](Hero& h) {
+         h.hasSkills = true, h.skills = {{28, 1}};
+       }},
       {"65 backpack artifacts", [](Hero& h) { h.hasArtifacts = true, h.backpack.assign(65, 3); }},
       {"an artifact beyond the table", [](Hero& h) { h.hasArtifacts = true, h.worn[3] = 127; }},
       {"an army stack beyond 16 bits", [](Hero& h) { h.army = &kHuge; }},
@@ -483,16 +520,19 @@ TEST_F(MapBodyTest, CountsNamesAndIndexesBeyondTheirFields) {
          return file(OneObject(5, Artifact(&m, &guards)));
        },
        "creature kind 122"},
-      {"a resource amount beyond 19 bits", [&] { return file(OneObject(79, Resource(0x80000))); }, "amount 524288"},
+      {"a resource amount beyond 19 bits", [&] { return file(OneObject(79, Resource(0x80000))); },
+       "amount 524288"},
       {"a spell scroll of spell 70", [&] { return file(OneObject(93, SpellScroll(70))); }, "spell 70"},
       {"a dwelling of subtype 59", [&] { return file(OneObject(17, Owned(0), 59)); }, "template subtype 59"},
-      {"an artifact beyond the table", [&] { return file(OneObject(5, Artifact(), 127)); }, "template subtype 127"},
+      {"an artifact beyond the table", [&] { return file(OneObject(5, Artifact(), 127)); },
+       "template subtype 127"},
       {"a monster beyond the creatures", [&] { return file(OneObject(54, Monster(1, 0), 122)); },
        "template subtype 122"},
       {"a teleporter on channel 3", [&] { return file(OneObject(44, "", 3)); }, "template subtype 3"},
       {"a resource 7", [&] { return file(OneObject(79, Resource(5), 7)); }, "template subtype 7"},
       {"a dwelling owned by player 8", [&] { return file(OneObject(17, Owned(8), 1)); }, "dwelling owner 8"},
-      {"a monster count beyond 12 bits", [&] { return file(OneObject(54, Monster(4096, 0))); }, "monster count 4096"},
+      {"a monster count beyond 12 bits", [&] { return file(OneObject(54, Monster(4096, 0))); },
+       "monster count 4096"},
       {"an event on day 65535",
        [&] {
          MapFileSpec s = OneObject(57, "");
@@ -536,8 +576,10 @@ TEST_F(MapBodyTest, AMissingMaskFallsBackToTheDefaultAndIsReported) {
   testing::internal::CaptureStderr();
   ASSERT_EQ(Load(spec), 0) << error_;
   std::string messages = testing::internal::GetCapturedStderr();
-  EXPECT_NE(messages.find("Message: Could not load mask file for nomask.def! - Type: "), std::string::npos) << messages;
-  EXPECT_NE(messages.find("Message: Invalid Object Referenced!\n\nx: 3 y: 4 z: 0 - Type: "), std::string::npos)
+  EXPECT_NE(messages.find("Message: Could not load mask file for nomask.def! - Type: "), std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("Message: Invalid Object Referenced!\n\nx: 3 y: 4 z: 0 - Type: "),
+            std::string::npos)
       << messages;
   EXPECT_EQ(game->map.templates[0].invalid, 1);
   EXPECT_EQ(game->map.templates[0].width, 1) << "the default mask's size";

@@ -123,8 +123,8 @@ TEST_F(MapCellTest, MapEventsApplyToThePlayersTheyName) {
     bool applies;
   };
   const Case cases[] = {
-      {2, true, 0x04, false, true},  {2, true, 0x03, false, false}, {2, false, 0x04, false, false},
-      {2, false, 0x04, true, true},  {0, false, 0x02, true, false}, {7, true, 0x80, false, true},
+      {2, true, 0x04, false, true}, {2, true, 0x03, false, false}, {2, false, 0x04, false, false},
+      {2, false, 0x04, true, true}, {0, false, 0x02, true, false}, {7, true, 0x80, false, true},
   };
   for (const Case& c : cases) {
     SetCurrentPlayer(c.player);
@@ -132,7 +132,8 @@ TEST_F(MapCellTest, MapEventsApplyToThePlayersTheyName) {
     type_map_cell cell;
     cell.objectKind = OBJECT_KIND_EVENT;
     cell.objectData = static_cast<int32_t>(c.players << 10 | (c.computerToo ? 1u << 18 : 0));
-    EXPECT_EQ(cell.EventAppliesToCurrentPlayer(), c.applies) << "player " << c.player << " players " << c.players;
+    EXPECT_EQ(cell.EventAppliesToCurrentPlayer(), c.applies)
+        << "player " << c.player << " players " << c.players;
     cell.objectKind = 57;
     EXPECT_FALSE(cell.EventAppliesToCurrentPlayer()) << "only for events";
   }
@@ -178,6 +179,12 @@ TEST_F(MapCellTest, SmallAccessors) {
   EXPECT_FALSE(ArtifactFitsSlot(30, 4));
   EXPECT_FALSE(ArtifactFitsSlot(ARTIFACT_COUNT, 5));
   EXPECT_EQ(MaxInt(-3, 2), 2);
+  type_town town;
+  town.x = 200;
+  town.y = 7;
+  town.level = 1;
+  EXPECT_EQ(GetPlacedPosition(town), PackPosition(200, 7, 1));
+  EXPECT_TRUE(PositionsDiffer(GetPlacedPosition(town), PackPosition(200, 7, 0)));
   gCreatureTable[12].singularName.Clear();
   gCreatureTable[12].pluralName.Clear();
   gArtifactTable[30].slots = 0;

@@ -1,3 +1,5 @@
+#include "game/mapobjects.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
-#include "game/mapobjects.h"
 #include "game/texttables.h"
 #include "net/netmsg.h"
 #include "support/game_fixture.h"
@@ -284,7 +285,8 @@ TEST_F(MapObjectsTest, RankingAndGrailRumours) {
   gRecorder.texts[264] = "The grail lies to the %s";
   gRecorder.texts[265] = "The grail lies below, to the %s";
   gTerrainNames[4] = "Swamp";
-  static const char* const kDirections[DIRECTION_NAME_COUNT] = {"n", "ne", "e", "se", "s", "sw", "w", "nw", "middle"};
+  static const char* const kDirections[DIRECTION_NAME_COUNT] = {"n",  "ne", "e",  "se",    "s",
+                                                                "sw", "w",  "nw", "middle"};
   for (int i = 0; i < DIRECTION_NAME_COUNT; ++i) gDirectionNames[i] = kDirections[i];
   for (int p = 0; p < 8; ++p) game->eliminated[p] = p > 2;
   game->month = game->week = 1;

@@ -7,8 +7,8 @@
 #include "base/gz_stream.h"
 #include "game/game.h"
 #include "render/resourcemanager.h"
-#include "support/map_test_fixture.h"
 #include "support/map_fixture.h"
+#include "support/map_test_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
 #include "support/temp_home.h"
@@ -38,9 +38,7 @@ class MapSaveTest : public MapReadTest {
     gzclose(in);
     return bytes;
   }
-  static int ReadInto(GzReader& in) {
-    return gpGame->map.ReadSave(in, 36, true);
-  }
+  static int ReadInto(GzReader& in) { return gpGame->map.ReadSave(in, 36, true); }
 
   TempHome home_;
 };
@@ -126,7 +124,7 @@ TEST_F(MapSaveTest, SavingAndLoadingReproducesTheMap) {
 
 TEST_F(MapSaveTest, EveryTruncatedSaveFailsCleanly) {
   std::string bytes = Save(game->map);
-  for (size_t n = 0; n < bytes.size(); n += n + 300 > bytes.size() ? 1 : 41)
+  for (size_t n = 0; n<bytes.size(); n += n + 300> bytes.size() ? 1 : 41)
     ASSERT_EQ(ReadBytesWith(bytes.substr(0, n), ReadInto), -1) << n;
 }
 
@@ -139,16 +137,24 @@ TEST_F(MapSaveTest, ValuesTheMapCannotHoldAreRefused) {
   const Case cases[] = {
       {"a cell naming an object that is not there", [](type_map& m) { m.cells[5].objectIndex = 3000; },
        "cell object index 3000"},
-      {"a covering entry of an object that is not there", [](type_map& m) { m.cells[0].covering.push_back({900, 0, 1}); },
+      {"a covering entry of an object that is not there",
+       [](type_map& m) {
+         m.cells[0].covering.push_back({900, 0, 1});
+       },
        "covering object 900"},
-      {"a covering entry below the template's rows", [](type_map& m) { m.cells[0].covering.push_back({0, 0x60, 1}); },
+      {"a covering entry below the template's rows",
+       [](type_map& m) {
+         m.cells[0].covering.push_back({0, 0x60, 1});
+       },
        "covering row 6"},
       {"terrain 12", [](type_map& m) { m.cells[7].terrainType = 12; }, "terrain type 12"},
       {"a cell of kind 170", [](type_map& m) { m.cells[7].objectKind = 170; }, "cell object kind 170"},
       {"a template nine cells wide", [](type_map& m) { m.templates[3].width = 9; }, "template width 9"},
       {"a template of kind 165", [](type_map& m) { m.templates[3].kind = 165; }, "template kind 165"},
-      {"a quest's message number 48", [](type_map& m) { m.quests[0].messageNumber = 48; }, "message number 48"},
-      {"an event's artifact beyond the table", [](type_map& m) { m.events[1].artifacts[0] = 127; }, "artifact 127"},
+      {"a quest's message number 48", [](type_map& m) { m.quests[0].messageNumber = 48; },
+       "message number 48"},
+      {"an event's artifact beyond the table", [](type_map& m) { m.events[1].artifacts[0] = 127; },
+       "artifact 127"},
       {"a town event of town 200", [](type_map& m) { m.townEvents[0].town = 200; }, "event town 200"},
   };
   const type_map original = game->map;
@@ -160,7 +166,8 @@ TEST_F(MapSaveTest, ValuesTheMapCannotHoldAreRefused) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
   }
   std::string error;
-  EXPECT_EQ(ReadBytesWith(Save(original), [](GzReader& in) { return gpGame->map.ReadSave(in, 0, false); }, &error),
+  EXPECT_EQ(ReadBytesWith(
+                Save(original), [](GzReader& in) { return gpGame->map.ReadSave(in, 0, false); }, &error),
             -1);
   EXPECT_NE(error.find("map size 0"), std::string::npos) << error;
 }

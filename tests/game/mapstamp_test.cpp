@@ -92,11 +92,23 @@ TEST_F(MapStampTest, WhichObjectACellStandsFor) {
     bool blocked;
   };
   const Case cases[] = {
-      {"a blocking object over a passable decoration", {{40, true, false}, {57, false, false}}, 1, false, true},
-      {"a passable decoration over a blocking object", {{57, false, false}, {40, true, false}}, 0, false, true},
+      {"a blocking object over a passable decoration",
+       {{40, true, false}, {57, false, false}},
+       1,
+       false,
+       true},
+      {"a passable decoration over a blocking object",
+       {{57, false, false}, {40, true, false}},
+       0,
+       false,
+       true},
       {"an entry cell under a blocking part", {{30, true, true}, {57, false, false}}, 0, true, false},
       {"the later of two entry cells", {{30, true, true}, {31, true, true}}, 1, true, false},
-      {"a town's blocking part before a later blocker", {{98, false, false}, {60, false, false}}, 0, false, true},
+      {"a town's blocking part before a later blocker",
+       {{98, false, false}, {60, false, false}},
+       0,
+       false,
+       true},
       {"the later of two plain blockers", {{59, false, false}, {60, false, false}}, 1, false, true},
       {"a passable obstacle, flags as they are", {{124, true, false}}, 0, false, false},
       {"a passable decoration only", {{40, true, false}}, -1, false, false},
@@ -134,7 +146,10 @@ TEST_F(MapStampTest, AnEmptiedCellFallsBackToItsGround) {
     int kind;
     bool passable;
   };
-  const Case cases[] = {{2, false, 0, true}, {2, true, 3, true}, {TERRAIN_WATER, true, 0, true}, {TERRAIN_ROCK, false, 0, false}};
+  const Case cases[] = {{2, false, 0, true},
+                        {2, true, 3, true},
+                        {TERRAIN_WATER, true, 0, true},
+                        {TERRAIN_ROCK, false, 0, false}};
   int x = 0;
   for (const Case& c : cases) {
     type_map_cell& cell = Cell(x, 2);
@@ -165,9 +180,17 @@ TEST_F(MapStampTest, DepthsOfAFootprint) {
       {"a flat template", 2, 2, 0, true, {{0, 0}, {0, 0}}},
       {"a blocking column", 1, 3, 0, false, {{1}, {2}, {3}}},
       {"a blocking row above a passable one starts again", 1, 3, MaskCell(0, 0), false, {{1}, {1}, {2}}},
-      {"a passable cell right of a blocking one takes its depth", 2, 2, MaskCell(0, 0) | MaskCell(1, 1), false,
+      {"a passable cell right of a blocking one takes its depth",
+       2,
+       2,
+       MaskCell(0, 0) | MaskCell(1, 1),
+       false,
        {{1, 1}, {1, 1}}},
-      {"a passable column beside a blocking one", 2, 3, MaskCell(0, 0) | MaskCell(0, 1) | MaskCell(0, 2), false,
+      {"a passable column beside a blocking one",
+       2,
+       3,
+       MaskCell(0, 0) | MaskCell(0, 1) | MaskCell(0, 2),
+       false,
        {{1, 1}, {2, 2}, {3, 3}}},
   };
   for (const Case& c : cases) {
@@ -179,7 +202,8 @@ TEST_F(MapStampTest, DepthsOfAFootprint) {
     game->map.ComputeObjectDepths(o, depths);
     for (int r = 0; r < c.height; ++r)
       for (int col = 0; col < c.width; ++col)
-        EXPECT_EQ(depths[r * TEMPLATE_COLUMNS + col], c.depths[static_cast<size_t>(r)][static_cast<size_t>(col)])
+        EXPECT_EQ(depths[r * TEMPLATE_COLUMNS + col],
+                  c.depths[static_cast<size_t>(r)][static_cast<size_t>(col)])
             << "column " << col << " row " << r;
   }
 }
@@ -194,8 +218,8 @@ TEST_F(MapStampTest, CoveringEntriesKeepDrawingOrder) {
   EXPECT_EQ(Covering(2, 3), (std::vector<int>{b, a})) << "depth 1 before depth 3";
 
   // Equal depths: a new object goes behind one that lies above it somewhere they meet, else in front.
-  int column = AddTemplate(59, 1, 2, 0, 0);                // depths 1, 2
-  int step = AddTemplate(60, 1, 2, MaskCell(0, 0), 0);     // depths 1, 1
+  int column = AddTemplate(59, 1, 2, 0, 0);             // depths 1, 2
+  int step = AddTemplate(60, 1, 2, MaskCell(0, 0), 0);  // depths 1, 1
   int first = Place(column, 6, 6);
   int behind = Place(step, 6, 6);
   EXPECT_EQ(Covering(6, 6), (std::vector<int>{behind, first})) << "above it at (6, 5), so behind it here";

@@ -65,9 +65,9 @@ TEST_F(ScenarioTest, HeaderFieldsTeamsAndHeroAvailability) {
 
 TEST_F(ScenarioTest, SlotCountsAndTeamsWithoutATeamTable) {
   MapHeaderSpec h;
-  h.slots[1].human = 1;                   // humans only
+  h.slots[1].human = 1;  // humans only
   h.slots[3].human = h.slots[3].computer = 1;
-  h.slots[5].computer = 1;                // computers only
+  h.slots[5].computer = 1;  // computers only
   h.slots[6].hasMainTown = 1;
   h.slots[6].townX = 7;
   h.slots[6].townY = 9;
@@ -409,21 +409,22 @@ TEST_F(ScenarioTest, AnOldSavedGameDropsItsLoseHeroCondition) {
   header.mapSize = 36;
   game->loss.kind = 1;
   std::string error;
-  ASSERT_EQ(ReadBytesWith(MapBytes().U8(2).U8(3).U8(0).str(), [](GzReader& in) {
-              return ReadLossConditionSave(1, in, 16, header);
-            }), 0);
+  ASSERT_EQ(ReadBytesWith(MapBytes().U8(2).U8(3).U8(0).str(),
+                          [](GzReader& in) { return ReadLossConditionSave(1, in, 16, header); }),
+            0);
   EXPECT_EQ(game->loss.kind, CONDITION_NONE);
   EXPECT_EQ(game->loss.heroX, 2);
   EXPECT_EQ(game->loss.heroY, 3);
   game->loss.kind = 1;
-  ASSERT_EQ(ReadBytesWith(MapBytes().U16(0x22).str(), [](GzReader& in) {
-              return ReadLossConditionSave(1, in, 17, header);
-            }), 0);
+  ASSERT_EQ(ReadBytesWith(MapBytes().U16(0x22).str(),
+                          [](GzReader& in) { return ReadLossConditionSave(1, in, 17, header); }),
+            0);
   EXPECT_EQ(game->loss.kind, 1);
   EXPECT_EQ(game->loss.targetHero, 0x22);
-  EXPECT_EQ(ReadBytesWith(MapBytes().U16(200).str(), [](GzReader& in) {
-              return ReadLossConditionSave(1, in, 18, header);
-            }, &error), -1);
+  EXPECT_EQ(ReadBytesWith(
+                MapBytes().U16(200).str(),
+                [](GzReader& in) { return ReadLossConditionSave(1, in, 18, header); }, &error),
+            -1);
   EXPECT_NE(error.find("target hero 200"), std::string::npos) << error;
 }
 

@@ -72,13 +72,19 @@ uint32_t MapFileSpec::AddTemplate(const MapTemplateSpec& t) {
 }
 
 void MapFileSpec::AddObject(int x, int y, int level, uint32_t templateIndex, const std::string& record) {
-  objects.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level), templateIndex,
-                     record});
+  objects.push_back(
+      {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level), templateIndex, record});
 }
 
 std::string BuildMapHeader(const MapHeaderSpec& h) {
   MapBytes b;
-  b.U32(h.formatId).U8(h.headerFlag).U32(h.size).U8(h.twoLevels).Str(h.name).Str(h.description).U8(h.difficulty);
+  b.U32(h.formatId)
+      .U8(h.headerFlag)
+      .U32(h.size)
+      .U8(h.twoLevels)
+      .Str(h.name)
+      .Str(h.description)
+      .U8(h.difficulty);
   for (const MapSlotSpec& s : h.slots) {
     b.U8(s.human).U8(s.computer).U8(static_cast<uint8_t>(s.value)).U8(s.allowedTowns).U8(s.townChoiceFree);
     b.U8(s.hasMainTown);
@@ -107,11 +113,12 @@ std::string BuildMapFile(const MapFileSpec& spec) {
     cells.reserve(size * size * 7);
     for (size_t i = 0; i < size * size; ++i) {
       MapTerrainCell c;
-      if (static_cast<size_t>(level) < spec.terrain.size() && i < spec.terrain[static_cast<size_t>(level)].size())
+      if (static_cast<size_t>(level) < spec.terrain.size() &&
+          i < spec.terrain[static_cast<size_t>(level)].size())
         c = spec.terrain[static_cast<size_t>(level)][i];
-      const char record[7] = {static_cast<char>(c.terrain),     static_cast<char>(c.picture),
-                              static_cast<char>(c.river),       static_cast<char>(c.riverPicture),
-                              static_cast<char>(c.road),        static_cast<char>(c.roadPicture),
+      const char record[7] = {static_cast<char>(c.terrain), static_cast<char>(c.picture),
+                              static_cast<char>(c.river),   static_cast<char>(c.riverPicture),
+                              static_cast<char>(c.road),    static_cast<char>(c.roadPicture),
                               static_cast<char>(c.bits)};
       cells.append(record, 7);
     }
@@ -123,7 +130,8 @@ std::string BuildMapFile(const MapFileSpec& spec) {
     b.U8(0).U8(t.flat).Zeros(16);
   }
   b.U32(static_cast<uint32_t>(spec.objects.size()));
-  for (const MapObjectSpec& o : spec.objects) b.U8(o.x).U8(o.y).U8(o.level).U32(o.templateIndex).Zeros(5).Bytes(o.record);
+  for (const MapObjectSpec& o : spec.objects)
+    b.U8(o.x).U8(o.y).U8(o.level).U32(o.templateIndex).Zeros(5).Bytes(o.record);
   b.U32(static_cast<uint32_t>(spec.timedEvents.size()));
   for (const MapTimedEventSpec& e : spec.timedEvents) b.Bytes(TimedEventBytes(e));
   return b;
@@ -265,7 +273,8 @@ std::string TownRecord(const Town& t) {
   } else {
     b.U8(t.hasFort);
   }
-  b.Bytes(std::string(reinterpret_cast<const char*>(t.spells), 9)).U32(static_cast<uint32_t>(t.events.size()));
+  b.Bytes(std::string(reinterpret_cast<const char*>(t.spells), 9))
+      .U32(static_cast<uint32_t>(t.events.size()));
   for (size_t i = 0; i < t.events.size(); ++i) {
     b.Bytes(TimedEventBytes(t.events[i]));
     b.Bytes(Mask6(i < t.eventBuildings.size() ? t.eventBuildings[i] : 0));
@@ -291,7 +300,8 @@ std::string HeroRecord(const Hero& h) {
   if (h.army) b.Bytes(ArmyBytes(*h.army));
   b.U8(h.arrangement).U8(h.hasArtifacts ? 1 : 0);
   if (h.hasArtifacts) {
-    b.Bytes(std::string(reinterpret_cast<const char*>(h.worn), 18)).U16(static_cast<uint32_t>(h.backpack.size()));
+    b.Bytes(std::string(reinterpret_cast<const char*>(h.worn), 18))
+        .U16(static_cast<uint32_t>(h.backpack.size()));
     for (uint8_t a : h.backpack) b.U8(a);
   }
   return b.U8(h.patrolRadius).Zeros(16);

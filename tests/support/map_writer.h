@@ -194,7 +194,8 @@ struct Hero {
   const Army* army = nullptr;
   uint8_t arrangement = 0;
   bool hasArtifacts = false;
-  uint8_t worn[18] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  uint8_t worn[18] = {255, 255, 255, 255, 255, 255, 255, 255, 255,
+                      255, 255, 255, 255, 255, 255, 255, 255, 255};
   std::vector<uint8_t> backpack;
   uint8_t patrolRadius = 0;
 };

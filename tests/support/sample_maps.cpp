@@ -219,7 +219,12 @@ MapFileSpec AllKinds() {
       h.slots[0].townY = static_cast<uint8_t>(y);
       h.slots[0].townLevel = static_cast<uint8_t>(level);
       h.victoryKind = 6;
-      h.victoryDetails = MapBytes().U8(0).U8(1).U8(static_cast<uint32_t>(x)).U8(static_cast<uint32_t>(y)).U8(static_cast<uint32_t>(level));
+      h.victoryDetails = MapBytes()
+                             .U8(0)
+                             .U8(1)
+                             .U8(static_cast<uint32_t>(x))
+                             .U8(static_cast<uint32_t>(y))
+                             .U8(static_cast<uint32_t>(level));
     }
     spec.AddObject(x, y, level, t, AllKindsRecord(kind));
   }
@@ -384,7 +389,8 @@ const std::vector<std::string>& SampleMapFiles() {
   return kFiles;
 }
 
-bool WriteSampleMaps(const std::string& dataFolder, const std::vector<std::string>& languages, std::string& error) {
+bool WriteSampleMaps(const std::string& dataFolder, const std::vector<std::string>& languages,
+                     std::string& error) {
   for (const std::string& file : SampleMapFiles()) {
     MapFileSpec spec;
     BuildMapFixture(file.substr(0, file.find('.')), spec);

@@ -25,6 +25,7 @@ MapFileSpec LargestMapSpec();
 std::vector<LodFixtureEntry> SampleMaskEntries();
 
 // Writes the sample maps into "<data>/maps/<language>/" for every language code.
-bool WriteSampleMaps(const std::string& dataFolder, const std::vector<std::string>& languages, std::string& error);
+bool WriteSampleMaps(const std::string& dataFolder, const std::vector<std::string>& languages,
+                     std::string& error);
 // The map files of the sample data set.
 const std::vector<std::string>& SampleMapFiles();

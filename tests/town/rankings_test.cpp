@@ -43,12 +43,12 @@ TEST_F(RankingsTest, ValuesOfEachCategory) {
   gCreatureTable[10].armyValue = 10;
   a.army.Add(10, 100);  // 1000
   a.primarySkill[0] = 5;
-  a.primarySkill[1] = 3;  // sqrt(1.25 x 1.15) = 1.19896 -> 1198
-  b.army.Add(10, 3);      // 30 with no skills
+  a.primarySkill[1] = 3;               // sqrt(1.25 x 1.15) = 1.19896 -> 1198
+  b.army.Add(10, 3);                   // 30 with no skills
   game->towns[0].garrison.Add(10, 7);  // 70, no hero factor
   gGameRuleHooks.computeGoldIncome = [](int player, int flag) { return player * 100 + flag; };
-  const int32_t expected[][2] = {{0, 2}, {1, 2}, {2, 5000}, {3, 30}, {4, 10}, {5, 2}, {6, 7}, {7, 1198 + 30 + 70},
-                                 {8, 101}, {9, 0}};
+  const int32_t expected[][2] = {{0, 2}, {1, 2}, {2, 5000},           {3, 30},  {4, 10},
+                                 {5, 2}, {6, 7}, {7, 1198 + 30 + 70}, {8, 101}, {9, 0}};
   for (const auto& [category, value] : expected) {
     int32_t values[RANKING_SLOTS];
     Values(category, values);
