@@ -12,6 +12,7 @@
 #include "support/font_writer.h"
 #include "support/game_records.h"
 #include "support/hd_text_writer.h"
+#include "support/map_writer.h"
 #include "support/lod_writer.h"
 #include "support/ogg_writer.h"
 #include "support/pak_writer.h"
@@ -22,6 +23,7 @@
 #include "support/sample_fonts.h"
 #include "support/sample_hd.h"
 #include "support/sample_sprites.h"
+#include "support/sample_maps.h"
 #include "support/sample_tables.h"
 #include "support/sheet_writer.h"
 #include "support/snd_writer.h"
@@ -237,6 +239,14 @@ int main(int argc, char** argv) {
     std::string prefix = {static_cast<char>(60), 0, 40, static_cast<char>(dot == 1 ? 0 : 5),
                           static_cast<char>(text.size())};
     Seed(root / "font_fuzz", "dot" + std::to_string(dot), prefix + text + BuildFontEntry(SampleFont(dot)));
+  }
+  for (const std::string& name : MapFixtureNames()) {
+    MapFileSpec spec;
+    BuildMapFixture(name, spec);
+    std::string file = BuildMapFile(spec);
+    Seed(root / "map_fuzz", name + ".header", std::string(1, '\0') + GzipBytes(file));
+    Seed(root / "map_fuzz", name + ".plain", std::string(1, '\1') + file);
+    Seed(root / "map_fuzz", name + ".gz", std::string(1, '\1') + GzipBytes(file));
   }
   return 0;
 }

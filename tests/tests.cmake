@@ -1,4 +1,4 @@
-foreach(dir base platform shell render game net)
+foreach(dir base platform shell render game net adventure town tools)
   include(${CMAKE_CURRENT_LIST_DIR}/${dir}/tests.cmake)
 endforeach()
 list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/test_main.cpp)

@@ -6,3 +6,6 @@ target_link_libraries(ardent_screenshot PRIVATE ardent_support)
 
 add_executable(ardent_windows ${CMAKE_CURRENT_LIST_DIR}/ardent_windows.cpp)
 target_link_libraries(ardent_windows PRIVATE ardent_support)
+
+add_executable(worldtool ${CMAKE_CURRENT_LIST_DIR}/worldtool.cpp)
+target_link_libraries(worldtool PRIVATE ardent_support)

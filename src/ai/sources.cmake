@@ -1,5 +1,6 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aimove.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aistrength.cpp
 )
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aihooks.cpp

@@ -38,6 +38,8 @@ int32_t gGameOver = 0;
 int32_t gStartingNewGame = 0;
 int32_t gLocalTurn = 0;
 int32_t gMapSizeSet = 0;
+int32_t gMapWidth = 0;
+int32_t gMapHeight = 0;
 std::vector<uint16_t> gVisibilityMap;
 int32_t gWeekEventKind = 0;
 int32_t gWeekEventIndex = 0;
@@ -348,6 +350,13 @@ void SetCurrentPlayer(int player) {
   gCurrentPlayerBit = 1u << player;
 }
 
+void SetMapSize(int32_t size) {
+  gMapWidth = gMapHeight = size;
+  gMapSizeSet = 1;
+  // Insertion point: the path search drops its cell array and obstacle map here, so that the next
+  // search allocates them for the new size.
+}
+
 void SetViewingPlayer(int player) {
   VORLIX_ASSERT(ValidPlayer(player));
   gViewingPlayerIndex = player;
@@ -507,7 +516,10 @@ void ResetGameGlobalsForTests() {
   gStartingNewGame = 0;
   gLocalTurn = 0;
   gMapSizeSet = 0;
+  gMapWidth = gMapHeight = 0;
   gVisibilityMap.clear();
+  memset(gNewGameMapName, 0, sizeof gNewGameMapName);
+  for (int32_t& hero : gPresetRandomHeroes) hero = -1;
   gWeekEventKind = gWeekEventIndex = gMonthEventKind = gMonthEventIndex = 0;
   gLastSeed = 0;
   gPuzzlePieces.reset();

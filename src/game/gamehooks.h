@@ -60,6 +60,15 @@ struct GameRuleHooks {
   // Marks the cells within the radius around (x, y, level) explored for the player's team, recording
   // the change for the replay unless told not to. Null: nothing.
   void (*revealCircle)(int x, int y, int level, int player, int radius, bool noRecord);
+  // A hero for a player's main town or random hero: the faction's two classes, the player, the carried
+  // place of a campaign. Answers a hero id. Null: 0 (as when no free hero is left).
+  int (*pickStartingHero)(int faction, int player, int carriedPlace);
+  // The town's growth of a creature kind from a flagged dwelling changes by amount. Null: nothing.
+  void (*townAddDwellingGrowth)(type_town& town, int creatureKind, int amount);
+  // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
+  int32_t (*computeGoldIncome)(int player, int flag);
+  // Appends the replay record of a boat coming onto the map at a packed position. Null: nothing.
+  void (*recordShowBoat)(int boat, uint32_t newPosition);
 };
 
 extern GameRuleHooks gGameRuleHooks;

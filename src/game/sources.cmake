@@ -11,6 +11,12 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_save.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapbody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapcell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapsave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapstamp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/owned_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placement.cpp
@@ -18,9 +24,13 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/replay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_redo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rumours.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenario_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenario_save.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablerows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/teleport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_save.cpp

@@ -6,6 +6,7 @@
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/herotables.h"
+#include "game/mapobjects.h"
 #include "game/movement.h"
 #include "game/texttables.h"
 #include "shell/herowindow.h"
@@ -19,7 +20,8 @@ bool LoadTextTables() {
       // Insertion point: LoadSeerHutTexts (adventure map).
       LoadMineEventText,
       // Insertion points: the adventure event table advevent.txt, kept as a line table;
-      // LoadArtifactEventTexts and LoadRandomSignTexts (adventure map); LoadRandomTavernTable (rumours).
+      // LoadArtifactEventTexts and LoadRandomSignTexts (adventure map).
+      LoadRandomTavernTable,
       LoadRegionText,
       LoadCampaignHighScoreText,
       LoadTerrainNames,

@@ -8,9 +8,15 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_save_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hero_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapbody_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapcell_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapobjects_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapsave_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapstamp_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_redo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenario_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_save_test.cpp

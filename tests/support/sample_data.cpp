@@ -15,6 +15,7 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_fonts.h"
 #include "support/sample_hd.h"
+#include "support/sample_maps.h"
 #include "support/sample_media.h"
 #include "support/sample_sprites.h"
 #include "support/sample_tables.h"
@@ -129,7 +130,8 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   AddTextTables(bitmaps, languageTables);
   AddSampleBitmaps(bitmaps, languageTables);
   AddSampleFonts(languageTables);
-  std::vector<LodFixtureEntry> sprites = {SampleSetEntry("data sprites")}, languageSprites;
+  std::vector<LodFixtureEntry> sprites = SampleMaskEntries(), languageSprites;
+  sprites.push_back(SampleSetEntry("data sprites"));
   AddSampleSprites(sprites, languageSprites);
   if (!Write(data / "z8bitmap.lod", BuildLodArchive(bitmaps), error)) return false;
   if (!Write(data / "z8sprite.lod", BuildLodArchive(sprites), error)) return false;
@@ -179,7 +181,9 @@ bool WriteSampleData(const std::string& root, std::string& error) {
     return false;
   if (!WriteSampleMedia(root, std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), error))
     return false;
-  return WriteLodArchives(data, error) && WriteIcon(fs::path(root) / "icon.png", error);
+  return WriteLodArchives(data, error) &&
+         WriteSampleMaps(data.string(), std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), error) &&
+         WriteIcon(fs::path(root) / "icon.png", error);
 }
 
 bool WriteSampleFile(const std::string& path, const std::string& bytes, std::string& error) {

@@ -324,6 +324,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"crbanks.txt", CreatureBanks()},
       {"campbttn.txt", BuildTextTable(Numbered("Campaign text", 68))},
       {"mineevnt.txt", BuildTextTable(Numbered("Mine event", 8))},
+      {"randtvrn.txt", BuildTextTable(Numbered("Tavern rumour", 256))},
       {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
       {"CampHigh.txt", Spreadsheet([] {
          Rows rows;

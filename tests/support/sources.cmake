@@ -3,6 +3,8 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rules_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lod_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/map_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
@@ -13,6 +15,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_hd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_rule_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_maps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
@@ -42,4 +45,5 @@ if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/fake_mixer.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_watchdog.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_test_fixture.cpp)
 endif()
