@@ -1,3 +1,6 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gl_renderer_test.cpp
 )
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/leak_check_test.cpp
+)
