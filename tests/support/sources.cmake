@@ -6,6 +6,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process_home.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hd_text_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
