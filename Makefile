@@ -37,11 +37,11 @@ tsan: deps build/tsan/build.ninja
 	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./ardent_tests --gtest_filter='$(TSAN_TESTS)'
 
 # Runs the program beside a data folder: the one given by DATA=<folder holding data/>, else the sample
-# data set made in build/release. With no display it runs headless.
+# data set made in build/release (the only folder ever written with it). With no display it runs headless.
 run: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target ardentfall ardent_install
-	@if [ -n "$(DATA)" ]; then dir="$(DATA)"; else dir=build/release; fi; \
-	  ./build/release/ardent_install "$$dir" && \
+	@if [ -n "$(DATA)" ]; then dir="$(DATA)"; sample=; else dir=build/release; sample=--sample; fi; \
+	  ./build/release/ardent_install $$sample "$$dir" && \
 	  if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1; fi; \
 	  cd "$$dir" && "$(CURDIR)/build/release/ardentfall" --forceANGLE --VORLIXreport --TAVreport

@@ -1,4 +1,4 @@
-foreach(dir base platform shell render game)
+foreach(dir base platform shell render game tools)
   include(${CMAKE_CURRENT_LIST_DIR}/${dir}/tests.cmake)
 endforeach()
 list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/test_main.cpp)
