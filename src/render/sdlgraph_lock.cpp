@@ -9,6 +9,11 @@
 
 std::atomic<bool> vorlix_rendererIsLocked{false};
 
+namespace {
+// The thread that holds the lock (0 when none): only that thread may release it.
+std::atomic<SDL_threadID> gRendererHolder{0};
+}  // namespace
+
 // Created on first use; SDL mutexes are recursive, so a second take on the same thread reaches the
 // assertion instead of hanging.
 SDL_mutex* vorlix_rendererMutex() {
@@ -19,12 +24,16 @@ SDL_mutex* vorlix_rendererMutex() {
 void vorlix_lockRenderer() {
   SDL_LockMutex(vorlix_rendererMutex());
   VORLIX_ASSERT(!vorlix_rendererIsLocked);
+  gRendererHolder = SDL_ThreadID();
   vorlix_rendererIsLocked = true;
   if (vorlix_isGraphicsThread()) vorlix_tryAcquireGLContext();
 }
 
 void vorlix_unlockRenderer() {
   VORLIX_ASSERT(vorlix_rendererIsLocked);
+  // Another thread's release would clear the holder's flag and leave its mutex taken.
+  VORLIX_ASSERT_TEXT(gRendererHolder == SDL_ThreadID(), "the renderer lock is released by the thread that holds it");
+  gRendererHolder = 0;
   vorlix_releaseGLContext();
   vorlix_rendererIsLocked = false;
   SDL_UnlockMutex(vorlix_rendererMutex());
