@@ -20,6 +20,11 @@
 
 namespace {
 
+// A visit's +1 to a primary skill stops at what the field holds instead of wrapping to -128.
+int8_t PrimarySkillPlusOne(int8_t value) {
+  return value == INT8_MAX ? value : static_cast<int8_t>(value + 1);
+}
+
 // Faction-dependent map building numbers 10, 18, 19, 20, 21, 24, 27, 30, 33 and 36.
 constexpr int kFactionNumbers[10] = {10, 18, 19, 20, 21, 24, 27, 30, 33, 36};
 constexpr int N = BUILDING_NONE;
@@ -402,7 +407,7 @@ void type_town::ApplyBuildingBonuses(type_hero& hero) {
         break;
     }
     if (skill >= 0) {
-      hero.primarySkill[skill] = static_cast<int8_t>(hero.primarySkill[skill] + 1);
+      hero.primarySkill[skill] = PrimarySkillPlusOne(hero.primarySkill[skill]);
       MarkTownVisited(hero, id);
       DialogPicture picture{30 + skill, 1};
       ShowTownMessage(heroOwner, line, &picture);
@@ -417,7 +422,7 @@ void type_town::ApplyBuildingBonuses(type_hero& hero) {
     }
   }
   if (faction == 7 && Built(17) && !TownVisitedBy(hero, id)) {
-    hero.primarySkill[1] = static_cast<int8_t>(hero.primarySkill[1] + 1);
+    hero.primarySkill[1] = PrimarySkillPlusOne(hero.primarySkill[1]);
     MarkTownVisited(hero, id);
     DialogPicture picture{31, 1};
     ShowTownMessage(heroOwner, 586, &picture);
@@ -432,9 +437,12 @@ void type_town::ApplyTimedEvent(const type_town_event& event) {
     int building = TranslateMapBuilding(f, number);
     if (building != BUILDING_NONE) granted |= BuildingBit(building);
   }
+  // Only a building the faction has can stand for the ones it includes: a guild level the faction
+  // lacks must not drop the levels below it.
   uint64_t includedByOthers = 0;
   for (int b = 0; b < BUILDING_COUNT; ++b) {
-    if (granted & BuildingBit(b)) includedByOthers |= gBuildingImplied[f][b];
+    if ((granted & BuildingBit(b)) && (gFactionBuildings[f] & BuildingBit(b)))
+      includedByOthers |= gBuildingImplied[f][b];
   }
   int builtNow[BUILDING_COUNT];
   int builtCount = 0;

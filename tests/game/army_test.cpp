@@ -382,6 +382,9 @@ TEST(QuantityText, BandsAndFormsAreLinesOfTheArrayText) {
   }
   EXPECT_STREQ(GetQuantityText(1, 0), "L169");
   EXPECT_STREQ(GetQuantityText(5000, 2), "L195");
+  // A form outside the three takes the nearest.
+  for (const auto& [form, expected] : {std::pair{-1, "L169"}, {-1000, "L169"}, {3, "L171"}, {99, "L171"}})
+    EXPECT_STREQ(GetQuantityText(1, form), expected) << form;
 }
 
 TEST(ArmySavedForm, GoldenLayoutOf56Bytes) {

@@ -605,6 +605,43 @@ TEST_F(GameTest, TimedEventGrantsBuildingsAndCreatures) {
   EXPECT_TRUE(gRecorder.Named("showNormalDialog").empty());
 }
 
+TEST_F(GameTest, TimedEventGuildLevelsStopAtTheFactionsHighest) {
+  MakeMap(20, false);
+  struct Case {
+    int faction;
+    int64_t built;  // the highest guild level the faction has, which stands for the ones below
+  } cases[] = {{0, 3}, {6, 2}, {1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faction);
+    gRecorder.calls.clear();
+    int t = AddTown(6, 6, 0, c.faction, 1);
+    type_town& town = game->towns[t];
+    town.built = town.usable = Bits({10});
+    type_town_event event;
+    event.buildings = (1ull << 11) | (1ull << 12) | (1ull << 13) | (1ull << 14) | (1ull << 15);  // levels 1-5
+    town.ApplyTimedEvent(event);
+    EXPECT_EQ(BuildingsBuilt(), (std::vector<int64_t>{c.built}));
+  }
+}
+
+TEST_F(GameTest, VisitBonusesStopAtTheFieldsMaximum) {
+  MakeMap(20, false);
+  struct Case {
+    int faction, building, skill;
+  } cases[] = {{2, 23, 3}, {7, 17, 1}};
+  for (const Case& c : cases) {
+    int t = AddTown(6, 6, 0, c.faction, 1);
+    game->towns[t].built = Bits({10, c.building});
+    type_hero hero;
+    hero.id = 2;
+    hero.owner = 1;
+    hero.primarySkill[c.skill] = 127;
+    game->towns[t].ApplyBuildingBonuses(hero);
+    EXPECT_EQ(hero.primarySkill[c.skill], 127) << c.faction;
+    EXPECT_TRUE(hero.townsVisited.test(static_cast<size_t>(t))) << "the visit still counts";
+  }
+}
+
 TEST_F(GameTest, GrantedBuildingsAreReportedEightToAMessage) {
   gRecorder.texts[587] = "%s: %s";
   gRecorder.texts[142] = " & ";
