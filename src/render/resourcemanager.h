@@ -77,6 +77,8 @@ class ResourceManager {
   // it is missing. A cached object of another kind under the same name is refused the same way.
   static TTextResource* GetResource(const char* name);
   static TSpreadsheetResource* GetSpreadsheet(const char* name);
+  // Whether a text table of that name is cached or in its archive; says nothing when it is not.
+  static bool HasText(const char* name);
   // A sample from the sound archives by the name's part before its first "."; a missing one (or one whose
   // bytes can't be read) is replaced by the shared "default.wav". Null when that is missing too.
   static sample* GetSample(const char* name);
