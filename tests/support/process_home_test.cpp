@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/documents.h"
+#include "support/scoped_env.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -56,6 +57,32 @@ TEST(TestProcess, ATestsTemporaryHomePutsBackWhatItChanged) {
   EXPECT_EQ(Env("XDG_DOCUMENTS_DIR"), documents);
   EXPECT_EQ(fs::current_path().string(), cwd);
   EXPECT_FALSE(fs::exists(root));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TestProcess, AScopedVariableIsPutBackAsItWas) {
+  struct Case {
+    const char* before;  // null: not set
+    const char* during;  // null: removed
+  };
+  const Case cases[] = {{nullptr, "x"}, {"old", "new"}, {"old", nullptr}, {"", "y"}, {nullptr, nullptr}};
+  for (const Case& c : cases) {
+    if (c.before)
+      setenv("ARDENT_SCOPED_TEST", c.before, 1);
+    else
+      unsetenv("ARDENT_SCOPED_TEST");
+    {
+      ScopedEnv scoped("ARDENT_SCOPED_TEST", c.during);
+      const char* now = getenv("ARDENT_SCOPED_TEST");
+      EXPECT_EQ(now ? std::string(now) : "(unset)", c.during ? c.during : "(unset)");
+    }
+    const char* after = getenv("ARDENT_SCOPED_TEST");
+    EXPECT_EQ(after ? std::string(after) : "(unset)", c.before ? c.before : "(unset)");
+  }
+  unsetenv("ARDENT_SCOPED_TEST");
 }
 
 }  // namespace
