@@ -22,6 +22,7 @@
 #include "shell/manager.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -190,6 +191,8 @@ void vorlix_forgetEventTimer() {
 void vorlix_processSystemEvents() {
   if (gFullRedraw && !(gShellHooks.loadingScreenUp && gShellHooks.loadingScreenUp())) {
     gFullRedraw = false;
+    // The window manager's next update pushes the whole screen, whatever region it was asked for.
+    gbFullRedrawPending = true;
     if (gShellHooks.fullRedraw) gShellHooks.fullRedraw();
   }
 
