@@ -298,6 +298,7 @@ int ProgramMain(int argc, char** argv) {
   if (!InitGame()) return 1;
   RequestStartupScreenshot();
   InitGraphicsOnce();
+  vorlix_installDisplaySwitchHooks();
   // Insertion point: the combat screen's backing bitmaps.
   vorlix_startEventTimer();
   // Insertion point: GameMain, the main driver, which never returns (a return halts). Its first step,

@@ -7,6 +7,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_hdassets_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_switchkey_test.cpp
 )
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/lodfile_test.cpp
