@@ -26,22 +26,13 @@ std::string Text(const Rows& rows) {
   return out;
 }
 
-bool Shooter(int kind) {
-  static const int kShooters[] = {2,  3,  18, 19, 34, 35, 41, 44, 45,  64, 65,
-                                  74, 75, 76, 77, 88, 89, 94, 95, 100, 101};
-  for (int k : kShooters) {
-    if (k == kind) return true;
-  }
-  return false;
-}
-
 std::string CreatureFlags() {
   Rows rows = {{kHeading}, {"Kind", "Flags"}};
   for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
     // The kinds whose flags the rules fix keep their own; their rows only hold the place.
     uint32_t flags = 0;
     if (!HasFixedCreatureFlags(kind)) {
-      flags = Shooter(kind) ? CREATURE_SHOOTS : 0;
+      flags = IsBuiltInShooter(kind) ? CREATURE_SHOOTS : 0;
       if (kind >= 56 && kind <= 69) flags |= CREATURE_UNDEAD | CREATURE_NO_MORALE;
       if ((kind >= 30 && kind <= 33) || (kind >= 112 && kind <= 117)) flags |= CREATURE_NO_MORALE;
       if (kind >= 118) flags |= CREATURE_WAR_MACHINE;
@@ -91,6 +82,15 @@ std::string HeroSpecialtyFixed() {
 }
 
 }  // namespace
+
+bool IsBuiltInShooter(int kind) {
+  static const int kShooters[] = {2,  3,  18, 19, 34, 35, 41, 44, 45,  64, 65,
+                                  74, 75, 76, 77, 88, 89, 94, 95, 100, 101};
+  for (int k : kShooters) {
+    if (k == kind) return true;
+  }
+  return false;
+}
 
 std::string BuiltInTableText(const std::string& name) {
   if (name == CREATURE_FLAGS_TABLE) return CreatureFlags();

@@ -9,3 +9,6 @@
 // The built-in text of that table ("crflags.txt", "hofixed.txt" or "hsfixed.txt"), tab-separated rows
 // ending in CR LF with two heading rows; empty for any other name.
 std::string BuiltInTableText(const std::string& name);
+// Whether the built-in creature flags give the kind CREATURE_SHOOTS (a data set's creature traits that
+// give it shots agree with that).
+bool IsBuiltInShooter(int kind);

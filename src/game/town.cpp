@@ -240,17 +240,23 @@ type_army& type_town::GetGarrisonArmy() {
   return hero ? hero->army : garrison;
 }
 
-void type_town::PlaceHero(int hero, int player, bool clearBoatState) {
+bool type_town::PlaceHero(int hero, int player, bool clearBoatState) {
   VORLIX_ASSERT(gpGame && hero >= 0 && hero < HERO_COUNT);
-  gpGame->heroes[hero].AddToMap(player, Position(), clearBoatState);
+  return gpGame->heroes[hero].AddToMap(player, Position(), clearBoatState);
 }
 
-void type_town::MoveGarrisonHeroOut() {
-  if (garrisonHero == -1) return;
-  int hero = garrisonHero;
+bool type_town::MoveGarrisonHeroOut() {
+  if (garrisonHero == -1) return false;
+  const int hero = garrisonHero;
+  const int8_t visitor = visitingHero;
   visitingHero = static_cast<int8_t>(hero);
   garrisonHero = -1;
-  PlaceHero(hero, owner, false);
+  if (!PlaceHero(hero, owner, false)) {
+    visitingHero = visitor;
+    garrisonHero = static_cast<int8_t>(hero);
+    return false;
+  }
+  return true;
 }
 
 void type_town::SwapHeroes() {
@@ -278,12 +284,12 @@ void type_town::SwapHeroes() {
   gpGame->heroes[comingOut].AddToMap(owner, Position(), false);
 }
 
-void type_town::RecruitHero(int hero, int player) {
+bool type_town::RecruitHero(int hero, int player) {
   VORLIX_ASSERT(gpGame && player >= 0 && player < MAX_PLAYERS);
   type_player& p = gpGame->players[player];
   int slot = p.tavernHeroes[0] == hero ? 0 : p.tavernHeroes[1] == hero ? 1 : -1;
-  if (slot < 0 || hero < 0 || hero >= HERO_COUNT) return;
-  p.resources[RESOURCE_GOLD] -= 2500;
+  if (slot < 0 || hero < 0 || hero >= HERO_COUNT || !CanHireHero(player, Position())) return false;
+  p.resources[RESOURCE_GOLD] -= HERO_HIRE_COST;
   PlaceHero(hero, player, true);
   TeachSpells();
 
@@ -294,13 +300,14 @@ void type_town::RecruitHero(int hero, int player) {
                         : HERO_COUNT;
   if (replacement < 0 || replacement >= HERO_COUNT) {
     p.tavernHeroes[slot] = -1;
-    return;
+    return true;
   }
   p.tavernHeroes[slot] = replacement;
   gpGame->heroOwners[replacement] = HERO_IN_TAVERN;
   type_hero& fresh = gpGame->heroes[replacement];
   fresh.spellPoints = static_cast<int16_t>(fresh.GetMaxSpellPoints());
   if (gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(replacement, true);
+  return true;
 }
 
 void type_town::FillMageGuild() {

@@ -360,6 +360,53 @@ TEST_F(GameTest, RecruitingATavernHeroAtATown) {
   EXPECT_EQ(gRecorder.Named("giveStartingArmy").at(0).args, (std::vector<int64_t>{90, 1}));
 }
 
+TEST_F(GameTest, RecruitingAtATownRefusesWhatCannotBe) {
+  struct Case {
+    const char* what;
+    int32_t gold;
+    int heroes;
+  } cases[] = {{"2499 gold", 2499, 0}, {"eight heroes already", 9000, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeMap(20, false);
+    int t = AddTown(6, 6, 0, 2, 2);
+    type_town& town = game->towns[t];
+    type_player& player = game->players[2];
+    player.resources[RESOURCE_GOLD] = c.gold;
+    player.heroCount = c.heroes;
+    for (int i = 0; i < c.heroes; ++i) player.heroes[i] = static_cast<int8_t>(i);
+    player.tavernHeroes[0] = 40;
+    game->heroes[40].id = 40;
+    game->heroOwners[40] = HERO_IN_TAVERN;
+    gRecorder.calls.clear();
+    EXPECT_FALSE(town.RecruitHero(40, 2));
+    EXPECT_EQ(player.resources[RESOURCE_GOLD], c.gold);
+    EXPECT_EQ(player.heroCount, c.heroes);
+    EXPECT_EQ(player.tavernHeroes[0], 40);
+    EXPECT_EQ(town.visitingHero, -1);
+    EXPECT_TRUE(gRecorder.Named("pickTavernHero").empty());
+  }
+}
+
+TEST_F(GameTest, AGarrisonHeroStaysWhenItsOwnersListIsFull) {
+  MakeMap(20, false);
+  int t = AddTown(6, 6, 0, 2, 2);
+  type_town& town = game->towns[t];
+  town.garrisonHero = 45;
+  game->heroes[45].id = 45;
+  type_player& player = game->players[2];
+  player.heroCount = 8;
+  for (int i = 0; i < 8; ++i) player.heroes[i] = static_cast<int8_t>(i);
+  EXPECT_FALSE(town.MoveGarrisonHeroOut());
+  EXPECT_EQ(town.garrisonHero, 45);
+  EXPECT_EQ(town.visitingHero, -1);
+  EXPECT_EQ(player.heroCount, 8);
+  player.heroCount = 7;
+  EXPECT_TRUE(town.MoveGarrisonHeroOut());
+  EXPECT_EQ(town.garrisonHero, -1);
+  EXPECT_EQ(town.visitingHero, 45);
+}
+
 // The guild draws distinct spells of each level for its places (six on level 1 down to two on level 5),
 // weighted by the faction's chance; a place with nothing left to draw stays empty.
 TEST_F(GameTest, MageGuild) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/builtintables.h"
 #include "game/creature.h"
 #include "game/herotables.h"
 #include "support/text_table_writer.h"
@@ -30,15 +31,6 @@ std::string CreatureName(int kind) {
   return name;
 }
 
-bool StandInShooter(int kind) {
-  static const int kShooters[] = {2,  3,  18, 19, 34, 35, 41, 44, 45,  64, 65,
-                                  74, 75, 76, 77, 88, 89, 94, 95, 100, 101};
-  for (int k : kShooters) {
-    if (k == kind) return true;
-  }
-  return false;
-}
-
 std::vector<std::string> CreatureRow(int kind) {
   const int level = gCreatureTable[kind].level;
   const int upgraded = kind < 112 ? kind % 2 : 0;
@@ -57,11 +49,11 @@ std::vector<std::string> CreatureRow(int kind) {
   row.push_back(N(1 + 2 * level + upgraded));  // defence
   row.push_back(N(l1));                        // damage
   row.push_back(N(2 * l1));
-  row.push_back(StandInShooter(kind) ? "12" : "0");  // shots
+  row.push_back(IsBuiltInShooter(kind) ? "12" : "0");  // shots
   int group = level >= 6 ? 1 : 20 - 3 * level;
   row.push_back(N(group));
   row.push_back(N(2 * group));
-  row.push_back(StandInShooter(kind) ? "Shoots." : "");
+  row.push_back(IsBuiltInShooter(kind) ? "Shoots." : "");
   return row;
 }
 
