@@ -300,6 +300,7 @@ TEST_F(GameTest, HeroesInTown) {
   type_hero& second = game->heroes[13];
   second.id = 13;
   second.owner = 2;
+  second.flags = HERO_IN_BOAT | HERO_KEPT_IN_TAVERN;
   town.garrisonHero = 13;
   SetCurrentPlayer(2);
   game->players[2].selectedHero = 12;
@@ -311,6 +312,7 @@ TEST_F(GameTest, HeroesInTown) {
   EXPECT_EQ(town.visitingHero, 13);
   EXPECT_EQ(inside.onMap, 0);
   EXPECT_EQ(second.onMap, 1);
+  EXPECT_EQ(second.flags, HERO_IN_BOAT | HERO_KEPT_IN_TAVERN) << "the hero coming out keeps its boat state";
   EXPECT_EQ(game->players[2].heroCount, 1);
   EXPECT_EQ(game->players[2].heroes[0], 13);
   EXPECT_EQ(game->players[2].selectedHero, -1);
@@ -454,6 +456,22 @@ TEST_F(GameTest, MageGuild) {
   town.UpdateMageGuildSpellCounts();
   const uint8_t more[5] = {6, 5, 3, 0, 0};
   for (int level = 0; level < 5; ++level) EXPECT_EQ(town.guildSpellCount[level], more[level]) << level;
+
+  // The weights count, not only whether a spell has one: of two level-1 spells weighted 1 and 999, the
+  // heavy one takes the first place for nearly every seed (equal chances would give about half).
+  for (int s = 0; s < SPELL_TABLE_SIZE; ++s) gSpellTable[s] = type_spell{};
+  gSpellTable[0].level = gSpellTable[1].level = 1;
+  gSpellTable[0].factionChance[2] = 1;
+  gSpellTable[1].factionChance[2] = 999;
+  int heavyFirst = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    type_town weighted;
+    weighted.faction = 2;
+    SRand(seed);
+    weighted.FillMageGuild();
+    heavyFirst += weighted.guildSpells[0][0] == 1;
+  }
+  EXPECT_GE(heavyFirst, 18);
 }
 
 TEST_F(GameTest, TeachingSpellsStopsAtWisdomPlusTwo) {

@@ -170,6 +170,12 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
   vorlix_getUserFolder();
   testing::internal::GetCapturedStdout();
   fs::create_directories(home.userFolder() + "/pref");
+  // A preferences file that holds SD (0): the start-up shows HD all the same.
+  LoadPreferences();
+  std::string prefs = User("pref/z8prefs");
+  ASSERT_EQ(prefs.size(), 216u);
+  prefs[80] = prefs[81] = prefs[82] = prefs[83] = 0;
+  home.WriteFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/pref/z8prefs", prefs);
   ASSERT_EQ(InitGame(), 1);
   ASSERT_NE(gpGame, nullptr);
   for (int i = 0; i < MAX_PLAYERS; ++i) EXPECT_EQ(gpGame->players[i].number, i);
