@@ -176,8 +176,12 @@ TEST_F(TrackedPool, ClosingReportsEachLeakOnce) {
   vorlix_cleanupAlloc(true);
   testing::internal::GetCapturedStdout();
   std::string log = PortLog();
-  EXPECT_THAT(log, testing::HasSubstr("**** vorlix_cleanupAlloc: leak = 7 bytes from @0x"));
-  EXPECT_THAT(log, testing::HasSubstr("**** vorlix_cleanupAlloc: leak = 9 bytes from @0x"));
+  // Each leak named exactly once.
+  for (const char* line : {"leak = 7 bytes from @0x", "leak = 9 bytes from @0x"}) {
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << line;
+  }
   EXPECT_THAT(log, testing::EndsWith("**** vorlix_cleanupAlloc: alloc left 0\n"));
   (void)a;
   (void)b;
