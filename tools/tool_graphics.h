@@ -1,9 +1,12 @@
 // The start every picture-writing tool shares: "<tool> <folder> [window width] [window height] [HD factor]",
-// SDL's video on the offscreen driver unless the environment names another, and the window size and HD
-// factor set for InitGraphicsOnce. Answers false after printing the usage or SDL's error.
+// the sample data set written into <folder>, which becomes the working folder (the graphics load their
+// HD images and fonts from its data/), SDL's video on the offscreen driver unless the environment names
+// another, and the window size and HD factor set for InitGraphicsOnce. Answers false after printing the
+// usage or what failed.
 #pragma once
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 
 #include "render/sdlgraph.h"
 #include "shell/vorlix.h"
+#include "support/sample_data.h"
 
 inline bool StartToolGraphics(int argc, char** argv, const char* tool, std::string& folder) {
   if (argc < 2) {
@@ -18,6 +22,11 @@ inline bool StartToolGraphics(int argc, char** argv, const char* tool, std::stri
     return false;
   }
   folder = argv[1];
+  std::string error;
+  if (!WriteSampleData(folder, error) || chdir(folder.c_str()) != 0) {
+    fprintf(stderr, "%s: %s\n", tool, error.empty() ? "cannot work in that folder" : error.c_str());
+    return false;
+  }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("ARDENT_HEADLESS", "1", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -4,6 +4,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pcx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_switchkey.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lodfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette.cpp

@@ -9,6 +9,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process_home.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hd_text_writer.cpp
