@@ -192,6 +192,7 @@ void vorlix_processSystemEvents() {
   if (gFullRedraw && !(gShellHooks.loadingScreenUp && gShellHooks.loadingScreenUp())) {
     gFullRedraw = false;
     if (gShellHooks.fullRedraw) gShellHooks.fullRedraw();
+    if (gShellHooks.restoreCursor) gShellHooks.restoreCursor();
   }
 
   const bool soundOn = !gSoundOff;

@@ -6,6 +6,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/inputmgr_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mousemgr_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preferences_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utils_test.cpp
