@@ -30,12 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/inputmgr.h"
+#include "shell/mousemgr.h"
+#include "shell/winmgr.h"
 #include "support/archive_fixture.h"
 #include "support/palette_writer.h"
-
-class heroWindowManager;
-class inputManager;
-class mouseManager;
 
 // The art palette: reserved indexes 0 to 9 black, index i (10 and above) red i, green (i x 3) mod 256,
 // blue 255 - i.
