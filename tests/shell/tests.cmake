@@ -1,4 +1,5 @@
 list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/border_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/button_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eventtimer_test.cpp
