@@ -15,6 +15,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/textwidget_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utils_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widget_demo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_demo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_test.cpp
