@@ -10,7 +10,6 @@
 // SDL_VIDEODRIVER names another.
 #include <SDL.h>
 
-#include <atomic>
 #include <filesystem>
 #include <cstdio>
 #include <string>
@@ -24,30 +23,6 @@
 #include "shell/winmgr.h"
 #include "support/widget_demo.h"
 #include "tool_graphics.h"
-
-namespace {
-
-int PresentUntilDone(void* done) {
-  while (!static_cast<std::atomic<bool>*>(done)->load()) vorlix_presentFrame();
-  return 0;
-}
-
-// Switches the presented picture (the switch animation needs a presenting thread).
-void SwitchDisplay(bool hd) {
-  std::atomic<bool> done{false};
-  SDL_Thread* presenter = SDL_CreateThread(PresentUntilDone, "presenter", &done);
-  vorlix_switchHDSD(hd, true);
-  done = true;
-  SDL_WaitThread(presenter, nullptr);
-}
-
-void Shoot(const std::string& path) {
-  vorlix_requestScreenshot(path);
-  vorlix_markScreenChanged();
-  vorlix_presentFrame();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string folder;
@@ -76,12 +51,12 @@ int main(int argc, char** argv) {
 
   const WidgetDemoReport report = RunWidgetDemo([&](const char* stage) {
     const std::string base = folder + "/widgets_" + stage;
-    Shoot(base + "_hd.png");
-    SwitchDisplay(false);
-    Shoot(base + "_sd.png");
-    SwitchDisplay(true);
+    ToolShoot(base + "_hd.png");
+    ToolSwitchDisplay(false);
+    ToolShoot(base + "_sd.png");
+    ToolSwitchDisplay(true);
   });
-  Shoot(folder + "/widgets_after.png");
+  ToolShoot(folder + "/widgets_after.png");
   printf("result %d, OK pressed %d times, rollover texts %zu\n", report.result, report.okPresses,
          report.statuses.size());
 

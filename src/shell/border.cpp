@@ -38,11 +38,7 @@ int border::HandleMessage(EventMessage& msg) {
       if (!right) flags |= WIDGET_PRESSED;
       // A press that OnClick consumes stays the message it was.
       if (OnClick(true, right)) return MSG_HANDLED;
-      if (right) msg.flags = FLAG_RIGHT_BUTTON_COMMAND;
-      msg.type = INPUT_COMMAND;
-      msg.subtype = right ? WIDGET_NOTE_RIGHT_PRESSED : WIDGET_NOTE_PRESSED;
-      msg.item = id;
-      return MSG_HANDLED_WITH_RESULT;
+      return ToPressNotification(msg, right);
     }
     case INPUT_LEFT_UP:
     case INPUT_RIGHT_UP: {
@@ -52,9 +48,7 @@ int border::HandleMessage(EventMessage& msg) {
       if (!(flags & WIDGET_PRESSED)) return MSG_NOT_HANDLED;
       flags &= static_cast<uint16_t>(~WIDGET_PRESSED);
       if (OnClick(false, right)) return MSG_HANDLED;
-      msg.type = INPUT_COMMAND;
-      msg.subtype = WIDGET_NOTE_CLICKED;
-      msg.item = id;
+      ToNotification(msg, WIDGET_NOTE_CLICKED);
       return MSG_HANDLED_WITH_RESULT;
     }
     default:

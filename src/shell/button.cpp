@@ -20,12 +20,6 @@ const char* TextValue(const EventMessage& msg) {
   return reinterpret_cast<const char*>(msg.value);
 }
 
-void Rewrite(EventMessage& msg, int32_t subtype, int32_t item) {
-  msg.type = INPUT_COMMAND;
-  msg.subtype = subtype;
-  msg.item = item;
-}
-
 }  // namespace
 
 // --- button ---------------------------------------------------------------------------------------
@@ -55,7 +49,7 @@ int button::Press(EventMessage& msg) {
   PlayButtonClick(gpButtonSample);
   Draw();
   PushScreenRect();
-  Rewrite(msg, WIDGET_NOTE_PRESSED, id);
+  ToNotification(msg, WIDGET_NOTE_PRESSED);
   gButtonPressModifiers = msg.flags & BUTTON_MODIFIER_MASK;
   return MSG_HANDLED_WITH_RESULT;
 }
@@ -65,7 +59,7 @@ int button::Release(EventMessage& msg) {
   flags &= static_cast<uint16_t>(~WIDGET_PRESSED);
   Draw();
   PushScreenRect();
-  Rewrite(msg, closeMode == 1 ? WIDGET_NOTE_CLOSE : WIDGET_NOTE_CLICKED, id);
+  ToNotification(msg, closeMode == 1 ? WIDGET_NOTE_CLOSE : WIDGET_NOTE_CLICKED);
   msg.flags = gButtonPressModifiers;
   gButtonPressModifiers = 0;
   return MSG_HANDLED_WITH_RESULT;
@@ -119,9 +113,7 @@ int button::HandleMessage(EventMessage& msg) {
       // The right-click help, whatever the disabled and input-ignored flags.
       if (!drawn) return BaseHandleMessage(msg);
       if (!ContainsPoint(msg)) return MSG_NOT_HANDLED;
-      Rewrite(msg, WIDGET_NOTE_RIGHT_PRESSED, id);
-      msg.flags = FLAG_RIGHT_BUTTON_COMMAND;
-      return MSG_HANDLED_WITH_RESULT;
+      return ToPressNotification(msg, true);
 
     case INPUT_COMMAND:
       if (msg.item == id) {

@@ -47,24 +47,14 @@ int iconWidget::HandleMessage(EventMessage& msg) {
       if (!ContainsPoint(msg)) return MSG_NOT_HANDLED;
       // Asked before the press is recorded: a consumed press leaves the icon unpressed.
       if (OnClick(true, right)) return MSG_HANDLED;
-      if (right) {
-        msg.flags = FLAG_RIGHT_BUTTON_COMMAND;
-      } else {
-        flags |= WIDGET_PRESSED;
-      }
-      msg.type = INPUT_COMMAND;
-      msg.subtype = right ? WIDGET_NOTE_RIGHT_PRESSED : WIDGET_NOTE_PRESSED;
-      msg.item = id;
-      return MSG_HANDLED_WITH_RESULT;
+      return ToPressNotification(msg, right);
     }
     case INPUT_LEFT_UP:
     case INPUT_RIGHT_UP:
       if (msg.type == INPUT_LEFT_UP && (flags & WIDGET_INPUT_IGNORED)) return MSG_NOT_HANDLED;
       if (!(flags & WIDGET_PRESSED)) return MSG_NOT_HANDLED;
       flags &= static_cast<uint16_t>(~WIDGET_PRESSED);
-      msg.type = INPUT_COMMAND;
-      msg.subtype = WIDGET_NOTE_CLICKED;
-      msg.item = id;
+      ToNotification(msg, WIDGET_NOTE_CLICKED);
       return OnClick(false, false) ? MSG_HANDLED : MSG_HANDLED_WITH_RESULT;
     case INPUT_COMMAND:
       if (msg.item == id) {

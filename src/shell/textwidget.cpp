@@ -36,14 +36,7 @@ int textWidget::HandleMessage(EventMessage& msg) {
       const bool right = msg.type == INPUT_RIGHT_DOWN;
       if (!right && (flags & WIDGET_INPUT_IGNORED)) return MSG_NOT_HANDLED;
       if (!drawn || !ContainsPoint(msg)) return MSG_NOT_HANDLED;
-      if (right)
-        msg.flags = FLAG_RIGHT_BUTTON_COMMAND;
-      else
-        flags |= WIDGET_PRESSED;
-      msg.type = INPUT_COMMAND;
-      msg.subtype = right ? WIDGET_NOTE_RIGHT_PRESSED : WIDGET_NOTE_PRESSED;
-      msg.item = id;
-      return MSG_HANDLED_WITH_RESULT;
+      return ToPressNotification(msg, right);
     }
     case INPUT_LEFT_UP:
     case INPUT_RIGHT_UP: {
@@ -53,9 +46,7 @@ int textWidget::HandleMessage(EventMessage& msg) {
       if (!drawn || !(flags & WIDGET_PRESSED)) return MSG_NOT_HANDLED;
       flags &= static_cast<uint16_t>(~WIDGET_PRESSED);
       if (right) msg.flags = FLAG_RIGHT_BUTTON_COMMAND;
-      msg.type = INPUT_COMMAND;
-      msg.subtype = WIDGET_NOTE_CLICKED;
-      msg.item = id;
+      ToNotification(msg, WIDGET_NOTE_CLICKED);
       return MSG_HANDLED_WITH_RESULT;
     }
     case INPUT_COMMAND:

@@ -66,6 +66,22 @@ bool widget::ContainsPoint(const EventMessage& msg) const {
   return px >= x && px < x + width && py >= y && py < y + height;
 }
 
+void widget::ToNotification(EventMessage& msg, int32_t subtype) const {
+  msg.type = INPUT_COMMAND;
+  msg.subtype = subtype;
+  msg.item = id;
+}
+
+int widget::ToPressNotification(EventMessage& msg, bool rightButton) {
+  if (rightButton) {
+    msg.flags = FLAG_RIGHT_BUTTON_COMMAND;
+  } else {
+    flags |= WIDGET_PRESSED;
+  }
+  ToNotification(msg, rightButton ? WIDGET_NOTE_RIGHT_PRESSED : WIDGET_NOTE_PRESSED);
+  return MSG_HANDLED_WITH_RESULT;
+}
+
 void widget::PushScreenRect() {
   if (!gpWindowManager) return;
   gpWindowManager->UpdateScreenRegion(ScreenX(), ScreenY(), width, height);

@@ -129,6 +129,11 @@ class widget {
  protected:
   // The widget's rectangle on the screen to UpdateScreenRegion (nothing without a window manager).
   void PushScreenRect();
+  // Rewrites a message into a notification: type 512, the subtype, item = the widget's id.
+  void ToNotification(EventMessage& msg, int32_t subtype) const;
+  // A press inside the widget becomes its pressed notification (12, the pressed flag set) or, from the
+  // right button, the right-pressed one (14, flags 0x200). Answers 2.
+  int ToPressNotification(EventMessage& msg, bool rightButton);
 
  private:
   void FreeTexts();

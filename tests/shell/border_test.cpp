@@ -17,28 +17,14 @@
 #include "render/resourcemanager.h"
 #include "shell/kb.h"
 #include "support/test_widgets.h"
+#include "support/widget_messages.h"
 #include "support/widget_art.h"
 
 namespace {
 
+using namespace widget_flags;
 using testing::ElementsAre;
 using testing::HasSubstr;
-
-constexpr uint16_t D = WIDGET_DRAWN, S = WIDGET_MOUSE_SENSITIVE, I = WIDGET_INPUT_IGNORED, P = WIDGET_PRESSED,
-                   W = WIDGET_WITHDRAWN;
-
-std::string Text(const EventMessage& m) {
-  return std::to_string(m.type) + "/" + std::to_string(m.subtype) + "/" + std::to_string(m.item) + "/" +
-         std::to_string(m.flags);
-}
-
-EventMessage Mouse(int32_t type, int32_t x, int32_t y, int32_t flags = 0) {
-  return EventMessage{type, x, y, flags, x, y, 0, nullptr};
-}
-
-EventMessage Command(int32_t subtype, int32_t item, intptr_t value = 0) {
-  return EventMessage{INPUT_COMMAND, subtype, item, 0, 0, 0, value, nullptr};
-}
 
 // A frame that records what OnClick is told, and consumes what it is asked to.
 class RecordingFrame : public coloredBorderFrame {
@@ -62,28 +48,20 @@ class BorderTable : public testing::Test {
 // Each row: the flags, a message, the answer, the message after it and the flags after; run for every
 // member of the family. The widget (id 3, at (10, 20), 30 x 12) sits in a window at (100, 50).
 TEST_F(BorderTable, PressesAndReleases) {
-  struct Case {
-    const char* name;
-    uint16_t before;
-    EventMessage msg;
-    int answer;
-    std::string after;
-    uint16_t flagsAfter;
-  };
-  const std::vector<Case> cases = {
-      {"left press inside", S | D, Mouse(8, 110, 70, 3), 2, "512/12/3/3", S | D | P},
-      {"left press on the last pixel", S | D, Mouse(8, 139, 81), 2, "512/12/3/0", S | D | P},
-      {"left press outside", S | D, Mouse(8, 140, 81), 0, "", S | D},
-      {"left press while input-ignored", S | D | I, Mouse(8, 110, 70), 0, "", S | D | I},
-      {"right press inside", S | D, Mouse(32, 110, 70, 3), 2, "512/14/3/512", S | D},
-      {"right press while input-ignored", S | D | I, Mouse(32, 110, 70), 2, "512/14/3/512", S | D | I},
-      {"left release anywhere after a left press", S | D | P, Mouse(16, 0, 0), 2, "512/13/3/0", S | D},
-      {"right release after a left press", S | D | P, Mouse(64, 0, 0), 2, "512/13/3/0", S | D},
-      {"right release without a press", S | D, Mouse(64, 110, 70), 0, "", S | D},
-      {"left release while input-ignored", S | D | P | I, Mouse(16, 110, 70), 0, "", S | D | P | I},
-      {"mouse move inside", S | D, Mouse(4, 110, 70), 2, "4/110/3/0", S | D},
-      {"not mouse-sensitive", D, Mouse(8, 110, 70), 0, "", D},
-      {"withdrawn", S | D | W, Mouse(32, 110, 70), 0, "", S | D | W},
+  const std::vector<WidgetMessageCase> cases = {
+      {"left press inside", S | D, MouseMessage(8, 110, 70, 3), 2, "512/12/3/3", S | D | P},
+      {"left press on the last pixel", S | D, MouseMessage(8, 139, 81), 2, "512/12/3/0", S | D | P},
+      {"left press outside", S | D, MouseMessage(8, 140, 81), 0, "", S | D},
+      {"left press while input-ignored", S | D | I, MouseMessage(8, 110, 70), 0, "", S | D | I},
+      {"right press inside", S | D, MouseMessage(32, 110, 70, 3), 2, "512/14/3/512", S | D},
+      {"right press while input-ignored", S | D | I, MouseMessage(32, 110, 70), 2, "512/14/3/512", S | D | I},
+      {"left release anywhere after a left press", S | D | P, MouseMessage(16, 0, 0), 2, "512/13/3/0", S | D},
+      {"right release after a left press", S | D | P, MouseMessage(64, 0, 0), 2, "512/13/3/0", S | D},
+      {"right release without a press", S | D, MouseMessage(64, 110, 70), 0, "", S | D},
+      {"left release while input-ignored", S | D | P | I, MouseMessage(16, 110, 70), 0, "", S | D | P | I},
+      {"mouse move inside", S | D, MouseMessage(4, 110, 70), 2, "4/110/3/0", S | D},
+      {"not mouse-sensitive", D, MouseMessage(8, 110, 70), 0, "", D},
+      {"withdrawn", S | D | W, MouseMessage(32, 110, 70), 0, "", S | D | W},
   };
   const std::vector<std::pair<const char*, std::function<widget*(TestWindow&)>>> members = {
       {"coloredBorderFrame", [](TestWindow& w) { return w.Make<coloredBorderFrame>(10, 20, 30, 12, 3, 0xFFFF); }},
@@ -91,37 +69,32 @@ TEST_F(BorderTable, PressesAndReleases) {
       {"bitmapBorder16", [](TestWindow& w) { return w.Make<bitmapBorder16>(10, 20, 30, 12, 3, nullptr); }},
   };
   for (const auto& [member, make] : members) {
-    for (const Case& c : cases) {
+    for (const WidgetMessageCase& c : cases) {
       TestWindow window(100, 50, 200, 100, 0);
       widget* b = make(window);
       EXPECT_EQ(b->type, member == std::string("coloredBorderFrame") ? 1024 : 2048);
-      b->flags = c.before;
-      EventMessage msg = c.msg;
-      const std::string before = Text(msg);
-      EXPECT_EQ(b->HandleMessage(msg), c.answer) << member << ": " << c.name;
-      EXPECT_EQ(Text(msg), c.after.empty() ? before : c.after) << member << ": " << c.name;
-      EXPECT_EQ(b->flags, c.flagsAfter) << member << ": " << c.name;
+      ExpectWidgetMessage(*b, c, member);
     }
   }
 }
 
 TEST_F(BorderTable, OnClickIsToldAndMayConsume) {
   RecordingFrame f(0, 0, 10, 10, 4, 0);
-  EventMessage press = Mouse(8, 5, 5), release = Mouse(16, 5, 5), right = Mouse(32, 5, 5);
+  EventMessage press = MouseMessage(8, 5, 5), release = MouseMessage(16, 5, 5), right = MouseMessage(32, 5, 5);
   EXPECT_EQ(f.HandleMessage(press), 2);
   EXPECT_EQ(f.HandleMessage(release), 2);
   EXPECT_EQ(f.HandleMessage(right), 2);
   EXPECT_THAT(f.calls, ElementsAre("press left", "release left", "press right"));
 
   f.consumePress = true;
-  EventMessage consumed = Mouse(8, 5, 5);
+  EventMessage consumed = MouseMessage(8, 5, 5);
   EXPECT_EQ(f.HandleMessage(consumed), 1);
-  EXPECT_EQ(Text(consumed), "8/5/5/0") << "a consumed press stays the message it was";
+  EXPECT_EQ(MessageText(consumed), "8/5/5/0") << "a consumed press stays the message it was";
   EXPECT_TRUE(f.flags & WIDGET_PRESSED);
   f.consumeRelease = true;
-  EventMessage up = Mouse(16, 5, 5);
+  EventMessage up = MouseMessage(16, 5, 5);
   EXPECT_EQ(f.HandleMessage(up), 1);
-  EXPECT_EQ(Text(up), "16/5/5/0");
+  EXPECT_EQ(MessageText(up), "16/5/5/0");
   EXPECT_FALSE(f.flags & WIDGET_PRESSED);
 }
 
@@ -136,16 +109,16 @@ TEST_F(BorderTable, CommandsOfEachMember) {
   };
   const Case cases[] = {{8, 0x12345, 1, 0x2345, 0}, {63, 7, 1, 0x2345, 1}, {63, 0, 1, 0x2345, 0}, {10, 0, 0, 0x2345, 0}};
   for (const Case& c : cases) {
-    EventMessage msg = Command(c.subtype, 5, c.value);
+    EventMessage msg = CommandMessage(c.subtype, 5, c.value);
     EXPECT_EQ(frame.HandleMessage(msg), c.answer) << c.subtype;
     EXPECT_EQ(frame.colour, c.colour) << c.subtype;
     EXPECT_EQ(frame.tinted, c.tinted) << c.subtype;
   }
-  EventMessage elsewhere = Command(8, 6, 0x7777);
+  EventMessage elsewhere = CommandMessage(8, 6, 0x7777);
   EXPECT_EQ(frame.HandleMessage(elsewhere), 0);
   frame.flags = D;
   for (int32_t subtype : {8, 10, 11, 13, 63}) {
-    EventMessage msg = Command(subtype, 5, 1);
+    EventMessage msg = CommandMessage(subtype, 5, 1);
     EXPECT_EQ(frame.HandleMessage(msg), 0) << "a frame that is not mouse-sensitive ignores " << subtype;
   }
   EXPECT_EQ(frame.colour, 0x2345);
@@ -153,13 +126,13 @@ TEST_F(BorderTable, CommandsOfEachMember) {
 
   bitmapBorder empty(0, 0, 10, 10, 5, nullptr);
   for (int32_t subtype : {10, 13}) {
-    EventMessage msg = Command(subtype, 5, reinterpret_cast<intptr_t>("game.pal"));
+    EventMessage msg = CommandMessage(subtype, 5, reinterpret_cast<intptr_t>("game.pal"));
     EXPECT_EQ(empty.HandleMessage(msg), 1) << subtype;
   }
   EXPECT_EQ(empty.GetWidth(), 0);
   EXPECT_EQ(empty.GetHeight(), 0);
   bitmapBorder16 sixteen(0, 0, 10, 10, 5, nullptr);
-  EventMessage palette = Command(10, 5, reinterpret_cast<intptr_t>("x.pal"));
+  EventMessage palette = CommandMessage(10, 5, reinterpret_cast<intptr_t>("x.pal"));
   EXPECT_EQ(sixteen.HandleMessage(palette), 1);
 }
 
@@ -224,7 +197,7 @@ TEST_F(BorderScreen, TheBitmapIsDrawnWithItsIndexZeroClearAndCutToTheWidget) {
 
 TEST_F(BorderScreen, PaletteBitmapAndPlayerColourCommands) {
   bitmapBorder b(0, 0, 10, 10, 7, "panel.pcx");
-  EventMessage palette = Command(WIDGET_CMD_SET_PALETTE, 7, reinterpret_cast<intptr_t>("Players.pal"));
+  EventMessage palette = CommandMessage(WIDGET_CMD_SET_PALETTE, 7, reinterpret_cast<intptr_t>("Players.pal"));
   EXPECT_EQ(b.HandleMessage(palette), 1);
   EXPECT_EQ(b.bitmap->palette16.colors[40], WidgetPlayerColour(1, 8));
 
@@ -234,13 +207,13 @@ TEST_F(BorderScreen, PaletteBitmapAndPlayerColourCommands) {
               HasSubstr("ResourceManager::GetPalette could not find the 'palette' resource 'missing.pal'"));
   EXPECT_EQ(b.bitmap->palette16.colors[40], WidgetArtColour(40)) << "default.pal (the art palette here)";
 
-  EventMessage bitmap = Command(WIDGET_CMD_SET_BITMAP, 7, reinterpret_cast<intptr_t>("tile.pcx"));
+  EventMessage bitmap = CommandMessage(WIDGET_CMD_SET_BITMAP, 7, reinterpret_cast<intptr_t>("tile.pcx"));
   EXPECT_EQ(b.HandleMessage(bitmap), 1);
   EXPECT_EQ(b.GetWidth(), 4);
   EXPECT_EQ(b.GetHeight(), 3);
 
   bitmapBorder flag(0, 0, 2, 2, 8, "ADVMAP.pcx");
-  EventMessage colour = Command(WIDGET_CMD_PLAYER_COLOUR, 8, 0);
+  EventMessage colour = CommandMessage(WIDGET_CMD_PLAYER_COLOUR, 8, 0);
   EXPECT_EQ(flag.HandleMessage(colour), 1);
   EXPECT_EQ(flag.bitmap->palette16.colors[224], WidgetPlayerColour(0, 0));
   EXPECT_EQ(flag.bitmap->palette16.colors[227], WidgetPlayerColour(0, 3));
@@ -282,7 +255,7 @@ TEST_F(BorderScreen, SixteenAndTwentyFourBitPictures) {
   EXPECT_EQ(Sd(1, 4), 0x001F);
   EXPECT_EQ(Sd(8, 1), kGround);
   EXPECT_COLOUR(Hd(1, 1), kRed, 24);
-  EventMessage palette = Command(WIDGET_CMD_SET_PALETTE, 0, 0);
+  EventMessage palette = CommandMessage(WIDGET_CMD_SET_PALETTE, 0, 0);
   EXPECT_EQ(mage.HandleMessage(palette), 1);
 }
 

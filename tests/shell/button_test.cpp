@@ -24,32 +24,14 @@
 #include "support/fake_mixer.h"
 #include "support/scripted_input.h"
 #include "support/test_widgets.h"
+#include "support/widget_messages.h"
 #include "support/wav_writer.h"
 #include "support/widget_art.h"
 
 namespace {
 
+using namespace widget_flags;
 using testing::ElementsAre;
-
-constexpr uint16_t D = WIDGET_DRAWN, S = WIDGET_MOUSE_SENSITIVE, X = WIDGET_DISABLED, I = WIDGET_INPUT_IGNORED,
-                   P = WIDGET_PRESSED, H = WIDGET_HIGHLIGHTED, W = WIDGET_WITHDRAWN;
-
-std::string Text(const EventMessage& m) {
-  return std::to_string(m.type) + "/" + std::to_string(m.subtype) + "/" + std::to_string(m.item) + "/" +
-         std::to_string(m.flags);
-}
-
-EventMessage Mouse(int32_t type, int32_t x, int32_t y, int32_t flags = 0) {
-  return EventMessage{type, x, y, flags, x, y, 0, nullptr};
-}
-
-EventMessage Key(int32_t type, int32_t key, int32_t flags = 0) {
-  return EventMessage{type, key, 0, flags, 0, 0, 0, nullptr};
-}
-
-EventMessage Command(int32_t subtype, int32_t item, intptr_t value = 0) {
-  return EventMessage{INPUT_COMMAND, subtype, item, 0, 0, 0, value, nullptr};
-}
 
 class ButtonTable : public testing::Test {
  protected:
@@ -61,57 +43,44 @@ class ButtonTable : public testing::Test {
 // button (id 7, at (10, 20), 30 x 12, hot key 'o') sits in a window at (100, 50); no tracking loop runs
 // here (left presses inside are the loop's test below).
 TEST_F(ButtonTable, Messages) {
-  struct Case {
-    const char* name;
-    uint16_t before;
-    EventMessage msg;
-    int answer;
-    std::string after;
-    uint16_t flagsAfter;
-  };
   const std::string untouched = "";
-  const std::vector<Case> cases = {
-      {"hot key down", S | D, Key(1, 'o', 0x303), 2, "512/12/7/771", S | D | P},
-      {"other key down", S | D, Key(1, 'x'), 0, untouched, S | D},
-      {"hot key while input-ignored", S | D | I, Key(1, 'o'), 0, untouched, S | D | I},
-      {"hot key while disabled", S | D | X, Key(1, 'o'), 0, untouched, S | D | X},
-      {"hot key while hidden", S, Key(1, 'o'), 0, untouched, S},
-      {"hot key up while pressed", S | D | P, Key(2, 'o'), 2, "512/13/7/0", S | D},
-      {"hot key up while not pressed", S | D, Key(2, 'o'), 0, untouched, S | D},
-      {"left up while pressed", S | D | P, Mouse(16, 0, 0), 2, "512/13/7/0", S | D},
-      {"left up while not pressed", S | D, Mouse(16, 115, 75), 0, untouched, S | D},
-      {"left up pressed but input-ignored", S | D | P | I, Mouse(16, 115, 75), 0, untouched, S | D | P | I},
-      {"left down while disabled", S | D | X, Mouse(8, 115, 75), 0, untouched, S | D | X},
-      {"left down while input-ignored", S | D | I, Mouse(8, 115, 75), 0, untouched, S | D | I},
-      {"left down outside", S | D, Mouse(8, 100, 75), 0, untouched, S | D},
-      {"right down inside", S | D, Mouse(32, 139, 81), 2, "512/14/7/512", S | D},
-      {"right down on a disabled button", S | D | X | I, Mouse(32, 110, 70), 2, "512/14/7/512", S | D | X | I},
-      {"right down outside", S | D, Mouse(32, 140, 70), 0, untouched, S | D},
-      {"right down while hidden", S, Mouse(32, 110, 70), 0, untouched, S},
-      {"mouse move inside (hover)", S | D, Mouse(4, 110, 70), 2, "4/110/7/0", S | D},
-      {"mouse move while input-ignored", S | D | I, Mouse(4, 110, 70), 0, untouched, S | D | I},
-      {"not mouse-sensitive", D, Key(1, 'o'), 0, untouched, D},
-      {"withdrawn", S | D | W, Mouse(32, 110, 70), 0, untouched, S | D | W},
+  const std::vector<WidgetMessageCase> cases = {
+      {"hot key down", S | D, KeyMessage(1, 'o', 0x303), 2, "512/12/7/771", S | D | P},
+      {"other key down", S | D, KeyMessage(1, 'x'), 0, untouched, S | D},
+      {"hot key while input-ignored", S | D | I, KeyMessage(1, 'o'), 0, untouched, S | D | I},
+      {"hot key while disabled", S | D | X, KeyMessage(1, 'o'), 0, untouched, S | D | X},
+      {"hot key while hidden", S, KeyMessage(1, 'o'), 0, untouched, S},
+      {"hot key up while pressed", S | D | P, KeyMessage(2, 'o'), 2, "512/13/7/0", S | D},
+      {"hot key up while not pressed", S | D, KeyMessage(2, 'o'), 0, untouched, S | D},
+      {"left up while pressed", S | D | P, MouseMessage(16, 0, 0), 2, "512/13/7/0", S | D},
+      {"left up while not pressed", S | D, MouseMessage(16, 115, 75), 0, untouched, S | D},
+      {"left up pressed but input-ignored", S | D | P | I, MouseMessage(16, 115, 75), 0, untouched, S | D | P | I},
+      {"left down while disabled", S | D | X, MouseMessage(8, 115, 75), 0, untouched, S | D | X},
+      {"left down while input-ignored", S | D | I, MouseMessage(8, 115, 75), 0, untouched, S | D | I},
+      {"left down outside", S | D, MouseMessage(8, 100, 75), 0, untouched, S | D},
+      {"right down inside", S | D, MouseMessage(32, 139, 81), 2, "512/14/7/512", S | D},
+      {"right down on a disabled button", S | D | X | I, MouseMessage(32, 110, 70), 2, "512/14/7/512", S | D | X | I},
+      {"right down outside", S | D, MouseMessage(32, 140, 70), 0, untouched, S | D},
+      {"right down while hidden", S, MouseMessage(32, 110, 70), 0, untouched, S},
+      {"mouse move inside (hover)", S | D, MouseMessage(4, 110, 70), 2, "4/110/7/0", S | D},
+      {"mouse move while input-ignored", S | D | I, MouseMessage(4, 110, 70), 0, untouched, S | D | I},
+      {"not mouse-sensitive", D, KeyMessage(1, 'o'), 0, untouched, D},
+      {"withdrawn", S | D | W, MouseMessage(32, 110, 70), 0, untouched, S | D | W},
   };
-  for (const Case& c : cases) {
+  for (const WidgetMessageCase& c : cases) {
     TestWindow window(100, 50, 200, 100, 0);
     button* b = window.Make<button>(10, 20, 30, 12, 7, nullptr, 0, 1, 0, 'o');
-    b->flags = c.before;
     gButtonPressModifiers = 0;
-    EventMessage msg = c.msg;
-    const std::string before = Text(msg);
-    EXPECT_EQ(b->HandleMessage(msg), c.answer) << c.name;
-    EXPECT_EQ(Text(msg), c.after.empty() ? before : c.after) << c.name;
-    EXPECT_EQ(b->flags, c.flagsAfter) << c.name;
+    ExpectWidgetMessage(*b, c);
   }
 }
 
 TEST_F(ButtonTable, ThePressKeepsItsModifierBitsForTheRelease) {
   button b(0, 0, 10, 10, 3, nullptr, 0, 1, 0, 13);
-  EventMessage down = Key(1, 13, 0x223);
+  EventMessage down = KeyMessage(1, 13, 0x223);
   b.HandleMessage(down);
   EXPECT_EQ(gButtonPressModifiers, 0x200);
-  EventMessage up = Key(2, 13, 0x104);
+  EventMessage up = KeyMessage(2, 13, 0x104);
   EXPECT_EQ(b.HandleMessage(up), 2);
   EXPECT_EQ(up.flags, 0x200) << "the press's bits, not the release's";
   EXPECT_EQ(gButtonPressModifiers, 0);
@@ -119,28 +88,28 @@ TEST_F(ButtonTable, ThePressKeepsItsModifierBitsForTheRelease) {
 
 TEST_F(ButtonTable, TheCloseModeReleasesIntoTheCloseCommand) {
   button b(0, 0, 10, 10, 30722, nullptr, 0, 1, 1, 27);
-  EventMessage down = Key(1, 27), up = Key(2, 27);
+  EventMessage down = KeyMessage(1, 27), up = KeyMessage(2, 27);
   b.HandleMessage(down);
   EXPECT_EQ(b.HandleMessage(up), 2);
-  EXPECT_EQ(Text(up), "512/10/30722/0");
+  EXPECT_EQ(MessageText(up), "512/10/30722/0");
 }
 
 TEST_F(ButtonTable, CommandsNeedTheIdAndAMouseSensitiveButton) {
   button b(0, 0, 10, 10, 4, nullptr, 0, 1, 0, 0);
-  EventMessage set = Command(WIDGET_CMD_SET_TEXT, 4, reinterpret_cast<intptr_t>("Done"));
+  EventMessage set = CommandMessage(WIDGET_CMD_SET_TEXT, 4, reinterpret_cast<intptr_t>("Done"));
   EXPECT_EQ(b.HandleMessage(set), 1);
   EXPECT_EQ(b.caption, "Done");
-  EventMessage other = Command(WIDGET_CMD_SET_TEXT, 5, reinterpret_cast<intptr_t>("Other"));
+  EventMessage other = CommandMessage(WIDGET_CMD_SET_TEXT, 5, reinterpret_cast<intptr_t>("Other"));
   EXPECT_EQ(b.HandleMessage(other), 0);
   EXPECT_EQ(b.caption, "Done");
   b.flags = WIDGET_DRAWN;
   for (int32_t subtype : {WIDGET_CMD_SET_TEXT, WIDGET_CMD_SET_SPRITE, WIDGET_CMD_SET_PALETTE, WIDGET_CMD_PLAYER_COLOUR}) {
-    EventMessage cmd = Command(subtype, 4, reinterpret_cast<intptr_t>("x.def"));
+    EventMessage cmd = CommandMessage(subtype, 4, reinterpret_cast<intptr_t>("x.def"));
     EXPECT_EQ(b.HandleMessage(cmd), 0) << subtype;
   }
   EXPECT_EQ(b.caption, "Done");
   EXPECT_EQ(b.sprite, nullptr);
-  EventMessage show = Command(WIDGET_CMD_SET_FLAGS, 4, WIDGET_MOUSE_SENSITIVE);
+  EventMessage show = CommandMessage(WIDGET_CMD_SET_FLAGS, 4, WIDGET_MOUSE_SENSITIVE);
   EXPECT_EQ(b.HandleMessage(show), 1) << "the common commands still reach it";
 }
 
@@ -149,18 +118,18 @@ TEST_F(ButtonTable, TheFunctionButtonHandsItsCommandsToTheCallback) {
   seen.clear();
   TestWindow window(0, 0, 100, 100, 0);
   auto* b = window.Make<type_func_button>(0, 0, 10, 10, 9, nullptr, 0, 1, 0, 'k', [](EventMessage& m) {
-    seen.push_back(Text(m) + (m.window ? " w" : ""));
+    seen.push_back(MessageText(m) + (m.window ? " w" : ""));
     return 5;
   });
-  EventMessage key = Key(1, 'k');
+  EventMessage key = KeyMessage(1, 'k');
   EXPECT_EQ(b->HandleMessage(key), 5) << "its pressed notification";
-  EventMessage unknown = Command(40, 9);
+  EventMessage unknown = CommandMessage(40, 9);
   EXPECT_EQ(b->HandleMessage(unknown), 5);
-  EventMessage caption = Command(WIDGET_CMD_SET_TEXT, 9, reinterpret_cast<intptr_t>("A"));
+  EventMessage caption = CommandMessage(WIDGET_CMD_SET_TEXT, 9, reinterpret_cast<intptr_t>("A"));
   EXPECT_EQ(b->HandleMessage(caption), 1) << "an answer 1 of the button is final";
-  EventMessage elsewhere = Command(40, 8);
+  EventMessage elsewhere = CommandMessage(40, 8);
   EXPECT_EQ(b->HandleMessage(elsewhere), 0);
-  EventMessage outside = Mouse(8, 50, 50);
+  EventMessage outside = MouseMessage(8, 50, 50);
   EXPECT_EQ(b->HandleMessage(outside), 0);
   EXPECT_THAT(seen, ElementsAre("512/12/9/0 w", "512/40/9/0 w"));
 }
@@ -234,7 +203,7 @@ ModalRun RunWindow(TestWindow& window, button* watched, ScriptedInput&) {
   gIdleBefore = gShellHooks.idleTick;
   gShellHooks.idleTick = WatchButton;
   window.handler = [&run](EventMessage& m) {
-    if (m.type == INPUT_COMMAND) run.commands.push_back(Text(m));
+    if (m.type == INPUT_COMMAND) run.commands.push_back(MessageText(m));
     if (m.type == INPUT_KEY_DOWN && m.subtype == 'q') {
       m = EventMessage{INPUT_COMMAND, WINDOW_CLOSE_COMMAND, 0, 0, 0, 0, 0, nullptr};
       return 2;
@@ -296,7 +265,7 @@ TEST_F(ButtonScreen, AHotKeyShowsThePressedFrameUntilItGoesUp) {
   ModalRun run;
   {
     ScriptedInput script;
-    script.Key(13).Add(Key(2, 13)).Key('q');
+    script.Key(13).Add(KeyMessage(2, 13)).Key('q');
     run = RunWindow(window, b, script);
   }
   EXPECT_THAT(run.commands, ElementsAre("512/12/12/0", "512/13/12/0"));
@@ -369,17 +338,17 @@ TEST_F(ButtonScreen, TheCaptionSitsOnePixelUpAndMovesRightAndDownWhenPressed) {
 
 TEST_F(ButtonScreen, SpriteAndPaletteCommands) {
   button b(0, 0, 20, 10, 6, "ibtn.def", 0, 1, 0, 0);
-  EventMessage sprite = Command(WIDGET_CMD_SET_SPRITE, 6, reinterpret_cast<intptr_t>("ibtn2.def"));
+  EventMessage sprite = CommandMessage(WIDGET_CMD_SET_SPRITE, 6, reinterpret_cast<intptr_t>("ibtn2.def"));
   EXPECT_EQ(b.HandleMessage(sprite), 1);
   ASSERT_NE(b.sprite, nullptr);
   EXPECT_STREQ(b.sprite->name, "IBTN2.DEF");
 
-  EventMessage palette = Command(WIDGET_CMD_SET_PALETTE, 6, reinterpret_cast<intptr_t>("Players.pal"));
+  EventMessage palette = CommandMessage(WIDGET_CMD_SET_PALETTE, 6, reinterpret_cast<intptr_t>("Players.pal"));
   EXPECT_EQ(b.HandleMessage(palette), 1);
   EXPECT_EQ(b.sprite->palette16->colors[40], WidgetPlayerColour(1, 8));
 
   b.SetPalette("game.pal");
-  EventMessage colour = Command(WIDGET_CMD_PLAYER_COLOUR, 6, 3);
+  EventMessage colour = CommandMessage(WIDGET_CMD_PLAYER_COLOUR, 6, 3);
   EXPECT_EQ(b.HandleMessage(colour), 1);
   for (int k : {0, 17, 31}) {
     EXPECT_EQ(b.sprite->palette16->colors[224 + k], WidgetPlayerColour(3, k)) << k;
@@ -387,7 +356,7 @@ TEST_F(ButtonScreen, SpriteAndPaletteCommands) {
   }
   EXPECT_EQ(b.sprite->palette16->colors[223], WidgetArtColour(223));
   for (int bad : {8, -1, 1000}) {
-    EventMessage wrong = Command(WIDGET_CMD_PLAYER_COLOUR, 6, bad);
+    EventMessage wrong = CommandMessage(WIDGET_CMD_PLAYER_COLOUR, 6, bad);
     EXPECT_EQ(b.HandleMessage(wrong), 1);
     EXPECT_EQ(b.sprite->palette16->colors[224], WidgetPlayerColour(3, 0)) << bad << " changes nothing";
   }

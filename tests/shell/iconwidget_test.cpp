@@ -15,27 +15,13 @@
 #include "render/csprite.h"
 #include "shell/kb.h"
 #include "support/test_widgets.h"
+#include "support/widget_messages.h"
 #include "support/widget_art.h"
 
 namespace {
 
+using namespace widget_flags;
 using testing::ElementsAre;
-
-constexpr uint16_t D = WIDGET_DRAWN, S = WIDGET_MOUSE_SENSITIVE, I = WIDGET_INPUT_IGNORED, P = WIDGET_PRESSED,
-                   W = WIDGET_WITHDRAWN;
-
-std::string Text(const EventMessage& m) {
-  return std::to_string(m.type) + "/" + std::to_string(m.subtype) + "/" + std::to_string(m.item) + "/" +
-         std::to_string(m.flags);
-}
-
-EventMessage Mouse(int32_t type, int32_t x, int32_t y, int32_t flags = 0) {
-  return EventMessage{type, x, y, flags, x, y, 0, nullptr};
-}
-
-EventMessage Command(int32_t subtype, int32_t item, intptr_t value = 0) {
-  return EventMessage{INPUT_COMMAND, subtype, item, 0, 0, 0, value, nullptr};
-}
 
 class RecordingIcon : public iconWidget {
  public:
@@ -56,68 +42,54 @@ class IconTable : public testing::Test {
 };
 
 TEST_F(IconTable, PressesAndReleases) {
-  struct Case {
-    const char* name;
-    uint16_t before;
-    EventMessage msg;
-    int answer;
-    std::string after;
-    uint16_t flagsAfter;
+  const WidgetMessageCase cases[] = {
+      {"left press inside", S | D, MouseMessage(8, 110, 70, 3), 2, "512/12/6/3", S | D | P},
+      {"right press inside", S | D, MouseMessage(32, 139, 81), 2, "512/14/6/512", S | D},
+      {"press outside", S | D, MouseMessage(8, 140, 70), 0, "", S | D},
+      {"left press while input-ignored", S | D | I, MouseMessage(8, 110, 70), 0, "", S | D | I},
+      {"right press while input-ignored", S | D | I, MouseMessage(32, 110, 70), 2, "512/14/6/512", S | D | I},
+      {"left release after a press", S | D | P, MouseMessage(16, 0, 0), 2, "512/13/6/0", S | D},
+      {"right release after a press", S | D | P, MouseMessage(64, 0, 0, 3), 2, "512/13/6/3", S | D},
+      {"release without a press", S | D, MouseMessage(16, 110, 70), 0, "", S | D},
+      {"left release while input-ignored", S | D | P | I, MouseMessage(16, 110, 70), 0, "", S | D | P | I},
+      {"mouse move inside", S | D, MouseMessage(4, 110, 70), 2, "4/110/6/0", S | D},
+      {"mouse move while input-ignored", S | D | I, MouseMessage(4, 110, 70), 0, "", S | D | I},
+      {"not mouse-sensitive", D, MouseMessage(8, 110, 70), 0, "", D},
+      {"withdrawn", S | D | W, MouseMessage(32, 110, 70), 0, "", S | D | W},
   };
-  const Case cases[] = {
-      {"left press inside", S | D, Mouse(8, 110, 70, 3), 2, "512/12/6/3", S | D | P},
-      {"right press inside", S | D, Mouse(32, 139, 81), 2, "512/14/6/512", S | D},
-      {"press outside", S | D, Mouse(8, 140, 70), 0, "", S | D},
-      {"left press while input-ignored", S | D | I, Mouse(8, 110, 70), 0, "", S | D | I},
-      {"right press while input-ignored", S | D | I, Mouse(32, 110, 70), 2, "512/14/6/512", S | D | I},
-      {"left release after a press", S | D | P, Mouse(16, 0, 0), 2, "512/13/6/0", S | D},
-      {"right release after a press", S | D | P, Mouse(64, 0, 0, 3), 2, "512/13/6/3", S | D},
-      {"release without a press", S | D, Mouse(16, 110, 70), 0, "", S | D},
-      {"left release while input-ignored", S | D | P | I, Mouse(16, 110, 70), 0, "", S | D | P | I},
-      {"mouse move inside", S | D, Mouse(4, 110, 70), 2, "4/110/6/0", S | D},
-      {"mouse move while input-ignored", S | D | I, Mouse(4, 110, 70), 0, "", S | D | I},
-      {"not mouse-sensitive", D, Mouse(8, 110, 70), 0, "", D},
-      {"withdrawn", S | D | W, Mouse(32, 110, 70), 0, "", S | D | W},
-  };
-  for (const Case& c : cases) {
+  for (const WidgetMessageCase& c : cases) {
     TestWindow window(100, 50, 200, 100, 0);
-    auto* icon = window.Make<iconWidget>(10, 20, 30, 12, 6, nullptr, 0, 0, false, 0, ICON_MODE_CORNER);
-    icon->flags = c.before;
-    EventMessage msg = c.msg;
-    const std::string before = Text(msg);
-    EXPECT_EQ(icon->HandleMessage(msg), c.answer) << c.name;
-    EXPECT_EQ(Text(msg), c.after.empty() ? before : c.after) << c.name;
-    EXPECT_EQ(icon->flags, c.flagsAfter) << c.name;
+    ExpectWidgetMessage(*window.Make<iconWidget>(10, 20, 30, 12, 6, nullptr, 0, 0, false, 0, ICON_MODE_CORNER), c);
   }
 }
 
 TEST_F(IconTable, OnClickIsAskedBeforeThePressIsRecorded) {
   RecordingIcon icon;
-  EventMessage press = Mouse(8, 5, 5), release = Mouse(64, 5, 5);
+  EventMessage press = MouseMessage(8, 5, 5), release = MouseMessage(64, 5, 5);
   EXPECT_EQ(icon.HandleMessage(press), 2);
   EXPECT_EQ(icon.HandleMessage(release), 2);
   EXPECT_THAT(icon.calls, ElementsAre("press left", "release left")) << "a right release is an ordinary click";
   icon.consumePress = true;
-  EventMessage consumed = Mouse(8, 5, 5), after = Mouse(16, 5, 5);
+  EventMessage consumed = MouseMessage(8, 5, 5), after = MouseMessage(16, 5, 5);
   EXPECT_EQ(icon.HandleMessage(consumed), 1);
-  EXPECT_EQ(Text(consumed), "8/5/5/0");
+  EXPECT_EQ(MessageText(consumed), "8/5/5/0");
   EXPECT_FALSE(icon.flags & WIDGET_PRESSED);
   EXPECT_EQ(icon.HandleMessage(after), 0) << "no click follows a consumed press";
 }
 
 TEST_F(IconTable, TagAndGroupCommands) {
   iconWidget icon(0, 0, 10, 10, 4, nullptr, 3, 1, false, 0, ICON_MODE_CORNER);
-  EventMessage tag = Command(ICON_CMD_SET_TAG, 4, 0x18000);
+  EventMessage tag = CommandMessage(ICON_CMD_SET_TAG, 4, 0x18000);
   EXPECT_EQ(icon.HandleMessage(tag), 1);
   EXPECT_EQ(icon.tag, -32768) << "the value's low 16 bits";
-  EventMessage group = Command(ICON_CMD_SET_GROUP, 4, 0x10005);
+  EventMessage group = CommandMessage(ICON_CMD_SET_GROUP, 4, 0x10005);
   EXPECT_EQ(icon.HandleMessage(group), 1);
   EXPECT_EQ(icon.group, 5);
   EXPECT_EQ(icon.frame, 0);
-  EventMessage frame = Command(ICON_CMD_SET_FRAME, 4, 9);
+  EventMessage frame = CommandMessage(ICON_CMD_SET_FRAME, 4, 9);
   EXPECT_EQ(icon.HandleMessage(frame), 1);
   EXPECT_EQ(icon.frame, 0) << "no sprite: nothing to wrap by, nothing changes";
-  EventMessage elsewhere = Command(ICON_CMD_SET_TAG, 5, 1);
+  EventMessage elsewhere = CommandMessage(ICON_CMD_SET_TAG, 5, 1);
   EXPECT_EQ(icon.HandleMessage(elsewhere), 0);
   EXPECT_EQ(icon.pendingGroup, 2);
   EXPECT_EQ(icon.GetWidth(), 0);
@@ -232,7 +204,7 @@ TEST_F(IconScreen, SetFrameWrapsWithinTheGroup) {
     int32_t n, frame;
   };
   for (const Case& c : {Case{5, 1}, Case{4, 0}, Case{1, 1}, Case{-1, 1}, Case{-4, 0}}) {
-    EventMessage msg = Command(ICON_CMD_SET_FRAME, 3, c.n);
+    EventMessage msg = CommandMessage(ICON_CMD_SET_FRAME, 3, c.n);
     EXPECT_EQ(icon.HandleMessage(msg), 1);
     EXPECT_EQ(icon.frame, c.frame) << c.n;
   }
@@ -304,18 +276,18 @@ TEST_F(IconScreen, ThePortraitCentresItsContentAndPutsRow275OnTheBottomEdge) {
 
 TEST_F(IconScreen, SpritePaletteAndPlayerColourCommands) {
   iconWidget icon(0, 0, 12, 10, 8, "icorner.def", 0, 0, false, 0, ICON_MODE_CORNER);
-  EventMessage sprite = Command(WIDGET_CMD_SET_SPRITE, 8, reinterpret_cast<intptr_t>("ccalm.def"));
+  EventMessage sprite = CommandMessage(WIDGET_CMD_SET_SPRITE, 8, reinterpret_cast<intptr_t>("ccalm.def"));
   EXPECT_EQ(icon.HandleMessage(sprite), 1);
   ASSERT_NE(icon.sprite, nullptr);
   EXPECT_STREQ(icon.sprite->name, "CCALM.DEF");
   EXPECT_EQ(icon.GetWidth(), 12);
-  EventMessage palette = Command(WIDGET_CMD_SET_PALETTE, 8, reinterpret_cast<intptr_t>("Players.pal"));
+  EventMessage palette = CommandMessage(WIDGET_CMD_SET_PALETTE, 8, reinterpret_cast<intptr_t>("Players.pal"));
   EXPECT_EQ(icon.HandleMessage(palette), 1);
   EXPECT_EQ(icon.sprite->palette16->colors[33], WidgetPlayerColour(1, 1));
-  EventMessage colour = Command(WIDGET_CMD_PLAYER_COLOUR, 8, 7);
+  EventMessage colour = CommandMessage(WIDGET_CMD_PLAYER_COLOUR, 8, 7);
   EXPECT_EQ(icon.HandleMessage(colour), 1);
   EXPECT_EQ(icon.sprite->palette16->colors[230], WidgetPlayerColour(7, 6));
-  EventMessage none = Command(WIDGET_CMD_SET_SPRITE, 8, 0);
+  EventMessage none = CommandMessage(WIDGET_CMD_SET_SPRITE, 8, 0);
   EXPECT_EQ(icon.HandleMessage(none), 1);
   EXPECT_EQ(icon.sprite, nullptr);
 }

@@ -365,6 +365,20 @@ TEST_F(CursorTest, AFrameTheSpriteLacksShowsNothing) {
   ExpectComposite(200, 200, 60, true, "frame 1 again");
 }
 
+TEST_F(CursorTest, AFrameLargerThanTheCursorImageIsCutToIt) {
+  // The artifact cursor's 80 x 70 frame, hot spot (22, 22): only its 64 x 64 corner is shown.
+  mouse->SetCursor(0, 4, false);
+  MoveTo(322, 222);
+  EXPECT_EQ(mouse->drawX, 300);
+  const uint16_t ink = WidgetArtColour(90);
+  EXPECT_EQ(Shown(300, 200), ink);
+  EXPECT_EQ(Shown(363, 263), ink);
+  EXPECT_EQ(Shown(364, 210), PatternAt(364, 210));
+  EXPECT_EQ(Shown(310, 264), PatternAt(310, 264));
+  MoveTo(500, 400);
+  EXPECT_EQ(Shown(363, 263), PatternAt(363, 263)) << "nothing of it is left behind";
+}
+
 TEST_F(CursorTest, TheUpdateFollowsEvery33MsAndTheSpellCursorAnimatesEvery100Ms) {
   mouse->SetCursor(0, CURSOR_SET_SPELL, false);
   PlaceMouse(400, 400);

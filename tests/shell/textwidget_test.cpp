@@ -13,26 +13,12 @@
 #include "render/font.h"
 #include "shell/kb.h"
 #include "support/test_widgets.h"
+#include "support/widget_messages.h"
 #include "support/widget_art.h"
 
 namespace {
 
-constexpr uint16_t D = WIDGET_DRAWN, S = WIDGET_MOUSE_SENSITIVE, I = WIDGET_INPUT_IGNORED, P = WIDGET_PRESSED,
-                   W = WIDGET_WITHDRAWN;
-
-std::string Text(const EventMessage& m) {
-  return std::to_string(m.type) + "/" + std::to_string(m.subtype) + "/" + std::to_string(m.item) + "/" +
-         std::to_string(m.flags);
-}
-
-EventMessage Mouse(int32_t type, int32_t x, int32_t y, int32_t flags = 0) {
-  return EventMessage{type, x, y, flags, x, y, 0, nullptr};
-}
-
-EventMessage Command(int32_t subtype, int32_t item, intptr_t value = 0) {
-  return EventMessage{INPUT_COMMAND, subtype, item, 0, 0, 0, value, nullptr};
-}
-
+using namespace widget_flags;
 class LabelTable : public testing::Test {
  protected:
   void SetUp() override { ResetShellForTests(); }
@@ -41,49 +27,40 @@ class LabelTable : public testing::Test {
 
 TEST_F(LabelTable, PressesReleasesAndCommands) {
   static const char* const kNew = "new";
+  // Each row also gives the text and colour after it.
   struct Case {
-    const char* name;
-    uint16_t before;
-    EventMessage msg;
-    int answer;
-    std::string after;
-    uint16_t flagsAfter;
+    WidgetMessageCase row;
     std::string text;
     int32_t colour;
   };
   const Case cases[] = {
-      {"left press inside", S | D, Mouse(8, 110, 70, 3), 2, "512/12/9/3", S | D | P, "old", 1},
-      {"right press inside", S | D, Mouse(32, 139, 81), 2, "512/14/9/512", S | D, "old", 1},
-      {"press outside", S | D, Mouse(8, 140, 70), 0, "", S | D, "old", 1},
-      {"press on a hidden label", S, Mouse(8, 110, 70), 0, "", S, "old", 1},
-      {"left press while input-ignored", S | D | I, Mouse(8, 110, 70), 0, "", S | D | I, "old", 1},
-      {"right press while input-ignored", S | D | I, Mouse(32, 110, 70), 2, "512/14/9/512", S | D | I, "old", 1},
-      {"left release after a press", S | D | P, Mouse(16, 0, 0, 3), 2, "512/13/9/3", S | D, "old", 1},
-      {"right release after a press", S | D | P, Mouse(64, 0, 0), 2, "512/13/9/512", S | D, "old", 1},
-      {"right release without a press", S | D, Mouse(64, 110, 70), 0, "", S | D, "old", 1},
-      {"release on a hidden pressed label", S | P, Mouse(16, 110, 70), 0, "", S | P, "old", 1},
-      {"set text", S | D, Command(3, 9, reinterpret_cast<intptr_t>(kNew)), 1, "", S | D, "new", 1},
-      {"set colour", S | D, Command(8, 9, 6), 1, "", S | D, "old", 6},
-      {"set text on a hidden label", S, Command(3, 9, reinterpret_cast<intptr_t>(kNew)), 1, "", S, "new", 1},
-      {"set text elsewhere", S | D, Command(3, 8, reinterpret_cast<intptr_t>(kNew)), 0, "", S | D, "old", 1},
-      {"set text, not mouse-sensitive", D, Command(3, 9, reinterpret_cast<intptr_t>(kNew)), 0, "", D, "old", 1},
-      {"set colour, not mouse-sensitive", D, Command(8, 9, 6), 0, "", D, "old", 1},
-      {"press, not mouse-sensitive", D, Mouse(8, 110, 70), 0, "", D, "old", 1},
-      {"mouse move inside", S | D, Mouse(4, 110, 70), 2, "4/110/9/0", S | D, "old", 1},
-      {"withdrawn", S | D | W, Command(3, 9, reinterpret_cast<intptr_t>(kNew)), 0, "", S | D | W, "old", 1},
+      {{"left press inside", S | D, MouseMessage(8, 110, 70, 3), 2, "512/12/9/3", S | D | P}, "old", 1},
+      {{"right press inside", S | D, MouseMessage(32, 139, 81), 2, "512/14/9/512", S | D}, "old", 1},
+      {{"press outside", S | D, MouseMessage(8, 140, 70), 0, "", S | D}, "old", 1},
+      {{"press on a hidden label", S, MouseMessage(8, 110, 70), 0, "", S}, "old", 1},
+      {{"left press while input-ignored", S | D | I, MouseMessage(8, 110, 70), 0, "", S | D | I}, "old", 1},
+      {{"right press while input-ignored", S | D | I, MouseMessage(32, 110, 70), 2, "512/14/9/512", S | D | I}, "old", 1},
+      {{"left release after a press", S | D | P, MouseMessage(16, 0, 0, 3), 2, "512/13/9/3", S | D}, "old", 1},
+      {{"right release after a press", S | D | P, MouseMessage(64, 0, 0), 2, "512/13/9/512", S | D}, "old", 1},
+      {{"right release without a press", S | D, MouseMessage(64, 110, 70), 0, "", S | D}, "old", 1},
+      {{"release on a hidden pressed label", S | P, MouseMessage(16, 110, 70), 0, "", S | P}, "old", 1},
+      {{"set text", S | D, CommandMessage(3, 9, reinterpret_cast<intptr_t>(kNew)), 1, "", S | D}, "new", 1},
+      {{"set colour", S | D, CommandMessage(8, 9, 6), 1, "", S | D}, "old", 6},
+      {{"set text on a hidden label", S, CommandMessage(3, 9, reinterpret_cast<intptr_t>(kNew)), 1, "", S}, "new", 1},
+      {{"set text elsewhere", S | D, CommandMessage(3, 8, reinterpret_cast<intptr_t>(kNew)), 0, "", S | D}, "old", 1},
+      {{"set text, not mouse-sensitive", D, CommandMessage(3, 9, reinterpret_cast<intptr_t>(kNew)), 0, "", D}, "old", 1},
+      {{"set colour, not mouse-sensitive", D, CommandMessage(8, 9, 6), 0, "", D}, "old", 1},
+      {{"press, not mouse-sensitive", D, MouseMessage(8, 110, 70), 0, "", D}, "old", 1},
+      {{"mouse move inside", S | D, MouseMessage(4, 110, 70), 2, "4/110/9/0", S | D}, "old", 1},
+      {{"withdrawn", S | D | W, CommandMessage(3, 9, reinterpret_cast<intptr_t>(kNew)), 0, "", S | D | W}, "old", 1},
   };
   for (const Case& c : cases) {
     TestWindow window(100, 50, 200, 100, 0);
     auto* label = window.Make<textWidget>(10, 20, 30, 12, "old", nullptr, 1, 9, 0, 0, 0);
     EXPECT_EQ(label->type, WIDGET_TYPE_TEXT);
-    label->flags = c.before;
-    EventMessage msg = c.msg;
-    const std::string before = Text(msg);
-    EXPECT_EQ(label->HandleMessage(msg), c.answer) << c.name;
-    EXPECT_EQ(Text(msg), c.after.empty() ? before : c.after) << c.name;
-    EXPECT_EQ(label->flags, c.flagsAfter) << c.name;
-    EXPECT_EQ(label->text, c.text) << c.name;
-    EXPECT_EQ(label->colour, c.colour) << c.name;
+    ExpectWidgetMessage(*label, c.row);
+    EXPECT_EQ(label->text, c.text) << c.row.name;
+    EXPECT_EQ(label->colour, c.colour) << c.row.name;
   }
   textWidget empty(0, 0, 1, 1, nullptr, nullptr, 0, 1, 0, 0, 0);
   EXPECT_EQ(empty.text, "");

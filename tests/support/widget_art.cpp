@@ -75,6 +75,7 @@ std::vector<NamedSprite> Sprites() {
                       {{0,
                         {Frame("CRSPELL0.pcx", Solid(8, 8, 100)), Frame("CRSPELL1.pcx", Solid(8, 8, 110)),
                          Frame("CRSPELL2.pcx", Solid(8, 8, 120))}}})});
+  s.push_back({"artifact.def", "ARTIFACT", Sprite(70, 80, 70, {{0, {Frame("ARTIFACT0.pcx", Solid(80, 70, 90))}}})});
   s.push_back({"ibtn.def", "IBTN",
                Sprite(71, 20, 10,
                       {{0,

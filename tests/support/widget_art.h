@@ -9,6 +9,7 @@
 // The sprites:
 //   crdeflt.def  (type 70) the pointer: three 16 x 16 frames, a right triangle of index 40, 60 and 80
 //   crspell.def  (type 70) the spell cursor: three 8 x 8 squares of index 100, 110 and 120
+//   artifact.def (type 70) the artifact cursor: one frame of 80 x 70 of index 90, larger than the cursor
 //   ibtn.def     (type 71) a 20 x 10 button: frames of index 130 (up), 140 (pressed), 150 (disabled),
 //                160 (lit), each with a 1-pixel rim of index 30
 //   ibtn2.def    (type 71) a button with two frames only: index 170 and 180
