@@ -6,6 +6,12 @@
 
 #include "shell/manager.h"
 
+class CSprite;
+
+// The map sprite table: terrain kinds 0 to 9, river kinds 1 to 4 at 10 + kind, road kinds 1 to 3 at
+// 15 + kind, the map edge, the path arrows, the view corners, the shroud and the radar rectangle.
+constexpr int ADV_MAP_SPRITES = 28;
+
 class advManager : public baseManager {
  public:
   advManager();
@@ -14,6 +20,9 @@ class advManager : public baseManager {
   // The view origin: x and y as 10-bit signed fields packed in one word. Written by the game thread; the
   // timer thread copies it as the start origin of a middle-button drag.
   std::atomic<uint32_t> viewOrigin{0};
+  // Loaded by Open, released by Close; null while not loaded. The idle tick cycles the palettes of the
+  // water and lava terrain and of the clear, mud and lava rivers.
+  CSprite* mapSprites[ADV_MAP_SPRITES] = {};
 };
 
 extern advManager* gpAdvManager;

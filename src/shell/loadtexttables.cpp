@@ -9,18 +9,55 @@
 #include "game/mapobjects.h"
 #include "game/movement.h"
 #include "game/texttables.h"
+#include "render/resourcemanager.h"
+#include "render/textresource.h"
 #include "shell/herowindow.h"
 #include "shell/kb.h"
+#include "shell/shellhooks.h"
+
+TTextResource* gGeneralTextTable = nullptr;
+TTextResource* gAdventureEventTable = nullptr;
+
+namespace {
+
+const char* GeneralTextLine(int entry) {
+  const TTextResource* table = gGeneralTextTable;
+  if (!table || entry < 0 || static_cast<size_t>(entry) >= table->lines.size()) return nullptr;
+  return table->lines[static_cast<size_t>(entry)];
+}
+
+// A line table kept for the program's life (the orderly exit empties the cache).
+bool KeepLineTable(const char* name, TTextResource*& table) {
+  if (!table) table = ResourceManager::GetResource(name);
+  return table != nullptr;
+}
+
+bool LoadGeneralText() {
+  if (!KeepLineTable("genrltxt.txt", gGeneralTextTable)) return false;
+  gShellHooks.generalText = GeneralTextLine;
+  return true;
+}
+
+bool LoadAdventureEventTable() {
+  return KeepLineTable("advevent.txt", gAdventureEventTable);
+}
+
+}  // namespace
+
+void ForgetTextTablesForTests() {
+  gGeneralTextTable = nullptr;
+  gAdventureEventTable = nullptr;
+}
 
 bool LoadTextTables() {
   using Loader = bool (*)();
-  // Insertion point, before all of these: the general text table genrltxt.txt, kept as a line table.
   static const Loader kLoaders[] = {
+      LoadGeneralText,
       LoadCampaignButtonText,
       // Insertion point: LoadSeerHutTexts (adventure map).
       LoadMineEventText,
-      // Insertion points: the adventure event table advevent.txt, kept as a line table;
-      // LoadArtifactEventTexts and LoadRandomSignTexts (adventure map).
+      LoadAdventureEventTable,
+      // Insertion point: LoadArtifactEventTexts and LoadRandomSignTexts (adventure map).
       LoadRandomTavernTable,
       LoadRegionText,
       LoadCampaignHighScoreText,

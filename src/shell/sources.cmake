@@ -25,4 +25,11 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/winhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/idletick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loadingbar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maindriver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maindriver_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainlogos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sideareas.cpp
 )

@@ -17,6 +17,7 @@
 #include "support/sample_hd.h"
 #include "support/sample_maps.h"
 #include "support/sample_media.h"
+#include "support/sample_shell_art.h"
 #include "support/sample_sprites.h"
 #include "support/sample_tables.h"
 #include "support/text_table_writer.h"
@@ -108,7 +109,9 @@ LodFixtureEntry SampleSetEntry(const std::string& where) {
 // language folder's bitmap archive, the others in the data folder's. The larger ones are compressed.
 void AddTextTables(std::vector<LodFixtureEntry>& data, std::vector<LodFixtureEntry>& language) {
   if (vorlix_locTextNames.empty()) vorlix_initLocalizedNameSets();
-  for (SampleTextTable& table : SampleTextTables()) {
+  std::vector<SampleTextTable> tables = SampleTextTables();
+  for (SampleTextTable& table : ShellSampleTextTables()) tables.push_back(std::move(table));
+  for (SampleTextTable& table : tables) {
     std::string upper = table.name;
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     bool compressed = table.bytes.size() > 4096;
@@ -129,6 +132,7 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   std::vector<LodFixtureEntry> languageTables;
   AddTextTables(bitmaps, languageTables);
   AddSampleBitmaps(bitmaps, languageTables);
+  AddShellSampleBitmaps(bitmaps);
   AddSampleFonts(languageTables);
   std::vector<LodFixtureEntry> sprites = SampleMaskEntries(), languageSprites;
   sprites.push_back(SampleSetEntry("data sprites"));
@@ -163,6 +167,7 @@ bool WriteSampleData(const std::string& root, std::string& error) {
     const std::string factor = "x" + std::to_string(f);
     std::vector<PakFixtureEntry> bitmapSheets = SampleBitmapSheets(f), spriteSheets, languageSpriteSheets;
     AddSampleBitmapSheets(bitmapSheets, f);
+    AddShellSampleBitmapSheets(bitmapSheets, f);
     AddSampleSpriteSheets(spriteSheets, languageSpriteSheets, f);
     const std::string languageSpritePak = BuildPakArchive(languageSpriteSheets);
     if (!Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildPakArchive(bitmapSheets), error) ||

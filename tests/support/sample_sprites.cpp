@@ -7,6 +7,7 @@
 
 #include "render/bitmaphd.h"
 #include "support/sample_bitmaps.h"
+#include "support/sample_shell_art.h"
 #include "support/sheet_writer.h"
 
 namespace {
@@ -132,16 +133,6 @@ Canvas8 BorderPiece(int n, uint8_t ramp) {
   return c;
 }
 
-Canvas8 Marble() {
-  Canvas8 c(64, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const double vein = std::sin((x + y) / 6.0 + ArtNoise(x / 8, y / 8, 11) / 40.0);
-      c.Set(x, y, ArtShade(ART_PURPLE, 10 + static_cast<int>(vein * 8) + ArtNoise(x, y, 12) / 128));
-    }
-  return c;
-}
-
 // A mine: a dark mouth in a hill of stone, its shadow (code 4) and faint shadow (code 1) to the right, a
 // selection ring (code 5).
 Canvas8 Mine(bool open) {
@@ -233,7 +224,6 @@ std::vector<SampleSprite> MakeSprites() {
   for (int n = 0; n < 8; ++n)
     pieces.push_back(Frame("DIALGBOX" + std::to_string(n) + ".pcx", 1, BorderPiece(n, ART_BLUE)));
   s.push_back({"dialgbox.def", Sprite(71, 64, 64, {{0, pieces}})});
-  s.push_back({"edg.def", Sprite(71, 64, 64, {{0, {Frame("EDG0.pcx", 0, Marble())}}})});
   s.push_back(
       {"smine.def",
        Sprite(67, 64, 32, {{0, {Frame("SMINE0.pcx", 3, Mine(false)), Frame("SMINE1.pcx", 3, Mine(true))}}})});
@@ -255,6 +245,7 @@ std::vector<SampleSprite> MakeSprites() {
   for (int state = 0; state < 2; ++state)
     menu.push_back(Frame("SOMAIN" + std::to_string(state) + ".pcx", 1, Button(true, state)));
   s.push_back({"SoMain.def", Sprite(71, 64, 30, {{0, menu}}), true});
+  for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
   return s;
 }
 
