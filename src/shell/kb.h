@@ -19,6 +19,9 @@ bool LoadTextTables();
 class TTextResource;
 extern TTextResource* gGeneralTextTable;
 extern TTextResource* gAdventureEventTable;
+// Loads the general text table and installs the shell's generalText hook, which answers line n of it (null
+// beyond its end). False, with the hook left as it was, when the table is missing.
+bool LoadGeneralText();
 // Forgets both tables (the tests empty the resource cache whole). Tests only.
 void ForgetTextTablesForTests();
 void CreateManagers();

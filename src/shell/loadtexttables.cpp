@@ -32,17 +32,17 @@ bool KeepLineTable(const char* name, TTextResource*& table) {
   return table != nullptr;
 }
 
-bool LoadGeneralText() {
-  if (!KeepLineTable("genrltxt.txt", gGeneralTextTable)) return false;
-  gShellHooks.generalText = GeneralTextLine;
-  return true;
-}
-
 bool LoadAdventureEventTable() {
   return KeepLineTable("advevent.txt", gAdventureEventTable);
 }
 
 }  // namespace
+
+bool LoadGeneralText() {
+  if (!KeepLineTable("genrltxt.txt", gGeneralTextTable)) return false;
+  gShellHooks.generalText = GeneralTextLine;
+  return true;
+}
 
 void ForgetTextTablesForTests() {
   gGeneralTextTable = nullptr;

@@ -33,6 +33,14 @@ Bitmap16Bit* Screen() {
   return gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
 }
 
+SDL_Rect TextureSize(Vorlix__Texture* texture) {
+  SDL_Rect size = {0, 0, 0, 0};
+  vorlix_lockRenderer();
+  texture->query(nullptr, &size.w, &size.h);
+  vorlix_unlockRenderer();
+  return size;
+}
+
 // A frame the sprite does not have (a damaged "edg.def") is left out rather than drawn.
 void DrawMarbleFrame(int32_t frame, int32_t w, int32_t h, int32_t x, int32_t y) {
   if (frame >= gMarbleSprite->GetFrameCount(0)) return;
@@ -111,7 +119,7 @@ void DrawWideScreenBorders() {
   if (!screen || !screen->texture) return;
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
-  const int32_t w = vorlix_leftBorder->width;
+  const int32_t w = TextureSize(vorlix_leftBorder).w;
   const int32_t width = std::min(side, w);
   const int32_t height = s * kScreenHeight;
   if (width <= 0) return;
@@ -129,8 +137,8 @@ void Vorlix__Texture::drawMenuSword() {
   const int32_t s = vorlix_hdFactor;
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
-  const SDL_Rect from = {0, 0, width, height};
-  const SDL_Rect to = {s * SideAreaWidth(), s * kSwordY, width, height};
+  const SDL_Rect from = TextureSize(this);
+  const SDL_Rect to = {s * SideAreaWidth(), s * kSwordY, from.w, from.h};
   vorlix_drawTextureTo(this, &from, screen->texture, &to, &options);
 }
 

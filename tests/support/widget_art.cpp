@@ -108,18 +108,6 @@ std::vector<NamedSprite> Sprites() {
   return s;
 }
 
-FontSpec ArtFont() {
-  FontSpec font;
-  font.height = kArtFontHeight;
-  for (int c = '!'; c <= '~'; ++c) {
-    FontGlyphSpec& g = font.glyphs[static_cast<size_t>(c)];
-    g.width = 3;
-    g.rightBearing = 1;
-    g.pixels.assign(3 * kArtFontHeight, 255);
-  }
-  font.glyphs[' '].rightBearing = 2;
-  return font;
-}
 
 struct NamedBitmap {
   const char* entry;
@@ -164,6 +152,19 @@ uint16_t To565(const std::array<uint8_t, 3>& c) {
 }
 }  // namespace
 
+FontSpec WidgetArtFont() {
+  FontSpec font;
+  font.height = kArtFontHeight;
+  for (int c = '!'; c <= '~'; ++c) {
+    FontGlyphSpec& g = font.glyphs[static_cast<size_t>(c)];
+    g.width = 3;
+    g.rightBearing = 1;
+    g.pixels.assign(3 * kArtFontHeight, 255);
+  }
+  font.glyphs[' '].rightBearing = 2;
+  return font;
+}
+
 uint16_t WidgetArtColour(int index) {
   return To565(WidgetArtPalette()[static_cast<size_t>(index)]);
 }
@@ -180,18 +181,22 @@ void WidgetArtTest::SetUp() {
   ArchiveTest::SetUp();
   const PaletteColours art = WidgetArtPalette();
   const int f = vorlix_hdFactor;
-  std::vector<PakFixtureEntry> spriteSheets;
-  std::vector<LodFixtureEntry> spriteEntries;
+  ExtraArt extra;
+  AddArt(extra);
+  std::vector<PakFixtureEntry> spriteSheets = extra.spriteSheets;
+  std::vector<LodFixtureEntry> spriteEntries = extra.dataSprites;
   for (const NamedSprite& s : Sprites()) {
     spriteSheets.push_back(BuildDefSheet(s.sheet, s.def, f));
     spriteEntries.push_back({s.entry, BuildDefEntry(s.def)});
   }
   InstallPak(spritePAK_com, "data/sprite_DXT_com_x2.pak", spriteSheets);
 
-  std::vector<PakFixtureEntry> bitmapSheets;
-  std::vector<LodFixtureEntry> bitmapEntries = {{"game.pal", BuildPalEntry(art)},
-                                                {"default.pal", BuildPalEntry(art)},
-                                                {"Players.pal", BuildPalEntry(WidgetPlayersPalette())}};
+  std::vector<PakFixtureEntry> bitmapSheets = extra.bitmapSheets;
+  std::vector<LodFixtureEntry> bitmapEntries = extra.dataBitmaps;
+  for (LodFixtureEntry palette : {LodFixtureEntry{"game.pal", BuildPalEntry(art)},
+                                  LodFixtureEntry{"default.pal", BuildPalEntry(art)},
+                                  LodFixtureEntry{"Players.pal", BuildPalEntry(WidgetPlayersPalette())}})
+    bitmapEntries.push_back(palette);
   for (const NamedBitmap& b : Bitmaps()) {
     bitmapSheets.push_back(
         BuildSheetEntry(b.sheet, {SheetImage(b.sheet, ArtPicture(b.w, b.h, b.indexes, art, f))}));
@@ -207,8 +212,11 @@ void WidgetArtTest::SetUp() {
                                                                                          kBlue, kBlue))}));
   InstallPak(bitmapPAK_com, "data/bitmap_DXT_com_x2.pak", bitmapSheets);
 
-  const std::string font = BuildFontEntry(ArtFont());
-  OpenArchives(bitmapEntries, {{"smalfont.fnt", font}, {"default.fnt", font}}, spriteEntries);
+  const std::string font = BuildFontEntry(WidgetArtFont());
+  std::vector<LodFixtureEntry> locBitmaps = extra.locBitmaps;
+  locBitmaps.push_back({"smalfont.fnt", font});
+  locBitmaps.push_back({"default.fnt", font});
+  OpenArchives(bitmapEntries, locBitmaps, spriteEntries);
 }
 
 void WidgetArtTest::TearDown() {
