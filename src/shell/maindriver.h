@@ -104,6 +104,11 @@ void StartGameMain();
 // The logo sequence: the publisher's logos, the studio's, the notice held about five seconds, then the
 // intro. On the first launch nothing can be skipped.
 void PlayLogoSequence();
+// Holds the notice: up to 199 passes of the system step, the idle tick, one input message and a 25 ms
+// sleep; a key or mouse button going down ends it early, except on the first launch. Answers the passes.
+constexpr int NOTICE_HOLD_PASSES = 199;
+constexpr uint32_t NOTICE_HOLD_SLEEP_MS = 25;
+int HoldNotice(bool firstLaunch);
 // One pass of the menu loop (the quit flag set by the last pass ends the program first).
 void RunMenuPass();
 // StartGameMain, then the menu loop for ever.

@@ -22,8 +22,6 @@ constexpr int kShortPublisherLogo = 51;
 constexpr int kStudioLogo = 52;
 constexpr int kIntro = 17;
 constexpr int32_t kScreenHeight = 600;
-constexpr int kNoticeHoldPasses = 199;
-constexpr uint32_t kNoticeHoldSleepMs = 25;
 constexpr int32_t kNoticeMargin = 50;
 constexpr int32_t kNoticeHeight = 500;
 
@@ -70,18 +68,19 @@ void ShowNotice(int32_t width) {
   if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
 }
 
-void HoldNotice(bool firstLaunch) {
-  for (int pass = 0; pass < kNoticeHoldPasses; ++pass) {
+}  // namespace
+
+int HoldNotice(bool firstLaunch) {
+  for (int pass = 1; pass <= NOTICE_HOLD_PASSES; ++pass) {
     vorlix_processSystemEvents();
     IdleTick();
     EventMessage msg;
     if (gpInputManager) gpInputManager->GetInputMessage(msg);
-    if (!firstLaunch && EndsTheHold(msg)) break;
-    vorlix_sleep(kNoticeHoldSleepMs);
+    if (!firstLaunch && EndsTheHold(msg)) return pass;
+    vorlix_sleep(NOTICE_HOLD_SLEEP_MS);
   }
+  return NOTICE_HOLD_PASSES;
 }
-
-}  // namespace
 
 void PlayLogoSequence() {
   const bool firstLaunch = vorlix_config.firstLaunch != 0;
