@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -151,7 +152,10 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
     } else if (step.command == "click" || step.command == "move") {
       ok = static_cast<bool>(words >> step.a >> step.b);
     } else if (step.command == "shot") {
-      ok = static_cast<bool>(words >> step.text);
+      // The rest of the line: a file name may hold spaces.
+      std::getline(words >> std::ws, step.text);
+      while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back()))) step.text.pop_back();
+      ok = !step.text.empty();
     } else if (step.command == "wait") {
       ok = (words >> step.a) && step.a >= 0;
     } else {

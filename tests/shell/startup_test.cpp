@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "combat/spell.h"
@@ -39,6 +40,13 @@ class Startup : public ShellTest {
     ShellTest::SetUp();
     WriteSampleDataHere();
     WriteConfig("RESOLUTION=1024x768\nUSEX2=1\n");
+    // A run that only has to start and end leaves at the first idle tick of the main driver.
+    home.WriteFile("quit.txt", "quit\n");
+    quickScript = std::make_unique<ScopedEnv>("ARDENT_SCRIPT", (home.root() + "/quit.txt").c_str());
+  }
+  void TearDown() override {
+    quickScript.reset();
+    ShellTest::TearDown();
   }
   // Runs the program's main with these arguments; console output goes to the error stream so that the
   // death test sees both.
@@ -49,6 +57,7 @@ class Startup : public ShellTest {
     argv.push_back(nullptr);
     exit(ProgramMain(static_cast<int>(args.size()), argv.data()) + 100);
   }
+  std::unique_ptr<ScopedEnv> quickScript;
   std::string User(const std::string& name) { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/" + name); }
   bool UserDir(const std::string& name) { return fs::is_directory(home.userFolder() + "/" + name); }
 };
@@ -56,6 +65,8 @@ class Startup : public ShellTest {
 }  // namespace
 
 TEST_F(Startup, CompleteRunLogsCreatesTheUserFolderAndEndsOrderly) {
+  ScopedEnv wholeRun("ARDENT_SCRIPT", nullptr);
+  ScopedEnv headless("ARDENT_HEADLESS", "1");
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--forceANGLE", "--unknown", "--VORLIXreport"}),
               testing::ExitedWithCode(0),
               testing::AllOf(testing::HasSubstr("**** arg0=ardentfall\n**** arg1=--forceANGLE\n"
@@ -78,12 +89,16 @@ TEST_F(Startup, CompleteRunLogsCreatesTheUserFolderAndEndsOrderly) {
   EXPECT_FALSE(fs::exists(home.userFolder() + "/crash.dmp"));
 }
 
-TEST_F(Startup, TheFirstFrameIsPresentedAndSavedWhereAsked) {
-  const std::string path = home.root() + "/first frame.png";
+TEST_F(Startup, AHeadlessRunSavesTheMainMenuWhereAskedAndQuits) {
+  const std::string path = home.root() + "/main menu.png";
   {
+    ScopedEnv wholeRun("ARDENT_SCRIPT", nullptr);
+    ScopedEnv headless("ARDENT_HEADLESS", "1");
     ScopedEnv screenshot("ARDENT_SCREENSHOT", path.c_str());
     EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
-                testing::HasSubstr("screenshot saved: " + path + "\n"));
+                testing::AllOf(testing::HasSubstr("autopilot: stage mainmenu 0\n"),
+                               testing::HasSubstr("screenshot saved: " + path + "\n"),
+                               testing::Not(testing::HasSubstr("Message:"))));
   }
   SDL_Surface* frame = IMG_Load(path.c_str());
   ASSERT_NE(frame, nullptr) << IMG_GetError();
