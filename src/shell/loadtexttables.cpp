@@ -8,6 +8,7 @@
 #include "game/herotables.h"
 #include "game/mapobjects.h"
 #include "game/movement.h"
+#include "game/tablerows.h"
 #include "game/texttables.h"
 #include "render/resourcemanager.h"
 #include "render/textresource.h"
@@ -26,10 +27,11 @@ const char* GeneralTextLine(int entry) {
   return table->lines[static_cast<size_t>(entry)];
 }
 
-// A line table kept for the program's life (the orderly exit empties the cache).
+// A line table kept for the program's life (the orderly exit empties the cache). Its lines are read by
+// number when needed; a line the table does not have reads as none.
 bool KeepLineTable(const char* name, TTextResource*& table) {
-  if (!table) table = ResourceManager::GetResource(name);
-  return table != nullptr;
+  table = ResourceManager::GetResource(name);
+  return table != nullptr || TableError("Text table %s is missing.", name);
 }
 
 bool LoadAdventureEventTable() {

@@ -193,9 +193,10 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
     EXPECT_EQ(LastTableError(), "Text table " + name + " is missing.");
     EXPECT_THAT(missingMessage, testing::HasSubstr("could not find the 'text' resource '" + name + "'"));
 
-    // Every sample table holds just the lines or rows that its loader reads. The dialog texts are the
-    // exception: a short table leaves the missing texts empty (tests/shell/herowindow_test.cpp).
-    if (name == "jktext.txt") continue;
+    // Every sample table holds just the lines or rows that its loader reads. The dialog texts and the
+    // line tables kept whole are the exception: a short table leaves the missing texts empty
+    // (tests/shell/herowindow_test.cpp, tests/shell/maindriver_test.cpp).
+    if (name == "jktext.txt" || name == "genrltxt.txt" || name == "advevent.txt") continue;
     tables = all;
     tables[i].bytes = WithoutLastLine(tables[i].bytes);
     OpenArchives();

@@ -109,9 +109,7 @@ LodFixtureEntry SampleSetEntry(const std::string& where) {
 // language folder's bitmap archive, the others in the data folder's. The larger ones are compressed.
 void AddTextTables(std::vector<LodFixtureEntry>& data, std::vector<LodFixtureEntry>& language) {
   if (vorlix_locTextNames.empty()) vorlix_initLocalizedNameSets();
-  std::vector<SampleTextTable> tables = SampleTextTables();
-  for (SampleTextTable& table : ShellSampleTextTables()) tables.push_back(std::move(table));
-  for (SampleTextTable& table : tables) {
+  for (SampleTextTable& table : SampleTextTables()) {
     std::string upper = table.name;
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     bool compressed = table.bytes.size() > 4096;

@@ -6,6 +6,7 @@
 #include "game/creature.h"
 #include "game/herotables.h"
 #include "support/sample_rule_tables.h"
+#include "support/sample_shell_art.h"
 #include "support/text_table_writer.h"
 
 namespace {
@@ -294,5 +295,6 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"jktext.txt", BuildTextTable(Numbered("Dialog text", 44))},
   };
   for (SampleTextTable& table : SampleRuleTables()) tables.push_back(std::move(table));
+  for (SampleTextTable& table : ShellSampleTextTables()) tables.push_back(std::move(table));
   return tables;
 }
