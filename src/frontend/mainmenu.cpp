@@ -12,6 +12,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
+#include "shell/startupphases.h"
 #include "shell/winmgr.h"
 
 TMainMenu* gpMainMenu = nullptr;
@@ -119,6 +120,7 @@ int MainMenuHandler(EventMessage& msg) {
   if (!gpMainMenu) return 0;
   if (!gpMainMenu->announced) {
     gpMainMenu->announced = true;
+    LogStartupPhasesOnce();
     AutopilotStage("mainmenu");
   }
 

@@ -23,6 +23,7 @@
 #include "shell/maindriver.h"
 #include "net/netsession.h"
 #include "shell/sideareas.h"
+#include "shell/startupphases.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
@@ -97,13 +98,22 @@ int InitGame() {
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;
   ResourceManager::SetLocFolder(vorlix_getLocFolder());
-  if (!ResourceManager::Init()) ExitGame("Unable to initialize resources - possible disk problem.");
-  if (!LoadTextTables()) ExitGame("Initialization failed!");
+  {
+    StartupPhaseTimer archives(STARTUP_ARCHIVES);
+    if (!ResourceManager::Init()) ExitGame("Unable to initialize resources - possible disk problem.");
+  }
+  {
+    StartupPhaseTimer tables(STARTUP_TABLES);
+    if (!LoadTextTables()) ExitGame("Initialization failed!");
+  }
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   gGameTransferHooks.screenWidth = vorlix_getEnlargedWidth;
   // Insertion point: BuildArtifactEffectTable (the computer player's artifact valuation).
   InitDefaultGameName();
-  if (!OpenSoundArchives()) ExitGame("Unable to initialize resources - possible disk problem.");
+  {
+    StartupPhaseTimer archives(STARTUP_ARCHIVES);
+    if (!OpenSoundArchives()) ExitGame("Unable to initialize resources - possible disk problem.");
+  }
   gpButtonSample = ResourceManager::GetSample("button.wav");
   ResetNewGameSettings();
   gStartupDone = 1;

@@ -24,6 +24,7 @@
 #include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/shellhooks.h"
+#include "shell/startupphases.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 #include "town/townmgr.h"
@@ -260,6 +261,7 @@ void vorlix_resetEventStateForTests() {
 }
 
 int ProgramMain(int argc, char** argv) {
+  StartupPhasesBegin();
   vorlix_startUp(argc, argv);
   printf("Starting Ardentfall (Linux based version)...\n");
   gAudioUnavailable = 0;
@@ -294,7 +296,10 @@ int ProgramMain(int argc, char** argv) {
   SRand(static_cast<uint32_t>(time(nullptr)));
 
   if (!InitGame()) return 1;
-  InitGraphicsOnce();
+  {
+    StartupPhaseTimer graphics(STARTUP_GRAPHICS);
+    InitGraphicsOnce();
+  }
   StartAutopilot();
   vorlix_installDisplaySwitchHooks();
   // Insertion point: the combat screen's backing bitmaps.

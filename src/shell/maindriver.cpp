@@ -27,6 +27,7 @@
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
 #include "shell/sideareas.h"
+#include "shell/startupphases.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
@@ -93,7 +94,10 @@ void StartGameMain() {
   screen->FillRect(0, 0, vorlix_getEnlargedWidth(), kScreenHeight, 0);
   gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), kScreenHeight);
 
-  PlayLogoSequence();
+  {
+    StartupPhaseTimer logos(STARTUP_LOGOS);
+    PlayLogoSequence();
+  }
 
   if (gPrefs.saveAtStart) {
     gPrefs.saveAtStart = 0;

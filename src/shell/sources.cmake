@@ -32,4 +32,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/maindriver_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainlogos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sideareas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startupphases.cpp
 )
