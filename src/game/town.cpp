@@ -11,6 +11,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/replay.h"
 #include "game/movement.h"
 #include "game/texttables.h"
 #include "net/netmsg.h"
@@ -253,7 +254,7 @@ void type_town::SwapHeroes() {
   visitingHero = static_cast<int8_t>(comingOut);
 
   type_hero& in = gpGame->heroes[goingIn];
-  if (gGameRuleHooks.recordHideHero) gGameRuleHooks.recordHideHero(in, in.owner, false);
+  RecordHideHero(in, in.owner, false);
   in.LiftFromMap();
   std::vector<uint8_t> payload(4, 0);
   for (int i = 0; i < 4; ++i) payload[i] = static_cast<uint8_t>(static_cast<uint32_t>(goingIn) >> (8 * i));
