@@ -19,12 +19,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
-  std::vector<uint8_t> bytes;
-  for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
-  return bytes;
-}
-
 class ReplayProducersTest : public GameTest {
  protected:
   void SetUp() override {
@@ -116,9 +110,9 @@ TEST_F(ReplayProducersTest, ClaimsSendTheirMessageOnlyOnTheLocalTurn) {
   std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].args, (std::vector<int64_t>{-1})) << "to every peer";
-  EXPECT_EQ(sent[0].bytes, Bytes({4, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A, 0x1C, 0x04, 0, 0, 28, 0, 0, 0, 0, 0, 0, 0,
+  EXPECT_EQ(sent[0].bytes, ByteList({4, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A, 0x1C, 0x04, 0, 0, 28, 0, 0, 0, 0, 0, 0, 0,
                                   2, 0, 0, 0, 4, 0, 0, 0}));
-  EXPECT_EQ(sent[1].bytes, Bytes({4, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A, 0x1D, 0x04, 0, 0, 28, 0, 0, 0, 0, 0, 0, 0,
+  EXPECT_EQ(sent[1].bytes, ByteList({4, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A, 0x1D, 0x04, 0, 0, 28, 0, 0, 0, 0, 0, 0, 0,
                                   0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
 
   const auto* mine = ReplayRecordAt<type_record_claim_mine>(1);

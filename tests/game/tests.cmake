@@ -33,5 +33,6 @@ list(APPEND ARDENT_TEST_SOURCES
 )
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fogofwar_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ownership_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_producers_test.cpp
 )

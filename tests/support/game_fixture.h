@@ -83,6 +83,13 @@ class GameTest : public testing::Test {
   std::unique_ptr<type_game> game;
 };
 
+// Bytes written out as numbers 0..255 (-1 for 255).
+inline std::vector<uint8_t> ByteList(std::initializer_list<int> values) {
+  std::vector<uint8_t> bytes;
+  for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
+  return bytes;
+}
+
 // Fills the hero traits, class and specialty tables with known values: hero h is named "Hero<h>", of
 // class h / 8; classes have initial skills (class, 1, 2, 3) and aggression 1.0 + class / 10; no
 // specialties, starting skills or spells. Tests change single records on top.
