@@ -71,7 +71,7 @@ std::vector<FormatArg> ConditionArgs(const type_victory_condition& c, std::strin
       return {c.creatureCount, creature};
     case VICTORY_ACCUMULATE_RESOURCE:
       return {c.resourceAmount,
-              c.resource >= 0 && c.resource < RESOURCE_NAME_COUNT ? TextOrEmpty(gResourceNames[c.resource]) : ""};
+              c.resource >= 0 && c.resource < 7 ? TextOrEmpty(gResourceNames[c.resource]) : ""};
     case VICTORY_DEFEAT_HERO:
       return {HeroName(c.targetHero)};
     case VICTORY_CAPTURE_TOWN:
