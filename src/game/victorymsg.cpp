@@ -47,7 +47,7 @@ bool ReadHeader(const std::vector<uint8_t>& message, int32_t id, size_t size, By
 
 // What a received victory condition names, valid for the running game.
 std::string VictoryConditionFault(const type_victory_condition& c) {
-  if (c.kind != gpGame->victory.kind || c.kind == CONDITION_NONE) {
+  if (c.kind != gpGame->victory.kind || c.kind > VICTORY_TRANSPORT_ARTIFACT) {
     return "its kind " + std::to_string(c.kind) + " is not the scenario's";
   }
   if (c.satisfied != 1) return "it is not met";
@@ -79,7 +79,7 @@ std::string VictoryConditionFault(const type_victory_condition& c) {
 }
 
 std::string LossConditionFault(const type_loss_condition& c) {
-  if (c.kind != gpGame->loss.kind || c.kind == CONDITION_NONE) {
+  if (c.kind != gpGame->loss.kind || c.kind > LOSS_TIME_LIMIT) {
     return "its kind " + std::to_string(c.kind) + " is not the scenario's";
   }
   if (c.satisfied != 1) return "it is not met";

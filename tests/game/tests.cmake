@@ -36,4 +36,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ownership_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_producers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/victory_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/victorymsg_test.cpp
 )
