@@ -1,8 +1,7 @@
 // The rules of the game state that the hero, town and player records call but that come with later
 // code: movement and experience of heroes, the draws of tavern heroes and starting armies, the building
-// rules of towns, the turn-replay producers, and what replayed records and the campaign's start ask of
-// map objects and the fog of war. Each owner installs its function when it is built; tests
-// install recording ones. A hook left null answers as said beside it.
+// rules of towns, and what replayed records and the campaign's start ask of map objects. Each owner
+// installs its function when it is built; tests install recording ones. A hook left null answers as said beside it.
 //
 // Game thread only.
 #pragma once
@@ -50,8 +49,6 @@ struct GameRuleHooks {
   void (*townAddDwellingGrowth)(type_town& town, int creatureKind, int amount);
   // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
   int32_t (*computeGoldIncome)(int player, int flag);
-  // Appends the replay record of a boat coming onto the map at a packed position. Null: nothing.
-  void (*recordShowBoat)(int boat, uint32_t newPosition);
 };
 
 extern GameRuleHooks gGameRuleHooks;

@@ -50,6 +50,11 @@ void RecordHideBoat(int boat, int32_t hero) {
   Append(std::make_unique<type_record_hide_boat>(boat, 1, hero));
 }
 
+void RecordShowBoat(int boat, uint32_t position) {
+  VORLIX_ASSERT(gpGame && boat >= 0 && static_cast<size_t>(boat) < gpGame->boats.size());
+  Append(std::make_unique<type_record_show_boat>(boat, position));
+}
+
 void RecordHideHero(const type_hero& hero, int newOwner, bool offMap) {
   Append(std::make_unique<type_record_hide_hero>(hero, newOwner, offMap));
 }

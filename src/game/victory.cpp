@@ -208,6 +208,17 @@ void SendLossConditionMsg() {
   gGameOver = 1;
 }
 
+void SetGameResult(bool won, bool lost) {
+  if (lost) {
+    gGameOver = 1;
+    gGameResult = 0;
+  }
+  if (won) {
+    gGameOver = 1;
+    gGameResult = 1;
+  }
+}
+
 void CheckVictoryAndLoss(int forced) {
   if (!gpGame || !gLocalTurn || gStartingNewGame || gGameOver || gEvaluating) return;
   gEvaluating = true;
@@ -219,14 +230,7 @@ void CheckVictoryAndLoss(int forced) {
   bool lost = false;
   if (!CheckVictoryCondition(gpGame->victory, won, lost, false)) CheckLossCondition(gpGame->loss, won, lost, false);
   const bool standard = gpGame->victory.kind == CONDITION_NONE || gpGame->victory.standardVictoryAllowed;
-  if (lost) {
-    gGameOver = 1;
-    gGameResult = 0;
-  }
-  if (won) {
-    gGameOver = 1;
-    gGameResult = 1;
-  }
+  SetGameResult(won, lost);
   if (standard && enemies == 0) {
     gWonByConquest = 1;
     gGameOver = 1;

@@ -4,6 +4,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/ownermsg.h"
+#include "game/victory.h"
 #include "net/netmsg.h"
 
 namespace {
@@ -226,6 +227,27 @@ bool ReadLossConditionMsg(const std::vector<uint8_t>& message, type_loss_conditi
   if (fault.empty() && loser != static_cast<int8_t>(read.loser)) fault = "its losing player is not the message's";
   if (!fault.empty()) return Refuse(error, "message 1020: the loss condition is refused: " + fault);
   condition = read;
+  return true;
+}
+
+bool ApplyVictoryConditionMsg(const std::vector<uint8_t>& message, std::string* error) {
+  type_victory_condition condition;
+  if (!ReadVictoryConditionMsg(message, condition, error)) return false;
+  gpGame->victory = condition;
+  bool won = false;
+  bool lost = false;
+  CheckVictoryCondition(gpGame->victory, won, lost, true);
+  SetGameResult(won, lost);
+  return true;
+}
+
+bool ApplyLossConditionMsg(const std::vector<uint8_t>& message, std::string* error) {
+  type_loss_condition condition;
+  if (!ReadLossConditionMsg(message, condition, error)) return false;
+  bool won = false;
+  bool lost = false;
+  CheckLossCondition(condition, won, lost, true);
+  SetGameResult(won, lost);
   return true;
 }
 
