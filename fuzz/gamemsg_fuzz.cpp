@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PutU32At(again, 0, 3);
     PutU32At(again, 4, 0x77);
     OwnerChangeMsg reread;
-    Check(ReadOwnerChangeMsg(again, reread, nullptr) && reread.id == owner.id && reread.object == owner.object &&
-          reread.newOwner == owner.newOwner);
+    Check(ReadOwnerChangeMsg(again, reread, nullptr) && reread.id == owner.id &&
+          reread.object == owner.object && reread.newOwner == owner.newOwner);
     Check(ApplyOwnerChangeMsg(message, nullptr));
   }
 
