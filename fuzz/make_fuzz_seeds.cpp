@@ -7,6 +7,8 @@
 
 #include "game/army.h"
 #include "game/delta.h"
+#include "game/ownermsg.h"
+#include "game/victorymsg.h"
 #include "support/dds_writer.h"
 #include "support/def_writer.h"
 #include "support/font_writer.h"
@@ -148,6 +150,38 @@ static void TransferSeeds(const fs::path& dir) {
   Seed(dir, "send", send);
 }
 
+// Every message of changes of owner and of the game's result, as player 3's machine (0x77) sends them;
+// each after the scenario's victory and loss kinds.
+static void GameMessageSeeds(const fs::path& dir) {
+  auto seed = [&dir](const std::string& name, uint8_t victoryKind, uint8_t lossKind, std::vector<uint8_t> message) {
+    PutU32At(message, 0, 3);
+    PutU32At(message, 4, 0x77);
+    Seed(dir, name, std::string{static_cast<char>(victoryKind), static_cast<char>(lossKind)} +
+                        std::string(message.begin(), message.end()));
+  };
+  seed("mine", 9, 0, BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 1, 3));
+  seed("town", 6, 0, BuildOwnerChangeMsg(NET_MSG_CLAIM_TOWN, 0, 2));
+  seed("dwelling", 8, 0, BuildOwnerChangeMsg(NET_MSG_DWELLING_OWNER, 1, 3));
+  seed("garrison", 0, 0, BuildOwnerChangeMsg(NET_MSG_GARRISON_OWNER, 0, -1));
+  seed("object", 0, 0, BuildOwnerChangeMsg(NET_MSG_OBJECT_OWNER, static_cast<int32_t>(PackPosition(6, 7, 1)), 3));
+  type_victory_condition victory;
+  victory.kind = VICTORY_CAPTURE_TOWN;
+  victory.townX = victory.townY = 5;
+  victory.townLevel = 0;
+  victory.satisfied = 1;
+  victory.winner = 3;
+  seed("victory", VICTORY_CAPTURE_TOWN, 0, BuildVictoryConditionMsg(3, victory));
+  type_loss_condition loss;
+  loss.kind = LOSS_LOSE_TOWN;
+  loss.townX = loss.townY = 5;
+  loss.townLevel = 0;
+  loss.satisfied = 1;
+  loss.loser = 0;
+  seed("loss", 0, LOSS_LOSE_TOWN, InitLossCondition(0, loss));
+  seed("won", 0, 0, BuildGameWonMsg(3));
+  seed("eliminated", 0, 0, BuildPlayerEliminatedMsg(4));
+}
+
 int main(int argc, char** argv) {
   fs::path root = argc > 1 ? argv[1] : "corpus";
   Seed(root / "pak_fuzz", "empty", BuildPakArchive({}));
@@ -222,6 +256,7 @@ int main(int argc, char** argv) {
            SpriteFlagsLine("TOWN", {{1, 2, false}, {3, 4, true}}));
   DeltaSeeds(root / "delta_fuzz");
   TransferSeeds(root / "transfer_fuzz");
+  GameMessageSeeds(root / "gamemsg_fuzz");
   for (const SampleSprite& sprite : SampleSprites())
     if (sprite.name == "crdeflt.def" || sprite.name == "smine.def" || sprite.name == "stile.def")
       Seed(root / "def_fuzz", sprite.name, BuildDefEntry(sprite.def));

@@ -8,6 +8,8 @@ int32_t gAdvKeepSpritesLevel = 0;
 int32_t gSpriteBudget = 5;
 int32_t gShowThisStep = 1;
 uint32_t gAdvNextAnimationTime = 0;
+uint32_t gAdvAnimationFrame = 0;
+int32_t gAdvAnimationFrozen = 0;
 uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT] = {};
 
 void SendGameMessageIfNetwork(std::vector<uint8_t>& message) {
@@ -21,5 +23,7 @@ void ResetAdventureHooksForTests() {
   gSpriteBudget = 5;
   gShowThisStep = 1;
   gAdvNextAnimationTime = 0;
+  gAdvAnimationFrame = 0;
+  gAdvAnimationFrozen = 0;
   for (uint8_t& passable : gPassableEntryKinds) passable = 0;
 }

@@ -56,6 +56,12 @@ struct AdventureHooks {
   void (*redrawTownObject)(int town);
   // Whether the adventure screen is the running manager. Null: it is not.
   bool (*adventureActive)();
+  // Redraws the map view around the view origin into the screen buffer (DrawMap at the origin, 0, 1),
+  // without copying it to the screen.
+  void (*drawMapView)();
+  // Makes the town (an index of the town list) the current player's selected town, dropping the selected
+  // hero (flag or player, animate or redraw).
+  void (*setSelectedTown)(int town, int flag, int animate);
 };
 
 extern AdventureHooks gAdventureHooks;
@@ -71,6 +77,9 @@ extern int32_t gShowThisStep;
 extern int32_t gSpriteBudget;
 // The tick at which the map's objects animate next; every wait loop moves it on by at least 180 ms.
 extern uint32_t gAdvNextAnimationTime;
+// The map objects' animation frame counter, and the flag that freezes it.
+extern uint32_t gAdvAnimationFrame;
+extern int32_t gAdvAnimationFrozen;
 // Per object kind: non-zero when the kind's entry cell does not block a hero that stands or hovers on
 // it. The adventure map fills it with its object kinds; all zero until then.
 extern uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT];

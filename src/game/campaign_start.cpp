@@ -4,6 +4,7 @@
 #include "game/campaign.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/victory.h"
 
 namespace {
 
@@ -213,10 +214,7 @@ void type_campaign_progress::ApplyStartingBonus(type_game& game) {
       const type_artifact_slot artifact{carriedArtifact, kNoExtra};
       if (!hero->EquipArtifact(artifact, -1)) hero->AddToBackpack(artifact, -1);
     }
-    if (gGameRuleHooks.checkAcquireArtifact && gGameRuleHooks.checkAcquireArtifact() &&
-        gGameRuleHooks.checkVictoryAndLoss) {
-      gGameRuleHooks.checkVictoryAndLoss(false);
-    }
+    if (game.victory.CheckAcquireArtifact()) CheckVictoryAndLoss(FORCE_NOTHING);
     if (carriedArtifactKey >= 0 && carriedArtifactKey < 8) {
       game.keyMarks[carriedArtifactKey] = static_cast<uint8_t>(game.keyMarks[carriedArtifactKey] | (1u << local));
     }
@@ -249,6 +247,6 @@ void type_game::PlaceMapHeroes() {
     if (!map.Contains(hero.x, hero.y, hero.level)) continue;
     hero.PutOnMap(OBJECT_KIND_HERO, id);
     int radius = hero.GetScoutingRadius();
-    if (gGameRuleHooks.revealCircle) gGameRuleHooks.revealCircle(hero.x, hero.y, hero.level, hero.owner, radius, true);
+    RevealCircle(hero.x, hero.y, hero.level, hero.owner, radius, true);
   }
 }

@@ -14,6 +14,7 @@
 #include "game/gamehooks.h"
 #include "game/replay.h"
 #include "game/texttables.h"
+#include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/turntimer.h"
 #include "screens/heroscreens.h"
@@ -196,7 +197,7 @@ bool type_player::MoveHeroIntoGarrison(type_town& town) {
   type_hero* hero = gpGame->GetHero(town.visitingHero);
   if (!hero || !hero->army.MergeWith(town.garrison)) return false;
 
-  if (gGameRuleHooks.recordHideHero) gGameRuleHooks.recordHideHero(*hero, hero->owner, false);
+  RecordHideHero(*hero, hero->owner, false);
   std::vector<uint8_t> payload(4, 0);
   for (int i = 0; i < 4; ++i) payload[i] = static_cast<uint8_t>(static_cast<uint32_t>(hero->id) >> (8 * i));
   std::vector<uint8_t> message = BuildNetMsg(NET_MSG_HERO_TO_GARRISON, payload);
@@ -368,6 +369,8 @@ void ResetGameState() {
   for (type_player& player : gpGame->players) player.Reset();
   gMapSizeSet = 0;
   gGameOver = 0;
+  gGameResult = 0;
+  gWonByConquest = 0;
   gpGame->ResetForNewGame();
   if (gFrontEndHooks.prepareScenarioSetup) gFrontEndHooks.prepareScenarioSetup();
   gTurnTimer.start = gTurnTimer.lastTick = gTurnTimer.warning = 0;
@@ -513,6 +516,11 @@ void ResetGameGlobalsForTests() {
   gInCampaign = 0;
   gHumanPlayerCount = 0;
   gGameOver = 0;
+  gGameResult = 0;
+  gWonByConquest = 0;
+  gSeatHandBack = 0;
+  gSeatHandBackPlayer = 0;
+  gReplayRunning = false;
   gStartingNewGame = 0;
   gLocalTurn = 0;
   gMapSizeSet = 0;

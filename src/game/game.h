@@ -27,6 +27,10 @@ class GzReader;
 class type_event_record;
 
 constexpr int MAX_PLAYERS = 8;
+// A player 0..7 (not -1, no owner).
+constexpr bool IsPlayerIndex(int player) {
+  return player >= 0 && player < MAX_PLAYERS;
+}
 constexpr int PLAYER_MAX_HEROES = 8;
 constexpr int PLAYER_MAX_TOWNS = 72;
 constexpr int PLAYER_NAME_SIZE = 21;
@@ -37,6 +41,8 @@ constexpr int RUMOUR_SIZE = 301;
 constexpr int TAVERN_RUMOURS = 256;
 constexpr int TEAM_VISIT_MARKS = 32;
 constexpr int GAME_TYPE_HOT_SEAT = 3;
+// Modes of type_game::SetMineOwner.
+enum : int { MINE_OWNER_QUIET = 0, MINE_OWNER_CAPTURE = 1, MINE_OWNER_RECEIVED = 2, MINE_OWNER_REPLAYED = 3 };
 
 class type_player {
  public:
@@ -171,6 +177,31 @@ class type_game {
   // computer players, then a new day; eliminated players are skipped. newDay says whether the day
   // changed on the way. -1 when no player is left in the game.
   int FindNextPlayer(int current, bool& newDay) const;
+
+  // Changes of owner of the flaggable map objects (ownership.cpp). Owners are players 0..7 or -1.
+  // A town: recorded for the replay (and told to the other machines) unless quiet or while a new game is
+  // set up; the old owner's list loses it; unless quiet, its defenders are gone, the new owner's list
+  // gains it, the new owner sees around it (farther for some buildings), the capture-town victory is
+  // checked when asked, and the dwellings of both owners breed for their towns again.
+  void SetTownOwner(int town, int newOwner, bool quiet, bool checkVictory);
+  // A mine (or another record of the mine list). Modes: MINE_OWNER_QUIET changes the owner and the view
+  // only; MINE_OWNER_CAPTURE also records and tells the other machines; any other mode (the replay's,
+  // a received claim's) also checks the all-mines victory.
+  void SetMineOwner(int mine, int newOwner, int mode);
+  // A creature dwelling: one of creatures of no faction is never owned. Tells the other machines.
+  void SetDwellingOwner(int dwelling, int newOwner);
+  // A map garrison. Tells the other machines.
+  void SetGarrisonOwner(int garrison, int newOwner);
+  // A structure known by its entry cell (a packed position): the low byte of the cell's data word and the
+  // owners' lists of owned objects. Tells the other machines.
+  void SetObjectOwner(uint32_t position, int newOwner);
+  // The replay records of a claim: message 1052 or 1053 to the other machines while this machine plays
+  // the turn, then the record (new owner, the owner now).
+  void RecordClaimMine(int mine, int newOwner);
+  void RecordClaimTown(int town, int newOwner);
+  // Marks as explored for the player's whole team (0..7; others change nothing) every cell within the
+  // radius around (x, y, level); the changed cells are recorded unless told not to or while a replay runs.
+  void RevealCircle(int x, int y, int level, int player, int radius, bool noRecord);
 
   uint8_t spellDrawn[70] = {};
   uint8_t dailyByte = 0;

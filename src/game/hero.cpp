@@ -10,6 +10,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/replay.h"
 #include "net/netmsg.h"
 #include "shell/vorlix.h"
 
@@ -175,7 +176,7 @@ bool type_hero::AddToMap(int p, uint32_t position, bool clearBoatState) {
   if (player.heroCount < 0 || player.heroCount >= PLAYER_MAX_HEROES || !gpGame->map.Contains(position))
     return false;
 
-  if (gGameRuleHooks.recordShowHero) gGameRuleHooks.recordShowHero(*this, p, position, false);
+  RecordShowHero(*this, p, position, false);
 
   player.heroes[player.heroCount++] = id;
   gpGame->heroOwners[id] = static_cast<int8_t>(p);
@@ -212,7 +213,7 @@ void type_hero::RemoveFromGame(bool silent) {
     GetPosition(position);
     std::vector<uint8_t> message = BuildNetMsg(NET_MSG_HIDE_HERO, HeroMessagePayload(id, position));
     SendNetMsgToAllPeers(message);
-    if (gGameRuleHooks.recordHideHero) gGameRuleHooks.recordHideHero(*this, -1, wasInGarrison);
+    RecordHideHero(*this, -1, wasInGarrison);
   }
 
   if (gAdventureHooks.selectDefaultHeroOrTown) gAdventureHooks.selectDefaultHeroOrTown(1, 0, 0);

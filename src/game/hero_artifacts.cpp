@@ -6,6 +6,7 @@
 #include "game/artifact.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/victory.h"
 #include "game/hero.h"
 #include "shell/vorlix.h"
 
@@ -160,10 +161,7 @@ bool type_hero::RemoveArtifact(int artifact) {
 
 bool type_hero::AddArtifact(type_artifact_slot artifact) {
   bool placed = EquipArtifact(artifact, -1) || AddToBackpack(artifact, -1);
-  if (gGameRuleHooks.checkAcquireArtifact && gGameRuleHooks.checkAcquireArtifact() &&
-      gGameRuleHooks.checkVictoryAndLoss) {
-    gGameRuleHooks.checkVictoryAndLoss(false);
-  }
+  if (gpGame && gpGame->victory.CheckAcquireArtifact()) CheckVictoryAndLoss(FORCE_NOTHING);
   return placed;
 }
 

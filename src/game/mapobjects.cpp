@@ -11,6 +11,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/replay.h"
 #include "net/netmsg.h"
 #include "shell/vorlix.h"
 
@@ -183,7 +184,7 @@ int CreateBoat(int x, int y, int level, int owner, bool quiet, int subtype) {
       std::vector<uint8_t> message = BuildNetMsg(NET_MSG_CREATE_BOAT, payload);
       SendNetMsgToAllPeers(message);
     }
-    if (gGameRuleHooks.recordShowBoat) gGameRuleHooks.recordShowBoat(index, position);
+    RecordShowBoat(index, position);
   }
   boat.subtype = static_cast<uint8_t>(subtype);
   boat.x = static_cast<int16_t>(x);

@@ -23,6 +23,7 @@
 #include "game/placement.h"
 
 class type_hero;
+struct type_map_cell;
 struct type_boat;
 
 // The record kinds' type ids, as written before each record in the saved game.
@@ -315,3 +316,34 @@ void SwitchToReplayPlayer(int player);
 // A new record of the kind, the player byte the current player's, the rest for a read to fill; null for a
 // type id outside REPLAY_FIRST_TYPE..REPLAY_LAST_TYPE.
 std::unique_ptr<type_event_record> CreateReplayRecord(int type);
+
+// --- what happens to the running game's replay list (replay_producers.cpp, replay_driver.cpp) ---
+// The claims of mines and towns are type_game::RecordClaimMine and RecordClaimTown, the reveals
+// type_game::RevealCircle and the concealing ConcealCircle (fogofwar.h).
+
+// Set while the replay driver runs: a reveal then keeps no record.
+extern bool gReplayRunning;
+
+// Producers: each appends one record whose player is the current player.
+// What the cell at the position stands for now, before the object is erased.
+void RecordErase(const type_map_cell& cell, uint32_t position);
+// A hero boards the boat (an index of the boat list): its state byte becomes 1 and it carries the hero.
+void RecordHideBoat(int boat, int32_t hero);
+// A boat (an index of the boat list) comes onto the map at a packed position, empty.
+void RecordShowBoat(int boat, uint32_t position);
+// The hero leaves the map for a new owner (-1 none); off the map only its owner changes.
+void RecordHideHero(const type_hero& hero, int newOwner, bool offMap);
+// The hero enters the map for an owner at a packed position, in a boat or not.
+void RecordShowHero(const type_hero& hero, int newOwner, uint32_t position, bool inBoat);
+// The hero jumps to a packed position, keeping its facing.
+void RecordTeleport(const type_hero& hero, uint32_t destination);
+
+// At the start of the player's turn: the records up to the end of the player's first run of records go,
+// so that the list keeps what happened since the player's previous turn. Nothing goes when the player has
+// no record.
+void PurgeReplayRecords(int player);
+
+// The current player watches what happened since its last turn: every record is undone, then redone in
+// order, animated unless it is the player's own; a key or a button pressed makes the rest jump. The
+// player's selection, the speed of other players' moves and their hiding are as they were afterwards.
+void ReplayOpponentMoves();

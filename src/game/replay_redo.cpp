@@ -5,6 +5,7 @@
 
 #include "adventure/advhooks.h"
 #include "base/format.h"
+#include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/replay.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kPlayerDeathLine = 6;
 constexpr int32_t kPlayerDeathCloseDelay = 5000;
 constexpr int32_t kPlayerFlagPicture = 10;
-constexpr int kReplayedClaim = 3;
 
 type_hero* HeroOf(int32_t id) {
   return gpGame ? gpGame->GetHero(id) : nullptr;
@@ -24,12 +24,7 @@ type_hero* HeroOf(int32_t id) {
 
 // The visibility word of the cell at a position, or null outside the map.
 uint16_t* VisibilityWord(uint32_t position) {
-  if (!gpGame || !gpGame->map.Contains(position)) return nullptr;
-  size_t size = gpGame->map.size;
-  size_t index = (static_cast<size_t>(PositionLevel(position)) * size + static_cast<size_t>(PositionY(position))) *
-                     size +
-                 static_cast<size_t>(PositionX(position));
-  return index < gVisibilityMap.size() ? &gVisibilityMap[index] : nullptr;
+  return gpGame ? VisibilityWordAt(gpGame->map, position) : nullptr;
 }
 
 bool SeenByViewer(uint32_t position) {
@@ -148,7 +143,7 @@ uint32_t type_record_claim_town::Position() const {
 
 void type_record_claim_mine::Redo(bool animate) {
   if (!OwnerByte()) return;
-  if (gGameRuleHooks.setMineOwner) gGameRuleHooks.setMineOwner(index, newOwner, kReplayedClaim);
+  gpGame->SetMineOwner(index, newOwner, MINE_OWNER_REPLAYED);
   if (animate && SeenByViewer(Position())) RefreshMap();
 }
 

@@ -14,6 +14,8 @@
 
 class GzReader;
 class GzWriter;
+class type_hero;
+class type_town;
 
 constexpr int MAP_NAME_LENGTH = 60;
 constexpr int MAP_DESC_LENGTH = 350;
@@ -86,6 +88,7 @@ enum : uint8_t {
   VICTORY_TRANSPORT_ARTIFACT = 10,
   CONDITION_NONE = 255,
 };
+enum : uint8_t { LOSS_LOSE_TOWN = 0, LOSS_LOSE_HERO = 1, LOSS_TIME_LIMIT = 2 };
 
 struct type_victory_condition {
   uint8_t kind = CONDITION_NONE;
@@ -104,6 +107,28 @@ struct type_victory_condition {
   int32_t monsterX = 0, monsterY = 0, monsterLevel = 0;
   uint8_t satisfied = 0;
   uint8_t winner = 255;
+
+  // The tests of each kind against the running game (victory_conditions.cpp). Each first requires its own
+  // kind; when the condition is met it sets satisfied and the winner and answers true, and the caller
+  // runs CheckVictoryAndLoss. Kinds 0, 1, 2, 6, 8, 9 and 10 need a current player still in the game whose
+  // team has a human seat (or the condition applies to computers); kinds 3, 4, 5 and 7 only a current
+  // player still in the game.
+  bool CheckAcquireArtifact();
+  bool CheckAccumulateCreatures();
+  bool CheckAccumulateResources();
+  // A condition naming no town is never met.
+  bool CheckUpgradeTown();
+  bool CheckBuildGrail();
+  bool CheckDefeatHero(int winningPlayer, const type_hero* defeated);
+  bool CheckCaptureTown();
+  bool CheckDefeatMonster(const type_hero* hero, uint32_t position);
+  bool CheckFlagDwellings();
+  bool CheckFlagMines();
+  bool CheckTransportArtifact(const type_hero* hero, uint32_t position);
+  // Whether the town stands at the condition's town position, or the condition names any town.
+  bool IsTargetTown(const type_town& town) const;
+  bool NamesAnyTown() const { return townX == -1 && townY == -1 && townLevel == -1; }
+  uint32_t TownPosition() const { return PackPosition(townX, townY, townLevel); }
 };
 
 struct type_loss_condition {
@@ -114,6 +139,14 @@ struct type_loss_condition {
   uint16_t dayLimit = 0;
   uint8_t satisfied = 0;
   uint8_t loser = 255;
+
+  // The tests of each kind (victory_conditions.cpp), as for the victory condition. The town's owner
+  // before a capture loses it; a lost hero leaves the losing player for the caller to set (its owner);
+  // at the time limit the current player loses, and with it every player.
+  bool CheckLoseTown(int losingPlayer, const type_town& town);
+  bool CheckLoseHero(const type_hero* hero);
+  bool CheckTimeLimit();
+  uint32_t TownPosition() const { return PackPosition(townX, townY, townLevel); }
 };
 
 // The condition records after their kind byte, in the map file's and in the saved game's forms: 0, or -1

@@ -50,3 +50,14 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_spells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_buildings.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/elimination.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fogofwar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ownermsg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ownership.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_producers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/victory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/victory_conditions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/victorymsg.cpp
+)

@@ -11,6 +11,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/replay.h"
 #include "game/movement.h"
 #include "game/texttables.h"
 #include "net/netmsg.h"
@@ -164,11 +165,7 @@ void type_town::SetupBuildingsFromMap(const type_map_town& m) {
 
   uint64_t excluded = 0;
   const type_victory_condition& victory = gpGame->victory;
-  if (victory.kind == VICTORY_BUILD_GRAIL) {
-    bool anyTown = victory.townX == -1;
-    bool namesThis = victory.townX == x && victory.townY == y && victory.townLevel == level;
-    if (!anyTown && !namesThis) excluded |= BuildingBit(BUILDING_GRAIL);
-  }
+  if (victory.kind == VICTORY_BUILD_GRAIL && !victory.IsTargetTown(*this)) excluded |= BuildingBit(BUILDING_GRAIL);
   if (!(gFactionBuildings[f] & BuildingBit(BUILDING_SHIPYARD)) ||
       (!SetBoatSpotIfWater(x - 1, y + 2) && !SetBoatSpotIfWater(x + 1, y + 2))) {
     excluded |= BuildingBit(BUILDING_SHIPYARD);
@@ -264,7 +261,7 @@ void type_town::SwapHeroes() {
   visitingHero = static_cast<int8_t>(comingOut);
 
   type_hero& in = gpGame->heroes[goingIn];
-  if (gGameRuleHooks.recordHideHero) gGameRuleHooks.recordHideHero(in, in.owner, false);
+  RecordHideHero(in, in.owner, false);
   in.LiftFromMap();
   std::vector<uint8_t> payload(4, 0);
   for (int i = 0; i < 4; ++i) payload[i] = static_cast<uint8_t>(static_cast<uint32_t>(goingIn) >> (8 * i));

@@ -7,7 +7,9 @@
 #include "adventure/advhooks.h"
 #include "game/creature.h"
 #include "game/game.h"
+#include "game/fogofwar.h"
 #include "game/gamehooks.h"
+#include "game/victory.h"
 #include "game/town.h"
 
 namespace {
@@ -45,7 +47,7 @@ void RedrawOnMap(const type_town& town) {
 }
 
 void Reveal(const type_town& town, int x, int y, int level, int radius) {
-  if (gGameRuleHooks.revealCircle) gGameRuleHooks.revealCircle(x, y, level, town.owner, radius, false);
+  if (gpGame) gpGame->RevealCircle(x, y, level, town.owner, radius, false);
 }
 
 }  // namespace
@@ -126,17 +128,10 @@ void type_town::BuildBuilding(int building, bool startWait, bool bonuses) {
 
   if ((!hadCapitol && Built(BUILDING_CAPITOL)) || (!hadFort && HasFort())) RedrawOnMap(*this);
 
-  if (gGameRuleHooks.checkUpgradeTown && gGameRuleHooks.checkUpgradeTown() && gGameRuleHooks.checkVictoryAndLoss) {
-    gGameRuleHooks.checkVictoryAndLoss(false);
-  }
+  if (gpGame && gpGame->victory.CheckUpgradeTown()) CheckVictoryAndLoss(FORCE_NOTHING);
 
   if (faction == 2 && building == BUILDING_21) Reveal(*this, x, y, level, kRevealRadiusFaction2);
-  if (faction == 2 && building == BUILDING_GRAIL && gpGame) {
-    int size = static_cast<int>(gpGame->map.size);
-    for (int mapLevel = 0; mapLevel < gpGame->map.Levels(); ++mapLevel) {
-      Reveal(*this, size / 2, size / 2, mapLevel, size);
-    }
-  }
+  if (faction == 2 && building == BUILDING_GRAIL && gpGame) RevealWholeMap(*gpGame, owner);
 
   if (bonuses && gpGame) {
     for (int heroId : {static_cast<int>(garrisonHero), static_cast<int>(visitingHero)}) {

@@ -39,6 +39,10 @@ void ClearDroppedTurnOwner() {
   if (gNetSessionHooks.clearDroppedTurnOwner) gNetSessionHooks.clearDroppedTurnOwner();
 }
 
+void PassTurnToNextPlayer(int player, int flag) {
+  if (gNetSessionHooks.passTurnToNextPlayer) gNetSessionHooks.passTurnToNextPlayer(player, flag);
+}
+
 std::string ChatMessageText(const std::vector<uint8_t>& message) {
   std::string text;
   for (size_t i = NET_MSG_HEADER_SIZE; i < message.size() && message[i] != 0; ++i)

@@ -31,6 +31,9 @@ struct NetSessionHooks {
   void (*printSystemMessage)(const char* text);
   // Sets the dropped-turn-owner marker (a dropped player whose turn is pending) to none.
   void (*clearDroppedTurnOwner)();
+  // Finds the next active player after the given one, tells the peers and starts its turn, or ends the
+  // game when none is left.
+  void (*passTurnToNextPlayer)(int player, int flag);
 };
 
 extern NetSessionHooks gNetSessionHooks;
@@ -44,6 +47,7 @@ void QueuePlayerLeft(int32_t networkId);
 void ShowChatMessage(const char* text, int fromPlayer);
 void PrintSystemMessage(const char* text);
 void ClearDroppedTurnOwner();
+void PassTurnToNextPlayer(int player, int flag);
 
 // The text of a chat message (1004): the payload up to its terminator or the message's end.
 std::string ChatMessageText(const std::vector<uint8_t>& message);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/campaign.h"
+#include "game/victory.h"
 #include "game/game.h"
 #include "game/record_io.h"
 #include "support/byte_fields.h"
@@ -352,25 +353,38 @@ TEST_F(CampaignStartTest, CarriedArtifactGoesToTheLocalPlayersFirstHero) {
   const uint32_t oldSlots = gArtifactTable[98].slots;
   gArtifactTable[98].slots = 1u << 3;  // worn in slot 3 only
 
+  // The scenario is won by the artifact; player 3 plays here, alone in the game with a town.
+  game->victory.kind = VICTORY_ACQUIRE_ARTIFACT;
+  game->victory.artifact = 98;
+  gRecorder.texts[281] = "Found: %s";
+  gLocalTurn = 1;
+  for (int p = 0; p < MAX_PLAYERS; ++p) game->eliminated[p] = p != 3;
+  type_player& local = game->players[3];
+  local.humanSeat = local.humanControlled = 1;
+  local.townCount = 1;
+
   // No hero: no artifact, but the key mark all the same.
   campaign.ApplyStartingBonus(*game);
-  EXPECT_EQ(gRecorder.Named("checkAcquireArtifact").size(), 1u);
-  EXPECT_TRUE(gRecorder.Named("checkVictoryAndLoss").empty()) << "the condition is not met";
+  EXPECT_EQ(game->victory.satisfied, 0);
+  EXPECT_EQ(gGameOver, 0);
   EXPECT_EQ(game->keyMarks[5], 1);
 
   gLocalPlayerIndex = 3;
+  SetCurrentPlayer(3);
   type_hero& hero = game->heroes[10];
   hero.id = 10;
-  game->players[3].heroCount = 1;
-  game->players[3].heroes[0] = 10;
+  local.heroCount = 1;
+  local.heroes[0] = 10;
   gRecorder.calls.clear();
-  gRecorder.acquireArtifactMet = true;
   campaign.ApplyStartingBonus(*game);
   EXPECT_EQ(hero.worn[3].id, 98);
   EXPECT_EQ(hero.worn[3].extra, -1);
   EXPECT_EQ(hero.backpackCount, 0);
-  std::vector<RecordedCall> expected = {{"checkAcquireArtifact", {}, {}, {}}, {"checkVictoryAndLoss", {0}, {}, {}}};
-  EXPECT_EQ(gRecorder.calls, expected);
+  EXPECT_EQ(game->victory.satisfied, 1) << "the acquire-artifact victory is checked and met";
+  EXPECT_EQ(gGameOver, 1);
+  EXPECT_EQ(gGameResult, 1);
+  ASSERT_EQ(gRecorder.Named("showNormalDialog").size(), 1u);
+  EXPECT_EQ(gRecorder.Named("showNormalDialog")[0].text, "Found: " + std::string(gArtifactTable[98].name.c_str()));
   EXPECT_EQ(game->keyMarks[5], 1 | 8);
 
   // When no worn slot fits (the one it fits is taken), the backpack.
@@ -418,12 +432,19 @@ TEST_F(CampaignStartTest, StartingBonuses) {
   apply(0, 0, 1);
   EXPECT_EQ(first.army.kind[0], 0);
   EXPECT_EQ(first.army.count[0], 14);
-  // Artifacts and scrolls go through the artifact rules: worn where a slot fits, else into the backpack.
+  // Artifacts and scrolls go through the artifact rules: worn where a slot fits, else into the backpack,
+  // with the acquire-artifact victory checked.
   const uint32_t oldSlots = gArtifactTable[6].slots;
   gArtifactTable[6].slots = 1u << 2;
+  game->players[2].heroCount = 1;
+  game->players[2].heroes[0] = 20;
+  game->victory.kind = VICTORY_ACQUIRE_ARTIFACT;
+  game->victory.artifact = 6;
+  game->victory.appliesToComputer = 1;
   apply(0, 0, 0);
   EXPECT_EQ(first.worn[2].id, 6);
-  EXPECT_EQ(gRecorder.Named("checkAcquireArtifact").size(), 1u);
+  EXPECT_EQ(game->victory.satisfied, 1);
+  game->players[2].heroCount = 0;
   gArtifactTable[6].slots = oldSlots;
   type_hero& scholar = heroAt(21, 10, 65, 0);
   apply(1, 1, 0);
@@ -530,6 +551,7 @@ class PlaceMapHeroesTest : public GameTest {
 
 TEST_F(PlaceMapHeroesTest, LaterCampaignScenarioPlacesOnlyCarriedOrExperiencedHeroes) {
   game->heroes[5].skillLevel[SKILL_SCOUTING] = 3;  // sees farther than the others
+  for (int p = 0; p < MAX_PLAYERS; ++p) game->header.team[p] = static_cast<int8_t>(p);
   game->PlaceMapHeroes();
   EXPECT_EQ(SetUpHeroes(), (std::vector<int>{5, 7, 8, 9, 10, 11}));
   EXPECT_EQ(HeroList(1), (std::vector<int>{5, 7, 9}));
@@ -544,11 +566,17 @@ TEST_F(PlaceMapHeroesTest, LaterCampaignScenarioPlacesOnlyCarriedOrExperiencedHe
   EXPECT_EQ(game->mapHeroes[10].position, PackPosition(11, 10, 0));
   EXPECT_EQ(game->towns[static_cast<size_t>(town)].visitingHero, 11);
 
-  std::vector<RecordedCall> reveals = gRecorder.Named("revealCircle");
-  ASSERT_EQ(reveals.size(), 5u);
-  ASSERT_GT(game->heroes[5].GetScoutingRadius(), game->heroes[11].GetScoutingRadius());
-  EXPECT_EQ(reveals[0].args, (std::vector<int64_t>{3, 3, 0, 1, game->heroes[5].GetScoutingRadius(), 1}));
-  EXPECT_EQ(reveals[4].args, (std::vector<int64_t>{10, 10, 0, 0, game->heroes[11].GetScoutingRadius(), 1}));
+  // Each placed hero shows its owner the map within its scouting radius, without a replay record.
+  const int far = game->heroes[5].GetScoutingRadius();
+  const int near = game->heroes[11].GetScoutingRadius();
+  ASSERT_GT(far, near);
+  auto seen = [](int x, int y) { return gVisibilityMap[static_cast<size_t>(y * 16 + x)]; };
+  EXPECT_EQ(seen(3, 3) & 2, 2);
+  EXPECT_EQ(seen(3 + far, 3) & 2, 2);
+  EXPECT_EQ(seen(6, 6) & 4, 4);
+  EXPECT_EQ(seen(10, 10) & 1, 1);
+  EXPECT_EQ(seen(10 + near + 1, 10) & 1, 0);
+  EXPECT_TRUE(game->replayRecords.empty());
 }
 
 TEST_F(PlaceMapHeroesTest, EveryDefinedHeroOtherwise) {

@@ -481,7 +481,7 @@ TEST_F(GameTest, MoveHeroIntoGarrison) {
   EXPECT_EQ(player.heroCount, 0);
   EXPECT_EQ(player.heroes[0], -1);
   EXPECT_EQ(player.selectedHero, -1);
-  EXPECT_EQ(gRecorder.Named("recordHideHero").at(0).args, (std::vector<int64_t>{20, 0, 0}));
+  EXPECT_EQ(HideHeroFields(LastReplayRecord<type_record_hide_hero>()), (std::vector<int64_t>{20, 0, 0, 0, 0}));
   EXPECT_EQ(gRecorder.Named("forgetHeldHero").size(), 1u);
   std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 1u);

@@ -269,13 +269,15 @@ TEST_F(HeroSkills, TheBackpackStaysPacked) {
 TEST_F(HeroSkills, AddingAnArtifactWearsItOrCarriesIt) {
   type_hero& hero = Hero(12);
   gArtifactTable[60].slots = 1u << 2;
+  game->victory.kind = VICTORY_ACQUIRE_ARTIFACT;
+  game->victory.artifact = 60;
+  game->victory.appliesToComputer = 1;
   EXPECT_TRUE(hero.AddArtifact({60, -1}));
   EXPECT_EQ(hero.worn[2].id, 60);
-  EXPECT_TRUE(gRecorder.Named("checkVictoryAndLoss").empty());
-  acquireArtifactMet = true;
+  EXPECT_EQ(game->victory.satisfied, 1) << "the acquire-artifact victory is checked";
+  EXPECT_EQ(game->victory.winner, 0);
   EXPECT_TRUE(hero.AddArtifact({60, -1}));
   EXPECT_EQ(BackpackIds(hero), std::vector<int>{60});
-  EXPECT_EQ(gRecorder.Named("checkVictoryAndLoss").size(), 1u);
 }
 
 TEST_F(HeroSkills, TakingAllArtifactsStopsAtTheFirstRefusal) {

@@ -248,8 +248,14 @@ TEST_F(GameTest, EnteringPlay) {
   EXPECT_EQ(hero.facing, 2);
   EXPECT_EQ(hero.flags, 0x1u);
   EXPECT_EQ(game->map.GetCell(25, 17, 1)->objectKind, OBJECT_KIND_HERO);
-  EXPECT_EQ(gRecorder.Named("recordShowHero").at(0).args,
-            (std::vector<int64_t>{9, 2, PackPosition(25, 17, 1), 0}));
+  const auto* shown = ReplayRecordAt<type_record_show_hero>(0);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->hero, 9);
+  EXPECT_EQ(shown->newOwner, 2);
+  EXPECT_EQ(shown->newPosition, PackPosition(25, 17, 1));
+  EXPECT_EQ(shown->newInBoat, 0);
+  EXPECT_EQ(shown->oldInBoat, 1) << "the boat flag it had";
+  EXPECT_EQ(shown->player, 4) << "made on the current player's turn";
   EXPECT_TRUE(gRecorder.Named("sendMsg").empty()) << "no network game";
 
   // In a network game with a session the peers learn it: 20-byte header and 12 bytes of payload.
@@ -353,7 +359,7 @@ TEST_F(GameTest, LeavingPlay) {
     EXPECT_EQ(hero.spellPoints, c.refilled ? 20 : 3);
     EXPECT_EQ(hero.movementOfDay, c.refilled ? 1500 : 0);
     EXPECT_EQ(gRecorder.Named("giveStartingArmy").size(), c.startingArmy ? 1u : 0u);
-    EXPECT_EQ(gRecorder.Named("recordHideHero").at(0).args, (std::vector<int64_t>{33, -1, 0}));
+    EXPECT_EQ(HideHeroFields(LastReplayRecord<type_record_hide_hero>()), (std::vector<int64_t>{33, -1, 1, 0, 1}));
     EXPECT_EQ(gRecorder.Named("selectDefaultHeroOrTown").size(), 1u);
     EXPECT_EQ(gRecorder.Named("clearPathShown").size(), 1u) << "the current player is human";
     EXPECT_EQ(gRecorder.Named("forgetHeldHero").size(), 1u);
@@ -387,7 +393,7 @@ TEST_F(GameTest, LeavingPlayFromAGarrisonOrABoat) {
   gRecorder.sessionReady = true;
   hero.RemoveFromGame(false);
   EXPECT_EQ(game->towns[t].garrisonHero, -1);
-  EXPECT_EQ(gRecorder.Named("recordHideHero").at(0).args, (std::vector<int64_t>{60, -1, 1}))
+  EXPECT_EQ(HideHeroFields(LastReplayRecord<type_record_hide_hero>()), (std::vector<int64_t>{60, -1, 0, 1, 0}))
       << "noted as having been in the garrison";
   std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 1u);
@@ -406,9 +412,10 @@ TEST_F(GameTest, LeavingPlayFromAGarrisonOrABoat) {
   game->boats[2].heroAboard = 61;
   game->boats[2].heroAboardFlag = 1;
   gRecorder.calls.clear();
+  const size_t records = game->replayRecords.size();
   sailor.RemoveFromGame(true);
   EXPECT_TRUE(gRecorder.Named("sendMsg").empty()) << "silent";
-  EXPECT_TRUE(gRecorder.Named("recordHideHero").empty()) << "silent";
+  EXPECT_EQ(game->replayRecords.size(), records) << "silent";
   EXPECT_EQ(game->boats[1].inUse, 1);
   EXPECT_EQ(game->boats[2].inUse, 0) << "the boat carrying the hero";
   EXPECT_FALSE(sailor.flags & HERO_IN_BOAT);

@@ -170,16 +170,20 @@ TEST_F(MapObjectsTest, BoatsAreReusedAndLimited) {
 }
 
 TEST_F(MapObjectsTest, ABoatBuiltInPlayIsAnnounced) {
-  gGameRuleHooks.recordShowBoat = [](int boat, uint32_t position) {
-    gRecorder.calls.push_back({"recordShowBoat", {boat, position}, {}, {}});
-  };
   gNetworkGame = 1;
   gLocalTurn = 1;
   gRecorder.sessionReady = true;
   SetCurrentPlayer(3);
   ASSERT_EQ(CreateBoat(6, 7, 1, 3, false, 0), 0);
-  EXPECT_EQ(gRecorder.Named("recordShowBoat"),
-            (std::vector<RecordedCall>{{"recordShowBoat", {0, PackPosition(6, 7, 1)}, {}, {}}}));
+  const auto* shown = LastReplayRecord<type_record_show_boat>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->boat, 0);
+  EXPECT_EQ(shown->newPosition, PackPosition(6, 7, 1));
+  EXPECT_EQ(shown->newState, 0) << "it stands empty";
+  EXPECT_EQ(shown->player, 3);
+  // Taken back, the boat leaves the map again.
+  game->replayRecords.back()->Undo();
+  EXPECT_NE(game->map.GetCell(6, 7, 1)->objectKind, OBJECT_KIND_BOAT);
   std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 1u);
   const std::vector<uint8_t>& m = sent[0].bytes;
@@ -191,7 +195,9 @@ TEST_F(MapObjectsTest, ABoatBuiltInPlayIsAnnounced) {
   gLocalTurn = 0;
   ASSERT_EQ(CreateBoat(8, 7, 1, 3, false, 0), 1);
   EXPECT_EQ(gRecorder.Named("sendMsg").size(), 1u) << "only on this machine's own turn";
-  EXPECT_EQ(gRecorder.Named("recordShowBoat").size(), 2u);
+  EXPECT_EQ(game->replayRecords.size(), 2u) << "recorded on every machine";
+  ASSERT_EQ(CreateBoat(9, 7, 1, 3, true, 0), 2);
+  EXPECT_EQ(game->replayRecords.size(), 2u) << "a quiet boat is not recorded";
 }
 
 TEST_F(MapObjectsTest, FindersByPosition) {

@@ -123,6 +123,11 @@ TEST_F(ReplayRedoTest, RedoThenUndoRestoresTheState) {
   type_hero& walker = game->heroes[3];
   type_hero& leaver = game->heroes[4];
   type_hero& comer = game->heroes[6];
+  // A claimed mine's new owner sees around it: here it has seen that much already, so that the state
+  // undone compares whole (UndoOfAClaimRestoresOnlyTheOwnerByte shows the rest).
+  for (int y = 7; y <= 13; ++y) {
+    for (int x = 7; x <= 13; ++x) Visibility(PackPosition(x, y, 0)) = 0xFF;
+  }
   const RedoCase cases[] = {
       {"move_hero",
        [&] { return std::make_unique<type_record_move_hero>(walker, 3, PackPosition(6, 6, 0)); },
@@ -199,14 +204,25 @@ TEST_F(ReplayRedoTest, RedoThenUndoRestoresTheState) {
   }
 }
 
+// Redone, a claim gives the mine its owner the replay's way: the new owner's team sees around it and
+// nothing is recorded while the replay runs. Undone, only the owner byte goes back.
 TEST_F(ReplayRedoTest, UndoOfAClaimRestoresOnlyTheOwnerByte) {
+  for (int p = 0; p < MAX_PLAYERS; ++p) game->header.team[p] = static_cast<int8_t>(p);
+  gReplayRunning = true;
+  const size_t records = game->replayRecords.size();
   type_record_claim_mine claim(1, 4, -1);
   claim.Undo();
   EXPECT_EQ(game->mines[1].owner, -1);
-  EXPECT_TRUE(gRecorder.Named("setMineOwner").empty());
+  EXPECT_EQ(Visibility(kMineCell), 0);
   claim.Redo(false);
-  EXPECT_EQ(gRecorder.Named("setMineOwner"), (std::vector<RecordedCall>{{"setMineOwner", {1, 4, 3}, {}, {}}}));
+  EXPECT_EQ(game->mines[1].owner, 4);
+  EXPECT_EQ(Visibility(kMineCell), 0x10);
+  EXPECT_EQ(Visibility(PackPosition(13, 10, 0)), 0x10) << "radius 3";
+  EXPECT_EQ(Visibility(PackPosition(14, 10, 0)), 0);
+  EXPECT_EQ(game->replayRecords.size(), records);
   claim.Undo();
+  EXPECT_EQ(game->mines[1].owner, -1);
+  EXPECT_EQ(Visibility(kMineCell), 0x10);
   claim.Redo(false);
   EXPECT_EQ(game->mines[1].owner, 4);
 }
@@ -260,6 +276,8 @@ TEST_F(ReplayRedoTest, RedoWithoutAnimation) {
 // hero leaving it always are).
 TEST_F(ReplayRedoTest, AnimatedRedoRedrawsWhatTheViewerSees) {
   SetViewingPlayer(1);
+  // Every player a team of its own: what the claimed mine's owner (4) comes to see is not the viewer's.
+  for (int p = 0; p < MAX_PLAYERS; ++p) game->header.team[p] = static_cast<int8_t>(p);
   struct Case {
     const char* name;
     std::function<std::unique_ptr<type_event_record>()> make;

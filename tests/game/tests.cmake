@@ -31,3 +31,10 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_spells_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_buildings_test.cpp
 )
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/fogofwar_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ownership_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_producers_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/victory_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/victorymsg_test.cpp
+)

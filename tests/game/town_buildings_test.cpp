@@ -2,6 +2,8 @@
 // gold and weekly growth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <string>
 #include <vector>
@@ -269,17 +271,34 @@ TEST_F(TownBuildings, BuildingWithItsConsequences) {
   town.BuildBuilding(22, false, false);
   EXPECT_EQ(town.guildSpellCount[0], 6);
 
-  // Faction 2's 21 reveals 20 cells around; its grail structure every level of the map.
+  // Faction 2's 21 reveals 20 cells around (all of this level); its grail structure every level of the
+  // map. Both for the owner's team alone, and recorded for the replay.
+  auto seenByOwner = [](int level) {
+    size_t cells = 20 * 20;
+    return std::count_if(gVisibilityMap.begin() + static_cast<long>(level * cells),
+                         gVisibilityMap.begin() + static_cast<long>((level + 1) * cells),
+                         [](uint16_t word) { return word == 2; });
+  };
+  game->ClearReplayRecords();
   town.BuildBuilding(21, false, false);
+  EXPECT_EQ(seenByOwner(0), 400);
+  EXPECT_EQ(seenByOwner(1), 0);
+  EXPECT_EQ(game->replayRecords.size(), 1u);
   town.BuildBuilding(26, false, false);
-  std::vector<RecordedCall> reveals = gRecorder.Named("revealCircle");
-  EXPECT_EQ(reveals, (std::vector<RecordedCall>{{"revealCircle", {10, 10, 0, 1, 20, 0}, {}, {}},
-                                                {"revealCircle", {10, 10, 0, 1, 20, 0}, {}, {}},
-                                                {"revealCircle", {10, 10, 1, 1, 20, 0}, {}, {}}}));
-  EXPECT_TRUE(gRecorder.Named("checkVictoryAndLoss").empty());
-  upgradeTownMet = true;
+  EXPECT_EQ(seenByOwner(1), 400);
+  EXPECT_EQ(game->replayRecords.size(), 2u) << "level 0 was seen already";
+
+  // Building the hall the upgrade-town condition asks for meets it, for the town's owner.
+  game->victory.kind = VICTORY_UPGRADE_TOWN;
+  game->victory.townX = game->victory.townY = 10;
+  game->victory.townLevel = 0;
+  game->victory.hallLevel = 0;
+  game->victory.castleLevel = 1;
   town.BuildBuilding(16, false, false);
-  EXPECT_EQ(gRecorder.Named("checkVictoryAndLoss").size(), 1u);
+  EXPECT_EQ(game->victory.satisfied, 0);
+  town.BuildBuilding(11, false, false);
+  EXPECT_EQ(game->victory.satisfied, 1);
+  EXPECT_EQ(game->victory.winner, 1);
 }
 
 TEST_F(TownBuildings, NewBuildingsTeachSpellsAndGiveTheirBonuses) {

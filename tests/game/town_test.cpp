@@ -317,7 +317,10 @@ TEST_F(GameTest, HeroesInTown) {
   EXPECT_EQ(game->players[2].heroes[0], 13);
   EXPECT_EQ(game->players[2].selectedHero, -1);
   EXPECT_EQ(game->map.GetCell(6, 6, 0)->objectData, 13);
-  EXPECT_EQ(gRecorder.Named("recordHideHero").at(0).args, (std::vector<int64_t>{12, 2, 0}));
+  ASSERT_GE(game->replayRecords.size(), 2u);
+  EXPECT_EQ(HideHeroFields(ReplayRecordAt<type_record_hide_hero>(game->replayRecords.size() - 2)),
+            (std::vector<int64_t>{12, 2, 2, 0, 2}));
+  EXPECT_EQ(LastReplayRecord<type_record_show_hero>()->hero, 13) << "the hero coming out enters the map";
   EXPECT_EQ(gRecorder.Named("forgetHeldHero").size(), 1u);
   std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 2u) << "1062 for the hero going in, 1060 for the one coming out";

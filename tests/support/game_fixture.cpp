@@ -63,25 +63,7 @@ void InstallRecorders() {
     town.built |= BuildingBit(building);
     town.UpdateUsableBuildings();
   };
-  gGameRuleHooks.recordShowHero = [](type_hero& hero, int newOwner, uint32_t position, bool inBoat) {
-    Record("recordShowHero", {hero.id, newOwner, position, inBoat});
-  };
-  gGameRuleHooks.recordHideHero = [](type_hero& hero, int newOwner, bool offMap) {
-    Record("recordHideHero", {hero.id, newOwner, offMap});
-  };
-  gGameRuleHooks.setMineOwner = [](int mine, int newOwner, int mode) {
-    Record("setMineOwner", {mine, newOwner, mode});
-    gpGame->mines[static_cast<size_t>(mine)].owner = static_cast<int8_t>(newOwner);
-  };
   gGameRuleHooks.stampObject = [](int32_t objectIndex, int update) { Record("stampObject", {objectIndex, update}); };
-  gGameRuleHooks.revealCircle = [](int x, int y, int level, int player, int radius, bool noRecord) {
-    Record("revealCircle", {x, y, level, player, radius, noRecord});
-  };
-  gGameRuleHooks.checkAcquireArtifact = [] {
-    Record("checkAcquireArtifact", {});
-    return gRecorder.acquireArtifactMet;
-  };
-  gGameRuleHooks.checkVictoryAndLoss = [](bool forced) { Record("checkVictoryAndLoss", {forced}); };
   // Puts the hero where its definition says, for the definition's owner.
   gGameRuleHooks.setupHeroFromMapDefinition = [](type_hero& hero, const type_map_hero& definition) {
     Record("setupHeroFromMapDefinition", {hero.id, definition.position});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/replay.h"
 
 // One call made through a hook: its name and its arguments.
 struct RecordedCall {
@@ -33,7 +34,6 @@ struct HookRecorder {
   bool sessionReady = false;  // of the network session
   bool selectedHeroHeld = false;  // the adventure manager holds the selected hero
   bool heroMoveVisible = true;    // answer of isHeroMoveVisible
-  bool acquireArtifactMet = false;  // answer of checkAcquireArtifact
   // Lines of the general text table; any other line n reads "<n>".
   std::map<int, std::string> texts;
   // The calls of one name, in order.
@@ -55,9 +55,40 @@ class GameTest : public testing::Test {
   type_hero& PlaceHero(int hero, int player, int x, int y, int level);
   // Turns a cell into water.
   void MakeWater(int x, int y, int level);
+  // The record at a place of the replay list as its kind; null (and the test failed) when the list is
+  // shorter or the record of another kind.
+  template <typename Record>
+  const Record* ReplayRecordAt(size_t index) const {
+    if (index >= game->replayRecords.size()) {
+      ADD_FAILURE() << "the replay list holds " << game->replayRecords.size() << " records";
+      return nullptr;
+    }
+    const Record* record = dynamic_cast<const Record*>(game->replayRecords[index].get());
+    if (!record || record->GetType() != Record().GetType()) {
+      ADD_FAILURE() << "replay record " << index << " is of type " << game->replayRecords[index]->GetType();
+      return nullptr;
+    }
+    return record;
+  }
+  template <typename Record>
+  const Record* LastReplayRecord() const {
+    return ReplayRecordAt<Record>(game->replayRecords.size() - 1);
+  }
+  // What a hide-hero record says: hero, new owner, old owner, off-map flag, and its player.
+  static std::vector<int64_t> HideHeroFields(const type_record_hide_hero* record) {
+    if (!record) return {};
+    return {record->hero, record->newOwner, record->oldOwner, record->offMap, record->player};
+  }
 
   std::unique_ptr<type_game> game;
 };
+
+// Bytes written out as numbers 0..255 (-1 for 255).
+inline std::vector<uint8_t> ByteList(std::initializer_list<int> values) {
+  std::vector<uint8_t> bytes;
+  for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
+  return bytes;
+}
 
 // Fills the hero traits, class and specialty tables with known values: hero h is named "Hero<h>", of
 // class h / 8; classes have initial skills (class, 1, 2, 3) and aggression 1.0 + class / 10; no

@@ -83,12 +83,6 @@ void RulesTest::SetUp() {
     Record("allocBoat", {});
     return gTest->allocBoat;
   };
-  gGameRuleHooks.checkAcquireArtifact = [] { return gTest->acquireArtifactMet; };
-  gGameRuleHooks.checkUpgradeTown = [] { return gTest->upgradeTownMet; };
-  gGameRuleHooks.checkVictoryAndLoss = [](bool forced) { Record("checkVictoryAndLoss", {forced}); };
-  gGameRuleHooks.revealCircle = [](int x, int y, int level, int player, int radius, bool noRecord) {
-    Record("revealCircle", {x, y, level, player, radius, noRecord});
-  };
   gAdventureHooks.updateHeroSlot = [](int slot, int redraw, int update) {
     Record("updateHeroSlot", {slot, redraw, update});
   };

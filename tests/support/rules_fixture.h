@@ -1,7 +1,7 @@
 // A test of the hero and town rules: the game-state test (GameTest) with the static tables the rules
 // read put back after each test (creatures, artifacts, spells, movement, building costs, skills), every
 // artifact wearable in every slot, known array texts ("[A<n>]" for line n), and a map of the size asked
-// for. Hooks that the rules call out through (special ground, boats, victory, reveal, campaign limit, AI,
+// for. Hooks that the rules call out through (special ground, boats, campaign limit, AI,
 // level-up window, adventure map) record into gRecorder and answer from the fields below.
 #pragma once
 
@@ -31,8 +31,6 @@ class RulesTest : public GameTest {
   // What the hooks answer.
   int specialGround = 0;
   int allocBoat = -1;
-  bool acquireArtifactMet = false;
-  bool upgradeTownMet = false;
   int levelUpResult = 9999;
   bool adventureActive = false;
 

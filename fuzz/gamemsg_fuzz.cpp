@@ -1,0 +1,95 @@
+// The messages of changes of owner and of the game's result from arbitrary bytes, read against a small
+// game and, when accepted, applied or evaluated as the receiving machine does. The first byte chooses the
+// scenario's victory kind, the second its loss kind; the rest is the message. Whatever a reader accepts
+// must build again into a message that reads back the same.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/ownermsg.h"
+#include "game/victory.h"
+#include "game/victorymsg.h"
+#include "net/netmsg.h"
+
+namespace {
+
+std::unique_ptr<type_game> MakeGame(uint8_t victoryKind, uint8_t lossKind) {
+  auto game = std::make_unique<type_game>();
+  gpGame = game.get();
+  game->map.Allocate(16, true);
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    game->players[p].heroCount = 1;
+    game->players[p].heroes[0] = 100 + p;
+    game->heroes[100 + p].id = 100 + p;
+    game->heroes[100 + p].owner = static_cast<int8_t>(p);
+    game->header.team[p] = static_cast<int8_t>(p % 3);
+  }
+  game->players[0].humanSeat = game->players[0].humanControlled = 1;
+  game->players[3].peerId = 0x77;
+  game->mines.resize(2);
+  game->dwellings.resize(2);
+  game->garrisons.resize(1);
+  game->towns.resize(1);
+  game->towns[0].x = game->towns[0].y = 5;
+  type_map_cell* yard = game->map.GetCell(6, 7, 1);
+  yard->objectKind = OBJECT_KIND_SHIPYARD;
+  yard->flags |= CELL_ENTRY;
+  yard->objectData = 0xFF;
+  game->victory.kind = victoryKind % 12 == 11 ? CONDITION_NONE : victoryKind % 12;
+  game->loss.kind = lossKind % 4 == 3 ? CONDITION_NONE : lossKind % 4;
+  SetCurrentPlayer(0);
+  return game;
+}
+
+void Check(bool ok) {
+  if (!ok) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  std::unique_ptr<type_game> game = MakeGame(data[0], data[1]);
+  const std::vector<uint8_t> message(data + 2, data + size);
+  std::string error;
+
+  OwnerChangeMsg owner;
+  if (ReadOwnerChangeMsg(message, owner, &error)) {
+    std::vector<uint8_t> again = BuildOwnerChangeMsg(owner.id, owner.object, owner.newOwner);
+    PutU32At(again, 0, 3);
+    PutU32At(again, 4, 0x77);
+    OwnerChangeMsg reread;
+    Check(ReadOwnerChangeMsg(again, reread, nullptr) && reread.id == owner.id &&
+          reread.object == owner.object && reread.newOwner == owner.newOwner);
+    Check(ApplyOwnerChangeMsg(message, nullptr));
+  }
+
+  type_victory_condition victory;
+  if (ReadVictoryConditionMsg(message, victory, &error)) {
+    std::vector<uint8_t> again = BuildVictoryConditionMsg(static_cast<int8_t>(victory.winner), victory);
+    PutU32At(again, 0, 3);
+    PutU32At(again, 4, 0x77);
+    type_victory_condition reread;
+    Check(ReadVictoryConditionMsg(again, reread, nullptr));
+    std::vector<uint8_t> first, second;
+    WriteVictoryConditionWire(victory, first);
+    WriteVictoryConditionWire(reread, second);
+    Check(first == second);
+    Check(ApplyVictoryConditionMsg(message, nullptr));
+  }
+
+  type_loss_condition loss;
+  if (ReadLossConditionMsg(message, loss, &error)) Check(ApplyLossConditionMsg(message, nullptr));
+
+  int32_t player = 0;
+  if (ReadGameWonMsg(message, player, &error)) Check(player >= 0 && player < MAX_PLAYERS);
+  if (ReadPlayerEliminatedMsg(message, player, &error)) Check(player >= 0 && player < MAX_PLAYERS);
+
+  gpGame = nullptr;
+  gGameOver = 0;
+  gGameResult = 0;
+  return 0;
+}

@@ -1,0 +1,264 @@
+#include "game/victorymsg.h"
+
+#include "game/artifact.h"
+#include "game/creature.h"
+#include "game/game.h"
+#include "game/ownermsg.h"
+#include "game/victory.h"
+#include "net/netmsg.h"
+
+namespace {
+
+void PutU8(std::vector<uint8_t>& out, uint8_t v) {
+  out.push_back(v);
+}
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutI32(std::vector<uint8_t>& out, int32_t v) {
+  const uint32_t bits = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+}
+void Pad(std::vector<uint8_t>& out, size_t n) {
+  out.insert(out.end(), n, 0);
+}
+
+bool Refuse(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+bool OnMap(int32_t x, int32_t y, int32_t level) {
+  return gpGame->map.Contains(x, y, level);
+}
+
+// The message's payload after its checked header.
+bool ReadHeader(const std::vector<uint8_t>& message, int32_t id, size_t size, ByteReader& payload,
+                std::string* error) {
+  NetMsgHeader header;
+  if (!ReadPeerMsgHeader(message, id, size, header, error)) return false;
+  payload = ByteReader(message.data() + NET_MSG_HEADER_SIZE, size - NET_MSG_HEADER_SIZE);
+  return true;
+}
+
+// What a received victory condition names, valid for the running game.
+std::string VictoryConditionFault(const type_victory_condition& c) {
+  if (c.kind != gpGame->victory.kind || c.kind > VICTORY_TRANSPORT_ARTIFACT) {
+    return "its kind " + std::to_string(c.kind) + " is not the scenario's";
+  }
+  if (c.satisfied != 1) return "it is not met";
+  if (!IsPlayerIndex(static_cast<int8_t>(c.winner))) return "it names no winner";
+  switch (c.kind) {
+    case VICTORY_ACQUIRE_ARTIFACT:
+    case VICTORY_TRANSPORT_ARTIFACT:
+      if (!IsArtifactId(c.artifact)) return "it names the artifact " + std::to_string(c.artifact);
+      break;
+    case VICTORY_ACCUMULATE_CREATURES:
+      if (!IsCreatureKind(c.creatureKind) || c.creatureCount < 0) return "it names no creature count";
+      break;
+    case VICTORY_ACCUMULATE_RESOURCE:
+      if (c.resource < 0 || c.resource >= 7) return "it names the resource " + std::to_string(c.resource);
+      break;
+    case VICTORY_DEFEAT_HERO:
+      if (c.targetHero < 0 || c.targetHero >= HERO_COUNT)
+        return "it names the hero " + std::to_string(c.targetHero);
+      break;
+    case VICTORY_DEFEAT_MONSTER:
+      if (!OnMap(c.monsterX, c.monsterY, c.monsterLevel)) return "its monster lies off the map";
+      break;
+    default:
+      break;
+  }
+  const bool namesTown = c.kind == VICTORY_UPGRADE_TOWN || c.kind == VICTORY_CAPTURE_TOWN ||
+                         c.kind == VICTORY_TRANSPORT_ARTIFACT ||
+                         (c.kind == VICTORY_BUILD_GRAIL && !c.NamesAnyTown());
+  if (namesTown && !OnMap(c.townX, c.townY, c.townLevel)) return "its town lies off the map";
+  return "";
+}
+
+std::string LossConditionFault(const type_loss_condition& c) {
+  if (c.kind != gpGame->loss.kind || c.kind > LOSS_TIME_LIMIT) {
+    return "its kind " + std::to_string(c.kind) + " is not the scenario's";
+  }
+  if (c.satisfied != 1) return "it is not met";
+  const int8_t loser = static_cast<int8_t>(c.loser);
+  if (loser < -1 || loser >= MAX_PLAYERS) return "it names the losing player " + std::to_string(loser);
+  if (c.kind == LOSS_LOSE_TOWN && !OnMap(c.townX, c.townY, c.townLevel)) return "its town lies off the map";
+  if (c.kind == LOSS_LOSE_HERO && (c.targetHero < 0 || c.targetHero >= HERO_COUNT)) {
+    return "it names the hero " + std::to_string(c.targetHero);
+  }
+  return "";
+}
+
+std::vector<uint8_t> PlayerMsg(int32_t id, int player) {
+  std::vector<uint8_t> payload;
+  PutI32(payload, player);
+  return BuildNetMsg(id, payload);
+}
+
+bool ReadPlayerMsg(const std::vector<uint8_t>& message, int32_t id, int32_t& player, std::string* error) {
+  ByteReader payload(nullptr, 0);
+  if (!ReadHeader(message, id, NET_MSG_HEADER_SIZE + 4, payload, error)) return false;
+  int32_t read = 0;
+  payload.ReadI32(read, "player");
+  if (!IsPlayerIndex(read))
+    return Refuse(error, "message " + std::to_string(id) + " names the player " + std::to_string(read));
+  player = read;
+  return true;
+}
+
+}  // namespace
+
+void WriteVictoryConditionWire(const type_victory_condition& c, std::vector<uint8_t>& out) {
+  PutU8(out, c.kind);
+  PutU8(out, c.standardVictoryAllowed);
+  PutU8(out, c.appliesToComputer);
+  Pad(out, 1);
+  for (int32_t v : {c.artifact, c.creatureKind, c.creatureCount, c.resource, c.resourceAmount, c.townX,
+                    c.townY, c.townLevel}) {
+    PutI32(out, v);
+  }
+  PutU8(out, c.hallLevel);
+  PutU8(out, c.castleLevel);
+  Pad(out, 2);
+  for (int32_t v : {c.heroX, c.heroY, c.heroLevel, c.targetHero, c.monsterX, c.monsterY, c.monsterLevel}) {
+    PutI32(out, v);
+  }
+  PutU8(out, c.satisfied);
+  PutU8(out, c.winner);
+  Pad(out, 2);
+}
+
+bool ReadVictoryConditionWire(ByteReader& reader, type_victory_condition& condition) {
+  type_victory_condition c = condition;
+  reader.ReadU8(c.kind, "kind");
+  reader.ReadU8(c.standardVictoryAllowed, "standard victory allowed");
+  reader.ReadU8(c.appliesToComputer, "applies to computer");
+  reader.Skip(1, "padding");
+  for (int32_t* v : {&c.artifact, &c.creatureKind, &c.creatureCount, &c.resource, &c.resourceAmount, &c.townX,
+                     &c.townY, &c.townLevel}) {
+    reader.ReadI32(*v, "victory condition field");
+  }
+  reader.ReadU8(c.hallLevel, "hall level");
+  reader.ReadU8(c.castleLevel, "castle level");
+  reader.Skip(2, "padding");
+  for (int32_t* v :
+       {&c.heroX, &c.heroY, &c.heroLevel, &c.targetHero, &c.monsterX, &c.monsterY, &c.monsterLevel}) {
+    reader.ReadI32(*v, "victory condition field");
+  }
+  reader.ReadU8(c.satisfied, "satisfied");
+  reader.ReadU8(c.winner, "winning player");
+  reader.Skip(2, "padding");
+  if (reader.Failed()) return false;
+  condition = c;
+  return true;
+}
+
+void WriteLossConditionWire(const type_loss_condition& c, std::vector<uint8_t>& out) {
+  PutU8(out, c.kind);
+  Pad(out, 3);
+  for (int32_t v : {c.townX, c.townY, c.townLevel, c.heroX, c.heroY, c.heroLevel, c.targetHero})
+    PutI32(out, v);
+  PutU16(out, c.dayLimit);
+  PutU8(out, c.satisfied);
+  PutU8(out, c.loser);
+}
+
+bool ReadLossConditionWire(ByteReader& reader, type_loss_condition& condition) {
+  type_loss_condition c = condition;
+  reader.ReadU8(c.kind, "kind");
+  reader.Skip(3, "padding");
+  for (int32_t* v : {&c.townX, &c.townY, &c.townLevel, &c.heroX, &c.heroY, &c.heroLevel, &c.targetHero}) {
+    reader.ReadI32(*v, "loss condition field");
+  }
+  reader.ReadU16(c.dayLimit, "day limit");
+  reader.ReadU8(c.satisfied, "satisfied");
+  reader.ReadU8(c.loser, "losing player");
+  if (reader.Failed()) return false;
+  condition = c;
+  return true;
+}
+
+std::vector<uint8_t> BuildVictoryConditionMsg(int winningPlayer, const type_victory_condition& condition) {
+  std::vector<uint8_t> payload;
+  PutI32(payload, winningPlayer);
+  WriteVictoryConditionWire(condition, payload);
+  return BuildNetMsg(NET_MSG_VICTORY_CONDITION, payload);
+}
+
+std::vector<uint8_t> InitLossCondition(int losingPlayer, const type_loss_condition& condition) {
+  std::vector<uint8_t> payload;
+  PutI32(payload, losingPlayer);
+  WriteLossConditionWire(condition, payload);
+  return BuildNetMsg(NET_MSG_LOSS_CONDITION, payload);
+}
+
+std::vector<uint8_t> BuildGameWonMsg(int winningPlayer) {
+  return PlayerMsg(NET_MSG_GAME_WON, winningPlayer);
+}
+
+std::vector<uint8_t> BuildPlayerEliminatedMsg(int player) {
+  return PlayerMsg(NET_MSG_PLAYER_ELIMINATED, player);
+}
+
+bool ReadVictoryConditionMsg(const std::vector<uint8_t>& message, type_victory_condition& condition,
+                             std::string* error) {
+  ByteReader payload(nullptr, 0);
+  if (!ReadHeader(message, NET_MSG_VICTORY_CONDITION, VICTORY_CONDITION_MSG_SIZE, payload, error))
+    return false;
+  int32_t winner = 0;
+  type_victory_condition read;
+  payload.ReadI32(winner, "winning player");
+  ReadVictoryConditionWire(payload, read);
+  std::string fault = VictoryConditionFault(read);
+  if (fault.empty() && winner != static_cast<int8_t>(read.winner)) fault = "its winner is not the message's";
+  if (!fault.empty()) return Refuse(error, "message 1019: the victory condition is refused: " + fault);
+  condition = read;
+  return true;
+}
+
+bool ReadLossConditionMsg(const std::vector<uint8_t>& message, type_loss_condition& condition,
+                          std::string* error) {
+  ByteReader payload(nullptr, 0);
+  if (!ReadHeader(message, NET_MSG_LOSS_CONDITION, LOSS_CONDITION_MSG_SIZE, payload, error)) return false;
+  int32_t loser = 0;
+  type_loss_condition read;
+  payload.ReadI32(loser, "losing player");
+  ReadLossConditionWire(payload, read);
+  std::string fault = LossConditionFault(read);
+  if (fault.empty() && loser != static_cast<int8_t>(read.loser))
+    fault = "its losing player is not the message's";
+  if (!fault.empty()) return Refuse(error, "message 1020: the loss condition is refused: " + fault);
+  condition = read;
+  return true;
+}
+
+bool ApplyVictoryConditionMsg(const std::vector<uint8_t>& message, std::string* error) {
+  type_victory_condition condition;
+  if (!ReadVictoryConditionMsg(message, condition, error)) return false;
+  gpGame->victory = condition;
+  bool won = false;
+  bool lost = false;
+  CheckVictoryCondition(gpGame->victory, won, lost, true);
+  SetGameResult(won, lost);
+  return true;
+}
+
+bool ApplyLossConditionMsg(const std::vector<uint8_t>& message, std::string* error) {
+  type_loss_condition condition;
+  if (!ReadLossConditionMsg(message, condition, error)) return false;
+  bool won = false;
+  bool lost = false;
+  CheckLossCondition(condition, won, lost, true);
+  SetGameResult(won, lost);
+  return true;
+}
+
+bool ReadGameWonMsg(const std::vector<uint8_t>& message, int32_t& winningPlayer, std::string* error) {
+  return ReadPlayerMsg(message, NET_MSG_GAME_WON, winningPlayer, error);
+}
+
+bool ReadPlayerEliminatedMsg(const std::vector<uint8_t>& message, int32_t& player, std::string* error) {
+  return ReadPlayerMsg(message, NET_MSG_PLAYER_ELIMINATED, player, error);
+}
