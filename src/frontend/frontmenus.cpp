@@ -167,6 +167,11 @@ int CampaignMenu(int) {
   return 0;
 }
 
+int32_t RunCampaignBrief() {
+  gpWindowManager->result = kResultCancel;
+  return kResultCancel;
+}
+
 void PlayCampaignVideo(int) {}
 
 bool ReadCampaignFile() {

@@ -61,5 +61,7 @@ void ShowWinScenarioScreen(int singleScenario);
 // Campaigns: no campaign can be chosen yet. CampaignMenu answers 0 (its window-manager result is Cancel,
 // 30721); the video plays nothing; the campaign file is not read (false).
 int CampaignMenu(int fromMainMenu);
+// The brief of the next campaign scenario; its window-manager result (30721 Cancel: nothing prepared).
+int32_t RunCampaignBrief();
 void PlayCampaignVideo(int interlude);
 bool ReadCampaignFile();

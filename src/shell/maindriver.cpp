@@ -12,6 +12,7 @@
 #include "frontend/highscore.h"
 #include "frontend/mainmenu.h"
 #include "game/game.h"
+#include "game/victory.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
@@ -73,7 +74,7 @@ void ResetNewGameSettings() {
   gPendingMenuChoice = MENU_CHOICE_NONE;
   ResetIdleTickTiming();
   // Insertion point: LoadCampaignTexts ("camptext.txt", the campaign screens of the front end).
-  if (gpSoundManager && gpSoundManager->active) gpSoundManager->ResumeMusic();
+  if (gpSoundManager && (gpSoundManager->active || gSeatHandBack)) gpSoundManager->ResumeMusic();
 }
 
 void StartGameMain() {

@@ -32,6 +32,10 @@ enum : int32_t {
   MENU_CHOICE_MAIN_MENU = 108,       // show the main menu (as none)
 };
 
+// The game's result after a game run (gGameResult, game/victory.h): lost, won, or a campaign scenario
+// skipped because it was already done.
+enum : int32_t { GAME_RESULT_LOST = 0, GAME_RESULT_WON = 1, GAME_RESULT_SKIPPED = 2 };
+
 // The choice the driver takes instead of showing the main menu (-1 none); reset to -1 when taken and by
 // ResetNewGameSettings.
 extern int32_t gPendingMenuChoice;

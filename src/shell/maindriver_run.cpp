@@ -1,14 +1,21 @@
 // The game run of the main driver: the adventure manager in the manager chain until the game is left, and
-// the game's outcome; and the set-up of a prepared new game (choice 107).
+// the game's outcome (the defeat, the win, the campaign's next scenario, the high scores); and the set-up
+// of a prepared new game (choice 107).
 #include <cstring>
+#include <string>
 
 #include "adventure/advmgr.h"
+#include "base/format.h"
+#include "frontend/frontmenus.h"
 #include "game/game.h"
+#include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
+#include "render/resourcemanager.h"
+#include "render/sample.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "render/vorlix_hdassets.h"
@@ -19,14 +26,18 @@
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
+#include "shell/sideareas.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
 namespace {
 
 constexpr int kAdventureManagerFailedText = 1;
+constexpr int kDaysPlayedText = 116;
 constexpr int32_t kLongTurnLimitMs = 60000;
 constexpr int32_t kQuickCombatMessage = 1009;
+constexpr int kCampaignEndVideo = 18;
+constexpr int32_t kNewDaySampleGroup = 2;
 
 bool SoundOn() {
   return !gNoSound && !gSoundOff;
@@ -59,10 +70,162 @@ void SendQuickCombatChoice() {
   SendNetPacket(message, -1);
 }
 
+// The first day of a new game: the new-day sample (when sound can play and its volume is up) and the day's
+// timed events and town events.
+void StartNewGameDay() {
+  if (!gNoSound && gpSoundManager && (gpSoundManager->active || gSeatHandBack) && gPrefs.soundVolume != 0) {
+    if (sample* newDay = ResourceManager::GetSample("newday.wav")) {
+      newDay->group = kNewDaySampleGroup;
+      PlaySample(newDay, -1);
+      ResourceManager::Release(newDay);
+    }
+  }
+  // Insertion point: the day's timed events and town events of the turn sequence.
+}
+
 void StartTurnTimer() {
   if (gTurnTimer.limit == 0 || gInCampaign) return;
   gTurnTimer.start = gTurnTimer.lastTick = static_cast<int32_t>(vorlix_getTicks());
   gTurnTimer.warning = gTurnTimer.limit > kLongTurnLimitMs ? gTurnTimer.limit / 4 : gTurnTimer.limit / 2;
+}
+
+// Days played: (month x 4 + week - 5) x 7 + day.
+int32_t DaysPlayed() {
+  return (gpGame->month * 4 + gpGame->week - 5) * 7 + gpGame->day;
+}
+
+bool CampaignComplete(const type_campaign_progress& campaign) {
+  const int c = campaign.currentCampaign;
+  if (c < 0 || c >= CAMPAIGN_COUNT) return false;
+  for (int i = 0; i < campaign.scenarioCount && i < CAMPAIGN_SCENARIOS; ++i)
+    if (!campaign.completed[c][i]) return false;
+  return true;
+}
+
+// The completeness test that also marks a complete campaign finished.
+bool TestCampaignComplete(type_campaign_progress& campaign) {
+  const bool complete = CampaignComplete(campaign);
+  if (complete) campaign.cleared1390[campaign.currentCampaign] = 1;
+  return complete;
+}
+
+bool CurrentScenarioDone() {
+  const type_campaign_progress& campaign = gpGame->campaign;
+  const int c = campaign.currentCampaign, s = campaign.currentScenario;
+  return gInCampaign && c >= 0 && c < CAMPAIGN_COUNT && s >= 0 && s < CAMPAIGN_SCENARIOS && campaign.completed[c][s];
+}
+
+void RunHighScoresIfQualified() {
+  if (!gHighScoreFlag) return;
+  gHighScoreFlag = 0;
+  DrawLeatherSideAreas();
+  gbFullRedrawPending = true;
+  THighScoreWindow window;
+  gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
+}
+
+enum class Outcome { kMainMenu, kNextScenario, kCampaignOver };
+
+// The end of a won or skipped campaign scenario.
+Outcome EndCampaignScenario() {
+  type_campaign_progress& campaign = gpGame->campaign;
+  const int c = campaign.currentCampaign, s = campaign.currentScenario;
+  RecordCampaignScenarioResult();
+  if (TestCampaignComplete(campaign)) {
+    vorlix_logMessage(3, "vorlix_campaign_finished : campaignId=%d, cheater=%d\n", c, gpGame->cheatUsed ? 1 : 0);
+    // Insertion point: unless cheats were used, vorlix_campaignFinished (c, the chosen starting-bonus
+    // option) tells the store platform.
+  }
+  if (gGameResult != GAME_RESULT_SKIPPED) {
+    // Insertion point: the campaign save offered (SaveGameDialog in campaign mode, the adventure map).
+    if (c == 5 && s == 0) {
+      PlayCampaignVideo(1);
+    } else if (c == 2 && campaign.completed[c][0] && campaign.completed[c][1] && !TestCampaignComplete(campaign)) {
+      campaign.currentScenario = 2;
+      PlayCampaignVideo(0);
+      campaign.currentScenario = static_cast<int8_t>(s);
+    } else if (c == 3 && s == 2) {
+      PlayIntroVideo(kCampaignEndVideo);
+      ShowWinScenarioScreen(0);
+      RunHighScoresIfQualified();
+      gGameOver = 0;
+      gInCampaign = 0;
+      return Outcome::kCampaignOver;
+    }
+  }
+  if (!TestCampaignComplete(campaign)) {
+    if (RunCampaignBrief() == DIALOG_RESULT_CANCEL) return Outcome::kMainMenu;
+  } else if (gGameResult == GAME_RESULT_WON) {
+    ShowWinScenarioScreen(0);
+    RunHighScoresIfQualified();
+    if (CampaignMenu(0) == 0) return Outcome::kMainMenu;
+  } else {
+    CampaignMenu(0);
+    if (gpWindowManager->result == DIALOG_RESULT_CANCEL) return Outcome::kMainMenu;
+  }
+  gGameOver = 0;
+  gNewGameFlag = 1;
+  return Outcome::kNextScenario;
+}
+
+// The game-over handling; the campaign's next scenario makes the game run go on.
+Outcome EndGame() {
+  EndNetworkGame();
+  gbScreenTransitions = 1;
+  if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
+  std::string days;
+  if (!FormatChecked(days, GeneralText(kDaysPlayedText), {DaysPlayed()})) days.clear();
+  snprintf(gDaysPlayedText, sizeof gDaysPlayedText, "%s", days.c_str());
+  if (gGameResult == GAME_RESULT_LOST) {
+    PlayEndGameVideo();
+  } else if (gInCampaign) {
+    const Outcome outcome = EndCampaignScenario();
+    if (outcome != Outcome::kMainMenu) return outcome;
+  } else if (gGameResult == GAME_RESULT_WON) {
+    // Insertion point: unless a network or hot-seat game, vorlix_scenario_finished (the map's name, the
+    // difficulty, the cheat mark) tells the store platform.
+    ShowWinScenarioScreen(1);
+    if (gHighScoreFlag && gpSoundManager) gpSoundManager->PlayMusic("WinScenario", 0, true);
+  }
+  gGameOver = 0;
+  RunHighScoresIfQualified();
+  return Outcome::kMainMenu;
+}
+
+// The run of one game from its step 4: the managers' run and what follows it.
+Outcome PlayOnce(int32_t choice) {
+  // Insertion points: clear the store platform's pending-invitation mark; UpdateLocalTurnFlag (whether the
+  // next human turn is played on this machine, the adventure map).
+  SilenceSound();
+  if (CurrentScenarioDone()) {
+    // A campaign scenario already done is skipped: its game-over handling runs at once.
+    ShowLoadingScreen();
+    gLoadingScreen.pieces = LOADING_BAR_PIECES;
+    gGameResult = GAME_RESULT_SKIPPED;
+    ReleaseLoadingScreen();
+    return EndGame();
+  }
+  if (gpManagerChain->Add(gpAdvManager) != 0) ExitGame(GeneralText(kAdventureManagerFailedText));
+  ReleaseLoadingScreen();
+  if (gNetworkGame) {
+    // Insertion point: CWaitForReadyPlayersDlg while a human player has not reported ready.
+    SendQuickCombatChoice();
+  }
+  if (choice == MENU_CHOICE_NEW_GAME || choice == MENU_CHOICE_START_PREPARED || gNewGameFlag) {
+    gNewGameFlag = 0;
+    StartNewGameDay();
+  }
+  StartTurnTimer();
+  AutopilotStage("game");
+  gpManagerChain->Run();
+  // Insertion point: the store platform's invitation listener listens again.
+  if (gpSoundManager) gpSoundManager->active = 1;
+  gSeatHandBack = 0;
+  SilenceSound();
+  gpManagerChain->Remove(gpAdvManager);
+  gpWindowManager->FadeOut(false);
+  if (gPendingMenuChoice != MENU_CHOICE_START_PREPARED) EndNetworkGame();
+  return gGameOver ? EndGame() : Outcome::kMainMenu;
 }
 
 }  // namespace
@@ -70,27 +233,9 @@ void StartTurnTimer() {
 void RunGame(int32_t choice) {
   LeaveTheMenu();
   if (!gDriverQuitFlag) {
-    // Insertion points: clear the store platform's pending-invitation mark; UpdateLocalTurnFlag (whether the
-    // next human turn is played on this machine, the adventure map).
-    SilenceSound();
-    if (gpManagerChain->Add(gpAdvManager) != 0) ExitGame(GeneralText(kAdventureManagerFailedText));
-    ReleaseLoadingScreen();
-    if (gNetworkGame) {
-      // Insertion point: CWaitForReadyPlayersDlg while a human player has not reported ready.
-      SendQuickCombatChoice();
-    }
-    if (choice == MENU_CHOICE_NEW_GAME || choice == MENU_CHOICE_START_PREPARED || gNewGameFlag) {
-      gNewGameFlag = 0;
-    }
-    StartTurnTimer();
-    AutopilotStage("game");
-    gpManagerChain->Run();
-    // Insertion point: the store platform's invitation listener listens again.
-    if (gpSoundManager) gpSoundManager->active = 1;
-    SilenceSound();
-    gpManagerChain->Remove(gpAdvManager);
-    gpWindowManager->FadeOut(false);
-    if (gPendingMenuChoice != MENU_CHOICE_START_PREPARED) EndNetworkGame();
+    while (PlayOnce(choice) == Outcome::kNextScenario) choice = MENU_CHOICE_NONE;
+  } else if (gGameOver) {
+    EndGame();
   }
   if (gNetworkGame) gDriverQuitFlag = 1;
 }
@@ -99,4 +244,5 @@ void SetUpPreparedGame() {
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   ShowLoadingScreen();
   StepLoadingBar();
+  // Insertion point: the new game set up from the prepared choices (the game-start placement).
 }
