@@ -17,6 +17,18 @@ class advManager : public baseManager {
   advManager();
   ~advManager() override;
 
+  // Until the adventure map is built, a stand-in (advmgr_standin.cpp) runs the game: the manager opens as
+  // type 1024 "advManager" onto a plain status screen, plays the computer players' turns by ending them,
+  // and takes the keys that end the human's turn, save the game and leave the run.
+  int Open(int priority) override;
+  void Close() override;
+  int ProcessMessage(EventMessage& msg) override;
+  void DrawStandInScreen();
+  void EndStandInTurn();
+  void SaveStandInGame();
+  // The day count the status screen shows (-1 before the first message of a run).
+  int32_t shownDay = -1;
+
   // The view origin: x and y as 10-bit signed fields packed in one word. Written by the game thread; the
   // timer thread copies it as the start origin of a middle-button drag.
   std::atomic<uint32_t> viewOrigin{0};
