@@ -37,11 +37,8 @@ constexpr int kTimedSampleDefaultMs = 10000;
 // The general text shown when the main sound archive can't be opened.
 constexpr int kSoundArchiveText = 664;
 
-// The tracks of terrain codes 2 to 10.
 const char* TerrainTrack(int code) {
-  static const char* const tracks[] = {"Water", "Grass", "Snow", "Swamp", "Lava",
-                                       "Sand",  "Dirt",  "Rough", "Underground"};
-  return code >= 2 && code <= 10 ? tracks[code - 2] : nullptr;
+  return TerrainMusicName(code);
 }
 
 bool gDeviceOpen = false;
@@ -115,6 +112,18 @@ void HaltAndRelease(sample* s, int channel) {
 }
 
 }  // namespace
+
+const char* TerrainMusicName(int code) {
+  static const char* const tracks[] = {"Water", "Grass", "Snow", "Swamp", "Lava",
+                                       "Sand",  "Dirt",  "Rough", "Underground"};
+  return code >= 2 && code <= 10 ? tracks[code - 2] : nullptr;
+}
+
+int CurrentMusicTrack() {
+  for (int code = 2; code <= 10; ++code)
+    if (HasCurrentMusic() && CurrentMusicName() == TerrainMusicName(code)) return code;
+  return -1;
+}
 
 // --- The mixer table ----------------------------------------------------------------------------
 

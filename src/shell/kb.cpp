@@ -94,6 +94,7 @@ int InitGame() {
   InstallMouseHooks();
   gShellHooks.idleTick = IdleTick;
   gShellHooks.loadingScreenUp = IsLoadingScreenUp;
+  InstallProgramHooks();
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;

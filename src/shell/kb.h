@@ -33,6 +33,8 @@ void ExitGame(const char* message);
 // "Out of memory!" on standard error, then ExitGame with the shared text buffer. Returns only when an
 // exit is already under way.
 void OutOfMemory();
+// Installs the hooks that the start-up fills for parts built before their callers (programhooks.cpp).
+void InstallProgramHooks();
 // The name of the game being prepared: general text 101 at start-up; the scenario selection sets it to
 // the chosen scenario's file name.
 constexpr int GAME_NAME_SIZE = 351;

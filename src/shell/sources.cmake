@@ -30,6 +30,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/loadingbar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/maindriver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/maindriver_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/programhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainlogos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sideareas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startupphases.cpp

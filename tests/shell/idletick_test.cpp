@@ -175,6 +175,25 @@ TEST_F(IdleTickMusic, TheMusicStepRunsEverySixtyMilliseconds) {
   EXPECT_TRUE(Started());
 }
 
+TEST_F(IdleTickMusic, TheTerrainThemePlayingIsKnownByItsCode) {
+  std::ofstream("data/mp3/Snow.mp3") << "a track";
+  std::ofstream("data/mp3/MainMenu.mp3") << "a track";
+  EXPECT_EQ(CurrentMusicTrack(), -1) << "nothing plays";
+  sound->PlayTerrainMusic(4);
+  UpdateMusic();
+  EXPECT_EQ(CurrentMusicName(), "Snow");
+  EXPECT_EQ(CurrentMusicTrack(), 4);
+  mixer->EndFade();
+  sound->PlayMusic("MainMenu", 0, false);
+  mixer->EndFade();
+  UpdateMusic();
+  EXPECT_EQ(CurrentMusicTrack(), -1) << "not a terrain theme";
+  EXPECT_STREQ(TerrainMusicName(2), "Water");
+  EXPECT_STREQ(TerrainMusicName(10), "Underground");
+  EXPECT_EQ(TerrainMusicName(1), nullptr);
+  EXPECT_EQ(TerrainMusicName(11), nullptr);
+}
+
 int gCounterInside = -1;
 
 TEST_F(IdleTickMusic, AnIdleTickFromInsideItsOwnWorkDoesNothing) {

@@ -14,10 +14,12 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/transferhooks.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
+#include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "support/scoped_env.h"
 #include "support/shell_fixture.h"
@@ -199,6 +201,12 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
   ASSERT_NE(gpGame, nullptr);
   for (int i = 0; i < MAX_PLAYERS; ++i) EXPECT_EQ(gpGame->players[i].number, i);
   EXPECT_EQ(gPrefs.hdDisplay, 1);
+  EXPECT_STREQ(GeneralText(70), "Are you sure you want to quit?") << "the general text table is read first";
+  EXPECT_STREQ(gGameName, "New Game") << "general text 101";
+  EXPECT_STREQ(gpGame->setup.mapFileName, "test.z8m") << "the new-game settings are reset";
+  for (bool installed : {gShellHooks.fullRedraw != nullptr, gShellHooks.loadingScreenUp != nullptr,
+                         gGameTransferHooks.openVideo != nullptr, gGameTransferHooks.musicTrack != nullptr})
+    EXPECT_TRUE(installed);
   EXPECT_EQ(InitGame(), 0) << "start-up runs once";
   DestroyManagers();
   EXPECT_EQ(gpGame, nullptr);
