@@ -10,6 +10,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/gamestart.h"
 #include "net/netmsg.h"
 #include "shell/vorlix.h"
 
@@ -268,7 +269,7 @@ void type_hero::RemoveFromGame(bool silent) {
     movementOfDay = movementLeft = movement;
   }
 
-  if (!gBattleSurrendered && gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(id, true);
+  if (!gBattleSurrendered) GiveStartingArmy(id, true);
 }
 
 void RecruitTavernHeroAtMap(int slot, uint32_t position) {
@@ -281,9 +282,7 @@ void RecruitTavernHeroAtMap(int slot, uint32_t position) {
   int32_t other = gpGame->extraTavernHeroes[1 - slot];
   int partnerClass = other >= 0 && other < HERO_COUNT ? gpGame->heroes[other].heroClass : HERO_CLASS_COUNT;
   int faction = gpGame->setup.townChoice[gCurrentPlayerIndex];
-  int replacement = gGameRuleHooks.pickTavernHero
-                        ? gGameRuleHooks.pickTavernHero(faction, partnerClass, false)
-                        : HERO_COUNT;
+  int replacement = PickTavernHero(faction, partnerClass, false);
   if (replacement < 0 || replacement >= HERO_COUNT) {
     gpGame->extraTavernHeroes[slot] = -1;
     return;
@@ -292,5 +291,5 @@ void RecruitTavernHeroAtMap(int slot, uint32_t position) {
   gpGame->heroOwners[replacement] = HERO_IN_TAVERN;
   type_hero& fresh = gpGame->heroes[replacement];
   fresh.spellPoints = static_cast<int16_t>(fresh.GetMaxSpellPoints());
-  if (gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(replacement, true);
+  GiveStartingArmy(replacement, true);
 }

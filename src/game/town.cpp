@@ -11,6 +11,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/gamestart.h"
 #include "game/movement.h"
 #include "game/texttables.h"
 #include "net/netmsg.h"
@@ -281,9 +282,7 @@ void type_town::RecruitHero(int hero, int player) {
 
   int32_t other = p.tavernHeroes[1 - slot];
   int partnerClass = other >= 0 && other < HERO_COUNT ? gpGame->heroes[other].heroClass : HERO_CLASS_COUNT;
-  int replacement = gGameRuleHooks.pickTavernHero
-                        ? gGameRuleHooks.pickTavernHero(gpGame->setup.townChoice[player], partnerClass, false)
-                        : HERO_COUNT;
+  int replacement = PickTavernHero(gpGame->setup.townChoice[player], partnerClass, false);
   if (replacement < 0 || replacement >= HERO_COUNT) {
     p.tavernHeroes[slot] = -1;
     return;
@@ -292,7 +291,7 @@ void type_town::RecruitHero(int hero, int player) {
   gpGame->heroOwners[replacement] = HERO_IN_TAVERN;
   type_hero& fresh = gpGame->heroes[replacement];
   fresh.spellPoints = static_cast<int16_t>(fresh.GetMaxSpellPoints());
-  if (gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(replacement, true);
+  GiveStartingArmy(replacement, true);
 }
 
 void type_town::FillMageGuild() {
