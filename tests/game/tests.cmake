@@ -31,3 +31,9 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_spells_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_buildings_test.cpp
 )
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/randompicks_test.cpp
+)
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tavern_test.cpp
+)
