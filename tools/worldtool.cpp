@@ -6,11 +6,12 @@
 //   worldtool header MAP              the scenario header of a map file, one key=value a line
 //   worldtool dump MAP                the map read whole: one line per placed object (kind and data
 //                                     word), then the records of the stateful objects
-//   worldtool newgame MAP [--seed S] [--difficulty D] [--humans MASK] --out SAVE
+//   worldtool newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE
 //                                     a new game from the map, saved to SAVE; the rule generator is
 //                                     seeded with S (1), the game difficulty is D (1), the slots of the
-//                                     bits of MASK (1) that a human may play are human seats. Prints the
-//                                     players' starting state and the grail.
+//                                     bits of MASK (1) that a human may play are human seats, every
+//                                     player chose the starting bonus B (3, random). Prints the players'
+//                                     starting state and the grail.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -27,6 +28,7 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "frontend/frontendhooks.h"
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "render/resourcemanager.h"
@@ -263,6 +265,7 @@ struct NewGameOptions {
   uint32_t seed = 1;
   int difficulty = 1;
   uint32_t humans = 1;
+  int bonus = 3;
 };
 
 bool ParseNewGame(const std::vector<std::string>& args, NewGameOptions& options) {
@@ -280,6 +283,8 @@ bool ParseNewGame(const std::vector<std::string>& args, NewGameOptions& options)
       options.difficulty = static_cast<int>(value);
     } else if (name == "--humans" && number && value <= 0xFF) {
       options.humans = static_cast<uint32_t>(value);
+    } else if (name == "--bonus" && number && value <= 3) {
+      options.bonus = static_cast<int>(value);
     } else {
       return false;
     }
@@ -309,6 +314,7 @@ void PrepareSetup(type_game& game, const NewGameOptions& options, const std::str
     player.humanSeat = player.humanControlled = human ? 1 : 0;
     if (human && gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
     seats += human;
+    gStartingBonusChoice[i] = options.bonus;
   }
   if (gLocalPlayerIndex < 0) gLocalPlayerIndex = 0;
   setup.humanPlayerCount = static_cast<uint8_t>(seats);
@@ -330,7 +336,8 @@ void PrintNewGame(const type_game& game) {
 int CommandNewGame(const std::vector<std::string>& args) {
   NewGameOptions options;
   if (!ParseNewGame(args, options)) {
-    fprintf(stderr, "usage: worldtool newgame MAP [--seed S] [--difficulty 0..4] [--humans MASK] --out SAVE\n");
+    fprintf(stderr,
+            "usage: worldtool newgame MAP [--seed S] [--difficulty 0..4] [--humans MASK] [--bonus 0..3] --out SAVE\n");
     return 1;
   }
   ToolGame tool;
@@ -371,7 +378,8 @@ const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
     {"dump", "dump MAP", 1, 1, CommandDump},
-    {"newgame", "newgame MAP [--seed S] [--difficulty D] [--humans MASK] --out SAVE", 3, 9, CommandNewGame},
+    {"newgame", "newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE", 3, 11,
+     CommandNewGame},
 };
 
 int Usage() {
