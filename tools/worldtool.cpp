@@ -337,7 +337,8 @@ int CommandNewGame(const std::vector<std::string>& args) {
   NewGameOptions options;
   if (!ParseNewGame(args, options)) {
     fprintf(stderr,
-            "usage: worldtool newgame MAP [--seed S] [--difficulty 0..4] [--humans MASK] [--bonus 0..3] --out SAVE\n");
+            "usage: worldtool newgame MAP [--seed S] [--difficulty 0..4] [--humans MASK] [--bonus 0..3] "
+            "--out SAVE\n");
     return 1;
   }
   ToolGame tool;

@@ -119,9 +119,9 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
     }
     case 7: {
       type_black_market market;
-      static const int kClasses[7] = {ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE,
-                                      ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MINOR,
-                                      ARTIFACT_CLASS_MAJOR};
+      static const int kClasses[7] = {
+          ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_MINOR,
+          ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MAJOR};
       for (int i = 0; i < 7; ++i) market.artifacts[i] = DrawArtifact(kClasses[i]);
       data = static_cast<uint32_t>(game_.blackMarkets.size());
       game_.blackMarkets.push_back(market);
@@ -158,10 +158,11 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
     case 18:
     case 19: {
       char text[200];
-      snprintf(text, sizeof text,
-               "CREATURE_GENERATOR_%d found at X:%03d - Y: %03d - Z: %03d\nPlease replace it with the appropriate "
-               "single generator.",
-               kind == 18 ? 2 : 3, x, y, level);
+      snprintf(
+          text, sizeof text,
+          "CREATURE_GENERATOR_%d found at X:%03d - Y: %03d - Z: %03d\nPlease replace it with the appropriate "
+          "single generator.",
+          kind == 18 ? 2 : 3, x, y, level);
       fprintf(stderr, "Message: %s\n", text);
       return;
     }
@@ -188,7 +189,8 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
     case OBJECT_KIND_GARRISON:
       if (cell.objectData >= 0 && static_cast<size_t>(cell.objectData) < game_.garrisons.size() &&
           gGameRuleHooks.setGarrisonOwner) {
-        gGameRuleHooks.setGarrisonOwner(cell.objectData, game_.garrisons[static_cast<size_t>(cell.objectData)].owner);
+        gGameRuleHooks.setGarrisonOwner(cell.objectData,
+                                        game_.garrisons[static_cast<size_t>(cell.objectData)].owner);
       }
       return;
     case 39: {
@@ -303,8 +305,9 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
     }
     case 86: {
       int roll = Random(0, 99);
-      int artifactClass = ClassOfRoll(roll, {55, 75, 95}, {ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_MINOR,
-                                                           ARTIFACT_CLASS_MAJOR, ARTIFACT_CLASS_RELIC});
+      int artifactClass = ClassOfRoll(
+          roll, {55, 75, 95},
+          {ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_MINOR, ARTIFACT_CLASS_MAJOR, ARTIFACT_CLASS_RELIC});
       data = static_cast<uint32_t>(DrawArtifact(artifactClass));
       break;
     }
@@ -385,8 +388,9 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
     }
     case 108: {
       int roll = Random(0, 99);
-      int artifactClass = ClassOfRoll(roll, {30, 80, 95}, {ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_MINOR,
-                                                           ARTIFACT_CLASS_MAJOR, ARTIFACT_CLASS_RELIC});
+      int artifactClass = ClassOfRoll(
+          roll, {30, 80, 95},
+          {ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_MINOR, ARTIFACT_CLASS_MAJOR, ARTIFACT_CLASS_RELIC});
       int artifact = DrawArtifact(artifactClass);
       // Without an artifact left the object holds nothing: its full mark stays clear.
       if (artifact >= 0) {
@@ -509,7 +513,8 @@ void type_game::MarkMapArtifacts() {
       }
     }
   }
-  for (int artifact = 0; artifact < ARTIFACT_COUNT; ++artifact) artifactDrawn[artifact] = artifactExcluded[artifact];
+  for (int artifact = 0; artifact < ARTIFACT_COUNT; ++artifact)
+    artifactDrawn[artifact] = artifactExcluded[artifact];
   for (int level = 0; level < map.Levels(); ++level) {
     for (int y = 0; y < static_cast<int>(map.size); ++y) {
       for (int x = 0; x < static_cast<int>(map.size); ++x) {
@@ -562,7 +567,8 @@ void type_game::PlaceGrail() {
     grailLevel = static_cast<int8_t>(Rand() % map.Levels());
     grailRadius = 127;
   }
-  int half = gGameRuleHooks.mapViewHalfColumns ? gGameRuleHooks.mapViewHalfColumns() : kDefaultMapViewHalfColumns;
+  int half =
+      gGameRuleHooks.mapViewHalfColumns ? gGameRuleHooks.mapViewHalfColumns() : kDefaultMapViewHalfColumns;
   int left = std::max(grailX - grailRadius, half + 1);
   int right = std::min(grailX + grailRadius, size - half - 1);
   int top = std::max(grailY - grailRadius, kGrailRowMargin);

@@ -61,7 +61,7 @@ std::string LookOf(const type_map_cell& cell, const std::string& current) {
     case OBJECT_KIND_RANDOM_TOWN:
     case OBJECT_KIND_TOWN: {
       const type_town* town = TownOfCell(cell);
-      int look = !town ? TOWN_LOOK_VILLAGE
+      int look = !town                ? TOWN_LOOK_VILLAGE
                  : town->HasCapitol() ? TOWN_LOOK_CAPITOL
                  : town->HasFort()    ? TOWN_LOOK_FORT
                                       : TOWN_LOOK_VILLAGE;
@@ -116,7 +116,8 @@ void NameTown(type_town& town, const type_map_town& definition) {
 // scenario's start block.
 bool CarriedIntoScenario(const type_game& game, int id) {
   const type_campaign_progress& campaign = game.campaign;
-  if (!gInCampaign || campaign.currentScenario == 0 || game.heroOwners[id] != gCurrentPlayerIndex) return false;
+  if (!gInCampaign || campaign.currentScenario == 0 || game.heroOwners[id] != gCurrentPlayerIndex)
+    return false;
   const type_campaign_scenario* entry = campaign.CurrentScenario();
   if (!entry || entry->startBlock < 0 || entry->startBlock >= CARRIED_BLOCKS) return false;
   int count = std::min<int>(campaign.carriedHeroCount[entry->startBlock], CARRIED_HEROES);
@@ -234,7 +235,8 @@ void BuildTownsFromMap() {
     for (int y = 0; y < static_cast<int>(map.size); ++y) {
       for (int x = 0; x < static_cast<int>(map.size); ++x) {
         type_map_cell& cell = *map.GetCell(x, y, level);
-        if (!cell.IsEntry() || (cell.objectKind != OBJECT_KIND_TOWN && cell.objectKind != OBJECT_KIND_RANDOM_TOWN))
+        if (!cell.IsEntry() ||
+            (cell.objectKind != OBJECT_KIND_TOWN && cell.objectKind != OBJECT_KIND_RANDOM_TOWN))
           continue;
         int id = cell.objectData;
         if (id < 0 || static_cast<size_t>(id) >= game.mapTowns.size()) continue;
@@ -304,7 +306,8 @@ void SetupHeroFromMapDefinition(type_hero& hero, const type_map_hero& definition
     hero.skillCount = 0;
     for (int i = 0; i < std::min<int>(definition.skillCount, HERO_MAX_SKILLS); ++i) {
       int skill = definition.skills[i];
-      if (skill < SECONDARY_SKILL_COUNT) hero.AddSecondarySkill(skill, std::min<int>(definition.skillLevels[i], 3));
+      if (skill < SECONDARY_SKILL_COUNT)
+        hero.AddSecondarySkill(skill, std::min<int>(definition.skillLevels[i], 3));
     }
   }
   if (definition.hasArmy) {
@@ -325,7 +328,8 @@ void SetupHeroFromMapDefinition(type_hero& hero, const type_map_hero& definition
 }
 
 int type_game::AddMapObject(int cellX, int cellY, int cellLevel, int kind, int subtype, int32_t data) {
-  if (!map.GetCell(cellX, cellY, cellLevel) || map.objects.size() >= static_cast<size_t>(MAP_MAX_OBJECTS)) return -1;
+  if (!map.GetCell(cellX, cellY, cellLevel) || map.objects.size() >= static_cast<size_t>(MAP_MAX_OBJECTS))
+    return -1;
   auto first = std::find_if(map.templates.begin(), map.templates.end(),
                             [kind](const type_map_template& t) { return t.kind == kind; });
   if (first == map.templates.end()) return -1;

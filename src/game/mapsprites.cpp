@@ -25,8 +25,8 @@ std::string CreatureMapSpriteName(int creatureKind) {
 
 std::string TownMapSpriteName(int faction, int look) {
   static const char kLooks[3] = {'v', 'f', 'c'};
-  return "avtown" + Digits(faction, 1) + kLooks[look >= TOWN_LOOK_VILLAGE && look <= TOWN_LOOK_CAPITOL ? look : 0] +
-         ".def";
+  return "avtown" + Digits(faction, 1) +
+         kLooks[look >= TOWN_LOOK_VILLAGE && look <= TOWN_LOOK_CAPITOL ? look : 0] + ".def";
 }
 
 std::string ResourceMapSpriteName(int resource) {

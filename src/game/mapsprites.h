@@ -9,8 +9,8 @@
 // Town looks on the map.
 enum : int { TOWN_LOOK_VILLAGE = 0, TOWN_LOOK_FORT = 1, TOWN_LOOK_CAPITOL = 2 };
 
-std::string ArtifactMapSpriteName(int artifact);      // "ava0042.def"
-std::string CreatureMapSpriteName(int creatureKind);  // "avwc042.def"
+std::string ArtifactMapSpriteName(int artifact);       // "ava0042.def"
+std::string CreatureMapSpriteName(int creatureKind);   // "avwc042.def"
 std::string TownMapSpriteName(int faction, int look);  // "avtown3c.def"
-std::string ResourceMapSpriteName(int resource);      // "avres6.def"
-std::string ObstacleMapSpriteName(int terrain);       // "avob03.def"
+std::string ResourceMapSpriteName(int resource);       // "avres6.def"
+std::string ObstacleMapSpriteName(int terrain);        // "avob03.def"

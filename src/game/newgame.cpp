@@ -24,8 +24,8 @@ constexpr int32_t kHumanResources[kDifficulties][RESOURCE_COUNT] = {
     {10, 4, 10, 4, 4, 4, 10000},     {0, 0, 0, 0, 0, 0, 0},
 };
 constexpr int32_t kComputerResources[kDifficulties][RESOURCE_COUNT] = {
-    {5, 2, 5, 2, 2, 2, 5000},        {10, 4, 10, 4, 4, 4, 7500},      {15, 7, 15, 7, 7, 7, 10000},
-    {15, 7, 15, 7, 7, 7, 10000},     {15, 7, 15, 7, 7, 7, 10000},
+    {5, 2, 5, 2, 2, 2, 5000},    {10, 4, 10, 4, 4, 4, 7500},  {15, 7, 15, 7, 7, 7, 10000},
+    {15, 7, 15, 7, 7, 7, 10000}, {15, 7, 15, 7, 7, 7, 10000},
 };
 constexpr int32_t kTutorialResources[RESOURCE_COUNT] = {50, 50, 50, 50, 50, 50, 50000};
 constexpr float kFirstHandicap = 0.85f;
@@ -35,9 +35,9 @@ constexpr int32_t kHumanPersonality = 3;
 enum : int32_t { BONUS_ARTIFACT = 0, BONUS_GOLD = 1, BONUS_RESOURCE = 2, BONUS_RANDOM = 3 };
 
 // The merchants' artifacts: three treasures, three minor and one major artifact.
-constexpr int kMerchantClasses[7] = {ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE,
-                                     ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MINOR,
-                                     ARTIFACT_CLASS_MAJOR};
+constexpr int kMerchantClasses[7] = {
+    ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_MINOR,
+    ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MAJOR};
 
 bool ValidPlayer(int player) {
   return player >= 0 && player < MAX_PLAYERS;

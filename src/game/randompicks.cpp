@@ -77,7 +77,9 @@ int PickRandomArtifact(int classMask) {
 int PickRandomSpell(int level) {
   VORLIX_ASSERT(gpGame);
   type_game& game = *gpGame;
-  auto ofLevel = [level](int spell) { return gSpellTable[spell].level == level && gSpellTable[spell].randomChoice; };
+  auto ofLevel = [level](int spell) {
+    return gSpellTable[spell].level == level && gSpellTable[spell].randomChoice;
+  };
   auto left = [&](int spell) { return ofLevel(spell) && !game.spellDrawn[spell]; };
   int count = 0;
   for (int spell = 0; spell < SPELL_TABLE_SIZE; ++spell) count += left(spell);
@@ -95,7 +97,8 @@ int PickRandomSpell(int level) {
 }
 
 void ResetTownNamePools() {
-  for (std::unique_ptr<RandomPool>& pool : gTownNamePools) pool = std::make_unique<RandomPool>(0, TOWN_NAMES_PER_FACTION - 1);
+  for (std::unique_ptr<RandomPool>& pool : gTownNamePools)
+    pool = std::make_unique<RandomPool>(0, TOWN_NAMES_PER_FACTION - 1);
 }
 
 type_town_name DrawTownName(int faction) {

@@ -85,7 +85,8 @@ void OfferInTavern(type_game& game, int id) {
   game.heroOwners[id] = HERO_IN_TAVERN;
   type_hero& hero = game.heroes[id];
   for (int place = HERO_BACKPACK_SIZE - 1; place >= 0; --place) {
-    if (hero.backpack[place].id != -1 && hero.EquipArtifact(hero.backpack[place], -1)) hero.RemoveFromBackpack(place);
+    if (hero.backpack[place].id != -1 && hero.EquipArtifact(hero.backpack[place], -1))
+      hero.RemoveFromBackpack(place);
   }
   hero.spellPoints = static_cast<int16_t>(hero.GetMaxSpellPoints());
   GiveStartingArmy(id, false);
@@ -230,16 +231,19 @@ void PlaceStartingHeroes() {
       hero = campaign.chosenOption < 2 ? kChosenHeroes[campaign.chosenOption]
                                        : PickFreeHeroOfFaction(game, kChosenHeroFaction);
       // The option's hero is free or on offer; one already in play can't start here.
-      if (ValidHero(hero) && game.heroOwners[hero] != HERO_FREE && game.heroOwners[hero] != HERO_IN_TAVERN) hero = NO_HERO;
+      if (ValidHero(hero) && game.heroOwners[hero] != HERO_FREE && game.heroOwners[hero] != HERO_IN_TAVERN)
+        hero = NO_HERO;
     } else {
       int faction = ValidPlayer(owner) ? game.setup.townChoice[owner] : -1;
       hero = PickStartingHero(faction, slot, 0);
-      if (ValidHero(hero) && game.setup.startingHero[slot] == 255) game.setup.startingHero[slot] = static_cast<uint8_t>(hero);
+      if (ValidHero(hero) && game.setup.startingHero[slot] == 255)
+        game.setup.startingHero[slot] = static_cast<uint8_t>(hero);
     }
     // A town without owner has no one to start there; a full hero list or a hero already in the town
     // leaves no room.
     if (!ValidHero(hero) || !ValidPlayer(owner) || town.visitingHero != -1) continue;
-    if (game.players[owner].heroCount >= PLAYER_MAX_HEROES || game.players[owner].FindHero(hero) >= 0) continue;
+    if (game.players[owner].heroCount >= PLAYER_MAX_HEROES || game.players[owner].FindHero(hero) >= 0)
+      continue;
     game.heroes[hero].AddToMap(owner, town.Position(), true);
     town.visitingHero = static_cast<int8_t>(hero);
   }

@@ -50,9 +50,9 @@ TEST_F(MapInitTest, EveryKindsStartingDataWord) {
       {5, 20, 0, {79, 5}, 0x5001},
       {5, 90, 0, {70, 0}, 0x0005},
       {5, 50, 0, {80, 2}, 6 | 2 << 4 | 59u << 16},  // creature 2 (value 102): (6000 + 51) / 102 guards
-      {5, 50, 0x80080000, {}, 0x80080000},           // map message and guards of its own
-      {6, 0, 0x0000FFFF, {0}, 7},                    // -1: classes 2, 4 and 8
-      {6, 0, 0x0000FFFB, {3}, 114},                  // -5: relics
+      {5, 50, 0x80080000, {}, 0x80080000},          // map message and guards of its own
+      {6, 0, 0x0000FFFF, {0}, 7},                   // -1: classes 2, 4 and 8
+      {6, 0, 0x0000FFFB, {3}, 114},                 // -5: relics
       {6, 0, 12, {}, 12},
       {12, 0, 0, {3, 2}, 0x63},
       {22, 0, 0, {19, 0}, (7 | 0x80) << 6},
@@ -246,12 +246,15 @@ TEST_F(MapInitTest, OwnedObjectsAndMines) {
   Script({50});
   game->InitMapObjects();
   EXPECT_EQ(ScriptLeft(), 0u);
-  EXPECT_EQ(gRecorder.Named("setDwellingOwner"), (std::vector<RecordedCall>{{"setDwellingOwner", {1, 3}, {}, {}}}));
-  EXPECT_EQ(gRecorder.Named("setGarrisonOwner"), (std::vector<RecordedCall>{{"setGarrisonOwner", {1, 5}, {}, {}}}));
+  EXPECT_EQ(gRecorder.Named("setDwellingOwner"),
+            (std::vector<RecordedCall>{{"setDwellingOwner", {1, 3}, {}, {}}}));
+  EXPECT_EQ(gRecorder.Named("setGarrisonOwner"),
+            (std::vector<RecordedCall>{{"setGarrisonOwner", {1, 5}, {}, {}}}));
   EXPECT_EQ(game->mines[0].guardCreature, 70);
   EXPECT_EQ(game->mines[0].guardCount, 150);
   EXPECT_EQ(game->mines[1].guardCreature, -1);
-  EXPECT_EQ(gRecorder.Named("revealCircle"), (std::vector<RecordedCall>{{"revealCircle", {6, 4, 1, 1, 3, 0}, {}, {}}}));
+  EXPECT_EQ(gRecorder.Named("revealCircle"),
+            (std::vector<RecordedCall>{{"revealCircle", {6, 4, 1, 1, 3, 0}, {}, {}}}));
   EXPECT_EQ(Data(7, 4), 2u) << "the index of the mine-list entry at the cell";
   // Without the ownership rules the shipyard keeps its owner and joins its owner's list.
   EXPECT_EQ(Data(8, 8), 0x00221202u);
@@ -321,7 +324,7 @@ TEST_F(MapInitTest, SeaTeleportersShareTheirNumber) {
   EXPECT_EQ(Data(13, 11), 1u);
   EXPECT_EQ(Data(15, 12), 1u);
   EXPECT_EQ(game->seaTeleporters, (std::vector<uint32_t>{PackPosition(5, 5, 0), PackPosition(7, 6, 0),
-                                                          PackPosition(13, 11, 0), PackPosition(15, 12, 0)}));
+                                                         PackPosition(13, 11, 0), PackPosition(15, 12, 0)}));
 }
 
 TEST_F(MapInitTest, TheTutorialsChestsHoldGold) {
@@ -336,8 +339,8 @@ TEST_F(MapInitTest, TheTutorialsChestsHoldGold) {
 // Each gate takes the nearest later gate of the other level still without a partner; the first wins a
 // tie; a gate with no candidate keeps none.
 TEST_F(MapInitTest, UndergroundGatesInPairs) {
-  game->gatePositions = {PackPosition(0, 0, 0), PackPosition(3, 4, 1), PackPosition(1, 1, 1),
-                         PackPosition(3, 9, 0), PackPosition(6, 4, 0), PackPosition(9, 9, 0),
+  game->gatePositions = {PackPosition(0, 0, 0),  PackPosition(3, 4, 1), PackPosition(1, 1, 1),
+                         PackPosition(3, 9, 0),  PackPosition(6, 4, 0), PackPosition(9, 9, 0),
                          PackPosition(19, 19, 0)};
   game->gatePartners.assign(7, -1);
   game->PairUndergroundGates();

@@ -24,9 +24,8 @@ class MapSetupTest : public NewGameTest {
     return spec;
   }
   static uint32_t Template(MapFileSpec& spec, int kind, int subtype = 0, const std::string& def = "") {
-    return spec.AddTemplate(
-        MapTemplateSpec{def.empty() ? FixtureDefName(kind) : def, 0, MaskCell(0, 0), static_cast<uint32_t>(kind),
-                        static_cast<uint32_t>(subtype), 0});
+    return spec.AddTemplate(MapTemplateSpec{def.empty() ? FixtureDefName(kind) : def, 0, MaskCell(0, 0),
+                                            static_cast<uint32_t>(kind), static_cast<uint32_t>(subtype), 0});
   }
   const type_map_cell& Cell(int x, int y, int level = 0) const { return *game->map.GetCell(x, y, level); }
   const type_map_template& LookAt(int x, int y, int level = 0) const {
@@ -58,9 +57,9 @@ TEST_F(MapSetupTest, RandomObjectsBecomeConcrete) {
     int kind;
     int subtype;
     const char* look;
-  } expected[] = {{1, OBJECT_KIND_ARTIFACT, 7, "ava0007.def"},   {2, OBJECT_KIND_ARTIFACT, 113, "ava0113.def"},
-                  {3, OBJECT_KIND_MONSTER, 5, "avwc005.def"},    {4, OBJECT_KIND_MONSTER, 13, "avwc013.def"},
-                  {5, OBJECT_KIND_RESOURCE, 6, "avres6.def"},    {6, OBJECT_KIND_MONSTER, 2, "avwc002.def"}};
+  } expected[] = {{1, OBJECT_KIND_ARTIFACT, 7, "ava0007.def"}, {2, OBJECT_KIND_ARTIFACT, 113, "ava0113.def"},
+                  {3, OBJECT_KIND_MONSTER, 5, "avwc005.def"},  {4, OBJECT_KIND_MONSTER, 13, "avwc013.def"},
+                  {5, OBJECT_KIND_RESOURCE, 6, "avres6.def"},  {6, OBJECT_KIND_MONSTER, 2, "avwc002.def"}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.x);
     EXPECT_EQ(Cell(e.x, 1).objectKind, e.kind);
@@ -78,7 +77,8 @@ TEST_F(MapSetupTest, RandomObjectsBecomeConcrete) {
 // the cells of other objects keep theirs.
 TEST_F(MapSetupTest, ANewLookReachesTheWholeFootprint) {
   MapFileSpec spec = OneLevel();
-  spec.AddObject(6, 6, 0, spec.AddTemplate(MapTemplateSpec{"hut2x1.def", 0, MaskCell(0, 0), 66, 0, 0}), Artifact());
+  spec.AddObject(6, 6, 0, spec.AddTemplate(MapTemplateSpec{"hut2x1.def", 0, MaskCell(0, 0), 66, 0, 0}),
+                 Artifact());
   spec.AddObject(5, 7, 0, spec.AddTemplate(MapTemplateSpec{"k124.def", 0, 0, 124, 0, 0}));
   ASSERT_EQ(Read(spec), 0) << error_;
   ASSERT_EQ(Cell(5, 6).objectKind, 66);
@@ -322,7 +322,8 @@ TEST_F(MapSetupTest, ObjectsAddedToTheMap) {
   size_t objects = game->map.objects.size();
   int obstacle = game->AddMapObject(3, 3, 0, OBJECT_KIND_OBSTACLE, 0, 0);
   ASSERT_EQ(obstacle, static_cast<int>(objects));
-  EXPECT_EQ(game->map.TemplateOf(game->map.objects[objects]).defName, "avob05.def") << "by the cell's terrain";
+  EXPECT_EQ(game->map.TemplateOf(game->map.objects[objects]).defName, "avob05.def")
+      << "by the cell's terrain";
   EXPECT_EQ(Cell(3, 3).objectKind, OBJECT_KIND_OBSTACLE);
   EXPECT_EQ(Cell(3, 3).objectIndex, obstacle);
   int monster = game->AddMapObject(4, 4, 0, 71, 9, 0x55);

@@ -5,12 +5,12 @@
 
 #include "adventure/quest.h"
 #include "ai/aihooks.h"
+#include "base/gz_stream.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
-#include "base/gz_stream.h"
 #include "support/game_dump.h"
 #include "support/map_fixture.h"
 #include "support/newgame_fixture.h"

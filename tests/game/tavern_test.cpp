@@ -22,7 +22,8 @@ class TavernTest : public NewGameTest {
   // The tavern chance of each class for a faction's taverns: the classes given, 0 for the others.
   static void Chances(int faction, std::initializer_list<std::pair<int, int>> chances) {
     for (type_hero_class& heroClass : gHeroClassTable) heroClass.tavernChances[faction] = 0;
-    for (auto [heroClass, chance] : chances) gHeroClassTable[heroClass].tavernChances[faction] = static_cast<int8_t>(chance);
+    for (auto [heroClass, chance] : chances)
+      gHeroClassTable[heroClass].tavernChances[faction] = static_cast<int8_t>(chance);
   }
 };
 
@@ -213,7 +214,8 @@ TEST_F(TavernTest, StartingArmies) {
 
 // Every hero of a new game: experience 40..90, its army, its movement and a level-up seed 1..255.
 TEST_F(TavernTest, HeroesOfANewGame) {
-  for (type_hero_traits& traits : gHeroTraitsTable) traits.startCreatures[0] = traits.startCreatures[1] = traits.startCreatures[2] = -1;
+  for (type_hero_traits& traits : gHeroTraitsTable)
+    traits.startCreatures[0] = traits.startCreatures[1] = traits.startCreatures[2] = -1;
   gHeroTraitsTable[1].startCreatures[0] = 12;
   gHeroTraitsTable[1].creatureLow[0] = 3;
   gHeroTraitsTable[1].creatureHigh[0] = 5;

@@ -17,7 +17,8 @@ class Dump {
  public:
   template <typename T>
   Dump& Value(T v) {
-    for (size_t i = 0; i < sizeof v; ++i) bytes_.push_back(static_cast<char>(static_cast<uint64_t>(v) >> (8 * i)));
+    for (size_t i = 0; i < sizeof v; ++i)
+      bytes_.push_back(static_cast<char>(static_cast<uint64_t>(v) >> (8 * i)));
     return *this;
   }
   template <typename T, size_t N>

@@ -17,7 +17,8 @@ std::string gMapBytes;
 std::string* gError = nullptr;
 
 int ReadMapBytes() {
-  return ReadBytesWith(gMapBytes, [](GzReader& in) { return gpGame->ReadMapFile(in); }, gError);
+  return ReadBytesWith(
+      gMapBytes, [](GzReader& in) { return gpGame->ReadMapFile(in); }, gError);
 }
 
 void Record(const char* what, std::vector<int64_t> args) {
@@ -58,8 +59,12 @@ void NewGameTest::SetUp() {
   game->setup.Reset();
   game->ResetForNewGame();
   gGameRuleHooks.setTownOwner = nullptr;
-  gGameRuleHooks.setDwellingOwner = [](int dwelling, int owner) { Record("setDwellingOwner", {dwelling, owner}); };
-  gGameRuleHooks.setGarrisonOwner = [](int garrison, int owner) { Record("setGarrisonOwner", {garrison, owner}); };
+  gGameRuleHooks.setDwellingOwner = [](int dwelling, int owner) {
+    Record("setDwellingOwner", {dwelling, owner});
+  };
+  gGameRuleHooks.setGarrisonOwner = [](int garrison, int owner) {
+    Record("setGarrisonOwner", {garrison, owner});
+  };
   gGameRuleHooks.markMonsterGuardedCells = [] { Record("markMonsterGuardedCells", {}); };
   gError = &error_;
 }
