@@ -116,6 +116,9 @@ class type_game {
   bool ReadReplayRecords(gzFile stream, int version);
   bool SerializeReplayRecords(std::string& out) const;
   bool DeserializeReplayRecords(ByteReader& reader, int version);
+  // Empties the lists the map's objects fill: towns and their definitions, signs, mines, dwellings,
+  // garrisons, boats, black markets, universities and creature-bank sites.
+  void ClearMapObjectLists();
   // The start state of a new game (tavern.cpp, mapinit.cpp, mapsetup.cpp). Every hero's experience
   // (40..90), starting army, movement and level-up seed.
   void SetupHeroesForNewGame();

@@ -854,20 +854,23 @@ int type_map::LoadFromMapFile(GzReader& in, int32_t mapSize, bool levels2) {
     if (ReadTerrain(in, level) < 0) return -1;
   }
   // Insertion point: StepLoadingBar, the loading screen's bar.
-  type_game& game = *gpGame;
   ClearLists();
-  game.towns.clear();
-  game.mapTowns.clear();
-  game.signs.clear();
-  game.mines.clear();
-  game.dwellings.clear();
-  game.garrisons.clear();
-  game.boats.clear();
-  game.blackMarkets.clear();
-  game.universities.clear();
-  game.bankSites.clear();
+  gpGame->ClearMapObjectLists();
   if (ReadObjects(in) < 0) return -1;
   if (ReadTimedEvents(in) < 0) return -1;
   StampAllObjects();
   return 0;
+}
+
+void type_game::ClearMapObjectLists() {
+  towns.clear();
+  mapTowns.clear();
+  signs.clear();
+  mines.clear();
+  dwellings.clear();
+  garrisons.clear();
+  boats.clear();
+  blackMarkets.clear();
+  universities.clear();
+  bankSites.clear();
 }

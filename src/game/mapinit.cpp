@@ -17,8 +17,6 @@
 
 namespace {
 
-// The kinds whose objects are numbered in the order of the walk.
-constexpr int kNumberedKinds[] = {4, 22, 23, 32, 39, 41, 47, 48, 51, 55, 61, 100, 102, 107, 111};
 // Kinds visited once per hero or player: their data word is their number.
 constexpr int kNumberOnlyKinds[] = {4, 23, 32, 41, 47, 51, 61, 100, 107};
 

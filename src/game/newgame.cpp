@@ -58,16 +58,7 @@ void DiscardFailedGame(type_game& game) {
   game.map.cells.clear();
   game.map.size = 0;
   game.map.twoLevels = 0;
-  game.towns.clear();
-  game.mapTowns.clear();
-  game.signs.clear();
-  game.mines.clear();
-  game.dwellings.clear();
-  game.garrisons.clear();
-  game.boats.clear();
-  game.blackMarkets.clear();
-  game.universities.clear();
-  game.bankSites.clear();
+  game.ClearMapObjectLists();
   game.rumours.clear();
   for (std::vector<uint32_t>& list : game.twoWayTeleporters) list.clear();
   for (std::vector<uint32_t>& list : game.oneWayExits) list.clear();
