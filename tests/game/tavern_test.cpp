@@ -98,7 +98,9 @@ TEST_F(TavernTest, TheWeeklyRefresh) {
 
   EXPECT_EQ(player.tavernHeroes[0], 20) << "kept in the tavern after a retreat";
   EXPECT_EQ(game->heroOwners[20], HERO_IN_TAVERN);
-  EXPECT_EQ(game->heroOwners[21], HERO_FREE) << "released, and not of faction 6's classes";
+  // Hero 21 was released; faction 6's taverns never offer its class, the extra pair may.
+  bool inExtraPair = game->extraTavernHeroes[0] == 21 || game->extraTavernHeroes[1] == 21;
+  EXPECT_EQ(game->heroOwners[21], inExtraPair ? HERO_IN_TAVERN : HERO_FREE);
   int offered = player.tavernHeroes[1];
   EXPECT_TRUE(offered == 100 || offered == 101) << offered;
   EXPECT_EQ(game->heroOwners[offered], HERO_IN_TAVERN);
@@ -113,6 +115,17 @@ TEST_F(TavernTest, TheWeeklyRefresh) {
   EXPECT_NE(game->heroes[first].heroClass, game->heroes[second].heroClass);
   EXPECT_EQ(game->heroOwners[first], HERO_IN_TAVERN);
   EXPECT_EQ(game->heroOwners[second], HERO_IN_TAVERN);
+}
+
+TEST_F(TavernTest, ReleasingAPairKeepsAHeroAfterARetreat) {
+  int32_t pair[2] = {20, 21};
+  game->heroOwners[20] = game->heroOwners[21] = HERO_IN_TAVERN;
+  game->heroes[21].flags |= HERO_KEPT_IN_TAVERN;
+  ReleaseTavernPair(pair);
+  EXPECT_EQ(pair[0], -1);
+  EXPECT_EQ(pair[1], 21);
+  EXPECT_EQ(game->heroOwners[20], HERO_FREE);
+  EXPECT_EQ(game->heroOwners[21], HERO_IN_TAVERN);
 }
 
 TEST_F(TavernTest, AnOfferedHeroWearsItsBackpackAndGetsItsArmy) {
