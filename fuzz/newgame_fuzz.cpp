@@ -12,7 +12,7 @@
 #include "game/artifact.h"
 #include "game/game.h"
 #include "game/gamestart.h"
-#include "support/game_fixture.h"
+#include "game/herotables.h"
 #include "support/map_fixture.h"
 
 namespace {
@@ -50,7 +50,12 @@ void CheckGame(const type_game& game) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    FillKnownHeroTables();
+    // Hero h of class h / 8, classes 2f and 2f + 1 of faction f, on offer in every tavern.
+    for (int h = 0; h < HERO_TRAITS_COUNT; ++h) gHeroTraitsTable[h].heroClass = h < HERO_COUNT ? h / 8 : 0;
+    for (int c = 0; c < HERO_CLASS_COUNT; ++c) {
+      gHeroClassTable[c].faction = c / 2;
+      for (int8_t& chance : gHeroClassTable[c].tavernChances) chance = 1;
+    }
     for (int a = 0; a < ARTIFACT_COUNT; ++a) gArtifactTable[a].artifactClass = 1 << (a % 5);
     return OpenSampleMasks();
   }();
