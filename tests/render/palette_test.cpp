@@ -155,6 +155,15 @@ TEST_F(Palette, AdjustmentsOfTwentyFourBitPalettes) {
       {"bright pale colour stays pale", {230, 220, 220}, -1, -1, 1.5f, 1.2f, {234, 229, 229}},
       {"bright grey stays grey", {200, 200, 200}, -1, -1, 1.5f, 1.2f, {209, 209, 209}},
       {"dark grey stays grey", {128, 128, 128}, -1, -1, 1.5f, 1.2f, {149, 149, 149}},
+      // The pale rule's edges: saturation below a quarter, and the raised value above three quarters
+      // (a colour whose value was below three quarters before the boost takes the rule when the boost
+      // lifts it above). Across each edge the plain rule gives a far stronger colour.
+      {"pale: saturation just below a quarter", {240, 184, 184}, -1, -1, 1.5f, 1.2f, {242, 225, 225}},
+      {"not pale: saturation of a quarter", {240, 180, 180}, -1, -1, 1.5f, 1.2f, {242, 121, 121}},
+      {"not pale: saturation above a quarter", {240, 178, 178}, -1, -1, 1.5f, 1.2f, {242, 119, 119}},
+      {"pale: raised value just above three quarters", {179, 140, 140}, -1, -1, 1.5f, 1.2f, {191, 129, 129}},
+      {"not pale: raised value just below three quarters", {178, 140, 140}, -1, -1, 1.5f, 1.2f, {190, 100, 100}},
+      {"pale: the raised value counts, not the old one", {190, 150, 150}, -1, -1, 1.5f, 1.2f, {200, 146, 146}},
       // Hue toward 0.9 by half from 0.1: the long way round is folded back to 0.
       {"hue across red", {255, 153, 0}, 0.9f, 0.5f, -1, -1, {255, 0, 0}},
       {"hue halfway", {255, 153, 0}, 0.34f, 0.5f, -1, -1, {173, 255, 0}},
