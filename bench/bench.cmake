@@ -14,3 +14,6 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/font_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map_bench.cpp
 )
+list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/mousemgr_bench.cpp
+)

@@ -1,6 +1,6 @@
-// The start every picture-writing tool shares: "<tool> <folder> [window width] [window height] [HD factor]",
-// the sample data set written into <folder>, which becomes the working folder (the graphics load their
-// HD images and fonts from its data/), SDL's video on the offscreen driver unless the environment names
+// What the picture-writing tools share. The start: "<tool> <folder> [window width] [window height] [HD
+// factor]", the sample data set written into <folder>, which becomes the working folder (the graphics load
+// their HD images and fonts from its data/), SDL's video on the offscreen driver unless the environment names
 // another, and the window size and HD factor set for InitGraphicsOnce. Answers false after printing the
 // usage or what failed.
 #pragma once
@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,4 +38,25 @@ inline bool StartToolGraphics(int argc, char** argv, const char* tool, std::stri
   vorlix_config.windowHeight = argc > 3 ? atoi(argv[3]) : 720;
   vorlix_hdFactor = argc > 4 && atoi(argv[4]) == 3 ? 3 : 2;
   return true;
+}
+
+inline int ToolPresentUntilDone(void* done) {
+  while (!static_cast<std::atomic<bool>*>(done)->load()) vorlix_presentFrame();
+  return 0;
+}
+
+// Switches the presented picture to HD or SD (the switch animation needs a presenting thread).
+inline void ToolSwitchDisplay(bool hd) {
+  std::atomic<bool> done{false};
+  SDL_Thread* presenter = SDL_CreateThread(ToolPresentUntilDone, "presenter", &done);
+  vorlix_switchHDSD(hd, true);
+  done = true;
+  SDL_WaitThread(presenter, nullptr);
+}
+
+// Saves the window's picture as the next present shows it.
+inline void ToolShoot(const std::string& path) {
+  vorlix_requestScreenshot(path);
+  vorlix_markScreenChanged();
+  vorlix_presentFrame();
 }

@@ -692,6 +692,10 @@ void vorlix_setScreenCursor(ScreenCursor* cursor) {
   gCursor = cursor;
 }
 
+void vorlix_clearScreenCursor(ScreenCursor* cursor) {
+  if (gCursor == cursor) gCursor = nullptr;
+}
+
 void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int dstX, int dstY, int w,
                        int h) {
   const size_t bytes = static_cast<size_t>(w) * 2;

@@ -203,6 +203,8 @@ class ScreenCursor {
 };
 // Null: no software cursor.
 void vorlix_setScreenCursor(ScreenCursor* cursor);
+// No software cursor any more, when the one in use is this one.
+void vorlix_clearScreenCursor(ScreenCursor* cursor);
 
 // Pushes a rectangle of the game screen (clipped to it) to what is presented: the 16-bit rectangle
 // with the software cursor composited into the display surface, the HD rectangle of backbufferTex

@@ -195,6 +195,7 @@ void vorlix_processSystemEvents() {
     // The window manager's next update pushes the whole screen, whatever region it was asked for.
     gbFullRedrawPending = true;
     if (gShellHooks.fullRedraw) gShellHooks.fullRedraw();
+    if (gShellHooks.restoreCursor) gShellHooks.restoreCursor();
   }
 
   const bool soundOn = !gSoundOff;
