@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pak_input.h"
 #include "render/PakManager.h"
 #include "render/vorlix_spritesheet.h"
 #include "render/vorlix_texture.h"
@@ -128,17 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The archive's table refuses a sheet without a description or pages before the chain starts.
     bytes = BuildPakArchive({sheet});
   }
-  FILE* file = fmemopen(bytes.data(), bytes.size() ? bytes.size() : 1, "rb");
-  if (!file) return 0;
-  std::string error;
-  PakManager* pak = PakManager::tryOpen(file, "fuzz.pak", error);
-  if (!pak) {
-    fclose(file);
-  } else {
-    for (const PakEntryInfo& entry : pak->entryList()) LoadSheet(*pak, entry);
-    delete pak;
-  }
-  // The pool keeps handed-back buffers for reuse; an input's buffers must not outlive it here.
-  if (vorlix_memAlloc_nbFree > 0) vorlix_cleanupAlloc(false);
+  WithPakArchive(bytes, [](PakManager& pak) {
+    for (const PakEntryInfo& entry : pak.entryList()) LoadSheet(pak, entry);
+  });
   return 0;
 }
