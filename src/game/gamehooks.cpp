@@ -1,5 +1,6 @@
 #include "game/gamehooks.h"
 
+#include "game/game.h"
 #include "game/hero.h"
 #include "game/town.h"
 
@@ -15,4 +16,11 @@ void InstallHeroAndTownRules() {
   gGameRuleHooks.townBuildBuilding = [](type_town& town, int building, bool startWait, bool bonuses) {
     town.BuildBuilding(building, startWait, bonuses);
   };
+  // The new game's set-up hands owners to what it builds through these, so its tests can watch each.
+  gGameRuleHooks.setTownOwner = [](int town, int newOwner, bool quiet, bool checkVictory) {
+    gpGame->SetTownOwner(town, newOwner, quiet, checkVictory);
+  };
+  gGameRuleHooks.setDwellingOwner = [](int dwelling, int newOwner) { gpGame->SetDwellingOwner(dwelling, newOwner); };
+  gGameRuleHooks.setGarrisonOwner = [](int garrison, int newOwner) { gpGame->SetGarrisonOwner(garrison, newOwner); };
+  gGameRuleHooks.setObjectOwner = [](uint32_t position, int newOwner) { gpGame->SetObjectOwner(position, newOwner); };
 }

@@ -8,6 +8,7 @@
 #include "base/gz_stream.h"
 #include "game/game.h"
 #include "game/scenario.h"
+#include "shell/filenames.h"
 #include "shell/vorlix.h"
 
 char gNewGameMapName[MAP_FILE_NAME_SIZE];
@@ -15,13 +16,6 @@ char gNewGameMapName[MAP_FILE_NAME_SIZE];
 namespace {
 
 const char* const kLanguageCodes[] = {"EN", "FR", "IT", "DE", "ES", "PL", "RU"};
-
-// A map is named by a plain file name: nothing that leads into another folder.
-bool IsPlainFileName(const char* name) {
-  if (!name || !*name) return false;
-  if (strchr(name, '/') || strchr(name, '\\')) return false;
-  return strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
-}
 
 bool CanOpen(const std::string& path) {
   FILE* file = fopen(path.c_str(), "rb");
@@ -42,7 +36,9 @@ const char* MapLanguageCode() {
 }
 
 std::string FindMapFile(const char* fileName) {
-  if (!IsPlainFileName(fileName)) return "";
+  // A map is named by a plain file name (from a saved game, a campaign or a peer): nothing that leads
+  // into another folder.
+  if (!fileName || !AcceptPlainFileName("Map file", fileName)) return "";
   std::string data = FindFileCaseInsensitive(std::string("data/maps/") + MapLanguageCode() + "/" + fileName);
   if (!data.empty() && CanOpen(data)) return data;
   std::string user = vorlix_getUserFolder() + "/pref" + "/" + "maps/" + fileName;

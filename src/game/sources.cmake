@@ -61,3 +61,11 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/victory_conditions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/victorymsg.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/mapinit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapsetup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapsprites.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/newgame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/randompicks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp
+)

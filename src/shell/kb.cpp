@@ -109,6 +109,7 @@ int InitGame() {
   }
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   gGameTransferHooks.screenWidth = vorlix_getEnlargedWidth;
+  gGameRuleHooks.mapViewHalfColumns = vorlix_getMapViewHalfColumns;
   // Insertion point: BuildArtifactEffectTable (the computer player's artifact valuation).
   InitDefaultGameName();
   {
