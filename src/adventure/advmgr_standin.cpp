@@ -23,6 +23,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/eventmessage.h"
 #include "shell/maindriver.h"
+#include "shell/mousemgr.h"
 #include "shell/sideareas.h"
 #include "shell/winmgr.h"
 
@@ -48,8 +49,8 @@ std::string StatusText() {
   if (!gpGame || !gpCurrentPlayer) return "";
   char text[512];
   snprintf(text, sizeof text,
-           "%s\n\nMonth %d, week %d, day %d\n\n%s plays.\n\nThe adventure map is not built yet: "
-           "e ends the turn, s saves, Escape leaves.",
+           "%s\n\nMonth %d, week %d, day %d\n\n%s plays.\n\nThe adventure map is not built yet.\n"
+           "E ends the turn, S saves,\nEscape leaves.",
            gpGame->header.name.c_str(), gpGame->month, gpGame->week, gpGame->day,
            gpGame->GetPlayerName(gCurrentPlayerIndex));
   return text;
@@ -60,6 +61,7 @@ std::string StatusText() {
 int advManager::Open(int priority) {
   OpenBase(MANAGER_TYPE_ADVENTURE, priority, "advManager");
   shownDay = -1;
+  if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
   DrawStandInScreen();
   return 0;
 }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/random.h"
+#include "frontend/frontendhooks.h"
 #include "game/game.h"
+#include "game/gamestart.h"
 #include "game/scenario.h"
 #include "game/texttables.h"
 #include "render/bitmap16.h"
@@ -14,6 +17,10 @@
 #include "render/videomgr_linux.h"
 #include "render/soundmgr_linux.h"
 #include "shell/button.h"
+#include "shell/kb.h"
+#include "shell/loadingbar.h"
+#include "shell/mousemgr.h"
+#include "shell/preferences.h"
 #include "shell/maindriver.h"
 #include "shell/sideareas.h"
 #include "shell/textwidget.h"
@@ -105,10 +112,68 @@ std::string FindNewestSavedGame() {
   return newest;
 }
 
+void PrepareScenarioSetup() {
+  type_game& game = *gpGame;
+  type_game_setup& setup = game.setup;
+  const std::string mapName = setup.mapFileName;
+  const uint8_t difficulty = setup.difficulty;
+  setup.Reset();
+  snprintf(setup.mapFileName, sizeof setup.mapFileName, "%s", mapName.c_str());
+  setup.difficulty = difficulty;
+  if (game.header.LoadFromMapFile(mapName.c_str()) != 0) return;
+  int humans = 0;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const type_map_player_slot& slot = game.header.slots[i];
+    const bool present = slot.humanMayPlay || slot.computerMayPlay;
+    const bool human = slot.humanMayPlay && humans < gHumanPlayerCount;
+    std::vector<int> towns;
+    for (int town = 0; town < 8; ++town)
+      if ((slot.allowedTowns >> town) & 1) towns.push_back(town);
+    setup.townChoice[i] = !present ? -1 : towns.empty() ? 0 : towns[static_cast<size_t>(Rand() % static_cast<int>(towns.size()))];
+    setup.handicap[i] = present ? 0 : 255;
+    setup.humanSeat[i] = static_cast<uint8_t>(human ? humans : present ? 10 : 255);
+    humans += human ? 1 : 0;
+    gStartingBonusChoice[i] = 3;
+  }
+  setup.humanPlayerCount = static_cast<uint8_t>(humans);
+}
+
 bool NewGameMenu() {
-  // Insertion point: the new game from the scenario found (ResetGameState, StartNewGame,
-  // SelectFirstHumanPlayer).
-  return false;
+  gInCampaign = 0;
+  gHumanPlayerCount = 1;
+  const std::string name = FindFirstPlayableScenario();
+  if (name.empty()) {
+    vorlix_logMessage(3, "No scenario of the maps folders can be played.\n");
+    return false;
+  }
+  if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
+  ShowLoadingScreen();
+  StepLoadingBar();
+  snprintf(gGameName, sizeof gGameName, "%s", name.c_str());
+  snprintf(gpGame->setup.mapFileName, sizeof gpGame->setup.mapFileName, "%s", name.c_str());
+  ResetGameState();
+  gpGame->tutorial = 0;
+  StepLoadingBar();
+  // The seats the set-up gave the people play on this machine, under the preferences' player name.
+  gLocalPlayerIndex = -1;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    type_player& player = gpGame->players[i];
+    const bool human = gpGame->setup.humanSeat[i] < 10;
+    player.humanSeat = player.humanControlled = human ? 1 : 0;
+    if (!human) continue;
+    if (gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
+    snprintf(player.name, sizeof player.name, "%s", gPrefs.playerName);
+  }
+  if (gLocalPlayerIndex < 0) gLocalPlayerIndex = 0;
+  SelectFirstHumanPlayer();
+  if (StartNewGame(name.c_str(), nullptr) != 0) {
+    ReleaseLoadingScreen();
+    if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
+    return false;
+  }
+  StepLoadingBar();
+  StepLoadingBar();
+  return true;
 }
 
 bool LoadGameMenu() {

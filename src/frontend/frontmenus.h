@@ -16,6 +16,11 @@
 class button;
 class textWidget;
 
+// Before a new game (the front end's hook of ResetGameState): reads the header of the scenario named in
+// the set-up and fills the set-up from it: a random town among each present player's allowed towns, no
+// handicap, the first gHumanPlayerCount human-capable players as the human seats, the others computers,
+// absent players 255 (town -1), and the random starting bonus for everyone.
+void PrepareScenarioSetup();
 // New Game: prepares a new game (the game state reset, the map read, the first human player current);
 // true when one was prepared.
 bool NewGameMenu();

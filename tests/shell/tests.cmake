@@ -20,6 +20,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window_demo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamerun_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/idletick_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/loadingbar_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/maindriver_test.cpp

@@ -74,6 +74,11 @@ PaletteColours GamePalette() {
     uint8_t v = static_cast<uint8_t>(8 + k * 8);
     p[i] = {v, v, v};
   }
+  // The text colours: colour 1 (entry 10) is the game's standard text, a warm white, with its highlight
+  // (entry 11) in gold; the dark text shadow (entry 32).
+  p[10] = {240, 228, 190};
+  p[11] = {255, 210, 70};
+  p[32] = {16, 12, 8};
   return p;
 }
 

@@ -95,6 +95,19 @@ SampleSprite LoadingPieces() {
   return {"loadprog.def", Sprite(16, 16, frames)};
 }
 
+// The adventure cursors' first frame, the busy hourglass shown while a game loads.
+SampleSprite BusyCursor() {
+  IndexedPicture p = Picture(32, 32);
+  for (int y = 2; y < 30; ++y) {
+    const int half = y < 16 ? 14 - y : y - 17;
+    for (int x = 16 - half - 1; x <= 16 + half; ++x)
+      Set(p, x, y, y == 2 || y == 29 ? ArtShade(ART_BROWN, 20) : ArtShade(ART_SAND, 24 + (x + y) % 5));
+  }
+  DefSpec def = Sprite(32, 32, {Frame("CRADVNTR0.pcx", p)});
+  def.type = 70;
+  return {"cradvntr.def", def};
+}
+
 // Draws a word with the sample fonts' face at dot size `dot` centred in the picture.
 void Word(IndexedPicture& p, const std::string& word, int dot, uint8_t index) {
   const int advance = 4 * dot, width = static_cast<int>(word.size()) * advance - dot;
@@ -169,6 +182,7 @@ const std::vector<uint32_t>& Backdrop() {
 std::vector<SampleSprite> ShellSampleSprites() {
   return {Marble(),
           LoadingPieces(),
+          BusyCursor(),
           MenuButton("mmenung.def", "NEW GAME"),
           MenuButton("mmenulg.def", "LOAD GAME"),
           MenuButton("mmenuhs.def", "HIGH SCORES"),

@@ -63,6 +63,9 @@ void ShellArtTest::AddArt(ExtraArt& art) {
   const int f = vorlix_hdFactor;
   const DefSpec marble = Frames(32, 32, "EDG", 36, Marble);
   const DefSpec pieces = Frames(16, 16, "LP", 20, Piece);
+  const DefSpec okay = Frames(64, 30, "IOKAY", 4, Piece);
+  art.dataSprites.push_back({"iOkay.def", BuildDefEntry(okay)});
+  art.spriteSheets.push_back(BuildDefSheet("IOKAY", okay, f));
   art.dataSprites.push_back({"edg.def", BuildDefEntry(marble)});
   art.dataSprites.push_back({"loadprog.def", BuildDefEntry(pieces)});
   art.spriteSheets.push_back(BuildDefSheet("EDG", marble, f));
@@ -78,6 +81,7 @@ void ShellArtTest::AddArt(ExtraArt& art) {
 
   std::vector<std::string> lines;
   for (int i = 0; i < kShellArtGeneralLines; ++i) lines.push_back("Line " + std::to_string(i));
+  lines[116] = "Days %d";
   art.locBitmaps.push_back({"genrltxt.txt", BuildTextTable(lines), 2});
   art.locBitmaps.push_back({"advevent.txt", BuildTextTable({"Event 0", "Event 1"}), 2});
   const std::string font = BuildFontEntry(WidgetArtFont());

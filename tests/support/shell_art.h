@@ -6,7 +6,8 @@
 //   DiBoxBck.pcx  an 8-bit tile of 40 x 24: index 200 with its first column 201
 //   leather.pcx   24-bit, 30 x 70: columns 0 to 13 red, 14 to 29 green (the HD sheet alike)
 //   loadbar.pcx   24-bit, 800 x 560, blue (the HD sheet alike)
-//   genrltxt.txt  line n is "Line n"
+//   iOkay.def     the OK button: 4 frames of 64 x 30, frame i all index PieceIndex(i)
+//   genrltxt.txt  line n is "Line n", but for line 116: "Days %d"
 //   advevent.txt  two lines
 //   medfont.fnt, bigfont.fnt  the art font
 #pragma once
