@@ -1,7 +1,7 @@
 // The adventure manager's stand-in, until the adventure map is built: what the main driver's game run needs
-// of the manager in the chain. Opening shows a plain status screen (the scenario, the date and the player
-// whose turn it is) between marble side areas; the messages are taken the way the adventure map takes them
-// where the map itself is not needed:
+// of the manager in the chain. A human turn shows a plain status screen (the scenario, the date and the
+// player whose turn it is) between marble side areas; the messages are taken the way the adventure map
+// takes them where the map itself is not needed:
 //   - the game over: the run is left;
 //   - a computer player's turn: ended at once (the computer player is not built yet);
 //   - e: the human's turn ends (the stand-in for the end-turn button);
@@ -62,7 +62,6 @@ int advManager::Open(int priority) {
   OpenBase(MANAGER_TYPE_ADVENTURE, priority, "advManager");
   shownDay = -1;
   if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
-  DrawStandInScreen();
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "shell/maindriver.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ bool RunStep(const AutopilotStep& step) {
     gPilot.started = now;
   }
   if (step.command == "stage") {
+    // The modal stage is seen rather than told: the loop's first idle tick comes after its input flush.
+    if (step.text == "modal" && gModalDepth >= step.a) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
       Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
     return false;  // AutopilotStage ends it

@@ -7,7 +7,7 @@
 // Steps ('#' starts a comment line):
 //   stage NAME [N]   wait until the program reaches the stage (with a value of at least N): "mainmenu",
 //                    "loading" (the pieces shown), "game" (a game run starts), "turn" (a human turn
-//                    begins: the day count), "question" (a Yes/No box is up)
+//                    begins: the day count), "modal" (N modal loops run: a dialog is up and takes input)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
 //   move X Y         the mouse moved there
