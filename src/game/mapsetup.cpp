@@ -1,6 +1,7 @@
 // What a new game makes of the map's definitions: towns and placed heroes as records, random objects as
 // concrete ones, and the look (template) that goes with what an object has become.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/random.h"
@@ -109,7 +110,7 @@ void NameTown(type_town& town, const type_map_town& definition) {
     type_town_name drawn = DrawTownName(definition.faction);
     if (drawn.number >= 0) name = TextOrEmpty(gTownNames[drawn.faction][drawn.number]);
   }
-  strncpy(town.name, name, MAP_TOWN_NAME_LIMIT);
+  snprintf(town.name, sizeof town.name, "%.*s", static_cast<int>(MAP_TOWN_NAME_LIMIT), name);
 }
 
 // Whether the hero was carried into the campaign scenario: its id is among the carried heroes of the
@@ -297,7 +298,7 @@ void SetupHeroFromMapDefinition(type_hero& hero, const type_map_hero& definition
   }
   if (definition.hasName) {
     memset(hero.name, 0, sizeof hero.name);
-    strncpy(hero.name, definition.name, HERO_NAME_SIZE - 1);
+    snprintf(hero.name, sizeof hero.name, "%s", definition.name);
   }
   if (definition.hasPortrait) hero.portrait = definition.portrait;
   if (definition.hasSkills) {
