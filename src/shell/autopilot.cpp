@@ -34,6 +34,11 @@ struct Autopilot {
   bool stepping = false;
   int32_t mouseX = 400;
   int32_t mouseY = 300;
+  // The "days" step: the day of the last human turn that began, whether its end is still to be asked, and
+  // the modal loops seen at the last idle tick (a deeper one is a dialog to answer).
+  int32_t turnDay = 0;
+  bool turnToEnd = false;
+  int32_t modalDepthSeen = 0;
   void (*idleTick)() = nullptr;
 };
 Autopilot gPilot;
@@ -87,6 +92,7 @@ bool RunStep(const AutopilotStep& step) {
   if (!gPilot.waiting) {
     gPilot.waiting = true;
     gPilot.started = now;
+    gPilot.modalDepthSeen = gModalDepth;
   }
   if (step.command == "stage") {
     // The modal stage is seen rather than told: the loop's first idle tick comes after its input flush.
@@ -96,6 +102,7 @@ bool RunStep(const AutopilotStep& step) {
     return false;  // AutopilotStage ends it
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
+  if (step.command == "days") return PlayDays(step.a);
   if (step.command == "key") {
     Inject(INPUT_KEY_DOWN, step.a, 0, 0, 0);
     Inject(INPUT_KEY_UP, step.a, 0, 0, 0);
@@ -114,6 +121,26 @@ bool RunStep(const AutopilotStep& step) {
     ExitGame(nullptr);
   }
   return true;
+}
+
+// Plays on to the day: each human turn that begins before it is ended ('e'), and each dialog that comes up
+// on the way is answered with Return (OK, Yes). Done once a human turn of that day has begun.
+bool PlayDays(int32_t day) {
+  const int32_t depth = gModalDepth;
+  const bool dialog = depth > gPilot.modalDepthSeen;
+  gPilot.modalDepthSeen = depth;
+  if (dialog) {
+    Inject(INPUT_KEY_DOWN, 13, 0, 0, 0);
+    Inject(INPUT_KEY_UP, 13, 0, 0, 0);
+    return false;
+  }
+  if (gPilot.turnDay >= day) return true;
+  if (gPilot.turnToEnd && depth == 0) {
+    gPilot.turnToEnd = false;
+    Inject(INPUT_KEY_DOWN, 'e', 0, 0, 0);
+    Inject(INPUT_KEY_UP, 'e', 0, 0, 0);
+  }
+  return false;
 }
 
 void Step() {
@@ -159,7 +186,7 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       std::getline(words >> std::ws, step.text);
       while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back()))) step.text.pop_back();
       ok = !step.text.empty();
-    } else if (step.command == "wait") {
+    } else if (step.command == "wait" || step.command == "days") {
       ok = (words >> step.a) && step.a >= 0;
     } else {
       ok = step.command == "quit";
@@ -201,7 +228,12 @@ void StartAutopilot() {
 }
 
 void AutopilotStage(const char* stage, int value) {
-  if (!gPilot.active || gPilot.next >= gPilot.steps.size()) return;
+  if (!gPilot.active) return;
+  if (std::string(stage) == "turn") {
+    gPilot.turnDay = value;
+    gPilot.turnToEnd = true;
+  }
+  if (gPilot.next >= gPilot.steps.size()) return;
   const AutopilotStep& step = gPilot.steps[gPilot.next];
   if (step.command != "stage" || step.text != stage || value < step.a) return;
   vorlix_logMessage(3, "autopilot: stage %s %d\n", stage, value);

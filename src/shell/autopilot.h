@@ -13,6 +13,8 @@
 //   move X Y         the mouse moved there
 //   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
 //   wait MS          nothing for MS milliseconds
+//   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that
+//                    comes up on the way is answered with Return (OK, Yes)
 //   quit             the orderly exit
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
 // the input ring, so the program takes it as it takes the player's. A stage that does not come within 120
