@@ -86,6 +86,26 @@ void Fail(const std::string& reason) {
   ExitGame(gText);
 }
 
+// Plays on to the day: each human turn that begins before it is ended ('e'), and each dialog that comes up
+// on the way is answered with Return (OK, Yes). Done once a human turn of that day has begun.
+bool PlayDays(int32_t day) {
+  const int32_t depth = gModalDepth;
+  const bool dialog = depth > gPilot.modalDepthSeen;
+  gPilot.modalDepthSeen = depth;
+  if (dialog) {
+    Inject(INPUT_KEY_DOWN, 13, 0, 0, 0);
+    Inject(INPUT_KEY_UP, 13, 0, 0, 0);
+    return false;
+  }
+  if (gPilot.turnDay >= day) return true;
+  if (gPilot.turnToEnd && depth == 0) {
+    gPilot.turnToEnd = false;
+    Inject(INPUT_KEY_DOWN, 'e', 0, 0, 0);
+    Inject(INPUT_KEY_UP, 'e', 0, 0, 0);
+  }
+  return false;
+}
+
 // Runs the current step; true when it is done and the next may begin.
 bool RunStep(const AutopilotStep& step) {
   const uint32_t now = vorlix_getTicks();
@@ -121,26 +141,6 @@ bool RunStep(const AutopilotStep& step) {
     ExitGame(nullptr);
   }
   return true;
-}
-
-// Plays on to the day: each human turn that begins before it is ended ('e'), and each dialog that comes up
-// on the way is answered with Return (OK, Yes). Done once a human turn of that day has begun.
-bool PlayDays(int32_t day) {
-  const int32_t depth = gModalDepth;
-  const bool dialog = depth > gPilot.modalDepthSeen;
-  gPilot.modalDepthSeen = depth;
-  if (dialog) {
-    Inject(INPUT_KEY_DOWN, 13, 0, 0, 0);
-    Inject(INPUT_KEY_UP, 13, 0, 0, 0);
-    return false;
-  }
-  if (gPilot.turnDay >= day) return true;
-  if (gPilot.turnToEnd && depth == 0) {
-    gPilot.turnToEnd = false;
-    Inject(INPUT_KEY_DOWN, 'e', 0, 0, 0);
-    Inject(INPUT_KEY_UP, 'e', 0, 0, 0);
-  }
-  return false;
 }
 
 void Step() {
