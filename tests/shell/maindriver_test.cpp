@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "frontend/frontendhooks.h"
+#include "frontend/highscore.h"
 #include "frontend/mainmenu.h"
 #include "game/game.h"
 #include "render/sdlgraph.h"
@@ -19,6 +22,7 @@
 #include "shell/shellhooks.h"
 #include "support/sample_hd.h"
 #include "support/scripted_input.h"
+#include "support/shell_fixture.h"
 #include "support/shell_art.h"
 #include "support/virtual_clock.h"
 
@@ -198,14 +202,38 @@ TEST(NewGameSettings, ResetChoosesTheTestMapAndForgetsThePendingChoice) {
   gpGame = nullptr;
 }
 
+class HighScoreFile : public ShellTest {};
+
+TEST_F(HighScoreFile, OnlyAWholeTableFileIsRead) {
+  testing::internal::CaptureStdout();
+  const std::string path = HighScoreFilePath();
+  testing::internal::GetCapturedStdout();
+  struct Case {
+    size_t size;  // 0: no file
+    bool read;
+  };
+  for (const Case& c : {Case{0, false}, Case{HIGH_SCORE_FILE_SIZE, true}, Case{HIGH_SCORE_FILE_SIZE - 1, false},
+                        Case{HIGH_SCORE_FILE_SIZE + 1, false}}) {
+    std::filesystem::remove(path);
+    if (c.size) {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      std::ofstream(path, std::ios::binary) << std::string(c.size, '\x5A');
+    }
+    highScoreManager manager;
+    EXPECT_EQ(manager.Open(-1), 0) << c.size;
+    EXPECT_EQ(manager.tables[0], c.read ? 0x5A : 0) << c.size;
+    EXPECT_EQ(manager.tables[HIGH_SCORE_FILE_SIZE - 1], c.read ? 0x5A : 0) << c.size;
+  }
+}
+
 TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   std::vector<AutopilotStep> steps;
   std::string error;
   ASSERT_TRUE(ParseAutopilotScript("# a comment\nstage loading 5\nkey escape\nkey y\nkey 1073741883\n"
-                                   "click 600 74\nshot a.png\nwait 250\n\nquit\n",
+                                   "click 600 74\nshot a.png\nwait 250\n\ndays 15\nquit\n",
                                    steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 8u);
+  ASSERT_EQ(steps.size(), 9u);
   EXPECT_EQ(steps[0].command, "stage");
   EXPECT_EQ(steps[0].text, "loading");
   EXPECT_EQ(steps[0].a, 5);
@@ -216,8 +244,11 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   EXPECT_EQ(steps[4].b, 74);
   EXPECT_EQ(steps[5].text, "a.png");
   EXPECT_EQ(steps[6].a, 250);
-  EXPECT_EQ(steps[7].command, "quit");
-  for (const char* bad : {"jump 3\n", "click 4\n", "wait -1\n", "key\n", "key enter\n", "stage\n"}) {
+  EXPECT_EQ(steps[7].command, "days");
+  EXPECT_EQ(steps[7].a, 15);
+  EXPECT_EQ(steps[8].command, "quit");
+  for (const char* bad : {"jump 3\n", "click 4\n", "wait -1\n", "days\n", "key\n", "key enter\n", "stage\n",
+                          "shot\n"}) {
     std::vector<AutopilotStep> none;
     EXPECT_FALSE(ParseAutopilotScript(std::string("quit\n") + bad, none, error)) << bad;
     EXPECT_THAT(error, testing::HasSubstr("line 2")) << bad;
