@@ -14,6 +14,7 @@
 #include "game/gamehooks.h"
 #include "game/replay.h"
 #include "game/texttables.h"
+#include "game/turn.h"
 #include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/turntimer.h"
@@ -321,27 +322,6 @@ int type_game::FindPlayerByPeer(uint32_t peer) const {
   return -1;
 }
 
-int type_game::FindNextPlayer(int current, bool& newDay) const {
-  newDay = false;
-  bool anyLeft = false;
-  for (uint8_t out : eliminated) anyLeft = anyLeft || !out;
-  if (!anyLeft) return -1;
-  bool human = IsHumanSeat(current) != 0;
-  int index = ValidPlayer(current) ? current : -1;
-  // With a player left, each seat kind is passed at most twice before one is found.
-  for (;;) {
-    ++index;
-    if (index >= MAX_PLAYERS) {
-      human = !human;
-      if (human) newDay = true;
-      index = -1;
-      continue;
-    }
-    if (eliminated[index] || (players[index].humanSeat != 0) != human) continue;
-    return index;
-  }
-}
-
 // --- current player and queries ---
 
 void SetCurrentPlayer(int player) {
@@ -543,4 +523,5 @@ void ResetGameGlobalsForTests() {
   gTownScreenActive = 0;
   ResetAdventureHooksForTests();
   ResetNetHooksForTests();
+  ResetTurnGlobalsForTests();
 }

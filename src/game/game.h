@@ -174,6 +174,31 @@ class type_game {
   // changed on the way. -1 when no player is left in the game.
   int FindNextPlayer(int current, bool& newDay) const;
 
+  // The turn sequence (turn.h). Ends the current player's turn and starts the next one's; a day change
+  // on the way runs NewDay. When no player is left to take a turn the game ends (gGameOver, logged).
+  void NextPlayer();
+  // The date advances a day (into a new week and month), with the day's upkeep and income.
+  void NewDay();
+  // The start of the current player's turn: for every player the map's timed and town events of the
+  // day; for a human of this machine also the conditions, the screen, the selection and the week's
+  // announcement.
+  void StartHumanTurn();
+  void TriggerTimedEvents();
+  void TriggerTownEvents();
+  // Every owned hero, town, mine, dwelling, garrison and shipyard reveals its surroundings for its owner.
+  void RevealAroundOwnedObjects();
+  // Daily income (income.cpp): every player's seven income values, and a player's gold per day (the flag
+  // is passed to each town's daily gold).
+  void ComputeIncome();
+  int32_t ComputeGoldIncome(int player, int flag);
+  // The week's and the month's events (newweek.cpp).
+  void NewWeek();
+  void NewMonth();
+  // Neutral towns recruit from their pools into their garrisons at the start of a week
+  // (neutraltowns.cpp): each by its chance, or the town (an index of the town list) once.
+  void ReinforceNeutralTowns();
+  void ReinforceNeutralTown(int town);
+
   // Changes of owner of the flaggable map objects (ownership.cpp). Owners are players 0..7 or -1.
   // A town: recorded for the replay (and told to the other machines) unless quiet or while a new game is
   // set up; the old owner's list loses it; unless quiet, its defenders are gone, the new owner's list

@@ -1,7 +1,9 @@
 #include "game/gamehooks.h"
 
+#include "game/game.h"
 #include "game/hero.h"
 #include "game/town.h"
+#include "game/transferhooks.h"
 
 void InstallHeroAndTownRules() {
   gGameRuleHooks.heroHasMovementLeft = [](const type_hero& hero) { return hero.HasMovementLeft(); };
@@ -14,5 +16,11 @@ void InstallHeroAndTownRules() {
   gGameRuleHooks.townAddBuilding = [](type_town& town, int building) { return town.AddBuilding(building); };
   gGameRuleHooks.townBuildBuilding = [](type_town& town, int building, bool startWait, bool bonuses) {
     town.BuildBuilding(building, startWait, bonuses);
+  };
+  gGameRuleHooks.computeGoldIncome = [](int player, int flag) {
+    return gpGame ? gpGame->ComputeGoldIncome(player, flag) : 0;
+  };
+  gGameTransferHooks.nextPlayer = [] {
+    if (gpGame) gpGame->NextPlayer();
   };
 }

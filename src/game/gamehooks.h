@@ -56,6 +56,7 @@ struct GameRuleHooks {
 
 extern GameRuleHooks gGameRuleHooks;
 
-// Installs the rules built in the game state itself: hero movement and experience, and the building
-// of towns. Run at start-up; tests that want the real rules behind the hooks run it too.
+// Installs the rules built in the game state itself: hero movement and experience, the building of
+// towns, the gold income, and the turn sequence that the game-state hand-over calls after a received
+// state. Run at start-up; tests that want the real rules behind the hooks run it too.
 void InstallHeroAndTownRules();

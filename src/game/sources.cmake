@@ -61,3 +61,12 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/victory_conditions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/victorymsg.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/income.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/neutraltowns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/newday.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/newweek.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_turns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/turn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/turnpresenter.cpp
+)

@@ -23,6 +23,7 @@
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
+#include "shell/turndisplay.h"
 #include "shell/vorlix.h"
 #include "shell/widget.h"
 #include "shell/winhooks.h"
@@ -86,6 +87,7 @@ int InitGame() {
   InstallVideoHooks();
   InstallMouseHooks();
   gShellHooks.idleTick = IdleTick;
+  InstallTurnDisplay();
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;

@@ -26,3 +26,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/winmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/turndisplay.cpp
+)
