@@ -284,6 +284,7 @@ int main(int argc, char** argv) {
     Seed(root / "map_fuzz", name + ".header", std::string(1, '\0') + GzipBytes(file));
     Seed(root / "map_fuzz", name + ".plain", std::string(1, '\1') + file);
     Seed(root / "map_fuzz", name + ".gz", std::string(1, '\1') + GzipBytes(file));
+    Seed(root / "newgame_fuzz", name, std::string(1, '\3') + file);
   }
   return 0;
 }

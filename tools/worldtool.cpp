@@ -6,10 +6,18 @@
 //   worldtool header MAP              the scenario header of a map file, one key=value a line
 //   worldtool dump MAP                the map read whole: one line per placed object (kind and data
 //                                     word), then the records of the stateful objects
+//   worldtool newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE
+//                                     a new game from the map, saved to SAVE; the rule generator is
+//                                     seeded with S (1), the game difficulty is D (1), the slots of the
+//                                     bits of MASK (1) that a human may play are human seats, every
+//                                     player chose the starting bonus B (3, random). Prints the players'
+//                                     starting state and the grail.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
-// (or below the folder named by --data DIR), else from the sample data set's masks. Exit code 0 on
-// success, 1 for a usage error, 2 when a file can't be read (with the reason on standard error).
+// (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
+// for a new game likewise from "data/z8bitmap.lod" and its English language archive, else from the
+// sample data set's tables. Exit code 0 on success, 1 for a usage error, 2 when a file can't be read or
+// written (with the reason on standard error).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +28,17 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "frontend/frontendhooks.h"
 #include "game/game.h"
+#include "game/gamestart.h"
 #include "render/resourcemanager.h"
+#include "render/vorlix_namesets.h"
+#include "shell/kb.h"
+#include "support/game_dump.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
+#include "support/sample_tables.h"
 
 namespace {
 
@@ -211,10 +225,162 @@ int CommandDump(const std::vector<std::string>& args) {
   return result;
 }
 
+// Opens the bitmap archives that hold the game's tables: the data folder's and its English language
+// folder's, else the sample data set's tables in both places.
+bool OpenTables() {
+  vorlix_initLocalizedNameSets();
+  std::string data = JoinPath(gDataFolder, "data");
+  std::string bitmaps = JoinPath(data, "z8bitmap.lod");
+  if (FileExists(bitmaps)) {
+    return gDataBitmapLod.Open(bitmaps.c_str()) == 0 &&
+           gLocBitmapLod.Open(JoinPath(data, "LOC/EN/z8bitmap.lod").c_str()) == 0;
+  }
+  std::vector<LodFixtureEntry> entries;
+  for (SampleTextTable& table : SampleTextTables()) {
+    bool compressed = table.bytes.size() > 4096;
+    entries.push_back({table.name, std::move(table.bytes), 2, compressed});
+  }
+  std::string archive = BuildLodArchive(entries);
+  for (LODFile* lod : {&gDataBitmapLod, &gLocBitmapLod}) {
+    FILE* file = tmpfile();
+    if (!file || fwrite(archive.data(), 1, archive.size(), file) != archive.size() || fflush(file) != 0) {
+      if (file) fclose(file);
+      return false;
+    }
+    rewind(file);
+    if (lod->OpenStream(file, "sample tables") != 0) return false;
+  }
+  return true;
+}
+
+// The game's save operation for the new game. Until the saved game's writer exists, the byte dump of
+// the game state stands in for it.
+bool SaveNewGame(const std::string& path, std::string& error) {
+  return WriteGameDump(*gpGame, path, error);
+}
+
+struct NewGameOptions {
+  std::string map;
+  std::string out;
+  uint32_t seed = 1;
+  int difficulty = 1;
+  uint32_t humans = 1;
+  int bonus = 3;
+};
+
+bool ParseNewGame(const std::vector<std::string>& args, NewGameOptions& options) {
+  options.map = args[0];
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    const std::string& name = args[i];
+    char* end = nullptr;
+    unsigned long value = strtoul(args[i + 1].c_str(), &end, 0);
+    bool number = end && *end == '\0' && !args[i + 1].empty();
+    if (name == "--out") {
+      options.out = args[i + 1];
+    } else if (name == "--seed" && number && value <= UINT32_MAX) {
+      options.seed = static_cast<uint32_t>(value);
+    } else if (name == "--difficulty" && number && value <= 4) {
+      options.difficulty = static_cast<int>(value);
+    } else if (name == "--humans" && number && value <= 0xFF) {
+      options.humans = static_cast<uint32_t>(value);
+    } else if (name == "--bonus" && number && value <= 3) {
+      options.bonus = static_cast<int>(value);
+    } else {
+      return false;
+    }
+  }
+  return args.size() % 2 == 1 && !options.out.empty();
+}
+
+// What the scenario options would prepare: every slot a human or the computer may play is in the game,
+// with the first town type it allows; a slot of the mask that a human may play is a human seat.
+void PrepareSetup(type_game& game, const NewGameOptions& options, const std::string& mapName) {
+  type_game_setup& setup = game.setup;
+  setup.Reset();
+  setup.difficulty = static_cast<uint8_t>(options.difficulty);
+  strncpy(setup.mapFileName, mapName.c_str(), sizeof setup.mapFileName - 1);
+  int seats = 0;
+  gLocalPlayerIndex = -1;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const type_map_player_slot& slot = game.header.slots[i];
+    type_player& player = game.players[i];
+    bool present = slot.humanMayPlay || slot.computerMayPlay;
+    bool human = slot.humanMayPlay && ((options.humans >> i) & 1);
+    int town = 0;
+    while (town < 8 && !((slot.allowedTowns >> town) & 1)) ++town;
+    setup.townChoice[i] = present ? (town < 8 ? town : 0) : -1;
+    setup.handicap[i] = present ? 0 : 255;
+    setup.humanSeat[i] = static_cast<uint8_t>(human ? seats : present ? 10 : 255);
+    player.humanSeat = player.humanControlled = human ? 1 : 0;
+    if (human && gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
+    seats += human;
+    gStartingBonusChoice[i] = options.bonus;
+  }
+  if (gLocalPlayerIndex < 0) gLocalPlayerIndex = 0;
+  setup.humanPlayerCount = static_cast<uint8_t>(seats);
+  gHumanPlayerCount = seats;
+}
+
+void PrintNewGame(const type_game& game) {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const type_player& p = game.players[i];
+    printf("player %d human=%u eliminated=%u heroes=%d towns=%d bonus=%u resources=", i, p.humanSeat,
+           game.eliminated[i], p.heroCount, p.townCount, game.setup.startingBonus[i]);
+    for (int r = 0; r < 7; ++r) printf("%s%d", r ? "," : "", p.resources[r]);
+    printf("\n");
+  }
+  printf("grail at=%d,%d,%d placed=%u\n", game.grailX, game.grailY, game.grailLevel, game.grailPlaced);
+  printf("current_player=%d\n", gCurrentPlayerIndex);
+}
+
+int CommandNewGame(const std::vector<std::string>& args) {
+  NewGameOptions options;
+  if (!ParseNewGame(args, options)) {
+    fprintf(stderr,
+            "usage: worldtool newgame MAP [--seed S] [--difficulty 0..4] [--humans MASK] [--bonus 0..3] "
+            "--out SAVE\n");
+    return 1;
+  }
+  ToolGame tool;
+  // The tables stay loaded while the game is built and go with the run, as at the program's exit.
+  struct TablesKept {
+    ~TablesKept() {
+      ResourceManager::ReleaseAll();
+      for (LODFile* lod : {&gDataBitmapLod, &gLocBitmapLod, &gDataSpriteLod}) lod->Close();
+    }
+  } kept;
+  if (!OpenMasks()) return Fail("no masks for the templates");
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  static std::string gMapPath;
+  gMapPath = options.map;
+  if (ReadMap(gMapPath, [](GzReader& in) { return gpGame->header.Read(in); }) != 0) return 2;
+  SRand(options.seed);
+  ResetGameState();
+  std::string name = gMapPath.substr(gMapPath.find_last_of('/') + 1);
+  PrepareSetup(tool.game, options, name);
+  int result = StartNewGameWith(name.c_str(), nullptr, [] {
+    gzFile stream = OpenGzRead(gMapPath);
+    if (!stream) return -1;
+    GzReader in(stream, gMapPath);
+    int read = gpGame->ReadMapFile(in);
+    if (read < 0) fprintf(stderr, "worldtool: %s\n", in.Error().c_str());
+    gzclose(stream);
+    return read;
+  });
+  if (result < 0) return 2;
+  SelectFirstHumanPlayer();
+  std::string error;
+  if (!SaveNewGame(options.out, error)) return Fail(error);
+  PrintNewGame(tool.game);
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
     {"dump", "dump MAP", 1, 1, CommandDump},
+    {"newgame", "newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE", 3, 11,
+     CommandNewGame},
 };
 
 int Usage() {

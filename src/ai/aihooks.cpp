@@ -13,3 +13,7 @@ bool AIIsSkillAmongBest(const type_hero& hero, int skill, bool withArmy) {
 int AIChooseLevelUpSkill(const type_hero& hero, int first, int second, bool withArmy) {
   return gAIHooks.chooseLevelUpSkill ? gAIHooks.chooseLevelUpSkill(hero, first, second, withArmy) : first;
 }
+
+void AIComputeMapStatistics() {
+  if (gAIHooks.computeMapStatistics) gAIHooks.computeMapStatistics();
+}

@@ -5,7 +5,10 @@
 // or playing a sound never moves the rule stream. Game thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 constexpr int RANDOM_MAX = 0x7FFF;
 
@@ -15,13 +18,25 @@ class RandomSource {
   void Seed(uint32_t seed) { state_ = seed; }
   // 0 .. RANDOM_MAX.
   int Next() {
+    if (scriptAt_ < script_.size()) return script_[scriptAt_++];
     state_ = state_ * 214013u + 2531011u;
     return static_cast<int>((state_ >> 16) & 0x7FFF);
   }
   uint32_t State() const { return state_; }
 
+  // Tests: the next draws answer these values (each 0 .. RANDOM_MAX) in order, whatever the seed; then
+  // the generator goes on from its state, which the scripted draws leave alone.
+  void ScriptForTests(std::vector<int> values) {
+    script_ = std::move(values);
+    scriptAt_ = 0;
+  }
+  // The scripted values not drawn yet.
+  size_t ScriptLeftForTests() const { return script_.size() - scriptAt_; }
+
  private:
   uint32_t state_;
+  std::vector<int> script_;
+  size_t scriptAt_ = 0;
 };
 
 extern RandomSource gRandom;

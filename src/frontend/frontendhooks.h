@@ -17,3 +17,6 @@ extern FrontEndHooks gFrontEndHooks;
 // Per player, the hero the scenario options chose for its first random hero (-1 none); the map reader
 // uses and clears it.
 extern int32_t gPresetRandomHeroes[8];
+// Per player, the starting bonus chosen in the scenario options: 0 artifact, 1 gold, 2 resource, 3 random
+// (the default); a new game outside a campaign gives it.
+extern int32_t gStartingBonusChoice[8];

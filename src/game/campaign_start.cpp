@@ -1,10 +1,11 @@
 // What the campaign record does as a campaign scenario begins: its special set-up, the starting bonus of
-// the chosen option, and which of the map's own heroes enter play. The rules of heroes' artifacts, the fog
-// of war, victory and a placed hero's set-up that come with later code are reached through gGameRuleHooks.
+// the chosen option, and which of the map's own heroes enter play. The fog of war and victory, which come
+// with later code, are reached through gGameRuleHooks.
 #include "game/campaign.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/victory.h"
+#include "game/gamestart.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ void type_game::PlaceMapHeroes() {
       definition.position = SetPositionFields(definition.position, x - 1, y, level);
     }
     type_hero& hero = heroes[id];
-    if (gGameRuleHooks.setupHeroFromMapDefinition) gGameRuleHooks.setupHeroFromMapDefinition(hero, definition);
+    SetupHeroFromMapDefinition(hero, definition);
     if (heroOwners[id] == HERO_IMPRISONED || !ValidPlayer(hero.owner)) continue;
     type_player& owner = players[hero.owner];
     if (owner.heroCount < 0 || owner.heroCount >= PLAYER_MAX_HEROES) continue;

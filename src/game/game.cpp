@@ -32,6 +32,7 @@ uint32_t gCurrentPlayerBit = 1;
 int32_t gViewingPlayerIndex = 0;
 uint32_t gViewingPlayerBit = 1;
 int32_t gLocalPlayerIndex = 0;
+int32_t gTurnOwnerIndex = 0;
 int32_t gGameType = 0;
 int32_t gNetworkGame = 0;
 int32_t gInCampaign = 0;
@@ -491,6 +492,7 @@ void ResetGameGlobalsForTests() {
   gViewingPlayerIndex = 0;
   gViewingPlayerBit = 1;
   gLocalPlayerIndex = 0;
+  gTurnOwnerIndex = 0;
   gGameType = 0;
   gNetworkGame = 0;
   gInCampaign = 0;
@@ -508,6 +510,7 @@ void ResetGameGlobalsForTests() {
   gVisibilityMap.clear();
   memset(gNewGameMapName, 0, sizeof gNewGameMapName);
   for (int32_t& hero : gPresetRandomHeroes) hero = -1;
+  for (int32_t& bonus : gStartingBonusChoice) bonus = 3;
   gWeekEventKind = gWeekEventIndex = gMonthEventKind = gMonthEventIndex = 0;
   gLastSeed = 0;
   gPuzzlePieces.reset();

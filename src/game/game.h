@@ -118,6 +118,24 @@ class type_game {
   bool ReadReplayRecords(gzFile stream, int version);
   bool SerializeReplayRecords(std::string& out) const;
   bool DeserializeReplayRecords(ByteReader& reader, int version);
+  // Empties the lists the map's objects fill: towns and their definitions, signs, mines, dwellings,
+  // garrisons, boats, black markets, universities and creature-bank sites.
+  void ClearMapObjectLists();
+  // The start state of a new game (tavern.cpp, mapinit.cpp, mapsetup.cpp). Every hero's experience
+  // (40..90), starting army, movement and level-up seed.
+  void SetupHeroesForNewGame();
+  // The drawn flags of the artifacts: those never to be drawn (with a campaign scenario's carried
+  // artifacts) and those the map already holds.
+  void MarkMapArtifacts();
+  // The start state of every placed object, by kind, walking the cells level by level, row by row.
+  void InitMapObjects();
+  // Each underground gate with its nearest later gate on the other level.
+  void PairUndergroundGates();
+  // Settles where the grail lies: on a diggable cell of its search area.
+  void PlaceGrail();
+  // Appends a placed object of a kind at a cell, with a template copied from the map's first of that kind,
+  // and stamps it: its index, or -1 when the map has no template of the kind (or no room).
+  int AddMapObject(int x, int y, int level, int kind, int subtype, int32_t data);
   // The map's own heroes enter play as a new game starts: in a campaign scenario after the first, only
   // those of the current player's heroes that the scenario's start block carries in (or that start with
   // at least 1000 experience) are placed; a hero defined just right of a town's entry stands on it.
@@ -296,6 +314,8 @@ extern int32_t gViewingPlayerIndex;
 extern uint32_t gViewingPlayerBit;
 // This machine's player in a network game.
 extern int32_t gLocalPlayerIndex;
+// The network turn owner: the player whose human turn runs.
+extern int32_t gTurnOwnerIndex;
 extern int32_t gGameType;  // GAME_TYPE_HOT_SEAT for hot seat
 extern int32_t gNetworkGame;
 extern int32_t gInCampaign;

@@ -1,7 +1,7 @@
 // The rules of the game state that the hero, town and player records call but that come with later
-// code: movement and experience of heroes, the draws of tavern heroes and starting armies, the building
-// rules of towns, the turn-replay producers, and what replayed records and the campaign's start ask of
-// map objects and the fog of war. Each owner installs its function when it is built; tests
+// code: movement and experience of heroes, the building rules of towns, the turn-replay producers, the
+// changes of owner, and what replayed records, the campaign's start and a new game ask of map objects,
+// the fog of war and the screen. Each owner installs its function when it is built; tests
 // install recording ones. A hook left null answers as said beside it.
 //
 // Game thread only.
@@ -11,7 +11,6 @@
 
 class type_hero;
 class type_town;
-struct type_map_hero;
 struct type_map_cell;
 
 struct GameRuleHooks {
@@ -22,11 +21,6 @@ struct GameRuleHooks {
   // Adds experience (with the level-ups when asked and the message when asked); answers the levels
   // gained. Null: nothing changes, 0.
   int (*heroGainExperience)(type_hero& hero, int32_t amount, bool levelUp, bool message);
-  // A free hero for a tavern place: faction (-1 any), the class of the hero in the other place (16
-  // none), whether this is the first place. Answers a hero id, 128 when none. Null: 128.
-  int (*pickTavernHero)(int faction, int partnerClass, bool firstPlace);
-  // Gives the hero its starting army from its traits (one creature only when asked). Null: nothing.
-  void (*giveStartingArmy)(int hero, bool oneCreature);
   // Records a building in the town's built set with its side effects on pools and paired buildings;
   // answers the building recorded. Null: nothing recorded, BUILDING_NONE.
   int (*townAddBuilding)(type_town& town, int building);
@@ -35,23 +29,33 @@ struct GameRuleHooks {
   // Writes a placed object back into the cells of its footprint (their data words taken from the object
   // when update is set). An index naming no placed object does nothing. Null: nothing.
   void (*stampObject)(int32_t objectIndex, int update);
-  // Sets a placed hero up from its map definition. Null: nothing.
-  void (*setupHeroFromMapDefinition)(type_hero& hero, const type_map_hero& definition);
   // The special ground of a map cell (33, 21, 46, or 0 for none), which the map's placed objects decide.
   // Null: 0.
   int (*specialGround)(const type_map_cell& cell);
   // The index of a boat record free for a new boat, appending one while fewer than 64 exist; -1 when
   // none can be had. Null: -1.
   int (*allocBoat)();
-  // A hero for a player's main town or random hero: the faction's two classes, the player, the carried
-  // place of a campaign. Answers a hero id. Null: 0 (as when no free hero is left).
-  int (*pickStartingHero)(int faction, int player, int carriedPlace);
   // The town's growth of a creature kind from a flagged dwelling changes by amount. Null: nothing.
   void (*townAddDwellingGrowth)(type_town& town, int creatureKind, int amount);
   // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
   int32_t (*computeGoldIncome)(int player, int flag);
   // Appends the replay record of a boat coming onto the map at a packed position. Null: nothing.
   void (*recordShowBoat)(int boat, uint32_t newPosition);
+
+  // The changes of owner of a town, a creature dwelling, a map garrison and a flaggable object known by
+  // its cell (a packed position): records, messages, growth bonuses, the new owner's view and the victory
+  // check. Null for the town: the town leaves its old owner's list and joins the new owner's, nothing
+  // else; null for the object: its cell's owner byte and the owners' object lists change, nothing else;
+  // null for the others: nothing.
+  void (*setTownOwner)(int town, int newOwner, bool quiet, bool checkVictory);
+  void (*setDwellingOwner)(int dwelling, int newOwner);
+  void (*setGarrisonOwner)(int garrison, int newOwner);
+  void (*setObjectOwner)(uint32_t position, int newOwner);
+  // Marks in the visibility map the cells next to a wandering monster. Null: nothing.
+  void (*markMonsterGuardedCells)();
+  // Half the columns of the adventure map's view, plus one (at most 16): it keeps the grail out of the
+  // map's outer edge. Null: 10, the view of the 800-pixel-wide screen.
+  int (*mapViewHalfColumns)();
 };
 
 extern GameRuleHooks gGameRuleHooks;

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/replay.h"
+#include "game/gamestart.h"
 #include "net/netmsg.h"
 #include "shell/vorlix.h"
 
@@ -272,7 +273,7 @@ void type_hero::RemoveFromGame(bool silent) {
     movementOfDay = movementLeft = movement;
   }
 
-  if (!gBattleSurrendered && gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(id, true);
+  if (!gBattleSurrendered) GiveStartingArmy(id, true);
 }
 
 bool CanHireHero(int p, uint32_t position) {
@@ -292,9 +293,7 @@ bool RecruitTavernHeroAtMap(int slot, uint32_t position) {
   int32_t other = gpGame->extraTavernHeroes[1 - slot];
   int partnerClass = other >= 0 && other < HERO_COUNT ? gpGame->heroes[other].heroClass : HERO_CLASS_COUNT;
   int faction = gpGame->setup.townChoice[gCurrentPlayerIndex];
-  int replacement = gGameRuleHooks.pickTavernHero
-                        ? gGameRuleHooks.pickTavernHero(faction, partnerClass, false)
-                        : HERO_COUNT;
+  int replacement = PickTavernHero(faction, partnerClass, false);
   if (replacement < 0 || replacement >= HERO_COUNT) {
     gpGame->extraTavernHeroes[slot] = -1;
     return true;
@@ -303,6 +302,6 @@ bool RecruitTavernHeroAtMap(int slot, uint32_t position) {
   gpGame->heroOwners[replacement] = HERO_IN_TAVERN;
   type_hero& fresh = gpGame->heroes[replacement];
   fresh.spellPoints = static_cast<int16_t>(fresh.GetMaxSpellPoints());
-  if (gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(replacement, true);
+  GiveStartingArmy(replacement, true);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/gamestart.h"
 #include "game/map.h"
 #include "game/texttables.h"
 #include "render/resourcemanager.h"
@@ -547,15 +548,13 @@ bool MapBodyReader::HeroDefinition(type_map_object& object, int32_t kind) {
       gPresetRandomHeroes[owner] = -1;
     } else {
       int faction = owner >= 0 ? game_.setup.townChoice[owner] : -1;
-      hero = gGameRuleHooks.pickStartingHero ? gGameRuleHooks.pickStartingHero(faction, owner, 0) : 0;
-      if (hero < 0 || hero >= HERO_COUNT) hero = 0;
+      hero = PickStartingHero(faction, owner, 0);
     }
   }
-  if (owner >= 0 && game_.setup.startingHero[owner] == 255)
-    game_.setup.startingHero[owner] = static_cast<uint8_t>(hero);
+  // A random hero with no free hero left for it is read and left out.
+  bool placed = hero >= 0 && hero < HERO_COUNT;
 
-  type_map_hero& d = game_.mapHeroes[hero];
-  d = type_map_hero{};
+  type_map_hero d;
   d.owner = owner;
   d.heroId = hero;
   d.hasName = hasName;
@@ -612,8 +611,15 @@ bool MapBodyReader::HeroDefinition(type_map_object& object, int32_t kind) {
     }
   }
   if (!in_.ReadU8(d.patrolRadius, "patrol radius") || !Reserved(16)) return false;
+  if (!placed) {
+    object.objectData = -1;
+    return true;
+  }
+  if (owner >= 0 && game_.setup.startingHero[owner] == 255)
+    game_.setup.startingHero[owner] = static_cast<uint8_t>(hero);
   game_.heroOwners[hero] = kind == OBJECT_KIND_PRISON ? int8_t{HERO_IMPRISONED} : owner;
   d.position = object.GetEntryPosition(map_);
+  game_.mapHeroes[hero] = d;
   object.objectData = hero;
   return true;
 }
@@ -848,20 +854,23 @@ int type_map::LoadFromMapFile(GzReader& in, int32_t mapSize, bool levels2) {
     if (ReadTerrain(in, level) < 0) return -1;
   }
   // Insertion point: StepLoadingBar, the loading screen's bar.
-  type_game& game = *gpGame;
   ClearLists();
-  game.towns.clear();
-  game.mapTowns.clear();
-  game.signs.clear();
-  game.mines.clear();
-  game.dwellings.clear();
-  game.garrisons.clear();
-  game.boats.clear();
-  game.blackMarkets.clear();
-  game.universities.clear();
-  game.bankSites.clear();
+  gpGame->ClearMapObjectLists();
   if (ReadObjects(in) < 0) return -1;
   if (ReadTimedEvents(in) < 0) return -1;
   StampAllObjects();
   return 0;
+}
+
+void type_game::ClearMapObjectLists() {
+  towns.clear();
+  mapTowns.clear();
+  signs.clear();
+  mines.clear();
+  dwellings.clear();
+  garrisons.clear();
+  boats.clear();
+  blackMarkets.clear();
+  universities.clear();
+  bankSites.clear();
 }

@@ -5,6 +5,7 @@
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
+#include "shell/vorlix.h"
 #include "shell/utils.h"
 
 namespace {

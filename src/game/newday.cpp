@@ -7,6 +7,7 @@
 #include "game/creature.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
+#include "shell/vorlix.h"
 #include "game/turn.h"
 #include "game/victory.h"
 

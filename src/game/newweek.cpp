@@ -7,6 +7,7 @@
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
+#include "shell/vorlix.h"
 #include "game/gamestart.h"
 #include "game/mapobjects.h"
 #include "game/turn.h"

@@ -69,4 +69,10 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/standin_turns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/turn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/turnpresenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapinit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapsetup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapsprites.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/newgame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/randompicks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp
 )

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/replay.h"
+#include "game/gamestart.h"
 #include "game/movement.h"
 #include "game/texttables.h"
 #include "net/netmsg.h"
@@ -293,9 +294,7 @@ bool type_town::RecruitHero(int hero, int player) {
 
   int32_t other = p.tavernHeroes[1 - slot];
   int partnerClass = other >= 0 && other < HERO_COUNT ? gpGame->heroes[other].heroClass : HERO_CLASS_COUNT;
-  int replacement = gGameRuleHooks.pickTavernHero
-                        ? gGameRuleHooks.pickTavernHero(gpGame->setup.townChoice[player], partnerClass, false)
-                        : HERO_COUNT;
+  int replacement = PickTavernHero(gpGame->setup.townChoice[player], partnerClass, false);
   if (replacement < 0 || replacement >= HERO_COUNT) {
     p.tavernHeroes[slot] = -1;
     return true;
@@ -304,7 +303,7 @@ bool type_town::RecruitHero(int hero, int player) {
   gpGame->heroOwners[replacement] = HERO_IN_TAVERN;
   type_hero& fresh = gpGame->heroes[replacement];
   fresh.spellPoints = static_cast<int16_t>(fresh.GetMaxSpellPoints());
-  if (gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(replacement, true);
+  GiveStartingArmy(replacement, true);
   return true;
 }
 

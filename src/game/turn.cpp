@@ -200,13 +200,13 @@ std::string ArrayTextFormatted(int line, std::initializer_list<FormatArg> args) 
 }
 
 std::string CapitalisedCreatureName(int kind) {
-  std::string name = IsCreatureKind(kind) ? TextOrEmpty(gCreatureTable[kind].singularName) : "";
+  std::string name = IsCreatureKind(kind) ? gCreatureTable[kind].singularName.c_str() : "";
   if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
   return name;
 }
 
 const char* CreatureName(int kind) {
-  return IsCreatureKind(kind) ? TextOrEmpty(gCreatureTable[kind].singularName) : "";
+  return IsCreatureKind(kind) ? gCreatureTable[kind].singularName.c_str() : "";
 }
 
 // The month's text on the first week of a month with a normal week, else the week's.

@@ -97,6 +97,7 @@ int InitGame() {
   // Insertion points, in start-up order, for the steps whose subsystems come later:
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   gGameTransferHooks.screenWidth = vorlix_getEnlargedWidth;
+  gGameRuleHooks.mapViewHalfColumns = vorlix_getMapViewHalfColumns;
   //  - BuildArtifactEffectTable (the computer player's artifact valuation)
   //  - InitDefaultGameName (general text 101 becomes the current game name)
   if (!OpenSoundArchives()) ExitGame("Unable to initialize resources - possible disk problem.");

@@ -532,13 +532,16 @@ class PlaceMapHeroesTest : public GameTest {
   void Define(int id, int8_t reservedFor, int8_t owner, int x, int y) {
     game->heroes[id].id = id;
     game->heroOwners[id] = reservedFor;
+    game->mapHeroes[id].heroId = id;
     game->mapHeroes[id].owner = owner;
     game->mapHeroes[id].position = PackPosition(x, y, 0);
   }
+  // The heroes set up from their definitions: they stand where these put them, on level 0 (a hero
+  // never set up has no position, level -1).
   std::vector<int> SetUpHeroes() const {
     std::vector<int> ids;
-    for (const RecordedCall& call : gRecorder.Named("setupHeroFromMapDefinition")) {
-      ids.push_back(static_cast<int>(call.args[0]));
+    for (int id = 0; id < HERO_COUNT; ++id) {
+      if (game->heroes[id].level == 0) ids.push_back(id);
     }
     return ids;
   }
@@ -593,6 +596,7 @@ TEST_F(PlaceMapHeroesTest, EveryDefinedHeroOtherwise) {
     game->campaign.carriedHeroCount[0] = c.carried;
     gRecorder.calls.clear();
     for (type_player& player : game->players) player.Reset();
+    for (type_hero& hero : game->heroes) hero.level = -1;
     game->PlaceMapHeroes();
     EXPECT_EQ(SetUpHeroes(), (std::vector<int>{5, 6, 7, 8, 9, 10, 11}));
     for (int id : {5, 6, 7, 8, 9, 11}) game->heroes[id].LiftFromMap();

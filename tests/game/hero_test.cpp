@@ -339,6 +339,7 @@ TEST_F(GameTest, LeavingPlay) {
     player.tavernHeroes[1] = 51;
     game->heroOwners[50] = game->heroOwners[51] = HERO_IN_TAVERN;
     game->heroes[50].flags = HERO_KEPT_IN_TAVERN;
+    gHeroTraitsTable[33].startCreatures[0] = 5;
     gBattleRetreated = c.retreated;
     gBattleSurrendered = c.surrendered;
     gRecorder.calls.clear();
@@ -355,10 +356,17 @@ TEST_F(GameTest, LeavingPlay) {
     EXPECT_EQ(hero.destinationY, -1);
     EXPECT_EQ(hero.onMap, 0);
     EXPECT_EQ(game->map.GetCell(5, 5, 0)->objectKind, 0);
-    EXPECT_EQ(hero.army.HasCreatures(), c.keepsArmy);
+    if (c.keepsArmy) {
+      EXPECT_EQ(hero.army.kind[0], 7);
+      EXPECT_EQ(hero.army.count[0], 10);
+    } else if (c.startingArmy) {
+      // One creature of the first starting kind, nothing else.
+      EXPECT_EQ(hero.army.kind[0], 5);
+      EXPECT_EQ(hero.army.count[0], 1);
+      EXPECT_EQ(hero.army.CountStacks(), 1);
+    }
     EXPECT_EQ(hero.spellPoints, c.refilled ? 20 : 3);
     EXPECT_EQ(hero.movementOfDay, c.refilled ? 1500 : 0);
-    EXPECT_EQ(gRecorder.Named("giveStartingArmy").size(), c.startingArmy ? 1u : 0u);
     EXPECT_EQ(HideHeroFields(LastReplayRecord<type_record_hide_hero>()), (std::vector<int64_t>{33, -1, 1, 0, 1}));
     EXPECT_EQ(gRecorder.Named("selectDefaultHeroOrTown").size(), 1u);
     EXPECT_EQ(gRecorder.Named("clearPathShown").size(), 1u) << "the current player is human";
@@ -433,20 +441,31 @@ TEST_F(GameTest, HiringAtAMapTavern) {
   game->setup.townChoice[0] = 5;
   game->players[0].resources[RESOURCE_GOLD] = 5500;  // two heroes' worth
   game->heroes[100].primarySkill[3] = 4;
-  gRecorder.nextTavernHero = 100;
+  gHeroTraitsTable[100].startCreatures[0] = 9;
+  // Three heroes are free: 100 (class 12), 88 (class 11, the other offered hero's) and 30 (class 3, which
+  // the taverns of faction 5 never offer). Only hero 100 can be the replacement.
+  for (int h = 0; h < HERO_COUNT; ++h) {
+    game->heroes[h].heroClass = h / 8;
+    if (h != 100 && h != 88 && h != 30) game->heroOwners[h] = HERO_IN_TAVERN;
+  }
+  gHeroClassTable[12].tavernChances[5] = 4;
+  gHeroClassTable[11].tavernChances[5] = 4;
+  gHeroClassTable[3].tavernChances[0] = 9;
   EXPECT_TRUE(RecruitTavernHeroAtMap(0, PackPosition(2, 3, 0)));
   EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 3000);
   EXPECT_EQ(game->heroes[70].owner, 0);
   EXPECT_EQ(game->heroOwners[70], 0);
   EXPECT_EQ(game->map.GetCell(2, 3, 0)->objectData, 70);
-  EXPECT_EQ(gRecorder.Named("pickTavernHero").at(0).args, (std::vector<int64_t>{5, 11, 0}));
   EXPECT_EQ(game->extraTavernHeroes[0], 100);
   EXPECT_EQ(game->heroOwners[100], HERO_IN_TAVERN);
   EXPECT_EQ(game->heroes[100].spellPoints, 40);
-  EXPECT_EQ(gRecorder.Named("giveStartingArmy").at(0).args, (std::vector<int64_t>{100, 1}));
+  EXPECT_EQ(game->heroes[100].army.kind[0], 9) << "one creature of its first starting kind";
+  EXPECT_EQ(game->heroes[100].army.count[0], 1);
+  EXPECT_EQ(game->heroes[100].army.CountStacks(), 1);
 
-  gRecorder.nextTavernHero = 128;
-  RecruitTavernHeroAtMap(1, PackPosition(3, 3, 0));
+  game->heroOwners[88] = game->heroOwners[30] = HERO_IN_TAVERN;
+  EXPECT_TRUE(RecruitTavernHeroAtMap(1, PackPosition(3, 3, 0)));
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 500);
   EXPECT_EQ(game->extraTavernHeroes[1], -1) << "no hero left to offer";
 }
 
@@ -477,7 +496,6 @@ TEST_F(GameTest, HiringAtAMapTavernRefusesWhatCannotBe) {
     EXPECT_EQ(game->players[0].heroCount, c.heroes);
     EXPECT_EQ(game->extraTavernHeroes[0], 70) << "the offer kept";
     EXPECT_EQ(game->heroOwners[70], HERO_IN_TAVERN);
-    EXPECT_TRUE(gRecorder.Named("pickTavernHero").empty());
   }
   // At exactly the cost, with seven heroes, on the map's last cell: hired.
   MakeMap(16, false);

@@ -44,10 +44,8 @@ class MapBodyTest : public MapReadTest {
 }  // namespace
 
 TEST_F(MapBodyTest, TheAllKindsMapsDataWordsBitExact) {
-  gGameRuleHooks.pickStartingHero = [](int faction, int player, int place) {
-    gRecorder.calls.push_back({"pickStartingHero", {faction, player, place}, {}, {}});
-    return 77;
-  };
+  // Player 1's random hero is drawn among the free heroes of its town type's two classes (8 and 9).
+  for (int h = 0; h < HERO_COUNT; ++h) game->heroes[h].heroClass = h / 8;
   game->setup.townChoice[1] = 4;
   ASSERT_EQ(LoadFixture("allkinds"), 0) << error_;
   const std::map<int, uint32_t> expected = {
@@ -65,7 +63,6 @@ TEST_F(MapBodyTest, TheAllKindsMapsDataWordsBitExact) {
       {54, 0x8006A019},
       {59, 0},
       {62, 6},
-      {70, 77},
       {71, 0x0001C000},
       {72, 0x0001C000},
       {73, 0x0001C000},
@@ -94,6 +91,11 @@ TEST_F(MapBodyTest, TheAllKindsMapsDataWordsBitExact) {
     ASSERT_EQ(kind, static_cast<int>(i) + 1);
     auto e = expected.find(kind);
     uint32_t want = e == expected.end() ? 0 : e->second;
+    if (kind == OBJECT_KIND_RANDOM_HERO) {
+      EXPECT_GE(o.objectData, 64);
+      EXPECT_LE(o.objectData, 79);
+      want = static_cast<uint32_t>(o.objectData);
+    }
     EXPECT_EQ(static_cast<uint32_t>(o.objectData), want) << "kind " << kind;
     EXPECT_FALSE(game->map.TemplateOf(o).invalid);
     // The cells of the stamped objects hold the same word.
@@ -105,8 +107,33 @@ TEST_F(MapBodyTest, TheAllKindsMapsDataWordsBitExact) {
     }
   }
   EXPECT_EQ(Object(164).objectData, 2) << "the abandoned mine, the third on the mine list";
-  EXPECT_EQ(gRecorder.Named("pickStartingHero"),
-            (std::vector<RecordedCall>{{"pickStartingHero", {4, 1, 0}, {}, {}}}));
+  int random = Object(69).objectData;
+  EXPECT_EQ(game->heroOwners[random], 1);
+  EXPECT_EQ(game->setup.startingHero[1], random);
+  EXPECT_EQ(game->mapHeroes[random].owner, 1);
+}
+
+// A random hero with no free hero of its player's classes is read whole and left out.
+TEST_F(MapBodyTest, ARandomHeroWithNoFreeHeroIsLeftOut) {
+  MapRecords::Hero h;
+  h.owner = 2;
+  h.id = -1;
+  h.experience = 500;
+  h.hasSkills = true;
+  h.skills = {{7, 2}};
+  MapFileSpec spec = OneObject(OBJECT_KIND_RANDOM_HERO, HeroRecord(h));
+  spec.AddObject(3, 3, 0, spec.AddTemplate(MapTemplateSpec{FixtureDefName(59), 0, MaskCell(0, 0), 59, 0, 0}),
+                 Sign("after the hero"));
+  game->setup.townChoice[2] = 6;  // classes 12 and 13: none of the heroes has them
+  ASSERT_EQ(Load(spec), 0) << error_;
+  EXPECT_EQ(Object(0).objectData, -1);
+  EXPECT_EQ(game->setup.startingHero[2], 255);
+  for (int hero = 0; hero < HERO_COUNT; ++hero) {
+    EXPECT_EQ(game->heroOwners[hero], HERO_FREE);
+    EXPECT_EQ(game->mapHeroes[hero].position, NO_POSITION);
+  }
+  ASSERT_EQ(game->signs.size(), 1u) << "the record after the hero's is read in step";
+  EXPECT_EQ(game->signs[0].text, "after the hero");
 }
 
 TEST_F(MapBodyTest, TheRecordsOfTheAllKindsMap) {

@@ -37,4 +37,17 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/replay_producers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/victory_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/victorymsg_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/randompicks_test.cpp
+)
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tavern_test.cpp
+)
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/mapinit_test.cpp
+)
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/mapsetup_test.cpp
+)
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/newgame_test.cpp
 )

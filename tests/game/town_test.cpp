@@ -348,7 +348,16 @@ TEST_F(GameTest, RecruitingATavernHeroAtATown) {
   game->heroes[41].heroClass = 6;
   game->heroes[90].primarySkill[3] = 2;
   game->setup.townChoice[2] = 2;
-  gRecorder.nextTavernHero = 90;
+  gHeroTraitsTable[90].startCreatures[0] = 4;
+  // Free are hero 90 (class 11) and hero 50 (class 6, the other offered hero's): faction 2's taverns
+  // offer both classes, but the replacement never repeats the other place's class.
+  for (int h = 0; h < HERO_COUNT; ++h) {
+    if (h != 90 && h != 50) game->heroOwners[h] = HERO_IN_TAVERN;
+    if (h != 41) game->heroes[h].heroClass = h / 8;
+  }
+  game->heroes[50].heroClass = 6;
+  gHeroClassTable[11].tavernChances[2] = 3;
+  gHeroClassTable[6].tavernChances[2] = 3;
 
   town.RecruitHero(39, 2);
   EXPECT_EQ(player.resources[RESOURCE_GOLD], 5000) << "not a tavern hero of the player";
@@ -358,11 +367,12 @@ TEST_F(GameTest, RecruitingATavernHeroAtATown) {
   EXPECT_EQ(town.visitingHero, 40);
   EXPECT_EQ(game->heroes[40].owner, 2);
   EXPECT_EQ(game->heroes[40].learnedSpells[17], 1) << "learns the guild's spells";
-  EXPECT_EQ(gRecorder.Named("pickTavernHero").at(0).args, (std::vector<int64_t>{2, 6, 0}));
   EXPECT_EQ(player.tavernHeroes[0], 90);
   EXPECT_EQ(game->heroOwners[90], HERO_IN_TAVERN);
   EXPECT_EQ(game->heroes[90].spellPoints, 20);
-  EXPECT_EQ(gRecorder.Named("giveStartingArmy").at(0).args, (std::vector<int64_t>{90, 1}));
+  EXPECT_EQ(game->heroes[90].army.kind[0], 4) << "one creature of its first starting kind";
+  EXPECT_EQ(game->heroes[90].army.count[0], 1);
+  EXPECT_EQ(game->heroes[90].army.CountStacks(), 1);
 }
 
 TEST_F(GameTest, RecruitingAtATownRefusesWhatCannotBe) {
@@ -389,7 +399,6 @@ TEST_F(GameTest, RecruitingAtATownRefusesWhatCannotBe) {
     EXPECT_EQ(player.heroCount, c.heroes);
     EXPECT_EQ(player.tavernHeroes[0], 40);
     EXPECT_EQ(town.visitingHero, -1);
-    EXPECT_TRUE(gRecorder.Named("pickTavernHero").empty());
   }
 }
 

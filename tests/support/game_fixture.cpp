@@ -45,13 +45,6 @@ void InstallRecorders() {
     hero.experience += amount;
     return 0;
   };
-  gGameRuleHooks.pickTavernHero = [](int faction, int partnerClass, bool firstPlace) {
-    Record("pickTavernHero", {faction, partnerClass, firstPlace});
-    return gRecorder.nextTavernHero;
-  };
-  gGameRuleHooks.giveStartingArmy = [](int hero, bool oneCreature) {
-    Record("giveStartingArmy", {hero, oneCreature});
-  };
   // Records the building the simplest way: it joins the built set, nothing more.
   gGameRuleHooks.townAddBuilding = [](type_town& town, int building) {
     Record("townAddBuilding", {town.id, building});
@@ -64,14 +57,6 @@ void InstallRecorders() {
     town.UpdateUsableBuildings();
   };
   gGameRuleHooks.stampObject = [](int32_t objectIndex, int update) { Record("stampObject", {objectIndex, update}); };
-  // Puts the hero where its definition says, for the definition's owner.
-  gGameRuleHooks.setupHeroFromMapDefinition = [](type_hero& hero, const type_map_hero& definition) {
-    Record("setupHeroFromMapDefinition", {hero.id, definition.position});
-    hero.x = static_cast<int16_t>(PositionX(definition.position));
-    hero.y = static_cast<int16_t>(PositionY(definition.position));
-    hero.level = static_cast<int16_t>(PositionLevel(definition.position));
-    hero.owner = definition.owner;
-  };
 
   gAdventureHooks.selectDefaultHeroOrTown = [](int reselect, int unused, int animate) {
     Record("selectDefaultHeroOrTown", {reselect, unused, animate});

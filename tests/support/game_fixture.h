@@ -28,7 +28,6 @@ std::ostream& operator<<(std::ostream& out, const RecordedCall& call);
 // What the recording hooks answer and what they saw.
 struct HookRecorder {
   std::vector<RecordedCall> calls;
-  int nextTavernHero = 128;     // answer of pickTavernHero
   int32_t landMovement = 1500;  // answers of heroMaxMovementPoints
   int32_t seaMovement = 2500;
   bool sessionReady = false;  // of the network session

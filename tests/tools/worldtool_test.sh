@@ -35,6 +35,37 @@ echo "$err" | grep -q "count < MAP_NAME_LENGTH" || fail "the reason: $err"
 head -c 200 "$dir/allkinds.z8m" > "$dir/cut.z8m"
 "$tool" dump "$dir/cut.z8m" 2>/dev/null
 [ $? = 2 ] || fail "a truncated map fails with 2"
+# A new game from a map: one seed gives one game, another seed another; what it starts with.
+"$tool" newgame "$dir/allkinds.z8m" --seed 5 --out "$dir/a.sav" >"$dir/a.txt" 2>/dev/null || fail "newgame"
+"$tool" newgame "$dir/allkinds.z8m" --seed 5 --out "$dir/b.sav" >"$dir/b.txt" 2>/dev/null || fail "newgame again"
+"$tool" newgame "$dir/allkinds.z8m" --seed 6 --out "$dir/c.sav" >/dev/null 2>&1 || fail "newgame, seed 6"
+cmp -s "$dir/a.sav" "$dir/b.sav" || fail "one seed gives byte-identical saves"
+cmp -s "$dir/a.sav" "$dir/c.sav" && fail "another seed gives another game"
+cmp -s "$dir/a.txt" "$dir/b.txt" || fail "one seed, one start"
+grep -q "^player 0 human=1 eliminated=0 " "$dir/a.txt" || fail "the human seat: $(cat "$dir/a.txt")"
+grep -q "^player 2 human=0 eliminated=1 heroes=0 towns=0 bonus=3 resources=0,0,0,0,0,0,0$" "$dir/a.txt" ||
+  fail "a player with nothing is out of the game: $(cat "$dir/a.txt")"
+grep -qx "current_player=0" "$dir/a.txt" || fail "the first human seat plays first"
+# Difficulty 4 gives the computer 15, 7, 15, 7, 7, 7 and 10000 gold, the human seat nothing; each took
+# the gold bonus of 500 to 1000.
+out=$("$tool" newgame "$dir/allkinds.z8m" --seed 2 --difficulty 4 --bonus 1 --out "$dir/d.sav" 2>/dev/null) ||
+  fail "difficulty 4"
+echo "$out" | grep -Eq "^player 0 human=1 .* bonus=1 resources=0,0,0,0,0,0,([5-9]|10)00$" || fail "the human: $out"
+echo "$out" | grep -Eq "^player 1 human=0 .* bonus=1 resources=15,7,15,7,7,7,(10[5-9]00|11000)$" ||
+  fail "the computer: $out"
+# The grail map's grail lands on a diggable cell of its search area around (10, 10): columns 11 to 13, rows
+# 9 to 13 on the 36-cell map.
+"$tool" fixture grail "$dir/grail.z8m"
+out=$("$tool" newgame "$dir/grail.z8m" --seed 9 --out "$dir/g.sav" 2>/dev/null) || fail "newgame on the grail map"
+echo "$out" | grep -Eq "^grail at=1[1-3],(9|1[0-3]),0 placed=1$" || fail "the grail in its area: $out"
+"$tool" newgame "$dir/cut.z8m" --out "$dir/cut.sav" 2>/dev/null
+[ $? = 2 ] || fail "a map that fails to load starts no game"
+[ -e "$dir/cut.sav" ] && fail "and saves nothing"
+"$tool" newgame "$dir/allkinds.z8m" --difficulty 5 --out "$dir/x.sav" 2>/dev/null
+[ $? = 1 ] || fail "difficulty 5 is a usage error"
+"$tool" newgame "$dir/allkinds.z8m" --seed 1 2>/dev/null
+[ $? = 1 ] || fail "newgame needs --out"
+
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
 "$tool" header 2>/dev/null
