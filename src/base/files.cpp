@@ -1,6 +1,8 @@
 #include "base/files.h"
 
-#include <atomic>
+#include "base/file_rewrite.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -49,17 +51,18 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
-  static std::atomic<unsigned> serial{0};
-  std::string temp = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(serial++);
-  FILE* f = fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || fwrite(data, 1, size, f) == size;
-  ok = (fflush(f) == 0) && ok;
-  ok = (fsync(fileno(f)) == 0) && ok;
-  ok = (fclose(f) == 0) && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) remove(temp.c_str());
-  return ok;
+  FileRewrite file(path);
+  if (!file.Open()) return false;
+  const char* next = static_cast<const char*>(data);
+  size_t left = size;
+  while (left > 0) {
+    ssize_t wrote = write(file.Descriptor(), next, left);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    next += wrote;
+    left -= static_cast<size_t>(wrote);
+  }
+  return file.Commit();
 }
 
 std::string FindFileCaseInsensitive(const std::string& path) {

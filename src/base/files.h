@@ -14,7 +14,8 @@ bool MakeDirectories(const std::string& path);
 // Reads a whole file; false (with a reason when asked) when it can't be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 // Writes the bytes to a temporary file beside path and renames it over path when all went well; on any
-// failure the old file is untouched and the temporary file removed.
+// failure the old file is untouched and the temporary file removed (FileRewrite: links followed,
+// permission bits kept, a read-only file refused).
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 inline bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   return WriteFileAtomic(path, bytes.data(), bytes.size());

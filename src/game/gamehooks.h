@@ -12,7 +12,6 @@
 class type_hero;
 class type_town;
 struct type_map_hero;
-struct type_map_cell;
 
 struct GameRuleHooks {
   // Whether the hero's movement left covers one step from its cell. Null: it does not.
@@ -41,17 +40,8 @@ struct GameRuleHooks {
   // Changes a mine's owner. Mode 3, a replayed claim: no record and no message, but the new owner sees
   // around the mine and the all-mines victory condition is checked again. Null: nothing.
   void (*setMineOwner)(int mine, int newOwner, int mode);
-  // Writes a placed object back into the cells of its footprint (their data words taken from the object
-  // when update is set). An index naming no placed object does nothing. Null: nothing.
-  void (*stampObject)(int32_t objectIndex, int update);
   // Sets a placed hero up from its map definition. Null: nothing.
   void (*setupHeroFromMapDefinition)(type_hero& hero, const type_map_hero& definition);
-  // The special ground of a map cell (33, 21, 46, or 0 for none), which the map's placed objects decide.
-  // Null: 0.
-  int (*specialGround)(const type_map_cell& cell);
-  // The index of a boat record free for a new boat, appending one while fewer than 64 exist; -1 when
-  // none can be had. Null: -1.
-  int (*allocBoat)();
   // Whether the scenario's acquire-artifact (or upgrade-town) victory condition is met now. Null: no.
   bool (*checkAcquireArtifact)();
   bool (*checkUpgradeTown)();
@@ -63,12 +53,8 @@ struct GameRuleHooks {
   // A hero for a player's main town or random hero: the faction's two classes, the player, the carried
   // place of a campaign. Answers a hero id. Null: 0 (as when no free hero is left).
   int (*pickStartingHero)(int faction, int player, int carriedPlace);
-  // The town's growth of a creature kind from a flagged dwelling changes by amount. Null: nothing.
-  void (*townAddDwellingGrowth)(type_town& town, int creatureKind, int amount);
   // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
   int32_t (*computeGoldIncome)(int player, int flag);
-  // Appends the replay record of a boat coming onto the map at a packed position. Null: nothing.
-  void (*recordShowBoat)(int boat, uint32_t newPosition);
 };
 
 extern GameRuleHooks gGameRuleHooks;

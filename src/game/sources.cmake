@@ -49,3 +49,10 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_spells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_buildings.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_fields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_rebuild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_write.cpp
+)

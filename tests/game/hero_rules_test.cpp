@@ -184,7 +184,7 @@ TEST_F(HeroMovement, CanStillStepByTerrainRoadAndSpells) {
     hero.flightEffect = c.flight;
     hero.waterWalkEffect = c.waterWalk;
     if (c.inBoat) hero.flags |= HERO_IN_BOAT;
-    specialGround = c.ground;
+    SetSpecialGround(c.ground);
     hero.movementLeft = c.cost;
     EXPECT_TRUE(hero.HasMovementLeft());
     hero.movementLeft = c.cost - 1;

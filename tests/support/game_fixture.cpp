@@ -73,7 +73,6 @@ void InstallRecorders() {
     Record("setMineOwner", {mine, newOwner, mode});
     gpGame->mines[static_cast<size_t>(mine)].owner = static_cast<int8_t>(newOwner);
   };
-  gGameRuleHooks.stampObject = [](int32_t objectIndex, int update) { Record("stampObject", {objectIndex, update}); };
   gGameRuleHooks.revealCircle = [](int x, int y, int level, int player, int radius, bool noRecord) {
     Record("revealCircle", {x, y, level, player, radius, noRecord});
   };
