@@ -46,7 +46,7 @@ void LogLoadFailure(const std::string& what, const std::string& error) {
 
 // The members of a game that its saved form does not hold: a load keeps the running game's, as if the
 // saved ones had been read over them (the players' names and seats, the heroes' and towns' working
-// fields, the map's definitions, the random draws' flags).
+// fields, the map's definitions, the random draws' flags, the header's slot choices).
 void CopyUnsavedMembers(const type_game& from, type_game& to) {
   memcpy(to.spellDrawn, from.spellDrawn, sizeof to.spellDrawn);
   to.dailyByte = from.dailyByte;
@@ -58,6 +58,12 @@ void CopyUnsavedMembers(const type_game& from, type_game& to) {
   memcpy(to.artifactDrawn, from.artifactDrawn, sizeof to.artifactDrawn);
   memcpy(to.artifactExcluded, from.artifactExcluded, sizeof to.artifactExcluded);
   to.tutorial = from.tutorial;
+  // Read over what the game holds: the header's and the conditions' fields that the saved form leaves
+  // out, and the campaign record when the file is not a campaign's.
+  to.header = from.header;
+  to.victory = from.victory;
+  to.loss = from.loss;
+  to.campaign = from.campaign;
   for (int p = 0; p < MAX_PLAYERS; ++p) to.players[p] = from.players[p];
   to.towns = from.towns;
 }
