@@ -38,24 +38,6 @@ std::vector<std::string> Names(const std::vector<type_save_section>& sections) {
   return names;
 }
 
-// Equal byte strings; else where they first differ (the strings are too long to print).
-void ExpectSameBytes(const std::string& actual, const std::string& expected, const char* what) {
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  EXPECT_TRUE(actual == expected) << what << ": " << actual.size() << " bytes against " << expected.size()
-                                  << ", the first difference at offset " << at;
-}
-
-// A fresh running game, as after the program started.
-void FreshGame(std::unique_ptr<type_game>& game) {
-  game = std::make_unique<type_game>();
-  gpGame = game.get();
-  SetCurrentPlayer(0);
-  SetViewingPlayer(0);
-  gInCampaign = 0;
-  gVisibilityMap.clear();
-}
-
 }  // namespace
 
 TEST_F(SavedGameTest, SectionsFollowEachOtherWithTheirSizes) {
@@ -193,7 +175,7 @@ TEST_F(SavedGameTest, EmptyListsAreTheirCountsAlone) {
 TEST_F(SavedGameTest, ReadThenWrittenAgainByteForByte) {
   for (bool campaign : {false, true}) {
     SCOPED_TRACE(campaign ? "campaign" : "single scenario");
-    FreshGame(game);
+    FreshGame();
     Build({36, true, campaign});
     const std::string first = Saved();
     const std::vector<uint16_t> visibility = gVisibilityMap;
@@ -204,7 +186,7 @@ TEST_F(SavedGameTest, ReadThenWrittenAgainByteForByte) {
     ASSERT_EQ(Load(first, &error), 0) << error;
     ExpectSameBytes(Saved(), first, "over the game that wrote it");
 
-    FreshGame(game);
+    FreshGame();
     ASSERT_EQ(Load(first, &error), 0) << error;
     // The seats are the session's: the saved ones are only shown until it sets them.
     for (int p = 0; p < MAX_PLAYERS; ++p) game->players[p].humanSeat = gSavedHumanSeats[p] ? 1 : 0;

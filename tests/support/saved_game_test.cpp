@@ -8,6 +8,15 @@ void SavedGameTest::SetUp() {
   GameTest::SetUp();
 }
 
+void SavedGameTest::FreshGame() {
+  game = std::make_unique<type_game>();
+  gpGame = game.get();
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+  gInCampaign = 0;
+  gVisibilityMap.clear();
+}
+
 void SavedGameTest::Build(const FullGameSpec& spec) {
   BuildFullGame(*game, spec);
 }
@@ -45,4 +54,11 @@ type_save_section SavedGameTest::Section(const std::vector<type_save_section>& s
   }
   ADD_FAILURE() << "no section " << name;
   return type_save_section{};
+}
+
+void ExpectSameBytes(const std::string& actual, const std::string& expected, const char* what) {
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  EXPECT_TRUE(actual == expected) << what << ": " << actual.size() << " bytes against " << expected.size()
+                                  << ", the first difference at offset " << at;
 }

@@ -13,6 +13,8 @@ class SavedGameTest : public GameTest {
  protected:
   void SetUp() override;
 
+  // A new running game in place of the old one, as after the program started.
+  void FreshGame();
   // Builds the game of the spec in the running game.
   void Build(const FullGameSpec& spec = FullGameSpec{});
   // The running game's whole inflated stream.
@@ -24,3 +26,6 @@ class SavedGameTest : public GameTest {
   // The section of that name; fails the test when there is none.
   static type_save_section Section(const std::vector<type_save_section>& sections, const std::string& name);
 };
+
+// Equal byte strings; else the sizes and where they first differ (such strings are too long to print).
+void ExpectSameBytes(const std::string& actual, const std::string& expected, const char* what);
