@@ -18,6 +18,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savegame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savegame_load_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables_test.cpp

@@ -12,6 +12,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/palette_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_games.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_faults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hd_text_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_hd.cpp
