@@ -81,6 +81,11 @@ int ReadSavedGame(gzFile stream, type_game& game, type_saved_globals& globals, s
 int ReadSavedGameHead(gzFile stream, type_game& game, type_saved_globals& globals, std::string& error,
                       std::vector<type_save_section>* sections = nullptr);
 
+// Writes the game (gpGame) to the file at path through a temporary file beside it, gzip level 9 or
+// stored: false, with the reason in error and the old file as it was, when it cannot be created or
+// written.
+bool WriteSavedGameFile(type_game& game, const std::string& path, bool compress, std::string& error);
+
 // The file name of a save under a name typed by the player: the name up to its first "." with the
 // extension "cgm" in a campaign, "tgm" in the tutorial, else "gm" and the number of human players.
 std::string SaveFileName(const char* name, bool campaign, bool tutorial, int humanPlayers);

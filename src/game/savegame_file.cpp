@@ -115,6 +115,26 @@ bool IsNetworkSaveName(const char* name) {
   return strlen(name) >= 3 && SameStart(name, "rmt", 3);
 }
 
+bool WriteSavedGameFile(type_game& game, const std::string& path, bool compress, std::string& error) {
+  FileRewrite file(path);
+  if (!file.Open()) {
+    error = std::string("cannot be created (") + strerror(errno) + ")";
+    return false;
+  }
+  int fd = dup(file.Descriptor());
+  gzFile stream = fd < 0 ? nullptr : gzdopen(fd, compress ? "wb9" : "wb0");
+  if (!stream && fd >= 0) close(fd);
+  bool ok = stream != nullptr;
+  ok = ok && game.WriteGame(stream) == 0;
+  if (stream) ok = gzclose(stream) == Z_OK && ok;
+  ok = ok && file.Commit();
+  if (!ok) {
+    file.Abandon();
+    error = "the file could not be written; the old one is kept";
+  }
+  return ok;
+}
+
 bool type_game::SaveGame(const char* name, bool addExtension, bool keepHeldHero, bool compress, bool inPrefFolder) {
   VORLIX_ASSERT(gpGame == this && name);
   if (!keepHeldHero && gAdventureHooks.putSelectedHeroOnMap) gAdventureHooks.putSelectedHeroOnMap(1);
@@ -133,24 +153,9 @@ bool type_game::SaveGame(const char* name, bool addExtension, bool keepHeldHero,
     strncpy(saveName, name, sizeof saveName - 1);
   }
 
-  FileRewrite file(path);
-  if (!file.Open()) {
-    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game %s: cannot be created (%s)\n", path.c_str(), strerror(errno));
-    memcpy(saveName, previousName, sizeof saveName);
-    ShowCannotSave(name);
-    return false;
-  }
-  int fd = dup(file.Descriptor());
-  gzFile stream = fd < 0 ? nullptr : gzdopen(fd, compress ? "wb9" : "wb0");
-  if (!stream && fd >= 0) close(fd);
-  bool ok = stream != nullptr;
-  ok = ok && WriteGame(stream) == 0;
-  if (stream) ok = gzclose(stream) == Z_OK && ok;
-  ok = ok && file.Commit();
-  if (!ok) {
-    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game %s: the file could not be written; the old one is kept\n",
-                      path.c_str());
-    file.Abandon();
+  std::string error;
+  if (!WriteSavedGameFile(*this, path, compress, error)) {
+    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game %s: %s\n", path.c_str(), error.c_str());
     memcpy(saveName, previousName, sizeof saveName);
     ShowCannotSave(name);
     return false;

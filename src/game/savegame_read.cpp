@@ -107,6 +107,7 @@ class SaveReader {
   bool Universities();
   bool BankSites();
   bool ReplayRecords();
+  bool AtEnd();
 
   gzFile stream_;
   GzReader in_;
@@ -440,6 +441,20 @@ bool SaveReader::ReadBody() {
   Begin("replay records");
   if (!ReplayRecords()) return false;
   EndSection();
+  return AtEnd();
+}
+
+// Nothing may follow the replay records, and the gzip stream must end whole: its end holds the check
+// sum of everything read, and a file cut just before it would otherwise read as complete.
+bool SaveReader::AtEnd() {
+  uint8_t extra;
+  int got = gzread(stream_, &extra, 1);
+  int code = Z_OK;
+  const char* message = gzerror(stream_, &code);
+  if (got > 0) return in_.Fail("the saved game goes on after its last record");
+  if (got < 0 || code != Z_OK) {
+    return in_.Fail(std::string("the stream does not end whole: ") + (message ? message : "unknown error"));
+  }
   return true;
 }
 

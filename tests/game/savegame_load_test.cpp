@@ -143,6 +143,7 @@ TEST_F(SavedGameLoadTest, ARefusedValueLeavesTheGameAsItWas) {
       {"replay count", [&](std::string& b) { Put32(b, at("replay records"), 1u << 19); },
        "more than the list can hold"},
       {"replay type", [&](std::string& b) { b[at("replay records") + 4] = 12; }, "unknown type 12"},
+      {"a byte after the end", [&](std::string& b) { b += 'x'; }, "goes on after its last record"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,10 +184,19 @@ TEST_F(SavedGameLoadTest, EveryTruncationFailsCleanly) {
     ASSERT_EQ(Load(whole.substr(0, n), &error), -1) << "cut at " << n;
     ASSERT_FALSE(error.empty()) << "cut at " << n;
   }
-  for (size_t n = 0; n < gz.size(); n += n < 512 ? 1 : 37) {
+  std::vector<size_t> gzCuts;
+  for (size_t n = 0; n < gz.size(); n += n < 512 ? 1 : 37) gzCuts.push_back(n);
+  // Cut inside the trailer, or just before it: every record may have come in whole.
+  for (size_t n = gz.size() - 16; n < gz.size(); ++n) gzCuts.push_back(n);
+  for (size_t n : gzCuts) {
     std::string error;
     ASSERT_EQ(Load(gz.substr(0, n), &error), -1) << "gzip cut at " << n;
   }
+  std::string damaged = gz;
+  damaged[gz.size() - 8] = static_cast<char>(damaged[gz.size() - 8] ^ 1);
+  std::string why;
+  EXPECT_EQ(Load(damaged, &why), -1) << "a wrong check sum";
+  EXPECT_NE(why.find("incorrect data check"), std::string::npos) << why;
   EXPECT_TRUE(State() == before);
   std::string error;
   EXPECT_EQ(Load(gz, &error), 0) << error;
