@@ -13,4 +13,5 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_bench.cpp
 )

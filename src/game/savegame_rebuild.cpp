@@ -1,6 +1,7 @@
 // What a load rebuilds from the map instead of reading it: the players' owned structures, the cells
 // under heroes and boats, and the cells guarded by wandering monsters.
-#include "adventure/advmgr.h"
+#include <algorithm>
+
 #include "game/game.h"
 #include "shell/vorlix.h"
 
@@ -34,17 +35,23 @@ void type_game::RebuildAfterLoad() {
   }
 }
 
+// A cell is guarded when a monster's entry cell lies in the 3 x 3 square around it (what
+// advManager::FindAdjacentMonster finds), which is when the cell lies in the square around a monster's
+// entry: each monster marks its square, rather than each cell looking for one.
 void type_game::MarkMonsterGuardedCells() {
   const int size = static_cast<int>(map.size);
-  for (int level = 0; level < map.Levels(); ++level) {
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) {
-        size_t index = (static_cast<size_t>(level) * map.size + static_cast<size_t>(y)) * map.size + static_cast<size_t>(x);
-        if (index >= gVisibilityMap.size()) return;
-        uint32_t monster;
-        bool guarded = advManager::FindAdjacentMonster(map, PackPosition(x, y, level), monster, NO_POSITION);
-        uint16_t& word = gVisibilityMap[index];
-        word = static_cast<uint16_t>(guarded ? word | kGuardedBit : word & ~kGuardedBit);
+  const size_t cells = std::min(map.cells.size(), gVisibilityMap.size());
+  for (size_t i = 0; i < cells; ++i) gVisibilityMap[i] = static_cast<uint16_t>(gVisibilityMap[i] & ~kGuardedBit);
+  for (size_t i = 0; i < cells; ++i) {
+    const type_map_cell& cell = map.cells[i];
+    if (cell.objectKind != OBJECT_KIND_MONSTER || !cell.IsEntry()) continue;
+    const int x = static_cast<int>(i % map.size);
+    const int y = static_cast<int>(i / map.size % map.size);
+    const size_t levelStart = i - i % (static_cast<size_t>(map.size) * map.size);
+    for (int gy = std::max(y - 1, 0); gy <= std::min(y + 1, size - 1); ++gy) {
+      for (int gx = std::max(x - 1, 0); gx <= std::min(x + 1, size - 1); ++gx) {
+        size_t guarded = levelStart + static_cast<size_t>(gy) * map.size + static_cast<size_t>(gx);
+        if (guarded < cells) gVisibilityMap[guarded] = static_cast<uint16_t>(gVisibilityMap[guarded] | kGuardedBit);
       }
     }
   }

@@ -306,9 +306,11 @@ int type_game::WriteGame(gzFile stream) {
   size_t cells = static_cast<size_t>(header.twoLevels ? 2 : 1) * header.mapSize * header.mapSize;
   if (ok && gVisibilityMap.size() < cells) ok = out.Fail("the visibility map is smaller than the map");
   if (ok) {
-    std::string visibility;
-    visibility.reserve(cells * 2);
-    for (size_t i = 0; i < cells; ++i) PutU16(visibility, gVisibilityMap[i]);
+    std::string visibility(cells * 2, '\0');
+    for (size_t i = 0; i < cells; ++i) {
+      visibility[2 * i] = static_cast<char>(gVisibilityMap[i] & 0xFF);
+      visibility[2 * i + 1] = static_cast<char>(gVisibilityMap[i] >> 8);
+    }
     ok = WriteBlock(out, visibility);
   }
   for (const auto& list : twoWayTeleporters) ok = ok && WriteU32List(out, list, "two-way teleporters");

@@ -18,6 +18,7 @@
 #include "game/gamepaths.h"
 #include "game/savegame.h"
 #include "support/map_fixture.h"
+#include "support/map_writer.h"
 #include "support/saved_game_test.h"
 #include "support/temp_home.h"
 
@@ -253,6 +254,17 @@ TEST_F(SavedGameLoadTest, MonstersGuardTheCellsAroundTheirEntry) {
                {4, 3, 1, true},  {6, 5, 1, true},  {7, 4, 1, false}, {5, 4, 0, false}, {6, 6, 0, false},
                {5, 5, 0, false}, {7, 7, 0, false}};
   for (const Case& c : cases) EXPECT_EQ(guarded(c.x, c.y, c.level), c.guarded) << c.x << "," << c.y << "," << c.level;
+  // Every cell as the adventure map's search for a monster next to it finds.
+  for (int level = 0; level < 2; ++level) {
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        uint32_t monster;
+        EXPECT_EQ(guarded(x, y, level),
+                  advManager::FindAdjacentMonster(game->map, PackPosition(x, y, level), monster, NO_POSITION))
+            << x << "," << y << "," << level;
+      }
+    }
+  }
   for (uint16_t word : gVisibilityMap) EXPECT_EQ(word & 0xFF, 0xA5);
 
   uint32_t found = 0;

@@ -26,6 +26,3 @@ void BuildFullGame(type_game& game, const FullGameSpec& spec = FullGameSpec{});
 
 // The whole inflated stream of the game (gpGame) as WriteGame writes it; false on a failed write.
 bool SaveGameBytes(type_game& game, std::string& out);
-// Gzip-compresses or inflates bytes in memory (level as for gzopen's "wb<level>").
-std::string GzipBytes(const std::string& bytes, int level);
-std::string GunzipBytes(const std::string& gz);
