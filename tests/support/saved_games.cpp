@@ -70,6 +70,14 @@ void AddTemplates(type_map& map) {
   }
 }
 
+// A record kept by its position bytes (a town, a mine, a dwelling, a garrison) at a packed position.
+template <typename Record>
+void PlaceRecord(Record& record, uint32_t at) {
+  record.x = static_cast<uint8_t>(PositionX(at));
+  record.y = static_cast<uint8_t>(PositionY(at));
+  record.level = static_cast<uint8_t>(PositionLevel(at));
+}
+
 int Place(type_map& map, TemplateSlot slot, uint32_t at, int32_t data) {
   type_map_object object;
   object.x = static_cast<uint8_t>(PositionX(at));
@@ -269,9 +277,7 @@ void BuildFullGame(type_game& game, const FullGameSpec& spec) {
     town.id = static_cast<uint8_t>(t);
     town.owner = static_cast<int8_t>(t < 16 ? t % MAX_PLAYERS : -1);
     town.faction = static_cast<int8_t>(t % TOWN_FACTIONS);
-    town.x = static_cast<uint8_t>(PositionX(at));
-    town.y = static_cast<uint8_t>(PositionY(at));
-    town.level = static_cast<uint8_t>(PositionLevel(at));
+    PlaceRecord(town, at);
     snprintf(town.name, sizeof town.name, "Town %d", t);
     town.garrison.Add(t % CREATURE_KIND_COUNT, 20 + t);
     town.built = 0x3F;
@@ -293,9 +299,7 @@ void BuildFullGame(type_game& game, const FullGameSpec& spec) {
     mine.abandoned = m % 4 == 0;
     mine.guardCreature = m % 2 ? 17 : -1;
     mine.guardCount = static_cast<uint8_t>(m % 2 ? 30 : 0);
-    mine.x = static_cast<uint8_t>(PositionX(at));
-    mine.y = static_cast<uint8_t>(PositionY(at));
-    mine.level = static_cast<uint8_t>(PositionLevel(at));
+    PlaceRecord(mine, at);
     game.mines.push_back(mine);
     Place(map, kMine, at, m);
   }
@@ -307,9 +311,7 @@ void BuildFullGame(type_game& game, const FullGameSpec& spec) {
     dwelling.creatures[0] = kDwellingCreatures[dwelling.subtype];
     dwelling.available[0] = static_cast<int16_t>(d % 9);
     dwelling.owner = static_cast<int8_t>(d % 9 - 1);
-    dwelling.x = static_cast<uint8_t>(PositionX(at));
-    dwelling.y = static_cast<uint8_t>(PositionY(at));
-    dwelling.level = static_cast<uint8_t>(PositionLevel(at));
+    PlaceRecord(dwelling, at);
     dwelling.flagByte = static_cast<uint8_t>(d);
     game.dwellings.push_back(dwelling);
     Place(map, kDwelling, at, d);
@@ -319,9 +321,7 @@ void BuildFullGame(type_game& game, const FullGameSpec& spec) {
     type_map_garrison garrison;
     garrison.owner = static_cast<int8_t>(g % 9 - 1);
     garrison.army.Add(g % CREATURE_KIND_COUNT, 50);
-    garrison.x = static_cast<uint8_t>(PositionX(at));
-    garrison.y = static_cast<uint8_t>(PositionY(at));
-    garrison.level = static_cast<uint8_t>(PositionLevel(at));
+    PlaceRecord(garrison, at);
     game.garrisons.push_back(garrison);
     Place(map, kGarrison, at, g);
   }
