@@ -197,6 +197,17 @@ TEST_F(HeroMovement, CanStillStepByTerrainRoadAndSpells) {
   }
 }
 
+// Cursed ground takes away the native terrain's bonus, and only where the map's objects make it.
+TEST_F(HeroMovement, CursedGroundCostsTheTerrainOnNativeGround) {
+  type_map_cell* swamp = game->map.GetCell(3, 3, 0);
+  swamp->terrainType = 4;
+  EXPECT_EQ(GetTileMoveCost(*swamp, 0, 500, 0, 0, -1, -1, 4), 100);
+  SetSpecialGround(GROUND_CURSED);
+  EXPECT_EQ(GetTileMoveCost(*swamp, 0, 500, 0, 0, -1, -1, 4), 175);
+  SetSpecialGround(GROUND_MAGIC_PLAINS);
+  EXPECT_EQ(GetTileMoveCost(*swamp, 0, 500, 0, 0, -1, -1, 4), 100);
+}
+
 TEST(TileMoveCost, TheCellLeftDecidesAndDiagonalsCostMore) {
   type_map_cell swamp;
   swamp.terrainType = 4;
