@@ -15,3 +15,6 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/map_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savegame_bench.cpp
 )
+list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/mousemgr_bench.cpp
+)

@@ -176,6 +176,8 @@ int main(int argc, char** argv) {
                         {"b", "desc\n", {"page one", std::string(300, 'q')}}}));
   Seed(root / "prefs_config_fuzz", "config", "\x00" + DefaultConfigText());
   Seed(root / "prefs_config_fuzz", "prefs", std::string("\x01") + std::string(216, '\x01'));
+  Seed(root / "prefs_config_fuzz", "prefs file", std::string("\x02") + std::string(216, '\x01'));
+  Seed(root / "prefs_config_fuzz", "short prefs file", std::string("\x02") + std::string(215, '\x01'));
   PaletteColours ramp{};
   for (int i = 0; i < 256; ++i) ramp[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7};
   Seed(root / "lod_fuzz", "one", BuildLodArchive({{"game.pal", BuildPalEntry(ramp), 1, false}}));

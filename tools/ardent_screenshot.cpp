@@ -317,11 +317,6 @@ void DrawArt() {
 int main(int argc, char** argv) {
   std::string folder;
   if (!StartToolGraphics(argc, argv, "ardent_screenshot", folder)) return 2;
-  std::string error;
-  if (!WriteSampleData(folder, error) || chdir(folder.c_str()) != 0) {
-    fprintf(stderr, "ardent_screenshot: %s\n", error.c_str());
-    return 1;
-  }
   InitGraphicsOnce();
   DrawScene();
   vorlix_requestScreenshot("screen_hd.png");

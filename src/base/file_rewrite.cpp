@@ -1,101 +1,97 @@
 #include "base/file_rewrite.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-// Temporary files are named "<file>.<pid>.tmp".
-constexpr char kTempSuffix[] = ".tmp";
+// Temporary files are named "<file>.tmp<pid>_<serial>": the process id tells a killed run's leftovers
+// from a running writer's, the serial keeps two rewrites in one process apart.
+constexpr char kTemporaryMark[] = ".tmp";
 
 std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  std::string folder = fs::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
 }
 
-std::string NameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows a chain of symbolic links to the file they end at (which may not exist yet).
-std::string FollowLinks(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    char target[PATH_MAX];
-    ssize_t n = readlink(current.c_str(), target, sizeof target - 1);
-    if (n < 0) return current;
-    target[n] = '\0';
-    current = target[0] == '/' ? std::string(target) : FolderOf(current) + "/" + target;
+// The file a rewrite of path replaces: a symbolic link's final target (relative targets resolve
+// against the link's folder), else path itself.
+std::string RewriteTarget(const std::string& path) {
+  std::error_code ec;
+  fs::path target = path;
+  for (int depth = 0; depth < 40 && fs::is_symlink(target, ec); ++depth) {
+    fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return current;
+  return target.string();
 }
 
-// Removes "<name>.<pid>.tmp" files beside the target whose process no longer runs.
-void RemoveStaleTemporaries(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  const std::string prefix = NameOf(path) + ".";
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    size_t suffix = sizeof kTempSuffix - 1;
-    if (name.size() <= prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
-      continue;
-    }
-    std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    long pid = strtol(digits.c_str(), nullptr, 10);
-    if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      unlink((folder + "/" + name).c_str());
-  }
-  closedir(dir);
-}
-
-bool SyncFolder(const std::string& folder) {
+void SyncFolder(const std::string& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
+  if (fd < 0) return;
+  fsync(fd);
   close(fd);
-  return ok;
 }
 
 }  // namespace
+
+void RemoveStaleTemporaryFiles(const std::string& path) {
+  const fs::path target = RewriteTarget(path);
+  const std::string prefix = target.filename().string() + kTemporaryMark;
+  std::error_code ec;
+  for (fs::directory_iterator it(FolderOf(target.string()), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // Only a writer that is gone leaves its file for good.
+    const char* rest = name.c_str() + prefix.size();
+    char* after = nullptr;
+    const long pid = strtol(rest, &after, 10);
+    if (after == rest || *after != '_' || pid <= 0) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    std::error_code removeError;
+    fs::remove(it->path(), removeError);
+  }
+}
 
 FileRewrite::~FileRewrite() {
   if (!committed_) Abandon();
 }
 
 bool FileRewrite::Open() {
-  path_ = FollowLinks(path_);
+  static std::atomic<unsigned> serial{0};
+  path_ = RewriteTarget(path_);
+  mode_ = 0644;
   struct stat old;
-  if (stat(path_.c_str(), &old) == 0 && !(old.st_mode & S_IWUSR)) {
-    errno = EACCES;
-    return false;
+  if (stat(path_.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR) || access(path_.c_str(), W_OK) != 0) {
+      errno = S_ISREG(old.st_mode) ? EACCES : EISDIR;
+      return false;
+    }
+    mode_ = old.st_mode & 07777;
   }
-  RemoveStaleTemporaries(path_);
-  temp_ = path_ + "." + std::to_string(getpid()) + kTempSuffix;
-  fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  RemoveStaleTemporaryFiles(path_);
+  temp_ = path_ + kTemporaryMark + std::to_string(getpid()) + "_" + std::to_string(serial++);
+  fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd_ < 0) temp_.clear();
   return fd_ >= 0;
 }
 
 bool FileRewrite::Commit() {
   if (fd_ < 0) return false;
-  bool ok = fsync(fd_) == 0;
-  struct stat old;
-  if (ok && stat(path_.c_str(), &old) == 0) ok = fchmod(fd_, old.st_mode & 07777) == 0;
+  bool ok = fchmod(fd_, mode_) == 0;
+  ok = ok && fsync(fd_) == 0;
   ok = close(fd_) == 0 && ok;
   fd_ = -1;
   ok = ok && rename(temp_.c_str(), path_.c_str()) == 0;

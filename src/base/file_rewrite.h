@@ -6,6 +6,8 @@
 // rewrite. Any thread may rewrite its own file; one object rewrites one file once.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 
@@ -17,7 +19,8 @@ class FileRewrite {
   FileRewrite(const FileRewrite&) = delete;
   FileRewrite& operator=(const FileRewrite&) = delete;
 
-  // Creates the temporary file; false (errno set) when the target is read-only or the folder refuses.
+  // Creates the temporary file; false (errno set) when the target is read-only, is not a plain file, or
+  // the folder refuses.
   bool Open();
   // The temporary file's descriptor while open; the caller writes through it (or a dup of it) but
   // leaves closing it to Commit or Abandon.
@@ -32,6 +35,11 @@ class FileRewrite {
  private:
   std::string path_;    // the file rewritten: the link's target for a symbolic link
   std::string temp_;
+  mode_t mode_ = 0644;  // the old file's permission bits, or those of a new file
   int fd_ = -1;
   bool committed_ = false;
 };
+
+// Removes the temporary files that a rewrite of path left beside it when its run was killed mid-write
+// (those of processes no longer running). Opening a rewrite does it too.
+void RemoveStaleTemporaryFiles(const std::string& path);

@@ -2,13 +2,15 @@
 
 #include "base/file_rewrite.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <strings.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,6 +18,11 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == '/') return folder + name;
   return folder + "/" + name;
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 bool FileExists(const std::string& path) {
@@ -47,6 +54,35 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
   bool ok = !ferror(f);
   fclose(f);
   if (!ok && error) *error = "cannot read " + path;
+  return ok;
+}
+
+bool ReadFileBounded(const std::string& path, size_t limit, std::string& out, bool* tooLarge) {
+  out.clear();
+  if (tooLarge) *tooLarge = false;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > limit)) {
+    if (tooLarge) *tooLarge = true;
+    fclose(f);
+    return false;
+  }
+  // Read no further than the bound, whatever the file grows to meanwhile (or a pipe delivers).
+  char buf[4096];
+  size_t n;
+  bool ok = true;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+    if (out.size() + n > limit) {
+      if (tooLarge) *tooLarge = true;
+      ok = false;
+      break;
+    }
+    out.append(buf, n);
+  }
+  ok = ok && !ferror(f);
+  fclose(f);
+  if (!ok) out.clear();
   return ok;
 }
 

@@ -493,6 +493,7 @@ int GetQuantityBand(int32_t creatures) {
 }
 
 const char* GetQuantityText(int32_t creatures, int form) {
-  VORLIX_ASSERT(form >= 0 && form <= 2);
+  // A form outside the three uses the nearest one: a wrong caller gets a text, not a halt.
+  form = form < 0 ? 0 : form > 2 ? 2 : form;
   return ArrayText(169 + 3 * GetQuantityBand(creatures) + form);
 }

@@ -167,11 +167,13 @@ int type_hero::GetFacingSpriteGroup(int facing) {
   return kGroups[facing & 7];
 }
 
-void type_hero::AddToMap(int p, uint32_t position, bool clearBoatState) {
+bool type_hero::AddToMap(int p, uint32_t position, bool clearBoatState) {
   VORLIX_ASSERT(gpGame && p >= 0 && p < MAX_PLAYERS);
   VORLIX_ASSERT(id >= 0 && id < HERO_COUNT);
   type_player& player = gpGame->players[p];
-  VORLIX_ASSERT(player.heroCount >= 0 && player.heroCount < PLAYER_MAX_HEROES);
+  // A full hero list or a cell off the map is a refusal the callers answer, not a halt.
+  if (player.heroCount < 0 || player.heroCount >= PLAYER_MAX_HEROES || !gpGame->map.Contains(position))
+    return false;
 
   if (gGameRuleHooks.recordShowHero) gGameRuleHooks.recordShowHero(*this, p, position, false);
 
@@ -193,6 +195,7 @@ void type_hero::AddToMap(int p, uint32_t position, bool clearBoatState) {
   for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(turn >> (8 * i)));
   std::vector<uint8_t> message = BuildNetMsg(NET_MSG_SHOW_HERO, payload);
   SendNetMsgToAllPeers(message);
+  return true;
 }
 
 void type_hero::RemoveFromGame(bool silent) {
@@ -271,11 +274,18 @@ void type_hero::RemoveFromGame(bool silent) {
   if (!gBattleSurrendered && gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(id, true);
 }
 
-void RecruitTavernHeroAtMap(int slot, uint32_t position) {
+bool CanHireHero(int p, uint32_t position) {
+  VORLIX_ASSERT(gpGame && p >= 0 && p < MAX_PLAYERS);
+  const type_player& player = gpGame->players[p];
+  return player.resources[RESOURCE_GOLD] >= HERO_HIRE_COST && player.heroCount >= 0 &&
+         player.heroCount < PLAYER_MAX_HEROES && gpGame->map.Contains(position);
+}
+
+bool RecruitTavernHeroAtMap(int slot, uint32_t position) {
   VORLIX_ASSERT(gpGame && gpCurrentPlayer && (slot == 0 || slot == 1));
   int32_t hero = gpGame->extraTavernHeroes[slot];
-  if (hero < 0 || hero >= HERO_COUNT) return;
-  gpCurrentPlayer->resources[RESOURCE_GOLD] -= 2500;
+  if (hero < 0 || hero >= HERO_COUNT || !CanHireHero(gCurrentPlayerIndex, position)) return false;
+  gpCurrentPlayer->resources[RESOURCE_GOLD] -= HERO_HIRE_COST;
   gpGame->heroes[hero].AddToMap(gCurrentPlayerIndex, position, true);
 
   int32_t other = gpGame->extraTavernHeroes[1 - slot];
@@ -286,11 +296,12 @@ void RecruitTavernHeroAtMap(int slot, uint32_t position) {
                         : HERO_COUNT;
   if (replacement < 0 || replacement >= HERO_COUNT) {
     gpGame->extraTavernHeroes[slot] = -1;
-    return;
+    return true;
   }
   gpGame->extraTavernHeroes[slot] = replacement;
   gpGame->heroOwners[replacement] = HERO_IN_TAVERN;
   type_hero& fresh = gpGame->heroes[replacement];
   fresh.spellPoints = static_cast<int16_t>(fresh.GetMaxSpellPoints());
   if (gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(replacement, true);
+  return true;
 }

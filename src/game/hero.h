@@ -123,7 +123,9 @@ class type_hero : public type_map_placement {
 
   // Puts the hero into play for player p at a packed position (the hero must not be in a hero list and
   // the player's list must have room).
-  void AddToMap(int p, uint32_t position, bool clearBoatState);
+  // Puts the hero into play for player p at the position. Refuses (false, nothing changed) when the
+  // player already has PLAYER_MAX_HEROES heroes or the position lies off the map.
+  bool AddToMap(int p, uint32_t position, bool clearBoatState);
   // Takes the hero out of play: into its owner's tavern after a retreat or a surrender, otherwise free.
   void RemoveFromGame(bool silent);
 
@@ -332,8 +334,13 @@ class type_hero : public type_map_placement {
 };
 
 // The current player hires one of the two heroes on offer at the map's taverns (slot 0 or 1) and puts it
-// on the map at a packed position.
-void RecruitTavernHeroAtMap(int slot, uint32_t position);
+// on the map at a packed position. Refuses (false; no gold taken, the offer kept) when there is no hero
+// in the slot, the player cannot pay HERO_HIRE_COST, already has PLAYER_MAX_HEROES heroes, or the
+// position lies off the map.
+constexpr int32_t HERO_HIRE_COST = 2500;
+bool RecruitTavernHeroAtMap(int slot, uint32_t position);
+// Whether player p can take on one more hero for that cost at that position (the hiring refusals).
+bool CanHireHero(int p, uint32_t position);
 
 // Luck shown in the creature window, clamped to -3..3.
 int32_t GetDisplayedLuck(const type_hero* hero, const type_town* town);

@@ -4,6 +4,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/buildings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaign.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaign_start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtintables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creaturebank.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game.cpp

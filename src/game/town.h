@@ -57,13 +57,16 @@ class type_town {
   bool IsGuarded() const;
   // The garrison hero's army when there is one, else the town's own garrison.
   type_army& GetGarrisonArmy();
-  void MoveGarrisonHeroOut();
+  // The garrison hero steps out as the visiting hero; false (nothing changed) when its owner's hero list
+  // is full.
+  bool MoveGarrisonHeroOut();
   // Exchanges the garrison hero and the visiting hero (both present; the callers check).
   void SwapHeroes();
-  // The player hires one of its two tavern heroes at this town.
-  void RecruitHero(int hero, int player);
-  // The hero enters play for the player at the town's position.
-  void PlaceHero(int hero, int player, bool clearBoatState);
+  // The player hires one of its two tavern heroes at this town. Refuses (false; no gold taken, the offer
+  // kept) as RecruitTavernHeroAtMap does (hero.h).
+  bool RecruitHero(int hero, int player);
+  // The hero enters play for the player at the town's position; false when AddToMap refuses.
+  bool PlaceHero(int hero, int player, bool clearBoatState);
 
   void FillMageGuild();
   void UpdateMageGuildSpellCounts();

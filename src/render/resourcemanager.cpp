@@ -486,6 +486,14 @@ TSpreadsheetResource* ResourceManager::GetSpreadsheet(const char* name) {
   return GetText<TSpreadsheetResource>(name);
 }
 
+bool ResourceManager::HasText(const char* name) {
+  if (gCache.count(KeyOf(name))) return true;
+  LODFile& lod = TextArchive(name);
+  if (!lod.IsOpen() || !lod.SeekEntry(name)) return false;
+  lod.ResetRead();
+  return lod.Current()->type == LOD_TYPE_TEXT;
+}
+
 sample* ResourceManager::GetSample(const char* name) {
   std::string tried = name;
   for (;;) {

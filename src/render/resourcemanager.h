@@ -105,6 +105,8 @@ class ResourceManager {
   // Draws the 8-bit bitmap of the name (through GetBitmap8) into target from its top-left corner, index 0
   // included, over what both share of their sizes; keeps nothing.
   static void GetBackdrop(const char* name, Bitmap16Bit* target);
+  // Whether a text table of that name is cached or in its archive; says nothing when it is not.
+  static bool HasText(const char* name);
   // A sample from the sound archives by the name's part before its first "."; a missing one (or one whose
   // bytes can't be read) is replaced by the shared "default.wav". Null when that is missing too.
   static sample* GetSample(const char* name);

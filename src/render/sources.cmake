@@ -4,9 +4,11 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pcx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_switchkey.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lodfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/playerpalette.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resourcemanager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample.cpp

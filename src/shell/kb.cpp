@@ -15,6 +15,7 @@
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
+#include "shell/button.h"
 #include "shell/herowindow.h"
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
@@ -83,6 +84,8 @@ int InitGame() {
   CreateManagers();
   InstallSoundHooks();
   InstallVideoHooks();
+  InstallMouseHooks();
+  gShellHooks.idleTick = IdleTick;
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;
@@ -136,11 +139,23 @@ void OutOfMemory() {
   ExitGame(gText);
 }
 
+void IdleTick() {
+  static bool running = false;
+  if (running) return;
+  running = true;
+  if (gpMouseManager) gpMouseManager->UpdateMouseCursor();
+  // Insertion points: the palette cycling of the adventure map's terrain and river sprites (every 110 or
+  // 200 ms by the pace mode); every 60 ms the network idle work, the turn timer and UpdateMusic.
+  running = false;
+}
+
 void ResetShellForTests() {
   vorlix_resetEventStateForTests();
   gShellHooks = ShellHooks{};
   gWindowHooks = WindowHooks{};
   gpHoverWidget = nullptr;
+  gbCursorBusy = false;
+  gButtonPressModifiers = 0;
   ResetWindowManagerGlobalsForTests();
   ResetDialogTextsForTests();
   gStartupDone = 0;

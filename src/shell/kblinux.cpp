@@ -23,6 +23,7 @@
 #include "shell/manager.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -191,7 +192,10 @@ void vorlix_forgetEventTimer() {
 void vorlix_processSystemEvents() {
   if (gFullRedraw && !(gShellHooks.loadingScreenUp && gShellHooks.loadingScreenUp())) {
     gFullRedraw = false;
+    // The window manager's next update pushes the whole screen, whatever region it was asked for.
+    gbFullRedrawPending = true;
     if (gShellHooks.fullRedraw) gShellHooks.fullRedraw();
+    if (gShellHooks.restoreCursor) gShellHooks.restoreCursor();
   }
 
   const bool soundOn = !gSoundOff;
@@ -301,6 +305,7 @@ int ProgramMain(int argc, char** argv) {
   if (!InitGame()) return 1;
   RequestStartupScreenshot();
   InitGraphicsOnce();
+  vorlix_installDisplaySwitchHooks();
   // Insertion point: the combat screen's backing bitmaps.
   vorlix_startEventTimer();
   // Insertion point: GameMain, the main driver, which never returns (a return halts). Its first step,

@@ -16,9 +16,11 @@ struct ShellHooks {
   void (*idleTick)();
   // Whether the loading screen is up; a pending full redraw waits until it is gone. Null: not up.
   bool (*loadingScreenUp)();
-  // The full redraw after focus came back: mark the whole screen, update the region (0, 0, enlarged
-  // width, 600) through the window manager and set the current cursor again unless it is hidden.
+  // The full redraw after focus came back: mark the whole screen and update the region (0, 0, enlarged
+  // width, 600) through the window manager.
   void (*fullRedraw)();
+  // After the full redraw: the current cursor set again (with force) unless it is hidden.
+  void (*restoreCursor)();
   // The sound manager's pause and resume: mark it paused, pause (or resume) every channel and the music.
   // Called only while sound is on.
   void (*setAudioPaused)(bool paused);

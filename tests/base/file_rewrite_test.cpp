@@ -84,10 +84,10 @@ TEST(FileRewrite, AFailedRewriteLeavesTheOldFile) {
 TEST(FileRewrite, ClearsWhatAKilledRunLeft) {
   TempHome home;
   const std::string path = home.WriteFile("game.sav", "old");
-  // Process ids beyond the kernel's largest run no process.
-  const std::string dead = home.WriteFile("game.sav.4194305.tmp", "stale");
-  const std::string alive = home.WriteFile("game.sav.1.tmp", "another run's");
-  const std::string other = home.WriteFile("other.sav.4194305.tmp", "another file's");
+  // Process ids beyond the kernel's largest run no process; process 1 always runs.
+  const std::string dead = home.WriteFile("game.sav.tmp4194305_0", "stale");
+  const std::string alive = home.WriteFile("game.sav.tmp1_3", "another run's");
+  const std::string other = home.WriteFile("other.sav.tmp4194305_0", "another file's");
   ASSERT_TRUE(Rewrite(path, "new"));
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(alive));

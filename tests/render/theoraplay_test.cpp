@@ -214,10 +214,24 @@ class PlayerTest : public TheoraTest {
     p->userData = &shown;
     p->loop = loop;
     EXPECT_TRUE(THEORA_startThread(p));
+    Own(p);
     return p;
+  }
+  // The player that Delete or the fixture's end deletes: a failed assertion must not leave its decoding
+  // thread calling back into a recorder that is gone.
+  void Own(THEORA_player* p) { owned_ = p; }
+  void Delete(THEORA_player* p) {
+    THEORA_delete(p);
+    if (p == owned_) owned_ = nullptr;
+  }
+  ~PlayerTest() override {
+    if (owned_) THEORA_delete(owned_);
   }
   VirtualClock clock{5000};
   Shown shown;
+
+ private:
+  THEORA_player* owned_ = nullptr;
 };
 
 TEST_F(PlayerTest, ReleasesFramesWhenTheyFallDueAndDropsLateOnes) {
@@ -239,7 +253,7 @@ TEST_F(PlayerTest, ReleasesFramesWhenTheyFallDueAndDropsLateOnes) {
   clock.Advance(100);
   ASSERT_TRUE(WaitForCondition([&] { return !p->running; })) << "the last frame shown, the player ends";
   EXPECT_EQ(shown.Times().back(), 900u);
-  THEORA_delete(p);
+  Delete(p);
 }
 
 TEST_F(PlayerTest, AGamePauseDelaysEveryLaterFrameWithoutDroppingOne) {
@@ -255,20 +269,21 @@ TEST_F(PlayerTest, AGamePauseDelaysEveryLaterFrameWithoutDroppingOne) {
   clock.Advance(100);
   ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 3; }));
   EXPECT_EQ(shown.Times(), (std::vector<uint32_t>{0, 100, 200}));
-  THEORA_delete(p);
+  Delete(p);
 }
 
 TEST_F(PlayerTest, ALoopingPlayerStartsAgainFromItsFirstFrame) {
   THEORA_player* p = Start(3, 0, true);
   ASSERT_NE(p, nullptr);
-  // Once the last frame is shown the file starts again at once: its first frame needs no time to pass.
+  // Once the last frame is shown the file starts again at once: its first frame needs no time to pass,
+  // so the loop's first frame may already be there when the last one is counted.
   for (size_t n = 1; n <= 6; ++n) {
-    ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == n; })) << n;
+    ASSERT_TRUE(WaitForCondition([&] { return shown.Count() >= n; })) << n;
     if (n != 3) clock.Advance(100);
   }
   EXPECT_EQ(shown.Times(), (std::vector<uint32_t>{0, 100, 200, 0, 100, 200}));
   EXPECT_TRUE(p->running);
-  THEORA_delete(p);
+  Delete(p);
 }
 
 TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
@@ -278,7 +293,7 @@ TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
   EXPECT_TRUE(p->info.hasVideo);
   EXPECT_FALSE(p->info.hasAudio);
   EXPECT_EQ(p->info.audioFrequency, 0);
-  THEORA_delete(p);
+  Delete(p);
   // Sound alone: no frames; the player ends once all the sound is in its list.
   OggClipSpec spec;
   spec.frames = 0;
@@ -287,12 +302,13 @@ TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
   THEORA_StreamInfo info;
   p = THEORA_new(0, WriteClip("sound.ogv", BuildOggClip(spec)).c_str(), -1, &info);
   ASSERT_NE(p, nullptr);
+  Own(p);
   EXPECT_FALSE(info.hasVideo);
   EXPECT_TRUE(info.hasAudio);
   EXPECT_EQ(info.audioFrequency, 44100);
-  Shown none;
+  const size_t shownBefore = shown.Count();
   p->frameCallback = Shown::Callback;
-  p->userData = &none;
+  p->userData = &shown;
   p->audioEnabled = true;
   ASSERT_TRUE(THEORA_startThread(p));
   ASSERT_TRUE(WaitForCondition([&] { return !p->running; }));
@@ -300,8 +316,8 @@ TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
   for (THEORA_AudioItem* item = p->audioHead; item; item = item->next) frames += item->packet->frames;
   EXPECT_GE(frames, 22050);
   EXPECT_LE(frames, 22050 + 2048);
-  EXPECT_EQ(none.Count(), 0u);
-  THEORA_delete(p);
+  EXPECT_EQ(shown.Count(), shownBefore);
+  Delete(p);
 }
 
 // The music hook over a hand-made audio list.

@@ -140,6 +140,21 @@ TEST_F(HdAssets, AFontListedInLowerCaseIsNeverFound) {
   EXPECT_NE(vorlix_getFont("smalfont.fnt"), nullptr);
 }
 
+TEST_F(HdAssets, FontNamesThatAreNotPlainFileNamesAreRefused) {
+  WriteHdAssetsHere(2);
+  OpenLog();
+  // A font outside the fonts folder, reachable by a path: it must never be loaded.
+  home.WriteFile("data/LOC/EN/outside.txt", home.ReadFile("data/LOC/EN/fonts_x2/SMALFONT.FNT.txt"));
+  home.WriteFile("data/LOC/EN/outside.png", home.ReadFile("data/LOC/EN/fonts_x2/SMALFONT.FNT.png"));
+  const std::string absolute = home.root() + "/data/LOC/EN/outside";
+  home.WriteFile("data/LOC/EN/fonts_x2/fontList.txt", "SMALFONT.FNT ../outside " + absolute + " ..\n");
+  StartGraphics(640, 480, 2);
+  EXPECT_EQ(vorlix_fonts.size(), 1u);
+  EXPECT_EQ(vorlix_fonts.count("SMALFONT.FNT"), 1u);
+  for (const std::string& name : {std::string("../outside"), absolute, std::string("..")})
+    EXPECT_THAT(Log(), HasSubstr("fontList.txt names '" + name + "', not a plain file name: refused")) << name;
+}
+
 TEST(HdFontGlyphs, LinesFillTheirGlyphsAndBadOnesAreSkipped) {
   HdGlyph a;
   a.code = 65;

@@ -18,6 +18,7 @@
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
+#include "support/scoped_env.h"
 #include "support/shell_fixture.h"
 
 namespace fs = std::filesystem;
@@ -79,10 +80,11 @@ TEST_F(Startup, CompleteRunLogsCreatesTheUserFolderAndEndsOrderly) {
 
 TEST_F(Startup, TheFirstFrameIsPresentedAndSavedWhereAsked) {
   const std::string path = home.root() + "/first frame.png";
-  setenv("ARDENT_SCREENSHOT", path.c_str(), 1);
-  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
-              testing::HasSubstr("screenshot saved: " + path + "\n"));
-  unsetenv("ARDENT_SCREENSHOT");
+  {
+    ScopedEnv screenshot("ARDENT_SCREENSHOT", path.c_str());
+    EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
+                testing::HasSubstr("screenshot saved: " + path + "\n"));
+  }
   SDL_Surface* frame = IMG_Load(path.c_str());
   ASSERT_NE(frame, nullptr) << IMG_GetError();
   EXPECT_EQ(frame->w, 1024) << "the configured window";
@@ -144,16 +146,17 @@ TEST_F(Startup, BrokenArchiveIsAnErrorNamingTheFile) {
 
 TEST_F(Startup, RefusedHintIsTheAssertionThatNamesIt) {
   // SDL refuses a hint at normal priority while the environment sets it.
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1), "Assert Failed");
-  unsetenv("SDL_RENDER_DRIVER");
+  {
+    ScopedEnv renderDriver("SDL_RENDER_DRIVER", "software");
+    EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1), "Assert Failed");
+  }
   EXPECT_THAT(User("vorlix_log.txt"),
               testing::HasSubstr("VORLIX_ASSERT(SDL_SetHint(SDL_HINT_RENDER_DRIVER, \"opengles2\") == SDL_TRUE) "
                                  "failed at src/shell/kblinux.cpp"));
 }
 
 TEST_F(Startup, SdlInitFailureLogsAndExitsWithoutABox) {
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  ScopedEnv videoDriver("SDL_VIDEODRIVER", "no-such-driver");
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(1),
               testing::AllOf(testing::HasSubstr("Couldn't initialize SDL: "),
                              testing::Not(testing::HasSubstr("[Assert Failed]")),
@@ -161,7 +164,7 @@ TEST_F(Startup, SdlInitFailureLogsAndExitsWithoutABox) {
 }
 
 TEST_F(Startup, AudioFailureWarnsAndGoesOn) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ScopedEnv audioDriver("SDL_AUDIODRIVER", "no-such-driver");
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
               testing::HasSubstr("Warning: Couldn't initialize SDL Audio: "));
 }
@@ -171,6 +174,12 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
   vorlix_getUserFolder();
   testing::internal::GetCapturedStdout();
   fs::create_directories(home.userFolder() + "/pref");
+  // A preferences file that holds SD (0): the start-up shows HD all the same.
+  LoadPreferences();
+  std::string prefs = User("pref/z8prefs");
+  ASSERT_EQ(prefs.size(), 216u);
+  prefs[80] = prefs[81] = prefs[82] = prefs[83] = 0;
+  home.WriteFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/pref/z8prefs", prefs);
   ASSERT_EQ(InitGame(), 1);
   ASSERT_NE(gpGame, nullptr);
   for (int i = 0; i < MAX_PLAYERS; ++i) EXPECT_EQ(gpGame->players[i].number, i);

@@ -9,6 +9,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process_home.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_games.cpp
@@ -30,6 +31,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_table_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widget_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ogg_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mp3_writer.cpp
@@ -49,4 +51,6 @@ if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_fixture.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_test_fixture.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/saved_game_test.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_art.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_messages.cpp)
 endif()
