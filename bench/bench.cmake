@@ -13,7 +13,11 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_bench.cpp
 )
 list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mousemgr_bench.cpp
+)
+list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/newday_bench.cpp
 )

@@ -6,6 +6,8 @@
 
 #include "shell/manager.h"
 
+class type_map;
+
 class advManager : public baseManager {
  public:
   advManager();
@@ -14,6 +16,11 @@ class advManager : public baseManager {
   // The view origin: x and y as 10-bit signed fields packed in one word. Written by the game thread; the
   // timer thread copies it as the start origin of a middle-button drag.
   std::atomic<uint32_t> viewOrigin{0};
+
+  // Whether one of the 3 x 3 cells around the packed position (on its level, inside the map) is the entry
+  // cell of a wandering monster other than the excluded position; the first found, columns from the
+  // left and rows from the top within each, is written to found.
+  static bool FindAdjacentMonster(const type_map& map, uint32_t position, uint32_t& found, uint32_t excluded);
 };
 
 extern advManager* gpAdvManager;

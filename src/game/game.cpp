@@ -87,6 +87,15 @@ const char* GeneralText(int line) {
   return text ? text : "";
 }
 
+std::string FormatGeneralText(int line, std::initializer_list<FormatArg> args) {
+  std::string text;
+  std::string error;
+  if (!FormatChecked(text, GeneralText(line), args, &error)) {
+    vorlix_logMessage(LOG_PORT, "genrltxt.txt line %d does not fit its arguments: %s\n", line, error.c_str());
+  }
+  return text;
+}
+
 // --- players ---
 
 void type_player::Reset() {
@@ -231,6 +240,8 @@ type_game::type_game() {
 type_game::~type_game() {
   ClearReplayRecords();
 }
+
+type_game& type_game::operator=(type_game&&) = default;
 
 void type_game::ResetForNewGame() {
   keptValue = 1;

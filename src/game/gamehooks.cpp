@@ -20,6 +20,21 @@ void InstallHeroAndTownRules() {
   gGameRuleHooks.computeGoldIncome = [](int player, int flag) {
     return gpGame ? gpGame->ComputeGoldIncome(player, flag) : 0;
   };
+  gGameRuleHooks.setTownOwner = [](int town, int newOwner, bool quiet, bool checkVictory) {
+    if (gpGame) gpGame->SetTownOwner(town, newOwner, quiet, checkVictory);
+  };
+  gGameRuleHooks.setDwellingOwner = [](int dwelling, int newOwner) {
+    if (gpGame) gpGame->SetDwellingOwner(dwelling, newOwner);
+  };
+  gGameRuleHooks.setGarrisonOwner = [](int garrison, int newOwner) {
+    if (gpGame) gpGame->SetGarrisonOwner(garrison, newOwner);
+  };
+  gGameRuleHooks.setObjectOwner = [](uint32_t position, int newOwner) {
+    if (gpGame) gpGame->SetObjectOwner(position, newOwner);
+  };
+  gGameRuleHooks.markMonsterGuardedCells = [] {
+    if (gpGame) gpGame->MarkMonsterGuardedCells();
+  };
   gGameTransferHooks.nextPlayer = [] {
     if (gpGame) gpGame->NextPlayer();
   };

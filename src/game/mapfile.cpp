@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "game/game.h"
+#include "game/gamepaths.h"
 #include "game/scenario.h"
 #include "shell/vorlix.h"
 
@@ -15,13 +16,6 @@ char gNewGameMapName[MAP_FILE_NAME_SIZE];
 namespace {
 
 const char* const kLanguageCodes[] = {"EN", "FR", "IT", "DE", "ES", "PL", "RU"};
-
-// A map is named by a plain file name: nothing that leads into another folder.
-bool IsPlainFileName(const char* name) {
-  if (!name || !*name) return false;
-  if (strchr(name, '/') || strchr(name, '\\')) return false;
-  return strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
-}
 
 bool CanOpen(const std::string& path) {
   FILE* file = fopen(path.c_str(), "rb");

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "base/byte_reader.h"
 #include "base/gz_stream.h"
 #include "game/creature.h"
 #include "game/game.h"
-#include "game/gamehooks.h"
+#include "game/replay.h"
 #include "net/netmsg.h"
 #include "shell/vorlix.h"
 
@@ -60,10 +61,9 @@ namespace {
 void ChangeGrowthBonus(const type_dwelling& dwelling, int amount) {
   if (!gpGame || dwelling.owner < 0 || !IsCreatureKind(dwelling.creatures[0])) return;
   int32_t faction = gCreatureTable[dwelling.creatures[0]].faction;
-  if (faction == FACTION_NEUTRAL || !gGameRuleHooks.townAddDwellingGrowth) return;
+  if (faction == FACTION_NEUTRAL) return;
   for (type_town& town : gpGame->towns) {
-    if (town.owner == dwelling.owner && town.faction == faction)
-      gGameRuleHooks.townAddDwellingGrowth(town, dwelling.creatures[0], amount);
+    if (town.owner == dwelling.owner && town.faction == faction) town.AddDwellingGrowth(dwelling.creatures[0], amount);
   }
 }
 
@@ -183,7 +183,7 @@ int CreateBoat(int x, int y, int level, int owner, bool quiet, int subtype) {
       std::vector<uint8_t> message = BuildNetMsg(NET_MSG_CREATE_BOAT, payload);
       SendNetMsgToAllPeers(message);
     }
-    if (gGameRuleHooks.recordShowBoat) gGameRuleHooks.recordShowBoat(index, position);
+    gpGame->replayRecords.push_back(std::make_unique<type_record_show_boat>(index, position));
   }
   boat.subtype = static_cast<uint8_t>(subtype);
   boat.x = static_cast<int16_t>(x);

@@ -75,4 +75,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/newgame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/randompicks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_fields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_rebuild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_write.cpp
 )

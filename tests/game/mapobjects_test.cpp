@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/replay.h"
 #include "game/texttables.h"
 #include "net/netmsg.h"
 #include "support/game_fixture.h"
@@ -97,15 +99,22 @@ TEST_F(MapObjectsTest, AnOwnedDwellingGrowsItsOwnersTownsOfItsFaction) {
   AddTown(1, 1, 0, 6, 3);
   AddTown(5, 1, 0, 2, 3);
   AddTown(9, 1, 0, 6, 4);
-  gGameRuleHooks.townAddDwellingGrowth = [](type_town& town, int kind, int amount) {
-    gRecorder.calls.push_back({"growth", {town.id, kind, amount}, {}, {}});
+  // Creature 94 is the faction's sixth dwelling: it and its upgrade grow.
+  auto growth = [this](int town) {
+    const type_town& t = game->towns[static_cast<size_t>(town)];
+    return std::vector<int32_t>(std::begin(t.extraGrowth), std::end(t.extraGrowth));
   };
+  std::vector<int32_t> none(TOWN_DWELLINGS, 0);
+  std::vector<int32_t> grown = none;
+  grown[5] = grown[12] = 1;
   type_dwelling d = NewDwelling(17, 9);
   d.SetOwner(3);
   EXPECT_EQ(d.owner, 3);
-  EXPECT_EQ(gRecorder.Named("growth"), (std::vector<RecordedCall>{{"growth", {0, 94, 1}, {}, {}}}));
+  EXPECT_EQ(growth(0), grown);
+  EXPECT_EQ(growth(1), none) << "another faction";
+  EXPECT_EQ(growth(2), none) << "another owner";
   d.RemoveGrowthBonus();
-  EXPECT_EQ(gRecorder.Named("growth").back(), (RecordedCall{"growth", {0, 94, -1}, {}, {}}));
+  EXPECT_EQ(growth(0), none);
 }
 
 TEST_F(MapObjectsTest, DwellingsThroughTheSavedGame) {
@@ -170,16 +179,22 @@ TEST_F(MapObjectsTest, BoatsAreReusedAndLimited) {
 }
 
 TEST_F(MapObjectsTest, ABoatBuiltInPlayIsAnnounced) {
-  gGameRuleHooks.recordShowBoat = [](int boat, uint32_t position) {
-    gRecorder.calls.push_back({"recordShowBoat", {boat, position}, {}, {}});
+  // The replay record of each boat shows it coming from nowhere onto its cell.
+  auto recorded = [this] {
+    std::vector<std::vector<int64_t>> shown;
+    for (const auto& record : game->replayRecords) {
+      EXPECT_EQ(record->GetType(), REPLAY_SHOW_BOAT);
+      const auto& show = static_cast<const type_record_show_boat&>(*record);
+      shown.push_back({show.boat, show.newPosition, PositionLevel(show.oldPosition), show.player});
+    }
+    return shown;
   };
   gNetworkGame = 1;
   gLocalTurn = 1;
   gRecorder.sessionReady = true;
   SetCurrentPlayer(3);
   ASSERT_EQ(CreateBoat(6, 7, 1, 3, false, 0), 0);
-  EXPECT_EQ(gRecorder.Named("recordShowBoat"),
-            (std::vector<RecordedCall>{{"recordShowBoat", {0, PackPosition(6, 7, 1)}, {}, {}}}));
+  EXPECT_EQ(recorded(), (std::vector<std::vector<int64_t>>{{0, PackPosition(6, 7, 1), -1, 3}}));
   std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 1u);
   const std::vector<uint8_t>& m = sent[0].bytes;
@@ -191,7 +206,9 @@ TEST_F(MapObjectsTest, ABoatBuiltInPlayIsAnnounced) {
   gLocalTurn = 0;
   ASSERT_EQ(CreateBoat(8, 7, 1, 3, false, 0), 1);
   EXPECT_EQ(gRecorder.Named("sendMsg").size(), 1u) << "only on this machine's own turn";
-  EXPECT_EQ(gRecorder.Named("recordShowBoat").size(), 2u);
+  EXPECT_EQ(recorded().size(), 2u);
+  ASSERT_EQ(CreateBoat(9, 7, 1, 3, true, 0), 2);
+  EXPECT_EQ(recorded().size(), 2u) << "a quiet boat is not recorded";
 }
 
 TEST_F(MapObjectsTest, FindersByPosition) {

@@ -1,0 +1,54 @@
+// A new day of the turn sequence on the largest map (255 x 255 on both levels, eight players, every list
+// at its ceiling): a plain day, a day that starts a week (towns, taverns, dwellings, every cell's weekly
+// object, neutral towns), and one that also starts a month. The partner is one pass over every cell and
+// town that only reads them: the floor of any step that walks the map.
+#include <benchmark/benchmark.h>
+
+#include "game/game.h"
+#include "support/saved_games.h"
+
+namespace {
+
+type_game& LargestGame() {
+  static type_game* game = [] {
+    auto* made = new type_game();
+    gpGame = made;
+    FullGameSpec spec;
+    spec.mapSize = MAP_MAX_SIZE;
+    spec.listsAtCeilings = true;
+    BuildFullGame(*made, spec);
+    // Every month a normal one, so that months do not pile wandering monsters up between iterations.
+    made->tutorial = 1;
+    return made;
+  }();
+  gpGame = game;
+  return *game;
+}
+
+// The date before the new day: day 3 (a plain day), day 7 (a new week), day 7 of week 4 (a new month).
+void BM_NewDay(benchmark::State& state) {
+  type_game& game = LargestGame();
+  const int kind = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    game.day = kind == 0 ? 3 : 7;
+    game.week = kind == 2 ? 4 : 2;
+    game.month = 3;
+    game.NewDay();
+    benchmark::DoNotOptimize(game.players[0].resources[6]);
+  }
+  state.SetLabel(kind == 0 ? "day" : kind == 1 ? "week" : "month");
+}
+BENCHMARK(BM_NewDay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadEveryCellAndTown(benchmark::State& state) {
+  type_game& game = LargestGame();
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (const type_map_cell& cell : game.map.cells) sum += cell.objectData + cell.flags;
+    for (const type_town& town : game.towns) sum += town.recruitPool[0];
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ReadEveryCellAndTown)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
