@@ -11,12 +11,7 @@ namespace {
 
 type_game& LargestGame() {
   static type_game* game = [] {
-    auto* made = new type_game();
-    gpGame = made;
-    FullGameSpec spec;
-    spec.mapSize = MAP_MAX_SIZE;
-    spec.listsAtCeilings = true;
-    BuildFullGame(*made, spec);
+    type_game* made = BuildLargestGame().release();
     // Every month a normal one, so that months do not pile wandering monsters up between iterations.
     made->tutorial = 1;
     return made;

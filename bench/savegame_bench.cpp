@@ -19,15 +19,7 @@ namespace {
 
 // The game, built once and kept as the running game for every benchmark here.
 type_game& LargestGame() {
-  static type_game* game = [] {
-    auto* made = new type_game();
-    gpGame = made;
-    FullGameSpec spec;
-    spec.mapSize = MAP_MAX_SIZE;
-    spec.listsAtCeilings = true;
-    BuildFullGame(*made, spec);
-    return made;
-  }();
+  static type_game* game = BuildLargestGame().release();
   gpGame = game;
   return *game;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "adventure/advhooks.h"
-#include "base/byte_reader.h"
 #include "ai/aimove.h"
+#include "base/byte_reader.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gametransfer.h"
@@ -95,14 +95,9 @@ void EndTurnUpkeep(type_game& game, int previous) {
   player.selectedHero = -1;
 }
 
-// At the day change of a network game no player is current: the time limit names the one whose turn
-// ended.
-void CheckTimeLimitAtDayChange(type_game& game) {
-  if (game.loss.CheckTimeLimit()) CheckVictoryAndLoss(FORCE_NOTHING);
-}
-
 // The next player to take a turn after the previous one, running the new day on the way; -1 when the
-// game ended (a condition decided it, or nobody is left to play: logged).
+// game ended (a condition decided it, or nobody is left to play: logged). With a player left the search
+// finds it within two passes over the seats; with none it ends the game at once rather than going round.
 int ChooseNextPlayer(type_game& game, int previous) {
   bool human = game.IsHumanSeat(previous) != 0;
   int index = previous;
@@ -115,7 +110,8 @@ int ChooseNextPlayer(type_game& game, int previous) {
     if (StepTurnOrder(index, human)) {
       game.NewDay();
       if (gNetworkGame) {
-        CheckTimeLimitAtDayChange(game);
+        // No player is current at the day change: the time limit names the one whose turn ended.
+        game.loss.CheckTimeLimit();
         CheckVictoryAndLoss(FORCE_NOTHING);
       }
       if (gGameOver) return -1;

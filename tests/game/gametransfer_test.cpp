@@ -21,6 +21,7 @@
 #include "game/gamepaths.h"
 #include "game/transferhooks.h"
 #include "game/transfermsg.h"
+#include "game/turn.h"
 #include "net/netsession.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
@@ -235,6 +236,17 @@ class GameTransferTest : public GameTest {
     p.peerId = static_cast<uint32_t>(peer);
   }
 
+  // The machine of a human seat stays silent and leaves while the game is handed to it.
+  void LeavesDuringHandOver(int player, int32_t peer) {
+    Seat(player, peer);
+    leaving_ = std::make_unique<FakeReceiver>(player, peer);
+    leaving_->silent = true;
+    link().AddPeer(*leaving_);
+    std::vector<uint8_t> left = BuildRemovePeerMsg(static_cast<uint32_t>(peer));
+    left[8] = NET_MSG_PLAYER_LEFT & 0xFF;
+    left[9] = NET_MSG_PLAYER_LEFT >> 8;
+    link().Deliver(FromPeer(left, -1, peer));
+  }
   // A fresh link for the next run of a test that runs several transfers.
   void NewLink() {
     link_.reset();
@@ -250,6 +262,7 @@ class GameTransferTest : public GameTest {
   std::unique_ptr<TempHome> home_;
   std::unique_ptr<VirtualClock> clock_;
   std::unique_ptr<FakePeerLink> link_;
+  std::unique_ptr<FakeReceiver> leaving_;
   heroWindowManager windowManager_;
   Preferences savedPrefs_{};
 };
@@ -1006,19 +1019,37 @@ TEST_F(GameTransferTest, TurnChangeChoosesTheTargetAndTheBase) {
 // When the new player's machine leaves during the hand-over, the turn must pass again: the flag that the
 // failed transfer set is cleared and nothing is remembered as handed over.
 TEST_F(GameTransferTest, TurnChangeToADroppedMachinePassesTheTurnAgain) {
-  Seat(2, 5);
   Seat(5, 8);
-  FakeReceiver receiver(2, 5);
-  receiver.silent = true;
-  link().AddPeer(receiver);
-  std::vector<uint8_t> left = BuildRemovePeerMsg(5);
-  left[8] = NET_MSG_PLAYER_LEFT & 0xFF;
-  left[9] = NET_MSG_PLAYER_LEFT >> 8;
-  link().Deliver(FromPeer(left, -1, 5));
+  LeavesDuringHandOver(2, 5);
   EXPECT_TRUE(HandOverGameState(2));
   EXPECT_FALSE(gHandOverToAll);
   EXPECT_EQ(gLastHandOverPlayer, -1);
   EXPECT_TRUE(gRecorder.Named("redrawRadar").empty());
+}
+
+// The turn sequence over the same hand-over: player 0 ends its turn, player 2's machine drops while the
+// game is handed to it (and the drop makes its seat a computer's), so the turn passes again from player
+// 0, by a loop and not a call within the call, and reaches the computer now in seat 2.
+TEST_F(GameTransferTest, AFailedHandOverPassesTheTurnAgainFromTheSamePlayer) {
+  for (int p : {1, 3, 4, 5, 6, 7}) game->eliminated[p] = 1;
+  gPrefs.autosave = 0;
+  SetCurrentPlayer(0);
+  LeavesDuringHandOver(2, 5);
+  gNetSessionHooks.handlePlayerDrop = [](int32_t id) {
+    Record("handlePlayerDrop", {id});
+    gpGame->players[gpGame->FindPlayerByPeer(static_cast<uint32_t>(id))].MakeComputer();
+  };
+  game->NextPlayer();
+  EXPECT_EQ(ArgsOf("handlePlayerDrop"), (Args{{5}}));
+  EXPECT_EQ(link().SentWithId(NET_MSG_GAME_STATE).size(), 1u) << "handed over once";
+  EXPECT_EQ(gCurrentPlayerIndex, 2);
+  EXPECT_EQ(game->players[2].humanSeat, 0);
+  EXPECT_EQ(link().SentWithId(NET_MSG_COMPUTER_TURN).size(), 1u) << "the computer's turn announced";
+  size_t turnEnds = 0;
+  for (const std::vector<int64_t>& args : ArgsOf("putSelectedHeroOnMap")) turnEnds += args == std::vector<int64_t>{0};
+  EXPECT_EQ(turnEnds, 2u) << "player 0's turn ended twice";
+  EXPECT_FALSE(gHandOverToAll);
+  EXPECT_EQ(gLastHandOverPlayer, -1);
 }
 
 // The dialog's destructor stops the video its square plays and deletes the saved area; a square that

@@ -8,6 +8,7 @@
 #include "ai/aimove.h"
 #include "base/files.h"
 #include "game/buildings.h"
+#include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
 #include "game/map.h"
@@ -594,6 +595,113 @@ TEST_F(TurnTest, HeroesRegainSpellPoints) {
   hero.spellPoints = 2;
   game->NewDay();
   EXPECT_EQ(hero.spellPoints, 40) << "the guild fills a visiting hero up";
+}
+
+// The day's end of the cover buildings: a faction-4 town with building 17 covers the map around it for the
+// other teams (the guard marks stay); then everything a player owns shows it its surroundings again.
+TEST_F(TurnTest, CoverBuildingsHideTheMapAndOwnedThingsShowItAgain) {
+  Quiet();
+  game->day = 2;
+  for (int p = 0; p < MAX_PLAYERS; ++p) game->header.team[p] = static_cast<int8_t>(p);
+  auto seen = [this](int x, int y, int level = 0) { return *VisibilityWordAt(game->map, x, y, level); };
+  for (uint16_t& word : gVisibilityMap) word = 0x3;
+  *VisibilityWordAt(game->map, 15, 9, 0) = 0x103;
+  Town(4, 1, 10, 10).built |= BuildingBit(BUILDING_17);
+  PlaceHero(2, 0, 2, 2, 0);
+  type_town& town = Town(0, 0, 10, 17);
+  type_mine mine;
+  mine.owner = 0;
+  mine.x = 17, mine.y = 2;
+  game->mines.push_back(mine);
+  mine.owner = -1;
+  mine.x = 4, mine.y = 10;
+  game->mines.push_back(mine);
+  type_dwelling dwelling;
+  dwelling.owner = 0;
+  dwelling.x = 17, dwelling.y = 17, dwelling.level = 0;
+  game->dwellings.push_back(dwelling);
+  type_map_garrison garrison;
+  garrison.owner = 0;
+  garrison.x = 2, garrison.y = 17;
+  game->garrisons.push_back(garrison);
+  for (int x : {7, 13}) {
+    type_map_cell& shipyard = *game->map.GetCell(x, 2, 0);
+    shipyard.objectKind = OBJECT_KIND_SHIPYARD;
+    shipyard.flags |= CELL_ENTRY;
+    shipyard.objectData = x == 7 ? 0x00221200 : 0x002212FF;
+  }
+
+  game->NewDay();
+  EXPECT_EQ(seen(15, 9), 0x102) << "player 0 lost it, the owner's team and the guard mark stay";
+  struct Cell {
+    int x, y;
+    bool shown;
+  } cells[] = {{2, 7, true},   {2, 8, false},  {17, 5, true},  {17, 6, false}, {10, 12, true}, {10, 11, false},
+               {17, 14, true}, {17, 13, false}, {2, 14, true},  {2, 13, false}, {7, 5, true},   {13, 5, false},
+               {4, 10, false}};
+  for (const Cell& c : cells) EXPECT_EQ(seen(c.x, c.y) & 1, c.shown ? 1 : 0) << c.x << ", " << c.y;
+  EXPECT_EQ(seen(12, 12, 1), 0x3) << "the other level keeps its fog";
+
+  // A faction-2 town with building 21 sees 20 cells; with the grail building, on the game's first day,
+  // the whole map on both levels.
+  for (uint16_t& word : gVisibilityMap) word = 0;
+  town.faction = 2;
+  town.built |= BuildingBit(BUILDING_21) | BuildingBit(BUILDING_GRAIL);
+  game->RevealAroundOwnedObjects();
+  EXPECT_EQ(seen(10, 0) & 1, 1);
+  EXPECT_EQ(seen(10, 0, 1) & 1, 0) << "not after the first day";
+  game->day = game->week = game->month = 1;
+  game->RevealAroundOwnedObjects();
+  EXPECT_EQ(seen(19, 19, 1) & 1, 1);
+}
+
+// The cartographers: every cell of the terrains of the mask, on both levels, for the player's team.
+TEST_F(TurnTest, TerrainRevealedForATeam) {
+  for (int p = 0; p < MAX_PLAYERS; ++p) game->header.team[p] = static_cast<int8_t>(p == 3 ? 0 : p);
+  MakeWater(4, 4, 0);
+  MakeWater(5, 5, 1);
+  RevealTerrainForPlayer(0, 1u << TERRAIN_WATER);
+  EXPECT_EQ(*VisibilityWordAt(game->map, 4, 4, 0), 0x9);
+  EXPECT_EQ(*VisibilityWordAt(game->map, 5, 5, 1), 0x9);
+  EXPECT_EQ(*VisibilityWordAt(game->map, 6, 6, 0), 0);
+}
+
+// The conditions of the day and of the turn's start decide before anything else happens.
+TEST_F(TurnTest, ConditionsEndTheGameAtTheDayAndAtTheTurnsStart) {
+  Quiet();
+  Seat(0, true);
+  game->header.team[1] = 1;
+  Town(0, 0, 3, 3);
+  Town(0, 1, 12, 12);
+  gLocalTurn = 1;
+  game->victory.kind = VICTORY_ACCUMULATE_RESOURCE;
+  game->victory.resource = RESOURCE_GOLD;
+  game->victory.resourceAmount = 5000;
+  game->players[0].resources[RESOURCE_GOLD] = 4400;
+  game->month = game->week = 1;
+  game->day = 2;
+  game->NewDay();
+  EXPECT_EQ(gGameOver, 0) << "4900 gold";
+  game->NewDay();
+  EXPECT_EQ(gGameOver, 1) << "the day's 500 gold reach 5000";
+  EXPECT_EQ(gGameResult, 1);
+
+  gGameOver = 0;
+  game->victory.kind = CONDITION_NONE;
+  game->loss.kind = LOSS_TIME_LIMIT;
+  game->loss.dayLimit = 3;
+  type_timed_event event;
+  event.players = 0xFF;
+  event.firstDay = 4;
+  event.resources[0] = 10;
+  game->map.timedEvents.push_back(event);
+  game->day = 4;
+  presenter.shown.clear();
+  game->StartHumanTurn();
+  EXPECT_EQ(gGameOver, 1) << "day 4 is past the limit";
+  EXPECT_EQ(gGameResult, 0);
+  EXPECT_EQ(game->players[0].resources[0], 0) << "the day's events do not run";
+  EXPECT_TRUE(presenter.Named("turn start").empty());
 }
 
 // The stand-in ends every seat's turn: two weeks of days pass with their events.

@@ -427,9 +427,21 @@ void BuildFullGame(type_game& game, const FullGameSpec& spec) {
   game.gatePositions.push_back(PackPosition(9, 8, 0));
 
   for (size_t i = 0; i < gVisibilityMap.size(); ++i) gVisibilityMap[i] = static_cast<uint16_t>((i * 37) % 256);
+  // Putting the heroes on the map recorded their steps; the list holds one record of every kind instead.
+  game.ClearReplayRecords();
   if (spec.twoLevels) AppendEveryReplayKind(game);
   game.RebuildAfterLoad();
   game.MarkMonsterGuardedCells();
+}
+
+std::unique_ptr<type_game> BuildLargestGame() {
+  auto game = std::make_unique<type_game>();
+  gpGame = game.get();
+  FullGameSpec spec;
+  spec.mapSize = MAP_MAX_SIZE;
+  spec.listsAtCeilings = true;
+  BuildFullGame(*game, spec);
+  return game;
 }
 
 bool SaveGameBytes(type_game& game, std::string& out) {

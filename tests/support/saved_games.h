@@ -4,6 +4,7 @@
 // replay records naming what exists).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "game/game.h"
@@ -23,6 +24,10 @@ struct FullGameSpec {
 // The current player is 1; in a campaign gInCampaign is set and the campaign record holds results. The
 // rule generator is seeded first, so a spec always gives the same game.
 void BuildFullGame(type_game& game, const FullGameSpec& spec = FullGameSpec{});
+
+// A new game object made the running game (gpGame) and built on the largest map, 255 x 255 on both
+// levels, with every list at its ceiling.
+std::unique_ptr<type_game> BuildLargestGame();
 
 // The whole inflated stream of the game (gpGame) as WriteGame writes it; false on a failed write.
 bool SaveGameBytes(type_game& game, std::string& out);

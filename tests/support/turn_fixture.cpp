@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "game/artifact.h"
 #include "game/game.h"
+#include "game/mapobjects.h"
 #include "game/texttables.h"
 #include "game/turn.h"
 #include "game/victory.h"
@@ -103,6 +104,8 @@ void TurnTest::SetUp() {
   ASSERT_TRUE(FillLineTable(LineTable::ArrayText, arrayLines_.lines()));
   for (int k = 0; k < CREATURE_KIND_COUNT; ++k) gCreatureTable[k].singularName.Set(("creature" + std::to_string(k)).c_str());
   SetTurnPresenter(&presenter);
+  // The week's rumour reads the tavern rumours, which point into a table some other test may have freed.
+  for (const char*& text : gTavernRumourTexts) text = nullptr;
 }
 
 void TurnTest::TearDown() {

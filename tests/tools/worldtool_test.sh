@@ -96,6 +96,23 @@ for n in 0 1 10 20 100 1000 $((size / 2)) $((size - 9)) $((size - 1)); do
   code=$?
   [ $code = 2 ] || fail "a dump of a save cut at $n bytes fails with 2, not $code"
 done
+# Days pass, every seat ending its turn at once: the date moves on, one saved game one run; a save that
+# does not load plays nothing, and the command needs its arguments.
+"$tool" dump "$dir/full.sav" | grep -qx "date day=3 week=2 month=4" || fail "the date of a saved game"
+"$tool" turns "$dir/full.sav" --days 9 --out "$dir/later.sav" >"$dir/t1.txt" || fail "turns"
+"$tool" turns "$dir/full.sav" --days 9 --out "$dir/later2.sav" >"$dir/t2.txt" || fail "turns again"
+cmp -s "$dir/later.sav" "$dir/later2.sav" || fail "one saved game, one run"
+cmp -s "$dir/t1.txt" "$dir/t2.txt" || fail "one saved game, one report"
+grep -q "^turns=[1-9][0-9]* day=5 week=3 month=4 .*game_over=0$" "$dir/t1.txt" || fail "nine days: $(cat "$dir/t1.txt")"
+"$tool" dump "$dir/later.sav" | grep -qx "date day=5 week=3 month=4" || fail "the later date saved"
+"$tool" turns "$dir/later.sav" --days 0 --out "$dir/same.sav" | grep -q "^turns=0 " || fail "no days, no turns"
+"$tool" turns "$dir/cut.sav" --days 1 --out "$dir/none.sav" 2>/dev/null
+[ $? = 2 ] || fail "a save that does not load"
+[ -e "$dir/none.sav" ] && fail "and nothing is written"
+"$tool" turns "$dir/full.sav" --days 9 2>/dev/null
+[ $? = 1 ] || fail "turns needs --out"
+"$tool" turns "$dir/full.sav" --days -1 --out "$dir/x.sav" 2>/dev/null
+[ $? = 1 ] || fail "days are not negative"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
