@@ -1,7 +1,8 @@
 // A new day of the turn sequence on the largest map (255 x 255 on both levels, eight players, every list
 // at its ceiling): a plain day, a day that starts a week (towns, taverns, dwellings, every cell's weekly
-// object, neutral towns), and one that also starts a month. The partner is one pass over every cell and
-// town that only reads them: the floor of any step that walks the map.
+// object, neutral towns), and one that also starts a month. The partner counts the objects' entry cells
+// of the map, a pass that reads every cell's flags and nothing more: the floor of the week's walk over the
+// map.
 #include <benchmark/benchmark.h>
 
 #include "game/game.h"
@@ -35,15 +36,14 @@ void BM_NewDay(benchmark::State& state) {
 }
 BENCHMARK(BM_NewDay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadEveryCellAndTown(benchmark::State& state) {
+void BM_CountEntryCells(benchmark::State& state) {
   type_game& game = LargestGame();
   for (auto _ : state) {
-    int64_t sum = 0;
-    for (const type_map_cell& cell : game.map.cells) sum += cell.objectData + cell.flags;
-    for (const type_town& town : game.towns) sum += town.recruitPool[0];
-    benchmark::DoNotOptimize(sum);
+    int64_t entries = 0;
+    for (const type_map_cell& cell : game.map.cells) entries += cell.IsEntry();
+    benchmark::DoNotOptimize(entries);
   }
 }
-BENCHMARK(BM_ReadEveryCellAndTown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountEntryCells)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

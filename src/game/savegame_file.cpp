@@ -18,6 +18,7 @@
 #include "game/game.h"
 #include "game/gamepaths.h"
 #include "game/savegame.h"
+#include "game/turn.h"
 #include "shell/dialoghooks.h"
 #include "shell/vorlix.h"
 
@@ -84,8 +85,7 @@ void CommitLoadedGame(type_game& running, type_game& loaded, type_saved_globals&
   SetCurrentPlayer(globals.currentPlayer);
   SetViewingPlayer(gNetworkGame ? gViewingPlayerIndex : gCurrentPlayerIndex);
   running.RebuildAfterLoad();
-  // Insertion point: the turn sequence's current-turn-is-human flag becomes IsHumanPlayer of the current
-  // player here, once it exists.
+  gCurrentTurnIsHuman = IsHumanPlayer(gCurrentPlayerIndex) ? 1 : 0;
   running.MarkMonsterGuardedCells();
   AIComputeMapStatistics();
 }

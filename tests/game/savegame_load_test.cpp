@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/gamepaths.h"
 #include "game/savegame.h"
+#include "game/turn.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/saved_game_test.h"
@@ -228,6 +229,21 @@ TEST_F(SavedGameLoadTest, TheLoadRebuildsTheOwnedStructuresFromTheMap) {
   const type_boat& boat = game->boats[0];
   EXPECT_EQ(game->map.GetCell(boat.x, boat.y, boat.level)->objectKind, OBJECT_KIND_BOAT);
   EXPECT_EQ(game->map.GetCell(boat.x, boat.y, boat.level)->objectData, 0);
+}
+
+// The seats come with the session, not the file: after a load the turn is a human's when a person here
+// plays the current player.
+TEST_F(SavedGameLoadTest, TheTurnIsAHumansWhenAPersonHerePlaysTheCurrentPlayer) {
+  Build();
+  const std::string saved = Saved();
+  for (uint8_t human : {1, 0}) {
+    game->players[1].humanSeat = game->players[1].humanControlled = human;
+    gCurrentTurnIsHuman = !human;
+    std::string error;
+    ASSERT_EQ(Load(saved, &error), 0) << error;
+    ASSERT_EQ(gCurrentPlayerIndex, 1);
+    EXPECT_EQ(gCurrentTurnIsHuman, human);
+  }
 }
 
 // Bit 8 of a cell's visibility word says a wandering monster's entry cell lies in the 3 x 3 square
