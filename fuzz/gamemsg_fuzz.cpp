@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PutU32At(again, 0, 3);
     PutU32At(again, 4, 0x77);
     OwnerChangeMsg reread;
-    Check(ReadOwnerChangeMsg(again, reread, nullptr) && reread.id == owner.id && reread.object == owner.object &&
-          reread.newOwner == owner.newOwner);
+    Check(ReadOwnerChangeMsg(again, reread, nullptr) && reread.id == owner.id &&
+          reread.object == owner.object && reread.newOwner == owner.newOwner);
     Check(ApplyOwnerChangeMsg(message, nullptr));
   }
 
@@ -78,16 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteVictoryConditionWire(victory, first);
     WriteVictoryConditionWire(reread, second);
     Check(first == second);
-    game->victory = victory;
-    bool won = false, lost = false;
-    CheckVictoryCondition(game->victory, won, lost, true);
+    Check(ApplyVictoryConditionMsg(message, nullptr));
   }
 
   type_loss_condition loss;
-  if (ReadLossConditionMsg(message, loss, &error)) {
-    bool won = false, lost = false;
-    CheckLossCondition(loss, won, lost, true);
-  }
+  if (ReadLossConditionMsg(message, loss, &error)) Check(ApplyLossConditionMsg(message, nullptr));
 
   int32_t player = 0;
   if (ReadGameWonMsg(message, player, &error)) Check(player >= 0 && player < MAX_PLAYERS);
@@ -95,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   gpGame = nullptr;
   gGameOver = 0;
+  gGameResult = 0;
   return 0;
 }

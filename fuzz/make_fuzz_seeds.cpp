@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/format.h"
 #include "game/army.h"
 #include "game/delta.h"
 #include "game/ownermsg.h"
 #include "game/victorymsg.h"
+#include "support/bitmap_writer.h"
 #include "support/dds_writer.h"
 #include "support/def_writer.h"
 #include "support/font_writer.h"
@@ -202,6 +204,89 @@ static void SavedGameSeeds(const fs::path& dir) {
   }
 }
 
+// The format texts of the sample data set's tables (every line or cell that holds a conversion), each with
+// arguments of the kinds it asks for, found by trying them; and a few shapes the tables' texts take.
+static void FormatSeeds(const fs::path& dir) {
+  auto seed = [&](const std::string& name, const std::string& format) {
+    const int count = CountConversions(format.c_str());
+    if (count < 0 || count > 6) return;
+    int combinations = 1;
+    for (int i = 0; i < count; ++i) combinations *= 3;
+    for (int c = 0; c < combinations; ++c) {
+      std::string bytes(1, static_cast<char>(count));
+      std::vector<FormatArg> args;
+      for (int i = 0, k = c; i < count; ++i, k /= 3) {
+        bytes += static_cast<char>(k % 3);
+        const char* value[] = {"\x07\0\0\0\0\0\0\0", "\0\0\0\0\0\0\x14\x40", "Rowan\0\0\0"};
+        bytes.append(value[k % 3], 8);
+        if (k % 3 == 0) args.emplace_back(7);
+        if (k % 3 == 1) args.emplace_back(5.0);
+        if (k % 3 == 2) args.emplace_back("Rowan");
+      }
+      std::string out;
+      if (FormatChecked(out, format.c_str(), args)) {
+        Seed(dir, name, bytes + format);
+        return;
+      }
+    }
+  };
+  int n = 0;
+  for (const SampleTextTable& table : SampleTextTables()) {
+    std::string piece;
+    for (char c : table.bytes + "\n") {
+      if (c != '\n' && c != '\t' && c != '\r') {
+        piece.push_back(c);
+        continue;
+      }
+      if (piece.find('%') != std::string::npos) seed(table.name + "." + std::to_string(n++), piece);
+      piece.clear();
+    }
+  }
+  for (const char* format : {"%s has %d of %d", "%-8s|%+5.1f%%", "%#x %o %c", "%.3s", "100%% of %u"})
+    seed("shape." + std::to_string(n++), format);
+}
+
+// 24-bit bitmap entries: small ones stored plain and deflated, with and without the colour boost, drawn
+// at places that cut them; and the sample data set's default one.
+static void Bitmap24Seeds(const fs::path& dir) {
+  const std::string small = BuildBitmap24Entry(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xF0B8B8, 0x808080, 0xFFFFFF});
+  const std::string row = BuildBitmap24Entry(9, 1, std::vector<uint32_t>(9, 0xC09696));
+  Seed(dir, "small", std::string{0, 0, 0, 15, 15, 0, 0} + small);
+  Seed(dir, "small_cut", std::string{3, -2, 1, 1, 0, 5, 4} + small);
+  Seed(dir, "row_boost", std::string{2, 5, 0, 7, 0, 0, 0} + row);
+  Seed(dir, "default", std::string{1, 0, 0, 63, 63, 0, 0} + SampleDefaultBitmap24());
+}
+
+// Whole archives of small sheets (one with a shadow and a turned frame, on two pages), and the same sheet
+// as the fixture writer's parts: its description and its inflated pages.
+static void SheetChainSeeds(const fs::path& dir) {
+  SheetImage shadowed("SHADOWED", SolidPicture(8, 8, 0xFF00FF00), true);
+  shadowed.shadow = SolidPicture(4, 8, 0x80000000);
+  shadowed.margins[0] = 2;
+  const PakFixtureEntry sheet =
+      BuildSheetEntry("SHEET", {SheetImage("PLAIN", QuarteredPicture(12, 8, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0)),
+                                shadowed},
+                      "DXT5", 16);
+  const PakFixtureEntry dxt1 = BuildSheetEntry("OPAQUE", {SheetImage("ONE", SolidPicture(4, 4, 0xFF808080))}, "DXT1", 8);
+  Seed(dir, "archive", std::string(1, '\0') + BuildPakArchive({sheet, dxt1}));
+  auto parts = [](const PakFixtureEntry& entry) {
+    auto u16 = [](size_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    std::string bytes = std::string(1, '\1') + u16(entry.description.size()) + entry.description;
+    for (const std::string& page : entry.pages) bytes += u16(page.size()) + page;
+    return bytes;
+  };
+  Seed(dir, "parts", parts(sheet));
+  Seed(dir, "parts_dxt1", parts(dxt1));
+}
+
+// The sample data set's font list, and one with names that would leave the fonts folder.
+static void FontListSeeds(const fs::path& dir) {
+  std::string list;
+  for (const std::string& name : SampleHdFontNames()) list += name + "\n";
+  Seed(dir, "sample", list);
+  Seed(dir, "refused", "SMALFONT.FNT ../outside /data/LOC/EN/outside .. a\\b\r\nVerd10B.fnt\n");
+}
+
 int main(int argc, char** argv) {
   fs::path root = argc > 1 ? argv[1] : "corpus";
   Seed(root / "pak_fuzz", "empty", BuildPakArchive({}));
@@ -298,6 +383,10 @@ int main(int argc, char** argv) {
                           static_cast<char>(text.size())};
     Seed(root / "font_fuzz", "dot" + std::to_string(dot), prefix + text + BuildFontEntry(SampleFont(dot)));
   }
+  FormatSeeds(root / "format_fuzz");
+  Bitmap24Seeds(root / "bitmap24_fuzz");
+  SheetChainSeeds(root / "sheetchain_fuzz");
+  FontListSeeds(root / "fontlist_fuzz");
   for (const std::string& name : MapFixtureNames()) {
     MapFileSpec spec;
     BuildMapFixture(name, spec);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pak_input.h"
 #include "render/PakManager.h"
 #include "shell/vorlix.h"
 
@@ -14,24 +15,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  FILE* file = fmemopen(bytes.data(), bytes.size() ? bytes.size() : 1, "rb");
-  if (!file) return 0;
-  std::string error;
-  PakManager* pak = PakManager::tryOpen(file, "fuzz.pak", error);
-  if (!pak) {
-    fclose(file);
-    if (vorlix_memAlloc_nbFree > 0) vorlix_cleanupAlloc(false);
-    return 0;
-  }
-  for (const PakEntryInfo& entry : pak->entryList()) {
-    for (uint32_t i = 0; i < entry.nbSheets; ++i) {
-      uint8_t* page =
-          pak->tryReadSheet(entry.sheetOffset(i), entry.ddsSizeCompressed[i], entry.ddsSizeUncompressed[i], error);
-      if (page) vorlix_free(page);
+  WithPakArchive(bytes, [](PakManager& pak) {
+    std::string error;
+    for (const PakEntryInfo& entry : pak.entryList()) {
+      for (uint32_t i = 0; i < entry.nbSheets; ++i) {
+        uint8_t* page =
+            pak.tryReadSheet(entry.sheetOffset(i), entry.ddsSizeCompressed[i], entry.ddsSizeUncompressed[i], error);
+        if (page) vorlix_free(page);
+      }
     }
-  }
-  delete pak;
-  // The pool keeps handed-back buffers for reuse; an input's buffers must not outlive it here.
-  if (vorlix_memAlloc_nbFree > 0) vorlix_cleanupAlloc(false);
+  });
   return 0;
 }

@@ -22,10 +22,6 @@ constexpr int32_t kPlayerOutCloseDelay = 5000;
 constexpr int32_t kPlayerFlagPicture = 10;
 constexpr int8_t kCountdownDays = 7;
 
-bool IsPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 DialogPicture FlagOf(int player) {
   DialogPicture flag;
   flag.type = kPlayerFlagPicture;
@@ -74,7 +70,7 @@ void FreeObjectsOf(type_game& game, int player) {
 }  // namespace
 
 void EliminatePlayer(int player) {
-  VORLIX_ASSERT(gpGame && IsPlayer(player));
+  VORLIX_ASSERT(gpGame && IsPlayerIndex(player));
   type_game& game = *gpGame;
   gBattleRetreated = 0;
   gBattleSurrendered = 0;
@@ -158,7 +154,7 @@ bool FormatTeamNames(int player, std::string& text) {
     if (((team >> p) & 1) && !gpGame->eliminated[p]) alive.push_back(p);
   }
   if (alive.size() == 1) {
-    text = gpGame->GetPlayerName(IsPlayer(player) ? player : 0);
+    text = gpGame->GetPlayerName(IsPlayerIndex(player) ? player : 0);
     return false;
   }
   text.clear();

@@ -66,24 +66,22 @@ uint16_t* VisibilityWordAt(const type_map& map, uint32_t position) {
 void type_game::RevealCircle(int x, int y, int level, int player, int radius, bool noRecord) {
   if (static_cast<unsigned>(player) >= MAX_PLAYERS) return;
   const uint16_t mask = static_cast<uint16_t>(GetTeamMask(player));
-  auto records = ChangeCircle(map, x, y, level, radius, [mask](uint16_t old) {
-    return static_cast<uint16_t>(old | mask);
-  });
+  auto records = ChangeCircle(map, x, y, level, radius,
+                              [mask](uint16_t old) { return static_cast<uint16_t>(old | mask); });
   if (noRecord || gReplayRunning) return;
   Append(replayRecords, records);
 }
 
 void ConcealCircle(int x, int y, int level, int player) {
   if (!gpGame) return;
-  const uint16_t keep =
-      static_cast<uint16_t>(player == -1 ? 0x100u : 0x100u | gpGame->GetTeamMask(player));
-  auto records = ChangeCircle(gpGame->map, x, y, level, CONCEAL_RADIUS, [keep](uint16_t old) {
-    return static_cast<uint16_t>(old & keep);
-  });
+  const uint16_t keep = static_cast<uint16_t>(player == -1 ? 0x100u : 0x100u | gpGame->GetTeamMask(player));
+  auto records = ChangeCircle(gpGame->map, x, y, level, CONCEAL_RADIUS,
+                              [keep](uint16_t old) { return static_cast<uint16_t>(old & keep); });
   Append(gpGame->replayRecords, records);
 }
 
 void RevealWholeMap(type_game& game, int player) {
   const int size = static_cast<int>(game.map.size);
-  for (int level = 0; level < game.map.Levels(); ++level) game.RevealCircle(size / 2, size / 2, level, player, size, false);
+  for (int level = 0; level < game.map.Levels(); ++level)
+    game.RevealCircle(size / 2, size / 2, level, player, size, false);
 }

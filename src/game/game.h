@@ -29,6 +29,10 @@ class GzReader;
 class type_event_record;
 
 constexpr int MAX_PLAYERS = 8;
+// A player 0..7 (not -1, no owner).
+constexpr bool IsPlayerIndex(int player) {
+  return player >= 0 && player < MAX_PLAYERS;
+}
 constexpr int PLAYER_MAX_HEROES = 8;
 constexpr int PLAYER_MAX_TOWNS = 72;
 constexpr int PLAYER_NAME_SIZE = 21;

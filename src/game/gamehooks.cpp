@@ -20,6 +20,7 @@ void InstallHeroAndTownRules() {
   gGameRuleHooks.computeGoldIncome = [](int player, int flag) {
     return gpGame ? gpGame->ComputeGoldIncome(player, flag) : 0;
   };
+  // The new game's set-up hands owners to what it builds through these, so its tests can watch each.
   gGameRuleHooks.setTownOwner = [](int town, int newOwner, bool quiet, bool checkVictory) {
     if (gpGame) gpGame->SetTownOwner(town, newOwner, quiet, checkVictory);
   };

@@ -19,6 +19,7 @@
 #include "net/netsession.h"
 #include "platform/ticks.h"
 #include "shell/dialoghooks.h"
+#include "shell/filenames.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
@@ -112,7 +113,9 @@ bool FailOnFile(const std::string& path) {
 
 // The path of a file the preferences name, or "" when the name is not a plain file name.
 std::string NamedPrefFile(const char* name, size_t capacity) {
-  return IsSafeNetworkFileName(name, capacity) ? PrefFilePath(name) : std::string();
+  if (IsSafeNetworkFileName(name, capacity)) return PrefFilePath(name);
+  LogRefusedFileName("Game transfer: the preferences", std::string(name, strnlen(name, capacity)));
+  return std::string();
 }
 
 // --- files ---

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/gamepaths.h"
 #include "game/scenario.h"
+#include "shell/filenames.h"
 #include "shell/vorlix.h"
 
 char gNewGameMapName[MAP_FILE_NAME_SIZE];
@@ -36,7 +37,9 @@ const char* MapLanguageCode() {
 }
 
 std::string FindMapFile(const char* fileName) {
-  if (!IsPlainFileName(fileName)) return "";
+  // A map is named by a plain file name (from a saved game, a campaign or a peer): nothing that leads
+  // into another folder.
+  if (!fileName || !AcceptPlainFileName("Map file", fileName)) return "";
   std::string data = FindFileCaseInsensitive(std::string("data/maps/") + MapLanguageCode() + "/" + fileName);
   if (!data.empty() && CanOpen(data)) return data;
   std::string user = vorlix_getUserFolder() + "/pref" + "/" + "maps/" + fileName;

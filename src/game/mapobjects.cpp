@@ -183,7 +183,7 @@ int CreateBoat(int x, int y, int level, int owner, bool quiet, int subtype) {
       std::vector<uint8_t> message = BuildNetMsg(NET_MSG_CREATE_BOAT, payload);
       SendNetMsgToAllPeers(message);
     }
-    gpGame->replayRecords.push_back(std::make_unique<type_record_show_boat>(index, position));
+    RecordShowBoat(index, position);
   }
   boat.subtype = static_cast<uint8_t>(subtype);
   boat.x = static_cast<int16_t>(x);

@@ -40,7 +40,8 @@ size_t ListSize(const type_game& game, int32_t id) {
 }  // namespace
 
 std::vector<uint8_t> BuildOwnerChangeMsg(int32_t id, int32_t object, int32_t newOwner) {
-  std::vector<uint8_t> message = BuildNetMsg(id, std::vector<uint8_t>(OWNER_MSG_SIZE - NET_MSG_HEADER_SIZE, 0));
+  std::vector<uint8_t> message =
+      BuildNetMsg(id, std::vector<uint8_t>(OWNER_MSG_SIZE - NET_MSG_HEADER_SIZE, 0));
   const uint32_t naming = IsClaim(id) ? static_cast<uint8_t>(object) : static_cast<uint32_t>(object);
   PutU32At(message, kObjectOffset, naming);
   PutU32At(message, kOwnerOffset, static_cast<uint32_t>(newOwner));
@@ -54,14 +55,16 @@ bool ReadPeerMsgHeader(const std::vector<uint8_t>& message, int32_t id, size_t s
   const std::string name = "message " + std::to_string(header.id);
   if (header.id != id) return Refuse(error, name + " is not message " + std::to_string(id));
   if (message.size() != size) {
-    return Refuse(error, name + " has " + std::to_string(message.size()) + " bytes, not " + std::to_string(size));
+    return Refuse(error,
+                  name + " has " + std::to_string(message.size()) + " bytes, not " + std::to_string(size));
   }
   if (header.fromPlayer < 0 || header.fromPlayer >= MAX_PLAYERS) {
     return Refuse(error, name + " names the player " + std::to_string(header.fromPlayer));
   }
   if (!gpGame || header.senderId == 0 ||
       gpGame->players[header.fromPlayer].peerId != static_cast<uint32_t>(header.senderId)) {
-    return Refuse(error, name + " does not come from the machine of player " + std::to_string(header.fromPlayer));
+    return Refuse(error,
+                  name + " does not come from the machine of player " + std::to_string(header.fromPlayer));
   }
   return true;
 }
@@ -80,7 +83,8 @@ bool ReadOwnerChangeMsg(const std::vector<uint8_t>& message, OwnerChangeMsg& out
   reader.ReadU32(naming, "object");
   reader.ReadI32(owner, "new owner");
   const std::string name = "message " + std::to_string(id);
-  if (owner < -1 || owner >= MAX_PLAYERS) return Refuse(error, name + " gives the owner " + std::to_string(owner));
+  if (owner < -1 || owner >= MAX_PLAYERS)
+    return Refuse(error, name + " gives the owner " + std::to_string(owner));
 
   OwnerChangeMsg read;
   read.id = id;

@@ -15,10 +15,6 @@ constexpr int kTownSight = 5;
 constexpr int kTownSightBuilding21 = 20;
 constexpr int kStructureSight = 3;
 
-bool IsPlayer(int owner) {
-  return owner >= 0 && owner < MAX_PLAYERS;
-}
-
 // The change is told to the other machines by the machine that plays the turn only: the receiving machine
 // applies it with these same operations and must not send it back.
 void SendOwnerChange(int32_t id, int32_t object, int newOwner) {
@@ -28,7 +24,7 @@ void SendOwnerChange(int32_t id, int32_t object, int newOwner) {
 }
 
 int TeamOf(const type_game& game, int player) {
-  return IsPlayer(player) ? game.header.TeamOf(player) : -1;
+  return IsPlayerIndex(player) ? game.header.TeamOf(player) : -1;
 }
 
 // Every dwelling of either owner stops (or starts again) breeding for its owner's towns.
@@ -53,7 +49,7 @@ void type_game::SetTownOwner(int townId, int newOwner, bool quiet, bool checkVic
   if (!gStartingNewGame && !quiet) RecordClaimTown(townId, newOwner);
   town->byteAfterPools = 0;
   if (!quiet) ChangeDwellingBonuses(*this, oldOwner, newOwner, false);
-  if (IsPlayer(oldOwner)) {
+  if (IsPlayerIndex(oldOwner)) {
     if (!TeamHasHuman(TeamOf(*this, oldOwner)) && TeamHasHuman(TeamOf(*this, newOwner))) town->buildWait = 0;
     town->RemoveFromOwner();
   }
@@ -61,7 +57,7 @@ void type_game::SetTownOwner(int townId, int newOwner, bool quiet, bool checkVic
   if (quiet) return;
 
   town->GetGarrisonArmy().Clear();
-  if (IsPlayer(newOwner)) {
+  if (IsPlayerIndex(newOwner)) {
     type_player& player = players[newOwner];
     if (player.townCount >= 0 && player.townCount < PLAYER_MAX_TOWNS) {
       player.towns[player.townCount++] = static_cast<int8_t>(townId);
@@ -72,7 +68,8 @@ void type_game::SetTownOwner(int townId, int newOwner, bool quiet, bool checkVic
     }
     RevealCircle(town->x, town->y, town->level, newOwner, kTownSight, false);
     if (town->faction == 2) {
-      if (town->Built(BUILDING_21)) RevealCircle(town->x, town->y, town->level, newOwner, kTownSightBuilding21, false);
+      if (town->Built(BUILDING_21))
+        RevealCircle(town->x, town->y, town->level, newOwner, kTownSightBuilding21, false);
       if (town->Built(BUILDING_GRAIL)) RevealWholeMap(*this, newOwner);
     }
   }
@@ -85,7 +82,7 @@ void type_game::SetMineOwner(int mineIndex, int newOwner, int mode) {
   if (mode == MINE_OWNER_CAPTURE) RecordClaimMine(mineIndex, newOwner);
   type_mine& mine = mines[static_cast<size_t>(mineIndex)];
   mine.owner = static_cast<int8_t>(newOwner);
-  if (IsPlayer(newOwner)) RevealCircle(mine.x, mine.y, mine.level, newOwner, kStructureSight, false);
+  if (IsPlayerIndex(newOwner)) RevealCircle(mine.x, mine.y, mine.level, newOwner, kStructureSight, false);
   if (mode != MINE_OWNER_QUIET && victory.CheckFlagMines()) CheckVictoryAndLoss(FORCE_NOTHING);
 }
 
@@ -108,7 +105,8 @@ void type_game::SetDwellingOwner(int dwellingIndex, int newOwner) {
     dwelling.owner = static_cast<int8_t>(newOwner);
     dwelling.AddGrowthBonus();
   }
-  if (IsPlayer(newOwner)) RevealCircle(dwelling.x, dwelling.y, dwelling.level, newOwner, kStructureSight, false);
+  if (IsPlayerIndex(newOwner))
+    RevealCircle(dwelling.x, dwelling.y, dwelling.level, newOwner, kStructureSight, false);
   if (victory.CheckFlagDwellings()) CheckVictoryAndLoss(FORCE_NOTHING);
 }
 
@@ -118,7 +116,8 @@ void type_game::SetGarrisonOwner(int garrisonIndex, int newOwner) {
   SendOwnerChange(NET_MSG_GARRISON_OWNER, garrisonIndex, newOwner);
   type_map_garrison& garrison = garrisons[static_cast<size_t>(garrisonIndex)];
   garrison.owner = static_cast<int8_t>(newOwner);
-  if (IsPlayer(newOwner)) RevealCircle(garrison.x, garrison.y, garrison.level, newOwner, kStructureSight, false);
+  if (IsPlayerIndex(newOwner))
+    RevealCircle(garrison.x, garrison.y, garrison.level, newOwner, kStructureSight, false);
 }
 
 void type_game::SetObjectOwner(uint32_t position, int newOwner) {
@@ -133,13 +132,13 @@ void type_game::SetObjectOwner(uint32_t position, int newOwner) {
 
   const int oldOwner = static_cast<int8_t>(cell->objectData & 0xFF);
   if (oldOwner != newOwner) {
-    if (IsPlayer(oldOwner)) {
+    if (IsPlayerIndex(oldOwner)) {
       std::vector<uint32_t>& owned = players[oldOwner].ownedObjects;
       auto at = std::find_if(owned.begin(), owned.end(),
                              [position](uint32_t entry) { return PositionsEqual(entry, position); });
       if (at != owned.end()) owned.erase(at);
     }
-    if (IsPlayer(newOwner)) {
+    if (IsPlayerIndex(newOwner)) {
       RevealCircle(x, y, level, newOwner, kStructureSight, false);
       players[newOwner].ownedObjects.push_back(PackPosition(x, y, level));
     }

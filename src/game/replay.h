@@ -329,6 +329,8 @@ extern bool gReplayRunning;
 void RecordErase(const type_map_cell& cell, uint32_t position);
 // A hero boards the boat (an index of the boat list): its state byte becomes 1 and it carries the hero.
 void RecordHideBoat(int boat, int32_t hero);
+// A boat (an index of the boat list) comes onto the map at a packed position, empty.
+void RecordShowBoat(int boat, uint32_t position);
 // The hero leaves the map for a new owner (-1 none); off the map only its owner changes.
 void RecordHideHero(const type_hero& hero, int newOwner, bool offMap);
 // The hero enters the map for an owner at a packed position, in a boat or not.

@@ -49,7 +49,8 @@ void RedrawBeforeReplay() {
 void RedrawAfterReplay() {
   DrawMapView();
   if (gpWindowManager) {
-    gpWindowManager->UpdateScreenRegion(kMapViewLeft, kMapViewTop, vorlix_getEnlargedWidth() - 208, kMapViewHeight);
+    gpWindowManager->UpdateScreenRegion(kMapViewLeft, kMapViewTop, vorlix_getEnlargedWidth() - 208,
+                                        kMapViewHeight);
   }
   StepObjectAnimation();
   vorlix_processSystemEvents();

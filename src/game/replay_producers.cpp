@@ -41,13 +41,18 @@ void type_game::RecordClaimTown(int town, int newOwner) {
 }
 
 void RecordErase(const type_map_cell& cell, uint32_t position) {
-  Append(std::make_unique<type_record_erase>(position, cell.objectIndex, static_cast<uint32_t>(cell.objectData),
-                                             cell.subtype));
+  Append(std::make_unique<type_record_erase>(position, cell.objectIndex,
+                                             static_cast<uint32_t>(cell.objectData), cell.subtype));
 }
 
 void RecordHideBoat(int boat, int32_t hero) {
   VORLIX_ASSERT(gpGame && boat >= 0 && static_cast<size_t>(boat) < gpGame->boats.size());
   Append(std::make_unique<type_record_hide_boat>(boat, 1, hero));
+}
+
+void RecordShowBoat(int boat, uint32_t position) {
+  VORLIX_ASSERT(gpGame && boat >= 0 && static_cast<size_t>(boat) < gpGame->boats.size());
+  Append(std::make_unique<type_record_show_boat>(boat, position));
 }
 
 void RecordHideHero(const type_hero& hero, int newOwner, bool offMap) {
@@ -65,7 +70,9 @@ void RecordTeleport(const type_hero& hero, uint32_t destination) {
 void PurgeReplayRecords(int player) {
   VORLIX_ASSERT(gpGame);
   auto& records = gpGame->replayRecords;
-  auto ofPlayer = [player](const std::unique_ptr<type_event_record>& record) { return record->player == player; };
+  auto ofPlayer = [player](const std::unique_ptr<type_event_record>& record) {
+    return record->player == player;
+  };
   auto first = std::find_if(records.begin(), records.end(), ofPlayer);
   if (first == records.end()) return;
   auto end = std::find_if_not(first, records.end(), ofPlayer);

@@ -164,7 +164,7 @@ int GzReadString32(GzReader& in, std::string& text, size_t limit, const char* wh
 
 // Where a map file is found: "data/maps/<language code>/<name>" below the working directory, else the
 // user folder's "pref/maps/<name>". A name holding a folder separator or "..", or an empty one, is
-// never looked up. The path found, or "" when neither opens.
+// never looked up (the log says it was refused). The path found, or "" when neither opens.
 std::string FindMapFile(const char* fileName);
 // The language code of the configured language ("EN" .. "RU"), "EN" for an unknown number.
 const char* MapLanguageCode();

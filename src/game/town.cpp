@@ -166,11 +166,7 @@ void type_town::SetupBuildingsFromMap(const type_map_town& m) {
 
   uint64_t excluded = 0;
   const type_victory_condition& victory = gpGame->victory;
-  if (victory.kind == VICTORY_BUILD_GRAIL) {
-    bool anyTown = victory.townX == -1;
-    bool namesThis = victory.townX == x && victory.townY == y && victory.townLevel == level;
-    if (!anyTown && !namesThis) excluded |= BuildingBit(BUILDING_GRAIL);
-  }
+  if (victory.kind == VICTORY_BUILD_GRAIL && !victory.IsTargetTown(*this)) excluded |= BuildingBit(BUILDING_GRAIL);
   if (!(gFactionBuildings[f] & BuildingBit(BUILDING_SHIPYARD)) ||
       (!SetBoatSpotIfWater(x - 1, y + 2) && !SetBoatSpotIfWater(x + 1, y + 2))) {
     excluded |= BuildingBit(BUILDING_SHIPYARD);

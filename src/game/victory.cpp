@@ -39,17 +39,18 @@ struct VictoryTexts {
   bool namesFirst;
 };
 constexpr VictoryTexts kVictoryTexts[11] = {
-    {281, 638, 282, 632, 633, true, true},      {277, 277, 278, 634, 635, false, true},
-    {279, 279, 280, 636, 637, false, true},     {283, 639, 284, 640, 641, true, true},
-    {285, 642, 286, 643, 644, true, true},      {253, 253, kNoText, kNoText, kNoText, false, false},
-    {250, 250, 251, 251, 251, false, false},    {287, 645, 288, 646, 647, true, true},
-    {289, 289, 290, 648, 649, false, true},     {291, 291, 292, 650, 651, false, true},
-    {293, 652, 294, 653, 654, true, true},
+    {281, 638, 282, 632, 633, true, true},                // acquire an artifact
+    {277, 277, 278, 634, 635, false, true},               // accumulate creatures
+    {279, 279, 280, 636, 637, false, true},               // accumulate a resource
+    {283, 639, 284, 640, 641, true, true},                // upgrade a town
+    {285, 642, 286, 643, 644, true, true},                // build the grail structure
+    {253, 253, kNoText, kNoText, kNoText, false, false},  // defeat a hero
+    {250, 250, 251, 251, 251, false, false},              // capture a town
+    {287, 645, 288, 646, 647, true, true},                // defeat a monster
+    {289, 289, 290, 648, 649, false, true},               // flag every dwelling
+    {291, 291, 292, 650, 651, false, true},               // flag every mine
+    {293, 652, 294, 653, 654, true, true},                // transport an artifact
 };
-
-bool IsPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
 
 const char* HeroName(int hero) {
   const type_hero* record = gpGame->GetHero(hero);
@@ -86,7 +87,8 @@ bool gEvaluating = false;
 }  // namespace
 
 SoloSeatScope::SoloSeatScope() {
-  if (!gpGame || !gSeatHandBack || !IsPlayer(gSeatHandBackPlayer) || gSeatHandBackPlayer != gCurrentPlayerIndex) {
+  if (!gpGame || !gSeatHandBack || !IsPlayerIndex(gSeatHandBackPlayer) ||
+      gSeatHandBackPlayer != gCurrentPlayerIndex) {
     return;
   }
   type_player& seat = gpGame->players[gSeatHandBackPlayer];
@@ -196,7 +198,8 @@ bool CheckLossCondition(const type_loss_condition& condition, bool& won, bool& l
 
 void SendVictoryConditionMsg() {
   if (!gNetworkGame || !gpGame) return;
-  std::vector<uint8_t> message = BuildVictoryConditionMsg(static_cast<int8_t>(gpGame->victory.winner), gpGame->victory);
+  std::vector<uint8_t> message =
+      BuildVictoryConditionMsg(static_cast<int8_t>(gpGame->victory.winner), gpGame->victory);
   SendNetMsgToAllPeers(message);
   gGameOver = 1;
 }
@@ -208,6 +211,17 @@ void SendLossConditionMsg() {
   gGameOver = 1;
 }
 
+void SetGameResult(bool won, bool lost) {
+  if (lost) {
+    gGameOver = 1;
+    gGameResult = 0;
+  }
+  if (won) {
+    gGameOver = 1;
+    gGameResult = 1;
+  }
+}
+
 void CheckVictoryAndLoss(int forced) {
   if (!gpGame || !gLocalTurn || gStartingNewGame || gGameOver || gEvaluating) return;
   gEvaluating = true;
@@ -217,16 +231,10 @@ void CheckVictoryAndLoss(int forced) {
 
   bool won = false;
   bool lost = false;
-  if (!CheckVictoryCondition(gpGame->victory, won, lost, false)) CheckLossCondition(gpGame->loss, won, lost, false);
+  if (!CheckVictoryCondition(gpGame->victory, won, lost, false))
+    CheckLossCondition(gpGame->loss, won, lost, false);
   const bool standard = gpGame->victory.kind == CONDITION_NONE || gpGame->victory.standardVictoryAllowed;
-  if (lost) {
-    gGameOver = 1;
-    gGameResult = 0;
-  }
-  if (won) {
-    gGameOver = 1;
-    gGameResult = 1;
-  }
+  SetGameResult(won, lost);
   if (standard && enemies == 0) {
     gWonByConquest = 1;
     gGameOver = 1;
@@ -238,7 +246,8 @@ void CheckVictoryAndLoss(int forced) {
     ShowGeneralTextBox(kConquestLine, {});
   } else {
     bool humanLeft = false;
-    for (int p = 0; p < MAX_PLAYERS; ++p) humanLeft = humanLeft || (!gpGame->eliminated[p] && IsHumanPlayer(p));
+    for (int p = 0; p < MAX_PLAYERS; ++p)
+      humanLeft = humanLeft || (!gpGame->eliminated[p] && IsHumanPlayer(p));
     if (!humanLeft) {
       gGameOver = 1;
       gGameResult = 0;

@@ -50,6 +50,9 @@ void CheckVictoryAndLoss(int forced);
 bool CheckVictoryCondition(const type_victory_condition& condition, bool& won, bool& lost, bool remote);
 bool CheckLossCondition(const type_loss_condition& condition, bool& won, bool& lost, bool remote);
 
+// A result reached: the game is over, lost, or won (a win taking the place of a loss). Nothing for neither.
+void SetGameResult(bool won, bool lost);
+
 // The elimination pass: a player left with neither heroes nor towns is out; one with heroes but no town
 // is given seven days (the countdown) to take one.
 void CheckPlayerEliminations();

@@ -14,13 +14,10 @@ constexpr int kTwoHeroScenario = 2;
 constexpr int kTwoHeroFirst = 4;
 constexpr int kTwoHeroSecond = 5;
 
-bool IsPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 // A current player that is still in the game.
 bool CurrentPlayerInGame() {
-  return gpGame && gpCurrentPlayer && IsPlayer(gCurrentPlayerIndex) && !gpGame->eliminated[gCurrentPlayerIndex];
+  return gpGame && gpCurrentPlayer && IsPlayerIndex(gCurrentPlayerIndex) &&
+         !gpGame->eliminated[gCurrentPlayerIndex];
 }
 
 // The player test of the kinds a computer team meets only when the condition says so.
@@ -62,28 +59,30 @@ template <typename Record>
 bool AllFlaggedByCurrentTeam(const std::vector<Record>& records) {
   const int team = gpGame->header.TeamOf(gCurrentPlayerIndex);
   return std::all_of(records.begin(), records.end(), [team](const Record& record) {
-    return IsPlayer(record.owner) && gpGame->header.TeamOf(record.owner) == team;
+    return IsPlayerIndex(record.owner) && gpGame->header.TeamOf(record.owner) == team;
   });
 }
 
 }  // namespace
 
 bool CurrentTeamHasHuman() {
-  if (!gpGame || !IsPlayer(gCurrentPlayerIndex)) return false;
+  if (!gpGame || !IsPlayerIndex(gCurrentPlayerIndex)) return false;
   return gpGame->TeamHasHuman(gpGame->header.TeamOf(gCurrentPlayerIndex));
 }
 
 bool type_victory_condition::CheckAcquireArtifact() {
   if (kind != VICTORY_ACQUIRE_ARTIFACT || !CurrentPlayerMayWin(*this)) return false;
   bool found = false;
-  ForEachHeroOf(*gpCurrentPlayer, [&](const type_hero& hero) { found = found || hero.HasArtifact(artifact); });
+  ForEachHeroOf(*gpCurrentPlayer,
+                [&](const type_hero& hero) { found = found || hero.HasArtifact(artifact); });
   return found && Satisfy(*this, gCurrentPlayerIndex);
 }
 
 bool type_victory_condition::CheckAccumulateCreatures() {
   if (kind != VICTORY_ACCUMULATE_CREATURES || !CurrentPlayerMayWin(*this)) return false;
   int64_t total = 0;
-  ForEachHeroOf(*gpCurrentPlayer, [&](const type_hero& hero) { total += CountOfKind(hero.army, creatureKind); });
+  ForEachHeroOf(*gpCurrentPlayer,
+                [&](const type_hero& hero) { total += CountOfKind(hero.army, creatureKind); });
   ForEachTownOf(*gpCurrentPlayer, [&](const type_town& town) {
     const type_hero* guard = gpGame->GetHero(town.garrisonHero);
     total += CountOfKind(guard ? guard->army : town.garrison, creatureKind);
@@ -100,7 +99,7 @@ bool type_victory_condition::CheckAccumulateResources() {
 bool type_victory_condition::CheckUpgradeTown() {
   if (kind != VICTORY_UPGRADE_TOWN || !CurrentPlayerInGame()) return false;
   const type_town* town = gpGame->GetTown(gpGame->FindTownAt(townX, townY, townLevel));
-  if (!town || !IsPlayer(town->owner)) return false;
+  if (!town || !IsPlayerIndex(town->owner)) return false;
   if (hallLevel > 2 || !town->Usable(kHallBuildings[hallLevel])) return false;
   if (castleLevel > 2 || !town->Usable(kCastleBuildings[castleLevel])) return false;
   return Satisfy(*this, town->owner);
@@ -133,7 +132,8 @@ bool type_victory_condition::CheckCaptureTown() {
 
 bool type_victory_condition::CheckDefeatMonster(const type_hero* hero, uint32_t position) {
   if (kind != VICTORY_DEFEAT_MONSTER || !CurrentPlayerInGame() || !hero) return false;
-  return PositionsEqual(position, PackPosition(monsterX, monsterY, monsterLevel)) && Satisfy(*this, hero->owner);
+  return PositionsEqual(position, PackPosition(monsterX, monsterY, monsterLevel)) &&
+         Satisfy(*this, hero->owner);
 }
 
 bool type_victory_condition::CheckFlagDwellings() {
@@ -148,7 +148,8 @@ bool type_victory_condition::CheckFlagMines() {
 
 bool type_victory_condition::CheckTransportArtifact(const type_hero* hero, uint32_t position) {
   if (kind != VICTORY_TRANSPORT_ARTIFACT || !CurrentPlayerMayWin(*this) || !hero) return false;
-  return PositionsEqual(position, TownPosition()) && hero->HasArtifact(artifact) && Satisfy(*this, hero->owner);
+  return PositionsEqual(position, TownPosition()) && hero->HasArtifact(artifact) &&
+         Satisfy(*this, hero->owner);
 }
 
 bool type_victory_condition::IsTargetTown(const type_town& town) const {
@@ -165,7 +166,8 @@ bool type_loss_condition::CheckLoseTown(int losingPlayer, const type_town& town)
 bool type_loss_condition::CheckLoseHero(const type_hero* hero) {
   if (kind != LOSS_LOSE_HERO || !hero || !gpGame) return false;
   const type_campaign_progress& campaign = gpGame->campaign;
-  if (gInCampaign && campaign.currentCampaign == kTwoHeroCampaign && campaign.currentScenario == kTwoHeroScenario) {
+  if (gInCampaign && campaign.currentCampaign == kTwoHeroCampaign &&
+      campaign.currentScenario == kTwoHeroScenario) {
     if (hero->id != kTwoHeroFirst && hero->id != kTwoHeroSecond) return false;
     targetHero = hero->id;
   } else if (hero->id != targetHero) {

@@ -4,6 +4,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/ownermsg.h"
+#include "game/victory.h"
 #include "net/netmsg.h"
 
 namespace {
@@ -28,10 +29,6 @@ bool Refuse(std::string* error, const std::string& why) {
   return false;
 }
 
-bool IsPlayer(int32_t player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 bool OnMap(int32_t x, int32_t y, int32_t level) {
   return gpGame->map.Contains(x, y, level);
 }
@@ -51,7 +48,7 @@ std::string VictoryConditionFault(const type_victory_condition& c) {
     return "its kind " + std::to_string(c.kind) + " is not the scenario's";
   }
   if (c.satisfied != 1) return "it is not met";
-  if (!IsPlayer(static_cast<int8_t>(c.winner))) return "it names no winner";
+  if (!IsPlayerIndex(static_cast<int8_t>(c.winner))) return "it names no winner";
   switch (c.kind) {
     case VICTORY_ACQUIRE_ARTIFACT:
     case VICTORY_TRANSPORT_ARTIFACT:
@@ -64,7 +61,8 @@ std::string VictoryConditionFault(const type_victory_condition& c) {
       if (c.resource < 0 || c.resource >= 7) return "it names the resource " + std::to_string(c.resource);
       break;
     case VICTORY_DEFEAT_HERO:
-      if (c.targetHero < 0 || c.targetHero >= HERO_COUNT) return "it names the hero " + std::to_string(c.targetHero);
+      if (c.targetHero < 0 || c.targetHero >= HERO_COUNT)
+        return "it names the hero " + std::to_string(c.targetHero);
       break;
     case VICTORY_DEFEAT_MONSTER:
       if (!OnMap(c.monsterX, c.monsterY, c.monsterLevel)) return "its monster lies off the map";
@@ -73,7 +71,8 @@ std::string VictoryConditionFault(const type_victory_condition& c) {
       break;
   }
   const bool namesTown = c.kind == VICTORY_UPGRADE_TOWN || c.kind == VICTORY_CAPTURE_TOWN ||
-                         c.kind == VICTORY_TRANSPORT_ARTIFACT || (c.kind == VICTORY_BUILD_GRAIL && !c.NamesAnyTown());
+                         c.kind == VICTORY_TRANSPORT_ARTIFACT ||
+                         (c.kind == VICTORY_BUILD_GRAIL && !c.NamesAnyTown());
   if (namesTown && !OnMap(c.townX, c.townY, c.townLevel)) return "its town lies off the map";
   return "";
 }
@@ -103,7 +102,8 @@ bool ReadPlayerMsg(const std::vector<uint8_t>& message, int32_t id, int32_t& pla
   if (!ReadHeader(message, id, NET_MSG_HEADER_SIZE + 4, payload, error)) return false;
   int32_t read = 0;
   payload.ReadI32(read, "player");
-  if (!IsPlayer(read)) return Refuse(error, "message " + std::to_string(id) + " names the player " + std::to_string(read));
+  if (!IsPlayerIndex(read))
+    return Refuse(error, "message " + std::to_string(id) + " names the player " + std::to_string(read));
   player = read;
   return true;
 }
@@ -115,8 +115,8 @@ void WriteVictoryConditionWire(const type_victory_condition& c, std::vector<uint
   PutU8(out, c.standardVictoryAllowed);
   PutU8(out, c.appliesToComputer);
   Pad(out, 1);
-  for (int32_t v : {c.artifact, c.creatureKind, c.creatureCount, c.resource, c.resourceAmount, c.townX, c.townY,
-                    c.townLevel}) {
+  for (int32_t v : {c.artifact, c.creatureKind, c.creatureCount, c.resource, c.resourceAmount, c.townX,
+                    c.townY, c.townLevel}) {
     PutI32(out, v);
   }
   PutU8(out, c.hallLevel);
@@ -143,7 +143,8 @@ bool ReadVictoryConditionWire(ByteReader& reader, type_victory_condition& condit
   reader.ReadU8(c.hallLevel, "hall level");
   reader.ReadU8(c.castleLevel, "castle level");
   reader.Skip(2, "padding");
-  for (int32_t* v : {&c.heroX, &c.heroY, &c.heroLevel, &c.targetHero, &c.monsterX, &c.monsterY, &c.monsterLevel}) {
+  for (int32_t* v :
+       {&c.heroX, &c.heroY, &c.heroLevel, &c.targetHero, &c.monsterX, &c.monsterY, &c.monsterLevel}) {
     reader.ReadI32(*v, "victory condition field");
   }
   reader.ReadU8(c.satisfied, "satisfied");
@@ -157,7 +158,8 @@ bool ReadVictoryConditionWire(ByteReader& reader, type_victory_condition& condit
 void WriteLossConditionWire(const type_loss_condition& c, std::vector<uint8_t>& out) {
   PutU8(out, c.kind);
   Pad(out, 3);
-  for (int32_t v : {c.townX, c.townY, c.townLevel, c.heroX, c.heroY, c.heroLevel, c.targetHero}) PutI32(out, v);
+  for (int32_t v : {c.townX, c.townY, c.townLevel, c.heroX, c.heroY, c.heroLevel, c.targetHero})
+    PutI32(out, v);
   PutU16(out, c.dayLimit);
   PutU8(out, c.satisfied);
   PutU8(out, c.loser);
@@ -203,7 +205,8 @@ std::vector<uint8_t> BuildPlayerEliminatedMsg(int player) {
 bool ReadVictoryConditionMsg(const std::vector<uint8_t>& message, type_victory_condition& condition,
                              std::string* error) {
   ByteReader payload(nullptr, 0);
-  if (!ReadHeader(message, NET_MSG_VICTORY_CONDITION, VICTORY_CONDITION_MSG_SIZE, payload, error)) return false;
+  if (!ReadHeader(message, NET_MSG_VICTORY_CONDITION, VICTORY_CONDITION_MSG_SIZE, payload, error))
+    return false;
   int32_t winner = 0;
   type_victory_condition read;
   payload.ReadI32(winner, "winning player");
@@ -215,7 +218,8 @@ bool ReadVictoryConditionMsg(const std::vector<uint8_t>& message, type_victory_c
   return true;
 }
 
-bool ReadLossConditionMsg(const std::vector<uint8_t>& message, type_loss_condition& condition, std::string* error) {
+bool ReadLossConditionMsg(const std::vector<uint8_t>& message, type_loss_condition& condition,
+                          std::string* error) {
   ByteReader payload(nullptr, 0);
   if (!ReadHeader(message, NET_MSG_LOSS_CONDITION, LOSS_CONDITION_MSG_SIZE, payload, error)) return false;
   int32_t loser = 0;
@@ -223,9 +227,31 @@ bool ReadLossConditionMsg(const std::vector<uint8_t>& message, type_loss_conditi
   payload.ReadI32(loser, "losing player");
   ReadLossConditionWire(payload, read);
   std::string fault = LossConditionFault(read);
-  if (fault.empty() && loser != static_cast<int8_t>(read.loser)) fault = "its losing player is not the message's";
+  if (fault.empty() && loser != static_cast<int8_t>(read.loser))
+    fault = "its losing player is not the message's";
   if (!fault.empty()) return Refuse(error, "message 1020: the loss condition is refused: " + fault);
   condition = read;
+  return true;
+}
+
+bool ApplyVictoryConditionMsg(const std::vector<uint8_t>& message, std::string* error) {
+  type_victory_condition condition;
+  if (!ReadVictoryConditionMsg(message, condition, error)) return false;
+  gpGame->victory = condition;
+  bool won = false;
+  bool lost = false;
+  CheckVictoryCondition(gpGame->victory, won, lost, true);
+  SetGameResult(won, lost);
+  return true;
+}
+
+bool ApplyLossConditionMsg(const std::vector<uint8_t>& message, std::string* error) {
+  type_loss_condition condition;
+  if (!ReadLossConditionMsg(message, condition, error)) return false;
+  bool won = false;
+  bool lost = false;
+  CheckLossCondition(condition, won, lost, true);
+  SetGameResult(won, lost);
   return true;
 }
 

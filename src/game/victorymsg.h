@@ -44,7 +44,14 @@ bool ReadVictoryConditionMsg(const std::vector<uint8_t>& message, type_victory_c
                              std::string* error);
 // A received loss: the running scenario's kind, met, its losing player -1..7 and the same as the
 // message's, and what it names valid for this game.
-bool ReadLossConditionMsg(const std::vector<uint8_t>& message, type_loss_condition& condition, std::string* error);
+bool ReadLossConditionMsg(const std::vector<uint8_t>& message, type_loss_condition& condition,
+                          std::string* error);
+// The receiving machine's side of 1019 and 1020: a checked condition is evaluated as met on another machine
+// (a received victory condition becomes the running game's) and its result becomes the game's: won or
+// lost, and the game over. False, with nothing changed, for a message refused.
+bool ApplyVictoryConditionMsg(const std::vector<uint8_t>& message, std::string* error = nullptr);
+bool ApplyLossConditionMsg(const std::vector<uint8_t>& message, std::string* error = nullptr);
+
 // A player 0..7.
 bool ReadGameWonMsg(const std::vector<uint8_t>& message, int32_t& winningPlayer, std::string* error);
 bool ReadPlayerEliminatedMsg(const std::vector<uint8_t>& message, int32_t& player, std::string* error);

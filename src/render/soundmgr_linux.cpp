@@ -15,6 +15,7 @@
 #include "render/sndarchive.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
+#include "shell/filenames.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
@@ -408,6 +409,9 @@ int GetChannelVolume(int channel) {
 
 void soundManager::PlayMusic(const char* name, int loops, bool haltSamples) {
   if (Silent() || !Active() || MusicSetting() == 0 || gAudioUnavailable || !name) return;
+  // The name is joined to the music folder: only a plain file name stays inside it; another changes
+  // nothing.
+  if (!AcceptPlainFileName("Music", name)) return;
   if (haltSamples && !gKeepSamples) gSoundMixer.haltChannel(-1);
   const int mixerLoops = loops != 0 ? loops - 1 : -1;
   if (gMusicName != name) {

@@ -45,7 +45,8 @@ class soundManager : public baseManager {
   int ProcessMessage(EventMessage& msg) override;
 
   // Plays the track "mp3/<name>.mp3" (loops 0: endless), fading the one playing out; with haltSamples
-  // every sample channel stops first (unless the keep-samples flag is set).
+  // every sample channel stops first (unless the keep-samples flag is set). A name that is not a plain
+  // file name is refused with a log line and changes nothing.
   void PlayMusic(const char* name, int loops, bool haltSamples);
   // The terrain's theme (codes 2 to 10), endless; other codes play nothing.
   void PlayTerrainMusic(int terrain);

@@ -9,6 +9,7 @@
 #include "render/soundmgr_linux.h"
 #include "render/vorlix_texture.h"
 #include "shell/eventmessage.h"
+#include "shell/filenames.h"
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
@@ -304,6 +305,8 @@ std::string GetVideoFilePath(const char* name) {
 video* CreateVideo(int kind, const char* name, int x, int y, int width, int height, int cropTop, int cropBottom,
                    int cropLeft, int cropRight, bool fill, bool doubled) {
   if (!name || !*name) return nullptr;
+  // The name is joined to a data folder: only a plain file name stays inside it.
+  if (!AcceptPlainFileName("Video", name)) return nullptr;
   std::string path;
   if (strstr(name, "endgame") || strstr(name, "z8intro")) {
     path = GetCurrentFolder() + "/" + vorlix_getLocFolder() + name + ".ogv";

@@ -109,7 +109,8 @@ class THEORA_video : public video {
   bool handOffClosed = false;
 };
 
-// A new opened video of the name (none for an empty name or a file that is missing or refused).
+// A new opened video of the name (none for an empty name, a name that is not a plain file name, which
+// the log says, or a file that is missing or refused).
 video* CreateVideo(int kind, const char* name, int x, int y, int width, int height, int cropTop, int cropBottom,
                    int cropLeft, int cropRight, bool fill, bool doubled);
 // Closes the current video and opens the catalogue's kind at that place; with loop the loop part (or the

@@ -15,6 +15,7 @@
 #include "render/vorlix_batch.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
+#include "shell/filenames.h"
 #include "shell/vorlix.h"
 
 const char* const vorlix_sheetPrefixes[VORLIX_SHEET_PREFIX_COUNT] = {
@@ -378,6 +379,11 @@ void vorlix_parseFontGlyphs(const std::string& text, Vorlix__FontInfo& font,
   }
 }
 
+void vorlix_parseFontList(const std::string& text, std::vector<std::string>& names,
+                          std::vector<std::string>& refused) {
+  for (std::string& name : Words(text)) (IsPlainFileName(name) ? names : refused).push_back(std::move(name));
+}
+
 void vorlix_loadFonts() {
   const std::string folder =
       std::string(vorlix_getLocFolder()) + (vorlix_hdFactor == 2 ? "fonts_x2/" : "fonts_x3/");
@@ -385,15 +391,9 @@ void vorlix_loadFonts() {
   const bool listOpen = ReadDataFile(folder + "fontList.txt", listText);
   if (!listOpen) vorlix_logMessage(7, "HD fonts: can't open %sfontList.txt\n", folder.c_str());
   VORLIX_ASSERT_TEXT(listOpen, "fontListFile.is_open()");
-  std::vector<std::string> fontList;
-  for (const std::string& name : Words(listText)) {
-    // Each name becomes three paths in the fonts folder: only a plain file name stays inside it.
-    if (IsPlainFileName(name))
-      fontList.push_back(name);
-    else
-      vorlix_logMessage(7, "HD fonts: %sfontList.txt names '%s', not a plain file name: refused\n", folder.c_str(),
-                        name.c_str());
-  }
+  std::vector<std::string> fontList, refused;
+  vorlix_parseFontList(listText, fontList, refused);
+  for (const std::string& name : refused) LogRefusedFileName("HD fonts: " + folder + "fontList.txt", name);
   if (fontList.empty()) vorlix_logMessage(7, "HD fonts: %sfontList.txt names no font\n", folder.c_str());
   VORLIX_ASSERT(fontList.size() > 0);
   vorlix_lockRenderer();

@@ -129,6 +129,10 @@ extern std::map<std::string, Vorlix__FontInfo*> vorlix_fonts;
 // the padding is the one of the last line taken.
 void vorlix_parseFontGlyphs(const std::string& text, Vorlix__FontInfo& font,
                             std::vector<std::string>& rejected);
+// The font names of a "fontList.txt" text (separated by white space), in their order. Each becomes part of
+// three paths in the fonts folder, so a name that is not a plain file name goes to refused instead.
+void vorlix_parseFontList(const std::string& text, std::vector<std::string>& names,
+                          std::vector<std::string>& refused);
 // From the language folder + "fonts_x2/" or "fonts_x3/": the names in "fontList.txt" (there must be at
 // least one), each with its "<name>.txt" glyphs and its "<name>.png" distance-field image (nearest
 // scaling, blend).

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "platform/ticks.h"
+#include "shell/filenames.h"
 #include "shell/vorlix.h"
 
 Preferences gPrefs;
@@ -46,9 +47,9 @@ void BuildNetworkNames() {
 std::string PreferencesPath() { return JoinPath(JoinPath(vorlix_getUserFolder(), "pref"), "z8prefs"); }
 
 bool IsSafeNetworkFileName(const char* name, size_t capacity) {
-  size_t length = strnlen(name, capacity);
-  if (length == 0 || length == capacity) return false;
-  if (strcmp(name, ".") == 0 || strstr(name, "..")) return false;
+  const size_t length = strnlen(name, capacity);
+  if (length == capacity || !IsPlainFileName(std::string(name, length))) return false;
+  // Beyond a plain name: only characters that every peer's system takes in a file name.
   for (size_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     if (!isalnum(c) && c != '.' && c != '_' && c != '-') return false;
@@ -135,9 +136,13 @@ void ValidatePreferences() {
   LowerCase(p.sendCompleteName, sizeof p.sendCompleteName);
   if (strlen(p.playerTag) < 3) GeneratePlayerTag();
   // The names become paths in the user folder: a name that could leave it is rebuilt from the tag.
-  if (!IsSafeNetworkFileName(p.receiveCompleteName, sizeof p.receiveCompleteName) ||
-      !IsSafeNetworkFileName(p.receiveDeltaName, sizeof p.receiveDeltaName) ||
-      !IsSafeNetworkFileName(p.sendCompleteName, sizeof p.sendCompleteName)) {
+  bool safe = true;
+  for (const char* name : {p.receiveCompleteName, p.receiveDeltaName, p.sendCompleteName}) {
+    if (IsSafeNetworkFileName(name, sizeof p.receiveCompleteName)) continue;
+    LogRefusedFileName("Preferences file z8prefs", name);
+    safe = false;
+  }
+  if (!safe) {
     if (!IsSafeNetworkFileName(p.playerTag, sizeof p.playerTag) || strlen(p.playerTag) != 3) GeneratePlayerTag();
     BuildNetworkNames();
   }

@@ -72,5 +72,6 @@ void SetDefaultGeneralOptions();
 void SetDefaultCombatOptions();
 void ValidatePreferences();
 void GeneratePlayerTag();
-// True when name is a plain file name that may be joined to a folder (no separators, no "..").
+// True when the text of the field (capacity bytes) ends inside it and is a plain file name (base/files.h)
+// of letters, digits, '.', '_' and '-': a name that may be joined to a folder on every peer's system.
 bool IsSafeNetworkFileName(const char* name, size_t capacity);

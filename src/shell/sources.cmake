@@ -3,6 +3,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialoghooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogtexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filenames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herowindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herowindow_background.cpp
   ${CMAKE_CURRENT_LIST_DIR}/iconwidget.cpp

@@ -407,6 +407,26 @@ TEST_F(GameTest, PuzzlePieces) {
     EXPECT_EQ(ComputePuzzlePieces(4, false), c.pieces);
     EXPECT_EQ(static_cast<int>(gPuzzlePieces.count()), c.pieces) << "each piece uncovered once";
   }
+  // Which pieces: from the player's seed, each piece walks from 0 in random steps of 1 to 5 over the
+  // uncovered ones and takes the first covered piece it lands on; a walk that passes the last place takes
+  // a covered piece drawn from those left instead. Few pieces land within the first steps (a fixed step
+  // would uncover them in a row from 0); many need the second way. Piece 0 is the last character.
+  struct Walk {
+    int player;
+    int bonus;
+    const char* uncovered;
+  } walks[] = {{4, 0, "000000000000000000000000000000000000001101110011"},
+               {0, 5, "000000000000000000000000000000001000111111110111"},
+               {7, 20, "000000000000000000010011111111111111111111111111"},
+               {2, 38, "001111011111111111111111111111111111111111111111"}};
+  game->obeliskCount = 4;
+  for (int i = 0; i < OBELISK_SLOTS; ++i) game->obeliskVisits[i] = i < 1 ? 0xFF : 0;
+  for (const Walk& w : walks) {
+    game->players[w.player].bonusPuzzlePieces = static_cast<uint8_t>(w.bonus);
+    EXPECT_EQ(ComputePuzzlePieces(w.player, false), 7 + w.bonus);
+    EXPECT_EQ(gPuzzlePieces, std::bitset<PUZZLE_PIECES>(w.uncovered)) << "player " << w.player;
+  }
+
   // The uncovered set depends only on the player's seed.
   game->obeliskCount = 4;
   game->players[4].bonusPuzzlePieces = 3;

@@ -164,7 +164,7 @@ TEST_F(MapBodyTest, TheRecordsOfTheAllKindsMap) {
   ASSERT_EQ(g.boats.size(), 1u);
   EXPECT_TRUE(g.boats[0].onMap);
   EXPECT_EQ(g.map.GetCell(10, 35, 0)->objectKind, OBJECT_KIND_BOAT);
-  EXPECT_TRUE(gRecorder.Named("recordShowBoat").empty());
+  EXPECT_TRUE(g.replayRecords.empty()) << "boats of the map are not replayed";
   ASSERT_EQ(g.signs.size(), 2u);
   EXPECT_EQ(g.signs[0].text, "A bottle's words");
   EXPECT_EQ(g.signs[0].hasText, 1);

@@ -179,22 +179,20 @@ TEST_F(MapObjectsTest, BoatsAreReusedAndLimited) {
 }
 
 TEST_F(MapObjectsTest, ABoatBuiltInPlayIsAnnounced) {
-  // The replay record of each boat shows it coming from nowhere onto its cell.
-  auto recorded = [this] {
-    std::vector<std::vector<int64_t>> shown;
-    for (const auto& record : game->replayRecords) {
-      EXPECT_EQ(record->GetType(), REPLAY_SHOW_BOAT);
-      const auto& show = static_cast<const type_record_show_boat&>(*record);
-      shown.push_back({show.boat, show.newPosition, PositionLevel(show.oldPosition), show.player});
-    }
-    return shown;
-  };
   gNetworkGame = 1;
   gLocalTurn = 1;
   gRecorder.sessionReady = true;
   SetCurrentPlayer(3);
   ASSERT_EQ(CreateBoat(6, 7, 1, 3, false, 0), 0);
-  EXPECT_EQ(recorded(), (std::vector<std::vector<int64_t>>{{0, PackPosition(6, 7, 1), -1, 3}}));
+  const auto* shown = LastReplayRecord<type_record_show_boat>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->boat, 0);
+  EXPECT_EQ(shown->newPosition, PackPosition(6, 7, 1));
+  EXPECT_EQ(shown->newState, 0) << "it stands empty";
+  EXPECT_EQ(shown->player, 3);
+  // Taken back, the boat leaves the map again.
+  game->replayRecords.back()->Undo();
+  EXPECT_NE(game->map.GetCell(6, 7, 1)->objectKind, OBJECT_KIND_BOAT);
   std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 1u);
   const std::vector<uint8_t>& m = sent[0].bytes;
@@ -206,9 +204,9 @@ TEST_F(MapObjectsTest, ABoatBuiltInPlayIsAnnounced) {
   gLocalTurn = 0;
   ASSERT_EQ(CreateBoat(8, 7, 1, 3, false, 0), 1);
   EXPECT_EQ(gRecorder.Named("sendMsg").size(), 1u) << "only on this machine's own turn";
-  EXPECT_EQ(recorded().size(), 2u);
+  EXPECT_EQ(game->replayRecords.size(), 2u) << "recorded on every machine";
   ASSERT_EQ(CreateBoat(9, 7, 1, 3, true, 0), 2);
-  EXPECT_EQ(recorded().size(), 2u) << "a quiet boat is not recorded";
+  EXPECT_EQ(game->replayRecords.size(), 2u) << "a quiet boat is not recorded";
 }
 
 TEST_F(MapObjectsTest, FindersByPosition) {

@@ -320,9 +320,16 @@ TEST_F(ScenarioTest, MapFilesComeFromTheLanguageFolderBeforeTheUserFolder) {
   EXPECT_EQ(header.name, "mine");
   EXPECT_EQ(header.LoadFromMapFile("english.z8m"), -1) << "another language's folder is not searched";
   EXPECT_EQ(header.LoadFromMapFile("../EN/english.z8m"), -1);
-  EXPECT_EQ(FindMapFile("../DE/both.z8m"), "") << "a name never leads into another folder";
-  EXPECT_EQ(FindMapFile(".."), "");
-  EXPECT_EQ(FindMapFile(""), "");
+  // A name never leads into another folder, and the log says which was refused.
+  for (const std::string& name : {std::string("../DE/both.z8m"), std::string(".."), std::string(""),
+                                  home.root() + "/data/maps/EN/english.z8m", std::string("..\\EN\\english.z8m")}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(FindMapFile(name.c_str()), "") << name;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Map file names '" + name +
+                                                          "', not a plain file name: refused"),
+              std::string::npos)
+        << name;
+  }
   EXPECT_EQ(FindMapFile("both.z8m"), "data/maps/DE/both.z8m");
   std::remove("data/maps/DE/both.z8m");
   ASSERT_EQ(header.LoadFromMapFile("both.z8m"), 0);

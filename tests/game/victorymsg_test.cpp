@@ -289,25 +289,60 @@ TEST_F(VictoryMessageTest, ReceivedPlayersAndSenders) {
   EXPECT_FALSE(ReadPlayerEliminatedMsg(FromPeer(BuildPlayerEliminatedMsg(9)), player, &error)) << "player 9";
 }
 
-// A claim of another machine, read and evaluated here: the remote texts, the result, and nothing sent.
-TEST_F(VictoryMessageTest, AReceivedVictoryIsEvaluatedHere) {
+// A claim of another machine, applied here: the remote texts, the result, and nothing sent back.
+TEST_F(VictoryMessageTest, AReceivedResultIsEvaluatedHere) {
   gRecorder.texts[652] = "652:%s";
   gRecorder.texts[653] = "653:%s";
+  gRecorder.texts[252] = "252:%s";
   snprintf(game->players[3].name, sizeof game->players[3].name, "Blue");
   game->header.team[3] = 1;
   gNetworkGame = 1;
   gRecorder.sessionReady = true;
-  type_victory_condition received;
+
+  // Refused: nothing changes.
+  type_victory_condition other = SampleVictory();
+  other.artifact = 127;
   std::string error;
-  ASSERT_TRUE(ReadVictoryConditionMsg(FromPeer(BuildVictoryConditionMsg(3, SampleVictory())), received, &error))
-      << error;
-  game->victory = received;
-  bool won = false;
-  bool lost = false;
-  EXPECT_TRUE(CheckVictoryCondition(game->victory, won, lost, true));
-  EXPECT_TRUE(lost);
+  EXPECT_FALSE(ApplyVictoryConditionMsg(FromPeer(BuildVictoryConditionMsg(3, other)), &error));
+  EXPECT_EQ(game->victory.satisfied, 0);
+  EXPECT_EQ(gGameOver, 0);
+  EXPECT_TRUE(gRecorder.Named("showNormalDialog").empty());
+
+  // The winner is on another team: lost, the game over.
+  ASSERT_TRUE(ApplyVictoryConditionMsg(FromPeer(BuildVictoryConditionMsg(3, SampleVictory())), &error)) << error;
+  EXPECT_EQ(game->victory.satisfied, 1) << "the condition becomes the game's";
+  EXPECT_EQ(game->victory.winner, 3);
+  EXPECT_EQ(gGameOver, 1);
+  EXPECT_EQ(gGameResult, 0);
   EXPECT_EQ(gRecorder.Named("showNormalDialog").at(0).text, "653:Blue");
-  EXPECT_TRUE(gRecorder.Named("sendMsg").empty());
+
+  // The winner is an ally: won.
+  gGameOver = 0;
+  game->header.team[3] = 0;
+  ASSERT_TRUE(ApplyVictoryConditionMsg(FromPeer(BuildVictoryConditionMsg(3, SampleVictory())), &error)) << error;
+  EXPECT_EQ(gGameOver, 1);
+  EXPECT_EQ(gGameResult, 1);
+  EXPECT_EQ(gRecorder.Named("showNormalDialog").at(1).text, "652:Blue");
+
+  // A town of the local player's team lost on another machine.
+  gGameOver = 0;
+  gGameResult = 1;
+  game->loss.kind = LOSS_LOSE_TOWN;
+  type_loss_condition loss = SampleLoss();
+  loss.kind = LOSS_LOSE_TOWN;
+  loss.loser = 3;
+  ASSERT_TRUE(ApplyLossConditionMsg(FromPeer(InitLossCondition(3, loss)), &error)) << error;
+  EXPECT_EQ(gGameOver, 1);
+  EXPECT_EQ(gGameResult, 0);
+  EXPECT_EQ(gRecorder.Named("showNormalDialog").at(2).text, "252:");
+  EXPECT_TRUE(gRecorder.Named("sendMsg").empty()) << "a received result is not sent back";
+  // One of an enemy's towns: nothing for this machine.
+  gGameOver = 0;
+  gGameResult = 1;
+  game->header.team[3] = 1;
+  ASSERT_TRUE(ApplyLossConditionMsg(FromPeer(InitLossCondition(3, loss)), &error)) << error;
+  EXPECT_EQ(gGameOver, 0);
+  EXPECT_EQ(gGameResult, 1);
 }
 
 }  // namespace

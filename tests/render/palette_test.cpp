@@ -155,6 +155,18 @@ TEST_F(Palette, AdjustmentsOfTwentyFourBitPalettes) {
       {"bright pale colour stays pale", {230, 220, 220}, -1, -1, 1.5f, 1.2f, {234, 229, 229}},
       {"bright grey stays grey", {200, 200, 200}, -1, -1, 1.5f, 1.2f, {209, 209, 209}},
       {"dark grey stays grey", {128, 128, 128}, -1, -1, 1.5f, 1.2f, {149, 149, 149}},
+      // The pale rule's edges: saturation below a quarter, and the raised value above three quarters
+      // (a colour whose value was below three quarters before the boost takes the rule when the boost
+      // lifts it above). Across each edge the plain rule gives a far stronger colour. A value boost of 1.6
+      // lifts 153 to exactly three quarters.
+      {"pale: saturation just below a quarter", {240, 181, 181}, -1, -1, 1.5f, 1.2f, {242, 224, 224}},
+      {"not pale: saturation of a quarter", {240, 180, 180}, -1, -1, 1.5f, 1.2f, {242, 121, 121}},
+      {"not pale: saturation above a quarter", {240, 178, 178}, -1, -1, 1.5f, 1.2f, {242, 119, 119}},
+      {"pale: raised value just above 3/4", {179, 140, 140}, -1, -1, 1.5f, 1.2f, {191, 129, 129}},
+      {"not pale: raised value just below 3/4", {178, 140, 140}, -1, -1, 1.5f, 1.2f, {190, 100, 100}},
+      {"pale: the raised value counts, not the old", {190, 150, 150}, -1, -1, 1.5f, 1.2f, {200, 146, 146}},
+      {"not pale: raised value exactly 3/4 (by 1.6)", {153, 120, 120}, -1, -1, 1.5f, 1.6f, {191, 100, 100}},
+      {"pale: raised value just above 3/4 (by 1.6)", {154, 120, 120}, -1, -1, 1.5f, 1.6f, {191, 128, 128}},
       // Hue toward 0.9 by half from 0.1: the long way round is folded back to 0.
       {"hue across red", {255, 153, 0}, 0.9f, 0.5f, -1, -1, {255, 0, 0}},
       {"hue halfway", {255, 153, 0}, 0.34f, 0.5f, -1, -1, {173, 255, 0}},

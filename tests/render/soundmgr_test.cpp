@@ -323,6 +323,30 @@ TEST_F(SoundTest, MusicSwitchesTracksWithFades) {
   EXPECT_EQ(mixer->freedMusic.size(), 2u);
 }
 
+// A track's name is joined to the music folder: a name that would reach a file elsewhere is refused,
+// said in the log, and changes nothing (the playing track goes on, no sample stops).
+TEST_F(SoundTest, MusicNamesThatLeaveTheMusicFolderAreRefused) {
+  WriteMusic("Grass");
+  std::ofstream("data/outside.mp3") << "not a track of the game";
+  manager->PlayMusic("Grass", 0, false);
+  UpdateMusic();
+  const int channel = PlaySample(Make(kWav, 1), -1);
+  const std::string absolute = std::filesystem::absolute("data/outside").string();
+  for (const std::string& name : {std::string("../outside"), absolute, std::string("..\\outside")}) {
+    SCOPED_TRACE(name);
+    mixer->calls.clear();
+    testing::internal::CaptureStdout();
+    manager->PlayMusic(name.c_str(), 0, true);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Music names '" + name + "', not a plain file name: refused"), std::string::npos) << log;
+    EXPECT_TRUE(mixer->calls.empty());
+    EXPECT_FALSE(HasNextMusic());
+    EXPECT_EQ(CurrentMusicName(), "Grass");
+    EXPECT_TRUE(mixer->channels[channel].playing) << "no sample stops";
+  }
+  for (const std::string& loaded : mixer->loadedMusic) EXPECT_EQ(loaded, Track("Grass"));
+}
+
 TEST_F(SoundTest, MusicWaitsForItsSettingAndHaltsSamplesWhenAsked) {
   WriteMusic("Grass");
   const int channel = PlaySample(Make(kWav, 1), -1);

@@ -333,6 +333,24 @@ TEST_F(VideoTest, BadFilesPlayNothingAndNeverHang) {
   EXPECT_TRUE(PlayVideoModal(6, 0, 0, 32, 24, false)) << "a missing file ends at once";
 }
 
+// A video's name is joined to the video folder or the language folder: a name that would reach a clip
+// elsewhere is refused with a log line and opens nothing.
+TEST_F(VideoTest, NamesThatLeaveTheVideoFoldersAreRefused) {
+  WriteClip("data/outside.ogv", 16, 16, 2);
+  WriteClip("./outside_z8intro.ogv", 16, 16, 2);
+  const std::string absolute = std::filesystem::absolute("data/outside").string();
+  for (const std::string& name :
+       {std::string("../outside"), absolute, std::string("../../../outside_z8intro"), std::string("..")}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    video* v = CreateVideo(6, name.c_str(), 0, 0, 32, 24, 0, 0, 0, 0, false, false);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(v, nullptr);
+    delete v;
+    EXPECT_NE(log.find("Video names '" + name + "', not a plain file name: refused"), std::string::npos) << log;
+  }
+}
+
 TEST_F(VideoTest, ModalPlaybackEndsOrIsSkippedByItsRules) {
   struct Case {
     const char* what;

@@ -155,6 +155,13 @@ TEST_F(HdAssets, FontNamesThatAreNotPlainFileNamesAreRefused) {
     EXPECT_THAT(Log(), HasSubstr("fontList.txt names '" + name + "', not a plain file name: refused")) << name;
 }
 
+TEST(HdFontList, NamesAreWordsAndOnlyPlainFileNamesAreTaken) {
+  std::vector<std::string> names, refused;
+  vorlix_parseFontList("SMALFONT.FNT ../outside\tVerd10B.fnt\r\n.. a\\b /abs\n\n  tiny.fnt", names, refused);
+  EXPECT_EQ(names, (std::vector<std::string>{"SMALFONT.FNT", "Verd10B.fnt", "tiny.fnt"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"../outside", "..", "a\\b", "/abs"}));
+}
+
 TEST(HdFontGlyphs, LinesFillTheirGlyphsAndBadOnesAreSkipped) {
   HdGlyph a;
   a.code = 65;

@@ -135,14 +135,19 @@ TEST_F(Prefs, UnterminatedTextsAreCutAtTheirFields) {
 
 TEST_F(Prefs, NetworkFileNamesThatCouldLeaveTheFolderAreRebuilt) {
   LoadPreferences();
-  for (const char* bad : {"../../x.bin", "a/b.bin", "", ".."}) {
+  for (const char* bad : {"../../x.bin", "a/b.bin", "", "..", "/etc/x.bin", "a\\b.bin", "a b.bin"}) {
     Preferences stored = gPrefs;
     snprintf(stored.sendCompleteName, 13, "%s", bad);
     WriteBytes(Image(stored));
+    testing::internal::CaptureStdout();
     LoadPreferences();
+    const std::string log = testing::internal::GetCapturedStdout();
     std::string lower = gPrefs.playerTag;
     for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     EXPECT_STREQ(gPrefs.sendCompleteName, ("rmt" + lower + "sc.bin").c_str()) << bad;
+    EXPECT_NE(log.find("Preferences file z8prefs names '" + std::string(bad) + "', not a plain file name: refused"),
+              std::string::npos)
+        << bad << ": " << log;
   }
   Preferences stored = gPrefs;
   memset(stored.receiveDeltaName, 'a', 13);  // no terminator inside the field

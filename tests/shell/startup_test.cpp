@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
+#include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "support/scoped_env.h"
 #include "support/shell_fixture.h"
@@ -90,6 +92,19 @@ TEST_F(Startup, TheFirstFrameIsPresentedAndSavedWhereAsked) {
   EXPECT_EQ(frame->w, 1024) << "the configured window";
   EXPECT_EQ(frame->h, 768);
   SDL_FreeSurface(frame);
+}
+
+// F2 reaches the screen layer's switch only through the shell's hooks: the program itself must set them
+// (the fixture starts with none), not only the tests of the key.
+TEST_F(Startup, TheProgramWiresTheDisplaySwitchKey) {
+  auto run = [] {
+    atexit([] {
+      fprintf(stderr, "display switch hooks: %s\n",
+              gShellHooks.displaySwitchAvailable && gShellHooks.switchDisplay ? "set" : "missing");
+    });
+    Run({"ardentfall", "--forceANGLE"});
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), testing::HasSubstr("display switch hooks: set\n"));
 }
 
 TEST_F(Startup, WithoutForceAngleStopsBeforeAnyLogOpens) {

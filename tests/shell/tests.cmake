@@ -3,6 +3,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/button_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eventtimer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filenames_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herowindow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/iconwidget_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_stress_test.cpp
