@@ -7,7 +7,6 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "game/game.h"
-#include "game/gamepaths.h"
 #include "game/scenario.h"
 #include "shell/vorlix.h"
 
@@ -36,7 +35,7 @@ const char* MapLanguageCode() {
 }
 
 std::string FindMapFile(const char* fileName) {
-  if (!IsPlainFileName(fileName)) return "";
+  if (!fileName || !IsPlainFileName(fileName)) return "";
   std::string data = FindFileCaseInsensitive(std::string("data/maps/") + MapLanguageCode() + "/" + fileName);
   if (!data.empty() && CanOpen(data)) return data;
   std::string user = vorlix_getUserFolder() + "/pref" + "/" + "maps/" + fileName;
