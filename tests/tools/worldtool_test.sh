@@ -37,7 +37,7 @@ head -c 200 "$dir/allkinds.z8m" > "$dir/cut.z8m"
 [ $? = 2 ] || fail "a truncated map fails with 2"
 # Saved games: made, read, written again byte for byte, dumped by their sections; cut short or unknown,
 # they fail with exit code 2 and a reason, never a signal.
-for name in full campaign; do
+for name in full campaign largest; do
   "$tool" mksave "$name" "$dir/$name.sav" || fail "mksave $name"
   loaded=$("$tool" load "$dir/$name.sav") || fail "load $name"
   echo "$loaded" | grep -q "^loaded version=18 " || fail "load says what it read: $loaded"
