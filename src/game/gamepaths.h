@@ -7,6 +7,3 @@
 // "<user folder>/pref/<name>": the network hand-over's files and the states the player-drop handling
 // keeps. name is a plain file name or a path below the pref folder ("data/orig.dat").
 std::string PrefFilePath(const std::string& name);
-// Whether a name is a plain file name: not empty, no folder separator, not "." or "..". Names that come
-// from players, files or peers are opened only when they are.
-bool IsPlainFileName(const char* name);

@@ -7,7 +7,6 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "game/game.h"
-#include "game/gamepaths.h"
 #include "game/scenario.h"
 #include "shell/filenames.h"
 #include "shell/vorlix.h"

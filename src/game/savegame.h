@@ -37,6 +37,8 @@ constexpr size_t SAVE_MINE_SIZE = 8;
 constexpr size_t SAVE_DWELLING_SIZE = 75;
 constexpr size_t SAVE_BOAT_SIZE = 28;
 constexpr size_t SAVE_UNIVERSITY_SIZE = 16;
+// A game holds at most this many towns: a town's id is its bit in each hero's set of visited towns.
+constexpr int SAVE_MAX_TOWNS = 48;
 // A saved current rumour holds at most this many characters.
 constexpr size_t SAVE_RUMOUR_LIMIT = 300;
 

@@ -107,7 +107,7 @@ bool IsReservedSaveName(const char* name) {
 }
 
 std::string SaveFilePath(const std::string& fileName, bool inPrefFolder) {
-  if (!IsPlainFileName(fileName.c_str())) return "";
+  if (!IsPlainFileName(fileName)) return "";
   return PrefFilePath(inPrefFolder ? fileName : JoinPath(kGamesFolder, fileName));
 }
 

@@ -15,6 +15,8 @@
 #include "game/savegame_fields.h"
 #include "shell/vorlix.h"
 
+static_assert(SAVE_MAX_TOWNS == HERO_TOWNS_VISITED, "a town's id is its bit in a hero's visited set");
+
 namespace {
 
 // The scenario header's and the dwellings' readers fill, and check against, the game in gpGame; and
@@ -267,7 +269,7 @@ bool SaveReader::Boats() {
   if (!Count8(count, MAX_BOATS, "boat count")) return false;
   // The towns come later: a boat covering a town's entry is checked against them then.
   type_record_bounds bounds = RecordBoundsOf(game_);
-  bounds.townCount = MAP_MAX_TOWNS;
+  bounds.townCount = SAVE_MAX_TOWNS;
   game_.boats.assign(static_cast<size_t>(count), type_boat{});
   for (type_boat& boat : game_.boats) {
     int16_t hero;
@@ -288,7 +290,7 @@ bool SaveReader::Boats() {
 
 bool SaveReader::Towns() {
   int count;
-  if (!Count8(count, MAP_MAX_TOWNS, "town count")) return false;
+  if (!Count8(count, SAVE_MAX_TOWNS, "town count")) return false;
   // As the list is resized, the records already there keep what the saved form does not hold.
   game_.towns.resize(static_cast<size_t>(count));
   type_record_bounds bounds = RecordBoundsOf(game_);

@@ -293,7 +293,7 @@ int type_game::WriteGame(gzFile stream) {
        WriteMines(out, *this) && WriteDwellings(out, *this) && WriteGarrisons(out, *this) && WriteBoats(out, *this) &&
        out.WriteU8(obeliskCount) && out.WriteBytes(obeliskVisits, sizeof obeliskVisits) &&
        WriteBlock(out, SerializePlayers(players));
-  ok = ok && WriteCount8(out, towns.size(), MAP_MAX_TOWNS, "towns");
+  ok = ok && WriteCount8(out, towns.size(), SAVE_MAX_TOWNS, "towns");
   for (const type_town& town : towns) {
     std::string record;
     town.Serialize(record);

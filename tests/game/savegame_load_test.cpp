@@ -131,7 +131,7 @@ TEST_F(SavedGameLoadTest, ARefusedValueLeavesTheGameAsItWas) {
       {"hero count", [&](std::string& b) { b[at("players") + 1] = 9; }, "hero count 9"},
       {"a listed hero", [&](std::string& b) { b[at("players") + 3] = static_cast<char>(200); }, "player: hero -56"},
       {"a listed town", [&](std::string& b) { b[at("players") + 26] = 100; }, "a player's town 100"},
-      {"town count", [&](std::string& b) { b[at("towns")] = static_cast<char>(128); }, "town count 128"},
+      {"town count", [&](std::string& b) { b[at("towns")] = SAVE_MAX_TOWNS + 1; }, "town count 49"},
       {"town id", [&](std::string& b) { b[at("towns") + 1 + 417] = 5; }, "town id 5"},
       {"hero id", [&](std::string& b) { b[at("heroes") + 3 * 1065 + 30] = 9; }, "hero id 9"},
       {"hero owner", [&](std::string& b) { b[at("fixed fields") + 8 + 5] = 9; }, "hero owner 9"},

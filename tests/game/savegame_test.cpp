@@ -2,6 +2,8 @@
 // places, a game read back and written again byte for byte, the versions read, and streams cut short.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +169,62 @@ TEST_F(SavedGameTest, EmptyListsAreTheirCountsAlone) {
   ASSERT_EQ(Load(bytes, &error), 0) << error;
   EXPECT_TRUE(game->mines.empty());
   EXPECT_TRUE(game->universities.empty());
+}
+
+// A list longer than the reader takes is not written: the save fails rather than leave a file that
+// cannot be loaded. A game of as many towns as a hero's visited set can name reads back.
+TEST_F(SavedGameTest, ListsLongerThanTheReaderTakesAreNotWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(type_game&)> grow;
+  } cases[] = {
+      {"towns", [](type_game& g) { g.towns.resize(SAVE_MAX_TOWNS + 1); }},
+      {"boats", [](type_game& g) { g.boats.resize(MAX_BOATS + 1); }},
+      {"black markets", [](type_game& g) { g.blackMarkets.resize(128); }},
+      {"signs", [](type_game& g) { g.signs.resize(256); }},
+      {"mines", [](type_game& g) { g.mines.resize(256); }},
+      {"map garrisons", [](type_game& g) { g.garrisons.resize(256); }},
+      {"dwellings", [](type_game& g) { g.dwellings.resize(32768); }},
+      {"universities", [](type_game& g) { g.universities.resize(32768); }},
+      {"sea teleporters", [](type_game& g) { g.seaTeleporters.resize(32768); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshGame();
+    Build({36, false});
+    c.grow(*game);
+    std::string bytes;
+    EXPECT_FALSE(SaveGameBytes(*game, bytes));
+  }
+
+  FreshGame();
+  Build({36, false});
+  const type_town model = game->towns[0];
+  while (game->towns.size() < static_cast<size_t>(SAVE_MAX_TOWNS)) {
+    type_town town = model;
+    town.id = static_cast<uint8_t>(game->towns.size());
+    town.owner = -1;
+    town.garrisonHero = town.visitingHero = -1;
+    game->towns.push_back(town);
+  }
+  const std::string bytes = Saved();
+  FreshGame();
+  std::string error;
+  ASSERT_EQ(Load(bytes, &error), 0) << error;
+  EXPECT_EQ(game->towns.size(), static_cast<size_t>(SAVE_MAX_TOWNS));
+  EXPECT_EQ(game->towns.back().id, SAVE_MAX_TOWNS - 1);
+}
+
+// The current rumour fills its field: the longest one a game can hold reads back whole.
+TEST_F(SavedGameTest, TheLongestCurrentRumourIsRead) {
+  Build({36, false});
+  const std::string longest(SAVE_RUMOUR_LIMIT, 'r');
+  strcpy(game->currentRumour, longest.c_str());
+  const std::string bytes = Saved();
+  FreshGame();
+  std::string error;
+  ASSERT_EQ(Load(bytes, &error), 0) << error;
+  EXPECT_EQ(std::string(game->currentRumour), longest);
 }
 
 // A game read back is written again byte for byte, in a single scenario and in a campaign, into a fresh

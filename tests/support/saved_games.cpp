@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "game/savegame.h"
 #include "game/replay.h"
 #include "shell/vorlix.h"
 #include "support/replay_records.h"
@@ -27,7 +28,7 @@ struct Counts {
   int rumours, universities, bankSites, teleporters;
 };
 constexpr Counts kSmall = {6, 5, 5, 3, 4, 6, 2, 3, 8, 6, 2, 3, 3, 2, 2};
-constexpr Counts kAtCeilings = {MAP_MAX_TOWNS, MAP_MAX_MINES, 2000, MAP_MAX_GARRISONS, MAP_MAX_SIGNS, 3000, 100,
+constexpr Counts kAtCeilings = {SAVE_MAX_TOWNS, MAP_MAX_MINES, 2000, MAP_MAX_GARRISONS, MAP_MAX_SIGNS, 3000, 100,
                                 MAP_MAX_EVENT_CONTENTS, 6000, MAX_BOATS, 127, 500, 300, 300, 200};
 
 // Sites on land three cells apart, level by level, row by row; the last columns of the map are water.

@@ -67,7 +67,7 @@ echo "$out" | grep -Eq "^grail at=1[1-3],(9|1[0-3]),0 placed=1$" || fail "the gr
 [ $? = 1 ] || fail "newgame needs --out"
 # Saved games: made, read, written again byte for byte, dumped by their sections; cut short or unknown,
 # they fail with exit code 2 and a reason, never a signal.
-for name in full campaign; do
+for name in full campaign largest; do
   "$tool" mksave "$name" "$dir/$name.sav" || fail "mksave $name"
   loaded=$("$tool" load "$dir/$name.sav") || fail "load $name"
   echo "$loaded" | grep -q "^loaded version=18 " || fail "load says what it read: $loaded"
