@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "render/PakManager.h"
+#include "render/bitmap16_keyed.h"
 #include "render/palette.h"
 #include "render/pcx.h"
 #include "render/sdlgraph.h"
@@ -239,8 +240,7 @@ void Bitmap16Bit::CopyToBuffer(int32_t sx, int32_t sy, int32_t sw, int32_t sh, u
     if (key == 0) {
       memmove(out, from, static_cast<size_t>(sw) * 2);
     } else {
-      for (int32_t i = 0; i < sw; ++i)
-        if (from[i] != key) out[i] = from[i];
+      CopyKeyedRow16(out, from, sw, key);
     }
   }
 }

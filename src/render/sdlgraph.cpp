@@ -10,6 +10,8 @@
 #include "render/bitmap16.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_batch.h"
+#include "render/vorlix_gl.h"
+#include "render/vorlix_glcontext.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
@@ -41,13 +43,6 @@ constexpr int kSwitchFrames = 30;
 
 std::atomic<SDL_Window*> gWindow{nullptr};
 std::atomic<SDL_GLContext> gContext{nullptr};
-// The thread that made the graphics, which keeps the context between its draws; the thread the context
-// is current on now (guarded by the renderer lock); whether another thread waits for it.
-std::atomic<SDL_threadID> gGraphicsThread{0};
-SDL_threadID gContextThread = 0;
-std::atomic<bool> gContextWanted{false};
-// The game thread let the context go for a thread that asked and leaves it that thread's turn.
-bool gHandingOver = false;
 
 bool gGraphicsInitialized = false;
 bool gInitGraphicsCalled = false;
@@ -95,6 +90,7 @@ int gQueueCount = 0;
 
 std::mutex gScreenshotMutex;
 std::string gScreenshotPath;
+std::atomic<bool> gScreenshotAsked{false};
 void (*gPresentObserver)() = nullptr;
 
 ScreenCursor* gCursor = nullptr;
@@ -185,14 +181,14 @@ void CopyBackbufferToScreenHD(int left, int top, int w, int h) {
   vorlix_endShaderRendering();
 }
 
-// Sleeps in 33 ms steps until the present step has shown that many frames of the switch. Each step
-// takes and releases the renderer lock, which lets the GL context go to the presenting thread.
+// Sleeps in 33 ms steps until the present step has shown that many frames of the switch.
 void WaitForSwitchFrames(int frames) {
-  while (gSwitchFramesPresented < frames) {
-    vorlix_lockRenderer();
-    vorlix_unlockRenderer();
-    SDL_Delay(33);
-  }
+  while (gSwitchFramesPresented < frames) SDL_Delay(33);
+}
+
+// Whether the next present has anything to show.
+bool PresentWanted() {
+  return gScreenChanged || gSwitching || gScreenshotAsked;
 }
 
 void AppendScreenRect(const SDL_Rect& rect) {
@@ -252,83 +248,6 @@ SDL_GLContext vorlix_getMainContext() {
 }
 bool vorlix_graphicsInitialized() {
   return gGraphicsInitialized;
-}
-
-bool vorlix_isGraphicsThread() {
-  const SDL_threadID home = gGraphicsThread.load();
-  return home != 0 && home == SDL_ThreadID();
-}
-
-namespace {
-
-// How long another thread waits for the game thread to let the context go (less than a timer tick),
-// and how long the game thread leaves it to that thread before taking it back.
-constexpr Uint32 kContextWaitMs = 20;
-constexpr Uint32 kHandOverWaitMs = 100;
-
-SDL_cond* ContextChanged() {
-  static SDL_cond* cond = SDL_CreateCond();
-  return cond;
-}
-
-// Waits on ContextChanged with the lock let go meanwhile; false when the time ran out.
-bool WaitForContextChange(Uint32 ms) {
-  vorlix_rendererIsLocked = false;
-  const int result = SDL_CondWaitTimeout(ContextChanged(), vorlix_rendererMutex(), ms);
-  vorlix_rendererIsLocked = true;
-  return result == 0;
-}
-
-void MakeContextCurrentHere() {
-  VORLIX_ASSERT(SDL_GL_MakeCurrent(vorlix_getWindow(), vorlix_getMainContext()) == 0);
-  gContextThread = SDL_ThreadID();
-}
-
-}  // namespace
-
-bool vorlix_tryAcquireGLContext() {
-  VORLIX_ASSERT(vorlix_rendererIsLocked);
-  if (!gWindow.load() || !gContext.load()) return true;
-  const SDL_threadID self = SDL_ThreadID();
-  if (gContextThread == self) return true;
-  if (vorlix_isGraphicsThread()) {
-    // The context was handed to another thread that asked for it: leave it its turn, for a while.
-    while (gHandingOver) {
-      if (!WaitForContextChange(kHandOverWaitMs)) gHandingOver = false;
-    }
-    VORLIX_ASSERT(gContextThread == 0);
-    MakeContextCurrentHere();
-    return true;
-  }
-  const Uint32 deadline = SDL_GetTicks() + kContextWaitMs;
-  while (gContextThread != 0) {
-    // Mesa keeps a context current on one thread at a time: the game thread lets it go at its next
-    // unlock. Waiting is bounded, since the game thread may be waiting for this one.
-    gContextWanted = true;
-    const Uint32 now = SDL_GetTicks();
-    if (static_cast<int32_t>(deadline - now) <= 0 || !WaitForContextChange(deadline - now)) {
-      if (gContextThread == 0) break;
-      gContextWanted = false;
-      return false;
-    }
-  }
-  gContextWanted = false;
-  gHandingOver = false;
-  MakeContextCurrentHere();
-  return true;
-}
-
-void vorlix_releaseGLContext() {
-  SDL_Window* window = gWindow.load();
-  if (!window || gContextThread != SDL_ThreadID()) return;
-  const bool graphicsThread = vorlix_isGraphicsThread();
-  if (graphicsThread && !gContextWanted) return;
-  SDL_GL_MakeCurrent(window, nullptr);
-  gContextThread = 0;
-  gContextWanted = false;
-  // The game thread hands it over; any other thread gives it back.
-  gHandingOver = graphicsThread;
-  SDL_CondBroadcast(ContextChanged());
 }
 
 void vorlix_initRenderer(SDL_Window* window, Vorlix__Renderer* renderer, SDL_GLContext context) {
@@ -402,13 +321,12 @@ void InitGraphics() {
   if (!context) vorlix_logMessage(3, "no OpenGL ES 2 context: %s\n", SDL_GetError());
   VORLIX_ASSERT(context);
   vorlix_pinGLLibraries();
-  // From here on the renderer lock moves the context to whichever thread needs it.
+  // From here on the renderer lock moves the context to whichever thread needs it
+  // (render/vorlix_glcontext.h); this thread keeps it between its draws.
   SDL_GL_MakeCurrent(window, nullptr);
-  gGraphicsThread = SDL_ThreadID();
-  gContextThread = 0;
-  gHandingOver = false;
   gWindow = window;
   gContext = context;
+  vorlix_glContext().setHome(SDL_ThreadID());
 
   vorlix_lockRenderer();
   Vorlix__Renderer* renderer = Vorlix__Renderer::create(window, context);
@@ -521,14 +439,13 @@ void ShutdownGraphics() {
   vorlix_screenTextureHD = nullptr;
   delete vorlix_renderer;
   vorlix_renderer = nullptr;
-  SDL_GL_MakeCurrent(gWindow.load(), nullptr);
-  gContextThread = 0;
+  vorlix_letGLContextGo();
   vorlix_unlockRenderer();
+  vorlix_glContext().setHome(0);
   SDL_Window* window = gWindow.exchange(nullptr);
   SDL_GLContext context = gContext.exchange(nullptr);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
-  gGraphicsThread = 0;
   gGraphicsInitialized = false;
 }
 
@@ -545,9 +462,13 @@ unsigned vorlix_presentedFrameCount() {
 void vorlix_requestScreenshot(const std::string& path) {
   std::lock_guard<std::mutex> lock(gScreenshotMutex);
   gScreenshotPath = path;
+  gScreenshotAsked = true;
 }
 
 void vorlix_presentFrame() {
+  // Another thread borrows the context from the game thread, at most a few milliseconds' wait, and only
+  // when it has something to show: asking makes the game thread let it go, which flushes its work.
+  if (PresentWanted() && !vorlix_isGraphicsThread()) vorlix_requestGLContext();
   vorlix_lockRenderer();
   // Without the context this tick presents nothing; what changed shows at the next one.
   if (gPresentStopped || !vorlix_renderer || !vorlix_tryAcquireGLContext()) {
@@ -558,6 +479,7 @@ void vorlix_presentFrame() {
   {
     std::lock_guard<std::mutex> lock(gScreenshotMutex);
     screenshot.swap(gScreenshotPath);
+    gScreenshotAsked = false;
   }
   const bool switching = gSwitching;
   // Cleared before drawing: a change made meanwhile shows in the next frame.
@@ -567,6 +489,10 @@ void vorlix_presentFrame() {
     return;
   }
   Vorlix__Renderer* renderer = vorlix_renderer;
+  // The renderer's copies change the current program: the present hands the context back with the
+  // program it found, which the game thread's draws keep current between them (vorlix_shader.h).
+  GLint program = 0;
+  glFunctions.GetIntegerv(GL_CURRENT_PROGRAM, &program);
   VORLIX_ASSERT_TEXT(renderer->setRenderTarget(nullptr) == 0,
                      "SDL_SetRenderTarget(vorlix_renderer, NULL, 0) == 0");
   VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
@@ -610,6 +536,7 @@ void vorlix_presentFrame() {
   if (gPresentObserver) gPresentObserver();
   if (!screenshot.empty()) SaveWindowPicture(screenshot);
   renderer->present();
+  glFunctions.UseProgram(static_cast<GLuint>(program));
   if (switching) ++gSwitchFramesPresented;
   ++gFramesPresented;
   vorlix_unlockRenderer();
@@ -632,6 +559,11 @@ void vorlix_switchHDSD(bool hd, bool fromUI) {
   gSwitchFramesPresented = 0;
   gSwitchLength = kSwitchFrames;
   gSwitching = true;
+  // The presenting thread draws every frame of the switch while this one only sleeps: it lets the context
+  // go for the whole switch, so that no present waits for it.
+  vorlix_lockRenderer();
+  vorlix_letGLContextGo();
+  vorlix_unlockRenderer();
   WaitForSwitchFrames(kSwitchFrames / 2);
   gHDMode = hd ? 1 : 0;
   WaitForSwitchFrames(kSwitchFrames);
@@ -770,6 +702,7 @@ void RefreshScreen() {
 }
 
 void vorlix_resetGraphicsForTests() {
+  vorlix_glContext().setHome(0);
   gInitGraphicsCalled = false;
   gGraphicsInitialized = false;
   enlargedWidthSetted = false;
@@ -780,6 +713,7 @@ void vorlix_resetGraphicsForTests() {
   gSwitchFramesPresented = 0;
   gPresentStopped = false;
   gScreenChanged = true;
+  gScreenshotAsked = false;
   gOverlayShown = false;
   vorlix_videoTexture = nullptr;
   vorlix_switchHDSDLocked = false;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "render/sdlgraph.h"
+#include "render/vorlix_glcontext.h"
 #include "shell/vorlix.h"
 
 std::atomic<bool> vorlix_rendererIsLocked{false};
@@ -17,6 +18,8 @@ SDL_mutex* vorlix_rendererMutex() {
 }
 
 void vorlix_lockRenderer() {
+  // The game thread leaves a thread it handed the GL context to its turn first (render/vorlix_glcontext.h).
+  vorlix_awaitGLContextTurn();
   SDL_LockMutex(vorlix_rendererMutex());
   VORLIX_ASSERT(!vorlix_rendererIsLocked);
   vorlix_rendererIsLocked = true;
@@ -30,7 +33,9 @@ void vorlix_unlockRenderer() {
   SDL_UnlockMutex(vorlix_rendererMutex());
 }
 
-void vorlix_assertRendererLocked() { VORLIX_ASSERT(vorlix_rendererIsLocked); }
+void vorlix_assertRendererLocked() {
+  VORLIX_ASSERT(vorlix_rendererIsLocked);
+}
 
 void vorlix_windowToGame(int windowX, int windowY, int* gameX, int* gameY) {
   vorlix_mapWindowToGame(vorlix_getScreenGeometry(), windowX, windowY, gameX, gameY);

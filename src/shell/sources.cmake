@@ -20,4 +20,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/winhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winmgr_fade.cpp
 )
