@@ -18,12 +18,13 @@ SDL_mutex* vorlix_rendererMutex() {
 }
 
 void vorlix_lockRenderer() {
-  // The game thread leaves a thread it handed the GL context to its turn first (render/vorlix_glcontext.h).
-  vorlix_awaitGLContextTurn();
+  // The game thread lets other threads in first, and takes the GL context under the lock
+  // (render/vorlix_glcontext.h).
+  vorlix_beforeRendererLock();
   SDL_LockMutex(vorlix_rendererMutex());
   VORLIX_ASSERT(!vorlix_rendererIsLocked);
   vorlix_rendererIsLocked = true;
-  if (vorlix_isGraphicsThread()) vorlix_tryAcquireGLContext();
+  vorlix_afterRendererLock();
 }
 
 void vorlix_unlockRenderer() {

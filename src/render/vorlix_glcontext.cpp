@@ -1,5 +1,6 @@
 #include "render/vorlix_glcontext.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "render/sdlgraph.h"
@@ -12,6 +13,8 @@ void GLContextHandOver::setHome(SDL_threadID home) {
   std::lock_guard<std::mutex> lock(mutex_);
   home_ = home;
   holder_ = 0;
+  arriving_ = 0;
+  promised_.clear();
   othersTurn_ = false;
   changed_.notify_all();
 }
@@ -24,12 +27,17 @@ bool GLContextHandOver::isHome() const {
 bool GLContextHandOver::request() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (home_ == 0) return true;
-  ++askers_;
   // Home lets the context go at its next unlock, which needs the renderer lock: the caller does not hold it.
-  const bool free =
-      changed_.wait_for(lock, std::chrono::milliseconds(askWaitMs_), [this] { return holder_ != home_; });
-  --askers_;
-  return free;
+  ++waiting_;
+  const bool free = changed_.wait_for(lock, std::chrono::milliseconds(askWaitMs_),
+                                      [this] { return home_ == 0 || holder_ != home_; });
+  --waiting_;
+  if (!free) return false;
+  // Promised until this thread's next unlock: home lets the context go at each of its unlocks until then,
+  // and waits before its locks, so that this thread finds the context free when it takes it.
+  promised_.push_back(SDL_ThreadID());
+  othersTurn_ = true;
+  return true;
 }
 
 bool GLContextHandOver::tryAcquire() {
@@ -45,29 +53,62 @@ bool GLContextHandOver::tryAcquire() {
 
 void GLContextHandOver::release() {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (home_ == 0) return;
   const SDL_threadID self = SDL_ThreadID();
-  if (home_ == 0 || holder_ != self) return;
-  const bool home = self == home_;
-  if (home && askers_ == 0) return;
-  LetGoLocked();
-  // Home hands it over and leaves the asker its turn; anyone else gives it back.
-  othersTurn_ = home;
-  changed_.notify_all();
+  const auto promise = std::find(promised_.begin(), promised_.end(), self);
+  const bool wasPromised = promise != promised_.end();
+  if (wasPromised) promised_.erase(promise);
+  const bool held = holder_ == self;
+  if (self == home_) {
+    // Home keeps the context unless somebody waits for it or was promised it; then it is their turn.
+    if (held && (waiting_ > 0 || !promised_.empty())) {
+      LetGoLocked();
+      othersTurn_ = true;
+      changed_.notify_all();
+    }
+    return;
+  }
+  // Anyone else gives it back.
+  if (held) LetGoLocked();
+  if (held || wasPromised) {
+    othersTurn_ = !promised_.empty();
+    changed_.notify_all();
+  }
 }
 
-void GLContextHandOver::awaitTurn() {
+void GLContextHandOver::beforeLock() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!othersTurn_ || home_ != SDL_ThreadID()) return;
-  // An asker that never came, or gave up, does not keep home waiting longer than this.
-  if (!changed_.wait_for(lock, std::chrono::milliseconds(turnWaitMs_), [this] { return !othersTurn_; }))
+  if (home_ == 0) return;
+  if (home_ != SDL_ThreadID()) {
+    ++arriving_;
+    return;
+  }
+  // A thread that is slower than this to come, or never comes, loses its promise.
+  if (!changed_.wait_for(lock, std::chrono::milliseconds(turnWaitMs_),
+                         [this] { return !othersTurn_ && arriving_ == 0; })) {
     othersTurn_ = false;
+    promised_.clear();
+  }
+}
+
+bool GLContextHandOver::afterLock() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (home_ == 0) return true;
+    if (home_ != SDL_ThreadID()) {
+      if (arriving_ > 0) --arriving_;
+      changed_.notify_all();
+      return true;
+    }
+  }
+  return tryAcquire();
 }
 
 void GLContextHandOver::letGo() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (home_ == 0 || holder_ != SDL_ThreadID()) return;
   LetGoLocked();
-  othersTurn_ = false;
+  othersTurn_ = !promised_.empty();
   changed_.notify_all();
 }
 
@@ -81,9 +122,14 @@ SDL_threadID GLContextHandOver::holder() const {
   return holder_;
 }
 
+int GLContextHandOver::arriving() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return arriving_;
+}
+
 int GLContextHandOver::askers() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return askers_;
+  return waiting_;
 }
 
 bool GLContextHandOver::othersTurn() const {
@@ -117,8 +163,12 @@ void vorlix_releaseGLContext() {
   vorlix_glContext().release();
 }
 
-void vorlix_awaitGLContextTurn() {
-  vorlix_glContext().awaitTurn();
+void vorlix_beforeRendererLock() {
+  vorlix_glContext().beforeLock();
+}
+
+void vorlix_afterRendererLock() {
+  VORLIX_ASSERT(vorlix_glContext().afterLock());
 }
 
 void vorlix_letGLContextGo() {

@@ -11,15 +11,19 @@
 // The contract, step by step:
 // - Ask (request): a thread other than home, NOT holding the renderer lock, that is about to take it for
 //   GL work. While home has the context, the asker waits for home to let it go, at most the ask wait (less
-//   than a timer tick). It answers whether the context is free; an asker answered true takes the lock and
-//   the context next, so that home gets its turn back.
+//   than a timer tick). An asker answered true is promised the context: it is its turn, and the context
+//   is free when it takes the lock next (whatever home did in between), unless it comes later than the
+//   turn wait. An asker answered false gets the context only if it happens to be free.
 // - Take (tryAcquire): any thread holding the renderer lock. Makes the context current on the calling
 //   thread when no other thread has it; never waits. Answers whether it is current here now. Home always
 //   gets it: another thread has the context only while it holds the renderer lock.
-// - Let go (release): every thread at every unlock, lock still held. Other threads always let it go. Home
-//   lets it go only when a thread asks; it is then that thread's turn until it gives the context back.
-// - Wait for the turn (awaitTurn): home, before it takes the renderer lock. While it is an asker's turn,
-//   home waits for the context to come back, at most the turn wait; after that it takes it back anyway.
+// - Let go (release): every thread at every unlock, lock still held; it ends the thread's promise. Other
+//   threads always let it go. Home lets it go only when a thread waits for it or was promised it; it is
+//   then their turn until they have given it back.
+// - Take the lock (beforeLock, then the renderer mutex, then afterLock): every thread. Before the mutex,
+//   home waits while it is an asker's turn or another thread is on its way into the lock (the mutex is not
+//   fair: a game thread that draws without a pause would keep the timer thread out), at most the turn
+//   wait; after that it goes ahead and the promises lapse. After the mutex, home takes the context.
 // - Step aside (letGo): home, lock held, before it waits for another thread's GL work (the HD/SD switch
 //   waits for presented frames): lets the context go at once, keeping no turn, so nobody waits for it.
 //
@@ -33,6 +37,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class GLContextHandOver {
  public:
@@ -51,13 +56,16 @@ class GLContextHandOver {
   bool request();
   bool tryAcquire();
   void release();
-  void awaitTurn();
+  void beforeLock();
+  // Answers false only when home could not take the context.
+  bool afterLock();
   void letGo();
 
-  // The thread the context is current on (0: none), the threads waiting in request, and whether it is an
-  // asker's turn. Tests and the log.
+  // The thread the context is current on (0: none), the threads waiting in request, the threads on their
+  // way into the lock, and whether it is an asker's turn. Tests.
   SDL_threadID holder() const;
   int askers() const;
+  int arriving() const;
   bool othersTurn() const;
 
  private:
@@ -70,7 +78,9 @@ class GLContextHandOver {
   std::condition_variable changed_;
   SDL_threadID home_ = 0;
   SDL_threadID holder_ = 0;
-  int askers_ = 0;
+  int waiting_ = 0;                     // threads waiting in request
+  int arriving_ = 0;                    // threads other than home between beforeLock and afterLock
+  std::vector<SDL_threadID> promised_;  // answered true, not yet unlocked since
   bool othersTurn_ = false;
 };
 
@@ -84,7 +94,9 @@ GLContextHandOver& vorlix_glContext();
 bool vorlix_requestGLContext();
 bool vorlix_tryAcquireGLContext();
 void vorlix_releaseGLContext();
-void vorlix_awaitGLContextTurn();
+// The renderer lock's two steps around its mutex; afterLock halts when home cannot take the context.
+void vorlix_beforeRendererLock();
+void vorlix_afterRendererLock();
 void vorlix_letGLContextGo();
 // True on the thread that made the graphics.
 bool vorlix_isGraphicsThread();

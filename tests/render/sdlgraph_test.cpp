@@ -18,6 +18,7 @@
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
 #include "support/graphics_fixture.h"
+#include "support/presenter.h"
 
 namespace {
 
@@ -34,16 +35,8 @@ class ScreenLayer : public GraphicsTest {
     vorlix_markScreenChanged();
     vorlix_presentFrame();
   }
-  static void SwitchModeAtOnce(bool hd) {
-    // The switch waits for the presents of the timer thread; one runs here for it.
-    std::atomic<bool> done{false};
-    SdlThread presenter([&] {
-      while (!done) vorlix_presentFrame();
-    });
-    vorlix_switchHDSD(hd, true);
-    done = true;
-    presenter.Join();
-  }
+  // The switch waits for the presents of the timer thread; one runs here for it.
+  static void SwitchModeAtOnce(bool hd) { SwitchHDSDWithPresenter(hd); }
 };
 
 TEST_F(ScreenLayer, InitGraphicsMakesTheWindowAndTheScreenObjects) {
@@ -377,14 +370,10 @@ TEST_F(ScreenLayer, TheSwitchFlipsThePictureAtItsMidpointUnderTheAnimation) {
     gFrames.push_back({n, corner, middle});
   });
   std::vector<Frame>& frames = gFrames;
-  std::atomic<bool> done{false};
-  SdlThread presenter([&] {
-    while (!done) vorlix_presentFrame();
-  });
+  TimerPresenter presenter;
   vorlix_switchHDSD(false, true);
   EXPECT_FALSE(vorlix_switchHDSDRunning());
-  done = true;
-  presenter.Join();
+  presenter.Stop();
   vorlix_setPresentObserverForTests(nullptr);
   ASSERT_GE(frames.size(), 30u);
   for (const Frame& f : frames) {

@@ -22,6 +22,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_table_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presenter.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
