@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
@@ -167,6 +168,8 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
   vorlix_getUserFolder();
   testing::internal::GetCapturedStdout();
   fs::create_directories(home.userFolder() + "/pref");
+  // As the port start-up does before it: which text tables lie in the language folder.
+  vorlix_initLocalizedNameSets();
   ASSERT_EQ(InitGame(), 1);
   ASSERT_NE(gpGame, nullptr);
   for (int i = 0; i < MAX_PLAYERS; ++i) EXPECT_EQ(gpGame->players[i].number, i);
