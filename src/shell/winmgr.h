@@ -142,7 +142,8 @@ uint16_t FadePixel(uint16_t pixel, int shift);
 // `to` (of the same size), two pixels at a time as one 32-bit word with doubled channel masks.
 void FadePicture(const Bitmap16Bit& from, Bitmap16Bit& to, int shift);
 // The pixels of one cross-fade step: the rectangle of `to` at (x, y), of the two pictures' size, gets
-// CrossFadePixel of the old and the new picture's pixels. The rectangle must lie inside `to`.
+// CrossFadePixel of the old and the new picture's pixels. The rectangle must lie inside `to`, which must
+// be neither of the two.
 void CrossFadePicture(const Bitmap16Bit& oldPicture, const Bitmap16Bit& newPicture, Bitmap16Bit& to,
                       int32_t x, int32_t y, int step);
 

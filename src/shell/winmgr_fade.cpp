@@ -1,9 +1,13 @@
 // The 16-bit pixel work of the window manager's fades and cross-fade, in the current pixel format
 // (gPixelFormat). The per-pixel rules (FadePixel, CrossFadePixel) say what each pixel becomes; the picture
-// passes do the same for whole rows at the speed of a copy: the fade two pixels at a time as one 32-bit
-// word whose channel masks are doubled into both halves, the cross-fade in plain 32-bit arithmetic that
-// the compiler turns into vector code.
+// passes do the same for whole rows near the speed of a copy: the fade two pixels at a time as one 32-bit
+// word whose channel masks are doubled into both halves (which the compiler takes further into vector
+// code), the cross-fade eight pixels at a time with SSE2 where there is SSE2.
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/bitmap16.h"
 #include "render/palette.h"
@@ -40,16 +44,55 @@ void FadeRow(uint16_t* out, const uint16_t* from, int32_t count, int shift, uint
 }
 
 // old + (new - old) x step / 8, rounded down, is (old x (8 - step) + new x step) / 8 rounded down, which
-// needs no signed arithmetic; a channel in place times 8 still fits 32 bits.
+// needs no signed arithmetic. Each channel is taken down to its low bits, where the sum fits 16 bits (a
+// channel of up to 6 bits times 8), so that eight pixels go at a time in 16-bit lanes; moved back up, the
+// bits that fall below the channel are the ones its mask would drop.
+struct Channel {
+  int shift;
+  uint16_t max;
+};
+
+Channel ChannelOf(uint32_t mask) {
+  int shift = 0;
+  while (mask && !(mask & 1u)) {
+    mask >>= 1;
+    ++shift;
+  }
+  return {shift, static_cast<uint16_t>(mask)};
+}
+
+uint16_t CrossFadeChannel(uint16_t o, uint16_t n, Channel c, uint16_t keep, uint16_t take) {
+  const unsigned from = (o >> c.shift) & c.max, to = (n >> c.shift) & c.max;
+  return static_cast<uint16_t>(((from * keep + to * take) >> 3) << c.shift);
+}
+
 void CrossFadeRow(uint16_t* out, const uint16_t* oldRow, const uint16_t* newRow, int32_t count, int step,
-                  uint32_t red, uint32_t green, uint32_t blue) {
-  const uint32_t keep = static_cast<uint32_t>(8 - step), take = static_cast<uint32_t>(step);
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t o = oldRow[i], n = newRow[i];
-    const uint32_t r = (((o & red) * keep + (n & red) * take) >> 3) & red;
-    const uint32_t g = (((o & green) * keep + (n & green) * take) >> 3) & green;
-    const uint32_t b = (((o & blue) * keep + (n & blue) * take) >> 3) & blue;
-    out[i] = static_cast<uint16_t>(r | g | b);
+                  Channel red, Channel green, Channel blue) {
+  const uint16_t keep = static_cast<uint16_t>(8 - step), take = static_cast<uint16_t>(step);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Eight pixels at a time in 16-bit lanes (x86-64 always has SSE2).
+  const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep)),
+                takes = _mm_set1_epi16(static_cast<short>(take));
+  auto blend = [&](__m128i o, __m128i n, Channel c) {
+    const __m128i shift = _mm_cvtsi32_si128(c.shift), max = _mm_set1_epi16(static_cast<short>(c.max));
+    const __m128i from = _mm_and_si128(_mm_srl_epi16(o, shift), max);
+    const __m128i to = _mm_and_si128(_mm_srl_epi16(n, shift), max);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(from, keeps), _mm_mullo_epi16(to, takes));
+    return _mm_sll_epi16(_mm_srli_epi16(sum, 3), shift);
+  };
+  for (; i + 8 <= count; i += 8) {
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(oldRow + i));
+    const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(newRow + i));
+    const __m128i mixed = _mm_or_si128(_mm_or_si128(blend(o, n, red), blend(o, n, green)), blend(o, n, blue));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint16_t o = oldRow[i], n = newRow[i];
+    out[i] = static_cast<uint16_t>(CrossFadeChannel(o, n, red, keep, take) |
+                                   CrossFadeChannel(o, n, green, keep, take) |
+                                   CrossFadeChannel(o, n, blue, keep, take));
   }
 }
 
@@ -85,10 +128,12 @@ void FadePicture(const Bitmap16Bit& from, Bitmap16Bit& to, int shift) {
 void CrossFadePicture(const Bitmap16Bit& oldPicture, const Bitmap16Bit& newPicture, Bitmap16Bit& to,
                       int32_t x, int32_t y, int step) {
   VORLIX_ASSERT(oldPicture.Width == newPicture.Width && oldPicture.Height == newPicture.Height);
+  VORLIX_ASSERT(&to != &oldPicture && &to != &newPicture);
   VORLIX_ASSERT(x >= 0 && y >= 0 && x + newPicture.Width <= to.Width && y + newPicture.Height <= to.Height);
   const PixelFormat& f = gPixelFormat;
+  const Channel red = ChannelOf(f.redMask), green = ChannelOf(f.greenMask), blue = ChannelOf(f.blueMask);
   for (int32_t row = 0; row < newPicture.Height; ++row) {
     CrossFadeRow(MutableRow(to, y + row) + x, ConstRow(oldPicture, row), ConstRow(newPicture, row),
-                 newPicture.Width, step, f.redMask, f.greenMask, f.blueMask);
+                 newPicture.Width, step, red, green, blue);
   }
 }
