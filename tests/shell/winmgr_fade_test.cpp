@@ -74,19 +74,21 @@ TEST_F(FadePictures, TheFadeStepIsTheFadeRuleOnEveryPixel) {
 }
 
 TEST_F(FadePictures, TheCrossFadeStepIsTheCrossFadeRuleInsideItsRectangle) {
+  // 21 columns: two groups of eight and a tail of five; pictures with and without row padding.
+  constexpr int32_t kW = 21, kH = 5, kX = 6, kY = 2, kScreenW = 40, kScreenPitch = 41, kScreenH = 9;
   for (bool rgb555 : {false, true}) {
     UseFormat(rgb555);
     for (int step = 0; step < CROSS_FADE_STEPS; ++step) {
-      Picture oldPicture(7, 5, 7, 3), newPicture(7, 5, 9, 11);
-      Picture screen(20, 9, 21, 5);
+      Picture oldPicture(kW, kH, kW, 3), newPicture(kW, kH, kW + 2, 11);
+      Picture screen(kScreenW, kScreenH, kScreenPitch, 5);
       const std::vector<uint16_t> before = screen.buffer;
-      CrossFadePicture(oldPicture.bitmap, newPicture.bitmap, screen.bitmap, 6, 2, step);
-      for (int32_t y = 0; y < 9; ++y) {
-        for (int32_t x = 0; x < 21; ++x) {
-          const bool inside = x >= 6 && x < 13 && y >= 2 && y < 7;
+      CrossFadePicture(oldPicture.bitmap, newPicture.bitmap, screen.bitmap, kX, kY, step);
+      for (int32_t y = 0; y < kScreenH; ++y) {
+        for (int32_t x = 0; x < kScreenPitch; ++x) {
+          const bool inside = x >= kX && x < kX + kW && y >= kY && y < kY + kH;
           const uint16_t expected =
-              inside ? CrossFadePixel(oldPicture.At(x - 6, y - 2), newPicture.At(x - 6, y - 2), step)
-                     : before[static_cast<size_t>(y) * 21 + x];
+              inside ? CrossFadePixel(oldPicture.At(x - kX, y - kY), newPicture.At(x - kX, y - kY), step)
+                     : before[static_cast<size_t>(y) * kScreenPitch + x];
           ASSERT_EQ(screen.At(x, y), expected)
               << "555 " << rgb555 << ", step " << step << " at " << x << "," << y;
         }
