@@ -13,6 +13,7 @@
 #include "render/vorlix_gl.h"
 #include "render/vorlix_glcontext.h"
 #include "render/vorlix_hdassets.h"
+#include "render/vorlix_png.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/kb.h"
@@ -127,18 +128,20 @@ void CopyClipped16(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, int dstX, 
   CopySurfaceRect16(src, from.x, from.y, dst, dstX, dstY, from.w, from.h);
 }
 
+// The window's picture as PNG: the bytes R, G, B, A of each pixel, read back top row first.
 void SaveWindowPicture(const std::string& path) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(gWindow.load(), &w, &h);
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (picture &&
-      vorlix_renderer->readPixels(nullptr, SDL_PIXELFORMAT_ABGR8888, picture->pixels, picture->pitch) == 0 &&
-      IMG_SavePNG(picture, path.c_str()) == 0) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  std::string error;
+  if (pixels.empty() ||
+      vorlix_renderer->readPixels(nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4) != 0) {
+    error = SDL_GetError();
+  } else if (vorlix_writePng(path, w, h, pixels.data(), w * 4, error)) {
     vorlix_logMessage(3, "screenshot saved: %s\n", path.c_str());
-  } else {
-    vorlix_logMessage(3, "screenshot not saved: %s: %s\n", path.c_str(), SDL_GetError());
+    return;
   }
-  SDL_FreeSurface(picture);
+  vorlix_logMessage(3, "screenshot not saved: %s: %s\n", path.c_str(), error.c_str());
 }
 
 void DrawVideoOverlaySD(const VorlixScreenGeometry& g) {

@@ -23,4 +23,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch_order.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16_keyed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_glcontext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_png.cpp
 )

@@ -19,6 +19,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_texture_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16_keyed_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_glcontext_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_png_test.cpp
 )
 
 # The batch's sort order once more, built in the standard library's debug mode, which checks the order
