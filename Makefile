@@ -46,9 +46,16 @@ run: deps build/release/build.ninja
 	    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1; fi; \
 	  cd "$$dir" && "$(CURDIR)/build/release/ardentfall" --forceANGLE --VORLIXreport --TAVreport
 
+# Each benchmark runs BENCH_REPETITIONS times, the repetitions of all of them interleaved in random order, so
+# that a busy moment of the machine spreads over every benchmark; the run ends with the table of each
+# benchmark against its partner, from the medians.
+BENCH_REPETITIONS ?= 5
+BENCH_FILTER ?= .
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
-	./build/bench/ardent_bench
+	./build/bench/ardent_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+	  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+	  --benchmark_filter='$(BENCH_FILTER)'
 
 fuzz: deps build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS)
