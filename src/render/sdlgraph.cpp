@@ -128,20 +128,29 @@ void CopyClipped16(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, int dstX, 
   CopySurfaceRect16(src, from.x, from.y, dst, dstX, dstY, from.w, from.h);
 }
 
-// The window's picture as PNG: the bytes R, G, B, A of each pixel, read back top row first.
+// The window's picture as PNG, read back a band of rows at a time: no copy of the whole picture is made.
 void SaveWindowPicture(const std::string& path) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(gWindow.load(), &w, &h);
-  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  constexpr int kBand = 32;
+  std::vector<uint8_t> band(static_cast<size_t>(w) * 4 * kBand);
+  PngWriter png;
   std::string error;
-  if (pixels.empty() ||
-      vorlix_renderer->readPixels(nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4) != 0) {
-    error = SDL_GetError();
-  } else if (vorlix_writePng(path, w, h, pixels.data(), w * 4, error)) {
-    vorlix_logMessage(3, "screenshot saved: %s\n", path.c_str());
-    return;
+  bool saved = png.Open(path, w, h, error);
+  for (int y = 0; saved && y < h; y += kBand) {
+    const SDL_Rect rows = {0, y, w, std::min(kBand, h - y)};
+    if (vorlix_renderer->readPixels(&rows, SDL_PIXELFORMAT_ABGR8888, band.data(), w * 4) != 0) {
+      error = SDL_GetError();
+      saved = false;
+    } else {
+      saved = png.WriteRows(band.data(), w * 4, rows.h, error);
+    }
   }
-  vorlix_logMessage(3, "screenshot not saved: %s: %s\n", path.c_str(), error.c_str());
+  if (saved && png.Finish(error)) {
+    vorlix_logMessage(3, "screenshot saved: %s\n", path.c_str());
+  } else {
+    vorlix_logMessage(3, "screenshot not saved: %s: %s\n", path.c_str(), error.c_str());
+  }
 }
 
 void DrawVideoOverlaySD(const VorlixScreenGeometry& g) {

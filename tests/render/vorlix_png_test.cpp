@@ -19,15 +19,17 @@ struct Case {
 
 TEST(PngWriter, WhatItWritesLoadsBackPixelForPixel) {
   TempHome home;
-  const Case cases[] = {{7, 5, 28}, {1, 9, 4}, {13, 1, 52}, {6, 4, 40}, {300, 200, 1200}};
+  const Case cases[] = {{7, 5, 28}, {1, 9, 4}, {13, 1, 52}, {6, 4, 40}, {400, 300, 1600}};
   for (const Case& c : cases) {
     std::vector<uint8_t> rgba(static_cast<size_t>(c.pitch) * c.h, 0xEE);
     for (int y = 0; y < c.h; ++y) {
       for (int x = 0; x < c.w; ++x) {
         uint8_t* p = &rgba[static_cast<size_t>(y) * c.pitch + x * 4];
-        p[0] = static_cast<uint8_t>(x * 37 + y);
-        p[1] = static_cast<uint8_t>(y * 53 + x * 3);
-        p[2] = static_cast<uint8_t>(x ^ y * 7);
+        // Noise, so that the largest picture's compressed rows take more than one chunk.
+        const uint32_t noise = static_cast<uint32_t>(x * 2654435761u) ^ static_cast<uint32_t>(y * 40503u);
+        p[0] = static_cast<uint8_t>(noise >> 24);
+        p[1] = static_cast<uint8_t>(noise >> 16);
+        p[2] = static_cast<uint8_t>(noise >> 8);
         p[3] = static_cast<uint8_t>(255 - (x + y) % 7 * 30);
       }
     }
