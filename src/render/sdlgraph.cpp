@@ -357,9 +357,9 @@ void InitGraphics() {
   const int f = vorlix_hdFactor;
   vorlix_displaySurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
   VORLIX_ASSERT(vorlix_displaySurface);
-  vorlix_screenTexture = vorlix_createTexture(SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, enlargedWidth,
-                                              ORIGINAL_SCREEN_HEIGHT, "sdlScreenTexture");
-  VORLIX_ASSERT(vorlix_screenTexture != NULL);
+  // The SD picture's texture is made by the first switch to SD (most runs never show it), and the draw
+  // batch's depth buffer by its first pass: the driver zero-fills every new texture, which is a good part of
+  // the start-up.
   vorlix_screenTextureHD =
       vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth * f,
                            ORIGINAL_SCREEN_HEIGHT * f, "sdlScreenTextureHD");
@@ -379,7 +379,7 @@ void InitGraphics() {
   vorlix_loadEffectTextures();
   vorlix_loadSwitchAnimTexture();
   vorlix_lockRenderer();
-  vorlix_createDepthBuffer(enlargedWidth * f, ORIGINAL_SCREEN_HEIGHT * f);
+  vorlix_setDepthBufferSize(enlargedWidth * f, ORIGINAL_SCREEN_HEIGHT * f);
 
   vorlix_screenSurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
   VORLIX_ASSERT(vorlix_screenSurface);
@@ -567,6 +567,13 @@ void vorlix_stopPresenting() {
 
 void vorlix_switchHDSD(bool hd, bool fromUI) {
   VORLIX_ASSERT(!(vorlix_switchHDSDLocked && !fromUI));
+  if (!hd && !vorlix_screenTexture) {
+    vorlix_lockRenderer();
+    vorlix_screenTexture = vorlix_createTexture(SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC,
+                                                enlargedWidth, ORIGINAL_SCREEN_HEIGHT, "sdlScreenTexture");
+    VORLIX_ASSERT(vorlix_screenTexture != NULL);
+    vorlix_unlockRenderer();
+  }
   gRequestedMode = hd;
   gSwitchFramesPresented = 0;
   gSwitchLength = kSwitchFrames;

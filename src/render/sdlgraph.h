@@ -116,7 +116,8 @@ extern SDL_Surface* vorlix_cursorImageSurface;
 extern SDL_Surface* vorlix_cursorBackgroundSurface;
 extern SDL_Surface* vorlix_cursorWorkSurface;
 
-extern Vorlix__Texture* vorlix_screenTexture;    // "sdlScreenTexture": RGB565, refreshed by SD presents
+// "sdlScreenTexture": RGB565, refreshed by SD presents; made by the first switch to SD.
+extern Vorlix__Texture* vorlix_screenTexture;
 extern Vorlix__Texture* vorlix_screenTextureHD;  // "sdlScreenTextureHD": what the HD picture shows
 extern Vorlix__Texture* backbufferTex;           // the HD drawing target of the screen
 extern Vorlix__Texture* MouseSurfaceTex;         // the HD cursor image, (64 x HD factor) squared

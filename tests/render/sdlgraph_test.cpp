@@ -71,6 +71,8 @@ TEST_F(ScreenLayer, InitGraphicsMakesTheWindowAndTheScreenObjects) {
     const char* name;
     int w, h, order;
   };
+  EXPECT_EQ(vorlix_screenTexture, nullptr) << "made by the first switch to SD";
+  SwitchModeAtOnce(false);
   const Expected textures[] = {
       {vorlix_screenTexture, "sdlScreenTexture", 1066, 600, 0},
       {vorlix_screenTextureHD, "sdlScreenTextureHD", 2132, 1200, 0},
