@@ -179,6 +179,6 @@ void BM_BatchOf5000SheetDraws(benchmark::State& state) {
   state.counters["draw calls per run"] =
       static_cast<double>(vorlix_batch.lastFlushDrawCalls) / std::max(1, vorlix_batch.lastFlushRuns);
 }
-BENCHMARK(BM_BatchOf5000SheetDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchOf5000SheetDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 }  // namespace

@@ -80,7 +80,8 @@ void BM_PresentUnchanged(benchmark::State& state) {
     vorlix_presentFrame();
   }
 }
-BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+// A fixed count: the driver's wait outside each iteration is far longer than the iteration itself.
+BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // backbufferTex covered with 64 x 64 tiles from the atlas, in one shader series (lockEach false), or
 // with the renderer lock taken around each draw as the single draws of the HD layer do. With the driver's
@@ -174,7 +175,7 @@ void BM_LockedDrawsAroundSwitch(benchmark::State& state) {
   FinishGL();
   CountDraws(state, draws);
 }
-BENCHMARK(BM_LockedDrawsAroundSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockedDrawsAroundSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCH_PAIR("BM_LockedDrawsAroundSwitch/1", "BM_LockedDrawsAroundSwitch/0", 1.2,
            "locked draws after an HD/SD switch");
 

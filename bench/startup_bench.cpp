@@ -84,12 +84,12 @@ void Runs(benchmark::State& state, const std::vector<std::string>& args) {
 void BM_StartupToExit(benchmark::State& state) {
   Runs(state, {ARDENT_PROGRAM_PATH, "--forceANGLE"});
 }
-BENCHMARK(BM_StartupToExit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_StartupToExit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_BareGLStartup(benchmark::State& state) {
   Runs(state, {ARDENT_BARE_GL_PATH});
 }
-BENCHMARK(BM_BareGLStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareGLStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCH_PAIR("BM_StartupToExit", "BM_BareGLStartup", 2.0, "start-up to the orderly exit");
 
 }  // namespace
