@@ -1,8 +1,8 @@
 // The 16-bit pixel work of the window manager's fades and cross-fade, in the current pixel format
 // (gPixelFormat). The per-pixel rules (FadePixel, CrossFadePixel) say what each pixel becomes; the picture
 // passes do the same for whole rows near the speed of a copy: the fade two pixels at a time as one 32-bit
-// word whose channel masks are doubled into both halves (which the compiler takes further into vector
-// code), the cross-fade eight pixels at a time with SSE2 where there is SSE2.
+// word with its channel masks doubled into both halves (which the compiler takes further into vector code),
+// the cross-fade eight pixels at a time with SSE2 where there is SSE2.
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -26,18 +26,23 @@ uint16_t* MutableRow(Bitmap16Bit& bitmap, int32_t y) {
                                      static_cast<size_t>(y) * static_cast<size_t>(bitmap.pitch));
 }
 
-uint32_t Doubled(uint32_t mask) {
+// Each channel shifted in place and cut to its mask is the whole pixel shifted and cut to the bits that stay
+// inside their own channel: for a channel's mask m, m & (m >> shift). Those masks together, doubled into both
+// halves of a 32-bit word, fade two pixels with one shift and one AND: the bits the high pixel shifts into
+// the low one land in the top bits of its top channel, which the mask leaves out.
+uint32_t PairMask(int shift) {
+  const PixelFormat& f = gPixelFormat;
+  uint32_t mask = 0;
+  for (uint32_t m : {f.redMask, f.greenMask, f.blueMask}) mask |= m & (m >> shift);
   return mask | mask << 16;
 }
 
-void FadeRow(uint16_t* out, const uint16_t* from, int32_t count, int shift, uint32_t red, uint32_t green,
-             uint32_t blue) {
+void FadeRow(uint16_t* out, const uint16_t* from, int32_t count, int shift, uint32_t pairMask) {
   int32_t i = 0;
   for (; i + 2 <= count; i += 2) {
     uint32_t pair;
     memcpy(&pair, from + i, 4);
-    pair = (((pair & red) >> shift) & red) | (((pair & green) >> shift) & green) |
-           (((pair & blue) >> shift) & blue);
+    pair = (pair >> shift) & pairMask;
     memcpy(out + i, &pair, 4);
   }
   if (i < count) out[i] = FadePixel(from[i], shift);
@@ -119,10 +124,9 @@ uint16_t FadePixel(uint16_t pixel, int shift) {
 
 void FadePicture(const Bitmap16Bit& from, Bitmap16Bit& to, int shift) {
   VORLIX_ASSERT(from.Width == to.Width && from.Height == to.Height);
-  const PixelFormat& f = gPixelFormat;
-  const uint32_t red = Doubled(f.redMask), green = Doubled(f.greenMask), blue = Doubled(f.blueMask);
+  const uint32_t pairMask = PairMask(shift);
   for (int32_t row = 0; row < from.Height; ++row)
-    FadeRow(MutableRow(to, row), ConstRow(from, row), from.Width, shift, red, green, blue);
+    FadeRow(MutableRow(to, row), ConstRow(from, row), from.Width, shift, pairMask);
 }
 
 void CrossFadePicture(const Bitmap16Bit& oldPicture, const Bitmap16Bit& newPicture, Bitmap16Bit& to,
