@@ -11,6 +11,7 @@
 #include "bench_data.h"
 #include "bench_pairs.h"
 #include "render/bitmap16.h"
+#include "render/bitmap16_keyed.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
 #include "render/vorlix_hdassets.h"
@@ -63,6 +64,22 @@ void BM_Copy16(benchmark::State& state) {
 BENCHMARK(BM_Copy16)->Arg(0)->Arg(1);
 BENCH_PAIR("BM_Copy16/0", "BM_Memcpy", 0, "whole rows of a screenful");
 BENCH_PAIR("BM_Copy16/1", "BM_Memcpy", 1.5, "keyed copy of a screenful");
+
+// The keyed rows pixel by pixel, as machines without SSE2 copy them.
+void BM_KeyedRowsPortable(benchmark::State& state) {
+  Bitmap16Bit* b = PixelsOnly();
+  std::vector<uint16_t> to(static_cast<size_t>(kWidth) * kHeight);
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y)
+      CopyKeyedRow16Portable(to.data() + static_cast<size_t>(y) * kWidth,
+                             b->pixels + static_cast<size_t>(y) * kWidth, kWidth, 1);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_KeyedRowsPortable);
+BENCH_PAIR("BM_KeyedRowsPortable", "BM_Memcpy", 0, "keyed copy, pixel by pixel");
 
 // CopyFromBuffer: a window of a larger buffer into the bitmap.
 void BM_CopyFromBuffer16(benchmark::State& state) {
