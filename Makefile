@@ -30,7 +30,7 @@ test: deps build/test/build.ninja
 	  ctest --output-on-failure -j $(JOBS)
 
 # The tests that run the timer thread against the game thread, built with ThreadSanitizer.
-TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:RendererLockThreads.*
+TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:RendererLockThreads.*:HandOver.*
 tsan: deps build/tsan/build.ninja
 	cmake --build build/tsan -j $(JOBS) --target ardent_tests
 	cd build/tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \
