@@ -29,19 +29,24 @@ test: deps build/test/build.ninja
 	cd build/test && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The tests that run the timer thread against the game thread, built with ThreadSanitizer.
-TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:RendererLockThreads.*:HandOver.*
+# The tests that run the timer thread against the game thread, the GL context's hand-over between a
+# presenting thread and the game thread (each of its orderings forced), and the video decoder's threads, built
+# with ThreadSanitizer. Races inside the GL driver's own libraries (not built with it) are suppressed by
+# tests/tsan.supp, which names only those libraries.
+TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:ScreenLayer.PresentingFromAnotherThreadWhileTheGameDraws:HandOver.*:PlayerTest.*:AudioHookTest.*:TheoraTest.*
 tsan: deps build/tsan/build.ninja
 	cmake --build build/tsan -j $(JOBS) --target ardent_tests
 	cd build/tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./ardent_tests --gtest_filter='$(TSAN_TESTS)'
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ./ardent_tests --gtest_filter='$(TSAN_TESTS)' && \
+	  ./ardent_tests --gtest_filter='$(TSAN_TESTS)' --gtest_list_tests | grep -q PresentingFromAnotherThread
 
 # Runs the program beside a data folder: the one given by DATA=<folder holding data/>, else the sample
-# data set made in build/release. With no display it runs headless.
+# data set made in build/release (the only folder ever written with it). With no display it runs headless.
 run: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target ardentfall ardent_install
-	@if [ -n "$(DATA)" ]; then dir="$(DATA)"; else dir=build/release; fi; \
-	  ./build/release/ardent_install "$$dir" && \
+	@if [ -n "$(DATA)" ]; then dir="$(DATA)"; sample=; else dir=build/release; sample=--sample; fi; \
+	  ./build/release/ardent_install $$sample "$$dir" && \
 	  if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1; fi; \
 	  cd "$$dir" && "$(CURDIR)/build/release/ardentfall" --forceANGLE --VORLIXreport --TAVreport

@@ -6,19 +6,30 @@
 #include <vector>
 
 #include "game/army.h"
+#include "game/delta.h"
 #include "support/dds_writer.h"
+#include "support/def_writer.h"
+#include "support/font_writer.h"
 #include "support/game_records.h"
 #include "support/hd_text_writer.h"
+#include "support/map_writer.h"
 #include "support/lod_writer.h"
+#include "support/ogg_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/pcx_writer.h"
+#include "support/replay_records.h"
 #include "support/sample_data.h"
+#include "support/sample_fonts.h"
 #include "support/sample_hd.h"
+#include "support/sample_sprites.h"
+#include "support/sample_maps.h"
 #include "support/sample_tables.h"
 #include "support/sheet_writer.h"
 #include "support/snd_writer.h"
 #include "support/text_table_writer.h"
+
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -49,7 +60,9 @@ static void GameTableSeeds(const fs::path& dir) {
                                                          {"townname.txt"},
                                                          {"CampDiag.txt"},
                                                          {"Help.txt"},
-                                                         {"Arraytxt.txt"}};
+                                                         {"Arraytxt.txt"},
+                                                         {"building.txt"},
+                                                         {"sptraits.txt"}};
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string bytes(1, static_cast<char>(i + 1));
     bytes += tables[readers[i][0]];
@@ -71,6 +84,70 @@ static void GameTableSeeds(const fs::path& dir) {
   Seed(dir, "armies", armies);
 }
 
+// The replay list of every kind (version 18) and boat records of version 17; the campaign record fresh
+// and with a carried hero.
+static void ReplayAndCampaignSeeds(const fs::path& root) {
+  type_game game;
+  MakeReplayFixtureLists(game);
+  AppendEveryReplayKind(game);
+  std::string list;
+  game.SerializeReplayRecords(list);
+  Seed(root / "replay_fuzz", "every_kind", std::string(1, '\x02') + list);
+  const char oldBoats[] = "\x01\x02\x00\x00\x00\x05\x02\x01\x06\x03\x00\x07\x00\x08\x00\x09\x00\x0a\x04";
+  Seed(root / "replay_fuzz", "old_boats", std::string(oldBoats, sizeof oldBoats - 1));
+  std::string campaign;
+  MakeSampleCampaign()->Serialize(campaign);
+  Seed(root / "campaign_fuzz", "carried", campaign);
+  campaign.clear();
+  std::make_unique<type_campaign_progress>()->Serialize(campaign);
+  Seed(root / "campaign_fuzz", "fresh", campaign);
+}
+
+// The delta codec: a delta to decode against its base, and two files to encode.
+static void DeltaSeeds(const fs::path& dir) {
+  std::string base(3000, '\0');
+  for (size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>((i * 7 + i / 13) & 0xFF);
+  std::string next = base;
+  next.insert(1200, "inserted");
+  next[2500] ^= 0x11;
+  auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
+  const std::vector<uint8_t> delta = DeltaEncode(bytes(base), base.size(), bytes(next), next.size());
+  auto withSplit = [&](char use, const std::string& second) {
+    std::string out(1, use);
+    out += static_cast<char>(base.size() & 0xFF);
+    out += static_cast<char>(base.size() >> 8);
+    return out + base + second;
+  };
+  Seed(dir, "decode", withSplit(1, std::string(delta.begin(), delta.end())));
+  Seed(dir, "encode", withSplit(0, next));
+}
+
+// The hand-over: a whole receive (a 3000-byte state in two chunks and the control message, from player 3
+// on network id 4) and a send answered with a resend request and the acknowledgement.
+static void TransferSeeds(const fs::path& dir) {
+  auto message = [](uint8_t kind, const std::string& payload) {
+    std::string out = {static_cast<char>(kind), 3, 4, static_cast<char>(payload.size() & 0xFF),
+                       static_cast<char>(payload.size() >> 8)};
+    return out + payload;
+  };
+  auto u32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  std::string file(3000, '\0');
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i % 251);
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(file.data()), 3000));
+  std::string receive = std::string(1, 1) + "\xB8\x0B" + u32(crc) + std::string{3, 1};
+  receive += message(0, u32(0) + u32(2020) + file.substr(0, 2020));
+  receive += message(0, u32(1) + u32(980) + file.substr(2020));
+  receive += message(1, u32(0) + u32(0) + u32(0) + u32(3) + u32(0));
+  Seed(dir, "receive", receive);
+  std::string send = std::string(1, 0) + "\0\0" + u32(0) + std::string{3, 1};
+  send += message(5, u32(1));
+  send += message(7, "");
+  Seed(dir, "send", send);
+}
+
 int main(int argc, char** argv) {
   fs::path root = argc > 1 ? argv[1] : "corpus";
   Seed(root / "pak_fuzz", "empty", BuildPakArchive({}));
@@ -79,6 +156,8 @@ int main(int argc, char** argv) {
                         {"b", "desc\n", {"page one", std::string(300, 'q')}}}));
   Seed(root / "prefs_config_fuzz", "config", "\x00" + DefaultConfigText());
   Seed(root / "prefs_config_fuzz", "prefs", std::string("\x01") + std::string(216, '\x01'));
+  Seed(root / "prefs_config_fuzz", "prefs file", std::string("\x02") + std::string(216, '\x01'));
+  Seed(root / "prefs_config_fuzz", "short prefs file", std::string("\x02") + std::string(215, '\x01'));
   PaletteColours ramp{};
   for (int i = 0; i < 256; ++i) ramp[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7};
   Seed(root / "lod_fuzz", "one", BuildLodArchive({{"game.pal", BuildPalEntry(ramp), 1, false}}));
@@ -91,6 +170,21 @@ int main(int argc, char** argv) {
   Seed(root / "texttable_fuzz", "lines", BuildTextTable({"plain", "\"quoted\"", "ends\t", "say \"hi\""}));
   Seed(root / "texttable_fuzz", "cells", BuildSpreadsheet({{"name", "\"q\"", ""}, {"x"}}) + "a\tb\r");
   Seed(root / "sndarchive_fuzz", "two", BuildSoundArchive({{"button", "RIFF wave"}, {"default", "RIFF"}}));
+  {
+    OggClipSpec clip;
+    clip.width = 16;
+    clip.height = 16;
+    clip.frames = 2;
+    clip.audioRate = 22050;
+    clip.audioChannels = 1;
+    Seed(root / "video_fuzz", "clip", BuildOggClip(clip));
+    clip.audioRate = 0;
+    Seed(root / "video_fuzz", "pictures", BuildOggClip(clip));
+    clip.frames = 0;
+    clip.audioRate = 22050;
+    clip.audioSeconds = 0.1;
+    Seed(root / "video_fuzz", "sound", BuildOggClip(clip));
+  }
   GameTableSeeds(root / "gametables_fuzz");
   Seed(root / "dds_fuzz", "dxt1", BuildDdsPage("DXT1", 5, 3, RepeatBlock(SolidDxt1Block(255, 0, 0), 5, 3)));
   Seed(root / "dds_fuzz", "dxt3",
@@ -105,6 +199,7 @@ int main(int argc, char** argv) {
   std::string town;
   MakeSampleTown().Serialize(town);
   Seed(root / "town_fuzz", "saved", town);
+  ReplayAndCampaignSeeds(root);
   Seed(root / "pcx_fuzz", "eight", BuildPcx8(5, 3, std::vector<uint8_t>(15, 200), ramp));
   Seed(root / "pcx_fuzz", "true",
        BuildPcx24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xC0C0C0, 0x123456, 0xABCDEF}));
@@ -125,5 +220,35 @@ int main(int argc, char** argv) {
   Seed(root / "hdtext_fuzz", "flags",
        "\x01" + SpriteFlagsLine("MINE0", {{12, 4, true}}) +
            SpriteFlagsLine("TOWN", {{1, 2, false}, {3, 4, true}}));
+  DeltaSeeds(root / "delta_fuzz");
+  TransferSeeds(root / "transfer_fuzz");
+  for (const SampleSprite& sprite : SampleSprites())
+    if (sprite.name == "crdeflt.def" || sprite.name == "smine.def" || sprite.name == "stile.def")
+      Seed(root / "def_fuzz", sprite.name, BuildDefEntry(sprite.def));
+  IndexedPicture frame{40, 6, {}};
+  for (int i = 0; i < 240; ++i) frame.indexes.push_back(static_cast<uint8_t>(i % 7 == 0 ? i % 8 : 20 + i % 90));
+  for (int format = 0; format < 4; ++format) {
+    // format, stored 40 x 6 in a frame 4 wider and higher, a draw of the whole frame at (-3, 2), mirrored.
+    std::string params = {static_cast<char>(format), 39, 5, 2, 2, 0, 0, 22, 10, -3, 2, 5, 15, 1, 0, 0, 0x78, 0, 0, 0};
+    for (int blitter = 0; blitter < 8; ++blitter) {
+      params[14] = static_cast<char>(blitter);
+      Seed(root / "spriteframe_fuzz", "format" + std::to_string(format) + "_" + std::to_string(blitter),
+           params + EncodeFrame(format, frame));
+    }
+  }
+  const std::string text = "The {quick} brown fox\njumps over the lazy dog";
+  for (int dot : {1, 2}) {
+    std::string prefix = {static_cast<char>(60), 0, 40, static_cast<char>(dot == 1 ? 0 : 5),
+                          static_cast<char>(text.size())};
+    Seed(root / "font_fuzz", "dot" + std::to_string(dot), prefix + text + BuildFontEntry(SampleFont(dot)));
+  }
+  for (const std::string& name : MapFixtureNames()) {
+    MapFileSpec spec;
+    BuildMapFixture(name, spec);
+    std::string file = BuildMapFile(spec);
+    Seed(root / "map_fuzz", name + ".header", std::string(1, '\0') + GzipBytes(file));
+    Seed(root / "map_fuzz", name + ".plain", std::string(1, '\1') + file);
+    Seed(root / "map_fuzz", name + ".gz", std::string(1, '\1') + GzipBytes(file));
+  }
   return 0;
 }

@@ -1,4 +1,6 @@
-foreach(dir base platform shell render game)
+foreach(dir base platform shell render game net adventure town tools)
   include(${CMAKE_CURRENT_LIST_DIR}/${dir}/tests.cmake)
 endforeach()
 list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/test_main.cpp)
+list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/process_home_test.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/combat/tests.cmake)

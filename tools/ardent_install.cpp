@@ -1,9 +1,11 @@
-// What an installer does before the first start: a data folder beside the program (the sample data set
-// when none is given) and a default "temra.ini" in the user folder when there is none. It never
-// overwrites a user's own configuration nor a data folder of its own: only a folder that it wrote itself
-// (marked by SAMPLE_DATA_MARKER) is written again, so the sample data set follows the program as it grows.
+// What an installer does before the first start: a data folder beside the program and a default
+// "temra.ini" in the user folder when there is none. It never overwrites a user's own configuration nor
+// a data folder of its own. Only with --sample does it write the sample data set, into a folder that has
+// no data/ yet or one that it wrote itself (marked by SAMPLE_DATA_MARKER), so the sample data set follows
+// the program as it grows; any other folder must already hold data/ (a mistyped folder is an error, not
+// a new sample data set).
 //
-//   ardent_install <program folder>
+//   ardent_install [--sample] <program folder>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,13 +15,21 @@
 #include "support/sample_data.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+  const bool sample = argc == 3 && std::string(argv[1]) == "--sample";
+  if (argc != 2 && !sample) {
+    fprintf(stderr, "usage: %s [--sample] <program folder>\n", argv[0]);
     return 2;
   }
-  std::string root = argv[1];
+  std::string root = argv[sample ? 2 : 1];
   std::string data = JoinPath(root, "data");
-  if (!DirectoryExists(data) || FileExists(JoinPath(data, SAMPLE_DATA_MARKER))) {
+  if (!sample && !DirectoryExists(data)) {
+    fprintf(stderr,
+            "ardent_install: %s holds no data/ folder; expected the folder that holds the game's data/ "
+            "(leave DATA out to run on the sample data set)\n",
+            root.c_str());
+    return 1;
+  }
+  if (sample && (!DirectoryExists(data) || FileExists(JoinPath(data, SAMPLE_DATA_MARKER)))) {
     std::string error;
     if (!WriteSampleData(root, error)) {
       fprintf(stderr, "ardent_install: %s\n", error.c_str());

@@ -7,8 +7,11 @@
 // draws: <folder>/screen_hd.png and screen_sd.png. The second shows the 16-bit bitmaps and the HD
 // assets drawn from the sample data set: the credits backdrop, the default bitmap's sheet frame plain,
 // mirrored and turned, fills, outlines, darkening and colorizing, the flags, spell effects, a depth-sorted
-// batch and HD font glyphs: <folder>/assets_hd.png and assets_sd.png. Runs under the offscreen video
-// driver unless SDL_VIDEODRIVER names another.
+// batch and HD font glyphs: <folder>/assets_hd.png and assets_sd.png. The third shows the sample art
+// through the game's own drawing: 8-bit and 24-bit bitmaps, DEF sprites of every encoding with their
+// blitters (plain, mirrored, flipped, outlined, shadowed, translucent, in a player colour and with a
+// player flag) and bitmap fonts with highlights and alignment: <folder>/art_hd.png and art_sd.png. Runs
+// under the offscreen video driver unless SDL_VIDEODRIVER names another.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -20,6 +23,11 @@
 
 #include "render/PakManager.h"
 #include "render/bitmap16.h"
+#include "render/bitmap24.h"
+#include "render/bitmap816.h"
+#include "render/csprite.h"
+#include "render/cspriteframe.h"
+#include "render/font.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
@@ -232,16 +240,83 @@ void DrawAssets() {
   UpdateScreenRect({0, 0, width, 600});
 }
 
+// The sample art: bitmaps, sprites and fonts drawn by the game's own operations into the screen bitmap.
+void DrawArt() {
+  const int width = vorlix_getEnlargedWidth(), left = (width - 800) / 2;
+  Bitmap16Bit* screen = screenBitmap;
+  screen->FillRect(0, 0, width, 600, 0x0000);
+  ResourceManager::GetBackdrop("DiBoxBck.pcx", screen);
+  Bitmap24Bit* mage = ResourceManager::GetBitmap24("TPMage.pcx");
+  mage->DrawTo16Bit(mage->Width, mage->Height, screen->pixels, left + 560, 20, screen->Width, screen->Height,
+                    screen->pitch);
+  mage->DrawToTexture(mage->Width, mage->Height, screen->texture, left + 560, 20, screen->Width, screen->Height);
+  ResourceManager::Release(mage);
+  Bitmap816* box = ResourceManager::GetBitmap8("Box64x30.pcx");
+  CSprite* okay = ResourceManager::GetSprite("iOkay.def");
+  CSprite* cancel = ResourceManager::GetSprite("iCancel.def");
+  for (int i = 0; i < 4; ++i) {
+    box->DrawToBitmap(0, 0, box->Width, box->Height, screen, left + 20 + i * 80, 20, true);
+    okay->DrawFrame0Plain(i, 0, 0, 64, 30, screen, left + 21 + i * 80, 21, false);
+    box->DrawToBitmap(0, 0, box->Width, box->Height, screen, left + 20 + i * 80, 60, true);
+    cancel->DrawFrame0Plain(i, 0, 0, 64, 30, screen, left + 21 + i * 80, 61, false);
+  }
+  ResourceManager::Release(box);
+  CSprite* pointer = ResourceManager::GetSprite("crdeflt.def");
+  pointer->DrawGroup0Frame(0, screen, left + 350, 20, false);
+  pointer->DrawGroup0Frame(1, screen, left + 390, 20, false);
+  CSprite* border = ResourceManager::GetSprite("dialgbox.def");
+  for (int colour : {1, 0, 3}) {
+    border->SelectPlayerColour(colour);
+    const int x = left + 20 + (colour == 1 ? 0 : colour == 0 ? 140 : 280);
+    border->DrawFrame0Plain(0, 0, 0, 64, 64, screen, x, 110, false);
+    border->DrawFrame0Plain(1, 0, 0, 64, 64, screen, x + 64, 110, false);
+    border->DrawFrame0Plain(2, 0, 0, 64, 64, screen, x, 174, false);
+    border->DrawFrame0Plain(3, 0, 0, 64, 64, screen, x + 64, 174, false);
+  }
+  border->SelectPlayerColour(1);
+  CSprite* marble = ResourceManager::GetSprite("edg.def");
+  marble->DrawFrame0Plain(0, 0, 0, 64, 64, screen, left + 440, 110, false);
+  CSprite* mine = ResourceManager::GetSprite("smine.def");
+  CSprite* town = ResourceManager::GetSprite("stown.def");
+  mine->DrawFrame0Shadow(0, 0, 0, 64, 32, screen, left + 20, 260);
+  mine->DrawFrame0(0, 0, 0, 64, 32, screen, left + 20, 260, false);
+  mine->DrawFrame0Shadow(1, 0, 0, 64, 32, screen, left + 100, 260);
+  mine->DrawFrame0Ex(1, 0, 0, 64, 32, screen, left + 100, 260, 0xFFE0, 64);
+  town->DrawFrame0Shadow(0, 0, 0, 96, 64, screen, left + 180, 240);
+  town->DrawFrame0Ex(0, 0, 0, 96, 64, screen, left + 180, 240, 0, 65);
+  town->DrawFrame0Blended(0, screen, left + 290, 240, true, true);
+  CSprite* creature = ResourceManager::GetSprite("scrtr.def");
+  for (int i = 0; i < 4; ++i)
+    creature->DrawFrameWindowed(i / 2, i % 2, 0, 0, 64, 56, screen, left + 400 + i * 70, 240, i == 3,
+                                i == 2 ? 0x07E0 : 0);
+  CSprite* tiles = ResourceManager::GetSprite("stile.def");
+  CSprite* river = ResourceManager::GetSprite("clrrvr.def");
+  for (int i = 0; i < 8; ++i) {
+    tiles->DrawTile(0, 0, 0, 32, 32, screen, left + 20 + i * 32, 320, i % 2 == 1, i % 4 >= 2);
+    tiles->DrawTileShaded(1, 0, 0, 32, 32, screen, left + 20 + i * 32, 352, i % 2 == 1, false);
+    gPaletteCycleCounter = i;
+    river->DrawTile(0, 0, 0, 32, 32, screen, left + 300 + i * 32, 336, false, false);
+  }
+  gPaletteCycleCounter = 0;
+  const char* fonts[] = {"tiny.fnt", "smalfont.fnt", "medfont.fnt", "bigfont.fnt", "Verd10B.fnt"};
+  int y = 400;
+  for (const char* name : fonts) {
+    font* f = ResourceManager::GetFont(name);
+    f->DrawText("ARDENTFALL {HD} AND SD: 0123456789!", screen, left + 20, y, 760, 40, 0x100 | 255,
+                name == fonts[1] ? FONT_CENTRE : 0, name == fonts[2] ? 12 : -1);
+    y += f->Height() + 6;
+    ResourceManager::Release(f);
+  }
+  for (CSprite* sprite : {okay, cancel, pointer, border, marble, mine, town, creature, tiles, river})
+    ResourceManager::ReleaseSprite(sprite);
+  UpdateScreenRect({0, 0, width, 600});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string folder;
   if (!StartToolGraphics(argc, argv, "ardent_screenshot", folder)) return 2;
-  std::string error;
-  if (!WriteSampleData(folder, error) || chdir(folder.c_str()) != 0) {
-    fprintf(stderr, "ardent_screenshot: %s\n", error.c_str());
-    return 1;
-  }
   InitGraphicsOnce();
   DrawScene();
   vorlix_requestScreenshot("screen_hd.png");
@@ -254,8 +329,11 @@ int main(int argc, char** argv) {
   const std::string factor = vorlix_hdFactor == 2 ? "x2" : "x3";
   bitmapPAK_com =
       PakManager::open(fopen(("data/bitmap_DXT_com_" + factor + ".pak").c_str(), "rb"), "bitmap_DXT_com");
+  spritePAK_com =
+      PakManager::open(fopen(("data/sprite_DXT_com_" + factor + ".pak").c_str(), "rb"), "sprite_DXT_com");
   ResourceManager::SetLocFolder(vorlix_getLocFolder());
   ResourceManager::Init();
+  vorlix_loadSpriteFlagsInfo();
   SwitchMode(true);
   DrawAssets();
   vorlix_requestScreenshot("assets_hd.png");
@@ -263,9 +341,18 @@ int main(int argc, char** argv) {
   SwitchMode(false);
   vorlix_requestScreenshot("assets_sd.png");
   vorlix_presentFrame();
+  SwitchMode(true);
+  DrawArt();
+  vorlix_requestScreenshot("art_hd.png");
+  vorlix_presentFrame();
+  SwitchMode(false);
+  vorlix_requestScreenshot("art_sd.png");
+  vorlix_presentFrame();
   ResourceManager::ReleaseAll();
   delete bitmapPAK_com;
   bitmapPAK_com = nullptr;
+  delete spritePAK_com;
+  spritePAK_com = nullptr;
   vorlix_cleanupAlloc(true);
   vorlix_stopPresenting();
   ShutdownGraphics();

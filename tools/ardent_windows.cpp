@@ -4,7 +4,8 @@
 //
 //   ardent_windows <folder> [window width] [window height] [HD factor]
 //
-// Writes <folder>/windows_hd.png and <folder>/windows_sd.png while the dialog is up, and
+// Writes the sample data set into <folder> and works there, as ardent_screenshot does. Writes
+// <folder>/windows_hd.png and <folder>/windows_sd.png while the dialog is up, and
 // <folder>/windows_after.png once it has gone. Runs under the offscreen video driver unless
 // SDL_VIDEODRIVER names another.
 #include <SDL.h>
@@ -57,12 +58,12 @@ int main(int argc, char** argv) {
   manager.Open(1);
   DrawWindowDemoBackdrop();
   const WindowDemoReport report = RunWindowDemo([&] {
-    Shoot(folder + "/windows_hd.png");
+    Shoot("windows_hd.png");
     SwitchDisplay(false);
-    Shoot(folder + "/windows_sd.png");
+    Shoot("windows_sd.png");
     SwitchDisplay(true);
   });
-  Shoot(folder + "/windows_after.png");
+  Shoot("windows_after.png");
   printf("result %d, rollover texts %zu, help texts %zu\n", report.result, report.statuses.size(),
          report.help.size());
 

@@ -4,5 +4,11 @@ target_link_libraries(ardent_install PRIVATE ardent_support)
 add_executable(ardent_screenshot ${CMAKE_CURRENT_LIST_DIR}/ardent_screenshot.cpp)
 target_link_libraries(ardent_screenshot PRIVATE ardent_support)
 
+add_executable(ardent_widgets ${CMAKE_CURRENT_LIST_DIR}/ardent_widgets.cpp)
+target_link_libraries(ardent_widgets PRIVATE ardent_support)
+
 add_executable(ardent_windows ${CMAKE_CURRENT_LIST_DIR}/ardent_windows.cpp)
 target_link_libraries(ardent_windows PRIVATE ardent_support)
+
+add_executable(worldtool ${CMAKE_CURRENT_LIST_DIR}/worldtool.cpp)
+target_link_libraries(worldtool PRIVATE ardent_support)

@@ -6,6 +6,9 @@ AdventureHooks gAdventureHooks{};
 int32_t gAdvDisplayLevel = 0;
 int32_t gAdvKeepSpritesLevel = 0;
 int32_t gSpriteBudget = 5;
+int32_t gShowThisStep = 1;
+uint32_t gAdvNextAnimationTime = 0;
+uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT] = {};
 
 void SendGameMessageIfNetwork(std::vector<uint8_t>& message) {
   SendNetMsgToAllPeers(message);
@@ -16,4 +19,7 @@ void ResetAdventureHooksForTests() {
   gAdvDisplayLevel = 0;
   gAdvKeepSpritesLevel = 0;
   gSpriteBudget = 5;
+  gShowThisStep = 1;
+  gAdvNextAnimationTime = 0;
+  for (uint8_t& passable : gPassableEntryKinds) passable = 0;
 }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/map.h"
+
+class type_hero;
+
 struct AdventureHooks {
   // Unless a hero is held, selects the current player's selected hero, else its next hero that can
   // move, else its next town.
@@ -21,6 +25,37 @@ struct AdventureHooks {
   void (*resetTownList)();
   // Makes the hero the current player's selected hero.
   void (*setSelectedHero)(int hero, int reselect, int flag, int animate);
+
+  // What a replayed record asks of the adventure map.
+  // Whether the manager holds the selected hero lifted off its cell. Null: no.
+  bool (*selectedHeroHeld)();
+  // Puts a held selected hero back on its cell with its facing, redrawing when asked. Null: nothing.
+  void (*putSelectedHeroOnMap)(int redraw);
+  // Whether a step of the hero in the direction is shown on this machine. Null: not shown.
+  bool (*isHeroMoveVisible)(const type_hero& hero, int direction);
+  // Sets the held hero's redraw flag.
+  void (*setHeldHeroRedraw)();
+  // Turns the held hero to a facing 0..7; a change of facing restarts its animation at frame 0.
+  void (*setHeldHeroFacing)(int direction);
+  // Moves the held hero one cell by the deltas with the step scroll, drawn only while gShowThisStep is set.
+  void (*animateHeroStep)(type_hero& hero, int direction, int dx, int dy);
+  // Moves the hero to a cell with the teleport presentation (sound null for none); with replaying set it
+  // sends no message and appends no record.
+  void (*teleportHero)(type_hero& hero, uint32_t destination, const char* sound, int noRecord, int animate,
+                       int replaying);
+  // Removes the placed object of the cell from every cell it covers and sends its message; with record set
+  // it also appends an erase record.
+  void (*eraseObject)(type_map_cell& cell, uint32_t position, int record);
+  // Redraws the map view at the view origin and copies it to the screen.
+  void (*refreshMapView)();
+  // Redraws a slot of the hero list (-1 every slot), with redraw and screen-update flags.
+  void (*updateHeroSlot)(int slot, int redraw, int update);
+  // Refreshes the resource bar (amounts and date), with redraw and screen-update flags.
+  void (*updateResourceDisplay)(int redraw, int update);
+  // Redraws the town's object on the map (its picture follows the hall and the fort).
+  void (*redrawTownObject)(int town);
+  // Whether the adventure screen is the running manager. Null: it is not.
+  bool (*adventureActive)();
 };
 
 extern AdventureHooks gAdventureHooks;
@@ -29,8 +64,16 @@ extern AdventureHooks gAdventureHooks;
 extern int32_t gAdvDisplayLevel;
 // While above 0 the adventure manager's close keeps its map sprites loaded.
 extern int32_t gAdvKeepSpritesLevel;
+// Whether the hero step under way is drawn: cleared for steps that are not shown, set by a replayed step
+// that is and at the end of a replay.
+extern int32_t gShowThisStep;
 // The adventure sprite-cache budget (5 at load; the main driver sets it to 8000 at start-up).
 extern int32_t gSpriteBudget;
+// The tick at which the map's objects animate next; every wait loop moves it on by at least 180 ms.
+extern uint32_t gAdvNextAnimationTime;
+// Per object kind: non-zero when the kind's entry cell does not block a hero that stands or hovers on
+// it. The adventure map fills it with its object kinds; all zero until then.
+extern uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT];
 
 // Fills the sender fields of a game message and sends it to the other machines when a network game
 // runs; does nothing otherwise.

@@ -17,3 +17,7 @@ class advManager : public baseManager {
 };
 
 extern advManager* gpAdvManager;
+
+// The terrain whose theme plays on the map (2 water, 3 grass, 4 snow, 5 swamp, 6 lava, 7 sand, 8 dirt,
+// 9 rough, 10 underground); other values play nothing.
+extern uint8_t gMusicTerrain;

@@ -1,3 +1,7 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aimove.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aistrength.cpp
+)
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aihooks.cpp
 )

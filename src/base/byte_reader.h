@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ByteReader {
  public:
@@ -46,3 +47,5 @@ class ByteReader {
 void PutU8(std::string& out, uint8_t v);
 void PutU16(std::string& out, uint16_t v);
 void PutU32(std::string& out, uint32_t v);
+// Overwrites four bytes of out at offset (which the caller has made room for).
+void PutU32At(std::vector<uint8_t>& out, size_t offset, uint32_t v);

@@ -42,8 +42,9 @@ float ParseLeadingFloat(const char* text) {
   if (!text) return 0.0f;
   bool negative;
   const char* digits = SkipToDigits(text, negative);
-  // A second sign is no number.
-  if (*digits == '-' || *digits == '+') return 0.0f;
+  // A number starts with a digit or a point after its sign: a second sign, "nan", "inf" and any other
+  // word are no number.
+  if (!((*digits >= '0' && *digits <= '9') || *digits == '.')) return 0.0f;
   double value = 0.0;
   auto result = std::from_chars(digits, digits + strlen(digits), value, std::chars_format::general);
   // Beyond what a double holds is no number either.

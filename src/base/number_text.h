@@ -8,5 +8,6 @@
 // Leading blanks, an optional sign, then decimal digits. A value beyond the 32-bit range is held at
 // the nearest end of it.
 int32_t ParseLeadingInt(const char* text);
-// Leading blanks, an optional sign, then a decimal number with an optional fraction and exponent.
+// Leading blanks, an optional sign, then a decimal number with an optional fraction and exponent; the
+// number starts with a digit or a point ("nan" and "inf" are no numbers).
 float ParseLeadingFloat(const char* text);

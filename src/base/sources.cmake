@@ -1,5 +1,6 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/byte_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gz_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_text.cpp

@@ -1,6 +1,6 @@
 // What the game state asks of the front end: the high-score points of the finished scenario and the
-// scenario set-up before a new game. The front end installs its hooks when it is built; tests install
-// recording ones. Game thread only.
+// scenario set-up before a new game, and the choices of the scenario options that the map reader uses.
+// The front end installs its hooks when it is built; tests install recording ones. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +13,7 @@ struct FrontEndHooks {
 };
 
 extern FrontEndHooks gFrontEndHooks;
+
+// Per player, the hero the scenario options chose for its first random hero (-1 none); the map reader
+// uses and clears it.
+extern int32_t gPresetRandomHeroes[8];

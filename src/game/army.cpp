@@ -76,27 +76,6 @@ bool ValidSavedKind(int32_t kind) {
   return kind == ARMY_EMPTY || IsCreatureKind(kind);
 }
 
-// Appends a line of the array text, formatted with the arguments. A line whose conversions do not fit
-// the arguments is left out and reported.
-void AppendLine(std::string& text, int line, std::initializer_list<FormatArg> args) {
-  std::string formatted;
-  std::string error;
-  if (!FormatChecked(formatted, ArrayText(line), args, &error)) {
-    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Arraytxt.txt line %d does not fit its arguments: %s\n", line,
-                      error.c_str());
-    return;
-  }
-  text += formatted;
-}
-
-// "\n%s +N" with a building's name: the program's own format.
-void AppendBuildingBonus(std::string& text, const char* name, int bonus) {
-  text += "\n";
-  text += TextOrEmpty(name);
-  text += bonus > 0 ? " +" : " ";
-  text += std::to_string(bonus);
-}
-
 }  // namespace
 
 void type_army::Clear() {
@@ -428,35 +407,35 @@ std::string type_army::BuildMoraleText(int creatureKind, int32_t shown, const Ar
   std::string text = hero ? hero->moraleText : std::string();
   int factions = CountFactions();
   if (factions >= 3) {
-    AppendLine(text, kLineManyFactions, {factions, factions >= 5 ? -3 : 2 - factions});
+    AppendArrayText(text, kLineManyFactions, {factions, factions >= 5 ? -3 : 2 - factions});
   } else if (factions == 1) {
     text += ArrayText(kLineOneFaction);
   }
   if (HasUndead()) text += ArrayText(kLineUndead);
   if (HasKind(kMoraleLeaderUpgraded) || HasKind(kMoraleLeader)) {
-    AppendLine(text, kLineMoraleLeader, {Creature(HasKind(kMoraleLeaderUpgraded) ? kMoraleLeaderUpgraded : kMoraleLeader).pluralName.c_str()});
+    AppendArrayText(text, kLineMoraleLeader, {Creature(HasKind(kMoraleLeaderUpgraded) ? kMoraleLeaderUpgraded : kMoraleLeader).pluralName.c_str()});
   }
   if (enemy && (enemy->HasKind(kMoraleDrainerUpgraded) || enemy->HasKind(kMoraleDrainer))) {
     int drainer = enemy->HasKind(kMoraleDrainerUpgraded) ? kMoraleDrainerUpgraded : kMoraleDrainer;
-    AppendLine(text, kLineEnemyStack, {Creature(drainer).pluralName.c_str()});
+    AppendArrayText(text, kLineEnemyStack, {Creature(drainer).pluralName.c_str()});
   }
   if (town && town->Built(kMoraleBuilding))
-    AppendBuildingBonus(text, gNeutralBuildingNames[kMoraleBuilding], 1);
+    AppendBuildingBonusLine(text, gNeutralBuildingNames[kMoraleBuilding], 1);
   if (town && town->faction == 0 && town->Usable(kFaction0MoraleBuilding)) {
-    AppendBuildingBonus(text, gSpecialBuildingNames[0][kFaction0MoraleBuilding - kFirstSpecialBuilding], 2);
+    AppendBuildingBonusLine(text, gSpecialBuildingNames[0][kFaction0MoraleBuilding - kFirstSpecialBuilding], 2);
   }
   int32_t accounted = GetMorale(hero, town, enemy, false);
   if ((creatureKind == kSteadfast || creatureKind == kSteadfastUpgraded) && accounted <= 0) {
-    AppendLine(text, kLineSteadfast, {Creature(creatureKind).pluralName.c_str()});
+    AppendArrayText(text, kLineSteadfast, {Creature(creatureKind).pluralName.c_str()});
     accounted = 1;
   }
   bool artifact =
       (hero && hero->Wears(kArtifactNoMorale)) || (enemyHero && enemyHero->Wears(kArtifactNoMorale));
   if (artifact && accounted > 0) {
-    AppendLine(text, kLineMoraleArtifact, {gArtifactTable[kArtifactNoMorale].name.c_str()});
+    AppendArrayText(text, kLineMoraleArtifact, {gArtifactTable[kArtifactNoMorale].name.c_str()});
     accounted = 0;
   }
-  if (shown != accounted) AppendLine(text, kLineRemainder, {static_cast<int64_t>(shown) - accounted});
+  if (shown != accounted) AppendArrayText(text, kLineRemainder, {static_cast<int64_t>(shown) - accounted});
   return text;
 }
 
@@ -466,19 +445,19 @@ std::string type_army::BuildLuckText(int32_t shown, const ArmyHeroInfo* hero, co
   if (noLuck) return ArrayText(kLineNoLuck);
   if ((hero && hero->Wears(kArtifactNoLuck)) || (enemyHero && enemyHero->Wears(kArtifactNoLuck))) {
     std::string text;
-    AppendLine(text, kLineLuckArtifact, {gArtifactTable[kArtifactNoLuck].name.c_str()});
+    AppendArrayText(text, kLineLuckArtifact, {gArtifactTable[kArtifactNoLuck].name.c_str()});
     return text;
   }
   int32_t accounted = GetBattleLuck(hero, town, enemyHero, enemy);
   std::string text = hero ? hero->luckText : std::string();
   if (enemy && (enemy->HasKind(kLuckDrainerUpgraded) || enemy->HasKind(kLuckDrainer))) {
     int drainer = enemy->HasKind(kLuckDrainerUpgraded) ? kLuckDrainerUpgraded : kLuckDrainer;
-    AppendLine(text, kLineEnemyStack, {Creature(drainer).pluralName.c_str()});
+    AppendArrayText(text, kLineEnemyStack, {Creature(drainer).pluralName.c_str()});
   }
   if (town && town->faction == 1 && town->Usable(kFaction1LuckBuilding)) {
-    AppendBuildingBonus(text, gSpecialBuildingNames[1][kFaction1LuckBuilding - kFirstSpecialBuilding], 2);
+    AppendBuildingBonusLine(text, gSpecialBuildingNames[1][kFaction1LuckBuilding - kFirstSpecialBuilding], 2);
   }
-  if (shown != accounted) AppendLine(text, kLineRemainder, {static_cast<int64_t>(shown) - accounted});
+  if (shown != accounted) AppendArrayText(text, kLineRemainder, {static_cast<int64_t>(shown) - accounted});
   return text;
 }
 
@@ -514,6 +493,7 @@ int GetQuantityBand(int32_t creatures) {
 }
 
 const char* GetQuantityText(int32_t creatures, int form) {
-  VORLIX_ASSERT(form >= 0 && form <= 2);
+  // A form outside the three uses the nearest one: a wrong caller gets a text, not a halt.
+  form = form < 0 ? 0 : form > 2 ? 2 : form;
   return ArrayText(169 + 3 * GetQuantityBand(creatures) + form);
 }

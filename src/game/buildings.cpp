@@ -1,12 +1,23 @@
 #include "game/buildings.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "shell/vorlix.h"
 
 uint64_t gBuildingImplied[TOWN_FACTIONS][BUILDING_COUNT];
 uint64_t gBuildingRequirements[TOWN_FACTIONS][BUILDING_COUNT];
 uint64_t gFactionBuildings[TOWN_FACTIONS];
+
+const int GROWTH_BUILDING_IDS[GROWTH_BUILDINGS] = {18, 19, 24, 25};
+type_growth_building gGrowthBuildings[TOWN_FACTIONS][GROWTH_BUILDINGS];
+
+const int32_t gResourceSiloOutput[TOWN_FACTIONS][7] = {
+    {1, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 0, 0, 0},
+    {1, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0}, {1, 0, 1, 0, 0, 0, 0}, {1, 0, 1, 0, 0, 0, 0},
+};
+
+int32_t gBuildingCosts[TOWN_FACTIONS][BUILDING_COUNT][7];
 
 namespace {
 
@@ -103,6 +114,60 @@ void BuildBuildingRequirementMasks() {
     gFactionBuildings[faction] = 0;
     ApplyList(kFactionRequirements[faction], gBuildingRequirements[faction], &gFactionBuildings[faction]);
   }
+}
+
+void CompleteGrowthBuildingTable() {
+  // The fixed records of buildings 18 and 24 (creature kind, weekly bonus); kind -1 where a faction has
+  // no building 24.
+  static const int32_t kFixed[TOWN_FACTIONS][2][2] = {
+      {{4, 3}, {-1, 0}},  {{16, 4}, {22, 2}}, {{30, 4}, {-1, 0}}, {{42, 8}, {46, 3}},
+      {{56, 6}, {-1, 0}}, {{70, 7}, {-1, 0}}, {{84, 8}, {-1, 0}}, {{98, 6}, {-1, 0}},
+  };
+  for (int faction = 0; faction < TOWN_FACTIONS; ++faction) {
+    for (int pair = 0; pair < 2; ++pair) {
+      type_growth_building& plain = gGrowthBuildings[faction][2 * pair];
+      type_growth_building& upgraded = gGrowthBuildings[faction][2 * pair + 1];
+      plain = type_growth_building{};
+      upgraded = type_growth_building{};
+      int kind = kFixed[faction][pair][0];
+      int dwelling = GetFactionDwellingIndex(faction, kind);
+      if (kind < 0 || dwelling < 0 || dwelling >= 7) continue;
+      plain = type_growth_building{kind, kFixed[faction][pair][1], dwelling};
+      upgraded = type_growth_building{GetFactionCreature(faction, dwelling + 7), plain.bonus, dwelling + 7};
+    }
+  }
+}
+
+int GetFactionDwellingIndex(int faction, int creatureKind) {
+  if (creatureKind < 0) return -1;
+  for (int dwelling = 0; dwelling < 14; ++dwelling) {
+    if (GetFactionCreature(faction, dwelling) == creatureKind) return dwelling;
+  }
+  return -1;
+}
+
+bool FillBuildingTable(const SpreadsheetRows& rows) {
+  if (!NeedRows("building.txt", rows, BUILDING_TABLE_MIN_ROWS)) return false;
+  int32_t costs[TOWN_FACTIONS][BUILDING_COUNT][7] = {};
+  auto read = [&](size_t index, int32_t out[7]) {
+    TableRow row{rows[index], "building.txt", index};
+    if (!row.Need(7)) return false;
+    for (int resource = 0; resource < 7; ++resource) out[resource] = row.Int(static_cast<size_t>(resource));
+    return true;
+  };
+  for (int faction = 0; faction < TOWN_FACTIONS; ++faction) {
+    for (int building = 0; building <= 16; ++building) {
+      if (!read(static_cast<size_t>(93 + building), costs[faction][building])) return false;
+    }
+    for (int building = 17; building <= 25; ++building) {
+      if (!read(static_cast<size_t>(4 + 11 * faction + building - 17), costs[faction][building])) return false;
+    }
+    for (int building = 30; building < BUILDING_COUNT; ++building) {
+      if (!read(static_cast<size_t>(114 + 16 * faction + building - 30), costs[faction][building])) return false;
+    }
+  }
+  memcpy(gBuildingCosts, costs, sizeof costs);
+  return true;
 }
 
 int GetFactionCreature(int faction, int dwellingIndex) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "adventure/advhooks.h"
+#include "ai/aihooks.h"
 #include "ai/aimove.h"
 #include "base/random.h"
 #include "base/text_compare.h"
@@ -34,8 +35,11 @@ int32_t gNetworkGame = 0;
 int32_t gInCampaign = 0;
 int32_t gHumanPlayerCount = 0;
 int32_t gGameOver = 0;
+int32_t gStartingNewGame = 0;
 int32_t gLocalTurn = 0;
 int32_t gMapSizeSet = 0;
+int32_t gMapWidth = 0;
+int32_t gMapHeight = 0;
 std::vector<uint16_t> gVisibilityMap;
 int32_t gWeekEventKind = 0;
 int32_t gWeekEventIndex = 0;
@@ -218,11 +222,11 @@ type_game::type_game() {
   for (int8_t& owner : heroOwners) owner = HERO_FREE;
   BuildImpliedBuildingMasks();
   BuildBuildingRequirementMasks();
+  CompleteGrowthBuildingTable();
 }
 
 type_game::~type_game() {
-  for (type_event_record* record : replayRecords) delete record;
-  replayRecords.clear();
+  ClearReplayRecords();
 }
 
 void type_game::ResetForNewGame() {
@@ -344,6 +348,13 @@ void SetCurrentPlayer(int player) {
   gCurrentPlayerIndex = player;
   gpCurrentPlayer = &gpGame->players[player];
   gCurrentPlayerBit = 1u << player;
+}
+
+void SetMapSize(int32_t size) {
+  gMapWidth = gMapHeight = size;
+  gMapSizeSet = 1;
+  // Insertion point: the path search drops its cell array and obstacle map here, so that the next
+  // search allocates them for the new size.
 }
 
 void SetViewingPlayer(int player) {
@@ -502,9 +513,13 @@ void ResetGameGlobalsForTests() {
   gInCampaign = 0;
   gHumanPlayerCount = 0;
   gGameOver = 0;
+  gStartingNewGame = 0;
   gLocalTurn = 0;
   gMapSizeSet = 0;
+  gMapWidth = gMapHeight = 0;
   gVisibilityMap.clear();
+  memset(gNewGameMapName, 0, sizeof gNewGameMapName);
+  for (int32_t& hero : gPresetRandomHeroes) hero = -1;
   gWeekEventKind = gWeekEventIndex = gMonthEventKind = gMonthEventIndex = 0;
   gLastSeed = 0;
   gPuzzlePieces.reset();
@@ -512,6 +527,7 @@ void ResetGameGlobalsForTests() {
   gTurnTimer = TurnTimer{};
   gBattleRetreated = gBattleSurrendered = 0;
   gAIMoving = 0;
+  gAIHooks = AIHooks{};
   gDialogHooks = DialogHooks{};
   gFrontEndHooks = FrontEndHooks{};
   gHeroScreenHooks = HeroScreenHooks{};

@@ -5,9 +5,15 @@
 // and the player queries every subsystem uses. Game thread only.
 #pragma once
 
+#include <zlib.h>
+
 #include <bitset>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "base/byte_reader.h"
 
 #include "game/campaign.h"
 #include "game/hero.h"
@@ -17,6 +23,7 @@
 #include "game/scenario.h"
 #include "game/town.h"
 
+class GzReader;
 class type_event_record;
 
 constexpr int MAX_PLAYERS = 8;
@@ -100,14 +107,30 @@ class type_game {
 
   void ResetForNewGame();
 
+  // The replay list. Clear deletes every record, the last first. The saved form is a uint32 count, then
+  // per record its type byte and its own saved form. A read is checked against this game's map and lists
+  // (read them first) and replaces the list only when the whole list was read; a failed one leaves the
+  // list as it was. A write fails at the first record that cannot be written.
+  void ClearReplayRecords();
+  bool WriteReplayRecords(gzFile stream) const;
+  bool ReadReplayRecords(gzFile stream, int version);
+  bool SerializeReplayRecords(std::string& out) const;
+  bool DeserializeReplayRecords(ByteReader& reader, int version);
+  // The map's own heroes enter play as a new game starts: in a campaign scenario after the first, only
+  // those of the current player's heroes that the scenario's start block carries in (or that start with
+  // at least 1000 experience) are placed; a hero defined just right of a town's entry stands on it.
+  void PlaceMapHeroes();
+
   // Day count since the start: month x 28 + week x 7 + day - 35 (1 on the first day).
   int32_t GetDayCount() const { return month * 28 + week * 7 + day - 35; }
 
   // The hero (0..127) or town (an index of the town list); null for -1.
   type_hero* GetHero(int hero);
   type_town* GetTown(int town);
-  // The first town whose entry cell is (x, y, level); -1 when none.
+  // The first town, mine or dwelling whose entry cell is (x, y, level); -1 when none.
   int FindTownAt(int x, int y, int level) const;
+  int FindMineAt(int x, int y, int level) const;
+  int FindDwellingAt(int x, int y, int level) const;
   // The map cell at a packed position; null outside the map.
   type_map_cell* GetMapCell(uint32_t position) { return map.GetCell(position); }
 
@@ -126,6 +149,24 @@ class type_game {
   const char* GetPlayerName(int player);
   // The first player whose peer id matches; -1.
   int FindPlayerByPeer(uint32_t peer) const;
+  // The map file named by gNewGameMapName (FindMapFile): its header, rumours and body. 0, or -1 with the
+  // reason logged; what was read before a failure stays.
+  int LoadMapFile();
+  // The same from an open map file's stream.
+  int ReadMapFile(GzReader& in);
+  // Adjusts the scenario's conditions to the game: with full clear only the standard-victory flag; with
+  // full set also the targets and the checks against the human teams.
+  void SettleWinConditions(bool full);
+
+  // The first boat record not in use, else a new one while fewer than 64 exist; -1 when none.
+  int AllocBoat();
+  // The rumour of the week from the map's rumours (the tavern's when the map has none).
+  void PickWeeklyRumour();
+  // A random candidate exit of a teleporter among the positions of the list: the entry cell of another
+  // object of the kind, or a cell where a hero of no team or another team than the current player's
+  // stands. False when there is none.
+  bool PickTeleportExit(const std::vector<uint32_t>& positions, uint32_t& out, int kind, int entrance);
+
   // The next player to take a turn after the given one: the human seats in index order, then the
   // computer players, then a new day; eliminated players are skipped. newDay says whether the day
   // changed on the way. -1 when no player is left in the game.
@@ -189,7 +230,7 @@ class type_game {
   std::vector<uint32_t> seaTeleporters;
   std::vector<uint32_t> gatePositions;
   std::vector<int32_t> gatePartners;
-  std::vector<type_event_record*> replayRecords;  // owned
+  std::vector<std::unique_ptr<type_event_record>> replayRecords;
 };
 
 extern type_game* gpGame;
@@ -208,8 +249,13 @@ extern int32_t gNetworkGame;
 extern int32_t gInCampaign;
 extern int32_t gHumanPlayerCount;
 extern int32_t gGameOver;
+// The new-game flag: up while a new game is built from a map (hero level-ups then choose at once).
+extern int32_t gStartingNewGame;
 extern int32_t gLocalTurn;
 extern int32_t gMapSizeSet;
+// The map's width and height in cells, set with gMapSizeSet by SetMapSize.
+extern int32_t gMapWidth;
+extern int32_t gMapHeight;
 // One word per cell and level: bit n explored by player n; bit 8 next to a wandering monster.
 extern std::vector<uint16_t> gVisibilityMap;
 extern int32_t gWeekEventKind;
@@ -225,6 +271,9 @@ extern std::bitset<PUZZLE_PIECES> gPuzzlePieces;
 void SetCurrentPlayer(int player);
 // Sets index and bit of the viewing player (0..7).
 void SetViewingPlayer(int player);
+
+// Sets the map size globals and gMapSizeSet.
+void SetMapSize(int32_t size);
 
 // Resets the 8 players and the game for a new game (or a load), asks the front end to prepare the
 // scenario set-up and clears the turn timer, the local-turn flag and the key marks.

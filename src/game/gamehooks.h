@@ -1,6 +1,7 @@
 // The rules of the game state that the hero, town and player records call but that come with later
 // code: movement and experience of heroes, the draws of tavern heroes and starting armies, the building
-// rules of towns, and the turn-replay producers. Each owner installs its function when it is built; tests
+// rules of towns, the turn-replay producers, and what replayed records and the campaign's start ask of
+// map objects and the fog of war. Each owner installs its function when it is built; tests
 // install recording ones. A hook left null answers as said beside it.
 //
 // Game thread only.
@@ -10,6 +11,8 @@
 
 class type_hero;
 class type_town;
+struct type_map_hero;
+struct type_map_cell;
 
 struct GameRuleHooks {
   // Whether the hero's movement left covers one step from its cell. Null: it does not.
@@ -34,6 +37,42 @@ struct GameRuleHooks {
   void (*recordShowHero)(type_hero& hero, int newOwner, uint32_t position, bool inBoat);
   // Appends the replay record of a hero leaving the map or changing owner off it. Null: nothing.
   void (*recordHideHero)(type_hero& hero, int newOwner, bool offMap);
+
+  // Changes a mine's owner. Mode 3, a replayed claim: no record and no message, but the new owner sees
+  // around the mine and the all-mines victory condition is checked again. Null: nothing.
+  void (*setMineOwner)(int mine, int newOwner, int mode);
+  // Writes a placed object back into the cells of its footprint (their data words taken from the object
+  // when update is set). An index naming no placed object does nothing. Null: nothing.
+  void (*stampObject)(int32_t objectIndex, int update);
+  // Sets a placed hero up from its map definition. Null: nothing.
+  void (*setupHeroFromMapDefinition)(type_hero& hero, const type_map_hero& definition);
+  // The special ground of a map cell (33, 21, 46, or 0 for none), which the map's placed objects decide.
+  // Null: 0.
+  int (*specialGround)(const type_map_cell& cell);
+  // The index of a boat record free for a new boat, appending one while fewer than 64 exist; -1 when
+  // none can be had. Null: -1.
+  int (*allocBoat)();
+  // Whether the scenario's acquire-artifact (or upgrade-town) victory condition is met now. Null: no.
+  bool (*checkAcquireArtifact)();
+  bool (*checkUpgradeTown)();
+  // Evaluates victory and loss for every player (forced: even outside the local turn). Null: nothing.
+  void (*checkVictoryAndLoss)(bool forced);
+  // Marks the cells within the radius around (x, y, level) explored for the player's team, recording
+  // the change for the replay unless told not to. Null: nothing.
+  void (*revealCircle)(int x, int y, int level, int player, int radius, bool noRecord);
+  // A hero for a player's main town or random hero: the faction's two classes, the player, the carried
+  // place of a campaign. Answers a hero id. Null: 0 (as when no free hero is left).
+  int (*pickStartingHero)(int faction, int player, int carriedPlace);
+  // The town's growth of a creature kind from a flagged dwelling changes by amount. Null: nothing.
+  void (*townAddDwellingGrowth)(type_town& town, int creatureKind, int amount);
+  // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
+  int32_t (*computeGoldIncome)(int player, int flag);
+  // Appends the replay record of a boat coming onto the map at a packed position. Null: nothing.
+  void (*recordShowBoat)(int boat, uint32_t newPosition);
 };
 
 extern GameRuleHooks gGameRuleHooks;
+
+// Installs the rules built in the game state itself: hero movement and experience, and the building
+// of towns. Run at start-up; tests that want the real rules behind the hooks run it too.
+void InstallHeroAndTownRules();

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Factor of each level 0..3 of the intelligence skill on the maximum spell points.
-constexpr float kIntelligenceFactor[4] = {0.0f, 0.25f, 0.5f, 1.0f};
-
 void ClearArtifacts(type_artifact_slot* slots, int count) {
   for (int i = 0; i < count; ++i) slots[i] = type_artifact_slot{};
 }
@@ -170,11 +167,13 @@ int type_hero::GetFacingSpriteGroup(int facing) {
   return kGroups[facing & 7];
 }
 
-void type_hero::AddToMap(int p, uint32_t position, bool clearBoatState) {
+bool type_hero::AddToMap(int p, uint32_t position, bool clearBoatState) {
   VORLIX_ASSERT(gpGame && p >= 0 && p < MAX_PLAYERS);
   VORLIX_ASSERT(id >= 0 && id < HERO_COUNT);
   type_player& player = gpGame->players[p];
-  VORLIX_ASSERT(player.heroCount >= 0 && player.heroCount < PLAYER_MAX_HEROES);
+  // A full hero list or a cell off the map is a refusal the callers answer, not a halt.
+  if (player.heroCount < 0 || player.heroCount >= PLAYER_MAX_HEROES || !gpGame->map.Contains(position))
+    return false;
 
   if (gGameRuleHooks.recordShowHero) gGameRuleHooks.recordShowHero(*this, p, position, false);
 
@@ -196,6 +195,7 @@ void type_hero::AddToMap(int p, uint32_t position, bool clearBoatState) {
   for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(turn >> (8 * i)));
   std::vector<uint8_t> message = BuildNetMsg(NET_MSG_SHOW_HERO, payload);
   SendNetMsgToAllPeers(message);
+  return true;
 }
 
 void type_hero::RemoveFromGame(bool silent) {
@@ -274,61 +274,18 @@ void type_hero::RemoveFromGame(bool silent) {
   if (!gBattleSurrendered && gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(id, true);
 }
 
-int type_hero::AddSecondarySkill(int skill, int levels) {
-  VORLIX_ASSERT(skill >= 0 && skill < SECONDARY_SKILL_COUNT);
-  if (levels <= 0) return 0;
-  int present = skillLevel[skill];
-  if (present <= 0) {
-    if (skillCount >= HERO_MAX_SKILLS) return 0;
-    int added = std::min(levels, HERO_MAX_SKILL_LEVEL);
-    skillLevel[skill] = static_cast<int8_t>(added);
-    skillSlot[skill] = static_cast<uint8_t>(skillCount + 1);
-    ++skillCount;
-    return added;
-  }
-  int raised = std::min(present + levels, HERO_MAX_SKILL_LEVEL);
-  skillLevel[skill] = static_cast<int8_t>(raised);
-  return raised - present;
+bool CanHireHero(int p, uint32_t position) {
+  VORLIX_ASSERT(gpGame && p >= 0 && p < MAX_PLAYERS);
+  const type_player& player = gpGame->players[p];
+  return player.resources[RESOURCE_GOLD] >= HERO_HIRE_COST && player.heroCount >= 0 &&
+         player.heroCount < PLAYER_MAX_HEROES && gpGame->map.Contains(position);
 }
 
-bool type_hero::HasSkillSpecialty(int skill) const {
-  if (id < 0 || id >= HERO_COUNT) return false;
-  const type_hero_specialty& specialty = gHeroSpecialtyTable[id];
-  return specialty.kind == SPECIALTY_SKILL && specialty.subject == skill;
-}
-
-float type_hero::SkillSpecialtyMultiplier(int skill) const {
-  return HasSkillSpecialty(skill) ? 1.0f + 0.05f * static_cast<float>(heroLevel) : 1.0f;
-}
-
-int type_hero::GetPrimarySkill(int index) const {
-  VORLIX_ASSERT(index >= 0 && index < PRIMARY_SKILL_COUNT);
-  int value = primarySkill[index];
-  if (value > 99) return 99;
-  if (value <= 0) return index < 2 ? 0 : 1;
-  return value;
-}
-
-int32_t type_hero::GetMaxSpellPoints() const {
-  int knowledge = GetPrimarySkill(3);
-  int intelligence = std::clamp<int>(skillLevel[SKILL_INTELLIGENCE], 0, HERO_MAX_SKILL_LEVEL);
-  float factor = kIntelligenceFactor[intelligence] * SkillSpecialtyMultiplier(SKILL_INTELLIGENCE);
-  return static_cast<int32_t>(static_cast<float>(knowledge * 10) * (1.0f + factor));
-}
-
-bool type_hero::IsWearing(int artifact) const {
-  if (artifact == ARTIFACT_SPELL_BOOK) return worn[WORN_SLOT_SPELL_BOOK].id == ARTIFACT_SPELL_BOOK;
-  for (const type_artifact_slot& slot : worn) {
-    if (slot.id == artifact) return true;
-  }
-  return false;
-}
-
-void RecruitTavernHeroAtMap(int slot, uint32_t position) {
+bool RecruitTavernHeroAtMap(int slot, uint32_t position) {
   VORLIX_ASSERT(gpGame && gpCurrentPlayer && (slot == 0 || slot == 1));
   int32_t hero = gpGame->extraTavernHeroes[slot];
-  if (hero < 0 || hero >= HERO_COUNT) return;
-  gpCurrentPlayer->resources[RESOURCE_GOLD] -= 2500;
+  if (hero < 0 || hero >= HERO_COUNT || !CanHireHero(gCurrentPlayerIndex, position)) return false;
+  gpCurrentPlayer->resources[RESOURCE_GOLD] -= HERO_HIRE_COST;
   gpGame->heroes[hero].AddToMap(gCurrentPlayerIndex, position, true);
 
   int32_t other = gpGame->extraTavernHeroes[1 - slot];
@@ -339,11 +296,12 @@ void RecruitTavernHeroAtMap(int slot, uint32_t position) {
                         : HERO_COUNT;
   if (replacement < 0 || replacement >= HERO_COUNT) {
     gpGame->extraTavernHeroes[slot] = -1;
-    return;
+    return true;
   }
   gpGame->extraTavernHeroes[slot] = replacement;
   gpGame->heroOwners[replacement] = HERO_IN_TAVERN;
   type_hero& fresh = gpGame->heroes[replacement];
   fresh.spellPoints = static_cast<int16_t>(fresh.GetMaxSpellPoints());
   if (gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(replacement, true);
+  return true;
 }

@@ -63,6 +63,7 @@ bool CheckHero(ByteReader& reader, const type_hero& hero, const type_record_boun
       !CheckRange(reader, kRecord, "adventure spell 2 level", hero.spell2Effect, -1, 3) ||
       !CheckRange(reader, kRecord, "experience", hero.experience, 0, INT32_MAX) ||
       !CheckRange(reader, kRecord, "hero level", hero.heroLevel, 1, INT16_MAX) ||
+      !CheckRange(reader, kRecord, "portrait", hero.portrait, 0, HERO_TRAITS_COUNT - 1) ||
       !CheckRange(reader, kRecord, "skill count", hero.skillCount, 0, HERO_MAX_SKILLS) ||
       !CheckRange(reader, kRecord, "backpack count", hero.backpackCount, 0, HERO_BACKPACK_SIZE) ||
       !CheckTerminated(reader, kRecord, "name", hero.name, HERO_NAME_SIZE)) {
@@ -73,7 +74,8 @@ bool CheckHero(ByteReader& reader, const type_hero& hero, const type_record_boun
       return reader.Fail("hero: the destination lies outside the map");
     }
   }
-  if (hero.patrolX != 255 && hero.patrolY != 255 &&
+  // 255 in both is no patrol; a centre with one coordinate set must lie on the map in both.
+  if (!(hero.patrolX == 255 && hero.patrolY == 255) &&
       (hero.patrolX >= bounds.mapSize || hero.patrolY >= bounds.mapSize)) {
     return reader.Fail("hero: the patrol centre lies outside the map");
   }

@@ -12,8 +12,30 @@ void type_map::Allocate(int32_t mapSize, bool levels2) {
   gVisibilityMap.assign(count, 0);
 }
 
-type_map_cell* type_map::GetCell(int x, int y, int level) {
-  if (!Contains(x, y, level)) return nullptr;
-  size_t index = (static_cast<size_t>(level) * size + static_cast<size_t>(y)) * size + static_cast<size_t>(x);
-  return &cells[index];
+void type_map::ClearLists() {
+  // Insertion point: ReleaseSprite on every template sprite, with the sprites.
+  templates.clear();
+  objects.clear();
+  templateSprites.clear();
+  guardedMessages.clear();
+  monsterMessages.clear();
+  events.clear();
+  quests.clear();
+  timedEvents.clear();
+  townEvents.clear();
+}
+
+type_template_mask MaskFromBytes(const uint8_t bytes[6]) {
+  type_template_mask mask;
+  for (size_t i = 0; i < TEMPLATE_CELLS; ++i) {
+    if ((bytes[i / 8] >> (i % 8)) & 1) mask.set(i);
+  }
+  return mask;
+}
+
+void MaskToBytes(const type_template_mask& mask, uint8_t bytes[6]) {
+  for (size_t b = 0; b < 6; ++b) bytes[b] = 0;
+  for (size_t i = 0; i < TEMPLATE_CELLS; ++i) {
+    if (mask.test(i)) bytes[i / 8] = static_cast<uint8_t>(bytes[i / 8] | (1u << (i % 8)));
+  }
 }

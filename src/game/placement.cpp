@@ -4,15 +4,20 @@
 #include "game/record_io.h"
 #include "shell/vorlix.h"
 
-type_record_bounds CurrentRecordBounds() {
+type_record_bounds RecordBoundsOf(const type_game& game) {
   type_record_bounds bounds;
-  if (!gpGame) return bounds;
-  if (!gpGame->map.cells.empty()) {
-    bounds.mapSize = static_cast<int32_t>(gpGame->map.size);
-    bounds.levels = gpGame->map.Levels();
+  if (!game.map.cells.empty()) {
+    bounds.mapSize = static_cast<int32_t>(game.map.size);
+    bounds.levels = game.map.Levels();
   }
-  bounds.townCount = static_cast<int32_t>(gpGame->towns.size());
+  bounds.townCount = static_cast<int32_t>(game.towns.size());
+  bounds.boatCount = static_cast<int32_t>(game.boats.size());
+  bounds.mineCount = static_cast<int32_t>(game.mines.size());
   return bounds;
+}
+
+type_record_bounds CurrentRecordBounds() {
+  return gpGame ? RecordBoundsOf(*gpGame) : type_record_bounds{};
 }
 
 void type_map_placement::PutOnMap(int32_t kind, int32_t data) {

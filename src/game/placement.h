@@ -11,19 +11,28 @@
 #include <string>
 
 #include "base/byte_reader.h"
+#include "game/position.h"
+
+class type_game;
 
 constexpr size_t PLACEMENT_SAVED_SIZE = 20;
 
-// What a reader checks positions and town indices against: the running game's map and town list.
+// What a reader checks positions and indices against: the map and the lists of the game being read.
 struct type_record_bounds {
   int32_t mapSize = 0;  // cells per side; 0 when there is no map
   int32_t levels = 0;
   int32_t townCount = 0;
+  int32_t boatCount = 0;
+  int32_t mineCount = 0;
 
   bool Contains(int x, int y, int level) const {
     return x >= 0 && y >= 0 && level >= 0 && x < mapSize && y < mapSize && level < levels;
   }
+  bool Contains(uint32_t position) const {
+    return Contains(PositionX(position), PositionY(position), PositionLevel(position));
+  }
 };
+type_record_bounds RecordBoundsOf(const type_game& game);
 // The bounds of the game in gpGame; empty ones (nothing lies on a map) without a game.
 type_record_bounds CurrentRecordBounds();
 

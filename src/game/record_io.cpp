@@ -18,3 +18,13 @@ bool CheckTerminated(ByteReader& reader, const char* record, const char* what, c
   snprintf(message, sizeof message, "%s: %s has no terminator", record, what);
   return reader.Fail(message);
 }
+
+bool GzWriteAll(gzFile stream, const std::string& bytes) {
+  if (bytes.empty()) return true;
+  return gzwrite(stream, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
+}
+
+bool GzReadAll(gzFile stream, void* out, size_t n) {
+  if (n == 0) return true;
+  return gzread(stream, out, static_cast<unsigned>(n)) == static_cast<int>(n);
+}

@@ -3,6 +3,8 @@
 // fails its check fails the reader with a text naming the field. Any thread.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,3 +55,7 @@ bool CheckRange(ByteReader& reader, const char* record, const char* what, int64_
                 int64_t high);
 // Fails the reader unless the n-byte field holds a NUL.
 bool CheckTerminated(ByteReader& reader, const char* record, const char* what, const char* text, size_t n);
+
+// The saved-game stream: the whole byte range written or read, false when it comes up short.
+bool GzWriteAll(gzFile stream, const std::string& bytes);
+bool GzReadAll(gzFile stream, void* out, size_t n);

@@ -1,13 +1,19 @@
 // The scenario's records inside the game state: the scenario header with its eight player slots and its
 // team table, the special victory and loss conditions, and the set-up block of choices made before a
-// game. Their readers and writers come with the map file's code; the records and their resets live here
-// because the game object holds them from its construction. Game thread only.
+// game; their map-file forms (scenario_read.cpp), their saved-game forms (scenario_save.cpp) and the
+// search for map files (mapfile.cpp). A map file is a gzip stream holding the scenario header, the
+// rumours and the map body, in that order; the system only reads map files. Game thread only.
 #pragma once
+
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
 
 #include "game/position.h"
+
+class GzReader;
+class GzWriter;
 
 constexpr int MAP_NAME_LENGTH = 60;
 constexpr int MAP_DESC_LENGTH = 350;
@@ -26,12 +32,29 @@ struct type_map_player_slot {
   char mainHeroName[12] = {};
 };
 
+// The scenario format the front end starts.
+constexpr uint32_t MAP_FORMAT_ID = 14;
+
 class type_map_header {
  public:
   type_map_header() { ResetPlayerSlots(); }
   void ResetPlayerSlots();
   // The team number of a player 0..7 (with no teams, player i is team i).
   int TeamOf(int player) const { return team[player]; }
+
+  // The scenario header of a map file: into this header, the victory and loss conditions of the running
+  // game (gpGame) and its hero owners (the heroes the map makes unavailable). 0, or -1 at the first short
+  // read or value out of range, with the reason in the reader; what was read before stays. A name or
+  // description too long for its field fails the read with "count < MAP_NAME_LENGTH" or
+  // "count < MAP_DESC_LENGTH" in the reason.
+  int Read(GzReader& in);
+  // Opens the map file by its name (FindMapFile), reads its header and closes it: 0, or -1 with the
+  // reason logged.
+  int LoadFromMapFile(const char* fileName);
+  // The header's saved-game form with its conditions (those of gpGame). The reader is given the saved
+  // game's version; it recounts the players and keeps each slot's hero-choice byte.
+  int WriteSave(GzWriter& out) const;
+  int ReadSave(GzReader& in, uint32_t version);
 
   uint32_t formatId = 0;
   uint8_t headerFlag = 0;
@@ -93,7 +116,29 @@ struct type_loss_condition {
   uint8_t loser = 255;
 };
 
+// The condition records after their kind byte, in the map file's and in the saved game's forms: 0, or -1
+// at a short read or write or a value out of range (positions are checked against the map size and
+// levels of the header being read).
+int ReadVictoryConditionDetails(int kind, GzReader& in, const type_map_header& header);
+int WriteVictoryConditionSave(int kind, GzWriter& out);
+int ReadVictoryConditionSave(int kind, GzReader& in, const type_map_header& header);
+int ReadLossConditionDetails(int kind, GzReader& in, const type_map_header& header);
+int WriteLossConditionSave(int kind, GzWriter& out);
+int ReadLossConditionSave(int kind, GzReader& in, uint32_t version, const type_map_header& header);
+
+// A map string of at most limit characters: its length, or -1 when it can't be read or is longer.
+int GzReadString32(GzReader& in, std::string& text, size_t limit, const char* what);
+
+// Where a map file is found: "data/maps/<language code>/<name>" below the working directory, else the
+// user folder's "pref/maps/<name>". A name holding a folder separator or "..", or an empty one, is
+// never looked up. The path found, or "" when neither opens.
+std::string FindMapFile(const char* fileName);
+// The language code of the configured language ("EN" .. "RU"), "EN" for an unknown number.
+const char* MapLanguageCode();
+
 constexpr int MAP_FILE_NAME_SIZE = 351;
+// The map file a new game reads (type_game::LoadMapFile).
+extern char gNewGameMapName[MAP_FILE_NAME_SIZE];
 
 // The choices made before a game (436 bytes in the saved game).
 struct type_game_setup {

@@ -2,6 +2,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/army.cpp
   ${CMAKE_CURRENT_LIST_DIR}/artifact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buildings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaign.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaign_start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtintables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creaturebank.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game.cpp
@@ -9,14 +12,41 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_save.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapbody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapcell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapsave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapstamp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/owned_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_redo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rumours.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenario_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenario_save.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablerows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/teleport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_save.cpp
+)
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/delta.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamepaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gametransfer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transfermsg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamehooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_artifacts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_experience.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_morale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_movement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_skills.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hero_spells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/town_buildings.cpp
 )

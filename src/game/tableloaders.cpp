@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "game/artifact.h"
+#include "game/buildings.h"
+#include "game/builtintables.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/herotables.h"
@@ -29,6 +31,15 @@ bool WithSpreadsheet(const char* name, Keep keep, const std::function<bool(const
   return ok;
 }
 
+// A table the program carries itself: the data set's file of that name when it has one, else the
+// built-in text.
+bool WithOwnSpreadsheet(const char* name, const std::function<bool(const SpreadsheetRows&)>& read) {
+  if (ResourceManager::HasText(name)) return WithSpreadsheet(name, Keep::Release, read);
+  const std::string text = BuiltInTableText(name);
+  TSpreadsheetResource builtIn(name, static_cast<int32_t>(text.size()), text.data());
+  return read(builtIn.rows);
+}
+
 bool WithTwoSpreadsheets(const char* first, const char* second, Keep keepFirst,
                          const std::function<bool(const SpreadsheetRows&, const SpreadsheetRows&)>& read) {
   return WithSpreadsheet(first, keepFirst, [&](const SpreadsheetRows& rows) {
@@ -48,8 +59,15 @@ bool LoadLines(LineTable table) {
 
 }  // namespace
 
+bool LoadBuildingTable() {
+  return WithSpreadsheet("building.txt", Keep::Release, FillBuildingTable);
+}
+
 bool LoadCreatureTable() {
-  return WithTwoSpreadsheets("crtraits.txt", CREATURE_FLAGS_TABLE, Keep::Release, FillCreatureTable);
+  return WithSpreadsheet("crtraits.txt", Keep::Release, [](const SpreadsheetRows& traits) {
+    return WithOwnSpreadsheet(CREATURE_FLAGS_TABLE,
+                              [&](const SpreadsheetRows& flags) { return FillCreatureTable(traits, flags); });
+  });
 }
 
 bool LoadArtifactTables() {
@@ -57,7 +75,10 @@ bool LoadArtifactTables() {
 }
 
 bool LoadHeroTraits() {
-  return WithTwoSpreadsheets("hotraits.txt", HERO_FIXED_TABLE, Keep::Release, FillHeroTraits);
+  return WithSpreadsheet("hotraits.txt", Keep::Release, [](const SpreadsheetRows& traits) {
+    return WithOwnSpreadsheet(HERO_FIXED_TABLE,
+                              [&](const SpreadsheetRows& fixed) { return FillHeroTraits(traits, fixed); });
+  });
 }
 
 bool LoadHeroClasses() {
@@ -66,7 +87,10 @@ bool LoadHeroClasses() {
 
 bool LoadHeroSpecialties() {
   // The specialty texts point into HeroSpec.txt, which therefore stays loaded until the program ends.
-  return WithTwoSpreadsheets("HeroSpec.txt", SPECIALTY_FIXED_TABLE, Keep::ForTheRun, FillHeroSpecialties);
+  return WithSpreadsheet("HeroSpec.txt", Keep::ForTheRun, [](const SpreadsheetRows& texts) {
+    return WithOwnSpreadsheet(SPECIALTY_FIXED_TABLE,
+                              [&](const SpreadsheetRows& fixed) { return FillHeroSpecialties(texts, fixed); });
+  });
 }
 
 bool LoadSecondarySkills() {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "shell/vorlix.h"
+
 const char* gCampaignButtonTexts[CAMPAIGN_BUTTON_TEXT_COUNT];
 const char* gMineEventTexts[MINE_EVENT_TEXT_COUNT];
 const char* gRegionNames[REGION_NAME_COUNT];
@@ -241,4 +243,55 @@ type_help_text HelpText(int row) {
 const char* ArrayText(int line) {
   if (line < 0 || line >= ARRAY_TEXT_LINES) return "";
   return TextOrEmpty(gArrayTexts[line]);
+}
+
+void AppendArrayText(std::string& text, int line, std::initializer_list<FormatArg> args) {
+  std::string formatted;
+  std::string error;
+  if (!FormatChecked(formatted, ArrayText(line), args, &error)) {
+    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Arraytxt.txt line %d does not fit its arguments: %s\n", line,
+                      error.c_str());
+    return;
+  }
+  text += formatted;
+}
+
+void AppendBuildingBonusLine(std::string& text, const char* name, int bonus) {
+  text += "\n";
+  text += TextOrEmpty(name);
+  text += bonus > 0 ? " +" : " ";
+  text += std::to_string(bonus);
+}
+
+void ClearTextArraysForTests() {
+  auto clear = [](auto& array) { memset(static_cast<void*>(&array), 0, sizeof array); };
+  clear(gCampaignButtonTexts);
+  clear(gMineEventTexts);
+  clear(gRegionNames);
+  clear(gCampaignHighScoreTexts);
+  clear(gTerrainNames);
+  clear(gObjectNames);
+  clear(gResourceNames);
+  clear(gMineNames);
+  clear(gPlayerColorNames);
+  clear(gPrimarySkillNames);
+  clear(gSkillLevelNames);
+  clear(gNeutralBuildingNames);
+  clear(gNeutralBuildingDescriptions);
+  clear(gSpecialBuildingNames);
+  clear(gSpecialBuildingDescriptions);
+  clear(gDwellingNames);
+  clear(gDwellingDescriptions);
+  clear(gTownNames);
+  clear(gHeroBiographies);
+  clear(gCastleInfoTexts);
+  clear(gTavernInfoTexts);
+  clear(gHallInfoTexts);
+  clear(gTownCommandTexts);
+  clear(gOverviewTexts);
+  clear(gHeroScreenTexts);
+  clear(gCampaignDialogTexts);
+  clear(gCreditsTexts);
+  clear(gHelpTexts);
+  clear(gArrayTexts);
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
+#include "base/format.h"
 #include "game/tablerows.h"
 
 constexpr int CAMPAIGN_BUTTON_TEXT_COUNT = 67;
@@ -93,6 +96,16 @@ constexpr int ARRAY_TEXT_GROUP_COUNT = 24;
 extern const type_text_block kArrayTextGroups[ARRAY_TEXT_GROUP_COUNT];
 // The text of a line inside a group; "" for any other line.
 const char* ArrayText(int line);
+
+// Appends a line of the array text formatted with the arguments. A line whose conversions do not fit
+// the arguments is left out and reported.
+void AppendArrayText(std::string& text, int line, std::initializer_list<FormatArg> args);
+// Appends "\n%s +N" (or "\n%s N" for a bonus of 0 or less) with a building's name: the explanations'
+// own format.
+void AppendBuildingBonusLine(std::string& text, const char* name, int bonus);
+
+// Points every text array back at nothing, for tests whose tables go away after them. Tests only.
+void ClearTextArraysForTests();
 
 // A text of one of the arrays above, or "" while it is not loaded.
 inline const char* TextOrEmpty(const char* text) {

@@ -20,6 +20,11 @@
 
 namespace {
 
+// A visit's +1 to a primary skill stops at what the field holds instead of wrapping to -128.
+int8_t PrimarySkillPlusOne(int8_t value) {
+  return value == INT8_MAX ? value : static_cast<int8_t>(value + 1);
+}
+
 // Faction-dependent map building numbers 10, 18, 19, 20, 21, 24, 27, 30, 33 and 36.
 constexpr int kFactionNumbers[10] = {10, 18, 19, 20, 21, 24, 27, 30, 33, 36};
 constexpr int N = BUILDING_NONE;
@@ -40,9 +45,6 @@ struct NeutralStack {
 };
 constexpr NeutralStack kNeutralGarrison[4] = {{33, 8, 15}, {33, 5, 7}, {20, 3, 5}, {13, 1, 3}};
 
-// Factor of each level 0..3 of the learning skill.
-constexpr float kLearningFactor[4] = {0.0f, 0.05f, 0.10f, 0.15f};
-
 constexpr int kGrantedPerMessage = 8;
 
 int ClampFaction(int faction) {
@@ -56,11 +58,6 @@ bool IsLocalHuman(int player) {
 void ShowTownMessage(int owner, int line, const DialogPicture* picture) {
   if (!IsLocalHuman(owner)) return;
   ShowNormalDialog(GeneralText(line), DIALOG_MODE_OK, picture, picture ? 1 : 0);
-}
-
-int16_t AddToPool(int16_t pool, int amount) {
-  int64_t sum = static_cast<int64_t>(pool) + amount;
-  return static_cast<int16_t>(std::clamp<int64_t>(sum, INT16_MIN, INT16_MAX));
 }
 
 const char* BuildingName(int faction, int building) {
@@ -105,6 +102,11 @@ void MarkTownVisited(type_hero& hero, int town) {
 }
 
 }  // namespace
+
+int16_t AddToRecruitPool(int16_t pool, int64_t amount) {
+  int64_t sum = static_cast<int64_t>(pool) + amount;
+  return static_cast<int16_t>(std::clamp<int64_t>(sum, INT16_MIN, INT16_MAX));
+}
 
 int TranslateMapBuilding(int faction, int number) {
   if (faction < 0 || faction >= TOWN_FACTIONS || number < 0 || number >= MAP_BUILDING_NUMBERS) return N;
@@ -235,17 +237,23 @@ type_army& type_town::GetGarrisonArmy() {
   return hero ? hero->army : garrison;
 }
 
-void type_town::PlaceHero(int hero, int player, bool clearBoatState) {
+bool type_town::PlaceHero(int hero, int player, bool clearBoatState) {
   VORLIX_ASSERT(gpGame && hero >= 0 && hero < HERO_COUNT);
-  gpGame->heroes[hero].AddToMap(player, Position(), clearBoatState);
+  return gpGame->heroes[hero].AddToMap(player, Position(), clearBoatState);
 }
 
-void type_town::MoveGarrisonHeroOut() {
-  if (garrisonHero == -1) return;
-  int hero = garrisonHero;
+bool type_town::MoveGarrisonHeroOut() {
+  if (garrisonHero == -1) return false;
+  const int hero = garrisonHero;
+  const int8_t visitor = visitingHero;
   visitingHero = static_cast<int8_t>(hero);
   garrisonHero = -1;
-  PlaceHero(hero, owner, false);
+  if (!PlaceHero(hero, owner, false)) {
+    visitingHero = visitor;
+    garrisonHero = static_cast<int8_t>(hero);
+    return false;
+  }
+  return true;
 }
 
 void type_town::SwapHeroes() {
@@ -273,12 +281,12 @@ void type_town::SwapHeroes() {
   gpGame->heroes[comingOut].AddToMap(owner, Position(), false);
 }
 
-void type_town::RecruitHero(int hero, int player) {
+bool type_town::RecruitHero(int hero, int player) {
   VORLIX_ASSERT(gpGame && player >= 0 && player < MAX_PLAYERS);
   type_player& p = gpGame->players[player];
   int slot = p.tavernHeroes[0] == hero ? 0 : p.tavernHeroes[1] == hero ? 1 : -1;
-  if (slot < 0 || hero < 0 || hero >= HERO_COUNT) return;
-  p.resources[RESOURCE_GOLD] -= 2500;
+  if (slot < 0 || hero < 0 || hero >= HERO_COUNT || !CanHireHero(player, Position())) return false;
+  p.resources[RESOURCE_GOLD] -= HERO_HIRE_COST;
   PlaceHero(hero, player, true);
   TeachSpells();
 
@@ -289,13 +297,14 @@ void type_town::RecruitHero(int hero, int player) {
                         : HERO_COUNT;
   if (replacement < 0 || replacement >= HERO_COUNT) {
     p.tavernHeroes[slot] = -1;
-    return;
+    return true;
   }
   p.tavernHeroes[slot] = replacement;
   gpGame->heroOwners[replacement] = HERO_IN_TAVERN;
   type_hero& fresh = gpGame->heroes[replacement];
   fresh.spellPoints = static_cast<int16_t>(fresh.GetMaxSpellPoints());
   if (gGameRuleHooks.giveStartingArmy) gGameRuleHooks.giveStartingArmy(replacement, true);
+  return true;
 }
 
 void type_town::FillMageGuild() {
@@ -402,13 +411,12 @@ void type_town::ApplyBuildingBonuses(type_hero& hero) {
         break;
     }
     if (skill >= 0) {
-      hero.primarySkill[skill] = static_cast<int8_t>(hero.primarySkill[skill] + 1);
+      hero.primarySkill[skill] = PrimarySkillPlusOne(hero.primarySkill[skill]);
       MarkTownVisited(hero, id);
       DialogPicture picture{30 + skill, 1};
       ShowTownMessage(heroOwner, line, &picture);
     } else if (faction == 5) {
-      int learning = std::clamp<int>(hero.skillLevel[SKILL_LEARNING], 0, HERO_MAX_SKILL_LEVEL);
-      float factor = kLearningFactor[learning] * hero.SkillSpecialtyMultiplier(SKILL_LEARNING);
+      float factor = hero.GetSkillFactor(SKILL_LEARNING);
       int32_t experience = static_cast<int32_t>(1000.0f * factor + 1000.0f);
       DialogPicture picture{17, experience};
       ShowTownMessage(heroOwner, 584, &picture);
@@ -417,7 +425,7 @@ void type_town::ApplyBuildingBonuses(type_hero& hero) {
     }
   }
   if (faction == 7 && Built(17) && !TownVisitedBy(hero, id)) {
-    hero.primarySkill[1] = static_cast<int8_t>(hero.primarySkill[1] + 1);
+    hero.primarySkill[1] = PrimarySkillPlusOne(hero.primarySkill[1]);
     MarkTownVisited(hero, id);
     DialogPicture picture{31, 1};
     ShowTownMessage(heroOwner, 586, &picture);
@@ -432,9 +440,12 @@ void type_town::ApplyTimedEvent(const type_town_event& event) {
     int building = TranslateMapBuilding(f, number);
     if (building != BUILDING_NONE) granted |= BuildingBit(building);
   }
+  // Only a building the faction has can stand for the ones it includes: a guild level the faction
+  // lacks must not drop the levels below it.
   uint64_t includedByOthers = 0;
   for (int b = 0; b < BUILDING_COUNT; ++b) {
-    if (granted & BuildingBit(b)) includedByOthers |= gBuildingImplied[f][b];
+    if ((granted & BuildingBit(b)) && (gFactionBuildings[f] & BuildingBit(b)))
+      includedByOthers |= gBuildingImplied[f][b];
   }
   int builtNow[BUILDING_COUNT];
   int builtCount = 0;
@@ -459,7 +470,7 @@ void type_town::ApplyTimedEvent(const type_town_event& event) {
       index = dwelling;
     }
     if (index < 0) continue;
-    recruitPool[index] = AddToPool(recruitPool[index], amount);
+    recruitPool[index] = AddToRecruitPool(recruitPool[index], amount);
     kinds[creatureCount] = GetFactionCreature(f, index);
     counts[creatureCount++] = amount;
   }

@@ -1,8 +1,10 @@
 // The town record. The game state keeps its towns in a vector; a town's id is its index there. This file
 // gives the record, its saved form (417 bytes), its set-up from the map, its garrison and its two heroes
 // (garrison hero and visiting hero), its mage guild, the one-time bonuses its buildings give to visiting
-// heroes and the timed events that grant it buildings and creatures. The building rules themselves
-// (adding and constructing a building) reach it through gGameRuleHooks. Game thread only.
+// heroes, the timed events that grant it buildings and creatures, and its building rules (town_buildings:
+// what may be built, what building does, costs, daily gold and weekly growth). The record's own code
+// reaches the building rules through gGameRuleHooks, so that tests can stand in for them. Game thread
+// only.
 #pragma once
 
 #include <zlib.h>
@@ -55,13 +57,16 @@ class type_town {
   bool IsGuarded() const;
   // The garrison hero's army when there is one, else the town's own garrison.
   type_army& GetGarrisonArmy();
-  void MoveGarrisonHeroOut();
+  // The garrison hero steps out as the visiting hero; false (nothing changed) when its owner's hero list
+  // is full.
+  bool MoveGarrisonHeroOut();
   // Exchanges the garrison hero and the visiting hero (both present; the callers check).
   void SwapHeroes();
-  // The player hires one of its two tavern heroes at this town.
-  void RecruitHero(int hero, int player);
-  // The hero enters play for the player at the town's position.
-  void PlaceHero(int hero, int player, bool clearBoatState);
+  // The player hires one of its two tavern heroes at this town. Refuses (false; no gold taken, the offer
+  // kept) as RecruitTavernHeroAtMap does (hero.h).
+  bool RecruitHero(int hero, int player);
+  // The hero enters play for the player at the town's position; false when AddToMap refuses.
+  bool PlaceHero(int hero, int player, bool clearBoatState);
 
   void FillMageGuild();
   void UpdateMageGuildSpellCounts();
@@ -77,6 +82,53 @@ class type_town {
   void PickExternalDwellingCreature();
   void RemoveFromOwner();
   void OpenTownScreen();
+
+  // --- building rules ---
+  // Records a building in the built set: it replaces what it includes, a growth building and the
+  // upgraded dwelling of its creature become the paired growth building, a dwelling fills its recruit
+  // pool. Answers the building recorded (BUILDING_NONE for no building).
+  int AddBuilding(int building);
+  // Builds with every consequence: the build wait (when asked), the usable set, the mage guild, the
+  // town's picture on the map, the victory check, the map revealed, and the visit bonuses (when asked).
+  void BuildBuilding(int building, bool startWait, bool bonuses);
+  // Pays the owner's resources and builds; false (changing nothing) when that cannot be done now.
+  bool BuyBuilding(int building);
+  bool CanBuildNow(int building) const;
+  // Whether the building can ever be built here: allowed, with every prerequisite allowed.
+  bool CanBuild(int building) const;
+  uint64_t GetBuildableBuildings() const;
+  bool IsBuildingAllowed(int building) const;
+  // Hall 13 only once per player: this town's becomes 12 when another town of its owner has one.
+  void EnforceSingleCapitol();
+  // Building 20 marks a boat or a hero on the shipyard's water cell.
+  void UpdateShipyardBoatState();
+  // The cost row of buildings 17..25 and 30..43, null for the others.
+  const int32_t* GetBuildingCost(int building) const;
+  // The cost of any building (all zero for those no one buys).
+  void CopyBuildingCost(int building, int32_t out[7]) const;
+  // The resources the building costs, each index with its amount; answers how many.
+  int GetBuildingCostItems(int building, int resources[7], int32_t amounts[7]) const;
+  // Gold a day from the hall, the grail structure and, when asked, the resource silo.
+  int32_t GetDailyGold(bool withSilo) const;
+  // Creatures a dwelling index 0..13 gains in a week.
+  int32_t GetWeeklyGrowth(int dwelling) const;
+  // The week's growth into the recruit pools; creatures of the two kinds (-1 none) get extra more.
+  void AddWeeklyGrowth(int kind, int secondKind, int32_t extra);
+  // A dwelling on the map breeds for this town: the creature's dwellings grow by the amount.
+  void AddDwellingGrowth(int creatureKind, int32_t amount);
+  int32_t GetFortificationGrowth(int creatureKind) const;
+  int32_t GetSpecialBuildingGrowth(int dwelling) const;
+  // The growth building that raises the dwelling's growth now, BUILDING_NONE for none.
+  int GetGrowthBuildingForDwelling(int dwelling) const;
+  // What the artifacts of the town's heroes add to the dwelling's growth.
+  int32_t GetArtifactGrowthBonus(int dwelling) const;
+  // The arrow towers: 4 + the buildings both allowed and built, and 10.
+  void GetTowerStrength(int32_t* count, int32_t* second) const;
+  // The growth-building record of building 18, 19, 24 or 25 for this town's faction; null for any other
+  // building or where the faction has none.
+  const type_growth_building* GetGrowthBuildingInfo(int building) const;
+  // What the army's morale and luck rules read of the town.
+  ArmyTownInfo GetArmyTownInfo() const;
 
   // The saved form (417 bytes); Deserialize checks every id, index and position before the record takes
   // it (a bad one fails the read like a short read) and leaves the record as it was on failure.
@@ -120,3 +172,5 @@ class type_town {
 // Building ids of a map building number for a faction; BUILDING_NONE when the number means nothing for
 // it.
 int TranslateMapBuilding(int faction, int number);
+// A recruit pool after adding creatures, held within the int16 range.
+int16_t AddToRecruitPool(int16_t pool, int64_t amount);

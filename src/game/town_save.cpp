@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "game/creature.h"
+#include "game/hero.h"
 #include "game/record_io.h"
 #include "game/town.h"
 #include "shell/vorlix.h"
@@ -25,7 +26,8 @@ bool ReadU64(ByteReader& reader, uint64_t& v, const char* what) {
 }
 
 bool CheckTown(ByteReader& reader, const type_town& town, const type_record_bounds& bounds) {
-  if (!CheckRange(reader, kRecord, "owner", town.owner, -1, 7) ||
+  if (!CheckRange(reader, kRecord, "town id", town.id, 0, HERO_TOWNS_VISITED - 1) ||
+      !CheckRange(reader, kRecord, "owner", town.owner, -1, 7) ||
       !CheckRange(reader, kRecord, "faction", town.faction, 0, TOWN_FACTIONS - 1) ||
       !CheckRange(reader, kRecord, "garrison hero", town.garrisonHero, -1, HERO_COUNT - 1) ||
       !CheckRange(reader, kRecord, "visiting hero", town.visitingHero, -1, HERO_COUNT - 1) ||

@@ -18,3 +18,10 @@ add_custom_command(
   COMMENT "Embedding the shader sources"
   VERBATIM)
 list(APPEND ARDENT_SOURCES ${ARDENT_RESOURCES_CPP})
+
+# Sanitizer defaults: compiled into each executable of a sanitized build (an executable's own object,
+# so the sanitizer runtime finds it at start).
+if(ARDENT_SANITIZE)
+  target_sources(ardent_options INTERFACE
+    "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.cpp>")
+endif()

@@ -152,6 +152,10 @@ bool PakManager::readTable(std::string& error, const char*& assertion) {
     if (entry.sheetOffset(entry.nbSheets) > tocOffset)
       return fail("entry.offset < pak->tocOffset", at + ": description and pages run into the table");
     for (uint32_t k = 0; k < entry.nbSheets; ++k) {
+      if (entry.ddsSizeUncompressed[k] > PAK_MAX_PAGE_BYTES)
+        return fail("uncompLen == uncompSize", at + ": page " + std::to_string(k) + " claims " +
+                                                   std::to_string(entry.ddsSizeUncompressed[k]) +
+                                                   " bytes, more than the largest page the game can use");
       if (entry.ddsSizeUncompressed[k] > entry.ddsSizeCompressed[k] * kMaxInflateRatio + kInflateSlack)
         return fail("uncompLen == uncompSize", at + ": page " + std::to_string(k) + " claims an impossible size");
     }
@@ -183,7 +187,8 @@ uint8_t* PakManager::tryReadSheet(uint64_t offset, uint32_t compSize, uint32_t u
     error = Describe(filePath, "page at " + std::to_string(offset) + " runs past the end of the file");
     return nullptr;
   }
-  if (static_cast<uint64_t>(uncompSize) > static_cast<uint64_t>(compSize) * kMaxInflateRatio + kInflateSlack) {
+  if (uncompSize > PAK_MAX_PAGE_BYTES ||
+      static_cast<uint64_t>(uncompSize) > static_cast<uint64_t>(compSize) * kMaxInflateRatio + kInflateSlack) {
     error = Describe(filePath, "page at " + std::to_string(offset) + " claims an impossible size");
     return nullptr;
   }

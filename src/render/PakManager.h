@@ -20,6 +20,10 @@ constexpr uint32_t PAK_VERSION = 4;
 constexpr size_t PAK_NAME_SIZE = 20;
 constexpr size_t PAK_HEADER_SIZE = 8;
 constexpr size_t PAK_ENTRY_FIXED_SIZE = 44;  // name, five numbers; then 8 bytes a page
+// The largest page the game can use: a 4096 x 4096 texture of four bytes a pixel with its DDS headers.
+// A page that claims more is refused whatever its compression ratio, so no archive can make the reader
+// reserve more than that.
+constexpr uint64_t PAK_MAX_PAGE_BYTES = 4096ull * 4096 * 4 + 148;
 
 struct PakEntryInfo {
   uint32_t offset = 0;

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "base/files.h"
-#include "render/PakManager.h"
 #include "render/bitmap16_keyed.h"
+#include "render/bitmap816.h"
+#include "render/blitclip.h"
 #include "render/palette.h"
 #include "render/pcx.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_hdassets.h"
-#include "render/vorlix_namesets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/vorlix.h"
@@ -23,47 +23,6 @@
 Bitmap16Bit* screenBitmap = nullptr;
 
 namespace {
-
-// A rectangle cut to [0, width) x [0, height); false when nothing is left. The arithmetic is 64-bit so
-// that no caller's extreme values can wrap.
-bool ClipToArea(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t width, int32_t height) {
-  int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
-  int64_t right = std::min<int64_t>(int64_t{x} + w, width),
-          bottom = std::min<int64_t>(int64_t{y} + h, height);
-  if (right <= left || bottom <= top) return false;
-  x = static_cast<int32_t>(left);
-  y = static_cast<int32_t>(top);
-  w = static_cast<int32_t>(right - left);
-  h = static_cast<int32_t>(bottom - top);
-  return true;
-}
-
-// Cuts a copy of w pixels from s to d along one axis so that it stays inside [0, sourceSize) at the
-// source and [0, destinationSize) at the destination; false when nothing is left.
-bool ClipCopy(int32_t& s, int32_t& d, int32_t& w, int32_t sourceSize, int32_t destinationSize) {
-  int64_t from = s, to = d, n = w;
-  if (from < 0) {
-    to -= from;
-    n += from;
-    from = 0;
-  }
-  if (to < 0) {
-    from -= to;
-    n += to;
-    to = 0;
-  }
-  n = std::min({n, int64_t{sourceSize} - from, int64_t{destinationSize} - to});
-  if (n <= 0) return false;
-  s = static_cast<int32_t>(from);
-  d = static_cast<int32_t>(to);
-  w = static_cast<int32_t>(n);
-  return true;
-}
-
-SDL_Rect HDRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int f = vorlix_hdFactor;
-  return SDL_Rect{x * f, y * f, w * f, h * f};
-}
 
 // One untextured draw (fill or outline) into target, bracketed under the renderer lock.
 void DrawUntextured(Vorlix__Texture* target, const SDL_Rect& rect, uint32_t argb, bool noBlend,
@@ -78,6 +37,13 @@ void DrawUntextured(Vorlix__Texture* target, const SDL_Rect& rect, uint32_t argb
   vorlix_drawTexture(nullptr, nullptr, &rect, &options, false, false, false);
   vorlix_endShaderRendering();
   vorlix_unlockRenderer();
+}
+
+// Every channel's top bit cleared after a shift down: (pixel >> 1) & DarkenMask() halves a pixel.
+uint16_t DarkenMask() {
+  const PixelFormat& f = gPixelFormat;
+  return static_cast<uint16_t>(((f.redMask >> 1) & f.redMask) | ((f.greenMask >> 1) & f.greenMask) |
+                               ((f.blueMask >> 1) & f.blueMask));
 }
 
 // A channel of a 16-bit pixel scaled to 0 .. 2^31 - 1 and back.
@@ -143,20 +109,6 @@ void Bitmap16Bit::CreateTexture(const char* textureName) {
   vorlix_unlockRenderer();
 }
 
-void Bitmap16Bit::ReleaseHDPicture() {
-  if (isBitmapSheet) {
-    VORLIX_ASSERT(bitmapSheetRef);
-    bitmapSheetRef->release();
-    bitmapSheetRef = nullptr;
-    isBitmapSheet = 0;
-  } else if (texture) {
-    vorlix_lockRenderer();
-    Vorlix__Texture::deleteTexture(texture);
-    vorlix_unlockRenderer();
-    texture = nullptr;
-  }
-}
-
 void Bitmap16Bit::FreeContents() {
   if (attached) {
     // The buffer and the texture belong to whoever attached them.
@@ -208,22 +160,7 @@ void Bitmap16Bit::DrawToTexture(int32_t sx, int32_t sy, int32_t w, int32_t h, Vo
                                 int32_t dx, int32_t dy, int32_t tw, int32_t th) {
   // Neither picture is read beyond the bitmap nor drawn beyond the target.
   if (!ClipCopy(sx, dx, w, Width, tw) || !ClipCopy(sy, dy, h, Height, th)) return;
-  if (!target || !HasHDPicture()) return;
-  const SDL_Rect source = HDRect(sx, sy, w, h);
-  const SDL_Rect destination = HDRect(dx, dy, w, h);
-  Vorlix__DrawOptions options;
-  options.programFlags = TEX_SHADER;
-  options.alpha = 1.0f;
-  if (isBitmapSheet) {
-    vorlix_drawSheetFrame(bitmapSheetInfo, bitmapSheetRef->getSheetTexture(bitmapSheetInfo.sheetId), &source,
-                          target, &destination, false, false, &options, false);
-    return;
-  }
-  vorlix_lockRenderer();
-  vorlix_setRenderTarget(target);
-  vorlix_drawTexture(texture, &source, &destination, &options, false, false, false);
-  vorlix_endShaderRendering();
-  vorlix_unlockRenderer();
+  DrawHDPicture(vorlix_hdRect(sx, sy, w, h), target, vorlix_hdRect(dx, dy, w, h));
 }
 
 void Bitmap16Bit::CopyToBuffer(int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint16_t* destination,
@@ -280,8 +217,8 @@ void Bitmap16Bit::CopyFromTexture(Vorlix__Texture* source, int32_t x, int32_t y,
   h = std::min(h, textureHeight / f);
   int32_t sx = 0, sy = 0;
   if (!ClipCopy(sx, x, w, w, Width) || !ClipCopy(sy, y, h, h, Height)) return;
-  const SDL_Rect from = HDRect(sx, sy, w, h);
-  const SDL_Rect to = HDRect(x, y, w, h);
+  const SDL_Rect from = vorlix_hdRect(sx, sy, w, h);
+  const SDL_Rect to = vorlix_hdRect(x, y, w, h);
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
   options.alpha = 1.0f;
@@ -293,7 +230,7 @@ void Bitmap16Bit::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t 
   for (int32_t row = 0; row < h; ++row) std::fill_n(Row(y + row) + x, w, colour);
   VORLIX_ASSERT(texture);
   VORLIX_ASSERT(!isBitmapSheet);
-  DrawUntextured(texture, HDRect(x, y, w, h), vorlix_colour16ToArgb(colour, 255), true, false);
+  DrawUntextured(texture, vorlix_hdRect(x, y, w, h), vorlix_colour16ToArgb(colour, 255), true, false);
 }
 
 void Bitmap16Bit::FillTextureRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour,
@@ -301,7 +238,7 @@ void Bitmap16Bit::FillTextureRect(int32_t x, int32_t y, int32_t w, int32_t h, ui
   if (!ClipToArea(x, y, w, h, Width, Height)) return;
   VORLIX_ASSERT(texture);
   VORLIX_ASSERT(!isBitmapSheet);
-  DrawUntextured(texture, HDRect(x, y, w, h), vorlix_colour16ToArgb(colour, alpha), true, false);
+  DrawUntextured(texture, vorlix_hdRect(x, y, w, h), vorlix_colour16ToArgb(colour, alpha), true, false);
 }
 
 void Bitmap16Bit::DrawFrameRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
@@ -316,7 +253,7 @@ void Bitmap16Bit::DrawFrameRect(int32_t x, int32_t y, int32_t w, int32_t h, uint
   VORLIX_ASSERT(!isBitmapSheet);
   // Nested one-HD-pixel outlines, as many as the HD factor, make the outline one SD pixel thick.
   const uint32_t argb = vorlix_colour16ToArgb(colour, 255);
-  SDL_Rect r = HDRect(x, y, w, h);
+  SDL_Rect r = vorlix_hdRect(x, y, w, h);
   for (int i = 0; i < vorlix_hdFactor && r.w > 0 && r.h > 0; ++i) {
     DrawUntextured(texture, r, argb, false, true);
     r = SDL_Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2};
@@ -325,14 +262,28 @@ void Bitmap16Bit::DrawFrameRect(int32_t x, int32_t y, int32_t w, int32_t h, uint
 
 void Bitmap16Bit::DarkenRect(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!ClipToArea(x, y, w, h, Width, Height)) return;
-  const PixelFormat& f = gPixelFormat;
-  const uint16_t mask = static_cast<uint16_t>(
-      ((f.redMask >> 1) & f.redMask) | ((f.greenMask >> 1) & f.greenMask) | ((f.blueMask >> 1) & f.blueMask));
+  const uint16_t mask = DarkenMask();
   for (int32_t row = 0; row < h; ++row) {
     uint16_t* p = Row(y + row) + x;
     for (int32_t i = 0; i < w; ++i) p[i] = static_cast<uint16_t>((p[i] >> 1) & mask);
   }
-  if (texture) DrawUntextured(texture, HDRect(x, y, w, h), 0x80000000u, false, false);
+  if (texture) DrawUntextured(texture, vorlix_hdRect(x, y, w, h), 0x80000000u, false, false);
+}
+
+void Bitmap16Bit::DarkenMasked(int32_t x, int32_t y, Bitmap816* mask) {
+  // The hex is 45 x 52; a smaller mask is never read beyond its own pixels.
+  int32_t mx = 0, my = 0, w = std::min(45, mask->Width), h = std::min(52, mask->Height);
+  if (!ClipCopy(mx, x, w, mask->Width, Width) || !ClipCopy(my, y, h, mask->Height, Height)) return;
+  const uint16_t halve = DarkenMask();
+  for (int32_t row = 0; row < h; ++row) {
+    uint16_t* p = Row(y + row) + x;
+    const uint8_t* m = mask->pixels + static_cast<size_t>(my + row) * mask->pitch + mx;
+    for (int32_t i = 0; i < w; ++i)
+      if (m[i]) p[i] = static_cast<uint16_t>((p[i] >> 1) & halve);
+  }
+  if (!texture) return;
+  VORLIX_ASSERT(!isBitmapSheet);
+  mask->DrawHDPicture(vorlix_hdRect(mx, my, w, h), texture, vorlix_hdRect(x, y, w, h), 0.5f);
 }
 
 void Bitmap16Bit::ColorizeRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
@@ -388,7 +339,7 @@ void Bitmap16Bit::ColorizeRectHS(int32_t x, int32_t y, int32_t w, int32_t h, flo
   }
   // The HD picture: the rectangle through the colorize program into a scratch target, then back.
   VORLIX_ASSERT(texture && !isBitmapSheet);
-  const SDL_Rect area = HDRect(x, y, w, h);
+  const SDL_Rect area = vorlix_hdRect(x, y, w, h);
   const SDL_Rect scratchArea = {0, 0, area.w, area.h};
   vorlix_lockRenderer();
   Vorlix__Texture* textureTmp = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -431,37 +382,8 @@ void Bitmap16Bit::DrawViewWorldBufferScaled(int32_t sx, int32_t sy, int32_t sw, 
     dh += dy;
     dy = 0;
   }
-  if (sw < 1 || sh < 1 || dw < 1 || dh < 1 || !target || !HasHDPicture()) return;
-  const SDL_Rect from = HDRect(sx, sy, sw, sh);
-  const SDL_Rect to = HDRect(dx, dy, dw, dh);
-  Vorlix__DrawOptions options;
-  options.programFlags = TEX_SHADER;
-  options.alpha = 1.0f;
-  if (isBitmapSheet) {
-    vorlix_drawSheetFrame(bitmapSheetInfo, bitmapSheetRef->getSheetTexture(bitmapSheetInfo.sheetId), &from,
-                          target, &to, false, false, &options, false);
-  } else {
-    vorlix_drawTextureTo(texture, &from, target, &to, &options);
-  }
-}
-
-void Bitmap16Bit::UseSpriteSheet(const char* baseName) {
-  ReleaseHDPicture();
-  isBitmapSheet = 1;
-  currentPlayerColour = 1;
-  language = vorlix_locBitmapNames.count(baseName) ? 1 : 0;
-  playerColour = vorlix_playerColorBitmapNames.count(baseName) ? 1 : 0;
-  std::string filenameStr = baseName;
-  if (playerColour) filenameStr += "_BLUE";
-  bitmapSheetRef = vorlix_getBitmapSheet(filenameStr.c_str(), playerColour != 0, language != 0);
-  const bool found = bitmapSheetRef->getSheetData(filenameStr, &bitmapSheetInfo);
-  // Every bitmap from the archives has an HD frame: a missing one is a broken install.
-  if (!found)
-    vorlix_logMessage(6, "Bitmap16Bit::UseSpriteSheet: no frame '%s' in the sheet '%s' of %s\n",
-                      filenameStr.c_str(),
-                      vorlix_bitmapSheetName(filenameStr.c_str(), playerColour != 0, language != 0).c_str(),
-                      vorlix_getPak("bitmap", language != 0)->path().c_str());
-  VORLIX_ASSERT_TEXT(found, "bitmapSheetRef->getSheetData(filenameStr, &bitmapSheetInfo)");
+  if (sw < 1 || sh < 1 || dw < 1 || dh < 1) return;
+  DrawHDPicture(vorlix_hdRect(sx, sy, sw, sh), target, vorlix_hdRect(dx, dy, dw, dh));
 }
 
 int32_t Bitmap16Bit::importPCXFile(const char* relativePath) {

@@ -17,14 +17,15 @@
 
 #include <cstdint>
 
+#include "render/bitmaphd.h"
 #include "render/resource.h"
-#include "render/vorlix_spritesheet.h"
 
+class Bitmap816;
 class Vorlix__Texture;
 
 enum : int32_t { PCX_IMPORT_OK = 0, PCX_IMPORT_NOT_PCX = 1, PCX_IMPORT_FAILED = 2 };
 
-class Bitmap16Bit : public resource {
+class Bitmap16Bit : public resource, public BitmapHDPicture {
  public:
   // A named bitmap (type 18, count 0; a null name gives an unnamed one). With both sizes above 0 it gets
   // width x height pixels (not cleared) and an ARGB8888 render-target texture of the HD size named after
@@ -46,10 +47,7 @@ class Bitmap16Bit : public resource {
   // to 0.
   void FreeContents();
 
-  // Binds the HD picture to the bitmap's frame in its bitmap sheet (render/vorlix_hdassets.h), for good:
-  // baseName is the name in upper case without its extension; a player-colour bitmap binds its blue
-  // sheet ("<name>_BLUE"). A missing frame halts, naming it and the sheet's archive.
-  void UseSpriteSheet(const char* baseName);
+  // UseSpriteSheet (render/bitmaphd.h) binds the HD picture to the bitmap's sheet frame, for good.
   // Loads the PCX picture "data/<relativePath>" as the pixels and its HD image ("<path less its
   // extension>_HD_x2.png" or "_HD_x3.png" by the HD factor) as the texture. PCX_IMPORT_NOT_PCX when the
   // file is missing or not a PCX picture, PCX_IMPORT_FAILED (after a log line saying why) when it cannot
@@ -83,6 +81,10 @@ class Bitmap16Bit : public resource {
   void DrawFrameRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour);
   // Halves every channel; the HD picture is covered with black at alpha 128.
   void DarkenRect(int32_t x, int32_t y, int32_t w, int32_t h);
+  // Halves the pixels under the non-zero indexes of mask (a combat hex of 45 x 52, or less when the mask
+  // is smaller) placed at (x, y); the mask's HD picture is drawn over the HD rectangle at alpha 0.5. A
+  // bitmap without a texture (every sheet bitmap among them) only has its pixels changed.
+  void DarkenMasked(int32_t x, int32_t y, Bitmap816* mask);
   // Gives every pixel the hue and saturation of colour, keeping its value.
   void ColorizeRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour);
   // The same with hue in [0, 1) and saturation in [0, 1].
@@ -94,9 +96,6 @@ class Bitmap16Bit : public resource {
 
   // The pixel at (x, y), which must lie inside.
   uint16_t Pixel(int32_t x, int32_t y) const;
-  // Whether the HD picture exists (a texture or a sheet frame).
-  bool HasHDPicture() const { return texture != nullptr || isBitmapSheet; }
-
   int32_t pixelBytes = 0;  // width x height x 2
   int32_t pixelBytes2 = 0;
   int32_t Width = 0;
@@ -104,18 +103,10 @@ class Bitmap16Bit : public resource {
   int32_t pitch = 0;  // bytes per row
   uint16_t* pixels = nullptr;
   uint8_t attached = 0;
-  uint8_t isBitmapSheet = 0;
-  Vorlix__SpriteSheet* bitmapSheetRef = nullptr;
-  Vorlix__SheetFrameInfo bitmapSheetInfo;
-  Vorlix__Texture* texture = nullptr;
-  int32_t playerColour = 0;         // the name is in the player-colour bitmap list
-  int32_t currentPlayerColour = 0;  // 1 (blue) once a sheet is bound
-  int32_t language = 0;             // the name is in the language bitmap list
 
  private:
   void Allocate(int32_t width, int32_t height);
   void CreateTexture(const char* textureName);
-  void ReleaseHDPicture();
   uint16_t* Row(int32_t y) const;
 };
 

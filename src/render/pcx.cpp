@@ -11,6 +11,9 @@ namespace {
 constexpr size_t kMaxFileSize = 64u << 20;
 // Two bytes of a run decode to at most 63: no picture holds more than this many times its data.
 constexpr uint64_t kMaxRunRatio = 32;
+// The largest picture the game can use (the largest texture): a bound of its own, since the run ratio
+// alone lets a file of a few megabytes ask for gigabytes.
+constexpr int kMaxSide = 4096;
 
 SDL_Surface* Fail(std::string* error, const std::string& why) {
   SDL_SetError("%s", why.c_str());
@@ -61,6 +64,10 @@ SDL_Surface* vorlix_decodePCX(const uint8_t* data, size_t size, std::string* err
   const int width = xMax - xMin + 1, height = yMax - yMin + 1;
   if (width < 1 || height < 1)
     return Fail(error, "PCX picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
+  if (width > kMaxSide || height > kMaxSide)
+    return Fail(error, "PCX picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                           " pixels is larger than the largest the game uses (" + std::to_string(kMaxSide) + "x" +
+                           std::to_string(kMaxSide) + ")");
   const int depth = planes * bitsPerPixel;
   if (!((planes == 1 && (bitsPerPixel == 1 || bitsPerPixel == 8)) || (planes == 3 && bitsPerPixel == 8)))
     return Fail(error, "PCX depth of " + std::to_string(bitsPerPixel) + " bits in " + std::to_string(planes) +

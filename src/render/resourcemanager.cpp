@@ -1,5 +1,6 @@
 #include "render/resourcemanager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -8,6 +9,11 @@
 #include "base/byte_reader.h"
 #include "base/text_compare.h"
 #include "render/bitmap16.h"
+#include "render/bitmap24.h"
+#include "render/bitmap816.h"
+#include "render/csprite.h"
+#include "render/cspriteframe.h"
+#include "render/font.h"
 #include "render/palette.h"
 #include "render/sample.h"
 #include "render/sndarchive.h"
@@ -41,9 +47,9 @@ void PrintMessage(const std::string& text) {
   fprintf(stderr, "Message: %s\n", text.c_str());
 }
 
-void PrintMissing(const char* getter, const char* kind, const char* name) {
+void PrintMissing(const char* getter, const char* kind, const char* name, const char* archive = kBitmapArchive) {
   PrintMessage(std::string("ResourceManager::") + getter + " could not find the '" + kind + "' resource '" +
-               name + "' in the file '" + gLocFolder + kBitmapArchive + "'.");
+               name + "' in the file '" + gLocFolder + archive + "'.");
 }
 
 void PrintReadError(const char* getter, const LODFile& lod) {
@@ -67,16 +73,88 @@ bool FindAs(const char* name, const char* getter, T*& out) {
   return true;
 }
 
-// Positions the archive at the name or, after the missing-asset message, at the default entry. False
-// after the message's second print when the default is missing too.
-bool SeekWithDefault(LODFile& lod, const char* name, const char* fallback, const char* getter,
-                     const char* kind) {
+// Positions the archive at the name or, after the missing-asset message, at the default entry (then
+// atDefault is set). False after the message's second print when the default is missing too.
+bool SeekWithDefault(LODFile& lod, const char* name, const char* fallback, const char* getter, const char* kind,
+                     bool* atDefault = nullptr, const char* archive = kBitmapArchive) {
+  if (atDefault) *atDefault = false;
   if (lod.SeekEntry(name)) return lod.ResetRead();
   lod.ClearCurrentEntry();
-  PrintMissing(getter, kind, name);
+  PrintMissing(getter, kind, name, archive);
+  if (atDefault) *atDefault = true;
   if (lod.SeekEntry(fallback)) return lod.ResetRead();
-  PrintMissing(getter, kind, name);
+  PrintMissing(getter, kind, name, archive);
   return false;
+}
+
+// Where a getter looks: the archive, the default entry and the words of its messages.
+struct Lookup {
+  LODFile& lod;
+  const char* fallback;
+  const char* getter;
+  const char* kind;
+  const char* archive = kBitmapArchive;
+};
+
+// The object that read builds from the entry of the name, or, when the name is missing (after the
+// missing-asset message) or its entry does not read (after a line saying why), from the default entry.
+// read (LODFile&, error) answers the object or null with the reason. Null when the default gives nothing
+// either.
+template <class T, class Read>
+T* LoadEntry(const Lookup& where, const char* name, Read read) {
+  LODFile& lod = where.lod;
+  bool atDefault = false;
+  if (!SeekWithDefault(lod, name, where.fallback, where.getter, where.kind, &atDefault, where.archive))
+    return nullptr;
+  std::string error;
+  if (T* object = read(lod, error)) return object;
+  fprintf(stderr, "ResourceManager::%s: %s\n", where.getter, error.c_str());
+  if (atDefault) return nullptr;
+  // An entry that does not hold together is shown as the default, as a missing one is.
+  if (!lod.SeekEntry(where.fallback)) {
+    PrintMissing(where.getter, where.kind, name, where.archive);
+    return nullptr;
+  }
+  lod.ResetRead();
+  fprintf(stderr, "ResourceManager::%s: '%s' shows '%s' in its place\n", where.getter, name, where.fallback);
+  error.clear();
+  if (T* object = read(lod, error)) return object;
+  fprintf(stderr, "ResourceManager::%s: %s\n", where.getter, error.c_str());
+  return nullptr;
+}
+
+// The whole current entry, when it is no larger than ceiling.
+bool ReadWholeEntry(LODFile& lod, uint32_t ceiling, std::vector<uint8_t>& bytes, std::string& error) {
+  const LODEntry* entry = lod.Current();
+  if (!entry) {
+    error = lod.Path() + ": no entry to read";
+    return false;
+  }
+  if (entry->size > ceiling) {
+    error = lod.Path() + ": entry '" + entry->name + "' of " + std::to_string(entry->size) +
+            " bytes is larger than any of its kind (" + std::to_string(ceiling) + ")";
+    return false;
+  }
+  bytes.resize(entry->size);
+  if (lod.Read(bytes.data(), static_cast<int32_t>(bytes.size())) != 0) {
+    error = lod.Error();
+    return false;
+  }
+  return true;
+}
+
+// An error about the current entry's contents, naming the archive and the entry.
+std::string EntryError(const LODFile& lod, const std::string& what) {
+  const LODEntry* entry = lod.Current();
+  return lod.Path() + ": entry '" + (entry ? entry->name : "") + "': " + what;
+}
+
+std::string BaseName(const std::string& key) {
+  return key.substr(0, key.size() >= 4 ? key.size() - 4 : 0);
+}
+
+LODFile& BitmapArchive(const std::string& base) {
+  return vorlix_locBitmapNames.count(base) ? gLocBitmapLod : gDataBitmapLod;
 }
 
 // A ".pal" entry of the data bitmap archive (the default palette in place of a missing one), adjusted in
@@ -123,27 +201,40 @@ T* GetText(const char* name) {
   return nullptr;
 }
 
-// Reads every cached palette and 16-bit bitmap again from the archive, in the colour-boost mode as it now
-// is. The kinds still to come join here: 8-bit bitmaps and sprites (type 16, and 66 to 71 and 73) adjust
-// their 24-bit palettes when the mode turns on and rebuild their 16-bit ones; fonts (80) read "game.pal"
-// again.
-void RebuildCached() {
+// Brings every cached object in line with the colour-boost mode as it now is (turnedOn: it was just
+// switched on). 8-bit bitmaps and sprites adjust their 24-bit palettes when it turns on and rebuild their
+// 16-bit ones; fonts and palettes read their colours again, 16-bit bitmaps their pixels. Sprites of type
+// 64 and frames are left alone, as are 24-bit bitmaps, texts and samples.
+void RebuildCached(bool turnedOn) {
   for (auto& [key, object] : gCache) {
-    if (object->type == RESOURCE_TYPE_BITMAP16) {
+    const int32_t type = object->type;
+    if (type == RESOURCE_TYPE_BITMAP16) {
       auto* cached = dynamic_cast<Bitmap16Bit*>(object);
       Bitmap16Bit* fresh = cached ? ResourceManager::GetBitmap16(cached->name, true) : nullptr;
       if (!fresh) continue;
       fresh->CopyClippedTo(0, 0, fresh->Width, fresh->Height, cached, 0, 0, 0);
       delete fresh;
-      continue;
+    } else if (type == RESOURCE_TYPE_BITMAP8) {
+      auto* bitmap = dynamic_cast<Bitmap816*>(object);
+      if (!bitmap) continue;
+      if (turnedOn) bitmap->palette24.AdjustHSV(-1, -1, COLOUR_BOOST_SATURATION, COLOUR_BOOST_VALUE);
+      const TPalette16 rebuilt(bitmap->palette24, TPalette16::Scaled{});
+      memcpy(bitmap->palette16.colors, rebuilt.colors, sizeof rebuilt.colors);
+    } else if ((type >= 66 && type <= 71) || type == 73) {
+      auto* sprite = dynamic_cast<CSprite*>(object);
+      if (!sprite || !sprite->palette24) continue;
+      if (turnedOn) sprite->palette24->AdjustHSV(-1, -1, COLOUR_BOOST_SATURATION, COLOUR_BOOST_VALUE);
+      sprite->RebuildPalette16();
+    } else if (type == RESOURCE_TYPE_FONT || type == RESOURCE_TYPE_PALETTE) {
+      uint16_t* colours = nullptr;
+      if (auto* text = dynamic_cast<font*>(object)) colours = text->palette.colors;
+      if (auto* palette = dynamic_cast<TPalette16*>(object)) colours = palette->colors;
+      if (!colours) continue;
+      TPalette16* fresh = ResourceManager::GetPalette(type == RESOURCE_TYPE_FONT ? "game.pal" : object->name, true);
+      if (!fresh) continue;
+      memcpy(colours, fresh->colors, sizeof fresh->colors);
+      delete fresh;
     }
-    if (object->type != RESOURCE_TYPE_PALETTE) continue;
-    TPalette16* cached = dynamic_cast<TPalette16*>(object);
-    if (!cached) continue;
-    TPalette16* fresh = ResourceManager::GetPalette(cached->name, true);
-    if (!fresh) continue;
-    memcpy(cached->colors, fresh->colors, sizeof cached->colors);
-    delete fresh;
   }
 }
 
@@ -217,72 +308,160 @@ size_t ResourceManager::CachedCount() {
   return gCache.size();
 }
 
-namespace {
-
-// The 12-byte head of a 24-bit bitmap entry and its pixels, checked against the entry before anything is
-// allocated.
-struct Bitmap24Entry {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint8_t> bgr;  // width x height x 3: blue, green, red
-};
-
-bool ReadBitmap24(LODFile& lod, Bitmap24Entry& out, std::string& error) {
-  const LODEntry* entry = lod.Current();
-  uint8_t head[12];
-  if (!entry || lod.Read(head, sizeof head) != 0) {
-    error = lod.Error();
-    return false;
-  }
-  ByteReader reader(head, sizeof head);
-  uint32_t size = 0;
-  reader.ReadU32(size);
-  reader.ReadU32(out.width);
-  reader.ReadU32(out.height);
-  const uint64_t pixels = uint64_t{out.width} * out.height;
-  // The 16-bit copy's bytes must fit 31 bits too.
-  if (out.width == 0 || out.height == 0 || pixels * 2 > INT32_MAX || size < pixels * 3 ||
-      uint64_t{size} + sizeof head > entry->size) {
-    error = lod.Path() + ": entry '" + entry->name + "': " + std::to_string(out.width) + "x" +
-            std::to_string(out.height) + " pixels in " + std::to_string(size) + " bytes of a " +
-            std::to_string(entry->size) + "-byte entry";
-    return false;
-  }
-  out.bgr.resize(static_cast<size_t>(pixels) * 3);
-  if (lod.Read(out.bgr.data(), static_cast<int32_t>(out.bgr.size())) != 0) {
-    error = lod.Error();
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 Bitmap16Bit* ResourceManager::GetBitmap16(const char* name, bool fresh) {
   const char* getter = "GetBitmap16";
   const std::string key = ToUpperAscii(name);
   Bitmap16Bit* bitmap = nullptr;
   if (!fresh && FindAs(key.c_str(), getter, bitmap)) return bitmap;
-  const std::string base = key.substr(0, key.size() >= 4 ? key.size() - 4 : 0);
-  LODFile& lod = vorlix_locBitmapNames.count(base) ? gLocBitmapLod : gDataBitmapLod;
-  if (!SeekWithDefault(lod, key.c_str(), "dfault24.pcx", getter, "bitmap24")) return nullptr;
-  Bitmap24Entry entry;
-  std::string error;
-  if (!ReadBitmap24(lod, entry, error)) {
-    fprintf(stderr, "ResourceManager::%s: %s\n", getter, error.c_str());
-    return nullptr;
-  }
-  bitmap =
-      new Bitmap16Bit(key.c_str(), static_cast<int32_t>(entry.width), static_cast<int32_t>(entry.height));
-  const size_t count = size_t{entry.width} * entry.height;
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t b = entry.bgr[i * 3], g = entry.bgr[i * 3 + 1], r = entry.bgr[i * 3 + 2];
-    if (gColourBoost) AdjustRgb24(r, g, b, -1, -1, COLOUR_BOOST_SATURATION, COLOUR_BOOST_VALUE);
-    bitmap->pixels[i] = ConvertRgb24To16(r, g, b);
-  }
+  const std::string base = BaseName(key);
+  bitmap = LoadEntry<Bitmap16Bit>(
+      {BitmapArchive(base), "dfault24.pcx", getter, "bitmap24"}, key.c_str(),
+      [&](LODFile& lod, std::string& error) -> Bitmap16Bit* {
+        Bitmap24Entry entry;
+        if (!Bitmap24Bit::ReadEntry(lod, entry, error)) return nullptr;
+        const auto w = static_cast<int32_t>(entry.width), h = static_cast<int32_t>(entry.height);
+        if (gColourBoost)
+          Bitmap24Bit::AdjustPixels(entry.bgr.data(), w, h, w, h, -1, -1, COLOUR_BOOST_SATURATION,
+                                    COLOUR_BOOST_VALUE);
+        auto* made = new Bitmap16Bit(key.c_str(), w, h);
+        Bitmap24Bit::ConvertTo16(entry.bgr.data(), w, h, w, h, made->pixels, 0, 0, w, h, made->pitch);
+        return made;
+      });
+  if (!bitmap) return nullptr;
   bitmap->UseSpriteSheet(base.c_str());
   if (!fresh) Add(bitmap);
   return bitmap;
+}
+
+Bitmap816* ResourceManager::GetBitmap8(const char* name) {
+  const char* getter = "GetBitmap8";
+  const std::string key = ToUpperAscii(name);
+  Bitmap816* bitmap = nullptr;
+  if (FindAs(key.c_str(), getter, bitmap)) return bitmap;
+  const std::string base = BaseName(key);
+  bitmap = LoadEntry<Bitmap816>(
+      {BitmapArchive(base), "default.pcx", getter, "bitmap8"}, key.c_str(),
+      [&](LODFile& lod, std::string& error) -> Bitmap816* {
+        Bitmap8Entry entry;
+        if (!Bitmap816::ReadEntry(lod, entry, error)) return nullptr;
+        TPalette24 palette;
+        memcpy(palette.colors, entry.palette, sizeof palette.colors);
+        if (gColourBoost) palette.AdjustHSV(-1, -1, COLOUR_BOOST_SATURATION, COLOUR_BOOST_VALUE);
+        const TPalette16 converted(palette);
+        auto* made = new Bitmap816(key.c_str(), static_cast<int32_t>(entry.width),
+                                   static_cast<int32_t>(entry.height), entry.indexes.data(), converted,
+                                   static_cast<int32_t>(entry.indexes.size()));
+        memcpy(made->palette24.colors, palette.colors, sizeof palette.colors);
+        return made;
+      });
+  if (!bitmap) return nullptr;
+  // The TZ bitmaps have no HD picture.
+  if (key.rfind("TZ", 0) != 0) bitmap->UseSpriteSheet(base.c_str());
+  Add(bitmap);
+  return bitmap;
+}
+
+Bitmap24Bit* ResourceManager::GetBitmap24(const char* name) {
+  const char* getter = "GetBitmap24";
+  const std::string key = ToUpperAscii(name);
+  Bitmap24Bit* bitmap = nullptr;
+  if (FindAs(key.c_str(), getter, bitmap)) return bitmap;
+  const std::string base = BaseName(key);
+  bitmap = LoadEntry<Bitmap24Bit>({BitmapArchive(base), "dfault24.pcx", getter, "bitmap24"}, key.c_str(),
+                                  [&](LODFile& lod, std::string& error) -> Bitmap24Bit* {
+                                    Bitmap24Entry entry;
+                                    if (!Bitmap24Bit::ReadEntry(lod, entry, error)) return nullptr;
+                                    return new Bitmap24Bit(key.c_str(), static_cast<int32_t>(entry.width),
+                                                           static_cast<int32_t>(entry.height), entry.bgr.data(),
+                                                           static_cast<int32_t>(entry.bgr.size()));
+                                  });
+  if (!bitmap) return nullptr;
+  bitmap->UseSpriteSheet(base.c_str());
+  Add(bitmap);
+  return bitmap;
+}
+
+void ResourceManager::GetBackdrop(const char* name, Bitmap16Bit* target) {
+  Bitmap816* bitmap = GetBitmap8(name);
+  if (!bitmap) {
+    PrintMissing("GetBackdrop", "bitmap8", name);
+    return;
+  }
+  const int32_t w = std::min(target->Width, bitmap->Width), h = std::min(target->Height, bitmap->Height);
+  bitmap->DrawToBitmap(0, 0, w, h, target, 0, 0, false);
+  Release(bitmap);
+}
+
+font* ResourceManager::GetFont(const char* name) {
+  const char* getter = "GetFont";
+  font* made = nullptr;
+  if (FindAs(name, getter, made)) return made;
+  if (!gLocBitmapLod.IsOpen()) {
+    PrintMissing(getter, "font", name);
+    return nullptr;
+  }
+  made = LoadEntry<font>({gLocBitmapLod, "default.fnt", getter, "font"}, name,
+                         [&](LODFile& lod, std::string& error) -> font* {
+                           std::vector<uint8_t> bytes;
+                           if (!ReadWholeEntry(lod, FONT_MAX_ENTRY_SIZE, bytes, error)) return nullptr;
+                           FontHead head;
+                           std::vector<uint8_t> glyphs;
+                           if (!font::ParseEntry(bytes.data(), bytes.size(), head, glyphs, error)) {
+                             error = EntryError(lod, error);
+                             return nullptr;
+                           }
+                           return new font(name, head, static_cast<int32_t>(glyphs.size()), glyphs.data());
+                         });
+  if (!made) return nullptr;
+  Add(made);
+  // The text colours are the game palette's; without one they stay unset.
+  if (TPalette16* colours = GetPalette("game.pal")) {
+    memcpy(made->palette.colors, colours->colors, sizeof colours->colors);
+    Release(colours);
+  }
+  return made;
+}
+
+CSprite* ResourceManager::GetSprite(const char* name) {
+  const char* getter = "GetSprite";
+  const std::string key = ToUpperAscii(name);
+  CSprite* sprite = nullptr;
+  if (FindAs(key.c_str(), getter, sprite)) return sprite;
+  LODFile& lod = vorlix_locSpriteNames.count(BaseName(key)) ? gLocSpriteLod : gDataSpriteLod;
+  sprite = LoadEntry<CSprite>({lod, "default.def", getter, "sprite", kSpriteArchive}, key.c_str(),
+                              [&](LODFile& entryLod, std::string& error) -> CSprite* {
+                                std::vector<uint8_t> bytes;
+                                if (!ReadWholeEntry(entryLod, DEF_MAX_ENTRY_SIZE, bytes, error)) return nullptr;
+                                DefEntry def;
+                                std::vector<std::string> warnings;
+                                const bool parsed =
+                                    CSprite::ParseEntry(bytes.data(), bytes.size(), def, warnings, error);
+                                for (const std::string& warning : warnings)
+                                  vorlix_logMessage(3, "ResourceManager::GetSprite: %s\n",
+                                                    EntryError(entryLod, warning).c_str());
+                                CSprite* made = parsed ? CSprite::Build(key.c_str(), def, error) : nullptr;
+                                if (!made) error = EntryError(entryLod, error);
+                                return made;
+                              });
+  if (!sprite) return nullptr;
+  Add(sprite);
+  return sprite;
+}
+
+void ResourceManager::ReleaseSprite(CSprite* sprite) {
+  if (!sprite) return;
+  if (sprite->refCount > 0) --sprite->refCount;
+  if (sprite->refCount != 0) return;
+  auto it = gCache.find(KeyOf(sprite->name));
+  if (it == gCache.end() || it->second != sprite) return;
+  const int32_t groups = std::min(sprite->numSequences, CSprite::GetGroupCount(sprite->type));
+  for (int32_t g = 0; g < groups; ++g) {
+    if (!sprite->present[static_cast<size_t>(g)]) continue;
+    for (int32_t i = 0; i < sprite->GetFrameCount(g); ++i) Release(sprite->GetFrame(g, i));
+  }
+  // The frames' releases leave the sprite's own entry in place.
+  gCache.erase(it);
+  delete sprite;
 }
 
 TPalette16* ResourceManager::GetPalette(const char* name, bool fresh) {
@@ -305,6 +484,14 @@ TTextResource* ResourceManager::GetResource(const char* name) {
 
 TSpreadsheetResource* ResourceManager::GetSpreadsheet(const char* name) {
   return GetText<TSpreadsheetResource>(name);
+}
+
+bool ResourceManager::HasText(const char* name) {
+  if (gCache.count(KeyOf(name))) return true;
+  LODFile& lod = TextArchive(name);
+  if (!lod.IsOpen() || !lod.SeekEntry(name)) return false;
+  lod.ResetRead();
+  return lod.Current()->type == LOD_TYPE_TEXT;
 }
 
 sample* ResourceManager::GetSample(const char* name) {
@@ -373,11 +560,11 @@ int32_t ResourceManager::GetEntrySize(const char* name, bool& language) {
 }
 
 void ResourceManager::RebuildWithAdjustedPalettes() {
-  RebuildCached();
+  RebuildCached(true);
 }
 
 void ResourceManager::RebuildForPixelFormat() {
-  RebuildCached();
+  RebuildCached(false);
 }
 
 void ResourceManager::ResetForTests() {

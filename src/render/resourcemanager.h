@@ -28,6 +28,10 @@
 #include "render/resource.h"
 
 class Bitmap16Bit;
+class Bitmap24Bit;
+class Bitmap816;
+class CSprite;
+class font;
 class TPalette16;
 class TPalette24;
 class TTextResource;
@@ -55,8 +59,18 @@ class ResourceManager {
   // Destroys every cached object whatever its count and empties the cache (the orderly exit).
   static void ReleaseAll();
 
-  // Getters. Insertion points, with the bitmaps, fonts and sprites that they build: GetBitmap8,
-  // GetBitmap24, GetFont, GetSprite with ReleaseSprite, GetBackdrop.
+  // Getters. Each kind's entry is read and checked by its class; an entry that does not hold together
+  // (sizes that do not match its width and height, a broken sprite or font) is reported on standard error
+  // and the default asset is built in its place, as for a missing name.
+  //
+  // An 8-bit bitmap (type 16) under the upper-cased name, from the language bitmap archive when the base
+  // name is a language bitmap, else the data bitmap archive; default "default.pcx". Its palette is
+  // adjusted in the colour-boost mode; its HD picture is the base name's sheet frame, except for names
+  // beginning with "TZ". Needs the HD archives.
+  static Bitmap816* GetBitmap8(const char* name);
+  // A 24-bit bitmap (type 17) from the archive chosen as for GetBitmap8; default "dfault24.pcx". Not
+  // adjusted in the colour-boost mode. Needs the graphics and the HD archives.
+  static Bitmap24Bit* GetBitmap24(const char* name);
   //
   // A 16-bit bitmap (type 18) under the upper-cased name, from a 24-bit entry of the language bitmap
   // archive when the base name (the name less its last 4 characters) is a language bitmap, else of the
@@ -77,6 +91,22 @@ class ResourceManager {
   // it is missing. A cached object of another kind under the same name is refused the same way.
   static TTextResource* GetResource(const char* name);
   static TSpreadsheetResource* GetSpreadsheet(const char* name);
+  // A font from the language bitmap archive only (default "default.fnt"), with the colours of "game.pal"
+  // (cached by the way, as GetPalette caches it); null after the message when that archive is not open.
+  // Needs the HD fonts (render/vorlix_hdassets.h).
+  static font* GetFont(const char* name);
+  // A DEF sprite under the upper-cased name, from the language sprite archive when the base name is a
+  // language sprite, else the data sprite archive; default "default.def". Its frames are cached by their
+  // own names; its palette is adjusted in the colour-boost mode. Needs the HD archives. Give it back
+  // with ReleaseSprite.
+  static CSprite* GetSprite(const char* name);
+  // Release for sprites: when the last reference goes, the sprite's frames are released first.
+  static void ReleaseSprite(CSprite* sprite);
+  // Draws the 8-bit bitmap of the name (through GetBitmap8) into target from its top-left corner, index 0
+  // included, over what both share of their sizes; keeps nothing.
+  static void GetBackdrop(const char* name, Bitmap16Bit* target);
+  // Whether a text table of that name is cached or in its archive; says nothing when it is not.
+  static bool HasText(const char* name);
   // A sample from the sound archives by the name's part before its first "."; a missing one (or one whose
   // bytes can't be read) is replaced by the shared "default.wav". Null when that is missing too.
   static sample* GetSample(const char* name);
@@ -95,8 +125,9 @@ class ResourceManager {
 
   // The colour-boost switch (the caller flips gColourBoost first): every cached object is brought in line
   // with the mode by its type. Palettes (type 96) are read again from the archive, 16-bit bitmaps (type
-  // 18) take the pixels of a fresh read. Insertion points, with their kinds: 8-bit bitmaps and sprites
-  // rebuild their 16-bit palettes, fonts read their colours again.
+  // 18) take the pixels of a fresh read, fonts (80) the colours of "game.pal"; 8-bit bitmaps (16) and
+  // sprites (66 to 71, 73) rebuild their 16-bit palettes from their 24-bit ones, which turning the mode
+  // on adjusts first (so they keep the adjusted colours when it is turned off, until loaded again).
   static void RebuildWithAdjustedPalettes();
   static void RebuildForPixelFormat();
 

@@ -17,4 +17,7 @@ class sample : public resource {
   int32_t group = 0;      // mixer channel group 0, 1 or 2
   int32_t volume = 127;   // 1 to 127; 0 is silent
   int32_t playCount = 1;  // plays; 0 or less repeats until stopped
+  // Unique for the program's run: the sound manager keys its decoded chunks by it, so that a sample
+  // made where a freed one lay is never taken for it.
+  const uint64_t serial;
 };

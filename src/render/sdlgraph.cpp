@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_batch.h"
@@ -17,6 +18,7 @@
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/kb.h"
+#include "shell/kblinux.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
@@ -641,6 +643,10 @@ void vorlix_setScreenCursor(ScreenCursor* cursor) {
   gCursor = cursor;
 }
 
+void vorlix_clearScreenCursor(ScreenCursor* cursor) {
+  if (gCursor == cursor) gCursor = nullptr;
+}
+
 void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int dstX, int dstY, int w,
                        int h) {
   const size_t bytes = static_cast<size_t>(w) * 2;
@@ -655,7 +661,12 @@ void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, i
 
 void UpdateScreenRect(const ScreenRect& rect) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  // Insertion point: while the game is paused, run the system-event step and sleep 30 ms, repeatedly.
+  // While the game is paused nothing reaches the screen: the system-event step runs (it is what sees the
+  // resume) every 30 ms until then.
+  while (vorlix_isPaused()) {
+    vorlix_processSystemEvents();
+    vorlix_sleep(30);
+  }
   // Rectangles reach the surfaces only inside the screen.
   const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
   const int right = std::min(rect.right, enlargedWidth),
@@ -716,7 +727,12 @@ std::vector<SDL_Rect> vorlix_queuedScreenRects() {
 void RefreshScreen() {
   if (!gPrefs.saveAtExit) return;
   const int left = (enlargedWidth - ORIGINAL_SCREEN_WIDTH) / 2;
-  UpdateScreenRect(ScreenRect{left, 0, left + ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT});
+  // Through the window manager, which holds back a held screen and widens to a pending full redraw;
+  // before there is one, straight to the screen.
+  if (gpWindowManager)
+    gpWindowManager->UpdateScreenRegion(left, 0, ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT);
+  else
+    UpdateScreenRect(ScreenRect{left, 0, left + ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT});
   SavePreferences();
 }
 

@@ -165,6 +165,9 @@ bool vorlix_isHDMode();
 // The running switch: frames presented, its length, and whether it goes to HD.
 void vorlix_getSwitchProgress(int* presented, int* length, bool* toHD);
 extern bool vorlix_switchHDSDLocked;
+// Wires the input manager's F2 switch to this screen layer (the shell's display-switch hooks): F2 may
+// switch when no switch is locked or under way, and switches as a key asks. The program's start-up.
+void vorlix_installDisplaySwitchHooks();
 
 // The video overlay (under the renderer lock); clears the overlay-shown flag, which
 // vorlix_showVideoOverlay sets once a frame has been uploaded. doubled plays no part in presenting.
@@ -192,6 +195,8 @@ class ScreenCursor {
 };
 // Null: no software cursor.
 void vorlix_setScreenCursor(ScreenCursor* cursor);
+// No software cursor any more, when the one in use is this one.
+void vorlix_clearScreenCursor(ScreenCursor* cursor);
 
 // Pushes a rectangle of the game screen (clipped to it) to what is presented: the 16-bit rectangle
 // with the software cursor composited into the display surface, the HD rectangle of backbufferTex

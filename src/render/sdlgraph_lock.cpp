@@ -10,6 +10,13 @@
 
 std::atomic<bool> vorlix_rendererIsLocked{false};
 
+namespace {
+// Whether this thread holds the lock: only the holder may release it. Per thread rather than one
+// shared holder, because the context hand-over lets the mutex go in a condition wait and takes it back
+// while its thread still counts as the holder.
+thread_local bool tHoldsRenderer = false;
+}  // namespace
+
 // Created on first use; SDL mutexes are recursive, so a second take on the same thread reaches the
 // assertion instead of hanging.
 SDL_mutex* vorlix_rendererMutex() {
@@ -23,12 +30,16 @@ void vorlix_lockRenderer() {
   vorlix_beforeRendererLock();
   SDL_LockMutex(vorlix_rendererMutex());
   VORLIX_ASSERT(!vorlix_rendererIsLocked);
+  tHoldsRenderer = true;
   vorlix_rendererIsLocked = true;
   vorlix_afterRendererLock();
 }
 
 void vorlix_unlockRenderer() {
   VORLIX_ASSERT(vorlix_rendererIsLocked);
+  // Another thread's release would clear the holder's flag and leave its mutex taken.
+  VORLIX_ASSERT_TEXT(tHoldsRenderer, "the renderer lock is released by the thread that holds it");
+  tHoldsRenderer = false;
   vorlix_releaseGLContext();
   vorlix_rendererIsLocked = false;
   SDL_UnlockMutex(vorlix_rendererMutex());

@@ -4,9 +4,11 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pcx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_switchkey.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lodfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/playerpalette.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resourcemanager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample.cpp
@@ -24,4 +26,16 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16_keyed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_glcontext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_png.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/theoraplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_theoraplayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/videomgr_linux.cpp
+)
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/bitmaphd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap24.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap816.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/csprite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cspriteframe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_sd.cpp
 )

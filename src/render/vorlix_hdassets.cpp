@@ -385,7 +385,15 @@ void vorlix_loadFonts() {
   const bool listOpen = ReadDataFile(folder + "fontList.txt", listText);
   if (!listOpen) vorlix_logMessage(7, "HD fonts: can't open %sfontList.txt\n", folder.c_str());
   VORLIX_ASSERT_TEXT(listOpen, "fontListFile.is_open()");
-  const std::vector<std::string> fontList = Words(listText);
+  std::vector<std::string> fontList;
+  for (const std::string& name : Words(listText)) {
+    // Each name becomes three paths in the fonts folder: only a plain file name stays inside it.
+    if (IsPlainFileName(name))
+      fontList.push_back(name);
+    else
+      vorlix_logMessage(7, "HD fonts: %sfontList.txt names '%s', not a plain file name: refused\n", folder.c_str(),
+                        name.c_str());
+  }
   if (fontList.empty()) vorlix_logMessage(7, "HD fonts: %sfontList.txt names no font\n", folder.c_str());
   VORLIX_ASSERT(fontList.size() > 0);
   vorlix_lockRenderer();

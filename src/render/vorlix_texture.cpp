@@ -230,6 +230,14 @@ Vorlix__Texture* vorlix_createTextureFromDDS(const uint8_t* image, size_t size, 
   VORLIX_ASSERT(pDDSImageData);
   t->width = static_cast<int32_t>(pDDSImageData->width);
   t->height = static_cast<int32_t>(pDDSImageData->height);
+  // GL would take a page past its limit and draw it black: refuse it, naming the sheet.
+  const int maxWidth = vorlix_renderer ? vorlix_renderer->maxTextureWidth() : INT32_MAX;
+  const int maxHeight = vorlix_renderer ? vorlix_renderer->maxTextureHeight() : INT32_MAX;
+  const bool fits = t->width <= maxWidth && t->height <= maxHeight;
+  if (!fits)
+    vorlix_logMessage(3, "texture '%s': %dx%d is larger than the GL maximum texture size %dx%d\n", t->name, t->width,
+                      t->height, maxWidth, maxHeight);
+  VORLIX_ASSERT_TEXT(fits, "the page fits the GL maximum texture size");
   t->blockCode = pDDSImageData->glFormat == GL_COMPRESSED_RGBA_S3TC_DXT1 ? 0 : 1;
   glFunctions.GenTextures(1, &t->glTextureId);
   glFunctions.BindTexture(t->glTarget, t->glTextureId);

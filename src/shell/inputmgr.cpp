@@ -8,6 +8,7 @@
 #include "platform/ticks.h"
 #include "render/sdlgraph.h"
 #include "shell/kblinux.h"
+#include "shell/mousemgr.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
@@ -19,17 +20,6 @@ namespace {
 
 // Wheel notches closer together than this give one message.
 constexpr uint32_t WHEEL_THROTTLE_MS = 8;
-
-void CurrentMousePosition(int32_t* x, int32_t* y) {
-  if (gShellHooks.mousePosition) {
-    gShellHooks.mousePosition(x, y);
-    return;
-  }
-  int windowX = 0;
-  int windowY = 0;
-  SDL_GetMouseState(&windowX, &windowY);
-  vorlix_windowToGame(windowX, windowY, x, y);
-}
 
 }  // namespace
 
@@ -181,7 +171,7 @@ void inputManager::PostMouseMoveMessage() {
   if (mouseBusy.exchange(1)) return;
   EventMessage msg{};
   msg.type = INPUT_MOUSE_MOVE;
-  CurrentMousePosition(&msg.x, &msg.y);
+  ReadMousePosition(&msg.x, &msg.y);
   msg.subtype = msg.x;
   msg.item = msg.y;
   msg.flags = GetModifierFlags();

@@ -9,9 +9,13 @@
 #include "combat/combatmgr.h"
 #include "frontend/highscore.h"
 #include "game/game.h"
+#include "game/transferhooks.h"
+#include "game/gamehooks.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "render/videomgr_linux.h"
+#include "shell/button.h"
 #include "shell/herowindow.h"
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
@@ -46,6 +50,7 @@ void Destroy(T*& pointer) {
 }  // namespace
 
 void CreateManagers() {
+  InstallHeroAndTownRules();
   gpManagerChain = Make<ManagerChain>();
   gpInputManager = Make<inputManager>();
   gpMouseManager = Make<mouseManager>();
@@ -77,6 +82,10 @@ void DestroyManagers() {
 int InitGame() {
   if (gStartupDone) return 0;
   CreateManagers();
+  InstallSoundHooks();
+  InstallVideoHooks();
+  InstallMouseHooks();
+  gShellHooks.idleTick = IdleTick;
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;
@@ -85,10 +94,11 @@ int InitGame() {
   if (!LoadTextTables()) ExitGame("Initialization failed!");
   // Insertion points, in start-up order, for the steps whose subsystems come later:
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
+  gGameTransferHooks.screenWidth = vorlix_getEnlargedWidth;
   //  - BuildArtifactEffectTable (the computer player's artifact valuation)
   //  - InitDefaultGameName (general text 101 becomes the current game name)
-  //  - the sound archives; failure is ExitGame("Unable to initialize resources - possible disk problem.")
-  //  - the button-click sample "button.wav"
+  if (!OpenSoundArchives()) ExitGame("Unable to initialize resources - possible disk problem.");
+  gpButtonSample = ResourceManager::GetSample("button.wav");
   //  - ResetNewGameSettings
   gStartupDone = 1;
   return 1;
@@ -106,13 +116,14 @@ void ExitGame(const char* message) {
   // Insertion points, in exit order: free the artifact valuation table; release the main driver's fonts
   // and the player palette; EndNetworkGame.
   if (gpManagerChain) StopManagers();
-  // Insertion point: CloseVideo.
+  CloseVideo();
   if (gpSoundManager) gpSoundManager->Close();
   // Insertion point: release the network notification samples.
   ResourceManager::ReleaseAll();
+  gpButtonSample = nullptr;
   ResourceManager::bitmapArchivesOpen = false;
   ResourceManager::spriteArchivesOpen = false;
-  // Insertion point: close the sound archives.
+  CloseSoundArchives();
   std::vector<uint16_t>().swap(gVisibilityMap);
   // Destroying the input manager removes the event timer.
   DestroyManagers();
@@ -128,11 +139,23 @@ void OutOfMemory() {
   ExitGame(gText);
 }
 
+void IdleTick() {
+  static bool running = false;
+  if (running) return;
+  running = true;
+  if (gpMouseManager) gpMouseManager->UpdateMouseCursor();
+  // Insertion points: the palette cycling of the adventure map's terrain and river sprites (every 110 or
+  // 200 ms by the pace mode); every 60 ms the network idle work, the turn timer and UpdateMusic.
+  running = false;
+}
+
 void ResetShellForTests() {
   vorlix_resetEventStateForTests();
   gShellHooks = ShellHooks{};
   gWindowHooks = WindowHooks{};
   gpHoverWidget = nullptr;
+  gbCursorBusy = false;
+  gButtonPressModifiers = 0;
   ResetWindowManagerGlobalsForTests();
   ResetDialogTextsForTests();
   gStartupDone = 0;

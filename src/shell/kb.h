@@ -22,6 +22,9 @@ void ExitGame(const char* message);
 // "Out of memory!" on standard error, then ExitGame with the shared text buffer. Returns only when an
 // exit is already under way.
 void OutOfMemory();
+// The background work of every wait loop's pass (installed as the shell's idle tick): the cursor's
+// per-frame step. Re-entered from inside its own work, it returns at once.
+void IdleTick();
 
 // Start-up state.
 extern uint8_t gAudioUnavailable;

@@ -17,11 +17,13 @@
 #include "platform/ticks.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "render/videomgr_linux.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/manager.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -190,7 +192,10 @@ void vorlix_forgetEventTimer() {
 void vorlix_processSystemEvents() {
   if (gFullRedraw && !(gShellHooks.loadingScreenUp && gShellHooks.loadingScreenUp())) {
     gFullRedraw = false;
+    // The window manager's next update pushes the whole screen, whatever region it was asked for.
+    gbFullRedrawPending = true;
     if (gShellHooks.fullRedraw) gShellHooks.fullRedraw();
+    if (gShellHooks.restoreCursor) gShellHooks.restoreCursor();
   }
 
   const bool soundOn = !gSoundOff;
@@ -205,8 +210,13 @@ void vorlix_processSystemEvents() {
   PumpSdlEvents();
 
   if (gQuitRequest.exchange(false)) {
-    if (!GameScreenOpen() || !gShellHooks.confirmQuit || gShellHooks.confirmQuit() == ANSWER_YES)
-      ExitGame(nullptr);
+    bool quit = true;
+    if (GameScreenOpen() && gShellHooks.confirmQuit) {
+      PauseVideo();
+      quit = gShellHooks.confirmQuit() == ANSWER_YES;
+      ResumeVideo();
+    }
+    if (quit) ExitGame(nullptr);
   }
 
   if (gInputDrag.anchorX >= 0 && gShellHooks.dragScroll) gShellHooks.dragScroll();
@@ -295,11 +305,17 @@ int ProgramMain(int argc, char** argv) {
   if (!InitGame()) return 1;
   RequestStartupScreenshot();
   InitGraphicsOnce();
+  vorlix_installDisplaySwitchHooks();
   // Insertion point: the combat screen's backing bitmaps.
   vorlix_startEventTimer();
   // Insertion point: GameMain, the main driver, which never returns (a return halts). Its first step,
   // StartManagers, runs here until the driver takes it over.
   StartManagers();
+  // The driver's step that opens the sound manager, run here until the driver exists.
+  if (!gpSoundManager || gpSoundManager->Open(-1) != 0) {
+    const char* text = gShellHooks.generalText ? gShellHooks.generalText(132) : nullptr;
+    ExitGame(text ? text : "Unable to open the sound manager.");
+  }
   // Nothing draws yet: show (and save, when asked) the start-up screen once before leaving.
   vorlix_presentFrame();
   vorlix_logMessage(3, "Start-up complete; the main driver is not built yet.\n");

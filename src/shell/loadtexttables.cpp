@@ -1,9 +1,12 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
+#include "combat/spell.h"
 #include "game/artifact.h"
+#include "game/buildings.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/herotables.h"
+#include "game/mapobjects.h"
 #include "game/movement.h"
 #include "game/texttables.h"
 #include "shell/herowindow.h"
@@ -17,7 +20,8 @@ bool LoadTextTables() {
       // Insertion point: LoadSeerHutTexts (adventure map).
       LoadMineEventText,
       // Insertion points: the adventure event table advevent.txt, kept as a line table;
-      // LoadArtifactEventTexts and LoadRandomSignTexts (adventure map); LoadRandomTavernTable (rumours).
+      // LoadArtifactEventTexts and LoadRandomSignTexts (adventure map).
+      LoadRandomTavernTable,
       LoadRegionText,
       LoadCampaignHighScoreText,
       LoadTerrainNames,
@@ -31,12 +35,13 @@ bool LoadTextTables() {
       // Insertion points: LoadCreatureGeneratorNames and LoadAdventureEventTexts (adventure map).
       LoadCreatureTable,
       LoadArtifactTables,
-      // Insertion point: LoadSpellTable (combat and spells).
+      LoadSpellTraits,
       LoadHeroTraits,
       LoadHeroClasses,
       LoadBallistaTable,
       LoadSecondarySkills,
-      // Insertion points: LoadBuildingTable (town building rules); LoadVictoryConditionTexts,
+      LoadBuildingTable,
+      // Insertion points: LoadVictoryConditionTexts,
       // LoadLossConditionTexts and LoadTurnDurationTexts (front end); LoadExtraInfoText (adventure map);
       // LoadSiegeWalls (combat).
       LoadHelpText,

@@ -5,6 +5,7 @@
 
 #include "adventure/advmgr.h"
 #include "render/soundmgr_linux.h"
+#include "render/videomgr_linux.h"
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
@@ -204,7 +205,7 @@ int StartManagers() {
 
 void StopManagers() {
   gSoundOff = true;
-  // Insertion point: CloseVideo, which closes any video that plays.
+  CloseVideo();
   if (gpSoundManager) gpSoundManager->Close();
   ManagerChain& chain = *gpManagerChain;
   baseManager* m = chain.first;

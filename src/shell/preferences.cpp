@@ -146,7 +146,9 @@ void ValidatePreferences() {
 void LoadPreferences() {
   memset(&gPrefs, 0, sizeof gPrefs);
   std::string bytes;
-  if (ReadWholeFile(PreferencesPath(), bytes) && bytes.size() == PREFERENCES_SIZE) {
+  RemoveStaleTemporaryFiles(PreferencesPath());
+  // Checked by its size first: a file of any other size is not read at all.
+  if (ReadFileBounded(PreferencesPath(), PREFERENCES_SIZE, bytes) && bytes.size() == PREFERENCES_SIZE) {
     memcpy(&gPrefs, bytes.data(), PREFERENCES_SIZE);
     ValidatePreferences();
     return;

@@ -16,14 +16,17 @@ struct ShellHooks {
   void (*idleTick)();
   // Whether the loading screen is up; a pending full redraw waits until it is gone. Null: not up.
   bool (*loadingScreenUp)();
-  // The full redraw after focus came back: mark the whole screen, update the region (0, 0, enlarged
-  // width, 600) through the window manager and set the current cursor again unless it is hidden.
+  // The full redraw after focus came back: mark the whole screen and update the region (0, 0, enlarged
+  // width, 600) through the window manager.
   void (*fullRedraw)();
+  // After the full redraw: the current cursor set again (with force) unless it is hidden.
+  void (*restoreCursor)();
   // The sound manager's pause and resume: mark it paused, pause (or resume) every channel and the music.
   // Called only while sound is on.
   void (*setAudioPaused)(bool paused);
-  // Asks whether to quit a running game: the Yes/No message box with general text 70, a playing video
-  // paused around it. Answers the box's result (30725 for Yes). Null: the program ends without a question.
+  // Asks whether to quit a running game: the Yes/No message box with general text 70 (the system step
+  // pauses a playing video around it). Answers the box's result (30725 for Yes). Null: the program ends
+  // without a question.
   int (*confirmQuit)();
   // The adventure map's drag-scroll step, run while a middle-button drag is under way.
   void (*dragScroll)();

@@ -1,16 +1,21 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/border.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialoghooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogtexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herowindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herowindow_background.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/iconwidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inputmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kblinux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/loadtexttables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mousemgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mousemgr_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preferences.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shellhooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textwidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_alloc.cpp

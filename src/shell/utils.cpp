@@ -26,26 +26,28 @@ int RandomInRange(int a, int b) {
   return static_cast<int>(a + Rand() % span);
 }
 
-RandomPool::RandomPool(int first_, int last) : first(first_), count(last - first_ + 1) {
+RandomPool::RandomPool(int first_, int last) : first(first_), count(static_cast<int64_t>(last) - first_ + 1) {
   if (count < 0) count = 0;
   bits.assign((static_cast<size_t>(count) + 31) / 32, 0xFFFFFFFFu);
   if (count % 32) bits.back() = (1u << (count % 32)) - 1;
 }
 
 int RandomPool::Draw() {
-  if (count <= 0) return first - 1;
-  int n = count == 1 ? 0 : Rand() % count;
+  // Wrapped into int on purpose: the value below first, which for INT_MIN is INT_MAX.
+  const int none = static_cast<int>(static_cast<uint32_t>(static_cast<int64_t>(first) - 1));
+  if (count <= 0) return none;
+  int64_t n = count == 1 ? 0 : Rand() % count;
   for (size_t word = 0; word < bits.size(); ++word) {
     for (int bit = 0; bit < 32; ++bit) {
       if (!(bits[word] & (1u << bit))) continue;
       if (n-- == 0) {
         bits[word] &= ~(1u << bit);
         --count;
-        return first + static_cast<int>(word * 32 + bit);
+        return static_cast<int>(static_cast<int64_t>(first) + static_cast<int64_t>(word * 32 + bit));
       }
     }
   }
-  return first - 1;
+  return none;
 }
 
 std::string vorlix_toNarrow(const std::u16string& wide) {

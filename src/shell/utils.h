@@ -16,16 +16,17 @@ char* FormatString(char* out, const char* format, ...) __attribute__((format(pri
 // a when b <= a, else a + rand() % (b - a + 1).
 int RandomInRange(int a, int b);
 
-// Draws every value of [first, last] once, in random order; then answers first - 1.
+// Draws every value of [first, last] once, in random order; then answers first - 1 (INT_MAX for a pool
+// that starts at INT_MIN). The range arithmetic is wide, so ranges at the ends of int are whole.
 class RandomPool {
  public:
   RandomPool(int first, int last);
   int Draw();
-  int Remaining() const { return count; }
+  int64_t Remaining() const { return count; }
 
  private:
   int first;
-  int count;
+  int64_t count;
   std::vector<uint32_t> bits;
 };
 

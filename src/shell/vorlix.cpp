@@ -41,7 +41,7 @@ void CheckPaks() {
 }  // namespace
 
 void vorlix_startUp(int argc, char** argv) {
-  vorlix_installFatalHandlers(vorlix_unhandledExceptionFilter);
+  vorlix_installLastChanceHandlers();
   vorlix_steamInit(argc, argv);
   vorlix_internal::ReserveTrackedBuffers();
   vorlix_initLocalizedNameSets();

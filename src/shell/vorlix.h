@@ -39,9 +39,12 @@ int vorlix_logMessage(int mask, const char* format, ...) __attribute__((format(p
 
 // Writes "crash.dmp" into the user folder (a text report: see platform/crash.h).
 void vorlix_writeCrashDump(const char* reason);
-// The last-chance handler for fatal signals and uncaught exceptions: the first run shows the cursor,
-// the box "An unknown exception has occurred." and writes the dump; it then removes itself.
+// The last-chance handler for uncaught exceptions: the first run shows the cursor, the box "An unknown
+// exception has occurred." and writes the dump; it then removes itself.
 void vorlix_unhandledExceptionFilter(const char* description);
+// Installs it, and prepares what a fatal signal writes: the box's text on standard error and the dump
+// (a signal handler may only write what was prepared; see platform/crash.h).
+void vorlix_installLastChanceHandlers();
 
 // Tracked buffers: the pool that the archive readers use for their large scratch buffers.
 void* vorlix_alloc(size_t size);
@@ -49,7 +52,7 @@ void vorlix_free(void* pointer);
 void vorlix_cleanupAlloc(bool closing);
 extern int vorlix_memAlloc_nbFree;
 size_t vorlix_trackedBufferCount();
-int vorlix_trackedByteTotal();
+int64_t vorlix_trackedByteTotal();
 
 // The user folder: documents, "Tavrune", "Ardentfall - ZE Zaziziz"; created when missing; halts when
 // the documents folder is unknown.
@@ -76,7 +79,9 @@ extern VorlixConfig vorlix_config;
 void vorlix_parseConfig(const std::string& text, VorlixConfig& config);
 // The seven lines written back.
 std::string vorlix_formatConfig(const VorlixConfig& config);
-// Reads and rewrites "temra.ini" in the user folder; halts when it is missing.
+// Reads and rewrites "temra.ini" in the user folder; halts when it is missing or unreadable. A file
+// larger than VORLIX_CONFIG_MAX_BYTES (far more than its few lines) counts as unreadable, said in the log.
+constexpr int VORLIX_CONFIG_MAX_BYTES = 64 * 1024;
 void vorlix_readConfigFile();
 
 // Start-up switches and the configuration flag word.

@@ -9,12 +9,13 @@ namespace {
 
 struct TrackedBuffer {
   void* pointer;
-  int size;
+  size_t size;
   bool free;
 };
 
 std::vector<TrackedBuffer> gBuffers;
-int gTotal = 0;
+// 64 bits: a few large buffers add up past what an int holds.
+int64_t gTotal = 0;
 
 }  // namespace
 
@@ -23,7 +24,7 @@ int vorlix_memAlloc_nbFree = 0;
 void* vorlix_alloc(size_t size) {
   if (vorlix_memAlloc_nbFree > 0) {
     for (TrackedBuffer& b : gBuffers) {
-      if (b.free && static_cast<size_t>(b.size) >= size) {
+      if (b.free && b.size >= size) {
         b.free = false;
         --vorlix_memAlloc_nbFree;
         return b.pointer;
@@ -33,9 +34,9 @@ void* vorlix_alloc(size_t size) {
   VORLIX_ASSERT_TEXT(size <= 0x7FFFFFFF, "size <= INT_MAX");
   void* alloc = malloc(size ? size : 1);
   VORLIX_ASSERT(alloc);
-  gBuffers.push_back({alloc, static_cast<int>(size), false});
-  gTotal += static_cast<int>(size);
-  vorlix_logMessage(3, "**** vorlix_alloc: (%d) %d bytes from @0x%04lX\n", gTotal, static_cast<int>(size),
+  gBuffers.push_back({alloc, size, false});
+  gTotal += static_cast<int64_t>(size);
+  vorlix_logMessage(3, "**** vorlix_alloc: (%lld) %zu bytes from @0x%04lX\n", static_cast<long long>(gTotal), size,
                     reinterpret_cast<unsigned long>(alloc));
   return alloc;
 }
@@ -62,18 +63,19 @@ void vorlix_cleanupAlloc(bool closing) {
     TrackedBuffer& b = gBuffers[i];
     if (!b.free) {
       if (closing)
-        vorlix_logMessage(2, "**** vorlix_cleanupAlloc: leak = %d bytes from @0x%04lX\n", b.size,
+        vorlix_logMessage(2, "**** vorlix_cleanupAlloc: leak = %zu bytes from @0x%04lX\n", b.size,
                           reinterpret_cast<unsigned long>(b.pointer));
       ++i;
       continue;
     }
-    vorlix_logMessage(2, "**** vorlix_cleanupAlloc: freeing = %d bytes from @0x%04lX\n", b.size,
+    vorlix_logMessage(2, "**** vorlix_cleanupAlloc: freeing = %zu bytes from @0x%04lX\n", b.size,
                       reinterpret_cast<unsigned long>(b.pointer));
     unsigned long address = reinterpret_cast<unsigned long>(b.pointer);
-    int size = b.size;
+    size_t size = b.size;
     free(b.pointer);
-    gTotal -= size;
-    vorlix_logMessage(3, "**** vorlix_cleanupAlloc: (%d) %d bytes from @0x%04lX\n", gTotal, size, address);
+    gTotal -= static_cast<int64_t>(size);
+    vorlix_logMessage(3, "**** vorlix_cleanupAlloc: (%lld) %zu bytes from @0x%04lX\n", static_cast<long long>(gTotal),
+                      size, address);
     gBuffers[i] = gBuffers.back();
     gBuffers.pop_back();
     if (--vorlix_memAlloc_nbFree == 0) break;
@@ -83,7 +85,7 @@ void vorlix_cleanupAlloc(bool closing) {
 }
 
 size_t vorlix_trackedBufferCount() { return gBuffers.size(); }
-int vorlix_trackedByteTotal() { return gTotal; }
+int64_t vorlix_trackedByteTotal() { return gTotal; }
 
 namespace vorlix_internal {
 void ReserveTrackedBuffers() { gBuffers.reserve(20); }

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/files.h"
 #include "platform/documents.h"
@@ -100,8 +102,14 @@ std::string vorlix_formatConfig(const VorlixConfig& config) {
 void vorlix_readConfigFile() {
   std::string path = JoinPath(vorlix_getUserFolder(), "temra.ini");
   std::string text;
-  if (!ReadWholeFile(path, text)) {
-    vorlix_logMessage(7, "Cannot find the config file at: %s\n", path.c_str());
+  RemoveStaleTemporaryFiles(path);
+  bool tooLarge = false;
+  if (!ReadFileBounded(path, VORLIX_CONFIG_MAX_BYTES, text, &tooLarge)) {
+    if (tooLarge)
+      vorlix_logMessage(7, "The config file at %s is larger than %d bytes: it is not read\n", path.c_str(),
+                        VORLIX_CONFIG_MAX_BYTES);
+    else
+      vorlix_logMessage(7, "Cannot find the config file at: %s\n", path.c_str());
     VORLIX_HALT();
   }
   vorlix_parseConfig(text, vorlix_config);
@@ -114,9 +122,22 @@ std::string vorlix_getUserFolder() {
   std::string documents;
   if (!vorlix_documentsFolder(documents)) VORLIX_HALT();
   std::string folder = JoinPath(JoinPath(documents, "Tavrune"), "Ardentfall - ZE Zaziziz");
-  if (!DirectoryExists(folder)) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
     printf("Creating folder : %s\n", folder.c_str());
     MakeDirectories(folder);
+  }
+  // A folder that is there but cannot be used (not a folder, no access) says so, and why.
+  const char* why = nullptr;
+  if (stat(folder.c_str(), &st) != 0)
+    why = strerror(errno);
+  else if (!S_ISDIR(st.st_mode))
+    why = strerror(ENOTDIR);
+  else if (access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+    why = strerror(errno);
+  if (why) {
+    fprintf(stderr, "The user folder %s cannot be used: %s\n", folder.c_str(), why);
+    VORLIX_HALT();
   }
   return folder;
 }
@@ -131,7 +152,9 @@ const char* vorlix_getLocFolder() {
 size_t vorlix_readWholeFile(char* buffer, size_t bufferSize, FILE* file) {
   fseek(file, 0, SEEK_END);
   long end = ftell(file);
-  size_t fileSize = end < 0 ? 0 : static_cast<size_t>(end);
+  // A size that cannot be told (a pipe, an I/O error) is a failure, never an empty file.
+  VORLIX_ASSERT_TEXT(end >= 0, "ftell(file) >= 0");
+  size_t fileSize = static_cast<size_t>(end);
   VORLIX_ASSERT(fileSize <= bufferSize);
   rewind(file);
   VORLIX_ASSERT_TEXT(fread(buffer, 1, fileSize, file) == fileSize, "fread(buffer, 1, fileSize, file) == fileSize");

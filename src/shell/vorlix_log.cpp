@@ -118,6 +118,13 @@ void vorlix_halt(const char* file, int line) {
   EndAfterFailure(reason, "Error");
 }
 
+void vorlix_installLastChanceHandlers() {
+  // Prepared now: the signal path can neither build a path nor show a box.
+  const std::string path = CrashDumpPath();
+  vorlix_setFatalSignalReport(path.c_str(), "[Error] An unknown exception has occurred.\n");
+  vorlix_installFatalHandlers(vorlix_unhandledExceptionFilter);
+}
+
 void vorlix_unhandledExceptionFilter(const char* description) {
   if (!gCrashDumpShown.exchange(true)) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);

@@ -37,7 +37,7 @@ void widget::FreeTexts() {
   ownsTexts = false;
 }
 
-void widget::DrawToBuffer(Bitmap16Bit*) {}
+void widget::DrawToBuffer(uint16_t*, uint16_t) {}
 
 int widget::GetHeight() {
   return height;
@@ -51,10 +51,40 @@ void widget::OnMouseEnter() {
   if (parent) parent->OnWidgetHover(this);
 }
 
+int32_t widget::ScreenX() const {
+  return (parent ? parent->x : 0) + x;
+}
+
+int32_t widget::ScreenY() const {
+  return (parent ? parent->y : 0) + y;
+}
+
+bool widget::ContainsPoint(const EventMessage& msg) const {
+  // The window's offset is taken in the 16-bit arithmetic of the widget's own coordinates.
+  const int16_t px = static_cast<int16_t>(msg.subtype - (parent ? parent->x : 0));
+  const int16_t py = static_cast<int16_t>(msg.item - (parent ? parent->y : 0));
+  return px >= x && px < x + width && py >= y && py < y + height;
+}
+
+void widget::ToNotification(EventMessage& msg, int32_t subtype) const {
+  msg.type = INPUT_COMMAND;
+  msg.subtype = subtype;
+  msg.item = id;
+}
+
+int widget::ToPressNotification(EventMessage& msg, bool rightButton) {
+  if (rightButton) {
+    msg.flags = FLAG_RIGHT_BUTTON_COMMAND;
+  } else {
+    flags |= WIDGET_PRESSED;
+  }
+  ToNotification(msg, rightButton ? WIDGET_NOTE_RIGHT_PRESSED : WIDGET_NOTE_PRESSED);
+  return MSG_HANDLED_WITH_RESULT;
+}
+
 void widget::PushScreenRect() {
   if (!gpWindowManager) return;
-  const int wx = parent ? parent->x : 0, wy = parent ? parent->y : 0;
-  gpWindowManager->UpdateScreenRegion(wx + x, wy + y, width, height);
+  gpWindowManager->UpdateScreenRegion(ScreenX(), ScreenY(), width, height);
 }
 
 void widget::RefreshScreen() {
@@ -96,11 +126,7 @@ void widget::SetHelpTexts(const char* status, const char* rightClick, bool copy)
 int widget::BaseHandleMessage(EventMessage& msg) {
   const bool withdrawn = (flags & WIDGET_WITHDRAWN) != 0;
   if (msg.type == INPUT_MOUSE_MOVE) {
-    if (!(flags & WIDGET_MOUSE_SENSITIVE) || withdrawn) return MSG_NOT_HANDLED;
-    // The window's offset is taken in the 16-bit arithmetic of the widget's own coordinates.
-    const int16_t px = static_cast<int16_t>(msg.subtype - (parent ? parent->x : 0));
-    const int16_t py = static_cast<int16_t>(msg.item - (parent ? parent->y : 0));
-    if (px < x || px >= x + width || py < y || py >= y + height) return MSG_NOT_HANDLED;
+    if (!(flags & WIDGET_MOUSE_SENSITIVE) || withdrawn || !ContainsPoint(msg)) return MSG_NOT_HANDLED;
     msg.item = id;
     if (gpHoverWidget != this) {
       gpHoverWidget = this;

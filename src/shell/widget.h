@@ -15,7 +15,6 @@
 #include "shell/eventmessage.h"
 
 class heroWindow;
-class Bitmap16Bit;
 
 // State flags (widget::flags).
 enum : uint16_t {
@@ -77,8 +76,9 @@ class widget {
 
   // Each family handles its messages and ends with BaseHandleMessage.
   virtual int HandleMessage(EventMessage& msg) = 0;
-  // Draws into a given 16-bit buffer; the base draws nothing.
-  virtual void DrawToBuffer(Bitmap16Bit* buffer);
+  // Draws a one-colour silhouette into a given 800 x 600 16-bit buffer; the base draws nothing (only the
+  // 8-bit bitmap picture draws one).
+  virtual void DrawToBuffer(uint16_t* buffer, uint16_t colour);
   // Paints the widget into the window manager's screen bitmap.
   virtual void Draw() = 0;
   virtual int GetHeight();
@@ -104,6 +104,12 @@ class widget {
   void SetHelpTexts(const char* status, const char* rightClick, bool copy);
   // The common handling every family falls back on: mouse hover, draw, set and clear flags, move.
   int BaseHandleMessage(EventMessage& msg);
+  // Whether the point of a mouse message (its subtype and item less the window's position, taken in the
+  // 16-bit arithmetic of the widget's own coordinates) lies inside the widget's rectangle.
+  bool ContainsPoint(const EventMessage& msg) const;
+  // The widget's top-left corner on the screen: the window's position plus its own.
+  int32_t ScreenX() const;
+  int32_t ScreenY() const;
 
   heroWindow* parent = nullptr;
   widget* nextBelow = nullptr;
@@ -120,10 +126,17 @@ class widget {
   const char* helpText = nullptr;
   bool ownsTexts = false;
 
+ protected:
+  // The widget's rectangle on the screen to UpdateScreenRegion (nothing without a window manager).
+  void PushScreenRect();
+  // Rewrites a message into a notification: type 512, the subtype, item = the widget's id.
+  void ToNotification(EventMessage& msg, int32_t subtype) const;
+  // A press inside the widget becomes its pressed notification (12, the pressed flag set) or, from the
+  // right button, the right-pressed one (14, flags 0x200). Answers 2.
+  int ToPressNotification(EventMessage& msg, bool rightButton);
+
  private:
   void FreeTexts();
-  // The widget's rectangle on the screen to UpdateScreenRegion.
-  void PushScreenRect();
 };
 
 // The widget the mouse entered last, or null.

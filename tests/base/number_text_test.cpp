@@ -53,6 +53,16 @@ TEST(ParseLeadingFloat, ReadsTheLeadingDecimalFraction) {
       {"0,5", 0.0f},
       {"1e999", 0.0f},
       {"1e300", std::numeric_limits<float>::max()},
+      {"nan", 0.0f},
+      {"-nan", 0.0f},
+      {"NAN(1)", 0.0f},
+      {"inf", 0.0f},
+      {"-infinity", 0.0f},
+      {" +Inf", 0.0f},
+      {"0x10", 0.0f},
+      {".5", 0.5f},
+      {"-.5", -0.5f},
+      {".", 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseLeadingFloat(c.text), c.value) << '"' << c.text << '"';
 }

@@ -382,6 +382,9 @@ TEST(QuantityText, BandsAndFormsAreLinesOfTheArrayText) {
   }
   EXPECT_STREQ(GetQuantityText(1, 0), "L169");
   EXPECT_STREQ(GetQuantityText(5000, 2), "L195");
+  // A form outside the three takes the nearest.
+  for (const auto& [form, expected] : {std::pair{-1, "L169"}, {-1000, "L169"}, {3, "L171"}, {99, "L171"}})
+    EXPECT_STREQ(GetQuantityText(1, form), expected) << form;
 }
 
 TEST(ArmySavedForm, GoldenLayoutOf56Bytes) {
@@ -511,6 +514,8 @@ class MoraleTest : public ArmyTest {
   void TearDown() override {
     gArtifactTable[84].name.Clear();
     gArtifactTable[85].name.Clear();
+    // The arrays point into this test's tables, which go with it.
+    ClearTextArraysForTests();
     ArmyTest::TearDown();
   }
 
@@ -658,6 +663,16 @@ TEST_F(MoraleTest, MoraleExplanation) {
        nullptr,
        false,
        "[5 factions -3]"},
+      {"six factions still count -3 (the army's morale is -4)",
+       {{0, 1}, {14, 1}, {28, 1}, {42, 1}, {70, 1}, {84, 1}},
+       0,
+       -4,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
+       "[6 factions -3]"},
       {"the hero's text first, undead, upgraded leaders, enemy upgraded drainers, town buildings",
        {{56, 1}, {12, 1}, {13, 1}},
        12,

@@ -424,11 +424,11 @@ TEST_F(GameTest, HiringAtAMapTavern) {
   game->heroes[90].heroClass = 11;
   game->heroOwners[70] = game->heroOwners[90] = HERO_IN_TAVERN;
   game->setup.townChoice[0] = 5;
-  game->players[0].resources[RESOURCE_GOLD] = 3000;
+  game->players[0].resources[RESOURCE_GOLD] = 5500;  // two heroes' worth
   game->heroes[100].primarySkill[3] = 4;
   gRecorder.nextTavernHero = 100;
-  RecruitTavernHeroAtMap(0, PackPosition(2, 3, 0));
-  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 500);
+  EXPECT_TRUE(RecruitTavernHeroAtMap(0, PackPosition(2, 3, 0)));
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 3000);
   EXPECT_EQ(game->heroes[70].owner, 0);
   EXPECT_EQ(game->heroOwners[70], 0);
   EXPECT_EQ(game->map.GetCell(2, 3, 0)->objectData, 70);
@@ -441,6 +441,52 @@ TEST_F(GameTest, HiringAtAMapTavern) {
   gRecorder.nextTavernHero = 128;
   RecruitTavernHeroAtMap(1, PackPosition(3, 3, 0));
   EXPECT_EQ(game->extraTavernHeroes[1], -1) << "no hero left to offer";
+}
+
+TEST_F(GameTest, HiringAtAMapTavernRefusesWhatCannotBe) {
+  struct Case {
+    const char* what;
+    int32_t gold;
+    int heroes;
+    uint32_t position;
+  } cases[] = {
+      {"2499 gold", 2499, 0, PackPosition(2, 3, 0)},
+      {"eight heroes already", 9000, 8, PackPosition(2, 3, 0)},
+      {"a cell off the map", 9000, 0, PackPosition(16, 3, 0)},
+      {"a level the map lacks", 9000, 0, PackPosition(2, 3, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeMap(16, false);
+    game->extraTavernHeroes[0] = 70;
+    game->heroes[70].id = 70;
+    game->heroOwners[70] = HERO_IN_TAVERN;
+    game->players[0].resources[RESOURCE_GOLD] = c.gold;
+    game->players[0].heroCount = c.heroes;
+    for (int i = 0; i < c.heroes; ++i) game->players[0].heroes[i] = static_cast<int8_t>(i);
+    gRecorder.calls.clear();
+    EXPECT_FALSE(RecruitTavernHeroAtMap(0, c.position));
+    EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], c.gold) << "nothing taken";
+    EXPECT_EQ(game->players[0].heroCount, c.heroes);
+    EXPECT_EQ(game->extraTavernHeroes[0], 70) << "the offer kept";
+    EXPECT_EQ(game->heroOwners[70], HERO_IN_TAVERN);
+    EXPECT_TRUE(gRecorder.Named("pickTavernHero").empty());
+  }
+  // At exactly the cost, with seven heroes, on the map's last cell: hired.
+  MakeMap(16, false);
+  game->extraTavernHeroes[0] = 70;
+  game->heroes[70].id = 70;
+  game->players[0].resources[RESOURCE_GOLD] = 2500;
+  game->players[0].heroCount = 7;
+  EXPECT_TRUE(RecruitTavernHeroAtMap(0, PackPosition(15, 15, 0)));
+  EXPECT_EQ(game->players[0].heroCount, 8);
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 0);
+  // A full list answers a refusal from AddToMap itself instead of halting.
+  type_hero& extra = game->heroes[71];
+  extra.id = 71;
+  EXPECT_FALSE(extra.AddToMap(0, PackPosition(1, 1, 0), true));
+  EXPECT_EQ(extra.owner, -1);
+  EXPECT_EQ(game->players[0].heroCount, 8);
 }
 
 // Without the hero screens the game state still gets answers its callers handle: no puzzle centre yet,

@@ -154,6 +154,34 @@ TEST_F(TableLoaders, TheSampleDataSetKeepsTheRulesInvariants) {
   EXPECT_EQ(gCreatureTable[119].flags, 0x31445u);
 }
 
+TEST_F(TableLoaders, TheProgramsOwnTablesServeUnlessTheDataSetHasTheFile) {
+  // A data set without crflags.txt, hofixed.txt and hsfixed.txt, as a real one is, loads whole.
+  for (const SampleTextTable& t : tables)
+    for (const char* own : {CREATURE_FLAGS_TABLE, HERO_FIXED_TABLE, SPECIALTY_FIXED_TABLE}) ASSERT_NE(t.name, own);
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  EXPECT_EQ(missingMessage, "") << "no table is missing";
+  int plain = 0;
+  while (HasFixedCreatureFlags(plain)) ++plain;
+  const uint32_t builtIn = gCreatureTable[plain].flags;
+  EXPECT_EQ(gHeroSpecialtyTable[0].kind, SPECIALTY_SKILL);
+  EXPECT_EQ(gHeroTraitsTable[1].sex, 1);
+
+  // A file of the same name in the data set overrides the built-in values.
+  std::string flags = "heading\r\nKind\tFlags\r\n";
+  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind)
+    flags += std::to_string(kind) + "\t" + std::to_string(kind == plain ? builtIn ^ 0x8000u : 0) + "\r\n";
+  tables.push_back({CREATURE_FLAGS_TABLE, flags});
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  EXPECT_EQ(gCreatureTable[plain].flags, builtIn ^ 0x8000u);
+  // A broken one fails the load like any table: the data set's file is what counts once it is there.
+  tables.back().bytes = "heading\r\n";
+  OpenArchives();
+  EXPECT_FALSE(Load());
+  EXPECT_THAT(LastTableError(), testing::StartsWith("Text table crflags.txt: "));
+}
+
 TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
   const std::vector<SampleTextTable> all = tables;
   for (size_t i = 0; i < all.size(); ++i) {

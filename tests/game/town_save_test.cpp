@@ -114,6 +114,8 @@ TEST(TownSavedForm, OutOfRangeValuesFailTheRead) {
     int64_t value;
     const char* error;
   } cases[] = {
+      {0, 1, 48, "town id"},
+      {0, 1, 255, "town id"},
       {1, 1, 8, "owner"},
       {4, 1, 8, "faction"},
       {4, 1, -1, "faction"},

@@ -300,6 +300,7 @@ TEST_F(GameTest, HeroesInTown) {
   type_hero& second = game->heroes[13];
   second.id = 13;
   second.owner = 2;
+  second.flags = HERO_IN_BOAT | HERO_KEPT_IN_TAVERN;
   town.garrisonHero = 13;
   SetCurrentPlayer(2);
   game->players[2].selectedHero = 12;
@@ -311,6 +312,7 @@ TEST_F(GameTest, HeroesInTown) {
   EXPECT_EQ(town.visitingHero, 13);
   EXPECT_EQ(inside.onMap, 0);
   EXPECT_EQ(second.onMap, 1);
+  EXPECT_EQ(second.flags, HERO_IN_BOAT | HERO_KEPT_IN_TAVERN) << "the hero coming out keeps its boat state";
   EXPECT_EQ(game->players[2].heroCount, 1);
   EXPECT_EQ(game->players[2].heroes[0], 13);
   EXPECT_EQ(game->players[2].selectedHero, -1);
@@ -360,6 +362,53 @@ TEST_F(GameTest, RecruitingATavernHeroAtATown) {
   EXPECT_EQ(gRecorder.Named("giveStartingArmy").at(0).args, (std::vector<int64_t>{90, 1}));
 }
 
+TEST_F(GameTest, RecruitingAtATownRefusesWhatCannotBe) {
+  struct Case {
+    const char* what;
+    int32_t gold;
+    int heroes;
+  } cases[] = {{"2499 gold", 2499, 0}, {"eight heroes already", 9000, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeMap(20, false);
+    int t = AddTown(6, 6, 0, 2, 2);
+    type_town& town = game->towns[t];
+    type_player& player = game->players[2];
+    player.resources[RESOURCE_GOLD] = c.gold;
+    player.heroCount = c.heroes;
+    for (int i = 0; i < c.heroes; ++i) player.heroes[i] = static_cast<int8_t>(i);
+    player.tavernHeroes[0] = 40;
+    game->heroes[40].id = 40;
+    game->heroOwners[40] = HERO_IN_TAVERN;
+    gRecorder.calls.clear();
+    EXPECT_FALSE(town.RecruitHero(40, 2));
+    EXPECT_EQ(player.resources[RESOURCE_GOLD], c.gold);
+    EXPECT_EQ(player.heroCount, c.heroes);
+    EXPECT_EQ(player.tavernHeroes[0], 40);
+    EXPECT_EQ(town.visitingHero, -1);
+    EXPECT_TRUE(gRecorder.Named("pickTavernHero").empty());
+  }
+}
+
+TEST_F(GameTest, AGarrisonHeroStaysWhenItsOwnersListIsFull) {
+  MakeMap(20, false);
+  int t = AddTown(6, 6, 0, 2, 2);
+  type_town& town = game->towns[t];
+  town.garrisonHero = 45;
+  game->heroes[45].id = 45;
+  type_player& player = game->players[2];
+  player.heroCount = 8;
+  for (int i = 0; i < 8; ++i) player.heroes[i] = static_cast<int8_t>(i);
+  EXPECT_FALSE(town.MoveGarrisonHeroOut());
+  EXPECT_EQ(town.garrisonHero, 45);
+  EXPECT_EQ(town.visitingHero, -1);
+  EXPECT_EQ(player.heroCount, 8);
+  player.heroCount = 7;
+  EXPECT_TRUE(town.MoveGarrisonHeroOut());
+  EXPECT_EQ(town.garrisonHero, -1);
+  EXPECT_EQ(town.visitingHero, 45);
+}
+
 // The guild draws distinct spells of each level for its places (six on level 1 down to two on level 5),
 // weighted by the faction's chance; a place with nothing left to draw stays empty.
 TEST_F(GameTest, MageGuild) {
@@ -407,6 +456,22 @@ TEST_F(GameTest, MageGuild) {
   town.UpdateMageGuildSpellCounts();
   const uint8_t more[5] = {6, 5, 3, 0, 0};
   for (int level = 0; level < 5; ++level) EXPECT_EQ(town.guildSpellCount[level], more[level]) << level;
+
+  // The weights count, not only whether a spell has one: of two level-1 spells weighted 1 and 999, the
+  // heavy one takes the first place for nearly every seed (equal chances would give about half).
+  for (int s = 0; s < SPELL_TABLE_SIZE; ++s) gSpellTable[s] = type_spell{};
+  gSpellTable[0].level = gSpellTable[1].level = 1;
+  gSpellTable[0].factionChance[2] = 1;
+  gSpellTable[1].factionChance[2] = 999;
+  int heavyFirst = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    type_town weighted;
+    weighted.faction = 2;
+    SRand(seed);
+    weighted.FillMageGuild();
+    heavyFirst += weighted.guildSpells[0][0] == 1;
+  }
+  EXPECT_GE(heavyFirst, 18);
 }
 
 TEST_F(GameTest, TeachingSpellsStopsAtWisdomPlusTwo) {
@@ -603,6 +668,43 @@ TEST_F(GameTest, TimedEventGrantsBuildingsAndCreatures) {
   EXPECT_EQ(town.recruitPool[7], 4);
   EXPECT_EQ(town.recruitPool[0], 7);
   EXPECT_TRUE(gRecorder.Named("showNormalDialog").empty());
+}
+
+TEST_F(GameTest, TimedEventGuildLevelsStopAtTheFactionsHighest) {
+  MakeMap(20, false);
+  struct Case {
+    int faction;
+    int64_t built;  // the highest guild level the faction has, which stands for the ones below
+  } cases[] = {{0, 3}, {6, 2}, {1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faction);
+    gRecorder.calls.clear();
+    int t = AddTown(6, 6, 0, c.faction, 1);
+    type_town& town = game->towns[t];
+    town.built = town.usable = Bits({10});
+    type_town_event event;
+    event.buildings = (1ull << 11) | (1ull << 12) | (1ull << 13) | (1ull << 14) | (1ull << 15);  // levels 1-5
+    town.ApplyTimedEvent(event);
+    EXPECT_EQ(BuildingsBuilt(), (std::vector<int64_t>{c.built}));
+  }
+}
+
+TEST_F(GameTest, VisitBonusesStopAtTheFieldsMaximum) {
+  MakeMap(20, false);
+  struct Case {
+    int faction, building, skill;
+  } cases[] = {{2, 23, 3}, {7, 17, 1}};
+  for (const Case& c : cases) {
+    int t = AddTown(6, 6, 0, c.faction, 1);
+    game->towns[t].built = Bits({10, c.building});
+    type_hero hero;
+    hero.id = 2;
+    hero.owner = 1;
+    hero.primarySkill[c.skill] = 127;
+    game->towns[t].ApplyBuildingBonuses(hero);
+    EXPECT_EQ(hero.primarySkill[c.skill], 127) << c.faction;
+    EXPECT_TRUE(hero.townsVisited.test(static_cast<size_t>(t))) << "the visit still counts";
+  }
 }
 
 TEST_F(GameTest, GrantedBuildingsAreReportedEightToAMessage) {

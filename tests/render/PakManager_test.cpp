@@ -120,7 +120,11 @@ TEST_F(Pak, BrokenTablesFailWithAnErrorNamingTheFile) {
       {"unterminated name", [&](std::string& b) { memset(&b[first], 'N', 20); }, "name not terminated"},
       {"description into the table", [&](std::string& b) { SetU32(b, first + 24, layout.tocOffset); },
        "run into the table"},
-      {"impossible page size", [&](std::string& b) { SetU32(b, first + 40 + 8, 0x7FFFFFFF); }, "impossible size"},
+      {"impossible page size", [&](std::string& b) { SetU32(b, first + 40 + 8, 0x01000000); }, "impossible size"},
+      // Judged before the ratio: a large enough compressed page would let any size through it.
+      {"page past the largest the game uses",
+       [&](std::string& b) { SetU32(b, first + 40 + 8, static_cast<uint32_t>(PAK_MAX_PAGE_BYTES + 1)); },
+       "more than the largest page the game can use"},
   };
   for (const Case& c : cases) {
     std::string bytes = good;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/vorlix_batch.h"
+#include "support/process_home.h"
 
 #ifndef _GLIBCXX_DEBUG
 #error "this test is only worth running in the standard library's debug mode"
@@ -30,6 +31,7 @@ bool Less(const VorlixBatchElement& a, const VorlixBatchElement& b) {
 }  // namespace
 
 int main() {
+  ProcessHome home;
   // Three textures at known addresses, with and without the hint, at places that repeat.
   alignas(8) static char storage[3][8];
   auto texture = [](int i) { return reinterpret_cast<Vorlix__Texture*>(&storage[i][0]); };

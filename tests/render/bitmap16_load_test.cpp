@@ -17,7 +17,7 @@
 #include "render/vorlix_texture.h"
 #include "shell/vorlix.h"
 #include "support/bitmap_writer.h"
-#include "support/graphics_fixture.h"
+#include "support/archive_fixture.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/pcx_writer.h"
@@ -27,41 +27,19 @@ using testing::HasSubstr;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-
 const std::vector<uint32_t> kPanel = {0x0080FF, 0xFF0000, 0xFFFFFF, 0x000000,
                                       0x123456, 0x123456, 0x00FF00, 0x0000FF};
 const std::vector<uint16_t> kPanel16 = {0x041F, 0xF800, 0xFFFF, 0x0000, 0x11AA, 0x11AA, 0x07E0, 0x001F};
 
-class LoadedBitmaps : public GraphicsTest {
+class LoadedBitmaps : public ArchiveTest {
  protected:
   void SetUp() override {
-    GraphicsTest::SetUp();
-    StartGraphics(640, 480, 2);
-    vorlix_initLocalizedNameSets();
-    ResourceManager::SetLocFolder("data/LOC/EN/");
+    ArchiveTest::SetUp();
     const std::string grey = BuildBitmap24Entry(2, 2, std::vector<uint32_t>(4, 0x808080));
     std::string shortEntry = BuildBitmap24Entry(3, 3, std::vector<uint32_t>(9, 0));
     shortEntry.resize(20);
     std::string lyingHead = BuildBitmap24Entry(2, 1, {1, 2});
     lyingHead[0] = 3;  // claims 3 bytes for 2 pixels
-    home.WriteFile("data/z8bitmap.lod", BuildLodArchive({
-                                            {"dfault24.pcx", grey},
-                                            {"Panel.pcx", BuildBitmap24Entry(4, 2, kPanel)},
-                                            {"TPMAGE1.pcx", grey},
-                                            {"ADVMAP.pcx", grey},
-                                            {"NOFRAME.pcx", grey},
-                                            {"SHORT.pcx", shortEntry},
-                                            {"LYING.pcx", lyingHead},
-                                        }));
-    home.WriteFile(
-        "data/LOC/EN/z8bitmap.lod",
-        BuildLodArchive({{"dfault24.pcx", grey}, {"NEWGAME.pcx", BuildBitmap24Entry(1, 1, {0xFF0000})}}));
-    for (const char* path : {"data/z8sprite.lod", "data/LOC/EN/z8sprite.lod"})
-      home.WriteFile(path, BuildLodArchive({{"none.def", "x"}}));
     const SheetPicture quarters = QuarteredPicture(8, 4, kRed, kGreen, kBlue, kWhite);
     const SheetPicture small = SolidPicture(4, 4, kBlue);
     InstallPak(bitmapPAK_com, "data/bitmap_DXT_com_x2.pak",
@@ -69,49 +47,25 @@ class LoadedBitmaps : public GraphicsTest {
                 BuildSheetEntry("TPMAGE", {SheetImage("TPMAGE1", small), SheetImage("TPMAGE2", small)}),
                 BuildSheetEntry("ADVMAP_BLUE", {SheetImage("ADVMAP_BLUE", small)}),
                 BuildSheetEntry("GHOST", {SheetImage("GHOST", small)}),
+                BuildSheetEntry("SHORT", {SheetImage("SHORT", small)}),
+                BuildSheetEntry("LYING", {SheetImage("LYING", small)}),
                 BuildSheetEntry("NOFRAME", {SheetImage("OTHER", small)})});
     InstallPak(bitmapPAK_loc, "data/LOC/EN/bitmap_DXT_loc_x2.pak",
                {BuildSheetEntry("NEWGAME", {SheetImage("NEWGAME", small)})});
-    testing::internal::CaptureStdout();
-    ResourceManager::Init();
-    testing::internal::GetCapturedStdout();
-  }
-  void TearDown() override {
-    // Bitmaps hold sheets whose pages are textures: they go before the graphics.
-    ResourceManager::ResetForTests();
-    EXPECT_EQ(vorlix_bitmapSheetCount(), 0u);
-    GraphicsTest::TearDown();
-  }
-  static void InstallPak(PakManager*& pak, const char* path, const std::vector<PakFixtureEntry>& entries) {
-    delete pak;
-    testing::internal::CaptureStdout();
-    pak = OpenPakFile(path, entries);
-    testing::internal::GetCapturedStdout();
-  }
-  std::string Log() { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/vorlix_log.txt"); }
-  std::string PublisherLog() {
-    return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/tavrune_log.txt");
-  }
-  std::string CrashDump() { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/crash.dmp"); }
-  static void OpenLogs() {
-    vorlix_vorlixReport = 1;
-    vorlix_tavReport = 1;
-    testing::internal::CaptureStdout();
-    vorlix_openLogs();
-    testing::internal::GetCapturedStdout();
+    OpenArchives({{"dfault24.pcx", grey},
+                  {"Panel.pcx", BuildBitmap24Entry(4, 2, kPanel)},
+                  {"TPMAGE1.pcx", grey},
+                  {"ADVMAP.pcx", grey},
+                  {"NOFRAME.pcx", grey},
+                  {"SHORT.pcx", shortEntry},
+                  {"LYING.pcx", lyingHead}},
+                 {{"dfault24.pcx", grey}, {"NEWGAME.pcx", BuildBitmap24Entry(1, 1, {0xFF0000})}});
   }
   static std::vector<uint16_t> Pixels(const Bitmap16Bit& b) {
     std::vector<uint16_t> out;
     for (int y = 0; y < b.Height; ++y)
       for (int x = 0; x < b.Width; ++x) out.push_back(b.Pixel(x, y));
     return out;
-  }
-  // The bitmap's HD picture drawn into a fresh target bitmap of its size, read back at SD pixel (x, y).
-  static uint32_t HDOf(Bitmap16Bit& b, int x, int y) {
-    Bitmap16Bit target(b.Width, b.Height, "read back");
-    target.FillRect(0, 0, b.Width, b.Height, 0);
-    b.CopyClippedTo(0, 0, b.Width, b.Height, &target, 0, 0, 0);
-    return TexturePixel(target.texture, x * vorlix_hdFactor + 1, y * vorlix_hdFactor + 1);
   }
 };
 
@@ -177,13 +131,18 @@ TEST_F(LoadedBitmaps, AMissingNameGetsTheDefaultPixelsAndItsOwnFrame) {
   EXPECT_EQ(HDOf(*ghost, 1, 1), kBlue);
 }
 
-TEST_F(LoadedBitmaps, EntriesWhoseSizesDoNotHoldAreRefused) {
+TEST_F(LoadedBitmaps, EntriesWhoseSizesDoNotHoldShowTheDefault) {
   for (const char* name : {"SHORT.pcx", "LYING.pcx"}) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ResourceManager::GetBitmap16(name), nullptr) << name;
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                HasSubstr("ResourceManager::GetBitmap16: data/z8bitmap.lod"))
+    Bitmap16Bit* b = ResourceManager::GetBitmap16(name);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(said, HasSubstr(std::string("ResourceManager::GetBitmap16: data/z8bitmap.lod: entry '") + name))
         << name;
+    EXPECT_THAT(said, HasSubstr("shows 'dfault24.pcx' in its place")) << name;
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(Pixels(*b), std::vector<uint16_t>(4, 0x8410)) << name << ": the default's grey";
+    EXPECT_EQ(HDOf(*b, 0, 0), kBlue) << name << ": its own HD frame";
+    ResourceManager::Release(b);
   }
   EXPECT_EQ(ResourceManager::CachedCount(), 0u);
 }

@@ -159,7 +159,11 @@ TEST(Pcx, BrokenPicturesAreErrorsNotHalts) {
   badWindow[4] = 1;
   badDepth[3] = 4;
   shortLines[66] = 2;
-  huge[8] = huge[9] = huge[10] = huge[11] = '\x7F';  // 32768 x 32768 from a few bytes
+  std::string tooWide = huge;
+  huge[8] = huge[10] = '\xFF';  // 4096 x 4096 from a few bytes
+  huge[9] = huge[11] = '\x0F';
+  tooWide[8] = '\x00';  // 4097 x 2, past the largest picture the game uses, whatever the data holds
+  tooWide[9] = '\x10';
   huge[66] = '\xFF';
   huge[67] = '\x7F';
   struct Case {
@@ -178,6 +182,8 @@ TEST(Pcx, BrokenPicturesAreErrorsNotHalts) {
       {"four bits", badDepth, "depth of 4 bits in 1 planes is not decoded"},
       {"scan lines shorter than rows", shortLines, "shorter than its rows"},
       {"more pixels than the data can hold", huge + "\x01\x02", "cannot come out of 2 bytes"},
+      {"wider than the game uses", tooWide + std::string(40000, '\x01'),
+       "PCX picture of 4097x2 pixels is larger than the largest the game uses (4096x4096)"},
   };
   for (const Case& c : cases) {
     std::string error;

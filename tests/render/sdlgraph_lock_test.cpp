@@ -39,6 +39,18 @@ TEST_F(RendererLock, MisuseHaltsWithTheAssertionThatNamesIt) {
        "VORLIX_ASSERT(vorlix_rendererIsLocked) failed"},
       {"a draw path without the lock", [] { vorlix_assertRendererLocked(); },
        "VORLIX_ASSERT(vorlix_rendererIsLocked) failed"},
+      {"released by a thread that does not hold it",
+       [] {
+         SDL_Thread* holder = SDL_CreateThread(
+             [](void*) {
+               vorlix_lockRenderer();
+               return 0;
+             },
+             "holder", nullptr);
+         SDL_WaitThread(holder, nullptr);
+         vorlix_unlockRenderer();
+       },
+       "VORLIX_ASSERT(the renderer lock is released by the thread that holds it) failed"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(c.misuse(), testing::ExitedWithCode(1), "Assert Failed") << c.what;

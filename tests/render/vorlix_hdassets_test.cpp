@@ -140,6 +140,21 @@ TEST_F(HdAssets, AFontListedInLowerCaseIsNeverFound) {
   EXPECT_NE(vorlix_getFont("smalfont.fnt"), nullptr);
 }
 
+TEST_F(HdAssets, FontNamesThatAreNotPlainFileNamesAreRefused) {
+  WriteHdAssetsHere(2);
+  OpenLog();
+  // A font outside the fonts folder, reachable by a path: it must never be loaded.
+  home.WriteFile("data/LOC/EN/outside.txt", home.ReadFile("data/LOC/EN/fonts_x2/SMALFONT.FNT.txt"));
+  home.WriteFile("data/LOC/EN/outside.png", home.ReadFile("data/LOC/EN/fonts_x2/SMALFONT.FNT.png"));
+  const std::string absolute = home.root() + "/data/LOC/EN/outside";
+  home.WriteFile("data/LOC/EN/fonts_x2/fontList.txt", "SMALFONT.FNT ../outside " + absolute + " ..\n");
+  StartGraphics(640, 480, 2);
+  EXPECT_EQ(vorlix_fonts.size(), 1u);
+  EXPECT_EQ(vorlix_fonts.count("SMALFONT.FNT"), 1u);
+  for (const std::string& name : {std::string("../outside"), absolute, std::string("..")})
+    EXPECT_THAT(Log(), HasSubstr("fontList.txt names '" + name + "', not a plain file name: refused")) << name;
+}
+
 TEST(HdFontGlyphs, LinesFillTheirGlyphsAndBadOnesAreSkipped) {
   HdGlyph a;
   a.code = 65;
@@ -257,15 +272,15 @@ TEST_F(HdAssets, TheSampleDataSetsHDArchivesImagesAndFontsLoad) {
   testing::internal::GetCapturedStdout();
   for (PakManager* pak : {bitmapPAK_com, spritePAK_com, bitmapPAK_loc, spritePAK_loc})
     ASSERT_NE(pak, nullptr);
-  EXPECT_EQ(vorlix_getSpriteFlags("", "SAMPLETOWN0", nullptr), 2);
+  EXPECT_EQ(vorlix_getSpriteFlags("", "STOWN0", nullptr), 2);
   StartGraphics(1280, 720, vorlix_hdFactor);
   for (int f : {2, 3}) {
-    // Both factors' archives hold the default bitmap's sheet.
+    // Both factors' archives hold the default bitmap's sheet first.
     testing::internal::CaptureStdout();
     PakManager* pak = PakManager::open(
         fopen(("data/bitmap_DXT_com_x" + std::to_string(f) + ".pak").c_str(), "rb"), "sample");
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(pak->entryList().size(), 1u);
+    ASSERT_GE(pak->entryList().size(), 1u);
     EXPECT_STREQ(pak->entryList()[0].name, "DFAULT24");
     delete pak;
   }

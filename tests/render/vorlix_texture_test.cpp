@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "platform/gl_renderer.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_shader.h"
 #include "support/dds_writer.h"
@@ -223,6 +225,19 @@ TEST_F(Texture, BrokenPagesHaltNamingTheProblem) {
       },
       testing::ExitedWithCode(1), "Assert Failed");
   EXPECT_THAT(CrashDump(), testing::HasSubstr("VORLIX_ASSERT(t->width != 0 && t->height != 0) failed"));
+  // A page past the GL maximum texture size (here lowered to 64) is refused, naming the sheet.
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        StartGraphics(320, 240, 2);
+        vorlix_setMaxTextureSizeForTests(64, 64);
+        std::string wide = BuildDdsPage("DXT1", 68, 4, RepeatBlock(SolidDxt1Block(1, 2, 3), 68, 4));
+        vorlix_lockRenderer();
+        vorlix_createTextureFromDDS(reinterpret_cast<const uint8_t*>(wide.data()), wide.size(), "big sheet_0");
+      },
+      testing::ExitedWithCode(1),
+      testing::HasSubstr("texture 'big sheet_0': 68x4 is larger than the GL maximum texture size 64x64"));
+  EXPECT_THAT(CrashDump(), testing::HasSubstr("the page fits the GL maximum texture size"));
 }
 
 TEST_F(Texture, SurfacesBecomeTexturesOfTheirOwnOrder) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "shell/vorlix.h"
 #include "support/shell_fixture.h"
 
@@ -144,4 +146,54 @@ TEST_F(ConfigFile, WholeFileReaderAssertsWhenTheFileDoesNotFit) {
   EXPECT_EQ(std::string(buffer, 10), "0123456789");
   EXPECT_EXIT(vorlix_readWholeFile(buffer, 4, fopen(path.c_str(), "rb")), testing::ExitedWithCode(1),
               "\\[Assert Failed\\]");
+}
+
+TEST_F(ConfigFile, WholeFileReaderTreatsAnUntellableSizeAsAFailure) {
+  // A pipe has no size: ftell fails, which is not an empty file.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  char buffer[16];
+  EXPECT_EXIT(vorlix_readWholeFile(buffer, sizeof buffer, fdopen(ends[0], "rb")), testing::ExitedWithCode(1),
+              "\\[Assert Failed\\]");
+  close(ends[0]);
+  close(ends[1]);
+}
+
+TEST_F(ConfigFile, AnOversizedFileIsUnreadableAndSaysSoOnce) {
+  // Past the bound nothing of it is read, not even its valid first line.
+  std::string text = "RESOLUTION=800x600\n" + std::string(VORLIX_CONFIG_MAX_BYTES, '#');
+  WriteConfig(text);
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        vorlix_readConfigFile();
+      },
+      testing::ExitedWithCode(1), testing::ContainsRegex("is larger than 65536 bytes: it is not read"));
+  EXPECT_EQ(home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/temra.ini").size(), text.size())
+      << "left as it was";
+  // At the bound it is read.
+  WriteConfig("RESOLUTION=800x600\n" + std::string(VORLIX_CONFIG_MAX_BYTES - 19, '#'));
+  testing::internal::CaptureStdout();
+  vorlix_readConfigFile();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(vorlix_config.windowWidth, 800);
+}
+
+TEST_F(ConfigFile, AUserFolderThatCannotBeUsedSaysWhichAndWhy) {
+  // Something that is not a folder stands where the user folder's parent must be.
+  home.WriteFile("Documents/Tavrune", "a file");
+  EXPECT_EXIT(vorlix_getUserFolder(), testing::ExitedWithCode(1),
+              testing::ContainsRegex("The user folder .*/Documents/Tavrune/Ardentfall - ZE Zaziziz cannot be "
+                                     "used: Not a directory"));
+  home.WriteFile("Documents/Tavrune", "");
+  std::filesystem::remove(home.root() + "/Documents/Tavrune");
+  home.WriteFile("Documents/Tavrune/Ardentfall - ZE Zaziziz", "a file in the folder's place");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        vorlix_getUserFolder();
+      },
+      testing::ExitedWithCode(1),
+      testing::AllOf(testing::HasSubstr("cannot be used: Not a directory"),
+                     testing::Not(testing::HasSubstr("Creating folder"))));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -325,6 +327,8 @@ TEST_F(QuitRequest, DuringAGameScreenTheQuestionDecides) {
       if (asked != 1 || vorlix_isQuitRequested()) exit(4);
       vorlix_processSystemEvents();
       if (asked != 1) exit(5);  // the request was taken once
+      // The game went on after "No": a quit there would also have ended with 0, so say it here.
+      if (FILE* mark = fopen("went on after No", "w")) fclose(mark);
       answer = 30725;
       SDL_Event quit = PlainEvent(SDL_QUIT);
       SDL_PushEvent(&quit);
@@ -333,6 +337,8 @@ TEST_F(QuitRequest, DuringAGameScreenTheQuestionDecides) {
       exit(6);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << screen;
+    EXPECT_TRUE(std::filesystem::exists("went on after No")) << screen;
+    std::filesystem::remove("went on after No");
   }
 }
 

@@ -92,7 +92,7 @@ TEST_F(Log, AssertionOnAnotherThreadEndsTheProcessAtOnce) {
 TEST_F(Log, FatalSignalShowsOneBoxAndWritesTheDump) {
   EXPECT_DEATH(
       {
-        vorlix_installFatalHandlers(vorlix_unhandledExceptionFilter);
+        vorlix_installLastChanceHandlers();
         raise(SIGSEGV);
       },
       "\\[Error\\] An unknown exception has occurred.");
@@ -111,7 +111,7 @@ TEST_F(Log, SecondRunOfTheFilterShowsNothing) {
 TEST_F(Log, UncaughtExceptionGoesThroughTheFilter) {
   EXPECT_DEATH(
       {
-        vorlix_installFatalHandlers(vorlix_unhandledExceptionFilter);
+        vorlix_installLastChanceHandlers();
         // Thrown on a thread of its own: nothing there can catch it.
         std::thread([] { throw std::runtime_error("boom"); }).join();
       },
@@ -132,6 +132,23 @@ TEST_F(TrackedPool, ReusesALargerFreeBufferAndKeepsItsSize) {
   EXPECT_EQ(vorlix_memAlloc_nbFree, 0);
   EXPECT_THAT(out, testing::StartsWith("**** vorlix_alloc: (1000) 1000 bytes from @0x"));
   vorlix_free(small);
+}
+
+TEST_F(TrackedPool, TotalsPastWhatAnIntHolds) {
+  // Two buffers of 1.25 GiB: never touched, so they cost address space only.
+  const size_t size = (5ull << 30) / 4;
+  testing::internal::CaptureStdout();
+  void* first = vorlix_alloc(size);
+  void* second = vorlix_alloc(size);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(vorlix_trackedByteTotal(), static_cast<int64_t>(2 * size));
+  EXPECT_THAT(out, testing::HasSubstr("(2684354560) 1342177280 bytes"));
+  testing::internal::CaptureStdout();
+  vorlix_free(first);
+  vorlix_free(second);
+  vorlix_cleanupAlloc(true);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(vorlix_trackedByteTotal(), 0);
 }
 
 TEST_F(TrackedPool, EleventhFreeBufferTriggersOneCleanup) {
@@ -159,8 +176,12 @@ TEST_F(TrackedPool, ClosingReportsEachLeakOnce) {
   vorlix_cleanupAlloc(true);
   testing::internal::GetCapturedStdout();
   std::string log = PortLog();
-  EXPECT_THAT(log, testing::HasSubstr("**** vorlix_cleanupAlloc: leak = 7 bytes from @0x"));
-  EXPECT_THAT(log, testing::HasSubstr("**** vorlix_cleanupAlloc: leak = 9 bytes from @0x"));
+  // Each leak named exactly once.
+  for (const char* line : {"leak = 7 bytes from @0x", "leak = 9 bytes from @0x"}) {
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << line;
+  }
   EXPECT_THAT(log, testing::EndsWith("**** vorlix_cleanupAlloc: alloc left 0\n"));
   (void)a;
   (void)b;

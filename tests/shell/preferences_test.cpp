@@ -195,3 +195,22 @@ TEST_F(Prefs, UnwritableFileWarnsAndKeepsTheValues) {
             "Warning: Unable to write z8prefs file! Please check permissions on directories.\n");
   EXPECT_EQ(gPrefs.otherMoveSpeed, 3);
 }
+
+TEST_F(Prefs, AHugeFileIsJudgedByItsSizeAndNeverRead) {
+  // Sparse: three gigabytes claimed, none stored. Reading it whole would exhaust memory.
+  const std::string path = home.userFolder() + "/pref/z8prefs";
+  WriteBytes("");
+  std::filesystem::resize_file(path, 3ull << 30);
+  LoadPreferences();
+  EXPECT_EQ(std::filesystem::file_size(path), 216u) << "replaced by the defaults";
+  EXPECT_EQ(Word(FileBytes(), 0), 3);
+}
+
+TEST_F(Prefs, ARewriteKeepsTheFilesPermissionBits) {
+  LoadPreferences();
+  const std::string path = home.userFolder() + "/pref/z8prefs";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  SavePreferences();
+  EXPECT_EQ(std::filesystem::status(path).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}

@@ -8,13 +8,18 @@
 #include <filesystem>
 #include <vector>
 
+#include "combat/spell.h"
+#include "game/buildings.h"
+#include "game/creature.h"
 #include "game/game.h"
+#include "game/gamehooks.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
+#include "support/scoped_env.h"
 #include "support/shell_fixture.h"
 
 namespace fs = std::filesystem;
@@ -76,10 +81,11 @@ TEST_F(Startup, CompleteRunLogsCreatesTheUserFolderAndEndsOrderly) {
 
 TEST_F(Startup, TheFirstFrameIsPresentedAndSavedWhereAsked) {
   const std::string path = home.root() + "/first frame.png";
-  setenv("ARDENT_SCREENSHOT", path.c_str(), 1);
-  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
-              testing::HasSubstr("screenshot saved: " + path + "\n"));
-  unsetenv("ARDENT_SCREENSHOT");
+  {
+    ScopedEnv screenshot("ARDENT_SCREENSHOT", path.c_str());
+    EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
+                testing::HasSubstr("screenshot saved: " + path + "\n"));
+  }
   SDL_Surface* frame = IMG_Load(path.c_str());
   ASSERT_NE(frame, nullptr) << IMG_GetError();
   EXPECT_EQ(frame->w, 1024) << "the configured window";
@@ -141,16 +147,17 @@ TEST_F(Startup, BrokenArchiveIsAnErrorNamingTheFile) {
 
 TEST_F(Startup, RefusedHintIsTheAssertionThatNamesIt) {
   // SDL refuses a hint at normal priority while the environment sets it.
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1), "Assert Failed");
-  unsetenv("SDL_RENDER_DRIVER");
+  {
+    ScopedEnv renderDriver("SDL_RENDER_DRIVER", "software");
+    EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1), "Assert Failed");
+  }
   EXPECT_THAT(User("vorlix_log.txt"),
               testing::HasSubstr("VORLIX_ASSERT(SDL_SetHint(SDL_HINT_RENDER_DRIVER, \"opengles2\") == SDL_TRUE) "
                                  "failed at src/shell/kblinux.cpp"));
 }
 
 TEST_F(Startup, SdlInitFailureLogsAndExitsWithoutABox) {
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  ScopedEnv videoDriver("SDL_VIDEODRIVER", "no-such-driver");
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(1),
               testing::AllOf(testing::HasSubstr("Couldn't initialize SDL: "),
                              testing::Not(testing::HasSubstr("[Assert Failed]")),
@@ -158,7 +165,7 @@ TEST_F(Startup, SdlInitFailureLogsAndExitsWithoutABox) {
 }
 
 TEST_F(Startup, AudioFailureWarnsAndGoesOn) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ScopedEnv audioDriver("SDL_AUDIODRIVER", "no-such-driver");
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
               testing::HasSubstr("Warning: Couldn't initialize SDL Audio: "));
 }
@@ -170,6 +177,12 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
   fs::create_directories(home.userFolder() + "/pref");
   // As the port start-up does before it: which text tables lie in the language folder.
   vorlix_initLocalizedNameSets();
+  // A preferences file that holds SD (0): the start-up shows HD all the same.
+  LoadPreferences();
+  std::string prefs = User("pref/z8prefs");
+  ASSERT_EQ(prefs.size(), 216u);
+  prefs[80] = prefs[81] = prefs[82] = prefs[83] = 0;
+  home.WriteFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/pref/z8prefs", prefs);
   ASSERT_EQ(InitGame(), 1);
   ASSERT_NE(gpGame, nullptr);
   for (int i = 0; i < MAX_PLAYERS; ++i) EXPECT_EQ(gpGame->players[i].number, i);
@@ -177,6 +190,39 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
   EXPECT_EQ(InitGame(), 0) << "start-up runs once";
   DestroyManagers();
   EXPECT_EQ(gpGame, nullptr);
+}
+
+TEST_F(Startup, InitGameInstallsTheHeroAndTownRules) {
+  testing::internal::CaptureStdout();
+  vorlix_getUserFolder();
+  testing::internal::GetCapturedStdout();
+  fs::create_directories(home.userFolder() + "/pref");
+  gGameRuleHooks = GameRuleHooks{};
+  ASSERT_EQ(InitGame(), 1);
+  ASSERT_NE(gGameRuleHooks.townAddBuilding, nullptr);
+  ASSERT_NE(gGameRuleHooks.townBuildBuilding, nullptr);
+  ASSERT_NE(gGameRuleHooks.heroHasMovementLeft, nullptr);
+  ASSERT_NE(gGameRuleHooks.heroMaxMovementPoints, nullptr);
+  ASSERT_NE(gGameRuleHooks.heroGainExperience, nullptr);
+  // The real rules: a faction-1 hall brings its own building, unlimited movement is a million points,
+  // and experience counts the levels it reaches.
+  type_town town;
+  town.faction = 1;
+  EXPECT_EQ(gGameRuleHooks.townAddBuilding(town, 11), 11);
+  EXPECT_TRUE(town.Built(27));
+  gGameRuleHooks.townBuildBuilding(town, 7, false, false);
+  EXPECT_TRUE(town.Usable(7));
+  type_hero hero;
+  hero.heroLevel = 1;
+  hero.flags = HERO_UNLIMITED_MOVEMENT;
+  EXPECT_EQ(gGameRuleHooks.heroMaxMovementPoints(hero, true), 1000000);
+  EXPECT_EQ(gGameRuleHooks.heroGainExperience(hero, 2000, false, false), 2);
+  EXPECT_FALSE(gGameRuleHooks.heroHasMovementLeft(hero)) << "a hero off the map";
+  // The rule tables of the data set are read.
+  EXPECT_GT(gSpellTable[20].level, 0);
+  EXPECT_GT(gBuildingCosts[0][30][RESOURCE_GOLD], 0);
+  DestroyManagers();
+  gGameRuleHooks = GameRuleHooks{};
 }
 
 TEST_F(Startup, ExitCodesOfTheOrderlyExit) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "base/random.h"
@@ -39,6 +40,33 @@ TEST(RandomPool, AnswersEveryValueOnceThenExhaustion) {
   EXPECT_EQ(*all.begin(), 100);
   EXPECT_EQ(*all.rbegin(), 169);
   EXPECT_EQ(wide.Draw(), 99);
+}
+
+TEST(RandomPool, RangesAtTheEndsOfIntAreWhole) {
+  struct Case {
+    int first, last;
+    int64_t size;
+    int none;  // what an exhausted pool answers
+  };
+  const Case cases[] = {
+      {INT_MAX - 2, INT_MAX, 3, INT_MAX - 3},
+      {INT_MIN, INT_MIN + 2, 3, INT_MAX},
+      {INT_MAX, INT_MIN, 0, INT_MAX - 1},  // last before first: empty, never a negative wrap
+  };
+  for (const Case& c : cases) {
+    SRand(3);
+    RandomPool pool(c.first, c.last);
+    EXPECT_EQ(pool.Remaining(), c.size) << c.first;
+    std::set<int64_t> drawn;
+    for (int64_t i = 0; i < c.size; ++i) drawn.insert(pool.Draw());
+    EXPECT_EQ(drawn.size(), static_cast<size_t>(c.size)) << c.first;
+    if (c.size) {
+      EXPECT_EQ(*drawn.begin(), c.first);
+      EXPECT_EQ(*drawn.rbegin(), c.last);
+    }
+    EXPECT_EQ(pool.Draw(), c.none) << c.first;
+  }
+  EXPECT_GE(RandomInRange(INT_MIN, INT_MAX), INT_MIN);
 }
 
 TEST(RandomPool, SingleValueTakesNoDraw) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +14,14 @@
 #include "render/sdlgraph.h"
 #include "shell/herowindow.h"
 #include "shell/kb.h"
+#include "shell/preferences.h"
+#include "shell/inputmgr.h"
+#include "shell/kblinux.h"
 #include "shell/shellhooks.h"
 #include "shell/winhooks.h"
 #include "shell/winmgr.h"
 #include "support/graphics_fixture.h"
+#include "support/sdl_events.h"
 #include "support/test_widgets.h"
 #include "support/virtual_clock.h"
 
@@ -280,6 +285,54 @@ TEST_F(ScreenTest, RegionUpdatesKeepInsideTheScreenAndFollowTheFlags) {
   manager->UpdateScreenRegion(5, 5, 1, 1);
   EXPECT_THAT(Pushes(), testing::IsEmpty()) << "a held screen takes no pushes";
   EXPECT_FALSE(gbFullRedrawPending) << "but the pending full redraw is used up";
+}
+
+TEST_F(ScreenTest, RefreshScreenGoesThroughTheWindowManager) {
+  std::filesystem::create_directories(home.userFolder() + "/pref");
+  gPrefs.saveAtExit = 1;
+  ClearPushes();
+  manager->screenHeld = true;
+  RefreshScreen();
+  EXPECT_THAT(Pushes(), testing::IsEmpty()) << "a held screen takes no pushes";
+  EXPECT_EQ(std::filesystem::file_size(home.userFolder() + "/pref/z8prefs"), 216u) << "saved all the same";
+  manager->screenHeld = false;
+  RefreshScreen();
+  EXPECT_THAT(Pushes(), ElementsAre(IsRect(0, 0, 800, 600)));
+}
+
+TEST_F(ScreenTest, RegainingFocusMakesTheNextUpdateTheWholeScreen) {
+  ClearPushes();
+  SDL_Event focus = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  SDL_PushEvent(&focus);
+  vorlix_eventTimerCallback(EVENT_TIMER_INTERVAL_MS, nullptr);
+  vorlix_processSystemEvents();
+  EXPECT_TRUE(gbFullRedrawPending);
+  manager->UpdateScreenRegion(5, 5, 1, 1);
+  EXPECT_THAT(Pushes(), ElementsAre(IsRect(0, 0, 800, 600)));
+}
+
+TEST_F(ScreenTest, UpdatesWaitWhileTheGameIsPausedRunningTheSystemStep) {
+  VirtualClock clock(1000);
+  static int steps;
+  steps = 0;
+  // The system step is observed by its drag step; the scripted resume comes with its fourth run, as a
+  // window event seen there would bring it.
+  gShellHooks.dragScroll = [] {
+    if (++steps == 4) vorlix_leavePause();
+  };
+  gInputDrag.anchorX = 1;
+  vorlix_enterPause();
+  ClearPushes();
+  UpdateScreenRect(ScreenRect{10, 10, 20, 20});
+  EXPECT_FALSE(vorlix_isPaused());
+  EXPECT_EQ(steps, 4);
+  EXPECT_EQ(clock.SleepCount(), 4u);
+  EXPECT_EQ(clock.SleptMilliseconds(), 120u) << "30 ms a pass";
+  EXPECT_THAT(Pushes(), ElementsAre(IsRect(10, 10, 10, 10))) << "then the update goes ahead";
+  gInputDrag.anchorX = -1;
+  // Not paused: no wait at all.
+  UpdateScreenRect(ScreenRect{10, 10, 20, 20});
+  EXPECT_EQ(clock.SleepCount(), 4u);
 }
 
 TEST_F(ScreenTest, APushShowsOnlyItsRectangleInBothPictures) {

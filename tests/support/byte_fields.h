@@ -21,3 +21,11 @@ inline uint64_t AsField(int64_t value, size_t size) {
 inline void PutField(std::string& bytes, size_t offset, size_t size, int64_t value) {
   for (size_t i = 0; i < size; ++i) bytes[offset + i] = static_cast<char>(static_cast<uint64_t>(value) >> (8 * i));
 }
+
+// A field of a record's bytes with the value it holds (or must not hold) and what it is.
+struct ByteField {
+  size_t offset;
+  size_t size;
+  int64_t value;
+  const char* what;
+};

@@ -175,6 +175,9 @@ std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
                             const std::vector<uint32_t>& argb) {
   const bool dxt5 = memcmp(fourCC, "DXT5", 4) == 0;
   std::string out;
+  // A block like the one before it (the clear margins of a page, flat areas) encodes the same.
+  uint32_t last[16] = {};
+  std::string lastEncoded;
   for (uint32_t by = 0; by < height; by += 4) {
     for (uint32_t bx = 0; bx < width; bx += 4) {
       uint32_t block[16];
@@ -182,8 +185,11 @@ std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
         const uint32_t x = std::min(bx + i % 4, width - 1), y = std::min(by + i / 4, height - 1);
         block[i] = argb[static_cast<size_t>(y) * width + x];
       }
-      if (dxt5) out += AlphaBlock(block);
-      out += ColourBlock(block, !dxt5);
+      if (lastEncoded.empty() || memcmp(block, last, sizeof block) != 0) {
+        lastEncoded = (dxt5 ? AlphaBlock(block) : std::string()) + ColourBlock(block, !dxt5);
+        memcpy(last, block, sizeof block);
+      }
+      out += lastEncoded;
     }
   }
   return out;

@@ -5,6 +5,7 @@
 #include "adventure/advhooks.h"
 #include "frontend/frontendhooks.h"
 #include "game/gamehooks.h"
+#include "game/texttables.h"
 #include "net/netmsg.h"
 #include "screens/heroscreens.h"
 #include "shell/dialoghooks.h"
@@ -68,6 +69,27 @@ void InstallRecorders() {
   gGameRuleHooks.recordHideHero = [](type_hero& hero, int newOwner, bool offMap) {
     Record("recordHideHero", {hero.id, newOwner, offMap});
   };
+  gGameRuleHooks.setMineOwner = [](int mine, int newOwner, int mode) {
+    Record("setMineOwner", {mine, newOwner, mode});
+    gpGame->mines[static_cast<size_t>(mine)].owner = static_cast<int8_t>(newOwner);
+  };
+  gGameRuleHooks.stampObject = [](int32_t objectIndex, int update) { Record("stampObject", {objectIndex, update}); };
+  gGameRuleHooks.revealCircle = [](int x, int y, int level, int player, int radius, bool noRecord) {
+    Record("revealCircle", {x, y, level, player, radius, noRecord});
+  };
+  gGameRuleHooks.checkAcquireArtifact = [] {
+    Record("checkAcquireArtifact", {});
+    return gRecorder.acquireArtifactMet;
+  };
+  gGameRuleHooks.checkVictoryAndLoss = [](bool forced) { Record("checkVictoryAndLoss", {forced}); };
+  // Puts the hero where its definition says, for the definition's owner.
+  gGameRuleHooks.setupHeroFromMapDefinition = [](type_hero& hero, const type_map_hero& definition) {
+    Record("setupHeroFromMapDefinition", {hero.id, definition.position});
+    hero.x = static_cast<int16_t>(PositionX(definition.position));
+    hero.y = static_cast<int16_t>(PositionY(definition.position));
+    hero.level = static_cast<int16_t>(PositionLevel(definition.position));
+    hero.owner = definition.owner;
+  };
 
   gAdventureHooks.selectDefaultHeroOrTown = [](int reselect, int unused, int animate) {
     Record("selectDefaultHeroOrTown", {reselect, unused, animate});
@@ -81,6 +103,41 @@ void InstallRecorders() {
   gAdventureHooks.setSelectedHero = [](int hero, int reselect, int flag, int animate) {
     Record("setSelectedHero", {hero, reselect, flag, animate});
   };
+  gAdventureHooks.selectedHeroHeld = [] { return gRecorder.selectedHeroHeld; };
+  gAdventureHooks.putSelectedHeroOnMap = [](int redraw) { Record("putSelectedHeroOnMap", {redraw}); };
+  gAdventureHooks.isHeroMoveVisible = [](const type_hero& hero, int direction) {
+    Record("isHeroMoveVisible", {hero.id, direction});
+    return gRecorder.heroMoveVisible;
+  };
+  gAdventureHooks.setHeldHeroRedraw = [] { Record("setHeldHeroRedraw", {}); };
+  gAdventureHooks.setHeldHeroFacing = [](int direction) { Record("setHeldHeroFacing", {direction}); };
+  // The step and the jump move the hero the way the adventure map does: off its cell and onto the next.
+  gAdventureHooks.animateHeroStep = [](type_hero& hero, int direction, int dx, int dy) {
+    Record("animateHeroStep", {hero.id, direction, dx, dy, gShowThisStep});
+    hero.LiftFromMap();
+    hero.x = static_cast<int16_t>(hero.x + dx);
+    hero.y = static_cast<int16_t>(hero.y + dy);
+    hero.PutOnMap(OBJECT_KIND_HERO, hero.id);
+  };
+  gAdventureHooks.teleportHero = [](type_hero& hero, uint32_t destination, const char* sound, int noRecord,
+                                    int animate, int replaying) {
+    Record("teleportHero", {hero.id, destination, sound != nullptr, noRecord, animate, replaying});
+    hero.LiftFromMap();
+    hero.x = static_cast<int16_t>(PositionX(destination));
+    hero.y = static_cast<int16_t>(PositionY(destination));
+    hero.level = static_cast<int16_t>(PositionLevel(destination));
+    hero.PutOnMap(OBJECT_KIND_HERO, hero.id);
+  };
+  // Erasing leaves the cell standing for nothing.
+  gAdventureHooks.eraseObject = [](type_map_cell& cell, uint32_t position, int record) {
+    Record("eraseObject", {position, record});
+    cell.objectKind = OBJECT_KIND_NONE;
+    cell.objectIndex = -1;
+    cell.subtype = -1;
+    cell.objectData = 0;
+    cell.flags = static_cast<uint16_t>(cell.flags & ~CELL_ENTRY);
+  };
+  gAdventureHooks.refreshMapView = [] { Record("refreshMapView", {}); };
 
   gNetHooks.sessionReady = [] { return gRecorder.sessionReady; };
   gNetHooks.sendMsg = [](const std::vector<uint8_t>& message, int32_t destination) {
@@ -90,6 +147,15 @@ void InstallRecorders() {
 
   gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture* pictures, int count) {
     RecordedCall call{"showNormalDialog", {mode}, text, {}};
+    for (int i = 0; i < count; ++i) {
+      call.args.push_back(pictures[i].type);
+      call.args.push_back(pictures[i].subtype);
+    }
+    gRecorder.calls.push_back(call);
+  };
+  gDialogHooks.showTimedDialog = [](const char* text, int mode, const DialogPicture* pictures, int count,
+                                    int32_t delay) {
+    RecordedCall call{"showTimedDialog", {mode, delay}, text, {}};
     for (int i = 0; i < count; ++i) {
       call.args.push_back(pictures[i].type);
       call.args.push_back(pictures[i].subtype);
@@ -149,6 +215,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+  ClearTextArraysForTests();
   ResetGameGlobalsForTests();
   gShellHooks = ShellHooks{};
   game.reset();

@@ -31,6 +31,9 @@ struct HookRecorder {
   int32_t landMovement = 1500;  // answers of heroMaxMovementPoints
   int32_t seaMovement = 2500;
   bool sessionReady = false;  // of the network session
+  bool selectedHeroHeld = false;  // the adventure manager holds the selected hero
+  bool heroMoveVisible = true;    // answer of isHeroMoveVisible
+  bool acquireArtifactMet = false;  // answer of checkAcquireArtifact
   // Lines of the general text table; any other line n reads "<n>".
   std::map<int, std::string> texts;
   // The calls of one name, in order.

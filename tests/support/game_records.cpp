@@ -27,7 +27,7 @@ type_hero MakeSampleHero() {
   hero.owner = 6;
   strcpy(hero.name, "Twelve Chars");
   hero.heroClass = 15;
-  hero.portrait = 201;
+  hero.portrait = 121;
   hero.destinationX = 30;
   hero.destinationY = 5;
   hero.destinationLevel = 1;

@@ -12,7 +12,12 @@
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
+#include "support/sample_bitmaps.h"
+#include "support/sample_fonts.h"
 #include "support/sample_hd.h"
+#include "support/sample_maps.h"
+#include "support/sample_media.h"
+#include "support/sample_sprites.h"
 #include "support/sample_tables.h"
 #include "support/text_table_writer.h"
 
@@ -123,8 +128,13 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   };
   std::vector<LodFixtureEntry> languageTables;
   AddTextTables(bitmaps, languageTables);
+  AddSampleBitmaps(bitmaps, languageTables);
+  AddSampleFonts(languageTables);
+  std::vector<LodFixtureEntry> sprites = SampleMaskEntries(), languageSprites;
+  sprites.push_back(SampleSetEntry("data sprites"));
+  AddSampleSprites(sprites, languageSprites);
   if (!Write(data / "z8bitmap.lod", BuildLodArchive(bitmaps), error)) return false;
-  if (!Write(data / "z8sprite.lod", BuildLodArchive({SampleSetEntry("data sprites")}), error)) return false;
+  if (!Write(data / "z8sprite.lod", BuildLodArchive(sprites), error)) return false;
   for (const char* language : kLanguages) {
     fs::path loc = data / "LOC" / language;
     std::string name = language;
@@ -132,8 +142,9 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
     languageBitmaps.push_back(SampleSetEntry(name + " bitmaps"));
     languageBitmaps.push_back({"dfault24.pcx", SampleDefaultBitmap24(), 1, true});
     if (!Write(loc / "z8bitmap.lod", BuildLodArchive(languageBitmaps), error)) return false;
-    if (!Write(loc / "z8sprite.lod", BuildLodArchive({SampleSetEntry(name + " sprites")}), error))
-      return false;
+    std::vector<LodFixtureEntry> languageSpriteEntries = languageSprites;
+    languageSpriteEntries.push_back(SampleSetEntry(name + " sprites"));
+    if (!Write(loc / "z8sprite.lod", BuildLodArchive(languageSpriteEntries), error)) return false;
   }
   return true;
 }
@@ -150,13 +161,17 @@ bool WriteSampleData(const std::string& root, std::string& error) {
   const std::string emptyPak = BuildPakArchive({});
   for (int f : {2, 3}) {
     const std::string factor = "x" + std::to_string(f);
-    if (!Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildPakArchive(SampleBitmapSheets(f)), error) ||
-        !Write(data / ("sprite_DXT_com_" + factor + ".pak"), emptyPak, error))
+    std::vector<PakFixtureEntry> bitmapSheets = SampleBitmapSheets(f), spriteSheets, languageSpriteSheets;
+    AddSampleBitmapSheets(bitmapSheets, f);
+    AddSampleSpriteSheets(spriteSheets, languageSpriteSheets, f);
+    const std::string languageSpritePak = BuildPakArchive(languageSpriteSheets);
+    if (!Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildPakArchive(bitmapSheets), error) ||
+        !Write(data / ("sprite_DXT_com_" + factor + ".pak"), BuildPakArchive(spriteSheets), error))
       return false;
     for (const char* kind : {"sprite", "bitmap"}) {
       for (const char* language : kLanguages) {
         fs::path loc = data / "LOC" / language / (std::string(kind) + "_DXT_loc_" + factor + ".pak");
-        if (!Write(loc, emptyPak, error)) return false;
+        if (!Write(loc, std::string(kind) == "sprite" ? languageSpritePak : emptyPak, error)) return false;
       }
     }
   }
@@ -164,7 +179,11 @@ bool WriteSampleData(const std::string& root, std::string& error) {
                             {2, 3}, error) ||
       !WriteMenuHdAssets(root, error))
     return false;
-  return WriteLodArchives(data, error) && WriteIcon(fs::path(root) / "icon.png", error);
+  if (!WriteSampleMedia(root, std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), error))
+    return false;
+  return WriteLodArchives(data, error) &&
+         WriteSampleMaps(data.string(), std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), error) &&
+         WriteIcon(fs::path(root) / "icon.png", error);
 }
 
 bool WriteSampleFile(const std::string& path, const std::string& bytes, std::string& error) {

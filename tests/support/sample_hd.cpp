@@ -193,6 +193,10 @@ FontFiles DrawFont(const SampleFont& font, int f, std::string& error) {
     g.x = cx;
     g.y = cy;
     g.advance = w + dot;
+    // The bearing that puts the HD glyph's top on the SD glyph's (the HD draw sets the glyph on a line
+    // at four fifths of the SD font's height).
+    const int sdHeight = SampleFontHeight(font.dot);
+    g.bearing = f * (8 * sdHeight - 2) / 10;
     files.glyphs += HdGlyphLine(g, pad);
   }
   // Distances to the other side of the outline by two chamfer passes (3 straight, 4 diagonal), inside
@@ -300,6 +304,20 @@ uint32_t DefaultPixel(int x, int y, int s) {
 
 }  // namespace
 
+bool SampleFaceDot(char ch, int x, int y) {
+  return x >= 0 && x < 3 && y >= 0 && y < 5 && Dot(ch, x, y);
+}
+
+int SampleFontHeight(int dot) {
+  return 5 * dot + 1;
+}
+
+int SampleFontDotSize(const std::string& name) {
+  for (const SampleFont& font : kFonts)
+    if (name == font.name) return font.dot;
+  return 0;
+}
+
 const std::vector<std::string>& SampleHdFontNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> list;
@@ -345,9 +363,9 @@ bool WriteStartupHdAssets(const std::string& root, const std::vector<std::string
   }
   if (!WritePng(data / "bitmaps" / "shield.png", Shield(), error)) return false;
   // Flag positions of a few frames, the format's every case: none, one, and two flags of either kind.
-  const std::string flags = SpriteFlagsLine("SAMPLEMINE0", {}) +
-                            SpriteFlagsLine("SAMPLEMINE1", {{12, 4, true}}) +
-                            SpriteFlagsLine("SAMPLETOWN0", {{40, 2, true}, {70, 2, false}});
+  // The frames are the sample map objects' (support/sample_sprites.h).
+  const std::string flags = SpriteFlagsLine("SMINE0", {}) + SpriteFlagsLine("SMINE1", {{12, 4, true}}) +
+                            SpriteFlagsLine("STOWN0", {{40, 2, true}, {70, 2, false}});
   return Write(data / "spriteFlagsInfo.txt", flags, error);
 }
 

@@ -18,6 +18,12 @@ bool WriteMenuHdAssets(const std::string& root, std::string& error);
 
 // The HD fonts the sample data set has, as fontList.txt names them.
 const std::vector<std::string>& SampleHdFontNames();
+// The face all sample fonts share: whether character ch has a dot at (x, y) of its 3 x 5 grid (lower
+// case shares the capitals'); the dot size in SD pixels of a font named as above (0 for none); and the
+// height of the SD font of a dot size (its glyphs with a shadow row), to which the HD glyphs are aligned.
+bool SampleFaceDot(char ch, int x, int y);
+int SampleFontDotSize(const std::string& name);
+int SampleFontHeight(int dot);
 
 // The default 24-bit bitmap ("dfault24.pcx") as a LOD entry, and the sheets of the common bitmap
 // archive of an HD factor (its HD frame, stored turned on its page).

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "game/builtintables.h"
 #include "game/creature.h"
 #include "game/herotables.h"
+#include "support/sample_rule_tables.h"
 #include "support/text_table_writer.h"
 
 namespace {
@@ -30,23 +32,6 @@ std::string CreatureName(int kind) {
   return name;
 }
 
-bool StandInShooter(int kind) {
-  static const int kShooters[] = {2,  3,  18, 19, 34, 35, 41, 44, 45,  64, 65,
-                                  74, 75, 76, 77, 88, 89, 94, 95, 100, 101};
-  for (int k : kShooters) {
-    if (k == kind) return true;
-  }
-  return false;
-}
-
-uint32_t StandInFlags(int kind) {
-  uint32_t flags = StandInShooter(kind) ? CREATURE_SHOOTS : 0;
-  if (kind >= 56 && kind <= 69) flags |= CREATURE_UNDEAD | CREATURE_NO_MORALE;
-  if ((kind >= 30 && kind <= 33) || (kind >= 112 && kind <= 117)) flags |= CREATURE_NO_MORALE;
-  if (kind >= 118) flags |= CREATURE_WAR_MACHINE;
-  return flags;
-}
-
 std::vector<std::string> CreatureRow(int kind) {
   const int level = gCreatureTable[kind].level;
   const int upgraded = kind < 112 ? kind % 2 : 0;
@@ -65,11 +50,11 @@ std::vector<std::string> CreatureRow(int kind) {
   row.push_back(N(1 + 2 * level + upgraded));  // defence
   row.push_back(N(l1));                        // damage
   row.push_back(N(2 * l1));
-  row.push_back(StandInShooter(kind) ? "12" : "0");  // shots
+  row.push_back(IsBuiltInShooter(kind) ? "12" : "0");  // shots
   int group = level >= 6 ? 1 : 20 - 3 * level;
   row.push_back(N(group));
   row.push_back(N(2 * group));
-  row.push_back(StandInShooter(kind) ? "Shoots." : "");
+  row.push_back(IsBuiltInShooter(kind) ? "Shoots." : "");
   return row;
 }
 
@@ -80,15 +65,6 @@ std::string CreatureTraits() {
     while (static_cast<int>(rows.size()) < GetCreatureRow(kind))
       rows.push_back({"(group " + N(kind / 14) + ")"});
     rows.push_back(CreatureRow(kind));
-  }
-  return BuildSpreadsheet(rows);
-}
-
-std::string CreatureFlags() {
-  Rows rows = {{kStandIn}, {"Sprite", "Flags"}};
-  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
-    uint32_t flags = HasFixedCreatureFlags(kind) ? gCreatureTable[kind].flags : StandInFlags(kind);
-    rows.push_back({gCreatureTable[kind].spriteName, N(flags)});
   }
   return BuildSpreadsheet(rows);
 }
@@ -126,25 +102,6 @@ std::string HeroTraits() {
   return BuildSpreadsheet(rows);
 }
 
-std::string HeroFixed() {
-  Rows rows = {{kStandIn},
-               {"Sex", "Category", "Skill", "Level", "Skill", "Level", "Spell", "Creatures", "", "",
-                "Small portrait", "Large portrait"}};
-  for (int hero = 0; hero < HERO_TRAITS_COUNT; ++hero) {
-    int heroClass = GetTraitsClass(hero);
-    int faction = heroClass / 2;
-    bool book = ClassHasSpellBook(heroClass);
-    char code[3] = {static_cast<char>('A' + heroClass), static_cast<char>('A' + heroClass), 0};
-    char portrait[16];
-    snprintf(portrait, sizeof portrait, "%03d%s.PCX", hero, code);
-    rows.push_back({N(hero % 2), N(hero % 14), N((heroClass * 3 + hero) % 28), "1",
-                    hero % 3 ? "-1" : N(hero % 28 == 7 ? 8 : 7), hero % 3 ? "0" : "1",
-                    book ? N((hero * 7) % 70) : "-1", N(14 * faction), N(14 * faction + 2),
-                    N(14 * faction + 4), std::string("HPS") + portrait, std::string("HPL") + portrait});
-  }
-  return BuildSpreadsheet(rows);
-}
-
 std::string HeroClasses() {
   Rows rows = {{kStandIn}, {"Name", "Aggression"}};
   for (int c = 0; c < HERO_CLASS_COUNT; ++c) {
@@ -174,26 +131,6 @@ std::string HeroSpecialtyTexts() {
 }
 
 // 37 skill, 52 creature, 11 resource (7 of them gold) and 28 spell specialties.
-std::string HeroSpecialtyFixed() {
-  Rows rows = {{kStandIn}, {"Kind", "Subject"}};
-  for (int hero = 0; hero < HERO_COUNT; ++hero) {
-    int kind, subject;
-    if (hero < 37) {
-      kind = SPECIALTY_SKILL, subject = hero % SECONDARY_SKILL_COUNT;
-    } else if (hero < 89) {
-      int k = hero - 37;
-      kind = SPECIALTY_CREATURE, subject = 14 * (k % 8) + 2 * (k / 8 % 7);
-    } else if (hero < 100) {
-      int k = hero - 89;
-      kind = SPECIALTY_RESOURCE, subject = k < 7 ? RESOURCE_GOLD : k - 7;
-    } else {
-      kind = SPECIALTY_SPELL, subject = (hero - 100) * 2 % SPELL_COUNT;
-    }
-    rows.push_back({N(kind), N(subject)});
-  }
-  return BuildSpreadsheet(rows);
-}
-
 std::string SecondarySkills() {
   Rows rows = {{kStandIn}, {"Name", "Basic", "Advanced", "Expert"}};
   for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) {
@@ -309,20 +246,18 @@ Rows OneCell(const Lines& lines) {
 std::vector<SampleTextTable> SampleTextTables() {
   std::vector<SampleTextTable> tables = {
       {"crtraits.txt", CreatureTraits()},
-      {"crflags.txt", CreatureFlags()},
       {"artraits.txt", ArtifactTraits()},
       {"artslots.txt", ArtifactSlots()},
       {"hotraits.txt", HeroTraits()},
-      {"hofixed.txt", HeroFixed()},
       {"hctraits.txt", HeroClasses()},
       {"HeroSpec.txt", HeroSpecialtyTexts()},
-      {"hsfixed.txt", HeroSpecialtyFixed()},
       {"sstraits.txt", SecondarySkills()},
       {"movement.txt", Movement()},
       {"ballist.txt", Ballistics()},
       {"crbanks.txt", CreatureBanks()},
       {"campbttn.txt", BuildTextTable(Numbered("Campaign text", 68))},
       {"mineevnt.txt", BuildTextTable(Numbered("Mine event", 8))},
+      {"randtvrn.txt", BuildTextTable(Numbered("Tavern rumour", 256))},
       {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
       {"CampHigh.txt", Spreadsheet([] {
          Rows rows;
@@ -358,5 +293,6 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"Arraytxt.txt", ArrayTable()},
       {"jktext.txt", BuildTextTable(Numbered("Dialog text", 44))},
   };
+  for (SampleTextTable& table : SampleRuleTables()) tables.push_back(std::move(table));
   return tables;
 }

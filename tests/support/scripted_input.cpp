@@ -1,10 +1,16 @@
 #include "support/scripted_input.h"
 
 #include "shell/inputmgr.h"
+#include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 
 namespace {
 ScriptedInput* gScript = nullptr;
+
+bool IsMouseMessage(int32_t type) {
+  return type == INPUT_MOUSE_MOVE || type == INPUT_LEFT_DOWN || type == INPUT_LEFT_UP ||
+         type == INPUT_RIGHT_DOWN || type == INPUT_RIGHT_UP;
+}
 
 bool SameMessage(const EventMessage& a, const EventMessage& b) {
   return a.type == b.type && a.subtype == b.subtype && a.item == b.item && a.flags == b.flags && a.x == b.x &&
@@ -13,15 +19,19 @@ bool SameMessage(const EventMessage& a, const EventMessage& b) {
 }  // namespace
 
 ScriptedInput::ScriptedInput(int emptyTickLimit) : emptyTickLimit_(emptyTickLimit) {
+  ReadMousePosition(&mouseX_, &mouseY_);
   gScript = this;
   previousIdle_ = gShellHooks.idleTick;
   gShellHooks.idleTick = &ScriptedInput::OnIdle;
+  previousMousePosition_ = gShellHooks.mousePosition;
+  gShellHooks.mousePosition = &ScriptedInput::OnMousePosition;
   if (gpInputManager) gpInputManager->SetTakeObserver(&ScriptedInput::OnTake, this);
 }
 
 ScriptedInput::~ScriptedInput() {
   if (gpInputManager) gpInputManager->SetTakeObserver(nullptr, nullptr);
   gShellHooks.idleTick = previousIdle_;
+  gShellHooks.mousePosition = previousMousePosition_;
   gScript = nullptr;
 }
 
@@ -64,6 +74,19 @@ void ScriptedInput::OnIdle() {
   if (gScript) gScript->Tick();
 }
 
+void ScriptedInput::OnMousePosition(int32_t* x, int32_t* y) {
+  *x = gScript ? gScript->mouseX_ : 0;
+  *y = gScript ? gScript->mouseY_ : 0;
+}
+
+void ScriptedInput::Inject(const EventMessage& msg) {
+  if (IsMouseMessage(msg.type)) {
+    mouseX_ = msg.x;
+    mouseY_ = msg.y;
+  }
+  gpInputManager->InjectMessage(msg);
+}
+
 void ScriptedInput::OnTake(const EventMessage& msg, void* self) {
   auto* script = static_cast<ScriptedInput*>(self);
   script->taken_.push_back(msg);
@@ -83,14 +106,14 @@ void ScriptedInput::Tick() {
   if (!ringEmpty) return;
   if (inFlight_) {
     // Flushed by a loop's start before anything took it.
-    gpInputManager->InjectMessage(flying_);
+    Inject(flying_);
     return;
   }
   if (!pending_.empty()) {
     flying_ = pending_.front();
     pending_.pop_front();
     inFlight_ = true;
-    gpInputManager->InjectMessage(flying_);
+    Inject(flying_);
     return;
   }
   if (++emptyTicks_ > emptyTickLimit_) {

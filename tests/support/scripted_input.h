@@ -7,8 +7,13 @@
 // bounded number of empty idle ticks the helper throws ScriptExhausted, which unwinds out of the loop
 // into the test (where an uncaught exception fails it) instead of hanging it.
 //
-// Installs the idle tick (calling the one installed before it first) and the input manager's take
-// observer for its lifetime. Needs gpInputManager open. Game thread only; one at a time.
+// The mouse follows the script: when a mouse message goes into the ring, its position becomes the
+// position the program reads as the mouse's (the shell's mousePosition hook), as if the player had moved
+// the mouse there; the software cursor follows it.
+//
+// Installs the idle tick (calling the one installed before it first), the mouse position hook and the
+// input manager's take observer for its lifetime. Needs gpInputManager open. Game thread only; one at a
+// time.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +47,10 @@ class ScriptedInput {
   size_t Remaining() const;
   // Every message taken from the ring while the script was installed, in order.
   const std::vector<EventMessage>& Taken() const { return taken_; }
+  // Where the script has put the mouse (where it was when the script started, until a mouse message goes
+  // in).
+  int32_t MouseX() const { return mouseX_; }
+  int32_t MouseY() const { return mouseY_; }
 
   // A mouse message with the position in both places (subtype and item, x and y).
   static EventMessage Mouse(int32_t type, int32_t x, int32_t y);
@@ -49,7 +58,9 @@ class ScriptedInput {
  private:
   static void OnIdle();
   static void OnTake(const EventMessage& msg, void* self);
+  static void OnMousePosition(int32_t* x, int32_t* y);
   void Tick();
+  void Inject(const EventMessage& msg);
 
   std::deque<EventMessage> pending_;
   bool inFlight_ = false;
@@ -59,4 +70,7 @@ class ScriptedInput {
   int emptyTicks_ = 0;
   bool ticking_ = false;
   void (*previousIdle_)() = nullptr;
+  void (*previousMousePosition_)(int32_t* x, int32_t* y) = nullptr;
+  int32_t mouseX_ = 0;
+  int32_t mouseY_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "support/sheet_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,6 +50,23 @@ void Place(std::vector<Page>& pages, int32_t pageSize, const SheetPicture& pictu
 }
 
 }  // namespace
+
+int32_t SheetPageSize(const std::vector<SheetImage>& images) {
+  int64_t area = 0;
+  int32_t side = 4;
+  for (const SheetImage& image : images) {
+    // Each image is placed at a multiple of 4 and may be turned.
+    const int32_t w = RoundUp4(image.picture.width), h = RoundUp4(image.picture.height);
+    area += int64_t{w} * h;
+    side = std::max({side, w, h});
+    if (!image.shadow.argb.empty()) {
+      area += int64_t{RoundUp4(image.shadow.width)} * RoundUp4(image.shadow.height);
+      side = std::max({side, RoundUp4(image.shadow.width), RoundUp4(image.shadow.height)});
+    }
+  }
+  const auto root = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.15));
+  return RoundUp4(std::max(side, root));
+}
 
 SheetPicture TurnForPage(const SheetPicture& picture) {
   SheetPicture turned;

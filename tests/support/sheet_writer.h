@@ -46,6 +46,10 @@ PakFixtureEntry BuildSheetEntry(const std::string& entryName, const std::vector<
                                 const char* fourCC = "DXT5", int32_t pageSize = 256,
                                 std::vector<Vorlix__SheetFrameInfo>* frames = nullptr);
 
+// A page side that holds the images with little room to spare: at least the largest image's side, and
+// about the square root of their total area, a multiple of 4.
+int32_t SheetPageSize(const std::vector<SheetImage>& images);
+
 // A picture of one colour.
 SheetPicture SolidPicture(int32_t width, int32_t height, uint32_t argb);
 // A picture of four quarters: top-left, top-right, bottom-left and bottom-right colours.

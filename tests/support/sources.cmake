@@ -1,15 +1,22 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rules_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lod_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/map_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process_home.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hd_text_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_hd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_rule_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_maps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
@@ -24,7 +31,25 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widget_demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ogg_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mp3_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_media.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fake_peer_link.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap8_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/def_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_bitmaps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/fake_mixer.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_watchdog.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_test_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_art.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_messages.cpp)
 endif()

@@ -1,0 +1,130 @@
+// The SD sprite-frame blitters drawing a screenful (1066 x 600) against memcpy of the same bytes
+// (BM_Memcpy, bitmap16_bench.cpp) and a plain palette lookup copy (one index byte to one 16-bit colour per pixel), the floor any indexed draw
+// meets. The frame is 128 x 120 pixels of a sprite-like picture (mostly literal colours, with transparent
+// and shadow runs), drawn 9 x 5 times to cover the screen; the raw encoding is drawn as a tile with every
+// pixel literal.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/cspriteframe.h"
+#include "render/palette.h"
+#include "support/def_writer.h"
+
+namespace {
+
+constexpr int kWidth = 1066, kHeight = 600, kFrameW = 128, kFrameH = 120;
+
+// A figure on a clear ground: literal colours inside an ellipse, its shadow beside it, the rest clear;
+// about three quarters of the pixels are literal.
+IndexedPicture Figure(bool raw) {
+  IndexedPicture p{kFrameW, kFrameH, {}};
+  for (int y = 0; y < kFrameH; ++y)
+    for (int x = 0; x < kFrameW; ++x) {
+      const int dx = x - 60, dy = y - 58;
+      const bool inside = dx * dx * 9 + dy * dy * 10 < 58 * 58 * 9;
+      const bool shadow = !inside && (dx - 8) * (dx - 8) * 9 + (dy - 6) * (dy - 6) * 10 < 58 * 58 * 9;
+      uint8_t index = static_cast<uint8_t>(20 + (x * 7 + y * 13) % 200);
+      if (!raw) index = inside ? index : shadow ? 4 : 0;
+      p.indexes.push_back(index);
+    }
+  return p;
+}
+
+struct Screen {
+  std::vector<uint16_t> pixels = std::vector<uint16_t>(static_cast<size_t>(kWidth) * kHeight, 0x1234);
+};
+
+const TPalette16& Palette() {
+  static const TPalette16 palette = [] {
+    uint16_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint16_t>(i * 257);
+    return TPalette16(colours);
+  }();
+  return palette;
+}
+
+std::unique_ptr<CSpriteFrame> Frame(int format) {
+  const std::string bytes = EncodeFrame(format, Figure(format == 0));
+  return std::make_unique<CSpriteFrame>("BENCH.PCX", kFrameW, kFrameH, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        static_cast<int32_t>(bytes.size()), format);
+}
+
+void SetBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
+}
+
+void BM_ScreenPaletteLookup(benchmark::State& state) {
+  std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight);
+  for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint8_t>(i * 31);
+  Screen screen;
+  const uint16_t* colours = Palette().colors;
+  for (auto _ : state) {
+    for (size_t i = 0; i < from.size(); ++i) screen.pixels[i] = colours[from[i]];
+    benchmark::DoNotOptimize(screen.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_ScreenPaletteLookup);
+
+// A screenful of one blitter: arg 0 selects the draw and the encoding.
+void BM_ScreenOfFrames(benchmark::State& state) {
+  struct Case {
+    const char* label;
+    int format;
+    int blitter;  // 0 plain, 1 windowed, 2 segmented, 3 rows, 4 translucent, 5 shadow
+  };
+  static const Case cases[] = {{"raw rows (format 0)", 0, 3},        {"runs (format 1), plain", 1, 0},
+                               {"runs (format 1), windowed", 1, 1},  {"short runs (format 2), rows", 2, 3},
+                               {"segmented (format 3)", 3, 2},       {"segmented (format 3), translucent", 3, 4},
+                               {"segmented (format 3), shadow", 3, 5}, {"raw rows (format 0), mirrored", 0, 6}};
+  const Case& c = cases[state.range(0)];
+  state.SetLabel(c.label);
+  std::unique_ptr<CSpriteFrame> frame = Frame(c.format);
+  Screen screen;
+  const TPalette16* palette = &Palette();
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; y += kFrameH)
+      for (int x = 0; x < kWidth; x += kFrameW) {
+        uint16_t* p = screen.pixels.data();
+        switch (c.blitter) {
+          case 0:
+            frame->DrawToBuffer(0, 0, kFrameW, kFrameH, p, x, y, kWidth, kHeight, kWidth * 2, palette, false, false);
+            break;
+          case 1:
+            frame->DrawWindowedToBuffer(0, 0, kFrameW, kFrameH, p, x, y, kWidth, kHeight, kWidth * 2, palette, false,
+                                        0xF800);
+            break;
+          case 2:
+            frame->DrawSegmentedToBuffer(0, 0, kFrameW, kFrameH, p, x, y, kWidth, kHeight, kWidth * 2, palette, false,
+                                         0);
+            break;
+          case 3:
+            frame->DrawRowsToBuffer(0, 0, kFrameW, kFrameH, p, x, y, kWidth, kHeight, kWidth * 2, palette, false,
+                                    false);
+            break;
+          case 4:
+            frame->DrawTranslucentToBuffer(0, 0, kFrameW, kFrameH, p, x, y, kWidth, kHeight, kWidth * 2, palette,
+                                           false);
+            break;
+          case 5:
+            frame->DrawShadowToBuffer(0, 0, kFrameW, kFrameH, p, x, y, kWidth, kHeight, kWidth * 2, palette, false);
+            break;
+          default:
+            frame->DrawRowsToBuffer(0, 0, kFrameW, kFrameH, p, x, y, kWidth, kHeight, kWidth * 2, palette, true,
+                                    false);
+            break;
+        }
+      }
+    benchmark::DoNotOptimize(screen.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_ScreenOfFrames)->DenseRange(0, 7);
+
+}  // namespace

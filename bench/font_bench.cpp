@@ -1,0 +1,73 @@
+// A screenful of text (1066 x 600, the sample data set's small font: 24 lines of about 130 characters)
+// drawn by font::DrawText: the SD glyphs alone, and both pictures (each HD glyph a textured quad onto the
+// screen's HD texture, ended with glFinish so the GPU's work counts).
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_data.h"
+#include "render/bitmap16.h"
+#include "render/font.h"
+#include "render/sdlgraph.h"
+#include "support/font_writer.h"
+#include "support/sample_fonts.h"
+
+namespace {
+
+constexpr int kWidth = 1066, kHeight = 600;
+
+font* SmallFont() {
+  static font* f = [] {
+    StartBenchGraphics();
+    const std::string entry = BuildFontEntry(SampleFont(2));
+    FontHead head;
+    std::vector<uint8_t> glyphs;
+    std::string error;
+    font::ParseEntry(reinterpret_cast<const uint8_t*>(entry.data()), entry.size(), head, glyphs, error);
+    auto* made = new font("SMALFONT.FNT", head, static_cast<int32_t>(glyphs.size()), glyphs.data());
+    for (int i = 0; i < 256; ++i) made->palette.colors[i] = static_cast<uint16_t>(0xFFFF - i * 97);
+    return made;
+  }();
+  return f;
+}
+
+// Words of ordinary length, wrapped by the box; about as many lines as the screen holds.
+std::string Screenful() {
+  static const char* const words[] = {"the", "{hero}", "crossed", "river", "at", "dawn,", "and", "the",
+                                      "gold", "mine", "of", "the", "north", "fell", "to", "her", "banner."};
+  std::string text;
+  for (int i = 0; text.size() < 3200; ++i) text += std::string(words[i % 17]) + " ";
+  return text;
+}
+
+void BM_ScreenOfText(benchmark::State& state) {
+  font* f = SmallFont();
+  const bool hd = state.range(0) != 0;
+  std::unique_ptr<Bitmap16Bit> target;
+  if (hd) {
+    target = std::make_unique<Bitmap16Bit>(kWidth, kHeight, "text");
+  } else {
+    target = std::make_unique<Bitmap16Bit>(nullptr, 0, 0);
+    std::vector<uint16_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0);
+    target->SetPixels(kWidth, kHeight, pixels.data());
+  }
+  const std::string text = Screenful();
+  const int lines = f->CountLines(text.c_str(), kWidth - 8);
+  state.SetLabel((hd ? "SD and HD, " : "SD only, ") + std::to_string(lines) + " lines of " +
+                 std::to_string(f->Height()) + " pixels");
+  for (auto _ : state) {
+    f->DrawText(text.c_str(), target.get(), 4, 4, kWidth - 8, kHeight - 8, 5, 0, -1);
+    if (hd) {
+      vorlix_lockRenderer();
+      glFinish();
+      vorlix_unlockRenderer();
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScreenOfText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The video opener from arbitrary bytes: the decoder over the bytes in memory, run to its end (every
+// frame and packet taken), then the player's start over the same bytes as a file, which must answer
+// (a player or none) without waiting past the decoder.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "render/theoraplay.h"
+#include "render/vorlix_theoraplayer.h"
+
+namespace {
+
+struct Memory {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+long Read(THEORAPLAY_Io* io, void* buffer, long length) {
+  auto* m = static_cast<Memory*>(io->userdata);
+  const size_t n = std::min(static_cast<size_t>(length), m->size - m->at);
+  memcpy(buffer, m->data + m->at, n);
+  m->at += n;
+  return static_cast<long>(n);
+}
+
+void Close(THEORAPLAY_Io* io) {
+  delete static_cast<Memory*>(io->userdata);
+  delete io;
+}
+
+const std::string& ScratchFile() {
+  static const std::string path = [] {
+    char name[] = "/tmp/video_fuzz_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    return std::string(name);
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto* io = new THEORAPLAY_Io{Read, Close, new Memory{data, size, 0}};
+  THEORAPLAY_Decoder* decoder = theoraplay_start(io, -1, -1);
+  if (!decoder) return 0;
+  for (;;) {
+    while (THEORAPLAY_VideoFrame* frame = theoraplay_getVideo(decoder)) theoraplay_freeFrame(frame);
+    while (THEORAPLAY_AudioPacket* packet = theoraplay_getAudio(decoder)) theoraplay_freeAudio(packet);
+    if (!theoraplay_isDecoding(decoder) && theoraplay_availableVideo(decoder) == 0 &&
+        theoraplay_availableAudio(decoder) == 0)
+      break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  theoraplay_stop(decoder);
+
+  FILE* file = fopen(ScratchFile().c_str(), "wb");
+  if (!file) return 0;
+  fwrite(data, 1, size, file);
+  fclose(file);
+  THEORA_StreamInfo info;
+  if (THEORA_player* player = THEORA_new(0, ScratchFile().c_str(), -1, &info)) THEORA_delete(player);
+  return 0;
+}

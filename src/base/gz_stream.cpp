@@ -1,0 +1,213 @@
+#include "base/gz_stream.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint32_t Little(const uint8_t* b, size_t n) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(b[i]) << (8 * i);
+  return v;
+}
+
+// Reads limit-checked text in pieces, so that the string grows only as the bytes arrive.
+bool ReadText(GzReader& in, std::string& out, size_t length, const char* what) {
+  std::string text;
+  char chunk[4096];
+  while (text.size() < length) {
+    size_t n = std::min(sizeof chunk, length - text.size());
+    if (!in.ReadBytes(chunk, n, what)) return false;
+    text.append(chunk, n);
+  }
+  out = std::move(text);
+  return true;
+}
+
+}  // namespace
+
+bool GzReader::Fail(const std::string& why) {
+  if (!failed_) {
+    failed_ = true;
+    error_ = name_ + ": " + why;
+  }
+  return false;
+}
+
+bool GzReader::Need(void* out, size_t n, const char* what) {
+  if (failed_) return false;
+  if (n == 0) return true;
+  int got = gzread(stream_, out, static_cast<unsigned>(n));
+  if (got == static_cast<int>(n)) {
+    offset_ += n;
+    return true;
+  }
+  char text[200];
+  if (got < 0) {
+    int code = 0;
+    const char* message = gzerror(stream_, &code);
+    snprintf(text, sizeof text, "stream error reading %s at offset %llu: %s", what,
+             static_cast<unsigned long long>(offset_), message ? message : "unknown");
+  } else {
+    snprintf(text, sizeof text, "short read of %s at offset %llu (%zu bytes wanted, %d read)", what,
+             static_cast<unsigned long long>(offset_), n, got);
+  }
+  return Fail(text);
+}
+
+bool GzReader::ReadU8(uint8_t& v, const char* what) {
+  return Need(&v, 1, what);
+}
+
+bool GzReader::ReadI8(int8_t& v, const char* what) {
+  uint8_t u;
+  if (!Need(&u, 1, what)) return false;
+  v = static_cast<int8_t>(u);
+  return true;
+}
+
+bool GzReader::ReadI8As32(int32_t& v, const char* what) {
+  int8_t b;
+  if (!ReadI8(b, what)) return false;
+  v = b;
+  return true;
+}
+
+bool GzReader::ReadU16(uint16_t& v, const char* what) {
+  uint8_t b[2];
+  if (!Need(b, 2, what)) return false;
+  v = static_cast<uint16_t>(Little(b, 2));
+  return true;
+}
+
+bool GzReader::ReadI16(int16_t& v, const char* what) {
+  uint16_t u;
+  if (!ReadU16(u, what)) return false;
+  v = static_cast<int16_t>(u);
+  return true;
+}
+
+bool GzReader::ReadU32(uint32_t& v, const char* what) {
+  uint8_t b[4];
+  if (!Need(b, 4, what)) return false;
+  v = Little(b, 4);
+  return true;
+}
+
+bool GzReader::ReadI32(int32_t& v, const char* what) {
+  uint32_t u;
+  if (!ReadU32(u, what)) return false;
+  v = static_cast<int32_t>(u);
+  return true;
+}
+
+bool GzReader::ReadBool(uint8_t& v, const char* what) {
+  uint8_t u;
+  if (!Need(&u, 1, what)) return false;
+  v = u ? 1 : 0;
+  return true;
+}
+
+bool GzReader::ReadBytes(void* out, size_t n, const char* what) {
+  return Need(out, n, what);
+}
+
+bool GzReader::Skip(size_t n, const char* what) {
+  uint8_t scratch[64];
+  while (n > 0) {
+    size_t step = std::min(n, sizeof scratch);
+    if (!Need(scratch, step, what)) return false;
+    n -= step;
+  }
+  return true;
+}
+
+bool GzReader::ReadString32(std::string& out, size_t limit, const char* what) {
+  uint32_t length;
+  if (!ReadU32(length, what)) return false;
+  if (length > limit) {
+    char text[200];
+    snprintf(text, sizeof text, "%s of %u characters is longer than %zu", what, length, limit);
+    return Fail(text);
+  }
+  return ReadText(*this, out, length, what);
+}
+
+bool GzReader::ReadString16(std::string& out, size_t limit, const char* what) {
+  int16_t length;
+  if (!ReadI16(length, what)) return false;
+  if (length < 1) {
+    out.clear();
+    return true;
+  }
+  if (static_cast<size_t>(length) > limit) {
+    char text[200];
+    snprintf(text, sizeof text, "%s of %d characters is longer than %zu", what, length, limit);
+    return Fail(text);
+  }
+  return ReadText(*this, out, static_cast<size_t>(length), what);
+}
+
+bool GzReader::CheckRange(int64_t value, int64_t low, int64_t high, const char* what) {
+  if (failed_) return false;
+  if (value >= low && value <= high) return true;
+  char text[200];
+  snprintf(text, sizeof text, "%s %lld is out of range (offset %llu)", what, static_cast<long long>(value),
+           static_cast<unsigned long long>(offset_));
+  return Fail(text);
+}
+
+bool GzWriter::Fail(const std::string& why) {
+  if (!failed_) {
+    failed_ = true;
+    error_ = name_ + ": " + why;
+  }
+  return false;
+}
+
+bool GzWriter::WriteBytes(const void* data, size_t n) {
+  if (failed_) return false;
+  if (n == 0) return true;
+  int wrote = gzwrite(stream_, data, static_cast<unsigned>(n));
+  if (wrote != static_cast<int>(n)) {
+    char text[120];
+    snprintf(text, sizeof text, "short write at offset %llu", static_cast<unsigned long long>(offset_));
+    return Fail(text);
+  }
+  offset_ += n;
+  return true;
+}
+
+bool GzWriter::WriteU8(uint32_t v) {
+  uint8_t b = static_cast<uint8_t>(v);
+  return WriteBytes(&b, 1);
+}
+
+bool GzWriter::WriteU16(uint32_t v) {
+  uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+  return WriteBytes(b, 2);
+}
+
+bool GzWriter::WriteU32(uint32_t v) {
+  uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                  static_cast<uint8_t>(v >> 24)};
+  return WriteBytes(b, 4);
+}
+
+bool GzWriter::WriteString16(const std::string& text) {
+  if (text.size() > GZ_STRING_LIMIT)
+    return Fail("a string of " + std::to_string(text.size()) + " characters");
+  return WriteU16(static_cast<uint32_t>(text.size())) && WriteBytes(text.data(), text.size());
+}
+
+bool GzWriter::WriteString32(const std::string& text) {
+  return WriteU32(static_cast<uint32_t>(text.size())) && WriteBytes(text.data(), text.size());
+}
+
+gzFile OpenGzRead(const std::string& path) {
+  gzFile stream = gzopen(path.c_str(), "rb");
+  if (stream) gzbuffer(stream, 128 * 1024);
+  return stream;
+}

@@ -1,0 +1,100 @@
+// Field readers and writers over an open gzip stream: the path by which map files and saved games are
+// read and written, little-endian and packed. A read either delivers every byte it asked for or fails;
+// the first failure sticks, later reads do nothing, and the error names the stream, the field and the
+// offset (bytes read so far). A stream error counts as a short read. Writers likewise stop at the first
+// short write.
+//
+// Neither class buffers beyond zlib: the stream can be handed to other readers of the same format
+// between fields (Stream()), as the record readers over gzFile do. The caller opens and closes the
+// stream. Any thread may use its own stream; a stream is not shared.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+// The longest map or saved-game string the readers accept: a saved game keeps a string's length in a
+// signed 16-bit field, so nothing longer could be saved again.
+constexpr size_t GZ_STRING_LIMIT = 32767;
+
+class GzReader {
+ public:
+  GzReader(gzFile stream, std::string name) : stream_(stream), name_(std::move(name)) {}
+
+  gzFile Stream() const { return stream_; }
+  const std::string& Name() const { return name_; }
+
+  bool ReadU8(uint8_t& v, const char* what);
+  bool ReadI8(int8_t& v, const char* what);
+  // A signed byte widened with its sign (255 becomes -1).
+  bool ReadI8As32(int32_t& v, const char* what);
+  bool ReadU16(uint16_t& v, const char* what);
+  bool ReadI16(int16_t& v, const char* what);
+  bool ReadU32(uint32_t& v, const char* what);
+  bool ReadI32(int32_t& v, const char* what);
+  // A byte stored back as 0 or 1 (any nonzero byte is 1).
+  bool ReadBool(uint8_t& v, const char* what);
+  bool ReadBytes(void* out, size_t n, const char* what);
+  bool Skip(size_t n, const char* what);
+
+  // A map string: uint32 length, then the characters. A length above limit fails the read before any
+  // character is taken (the string keeps its old value).
+  bool ReadString32(std::string& out, size_t limit, const char* what);
+  // A saved-game string: int16 length (below 1: empty, nothing follows), then the characters; a length
+  // above limit fails.
+  bool ReadString16(std::string& out, size_t limit, const char* what);
+
+  // Fails unless low <= value <= high: "<what> <value> is out of range".
+  bool CheckRange(int64_t value, int64_t low, int64_t high, const char* what);
+  // Marks the stream failed with the caller's text (the first failure is kept).
+  bool Fail(const std::string& why);
+
+  bool Failed() const { return failed_; }
+  // "<name>: <what went wrong>".
+  const std::string& Error() const { return error_; }
+  uint64_t Offset() const { return offset_; }
+
+ private:
+  bool Need(void* out, size_t n, const char* what);
+
+  gzFile stream_;
+  std::string name_;
+  uint64_t offset_ = 0;
+  bool failed_ = false;
+  std::string error_;
+};
+
+class GzWriter {
+ public:
+  GzWriter(gzFile stream, std::string name) : stream_(stream), name_(std::move(name)) {}
+
+  gzFile Stream() const { return stream_; }
+
+  bool WriteU8(uint32_t v);
+  bool WriteU16(uint32_t v);
+  bool WriteU32(uint32_t v);
+  bool WriteBytes(const void* data, size_t n);
+  // A saved-game string; one longer than GZ_STRING_LIMIT fails the write.
+  bool WriteString16(const std::string& text);
+  // A map string (uint32 length).
+  bool WriteString32(const std::string& text);
+  bool Fail(const std::string& why);
+
+  bool Failed() const { return failed_; }
+  const std::string& Error() const { return error_; }
+  uint64_t Offset() const { return offset_; }
+
+ private:
+  gzFile stream_;
+  std::string name_;
+  uint64_t offset_ = 0;
+  bool failed_ = false;
+  std::string error_;
+};
+
+// Opens a file for reading as a gzip stream (a file that is not gzip reads as it is) with a read buffer
+// fit for whole maps; null when it can't be opened.
+gzFile OpenGzRead(const std::string& path);

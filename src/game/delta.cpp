@@ -1,0 +1,153 @@
+#include "game/delta.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/byte_reader.h"
+#include "shell/vorlix.h"
+
+namespace {
+
+// Appends records to a buffer of fixed capacity; once a record would not fit, it stops taking any.
+class DeltaWriter {
+ public:
+  explicit DeltaWriter(size_t capacity) : capacity_(capacity), out_(DELTA_HEADER_SIZE, 0) {}
+
+  bool Record(size_t length, size_t skip, uint8_t kind, const uint8_t* data) {
+    const size_t dataLength = kind == DELTA_COPY ? 0 : length;
+    if (overflow_ || capacity_ - out_.size() < DELTA_RECORD_SIZE + dataLength) {
+      overflow_ = true;
+      return false;
+    }
+    size_t at = out_.size();
+    out_.resize(at + DELTA_RECORD_SIZE + dataLength, 0);
+    PutU32At(out_, at, static_cast<uint32_t>(length));
+    PutU32At(out_, at + 4, static_cast<uint32_t>(skip));
+    out_[at + 8] = kind;
+    if (dataLength) memcpy(out_.data() + at + DELTA_RECORD_SIZE, data, dataLength);
+    return true;
+  }
+
+  bool overflowed() const { return overflow_; }
+  std::vector<uint8_t>& bytes() { return out_; }
+
+ private:
+  size_t capacity_;
+  bool overflow_ = false;
+  std::vector<uint8_t> out_;
+};
+
+std::vector<uint8_t> SingleLiteral(const uint8_t* next, size_t nextLength) {
+  std::vector<uint8_t> out(DELTA_HEADER_SIZE + DELTA_RECORD_SIZE + nextLength, 0);
+  PutU32At(out, 0, static_cast<uint32_t>(nextLength));
+  PutU32At(out, 4, static_cast<uint32_t>(nextLength));
+  out[12] = DELTA_LITERAL;
+  if (nextLength) memcpy(out.data() + DELTA_HEADER_SIZE + DELTA_RECORD_SIZE, next, nextLength);
+  return out;
+}
+
+}  // namespace
+
+DeltaBlock DeltaFindBlock(const uint8_t* base, size_t baseLength, size_t basePosition, const uint8_t* next,
+                          size_t nextLength, size_t newPosition) {
+  size_t baseAdvance = 1;
+  size_t newAdvance = 1;
+  size_t pa = basePosition + 1;
+  size_t pb = newPosition + 1;
+  for (;;) {
+    for (size_t i = 0; i < DELTA_WINDOW; ++i) {
+      for (size_t j = 0; j < DELTA_WINDOW; ++j) {
+        if (pa + DELTA_BLOCK_SIZE + j >= baseLength || pb + DELTA_BLOCK_SIZE + i >= nextLength) return {};
+        if (memcmp(base + pa + j, next + pb + i, DELTA_BLOCK_SIZE) == 0)
+          return {true, baseAdvance + j, newAdvance + i};
+      }
+    }
+    pa += DELTA_WINDOW;
+    pb += DELTA_WINDOW;
+    baseAdvance += DELTA_WINDOW;
+    newAdvance += DELTA_WINDOW;
+  }
+}
+
+std::vector<uint8_t> DeltaEncode(const uint8_t* base, size_t baseLength, const uint8_t* next, size_t nextLength) {
+  VORLIX_ASSERT(nextLength <= UINT32_MAX);
+  DeltaWriter writer(std::max(baseLength, nextLength) + DELTA_SLACK);
+  size_t a = 0;
+  size_t b = 0;
+  for (;;) {
+    if (a < baseLength && b < nextLength && base[a] == next[b]) {
+      size_t run = 1;
+      while (a + run < baseLength && b + run < nextLength && base[a + run] == next[b + run]) ++run;
+      if (!writer.Record(run, 0, DELTA_COPY, nullptr)) break;
+      a += run;
+      b += run;
+      continue;
+    }
+    DeltaBlock block = DeltaFindBlock(base, baseLength, a, next, nextLength, b);
+    if (block.found) {
+      if (!writer.Record(block.newAdvance, block.baseAdvance, DELTA_LITERAL, next + b)) break;
+      b += block.newAdvance;
+      a += block.baseAdvance;
+      continue;
+    }
+    if (!writer.Record(nextLength - b, 0, DELTA_LITERAL, next + b)) break;
+    PutU32At(writer.bytes(), 0, static_cast<uint32_t>(nextLength));
+    return std::move(writer.bytes());
+  }
+  return SingleLiteral(next, nextLength);
+}
+
+bool DeltaDecode(const uint8_t* delta, size_t deltaLength, const uint8_t* base, size_t baseLength,
+                 size_t maxLength, std::vector<uint8_t>& out, std::string* error) {
+  out.clear();
+  ByteReader reader(delta, deltaLength);
+  uint32_t length = 0;
+  if (!reader.ReadU32(length, "rebuilt length")) {
+    if (error) *error = reader.Error();
+    return false;
+  }
+  if (length > maxLength) {
+    if (error) *error = "rebuilt length " + std::to_string(length) + " is above " + std::to_string(maxLength);
+    return false;
+  }
+  std::vector<uint8_t> rebuilt(length);
+  size_t o = 0;
+  uint64_t s = 0;
+  while (o < length) {
+    const size_t at = reader.Position();
+    uint32_t recordLength = 0;
+    uint32_t skip = 0;
+    uint8_t kind = 0;
+    reader.ReadU32(recordLength, "record length");
+    reader.ReadU32(skip, "record base skip");
+    reader.ReadU8(kind, "record kind");
+    reader.Skip(3, "record padding");
+    if (!reader.Failed() && recordLength > length - o) {
+      reader.Fail("record at offset " + std::to_string(at) + " writes " + std::to_string(recordLength) +
+                  " bytes with " + std::to_string(length - o) + " left to rebuild");
+    }
+    if (reader.Failed()) break;
+    if (kind != DELTA_COPY) {
+      const uint8_t* data = reader.Take(recordLength, "literal bytes");
+      if (!data) break;
+      if (recordLength) memcpy(rebuilt.data() + o, data, recordLength);
+      s += skip;
+    } else {
+      if (s > baseLength || recordLength > baseLength - s) {
+        reader.Fail("copy record at offset " + std::to_string(at) + " reads " + std::to_string(recordLength) +
+                    " bytes at base offset " + std::to_string(s) + " of a " + std::to_string(baseLength) +
+                    "-byte base");
+        break;
+      }
+      if (recordLength) memcpy(rebuilt.data() + o, base + s, recordLength);
+      s += recordLength;
+    }
+    o += recordLength;
+  }
+  if (reader.Failed()) {
+    if (error) *error = reader.Error();
+    return false;
+  }
+  out = std::move(rebuilt);
+  return true;
+}

@@ -1,0 +1,9 @@
+// Paths of the game's own files in the user folder. Game thread only (the user folder is created on
+// first use).
+#pragma once
+
+#include <string>
+
+// "<user folder>/pref/<name>": the network hand-over's files and the states the player-drop handling
+// keeps. name is a plain file name or a path below the pref folder ("data/orig.dat").
+std::string PrefFilePath(const std::string& name);

@@ -1,0 +1,59 @@
+#include "net/netsession.h"
+
+#include "game/game.h"
+#include "net/netmsg.h"
+
+NetSessionHooks gNetSessionHooks{};
+
+bool PopNetMsg(std::vector<uint8_t>& message) {
+  message.clear();
+  if (!gNetworkGame || !gNetSessionHooks.popMsg) return false;
+  return gNetSessionHooks.popMsg(message);
+}
+
+void HandlePlayerDrop(int32_t networkId) {
+  if (gNetSessionHooks.handlePlayerDrop) gNetSessionHooks.handlePlayerDrop(networkId);
+}
+
+void RemoveLocalPlayerName(int32_t key) {
+  if (gNetSessionHooks.removeLocalPlayerName) gNetSessionHooks.removeLocalPlayerName(key);
+}
+
+void EndNetworkGame() {
+  if (gNetSessionHooks.endNetworkGame) gNetSessionHooks.endNetworkGame();
+}
+
+void QueuePlayerLeft(int32_t networkId) {
+  if (gNetSessionHooks.queuePlayerLeft) gNetSessionHooks.queuePlayerLeft(networkId);
+}
+
+void ShowChatMessage(const char* text, int fromPlayer) {
+  if (gNetSessionHooks.showChatMessage) gNetSessionHooks.showChatMessage(text, fromPlayer);
+}
+
+void PrintSystemMessage(const char* text) {
+  if (gNetSessionHooks.printSystemMessage) gNetSessionHooks.printSystemMessage(text);
+}
+
+void ClearDroppedTurnOwner() {
+  if (gNetSessionHooks.clearDroppedTurnOwner) gNetSessionHooks.clearDroppedTurnOwner();
+}
+
+std::string ChatMessageText(const std::vector<uint8_t>& message) {
+  std::string text;
+  for (size_t i = NET_MSG_HEADER_SIZE; i < message.size() && message[i] != 0; ++i)
+    text += static_cast<char>(message[i]);
+  return text;
+}
+
+NetMsgPauseScope::NetMsgPauseScope() {
+  if (gNetSessionHooks.pushPauseHandler) gNetSessionHooks.pushPauseHandler();
+}
+
+NetMsgPauseScope::~NetMsgPauseScope() {
+  if (gNetSessionHooks.popPauseHandler) gNetSessionHooks.popPauseHandler();
+}
+
+void ResetNetSessionHooksForTests() {
+  gNetSessionHooks = NetSessionHooks{};
+}

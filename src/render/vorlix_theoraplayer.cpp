@@ -1,0 +1,314 @@
+#include "render/vorlix_theoraplayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/ticks.h"
+#include "shell/kblinux.h"
+#include "shell/vorlix.h"
+
+namespace {
+
+// The waits for the decoder's worker and the decoding thread's idle step: real time, whatever the tick
+// source, since they wait on another thread and not on the game's clock.
+constexpr uint32_t kPollMs = 10;
+
+std::atomic<bool> gKeepUpWarned{false};
+
+void Lock(SDL_mutex* lock) {
+  VORLIX_ASSERT_TEXT(SDL_LockMutex(lock) == 0, "success");
+}
+
+void Unlock(SDL_mutex* lock) {
+  VORLIX_ASSERT_TEXT(SDL_UnlockMutex(lock) == 0, "success");
+}
+
+void LogFailure(THEORA_player* player, const std::string& reason) {
+  vorlix_logMessage(2, "THEORA_new: Failed to start decoding '%s'!\n", player->fileName.c_str());
+  vorlix_logMessage(3, "Video '%s' refused: %s\n", player->fileName.c_str(), reason.c_str());
+}
+
+// Steps 2 to 4 of a start: waits for the headers, the first frame and the first sound, and describes the
+// stream in info. Every wait ends when the worker stops, so a bad file never holds the caller.
+bool WaitForFirstItems(THEORA_player* p, THEORA_StreamInfo& info, std::string& reason) {
+  THEORAPLAY_Decoder* d = p->decoder;
+  while (!theoraplay_isInitialized(d) && theoraplay_isDecoding(d)) SDL_Delay(kPollMs);
+  if (!theoraplay_isInitialized(d)) {
+    reason = theoraplay_errorText(d);
+    if (reason.empty()) reason = "the decoder stopped before its headers";
+    return false;
+  }
+  info.hasVideo = theoraplay_hasVideoStream(d);
+  info.hasAudio = theoraplay_hasAudioStream(d);
+  if (info.hasVideo) {
+    while (!(p->heldFrame = theoraplay_getVideo(d))) {
+      if (!theoraplay_isDecoding(d)) {
+        p->heldFrame = theoraplay_getVideo(d);
+        break;
+      }
+      SDL_Delay(kPollMs);
+    }
+    if (!p->heldFrame) {
+      reason = theoraplay_errorText(d);
+      if (reason.empty()) reason = "a video stream without frames";
+      return false;
+    }
+  }
+  if (info.hasAudio) {
+    while (!(p->heldAudio = theoraplay_getAudio(d))) {
+      if (info.hasVideo && theoraplay_availableVideo(d) >= VIDEO_QUEUE_MAX) break;
+      if (!theoraplay_isDecoding(d)) {
+        p->heldAudio = theoraplay_getAudio(d);
+        break;
+      }
+      SDL_Delay(kPollMs);
+    }
+  }
+  info.frameWidth = p->heldFrame ? static_cast<int>(p->heldFrame->width) : 0;
+  info.frameHeight = p->heldFrame ? static_cast<int>(p->heldFrame->height) : 0;
+  info.fps = p->heldFrame ? p->heldFrame->fps : 0;
+  info.audioFrequency = p->heldAudio ? p->heldAudio->freq : 0;
+  return true;
+}
+
+// A restart describes the same file into a copy: the mixer's thread reads the player's own description.
+bool StartDecoding(THEORA_player* p, THEORA_StreamInfo& info) {
+  std::string reason;
+  p->decoder = theoraplay_openFile(p->fileName.c_str(), p->videoSerial, p->audioSerial);
+  if (!p->decoder) {
+    reason = "the file does not open";
+  } else if (WaitForFirstItems(p, info, reason)) {
+    return true;
+  }
+  LogFailure(p, reason);
+  theoraplay_freeFrame(p->heldFrame);
+  theoraplay_freeAudio(p->heldAudio);
+  p->heldFrame = nullptr;
+  p->heldAudio = nullptr;
+  theoraplay_stop(p->decoder);
+  p->decoder = nullptr;
+  return false;
+}
+
+// Hands the held packet to the audio list (or frees it while audio is off).
+void ReleaseHeldAudio(THEORA_player* p) {
+  THEORAPLAY_AudioPacket* packet = p->heldAudio;
+  p->heldAudio = nullptr;
+  if (!packet) return;
+  if (p->audioEnabled)
+    THEORA_queueAudio(p, packet);
+  else
+    theoraplay_freeAudio(packet);
+}
+
+bool NothingMore(THEORA_player* p) {
+  THEORAPLAY_Decoder* d = p->decoder;
+  if (!d) return !p->heldFrame;
+  return !p->heldFrame && theoraplay_availableAudio(d) == 0 && theoraplay_availableVideo(d) == 0 &&
+         !theoraplay_isDecoding(d);
+}
+
+int16_t ToSample(float x) {
+  if (x < -1.0f) return -32768;
+  if (x > 1.0f) return 32767;
+  return static_cast<int16_t>(x * 32767.0f);
+}
+
+void FreeAudioList(THEORA_player* p) {
+  THEORA_AudioItem* item = p->audioHead;
+  while (item) {
+    THEORA_AudioItem* next = item->next;
+    theoraplay_freeAudio(item->packet);
+    delete item;
+    item = next;
+  }
+  p->audioHead = p->audioTail = nullptr;
+}
+
+}  // namespace
+
+THEORA_player* THEORA_new(int /*kind*/, const char* path, int /*serial*/, THEORA_StreamInfo* info) {
+  auto* p = new THEORA_player();
+  p->fileName = path ? path : "";
+  p->lock = SDL_CreateMutex();
+  VORLIX_ASSERT(p->lock != NULL);
+  p->videoSerial = -1;
+  p->audioSerial = -1;
+  if (!StartDecoding(p, p->info)) {
+    p->freeItems();
+    delete p;
+    return nullptr;
+  }
+  if (info) *info = p->info;
+  return p;
+}
+
+bool THEORA_restart(THEORA_player* p) {
+  theoraplay_stop(p->decoder);
+  p->decoder = nullptr;
+  theoraplay_freeFrame(p->heldFrame);
+  theoraplay_freeAudio(p->heldAudio);
+  p->heldFrame = nullptr;
+  p->heldAudio = nullptr;
+  THEORA_StreamInfo again;
+  return StartDecoding(p, again);
+}
+
+void THEORA_player::stopThread() {
+  if (thread) {
+    stop = true;
+    SDL_WaitThread(thread, nullptr);
+    thread = nullptr;
+    theoraplay_stop(decoder);
+    decoder = nullptr;
+  }
+  running = false;
+}
+
+void THEORA_player::freeItems() {
+  theoraplay_freeFrame(heldFrame);
+  theoraplay_freeAudio(heldAudio);
+  heldFrame = nullptr;
+  heldAudio = nullptr;
+  theoraplay_stop(decoder);
+  decoder = nullptr;
+  FreeAudioList(this);
+  if (lock) SDL_DestroyMutex(lock);
+  lock = nullptr;
+}
+
+void THEORA_delete(THEORA_player* player) {
+  VORLIX_ASSERT(player);
+  player->stopThread();
+  player->freeItems();
+  delete player;
+}
+
+bool THEORA_startThread(THEORA_player* p) {
+  p->stop = false;
+  p->running = true;
+  p->thread = SDL_CreateThread(THEORA_decodingThread, "Decoding thread", p);
+  if (!p->thread) p->running = false;
+  return p->thread != nullptr;
+}
+
+int THEORA_decodingThread(void* arg) {
+  auto* p = static_cast<THEORA_player*>(arg);
+  uint32_t start = vorlix_getTicks();
+  uint32_t pauseAtStart = vorlix_getTotalPausedTime();
+  if (p->info.hasAudio) {
+    ReleaseHeldAudio(p);
+    THEORA_takeAudio(p, 0);
+  }
+  const uint32_t frameLength = p->info.hasVideo && p->heldFrame && p->heldFrame->fps > 0
+                                   ? static_cast<uint32_t>(1000.0 / p->heldFrame->fps)
+                                   : 0;
+  while (!p->stop) {
+    if (NothingMore(p)) {
+      if (!p->loop || !THEORA_restart(p)) break;
+      start = vorlix_getTicks();
+      pauseAtStart = vorlix_getTotalPausedTime();
+      if (p->info.hasAudio) ReleaseHeldAudio(p);
+      continue;
+    }
+    while (vorlix_isPaused()) {
+      if (p->stop) {
+        p->running = false;
+        return 0;
+      }
+      SDL_Delay(kPollMs);
+    }
+    const uint32_t elapsed = vorlix_getTicks() - start - (vorlix_getTotalPausedTime() - pauseAtStart);
+    if (!p->heldFrame && p->decoder) p->heldFrame = theoraplay_getVideo(p->decoder);
+    if (p->heldFrame && elapsed >= p->heldFrame->playms) {
+      // A frame late by a whole frame length or more gives way to the next one, as long as that is late
+      // too: the picture catches up with the clock instead of showing every late frame.
+      while (frameLength != 0 && elapsed - p->heldFrame->playms >= frameLength) {
+        THEORAPLAY_VideoFrame* next = theoraplay_getVideo(p->decoder);
+        if (!next) break;
+        theoraplay_freeFrame(p->heldFrame);
+        p->heldFrame = next;
+      }
+      THEORAPLAY_VideoFrame* frame = p->heldFrame;
+      p->heldFrame = nullptr;
+      if (p->frameCallback)
+        p->frameCallback(p->userData, frame);
+      else
+        theoraplay_freeFrame(frame);
+    } else {
+      if (!p->heldFrame && p->info.hasVideo && theoraplay_isDecoding(p->decoder) &&
+          !gKeepUpWarned.exchange(true))
+        fprintf(stderr, "WARNING: Playback can't keep up!\n");
+      SDL_Delay(kPollMs);
+    }
+    if (p->info.hasAudio) THEORA_takeAudio(p, elapsed);
+  }
+  p->running = false;
+  return 0;
+}
+
+void THEORA_queueAudio(THEORA_player* p, THEORAPLAY_AudioPacket* packet) {
+  auto* item = new THEORA_AudioItem{packet, 0, nullptr};
+  Lock(p->lock);
+  if (p->audioTail)
+    p->audioTail->next = item;
+  else
+    p->audioHead = item;
+  p->audioTail = item;
+  Unlock(p->lock);
+}
+
+void THEORA_takeAudio(THEORA_player* p, uint32_t timeMs) {
+  if (!p->decoder) return;
+  const uint64_t until = static_cast<uint64_t>(timeMs) + THEORA_AUDIO_AHEAD_MS;
+  while (THEORAPLAY_AudioPacket* packet = theoraplay_getAudio(p->decoder)) {
+    const uint32_t playms = packet->playms;
+    if (p->audioEnabled)
+      THEORA_queueAudio(p, packet);
+    else
+      theoraplay_freeAudio(packet);
+    if (playms >= until) break;
+  }
+}
+
+void THEORA_audioCallback(void* arg, Uint8* stream, int length) {
+  memset(stream, 0, static_cast<size_t>(std::max(length, 0)));
+  if (vorlix_isPaused()) return;
+  auto* p = static_cast<THEORA_player*>(arg);
+  VORLIX_ASSERT(p->audioEnabled);
+  if (!p->info.hasAudio) return;
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const bool twice = p->info.audioFrequency != THEORA_OUTPUT_FREQUENCY;
+  int room = length / 2;
+  if (twice) room /= 2;
+  Lock(p->lock);
+  while (room > 0 && p->audioHead) {
+    THEORA_AudioItem* item = p->audioHead;
+    const THEORAPLAY_AudioPacket* packet = item->packet;
+    const int channels = packet->channels;
+    const int remaining = (packet->frames - item->consumed) * channels;
+    const int n = std::min(room, remaining);
+    const float* src = packet->samples + static_cast<size_t>(item->consumed) * channels;
+    for (int i = 0; i < n; ++i) {
+      const int16_t v = ToSample(src[i]);
+      *out++ = v;
+      if (twice) *out++ = v;
+    }
+    room -= n;
+    item->consumed += channels > 0 ? n / channels : packet->frames;
+    if (item->consumed >= packet->frames) {
+      p->audioHead = item->next;
+      item->next = nullptr;
+      theoraplay_freeAudio(item->packet);
+      delete item;
+    }
+  }
+  if (!p->audioHead) p->audioTail = nullptr;
+  Unlock(p->lock);
+}
+
+void THEORA_checkAudioFormat(const SDL_AudioSpec* spec) {
+  VORLIX_ASSERT(spec->format == AUDIO_S16SYS);
+}

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/game.h"
+#include "support/game_fixture.h"
+#include "support/map_writer.h"
+
+namespace {
+
+class MapStampTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    MakeMap(10, true);
+  }
+  int AddTemplate(int kind, int width, int height, uint64_t passability, uint64_t action, bool flat = false,
+                  int subtype = 0) {
+    type_map_template t;
+    t.defName = "t.def";
+    t.width = static_cast<uint8_t>(width);
+    t.height = static_cast<uint8_t>(height);
+    t.passability = type_template_mask(passability);
+    t.action = type_template_mask(action);
+    t.kind = kind;
+    t.subtype = subtype;
+    t.flat = flat ? 1 : 0;
+    game->map.templates.push_back(t);
+    return static_cast<int>(game->map.templates.size() - 1);
+  }
+  int Place(int templateIndex, int x, int y, int level = 0, int32_t data = 0) {
+    type_map_object o;
+    o.x = static_cast<uint8_t>(x);
+    o.y = static_cast<uint8_t>(y);
+    o.level = static_cast<uint8_t>(level);
+    o.templateIndex = static_cast<uint16_t>(templateIndex);
+    o.objectData = data;
+    game->map.objects.push_back(o);
+    int index = static_cast<int>(game->map.objects.size() - 1);
+    game->map.StampObject(index, true);
+    return index;
+  }
+  type_map_cell& Cell(int x, int y, int level = 0) { return *game->map.GetCell(x, y, level); }
+  std::vector<int> Covering(int x, int y) {
+    std::vector<int> list;
+    for (const type_covering_entry& e : Cell(x, y).covering) list.push_back(e.objectIndex);
+    return list;
+  }
+};
+
+}  // namespace
+
+TEST_F(MapStampTest, AFootprintAcrossTheEdgeWritesOnlyCellsOnTheMap) {
+  int t = AddTemplate(60, 3, 2, 0, MaskCell(1, 0));
+  int o = Place(t, 1, 0, 0, 77);
+  EXPECT_EQ(Cell(0, 0).objectIndex, o);
+  EXPECT_TRUE(Cell(0, 0).IsEntry()) << "column 1 of the template lies at x 0";
+  EXPECT_EQ(Cell(0, 0).objectData, 77);
+  EXPECT_EQ(Cell(1, 0).objectKind, 60);
+  EXPECT_TRUE(Cell(1, 0).flags & CELL_BLOCKED);
+  EXPECT_FALSE(Cell(1, 0).flags & CELL_PASSABLE);
+  EXPECT_TRUE(Cell(2, 0).covering.empty());
+  EXPECT_TRUE(Cell(0, 1).covering.empty()) << "rows go up from the anchor, off the map here";
+  EXPECT_TRUE(Cell(9, 0).covering.empty()) << "nothing wraps to the far side";
+  int x, y;
+  EXPECT_TRUE(game->map.objects[o].GetEntryCell(game->map, x, y));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+
+  // An entry cell left of the edge: the object has none, and its cells lead nowhere.
+  int u = AddTemplate(61, 3, 1, 0, MaskCell(2, 0));
+  int p = Place(u, 1, 5);
+  EXPECT_FALSE(game->map.objects[p].GetEntryCell(game->map, x, y));
+  EXPECT_EQ(x, -1);
+  EXPECT_EQ(PositionX(game->map.objects[p].GetEntryPosition(game->map)), -1);
+  EXPECT_EQ(Cell(1, 5).GetEntryCell(), nullptr);
+  EXPECT_EQ(Cell(0, 5).objectKind, 61);
+}
+
+TEST_F(MapStampTest, WhichObjectACellStandsFor) {
+  const uint64_t cell = MaskCell(0, 0);
+  struct Layer {
+    int kind;
+    bool passable;
+    bool action;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Layer> layers;  // stamped in this order
+    int standsFor;              // the layer, -1 none
+    bool entry;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"a blocking object over a passable decoration",
+       {{40, true, false}, {57, false, false}},
+       1,
+       false,
+       true},
+      {"a passable decoration over a blocking object",
+       {{57, false, false}, {40, true, false}},
+       0,
+       false,
+       true},
+      {"an entry cell under a blocking part", {{30, true, true}, {57, false, false}}, 0, true, false},
+      {"the later of two entry cells", {{30, true, true}, {31, true, true}}, 1, true, false},
+      {"a town's blocking part before a later blocker",
+       {{98, false, false}, {60, false, false}},
+       0,
+       false,
+       true},
+      {"the later of two plain blockers", {{59, false, false}, {60, false, false}}, 1, false, true},
+      {"a passable obstacle, flags as they are", {{124, true, false}}, 0, false, false},
+      {"a passable decoration only", {{40, true, false}}, -1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeMap(10, false);
+    game->map.objects.clear();
+    game->map.templates.clear();
+    std::vector<int> objects;
+    for (const Layer& layer : c.layers) {
+      int t = AddTemplate(layer.kind, 1, 1, layer.passable ? cell : 0, layer.action ? cell : 0);
+      objects.push_back(Place(t, 4, 4, 0, 100 + static_cast<int>(objects.size())));
+    }
+    const type_map_cell& here = Cell(4, 4);
+    if (c.standsFor < 0) {
+      EXPECT_EQ(here.objectIndex, -1);
+      EXPECT_EQ(here.objectKind, 0);
+    } else {
+      EXPECT_EQ(here.objectIndex, objects[static_cast<size_t>(c.standsFor)]);
+      EXPECT_EQ(here.objectKind, c.layers[static_cast<size_t>(c.standsFor)].kind);
+      EXPECT_EQ(here.objectData, 100 + c.standsFor);
+    }
+    EXPECT_EQ(here.IsEntry(), c.entry);
+    EXPECT_EQ((here.flags & CELL_BLOCKED) != 0, c.blocked);
+    EXPECT_EQ((here.flags & CELL_PASSABLE) != 0, !c.blocked);
+  }
+}
+
+TEST_F(MapStampTest, AnEmptiedCellFallsBackToItsGround) {
+  int t = AddTemplate(57, 1, 1, 0, 0, false, 4);
+  struct Case {
+    int terrain;
+    bool coast;
+    int kind;
+    bool passable;
+  };
+  const Case cases[] = {{2, false, 0, true},
+                        {2, true, 3, true},
+                        {TERRAIN_WATER, true, 0, true},
+                        {TERRAIN_ROCK, false, 0, false}};
+  int x = 0;
+  for (const Case& c : cases) {
+    type_map_cell& cell = Cell(x, 2);
+    cell.terrainType = c.terrain;
+    if (c.coast) cell.flags |= CELL_COAST;
+    Place(t, x, 2);
+    EXPECT_EQ(cell.objectKind, 57);
+    EXPECT_EQ(cell.subtype, 4);
+    cell.covering.clear();
+    game->map.RecomputeCell(cell, false);
+    EXPECT_EQ(cell.objectKind, c.kind) << "terrain " << c.terrain;
+    EXPECT_EQ(cell.objectIndex, -1);
+    EXPECT_EQ((cell.flags & CELL_PASSABLE) != 0, c.passable) << "rock stays impassable";
+    EXPECT_EQ((cell.flags & CELL_BLOCKED) != 0, !c.passable);
+    ++x;
+  }
+}
+
+TEST_F(MapStampTest, DepthsOfAFootprint) {
+  struct Case {
+    const char* name;
+    int width, height;
+    uint64_t passability;
+    bool flat;
+    std::vector<std::vector<int>> depths;  // [row][column]
+  };
+  const Case cases[] = {
+      {"a flat template", 2, 2, 0, true, {{0, 0}, {0, 0}}},
+      {"a blocking column", 1, 3, 0, false, {{1}, {2}, {3}}},
+      {"a blocking row above a passable one starts again", 1, 3, MaskCell(0, 0), false, {{1}, {1}, {2}}},
+      {"a passable cell right of a blocking one takes its depth",
+       2,
+       2,
+       MaskCell(0, 0) | MaskCell(1, 1),
+       false,
+       {{1, 1}, {1, 1}}},
+      {"a passable column beside a blocking one",
+       2,
+       3,
+       MaskCell(0, 0) | MaskCell(0, 1) | MaskCell(0, 2),
+       false,
+       {{1, 1}, {2, 2}, {3, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int t = AddTemplate(57, c.width, c.height, c.passability, 0, c.flat);
+    type_map_object o;
+    o.templateIndex = static_cast<uint16_t>(t);
+    int8_t depths[TEMPLATE_CELLS];
+    game->map.ComputeObjectDepths(o, depths);
+    for (int r = 0; r < c.height; ++r)
+      for (int col = 0; col < c.width; ++col)
+        EXPECT_EQ(depths[r * TEMPLATE_COLUMNS + col],
+                  c.depths[static_cast<size_t>(r)][static_cast<size_t>(col)])
+            << "column " << col << " row " << r;
+  }
+}
+
+TEST_F(MapStampTest, CoveringEntriesKeepDrawingOrder) {
+  // Deeper entries go behind shallower ones whatever the stamping order.
+  int tall = AddTemplate(57, 1, 3, 0, 0);
+  int low = AddTemplate(58, 1, 1, 0, 0);
+  int a = Place(tall, 2, 5);
+  int b = Place(low, 2, 3);
+  EXPECT_EQ(Cell(2, 3).covering[0].depth, 1);
+  EXPECT_EQ(Covering(2, 3), (std::vector<int>{b, a})) << "depth 1 before depth 3";
+
+  // Equal depths: a new object goes behind one that lies above it somewhere they meet, else in front.
+  int column = AddTemplate(59, 1, 2, 0, 0);             // depths 1, 2
+  int step = AddTemplate(60, 1, 2, MaskCell(0, 0), 0);  // depths 1, 1
+  int first = Place(column, 6, 6);
+  int behind = Place(step, 6, 6);
+  EXPECT_EQ(Covering(6, 6), (std::vector<int>{behind, first})) << "above it at (6, 5), so behind it here";
+  int front = Place(column, 8, 6);
+  int later = Place(column, 8, 6);
+  EXPECT_EQ(Covering(8, 6), (std::vector<int>{front, later}));
+}
+
+TEST_F(MapStampTest, AHeroOnATownEntryKeepsTheTownBelowThroughARefresh) {
+  int t = AddTemplate(OBJECT_KIND_TOWN, 2, 1, 0, MaskCell(0, 0), false, 2);
+  type_town town;
+  town.x = town.y = 4;
+  game->towns.push_back(town);
+  Place(t, 4, 4, 0, 0);
+  type_hero& hero = PlaceHero(9, 0, 4, 4, 0);
+  type_map_cell& cell = Cell(4, 4);
+  EXPECT_EQ(cell.objectKind, OBJECT_KIND_HERO);
+  EXPECT_EQ(game->towns[0].visitingHero, 9);
+  game->map.RefreshCell(cell, true);
+  EXPECT_EQ(cell.objectKind, OBJECT_KIND_HERO);
+  EXPECT_EQ(cell.objectData, 9);
+  EXPECT_EQ(cell.GetBaseObjectType(), OBJECT_KIND_TOWN);
+  EXPECT_TRUE(cell.IsBaseEntryCell());
+  EXPECT_EQ(hero.coveredData, 0) << "the town's index";
+  EXPECT_EQ(game->towns[0].visitingHero, 9);
+  // A second object stamped over the town's cell refreshes it with the hero still standing there.
+  int deco = AddTemplate(40, 1, 1, MaskCell(0, 0), 0);
+  Place(deco, 4, 4);
+  EXPECT_EQ(cell.objectKind, OBJECT_KIND_HERO);
+  EXPECT_EQ(cell.GetBaseObjectType(), OBJECT_KIND_TOWN);
+}
+
+TEST_F(MapStampTest, MapEventsMarkOnlyTheirActionCells) {
+  int t = AddTemplate(OBJECT_KIND_EVENT, 2, 1, 0, MaskCell(0, 0));
+  Cell(5, 5).flags |= CELL_ENTRY | CELL_BLOCKED;
+  Place(t, 5, 5, 0, 0x1400);
+  EXPECT_EQ(Cell(5, 5).objectKind, OBJECT_KIND_EVENT);
+  EXPECT_EQ(Cell(5, 5).objectData, 0x1400);
+  EXPECT_FALSE(Cell(5, 5).flags & (CELL_ENTRY | CELL_BLOCKED));
+  EXPECT_TRUE(Cell(5, 5).covering.empty()) << "an event covers nothing";
+  EXPECT_EQ(Cell(4, 5).objectKind, 0);
+  game->map.RefreshCell(Cell(5, 5), true);
+  EXPECT_EQ(Cell(5, 5).objectKind, OBJECT_KIND_EVENT) << "a refresh leaves an event's cell alone";
+}
+
+TEST_F(MapStampTest, TheCellIsTheLiveCopyOfItsObjectsData) {
+  int t = AddTemplate(57, 1, 1, 0, MaskCell(0, 0));
+  int o = Place(t, 3, 3, 1, 7);
+  type_map_cell& cell = Cell(3, 3, 1);
+  EXPECT_EQ(cell.objectData, 7);
+  cell.objectData = 9;
+  game->map.RecomputeCell(cell, false);
+  EXPECT_EQ(game->map.objects[o].objectData, 7) << "without update the object keeps its word";
+  cell.objectData = 9;
+  game->map.RecomputeCell(cell, true);
+  EXPECT_EQ(game->map.objects[o].objectData, 9);
+  EXPECT_EQ(cell.objectData, 9);
+  // Heroes, boats and the grail are put on the map by their own records.
+  for (int kind : {OBJECT_KIND_BOAT, OBJECT_KIND_HERO, OBJECT_KIND_GRAIL, OBJECT_KIND_RANDOM_HERO}) {
+    Place(AddTemplate(kind, 1, 1, 0, MaskCell(0, 0)), 7, 7);
+    EXPECT_TRUE(Cell(7, 7).covering.empty()) << kind;
+  }
+}

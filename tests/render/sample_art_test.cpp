@@ -1,0 +1,123 @@
+// The sample data set's bitmaps, fonts and sprites as the program reads them: every one loads without a
+// message, and every picture's HD counterpart shows what its SD pixels show.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/bitmap16.h"
+#include "render/bitmap24.h"
+#include "render/bitmap816.h"
+#include "render/csprite.h"
+#include "render/cspriteframe.h"
+#include "render/font.h"
+#include "render/resourcemanager.h"
+#include "render/sdlgraph.h"
+#include "shell/vorlix.h"
+#include "support/graphics_fixture.h"
+#include "support/sample_data.h"
+#include "support/sample_hd.h"
+#include "support/sample_sprites.h"
+
+namespace {
+
+class SampleArt : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    WriteSampleDataHere();
+    WriteConfig(DefaultConfigText());
+    testing::internal::CaptureStdout();
+    StartPortLayer();
+    testing::internal::GetCapturedStdout();
+    StartGraphics(1280, 720, vorlix_hdFactor);
+    ResourceManager::SetLocFolder(vorlix_getLocFolder());
+    testing::internal::CaptureStdout();
+    ResourceManager::Init();
+    testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    ResourceManager::ResetForTests();
+    GraphicsTest::TearDown();
+  }
+  // Where the SD pixels of target differ from ground, the HD picture shows their colour: all but a few
+  // (the sheet compression mixes the colours of small details) within a small error.
+  static void ExpectHDLikeSD(Bitmap16Bit& target, uint16_t ground, const std::string& what) {
+    const int f = vorlix_hdFactor;
+    const std::vector<uint32_t> hd = ReadTexture(target.texture);
+    int compared = 0, near = 0;
+    for (int y = 0; y < target.Height; ++y)
+      for (int x = 0; x < target.Width; ++x) {
+        const uint16_t sd = target.Pixel(x, y);
+        if (sd == ground) continue;
+        ++compared;
+        const uint32_t got = hd[static_cast<size_t>(y * f + f / 2) * target.Width * f + x * f + f / 2];
+        if (ColourNear(got, vorlix_colour16ToArgb(sd, 255), 40)) ++near;
+      }
+    EXPECT_GT(compared, 0) << what;
+    EXPECT_GE(near * 10, compared * 9) << what << ": " << near << " of " << compared << " pixels alike";
+  }
+};
+
+TEST_F(SampleArt, EveryBitmapFontAndSpriteLoadsWithAMatchingHDPicture) {
+  testing::internal::CaptureStderr();
+  for (const char* name : {"default.pcx", "DiBoxBck.pcx", "Box64x30.pcx"}) {
+    Bitmap816* b = ResourceManager::GetBitmap8(name);
+    ASSERT_NE(b, nullptr) << name;
+    Bitmap16Bit target(b->Width, b->Height, "target");
+    target.FillRect(0, 0, b->Width, b->Height, 0x0001);
+    b->DrawToBitmap(0, 0, b->Width, b->Height, &target, 0, 0, true);
+    ExpectHDLikeSD(target, 0x0001, name);
+    ResourceManager::Release(b);
+  }
+  for (const char* name : {"leather.pcx", "TPMage.pcx", "dfault24.pcx"}) {
+    Bitmap24Bit* b = ResourceManager::GetBitmap24(name);
+    ASSERT_NE(b, nullptr) << name;
+    Bitmap16Bit target(b->Width, b->Height, "target");
+    b->DrawTo16Bit(b->Width, b->Height, target.pixels, 0, 0, b->Width, b->Height, target.pitch);
+    b->DrawToTexture(b->Width, b->Height, target.texture, 0, 0, b->Width, b->Height);
+    ExpectHDLikeSD(target, 0xFFFE, name);
+    ResourceManager::Release(b);
+  }
+  for (const std::string& name : SampleHdFontNames()) {
+    font* f = ResourceManager::GetFont(name.c_str());
+    ASSERT_NE(f, nullptr) << name;
+    Bitmap16Bit target(200, 40, "target");
+    target.FillRect(0, 0, 200, 40, 0);
+    f->DrawText("HEMLOCK", &target, 2, 2, 196, 36, 0x100 | 255, 0, -1);
+    // The HD glyphs lie over the SD ones: most SD ink pixels have ink nearby in HD.
+    const std::vector<uint32_t> hd = ReadTexture(target.texture);
+    const int k = vorlix_hdFactor;
+    int ink = 0, covered = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 200; ++x) {
+        if (target.Pixel(x, y) != f->palette.colors[255]) continue;
+        ++ink;
+        if (((hd[static_cast<size_t>(y * k + k / 2) * 200 * k + x * k + k / 2] >> 8) & 0xFF) > 0x60)
+          ++covered;
+      }
+    EXPECT_GT(ink, 20) << name;
+    EXPECT_GT(covered * 10, ink * 7) << name << ": " << covered << " of " << ink
+                                     << " SD ink pixels inked in HD";
+    ResourceManager::Release(f);
+  }
+  for (const SampleSprite& s : SampleSprites()) {
+    CSprite* sprite = ResourceManager::GetSprite(s.name.c_str());
+    ASSERT_NE(sprite, nullptr) << s.name;
+    for (int g = 0; g < sprite->numSequences; ++g)
+      for (int i = 0; i < sprite->GetFrameCount(g); ++i) {
+        CSpriteFrame* frame = sprite->GetFrame(g, i);
+        Bitmap16Bit target(frame->Width, frame->Height, "target");
+        target.FillRect(0, 0, frame->Width, frame->Height, 0x0001);
+        sprite->DrawFrame(g, i, 0, 0, frame->Width, frame->Height, &target, 0, 0, false, true);
+        const std::string what = s.name + " " + std::to_string(g) + "/" + std::to_string(i);
+        ExpectHDLikeSD(target, 0x0001, what);
+      }
+    ResourceManager::ReleaseSprite(sprite);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing was missing";
+  EXPECT_EQ(ResourceManager::CachedCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The video decoder and the player glue, on clips made with the Theora and Vorbis encoders: what the
+// decoder queues, the files it refuses (without hanging), and the decoding thread's clock under a
+// virtual clock: frames released on time, late frames dropped, pauses, looping; the music hook's
+// conversion. A watchdog ends a test that hangs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/theoraplay.h"
+#include "render/vorlix_theoraplayer.h"
+#include "shell/kblinux.h"
+#include "support/ogg_writer.h"
+#include "support/shell_fixture.h"
+#include "support/test_watchdog.h"
+#include "support/virtual_clock.h"
+
+namespace {
+
+class TheoraTest : public ShellTest {
+ protected:
+  void TearDown() override {
+    vorlix_resetEventStateForTests();
+    ShellTest::TearDown();
+  }
+  std::string WriteClip(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+    return name;
+  }
+  TestWatchdog watchdog{60};
+};
+
+// Everything a decoder queues, once its worker has finished.
+struct Decoded {
+  std::vector<THEORAPLAY_VideoFrame*> frames;
+  std::vector<THEORAPLAY_AudioPacket*> audio;
+  std::string error;
+  bool initialized = false;
+  ~Decoded() {
+    for (auto* f : frames) theoraplay_freeFrame(f);
+    for (auto* a : audio) theoraplay_freeAudio(a);
+  }
+};
+
+void DecodeAll(const std::string& path, Decoded& out) {
+  THEORAPLAY_Decoder* d = theoraplay_openFile(path.c_str(), -1, -1);
+  ASSERT_NE(d, nullptr);
+  // Keep taking so that the worker never waits on a full queue.
+  for (;;) {
+    while (THEORAPLAY_VideoFrame* f = theoraplay_getVideo(d)) out.frames.push_back(f);
+    while (THEORAPLAY_AudioPacket* a = theoraplay_getAudio(d)) out.audio.push_back(a);
+    if (!theoraplay_isDecoding(d) && theoraplay_availableVideo(d) == 0 && theoraplay_availableAudio(d) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  out.initialized = theoraplay_isInitialized(d);
+  out.error = theoraplay_errorText(d);
+  theoraplay_stop(d);
+}
+
+TEST_F(TheoraTest, DecodesEveryFrameAndTheSoundOfAClip) {
+  OggClipSpec spec;
+  spec.width = 48;
+  spec.height = 32;
+  spec.frames = 12;
+  spec.fpsNumerator = 24;
+  spec.fpsDenominator = 2;  // 12 frames a second
+  spec.audioRate = 22050;
+  spec.audioChannels = 2;
+  Decoded d;
+  DecodeAll(WriteClip("clip.ogv", BuildOggClip(spec)), d);
+  EXPECT_TRUE(d.initialized);
+  EXPECT_EQ(d.error, "");
+  ASSERT_EQ(d.frames.size(), 12u);
+  for (size_t n = 0; n < d.frames.size(); ++n) {
+    const THEORAPLAY_VideoFrame* f = d.frames[n];
+    EXPECT_EQ(f->width, 48u);
+    EXPECT_EQ(f->height, 32u);
+    EXPECT_DOUBLE_EQ(f->fps, 12.0);
+    EXPECT_EQ(f->playms, static_cast<uint32_t>(n * 1000 / 12)) << "frame " << n;
+    // Flat frames: the luma of each names it; the chroma planes (V, then U) hold the neutral 128.
+    EXPECT_NEAR(f->pixels[0], FrameGreyLuma(static_cast<int>(n)), 3) << "frame " << n;
+    EXPECT_NEAR(f->pixels[48 * 32 + 5], 128, 3);
+    EXPECT_NEAR(f->pixels[48 * 32 + 24 * 16 + 5], 128, 3);
+  }
+  ASSERT_FALSE(d.audio.empty());
+  int64_t frames = 0;
+  uint32_t lastPlay = 0;
+  for (const THEORAPLAY_AudioPacket* a : d.audio) {
+    EXPECT_EQ(a->channels, 2);
+    EXPECT_EQ(a->freq, 22050);
+    EXPECT_EQ(a->playms, static_cast<uint32_t>(frames * 1000 / 22050));
+    EXPECT_GE(a->playms, lastPlay);
+    lastPlay = a->playms;
+    frames += a->frames;
+  }
+  // One second of sound, as long as the video (the last block may carry the encoder's padding).
+  EXPECT_GE(frames, 22050);
+  EXPECT_LE(frames, 22050 + 2048);
+}
+
+TEST_F(TheoraTest, TheConverterKeepsTheVisiblePictureInYV12Order) {
+  // Planes of 8 x 6 (chroma 4 x 3) whose bytes name their place; the picture at (1, 1) of 5 x 5 is
+  // taken from (0, 0) and cut to 4 x 4.
+  std::vector<unsigned char> y(8 * 6), u(4 * 3), v(4 * 3);
+  for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<unsigned char>(i);
+  for (size_t i = 0; i < u.size(); ++i) u[i] = static_cast<unsigned char>(100 + i);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<unsigned char>(200 + i);
+  th_ycbcr_buffer planes;
+  planes[0] = {8, 6, 8, y.data()};
+  planes[1] = {4, 3, 4, u.data()};
+  planes[2] = {4, 3, 4, v.data()};
+  uint8_t* out = theoraplay_copyYV12Planes(planes, 1, 1, 5, 5);
+  ASSERT_NE(out, nullptr);
+  const std::vector<uint8_t> expected = {0,   1,   2,   3,   8,   9,   10,  11,  16,  17, 18, 19, 24, 25, 26, 27,
+                                         200, 201, 204, 205, 100, 101, 104, 105};
+  EXPECT_EQ(std::vector<uint8_t>(out, out + expected.size()), expected);
+  delete[] out;
+  // A picture that reaches past its planes, or one that is empty once cut to even, gives nothing.
+  EXPECT_EQ(theoraplay_copyYV12Planes(planes, 4, 0, 6, 4), nullptr);
+  EXPECT_EQ(theoraplay_copyYV12Planes(planes, 0, 0, 1, 4), nullptr);
+}
+
+// Files the player refuses: each start ends with no player, a reason, and no wait past the worker.
+TEST_F(TheoraTest, RefusesFilesItCannotPlay) {
+  OggClipSpec good;
+  good.frames = 4;
+  const std::string clip = BuildOggClip(good);
+  OggClipSpec yuv444 = good;
+  yuv444.headerPixelFormat = 3;
+  OggClipSpec huge = good;
+  huge.headerFrameSide = 5000;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"an empty file", "", "not an Ogg stream"},
+      {"text", std::string(5000, 'x'), "not an Ogg stream"},
+      {"cut in its first page", clip.substr(0, 30), "not an Ogg stream"},
+      {"cut in its headers", clip.substr(0, 200), "cut short in its headers"},
+      {"4:4:4 pictures", BuildOggClip(yuv444), "unsupported picture format"},
+      {"a 5008-pixel frame", BuildOggClip(huge), "frame of 5008x5008 refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteClip("bad.ogv", c.bytes);
+    THEORAPLAY_Decoder* d = theoraplay_openFile(path.c_str(), -1, -1);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(WaitForCondition([&] { return !theoraplay_isDecoding(d); }));
+    EXPECT_FALSE(theoraplay_isInitialized(d));
+    EXPECT_TRUE(theoraplay_decodingError(d));
+    EXPECT_NE(theoraplay_errorText(d).find(c.reason), std::string::npos) << theoraplay_errorText(d);
+    theoraplay_stop(d);
+    testing::internal::CaptureStdout();
+    THEORA_StreamInfo info;
+    EXPECT_EQ(THEORA_new(0, path.c_str(), -1, &info), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(c.reason), std::string::npos);
+  }
+  EXPECT_EQ(THEORA_new(0, "no-such.ogv", -1, nullptr), nullptr);
+}
+
+TEST_F(TheoraTest, ACutFilePlaysWhatItHoldsAndEnds) {
+  OggClipSpec spec;
+  spec.frames = 30;
+  const std::string clip = BuildOggClip(spec);
+  Decoded d;
+  DecodeAll(WriteClip("cut.ogv", clip.substr(0, clip.size() * 2 / 3)), d);
+  EXPECT_TRUE(d.initialized);
+  EXPECT_GT(d.frames.size(), 0u);
+  EXPECT_LT(d.frames.size(), 30u);
+}
+
+// A recording frame callback.
+struct Shown {
+  std::mutex lock;
+  std::vector<uint32_t> playms;
+  size_t Count() {
+    std::lock_guard<std::mutex> guard(lock);
+    return playms.size();
+  }
+  std::vector<uint32_t> Times() {
+    std::lock_guard<std::mutex> guard(lock);
+    return playms;
+  }
+  static void Callback(void* self, THEORAPLAY_VideoFrame* frame) {
+    auto* s = static_cast<Shown*>(self);
+    {
+      std::lock_guard<std::mutex> guard(s->lock);
+      s->playms.push_back(frame->playms);
+    }
+    theoraplay_freeFrame(frame);
+  }
+};
+
+class PlayerTest : public TheoraTest {
+ protected:
+  // Starts a player of a clip of frames at 10 a second on the virtual clock.
+  THEORA_player* Start(int frames, int audioRate = 0, bool loop = false) {
+    OggClipSpec spec;
+    spec.frames = frames;
+    spec.audioRate = audioRate;
+    THEORA_StreamInfo info;
+    THEORA_player* p = THEORA_new(0, WriteClip("clip.ogv", BuildOggClip(spec)).c_str(), -1, &info);
+    if (!p) return nullptr;
+    p->frameCallback = Shown::Callback;
+    p->userData = &shown;
+    p->loop = loop;
+    EXPECT_TRUE(THEORA_startThread(p));
+    Own(p);
+    return p;
+  }
+  // The player that Delete or the fixture's end deletes: a failed assertion must not leave its decoding
+  // thread calling back into a recorder that is gone.
+  void Own(THEORA_player* p) { owned_ = p; }
+  void Delete(THEORA_player* p) {
+    THEORA_delete(p);
+    if (p == owned_) owned_ = nullptr;
+  }
+  ~PlayerTest() override {
+    if (owned_) THEORA_delete(owned_);
+  }
+  VirtualClock clock{5000};
+  Shown shown;
+
+ private:
+  THEORA_player* owned_ = nullptr;
+};
+
+TEST_F(PlayerTest, ReleasesFramesWhenTheyFallDueAndDropsLateOnes) {
+  THEORA_player* p = Start(10);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 1; }));
+  EXPECT_EQ(shown.Times()[0], 0u);
+  clock.Advance(99);
+  clock.Advance(1);
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 2; }));
+  // 250 ms later frames 200 and 300 are due and 200 is late by a whole frame: it is skipped.
+  clock.Advance(250);
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 3; }));
+  EXPECT_EQ(shown.Times(), (std::vector<uint32_t>{0, 100, 300}));
+  // Far behind: straight to the newest late frame.
+  clock.Advance(500);
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 4; }));
+  EXPECT_EQ(shown.Times().back(), 800u);
+  clock.Advance(100);
+  ASSERT_TRUE(WaitForCondition([&] { return !p->running; })) << "the last frame shown, the player ends";
+  EXPECT_EQ(shown.Times().back(), 900u);
+  Delete(p);
+}
+
+TEST_F(PlayerTest, AGamePauseDelaysEveryLaterFrameWithoutDroppingOne) {
+  THEORA_player* p = Start(5);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 1; }));
+  vorlix_enterPause();
+  clock.Advance(5000);
+  vorlix_leavePause();
+  EXPECT_EQ(vorlix_getTotalPausedTime(), 5000u);
+  clock.Advance(100);
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 2; }));
+  clock.Advance(100);
+  ASSERT_TRUE(WaitForCondition([&] { return shown.Count() == 3; }));
+  EXPECT_EQ(shown.Times(), (std::vector<uint32_t>{0, 100, 200}));
+  Delete(p);
+}
+
+TEST_F(PlayerTest, ALoopingPlayerStartsAgainFromItsFirstFrame) {
+  THEORA_player* p = Start(3, 0, true);
+  ASSERT_NE(p, nullptr);
+  // Once the last frame is shown the file starts again at once: its first frame needs no time to pass,
+  // so the loop's first frame may already be there when the last one is counted.
+  for (size_t n = 1; n <= 6; ++n) {
+    ASSERT_TRUE(WaitForCondition([&] { return shown.Count() >= n; })) << n;
+    if (n != 3) clock.Advance(100);
+  }
+  EXPECT_EQ(shown.Times(), (std::vector<uint32_t>{0, 100, 200, 0, 100, 200}));
+  EXPECT_TRUE(p->running);
+  Delete(p);
+}
+
+TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
+  // Video alone: no wait for sound.
+  THEORA_player* p = Start(2, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->info.hasVideo);
+  EXPECT_FALSE(p->info.hasAudio);
+  EXPECT_EQ(p->info.audioFrequency, 0);
+  Delete(p);
+  // Sound alone: no frames; the player ends once all the sound is in its list.
+  OggClipSpec spec;
+  spec.frames = 0;
+  spec.audioRate = 44100;
+  spec.audioSeconds = 0.5;
+  THEORA_StreamInfo info;
+  p = THEORA_new(0, WriteClip("sound.ogv", BuildOggClip(spec)).c_str(), -1, &info);
+  ASSERT_NE(p, nullptr);
+  Own(p);
+  EXPECT_FALSE(info.hasVideo);
+  EXPECT_TRUE(info.hasAudio);
+  EXPECT_EQ(info.audioFrequency, 44100);
+  const size_t shownBefore = shown.Count();
+  p->frameCallback = Shown::Callback;
+  p->userData = &shown;
+  p->audioEnabled = true;
+  ASSERT_TRUE(THEORA_startThread(p));
+  ASSERT_TRUE(WaitForCondition([&] { return !p->running; }));
+  int64_t frames = 0;
+  for (THEORA_AudioItem* item = p->audioHead; item; item = item->next) frames += item->packet->frames;
+  EXPECT_GE(frames, 22050);
+  EXPECT_LE(frames, 22050 + 2048);
+  EXPECT_EQ(shown.Count(), shownBefore);
+  Delete(p);
+}
+
+// The music hook over a hand-made audio list.
+class AudioHookTest : public TheoraTest {
+ protected:
+  void SetUp() override {
+    TheoraTest::SetUp();
+    player.lock = SDL_CreateMutex();
+    player.info.hasAudio = true;
+    player.audioEnabled = true;
+  }
+  void TearDown() override {
+    player.freeItems();
+    TheoraTest::TearDown();
+  }
+  void Queue(const std::vector<float>& samples, int channels, int frequency) {
+    auto* packet = new THEORAPLAY_AudioPacket{};
+    packet->channels = channels;
+    packet->freq = frequency;
+    packet->frames = static_cast<int32_t>(samples.size()) / channels;
+    packet->samples = new float[samples.size()];
+    std::copy(samples.begin(), samples.end(), packet->samples);
+    THEORA_queueAudio(&player, packet);
+    player.info.audioFrequency = frequency;
+  }
+  std::vector<int16_t> Pull(int bytes) {
+    std::vector<int16_t> out(static_cast<size_t>(bytes) / 2, 7);
+    THEORA_audioCallback(&player, reinterpret_cast<Uint8*>(out.data()), bytes);
+    return out;
+  }
+  THEORA_player player;
+};
+
+TEST_F(AudioHookTest, ConvertsAndClipsSamples) {
+  Queue({1.5f, -2.0f, 0.5f, -0.5f, 1.0f, -1.0f}, 2, 44100);
+  EXPECT_EQ(Pull(16), (std::vector<int16_t>{32767, -32768, 16383, -16383, 32767, -32767, 0, 0}));
+  EXPECT_EQ(player.audioHead, nullptr) << "the used-up packet is freed";
+  EXPECT_EQ(player.audioTail, nullptr);
+}
+
+TEST_F(AudioHookTest, FillsByTheStreamFrequency) {
+  // At 44100 a buffer of n bytes takes n / 2 samples; the rest of the packet waits for the next call.
+  Queue({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, 2, 44100);
+  EXPECT_EQ(Pull(8), (std::vector<int16_t>{3276, 6553, 9830, 13106}));
+  ASSERT_NE(player.audioHead, nullptr);
+  EXPECT_EQ(player.audioHead->consumed, 2);
+  EXPECT_EQ(Pull(8), (std::vector<int16_t>{16383, 19660, 0, 0}));
+  // Any other frequency: n / 4 samples, each written twice.
+  Queue({0.1f, 0.2f, 0.3f, 0.4f}, 2, 22050);
+  EXPECT_EQ(Pull(8), (std::vector<int16_t>{3276, 3276, 6553, 6553}));
+  EXPECT_EQ(Pull(8), (std::vector<int16_t>{9830, 9830, 13106, 13106}));
+}
+
+TEST_F(AudioHookTest, IsSilentWhileTheGameIsPaused) {
+  Queue({0.5f, 0.5f}, 2, 44100);
+  VirtualClock clock;
+  vorlix_enterPause();
+  EXPECT_EQ(Pull(4), (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(player.audioHead->consumed, 0);
+  vorlix_leavePause();
+  EXPECT_EQ(Pull(4), (std::vector<int16_t>{16383, 16383}));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "support/sample_bitmaps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/vorlix_hdassets.h"
+#include "support/bitmap8_writer.h"
+#include "support/bitmap_writer.h"
+
+PaletteColours SampleArtPalette() {
+  PaletteColours p{};
+  p[0] = {0, 255, 255};
+  for (int i = 1; i <= 4; ++i) p[static_cast<size_t>(i)] = {0, 0, static_cast<uint8_t>(i * 16)};
+  for (int i = 5; i <= 9; ++i) p[static_cast<size_t>(i)] = {255, static_cast<uint8_t>(175 + i * 8), 0};
+  struct Ramp {
+    uint8_t first;
+    int r, g, b;
+  };
+  const Ramp ramps[] = {{ART_GREY, 255, 255, 255}, {ART_BROWN, 150, 95, 50},  {ART_GOLD, 250, 200, 60},
+                        {ART_RED, 230, 40, 40},    {ART_GREEN, 60, 190, 70},  {ART_BLUE, 60, 110, 235},
+                        {ART_SAND, 235, 205, 150}, {ART_PURPLE, 170, 80, 200}};
+  for (const Ramp& ramp : ramps)
+    for (int k = 0; k < 32 && ramp.first + k < 256; ++k) {
+      const int scale = 16 + k * 8;  // dark to a little above the ramp's colour
+      auto c = [scale](int v) { return static_cast<uint8_t>(std::min(255, v * scale / 240)); };
+      p[static_cast<size_t>(ramp.first + k)] = {c(ramp.r), c(ramp.g), c(ramp.b)};
+    }
+  return p;
+}
+
+uint8_t ArtShade(uint8_t ramp, int shade) {
+  const int last = ramp == ART_PURPLE ? 21 : 31;
+  return static_cast<uint8_t>(ramp + std::clamp(shade, 0, last));
+}
+
+int ArtNoise(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<int>((h ^ (h >> 16)) & 0xFF);
+}
+
+SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t>& indexes,
+                        const PaletteColours& palette, int f) {
+  SheetPicture picture;
+  picture.width = width * f;
+  picture.height = height * f;
+  picture.argb.reserve(static_cast<size_t>(picture.width) * picture.height);
+  for (int32_t y = 0; y < picture.height; ++y)
+    for (int32_t x = 0; x < picture.width; ++x) {
+      const uint8_t i = indexes[static_cast<size_t>(y / f) * width + x / f];
+      const auto& c = palette[i];
+      picture.argb.push_back(i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0);
+    }
+  return picture;
+}
+
+namespace {
+
+struct Indexed {
+  const char* name;  // the entry's name
+  int32_t w, h;
+  std::vector<uint8_t> indexes;
+};
+
+struct TrueColour {
+  const char* name;
+  int32_t w, h;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB
+};
+
+// The default bitmap: a grey card crossed by a red "missing" X.
+Indexed DefaultBitmap() {
+  Indexed b{"default.pcx", 64, 48, {}};
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) {
+      const bool edge = x < 2 || y < 2 || x >= b.w - 2 || y >= b.h - 2;
+      const bool cross =
+          std::abs(x * b.h - y * b.w) < 3 * b.w || std::abs(x * b.h - (b.h - 1 - y) * b.w) < 3 * b.w;
+      b.indexes.push_back(edge    ? ArtShade(ART_GREY, 8)
+                          : cross ? ArtShade(ART_RED, 26)
+                                  : ArtShade(ART_GREY, 20));
+    }
+  return b;
+}
+
+// The dialog background: dark stone, a 256-pixel tile.
+Indexed DialogTile() {
+  Indexed b{"DiBoxBck.pcx", 256, 256, {}};
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) {
+      const int grain = (ArtNoise(x / 2, y / 2, 3) + ArtNoise(x / 8, y / 8, 4)) / 64;
+      b.indexes.push_back(ArtShade(ART_BROWN, 4 + grain));
+    }
+  return b;
+}
+
+// The button border: a gold frame around a clear middle.
+Indexed ButtonBorder() {
+  Indexed b{"Box64x30.pcx", 66, 32, {}};
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) {
+      const bool edge = x == 0 || y == 0 || x == b.w - 1 || y == b.h - 1;
+      b.indexes.push_back(edge ? ArtShade(ART_GOLD, 26 - (x + y) % 4) : 0);
+    }
+  return b;
+}
+
+// The side strip: brown leather.
+TrueColour Leather() {
+  TrueColour b{"leather.pcx", 64, 64, {}};
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) {
+      const int v = 60 + ArtNoise(x, y, 7) / 8 + ArtNoise(x / 4, y / 4, 8) / 10;
+      b.rgb.push_back(static_cast<uint32_t>(v * 3 / 2) << 16 | static_cast<uint32_t>(v) << 8 |
+                      static_cast<uint32_t>(v / 2));
+    }
+  return b;
+}
+
+// The mage's backdrop: a purple dusk with a gold star.
+TrueColour MageBackdrop() {
+  TrueColour b{"TPMage.pcx", 200, 150, {}};
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) {
+      const float dx = static_cast<float>(x - 100), dy = static_cast<float>(y - 60);
+      const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
+      const bool star = r < 18 + 14 * std::cos(5 * a);
+      const int shade = 40 + y;
+      b.rgb.push_back(star ? 0xF0C840u
+                           : static_cast<uint32_t>(shade / 2) << 16 | static_cast<uint32_t>(shade / 5) << 8 |
+                                 static_cast<uint32_t>(shade * 2 / 3));
+    }
+  return b;
+}
+
+const std::vector<Indexed>& IndexedBitmaps() {
+  static const std::vector<Indexed> bitmaps = {DefaultBitmap(), DialogTile(), ButtonBorder()};
+  return bitmaps;
+}
+
+const std::vector<TrueColour>& TrueColourBitmaps() {
+  static const std::vector<TrueColour> bitmaps = {Leather(), MageBackdrop()};
+  return bitmaps;
+}
+
+std::string BaseName(const char* name) {
+  std::string base = name;
+  base = base.substr(0, base.size() - 4);
+  for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return base;
+}
+
+}  // namespace
+
+void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
+                      std::vector<LodFixtureEntry>& languageBitmaps) {
+  const PaletteColours palette = SampleArtPalette();
+  for (const Indexed& b : IndexedBitmaps())
+    dataBitmaps.push_back({b.name, BuildBitmap8Entry(b.w, b.h, b.indexes, palette), 1, true});
+  for (const TrueColour& b : TrueColourBitmaps())
+    dataBitmaps.push_back({b.name, BuildBitmap24Entry(b.w, b.h, b.rgb), 1, true});
+  // A bitmap missing from a language archive shows the default of that archive.
+  const Indexed fallback = DefaultBitmap();
+  languageBitmaps.push_back(
+      {fallback.name, BuildBitmap8Entry(fallback.w, fallback.h, fallback.indexes, palette), 1, true});
+}
+
+void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
+  const PaletteColours palette = SampleArtPalette();
+  for (const Indexed& b : IndexedBitmaps()) {
+    const std::string frame = BaseName(b.name);
+    const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, palette, f);
+    int32_t page = 256;
+    while (page < picture.width || page < picture.height) page *= 2;
+    sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
+                                     {SheetImage(frame, picture)}, "DXT1", page));
+  }
+  for (const TrueColour& b : TrueColourBitmaps()) {
+    const std::string frame = BaseName(b.name);
+    SheetPicture picture;
+    picture.width = b.w * f;
+    picture.height = b.h * f;
+    picture.argb.reserve(static_cast<size_t>(picture.width) * picture.height);
+    for (int32_t y = 0; y < picture.height; ++y)
+      for (int32_t x = 0; x < picture.width; ++x)
+        picture.argb.push_back(0xFF000000u | b.rgb[static_cast<size_t>(y / f) * b.w + x / f]);
+    int32_t page = 256;
+    while (page < picture.width || page < picture.height) page *= 2;
+    sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
+                                     {SheetImage(frame, picture)}, "DXT1", page));
+  }
+}

@@ -1,0 +1,404 @@
+#include "support/sample_maps.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "support/sample_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace MapRecords;
+
+const std::string kGuardedText = "Guarded treasure";
+const std::string kEventText = "A voice in the wind";
+const std::string kMonsterText = "We guard the pass";
+const std::string kHeroName = "Fixhero";
+const std::string kTownName = "Fixton";
+const std::string kResourceText = "A heap of gold";
+const std::string kScrollText = "An old scroll";
+
+MapTemplateSpec OneCell(int kind, int subtype = 0) {
+  MapTemplateSpec t;
+  t.def = FixtureDefName(kind, subtype == 0 ? -1 : subtype);
+  t.passability = 0;
+  t.action = MaskCell(0, 0);
+  t.kind = static_cast<uint32_t>(kind);
+  t.subtype = static_cast<uint32_t>(subtype);
+  return t;
+}
+
+// The template subtype the all-kinds map gives a kind.
+int AllKindsSubtype(int kind) {
+  switch (kind) {
+    case 17:
+      return 56;
+    case 20:
+      return 1;
+    case 33:
+      return 1;
+    case 53:
+      return 3;
+    case 79:
+      return 6;
+    case 83:
+      return 1;
+    case 98:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+std::string AllKindsRecord(int kind) {
+  static const Army kGuards{{{12, 30}}};
+  static const Army kGarrison{{{20, 15}, {21, 3}}};
+  static const Army kTownGarrison{{{28, 40}}};
+  static const Army kHeroArmy{{{30, 12}, {-1, 0}, {31, 4}}};
+  static const int32_t kTreasure[7] = {0, 0, 0, 0, 0, 0, 500};
+  switch (kind) {
+    case 5:
+      return Artifact(&kGuardedText, &kGuards);
+    case 6: {
+      EventContent e;
+      e.experience = 500;
+      e.resources[6] = 1000;
+      e.creatures = {{10, 5}};
+      return Content(e);
+    }
+    case 17:
+      return Owned(2);
+    case 20:
+      return Owned(-1);
+    case 26: {
+      EventContent e;
+      e.message = &kEventText;
+      e.spellPoints = 20;
+      e.skills = {{3, 2}};
+      e.artifacts = {40};
+      e.spells = {11};
+      return MapEvent(e, 0x05, 1, 1);
+    }
+    case 33:
+      return Garrison(-1, kGarrison);
+    case 34: {
+      Hero h;
+      h.owner = 0;
+      h.id = 5;
+      h.name = &kHeroName;
+      h.experience = 1000;
+      h.portrait = 9;
+      h.hasSkills = true;
+      h.skills = {{7, 2}, {12, 1}};
+      h.army = &kHeroArmy;
+      h.hasArtifacts = true;
+      h.worn[0] = 20;
+      h.backpack = {44, 45};
+      h.patrolRadius = 3;
+      return HeroRecord(h);
+    }
+    case 36:
+      return Grail(4);
+    case 42:
+      return Owned(3);
+    case 53:
+      return Owned(1);
+    case 54:
+      return Monster(25, 4, &kMonsterText, kTreasure, 7, 1, 1);
+    case 59:
+      return Sign("A bottle's words");
+    case 62: {
+      Hero h;
+      h.owner = -1;
+      h.id = 6;
+      h.experience = 100;
+      return HeroRecord(h);
+    }
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+      return Artifact();
+    case 70: {
+      Hero h;
+      h.owner = 1;
+      h.id = -1;
+      h.experience = 2000;
+      return HeroRecord(h);
+    }
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+    case 75:
+    case 162:
+    case 163:
+    case 164:
+      return Monster(0, 0);
+    case 76:
+      return Resource(0);
+    case 77:
+      return TownRecord(Town{});
+    case 79:
+      return Resource(700, &kResourceText);
+    case 81:
+      return Teacher(1, 7);
+    case 83:
+      return Quest(10, 5, MapBytes().U8(6).U32(1500));
+    case 87:
+      return Owned(0);
+    case 88:
+      return SpellShrine(3);
+    case 89:
+      return SpellShrine(-1);
+    case 90:
+      return SpellShrine(20);
+    case 91:
+      return Sign("");
+    case 93:
+      return SpellScroll(15, &kScrollText);
+    case 98: {
+      Town t;
+      t.owner = 0;
+      t.name = &kTownName;
+      t.garrison = &kTownGarrison;
+      t.spells[0] = 0x0F;
+      MapTimedEventSpec e;
+      e.message = "The town grows";
+      e.resources[6] = 250;
+      e.firstDay = 6;
+      e.repeat = 7;
+      t.events = {e};
+      t.eventBuildings = {0x5};
+      t.eventCreatures = {{3, 2}};
+      return TownRecord(t);
+    }
+    default:
+      return "";
+  }
+}
+
+void NoTeamsSlots(MapHeaderSpec& h) {
+  h.slots[0].human = 1;
+  h.slots[1].human = 1;
+  h.slots[1].computer = 1;
+  h.slots[2].computer = 1;
+  h.slots[3].computer = 1;
+}
+
+MapFileSpec AllKinds() {
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.size = 36;
+  h.twoLevels = 1;
+  h.name = "Every object";
+  h.description = "One object of every kind on two levels.";
+  NoTeamsSlots(h);
+  h.slots[0].hasMainTown = 1;
+  h.lossKind = 2;
+  h.lossDetails = MapBytes().U16(90);
+  h.heroBits[15] = 0x7F;  // hero 127 is not for hire
+  spec.rumours = {{"first", "The roads are safe this week."}, {"second", "Gold lies in the hills."}};
+  for (int x = 0; x < 36; ++x) {
+    for (int y = 34; y < 36; ++y) spec.Cell(x, y, 0) = MapTerrainCell{8, 25, 0, 0, 0, 0, 0};
+  }
+  spec.Cell(3, 4, 1).terrain = 9;  // rock below
+  spec.Cell(5, 5, 0).road = 1;
+  spec.Cell(6, 5, 0).bits = 0x40 | 0x05;  // a landing place on the coast
+  for (int kind = 1; kind < 165; ++kind) {
+    uint32_t t = spec.AddTemplate(OneCell(kind, AllKindsSubtype(kind)));
+    int i = kind - 1;
+    int x = 1 + (i % 17) * 2, y = 1 + (i / 17) * 3, level = i % 2;
+    if (kind == 8) x = 10, y = 35, level = 0;
+    if (kind == 87) x = 20, y = 33, level = 0;
+    if (kind == 98) {
+      h.slots[0].townX = static_cast<uint8_t>(x);
+      h.slots[0].townY = static_cast<uint8_t>(y);
+      h.slots[0].townLevel = static_cast<uint8_t>(level);
+      h.victoryKind = 6;
+      h.victoryDetails = MapBytes()
+                             .U8(0)
+                             .U8(1)
+                             .U8(static_cast<uint32_t>(x))
+                             .U8(static_cast<uint32_t>(y))
+                             .U8(static_cast<uint32_t>(level));
+    }
+    spec.AddObject(x, y, level, t, AllKindsRecord(kind));
+  }
+  uint32_t abandoned = spec.AddTemplate(OneCell(53, 7));
+  spec.AddObject(33, 31, 0, abandoned, AbandonedMine(0x10));
+  MapTimedEventSpec e;
+  e.message = "A merchant pays tribute";
+  e.resources[6] = 500;
+  e.players = 0x03;
+  e.firstDay = 2;
+  e.repeat = 14;
+  spec.timedEvents = {e};
+  return spec;
+}
+
+MapFileSpec TeamsMap() {
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.name = "Three alliances";
+  h.description = "Eight kingdoms in three teams.";
+  for (MapSlotSpec& slot : h.slots) slot.human = slot.computer = 1;
+  h.slots[7].human = 0;
+  h.slots[2].mainHero = 17;
+  h.slots[2].portrait = 40;
+  h.slots[2].heroName = "Longer than eleven";
+  h.teamCount = 3;
+  const uint8_t teams[8] = {0, 0, 1, 1, 2, 2, 0, 1};
+  for (int i = 0; i < 8; ++i) h.teams[i] = teams[i];
+  h.heroBits[0] = 0x00;
+  h.victoryKind = 8;
+  h.victoryDetails = MapBytes().U8(1).U8(0);
+  spec.rumours = {{"alliance", "The red and the blue have sworn an oath."}};
+  return spec;
+}
+
+MapFileSpec GrailMap() {
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.name = "The buried cup";
+  h.description = "Find the grail and raise its structure in any town.";
+  NoTeamsSlots(h);
+  h.victoryKind = 4;
+  h.victoryDetails = MapBytes().U8(1).U8(1).U8(255).U8(255).U8(255);
+  uint32_t t = spec.AddTemplate(OneCell(36));
+  spec.AddObject(10, 10, 0, t, Grail(3));
+  for (int x = 6; x < 14; ++x) spec.Cell(x, 10, 0).terrain = 1;
+  return spec;
+}
+
+MapFileSpec LongName() {
+  MapFileSpec spec;
+  spec.header.name = std::string(75, 'L');
+  NoTeamsSlots(spec.header);
+  return spec;
+}
+
+// The templates of the largest map: obstacles of two shapes, a monster, a resource, an artifact and a
+// two-cell object without a record.
+std::vector<MapTemplateSpec> LargeTemplates() {
+  std::vector<MapTemplateSpec> t;
+  MapTemplateSpec rock{"big2x2.def", 0, 0, 124, 0, 0};
+  MapTemplateSpec ridge{"big3x2.def", MaskCell(2, 1) | MaskCell(0, 1), 0, 124, 1, 0};
+  MapTemplateSpec pond{"flat2x1.def", MaskBlock(2, 1), 0, 124, 2, 1};
+  MapTemplateSpec hut{"hut2x1.def", MaskCell(1, 0), MaskCell(0, 0), 4, 0, 0};
+  t.push_back(rock);
+  t.push_back(ridge);
+  t.push_back(pond);
+  t.push_back(hut);
+  t.push_back(OneCell(54));
+  t.push_back(OneCell(79, 6));
+  t.push_back(OneCell(5));
+  return t;
+}
+
+}  // namespace
+
+std::string FixtureDefName(int kind, int subtype) {
+  std::string number = std::to_string(kind);
+  std::string name = "k" + std::string(3 - std::min<size_t>(3, number.size()), '0') + number;
+  if (subtype >= 0) name += "s" + std::to_string(subtype);
+  return name + ".def";
+}
+
+const std::vector<std::string>& MapFixtureNames() {
+  static const std::vector<std::string> kNames = {"allkinds", "teams", "grail", "longname"};
+  return kNames;
+}
+
+bool BuildMapFixture(const std::string& name, MapFileSpec& spec) {
+  if (name == "allkinds") {
+    spec = AllKinds();
+  } else if (name == "teams") {
+    spec = TeamsMap();
+  } else if (name == "grail") {
+    spec = GrailMap();
+  } else if (name == "longname") {
+    spec = LongName();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+MapFileSpec LargestMapSpec() {
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.size = 255;
+  h.twoLevels = 1;
+  h.name = "The wide world";
+  h.description = "The largest map there is, full of objects.";
+  NoTeamsSlots(h);
+  for (int level = 0; level < 2; ++level) {
+    for (int y = 0; y < 255; ++y) {
+      for (int x = 0; x < 255; ++x) {
+        MapTerrainCell& c = spec.Cell(x, y, level);
+        c.terrain = static_cast<int8_t>(level ? 6 : (x / 16 + y / 16) % 8);
+        c.picture = static_cast<uint8_t>((x * 7 + y) % 40);
+        if (y % 32 == 5) c.road = 1;
+      }
+    }
+  }
+  for (const MapTemplateSpec& t : LargeTemplates()) spec.AddTemplate(t);
+  static const std::string kMessage = "Take it if you can";
+  int n = 0;
+  for (int level = 0; level < 2; ++level) {
+    for (int y = 2; y < 255; y += 2) {
+      for (int x = 2; x < 255; x += 2) {
+        uint32_t t = static_cast<uint32_t>(n++ % 7);
+        std::string record;
+        if (t == 4) record = Monster(static_cast<uint16_t>(10 + n % 50), 4);
+        if (t == 5) record = Resource(static_cast<uint32_t>(100 + n % 900));
+        if (t == 6) record = n % 5 == 0 ? Artifact(&kMessage) : Artifact();
+        spec.AddObject(x, y, level, t, record);
+      }
+    }
+  }
+  return spec;
+}
+
+std::vector<LodFixtureEntry> SampleMaskEntries() {
+  std::map<std::string, std::string> masks;
+  masks["default.msk"] = BuildMaskEntry(1, 1);
+  auto add = [&masks](const MapTemplateSpec& t, uint8_t width, uint8_t height) {
+    std::string name = t.def.substr(0, t.def.size() - 3) + "msk";
+    masks[name] = BuildMaskEntry(width, height, MaskBlock(width, height), 0);
+  };
+  for (const std::string& fixture : MapFixtureNames()) {
+    MapFileSpec spec;
+    BuildMapFixture(fixture, spec);
+    for (const MapTemplateSpec& t : spec.templates) add(t, 1, 1);
+  }
+  const uint8_t sizes[][2] = {{2, 2}, {3, 2}, {2, 1}, {2, 1}, {1, 1}, {1, 1}, {1, 1}};
+  std::vector<MapTemplateSpec> large = LargeTemplates();
+  for (size_t i = 0; i < large.size(); ++i) add(large[i], sizes[i][0], sizes[i][1]);
+  std::vector<LodFixtureEntry> entries;
+  for (auto& [name, bytes] : masks) entries.push_back({name, bytes, 1, false});
+  return entries;
+}
+
+const std::vector<std::string>& SampleMapFiles() {
+  static const std::vector<std::string> kFiles = {"allkinds.z8m", "teams.z8m", "grail.z8m"};
+  return kFiles;
+}
+
+bool WriteSampleMaps(const std::string& dataFolder, const std::vector<std::string>& languages,
+                     std::string& error) {
+  for (const std::string& file : SampleMapFiles()) {
+    MapFileSpec spec;
+    BuildMapFixture(file.substr(0, file.find('.')), spec);
+    std::string bytes = GzipBytes(BuildMapFile(spec));
+    for (const std::string& language : languages) {
+      fs::path path = fs::path(dataFolder) / "maps" / language / file;
+      if (!WriteSampleFile(path.string(), bytes, error)) return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,31 @@
+// Canned maps made with the map writer: the fixtures of the tests and of the world tool, the maps of the
+// sample data set, and the largest map the reader accepts (for the benchmark), with the mask entries of
+// the sprite archive that their templates name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/lod_writer.h"
+#include "support/map_writer.h"
+
+// The fixture names, the all-kinds map first: "allkinds" (an object of every kind 1..164 on two
+// levels), "teams", "grail" and "longname" (a scenario name too long for its field).
+const std::vector<std::string>& MapFixtureNames();
+// False for an unknown name.
+bool BuildMapFixture(const std::string& name, MapFileSpec& spec);
+// The DEF name of the fixtures' template of a kind ("k005.def"), and of a kind with a subtype of its own
+// ("k053s7.def").
+std::string FixtureDefName(int kind, int subtype = -1);
+
+// Every map of the largest size, both levels, one object on every fourth cell.
+MapFileSpec LargestMapSpec();
+
+// The mask entries of every template the canned maps use, and "default.msk".
+std::vector<LodFixtureEntry> SampleMaskEntries();
+
+// Writes the sample maps into "<data>/maps/<language>/" for every language code.
+bool WriteSampleMaps(const std::string& dataFolder, const std::vector<std::string>& languages,
+                     std::string& error);
+// The map files of the sample data set.
+const std::vector<std::string>& SampleMapFiles();

@@ -1,0 +1,105 @@
+#include "support/sample_media.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "render/videomgr_linux.h"
+#include "support/mp3_writer.h"
+#include "support/ogg_writer.h"
+#include "support/sample_data.h"
+#include "support/snd_writer.h"
+#include "support/wav_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Encoding takes a while: each distinct file is made once per process.
+const std::string& Cached(const std::string& key, std::string (*make)(const std::string& key)) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> made;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(key, make(key)).first;
+  return it->second;
+}
+
+// A clip of a flat colour per frame: width x height, 8 frames at 8 per second, with a tone.
+std::string MakeClip(const std::string& key) {
+  int width = 64, height = 48;
+  sscanf(key.c_str(), "%dx%d", &width, &height);
+  OggClipSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.frames = 8;
+  spec.fpsNumerator = 8;
+  spec.toneHz = 330;
+  spec.audioRate = 22050;
+  return BuildOggClip(spec);
+}
+
+std::string MakeTrack(const std::string&) {
+  return BuildSilentMp3(2.0);
+}
+
+// The frame size of a catalogue name: the full-window logos wide, the cropped campaign and endgame
+// videos tall enough to keep a picture after their crops.
+std::string ClipSize(int kind) {
+  if (kind >= 50) return "160x90";
+  const type_video_entry& e = gVideoCatalogue[kind];
+  if (e.cropTop + e.cropBottom > 0) return "96x" + std::to_string(e.cropTop + e.cropBottom + 32);
+  return "64x48";
+}
+
+}  // namespace
+
+std::vector<std::string> SampleSoundNames() {
+  return {"default.wav", "button.wav", "newday.wav", "chat.wav", "playexit.wav", "sysmsg.wav",
+          "timeover.wav", "playcome.wav"};
+}
+
+std::vector<std::string> SampleMusicNames() {
+  std::vector<std::string> names = {"MainMenu", "WinScenario", "WinBattle", "LoseCombat", "DefendCastle",
+                                    "CstleTown", "Rampart", "TowerTown", "InfernoTown", "NecroTown",
+                                    "Water", "Grass", "Snow", "Swamp", "Lava", "Sand", "Dirt", "Rough",
+                                    "Underground"};
+  for (int i = 1; i <= 4; ++i) names.push_back("Combat0" + std::to_string(i));
+  for (int i = 0; i < 3; ++i) names.push_back("AITheme" + std::to_string(i));
+  return names;
+}
+
+bool WriteSampleMedia(const std::string& root, const std::vector<std::string>& languages, std::string& error) {
+  const fs::path data = fs::path(root) / "data";
+  // Samples are named in the archive without their extension; each has a pitch of its own.
+  std::vector<SoundFixtureEntry> sounds;
+  int n = 0;
+  for (const std::string& name : SampleSoundNames()) {
+    const std::string base = name.substr(0, name.find('.'));
+    sounds.push_back({base, ToneWav(120, name == "default.wav" ? 0.0 : 300.0 + 60.0 * n++)});
+  }
+  if (!WriteSampleFile((data / "ardent.snd").string(), BuildSoundArchive(sounds), error)) return false;
+  for (const std::string& language : languages) {
+    const std::string archive = BuildSoundArchive({{"langsample", ToneWav(80, 500)}});
+    if (!WriteSampleFile((data / "LOC" / language / "ardentcd.snd").string(), archive, error)) return false;
+  }
+  for (const std::string& name : SampleMusicNames())
+    if (!WriteSampleFile((data / "mp3" / (name + ".mp3")).string(), Cached("track", MakeTrack), error))
+      return false;
+  for (int kind = 0; kind < VIDEO_CATALOGUE_SIZE; ++kind) {
+    const type_video_entry& e = gVideoCatalogue[kind];
+    const std::string& clip = Cached(ClipSize(kind), MakeClip);
+    std::vector<std::string> names = {e.name};
+    if (kind == VIDEO_PAGE_TURN_LEFT || kind == VIDEO_PAGE_TURN_RIGHT) names = {std::string(e.name) + "_HD", std::string(e.name) + "_SD"};
+    if (*e.loopName) names.push_back(e.loopName);
+    for (const std::string& name : names) {
+      if (name == "endgame" || name == "z8intro") {
+        for (const std::string& language : languages)
+          if (!WriteSampleFile((data / "LOC" / language / (name + ".ogv")).string(), clip, error)) return false;
+      } else if (!WriteSampleFile((data / "video" / (name + ".ogv")).string(), clip, error)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}

@@ -1,0 +1,16 @@
+# The tools, run as a user runs them, each case in a temporary HOME and folder of its own.
+set(ARDENT_TOOL_CASE ${CMAKE_CURRENT_LIST_DIR}/tool_case.sh)
+# `make run DATA=<folder>` with a folder that holds no data/ stops, and writes nothing into it.
+add_test(NAME Tools.InstallRefusesAFolderWithoutData
+  COMMAND sh ${ARDENT_TOOL_CASE} 1 - data $<TARGET_FILE:ardent_install> @)
+# Only the sample folder (--sample) gets the sample data set.
+add_test(NAME Tools.InstallWritesTheSampleDataSetWhenAsked
+  COMMAND sh ${ARDENT_TOOL_CASE} 0 data/.ardent-sample-data - $<TARGET_FILE:ardent_install> --sample @)
+# The picture tools make their own data in the folder they are given.
+add_test(NAME Tools.WindowsMakesItsDataAndSavesItsPictures
+  COMMAND sh ${ARDENT_TOOL_CASE} 0 "data windows_hd.png windows_sd.png windows_after.png" -
+          $<TARGET_FILE:ardent_windows> @ 800 600 2)
+set_tests_properties(Tools.InstallRefusesAFolderWithoutData Tools.InstallWritesTheSampleDataSetWhenAsked
+  Tools.WindowsMakesItsDataAndSavesItsPictures PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+add_test(NAME WorldTool.Commands COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh $<TARGET_FILE:worldtool>)
