@@ -1,7 +1,6 @@
 // A screenful of text (1066 x 600, the sample data set's small font: 24 lines of about 130 characters)
 // drawn by font::DrawText: the SD glyphs alone, and both pictures (each HD glyph a textured quad onto the
 // screen's HD texture, ended with glFinish so the GPU's work counts).
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "bench_pairs.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
@@ -59,15 +59,13 @@ void BM_ScreenOfText(benchmark::State& state) {
   state.SetLabel((hd ? "SD and HD, " : "SD only, ") + std::to_string(lines) + " lines of " +
                  std::to_string(f->Height()) + " pixels");
   for (auto _ : state) {
+    if (hd) FinishGLUntimed(state);
     f->DrawText(text.c_str(), target.get(), 4, 4, kWidth - 8, kHeight - 8, 5, 0, -1);
-    if (hd) {
-      vorlix_lockRenderer();
-      glFinish();
-      vorlix_unlockRenderer();
-    }
+    if (hd) FinishGL();
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_ScreenOfText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCH_PAIR("BM_ScreenOfText/1", "BM_ScreenOfText/0", 0, "a screenful of text, HD glyphs too");
 
 }  // namespace
