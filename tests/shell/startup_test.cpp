@@ -52,6 +52,15 @@ class Startup : public ShellTest {
   }
   std::string User(const std::string& name) { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/" + name); }
   bool UserDir(const std::string& name) { return fs::is_directory(home.userFolder() + "/" + name); }
+  // What the port start-up does before InitGame: the user folder with its pref folder, and which text
+  // tables lie in the language folder.
+  void PrepareForInitGame() {
+    testing::internal::CaptureStdout();
+    vorlix_getUserFolder();
+    testing::internal::GetCapturedStdout();
+    fs::create_directories(home.userFolder() + "/pref");
+    vorlix_initLocalizedNameSets();
+  }
 };
 
 }  // namespace
@@ -171,12 +180,7 @@ TEST_F(Startup, AudioFailureWarnsAndGoesOn) {
 }
 
 TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
-  testing::internal::CaptureStdout();
-  vorlix_getUserFolder();
-  testing::internal::GetCapturedStdout();
-  fs::create_directories(home.userFolder() + "/pref");
-  // As the port start-up does before it: which text tables lie in the language folder.
-  vorlix_initLocalizedNameSets();
+  PrepareForInitGame();
   // A preferences file that holds SD (0): the start-up shows HD all the same.
   LoadPreferences();
   std::string prefs = User("pref/z8prefs");
@@ -193,10 +197,7 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
 }
 
 TEST_F(Startup, InitGameInstallsTheHeroAndTownRules) {
-  testing::internal::CaptureStdout();
-  vorlix_getUserFolder();
-  testing::internal::GetCapturedStdout();
-  fs::create_directories(home.userFolder() + "/pref");
+  PrepareForInitGame();
   gGameRuleHooks = GameRuleHooks{};
   ASSERT_EQ(InitGame(), 1);
   ASSERT_NE(gGameRuleHooks.townAddBuilding, nullptr);
