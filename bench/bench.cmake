@@ -9,6 +9,8 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/lod_bench.cpp
 )
 list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/delta_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_bench.cpp

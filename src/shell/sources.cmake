@@ -26,6 +26,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/winhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winmgr_fade.cpp
 )
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/turndisplay.cpp

@@ -20,4 +20,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window_demo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winmgr_fade_test.cpp
 )
