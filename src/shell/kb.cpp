@@ -21,6 +21,7 @@
 #include "shell/kblinux.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
+#include "shell/normaldialog.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
@@ -85,6 +86,7 @@ int InitGame() {
   InstallSoundHooks();
   InstallVideoHooks();
   InstallMouseHooks();
+  InstallNormalDialogHooks();
   gShellHooks.idleTick = IdleTick;
   LoadPreferences();
   gPrefs.hdDisplay = 1;
@@ -158,6 +160,7 @@ void ResetShellForTests() {
   gButtonPressModifiers = 0;
   ResetWindowManagerGlobalsForTests();
   ResetDialogTextsForTests();
+  ResetNormalDialogForTests();
   gStartupDone = 0;
   gExitInProgress = 0;
   gSoundOff = false;

@@ -6,6 +6,7 @@
 #include "render/vorlix_hdassets.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
+#include "support/sample_dialogs.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -135,7 +136,11 @@ TrueColour MageBackdrop() {
 }
 
 const std::vector<Indexed>& IndexedBitmaps() {
-  static const std::vector<Indexed> bitmaps = {DefaultBitmap(), DialogTile(), ButtonBorder()};
+  static const std::vector<Indexed> bitmaps = [] {
+    std::vector<Indexed> all = {DefaultBitmap(), DialogTile(), ButtonBorder()};
+    for (SampleIndexedBitmap& b : SampleDialogBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    return all;
+  }();
   return bitmaps;
 }
 

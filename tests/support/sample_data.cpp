@@ -60,7 +60,8 @@ void ReservedColours(PaletteColours& p) {
   for (int i = 5; i <= 9; ++i) p[i] = {255, static_cast<uint8_t>(175 + i * 8), 0};
 }
 
-// The game palette: a 6 x 6 x 6 colour cube, then a ramp of greys.
+// The game palette: a 6 x 6 x 6 colour cube, then a ramp of greys; the fonts' first colours (entries
+// 10 to 12: text, highlight, disabled) and their shadow (32) in place of the cube's first.
 PaletteColours GamePalette() {
   PaletteColours p{};
   ReservedColours(p);
@@ -73,6 +74,10 @@ PaletteColours GamePalette() {
     uint8_t v = static_cast<uint8_t>(8 + k * 8);
     p[i] = {v, v, v};
   }
+  p[10] = {236, 226, 190};
+  p[11] = {255, 214, 80};
+  p[12] = {150, 150, 150};
+  p[32] = {20, 14, 8};
   return p;
 }
 
@@ -84,6 +89,10 @@ PaletteColours DefaultPalette() {
     uint8_t v = static_cast<uint8_t>(i);
     p[i] = {v, v, v};
   }
+  p[10] = {236, 226, 190};
+  p[11] = {255, 214, 80};
+  p[12] = {150, 150, 150};
+  p[32] = {20, 14, 8};
   return p;
 }
 

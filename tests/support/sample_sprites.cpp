@@ -7,6 +7,7 @@
 
 #include "render/bitmaphd.h"
 #include "support/sample_bitmaps.h"
+#include "support/sample_dialogs.h"
 #include "support/sheet_writer.h"
 
 namespace {
@@ -230,8 +231,10 @@ std::vector<SampleSprite> MakeSprites() {
     s.push_back({check ? "iOkay.def" : "iCancel.def", Sprite(71, 64, 30, {{0, frames}})});
   }
   std::vector<DefFrameSpec> pieces;
+  // The SD border's band lies in the player-colour entries (224 on), which a player colour replaces.
+  constexpr uint8_t kPlayerColourEntries = 224;
   for (int n = 0; n < 8; ++n)
-    pieces.push_back(Frame("DIALGBOX" + std::to_string(n) + ".pcx", 1, BorderPiece(n, ART_BLUE)));
+    pieces.push_back(Frame("DIALGBOX" + std::to_string(n) + ".pcx", 1, BorderPiece(n, kPlayerColourEntries)));
   s.push_back({"dialgbox.def", Sprite(71, 64, 64, {{0, pieces}})});
   s.push_back({"edg.def", Sprite(71, 64, 64, {{0, {Frame("EDG0.pcx", 0, Marble())}}})});
   s.push_back(
@@ -255,6 +258,7 @@ std::vector<SampleSprite> MakeSprites() {
   for (int state = 0; state < 2; ++state)
     menu.push_back(Frame("SOMAIN" + std::to_string(state) + ".pcx", 1, Button(true, state)));
   s.push_back({"SoMain.def", Sprite(71, 64, 30, {{0, menu}}), true});
+  AddSampleDialogSprites(s);
   return s;
 }
 
