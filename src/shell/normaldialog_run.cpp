@@ -13,6 +13,7 @@
 #include "render/videomgr_linux.h"
 #include "shell/button.h"
 #include "shell/dialogbox.h"
+#include "shell/herowindow.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
 #include "shell/manager.h"
@@ -30,7 +31,7 @@ NormalDialogHooks gNormalDialogHooks{};
 
 namespace {
 
-enum : int32_t { ID_CANCEL = 30721, ID_YES = DIALOG_RESULT_YES, ID_NO = DIALOG_RESULT_NO };
+enum : int32_t { ID_CANCEL = DIALOG_RESULT_CANCEL, ID_YES = DIALOG_RESULT_YES, ID_NO = DIALOG_RESULT_NO };
 constexpr int32_t kKeyEnter = 13, kKeyEscape = 27;
 constexpr const char* kButtonBorder = "Box64x30.pcx";
 constexpr const char* kOkSprite = "iOkay.def";

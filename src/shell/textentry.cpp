@@ -238,35 +238,34 @@ int textEntryWidget::HandleMessage(EventMessage& msg) {
     }
 
     case INPUT_COMMAND:
-      if (msg.subtype == TEXT_ENTRY_CMD_FOCUS) {
-        if (msg.item == id) {
-          if (!active) SetActive(true);
-        } else if (active) {
-          SetActive(false);
-        }
-        return MSG_NOT_HANDLED;
-      }
-      if (msg.item == id) {
-        switch (msg.subtype) {
-          case WIDGET_CMD_SET_TEXT:
-            SetText(reinterpret_cast<const char*>(msg.value));
-            return MSG_HANDLED;
-          case TEXT_ENTRY_CMD_QUERY:
-            msg.value = reinterpret_cast<intptr_t>(text.c_str());
-            return MSG_HANDLED;
-          case TEXT_ENTRY_CMD_MAX_LENGTH:
-            SetMaxLength(static_cast<int32_t>(msg.value));
-            return MSG_HANDLED;
-          default:
-            break;
-        }
-      }
-      return BaseHandleMessage(msg);
+      return HandleCommand(msg);
 
     default:
       if (flags & WIDGET_INPUT_IGNORED) return MSG_NOT_HANDLED;
       return BaseHandleMessage(msg);
   }
+}
+
+int textEntryWidget::HandleCommand(EventMessage& msg) {
+  if (msg.subtype == TEXT_ENTRY_CMD_FOCUS) {
+    if (msg.item == id) {
+      if (!active) SetActive(true);
+    } else if (active) {
+      SetActive(false);
+    }
+    return MSG_NOT_HANDLED;
+  }
+  if (msg.item != id) return BaseHandleMessage(msg);
+  if (msg.subtype == WIDGET_CMD_SET_TEXT) {
+    SetText(reinterpret_cast<const char*>(msg.value));
+  } else if (msg.subtype == TEXT_ENTRY_CMD_QUERY) {
+    msg.value = reinterpret_cast<intptr_t>(text.c_str());
+  } else if (msg.subtype == TEXT_ENTRY_CMD_MAX_LENGTH) {
+    SetMaxLength(static_cast<int32_t>(msg.value));
+  } else {
+    return BaseHandleMessage(msg);
+  }
+  return MSG_HANDLED;
 }
 
 void textEntryWidget::Draw() {

@@ -114,4 +114,6 @@ class textEntryWidget : public textWidget {
  protected:
   // Draws and pushes the entry when visible.
   void RedrawIfVisible();
+  // Commands: set text, query, maximum length and the focus broadcast; others the common handling's.
+  int HandleCommand(EventMessage& msg);
 };

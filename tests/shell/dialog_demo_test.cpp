@@ -7,75 +7,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "render/bitmap16.h"
-#include "render/sdlgraph.h"
-#include "shell/inputmgr.h"
-#include "shell/kb.h"
-#include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
-#include "shell/shellhooks.h"
-#include "shell/winmgr.h"
-#include "support/graphics_fixture.h"
+#include "support/sample_screen.h"
 #include "support/widget_demo.h"
 
 namespace {
 
 using testing::ElementsAre;
 
-class DialogDemoTest : public GraphicsTest {
- protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    vorlix_hdFactor = 2;
-    std::string error;
-    ASSERT_TRUE(OpenSampleArt(".", error)) << error;
-    StartGraphics(800, 600, 2);
-    ResetShellForTests();
-    input = std::make_unique<inputManager>();
-    mouse = std::make_unique<mouseManager>();
-    windows = std::make_unique<heroWindowManager>();
-    gpInputManager = input.get();
-    gpMouseManager = mouse.get();
-    gpWindowManager = windows.get();
-    InstallMouseHooks();
-    gShellHooks.idleTick = IdleTick;
-    ASSERT_EQ(input->Open(-1), 0);
-    ASSERT_EQ(mouse->Open(0), 0);
-    ASSERT_EQ(windows->Open(1), 0);
-  }
-  void TearDown() override {
-    windows->Close();
-    mouse->Close();
-    input->Close();
-    gpWindowManager = nullptr;
-    gpMouseManager = nullptr;
-    gpInputManager = nullptr;
-    ResetShellForTests();
-    CloseSampleArt();
-    GraphicsTest::TearDown();
-  }
-  std::unique_ptr<inputManager> input;
-  std::unique_ptr<mouseManager> mouse;
-  std::unique_ptr<heroWindowManager> windows;
-};
+using DialogDemoTest = SampleScreenTest;
 
 TEST_F(DialogDemoTest, AChoiceSpoilsAndANameWithAVolume) {
   DrawWidgetDemoBackdrop();
-  std::vector<uint16_t> backdrop;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) backdrop.push_back(screenBitmap->Pixel(x, y));
-
+  const std::vector<uint16_t> backdrop = BackBuffer();
   std::vector<int> changedWhileShown;
-  const DialogDemoReport report = RunDialogDemo([&](const char*) {
-    int changed = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x)
-        if (screenBitmap->Pixel(x, y) != backdrop[static_cast<size_t>(y) * 800 + x]) ++changed;
-    changedWhileShown.push_back(changed);
-  });
+  const DialogDemoReport report =
+      RunDialogDemo([&](const char*) { changedWhileShown.push_back(ChangedSince(backdrop)); });
   EXPECT_THAT(report.stages, ElementsAre("choice", "spoils", "dialog"));
   EXPECT_THAT(report.results, ElementsAre(DIALOG_RESULT_SECOND_PICTURE, DIALOG_RESULT_OK, DIALOG_RESULT_OK));
   EXPECT_EQ(report.typed, DIALOG_DEMO_NAME);
@@ -84,11 +33,7 @@ TEST_F(DialogDemoTest, AChoiceSpoilsAndANameWithAVolume) {
   EXPECT_EQ(report.sliderValue, 6);
   for (int changed : changedWhileShown) EXPECT_GT(changed, 20000) << "each scene was on the screen";
 
-  int changed = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x)
-      if (screenBitmap->Pixel(x, y) != backdrop[static_cast<size_t>(y) * 800 + x]) ++changed;
-  EXPECT_EQ(changed, 0) << "every box's background and shadow restored";
+  EXPECT_EQ(ChangedSince(backdrop), 0) << "every box's background and shadow restored";
 }
 
 }  // namespace

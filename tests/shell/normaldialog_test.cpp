@@ -219,6 +219,22 @@ TEST_F(NormalDialogTest, CaptionSizes) {
   EXPECT_EQ(creature.captionHeight, 25);
 }
 
+const char* BadResourceText(int line) {
+  return line == 4 ? "%s costs" : GeneralTextOf(line);
+}
+
+TEST_F(NormalDialogTest, ADataTextThatDoesNotFitItsArgumentsGivesNoCaption) {
+  ArchiveTest::OpenLogs();
+  gShellHooks.generalText = BadResourceText;
+  NormalDialogComponent pic;
+  pic.Set(3, -40);
+  EXPECT_EQ(pic.caption, "");
+  EXPECT_EQ(pic.captionWidth, 0);
+  EXPECT_NE(Log().find("genrltxt.txt line 4"), std::string::npos);
+  pic.Set(3, 40);
+  EXPECT_EQ(pic.caption, "40") << "the program's own formats are not the data's";
+}
+
 // --- Layout -----------------------------------------------------------------------------------------
 
 NormalDialogSpec Spec(const char* text, int32_t mode, int pictures, int32_t x = -1, int32_t y = -1) {

@@ -29,6 +29,17 @@ PaletteColours SampleArtPalette() {
   return p;
 }
 
+PaletteColours SamplePlayersPalette() {
+  const std::array<uint8_t, 3> base[8] = {{224, 40, 40},  {40, 80, 224},  {200, 170, 110}, {40, 170, 60},
+                       {240, 140, 30}, {150, 60, 190}, {40, 170, 170},  {230, 150, 140}};
+  PaletteColours p{};
+  for (int player = 0; player < 8; ++player)
+    for (int k = 0; k < 32; ++k)
+      for (int c = 0; c < 3; ++c)
+        p[player * 32 + k][c] = static_cast<uint8_t>(base[player][c] * (k + 8) / 39);
+  return p;
+}
+
 uint8_t ArtShade(uint8_t ramp, int shade) {
   const int last = ramp == ART_PURPLE ? 21 : 31;
   return static_cast<uint8_t>(ramp + std::clamp(shade, 0, last));

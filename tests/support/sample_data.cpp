@@ -96,17 +96,6 @@ PaletteColours DefaultPalette() {
   return p;
 }
 
-// The player colours: eight ramps of 32 shades, dark to light.
-PaletteColours PlayersPalette() {
-  const Rgb base[8] = {{224, 40, 40},  {40, 80, 224},  {200, 170, 110}, {40, 170, 60},
-                       {240, 140, 30}, {150, 60, 190}, {40, 170, 170},  {230, 150, 140}};
-  PaletteColours p{};
-  for (int player = 0; player < 8; ++player)
-    for (int k = 0; k < 32; ++k)
-      for (int c = 0; c < 3; ++c)
-        p[player * 32 + k][c] = static_cast<uint8_t>(base[player][c] * (k + 8) / 39);
-  return p;
-}
 
 // Each archive names the data set it belongs to, so that a sample archive is never taken for game data.
 LodFixtureEntry SampleSetEntry(const std::string& where) {
@@ -133,7 +122,7 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
       {"dfault24.pcx", SampleDefaultBitmap24(), 1, true},
       {"default.pal", BuildPalEntry(DefaultPalette()), 1, false},
       {"game.pal", BuildPalEntry(GamePalette()), 1, true},
-      {"Players.pal", BuildPalEntry(PlayersPalette()), 1, true},
+      {"Players.pal", BuildPalEntry(SamplePlayersPalette()), 1, true},
   };
   std::vector<LodFixtureEntry> languageTables;
   AddTextTables(bitmaps, languageTables);

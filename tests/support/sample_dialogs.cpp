@@ -2,60 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "support/sample_bitmaps.h"
 
 namespace {
 
-struct Canvas {
-  IndexedPicture p;
-  Canvas(int w, int h) { p = {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 0)}; }
-  void Set(int x, int y, uint8_t i) {
-    if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.indexes[static_cast<size_t>(y) * p.width + x] = i;
-  }
-  void Fill(int x, int y, int w, int h, uint8_t i) {
-    for (int row = y; row < y + h; ++row)
-      for (int col = x; col < x + w; ++col) Set(col, row, i);
-  }
-  // A disc shaded from the top-left.
-  void Disc(int cx, int cy, int r, uint8_t ramp, int light = 22) {
-    for (int y = cy - r; y <= cy + r; ++y)
-      for (int x = cx - r; x <= cx + r; ++x) {
-        const int dx = x - cx, dy = y - cy;
-        if (dx * dx + dy * dy > r * r) continue;
-        Set(x, y, ArtShade(ramp, light - (dx + dy) * 8 / std::max(r, 1)));
-      }
-  }
-  // A diamond shaded from the top.
-  void Diamond(int cx, int cy, int r, uint8_t ramp) {
-    for (int y = cy - r; y <= cy + r; ++y)
-      for (int x = cx - r; x <= cx + r; ++x)
-        if (std::abs(x - cx) + std::abs(y - cy) <= r) Set(x, y, ArtShade(ramp, 26 - (y - cy + r) * 12 / (2 * r + 1)));
-  }
-  // A dark rim around everything drawn.
-  void Rim() {
-    const IndexedPicture before = p;
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        if (before.At(x, y)) continue;
-        for (int k = 0; k < 4; ++k) {
-          const int nx = x + (k == 0) - (k == 1), ny = y + (k == 2) - (k == 3);
-          if (nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && before.At(nx, ny) >= 10) {
-            Set(x, y, ArtShade(ART_GREY, 2));
-            break;
-          }
-        }
-      }
-  }
-  // A plate behind a picture: the message box's pictures stand on a dark square.
-  void Plate(uint8_t ramp) {
-    Fill(0, 0, p.width, p.height, ArtShade(ramp, 4));
-    Fill(1, 1, p.width - 2, p.height - 2, ArtShade(ramp, 8));
-  }
-};
+// A disc shaded from the top-left.
+void Disc(Canvas8& c, int cx, int cy, int r, uint8_t ramp, int light = 22) {
+  for (int y = cy - r; y <= cy + r; ++y)
+    for (int x = cx - r; x <= cx + r; ++x) {
+      const int dx = x - cx, dy = y - cy;
+      if (dx * dx + dy * dy <= r * r) c.Set(x, y, ArtShade(ramp, light - (dx + dy) * 8 / std::max(r, 1)));
+    }
+}
 
-DefFrameSpec Frame(const std::string& name, const Canvas& c) {
+// A diamond shaded from the top.
+void Diamond(Canvas8& c, int cx, int cy, int r, uint8_t ramp) {
+  for (int y = cy - r; y <= cy + r; ++y)
+    for (int x = cx - r; x <= cx + r; ++x)
+      if (std::abs(x - cx) + std::abs(y - cy) <= r) c.Set(x, y, ArtShade(ramp, 26 - (y - cy + r) * 12 / (2 * r + 1)));
+}
+
+// The dark square the message box's pictures stand on.
+void Plate(Canvas8& c, uint8_t ramp) {
+  c.Fill(0, 0, c.p.width, c.p.height, ArtShade(ramp, 4));
+  c.Fill(1, 1, c.p.width - 2, c.p.height - 2, ArtShade(ramp, 8));
+}
+
+// A dark rim around everything drawn.
+void Rim(Canvas8& c) {
+  c.Ring(ArtShade(ART_GREY, 2));
+}
+
+DefFrameSpec Frame(const std::string& name, const Canvas8& c) {
   DefFrameSpec f;
   f.name = name;
   f.format = 1;
@@ -64,7 +45,7 @@ DefFrameSpec Frame(const std::string& name, const Canvas& c) {
 }
 
 // prefix: the frames' names, unique among the sample sprites (frames are cached by name).
-SampleSprite Sprite(const char* name, const char* prefix, int w, int h, const std::vector<Canvas>& frames) {
+SampleSprite Sprite(const char* name, const char* prefix, int w, int h, const std::vector<Canvas8>& frames) {
   DefSpec d;
   d.type = 71;
   d.width = static_cast<uint32_t>(w);
@@ -78,47 +59,47 @@ SampleSprite Sprite(const char* name, const char* prefix, int w, int h, const st
 }
 
 // The seven resources and a spare: wood, mercury, ore, sulfur, crystal, gems, gold.
-Canvas Resource(int kind, int size) {
-  Canvas c(size, size);
+Canvas8 Resource(int kind, int size) {
+  Canvas8 c(size, size);
   const int m = size / 2, r = size / 3;
   switch (kind) {
     case 0:  // logs
       for (int i = 0; i < 3; ++i) c.Fill(m - r, m - r / 2 + i * r / 2, 2 * r, r / 2 - 1, ArtShade(ART_BROWN, 14 + i * 4));
       break;
     case 1:  // a flask
-      c.Disc(m, m + r / 3, r * 2 / 3, ART_GREY, 28);
+      Disc(c, m, m + r / 3, r * 2 / 3, ART_GREY, 28);
       c.Fill(m - 2, m - r, 4, r / 2, ArtShade(ART_GREY, 20));
       break;
     case 2:  // lumps of ore
-      c.Disc(m - r / 2, m + r / 3, r / 2, ART_GREY, 12);
-      c.Disc(m + r / 2, m + r / 3, r / 2, ART_GREY, 14);
-      c.Disc(m, m - r / 3, r / 2, ART_GREY, 16);
+      Disc(c, m - r / 2, m + r / 3, r / 2, ART_GREY, 12);
+      Disc(c, m + r / 2, m + r / 3, r / 2, ART_GREY, 14);
+      Disc(c, m, m - r / 3, r / 2, ART_GREY, 16);
       break;
     case 3:  // sulfur
-      c.Disc(m, m + r / 4, r * 3 / 4, ART_GOLD, 28);
+      Disc(c, m, m + r / 4, r * 3 / 4, ART_GOLD, 28);
       break;
     case 4:  // crystal
-      c.Diamond(m, m, r, ART_RED);
+      Diamond(c, m, m, r, ART_RED);
       break;
     case 5:  // gems
-      c.Diamond(m - r / 2, m + r / 4, r / 2, ART_GREEN);
-      c.Diamond(m + r / 2, m + r / 4, r / 2, ART_BLUE);
-      c.Diamond(m, m - r / 3, r / 2, ART_PURPLE);
+      Diamond(c, m - r / 2, m + r / 4, r / 2, ART_GREEN);
+      Diamond(c, m + r / 2, m + r / 4, r / 2, ART_BLUE);
+      Diamond(c, m, m - r / 3, r / 2, ART_PURPLE);
       break;
     case 6:  // gold coins
-      for (int i = 0; i < 3; ++i) c.Disc(m - r / 2 + i * r / 2, m + r / 3 - i * r / 4, r / 2, ART_GOLD, 24);
+      for (int i = 0; i < 3; ++i) Disc(c, m - r / 2 + i * r / 2, m + r / 3 - i * r / 4, r / 2, ART_GOLD, 24);
       break;
     default:
       c.Fill(m - r, m - r, 2 * r, 2 * r, ArtShade(ART_GREY, 16));
       break;
   }
-  c.Rim();
+  Rim(c);
   return c;
 }
 
-Canvas Artifact(int kind) {
-  Canvas c(44, 44);
-  c.Plate(ART_BROWN);
+Canvas8 Artifact(int kind) {
+  Canvas8 c(44, 44);
+  Plate(c, ART_BROWN);
   switch (kind) {
     case 0:  // a spell book
       c.Fill(12, 8, 20, 28, ArtShade(ART_PURPLE, 12));
@@ -134,85 +115,85 @@ Canvas Artifact(int kind) {
       c.Fill(12, 26, 10, 3, ArtShade(ART_GOLD, 22));
       break;
     default:  // a shield
-      c.Disc(22, 22, 13, kind == 3 ? ART_BLUE : ART_RED, 22);
-      c.Disc(22, 22, 4, ART_GOLD, 26);
+      Disc(c, 22, 22, 13, kind == 3 ? ART_BLUE : ART_RED, 22);
+      Disc(c, 22, 22, 4, ART_GOLD, 26);
       break;
   }
   return c;
 }
 
-Canvas Spell(int kind) {
-  Canvas c(48, 36);
-  c.Plate(ART_BLUE);
+Canvas8 Spell(int kind) {
+  Canvas8 c(48, 36);
+  Plate(c, ART_BLUE);
   const uint8_t ramp = kind % 3 == 0 ? ART_GOLD : kind % 3 == 1 ? ART_RED : ART_GREEN;
-  c.Disc(24, 18, 11, ramp, 26);
-  c.Diamond(24, 18, 6, ART_GREY);
+  Disc(c, 24, 18, 11, ramp, 26);
+  Diamond(c, 24, 18, 6, ART_GREY);
   return c;
 }
 
-Canvas Crest(int colour) {
+Canvas8 Crest(int colour) {
   static const uint8_t kRamps[8] = {ART_RED, ART_BLUE, ART_SAND, ART_GREEN, ART_GOLD, ART_PURPLE, ART_BLUE, ART_SAND};
-  Canvas c(58, 64);
+  Canvas8 c(58, 64);
   for (int y = 6; y < 58; ++y) {
     const int inset = y < 36 ? 8 : 8 + (y - 36) * 20 / 22;
     c.Fill(inset, y, 58 - 2 * inset, 1, ArtShade(kRamps[colour], 20 - y / 8));
   }
-  c.Rim();
+  Rim(c);
   return c;
 }
 
 // Luck (a four-leafed clover) and morale (a face), good, neutral and bad at frames 4, 3 and 2.
-Canvas Outlook(bool luck, int frame) {
-  Canvas c(42, 42);
+Canvas8 Outlook(bool luck, int frame) {
+  Canvas8 c(42, 42);
   const uint8_t ramp = frame == 4 ? ART_GREEN : frame == 3 ? ART_GREY : ART_RED;
   if (luck) {
-    c.Disc(15, 15, 8, ramp);
-    c.Disc(27, 15, 8, ramp);
-    c.Disc(15, 27, 8, ramp);
-    c.Disc(27, 27, 8, ramp);
+    Disc(c, 15, 15, 8, ramp);
+    Disc(c, 27, 15, 8, ramp);
+    Disc(c, 15, 27, 8, ramp);
+    Disc(c, 27, 27, 8, ramp);
   } else {
-    c.Disc(21, 21, 16, ART_SAND, 24);
+    Disc(c, 21, 21, 16, ART_SAND, 24);
     c.Fill(14, 15, 4, 4, ArtShade(ART_GREY, 2));
     c.Fill(24, 15, 4, 4, ArtShade(ART_GREY, 2));
     const int bend = frame == 4 ? 1 : frame == 2 ? -1 : 0;
     for (int x = 12; x < 30; ++x) c.Set(x, 28 + bend * (std::abs(x - 21) < 6 ? 2 : 0), ArtShade(ramp, 4));
   }
-  c.Rim();
+  Rim(c);
   return c;
 }
 
-Canvas PrimarySkill(int kind) {
-  Canvas c(42, 42);
-  c.Plate(ART_GREY);
+Canvas8 PrimarySkill(int kind) {
+  Canvas8 c(42, 42);
+  Plate(c, ART_GREY);
   static const uint8_t kRamps[6] = {ART_RED, ART_BLUE, ART_PURPLE, ART_GREEN, ART_BLUE, ART_GOLD};
-  c.Disc(21, 21, 14, kRamps[kind], 22);
+  Disc(c, 21, 21, 14, kRamps[kind], 22);
   c.Fill(19, 10, 4, 22, ArtShade(ART_GREY, 30));
   return c;
 }
 
-Canvas SecondarySkill(int frame) {
-  Canvas c(44, 44);
-  c.Plate(ART_SAND);
+Canvas8 SecondarySkill(int frame) {
+  Canvas8 c(44, 44);
+  Plate(c, ART_SAND);
   const int level = frame % 3;
   for (int i = 0; i <= level; ++i) c.Fill(8 + i * 10, 30, 8, 8, ArtShade(ART_GOLD, 26));
-  c.Diamond(22, 16, 10, static_cast<uint8_t>(ART_GREEN + (frame / 3 % 4) * 32));
+  Diamond(c, 22, 16, 10, static_cast<uint8_t>(ART_GREEN + (frame / 3 % 4) * 32));
   return c;
 }
 
-Canvas Portrait(int frame) {
-  Canvas c(58, 64);
-  c.Plate(ART_GREEN);
+Canvas8 Portrait(int frame) {
+  Canvas8 c(58, 64);
+  Plate(c, ART_GREEN);
   const uint8_t ramp = frame % 2 ? ART_RED : ART_SAND;
-  c.Disc(29, 24, 12, ramp, 24);
+  Disc(c, 29, 24, 12, ramp, 24);
   c.Fill(15, 38, 28, 22, ArtShade(ramp, 14));
   c.Fill(24, 22, 3, 3, ArtShade(ART_GREY, 2));
   c.Fill(32, 22, 3, 3, ArtShade(ART_GREY, 2));
   return c;
 }
 
-Canvas Hall(int frame) {
-  Canvas c(100, 50);
-  c.Plate(ART_SAND);
+Canvas8 Hall(int frame) {
+  Canvas8 c(100, 50);
+  Plate(c, ART_SAND);
   c.Fill(20, 20, 60, 26, ArtShade(ART_GREY, 18 + frame % 4));
   for (int y = 0; y < 16; ++y) c.Fill(50 - y * 2, 4 + y, y * 4 + 1, 1, ArtShade(ART_RED, 20));
   c.Fill(44, 32, 12, 14, ArtShade(ART_BROWN, 6));
@@ -220,8 +201,8 @@ Canvas Hall(int frame) {
 }
 
 // The slider's arrows (left, pressed, right, pressed) and its thumb.
-Canvas SliderPiece(int frame) {
-  Canvas c(16, 16);
+Canvas8 SliderPiece(int frame) {
+  Canvas8 c(16, 16);
   const bool pressed = frame == 1 || frame == 3;
   c.Fill(0, 0, 16, 16, ArtShade(ART_GOLD, pressed ? 10 : 18));
   c.Fill(1, 1, 14, 14, ArtShade(ART_BROWN, pressed ? 8 : 14));
@@ -248,41 +229,31 @@ std::vector<uint8_t> Track(int w, int h, bool horizontal) {
 }  // namespace
 
 void AddSampleDialogSprites(std::vector<SampleSprite>& sprites) {
-  std::vector<Canvas> frames;
-  for (int k = 0; k < 8; ++k) frames.push_back(Resource(k, 32));
-  sprites.push_back(Sprite("resour82.def", "DRES", 32, 32, frames));
-  frames.clear();
-  for (int k = 0; k < 7; ++k) frames.push_back(Resource(k, 56));
-  sprites.push_back(Sprite("resource.def", "DRESL", 56, 56, frames));
-  frames.clear();
-  for (int k = 0; k < 5; ++k) frames.push_back(Artifact(k));
-  sprites.push_back(Sprite("artifact.def", "DARTF", 44, 44, frames));
-  frames.clear();
-  for (int k = 0; k < 10; ++k) frames.push_back(Spell(k));
-  sprites.push_back(Sprite("spellScr.def", "DSPSC", 48, 36, frames));
-  frames.clear();
-  for (int k = 0; k < 8; ++k) frames.push_back(Crest(k));
-  sprites.push_back(Sprite("crest58.def", "DCRST", 58, 64, frames));
-  for (bool luck : {true, false}) {
-    frames.clear();
-    for (int k = 0; k < 5; ++k) frames.push_back(Outlook(luck, k));
-    sprites.push_back(Sprite(luck ? "ilck82.def" : "imrl82.def", luck ? "DLUCK" : "DMRL", 42, 42, frames));
+  struct Kind {
+    const char* name;
+    const char* prefix;
+    int w, h, frames;
+    Canvas8 (*paint)(int frame);
+  };
+  static const Kind kKinds[] = {
+      {"resour82.def", "DRES", 32, 32, 8, [](int k) { return Resource(k, 32); }},
+      {"resource.def", "DRESL", 56, 56, 7, [](int k) { return Resource(k, 56); }},
+      {"artifact.def", "DARTF", 44, 44, 5, Artifact},
+      {"spellScr.def", "DSPSC", 48, 36, 10, Spell},
+      {"crest58.def", "DCRST", 58, 64, 8, Crest},
+      {"ilck82.def", "DLUCK", 42, 42, 5, [](int k) { return Outlook(true, k); }},
+      {"imrl82.def", "DMRL", 42, 42, 5, [](int k) { return Outlook(false, k); }},
+      {"pskill.def", "DPSKL", 42, 42, 6, PrimarySkill},
+      {"secsk82.def", "DSSKL", 44, 44, 12, SecondarySkill},
+      {"twcrport.def", "DPORT", 58, 64, 10, Portrait},
+      {"HALLCSTL.def", "DHALL", 100, 50, 6, Hall},
+      {"iGPCrDiv.def", "DSLID", 16, 16, 5, SliderPiece},
+  };
+  for (const Kind& kind : kKinds) {
+    std::vector<Canvas8> frames;
+    for (int k = 0; k < kind.frames; ++k) frames.push_back(kind.paint(k));
+    sprites.push_back(Sprite(kind.name, kind.prefix, kind.w, kind.h, frames));
   }
-  frames.clear();
-  for (int k = 0; k < 6; ++k) frames.push_back(PrimarySkill(k));
-  sprites.push_back(Sprite("pskill.def", "DPSKL", 42, 42, frames));
-  frames.clear();
-  for (int k = 0; k < 12; ++k) frames.push_back(SecondarySkill(k));
-  sprites.push_back(Sprite("secsk82.def", "DSSKL", 44, 44, frames));
-  frames.clear();
-  for (int k = 0; k < 10; ++k) frames.push_back(Portrait(k));
-  sprites.push_back(Sprite("twcrport.def", "DPORT", 58, 64, frames));
-  frames.clear();
-  for (int k = 0; k < 6; ++k) frames.push_back(Hall(k));
-  sprites.push_back(Sprite("HALLCSTL.def", "DHALL", 100, 50, frames));
-  frames.clear();
-  for (int k = 0; k < 5; ++k) frames.push_back(SliderPiece(k));
-  sprites.push_back(Sprite("iGPCrDiv.def", "DSLID", 16, 16, frames));
 }
 
 std::vector<SampleIndexedBitmap> SampleDialogBitmaps() {
