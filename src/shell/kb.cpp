@@ -161,6 +161,8 @@ void ResetShellForTests() {
   ResetWindowManagerGlobalsForTests();
   ResetDialogTextsForTests();
   ResetNormalDialogForTests();
+  // InitGame's click sample goes with the resource cache a test empties.
+  gpButtonSample = nullptr;
   gStartupDone = 0;
   gExitInProgress = 0;
   gSoundOff = false;

@@ -79,6 +79,7 @@ class NormalDialogTest : public WidgetArtTest {
     savedNetwork_ = gNetworkGame;
     savedGameOver_ = gGameOver;
     savedTimer_ = gTurnTimer;
+    savedCampaign_ = gInCampaign;
   }
   void TearDown() override {
     gArtifactTable[1] = savedArtifacts_[0];
@@ -94,6 +95,7 @@ class NormalDialogTest : public WidgetArtTest {
     gNetworkGame = savedNetwork_;
     gGameOver = savedGameOver_;
     gTurnTimer = savedTimer_;
+    gInCampaign = savedCampaign_;
     ResetShellForTests();
     WidgetArtTest::TearDown();
   }
@@ -116,6 +118,7 @@ class NormalDialogTest : public WidgetArtTest {
   int32_t savedNetwork_ = 0;
   int32_t savedGameOver_ = 0;
   TurnTimer savedTimer_;
+  int32_t savedCampaign_ = 0;
 };
 
 TEST_F(NormalDialogTest, PicturesByType) {
@@ -520,7 +523,7 @@ TEST_F(NormalDialogTest, TheChosenPictureIsFramedAndTheOrTextStandsBetween) {
 struct TickingClock {
   VirtualClock clock{1000};
   static TickingClock* current;
-  static constexpr uint32_t kStep = 50;
+  static constexpr uint32_t kStep = 10;
   static void Tick() {
     IdleTick();
     if (current) current->clock.Advance(kStep);
@@ -556,6 +559,9 @@ TEST_F(NormalDialogTest, BoxesThatCloseThemselves) {
     bool computerPlays;
     int32_t result;
     uint32_t closedAfter;  // when the box closed, after it opened (give or take a few ticks)
+    int32_t turnLimit = 0;  // timed turns: the limit, and how long the turn has left at the opening
+    int32_t turnLeft = 0;
+    int32_t campaign = 0;
   };
   const uint32_t never = 100000;
   const std::vector<Case> cases = {
@@ -568,6 +574,15 @@ TEST_F(NormalDialogTest, BoxesThatCloseThemselves) {
       {"the turn time ran out: 15 s from the opening", DIALOG_MODE_OK, 0, 0, 0, never, true, false, 9999, 15000},
       {"the computer plays the seat: 2 s", DIALOG_MODE_OK, 0, 0, 0, never, false, true, 9999, 2000},
       {"the game is over", DIALOG_MODE_OK, 1, 1, 5000, never, false, false, 30722, 30000},
+      {"no time given in a network game", DIALOG_MODE_OK, 1, 0, 0, never, false, false, 30722, 30000},
+      {"the caller's 19999 ms count from the opening", DIALOG_MODE_OK, 1, 0, 19999, never, false, false, 9999, 19999},
+      // The clock starts at 1000: tick 20000 comes 19000 ms after the opening; tick 1 has passed.
+      {"20000 is a tick of the clock", DIALOG_MODE_OK, 1, 0, 20000, never, false, false, 9999, 19000},
+      {"1 is a tick long past", DIALOG_MODE_OK, 1, 0, 1, never, false, false, 9999, 0},
+      {"timed turns ending within 15 s", DIALOG_MODE_OK, 0, 0, 0, never, false, false, 9999, 15000, 60000, 10000},
+      {"timed turns ending later", DIALOG_MODE_OK, 0, 0, 0, never, false, false, 30722, 30000, 60000, 20000},
+      {"timed turns in a campaign", DIALOG_MODE_OK, 0, 0, 0, never, false, false, 30722, 30000, 60000, 10000, 1},
+      {"the caller's time in timed turns", DIALOG_MODE_OK, 0, 0, 5000, never, false, false, 9999, 5000, 60000, 50000},
   };
   gWindowHooks.pollNetworkMessage = [] { return gNetworkGame != 0 && vorlix_getTicks() >= gHeldFrom; };
   gNormalDialogHooks.turnTimeExpired = [] { return gExpired; };
@@ -581,12 +596,15 @@ TEST_F(NormalDialogTest, BoxesThatCloseThemselves) {
     gComputerPlays = c.computerPlays;
     const uint32_t opened = ticking.clock.Now();
     gHeldFrom = opened + c.heldAfter;
+    gInCampaign = c.campaign;
+    gTurnTimer.limit = c.turnLimit;
+    gTurnTimer.start = static_cast<int32_t>(opened) + c.turnLeft - c.turnLimit;
     gEnterAt = opened + 30000;
     uint32_t closed = 0;
     {
       // The script's ticks run the clock's first.
       gShellHooks.idleTick = TickAndEnterLate;
-      ScriptedInput script(2000);
+      ScriptedInput script(10000);
       gEnterScript = &script;
       ShowNormalDialog("Wait", c.mode, -1, -1, -1, 0, -1, 0, 0, c.autoCloseDelay, -1);
       closed = ticking.clock.Now() - opened;
