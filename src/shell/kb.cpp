@@ -21,6 +21,7 @@
 #include "shell/kblinux.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
+#include "shell/normaldialog.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/turndisplay.h"
@@ -86,6 +87,7 @@ int InitGame() {
   InstallSoundHooks();
   InstallVideoHooks();
   InstallMouseHooks();
+  InstallNormalDialogHooks();
   gShellHooks.idleTick = IdleTick;
   InstallTurnDisplay();
   LoadPreferences();
@@ -161,6 +163,9 @@ void ResetShellForTests() {
   gButtonPressModifiers = 0;
   ResetWindowManagerGlobalsForTests();
   ResetDialogTextsForTests();
+  ResetNormalDialogForTests();
+  // InitGame's click sample goes with the resource cache a test empties.
+  gpButtonSample = nullptr;
   gStartupDone = 0;
   gExitInProgress = 0;
   gSoundOff = false;

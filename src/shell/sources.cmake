@@ -27,6 +27,12 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/winmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_fade.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textentry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/slider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/normaldialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/normaldialog_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/normaldialog_text.cpp
 )
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/turndisplay.cpp

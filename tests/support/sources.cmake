@@ -36,6 +36,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/presenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data_copy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget_demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialog_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ogg_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mp3_writer.cpp
@@ -47,6 +48,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_bitmaps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_dialogs.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
@@ -58,4 +60,5 @@ if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_art.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_messages.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/turn_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/sample_screen.cpp)
 endif()
