@@ -30,10 +30,10 @@ test: deps build/test/build.ninja
 	  ctest --output-on-failure -j $(JOBS)
 
 # The tests that run the timer thread against the game thread, the GL context's hand-over between a
-# presenting thread and the game thread, and the video decoder's threads, built with ThreadSanitizer. Races
-# inside the GL driver's own libraries (not built with it) are suppressed by tests/tsan.supp, which names only
-# those libraries.
-TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:ScreenLayer.PresentingFromAnotherThreadWhileTheGameDraws:PlayerTest.*:AudioHookTest.*:TheoraTest.*
+# presenting thread and the game thread (each of its orderings forced), and the video decoder's threads, built
+# with ThreadSanitizer. Races inside the GL driver's own libraries (not built with it) are suppressed by
+# tests/tsan.supp, which names only those libraries.
+TSAN_TESTS ?= InputRingStress.*:EventTimerThread.*:ScreenLayer.PresentingFromAnotherThreadWhileTheGameDraws:HandOver.*:PlayerTest.*:AudioHookTest.*:TheoraTest.*
 tsan: deps build/tsan/build.ninja
 	cmake --build build/tsan -j $(JOBS) --target ardent_tests
 	cd build/tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1 \
@@ -51,9 +51,16 @@ run: deps build/release/build.ninja
 	    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1; fi; \
 	  cd "$$dir" && "$(CURDIR)/build/release/ardentfall" --forceANGLE --VORLIXreport --TAVreport
 
+# Each benchmark runs BENCH_REPETITIONS times, the repetitions of all of them interleaved in random order, so
+# that a busy moment of the machine spreads over every benchmark; the run ends with the table of each
+# benchmark against its partner, from the medians.
+BENCH_REPETITIONS ?= 5
+BENCH_FILTER ?= .
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
-	./build/bench/ardent_bench
+	./build/bench/ardent_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+	  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+	  --benchmark_filter='$(BENCH_FILTER)'
 
 fuzz: deps build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS)

@@ -9,11 +9,17 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/lod_bench.cpp
 )
 list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/delta_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_bench.cpp
 )
 list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mousemgr_bench.cpp
+)
+list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/newday_bench.cpp
 )

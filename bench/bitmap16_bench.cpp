@@ -1,6 +1,7 @@
 // The 16-bit bitmap's pixel work on a screenful (1066 x 600) against memcpy of the same bytes, and the
 // depth-sorted batch flushing 5,000 sheet-frame draws. Operations that also draw the HD picture end
-// with glFinish, so their time includes the GPU's (Mesa, offscreen).
+// with glFinish, so their time includes the GPU's (Mesa, offscreen); the batch's figures are the
+// queueing and the flush on this thread, the driver's work waited for outside them.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "bench_pairs.h"
 #include "render/bitmap16.h"
+#include "render/bitmap16_keyed.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
 #include "render/vorlix_hdassets.h"
@@ -18,12 +21,6 @@
 namespace {
 
 constexpr int kWidth = 1066, kHeight = 600;
-
-void Finish() {
-  vorlix_lockRenderer();
-  glFinish();
-  vorlix_unlockRenderer();
-}
 
 // A screenful of pixels with no HD picture: the pixel work alone.
 Bitmap16Bit* PixelsOnly() {
@@ -65,6 +62,24 @@ void BM_Copy16(benchmark::State& state) {
   SetBytes(state);
 }
 BENCHMARK(BM_Copy16)->Arg(0)->Arg(1);
+BENCH_PAIR("BM_Copy16/0", "BM_Memcpy", 0, "whole rows of a screenful");
+BENCH_PAIR("BM_Copy16/1", "BM_Memcpy", 1.5, "keyed copy of a screenful");
+
+// The keyed rows pixel by pixel, as machines without SSE2 copy them.
+void BM_KeyedRowsPortable(benchmark::State& state) {
+  Bitmap16Bit* b = PixelsOnly();
+  std::vector<uint16_t> to(static_cast<size_t>(kWidth) * kHeight);
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y)
+      CopyKeyedRow16Portable(to.data() + static_cast<size_t>(y) * kWidth,
+                             b->pixels + static_cast<size_t>(y) * kWidth, kWidth, 1);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_KeyedRowsPortable);
+BENCH_PAIR("BM_KeyedRowsPortable", "BM_Memcpy", 0, "keyed copy, pixel by pixel");
 
 // CopyFromBuffer: a window of a larger buffer into the bitmap.
 void BM_CopyFromBuffer16(benchmark::State& state) {
@@ -77,6 +92,7 @@ void BM_CopyFromBuffer16(benchmark::State& state) {
   SetBytes(state);
 }
 BENCHMARK(BM_CopyFromBuffer16);
+BENCH_PAIR("BM_CopyFromBuffer16", "BM_Memcpy", 0, "a window of a larger buffer");
 
 // The 50 % blend with black: every channel halved through the half mask.
 void BM_DarkenBlend16(benchmark::State& state) {
@@ -88,14 +104,16 @@ void BM_DarkenBlend16(benchmark::State& state) {
   SetBytes(state);
 }
 BENCHMARK(BM_DarkenBlend16);
+BENCH_PAIR("BM_DarkenBlend16", "BM_Memcpy", 0, "50 % blend with black in place");
 
 // The HSV recolouring of the pixels.
 void BM_ColorizePixels16(benchmark::State& state) {
   // Colorize needs the HD picture: the pixel loop is measured on the screen buffer, with the HD step.
   StartBenchGraphics();
   for (auto _ : state) {
+    FinishGLUntimed(state);
     screenBitmap->ColorizeRectHS(0, 0, kWidth, kHeight, 0.3f, 0.8f);
-    Finish();
+    FinishGL();
   }
   SetBytes(state);
 }
@@ -106,8 +124,9 @@ void BM_FillBothPictures(benchmark::State& state) {
   StartBenchGraphics();
   uint16_t colour = 0;
   for (auto _ : state) {
+    FinishGLUntimed(state);
     screenBitmap->FillRect(0, 0, kWidth, kHeight, colour++);
-    Finish();
+    FinishGL();
   }
   SetBytes(state);
 }
@@ -116,8 +135,9 @@ BENCHMARK(BM_FillBothPictures)->Unit(benchmark::kMillisecond);
 void BM_DarkenBothPictures(benchmark::State& state) {
   StartBenchGraphics();
   for (auto _ : state) {
+    FinishGLUntimed(state);
     screenBitmap->DarkenRect(0, 0, kWidth, kHeight);
-    Finish();
+    FinishGL();
   }
   SetBytes(state);
 }
@@ -128,7 +148,11 @@ BENCHMARK(BM_DarkenBothPictures)->Unit(benchmark::kMillisecond);
 void BM_BatchOf5000SheetDraws(benchmark::State& state) {
   StartBenchGraphics();
   static std::vector<Vorlix__Texture*> pages;
-  if (pages.empty()) {
+  static int generation = 0;
+  if (generation != BenchGraphicsGeneration()) {
+    // Made afresh with the graphics (the old ones went with them).
+    pages.clear();
+    generation = BenchGraphicsGeneration();
     std::vector<uint32_t> pixels(256 * 256);
     for (int p = 0; p < 4; ++p) {
       for (size_t i = 0; i < pixels.size(); ++i)
@@ -149,6 +173,8 @@ void BM_BatchOf5000SheetDraws(benchmark::State& state) {
   const bool flushOnly = state.range(0) != 0;
   const SDL_Rect src = {0, 0, 48, 48};
   for (auto _ : state) {
+    // The driver finishes the last iteration's draws outside the figure, and its queue never grows.
+    FinishGLUntimed(state);
     if (flushOnly) state.PauseTiming();
     vorlix_beginLayeredRendering(backbufferTex);
     vorlix_batch.depth = true;
@@ -170,6 +196,6 @@ void BM_BatchOf5000SheetDraws(benchmark::State& state) {
   state.counters["draw calls per run"] =
       static_cast<double>(vorlix_batch.lastFlushDrawCalls) / std::max(1, vorlix_batch.lastFlushRuns);
 }
-BENCHMARK(BM_BatchOf5000SheetDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchOf5000SheetDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 }  // namespace

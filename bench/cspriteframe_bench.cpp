@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "render/cspriteframe.h"
 #include "render/palette.h"
 #include "support/def_writer.h"
@@ -126,5 +127,13 @@ void BM_ScreenOfFrames(benchmark::State& state) {
   SetBytes(state);
 }
 BENCHMARK(BM_ScreenOfFrames)->DenseRange(0, 7);
+BENCH_PAIR("BM_ScreenOfFrames/0", "BM_ScreenPaletteLookup", 2.0, "raw rows");
+BENCH_PAIR("BM_ScreenOfFrames/1", "BM_ScreenPaletteLookup", 3.0, "runs, plain");
+BENCH_PAIR("BM_ScreenOfFrames/2", "BM_ScreenPaletteLookup", 3.0, "runs, windowed");
+BENCH_PAIR("BM_ScreenOfFrames/3", "BM_ScreenPaletteLookup", 3.0, "short runs, rows");
+BENCH_PAIR("BM_ScreenOfFrames/4", "BM_ScreenPaletteLookup", 3.0, "segmented");
+BENCH_PAIR("BM_ScreenOfFrames/5", "BM_ScreenPaletteLookup", 3.0, "segmented, translucent");
+BENCH_PAIR("BM_ScreenOfFrames/6", "BM_ScreenPaletteLookup", 3.0, "segmented, shadow");
+BENCH_PAIR("BM_ScreenOfFrames/7", "BM_ScreenPaletteLookup", 2.0, "raw rows, mirrored");
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "game/delta.h"
 
 namespace {
@@ -75,6 +76,8 @@ void BM_GzipLevel6OfTheSave(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.next.size()));
 }
 BENCHMARK(BM_GzipLevel6OfTheSave)->Unit(benchmark::kMillisecond);
+BENCH_PAIR("BM_DeltaEncodeScatteredChanges", "BM_GzipLevel6OfTheSave", 0, "delta of a 1 MiB save");
+BENCH_PAIR("BM_DeltaDecodeScatteredChanges", "BM_GzipLevel6OfTheSave", 0, "the delta applied");
 
 void BM_DeltaEncodeUnrelatedFiles(benchmark::State& state) {
   const std::vector<uint8_t> base = SaveLike(2);

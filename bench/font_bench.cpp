@@ -1,7 +1,6 @@
 // A screenful of text (1066 x 600, the sample data set's small font: 24 lines of about 130 characters)
 // drawn by font::DrawText: the SD glyphs alone, and both pictures (each HD glyph a textured quad onto the
 // screen's HD texture, ended with glFinish so the GPU's work counts).
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "bench_pairs.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
@@ -19,19 +19,22 @@ namespace {
 
 constexpr int kWidth = 1066, kHeight = 600;
 
+// The font with its HD glyphs, made again whenever the graphics were started afresh (a benchmark before
+// this one may have restarted them, taking the glyphs' textures with them).
 font* SmallFont() {
-  static font* f = [] {
-    StartBenchGraphics();
-    const std::string entry = BuildFontEntry(SampleFont(2));
-    FontHead head;
-    std::vector<uint8_t> glyphs;
-    std::string error;
-    font::ParseEntry(reinterpret_cast<const uint8_t*>(entry.data()), entry.size(), head, glyphs, error);
-    auto* made = new font("SMALFONT.FNT", head, static_cast<int32_t>(glyphs.size()), glyphs.data());
-    for (int i = 0; i < 256; ++i) made->palette.colors[i] = static_cast<uint16_t>(0xFFFF - i * 97);
-    return made;
-  }();
-  return f;
+  static std::unique_ptr<font> made;
+  static int generation = -1;
+  StartBenchGraphics();
+  if (made && generation == BenchGraphicsGeneration()) return made.get();
+  const std::string entry = BuildFontEntry(SampleFont(2));
+  FontHead head;
+  std::vector<uint8_t> glyphs;
+  std::string error;
+  font::ParseEntry(reinterpret_cast<const uint8_t*>(entry.data()), entry.size(), head, glyphs, error);
+  made = std::make_unique<font>("SMALFONT.FNT", head, static_cast<int32_t>(glyphs.size()), glyphs.data());
+  for (int i = 0; i < 256; ++i) made->palette.colors[i] = static_cast<uint16_t>(0xFFFF - i * 97);
+  generation = BenchGraphicsGeneration();
+  return made.get();
 }
 
 // Words of ordinary length, wrapped by the box; about as many lines as the screen holds.
@@ -59,15 +62,13 @@ void BM_ScreenOfText(benchmark::State& state) {
   state.SetLabel((hd ? "SD and HD, " : "SD only, ") + std::to_string(lines) + " lines of " +
                  std::to_string(f->Height()) + " pixels");
   for (auto _ : state) {
+    if (hd) FinishGLUntimed(state);
     f->DrawText(text.c_str(), target.get(), 4, 4, kWidth - 8, kHeight - 8, 5, 0, -1);
-    if (hd) {
-      vorlix_lockRenderer();
-      glFinish();
-      vorlix_unlockRenderer();
-    }
+    if (hd) FinishGL();
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_ScreenOfText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCH_PAIR("BM_ScreenOfText/1", "BM_ScreenOfText/0", 0, "a screenful of text, HD glyphs too");
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "bench_pairs.h"
 #include "render/lodfile.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
@@ -62,8 +63,11 @@ void BM_LodZlibInflateOnly(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& s : streams) {
       uLongf length = out.size();
-      uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(s.data()),
-                 s.size());
+      if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(s.data()),
+                     s.size()) != Z_OK) {
+        state.SkipWithError("zlib could not inflate an entry");
+        break;
+      }
       benchmark::DoNotOptimize(out.data());
     }
   }
@@ -71,5 +75,6 @@ void BM_LodZlibInflateOnly(benchmark::State& state) {
                           static_cast<int64_t>(kEntrySize));
 }
 BENCHMARK(BM_LodZlibInflateOnly);
+BENCH_PAIR("BM_LodReadEveryEntry", "BM_LodZlibInflateOnly", 0, "512 entries of 32 KB by name");
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/gz_stream.h"
+#include "bench_pairs.h"
 #include "game/game.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
@@ -60,5 +61,6 @@ void BM_MapInflateOnly(benchmark::State& state) {
                           static_cast<int64_t>(LargestMapFile().size()));
 }
 BENCHMARK(BM_MapInflateOnly)->Unit(benchmark::kMillisecond);
+BENCH_PAIR("BM_MapReadLargest", "BM_MapInflateOnly", 2.0, "the largest map into the game state");
 
 }  // namespace

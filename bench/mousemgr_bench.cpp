@@ -1,11 +1,11 @@
 // The software cursor on the real screen layer (Mesa, offscreen; 1920 x 1080 at HD factor 3, a 1066 x 600
 // game screen): a move of the cursor, which recomposites only its own rectangles in the 16-bit surfaces
 // and hands the HD cursor its rectangles, against the push of the whole screen that a redraw without
-// the cursor's bookkeeping would need (16-bit copy and HD draw, ended with glFinish).
-#include <GLES2/gl2.h>
+// the cursor's bookkeeping would need (16-bit copy and HD draw). Each figure includes the driver's work.
 #include <benchmark/benchmark.h>
 
 #include "bench_data.h"
+#include "bench_pairs.h"
 #include "render/sdlgraph.h"
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
@@ -14,12 +14,6 @@
 namespace {
 
 int32_t gX = 400, gY = 300;
-
-void Finish() {
-  vorlix_lockRenderer();
-  glFinish();
-  vorlix_unlockRenderer();
-}
 
 // A one-pixel move back and forth: the rectangles overlap, so each move is one pass over their union.
 void BM_CursorMove(benchmark::State& state) {
@@ -34,8 +28,10 @@ void BM_CursorMove(benchmark::State& state) {
   mouse.SetCursorFrame(0);
   int step = 0;
   for (auto _ : state) {
+    FinishGLUntimed(state);
     gX = 400 + (step++ & 1);
     mouse.RedrawCursor(false);
+    FinishGL();
   }
   mouse.Close();
   gShellHooks.mousePosition = nullptr;
@@ -54,8 +50,10 @@ void BM_CursorJump(benchmark::State& state) {
   };
   int step = 0;
   for (auto _ : state) {
+    FinishGLUntimed(state);
     gX = (step++ & 1) ? 100 : 900;
     mouse.RedrawCursor(false);
+    FinishGL();
   }
   mouse.Close();
   gShellHooks.mousePosition = nullptr;
@@ -66,10 +64,13 @@ void BM_WholeScreenPush(benchmark::State& state) {
   StartBenchGraphics();
   const int width = vorlix_getEnlargedWidth();
   for (auto _ : state) {
+    FinishGLUntimed(state);
     UpdateScreenRect(ScreenRect{0, 0, width, ORIGINAL_SCREEN_HEIGHT});
-    Finish();
+    FinishGL();
   }
 }
 BENCHMARK(BM_WholeScreenPush)->Unit(benchmark::kMicrosecond);
+BENCH_PAIR("BM_CursorMove", "BM_WholeScreenPush", 0, "a one-pixel cursor move");
+BENCH_PAIR("BM_CursorJump", "BM_WholeScreenPush", 0, "a cursor jump across the screen");
 
 }  // namespace

@@ -1,16 +1,16 @@
 // The screen layer and the shader renderer on the real GL context (Mesa, offscreen): presenting a
-// frame in HD and SD, and drawing a screenful of textured tiles against one full-screen texture copy
-// of the same area. Every measured step ends with glFinish, so the time is the GPU's work too.
+// frame in HD and SD, drawing a screenful of textured tiles against one full-screen texture copy of the
+// same area, and the same tiles drawn each under its own renderer lock before any HD/SD switch and after
+// one. Every GL benchmark starts each iteration from an idle driver, waited for outside its figure; the
+// figures that say so include the driver's own work (glFinish inside them).
 // The window is 1920 x 1080 at HD factor 3: a 1066 x 600 game screen, 3198 x 1800 HD textures.
-#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <vector>
 
 #include "bench_data.h"
+#include "bench_pairs.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
@@ -22,30 +22,12 @@ namespace {
 Vorlix__Texture* gAtlas = nullptr;
 // A texture as large as the HD screen.
 Vorlix__Texture* gFullScreen = nullptr;
+int gTexturesGeneration = 0;
 
-void Finish() {
-  vorlix_lockRenderer();
-  glFinish();
-  vorlix_unlockRenderer();
-}
-
-int PresentUntilDone(void* done) {
-  while (!static_cast<std::atomic<bool>*>(done)->load()) vorlix_presentFrame();
-  return 0;
-}
-
-void SwitchTo(bool hd) {
-  if (vorlix_isHDMode() == hd) return;
-  std::atomic<bool> done{false};
-  SDL_Thread* presenter = SDL_CreateThread(PresentUntilDone, "presenter", &done);
-  vorlix_switchHDSD(hd, true);
-  done = true;
-  SDL_WaitThread(presenter, nullptr);
-}
-
-void StartGraphics() {
-  StartBenchGraphics();
-  if (gAtlas) return;
+// The graphics and the two textures (made again whenever the graphics were).
+void MakeTextures() {
+  if (gTexturesGeneration == BenchGraphicsGeneration()) return;
+  gTexturesGeneration = BenchGraphicsGeneration();
   std::vector<uint32_t> atlas(256 * 256);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x)
@@ -60,14 +42,20 @@ void StartGraphics() {
   vorlix_unlockRenderer();
 }
 
+void StartGraphics() {
+  StartBenchGraphics();
+  MakeTextures();
+}
+
 void Present(benchmark::State& state, bool hd) {
   StartGraphics();
-  SwitchTo(hd);
+  SwitchBenchScreen(hd);
   const unsigned before = vorlix_presentedFrameCount();
   for (auto _ : state) {
+    FinishGLUntimed(state);
     vorlix_markScreenChanged();
     vorlix_presentFrame();
-    Finish();
+    FinishGL();
   }
   state.counters["presented"] = static_cast<double>(vorlix_presentedFrameCount() - before);
 }
@@ -85,56 +73,65 @@ BENCHMARK(BM_PresentSD)->Unit(benchmark::kMillisecond);
 // A present with nothing new drawn: the timer's usual tick.
 void BM_PresentUnchanged(benchmark::State& state) {
   StartGraphics();
-  SwitchTo(true);
+  SwitchBenchScreen(true);
   vorlix_presentFrame();
-  for (auto _ : state) vorlix_presentFrame();
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    vorlix_presentFrame();
+  }
 }
-BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+// A fixed count: the driver's wait outside each iteration is far longer than the iteration itself.
+BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-// backbufferTex covered with 64 x 64 tiles from the atlas, in one shader series (arg 0) or with the
-// renderer lock taken around each draw, as the single draws of the HD layer do (arg 1).
-void BM_ScreenfulOfTexturedDraws(benchmark::State& state) {
-  StartGraphics();
-  const bool lockEach = state.range(0) != 0;
+// backbufferTex covered with 64 x 64 tiles from the atlas, in one shader series (lockEach false), or
+// with the renderer lock taken around each draw as the single draws of the HD layer do. With the driver's
+// work (glFinish) or without it: the CPU's share alone, what the draws cost the game thread.
+int DrawTiles(bool lockEach) {
   int w = 0, h = 0;
   vorlix_lockRenderer();
   backbufferTex->query(nullptr, &w, &h);
-  vorlix_unlockRenderer();
+  if (!lockEach) vorlix_setRenderTarget(backbufferTex);
   Vorlix__DrawOptions options;
   options.programFlags = PROGRAM_TEX;
   int draws = 0;
-  for (auto _ : state) {
-    draws = 0;
-    if (!lockEach) {
-      vorlix_lockRenderer();
-      vorlix_setRenderTarget(backbufferTex);
-    }
-    for (int y = 0; y < h; y += 64) {
-      for (int x = 0; x < w; x += 64) {
-        const int tile = (x / 64 + y / 64) % 16;
-        SDL_Rect src = {tile % 4 * 64, tile / 4 * 64, 64, 64};
-        SDL_Rect dst = {x, y, 64, 64};
-        if (lockEach) {
-          vorlix_lockRenderer();
-          vorlix_setRenderTarget(backbufferTex);
-        }
-        vorlix_drawTexture(gAtlas, &src, &dst, &options, false, false, false);
-        if (lockEach) {
-          vorlix_endShaderRendering();
-          vorlix_unlockRenderer();
-        }
-        ++draws;
+  for (int y = 0; y < h; y += 64) {
+    for (int x = 0; x < w; x += 64) {
+      const int tile = (x / 64 + y / 64) % 16;
+      SDL_Rect src = {tile % 4 * 64, tile / 4 * 64, 64, 64};
+      SDL_Rect dst = {x, y, 64, 64};
+      if (lockEach && draws > 0) vorlix_lockRenderer();
+      if (lockEach) vorlix_setRenderTarget(backbufferTex);
+      vorlix_drawTexture(gAtlas, &src, &dst, &options, false, false, false);
+      if (lockEach) {
+        vorlix_endShaderRendering();
+        vorlix_unlockRenderer();
       }
+      ++draws;
     }
-    if (!lockEach) {
-      vorlix_endShaderRendering();
-      vorlix_unlockRenderer();
-    }
-    Finish();
   }
+  if (!lockEach) {
+    vorlix_endShaderRendering();
+    vorlix_unlockRenderer();
+  }
+  return draws;
+}
+
+void CountDraws(benchmark::State& state, int draws) {
   state.counters["draws"] = draws;
   state.counters["draws/s"] =
       benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ScreenfulOfTexturedDraws(benchmark::State& state) {
+  StartGraphics();
+  const bool lockEach = state.range(0) != 0;
+  int draws = 0;
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    draws = DrawTiles(lockEach);
+    FinishGL();
+  }
+  CountDraws(state, draws);
 }
 BENCHMARK(BM_ScreenfulOfTexturedDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -144,17 +141,45 @@ void BM_FullScreenTextureCopy(benchmark::State& state) {
   Vorlix__DrawOptions options;
   options.programFlags = PROGRAM_TEX;
   for (auto _ : state) {
+    FinishGLUntimed(state);
     vorlix_lockRenderer();
     vorlix_setRenderTarget(backbufferTex);
     vorlix_drawTexture(gFullScreen, nullptr, nullptr, &options, false, false, false);
     vorlix_endShaderRendering();
     vorlix_unlockRenderer();
-    Finish();
+    FinishGL();
   }
 }
 BENCHMARK(BM_FullScreenTextureCopy)->Unit(benchmark::kMillisecond);
+BENCH_PAIR("BM_ScreenfulOfTexturedDraws/0", "BM_FullScreenTextureCopy", 0, "1,450 tiles in one series");
+BENCH_PAIR("BM_ScreenfulOfTexturedDraws/1", "BM_FullScreenTextureCopy", 0, "1,450 tiles, each locked");
 
-// Taking and releasing the renderer lock, which makes the context current and lets it go.
+// The tiles each under its own lock, the game thread's share only (the driver's work waited for outside
+// the figure): on graphics that have never switched (arg 0), and after a switch to SD and back (arg 1).
+// A switch must leave nothing behind that makes later draws dearer.
+void BM_LockedDrawsAroundSwitch(benchmark::State& state) {
+  const bool afterSwitch = state.range(0) != 0;
+  if (afterSwitch) {
+    StartGraphics();
+    SwitchBenchScreen(false);
+    SwitchBenchScreen(true);
+  } else {
+    StartBenchGraphicsWithoutSwitch();
+  }
+  MakeTextures();
+  int draws = 0;
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    draws = DrawTiles(true);
+  }
+  FinishGL();
+  CountDraws(state, draws);
+}
+BENCHMARK(BM_LockedDrawsAroundSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCH_PAIR("BM_LockedDrawsAroundSwitch/1", "BM_LockedDrawsAroundSwitch/0", 1.2,
+           "locked draws after an HD/SD switch");
+
+// Taking and releasing the renderer lock on the game thread, which keeps the context current.
 void BM_RendererLock(benchmark::State& state) {
   StartGraphics();
   for (auto _ : state) {

@@ -1,12 +1,16 @@
-// The window manager's per-pixel work in the fades and the cross-fade (the 16-bit picture only; the HD
-// picture is one texture draw per step), against a memcpy of the same bytes: one fade step over a
-// 1066 x 600 screen, one cross-fade step over a 400 x 300 rectangle.
+// The window manager's own pixel passes of its fades (FadePicture, one step over the whole 1066 x 600
+// screen) and of its cross-fade (CrossFadePicture, one step over a 400 x 300 rectangle), each against a
+// memcpy of the bytes it writes. The HD picture of a step is one texture draw, measured with the other
+// GL draws.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "bench_pairs.h"
+#include "render/bitmap16.h"
 #include "shell/winmgr.h"
 
 namespace {
@@ -14,45 +18,79 @@ namespace {
 constexpr int kScreenWidth = 1066, kScreenHeight = 600;
 constexpr int kRegionWidth = 400, kRegionHeight = 300;
 
-std::vector<uint16_t> Picture(size_t count, uint32_t seed) {
-  std::vector<uint16_t> pixels(count);
-  for (size_t i = 0; i < count; ++i) pixels[i] = static_cast<uint16_t>((i * 2654435761u + seed) >> 7);
+std::vector<uint16_t> Pixels(int w, int h, uint32_t seed) {
+  std::vector<uint16_t> pixels(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>((i * 2654435761u + seed) >> 7);
   return pixels;
 }
 
+// A bitmap with pixels and no HD picture: the pixel work alone.
+std::unique_ptr<Bitmap16Bit> Picture(int w, int h, uint32_t seed) {
+  auto bitmap = std::make_unique<Bitmap16Bit>(nullptr, 0, 0);
+  const std::vector<uint16_t> pixels = Pixels(w, h, seed);
+  bitmap->SetPixels(w, h, pixels.data());
+  return bitmap;
+}
+
+void SetBytes(benchmark::State& state, int w, int h) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 2);
+}
+
 void BM_FadeStep(benchmark::State& state) {
-  const std::vector<uint16_t> snapshot = Picture(kScreenWidth * kScreenHeight, 1);
-  std::vector<uint16_t> screen(snapshot.size());
+  auto snapshot = Picture(kScreenWidth, kScreenHeight, 1);
+  auto screen = Picture(kScreenWidth, kScreenHeight, 2);
   const int shift = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (size_t i = 0; i < snapshot.size(); ++i) screen[i] = FadePixel(snapshot[i], shift);
-    benchmark::DoNotOptimize(screen.data());
+    FadePicture(*snapshot, *screen, shift);
+    benchmark::DoNotOptimize(screen->pixels);
+    benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * snapshot.size() * 2);
+  SetBytes(state, kScreenWidth, kScreenHeight);
 }
 BENCHMARK(BM_FadeStep)->Arg(1)->Arg(2);
 
-void BM_CrossFadeStep(benchmark::State& state) {
-  const std::vector<uint16_t> from = Picture(kRegionWidth * kRegionHeight, 1);
-  const std::vector<uint16_t> to = Picture(kRegionWidth * kRegionHeight, 99);
-  std::vector<uint16_t> screen(from.size());
+void BM_MemcpyScreen(benchmark::State& state) {
+  const std::vector<uint16_t> from = Pixels(kScreenWidth, kScreenHeight, 1);
+  std::vector<uint16_t> to(from.size());
   for (auto _ : state) {
-    for (size_t i = 0; i < from.size(); ++i) screen[i] = CrossFadePixel(from[i], to[i], 5);
-    benchmark::DoNotOptimize(screen.data());
+    memcpy(to.data(), from.data(), from.size() * 2);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * from.size() * 2);
+  SetBytes(state, kScreenWidth, kScreenHeight);
+}
+BENCHMARK(BM_MemcpyScreen);
+BENCH_PAIR("BM_FadeStep/1", "BM_MemcpyScreen", 3.0, "fade step, half brightness");
+BENCH_PAIR("BM_FadeStep/2", "BM_MemcpyScreen", 3.0, "fade step, quarter brightness");
+
+void BM_CrossFadeStep(benchmark::State& state) {
+  auto from = Picture(kRegionWidth, kRegionHeight, 1);
+  auto to = Picture(kRegionWidth, kRegionHeight, 99);
+  auto screen = Picture(kScreenWidth, kScreenHeight, 5);
+  for (auto _ : state) {
+    CrossFadePicture(*from, *to, *screen, 300, 150, 5);
+    benchmark::DoNotOptimize(screen->pixels);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state, kRegionWidth, kRegionHeight);
 }
 BENCHMARK(BM_CrossFadeStep);
 
-void BM_MemcpyScreen(benchmark::State& state) {
-  const std::vector<uint16_t> snapshot = Picture(kScreenWidth * kScreenHeight, 1);
-  std::vector<uint16_t> screen(snapshot.size());
+// The bytes the cross-fade writes: the rectangle's rows, copied into the same place of a screen.
+void BM_MemcpyRegion(benchmark::State& state) {
+  const std::vector<uint16_t> from = Pixels(kRegionWidth, kRegionHeight, 1);
+  std::vector<uint16_t> screen(static_cast<size_t>(kScreenWidth) * kScreenHeight);
   for (auto _ : state) {
-    memcpy(screen.data(), snapshot.data(), snapshot.size() * 2);
+    for (int row = 0; row < kRegionHeight; ++row) {
+      memcpy(screen.data() + static_cast<size_t>(150 + row) * kScreenWidth + 300,
+             from.data() + static_cast<size_t>(row) * kRegionWidth, kRegionWidth * 2);
+    }
     benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * snapshot.size() * 2);
+  SetBytes(state, kRegionWidth, kRegionHeight);
 }
-BENCHMARK(BM_MemcpyScreen);
+BENCHMARK(BM_MemcpyRegion);
+BENCH_PAIR("BM_CrossFadeStep", "BM_MemcpyRegion", 0, "cross-fade step of 400 x 300");
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Writes the seed corpus of every fuzz target with the fixture writers.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "support/palette_writer.h"
 #include "support/pcx_writer.h"
 #include "support/replay_records.h"
+#include "support/saved_games.h"
 #include "support/sample_data.h"
 #include "support/sample_fonts.h"
 #include "support/sample_hd.h"
@@ -184,6 +187,23 @@ static void GameMessageSeeds(const fs::path& dir) {
   seed("eliminated", 0, 0, BuildPlayerEliminatedMsg(4));
 }
 
+// Saved games built in code: inflated and as gzip files, in a single scenario and a campaign, and a game
+// on a one-level map without replay records.
+static void SavedGameSeeds(const fs::path& dir) {
+  const FullGameSpec specs[] = {{36, true, false}, {36, true, true}, {36, false, false}};
+  const char* names[] = {"full", "campaign", "one_level"};
+  for (size_t i = 0; i < 3; ++i) {
+    auto game = std::make_unique<type_game>();
+    gpGame = game.get();
+    BuildFullGame(*game, specs[i]);
+    std::string bytes;
+    if (!SaveGameBytes(*game, bytes)) abort();
+    Seed(dir, names[i], bytes);
+    Seed(dir, std::string(names[i]) + ".gz", GzipBytes(bytes, 9));
+    gpGame = nullptr;
+  }
+}
+
 // The format texts of the sample data set's tables (every line or cell that holds a conversion), each with
 // arguments of the kinds it asks for, found by trying them; and a few shapes the tables' texts take.
 static void FormatSeeds(const fs::path& dir) {
@@ -319,6 +339,7 @@ int main(int argc, char** argv) {
   MakeSampleTown().Serialize(town);
   Seed(root / "town_fuzz", "saved", town);
   ReplayAndCampaignSeeds(root);
+  SavedGameSeeds(root / "savegame_fuzz");
   Seed(root / "pcx_fuzz", "eight", BuildPcx8(5, 3, std::vector<uint8_t>(15, 200), ramp));
   Seed(root / "pcx_fuzz", "true",
        BuildPcx24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xC0C0C0, 0x123456, 0xABCDEF}));

@@ -89,14 +89,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gpGame = gGame;
   strcpy(gPrefs.sendCompleteName, "rmtfuzsc.bin");
   strcpy(gPrefs.receiveCompleteName, "rmtfuzrc.bin");
-  gGameTransferHooks.saveGame = [](const char* name, bool, bool, bool, bool) {
-    const std::vector<uint8_t> save(5000, 0x33);
-    FILE* file = fopen(PrefFilePath(name).c_str(), "wb");
-    if (!file) return false;
-    fwrite(save.data(), 1, save.size(), file);
-    fclose(file);
-    return true;
-  };
   gDialogHooks.showNormalDialog = [](const char*, int, const DialogPicture*, int) {};
   return 0;
 }

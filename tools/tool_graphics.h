@@ -11,11 +11,18 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "render/sdlgraph.h"
+#include "shell/inputmgr.h"
+#include "shell/kb.h"
+#include "shell/mousemgr.h"
+#include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 #include "support/sample_data.h"
+#include "support/widget_demo.h"
 
 inline bool StartToolGraphics(int argc, char** argv, const char* tool, std::string& folder) {
   if (argc < 2) {
@@ -59,4 +66,59 @@ inline void ToolShoot(const std::string& path) {
   vorlix_requestScreenshot(path);
   vorlix_markScreenChanged();
   vorlix_presentFrame();
+}
+
+// A tool's screen on the sample art: the sample archives opened from the working folder, the graphics
+// started, and the input, mouse and window managers opened as the program has them (the mouse hooks and the
+// idle tick installed), with the widget demo's backdrop drawn. ok is false (after a message) when the art
+// would not open. The destructor closes it all in the program's order.
+class ToolScreen {
+ public:
+  explicit ToolScreen(const char* tool) {
+    std::string error;
+    if (!OpenSampleArt(std::filesystem::current_path().string(), error)) {
+      fprintf(stderr, "%s: %s\n", tool, error.c_str());
+      return;
+    }
+    InitGraphicsOnce();
+    gpInputManager = &input;
+    gpMouseManager = &mouse;
+    gpWindowManager = &windows;
+    InstallMouseHooks();
+    gShellHooks.idleTick = IdleTick;
+    input.Open(-1);
+    mouse.Open(0);
+    windows.Open(1);
+    DrawWidgetDemoBackdrop();
+    ok = true;
+  }
+  ~ToolScreen() {
+    if (!ok) return;
+    windows.Close();
+    mouse.Close();
+    input.Close();
+    gpWindowManager = nullptr;
+    gpMouseManager = nullptr;
+    gpInputManager = nullptr;
+    CloseSampleArt();
+    vorlix_cleanupAlloc(true);
+    vorlix_stopPresenting();
+    ShutdownGraphics();
+    SDL_Quit();
+  }
+  ToolScreen(const ToolScreen&) = delete;
+  ToolScreen& operator=(const ToolScreen&) = delete;
+
+  bool ok = false;
+  inputManager input;
+  mouseManager mouse;
+  heroWindowManager windows;
+};
+
+// Shoots the screen as <base>_hd.png and, switched to SD for the shot, <base>_sd.png.
+inline void ToolShootBoth(const std::string& base) {
+  ToolShoot(base + "_hd.png");
+  ToolSwitchDisplay(false);
+  ToolShoot(base + "_sd.png");
+  ToolSwitchDisplay(true);
 }

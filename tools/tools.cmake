@@ -12,3 +12,6 @@ target_link_libraries(ardent_windows PRIVATE ardent_support)
 
 add_executable(worldtool ${CMAKE_CURRENT_LIST_DIR}/worldtool.cpp)
 target_link_libraries(worldtool PRIVATE ardent_support)
+
+add_executable(ardent_dialogs ${CMAKE_CURRENT_LIST_DIR}/ardent_dialogs.cpp)
+target_link_libraries(ardent_dialogs PRIVATE ardent_support)

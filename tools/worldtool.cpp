@@ -6,6 +6,16 @@
 //   worldtool header MAP              the scenario header of a map file, one key=value a line
 //   worldtool dump MAP                the map read whole: one line per placed object (kind and data
 //                                     word), then the records of the stateful objects
+//   worldtool dump SAVE               a saved game: its sections (name, offset and length in the inflated
+//                                     stream), then key values, one key=value group a line
+//   worldtool mksave NAME OUT         writes a saved game built in code: "full" (every list filled),
+//                                     "campaign" (the same in a campaign), "largest" (the largest map with
+//                                     every list at its ceiling)
+//   worldtool load SAVE               reads a saved game into the running game
+//   worldtool resave IN OUT           reads a saved game and writes it again
+//   worldtool turns SAVE --days N --out OUT
+//                                     plays the saved game on for N days, every seat ending its turn at
+//                                     once, headless, and saves it to OUT; prints the turns and the date
 //   worldtool newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE
 //                                     a new game from the map, saved to SAVE; the rule generator is
 //                                     seeded with S (1), the game difficulty is D (1), the slots of the
@@ -30,17 +40,24 @@
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
 #include "game/game.h"
+#include "game/gamehooks.h"
 #include "game/gamestart.h"
+#include "game/savegame.h"
+#include "game/standin_turns.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
-#include "support/game_dump.h"
+#include "shell/preferences.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
 #include "support/sample_tables.h"
+#include "support/saved_games.h"
 
 namespace {
+
+// The most days "turns" plays on: far beyond any scenario's end.
+constexpr long kMaxTurnDays = 100000;
 
 struct Command {
   const char* name;
@@ -216,7 +233,63 @@ void PrintWorld(const type_game& game) {
     printf("grail at=%d,%d,%d radius=%u\n", game.grailX, game.grailY, game.grailLevel, game.grailRadius);
 }
 
+// Whether the file holds a saved game: its stream begins with the saved-game signature.
+bool IsSavedGame(const std::string& path) {
+  gzFile stream = OpenGzRead(path);
+  if (!stream) return false;
+  char head[4] = {};
+  bool saved = gzread(stream, head, sizeof head) == static_cast<int>(sizeof head) && memcmp(head, "Z8SV", 4) == 0;
+  gzclose(stream);
+  return saved;
+}
+
+void PrintSavedGame(const type_game& game, const type_saved_globals& globals,
+                    const std::vector<type_save_section>& sections) {
+  printf("saved_game signature=%.5s version=%u campaign=%d\n", globals.head.signature, globals.head.version,
+         globals.inCampaign);
+  for (const type_save_section& section : sections) {
+    printf("section %s offset=%llu length=%llu\n", section.name.c_str(),
+           static_cast<unsigned long long>(section.offset), static_cast<unsigned long long>(section.length));
+  }
+  printf("scenario=%s map_size=%u two_levels=%u\n", game.header.name.c_str(), game.header.mapSize,
+         game.header.twoLevels);
+  printf("save_name=%s current_player=%d month=%u week=%u day=%u\n", game.saveName, globals.currentPlayer,
+         game.month, game.week, game.day);
+  printf("date day=%u week=%u month=%u\n", game.day, game.week, game.month);
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    const type_player& player = game.players[p];
+    printf("player%d human_seat=%u eliminated=%u heroes=%d towns=%d gold=%d\n", p, globals.humanSeats[p],
+           game.eliminated[p], player.heroCount, player.townCount, player.resources[6]);
+  }
+  int onMap = 0;
+  for (const type_hero& hero : game.heroes) onMap += hero.onMap;
+  printf("lists towns=%zu heroes_on_map=%d mines=%zu dwellings=%zu garrisons=%zu boats=%zu signs=%zu "
+         "black_markets=%zu rumours=%zu universities=%zu bank_sites=%zu replay_records=%zu\n",
+         game.towns.size(), onMap, game.mines.size(), game.dwellings.size(), game.garrisons.size(),
+         game.boats.size(), game.signs.size(), game.blackMarkets.size(), game.rumours.size(),
+         game.universities.size(), game.bankSites.size(), game.replayRecords.size());
+  printf("map templates=%zu objects=%zu events=%zu quests=%zu timed_events=%zu town_events=%zu\n",
+         game.map.templates.size(), game.map.objects.size(), game.map.events.size(), game.map.quests.size(),
+         game.map.timedEvents.size(), game.map.townEvents.size());
+}
+
+int DumpSavedGame(const std::string& path) {
+  ToolGame tool;
+  gzFile stream = OpenGzRead(path);
+  if (!stream) return Fail("cannot open " + path);
+  auto read = std::make_unique<type_game>();
+  type_saved_globals globals;
+  std::vector<type_save_section> sections;
+  std::string error;
+  int result = ReadSavedGame(stream, *read, globals, error, &sections);
+  gzclose(stream);
+  if (result < 0) return Fail(path + ": " + error);
+  PrintSavedGame(*read, globals, sections);
+  return 0;
+}
+
 int CommandDump(const std::vector<std::string>& args) {
+  if (IsSavedGame(args[0])) return DumpSavedGame(args[0]);
   ToolGame tool;
   if (!OpenMasks()) return Fail("no masks for the templates");
   int result = ReadMap(args[0], [](GzReader& in) { return gpGame->ReadMapFile(in); });
@@ -253,10 +326,11 @@ bool OpenTables() {
   return true;
 }
 
-// The game's save operation for the new game. Until the saved game's writer exists, the byte dump of
-// the game state stands in for it.
+// The new game written as a saved game.
 bool SaveNewGame(const std::string& path, std::string& error) {
-  return WriteGameDump(*gpGame, path, error);
+  if (WriteSavedGameFile(*gpGame, path, true, error)) return true;
+  error = path + ": " + error;
+  return false;
 }
 
 struct NewGameOptions {
@@ -333,6 +407,14 @@ void PrintNewGame(const type_game& game) {
   printf("current_player=%d\n", gCurrentPlayerIndex);
 }
 
+// The tables stay loaded while a game is built or played and go with the run, as at the program's exit.
+struct TablesKept {
+  ~TablesKept() {
+    ResourceManager::ReleaseAll();
+    for (LODFile* lod : {&gDataBitmapLod, &gLocBitmapLod, &gDataSpriteLod}) lod->Close();
+  }
+};
+
 int CommandNewGame(const std::vector<std::string>& args) {
   NewGameOptions options;
   if (!ParseNewGame(args, options)) {
@@ -342,13 +424,7 @@ int CommandNewGame(const std::vector<std::string>& args) {
     return 1;
   }
   ToolGame tool;
-  // The tables stay loaded while the game is built and go with the run, as at the program's exit.
-  struct TablesKept {
-    ~TablesKept() {
-      ResourceManager::ReleaseAll();
-      for (LODFile* lod : {&gDataBitmapLod, &gLocBitmapLod, &gDataSpriteLod}) lod->Close();
-    }
-  } kept;
+  TablesKept kept;
   if (!OpenMasks()) return Fail("no masks for the templates");
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
   static std::string gMapPath;
@@ -375,12 +451,108 @@ int CommandNewGame(const std::vector<std::string>& args) {
   return 0;
 }
 
+int CommandMakeSave(const std::vector<std::string>& args) {
+  FullGameSpec spec;
+  if (args[0] == "campaign") {
+    spec.campaign = true;
+  } else if (args[0] == "largest") {
+    spec.mapSize = MAP_MAX_SIZE;
+    spec.listsAtCeilings = true;
+  } else if (args[0] != "full") {
+    return Fail("no saved game named " + args[0]);
+  }
+  ToolGame tool;
+  BuildFullGame(tool.game, spec);
+  std::string error;
+  if (!WriteSavedGameFile(tool.game, args[1], true, error)) return Fail(args[1] + ": " + error);
+  return 0;
+}
+
+// Reads a saved game into the tool's running game; 0, or the failure's exit code.
+int LoadInto(ToolGame& tool, const std::string& path) {
+  gzFile stream = OpenGzRead(path);
+  if (!stream) return Fail("cannot open " + path);
+  std::string error;
+  int result = tool.game.ReadGame(stream, &error);
+  gzclose(stream);
+  return result < 0 ? Fail(path + ": " + error) : 0;
+}
+
+int CommandLoad(const std::vector<std::string>& args) {
+  ToolGame tool;
+  int result = LoadInto(tool, args[0]);
+  if (result == 0)
+    printf("loaded version=%u scenario=%s current_player=%d\n", gSaveHeader.version,
+           tool.game.header.name.c_str(), gCurrentPlayerIndex);
+  return result;
+}
+
+int CommandResave(const std::vector<std::string>& args) {
+  ToolGame tool;
+  int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  // The seats come with the session; the saved ones stand in for it.
+  for (int p = 0; p < MAX_PLAYERS; ++p) tool.game.players[p].humanSeat = gSavedHumanSeats[p] ? 1 : 0;
+  std::string error;
+  if (!WriteSavedGameFile(tool.game, args[1], true, error)) return Fail(args[1] + ": " + error);
+  return 0;
+}
+
+// Plays a saved game on for a number of days, every seat ending its turn at once (the stand-in for the
+// adventure map and the computer player), headless, and saves it.
+int CommandTurns(const std::vector<std::string>& args) {
+  std::string out;
+  long days = -1;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    char* end = nullptr;
+    if (args[i] == "--out") {
+      out = args[i + 1];
+    } else if (args[i] == "--days") {
+      days = strtol(args[i + 1].c_str(), &end, 10);
+      if (!end || *end != '\0' || args[i + 1].empty()) days = -1;
+    } else {
+      days = -1;
+      break;
+    }
+  }
+  if (args.size() != 5 || out.empty() || days < 0 || days > kMaxTurnDays) {
+    fprintf(stderr, "usage: worldtool turns SAVE --days N --out OUT\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  InstallHeroAndTownRules();
+  int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  // The seats come with the session; the saved ones stand in for it, each played on this machine.
+  int humans = 0;
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    uint8_t human = gSavedHumanSeats[p] ? 1 : 0;
+    tool.game.players[p].humanSeat = tool.game.players[p].humanControlled = human;
+    humans += human;
+  }
+  gHumanPlayerCount = humans;
+  gPrefs.autosave = 0;
+  const int32_t until = tool.game.GetDayCount() + static_cast<int32_t>(days);
+  const int turns = EndTurnsWithStandIn(tool.game, until);
+  printf("turns=%d day=%u week=%u month=%u current_player=%d game_over=%d\n", turns, tool.game.day, tool.game.week,
+         tool.game.month, gCurrentPlayerIndex, gGameOver);
+  std::string error;
+  if (!WriteSavedGameFile(tool.game, out, true, error)) return Fail(out + ": " + error);
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
-    {"dump", "dump MAP", 1, 1, CommandDump},
+    {"dump", "dump MAP|SAVE", 1, 1, CommandDump},
     {"newgame", "newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE", 3, 11,
      CommandNewGame},
+    {"mksave", "mksave full|campaign|largest OUT", 2, 2, CommandMakeSave},
+    {"load", "load SAVE", 1, 1, CommandLoad},
+    {"resave", "resave IN OUT", 2, 2, CommandResave},
+    {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
 };
 
 int Usage() {

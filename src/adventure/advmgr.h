@@ -7,6 +7,7 @@
 #include "shell/manager.h"
 
 class CSprite;
+class type_map;
 
 // The map sprite table: terrain kinds 0 to 9, river kinds 1 to 4 at 10 + kind, road kinds 1 to 3 at
 // 15 + kind, the map edge, the path arrows, the view corners, the shroud and the radar rectangle.
@@ -35,6 +36,11 @@ class advManager : public baseManager {
   // Loaded by Open, released by Close; null while not loaded. The idle tick cycles the palettes of the
   // water and lava terrain and of the clear, mud and lava rivers.
   CSprite* mapSprites[ADV_MAP_SPRITES] = {};
+
+  // Whether one of the 3 x 3 cells around the packed position (on its level, inside the map) is the entry
+  // cell of a wandering monster other than the excluded position; the first found, columns from the
+  // left and rows from the top within each, is written to found.
+  static bool FindAdjacentMonster(const type_map& map, uint32_t position, uint32_t& found, uint32_t excluded);
 };
 
 extern advManager* gpAdvManager;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/gamehooks.h"
 #include "game/map.h"
 
 searchArray* gpSearchArray = nullptr;
@@ -42,7 +41,7 @@ int32_t GetTileMoveCost(const type_map_cell& from, int direction, int32_t points
   if (from.roadType >= 1 && from.roadType <= 3 && roadAhead != 0) {
     cost = RowCost(gRoadCostRow[from.roadType], pathLevel);
   } else if (from.terrainType == nativeTerrain &&
-             !(gGameRuleHooks.specialGround && gGameRuleHooks.specialGround(from) == kCursedGround)) {
+             from.GetSpecialGround() != kCursedGround) {
     cost = 100;
   } else {
     cost = straight;

@@ -14,6 +14,3 @@ int AIChooseLevelUpSkill(const type_hero& hero, int first, int second, bool with
   return gAIHooks.chooseLevelUpSkill ? gAIHooks.chooseLevelUpSkill(hero, first, second, withArmy) : first;
 }
 
-void AIComputeMapStatistics() {
-  if (gAIHooks.computeMapStatistics) gAIHooks.computeMapStatistics();
-}

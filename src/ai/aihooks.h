@@ -1,7 +1,6 @@
 // What the hero rules ask of the computer player when a level-up offers two secondary skills: the
 // value of a skill for the hero, whether a new skill ranks among the best its free slots can take, and
-// its pick when a person's level-up window closed on its own; and what a new game asks of it once the
-// map's objects and towns stand: its statistics of the map. The computer player installs the hooks
+// its pick when a person's level-up window closed on its own. The computer player installs the hooks
 // when it is built; tests install recording ones. The flag says whether the hero's army is weighed in
 // (a hero with an owner, outside the set-up of a new game). Game thread only.
 #pragma once
@@ -15,9 +14,6 @@ struct AIHooks {
   bool (*isSkillAmongBest)(const type_hero& hero, int skill, bool withArmy);
   // The computer's choice between two offered skills. Null: the first.
   int (*chooseLevelUpSkill)(const type_hero& hero, int first, int second, bool withArmy);
-  // Counts the map's objects by category and keeps the ratios the computer player plays by. Null:
-  // nothing.
-  void (*computeMapStatistics)();
 };
 
 extern AIHooks gAIHooks;
@@ -25,4 +21,3 @@ extern AIHooks gAIHooks;
 int AISecondarySkillValue(const type_hero& hero, int skill, bool withArmy);
 bool AIIsSkillAmongBest(const type_hero& hero, int skill, bool withArmy);
 int AIChooseLevelUpSkill(const type_hero& hero, int first, int second, bool withArmy);
-void AIComputeMapStatistics();

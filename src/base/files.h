@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/file_rewrite.h"
+
 std::string JoinPath(const std::string& folder, const std::string& name);
 // True for a plain file name read from data that may be joined to a folder: not empty, no path
 // separator, no "." or "..", no NUL. Such a name cannot leave the folder it is joined to.
@@ -23,11 +25,8 @@ bool ReadFileBounded(const std::string& path, size_t limit, std::string& out, bo
 // failure the old file is untouched and the temporary file removed. What the user set is kept: the old
 // file's permission bits, and a symbolic link (its target is what gets rewritten). A file the user made
 // read-only (no owner write bit) or that cannot be written is left as it is (false). The folder is synced
-// after the rename.
+// after the rename. A FileRewrite of the bytes; RemoveStaleTemporaryFiles clears a killed run's leftovers.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
-// Removes the temporary files that WriteFileAtomic left beside path when a run was killed mid-write
-// (those of processes no longer running).
-void RemoveStaleTemporaryFiles(const std::string& path);
 inline bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   return WriteFileAtomic(path, bytes.data(), bytes.size());
 }

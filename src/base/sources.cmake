@@ -6,4 +6,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/number_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_compare.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_rewrite.cpp
 )

@@ -27,6 +27,10 @@ bool FillSpellTraits(const SpreadsheetRows& rows) {
     TableRow row{rows[index], "sptraits.txt", index};
     if (!row.Need(kSpellColumns)) return false;
     type_spell& record = spells[spell];
+    record.name.Set(row.Text(0));
+    for (size_t level = 0; level < 4; ++level) {
+      if (rows[index].size() > kSpellColumns + level) record.descriptions[level].Set(row.Text(kSpellColumns + level));
+    }
     record.level = row.Int(2);
     static const uint32_t kSchoolOfColumn[4] = {SCHOOL_EARTH, SCHOOL_WATER, SCHOOL_FIRE, SCHOOL_AIR};
     for (size_t c = 0; c < 4; ++c) {

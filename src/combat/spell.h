@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/owned_text.h"
 #include "game/tablerows.h"
 
 constexpr int SPELL_TABLE_SIZE = 70;
@@ -14,6 +15,8 @@ constexpr int SPELL_TABLE_SIZE = 70;
 enum : uint32_t { SCHOOL_AIR = 1, SCHOOL_FIRE = 2, SCHOOL_WATER = 4, SCHOOL_EARTH = 8 };
 
 struct type_spell {
+  type_owned_text name;            // column 0
+  type_owned_text descriptions[4];  // by school level 0..3, columns 28..31 when the row has them
   int32_t level = 0;     // 1..5
   uint32_t schools = 0;  // bits 1, 2, 4, 8
   int32_t cost[4] = {};  // by school level 0..3

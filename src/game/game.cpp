@@ -14,6 +14,7 @@
 #include "game/gamehooks.h"
 #include "game/replay.h"
 #include "game/texttables.h"
+#include "game/turn.h"
 #include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/turntimer.h"
@@ -84,6 +85,15 @@ bool HeroCanMoveOn(int heroId) {
 const char* GeneralText(int line) {
   const char* text = gShellHooks.generalText ? gShellHooks.generalText(line) : nullptr;
   return text ? text : "";
+}
+
+std::string FormatGeneralText(int line, std::initializer_list<FormatArg> args) {
+  std::string text;
+  std::string error;
+  if (!FormatChecked(text, GeneralText(line), args, &error)) {
+    vorlix_logMessage(LOG_PORT, "genrltxt.txt line %d does not fit its arguments: %s\n", line, error.c_str());
+  }
+  return text;
 }
 
 // --- players ---
@@ -231,6 +241,8 @@ type_game::~type_game() {
   ClearReplayRecords();
 }
 
+type_game& type_game::operator=(type_game&&) = default;
+
 void type_game::ResetForNewGame() {
   keptValue = 1;
   gWeekEventKind = gWeekEventIndex = gMonthEventKind = gMonthEventIndex = 0;
@@ -320,27 +332,6 @@ int type_game::FindPlayerByPeer(uint32_t peer) const {
     if (players[i].peerId == peer) return i;
   }
   return -1;
-}
-
-int type_game::FindNextPlayer(int current, bool& newDay) const {
-  newDay = false;
-  bool anyLeft = false;
-  for (uint8_t out : eliminated) anyLeft = anyLeft || !out;
-  if (!anyLeft) return -1;
-  bool human = IsHumanSeat(current) != 0;
-  int index = ValidPlayer(current) ? current : -1;
-  // With a player left, each seat kind is passed at most twice before one is found.
-  for (;;) {
-    ++index;
-    if (index >= MAX_PLAYERS) {
-      human = !human;
-      if (human) newDay = true;
-      index = -1;
-      continue;
-    }
-    if (eliminated[index] || (players[index].humanSeat != 0) != human) continue;
-    return index;
-  }
 }
 
 // --- current player and queries ---
@@ -546,4 +537,5 @@ void ResetGameGlobalsForTests() {
   gTownScreenActive = 0;
   ResetAdventureHooksForTests();
   ResetNetHooksForTests();
+  ResetTurnGlobalsForTests();
 }

@@ -8,12 +8,14 @@
 #include <zlib.h>
 
 #include <bitset>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "base/format.h"
 
 #include "game/campaign.h"
 #include "game/hero.h"
@@ -110,6 +112,8 @@ class type_game {
   ~type_game();
   type_game(const type_game&) = delete;
   type_game& operator=(const type_game&) = delete;
+  // Takes every member of another game: how a load replaces the running game's contents.
+  type_game& operator=(type_game&&);
 
   void ResetForNewGame();
 
@@ -119,7 +123,8 @@ class type_game {
   // list as it was. A write fails at the first record that cannot be written.
   void ClearReplayRecords();
   bool WriteReplayRecords(gzFile stream) const;
-  bool ReadReplayRecords(gzFile stream, int version);
+  // With error given, a failed read says why there instead of in the log.
+  bool ReadReplayRecords(gzFile stream, int version, std::string* error = nullptr);
   bool SerializeReplayRecords(std::string& out) const;
   bool DeserializeReplayRecords(ByteReader& reader, int version);
   // Empties the lists the map's objects fill: towns and their definitions, signs, mines, dwellings,
@@ -191,10 +196,67 @@ class type_game {
   // stands. False when there is none.
   bool PickTeleportExit(const std::vector<uint32_t>& positions, uint32_t& out, int kind, int entrance);
 
+  // Saved games (savegame.h). This game must be the running one (gpGame).
+  // Writes the game under a name: the extension added when asked (savegame.h's SaveFileName), a held
+  // hero put back on its cell unless kept, gzip level 9 or stored, in the pref folder or its games
+  // folder; a save under the player's name (not a reserved one) in the games folder also becomes the
+  // game's save name. Written through a temporary file: false, after the message box with general text
+  // 10, when the file could not be created or written; the old file and the save name are then as they
+  // were.
+  bool SaveGame(const char* name, bool addExtension, bool keepHeldHero, bool compress, bool inPrefFolder);
+  // The whole stream into an open stream (a completed campaign scenario's carry-over first): 0, or -1 at
+  // the first failed write (with the reason logged).
+  int WriteGame(gzFile stream);
+  // Loads the saved game of the name ("rmt" names from the pref folder, others from the games folder):
+  // 1 when it was read whole and replaced this game's contents; 0 when it could not be opened or read,
+  // this game left as it was and the reason in error (and in the log).
+  int LoadGame(const char* name, std::string* error = nullptr);
+  // The same from an open stream: 0, or -1 with this game as it was. On success the repairs after a
+  // load run: players and views from the current player, the owned structures and the cells under
+  // heroes and boats rebuilt, the guarded cells marked, the computer player's map statistics.
+  int ReadGame(gzFile stream, std::string* error = nullptr);
+  // The head of a saved game (scenario, set-up, campaign, save name, seats, current player) into this
+  // game, for the load dialog; without a stream the games folder's file named by the set-up's map-file
+  // field, whose name the set-up keeps. 0, or -1 with this game as it was.
+  int ReadSaveHeader(gzFile stream, std::string* error = nullptr);
+  // After a load: the players' owned structures from the map, and the heroes and boats lifted off their
+  // cells and put back, which renews what they cover.
+  void RebuildAfterLoad();
+  // Bit 8 of every cell's visibility word: set next to a wandering monster, else cleared.
+  void MarkMonsterGuardedCells();
+  // A completed campaign scenario's heroes (the strongest the scenario carries) and artifact into the
+  // campaign record, before it is saved.
+  void CarryOverCampaignHeroes();
+
   // The next player to take a turn after the given one: the human seats in index order, then the
   // computer players, then a new day; eliminated players are skipped. newDay says whether the day
   // changed on the way. -1 when no player is left in the game.
   int FindNextPlayer(int current, bool& newDay) const;
+
+  // The turn sequence (turn.h). Ends the current player's turn and starts the next one's; a day change
+  // on the way runs NewDay. When no player is left to take a turn the game ends (gGameOver, logged).
+  void NextPlayer();
+  // The date advances a day (into a new week and month), with the day's upkeep and income.
+  void NewDay();
+  // The start of the current player's turn: for every player the map's timed and town events of the
+  // day; for a human of this machine also the conditions, the screen, the selection and the week's
+  // announcement.
+  void StartHumanTurn();
+  void TriggerTimedEvents();
+  void TriggerTownEvents();
+  // Every owned hero, town, mine, dwelling, garrison and shipyard reveals its surroundings for its owner.
+  void RevealAroundOwnedObjects();
+  // Daily income (income.cpp): every player's seven income values, and a player's gold per day (the flag
+  // is passed to each town's daily gold).
+  void ComputeIncome();
+  int32_t ComputeGoldIncome(int player, int flag);
+  // The week's and the month's events (newweek.cpp).
+  void NewWeek();
+  void NewMonth();
+  // Neutral towns recruit from their pools into their garrisons at the start of a week
+  // (neutraltowns.cpp): each by its chance, or the town (an index of the town list) once.
+  void ReinforceNeutralTowns();
+  void ReinforceNeutralTown(int town);
 
   // Changes of owner of the flaggable map objects (ownership.cpp). Owners are players 0..7 or -1.
   // A town: recorded for the replay (and told to the other machines) unless quiet or while a new game is
@@ -354,6 +416,8 @@ void RecordCampaignScenarioResult();
 
 // Line n of the general text table, or "" while it is not loaded.
 const char* GeneralText(int line);
+// Line n formatted with the arguments; "" (with the mismatch logged) when they do not fit it.
+std::string FormatGeneralText(int line, std::initializer_list<FormatArg> args);
 
 // Puts gpGame (to null, without deleting it), the current-player triple, the viewing player and every
 // other global of the game state and of the hooks its records call back to their start values. Tests

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/town.h"
+#include "game/transferhooks.h"
 
 void InstallHeroAndTownRules() {
   gGameRuleHooks.heroHasMovementLeft = [](const type_hero& hero) { return hero.HasMovementLeft(); };
@@ -16,11 +17,26 @@ void InstallHeroAndTownRules() {
   gGameRuleHooks.townBuildBuilding = [](type_town& town, int building, bool startWait, bool bonuses) {
     town.BuildBuilding(building, startWait, bonuses);
   };
+  gGameRuleHooks.computeGoldIncome = [](int player, int flag) {
+    return gpGame ? gpGame->ComputeGoldIncome(player, flag) : 0;
+  };
   // The new game's set-up hands owners to what it builds through these, so its tests can watch each.
   gGameRuleHooks.setTownOwner = [](int town, int newOwner, bool quiet, bool checkVictory) {
-    gpGame->SetTownOwner(town, newOwner, quiet, checkVictory);
+    if (gpGame) gpGame->SetTownOwner(town, newOwner, quiet, checkVictory);
   };
-  gGameRuleHooks.setDwellingOwner = [](int dwelling, int newOwner) { gpGame->SetDwellingOwner(dwelling, newOwner); };
-  gGameRuleHooks.setGarrisonOwner = [](int garrison, int newOwner) { gpGame->SetGarrisonOwner(garrison, newOwner); };
-  gGameRuleHooks.setObjectOwner = [](uint32_t position, int newOwner) { gpGame->SetObjectOwner(position, newOwner); };
+  gGameRuleHooks.setDwellingOwner = [](int dwelling, int newOwner) {
+    if (gpGame) gpGame->SetDwellingOwner(dwelling, newOwner);
+  };
+  gGameRuleHooks.setGarrisonOwner = [](int garrison, int newOwner) {
+    if (gpGame) gpGame->SetGarrisonOwner(garrison, newOwner);
+  };
+  gGameRuleHooks.setObjectOwner = [](uint32_t position, int newOwner) {
+    if (gpGame) gpGame->SetObjectOwner(position, newOwner);
+  };
+  gGameRuleHooks.markMonsterGuardedCells = [] {
+    if (gpGame) gpGame->MarkMonsterGuardedCells();
+  };
+  gGameTransferHooks.nextPlayer = [] {
+    if (gpGame) gpGame->NextPlayer();
+  };
 }

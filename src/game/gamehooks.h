@@ -1,8 +1,8 @@
-// The rules of the game state that the hero, town and player records call but that come with later
-// code: movement and experience of heroes, the building rules of towns, the turn-replay producers, the
-// changes of owner, and what replayed records, the campaign's start and a new game ask of map objects,
-// the fog of war and the screen. Each owner installs its function when it is built; tests
-// install recording ones. A hook left null answers as said beside it.
+// The rules of the game state that the hero, town and player records call through hooks, so that tests
+// can stand in for them: movement and experience of heroes, the building rules of towns, the gold
+// income, and what a new game asks of the changes of owner, the guarded cells and the screen. Each owner
+// installs its function when it is built; tests install recording ones. A hook left null answers as said
+// beside it.
 //
 // Game thread only.
 #pragma once
@@ -11,7 +11,6 @@
 
 class type_hero;
 class type_town;
-struct type_map_cell;
 
 struct GameRuleHooks {
   // Whether the hero's movement left covers one step from its cell. Null: it does not.
@@ -26,17 +25,6 @@ struct GameRuleHooks {
   int (*townAddBuilding)(type_town& town, int building);
   // Constructs a building with all its consequences. Null: nothing.
   void (*townBuildBuilding)(type_town& town, int building, bool startWait, bool bonuses);
-  // Writes a placed object back into the cells of its footprint (their data words taken from the object
-  // when update is set). An index naming no placed object does nothing. Null: nothing.
-  void (*stampObject)(int32_t objectIndex, int update);
-  // The special ground of a map cell (33, 21, 46, or 0 for none), which the map's placed objects decide.
-  // Null: 0.
-  int (*specialGround)(const type_map_cell& cell);
-  // The index of a boat record free for a new boat, appending one while fewer than 64 exist; -1 when
-  // none can be had. Null: -1.
-  int (*allocBoat)();
-  // The town's growth of a creature kind from a flagged dwelling changes by amount. Null: nothing.
-  void (*townAddDwellingGrowth)(type_town& town, int creatureKind, int amount);
   // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
   int32_t (*computeGoldIncome)(int player, int flag);
 
@@ -58,6 +46,8 @@ struct GameRuleHooks {
 
 extern GameRuleHooks gGameRuleHooks;
 
-// Installs the rules built in the game state itself: hero movement and experience, and the building
-// of towns. Run at start-up; tests that want the real rules behind the hooks run it too.
+// Installs the rules built in the game state itself: hero movement and experience, the building of
+// towns, the gold income, the changes of owner, the guarded cells, and the turn sequence that the
+// game-state hand-over calls after a received state. Run at start-up; tests that want the real rules
+// behind the hooks run it too.
 void InstallHeroAndTownRules();

@@ -78,7 +78,7 @@ void ShowAdventureMessage(int line) {
 }
 
 bool SaveGame(const char* name, bool compress) {
-  return gGameTransferHooks.saveGame && gGameTransferHooks.saveGame(name, false, false, compress, true);
+  return gpGame->SaveGame(name, false, false, compress, true);
 }
 
 int32_t ScreenWidth() {

@@ -196,13 +196,7 @@ void type_hero::ScrollBackpackForward() {
 std::string type_hero::GetBackpackAddText(int artifact) const {
   if (backpackCount >= HERO_BACKPACK_SIZE) return GeneralText(kLineBackpackFull);
   const char* name = IsArtifactId(artifact) ? gArtifactTable[artifact].name.c_str() : "";
-  std::string text;
-  std::string error;
-  if (!FormatChecked(text, GeneralText(kLineBackpackAdd), {name}, &error)) {
-    vorlix_logMessage(LOG_PORT, "genrltxt.txt line %d does not fit its arguments: %s\n", kLineBackpackAdd,
-                      error.c_str());
-  }
-  return text;
+  return FormatGeneralText(kLineBackpackAdd, {name});
 }
 
 void type_hero::TakeAllArtifacts(type_hero& other) {

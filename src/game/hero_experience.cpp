@@ -50,15 +50,6 @@ bool IsSchool(int skill) {
   return skill >= SKILL_FIRE_MAGIC && skill <= SKILL_EARTH_MAGIC;
 }
 
-std::string Formatted(int line, std::initializer_list<FormatArg> args) {
-  std::string text;
-  std::string error;
-  if (!FormatChecked(text, GeneralText(line), args, &error)) {
-    vorlix_logMessage(LOG_PORT, "genrltxt.txt line %d does not fit its arguments: %s\n", line, error.c_str());
-  }
-  return text;
-}
-
 int OfferCode(const type_hero& hero, int skill) {
   return skill < 0 ? -1 : 3 * (skill + 1) + hero.GetSkillLevel(skill);
 }
@@ -111,7 +102,7 @@ int type_hero::GainExperience(int32_t amount, bool levelUp, bool message) {
       if (below && levelUp) LevelUp();
       if (message) {
         DialogPicture picture{kPictureExperience, 0};
-        ShowNormalDialog(Formatted(kLineCampaignLimit, {name}).c_str(), DIALOG_MODE_OK, &picture, 1);
+        ShowNormalDialog(FormatGeneralText(kLineCampaignLimit, {name}).c_str(), DIALOG_MODE_OK, &picture, 1);
       }
       return 0;
     }
@@ -133,7 +124,7 @@ void type_hero::LevelUp() {
   bool shown = !gStartingNewGame && OwnedByLocalHuman(*this);
   while (heroLevel < target) {
     ++heroLevel;
-    std::string text = Formatted(kLineLevelUp, {name});
+    std::string text = FormatGeneralText(kLineLevelUp, {name});
 
     // The draws of a level depend only on the level and the hero's seed byte, so a saved and loaded game
     // offers the same.
@@ -177,7 +168,7 @@ void type_hero::LevelUp() {
       // Insertion point: in a network or hot-seat game whose turn time has run out (TurnTimeExpired of
       // network play), the window's automatic close is set to 15000 ms first.
       if (offerCount == 2) {
-        text += Formatted(kLineTwoOffers, {SkillLevelName(*this, offers[0]),
+        text += FormatGeneralText(kLineTwoOffers, {SkillLevelName(*this, offers[0]),
                                            gSecondarySkillTable[offers[0]].name.c_str(),
                                            SkillLevelName(*this, offers[1]),
                                            gSecondarySkillTable[offers[1]].name.c_str()});

@@ -95,7 +95,7 @@ bool type_hero::HasMovementLeft() const {
   if (flags & HERO_IN_BOAT) {
     if (cell->roadType >= 1 && cell->roadType <= 3) {
       cost = gTerrainMoveCost[gRoadCostRow[cell->roadType]][pathLevel];
-    } else if (gGameRuleHooks.specialGround && gGameRuleHooks.specialGround(*cell) == GROUND_CURSED &&
+    } else if (cell->GetSpecialGround() == GROUND_CURSED &&
                cell->terrainType >= 0 && cell->terrainType < MOVE_COST_ROWS) {
       cost = gTerrainMoveCost[cell->terrainType][pathLevel];
     } else {

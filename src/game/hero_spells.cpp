@@ -92,9 +92,9 @@ int type_hero::GetSchoolLevel(uint32_t schools) const {
 
 int type_hero::GetSpecialGround() const {
   if (x == -1 && y == -1 && level == -1) return 0;
-  if (!gpGame || !gGameRuleHooks.specialGround) return 0;
+  if (!gpGame) return 0;
   const type_map_cell* cell = gpGame->map.GetCell(x, y, level);
-  return cell ? gGameRuleHooks.specialGround(*cell) : 0;
+  return cell ? cell->GetSpecialGround() : 0;
 }
 
 int type_hero::GetEffectiveSchoolLevel(uint32_t schools) const {
@@ -204,8 +204,7 @@ bool type_hero::CanCastSummonBoat() const {
   bool magicPlains = GetSpecialGround() == GROUND_MAGIC_PLAINS;
   if (spellPoints < GetSpellCost(kSpellSummonBoat, nullptr, magicPlains)) return false;
   if (FindBoatToSummon() != -1) return true;
-  return GetSchoolLevel(Spell(kSpellSummonBoat).schools) > 1 && gGameRuleHooks.allocBoat &&
-         gGameRuleHooks.allocBoat() != -1;
+  return GetSchoolLevel(Spell(kSpellSummonBoat).schools) > 1 && gpGame && gpGame->AllocBoat() != -1;
 }
 
 bool type_hero::IsInVisionRange(uint32_t position) const {

@@ -22,6 +22,7 @@
 class GzReader;
 class GzWriter;
 class CSprite;
+class type_map_placement;
 
 // Object kinds that the records of the game state put on or look for on a cell.
 enum : int32_t {
@@ -271,6 +272,9 @@ class type_map {
   // Recomputes a cell from its covering objects, lifting a hero or boat standing on it first and putting
   // it back afterwards; a map event's cell is left as it is.
   void RefreshCell(type_map_cell& cell, bool update);
+  // The hero or boat of the running game that stands on the cell (on the map at this very cell), or
+  // null; always null for a map that is not the running game's.
+  type_map_placement* StandingOn(type_map_cell& cell);
   void RecomputeCell(type_map_cell& cell, bool update);
   // The depth of each cell of the object's footprint, at [row x 8 + column].
   void ComputeObjectDepths(const type_map_object& object, int8_t depths[TEMPLATE_CELLS]) const;

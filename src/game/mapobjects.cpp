@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "base/byte_reader.h"
 #include "base/gz_stream.h"
 #include "game/creature.h"
 #include "game/game.h"
-#include "game/gamehooks.h"
 #include "game/replay.h"
 #include "net/netmsg.h"
 #include "shell/vorlix.h"
@@ -61,10 +61,9 @@ namespace {
 void ChangeGrowthBonus(const type_dwelling& dwelling, int amount) {
   if (!gpGame || dwelling.owner < 0 || !IsCreatureKind(dwelling.creatures[0])) return;
   int32_t faction = gCreatureTable[dwelling.creatures[0]].faction;
-  if (faction == FACTION_NEUTRAL || !gGameRuleHooks.townAddDwellingGrowth) return;
+  if (faction == FACTION_NEUTRAL) return;
   for (type_town& town : gpGame->towns) {
-    if (town.owner == dwelling.owner && town.faction == faction)
-      gGameRuleHooks.townAddDwellingGrowth(town, dwelling.creatures[0], amount);
+    if (town.owner == dwelling.owner && town.faction == faction) town.AddDwellingGrowth(dwelling.creatures[0], amount);
   }
 }
 

@@ -65,6 +65,7 @@ struct type_mine {
   uint8_t y = 0;
   uint8_t level = 0;
 };
+constexpr int8_t MINE_KIND_ABANDONED = 8;
 constexpr int8_t MINE_KIND_LIGHTHOUSE = 100;
 
 struct type_map_garrison {

@@ -110,7 +110,8 @@ void NameTown(type_town& town, const type_map_town& definition) {
     type_town_name drawn = DrawTownName(definition.faction);
     if (drawn.number >= 0) name = TextOrEmpty(gTownNames[drawn.faction][drawn.number]);
   }
-  snprintf(town.name, sizeof town.name, "%.*s", static_cast<int>(MAP_TOWN_NAME_LIMIT), name);
+  memset(town.name, 0, sizeof town.name);
+  memcpy(town.name, name, strnlen(name, MAP_TOWN_NAME_LIMIT));
 }
 
 // Whether the hero was carried into the campaign scenario: its id is among the carried heroes of the
@@ -298,7 +299,7 @@ void SetupHeroFromMapDefinition(type_hero& hero, const type_map_hero& definition
   }
   if (definition.hasName) {
     memset(hero.name, 0, sizeof hero.name);
-    snprintf(hero.name, sizeof hero.name, "%s", definition.name);
+    memcpy(hero.name, definition.name, strnlen(definition.name, HERO_NAME_SIZE - 1));
   }
   if (definition.hasPortrait) hero.portrait = definition.portrait;
   if (definition.hasSkills) {

@@ -160,18 +160,22 @@ void type_map::RecomputeCell(type_map_cell& cell, bool update) {
   }
 }
 
-void type_map::RefreshCell(type_map_cell& cell, bool update) {
+type_map_placement* type_map::StandingOn(type_map_cell& cell) {
   type_map_placement* standing = nullptr;
-  if (gpGame && &gpGame->map == this) {
-    if (cell.objectKind == OBJECT_KIND_HERO) {
-      standing = gpGame->GetHero(cell.objectData);
-    } else if (cell.objectKind == OBJECT_KIND_BOAT && cell.objectData >= 0 &&
-               static_cast<size_t>(cell.objectData) < gpGame->boats.size()) {
-      standing = &gpGame->boats[static_cast<size_t>(cell.objectData)];
-    }
-    // A record stands here only when it is on the map at this very cell.
-    if (standing && (!standing->onMap || GetCell(standing->placedPosition) != &cell)) standing = nullptr;
+  if (!gpGame || &gpGame->map != this) return nullptr;
+  if (cell.objectKind == OBJECT_KIND_HERO) {
+    standing = gpGame->GetHero(cell.objectData);
+  } else if (cell.objectKind == OBJECT_KIND_BOAT && cell.objectData >= 0 &&
+             static_cast<size_t>(cell.objectData) < gpGame->boats.size()) {
+    standing = &gpGame->boats[static_cast<size_t>(cell.objectData)];
   }
+  // A record stands here only when it is on the map at this very cell.
+  if (standing && (!standing->onMap || GetCell(standing->placedPosition) != &cell)) standing = nullptr;
+  return standing;
+}
+
+void type_map::RefreshCell(type_map_cell& cell, bool update) {
+  type_map_placement* standing = StandingOn(cell);
   int32_t kind = cell.objectKind;
   int32_t data = cell.objectData;
   if (standing) standing->LiftFromMap();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ai/aihooks.h"
+#include "ai/aimapstats.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
 #include "game/creature.h"

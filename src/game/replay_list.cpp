@@ -128,10 +128,14 @@ bool type_game::WriteReplayRecords(gzFile stream) const {
   return true;
 }
 
-bool type_game::ReadReplayRecords(gzFile stream, int version) {
+bool type_game::ReadReplayRecords(gzFile stream, int version, std::string* error) {
   ListBuilder builder(version);
   if (!ReadList(stream, RecordBoundsOf(*this), builder)) {
-    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game: %s\n", builder.error().c_str());
+    if (error) {
+      *error = builder.error();
+    } else {
+      vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game: %s\n", builder.error().c_str());
+    }
     return false;
   }
   ClearReplayRecords();

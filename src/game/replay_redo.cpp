@@ -208,7 +208,8 @@ void type_record_erase::Redo(bool animate) {
 void type_record_erase::Undo() {
   type_map_cell* cell = gpGame ? gpGame->GetMapCell(position) : nullptr;
   if (!cell) return;
-  if (gGameRuleHooks.stampObject) gGameRuleHooks.stampObject(objectIndex, 0);
+  if (objectIndex >= 0 && static_cast<size_t>(objectIndex) < gpGame->map.objects.size())
+    gpGame->map.StampObject(objectIndex, false);
   cell->objectData = static_cast<int32_t>(objectData);
   cell->subtype = static_cast<int16_t>(subtype);
 }

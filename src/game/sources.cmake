@@ -62,10 +62,22 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/victorymsg.cpp
 )
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/income.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/neutraltowns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/newday.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/newweek.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_turns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/turn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/turnpresenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapinit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapsetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapsprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/newgame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/randompicks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_fields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_rebuild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_write.cpp
 )

@@ -18,6 +18,7 @@
 #include "net/netmsg.h"
 #include "shell/dialoghooks.h"
 #include "shell/vorlix.h"
+#include "town/buildingname.h"
 #include "town/townhooks.h"
 
 namespace {
@@ -62,14 +63,6 @@ void ShowTownMessage(int owner, int line, const DialogPicture* picture) {
   ShowNormalDialog(GeneralText(line), DIALOG_MODE_OK, picture, picture ? 1 : 0);
 }
 
-const char* BuildingName(int faction, int building) {
-  int f = ClampFaction(faction);
-  if (building == 15) return TextOrEmpty(gSpecialBuildingNames[f][10]);
-  if (building >= 0 && building <= 16) return TextOrEmpty(gNeutralBuildingNames[building]);
-  if (building >= 17 && building <= 26) return TextOrEmpty(gSpecialBuildingNames[f][building - 17]);
-  if (building >= 30 && building < 44) return TextOrEmpty(gDwellingNames[f][building - 30]);
-  return "";
-}
 
 // "a, b" with general text 142 before the last name.
 std::string JoinNames(const std::vector<std::string>& names) {
@@ -482,7 +475,7 @@ void type_town::ReportGrantedBuildings(const int* buildings, int count) {
     std::vector<std::string> names;
     std::vector<DialogPicture> pictures;
     for (int i = first; i < count && i < first + kGrantedPerMessage; ++i) {
-      names.emplace_back(BuildingName(faction, buildings[i]));
+      names.emplace_back(GetBuildingName(ClampFaction(faction), buildings[i]));
       pictures.push_back(DialogPicture{22 + ClampFaction(faction), buildings[i]});
     }
     ShowGrantedList(*this, names, pictures);

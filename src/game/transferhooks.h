@@ -1,5 +1,5 @@
-// What the game-state hand-over asks of code that comes later or lives in other subsystems: the save of
-// the game and the turn sequence (game state), the adventure map's panels and redraws, the music and the
+// What the game-state hand-over asks of code that comes later or lives in other subsystems: the turn
+// sequence (game state), the adventure map's panels and redraws, the music and the
 // video player, and the drawing of the transfer dialog and its progress square (network screens). Each
 // owner installs its hooks when it is built; tests install recording ones. A hook left null does nothing
 // and answers as said beside it.
@@ -14,10 +14,6 @@ class TransferProgress;
 
 struct GameTransferHooks {
   // --- game state ---
-  // type_game::SaveGame: writes the game under the name (the extension added when asked, a held hero put
-  // back unless kept, gzip level 9 or stored, in the pref folder or the games folder); false when the
-  // file could not be created (after its own message). Null: false.
-  bool (*saveGame)(const char* name, bool addExtension, bool keepHeldHero, bool compress, bool inPrefFolder);
   // type_game::NextPlayer: ends the current turn and starts the next one.
   void (*nextPlayer)();
 

@@ -1,3 +1,4 @@
 #include "net/turntimer.h"
 
 TurnTimer gTurnTimer;
+int32_t gHotSeatAnnounce = 0;

@@ -12,3 +12,7 @@ struct TurnTimer {
 };
 
 extern TurnTimer gTurnTimer;
+
+// Set by the hot-seat set-up: each human seat's turn is announced with a message when more than one
+// person plays at one machine.
+extern int32_t gHotSeatAnnounce;

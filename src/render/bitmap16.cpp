@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "render/bitmap16_keyed.h"
 #include "render/bitmap816.h"
 #include "render/blitclip.h"
 #include "render/palette.h"
@@ -176,8 +177,7 @@ void Bitmap16Bit::CopyToBuffer(int32_t sx, int32_t sy, int32_t sw, int32_t sh, u
     if (key == 0) {
       memmove(out, from, static_cast<size_t>(sw) * 2);
     } else {
-      for (int32_t i = 0; i < sw; ++i)
-        if (from[i] != key) out[i] = from[i];
+      CopyKeyedRow16(out, from, sw, key);
     }
   }
 }

@@ -11,7 +11,10 @@
 #include "render/bitmap16.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_batch.h"
+#include "render/vorlix_gl.h"
+#include "render/vorlix_glcontext.h"
 #include "render/vorlix_hdassets.h"
+#include "render/vorlix_png.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/kb.h"
@@ -44,13 +47,6 @@ constexpr int kSwitchFrames = 30;
 
 std::atomic<SDL_Window*> gWindow{nullptr};
 std::atomic<SDL_GLContext> gContext{nullptr};
-// The thread that made the graphics, which keeps the context between its draws; the thread the context
-// is current on now (guarded by the renderer lock); whether another thread waits for it.
-std::atomic<SDL_threadID> gGraphicsThread{0};
-SDL_threadID gContextThread = 0;
-std::atomic<bool> gContextWanted{false};
-// The game thread let the context go for a thread that asked and leaves it that thread's turn.
-bool gHandingOver = false;
 
 bool gGraphicsInitialized = false;
 bool gInitGraphicsCalled = false;
@@ -98,6 +94,7 @@ int gQueueCount = 0;
 
 std::mutex gScreenshotMutex;
 std::string gScreenshotPath;
+std::atomic<bool> gScreenshotAsked{false};
 void (*gPresentObserver)() = nullptr;
 
 ScreenCursor* gCursor = nullptr;
@@ -134,18 +131,29 @@ void CopyClipped16(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, int dstX, 
   CopySurfaceRect16(src, from.x, from.y, dst, dstX, dstY, from.w, from.h);
 }
 
+// The window's picture as PNG, read back a band of rows at a time: no copy of the whole picture is made.
 void SaveWindowPicture(const std::string& path) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(gWindow.load(), &w, &h);
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (picture &&
-      vorlix_renderer->readPixels(nullptr, SDL_PIXELFORMAT_ABGR8888, picture->pixels, picture->pitch) == 0 &&
-      IMG_SavePNG(picture, path.c_str()) == 0) {
+  constexpr int kBand = 32;
+  std::vector<uint8_t> band(static_cast<size_t>(w) * 4 * kBand);
+  PngWriter png;
+  std::string error;
+  bool saved = png.Open(path, w, h, error);
+  for (int y = 0; saved && y < h; y += kBand) {
+    const SDL_Rect rows = {0, y, w, std::min(kBand, h - y)};
+    if (vorlix_renderer->readPixels(&rows, SDL_PIXELFORMAT_ABGR8888, band.data(), w * 4) != 0) {
+      error = SDL_GetError();
+      saved = false;
+    } else {
+      saved = png.WriteRows(band.data(), w * 4, rows.h, error);
+    }
+  }
+  if (saved && png.Finish(error)) {
     vorlix_logMessage(3, "screenshot saved: %s\n", path.c_str());
   } else {
-    vorlix_logMessage(3, "screenshot not saved: %s: %s\n", path.c_str(), SDL_GetError());
+    vorlix_logMessage(3, "screenshot not saved: %s: %s\n", path.c_str(), error.c_str());
   }
-  SDL_FreeSurface(picture);
 }
 
 void DrawVideoOverlaySD(const VorlixScreenGeometry& g) {
@@ -188,14 +196,14 @@ void CopyBackbufferToScreenHD(int left, int top, int w, int h) {
   vorlix_endShaderRendering();
 }
 
-// Sleeps in 33 ms steps until the present step has shown that many frames of the switch. Each step
-// takes and releases the renderer lock, which lets the GL context go to the presenting thread.
+// Sleeps in 33 ms steps until the present step has shown that many frames of the switch.
 void WaitForSwitchFrames(int frames) {
-  while (gSwitchFramesPresented < frames) {
-    vorlix_lockRenderer();
-    vorlix_unlockRenderer();
-    SDL_Delay(33);
-  }
+  while (gSwitchFramesPresented < frames) SDL_Delay(33);
+}
+
+// Whether the next present has anything to show.
+bool PresentWanted() {
+  return gScreenChanged || gSwitching || gScreenshotAsked;
 }
 
 void AppendScreenRect(const SDL_Rect& rect) {
@@ -255,83 +263,6 @@ SDL_GLContext vorlix_getMainContext() {
 }
 bool vorlix_graphicsInitialized() {
   return gGraphicsInitialized;
-}
-
-bool vorlix_isGraphicsThread() {
-  const SDL_threadID home = gGraphicsThread.load();
-  return home != 0 && home == SDL_ThreadID();
-}
-
-namespace {
-
-// How long another thread waits for the game thread to let the context go (less than a timer tick),
-// and how long the game thread leaves it to that thread before taking it back.
-constexpr Uint32 kContextWaitMs = 20;
-constexpr Uint32 kHandOverWaitMs = 100;
-
-SDL_cond* ContextChanged() {
-  static SDL_cond* cond = SDL_CreateCond();
-  return cond;
-}
-
-// Waits on ContextChanged with the lock let go meanwhile; false when the time ran out.
-bool WaitForContextChange(Uint32 ms) {
-  vorlix_rendererIsLocked = false;
-  const int result = SDL_CondWaitTimeout(ContextChanged(), vorlix_rendererMutex(), ms);
-  vorlix_rendererIsLocked = true;
-  return result == 0;
-}
-
-void MakeContextCurrentHere() {
-  VORLIX_ASSERT(SDL_GL_MakeCurrent(vorlix_getWindow(), vorlix_getMainContext()) == 0);
-  gContextThread = SDL_ThreadID();
-}
-
-}  // namespace
-
-bool vorlix_tryAcquireGLContext() {
-  VORLIX_ASSERT(vorlix_rendererIsLocked);
-  if (!gWindow.load() || !gContext.load()) return true;
-  const SDL_threadID self = SDL_ThreadID();
-  if (gContextThread == self) return true;
-  if (vorlix_isGraphicsThread()) {
-    // The context was handed to another thread that asked for it: leave it its turn, for a while.
-    while (gHandingOver) {
-      if (!WaitForContextChange(kHandOverWaitMs)) gHandingOver = false;
-    }
-    VORLIX_ASSERT(gContextThread == 0);
-    MakeContextCurrentHere();
-    return true;
-  }
-  const Uint32 deadline = SDL_GetTicks() + kContextWaitMs;
-  while (gContextThread != 0) {
-    // Mesa keeps a context current on one thread at a time: the game thread lets it go at its next
-    // unlock. Waiting is bounded, since the game thread may be waiting for this one.
-    gContextWanted = true;
-    const Uint32 now = SDL_GetTicks();
-    if (static_cast<int32_t>(deadline - now) <= 0 || !WaitForContextChange(deadline - now)) {
-      if (gContextThread == 0) break;
-      gContextWanted = false;
-      return false;
-    }
-  }
-  gContextWanted = false;
-  gHandingOver = false;
-  MakeContextCurrentHere();
-  return true;
-}
-
-void vorlix_releaseGLContext() {
-  SDL_Window* window = gWindow.load();
-  if (!window || gContextThread != SDL_ThreadID()) return;
-  const bool graphicsThread = vorlix_isGraphicsThread();
-  if (graphicsThread && !gContextWanted) return;
-  SDL_GL_MakeCurrent(window, nullptr);
-  gContextThread = 0;
-  gContextWanted = false;
-  // The game thread hands it over; any other thread gives it back.
-  gHandingOver = graphicsThread;
-  SDL_CondBroadcast(ContextChanged());
 }
 
 void vorlix_initRenderer(SDL_Window* window, Vorlix__Renderer* renderer, SDL_GLContext context) {
@@ -408,13 +339,12 @@ void InitGraphics() {
   if (!context) vorlix_logMessage(3, "no OpenGL ES 2 context: %s\n", SDL_GetError());
   VORLIX_ASSERT(context);
   vorlix_pinGLLibraries();
-  // From here on the renderer lock moves the context to whichever thread needs it.
+  // From here on the renderer lock moves the context to whichever thread needs it
+  // (render/vorlix_glcontext.h); this thread keeps it between its draws.
   SDL_GL_MakeCurrent(window, nullptr);
-  gGraphicsThread = SDL_ThreadID();
-  gContextThread = 0;
-  gHandingOver = false;
   gWindow = window;
   gContext = context;
+  vorlix_glContext().setHome(SDL_ThreadID());
 
   vorlix_lockRenderer();
   Vorlix__Renderer* renderer = Vorlix__Renderer::create(window, context);
@@ -433,9 +363,9 @@ void InitGraphics() {
   const int f = vorlix_hdFactor;
   vorlix_displaySurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
   VORLIX_ASSERT(vorlix_displaySurface);
-  vorlix_screenTexture = vorlix_createTexture(SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, enlargedWidth,
-                                              ORIGINAL_SCREEN_HEIGHT, "sdlScreenTexture");
-  VORLIX_ASSERT(vorlix_screenTexture != NULL);
+  // The SD picture's texture is made by the first switch to SD (most runs never show it), and the draw
+  // batch's depth buffer by its first pass: the driver zero-fills every new texture, which is a good part of
+  // the start-up.
   vorlix_screenTextureHD =
       vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth * f,
                            ORIGINAL_SCREEN_HEIGHT * f, "sdlScreenTextureHD");
@@ -455,7 +385,7 @@ void InitGraphics() {
   vorlix_loadEffectTextures();
   vorlix_loadSwitchAnimTexture();
   vorlix_lockRenderer();
-  vorlix_createDepthBuffer(enlargedWidth * f, ORIGINAL_SCREEN_HEIGHT * f);
+  vorlix_setDepthBufferSize(enlargedWidth * f, ORIGINAL_SCREEN_HEIGHT * f);
 
   vorlix_screenSurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
   VORLIX_ASSERT(vorlix_screenSurface);
@@ -527,14 +457,13 @@ void ShutdownGraphics() {
   vorlix_screenTextureHD = nullptr;
   delete vorlix_renderer;
   vorlix_renderer = nullptr;
-  SDL_GL_MakeCurrent(gWindow.load(), nullptr);
-  gContextThread = 0;
+  vorlix_letGLContextGo();
   vorlix_unlockRenderer();
+  vorlix_glContext().setHome(0);
   SDL_Window* window = gWindow.exchange(nullptr);
   SDL_GLContext context = gContext.exchange(nullptr);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
-  gGraphicsThread = 0;
   gGraphicsInitialized = false;
 }
 
@@ -551,9 +480,13 @@ unsigned vorlix_presentedFrameCount() {
 void vorlix_requestScreenshot(const std::string& path) {
   std::lock_guard<std::mutex> lock(gScreenshotMutex);
   gScreenshotPath = path;
+  gScreenshotAsked = true;
 }
 
 void vorlix_presentFrame() {
+  // Another thread borrows the context from the game thread, at most a few milliseconds' wait, and only
+  // when it has something to show: asking makes the game thread let it go, which flushes its work.
+  if (PresentWanted() && !vorlix_isGraphicsThread()) vorlix_requestGLContext();
   vorlix_lockRenderer();
   // Without the context this tick presents nothing; what changed shows at the next one.
   if (gPresentStopped || !vorlix_renderer || !vorlix_tryAcquireGLContext()) {
@@ -564,6 +497,7 @@ void vorlix_presentFrame() {
   {
     std::lock_guard<std::mutex> lock(gScreenshotMutex);
     screenshot.swap(gScreenshotPath);
+    gScreenshotAsked = false;
   }
   const bool switching = gSwitching;
   // Cleared before drawing: a change made meanwhile shows in the next frame.
@@ -573,6 +507,10 @@ void vorlix_presentFrame() {
     return;
   }
   Vorlix__Renderer* renderer = vorlix_renderer;
+  // The renderer's copies change the current program: the present hands the context back with the
+  // program it found, which the game thread's draws keep current between them (vorlix_shader.h).
+  GLint program = 0;
+  glFunctions.GetIntegerv(GL_CURRENT_PROGRAM, &program);
   VORLIX_ASSERT_TEXT(renderer->setRenderTarget(nullptr) == 0,
                      "SDL_SetRenderTarget(vorlix_renderer, NULL, 0) == 0");
   VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
@@ -616,6 +554,7 @@ void vorlix_presentFrame() {
   if (gPresentObserver) gPresentObserver();
   if (!screenshot.empty()) SaveWindowPicture(screenshot);
   renderer->present();
+  glFunctions.UseProgram(static_cast<GLuint>(program));
   if (switching) ++gSwitchFramesPresented;
   ++gFramesPresented;
   vorlix_unlockRenderer();
@@ -634,10 +573,22 @@ void vorlix_stopPresenting() {
 
 void vorlix_switchHDSD(bool hd, bool fromUI) {
   VORLIX_ASSERT(!(vorlix_switchHDSDLocked && !fromUI));
+  if (!hd && !vorlix_screenTexture) {
+    vorlix_lockRenderer();
+    vorlix_screenTexture = vorlix_createTexture(SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC,
+                                                enlargedWidth, ORIGINAL_SCREEN_HEIGHT, "sdlScreenTexture");
+    VORLIX_ASSERT(vorlix_screenTexture != NULL);
+    vorlix_unlockRenderer();
+  }
   gRequestedMode = hd;
   gSwitchFramesPresented = 0;
   gSwitchLength = kSwitchFrames;
   gSwitching = true;
+  // The presenting thread draws every frame of the switch while this one only sleeps: it lets the context
+  // go for the whole switch, so that no present waits for it.
+  vorlix_lockRenderer();
+  vorlix_letGLContextGo();
+  vorlix_unlockRenderer();
   WaitForSwitchFrames(kSwitchFrames / 2);
   gHDMode = hd ? 1 : 0;
   WaitForSwitchFrames(kSwitchFrames);
@@ -790,6 +741,7 @@ void RefreshScreen() {
 }
 
 void vorlix_resetGraphicsForTests() {
+  vorlix_glContext().setHome(0);
   gInitGraphicsCalled = false;
   gGraphicsInitialized = false;
   enlargedWidthSetted = false;
@@ -800,6 +752,7 @@ void vorlix_resetGraphicsForTests() {
   gSwitchFramesPresented = 0;
   gPresentStopped = false;
   gScreenChanged = true;
+  gScreenshotAsked = false;
   gOverlayShown = false;
   vorlix_videoTexture = nullptr;
   vorlix_switchHDSDLocked = false;

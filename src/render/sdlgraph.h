@@ -11,13 +11,8 @@
 // Threads and locks:
 // - The renderer lock serialises every use of the one GL context between the game thread and the timer
 //   thread. It is not re-entrant: taking it twice, or releasing it unheld, halts. The context moves
-//   under the lock: on the thread that made the graphics (the game thread) the lock makes it current
-//   and it stays current between that thread's draws, since letting it go flushes the GL work each
-//   time. Any other thread that needs GL asks for it under the lock (vorlix_tryAcquireGLContext; the
-//   present step does) and lets it go before it releases the lock. The game thread lets the context go
-//   at its next unlock once another thread has asked, and leaves it that thread's turn before taking it
-//   back. Every wait on the context is bounded (the asking thread gives up within a timer tick, the game
-//   thread takes the context back after a tenth of a second), so neither thread can hang on the other.
+//   under the lock, as render/vorlix_glcontext.h says: the game thread keeps it between its draws, any
+//   other thread asks for it before it locks and gives it back when it unlocks.
 // - The display surface and the present-step inputs (video overlay) are written under the renderer
 //   lock; the HD cursor rectangles under a lock of their own.
 // - The rectangle queue has its own mutex, always taken before the renderer lock, never after:
@@ -35,6 +30,7 @@
 #include <vector>
 
 #include "platform/gl_renderer.h"
+#include "render/vorlix_glcontext.h"
 
 class Vorlix__Texture;
 
@@ -120,7 +116,8 @@ extern SDL_Surface* vorlix_cursorImageSurface;
 extern SDL_Surface* vorlix_cursorBackgroundSurface;
 extern SDL_Surface* vorlix_cursorWorkSurface;
 
-extern Vorlix__Texture* vorlix_screenTexture;    // "sdlScreenTexture": RGB565, refreshed by SD presents
+// "sdlScreenTexture": RGB565, refreshed by SD presents; made by the first switch to SD.
+extern Vorlix__Texture* vorlix_screenTexture;
 extern Vorlix__Texture* vorlix_screenTextureHD;  // "sdlScreenTextureHD": what the HD picture shows
 extern Vorlix__Texture* backbufferTex;           // the HD drawing target of the screen
 extern Vorlix__Texture* MouseSurfaceTex;         // the HD cursor image, (64 x HD factor) squared
@@ -134,21 +131,15 @@ void vorlix_lockRenderer();
 void vorlix_unlockRenderer();
 // Draw paths call this: halts unless the lock is held.
 void vorlix_assertRendererLocked();
-// The lock's mutex (for waits on the context).
+// The lock's mutex.
 SDL_mutex* vorlix_rendererMutex();
-// True on the thread that made the graphics.
-bool vorlix_isGraphicsThread();
-// Makes the main context current on the calling thread (renderer lock held). Another thread than the
-// game thread waits at most 20 ms for the game thread to let it go (the lock is free meanwhile) and
-// answers false when it did not. True with no window.
-bool vorlix_tryAcquireGLContext();
-// At the unlock: lets the context go, except on the game thread while no other thread has asked.
-void vorlix_releaseGLContext();
 
 // --- Present --------------------------------------------------------------------------------------
 
-// Presents one frame when something new was drawn, a switch runs or a screenshot is asked for.
-// Callers must not hold the renderer lock.
+// Presents one frame when something new was drawn, a switch runs or a screenshot is asked for. On
+// another thread than the game thread it first asks for the GL context; when the game thread does not
+// let it go in time, this tick presents nothing. Callers must not hold the renderer lock. The GL state
+// is left as the present found it.
 void vorlix_presentFrame();
 // Called by each present once the frame is drawn, before it is shown, with the lock held and the
 // window as the target (null: none). Tests only: they read what each frame shows.
@@ -166,7 +157,8 @@ void vorlix_requestScreenshot(const std::string& path);
 
 // Switches the presented picture between HD (true) and SD: about a second of animation, the picture
 // flipping at its midpoint; returns when it is over. fromUI is the options window, the one caller
-// allowed while vorlix_switchHDSDLocked is set. Game thread; the timer thread must be presenting.
+// allowed while vorlix_switchHDSDLocked is set. Game thread; the timer thread must be presenting: the game
+// thread lets the GL context go for the whole switch and only sleeps.
 void vorlix_switchHDSD(bool hd, bool fromUI);
 bool vorlix_switchHDSDRunning();
 bool vorlix_isHDMode();

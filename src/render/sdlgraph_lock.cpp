@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "render/sdlgraph.h"
+#include "render/vorlix_glcontext.h"
 #include "shell/vorlix.h"
 
 std::atomic<bool> vorlix_rendererIsLocked{false};
@@ -24,11 +25,14 @@ SDL_mutex* vorlix_rendererMutex() {
 }
 
 void vorlix_lockRenderer() {
+  // The game thread lets other threads in first, and takes the GL context under the lock
+  // (render/vorlix_glcontext.h).
+  vorlix_beforeRendererLock();
   SDL_LockMutex(vorlix_rendererMutex());
   VORLIX_ASSERT(!vorlix_rendererIsLocked);
   tHoldsRenderer = true;
   vorlix_rendererIsLocked = true;
-  if (vorlix_isGraphicsThread()) vorlix_tryAcquireGLContext();
+  vorlix_afterRendererLock();
 }
 
 void vorlix_unlockRenderer() {
@@ -41,7 +45,9 @@ void vorlix_unlockRenderer() {
   SDL_UnlockMutex(vorlix_rendererMutex());
 }
 
-void vorlix_assertRendererLocked() { VORLIX_ASSERT(vorlix_rendererIsLocked); }
+void vorlix_assertRendererLocked() {
+  VORLIX_ASSERT(vorlix_rendererIsLocked);
+}
 
 void vorlix_windowToGame(int windowX, int windowY, int* gameX, int* gameY) {
   vorlix_mapWindowToGame(vorlix_getScreenGeometry(), windowX, windowY, gameX, gameY);

@@ -23,6 +23,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_hdassets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch_order.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap16_keyed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_glcontext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theoraplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_theoraplayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/videomgr_linux.cpp

@@ -39,6 +39,11 @@ void vorlix_createDepthBuffer(int width, int height) {
   VORLIX_ASSERT(depthBufferSize > 0);
 }
 
+void vorlix_setDepthBufferSize(int width, int height) {
+  vorlix_batch.depthBufferWidth = width;
+  vorlix_batch.depthBufferHeight = height;
+}
+
 void vorlix_deleteDepthBuffer() {
   if (vorlix_batch.depthBufferId != 0) glFunctions.DeleteRenderbuffers(1, &vorlix_batch.depthBufferId);
   vorlix_batch.depthBufferId = 0;
@@ -56,7 +61,8 @@ void vorlix_beginLayeredRendering(Vorlix__Texture* target) {
   vorlix_lockRenderer();
   VORLIX_ASSERT(vorlix_rendererIsLocked);
   b.layered = true;
-  // Saves the blend and program state, as every series of draws does, and attaches the depth buffer.
+  if (b.depthBufferId == 0) vorlix_createDepthBuffer(b.depthBufferWidth, b.depthBufferHeight);
+  // Saves the blend state, as every series of draws does, and attaches the depth buffer.
   vorlix_setRenderTarget(target, b.depthBufferId);
   glFunctions.DepthMask(GL_TRUE);
   glFunctions.DepthFunc(GL_LEQUAL);

@@ -53,7 +53,8 @@ struct Vorlix__Batch {
   Vorlix__Texture* lastTexture = nullptr;
   uint32_t lastProgram = 0;
   uint32_t depthBufferId = 0;
-  int32_t depthBufferSize = 0;  // 2 to the power of the depth bits
+  int32_t depthBufferSize = 0;                          // 2 to the power of the depth bits
+  int32_t depthBufferWidth = 0, depthBufferHeight = 0;  // the size the first pass makes it
   std::vector<float> runVertices;
   // The caller's pass counter (cleared at begin), and what the last flush did.
   int32_t passes = 0;
@@ -63,14 +64,16 @@ struct Vorlix__Batch {
 extern Vorlix__Batch vorlix_batch;
 
 // Makes the depth renderbuffer (DEPTH_COMPONENT16 of that size; one made before is deleted) and sets
-// depthBufferSize from its depth bits; none halts. Once by InitGraphics at the HD screen size, under the
-// renderer lock.
+// depthBufferSize from its depth bits; none halts. Under the renderer lock.
 void vorlix_createDepthBuffer(int width, int height);
+// The size of the depth buffer the first pass makes when none was made (InitGraphics gives the HD screen
+// size): a depth buffer as large as the screen is memory the driver fills, which most screens never use.
+void vorlix_setDepthBufferSize(int width, int height);
 // Deletes it (ShutdownGraphics, under the renderer lock).
 void vorlix_deleteDepthBuffer();
 
-// Opens the batch on target (whose size must be the depth buffer's): takes the renderer lock, clears
-// the depth buffer to 1.
+// Opens the batch on target (whose size must be the depth buffer's): takes the renderer lock, makes the
+// depth buffer when there is none yet, clears it to 1.
 void vorlix_beginLayeredRendering(Vorlix__Texture* target);
 // Queues a draw (vorlix_drawTexture's arguments); only textured draws of TEX_SHADER are accepted, any
 // other halts. The global colour mode does not apply.

@@ -103,7 +103,6 @@ bool rendering_shader = false;
 struct SavedState {
   GLboolean blend = GL_FALSE;
   GLint srcRGB = GL_ONE, dstRGB = GL_ZERO, srcAlpha = GL_ONE, dstAlpha = GL_ZERO;
-  GLint program = 0;
 } gSaved;
 std::string gShadingLanguageVersion;
 GLint gInitialProgram = 0;
@@ -341,7 +340,6 @@ void vorlix_setRenderTarget(Vorlix__Texture* target, unsigned depthBufferId) {
   glFunctions.GetIntegerv(GL_BLEND_DST_RGB, &gSaved.dstRGB);
   glFunctions.GetIntegerv(GL_BLEND_SRC_ALPHA, &gSaved.srcAlpha);
   glFunctions.GetIntegerv(GL_BLEND_DST_ALPHA, &gSaved.dstAlpha);
-  glFunctions.GetIntegerv(GL_CURRENT_PROGRAM, &gSaved.program);
   vorlix_renderer->getOutputSize(&rt_w, &rt_h);
   if (!target) {
     VORLIX_ASSERT_TEXT(vorlix_renderer->setRenderTarget(nullptr, 0) == 0,
@@ -358,7 +356,6 @@ void vorlix_setRenderTarget(Vorlix__Texture* target, unsigned depthBufferId) {
 void vorlix_endShaderRendering() {
   VORLIX_ASSERT(vorlix_rendererIsLocked);
   VORLIX_ASSERT(rendering_shader);
-  glFunctions.UseProgram(static_cast<GLuint>(gSaved.program));
   if (gSaved.blend) {
     glFunctions.Enable(GL_BLEND);
   } else {

@@ -117,7 +117,10 @@ void vorlix_setUniform2(GLuint program, const char* name, float x, float y);
 void vorlix_setUniform4(GLuint program, const char* name, float x, float y, float z, float w);
 
 // Starts a series of draws into target (null: the window), with depthBufferId attached to it as its
-// depth buffer (0 for none). Saves the blend and program state that vorlix_endShaderRendering restores.
+// depth buffer (0 for none). Saves the blend state that vorlix_endShaderRendering restores. The program
+// the series drew with stays current: every draw, ours and the renderer's, chooses its own program, and
+// changing programs is what costs most on Mesa's llvmpipe (tens of microseconds a change), so a series
+// that put back the program it found would pay two changes for every draw it brackets.
 void vorlix_setRenderTarget(Vorlix__Texture* target, unsigned depthBufferId = 0);
 void vorlix_endShaderRendering();
 // The current target (null: the window) and its size.

@@ -26,8 +26,10 @@
 #include "shell/startupphases.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
+#include "shell/normaldialog.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
+#include "shell/turndisplay.h"
 #include "shell/vorlix.h"
 #include "shell/widget.h"
 #include "shell/winhooks.h"
@@ -92,9 +94,11 @@ int InitGame() {
   InstallSoundHooks();
   InstallVideoHooks();
   InstallMouseHooks();
+  InstallNormalDialogHooks();
   gShellHooks.idleTick = IdleTick;
   gShellHooks.loadingScreenUp = IsLoadingScreenUp;
   InstallProgramHooks();
+  InstallTurnDisplay();
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;
@@ -172,6 +176,9 @@ void ResetShellForTests() {
   gButtonPressModifiers = 0;
   ResetWindowManagerGlobalsForTests();
   ResetDialogTextsForTests();
+  ResetNormalDialogForTests();
+  // InitGame's click sample goes with the resource cache a test empties.
+  gpButtonSample = nullptr;
   gStartupDone = 0;
   gExitInProgress = 0;
   gSoundOff = false;

@@ -35,4 +35,14 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mainlogos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sideareas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startupphases.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winmgr_fade.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textentry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/slider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/normaldialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/normaldialog_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/normaldialog_text.cpp
+)
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/turndisplay.cpp
 )

@@ -138,6 +138,14 @@ uint16_t CrossFadePixel(uint16_t oldPixel, uint16_t newPixel, int step);
 // One fade step for a pixel of the current format: each channel taken in place, shifted right by shift
 // and masked with the channel's mask.
 uint16_t FadePixel(uint16_t pixel, int shift);
+// The pixels of one fade step: every pixel of `from` as FadePixel gives it, written to the same place of
+// `to` (of the same size), two pixels at a time as one 32-bit word with doubled channel masks.
+void FadePicture(const Bitmap16Bit& from, Bitmap16Bit& to, int shift);
+// The pixels of one cross-fade step: the rectangle of `to` at (x, y), of the two pictures' size, gets
+// CrossFadePixel of the old and the new picture's pixels. The rectangle must lie inside `to`, which must
+// be neither of the two.
+void CrossFadePicture(const Bitmap16Bit& oldPicture, const Bitmap16Bit& newPicture, Bitmap16Bit& to,
+                      int32_t x, int32_t y, int step);
 
 // Puts the globals above back to their start values. Tests only.
 void ResetWindowManagerGlobalsForTests();

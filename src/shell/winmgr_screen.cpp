@@ -1,7 +1,7 @@
 // The window manager's own drawing into the back buffer: opening and closing the screen, the saved
 // rectangle and the cross-fade into the new picture, and the fades of the whole screen to and from black.
-// Each works on both pictures: the 16-bit pixels (written pixel by pixel as 16-bit values) and the HD
-// back-buffer texture (drawn under the renderer lock).
+// Each works on both pictures: the 16-bit pixels (winmgr_fade.cpp) and the HD back-buffer texture (drawn
+// under the renderer lock).
 #include <cstring>
 
 #include "platform/ticks.h"
@@ -19,11 +19,6 @@
 #include "shell/winmgr.h"
 
 namespace {
-
-uint16_t* Row(Bitmap16Bit* bitmap, int32_t y) {
-  return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(bitmap->pixels) +
-                                     static_cast<size_t>(y) * static_cast<size_t>(bitmap->pitch));
-}
 
 // Draws a whole bitmap's HD picture into a rectangle of the target at the given alpha (its texture's
 // blend mode applies). The renderer lock is taken here.
@@ -60,25 +55,6 @@ void AssertEvenScreenWidth(int32_t width) {
 }
 
 }  // namespace
-
-uint16_t CrossFadePixel(uint16_t oldPixel, uint16_t newPixel, int step) {
-  const PixelFormat& f = gPixelFormat;
-  uint32_t out = 0;
-  for (uint32_t mask : {f.redMask, f.greenMask, f.blueMask}) {
-    const int32_t from = static_cast<int32_t>(oldPixel & mask), to = static_cast<int32_t>(newPixel & mask);
-    // The shift rounds down for a negative difference as well.
-    const int32_t moved = ((to - from) * step) >> 3;
-    out |= static_cast<uint32_t>(from + moved) & mask;
-  }
-  return static_cast<uint16_t>(out);
-}
-
-uint16_t FadePixel(uint16_t pixel, int shift) {
-  const PixelFormat& f = gPixelFormat;
-  uint32_t out = 0;
-  for (uint32_t mask : {f.redMask, f.greenMask, f.blueMask}) out |= ((pixel & mask) >> shift) & mask;
-  return static_cast<uint16_t>(out);
-}
 
 int heroWindowManager::Open(int priorityValue) {
   InitGraphicsOnce();
@@ -145,12 +121,7 @@ void heroWindowManager::CrossFadeRegion(int32_t x, int32_t y, int32_t width, int
   const uint32_t stepLength = stepMs == -1 ? CROSS_FADE_DEFAULT_STEP_MS : static_cast<uint32_t>(stepMs);
   for (int step = 0; step < CROSS_FADE_STEPS; ++step) {
     const uint32_t deadline = vorlix_getTicks() + stepLength;
-    for (int32_t row = 0; row < height; ++row) {
-      const uint16_t* from = Row(savedRegion, row);
-      const uint16_t* to = Row(&fresh, row);
-      uint16_t* out = Row(screenBitmap, y + row) + x;
-      for (int32_t i = 0; i < width; ++i) out[i] = CrossFadePixel(from[i], to[i], step);
-    }
+    CrossFadePicture(*savedRegion, fresh, *screenBitmap, x, y, step);
     RunIdleTick();
     DrawHD(screenBitmap->texture, savedRegion, x, y, 1.0f);
     DrawHD(screenBitmap->texture, &fresh, x, y, static_cast<float>(step) * 0.125f);
@@ -166,11 +137,7 @@ void heroWindowManager::CrossFadeRegion(int32_t x, int32_t y, int32_t width, int
 bool heroWindowManager::FadeStep(Bitmap16Bit* snapshot, int shift) {
   const uint32_t start = vorlix_getTicks();
   const uint32_t deadline = start + FADE_STEP_MS;
-  for (int32_t row = 0; row < snapshot->Height; ++row) {
-    const uint16_t* from = Row(snapshot, row);
-    uint16_t* out = Row(screenBitmap, row);
-    for (int32_t i = 0; i < snapshot->Width; ++i) out[i] = FadePixel(from[i], shift);
-  }
+  FadePicture(*snapshot, *screenBitmap, shift);
   // The HD picture: the snapshot under a black veil whose opacity doubles with each shift.
   DrawHD(screenBitmap->texture, snapshot, 0, 0, 1.0f);
   VeilHD(screenBitmap->texture, 0x20000000u << shift);

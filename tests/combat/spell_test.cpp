@@ -57,6 +57,9 @@ TEST_F(SpellTable, RowsAndColumnsOfEachSpell) {
       EXPECT_EQ(spell.computerValue[level], base + 24 + level) << c.spell;
     }
     EXPECT_EQ(spell.powerFactor, base + 11) << c.spell;
+    EXPECT_STREQ(spell.name.c_str(), std::to_string(base).c_str()) << c.spell;
+    for (int level = 0; level < 4; ++level)
+      EXPECT_STREQ(spell.descriptions[level].c_str(), std::to_string(base + 28 + level).c_str()) << c.spell;
     for (int faction = 0; faction < 8; ++faction) EXPECT_EQ(spell.factionChance[faction], base + 16 + faction);
   }
 }
@@ -70,6 +73,7 @@ TEST_F(SpellTable, AShortTableOrRowChangesNothing) {
   shortRow.cells()[60].resize(27);
   EXPECT_FALSE(FillSpellTraits(shortRow.rows()));
   EXPECT_EQ(gSpellTable[0].level, 502) << "the good table stays";
+  EXPECT_STREQ(gSpellTable[0].descriptions[0].c_str(), "") << "a row without descriptions has none";
   // The creature abilities' rows are not read: a table whose last rows are short loads.
   SheetFixture abilities = SheetFixture::Numbered(SPELL_TRAITS_MIN_ROWS, 32);
   for (size_t row = 78; row < SPELL_TRAITS_MIN_ROWS; ++row) abilities.cells()[row].resize(1);

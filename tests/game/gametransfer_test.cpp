@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -14,10 +16,12 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/gz_stream.h"
 #include "game/delta.h"
 #include "game/gamepaths.h"
 #include "game/transferhooks.h"
 #include "game/transfermsg.h"
+#include "game/turn.h"
 #include "net/netsession.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
@@ -97,9 +101,6 @@ uint32_t U32At(const Bytes& bytes, size_t at) {
 
 // What the recording hooks of the hand-over answer.
 struct Scene {
-  Bytes saveContent;
-  bool saveSucceeds = true;
-  bool saveWrites = true;
   bool adventureActive = false;
   int musicTrack = -1;
   std::deque<int32_t> answers;  // results of the Yes/No boxes, in order
@@ -118,11 +119,6 @@ void Record(const char* what, std::vector<int64_t> args, const std::string& text
 
 void InstallTransferRecorders() {
   GameTransferHooks& h = gGameTransferHooks;
-  h.saveGame = [](const char* name, bool addExtension, bool keepHeldHero, bool compress, bool inPref) {
-    Record("saveGame", {addExtension, keepHeldHero, compress, inPref}, name);
-    if (gScene.saveSucceeds && gScene.saveWrites) WriteBytes(PrefFilePath(name), gScene.saveContent);
-    return gScene.saveSucceeds;
-  };
   h.nextPlayer = [] { Record("nextPlayer", {}); };
   h.adventureActive = [] { return gScene.adventureActive; };
   h.trimObjectSpriteCache = [](int keep) { Record("trimObjectSpriteCache", {keep}); };
@@ -187,6 +183,19 @@ int64_t Fraction(uint32_t index, uint32_t count) {
   return std::lround(static_cast<float>(index) / static_cast<float>(count) * 1000);
 }
 
+// The gzip header's extra-flags byte of a file: 2 for the slowest compression, 4 for none.
+uint8_t GzipLevelFlag(const Bytes& file) {
+  return file.size() > 8 ? file[8] : 0;
+}
+
+// The progress of a send of n chunks: one step before each chunk, then the square full.
+std::vector<int64_t> SendFractions(uint32_t chunks) {
+  std::vector<int64_t> fractions;
+  for (uint32_t i = 0; i < chunks; ++i) fractions.push_back(Fraction(i, chunks));
+  fractions.push_back(1000);
+  return fractions;
+}
+
 class GameTransferTest : public GameTest {
  protected:
   void SetUp() override {
@@ -227,6 +236,17 @@ class GameTransferTest : public GameTest {
     p.peerId = static_cast<uint32_t>(peer);
   }
 
+  // The machine of a human seat stays silent and leaves while the game is handed to it.
+  void LeavesDuringHandOver(int player, int32_t peer) {
+    Seat(player, peer);
+    leaving_ = std::make_unique<FakeReceiver>(player, peer);
+    leaving_->silent = true;
+    link().AddPeer(*leaving_);
+    std::vector<uint8_t> left = BuildRemovePeerMsg(static_cast<uint32_t>(peer));
+    left[8] = NET_MSG_PLAYER_LEFT & 0xFF;
+    left[9] = NET_MSG_PLAYER_LEFT >> 8;
+    link().Deliver(FromPeer(left, -1, peer));
+  }
   // A fresh link for the next run of a test that runs several transfers.
   void NewLink() {
     link_.reset();
@@ -234,10 +254,15 @@ class GameTransferTest : public GameTest {
   }
 
   FakePeerLink& link() { return *link_; }
+  // The game as the hand-over saved it to send (the save itself, not a delta).
+  Bytes Saved() const { return ReadBytes(PrefFilePath(kSendName)); }
+  // Each save puts a held hero back first: one call per save.
+  size_t Saves() const { return gRecorder.Named("putSelectedHeroOnMap").size(); }
 
   std::unique_ptr<TempHome> home_;
   std::unique_ptr<VirtualClock> clock_;
   std::unique_ptr<FakePeerLink> link_;
+  std::unique_ptr<FakeReceiver> leaving_;
   heroWindowManager windowManager_;
   Preferences savedPrefs_{};
 };
@@ -248,7 +273,6 @@ TEST_F(GameTransferTest, SendsTheSaveInChunksToOneMachineInTheGame) {
   Seat(3, 7);
   FakeReceiver receiver(3, 7);
   link().AddPeer(receiver);
-  gScene.saveContent = RandomBytes(5000, 1);
   gScene.adventureActive = true;
   gMonthEventKind = 1;
   gMonthEventIndex = 4;
@@ -258,8 +282,12 @@ TEST_F(GameTransferTest, SendsTheSaveInChunksToOneMachineInTheGame) {
 
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 1);
 
-  EXPECT_EQ(ArgsOf("saveGame"), (Args{{0, 0, 0, 1}}));
-  EXPECT_EQ(gRecorder.Named("saveGame")[0].text, kSendName);
+  // Saved in the pref folder under the preferences' name, stored, a held hero put back first.
+  const Bytes saved = Saved();
+  ASSERT_GT(saved.size(), 3u * TRANSFER_CHUNK_SIZE);
+  EXPECT_EQ(GzipLevelFlag(saved), 4);
+  EXPECT_EQ(ArgsOf("putSelectedHeroOnMap"), (Args{{1}}));
+  const uint32_t chunkCount = TransferChunkCount(static_cast<uint32_t>(saved.size()));
   EXPECT_EQ(ArgsOf("trimObjectSpriteCache"), (Args{{4}}));
   EXPECT_EQ(gRecorder.Named("showAdventureMessage")[0].text, "<99>");
 
@@ -270,18 +298,20 @@ TEST_F(GameTransferTest, SendsTheSaveInChunksToOneMachineInTheGame) {
   EXPECT_EQ(starts[0].Header().senderId, 1);
   GameStateStartMsg start;
   ASSERT_TRUE(ReadGameStateStartMsg(starts[0].bytes, start));
-  EXPECT_EQ(start.fileSize, 5000u);
-  EXPECT_EQ(start.crc, Crc(gScene.saveContent));
+  EXPECT_EQ(start.fileSize, saved.size());
+  EXPECT_EQ(start.crc, Crc(saved));
   EXPECT_EQ(start.passTurn, 0u);
   EXPECT_EQ(start.deltaFlag, 0);
   EXPECT_EQ(start.keepBase, 0);
 
   const std::vector<LinkMessage> chunks = link().SentWithId(NET_MSG_STATE_CHUNK);
-  EXPECT_EQ(ChunkIndices(chunks), (std::vector<uint32_t>{0, 1, 2}));
-  EXPECT_EQ(DestinationsOf(chunks), (std::vector<int32_t>{7, 7, 7}));
-  EXPECT_EQ(chunks[2].bytes.size(), 28u + 960u);
-  EXPECT_EQ(chunks[2].Header().senderId, 1);
-  EXPECT_EQ(receiver.file, gScene.saveContent);
+  std::vector<uint32_t> indices(chunkCount);
+  for (uint32_t i = 0; i < chunkCount; ++i) indices[i] = i;
+  EXPECT_EQ(ChunkIndices(chunks), indices);
+  EXPECT_EQ(DestinationsOf(chunks), std::vector<int32_t>(chunkCount, 7));
+  EXPECT_EQ(chunks.back().bytes.size(), 28u + saved.size() - (chunkCount - 1) * TRANSFER_CHUNK_SIZE);
+  EXPECT_EQ(chunks.back().Header().senderId, 1);
+  EXPECT_EQ(receiver.file, saved);
 
   const std::vector<LinkMessage> controls = link().SentWithId(NET_MSG_TRANSFER_CONTROL);
   ASSERT_EQ(controls.size(), 1u);
@@ -298,9 +328,9 @@ TEST_F(GameTransferTest, SendsTheSaveInChunksToOneMachineInTheGame) {
   EXPECT_EQ(gRecorder.Named("closeVideo").size(), 1u);
   EXPECT_EQ(gRecorder.Named("saveProgressBackground").size(), 1u);
   EXPECT_EQ(gRecorder.Named("drawProgress")[0].args, (std::vector<int64_t>{0, 1, 1, kScreenWidth - 178, 403}));
-  EXPECT_EQ(Fractions(), (std::vector<int64_t>{0, Fraction(1, 3), Fraction(2, 3), 1000}));
+  EXPECT_EQ(Fractions(), SendFractions(chunkCount));
   // Once before each draw, and once more to put the map back at the end.
-  EXPECT_EQ(gRecorder.Named("restoreProgressBackground").size(), 5u);
+  EXPECT_EQ(gRecorder.Named("restoreProgressBackground").size(), chunkCount + 2);
   EXPECT_EQ(gScene.areasDeleted, 1);
   EXPECT_TRUE(gRecorder.Named("showDialog").empty());
   EXPECT_EQ(link().pausePushes, 1);
@@ -319,7 +349,6 @@ TEST_F(GameTransferTest, LobbySendToEveryMachineWaitsForEachHuman) {
   second.silent = true;
   link().AddPeer(first);
   link().AddPeer(second);
-  gScene.saveContent = RandomBytes(2021, 2);
   int idle = 0;
   bool finishedEarly = false;
   link().onIdle = [&] {
@@ -340,18 +369,18 @@ TEST_F(GameTransferTest, LobbySendToEveryMachineWaitsForEachHuman) {
   EXPECT_FALSE(finishedEarly);
   EXPECT_EQ(first.completions, 1);
 
-  const std::vector<RecordedCall> saves = gRecorder.Named("saveGame");
-  ASSERT_EQ(saves.size(), 2u);
-  EXPECT_EQ(saves[0].args, (std::vector<int64_t>{0, 0, 1, 1})) << "compressed in the lobby";
-  EXPECT_EQ(saves[1].text, "orig.dat");
-  EXPECT_EQ(saves[1].args, (std::vector<int64_t>{0, 0, 0, 1}));
+  EXPECT_EQ(Saves(), 2u);
+  const Bytes saved = Saved();
+  EXPECT_EQ(GzipLevelFlag(saved), 2) << "compressed in the lobby";
+  EXPECT_EQ(GzipLevelFlag(ReadBytes(PrefFilePath("orig.dat"))), 4) << "the base copy is stored";
+  const uint32_t chunkCount = TransferChunkCount(static_cast<uint32_t>(saved.size()));
 
   GameStateStartMsg start;
   ASSERT_TRUE(ReadGameStateStartMsg(link().SentWithId(NET_MSG_GAME_STATE)[0].bytes, start));
   EXPECT_EQ(start.keepBase, 1);
   EXPECT_EQ(DestinationsOf(link().SentWithId(NET_MSG_GAME_STATE)), (std::vector<int32_t>{-1}));
-  EXPECT_EQ(DestinationsOf(link().SentWithId(NET_MSG_STATE_CHUNK)), (std::vector<int32_t>{-1, -1}));
-  EXPECT_EQ(second.file, gScene.saveContent);
+  EXPECT_EQ(DestinationsOf(link().SentWithId(NET_MSG_STATE_CHUNK)), std::vector<int32_t>(chunkCount, -1));
+  EXPECT_EQ(second.file, saved);
 
   const int32_t boxX = (kScreenWidth - 160) / 2;
   const int32_t boxY = (600 - 160) / 2;
@@ -359,7 +388,9 @@ TEST_F(GameTransferTest, LobbySendToEveryMachineWaitsForEachHuman) {
   EXPECT_EQ(gRecorder.Named("hideDialog").size(), 1u);
   EXPECT_EQ(ArgsOf("openVideo"), (Args{{49, boxX + 15, boxY + 15, 160, 160}}));
   // Each acknowledgement draws the square full, the duplicate too.
-  EXPECT_EQ(Fractions(), (std::vector<int64_t>{0, 500, 1000, 1000, 1000}));
+  std::vector<int64_t> fractions = SendFractions(chunkCount);
+  fractions.insert(fractions.end(), {1000, 1000});
+  EXPECT_EQ(Fractions(), fractions);
   EXPECT_TRUE(gRecorder.Named("saveProgressBackground").empty());
 }
 
@@ -370,18 +401,22 @@ TEST_F(GameTransferTest, ResendsTheChunksAReceiverAsksFor) {
   FakeReceiver receiver(3, 7);
   receiver.lose = {1, 2};
   link().AddPeer(receiver);
-  gScene.saveContent = RandomBytes(5000, 3);
-  receiver.Send(link(), BuildChunkRequestMsg(3));
+  const uint32_t past = 100000;  // no save is that many chunks long
+  receiver.Send(link(), BuildChunkRequestMsg(past));
   link().Deliver(FromPeer(BuildChunkRequestMsg(0), 3, 9));
 
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 1);
   EXPECT_EQ(receiver.requested, (std::vector<uint32_t>{1, 2}));
   const std::vector<LinkMessage> chunks = link().SentWithId(NET_MSG_STATE_CHUNK);
-  EXPECT_EQ(ChunkIndices(chunks), (std::vector<uint32_t>{0, 1, 2, 1, 2}));
-  EXPECT_EQ(DestinationsOf(chunks), (std::vector<int32_t>{7, 7, 7, 7, 7}));
-  EXPECT_EQ(chunks[3].Header().fromPlayer, 0);
-  EXPECT_EQ(chunks[3].Header().senderId, 1);
-  EXPECT_EQ(receiver.file, gScene.saveContent);
+  const uint32_t chunkCount = TransferChunkCount(static_cast<uint32_t>(Saved().size()));
+  std::vector<uint32_t> indices(chunkCount);
+  for (uint32_t i = 0; i < chunkCount; ++i) indices[i] = i;
+  indices.insert(indices.end(), {1, 2});
+  EXPECT_EQ(ChunkIndices(chunks), indices);
+  EXPECT_EQ(DestinationsOf(chunks), std::vector<int32_t>(chunkCount + 2, 7));
+  EXPECT_EQ(chunks[chunkCount].Header().fromPlayer, 0);
+  EXPECT_EQ(chunks[chunkCount].Header().senderId, 1);
+  EXPECT_EQ(receiver.file, Saved());
   EXPECT_EQ(receiver.completions, 1);
 }
 
@@ -393,7 +428,6 @@ TEST_F(GameTransferTest, TargetLeavingEndsTheTransfer) {
   FakeReceiver receiver(3, 7);
   receiver.silent = true;
   link().AddPeer(receiver);
-  gScene.saveContent = RandomBytes(300, 4);
   link().Deliver(FromPeer(BuildNetMsg(NET_MSG_CHAT, {'h', 'e', 'y', 0}), 5, 8));
   link().Deliver(FromPeer(BuildRemovePeerMsg(8), -1, 8));
   std::vector<uint8_t> left = BuildRemovePeerMsg(7);
@@ -424,7 +458,6 @@ TEST_F(GameTransferTest, SilentTargetIsAskedAboutThenDropped) {
   FakeReceiver receiver(3, 7);
   receiver.silent = true;
   link().AddPeer(receiver);
-  gScene.saveContent = RandomBytes(300, 5);
   gScene.answers = {DIALOG_RESULT_NO};
   const uint32_t start = clock_->Now();
 
@@ -454,7 +487,6 @@ TEST_F(GameTransferTest, AnsweringYesKeepsTheSenderWaiting) {
   FakeReceiver receiver(3, 7);
   receiver.silent = true;
   link().AddPeer(receiver);
-  gScene.saveContent = RandomBytes(300, 6);
   gScene.answers = {DIALOG_RESULT_YES};
   link().onIdle = [&] {
     if (!gRecorder.Named("showNormalDialog").empty() && receiver.completions == 0) {
@@ -477,7 +509,6 @@ TEST_F(GameTransferTest, GivingUpOnEveryMachineDropsTheSilentSeats) {
   silent.silent = true;
   link().AddPeer(answering);
   link().AddPeer(silent);
-  gScene.saveContent = RandomBytes(300, 7);
   gScene.answers = {DIALOG_RESULT_NO};
 
   EXPECT_EQ(SendGameState(TRANSFER_TARGET_ALL, TRANSFER_MODE_GAME, false), 0);
@@ -501,7 +532,6 @@ TEST_F(GameTransferTest, GivingUpInTheLobbyDropsEverySilentSeat) {
   FakeReceiver silent(3, 7);
   silent.silent = true;
   link().AddPeer(silent);
-  gScene.saveContent = RandomBytes(300, 24);
   gScene.answers = {DIALOG_RESULT_NO};
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_LOBBY, false), 0);
   EXPECT_EQ(link().sessionCalls, (std::vector<std::string>{"removeLocalPlayerName 7", "handlePlayerDrop 7",
@@ -521,10 +551,11 @@ TEST_F(GameTransferTest, SendsTheDeltaAgainstTheBaseCopy) {
   Seat(3, 7);
   FakeReceiver receiver(3, 7);
   link().AddPeer(receiver);
-  Bytes base = RandomBytes(30000, 8);
-  gScene.saveContent = base;
-  for (size_t k = 1000; k < 30000; k += 4000) gScene.saveContent[k] ^= 0x21;
+  // The base: the game as saved before its current player gained some gold.
+  ASSERT_TRUE(game->SaveGame("base.bin", false, true, false, true));
+  const Bytes base = ReadBytes(PrefFilePath("base.bin"));
   WriteBytes(PrefFilePath("data/orig.dat"), base);
+  game->players[0].resources[6] += 12345;
 
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 1);
   GameStateStartMsg start;
@@ -533,58 +564,65 @@ TEST_F(GameTransferTest, SendsTheDeltaAgainstTheBaseCopy) {
   EXPECT_EQ(receiver.file, ReadBytes(PrefFilePath("data/diff.dat")));
   EXPECT_EQ(start.crc, Crc(receiver.file));
   const Bytes delta = Gunzip(receiver.file);
-  EXPECT_EQ(delta, DeltaEncode(base.data(), base.size(), gScene.saveContent.data(), gScene.saveContent.size()));
+  const Bytes saved = Saved();
+  EXPECT_NE(saved, base);
+  EXPECT_EQ(delta, DeltaEncode(base.data(), base.size(), saved.data(), saved.size()));
   TransferControlMsg control;
   ASSERT_TRUE(ReadTransferControlMsg(link().SentWithId(NET_MSG_TRANSFER_CONTROL)[0].bytes, control));
   EXPECT_EQ(control.deltaSize, static_cast<int32_t>(delta.size()));
   Bytes rebuilt;
   ASSERT_TRUE(DeltaDecode(delta.data(), delta.size(), base.data(), base.size(), 1u << 20, rebuilt));
-  EXPECT_EQ(rebuilt, gScene.saveContent);
+  EXPECT_EQ(rebuilt, saved);
   EXPECT_LT(receiver.file.size(), 1000u);
 }
 
-// Nothing is sent when the save fails (it has shown its own message) or leaves no file to read (the file
-// is named in general text 11), and the lobby never sends a delta.
+// Nothing is sent when the save fails (it has shown its own message) or leaves a file too large to send
+// (the file is named in general text 11), and the lobby never sends a delta.
 TEST_F(GameTransferTest, SendsNothingWithoutAFreshSave) {
   Seat(3, 7);
-  WriteBytes(PrefFilePath(kSendName), Bytes(100, 1));
+  gRecorder.texts[10] = "Cannot save %s";
   struct Case {
     const char* name;
-    bool succeeds;
-    bool writes;
-    int notices;
-  } cases[] = {{"save failed", false, true, 0}, {"no file", true, false, 1}};
+    std::function<void()> arrange;
+    std::string notice;
+  } cases[] = {
+      // A folder where the file should be: the save cannot replace it.
+      {"save failed", [] { ASSERT_TRUE(MakeDirectories(PrefFilePath(kSendName))); },
+       std::string("Cannot save ") + kSendName},
+      // Rumours that make the stored save larger than a transfer may be.
+      {"file too large",
+       [this] {
+         std::filesystem::remove_all(PrefFilePath(kSendName));
+         const size_t rumours = TRANSFER_MAX_FILE_SIZE / GZ_STRING_LIMIT + 1;
+         game->rumours.assign(rumours, type_rumour{std::string(GZ_STRING_LIMIT, 'r'), 0});
+       },
+       "Cannot use " + PrefFilePath(kSendName)},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewLink();
     gRecorder.calls.clear();
-    if (!c.succeeds) WriteBytes(PrefFilePath(kSendName), Bytes(100, 1));
-    if (!c.writes) std::remove(PrefFilePath(kSendName).c_str());
-    gScene.saveSucceeds = c.succeeds;
-    gScene.saveWrites = c.writes;
+    c.arrange();
     EXPECT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 0);
     EXPECT_TRUE(link().sent.empty());
     EXPECT_TRUE(gRecorder.Named("openVideo").empty());
     const std::vector<RecordedCall> boxes = gRecorder.Named("showNormalDialog");
-    ASSERT_EQ(static_cast<int>(boxes.size()), c.notices);
-    if (c.notices) {
-      EXPECT_EQ(boxes[0].text, "Cannot use " + PrefFilePath(kSendName));
-    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.notice);
     EXPECT_EQ(link().pauseDepth, 0);
   }
+  game->rumours.clear();
   WriteBytes(PrefFilePath("data/orig.dat"), Bytes(100, 1));
   NewLink();
   FakeReceiver receiver(3, 7);
   link().AddPeer(receiver);
   gScene = Scene{};
-  gScene.saveContent = Bytes(100, 2);
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_LOBBY, false), 1);
-  EXPECT_EQ(receiver.file, gScene.saveContent);
+  EXPECT_EQ(receiver.file, Saved());
 }
 
 TEST_F(GameTransferTest, AnUnwritableDeltaEndsTheProgram) {
   Seat(3, 7);
-  gScene.saveContent = RandomBytes(500, 9);
   WriteBytes(PrefFilePath("data/orig.dat"), RandomBytes(500, 10));
   ASSERT_TRUE(MakeDirectories(PrefFilePath("data/diff.dat")));
   gpWindowManager = nullptr;  // the orderly exit deletes the managers it finds
@@ -892,7 +930,8 @@ TEST_F(GameTransferReceiveTest, ADeltaThatCannotBeRebuiltEndsTheProgram) {
 // What one machine sends, the other rebuilds: the messages of a real send, delivered to a real receive,
 // give back the save byte for byte, plain and as a delta.
 TEST_F(GameTransferTest, WhatOneSideSendsTheOtherRebuilds) {
-  const Bytes base = RandomBytes(50000, 21);
+  ASSERT_TRUE(game->SaveGame("base.bin", false, true, false, true));
+  const Bytes base = ReadBytes(PrefFilePath("base.bin"));
   for (bool delta : {false, true}) {
     SCOPED_TRACE(delta);
     NewLink();
@@ -901,8 +940,7 @@ TEST_F(GameTransferTest, WhatOneSideSendsTheOtherRebuilds) {
     Seat(3, 7);
     FakeReceiver peer(3, 7);
     link().AddPeer(peer);
-    gScene.saveContent = base;
-    for (size_t k = 777; k < base.size(); k += 9000) gScene.saveContent[k] ^= 0x11;
+    game->players[0].resources[6] = delta ? 777 : 0;
     std::remove(PrefFilePath("data/orig.dat").c_str());
     if (delta) WriteBytes(PrefFilePath("data/orig.dat"), base);
     ASSERT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 1);
@@ -918,7 +956,7 @@ TEST_F(GameTransferTest, WhatOneSideSendsTheOtherRebuilds) {
     gLocalNetworkId = 7;
     for (const LinkMessage& m : carried) link().Deliver(m.bytes);
     EXPECT_TRUE(ReceiveGameState(start.fileSize, 0, TRANSFER_MODE_GAME, start.deltaFlag, start.crc));
-    EXPECT_EQ(ReadBytes(PrefFilePath(kReceiveName)), gScene.saveContent);
+    EXPECT_EQ(ReadBytes(PrefFilePath(kReceiveName)), Saved());
     EXPECT_EQ(DestinationsOf(link().sent).back(), 1) << "acknowledged to the sender";
   }
 }
@@ -962,8 +1000,7 @@ TEST_F(GameTransferTest, TurnChangeChoosesTheTargetAndTheBase) {
     gHandOverToAll = c.allFlag;
     gLocalTurn = 1;
     gLastHandOverPlayer = -1;
-    gScene.saveContent = RandomBytes(100, 22);
-
+  
     EXPECT_FALSE(HandOverGameState(c.newPlayer));
     EXPECT_EQ(gLocalTurn, 0);
     EXPECT_FALSE(gHandOverToAll);
@@ -973,7 +1010,7 @@ TEST_F(GameTransferTest, TurnChangeChoosesTheTargetAndTheBase) {
     GameStateStartMsg start;
     ASSERT_TRUE(ReadGameStateStartMsg(starts[0].bytes, start));
     EXPECT_EQ(start.keepBase, c.keepBase);
-    EXPECT_EQ(gRecorder.Named("saveGame").size(), c.keepBase ? 2u : 1u);
+    EXPECT_EQ(Saves(), c.keepBase ? 2u : 1u);
     EXPECT_EQ(gRecorder.Named("redrawRadar").size(), 1u);
     EXPECT_EQ(gLastHandOverPlayer, c.newPlayer);
   }
@@ -982,20 +1019,37 @@ TEST_F(GameTransferTest, TurnChangeChoosesTheTargetAndTheBase) {
 // When the new player's machine leaves during the hand-over, the turn must pass again: the flag that the
 // failed transfer set is cleared and nothing is remembered as handed over.
 TEST_F(GameTransferTest, TurnChangeToADroppedMachinePassesTheTurnAgain) {
-  Seat(2, 5);
   Seat(5, 8);
-  FakeReceiver receiver(2, 5);
-  receiver.silent = true;
-  link().AddPeer(receiver);
-  gScene.saveContent = RandomBytes(100, 23);
-  std::vector<uint8_t> left = BuildRemovePeerMsg(5);
-  left[8] = NET_MSG_PLAYER_LEFT & 0xFF;
-  left[9] = NET_MSG_PLAYER_LEFT >> 8;
-  link().Deliver(FromPeer(left, -1, 5));
+  LeavesDuringHandOver(2, 5);
   EXPECT_TRUE(HandOverGameState(2));
   EXPECT_FALSE(gHandOverToAll);
   EXPECT_EQ(gLastHandOverPlayer, -1);
   EXPECT_TRUE(gRecorder.Named("redrawRadar").empty());
+}
+
+// The turn sequence over the same hand-over: player 0 ends its turn, player 2's machine drops while the
+// game is handed to it (and the drop makes its seat a computer's), so the turn passes again from player
+// 0, by a loop and not a call within the call, and reaches the computer now in seat 2.
+TEST_F(GameTransferTest, AFailedHandOverPassesTheTurnAgainFromTheSamePlayer) {
+  for (int p : {1, 3, 4, 5, 6, 7}) game->eliminated[p] = 1;
+  gPrefs.autosave = 0;
+  SetCurrentPlayer(0);
+  LeavesDuringHandOver(2, 5);
+  gNetSessionHooks.handlePlayerDrop = [](int32_t id) {
+    Record("handlePlayerDrop", {id});
+    gpGame->players[gpGame->FindPlayerByPeer(static_cast<uint32_t>(id))].MakeComputer();
+  };
+  game->NextPlayer();
+  EXPECT_EQ(ArgsOf("handlePlayerDrop"), (Args{{5}}));
+  EXPECT_EQ(link().SentWithId(NET_MSG_GAME_STATE).size(), 1u) << "handed over once";
+  EXPECT_EQ(gCurrentPlayerIndex, 2);
+  EXPECT_EQ(game->players[2].humanSeat, 0);
+  EXPECT_EQ(link().SentWithId(NET_MSG_COMPUTER_TURN).size(), 1u) << "the computer's turn announced";
+  size_t turnEnds = 0;
+  for (const std::vector<int64_t>& args : ArgsOf("putSelectedHeroOnMap")) turnEnds += args == std::vector<int64_t>{0};
+  EXPECT_EQ(turnEnds, 2u) << "player 0's turn ended twice";
+  EXPECT_FALSE(gHandOverToAll);
+  EXPECT_EQ(gLastHandOverPlayer, -1);
 }
 
 // The dialog's destructor stops the video its square plays and deletes the saved area; a square that

@@ -184,7 +184,7 @@ TEST_F(HeroMovement, CanStillStepByTerrainRoadAndSpells) {
     hero.flightEffect = c.flight;
     hero.waterWalkEffect = c.waterWalk;
     if (c.inBoat) hero.flags |= HERO_IN_BOAT;
-    specialGround = c.ground;
+    SetSpecialGround(c.ground);
     hero.movementLeft = c.cost;
     EXPECT_TRUE(hero.HasMovementLeft());
     hero.movementLeft = c.cost - 1;
@@ -195,6 +195,17 @@ TEST_F(HeroMovement, CanStillStepByTerrainRoadAndSpells) {
     cell->terrainType = 2;
     cell->flags = CELL_PASSABLE;
   }
+}
+
+// Cursed ground takes away the native terrain's bonus, and only where the map's objects make it.
+TEST_F(HeroMovement, CursedGroundCostsTheTerrainOnNativeGround) {
+  type_map_cell* swamp = game->map.GetCell(3, 3, 0);
+  swamp->terrainType = 4;
+  EXPECT_EQ(GetTileMoveCost(*swamp, 0, 500, 0, 0, -1, -1, 4), 100);
+  SetSpecialGround(GROUND_CURSED);
+  EXPECT_EQ(GetTileMoveCost(*swamp, 0, 500, 0, 0, -1, -1, 4), 175);
+  SetSpecialGround(GROUND_MAGIC_PLAINS);
+  EXPECT_EQ(GetTileMoveCost(*swamp, 0, 500, 0, 0, -1, -1, 4), 100);
 }
 
 TEST(TileMoveCost, TheCellLeftDecidesAndDiagonalsCostMore) {

@@ -88,7 +88,7 @@ TEST_F(HeroSpells, SchoolLevels) {
   gSpellTable[15].schools = 1;
   EXPECT_EQ(hero.GetSpellSchoolLevel(15, false), 1);
   EXPECT_EQ(hero.GetSpellSchoolLevel(15, true), 3);
-  specialGround = GROUND_MAGIC_PLAINS;
+  SetSpecialGround(GROUND_MAGIC_PLAINS);
   EXPECT_EQ(hero.GetSpecialGround(), GROUND_MAGIC_PLAINS);
   EXPECT_EQ(hero.GetEffectiveSchoolLevel(1), 3);
   EXPECT_EQ(hero.GetEffectiveSchoolLevel(0), 3);
@@ -236,18 +236,22 @@ TEST_F(HeroSpells, SummoningABoat) {
   EXPECT_FALSE(hero.CanCastSummonBoat()) << "8 points needed";
   hero.spellPoints = 8;
   EXPECT_TRUE(hero.CanCastSummonBoat());
-  specialGround = GROUND_MAGIC_PLAINS;
+  SetSpecialGround(GROUND_MAGIC_PLAINS);
   hero.spellPoints = 2;
   EXPECT_TRUE(hero.CanCastSummonBoat()) << "expert cost on magic plains";
-  specialGround = 0;
+  SetSpecialGround(0);
   hero.spellPoints = 8;
   game->boats.clear();
   EXPECT_FALSE(hero.CanCastSummonBoat()) << "no boat, school level 0";
-  EXPECT_TRUE(gRecorder.Named("allocBoat").empty());
+  EXPECT_TRUE(game->boats.empty()) << "no boat record asked for";
   hero.AddSecondarySkill(SKILL_WATER_MAGIC, 2);
+  // Every boat record in use, each by a boat another player owns.
+  game->boats.assign(MAX_BOATS, Boat(1, 1, 1));
   EXPECT_FALSE(hero.CanCastSummonBoat()) << "no boat can be made";
-  allocBoat = 0;
-  EXPECT_TRUE(hero.CanCastSummonBoat()) << "a new boat at advanced level";
+  game->boats[40].inUse = 0;
+  EXPECT_TRUE(hero.CanCastSummonBoat()) << "a new boat at advanced level, in the free record";
+  game->boats.resize(5);
+  EXPECT_TRUE(hero.CanCastSummonBoat()) << "a new record while fewer than 64 exist";
 }
 
 TEST_F(HeroSpells, VisionRangeGrowsWithPowerAndSchool) {
@@ -268,7 +272,7 @@ TEST_F(HeroSpells, VisionRangeGrowsWithPowerAndSchool) {
   hero.primarySkill[2] = 5;
   EXPECT_TRUE(hero.IsInVisionRange(PackPosition(19, 14, 0)));
   EXPECT_FALSE(hero.IsInVisionRange(PackPosition(16, 18, 0))) << "exactly 10 away";
-  specialGround = GROUND_MAGIC_PLAINS;
+  SetSpecialGround(GROUND_MAGIC_PLAINS);
   EXPECT_TRUE(hero.IsInVisionRange(PackPosition(16, 18, 0))) << "expert on magic plains: 20";
 }
 

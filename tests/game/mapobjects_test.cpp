@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/replay.h"
 #include "game/texttables.h"
 #include "net/netmsg.h"
 #include "support/game_fixture.h"
@@ -97,15 +99,22 @@ TEST_F(MapObjectsTest, AnOwnedDwellingGrowsItsOwnersTownsOfItsFaction) {
   AddTown(1, 1, 0, 6, 3);
   AddTown(5, 1, 0, 2, 3);
   AddTown(9, 1, 0, 6, 4);
-  gGameRuleHooks.townAddDwellingGrowth = [](type_town& town, int kind, int amount) {
-    gRecorder.calls.push_back({"growth", {town.id, kind, amount}, {}, {}});
+  // Creature 94 is the faction's sixth dwelling: it and its upgrade grow.
+  auto growth = [this](int town) {
+    const type_town& t = game->towns[static_cast<size_t>(town)];
+    return std::vector<int32_t>(std::begin(t.extraGrowth), std::end(t.extraGrowth));
   };
+  std::vector<int32_t> none(TOWN_DWELLINGS, 0);
+  std::vector<int32_t> grown = none;
+  grown[5] = grown[12] = 1;
   type_dwelling d = NewDwelling(17, 9);
   d.SetOwner(3);
   EXPECT_EQ(d.owner, 3);
-  EXPECT_EQ(gRecorder.Named("growth"), (std::vector<RecordedCall>{{"growth", {0, 94, 1}, {}, {}}}));
+  EXPECT_EQ(growth(0), grown);
+  EXPECT_EQ(growth(1), none) << "another faction";
+  EXPECT_EQ(growth(2), none) << "another owner";
   d.RemoveGrowthBonus();
-  EXPECT_EQ(gRecorder.Named("growth").back(), (RecordedCall{"growth", {0, 94, -1}, {}, {}}));
+  EXPECT_EQ(growth(0), none);
 }
 
 TEST_F(MapObjectsTest, DwellingsThroughTheSavedGame) {

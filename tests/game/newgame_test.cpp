@@ -5,6 +5,7 @@
 
 #include "adventure/quest.h"
 #include "ai/aihooks.h"
+#include "ai/aimapstats.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
@@ -26,7 +27,7 @@ class StartNewGameTest : public NewGameTest {
  protected:
   void SetUp() override {
     NewGameTest::SetUp();
-    gAIHooks.computeMapStatistics = [] { gRecorder.calls.push_back({"computeMapStatistics", {}, {}, {}}); };
+    gAIMapStatistics.water = -1.0;
     Prepare(2);
   }
 
@@ -237,7 +238,7 @@ TEST_F(StartNewGameTest, ABuiltGame) {
   ASSERT_EQ(Start(spec), 0) << error_;
   EXPECT_EQ(gStartingNewGame, 0);
   EXPECT_EQ(flagSeen, 1);
-  EXPECT_EQ(gRecorder.Named("computeMapStatistics").size(), 1u);
+  EXPECT_GE(gAIMapStatistics.water, 0.0) << "the computer player's statistics of the map";
   EXPECT_EQ(game->playerSlotCount, 8);
   EXPECT_STREQ(gNewGameMapName, "test.z8m");
   EXPECT_EQ(game->week, 1);

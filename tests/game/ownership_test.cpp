@@ -33,9 +33,6 @@ class OwnershipTest : public RulesTest {
       game->players[p].heroCount = 1;
       game->players[p].heroes[0] = 100 + p;
     }
-    gGameRuleHooks.townAddDwellingGrowth = [](type_town& town, int kind, int amount) {
-      town.AddDwellingGrowth(kind, amount);
-    };
     gLocalTurn = 1;
     gNetworkGame = 1;
     gRecorder.sessionReady = true;

@@ -48,20 +48,20 @@ class ReplayRedoTest : public GameTest {
     game->mines[1].x = game->mines[1].y = 10;
     AddTown(12, 4, 0, 0, 2);
 
+    // The dwelling at the erased cell is placed object 5, of a one-cell template visited from its cell;
+    // an erase's undo stamps it again (the data word and subtype then come from the record).
+    type_map_template dwellingTemplate;
+    dwellingTemplate.width = dwellingTemplate.height = 1;
+    dwellingTemplate.kind = 17;
+    dwellingTemplate.subtype = 2;
+    dwellingTemplate.passability.set();
+    dwellingTemplate.action.set(TemplateBit(0, 0));
+    game->map.templates.push_back(dwellingTemplate);
+    game->map.objects.resize(6);
+    game->map.objects[5].x = game->map.objects[5].y = 12;
+    game->map.StampObject(5, false);
     type_map_cell* dwelling = game->GetMapCell(kErasedCell);
-    dwelling->objectKind = 17;
-    dwelling->objectIndex = 5;
-    dwelling->subtype = 2;
     dwelling->objectData = 0x1234;
-    dwelling->flags |= CELL_ENTRY;
-    // Stamping object 5 gives the cell its object back (the data word and subtype come from the record).
-    gGameRuleHooks.stampObject = [](int32_t objectIndex, int update) {
-      gRecorder.calls.push_back({"stampObject", {objectIndex, update}, {}, {}});
-      type_map_cell* cell = gpGame->GetMapCell(kErasedCell);
-      cell->objectKind = 17;
-      cell->objectIndex = static_cast<int16_t>(objectIndex);
-      cell->flags |= CELL_ENTRY;
-    };
     Visibility(PackPosition(3, 3, 0)) = 0x101;
     SetCurrentPlayer(1);
     gRecorder.calls.clear();

@@ -16,6 +16,9 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_redo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_load_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savegame_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texttables_test.cpp
@@ -50,4 +53,10 @@ list(APPEND ARDENT_TEST_SOURCES
 )
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/newgame_test.cpp
+)
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/income_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/neutraltowns_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/newweek_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/turn_test.cpp
 )

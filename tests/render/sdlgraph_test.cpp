@@ -18,6 +18,7 @@
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
 #include "support/graphics_fixture.h"
+#include "support/presenter.h"
 
 namespace {
 
@@ -34,16 +35,8 @@ class ScreenLayer : public GraphicsTest {
     vorlix_markScreenChanged();
     vorlix_presentFrame();
   }
-  static void SwitchModeAtOnce(bool hd) {
-    // The switch waits for the presents of the timer thread; one runs here for it.
-    std::atomic<bool> done{false};
-    SdlThread presenter([&] {
-      while (!done) vorlix_presentFrame();
-    });
-    vorlix_switchHDSD(hd, true);
-    done = true;
-    presenter.Join();
-  }
+  // The switch waits for the presents of the timer thread; one runs here for it.
+  static void SwitchModeAtOnce(bool hd) { SwitchHDSDWithPresenter(hd); }
 };
 
 TEST_F(ScreenLayer, InitGraphicsMakesTheWindowAndTheScreenObjects) {
@@ -78,6 +71,8 @@ TEST_F(ScreenLayer, InitGraphicsMakesTheWindowAndTheScreenObjects) {
     const char* name;
     int w, h, order;
   };
+  EXPECT_EQ(vorlix_screenTexture, nullptr) << "made by the first switch to SD";
+  SwitchModeAtOnce(false);
   const Expected textures[] = {
       {vorlix_screenTexture, "sdlScreenTexture", 1066, 600, 0},
       {vorlix_screenTextureHD, "sdlScreenTextureHD", 2132, 1200, 0},
@@ -377,14 +372,10 @@ TEST_F(ScreenLayer, TheSwitchFlipsThePictureAtItsMidpointUnderTheAnimation) {
     gFrames.push_back({n, corner, middle});
   });
   std::vector<Frame>& frames = gFrames;
-  std::atomic<bool> done{false};
-  SdlThread presenter([&] {
-    while (!done) vorlix_presentFrame();
-  });
+  TimerPresenter presenter;
   vorlix_switchHDSD(false, true);
   EXPECT_FALSE(vorlix_switchHDSDRunning());
-  done = true;
-  presenter.Join();
+  presenter.Stop();
   vorlix_setPresentObserverForTests(nullptr);
   ASSERT_GE(frames.size(), 30u);
   for (const Frame& f : frames) {

@@ -18,6 +18,9 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_shader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_texture_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap16_keyed_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_glcontext_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vorlix_png_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theoraplay_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/videomgr_test.cpp

@@ -62,7 +62,10 @@ class Batch : public GraphicsTest {
 };
 
 TEST_F(Batch, DepthsSplitALayersHalfOfTheRangeAmongItsElements) {
-  EXPECT_NE(vorlix_batch.depthBufferId, 0u) << "made by InitGraphics";
+  EXPECT_EQ(vorlix_batch.depthBufferId, 0u) << "not before the first pass";
+  vorlix_beginLayeredRendering(backbufferTex);
+  vorlix_endLayeredRendering();
+  EXPECT_NE(vorlix_batch.depthBufferId, 0u) << "made by the first pass";
   EXPECT_EQ(vorlix_batch.depthBufferSize, 65536) << "16 bits";
   VorlixBatchElement e;
   vorlix_batch.count = 100;

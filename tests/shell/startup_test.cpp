@@ -17,6 +17,7 @@
 #include "game/gamehooks.h"
 #include "game/transferhooks.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
@@ -63,6 +64,15 @@ class Startup : public ShellTest {
   std::unique_ptr<ScopedEnv> quickScript;
   std::string User(const std::string& name) { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/" + name); }
   bool UserDir(const std::string& name) { return fs::is_directory(home.userFolder() + "/" + name); }
+  // What the port start-up does before InitGame: the user folder with its pref folder, and which text
+  // tables lie in the language folder.
+  void PrepareForInitGame() {
+    testing::internal::CaptureStdout();
+    vorlix_getUserFolder();
+    testing::internal::GetCapturedStdout();
+    fs::create_directories(home.userFolder() + "/pref");
+    vorlix_initLocalizedNameSets();
+  }
 };
 
 }  // namespace
@@ -201,10 +211,7 @@ TEST_F(Startup, AudioFailureWarnsAndGoesOn) {
 }
 
 TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
-  testing::internal::CaptureStdout();
-  vorlix_getUserFolder();
-  testing::internal::GetCapturedStdout();
-  fs::create_directories(home.userFolder() + "/pref");
+  PrepareForInitGame();
   // A preferences file that holds SD (0): the start-up shows HD all the same.
   LoadPreferences();
   std::string prefs = User("pref/z8prefs");
@@ -227,10 +234,7 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
 }
 
 TEST_F(Startup, InitGameInstallsTheHeroAndTownRules) {
-  testing::internal::CaptureStdout();
-  vorlix_getUserFolder();
-  testing::internal::GetCapturedStdout();
-  fs::create_directories(home.userFolder() + "/pref");
+  PrepareForInitGame();
   gGameRuleHooks = GameRuleHooks{};
   ASSERT_EQ(InitGame(), 1);
   ASSERT_NE(gGameRuleHooks.townAddBuilding, nullptr);

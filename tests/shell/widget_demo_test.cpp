@@ -19,7 +19,7 @@
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
-#include "support/graphics_fixture.h"
+#include "support/sample_screen.h"
 
 namespace {
 
@@ -29,55 +29,11 @@ int Brightness(uint16_t p) {
   return (p >> 11) * 2 + ((p >> 5) & 0x3F) + (p & 0x1F) * 2;
 }
 
-class WidgetDemoTest : public GraphicsTest {
- protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    vorlix_hdFactor = 2;
-    std::string error;
-    ASSERT_TRUE(OpenSampleArt(".", error)) << error;
-    StartGraphics(800, 600, 2);
-    ResetShellForTests();
-    input = std::make_unique<inputManager>();
-    mouse = std::make_unique<mouseManager>();
-    windows = std::make_unique<heroWindowManager>();
-    gpInputManager = input.get();
-    gpMouseManager = mouse.get();
-    gpWindowManager = windows.get();
-    InstallMouseHooks();
-    gShellHooks.idleTick = IdleTick;
-    ASSERT_EQ(input->Open(-1), 0);
-    ASSERT_EQ(mouse->Open(0), 0);
-    ASSERT_EQ(windows->Open(1), 0);
-  }
-  void TearDown() override {
-    windows->Close();
-    mouse->Close();
-    input->Close();
-    gpWindowManager = nullptr;
-    gpMouseManager = nullptr;
-    gpInputManager = nullptr;
-    ResetShellForTests();
-    CloseSampleArt();
-    GraphicsTest::TearDown();
-  }
-  static uint16_t Shown(int x, int y) {
-    return static_cast<const uint16_t*>(vorlix_displaySurface->pixels)[y * vorlix_displaySurface->pitch / 2 + x];
-  }
-  static uint32_t Hd(int x, int y) {
-    const int f = vorlix_hdFactor;
-    return TexturePixel(vorlix_screenTextureHD, x * f + f / 2, y * f + f / 2);
-  }
-  std::unique_ptr<inputManager> input;
-  std::unique_ptr<mouseManager> mouse;
-  std::unique_ptr<heroWindowManager> windows;
-};
+using WidgetDemoTest = SampleScreenTest;
 
 TEST_F(WidgetDemoTest, OKIsPressedSpringsBackAndClosesTheWindow) {
   DrawWidgetDemoBackdrop();
-  std::vector<uint16_t> backdrop;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) backdrop.push_back(screenBitmap->Pixel(x, y));
+  const std::vector<uint16_t> backdrop = BackBuffer();
 
   const WidgetDemoLayout l(800);
   // A pixel of OK's face beside its check mark and caption.
@@ -106,11 +62,7 @@ TEST_F(WidgetDemoTest, OKIsPressedSpringsBackAndClosesTheWindow) {
             (upHd & 0xFF) + ((upHd >> 8) & 0xFF) + ((upHd >> 16) & 0xFF))
       << "and in HD";
 
-  int changed = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x)
-      if (screenBitmap->Pixel(x, y) != backdrop[static_cast<size_t>(y) * 800 + x]) ++changed;
-  EXPECT_EQ(changed, 0) << "the window's background and shadow restored";
+  EXPECT_EQ(ChangedSince(backdrop), 0) << "the window's background and shadow restored";
 }
 
 }  // namespace

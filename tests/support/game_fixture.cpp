@@ -56,7 +56,6 @@ void InstallRecorders() {
     town.built |= BuildingBit(building);
     town.UpdateUsableBuildings();
   };
-  gGameRuleHooks.stampObject = [](int32_t objectIndex, int update) { Record("stampObject", {objectIndex, update}); };
 
   gAdventureHooks.selectDefaultHeroOrTown = [](int reselect, int unused, int animate) {
     Record("selectDefaultHeroOrTown", {reselect, unused, animate});

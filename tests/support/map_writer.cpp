@@ -137,9 +137,9 @@ std::string BuildMapFile(const MapFileSpec& spec) {
   return b;
 }
 
-std::string GzipBytes(const std::string& bytes) {
+std::string GzipBytes(const std::string& bytes, int level) {
   z_stream z{};
-  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 64, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   z.avail_in = static_cast<uInt>(bytes.size());

@@ -119,8 +119,8 @@ struct MapFileSpec {
 std::string BuildMapHeader(const MapHeaderSpec& header);
 // The whole file, not yet compressed.
 std::string BuildMapFile(const MapFileSpec& spec);
-// A gzip stream of the bytes.
-std::string GzipBytes(const std::string& bytes);
+// A gzip stream of the bytes, at a compression level 0..9.
+std::string GzipBytes(const std::string& bytes, int level = 1);
 // Compresses and writes the file, making its folders; false with a reason.
 bool WriteMapFile(const std::string& path, const MapFileSpec& spec, std::string& error);
 

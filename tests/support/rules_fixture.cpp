@@ -78,11 +78,6 @@ void RulesTest::SetUp() {
   levelNames_ = LinesFixture({"Basic", "Advanced", "Expert", "x", "y", "z"});
   ASSERT_TRUE(FillLineTable(LineTable::SkillLevels, levelNames_.lines()));
 
-  gGameRuleHooks.specialGround = [](const type_map_cell&) { return gTest->specialGround; };
-  gGameRuleHooks.allocBoat = [] {
-    Record("allocBoat", {});
-    return gTest->allocBoat;
-  };
   gAdventureHooks.updateHeroSlot = [](int slot, int redraw, int update) {
     Record("updateHeroSlot", {slot, redraw, update});
   };
@@ -140,4 +135,20 @@ type_town& RulesTest::Town(int faction, int owner, int x, int y) {
   type_town& town = game->towns[static_cast<size_t>(index)];
   town.allowed = gFactionBuildings[faction];
   return town;
+}
+
+void RulesTest::SetSpecialGround(int kind) {
+  type_map& map = game->map;
+  // One placed object of a one-cell template stands for the ground; its covering entry is in every cell.
+  if (map.templates.empty()) {
+    map.templates.emplace_back();
+    map.templates[0].width = map.templates[0].height = 1;
+    map.templates[0].passability.set();
+    map.objects.emplace_back();
+  }
+  map.templates[0].kind = kind;
+  for (type_map_cell& cell : map.cells) {
+    cell.covering.clear();
+    if (kind != 0) cell.covering.push_back(type_covering_entry{});
+  }
 }

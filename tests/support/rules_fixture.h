@@ -1,8 +1,8 @@
 // A test of the hero and town rules: the game-state test (GameTest) with the static tables the rules
 // read put back after each test (creatures, artifacts, spells, movement, building costs, skills), every
 // artifact wearable in every slot, known array texts ("[A<n>]" for line n), and a map of the size asked
-// for. Hooks that the rules call out through (special ground, boats, campaign limit, AI,
-// level-up window, adventure map) record into gRecorder and answer from the fields below.
+// for. Hooks that the rules call out through (campaign limit, AI, level-up window, adventure map)
+// record into gRecorder and answer from the fields below.
 #pragma once
 
 #include <vector>
@@ -28,9 +28,11 @@ class RulesTest : public GameTest {
   static constexpr size_t kTownsKept = 16;
   type_town& Town(int faction, int owner, int x = 10, int y = 10);
 
+  // Every cell of the map covered by a ground object of the kind (GROUND_CURSED, GROUND_MAGIC_PLAINS), or
+  // by none for 0.
+  void SetSpecialGround(int kind);
+
   // What the hooks answer.
-  int specialGround = 0;
-  int allocBoat = -1;
   int levelUpResult = 9999;
   bool adventureActive = false;
 

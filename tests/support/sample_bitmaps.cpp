@@ -6,6 +6,7 @@
 #include "render/vorlix_hdassets.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
+#include "support/sample_dialogs.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -25,6 +26,17 @@ PaletteColours SampleArtPalette() {
       auto c = [scale](int v) { return static_cast<uint8_t>(std::min(255, v * scale / 240)); };
       p[static_cast<size_t>(ramp.first + k)] = {c(ramp.r), c(ramp.g), c(ramp.b)};
     }
+  return p;
+}
+
+PaletteColours SamplePlayersPalette() {
+  const std::array<uint8_t, 3> base[8] = {{224, 40, 40},  {40, 80, 224},  {200, 170, 110}, {40, 170, 60},
+                       {240, 140, 30}, {150, 60, 190}, {40, 170, 170},  {230, 150, 140}};
+  PaletteColours p{};
+  for (int player = 0; player < 8; ++player)
+    for (int k = 0; k < 32; ++k)
+      for (int c = 0; c < 3; ++c)
+        p[player * 32 + k][c] = static_cast<uint8_t>(base[player][c] * (k + 8) / 39);
   return p;
 }
 
@@ -135,7 +147,11 @@ TrueColour MageBackdrop() {
 }
 
 const std::vector<Indexed>& IndexedBitmaps() {
-  static const std::vector<Indexed> bitmaps = {DefaultBitmap(), DialogTile(), ButtonBorder()};
+  static const std::vector<Indexed> bitmaps = [] {
+    std::vector<Indexed> all = {DefaultBitmap(), DialogTile(), ButtonBorder()};
+    for (SampleIndexedBitmap& b : SampleDialogBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    return all;
+  }();
   return bitmaps;
 }
 

@@ -27,6 +27,8 @@ enum : uint8_t {
   ART_SAND = 202,
   ART_PURPLE = 234
 };
+// "Players.pal": player p's 32 colours at entries 32p to 32p + 31, dark to light.
+PaletteColours SamplePlayersPalette();
 // A shade 0 to 31 (purples 0 to 21) of a ramp.
 uint8_t ArtShade(uint8_t ramp, int shade);
 // A hash of a position, 0 to 255, for noise that is the same on every run.

@@ -61,7 +61,8 @@ void ReservedColours(PaletteColours& p) {
   for (int i = 5; i <= 9; ++i) p[i] = {255, static_cast<uint8_t>(175 + i * 8), 0};
 }
 
-// The game palette: a 6 x 6 x 6 colour cube, then a ramp of greys.
+// The game palette: a 6 x 6 x 6 colour cube, then a ramp of greys; the fonts' first colours (entries
+// 10 to 12: text, highlight, disabled) and their shadow (32) in place of the cube's first.
 PaletteColours GamePalette() {
   PaletteColours p{};
   ReservedColours(p);
@@ -74,11 +75,10 @@ PaletteColours GamePalette() {
     uint8_t v = static_cast<uint8_t>(8 + k * 8);
     p[i] = {v, v, v};
   }
-  // The text colours: colour 1 (entry 10) is the game's standard text, a warm white, with its highlight
-  // (entry 11) in gold; the dark text shadow (entry 32).
-  p[10] = {240, 228, 190};
-  p[11] = {255, 210, 70};
-  p[32] = {16, 12, 8};
+  p[10] = {236, 226, 190};
+  p[11] = {255, 214, 80};
+  p[12] = {150, 150, 150};
+  p[32] = {20, 14, 8};
   return p;
 }
 
@@ -90,20 +90,13 @@ PaletteColours DefaultPalette() {
     uint8_t v = static_cast<uint8_t>(i);
     p[i] = {v, v, v};
   }
+  p[10] = {236, 226, 190};
+  p[11] = {255, 214, 80};
+  p[12] = {150, 150, 150};
+  p[32] = {20, 14, 8};
   return p;
 }
 
-// The player colours: eight ramps of 32 shades, dark to light.
-PaletteColours PlayersPalette() {
-  const Rgb base[8] = {{224, 40, 40},  {40, 80, 224},  {200, 170, 110}, {40, 170, 60},
-                       {240, 140, 30}, {150, 60, 190}, {40, 170, 170},  {230, 150, 140}};
-  PaletteColours p{};
-  for (int player = 0; player < 8; ++player)
-    for (int k = 0; k < 32; ++k)
-      for (int c = 0; c < 3; ++c)
-        p[player * 32 + k][c] = static_cast<uint8_t>(base[player][c] * (k + 8) / 39);
-  return p;
-}
 
 // Each archive names the data set it belongs to, so that a sample archive is never taken for game data.
 LodFixtureEntry SampleSetEntry(const std::string& where) {
@@ -130,7 +123,7 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
       {"dfault24.pcx", SampleDefaultBitmap24(), 1, true},
       {"default.pal", BuildPalEntry(DefaultPalette()), 1, false},
       {"game.pal", BuildPalEntry(GamePalette()), 1, true},
-      {"Players.pal", BuildPalEntry(PlayersPalette()), 1, true},
+      {"Players.pal", BuildPalEntry(SamplePlayersPalette()), 1, true},
   };
   std::vector<LodFixtureEntry> languageTables;
   AddTextTables(bitmaps, languageTables);

@@ -3,53 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "render/bitmaphd.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_shell_art.h"
+#include "support/sample_dialogs.h"
 #include "support/sheet_writer.h"
 
 namespace {
-
-// An indexed picture being drawn; index 0 is clear.
-struct Canvas8 {
-  IndexedPicture p;
-  Canvas8(int w, int h, uint8_t fill = 0) {
-    p = {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, fill)};
-  }
-  void Set(int x, int y, uint8_t i) {
-    if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.indexes[static_cast<size_t>(y) * p.width + x] = i;
-  }
-  uint8_t Get(int x, int y) const { return x >= 0 && y >= 0 && x < p.width && y < p.height ? p.At(x, y) : 0; }
-  void Fill(int x, int y, int w, int h, uint8_t i) {
-    for (int row = y; row < y + h; ++row)
-      for (int col = x; col < x + w; ++col) Set(col, row, i);
-  }
-  // A ring of code around the drawn pixels (the selection outline), on clear pixels only.
-  void Ring(uint8_t code) {
-    const IndexedPicture before = p;
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        if (before.At(x, y)) continue;
-        for (int k = 0; k < 4; ++k) {
-          const int nx = x + (k == 0) - (k == 1), ny = y + (k == 2) - (k == 3);
-          if (nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && before.At(nx, ny) >= 10) {
-            Set(x, y, code);
-            break;
-          }
-        }
-      }
-  }
-  // A shadow of code cast down and right by (dx, dy) on clear pixels.
-  void Shadow(int dx, int dy, uint8_t code) {
-    const IndexedPicture before = p;
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x)
-        if (!before.At(x, y) && x - dx >= 0 && y - dy >= 0 && before.At(x - dx, y - dy) >= 10)
-          Set(x, y, code);
-  }
-};
 
 DefFrameSpec Frame(const std::string& name, int format, const Canvas8& c, int fullW = 0, int fullH = 0,
                    int x = 0, int y = 0) {
@@ -206,6 +167,19 @@ Canvas8 River() {
   return c;
 }
 
+// The player-colour entries of a picture: 32 from 224, which a player colour replaces with its own.
+constexpr uint8_t kPlayerColourEntries = 224;
+// The colour the dialog border's sprite is bound to before a colour is given (its first sheet's).
+constexpr int kBorderColour = 1;
+
+// A palette with the player colour's 32 colours of "Players.pal" in its player-colour entries.
+PaletteColours InPlayerColour(PaletteColours palette, int colour) {
+  const PaletteColours players = SamplePlayersPalette();
+  for (int k = 0; k < 32; ++k)
+    palette[static_cast<size_t>(kPlayerColourEntries + k)] = players[static_cast<size_t>(colour * 32 + k)];
+  return palette;
+}
+
 std::vector<SampleSprite> MakeSprites() {
   std::vector<SampleSprite> s;
   s.push_back({"default.def", Sprite(71, 32, 32, {{0, {Frame("DEFAULT0.pcx", 1, MissingCard())}}})});
@@ -222,8 +196,9 @@ std::vector<SampleSprite> MakeSprites() {
   }
   std::vector<DefFrameSpec> pieces;
   for (int n = 0; n < 8; ++n)
-    pieces.push_back(Frame("DIALGBOX" + std::to_string(n) + ".pcx", 1, BorderPiece(n, ART_BLUE)));
+    pieces.push_back(Frame("DIALGBOX" + std::to_string(n) + ".pcx", 1, BorderPiece(n, kPlayerColourEntries)));
   s.push_back({"dialgbox.def", Sprite(71, 64, 64, {{0, pieces}})});
+  s.back().def.palette = InPlayerColour(s.back().def.palette, kBorderColour);
   s.push_back(
       {"smine.def",
        Sprite(67, 64, 32, {{0, {Frame("SMINE0.pcx", 3, Mine(false)), Frame("SMINE1.pcx", 3, Mine(true))}}})});
@@ -246,6 +221,7 @@ std::vector<SampleSprite> MakeSprites() {
     menu.push_back(Frame("SOMAIN" + std::to_string(state) + ".pcx", 1, Button(true, state)));
   s.push_back({"SoMain.def", Sprite(71, 64, 30, {{0, menu}}), true});
   for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
+  AddSampleDialogSprites(s);
   return s;
 }
 
@@ -294,22 +270,12 @@ void AddSampleSpriteSheets(std::vector<PakFixtureEntry>& common, std::vector<Pak
     if (base == "CLRRVR") {
       common.push_back(RiverSheet(s.def, f));
     } else if (base == "DIALGBOX") {
-      // A sheet for each player colour, the border's band in the colour's ramp.
-      const uint8_t ramps[PLAYER_COLOUR_COUNT] = {ART_RED,  ART_BLUE,   ART_SAND, ART_GREEN,
-                                                  ART_GOLD, ART_PURPLE, ART_BLUE, ART_SAND};
-      std::map<uint8_t, PakFixtureEntry> drawn;  // colours of one ramp share their pages
+      // A sheet for each player colour: the border's band in the colour's entries of "Players.pal", as
+      // the SD picture shows it once the colour is given to the sprite.
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
-        const std::string name = base + PlayerColourSuffix(colour);
-        auto it = drawn.find(ramps[colour]);
-        if (it == drawn.end()) {
-          DefSpec tinted = s.def;
-          for (size_t n = 0; n < tinted.groups[0].frames.size(); ++n)
-            tinted.groups[0].frames[n].stored = BorderPiece(static_cast<int>(n), ramps[colour]).p;
-          it = drawn.emplace(ramps[colour], BuildDefSheet(name, tinted, f)).first;
-        }
-        PakFixtureEntry sheet = it->second;
-        sheet.name = name;
-        common.push_back(sheet);
+        DefSpec tinted = s.def;
+        tinted.palette = InPlayerColour(s.def.palette, colour);
+        common.push_back(BuildDefSheet(base + PlayerColourSuffix(colour), tinted, f));
       }
     } else if (s.localized) {
       localized.push_back(BuildDefSheet(base, s.def, f));

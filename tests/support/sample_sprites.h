@@ -5,12 +5,52 @@
 // tiles, a palette-cycled river, and a localized button, "SoMain.def", in every language folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/def_writer.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
+
+// An indexed picture being drawn; index 0 is clear.
+struct Canvas8 {
+  IndexedPicture p;
+  Canvas8(int w, int h, uint8_t fill = 0) {
+    p = {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, fill)};
+  }
+  void Set(int x, int y, uint8_t i) {
+    if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.indexes[static_cast<size_t>(y) * p.width + x] = i;
+  }
+  uint8_t Get(int x, int y) const { return x >= 0 && y >= 0 && x < p.width && y < p.height ? p.At(x, y) : 0; }
+  void Fill(int x, int y, int w, int h, uint8_t i) {
+    for (int row = y; row < y + h; ++row)
+      for (int col = x; col < x + w; ++col) Set(col, row, i);
+  }
+  // A ring of code around the drawn pixels (the selection outline), on clear pixels only.
+  void Ring(uint8_t code) {
+    const IndexedPicture before = p;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        if (before.At(x, y)) continue;
+        for (int k = 0; k < 4; ++k) {
+          const int nx = x + (k == 0) - (k == 1), ny = y + (k == 2) - (k == 3);
+          if (nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && before.At(nx, ny) >= 10) {
+            Set(x, y, code);
+            break;
+          }
+        }
+      }
+  }
+  // A shadow of code cast down and right by (dx, dy) on clear pixels.
+  void Shadow(int dx, int dy, uint8_t code) {
+    const IndexedPicture before = p;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (!before.At(x, y) && x - dx >= 0 && y - dy >= 0 && before.At(x - dx, y - dy) >= 10)
+          Set(x, y, code);
+  }
+};
 
 struct SampleSprite {
   std::string name;  // the DEF entry's name

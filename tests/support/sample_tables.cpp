@@ -221,6 +221,20 @@ std::string ArrayTable() {
   lines[118] = " %s: no morale.";
   lines[119] = " %s: at least +1.";
   lines[120] = " Other: %+d.";
+  // The turn's start: month and week names, the week's and month's announcements, the town-loss warnings.
+  const char* months[10] = {"Hare", "Owl", "Heron", "Lynx", "Crow", "Stag", "Wren", "Boar", "Moth", "Otter"};
+  for (int m = 0; m < 10; ++m) lines[32 + m] = months[m];
+  const char* weeks[15] = {"Acorn", "Birch", "Cinder", "Dew",    "Ember", "Fern",   "Gale", "Hearth",
+                           "Ivy",   "Juniper", "Kestrel", "Lantern", "Moss", "Nettle", "Oak"};
+  for (int w = 0; w < 15; ++w) lines[43 + w] = weeks[w];
+  lines[123] = "Astrologers proclaim the week of the %s.";
+  lines[124] = "Astrologers proclaim the week of the %s: they gather in greater numbers.";
+  lines[125] = "The week of the %s: their dwellings teem.";
+  lines[126] = "Astrologers proclaim the month of the %s.";
+  lines[127] = "The month of the %s: they roam the land in numbers.";
+  lines[128] = "A plague sweeps the land: the dwellings lose half their creatures.";
+  lines[129] = "%s, this is your last day to take a town.";
+  lines[130] = "%s, you have %d days left to take a town.";
   const char* words[9] = {"a handful", "a few",       "a group",           "many",     "a crowd",
                           "a host",    "a multitude", "a great multitude", "countless"};
   for (int band = 0; band < 9; ++band) {

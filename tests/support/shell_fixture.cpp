@@ -5,7 +5,7 @@
 #include "render/resourcemanager.h"
 #include "shell/kb.h"
 #include "shell/vorlix.h"
-#include "support/sample_data.h"
+#include "support/sample_data_copy.h"
 
 void ShellTest::SetUp() {
   vorlix_resetForTests();
@@ -25,7 +25,7 @@ void ShellTest::WriteConfig(const std::string& text) {
 
 void ShellTest::WriteSampleDataHere() {
   std::string error;
-  ASSERT_TRUE(WriteSampleData(home.root(), error)) << error;
+  ASSERT_TRUE(CopySampleData(home.root(), error)) << error;
 }
 
 void ShellTest::StartPortLayer() {

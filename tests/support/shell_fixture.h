@@ -14,7 +14,7 @@ class ShellTest : public testing::Test {
   void TearDown() override;
   // Writes temra.ini into the user folder.
   void WriteConfig(const std::string& text);
-  // Writes the sample data set into the working directory.
+  // Puts the sample data set into the working directory (a copy of the one written once per run).
   void WriteSampleDataHere();
   // Runs the port start-up as the program does (with "--forceANGLE"), so that the orderly exit can run
   // to its end. Needs the sample data set and a configuration file.

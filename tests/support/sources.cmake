@@ -14,6 +14,8 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/process_home.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/saved_games.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_faults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hd_text_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_shell_art.cpp
@@ -33,7 +35,10 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_table_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_data_copy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget_demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialog_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ogg_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mp3_writer.cpp
@@ -45,6 +50,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_bitmaps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_dialogs.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
@@ -52,6 +58,9 @@ if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_watchdog.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_fixture.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_test_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/saved_game_test.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_art.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_messages.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/turn_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/sample_screen.cpp)
 endif()

@@ -1,6 +1,11 @@
 #include "support/widget_art.h"
 
+#include <cctype>
+#include <set>
+#include <string>
+
 #include "render/PakManager.h"
+#include "render/bitmaphd.h"
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_texture.h"
@@ -58,6 +63,25 @@ DefSpec Sprite(uint32_t type, uint32_t w, uint32_t h, std::vector<DefGroupSpec> 
   return d;
 }
 
+// The message box's, the dialogs' and the sliders' sprites: frame f of index `index` + f (the thumb frame
+// rimmed).
+struct DialogArtSprite {
+  const char* entry;
+  const char* sheet;
+  int w, h, frames;
+  int index;
+  int thumbFrame;
+};
+constexpr DialogArtSprite kDialogArtSprites[] = {
+    {"dialgbox.def", "DIALGBOX", 64, 64, 8, 32, -1},   {"iOkay.def", "IOKAY", 64, 30, 4, 130, -1},
+    {"iCancel.def", "ICANCEL", 64, 30, 4, 170, -1},    {"resour82.def", "RESOUR82", 20, 16, 8, 100, -1},
+    {"resource.def", "RESOURCE", 30, 24, 7, 100, -1},  {"pskill.def", "PSKILL", 24, 20, 6, 60, -1},
+    {"spellScr.def", "SPELLSCR", 30, 40, 4, 70, -1},   {"secsk82.def", "SECSK82", 22, 18, 9, 80, -1},
+    {"twcrport.def", "TWCRPORT", 28, 32, 6, 110, -1},  {"crest58.def", "CREST58", 26, 26, 8, 120, -1},
+    {"ilck82.def", "ILCK82", 20, 18, 5, 140, -1},      {"imrl82.def", "IMRL82", 20, 18, 5, 150, -1},
+    {"HALLCSTL.def", "HALLCSTL", 40, 20, 3, 160, -1},  {"islider.def", "ISLIDER", 16, 16, 5, 180, 4},
+};
+
 struct NamedSprite {
   const char* entry;
   const char* sheet;
@@ -105,6 +129,15 @@ std::vector<NamedSprite> Sprites() {
   s.push_back({"icorner.def", "ICORNER",
                Sprite(71, 6, 4, {{0, {Frame("ICORNER0.pcx", Solid(6, 4, 210)), Frame("ICORNER1.pcx", Solid(6, 4, 220))}}})});
   s.push_back({"default.def", "DEFAULT", Sprite(71, 4, 4, {{0, {Frame("DEFAULT0.pcx", Solid(4, 4, 250))}}})});
+  for (const DialogArtSprite& d : kDialogArtSprites) {
+    std::vector<DefFrameSpec> frames;
+    const std::string base = d.sheet;
+    for (int f = 0; f < d.frames; ++f)
+      frames.push_back(Frame(base.substr(0, 6) + std::to_string(f) + ".pcx",
+                             f == d.thumbFrame ? Rimmed(d.w, d.h, static_cast<uint8_t>(d.index + f))
+                                               : Solid(d.w, d.h, static_cast<uint8_t>(d.index + f))));
+    s.push_back({d.entry, d.sheet, Sprite(71, static_cast<uint32_t>(d.w), static_cast<uint32_t>(d.h), {{0, frames}})});
+  }
   return s;
 }
 
@@ -116,6 +149,13 @@ struct NamedBitmap {
   std::vector<uint8_t> indexes;
 };
 
+// count indexes cycling through `span` indexes from `first`.
+std::vector<uint8_t> Ramp(int count, int first, int span) {
+  std::vector<uint8_t> indexes(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) indexes[static_cast<size_t>(i)] = static_cast<uint8_t>(first + i % span);
+  return indexes;
+}
+
 std::vector<NamedBitmap> Bitmaps() {
   std::vector<uint8_t> panel(24);
   for (int i = 0; i < 24; ++i) panel[static_cast<size_t>(i)] = static_cast<uint8_t>(20 + i);
@@ -124,7 +164,26 @@ std::vector<NamedBitmap> Bitmaps() {
   return {{"panel.pcx", "PANEL", 6, 4, panel},
           {"tile.pcx", "TILE", 4, 3, {60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71}},
           {"ADVMAP.pcx", "ADVMAP", 2, 2, {224, 225, 226, 227}},
-          {"default.pcx", "DEFAULT", 2, 2, {250, 250, 250, 250}}};
+          {"default.pcx", "DEFAULT", 2, 2, {250, 250, 250, 250}},
+          {"diboxbck.pcx", "DIBOXBCK", 16, 16, Ramp(16 * 16, 200, 8)},
+          {"Box64x30.pcx", "BOX64X30", 66, 32, std::vector<uint8_t>(66 * 32, 90)},
+          {"slider.pcx", "SLIDER", 200, 16, Ramp(200 * 16, 190, 4)},
+          {"sliderV.pcx", "SLIDERV", 16, 200, Ramp(16 * 200, 194, 4)},
+          {"entry.pcx", "ENTRY", 8, 12, std::vector<uint8_t>(8 * 12, 230)}};
+}
+
+// A fixture's own art (put first) replaces the common art of the same name: archive names are looked up
+// without regard to case, so only the first entry of each name is kept.
+template <typename Entry>
+std::vector<Entry> FirstOfEachName(const std::vector<Entry>& entries) {
+  std::vector<Entry> kept;
+  std::set<std::string> seen;
+  for (const Entry& e : entries) {
+    std::string key = e.name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (seen.insert(key).second) kept.push_back(e);
+  }
+  return kept;
 }
 
 }  // namespace
@@ -186,10 +245,16 @@ void WidgetArtTest::SetUp() {
   std::vector<PakFixtureEntry> spriteSheets = extra.spriteSheets;
   std::vector<LodFixtureEntry> spriteEntries = extra.dataSprites;
   for (const NamedSprite& s : Sprites()) {
-    spriteSheets.push_back(BuildDefSheet(s.sheet, s.def, f));
+    if (std::string(s.sheet) == "DIALGBOX") {
+      // The dialog border takes the local player's colour: a sheet for each.
+      for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour)
+        spriteSheets.push_back(BuildDefSheet(std::string(s.sheet) + PlayerColourSuffix(colour), s.def, f));
+    } else {
+      spriteSheets.push_back(BuildDefSheet(s.sheet, s.def, f));
+    }
     spriteEntries.push_back({s.entry, BuildDefEntry(s.def)});
   }
-  InstallPak(spritePAK_com, "data/sprite_DXT_com_x2.pak", spriteSheets);
+  InstallPak(spritePAK_com, "data/sprite_DXT_com_x2.pak", FirstOfEachName(spriteSheets));
 
   std::vector<PakFixtureEntry> bitmapSheets = extra.bitmapSheets;
   std::vector<LodFixtureEntry> bitmapEntries = extra.dataBitmaps;
@@ -198,8 +263,10 @@ void WidgetArtTest::SetUp() {
                                   LodFixtureEntry{"Players.pal", BuildPalEntry(WidgetPlayersPalette())}})
     bitmapEntries.push_back(palette);
   for (const NamedBitmap& b : Bitmaps()) {
-    bitmapSheets.push_back(
-        BuildSheetEntry(b.sheet, {SheetImage(b.sheet, ArtPicture(b.w, b.h, b.indexes, art, f))}));
+    const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, art, f);
+    int32_t page = 256;
+    while (page < picture.width || page < picture.height) page *= 2;
+    bitmapSheets.push_back(BuildSheetEntry(b.sheet, {SheetImage(b.sheet, picture)}, "DXT5", page));
     bitmapEntries.push_back({b.entry, BuildBitmap8Entry(b.w, b.h, b.indexes, art)});
   }
   // ADVMAP shows a player colour: a sheet for each colour (only red and blue are asked for here).
@@ -210,13 +277,24 @@ void WidgetArtTest::SetUp() {
   bitmapEntries.push_back({"TPMage.pcx", BuildBitmap24Entry(8, 6, mage)});
   bitmapSheets.push_back(BuildSheetEntry("TPMAGE", {SheetImage("TPMAGE", QuarteredPicture(8 * f, 6 * f, kRed, kRed,
                                                                                          kBlue, kBlue))}));
-  InstallPak(bitmapPAK_com, "data/bitmap_DXT_com_x2.pak", bitmapSheets);
+  InstallPak(bitmapPAK_com, "data/bitmap_DXT_com_x2.pak", FirstOfEachName(bitmapSheets));
 
   const std::string font = BuildFontEntry(WidgetArtFont());
+  // medfont.fnt measures as the art font does, but its '*' is a thin bar and its '_' a floor line, so
+  // that a masked text and a caret show.
+  FontSpec marked = WidgetArtFont();
+  std::vector<uint8_t>& star = marked.glyphs['*'].pixels;
+  std::vector<uint8_t>& floor = marked.glyphs['_'].pixels;
+  for (int y = 0; y < kArtFontHeight; ++y)
+    for (int x = 0; x < 3; ++x) {
+      star[static_cast<size_t>(y * 3 + x)] = x == 1 ? 255 : 0;
+      floor[static_cast<size_t>(y * 3 + x)] = y == kArtFontHeight - 1 ? 255 : 0;
+    }
   std::vector<LodFixtureEntry> locBitmaps = extra.locBitmaps;
   locBitmaps.push_back({"smalfont.fnt", font});
+  locBitmaps.push_back({"medfont.fnt", BuildFontEntry(marked)});
   locBitmaps.push_back({"default.fnt", font});
-  OpenArchives(bitmapEntries, locBitmaps, spriteEntries);
+  OpenArchives(FirstOfEachName(bitmapEntries), FirstOfEachName(locBitmaps), FirstOfEachName(spriteEntries));
 }
 
 void WidgetArtTest::TearDown() {

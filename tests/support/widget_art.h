@@ -23,7 +23,17 @@
 // (a player-colour bitmap of indexes 224 to 227), default.pcx, and the 24-bit TPMage.pcx (8 x 6, red above
 // blue). The palettes game.pal (the art palette), default.pal (greys) and Players.pal.
 // The font smalfont.fnt: every character from '!' to '~' a 3 x 5 block of ink, advance 4; a space
-// advances 2.
+// advances 2. medfont.fnt measures the same, but its '*' is the block's middle column and its '_' its
+// bottom row.
+//
+// The dialogs' art: "dialgbox.def" (eight 64 x 64 pieces of index 32 + n, a sheet for each player
+// colour), "iOkay.def" (64 x 30, index 130 + frame), "iCancel.def" (170 + frame), the pictures
+// "resour82.def" (20 x 16, 8 frames), "resource.def" (30 x 24), "pskill.def" (24 x 20), "spellScr.def"
+// (30 x 40), "secsk82.def" (22 x 18), "twcrport.def" (28 x 32), "crest58.def" (26 x 26), "ilck82.def" and
+// "imrl82.def" (20 x 18), "HALLCSTL.def" (40 x 20), each frame f of a solid index; the slider's
+// "islider.def" (16 x 16: arrows 180 to 183, the thumb 184 rimmed); the bitmaps "diboxbck.pcx" (16 x 16),
+// "Box64x30.pcx" (66 x 32 of index 90), "slider.pcx" (200 x 16, indexes 190 to 193 in turn), "sliderV.pcx"
+// (16 x 200, 194 to 197) and "entry.pcx" (8 x 12 of index 230).
 #pragma once
 
 #include <cstdint>

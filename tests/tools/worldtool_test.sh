@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The world tool's commands on the canned maps: names listed, maps written, headers and whole maps read,
-# and bad files refused with exit code 2.
+# The world tool's commands on the canned maps and saved games: names listed, maps and saves written,
+# headers, whole maps and saved games read, and bad files refused with exit code 2.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -65,6 +65,54 @@ echo "$out" | grep -Eq "^grail at=1[1-3],(9|1[0-3]),0 placed=1$" || fail "the gr
 [ $? = 1 ] || fail "difficulty 5 is a usage error"
 "$tool" newgame "$dir/allkinds.z8m" --seed 1 2>/dev/null
 [ $? = 1 ] || fail "newgame needs --out"
+# Saved games: made, read, written again byte for byte, dumped by their sections; cut short or unknown,
+# they fail with exit code 2 and a reason, never a signal.
+for name in full campaign largest; do
+  "$tool" mksave "$name" "$dir/$name.sav" || fail "mksave $name"
+  loaded=$("$tool" load "$dir/$name.sav") || fail "load $name"
+  echo "$loaded" | grep -q "^loaded version=18 " || fail "load says what it read: $loaded"
+  "$tool" resave "$dir/$name.sav" "$dir/$name.again.sav" || fail "resave $name"
+  cmp -s "$dir/$name.sav" "$dir/$name.again.sav" || fail "$name read and written again is the same file"
+done
+"$tool" mksave nosuchgame "$dir/x.sav" 2>/dev/null
+[ $? = 2 ] || fail "an unknown saved game"
+save=$("$tool" dump "$dir/full.sav") || fail "dump of a saved game"
+for line in "saved_game signature=Z8SVG version=18 campaign=0" "section head offset=0 length=44" \
+    "section set-up offset=207 length=436" "section players offset=[0-9]* length=1144" \
+    "section heroes offset=[0-9]* length=136320" "section fixed fields offset=[0-9]* length=266" \
+    "save_name=Every list current_player=1 month=4 week=2 day=3" "lists towns=6 .*replay_records=11"; do
+  echo "$save" | grep -qx -- "$line" || fail "dump line $line in: $save"
+done
+"$tool" dump "$dir/campaign.sav" | grep -qx "section campaign record offset=645 length=26281" ||
+  fail "the campaign record after the flag"
+size=$(stat -c %s "$dir/full.sav")
+for n in 0 1 10 20 100 1000 $((size / 2)) $((size - 9)) $((size - 1)); do
+  head -c "$n" "$dir/full.sav" > "$dir/cut.sav"
+  err=$("$tool" load "$dir/cut.sav" 2>&1 >/dev/null)
+  code=$?
+  [ $code = 2 ] || fail "a save cut at $n bytes fails with 2, not $code"
+  [ -n "$err" ] || fail "a save cut at $n bytes says why"
+  "$tool" dump "$dir/cut.sav" >/dev/null 2>&1
+  code=$?
+  [ $code = 2 ] || fail "a dump of a save cut at $n bytes fails with 2, not $code"
+done
+# Days pass, every seat ending its turn at once: the date moves on, one saved game one run; a save that
+# does not load plays nothing, and the command needs its arguments.
+"$tool" dump "$dir/full.sav" | grep -qx "date day=3 week=2 month=4" || fail "the date of a saved game"
+"$tool" turns "$dir/full.sav" --days 9 --out "$dir/later.sav" >"$dir/t1.txt" || fail "turns"
+"$tool" turns "$dir/full.sav" --days 9 --out "$dir/later2.sav" >"$dir/t2.txt" || fail "turns again"
+cmp -s "$dir/later.sav" "$dir/later2.sav" || fail "one saved game, one run"
+cmp -s "$dir/t1.txt" "$dir/t2.txt" || fail "one saved game, one report"
+grep -q "^turns=[1-9][0-9]* day=5 week=3 month=4 .*game_over=0$" "$dir/t1.txt" || fail "nine days: $(cat "$dir/t1.txt")"
+"$tool" dump "$dir/later.sav" | grep -qx "date day=5 week=3 month=4" || fail "the later date saved"
+"$tool" turns "$dir/later.sav" --days 0 --out "$dir/same.sav" | grep -q "^turns=0 " || fail "no days, no turns"
+"$tool" turns "$dir/cut.sav" --days 1 --out "$dir/none.sav" 2>/dev/null
+[ $? = 2 ] || fail "a save that does not load"
+[ -e "$dir/none.sav" ] && fail "and nothing is written"
+"$tool" turns "$dir/full.sav" --days 9 2>/dev/null
+[ $? = 1 ] || fail "turns needs --out"
+"$tool" turns "$dir/full.sav" --days -1 --out "$dir/x.sav" 2>/dev/null
+[ $? = 1 ] || fail "days are not negative"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"

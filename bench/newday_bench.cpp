@@ -1,0 +1,49 @@
+// A new day of the turn sequence on the largest map (255 x 255 on both levels, eight players, every list
+// at its ceiling): a plain day, a day that starts a week (towns, taverns, dwellings, every cell's weekly
+// object, neutral towns), and one that also starts a month. The partner counts the objects' entry cells
+// of the map, a pass that reads every cell's flags and nothing more: the floor of the week's walk over the
+// map.
+#include <benchmark/benchmark.h>
+
+#include "game/game.h"
+#include "support/saved_games.h"
+
+namespace {
+
+type_game& LargestGame() {
+  static type_game* game = [] {
+    type_game* made = BuildLargestGame().release();
+    // Every month a normal one, so that months do not pile wandering monsters up between iterations.
+    made->tutorial = 1;
+    return made;
+  }();
+  gpGame = game;
+  return *game;
+}
+
+// The date before the new day: day 3 (a plain day), day 7 (a new week), day 7 of week 4 (a new month).
+void BM_NewDay(benchmark::State& state) {
+  type_game& game = LargestGame();
+  const int kind = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    game.day = kind == 0 ? 3 : 7;
+    game.week = kind == 2 ? 4 : 2;
+    game.month = 3;
+    game.NewDay();
+    benchmark::DoNotOptimize(game.players[0].resources[6]);
+  }
+  state.SetLabel(kind == 0 ? "day" : kind == 1 ? "week" : "month");
+}
+BENCHMARK(BM_NewDay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_CountEntryCells(benchmark::State& state) {
+  type_game& game = LargestGame();
+  for (auto _ : state) {
+    int64_t entries = 0;
+    for (const type_map_cell& cell : game.map.cells) entries += cell.IsEntry();
+    benchmark::DoNotOptimize(entries);
+  }
+}
+BENCHMARK(BM_CountEntryCells)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

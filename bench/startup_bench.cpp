@@ -1,0 +1,95 @@
+// The program's start-up to its orderly exit against a bare program that opens SDL with a GL ES 2 context
+// on the same driver, clears and exits (bench/bare_gl.cpp): each run is a process of its own, started as
+// `make run` starts the program without a display (offscreen video, dummy audio, headless, so the start-up
+// screenshot is written), in a folder holding the sample data set and with a home of its own.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_data.h"
+#include "bench_pairs.h"
+#include "support/sample_data.h"
+
+extern char** environ;
+
+namespace {
+
+struct StartupFolder {
+  std::string data;  // the sample data set; the working folder of the runs
+  std::string home;  // HOME, with the configuration an installer writes
+};
+
+const StartupFolder& Folder() {
+  static const StartupFolder folder = [] {
+    StartupFolder f{MakeBenchFolder("startup-data"), MakeBenchFolder("startup-home")};
+    std::string error;
+    const std::string config = f.home + "/Documents/Tavrune/Ardentfall - ZE Zaziziz/temra.ini";
+    if (!WriteSampleData(f.data, error) || !WriteSampleFile(config, DefaultConfigText(), error)) {
+      fprintf(stderr, "benchmarks: %s\n", error.c_str());
+      exit(1);
+    }
+    return f;
+  }();
+  return folder;
+}
+
+// Runs the program to its end with its output thrown away; false when it does not end with code 0.
+bool RunToExit(const std::vector<std::string>& args) {
+  const StartupFolder& folder = Folder();
+  std::vector<std::string> env = {"HOME=" + folder.home, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                  "ARDENT_HEADLESS=1"};
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("HOME=", 0) && entry.rfind("SDL_", 0) && entry.rfind("ARDENT_", 0)) env.push_back(entry);
+  }
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The child starts in the data folder.
+  const std::string previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder.data);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  std::filesystem::current_path(previous);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Runs(benchmark::State& state, const std::vector<std::string>& args) {
+  Folder();
+  for (auto _ : state) {
+    if (!RunToExit(args)) {
+      state.SkipWithError((args[0] + " did not end with code 0").c_str());
+      break;
+    }
+  }
+}
+
+void BM_StartupToExit(benchmark::State& state) {
+  Runs(state, {ARDENT_PROGRAM_PATH, "--forceANGLE"});
+}
+BENCHMARK(BM_StartupToExit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_BareGLStartup(benchmark::State& state) {
+  Runs(state, {ARDENT_BARE_GL_PATH});
+}
+BENCHMARK(BM_BareGLStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCH_PAIR("BM_StartupToExit", "BM_BareGLStartup", 2.0, "start-up to the orderly exit");
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The saved-game stream: its head, its sections in order with their sizes and the values at their
+// places, a game read back and written again byte for byte, the versions read, and streams cut short.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/replay.h"
+#include "game/savegame.h"
+#include "support/saved_game_test.h"
+
+namespace {
+
+uint32_t U32(const std::string& bytes, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+                               static_cast<uint8_t>(bytes[at + 2]) << 16 |
+                               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
+}
+uint16_t U16(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+uint8_t U8(const std::string& bytes, size_t at) {
+  return static_cast<uint8_t>(bytes[at]);
+}
+
+const std::vector<std::string> kSectionOrder = {
+    "head",         "scenario header", "set-up",         "campaign flag", "save name",     "kept fields",
+    "human seats",  "current player",  "rumours",        "black markets", "map",           "signs",
+    "mines",        "dwellings",       "map garrisons",  "boats",         "obelisks",      "players",
+    "towns",        "heroes",          "fixed fields",   "visibility map", "teleporters",  "universities",
+    "creature-bank sites", "replay records"};
+
+std::vector<std::string> Names(const std::vector<type_save_section>& sections) {
+  std::vector<std::string> names;
+  for (const type_save_section& section : sections) names.push_back(section.name);
+  return names;
+}
+
+}  // namespace
+
+TEST_F(SavedGameTest, SectionsFollowEachOtherWithTheirSizes) {
+  Build();
+  const std::string bytes = Saved();
+  ASSERT_GT(bytes.size(), SAVE_HEAD_SIZE);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("Z8SVG\0\0\0", 8));
+  EXPECT_EQ(U32(bytes, 8), SAVE_VERSION);
+  EXPECT_EQ(bytes.substr(12, 32), std::string(32, '\0'));
+
+  const std::vector<type_save_section> sections = Sections(bytes);
+  ASSERT_EQ(Names(sections), kSectionOrder);
+  uint64_t at = 0;
+  for (const type_save_section& section : sections) {
+    EXPECT_EQ(section.offset, at) << section.name;
+    at = section.offset + section.length;
+  }
+  EXPECT_EQ(at, bytes.size()) << "the replay records end the stream";
+
+  struct Size {
+    const char* name;
+    uint64_t bytes;
+  } sizes[] = {
+      {"head", 44},
+      {"set-up", 436},
+      {"campaign flag", 2},
+      {"save name", 351},
+      {"kept fields", 2 + 1 + 8},
+      {"human seats", 32},
+      {"current player", 4},
+      {"black markets", 1 + 2 * 28},
+      {"mines", 1 + 5 * 8},
+      {"dwellings", 2 + 5 * 75},
+      {"map garrisons", 1 + 3 * (1 + 56 + 3)},
+      {"boats", 1 + 6 * 28},
+      {"obelisks", 49},
+      {"players", 8 * 143},
+      {"towns", 1 + 6 * 417},
+      {"heroes", 128 * 1065},
+      {"fixed fields", 266},
+      {"visibility map", 2 * 36 * 36 * 2},
+      {"universities", 2 + 3 * 16},
+  };
+  for (const Size& size : sizes) EXPECT_EQ(Section(sections, size.name).length, size.bytes) << size.name;
+
+  // Values at their places.
+  const uint64_t seats = Section(sections, "human seats").offset;
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(U32(bytes, seats + 4 * p), p == 0 || p == 2 ? 1u : 0u) << p;
+  EXPECT_EQ(U32(bytes, Section(sections, "current player").offset), 1u);
+  const uint64_t fixed = Section(sections, "fixed fields").offset;
+  EXPECT_EQ(U32(bytes, fixed), 120u);
+  EXPECT_EQ(U8(bytes, fixed + 8 + 120), HERO_IN_TAVERN);
+  EXPECT_EQ(U8(bytes, fixed + 8 + 122), HERO_IMPRISONED);
+  EXPECT_EQ(U8(bytes, fixed + 136), 7) << "kept byte";
+  EXPECT_EQ(U16(bytes, fixed + 138), 20) << "grail x";
+  EXPECT_EQ(U16(bytes, fixed + 140), 21) << "grail y";
+  EXPECT_EQ(U8(bytes, fixed + 142), 1) << "grail level";
+  EXPECT_EQ(U8(bytes, fixed + 143), 4) << "grail radius";
+  EXPECT_EQ(U16(bytes, fixed + 147), 3) << "day";
+  EXPECT_EQ(U16(bytes, fixed + 151), 4) << "month";
+  EXPECT_EQ(U32(bytes, fixed + 185), 40u) << "first merchant artifact";
+  EXPECT_EQ(U16(bytes, fixed + 253), 0x0100) << "first cartographer mask";
+  EXPECT_EQ(U32(bytes, fixed + 262), 0u) << "reserved word";
+  const uint64_t obelisks = Section(sections, "obelisks").offset;
+  EXPECT_EQ(U8(bytes, obelisks), 5);
+  EXPECT_EQ(U8(bytes, obelisks + 1 + 4), 0x10);
+  // Player 3: colour, hero count, selected hero, eight heroes, two tavern heroes, kept byte and word,
+  // bonus pieces, puzzle centre, countdown, town count and selection, 72 towns, resources, visits, flag.
+  const uint64_t player3 = Section(sections, "players").offset + 3 * 143;
+  EXPECT_EQ(U8(bytes, player3), 3);
+  EXPECT_EQ(U8(bytes, player3 + 1), 8);
+  EXPECT_EQ(U8(bytes, player3 + 2), 24);
+  EXPECT_EQ(U8(bytes, player3 + 3), 24) << "the first hero";
+  EXPECT_EQ(U8(bytes, player3 + 11), 103) << "the first tavern hero";
+  EXPECT_EQ(U8(bytes, player3 + 18), 2) << "bonus puzzle pieces";
+  EXPECT_EQ(U8(bytes, player3 + 23), 5) << "town-loss countdown";
+  EXPECT_EQ(U32(bytes, player3 + 98 + 24), 4000u) << "gold";
+  EXPECT_EQ(U8(bytes, player3 + 142), 1) << "flag byte";
+  // A boat without a hero writes 0xFFFF for it; the last boat carries hero 71.
+  const uint64_t boats = Section(sections, "boats").offset;
+  EXPECT_EQ(U8(bytes, boats), 6);
+  EXPECT_EQ(U16(bytes, boats + 1 + 5), 0xFFFF);
+  EXPECT_EQ(U16(bytes, boats + 1 + 5 * 28 + 5), 71);
+  EXPECT_EQ(U8(bytes, boats + 1 + 5 * 28 + 7), 1) << "the hero is aboard";
+}
+
+TEST_F(SavedGameTest, ACampaignCarriesItsRecordAfterTheFlag) {
+  Build({36, true, true});
+  const std::string bytes = Saved();
+  EXPECT_EQ(bytes.substr(0, 8), std::string("Z8SVC\0\0\0", 8));
+  const std::vector<type_save_section> sections = Sections(bytes);
+  std::vector<std::string> names = kSectionOrder;
+  names.insert(names.begin() + 4, "campaign record");
+  ASSERT_EQ(Names(sections), names);
+  const type_save_section flag = Section(sections, "campaign flag");
+  EXPECT_EQ(U16(bytes, flag.offset), 1);
+  const type_save_section record = Section(sections, "campaign record");
+  EXPECT_EQ(record.offset, flag.offset + 2);
+  EXPECT_EQ(record.length, CAMPAIGN_SAVED_SIZE);
+  EXPECT_EQ(U8(bytes, record.offset + 1), 4) << "the current campaign";
+}
+
+TEST_F(SavedGameTest, TheVisibilityMapTakesTwoBytesPerCellAndLevel) {
+  Build({72, true});
+  const std::vector<type_save_section> sections = Sections(Saved());
+  EXPECT_EQ(Section(sections, "visibility map").length, 20736u);
+}
+
+// A game with nothing in its lists writes only the counts and reads back empty lists.
+TEST_F(SavedGameTest, EmptyListsAreTheirCountsAlone) {
+  game->ResetForNewGame();
+  game->header.mapSize = 36;
+  game->map.Allocate(36, false);
+  const std::string bytes = Saved();
+  const std::vector<type_save_section> sections = Sections(bytes);
+  ASSERT_FALSE(sections.empty());
+  struct Size {
+    const char* name;
+    uint64_t bytes;
+  } sizes[] = {{"rumours", 2 + 256 + 4}, {"black markets", 1}, {"signs", 1}, {"mines", 1}, {"dwellings", 2},
+               {"map garrisons", 1},     {"boats", 1},          {"towns", 1}, {"teleporters", 9 * 2},
+               {"universities", 2},      {"creature-bank sites", 2},        {"replay records", 4}};
+  for (const Size& size : sizes) EXPECT_EQ(Section(sections, size.name).length, size.bytes) << size.name;
+  game->mines.resize(3);
+  game->universities.resize(2);
+  std::string error;
+  ASSERT_EQ(Load(bytes, &error), 0) << error;
+  EXPECT_TRUE(game->mines.empty());
+  EXPECT_TRUE(game->universities.empty());
+}
+
+// A list longer than the reader takes is not written: the save fails rather than leave a file that
+// cannot be loaded. A game of as many towns as a hero's visited set can name reads back.
+TEST_F(SavedGameTest, ListsLongerThanTheReaderTakesAreNotWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(type_game&)> grow;
+  } cases[] = {
+      {"towns", [](type_game& g) { g.towns.resize(SAVE_MAX_TOWNS + 1); }},
+      {"boats", [](type_game& g) { g.boats.resize(MAX_BOATS + 1); }},
+      {"black markets", [](type_game& g) { g.blackMarkets.resize(128); }},
+      {"signs", [](type_game& g) { g.signs.resize(256); }},
+      {"mines", [](type_game& g) { g.mines.resize(256); }},
+      {"map garrisons", [](type_game& g) { g.garrisons.resize(256); }},
+      {"dwellings", [](type_game& g) { g.dwellings.resize(32768); }},
+      {"universities", [](type_game& g) { g.universities.resize(32768); }},
+      {"sea teleporters", [](type_game& g) { g.seaTeleporters.resize(32768); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshGame();
+    Build({36, false});
+    c.grow(*game);
+    std::string bytes;
+    EXPECT_FALSE(SaveGameBytes(*game, bytes));
+  }
+
+  FreshGame();
+  Build({36, false});
+  const type_town model = game->towns[0];
+  while (game->towns.size() < static_cast<size_t>(SAVE_MAX_TOWNS)) {
+    type_town town = model;
+    town.id = static_cast<uint8_t>(game->towns.size());
+    town.owner = -1;
+    town.garrisonHero = town.visitingHero = -1;
+    game->towns.push_back(town);
+  }
+  const std::string bytes = Saved();
+  FreshGame();
+  std::string error;
+  ASSERT_EQ(Load(bytes, &error), 0) << error;
+  EXPECT_EQ(game->towns.size(), static_cast<size_t>(SAVE_MAX_TOWNS));
+  EXPECT_EQ(game->towns.back().id, SAVE_MAX_TOWNS - 1);
+}
+
+// The current rumour fills its field: the longest one a game can hold reads back whole.
+TEST_F(SavedGameTest, TheLongestCurrentRumourIsRead) {
+  Build({36, false});
+  const std::string longest(SAVE_RUMOUR_LIMIT, 'r');
+  strcpy(game->currentRumour, longest.c_str());
+  const std::string bytes = Saved();
+  FreshGame();
+  std::string error;
+  ASSERT_EQ(Load(bytes, &error), 0) << error;
+  EXPECT_EQ(std::string(game->currentRumour), longest);
+}
+
+// A game read back is written again byte for byte, in a single scenario and in a campaign, into a fresh
+// game and over the game that wrote it; the load puts every hero and boat back on its cell, rebuilds
+// the owned structures and marks the guarded cells.
+TEST_F(SavedGameTest, ReadThenWrittenAgainByteForByte) {
+  for (bool campaign : {false, true}) {
+    SCOPED_TRACE(campaign ? "campaign" : "single scenario");
+    FreshGame();
+    Build({36, true, campaign});
+    const std::string first = Saved();
+    const std::vector<uint16_t> visibility = gVisibilityMap;
+    std::vector<std::vector<uint32_t>> owned;
+    for (const type_player& player : game->players) owned.push_back(player.ownedObjects);
+
+    std::string error;
+    ASSERT_EQ(Load(first, &error), 0) << error;
+    ExpectSameBytes(Saved(), first, "over the game that wrote it");
+
+    FreshGame();
+    ASSERT_EQ(Load(first, &error), 0) << error;
+    // The seats are the session's: the saved ones are only shown until it sets them.
+    for (int p = 0; p < MAX_PLAYERS; ++p) game->players[p].humanSeat = gSavedHumanSeats[p] ? 1 : 0;
+    ExpectSameBytes(Saved(), first, "into a fresh game");
+    EXPECT_EQ(gCurrentPlayerIndex, 1);
+    EXPECT_EQ(gpCurrentPlayer, &game->players[1]);
+    EXPECT_EQ(gCurrentPlayerBit, 2u);
+    EXPECT_EQ(gViewingPlayerIndex, 1);
+    EXPECT_EQ(gInCampaign, campaign ? 1 : 0);
+    EXPECT_EQ(gSaveHeader.version, SAVE_VERSION);
+    EXPECT_EQ(gSavedHumanSeats[2], 1u);
+    EXPECT_EQ(gMapWidth, 36);
+    EXPECT_EQ(gVisibilityMap, visibility);
+    for (int p = 0; p < MAX_PLAYERS; ++p) EXPECT_EQ(game->players[p].ownedObjects, owned[p]) << p;
+    EXPECT_FALSE(owned[1].empty()) << "the shipyard under hero 9 is its owner's";
+    const type_hero& sailor = game->heroes[71];
+    const type_map_cell* cell = game->map.GetCell(sailor.x, sailor.y, sailor.level);
+    EXPECT_EQ(cell->objectKind, OBJECT_KIND_HERO);
+    EXPECT_EQ(cell->objectData, 71);
+    EXPECT_EQ(game->towns[2].visitingHero, 16) << "player 2's first hero stands on its town";
+    EXPECT_EQ(game->replayRecords.size(), static_cast<size_t>(REPLAY_LAST_TYPE));
+  }
+}
+
+// Versions 16 and 17 are read; any other fails right after the version, before the scenario header.
+TEST_F(SavedGameTest, VersionsSixteenToEighteenAreRead) {
+  Build({36, false});  // no replay records: their form depends on the version
+  const std::string saved = Saved();
+  for (uint32_t version : {15u, 16u, 17u, 18u, 19u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(version);
+    std::string bytes = saved;
+    for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<char>(version >> (8 * i));
+    std::string error;
+    bool accepted = version >= 16 && version <= 18;
+    EXPECT_EQ(Load(bytes, &error), accepted ? 0 : -1) << error;
+    if (!accepted) {
+      EXPECT_NE(error.find("saved-game version"), std::string::npos) << error;
+      EXPECT_NE(error.find("(offset 12)"), std::string::npos) << "fails at the version: " << error;
+    } else {
+      EXPECT_EQ(gSaveHeader.version, version);
+    }
+  }
+}

@@ -1,0 +1,73 @@
+#include "support/sample_data_copy.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/sample_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPrefix = "sample-data.";
+
+// The shared folder of this build of the program: its modification time and size name it, so that a
+// rebuilt program (whose writers may have changed) writes a fresh one.
+fs::path SharedFolder(std::string& error) {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  struct stat info = {};
+  if (ec || stat(program.c_str(), &info) != 0) {
+    error = "cannot find the test program";
+    return {};
+  }
+  const std::string stamp = std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) +
+                            "." + std::to_string(info.st_size);
+  return program.parent_path() / (kPrefix + stamp);
+}
+
+// Writes the shared folder unless it is there. Several test processes may start at once: each writes its
+// own temporary folder, and the first to rename it into place wins.
+bool EnsureShared(const fs::path& shared, std::string& error) {
+  std::error_code ec;
+  if (fs::exists(shared / "data" / SAMPLE_DATA_MARKER, ec)) return true;
+  const fs::path temporary = shared.string() + ".writing." + std::to_string(getpid());
+  fs::remove_all(temporary, ec);
+  if (!WriteSampleData(temporary.string(), error)) {
+    fs::remove_all(temporary, ec);
+    return false;
+  }
+  fs::rename(temporary, shared, ec);
+  if (ec) {
+    fs::remove_all(temporary, ec);
+    if (!fs::exists(shared / "data" / SAMPLE_DATA_MARKER)) {
+      error = "cannot place the sample data set at " + shared.string();
+      return false;
+    }
+    return true;
+  }
+  // Copies of earlier builds are of no more use.
+  for (const fs::directory_entry& entry : fs::directory_iterator(shared.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kPrefix, 0) == 0 && entry.path() != shared && name.find(".writing.") == std::string::npos)
+      fs::remove_all(entry.path(), ec);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopySampleData(const std::string& root, std::string& error) {
+  const fs::path shared = SharedFolder(error);
+  if (shared.empty() || !EnsureShared(shared, error)) return false;
+  std::error_code ec;
+  fs::copy(shared, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    error = "cannot copy the sample data set into " + root + ": " + ec.message();
+    return false;
+  }
+  return true;
+}

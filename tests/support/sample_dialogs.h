@@ -1,0 +1,22 @@
+// The sample data set's art for the message box and the dialogs, drawn in code: the picture sprites of
+// the message box ("resour82.def", "resource.def", "artifact.def", "spellScr.def", "crest58.def",
+// "ilck82.def", "imrl82.def", "pskill.def", "secsk82.def", "twcrport.def", "HALLCSTL.def"), the slider's
+// thumb "iGPCrDiv.def", and the slider tracks "slider.pcx" and "sliderV.pcx". Their sheets come with the
+// other sample sprites and bitmaps.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "support/sample_sprites.h"
+
+// Appends the sprites to the sample sprites.
+void AddSampleDialogSprites(std::vector<SampleSprite>& sprites);
+
+struct SampleIndexedBitmap {
+  const char* name;
+  int32_t w, h;
+  std::vector<uint8_t> indexes;
+};
+// The 8-bit bitmaps, in the sample art palette.
+std::vector<SampleIndexedBitmap> SampleDialogBitmaps();

@@ -1,0 +1,67 @@
+#include "support/sample_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/bitmap16.h"
+#include "render/sdlgraph.h"
+#include "shell/kb.h"
+#include "shell/shellhooks.h"
+#include "support/widget_demo.h"
+
+void SampleScreenTest::SetUp() {
+  GraphicsTest::SetUp();
+  vorlix_hdFactor = 2;
+  std::string error;
+  ASSERT_TRUE(OpenSampleArt(".", error)) << error;
+  StartGraphics(800, 600, 2);
+  ResetShellForTests();
+  input = std::make_unique<inputManager>();
+  mouse = std::make_unique<mouseManager>();
+  windows = std::make_unique<heroWindowManager>();
+  gpInputManager = input.get();
+  gpMouseManager = mouse.get();
+  gpWindowManager = windows.get();
+  InstallMouseHooks();
+  gShellHooks.idleTick = IdleTick;
+  ASSERT_EQ(input->Open(-1), 0);
+  ASSERT_EQ(mouse->Open(0), 0);
+  ASSERT_EQ(windows->Open(1), 0);
+}
+
+void SampleScreenTest::TearDown() {
+  windows->Close();
+  mouse->Close();
+  input->Close();
+  gpWindowManager = nullptr;
+  gpMouseManager = nullptr;
+  gpInputManager = nullptr;
+  ResetShellForTests();
+  CloseSampleArt();
+  GraphicsTest::TearDown();
+}
+
+uint16_t SampleScreenTest::Shown(int x, int y) {
+  return static_cast<const uint16_t*>(vorlix_displaySurface->pixels)[y * vorlix_displaySurface->pitch / 2 + x];
+}
+
+uint32_t SampleScreenTest::Hd(int x, int y) {
+  const int f = vorlix_hdFactor;
+  return TexturePixel(vorlix_screenTextureHD, x * f + f / 2, y * f + f / 2);
+}
+
+std::vector<uint16_t> SampleScreenTest::BackBuffer() {
+  std::vector<uint16_t> pixels;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) pixels.push_back(screenBitmap->Pixel(x, y));
+  return pixels;
+}
+
+int SampleScreenTest::ChangedSince(const std::vector<uint16_t>& before) {
+  const std::vector<uint16_t> now = BackBuffer();
+  int changed = 0;
+  for (size_t i = 0; i < now.size() && i < before.size(); ++i)
+    if (now[i] != before[i]) ++changed;
+  return changed;
+}

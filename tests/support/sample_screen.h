@@ -1,0 +1,31 @@
+// Tests of whole windows on the sample data set's art: the graphics started for an 800 x 600 window at
+// HD factor 2, the sample data set written into the test's folder with its archives open, and the input,
+// mouse and window managers open with the mouse hooks and the idle tick installed, as the program has them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "shell/inputmgr.h"
+#include "shell/mousemgr.h"
+#include "shell/winmgr.h"
+#include "support/graphics_fixture.h"
+
+class SampleScreenTest : public GraphicsTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // What the SD picture shows, and the HD picture at an SD pixel's centre.
+  static uint16_t Shown(int x, int y);
+  static uint32_t Hd(int x, int y);
+  // The back buffer's 800 x 600 pixels, row by row.
+  static std::vector<uint16_t> BackBuffer();
+  // How many of them differ from a copy taken before.
+  static int ChangedSince(const std::vector<uint16_t>& before);
+
+  std::unique_ptr<inputManager> input;
+  std::unique_ptr<mouseManager> mouse;
+  std::unique_ptr<heroWindowManager> windows;
+};
