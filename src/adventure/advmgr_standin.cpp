@@ -126,10 +126,12 @@ int advManager::ProcessMessage(EventMessage& msg) {
 }
 
 void advManager::EndStandInTurn() {
-  // Insertion point: type_game::NextPlayer, the turn sequence.
   shownDay = -1;
+  if (gpGame) gpGame->NextPlayer();
 }
 
 void advManager::SaveStandInGame() {
-  // Insertion point: type_game::SaveGame under the default save name.
+  // The save dialog's choices: the extension for the players' count, the held hero put back, compressed,
+  // in the games folder. A failed save has shown its own message.
+  if (gpGame) gpGame->SaveGame(gDefaultSaveName, true, false, true, false);
 }

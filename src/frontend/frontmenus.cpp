@@ -9,6 +9,8 @@
 #include "frontend/frontendhooks.h"
 #include "game/game.h"
 #include "game/gamestart.h"
+#include "game/savegame.h"
+#include "game/turn.h"
 #include "game/scenario.h"
 #include "game/texttables.h"
 #include "render/bitmap16.h"
@@ -17,6 +19,7 @@
 #include "render/videomgr_linux.h"
 #include "render/soundmgr_linux.h"
 #include "shell/button.h"
+#include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/loadingbar.h"
 #include "shell/mousemgr.h"
@@ -177,8 +180,40 @@ bool NewGameMenu() {
 }
 
 bool LoadGameMenu() {
-  // Insertion point: the load of the newest saved game.
-  return false;
+  gInCampaign = 0;
+  gHumanPlayerCount = 1;
+  const std::string name = FindNewestSavedGame();
+  if (name.empty()) {
+    vorlix_logMessage(3, "No saved game to load.\n");
+    return false;
+  }
+  if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
+  ShowLoadingScreen();
+  StepLoadingBar();
+  std::string error;
+  if (!gpGame->LoadGame(name.c_str(), &error)) {
+    ReleaseLoadingScreen();
+    if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
+    ShowGeneralTextNotice(name.c_str());
+    return false;
+  }
+  // The saved seats that people played are played on this machine again, the first of them as the local
+  // player.
+  gLocalPlayerIndex = -1;
+  int humans = 0;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    type_player& player = gpGame->players[i];
+    const bool human = gSavedHumanSeats[i] != 0;
+    player.humanSeat = player.humanControlled = human ? 1 : 0;
+    if (!human) continue;
+    ++humans;
+    if (gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
+  }
+  gHumanPlayerCount = humans;
+  if (gLocalPlayerIndex < 0) gLocalPlayerIndex = 0;
+  gCurrentTurnIsHuman = gpCurrentPlayer && gpCurrentPlayer->IsHuman() ? 1 : 0;
+  StepLoadingBar();
+  return true;
 }
 
 TFrontEndTextWindow::TFrontEndTextWindow(const std::string& titleText, const std::string& bodyText)

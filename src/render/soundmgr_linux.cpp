@@ -435,7 +435,8 @@ void soundManager::PlayMusic(const char* name, int loops, bool haltSamples) {
       if (!gMusicNext) vorlix_logMessage(3, "Music '%s' not loaded: %s\n", path.c_str(), SDL_GetError());
     }
   } else {
-    gMusicNext = gMusicCurrent;
+    // A track of this name already waiting to start stays the next one; only the playing one starts again.
+    if (!gMusicNext) gMusicNext = gMusicCurrent;
     if (mixerLoops == gMusicLoops) return;
   }
   gSoundMixer.fadeOutMusic(MUSIC_FADE_MS);

@@ -15,6 +15,7 @@
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/maindriver.h"
+#include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
@@ -30,15 +31,17 @@ struct Autopilot {
   size_t next = 0;
   bool waiting = false;  // the current step has begun and waits
   uint32_t started = 0;  // when the current step began
+  uint32_t modalLoopsAtStart = 0;  // the modal loops that had begun to take input when it began
   uint32_t stageTimeout = kDefaultStageTimeoutMs;
   bool stepping = false;
   int32_t mouseX = 400;
   int32_t mouseY = 300;
   // The "days" step: the day of the last human turn that began, whether its end is still to be asked, and
-  // the modal loops seen at the last idle tick (a deeper one is a dialog to answer).
+  // the count of modal loops entered at the last idle tick (a dialog that came since is answered, even
+  // one that followed another between two ticks).
   int32_t turnDay = 0;
   bool turnToEnd = false;
-  int32_t modalDepthSeen = 0;
+  uint32_t modalLoopsSeen = 0;
   void (*idleTick)() = nullptr;
 };
 Autopilot gPilot;
@@ -90,9 +93,14 @@ void Fail(const std::string& reason) {
 // on the way is answered with Return (OK, Yes). Done once a human turn of that day has begun.
 bool PlayDays(int32_t day) {
   const int32_t depth = gModalDepth;
-  const bool dialog = depth > gPilot.modalDepthSeen;
-  gPilot.modalDepthSeen = depth;
+  const bool dialog = depth > 0 && gModalLoopsEntered != gPilot.modalLoopsSeen;
+  gPilot.modalLoopsSeen = gModalLoopsEntered;
   if (dialog) {
+    // The box's text in one line of the log, so that a run can say which messages came.
+    std::string text = gNormalDialog.box ? gNormalDialog.text : "";
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    vorlix_logMessage(3, "autopilot: answered \"%s\"\n", text.c_str());
     Inject(INPUT_KEY_DOWN, 13, 0, 0, 0);
     Inject(INPUT_KEY_UP, 13, 0, 0, 0);
     return false;
@@ -112,11 +120,14 @@ bool RunStep(const AutopilotStep& step) {
   if (!gPilot.waiting) {
     gPilot.waiting = true;
     gPilot.started = now;
-    gPilot.modalDepthSeen = gModalDepth;
+    gPilot.modalLoopsAtStart = gModalLoopsEntered;
+    // A dialog already up when the step begins is answered too.
+    gPilot.modalLoopsSeen = gModalLoopsEntered - (gModalDepth > 0 ? 1 : 0);
   }
   if (step.command == "stage") {
-    // The modal stage is seen rather than told: the loop's first idle tick comes after its input flush.
-    if (step.text == "modal" && gModalDepth >= step.a) return true;
+    // The modal stage is seen rather than told: a loop counts once it has flushed the input at its start,
+    // so that a key the script presses next reaches it.
+    if (step.text == "modal" && gModalDepth >= step.a && gModalLoopsEntered != gPilot.modalLoopsAtStart) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
       Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
     return false;  // AutopilotStage ends it

@@ -7,14 +7,15 @@
 // Steps ('#' starts a comment line):
 //   stage NAME [N]   wait until the program reaches the stage (with a value of at least N): "mainmenu",
 //                    "loading" (the pieces shown), "game" (a game run starts), "turn" (a human turn
-//                    begins: the day count), "modal" (N modal loops run: a dialog is up and takes input)
+//                    begins: the day count), "modal" (a dialog came up after the step began and
+//                    takes input, with N modal loops running)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
 //   move X Y         the mouse moved there
 //   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
 //   wait MS          nothing for MS milliseconds
 //   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that
-//                    comes up on the way is answered with Return (OK, Yes)
+//                    comes up on the way is answered with Return (OK, Yes) and its text logged
 //   quit             the orderly exit
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
 // the input ring, so the program takes it as it takes the player's. A stage that does not come within 120

@@ -6,8 +6,10 @@
 
 #include "adventure/advmgr.h"
 #include "base/format.h"
+#include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "game/game.h"
+#include "game/gamestart.h"
 #include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
@@ -80,7 +82,8 @@ void StartNewGameDay() {
       ResourceManager::Release(newDay);
     }
   }
-  // Insertion point: the day's timed events and town events of the turn sequence.
+  gpGame->TriggerTimedEvents();
+  gpGame->TriggerTownEvents();
 }
 
 void StartTurnTimer() {
@@ -194,8 +197,10 @@ Outcome EndGame() {
 
 // The run of one game from its step 4: the managers' run and what follows it.
 Outcome PlayOnce(int32_t choice) {
-  // Insertion points: clear the store platform's pending-invitation mark; UpdateLocalTurnFlag (whether the
-  // next human turn is played on this machine, the adventure map).
+  // Insertion point: clear the store platform's pending-invitation mark (network play).
+  // Whether the next human turn is played on this machine: always outside a network game. Insertion
+  // point: the adventure map's UpdateLocalTurnFlag decides it in a network game.
+  if (!gNetworkGame) gLocalTurn = 1;
   SilenceSound();
   if (CurrentScenarioDone()) {
     // A campaign scenario already done is skipped: its game-over handling runs at once.
@@ -228,6 +233,61 @@ Outcome PlayOnce(int32_t choice) {
   return gGameOver ? EndGame() : Outcome::kMainMenu;
 }
 
+// What the set-up of a prepared game keeps across the game state's reset (whose scenario set-up starts
+// the choices afresh): the players (names and control flags), each player's town choice, starting hero
+// and starting bonus, the difficulty and the set-up's kept word.
+struct PreparedChoices {
+  type_player players[MAX_PLAYERS];
+  int32_t townChoice[MAX_PLAYERS];
+  uint8_t startingHero[MAX_PLAYERS];
+  int32_t startingBonus[MAX_PLAYERS];
+  uint8_t difficulty;
+  uint16_t keptWord;
+};
+
+PreparedChoices KeepPreparedChoices(const type_game& game) {
+  PreparedChoices kept{};
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    kept.players[i] = game.players[i];
+    kept.townChoice[i] = game.setup.townChoice[i];
+    kept.startingHero[i] = game.setup.startingHero[i];
+    kept.startingBonus[i] = gStartingBonusChoice[i];
+  }
+  kept.difficulty = game.setup.difficulty;
+  kept.keptWord = game.setup.keptWord;
+  return kept;
+}
+
+// A town choice the scenario's set-up still takes: the player is in the game and its slot allows the town.
+bool TownChoiceAllowed(const type_game& game, int player, int32_t town) {
+  if (town < 0 || town >= 8 || game.setup.townChoice[player] < 0) return false;
+  return ((game.header.slots[player].allowedTowns >> town) & 1) != 0;
+}
+
+// The first seat the set-up gives a person (0 when none does).
+int FirstHumanSeat(const type_game_setup& setup) {
+  for (int i = 0; i < MAX_PLAYERS; ++i)
+    if (setup.humanSeat[i] < 10) return i;
+  return 0;
+}
+
+// A single scenario: each player's town choice back where the scenario still allows it, the names and
+// control flags back, and the per-player tables the new game reads (starting heroes, starting bonuses).
+void RestorePreparedChoices(type_game& game, const PreparedChoices& kept, int32_t (&startingHeroes)[MAX_PLAYERS]) {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const int32_t town = kept.townChoice[i];
+    if (TownChoiceAllowed(game, i, town)) game.setup.townChoice[i] = town;
+    type_player& player = game.players[i];
+    memcpy(player.name, kept.players[i].name, sizeof player.name);
+    player.humanSeat = kept.players[i].humanSeat;
+    player.humanControlled = kept.players[i].humanControlled;
+    const uint8_t hero = kept.startingHero[i];
+    game.setup.startingHero[i] = hero;
+    startingHeroes[i] = hero == 255 ? -1 : hero;
+    gStartingBonusChoice[i] = kept.startingBonus[i];
+  }
+}
+
 }  // namespace
 
 void RunGame(int32_t choice) {
@@ -244,5 +304,25 @@ void SetUpPreparedGame() {
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   ShowLoadingScreen();
   StepLoadingBar();
-  // Insertion point: the new game set up from the prepared choices (the game-start placement).
+  type_game& game = *gpGame;
+  // The choices made before the reset, which the reset's scenario set-up would otherwise replace.
+  const PreparedChoices kept = KeepPreparedChoices(game);
+  ResetGameState();
+  game.setup.difficulty = kept.difficulty;
+  game.setup.keptWord = kept.keptWord;
+  int32_t startingHeroes[MAX_PLAYERS];
+  if (gInCampaign) {
+    if (ReadCampaignFile()) game.campaign.ApplyScenarioSettings(game);
+    for (int32_t& hero : startingHeroes) hero = -1;
+    const int chosen = FirstHumanSeat(game.setup);
+    SetCurrentPlayer(chosen);
+    game.players[chosen].humanSeat = game.players[chosen].humanControlled = 1;
+  } else {
+    RestorePreparedChoices(game, kept, startingHeroes);
+  }
+  StepLoadingBar();
+  SelectFirstHumanPlayer();
+  StartNewGame(game.setup.mapFileName, startingHeroes);
+  StepLoadingBar();
+  StepLoadingBar();
 }

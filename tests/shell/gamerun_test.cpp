@@ -3,17 +3,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "adventure/advmgr.h"
+#include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/victory.h"
 #include "render/bitmap16.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
+#include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/sideareas.h"
+#include "shell/vorlix.h"
 #include "support/scripted_input.h"
 #include "support/shell_art.h"
 
@@ -131,6 +139,92 @@ TEST_F(GameRun, AWinThatQualifiesShowsTheHighScores) {
   }
   EXPECT_EQ(gHighScoreFlag, 0);
   EXPECT_EQ(gGameOver, 0);
+}
+
+// The first day's timed and town events fire when a new game starts its run (the choices that start one,
+// or the new-game flag), not when a loaded or running game goes on.
+TEST_F(GameRun, OnlyANewGameFiresTheFirstDaysEvents) {
+  struct Case {
+    int32_t choice;
+    int32_t newGameFlag;
+    bool fires;
+  };
+  const Case cases[] = {
+      {MENU_CHOICE_NEW_GAME, 0, true},   {MENU_CHOICE_START_PREPARED, 0, true}, {MENU_CHOICE_RUN_GAME, 1, true},
+      {MENU_CHOICE_LOAD_GAME, 0, false}, {MENU_CHOICE_RUN_GAME, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "choice " << c.choice << ", new-game flag " << c.newGameFlag);
+    game.month = game.week = game.day = 1;
+    game.players[0].humanSeat = game.players[0].humanControlled = 1;
+    game.players[0].resources[6] = 100;
+    game.map.timedEvents.clear();
+    type_timed_event gift;
+    gift.resources[6] = 500;
+    gift.players = 1;
+    gift.firstDay = 1;
+    game.map.timedEvents.push_back(gift);
+    gNewGameFlag = c.newGameFlag;
+    if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+    RunGame(c.choice);
+    EXPECT_EQ(game.players[0].resources[6], c.fires ? 600 : 100);
+    EXPECT_EQ(gNewGameFlag, 0) << "taken by the run";
+    EXPECT_EQ(gLocalTurn, 1) << "outside a network game this machine plays every turn";
+  }
+}
+
+std::vector<std::string> gNotices;
+
+// The stand-in's save key writes the game under the default save name; Load Game takes the newest saved
+// game of the games folder and gives its human seats to this machine; a save that can't be read leaves
+// the running game as it was, shows the file's name and takes the loading screen down; an empty folder
+// loads nothing.
+TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
+  testing::internal::CaptureStdout();
+  const std::string games = std::string(vorlix_getUserFolder()) + "/pref/games";
+  testing::internal::GetCapturedStdout();
+  std::filesystem::create_directories(games);
+  gNotices.clear();
+  gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
+    gNotices.push_back(text ? text : "");
+  };
+  EXPECT_FALSE(LoadGameMenu()) << "no saved game yet";
+
+  game.ResetForNewGame();
+  game.header.mapSize = 8;
+  game.map.Allocate(8, false);
+  game.month = 2;
+  game.week = 1;
+  game.day = 3;
+  game.players[2].humanSeat = game.players[2].humanControlled = 1;
+  game.players[5].humanSeat = game.players[5].humanControlled = 1;
+  advManager standIn;
+  standIn.SaveStandInGame();
+  ASSERT_TRUE(std::filesystem::exists(games + "/" + gDefaultSaveName)) << gDefaultSaveName;
+
+  game.day = 6;
+  for (type_player& player : game.players) player.humanSeat = player.humanControlled = 0;
+  ASSERT_TRUE(LoadGameMenu());
+  EXPECT_EQ(game.day, 3) << "the saved date is back";
+  for (int i = 0; i < MAX_PLAYERS; ++i)
+    EXPECT_EQ(game.players[i].IsHuman(), i == 2 || i == 5) << "player " << i << " plays here as saved";
+  EXPECT_EQ(gLocalPlayerIndex, 2) << "the first of them";
+  EXPECT_EQ(gHumanPlayerCount, 2);
+  EXPECT_TRUE(IsLoadingScreenUp()) << "the game run takes it down";
+  ReleaseLoadingScreen();
+
+  // A newer file that is not a saved game.
+  const std::string broken = games + "/broken.gm1";
+  std::ofstream(broken, std::ios::binary) << "not a saved game";
+  std::filesystem::last_write_time(broken, std::filesystem::last_write_time(games + "/" + gDefaultSaveName) +
+                                               std::chrono::seconds(5));
+  game.day = 6;
+  EXPECT_FALSE(LoadGameMenu());
+  EXPECT_EQ(game.day, 6) << "the running game is left as it was";
+  EXPECT_FALSE(IsLoadingScreenUp());
+  ASSERT_EQ(gNotices.size(), 1u);
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("broken.gm1"));
+  gDialogHooks = DialogHooks{};
 }
 
 }  // namespace

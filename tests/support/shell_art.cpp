@@ -64,6 +64,10 @@ void ShellArtTest::AddArt(ExtraArt& art) {
   const DefSpec marble = Frames(32, 32, "EDG", 36, Marble);
   const DefSpec pieces = Frames(16, 16, "LP", 20, Piece);
   const DefSpec okay = Frames(64, 30, "IOKAY", 4, Piece);
+  DefSpec busy = Frames(16, 16, "CRADVNTR", 1, Piece);
+  busy.type = 70;
+  art.dataSprites.push_back({"cradvntr.def", BuildDefEntry(busy)});
+  art.spriteSheets.push_back(BuildDefSheet("CRADVNTR", busy, f));
   art.dataSprites.push_back({"iOkay.def", BuildDefEntry(okay)});
   art.spriteSheets.push_back(BuildDefSheet("IOKAY", okay, f));
   art.dataSprites.push_back({"edg.def", BuildDefEntry(marble)});

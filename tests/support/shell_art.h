@@ -7,6 +7,7 @@
 //   leather.pcx   24-bit, 30 x 70: columns 0 to 13 red, 14 to 29 green (the HD sheet alike)
 //   loadbar.pcx   24-bit, 800 x 560, blue (the HD sheet alike)
 //   iOkay.def     the OK button: 4 frames of 64 x 30, frame i all index PieceIndex(i)
+//   cradvntr.def  the busy cursor: one frame of 16 x 16, all index PieceIndex(0)
 //   genrltxt.txt  line n is "Line n", but for line 116: "Days %d"
 //   advevent.txt  two lines
 //   medfont.fnt, bigfont.fnt  the art font

@@ -30,7 +30,11 @@ run() {
     > "$work/$1.log" 2>&1)
   local code=$?
   [ $code = 0 ] || fail "run $1 ended with $code: $(tail -20 "$work/$1.log")"
-  grep -q "Message:" "$work/$1.log" && fail "run $1 reported a fatal message: $(grep Message: "$work/$1.log")"
+  # The sample map of every object kind holds the two- and three-kind generators, which the game names as
+  # unsupported; any other message is a fault.
+  local messages
+  messages=$(grep "Message:" "$work/$1.log" | grep -v "Message: CREATURE_GENERATOR_[23] found at")
+  [ -z "$messages" ] || fail "run $1 reported a message: $messages"
   return 0
 }
 
@@ -70,17 +74,26 @@ for stage in "stage mainmenu" "stage loading 6" "stage turn 1" "stage turn 15"; 
   grep -q "autopilot: $stage" "$log" || fail "the run never reached $stage"
 done
 grep -q "^\*\*\*\* start-up to the main menu: " "$log" || fail "the start-up's phases are not logged"
+# The calendar's events of the sample map on the way to day 15: the merchant's tribute on days 2 and 9, the
+# red town's growth on days 6 and 13, and the astrologers at the start of weeks 2 and 3.
+for event in "A merchant pays tribute:2" "The town grows:2" "Astrologers proclaim the week:2"; do
+  [ "$(grep -c "autopilot: answered \"${event%:*}" "$log")" = "${event##*:}" ] ||
+    fail "\"${event%:*}\" did not come ${event##*:} times: $(grep 'autopilot: answered' "$log")"
+done
 for shot in mainmenu_hd day1 day15 loading question loaded; do
   [ "$(png_size "$work/game/$shot.png")" = 1280x720 ] || fail "$shot.png is not a 1280 x 720 picture"
 done
 
-save=$(ls "$user/pref/games/" | grep '\.gm1$' | head -1)
-[ -n "$save" ] || fail "no saved game in $user/pref/games: $(ls "$user/pref/games")"
-"$tool" resave "$user/pref/games/$save" "$work/resaved.gm1" --data "$work/game" > "$work/resave.log" 2>&1 ||
+# The game the player saved on day 15 (general text 12 names it; the autosaves are the turn's own).
+save="$user/pref/games/New Game.gm1"
+[ -f "$save" ] || fail "no saved game \"New Game.gm1\" in $user/pref/games: $(ls "$user/pref/games")"
+"$tool" --data "$work/game" resave "$save" "$work/resaved.gm1" > "$work/resave.log" 2>&1 ||
   fail "the world tool could not read the saved game: $(cat "$work/resave.log")"
-cmp -s "$user/pref/games/$save" "$work/resaved.gm1" || fail "the saved game is not written again byte for byte"
-"$tool" dump "$user/pref/games/$save" --data "$work/game" > "$work/dump.txt" 2>&1 ||
+cmp -s "$save" "$work/resaved.gm1" || fail "the saved game is not written again byte for byte"
+"$tool" --data "$work/game" dump "$save" > "$work/dump.txt" 2>&1 ||
   fail "the world tool could not dump the saved game: $(tail -3 "$work/dump.txt")"
+grep -q "^date day=1 week=3 month=1$" "$work/dump.txt" || fail "the save is not of day 15: $(grep date "$work/dump.txt")"
+grep -q "^scenario=Borderland " "$work/dump.txt" || fail "the new game is not on the sample map Borderland"
 
 # An 800 x 600 window (no side areas), SD by the F2 switch, not the first launch.
 run sd "RESOLUTION=800x600
