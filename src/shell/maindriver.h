@@ -123,6 +123,12 @@ void RunMenuPass();
 void RunGame(int32_t choice);
 // Sets up the new game prepared by the front end (choice 107) with the loading screen.
 void SetUpPreparedGame();
+// Its game-state part, stepping the loading bar when one is up: the game state reset with the difficulty,
+// the set-up's kept word and (outside a campaign) each player's name, control flags, allowed town choice,
+// starting hero and starting bonus kept across the reset; a campaign reads its file and applies the
+// scenario's settings; then the first human player current and the game started from the set-up's map.
+// Answers StartNewGame's result (0, or -1 when the map failed to load).
+int StartPreparedGame();
 // Set by the quit choice (and after a network game run that kept network play): the next menu pass ends
 // the program.
 extern int32_t gDriverQuitFlag;

@@ -303,6 +303,10 @@ void RunGame(int32_t choice) {
 void SetUpPreparedGame() {
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   ShowLoadingScreen();
+  StartPreparedGame();
+}
+
+int StartPreparedGame() {
   StepLoadingBar();
   type_game& game = *gpGame;
   // The choices made before the reset, which the reset's scenario set-up would otherwise replace.
@@ -322,7 +326,8 @@ void SetUpPreparedGame() {
   }
   StepLoadingBar();
   SelectFirstHumanPlayer();
-  StartNewGame(game.setup.mapFileName, startingHeroes);
+  const int result = StartNewGame(game.setup.mapFileName, startingHeroes);
   StepLoadingBar();
   StepLoadingBar();
+  return result;
 }
