@@ -196,8 +196,7 @@ bool THEORA_startThread(THEORA_player* p) {
 
 int THEORA_decodingThread(void* arg) {
   auto* p = static_cast<THEORA_player*>(arg);
-  uint32_t start = vorlix_getTicks();
-  uint32_t pauseAtStart = vorlix_getTotalPausedTime();
+  uint32_t start = vorlix_getUnpausedTicks();
   if (p->info.hasAudio) {
     ReleaseHeldAudio(p);
     THEORA_takeAudio(p, 0);
@@ -208,8 +207,7 @@ int THEORA_decodingThread(void* arg) {
   while (!p->stop) {
     if (NothingMore(p)) {
       if (!p->loop || !THEORA_restart(p)) break;
-      start = vorlix_getTicks();
-      pauseAtStart = vorlix_getTotalPausedTime();
+      start = vorlix_getUnpausedTicks();
       if (p->info.hasAudio) ReleaseHeldAudio(p);
       continue;
     }
@@ -220,7 +218,7 @@ int THEORA_decodingThread(void* arg) {
       }
       SDL_Delay(kPollMs);
     }
-    const uint32_t elapsed = vorlix_getTicks() - start - (vorlix_getTotalPausedTime() - pauseAtStart);
+    const uint32_t elapsed = vorlix_getUnpausedTicks() - start;
     if (!p->heldFrame && p->decoder) p->heldFrame = theoraplay_getVideo(p->decoder);
     if (p->heldFrame && elapsed >= p->heldFrame->playms) {
       // A frame late by a whole frame length or more gives way to the next one, as long as that is late

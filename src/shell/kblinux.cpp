@@ -41,6 +41,10 @@ std::atomic<bool> gAudioPause{false};
 std::atomic<bool> gGameActive{true};
 std::atomic<uint32_t> gPauseStart{0};
 std::atomic<uint32_t> gTotalPausedTime{0};
+// Taken by the pause's start and end and by readers of the clock without pauses, so that a reader never
+// sees the ticks of a pause that is not yet counted in the total (the video thread reads from its own
+// thread while the game thread pauses).
+std::mutex gPauseLock;
 // Game thread only: whether the audio is paused now.
 bool gAudioPaused = false;
 
@@ -138,21 +142,31 @@ void vorlix_enterPause() {
     gAudioPause = true;
     return;
   }
-  if (gPaused) return;
-  gPaused = true;
+  {
+    std::lock_guard<std::mutex> guard(gPauseLock);
+    if (gPaused) return;
+    gPauseStart = vorlix_getTicks();
+    gPaused = true;
+  }
   gAudioPause = true;
   gGameActive = false;
   vorlix_logMessage(3, "entering pause\n");
-  gPauseStart = vorlix_getTicks();
 }
 
 void vorlix_leavePause() {
-  if (gPaused) {
-    gPaused = false;
+  bool left = false;
+  {
+    std::lock_guard<std::mutex> guard(gPauseLock);
+    if (gPaused) {
+      gTotalPausedTime += vorlix_getTicks() - gPauseStart;
+      gPaused = false;
+      left = true;
+    }
+  }
+  if (left) {
     gAudioPause = false;
     gGameActive = true;
     vorlix_logMessage(3, "leaving pause\n");
-    gTotalPausedTime += vorlix_getTicks() - gPauseStart;
     vorlix_logMessage(3, "pause : %i ms\n", static_cast<int>(gTotalPausedTime.load()));
   } else if (NetworkGame()) {
     gAudioPause = false;
@@ -235,6 +249,11 @@ bool vorlix_isGameActive() {
 }
 uint32_t vorlix_getTotalPausedTime() {
   return gTotalPausedTime;
+}
+uint32_t vorlix_getUnpausedTicks() {
+  std::lock_guard<std::mutex> guard(gPauseLock);
+  const uint32_t now = gPaused ? gPauseStart.load() : vorlix_getTicks();
+  return now - gTotalPausedTime;
 }
 bool vorlix_isAudioPaused() {
   return gAudioPaused;

@@ -57,6 +57,9 @@ bool vorlix_isPaused();
 bool vorlix_isGameActive();
 // Milliseconds spent paused since start-up (the video clock reads it).
 uint32_t vorlix_getTotalPausedTime();
+// The ticks with every pause taken out, standing still while paused: one consistent reading for a clock
+// on another thread, which the ticks and the total read apart are not while a pause starts or ends.
+uint32_t vorlix_getUnpausedTicks();
 bool vorlix_isAudioPaused();
 bool vorlix_isQuitRequested();
 bool vorlix_isFullRedrawPending();

@@ -163,6 +163,24 @@ TEST_F(EventTimer, PauseAddsUpEverySpanAndLogsTheTotal) {
   EXPECT_FALSE(vorlix_isPaused());
 }
 
+// The video thread reads this clock while the game thread pauses: it must never count a pause's ticks
+// before the pause is added to the total, nor after.
+TEST_F(EventTimer, TheClockWithoutPausesStandsStillWhilePaused) {
+  VirtualClock clock(1000);
+  testing::internal::CaptureStdout();
+  const uint32_t before = vorlix_getUnpausedTicks();
+  clock.Set(1200);
+  EXPECT_EQ(vorlix_getUnpausedTicks() - before, 200u);
+  vorlix_enterPause();
+  clock.Set(6200);
+  EXPECT_EQ(vorlix_getUnpausedTicks() - before, 200u) << "five seconds paused, not yet left";
+  vorlix_leavePause();
+  EXPECT_EQ(vorlix_getUnpausedTicks() - before, 200u) << "the pause left at once";
+  clock.Set(6300);
+  EXPECT_EQ(vorlix_getUnpausedTicks() - before, 300u);
+  testing::internal::GetCapturedStdout();
+}
+
 TEST_F(EventTimer, AudioFollowsThePauseOnlyOnTheGameThread) {
   static std::vector<bool> audio;
   audio.clear();
