@@ -1,6 +1,7 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
 #include "combat/spell.h"
+#include "frontend/scenariotexts.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
@@ -49,6 +50,7 @@ bool LoadGeneralText() {
 void ForgetTextTablesForTests() {
   gGeneralTextTable = nullptr;
   gAdventureEventTable = nullptr;
+  ForgetScenarioTextsForTests();
 }
 
 bool LoadTextTables() {
@@ -80,9 +82,10 @@ bool LoadTextTables() {
       LoadBallistaTable,
       LoadSecondarySkills,
       LoadBuildingTable,
-      // Insertion points: LoadVictoryConditionTexts,
-      // LoadLossConditionTexts and LoadTurnDurationTexts (front end); LoadExtraInfoText (adventure map);
-      // LoadSiegeWalls (combat).
+      LoadVictoryConditionTexts,
+      LoadLossConditionTexts,
+      LoadTurnDurationTexts,
+      // Insertion points: LoadExtraInfoText (adventure map); LoadSiegeWalls (combat).
       LoadHelpText,
       // Insertion point: LoadCreatureAnimTimings (combat).
       LoadNeutralBuildingText,
