@@ -141,76 +141,79 @@ void PrepareScenarioSetup() {
   setup.humanPlayerCount = static_cast<uint8_t>(humans);
 }
 
-bool NewGameMenu() {
+namespace {
+
+// The start of both sub-menus: no campaign, one person at this machine; with a file to open, the busy
+// cursor and the loading screen with its first step. False (the reason logged) when there is none.
+bool BeginLoading(const std::string& name, const char* noneText) {
   gInCampaign = 0;
   gHumanPlayerCount = 1;
-  const std::string name = FindFirstPlayableScenario();
   if (name.empty()) {
-    vorlix_logMessage(3, "No scenario of the maps folders can be played.\n");
+    vorlix_logMessage(3, "%s\n", noneText);
     return false;
   }
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   ShowLoadingScreen();
   StepLoadingBar();
+  return true;
+}
+
+// A file that did not open as a game: the loading screen goes and the normal cursor comes back.
+bool FailLoading() {
+  ReleaseLoadingScreen();
+  if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
+  return false;
+}
+
+// The seats for which human(i) holds are played on this machine, the first of them as the local player;
+// the others are the computer's. Answers how many there are.
+template <typename IsHuman>
+int SeatPeopleHere(IsHuman human) {
+  gLocalPlayerIndex = -1;
+  int humans = 0;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    type_player& player = gpGame->players[i];
+    player.humanSeat = player.humanControlled = human(i) ? 1 : 0;
+    if (!player.humanSeat) continue;
+    ++humans;
+    if (gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
+  }
+  if (gLocalPlayerIndex < 0) gLocalPlayerIndex = 0;
+  return humans;
+}
+
+}  // namespace
+
+bool NewGameMenu() {
+  const std::string name = FindFirstPlayableScenario();
+  if (!BeginLoading(name, "No scenario of the maps folders can be played.")) return false;
   snprintf(gGameName, sizeof gGameName, "%s", name.c_str());
   snprintf(gpGame->setup.mapFileName, sizeof gpGame->setup.mapFileName, "%s", name.c_str());
   ResetGameState();
   gpGame->tutorial = 0;
   StepLoadingBar();
-  // The seats the set-up gave the people play on this machine, under the preferences' player name.
-  gLocalPlayerIndex = -1;
-  for (int i = 0; i < MAX_PLAYERS; ++i) {
-    type_player& player = gpGame->players[i];
-    const bool human = gpGame->setup.humanSeat[i] < 10;
-    player.humanSeat = player.humanControlled = human ? 1 : 0;
-    if (!human) continue;
-    if (gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
-    snprintf(player.name, sizeof player.name, "%s", gPrefs.playerName);
-  }
-  if (gLocalPlayerIndex < 0) gLocalPlayerIndex = 0;
+  // The seats the set-up gave the people, under the preferences' player name.
+  SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; });
+  for (type_player& player : gpGame->players)
+    if (player.humanSeat) snprintf(player.name, sizeof player.name, "%s", gPrefs.playerName);
   SelectFirstHumanPlayer();
-  if (StartNewGame(name.c_str(), nullptr) != 0) {
-    ReleaseLoadingScreen();
-    if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
-    return false;
-  }
+  if (StartNewGame(name.c_str(), nullptr) != 0) return FailLoading();
   StepLoadingBar();
   StepLoadingBar();
   return true;
 }
 
 bool LoadGameMenu() {
-  gInCampaign = 0;
-  gHumanPlayerCount = 1;
   const std::string name = FindNewestSavedGame();
-  if (name.empty()) {
-    vorlix_logMessage(3, "No saved game to load.\n");
-    return false;
-  }
-  if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
-  ShowLoadingScreen();
-  StepLoadingBar();
+  if (!BeginLoading(name, "No saved game to load.")) return false;
   std::string error;
   if (!gpGame->LoadGame(name.c_str(), &error)) {
-    ReleaseLoadingScreen();
-    if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
+    FailLoading();
     ShowGeneralTextNotice(name.c_str());
     return false;
   }
-  // The saved seats that people played are played on this machine again, the first of them as the local
-  // player.
-  gLocalPlayerIndex = -1;
-  int humans = 0;
-  for (int i = 0; i < MAX_PLAYERS; ++i) {
-    type_player& player = gpGame->players[i];
-    const bool human = gSavedHumanSeats[i] != 0;
-    player.humanSeat = player.humanControlled = human ? 1 : 0;
-    if (!human) continue;
-    ++humans;
-    if (gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
-  }
-  gHumanPlayerCount = humans;
-  if (gLocalPlayerIndex < 0) gLocalPlayerIndex = 0;
+  // The seats that people played when the game was saved.
+  gHumanPlayerCount = SeatPeopleHere([](int i) { return gSavedHumanSeats[i] != 0; });
   gCurrentTurnIsHuman = gpCurrentPlayer && gpCurrentPlayer->IsHuman() ? 1 : 0;
   StepLoadingBar();
   return true;
