@@ -2,6 +2,10 @@
 // on the same driver, clears and exits (bench/bare_gl.cpp): each run is a process of its own, started as
 // `make run` starts the program without a display (offscreen video, dummy audio, headless, so the start-up
 // screenshot is written), in a folder holding the sample data set and with a home of its own.
+//
+// BM_StartupToMainMenu reports the start-up to the main menu's first showing as the program times it
+// (its log's start-up line), with each phase as a counter in milliseconds: archives, tables, window,
+// shaders and logos, so that the slowest phase is known.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,7 +13,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,14 +46,20 @@ const StartupFolder& Folder() {
   return folder;
 }
 
+std::string UserFolder() {
+  return Folder().home + "/Documents/Tavrune/Ardentfall - ZE Zaziziz";
+}
+
 // Runs the program to its end with its output thrown away; false when it does not end with code 0.
 bool RunToExit(const std::vector<std::string>& args) {
   const StartupFolder& folder = Folder();
-  std::vector<std::string> env = {"HOME=" + folder.home, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                  "ARDENT_HEADLESS=1"};
+  std::vector<std::string> env = {"HOME=" + folder.home, "XDG_DOCUMENTS_DIR=" + folder.home + "/Documents",
+                                  "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ARDENT_HEADLESS=1"};
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("HOME=", 0) && entry.rfind("SDL_", 0) && entry.rfind("ARDENT_", 0)) env.push_back(entry);
+    if (entry.rfind("HOME=", 0) && entry.rfind("XDG_DOCUMENTS_DIR=", 0) && entry.rfind("SDL_", 0) &&
+        entry.rfind("ARDENT_", 0))
+      env.push_back(entry);
   }
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -86,10 +98,47 @@ void BM_StartupToExit(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToExit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The start-up line of the port log: the whole start-up to the main menu and its five phases, in ms.
+bool ReadStartupLine(double (&figures)[6]) {
+  std::ifstream log(UserFolder() + "/vorlix_log.txt");
+  const std::string mark = "**** start-up to the main menu: ";
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind(mark, 0) != 0) continue;
+    unsigned v[6];
+    if (sscanf(line.c_str() + mark.size(), "%u ms (archives %u, tables %u, window %u, shaders %u, logos %u)", &v[0],
+               &v[1], &v[2], &v[3], &v[4], &v[5]) != 6)
+      return false;
+    for (int i = 0; i < 6; ++i) figures[i] = v[i];
+    return true;
+  }
+  return false;
+}
+
+void BM_StartupToMainMenu(benchmark::State& state) {
+  static const char* const kPhases[] = {"archives_ms", "tables_ms", "window_ms", "shaders_ms", "logos_ms"};
+  double sums[5] = {};
+  int runs = 0;
+  Folder();
+  for (auto _ : state) {
+    std::filesystem::remove(UserFolder() + "/vorlix_log.txt");
+    double figures[6];
+    if (!RunToExit({ARDENT_PROGRAM_PATH, "--forceANGLE", "--VORLIXreport"}) || !ReadStartupLine(figures)) {
+      state.SkipWithError("the program did not end with code 0 after logging its start-up to the main menu");
+      break;
+    }
+    state.SetIterationTime(figures[0] / 1000.0);
+    for (int i = 0; i < 5; ++i) sums[i] += figures[i + 1];
+    ++runs;
+  }
+  for (int i = 0; runs > 0 && i < 5; ++i) state.counters[kPhases[i]] = sums[i] / runs;
+}
+BENCHMARK(BM_StartupToMainMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 void BM_BareGLStartup(benchmark::State& state) {
   Runs(state, {ARDENT_BARE_GL_PATH});
 }
 BENCHMARK(BM_BareGLStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCH_PAIR("BM_StartupToExit", "BM_BareGLStartup", 2.0, "start-up to the orderly exit");
+BENCH_PAIR("BM_StartupToMainMenu", "BM_BareGLStartup", 0, "start-up to the main menu (its phases are its counters)");
 
 }  // namespace

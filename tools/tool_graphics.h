@@ -17,6 +17,7 @@
 #include "render/sdlgraph.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"

@@ -1,4 +1,7 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frontendhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/highscore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frontmenus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainmenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenariotexts.cpp
 )

@@ -15,6 +15,9 @@
 #include "game/gamehooks.h"
 #include "game/hero.h"
 #include "game/texttables.h"
+#include "render/resourcemanager.h"
+#include "render/sample.h"
+#include "render/soundmgr_linux.h"
 #include "screens/heroscreens.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
@@ -31,6 +34,7 @@ constexpr int64_t kNoThreshold = std::numeric_limits<int64_t>::max();
 constexpr int kLineCampaignLimit = 2;
 constexpr int kLineLevelUp = 445;
 constexpr int kLineTwoOffers = 205;
+constexpr int kLevelUpSoundMs = 10000;
 constexpr int kPictureExperience = 17;
 
 // The threshold of the level after one whose threshold is `value` and whose step was `step`; held at
@@ -157,9 +161,12 @@ void type_hero::LevelUp() {
 
     int chosen = -1;
     if (shown) {
-      // Insertion point: the sound manager plays "nwherolv.82m" in sample group 2 for at most 10000 ms;
-      // in a network or hot-seat game whose turn time has run out, the window's automatic close is set
-      // to 15000 ms first.
+      // The sound plays on while the window is up; the cache keeps the sample for the next level-up.
+      int channel = -1;
+      if (sample* fanfare = PlaySampleNamedTimed(kLevelUpSoundMs, "nwherolv.82m", &channel))
+        ResourceManager::Release(fanfare);
+      // Insertion point: in a network or hot-seat game whose turn time has run out (TurnTimeExpired of
+      // network play), the window's automatic close is set to 15000 ms first.
       if (offerCount == 2) {
         text += FormatGeneralText(kLineTwoOffers, {SkillLevelName(*this, offers[0]),
                                            gSecondarySkillTable[offers[0]].name.c_str(),

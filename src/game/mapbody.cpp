@@ -18,6 +18,7 @@
 #include "game/map.h"
 #include "game/texttables.h"
 #include "render/resourcemanager.h"
+#include "shell/loadingbar.h"
 #include "shell/vorlix.h"
 
 namespace {
@@ -818,17 +819,19 @@ int type_map::ReadObjects(GzReader& in) {
     type_map_template t;
     if (reader.ReadTemplate(t) < 0) return -1;
     templates.push_back(std::move(t));
-    // Insertion point: the loading bar steps after half the templates.
+    if (i + 1 == count / 2) StepLoadingBar();
   }
-  // Insertion point: GetSprite of every template's DEF name, with the sprites (and the loading bar's
-  // steps after a third, two thirds and all of them).
+  StepLoadingBar();
+  // Insertion point: GetSprite of every template's DEF name (the adventure map draws them).
   templateSprites.assign(templates.size(), nullptr);
+  // The bar's steps after a third, two thirds and all of the sprites.
+  for (int third = 0; third < 3; ++third) StepLoadingBar();
   if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count"))
     return -1;
   for (uint32_t i = 0; i < count; ++i) {
     if (!reader.ReadObject()) return -1;
   }
-  // Insertion point: the loading bar steps after the objects.
+  StepLoadingBar();
   return 1;
 }
 
@@ -853,7 +856,7 @@ int type_map::LoadFromMapFile(GzReader& in, int32_t mapSize, bool levels2) {
   for (int level = 0; level < Levels(); ++level) {
     if (ReadTerrain(in, level) < 0) return -1;
   }
-  // Insertion point: StepLoadingBar, the loading screen's bar.
+  StepLoadingBar();
   ClearLists();
   gpGame->ClearMapObjectLists();
   if (ReadObjects(in) < 0) return -1;

@@ -10,6 +10,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/map.h"
+#include "shell/loadingbar.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
       cell.covering.push_back(entry);
     }
   }
-  // Insertion point: StepLoadingBar after the cells.
+  StepLoadingBar();
   uint32_t count;
   if (!in.ReadU32(count, "template count") || !in.CheckRange(count, 0, MAP_MAX_TEMPLATES, "template count"))
     return -1;
@@ -294,9 +295,13 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
     t.kind = kind;
     t.subtype = static_cast<int32_t>(subtype);
     templates.push_back(std::move(t));
+    if (i + 1 == count / 2) StepLoadingBar();
   }
-  // Insertion point: GetSprite of every template's DEF name again, with the sprites.
+  StepLoadingBar();
+  // Insertion point: GetSprite of every template's DEF name again (the adventure map draws them).
   templateSprites.assign(templates.size(), nullptr);
+  // The bar's steps after a third, two thirds and all of the sprites.
+  for (int third = 0; third < 3; ++third) StepLoadingBar();
   if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count"))
     return -1;
   for (uint32_t i = 0; i < count; ++i) {
@@ -310,6 +315,7 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
     o.randomByte = static_cast<uint8_t>(gCosmeticRandom.Next());
     objects.push_back(o);
   }
+  StepLoadingBar();
   // Every object index the cells name must name a read object.
   for (const type_map_cell& cell : cells) {
     if (!in.CheckRange(cell.objectIndex, -1, static_cast<int64_t>(objects.size()) - 1, "cell object index"))

@@ -1,6 +1,7 @@
 // What a new game makes of the map's definitions: towns and placed heroes as records, random objects as
 // concrete ones, and the look (template) that goes with what an object has become.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/random.h"

@@ -109,10 +109,11 @@ bool DeserializeFixedFields(ByteReader& reader, type_game& game) {
   const char* record = "game";
   int32_t extraTavernHeroes[2];
   int8_t heroOwners[HERO_COUNT];
-  uint8_t keptByte7, slotCount, grailRadius, grailPlaced, keptByte20, cheatUsed;
-  int16_t grailX, grailY;
-  int8_t grailLevel;
-  uint16_t day, week, month;
+  // Zero until read: the optimiser cannot see that nothing below runs unless every read succeeded.
+  uint8_t keptByte7 = 0, slotCount = 0, grailRadius = 0, grailPlaced = 0, keptByte20 = 0, cheatUsed = 0;
+  int16_t grailX = 0, grailY = 0;
+  int8_t grailLevel = 0;
+  uint16_t day = 0, week = 0, month = 0;
   uint32_t perPlayerWords[MAX_PLAYERS];
   int32_t merchantArtifacts[7];
   uint8_t teamVisitMarks[TEAM_VISIT_MARKS], keyMarks[8], cartographerVisits[3];

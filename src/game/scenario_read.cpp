@@ -20,6 +20,22 @@ namespace {
 constexpr int kReservedInCampaign4[] = {4, 67};
 constexpr int kReservedInCampaign3[] = {4, 5};
 
+// The heroes of the carried-hero block the current campaign scenario starts from (the one its starting-bonus
+// option chooses, for a scenario that lets the option choose) are the campaign's: the map can't offer them.
+void MarkCarriedHeroesUnavailable(type_game& game) {
+  const type_campaign_progress& campaign = game.campaign;
+  const type_campaign_scenario* entry = campaign.CurrentScenario();
+  if (!entry) return;
+  int block = entry->startBlock;
+  if (block == CARRIED_BLOCK_BY_OPTION) block = campaign.chosenOption == 1 ? 1 : 0;
+  if (block < 0 || block >= CARRIED_BLOCKS) return;
+  for (int slot = 0; slot < campaign.carriedHeroCount[block] && slot < CARRIED_HEROES; ++slot) {
+    type_hero hero;
+    if (campaign.GetCarriedHero(block, slot, hero) && hero.id >= 0 && hero.id < HERO_COUNT)
+      game.heroOwners[hero.id] = HERO_IN_TAVERN;
+  }
+}
+
 // A scenario text whose length must stay below its field; a longer one fails the read with the field's
 // condition in the reason.
 bool ReadHeaderText(GzReader& in, std::string& out, int limit, const char* condition, const char* what) {
@@ -193,8 +209,7 @@ int type_map_header::Read(GzReader& in) {
     if (!((heroBits[h / 8] >> (h % 8)) & 1)) game.heroOwners[h] = HERO_IN_TAVERN;
   }
   if (gInCampaign) {
-    // Insertion point: every hero of the carried-hero group that the campaign progress assigns to the
-    // current scenario becomes unavailable too, with the campaign's carried heroes.
+    MarkCarriedHeroesUnavailable(game);
     if (game.campaign.currentCampaign == 4) {
       for (int h : kReservedInCampaign4) game.heroOwners[h] = HERO_IN_TAVERN;
     } else if (game.campaign.currentCampaign == 3) {

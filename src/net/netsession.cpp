@@ -21,6 +21,7 @@ void RemoveLocalPlayerName(int32_t key) {
 
 void EndNetworkGame() {
   if (gNetSessionHooks.endNetworkGame) gNetSessionHooks.endNetworkGame();
+  gNetworkGame = 0;
 }
 
 void QueuePlayerLeft(int32_t networkId) {

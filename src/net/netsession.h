@@ -21,7 +21,8 @@ struct NetSessionHooks {
   void (*handlePlayerDrop)(int32_t networkId);
   // Removes the session's name entry with the key.
   void (*removeLocalPlayerName)(int32_t key);
-  // Ends network play (turn timer, game type, chat log, name entry, session objects, network-game flag).
+  // Ends network play (turn timer, game type, chat log, name entry, session objects); EndNetworkGame then
+  // clears the network-game flag.
   void (*endNetworkGame)();
   // Queues a local player-left message (1014) for the id, as if it had been received.
   void (*queuePlayerLeft)(int32_t networkId);

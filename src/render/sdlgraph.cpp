@@ -20,6 +20,7 @@
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
+#include "shell/startupphases.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
@@ -285,7 +286,10 @@ void vorlix_initRenderer(SDL_Window* window, Vorlix__Renderer* renderer, SDL_GLC
                       maxHeight);
     vorlix_logMessage(3, "%s", bangs);
   }
-  vorlix_initShaders();
+  {
+    StartupPhaseTimer shaders(STARTUP_SHADERS);
+    vorlix_initShaders();
+  }
   gGeometry = vorlix_computeScreenGeometry(gWindowWidth, gWindowHeight, vorlix_hdFactor, maxWidth);
   enlargedWidthSetted = true;
   enlargedWidth = gGeometry.enlargedWidth;

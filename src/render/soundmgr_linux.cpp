@@ -38,11 +38,8 @@ constexpr int kTimedSampleDefaultMs = 10000;
 // The general text shown when the main sound archive can't be opened.
 constexpr int kSoundArchiveText = 664;
 
-// The tracks of terrain codes 2 to 10.
 const char* TerrainTrack(int code) {
-  static const char* const tracks[] = {"Water", "Grass", "Snow", "Swamp", "Lava",
-                                       "Sand",  "Dirt",  "Rough", "Underground"};
-  return code >= 2 && code <= 10 ? tracks[code - 2] : nullptr;
+  return TerrainMusicName(code);
 }
 
 bool gDeviceOpen = false;
@@ -116,6 +113,18 @@ void HaltAndRelease(sample* s, int channel) {
 }
 
 }  // namespace
+
+const char* TerrainMusicName(int code) {
+  static const char* const tracks[] = {"Water", "Grass", "Snow", "Swamp", "Lava",
+                                       "Sand",  "Dirt",  "Rough", "Underground"};
+  return code >= 2 && code <= 10 ? tracks[code - 2] : nullptr;
+}
+
+int CurrentMusicTrack() {
+  for (int code = 2; code <= 10; ++code)
+    if (HasCurrentMusic() && CurrentMusicName() == TerrainMusicName(code)) return code;
+  return -1;
+}
 
 // --- The mixer table ----------------------------------------------------------------------------
 
@@ -426,7 +435,8 @@ void soundManager::PlayMusic(const char* name, int loops, bool haltSamples) {
       if (!gMusicNext) vorlix_logMessage(3, "Music '%s' not loaded: %s\n", path.c_str(), SDL_GetError());
     }
   } else {
-    gMusicNext = gMusicCurrent;
+    // A track of this name already waiting to start stays the next one; only the playing one starts again.
+    if (!gMusicNext) gMusicNext = gMusicCurrent;
     if (mixerLoops == gMusicLoops) return;
   }
   gSoundMixer.fadeOutMusic(MUSIC_FADE_MS);

@@ -121,6 +121,10 @@ int GetChannelVolume(int channel);
 // The idle tick's music step: fades in the next track once nothing plays.
 void UpdateMusic();
 void StopMusic();
+// The theme of a terrain code 2 to 10 ("Water" ... "Underground"), null for any other code.
+const char* TerrainMusicName(int code);
+// The terrain code 2 to 10 of the terrain theme playing, -1 when another track or none plays.
+int CurrentMusicTrack();
 // The current track's name ("" with none).
 const std::string& CurrentMusicName();
 bool HasNextMusic();

@@ -66,6 +66,9 @@ class Vorlix__Texture {
   void destroy();
   // Destroys the texture and frees the object.
   static void deleteTexture(Vorlix__Texture* texture);
+  // The main menu's sword picture: the whole texture into the screen bitmap's HD texture at
+  // (s x side width, s x 135), s the HD factor (shell/sideareas.cpp). Takes the renderer lock.
+  void drawMenuSword();
 
   char name[30];
   uint8_t colorModR = 255;

@@ -19,6 +19,11 @@
 #include "shell/herowindow.h"
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
+#include "shell/loadingbar.h"
+#include "shell/maindriver.h"
+#include "net/netsession.h"
+#include "shell/sideareas.h"
+#include "shell/startupphases.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
@@ -32,10 +37,12 @@
 #include "town/townmgr.h"
 
 char gText[SHARED_TEXT_SIZE];
+char gGameName[GAME_NAME_SIZE];
 uint8_t gAudioUnavailable = 0;
 uint32_t gStartupStatus = 0;
 
 namespace {
+constexpr int kDefaultGameNameText = 101;
 int32_t gStartupDone = 0;
 uint8_t gExitInProgress = 0;
 
@@ -89,22 +96,32 @@ int InitGame() {
   InstallMouseHooks();
   InstallNormalDialogHooks();
   gShellHooks.idleTick = IdleTick;
+  gShellHooks.loadingScreenUp = IsLoadingScreenUp;
+  InstallProgramHooks();
   InstallTurnDisplay();
   LoadPreferences();
   gPrefs.hdDisplay = 1;
   gStartupStatus = 0;
   ResourceManager::SetLocFolder(vorlix_getLocFolder());
-  if (!ResourceManager::Init()) ExitGame("Unable to initialize resources - possible disk problem.");
-  if (!LoadTextTables()) ExitGame("Initialization failed!");
-  // Insertion points, in start-up order, for the steps whose subsystems come later:
+  {
+    StartupPhaseTimer archives(STARTUP_ARCHIVES);
+    if (!ResourceManager::Init()) ExitGame("Unable to initialize resources - possible disk problem.");
+  }
+  {
+    StartupPhaseTimer tables(STARTUP_TABLES);
+    if (!LoadTextTables()) ExitGame("Initialization failed!");
+  }
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   gGameTransferHooks.screenWidth = vorlix_getEnlargedWidth;
   gGameRuleHooks.mapViewHalfColumns = vorlix_getMapViewHalfColumns;
-  //  - BuildArtifactEffectTable (the computer player's artifact valuation)
-  //  - InitDefaultGameName (general text 101 becomes the current game name)
-  if (!OpenSoundArchives()) ExitGame("Unable to initialize resources - possible disk problem.");
+  // Insertion point: BuildArtifactEffectTable (the computer player's artifact valuation).
+  InitDefaultGameName();
+  {
+    StartupPhaseTimer archives(STARTUP_ARCHIVES);
+    if (!OpenSoundArchives()) ExitGame("Unable to initialize resources - possible disk problem.");
+  }
   gpButtonSample = ResourceManager::GetSample("button.wav");
-  //  - ResetNewGameSettings
+  ResetNewGameSettings();
   gStartupDone = 1;
   return 1;
 }
@@ -113,17 +130,19 @@ void ExitGame(const char* message) {
   if (gExitInProgress) return;
   gExitInProgress = 1;
   gSoundOff = true;
-  // Insertion points: the main-menu backdrop and border textures, the side-area tiles.
+  ReleaseDriverResources();
+  ReleaseSideAreaArt();
   if (message) {
     if (gpWindowManager && vorlix_graphicsInitialized()) RefreshScreen();
     fprintf(stderr, "Message: %s\n", message);
   }
-  // Insertion points, in exit order: free the artifact valuation table; release the main driver's fonts
-  // and the player palette; EndNetworkGame.
+  // Insertion point: free the computer player's artifact valuation table.
+  ReleaseDriverFonts();
+  EndNetworkGame();
   if (gpManagerChain) StopManagers();
   CloseVideo();
   if (gpSoundManager) gpSoundManager->Close();
-  // Insertion point: release the network notification samples.
+  ReleaseNetworkSamples();
   ResourceManager::ReleaseAll();
   gpButtonSample = nullptr;
   ResourceManager::bitmapArchivesOpen = false;
@@ -139,19 +158,13 @@ void ExitGame(const char* message) {
   exit(message ? 1 : 0);
 }
 
+void InitDefaultGameName() {
+  snprintf(gGameName, sizeof gGameName, "%s", GeneralText(kDefaultGameNameText));
+}
+
 void OutOfMemory() {
   fprintf(stderr, "Out of memory!\n");
   ExitGame(gText);
-}
-
-void IdleTick() {
-  static bool running = false;
-  if (running) return;
-  running = true;
-  if (gpMouseManager) gpMouseManager->UpdateMouseCursor();
-  // Insertion points: the palette cycling of the adventure map's terrain and river sprites (every 110 or
-  // 200 ms by the pace mode); every 60 ms the network idle work, the turn timer and UpdateMusic.
-  running = false;
 }
 
 void ResetShellForTests() {
@@ -170,4 +183,8 @@ void ResetShellForTests() {
   gExitInProgress = 0;
   gSoundOff = false;
   gAudioUnavailable = 0;
+  ForgetSideAreaArtForTests();
+  ResetLoadingScreenForTests();
+  ResetMainDriverForTests();
+  ForgetTextTablesForTests();
 }

@@ -10,9 +10,20 @@ extern char gText[SHARED_TEXT_SIZE];
 
 // 1 after a complete start-up, 0 when it had already run.
 int InitGame();
-// Reads every text and rule table of the game at start-up; false at the first table that is missing or
-// too short (the table's error is logged).
+// Reads every text and rule table of the game at start-up, the general text table first (then the
+// shell's generalText hook answers its lines); false at the first table that is missing or too short
+// (the table's error is logged).
 bool LoadTextTables();
+// The general text table "genrltxt.txt" and the adventure event table "advevent.txt", kept as line
+// tables from LoadTextTables to the orderly exit.
+class TTextResource;
+extern TTextResource* gGeneralTextTable;
+extern TTextResource* gAdventureEventTable;
+// Loads the general text table and installs the shell's generalText hook, which answers line n of it (null
+// beyond its end). False, with the hook left as it was, when the table is missing.
+bool LoadGeneralText();
+// Forgets both tables (the tests empty the resource cache whole). Tests only.
+void ForgetTextTablesForTests();
 void CreateManagers();
 void DestroyManagers();
 // The orderly exit: tears down the game side, the managers and the port layer and ends the process.
@@ -22,9 +33,14 @@ void ExitGame(const char* message);
 // "Out of memory!" on standard error, then ExitGame with the shared text buffer. Returns only when an
 // exit is already under way.
 void OutOfMemory();
-// The background work of every wait loop's pass (installed as the shell's idle tick): the cursor's
-// per-frame step. Re-entered from inside its own work, it returns at once.
-void IdleTick();
+// Installs the hooks that the start-up fills for parts built before their callers (programhooks.cpp).
+void InstallProgramHooks();
+// The name of the game being prepared: general text 101 at start-up; the scenario selection sets it to
+// the chosen scenario's file name.
+constexpr int GAME_NAME_SIZE = 351;
+extern char gGameName[GAME_NAME_SIZE];
+// Gives gGameName its start-up value.
+void InitDefaultGameName();
 
 // Start-up state.
 extern uint8_t gAudioUnavailable;

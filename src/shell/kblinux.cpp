@@ -19,9 +19,12 @@
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "shell/inputmgr.h"
+#include "shell/autopilot.h"
 #include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/shellhooks.h"
+#include "shell/startupphases.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 #include "town/townmgr.h"
@@ -86,17 +89,6 @@ void HandleKeyDown(const SDL_Event& event) {
   }
   if (key == SDLK_PRINTSCREEN || key == SDLK_F13) return;
   QueueKeyboardEvent(event);
-}
-
-// ARDENT_SCREENSHOT names a PNG file for the first presented frame; a headless run with no name saves it
-// as "screenshot.png" in the working folder, so that what the screen shows can be looked at.
-void RequestStartupScreenshot() {
-  const char* path = getenv("ARDENT_SCREENSHOT");
-  if (path && *path) {
-    vorlix_requestScreenshot(path);
-  } else if (getenv("ARDENT_HEADLESS")) {
-    vorlix_requestScreenshot(JoinPath(std::filesystem::current_path().string(), "screenshot.png"));
-  }
 }
 
 }  // namespace
@@ -288,6 +280,7 @@ void vorlix_resetEventStateForTests() {
 }
 
 int ProgramMain(int argc, char** argv) {
+  StartupPhasesBegin();
   vorlix_startUp(argc, argv);
   printf("Starting Ardentfall (Linux based version)...\n");
   gAudioUnavailable = 0;
@@ -322,22 +315,13 @@ int ProgramMain(int argc, char** argv) {
   SRand(static_cast<uint32_t>(time(nullptr)));
 
   if (!InitGame()) return 1;
-  RequestStartupScreenshot();
-  InitGraphicsOnce();
+  {
+    StartupPhaseTimer graphics(STARTUP_GRAPHICS);
+    InitGraphicsOnce();
+  }
+  StartAutopilot();
   vorlix_installDisplaySwitchHooks();
   // Insertion point: the combat screen's backing bitmaps.
   vorlix_startEventTimer();
-  // Insertion point: GameMain, the main driver, which never returns (a return halts). Its first step,
-  // StartManagers, runs here until the driver takes it over.
-  StartManagers();
-  // The driver's step that opens the sound manager, run here until the driver exists.
-  if (!gpSoundManager || gpSoundManager->Open(-1) != 0) {
-    const char* text = gShellHooks.generalText ? gShellHooks.generalText(132) : nullptr;
-    ExitGame(text ? text : "Unable to open the sound manager.");
-  }
-  // Nothing draws yet: show (and save, when asked) the start-up screen once before leaving.
-  vorlix_presentFrame();
-  vorlix_logMessage(3, "Start-up complete; the main driver is not built yet.\n");
-  ExitGame(nullptr);
-  VORLIX_HALT();
+  GameMain();
 }

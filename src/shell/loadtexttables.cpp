@@ -1,6 +1,7 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
 #include "combat/spell.h"
+#include "frontend/scenariotexts.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
@@ -8,19 +9,59 @@
 #include "game/herotables.h"
 #include "game/mapobjects.h"
 #include "game/movement.h"
+#include "game/tablerows.h"
 #include "game/texttables.h"
+#include "render/resourcemanager.h"
+#include "render/textresource.h"
 #include "shell/herowindow.h"
 #include "shell/kb.h"
+#include "shell/shellhooks.h"
+
+TTextResource* gGeneralTextTable = nullptr;
+TTextResource* gAdventureEventTable = nullptr;
+
+namespace {
+
+const char* GeneralTextLine(int entry) {
+  const TTextResource* table = gGeneralTextTable;
+  if (!table || entry < 0 || static_cast<size_t>(entry) >= table->lines.size()) return nullptr;
+  return table->lines[static_cast<size_t>(entry)];
+}
+
+// A line table kept for the program's life (the orderly exit empties the cache). Its lines are read by
+// number when needed; a line the table does not have reads as none.
+bool KeepLineTable(const char* name, TTextResource*& table) {
+  table = ResourceManager::GetResource(name);
+  return table != nullptr || TableError("Text table %s is missing.", name);
+}
+
+bool LoadAdventureEventTable() {
+  return KeepLineTable("advevent.txt", gAdventureEventTable);
+}
+
+}  // namespace
+
+bool LoadGeneralText() {
+  if (!KeepLineTable("genrltxt.txt", gGeneralTextTable)) return false;
+  gShellHooks.generalText = GeneralTextLine;
+  return true;
+}
+
+void ForgetTextTablesForTests() {
+  gGeneralTextTable = nullptr;
+  gAdventureEventTable = nullptr;
+  ForgetScenarioTextsForTests();
+}
 
 bool LoadTextTables() {
   using Loader = bool (*)();
-  // Insertion point, before all of these: the general text table genrltxt.txt, kept as a line table.
   static const Loader kLoaders[] = {
+      LoadGeneralText,
       LoadCampaignButtonText,
       // Insertion point: LoadSeerHutTexts (adventure map).
       LoadMineEventText,
-      // Insertion points: the adventure event table advevent.txt, kept as a line table;
-      // LoadArtifactEventTexts and LoadRandomSignTexts (adventure map).
+      LoadAdventureEventTable,
+      // Insertion point: LoadArtifactEventTexts and LoadRandomSignTexts (adventure map).
       LoadRandomTavernTable,
       LoadRegionText,
       LoadCampaignHighScoreText,
@@ -41,9 +82,10 @@ bool LoadTextTables() {
       LoadBallistaTable,
       LoadSecondarySkills,
       LoadBuildingTable,
-      // Insertion points: LoadVictoryConditionTexts,
-      // LoadLossConditionTexts and LoadTurnDurationTexts (front end); LoadExtraInfoText (adventure map);
-      // LoadSiegeWalls (combat).
+      LoadVictoryConditionTexts,
+      LoadLossConditionTexts,
+      LoadTurnDurationTexts,
+      // Insertion points: LoadExtraInfoText (adventure map); LoadSiegeWalls (combat).
       LoadHelpText,
       // Insertion point: LoadCreatureAnimTimings (combat).
       LoadNeutralBuildingText,

@@ -144,6 +144,8 @@ struct NormalDialogSpec {
 // The box-level state of the box that runs (restored when a nested box ends).
 struct NormalDialogState {
   TDialogBox* box = nullptr;
+  // The box's text (its spec's, alive while the box runs); "" when none runs.
+  const char* text = "";
   int32_t mode = 0;
   uint32_t openTime = 0;
   int32_t chosenPicture = -1;

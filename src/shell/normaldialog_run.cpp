@@ -210,6 +210,7 @@ void NormalDialogSpec::Run() {
     return;
   }
   gNormalDialog.box = box;
+  gNormalDialog.text = text.c_str();
   box->LayoutFrame(x, y, width, height);
   const int32_t player = gpGame ? gpGame->GetLocalPlayer() : 0;
   for (int32_t id = box->firstFrameId; id <= box->lastId; ++id) box->SendCommand(WIDGET_CMD_PLAYER_COLOUR, id, player);

@@ -26,6 +26,15 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/winhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/idletick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loadingbar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maindriver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maindriver_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/programhooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainlogos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sideareas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startupphases.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_fade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textentry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slider.cpp

@@ -5,6 +5,7 @@
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "platform/crash.h"
 #include "render/PakManager.h"
+#include "shell/startupphases.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_namesets.h"
@@ -76,6 +77,7 @@ void vorlix_startUp(int argc, char** argv) {
   vorlix_loadSpriteFlagsInfo();
   const char* factor = vorlix_hdFactor == 2 ? "x2" : "x3";
   std::string loc = vorlix_getLocFolder();
+  StartupPhaseTimer archives(STARTUP_ARCHIVES);
   spritePAK_com = OpenPak(std::string("data/sprite_DXT_com_") + factor + ".pak");
   bitmapPAK_com = OpenPak(std::string("data/bitmap_DXT_com_") + factor + ".pak");
   spritePAK_loc = OpenPak(loc + "sprite_DXT_loc_" + factor + ".pak");

@@ -15,6 +15,7 @@
 
 heroWindowManager* gpWindowManager = nullptr;
 int32_t gModalDepth = 0;
+uint32_t gModalLoopsEntered = 0;
 std::atomic<bool> gbInModalLoop{false};
 uint8_t gActivityMark = 0;
 bool gbFullRedrawPending = false;
@@ -150,6 +151,7 @@ int heroWindowManager::RunModalDialog(heroWindow* window, ModalHandler handler, 
     }
   }
   FlushInput();
+  ++gModalLoopsEntered;
   result = -1;
   bool done = false;
   for (;;) {
@@ -187,6 +189,7 @@ int heroWindowManager::RunSelectionWindowModal(heroWindow* window) {
     gWindowHooks.drawScenarioPanel(window, empty);
   }
   FlushInput();
+  ++gModalLoopsEntered;
   result = -1;
   bool done = false;
   for (;;) {
@@ -296,6 +299,7 @@ bool heroWindowManager::ClipToScreen(int32_t& x, int32_t& y, int32_t& width, int
 
 void ResetWindowManagerGlobalsForTests() {
   gModalDepth = 0;
+  gModalLoopsEntered = 0;
   gbInModalLoop = false;
   gActivityMark = 0;
   gbFullRedrawPending = false;

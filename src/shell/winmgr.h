@@ -122,6 +122,10 @@ extern heroWindowManager* gpWindowManager;
 
 // Number of modal loops running.
 extern int32_t gModalDepth;
+// Number of modal loops that have begun to take input (counted after the input flush at their start):
+// a new dialog shows as a new count even where one follows another between two looks, and input put in
+// the ring once the count has moved reaches the dialog.
+extern uint32_t gModalLoopsEntered;
 // Whether a modal loop runs (gModalDepth above 0). Read by the timer thread's input queue.
 extern std::atomic<bool> gbInModalLoop;
 // Shared with the adventure map: the outermost modal loop sets it to 1 unless already non-zero and

@@ -300,6 +300,35 @@ TEST_F(ScenarioTest, CampaignsKeepTheirHeroesFromTheTaverns) {
   EXPECT_EQ(game->heroOwners[4], HERO_FREE) << "only in a campaign";
 }
 
+TEST_F(ScenarioTest, TheHeroesCarriedIntoACampaignScenarioAreNotOfferedByTheMap) {
+  gInCampaign = 1;
+  type_campaign_progress& campaign = game->campaign;
+  campaign.currentCampaign = 1;
+  campaign.currentScenario = 1;
+  // Records of heroes 10 and 70, as a finished scenario stores them.
+  for (int slot : {0, 1}) {
+    type_hero hero;
+    hero.SetupFromTraits(slot == 0 ? 10 : 70);
+    campaign.SetCarriedHero(1, slot, hero);
+  }
+  campaign.carriedHeroCount[1] = 1;  // the second slot is not in use
+  struct Case {
+    int32_t startBlock;
+    int32_t option;
+    bool offered10;
+  };
+  for (const Case& c : {Case{1, -1, false}, Case{0, -1, true}, Case{CARRIED_BLOCK_BY_OPTION, 1, false},
+                        Case{CARRIED_BLOCK_BY_OPTION, 0, true}}) {
+    campaign.CurrentScenario()->startBlock = c.startBlock;
+    campaign.chosenOption = c.option;
+    game->heroOwners[10] = game->heroOwners[70] = HERO_FREE;
+    ASSERT_EQ(Read(MapHeaderSpec{}), 0);
+    EXPECT_EQ(game->heroOwners[10], c.offered10 ? HERO_FREE : HERO_IN_TAVERN) << c.startBlock << "/" << c.option;
+    EXPECT_EQ(game->heroOwners[70], HERO_FREE) << "beyond the block's count";
+  }
+  gInCampaign = 0;
+}
+
 TEST_F(ScenarioTest, MapFilesComeFromTheLanguageFolderBeforeTheUserFolder) {
   TempHome home;
   vorlix_config.language = 3;

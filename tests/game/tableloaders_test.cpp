@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/scenariotexts.h"
 #include "game/artifact.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
@@ -108,6 +109,10 @@ TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
   EXPECT_NE(gSpecialBuildingDescriptions[8][10], nullptr);
   EXPECT_NE(gDwellingNames[8][13], nullptr);
   EXPECT_NE(gPrimarySkillNames[6], nullptr);
+  EXPECT_STREQ(gVictoryTexts[0], "Defeat all enemies") << "line 0: the standard victory";
+  EXPECT_STREQ(gVictoryTexts[VICTORY_TEXT_COUNT - 1], "Transport a specific artifact");
+  EXPECT_STREQ(gLossTexts[LOSS_TEXT_COUNT - 1], "Time expires");
+  EXPECT_STREQ(gTurnDurationTexts[10], "Unlimited") << "turn duration 10: no limit";
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
     for (const char* text : gHeroSpecialtyTable[hero].texts)
       EXPECT_GT(strlen(text), 0u) << "HeroSpec.txt stays loaded";
@@ -193,9 +198,10 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
     EXPECT_EQ(LastTableError(), "Text table " + name + " is missing.");
     EXPECT_THAT(missingMessage, testing::HasSubstr("could not find the 'text' resource '" + name + "'"));
 
-    // Every sample table holds just the lines or rows that its loader reads. The dialog texts are the
-    // exception: a short table leaves the missing texts empty (tests/shell/herowindow_test.cpp).
-    if (name == "jktext.txt") continue;
+    // Every sample table holds just the lines or rows that its loader reads. The dialog texts and the
+    // line tables kept whole are the exception: a short table leaves the missing texts empty
+    // (tests/shell/herowindow_test.cpp, tests/shell/maindriver_test.cpp).
+    if (name == "jktext.txt" || name == "genrltxt.txt" || name == "advevent.txt") continue;
     tables = all;
     tables[i].bytes = WithoutLastLine(tables[i].bytes);
     OpenArchives();

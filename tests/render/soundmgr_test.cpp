@@ -323,6 +323,23 @@ TEST_F(SoundTest, MusicSwitchesTracksWithFades) {
   EXPECT_EQ(mixer->freedMusic.size(), 2u);
 }
 
+// A track asked for again before it has started (two computer turns in a row choosing the same theme)
+// stays the one that starts; the playing track is not put in its place, and every track loaded is freed.
+TEST_F(SoundTest, ATrackAskedForAgainBeforeItStartsIsKept) {
+  for (const char* name : {"Grass", "Snow"}) WriteMusic(name);
+  manager->PlayMusic("Grass", 0, false);
+  UpdateMusic();
+  manager->PlayMusic("Snow", 0, false);
+  manager->PlayMusic("Snow", 0, false);
+  EXPECT_EQ(mixer->loadedMusic.size(), 2u) << "loaded once";
+  mixer->EndFade();
+  UpdateMusic();
+  EXPECT_EQ(mixer->calls.back(), "fadeIn " + Track("Snow") + " -1 800");
+  EXPECT_EQ(CurrentMusicName(), "Snow");
+  StopMusic();
+  EXPECT_EQ(mixer->freedMusic, (std::vector<std::string>{Track("Grass"), Track("Snow")}));
+}
+
 // A track's name is joined to the music folder: a name that would reach a file elsewhere is refused,
 // said in the log, and changes nothing (the playing track goes on, no sample stops).
 TEST_F(SoundTest, MusicNamesThatLeaveTheMusicFolderAreRefused) {

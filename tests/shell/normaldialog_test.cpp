@@ -23,6 +23,7 @@
 #include "render/sdlgraph.h"
 #include "shell/dialogbox.h"
 #include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/shellhooks.h"
 #include "shell/textwidget.h"
 #include "shell/winhooks.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "combat/spell.h"
@@ -14,6 +15,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/transferhooks.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
@@ -42,6 +44,13 @@ class Startup : public ShellTest {
     ShellTest::SetUp();
     WriteSampleDataHere();
     WriteConfig("RESOLUTION=1024x768\nUSEX2=1\n");
+    // A run that only has to start and end leaves at the first idle tick of the main driver.
+    home.WriteFile("quit.txt", "quit\n");
+    quickScript = std::make_unique<ScopedEnv>("ARDENT_SCRIPT", (home.root() + "/quit.txt").c_str());
+  }
+  void TearDown() override {
+    quickScript.reset();
+    ShellTest::TearDown();
   }
   // Runs the program's main with these arguments; console output goes to the error stream so that the
   // death test sees both.
@@ -52,6 +61,7 @@ class Startup : public ShellTest {
     argv.push_back(nullptr);
     exit(ProgramMain(static_cast<int>(args.size()), argv.data()) + 100);
   }
+  std::unique_ptr<ScopedEnv> quickScript;
   std::string User(const std::string& name) { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/" + name); }
   bool UserDir(const std::string& name) { return fs::is_directory(home.userFolder() + "/" + name); }
   // What the port start-up does before InitGame: the user folder with its pref folder, and which text
@@ -68,6 +78,8 @@ class Startup : public ShellTest {
 }  // namespace
 
 TEST_F(Startup, CompleteRunLogsCreatesTheUserFolderAndEndsOrderly) {
+  ScopedEnv wholeRun("ARDENT_SCRIPT", nullptr);
+  ScopedEnv headless("ARDENT_HEADLESS", "1");
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--forceANGLE", "--unknown", "--VORLIXreport"}),
               testing::ExitedWithCode(0),
               testing::AllOf(testing::HasSubstr("**** arg0=ardentfall\n**** arg1=--forceANGLE\n"
@@ -90,12 +102,16 @@ TEST_F(Startup, CompleteRunLogsCreatesTheUserFolderAndEndsOrderly) {
   EXPECT_FALSE(fs::exists(home.userFolder() + "/crash.dmp"));
 }
 
-TEST_F(Startup, TheFirstFrameIsPresentedAndSavedWhereAsked) {
-  const std::string path = home.root() + "/first frame.png";
+TEST_F(Startup, AHeadlessRunSavesTheMainMenuWhereAskedAndQuits) {
+  const std::string path = home.root() + "/main menu.png";
   {
+    ScopedEnv wholeRun("ARDENT_SCRIPT", nullptr);
+    ScopedEnv headless("ARDENT_HEADLESS", "1");
     ScopedEnv screenshot("ARDENT_SCREENSHOT", path.c_str());
     EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(0),
-                testing::HasSubstr("screenshot saved: " + path + "\n"));
+                testing::AllOf(testing::HasSubstr("autopilot: stage mainmenu 0\n"),
+                               testing::HasSubstr("screenshot saved: " + path + "\n"),
+                               testing::Not(testing::HasSubstr("Message:"))));
   }
   SDL_Surface* frame = IMG_Load(path.c_str());
   ASSERT_NE(frame, nullptr) << IMG_GetError();
@@ -206,6 +222,12 @@ TEST_F(Startup, InitGameRunsOnceAndNumbersThePlayers) {
   ASSERT_NE(gpGame, nullptr);
   for (int i = 0; i < MAX_PLAYERS; ++i) EXPECT_EQ(gpGame->players[i].number, i);
   EXPECT_EQ(gPrefs.hdDisplay, 1);
+  EXPECT_STREQ(GeneralText(70), "Are you sure you want to quit?") << "the general text table is read first";
+  EXPECT_STREQ(gGameName, "New Game") << "general text 101";
+  EXPECT_STREQ(gpGame->setup.mapFileName, "test.z8m") << "the new-game settings are reset";
+  for (bool installed : {gShellHooks.fullRedraw != nullptr, gShellHooks.loadingScreenUp != nullptr,
+                         gGameTransferHooks.openVideo != nullptr, gGameTransferHooks.musicTrack != nullptr})
+    EXPECT_TRUE(installed);
   EXPECT_EQ(InitGame(), 0) << "start-up runs once";
   DestroyManagers();
   EXPECT_EQ(gpGame, nullptr);

@@ -20,6 +20,12 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window_demo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamerun_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/idletick_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loadingbar_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maindriver_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sideareas_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/preparedgame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_fade_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textentry_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slider_test.cpp

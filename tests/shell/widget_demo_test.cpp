@@ -15,6 +15,7 @@
 #include "render/vorlix_texture.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"

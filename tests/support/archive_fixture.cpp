@@ -10,7 +10,7 @@
 
 void ArchiveTest::SetUp() {
   GraphicsTest::SetUp();
-  StartGraphics(640, 480, 2);
+  StartGraphics(windowWidth, windowHeight, 2);
   vorlix_initLocalizedNameSets();
   ResourceManager::SetLocFolder("data/LOC/EN/");
 }

@@ -39,4 +39,8 @@ class ArchiveTest : public GraphicsTest {
 
   // The bitmap's HD picture drawn into a fresh target bitmap of its size, read back at SD pixel (x, y).
   static uint32_t HDOf(Bitmap16Bit& b, int x, int y);
+
+  // The window SetUp starts the graphics for (640 x 480 at HD factor 2 unless a fixture asks for another).
+  int windowWidth = 640;
+  int windowHeight = 480;
 };

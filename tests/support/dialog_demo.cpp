@@ -12,6 +12,7 @@
 #include "shell/button.h"
 #include "shell/dialogbox.h"
 #include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/slider.h"

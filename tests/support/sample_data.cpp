@@ -17,6 +17,7 @@
 #include "support/sample_hd.h"
 #include "support/sample_maps.h"
 #include "support/sample_media.h"
+#include "support/sample_shell_art.h"
 #include "support/sample_sprites.h"
 #include "support/sample_tables.h"
 #include "support/text_table_writer.h"
@@ -127,6 +128,7 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   std::vector<LodFixtureEntry> languageTables;
   AddTextTables(bitmaps, languageTables);
   AddSampleBitmaps(bitmaps, languageTables);
+  AddShellSampleBitmaps(bitmaps);
   AddSampleFonts(languageTables);
   std::vector<LodFixtureEntry> sprites = SampleMaskEntries(), languageSprites;
   sprites.push_back(SampleSetEntry("data sprites"));
@@ -161,6 +163,7 @@ bool WriteSampleData(const std::string& root, std::string& error) {
     const std::string factor = "x" + std::to_string(f);
     std::vector<PakFixtureEntry> bitmapSheets = SampleBitmapSheets(f), spriteSheets, languageSpriteSheets;
     AddSampleBitmapSheets(bitmapSheets, f);
+    AddShellSampleBitmapSheets(bitmapSheets, f);
     AddSampleSpriteSheets(spriteSheets, languageSpriteSheets, f);
     const std::string languageSpritePak = BuildPakArchive(languageSpriteSheets);
     if (!Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildPakArchive(bitmapSheets), error) ||

@@ -274,6 +274,68 @@ MapFileSpec GrailMap() {
   return spec;
 }
 
+// The sample data set's map for a game to play: two kingdoms, each with its main town and a hero, one
+// person's (red, the computer may play it too) and the computer's (blue), a merchant's tribute every week
+// from the second day and the red town's growth every week from the sixth, and no victory or loss beyond
+// the standard ones, so that a game runs week after week.
+MapFileSpec Borderland() {
+  static const std::string kRedTown = "Emberhold", kBlueTown = "Frostgate";
+  static const std::string kRedHero = "Aldric", kBlueHero = "Morwen";
+  static const Army kGarrison{{{28, 20}}};
+  static const Army kEscort{{{30, 8}}};
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.name = "Borderland";
+  h.description = "Two kingdoms face each other across the plain.";
+  h.slots[0].human = h.slots[0].computer = 1;
+  h.slots[1].computer = 1;
+  const uint32_t townTemplate = spec.AddTemplate(OneCell(98, 2));
+  const uint32_t heroTemplate = spec.AddTemplate(OneCell(34));
+  struct Kingdom {
+    int8_t owner;
+    uint8_t x, y;
+    const std::string* town;
+    const std::string* hero;
+    int8_t heroId;
+  };
+  for (const Kingdom& k : {Kingdom{0, 6, 6, &kRedTown, &kRedHero, 5}, Kingdom{1, 28, 28, &kBlueTown, &kBlueHero, 9}}) {
+    MapSlotSpec& slot = h.slots[k.owner];
+    slot.hasMainTown = 1;
+    slot.townX = k.x;
+    slot.townY = k.y;
+    Town t;
+    t.owner = k.owner;
+    t.name = k.town;
+    t.garrison = &kGarrison;
+    if (k.owner == 0) {
+      MapTimedEventSpec growth;
+      growth.message = "The town grows";
+      growth.resources[6] = 250;
+      growth.firstDay = 6;
+      growth.repeat = 7;
+      t.events = {growth};
+      t.eventBuildings = {0};
+      t.eventCreatures = {{2}};
+    }
+    spec.AddObject(k.x, k.y, 0, townTemplate, TownRecord(t));
+    Hero hero;
+    hero.owner = k.owner;
+    hero.id = k.heroId;
+    hero.name = k.hero;
+    hero.army = &kEscort;
+    spec.AddObject(k.x + 2, k.y + 1, 0, heroTemplate, HeroRecord(hero));
+  }
+  MapTimedEventSpec tribute;
+  tribute.message = "A merchant pays tribute";
+  tribute.resources[6] = 500;
+  tribute.players = 0x03;
+  tribute.firstDay = 2;
+  tribute.repeat = 7;
+  spec.timedEvents = {tribute};
+  spec.rumours = {{"border", "The blue kingdom counts its gold."}};
+  return spec;
+}
+
 MapFileSpec LongName() {
   MapFileSpec spec;
   spec.header.name = std::string(75, 'L');
@@ -309,7 +371,7 @@ std::string FixtureDefName(int kind, int subtype) {
 }
 
 const std::vector<std::string>& MapFixtureNames() {
-  static const std::vector<std::string> kNames = {"allkinds", "teams", "grail", "longname"};
+  static const std::vector<std::string> kNames = {"allkinds", "teams", "grail", "longname", "Borderland"};
   return kNames;
 }
 
@@ -322,6 +384,8 @@ bool BuildMapFixture(const std::string& name, MapFileSpec& spec) {
     spec = GrailMap();
   } else if (name == "longname") {
     spec = LongName();
+  } else if (name == "Borderland") {
+    spec = Borderland();
   } else {
     return false;
   }
@@ -385,7 +449,7 @@ std::vector<LodFixtureEntry> SampleMaskEntries() {
 }
 
 const std::vector<std::string>& SampleMapFiles() {
-  static const std::vector<std::string> kFiles = {"allkinds.z8m", "teams.z8m", "grail.z8m"};
+  static const std::vector<std::string> kFiles = {"allkinds.z8m", "teams.z8m", "grail.z8m", "Borderland.z8m"};
   return kFiles;
 }
 

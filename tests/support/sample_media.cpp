@@ -56,7 +56,7 @@ std::string ClipSize(int kind) {
 
 std::vector<std::string> SampleSoundNames() {
   return {"default.wav", "button.wav", "newday.wav", "chat.wav", "playexit.wav", "sysmsg.wav",
-          "timeover.wav", "playcome.wav"};
+          "timeover.wav", "playcome.wav", "newweek.wav", "newmonth.wav"};
 }
 
 std::vector<std::string> SampleMusicNames() {

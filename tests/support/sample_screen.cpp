@@ -7,6 +7,7 @@
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/shellhooks.h"
 #include "support/widget_demo.h"
 

@@ -6,6 +6,7 @@
 
 #include "render/bitmaphd.h"
 #include "support/sample_bitmaps.h"
+#include "support/sample_shell_art.h"
 #include "support/sample_dialogs.h"
 #include "support/sheet_writer.h"
 
@@ -89,16 +90,6 @@ Canvas8 BorderPiece(int n, uint8_t ramp) {
       const bool line = (left && x == 9) || (right && x == 54) || (top && y == 9) || (bottom && y == 54);
       if (band) c.Set(x, y, ArtShade(ramp, 14 + (x + y) % 6));
       if (line) c.Set(x, y, ArtShade(ART_GOLD, 27));
-    }
-  return c;
-}
-
-Canvas8 Marble() {
-  Canvas8 c(64, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const double vein = std::sin((x + y) / 6.0 + ArtNoise(x / 8, y / 8, 11) / 40.0);
-      c.Set(x, y, ArtShade(ART_PURPLE, 10 + static_cast<int>(vein * 8) + ArtNoise(x, y, 12) / 128));
     }
   return c;
 }
@@ -208,7 +199,6 @@ std::vector<SampleSprite> MakeSprites() {
     pieces.push_back(Frame("DIALGBOX" + std::to_string(n) + ".pcx", 1, BorderPiece(n, kPlayerColourEntries)));
   s.push_back({"dialgbox.def", Sprite(71, 64, 64, {{0, pieces}})});
   s.back().def.palette = InPlayerColour(s.back().def.palette, kBorderColour);
-  s.push_back({"edg.def", Sprite(71, 64, 64, {{0, {Frame("EDG0.pcx", 0, Marble())}}})});
   s.push_back(
       {"smine.def",
        Sprite(67, 64, 32, {{0, {Frame("SMINE0.pcx", 3, Mine(false)), Frame("SMINE1.pcx", 3, Mine(true))}}})});
@@ -230,6 +220,7 @@ std::vector<SampleSprite> MakeSprites() {
   for (int state = 0; state < 2; ++state)
     menu.push_back(Frame("SOMAIN" + std::to_string(state) + ".pcx", 1, Button(true, state)));
   s.push_back({"SoMain.def", Sprite(71, 64, 30, {{0, menu}}), true});
+  for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
   AddSampleDialogSprites(s);
   return s;
 }

@@ -6,6 +6,7 @@
 #include "game/creature.h"
 #include "game/herotables.h"
 #include "support/sample_rule_tables.h"
+#include "support/sample_shell_art.h"
 #include "support/text_table_writer.h"
 
 namespace {
@@ -306,7 +307,17 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"Help.txt", HelpTable()},
       {"Arraytxt.txt", ArrayTable()},
       {"jktext.txt", BuildTextTable(Numbered("Dialog text", 44))},
+      {"vcdesc.txt", BuildTextTable({"Defeat all enemies", "Acquire a specific artifact", "Accumulate creatures",
+                                     "Accumulate resources", "Upgrade a specific town", "Build the grail structure",
+                                     "Defeat a specific hero", "Capture a specific town",
+                                     "Defeat a specific monster", "Flag all creature dwellings", "Flag all mines",
+                                     "Transport a specific artifact"})},
+      {"lcdesc.txt", BuildTextTable({"Lose all your towns and heroes", "Lose a specific town",
+                                     "Lose a specific hero", "Time expires"})},
+      {"turndur.txt", BuildTextTable({"1 Minute", "2 Minutes", "4 Minutes", "6 Minutes", "8 Minutes", "10 Minutes",
+                                      "15 Minutes", "20 Minutes", "25 Minutes", "30 Minutes", "Unlimited"})},
   };
   for (SampleTextTable& table : SampleRuleTables()) tables.push_back(std::move(table));
+  for (SampleTextTable& table : ShellSampleTextTables()) tables.push_back(std::move(table));
   return tables;
 }

@@ -18,6 +18,8 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/file_faults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hd_text_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_shell_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_hd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_rule_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_maps.cpp

@@ -1,5 +1,9 @@
 #include "support/widget_art.h"
 
+#include <cctype>
+#include <set>
+#include <string>
+
 #include "render/PakManager.h"
 #include "render/bitmaphd.h"
 #include "render/bitmap16.h"
@@ -7,6 +11,7 @@
 #include "render/vorlix_texture.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "shell/winhooks.h"
@@ -136,18 +141,6 @@ std::vector<NamedSprite> Sprites() {
   return s;
 }
 
-FontSpec ArtFont() {
-  FontSpec font;
-  font.height = kArtFontHeight;
-  for (int c = '!'; c <= '~'; ++c) {
-    FontGlyphSpec& g = font.glyphs[static_cast<size_t>(c)];
-    g.width = 3;
-    g.rightBearing = 1;
-    g.pixels.assign(3 * kArtFontHeight, 255);
-  }
-  font.glyphs[' '].rightBearing = 2;
-  return font;
-}
 
 struct NamedBitmap {
   const char* entry;
@@ -179,6 +172,20 @@ std::vector<NamedBitmap> Bitmaps() {
           {"entry.pcx", "ENTRY", 8, 12, std::vector<uint8_t>(8 * 12, 230)}};
 }
 
+// A fixture's own art (put first) replaces the common art of the same name: archive names are looked up
+// without regard to case, so only the first entry of each name is kept.
+template <typename Entry>
+std::vector<Entry> FirstOfEachName(const std::vector<Entry>& entries) {
+  std::vector<Entry> kept;
+  std::set<std::string> seen;
+  for (const Entry& e : entries) {
+    std::string key = e.name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (seen.insert(key).second) kept.push_back(e);
+  }
+  return kept;
+}
+
 }  // namespace
 
 PaletteColours WidgetArtPalette() {
@@ -204,6 +211,19 @@ uint16_t To565(const std::array<uint8_t, 3>& c) {
 }
 }  // namespace
 
+FontSpec WidgetArtFont() {
+  FontSpec font;
+  font.height = kArtFontHeight;
+  for (int c = '!'; c <= '~'; ++c) {
+    FontGlyphSpec& g = font.glyphs[static_cast<size_t>(c)];
+    g.width = 3;
+    g.rightBearing = 1;
+    g.pixels.assign(3 * kArtFontHeight, 255);
+  }
+  font.glyphs[' '].rightBearing = 2;
+  return font;
+}
+
 uint16_t WidgetArtColour(int index) {
   return To565(WidgetArtPalette()[static_cast<size_t>(index)]);
 }
@@ -220,8 +240,10 @@ void WidgetArtTest::SetUp() {
   ArchiveTest::SetUp();
   const PaletteColours art = WidgetArtPalette();
   const int f = vorlix_hdFactor;
-  std::vector<PakFixtureEntry> spriteSheets;
-  std::vector<LodFixtureEntry> spriteEntries;
+  ExtraArt extra;
+  AddArt(extra);
+  std::vector<PakFixtureEntry> spriteSheets = extra.spriteSheets;
+  std::vector<LodFixtureEntry> spriteEntries = extra.dataSprites;
   for (const NamedSprite& s : Sprites()) {
     if (std::string(s.sheet) == "DIALGBOX") {
       // The dialog border takes the local player's colour: a sheet for each.
@@ -232,12 +254,14 @@ void WidgetArtTest::SetUp() {
     }
     spriteEntries.push_back({s.entry, BuildDefEntry(s.def)});
   }
-  InstallPak(spritePAK_com, "data/sprite_DXT_com_x2.pak", spriteSheets);
+  InstallPak(spritePAK_com, "data/sprite_DXT_com_x2.pak", FirstOfEachName(spriteSheets));
 
-  std::vector<PakFixtureEntry> bitmapSheets;
-  std::vector<LodFixtureEntry> bitmapEntries = {{"game.pal", BuildPalEntry(art)},
-                                                {"default.pal", BuildPalEntry(art)},
-                                                {"Players.pal", BuildPalEntry(WidgetPlayersPalette())}};
+  std::vector<PakFixtureEntry> bitmapSheets = extra.bitmapSheets;
+  std::vector<LodFixtureEntry> bitmapEntries = extra.dataBitmaps;
+  for (LodFixtureEntry palette : {LodFixtureEntry{"game.pal", BuildPalEntry(art)},
+                                  LodFixtureEntry{"default.pal", BuildPalEntry(art)},
+                                  LodFixtureEntry{"Players.pal", BuildPalEntry(WidgetPlayersPalette())}})
+    bitmapEntries.push_back(palette);
   for (const NamedBitmap& b : Bitmaps()) {
     const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, art, f);
     int32_t page = 256;
@@ -253,12 +277,12 @@ void WidgetArtTest::SetUp() {
   bitmapEntries.push_back({"TPMage.pcx", BuildBitmap24Entry(8, 6, mage)});
   bitmapSheets.push_back(BuildSheetEntry("TPMAGE", {SheetImage("TPMAGE", QuarteredPicture(8 * f, 6 * f, kRed, kRed,
                                                                                          kBlue, kBlue))}));
-  InstallPak(bitmapPAK_com, "data/bitmap_DXT_com_x2.pak", bitmapSheets);
+  InstallPak(bitmapPAK_com, "data/bitmap_DXT_com_x2.pak", FirstOfEachName(bitmapSheets));
 
-  const std::string font = BuildFontEntry(ArtFont());
+  const std::string font = BuildFontEntry(WidgetArtFont());
   // medfont.fnt measures as the art font does, but its '*' is a thin bar and its '_' a floor line, so
   // that a masked text and a caret show.
-  FontSpec marked = ArtFont();
+  FontSpec marked = WidgetArtFont();
   std::vector<uint8_t>& star = marked.glyphs['*'].pixels;
   std::vector<uint8_t>& floor = marked.glyphs['_'].pixels;
   for (int y = 0; y < kArtFontHeight; ++y)
@@ -266,8 +290,11 @@ void WidgetArtTest::SetUp() {
       star[static_cast<size_t>(y * 3 + x)] = x == 1 ? 255 : 0;
       floor[static_cast<size_t>(y * 3 + x)] = y == kArtFontHeight - 1 ? 255 : 0;
     }
-  const std::string medfont = BuildFontEntry(marked);
-  OpenArchives(bitmapEntries, {{"smalfont.fnt", font}, {"medfont.fnt", medfont}, {"default.fnt", font}}, spriteEntries);
+  std::vector<LodFixtureEntry> locBitmaps = extra.locBitmaps;
+  locBitmaps.push_back({"smalfont.fnt", font});
+  locBitmaps.push_back({"medfont.fnt", BuildFontEntry(marked)});
+  locBitmaps.push_back({"default.fnt", font});
+  OpenArchives(FirstOfEachName(bitmapEntries), FirstOfEachName(locBitmaps), FirstOfEachName(spriteEntries));
 }
 
 void WidgetArtTest::TearDown() {

@@ -57,6 +57,9 @@ uint16_t WidgetArtColour(int index);
 uint32_t WidgetArtArgb(int index);
 uint16_t WidgetPlayerColour(int player, int k);
 
+// The art font: every character from '!' to '~' a 3 x 5 block of ink, advance 4; a space advances 2.
+struct FontSpec;
+FontSpec WidgetArtFont();
 constexpr int kArtFontHeight = 5;
 constexpr int kArtFontAdvance = 4;
 
@@ -77,6 +80,16 @@ class WidgetArtTest : public ArchiveTest {
   // neighbours.
   static void PaintPattern();
   static uint16_t PatternAt(int x, int y);
+
+  // More art for a fixture that needs it, added to what SetUp puts into the archives.
+  struct ExtraArt {
+    std::vector<LodFixtureEntry> dataBitmaps;
+    std::vector<LodFixtureEntry> locBitmaps;
+    std::vector<LodFixtureEntry> dataSprites;
+    std::vector<PakFixtureEntry> bitmapSheets;
+    std::vector<PakFixtureEntry> spriteSheets;
+  };
+  virtual void AddArt(ExtraArt&) {}
 
   std::unique_ptr<heroWindowManager> windows;
   std::unique_ptr<inputManager> input;

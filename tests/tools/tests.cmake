@@ -14,3 +14,9 @@ set_tests_properties(Tools.InstallRefusesAFolderWithoutData Tools.InstallWritesT
   Tools.WindowsMakesItsDataAndSavesItsPictures PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
 add_test(NAME WorldTool.Commands COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh $<TARGET_FILE:worldtool>)
+# The program run whole by its autopilot: start, logos, main menu, a new game played two weeks, saved, loaded,
+# quit; its pictures in HD, in SD, in a wide window and of the loading bar.
+add_test(NAME Tools.EndToEndGame
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/endtoend_test.sh $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall>
+          $<TARGET_FILE:worldtool>)
+set_tests_properties(Tools.EndToEndGame PROPERTIES TIMEOUT 1500)

@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
-[ "$(echo "$names" | wc -l)" = 4 ] || fail "four fixtures: $names"
+[ "$(echo "$names" | wc -l)" = 5 ] || fail "five fixtures: $names"
 for name in $names; do
   "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
 done
@@ -21,6 +21,7 @@ for line in map_size=36 two_levels=1 "name=Every object" "loss=kind:2" unavailab
 done
 echo "$header" | grep -q "^victory=kind:6 " || fail "capture-town victory"
 "$tool" header "$dir/teams.z8m" | grep -qx "teams=0,0,1,1,2,2,0,1" || fail "teams"
+"$tool" header "$dir/Borderland.z8m" | grep -qx "name=Borderland" || fail "the two kingdoms' map"
 
 dump=$("$tool" dump "$dir/allkinds.z8m") || fail "dump of allkinds"
 [ "$(echo "$dump" | grep -c '^object ')" = 165 ] || fail "one line per placed object"

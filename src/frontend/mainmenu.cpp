@@ -1,0 +1,155 @@
+#include "frontend/mainmenu.h"
+
+#include "game/game.h"
+#include "game/texttables.h"
+#include "platform/ticks.h"
+#include "render/sdlgraph.h"
+#include "render/videomgr_linux.h"
+#include "render/vorlix_hdassets.h"
+#include "render/vorlix_texture.h"
+#include "shell/autopilot.h"
+#include "shell/button.h"
+#include "shell/dialoghooks.h"
+#include "shell/maindriver.h"
+#include "shell/mousemgr.h"
+#include "shell/startupphases.h"
+#include "shell/winmgr.h"
+
+TMainMenu* gpMainMenu = nullptr;
+int32_t gMainMenuLastHover = -1;
+int32_t gMenuSwordFrame = 0;
+
+namespace {
+
+constexpr int32_t kFirstId = 101;
+constexpr int32_t kQuitId = 105;
+constexpr int kFirstHelpRow = 3;
+constexpr int kQuitQuestionText = 70;
+constexpr int32_t kKeyEscape = 27;
+
+struct MenuButton {
+  int16_t id;
+  int16_t x;
+  int16_t y;
+  const char* def;
+  int32_t hotKey;
+};
+
+constexpr MenuButton kButtons[MAIN_MENU_BUTTONS] = {
+    {101, 520, 4, "mmenung.def", 'n'},   {102, 520, 114, "mmenulg.def", 'l'}, {103, 520, 224, "mmenuhs.def", 'h'},
+    {104, 520, 334, "mmenucr.def", 'c'}, {105, 520, 431, "mmenuqt.def", kKeyEscape},
+};
+constexpr int16_t kButtonWidth = 250;
+constexpr int16_t kButtonHeight = 140;
+
+// The sword's step timer: 0 until the first pass.
+uint32_t gSwordStepTime = 0;
+
+bool IsMenuButton(int32_t id) {
+  return id >= kFirstId && id <= kQuitId;
+}
+
+int Close(EventMessage& msg, int32_t result) {
+  gpWindowManager->result = result;
+  msg.type = INPUT_COMMAND;
+  msg.subtype = WIDGET_NOTE_CLOSE;
+  msg.item = 10;
+  return 2;
+}
+
+bool AskQuit() {
+  PauseVideo();
+  ShowNormalDialog(GeneralText(kQuitQuestionText), DIALOG_MODE_YES_NO, nullptr, 0);
+  ResumeVideo();
+  return gpWindowManager->result == DIALOG_RESULT_YES;
+}
+
+// Moves the highlight to the button under the pointer; true when it changed.
+bool UpdateHighlight(const EventMessage& msg) {
+  const int32_t id = gpMainMenu->WidgetIdAt(msg.x, msg.y);
+  if (id == gMainMenuLastHover) return false;
+  gMainMenuLastHover = id;
+  for (const MenuButton& b : kButtons) gpMainMenu->SendCommand(WIDGET_CMD_CLEAR_FLAGS, b.id, WIDGET_HIGHLIGHTED);
+  if (IsMenuButton(id)) gpMainMenu->SendCommand(WIDGET_CMD_SET_FLAGS, id, WIDGET_HIGHLIGHTED);
+  return true;
+}
+
+bool SwordStep() {
+  const uint32_t now = vorlix_getTicks();
+  if (gSwordStepTime == 0) gSwordStepTime = now;
+  if (now - gSwordStepTime <= MAIN_MENU_SWORD_STEP_MS) return false;
+  gSwordStepTime = now;
+  ++gMenuSwordFrame;
+  return true;
+}
+
+}  // namespace
+
+TMainMenu::TMainMenu() : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0) {
+  gpMainMenu = this;
+  vorlix_loadSwordTextures();
+  for (int i = 0; i < MAIN_MENU_BUTTONS; ++i) {
+    const MenuButton& b = kButtons[i];
+    buttons[i] = new button(b.x, b.y, kButtonWidth, kButtonHeight, b.id, b.def, 0, 1, 0, b.hotKey);
+    widgets.push_back(buttons[i]);
+  }
+  LinkWidgets();
+  for (int i = 0; i < MAIN_MENU_BUTTONS; ++i) {
+    const type_help_text help = HelpText(kFirstHelpRow + i);
+    buttons[i]->SetHelpTexts(help.status, help.rightClick, false);
+  }
+}
+
+TMainMenu::~TMainMenu() {
+  for (button*& b : buttons) {
+    delete b;
+    b = nullptr;
+  }
+  vorlix_releaseSwordTextures();
+  if (gpMainMenu == this) gpMainMenu = nullptr;
+}
+
+int MainMenuHandler(EventMessage& msg) {
+  IdleTick();
+  if (gpWindowManager->screenHeld) {
+    gpWindowManager->FadeIn();
+    if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
+    gpWindowManager->screenHeld = false;
+  }
+  // Insertion point: a pending invitation of the store platform presses New Game or Load Game.
+  if (!gpMainMenu) return 0;
+  if (!gpMainMenu->announced) {
+    gpMainMenu->announced = true;
+    LogStartupPhasesOnce();
+    AutopilotStage("mainmenu");
+  }
+
+  if (msg.type == INPUT_COMMAND && (msg.flags & FLAG_RIGHT_BUTTON_COMMAND) &&
+      (msg.subtype == WIDGET_NOTE_PRESSED || msg.subtype == WIDGET_NOTE_RIGHT_PRESSED)) {
+    if (!IsMenuButton(msg.item)) return 0;
+    const type_help_text help = HelpText(kFirstHelpRow + msg.item - kFirstId);
+    ShowNormalDialog(help.rightClick ? help.rightClick : "", DIALOG_MODE_POPUP, nullptr, 0);
+    return 1;
+  }
+  if (msg.type == INPUT_COMMAND) {
+    if (!IsMenuButton(msg.item)) return 0;
+    if (msg.subtype == WIDGET_NOTE_CLICKED) {
+      if (msg.item != kQuitId) return Close(msg, msg.item);
+      if (AskQuit()) return Close(msg, kQuitId);
+    }
+    return 1;
+  }
+
+  const bool highlight = msg.type == INPUT_MOUSE_MOVE && UpdateHighlight(msg);
+  const bool sword = SwordStep();
+  if (highlight) gpMainMenu->DrawWidgets(false, kFirstId, kQuitId);
+  if (sword) {
+    if (Vorlix__Texture* frame = vorlix_sword[gMenuSwordFrame % VORLIX_SWORD_FRAMES]) frame->drawMenuSword();
+    gpWindowManager->UpdateScreenRegion(gpMainMenu->x, gpMainMenu->y, gpMainMenu->width, gpMainMenu->height);
+  } else if (highlight) {
+    gpWindowManager->UpdateScreenRegion(gpMainMenu->x + MAIN_MENU_COLUMN_X, gpMainMenu->y + MAIN_MENU_COLUMN_Y,
+                                        MAIN_MENU_COLUMN_WIDTH, MAIN_MENU_COLUMN_HEIGHT);
+  }
+  if (highlight || sword) UpdateVideoFrame(true);
+  return msg.type == INPUT_NONE ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+// The main menu: five buttons over the main driver's backdrop (New Game, Load Game, High Scores, Credits,
+// Quit), a sword animated beside them, and the handler that turns a click into the driver's choice. The
+// window manager's result after the run is the choice (101 to 105); Quit asks Yes or No first.
+//
+// Game thread only; the main driver builds, runs and destroys one per menu pass.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/herowindow.h"
+
+class button;
+
+constexpr int MAIN_MENU_BUTTONS = 5;
+// The button column the highlight update pushes, relative to the window.
+constexpr int32_t MAIN_MENU_COLUMN_X = 520;
+constexpr int32_t MAIN_MENU_COLUMN_Y = 4;
+constexpr int32_t MAIN_MENU_COLUMN_WIDTH = 250;
+constexpr int32_t MAIN_MENU_COLUMN_HEIGHT = 567;
+// The sword's frame step.
+constexpr uint32_t MAIN_MENU_SWORD_STEP_MS = 70;
+
+class TMainMenu : public heroWindow {
+ public:
+  // 800 x 600, centred on the widened screen, no flags; loads the sword pictures.
+  TMainMenu();
+  // Deletes the buttons and releases the sword pictures.
+  ~TMainMenu() override;
+
+  button* buttons[MAIN_MENU_BUTTONS] = {};
+  // Whether the handler has told the autopilot that the menu is up.
+  bool announced = false;
+};
+
+// The window that MainMenuHandler works on while it runs (set by the constructor).
+extern TMainMenu* gpMainMenu;
+// The id under the pointer at the last mouse move (-1 none); kept between menu openings.
+extern int32_t gMainMenuLastHover;
+// The sword frame counter shared with the game-type window; the frame shown is the counter modulo 10.
+extern int32_t gMenuSwordFrame;
+
+// The modal handler of the main menu: fade-in, right-click help, the clicks (Quit asks general text 70),
+// the highlight under the pointer and the sword step. Answers 0, 1, or 2 with the close command.
+int MainMenuHandler(EventMessage& msg);

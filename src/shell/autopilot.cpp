@@ -1,0 +1,263 @@
+#include "shell/autopilot.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "base/files.h"
+#include "base/random.h"
+#include "platform/ticks.h"
+#include "render/sdlgraph.h"
+#include "shell/eventmessage.h"
+#include "shell/inputmgr.h"
+#include "shell/kb.h"
+#include "shell/maindriver.h"
+#include "shell/normaldialog.h"
+#include "shell/shellhooks.h"
+#include "shell/vorlix.h"
+#include "shell/winmgr.h"
+
+namespace {
+
+constexpr size_t kScriptLimit = 1u << 20;
+constexpr uint32_t kDefaultStageTimeoutMs = 120000;
+
+struct Autopilot {
+  bool active = false;
+  std::vector<AutopilotStep> steps;
+  size_t next = 0;
+  bool waiting = false;  // the current step has begun and waits
+  uint32_t started = 0;  // when the current step began
+  uint32_t modalLoopsAtStart = 0;  // the modal loops that had begun to take input when it began
+  uint32_t stageTimeout = kDefaultStageTimeoutMs;
+  bool stepping = false;
+  int32_t mouseX = 400;
+  int32_t mouseY = 300;
+  // The "days" step: the day of the last human turn that began, whether its end is still to be asked, and
+  // the count of modal loops entered at the last idle tick (a dialog that came since is answered, even
+  // one that followed another between two ticks).
+  int32_t turnDay = 0;
+  bool turnToEnd = false;
+  uint32_t modalLoopsSeen = 0;
+  void (*idleTick)() = nullptr;
+};
+Autopilot gPilot;
+
+int32_t CentreLeft() {
+  return (vorlix_getEnlargedWidth() - 800) / 2;
+}
+
+bool KeyCode(const std::string& name, int& code) {
+  if (name == "escape") {
+    code = 27;
+  } else if (name == "return") {
+    code = 13;
+  } else if (name == "f2") {
+    code = SDLK_F2;
+  } else if (name.size() == 1) {
+    code = static_cast<unsigned char>(name[0]);
+  } else {
+    char* end = nullptr;
+    const long value = strtol(name.c_str(), &end, 10);
+    if (name.empty() || *end) return false;
+    code = static_cast<int>(value);
+  }
+  return true;
+}
+
+void Inject(int32_t type, int32_t subtype, int32_t item, int32_t x, int32_t y) {
+  if (gpInputManager) gpInputManager->InjectMessage(EventMessage{type, subtype, item, 0, x, y, 0, nullptr});
+}
+
+void InjectMouse(int32_t type, int32_t x, int32_t y) {
+  gPilot.mouseX = x;
+  gPilot.mouseY = y;
+  Inject(type, x, y, x, y);
+}
+
+void MousePosition(int32_t* x, int32_t* y) {
+  *x = gPilot.mouseX;
+  *y = gPilot.mouseY;
+}
+
+void Fail(const std::string& reason) {
+  vorlix_logMessage(3, "autopilot: %s\n", reason.c_str());
+  snprintf(gText, sizeof gText, "autopilot: %s", reason.c_str());
+  ExitGame(gText);
+}
+
+// Plays on to the day: each human turn that begins before it is ended ('e'), and each dialog that comes up
+// on the way is answered with Return (OK, Yes). Done once a human turn of that day has begun.
+bool PlayDays(int32_t day) {
+  const int32_t depth = gModalDepth;
+  const bool dialog = depth > 0 && gModalLoopsEntered != gPilot.modalLoopsSeen;
+  gPilot.modalLoopsSeen = gModalLoopsEntered;
+  if (dialog) {
+    // The box's text in one line of the log, so that a run can say which messages came.
+    std::string text = gNormalDialog.box ? gNormalDialog.text : "";
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    vorlix_logMessage(3, "autopilot: answered \"%s\"\n", text.c_str());
+    Inject(INPUT_KEY_DOWN, 13, 0, 0, 0);
+    Inject(INPUT_KEY_UP, 13, 0, 0, 0);
+    return false;
+  }
+  if (gPilot.turnDay >= day) return true;
+  if (gPilot.turnToEnd && depth == 0) {
+    gPilot.turnToEnd = false;
+    Inject(INPUT_KEY_DOWN, 'e', 0, 0, 0);
+    Inject(INPUT_KEY_UP, 'e', 0, 0, 0);
+  }
+  return false;
+}
+
+// Runs the current step; true when it is done and the next may begin.
+bool RunStep(const AutopilotStep& step) {
+  const uint32_t now = vorlix_getTicks();
+  if (!gPilot.waiting) {
+    gPilot.waiting = true;
+    gPilot.started = now;
+    gPilot.modalLoopsAtStart = gModalLoopsEntered;
+    // A dialog already up when the step begins is answered too.
+    gPilot.modalLoopsSeen = gModalLoopsEntered - (gModalDepth > 0 ? 1 : 0);
+  }
+  if (step.command == "stage") {
+    // The modal stage is seen rather than told: a loop counts once it has flushed the input at its start,
+    // so that a key the script presses next reaches it.
+    if (step.text == "modal" && gModalDepth >= step.a && gModalLoopsEntered != gPilot.modalLoopsAtStart) return true;
+    if (now - gPilot.started > gPilot.stageTimeout)
+      Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
+    return false;  // AutopilotStage ends it
+  }
+  if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
+  if (step.command == "days") return PlayDays(step.a);
+  if (step.command == "key") {
+    Inject(INPUT_KEY_DOWN, step.a, 0, 0, 0);
+    Inject(INPUT_KEY_UP, step.a, 0, 0, 0);
+  } else if (step.command == "move") {
+    InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
+  } else if (step.command == "click") {
+    InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
+    InjectMouse(INPUT_LEFT_DOWN, CentreLeft() + step.a, step.b);
+    InjectMouse(INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
+  } else if (step.command == "shot") {
+    vorlix_requestScreenshot(std::filesystem::absolute(step.text).string());
+    vorlix_markScreenChanged();
+    vorlix_presentFrame();
+  } else if (step.command == "quit") {
+    vorlix_logMessage(3, "autopilot: quit\n");
+    ExitGame(nullptr);
+  }
+  return true;
+}
+
+void Step() {
+  if (gPilot.stepping) return;
+  gPilot.stepping = true;
+  while (gPilot.next < gPilot.steps.size() && RunStep(gPilot.steps[gPilot.next])) {
+    ++gPilot.next;
+    gPilot.waiting = false;
+  }
+  gPilot.stepping = false;
+}
+
+void AutopilotIdle() {
+  if (gPilot.idleTick) gPilot.idleTick();
+  Step();
+}
+
+std::string BuiltInScript() {
+  const char* shot = getenv("ARDENT_SCREENSHOT");
+  const std::string file = shot && *shot ? shot : "mainmenu.png";
+  return "stage mainmenu\nshot " + file + "\nquit\n";
+}
+
+}  // namespace
+
+bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>& steps, std::string& error) {
+  std::istringstream in(script);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream words(line);
+    AutopilotStep step;
+    if (!(words >> step.command) || step.command[0] == '#') continue;
+    bool ok = true;
+    if (step.command == "stage") {
+      ok = static_cast<bool>(words >> step.text);
+      if (ok && !(words >> step.a)) step.a = 0;
+    } else if (step.command == "key") {
+      ok = (words >> step.text) && KeyCode(step.text, step.a);
+    } else if (step.command == "click" || step.command == "move") {
+      ok = static_cast<bool>(words >> step.a >> step.b);
+    } else if (step.command == "shot") {
+      // The rest of the line: a file name may hold spaces.
+      std::getline(words >> std::ws, step.text);
+      while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back()))) step.text.pop_back();
+      ok = !step.text.empty();
+    } else if (step.command == "wait" || step.command == "days") {
+      ok = (words >> step.a) && step.a >= 0;
+    } else {
+      ok = step.command == "quit";
+    }
+    if (!ok) {
+      error = "line " + std::to_string(number) + ": \"" + line + "\" is not a step";
+      return false;
+    }
+    steps.push_back(step);
+  }
+  return true;
+}
+
+void StartAutopilot() {
+  const char* path = getenv("ARDENT_SCRIPT");
+  std::string script;
+  if (path && *path) {
+    std::string error;
+    if (!ReadFileBounded(path, kScriptLimit, script)) Fail(std::string("cannot read the script ") + path);
+  } else if (getenv("ARDENT_HEADLESS")) {
+    script = BuiltInScript();
+  } else {
+    return;
+  }
+  std::string error;
+  gPilot.steps.clear();
+  if (!ParseAutopilotScript(script, gPilot.steps, error)) Fail(error);
+  if (const char* timeout = getenv("ARDENT_STAGE_TIMEOUT_MS")) gPilot.stageTimeout = static_cast<uint32_t>(atol(timeout));
+  if (const char* seed = getenv("ARDENT_SEED")) SRand(static_cast<uint32_t>(strtoul(seed, nullptr, 10)));
+  gPilot.active = true;
+  gPilot.next = 0;
+  gPilot.waiting = false;
+  gPilot.mouseX = vorlix_getEnlargedWidth() / 2;
+  gPilot.mouseY = 300;
+  gPilot.idleTick = gShellHooks.idleTick;
+  gShellHooks.idleTick = AutopilotIdle;
+  gShellHooks.mousePosition = MousePosition;
+  vorlix_logMessage(3, "autopilot: %d steps\n", static_cast<int>(gPilot.steps.size()));
+}
+
+void AutopilotStage(const char* stage, int value) {
+  if (!gPilot.active) return;
+  if (std::string(stage) == "turn") {
+    gPilot.turnDay = value;
+    gPilot.turnToEnd = true;
+  }
+  if (gPilot.next >= gPilot.steps.size()) return;
+  const AutopilotStep& step = gPilot.steps[gPilot.next];
+  if (step.command != "stage" || step.text != stage || value < step.a) return;
+  vorlix_logMessage(3, "autopilot: stage %s %d\n", stage, value);
+  ++gPilot.next;
+  gPilot.waiting = false;
+}
+
+bool AutopilotActive() {
+  return gPilot.active;
+}
+
+void StopAutopilotForTests() {
+  if (gPilot.active && gShellHooks.idleTick == AutopilotIdle) gShellHooks.idleTick = gPilot.idleTick;
+  if (gShellHooks.mousePosition == MousePosition) gShellHooks.mousePosition = nullptr;
+  gPilot = Autopilot{};
+}

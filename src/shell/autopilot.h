@@ -1,0 +1,49 @@
+// The autopilot: runs the program without a person, for end-to-end runs and for a run with no display. A
+// script of steps, one per line, comes from the file named by ARDENT_SCRIPT; a headless run
+// (ARDENT_HEADLESS set) with no script runs the built-in one, which waits for the main menu, saves its
+// picture (as ARDENT_SCREENSHOT names it, else "mainmenu.png" in the working folder) and quits through
+// the orderly exit. ARDENT_SEED seeds the rule generator for a run that must repeat.
+//
+// Steps ('#' starts a comment line):
+//   stage NAME [N]   wait until the program reaches the stage (with a value of at least N): "mainmenu",
+//                    "loading" (the pieces shown), "game" (a game run starts), "turn" (a human turn
+//                    begins: the day count), "modal" (a dialog came up after the step began and
+//                    takes input, with N modal loops running)
+//   key K            a key pressed and released: a number, one character, or escape, return, f2
+//   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
+//   move X Y         the mouse moved there
+//   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
+//   wait MS          nothing for MS milliseconds
+//   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that
+//                    comes up on the way is answered with Return (OK, Yes) and its text logged
+//   quit             the orderly exit
+// The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
+// the input ring, so the program takes it as it takes the player's. A stage that does not come within 120
+// seconds (ARDENT_STAGE_TIMEOUT_MS) ends the run with a message naming it.
+//
+// Game thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Reads the script (or takes the built-in one) and installs the autopilot's idle step and mouse; nothing
+// without a script in a run with a display. A script that can't be read ends the run with a message.
+void StartAutopilot();
+// The program tells the autopilot where it is.
+void AutopilotStage(const char* stage, int value = 0);
+// Whether an autopilot drives this run.
+bool AutopilotActive();
+
+// One step of a script, parsed.
+struct AutopilotStep {
+  std::string command;
+  std::string text;  // the stage's name, the key's name, the file
+  int a = 0;
+  int b = 0;
+};
+// Parses a script; false with the line and the reason in error for a line it does not know.
+bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>& steps, std::string& error);
+
+// Stops the autopilot and forgets its steps. Tests only.
+void StopAutopilotForTests();

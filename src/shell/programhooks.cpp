@@ -1,0 +1,42 @@
+// The hooks the start-up installs for parts of the program that were built before the code that now
+// fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, and
+// what the game-state hand-over asks of the sound manager and the video player.
+#include "frontend/frontendhooks.h"
+#include "frontend/frontmenus.h"
+#include "game/transferhooks.h"
+#include "render/sdlgraph.h"
+#include "render/soundmgr_linux.h"
+#include "render/videomgr_linux.h"
+#include "shell/kb.h"
+#include "shell/shellhooks.h"
+#include "shell/winmgr.h"
+
+namespace {
+
+constexpr int32_t kScreenHeight = 600;
+
+// The system step has already asked for a push of the whole screen (gbFullRedrawPending); this makes it.
+void RedrawWholeScreen() {
+  if (gpWindowManager && gpWindowManager->screenBitmap)
+    gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), kScreenHeight);
+}
+
+void ReplayTerrainMusic(int track) {
+  if (gpSoundManager) gpSoundManager->PlayTerrainMusic(track);
+}
+
+// The transfer's square shows its video in a loop until the transfer closes it.
+void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t height) {
+  OpenVideo(kind, x, y, width, height, true, false, false);
+}
+
+}  // namespace
+
+void InstallProgramHooks() {
+  gShellHooks.fullRedraw = RedrawWholeScreen;
+  gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;
+  gGameTransferHooks.musicTrack = CurrentMusicTrack;
+  gGameTransferHooks.replayMusicTrack = ReplayTerrainMusic;
+  gGameTransferHooks.openVideo = OpenTransferVideo;
+  gGameTransferHooks.closeVideo = CloseVideo;
+}

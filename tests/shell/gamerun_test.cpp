@@ -1,0 +1,230 @@
+// The main driver's game run and its outcome: network play kept or ended, the days played after a lost
+// game, a campaign scenario already done, the high scores after a win.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adventure/advmgr.h"
+#include "frontend/frontmenus.h"
+#include "game/game.h"
+#include "game/victory.h"
+#include "render/bitmap16.h"
+#include "shell/dialoghooks.h"
+#include "shell/kb.h"
+#include "shell/loadingbar.h"
+#include "shell/maindriver.h"
+#include "shell/manager.h"
+#include "shell/sideareas.h"
+#include "shell/vorlix.h"
+#include "support/scripted_input.h"
+#include "support/shell_art.h"
+
+namespace {
+
+// An adventure manager that leaves the run at its first message, with a pending choice when given one.
+class LeavingManager : public advManager {
+ public:
+  int ProcessMessage(EventMessage& msg) override {
+    ++runs;
+    if (pending != MENU_CHOICE_NONE) gPendingMenuChoice = pending;
+    msg.type = INPUT_SYSTEM_COMMAND;
+    msg.subtype = SYSCMD_LEAVE;
+    return MSG_HANDLED_WITH_RESULT;
+  }
+  int32_t pending = MENU_CHOICE_NONE;
+  int runs = 0;
+};
+
+class GameRun : public ShellArtTest {
+ protected:
+  void SetUp() override {
+    ShellArtTest::SetUp();
+    OpenManagers();
+    ASSERT_TRUE(LoadGeneralText());
+    gpGame = &game;
+    SetCurrentPlayer(0);
+    chain = std::make_unique<ManagerChain>();
+    gpManagerChain = chain.get();
+    gpAdvManager = &adventure;
+    mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+  }
+  void TearDown() override {
+    delete mainBack;
+    mainBack = nullptr;
+    gpAdvManager = nullptr;
+    gpManagerChain = nullptr;
+    gNetworkGame = 0;
+    gGameOver = 0;
+    gGameResult = 0;
+    gInCampaign = 0;
+    ResetGameGlobalsForTests();
+    ReleaseSideAreaArt();
+    ShellArtTest::TearDown();
+  }
+
+  type_game game;
+  LeavingManager adventure;
+  std::unique_ptr<ManagerChain> chain;
+};
+
+TEST_F(GameRun, NetworkPlayKeptForAPreparedGameEndsTheProgramAtTheNextPass) {
+  gNetworkGame = 1;
+  adventure.pending = MENU_CHOICE_START_PREPARED;
+  RunGame(MENU_CHOICE_RUN_GAME);
+  EXPECT_EQ(adventure.runs, 1);
+  EXPECT_EQ(gDriverQuitFlag, 1);
+  EXPECT_EQ(mainBack, nullptr) << "the backdrop goes when a game runs";
+  EXPECT_EQ(gpAdvManager->open, MANAGER_CLOSED) << "taken out of the chain again";
+  EXPECT_EQ(chain->first, nullptr);
+}
+
+TEST_F(GameRun, ANetworkGameThatIsOverReturnsToTheMainMenu) {
+  gNetworkGame = 1;
+  gGameOver = 1;
+  gGameResult = GAME_RESULT_LOST;
+  game.month = 2;
+  game.week = 3;
+  game.day = 4;
+  game.setup.mapFileName[0] = 0;
+  RunGame(MENU_CHOICE_RUN_GAME);
+  EXPECT_EQ(gDriverQuitFlag, 0);
+  EXPECT_EQ(gNetworkGame, 0);
+  EXPECT_EQ(gGameOver, 0) << "the game-over flag is cleared after its handling";
+  EXPECT_STREQ(gDaysPlayedText, "Days 46") << "(2 x 4 + 3 - 5) x 7 + 4 with general text 116";
+}
+
+TEST_F(GameRun, QuittingRunsNoGame) {
+  gDriverQuitFlag = 1;
+  RunGame(MENU_CHOICE_QUIT);
+  EXPECT_EQ(adventure.runs, 0);
+  EXPECT_EQ(mainBack, nullptr);
+  EXPECT_EQ(gDriverQuitFlag, 1);
+}
+
+TEST_F(GameRun, ACampaignScenarioAlreadyDoneIsSkippedAndFinishesTheCampaign) {
+  gInCampaign = 1;
+  type_campaign_progress& campaign = game.campaign;
+  campaign.currentCampaign = 1;
+  campaign.currentScenario = 0;
+  campaign.scenarioCount = 1;
+  campaign.completed[1][0] = 1;
+  testing::internal::CaptureStdout();
+  RunGame(MENU_CHOICE_RUN_GAME);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(adventure.runs, 0) << "nothing is played";
+  EXPECT_EQ(gGameResult, GAME_RESULT_SKIPPED);
+  EXPECT_THAT(out, testing::HasSubstr("vorlix_campaign_finished : campaignId=1, cheater=0\n"));
+  EXPECT_EQ(campaign.cleared1390[1], 1) << "marked finished";
+  EXPECT_EQ(gGameOver, 0);
+}
+
+TEST_F(GameRun, AWinThatQualifiesShowsTheHighScores) {
+  gGameOver = 1;
+  gGameResult = GAME_RESULT_WON;
+  gHighScoreFlag = 1;
+  {
+    ScriptedInput script;
+    // A message the run takes and leaves on, then the win screen's OK and the high scores' OK (Return is
+    // their key).
+    script.Move(1, 1).Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
+    script.Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
+    RunGame(MENU_CHOICE_RUN_GAME);
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(gHighScoreFlag, 0);
+  EXPECT_EQ(gGameOver, 0);
+}
+
+// The first day's timed and town events fire when a new game starts its run (the choices that start one,
+// or the new-game flag), not when a loaded or running game goes on.
+TEST_F(GameRun, OnlyANewGameFiresTheFirstDaysEvents) {
+  struct Case {
+    int32_t choice;
+    int32_t newGameFlag;
+    bool fires;
+  };
+  const Case cases[] = {
+      {MENU_CHOICE_NEW_GAME, 0, true},   {MENU_CHOICE_START_PREPARED, 0, true}, {MENU_CHOICE_RUN_GAME, 1, true},
+      {MENU_CHOICE_LOAD_GAME, 0, false}, {MENU_CHOICE_RUN_GAME, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "choice " << c.choice << ", new-game flag " << c.newGameFlag);
+    game.month = game.week = game.day = 1;
+    game.players[0].humanSeat = game.players[0].humanControlled = 1;
+    game.players[0].resources[6] = 100;
+    game.map.timedEvents.clear();
+    type_timed_event gift;
+    gift.resources[6] = 500;
+    gift.players = 1;
+    gift.firstDay = 1;
+    game.map.timedEvents.push_back(gift);
+    gNewGameFlag = c.newGameFlag;
+    if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+    RunGame(c.choice);
+    EXPECT_EQ(game.players[0].resources[6], c.fires ? 600 : 100);
+    EXPECT_EQ(gNewGameFlag, 0) << "taken by the run";
+    EXPECT_EQ(gLocalTurn, 1) << "outside a network game this machine plays every turn";
+  }
+}
+
+std::vector<std::string> gNotices;
+
+// The stand-in's save key writes the game under the default save name; Load Game takes the newest saved
+// game of the games folder and gives its human seats to this machine; a save that can't be read leaves
+// the running game as it was, shows the file's name and takes the loading screen down; an empty folder
+// loads nothing.
+TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
+  testing::internal::CaptureStdout();
+  const std::string games = std::string(vorlix_getUserFolder()) + "/pref/games";
+  testing::internal::GetCapturedStdout();
+  std::filesystem::create_directories(games);
+  gNotices.clear();
+  gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
+    gNotices.push_back(text ? text : "");
+  };
+  EXPECT_FALSE(LoadGameMenu()) << "no saved game yet";
+
+  game.ResetForNewGame();
+  game.header.mapSize = 8;
+  game.map.Allocate(8, false);
+  game.month = 2;
+  game.week = 1;
+  game.day = 3;
+  game.players[2].humanSeat = game.players[2].humanControlled = 1;
+  game.players[5].humanSeat = game.players[5].humanControlled = 1;
+  advManager standIn;
+  standIn.SaveStandInGame();
+  ASSERT_TRUE(std::filesystem::exists(games + "/" + gDefaultSaveName)) << gDefaultSaveName;
+
+  game.day = 6;
+  for (type_player& player : game.players) player.humanSeat = player.humanControlled = 0;
+  ASSERT_TRUE(LoadGameMenu());
+  EXPECT_EQ(game.day, 3) << "the saved date is back";
+  for (int i = 0; i < MAX_PLAYERS; ++i)
+    EXPECT_EQ(game.players[i].IsHuman(), i == 2 || i == 5) << "player " << i << " plays here as saved";
+  EXPECT_EQ(gLocalPlayerIndex, 2) << "the first of them";
+  EXPECT_EQ(gHumanPlayerCount, 2);
+  EXPECT_TRUE(IsLoadingScreenUp()) << "the game run takes it down";
+  ReleaseLoadingScreen();
+
+  // A newer file that is not a saved game.
+  const std::string broken = games + "/broken.gm1";
+  std::ofstream(broken, std::ios::binary) << "not a saved game";
+  std::filesystem::last_write_time(broken, std::filesystem::last_write_time(games + "/" + gDefaultSaveName) +
+                                               std::chrono::seconds(5));
+  game.day = 6;
+  EXPECT_FALSE(LoadGameMenu());
+  EXPECT_EQ(game.day, 6) << "the running game is left as it was";
+  EXPECT_FALSE(IsLoadingScreenUp());
+  ASSERT_EQ(gNotices.size(), 1u);
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("broken.gm1"));
+  gDialogHooks = DialogHooks{};
+}
+
+}  // namespace

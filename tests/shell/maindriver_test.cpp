@@ -1,0 +1,258 @@
+// The main driver's own steps: the notice's hold, the main menu's handling of clicks, keys, the quit
+// question and the right-click help, the general text table, the reset of the new-game settings and the
+// autopilot's scripts.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frontend/frontendhooks.h"
+#include "frontend/highscore.h"
+#include "frontend/mainmenu.h"
+#include "game/game.h"
+#include "render/sdlgraph.h"
+#include "shell/autopilot.h"
+#include "shell/button.h"
+#include "shell/dialoghooks.h"
+#include "shell/kb.h"
+#include "shell/maindriver.h"
+#include "shell/shellhooks.h"
+#include "support/sample_hd.h"
+#include "support/scripted_input.h"
+#include "support/shell_fixture.h"
+#include "support/shell_art.h"
+#include "support/virtual_clock.h"
+
+namespace {
+
+constexpr int32_t kEscape = 27;
+
+// A key pressed and released.
+void Tap(ScriptedInput& script, int32_t key) {
+  script.Key(key).Add(EventMessage{INPUT_KEY_UP, key, 0, 0, 0, 0, 0, nullptr});
+}
+
+struct Asked {
+  std::string text;
+  int mode;
+};
+std::vector<Asked> gAsked;
+int32_t gAnswer = DIALOG_RESULT_NO;
+
+class MainMenuTest : public ShellArtTest {
+ protected:
+  void SetUp() override {
+    ShellArtTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(WriteMenuHdAssets(".", error)) << error;
+    OpenManagers();
+    ASSERT_TRUE(LoadGeneralText());
+    gAsked.clear();
+    gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture*, int) {
+      gAsked.push_back({text ? text : "", mode});
+      if (mode == DIALOG_MODE_YES_NO) gpWindowManager->result = gAnswer;
+    };
+  }
+  void TearDown() override {
+    gDialogHooks = DialogHooks{};
+    ShellArtTest::TearDown();
+  }
+  // Runs the main menu with the script; answers the window manager's result.
+  int32_t Run(ScriptedInput&) {
+    TMainMenu menu;
+    gpWindowManager->RunModalDialog(&menu, MainMenuHandler, false);
+    return gpWindowManager->result;
+  }
+  // A button's centre on the screen (the menu's left edge is 80 on this 960-pixel screen).
+  static int32_t X(int) { return 80 + 520 + 125; }
+  static int32_t Y(int id) {
+    const int32_t tops[] = {4, 114, 224, 334, 431};
+    return tops[id - 101] + 70;
+  }
+};
+
+TEST_F(MainMenuTest, AClickOnAButtonIsTheChoice) {
+  for (int id = 101; id <= 104; ++id) {
+    ScriptedInput script;
+    script.LeftDown(X(id), Y(id)).LeftUp(X(id), Y(id));
+    EXPECT_EQ(Run(script), id);
+    EXPECT_TRUE(gAsked.empty()) << id;
+  }
+}
+
+TEST_F(MainMenuTest, QuitAsksAndOnlyYesLeaves) {
+  gAnswer = DIALOG_RESULT_NO;
+  {
+    ScriptedInput script;
+    // Escape is the quit button's key; No keeps the menu, which New Game then leaves.
+    Tap(script, kEscape);
+    script.LeftDown(X(101), Y(101)).LeftUp(X(101), Y(101));
+    EXPECT_EQ(Run(script), 101);
+  }
+  ASSERT_EQ(gAsked.size(), 1u);
+  EXPECT_EQ(gAsked[0].text, "Line 70");
+  EXPECT_EQ(gAsked[0].mode, DIALOG_MODE_YES_NO);
+
+  gAnswer = DIALOG_RESULT_YES;
+  ScriptedInput yes;
+  yes.LeftDown(X(105), Y(105)).LeftUp(X(105), Y(105));
+  EXPECT_EQ(Run(yes), 105);
+  EXPECT_EQ(gAsked.size(), 2u);
+}
+
+TEST_F(MainMenuTest, ARightClickShowsHelpAndChoosesNothing) {
+  ScriptedInput script;
+  script.RightDown(X(103), Y(103)).RightUp(X(103), Y(103)).LeftDown(X(102), Y(102)).LeftUp(X(102), Y(102));
+  EXPECT_EQ(Run(script), 102);
+  ASSERT_EQ(gAsked.size(), 1u);
+  EXPECT_EQ(gAsked[0].mode, DIALOG_MODE_POPUP);
+}
+
+TEST_F(MainMenuTest, TheButtonUnderThePointerIsLitAndOnlyIt) {
+  gMainMenuLastHover = -1;
+  ScriptedInput script;
+  script.Move(X(102), Y(102)).Move(X(102) + 5, Y(102)).Move(10, 10).Move(X(104), Y(104));
+  Tap(script, 'c');
+  TMainMenu menu;
+  std::vector<int> lit;
+  static std::vector<int>* seen;
+  seen = &lit;
+  static TMainMenu* watched;
+  watched = &menu;
+  gpWindowManager->RunModalDialog(&menu, [](EventMessage& msg) {
+    const int answer = MainMenuHandler(msg);
+    if (msg.type == INPUT_MOUSE_MOVE) {
+      int litId = 0;
+      for (button* b : watched->buttons)
+        if (b->flags & WIDGET_HIGHLIGHTED) litId = litId ? -1 : b->id;
+      seen->push_back(litId);
+    }
+    return answer;
+  }, false);
+  EXPECT_THAT(lit, testing::ElementsAre(102, 102, 0, 104));
+  EXPECT_EQ(gpWindowManager->result, 104) << "c is the credits' key";
+  EXPECT_EQ(gMainMenuLastHover, 104) << "kept for the next menu";
+}
+
+class NoticeHold : public ShellArtTest {
+ protected:
+  void SetUp() override {
+    ShellArtTest::SetUp();
+    OpenManagers(false);
+  }
+  VirtualClock clock;
+};
+
+TEST_F(NoticeHold, HeldAboutFiveSecondsWithoutInput) {
+  ScriptedInput script(1000);
+  EXPECT_EQ(HoldNotice(false), NOTICE_HOLD_PASSES);
+  EXPECT_EQ(clock.SleptMilliseconds(), NOTICE_HOLD_PASSES * NOTICE_HOLD_SLEEP_MS);
+}
+
+TEST_F(NoticeHold, AKeyOrAButtonEndsItExceptOnTheFirstLaunch) {
+  struct Case {
+    EventMessage msg;
+    bool firstLaunch;
+    int passes;
+  };
+  const Case cases[] = {
+      {EventMessage{INPUT_KEY_DOWN, 'x', 0, 0, 0, 0, 0, nullptr}, false, 2},
+      {ScriptedInput::Mouse(INPUT_LEFT_DOWN, 5, 5), false, 2},
+      {ScriptedInput::Mouse(INPUT_RIGHT_DOWN, 5, 5), false, 2},
+      {ScriptedInput::Mouse(INPUT_MOUSE_MOVE, 5, 5), false, NOTICE_HOLD_PASSES},
+      {EventMessage{INPUT_KEY_UP, 'x', 0, 0, 0, 0, 0, nullptr}, false, NOTICE_HOLD_PASSES},
+      {EventMessage{INPUT_KEY_DOWN, 'x', 0, 0, 0, 0, 0, nullptr}, true, NOTICE_HOLD_PASSES},
+  };
+  for (const Case& c : cases) {
+    ScriptedInput script(1000);
+    script.Move(1, 1).Add(c.msg);
+    EXPECT_EQ(HoldNotice(c.firstLaunch), c.passes) << c.msg.type << (c.firstLaunch ? " first launch" : "");
+  }
+}
+
+TEST_F(NoticeHold, TheGeneralTextTableAnswersItsLines) {
+  EXPECT_EQ(gShellHooks.generalText, nullptr);
+  ASSERT_TRUE(LoadGeneralText());
+  EXPECT_STREQ(GeneralText(0), "Line 0");
+  EXPECT_STREQ(GeneralText(725), "Line 725");
+  EXPECT_STREQ(GeneralText(kShellArtGeneralLines - 1), ("Line " + std::to_string(kShellArtGeneralLines - 1)).c_str());
+  EXPECT_EQ(gShellHooks.generalText(kShellArtGeneralLines), nullptr) << "beyond the table";
+  EXPECT_EQ(gShellHooks.generalText(-1), nullptr);
+}
+
+TEST_F(WidgetArtTest, WithoutTheGeneralTextTableTheStartUpFails) {
+  EXPECT_FALSE(LoadGeneralText());
+  EXPECT_EQ(gShellHooks.generalText, nullptr);
+  EXPECT_FALSE(LoadTextTables());
+}
+
+TEST(NewGameSettings, ResetChoosesTheTestMapAndForgetsThePendingChoice) {
+  type_game game;
+  gpGame = &game;
+  snprintf(game.setup.mapFileName, sizeof game.setup.mapFileName, "%s", "somewhere.z8m");
+  gPendingMenuChoice = MENU_CHOICE_START_PREPARED;
+  gPresetRandomHeroes[3] = 17;
+  ResetNewGameSettings();
+  EXPECT_STREQ(game.setup.mapFileName, "test.z8m");
+  EXPECT_EQ(gPendingMenuChoice, MENU_CHOICE_NONE);
+  EXPECT_EQ(gPresetRandomHeroes[3], -1);
+  gpGame = nullptr;
+}
+
+class HighScoreFile : public ShellTest {};
+
+TEST_F(HighScoreFile, OnlyAWholeTableFileIsRead) {
+  testing::internal::CaptureStdout();
+  const std::string path = HighScoreFilePath();
+  testing::internal::GetCapturedStdout();
+  struct Case {
+    size_t size;  // 0: no file
+    bool read;
+  };
+  for (const Case& c : {Case{0, false}, Case{HIGH_SCORE_FILE_SIZE, true}, Case{HIGH_SCORE_FILE_SIZE - 1, false},
+                        Case{HIGH_SCORE_FILE_SIZE + 1, false}}) {
+    std::filesystem::remove(path);
+    if (c.size) {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      std::ofstream(path, std::ios::binary) << std::string(c.size, '\x5A');
+    }
+    highScoreManager manager;
+    EXPECT_EQ(manager.Open(-1), 0) << c.size;
+    EXPECT_EQ(manager.tables[0], c.read ? 0x5A : 0) << c.size;
+    EXPECT_EQ(manager.tables[HIGH_SCORE_FILE_SIZE - 1], c.read ? 0x5A : 0) << c.size;
+  }
+}
+
+TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
+  std::vector<AutopilotStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseAutopilotScript("# a comment\nstage loading 5\nkey escape\nkey y\nkey 1073741883\n"
+                                   "click 600 74\nshot a.png\nwait 250\n\ndays 15\nquit\n",
+                                   steps, error))
+      << error;
+  ASSERT_EQ(steps.size(), 9u);
+  EXPECT_EQ(steps[0].command, "stage");
+  EXPECT_EQ(steps[0].text, "loading");
+  EXPECT_EQ(steps[0].a, 5);
+  EXPECT_EQ(steps[1].a, 27);
+  EXPECT_EQ(steps[2].a, 'y');
+  EXPECT_EQ(steps[3].a, 1073741883);
+  EXPECT_EQ(steps[4].a, 600);
+  EXPECT_EQ(steps[4].b, 74);
+  EXPECT_EQ(steps[5].text, "a.png");
+  EXPECT_EQ(steps[6].a, 250);
+  EXPECT_EQ(steps[7].command, "days");
+  EXPECT_EQ(steps[7].a, 15);
+  EXPECT_EQ(steps[8].command, "quit");
+  for (const char* bad : {"jump 3\n", "click 4\n", "wait -1\n", "days\n", "key\n", "key enter\n", "stage\n",
+                          "shot\n"}) {
+    std::vector<AutopilotStep> none;
+    EXPECT_FALSE(ParseAutopilotScript(std::string("quit\n") + bad, none, error)) << bad;
+    EXPECT_THAT(error, testing::HasSubstr("line 2")) << bad;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "support/sample_shell_art.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "render/vorlix_hdassets.h"
+#include "support/bitmap_writer.h"
+#include "support/def_writer.h"
+#include "support/sample_bitmaps.h"
+#include "support/sample_hd.h"
+#include "support/sheet_writer.h"
+#include "support/text_table_writer.h"
+
+namespace {
+
+IndexedPicture Picture(int w, int h, uint8_t fill = 0) {
+  return {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, fill)};
+}
+
+void Set(IndexedPicture& p, int x, int y, uint8_t index) {
+  if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.indexes[static_cast<size_t>(y) * p.width + x] = index;
+}
+
+DefFrameSpec Frame(const std::string& name, const IndexedPicture& picture, int fullW = 0, int fullH = 0, int x = 0,
+                   int y = 0) {
+  DefFrameSpec f;
+  f.name = name;
+  f.format = 1;
+  f.stored = picture;
+  f.fullWidth = fullW;
+  f.fullHeight = fullH;
+  f.croppedX = x;
+  f.croppedY = y;
+  return f;
+}
+
+DefSpec Sprite(uint32_t w, uint32_t h, std::vector<DefFrameSpec> frames) {
+  DefSpec d;
+  d.type = 71;
+  d.width = w;
+  d.height = h;
+  d.palette = SampleArtPalette();
+  d.groups = {{0, std::move(frames)}};
+  return d;
+}
+
+// One 32-pixel tile (column c, row r) of a 128-pixel marble: the sixteen tiles put side by side in the
+// order the side areas draw them join up.
+IndexedPicture MarbleTile(int c, int r) {
+  IndexedPicture p = Picture(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int mx = c * 32 + x, my = r * 32 + y;
+      const double vein = std::sin((mx + 2 * my) / 9.0 + ArtNoise(mx / 16, my / 16, 31) / 50.0);
+      Set(p, x, y, ArtShade(ART_GREY, 12 + static_cast<int>(vein * 6) + ArtNoise(mx, my, 32) / 96));
+    }
+  return p;
+}
+
+// An inner edge piece: a gold rim on the side that meets the game area (right for the left strip).
+IndexedPicture MarbleEdge(int k, bool leftStrip) {
+  IndexedPicture p = MarbleTile(k, 3 - k);
+  for (int y = 0; y < 32; ++y)
+    for (int w = 0; w < 5; ++w) Set(p, leftStrip ? 31 - w : w, y, ArtShade(ART_GOLD, 16 + 3 * w));
+  return p;
+}
+
+SampleSprite Marble() {
+  std::vector<DefFrameSpec> frames;
+  for (int i = 0; i < 36; ++i) {
+    if (i < 16)
+      frames.push_back(Frame("EDG" + std::to_string(i) + ".pcx", MarbleTile(i % 4, i / 4)));
+    else if (i >= 24 && i < 28)
+      frames.push_back(Frame("EDG" + std::to_string(i) + ".pcx", MarbleEdge(i - 24, true)));
+    else if (i >= 32)
+      frames.push_back(Frame("EDG" + std::to_string(i) + ".pcx", MarbleEdge(i - 32, false)));
+    else
+      frames.push_back(frames[0]);  // not drawn by the side areas: the first tile again
+  }
+  return {"edg.def", Sprite(32, 32, frames)};
+}
+
+// Piece i of the loading bar: a gold bead, brighter along the bar.
+SampleSprite LoadingPieces() {
+  std::vector<DefFrameSpec> frames;
+  for (int i = 0; i < 20; ++i) {
+    IndexedPicture p = Picture(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+        if (d < 48) Set(p, x, y, ArtShade(ART_GOLD, 10 + i / 2 + (48 - d) / 8));
+      }
+    frames.push_back(Frame("LOADPR" + std::to_string(i) + ".pcx", p));
+  }
+  return {"loadprog.def", Sprite(16, 16, frames)};
+}
+
+// The adventure cursors' first frame, the busy hourglass shown while a game loads.
+SampleSprite BusyCursor() {
+  IndexedPicture p = Picture(32, 32);
+  for (int y = 2; y < 30; ++y) {
+    const int half = y < 16 ? 14 - y : y - 17;
+    for (int x = 16 - half - 1; x <= 16 + half; ++x)
+      Set(p, x, y, y == 2 || y == 29 ? ArtShade(ART_BROWN, 20) : ArtShade(ART_SAND, 24 + (x + y) % 5));
+  }
+  DefSpec def = Sprite(32, 32, {Frame("CRADVNTR0.pcx", p)});
+  def.type = 70;
+  return {"cradvntr.def", def};
+}
+
+// Draws a word with the sample fonts' face at dot size `dot` centred in the picture.
+void Word(IndexedPicture& p, const std::string& word, int dot, uint8_t index) {
+  const int advance = 4 * dot, width = static_cast<int>(word.size()) * advance - dot;
+  const int left = (p.width - width) / 2, top = (p.height - 5 * dot) / 2;
+  for (size_t i = 0; i < word.size(); ++i)
+    for (int gy = 0; gy < 5; ++gy)
+      for (int gx = 0; gx < 3; ++gx)
+        if (SampleFaceDot(word[i], gx, gy))
+          for (int y = 0; y < dot; ++y)
+            for (int x = 0; x < dot; ++x)
+              Set(p, left + static_cast<int>(i) * advance + gx * dot + x, top + gy * dot + y, index);
+}
+
+// A main-menu button: a plaque with its word, 200 x 64 inside the 250 x 140 button, in four looks.
+SampleSprite MenuButton(const std::string& def, const std::string& word) {
+  const std::string base = def.substr(0, def.size() - 4);
+  std::vector<DefFrameSpec> frames;
+  for (int look = 0; look < 4; ++look) {
+    if (look == 2) {
+      frames.push_back(frames[0]);  // disabled: as normal
+      continue;
+    }
+    const bool pressed = look == 1, lit = look == 3;
+    IndexedPicture p = Picture(200, 64);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool rim = x < 4 || y < 4 || x >= 196 || y >= 60;
+        Set(p, x, y,
+            rim ? ArtShade(ART_GOLD, lit ? 30 : 22) : ArtShade(lit ? ART_RED : ART_BROWN, (pressed ? 4 : 8) + y / 8));
+      }
+    Word(p, word, 4, ArtShade(ART_GOLD, lit ? 31 : 27));
+    std::string upper = base;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    frames.push_back(Frame(upper + std::to_string(look) + ".pcx", p, 250, 140, 25, 38 + (pressed ? 2 : 0)));
+  }
+  return {def, Sprite(250, 140, frames), true};
+}
+
+// The loading screen: a dark stone hall with a gold-framed panel for the text and a slot for the bar.
+std::vector<uint32_t> LoadingBackdrop() {
+  std::vector<uint32_t> rgb;
+  rgb.reserve(800 * 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const int grain = ArtNoise(x / 4, y / 4, 41) / 16 + ArtNoise(x, y, 42) / 32;
+      uint32_t r = 40 + grain, g = 34 + grain, b = 48 + grain + y / 24;
+      const bool panel = x >= 280 && x < 744 && y >= 287 && y < 493;
+      const bool panelRim = panel && (x < 284 || x >= 740 || y < 291 || y >= 489);
+      const bool slot = x >= 325 && x < 699 && y >= 521 && y < 549;
+      const bool slotRim = slot && (x < 328 || x >= 696 || y < 524 || y >= 546);
+      const bool title = y >= 60 && y < 200 && std::abs(x - 400) < 260 - (y - 60);
+      if (panelRim || slotRim) {
+        r = 220, g = 170, b = 60;
+      } else if (slot) {
+        r = g = b = 16;
+      } else if (title) {
+        r += 60;
+        g += 30;
+      }
+      rgb.push_back(r << 16 | g << 8 | b);
+    }
+  return rgb;
+}
+
+const std::vector<uint32_t>& Backdrop() {
+  static const std::vector<uint32_t> pixels = LoadingBackdrop();
+  return pixels;
+}
+
+}  // namespace
+
+std::vector<SampleSprite> ShellSampleSprites() {
+  return {Marble(),
+          LoadingPieces(),
+          BusyCursor(),
+          MenuButton("mmenung.def", "NEW GAME"),
+          MenuButton("mmenulg.def", "LOAD GAME"),
+          MenuButton("mmenuhs.def", "HIGH SCORES"),
+          MenuButton("mmenucr.def", "CREDITS"),
+          MenuButton("mmenuqt.def", "QUIT")};
+}
+
+void AddShellSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps) {
+  dataBitmaps.push_back({"loadbar.pcx", BuildBitmap24Entry(800, 600, Backdrop()), 1, true});
+}
+
+void AddShellSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
+  SheetPicture picture;
+  picture.width = 800 * f;
+  picture.height = 600 * f;
+  picture.argb.reserve(static_cast<size_t>(picture.width) * picture.height);
+  const std::vector<uint32_t>& rgb = Backdrop();
+  for (int32_t y = 0; y < picture.height; ++y)
+    for (int32_t x = 0; x < picture.width; ++x)
+      picture.argb.push_back(0xFF000000u | rgb[static_cast<size_t>(y / f) * 800 + x / f]);
+  const int32_t page = std::max(picture.width, picture.height);
+  sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false),
+                                   {SheetImage("LOADBAR", picture)}, "DXT1", (page + 3) / 4 * 4));
+}
+
+std::vector<std::string> SampleGeneralTextLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < SAMPLE_GENERAL_TEXT_LINES; ++i) lines.push_back("General text " + std::to_string(i) + ".");
+  struct Known {
+    int line;
+    const char* text;
+  };
+  // The lines the program formats (with their conversions) or shows as they stand.
+  const Known known[] = {
+      {1, "The adventure map could not be opened."},
+      {2, "%s has reached the level limit of this campaign."},
+      {6, "%s has been vanquished!"},
+      {7, "%s has lost the last town: without one, seven days remain."},
+      {8, "%s, you have lost your last town: take one within seven days."},
+      {9, "%s has lost the last town."},
+      {11, "The file %s has been received."},
+      {12, "New Game"},
+      {14, "%s, it is your turn."},
+      {68, "Are you sure you want to restart the scenario?"},
+      {69, "Are you sure you want to load a game?"},
+      {70, "Are you sure you want to quit?"},
+      {77, "AUTOSAVE"},
+      {96, "You have been vanquished!"},
+      {101, "New Game"},
+      {108, "Saving the game..."},
+      {109, "NETWORK"},
+      {116, "You played for %d days."},
+      {132, "The sound manager could not be started."},
+      {142, " and "},
+      {153, "The hero's backpack is full."},
+      {154, "%s is put into the backpack."},
+      {205, "You may learn %s or %s."},
+      {445, "%s has gained a level."},
+      {469, "Computer"},
+      {587, "%s is granted %s."},
+      {660, "Every enemy is defeated: the land is yours!"},
+      {663, "Do you want to take your seat back?"},
+      {664, "The sound archive could not be opened."},
+      {725, "Scouts ride ahead to map the land."},
+      {726, "The heralds gather the lords of the realm."},
+      {727, "Banners are raised over the castles."},
+      {728, "The armies muster at the crossroads."},
+  };
+  for (const Known& k : known) lines[static_cast<size_t>(k.line)] = k.text;
+  return lines;
+}
+
+std::vector<SampleTextTable> ShellSampleTextTables() {
+  std::vector<std::string> events;
+  for (int i = 0; i < 64; ++i) events.push_back("Adventure event " + std::to_string(i) + ".");
+  return {{"genrltxt.txt", BuildTextTable(SampleGeneralTextLines())}, {"advevent.txt", BuildTextTable(events)}};
+}
