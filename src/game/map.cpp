@@ -13,10 +13,9 @@ void type_map::Allocate(int32_t mapSize, bool levels2) {
 }
 
 void type_map::ClearLists() {
-  // Insertion point: ReleaseSprite on every template sprite, with the sprites.
+  ReleaseTemplateSprites();
   templates.clear();
   objects.clear();
-  templateSprites.clear();
   guardedMessages.clear();
   monsterMessages.clear();
   events.clear();

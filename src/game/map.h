@@ -255,13 +255,25 @@ class type_map {
   const type_map_template& TemplateOf(const type_map_object& object) const {
     return templates[object.templateIndex];
   }
-  // Whether the template's sprite animates (more than one frame in its first group).
-  bool TemplateAnimates(size_t templateIndex) const {
-    // Insertion point: with the sprites, a template animates when its sprite's first group has more than
-    // one frame. Until sprites are loaded for templates no template animates.
-    (void)templateIndex;
-    return false;
-  }
+  // Whether the template's sprite animates: more than one frame in its sprite's first group. A template
+  // without a sprite (read with no sprite archive open) does not.
+  bool TemplateAnimates(size_t templateIndex) const;
+
+  // Template sprites (mapsprite.cpp). The sprites stay in step with the templates: one place per
+  // template, null until its sprite is obtained, and every sprite held is released when the templates
+  // are cleared. Sprites are obtained only while the resource manager has its sprite archives open: the
+  // headless readers (the world tool, the fuzz targets) open the masks alone and keep null places.
+  //
+  // Appends a template with an empty sprite place.
+  void PushTemplate(type_map_template&& t);
+  // Obtains the sprite of every template that has none, by its DEF name; a name that no sprite archive
+  // holds shows the default sprite after a message. The loading bar advances after a third, two thirds
+  // and all of the sprites.
+  void LoadTemplateSprites();
+  // The same for one template, without the loading bar.
+  void LoadTemplateSprite(size_t templateIndex);
+  // Releases every sprite held and empties the places.
+  void ReleaseTemplateSprites();
 
   // Stamping (mapstamp.cpp).
   // Writes one placed object into the cells of its footprint; with update the cells' data words are

@@ -818,14 +818,11 @@ int type_map::ReadObjects(GzReader& in) {
   for (uint32_t i = 0; i < count; ++i) {
     type_map_template t;
     if (reader.ReadTemplate(t) < 0) return -1;
-    templates.push_back(std::move(t));
+    PushTemplate(std::move(t));
     if (i + 1 == count / 2) StepLoadingBar();
   }
   StepLoadingBar();
-  // Insertion point: GetSprite of every template's DEF name (the adventure map draws them).
-  templateSprites.assign(templates.size(), nullptr);
-  // The bar's steps after a third, two thirds and all of the sprites.
-  for (int third = 0; third < 3; ++third) StepLoadingBar();
+  LoadTemplateSprites();
   if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count"))
     return -1;
   for (uint32_t i = 0; i < count; ++i) {

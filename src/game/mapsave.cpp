@@ -294,14 +294,11 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
     t.action = MaskFromBytes(masks[3]);
     t.kind = kind;
     t.subtype = static_cast<int32_t>(subtype);
-    templates.push_back(std::move(t));
+    PushTemplate(std::move(t));
     if (i + 1 == count / 2) StepLoadingBar();
   }
   StepLoadingBar();
-  // Insertion point: GetSprite of every template's DEF name again (the adventure map draws them).
-  templateSprites.assign(templates.size(), nullptr);
-  // The bar's steps after a third, two thirds and all of the sprites.
-  for (int third = 0; third < 3; ++third) StepLoadingBar();
+  LoadTemplateSprites();
   if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count"))
     return -1;
   for (uint32_t i = 0; i < count; ++i) {

@@ -78,9 +78,8 @@ std::string LookOf(const type_map_cell& cell, const std::string& current) {
 // Appends a template and keeps a sprite place for it: the index, or -1 when the list is full.
 int AppendTemplate(type_map& map, type_map_template&& t) {
   if (map.templates.size() >= static_cast<size_t>(MAP_MAX_TEMPLATES)) return -1;
-  map.templates.push_back(std::move(t));
-  // Insertion point: GetSprite of the template's DEF name, with the sprites of the templates.
-  map.templateSprites.resize(map.templates.size(), nullptr);
+  map.PushTemplate(std::move(t));
+  map.LoadTemplateSprite(map.templates.size() - 1);
   return static_cast<int>(map.templates.size()) - 1;
 }
 

@@ -170,6 +170,8 @@ int type_game::ReadGame(gzFile stream, std::string* error) {
   type_saved_globals globals;
   std::string why;
   if (ReadSavedGame(stream, *loaded, globals, why) < 0) {
+    // The sprites of the templates read so far go back with the rest of the failed game.
+    loaded->map.ClearLists();
     if (error) *error = why;
     return -1;
   }

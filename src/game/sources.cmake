@@ -72,6 +72,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mapinit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapsetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapsprites.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maptemplatesprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/newgame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/randompicks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp

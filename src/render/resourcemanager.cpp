@@ -157,6 +157,11 @@ LODFile& BitmapArchive(const std::string& base) {
   return vorlix_locBitmapNames.count(base) ? gLocBitmapLod : gDataBitmapLod;
 }
 
+// The sprite archive of an upper-cased sprite name.
+LODFile& SpriteArchive(const std::string& key) {
+  return vorlix_locSpriteNames.count(BaseName(key)) ? gLocSpriteLod : gDataSpriteLod;
+}
+
 // A ".pal" entry of the data bitmap archive (the default palette in place of a missing one), adjusted in
 // the colour-boost mode; null when neither is there or the entry can't be read.
 std::unique_ptr<TPalette24> ReadPalette(const char* name, const char* getter) {
@@ -427,7 +432,7 @@ CSprite* ResourceManager::GetSprite(const char* name) {
   const std::string key = ToUpperAscii(name);
   CSprite* sprite = nullptr;
   if (FindAs(key.c_str(), getter, sprite)) return sprite;
-  LODFile& lod = vorlix_locSpriteNames.count(BaseName(key)) ? gLocSpriteLod : gDataSpriteLod;
+  LODFile& lod = SpriteArchive(key);
   sprite = LoadEntry<CSprite>({lod, "default.def", getter, "sprite", kSpriteArchive}, key.c_str(),
                               [&](LODFile& entryLod, std::string& error) -> CSprite* {
                                 std::vector<uint8_t> bytes;
@@ -484,6 +489,13 @@ TTextResource* ResourceManager::GetResource(const char* name) {
 
 TSpreadsheetResource* ResourceManager::GetSpreadsheet(const char* name) {
   return GetText<TSpreadsheetResource>(name);
+}
+
+bool ResourceManager::HasSprite(const char* name) {
+  const std::string key = ToUpperAscii(name);
+  if (gCache.count(KeyOf(key.c_str()))) return true;
+  LODFile& lod = SpriteArchive(key);
+  return lod.IsOpen() && lod.SeekEntry(key.c_str()) != 0;
 }
 
 bool ResourceManager::HasText(const char* name) {

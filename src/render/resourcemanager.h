@@ -102,6 +102,10 @@ class ResourceManager {
   static CSprite* GetSprite(const char* name);
   // Release for sprites: when the last reference goes, the sprite's frames are released first.
   static void ReleaseSprite(CSprite* sprite);
+  // Whether GetSprite would find the name: cached, or in the sprite archive it belongs to. Says nothing
+  // when it is not. A sprite shown as the default under a name of its own still needs that name's HD
+  // sheet, so a caller holding a name from outside input asks first.
+  static bool HasSprite(const char* name);
   // Draws the 8-bit bitmap of the name (through GetBitmap8) into target from its top-left corner, index 0
   // included, over what both share of their sizes; keeps nothing.
   static void GetBackdrop(const char* name, Bitmap16Bit* target);

@@ -9,6 +9,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hero_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapbody_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maptemplatesprites_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapcell_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapobjects_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapsave_test.cpp

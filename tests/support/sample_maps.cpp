@@ -428,12 +428,10 @@ MapFileSpec LargestMapSpec() {
   return spec;
 }
 
-std::vector<LodFixtureEntry> SampleMaskEntries() {
-  std::map<std::string, std::string> masks;
-  masks["default.msk"] = BuildMaskEntry(1, 1);
-  auto add = [&masks](const MapTemplateSpec& t, uint8_t width, uint8_t height) {
-    std::string name = t.def.substr(0, t.def.size() - 3) + "msk";
-    masks[name] = BuildMaskEntry(width, height, MaskBlock(width, height), 0);
+std::vector<SampleTemplateShape> SampleTemplateShapes() {
+  std::map<std::string, SampleTemplateShape> shapes;
+  auto add = [&shapes](const MapTemplateSpec& t, uint8_t width, uint8_t height) {
+    shapes[t.def] = SampleTemplateShape{t.def, width, height, t.kind};
   };
   for (const std::string& fixture : MapFixtureNames()) {
     MapFileSpec spec;
@@ -443,6 +441,18 @@ std::vector<LodFixtureEntry> SampleMaskEntries() {
   const uint8_t sizes[][2] = {{2, 2}, {3, 2}, {2, 1}, {2, 1}, {1, 1}, {1, 1}, {1, 1}};
   std::vector<MapTemplateSpec> large = LargeTemplates();
   for (size_t i = 0; i < large.size(); ++i) add(large[i], sizes[i][0], sizes[i][1]);
+  std::vector<SampleTemplateShape> list;
+  for (auto& [name, shape] : shapes) list.push_back(shape);
+  return list;
+}
+
+std::vector<LodFixtureEntry> SampleMaskEntries() {
+  std::map<std::string, std::string> masks;
+  masks["default.msk"] = BuildMaskEntry(1, 1);
+  for (const SampleTemplateShape& t : SampleTemplateShapes()) {
+    std::string name = t.def.substr(0, t.def.size() - 3) + "msk";
+    masks[name] = BuildMaskEntry(t.width, t.height, MaskBlock(t.width, t.height), 0);
+  }
   std::vector<LodFixtureEntry> entries;
   for (auto& [name, bytes] : masks) entries.push_back({name, bytes, 1, false});
   return entries;

@@ -23,6 +23,15 @@ std::string FixtureDefName(int kind, int subtype = -1);
 // Every map of the largest size, both levels, one object on every fourth cell.
 MapFileSpec LargestMapSpec();
 
+// Every template the canned maps use (each DEF name once): its DEF name, size in cells and kind.
+struct SampleTemplateShape {
+  std::string def;
+  uint8_t width = 1;
+  uint8_t height = 1;
+  uint32_t kind = 0;
+};
+std::vector<SampleTemplateShape> SampleTemplateShapes();
+
 // The mask entries of every template the canned maps use, and "default.msk".
 std::vector<LodFixtureEntry> SampleMaskEntries();
 
