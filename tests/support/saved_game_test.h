@@ -15,7 +15,7 @@ class SavedGameTest : public GameTest {
 
   // A new running game in place of the old one, as after the program started.
   void FreshGame();
-  // Builds the game of the spec in the running game.
+  // Builds the game the description asks for in the running game.
   void Build(const FullGameSpec& spec = FullGameSpec{});
   // The running game's whole inflated stream.
   std::string Saved();

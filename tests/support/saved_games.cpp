@@ -42,7 +42,7 @@ class Sites {
     int row = next_ % perLevel / perRow;
     int column = next_ % perRow;
     ++next_;
-    VORLIX_ASSERT_TEXT(level < levels_, "the map holds every site the spec asks for");
+    VORLIX_ASSERT_TEXT(level < levels_, "the map holds every site the game description asks for");
     return PackPosition(3 * column + 1, 3 * row + 1, level);
   }
   static constexpr int kWaterColumns = 4;
