@@ -522,7 +522,6 @@ int CommandTurns(const std::vector<std::string>& args) {
   ToolGame tool;
   TablesKept kept;
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
-  InstallHeroAndTownRules();
   int result = LoadInto(tool, args[0]);
   if (result != 0) return result;
   // The seats come with the session; the saved ones stand in for it, each played on this machine.
@@ -570,6 +569,8 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();
+  // The same rules as the program's, so that a game built or played here is the program's game.
+  InstallGameRules();
   for (const Command& c : kCommands) {
     if (args[0] != c.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());

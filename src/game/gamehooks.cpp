@@ -5,7 +5,7 @@
 #include "game/town.h"
 #include "game/transferhooks.h"
 
-void InstallHeroAndTownRules() {
+void InstallGameRules() {
   gGameRuleHooks.heroHasMovementLeft = [](const type_hero& hero) { return hero.HasMovementLeft(); };
   gGameRuleHooks.heroMaxMovementPoints = [](const type_hero& hero, bool atSea) {
     return hero.GetMaxMovementPoints(atSea);
@@ -19,22 +19,6 @@ void InstallHeroAndTownRules() {
   };
   gGameRuleHooks.computeGoldIncome = [](int player, int flag) {
     return gpGame ? gpGame->ComputeGoldIncome(player, flag) : 0;
-  };
-  // The new game's set-up hands owners to what it builds through these, so its tests can watch each.
-  gGameRuleHooks.setTownOwner = [](int town, int newOwner, bool quiet, bool checkVictory) {
-    if (gpGame) gpGame->SetTownOwner(town, newOwner, quiet, checkVictory);
-  };
-  gGameRuleHooks.setDwellingOwner = [](int dwelling, int newOwner) {
-    if (gpGame) gpGame->SetDwellingOwner(dwelling, newOwner);
-  };
-  gGameRuleHooks.setGarrisonOwner = [](int garrison, int newOwner) {
-    if (gpGame) gpGame->SetGarrisonOwner(garrison, newOwner);
-  };
-  gGameRuleHooks.setObjectOwner = [](uint32_t position, int newOwner) {
-    if (gpGame) gpGame->SetObjectOwner(position, newOwner);
-  };
-  gGameRuleHooks.markMonsterGuardedCells = [] {
-    if (gpGame) gpGame->MarkMonsterGuardedCells();
   };
   gGameTransferHooks.nextPlayer = [] {
     if (gpGame) gpGame->NextPlayer();

@@ -1,8 +1,8 @@
 // The rules of the game state that the hero, town and player records call through hooks, so that tests
 // can stand in for them: movement and experience of heroes, the building rules of towns, the gold
-// income, and what a new game asks of the changes of owner, the guarded cells and the screen. Each owner
-// installs its function when it is built; tests install recording ones. A hook left null answers as said
-// beside it.
+// income, and the screen's width that a new game asks for. InstallGameRules fills them for the program,
+// the tools and the tests that want the real rules; other tests install recording ones. A hook left null
+// answers as said beside it.
 //
 // Game thread only.
 #pragma once
@@ -28,17 +28,6 @@ struct GameRuleHooks {
   // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
   int32_t (*computeGoldIncome)(int player, int flag);
 
-  // The changes of owner of a town, a creature dwelling, a map garrison and a flaggable object known by
-  // its cell (a packed position): records, messages, growth bonuses, the new owner's view and the victory
-  // check. Null for the town: the town leaves its old owner's list and joins the new owner's, nothing
-  // else; null for the object: its cell's owner byte and the owners' object lists change, nothing else;
-  // null for the others: nothing.
-  void (*setTownOwner)(int town, int newOwner, bool quiet, bool checkVictory);
-  void (*setDwellingOwner)(int dwelling, int newOwner);
-  void (*setGarrisonOwner)(int garrison, int newOwner);
-  void (*setObjectOwner)(uint32_t position, int newOwner);
-  // Marks in the visibility map the cells next to a wandering monster. Null: nothing.
-  void (*markMonsterGuardedCells)();
   // Half the columns of the adventure map's view, plus one (at most 16): it keeps the grail out of the
   // map's outer edge. Null: 10, the view of the 800-pixel-wide screen.
   int (*mapViewHalfColumns)();
@@ -47,7 +36,7 @@ struct GameRuleHooks {
 extern GameRuleHooks gGameRuleHooks;
 
 // Installs the rules built in the game state itself: hero movement and experience, the building of
-// towns, the gold income, the changes of owner, the guarded cells, and the turn sequence that the
-// game-state hand-over calls after a received state. Run at start-up; tests that want the real rules
-// behind the hooks run it too.
-void InstallHeroAndTownRules();
+// towns, the gold income, and the turn sequence that the game-state hand-over calls after a received
+// state. The one set-up of the game's rules: the program's start-up, every worldtool command and the
+// tests that want the real rules behind the hooks run it, so that each builds the same game.
+void InstallGameRules();

@@ -112,7 +112,7 @@ void type_game::ComputeIncome() {
     if (!firstDayOfWeek || town.faction != 1) continue;
     if (town.Built(BUILDING_22)) owner[RESOURCE_GOLD] += players[town.owner].resources[RESOURCE_GOLD] / 10;
     const int bonusKind = town.signedSmallValue;
-    if (town.Built(BUILDING_17) && town.smallValue > 0 && bonusKind >= 0 && bonusKind < RESOURCE_COUNT)
+    if (town.Usable(BUILDING_17) && town.smallValue > 0 && bonusKind >= 0 && bonusKind < RESOURCE_COUNT)
       owner[bonusKind] += town.smallValue;
   }
   for (int p = 0; p < MAX_PLAYERS; ++p) {

@@ -25,6 +25,8 @@ namespace {
 
 constexpr size_t kMaskEntrySize = 14;
 constexpr const char* kDefaultMask = "default.msk";
+// The resources an abandoned mine may yield: bits 0..6 of its allowed-resources byte.
+constexpr uint8_t kAllowedMineResources = 0x7F;
 
 const char* KindName(int32_t kind) {
   return kind >= 0 && kind < OBJECT_NAME_COUNT ? TextOrEmpty(gObjectNames[kind]) : "";
@@ -249,12 +251,15 @@ bool MapBodyReader::Mine(type_map_object& object, const type_map_template& t) {
   } else if (t.subtype == 7) {
     uint8_t allowed;
     if (!in_.ReadU8(allowed, "allowed resources")) return false;
+    // Bit 7 names no resource: the game has seven. A mine whose only bit is 7 yields nothing, as one
+    // with none set.
+    allowed &= kAllowedMineResources;
     int set = 0;
-    for (int b = 0; b < 8; ++b) set += (allowed >> b) & 1;
-    m.kind = 8;
+    for (int b = 0; b < 7; ++b) set += (allowed >> b) & 1;
+    m.kind = MINE_KIND_ABANDONED;
     if (set > 0) {
       int pick = set == 1 ? 0 : Rand() % set;
-      for (int b = 0; b < 8; ++b) {
+      for (int b = 0; b < 7; ++b) {
         if (((allowed >> b) & 1) && pick-- == 0) {
           m.kind = static_cast<int8_t>(b);
           break;

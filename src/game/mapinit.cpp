@@ -149,8 +149,7 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
     case OBJECT_KIND_DWELLING:
     case OBJECT_KIND_DWELLING4: {
       int dwelling = game_.FindDwellingAt(x, y, level);
-      if (dwelling >= 0 && gGameRuleHooks.setDwellingOwner)
-        gGameRuleHooks.setDwellingOwner(dwelling, game_.dwellings[static_cast<size_t>(dwelling)].owner);
+      if (dwelling >= 0) game_.SetDwellingOwner(dwelling, game_.dwellings[static_cast<size_t>(dwelling)].owner);
       return;
     }
     case 18:
@@ -185,11 +184,8 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
       }
       break;
     case OBJECT_KIND_GARRISON:
-      if (cell.objectData >= 0 && static_cast<size_t>(cell.objectData) < game_.garrisons.size() &&
-          gGameRuleHooks.setGarrisonOwner) {
-        gGameRuleHooks.setGarrisonOwner(cell.objectData,
-                                        game_.garrisons[static_cast<size_t>(cell.objectData)].owner);
-      }
+      if (cell.objectData >= 0 && static_cast<size_t>(cell.objectData) < game_.garrisons.size())
+        game_.SetGarrisonOwner(cell.objectData, game_.garrisons[static_cast<size_t>(cell.objectData)].owner);
       return;
     case 39: {
       data = SetBits(data, 0, 5, NextNumber(kind));
@@ -313,13 +309,7 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
       int owner = static_cast<int8_t>(data & 0xFF);
       if (owner == -1) return;
       cell.objectData = static_cast<int32_t>(SetBits(data, 0, 8, 0xFF));
-      if (gGameRuleHooks.setObjectOwner) {
-        gGameRuleHooks.setObjectOwner(position, owner);
-      } else if (owner >= 0 && owner < MAX_PLAYERS) {
-        // Until the ownership rules are installed the cell and the owner's list only.
-        cell.objectData = static_cast<int32_t>(SetBits(data, 0, 8, static_cast<uint32_t>(owner)));
-        game_.players[owner].ownedObjects.push_back(position);
-      }
+      if (IsPlayerIndex(owner)) game_.SetObjectOwner(position, owner);
       return;
     }
     case 88:

@@ -67,6 +67,10 @@ struct type_mine {
 };
 constexpr int8_t MINE_KIND_ABANDONED = 8;
 constexpr int8_t MINE_KIND_LIGHTHOUSE = 100;
+// The kinds a mine record may hold, for the map reader, the saved-game writer and its reader alike.
+constexpr bool ValidMineKind(int kind) {
+  return (kind >= 0 && kind < 7) || kind == MINE_KIND_ABANDONED || kind == MINE_KIND_LIGHTHOUSE;
+}
 
 struct type_map_garrison {
   int8_t owner = -1;

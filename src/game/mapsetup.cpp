@@ -7,7 +7,6 @@
 #include "base/random.h"
 #include "game/creature.h"
 #include "game/game.h"
-#include "game/gamehooks.h"
 #include "game/gamestart.h"
 #include "game/mapsprites.h"
 #include "game/texttables.h"
@@ -19,10 +18,6 @@ constexpr int kRandomArtifactKinds = 5;  // kinds 65..69
 constexpr int kRandomArtifactClasses[kRandomArtifactKinds] = {
     ARTIFACT_CLASS_TREASURE | ARTIFACT_CLASS_MINOR | ARTIFACT_CLASS_MAJOR, ARTIFACT_CLASS_TREASURE,
     ARTIFACT_CLASS_MINOR, ARTIFACT_CLASS_MAJOR, ARTIFACT_CLASS_RELIC};
-
-bool ValidPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
 
 // The creature levels of a random monster kind; false for any other kind.
 bool RandomMonsterLevels(int32_t kind, int& low, int& high) {
@@ -83,21 +78,9 @@ int AppendTemplate(type_map& map, type_map_template&& t) {
   return static_cast<int>(map.templates.size()) - 1;
 }
 
-// A town changes owner; until the ownership rules are installed only the towns lists follow.
+// A town of the map takes its owner through the ownership rules, as any later change of owner does.
 void GiveTownOwner(type_game& game, int townId, int owner) {
-  if (gGameRuleHooks.setTownOwner) {
-    gGameRuleHooks.setTownOwner(townId, owner, false, false);
-    return;
-  }
-  type_town& town = game.towns[static_cast<size_t>(townId)];
-  if (town.owner == owner) return;
-  if (town.owner >= 0) town.RemoveFromOwner();
-  town.owner = static_cast<int8_t>(ValidPlayer(owner) ? owner : -1);
-  if (!ValidPlayer(owner)) return;
-  type_player& player = game.players[owner];
-  if (player.townCount >= 0 && player.townCount < PLAYER_MAX_TOWNS) {
-    player.towns[player.townCount++] = static_cast<int8_t>(townId);
-  }
+  game.SetTownOwner(townId, IsPlayerIndex(owner) ? owner : -1, false, false);
 }
 
 void NameTown(type_town& town, const type_map_town& definition) {
@@ -251,7 +234,7 @@ void BuildTownsFromMap() {
           // A town of a player takes the player's town type; one without owner (or of a player with no
           // town type) a random one.
           int owner = definition.owner;
-          int chosen = ValidPlayer(owner) ? game.setup.townChoice[owner] : -1;
+          int chosen = IsPlayerIndex(owner) ? game.setup.townChoice[owner] : -1;
           int faction = chosen >= 0 && chosen < TOWN_FACTIONS ? chosen : Rand() % TOWN_FACTIONS;
           cell.objectKind = OBJECT_KIND_TOWN;
           cell.subtype = static_cast<int16_t>(faction);

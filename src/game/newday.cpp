@@ -48,10 +48,11 @@ void ClearDailyHeroState(type_game& game) {
 }
 
 // The faction-1 towns with building 17 draw the resource their visit gives this week (kind, then amount
-// 1..4); every other town has none.
+// 1..4); every other town has none. Building 21 includes 17 and replaces it in the built set, so the
+// usable set is asked.
 void DrawWeeklyTownBonuses(type_game& game) {
   for (type_town& town : game.towns) {
-    if (town.faction == 1 && town.Built(BUILDING_17)) {
+    if (town.faction == 1 && town.Usable(BUILDING_17)) {
       int kind = kWeeklyBonusKinds[Rand() % 4];
       int amount = Rand() % 4 + 1;
       town.signedSmallValue = kind;
@@ -73,7 +74,8 @@ void RegainSpellPoints(type_game& game) {
     RaiseSpellPoints(hero, std::min<int32_t>(maximum, hero.spellPoints + hero.GetMysticismRegen()));
   }
   for (type_town& town : game.towns) {
-    if (!town.Built(BUILDING_MAGE_GUILD_1)) continue;
+    // A raised guild replaces level 1 in the built set; any level fills the heroes.
+    if (!town.Usable(BUILDING_MAGE_GUILD_1)) continue;
     for (int heroId : {static_cast<int>(town.visitingHero), static_cast<int>(town.garrisonHero)}) {
       if (type_hero* hero = game.GetHero(heroId)) RaiseSpellPoints(*hero, hero->GetMaxSpellPoints());
     }

@@ -10,7 +10,6 @@
 #include "frontend/frontendhooks.h"
 #include "game/creature.h"
 #include "game/game.h"
-#include "game/gamehooks.h"
 #include "game/gamestart.h"
 #include "game/mapobjects.h"
 #include "game/victory.h"
@@ -260,7 +259,7 @@ int StartNewGameWith(const char* mapFileName, int32_t* startingHeroes, const std
     ApplyHandicap(game, i);
   }
 
-  if (gGameRuleHooks.markMonsterGuardedCells) gGameRuleHooks.markMonsterGuardedCells();
+  game.MarkMonsterGuardedCells();
   PickFirstRumour();
   for (int i = 0; i < 7; ++i) {
     int artifact = PickRandomArtifact(kMerchantClasses[i]);

@@ -33,6 +33,12 @@ bool CheckFlag(ByteReader& reader, const char* what, uint8_t flag) {
   return CheckRange(reader, kRecord, what, flag, 0, 1);
 }
 
+// The erased cell's object index (-1: an object placed during the game, not from the map) and subtype fit
+// the cell's 16 bits: one rule for the writer and the reader.
+bool EraseFieldsValid(int32_t objectIndex, int32_t subtype) {
+  return objectIndex >= -1 && objectIndex <= INT16_MAX && subtype >= INT16_MIN && subtype <= INT16_MAX;
+}
+
 bool ReadExactly(gzFile stream, std::string& bytes, size_t offset, size_t n) {
   bytes.resize(offset + n);
   return GzReadAll(stream, bytes.data() + offset, n);
@@ -272,6 +278,7 @@ size_t type_record_erase::HeadSize(int) const {
 }
 
 bool type_record_erase::Serialize(std::string& out) const {
+  if (!EraseFieldsValid(objectIndex, subtype)) return false;
   type_event_record::Serialize(out);
   PutU32(out, position);
   PutI32(out, objectIndex);
@@ -286,11 +293,10 @@ bool type_record_erase::Deserialize(ByteReader& reader, int version, const type_
   bool complete = reader.ReadU32(read.position, "position") &&
                   reader.ReadI32(read.objectIndex, "object index") &&
                   reader.ReadU32(read.objectData, "object data") && reader.ReadI32(read.subtype, "subtype");
-  // The cell keeps its object index and subtype in 16 bits; an erased cell stood for a placed object.
-  if (!complete || !CheckPosition(reader, "position", read.position, bounds, false) ||
-      !CheckRange(reader, kRecord, "object index", read.objectIndex, 0, INT16_MAX) ||
-      !CheckRange(reader, kRecord, "subtype", read.subtype, INT16_MIN, INT16_MAX)) {
-    return false;
+  if (!complete || !CheckPosition(reader, "position", read.position, bounds, false)) return false;
+  if (!EraseFieldsValid(read.objectIndex, read.subtype)) {
+    return CheckRange(reader, kRecord, "object index", read.objectIndex, -1, INT16_MAX) &&
+           CheckRange(reader, kRecord, "subtype", read.subtype, INT16_MIN, INT16_MAX);
   }
   *this = read;
   return true;

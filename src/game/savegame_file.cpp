@@ -180,6 +180,8 @@ int type_game::ReadGame(gzFile stream, std::string* error) {
 }
 
 int type_game::LoadGame(const char* name, std::string* error) {
+  // A load, even one that fails, leaves no game over behind: the game it ended is no longer the question.
+  gGameOver = 0;
   std::string path = SaveFilePath(name ? name : "", IsNetworkSaveName(name ? name : ""));
   gzFile stream = path.empty() ? nullptr : OpenGzRead(path);
   if (!stream) {

@@ -225,14 +225,12 @@ bool SaveReader::Mines() {
     mine.x = b[5];
     mine.y = b[6];
     mine.level = b[7];
-    bool kindKnown = (mine.kind >= 0 && mine.kind < RESOURCE_COUNT) || mine.kind == MINE_KIND_ABANDONED ||
-                     mine.kind == MINE_KIND_LIGHTHOUSE;
     if (!in_.CheckRange(mine.owner, -1, MAX_PLAYERS - 1, "mine owner") ||
         !in_.CheckRange(mine.guardCreature, -1, CREATURE_KIND_COUNT - 1, "mine guard") ||
         !OnMap(PackPosition(mine.x, mine.y, mine.level), "a mine")) {
       return false;
     }
-    if (!kindKnown) return in_.CheckRange(mine.kind, 0, RESOURCE_COUNT - 1, "mine kind");
+    if (!ValidMineKind(mine.kind)) return in_.CheckRange(mine.kind, 0, RESOURCE_COUNT - 1, "mine kind");
   }
   return true;
 }

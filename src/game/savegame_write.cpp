@@ -81,6 +81,7 @@ bool WriteSigns(GzWriter& out, const type_game& game) {
 bool WriteMines(GzWriter& out, const type_game& game) {
   bool ok = WriteCount8(out, game.mines.size(), MAP_MAX_MINES, "mines");
   for (const type_mine& mine : game.mines) {
+    if (ok && !ValidMineKind(mine.kind)) return out.Fail("a mine of kind " + std::to_string(mine.kind));
     const uint8_t bytes[SAVE_MINE_SIZE] = {static_cast<uint8_t>(mine.owner),   static_cast<uint8_t>(mine.kind),
                                            mine.abandoned,
                                            static_cast<uint8_t>(mine.guardCreature), mine.guardCount,

@@ -59,7 +59,7 @@ void Destroy(T*& pointer) {
 }  // namespace
 
 void CreateManagers() {
-  InstallHeroAndTownRules();
+  InstallGameRules();
   gpManagerChain = Make<ManagerChain>();
   gpInputManager = Make<inputManager>();
   gpMouseManager = Make<mouseManager>();

@@ -168,6 +168,30 @@ TEST_F(IncomeTest, TheWeeklyBonusIsDrawnOnAWeeksFirstDay) {
   EXPECT_EQ(plain.smallValue, 0);
 }
 
+// Building 21 of faction 1 includes building 17 and takes its place in the built set: the town keeps
+// drawing and paying its weekly resource.
+TEST_F(IncomeTest, TheWeeklyBonusOutlivesTheBuildingThatReplaces17) {
+  Seat(0, true);
+  type_town& town = Town(1, 0, 3, 3);
+  struct Case {
+    int building;
+    const char* what;
+  } cases[] = {{BUILDING_17, "17 built"}, {BUILDING_21, "21 built over 17"}};
+  for (const Case& c : cases) {
+    Quiet();
+    town.BuildBuilding(c.building, false, false);
+    game->day = 7;
+    game->week = 2;
+    game->players[0].resources[3] = 0;
+    Script({0, 1, 0, 1, 2});
+    game->NewDay();
+    EXPECT_TRUE(ScriptDone()) << c.what;
+    EXPECT_EQ(town.signedSmallValue, 3) << c.what;
+    EXPECT_EQ(town.smallValue, 3) << c.what;
+    EXPECT_EQ(game->players[0].resources[3], 3) << c.what << ": the week's sulfur is paid";
+  }
+}
+
 TEST_F(IncomeTest, HandicapsCutTheResources) {
   Mine(0, 0);
   for (int i = 0; i < 4; ++i) Mine(2, 0);

@@ -219,10 +219,13 @@ TEST_F(MapInitTest, OwnedObjectsAndMines) {
   dwelling.x = dwelling.y = 2;
   dwelling.level = 0;
   dwelling.owner = 3;
+  dwelling.creatures[0] = 14;
+  gCreatureTable[14].faction = 1;
   game->dwellings = {type_dwelling{}, dwelling};
   Entry(2, 2, 0, OBJECT_KIND_DWELLING, 0, 1);
   game->garrisons.resize(2);
   game->garrisons[1].owner = 5;
+  game->garrisons[1].x = game->garrisons[1].y = 3;
   Entry(3, 3, 0, OBJECT_KIND_GARRISON, 0, 1);
   type_mine abandoned;
   abandoned.abandoned = 1;
@@ -247,10 +250,16 @@ TEST_F(MapInitTest, OwnedObjectsAndMines) {
   Script({50});
   game->InitMapObjects();
   EXPECT_EQ(ScriptLeft(), 0u);
-  EXPECT_EQ(gRecorder.Named("setDwellingOwner"),
-            (std::vector<RecordedCall>{{"setDwellingOwner", {1, 3}, {}, {}}}));
-  EXPECT_EQ(gRecorder.Named("setGarrisonOwner"),
-            (std::vector<RecordedCall>{{"setGarrisonOwner", {1, 5}, {}, {}}}));
+  // The owned dwelling and garrison take their owners through the change-of-owner rules: each shows its
+  // owner the cells within 3 of it.
+  auto seenBy = [](int player, int x, int y, int level) {
+    return (*VisibilityWordAt(gpGame->map, x, y, level) >> player) & 1;
+  };
+  EXPECT_EQ(game->dwellings[1].owner, 3);
+  EXPECT_EQ(seenBy(3, 5, 2, 0), 1);
+  EXPECT_EQ(seenBy(3, 6, 2, 0), 0);
+  EXPECT_EQ(game->garrisons[1].owner, 5);
+  EXPECT_EQ(seenBy(5, 6, 3, 0), 1);
   EXPECT_EQ(game->mines[0].guardCreature, 70);
   EXPECT_EQ(game->mines[0].guardCount, 150);
   EXPECT_EQ(game->mines[1].guardCreature, -1);
@@ -261,22 +270,11 @@ TEST_F(MapInitTest, OwnedObjectsAndMines) {
   EXPECT_EQ(explored(10, 4, 1), 0);
   EXPECT_EQ(explored(6, 4, 0), 0);
   EXPECT_EQ(Data(7, 4), 2u) << "the index of the mine-list entry at the cell";
-  // Without the ownership rules the shipyard keeps its owner and joins its owner's list.
+  // The owned shipyard takes its owner through the change of owner: its owner byte and its owner's list.
   EXPECT_EQ(Data(8, 8), 0x00221202u);
   EXPECT_EQ(game->players[2].ownedObjects, std::vector<uint32_t>{PackPosition(8, 8, 0)});
   EXPECT_EQ(Data(9, 8), 0x002212FFu);
-
-  static uint32_t seenData;
-  static std::vector<int64_t> seen;
-  gGameRuleHooks.setObjectOwner = [](uint32_t position, int owner) {
-    seenData = static_cast<uint32_t>(gpGame->GetMapCell(position)->objectData);
-    seen = {position, owner};
-  };
-  MakeMap(20, true);
-  Entry(8, 8, 0, OBJECT_KIND_SHIPYARD, 0, 0x00221202);
-  game->InitMapObjects();
-  EXPECT_EQ(seen, (std::vector<int64_t>{PackPosition(8, 8, 0), 2}));
-  EXPECT_EQ(seenData, 0x002212FFu) << "the owner byte is none when the change of owner begins";
+  EXPECT_EQ(seenBy(2, 11, 8, 0), 1);
 }
 
 TEST_F(MapInitTest, TeleportersGatesAndUnsupportedDwellings) {

@@ -7,7 +7,7 @@
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
-#include "game/gamehooks.h"
+#include "game/fogofwar.h"
 #include "game/gamestart.h"
 #include "support/newgame_fixture.h"
 #include "support/sample_maps.h"
@@ -163,21 +163,21 @@ TEST_F(MapSetupTest, TownsFromTheMapsDefinitions) {
   EXPECT_EQ(game->players[1].towns[0], 1);
 }
 
+// A town of the map takes its owner through the change-of-owner rules: the owner's list and its sight.
 TEST_F(MapSetupTest, ThePlayersTownsFollowTheChangeOfOwner) {
-  static std::vector<std::vector<int>> seen;
-  seen.clear();
-  gGameRuleHooks.setTownOwner = [](int town, int owner, bool quiet, bool check) {
-    seen.push_back({town, owner, quiet, check});
-    gpGame->towns[static_cast<size_t>(town)].owner = static_cast<int8_t>(owner);
-  };
   MapFileSpec spec = OneLevel();
   MapRecords::Town owned;
   owned.owner = 4;
   spec.AddObject(3, 3, 0, Template(spec, OBJECT_KIND_TOWN, 2, "k098s2.def"), TownRecord(owned));
   ASSERT_EQ(Read(spec), 0) << error_;
   BuildTownsFromMap();
-  EXPECT_EQ(seen, (std::vector<std::vector<int>>{{0, 4, 0, 0}}));
-  EXPECT_EQ(game->players[4].townCount, 0) << "the rules keep the lists";
+  ASSERT_EQ(game->towns.size(), 1u);
+  EXPECT_EQ(game->towns[0].owner, 4);
+  EXPECT_EQ(game->players[4].townCount, 1);
+  EXPECT_EQ(game->players[4].towns[0], 0);
+  auto explored = [](int x, int y) { return (*VisibilityWordAt(gpGame->map, x, y, 0) >> 4) & 1; };
+  EXPECT_EQ(explored(3, 3), 1) << "the owner sees around its town";
+  EXPECT_EQ(explored(1, 3), 1);
 }
 
 class MapHeroTest : public MapSetupTest {

@@ -9,6 +9,7 @@
 #include "base/gz_stream.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
+#include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
@@ -228,16 +229,21 @@ TEST_F(StartNewGameTest, ACampaignGivesItsOwnBonus) {
 // with their heroes, the taverns, the conditions, the first rumour and the merchants' artifacts, all
 // while the new-game flag is up.
 TEST_F(StartNewGameTest, ABuiltGame) {
-  static int flagSeen = -1;
-  gGameRuleHooks.markMonsterGuardedCells = [] { flagSeen = gStartingNewGame; };
   MapFileSpec spec = Kingdoms();
+  spec.AddObject(20, 20, 0, spec.AddTemplate(MapTemplateSpec{"k054.def", 0, MaskCell(0, 0), 54, 3, 0}),
+                 Monster(10, 0));
   spec.header.victoryKind = 6;  // capture player 1's town
   spec.header.victoryDetails = MapBytes().U8(1).U8(0).U8(15).U8(5).U8(0);
   spec.header.lossKind = 0;  // lose the human's own town
   spec.header.lossDetails = MapBytes().U8(5).U8(5).U8(0);
   ASSERT_EQ(Start(spec), 0) << error_;
   EXPECT_EQ(gStartingNewGame, 0);
-  EXPECT_EQ(flagSeen, 1);
+  // The cells next to the wandering monster are marked as guarded, its own cell too, and no further.
+  auto guarded = [&](int x, int y) { return (*VisibilityWordAt(game->map, x, y, 0) >> 8) & 1; };
+  EXPECT_EQ(guarded(19, 19), 1);
+  EXPECT_EQ(guarded(21, 21), 1);
+  EXPECT_EQ(guarded(20, 20), 1);
+  EXPECT_EQ(guarded(18, 20), 0);
   EXPECT_GE(gAIMapStatistics.water, 0.0) << "the computer player's statistics of the map";
   EXPECT_EQ(game->playerSlotCount, 8);
   EXPECT_STREQ(gNewGameMapName, "test.z8m");

@@ -330,7 +330,7 @@ TEST_F(ReplayRecordTest, ReadRefusesWhatTheGameDoesNotHave) {
       {5, 8, 4, PackPosition(7, -1, 0), "new position"},
       {5, 12, 4, PackPosition(40, 1, 0), "old position"},
       {6, 1, 4, PackPosition(11, 36, 1), "position"},
-      {6, 5, 4, -1, "object index -1"},
+      {6, 5, 4, -2, "object index -2"},
       {6, 5, 4, 32768, "object index 32768"},
       {6, 13, 4, 40000, "subtype 40000"},
       {7, 6, 1, 0x08, "old owner 8"},
@@ -361,6 +361,30 @@ TEST_F(ReplayRecordTest, ReadRefusesWhatTheGameDoesNotHave) {
   PutField(none, at[5] + 12, 4, PackPosition(3, 3, -1));
   ByteReader reader(none.data(), none.size());
   EXPECT_TRUE(game->DeserializeReplayRecords(reader, 18)) << reader.Error();
+}
+
+// An erased cell may stand for an object placed during the game (object index -1): its record is written
+// and read back. A record the reader would refuse is not written at all.
+TEST_F(ReplayRecordTest, AnErasedObjectOfNoMapIndexIsWrittenAndReadBack) {
+  game->ClearReplayRecords();
+  type_map_cell& cell = *game->map.GetCell(4, 4, 0);
+  cell.objectKind = OBJECT_KIND_MONSTER;
+  cell.objectIndex = -1;
+  cell.subtype = 12;
+  cell.objectData = 0x1234;
+  RecordErase(cell, PackPosition(4, 4, 0));
+  const std::string saved = SavedList(*game);
+  type_game other;
+  MakeReplayFixtureLists(other);
+  ByteReader reader(saved.data(), saved.size());
+  ASSERT_TRUE(other.DeserializeReplayRecords(reader, 18)) << reader.Error();
+  EXPECT_EQ(SavedList(other), saved);
+  ASSERT_EQ(other.replayRecords.size(), 1u);
+  EXPECT_EQ(static_cast<type_record_erase&>(*other.replayRecords[0]).objectIndex, -1);
+
+  std::string bytes;
+  EXPECT_FALSE(type_record_erase(PackPosition(4, 4, 0), -2, 0, 0).Serialize(bytes));
+  EXPECT_FALSE(type_record_erase(PackPosition(4, 4, 0), 0, 0, INT16_MAX + 1).Serialize(bytes));
 }
 
 TEST_F(ReplayRecordTest, EveryTruncationFailsAndLeavesTheListAsItWas) {

@@ -205,7 +205,13 @@ TEST_F(SavedGameFileTest, AFileThatDoesNotReadChangesNothing) {
   game->players[4].resources[0] = 321;
   const std::string changed = Saved();
   std::string error;
+  // Whether the file is missing or cut short, a load begins by clearing the game over.
+  gGameOver = 1;
+  EXPECT_EQ(game->LoadGame("Missing", &error), 0);
+  EXPECT_EQ(gGameOver, 0) << "a missing file";
+  gGameOver = 1;
   EXPECT_EQ(game->LoadGame("Cut", &error), 0);
+  EXPECT_EQ(gGameOver, 0) << "a file cut short";
   EXPECT_NE(error.find("saved game"), std::string::npos) << error;
   ExpectSameBytes(Saved(), changed, "after a failed load");
   EXPECT_EQ(gCurrentPlayerIndex, player);

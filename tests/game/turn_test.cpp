@@ -597,6 +597,27 @@ TEST_F(TurnTest, HeroesRegainSpellPoints) {
   EXPECT_EQ(hero.spellPoints, 40) << "the guild fills a visiting hero up";
 }
 
+// A guild of any level fills its visiting and garrison heroes each day: a raised guild replaces level 1 in
+// the town's built set but still counts; a town with no guild fills nobody.
+TEST_F(TurnTest, AGuildOfAnyLevelFillsItsHeroes) {
+  Quiet();
+  type_hero& hero = Hero(30, 0);
+  hero.primarySkill[3] = 4;
+  hero.skillLevel[SKILL_INTELLIGENCE] = 0;
+  hero.skillLevel[SKILL_MYSTICISM] = 0;
+  Specialty(hero, SPECIALTY_CREATURE, 0, 1);
+  for (int level = 0; level <= 3; ++level) {
+    type_town& town = Town(0, 0, 8, 8);
+    for (int b = BUILDING_MAGE_GUILD_1; b < BUILDING_MAGE_GUILD_1 + level; ++b) town.BuildBuilding(b, false, false);
+    town.garrisonHero = 30;
+    hero.spellPoints = 2;
+    game->day = 2;
+    game->NewDay();
+    EXPECT_EQ(hero.spellPoints, level == 0 ? 3 : 40) << "guild level " << level;
+    game->towns.clear();
+  }
+}
+
 // The day's end of the cover buildings: a faction-4 town with building 17 covers the map around it for the
 // other teams (the guard marks stay); then everything a player owns shows it its surroundings again.
 TEST_F(TurnTest, CoverBuildingsHideTheMapAndOwnedThingsShowItAgain) {

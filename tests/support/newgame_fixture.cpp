@@ -5,7 +5,6 @@
 #include "base/random.h"
 #include "game/artifact.h"
 #include "game/creature.h"
-#include "game/gamehooks.h"
 #include "game/gamestart.h"
 #include "game/texttables.h"
 #include "render/resourcemanager.h"
@@ -19,10 +18,6 @@ std::string* gError = nullptr;
 int ReadMapBytes() {
   return ReadBytesWith(
       gMapBytes, [](GzReader& in) { return gpGame->ReadMapFile(in); }, gError);
-}
-
-void Record(const char* what, std::vector<int64_t> args) {
-  gRecorder.calls.push_back({what, std::move(args), {}, {}});
 }
 
 }  // namespace
@@ -58,14 +53,6 @@ void NewGameTest::SetUp() {
   ResetTownNamePools();
   game->setup.Reset();
   game->ResetForNewGame();
-  gGameRuleHooks.setTownOwner = nullptr;
-  gGameRuleHooks.setDwellingOwner = [](int dwelling, int owner) {
-    Record("setDwellingOwner", {dwelling, owner});
-  };
-  gGameRuleHooks.setGarrisonOwner = [](int garrison, int owner) {
-    Record("setGarrisonOwner", {garrison, owner});
-  };
-  gGameRuleHooks.markMonsterGuardedCells = [] { Record("markMonsterGuardedCells", {}); };
   gError = &error_;
 }
 

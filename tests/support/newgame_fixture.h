@@ -1,8 +1,7 @@
 // A test of a game starting from a map: the hero and town rules' test (RulesTest) with the heroes set up
 // from the traits (hero h of class h / 8), every class on offer in every faction's taverns, artifacts of
 // known classes and costs, creatures of known values and wandering group sizes, the town names of each
-// faction ("Town<f>-<n>"), the sample masks for map files, and recording hooks for the changes of owner
-// that later rules make (the towns' and objects' follow the players' lists, as without those rules).
+// faction ("Town<f>-<n>") and the sample masks for map files. Changes of owner run the game's own rules.
 // The rule generator can be scripted: Script(...) gives the next draws.
 #pragma once
 

@@ -43,6 +43,10 @@ head -c 200 "$dir/allkinds.z8m" > "$dir/cut.z8m"
 cmp -s "$dir/a.sav" "$dir/b.sav" || fail "one seed gives byte-identical saves"
 cmp -s "$dir/a.sav" "$dir/c.sav" && fail "another seed gives another game"
 cmp -s "$dir/a.txt" "$dir/b.txt" || fail "one seed, one start"
+# The tool's game is the program's: a new game read and written again is the same file (a load marks the
+# cells guarded by wandering monsters, so a new game made without them would differ).
+"$tool" resave "$dir/a.sav" "$dir/a.again.sav" || fail "resave of a new game"
+cmp -s "$dir/a.sav" "$dir/a.again.sav" || fail "a new game read and written again is the same file"
 grep -q "^player 0 human=1 eliminated=0 " "$dir/a.txt" || fail "the human seat: $(cat "$dir/a.txt")"
 grep -q "^player 2 human=0 eliminated=1 heroes=0 towns=0 bonus=3 resources=0,0,0,0,0,0,0$" "$dir/a.txt" ||
   fail "a player with nothing is out of the game: $(cat "$dir/a.txt")"
