@@ -1,5 +1,7 @@
 #include "game/delta.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,6 +9,10 @@
 #include "shell/vorlix.h"
 
 namespace {
+
+uint32_t FileCrc32(const uint8_t* bytes, size_t length) {
+  return static_cast<uint32_t>(crc32_z(0, bytes, length));
+}
 
 // Appends records to a buffer of fixed capacity; once a record would not fit, it stops taking any.
 class DeltaWriter {
@@ -144,10 +150,30 @@ bool DeltaDecode(const uint8_t* delta, size_t deltaLength, const uint8_t* base, 
     }
     o += recordLength;
   }
+  // Empty literal records may follow the one that completes the file (the encoder ends with one); the
+  // seal is whatever 4 bytes are left after them.
+  while (!reader.Failed() && reader.Remaining() >= DELTA_RECORD_SIZE + DELTA_SEAL_SIZE) {
+    const uint8_t* record = reader.Take(DELTA_RECORD_SIZE, "final record");
+    const bool emptyLiteral = record && record[0] == 0 && record[1] == 0 && record[2] == 0 && record[3] == 0 &&
+                              record[8] != DELTA_COPY;
+    if (!emptyLiteral) break;
+  }
+  uint32_t seal = 0;
+  if (!reader.Failed() && reader.Remaining() == DELTA_SEAL_SIZE && reader.ReadU32(seal, "seal") &&
+      seal != FileCrc32(rebuilt.data(), rebuilt.size())) {
+    reader.Fail("the rebuilt file does not match the CRC-32 it was sealed with: the base differs from the "
+                "sender's");
+  }
   if (reader.Failed()) {
     if (error) *error = reader.Error();
     return false;
   }
   out = std::move(rebuilt);
   return true;
+}
+
+void DeltaSeal(std::vector<uint8_t>& delta, const uint8_t* next, size_t nextLength) {
+  const size_t at = delta.size();
+  delta.resize(at + DELTA_SEAL_SIZE);
+  PutU32At(delta, at, FileCrc32(next, nextLength));
 }

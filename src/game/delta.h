@@ -17,6 +17,7 @@
 
 constexpr size_t DELTA_HEADER_SIZE = 4;
 constexpr size_t DELTA_RECORD_SIZE = 12;
+constexpr size_t DELTA_SEAL_SIZE = 4;
 // The length of a matching block and the side of a search window.
 constexpr size_t DELTA_BLOCK_SIZE = 16;
 constexpr size_t DELTA_WINDOW = 64;
@@ -40,8 +41,15 @@ struct DeltaBlock {
 DeltaBlock DeltaFindBlock(const uint8_t* base, size_t baseLength, size_t basePosition, const uint8_t* next,
                           size_t nextLength, size_t newPosition);
 
+// Seals a delta with the CRC-32 of the file it rebuilds: 4 bytes at its end, after the record that
+// completes the file and the empty literal records that may follow it. A decoder that does not know the seal stops before it; DeltaDecode checks it, so a delta applied
+// to another base than it was made from is refused instead of rebuilding another file.
+void DeltaSeal(std::vector<uint8_t>& delta, const uint8_t* next, size_t nextLength);
+
 // Rebuilds a file from a delta and its base. Refuses (false, with the reason when asked) a delta that is
-// cut short, rebuilds more than maxLength bytes, whose record would write past its length, or that copies
-// from beyond the end of the base. Bytes after the record that completes the file are not read.
+// cut short, rebuilds more than maxLength bytes, whose record would write past its length, that copies
+// from beyond the end of the base, or whose seal (exactly 4 bytes left after the record that completes
+// the file and any empty literal records) is not the CRC-32 of the rebuilt file. Other bytes after that
+// record are not checked.
 bool DeltaDecode(const uint8_t* delta, size_t deltaLength, const uint8_t* base, size_t baseLength,
                  size_t maxLength, std::vector<uint8_t>& out, std::string* error = nullptr);

@@ -56,9 +56,17 @@ constexpr int32_t kDefaultScreenWidth = 800;
 // Music tracks that are played again after a receive (the terrain themes).
 constexpr int kFirstReplayedTrack = 2;
 constexpr int kLastReplayedTrack = 10;
+// The base copy each side saves after a transfer that asks for it, and the base a delta is made from and
+// applied to. They stay two files: the receiver's copy is its own save after loading, which need not be
+// byte-identical to the sender's, and a delta applied to another base is refused by its seal. Both sides
+// take the delta base from DeltaBasePath alone.
 constexpr char kBaseCopyName[] = "orig.dat";
 constexpr char kDeltaBaseName[] = "data/orig.dat";
 constexpr char kDeltaName[] = "data/diff.dat";
+std::string DeltaBasePath() {
+  return PrefFilePath(kDeltaBaseName);
+}
+
 // zlib writes and reads at most this much per call.
 constexpr size_t kGzipPiece = 1u << 20;
 
@@ -330,9 +338,10 @@ class GameStateSender {
   bool MakeDelta(std::string& path) {
     std::vector<uint8_t> base;
     std::vector<uint8_t> next;
-    if (!ReadFileUpTo(PrefFilePath(kDeltaBaseName), TRANSFER_MAX_FILE_SIZE, base)) return true;
+    if (!ReadFileUpTo(DeltaBasePath(), TRANSFER_MAX_FILE_SIZE, base)) return true;
     if (!ReadFileUpTo(path, TRANSFER_MAX_FILE_SIZE, next)) return true;
-    const std::vector<uint8_t> delta = DeltaEncode(base.data(), base.size(), next.data(), next.size());
+    std::vector<uint8_t> delta = DeltaEncode(base.data(), base.size(), next.data(), next.size());
+    DeltaSeal(delta, next.data(), next.size());
     const std::string deltaPath = PrefFilePath(kDeltaName);
     if (!WriteGzipFile(deltaPath, delta)) return FailOnFile(deltaPath);
     path = deltaPath;
@@ -539,37 +548,7 @@ class GameStateReceiver {
       tick.Run();
       if (PopNetMsg(message)) {
         timer.Restart();
-        NetMsgHeader header;
-        std::string why;
-        if (!ReadNetMsgHeader(message, header, &why)) {
-          LogRefused("receiver", why);
-          continue;
-        }
-        switch (header.id) {
-          case NET_MSG_STATE_CHUNK:
-            OnChunk(message, header, display);
-            break;
-          case NET_MSG_TRANSFER_CONTROL:
-            OnControl(message, header, display);
-            break;
-          case NET_MSG_CHAT:
-            ShowChat(message, header, mode_);
-            break;
-          case NET_MSG_PLAYER_LEFT:
-            if (header.senderId == kHostNetworkId) {
-              display.StopVideo();
-              EndNetworkGame();
-              ShowNormalDialog(GeneralText(kTextHostLeft), DIALOG_MODE_OK, nullptr, 0);
-              return false;
-            }
-            HandlePlayerDrop(header.senderId);
-            break;
-          case NET_MSG_TURN_OWNER_LEFT:
-            PrintSystemMessage(GeneralText(kTextTurnOwnerLeft));
-            break;
-          default:
-            break;
-        }
+        if (!Dispatch(message, display)) return false;
         if (failed_) return GiveUp(display);
         continue;
       }
@@ -581,10 +560,51 @@ class GameStateReceiver {
       }
       vorlix_sleep(1);
     }
+    // Chunks sent again after the file was whole (asked for twice, or come out of order) still wait in
+    // the queue: they belong to this transfer and end with it. What else waits is handled as above.
+    while (PopNetMsg(message)) {
+      if (!Dispatch(message, display)) return false;
+    }
     return Finish(display);
   }
 
  private:
+  // One received message; false when the host has left (network play is over).
+  bool Dispatch(const std::vector<uint8_t>& message, TransferDisplay& display) {
+    NetMsgHeader header;
+    std::string why;
+    if (!ReadNetMsgHeader(message, header, &why)) {
+      LogRefused("receiver", why);
+      return true;
+    }
+    switch (header.id) {
+      case NET_MSG_STATE_CHUNK:
+        if (!done_) OnChunk(message, header, display);
+        break;
+      case NET_MSG_TRANSFER_CONTROL:
+        if (!done_) OnControl(message, header, display);
+        break;
+      case NET_MSG_CHAT:
+        ShowChat(message, header, mode_);
+        break;
+      case NET_MSG_PLAYER_LEFT:
+        if (header.senderId == kHostNetworkId) {
+          display.StopVideo();
+          EndNetworkGame();
+          ShowNormalDialog(GeneralText(kTextHostLeft), DIALOG_MODE_OK, nullptr, 0);
+          return false;
+        }
+        HandlePlayerDrop(header.senderId);
+        break;
+      case NET_MSG_TURN_OWNER_LEFT:
+        PrintSystemMessage(GeneralText(kTextTurnOwnerLeft));
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
   // Chunks and the control message come from the sender's machine (any machine while its id is unknown).
   bool FromSender(const NetMsgHeader& header) const {
     return senderPeer_ == 0 || header.senderId == senderPeer_;
@@ -668,7 +688,13 @@ class GameStateReceiver {
   bool Finish(TransferDisplay& display) {
     display.StopVideo();
     display.HideDialog();
-    if (deltaFlag_ && !RebuildFromDelta()) return false;
+    if (deltaFlag_) {
+      switch (RebuildFromDelta()) {
+        case Rebuild::kDone: break;
+        case Rebuild::kBadDelta: return GiveUp(display);
+        case Rebuild::kFileFailed: return false;
+      }
+    }
     const std::string path = NamedPrefFile(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName);
     if (path.empty()) return FailOnFile(gPrefs.receiveCompleteName);
     if (!WriteFileAtomic(path, buffer_.data(), buffer_.size())) return FailOnFile(path);
@@ -684,23 +710,37 @@ class GameStateReceiver {
     return true;
   }
 
-  bool RebuildFromDelta() {
+  enum class Rebuild { kDone, kBadDelta, kFileFailed };
+
+  // The delta goes to its file and is applied to the delta base. A file that cannot be written ends the
+  // program (FailOnFile); a delta that does not rebuild the sender's file (read short, corrupt, a missing
+  // or other base) gives the transfer up: the running game stays as it is.
+  Rebuild RebuildFromDelta() {
     const std::string deltaPath = PrefFilePath(kDeltaName);
-    if (!WriteFileAtomic(deltaPath, buffer_.data(), buffer_.size())) return FailOnFile(deltaPath);
+    if (!WriteFileAtomic(deltaPath, buffer_.data(), buffer_.size())) {
+      FailOnFile(deltaPath);
+      return Rebuild::kFileFailed;
+    }
     std::vector<uint8_t> delta;
-    if (!ReadGzipFile(deltaPath, static_cast<size_t>(deltaSize_), delta)) return FailOnFile(deltaPath);
-    const std::string basePath = PrefFilePath(kDeltaBaseName);
+    if (!ReadGzipFile(deltaPath, static_cast<size_t>(deltaSize_), delta)) {
+      LogRefused("receiver", "delta: " + deltaPath + " does not hold " + std::to_string(deltaSize_) + " bytes");
+      return Rebuild::kBadDelta;
+    }
+    const std::string basePath = DeltaBasePath();
     std::vector<uint8_t> base;
-    if (!ReadFileUpTo(basePath, TRANSFER_MAX_FILE_SIZE, base) || base.empty()) return FailOnFile(basePath);
+    if (!ReadFileUpTo(basePath, TRANSFER_MAX_FILE_SIZE, base) || base.empty()) {
+      LogRefused("receiver", "delta: no base at " + basePath);
+      return Rebuild::kBadDelta;
+    }
     std::vector<uint8_t> rebuilt;
     std::string why;
     if (!DeltaDecode(delta.data(), delta.size(), base.data(), base.size(), TRANSFER_MAX_FILE_SIZE, rebuilt,
                      &why)) {
       LogRefused("receiver", "delta: " + why);
-      return FailOnFile(deltaPath);
+      return Rebuild::kBadDelta;
     }
     buffer_ = std::move(rebuilt);
-    return true;
+    return Rebuild::kDone;
   }
 
   bool GiveUp(TransferDisplay& display) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "game/mapobjects.h"
 #include "shell/vorlix.h"
 
 const char* gCampaignButtonTexts[CAMPAIGN_BUTTON_TEXT_COUNT];
@@ -294,4 +295,6 @@ void ClearTextArraysForTests() {
   clear(gCreditsTexts);
   clear(gHelpTexts);
   clear(gArrayTexts);
+  clear(gTavernRumourTexts);
+  clear(gDirectionNames);
 }

@@ -23,8 +23,9 @@ constexpr size_t TRANSFER_MSG_BUFFER_SIZE = 2048;
 constexpr size_t TRANSFER_CHUNK_HEADER_SIZE = 28;
 // The largest file the hand-over sends or accepts: far above any saved game.
 constexpr uint32_t TRANSFER_MAX_FILE_SIZE = 32u << 20;
-// The largest delta accepted: a delta is never longer than the longer of its files and the slack.
-constexpr uint32_t TRANSFER_MAX_DELTA_SIZE = TRANSFER_MAX_FILE_SIZE + 5000;
+// The largest delta accepted: a delta is never longer than the longer of its files and the slack, and
+// its 4-byte seal.
+constexpr uint32_t TRANSFER_MAX_DELTA_SIZE = TRANSFER_MAX_FILE_SIZE + 5000 + 4;
 constexpr size_t TRANSFER_START_MSG_SIZE = 36;
 constexpr size_t TRANSFER_REQUEST_MSG_SIZE = 24;
 constexpr size_t TRANSFER_CONTROL_MSG_SIZE = 40;

@@ -51,6 +51,8 @@ void ForgetTextTablesForTests() {
   gGeneralTextTable = nullptr;
   gAdventureEventTable = nullptr;
   ForgetScenarioTextsForTests();
+  // The arrays point into the tables a test empties with the cache.
+  ClearTextArraysForTests();
 }
 
 bool LoadTextTables() {

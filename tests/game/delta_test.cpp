@@ -254,6 +254,31 @@ TEST(DeltaDecode, StopsOnceTheFileIsRebuiltAndTakesAnyKindButZeroAsLiteral) {
   EXPECT_EQ(rebuilt, (Bytes{'x', base[10], base[11], base[12]}));
 }
 
+// A sealed delta rebuilds its file from the base it was made from and is refused on any other base, with
+// or without the final empty record; an unsealed delta is taken as it stands.
+TEST(DeltaDecode, TheSealRefusesAnotherBase) {
+  const Bytes base = RandomBytes(500, 9);
+  Bytes next = base;
+  next[7] ^= 1;
+  Bytes other = base;
+  other[300] ^= 1;
+  for (bool finalRecord : {true, false}) {
+    SCOPED_TRACE(finalRecord);
+    Bytes delta = Encode(base, next);
+    if (!finalRecord) delta.resize(delta.size() - DELTA_RECORD_SIZE);
+    Bytes unsealed = delta;
+    DeltaSeal(delta, next.data(), next.size());
+    Bytes rebuilt;
+    ASSERT_TRUE(Decode(delta, base, rebuilt));
+    EXPECT_EQ(rebuilt, next);
+    std::string error;
+    EXPECT_FALSE(DeltaDecode(delta.data(), delta.size(), other.data(), other.size(), 1000, rebuilt, &error));
+    EXPECT_NE(error.find("CRC-32"), std::string::npos) << error;
+    ASSERT_TRUE(Decode(unsealed, other, rebuilt)) << "no seal, no check";
+    EXPECT_NE(rebuilt, next);
+  }
+}
+
 // Corrupt deltas are refused with a reason, never read or written past a buffer.
 TEST(DeltaDecode, RefusesCorruptDeltas) {
   const Bytes base = RandomBytes(32, 8);

@@ -546,7 +546,7 @@ TEST_F(GameTransferTest, GivingUpInTheLobbyDropsEverySilentSeat) {
 }
 
 // In the game, with a base copy in <pref>/data, the delta travels: gzip level 6 in diff.dat, its size
-// before gzip in message 1003, and it rebuilds the new save from the base.
+// before gzip (with its seal) in message 1003, and it rebuilds the new save from the base.
 TEST_F(GameTransferTest, SendsTheDeltaAgainstTheBaseCopy) {
   Seat(3, 7);
   FakeReceiver receiver(3, 7);
@@ -566,7 +566,9 @@ TEST_F(GameTransferTest, SendsTheDeltaAgainstTheBaseCopy) {
   const Bytes delta = Gunzip(receiver.file);
   const Bytes saved = Saved();
   EXPECT_NE(saved, base);
-  EXPECT_EQ(delta, DeltaEncode(base.data(), base.size(), saved.data(), saved.size()));
+  Bytes sealed = DeltaEncode(base.data(), base.size(), saved.data(), saved.size());
+  DeltaSeal(sealed, saved.data(), saved.size());
+  EXPECT_EQ(delta, sealed) << "the delta, sealed with the CRC-32 of the save it rebuilds";
   TransferControlMsg control;
   ASSERT_TRUE(ReadTransferControlMsg(link().SentWithId(NET_MSG_TRANSFER_CONTROL)[0].bytes, control));
   EXPECT_EQ(control.deltaSize, static_cast<int32_t>(delta.size()));
@@ -896,33 +898,75 @@ TEST_F(GameTransferReceiveTest, RebuildsTheFileFromADelta) {
   EXPECT_EQ(ReadBytes(PrefFilePath("data/diff.dat")), sender.file);
 }
 
-// A delta that cannot be rebuilt (its base missing, or its records corrupt) ends the program with the
-// path named in general text 11.
-TEST_F(GameTransferReceiveTest, ADeltaThatCannotBeRebuiltEndsTheProgram) {
+// A delta that does not rebuild the sender's file gives the transfer up: the network game ends with its
+// message, nothing is written, and the program goes on. That covers a base missing or other than the
+// sender's (the seal does not match), corrupt records, and a well-formed control message whose delta
+// size cuts the delta short.
+TEST_F(GameTransferReceiveTest, ADeltaThatCannotBeRebuiltGivesTheTransferUp) {
+  const Bytes base = RandomBytes(3000, 21);
+  Bytes next = base;
+  next[100] ^= 0x55;
+  Bytes sealed = DeltaEncode(base.data(), base.size(), next.data(), next.size());
+  DeltaSeal(sealed, next.data(), next.size());
+  Bytes otherBase = base;
+  otherBase[2000] ^= 0x55;
   Bytes corrupt = DeltaEncode(nullptr, 0, Bytes(50, 3).data(), 50);
   corrupt[4] = 200;  // the literal claims more than the file holds
   struct Case {
     const char* name;
-    bool base;
+    Bytes base;  // empty: none
     Bytes delta;
-    const char* message;
+    int32_t deltaSize;  // -1: the delta's own
   } cases[] = {
-      {"no base", false, DeltaEncode(nullptr, 0, Bytes(50, 3).data(), 50), "Message: Cannot use .*/pref/data/orig.dat"},
-      {"corrupt records", true, corrupt, "Message: Cannot use .*/pref/data/diff.dat"},
+      {"no base", {}, sealed, -1},
+      {"another base", otherBase, sealed, -1},
+      {"corrupt records", base, corrupt, -1},
+      {"a delta size of 8", base, sealed, 8},
   };
-  gpWindowManager = nullptr;  // the orderly exit deletes the managers it finds
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewLink();
-    if (c.base) WriteBytes(PrefFilePath("data/orig.dat"), Bytes(10, 1));
+    gRecorder.calls.clear();
+    gNetworkGame = 1;
+    std::remove(PrefFilePath("data/orig.dat").c_str());
+    std::remove(PrefFilePath(kReceiveName).c_str());
+    if (!c.base.empty()) WriteBytes(PrefFilePath("data/orig.dat"), c.base);
     FakeSender sender(3, 7, Gzip(c.delta));
-    sender.deltaSize = static_cast<int32_t>(c.delta.size());
+    sender.deltaSize = c.deltaSize >= 0 ? c.deltaSize : static_cast<int32_t>(c.delta.size());
     link().AddPeer(sender);
     sender.Start(link());
-    EXPECT_EXIT(ReceiveGameState(static_cast<uint32_t>(sender.file.size()), 3, TRANSFER_MODE_GAME, true,
-                                 Crc(sender.file)),
-                testing::ExitedWithCode(1), c.message);
+    EXPECT_FALSE(ReceiveGameState(static_cast<uint32_t>(sender.file.size()), 3, TRANSFER_MODE_GAME, true,
+                                  Crc(sender.file)));
+    EXPECT_FALSE(FileExists(PrefFilePath(kReceiveName))) << "no game is written";
+    EXPECT_EQ(gNetworkGame, 0);
+    const std::vector<RecordedCall> boxes = gRecorder.Named("showNormalDialog");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "<329>");
   }
+  // The same delta on the sender's base rebuilds the sender's file.
+  NewLink();
+  gNetworkGame = 1;
+  WriteBytes(PrefFilePath("data/orig.dat"), base);
+  FakeSender sender(3, 7, Gzip(sealed));
+  sender.deltaSize = static_cast<int32_t>(sealed.size());
+  link().AddPeer(sender);
+  sender.Start(link());
+  EXPECT_TRUE(ReceiveGameState(static_cast<uint32_t>(sender.file.size()), 3, TRANSFER_MODE_GAME, true,
+                               Crc(sender.file)));
+  EXPECT_EQ(Received(), next);
+}
+
+// Chunks that come again after the file is whole (the control message overtook them) end with the
+// transfer: none is left waiting for the adventure map's handler.
+TEST_F(GameTransferReceiveTest, ChunksComingAfterTheWholeFileAreDrained) {
+  FakeSender sender(3, 7, RandomBytes(3 * 2020, 17));
+  link().AddPeer(sender);
+  sender.Start(link());
+  sender.SendChunk(link(), 1);
+  sender.SendChunk(link(), 0);
+  EXPECT_TRUE(ReceiveGameState(3 * 2020, 3, TRANSFER_MODE_GAME, false, Crc(sender.file)));
+  EXPECT_EQ(Received(), sender.file);
+  EXPECT_EQ(link().Queued(), 0u);
 }
 
 // --- both sides ---

@@ -51,6 +51,8 @@ class FakePeerLink {
   void Deliver(std::vector<uint8_t> message);
   // The messages sent with the id, in order.
   std::vector<LinkMessage> SentWithId(int32_t id) const;
+  // How many received messages wait in the queue.
+  size_t Queued() const { return queue_.size(); }
 
   // Every message this machine sent, in order.
   std::vector<LinkMessage> sent;
