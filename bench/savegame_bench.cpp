@@ -4,13 +4,18 @@
 // records, the load's separate game and its repairs). Also the stored form the hand-over sends.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
+#include "game/savegame.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/saved_games.h"
@@ -97,5 +102,133 @@ void BM_InflateAlone(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Stream().size()));
 }
 BENCHMARK(BM_InflateAlone)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// --- files made to make the reader hold as much as it can ---
+
+// The bar for outside input: any saved game of up to 32 MB loads or is refused within 1 s and 256 MB.
+// Two files of the kinds that once took minutes and most of a gigabyte: every cell of the map with
+// 1,000 covering entries, and 8,000 rumours of 32,767 characters. The counters give the compressed
+// file's size, whether it loaded, and how far the process's peak memory grew while it was read.
+
+void PutU16(std::string& bytes, size_t at, uint32_t v) {
+  bytes[at] = static_cast<char>(v);
+  bytes[at + 1] = static_cast<char>(v >> 8);
+}
+
+void PutU32(std::string& bytes, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+type_save_section SectionOf(const std::string& stream, const char* name) {
+  gzFile in = OpenBytesAsGz(stream);
+  auto read = std::make_unique<type_game>();
+  type_saved_globals globals;
+  std::vector<type_save_section> sections;
+  std::string why;
+  ReadSavedGame(in, *read, globals, why, &sections);
+  gzclose(in);
+  for (const type_save_section& section : sections) {
+    if (section.name == name) return section;
+  }
+  return type_save_section{};
+}
+
+// The full game's stream with every cell of its map covered 1,000 times.
+std::string CoveredStream() {
+  type_game& game = *new type_game;
+  gpGame = &game;
+  BuildFullGame(game);
+  std::string stream;
+  SaveGameBytes(game, stream);
+  const type_save_section map = SectionOf(stream, "map");
+  std::string cells;
+  size_t at = map.offset;
+  const size_t count = game.map.cells.size();
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t covering = static_cast<uint8_t>(stream[at + 18]) | static_cast<uint8_t>(stream[at + 19]) << 8;
+    std::string head = stream.substr(at, 22);
+    PutU32(head, 18, 1000);
+    cells += head + std::string(4 * 1000, '\0');
+    at += 22 + 4 * covering;
+  }
+  return stream.substr(0, map.offset) + cells + stream.substr(at);
+}
+
+// The full game's stream with 8,000 rumours of 32,767 characters.
+std::string RumourStream() {
+  type_game& game = *new type_game;
+  gpGame = &game;
+  BuildFullGame(game);
+  game.rumours.clear();
+  std::string stream;
+  SaveGameBytes(game, stream);
+  const type_save_section rumours = SectionOf(stream, "rumours");
+  const size_t countAt = rumours.offset + rumours.length - 4;
+  std::string one(2, '\0');
+  PutU16(one, 0, 32767);
+  one += std::string(32767, 'r') + '\1';
+  std::string many;
+  many.reserve(8000 * one.size());
+  for (int i = 0; i < 8000; ++i) many += one;
+  std::string out = stream.substr(0, countAt + 4) + many + stream.substr(countAt + 4);
+  PutU32(out, countAt, 8000);
+  return out;
+}
+
+// The resident memory of this process now, in kilobytes.
+long ResidentKilobytes() {
+  long pages = 0;
+  long resident = 0;
+  FILE* statm = fopen("/proc/self/statm", "r");
+  if (statm) {
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// How far a load of the file takes the memory above what the process holds: the load runs in a child,
+// whose peak is read when it ends.
+double LoadGrowthMegabytes(type_game& game, const std::string& file) {
+  const long resident = ResidentKilobytes();
+  const pid_t child = fork();
+  if (child == 0) {
+    gzFile stream = OpenBytesAsGz(file);
+    std::string error;
+    const int result = game.ReadGame(stream, &error);
+    gzclose(stream);
+    _exit(result == 0 ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  return static_cast<double>(usage.ru_maxrss - resident) / 1024.0;
+}
+
+void LoadHostile(benchmark::State& state, const std::string& file) {
+  type_game& game = LargestGame();
+  bool loaded = false;
+  for (auto _ : state) {
+    gzFile stream = OpenBytesAsGz(file);
+    std::string error;
+    loaded = game.ReadGame(stream, &error) == 0;
+    gzclose(stream);
+  }
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+  state.counters["loaded"] = loaded ? 1 : 0;
+  state.counters["peak_growth_mb"] = LoadGrowthMegabytes(game, file);
+}
+
+void BM_LoadManyCoveringEntries(benchmark::State& state) {
+  static const std::string file = GzipBytes(CoveredStream(), 9);
+  LoadHostile(state, file);
+}
+BENCHMARK(BM_LoadManyCoveringEntries)->Unit(benchmark::kMillisecond);
+
+void BM_LoadManyLongRumours(benchmark::State& state) {
+  static const std::string file = GzipBytes(RumourStream(), 9);
+  LoadHostile(state, file);
+}
+BENCHMARK(BM_LoadManyLongRumours)->Unit(benchmark::kMillisecond);
 
 }  // namespace

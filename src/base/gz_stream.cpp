@@ -132,7 +132,7 @@ bool GzReader::ReadString32(std::string& out, size_t limit, const char* what) {
     snprintf(text, sizeof text, "%s of %u characters is longer than %zu", what, length, limit);
     return Fail(text);
   }
-  return ReadText(*this, out, length, what);
+  return TakeText(length, what) && ReadText(*this, out, length, what);
 }
 
 bool GzReader::ReadString16(std::string& out, size_t limit, const char* what) {
@@ -147,7 +147,16 @@ bool GzReader::ReadString16(std::string& out, size_t limit, const char* what) {
     snprintf(text, sizeof text, "%s of %d characters is longer than %zu", what, length, limit);
     return Fail(text);
   }
-  return ReadText(*this, out, static_cast<size_t>(length), what);
+  return TakeText(static_cast<size_t>(length), what) && ReadText(*this, out, static_cast<size_t>(length), what);
+}
+
+bool GzReader::TakeText(size_t length, const char* what) {
+  text_ += length;
+  if (text_ <= GZ_TEXT_TOTAL_LIMIT) return true;
+  char text[200];
+  snprintf(text, sizeof text, "%s: the strings of the file come to more than %llu characters", what,
+           static_cast<unsigned long long>(GZ_TEXT_TOTAL_LIMIT));
+  return Fail(text);
 }
 
 bool GzReader::CheckRange(int64_t value, int64_t low, int64_t high, const char* what) {
@@ -199,11 +208,19 @@ bool GzWriter::WriteU32(uint32_t v) {
 bool GzWriter::WriteString16(const std::string& text) {
   if (text.size() > GZ_STRING_LIMIT)
     return Fail("a string of " + std::to_string(text.size()) + " characters");
-  return WriteU16(static_cast<uint32_t>(text.size())) && WriteBytes(text.data(), text.size());
+  return TakeText(text.size()) && WriteU16(static_cast<uint32_t>(text.size())) &&
+         WriteBytes(text.data(), text.size());
 }
 
 bool GzWriter::WriteString32(const std::string& text) {
-  return WriteU32(static_cast<uint32_t>(text.size())) && WriteBytes(text.data(), text.size());
+  return TakeText(text.size()) && WriteU32(static_cast<uint32_t>(text.size())) &&
+         WriteBytes(text.data(), text.size());
+}
+
+bool GzWriter::TakeText(size_t length) {
+  text_ += length;
+  if (text_ <= GZ_TEXT_TOTAL_LIMIT) return true;
+  return Fail("the strings come to more than " + std::to_string(GZ_TEXT_TOTAL_LIMIT) + " characters");
 }
 
 gzFile OpenGzRead(const std::string& path) {

@@ -19,6 +19,10 @@
 // The longest map or saved-game string the readers accept: a saved game keeps a string's length in a
 // signed 16-bit field, so nothing longer could be saved again.
 constexpr size_t GZ_STRING_LIMIT = 32767;
+// The most text one map or saved game holds, all its strings together: far above any scenario's, and a
+// ceiling on what a small file that claims many long strings can make the reader hold. The writer keeps
+// to it too, so what is saved can be read.
+constexpr uint64_t GZ_TEXT_TOTAL_LIMIT = 8u << 20;
 
 class GzReader {
  public:
@@ -40,8 +44,9 @@ class GzReader {
   bool ReadBytes(void* out, size_t n, const char* what);
   bool Skip(size_t n, const char* what);
 
-  // A map string: uint32 length, then the characters. A length above limit fails the read before any
-  // character is taken (the string keeps its old value).
+  // A map string: uint32 length, then the characters. A length above limit, or one that takes the
+  // stream's strings past GZ_TEXT_TOTAL_LIMIT, fails the read before any character is taken (the string
+  // keeps its old value).
   bool ReadString32(std::string& out, size_t limit, const char* what);
   // A saved-game string: int16 length (below 1: empty, nothing follows), then the characters; a length
   // above limit fails.
@@ -59,10 +64,13 @@ class GzReader {
 
  private:
   bool Need(void* out, size_t n, const char* what);
+  // Counts a string's characters into the stream's text total; fails above GZ_TEXT_TOTAL_LIMIT.
+  bool TakeText(size_t length, const char* what);
 
   gzFile stream_;
   std::string name_;
   uint64_t offset_ = 0;
+  uint64_t text_ = 0;
   bool failed_ = false;
   std::string error_;
 };
@@ -77,9 +85,10 @@ class GzWriter {
   bool WriteU16(uint32_t v);
   bool WriteU32(uint32_t v);
   bool WriteBytes(const void* data, size_t n);
-  // A saved-game string; one longer than GZ_STRING_LIMIT fails the write.
+  // A saved-game string; one longer than GZ_STRING_LIMIT, or past the stream's text total, fails the
+  // write.
   bool WriteString16(const std::string& text);
-  // A map string (uint32 length).
+  // A map string (uint32 length); past the stream's text total it fails.
   bool WriteString32(const std::string& text);
   bool Fail(const std::string& why);
 
@@ -88,9 +97,12 @@ class GzWriter {
   uint64_t Offset() const { return offset_; }
 
  private:
+  bool TakeText(size_t length);
+
   gzFile stream_;
   std::string name_;
   uint64_t offset_ = 0;
+  uint64_t text_ = 0;
   bool failed_ = false;
   std::string error_;
 };

@@ -235,6 +235,10 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
   if (!in.CheckRange(mapSize, 1, MAP_MAX_SIZE, "map size")) return -1;
   Allocate(mapSize, levels2);
   ClearLists();
+  // Each placed object covers at most its template's cells: a ceiling on the entries of the whole map,
+  // counted before any is kept, and checked again once the objects are known.
+  constexpr uint64_t kMaxCovering = uint64_t{MAP_MAX_OBJECTS} * TEMPLATE_ROWS * TEMPLATE_COLUMNS;
+  uint64_t covering = 0;
   for (type_map_cell& cell : cells) {
     uint8_t head[kCellHeadSize];
     if (!in.ReadBytes(head, sizeof head, "cell")) return -1;
@@ -255,6 +259,11 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
         !in.CheckRange(cell.objectIndex, -1, MAP_MAX_OBJECTS - 1, "cell object index") ||
         !in.CheckRange(n, 0, MAP_MAX_OBJECTS, "covering objects"))
       return -1;
+    covering += n;
+    if (!in.CheckRange(static_cast<int64_t>(covering), 0, static_cast<int64_t>(kMaxCovering),
+                       "covering entries of the map"))
+      return -1;
+    cell.covering.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
       uint8_t e[4];
       if (!in.ReadBytes(e, 4, "covering entry")) return -1;
@@ -313,6 +322,10 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
     objects.push_back(o);
   }
   StepLoadingBar();
+  if (!in.CheckRange(static_cast<int64_t>(covering), 0,
+                     static_cast<int64_t>(objects.size()) * TEMPLATE_ROWS * TEMPLATE_COLUMNS,
+                     "covering entries for the objects"))
+    return -1;
   // Every object index the cells name must name a read object.
   for (const type_map_cell& cell : cells) {
     if (!in.CheckRange(cell.objectIndex, -1, static_cast<int64_t>(objects.size()) - 1, "cell object index"))
