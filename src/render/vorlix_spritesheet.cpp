@@ -160,10 +160,14 @@ bool Vorlix__SpriteSheet::loadSheetDataFromPAK(const char* kind, const char* spr
   PakEntryInfo entry;
   uint8_t* bufferDesc = nullptr;
   const bool found = pakMgr->readEntryInfo(sprName, &entry, &bufferDesc);
-  // A missing sheet is a broken install: the halt names the archive.
-  if (!found)
-    vorlix_logMessage(6, "Vorlix__SpriteSheet: no sheet '%s' in %s\n", sprName, pakMgr->path().c_str());
-  VORLIX_ASSERT_TEXT(found, "pakMgr->readEntryInfo(sprName, &entry, &bufferDesc)");
+  // A missing sheet is a broken install: the halt names the archive and the sheet, in the log and to the
+  // user.
+  if (!found) {
+    const std::string missing = "no sheet '" + std::string(sprName) + "' in " + pakMgr->path();
+    vorlix_logMessage(6, "Vorlix__SpriteSheet: %s\n", missing.c_str());
+    vorlix_assertFailedTelling("pakMgr->readEntryInfo(sprName, &entry, &bufferDesc)", missing.c_str(), __FILE__,
+                               __LINE__);
+  }
   std::string error;
   bool ok = entry.nbSheets > 0;
   if (!ok) error = std::string("sheet '") + sprName + "' has no pages";

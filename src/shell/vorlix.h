@@ -24,6 +24,10 @@ int vorlix_logMessage(int mask, const char* format, ...) __attribute__((format(p
 
 // Assertion and halt: log on mask 6, write the crash report, show the box, end the process with code 1.
 [[noreturn]] void vorlix_assertFailed(const char* expression, const char* file, int line);
+// The same, with a box that tells the user what is wrong (a broken install names what it lacks) in place
+// of the general text.
+[[noreturn]] void vorlix_assertFailedTelling(const char* expression, const char* message, const char* file,
+                                             int line);
 [[noreturn]] void vorlix_halt(const char* file, int line);
 #define VORLIX_ASSERT(expression)                                             \
   do {                                                                        \

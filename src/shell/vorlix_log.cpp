@@ -40,9 +40,9 @@ std::string CrashDumpPath() {
   return JoinPath(folder, "crash.dmp");
 }
 
-[[noreturn]] void EndAfterFailure(const char* reason, const char* caption) {
+[[noreturn]] void EndAfterFailure(const char* reason, const char* caption, const char* message = nullptr) {
   vorlix_writeCrashDump(reason);
-  vorlix_showMessageBox(caption, kUndefinedBehaviour);
+  vorlix_showMessageBox(caption, message ? message : kUndefinedBehaviour);
   fflush(stdout);
   fflush(stderr);
   // Straight out: exit handlers belong to the main thread and may be what failed.
@@ -108,6 +108,15 @@ void vorlix_assertFailed(const char* expression, const char* file, int line) {
   char reason[1024];
   snprintf(reason, sizeof reason, "VORLIX_ASSERT(%s) failed at %s, line: %d", expression, file, line);
   EndAfterFailure(reason, "Assert Failed");
+}
+
+void vorlix_assertFailedTelling(const char* expression, const char* message, const char* file, int line) {
+  EnterFailure();
+  vorlix_logMessage(LOG_PORT | LOG_PUBLISHER, "VORLIX_ASSERT(%s) failed at %s, line: %d: %s\n", expression, file,
+                    line, message);
+  char reason[1024];
+  snprintf(reason, sizeof reason, "VORLIX_ASSERT(%s) failed at %s, line: %d: %s", expression, file, line, message);
+  EndAfterFailure(reason, "Assert Failed", message);
 }
 
 void vorlix_halt(const char* file, int line) {

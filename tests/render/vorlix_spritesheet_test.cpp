@@ -271,9 +271,12 @@ TEST_F(Sheets, ABrokenInstallHaltsNamingWhatIsMissingOrWrong) {
   brokenPage.pages[0] = BuildDdsPage("DXT5", 256, 256, std::string(64, '\0'));
   InstallBitmapPak({shortLine, outside, brokenPage});
 
-  EXPECT_EXIT(vorlix_newBitmapSheet("MISSING", false), testing::ExitedWithCode(1), "Assert Failed");
+  // The box the user sees names the archive and the missing sheet, as the log and the report do.
+  EXPECT_EXIT(vorlix_newBitmapSheet("MISSING", false), testing::ExitedWithCode(1),
+              "Assert Failed.*no sheet 'MISSING' in data/bitmap_DXT_com_x2.pak");
   EXPECT_THAT(Log(), HasSubstr("no sheet 'MISSING' in data/bitmap_DXT_com_x2.pak"));
   EXPECT_THAT(CrashDump(), HasSubstr("pakMgr->readEntryInfo(sprName, &entry, &bufferDesc)"));
+  EXPECT_THAT(CrashDump(), HasSubstr("no sheet 'MISSING' in data/bitmap_DXT_com_x2.pak"));
 
   EXPECT_EXIT(vorlix_newBitmapSheet("SHORT", false), testing::ExitedWithCode(1), "Assert Failed");
   EXPECT_THAT(Log(), HasSubstr("sheet 'SHORT' line 2: 5 fields, a frame needs 12"));
