@@ -236,8 +236,6 @@ void PlaceStartingHeroes() {
     } else {
       int faction = ValidPlayer(owner) ? game.setup.townChoice[owner] : -1;
       hero = PickStartingHero(faction, slot, 0);
-      if (ValidHero(hero) && game.setup.startingHero[slot] == 255)
-        game.setup.startingHero[slot] = static_cast<uint8_t>(hero);
     }
     // A town without owner has no one to start there; a full hero list or a hero already in the town
     // leaves no room.
@@ -246,6 +244,9 @@ void PlaceStartingHeroes() {
       continue;
     game.heroes[hero].AddToMap(owner, town.Position(), true);
     town.visitingHero = static_cast<int8_t>(hero);
+    // The set-up names the hero that starts here, only once it stands in the town.
+    if (!chosenByOption && game.setup.startingHero[slot] == 255)
+      game.setup.startingHero[slot] = static_cast<uint8_t>(hero);
   }
 }
 

@@ -288,6 +288,8 @@ TEST(CampaignProgress, AverageScoreAndTotalDays) {
   } cases[] = {
       {{10, 20, 31}, {5, 6, 7}, {1, 1, 1}, 100, 18},
       {{7}, {40}, {1}, 35, 40},
+      {{10, 11}, {1, 1}, {1, 1}, 55, 2},  // a half rounds up: (21 + 1) / 2
+      {{10, 10, 11}, {1, 1, 1}, {1, 1, 1}, 50, 3},  // a third rounds down: (31 + 1) / 3
       {{10, 20, 31}, {5, 6, 7}, {1, 0, 1}, 100, 12},  // the days of an unfinished scenario do not count
       {{-9, 0}, {3, 3}, {0, 0}, -20, 0},
       {{}, {}, {}, 0, 0},

@@ -277,6 +277,21 @@ TEST_F(StartNewGameTest, ABuiltGame) {
   EXPECT_EQ(distinct.size(), 7u);
 }
 
+// Only a starting hero that stands in its main town is named in the set-up: a main town without an owner
+// starts nobody and leaves its slot's entry at none.
+TEST_F(StartNewGameTest, OnlyAPlacedStartingHeroIsNamedInTheSetUp) {
+  MapFileSpec spec = Kingdoms();
+  MapRecords::Town unowned;
+  unowned.owner = -1;
+  spec.objects[1].record = TownRecord(unowned);
+  ASSERT_EQ(Start(spec), 0) << error_;
+  ASSERT_EQ(game->towns.size(), 2u);
+  EXPECT_EQ(game->towns[1].owner, -1);
+  EXPECT_EQ(game->towns[1].visitingHero, -1);
+  EXPECT_EQ(game->setup.startingHero[1], 255) << "no hero was placed for slot 1";
+  EXPECT_EQ(game->setup.startingHero[0], game->towns[0].visitingHero);
+}
+
 // The front end's starting heroes: a human seat's chosen hero starts in its main town (which then needs
 // no other hero) and learns the guild's spells; another seat's choice is left alone.
 TEST_F(StartNewGameTest, ChosenStartingHeroes) {

@@ -559,6 +559,8 @@ TEST_F(TownBuildings, TheWeeksGrowthFillsThePools) {
   EXPECT_EQ(town.recruitPool[8], 2 + 7);
   EXPECT_EQ(town.recruitPool[2], INT16_MAX) << "held within the pool's range";
   EXPECT_EQ(town.recruitPool[3], 0);
+  town.AddWeeklyGrowth(GetFactionCreature(0, 3), -1, 10);
+  EXPECT_EQ(town.recruitPool[3], 0) << "the week's creature adds nothing where its dwelling was never built";
 
   town.owner = -1;
   town.recruitPool[0] = 0;

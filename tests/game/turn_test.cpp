@@ -306,7 +306,9 @@ TEST_F(TurnTest, TimedEventsFireOnTheirFirstDayAndEveryIntervalAfter) {
     int first, interval, day;
     bool fires;
   } cases[] = {{3, 7, 3, true},  {3, 7, 10, true}, {3, 7, 17, true}, {3, 7, 2, false},
-               {3, 7, 4, false}, {3, 7, 9, false}, {3, 0, 3, true},  {3, 0, 10, false}};
+               {3, 7, 4, false}, {3, 7, 9, false}, {3, 0, 3, true},  {3, 0, 10, false},
+               // Before its first day an event waits, even a whole interval before it.
+               {10, 7, 3, false}};
   for (const Case& c : cases) {
     type_timed_event event;
     event.firstDay = static_cast<uint16_t>(c.first);
@@ -390,17 +392,21 @@ TEST_F(TurnTest, TownEventsFireForTheTownsOwner) {
   struct Case {
     int dayCount;
     int owner;
+    int players;
     bool fires;
-  } cases[] = {{2, 0, true}, {9, 0, true}, {3, 0, false}, {2, 1, false}, {9, 1, false}};
+  } cases[] = {{2, 0, 0x3, true},  {9, 0, 0x3, true},  {3, 0, 0x3, false}, {2, 1, 0x3, false},
+               {9, 1, 0x3, false}, {2, 0, 0x2, false}, {9, 0, 0xFE, false}};
   for (const Case& c : cases) {
     town.owner = static_cast<int8_t>(c.owner);
+    game->map.townEvents[0].players = static_cast<uint8_t>(c.players);
     town.recruitPool[0] = 0;
     game->players[0].resources[kGold] = 0;
     game->month = 1;
     game->week = static_cast<uint16_t>((c.dayCount - 1) / 7 + 1);
     game->day = static_cast<uint16_t>((c.dayCount - 1) % 7 + 1);
     game->TriggerTownEvents();
-    EXPECT_EQ(game->players[0].resources[kGold], c.fires ? 50 : 0) << "day " << c.dayCount << ", owner " << c.owner;
+    EXPECT_EQ(game->players[0].resources[kGold], c.fires ? 50 : 0)
+        << "day " << c.dayCount << ", owner " << c.owner << ", players " << c.players;
     EXPECT_EQ(town.recruitPool[0], c.fires ? 4 : 0);
   }
 }
