@@ -2,6 +2,7 @@
 // places, a game read back and written again byte for byte, the versions read, and streams cut short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -287,4 +288,97 @@ TEST_F(SavedGameTest, VersionsSixteenToEighteenAreRead) {
       EXPECT_EQ(gSaveHeader.version, version);
     }
   }
+}
+
+namespace {
+
+// Where cell i of the map section starts: each cell is a 22-byte head and 4 bytes per covering object.
+size_t CellAt(const std::string& bytes, size_t map, size_t cell) {
+  size_t at = map;
+  for (size_t i = 0; i < cell; ++i) at += 22 + 4 * U32(bytes, at + 18);
+  return at;
+}
+
+}  // namespace
+
+// Every field of the fixed blocks sits at its own offset: a table pins each to its place in the stream the
+// writer makes, with a value unlike its neighbours', and the same value comes back from the reader. Two
+// fields swapped in writer and reader together would still read back, but not from their places.
+TEST_F(SavedGameTest, TheFixedBlocksKeepEveryFieldAtItsOffset) {
+  Build();
+  type_game& g = *game;
+  g.setup.humanSeat[0] = 3;
+  g.setup.furtherBytes[0] = 0x77;
+  g.setup.difficulty = 4;
+  g.setup.turnDuration = 9;
+  g.setup.startingBonus[0] = 2;
+  g.setup.startingHero[0] = 17;
+  g.keptByte20 = 0x5A;
+  g.cheatUsed = 1;
+  g.grailRadius = 6;
+  type_player& player = g.players[1];
+  ASSERT_GT(player.townCount, 0);
+  player.selectedTown = -1;
+  player.townLossCountdown = 5;
+  const auto mine = std::find_if(g.mines.begin(), g.mines.end(), [](const type_mine& m) { return m.x != m.y; });
+  ASSERT_NE(mine, g.mines.end()) << "the full game has a mine off the diagonal";
+  const size_t mineIndex = static_cast<size_t>(mine - g.mines.begin());
+  const auto cell = std::find_if(g.map.cells.begin(), g.map.cells.end(), [](const type_map_cell& c) {
+    return c.objectIndex >= 0 && (c.subtype & 0xFF) != (c.objectIndex & 0xFF);
+  });
+  ASSERT_NE(cell, g.map.cells.end());
+  const size_t cellIndex = static_cast<size_t>(cell - g.map.cells.begin());
+
+  const std::string bytes = Saved();
+  const std::vector<type_save_section> sections = Sections(bytes);
+  const size_t setup = Section(sections, "set-up").offset;
+  const size_t players = Section(sections, "players").offset + SAVE_PLAYER_SIZE;
+  const size_t fixed = Section(sections, "fixed fields").offset;
+  const size_t mines = Section(sections, "mines").offset + 1 + SAVE_MINE_SIZE * mineIndex;
+  const size_t cellAt = CellAt(bytes, Section(sections, "map").offset, cellIndex);
+  struct Pin {
+    const char* field;
+    size_t at;
+    uint8_t value;
+  } pins[] = {
+      {"set-up human seat 0", setup + 48, 3},
+      {"set-up difficulty", setup + 56, 4},
+      {"set-up further byte 0", setup + 408, 0x77},
+      {"set-up turn duration", setup + 419, 9},
+      {"set-up starting hero 0", setup + 420, 17},
+      {"set-up starting bonus 0", setup + 428, 2},
+      {"player 1 town-loss countdown", players + 23, 5},
+      {"player 1 town count", players + 24, static_cast<uint8_t>(player.townCount)},
+      {"player 1 selected town", players + 25, 0xFF},
+      {"grail radius", fixed + 143, 6},
+      {"kept byte 20", fixed + 145, 0x5A},
+      {"cheat flag", fixed + 146, 1},
+      {"mine x", mines + 5, mine->x},
+      {"mine y", mines + 6, mine->y},
+      {"mine level", mines + 7, mine->level},
+      {"cell subtype", cellAt + 10, static_cast<uint8_t>(cell->subtype)},
+      {"cell object index", cellAt + 12, static_cast<uint8_t>(cell->objectIndex)},
+  };
+  for (const Pin& pin : pins) EXPECT_EQ(U8(bytes, pin.at), pin.value) << pin.field;
+
+  const type_mine savedMine = *mine;
+  const int16_t subtype = cell->subtype;
+  const int16_t objectIndex = cell->objectIndex;
+  const int8_t townCount = player.townCount;
+  FreshGame();
+  std::string error;
+  ASSERT_EQ(Load(bytes, &error), 0) << error;
+  EXPECT_EQ(game->setup.humanSeat[0], 3);
+  EXPECT_EQ(game->setup.furtherBytes[0], 0x77);
+  EXPECT_EQ(game->setup.turnDuration, 9);
+  EXPECT_EQ(game->setup.startingBonus[0], 2);
+  EXPECT_EQ(game->players[1].townCount, townCount);
+  EXPECT_EQ(game->players[1].selectedTown, -1);
+  EXPECT_EQ(game->players[1].townLossCountdown, 5);
+  EXPECT_EQ(game->keptByte20, 0x5A);
+  EXPECT_EQ(game->cheatUsed, 1);
+  EXPECT_EQ(game->mines[mineIndex].x, savedMine.x);
+  EXPECT_EQ(game->mines[mineIndex].y, savedMine.y);
+  EXPECT_EQ(game->map.cells[cellIndex].subtype, subtype);
+  EXPECT_EQ(game->map.cells[cellIndex].objectIndex, objectIndex);
 }
