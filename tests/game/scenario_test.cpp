@@ -21,7 +21,7 @@ int ReadHeader(GzReader& in) {
 
 class ScenarioTest : public GameTest {
  protected:
-  // Reads the header of the spec; its result, with the reason in error_.
+  // Reads the header the description builds; its result, with the reason in error_.
   int Read(const MapHeaderSpec& header) { return ReadBytesWith(BuildMapHeader(header), ReadHeader, &error_); }
   static MapHeaderSpec Fixture(const char* name) {
     MapFileSpec spec;

@@ -13,8 +13,8 @@ class MapReadTest : public GameTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Reads the whole map file of the spec (header, rumours, body) into the game: its result, with the
-  // reason in error_.
+  // Reads the whole map file the description builds (header, rumours, body) into the game: its result,
+  // with the reason in error_.
   int Load(const MapFileSpec& spec);
   int LoadFixture(const char* name);
   static int ReadWholeMap(GzReader& in);

@@ -17,7 +17,8 @@ class NewGameTest : public RulesTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Builds a new game from the map (its file read from the bytes the spec gives): StartNewGame's result.
+  // Builds a new game from the map (its file read from the bytes the description gives): StartNewGame's
+  // result.
   int Start(const MapFileSpec& spec, int32_t* startingHeroes = nullptr);
   // Reads the map into the game without starting it: the map reader's result.
   int Read(const MapFileSpec& spec);
