@@ -111,10 +111,6 @@ constexpr int kPlayerWithSetTown = 2;
 // A hero starting with this much experience enters a later scenario even when not carried in.
 constexpr int32_t kExperienceOfMapHeroes = 1000;
 
-bool ValidPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 // The first hero whose position is the cell.
 type_hero* HeroAt(type_game& game, int x, int y, int level) {
   uint32_t position = PackPosition(x, y, level);
@@ -164,7 +160,7 @@ void ApplyBonusAction(type_game& game, const BonusAction& action) {
       }
       break;
     case BonusKind::Resources:
-      if (ValidPlayer(gCurrentPlayerIndex)) game.players[gCurrentPlayerIndex].resources[action.what] += action.amount;
+      if (IsPlayerIndex(gCurrentPlayerIndex)) game.players[gCurrentPlayerIndex].resources[action.what] += action.amount;
       break;
   }
 }
@@ -208,7 +204,7 @@ void type_campaign_progress::ApplyScenarioSettings(type_game& game) {
 void type_campaign_progress::ApplyStartingBonus(type_game& game) {
   if (carriedArtifact != -1) {
     int local = game.GetLocalPlayer();
-    if (!ValidPlayer(local)) local = 0;
+    if (!IsPlayerIndex(local)) local = 0;
     const type_player& player = game.players[local];
     type_hero* hero = player.heroCount > 0 ? game.GetHero(player.heroes[0]) : nullptr;
     if (hero) {
@@ -241,7 +237,7 @@ void type_game::PlaceMapHeroes() {
     }
     type_hero& hero = heroes[id];
     SetupHeroFromMapDefinition(hero, definition);
-    if (heroOwners[id] == HERO_IMPRISONED || !ValidPlayer(hero.owner)) continue;
+    if (heroOwners[id] == HERO_IMPRISONED || !IsPlayerIndex(hero.owner)) continue;
     type_player& owner = players[hero.owner];
     if (owner.heroCount < 0 || owner.heroCount >= PLAYER_MAX_HEROES) continue;
     owner.heroes[owner.heroCount++] = id;

@@ -59,10 +59,6 @@ constexpr int kNewGameNameLine = 12;
 constexpr int kLanguageWithFixedName = 6;
 constexpr float kDifficultyScoreFactors[5] = {0.8f, 1.0f, 1.3f, 1.6f, 2.0f};
 
-bool ValidPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 void CopyName(char* field, size_t size, const char* text) {
   memset(field, 0, size);
   strncpy(field, text ? text : "", size - 1);
@@ -289,12 +285,12 @@ int type_game::FindTownAt(int cellX, int cellY, int cellLevel) const {
 }
 
 bool type_game::AreAllies(int a, int b) const {
-  if (!ValidPlayer(a) || !ValidPlayer(b)) return false;
+  if (!IsPlayerIndex(a) || !IsPlayerIndex(b)) return false;
   return header.team[a] == header.team[b];
 }
 
 uint32_t type_game::GetTeamMask(int player) const {
-  if (!ValidPlayer(player)) return 0;
+  if (!IsPlayerIndex(player)) return 0;
   uint32_t mask = 0;
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     if (header.team[i] == header.team[player]) mask |= 1u << i;
@@ -311,12 +307,12 @@ bool type_game::TeamHasHuman(int team) const {
 }
 
 uint8_t type_game::IsHumanSeat(int player) const {
-  return players[ValidPlayer(player) ? player : 0].humanSeat;
+  return players[IsPlayerIndex(player) ? player : 0].humanSeat;
 }
 
 int type_game::GetLocalPlayer() const {
   if (gGameType != GAME_TYPE_HOT_SEAT) return gLocalPlayerIndex;
-  if (ValidPlayer(gCurrentPlayerIndex) && players[gCurrentPlayerIndex].humanSeat) return gCurrentPlayerIndex;
+  if (IsPlayerIndex(gCurrentPlayerIndex) && players[gCurrentPlayerIndex].humanSeat) return gCurrentPlayerIndex;
   for (int i = MAX_PLAYERS - 1; i >= 0; --i) {
     if (players[i].humanSeat) return i;
   }
@@ -324,7 +320,7 @@ int type_game::GetLocalPlayer() const {
 }
 
 const char* type_game::GetPlayerName(int player) {
-  return players[ValidPlayer(player) ? player : 0].GetName();
+  return players[IsPlayerIndex(player) ? player : 0].GetName();
 }
 
 int type_game::FindPlayerByPeer(uint32_t peer) const {
@@ -337,7 +333,7 @@ int type_game::FindPlayerByPeer(uint32_t peer) const {
 // --- current player and queries ---
 
 void SetCurrentPlayer(int player) {
-  VORLIX_ASSERT(gpGame && ValidPlayer(player));
+  VORLIX_ASSERT(gpGame && IsPlayerIndex(player));
   gCurrentPlayerIndex = player;
   gpCurrentPlayer = &gpGame->players[player];
   gCurrentPlayerBit = 1u << player;
@@ -351,7 +347,7 @@ void SetMapSize(int32_t size) {
 }
 
 void SetViewingPlayer(int player) {
-  VORLIX_ASSERT(ValidPlayer(player));
+  VORLIX_ASSERT(IsPlayerIndex(player));
   gViewingPlayerIndex = player;
   gViewingPlayerBit = 1u << player;
 }
@@ -376,17 +372,17 @@ type_hero* GetSelectedHero() {
 }
 
 bool IsVisitedByPlayer(int mark, int player) {
-  if (!gpGame || !ValidPlayer(player) || mark < 0 || mark >= TEAM_VISIT_MARKS) return false;
+  if (!gpGame || !IsPlayerIndex(player) || mark < 0 || mark >= TEAM_VISIT_MARKS) return false;
   return (gpGame->teamVisitMarks[mark] >> player) & 1;
 }
 
 bool IsHumanPlayer(int player) {
-  return gpGame && ValidPlayer(player) && gpGame->players[player].IsHuman();
+  return gpGame && IsPlayerIndex(player) && gpGame->players[player].IsHuman();
 }
 
 type_player* GetLocalPlayerRecord() {
   int local = gpGame->GetLocalPlayer();
-  return &gpGame->players[ValidPlayer(local) ? local : 0];
+  return &gpGame->players[IsPlayerIndex(local) ? local : 0];
 }
 
 bool IsLastHumanSeat(int player) {
@@ -409,14 +405,14 @@ bool CurrentPlayerHasActiveHero() {
 }
 
 int CountObelisksVisited(int player) {
-  if (!ValidPlayer(player)) return 0;
+  if (!IsPlayerIndex(player)) return 0;
   int count = 0;
   for (uint8_t visits : gpGame->obeliskVisits) count += (visits >> player) & 1;
   return count;
 }
 
 int CountThievesGuildTowns(int player) {
-  if (!ValidPlayer(player)) return 0;
+  if (!IsPlayerIndex(player)) return 0;
   const type_player& record = gpGame->players[player];
   int count = 0;
   for (int i = 0; i < std::clamp<int>(record.townCount, 0, PLAYER_MAX_TOWNS); ++i) {
@@ -439,12 +435,12 @@ uint32_t PuzzleMapCentre() {
 }
 
 void UpdatePlayerPuzzleCentre(int player) {
-  VORLIX_ASSERT(gpGame && ValidPlayer(player));
+  VORLIX_ASSERT(gpGame && IsPlayerIndex(player));
   GetPuzzleMapCenter(&gpGame->players[player].puzzleCentre, player);
 }
 
 int ComputePuzzlePieces(int player, bool countOnly) {
-  VORLIX_ASSERT(gpGame && ValidPlayer(player));
+  VORLIX_ASSERT(gpGame && IsPlayerIndex(player));
   int visited = CountObelisksVisited(player);
   int obelisks = gpGame->obeliskCount;
   if (obelisks == 0) return 0;

@@ -228,10 +228,6 @@ class type_game {
   // campaign record, before it is saved.
   void CarryOverCampaignHeroes();
 
-  // The next player to take a turn after the given one: the human seats in index order, then the
-  // computer players, then a new day; eliminated players are skipped. newDay says whether the day
-  // changed on the way. -1 when no player is left in the game.
-  int FindNextPlayer(int current, bool& newDay) const;
 
   // The turn sequence (turn.h). Ends the current player's turn and starts the next one's; a day change
   // on the way runs NewDay. When no player is left to take a turn the game ends (gGameOver, logged).

@@ -28,10 +28,6 @@ constexpr int kBonusPhases[RESOURCE_COUNT - 1] = {6, 5, 4, 3, 2, 1};
 constexpr float kHandicapFactors[3] = {0.0f, 0.15f, 0.30f};
 constexpr float kHandicapGoldFactors[3] = {1.0f, 0.85f, 0.7f};
 
-bool IsPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 int32_t Held(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -66,7 +62,7 @@ int64_t HeroGoldBonus(const type_hero& hero) {
 }  // namespace
 
 int32_t type_game::ComputeGoldIncome(int player, int flag) {
-  if (!IsPlayer(player)) return 0;
+  if (!IsPlayerIndex(player)) return 0;
   const type_player& record = players[player];
   int64_t gold = 0;
   for (const type_mine& mine : mines) {
@@ -100,11 +96,11 @@ int32_t type_game::ComputeGoldIncome(int player, int flag) {
 void type_game::ComputeIncome() {
   int64_t income[MAX_PLAYERS][RESOURCE_COUNT] = {};
   for (const type_mine& mine : mines) {
-    if (IsPlayer(mine.owner) && mine.kind >= 0 && mine.kind < kGoldMine) income[mine.owner][mine.kind] += kMineOutput[mine.kind];
+    if (IsPlayerIndex(mine.owner) && mine.kind >= 0 && mine.kind < kGoldMine) income[mine.owner][mine.kind] += kMineOutput[mine.kind];
   }
   const bool firstDayOfWeek = day == 1;
   for (const type_town& town : towns) {
-    if (!IsPlayer(town.owner)) continue;
+    if (!IsPlayerIndex(town.owner)) continue;
     int64_t* owner = income[town.owner];
     if (town.Built(BUILDING_RESOURCE_SILO) && town.faction >= 0 && town.faction < TOWN_FACTIONS) {
       for (int k = 0; k < RESOURCE_GOLD; ++k) owner[k] += gResourceSiloOutput[town.faction][k];
@@ -121,7 +117,7 @@ void type_game::ComputeIncome() {
     income[p][RESOURCE_GOLD] += ComputeGoldIncome(p, 0);
   }
   for (const type_hero& hero : heroes) {
-    if (!IsPlayer(hero.owner) || hero.id < 0 || hero.id >= HERO_COUNT) continue;
+    if (!IsPlayerIndex(hero.owner) || hero.id < 0 || hero.id >= HERO_COUNT) continue;
     const type_hero_specialty& specialty = gHeroSpecialtyTable[hero.id];
     if (specialty.kind == SPECIALTY_RESOURCE && specialty.subject >= 0 && specialty.subject < RESOURCE_GOLD)
       ++income[hero.owner][specialty.subject];

@@ -19,12 +19,8 @@ constexpr int kStructureSight = 3;
 // The resource kinds of a faction-1 town's weekly bonus.
 constexpr int kWeeklyBonusKinds[4] = {1, 3, 4, 5};
 
-bool IsPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 int TeamOfOwner(const type_game& game, int owner) {
-  return IsPlayer(owner) ? game.header.TeamOf(owner) : -1;
+  return IsPlayerIndex(owner) ? game.header.TeamOf(owner) : -1;
 }
 
 // At the easy difficulties a town of a team without a human seat waits out its build mark a day at a
@@ -85,7 +81,7 @@ void RegainSpellPoints(type_game& game) {
 template <typename Record>
 void RevealAroundStructures(type_game& game, const std::vector<Record>& records) {
   for (const Record& record : records) {
-    if (IsPlayer(record.owner)) game.RevealCircle(record.x, record.y, record.level, record.owner, kStructureSight, false);
+    if (IsPlayerIndex(record.owner)) game.RevealCircle(record.x, record.y, record.level, record.owner, kStructureSight, false);
   }
 }
 
@@ -133,10 +129,10 @@ bool ConcealAroundCoverBuildings() {
 
 void type_game::RevealAroundOwnedObjects() {
   for (const type_hero& hero : heroes) {
-    if (IsPlayer(hero.owner)) RevealCircle(hero.x, hero.y, hero.level, hero.owner, hero.GetScoutingRadius(), false);
+    if (IsPlayerIndex(hero.owner)) RevealCircle(hero.x, hero.y, hero.level, hero.owner, hero.GetScoutingRadius(), false);
   }
   for (const type_town& town : towns) {
-    if (!IsPlayer(town.owner)) continue;
+    if (!IsPlayerIndex(town.owner)) continue;
     const bool farSight = town.faction == 2 && town.Built(BUILDING_21);
     RevealCircle(town.x, town.y, town.level, town.owner, farSight ? kTownSightBuilding21 : kTownSight, false);
     if (town.faction == 2 && town.Built(BUILDING_GRAIL) && GetDayCount() == 1) RevealWholeMap(*this, town.owner);
@@ -151,7 +147,7 @@ void type_game::RevealAroundOwnedObjects() {
         const type_map_cell& cell = *map.GetCell(x, y, level);
         if (cell.objectKind != OBJECT_KIND_SHIPYARD || !cell.IsEntry()) continue;
         const int owner = static_cast<int8_t>(cell.objectData & 0xFF);
-        if (IsPlayer(owner)) RevealCircle(x, y, level, owner, kStructureSight, false);
+        if (IsPlayerIndex(owner)) RevealCircle(x, y, level, owner, kStructureSight, false);
       }
     }
   }

@@ -40,10 +40,6 @@ constexpr int kMerchantClasses[7] = {
     ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_TREASURE, ARTIFACT_CLASS_MINOR,
     ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MINOR,    ARTIFACT_CLASS_MAJOR};
 
-bool ValidPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 bool ValidHero(int hero) {
   return hero >= 0 && hero < HERO_COUNT;
 }
@@ -297,5 +293,5 @@ void SelectFirstHumanPlayer() {
       }
     }
   }
-  SetViewingPlayer(ValidPlayer(viewing) ? viewing : 0);
+  SetViewingPlayer(IsPlayerIndex(viewing) ? viewing : 0);
 }

@@ -31,10 +31,6 @@ bool ValidHero(int hero) {
   return hero >= 0 && hero < HERO_COUNT;
 }
 
-bool ValidPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 bool IsFree(const type_game& game, int hero) {
   return game.heroOwners[hero] == HERO_FREE;
 }
@@ -234,12 +230,12 @@ void PlaceStartingHeroes() {
       if (ValidHero(hero) && game.heroOwners[hero] != HERO_FREE && game.heroOwners[hero] != HERO_IN_TAVERN)
         hero = NO_HERO;
     } else {
-      int faction = ValidPlayer(owner) ? game.setup.townChoice[owner] : -1;
+      int faction = IsPlayerIndex(owner) ? game.setup.townChoice[owner] : -1;
       hero = PickStartingHero(faction, slot, 0);
     }
     // A town without owner has no one to start there; a full hero list or a hero already in the town
     // leaves no room.
-    if (!ValidHero(hero) || !ValidPlayer(owner) || town.visitingHero != -1) continue;
+    if (!ValidHero(hero) || !IsPlayerIndex(owner) || town.visitingHero != -1) continue;
     if (game.players[owner].heroCount >= PLAYER_MAX_HEROES || game.players[owner].FindHero(hero) >= 0)
       continue;
     game.heroes[hero].AddToMap(owner, town.Position(), true);

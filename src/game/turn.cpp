@@ -33,10 +33,6 @@ constexpr int32_t kLossMark = 100000;
 // Turn limits up to this long warn at half the limit, longer ones at a quarter.
 constexpr int32_t kShortTurnLimit = 60000;
 
-bool ValidPlayer(int player) {
-  return player >= 0 && player < MAX_PLAYERS;
-}
-
 bool AnyPlayerLeft(const type_game& game) {
   for (uint8_t out : game.eliminated) {
     if (!out) return true;
@@ -130,7 +126,7 @@ void OfferSeatBack(type_game& game, int previous, int next) {
   gSeatHandBack = 0;
   int answer = GetTurnPresenter().AskYesNo(GeneralText(TURN_TEXT_HAND_BACK));
   gNetworkGame = network;
-  if (answer == DIALOG_RESULT_NO && ValidPlayer(gSeatHandBackPlayer)) {
+  if (answer == DIALOG_RESULT_NO && IsPlayerIndex(gSeatHandBackPlayer)) {
     type_player& seat = game.players[gSeatHandBackPlayer];
     seat.humanControlled = 1;
     seat.humanSeat = 1;
@@ -261,20 +257,9 @@ void SelectFirstActive(type_game& game) {
 
 // --- the turn order ---
 
-int type_game::FindNextPlayer(int current, bool& newDay) const {
-  newDay = false;
-  if (!AnyPlayerLeft(*this)) return -1;
-  bool human = IsHumanSeat(current) != 0;
-  int index = ValidPlayer(current) ? current : -1;
-  for (;;) {
-    if (StepTurnOrder(index, human)) newDay = true;
-    if (TakesTurn(*this, index, human)) return index;
-  }
-}
-
 void type_game::NextPlayer() {
   TurnPresenter& presenter = GetTurnPresenter();
-  VORLIX_ASSERT(ValidPlayer(gCurrentPlayerIndex));
+  VORLIX_ASSERT(IsPlayerIndex(gCurrentPlayerIndex));
   int next = -1;
   // A hand-over that failed because a peer dropped passes the turn again from the same player.
   for (;;) {

@@ -214,39 +214,6 @@ TEST_F(GameTest, FindPlayerByPeer) {
   EXPECT_EQ(game->FindPlayerByPeer(78), -1);
 }
 
-// Within a day the human seats play in index order, then the computer players, then the day changes;
-// eliminated players are skipped; with nobody left there is no next player.
-TEST_F(GameTest, NextPlayerOrderSkipsEliminatedPlayersAndEndsWhenNobodyIsLeft) {
-  game->players[1].humanSeat = 1;
-  game->players[3].humanSeat = 1;
-  for (int i = 4; i < 8; ++i) game->eliminated[i] = 1;
-  struct Step {
-    int next;
-    bool newDay;
-  } expected[] = {{3, false}, {0, false}, {2, false}, {1, true}, {3, false}};
-  int current = 1;
-  for (const Step& step : expected) {
-    bool newDay = true;
-    int next = game->FindNextPlayer(current, newDay);
-    EXPECT_EQ(next, step.next) << "after " << current;
-    EXPECT_EQ(newDay, step.newDay) << "after " << current;
-    current = next;
-  }
-
-  game->eliminated[0] = game->eliminated[2] = game->eliminated[3] = 1;
-  bool newDay = false;
-  EXPECT_EQ(game->FindNextPlayer(1, newDay), 1) << "the last player plays again the next day";
-  EXPECT_TRUE(newDay);
-
-  game->players[1].humanSeat = 0;
-  EXPECT_EQ(game->FindNextPlayer(1, newDay), 1) << "a lone computer player";
-  EXPECT_TRUE(newDay);
-
-  game->eliminated[1] = 1;
-  EXPECT_EQ(game->FindNextPlayer(1, newDay), -1);
-  EXPECT_FALSE(newDay);
-}
-
 TEST_F(GameTest, DisplayNameReplacesDefaultNamesByTheColourName) {
   const char* colours[8] = {"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"};
   for (int i = 0; i < 8; ++i) gPlayerColorNames[i] = colours[i];

@@ -64,6 +64,21 @@ TEST_F(TurnOrderTest, HumansInIndexOrderThenComputersThenTheNewDay) {
   EXPECT_EQ(gViewingPlayerIndex, 3) << "a computer's turn leaves the view with the last human";
 }
 
+// An eliminated player is passed over, a human seat or a computer, within the day and across its end.
+TEST_F(TurnOrderTest, EliminatedPlayersArePassedOver) {
+  game->eliminated[0] = 1;
+  game->eliminated[3] = 1;
+  struct Step {
+    int player;
+    int day;
+  } steps[] = {{2, 1}, {1, 2}, {2, 2}};
+  for (const Step& step : steps) {
+    game->NextPlayer();
+    EXPECT_EQ(gCurrentPlayerIndex, step.player);
+    EXPECT_EQ(game->day, step.day) << "player " << step.player;
+  }
+}
+
 // With everyone out of the game the search ends the game after a log line, without a new day.
 TEST_F(TurnOrderTest, NobodyLeftToPlayEndsTheGame) {
   for (uint8_t& out : game->eliminated) out = 1;
