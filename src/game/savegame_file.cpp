@@ -69,6 +69,12 @@ void CopyUnsavedMembers(const type_game& from, type_game& to) {
   to.towns = from.towns;
 }
 
+// The list above is kept by hand: a member added to the game object changes its size and stops the build
+// here until it is either saved (savegame_write.cpp and savegame_read.cpp) or copied above, and the size
+// set anew.
+static_assert(sizeof(type_game) == 204480,
+              "type_game has changed: save the new member, or keep it across a load in CopyUnsavedMembers");
+
 // The running game takes the loaded game's contents and the state the file held outside it; then the
 // repairs that follow every load.
 void CommitLoadedGame(type_game& running, type_game& loaded, type_saved_globals& globals) {
