@@ -197,6 +197,34 @@ TEST_F(ScenarioTest, TheStandardVictoryForAnArtifactWhenOnePlayerIsLeft) {
   EXPECT_EQ(game->victory.standardVictoryAllowed, 1);
 }
 
+// An artifact, grail or transport victory also allows the standard victory, except with one player left
+// and in the campaign scenarios that forbid it: scenario 0 of campaigns 3 and 5, scenario 1 of campaign 2.
+TEST_F(ScenarioTest, TheCampaignScenariosThatForbidTheStandardVictory) {
+  struct Case {
+    int campaign, scenario;
+    uint8_t allowed;
+  } cases[] = {{5, 0, 0}, {3, 0, 0}, {2, 1, 0}, {5, 1, 1}, {3, 1, 1}, {2, 0, 1}, {4, 0, 1}, {2, 2, 1}};
+  for (uint8_t& out : game->eliminated) out = 1;
+  game->eliminated[0] = game->eliminated[1] = 0;
+  gInCampaign = 1;
+  for (int kind : {VICTORY_ACQUIRE_ARTIFACT, VICTORY_BUILD_GRAIL, VICTORY_TRANSPORT_ARTIFACT}) {
+    for (const Case& c : cases) {
+      game->victory.kind = kind;
+      game->victory.standardVictoryAllowed = 7;
+      game->campaign.currentCampaign = c.campaign;
+      game->campaign.currentScenario = c.scenario;
+      game->SettleWinConditions(false);
+      EXPECT_EQ(game->victory.standardVictoryAllowed, c.allowed)
+          << "kind " << kind << ", campaign " << c.campaign << ", scenario " << c.scenario;
+    }
+  }
+  gInCampaign = 0;
+  game->victory.kind = VICTORY_ACCUMULATE_RESOURCE;
+  game->victory.standardVictoryAllowed = 7;
+  game->SettleWinConditions(false);
+  EXPECT_EQ(game->victory.standardVictoryAllowed, 7) << "other kinds keep what was read";
+}
+
 TEST_F(ScenarioTest, ValuesAFileCannotMeanFailTheRead) {
   struct Case {
     const char* name;
