@@ -123,6 +123,27 @@ TEST_F(IncomeTest, TheHardDifficultiesSpreadTheComputersBonusOverTheWeek) {
   EXPECT_EQ(Income(0)[0], 5) << "five sevenths on top of 5, not on day 6";
 }
 
+// Each resource's sevenths fall on the days of its own phase: ore (2 a day) takes its quarter with phase
+// 4 and then its share with phase 4; crystal (phase 2) and gems (phase 1) from 1 a day.
+TEST_F(IncomeTest, EachResourceSpreadsItsBonusWithItsOwnPhase) {
+  Mine(2, 0);
+  Mine(4, 0);
+  Mine(5, 0);
+  game->setup.difficulty = 4;
+  struct Case {
+    int day;
+    int32_t ore, crystal, gems;
+  } cases[] = {{1, 2, 1, 1}, {2, 2, 1, 1}, {3, 4, 1, 1}, {4, 4, 1, 1},
+               {5, 4, 2, 1}, {6, 3, 2, 2}, {7, 2, 1, 2}};
+  for (const Case& c : cases) {
+    game->day = static_cast<uint16_t>(c.day);
+    const std::vector<int32_t> income = Income(0);
+    EXPECT_EQ(income[2], c.ore) << "day " << c.day;
+    EXPECT_EQ(income[4], c.crystal) << "day " << c.day;
+    EXPECT_EQ(income[5], c.gems) << "day " << c.day;
+  }
+}
+
 // On a week's first day a faction-1 town adds a tenth of its owner's gold (building 22) and its weekly
 // resource (building 17); a kind that names no resource adds nothing.
 TEST_F(IncomeTest, AFaction1TownsWeeklyExtras) {

@@ -384,6 +384,8 @@ TEST_F(StartNewGameTest, TheFirstHumanSeatTakesTheTurn) {
       {"hot seat", {2, 5}, GAME_TYPE_HOT_SEAT, 0, 2, 2},
       {"no human seat", {}, 0, 3, 0, 3},
       {"hot seat without a human seat", {}, GAME_TYPE_HOT_SEAT, 4, 0, 0},
+      {"seat 0 the first human", {0, 6}, 0, 6, 0, 6},
+      {"hot seat from seat 0", {0, 6}, GAME_TYPE_HOT_SEAT, 6, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
