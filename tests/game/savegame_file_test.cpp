@@ -255,6 +255,15 @@ TEST_F(SavedGameFileTest, ACompletedScenarioCarriesItsStrongestHeroes) {
   campaign.SetCarriedHero(0, 0, game->heroes[5]);
   campaign.carriedHeroCount[0] = 1;
 
+  // A scenario not completed yet carries nothing over.
+  campaign.completed[3][0] = 0;
+  campaign.carriedHeroCount[1] = 0;
+  campaign.carriedArtifact = -1;
+  Saved();
+  EXPECT_EQ(campaign.carriedHeroCount[1], 0);
+  EXPECT_EQ(campaign.carriedArtifact, -1);
+  campaign.completed[3][0] = 1;
+
   const std::string bytes = Saved();
   EXPECT_EQ(campaign.carriedHeroCount[1], 3);
   std::vector<int> carried;
