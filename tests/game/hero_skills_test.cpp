@@ -305,6 +305,12 @@ TEST_F(HeroSkills, TakingAllArtifactsStopsAtTheFirstRefusal) {
   EXPECT_EQ(taken[62], ARTIFACT_SPELL_SCROLL);
   EXPECT_EQ(taker.backpack[62].extra, 12);
   EXPECT_EQ(taken[63], 9);
+
+  // With the taker's pack full, a worn artifact it cannot hold stays worn: nothing is lost.
+  ASSERT_TRUE(giver.EquipArtifact({12, -1}, 0));
+  taker.TakeAllArtifacts(giver);
+  EXPECT_EQ(giver.worn[0].id, 12);
+  EXPECT_EQ(BackpackIds(taker).size(), 64u);
 }
 
 TEST_F(HeroSkills, StrippingAndLosingWarMachines) {
