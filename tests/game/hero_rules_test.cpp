@@ -609,6 +609,7 @@ TEST_F(HeroExperience, OffersFollowEachClassRhythm) {
       {3, 0, 0, 0, 3, -1, SKILL_WISDOM, 3},
       {3, 3, 0, 0, 3, -1, SKILL_AIR_MAGIC, 3},
       {4, 4, 0, 0, 3, -1, SKILL_AIR_MAGIC, SKILL_AIR_MAGIC},
+      {5, 0, 5, 0, 3, -1, SKILL_WISDOM, 3},
       {6, 0, 6, 0, 3, -1, SKILL_WISDOM, SKILL_WISDOM},
       {6, 0, 6, 0, 3, SKILL_WISDOM, 3, 3},
       {4, 4, 0, 0, 3, SKILL_FIRE_MAGIC, 3, 3},
