@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -293,6 +294,39 @@ TEST_F(TavernTest, StartingHeroesOfAFactionOrCarriedIntoACampaign) {
   EXPECT_EQ(fallback, 64) << "a carried hero in play: a free hero of the faction instead";
   EXPECT_EQ(PickStartingHero(4, 2, 3) / 16, 4) << "no third carried hero";
   EXPECT_EQ(campaign.placedHeroes[2], -1);
+}
+
+// In the first scenario of campaign 2 the local player starts with the hero of its chosen option: 117,
+// 123, or for option 2 a free hero of faction 7; outside that option the town's faction decides.
+TEST_F(TavernTest, TheCampaignsChosenStartingHeroes) {
+  struct Case {
+    int option;
+    int hero;     // the hero expected, or -1: any of the faction
+    int faction;
+  } cases[] = {{0, 117, 7}, {1, 123, 7}, {2, -1, 7}, {-1, -1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    game = std::make_unique<type_game>();
+    gpGame = game.get();
+    SetCurrentPlayer(0);
+    MakeMap(20, false);
+    gInCampaign = 1;
+    gLocalPlayerIndex = 0;
+    game->campaign.currentCampaign = 2;
+    game->campaign.currentScenario = 0;
+    game->campaign.chosenOption = c.option;
+    game->setup.townChoice[0] = 2;
+    AddTown(5, 5, 0, 2, 0);
+    game->header.slots[0].hasMainTown = 1;
+    game->header.slots[0].mainTownPosition = PackPosition(5, 5, 0);
+    PlaceStartingHeroes();
+    const int placed = game->towns[0].visitingHero;
+    ASSERT_GE(placed, 0);
+    if (c.hero >= 0) EXPECT_EQ(placed, c.hero);
+    EXPECT_EQ(placed / 16, c.faction) << "hero " << placed;
+    EXPECT_EQ(game->heroes[placed].owner, 0);
+  }
+  gInCampaign = 0;
 }
 
 }  // namespace
