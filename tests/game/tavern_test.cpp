@@ -309,6 +309,9 @@ TEST_F(TavernTest, TheCampaignsChosenStartingHeroes) {
     game = std::make_unique<type_game>();
     gpGame = game.get();
     SetCurrentPlayer(0);
+    game->setup.Reset();
+    game->ResetForNewGame();
+    game->SetupHeroesForNewGame();
     MakeMap(20, false);
     gInCampaign = 1;
     gLocalPlayerIndex = 0;
