@@ -325,7 +325,9 @@ TEST_F(TavernTest, TheCampaignsChosenStartingHeroes) {
     PlaceStartingHeroes();
     const int placed = game->towns[0].visitingHero;
     ASSERT_GE(placed, 0);
-    if (c.hero >= 0) EXPECT_EQ(placed, c.hero);
+    if (c.hero >= 0) {
+      EXPECT_EQ(placed, c.hero);
+    }
     EXPECT_EQ(placed / 16, c.faction) << "hero " << placed;
     EXPECT_EQ(game->heroes[placed].owner, 0);
   }
