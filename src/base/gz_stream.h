@@ -19,10 +19,10 @@
 // The longest map or saved-game string the readers accept: a saved game keeps a string's length in a
 // signed 16-bit field, so nothing longer could be saved again.
 constexpr size_t GZ_STRING_LIMIT = 32767;
-// The most text one map or saved game holds, all its strings together: far above any scenario's, and a
-// ceiling on what a small file that claims many long strings can make the reader hold. The writer keeps
-// to it too, so what is saved can be read.
-constexpr uint64_t GZ_TEXT_TOTAL_LIMIT = 8u << 20;
+// The most text one map or saved game holds, all its strings together: far above any scenario's and
+// above the largest file the hand-over sends (32 MiB), and a ceiling on what a small file that claims many
+// long strings can make the reader hold. The writer keeps to it too, so what is saved can be read.
+constexpr uint64_t GZ_TEXT_TOTAL_LIMIT = 40u << 20;
 
 class GzReader {
  public:

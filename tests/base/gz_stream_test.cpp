@@ -83,6 +83,32 @@ TEST(GzReader, StringsLongerThanTheirLimitFailBeforeTheirCharacters) {
   });
 }
 
+// All the strings of one file together have a ceiling, counted before each string's characters are taken:
+// a small file cannot make the reader hold more text than any map or saved game has. The writer keeps the
+// same ceiling, so what it writes can be read.
+TEST(GzReader, TheStringsOfAFileHaveATotal) {
+  const size_t first = 25u << 20;
+  const std::string bytes = MapBytes().Str(std::string(first, 'a')).U32(20u << 20).str();
+  WithReader(bytes, true, [&](GzReader& in) {
+    std::string a, b = "kept";
+    EXPECT_TRUE(in.ReadString32(a, 32u << 20, "first"));
+    EXPECT_FALSE(in.ReadString32(b, 32u << 20, "second"));
+    EXPECT_EQ(b, "kept");
+    EXPECT_EQ(in.Offset(), 4 + first + 4) << "only the second length was taken";
+    EXPECT_NE(in.Error().find("second: the strings of the file come to more than"), std::string::npos)
+        << in.Error();
+  });
+  char path[] = "/tmp/gzwriterXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  gzFile out = gzdopen(fd, "wb1");
+  GzWriter writer(out, path);
+  EXPECT_TRUE(writer.WriteString32(std::string(first, 'a')));
+  EXPECT_FALSE(writer.WriteString32(std::string(20u << 20, 'b')));
+  gzclose(out);
+  unlink(path);
+}
+
 TEST(GzReader, SavedGameStringsBelowOneAreEmpty) {
   struct Case {
     std::string bytes;

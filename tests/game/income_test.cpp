@@ -150,6 +150,7 @@ TEST_F(IncomeTest, AFaction1TownsWeeklyExtras) {
   Seat(0, true);
   type_town& town = Town(1, 0);
   town.built |= BuildingBit(BUILDING_22) | BuildingBit(BUILDING_17);
+  town.UpdateUsableBuildings();
   town.signedSmallValue = 3;
   town.smallValue = 2;
   game->players[0].resources[kGold] = 12345;
@@ -172,6 +173,7 @@ TEST_F(IncomeTest, TheWeeklyBonusIsDrawnOnAWeeksFirstDay) {
   Quiet();
   type_town& bonus = Town(1, 0, 3, 3);
   bonus.built |= BuildingBit(BUILDING_17);
+  bonus.UpdateUsableBuildings();
   type_town& plain = Town(2, 0, 9, 9);
   plain.signedSmallValue = 4;
   plain.smallValue = 3;

@@ -15,14 +15,12 @@
 #include "frontend/frontendhooks.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
-#include "game/savegame.h"
 #include "render/resourcemanager.h"
 #include "support/map_fixture.h"
 #include "support/map_test_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_data.h"
 #include "support/sample_maps.h"
-#include "support/saved_games.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -360,29 +358,20 @@ TEST_F(MapBodyTest, TheRandomChoicesOfTheReader) {
 }
 
 // Bit 7 of an abandoned mine's allowed resources names no resource: every byte gives a resource it allows
-// (or none when it allows none of the seven), and the game holding that mine saves and loads.
-TEST_F(MapBodyTest, EveryAllowedResourcesByteGivesAMineThatSavesAndLoads) {
+// (or none when it allows none of the seven), a kind the saved game holds.
+TEST_F(MapBodyTest, EveryAllowedResourcesByteGivesAMineASaveHolds) {
   for (int allowed = 0; allowed < 256; ++allowed) {
     SCOPED_TRACE(allowed);
     SRand(static_cast<uint32_t>(allowed) + 1);
     ASSERT_EQ(Load(OneObject(53, AbandonedMine(static_cast<uint8_t>(allowed)), 7)), 0) << error_;
     const int kind = game->mines[0].kind;
+    EXPECT_TRUE(ValidMineKind(kind)) << kind;
     if ((allowed & 0x7F) == 0) {
       EXPECT_EQ(kind, MINE_KIND_ABANDONED);
     } else {
       ASSERT_TRUE(kind >= 0 && kind < 7) << kind;
       EXPECT_TRUE((allowed >> kind) & 1) << kind;
     }
-    if (allowed % 16 != 0 && allowed != 0x81 && allowed != 0xFF) continue;
-    std::string bytes;
-    ASSERT_TRUE(SaveGameBytes(*game, bytes));
-    gzFile stream = OpenBytesAsGz(bytes);
-    ASSERT_NE(stream, nullptr);
-    auto read = std::make_unique<type_game>();
-    type_saved_globals globals;
-    std::string why;
-    EXPECT_GE(ReadSavedGame(stream, *read, globals, why), 0) << why;
-    gzclose(stream);
   }
 }
 

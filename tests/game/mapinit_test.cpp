@@ -214,6 +214,8 @@ TEST_F(MapInitTest, RecordsAndListsTheObjectsNumber) {
 }
 
 TEST_F(MapInitTest, OwnedObjectsAndMines) {
+  // Every player on a team of its own: each sees only what it owns.
+  for (int p = 0; p < MAX_PLAYERS; ++p) game->header.team[p] = static_cast<int8_t>(p);
   type_dwelling dwelling;
   dwelling.objectType = DWELLING_ONE_CREATURE;
   dwelling.x = dwelling.y = 2;

@@ -162,6 +162,23 @@ TEST_F(SavedGameLoadTest, ARefusedValueLeavesTheGameAsItWas) {
 }
 
 // A stream cut anywhere fails, whether the gzip file or what it holds is cut; the game stays as it was.
+// Every mine kind the map reader and the rules make is saved and loads; any other kind is not written, so
+// a save that reports success always loads.
+TEST_F(SavedGameLoadTest, EveryMineKindThatSavesLoads) {
+  Build();
+  ASSERT_FALSE(game->mines.empty());
+  for (int kind = -1; kind <= 127; ++kind) {
+    SCOPED_TRACE(kind);
+    game->mines[0].kind = static_cast<int8_t>(kind);
+    std::string bytes;
+    const bool saved = SaveGameBytes(*game, bytes);
+    EXPECT_EQ(saved, ValidMineKind(kind));
+    if (!saved) continue;
+    std::string error;
+    EXPECT_FALSE(Sections(bytes, &error).empty()) << error;
+  }
+}
+
 TEST_F(SavedGameLoadTest, EveryTruncationFailsCleanly) {
   Build();
   const std::string whole = Saved();

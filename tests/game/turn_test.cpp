@@ -608,6 +608,7 @@ TEST_F(TurnTest, HeroesRegainSpellPoints) {
 
   type_town& town = Town(0, 0, 8, 8);
   town.built |= BuildingBit(BUILDING_MAGE_GUILD_1);
+  town.UpdateUsableBuildings();
   town.visitingHero = 30;
   hero.primarySkill[3] = 4;
   hero.skillLevel[SKILL_INTELLIGENCE] = 0;
