@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -26,6 +27,7 @@ class MapObjectsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    savedCreatures_.assign(std::begin(gCreatureTable), std::end(gCreatureTable));
     MakeMap(20, true);
     for (type_creature& c : gCreatureTable) {
       c.level = 0;
@@ -35,11 +37,15 @@ class MapObjectsTest : public GameTest {
     }
   }
   void TearDown() override {
-    for (type_creature& c : gCreatureTable) c = type_creature{};
+    std::copy(savedCreatures_.begin(), savedCreatures_.end(), std::begin(gCreatureTable));
     for (const char*& text : gTavernRumourTexts) text = nullptr;
     for (const char*& text : gDirectionNames) text = nullptr;
     GameTest::TearDown();
   }
+
+ private:
+  // The creature table as it was before the test: the later tests read it.
+  std::vector<type_creature> savedCreatures_;
 };
 
 type_dwelling NewDwelling(int type, int subtype) {
