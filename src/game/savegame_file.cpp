@@ -162,6 +162,7 @@ bool type_game::SaveGame(const char* name, bool addExtension, bool keepHeldHero,
     ShowCannotSave(name, error);
     return false;
   }
+  vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game %s written\n", path.c_str());
   return true;
 }
 

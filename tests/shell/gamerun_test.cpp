@@ -199,7 +199,11 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   game.players[2].humanSeat = game.players[2].humanControlled = 1;
   game.players[5].humanSeat = game.players[5].humanControlled = 1;
   advManager standIn;
+  testing::internal::CaptureStdout();
   standIn.SaveStandInGame();
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("Saved game " + games + "/" + gDefaultSaveName + " written\n"))
+      << "the log names the file Load Game will take";
   ASSERT_TRUE(std::filesystem::exists(games + "/" + gDefaultSaveName)) << gDefaultSaveName;
 
   game.day = 6;
