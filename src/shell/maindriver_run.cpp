@@ -121,10 +121,7 @@ bool CurrentScenarioDone() {
 void RunHighScoresIfQualified() {
   if (!gHighScoreFlag) return;
   gHighScoreFlag = 0;
-  DrawLeatherSideAreas();
-  gbFullRedrawPending = true;
-  THighScoreWindow window;
-  gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
+  RunHighScores();
 }
 
 enum class Outcome { kMainMenu, kNextScenario, kCampaignOver };
@@ -204,8 +201,8 @@ Outcome PlayOnce(int32_t choice) {
   SilenceSound();
   if (CurrentScenarioDone()) {
     // A campaign scenario already done is skipped: its game-over handling runs at once.
-    ShowLoadingScreen();
     gLoadingScreen.pieces = LOADING_BAR_PIECES;
+    ShowLoadingScreen();
     gGameResult = GAME_RESULT_SKIPPED;
     ReleaseLoadingScreen();
     return EndGame();

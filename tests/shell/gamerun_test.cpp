@@ -114,9 +114,14 @@ TEST_F(GameRun, ACampaignScenarioAlreadyDoneIsSkippedAndFinishesTheCampaign) {
   campaign.currentScenario = 0;
   campaign.scenarioCount = 1;
   campaign.completed[1][0] = 1;
+  // The loading screen as the scenario's loading left it: one piece.
+  ShowLoadingScreen();
+  StepLoadingBar();
   testing::internal::CaptureStdout();
   RunGame(MENU_CHOICE_RUN_GAME);
   const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Sd(80 + 333 + 18 * 19, 527), WidgetArtColour(PieceIndex(19))) << "the bar was drawn whole";
+  EXPECT_FALSE(IsLoadingScreenUp());
   EXPECT_EQ(adventure.runs, 0) << "nothing is played";
   EXPECT_EQ(gGameResult, GAME_RESULT_SKIPPED);
   EXPECT_THAT(out, testing::HasSubstr("vorlix_campaign_finished : campaignId=1, cheater=0\n"));
