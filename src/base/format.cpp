@@ -21,8 +21,8 @@ void ReportSurplus(const char* format, size_t given, size_t used) {
   std::lock_guard<std::mutex> lock(gNoticeLock);
   if (!gNoticeSink || gReportedTexts.size() >= kMaxReportedTexts) return;
   if (!gReportedTexts.insert(format).second) return;
-  const std::string notice = std::to_string(given) + " arguments given, " + std::to_string(used) +
-                             " used; the others are left out";
+  const std::string notice =
+      std::to_string(given) + " arguments given, " + std::to_string(used) + " used; the others are left out";
   gNoticeSink(format, notice.c_str());
 }
 

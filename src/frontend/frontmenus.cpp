@@ -233,7 +233,8 @@ TFrontEndTextWindow::TFrontEndTextWindow(const std::string& titleText, const std
 
 int TFrontEndTextWindow::DrawWidgets(bool update, int lowId, int highId) {
   // The whole window is drawn over a plain ground, so nothing of the screen under it shows through.
-  if (lowId <= WIDGET_ID_LOWEST && highId >= WIDGET_ID_HIGHEST && gpWindowManager && gpWindowManager->screenBitmap)
+  if (lowId <= WIDGET_ID_LOWEST && highId >= WIDGET_ID_HIGHEST && gpWindowManager &&
+      gpWindowManager->screenBitmap)
     gpWindowManager->screenBitmap->FillRect(x, y, width, height, kPlainGround);
   return heroWindow::DrawWidgets(update, lowId, highId);
 }

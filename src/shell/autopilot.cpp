@@ -263,8 +263,8 @@ void AutopilotStage(const char* stage, int value) {
   const AutopilotStep& step = gPilot.steps[gPilot.next];
   if (step.command == "days" && std::string(stage) == "mainmenu") {
     // The game ended (won, lost or left) before the day: the step ends with it.
-    vorlix_logMessage(3, "autopilot: the game ended before day %d (the last human turn began on day %d)\n", step.a,
-                      gPilot.turnDay);
+    vorlix_logMessage(3, "autopilot: the game ended before day %d (the last human turn began on day %d)\n",
+                      step.a, gPilot.turnDay);
     ++gPilot.next;
     gPilot.waiting = false;
     AutopilotStage(stage, value);  // a next step that waits for the main menu has it

@@ -93,7 +93,8 @@ bool OpenLog(const std::string& folder, const char* name, FILE*& handle) {
       break;
     }
     if (copy > 1) {
-      printf("The user folder is in use by another copy of the program: this one logs to '%s'\n", fileName.c_str());
+      printf("The user folder is in use by another copy of the program: this one logs to '%s'\n",
+             fileName.c_str());
       fprintf(f, "The user folder is in use by another copy of the program, which logs to '%s'\n", name);
     }
     handle = f;
@@ -104,7 +105,8 @@ bool OpenLog(const std::string& folder, const char* name, FILE*& handle) {
 }
 
 void LogFormatNotice(const char* format, const char* notice) {
-  vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "A text does not use all its arguments (%s): \"%s\"\n", notice, format);
+  vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "A text does not use all its arguments (%s): \"%s\"\n", notice,
+                    format);
 }
 
 }  // namespace

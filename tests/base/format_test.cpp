@@ -48,7 +48,8 @@ TEST(FormatChecked, RefusesFormatsThatDoNotMatchTheirArguments) {
 TEST(FormatChecked, TextsWithFewerConversionsUseTheArgumentsTheyAskFor) {
   static std::vector<std::string> notices;
   notices.clear();
-  SetFormatNoticeSink([](const char* format, const char* notice) { notices.push_back(format + std::string(": ") + notice); });
+  SetFormatNoticeSink(
+      [](const char* format, const char* notice) { notices.push_back(format + std::string(": ") + notice); });
   struct Case {
     const char* format;
     std::vector<FormatArg> args;
@@ -67,9 +68,10 @@ TEST(FormatChecked, TextsWithFewerConversionsUseTheArgumentsTheyAskFor) {
     EXPECT_EQ(out, c.out);
   }
   SetFormatNoticeSink(nullptr);
-  EXPECT_EQ(notices, (std::vector<std::string>{"The game was not saved.: 1 arguments given, 0 used; the others are left out",
-                                               "%s was not saved.: 2 arguments given, 1 used; the others are left out",
-                                               "%d%% of %d: 4 arguments given, 2 used; the others are left out"}));
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         "The game was not saved.: 1 arguments given, 0 used; the others are left out",
+                         "%s was not saved.: 2 arguments given, 1 used; the others are left out",
+                         "%d%% of %d: 4 arguments given, 2 used; the others are left out"}));
   std::string out;
   EXPECT_TRUE(FormatChecked(out, "%s was not saved.", {"a", "b"})) << "no sink: formatted, reported nowhere";
   EXPECT_EQ(notices.size(), 3u);

@@ -1,4 +1,6 @@
 // The loading screen: its texts in turn, its layout on the widened screen and the progress bar's steps.
+#include "shell/loadingbar.h"
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include "render/sdlgraph.h"
 #include "shell/autopilot.h"
 #include "shell/kb.h"
-#include "shell/loadingbar.h"
 #include "shell/sideareas.h"
 #include "support/scoped_env.h"
 #include "support/shell_art.h"
@@ -105,7 +106,9 @@ TEST_F(LoadingScreen, AScriptWaitingForNPiecesSeesThemOnTheScreen) {
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
-  auto pixel = [&](int x, int y) { return static_cast<const uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x]; };
+  auto pixel = [&](int x, int y) {
+    return static_cast<const uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x];
+  };
   const int scale = argb->w / 960;
   for (int piece = 0; piece < 3; ++piece) {
     const uint32_t expected = piece < 2 ? WidgetArtArgb(PieceIndex(piece)) : 0xFF0000FFu;

@@ -1,5 +1,5 @@
-#include <gmock/gmock.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -211,8 +211,9 @@ TEST_F(Log, ASecondCopyOnTheSameUserFolderLogsToAFileOfItsOwn) {
   testing::internal::CaptureStdout();
   vorlix_openLogs();
   vorlix_logMessage(LOG_PORT, "the second copy's line\n");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "The user folder is in use by another copy of the program: this one logs to 'vorlix_log_2.txt'\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "The user folder is in use by another copy of the program: this one logs to 'vorlix_log_2.txt'\n");
   EXPECT_EQ(PortLog(), "the first copy's line\n");
   EXPECT_EQ(home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/vorlix_log_2.txt"),
             "The user folder is in use by another copy of the program, which logs to 'vorlix_log.txt'\n"
@@ -238,8 +239,9 @@ TEST_F(Log, ATextWithSurplusArgumentsIsReportedOnce) {
   std::string second;
   EXPECT_TRUE(FormatChecked(first, "General text 10.", {"Kept.gm1"}));
   EXPECT_TRUE(FormatChecked(second, "General text 10.", {"Other.gm1"}));
-  const std::string line = "A text does not use all its arguments (1 arguments given, 0 used; the others are left "
-                           "out): \"General text 10.\"\n";
+  const std::string line =
+      "A text does not use all its arguments (1 arguments given, 0 used; the others are left "
+      "out): \"General text 10.\"\n";
   EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
   EXPECT_EQ(PortLog(), line);
   EXPECT_EQ(first, "General text 10.");

@@ -1,9 +1,10 @@
 // The main driver's own steps: the notice's hold, the main menu's handling of clicks, keys, the quit
 // question and the right-click help, the general text table, the reset of the new-game settings and the
 // autopilot's scripts.
+#include "shell/maindriver.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,12 +23,11 @@
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
-#include "shell/maindriver.h"
 #include "shell/shellhooks.h"
 #include "support/sample_hd.h"
 #include "support/scripted_input.h"
-#include "support/shell_fixture.h"
 #include "support/shell_art.h"
+#include "support/shell_fixture.h"
 #include "support/virtual_clock.h"
 
 namespace {
@@ -259,7 +259,6 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   }
 }
 
-
 // The autopilot driving a run: a "days" step ends when the game does, and gives up with a message that
 // names it when the run stands still, however long the days before took.
 class AutopilotRun : public ShellTest {
@@ -296,9 +295,10 @@ TEST_F(AutopilotRun, ADaysStepThatStandsStillEndsTheRunNamingIt) {
         exit(5);
       },
       testing::ExitedWithCode(1),
-      testing::AllOf(testing::HasSubstr("day 3 still playing\n"),
-                     testing::HasSubstr("Message: autopilot: the step \"days 5\" made no progress within 1000 ms "
-                                        "(the last human turn began on day 3)\n")));
+      testing::AllOf(
+          testing::HasSubstr("day 3 still playing\n"),
+          testing::HasSubstr("Message: autopilot: the step \"days 5\" made no progress within 1000 ms "
+                             "(the last human turn began on day 3)\n")));
 }
 
 TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {
@@ -313,8 +313,9 @@ TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {
         exit(5);
       },
       testing::ExitedWithCode(0),
-      testing::AllOf(testing::HasSubstr("autopilot: the game ended before day 5 (the last human turn began on day 2)\n"
-                                        "autopilot: stage mainmenu 0\nautopilot: quit\n")));
+      testing::AllOf(
+          testing::HasSubstr("autopilot: the game ended before day 5 (the last human turn began on day 2)\n"
+                             "autopilot: stage mainmenu 0\nautopilot: quit\n")));
 }
 
 }  // namespace
