@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adventure/advmgr.h"
+#include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/victory.h"
@@ -20,6 +21,7 @@
 #include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "shell/manager.h"
+#include "shell/normaldialog.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
 #include "support/scripted_input.h"
@@ -40,6 +42,46 @@ class LeavingManager : public advManager {
   int32_t pending = MENU_CHOICE_NONE;
   int runs = 0;
 };
+
+
+// The front end's screens a game run shows, recorded in order, with the answers the campaign's brief and
+// menu give taken from queues (Cancel and 0 once they run out).
+std::string gShown;
+std::vector<int32_t> gBriefAnswers;
+std::vector<int> gCampaignMenuAnswers;
+
+template <class T>
+T Next(std::vector<T>& answers, T otherwise) {
+  if (answers.empty()) return otherwise;
+  const T answer = answers.front();
+  answers.erase(answers.begin());
+  return answer;
+}
+
+FrontEndScreens RecordingScreens() {
+  return {[] { gShown += "defeat video;"; },
+          [](int single) { gShown += "win " + std::to_string(single) + ";"; },
+          [](int kind) { gShown += "intro video " + std::to_string(kind) + ";"; },
+          [](int flag) {
+            gShown += "campaign video " + std::to_string(flag) + " of scenario " +
+                      std::to_string(gpGame->campaign.currentScenario) + ";";
+          },
+          [] {
+            gShown += "brief;";
+            const int32_t answer = Next(gBriefAnswers, DIALOG_RESULT_CANCEL);
+            // A brief that is taken prepares the next scenario.
+            if (answer != DIALOG_RESULT_CANCEL) ++gpGame->campaign.currentScenario;
+            gpWindowManager->result = answer;
+            return answer;
+          },
+          [](int) {
+            gShown += "campaign menu;";
+            const int answer = Next(gCampaignMenuAnswers, 0);
+            gpWindowManager->result = answer ? DIALOG_RESULT_OK : DIALOG_RESULT_CANCEL;
+            return answer;
+          },
+          [] { gShown += "high scores;"; }};
+}
 
 class GameRun : public ShellArtTest {
  protected:
@@ -234,6 +276,89 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   ASSERT_EQ(gNotices.size(), 1u);
   EXPECT_THAT(gNotices[0], testing::HasSubstr("broken.gm1"));
   gDialogHooks = DialogHooks{};
+}
+
+
+// Every outcome of a game run: what the front end shows, in order, how many games the adventure manager
+// runs (a campaign's next scenario is a second), the days-played text, the campaign flag after it, and the
+// loading screen the loading left up taken down on every path.
+TEST_F(GameRun, EveryOutcomeShowsItsScreensAndTakesTheLoadingScreenDown) {
+  constexpr int kNotOver = -1;
+  struct Case {
+    const char* name;
+    int result;  // the game result when the game is over, else kNotOver
+    bool campaign;
+    int c, s, scenarioCount;
+    uint32_t doneBefore;  // the campaign's scenarios marked done before the run, one bit each
+    int highScore;
+    std::vector<int32_t> brief;
+    std::vector<int> menu;
+    const char* shown;
+    int runs;
+    int inCampaignAfter;
+  };
+  const int32_t ok = DIALOG_RESULT_OK;
+  const Case cases[] = {
+      {"left", kNotOver, false, 0, 0, 0, 0, 0, {}, {}, "", 1, 0},
+      {"lost", GAME_RESULT_LOST, false, 0, 0, 0, 0, 0, {}, {}, "defeat video;", 1, 0},
+      {"won", GAME_RESULT_WON, false, 0, 0, 0, 0, 0, {}, {}, "win 1;", 1, 0},
+      {"won, a high score", GAME_RESULT_WON, false, 0, 0, 0, 0, 1, {}, {}, "win 1;high scores;", 1, 0},
+      {"lost in a campaign", GAME_RESULT_LOST, true, 1, 0, 3, 0, 0, {}, {}, "defeat video;", 1, 1},
+      {"won a campaign scenario, brief left", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {}, {}, "brief;", 1, 1},
+      {"won a campaign scenario, the next one played", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {ok}, {}, "brief;",
+       2, 1},
+      {"won the campaign", GAME_RESULT_WON, true, 1, 0, 1, 0, 1, {}, {}, "win 0;high scores;campaign menu;", 1,
+       1},
+      {"won the campaign, another chosen", GAME_RESULT_WON, true, 1, 0, 1, 0, 0, {}, {1, 0},
+       "win 0;campaign menu;campaign menu;", 1, 1},
+      {"campaign 5's first scenario", GAME_RESULT_WON, true, 5, 0, 3, 0, 0, {}, {},
+       "campaign video 1 of scenario 0;brief;", 1, 1},
+      {"campaign 2's second scenario", GAME_RESULT_WON, true, 2, 1, 4, 1, 0, {}, {},
+       "campaign video 0 of scenario 2;brief;", 1, 1},
+      {"campaign 3's last scenario", GAME_RESULT_WON, true, 3, 2, 3, 3, 1, {}, {},
+       "intro video 18;win 0;high scores;", 1, 0},
+      {"a done scenario skipped, the campaign complete", kNotOver, true, 1, 0, 1, 1, 0, {}, {}, "campaign menu;", 0,
+       1},
+      {"a done scenario skipped, more to play", kNotOver, true, 1, 0, 3, 1, 0, {}, {}, "brief;", 0, 1},
+  };
+  const FrontEndScreens kept = gFrontEndScreens;
+  gFrontEndScreens = RecordingScreens();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+    gShown.clear();
+    gBriefAnswers = c.brief;
+    gCampaignMenuAnswers = c.menu;
+    adventure.runs = 0;
+    gDaysPlayedText[0] = 0;
+    game.campaign = type_campaign_progress{};
+    game.campaign.currentCampaign = static_cast<int8_t>(c.c);
+    game.campaign.currentScenario = static_cast<int8_t>(c.s);
+    game.campaign.scenarioCount = c.scenarioCount;
+    for (int s = 0; s < CAMPAIGN_SCENARIOS; ++s) game.campaign.completed[c.c][s] = (c.doneBefore >> s) & 1;
+    game.month = 2;
+    game.week = 3;
+    game.day = 4;
+    gInCampaign = c.campaign ? 1 : 0;
+    gGameOver = c.result != kNotOver ? 1 : 0;
+    gGameResult = c.result != kNotOver ? c.result : 0;
+    gHighScoreFlag = c.highScore;
+    // The loading screen as the scenario's loading leaves it.
+    ShowLoadingScreen();
+    StepLoadingBar();
+    testing::internal::CaptureStdout();
+    RunGame(MENU_CHOICE_RUN_GAME);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gShown, c.shown);
+    EXPECT_EQ(adventure.runs, c.runs);
+    EXPECT_FALSE(IsLoadingScreenUp());
+    EXPECT_EQ(gGameOver, 0);
+    EXPECT_EQ(gHighScoreFlag, 0) << "the high scores ran or the flag was never set";
+    EXPECT_EQ(gInCampaign, c.inCampaignAfter);
+    const bool over = c.result != kNotOver || (c.campaign && ((c.doneBefore >> c.s) & 1));
+    EXPECT_STREQ(gDaysPlayedText, over ? "Days 46" : "") << "the days played are told after a game that is over";
+  }
+  gFrontEndScreens = kept;
 }
 
 }  // namespace
