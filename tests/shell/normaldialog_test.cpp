@@ -195,6 +195,26 @@ TEST_F(NormalDialogTest, PicturesByType) {
   }
 }
 
+// A picture the art lacks keeps its place in the box, and the log says which one is missing.
+TEST_F(NormalDialogTest, AMissingPictureIsLogged) {
+  struct Case {
+    int32_t type, subtype;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {PICTURE_TOWN_HALL, 2, ""},
+      {PICTURE_TOWN_HALL, 20, "The message box's picture (type 22, 20) is missing: HALLCSTL.def has no frame 20\n"},
+      {PICTURE_ARTIFACT, 5, ""},
+  };
+  for (const Case& c : cases) {
+    NormalDialogComponent component;
+    testing::internal::CaptureStdout();
+    component.Set(c.type, c.subtype);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.logged) << c.type << " " << c.subtype;
+    EXPECT_GT(component.width, 0) << "the place is kept";
+  }
+}
+
 TEST_F(NormalDialogTest, CaptionSizes) {
   struct Case {
     const char* name;
