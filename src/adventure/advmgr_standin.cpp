@@ -34,6 +34,8 @@ namespace {
 constexpr int32_t kKeyEscape = 27;
 constexpr int kLoadQuestion = 69;
 constexpr int32_t kTextColour = 1;
+constexpr int32_t kStatusTop = 24;
+constexpr int32_t kStatusHeight = 200;
 // General text 70 asks about quitting the program; the stand-in's Escape leaves only the game.
 constexpr char kLeaveQuestion[] = "Leave this game for the main menu?";
 
@@ -85,7 +87,8 @@ void advManager::DrawStandInScreen() {
   screen->FillRect(left, 0, 800, 600, 0x0841);
   if (font* big = ResourceManager::GetFont("bigfont.fnt")) {
     const std::string text = StatusText();
-    big->DrawText(text.c_str(), screen, left + 100, 100, 600, 400, kTextColour, NOTICE_TEXT_ALIGNMENT, -1);
+    // At the top, where the message boxes of the turn (centred on the screen) leave it readable.
+    big->DrawText(text.c_str(), screen, left + 100, kStatusTop, 600, kStatusHeight, kTextColour, FONT_CENTRE, -1);
     ResourceManager::Release(big);
   }
   gpWindowManager->UpdateScreenRegion(0, 0, enlarged, 600);

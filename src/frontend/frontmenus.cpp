@@ -69,7 +69,8 @@ std::string HighScoreText() {
       if (cell > 1) text += "   ";
       text += row[cell] ? row[cell] : "";
     }
-    text += "\n";
+    // A blank line between rows: the font's own line height sets them glyph to glyph.
+    text += "\n\n";
   }
   return text;
 }

@@ -188,6 +188,60 @@ TEST_F(GameRun, AWinThatQualifiesShowsTheHighScores) {
   EXPECT_EQ(gGameOver, 0);
 }
 
+// What the player saw while the high scores were up: a pixel of each side area's box pattern and
+// leather edge, and the game area's centre, as presented.
+struct HighScoreLook {
+  uint16_t box = 0, leather = 0, centre = 0;
+  int looks = 0;
+};
+HighScoreLook gLook;
+void (*gLookNext)() = nullptr;
+
+void LookWhileTheHighScoresAreUp() {
+  if (gLookNext) gLookNext();
+  if (!dynamic_cast<THighScoreWindow*>(gpWindowManager->topWindow)) return;
+  gLook.box = WidgetArtTest::Shown(5, 300);
+  gLook.leather = WidgetArtTest::Shown(75, 300);
+  gLook.centre = WidgetArtTest::Shown(480, 300);
+  ++gLook.looks;
+}
+
+// From the main menu and after a game that qualifies alike: the high scores show their leather side
+// areas and a plain window over whatever the main menu left on the screen.
+TEST_F(GameRun, TheHighScoresShowLeatherSidesAndAPlainWindow) {
+  constexpr uint16_t kMenu = 0x1234;
+  for (bool afterAGame : {false, true}) {
+    SCOPED_TRACE(afterAGame ? "after a game" : "from the main menu");
+    // The main menu's screen, presented whole.
+    gpWindowManager->screenBitmap->FillRect(0, 0, 960, 600, kMenu);
+    gpWindowManager->UpdateScreenRegion(0, 0, 960, 600);
+    ASSERT_EQ(Shown(5, 300), kMenu);
+    gLook = HighScoreLook{};
+    gLookNext = gShellHooks.idleTick;
+    gShellHooks.idleTick = LookWhileTheHighScoresAreUp;
+    {
+      ScriptedInput script;
+      // After a game: a message the run leaves on and the win screen's OK come first.
+      if (afterAGame) script.Move(1, 1).Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
+      script.Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
+      if (afterAGame) {
+        gGameOver = 1;
+        gGameResult = GAME_RESULT_WON;
+        gHighScoreFlag = 1;
+        if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+        RunGame(MENU_CHOICE_RUN_GAME);
+      } else {
+        RunHighScores();
+      }
+    }
+    gShellHooks.idleTick = gLookNext;
+    ASSERT_GT(gLook.looks, 0);
+    EXPECT_EQ(gLook.box, WidgetArtColour(200)) << "the box pattern beside the leather";
+    EXPECT_EQ(gLook.leather, 0xF800) << "the leather strip against the game area";
+    EXPECT_NE(gLook.centre, kMenu) << "the window hides the main menu";
+  }
+}
+
 // The first day's timed and town events fire when a new game starts its run (the choices that start one,
 // or the new-game flag), not when a loaded or running game goes on.
 TEST_F(GameRun, OnlyANewGameFiresTheFirstDaysEvents) {
