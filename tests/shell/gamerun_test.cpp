@@ -1,5 +1,6 @@
 // The main driver's game run and its outcome: network play kept or ended, the days played after a lost
 // game, a campaign scenario already done, the high scores after a win.
+#include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "game/game.h"
 #include "game/victory.h"
 #include "render/bitmap16.h"
+#include "render/sdlgraph.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/loadingbar.h"
@@ -42,7 +44,6 @@ class LeavingManager : public advManager {
   int32_t pending = MENU_CHOICE_NONE;
   int runs = 0;
 };
-
 
 // The front end's screens a game run shows, recorded in order, with the answers the campaign's brief and
 // menu give taken from queues (Cancel and 0 once they run out).
@@ -200,9 +201,13 @@ void (*gLookNext)() = nullptr;
 void LookWhileTheHighScoresAreUp() {
   if (gLookNext) gLookNext();
   if (!dynamic_cast<THighScoreWindow*>(gpWindowManager->topWindow)) return;
-  gLook.box = WidgetArtTest::Shown(5, 300);
-  gLook.leather = WidgetArtTest::Shown(75, 300);
-  gLook.centre = WidgetArtTest::Shown(480, 300);
+  auto shown = [](int x, int y) {
+    return static_cast<const uint16_t*>(
+        vorlix_displaySurface->pixels)[y * vorlix_displaySurface->pitch / 2 + x];
+  };
+  gLook.box = shown(5, 300);
+  gLook.leather = shown(75, 300);
+  gLook.centre = shown(480, 300);
   ++gLook.looks;
 }
 
@@ -332,7 +337,6 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   gDialogHooks = DialogHooks{};
 }
 
-
 // Every outcome of a game run: what the front end shows, in order, how many games the adventure manager
 // runs (a campaign's next scenario is a second), the days-played text, the campaign flag after it, and the
 // loading screen the loading left up taken down on every path.
@@ -359,19 +363,96 @@ TEST_F(GameRun, EveryOutcomeShowsItsScreensAndTakesTheLoadingScreenDown) {
       {"won, a high score", GAME_RESULT_WON, false, 0, 0, 0, 0, 1, {}, {}, "win 1;high scores;", 1, 0},
       {"lost in a campaign", GAME_RESULT_LOST, true, 1, 0, 3, 0, 0, {}, {}, "defeat video;", 1, 1},
       {"won a campaign scenario, brief left", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {}, {}, "brief;", 1, 1},
-      {"won a campaign scenario, the next one played", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {ok}, {}, "brief;",
-       2, 1},
-      {"won the campaign", GAME_RESULT_WON, true, 1, 0, 1, 0, 1, {}, {}, "win 0;high scores;campaign menu;", 1,
+      {"won a campaign scenario, the next one played",
+       GAME_RESULT_WON,
+       true,
+       1,
+       0,
+       3,
+       0,
+       0,
+       {ok},
+       {},
+       "brief;",
+       2,
        1},
-      {"won the campaign, another chosen", GAME_RESULT_WON, true, 1, 0, 1, 0, 0, {}, {1, 0},
-       "win 0;campaign menu;campaign menu;", 1, 1},
-      {"campaign 5's first scenario", GAME_RESULT_WON, true, 5, 0, 3, 0, 0, {}, {},
-       "campaign video 1 of scenario 0;brief;", 1, 1},
-      {"campaign 2's second scenario", GAME_RESULT_WON, true, 2, 1, 4, 1, 0, {}, {},
-       "campaign video 0 of scenario 2;brief;", 1, 1},
-      {"campaign 3's last scenario", GAME_RESULT_WON, true, 3, 2, 3, 3, 1, {}, {},
-       "intro video 18;win 0;high scores;", 1, 0},
-      {"a done scenario skipped, the campaign complete", kNotOver, true, 1, 0, 1, 1, 0, {}, {}, "campaign menu;", 0,
+      {"won the campaign",
+       GAME_RESULT_WON,
+       true,
+       1,
+       0,
+       1,
+       0,
+       1,
+       {},
+       {},
+       "win 0;high scores;campaign menu;",
+       1,
+       1},
+      {"won the campaign, another chosen",
+       GAME_RESULT_WON,
+       true,
+       1,
+       0,
+       1,
+       0,
+       0,
+       {},
+       {1, 0},
+       "win 0;campaign menu;campaign menu;",
+       1,
+       1},
+      {"campaign 5's first scenario",
+       GAME_RESULT_WON,
+       true,
+       5,
+       0,
+       3,
+       0,
+       0,
+       {},
+       {},
+       "campaign video 1 of scenario 0;brief;",
+       1,
+       1},
+      {"campaign 2's second scenario",
+       GAME_RESULT_WON,
+       true,
+       2,
+       1,
+       4,
+       1,
+       0,
+       {},
+       {},
+       "campaign video 0 of scenario 2;brief;",
+       1,
+       1},
+      {"campaign 3's last scenario",
+       GAME_RESULT_WON,
+       true,
+       3,
+       2,
+       3,
+       3,
+       1,
+       {},
+       {},
+       "intro video 18;win 0;high scores;",
+       1,
+       0},
+      {"a done scenario skipped, the campaign complete",
+       kNotOver,
+       true,
+       1,
+       0,
+       1,
+       1,
+       0,
+       {},
+       {},
+       "campaign menu;",
+       0,
        1},
       {"a done scenario skipped, more to play", kNotOver, true, 1, 0, 3, 1, 0, {}, {}, "brief;", 0, 1},
   };
@@ -410,7 +491,8 @@ TEST_F(GameRun, EveryOutcomeShowsItsScreensAndTakesTheLoadingScreenDown) {
     EXPECT_EQ(gHighScoreFlag, 0) << "the high scores ran or the flag was never set";
     EXPECT_EQ(gInCampaign, c.inCampaignAfter);
     const bool over = c.result != kNotOver || (c.campaign && ((c.doneBefore >> c.s) & 1));
-    EXPECT_STREQ(gDaysPlayedText, over ? "Days 46" : "") << "the days played are told after a game that is over";
+    EXPECT_STREQ(gDaysPlayedText, over ? "Days 46" : "")
+        << "the days played are told after a game that is over";
   }
   gFrontEndScreens = kept;
 }

@@ -203,7 +203,8 @@ TEST_F(NormalDialogTest, AMissingPictureIsLogged) {
   };
   const Case cases[] = {
       {PICTURE_TOWN_HALL, 2, ""},
-      {PICTURE_TOWN_HALL, 20, "The message box's picture (type 22, 20) is missing: HALLCSTL.def has no frame 20\n"},
+      {PICTURE_TOWN_HALL, 20,
+       "The message box's picture (type 22, 20) is missing: HALLCSTL.def has no frame 20\n"},
       {3, 0, ""},
   };
   for (const Case& c : cases) {
