@@ -245,7 +245,7 @@ void StartAutopilot() {
   gPilot.active = true;
   gPilot.next = 0;
   gPilot.waiting = false;
-  gPilot.mouseX = vorlix_getEnlargedWidth() / 2;
+  gPilot.mouseX = vorlix_getScreenGeometry().enlargedWidth / 2;
   gPilot.mouseY = 300;
   gPilot.idleTick = gShellHooks.idleTick;
   gShellHooks.idleTick = AutopilotIdle;

@@ -24,6 +24,7 @@
 #include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
+#include "shell/shellhooks.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
 #include "support/scripted_input.h"

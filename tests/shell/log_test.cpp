@@ -234,6 +234,9 @@ TEST_F(Log, ASecondCopyOnTheSameUserFolderLogsToAFileOfItsOwn) {
 TEST_F(Log, ATextWithSurplusArgumentsIsReportedOnce) {
   vorlix_vorlixReport = 1;
   testing::internal::CaptureStdout();
+  vorlix_getUserFolder();  // made before, so that its console line stays out of the way
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
   vorlix_openLogs();
   std::string first;
   std::string second;

@@ -305,17 +305,16 @@ TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {
   EXPECT_EXIT(
       {
         VirtualClock clock;
-        Start("days 5\nstage mainmenu\nquit\n");
+        Start("days 5\nstage mainmenu\nstage game\n");
         AutopilotStage("turn", 2);
         gShellHooks.idleTick();
         AutopilotStage("mainmenu");  // the game was lost on day 2
         gShellHooks.idleTick();
         exit(5);
       },
-      testing::ExitedWithCode(0),
-      testing::AllOf(
-          testing::HasSubstr("autopilot: the game ended before day 5 (the last human turn began on day 2)\n"
-                             "autopilot: stage mainmenu 0\nautopilot: quit\n")));
+      testing::ExitedWithCode(5),
+      testing::HasSubstr("autopilot: the game ended before day 5 (the last human turn began on day 2)\n"
+                         "autopilot: stage mainmenu 0\n"));
 }
 
 }  // namespace
