@@ -43,13 +43,12 @@ tsan: deps build/tsan/build.ninja
 
 # Runs the program beside a data folder: the one given by DATA=<folder holding data/>, else the sample
 # data set made in build/release (the only folder ever written with it). With no display it runs headless.
-run: deps build/release/build.ninja
-	cmake --build build/release -j $(JOBS) --target ardentfall ardent_install
-	@if [ -n "$(DATA)" ]; then dir="$(DATA)"; sample=; else dir=build/release; sample=--sample; fi; \
-	  ./build/release/ardent_install $$sample "$$dir" && \
-	  if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_HEADLESS=1; fi; \
-	  cd "$$dir" && "$(CURDIR)/build/release/ardentfall" --forceANGLE --VORLIXreport --TAVreport
+# A folder the installer refuses ends the run there (scripts/run.sh). RUN_BUILD names another configured
+# build folder to run from (the tests run this recipe on theirs).
+RUN_BUILD ?= build/release
+run: deps $(RUN_BUILD)/build.ninja
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target ardentfall ardent_install
+	@bash scripts/run.sh $(RUN_BUILD) "$(DATA)"
 
 # Each benchmark runs BENCH_REPETITIONS times, the repetitions of all of them interleaved in random order, so
 # that a busy moment of the machine spreads over every benchmark; the run ends with the table of each

@@ -1,7 +1,8 @@
 // The checked formatter over format texts from arbitrary bytes (the seeds are the format texts of the
 // text tables) with arguments of any kind and value: a refusal leaves the output empty and says why; a
-// format the counter refuses is never run; a format that runs took exactly its arguments, and its output
-// is what the format's literal text and bounded conversions can make, the same every time.
+// format the counter refuses is never run; a format that runs took the arguments it asks for (never more
+// than it was given: the surplus is left out), and its output is what the format's literal text and
+// bounded conversions can make, the same every time.
 //
 // Input: the argument count (0 to 7), each argument as a kind byte (integer, real, text) and 8 value
 // bytes (a text is those bytes up to a NUL), then the format text (up to a NUL).
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!out.empty() || error.empty()) abort();
     return 0;
   }
-  if (conversions != static_cast<int>(count)) abort();
+  if (conversions < 0 || conversions > static_cast<int>(count)) abort();
   // Each conversion is at most 1024 wide and precise; the widest value beside that is a double's
   // integer part (309 digits) with its sign and point.
   if (out.size() > strlen(f) + count * (2 * 1024 + 320)) abort();

@@ -11,7 +11,6 @@ packages=(
   libtheora-dev libogg-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  glslang-tools
   imagemagick
   locales
 )

@@ -72,6 +72,12 @@ int Fail(const std::string& why) {
   return 2;
 }
 
+// A command line the tool cannot run: exit code 1, as for the usage.
+int UsageError(const std::string& why) {
+  fprintf(stderr, "worldtool: %s\n", why.c_str());
+  return 1;
+}
+
 // A fresh game state for the readers, with the rule generator at a fixed seed so that every run prints
 // the same.
 struct ToolGame {
@@ -101,9 +107,9 @@ int CommandFixture(const std::vector<std::string>& args) {
     for (const std::string& name : MapFixtureNames()) printf("%s\n", name.c_str());
     return 0;
   }
-  if (args.size() != 2) return Fail("fixture takes a name and an output file");
+  if (args.size() != 2) return UsageError("fixture takes a name and an output file");
   MapFileSpec spec;
-  if (!BuildMapFixture(args[0], spec)) return Fail("no fixture named " + args[0]);
+  if (!BuildMapFixture(args[0], spec)) return UsageError("no fixture named " + args[0]);
   std::string error;
   if (!WriteMapFile(args[1], spec, error)) return Fail(error);
   return 0;
@@ -148,8 +154,22 @@ void PrintHeader(const type_game& game) {
   printf("\n");
 }
 
+// Whether the file begins as a scenario does: its format id. The game's readers leave that to the scenario
+// list; the tool checks it first, so that a file of another kind is named as such rather than failing on
+// some field further on.
+bool BeginsAsAMap(const std::string& path) {
+  gzFile stream = OpenGzRead(path);
+  if (!stream) return true;  // the reader says why it does not open
+  uint8_t head[4] = {};
+  const bool read = gzread(stream, head, sizeof head) == static_cast<int>(sizeof head);
+  gzclose(stream);
+  const uint32_t formatId = head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24;
+  return read && formatId == MAP_FORMAT_ID;
+}
+
 // Opens a map file by its path and runs the reader on it.
 int ReadMap(const std::string& path, int (*read)(GzReader&)) {
+  if (!BeginsAsAMap(path)) return Fail(path + " is not a map file or saved game");
   gzFile stream = OpenGzRead(path);
   if (!stream) return Fail("cannot open " + path);
   GzReader in(stream, path);
@@ -459,7 +479,7 @@ int CommandMakeSave(const std::vector<std::string>& args) {
     spec.mapSize = MAP_MAX_SIZE;
     spec.listsAtCeilings = true;
   } else if (args[0] != "full") {
-    return Fail("no saved game named " + args[0]);
+    return UsageError("no saved game named " + args[0]);
   }
   ToolGame tool;
   BuildFullGame(tool.game, spec);
@@ -564,8 +584,10 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 2 && args[0] == "--data") {
+  if (!args.empty() && args[0] == "--data") {
+    if (args.size() < 2) return Usage();
     gDataFolder = args[1];
+    if (!DirectoryExists(gDataFolder)) return UsageError("--data " + gDataFolder + ": no such folder");
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();

@@ -5,8 +5,9 @@
 //   - the game over: the run is left;
 //   - a computer player's turn: ended at once (the computer player is not built yet);
 //   - e: the human's turn ends (the stand-in for the end-turn button);
-//   - s: the game is saved under the default save name (the stand-in for the save dialog);
-//   - Escape: general text 70 is asked; Yes leaves for the main menu (pending choice 108);
+//   - s: the game is saved under the default save name (the stand-in for the save dialog), and the
+//     status screen names the file;
+//   - Escape: leaving for the main menu is asked; Yes leaves (pending choice 108);
 //   - l: general text 69 is asked; Yes leaves for the load-game menu (pending choice 102).
 // Every other message is taken and does nothing.
 #include "adventure/advmgr.h"
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/savegame.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
 #include "render/resourcemanager.h"
@@ -30,9 +32,15 @@
 namespace {
 
 constexpr int32_t kKeyEscape = 27;
-constexpr int kQuitQuestion = 70;
 constexpr int kLoadQuestion = 69;
 constexpr int32_t kTextColour = 1;
+constexpr int32_t kStatusTop = 24;
+constexpr int32_t kStatusHeight = 200;
+// General text 70 asks about quitting the program; the stand-in's Escape leaves only the game.
+constexpr char kLeaveQuestion[] = "Leave this game for the main menu?";
+
+// The file the last save of this screen went to, shown until the next turn's screen.
+std::string gSavedAs;
 
 int Leave(EventMessage& msg) {
   msg.type = INPUT_SYSTEM_COMMAND;
@@ -40,8 +48,8 @@ int Leave(EventMessage& msg) {
   return MSG_HANDLED_WITH_RESULT;
 }
 
-bool Ask(int line) {
-  ShowNormalDialog(GeneralText(line), DIALOG_MODE_YES_NO, nullptr, 0);
+bool Ask(const char* question) {
+  ShowNormalDialog(question, DIALOG_MODE_YES_NO, nullptr, 0);
   return gpWindowManager && gpWindowManager->result == DIALOG_RESULT_YES;
 }
 
@@ -50,10 +58,10 @@ std::string StatusText() {
   char text[512];
   snprintf(text, sizeof text,
            "%s\n\nMonth %d, week %d, day %d\n\n%s plays.\n\nThe adventure map is not built yet.\n"
-           "E ends the turn, S saves,\nEscape leaves.",
+           "E ends the turn, S saves, L loads,\nEscape leaves for the main menu.",
            gpGame->header.name.c_str(), gpGame->month, gpGame->week, gpGame->day,
            gpGame->GetPlayerName(gCurrentPlayerIndex));
-  return text;
+  return gSavedAs.empty() ? text : std::string(text) + "\n\nSaved as " + gSavedAs + ".";
 }
 
 }  // namespace
@@ -61,6 +69,7 @@ std::string StatusText() {
 int advManager::Open(int priority) {
   OpenBase(MANAGER_TYPE_ADVENTURE, priority, "advManager");
   shownDay = -1;
+  gSavedAs.clear();
   if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
   return 0;
 }
@@ -78,7 +87,8 @@ void advManager::DrawStandInScreen() {
   screen->FillRect(left, 0, 800, 600, 0x0841);
   if (font* big = ResourceManager::GetFont("bigfont.fnt")) {
     const std::string text = StatusText();
-    big->DrawText(text.c_str(), screen, left + 100, 100, 600, 400, kTextColour, NOTICE_TEXT_ALIGNMENT, -1);
+    // At the top, where the message boxes of the turn (centred on the screen) leave it readable.
+    big->DrawText(text.c_str(), screen, left + 100, kStatusTop, 600, kStatusHeight, kTextColour, FONT_CENTRE, -1);
     ResourceManager::Release(big);
   }
   gpWindowManager->UpdateScreenRegion(0, 0, enlarged, 600);
@@ -108,13 +118,13 @@ int advManager::ProcessMessage(EventMessage& msg) {
       SaveStandInGame();
       break;
     case kKeyEscape:
-      if (Ask(kQuitQuestion)) {
+      if (Ask(kLeaveQuestion)) {
         gPendingMenuChoice = MENU_CHOICE_MAIN_MENU;
         return Leave(msg);
       }
       break;
     case 'l':
-      if (!gNetworkGame && gGameType != GAME_TYPE_HOT_SEAT && Ask(kLoadQuestion)) {
+      if (!gNetworkGame && gGameType != GAME_TYPE_HOT_SEAT && Ask(GeneralText(kLoadQuestion))) {
         gPendingMenuChoice = MENU_CHOICE_LOAD_GAME;
         return Leave(msg);
       }
@@ -127,11 +137,14 @@ int advManager::ProcessMessage(EventMessage& msg) {
 
 void advManager::EndStandInTurn() {
   shownDay = -1;
+  gSavedAs.clear();
   if (gpGame) gpGame->NextPlayer();
 }
 
 void advManager::SaveStandInGame() {
   // The save dialog's choices: the extension for the players' count, the held hero put back, compressed,
-  // in the games folder. A failed save has shown its own message.
-  if (gpGame) gpGame->SaveGame(gDefaultSaveName, true, false, true, false);
+  // in the games folder. A failed save has shown its own message; a save that worked is named on screen.
+  if (!gpGame || !gpGame->SaveGame(gDefaultSaveName, true, false, true, false)) return;
+  gSavedAs = SaveFileName(gDefaultSaveName, gInCampaign != 0, gpGame->tutorial != 0, gHumanPlayerCount);
+  DrawStandInScreen();
 }

@@ -2,11 +2,29 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
 
 constexpr int kMaxWidth = 1024;
+// The texts whose surplus arguments were reported: one report each, and a ceiling so that texts made at
+// run time cannot grow the set without end.
+constexpr size_t kMaxReportedTexts = 256;
+
+std::mutex gNoticeLock;
+FormatNoticeSink gNoticeSink = nullptr;
+std::set<std::string> gReportedTexts;
+
+void ReportSurplus(const char* format, size_t given, size_t used) {
+  std::lock_guard<std::mutex> lock(gNoticeLock);
+  if (!gNoticeSink || gReportedTexts.size() >= kMaxReportedTexts) return;
+  if (!gReportedTexts.insert(format).second) return;
+  const std::string notice =
+      std::to_string(given) + " arguments given, " + std::to_string(used) + " used; the others are left out";
+  gNoticeSink(format, notice.c_str());
+}
 
 struct Spec {
   std::string flags;
@@ -146,9 +164,15 @@ bool FormatChecked(std::string& out, const char* format, const FormatArg* args, 
     ++index;
     p = after;
   }
-  if (next != end) return fail("more arguments than conversions");
+  if (next != end) ReportSurplus(format, count, index);
   out = std::move(result);
   return true;
+}
+
+void SetFormatNoticeSink(FormatNoticeSink sink) {
+  std::lock_guard<std::mutex> lock(gNoticeLock);
+  gNoticeSink = sink;
+  gReportedTexts.clear();
 }
 
 int CountConversions(const char* format) {

@@ -1,7 +1,9 @@
 // Checked printf-style formatting for format texts that come from data files (text tables).
 // Every conversion is matched against the kind of the argument given for it; a format that asks for
-// more or fewer arguments, another kind, %n, or '*' widths is refused instead of being run.
-// Any thread; no shared state.
+// more arguments than it is given, another kind, %n, or '*' widths is refused instead of being run. A
+// text with fewer conversions than arguments (a translation that leaves a name out) is formatted with
+// the arguments it asks for; the surplus is reported once per text through the notice sink.
+// Any thread: the sink and the texts already reported are guarded by a lock of this file.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,11 @@ inline bool FormatChecked(std::string& out, const char* format, const std::vecto
                           std::string* error = nullptr) {
   return FormatChecked(out, format, args.data(), args.size(), error);
 }
+
+// Receives the report of a text given more arguments than it asks for. Null (the default) reports
+// nothing; the log sets its own once it is open.
+using FormatNoticeSink = void (*)(const char* format, const char* notice);
+void SetFormatNoticeSink(FormatNoticeSink sink);
 
 // The number of conversions a format asks for, or -1 when it holds one that is never allowed.
 int CountConversions(const char* format);

@@ -14,6 +14,27 @@ struct FrontEndHooks {
 
 extern FrontEndHooks gFrontEndHooks;
 
+// The front end's screens that the main driver's game run shows after a game. They hold the front end's
+// least forms (frontend/frontmenus.h) until its own screens come; tests install recording ones.
+struct FrontEndScreens {
+  // The defeat video.
+  void (*playEndGameVideo)();
+  // The win screen: 1 for a single scenario, 0 for a campaign.
+  void (*showWinScenarioScreen)(int singleScenario);
+  // A catalogue video in the intro frame.
+  void (*playIntroVideo)(int kind);
+  // The current campaign scenario's video, with its flag.
+  void (*playCampaignVideo)(int flag);
+  // The brief of the next campaign scenario: the window manager's result (30721 Cancel: none prepared).
+  int32_t (*runCampaignBrief)();
+  // The campaign choice: 0 when none was made.
+  int (*campaignMenu)(int fromMainMenu);
+  // The high scores over their leather side areas.
+  void (*runHighScores)();
+};
+
+extern FrontEndScreens gFrontEndScreens;
+
 // Per player, the hero the scenario options chose for its first random hero (-1 none); the map reader
 // uses and clears it.
 extern int32_t gPresetRandomHeroes[8];

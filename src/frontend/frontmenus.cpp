@@ -45,6 +45,7 @@ constexpr int16_t kOkId = 30722;
 constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kTextColour = 1;
+constexpr uint16_t kPlainGround = 0x0841;
 
 // The names of the files of a folder with the extension (lower case compared), sorted.
 std::vector<std::string> FilesWithExtension(const std::string& folder, const std::string& extension) {
@@ -68,7 +69,8 @@ std::string HighScoreText() {
       if (cell > 1) text += "   ";
       text += row[cell] ? row[cell] : "";
     }
-    text += "\n";
+    // A blank line between rows: the font's own line height sets them glyph to glyph.
+    text += "\n\n";
   }
   return text;
 }
@@ -81,6 +83,9 @@ std::string CreditsText() {
 }
 
 }  // namespace
+
+FrontEndScreens gFrontEndScreens = {PlayEndGameVideo, ShowWinScenarioScreen, PlayIntroVideo, PlayCampaignVideo,
+                                    RunCampaignBrief,  CampaignMenu,          RunHighScores};
 
 std::string FindFirstPlayableScenario() {
   const std::string folders[] = {JoinPath(JoinPath(GetCurrentFolder(), "data/maps"), MapLanguageCode()),
@@ -206,6 +211,7 @@ bool NewGameMenu() {
 bool LoadGameMenu() {
   const std::string name = FindNewestSavedGame();
   if (!BeginLoading(name, "No saved game to load.")) return false;
+  vorlix_logMessage(3, "Load Game: the newest saved game, %s\n", name.c_str());
   std::string error;
   if (!gpGame->LoadGame(name.c_str(), &error)) {
     FailLoading();
@@ -229,6 +235,14 @@ TFrontEndTextWindow::TFrontEndTextWindow(const std::string& titleText, const std
   LinkWidgets();
 }
 
+int TFrontEndTextWindow::DrawWidgets(bool update, int lowId, int highId) {
+  // The whole window is drawn over a plain ground, so nothing of the screen under it shows through.
+  if (lowId <= WIDGET_ID_LOWEST && highId >= WIDGET_ID_HIGHEST && gpWindowManager &&
+      gpWindowManager->screenBitmap)
+    gpWindowManager->screenBitmap->FillRect(x, y, width, height, kPlainGround);
+  return heroWindow::DrawWidgets(update, lowId, highId);
+}
+
 TFrontEndTextWindow::~TFrontEndTextWindow() {
   delete okButton;
   delete textLabel;
@@ -241,6 +255,14 @@ int HighScoreHandler(EventMessage& msg) {
   IdleTick();
   (void)msg;
   return 0;
+}
+
+void RunHighScores() {
+  DrawLeatherSideAreas();
+  // The window's own push covers the game area only: the sides go with one push of the whole screen.
+  gbFullRedrawPending = true;
+  THighScoreWindow window;
+  gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
 }
 
 void ShowCredits() {

@@ -33,11 +33,12 @@ std::string FindFirstPlayableScenario();
 std::string FindNewestSavedGame();
 
 // A plain 800 x 600 window centred on the screen: a title, a text and an OK button that closes it with
-// 30722 (or Escape or Return).
+// 30722 (or Escape or Return), over a plain ground that hides whatever screen it opens on.
 class TFrontEndTextWindow : public heroWindow {
  public:
   TFrontEndTextWindow(const std::string& title, const std::string& text);
   ~TFrontEndTextWindow() override;
+  int DrawWidgets(bool update, int lowId, int highId) override;
 
   std::string title;
   std::string text;
@@ -52,6 +53,9 @@ class THighScoreWindow : public TFrontEndTextWindow {
   THighScoreWindow();
 };
 int HighScoreHandler(EventMessage& msg);
+// The high scores as the driver shows them, from the main menu and after a game that qualifies: the
+// leather side areas drawn and pushed with the whole screen, then the window run modally.
+void RunHighScores();
 // The credits: the credits table's lines, until the window is left.
 void ShowCredits();
 

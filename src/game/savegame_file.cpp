@@ -36,8 +36,10 @@ bool SameStart(const char* a, const char* b, size_t n) {
   return CompareNoCase(left.c_str(), right.c_str()) == 0;
 }
 
-void ShowCannotSave(const char* name) {
+// The player is told that the game was not saved (the data's text, with the name) and why.
+void ShowCannotSave(const char* name, const std::string& reason) {
   std::string text = FormatGeneralText(kCannotSaveLine, {name});
+  if (!reason.empty()) text += (text.empty() ? "" : "\n\n") + reason;
   ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, nullptr, 0);
 }
 
@@ -124,7 +126,7 @@ bool IsNetworkSaveName(const char* name) {
 bool WriteSavedGameFile(type_game& game, const std::string& path, bool compress, std::string& error) {
   FileRewrite file(path);
   if (!file.Open()) {
-    error = std::string("cannot be created (") + strerror(errno) + ")";
+    error = std::string("The file cannot be created (") + strerror(errno) + ").";
     return false;
   }
   int fd = dup(file.Descriptor());
@@ -136,7 +138,7 @@ bool WriteSavedGameFile(type_game& game, const std::string& path, bool compress,
   ok = ok && file.Commit();
   if (!ok) {
     file.Abandon();
-    error = "the file could not be written; the old one is kept";
+    error = "The file could not be written whole; the old one is kept.";
   }
   return ok;
 }
@@ -147,9 +149,9 @@ bool type_game::SaveGame(const char* name, bool addExtension, bool keepHeldHero,
   std::string fileName = addExtension ? SaveFileName(name, gInCampaign != 0, tutorial != 0, gHumanPlayerCount) : name;
   std::string path = SaveFilePath(fileName, inPrefFolder);
   if (path.empty()) {
-    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game: \"%s\" is not a file name of the saved-games folder\n",
-                      fileName.c_str());
-    ShowCannotSave(name);
+    const std::string reason = "\"" + fileName + "\" is not a file name of the saved-games folder.";
+    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game: %s\n", reason.c_str());
+    ShowCannotSave(name, reason);
     return false;
   }
   char previousName[SAVE_NAME_SIZE];
@@ -163,9 +165,10 @@ bool type_game::SaveGame(const char* name, bool addExtension, bool keepHeldHero,
   if (!WriteSavedGameFile(*this, path, compress, error)) {
     vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game %s: %s\n", path.c_str(), error.c_str());
     memcpy(saveName, previousName, sizeof saveName);
-    ShowCannotSave(name);
+    ShowCannotSave(name, error);
     return false;
   }
+  vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game %s written\n", path.c_str());
   return true;
 }
 

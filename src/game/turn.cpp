@@ -18,7 +18,6 @@
 #include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/turntimer.h"
-#include "platform/ticks.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
 
@@ -31,7 +30,6 @@ constexpr int32_t kPictureCrest = 10;
 // A loss shown in a message box: the amount taken minus this.
 constexpr int32_t kLossMark = 100000;
 // Turn limits up to this long warn at half the limit, longer ones at a quarter.
-constexpr int32_t kShortTurnLimit = 60000;
 
 bool AnyPlayerLeft(const type_game& game) {
   for (uint8_t out : game.eliminated) {
@@ -179,10 +177,8 @@ void BeginLocalHumanTurn(type_game& game, int next) {
   presenter.RefreshRadarAndPanels();
 }
 
-void StartTurnTimer(const type_game& game, int next) {
-  if (!game.players[next].IsHuman() || gTurnTimer.limit == 0 || gInCampaign) return;
-  gTurnTimer.start = gTurnTimer.lastTick = static_cast<int32_t>(vorlix_getTicks());
-  gTurnTimer.warning = gTurnTimer.limit <= kShortTurnLimit ? gTurnTimer.limit / 2 : gTurnTimer.limit / 4;
+void StartHumanTurnTimer(const type_game& game, int next) {
+  if (game.players[next].IsHuman()) StartTurnTimer();
 }
 
 std::string ArrayTextFormatted(int line, std::initializer_list<FormatArg> args) {
@@ -288,7 +284,7 @@ void type_game::NextPlayer() {
   }
 
   presenter.ClearTurnState();
-  StartTurnTimer(*this, next);
+  StartHumanTurnTimer(*this, next);
   StartHumanTurn();
   if (players[next].IsHuman()) presenter.RefreshMouseOver();
 }

@@ -13,6 +13,11 @@ struct TurnTimer {
 
 extern TurnTimer gTurnTimer;
 
+// Starts the running turn's timer when turns are timed and this is no campaign: both ticks now, the
+// warning at a quarter of a limit above a minute, else at half of it. The game run starts it for the
+// first turn, the turn sequence for each human turn.
+void StartTurnTimer();
+
 // Set by the hot-seat set-up: each human seat's turn is announced with a message when more than one
 // person plays at one machine.
 extern int32_t gHotSeatAnnounce;

@@ -42,6 +42,7 @@ struct Autopilot {
   int32_t turnDay = 0;
   bool turnToEnd = false;
   uint32_t modalLoopsSeen = 0;
+  int32_t progressDay = 0;  // the human turn's day at the step's last progress
   void (*idleTick)() = nullptr;
 };
 Autopilot gPilot;
@@ -91,10 +92,16 @@ void Fail(const std::string& reason) {
 
 // Plays on to the day: each human turn that begins before it is ended ('e'), and each dialog that comes up
 // on the way is answered with Return (OK, Yes). Done once a human turn of that day has begun.
-bool PlayDays(int32_t day) {
+bool PlayDays(int32_t day, uint32_t now) {
   const int32_t depth = gModalDepth;
   const bool dialog = depth > 0 && gModalLoopsEntered != gPilot.modalLoopsSeen;
   gPilot.modalLoopsSeen = gModalLoopsEntered;
+  // The time-out counts from the last progress (a dialog answered, a new human turn): a long run of days
+  // is no failure, a run that stands still is.
+  if (dialog || gPilot.turnDay != gPilot.progressDay) {
+    gPilot.started = now;
+    gPilot.progressDay = gPilot.turnDay;
+  }
   if (dialog) {
     // The box's text in one line of the log, so that a run can say which messages came.
     std::string text = gNormalDialog.box ? gNormalDialog.text : "";
@@ -123,6 +130,7 @@ bool RunStep(const AutopilotStep& step) {
     gPilot.modalLoopsAtStart = gModalLoopsEntered;
     // A dialog already up when the step begins is answered too.
     gPilot.modalLoopsSeen = gModalLoopsEntered - (gModalDepth > 0 ? 1 : 0);
+    gPilot.progressDay = gPilot.turnDay;
   }
   if (step.command == "stage") {
     // The modal stage is seen rather than told: a loop counts once it has flushed the input at its start,
@@ -133,7 +141,14 @@ bool RunStep(const AutopilotStep& step) {
     return false;  // AutopilotStage ends it
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
-  if (step.command == "days") return PlayDays(step.a);
+  if (step.command == "days") {
+    if (PlayDays(step.a, now)) return true;
+    if (now - gPilot.started > gPilot.stageTimeout)
+      Fail("the step \"days " + std::to_string(step.a) + "\" made no progress within " +
+           std::to_string(gPilot.stageTimeout) + " ms (the last human turn began on day " +
+           std::to_string(gPilot.turnDay) + ")");
+    return false;
+  }
   if (step.command == "key") {
     Inject(INPUT_KEY_DOWN, step.a, 0, 0, 0);
     Inject(INPUT_KEY_UP, step.a, 0, 0, 0);
@@ -230,7 +245,7 @@ void StartAutopilot() {
   gPilot.active = true;
   gPilot.next = 0;
   gPilot.waiting = false;
-  gPilot.mouseX = vorlix_getEnlargedWidth() / 2;
+  gPilot.mouseX = vorlix_getScreenGeometry().enlargedWidth / 2;
   gPilot.mouseY = 300;
   gPilot.idleTick = gShellHooks.idleTick;
   gShellHooks.idleTick = AutopilotIdle;
@@ -246,6 +261,15 @@ void AutopilotStage(const char* stage, int value) {
   }
   if (gPilot.next >= gPilot.steps.size()) return;
   const AutopilotStep& step = gPilot.steps[gPilot.next];
+  if (step.command == "days" && std::string(stage) == "mainmenu") {
+    // The game ended (won, lost or left) before the day: the step ends with it.
+    vorlix_logMessage(3, "autopilot: the game ended before day %d (the last human turn began on day %d)\n",
+                      step.a, gPilot.turnDay);
+    ++gPilot.next;
+    gPilot.waiting = false;
+    AutopilotStage(stage, value);  // a next step that waits for the main menu has it
+    return;
+  }
   if (step.command != "stage" || step.text != stage || value < step.a) return;
   vorlix_logMessage(3, "autopilot: stage %s %d\n", stage, value);
   ++gPilot.next;

@@ -15,11 +15,14 @@
 //   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
 //   wait MS          nothing for MS milliseconds
 //   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that
-//                    comes up on the way is answered with Return (OK, Yes) and its text logged
+//                    comes up on the way is answered with Return (OK, Yes) and its text logged; a game
+//                    that ends before (the main menu comes back) ends the step, and a step that makes no
+//                    progress (no turn, no dialog) within the time-out ends the run with a message
 //   quit             the orderly exit
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
 // the input ring, so the program takes it as it takes the player's. A stage that does not come within 120
-// seconds (ARDENT_STAGE_TIMEOUT_MS) ends the run with a message naming it.
+// seconds (ARDENT_STAGE_TIMEOUT_MS), or a days step that stands still as long, ends the run with a message
+// naming it.
 //
 // Game thread only.
 #pragma once

@@ -1,15 +1,17 @@
 #include "shell/dialogbox.h"
 
+#include <new>
+
 #include "render/bitmap16.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
-#include "shell/vorlix.h"
 #include "shell/border.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
 #include "shell/manager.h"
 #include "shell/shellhooks.h"
 #include "shell/textwidget.h"
+#include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
 namespace {
@@ -38,7 +40,11 @@ void TSubWindow::SaveBackground() {
   background = nullptr;
   if (width <= 0 || height <= 0) return;
   RunIdleTick();
-  background = new Bitmap16Bit("TSubWindow/Background", width, height);
+  background = new (std::nothrow) Bitmap16Bit("TSubWindow/Background", width, height);
+  if (!background) {
+    OutOfMemory();
+    return;
+  }
   if (screenBitmap) {
     const int32_t left = (parent ? parent->x : 0) + x, top = (parent ? parent->y : 0) + y;
     screenBitmap->CopyClippedTo(left, top, width, height, background, 0, 0, 0);
@@ -77,10 +83,13 @@ bool TDialogBox::LayoutFrame(int32_t newX, int32_t newY, int32_t newWidth, int32
   const int32_t rows = newHeight > 0 ? newHeight / DIALOG_TILE_SIZE : 0;
   const int32_t restW = w - DIALOG_TILE_SIZE * cols, restH = h - DIALOG_TILE_SIZE * rows;
 
+  // A widget that cannot be allocated leaves a null entry: LinkWidgets ends the program on it with
+  // "Out of memory!".
   int32_t id = DIALOG_FIRST_TILE_ID;
   auto tile = [&](int32_t tx, int32_t ty, int32_t tw, int32_t th) {
-    widgets.push_back(new bitmapBorder(static_cast<int16_t>(tx), static_cast<int16_t>(ty), static_cast<int16_t>(tw),
-                                       static_cast<int16_t>(th), static_cast<int16_t>(id++), DIALOG_BACKGROUND_TILE));
+    widgets.push_back(new (std::nothrow) bitmapBorder(static_cast<int16_t>(tx), static_cast<int16_t>(ty),
+                                                      static_cast<int16_t>(tw), static_cast<int16_t>(th),
+                                                      static_cast<int16_t>(id++), DIALOG_BACKGROUND_TILE));
   };
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) tile(DIALOG_TILE_SIZE * c, DIALOG_TILE_SIZE * r, DIALOG_TILE_SIZE, DIALOG_TILE_SIZE);
@@ -92,9 +101,9 @@ bool TDialogBox::LayoutFrame(int32_t newX, int32_t newY, int32_t newWidth, int32
 
   firstFrameId = id;
   auto piece = [&](int32_t frame, int32_t px, int32_t py) {
-    widgets.push_back(new iconWidget(static_cast<int16_t>(px), static_cast<int16_t>(py), DIALOG_PIECE_SIZE,
-                                     DIALOG_PIECE_SIZE, static_cast<int16_t>(id++), DIALOG_BORDER_SPRITE, frame, 0,
-                                     false, 0, ICON_MODE_CORNER));
+    widgets.push_back(new (std::nothrow) iconWidget(
+        static_cast<int16_t>(px), static_cast<int16_t>(py), DIALOG_PIECE_SIZE, DIALOG_PIECE_SIZE,
+        static_cast<int16_t>(id++), DIALOG_BORDER_SPRITE, frame, 0, false, 0, ICON_MODE_CORNER));
   };
   const int32_t right = w - DIALOG_PIECE_SIZE, bottom = h - DIALOG_PIECE_SIZE;
   piece(DIALOG_PIECE_TOP_LEFT, 0, 0);
@@ -138,8 +147,8 @@ void CTextDialog::SetText(const char* text, ::font* textFont) {
   width = mw;
   height = mh;
   LayoutFrame(mx, my, mw, mh);
-  label = new textWidget(20, 40, static_cast<int16_t>(mw - 40), static_cast<int16_t>(mh - 40), text,
-                         textFont ? textFont->name : nullptr, 1, -1, FONT_CENTRE, 0, 0);
+  label = new (std::nothrow) textWidget(20, 40, static_cast<int16_t>(mw - 40), static_cast<int16_t>(mh - 40),
+                                        text, textFont ? textFont->name : nullptr, 1, -1, FONT_CENTRE, 0, 0);
   Own(label);
 }
 

@@ -23,7 +23,9 @@ std::string ShowGeneralTextNotice(const char* text) {
   constexpr size_t kNoticeSize = 512;
   const char* format = gShellHooks.generalText ? gShellHooks.generalText(kNoticeLine) : nullptr;
   std::string notice;
-  if (!format || !FormatChecked(notice, format, {text})) notice = text ? text : "";
+  // The notice is there to name the file: a text that does not take the name gives way to the name.
+  if (!format || CountConversions(format) != 1 || !FormatChecked(notice, format, {text}))
+    notice = text ? text : "";
   if (notice.size() >= kNoticeSize) notice.resize(kNoticeSize - 1);
   ShowNormalDialog(notice.c_str(), DIALOG_MODE_OK, nullptr, 0);
   return notice;

@@ -98,10 +98,12 @@ void StepLoadingBar() {
     gpInputManager->GetInputMessage(dropped);
   }
   DrawLoadingProgress();
-  AutopilotStage("loading", s.pieces);
   if (gpWindowManager)
     gpWindowManager->UpdateScreenRegion((vorlix_getEnlargedWidth() - 800) / 2 + kBarOffsetX, kBarY, kBarWidth,
                                         kBarHeight);
+  // Told once the piece is on the screen: the push runs idle ticks, where a script's next step (a
+  // screenshot) may already run.
+  AutopilotStage("loading", s.pieces);
 }
 
 void ReleaseLoadingScreen() {

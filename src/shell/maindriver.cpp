@@ -152,9 +152,7 @@ void RunMenuPass() {
       break;
     case MENU_CHOICE_HIGH_SCORES: {
       PauseVideo();
-      DrawLeatherSideAreas();
-      THighScoreWindow window;
-      gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
+      RunHighScores();
       ResumeVideo();
       break;
     }

@@ -14,7 +14,6 @@
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/turntimer.h"
-#include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
@@ -36,7 +35,6 @@ namespace {
 
 constexpr int kAdventureManagerFailedText = 1;
 constexpr int kDaysPlayedText = 116;
-constexpr int32_t kLongTurnLimitMs = 60000;
 constexpr int32_t kQuickCombatMessage = 1009;
 constexpr int kCampaignEndVideo = 18;
 constexpr int32_t kNewDaySampleGroup = 2;
@@ -86,12 +84,6 @@ void StartNewGameDay() {
   gpGame->TriggerTownEvents();
 }
 
-void StartTurnTimer() {
-  if (gTurnTimer.limit == 0 || gInCampaign) return;
-  gTurnTimer.start = gTurnTimer.lastTick = static_cast<int32_t>(vorlix_getTicks());
-  gTurnTimer.warning = gTurnTimer.limit > kLongTurnLimitMs ? gTurnTimer.limit / 4 : gTurnTimer.limit / 2;
-}
-
 // Days played: (month x 4 + week - 5) x 7 + day.
 int32_t DaysPlayed() {
   return (gpGame->month * 4 + gpGame->week - 5) * 7 + gpGame->day;
@@ -121,10 +113,7 @@ bool CurrentScenarioDone() {
 void RunHighScoresIfQualified() {
   if (!gHighScoreFlag) return;
   gHighScoreFlag = 0;
-  DrawLeatherSideAreas();
-  gbFullRedrawPending = true;
-  THighScoreWindow window;
-  gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
+  gFrontEndScreens.runHighScores();
 }
 
 enum class Outcome { kMainMenu, kNextScenario, kCampaignOver };
@@ -142,14 +131,14 @@ Outcome EndCampaignScenario() {
   if (gGameResult != GAME_RESULT_SKIPPED) {
     // Insertion point: the campaign save offered (SaveGameDialog in campaign mode, the adventure map).
     if (c == 5 && s == 0) {
-      PlayCampaignVideo(1);
+      gFrontEndScreens.playCampaignVideo(1);
     } else if (c == 2 && campaign.completed[c][0] && campaign.completed[c][1] && !TestCampaignComplete(campaign)) {
       campaign.currentScenario = 2;
-      PlayCampaignVideo(0);
+      gFrontEndScreens.playCampaignVideo(0);
       campaign.currentScenario = static_cast<int8_t>(s);
     } else if (c == 3 && s == 2) {
-      PlayIntroVideo(kCampaignEndVideo);
-      ShowWinScenarioScreen(0);
+      gFrontEndScreens.playIntroVideo(kCampaignEndVideo);
+      gFrontEndScreens.showWinScenarioScreen(0);
       RunHighScoresIfQualified();
       gGameOver = 0;
       gInCampaign = 0;
@@ -157,13 +146,13 @@ Outcome EndCampaignScenario() {
     }
   }
   if (!TestCampaignComplete(campaign)) {
-    if (RunCampaignBrief() == DIALOG_RESULT_CANCEL) return Outcome::kMainMenu;
+    if (gFrontEndScreens.runCampaignBrief() == DIALOG_RESULT_CANCEL) return Outcome::kMainMenu;
   } else if (gGameResult == GAME_RESULT_WON) {
-    ShowWinScenarioScreen(0);
+    gFrontEndScreens.showWinScenarioScreen(0);
     RunHighScoresIfQualified();
-    if (CampaignMenu(0) == 0) return Outcome::kMainMenu;
+    if (gFrontEndScreens.campaignMenu(0) == 0) return Outcome::kMainMenu;
   } else {
-    CampaignMenu(0);
+    gFrontEndScreens.campaignMenu(0);
     if (gpWindowManager->result == DIALOG_RESULT_CANCEL) return Outcome::kMainMenu;
   }
   gGameOver = 0;
@@ -180,14 +169,14 @@ Outcome EndGame() {
   if (!FormatChecked(days, GeneralText(kDaysPlayedText), {DaysPlayed()})) days.clear();
   snprintf(gDaysPlayedText, sizeof gDaysPlayedText, "%s", days.c_str());
   if (gGameResult == GAME_RESULT_LOST) {
-    PlayEndGameVideo();
+    gFrontEndScreens.playEndGameVideo();
   } else if (gInCampaign) {
     const Outcome outcome = EndCampaignScenario();
     if (outcome != Outcome::kMainMenu) return outcome;
   } else if (gGameResult == GAME_RESULT_WON) {
     // Insertion point: unless a network or hot-seat game, vorlix_scenario_finished (the map's name, the
     // difficulty, the cheat mark) tells the store platform.
-    ShowWinScenarioScreen(1);
+    gFrontEndScreens.showWinScenarioScreen(1);
     if (gHighScoreFlag && gpSoundManager) gpSoundManager->PlayMusic("WinScenario", 0, true);
   }
   gGameOver = 0;
@@ -204,8 +193,8 @@ Outcome PlayOnce(int32_t choice) {
   SilenceSound();
   if (CurrentScenarioDone()) {
     // A campaign scenario already done is skipped: its game-over handling runs at once.
-    ShowLoadingScreen();
     gLoadingScreen.pieces = LOADING_BAR_PIECES;
+    ShowLoadingScreen();
     gGameResult = GAME_RESULT_SKIPPED;
     ReleaseLoadingScreen();
     return EndGame();

@@ -139,7 +139,16 @@ void NormalDialogComponent::Set(int32_t newType, int32_t newSubtype) {
   if (CSprite* sprite = ResourceManager::GetSprite(spriteName.c_str())) {
     width = sprite->Width + 2;
     height = sprite->Height + 2;
+    // The box keeps the picture's place, but the player sees an empty one: the log says what is missing.
+    if (frame < 0 || frame >= sprite->GetFrameCount(0))
+      vorlix_logMessage(LOG_CONSOLE | LOG_PORT,
+                        "The message box's picture (type %d, %d) is missing: %s has no frame %d\n", type,
+                        subtype, spriteName.c_str(), frame);
     ResourceManager::ReleaseSprite(sprite);
+  } else {
+    vorlix_logMessage(LOG_CONSOLE | LOG_PORT,
+                      "The message box's picture (type %d, %d) is missing: no sprite %s\n", type, subtype,
+                      spriteName.c_str());
   }
   if (caption.empty()) return;
 

@@ -18,7 +18,9 @@ constexpr int ORIGINAL_SCREEN_HEIGHT = 600;
 // log "tavrune_log.txt". A file bit is dropped while its file is not open.
 enum : int { LOG_CONSOLE = 1, LOG_PORT = 2, LOG_PUBLISHER = 4 };
 
-// Opens the log files the switches asked for in the user folder and creates the log lock.
+// Opens the log files the switches asked for in the user folder and creates the log lock. A second copy
+// of the program on the same user folder logs to files of its own ("vorlix_log_2.txt") and says so. Texts
+// formatted with surplus arguments are reported here from then on.
 void vorlix_openLogs();
 int vorlix_logMessage(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -27,7 +27,6 @@ TEST(FormatChecked, RefusesFormatsThatDoNotMatchTheirArguments) {
       {"%d", {"text"}, "does not match"},
       {"%f", {3}, "does not match"},
       {"%d %d", {1}, "has no argument"},
-      {"%d", {1, 2}, "more arguments"},
       {"%n", {1}, "not allowed"},
       {"%*d", {1, 2}, "not allowed"},
       {"%.*s", {1, "x"}, "not allowed"},
@@ -42,6 +41,40 @@ TEST(FormatChecked, RefusesFormatsThatDoNotMatchTheirArguments) {
     EXPECT_TRUE(out.empty()) << c.format;
     EXPECT_NE(error.find(c.why), std::string::npos) << c.format << ": " << error;
   }
+}
+
+// A text with fewer conversions than arguments (a translation that names no file) still says what it
+// says; the surplus is reported once per text, not at every use.
+TEST(FormatChecked, TextsWithFewerConversionsUseTheArgumentsTheyAskFor) {
+  static std::vector<std::string> notices;
+  notices.clear();
+  SetFormatNoticeSink(
+      [](const char* format, const char* notice) { notices.push_back(format + std::string(": ") + notice); });
+  struct Case {
+    const char* format;
+    std::vector<FormatArg> args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"The game was not saved.", {"Kept.gm1"}, "The game was not saved."},
+      {"%s was not saved.", {"Kept.gm1", 3}, "Kept.gm1 was not saved."},
+      {"%d%% of %d", {5, 9, "surplus", 2.5}, "5% of 9"},
+      {"The game was not saved.", {"Other.gm1"}, "The game was not saved."},
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    std::string error;
+    EXPECT_TRUE(FormatChecked(out, c.format, c.args, &error)) << c.format << ": " << error;
+    EXPECT_EQ(out, c.out);
+  }
+  SetFormatNoticeSink(nullptr);
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         "The game was not saved.: 1 arguments given, 0 used; the others are left out",
+                         "%s was not saved.: 2 arguments given, 1 used; the others are left out",
+                         "%d%% of %d: 4 arguments given, 2 used; the others are left out"}));
+  std::string out;
+  EXPECT_TRUE(FormatChecked(out, "%s was not saved.", {"a", "b"})) << "no sink: formatted, reported nowhere";
+  EXPECT_EQ(notices.size(), 3u);
 }
 
 TEST(FormatChecked, CountsConversions) {

@@ -590,7 +590,7 @@ TEST_F(GameTransferTest, SendsNothingWithoutAFreshSave) {
   } cases[] = {
       // A folder where the file should be: the save cannot replace it.
       {"save failed", [] { ASSERT_TRUE(MakeDirectories(PrefFilePath(kSendName))); },
-       std::string("Cannot save ") + kSendName},
+       std::string("Cannot save ") + kSendName + "\n\nThe file cannot be created (Is a directory)."},
       // Rumours that make the stored save larger than a transfer may be.
       {"file too large",
        [this] {

@@ -105,7 +105,8 @@ TEST_F(SavedGameFileTest, NamesThatArePathsAreRefused) {
     SCOPED_TRACE(name);
     gRecorder.calls.clear();
     EXPECT_FALSE(game->SaveGame(name, false, false, true, false));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{std::string("Cannot save ") + name});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{std::string("Cannot save ") + name + "\n\n\"" + name +
+                                                "\" is not a file name of the saved-games folder."});
     EXPECT_STREQ(game->saveName, "Every list");
     std::string error;
     EXPECT_EQ(game->LoadGame(name, &error), 0);
@@ -145,7 +146,7 @@ TEST_F(SavedGameFileTest, LoadedFromItsFolderAndSavedAgainTheSame) {
 }
 
 // A save that cannot be written costs nothing: the old file keeps its bytes, no temporary file stays,
-// the save name is as it was and the player is told.
+// the save name is as it was and the player is told, and why, also when the data's text names no file.
 TEST_F(SavedGameFileTest, AFailedSaveKeepsTheOldFile) {
   Build();
   gHumanPlayerCount = 1;
@@ -155,24 +156,30 @@ TEST_F(SavedGameFileTest, AFailedSaveKeepsTheOldFile) {
   ASSERT_NE(crc, 0u);
   game->players[1].resources[6] = 99999;  // what a new save would change
   strcpy(game->saveName, "Before");
+  const std::string cannotCreate = "The file cannot be created (Permission denied).";
+  const std::string notWhole = "The file could not be written whole; the old one is kept.";
+  auto readOnlySave = [&] {
+    chmod(PrefFilePath("games").c_str(), 0555);
+    ScopedPermissionChecks checks;
+    bool saved = game->SaveGame("Kept", true, true, true, false);
+    chmod(PrefFilePath("games").c_str(), 0755);
+    return saved;
+  };
   struct Case {
     const char* name;
+    const char* text;
+    std::string box;
     std::function<bool()> save;
   } cases[] = {
-      {"read-only folder",
-       [&] {
-         chmod(PrefFilePath("games").c_str(), 0555);
-         ScopedPermissionChecks checks;
-         bool saved = game->SaveGame("Kept", true, true, true, false);
-         chmod(PrefFilePath("games").c_str(), 0755);
-         return saved;
-       }},
-      {"a compressed save's write fails",
+      {"read-only folder", "Cannot save %s", "Cannot save Kept\n\n" + cannotCreate, readOnlySave},
+      {"a text without the name", "The game was not saved.", "The game was not saved.\n\n" + cannotCreate,
+       readOnlySave},
+      {"a compressed save's write fails", "Cannot save %s", "Cannot save Kept\n\n" + notWhole,
        [&] {
          ScopedFileSizeLimit limit(1024);
          return game->SaveGame("Kept", true, true, true, false);
        }},
-      {"a stored save's write fails",
+      {"a stored save's write fails", "Cannot save %s", "Cannot save Kept\n\n" + notWhole,
        [&] {
          ScopedFileSizeLimit limit(65536);
          return game->SaveGame("Kept", true, true, false, false);
@@ -181,11 +188,12 @@ TEST_F(SavedGameFileTest, AFailedSaveKeepsTheOldFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gRecorder.calls.clear();
+    gRecorder.texts[10] = c.text;
     EXPECT_FALSE(c.save());
     EXPECT_EQ(FileCrc(path), crc);
     EXPECT_EQ(FilesIn(PrefFilePath("games")), 1u) << "no temporary file is left";
     EXPECT_STREQ(game->saveName, "Before");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Cannot save Kept"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
   }
   ASSERT_TRUE(game->SaveGame("Kept", true, true, true, false));
   EXPECT_NE(FileCrc(path), crc) << "a save that can be written replaces the file";

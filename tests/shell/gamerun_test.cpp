@@ -1,5 +1,6 @@
 // The main driver's game run and its outcome: network play kept or ended, the days played after a lost
 // game, a campaign scenario already done, the high scores after a win.
+#include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,15 +12,19 @@
 #include <vector>
 
 #include "adventure/advmgr.h"
+#include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/victory.h"
 #include "render/bitmap16.h"
+#include "render/sdlgraph.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "shell/manager.h"
+#include "shell/normaldialog.h"
+#include "shell/shellhooks.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
 #include "support/scripted_input.h"
@@ -40,6 +45,45 @@ class LeavingManager : public advManager {
   int32_t pending = MENU_CHOICE_NONE;
   int runs = 0;
 };
+
+// The front end's screens a game run shows, recorded in order, with the answers the campaign's brief and
+// menu give taken from queues (Cancel and 0 once they run out).
+std::string gShown;
+std::vector<int32_t> gBriefAnswers;
+std::vector<int> gCampaignMenuAnswers;
+
+template <class T>
+T Next(std::vector<T>& answers, T otherwise) {
+  if (answers.empty()) return otherwise;
+  const T answer = answers.front();
+  answers.erase(answers.begin());
+  return answer;
+}
+
+FrontEndScreens RecordingScreens() {
+  return {[] { gShown += "defeat video;"; },
+          [](int single) { gShown += "win " + std::to_string(single) + ";"; },
+          [](int kind) { gShown += "intro video " + std::to_string(kind) + ";"; },
+          [](int flag) {
+            gShown += "campaign video " + std::to_string(flag) + " of scenario " +
+                      std::to_string(gpGame->campaign.currentScenario) + ";";
+          },
+          [] {
+            gShown += "brief;";
+            const int32_t answer = Next(gBriefAnswers, DIALOG_RESULT_CANCEL);
+            // A brief that is taken prepares the next scenario.
+            if (answer != DIALOG_RESULT_CANCEL) ++gpGame->campaign.currentScenario;
+            gpWindowManager->result = answer;
+            return answer;
+          },
+          [](int) {
+            gShown += "campaign menu;";
+            const int answer = Next(gCampaignMenuAnswers, 0);
+            gpWindowManager->result = answer ? DIALOG_RESULT_OK : DIALOG_RESULT_CANCEL;
+            return answer;
+          },
+          [] { gShown += "high scores;"; }};
+}
 
 class GameRun : public ShellArtTest {
  protected:
@@ -114,9 +158,14 @@ TEST_F(GameRun, ACampaignScenarioAlreadyDoneIsSkippedAndFinishesTheCampaign) {
   campaign.currentScenario = 0;
   campaign.scenarioCount = 1;
   campaign.completed[1][0] = 1;
+  // The loading screen as the scenario's loading left it: one piece.
+  ShowLoadingScreen();
+  StepLoadingBar();
   testing::internal::CaptureStdout();
   RunGame(MENU_CHOICE_RUN_GAME);
   const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Sd(80 + 333 + 18 * 19, 527), WidgetArtColour(PieceIndex(19))) << "the bar was drawn whole";
+  EXPECT_FALSE(IsLoadingScreenUp());
   EXPECT_EQ(adventure.runs, 0) << "nothing is played";
   EXPECT_EQ(gGameResult, GAME_RESULT_SKIPPED);
   EXPECT_THAT(out, testing::HasSubstr("vorlix_campaign_finished : campaignId=1, cheater=0\n"));
@@ -139,6 +188,64 @@ TEST_F(GameRun, AWinThatQualifiesShowsTheHighScores) {
   }
   EXPECT_EQ(gHighScoreFlag, 0);
   EXPECT_EQ(gGameOver, 0);
+}
+
+// What the player saw while the high scores were up: a pixel of each side area's box pattern and
+// leather edge, and the game area's centre, as presented.
+struct HighScoreLook {
+  uint16_t box = 0, leather = 0, centre = 0;
+  int looks = 0;
+};
+HighScoreLook gLook;
+void (*gLookNext)() = nullptr;
+
+void LookWhileTheHighScoresAreUp() {
+  if (gLookNext) gLookNext();
+  if (!dynamic_cast<THighScoreWindow*>(gpWindowManager->topWindow)) return;
+  auto shown = [](int x, int y) {
+    return static_cast<const uint16_t*>(
+        vorlix_displaySurface->pixels)[y * vorlix_displaySurface->pitch / 2 + x];
+  };
+  gLook.box = shown(5, 300);
+  gLook.leather = shown(75, 300);
+  gLook.centre = shown(480, 300);
+  ++gLook.looks;
+}
+
+// From the main menu and after a game that qualifies alike: the high scores show their leather side
+// areas and a plain window over whatever the main menu left on the screen.
+TEST_F(GameRun, TheHighScoresShowLeatherSidesAndAPlainWindow) {
+  constexpr uint16_t kMenu = 0x1234;
+  for (bool afterAGame : {false, true}) {
+    SCOPED_TRACE(afterAGame ? "after a game" : "from the main menu");
+    // The main menu's screen, presented whole.
+    gpWindowManager->screenBitmap->FillRect(0, 0, 960, 600, kMenu);
+    gpWindowManager->UpdateScreenRegion(0, 0, 960, 600);
+    ASSERT_EQ(Shown(5, 300), kMenu);
+    gLook = HighScoreLook{};
+    gLookNext = gShellHooks.idleTick;
+    gShellHooks.idleTick = LookWhileTheHighScoresAreUp;
+    {
+      ScriptedInput script;
+      // After a game: a message the run leaves on and the win screen's OK come first.
+      if (afterAGame) script.Move(1, 1).Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
+      script.Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
+      if (afterAGame) {
+        gGameOver = 1;
+        gGameResult = GAME_RESULT_WON;
+        gHighScoreFlag = 1;
+        if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+        RunGame(MENU_CHOICE_RUN_GAME);
+      } else {
+        RunHighScores();
+      }
+    }
+    gShellHooks.idleTick = gLookNext;
+    ASSERT_GT(gLook.looks, 0);
+    EXPECT_EQ(gLook.box, WidgetArtColour(200)) << "the box pattern beside the leather";
+    EXPECT_EQ(gLook.leather, 0xF800) << "the leather strip against the game area";
+    EXPECT_NE(gLook.centre, kMenu) << "the window hides the main menu";
+  }
 }
 
 // The first day's timed and town events fire when a new game starts its run (the choices that start one,
@@ -199,7 +306,11 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   game.players[2].humanSeat = game.players[2].humanControlled = 1;
   game.players[5].humanSeat = game.players[5].humanControlled = 1;
   advManager standIn;
+  testing::internal::CaptureStdout();
   standIn.SaveStandInGame();
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("Saved game " + games + "/" + gDefaultSaveName + " written\n"))
+      << "the log names the file Load Game will take";
   ASSERT_TRUE(std::filesystem::exists(games + "/" + gDefaultSaveName)) << gDefaultSaveName;
 
   game.day = 6;
@@ -225,6 +336,93 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   ASSERT_EQ(gNotices.size(), 1u);
   EXPECT_THAT(gNotices[0], testing::HasSubstr("broken.gm1"));
   gDialogHooks = DialogHooks{};
+}
+
+// Every outcome of a game run: what the front end shows, in order, how many games the adventure manager
+// runs (a campaign's next scenario is a second), the days-played text, the campaign flag after it, and the
+// loading screen the loading left up taken down on every path.
+TEST_F(GameRun, EveryOutcomeShowsItsScreensAndTakesTheLoadingScreenDown) {
+  constexpr int kNotOver = -1;
+  struct Case {
+    const char* name;
+    int result;  // the game result when the game is over, else kNotOver
+    bool campaign;
+    int c, s, scenarioCount;
+    uint32_t doneBefore;  // the campaign's scenarios marked done before the run, one bit each
+    int highScore;
+    std::vector<int32_t> brief;
+    std::vector<int> menu;
+    const char* shown;
+    int runs;
+    int inCampaignAfter;
+  };
+  const int32_t ok = DIALOG_RESULT_OK;
+  // The fields: name, result, campaign, c, s, scenario count, done before, high score, brief answers,
+  // campaign menu answers, shown, runs, campaign flag after.
+  // clang-format off
+  const Case cases[] = {
+      {"left", kNotOver, false, 0, 0, 0, 0, 0, {}, {}, "", 1, 0},
+      {"lost", GAME_RESULT_LOST, false, 0, 0, 0, 0, 0, {}, {}, "defeat video;", 1, 0},
+      {"won", GAME_RESULT_WON, false, 0, 0, 0, 0, 0, {}, {}, "win 1;", 1, 0},
+      {"won, a high score", GAME_RESULT_WON, false, 0, 0, 0, 0, 1, {}, {}, "win 1;high scores;", 1, 0},
+      {"lost in a campaign", GAME_RESULT_LOST, true, 1, 0, 3, 0, 0, {}, {}, "defeat video;", 1, 1},
+      {"won a campaign scenario, brief left", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {}, {}, "brief;", 1, 1},
+      {"won a campaign scenario, the next one played", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {ok}, {},
+       "brief;", 2, 1},
+      {"won the campaign", GAME_RESULT_WON, true, 1, 0, 1, 0, 1, {}, {},
+       "win 0;high scores;campaign menu;", 1, 1},
+      {"won the campaign, another chosen", GAME_RESULT_WON, true, 1, 0, 1, 0, 0, {}, {1, 0},
+       "win 0;campaign menu;campaign menu;", 1, 1},
+      {"campaign 5's first scenario", GAME_RESULT_WON, true, 5, 0, 3, 0, 0, {}, {},
+       "campaign video 1 of scenario 0;brief;", 1, 1},
+      {"campaign 2's second scenario", GAME_RESULT_WON, true, 2, 1, 4, 1, 0, {}, {},
+       "campaign video 0 of scenario 2;brief;", 1, 1},
+      {"campaign 3's last scenario", GAME_RESULT_WON, true, 3, 2, 3, 3, 1, {}, {},
+       "intro video 18;win 0;high scores;", 1, 0},
+      {"a done scenario skipped, the campaign complete", kNotOver, true, 1, 0, 1, 1, 0, {}, {},
+       "campaign menu;", 0, 1},
+      {"a done scenario skipped, more to play", kNotOver, true, 1, 0, 3, 1, 0, {}, {}, "brief;", 0, 1},
+  };
+  // clang-format on
+  const FrontEndScreens kept = gFrontEndScreens;
+  gFrontEndScreens = RecordingScreens();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+    gShown.clear();
+    gBriefAnswers = c.brief;
+    gCampaignMenuAnswers = c.menu;
+    adventure.runs = 0;
+    gDaysPlayedText[0] = 0;
+    game.campaign = type_campaign_progress{};
+    game.campaign.currentCampaign = static_cast<int8_t>(c.c);
+    game.campaign.currentScenario = static_cast<int8_t>(c.s);
+    game.campaign.scenarioCount = c.scenarioCount;
+    for (int s = 0; s < CAMPAIGN_SCENARIOS; ++s) game.campaign.completed[c.c][s] = (c.doneBefore >> s) & 1;
+    game.month = 2;
+    game.week = 3;
+    game.day = 4;
+    gInCampaign = c.campaign ? 1 : 0;
+    gGameOver = c.result != kNotOver ? 1 : 0;
+    gGameResult = c.result != kNotOver ? c.result : 0;
+    gHighScoreFlag = c.highScore;
+    // The loading screen as the scenario's loading leaves it.
+    ShowLoadingScreen();
+    StepLoadingBar();
+    testing::internal::CaptureStdout();
+    RunGame(MENU_CHOICE_RUN_GAME);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gShown, c.shown);
+    EXPECT_EQ(adventure.runs, c.runs);
+    EXPECT_FALSE(IsLoadingScreenUp());
+    EXPECT_EQ(gGameOver, 0);
+    EXPECT_EQ(gHighScoreFlag, 0) << "the high scores ran or the flag was never set";
+    EXPECT_EQ(gInCampaign, c.inCampaignAfter);
+    const bool over = c.result != kNotOver || (c.campaign && ((c.doneBefore >> c.s) & 1));
+    EXPECT_STREQ(gDaysPlayedText, over ? "Days 46" : "")
+        << "the days played are told after a game that is over";
+  }
+  gFrontEndScreens = kept;
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The loading screen: its texts in turn, its layout on the widened screen and the progress bar's steps.
+#include "shell/loadingbar.h"
+
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
+#include "shell/autopilot.h"
 #include "shell/kb.h"
-#include "shell/loadingbar.h"
 #include "shell/sideareas.h"
+#include "support/scoped_env.h"
 #include "support/shell_art.h"
 
 namespace {
@@ -84,6 +89,32 @@ TEST_F(LoadingScreen, EachStepAddsAPieceAndTakesOneMessage) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Sd(413 + 18 * i, 527), WidgetArtColour(PieceIndex(i))) << i;
   EXPECT_EQ(Sd(413 + 18 * 3, 527), kBlue565);
   EXPECT_EQ(Shown(413 + 18 * 2 + 15, 527 + 15), WidgetArtColour(PieceIndex(2))) << "the bar is pushed";
+}
+
+// A script that waits for N pieces and then takes a picture sees N pieces on the screen, not N - 1.
+TEST_F(LoadingScreen, AScriptWaitingForNPiecesSeesThemOnTheScreen) {
+  const std::string shot = home.root() + "/bar.png";
+  home.WriteFile("bar.txt", "stage loading 2\nshot " + shot + "\n");
+  ScopedEnv script("ARDENT_SCRIPT", (home.root() + "/bar.txt").c_str());
+  testing::internal::CaptureStdout();
+  StartAutopilot();
+  ShowLoadingScreen();
+  for (int i = 0; i < 4; ++i) StepLoadingBar();
+  StopAutopilotForTests();
+  testing::internal::GetCapturedStdout();
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  auto pixel = [&](int x, int y) {
+    return static_cast<const uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x];
+  };
+  const int scale = argb->w / 960;
+  for (int piece = 0; piece < 3; ++piece) {
+    const uint32_t expected = piece < 2 ? WidgetArtArgb(PieceIndex(piece)) : 0xFF0000FFu;
+    EXPECT_COLOUR(pixel((413 + 18 * piece + 8) * scale, (527 + 8) * scale), expected, 8) << "piece " << piece;
+  }
+  SDL_FreeSurface(argb);
 }
 
 TEST_F(LoadingScreen, TheTwentyFirstStepStillShowsTwentyPieces) {

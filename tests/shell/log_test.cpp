@@ -1,11 +1,14 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <stdexcept>
 #include <thread>
 
+#include "base/format.h"
 #include "platform/crash.h"
 #include "shell/vorlix.h"
 #include "support/shell_fixture.h"
@@ -190,4 +193,59 @@ TEST_F(TrackedPool, ClosingReportsEachLeakOnce) {
 TEST_F(TrackedPool, UnknownPointerIsAnAssertion) {
   int local = 0;
   EXPECT_EXIT(vorlix_free(&local), testing::ExitedWithCode(1), "\\[Assert Failed\\]");
+}
+
+// Two copies of the program on one user folder: the second neither empties the first one's log nor
+// writes into it, but says so and logs to a file of its own; a file the first copy let go is taken again.
+TEST_F(Log, ASecondCopyOnTheSameUserFolderLogsToAFileOfItsOwn) {
+  testing::internal::CaptureStdout();
+  const std::string folder = vorlix_getUserFolder();
+  testing::internal::GetCapturedStdout();
+  home.WriteFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/vorlix_log.txt", "the first copy's line\n");
+  // The first copy, as another process holds it.
+  const int first = open((folder + "/vorlix_log.txt").c_str(), O_WRONLY);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
+
+  vorlix_vorlixReport = 1;
+  testing::internal::CaptureStdout();
+  vorlix_openLogs();
+  vorlix_logMessage(LOG_PORT, "the second copy's line\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "The user folder is in use by another copy of the program: this one logs to 'vorlix_log_2.txt'\n");
+  EXPECT_EQ(PortLog(), "the first copy's line\n");
+  EXPECT_EQ(home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/vorlix_log_2.txt"),
+            "The user folder is in use by another copy of the program, which logs to 'vorlix_log.txt'\n"
+            "the second copy's line\n");
+
+  vorlix_resetForTests();
+  close(first);
+  vorlix_vorlixReport = 1;
+  testing::internal::CaptureStdout();
+  vorlix_openLogs();
+  vorlix_logMessage(LOG_PORT, "alone again\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(PortLog(), "alone again\n");
+}
+
+// A text table line that names fewer things than the program gives it is reported once, on the console
+// and in the port log, and still shown.
+TEST_F(Log, ATextWithSurplusArgumentsIsReportedOnce) {
+  vorlix_vorlixReport = 1;
+  testing::internal::CaptureStdout();
+  vorlix_getUserFolder();  // made before, so that its console line stays out of the way
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  vorlix_openLogs();
+  std::string first;
+  std::string second;
+  EXPECT_TRUE(FormatChecked(first, "General text 10.", {"Kept.gm1"}));
+  EXPECT_TRUE(FormatChecked(second, "General text 10.", {"Other.gm1"}));
+  const std::string line =
+      "A text does not use all its arguments (1 arguments given, 0 used; the others are left "
+      "out): \"General text 10.\"\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
+  EXPECT_EQ(PortLog(), line);
+  EXPECT_EQ(first, "General text 10.");
 }

@@ -1,9 +1,14 @@
 // The main driver's own steps: the notice's hold, the main menu's handling of clicks, keys, the quit
 // question and the right-click help, the general text table, the reset of the new-game settings and the
 // autopilot's scripts.
+#include "shell/maindriver.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,12 +23,11 @@
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
-#include "shell/maindriver.h"
 #include "shell/shellhooks.h"
 #include "support/sample_hd.h"
 #include "support/scripted_input.h"
-#include "support/shell_fixture.h"
 #include "support/shell_art.h"
+#include "support/shell_fixture.h"
 #include "support/virtual_clock.h"
 
 namespace {
@@ -253,6 +257,64 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
     EXPECT_FALSE(ParseAutopilotScript(std::string("quit\n") + bad, none, error)) << bad;
     EXPECT_THAT(error, testing::HasSubstr("line 2")) << bad;
   }
+}
+
+// The autopilot driving a run: a "days" step ends when the game does, and gives up with a message that
+// names it when the run stands still, however long the days before took.
+class AutopilotRun : public ShellTest {
+ protected:
+  void TearDown() override {
+    StopAutopilotForTests();
+    ShellTest::TearDown();
+  }
+  // Starts the autopilot on the script with a time-out of one second; its log lines go to the error
+  // stream, where the death test reads them.
+  void Start(const std::string& script) {
+    dup2(2, 1);
+    home.WriteFile("script.txt", script);
+    setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+    setenv("ARDENT_STAGE_TIMEOUT_MS", "1000", 1);
+    StartAutopilot();
+  }
+};
+
+TEST_F(AutopilotRun, ADaysStepThatStandsStillEndsTheRunNamingIt) {
+  EXPECT_EXIT(
+      {
+        VirtualClock clock;
+        Start("days 5\nquit\n");
+        for (int32_t day = 1; day <= 3; ++day) {
+          AutopilotStage("turn", day);
+          gShellHooks.idleTick();
+          clock.Advance(900);  // a turn every 0.9 s: slow, but the run goes on
+          gShellHooks.idleTick();
+        }
+        fprintf(stderr, "day 3 still playing\n");
+        clock.Advance(200);
+        gShellHooks.idleTick();
+        exit(5);
+      },
+      testing::ExitedWithCode(1),
+      testing::AllOf(
+          testing::HasSubstr("day 3 still playing\n"),
+          testing::HasSubstr("Message: autopilot: the step \"days 5\" made no progress within 1000 ms "
+                             "(the last human turn began on day 3)\n")));
+}
+
+TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {
+  EXPECT_EXIT(
+      {
+        VirtualClock clock;
+        Start("days 5\nstage mainmenu\nstage game\n");
+        AutopilotStage("turn", 2);
+        gShellHooks.idleTick();
+        AutopilotStage("mainmenu");  // the game was lost on day 2
+        gShellHooks.idleTick();
+        exit(5);
+      },
+      testing::ExitedWithCode(5),
+      testing::HasSubstr("autopilot: the game ended before day 5 (the last human turn began on day 2)\n"
+                         "autopilot: stage mainmenu 0\n"));
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 #include "game/texttables.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
+#include "render/csprite.h"
 #include "render/sdlgraph.h"
 #include "shell/dialogbox.h"
+#include "shell/iconwidget.h"
 #include "shell/kb.h"
 #include "shell/maindriver.h"
 #include "shell/shellhooks.h"
@@ -190,6 +192,27 @@ TEST_F(NormalDialogTest, PicturesByType) {
     EXPECT_TRUE(pic.Empty()) << type;
     EXPECT_EQ(pic.spriteName, "") << type;
     EXPECT_EQ(pic.width, 0) << type;
+  }
+}
+
+// A picture the art lacks keeps its place in the box, and the log says which one is missing.
+TEST_F(NormalDialogTest, AMissingPictureIsLogged) {
+  struct Case {
+    int32_t type, subtype;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {PICTURE_TOWN_HALL, 2, ""},
+      {PICTURE_TOWN_HALL, 20,
+       "The message box's picture (type 22, 20) is missing: HALLCSTL.def has no frame 20\n"},
+      {3, 0, ""},
+  };
+  for (const Case& c : cases) {
+    NormalDialogComponent component;
+    testing::internal::CaptureStdout();
+    component.Set(c.type, c.subtype);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.logged) << c.type << " " << c.subtype;
+    EXPECT_GT(component.width, 0) << "the place is kept";
   }
 }
 
@@ -518,6 +541,56 @@ TEST_F(NormalDialogTest, TheChosenPictureIsFramedAndTheOrTextStandsBetween) {
   BoxWatch::current = nullptr;
   EXPECT_EQ(gpWindowManager->result, 30729);
   EXPECT_EQ(seen, (std::vector<std::string>{"-- off", "-2 on", "1- on"}));
+}
+
+// While a box is up: its border wears the local player's colour, each picture's frame (hidden until
+// chosen) lies one pixel around the picture, and the default cursor shows; after it the cursor that was
+// set comes back.
+TEST_F(NormalDialogTest, TheBorderWearsTheLocalColourFramesSurroundThePicturesAndTheCursorComesBack) {
+  Open();
+  type_game game;
+  gpGame = &game;
+  gLocalPlayerIndex = 5;
+  gpMouseManager->SetCursor(2, 0, false);
+  const BoxPlan plan = Plan("Two", DIALOG_MODE_OK, PICTURE_ARTIFACT, 5, PICTURE_SPELL, 3);
+  int looks = 0;
+  BoxWatch watch{[&](TDialogBox& box) {
+    ++looks;
+    int pieces = 0;
+    for (int32_t id = box.firstFrameId; id <= box.lastId; ++id) {
+      auto* piece = dynamic_cast<iconWidget*>(box.GetWidget(id));
+      ASSERT_NE(piece, nullptr) << id;
+      ASSERT_NE(piece->sprite, nullptr);
+      EXPECT_EQ(piece->sprite->currentPlayerColour, 5) << "border piece " << id;
+      ++pieces;
+    }
+    EXPECT_GE(pieces, 4);
+    for (int k = 0; k < 2; ++k) {
+      const NormalDialogComponent& c = plan.spec.components[k];
+      widget* frame = box.GetWidget(DIALOG_PICTURE_FRAME_ID + k);
+      ASSERT_NE(frame, nullptr) << k;
+      EXPECT_EQ(frame->x, c.x - 1) << k;
+      EXPECT_EQ(frame->y, c.y - 1) << k;
+      EXPECT_EQ(frame->width, c.width + 2) << k;
+      EXPECT_EQ(frame->height, c.height + 2) << k;
+      EXPECT_FALSE(frame->flags & WIDGET_DRAWN) << "hidden outside the choice " << k;
+    }
+    EXPECT_EQ(gpMouseManager->cursorSet, 0);
+    EXPECT_EQ(gpMouseManager->cursorFrame, 0) << "the default cursor while the box is up";
+  }};
+  BoxWatch::current = &watch;
+  gShellHooks.idleTick = BoxWatch::Tick;
+  {
+    ScriptedInput script;
+    Tap(script, 13);
+    ShowNormalDialog("Two", DIALOG_MODE_OK, -1, -1, PICTURE_ARTIFACT, 5, PICTURE_SPELL, 3, 0, 0, -1);
+  }
+  BoxWatch::current = nullptr;
+  gpGame = nullptr;
+  gLocalPlayerIndex = 0;
+  EXPECT_GT(looks, 0);
+  EXPECT_EQ(gpMouseManager->cursorSet, 0);
+  EXPECT_EQ(gpMouseManager->cursorFrame, 2) << "the cursor set before the box";
 }
 
 // A virtual clock that moves on by a step at every idle tick.

@@ -223,6 +223,7 @@ std::vector<std::string> SampleGeneralTextLines() {
       {7, "%s has lost the last town: without one, seven days remain."},
       {8, "%s, you have lost your last town: take one within seven days."},
       {9, "%s has lost the last town."},
+      {10, "The game %s could not be saved."},
       {11, "The file %s has been received."},
       {12, "New Game"},
       {14, "%s, it is your turn."},

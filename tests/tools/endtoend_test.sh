@@ -9,7 +9,8 @@
 #
 # ARDENT_E2E_KEEP=<folder> keeps the screenshots there to be looked at.
 set -u
-install=$1 program=$2 tool=$3
+# Absolute: the runs happen in the game folder.
+install=$(realpath "$1") program=$(realpath "$2") tool=$(realpath "$3")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-e2e-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }

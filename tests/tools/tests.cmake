@@ -3,6 +3,9 @@ set(ARDENT_TOOL_CASE ${CMAKE_CURRENT_LIST_DIR}/tool_case.sh)
 # `make run DATA=<folder>` with a folder that holds no data/ stops, and writes nothing into it.
 add_test(NAME Tools.InstallRefusesAFolderWithoutData
   COMMAND sh ${ARDENT_TOOL_CASE} 1 - data $<TARGET_FILE:ardent_install> @)
+# The same through the Makefile's own run recipe: the run stops at the installer, the program never starts.
+add_test(NAME Tools.MakeRunStopsWhereTheInstallerRefuses
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/make_run_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 # Only the sample folder (--sample) gets the sample data set.
 add_test(NAME Tools.InstallWritesTheSampleDataSetWhenAsked
   COMMAND sh ${ARDENT_TOOL_CASE} 0 data/.ardent-sample-data - $<TARGET_FILE:ardent_install> --sample @)

@@ -13,7 +13,17 @@ names=$("$tool" fixture) || fail "fixture listing"
 for name in $names; do
   "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
 done
-"$tool" fixture nosuchmap "$dir/x.z8m" 2>/dev/null && fail "an unknown fixture"
+# Usage errors exit with 1, as the usage says: an unknown fixture or saved game, a missing argument, a data
+# folder that does not exist.
+for args in "fixture nosuchmap $dir/x.z8m" "fixture allkinds" "mksave nosuchgame $dir/x.sav" \
+    "--data $dir/nosuchfolder fixture" "--data"; do
+  err=$("$tool" $args 2>&1 >/dev/null)
+  code=$?
+  [ $code = 1 ] || fail "worldtool $args is a usage error (1), not $code"
+  [ -n "$err" ] || fail "worldtool $args says why"
+done
+"$tool" --data "$dir/nosuchfolder" fixture 2>&1 | grep -q "nosuchfolder: no such folder" || fail "the folder named"
+[ -e "$dir/x.z8m" ] || [ -e "$dir/x.sav" ] && fail "a usage error writes nothing"
 
 header=$("$tool" header "$dir/allkinds.z8m") || fail "header of allkinds"
 for line in map_size=36 two_levels=1 "name=Every object" "loss=kind:2" unavailable_heroes=127; do
@@ -33,6 +43,16 @@ echo "$dump" | grep -q "^grail at=3,7,1 radius=4$" || fail "grail"
 err=$("$tool" header "$dir/longname.z8m" 2>&1 >/dev/null)
 [ $? = 2 ] || fail "an over-long name fails with 2"
 echo "$err" | grep -q "count < MAP_NAME_LENGTH" || fail "the reason: $err"
+# A file of another kind is named as such, whichever command reads it.
+printf 'just some text\nnot a map\n' > "$dir/notes.txt"
+for command in header dump newgame; do
+  extra=
+  [ $command = newgame ] && extra="--out $dir/notes.sav"
+  err=$("$tool" $command "$dir/notes.txt" $extra 2>&1 >/dev/null)
+  code=$?
+  [ $code = 2 ] || fail "$command of a text file fails with 2, not $code"
+  echo "$err" | grep -q "notes.txt is not a map file or saved game" || fail "$command says what the file is not: $err"
+done
 head -c 200 "$dir/allkinds.z8m" > "$dir/cut.z8m"
 "$tool" dump "$dir/cut.z8m" 2>/dev/null
 [ $? = 2 ] || fail "a truncated map fails with 2"
@@ -79,8 +99,6 @@ for name in full campaign largest; do
   "$tool" resave "$dir/$name.sav" "$dir/$name.again.sav" || fail "resave $name"
   cmp -s "$dir/$name.sav" "$dir/$name.again.sav" || fail "$name read and written again is the same file"
 done
-"$tool" mksave nosuchgame "$dir/x.sav" 2>/dev/null
-[ $? = 2 ] || fail "an unknown saved game"
 save=$("$tool" dump "$dir/full.sav") || fail "dump of a saved game"
 for line in "saved_game signature=Z8SVG version=18 campaign=0" "section head offset=0 length=44" \
     "section set-up offset=207 length=436" "section players offset=[0-9]* length=1144" \
