@@ -16,6 +16,8 @@
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
 //                                     once, headless, and saves it to OUT; prints the turns and the date
+//   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
+//                                     flags=0xF side=D NAME"
 //   worldtool newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE
 //                                     a new game from the map, saved to SAVE; the rule generator is
 //                                     seeded with S (1), the game difficulty is D (1), the slots of the
@@ -38,6 +40,7 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "combat/spell.h"
 #include "frontend/frontendhooks.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
@@ -543,6 +546,16 @@ int CommandTurns(const std::vector<std::string>& args) {
   return 0;
 }
 
+int CommandSpells(const std::vector<std::string>&) {
+  if (!OpenTables() || !LoadSpellTraits()) return Fail("the spell table can't be read");
+  for (int id = 0; id < SPELL_TABLE_SIZE; ++id) {
+    const type_spell& s = gSpellTable[id];
+    printf("%d level=%d schools=%u flags=0x%X side=%d %s\n", id, s.level, s.schools, s.flags, s.targetSide,
+           s.name.c_str());
+  }
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -553,6 +566,7 @@ const Command kCommands[] = {
     {"load", "load SAVE", 1, 1, CommandLoad},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
+    {"spells", "spells", 0, 0, CommandSpells},
 };
 
 int Usage() {
