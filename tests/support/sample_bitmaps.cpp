@@ -7,6 +7,7 @@
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_spellbook_art.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -150,6 +151,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
   static const std::vector<Indexed> bitmaps = [] {
     std::vector<Indexed> all = {DefaultBitmap(), DialogTile(), ButtonBorder()};
     for (SampleIndexedBitmap& b : SampleDialogBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleSpellbookBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
