@@ -567,6 +567,30 @@ int CommandSpells(const std::vector<std::string>&) {
 
 int Usage();
 
+// The spells set-up's book played on a started screen.
+int PlaySpellbook(int side, int mode, bool expert, const std::string& keys, const std::string& shot) {
+  SpellsSetup setup;
+  MakeSpellsSetup(setup);
+  type_army* enemy = mode == SPELLBOOK_BATTLE ? &setup.armies[1 - side] : nullptr;
+  SpellbookDemo demo(setup.heroes[side], enemy, mode, expert);
+  demo.window().DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  int result = 0;
+  size_t start = 0;
+  while (!keys.empty() && result == 0) {
+    const size_t comma = keys.find(',', start);
+    const std::string key = keys.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!demo.Play(key)) result = Fail("unknown key " + key);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  printf("%s\n", demo.Summary().c_str());
+  for (const SpellbookDemo::Box& box : demo.boxes)
+    printf("box mode=%d picture=%d,%d %s\n", box.mode, box.pictureType, box.pictureSubtype, box.text.c_str());
+  if (demo.closed) printf("closed=%d\n", demo.result);
+  if (!shot.empty() && result == 0) ToolShoot(shot);
+  return result;
+}
+
 // The book of a set-up's hero on the sample art in a temporary folder, with the screen started headless.
 int CommandSpellbook(const std::vector<std::string>& args) {
   if (args[0] != SPELLS_SETUP_NAME) return Fail("unknown set-up " + args[0] + " (the set-ups: spells)");
@@ -595,39 +619,20 @@ int CommandSpellbook(const std::vector<std::string>& args) {
   char folderTemplate[] = "/tmp/worldtool-spellbook-XXXXXX";
   if (!mkdtemp(folderTemplate)) return Fail("no temporary folder");
   const std::string folder = folderTemplate;
-  std::string error;
   int result = 0;
-  if (!WriteSampleData(folder, error) || chdir(folder.c_str()) != 0) {
-    result = Fail(folder + ": " + error);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ARDENT_HEADLESS", "1", 0);
+  vorlix_config.windowWidth = 1024;
+  vorlix_config.windowHeight = 600;
+  vorlix_hdFactor = 2;
+  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+    result = Fail("no headless screen in " + folder);
   } else {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ARDENT_HEADLESS", "1", 0);
-    vorlix_config.windowWidth = 1024;
-    vorlix_config.windowHeight = 600;
-    vorlix_hdFactor = 2;
-    const bool video = SDL_Init(SDL_INIT_VIDEO) == 0;
     ToolScreen screen("worldtool");
-    if (!video || !screen.ok || !LoadTextTables()) {
+    if (!screen.ok || !LoadTextTables()) {
       result = Fail("the sample data set can't be read");
     } else {
-      SpellsSetup setup;
-      MakeSpellsSetup(setup);
-      type_army* enemy = mode == SPELLBOOK_BATTLE ? &setup.armies[1 - side] : nullptr;
-      SpellbookDemo demo(setup.heroes[side], enemy, mode, expert);
-      demo.window().DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
-      size_t start = 0;
-      while (!keys.empty() && start <= keys.size() && result == 0) {
-        const size_t comma = keys.find(',', start);
-        const std::string key = keys.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!demo.Play(key)) result = Fail("unknown key " + key);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-      printf("%s\n", demo.Summary().c_str());
-      for (const SpellbookDemo::Box& box : demo.boxes) printf("box mode=%d picture=%d,%d %s\n", box.mode,
-                                                             box.pictureType, box.pictureSubtype, box.text.c_str());
-      if (demo.closed) printf("closed=%d\n", demo.result);
-      if (!shot.empty() && result == 0) ToolShoot(shot);
+      result = PlaySpellbook(side, mode, expert, keys, shot);
     }
   }
   std::error_code ignored;
