@@ -133,6 +133,10 @@ TEST_F(SpellbookWindowTest, PagesTurnsBoxesAndTheScreen) {
   EXPECT_EQ(ChangedSince(backdrop), 0) << "the screen under the book restored";
 }
 
+// The middle of slot 0's picture and of the close mark, on the 800-pixel screen (the book at x 90, y 2).
+constexpr int32_t kFirstPictureX = 90 + 117 + 39, kFirstPictureY = 2 + 89 + 32;
+constexpr int32_t kCloseX = 90 + 478 + 17, kCloseY = 2 + 407 + 21;
+
 TEST_F(SpellbookWindowTest, TheModalRunAnswersTheChoiceOrNone) {
   gPrefs.spellbookAnimation = 0;
   {
@@ -143,13 +147,14 @@ TEST_F(SpellbookWindowTest, TheModalRunAnswersTheChoiceOrNone) {
   {
     // The map book of a hero who knows one adventure spell: its slot is the first.
     ScriptedInput script;
-    script.Command(WIDGET_NOTE_PRESSED, SPELLBOOK_ID_PICTURE);
+    script.LeftDown(kFirstPictureX, kFirstPictureY).LeftUp(kFirstPictureX, kFirstPictureY);
     EXPECT_EQ(RunSpellbook(hero, nullptr, SPELLBOOK_MAP, false), 3);
   }
   {
     // In view mode a press shows the description and the book stays until closed.
     ScriptedInput script;
-    script.Command(WIDGET_NOTE_PRESSED, SPELLBOOK_ID_PICTURE).Command(WIDGET_NOTE_PRESSED, SPELLBOOK_ID_CLOSE);
+    script.LeftDown(kFirstPictureX, kFirstPictureY).LeftUp(kFirstPictureX, kFirstPictureY);
+    script.LeftDown(kCloseX, kCloseY).LeftUp(kCloseX, kCloseY);
     std::vector<std::string> shown;
     DialogHooks saved = gDialogHooks;
     static std::vector<std::string>* gShown = nullptr;
