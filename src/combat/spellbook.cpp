@@ -1,6 +1,8 @@
 #include "combat/spellbook.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 #include "base/text_compare.h"
 #include "combat/spell.h"

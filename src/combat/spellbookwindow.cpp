@@ -166,7 +166,7 @@ void TSpellbookWindow::PlayTurn(SpellbookAction::Turn turn) {
   if (turn == SpellbookAction::NO_TURN || !gPrefs.spellbookAnimation) return;
   // A missing video plays nothing: the page turns at once.
   const int kind = turn == SpellbookAction::LEFT_TURN ? VIDEO_PAGE_TURN_LEFT : VIDEO_PAGE_TURN_RIGHT;
-  PlayVideoModal(kind, x + 13, y + 14, 0, 0, false);
+  PlayVideoModal(kind, x + 13, y + 14, SPELLBOOK_WIDTH - 13, SPELLBOOK_HEIGHT - 14, false);
 }
 
 int TSpellbookWindow::Apply(const SpellbookAction& action, EventMessage& msg) {
