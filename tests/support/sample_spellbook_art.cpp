@@ -96,7 +96,7 @@ Canvas8 TabStrip(int shownTab) {
   for (int place = 0; place < 5; ++place) {
     const int tab = kTabOfPlace[place];
     const bool shown = tab == shownTab;
-    const uint8_t ramp = tab == 4 ? ART_PURPLE : kSchoolRamps[tab];
+    const uint8_t ramp = tab == 4 ? static_cast<uint8_t>(ART_PURPLE) : kSchoolRamps[tab];
     const int left = shown ? 0 : 8;
     c.Fill(left, kTop[place], 75 - left, 42, ArtShade(ART_GREY, 2));
     c.Fill(left + 1, kTop[place] + 1, 73 - left, 40, ArtShade(ramp, shown ? 20 : 10));
