@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ class SpellbookWindowTest : public SampleScreenTest {
  protected:
   void SetUp() override {
     SampleScreenTest::SetUp();
+    // After the screen's set-up, which resets the shell's hooks.
+    texts = std::make_unique<ScopedGeneralText>(
+        std::map<int, std::string>{{173, "Level 1"}, {207, "Short of points: %d"}, {388, "Cost"}});
     for (int s = 0; s < SPELL_TABLE_SIZE; ++s) saved_[s] = gSpellTable[s];
     savedMemory_ = gSpellbookMemory;
     savedAnimation_ = gPrefs.spellbookAnimation;
@@ -52,6 +57,7 @@ class SpellbookWindowTest : public SampleScreenTest {
     for (int s = 0; s < SPELL_TABLE_SIZE; ++s) gSpellTable[s] = saved_[s];
     gSpellbookMemory = savedMemory_;
     gPrefs.spellbookAnimation = savedAnimation_;
+    texts.reset();
     SampleScreenTest::TearDown();
   }
   static bool Drawn(TSpellbookWindow& w, int id) {
@@ -59,7 +65,7 @@ class SpellbookWindowTest : public SampleScreenTest {
     return found && (found->flags & WIDGET_DRAWN);
   }
 
-  ScopedGeneralText texts{{{173, "Level 1"}, {207, "Short of points: %d"}, {388, "Cost"}}};
+  std::unique_ptr<ScopedGeneralText> texts;
   type_hero hero;
 
  private:
@@ -115,7 +121,7 @@ TEST_F(SpellbookWindowTest, PagesTurnsBoxesAndTheScreen) {
     EXPECT_TRUE(Drawn(w, SPELLBOOK_ID_SCHOOL));
     EXPECT_EQ(static_cast<iconWidget*>(w.GetWidget(SPELLBOOK_ID_TAB_STRIP))->frame, 0);
     EXPECT_FALSE(Drawn(w, SPELLBOOK_ID_PICTURE + 0));
-    // With the animation on and no page-turn video in the data set, the page turns at once.
+    // With the animation on, the data set's page-turn video plays over the book, then the page shows.
     gPrefs.spellbookAnimation = 1;
     ASSERT_TRUE(demo.Play("press:235"));
     EXPECT_EQ(demo.Summary(), "tab=0 page=1 slots=20,21,22,-1,-1,-1,-1,-1,-1,-1,-1,-1");

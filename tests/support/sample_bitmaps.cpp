@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/bitmaphd.h"
 #include "render/vorlix_hdassets.h"
+#include "render/vorlix_namesets.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
 #include "support/sample_dialogs.h"
@@ -186,8 +188,24 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
 
 void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
   const PaletteColours palette = SampleArtPalette();
+  vorlix_initLocalizedNameSets();
   for (const Indexed& b : IndexedBitmaps()) {
     const std::string frame = BaseName(b.name);
+    if (vorlix_playerColorBitmapNames.count(frame)) {
+      // A player-colour bitmap has a sheet per colour: entries 224..255 take the player's colours.
+      const PaletteColours players = SamplePlayersPalette();
+      for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
+        PaletteColours coloured = palette;
+        for (int k = 0; k < 32; ++k) coloured[static_cast<size_t>(224 + k)] = players[static_cast<size_t>(32 * colour + k)];
+        const std::string name = frame + PlayerColourSuffix(colour);
+        const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, coloured, f);
+        int32_t page = 256;
+        while (page < picture.width || page < picture.height) page *= 2;
+        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(name.c_str(), true, false),
+                                         {SheetImage(name, picture)}, "DXT1", page));
+      }
+      continue;
+    }
     const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, palette, f);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
