@@ -18,9 +18,11 @@
 //                                     once, headless, and saves it to OUT; prints the turns and the date
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
-//   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--shot OUT.png]
+//   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
+//                     [--shot OUT.png]
 //                                     opens the book of a set-up's hero (the attacker's unless --side D;
-//                                     forced expert with --expert) on the sample art, headless, plays the
+//                                     forced expert with --expert; knowing no spell with --no-spells) on
+//                                     the sample art, headless, plays the
 //                                     keys (support/spellbook_demo.h names them) and prints "tab=T page=P
 //                                     slots=..." with the spell ids shown, then "closed=R" when a key
 //                                     closed it; saves the screen as PNG. The one set-up is "spells".
@@ -568,9 +570,14 @@ int CommandSpells(const std::vector<std::string>&) {
 int Usage();
 
 // The spells set-up's book played on a started screen.
-int PlaySpellbook(int side, int mode, bool expert, const std::string& keys, const std::string& shot) {
+int PlaySpellbook(int side, int mode, bool expert, bool noSpells, const std::string& keys,
+                  const std::string& shot) {
   SpellsSetup setup;
   MakeSpellsSetup(setup);
+  if (noSpells) {
+    for (uint8_t& known : setup.heroes[side].learnedSpells) known = 0;
+    setup.heroes[side].UpdateAvailableSpells();
+  }
   type_army* enemy = mode == SPELLBOOK_BATTLE ? &setup.armies[1 - side] : nullptr;
   SpellbookDemo demo(setup.heroes[side], enemy, mode, expert);
   demo.window().DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
@@ -595,7 +602,7 @@ int PlaySpellbook(int side, int mode, bool expert, const std::string& keys, cons
 int CommandSpellbook(const std::vector<std::string>& args) {
   if (args[0] != SPELLS_SETUP_NAME) return Fail("unknown set-up " + args[0] + " (the set-ups: spells)");
   int side = 0, mode = -1;
-  bool expert = false;
+  bool expert = false, noSpells = false;
   std::string keys, shot;
   for (size_t i = 1; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
@@ -611,6 +618,8 @@ int CommandSpellbook(const std::vector<std::string>& args) {
       shot = std::filesystem::absolute(args[++i]).string();
     } else if (args[i] == "--expert") {
       expert = true;
+    } else if (args[i] == "--no-spells") {
+      noSpells = true;
     } else {
       return Usage();
     }
@@ -632,7 +641,7 @@ int CommandSpellbook(const std::vector<std::string>& args) {
     if (!screen.ok || !LoadTextTables()) {
       result = Fail("the sample data set can't be read");
     } else {
-      result = PlaySpellbook(side, mode, expert, keys, shot);
+      result = PlaySpellbook(side, mode, expert, noSpells, keys, shot);
     }
   }
   std::error_code ignored;
@@ -651,8 +660,9 @@ const Command kCommands[] = {
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"spells", "spells", 0, 0, CommandSpells},
-    {"spellbook", "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--shot OUT.png]", 3,
-     10, CommandSpellbook},
+    {"spellbook",
+     "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
+     11, CommandSpellbook},
 };
 
 int Usage() {

@@ -198,11 +198,9 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
         PaletteColours coloured = palette;
         for (int k = 0; k < 32; ++k) coloured[static_cast<size_t>(224 + k)] = players[static_cast<size_t>(32 * colour + k)];
         const std::string name = frame + PlayerColourSuffix(colour);
-        const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, coloured, f);
-        int32_t page = 256;
-        while (page < picture.width || page < picture.height) page *= 2;
-        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(name.c_str(), true, false),
-                                         {SheetImage(name, picture)}, "DXT1", page));
+        std::vector<SheetImage> image = {SheetImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f))};
+        const int32_t page = SheetPageSize(image);
+        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(name.c_str(), true, false), image, "DXT1", page));
       }
       continue;
     }

@@ -11,7 +11,8 @@ namespace {
 // School colours by school index: air, fire, water, earth.
 constexpr uint8_t kSchoolRamps[4] = {ART_BLUE, ART_RED, ART_GREEN, ART_BROWN};
 const char* const kSchoolWords[4] = {"AIR", "FIRE", "WATER", "EARTH"};
-// The player-colour entries that a player-coloured bitmap takes its owner's colour in.
+// The player-colour entries that a player-coloured bitmap takes its owner's colour in (the book's art keeps
+// below them elsewhere: sands above shade 21 would take the owner's colour too).
 constexpr uint8_t kPlayerColourFirst = 224;
 
 // A word in the sample fonts' face, dot pixels a dot, its top-left corner at (x, y).
@@ -120,7 +121,7 @@ std::vector<uint8_t> BookCover() {
       const bool band = (y >= 396 && y < 456 && x >= 200 && x < 530) && !(leftPage || rightPage);
       const bool status = y >= 565 && y < 592 && x >= 4 && x < 616;
       if (leftPage || rightPage) {
-        i = ArtShade(ART_SAND, 26 + ArtNoise(x, y, 12) / 128 - (std::abs(x - 309) < 24 ? 3 : 0));
+        i = ArtShade(ART_SAND, 19 + ArtNoise(x, y, 12) / 128 - (std::abs(x - 309) < 24 ? 3 : 0));
       } else if (gutter) {
         i = ArtShade(ART_SAND, 14);
       } else if (ribbon) {
@@ -149,7 +150,7 @@ std::vector<uint8_t> Corner(int w, int h, bool left) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int fromEdge = left ? x : w - 1 - x;
-      if (fromEdge + y * w / h < w) c.Set(x, y, ArtShade(ART_SAND, 12 + (fromEdge + y) % 8));
+      if (fromEdge + y * w / h < w) c.Set(x, y, ArtShade(ART_SAND, 10 + (fromEdge + y) % 8));
     }
   return c.p.indexes;
 }
