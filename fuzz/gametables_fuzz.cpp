@@ -115,7 +115,14 @@ void Tables(uint8_t which, const uint8_t* data, size_t size) {
       FillBuildingTable(a.rows);
       break;
     case 20:
-      FillSpellTraits(a.rows);
+      if (FillSpellTraits(a.rows)) {
+        // The rules that read the levels and schools the table gave.
+        for (int spell = 0; spell < SPELL_TABLE_SIZE; ++spell) {
+          GetSpellLevelName(spell);
+          GetSchoolIndex(gSpellTable[spell].schools);
+          SpellNeedsTarget(spell, gSpellTable[spell].level);
+        }
+      }
       break;
     default: {
       TTextResource lines("fuzz.txt", static_cast<int32_t>(size), text);

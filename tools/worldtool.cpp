@@ -16,6 +16,16 @@
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
 //                                     once, headless, and saves it to OUT; prints the turns and the date
+//   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
+//                                     flags=0xF side=D NAME"
+//   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
+//                     [--shot OUT.png]
+//                                     opens the book of a set-up's hero (the attacker's unless --side D;
+//                                     forced expert with --expert; knowing no spell with --no-spells) on
+//                                     the sample art, headless, plays the
+//                                     keys (support/spellbook_demo.h names them) and prints "tab=T page=P
+//                                     slots=..." with the spell ids shown, then "closed=R" when a key
+//                                     closed it; saves the screen as PNG. The one set-up is "spells".
 //   worldtool newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE
 //                                     a new game from the map, saved to SAVE; the rule generator is
 //                                     seeded with S (1), the game difficulty is D (1), the slots of the
@@ -38,6 +48,7 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "combat/spell.h"
 #include "frontend/frontendhooks.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
@@ -53,6 +64,9 @@
 #include "support/sample_maps.h"
 #include "support/sample_tables.h"
 #include "support/saved_games.h"
+#include "support/spellbook_demo.h"
+#include "support/spells_setup.h"
+#include "tool_graphics.h"
 
 namespace {
 
@@ -562,6 +576,98 @@ int CommandTurns(const std::vector<std::string>& args) {
   return 0;
 }
 
+int CommandSpells(const std::vector<std::string>&) {
+  if (!OpenTables() || !LoadSpellTraits()) return Fail("the spell table can't be read");
+  for (int id = 0; id < SPELL_TABLE_SIZE; ++id) {
+    const type_spell& s = gSpellTable[id];
+    printf("%d level=%d schools=%u flags=0x%X side=%d %s\n", id, s.level, s.schools, s.flags, s.targetSide,
+           s.name.c_str());
+  }
+  return 0;
+}
+
+int Usage();
+
+// The spells set-up's book played on a started screen.
+int PlaySpellbook(int side, int mode, bool expert, bool noSpells, const std::string& keys,
+                  const std::string& shot) {
+  SpellsSetup setup;
+  MakeSpellsSetup(setup);
+  if (noSpells) {
+    for (uint8_t& known : setup.heroes[side].learnedSpells) known = 0;
+    setup.heroes[side].UpdateAvailableSpells();
+  }
+  type_army* enemy = mode == SPELLBOOK_BATTLE ? &setup.armies[1 - side] : nullptr;
+  SpellbookDemo demo(setup.heroes[side], enemy, mode, expert);
+  demo.window().DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  int result = 0;
+  size_t start = 0;
+  while (!keys.empty() && result == 0) {
+    const size_t comma = keys.find(',', start);
+    const std::string key = keys.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!demo.Play(key)) result = Fail("unknown key " + key);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  printf("%s\n", demo.Summary().c_str());
+  for (const SpellbookDemo::Box& box : demo.boxes)
+    printf("box mode=%d picture=%d,%d %s\n", box.mode, box.pictureType, box.pictureSubtype, box.text.c_str());
+  if (demo.closed) printf("closed=%d\n", demo.result);
+  if (!shot.empty() && result == 0) ToolShoot(shot);
+  return result;
+}
+
+// The book of a set-up's hero on the sample art in a temporary folder, with the screen started headless.
+int CommandSpellbook(const std::vector<std::string>& args) {
+  if (args[0] != SPELLS_SETUP_NAME) return Fail("unknown set-up " + args[0] + " (the set-ups: spells)");
+  int side = 0, mode = -1;
+  bool expert = false, noSpells = false;
+  std::string keys, shot;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--side" && hasValue && (args[i + 1] == "A" || args[i + 1] == "D")) {
+      side = args[++i] == "D" ? 1 : 0;
+    } else if (args[i] == "--mode" && hasValue) {
+      const std::string& m = args[++i];
+      mode = m == "battle" ? SPELLBOOK_BATTLE : m == "map" ? SPELLBOOK_MAP : m == "view" ? SPELLBOOK_VIEW : -1;
+      if (mode < 0) return Usage();
+    } else if (args[i] == "--keys" && hasValue) {
+      keys = args[++i];
+    } else if (args[i] == "--shot" && hasValue) {
+      shot = std::filesystem::absolute(args[++i]).string();
+    } else if (args[i] == "--expert") {
+      expert = true;
+    } else if (args[i] == "--no-spells") {
+      noSpells = true;
+    } else {
+      return Usage();
+    }
+  }
+  if (mode < 0) return Usage();
+  char folderTemplate[] = "/tmp/worldtool-spellbook-XXXXXX";
+  if (!mkdtemp(folderTemplate)) return Fail("no temporary folder");
+  const std::string folder = folderTemplate;
+  int result = 0;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ARDENT_HEADLESS", "1", 0);
+  vorlix_config.windowWidth = 1024;
+  vorlix_config.windowHeight = 600;
+  vorlix_hdFactor = 2;
+  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+    result = Fail("no headless screen in " + folder);
+  } else {
+    ToolScreen screen("worldtool");
+    if (!screen.ok || !LoadTextTables()) {
+      result = Fail("the sample data set can't be read");
+    } else {
+      result = PlaySpellbook(side, mode, expert, noSpells, keys, shot);
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return result;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -572,6 +678,10 @@ const Command kCommands[] = {
     {"load", "load SAVE", 1, 1, CommandLoad},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
+    {"spells", "spells", 0, 0, CommandSpells},
+    {"spellbook",
+     "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
+     11, CommandSpellbook},
 };
 
 int Usage() {

@@ -2,4 +2,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spellbook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spellbookwindow.cpp
 )

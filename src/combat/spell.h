@@ -1,41 +1,139 @@
-// The spell table: 70 spells, ids 0..69 (0..9 adventure spells, 10..69 combat spells). Read once at
-// start-up from sptraits.txt; the game state reads a spell's level, its schools, its cost and values by
-// school level and its chance of appearing in a mage guild of each town faction. Zero until filled.
+// The spell table: 80 records by spell id (0..9 adventure spells, 10..69 combat spells, 70..79 the
+// spell-like abilities of creatures). Each record has a half fixed in the program (target side, cast
+// sound, animation, flags) and a half read once at start-up from sptraits.txt (names, level, schools,
+// costs, power factor, values, mage-guild chances, computer values, descriptions). After start-up the
+// table does not change. Also the spell animation table and the loader of the current spell animation.
 // Game thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "game/owned_text.h"
 #include "game/tablerows.h"
 
-constexpr int SPELL_TABLE_SIZE = 70;
+class CSprite;
+
+constexpr int SPELL_TABLE_SIZE = 80;
+// Spells a hero can know (0..69); the creature abilities follow them.
+constexpr int SPELL_HERO_SPELLS = 70;
 
 // School bits of a spell.
-enum : uint32_t { SCHOOL_AIR = 1, SCHOOL_FIRE = 2, SCHOOL_WATER = 4, SCHOOL_EARTH = 8 };
+enum : uint32_t { SCHOOL_AIR = 1, SCHOOL_FIRE = 2, SCHOOL_WATER = 4, SCHOOL_EARTH = 8, SCHOOL_ALL = 15 };
+
+// Bits of the fixed flags word.
+enum : uint32_t {
+  SPELL_FLAG_COMBAT = 0x1,           // listed among the combat spells of the spellbook
+  SPELL_FLAG_ADVENTURE = 0x2,        // listed among the adventure spells of the spellbook
+  SPELL_FLAG_TIMED = 0x4,            // duration artifacts extend it
+  SPELL_FLAG_ABILITY = 0x8,          // creature ability: spell ward does not block it
+  SPELL_FLAG_ONE_STACK = 0x10,       // always aimed at one stack
+  SPELL_FLAG_MASS_ADVANCED = 0x20,   // one stack below advanced skill, all eligible stacks from it
+  SPELL_FLAG_MASS_EXPERT = 0x40,     // one stack below expert skill, all eligible stacks at expert
+  SPELL_FLAG_HEX = 0x80,             // aimed at a hex or at the field
+  SPELL_FLAG_OBSTACLE = 0x100,       // aimed at an obstacle
+  SPELL_FLAG_DAMAGE = 0x200,         // deals damage
+  SPELL_FLAG_MIND = 0x400,           // mind spell
+  SPELL_FLAG_BENEFICIAL = 0x800,     // good for its target
+  SPELL_FLAG_NOT_MACHINES = 0x1000,  // no effect on war machines
+  SPELL_FLAG_PROTECTIVE = 0x2000,    // computer player: protective effect
+  // The computer player's spell classes; a spell has at most one.
+  SPELL_CLASS_DAMAGE_ONE = 0x4000,     // one stack or one ring of hexes
+  SPELL_CLASS_DAMAGE_SPREAD = 0x8000,  // spreading damage
+  SPELL_CLASS_DAMAGE_ALL = 0x10000,    // every stack
+  SPELL_CLASS_EFFECT = 0x20000,        // an effect on stacks
+  SPELL_CLASS_RAISE = 0x40000,         // raising, summoning or taking control
+  SPELL_CLASS_TRAVEL = 0x80000,        // travel and the earthquake
+  SPELL_CLASS_MASK = 0xFC000,
+};
 
 struct type_spell {
-  type_owned_text name;            // column 0
-  type_owned_text descriptions[4];  // by school level 0..3, columns 28..31 when the row has them
-  int32_t level = 0;     // 1..5
-  uint32_t schools = 0;  // bits 1, 2, 4, 8
-  int32_t cost[4] = {};  // by school level 0..3
-  int32_t powerFactor = 0;
-  int32_t values[4] = {};         // base strength by school level 0..3
-  int32_t randomChoice = 0;       // may be drawn at random for a map object
-  int32_t factionChance[8] = {};  // weight in the mage guild draw of each town faction
-  int32_t computerValue[4] = {};  // by school level 0..3
+  // Fixed in the program.
+  int32_t targetSide = 0;            // -1 hostile, 0 neutral or not aimed at a side, 1 friendly
+  const char* castSound = nullptr;   // sample played on casting, null for none
+  int32_t animation = -1;            // index into gSpellAnimTable, -1 none
+  uint32_t flags = 0;                // SPELL_FLAG_* and one SPELL_CLASS_*
+  // From sptraits.txt.
+  type_owned_text name;             // column 0
+  type_owned_text shortName;        // column 1
+  int32_t level = 0;                // column 2: 1..5
+  uint32_t schools = 0;             // columns 3..6: earth, water, fire, air
+  int32_t cost[4] = {};             // columns 7..10: by skill level 0..3
+  int32_t powerFactor = 0;          // column 11
+  int32_t values[4] = {};           // columns 12..15: base strength by skill level 0..3
+  int32_t factionChance[8] = {};    // columns 16..23: weight in the mage guild draw of each town faction
+  int32_t computerValue[4] = {};    // columns 24..27: by skill level 0..3
+  type_owned_text descriptions[4];  // columns 28..31: by skill level 0..3
+  // May be drawn at random for a map object (teaching objects, level-5 spell objects). The spell table
+  // has no column for it: the program sets it for every hero spell (0..69).
+  int32_t randomChoice = 0;
 };
 
 extern type_spell gSpellTable[SPELL_TABLE_SIZE];
 
 // sptraits.txt: rows 0..4 headings, spells 0..9 at rows 5..14, three heading rows, spells 10..69 at rows
-// 18..77, three more heading rows and ten rows of creature abilities (81..90). Columns: 0 name, 1 short
-// name, 2 level, 3..6 the schools earth, water, fire, air (a cell that starts with neither the end nor a
-// blank marks it), 7..10 costs, 11 power factor, 12..15 values, 16..23 guild chances, 24..27 computer
-// values, 28..31 descriptions.
+// 18..77, three more heading rows and spells 70..79 at rows 81..90. Columns as in type_spell; a cell
+// that a row lacks reads as empty, and an empty or non-numeric number cell as 0.
 constexpr int SPELL_TRAITS_MIN_ROWS = 91;
-// The numbers of spells 0..69 from the rows; on any error nothing of the table changes.
+// The row of sptraits.txt that holds a spell.
+int SpellTraitsRow(int spell);
+// Fills the read half of spells 0..79 from the rows; a table of fewer than 91 rows is an error that
+// changes nothing.
 bool FillSpellTraits(const SpreadsheetRows& rows);
-// Reads sptraits.txt through the resource manager.
+// Reads sptraits.txt through the resource manager; false when it is missing or short.
 bool LoadSpellTraits();
+
+// Puts the fixed half of every record (and the random-choice flag of 0..69) back to the program's own.
+void RestoreSpellFixedHalf();
+
+// Whether the spell is aimed at one stack at skill level 0..3: flag 0x10, or 0x40 below expert, or 0x20
+// below advanced. An id outside the table needs none.
+bool SpellNeedsTarget(int spell, int skillLevel);
+// Index 0..3 (air, fire, water, earth) of the lowest school bit; 0 when none is set.
+int GetSchoolIndex(uint32_t schools);
+// The level name of the spell (general text lines 173..177 for levels 1..5); "" for a level outside
+// 1..5 or an id outside the table.
+const char* GetSpellLevelName(int spell);
+// The creature kind that spells 66, 67, 68, 69 summon (114, 113, 115, 112); -1 for any other spell.
+int GetElementalForSpell(int spell);
+
+// The spell animations: sprite name and drawing mode by animation index.
+struct type_spell_anim {
+  const char* sprite;
+  uint32_t mode;
+};
+constexpr int SPELL_ANIM_COUNT = 82;
+extern const type_spell_anim gSpellAnimTable[SPELL_ANIM_COUNT];
+
+// The current spell animation of the battle: the sprite of one animation index, kept while the same
+// index is asked again and given back when another index replaces it. The sprite source is replaceable
+// for tests (the resource manager's by default).
+class SpellAnimationSlot {
+ public:
+  using Getter = std::function<CSprite*(const char* name)>;
+  using Releaser = std::function<void(CSprite*)>;
+  SpellAnimationSlot();
+  SpellAnimationSlot(Getter get, Releaser release);
+  ~SpellAnimationSlot();
+  SpellAnimationSlot(const SpellAnimationSlot&) = delete;
+  SpellAnimationSlot& operator=(const SpellAnimationSlot&) = delete;
+  // The sprite of the animation index; an index outside 0..81 (-1 among them) gives none and gives back
+  // the one held.
+  CSprite* Load(int index);
+  // Gives back the sprite held.
+  void Release();
+  int index() const { return index_; }
+  CSprite* sprite() const { return sprite_; }
+
+ private:
+  Getter get_;
+  Releaser release_;
+  int index_ = -1;
+  CSprite* sprite_ = nullptr;
+};
+
+// The combat manager's current spell animation (LoadSpellAnimation of the casting code and the effect
+// players).
+CSprite* LoadSpellAnimation(int index);
+// Gives the current spell animation back (the end of a battle).
+void ReleaseSpellAnimation();

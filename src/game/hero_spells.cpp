@@ -11,7 +11,7 @@
 #include "game/hero.h"
 #include "shell/vorlix.h"
 
-static_assert(SPELL_TABLE_SIZE == SPELL_COUNT, "a hero knows every spell of the table");
+static_assert(SPELL_HERO_SPELLS == SPELL_COUNT, "a hero knows the spells 0..69 of the table");
 
 namespace {
 

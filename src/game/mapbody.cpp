@@ -351,9 +351,9 @@ bool MapBodyReader::Teacher(type_map_object& object) {
     } else {
       // A spell that may be drawn for a map object; none while the spell table marks none.
       bool any = false;
-      for (const type_spell& s : gSpellTable) any = any || s.randomChoice;
+      for (int s = 0; s < SPELL_COUNT; ++s) any = any || gSpellTable[s].randomChoice;
       while (any) {
-        int candidate = Rand() % SPELL_TABLE_SIZE;
+        int candidate = Rand() % SPELL_COUNT;
         if (gSpellTable[candidate].randomChoice) {
           spell = static_cast<uint32_t>(candidate);
           break;

@@ -249,7 +249,7 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
     case 63: {
       // A spell of level 5 that may be found on the map; none while the spell table marks none.
       bool any = false;
-      for (const type_spell& spell : gSpellTable) any = any || (spell.level == 5 && spell.randomChoice);
+      for (int s = 0; s < SPELL_COUNT; ++s) any = any || (gSpellTable[s].level == 5 && gSpellTable[s].randomChoice);
       data = SetBits(data, 5, 7, 0);
       if (!any) {
         data = SetBits(data, 0, 1, 0);
@@ -257,7 +257,7 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
       }
       int spell;
       do {
-        spell = Rand() % SPELL_TABLE_SIZE;
+        spell = Rand() % SPELL_COUNT;
       } while (gSpellTable[spell].level != 5 || !gSpellTable[spell].randomChoice);
       data = SetBits(data, 12, 8, static_cast<uint32_t>(spell));
       data |= 1u;

@@ -82,16 +82,16 @@ int PickRandomSpell(int level) {
   };
   auto left = [&](int spell) { return ofLevel(spell) && !game.spellDrawn[spell]; };
   int count = 0;
-  for (int spell = 0; spell < SPELL_TABLE_SIZE; ++spell) count += left(spell);
+  for (int spell = 0; spell < SPELL_COUNT; ++spell) count += left(spell);
   if (count == 0) {
-    for (int spell = 0; spell < SPELL_TABLE_SIZE; ++spell) {
+    for (int spell = 0; spell < SPELL_COUNT; ++spell) {
       if (ofLevel(spell)) game.spellDrawn[spell] = 0;
     }
-    for (int spell = 0; spell < SPELL_TABLE_SIZE; ++spell) count += left(spell);
+    for (int spell = 0; spell < SPELL_COUNT; ++spell) count += left(spell);
     if (count == 0) return -1;
   }
   int n = Rand() % count;
-  int chosen = NthMatching(SPELL_TABLE_SIZE, n, left);
+  int chosen = NthMatching(SPELL_COUNT, n, left);
   game.spellDrawn[chosen] = 1;
   return chosen;
 }

@@ -61,7 +61,7 @@ std::string ResourceCaption(int32_t subtype) {
 }
 
 bool ValidSpell(int32_t spell) {
-  return spell >= 0 && spell < SPELL_TABLE_SIZE;
+  return spell >= 0 && spell < SPELL_HERO_SPELLS;
 }
 
 // A secondary-skill picture's subtype is 3 x (skill + 1) + level, level 0 to 2.

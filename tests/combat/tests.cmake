@@ -1,3 +1,5 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spell_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spellbook_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spellbookwindow_test.cpp
 )

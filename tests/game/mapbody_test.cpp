@@ -315,6 +315,7 @@ TEST_F(MapBodyTest, TheRandomChoicesOfTheReader) {
   EXPECT_EQ(Load(OneObject(54, Monster(0, 16))), -1) << "a disposition beyond its five bits";
 
   // A teaching object of a random kind, with a spell table that allows one spell only.
+  for (type_spell& spell : gSpellTable) spell.randomChoice = 0;
   gSpellTable[33].randomChoice = 1;
   std::set<int> kinds;
   for (uint32_t seed = 1; seed < 30; ++seed) {
@@ -340,6 +341,7 @@ TEST_F(MapBodyTest, TheRandomChoicesOfTheReader) {
   gSpellTable[33].randomChoice = 0;
   SRand(5);
   ASSERT_EQ(Load(OneObject(81, Teacher(255, 0))), 0) << "with no spell to draw the reader still ends";
+  RestoreSpellFixedHalf();
   EXPECT_EQ(Load(OneObject(81, Teacher(3, 0))), -1);
   EXPECT_EQ(Load(OneObject(81, Teacher(2, 70))), -1);
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/bitmaphd.h"
 #include "render/vorlix_hdassets.h"
+#include "render/vorlix_namesets.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_spellbook_art.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -150,6 +153,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
   static const std::vector<Indexed> bitmaps = [] {
     std::vector<Indexed> all = {DefaultBitmap(), DialogTile(), ButtonBorder()};
     for (SampleIndexedBitmap& b : SampleDialogBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleSpellbookBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
@@ -184,8 +188,22 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
 
 void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
   const PaletteColours palette = SampleArtPalette();
+  vorlix_initLocalizedNameSets();
   for (const Indexed& b : IndexedBitmaps()) {
     const std::string frame = BaseName(b.name);
+    if (vorlix_playerColorBitmapNames.count(frame)) {
+      // A player-colour bitmap has a sheet per colour: entries 224..255 take the player's colours.
+      const PaletteColours players = SamplePlayersPalette();
+      for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
+        PaletteColours coloured = palette;
+        for (int k = 0; k < 32; ++k) coloured[static_cast<size_t>(224 + k)] = players[static_cast<size_t>(32 * colour + k)];
+        const std::string name = frame + PlayerColourSuffix(colour);
+        std::vector<SheetImage> image = {SheetImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f))};
+        const int32_t page = SheetPageSize(image);
+        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(name.c_str(), true, false), image, "DXT1", page));
+      }
+      continue;
+    }
     const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, palette, f);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;

@@ -9,13 +9,16 @@
 #include "shell/kb.h"
 #include "shell/maindriver.h"
 #include "shell/shellhooks.h"
+#include "support/sample_data_copy.h"
 #include "support/widget_demo.h"
 
 void SampleScreenTest::SetUp() {
   GraphicsTest::SetUp();
   vorlix_hdFactor = 2;
   std::string error;
-  ASSERT_TRUE(OpenSampleArt(".", error)) << error;
+  // The set written once per run and copied here: writing it whole (its HD sheets) takes many seconds.
+  ASSERT_TRUE(CopySampleData(".", error)) << error;
+  ASSERT_TRUE(OpenSampleArt(".", error, false)) << error;
   StartGraphics(800, 600, 2);
   ResetShellForTests();
   input = std::make_unique<inputManager>();

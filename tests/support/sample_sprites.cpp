@@ -8,6 +8,7 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_spellbook_art.h"
 #include "support/sample_map_sprites.h"
 #include "support/sheet_writer.h"
 
@@ -223,6 +224,7 @@ std::vector<SampleSprite> MakeSprites() {
   s.push_back({"SoMain.def", Sprite(71, 64, 30, {{0, menu}}), true});
   for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
   AddSampleDialogSprites(s);
+  AddSampleSpellbookSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
   return s;
 }

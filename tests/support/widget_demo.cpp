@@ -179,8 +179,8 @@ WidgetDemoLayout::WidgetDemoLayout(int32_t screenWidth)
   statusY = y + 206;
 }
 
-bool OpenSampleArt(const std::string& folder, std::string& error) {
-  if (!WriteSampleData(folder, error)) return false;
+bool OpenSampleArt(const std::string& folder, std::string& error, bool write) {
+  if (write && !WriteSampleData(folder, error)) return false;
   if (chdir(folder.c_str()) != 0) {
     error = "cannot enter " + folder;
     return false;

@@ -40,10 +40,11 @@ struct WidgetDemoReport {
   int32_t okPresses = 0;              // presses of OK (the first and the one after coming back)
 };
 
-// Writes the sample data set into folder, makes it the working folder and opens its archives (the LOD
-// archives through the resource manager, the four PAK archives of the HD factor). Before the graphics
-// start: they read the set's HD fonts and images. False with a reason.
-bool OpenSampleArt(const std::string& folder, std::string& error);
+// Writes the sample data set into folder (unless write is clear: the caller put it there), makes it the
+// working folder and opens its archives (the LOD archives through the resource manager, the four PAK
+// archives of the HD factor). Before the graphics start: they read the set's HD fonts and images. False
+// with a reason.
+bool OpenSampleArt(const std::string& folder, std::string& error, bool write = true);
 // Empties the resource cache and closes the PAK archives.
 void CloseSampleArt();
 

@@ -137,6 +137,13 @@ grep -q "^turns=[1-9][0-9]* day=5 week=3 month=4 .*game_over=0$" "$dir/t1.txt" |
 "$tool" turns "$dir/full.sav" --days -1 --out "$dir/x.sav" 2>/dev/null
 [ $? = 1 ] || fail "days are not negative"
 
+# The spell table: one line per id, the fixed flags beside the sample data set's levels and names.
+spells=$("$tool" spells) || fail "spells"
+[ "$(echo "$spells" | wc -l)" = 80 ] || fail "80 spells: $spells"
+echo "$spells" | grep -Eq "^19 level=[1-5] schools=[1-8] flags=0x8211 side=0 .+$" || fail "spell 19: $spells"
+echo "$spells" | grep -Eq "^40 level=[1-5] schools=[1-8] flags=0x1011 side=1 .+$" || fail "spell 40: $spells"
+echo "$spells" | grep -Eq "^79 level=[0-9]+ schools=[0-9]+ flags=0x18 side=-1 " || fail "the last ability: $spells"
+
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
 "$tool" header 2>/dev/null
