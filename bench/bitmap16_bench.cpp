@@ -12,6 +12,7 @@
 #include "bench_pairs.h"
 #include "render/bitmap16.h"
 #include "render/bitmap16_keyed.h"
+#include "render/palette.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
 #include "render/vorlix_hdassets.h"
@@ -49,26 +50,90 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy);
 
-// CopyToBuffer of the whole bitmap: rows copied whole (key 0) or pixel by pixel skipping the key.
+// A screenful whose pixels are holes (the key colour 1) with the given percentage, scattered at random:
+// the keyed copy must blend source and destination wherever a hole falls, not only take the path of a
+// run with none.
+Bitmap16Bit* WithHoles(int percent) {
+  static Bitmap16Bit* bitmaps[101] = {};
+  Bitmap16Bit*& b = bitmaps[percent];
+  if (b) return b;
+  b = new Bitmap16Bit(nullptr, 0, 0);
+  std::vector<uint16_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+  uint32_t state = 12345;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    const bool hole = (state >> 8) % 100 < static_cast<uint32_t>(percent);
+    // Only the key itself is a hole; every other value is a colour.
+    const uint16_t colour = static_cast<uint16_t>(i * 2654435761u >> 16);
+    pixels[i] = hole ? 1 : (colour == 1 ? 2 : colour);
+  }
+  b->SetPixels(kWidth, kHeight, pixels.data());
+  return b;
+}
+
+// The destination every copy starts from, so that holes show something other than zero.
+std::vector<uint16_t> Ground() {
+  std::vector<uint16_t> ground(static_cast<size_t>(kWidth) * kHeight);
+  for (size_t i = 0; i < ground.size(); ++i) ground[i] = static_cast<uint16_t>(0x8000 | (i * 7));
+  return ground;
+}
+
+// The copy of b onto the ground, pixel by pixel, as the portable form does: what a keyed copy must give.
+std::vector<uint16_t> PortableCopy(Bitmap16Bit* b, uint16_t key) {
+  std::vector<uint16_t> to = Ground();
+  for (int y = 0; y < kHeight; ++y)
+    CopyKeyedRow16Portable(to.data() + static_cast<size_t>(y) * kWidth,
+                           b->pixels + static_cast<size_t>(y) * kWidth, kWidth, key);
+  return to;
+}
+
+// True when the copy holds what it must; else the benchmark is failed with why.
+bool Checked(benchmark::State& state, const std::vector<uint16_t>& got,
+             const std::vector<uint16_t>& expected) {
+  if (got == expected) return true;
+  state.SkipWithError("the copy differs from the pixel-by-pixel copy");
+  return false;
+}
+
+// CopyToBuffer of the whole bitmap, rows copied whole (key 0).
 void BM_Copy16(benchmark::State& state) {
   Bitmap16Bit* b = PixelsOnly();
-  std::vector<uint16_t> to(static_cast<size_t>(kWidth) * kHeight);
-  const uint8_t key = static_cast<uint8_t>(state.range(0));
+  std::vector<uint16_t> to = Ground();
+  b->CopyToBuffer(0, 0, kWidth, kHeight, to.data(), 0, 0, kWidth, kHeight, kWidth * 2, 0);
+  if (!Checked(state, to, std::vector<uint16_t>(b->pixels, b->pixels + to.size()))) return;
   for (auto _ : state) {
-    b->CopyToBuffer(0, 0, kWidth, kHeight, to.data(), 0, 0, kWidth, kHeight, kWidth * 2, key);
+    b->CopyToBuffer(0, 0, kWidth, kHeight, to.data(), 0, 0, kWidth, kHeight, kWidth * 2, 0);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
   SetBytes(state);
 }
-BENCHMARK(BM_Copy16)->Arg(0)->Arg(1);
+BENCHMARK(BM_Copy16)->Arg(0);
 BENCH_PAIR("BM_Copy16/0", "BM_Memcpy", 0, "whole rows of a screenful");
-BENCH_PAIR("BM_Copy16/1", "BM_Memcpy", 1.5, "keyed copy of a screenful");
 
-// The keyed rows pixel by pixel, as machines without SSE2 copy them.
+// CopyToBuffer with key 1 over a screenful with arg percent of holes. Every iteration copies onto what the
+// last left, which is what one copy onto the ground gives: the holes keep the ground.
+void BM_CopyKeyed16(benchmark::State& state) {
+  Bitmap16Bit* b = WithHoles(static_cast<int>(state.range(0)));
+  std::vector<uint16_t> to = Ground();
+  b->CopyToBuffer(0, 0, kWidth, kHeight, to.data(), 0, 0, kWidth, kHeight, kWidth * 2, 1);
+  if (!Checked(state, to, PortableCopy(b, 1))) return;
+  for (auto _ : state) {
+    b->CopyToBuffer(0, 0, kWidth, kHeight, to.data(), 0, 0, kWidth, kHeight, kWidth * 2, 1);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_CopyKeyed16)->Arg(5)->Arg(25)->Arg(50);
+BENCH_PAIR("BM_CopyKeyed16/5", "BM_Memcpy", 1.5, "keyed copy of a screenful, 5 % holes");
+BENCH_PAIR("BM_CopyKeyed16/25", "BM_Memcpy", 1.5, "keyed copy of a screenful, 25 % holes");
+BENCH_PAIR("BM_CopyKeyed16/50", "BM_Memcpy", 1.5, "keyed copy of a screenful, 50 % holes");
+
+// The keyed rows pixel by pixel, as machines without SSE2 copy them, over 25 % holes.
 void BM_KeyedRowsPortable(benchmark::State& state) {
-  Bitmap16Bit* b = PixelsOnly();
-  std::vector<uint16_t> to(static_cast<size_t>(kWidth) * kHeight);
+  Bitmap16Bit* b = WithHoles(25);
+  std::vector<uint16_t> to = Ground();
   for (auto _ : state) {
     for (int y = 0; y < kHeight; ++y)
       CopyKeyedRow16Portable(to.data() + static_cast<size_t>(y) * kWidth,
@@ -79,16 +144,28 @@ void BM_KeyedRowsPortable(benchmark::State& state) {
   SetBytes(state);
 }
 BENCHMARK(BM_KeyedRowsPortable);
-BENCH_PAIR("BM_KeyedRowsPortable", "BM_Memcpy", 0, "keyed copy, pixel by pixel");
+BENCH_PAIR("BM_KeyedRowsPortable", "BM_Memcpy", 0, "keyed copy, pixel by pixel, 25 % holes");
 
 // CopyFromBuffer: a window of a larger buffer into the bitmap.
 void BM_CopyFromBuffer16(benchmark::State& state) {
   Bitmap16Bit* b = PixelsOnly();
-  std::vector<uint16_t> from(static_cast<size_t>(kWidth + 200) * (kHeight + 100), 7);
+  std::vector<uint16_t> from(static_cast<size_t>(kWidth + 200) * (kHeight + 100));
+  for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint16_t>(i * 40503u);
+  Bitmap16Bit* target = new Bitmap16Bit(nullptr, 0, 0);
+  target->SetPixels(kWidth, kHeight, b->pixels);
+  target->CopyFromBuffer(from.data(), 100, 50, kWidth + 200, kHeight + 100, (kWidth + 200) * 2);
+  for (int y = 0; y < kHeight; ++y)
+    if (memcmp(target->pixels + static_cast<size_t>(y) * kWidth,
+               from.data() + static_cast<size_t>(y + 50) * (kWidth + 200) + 100, kWidth * 2) != 0) {
+      state.SkipWithError("the window copied differs from the buffer's");
+      delete target;
+      return;
+    }
   for (auto _ : state) {
-    b->CopyFromBuffer(from.data(), 100, 50, kWidth + 200, kHeight + 100, (kWidth + 200) * 2);
+    target->CopyFromBuffer(from.data(), 100, 50, kWidth + 200, kHeight + 100, (kWidth + 200) * 2);
     benchmark::ClobberMemory();
   }
+  delete target;
   SetBytes(state);
 }
 BENCHMARK(BM_CopyFromBuffer16);
@@ -96,11 +173,21 @@ BENCH_PAIR("BM_CopyFromBuffer16", "BM_Memcpy", 0, "a window of a larger buffer")
 
 // The 50 % blend with black: every channel halved through the half mask.
 void BM_DarkenBlend16(benchmark::State& state) {
-  Bitmap16Bit* b = PixelsOnly();
+  Bitmap16Bit* b = new Bitmap16Bit(nullptr, 0, 0);
+  b->SetPixels(kWidth, kHeight, PixelsOnly()->pixels);
+  b->DarkenRect(0, 0, kWidth, kHeight);
+  const uint16_t half = gPixelFormat.halfMask;
+  for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i)
+    if (b->pixels[i] != static_cast<uint16_t>((PixelsOnly()->pixels[i] >> 1) & half)) {
+      state.SkipWithError("a darkened pixel is not the pixel halved");
+      delete b;
+      return;
+    }
   for (auto _ : state) {
     b->DarkenRect(0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
   }
+  delete b;
   SetBytes(state);
 }
 BENCHMARK(BM_DarkenBlend16);

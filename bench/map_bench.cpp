@@ -22,6 +22,11 @@ const std::string& LargestMapFile() {
   return bytes;
 }
 
+size_t RawLength() {
+  static const size_t length = BuildMapFile(LargestMapSpec()).size();
+  return length;
+}
+
 void BM_MapReadLargest(benchmark::State& state) {
   static const bool masks = OpenSampleMasks();
   if (!masks) {
@@ -38,6 +43,10 @@ void BM_MapReadLargest(benchmark::State& state) {
       state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(game->map.cells.data());
   }
+  // The read is whole only when every object of the file is in the game.
+  static const size_t written = LargestMapSpec().objects.size();
+  if (game->map.objects.size() != written)
+    state.SkipWithError("the game holds another number of objects than the file");
   state.counters["objects"] = static_cast<double>(game->map.objects.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(LargestMapFile().size()));
@@ -56,6 +65,10 @@ void BM_MapInflateOnly(benchmark::State& state) {
       total += static_cast<size_t>(n);
     gzclose(stream);
     benchmark::DoNotOptimize(total);
+    if (total != RawLength()) {
+      state.SkipWithError("the file does not inflate to the map's length");
+      return;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(LargestMapFile().size()));

@@ -5,6 +5,7 @@
 // map.
 #include <benchmark/benchmark.h>
 
+#include "bench_pairs.h"
 #include "game/game.h"
 #include "support/saved_games.h"
 
@@ -45,5 +46,8 @@ void BM_CountEntryCells(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CountEntryCells)->Unit(benchmark::kMicrosecond);
+BENCH_PAIR("BM_NewDay/0", "BM_CountEntryCells", 0, "a plain new day on the largest map");
+BENCH_PAIR("BM_NewDay/1", "BM_CountEntryCells", 0, "a new week on the largest map");
+BENCH_PAIR("BM_NewDay/2", "BM_CountEntryCells", 0, "a new month on the largest map");
 
 }  // namespace

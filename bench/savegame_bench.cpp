@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "game/game.h"
 #include "game/savegame.h"
 #include "support/map_fixture.h"
@@ -53,12 +54,33 @@ void BM_SaveLargest(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const char* mode = level == 9 ? "wb9" : "wb0";
   size_t written = 0;
+  bool checked = false;
   for (auto _ : state) {
     int fd = memfd_create("save", 0);
+    // The first save is read back (outside the figure): it must inflate to the game's stream.
+    const int kept = checked ? -1 : dup(fd);
     gzFile stream = gzdopen(fd, mode);
-    if (!stream || game.WriteGame(stream) != 0) state.SkipWithError("the save failed");
+    if (!stream || game.WriteGame(stream) != 0) {
+      state.SkipWithError("the save failed");
+      if (kept >= 0) close(kept);
+      break;
+    }
     written = static_cast<size_t>(gztell(stream));
     gzclose(stream);
+    if (kept >= 0) {
+      state.PauseTiming();
+      checked = true;
+      lseek(kept, 0, SEEK_SET);
+      gzFile back = gzdopen(kept, "rb");
+      std::string bytes(Stream().size() + 1, '\0');
+      const int got = back ? gzread(back, bytes.data(), static_cast<unsigned>(bytes.size())) : -1;
+      if (back) gzclose(back);
+      if (got < 0 || bytes.substr(0, static_cast<size_t>(got)) != Stream()) {
+        state.SkipWithError("the saved file does not inflate to the game's stream");
+        break;
+      }
+      state.ResumeTiming();
+    }
   }
   state.counters["stream_bytes"] = static_cast<double>(written);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(written));
@@ -71,6 +93,8 @@ void BM_GzipAlone(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Stream().size()));
 }
 BENCHMARK(BM_GzipAlone)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCH_PAIR("BM_SaveLargest/9", "BM_GzipAlone/9", 0, "the largest saved game, saved at level 9");
+BENCH_PAIR("BM_SaveLargest/0", "BM_GzipAlone/0", 0, "the largest saved game, saved stored");
 
 // ReadGame of the saved file into the running game: the separate game, the checks, the commit and the
 // repairs after a load.
@@ -80,8 +104,18 @@ void BM_LoadLargest(benchmark::State& state) {
   for (auto _ : state) {
     gzFile stream = OpenBytesAsGz(file);
     std::string error;
-    if (game.ReadGame(stream, &error) != 0) state.SkipWithError(error.c_str());
+    const int failed = game.ReadGame(stream, &error);
     gzclose(stream);
+    if (failed != 0) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  // The game loaded saves again as the stream it was loaded from.
+  std::string again;
+  if (!SaveGameBytes(game, again) || again != Stream()) {
+    state.SkipWithError("the game loaded does not save as the stream it was loaded from");
+    return;
   }
   state.counters["file_bytes"] = static_cast<double>(file.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Stream().size()));
@@ -95,13 +129,21 @@ void BM_InflateAlone(benchmark::State& state) {
     gzFile stream = OpenBytesAsGz(file);
     size_t total = 0;
     int n;
-    while ((n = gzread(stream, out.data(), static_cast<unsigned>(out.size()))) > 0) total += static_cast<size_t>(n);
+    while ((n = gzread(stream, out.data(), static_cast<unsigned>(out.size()))) > 0)
+      total += static_cast<size_t>(n);
     gzclose(stream);
     benchmark::DoNotOptimize(total);
+    if (total != Stream().size()) {
+      state.SkipWithError("the file does not inflate to the stream's length");
+      return;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Stream().size()));
 }
 BENCHMARK(BM_InflateAlone)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond);
+// Loading against inflating the same file alone: what the saved-game code adds to zlib's work.
+BENCH_PAIR("BM_LoadLargest/9", "BM_InflateAlone/9", 2.0, "the largest saved game, loaded");
+BENCH_PAIR("BM_LoadLargest/0", "BM_InflateAlone/0", 2.0, "the largest saved game, loaded from a stored file");
 
 // --- files made to make the reader hold as much as it can ---
 

@@ -238,6 +238,19 @@ void CSpriteFrame::WindowEdges(int32_t dw, int32_t& clipLeft, int32_t& clipRight
 
 namespace {
 
+// Runs work under the renderer lock. An open batch holds it from its begin to its end
+// (render/vorlix_batch.h), so inside one the work runs as it is: taking the lock again would halt.
+template <class Work>
+void UnderLock(Work work) {
+  if (vorlix_batch.layered) {
+    work();
+    return;
+  }
+  vorlix_lockRenderer();
+  work();
+  vorlix_unlockRenderer();
+}
+
 // Runs draw between the renderer lock and a series on target, unless the batch holds the lock.
 template <class Draw>
 void InSeries(Vorlix__Texture* target, Draw draw) {
@@ -307,9 +320,7 @@ void CSpriteFrame::DrawSegmentedToTexture(int32_t sx, int32_t sy, int32_t w, int
   if (playerFlag == 0 || !flags[0].present) return;
   Vorlix__Texture* flagTexture = vorlix_getFlagTexture(playerFlag);
   int flagWidth = 0, flagHeight = 0;
-  vorlix_lockRenderer();
-  flagTexture->query(nullptr, &flagWidth, &flagHeight);
-  vorlix_unlockRenderer();
+  UnderLock([&] { flagTexture->query(nullptr, &flagWidth, &flagHeight); });
   const int f = vorlix_hdFactor;
   const SDL_Rect src = vorlix_hdRect(sx, sy, w, h);
   const SDL_Rect dst = vorlix_hdRect(dx, dy, w, h);

@@ -88,19 +88,16 @@ struct RowsOp {
   const uint16_t* colours;
   template <int Step>
   void Literal(uint16_t* d, const uint8_t* s, int32_t n) const {
-    if constexpr (Step == 1) {
-      // Unrolled by four: the raw tiles are the widest draws.
-      int32_t k = 0;
-      for (; k + 4 <= n; k += 4) {
-        d[k] = colours[s[k]];
-        d[k + 1] = colours[s[k + 1]];
-        d[k + 2] = colours[s[k + 2]];
-        d[k + 3] = colours[s[k + 3]];
-      }
-      for (; k < n; ++k) d[k] = colours[s[k]];
-    } else {
-      for (int32_t k = 0; k < n; ++k) d[k * Step] = colours[s[k]];
+    // Unrolled by four, mirrored or not: the raw tiles are the widest draws.
+    const uint16_t* const c = colours;
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      d[k * Step] = c[s[k]];
+      d[(k + 1) * Step] = c[s[k + 1]];
+      d[(k + 2) * Step] = c[s[k + 2]];
+      d[(k + 3) * Step] = c[s[k + 3]];
     }
+    for (; k < n; ++k) d[k * Step] = c[s[k]];
   }
   template <int Step>
   void Run(uint16_t*, uint8_t, int32_t) const {}
@@ -112,7 +109,12 @@ struct BlendOp {
   Shades shades;
   template <int Step>
   void Literal(uint16_t* d, const uint8_t* s, int32_t n) const {
-    for (int32_t k = 0; k < n; ++k) d[k * Step] = shades.Blend(colours[s[k]], d[k * Step]);
+    // The mask is a 16-bit value like the pixels written: read through this it would be read again after
+    // every store, so it is held in a local.
+    const uint16_t half = shades.half;
+    const uint16_t* const c = colours;
+    for (int32_t k = 0; k < n; ++k)
+      d[k * Step] = static_cast<uint16_t>(((c[s[k]] >> 1) & half) + ((d[k * Step] >> 1) & half));
   }
   template <int Step>
   void Run(uint16_t*, uint8_t, int32_t) const {}

@@ -33,7 +33,7 @@ int32_t Clamp32(int64_t v) {
 Vorlix__Texture* gOpenTextTarget = nullptr;
 
 // Opens the series for the destination's HD picture when none is open and the batch does not hold the
-// lock; closes what it opened.
+// lock, as a text run (its glyphs drawn together, render/vorlix_shader.h); closes what it opened.
 class TextSeries {
  public:
   explicit TextSeries(Bitmap16Bit* destination) {
@@ -42,11 +42,13 @@ class TextSeries {
       return;
     vorlix_lockRenderer();
     vorlix_setRenderTarget(destination->texture);
+    vorlix_beginTextRun();
     gOpenTextTarget = destination->texture;
     opened_ = true;
   }
   ~TextSeries() {
     if (!opened_) return;
+    vorlix_endTextRun();
     vorlix_endShaderRendering();
     vorlix_unlockRenderer();
     gOpenTextTarget = nullptr;

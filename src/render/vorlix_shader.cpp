@@ -1,5 +1,6 @@
 #include "render/vorlix_shader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -95,6 +96,17 @@ constexpr GLuint kColorSlot = 12;
 
 std::map<int32_t, GLuint> gPrograms;
 std::map<GLuint, std::unordered_map<std::string, GLint>> gUniforms;
+// The text run being gathered (vorlix_beginTextRun): its texture and program, and the vertices of its
+// glyphs as triangles.
+struct TextRun {
+  bool open = false;
+  Vorlix__Texture* texture = nullptr;
+  GLuint program = 0;
+  std::vector<float> positions, texCoords, colours;
+} gTextRun;
+// The forms of FONT_SHADER with a shadow, an outline or both, by [shadow][outline] (the plain form is
+// FONT_SHADER's own program); 0 until first drawn with.
+GLuint gFontForms[2][2] = {};
 
 Vorlix__Texture* gTarget = nullptr;
 int rt_w = 0;
@@ -170,6 +182,27 @@ void FillColours(float* colors, int count, float r, float g, float b, float a) {
   }
 }
 
+// Draws the glyphs gathered, with the program and texture their first set up.
+void FlushTextRun() {
+  TextRun& run = gTextRun;
+  if (run.positions.empty()) return;
+  DrawStrip(GL_TRIANGLES, static_cast<int>(run.positions.size() / 2), run.positions.data(), 2,
+            run.texCoords.data(), run.colours.data());
+  run.positions.clear();
+  run.texCoords.clear();
+  run.colours.clear();
+}
+
+// Adds a quad (vorlix_quadCorners' order) to the run as two triangles, all its corners in one colour.
+void GatherQuad(const float quad[8], const float texCoords[8], const float colour[4]) {
+  TextRun& run = gTextRun;
+  for (int corner : {0, 1, 2, 2, 1, 3}) {
+    run.positions.insert(run.positions.end(), {quad[corner * 2], quad[corner * 2 + 1]});
+    run.texCoords.insert(run.texCoords.end(), {texCoords[corner * 2], texCoords[corner * 2 + 1]});
+    run.colours.insert(run.colours.end(), colour, colour + 4);
+  }
+}
+
 }  // namespace
 
 const char* vorlix_getProgramName(int code) {
@@ -179,7 +212,13 @@ const char* vorlix_getProgramName(int code) {
 
 GLuint vorlix_getProgram(int code) {
   auto it = gPrograms.find(code);
-  return it == gPrograms.end() ? 0 : it->second;
+  if (it != gPrograms.end()) return it->second;
+  if (!FindProgram(code)) return 0;
+  VORLIX_ASSERT(vorlix_rendererIsLocked);
+  GLuint program = 0;
+  vorlix_buildProgram(&program, code);
+  gPrograms[code] = program;
+  return program;
 }
 
 std::string vorlix_loadShaderResource(int id) {
@@ -246,6 +285,27 @@ void vorlix_buildProgram(GLuint* programOut, int code) {
   std::string fragment = vorlix_loadShaderResource(info->fragmentId);
   vorlix_buildProgramFromSources(programOut, code, vertex.c_str(), fragment.c_str());
 }
+
+namespace {
+
+// The program of FONT_SHADER's form with or without a shadow and an outline: each form is compiled with
+// only the work it draws, never testing at every pixel for what it does not.
+GLuint FontProgram(bool shadow, bool outline) {
+  if (!shadow && !outline) return vorlix_getProgram(FONT_SHADER);
+  GLuint& program = gFontForms[shadow][outline];
+  if (program) return program;
+  const ProgramInfo* info = FindProgram(FONT_SHADER);
+  const std::string vertex = vorlix_loadShaderResource(info->vertexId);
+  std::string fragment = vorlix_loadShaderResource(info->fragmentId);
+  const std::string defines =
+      std::string(shadow ? "#define FONT_SHADOW\n" : "") + (outline ? "#define FONT_OUTLINE\n" : "");
+  // After the version line, which must come first.
+  fragment.insert(fragment.find('\n') + 1, defines);
+  vorlix_buildProgramFromSources(&program, FONT_SHADER, vertex.c_str(), fragment.c_str());
+  return program;
+}
+
+}  // namespace
 
 void vorlix_collectUniforms(GLuint program) {
   std::unordered_map<std::string, GLint> locations;
@@ -316,16 +376,17 @@ void vorlix_initShaders() {
     VORLIX_ASSERT(HasExtension(extensions, "GL_ANGLE_texture_compression_dxt3"));
     VORLIX_ASSERT(HasExtension(extensions, "GL_ANGLE_texture_compression_dxt5"));
   }
-  for (int32_t code : vorlix_programBuildOrder) {
-    GLuint program = 0;
-    vorlix_buildProgram(&program, code);
-    gPrograms[code] = program;
-  }
+  // The programs of an earlier context went with it.
+  gPrograms.clear();
+  gUniforms.clear();
+  for (auto& forms : gFontForms) forms[0] = forms[1] = 0;
 }
 
 void vorlix_resetShadersForTests() {
   gPrograms.clear();
   gUniforms.clear();
+  for (auto& forms : gFontForms) forms[0] = forms[1] = 0;
+  gTextRun = TextRun();
   gTarget = nullptr;
   rendering_shader = false;
   vorlix_colorMode = 0;
@@ -353,9 +414,23 @@ void vorlix_setRenderTarget(Vorlix__Texture* target, unsigned depthBufferId) {
   gTarget = target;
 }
 
+void vorlix_beginTextRun() {
+  VORLIX_ASSERT(vorlix_rendererIsLocked);
+  VORLIX_ASSERT(rendering_shader);
+  gTextRun.open = true;
+  gTextRun.texture = nullptr;
+}
+
+void vorlix_endTextRun() {
+  FlushTextRun();
+  gTextRun.open = false;
+  gTextRun.texture = nullptr;
+}
+
 void vorlix_endShaderRendering() {
   VORLIX_ASSERT(vorlix_rendererIsLocked);
   VORLIX_ASSERT(rendering_shader);
+  vorlix_endTextRun();
   if (gSaved.blend) {
     glFunctions.Enable(GL_BLEND);
   } else {
@@ -424,7 +499,24 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
   Vorlix__DrawOptions defaults;
   if (!options) options = &defaults;
   const int code = vorlix_chooseProgram(src, gTarget, options->programFlags);
-  GLuint program = vorlix_getProgram(code);
+  GLuint program = code == FONT_SHADER ? FontProgram(options->shadow != 0, options->outline != 0)
+                                       : vorlix_getProgram(code);
+  TextRun& run = gTextRun;
+  const bool gathered = run.open && code == FONT_SHADER;
+  if (gathered && run.texture == src && run.program == program) {
+    // The run's program and texture are set up: only the quad, in the text's colour, is added.
+    float quad[8], texCoords[8], m[4], c[4];
+    vorlix_quadCorners(src, srcRect, dstRect, mirrorX, mirrorY, quarterTurn, quad, texCoords);
+    vorlix_quadColour(src, options->alpha, m);
+    ColourInOrder(options->color, src->channelOrder, c);
+    const float colour[4] = {m[0] * c[0], m[1] * c[1], m[2] * c[2], m[3] * c[3]};
+    GatherQuad(quad, texCoords, colour);
+    return;
+  }
+  // Anything else is drawn after what the run gathered.
+  FlushTextRun();
+  run.texture = gathered ? src : nullptr;
+  run.program = gathered ? program : 0;
   if (!program || code == WATER_SHADER || code == SWITCH_SHADER || code == TEX_Z_SHADER ||
       code == TEX_BGR_Z_SHADER) {
     vorlix_logMessage(3, "vorlix_drawTexture: program %d can't draw here\n", code);
@@ -488,6 +580,7 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
   vorlix_applyBlendMode(src->getBlendMode());
   glFunctions.UseProgram(program);
   vorlix_setUniformSampler(program, "texSampler");
+  float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (code < TEST_SHADER) {
     if (code & PROGRAM_OUTLINE) {
       float c[4];
@@ -511,15 +604,16 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
       if (code & bit) ++checkOpt;
     VORLIX_ASSERT(checkOpt <= 1);
   } else if (code == FONT_SHADER) {
-    float c[4];
-    ColourInOrder(options->color, src->channelOrder, c);
-    vorlix_setUniform4(program, "fontColor", c[0], c[1], c[2], c[3]);
-    vorlix_setUniform1(program, "enable_shadow", options->shadow ? 1.0f : 0.0f);
-    vorlix_setUniform1(program, "enable_outline", options->outline ? 1.0f : 0.0f);
+    // The text's colour rides on the vertices (below): a run of glyphs in several colours changes no
+    // program state between them.
+    ColourInOrder(options->color, src->channelOrder, tint);
     vorlix_setUniform2(program, "texSize", static_cast<float>(tw), static_cast<float>(th));
     int ww = 0, wh = 0;
     vorlix_renderer->getOutputSize(&ww, &wh);
-    vorlix_setUniform2(program, "screenSize", static_cast<float>(ww), static_cast<float>(wh));
+    // The glyph's edges narrow from the whole distance range at a 600-pixel screen to a sharp step at twice
+    // that height.
+    const float r = std::clamp(1.0f - (static_cast<float>(wh) - 600.0f) / 600.0f, 0.0f, 1.0f);
+    vorlix_setUniform2(program, "edges", 0.15f * r, 1.0f - 0.84f * r);
   } else {
     vorlix_logMessage(3, "vorlix_drawTexture: program %s has no draw path\n", vorlix_getProgramName(code));
     VORLIX_HALT();
@@ -528,7 +622,11 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
   float quad[8], texCoords[8], m[4];
   vorlix_quadCorners(src, srcRect, dstRect, mirrorX, mirrorY, quarterTurn, quad, texCoords);
   vorlix_quadColour(src, options->alpha, m);
-  FillColours(colors, 4, m[0], m[1], m[2], m[3]);
+  FillColours(colors, 4, m[0] * tint[0], m[1] * tint[1], m[2] * tint[2], m[3] * tint[3]);
+  if (gathered) {
+    GatherQuad(quad, texCoords, colors);
+    return;
+  }
   DrawStrip(GL_TRIANGLE_STRIP, 4, quad, 2, texCoords, colors);
 }
 
@@ -580,6 +678,7 @@ bool vorlix_shaderRenderingActive() {
 
 void vorlix_drawBeam(int x1, int y1, int x2, int y2, int edgeOffset1, int edgeOffset2, bool vertical,
                      Vorlix__Texture* texture) {
+  FlushTextRun();
   VORLIX_ASSERT(vorlix_rendererIsLocked);
   VORLIX_ASSERT(rendering_shader);
   const int code = texture->channelOrder == TargetOrder(gTarget) ? TEX_SHADER : TEX_BGR_SHADER;
@@ -613,6 +712,7 @@ void vorlix_drawBeam(int x1, int y1, int x2, int y2, int edgeOffset1, int edgeOf
 }
 
 void vorlix_drawSwitchAnimationFrame(int n, int N, bool toSD, Vorlix__Texture* texture) {
+  FlushTextRun();
   vorlix_setRenderTarget(nullptr);
   const GLuint program = vorlix_getProgram(SWITCH_SHADER);
   glFunctions.ActiveTexture(GL_TEXTURE0);

@@ -63,7 +63,7 @@ enum : int32_t {
 };
 
 constexpr int VORLIX_PROGRAM_COUNT = 27;
-// The codes in the order they are built.
+// Every program code, each once.
 extern const int32_t vorlix_programBuildOrder[VORLIX_PROGRAM_COUNT];
 
 // The options of one draw.
@@ -92,8 +92,9 @@ extern float vorlix_valueAdjust;
 // The shield image of the HD/SD switch animation (loaded with the HD assets).
 extern Vorlix__Texture* vorlix_switchAnimTex;
 
-// Loads glFunctions, sets the GL state the renderer relies on, logs the extensions, checks compressed
-// texture support and builds every program. Once, at start-up, with the context current.
+// Loads glFunctions, sets the GL state the renderer relies on, logs the extensions and checks compressed
+// texture support. Once per context, at start-up, with the context current. It builds no program: each is
+// built when first asked for (vorlix_getProgram), so that the start and its memory pay only for those used.
 void vorlix_initShaders();
 // Builds the program of code from its two resources; a source that fails to compile or a program that
 // fails to link halts after logging the source and GL's log. Any code not in the table halts.
@@ -106,7 +107,8 @@ void vorlix_compileShader(GLuint shader, const char* source, const char* name);
 std::string vorlix_loadShaderResource(int id);
 // "TEX_SHADER" ...; "UNDEFINED" for any other code.
 const char* vorlix_getProgramName(int code);
-// The built program of code, or 0.
+// The program of code, built now when this is the first time it is asked for (under the renderer lock);
+// 0 for a code not in the table.
 GLuint vorlix_getProgram(int code);
 
 void vorlix_collectUniforms(GLuint program);
@@ -137,6 +139,12 @@ int vorlix_chooseProgram(const Vorlix__Texture* src, const Vorlix__Texture* targ
 // the depth-sorted batch is open (render/vorlix_batch.h) the draw is queued instead.
 void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL_Rect* dstRect,
                         const Vorlix__DrawOptions* options, bool mirrorX, bool mirrorY, bool quarterTurn);
+// A run of text inside a series: from begin to end, the FONT_SHADER draws of one texture and form are
+// gathered and drawn with one call (the first of them sets the program and its texture up). Any other
+// draw, another font texture or form, and the end or the series' end draw what was gathered first, so
+// that the order on the target is the order of the calls.
+void vorlix_beginTextRun();
+void vorlix_endTextRun();
 // The corners of a textured draw as vorlix_drawTexture makes them, for the current target: normalised
 // positions (right-top, left-top, right-bottom, left-bottom, x and y each) and texture coordinates with
 // the mirrors and the quarter turn applied.

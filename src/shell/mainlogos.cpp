@@ -1,5 +1,7 @@
 // The logo sequence of the start: the publisher's logo (the long one on the first launch), the studio's
 // logo, the notice held for about five seconds, then the intro.
+#include <cstdlib>
+
 #include "frontend/frontmenus.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
@@ -83,6 +85,9 @@ int HoldNotice(bool firstLaunch) {
 }
 
 void PlayLogoSequence() {
+  // The start-up benchmark times the program's own start to its main menu: without the logos, which are
+  // held for seconds by design.
+  if (getenv("ARDENT_SKIP_LOGOS")) return;
   const bool firstLaunch = vorlix_config.firstLaunch != 0;
   const int32_t x = LogoX();
   const int32_t width = vorlix_getEnlargedWidth();

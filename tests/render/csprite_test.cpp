@@ -18,6 +18,7 @@
 #include "render/palette.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_batch.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_texture.h"
 #include "support/archive_fixture.h"
@@ -382,17 +383,23 @@ TEST_F(Sprites, ColourBoostAdjustsSpritePalettes) {
   ResourceManager::ReleaseSprite(hero);
 }
 
-// Map objects with a player flag, a creature's shadow under its outline, a translucent frame: the HD
-// draws that do more than show the frame.
-TEST_F(Sprites, HDDrawsShowFlagsShadowsAndTranslucency) {
-  home.WriteFile("data/spriteFlagsInfo.txt", "MINE0 1 2 1 0\n");
-  vorlix_loadSpriteFlagsInfo();
+// A map object of 32 x 8 whose frame MINE0 carries one player flag at (1, 2).
+DefSpec Mine() {
   DefSpec mine;
   mine.type = 67;
   mine.width = 32;
   mine.height = 8;
   mine.palette = SpritePalette();
   mine.groups = {{0, {Frame("MINE0.pcx", 3, Solid(32, 8, 120))}}};
+  return mine;
+}
+
+// Map objects with a player flag, a creature's shadow under its outline, a translucent frame: the HD
+// draws that do more than show the frame.
+TEST_F(Sprites, HDDrawsShowFlagsShadowsAndTranslucency) {
+  home.WriteFile("data/spriteFlagsInfo.txt", "MINE0 1 2 1 0\n");
+  vorlix_loadSpriteFlagsInfo();
+  const DefSpec mine = Mine();
   DefSpec ghostly = mine;
   ghostly.type = 66;
   IndexedPicture body = Solid(8, 4, 200);
@@ -431,6 +438,41 @@ TEST_F(Sprites, HDDrawsShowFlagsShadowsAndTranslucency) {
                                                  (0xFFFF >> 1 & 0x7BEF)));
   EXPECT_COLOUR(HDAt(b, 3, 1), 0xFF9D7FDE, 12) << "half the frame over white";
   ResourceManager::ReleaseSprite(creature);
+}
+
+// The map view draws its objects, flags and all, into the depth-sorted batch, which holds the renderer
+// lock from begin to end: a flagged frame must draw there without taking the lock again.
+TEST_F(Sprites, AFlaggedFrameDrawsInsideABatch) {
+  home.WriteFile("data/spriteFlagsInfo.txt", "MINE0 1 2 1 0\n");
+  vorlix_loadSpriteFlagsInfo();
+  InstallPak(spritePAK_com, "data/sprite_DXT_com_x2.pak", {BuildDefSheet("MINE", Mine(), 2)});
+  ResourceManager::ResetForTests();
+  ResourceManager::SetLocFolder("data/LOC/EN/");
+  OpenArchives({}, {}, {{"mine.def", BuildDefEntry(Mine())}});
+  CSprite* sprite = ResourceManager::GetSprite("mine.def");
+  CSpriteFrame* frame = sprite->GetFrame(0, 0);
+  ASSERT_EQ(frame->flags[0].present, 1);
+  Bitmap16Bit b(32, 8, "target");
+  b.FillRect(0, 0, 32, 8, 0);
+  vorlix_lockRenderer();
+  vorlix_createDepthBuffer(32 * vorlix_hdFactor, 8 * vorlix_hdFactor);
+  vorlix_unlockRenderer();
+
+  vorlix_beginLayeredRendering(b.texture);
+  vorlix_batch.depth = true;
+  vorlix_batch.idx = 0;
+  frame->DrawSegmentedToTexture(0, 0, 32, 8, b.texture, 0, 0, 32, 8, false, 64);
+  EXPECT_EQ(vorlix_batch.count, 2) << "the frame and its flag queued";
+  vorlix_flushLayeredRendering();
+  vorlix_endLayeredRendering();
+  EXPECT_FALSE(vorlix_rendererIsLocked);
+  EXPECT_COLOUR(HDAt(b, 6, 3), 0xFFE02828, 12) << "the red flag in front of the frame";
+  EXPECT_COLOUR(HDAt(b, 20, 6), 0xFF780087, 10) << "the frame elsewhere";
+
+  vorlix_lockRenderer();
+  vorlix_deleteDepthBuffer();
+  vorlix_unlockRenderer();
+  ResourceManager::ReleaseSprite(sprite);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 class Shaders : public GraphicsTest {
  protected:
   void SetUp() override {
@@ -93,7 +92,7 @@ TEST_F(Shaders, EveryProgramLinksWithItsUniforms) {
       {TEX_ADJUST_SAT_SHADER, "TEX_ADJUST_SAT_SHADER", {"sat_amount"}},
       {TEX_COLORIZE_BGR_SHADER, "TEX_COLORIZE_BGR_SHADER", {"HS"}},
       {TEST_SHADER, "TEST_SHADER", {"rt_sz", "pixel_sz"}},
-      {FONT_SHADER, "FONT_SHADER", {"fontColor", "enable_shadow", "enable_outline", "texSize", "screenSize"}},
+      {FONT_SHADER, "FONT_SHADER", {"texSampler", "edges"}},
       {WATER_SHADER, "WATER_SHADER", {"bgTexSampler", "wavesTexSampler", "mapParams", "waterParams"}},
       {SWITCH_SHADER, "SWITCH_SHADER", {"rt_sz", "pixel_sz"}},
       {TEX_BGR_Z_SHADER, "TEX_BGR_Z_SHADER", {"texSampler"}},
@@ -116,6 +115,103 @@ TEST_F(Shaders, EveryProgramLinksWithItsUniforms) {
   EXPECT_STREQ(vorlix_getProgramName(74), "UNDEFINED");
   EXPECT_EQ(vorlix_getProgram(74), 0u);
   vorlix_unlockRenderer();
+}
+
+// The start builds only the programs it draws with, so that it neither waits for nor keeps the others; each
+// other program is built when first asked for, and once.
+TEST_F(Shaders, ProgramsAreBuiltWhenFirstAskedFor) {
+  StartGraphics(640, 480, 2);
+  vorlix_lockRenderer();
+  const auto built = [] {
+    int n = 0;
+    for (GLuint id = 1; id < 4096; ++id) n += glIsProgram(id) == GL_TRUE;
+    return n;
+  };
+  const int atStart = built();
+  EXPECT_LT(atStart, VORLIX_PROGRAM_COUNT);
+  const GLuint gray = vorlix_getProgram(TEX_GRAY_OUTLINE_BGR_SHADER);
+  EXPECT_NE(gray, 0u);
+  EXPECT_EQ(built(), atStart + 1);
+  EXPECT_EQ(vorlix_getProgram(TEX_GRAY_OUTLINE_BGR_SHADER), gray) << "kept";
+  EXPECT_EQ(built(), atStart + 1);
+  vorlix_unlockRenderer();
+}
+
+// The font program's four forms, each drawing only what it is for: a white 6 x 6 glyph (texels 5 to 10)
+// drawn one to one over grey. The shadow falls one and two texels down and right; the outline rings the
+// glyph's edge and replaces the shadow's alpha where both are on, as one program once did with both.
+TEST_F(Shaders, EachFormOfTheFontProgramDrawsItsOwnEffectsOnly) {
+  StartGraphics(640, 480, 2);
+  constexpr uint32_t kGrey = 0xFF808080;
+  std::vector<uint32_t> glyph(16 * 16, 0x00FFFFFF);
+  for (int y = 5; y <= 10; ++y)
+    for (int x = 5; x <= 10; ++x) glyph[static_cast<size_t>(y) * 16 + x] = kWhite;
+  Vorlix__Texture* src = MakeTexture(16, 16, glyph);
+  vorlix_lockRenderer();
+  src->setBlendMode(SDL_BLENDMODE_BLEND);
+  vorlix_unlockRenderer();
+  struct Case {
+    bool shadow, outline;
+    uint32_t inside, left, belowRight;  // at (7, 7), (4, 7) and (12, 12)
+  };
+  const Case cases[] = {
+      {false, false, kWhite, kGrey, kGrey},
+      {true, false, kWhite, kGrey, kBlack},
+      {false, true, kWhite, kBlack, kGrey},
+      {true, true, kWhite, kBlack, kGrey},
+  };
+  for (const Case& c : cases) {
+    Vorlix__Texture* target = MakeTarget(16, 16, kGrey);
+    Vorlix__DrawOptions options;
+    options.programFlags = FONT_SHADER;
+    options.color = kWhite;
+    options.shadow = c.shadow;
+    options.outline = c.outline;
+    Draw(target, src, nullptr, nullptr, options);
+    EXPECT_COLOUR(TexturePixel(target, 7, 7), c.inside, 2)
+        << "shadow " << c.shadow << ", outline " << c.outline;
+    EXPECT_COLOUR(TexturePixel(target, 4, 7), c.left, 2)
+        << "shadow " << c.shadow << ", outline " << c.outline;
+    EXPECT_COLOUR(TexturePixel(target, 12, 12), c.belowRight, 2)
+        << "shadow " << c.shadow << ", outline " << c.outline;
+    Delete(target);
+  }
+  Delete(src);
+}
+
+// The glyphs of a text run are drawn together, yet each keeps its own colour, and the run keeps its place
+// among other draws: a fill drawn between two glyphs covers the first and lies under the second.
+TEST_F(Shaders, ATextRunKeepsEachGlyphsColourAndTheOrderOfDraws) {
+  StartGraphics(640, 480, 2);
+  constexpr uint32_t kMagenta = 0xFFFF00FF;  // like green and white, the same with red and blue exchanged
+  Vorlix__Texture* glyph = MakeTexture(1, 1, {kWhite});
+  Vorlix__Texture* target = MakeTarget(8, 4, kBlack);
+  Vorlix__DrawOptions font;
+  font.programFlags = FONT_SHADER;
+  Vorlix__DrawOptions fill;
+  fill.color = kBlue;
+  const auto draw = [&](uint32_t colour, SDL_Rect where) {
+    font.color = colour;
+    vorlix_drawTexture(glyph, nullptr, &where, &font, false, false, false);
+  };
+  vorlix_lockRenderer();
+  glyph->setBlendMode(SDL_BLENDMODE_BLEND);
+  vorlix_setRenderTarget(target);
+  vorlix_beginTextRun();
+  draw(kMagenta, {0, 0, 4, 4});
+  draw(kGreen, {4, 0, 4, 4});
+  const SDL_Rect cover = {3, 0, 2, 4};
+  vorlix_drawTexture(nullptr, nullptr, &cover, &fill, false, false, false);
+  draw(kWhite, {4, 0, 1, 4});
+  vorlix_endTextRun();
+  vorlix_endShaderRendering();
+  vorlix_unlockRenderer();
+  EXPECT_COLOUR(TexturePixel(target, 1, 1), kMagenta, 2);
+  EXPECT_COLOUR(TexturePixel(target, 6, 1), kGreen, 2);
+  EXPECT_COLOUR(TexturePixel(target, 3, 1), kBlue, 2) << "the fill over the first glyphs";
+  EXPECT_COLOUR(TexturePixel(target, 4, 1), kWhite, 2) << "the glyph after the fill over it";
+  Delete(glyph);
+  Delete(target);
 }
 
 TEST_F(Shaders, ProgramChoiceAndSwapTable) {

@@ -1,14 +1,39 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "support/process_home.h"
+
+namespace {
+
+pid_t gTestProcess = 0;
+bool gTestsReturned = false;
+
+// ctest runs a group of tests in one process and reads its exit code: a test that ended the process from
+// the inside (exit outside a death statement) would pass the group with the rest of it never run. Such an
+// end fails instead. A death test's child is another process and ends as its statement says.
+void FailAnEarlyEnd() {
+  if (getpid() != gTestProcess || gTestsReturned) return;
+  fprintf(stderr, "the test program ended inside a test, before the rest of its tests ran\n");
+  _exit(3);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything reads HOME: no test reaches the real user folder.
   ProcessHome home;
   testing::InitGoogleTest(&argc, argv);
-  // ctest runs every test in a process of its own, so a death test forks from a process with no other
-  // thread running; "fast" keeps the child's files in the parent's temporary folders, where the test
-  // looks at them afterwards. A test that starts threads must stop them before a death statement.
+  // ctest runs a few tests of one suite to a process (cmake/suite_tests.cmake), so a death test forks from
+  // a process where earlier tests ran: each test stops the threads it started before it ends, and before a
+  // death statement of its own. "fast" keeps the child's files in the parent's temporary folders, where
+  // the test looks at them afterwards.
   GTEST_FLAG_SET(death_test_style, "fast");
-  return RUN_ALL_TESTS();
+  gTestProcess = getpid();
+  atexit(FailAnEarlyEnd);
+  const int result = RUN_ALL_TESTS();
+  gTestsReturned = true;
+  return result;
 }

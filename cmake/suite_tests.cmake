@@ -1,0 +1,91 @@
+# Registers the test program's tests with ctest a few to an entry: each entry runs a group of at most
+# ARDENT_GROUP tests of one suite in one process of the test program, in the suite's own order.
+#
+# A test that starts the graphics pays for a process, the sanitizers' start and exit and the GL driver's
+# start before its own work; one process per test made those costs most of the run. Grouped, the driver
+# starts once per group, and the groups stay small enough to spread over the cores.
+#
+# Included by the build (ardent_add_suite_tests, at configure time), and run as a script after each link
+# of the program (-P, with TEST_EXECUTABLE, CTEST_FILE, GROUP, ENVIRONMENT and WORKING_DIRECTORY set): the
+# script lists the tests and writes the ctest file that the build directory's test list includes.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+    WORKING_DIRECTORY "${WORKING_DIRECTORY}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE errors TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "listing the tests of ${TEST_EXECUTABLE} failed (${result}):\n${listing}\n${errors}")
+  endif()
+  # Parameters in the comments may hold anything; names never hold brackets, semicolons or "#".
+  string(REGEX REPLACE " +#[^\n]*" "" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suite "")
+  set(suites "")
+  foreach(line IN LISTS lines)
+    # "Suite." or "Prefix/Suite.", then its tests: "  Test" or "  Test/0".
+    if(line MATCHES "^  (.+)$")
+      set(name "${CMAKE_MATCH_1}")
+      if(suite STREQUAL "" OR name MATCHES "^DISABLED_")
+        continue()
+      endif()
+      list(APPEND "tests_${suite_key}" "${suite}.${name}")
+    elseif(line MATCHES "^([^ ].*)\\.$")
+      set(suite "${CMAKE_MATCH_1}")
+      if(suite MATCHES "^DISABLED_|/DISABLED_")
+        set(suite "")
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${suite}" suite_key)
+      list(APPEND suites "${suite}")
+    endif()
+  endforeach()
+
+  string(REPLACE "|" ";" ENVIRONMENT "${ENVIRONMENT}")
+  set(script "")
+  foreach(suite IN LISTS suites)
+    string(MAKE_C_IDENTIFIER "${suite}" suite_key)
+    set(tests ${tests_${suite_key}})
+    list(LENGTH tests count)
+    if(count EQUAL 0)
+      continue()
+    endif()
+    math(EXPR groups "(${count} + ${GROUP} - 1) / ${GROUP}")
+    # Even groups: 11 tests in groups of at most 8 make 6 and 5, not 8 and 3.
+    math(EXPR size "(${count} + ${groups} - 1) / ${groups}")
+    set(first 0)
+    set(index 1)
+    while(first LESS count)
+      list(SUBLIST tests ${first} ${size} group)
+      string(REPLACE ";" ":" filter "${group}")
+      if(groups EQUAL 1)
+        set(name "${suite}")
+      else()
+        set(name "${suite} (${index} of ${groups})")
+      endif()
+      string(APPEND script
+        "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+        "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] "
+        "ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+      math(EXPR first "${first} + ${size}")
+      math(EXPR index "${index} + 1")
+    endwhile()
+  endforeach()
+  file(WRITE "${CTEST_FILE}" "${script}")
+  return()
+endif()
+
+set(ARDENT_SUITE_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
+
+# Registers target's tests in groups of at most group per entry, each run with environment (a list of
+# NAME=value, none holding "|") in the build directory.
+function(ardent_add_suite_tests target group environment)
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
+  string(REPLACE ";" "|" environment "${environment}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "CTEST_FILE=${ctest_file}"
+      -D "GROUP=${group}" -D "ENVIRONMENT=${environment}" -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
+      -P "${ARDENT_SUITE_TESTS_SCRIPT}"
+    VERBATIM)
+  # Before the first build the file is not there yet: ctest then runs none of these.
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${ctest_file}")
+endfunction()
