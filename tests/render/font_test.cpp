@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,19 @@ TEST_F(Fonts, TheFontTakesTheGamePaletteAndItsHDTwin) {
   OpenLogs();
   EXPECT_EXIT(ResourceManager::GetFont("nohd.fnt"), testing::ExitedWithCode(1), "Assert Failed");
   EXPECT_THAT(Log(), HasSubstr("font: no HD font 'NOHD.FNT' in data/LOC/EN/fonts_x2/"));
+}
+
+// Switching the colour boost gives a cached font the colours of "game.pal" read again in the new mode.
+TEST_F(Fonts, TheColourBoostSwitchRecoloursACachedFont) {
+  std::unique_ptr<TPalette16> plain(ResourceManager::GetPalette("game.pal", true));
+  gColourBoost = true;
+  std::unique_ptr<TPalette16> boosted(ResourceManager::GetPalette("game.pal", true));
+  ASSERT_NE(boosted->colors[40], plain->colors[40]);
+  ResourceManager::RebuildWithAdjustedPalettes();
+  EXPECT_EQ(memcmp(f->palette.colors, boosted->colors, sizeof boosted->colors), 0);
+  gColourBoost = false;
+  ResourceManager::RebuildForPixelFormat();
+  EXPECT_EQ(memcmp(f->palette.colors, plain->colors, sizeof plain->colors), 0);
 }
 
 TEST_F(Fonts, WidthsSumAdvancesAndIgnoreBraces) {
