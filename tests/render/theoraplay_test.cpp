@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ticks.h"
 #include "render/theoraplay.h"
 #include "render/vorlix_theoraplayer.h"
 #include "shell/kblinux.h"
@@ -393,7 +394,11 @@ TEST_F(PlayerTest, ASoundTrackThatStartsLateInTheFileTakesItsFormatFromTheHeader
   Delete(p);
 }
 
-// The sound is moved into the player's list 2 s ahead of the clock, and no further.
+// The sound is moved into the player's list 2 s ahead of the clock, and no further however often the
+// decoding thread looks: the clock here counts its readings, so the test sees the thread go round.
+std::atomic<uint32_t> gLeadNow{5000};
+std::atomic<uint32_t> gLeadReads{0};
+
 TEST_F(PlayerTest, SoundIsMovedTwoSecondsAheadOfTheClock) {
   OggClipSpec spec;
   spec.frames = 0;
@@ -403,30 +408,34 @@ TEST_F(PlayerTest, SoundIsMovedTwoSecondsAheadOfTheClock) {
   THEORA_player* p = THEORA_new(0, WriteClip("long.ogv", BuildOggClip(spec)).c_str(), -1, &info);
   ASSERT_NE(p, nullptr);
   Own(p);
+  gLeadNow = 5000;
+  vorlix_setTickSource([] {
+    ++gLeadReads;
+    return gLeadNow.load();
+  });
   p->audioEnabled = true;
   ASSERT_TRUE(THEORA_startThread(p));
-  // The last packet moved is the first at or past the lead; the one before it is short of it.
-  const auto movedUpTo = [&](uint32_t lead) {
-    return WaitForCondition([&] {
-      SDL_LockMutex(p->lock);
-      const bool there = p->audioTail && p->audioTail->packet->playms >= lead;
-      SDL_UnlockMutex(p->lock);
-      return there;
-    });
-  };
   const auto lastTwo = [&] {
     SDL_LockMutex(p->lock);
-    uint32_t before = 0;
-    for (THEORA_AudioItem* item = p->audioHead; item && item->next; item = item->next) before = item->packet->playms;
-    const uint32_t last = p->audioTail->packet->playms;
+    uint32_t before = 0, last = 0;
+    for (THEORA_AudioItem* item = p->audioHead; item; item = item->next) {
+      before = last;
+      last = item->packet->playms;
+    }
     SDL_UnlockMutex(p->lock);
     return std::make_pair(before, last);
   };
-  ASSERT_TRUE(movedUpTo(2000));
+  // Moved up to the first packet at or past the lead; then the thread goes round many times more.
+  const auto settledAt = [&](uint32_t lead) {
+    if (!WaitForCondition([&] { return lastTwo().second >= lead; })) return false;
+    const uint32_t reads = gLeadReads;
+    return WaitForCondition([&] { return gLeadReads >= reads + 20; });
+  };
+  ASSERT_TRUE(settledAt(2000));
   EXPECT_LT(lastTwo().first, 2000u);
   EXPECT_GT(theoraplay_availableAudio(p->decoder), 0u) << "the rest waits in the decoder";
-  clock.Advance(1500);
-  ASSERT_TRUE(movedUpTo(3500));
+  gLeadNow += 1500;
+  ASSERT_TRUE(settledAt(3500));
   EXPECT_LT(lastTwo().first, 3500u);
   Delete(p);
 }
