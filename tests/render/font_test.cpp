@@ -269,6 +269,30 @@ TEST_F(Fonts, LinesAreCountedAndMeasuredAsTheyWrap) {
   }
 }
 
+// Where a line too wide for its box breaks: at a space while another line fits below it, but on the box's
+// last line at the last character that fits; and a last character with a negative right bearing ("r")
+// widens its line by it.
+TEST_F(Fonts, WrappingBreaksByTheBoxesLastLineAndTheLastCharactersBearing) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int bw, bh;
+    std::vector<int32_t> lengths;
+  };
+  const Case cases[] = {
+      {"two lines fit: at the space", "AAA BBB", 20, 2 * kHeight, {3, 3}},
+      {"one line fits: at the last character that fits", "AAA BBB", 20, 2 * kHeight - 1, {4}},
+      {"r widens its line past the box; the character at the break is left out", "AAr", 13, 100, {2}},
+      {"a box as wide as the widened line", "AAr", 14, 100, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int32_t> lengths;
+    for (const TextLine& line : TextLayout(f->head).Lines(c.text, c.bw, c.bh, 0)) lengths.push_back(line.length);
+    EXPECT_EQ(lengths, c.lengths);
+  }
+}
+
 TEST_F(Fonts, DrawTextWrapsAlignsAndHighlightsExactly) {
   struct Line {
     std::string text;
