@@ -346,6 +346,7 @@ TEST_F(Fonts, DrawTextWrapsAlignsAndHighlightsExactly) {
        {{"AB", 0, 0}, {"CDEF", 0, 4}, {"H", 0, 8}}},
       {"the last line that fits cut at what fits", "AB CDEFGH", 22, 4, 5, 0, -1, {{"AB C", 0, 0}}},
       {"lines past the box are not drawn", "A\nB\nC", 60, 9, 5, 0, -1, {{"A", 0, 0}, {"B", 0, 4}}},
+      {"a box lower than a line: the line is not cut but left out", "AB", 60, kHeight - 1, 5, 0, -1, {}},
       {"an empty line", "A\n\nB", 60, 20, 5, 0, -1, {{"A", 0, 0}, {"B", 0, 8}}},
       {"a negative left bearing moves the line", "jA", 60, 20, 5, 0, -1, {{"jA", 0, 0}}},
       {"a colour with 0x100 is the entry itself", "AB", 60, 20, 0x100 | 40, 0, -1, {{"AB", 0, 0}}},
