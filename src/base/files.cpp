@@ -20,6 +20,20 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+std::string GetCurrentFolder() {
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
+}
+
+std::string GetDataFilePath(const char* name) {
+  return GetCurrentFolder() + "/data/" + name;
+}
+
+std::string LessExtension(const std::string& name) {
+  return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
+}
+
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;

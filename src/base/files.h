@@ -9,6 +9,13 @@
 #include "base/file_rewrite.h"
 
 std::string JoinPath(const std::string& folder, const std::string& name);
+// The working folder, beside which the data folder lies ("." when it can't be read).
+std::string GetCurrentFolder();
+// The current folder + "/data/" + name: where the sound archive, the music files and the videos lie.
+std::string GetDataFilePath(const char* name);
+// The name less its last four characters: an archive entry's name less its dot and three-letter
+// extension ("ARMY.DEF" gives "ARMY"); empty for a shorter name.
+std::string LessExtension(const std::string& name);
 // True for a plain file name read from data that may be joined to a folder: not empty, no path
 // separator, no "." or "..", no NUL. Such a name cannot leave the folder it is joined to.
 bool IsPlainFileName(const std::string& name);

@@ -17,7 +17,6 @@
 #include "render/font.h"
 #include "render/sdlgraph.h"
 #include "render/videomgr_linux.h"
-#include "render/soundmgr_linux.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/byte_reader.h"
+#include "base/files.h"
 #include "base/text_compare.h"
 #include "render/bitmap16.h"
 #include "render/bitmaphd.h"
@@ -14,10 +15,6 @@
 #include "shell/vorlix.h"
 
 namespace {
-
-std::string LessExtension(const std::string& name) {
-  return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
-}
 
 // The destination's HD picture when it can be drawn into (a texture of its own).
 Vorlix__Texture* HDTarget(Bitmap16Bit* dst) {

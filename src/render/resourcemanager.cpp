@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/byte_reader.h"
+#include "base/files.h"
 #include "base/text_compare.h"
 #include "render/bitmap16.h"
 #include "render/bitmap24.h"
@@ -149,17 +150,13 @@ std::string EntryError(const LODFile& lod, const std::string& what) {
   return lod.Path() + ": entry '" + (entry ? entry->name : "") + "': " + what;
 }
 
-std::string BaseName(const std::string& key) {
-  return key.substr(0, key.size() >= 4 ? key.size() - 4 : 0);
-}
-
 LODFile& BitmapArchive(const std::string& base) {
   return vorlix_locBitmapNames.count(base) ? gLocBitmapLod : gDataBitmapLod;
 }
 
 // The sprite archive of an upper-cased sprite name.
 LODFile& SpriteArchive(const std::string& key) {
-  return vorlix_locSpriteNames.count(BaseName(key)) ? gLocSpriteLod : gDataSpriteLod;
+  return vorlix_locSpriteNames.count(LessExtension(key)) ? gLocSpriteLod : gDataSpriteLod;
 }
 
 // A ".pal" entry of the data bitmap archive (the default palette in place of a missing one), adjusted in
@@ -318,7 +315,7 @@ Bitmap16Bit* ResourceManager::GetBitmap16(const char* name, bool fresh) {
   const std::string key = ToUpperAscii(name);
   Bitmap16Bit* bitmap = nullptr;
   if (!fresh && FindAs(key.c_str(), getter, bitmap)) return bitmap;
-  const std::string base = BaseName(key);
+  const std::string base = LessExtension(key);
   bitmap = LoadEntry<Bitmap16Bit>(
       {BitmapArchive(base), "dfault24.pcx", getter, "bitmap24"}, key.c_str(),
       [&](LODFile& lod, std::string& error) -> Bitmap16Bit* {
@@ -343,7 +340,7 @@ Bitmap816* ResourceManager::GetBitmap8(const char* name) {
   const std::string key = ToUpperAscii(name);
   Bitmap816* bitmap = nullptr;
   if (FindAs(key.c_str(), getter, bitmap)) return bitmap;
-  const std::string base = BaseName(key);
+  const std::string base = LessExtension(key);
   bitmap = LoadEntry<Bitmap816>(
       {BitmapArchive(base), "default.pcx", getter, "bitmap8"}, key.c_str(),
       [&](LODFile& lod, std::string& error) -> Bitmap816* {
@@ -371,7 +368,7 @@ Bitmap24Bit* ResourceManager::GetBitmap24(const char* name) {
   const std::string key = ToUpperAscii(name);
   Bitmap24Bit* bitmap = nullptr;
   if (FindAs(key.c_str(), getter, bitmap)) return bitmap;
-  const std::string base = BaseName(key);
+  const std::string base = LessExtension(key);
   bitmap = LoadEntry<Bitmap24Bit>({BitmapArchive(base), "dfault24.pcx", getter, "bitmap24"}, key.c_str(),
                                   [&](LODFile& lod, std::string& error) -> Bitmap24Bit* {
                                     Bitmap24Entry entry;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "adventure/advmgr.h"
 #include "base/files.h"
@@ -164,11 +163,11 @@ SoundMixer gSoundMixer = SdlSoundMixer();
 
 // --- The sample cache ---------------------------------------------------------------------------
 
-Mix_Chunk* SampleCache::Find(uint64_t key) {
+const SampleCacheEntry* SampleCache::Find(uint64_t key) {
   for (SampleCacheEntry& e : entries) {
     if (e.key == key && key != 0) {
       e.stamp = nextStamp++;
-      return e.chunk;
+      return &e;
     }
   }
   return nullptr;
@@ -259,18 +258,8 @@ int soundManager::ProcessMessage(EventMessage&) {
 
 // --- Sound archives -------------------------------------------------------------------------------
 
-std::string GetCurrentFolder() {
-  std::error_code ec;
-  std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : here.string();
-}
-
 std::string GetSoundArchivePath(const char* name) {
-  return GetCurrentFolder() + "/data/" + name;
-}
-
-std::string GetDataFilePath(const char* name) {
-  return GetCurrentFolder() + "/data/" + name;
+  return GetDataFilePath(name);
 }
 
 bool OpenSoundArchives() {
@@ -298,8 +287,9 @@ void CloseSoundArchives() {
 
 int PlaySample(sample* s, int duration) {
   if (Silent() || !Active() || SoundSetting() == 0 || !s || s->volume == 0) return -1;
-  Mix_Chunk* chunk = gSampleCache.Find(s->serial);
-  if (!chunk) {
+  const SampleCacheEntry* cached = gSampleCache.Find(s->serial);
+  Mix_Chunk* chunk = cached ? cached->chunk : nullptr;
+  if (!cached) {
     SDL_RWops* source = s->length > 0 ? SDL_RWFromConstMem(s->data.data(), s->length) : nullptr;
     chunk = source ? gSoundMixer.loadWav(source, 1) : nullptr;
     if (!chunk) fprintf(stderr, "Unable to load WAV: %s\n", SDL_GetError());

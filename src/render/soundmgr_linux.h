@@ -77,11 +77,8 @@ extern sample* gpButtonSample;
 // one is logged and left closed).
 bool OpenSoundArchives();
 void CloseSoundArchives();
-// The working folder, beside which the data folder lies.
-std::string GetCurrentFolder();
-// The current directory + "/data/" + name: where the sound archive, the music files and the videos lie.
+// The current folder + "/data/" + name (GetDataFilePath of base/files.h).
 std::string GetSoundArchivePath(const char* name);
-std::string GetDataFilePath(const char* name);
 
 // --- Samples --------------------------------------------------------------------------------------
 
@@ -148,8 +145,10 @@ struct SampleCacheEntry {
 // by its address: a new sample that reuses a freed one's memory is a different key.
 class SampleCache {
  public:
-  // The chunk of the key, its stamp refreshed; null on a miss.
-  Mix_Chunk* Find(uint64_t key);
+  // The entry of the key, its stamp refreshed; null on a miss. A WAV that failed to decode keeps its
+  // entry with a null chunk: it is a hit, so it is neither decoded nor reported again, nor given a
+  // second slot that would evict a good chunk.
+  const SampleCacheEntry* Find(uint64_t key);
   // A slot for a new chunk: the first empty one, else the one with the smallest stamp (the last of
   // equals), whose chunk is freed.
   int AcquireSlot();

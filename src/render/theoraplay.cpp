@@ -37,6 +37,9 @@ struct THEORAPLAY_Decoder {
   unsigned audioPackets = 0;
   bool hasVideo = false;
   bool hasAudio = false;
+  int audioChannels = 0;  // from the Vorbis identification header
+  int audioRate = 0;
+  bool waitingForRoom = false;  // the worker waits on full queues
   bool decodeError = false;
   std::string errorText;
   THEORAPLAY_VideoFrame* videoHead = nullptr;
@@ -117,7 +120,11 @@ void WaitForRoom(THEORAPLAY_Decoder* ctx) {
     if (ctx->halt) return;
     const bool videoFull = ctx->videoFrames >= ctx->maxFrames;
     const bool audioFull = ctx->audioMs >= AUDIO_QUEUE_MAX_MS && (ctx->videoFrames > 0 || !ctx->hasVideo);
-    if (!videoFull && !audioFull) return;
+    if (!videoFull && !audioFull) {
+      ctx->waitingForRoom = false;
+      return;
+    }
+    ctx->waitingForRoom = true;
     ctx->roomFreed.wait_for(guard, std::chrono::milliseconds(10));
   }
 }
@@ -335,6 +342,8 @@ void DecodeLoop(THEORAPLAY_Decoder* ctx) {
     ctx->initialized = true;
     ctx->hasVideo = c.videoStreamOpen;
     ctx->hasAudio = c.audioStreamOpen;
+    ctx->audioChannels = c.audioStreamOpen ? c.vinfo.channels : 0;
+    ctx->audioRate = c.audioStreamOpen ? static_cast<int>(c.vinfo.rate) : 0;
   }
   uint64_t samplePosition = 0;
   while (!ctx->halt) {
@@ -492,6 +501,21 @@ bool theoraplay_hasVideoStream(THEORAPLAY_Decoder* ctx) {
 bool theoraplay_hasAudioStream(THEORAPLAY_Decoder* ctx) {
   std::lock_guard<std::mutex> guard(ctx->lock);
   return ctx->hasAudio;
+}
+
+int theoraplay_audioChannels(THEORAPLAY_Decoder* ctx) {
+  std::lock_guard<std::mutex> guard(ctx->lock);
+  return ctx->audioChannels;
+}
+
+int theoraplay_audioRate(THEORAPLAY_Decoder* ctx) {
+  std::lock_guard<std::mutex> guard(ctx->lock);
+  return ctx->audioRate;
+}
+
+bool theoraplay_isWaitingForRoom(THEORAPLAY_Decoder* ctx) {
+  std::lock_guard<std::mutex> guard(ctx->lock);
+  return ctx->waitingForRoom;
 }
 
 bool theoraplay_decodingError(THEORAPLAY_Decoder* ctx) {

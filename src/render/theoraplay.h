@@ -74,6 +74,11 @@ bool theoraplay_isDecoding(THEORAPLAY_Decoder* decoder);     // the worker still
 bool theoraplay_isInitialized(THEORAPLAY_Decoder* decoder);  // headers parsed, decoders set up
 bool theoraplay_hasVideoStream(THEORAPLAY_Decoder* decoder);
 bool theoraplay_hasAudioStream(THEORAPLAY_Decoder* decoder);
+// The sound stream's channel count and rate from its header, once initialised (0 without sound).
+int theoraplay_audioChannels(THEORAPLAY_Decoder* decoder);
+int theoraplay_audioRate(THEORAPLAY_Decoder* decoder);
+// The worker waits for its queues to empty (VIDEO_QUEUE_MAX frames or AUDIO_QUEUE_MAX_MS of sound).
+bool theoraplay_isWaitingForRoom(THEORAPLAY_Decoder* decoder);
 bool theoraplay_decodingError(THEORAPLAY_Decoder* decoder);
 // Why the worker stopped with an error (empty when it did not).
 std::string theoraplay_errorText(THEORAPLAY_Decoder* decoder);

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "base/files.h"
+#include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
@@ -94,6 +97,7 @@ std::atomic<bool> gFrameReady{false};
 int gPauseCount = 0;
 SDL_mutex* gHandOffLock = nullptr;
 SDL_cond* gHandOffFree = nullptr;
+SDL_cond* gFrameHanded = nullptr;  // a frame was handed over: the modal loops wake for it
 
 void LockHandOff() {
   VORLIX_ASSERT_TEXT(SDL_LockMutex(gHandOffLock) == 0, "success");
@@ -217,9 +221,16 @@ void THEORA_video::Start() {
     spec.freq = frequency;
     spec.channels = static_cast<Uint8>(channels);
     if (spec.format != AUDIO_S16SYS) THEORA_checkAudioFormat(&spec);
-    // Audio on before the hook: the hook may run at once on the mixer's thread.
-    player->audioEnabled = true;
-    gSoundMixer.hookMusic(THEORA_audioCallback, player);
+    if (!THEORA_canPlayAudio(info) || channels != 2 || frequency <= 0) {
+      // The video still plays, silent: better than sound at the wrong speed.
+      vorlix_logMessage(3, "Video sound of %d channels at %d Hz not played (the mixer plays %d at %d Hz)\n",
+                        info.audioChannels, info.audioFrequency, channels, frequency);
+    } else {
+      player->outputFrequency = frequency;
+      // Audio on before the hook: the hook may run at once on the mixer's thread.
+      player->audioEnabled = true;
+      gSoundMixer.hookMusic(THEORA_audioCallback, player);
+    }
   }
   paused = false;
   if (!THEORA_startThread(player)) vorlix_logMessage(3, "Decoding thread not started: %s\n", SDL_GetError());
@@ -353,6 +364,8 @@ void OpenVideo(int kind, int x, int y, int width, int height, bool loop, bool mo
   VORLIX_ASSERT(gHandOffLock != NULL);
   gHandOffFree = SDL_CreateCond();
   VORLIX_ASSERT(gHandOffFree != NULL);
+  gFrameHanded = SDL_CreateCond();
+  VORLIX_ASSERT(gFrameHanded != NULL);
   gVideo1->Start();
 }
 
@@ -368,8 +381,10 @@ void CloseVideo() {
     }
     gVideo1 = gVideo2 = nullptr;
     if (gHandOffFree) SDL_DestroyCond(gHandOffFree);
+    if (gFrameHanded) SDL_DestroyCond(gFrameHanded);
     if (gHandOffLock) SDL_DestroyMutex(gHandOffLock);
     gHandOffFree = nullptr;
+    gFrameHanded = nullptr;
     gHandOffLock = nullptr;
   }
   gModalUpdate = false;
@@ -414,6 +429,24 @@ void OnVideoFrame(void* target, THEORAPLAY_VideoFrame* frame) {
   }
   v->pendingFrame = frame;
   gFrameReady = true;
+  SDL_CondBroadcast(gFrameHanded);
+  UnlockHandOff();
+}
+
+void WaitForVideoFrame() {
+  THEORA_video* v = gCurrent;
+  if (!v || !v->player || !gHandOffLock || gFrameReady) return;
+  // Until the held frame falls due, sleep through the tick source (a virtual clock in tests moves to the
+  // frame's time, never past it); the step bounds how late a skip request or the video's end is seen.
+  const int64_t due = v->player->nextFrameDue;
+  const int64_t now = vorlix_getUnpausedTicks();
+  if (due > now && !vorlix_isPaused()) {
+    vorlix_sleep(static_cast<uint32_t>(std::min<int64_t>(due - now, kVideoWaitStepMs)));
+    return;
+  }
+  // Due, or no frame known yet, or paused: the decoding thread acts next, on its own clock.
+  LockHandOff();
+  if (!gFrameReady) SDL_CondWaitTimeout(gFrameHanded, gHandOffLock, kVideoWaitStepMs);
   UnlockHandOff();
 }
 
@@ -468,7 +501,10 @@ bool PlayVideoModal(int kind, int x, int y, int width, int height, bool fill) {
       skipped = true;
       break;
     }
-    if (gFrameReady) UpdateVideoFrame(true);
+    if (gFrameReady)
+      UpdateVideoFrame(true);
+    else
+      WaitForVideoFrame();
   }
   CloseVideo();
   if (gpWindowManager) {

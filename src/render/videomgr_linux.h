@@ -126,6 +126,11 @@ bool AdvanceVideo();
 // Shows the frame handed over, if any: full-window videos are presented at once, others drawn into the
 // screen bitmap and, with updateScreen, pushed to the screen.
 void UpdateVideoFrame(bool updateScreen);
+// One wait of a modal loop that plays a video: returns once a frame is handed over, the held frame falls
+// due, or at most kVideoWaitStepMs have passed, so the loop reads its input and the video's end in time
+// without spinning. At once when a frame is ready or no video is current.
+void WaitForVideoFrame();
+constexpr uint32_t kVideoWaitStepMs = 10;
 // Draws the current frame into the HD screen bitmap at the video's place (not for full-window videos).
 void DrawVideoFrame();
 // The decoding thread's frame callback.

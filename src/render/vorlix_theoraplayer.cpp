@@ -42,6 +42,8 @@ bool WaitForFirstItems(THEORA_player* p, THEORA_StreamInfo& info, std::string& r
   }
   info.hasVideo = theoraplay_hasVideoStream(d);
   info.hasAudio = theoraplay_hasAudioStream(d);
+  info.audioFrequency = theoraplay_audioRate(d);
+  info.audioChannels = theoraplay_audioChannels(d);
   if (info.hasVideo) {
     while (!(p->heldFrame = theoraplay_getVideo(d))) {
       if (!theoraplay_isDecoding(d)) {
@@ -69,7 +71,6 @@ bool WaitForFirstItems(THEORA_player* p, THEORA_StreamInfo& info, std::string& r
   info.frameWidth = p->heldFrame ? static_cast<int>(p->heldFrame->width) : 0;
   info.frameHeight = p->heldFrame ? static_cast<int>(p->heldFrame->height) : 0;
   info.fps = p->heldFrame ? p->heldFrame->fps : 0;
-  info.audioFrequency = p->heldAudio ? p->heldAudio->freq : 0;
   return true;
 }
 
@@ -111,6 +112,7 @@ bool NothingMore(THEORA_player* p) {
 }
 
 int16_t ToSample(float x) {
+  if (x != x) return 0;  // a damaged stream's NaN is silence
   if (x < -1.0f) return -32768;
   if (x > 1.0f) return 32767;
   return static_cast<int16_t>(x * 32767.0f);
@@ -125,6 +127,30 @@ void FreeAudioList(THEORA_player* p) {
     item = next;
   }
   p->audioHead = p->audioTail = nullptr;
+  p->resamplePhase = 0;
+}
+
+// Frees the head of the audio list (under the player lock).
+void DropAudioHead(THEORA_player* p) {
+  THEORA_AudioItem* item = p->audioHead;
+  p->audioHead = item->next;
+  item->next = nullptr;
+  theoraplay_freeAudio(item->packet);
+  delete item;
+  if (!p->audioHead) p->audioTail = nullptr;
+}
+
+// A packet the hook can read a frame from: one or two channels, a rate, a frame not yet played.
+bool PlayablePacket(const THEORA_AudioItem* item) {
+  const THEORAPLAY_AudioPacket* packet = item->packet;
+  return packet && packet->samples && packet->channels >= 1 && packet->channels <= THEORA_MAX_AUDIO_CHANNELS &&
+         packet->freq > 0 && item->consumed < packet->frames;
+}
+
+// Moves the hook on by one source frame, freeing a packet once it is used up.
+void StepSource(THEORA_player* p) {
+  while (p->audioHead && !PlayablePacket(p->audioHead)) DropAudioHead(p);
+  if (p->audioHead && ++p->audioHead->consumed >= p->audioHead->packet->frames) DropAudioHead(p);
 }
 
 }  // namespace
@@ -146,6 +172,7 @@ THEORA_player* THEORA_new(int /*kind*/, const char* path, int /*serial*/, THEORA
 }
 
 bool THEORA_restart(THEORA_player* p) {
+  p->audioMovedUpTo = -1;
   theoraplay_stop(p->decoder);
   p->decoder = nullptr;
   theoraplay_freeFrame(p->heldFrame);
@@ -220,6 +247,7 @@ int THEORA_decodingThread(void* arg) {
     }
     const uint32_t elapsed = vorlix_getUnpausedTicks() - start;
     if (!p->heldFrame && p->decoder) p->heldFrame = theoraplay_getVideo(p->decoder);
+    p->nextFrameDue = p->heldFrame ? static_cast<int64_t>(start) + p->heldFrame->playms : -1;
     if (p->heldFrame && elapsed >= p->heldFrame->playms) {
       // A frame late by a whole frame length or more gives way to the next one, as long as that is late
       // too: the picture catches up with the clock instead of showing every late frame.
@@ -231,6 +259,7 @@ int THEORA_decodingThread(void* arg) {
       }
       THEORAPLAY_VideoFrame* frame = p->heldFrame;
       p->heldFrame = nullptr;
+      p->nextFrameDue = -1;
       if (p->frameCallback)
         p->frameCallback(p->userData, frame);
       else
@@ -243,6 +272,7 @@ int THEORA_decodingThread(void* arg) {
     }
     if (p->info.hasAudio) THEORA_takeAudio(p, elapsed);
   }
+  p->nextFrameDue = -1;
   p->running = false;
   return 0;
 }
@@ -261,8 +291,11 @@ void THEORA_queueAudio(THEORA_player* p, THEORAPLAY_AudioPacket* packet) {
 void THEORA_takeAudio(THEORA_player* p, uint32_t timeMs) {
   if (!p->decoder) return;
   const uint64_t until = static_cast<uint64_t>(timeMs) + THEORA_AUDIO_AHEAD_MS;
+  // A packet that reached the lead has been moved by an earlier call: nothing more until the clock moves.
+  if (p->audioMovedUpTo >= 0 && static_cast<uint64_t>(p->audioMovedUpTo) >= until) return;
   while (THEORAPLAY_AudioPacket* packet = theoraplay_getAudio(p->decoder)) {
     const uint32_t playms = packet->playms;
+    p->audioMovedUpTo = playms;
     if (p->audioEnabled)
       THEORA_queueAudio(p, packet);
     else
@@ -276,35 +309,35 @@ void THEORA_audioCallback(void* arg, Uint8* stream, int length) {
   if (vorlix_isPaused()) return;
   auto* p = static_cast<THEORA_player*>(arg);
   VORLIX_ASSERT(p->audioEnabled);
-  if (!p->info.hasAudio) return;
+  if (!p->info.hasAudio || p->outputFrequency <= 0) return;
   auto* out = reinterpret_cast<int16_t*>(stream);
-  const bool twice = p->info.audioFrequency != THEORA_OUTPUT_FREQUENCY;
-  int room = length / 2;
-  if (twice) room /= 2;
+  const int outFrames = std::max(length, 0) / static_cast<int>(2 * sizeof(int16_t));
+  const uint32_t outRate = static_cast<uint32_t>(p->outputFrequency);
   Lock(p->lock);
-  while (room > 0 && p->audioHead) {
+  // One output frame at a time from the frame under the phase; the phase steps by the stream's rate, and
+  // each whole output rate it gathers moves on one source frame. Equal rates move one frame a frame;
+  // 22050 Hz plays each frame twice; 48000 Hz now and then skips one.
+  for (int written = 0; written < outFrames; ++written) {
+    while (p->audioHead && !PlayablePacket(p->audioHead)) DropAudioHead(p);
     THEORA_AudioItem* item = p->audioHead;
+    if (!item) break;
     const THEORAPLAY_AudioPacket* packet = item->packet;
-    const int channels = packet->channels;
-    const int remaining = (packet->frames - item->consumed) * channels;
-    const int n = std::min(room, remaining);
-    const float* src = packet->samples + static_cast<size_t>(item->consumed) * channels;
-    for (int i = 0; i < n; ++i) {
-      const int16_t v = ToSample(src[i]);
-      *out++ = v;
-      if (twice) *out++ = v;
-    }
-    room -= n;
-    item->consumed += channels > 0 ? n / channels : packet->frames;
-    if (item->consumed >= packet->frames) {
-      p->audioHead = item->next;
-      item->next = nullptr;
-      theoraplay_freeAudio(item->packet);
-      delete item;
+    const float* frame = packet->samples + static_cast<size_t>(item->consumed) * packet->channels;
+    out[2 * written] = ToSample(frame[0]);
+    out[2 * written + 1] = ToSample(frame[packet->channels - 1]);
+    p->resamplePhase += static_cast<uint32_t>(packet->freq);
+    while (p->resamplePhase >= outRate) {
+      p->resamplePhase -= outRate;
+      StepSource(p);
     }
   }
   if (!p->audioHead) p->audioTail = nullptr;
   Unlock(p->lock);
+}
+
+bool THEORA_canPlayAudio(const THEORA_StreamInfo& info) {
+  return info.hasAudio && info.audioFrequency > 0 && info.audioChannels >= 1 &&
+         info.audioChannels <= THEORA_MAX_AUDIO_CHANNELS;
 }
 
 void THEORA_checkAudioFormat(const SDL_AudioSpec* spec) {

@@ -51,7 +51,10 @@ void PlayShortLogo(int32_t x, int32_t width) {
     vorlix_processSystemEvents();
     EventMessage ignored;
     if (gpInputManager) gpInputManager->GetInputMessage(ignored);
-    if (IsVideoFrameReady()) UpdateVideoFrame(true);
+    if (IsVideoFrameReady())
+      UpdateVideoFrame(true);
+    else
+      WaitForVideoFrame();
   }
   CloseVideo();
   gpWindowManager->UpdateScreenRegion(x, 0, width, kScreenHeight);

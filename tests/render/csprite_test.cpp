@@ -86,6 +86,8 @@ class Sprites : public ArchiveTest {
     river.width = river.height = 4;
     river.palette = SpritePalette();
     river.groups = {{0, {Frame("CLRRVR01.pcx", 2, Solid(4, 4, 90))}}};
+    DefSpec rune = Shared();  // a type of its own (73, 5 groups)
+    rune.type = 73;
     DefSpec lonely = Shared();  // its frame OWN0 has no HD entry
     lonely.groups[0].frames = {Frame("LOST0.pcx", 1, Solid(8, 4, 60))};
     std::vector<SheetImage> cycle;
@@ -99,7 +101,7 @@ class Sprites : public ArchiveTest {
                 BuildSheetEntry("CLRRVR", cycle),
                 BuildSheetEntry("LONELY", {SheetImage("OTHER", SolidPicture(4, 4, 0))}),
                 BuildDefSheet("DEFAULT", Shared(), 2), BuildDefSheet("GHOST", Shared(), 2),
-                BuildDefSheet("BROKEN", Shared(), 2)});
+                BuildDefSheet("BROKEN", Shared(), 2), BuildDefSheet("RUNE", rune, 2)});
     InstallPak(spritePAK_loc, "data/LOC/EN/sprite_DXT_loc_x2.pak", {BuildDefSheet("SOMAIN", Shared(), 2)});
     OpenArchives({}, {},
                  {{"hero.def", BuildDefEntry(Hero())},
@@ -108,7 +110,8 @@ class Sprites : public ArchiveTest {
                   {"clrrvr.def", BuildDefEntry(river)},
                   {"lonely.def", BuildDefEntry(lonely)},
                   {"broken.def", BuildDefEntry(Shared()).substr(0, 800)},
-                  {"default.def", BuildDefEntry(Shared())}},
+                  {"default.def", BuildDefEntry(Shared())},
+                  {"rune.def", BuildDefEntry(rune)}},
                  {{"somain.def", BuildDefEntry(Shared())}});
   }
   static uint32_t HDAt(Bitmap16Bit& b, int x, int y) {
@@ -381,6 +384,27 @@ TEST_F(Sprites, ColourBoostAdjustsSpritePalettes) {
       << "and again when turned on";
   gColourBoost = false;
   ResourceManager::ReleaseSprite(hero);
+}
+
+// Turning the boost on adjusts the palettes of cached sprites of every sprite type, 73 among them.
+TEST_F(Sprites, TheColourBoostSwitchAdjustsCachedSpritesOfEveryType) {
+  TPalette24 once;
+  const PaletteColours p = SpritePalette();
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) once.colors[i][c] = p[i][c];
+  once.AdjustHSV(-1, -1, COLOUR_BOOST_SATURATION, COLOUR_BOOST_VALUE);
+  CSprite* sprites[] = {ResourceManager::GetSprite("hero.def"), ResourceManager::GetSprite("shared.def"),
+                        ResourceManager::GetSprite("rune.def")};
+  gColourBoost = true;
+  ResourceManager::RebuildWithAdjustedPalettes();
+  for (CSprite* sprite : sprites) {
+    SCOPED_TRACE(sprite->type);
+    EXPECT_EQ(memcmp(sprite->palette24->colors, once.colors, sizeof once.colors), 0);
+    EXPECT_EQ(sprite->palette16->colors[120], TPalette16(once, TPalette16::Scaled{}).colors[120]);
+  }
+  EXPECT_EQ(sprites[2]->type, 73);
+  gColourBoost = false;
+  for (CSprite* sprite : sprites) ResourceManager::ReleaseSprite(sprite);
 }
 
 // A map object of 32 x 8 whose frame MINE0 carries one player flag at (1, 2).

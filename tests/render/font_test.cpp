@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,19 @@ TEST_F(Fonts, TheFontTakesTheGamePaletteAndItsHDTwin) {
   EXPECT_THAT(Log(), HasSubstr("font: no HD font 'NOHD.FNT' in data/LOC/EN/fonts_x2/"));
 }
 
+// Switching the colour boost gives a cached font the colours of "game.pal" read again in the new mode.
+TEST_F(Fonts, TheColourBoostSwitchRecoloursACachedFont) {
+  std::unique_ptr<TPalette16> plain(ResourceManager::GetPalette("game.pal", true));
+  gColourBoost = true;
+  std::unique_ptr<TPalette16> boosted(ResourceManager::GetPalette("game.pal", true));
+  ASSERT_NE(boosted->colors[40], plain->colors[40]);
+  ResourceManager::RebuildWithAdjustedPalettes();
+  EXPECT_EQ(memcmp(f->palette.colors, boosted->colors, sizeof boosted->colors), 0);
+  gColourBoost = false;
+  ResourceManager::RebuildForPixelFormat();
+  EXPECT_EQ(memcmp(f->palette.colors, plain->colors, sizeof plain->colors), 0);
+}
+
 TEST_F(Fonts, WidthsSumAdvancesAndIgnoreBraces) {
   struct Case {
     const char* text;
@@ -252,6 +266,30 @@ TEST_F(Fonts, LinesAreCountedAndMeasuredAsTheyWrap) {
   for (const Case& c : cases) {
     EXPECT_EQ(f->CountLines(c.text, c.bw), c.lines) << c.text << " in " << c.bw;
     EXPECT_EQ(f->GetMaxWrappedWidth(c.text, c.bw), c.widest) << c.text << " in " << c.bw;
+  }
+}
+
+// Where a line too wide for its box breaks: at a space while another line fits below it, but on the box's
+// last line at the last character that fits; and a last character with a negative right bearing ("r")
+// widens its line by it.
+TEST_F(Fonts, WrappingBreaksByTheBoxesLastLineAndTheLastCharactersBearing) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int bw, bh;
+    std::vector<int32_t> lengths;
+  };
+  const Case cases[] = {
+      {"two lines fit: at the space", "AAA BBB", 20, 2 * kHeight, {3, 3}},
+      {"one line fits: at the last character that fits", "AAA BBB", 20, 2 * kHeight - 1, {4}},
+      {"r widens its line past the box; the character at the break is left out", "AAr", 13, 100, {2}},
+      {"a box as wide as the widened line", "AAr", 14, 100, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int32_t> lengths;
+    for (const TextLine& line : TextLayout(f->head).Lines(c.text, c.bw, c.bh, 0)) lengths.push_back(line.length);
+    EXPECT_EQ(lengths, c.lengths);
   }
 }
 
@@ -308,6 +346,7 @@ TEST_F(Fonts, DrawTextWrapsAlignsAndHighlightsExactly) {
        {{"AB", 0, 0}, {"CDEF", 0, 4}, {"H", 0, 8}}},
       {"the last line that fits cut at what fits", "AB CDEFGH", 22, 4, 5, 0, -1, {{"AB C", 0, 0}}},
       {"lines past the box are not drawn", "A\nB\nC", 60, 9, 5, 0, -1, {{"A", 0, 0}, {"B", 0, 4}}},
+      {"a box lower than a line: the line is not cut but left out", "AB", 60, kHeight - 1, 5, 0, -1, {}},
       {"an empty line", "A\n\nB", 60, 20, 5, 0, -1, {{"A", 0, 0}, {"B", 0, 8}}},
       {"a negative left bearing moves the line", "jA", 60, 20, 5, 0, -1, {{"jA", 0, 0}}},
       {"a colour with 0x100 is the entry itself", "AB", 60, 20, 0x100 | 40, 0, -1, {{"AB", 0, 0}}},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "adventure/advmgr.h"
+#include "base/files.h"
 #include "base/random.h"
 #include "combat/combatmgr.h"
 #include "render/resourcemanager.h"
@@ -242,6 +243,21 @@ TEST_F(SoundTest, AWaveThatDoesNotDecodeIsSilent) {
   testing::internal::GetCapturedStderr();
 }
 
+TEST_F(SoundTest, AWaveThatFailedIsAHitAndEvictsNothing) {
+  sample* good = Make(kWav, 1);
+  ASSERT_GE(PlaySample(good, -1), 0);
+  sample* bad = Make("not a wave file", 1);
+  testing::internal::CaptureStderr();
+  for (int play = 0; play < SAMPLE_CACHE_CAPACITY + 1; ++play) EXPECT_EQ(PlaySample(bad, -1), -1);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed.find("Unable to load WAV"), printed.rfind("Unable to load WAV")) << "reported once:\n"
+                                                                                      << printed;
+  EXPECT_EQ(gSampleCache.Count(), 2);
+  EXPECT_TRUE(mixer->freedChunks.empty()) << "the good chunk stays cached";
+  ASSERT_GE(PlaySample(good, -1), 0);
+  EXPECT_EQ(mixer->decoded, 1);
+}
+
 TEST_F(SoundTest, TheButtonClickSoundsWhileTheManagerIsInactive) {
   sample* click = Make(kWav, 0);
   click->volume = 127;
@@ -321,6 +337,40 @@ TEST_F(SoundTest, MusicSwitchesTracksWithFades) {
   EXPECT_FALSE(HasCurrentMusic());
   EXPECT_EQ(CurrentMusicName(), "");
   EXPECT_EQ(mixer->freedMusic.size(), 2u);
+}
+
+// Music and the game pause: a track asked for while paused waits for the resume (a fade-in would unpause
+// the mixer's music), and paused music is halted when stopped, since a paused fade never ends.
+TEST_F(SoundTest, MusicWaitsOutTheGamePause) {
+  InstallSoundHooks();
+  VirtualClock clock;
+  WriteMusic("Grass");
+  vorlix_enterPause();
+  vorlix_processSystemEvents();
+  ASSERT_TRUE(mixer->musicPaused);
+  manager->PlayMusic("Grass", 0, false);
+  UpdateMusic();
+  EXPECT_EQ(mixer->playingMusic, nullptr) << "no fade-in while paused";
+  EXPECT_TRUE(mixer->musicPaused);
+  vorlix_leavePause();
+  vorlix_processSystemEvents();
+  UpdateMusic();
+  EXPECT_EQ(mixer->calls.back(), "fadeIn " + Track("Grass") + " -1 800");
+  // Stopped while paused: halted at once rather than faded.
+  vorlix_enterPause();
+  vorlix_processSystemEvents();
+  mixer->calls.clear();
+  StopMusic();
+  EXPECT_EQ(mixer->calls, (std::vector<std::string>{"haltMusic"}));
+  vorlix_leavePause();
+  vorlix_processSystemEvents();
+  // Stopped while it plays: faded out.
+  manager->PlayMusic("Grass", 0, false);
+  UpdateMusic();
+  mixer->calls.clear();
+  StopMusic();
+  EXPECT_EQ(mixer->calls, (std::vector<std::string>{"fadeOut 800"}));
+  gShellHooks = ShellHooks{};
 }
 
 // A track asked for again before it has started (two computer turns in a row choosing the same theme)
@@ -545,6 +595,14 @@ TEST_F(SoundArchiveTest, NamedSamplesPlayAndWaitOnTheClock) {
   EXPECT_LT(clock.SleptMilliseconds(), 4020u);
   EXPECT_FALSE(mixer->channels[channel].playing);
   EXPECT_EQ(ResourceManager::CachedCount(), cached - 1);
+  // A time-out of its own: the wait lasts that long.
+  sample* timed = PlaySampleNamedTimed(-1, "speech.wav", &channel);
+  ASSERT_NE(timed, nullptr);
+  const uint32_t start = clock.SleptMilliseconds();
+  WaitForSample(1500, timed, channel);
+  EXPECT_GE(clock.SleptMilliseconds() - start, 1500u);
+  EXPECT_LT(clock.SleptMilliseconds() - start, 1520u);
+  EXPECT_FALSE(mixer->channels[channel].playing);
   // A channel that ends early ends the wait.
   sample* again = PlaySampleNamed("newday.wav", &channel);
   ResourceManager::Release(again);

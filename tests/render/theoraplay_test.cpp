@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ticks.h"
 #include "render/theoraplay.h"
 #include "render/vorlix_theoraplayer.h"
 #include "shell/kblinux.h"
@@ -320,6 +322,124 @@ TEST_F(PlayerTest, StreamsOfOneKindStartAndEnd) {
   Delete(p);
 }
 
+// Video sound of every common shape, decoded from real clips and pulled through the hook: it lasts as
+// long as it was recorded, and its left side stays left.
+TEST_F(PlayerTest, VideoSoundKeepsItsLengthAndItsSidesInEveryFormat) {
+  struct Case {
+    int rate;
+    int channels;
+  };
+  const Case cases[] = {{44100, 2}, {44100, 1}, {22050, 2}, {22050, 1}, {48000, 2}, {11025, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+    OggClipSpec spec;
+    spec.frames = 0;
+    spec.audioRate = c.rate;
+    spec.audioChannels = c.channels;
+    spec.audioSeconds = 0.5;
+    spec.toneOnFirstChannelOnly = true;
+    THEORA_StreamInfo info;
+    THEORA_player* p = THEORA_new(0, WriteClip("sound.ogv", BuildOggClip(spec)).c_str(), -1, &info);
+    ASSERT_NE(p, nullptr);
+    Own(p);
+    EXPECT_EQ(info.audioFrequency, c.rate);
+    EXPECT_EQ(info.audioChannels, c.channels);
+    EXPECT_TRUE(THEORA_canPlayAudio(info));
+    p->audioEnabled = true;
+    ASSERT_TRUE(THEORA_startThread(p));
+    ASSERT_TRUE(WaitForCondition([&] { return !p->running; })) << "all the sound is in the player's list";
+    // One output frame a call, until the list is empty.
+    int64_t outFrames = 0;
+    double leftEnergy = 0, rightEnergy = 0;
+    while (p->audioHead) {
+      int16_t frame[2];
+      THEORA_audioCallback(p, reinterpret_cast<Uint8*>(frame), 4);
+      ++outFrames;
+      leftEnergy += std::abs(frame[0]);
+      rightEnergy += std::abs(frame[1]);
+    }
+    // Half a second at 44100 Hz, and at most the encoder's last block of padding more.
+    EXPECT_GE(outFrames, 22050 - 64);
+    EXPECT_LE(outFrames, 22050 + 2048 * 44100 / c.rate + 64);
+    if (c.channels == 1)
+      EXPECT_EQ(leftEnergy, rightEnergy) << "mono on both sides";
+    else
+      EXPECT_LT(rightEnergy, leftEnergy / 50) << "the silent right side stays silent";
+    Delete(p);
+  }
+}
+
+// A sound track whose first packet comes after the first 30 frames in the file: the player starts
+// without it (the wait for the first sound gives up once the frame queue is full, where the decoder
+// stops to wait for room), and still knows the sound's format from its header.
+TEST_F(PlayerTest, ASoundTrackThatStartsLateInTheFileTakesItsFormatFromTheHeader) {
+  OggClipSpec spec;
+  spec.frames = 45;
+  spec.audioRate = 22050;
+  spec.audioChannels = 1;
+  spec.audioPagesLater = 4.0;
+  THEORA_StreamInfo info;
+  THEORA_player* p = THEORA_new(0, WriteClip("late.ogv", BuildOggClip(spec)).c_str(), -1, &info);
+  ASSERT_NE(p, nullptr);
+  Own(p);
+  EXPECT_EQ(p->heldAudio, nullptr) << "the fixture's sound must come late";
+  EXPECT_TRUE(info.hasAudio);
+  EXPECT_EQ(info.audioFrequency, 22050);
+  EXPECT_EQ(info.audioChannels, 1);
+  // The decoder keeps at most 30 frames ahead: it waits for room rather than decode the file whole.
+  ASSERT_TRUE(WaitForCondition(
+      [&] { return theoraplay_isWaitingForRoom(p->decoder) || !theoraplay_isDecoding(p->decoder); }));
+  EXPECT_TRUE(theoraplay_isDecoding(p->decoder));
+  EXPECT_EQ(theoraplay_availableVideo(p->decoder), VIDEO_QUEUE_MAX);
+  Delete(p);
+}
+
+// The sound is moved into the player's list 2 s ahead of the clock, and no further however often the
+// decoding thread looks: the clock here counts its readings, so the test sees the thread go round.
+std::atomic<uint32_t> gLeadNow{5000};
+std::atomic<uint32_t> gLeadReads{0};
+
+TEST_F(PlayerTest, SoundIsMovedTwoSecondsAheadOfTheClock) {
+  OggClipSpec spec;
+  spec.frames = 0;
+  spec.audioRate = 22050;
+  spec.audioSeconds = 6;
+  THEORA_StreamInfo info;
+  THEORA_player* p = THEORA_new(0, WriteClip("long.ogv", BuildOggClip(spec)).c_str(), -1, &info);
+  ASSERT_NE(p, nullptr);
+  Own(p);
+  gLeadNow = 5000;
+  vorlix_setTickSource([] {
+    ++gLeadReads;
+    return gLeadNow.load();
+  });
+  p->audioEnabled = true;
+  ASSERT_TRUE(THEORA_startThread(p));
+  const auto lastTwo = [&] {
+    SDL_LockMutex(p->lock);
+    uint32_t before = 0, last = 0;
+    for (THEORA_AudioItem* item = p->audioHead; item; item = item->next) {
+      before = last;
+      last = item->packet->playms;
+    }
+    SDL_UnlockMutex(p->lock);
+    return std::make_pair(before, last);
+  };
+  // Moved up to the first packet at or past the lead; then the thread goes round many times more.
+  const auto settledAt = [&](uint32_t lead) {
+    if (!WaitForCondition([&] { return lastTwo().second >= lead; })) return false;
+    const uint32_t reads = gLeadReads;
+    return WaitForCondition([&] { return gLeadReads >= reads + 20; });
+  };
+  ASSERT_TRUE(settledAt(2000));
+  EXPECT_LT(lastTwo().first, 2000u);
+  EXPECT_GT(theoraplay_availableAudio(p->decoder), 0u) << "the rest waits in the decoder";
+  gLeadNow += 1500;
+  ASSERT_TRUE(settledAt(3500));
+  EXPECT_LT(lastTwo().first, 3500u);
+  Delete(p);
+}
+
 // The music hook over a hand-made audio list.
 class AudioHookTest : public TheoraTest {
  protected:
@@ -358,17 +478,48 @@ TEST_F(AudioHookTest, ConvertsAndClipsSamples) {
   EXPECT_EQ(player.audioTail, nullptr);
 }
 
-TEST_F(AudioHookTest, FillsByTheStreamFrequency) {
-  // At 44100 a buffer of n bytes takes n / 2 samples; the rest of the packet waits for the next call.
+TEST_F(AudioHookTest, TakesWhatTheBufferHoldsAndKeepsTheRest) {
+  // At 44100 stereo a buffer of n bytes takes n / 4 frames; the rest of the packet waits for the next call.
   Queue({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, 2, 44100);
   EXPECT_EQ(Pull(8), (std::vector<int16_t>{3276, 6553, 9830, 13106}));
   ASSERT_NE(player.audioHead, nullptr);
   EXPECT_EQ(player.audioHead->consumed, 2);
   EXPECT_EQ(Pull(8), (std::vector<int16_t>{16383, 19660, 0, 0}));
-  // Any other frequency: n / 4 samples, each written twice.
-  Queue({0.1f, 0.2f, 0.3f, 0.4f}, 2, 22050);
-  EXPECT_EQ(Pull(8), (std::vector<int16_t>{3276, 3276, 6553, 6553}));
-  EXPECT_EQ(Pull(8), (std::vector<int16_t>{9830, 9830, 13106, 13106}));
+}
+
+// The output is stereo at the mixer's 44100 Hz whatever the stream: frames (not samples) are converted,
+// by the stream's own rate and channel count.
+TEST_F(AudioHookTest, ConvertsByFramesFromTheStreamsRateAndChannels) {
+  struct Case {
+    const char* what;
+    int channels;
+    int frequency;
+    std::vector<float> samples;
+    int bytes;
+    std::vector<int16_t> out;
+  };
+  const Case cases[] = {
+      {"mono is played on both sides", 1, 44100, {0.1f, 0.2f}, 8, {3276, 3276, 6553, 6553}},
+      {"stereo at half the rate repeats whole frames", 2, 22050, {0.1f, 0.2f, 0.3f, 0.4f}, 16,
+       {3276, 6553, 3276, 6553, 9830, 13106, 9830, 13106}},
+      {"mono at half the rate", 1, 22050, {0.1f, 0.2f}, 16, {3276, 3276, 3276, 3276, 6553, 6553, 6553, 6553}},
+      {"twice the rate skips every other frame", 2, 88200, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f}, 8,
+       {3276, 6553, 16383, 19660}},
+      {"the list running dry leaves silence", 2, 22050, {0.1f, 0.2f}, 12, {3276, 6553, 3276, 6553, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Queue(c.samples, c.channels, c.frequency);
+    EXPECT_EQ(Pull(c.bytes), c.out);
+    EXPECT_EQ(player.audioHead, nullptr) << "the packet is used up";
+  }
+  // 48000 Hz: 441 output frames take 480 source frames.
+  std::vector<float> ramp;
+  for (int f = 0; f < 481; ++f) ramp.insert(ramp.end(), {f / 1000.0f, -f / 1000.0f});
+  Queue(ramp, 2, 48000);
+  Pull(441 * 4);
+  ASSERT_NE(player.audioHead, nullptr);
+  EXPECT_EQ(player.audioHead->consumed, 480);
 }
 
 TEST_F(AudioHookTest, IsSilentWhileTheGameIsPaused) {

@@ -19,6 +19,7 @@
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
 #include "shell/preferences.h"
+#include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/winhooks.h"
 #include "shell/winmgr.h"
@@ -211,9 +212,11 @@ TEST_F(VideoTest, AFullWindowVideoIsPresentedThroughTheOverlay) {
   ShowNextFrame();
   EXPECT_GT(vorlix_presentedFrameCount(), presented) << "presented at once";
   EXPECT_COLOUR(WindowPixel(400, 300), kRed, kTolerance);
-  EXPECT_COLOUR(Hd(400, 300), kBlack, 0) << "not drawn into the screen";
+  // The clip's own place on the screen (64 x 48 at the corner) stays as it was.
+  EXPECT_COLOUR(Hd(10, 10), kBlack, 0) << "not drawn into the screen";
   DrawVideoFrame();
-  EXPECT_COLOUR(Hd(400, 300), kBlack, 0);
+  EXPECT_COLOUR(Hd(10, 10), kBlack, 0);
+  EXPECT_COLOUR(Hd(63, 47), kBlack, 0);
 }
 
 TEST_F(VideoTest, PausesNestAndAFrameHandedOverMeanwhileShowsOnResume) {
@@ -289,6 +292,22 @@ TEST_F(VideoTest, TheSoundGoesThroughTheMusicHook) {
   EXPECT_EQ(mixer.hook, nullptr);
   EXPECT_FALSE(GetCurrentVideo()->player->audioEnabled);
   CloseVideo();
+  // Six channels are more than the hook plays: the video runs silent, with a line that says why.
+  gPrefs.soundVolume = 5;
+  OggClipSpec surround;
+  surround.width = 32;
+  surround.height = 24;
+  surround.frames = 3;
+  surround.audioChannels = 6;
+  WriteBytes("data/video/tavern.ogv", BuildOggClip(surround));
+  testing::internal::CaptureStdout();
+  OpenVideo(6, 0, 0, 32, 24, false, false, false);
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_NE(GetCurrentVideo(), nullptr);
+  EXPECT_EQ(mixer.hook, nullptr);
+  EXPECT_FALSE(GetCurrentVideo()->player->audioEnabled);
+  EXPECT_NE(log.find("Video sound of 6 channels at 44100 Hz not played"), std::string::npos) << log;
+  CloseVideo();
   gNoSound = true;
 }
 
@@ -349,6 +368,27 @@ TEST_F(VideoTest, NamesThatLeaveTheVideoFoldersAreRefused) {
     delete v;
     EXPECT_NE(log.find("Video names '" + name + "', not a plain file name: refused"), std::string::npos) << log;
   }
+}
+
+// The modal loop waits for each frame's time instead of spinning: on a virtual clock that only its waits
+// move, the clip plays whole, every wait stops at a frame's time, and the passes stay few. A loop that
+// never waits would leave the clock standing: the idle tick then skips it after many passes.
+TEST_F(VideoTest, ModalPlaybackWaitsForEachFrame) {
+  WriteClip("data/video/tavern.ogv", 32, 24, 4);
+  VirtualClock clock;
+  static int passes;
+  static inputManager* skipInput;
+  passes = 0;
+  skipInput = input.get();
+  const ShellHooks savedHooks = gShellHooks;
+  gShellHooks.idleTick = [] {
+    if (++passes == 2000) skipInput->InjectMessage(EventMessage{INPUT_KEY_DOWN, 27, 0, 0, 0, 0, 0, nullptr});
+  };
+  const bool ended = PlayVideoModal(6, 0, 0, 32, 24, false);
+  gShellHooks = savedHooks;
+  EXPECT_TRUE(ended) << passes << " passes";
+  EXPECT_EQ(clock.SleptMilliseconds(), 300u) << "frames at 0, 100, 200 and 300 ms";
+  EXPECT_LT(passes, 2000);
 }
 
 TEST_F(VideoTest, ModalPlaybackEndsOrIsSkippedByItsRules) {

@@ -137,11 +137,12 @@ int FadeOutMusic(int ms) {
   if (M().playingMusic) M().musicFading = true;
   return M().playingMusic ? 1 : 0;
 }
+// As in SDL_mixer, the paused state belongs to the music stream, not to a track: halting leaves it, and
+// only a resume or a new track clears it.
 int HaltMusic() {
   M().calls.push_back("haltMusic");
   M().playingMusic = nullptr;
   M().musicFading = false;
-  M().musicPaused = false;
   return 0;
 }
 int PlayingMusic() {
@@ -152,7 +153,7 @@ int PausedMusic() {
 }
 void PauseMusic() {
   M().calls.push_back("pauseMusic");
-  if (M().playingMusic) M().musicPaused = true;
+  M().musicPaused = true;
 }
 void ResumeMusic() {
   M().calls.push_back("resumeMusic");

@@ -164,7 +164,7 @@ void EncodeAudio(const OggClipSpec& spec, double seconds, std::vector<std::strin
     for (long i = 0; i < n; ++i) {
       const double t = static_cast<double>(written + i) / spec.audioRate;
       const float s = spec.toneHz > 0 ? static_cast<float>(0.25 * std::sin(2 * M_PI * spec.toneHz * t)) : 0.0f;
-      for (int c = 0; c < spec.audioChannels; ++c) buffer[c][i] = s;
+      for (int c = 0; c < spec.audioChannels; ++c) buffer[c][i] = c == 0 || !spec.toneOnFirstChannelOnly ? s : 0.0f;
     }
     vorbis_analysis_wrote(&dsp, static_cast<int>(n));
     written += n;
@@ -197,7 +197,9 @@ std::string BuildOggClip(const OggClipSpec& spec) {
     double seconds = spec.audioSeconds;
     if (seconds < 0)
       seconds = spec.frames > 0 ? static_cast<double>(spec.frames) * spec.fpsDenominator / spec.fpsNumerator : 1.0;
+    const size_t videoPages = pages.size();
     EncodeAudio(spec, seconds, bos, headers, pages);
+    for (size_t n = videoPages; n < pages.size(); ++n) pages[n].time += spec.audioPagesLater;
   }
   std::stable_sort(pages.begin(), pages.end(), [](const TimedPage& a, const TimedPage& b) {
     return a.time != b.time ? a.time < b.time : a.stream < b.stream;

@@ -30,6 +30,11 @@ struct OggClipSpec {
   // Seconds of sound; negative: as long as the video (one second without video).
   double audioSeconds = -1;
   double toneHz = 440;  // 0: silence
+  // Only the first channel carries the tone (the others are silent), so that a test can tell them apart.
+  bool toneOnFirstChannelOnly = false;
+  // Seconds by which the sound's data pages are placed later in the file than their time (their
+  // timestamps stay): a sound track that starts late among the pictures.
+  double audioPagesLater = 0;
   std::function<YuvColour(int frame)> colour = FrameGrey;
   // Fixture faults written into the Theora identification header: a pixel format code (0 4:2:0, 2 4:2:2,
   // 3 4:4:4; -1 keeps 4:2:0) and a declared frame size (0 keeps the real one).
