@@ -11,10 +11,14 @@ std::string N(long v) {
   return std::to_string(v);
 }
 
-// A kind's timings: idle, walk, attack and flight factors, the missile origins, twelve missile angles
-// from 90 down to -90 degrees, the count box offset and the missile frames.
+// A kind's timings: idle, walk, attack and flight factors (binary fractions, so the scaled values are
+// exact), the missile origins, twelve missile angles from 90 degrees down by 15, the count box offset and
+// the missile frames.
 Row AnimRow(int kind) {
-  Row row = {"0." + N(5 + kind % 5), "1." + N(kind % 4), "0." + N(6 + kind % 3), "1.0"};
+  static const char* const kIdle[5] = {"0.5", "0.75", "1.25", "1.5", "0.25"};
+  static const char* const kWalk[4] = {"1", "1.5", "0.75", "1.25"};
+  static const char* const kAttack[3] = {"0.5", "0.75", "0.25"};
+  Row row = {kIdle[kind % 5], kWalk[kind % 4], kAttack[kind % 3], "1.0"};
   for (int i = 0; i < 6; ++i) row.push_back(N((i % 2 ? -40 : 20) + i));
   for (int i = 0; i < 12; ++i) row.push_back(N(90 - 15 * i) + ".0");
   row.push_back(N(kind % 3 == 0 ? -10 : 0));

@@ -1,5 +1,6 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battle_setups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combat_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_dump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_records.cpp
