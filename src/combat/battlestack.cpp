@@ -68,7 +68,7 @@ bool ParseCreatureAnimRow(type_creature_anim& record, const TableRow& row) {
 }
 
 bool FillCreatureAnimTable(const SpreadsheetRows& rows) {
-  if (rows.size() < static_cast<size_t>(CREATURE_ANIM_MIN_ROWS)) return TableError("Initialization failed!");
+  if (!NeedRows("cranim.txt", rows, CREATURE_ANIM_MIN_ROWS)) return false;
   static_assert(2 + (CREATURE_KIND_COUNT - 1) + 3 * (kAnimBlocks - 1) < CREATURE_ANIM_MIN_ROWS);
   auto read = std::make_unique<type_creature_anim[]>(CREATURE_KIND_COUNT);
   for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {

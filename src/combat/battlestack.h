@@ -87,8 +87,9 @@ constexpr size_t CREATURE_ANIM_COLUMNS = 24;
 int GetCreatureAnimRow(int kind);
 // One record from its row; false (the record untouched) when the row is short.
 bool ParseCreatureAnimRow(type_creature_anim& record, const TableRow& row);
-// The whole table from the rows; on any error nothing changes and the failure is "Initialization
-// failed!" for a table under 151 rows.
+// The whole table from the rows; on any error (a table under 151 rows, a kind's row under 24 cells)
+// nothing changes and the table error names the fault; the start-up then ends with "Initialization
+// failed!" as for every start-up table.
 bool FillCreatureAnimTable(const SpreadsheetRows& rows);
 // Reads "cranim.txt" through the resource manager.
 bool LoadCreatureAnimTimings();

@@ -56,12 +56,13 @@ TEST_F(CreatureAnimTable, AShortTableOrRowChangesNothing) {
   ASSERT_TRUE(FillFrom(CreatureAnimSheet(151)));
   const int32_t idle = gCreatureAnimTable[121].idleTime;
   EXPECT_FALSE(FillFrom(CreatureAnimSheet(150)));
-  EXPECT_EQ(LastTableError(), "Initialization failed!");
+  EXPECT_EQ(LastTableError(), "Text table cranim.txt: 150 rows, at least 151 needed.");
   EXPECT_EQ(gCreatureAnimTable[121].idleTime, idle);
   // The last kind's row with its last cell cut off.
   std::string text = CreatureAnimSheet(151);
   text = text.substr(0, text.rfind('\t')) + "\r\n";
   EXPECT_FALSE(FillFrom(text));
+  EXPECT_EQ(LastTableError(), "Text table cranim.txt: row 150 has 23 cells, at least 24 needed.");
   EXPECT_EQ(gCreatureAnimTable[121].idleTime, idle);
 }
 
