@@ -603,6 +603,7 @@ int CommandBattle(const std::vector<std::string>& args) {
     }
   }
   ToolGame tool;
+  TablesKept kept;
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
   auto manager = std::make_unique<combatManager>();
   gpCombatManager = manager.get();

@@ -51,7 +51,7 @@ TEST(CombatHex, NeighboursLeaveOutTheEdgeColumnsAndNeverWrap) {
       {35, {19, 36, 53, 52, -1, 18}},    // even row beside the left edge
       {93, {76, 94, 110, 109, 92, 75}},  // odd row inside
       {94, {77, 95, 111, 110, 93, 76}},  // the same row, next column
-      {185, {169, -1, -1, -1, 184, 168}},
+      {185, {-1, -1, -1, -1, 184, 168}},  // 169 above it lies in column 16
       {16, {-1, -1, -1, -1, 15, -1}},    // column 16: directions 3..5 only
       {33, {-1, -1, -1, 49, 32, 15}},
   };
@@ -88,7 +88,7 @@ TEST(CombatHex, DistanceIsTheBreadthFirstCountForEveryPair) {
 
 TEST(CombatHex, EdgeColumns) {
   for (int hex : {0, 16, 17, 33, 170, 186}) EXPECT_TRUE(IsEdgeColumnHex(hex)) << hex;
-  for (int hex : {-1, 1, 15, 18, 169, 187}) EXPECT_FALSE(IsEdgeColumnHex(hex)) << hex;
+  for (int hex : {-1, 1, 15, 18, 168, 187}) EXPECT_FALSE(IsEdgeColumnHex(hex)) << hex;
 }
 
 TEST(CombatHex, GeometryOfTheRows) {
