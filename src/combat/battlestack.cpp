@@ -100,7 +100,8 @@ void RemoveStackFromList(type_stack_list& list, type_stack_link stack) {
 }
 
 type_battle_stack* GetLinkedStack(type_stack_link link) {
-  if (!gpCombatManager || link.side < 0 || link.side >= BATTLE_SIDES || link.slot < 0 || link.slot >= BATTLE_SLOTS)
+  if (!gpCombatManager || link.side < 0 || link.side >= BATTLE_SIDES || link.slot < 0 ||
+      link.slot >= BATTLE_SLOTS)
     return nullptr;
   return &gpCombatManager->stacks[link.side][link.slot];
 }
@@ -142,7 +143,8 @@ void type_battle_stack::Setup(int kind_, int count_, const type_hero* hero, int 
     if (IsCreatureKind(kind) && IsSpecialtyKind(*hero, kind)) {
       const float f = static_cast<float>(hero->heroLevel / (creature.level + 1)) * 0.05f;
       creature.attack += static_cast<int32_t>(std::ceil(static_cast<float>(gCreatureTable[kind].attack) * f));
-      creature.defence += static_cast<int32_t>(std::ceil(static_cast<float>(gCreatureTable[kind].defence) * f));
+      creature.defence +=
+          static_cast<int32_t>(std::ceil(static_cast<float>(gCreatureTable[kind].defence) * f));
       if (!warMachine) creature.speed += 1;
     }
     if (!warMachine) creature.speed += hero->GetSpeedBonus();
@@ -150,7 +152,8 @@ void type_battle_stack::Setup(int kind_, int count_, const type_hero* hero, int 
   }
   nativeTerrain = 0;
   if (gpCombatManager && !gpCombatManager->cursedGround && IsCreatureKind(kind) &&
-      gpCombatManager->terrain == GetFactionNativeTerrain(creature.faction) && creature.faction != FACTION_NEUTRAL) {
+      gpCombatManager->terrain == GetFactionNativeTerrain(creature.faction) &&
+      creature.faction != FACTION_NEUTRAL) {
     nativeTerrain = 1;
     creature.attack += 1;
     creature.defence += 1;
@@ -177,8 +180,8 @@ void type_battle_stack::Setup(int kind_, int count_, const type_hero* hero, int 
   hitPointFactor = 1.0f;
 }
 
-void type_battle_stack::PlaceOnField(int kind_, int count_, const type_hero* hero, int side_, int slot_, int hex_,
-                                     int armySlot_) {
+void type_battle_stack::PlaceOnField(int kind_, int count_, const type_hero* hero, int side_, int slot_,
+                                     int hex_, int armySlot_) {
   Setup(kind_, count_, hero, side_, slot_, hex_);
   if (gpCombatManager) gpCombatManager->SetStackHexes(*this, hex);
   armySlot = armySlot_;
@@ -227,13 +230,13 @@ void type_battle_stack::LoadResources() {
   static const struct {
     int kind;
     const char* name;
-  } kMissiles[] = {{2, "plcbowx.def"},   {3, "plcbowx.def"},  {8, "cprzeax.def"},   {9, "cprzeax.def"},
-                   {18, "pelfx.def"},    {19, "pelfx.def"},   {29, "cprgre.def"},    {34, "pmagex.def"},
-                   {35, "pmagex.def"},   {74, "pmagex.def"},  {75, "pmagex.def"},    {41, "cprgtix.def"},
-                   {44, "cprgogx.def"},  {45, "cprgogx.def"}, {64, "PLICH.def"},     {65, "PLICH.def"},
-                   {76, "pmedusx.def"},  {77, "pmedusx.def"}, {88, "porchx.def"},    {89, "porchx.def"},
-                   {94, "PCYCLBX.def"},  {95, "PCYCLBX.def"}, {100, "pplizax.def"},  {101, "pplizax.def"},
-                   {118, "SMCatx.def"},  {119, "SMBalx.def"}};
+  } kMissiles[] = {{2, "plcbowx.def"},  {3, "plcbowx.def"},  {8, "cprzeax.def"},   {9, "cprzeax.def"},
+                   {18, "pelfx.def"},   {19, "pelfx.def"},   {29, "cprgre.def"},   {34, "pmagex.def"},
+                   {35, "pmagex.def"},  {74, "pmagex.def"},  {75, "pmagex.def"},   {41, "cprgtix.def"},
+                   {44, "cprgogx.def"}, {45, "cprgogx.def"}, {64, "PLICH.def"},    {65, "PLICH.def"},
+                   {76, "pmedusx.def"}, {77, "pmedusx.def"}, {88, "porchx.def"},   {89, "porchx.def"},
+                   {94, "PCYCLBX.def"}, {95, "PCYCLBX.def"}, {100, "pplizax.def"}, {101, "pplizax.def"},
+                   {118, "SMCatx.def"}, {119, "SMBalx.def"}};
   if (shooter) {
     for (const auto& m : kMissiles) {
       if (m.kind == kind) missileSprite = ResourceManager::GetSprite(m.name);

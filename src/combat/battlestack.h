@@ -19,7 +19,7 @@ struct sample;
 constexpr int BATTLE_SIDES = 2;
 constexpr int BATTLE_SLOTS = 21;
 constexpr int BATTLE_ARMY_SLOTS = 20;  // slots a side fills with stacks; 20 is kept for the turn loop
-constexpr int BATTLE_EFFECTS = 80;      // effect entries, by spell id
+constexpr int BATTLE_EFFECTS = 80;     // effect entries, by spell id
 constexpr int BATTLE_SOUNDS = 8;
 
 // Creature flag bits that only battles read (the game state's bits are in creature.h).
@@ -137,7 +137,9 @@ struct type_battle_stack {
   bool IsTwoHex() const { return (creature.flags & CREATURE_TWO_HEX) != 0; }
   bool IsWarMachine() const { return (creature.flags & CREATURE_WAR_MACHINE) != 0; }
   bool IsGone() const { return (creature.flags & CREATURE_GONE) != 0; }
-  bool HasEffect(int spell) const { return spell >= 0 && spell < BATTLE_EFFECTS && effectDuration[spell] > 0; }
+  bool HasEffect(int spell) const {
+    return spell >= 0 && spell < BATTLE_EFFECTS && effectDuration[spell] > 0;
+  }
   type_stack_link Link() const { return {static_cast<int8_t>(side), static_cast<int8_t>(slot)}; }
 
   // The neighbour of the body whose reference (rear) hex is `hex`, direction 0..7: 0..2 from the front

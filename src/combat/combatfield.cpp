@@ -42,7 +42,8 @@ bool InBoat(const type_hero* hero) {
 }
 
 bool IsSurroundingKindA(int kind) {
-  return kind == 114 || kind == 115 || kind == 135 || kind == 137 || kind == 155 || kind == 159 || kind == 160;
+  return kind == 114 || kind == 115 || kind == 135 || kind == 137 || kind == 155 || kind == 159 ||
+         kind == 160;
 }
 bool IsSurroundingKindC(int kind) {
   return kind == 123 || kind == 133 || kind == 134 || kind == 136 || kind == 157 || kind == 158;
@@ -70,7 +71,8 @@ int ClassifyBattleSurroundings(uint32_t position) {
 
 void combatManager::BuildNeighbourTable() {
   for (int hex = 0; hex < COMBAT_HEXES; ++hex) {
-    for (int d = 0; d < COMBAT_DIRECTIONS; ++d) neighbours[hex][d] = static_cast<int16_t>(GetHexNeighbour(hex, d));
+    for (int d = 0; d < COMBAT_DIRECTIONS; ++d)
+      neighbours[hex][d] = static_cast<int16_t>(GetHexNeighbour(hex, d));
   }
 }
 
@@ -129,7 +131,8 @@ void combatManager::ChooseBattlefield() {
 }
 
 const char* combatManager::ChooseBackground() {
-  if (fortLevel >= FORT_FORT && townKind >= 0 && townKind < TOWN_KIND_COUNT) return kSiegeBackgrounds[townKind];
+  if (fortLevel >= FORT_FORT && townKind >= 0 && townKind < TOWN_KIND_COUNT)
+    return kSiegeBackgrounds[townKind];
   if (magicPlains) return "CmBkMag.pcx";
   if (cursedGround) return "CmBkCur.pcx";
   if (InBoat(heroes[0]) && InBoat(heroes[1])) return "CmBkBoat.pcx";
@@ -152,8 +155,8 @@ void combatManager::PlaceObstacles() {
     return;
   }
   int budget = walledObstacles ? BattleRand("budget") % 7 + 10 : BattleRand("budget") % 8 + 5;
-  const int terrainBit = beach ? TERRAIN_BIT_BEACH
-                         : magicPlains ? TERRAIN_BIT_MAGIC_PLAINS
+  const int terrainBit = beach          ? TERRAIN_BIT_BEACH
+                         : magicPlains  ? TERRAIN_BIT_MAGIC_PLAINS
                          : cursedGround ? TERRAIN_BIT_CURSED_GROUND
                                         : terrain;
   if (!walledObstacles) {

@@ -38,7 +38,8 @@ bool type_combat_hex::AddDeadStack(int side, int slot) {
 }
 
 type_battle_stack* type_combat_hex::GetStack() const {
-  if (occupantSide < 0 || occupantSide > 1 || occupantSlot < 0 || occupantSlot >= BATTLE_SLOTS || !gpCombatManager)
+  if (occupantSide < 0 || occupantSide > 1 || occupantSlot < 0 || occupantSlot >= BATTLE_SLOTS ||
+      !gpCombatManager)
     return nullptr;
   return &gpCombatManager->stacks[occupantSide][occupantSlot];
 }

@@ -30,7 +30,7 @@ constexpr uint8_t HEX_SINGLE_PART = 255;
 struct type_battle_stack;
 
 struct type_combat_hex {
-  int16_t x = 0;          // where a stack stands
+  int16_t x = 0;  // where a stack stands
   int16_t y = 0;
   int16_t left = 0;       // left edge
   int16_t top = 0;        // top point

@@ -55,11 +55,13 @@ bool CheckArmy(const type_army* army, const char* which) {
   if (!army) return true;
   for (int s = 0; s < ARMY_SLOTS; ++s) {
     if (army->kind[s] < ARMY_EMPTY || army->kind[s] >= CREATURE_KIND_COUNT) {
-      fprintf(stderr, "Battle refused: the %s army's slot %d holds creature kind %d.\n", which, s, army->kind[s]);
+      fprintf(stderr, "Battle refused: the %s army's slot %d holds creature kind %d.\n", which, s,
+              army->kind[s]);
       return false;
     }
     if (army->count[s] < 0) {
-      fprintf(stderr, "Battle refused: the %s army's slot %d holds %d creatures.\n", which, s, army->count[s]);
+      fprintf(stderr, "Battle refused: the %s army's slot %d holds %d creatures.\n", which, s,
+              army->count[s]);
       return false;
     }
   }
@@ -136,7 +138,8 @@ bool combatManager::IsBattleHidden() const {
 }
 
 type_battle_stack* combatManager::GetActiveStack() {
-  if (activeSide < 0 || activeSide >= BATTLE_SIDES || activeSlot < 0 || activeSlot >= BATTLE_SLOTS) return nullptr;
+  if (activeSide < 0 || activeSide >= BATTLE_SIDES || activeSlot < 0 || activeSlot >= BATTLE_SLOTS)
+    return nullptr;
   return &stacks[activeSide][activeSlot];
 }
 
@@ -168,7 +171,8 @@ void combatManager::ResetBattleState() {
       int8_t* skill = defender->primarySkill;
       switch (townKind) {
         case 2:
-          if (town->Built(26)) defender->spellPoints = static_cast<int16_t>(std::min(defender->spellPoints + 150, 32767));
+          if (town->Built(26))
+            defender->spellPoints = static_cast<int16_t>(std::min(defender->spellPoints + 150, 32767));
           break;
         case 3:
           if (town->Usable(21)) skill[2] = AddToSkill(skill[2], 2);
@@ -244,8 +248,9 @@ void combatManager::SetupStacks(bool bank) {
       for (int a = 0; a < ARMY_SLOTS; ++a) n += army->kind[a] != ARMY_EMPTY ? 1 : 0;
       for (int a = 0; a < ARMY_SLOTS && n > 0; ++a) {
         if (army->kind[a] == ARMY_EMPTY) continue;
-        const int hex = bank ? kBankHexes[side][placed]
-                             : kFormationHexes[side][(close ? kClosePositions : kWidePositions)[n - 1][placed]];
+        const int hex =
+            bank ? kBankHexes[side][placed]
+                 : kFormationHexes[side][(close ? kClosePositions : kWidePositions)[n - 1][placed]];
         stacks[side][placed].PlaceOnField(army->kind[a], army->count[a], hero, side, placed, hex, a);
         ++placed;
       }
@@ -423,7 +428,8 @@ int combatManager::Open(int priority) {
   if (gpMouseManager) gpMouseManager->cursorLocked = 0;
   OpenBase(MANAGER_TYPE_COMBAT, priority, "combatManager");
   battleRunning = 1;
-  if (tacticsPhase && shown && humanPlayer[sideToAct] && gCombatHooks.showTacticsHint) gCombatHooks.showTacticsHint();
+  if (tacticsPhase && shown && humanPlayer[sideToAct] && gCombatHooks.showTacticsHint)
+    gCombatHooks.showTacticsHint();
   if (gCombatHooks.resumeChatLog) gCombatHooks.resumeChatLog();
   if (gCombatHooks.installPauseHandler) gCombatHooks.installPauseHandler();
   return 0;

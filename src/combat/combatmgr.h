@@ -176,7 +176,7 @@ class combatManager : public baseManager {
   uint8_t retreatQuestion = 0;
   uint8_t somethingActed = 0;
   uint8_t obstacleDebug = 0;
-  int32_t townKind = -1;  // the town's faction, -1 without a town
+  int32_t townKind = -1;                          // the town's faction, -1 without a town
   int32_t summonedKind[BATTLE_SIDES] = {-1, -1};  // the one kind each side has summoned this battle
   // The battle's rule seed, kept for tools and the network layer.
   uint32_t seed = 0;

@@ -6,8 +6,8 @@
 
 class CSprite;
 
-constexpr int OBSTACLE_KIND_COUNT = 61;   // the kinds drawn at random, 0..60
-constexpr int OBSTACLE_LAND_MINE = 61;    // the hidden mine of a siege, of the same form
+constexpr int OBSTACLE_KIND_COUNT = 61;  // the kinds drawn at random, 0..60
+constexpr int OBSTACLE_LAND_MINE = 61;   // the hidden mine of a siege, of the same form
 constexpr int OBSTACLE_GROUP_COUNT = 29;
 constexpr int OBSTACLE_GROUP_MAX_HEXES = 25;
 constexpr int OBSTACLE_MAX_HEXES = 8;
@@ -20,7 +20,7 @@ struct type_obstacle_kind {
   uint8_t rowsUp;     // rows it reaches up from its base row
   uint8_t width;      // in columns
   uint8_t hexCount;
-  uint8_t flat;       // lies on the ground: drawn before everything that stands
+  uint8_t flat;                        // lies on the ground: drawn before everything that stands
   int8_t offsets[OBSTACLE_MAX_HEXES];  // from a base hex in an even row
   const char* sprite;
 };
@@ -51,6 +51,6 @@ struct type_obstacle {
   uint8_t ownerSide = 255;  // 0 or 1, 255 none
   uint8_t visible = 1;      // 0 for a hidden mine
   int32_t strength = 0;
-  int32_t roundsLeft = 0;   // 0 permanent
+  int32_t roundsLeft = 0;  // 0 permanent
   int32_t endAnimation = -1;
 };

@@ -116,8 +116,8 @@ TEST_F(BattleStack, SpecialtyBonusGrowsWithTheHerosLevelPerCreatureLevel) {
   struct Case {
     int kind, heroLevel, attack, defence, speed;
   } cases[] = {
-      {6, 6, 20, 19, 8},  // 6 / 7 = 0: the speed point alone
-      {6, 7, 21, 20, 8},  // ceiling(20 x 0.05) and ceiling(19 x 0.05)
+      {6, 6, 20, 19, 8},   // 6 / 7 = 0: the speed point alone
+      {6, 7, 21, 20, 8},   // ceiling(20 x 0.05) and ceiling(19 x 0.05)
       {6, 14, 22, 21, 8},  // ceiling(20 x 0.1) and ceiling(19 x 0.1)
   };
   for (const Case& c : cases) {

@@ -45,14 +45,14 @@ TEST(CombatHex, NeighboursLeaveOutTheEdgeColumnsAndNeverWrap) {
     int hex;
     std::vector<int> neighbours;  // directions 0 upper right .. 5 upper left
   } cases[] = {
-      {17, {-1, 18, -1, -1, -1, -1}},    // column 0: directions 0..2 only; 0 and 34 are edge hexes
-      {18, {1, 19, 35, -1, -1, -1}},     // odd row beside the left edge
-      {1, {-1, 2, 19, 18, -1, -1}},      // top row
-      {35, {19, 36, 53, 52, -1, 18}},    // even row beside the left edge
-      {93, {76, 94, 110, 109, 92, 75}},  // odd row inside
-      {94, {77, 95, 111, 110, 93, 76}},  // the same row, next column
+      {17, {-1, 18, -1, -1, -1, -1}},     // column 0: directions 0..2 only; 0 and 34 are edge hexes
+      {18, {1, 19, 35, -1, -1, -1}},      // odd row beside the left edge
+      {1, {-1, 2, 19, 18, -1, -1}},       // top row
+      {35, {19, 36, 53, 52, -1, 18}},     // even row beside the left edge
+      {93, {76, 94, 110, 109, 92, 75}},   // odd row inside
+      {94, {77, 95, 111, 110, 93, 76}},   // the same row, next column
       {185, {-1, -1, -1, -1, 184, 168}},  // 169 above it lies in column 16
-      {16, {-1, -1, -1, -1, 15, -1}},    // column 16: directions 3..5 only
+      {16, {-1, -1, -1, -1, 15, -1}},     // column 16: directions 3..5 only
       {33, {-1, -1, -1, 49, 32, 15}},
   };
   for (const Case& c : cases) {
@@ -80,7 +80,8 @@ TEST(CombatHex, AdjacencyIsTheGridsBetweenFieldHexes) {
 TEST(CombatHex, DistanceIsTheBreadthFirstCountForEveryPair) {
   for (int a = 0; a < COMBAT_HEXES; ++a) {
     const std::vector<int> distance = BreadthFirstDistances(a);
-    for (int b = 0; b < COMBAT_HEXES; ++b) ASSERT_EQ(GetHexDistance(a, b), distance[static_cast<size_t>(b)]) << a << " to " << b;
+    for (int b = 0; b < COMBAT_HEXES; ++b)
+      ASSERT_EQ(GetHexDistance(a, b), distance[static_cast<size_t>(b)]) << a << " to " << b;
   }
   EXPECT_EQ(GetHexDistance(1, 15), 14);
   EXPECT_EQ(GetHexDistance(1, 171), 10);
@@ -105,15 +106,19 @@ TEST(CombatHex, ScreenPointsFindTheirHex) {
     int x, y, hex;
   } cases[] = {
       {30, 50, HEX_ATTACKER_HERO},  // whatever lies below
-      {0, 16, HEX_ATTACKER_HERO},   {57, 127, HEX_ATTACKER_HERO},
-      {741, 16, HEX_DEFENDER_HERO}, {799, 127, HEX_DEFENDER_HERO},
-      {742, 160, HEX_KEEP},         {799, 337, HEX_KEEP},
-      {564, 0, HEX_UPPER_TOWER},    {651, 85, HEX_UPPER_TOWER},
-      {60, 129, 0},                 // above the slanted top of hex 18 (odd row): hex 0 of the row above
-      {120, 171, 19},               // above the slanted top of hex 35 (even row): hex 19
-      {100, 85, -1},                // above the field
-      {13, 200, -1},                // left of the odd rows
-      {400, 560, -1},               // below the field
+      {0, 16, HEX_ATTACKER_HERO},
+      {57, 127, HEX_ATTACKER_HERO},
+      {741, 16, HEX_DEFENDER_HERO},
+      {799, 127, HEX_DEFENDER_HERO},
+      {742, 160, HEX_KEEP},
+      {799, 337, HEX_KEEP},
+      {564, 0, HEX_UPPER_TOWER},
+      {651, 85, HEX_UPPER_TOWER},
+      {60, 129, 0},    // above the slanted top of hex 18 (odd row): hex 0 of the row above
+      {120, 171, 19},  // above the slanted top of hex 35 (even row): hex 19
+      {100, 85, -1},   // above the field
+      {13, 200, -1},   // left of the odd rows
+      {400, 560, -1},  // below the field
   };
   for (const Case& c : cases) EXPECT_EQ(GetHexAtScreenPoint(c.x, c.y), c.hex) << c.x << ", " << c.y;
   // Every hex's middle maps back to it, where no hero or tower lies over it.

@@ -48,9 +48,10 @@ class CombatManagerTest : public CombatTest {
   // opened hidden.
   void Fight(type_hero* attacker, type_army* defenderArmy, type_hero* defender, type_town* town = nullptr,
              bool bank = false) {
-    ASSERT_NE(manager->InitCombat(PackPosition(kX, kY, 0), attacker, attacker ? &attacker->army : nullptr,
-                                  defender ? defender->owner : -1, town, defender, defenderArmy, kX, kY, bank),
-              nullptr);
+    ASSERT_NE(
+        manager->InitCombat(PackPosition(kX, kY, 0), attacker, attacker ? &attacker->army : nullptr,
+                            defender ? defender->owner : -1, town, defender, defenderArmy, kX, kY, bank),
+        nullptr);
     ASSERT_EQ(manager->Open(0), 0);
   }
   std::vector<int> Hexes(int side) const {
@@ -79,9 +80,9 @@ TEST_F(CombatManagerTest, FortLevelGateAndMoatComeFromTheTown) {
     std::vector<int> built;
     int fortLevel, moat, secondLine;
   } cases[] = {
-      {0, {7}, 1, 0, 0},    {0, {8}, 2, 1, 0}, {0, {9}, 3, 1, 0}, {0, {7, 9}, 1, 0, 0}, {0, {}, 0, 0, 0},
-      {1, {8}, 2, 1, 0},    {2, {8}, 2, 0, 0}, {3, {9}, 3, 1, 0}, {4, {8}, 2, 1, 0},    {5, {9}, 3, 1, 0},
-      {6, {9}, 3, 0, 0},    {7, {8}, 2, 1, 1}, {7, {7}, 1, 0, 0},
+      {0, {7}, 1, 0, 0}, {0, {8}, 2, 1, 0}, {0, {9}, 3, 1, 0}, {0, {7, 9}, 1, 0, 0}, {0, {}, 0, 0, 0},
+      {1, {8}, 2, 1, 0}, {2, {8}, 2, 0, 0}, {3, {9}, 3, 1, 0}, {4, {8}, 2, 1, 0},    {5, {9}, 3, 1, 0},
+      {6, {9}, 3, 0, 0}, {7, {8}, 2, 1, 1}, {7, {7}, 1, 0, 0},
   };
   type_hero& attacker = Hero(0, 0);
   Fill(attacker.army, {0});
@@ -90,15 +91,17 @@ TEST_F(CombatManagerTest, FortLevelGateAndMoatComeFromTheTown) {
     type_town& town = Town(c.faction, c.built);
     manager->gateState = GATE_DESTROYED;
     const char* background = manager->InitCombat(PackPosition(kX, kY, 0), &attacker, &attacker.army, 1, &town,
-                                                  nullptr, &town.garrison, kX, kY, false);
+                                                 nullptr, &town.garrison, kX, kY, false);
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(manager->fortLevel, c.fortLevel) << "kind " << c.faction;
     EXPECT_EQ(manager->moat, c.moat) << "kind " << c.faction;
     EXPECT_EQ(manager->secondMoatLine, c.secondLine) << "kind " << c.faction;
     EXPECT_EQ(manager->gateState, GATE_CLOSED) << "any town closes the gate";
     EXPECT_EQ(manager->terrain, GetFactionNativeTerrain(c.faction));
-    if (c.fortLevel > 0) EXPECT_EQ(std::string(background).substr(0, 2), "Sg");
-    else EXPECT_EQ(std::string(background).substr(0, 4), "CmBk");
+    if (c.fortLevel > 0)
+      EXPECT_EQ(std::string(background).substr(0, 2), "Sg");
+    else
+      EXPECT_EQ(std::string(background).substr(0, 4), "CmBk");
   }
 }
 
@@ -195,9 +198,9 @@ TEST_F(CombatManagerTest, TownBonusesOfTheDefenderLastTheBattle) {
     std::vector<int> built;
     int attack, defence, power, spellPoints;
   } cases[] = {
-      {2, {26}, 10, 10, 10, 160},      {2, {}, 10, 10, 10, 10},       {3, {21}, 10, 10, 12, 10},
-      {5, {26}, 10, 10, 22, 10},       {6, {26}, 30, 10, 10, 10},     {7, {21}, 12, 10, 10, 10},
-      {7, {22}, 10, 12, 10, 10},       {7, {26}, 20, 20, 10, 10},     {7, {21, 22, 26}, 22, 22, 10, 10},
+      {2, {26}, 10, 10, 10, 160}, {2, {}, 10, 10, 10, 10},   {3, {21}, 10, 10, 12, 10},
+      {5, {26}, 10, 10, 22, 10},  {6, {26}, 30, 10, 10, 10}, {7, {21}, 12, 10, 10, 10},
+      {7, {22}, 10, 12, 10, 10},  {7, {26}, 20, 20, 10, 10}, {7, {21, 22, 26}, 22, 22, 10, 10},
       {0, {26}, 10, 10, 10, 10},
   };
   type_hero& attacker = Hero(0, 0);
@@ -255,9 +258,9 @@ TEST_F(CombatManagerTest, WhenABattleIsHidden) {
     int quick0, quick1, preference;
     bool hidden;
   } cases[] = {
-      {false, false, false, 0, 0, 1, true},  {false, false, false, 0, 0, 0, false},
-      {true, false, false, 0, 0, 1, false},  {false, true, true, 1, 1, 0, true},
-      {false, true, true, 1, 0, 1, false},   {false, true, false, 1, 1, 0, false},
+      {false, false, false, 0, 0, 1, true}, {false, false, false, 0, 0, 0, false},
+      {true, false, false, 0, 0, 1, false}, {false, true, true, 1, 1, 0, true},
+      {false, true, true, 1, 0, 1, false},  {false, true, false, 1, 1, 0, false},
       {false, true, false, 0, 0, 1, true},
   };
   for (const Case& c : cases) {
@@ -283,11 +286,11 @@ TEST_F(CombatManagerTest, WriteBackKeepsOnlyTheArmysOwnSurvivors) {
   Fill(neutral, {0, 1});
   Fight(&attacker, &neutral, nullptr);
   type_battle_stack* s = manager->stacks[0];
-  s[0].count = 3;                                // survived
-  s[1].count = 0;                                // killed
-  s[2].creature.flags |= CREATURE_GONE;          // gone
-  s[3].creature.flags |= CREATURE_CLONE;         // a clone is never kept
-  s[4].creature.flags |= CREATURE_SUMMONED;      // summoned for an owned side
+  s[0].count = 3;                            // survived
+  s[1].count = 0;                            // killed
+  s[2].creature.flags |= CREATURE_GONE;      // gone
+  s[3].creature.flags |= CREATURE_CLONE;     // a clone is never kept
+  s[4].creature.flags |= CREATURE_SUMMONED;  // summoned for an owned side
   s[5].count = 1;
   const int summoned = manager->AddStack(0, 40, 7, 60, CREATURE_SUMMONED, false);
   ASSERT_GE(summoned, 0);
@@ -351,8 +354,8 @@ TEST_F(CombatManagerTest, BadSetUpsAreRefused) {
     EXPECT_NE(said.find("Battle refused"), std::string::npos);
   }
   bad.Clear();
-  EXPECT_NE(manager->InitCombat(PackPosition(kX, kY, 0), &attacker, &attacker.army, -1, nullptr, nullptr, &bad, kX,
-                                kY, false),
+  EXPECT_NE(manager->InitCombat(PackPosition(kX, kY, 0), &attacker, &attacker.army, -1, nullptr, nullptr,
+                                &bad, kX, kY, false),
             nullptr);
 }
 

@@ -29,8 +29,9 @@ Row AnimRow(int kind) {
 }  // namespace
 
 std::string CreatureAnimSheet(size_t rows) {
-  std::vector<Row> table = {{"Ardentfall sample data: stand-in values"},
-                            {"Idle", "Walk", "Attack", "Flight", "Missile origins", "", "", "", "", "", "Angles"}};
+  std::vector<Row> table = {
+      {"Ardentfall sample data: stand-in values"},
+      {"Idle", "Walk", "Attack", "Flight", "Missile origins", "", "", "", "", "", "Angles"}};
   for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
     while (static_cast<int>(table.size()) < GetCreatureAnimRow(kind)) table.push_back({"(group heading)"});
     table.push_back(AnimRow(kind));
