@@ -14,7 +14,7 @@
 
 class CSprite;
 class type_hero;
-struct sample;
+class sample;
 
 constexpr int BATTLE_SIDES = 2;
 constexpr int BATTLE_SLOTS = 21;
