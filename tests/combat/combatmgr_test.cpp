@@ -541,3 +541,88 @@ TEST_F(CombatManagerTest, OpenAndCloseRunTheManager) {
 }
 
 }  // namespace
+
+namespace {
+
+class CombatFieldRules : public CombatTest {
+ protected:
+  void SetUp() override {
+    CombatTest::SetUp();
+    manager->BuildNeighbourTable();
+    manager->SetupHexGeometry();
+  }
+  type_battle_stack& Place(int side, int slot, int kind, int hex) {
+    type_battle_stack& stack = manager->stacks[side][slot];
+    stack.PlaceOnField(kind, 5, nullptr, side, slot, hex, slot);
+    return stack;
+  }
+};
+
+TEST_F(CombatFieldRules, RangePenaltyBeyondTenHexesFromTheFront) {
+  Creature(40, CREATURE_TWO_HEX);
+  struct Case {
+    int shooterKind, targetKind, targetHex;
+    bool penalty;
+  } cases[] = {
+      {3, 3, 64, true},    // 12 hexes
+      {3, 3, 62, false},   // 10 hexes
+      {3, 40, 64, true},   // facing left: its second hex 63 is 11 away too
+      {3, 40, 63, false},  // its second hex 62 is 10 away
+      {40, 3, 64, true},   // from the shooter's front hex 53: 11
+      {40, 3, 63, false},  // 10
+  };
+  for (const Case& c : cases) {
+    manager->SetupHexGeometry();
+    type_battle_stack& shooter = Place(0, 0, c.shooterKind, 52);
+    type_battle_stack& target = Place(1, 0, c.targetKind, c.targetHex);
+    EXPECT_EQ(manager->HasRangePenalty(shooter, target), c.penalty)
+        << c.shooterKind << " at 52 on " << c.targetKind << " at " << c.targetHex;
+  }
+  type_hero& hero = game->heroes[0];
+  hero.worn[3].id = 91;
+  manager->heroes[0] = &hero;
+  manager->SetupHexGeometry();
+  EXPECT_FALSE(manager->HasRangePenalty(Place(0, 0, 3, 52), Place(1, 0, 3, 65)));
+}
+
+TEST_F(CombatFieldRules, EnemiesBesideAHex) {
+  type_battle_stack& stack = Place(0, 0, 3, 52);
+  type_battle_stack& other = Place(1, 0, 3, 54);
+  EXPECT_TRUE(manager->IsEnemyAdjacentToHex(stack, 53, nullptr));
+  EXPECT_FALSE(manager->IsEnemyAdjacentToHex(stack, 53, &other)) << "the excluded stack";
+  EXPECT_FALSE(manager->IsEnemyAdjacentToHex(stack, 86, nullptr)) << "nobody beside";
+  manager->ClearStackHexes(other);
+  type_battle_stack& friendly = Place(0, 1, 3, 54);
+  EXPECT_FALSE(manager->IsEnemyAdjacentToHex(stack, 53, nullptr)) << "a friend";
+  friendly.effectDuration[EFFECT_BERSERK] = 1;
+  EXPECT_TRUE(manager->IsEnemyAdjacentToHex(stack, 53, nullptr)) << "a berserk friend";
+  friendly.effectDuration[EFFECT_BERSERK] = 0;
+  stack.effectDuration[EFFECT_HYPNOTISED] = 1;
+  EXPECT_TRUE(manager->IsEnemyAdjacentToHex(stack, 53, nullptr)) << "hypnotised, its own side is the enemy";
+}
+
+TEST_F(CombatFieldRules, TheGateLetsOnlyTheDefenderThrough) {
+  manager->fortLevel = FORT_FORT;
+  manager->gateState = GATE_CLOSED;
+  manager->hexes[95].flags = HEX_BLOCKED;  // the siege marks them; the gate rule decides
+  manager->hexes[96].flags = HEX_BLOCKED;
+  manager->sideToAct = 1;
+  EXPECT_FALSE(manager->IsHexBlocked(95));
+  EXPECT_FALSE(manager->IsHexBlocked(96));
+  manager->sideToAct = 0;
+  EXPECT_TRUE(manager->IsHexBlocked(96));
+  manager->sideToAct = 1;
+  manager->hexes[94].AddDeadStack(0, 3);
+  EXPECT_TRUE(manager->IsHexBlocked(95)) << "a corpse before the gate keeps it shut";
+  manager->gateState = GATE_OPEN;
+  manager->sideToAct = 0;
+  EXPECT_FALSE(manager->IsHexBlocked(95));
+  manager->fortLevel = FORT_NONE;
+  EXPECT_TRUE(manager->IsHexBlocked(95));
+  EXPECT_TRUE(manager->IsHexBlocked(187));
+  for (int i = 1; i < HEX_MAX_DEAD_STACKS; ++i) EXPECT_TRUE(manager->hexes[94].AddDeadStack(1, i));
+  EXPECT_FALSE(manager->hexes[94].AddDeadStack(1, 0)) << "at most 14 corpses a hex";
+  EXPECT_EQ(manager->hexes[94].deadStacks, HEX_MAX_DEAD_STACKS);
+}
+
+}  // namespace
