@@ -32,7 +32,7 @@ bool IsBattleShown() {
   return gpCombatManager && !gpCombatManager->IsBattleHidden();
 }
 
-// A stack's hit points never fall below one per creature.
+// A hero's attack or defence as a stack gains it: above 99 counts as 99, below 1 as 0.
 int ClampSkill(int value) {
   return std::clamp(value, 0, 99);
 }
@@ -42,8 +42,7 @@ bool IsSpecialtyKind(const type_hero& hero, int kind) {
   const type_hero_specialty& specialty = gHeroSpecialtyTable[hero.id];
   if (specialty.kind != 1) return false;
   if (specialty.subject == kind) return true;
-  return specialty.subject != CREATURE_BALLISTA && GetUpgradedCreature(specialty.subject) == kind &&
-         kind != -1;
+  return specialty.subject != CREATURE_BALLISTA && GetUpgradedCreature(specialty.subject) == kind;
 }
 
 }  // namespace
