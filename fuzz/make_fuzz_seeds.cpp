@@ -69,7 +69,8 @@ static void GameTableSeeds(const fs::path& dir) {
                                                          {"Help.txt"},
                                                          {"Arraytxt.txt"},
                                                          {"building.txt"},
-                                                         {"sptraits.txt"}};
+                                                         {"sptraits.txt"},
+                                                         {"cranim.txt"}};
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string bytes(1, static_cast<char>(i + 1));
     bytes += tables[readers[i][0]];

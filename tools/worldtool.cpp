@@ -32,6 +32,13 @@
 //                                     bits of MASK (1) that a human may play are human seats, every
 //                                     player chose the starting bonus B (3, random). Prints the players'
 //                                     starting state and the grail.
+//   worldtool battle                  the canned battle set-ups, one a line
+//   worldtool battle NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace]
+//                                     sets the battle up at (X, Y, L) (10, 12, 0) and opens it hidden;
+//                                     --field prints "seed=N terrain=T background=NAME" and the 11 x 17
+//                                     grid (A, D a stack, # blocked, . free; even rows shifted right),
+//                                     --stacks a line per stack, --trace every rule draw of the set-up
+//                                     as "rand RAW TAG"
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -48,6 +55,8 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "combat/battlerandom.h"
+#include "combat/combatmgr.h"
 #include "combat/spell.h"
 #include "frontend/frontendhooks.h"
 #include "game/game.h"
@@ -59,6 +68,7 @@
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/preferences.h"
+#include "support/battle_setups.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
@@ -668,6 +678,77 @@ int CommandSpellbook(const std::vector<std::string>& args) {
   return result;
 }
 
+int Usage();
+
+void PrintBattleField(const combatManager& manager) {
+  for (int row = 0; row < COMBAT_ROWS; ++row) {
+    std::string line = row % 2 == 0 ? " " : "";
+    for (int column = 0; column < COMBAT_COLUMNS; ++column) {
+      const type_combat_hex& hex = manager.hexes[row * COMBAT_COLUMNS + column];
+      line += hex.occupantSide == 0 ? 'A' : hex.occupantSide == 1 ? 'D' : (hex.flags & HEX_BLOCKED) ? '#' : '.';
+    }
+    printf("%s\n", line.c_str());
+  }
+}
+
+void PrintBattleStacks(const combatManager& manager) {
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    for (int s = 0; s < manager.stackCount[side]; ++s) {
+      const type_battle_stack& stack = manager.stacks[side][s];
+      printf("%c%d kind=%d count=%d hex=%d att=%d def=%d speed=%d effects=%d\n", side == 0 ? 'A' : 'D', s,
+             stack.kind, stack.count, stack.hex, stack.creature.attack, stack.creature.defence,
+             stack.creature.speed, stack.effectCount);
+    }
+  }
+}
+
+void PrintDraw(int value) {
+  printf("rand %d %s\n", value, gBattleDrawTag);
+}
+
+int CommandBattle(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    for (const std::string& name : BattleSetupNames()) printf("%s\n", name.c_str());
+    return 0;
+  }
+  int x = BATTLE_SETUP_X, y = BATTLE_SETUP_Y, level = 0;
+  bool field = false, stacks = false, trace = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--field") {
+      field = true;
+    } else if (args[i] == "--stacks") {
+      stacks = true;
+    } else if (args[i] == "--trace") {
+      trace = true;
+    } else if (args[i] == "--pos" && i + 1 < args.size()) {
+      int read = sscanf(args[++i].c_str(), "%d,%d,%d", &x, &y, &level);
+      if (read < 2 || x < 0 || y < 0 || level < 0 || level > 1) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  auto manager = std::make_unique<combatManager>();
+  gpCombatManager = manager.get();
+  gPrefs.quickCombat = 1;
+  const char* background = PrepareBattleSetup(args[0], x, y, level);
+  if (!background) {
+    gpCombatManager = nullptr;
+    return Fail("no battle set-up " + args[0] + " at that position");
+  }
+  if (field) printf("seed=%u terrain=%d background=%s\n", manager->seed, manager->terrain, background);
+  if (trace) gRandom.SetDrawObserver(PrintDraw);
+  manager->Open(0);
+  gRandom.SetDrawObserver(nullptr);
+  if (field) PrintBattleField(*manager);
+  if (stacks) PrintBattleStacks(*manager);
+  manager->Close();
+  gpCombatManager = nullptr;
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -678,6 +759,7 @@ const Command kCommands[] = {
     {"load", "load SAVE", 1, 1, CommandLoad},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
+    {"battle", "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace]]", 0, 6, CommandBattle},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,

@@ -18,10 +18,19 @@ class RandomSource {
   void Seed(uint32_t seed) { state_ = seed; }
   // 0 .. RANDOM_MAX.
   int Next() {
-    if (scriptAt_ < script_.size()) return script_[scriptAt_++];
-    state_ = state_ * 214013u + 2531011u;
-    return static_cast<int>((state_ >> 16) & 0x7FFF);
+    int value;
+    if (scriptAt_ < script_.size()) {
+      value = script_[scriptAt_++];
+    } else {
+      state_ = state_ * 214013u + 2531011u;
+      value = static_cast<int>((state_ >> 16) & 0x7FFF);
+    }
+    if (observer_) observer_(value);
+    return value;
   }
+  // Tools: called with every value drawn from now on (null: none), to trace a run's draws.
+  using DrawObserver = void (*)(int value);
+  void SetDrawObserver(DrawObserver observer) { observer_ = observer; }
   uint32_t State() const { return state_; }
 
   // Tests: the next draws answer these values (each 0 .. RANDOM_MAX) in order, whatever the seed; then
@@ -37,6 +46,7 @@ class RandomSource {
   uint32_t state_;
   std::vector<int> script_;
   size_t scriptAt_ = 0;
+  DrawObserver observer_ = nullptr;
 };
 
 extern RandomSource gRandom;

@@ -1,6 +1,446 @@
 #include "combat/combatmgr.h"
 
-combatManager* gpCombatManager = nullptr;
+#include <algorithm>
+#include <cstdio>
 
-combatManager::combatManager() = default;
+#include "base/random.h"
+#include "combat/battleresult.h"
+#include "game/army.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/town.h"
+#include "platform/ticks.h"
+#include "render/resourcemanager.h"
+#include "render/sample.h"
+#include "render/soundmgr_linux.h"
+#include "shell/inputmgr.h"
+#include "shell/maindriver.h"
+#include "shell/mousemgr.h"
+#include "shell/preferences.h"
+#include "shell/vorlix.h"
+
+combatManager* gpCombatManager = nullptr;
+CombatHooks gCombatHooks;
+
+namespace {
+
+constexpr int kSkillTactics = 19;
+constexpr int kArtifactSpellBook = 0;
+constexpr int kArtifactBallista = 4;
+constexpr int kArtifactAmmoCart = 5;
+constexpr int kArtifactFirstAidTent = 6;
+constexpr int kArtifactNoSpells = 126;
+constexpr int kSpellBookSlot = 17;
+
+// Formation hexes by side and formation position 0..6.
+constexpr int kFormationHexes[BATTLE_SIDES][ARMY_SLOTS] = {{1, 35, 69, 86, 103, 137, 171},
+                                                           {15, 49, 83, 100, 117, 151, 185}};
+// Formation positions of the j-th of n stacks, close and wide.
+constexpr int kClosePositions[ARMY_SLOTS][ARMY_SLOTS] = {
+    {3}, {2, 4}, {2, 3, 4}, {1, 2, 4, 5}, {1, 2, 3, 4, 5}, {0, 1, 2, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}};
+constexpr int kWidePositions[ARMY_SLOTS][ARMY_SLOTS] = {
+    {3}, {1, 5}, {1, 3, 5}, {0, 2, 4, 6}, {0, 1, 3, 5, 6}, {0, 1, 2, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}};
+constexpr int kBankHexes[BATTLE_SIDES][ARMY_SLOTS] = {{57, 61, 90, 93, 96, 125, 129},
+                                                      {15, 185, 172, 2, 100, 87, 8}};
+
+bool IsHumanSeatOwner(int owner) {
+  return owner >= 0 && owner < MAX_PLAYERS && gpGame && gpGame->IsHumanSeat(owner);
+}
+
+int8_t AddToSkill(int8_t value, int add) {
+  return static_cast<int8_t>(std::clamp(value + add, -128, 127));
+}
+
+bool CheckArmy(const type_army* army, const char* which) {
+  if (!army) return true;
+  for (int s = 0; s < ARMY_SLOTS; ++s) {
+    if (army->kind[s] < ARMY_EMPTY || army->kind[s] >= CREATURE_KIND_COUNT) {
+      fprintf(stderr, "Battle refused: the %s army's slot %d holds creature kind %d.\n", which, s,
+              army->kind[s]);
+      return false;
+    }
+    if (army->count[s] < 0) {
+      fprintf(stderr, "Battle refused: the %s army's slot %d holds %d creatures.\n", which, s,
+              army->count[s]);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckBattleSetup(const type_army* attacker, const type_army* defender, const type_town* town) {
+  if (town && (town->faction < 0 || town->faction >= TOWN_KIND_COUNT)) {
+    fprintf(stderr, "Battle refused: the town is of kind %d.\n", town->faction);
+    return false;
+  }
+  return CheckArmy(attacker, "attacker's") && CheckArmy(defender, "defender's");
+}
+
+combatManager::combatManager() {
+  for (type_combat_hex& h : hexes) h.Clear();
+  for (auto& row : neighbours) std::fill(std::begin(row), std::end(row), static_cast<int16_t>(-1));
+}
+
 combatManager::~combatManager() = default;
+
+const char* combatManager::InitCombat(uint32_t position, type_hero* attackerHero, type_army* attackerArmy,
+                                      int defenderOwner, type_town* town_, type_hero* defenderHero,
+                                      type_army* defenderArmy, int x, int y, bool bank) {
+  if (!CheckBattleSetup(attackerArmy, defenderArmy, town_)) return nullptr;
+  seed = static_cast<uint32_t>(y) * 167801u + static_cast<uint32_t>(x) * 110291u + 81569u;
+  SRand(seed);
+  mapPosition = position;
+  mapCell = gpGame ? gpGame->map.GetCell(position) : nullptr;
+  retreatQuestion = 1;
+  owners[0] = attackerHero ? attackerHero->owner : -1;
+  owners[1] = defenderOwner;
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    humanSeat[side] = IsHumanSeatOwner(owners[side]) ? 1 : 0;
+    humanPlayer[side] = humanSeat[side] && IsHumanPlayer(owners[side]) ? 1 : 0;
+    heroHasCast[side] = 0;
+  }
+  armies[0] = attackerArmy;
+  armies[1] = defenderArmy;
+  heroes[0] = attackerHero;
+  heroes[1] = defenderHero;
+  town = town_;
+  townKind = town ? town->faction : -1;
+  fortLevel = FORT_NONE;
+  moat = 0;
+  secondMoatLine = 0;
+  if (town) {
+    if (town->Built(7)) {
+      fortLevel = FORT_FORT;
+    } else if (town->Built(8)) {
+      fortLevel = FORT_CITADEL;
+    } else if (town->Built(9)) {
+      fortLevel = FORT_CASTLE;
+    }
+    if (fortLevel >= FORT_CITADEL) {
+      moat = townKind != 2 && townKind != 6 ? 1 : 0;
+      secondMoatLine = townKind == 7 ? 1 : 0;
+    }
+    gateState = GATE_CLOSED;
+  }
+  ChooseBattlefield();
+  bankBattle = bank ? 1 : 0;
+  background = ChooseBackground();
+  return background;
+}
+
+bool combatManager::IsBattleHidden() const {
+  if (gpGame && gpGame->tutorial) return false;
+  if (gNetworkGame && IsHumanSeatOwner(owners[0]) && IsHumanSeatOwner(owners[1]))
+    return gpGame->players[owners[0]].word != 0 && gpGame->players[owners[1]].word != 0;
+  return gPrefs.quickCombat != 0;
+}
+
+type_battle_stack* combatManager::GetActiveStack() {
+  if (activeSide < 0 || activeSide >= BATTLE_SIDES || activeSlot < 0 || activeSlot >= BATTLE_SLOTS)
+    return nullptr;
+  return &stacks[activeSide][activeSlot];
+}
+
+bool combatManager::CanCastSpells(int side, bool needsSpellBook) const {
+  if (cursedGround || spellsForbidden) return false;
+  if (needsSpellBook) {
+    const type_hero* hero = side >= 0 && side < BATTLE_SIDES ? heroes[side] : nullptr;
+    if (!hero || hero->worn[kSpellBookSlot].id != kArtifactSpellBook) return false;
+  }
+  for (const type_hero* hero : heroes) {
+    if (hero && hero->IsWearing(kArtifactNoSpells)) return false;
+  }
+  return true;
+}
+
+void combatManager::ResetBattleState() {
+  obstacleDebug = 0;
+  automaticCombat = 0;
+  battleOver = 0;
+  somethingActed = 0;
+  towersFired = 0;
+  std::fill(std::begin(savedDefenderSkills), std::end(savedDefenderSkills), 0);
+  if (type_hero* defender = heroes[1]) {
+    savedDefenderSkills[0] = std::clamp<int>(defender->primarySkill[0], 0, 99);
+    savedDefenderSkills[1] = std::clamp<int>(defender->primarySkill[1], 0, 99);
+    savedDefenderSkills[2] = std::clamp<int>(defender->primarySkill[2], 1, 99);
+    savedDefenderSkills[3] = defender->spellPoints;
+    if (town) {
+      int8_t* skill = defender->primarySkill;
+      switch (townKind) {
+        case 2:
+          if (town->Built(26))
+            defender->spellPoints = static_cast<int16_t>(std::min(defender->spellPoints + 150, 32767));
+          break;
+        case 3:
+          if (town->Usable(21)) skill[2] = AddToSkill(skill[2], 2);
+          break;
+        case 5:
+          if (town->Built(26)) skill[2] = AddToSkill(skill[2], 12);
+          break;
+        case 6:
+          if (town->Built(26)) skill[0] = AddToSkill(skill[0], 20);
+          break;
+        case 7:
+          if (town->Usable(21)) skill[0] = AddToSkill(skill[0], 2);
+          if (town->Usable(22)) skill[1] = AddToSkill(skill[1], 2);
+          if (town->Built(26)) {
+            skill[0] = AddToSkill(skill[0], 10);
+            skill[1] = AddToSkill(skill[1], 10);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    sidePower[side] = heroes[side] ? std::clamp<int>(heroes[side]->primarySkill[2], 1, 99) : 0;
+    notedSpells[side].clear();
+    summonedKind[side] = -1;
+  }
+  std::fill(std::begin(heroAnimation), std::end(heroAnimation), 0);
+  pendingAction = 0;
+  std::fill(std::begin(actionParameters), std::end(actionParameters), -1);
+  highlightedHex = -1;
+  hoveredHex = -1;
+  lastCursor = -99;
+  sideToAct = 1;
+  activeSide = 1;
+  activeSlot = 0;
+  std::fill(std::begin(fled), std::end(fled), 0);
+  gBattleRetreated = 0;
+  gBattleSurrendered = 0;
+  winner = BATTLE_NO_WINNER_YET;
+  raisedCount = 0;
+  raisedKind = -1;
+  BuildNeighbourTable();
+  SetupHexGeometry();
+  SetupStacks(bankBattle != 0);
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    nativeTerrainMarks[side] = 0;
+    for (int s = 0; s < stackCount[side]; ++s) {
+      if (stacks[side][s].nativeTerrain) nativeTerrainMarks[side] = 1;
+    }
+  }
+}
+
+void combatManager::SetupStacks(bool bank) {
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+      type_battle_stack& stack = stacks[side][s];
+      stack.Reset();
+      stack.kind = -1;
+      stack.count = 0;
+      stack.creature.flags = 0;
+      stack.side = side;
+      stack.slot = s;
+    }
+    stackCount[side] = 0;
+    type_hero* hero = heroes[side];
+    const type_army* army = armies[side];
+    const bool close = hero && (hero->spareByte & 1) != 0 && IsHumanSeatOwner(owners[side]);
+    int placed = 0;
+    if (army) {
+      int n = 0;
+      for (int a = 0; a < ARMY_SLOTS; ++a) n += army->kind[a] != ARMY_EMPTY ? 1 : 0;
+      for (int a = 0; a < ARMY_SLOTS && n > 0; ++a) {
+        if (army->kind[a] == ARMY_EMPTY) continue;
+        const int hex =
+            bank ? kBankHexes[side][placed]
+                 : kFormationHexes[side][(close ? kClosePositions : kWidePositions)[n - 1][placed]];
+        stacks[side][placed].PlaceOnField(army->kind[a], army->count[a], hero, side, placed, hex, a);
+        ++placed;
+      }
+    }
+    if (hero && !bank) {
+      struct Machine {
+        bool wanted;
+        int kind;
+        int hex;
+      };
+      const Machine machines[] = {
+          {side == 0 && fortLevel > FORT_NONE, CREATURE_CATAPULT, 119},
+          {hero->IsWearing(kArtifactBallista) && !(side == 1 && fortLevel > FORT_NONE), CREATURE_BALLISTA,
+           side == 0 ? 51 : 67},
+          {hero->IsWearing(kArtifactFirstAidTent), CREATURE_FIRST_AID_TENT, side == 0 ? 153 : 169},
+          {hero->IsWearing(kArtifactAmmoCart), CREATURE_AMMO_CART, side == 0 ? 18 : 32},
+      };
+      for (const Machine& m : machines) {
+        if (!m.wanted || placed >= BATTLE_ARMY_SLOTS) continue;
+        stacks[side][placed].PlaceOnField(m.kind, 1, hero, side, placed, m.hex, -1);
+        ++placed;
+      }
+    }
+    stackCount[side] = placed;
+  }
+}
+
+int combatManager::AddStack(int side, int kind, int count, int hex, uint32_t flags, bool animate) {
+  if (side < 0 || side >= BATTLE_SIDES || !IsCreatureKind(kind) || count < 0 || !IsHexOnField(hex)) return -1;
+  if (hexes[hex].occupantSide != -1) return -1;
+  int slot = -1;
+  bool fresh = false;
+  for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+    const type_battle_stack& stack = stacks[side][s];
+    if (stack.kind == -1) {
+      slot = s;
+      fresh = true;
+      break;
+    }
+    const uint32_t goneSummoned = CREATURE_GONE | CREATURE_SUMMONED;
+    if (stack.count == 0 && (stack.creature.flags & goneSummoned) == goneSummoned) {
+      slot = s;
+      break;
+    }
+  }
+  if (slot < 0) return -1;
+  type_battle_stack& stack = stacks[side][slot];
+  stack.PlaceOnField(kind, count, heroes[side], side, slot, hex, -1);
+  stack.creature.flags |= flags;
+  if (fresh) ++stackCount[side];
+  if (!IsBattleHidden()) stack.LoadResources();
+  // The cross-fade of a new stack belongs to the battlefield drawing; nothing to show while hidden.
+  (void)animate;
+  return slot;
+}
+
+void combatManager::WriteBackArmy(int side) {
+  if (side < 0 || side >= BATTLE_SIDES || !armies[side]) return;
+  type_army& army = *armies[side];
+  army.Clear();
+  for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+    const type_battle_stack& stack = stacks[side][s];
+    if (stack.count <= 0 || stack.kind < 0) continue;
+    const uint32_t flags = stack.creature.flags;
+    if (flags & (CREATURE_GONE | CREATURE_CLONE | CREATURE_WAR_MACHINE)) continue;
+    if (owners[side] != -1 && (flags & CREATURE_SUMMONED)) continue;
+    if (stack.armySlot < 0 || stack.armySlot >= ARMY_SLOTS) continue;
+    army.kind[stack.armySlot] = stack.kind;
+    army.count[stack.armySlot] = stack.count;
+  }
+}
+
+void combatManager::EndBattle(int winner_) {
+  winner = winner_;
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    int before = 0, after = 0, lastWithCreatures = -1;
+    for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+      type_battle_stack& stack = stacks[side][s];
+      if (stack.kind < 0 || stack.count <= 0) continue;
+      before += stack.count;
+      lastWithCreatures = s;
+      stack.count = std::max(0, stack.count - stack.temporarilyRaised);
+      after += stack.count;
+    }
+    if (before > 0 && after == 0) stacks[side][lastWithCreatures].count = 1;
+  }
+  WriteBackArmy(0);
+  WriteBackArmy(1);
+  if (type_hero* defender = heroes[1]) {
+    defender->primarySkill[0] = static_cast<int8_t>(savedDefenderSkills[0]);
+    defender->primarySkill[1] = static_cast<int8_t>(savedDefenderSkills[1]);
+    defender->primarySkill[2] = static_cast<int8_t>(savedDefenderSkills[2]);
+    if (fortLevel > FORT_NONE)
+      defender->spellPoints =
+          static_cast<int16_t>(std::min<int>(savedDefenderSkills[3], defender->spellPoints));
+  }
+  StopStackSounds();
+  if (gpMouseManager) gpMouseManager->cursorLocked = 0;
+}
+
+void combatManager::UpdateMoraleAndLuck() {
+  if (gCombatHooks.updateMoraleAndLuck) gCombatHooks.updateMoraleAndLuck();
+}
+
+void combatManager::LoadBattleArt() {
+  if (!shown) return;
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    for (int s = 0; s < stackCount[side]; ++s) stacks[side][s].LoadResources();
+  }
+}
+
+void combatManager::ReleaseBattleArt() {
+  for (type_obstacle& obstacle : obstacles) {
+    if (obstacle.sprite) ResourceManager::ReleaseSprite(obstacle.sprite);
+    obstacle.sprite = nullptr;
+  }
+  for (auto& side : stacks) {
+    for (type_battle_stack& stack : side) stack.ReleaseResources();
+  }
+}
+
+void combatManager::StopStackSounds() {
+  for (auto& side : stacks) {
+    for (type_battle_stack& stack : side) stack.StopMoveSound();
+  }
+  if (!gNoSound) {
+    for (int channel = 0; channel < 14; ++channel) gSoundMixer.haltChannel(channel);
+  }
+}
+
+int combatManager::Open(int priority) {
+  shown = !IsBattleHidden();
+  StopMusic();
+  if (!gNoSound) {
+    for (int channel = 0; channel < 14; ++channel) gSoundMixer.haltChannel(channel);
+  }
+  sample* startSample = nullptr;
+  int startChannel = -1;
+  if (shown) {
+    char name[32];
+    snprintf(name, sizeof name, "battle%02d.wav", gCosmeticRandom.Next() % 8);
+    startSample = PlaySampleNamed(name, &startChannel);
+  }
+  if (gpMouseManager) gpMouseManager->cursorLocked = 1;
+  gPaletteCyclePace = 1;
+  ResetBattleState();
+  LoadBattleArt();
+  PlaceObstacles();
+  std::fill(&shadeMaps[0][0], &shadeMaps[0][0] + sizeof shadeMaps, 0);
+  spellAnimationIndex = -1;
+  tacticsDifference = 0;
+  if (heroes[0]) tacticsDifference += heroes[0]->GetSkillLevel(kSkillTactics);
+  if (heroes[1]) tacticsDifference -= heroes[1]->GetSkillLevel(kSkillTactics);
+  tacticsPhase = tacticsDifference != 0 && !bankBattle ? 1 : 0;
+  if (tacticsPhase && shown) {
+    const int leader = tacticsDifference > 0 ? 0 : 1;
+    if (humanSeat[leader] && heroes[leader] && !(heroes[leader]->spareByte & 2)) tacticsPhase = 0;
+  }
+  round = 0;
+  if (shown && gCombatHooks.openWindow) gCombatHooks.openWindow(tacticsPhase != 0);
+  UpdateMoraleAndLuck();
+  waitingPass = 0;
+  if (gCombatHooks.nextStack) gCombatHooks.nextStack(false);
+  if (shown) {
+    if (startSample) WaitForSample(-1, startSample, startChannel);
+    char track[32];
+    snprintf(track, sizeof track, "Combat%02d", gCosmeticRandom.Next() % 4 + 1);
+    if (gpSoundManager) gpSoundManager->PlayMusic(track, 0, false);
+  }
+  const uint32_t now = vorlix_getTicks();
+  for (auto& side : stacks) {
+    for (type_battle_stack& stack : side) stack.animationClock = now;
+  }
+  if (gpInputManager) gpInputManager->FlushInputMessages();
+  if (gpMouseManager) gpMouseManager->cursorLocked = 0;
+  OpenBase(MANAGER_TYPE_COMBAT, priority, "combatManager");
+  battleRunning = 1;
+  if (tacticsPhase && shown && humanPlayer[sideToAct] && gCombatHooks.showTacticsHint)
+    gCombatHooks.showTacticsHint();
+  if (gCombatHooks.resumeChatLog) gCombatHooks.resumeChatLog();
+  if (gCombatHooks.installPauseHandler) gCombatHooks.installPauseHandler();
+  return 0;
+}
+
+void combatManager::Close() {
+  if (shown && gCombatHooks.closeWindow) gCombatHooks.closeWindow();
+  StopStackSounds();
+  ReleaseBattleArt();
+  if (gCombatHooks.removePauseHandler) gCombatHooks.removePauseHandler();
+  gPaletteCyclePace = 0;
+  battleRunning = 0;
+  open = MANAGER_CLOSED;
+}

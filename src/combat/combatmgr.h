@@ -1,17 +1,189 @@
-// The combat manager. Created closed at start-up; stays closed until a battle adds it to the chain.
+// The combat manager (gpCombatManager): the one object that runs every battle, built closed at start-up
+// and re-initialised for each battle, never allocated anew. It owns the 187 hexes, the 2 x 21 battle
+// stacks, the obstacles, the siege state and the battle's results. The map side fills it with
+// InitCombat, then runs it in place of the current manager: Open, ProcessMessage for each message until
+// the end-of-battle command, Close. A hidden battle (IsBattleHidden) runs with no window, sound or
+// drawing and with the same rules and random numbers; the battle-start sample and music take the
+// cosmetic stream, so the field is the same shown and hidden.
+//
+// Game thread only. Battle rule draws go through the rule generator (base/random.h) after InitCombat
+// seeds it from the battle's map position.
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <vector>
 
+#include "combat/battlestack.h"
+#include "combat/combathex.h"
+#include "combat/obstacles.h"
 #include "shell/manager.h"
+
+class Bitmap16Bit;
+class type_army;
+class type_hero;
+class type_town;
+struct type_map_cell;
+
+// The fort levels of a siege.
+enum : int32_t { FORT_NONE = 0, FORT_FORT = 1, FORT_CITADEL = 2, FORT_CASTLE = 3 };
+// Gate states.
+enum : int32_t { GATE_DESTROYED = 0, GATE_OPEN = 1, GATE_CLOSED = 3 };
+// Battlefield terrains besides the map's own: the ship deck.
+constexpr int32_t BATTLE_TERRAIN_SUBTERRANEAN = 6;
+constexpr int32_t BATTLE_TERRAIN_SHIP = 8;
+constexpr int32_t BATTLE_TERRAIN_BEACH = 1;
+constexpr int32_t BATTLE_NO_WINNER_YET = 3;
+constexpr int TOWN_KIND_COUNT = 8;
+
+// What the battle needs of other subsystems that later work fills in. Every entry may be null; the
+// battle then goes without it.
+struct CombatHooks {
+  // Siege walls, land mines and towers of a siege (the siege's own rules).
+  void (*setupSiege)() = nullptr;
+  // Luck and morale of every stack.
+  void (*updateMoraleAndLuck)() = nullptr;
+  // Picks the first stack of the battle; without it the manager keeps (side 1, slot 0).
+  void (*nextStack)(bool moraleCheck) = nullptr;
+  // The combat screen of a shown battle: created with the tactics flag and added to the window manager,
+  // then drawn; removed and deleted at Close.
+  bool (*openWindow)(bool tactics) = nullptr;
+  void (*closeWindow)() = nullptr;
+  // Network play: the chat log resumes after its pause, and the pause handler goes in front of the
+  // session's current handler (taking its held message) at Open and out again (giving it back) at Close.
+  void (*resumeChatLog)() = nullptr;
+  void (*installPauseHandler)() = nullptr;
+  void (*removePauseHandler)() = nullptr;
+  // A shown tactics phase tells the local human player how placement works, once.
+  void (*showTacticsHint)() = nullptr;
+};
+extern CombatHooks gCombatHooks;
+
+// The armies and town of a battle as they arrive (from the map or from a peer), checked before use:
+// town kind 0..7, army kinds -1..121, counts >= 0. False, with a log line naming the fault, for a bad one.
+bool CheckBattleSetup(const type_army* attacker, const type_army* defender, const type_town* town);
+
+// Over the 7 x 7 cells around a map position on its level, clipped to the map: 0, 1 or 2 by which group
+// of surrounding object kinds is the most common (the background's variant).
+int ClassifyBattleSurroundings(uint32_t position);
 
 class combatManager : public baseManager {
  public:
   combatManager();
   ~combatManager() override;
 
-  // Non-zero while a battle runs (the sound manager then plays a battle theme).
+  // Prepares a battle and answers the background picture's file name; null (nothing prepared) when the
+  // set-up fails CheckBattleSetup.
+  const char* InitCombat(uint32_t mapPosition, type_hero* attackerHero, type_army* attackerArmy,
+                         int defenderOwner, type_town* town, type_hero* defenderHero, type_army* defenderArmy,
+                         int x, int y, bool bankBattle);
+  int Open(int priority) override;
+  void Close() override;
+
+  bool IsBattleHidden() const;
+  type_battle_stack* GetActiveStack();
+  bool CanCastSpells(int side, bool needsSpellBook) const;
+
+  // A stack made during the battle in the first free slot of the side (or a slot of a gone summoned
+  // stack); its slot, or -1 when no slot is free or the hex is taken.
+  int AddStack(int side, int kind, int count, int hex, uint32_t flags, bool animate);
+  // The side's surviving stacks back into its army (not gone, clones, war machines, or for an owned side
+  // summoned stacks).
+  void WriteBackArmy(int side);
+  // Settles the end of a battle: raised-for-the-battle creatures leave, the armies are written back, the
+  // defender's hero gets its own skills again, sounds stop, the cursor is free again.
+  void EndBattle(int winner);
+
+  // The parts of Open, each usable alone.
+  void ResetBattleState();
+  void SetupStacks(bool bankBattle);
+  void BuildNeighbourTable();
+  void SetupHexGeometry();
+  void ChooseBattlefield();
+  const char* ChooseBackground();
+  void PlaceObstacles();
+  bool PlaceObstacle(int kind);
+  int PlaceObstacleGroup(int terrainBit);
+  void MarkObstacleHexes(const type_obstacle& record, int index, int base, int32_t flag);
+  void RemoveObstacle(int index);
+  bool IsHexBlocked(int hex) const;
+  bool HasRangePenalty(const type_battle_stack& shooter, const type_battle_stack& target) const;
+  bool IsEnemyAdjacentToHex(const type_battle_stack& stack, int hex, const type_battle_stack* excluded) const;
+  void SetStackHexes(const type_battle_stack& stack, int hex);
+  void ClearStackHexes(const type_battle_stack& stack);
+  void LoadBattleArt();
+  void ReleaseBattleArt();
+  void StopStackSounds();
+  void UpdateMoraleAndLuck();
+
+  int32_t pendingAction = 0;
+  int32_t actionParameters[3] = {-1, -1, -1};
+  uint8_t shadeMaps[2][COMBAT_HEXES] = {};
+  type_combat_hex hexes[COMBAT_HEXES];
+  int32_t terrain = 0;
+  int32_t obstacleGroup = -1;
+  int32_t gateState = GATE_CLOSED;
+  uint8_t moat = 0;
+  uint8_t secondMoatLine = 0;
+  Bitmap16Bit* screenBuffers[3] = {};
+  type_map_cell* mapCell = nullptr;
+  uint8_t magicPlains = 0;
+  uint8_t cursedGround = 0;
+  uint8_t spellsForbidden = 0;
+  uint8_t bankBattle = 0;
+  uint8_t shipDeck = 0;
+  uint8_t beach = 0;
+  type_town* town = nullptr;
+  type_hero* heroes[BATTLE_SIDES] = {};
+  int32_t sidePower[BATTLE_SIDES] = {};
+  uint8_t heroAnimation[8] = {};
+  std::set<int32_t> notedSpells[BATTLE_SIDES];
+  uint8_t humanSeat[BATTLE_SIDES] = {};
+  uint8_t humanPlayer[BATTLE_SIDES] = {};
+  int32_t owners[BATTLE_SIDES] = {-1, -1};
+  int32_t heroHasCast[BATTLE_SIDES] = {};
+  int32_t stackCount[BATTLE_SIDES] = {};
+  type_army* armies[BATTLE_SIDES] = {};
+  type_battle_stack stacks[BATTLE_SIDES][BATTLE_SLOTS];
+  uint8_t nativeTerrainMarks[BATTLE_SIDES] = {};
+  uint8_t fled[4] = {};  // retreated side 0, side 1, surrendered side 0, side 1
+  int32_t localControl = 0;
+  int32_t activeSide = 1;
+  int32_t activeSlot = -1;
+  int32_t sideToAct = 1;
+  int32_t automaticCombat = 0;
+  int32_t highlightedHex = -1;
+  int32_t hoveredHex = -1;
+  int32_t attackDirection = -1;
+  int32_t lastCursor = -99;
+  uint8_t towersFired = 0;
+  int32_t spellAnimationIndex = -1;
+  int32_t fortLevel = FORT_NONE;
+  int32_t battleOver = 0;
+  const char* background = nullptr;
+  int16_t neighbours[COMBAT_HEXES][COMBAT_DIRECTIONS];
+  int32_t redrawArea[4] = {};
+  int32_t winner = BATTLE_NO_WINNER_YET;
+  int32_t raisedCount = 0;
+  int32_t raisedKind = -1;
+  std::vector<type_obstacle> obstacles;
+  uint8_t tacticsPhase = 0;
+  int32_t round = 0;
+  int32_t tacticsDifference = 0;
+  uint8_t waitingPass = 0;
+  int32_t savedDefenderSkills[4] = {};  // attack, defence, power, spell points
+  uint32_t mapPosition = 0;
+  uint8_t retreatQuestion = 0;
+  uint8_t somethingActed = 0;
+  uint8_t obstacleDebug = 0;
+  int32_t townKind = -1;                          // the town's faction, -1 without a town
+  int32_t summonedKind[BATTLE_SIDES] = {-1, -1};  // the one kind each side has summoned this battle
+  // The battle's rule seed, kept for tools and the network layer.
+  uint32_t seed = 0;
+  // 1 from the end of Open to Close (the sound manager then plays a battle theme).
   int32_t battleRunning = 0;
+  // The battle is shown: taken once at Open, so Open and Close agree.
+  bool shown = false;
 };
 
 extern combatManager* gpCombatManager;

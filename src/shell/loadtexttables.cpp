@@ -1,5 +1,6 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
+#include "combat/battlestack.h"
 #include "combat/spell.h"
 #include "frontend/scenariotexts.h"
 #include "game/artifact.h"
@@ -89,7 +90,7 @@ bool LoadTextTables() {
       LoadTurnDurationTexts,
       // Insertion points: LoadExtraInfoText (adventure map); LoadSiegeWalls (combat).
       LoadHelpText,
-      // Insertion point: LoadCreatureAnimTimings (combat).
+      LoadCreatureAnimTimings,
       LoadNeutralBuildingText,
       LoadSpecialBuildingText,
       LoadDwellingText,

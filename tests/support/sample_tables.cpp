@@ -5,6 +5,7 @@
 #include "game/builtintables.h"
 #include "game/creature.h"
 #include "game/herotables.h"
+#include "support/sample_battle_tables.h"
 #include "support/sample_rule_tables.h"
 #include "support/sample_shell_art.h"
 #include "support/text_table_writer.h"
@@ -318,6 +319,7 @@ std::vector<SampleTextTable> SampleTextTables() {
                                       "15 Minutes", "20 Minutes", "25 Minutes", "30 Minutes", "Unlimited"})},
   };
   for (SampleTextTable& table : SampleRuleTables()) tables.push_back(std::move(table));
+  for (SampleTextTable& table : SampleBattleTables()) tables.push_back(std::move(table));
   for (SampleTextTable& table : ShellSampleTextTables()) tables.push_back(std::move(table));
   return tables;
 }

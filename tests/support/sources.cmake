@@ -1,4 +1,6 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/battle_setups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combat_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spells_setup.cpp
@@ -25,6 +27,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_shell_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_hd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_battle_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_rule_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_maps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_map_sprites.cpp

@@ -144,6 +144,30 @@ echo "$spells" | grep -Eq "^19 level=[1-5] schools=[1-8] flags=0x8211 side=0 .+$
 echo "$spells" | grep -Eq "^40 level=[1-5] schools=[1-8] flags=0x1011 side=1 .+$" || fail "spell 40: $spells"
 echo "$spells" | grep -Eq "^79 level=[0-9]+ schools=[0-9]+ flags=0x18 side=-1 " || fail "the last ability: $spells"
 
+# Battles: the canned set-ups listed; one set up and opened hidden, its field drawn from the position
+# alone (the first rule draws are the obstacle budget and the group roll), the same twice, another at
+# another place, the same obstacles under other armies; stacks listed by side and slot.
+setups=$("$tool" battle) || fail "battle listing"
+[ "$(echo "$setups" | head -1)" = duel ] || fail "the duel is listed first: $setups"
+echo "$setups" | grep -qx siege7 || fail "a siege of every town kind: $setups"
+"$tool" battle duel --pos 10,12 --field --trace >"$dir/b1.txt" || fail "battle duel"
+"$tool" battle duel --pos 10,12 --field --trace >"$dir/b2.txt" || fail "battle duel again"
+cmp -s "$dir/b1.txt" "$dir/b2.txt" || fail "one position, one battle"
+[ "$(sed -n 1p "$dir/b1.txt")" = "seed=3198091 terrain=2 background=CmBkGrTr.pcx" ] || fail "seed: $(head -1 "$dir/b1.txt")"
+[ "$(sed -n 2p "$dir/b1.txt")" = "rand 23434 budget" ] || fail "the budget draw: $(sed -n 2p "$dir/b1.txt")"
+[ "$(sed -n 3p "$dir/b1.txt")" = "rand 3787 group" ] || fail "the group draw: $(sed -n 3p "$dir/b1.txt")"
+grid() { grep -v '^rand\|^seed' "$1" | tr AD ..; }
+[ "$(grep -vc '^rand\|^seed' "$dir/b1.txt")" = 11 ] || fail "eleven rows"
+"$tool" battle duel --pos 11,12 --field >"$dir/b3.txt" || fail "battle duel elsewhere"
+[ "$(grid "$dir/b1.txt")" != "$(grid "$dir/b3.txt")" ] || fail "another place, another field"
+"$tool" battle seven --pos 10,12 --field >"$dir/b4.txt" || fail "battle seven"
+[ "$(grid "$dir/b1.txt")" = "$(grid "$dir/b4.txt")" ] || fail "other armies, the same obstacles"
+stacks=$("$tool" battle seven --stacks) || fail "battle stacks"
+[ "$(echo "$stacks" | grep -c '^A[0-6] kind=')" = 7 ] || fail "seven attacking stacks: $stacks"
+echo "$stacks" | grep -q '^D6 kind=26 count=4 hex=185 ' || fail "the last defender: $stacks"
+"$tool" battle nosuchbattle 2>/dev/null
+[ $? = 2 ] || fail "an unknown battle"
+
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
 "$tool" header 2>/dev/null

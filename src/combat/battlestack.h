@@ -1,0 +1,257 @@
+// A creature stack in a battle: a slot of an army, a war machine, or a stack made during the battle.
+// The combat manager owns 2 sides x 21 of these, built once and reused for every battle; a stack is
+// addressed by its side (0 attacker, 1 defender) and battle slot. The record carries a private copy of
+// its kind's creature record, changed for the battle by the hero, the terrain and spell effects.
+// Links between stacks (auras, binds) are (side, slot) pairs into the manager's array, so a copy of a
+// stack (the computer player's look-ahead) never edits the real battle. Game thread only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "game/creature.h"
+
+class CSprite;
+class type_hero;
+class sample;
+
+constexpr int BATTLE_SIDES = 2;
+constexpr int BATTLE_SLOTS = 21;
+constexpr int BATTLE_ARMY_SLOTS = 20;  // slots a side fills with stacks; 20 is kept for the turn loop
+constexpr int BATTLE_EFFECTS = 80;     // effect entries, by spell id
+constexpr int BATTLE_SOUNDS = 8;
+
+// Creature flag bits that only battles read (the game state's bits are in creature.h).
+enum : uint32_t {
+  CREATURE_TWO_HEX = 0x1,
+  CREATURE_FLIES = 0x2,
+  CREATURE_GONE = 0x200000,
+  CREATURE_SUMMONED = 0x400000,
+  CREATURE_CLONE = 0x800000,
+};
+
+// Creature kinds with a rule of their own.
+enum : int {
+  CREATURE_KIND_AURA_A = 24,
+  CREATURE_KIND_AURA_B = 25,
+  CREATURE_CATAPULT = 118,
+  CREATURE_BALLISTA = 119,
+  CREATURE_FIRST_AID_TENT = 120,
+  CREATURE_AMMO_CART = 121,
+};
+
+// Spell effects the stack record reads itself.
+enum : int {
+  EFFECT_COUNTERSTRIKE = 58,
+  EFFECT_BERSERK = 59,
+  EFFECT_HYPNOTISED = 60,
+  EFFECT_BLIND = 62,
+  EFFECT_STONE = 70,
+  EFFECT_BIND = 72,
+  EFFECT_PARALYSED = 74,
+  EFFECT_AGING = 75,
+};
+
+// Sound slots of a stack.
+enum : int {
+  STACK_SOUND_MOVE,
+  STACK_SOUND_ATTACK,
+  STACK_SOUND_WINCE,
+  STACK_SOUND_SHOT,
+  STACK_SOUND_KILL,
+  STACK_SOUND_DEFEND,
+  STACK_SOUND_EXTRA1,
+  STACK_SOUND_EXTRA2,
+};
+
+// A creature kind's battle timings, a row of "cranim.txt".
+struct type_creature_anim {
+  int16_t missileOrigin[6] = {};  // x, y for shooting up, straight, down (columns 4..9)
+  float missileAngles[12] = {};   // degrees per missile frame, largest first (columns 10..21)
+  int32_t countBoxOffset = 0;     // column 22
+  int32_t missileFrameCount = 0;  // column 23; 0 or less: the whole shooting group
+  int32_t idleTime = 0;           // column 0 x 9000 ms
+  int32_t walkTime = 0;           // column 1 x 500 ms
+  int32_t attackTime = 0;         // column 2 x 500 ms
+  int32_t flightStep = 0;         // column 3 x 115 pixels
+};
+
+// Filled at start-up from "cranim.txt"; zero until then.
+extern type_creature_anim gCreatureAnimTable[CREATURE_KIND_COUNT];
+
+// "cranim.txt": two heading rows, then the kinds in ten blocks (eight of 14, one of 6, one of 4), each
+// block after the first behind three skipped rows: kind k of block b is on row 2 + k + 3b.
+constexpr int CREATURE_ANIM_MIN_ROWS = 151;
+constexpr size_t CREATURE_ANIM_COLUMNS = 24;
+int GetCreatureAnimRow(int kind);
+// One record from its row; false (the record untouched) when the row is short.
+bool ParseCreatureAnimRow(type_creature_anim& record, const TableRow& row);
+// The whole table from the rows; on any error (a table under 151 rows, a kind's row under 24 cells)
+// nothing changes and the table error names the fault; the start-up then ends with "Initialization
+// failed!" as for every start-up table.
+bool FillCreatureAnimTable(const SpreadsheetRows& rows);
+// Reads "cranim.txt" through the resource manager.
+bool LoadCreatureAnimTimings();
+
+// Another stack of the same battle.
+struct type_stack_link {
+  int8_t side = -1;
+  int8_t slot = -1;
+  bool operator==(const type_stack_link& other) const { return side == other.side && slot == other.slot; }
+};
+using type_stack_list = std::vector<type_stack_link>;
+// Appends the stack unless the list holds it already; whether it appended.
+bool AddStackToList(type_stack_list& list, type_stack_link stack);
+// Removes the last occurrence of the stack, if any.
+void RemoveStackFromList(type_stack_list& list, type_stack_link stack);
+
+struct type_battle_stack {
+  type_battle_stack();
+
+  // Clears the per-battle state: sounds (not released), life rounds -1, effects, clock, sprite, marks,
+  // links to clones and the army, aura lists.
+  void Reset();
+  // Reset, then the stack of a kind for a side with its hero's bonuses (the hero may be null).
+  void Setup(int kind, int count, const type_hero* hero, int side, int slot, int hex);
+  // Setup, then on the field: the hex records, the army slot, retaliations and auras.
+  void PlaceOnField(int kind, int count, const type_hero* hero, int side, int slot, int hex, int armySlot);
+
+  // Resources; nothing while the battle is hidden.
+  void LoadResources();
+  void ReleaseResources();
+  void PlaySound(int slot);
+  void StopMoveSound();
+  void WaitForShotSound();
+
+  // The kind's singular name for a count of 1, else its plural; empty outside the table.
+  const char* GetName() const { return GetNameForCount(count); }
+  const char* GetNameForCount(int n) const;
+  // Its side, or the other one while it is hypnotised.
+  int GetControllingSide() const;
+  // The hero of the controlling side, null when it has none.
+  type_hero* GetHero() const;
+  // The hex beside its own toward its facing for a two-hex body; its own hex otherwise.
+  int GetSecondHex() const;
+  bool IsIncapacitated() const;
+  bool IsTwoHex() const { return (creature.flags & CREATURE_TWO_HEX) != 0; }
+  bool IsWarMachine() const { return (creature.flags & CREATURE_WAR_MACHINE) != 0; }
+  bool IsGone() const { return (creature.flags & CREATURE_GONE) != 0; }
+  bool HasEffect(int spell) const {
+    return spell >= 0 && spell < BATTLE_EFFECTS && effectDuration[spell] > 0;
+  }
+  type_stack_link Link() const { return {static_cast<int8_t>(side), static_cast<int8_t>(slot)}; }
+
+  // The neighbour of the body whose reference (rear) hex is `hex`, direction 0..7: 0..2 from the front
+  // hex and 3..5 from the rear facing right (mirrored facing left), 6 the upper and 7 the lower middle
+  // neighbour of a two-hex body; for a one-hex body 6 and 7 are the rear diagonals. -1 off the field.
+  int GetAdjacentHexOfBody(int hex, int direction) const;
+
+  void LinkAuras();
+  void UnlinkAuras();
+  void ReleaseBindings();
+  void ResetRetaliations();
+  void RecomputeHitPoints();
+
+  uint8_t strikeMarker = 0;
+  uint8_t strikeGroup = 0;
+  int32_t layerState = 4;
+  int32_t targetSide = -1;
+  int32_t targetSlot = -1;
+  int32_t targetHex = -1;
+  uint8_t hitMarker = 0;
+  uint8_t shootingMark = 0;
+  int8_t reactionGroup = -1;
+  uint8_t reactionFrameCount = 0;
+  uint8_t reactionFinished = 0;
+  int32_t cloneSource = -1;
+  int32_t clone = -1;
+  int32_t lifeRounds = -1;
+  uint8_t moving = 0;
+  uint8_t redrawnAlone = 0;
+  int32_t kind = -1;
+  int32_t hex = 0;
+  int32_t group = 2;
+  int32_t frame = 0;
+  int32_t facing = 1;
+  int32_t stepDirection = 0;
+  int32_t count = 0;
+  int32_t countShown = -1;
+  int32_t temporarilyRaised = 0;
+  int32_t damage = 0;
+  int32_t armySlot = -1;
+  int32_t startingCount = 0;
+  int32_t startingSpeed = 0;
+  int32_t baseWalkTime = 0;
+  int32_t baseHitPoints = 0;
+  int32_t luckyStrike = 0;
+  type_creature creature;
+  uint8_t wasHit = 0;
+  uint8_t dying = 0;
+  int32_t pendingReactionEffect = -1;
+  uint8_t hitByCurrentAttack = 0;
+  int32_t side = 0;
+  int32_t slot = 0;
+  uint32_t animationClock = 0;
+  int32_t drawOffsetY = 0;
+  int32_t drawOffsetX = 0;
+  type_creature_anim anim;
+  CSprite* sprite = nullptr;
+  CSprite* missileSprite = nullptr;
+  int32_t bodyHeight = 0;
+  sample* sounds[BATTLE_SOUNDS] = {};
+  int32_t effectCount = 0;
+  int32_t effectDuration[BATTLE_EFFECTS] = {};  // rounds left, 255 until removed by an event
+  int32_t effectLevel[BATTLE_EFFECTS] = {};
+  std::deque<int32_t> effectList;
+  float colourShift = 0.0f;
+  int32_t retaliationsLeft = 1;
+  int32_t blessBonus = 0;
+  int32_t curseMalus = 0;
+  int32_t wardLevel = 0;
+  int32_t bloodlust = 0;
+  int32_t precision = 0;
+  int32_t weakness = 0;
+  int32_t stoneSkin = 0;
+  int32_t prayer = 0;
+  int32_t mirth = 0;
+  int32_t sorrow = 0;
+  int32_t fortune = 0;
+  int32_t misfortune = 0;
+  int32_t slayerLevel = 0;
+  int32_t hexesWalked = 0;
+  int32_t counterstrikeBonus = 0;
+  float frenzyFactor = 0.0f;
+  float blindRetaliationFactor = 0.0f;
+  float fireShieldFactor = 0.0f;
+  float hitPointFactor = 1.0f;
+  float protectionFactors[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // air, fire, water, earth
+  float shieldFactor = 1.0f;
+  float airShieldFactor = 1.0f;
+  uint8_t retaliatingBlind = 0;
+  uint8_t retaliatingParalysed = 0;
+  int32_t mirrorChance = 0;
+  int32_t forgetfulnessLevel = 0;
+  float slowFactor = 1.0f;
+  int32_t hasteBonus = 0;
+  int32_t diseaseDefence = 0;
+  int32_t diseaseAttack = 0;
+  uint8_t nativeTerrain = 0;
+  int32_t defendBonus = 0;
+  int32_t morale = 0;
+  int32_t luck = 0;
+  uint8_t turnStarted = 0;
+  uint8_t highlighted = 0;
+  type_stack_list binds;
+  type_stack_list boundBy;
+  type_stack_list auraTargets;
+  type_stack_list auraSources;
+  int32_t pendingDamage = 0;
+  type_stack_link nearestThreat;
+  int32_t threatValue = 0;
+  int32_t threatDistance = 0;
+  uint32_t reachMask = 0;
+};
+
+// The stack a link names in the running battle; null for an empty or bad link.
+type_battle_stack* GetLinkedStack(type_stack_link link);

@@ -1,0 +1,111 @@
+#include "support/battle_setups.h"
+
+#include "combat/combatmgr.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/map.h"
+#include "game/town.h"
+
+namespace {
+
+constexpr int kMapSize = 36;
+constexpr int kGrass = 2;
+constexpr int kSkillTactics = 19;
+constexpr int kCastle = 9;
+
+type_hero& FreshHero(int id, int owner) {
+  type_hero& hero = gpGame->heroes[id];
+  hero = type_hero();
+  hero.id = id;
+  hero.owner = static_cast<int8_t>(owner);
+  hero.heroLevel = 1;
+  hero.primarySkill[0] = 2;
+  hero.primarySkill[1] = 2;
+  hero.primarySkill[2] = 1;
+  hero.primarySkill[3] = 1;
+  hero.army.Clear();
+  return hero;
+}
+
+void Fill(type_army& army, std::initializer_list<std::pair<int, int>> stacks) {
+  army.Clear();
+  int slot = 0;
+  for (auto [kind, count] : stacks) {
+    army.kind[slot] = kind;
+    army.count[slot] = count;
+    ++slot;
+  }
+}
+
+void WearWarMachines(type_hero& hero) {
+  hero.worn[13].id = 4;
+  hero.worn[14].id = 5;
+  hero.worn[15].id = 6;
+}
+
+}  // namespace
+
+std::vector<std::string> BattleSetupNames() {
+  std::vector<std::string> names = {"duel", "bank", "seven", "wide4", "ship", "tactics"};
+  for (int kind = 0; kind < TOWN_KIND_COUNT; ++kind) names.push_back("siege" + std::to_string(kind));
+  return names;
+}
+
+const char* PrepareBattleSetup(const std::string& name, int x, int y, int level) {
+  if (!gpGame || !gpCombatManager) return nullptr;
+  type_map& map = gpGame->map;
+  if (map.cells.empty()) {
+    map.Allocate(kMapSize, true);
+    for (type_map_cell& cell : map.cells) {
+      cell.terrainType = kGrass;
+      cell.flags = CELL_PASSABLE;
+    }
+  }
+  const uint32_t position = PackPosition(x, y, level);
+  type_hero& attacker = FreshHero(0, 0);
+  type_hero& defender = FreshHero(1, 1);
+  static type_army neutral;
+  type_army* defenderArmy = &defender.army;
+  type_hero* defenderHero = &defender;
+  int defenderOwner = 1;
+  type_town* town = nullptr;
+  bool bank = false;
+  Fill(attacker.army, {{0, 20}});
+  Fill(defender.army, {{14, 15}});
+  if (name == "duel") {
+  } else if (name == "bank") {
+    Fill(neutral, {{112, 20}});
+    defenderArmy = &neutral;
+    defenderHero = nullptr;
+    defenderOwner = -1;
+    bank = true;
+  } else if (name == "seven") {
+    Fill(attacker.army, {{0, 10}, {2, 9}, {4, 8}, {6, 7}, {8, 6}, {10, 5}, {12, 4}});
+    Fill(defender.army, {{14, 10}, {16, 9}, {18, 8}, {20, 7}, {22, 6}, {24, 5}, {26, 4}});
+  } else if (name == "wide4") {
+    Fill(attacker.army, {{0, 10}, {2, 9}, {4, 8}, {6, 7}});
+  } else if (name == "ship") {
+    attacker.flags |= HERO_IN_BOAT;
+    defender.flags |= HERO_IN_BOAT;
+  } else if (name == "tactics") {
+    attacker.AddSecondarySkill(kSkillTactics, 2);
+  } else if (name.size() == 6 && name.compare(0, 5, "siege") == 0 && name[5] >= '0' && name[5] < '8') {
+    type_town built;
+    built.faction = static_cast<int8_t>(name[5] - '0');
+    built.owner = 1;
+    built.x = static_cast<uint8_t>(x);
+    built.y = static_cast<uint8_t>(y);
+    built.level = static_cast<uint8_t>(level);
+    built.built |= uint64_t{1} << kCastle;
+    built.UpdateUsableBuildings();
+    gpGame->towns.clear();
+    gpGame->towns.push_back(built);
+    town = &gpGame->towns.back();
+    WearWarMachines(attacker);
+    WearWarMachines(defender);
+  } else {
+    return nullptr;
+  }
+  return gpCombatManager->InitCombat(position, &attacker, &attacker.army, defenderOwner, town, defenderHero,
+                                     defenderArmy, x, y, bank);
+}
