@@ -133,6 +133,7 @@ bool BuildTextMap(type_game& game, const std::vector<std::vector<std::string>>& 
   }
   for (int p = 0; p < MAX_PLAYERS; ++p) game.header.team[p] = static_cast<int8_t>(p);
   game.towns.clear();
+  for (type_player& player : game.players) player.townCount = 0;
   game.garrisons.clear();
   for (auto& list : game.twoWayTeleporters) list.clear();
   game.seaTeleporters.clear();
