@@ -366,3 +366,35 @@ TEST_F(PathSearch, ResetCellsClearsOnlyTheSearchRectangle) {
   EXPECT_EQ(search_->GetCellAt(At(1, 1), 1)->cost, 0);
   EXPECT_EQ(search_->GetCellAt(At(1, 1, 1), 1), nullptr) << "one level";
 }
+
+TEST_F(PathSearch, HeroStepCostFollowsTheHerosOwnMovement) {
+  Draw({"www", "www", "www"});
+  type_hero& hero = PlaceAt(0, 0);
+  EXPECT_EQ(GetHeroStepCost(hero, 2, hero.Position(), 1500), 175);
+  EXPECT_EQ(GetHeroStepCost(hero, 3, hero.Position(), 1500), 247);
+  EXPECT_EQ(GetHeroStepCost(hero, 6, hero.Position(), 1500), 0) << "off the map";
+  hero.flightEffect = 1;
+  EXPECT_EQ(GetHeroStepCost(hero, 2, hero.Position(), 1500), 140);
+  ASSERT_TRUE(hero.EquipArtifact({72, -1}, -1));
+  EXPECT_EQ(GetHeroStepCost(hero, 2, hero.Position(), 1500), 100) << "the flying artifact flies at level 3";
+  hero.flags |= HERO_IN_BOAT;
+  EXPECT_EQ(GetHeroStepCost(hero, 2, hero.Position(), 1500), 175) << "nobody flies from a boat";
+}
+
+TEST_F(PathSearch, ValueMapWeighsCellsBeyondTheFirstDay) {
+  Draw({".....", "xxxxx", "xxxxx", "xxxxx", "xxxxx"});
+  PlaceAt(0, 0);
+  std::vector<int32_t> values(25, 0);
+  values[3] = SEARCH_IMPASSABLE;
+  EXPECT_FALSE(search_->SetValueMap(std::vector<int32_t>(24, 0))) << "one value a cell";
+  ASSERT_TRUE(search_->SetValueMap(values));
+  EXPECT_EQ(PathTo(At(4, 0), 1500).steps, 4) << "today the value map does not count";
+  EXPECT_EQ(PathTo(At(4, 0), 150).steps, 0) << "beyond today an impassable value refuses the cell";
+  values[3] = -40;
+  ASSERT_TRUE(search_->SetValueMap(values));
+  EXPECT_EQ(PathTo(At(4, 0), 150).steps, 4);
+  EXPECT_EQ(search_->GetCellAt(At(4, 0), 0)->danger, -40) << "the worst value on the way stays";
+  search_->ClearValueMap();
+  EXPECT_EQ(PathTo(At(4, 0), 150).steps, 4);
+  EXPECT_EQ(search_->GetCellAt(At(4, 0), 0)->danger, 0);
+}
