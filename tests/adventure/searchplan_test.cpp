@@ -161,7 +161,8 @@ TEST_F(PlanningSearch, TownPortalGoesToTheNearestFreeTownBelowLevelTwo) {
     if (far.steps) {
       EXPECT_EQ(far, (PathResult{1, 300, 300 + (5 + 6 + 4) * 50}));
     }
-    EXPECT_EQ(PathTo(map_.At('T', 1), 1500, SEARCH_MODE_PLANNING_NO_SPELLS).steps, 0) << "without new spells";
+    // "Without new spells" clears the four spell bytes (boat, door, flight, water); the portal is no byte.
+    EXPECT_EQ(PathTo(map_.At('T', 1), 1500, SEARCH_MODE_PLANNING_NO_SPELLS).steps, row.farSteps);
     Dismiss(Hero());
     if (row.nearOccupied) Dismiss(game->heroes[5]);
   }
