@@ -16,6 +16,7 @@
 #include "game/hero.h"
 #include "game/movement.h"
 #include "support/text_map.h"
+#include "bench_pairs.h"
 
 namespace {
 
@@ -157,6 +158,13 @@ void MapArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SearchMode0)->Apply(MapArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchMode4)->Apply(MapArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dijkstra)->Apply(MapArgs)->Unit(benchmark::kMicrosecond);
+// Both reach the same cells of these maps (no water, no objects), so the ratio of the times is the ratio
+// per reached cell.
+BENCH_PAIR("BM_SearchMode0/36/0", "BM_Dijkstra/36/0", 3.0, "mode 0 flood, open 36");
+BENCH_PAIR("BM_SearchMode0/144/0", "BM_Dijkstra/144/0", 3.0, "mode 0 flood, open 144");
+BENCH_PAIR("BM_SearchMode0/144/1", "BM_Dijkstra/144/1", 3.0, "mode 0 flood, maze 144");
+BENCH_PAIR("BM_SearchMode0/144/2", "BM_Dijkstra/144/2", 3.0, "mode 0 flood, mixed 144");
+BENCH_PAIR("BM_SearchMode4/144/2", "BM_Dijkstra/144/2", 0, "mode 4 flood, mixed 144");
 
 // A whole flood of the largest of these maps on both levels (the hero floods its own level).
 void BM_Flood144x2(benchmark::State& state) {
@@ -202,5 +210,6 @@ void BM_MemsetCells144x2(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_MemsetCells144x2)->Unit(benchmark::kMicrosecond);
+BENCH_PAIR("BM_ResetCells144x2", "BM_MemsetCells144x2", 1.2, "clearing the cells of 144 x 144 x 2");
 
 }  // namespace
