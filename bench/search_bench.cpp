@@ -32,7 +32,7 @@ std::vector<std::string> Picture(int size, MapKind kind) {
         // Walls on every other row, with a gap every 12 cells that shifts from wall to wall.
         if (y % 2 == 1 && (x + 6 * (y / 2)) % 12 != 0) c = 'x';
       } else if (kind == kMixed) {
-        const unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
+        const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
         const char grounds[] = {'.', '.', 'w', 's', 'r', 'n', 'd', '.'};
         c = grounds[(x / 6 + y / 5) % 8];
         if (y % 16 == 3) c = '-';

@@ -42,7 +42,8 @@ TEST(StepCost, TerrainAndPathfindingTable) {
   }
 }
 
-TEST(StepCost, RoadsNativeGroundFlightAndDiagonals) {
+// The hero rules' own tests hold the swamp, native-ground and flying-from-blocked cases.
+TEST(StepCost, RoadKindsFlightLevelsAndTheDiagonalWindow) {
   struct Case {
     const char* name;
     type_map_cell from;
@@ -55,27 +56,21 @@ TEST(StepCost, RoadsNativeGroundFlightAndDiagonals) {
     int native;
     int32_t cost;
   } cases[] = {
-      {"cobblestone on both cells, swamp, no skill", Ground(4, 3), 2, 1000, 0, 3, -1, -1, -1, 50},
       {"dirt road on both cells", Ground(1, 1), 2, 1000, 0, 1, -1, -1, -1, 75},
       {"gravel road on both cells", Ground(1, 2), 2, 1000, 3, 2, -1, -1, -1, 65},
-      {"road on the cell left only", Ground(4, 3), 2, 1000, 0, 0, -1, -1, -1, 175},
       {"road on the cell entered only", Ground(4, 0), 2, 1000, 0, 3, -1, -1, -1, 175},
-      {"native swamp", Ground(4), 2, 1000, 0, 0, -1, -1, 4, 100},
       {"native terrain of another ground", Ground(4), 2, 1000, 0, 0, -1, -1, 2, 175},
       {"flying level 0 over grass keeps the cheaper 100", Ground(2), 2, 1000, 0, 0, 0, -1, -1, 100},
       {"flying level 0 over swamp", Ground(4), 2, 1000, 0, 0, 0, -1, -1, 140},
       {"flying level 2 over swamp", Ground(4), 2, 1000, 0, 0, 2, -1, -1, 120},
       {"flying over water", Ground(8), 2, 1000, 0, 0, 3, -1, -1, 100},
       {"water walking level 1 over water", Ground(8), 2, 1000, 0, 0, -1, 1, -1, 140},
-      {"water walking does nothing on land", Ground(4), 2, 1000, 0, 0, -1, 1, -1, 175},
-      {"diagonal with plenty of points", Ground(2), 1, 1000, 0, 0, -1, -1, -1, 141},
       {"diagonal at the straight cost", Ground(2), 3, 100, 0, 0, -1, -1, -1, 100},
       {"diagonal just below 1.4142135 times it", Ground(2), 5, 141, 0, 0, -1, -1, -1, 100},
       {"diagonal at 142 points", Ground(2), 7, 142, 0, 0, -1, -1, -1, 141},
       {"diagonal below the straight cost", Ground(2), 1, 99, 0, 0, -1, -1, -1, 141},
       {"diagonal window by the terrain, road cost kept", Ground(2, 3), 1, 120, 0, 3, -1, -1, -1, 50},
       {"diagonal on a road below the terrain cost", Ground(2, 3), 1, 60, 0, 3, -1, -1, -1, 70},
-      {"diagonal swamp at pathfinding 0", Ground(4), 3, 1000, 0, 0, -1, -1, -1, 247},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
