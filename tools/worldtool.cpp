@@ -16,6 +16,9 @@
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
 //                                     once, headless, and saves it to OUT; prints the turns and the date
+//   worldtool path SAVE --hero H --to X,Y,L [--points P] [--mode M]
+//                                     the hero's path to a cell with its points left (or P) in search mode
+//                                     M (0): "steps=N cost=C weighted=W", then each step from the first
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
@@ -59,6 +62,7 @@
 #include "combat/combatmgr.h"
 #include "combat/spell.h"
 #include "frontend/frontendhooks.h"
+#include "adventure/searcharray.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
@@ -749,6 +753,75 @@ int CommandBattle(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Parses "X,Y,L" into a packed position.
+bool ParsePosition(const std::string& text, uint32_t& position) {
+  int x = 0, y = 0, level = 0;
+  char rest = 0;
+  if (sscanf(text.c_str(), "%d,%d,%d%c", &x, &y, &level, &rest) != 3) return false;
+  if (x < 0 || y < 0 || level < 0 || x >= MAP_MAX_SIZE || y >= MAP_MAX_SIZE || level >= MAP_MAX_LEVELS) return false;
+  position = PackPosition(x, y, level);
+  return true;
+}
+
+// The path search of a saved game's hero: its cheapest way to a cell with the points it has (or those
+// given) in a search mode, as the adventure screen (mode 0) or the computer player (1 to 5) asks for it.
+int CommandPath(const std::vector<std::string>& args) {
+  long hero = -1, points = -1, mode = 0;
+  uint32_t target = NO_POSITION;
+  bool ok = args.size() % 2 == 1;
+  for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
+    char* end = nullptr;
+    const std::string& value = args[i + 1];
+    if (args[i] == "--to") {
+      ok = ParsePosition(value, target);
+      continue;
+    }
+    long number = strtol(value.c_str(), &end, 10);
+    ok = !value.empty() && end && *end == '\0';
+    if (args[i] == "--hero") {
+      hero = number;
+    } else if (args[i] == "--points") {
+      points = number;
+    } else if (args[i] == "--mode") {
+      mode = number;
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || hero < 0 || hero >= HERO_COUNT || target == NO_POSITION || points < -1 || points > 1000000 ||
+      mode < 0 || mode > SEARCH_MODE_PLANNING_NO_SPELLS) {
+    fprintf(stderr, "usage: worldtool path SAVE --hero H --to X,Y,L [--points P] [--mode 0..5]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  // The movement of a new day comes from the game's tables when they can be read.
+  if (OpenTables()) LoadTextTables();
+  int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  type_hero& record = tool.game.heroes[hero];
+  if (record.owner < 0 || record.owner >= MAX_PLAYERS || !record.onMap)
+    return Fail("hero " + std::to_string(hero) + " is not on the map");
+  if (!tool.game.map.Contains(target)) return Fail(args[0] + ": the target lies off the map");
+  SetCurrentPlayer(record.owner);
+  record.destinationX = PositionX(target);
+  record.destinationY = PositionY(target);
+  record.destinationLevel = static_cast<int16_t>(PositionLevel(target));
+  searchArray search;
+  const int32_t today = points >= 0 ? static_cast<int32_t>(points) : record.movementLeft;
+  search.SearchFromHero(record, record.Position(), target, SEARCH_LIMIT_COMPUTER, (record.flags & HERO_IN_BOAT) != 0,
+                        static_cast<int>(mode), today, false);
+  const int steps = BuildHeroPath(search, record, SEARCH_LIMIT_COMPUTER);
+  const type_search_cell* last = steps > 0 ? search.path.front() : nullptr;
+  printf("steps=%d cost=%d weighted=%d\n", steps, last ? last->cost : 0, last ? last->weightedCost : 0);
+  for (auto it = search.path.rbegin(); it != search.path.rend(); ++it) {
+    const type_search_cell& cell = **it;
+    printf("step %d,%d,%d cost=%d weighted=%d left=%d score=%d\n", PositionX(cell.position), PositionY(cell.position),
+           PositionLevel(cell.position), cell.cost, cell.weightedCost, cell.pointsLeft, cell.score);
+  }
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -759,6 +832,7 @@ const Command kCommands[] = {
     {"load", "load SAVE", 1, 1, CommandLoad},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
+    {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"battle", "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace]]", 0, 6, CommandBattle},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",

@@ -1,13 +1,25 @@
 #include "adventure/searcharray.h"
 
-#include <algorithm>
+#include "adventure/searchrules.h"
 
-#include "game/map.h"
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "adventure/advmgr.h"
+#include "ai/aisearch.h"
+#include "game/fogofwar.h"
+#include "game/game.h"
+#include "game/gamehooks.h"
+#include "game/hero.h"
+#include "game/mapobjects.h"
 
 searchArray* gpSearchArray = nullptr;
+bool gAdvSearchStarted = false;
+bool gAdvSearchCompleted = false;
 
-searchArray::searchArray() = default;
-searchArray::~searchArray() = default;
+const int8_t gStepDirections[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
 
 const int32_t gTerrainMoveCost[MOVE_COST_ROWS][4] = {
     {100, 100, 100, 100}, {150, 125, 100, 100}, {100, 100, 100, 100}, {150, 125, 100, 100},
@@ -20,19 +32,36 @@ const int32_t gFlyWalkCost[4] = {140, 140, 120, 100};
 
 namespace {
 
-constexpr int kCursedGround = 21;
-constexpr float kDiagonal = 1.4142135f;
+using namespace search_rules;
 
-int32_t RowCost(int row, int pathLevel) {
-  if (row < 0 || row >= MOVE_COST_ROWS) return 100;
-  return gTerrainMoveCost[row][std::clamp(pathLevel, 0, 3)];
-}
+// Puts the hero back on its cell however the search ends.
+class LiftedHero {
+ public:
+  explicit LiftedHero(type_hero& hero) : hero_(hero), was_(hero.onMap != 0) {
+    if (was_) hero_.LiftFromMap();
+  }
+  ~LiftedHero() {
+    if (was_) hero_.PutOnMap(kKindHero, hero_.id);
+  }
+  LiftedHero(const LiftedHero&) = delete;
+  LiftedHero& operator=(const LiftedHero&) = delete;
 
-int32_t FlyWalkCost(int spellLevel) {
-  return gFlyWalkCost[std::clamp(spellLevel, 0, 3)];
-}
+ private:
+  type_hero& hero_;
+  bool was_;
+};
 
 }  // namespace
+
+const std::array<uint8_t, 165> gObjectVisitedFromBeside =
+    KindSet({{3, 3}, {5, 6}, {8, 9}, {11, 12}, {22, 22}, {26, 26}, {29, 29}, {34, 34}, {36, 36}, {52, 52},
+             {54, 54}, {59, 59}, {62, 62}, {65, 77}, {79, 79}, {81, 82}, {85, 86}, {92, 93}, {95, 95},
+             {101, 101}, {162, 164}});
+const std::array<uint8_t, 165> gObjectEnterableFromAnySide =
+    KindSet({{3, 3}, {5, 6}, {8, 9}, {11, 12}, {22, 22}, {26, 26}, {29, 29}, {33, 34}, {36, 36}, {54, 54},
+             {59, 59}, {65, 77}, {79, 79}, {81, 82}, {85, 86}, {93, 93}, {101, 101}, {111, 111}, {162, 164}});
+
+// --- step costs ---
 
 int32_t GetTileMoveCost(const type_map_cell& from, int direction, int32_t pointsLeft, int pathLevel,
                         int roadAhead, int flyLevel, int waterWalkLevel, int nativeTerrain) {
@@ -40,23 +69,606 @@ int32_t GetTileMoveCost(const type_map_cell& from, int direction, int32_t points
   int32_t cost;
   if (from.roadType >= 1 && from.roadType <= 3 && roadAhead != 0) {
     cost = RowCost(gRoadCostRow[from.roadType], pathLevel);
-  } else if (from.terrainType == nativeTerrain &&
-             from.GetSpecialGround() != kCursedGround) {
+  } else if (from.terrainType == nativeTerrain && from.GetSpecialGround() != kCursedGround) {
     cost = 100;
   } else {
     cost = straight;
   }
-  bool water = from.terrainType == TERRAIN_WATER;
+  bool water = IsWater(from);
   if (waterWalkLevel >= 0 && water) cost = FlyWalkCost(waterWalkLevel);
   if (flyLevel >= 0) {
     bool free = (from.flags & CELL_PASSABLE) && !water;
     cost = free ? std::min(FlyWalkCost(flyLevel), cost) : FlyWalkCost(flyLevel);
   }
-  if (direction & 1) {
-    float left = static_cast<float>(pointsLeft);
-    bool straightWindow =
-        left >= static_cast<float>(straight) && left < static_cast<float>(straight) * kDiagonal;
-    if (!straightWindow) cost = static_cast<int32_t>(static_cast<float>(cost) * kDiagonal);
-  }
+  if ((direction & 1) && !InDiagonalWindow(pointsLeft, straight)) cost = Diagonal(cost);
   return cost;
+}
+
+int32_t GetHeroStepCost(const type_hero& hero, int direction, uint32_t position, int32_t pointsLeft) {
+  if (!gpGame || direction < 0 || direction > 7) return 0;
+  const type_map_cell* from = gpGame->map.GetCell(position);
+  const type_map_cell* to = gpGame->map.GetCell(Step(position, direction));
+  if (!from || !to) return 0;
+  bool inBoat = (hero.flags & HERO_IN_BOAT) != 0;
+  int flyLevel = inBoat ? -1 : (hero.IsWearing(kArtifactFlying) ? 3 : hero.flightEffect);
+  int walkLevel = inBoat ? -1 : (hero.IsWearing(kArtifactWaterWalking) ? 3 : hero.waterWalkEffect);
+  return GetTileMoveCost(*from, direction, pointsLeft, hero.GetSkillLevel(SKILL_PATHFINDING), to->roadType,
+                         flyLevel, walkLevel, hero.army.GetNativeTerrain());
+}
+
+// --- the object and its cells ---
+
+searchArray::searchArray() = default;
+searchArray::~searchArray() = default;
+
+bool searchArray::AllocateCells() {
+  FreeCells();
+  if (!gpGame || !gMapSizeSet) return false;
+  const type_map& map = gpGame->map;
+  // The cells follow the validated map size; a size the map itself does not have is refused.
+  if (gMapWidth <= 0 || gMapWidth > MAP_MAX_SIZE || gMapHeight != gMapWidth ||
+      static_cast<uint32_t>(gMapWidth) != map.size || map.cells.empty())
+    return false;
+  size_t count = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight) * 2u *
+                 static_cast<size_t>(map.Levels());
+  cells.reset(new (std::nothrow) type_search_cell[count]);
+  obstacleMap.reset(new (std::nothrow) uint8_t[SEARCH_OBSTACLE_BYTES]());
+  if (!cells || !obstacleMap) {
+    FreeCells();
+    return false;
+  }
+  width = gMapWidth;
+  height = gMapHeight;
+  levels = map.Levels();
+  cellCount = count;
+  rectX0 = rectY0 = 0;
+  rectX1 = width;
+  rectY1 = height;
+  return true;
+}
+
+void searchArray::FreeCells() {
+  cells.reset();
+  obstacleMap.reset();
+  width = height = levels = 0;
+  cellCount = 0;
+  queue.clear();
+  path.clear();
+  newlyReached.clear();
+}
+
+void searchArray::ResetCells(int layers, int levelCount) {
+  queue.clear();
+  path.clear();
+  newlyReached.clear();
+  if (!cells) return;
+  int x0 = std::clamp(rectX0, 0, width), x1 = std::clamp(rectX1, x0, width);
+  int y0 = std::clamp(rectY0, 0, height), y1 = std::clamp(rectY1, y0, height);
+  const size_t rowBytes = static_cast<size_t>(x1 - x0) * sizeof(type_search_cell);
+  for (int level = 0; level < std::min(levelCount, levels); ++level) {
+    for (int layer = 0; layer <= (layers == 1 ? 1 : 0); ++layer) {
+      size_t base = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(layer + 2 * level);
+      if (x0 == 0 && x1 == width) {
+        // The whole width: one block of rows.
+        memset(static_cast<void*>(&cells[base + static_cast<size_t>(y0) * static_cast<size_t>(width)]), 0,
+               rowBytes * static_cast<size_t>(y1 - y0));
+        continue;
+      }
+      for (int y = y0; y < y1; ++y) {
+        size_t n = base + static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0);
+        memset(static_cast<void*>(&cells[n]), 0, rowBytes);
+      }
+    }
+  }
+}
+
+type_search_cell* searchArray::GetCell(size_t n) {
+  return cells && n < cellCount ? &cells[n] : nullptr;
+}
+
+type_search_cell* searchArray::GetCellAt(uint32_t position, int layer) {
+  int x = PositionX(position), y = PositionY(position), level = PositionLevel(position);
+  if (!cells || x < 0 || y < 0 || level < 0 || x >= width || y >= height || level >= levels || layer < 0 ||
+      layer > 1)
+    return nullptr;
+  size_t n = static_cast<size_t>(x) +
+             static_cast<size_t>(width) *
+                 (static_cast<size_t>(y) + static_cast<size_t>(height) * static_cast<size_t>(layer + 2 * level));
+  return &cells[n];
+}
+
+bool searchArray::SetValueMap(std::vector<int32_t> values) {
+  valueMap.clear();
+  if (!gpGame) return false;
+  const type_map& map = gpGame->map;
+  size_t expected = static_cast<size_t>(map.size) * map.size * static_cast<size_t>(map.Levels());
+  if (values.size() != expected || expected == 0) return false;
+  valueMap = std::move(values);
+  return true;
+}
+
+// --- the search ---
+
+int64_t searchArray::KeyOf(int32_t score, int32_t danger, int32_t cost) const {
+  return static_cast<int64_t>(score) + (cost > pointsToday ? danger : 0);
+}
+
+searchArray::Candidate searchArray::CandidateAt(const type_search_cell& from, uint32_t position) {
+  Candidate candidate;
+  candidate.cell = from;
+  candidate.cell.position = position;
+  candidate.pointsLeft = from.pointsLeft;
+  return candidate;
+}
+
+int32_t searchArray::PointsAfter(const type_search_cell& from, int32_t cost, bool atSea) const {
+  if (from.pointsLeft >= cost) return from.pointsLeft - cost;
+  return atSea ? seaPointsPerDay : landPointsPerDay;
+}
+
+void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t target, int32_t limit, bool onBoat,
+                                 int mode, int32_t pointsToday_, bool resume) {
+  if (!gpGame) return;
+  LiftedHero lifted(hero);
+  const bool noNewSpells = mode == SEARCH_MODE_PLANNING_NO_SPELLS;
+  if (noNewSpells) mode = SEARCH_MODE_PLANNING;
+  mode = std::clamp(mode, 0, SEARCH_MODE_PLANNING);
+
+  pointsToday = pointsToday_;
+  limitReached = false;
+  planning = false;
+  canSummonBoat = canDimensionDoor = canFly = canWaterWalk = false;
+  landPointsPerDay = hero.GetMaxMovementPoints(false);
+  seaPointsPerDay = hero.GetMaxMovementPoints(true);
+  flyLevel = hero.flightEffect >= 0 ? std::min(hero.flightEffect, 3) : -1;
+  waterWalkLevel = hero.waterWalkEffect >= 0 ? std::min(hero.waterWalkEffect, 3) : -1;
+  if (hero.IsWearing(kArtifactFlying)) flyLevel = 3;
+  if (hero.IsWearing(kArtifactWaterWalking)) waterWalkLevel = 3;
+  if (mode > SEARCH_MODE_THREAT) {
+    planning = true;
+    if (!noNewSpells) SetSpellBytes(hero);
+  }
+  const type_map& map = gpGame->map;
+  // A failed allocation answers "no path"; so does a map the cells can't be shaped for.
+  const bool fits = cells && static_cast<uint32_t>(width) == map.size && levels == map.Levels();
+  if (!fits && !AllocateCells()) return;
+
+  run_ = Run{&hero, mode, limit, hero.GetSkillLevel(SKILL_PATHFINDING), hero.army.GetNativeTerrain(), start};
+  if (!resume) {
+    gAdvSearchCompleted = false;
+    bool bothLayers = flyLevel >= 0 || waterWalkLevel >= 0 ||
+                      (mode > 0 && (canDimensionDoor || canFly || canWaterWalk));
+    ResetCells(bothLayers ? 1 : 0, levels);
+  }
+  gAdvSearchStarted = true;
+
+  if (!resume) {
+    if (!map.Contains(start)) return;
+    type_search_cell seed;
+    seed.position = start;
+    seed.flags = SEARCH_STANDABLE | (onBoat ? SEARCH_ON_BOAT : 0);
+    if (flyLevel >= 0 && !onBoat) seed.flags |= SEARCH_FLYING;
+    if (waterWalkLevel >= 0 && !onBoat) seed.flags |= SEARCH_WATER_WALKING;
+    seed.guardPosition = SEARCH_NO_POSITION;
+    seed.predecessor = start;
+    seed.pointsLeft = static_cast<uint16_t>(std::clamp(pointsToday, 0, SEARCH_COST_CEILING));
+    Candidate candidate = CandidateAt(seed, start);
+    candidate.pointsLeft = std::max(pointsToday, 0);
+    RelaxNeighbour(seed, candidate, 2, 0, false);
+    const type_map_cell* startCell = gpGame->map.GetCell(PositionX(start), PositionY(start), PositionLevel(start));
+    if (mode >= SEARCH_MODE_THREAT && startCell && startCell->objectKind == kKindTown) {
+      type_search_cell* stored = GetCellAt(start, 0);
+      const type_town* town = gpGame->GetTown(startCell->objectData);
+      if (stored && town) {
+        type_search_cell from = *stored;
+        RelaxTownGateTargets(hero, *town, from, limit, mode);
+      }
+    }
+    if (mode == SEARCH_MODE_PLANNING) {
+      if (type_search_cell* stored = GetCellAt(start, 0)) {
+        type_search_cell from = *stored;
+        RelaxTownPortalTargets(hero, from, limit);
+      }
+    }
+  }
+
+  const bool hasTarget = map.Contains(target);
+  while (!queue.empty()) {
+    type_search_cell queued = queue.back();
+    queue.pop_back();
+    if (!queue.empty() && PositionsEqual(queue.back().position, queued.position) &&
+        queue.back().Layer() == queued.Layer())
+      continue;
+    type_search_cell* stored = GetCellAt(queued.position, queued.Layer());
+    if (!stored) continue;
+    type_search_cell cell = *stored;
+    cell.flags &= ~(SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE);
+    if (cell.Has(SEARCH_ENTRY) && !ContinueFromEntry(cell)) continue;
+    const type_map_cell* mapCell = gpGame->map.GetCell(cell.position);
+    if (!mapCell) continue;
+    if (cell.Has(SEARCH_ON_BOAT) && !IsWater(*mapCell)) continue;
+    bool confined = false;
+    uint32_t monster = SEARCH_NO_POSITION;
+    if (mode <= SEARCH_MODE_THREAT && !cell.Has(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_IN_JUMP) &&
+        Guarded(map, cell.position) && PositionsDiffer(cell.position, start)) {
+      confined = advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition);
+    }
+    ExpandCell(cell, pointsToday - cell.cost, confined, monster);
+    if (hasTarget) {
+      const type_search_cell* goal = GetCellAt(target, 0);
+      if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
+    }
+  }
+  gAdvSearchCompleted = true;
+}
+
+bool searchArray::ContinueFromEntry(type_search_cell& cell) {
+  const type_map_cell* mapCell = gpGame->map.GetCell(cell.position);
+  if (!mapCell) return false;
+  const type_hero& hero = *run_.hero;
+  const int mode = run_.mode;
+  const int kind = mapCell->objectKind;
+  const bool followsLinks = mode == SEARCH_MODE_THREAT || mode == SEARCH_MODE_PLANNING;
+  if (mode == SEARCH_MODE_PATH) return kind == kKindGarrison && AlliedGarrison(*gpGame, *mapCell, hero.owner);
+  switch (kind) {
+    case kKindBoat:
+      if (mode != SEARCH_MODE_PLANNING || cell.Has(SEARCH_ON_BOAT)) return false;
+      MarkBoarded(cell);
+      return true;
+    case kKindKeyGate: {
+      int subtype = mapCell->subtype;
+      return mode == SEARCH_MODE_PLANNING && subtype >= 0 && subtype < 8 &&
+             (gpGame->keyMarks[subtype] & gCurrentPlayerBit) != 0;
+    }
+    case kKindGarrison:
+      return AlliedGarrison(*gpGame, *mapCell, hero.owner) || mode == SEARCH_MODE_PLANNING;
+    case kKindMonster:
+      return mode == SEARCH_MODE_PLANNING;
+    case kKindHero: {
+      const type_hero* other = HeroOnCell(*mapCell);
+      bool allied = other && other->owner >= 0 && gpGame->AreAllies(other->owner, hero.owner);
+      return !allied && followsLinks;
+    }
+    case kKindOneWayTeleporter:
+      if (followsLinks && mapCell->subtype >= 0 && mapCell->subtype < 3)
+        RelaxTeleporterExits(hero, gpGame->oneWayExits[mapCell->subtype], kKindOneWayExit, -1, cell, run_.limit,
+                             mode);
+      return false;
+    case kKindTwoWayTeleporter:
+      if (followsLinks && mapCell->subtype >= 0 && mapCell->subtype < 3)
+        RelaxTeleporterExits(hero, gpGame->twoWayTeleporters[mapCell->subtype], kKindTwoWayTeleporter,
+                             mapCell->objectData, cell, run_.limit, mode);
+      return false;
+    case kKindWhirlpool:
+      if (followsLinks)
+        RelaxTeleporterExits(hero, gpGame->seaTeleporters, kKindWhirlpool, mapCell->objectData, cell, run_.limit,
+                             mode);
+      return false;
+    case kKindTown: {
+      if (!followsLinks || ChargeGuardOfCell(hero, cell, mode)) return false;
+      if (const type_town* town = gpGame->GetTown(mapCell->objectData))
+        RelaxTownGateTargets(hero, *town, cell, run_.limit, mode);
+      return true;
+    }
+    case kKindGate:
+      if (followsLinks && !ChargeGuardOfCell(hero, cell, mode)) RelaxGateExit(cell, *mapCell, run_.limit);
+      return false;
+    default:
+      return !KindIn(gObjectVisitedFromBeside.data(), kind);
+  }
+}
+
+void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined,
+                             uint32_t monster) {
+  type_map& map = gpGame->map;
+  const type_hero& hero = *run_.hero;
+  const int mode = run_.mode;
+  const type_map_cell* from = map.GetCell(cell.position);
+  if (!from) return;
+  const bool fromStandable = cell.Has(SEARCH_STANDABLE);
+  const bool fromNoSpell = cell.Has(SEARCH_NO_SPELL);
+  const bool onBoat = cell.Has(SEARCH_ON_BOAT);
+  const bool fromEntry = from->IsEntry();
+  const int player = gCurrentPlayerIndex;
+
+  for (int direction = 0; direction < 8; ++direction) {
+    const uint32_t position = Step(cell.position, direction);
+    type_map_cell* to = map.GetCell(position);
+    if (!to) continue;
+    if (confined && PositionsDiffer(position, monster)) continue;
+    Candidate candidate = CandidateAt(cell, position);
+    type_search_cell& c = candidate.cell;
+    c.flags |= SEARCH_STANDABLE;
+    bool hardBlocked = false, stop = false, waterEntry = false;
+
+    // 1. A jump ends on the first cell it can stand on.
+    if (cell.Has(SEARCH_IN_JUMP) && fromStandable) c.flags &= ~(SEARCH_IN_JUMP | SEARCH_JUMP_BITS);
+    const bool inJump = c.Has(SEARCH_IN_JUMP);
+    bool flying = c.Has(SEARCH_FLYING);
+    bool walking = c.Has(SEARCH_WATER_WALKING);
+
+    // 2. The step's cost and penalties.
+    int32_t cost;
+    if (to->terrainType == TERRAIN_ROCK) {
+      cost = 0;
+      candidate.penalty += 100;
+      hardBlocked = true;
+      c.flags &= ~SEARCH_STANDABLE;
+    } else if (inJump) {
+      cost = 0;
+      candidate.penalty += 100;
+    } else if (onBoat) {
+      cost = 100;
+      if ((direction & 1) && !InDiagonalWindow(pointsLeftToday, RowCost(from->terrainType, run_.pathLevel)))
+        cost = Diagonal(cost);
+    } else {
+      cost = GetTileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, flying ? flyLevel : -1,
+                             walking ? waterWalkLevel : -1, run_.nativeTerrain);
+    }
+
+    // 3. Points left, or a new day.
+    if (cell.pointsLeft >= cost) {
+      candidate.pointsLeft = cell.pointsLeft - cost;
+    } else {
+      if (!fromStandable) continue;
+      candidate.pointsLeft = onBoat ? seaPointsPerDay : landPointsPerDay;
+      if (flying || walking) {
+        cost = GetTileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, -1, -1,
+                               run_.nativeTerrain);
+        c.flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);
+        flying = walking = false;
+      }
+    }
+
+    // 4. Blocked and unexplored cells.
+    if (to->flags & CELL_BLOCKED) stop = true;
+    if (mode != SEARCH_MODE_THREAT && !Explored(map, position, player)) {
+      if (gpGame->IsHumanSeat(player)) {
+        stop = true;
+      } else if (!Explored(map, cell.position, player) && gpGame->players[player].townCount > 0) {
+        stop = true;
+      }
+    }
+    if (mode == SEARCH_MODE_THREAT && to->IsEntry() && to->objectKind == kKindNoMeeting) stop = true;
+
+    // 5. Entry cells that face one way.
+    if (GoesUp(direction) && fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind)) stop = true;
+    if (GoesDown(direction) && to->IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), to->objectKind)) continue;
+
+    // 6 and 7. Water and coast.
+    if (IsWater(*to)) {
+      if (onBoat) {
+        if (to->IsEntry() && to->objectKind == kKindBoat) hardBlocked = true;
+        if (direction & 1) {
+          const type_map_cell* side1 = map.GetCell(Step(cell.position, (direction + 7) & 7));
+          const type_map_cell* side2 = map.GetCell(Step(cell.position, (direction + 1) & 7));
+          if (!side1 || !side2 || !IsWater(*side1) || !IsWater(*side2)) hardBlocked = true;
+        }
+      } else {
+        bool standsOnWater = to->IsEntry() && (to->objectKind == kKindHero || to->objectKind == kKindBoat ||
+                                               to->objectKind == kKindSeaEntry);
+        if (inJump) {
+          hardBlocked = true;
+        } else if (!standsOnWater) {
+          waterEntry = true;
+          c.flags &= ~SEARCH_STANDABLE;
+        }
+      }
+    } else if (onBoat) {
+      if (inJump || to->objectKind != OBJECT_KIND_COAST) {
+        hardBlocked = true;
+      } else if (mode == SEARCH_MODE_PLANNING) {
+        // The landing leaves the boat and takes the rest of the day.
+        cost = cell.pointsLeft >= cost ? cell.pointsLeft : seaPointsPerDay + cell.pointsLeft;
+        candidate.pointsLeft = landPointsPerDay;
+        c.flags &= ~(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_WATER_WALKING);
+      }
+    }
+
+    // 8. A hero of another kingdom on a shrine can't be met.
+    if (to->IsEntry() && to->objectKind == kKindHero && to->GetBaseObjectType() == kKindNoMeeting) {
+      const type_hero* other = HeroOnCell(*to);
+      if (other && other->owner != hero.owner) stop = true;
+    }
+
+    // 9. Fights and guards, as the planning mode weighs them.
+    if (mode == SEARCH_MODE_PLANNING) {
+      if (to->IsEntry() &&
+          (to->objectKind == kKindHero || to->objectKind == kKindGarrison || to->objectKind == kKindMonster) &&
+          !ChargeEntryBattle(hero, c))
+        stop = true;
+      if (!hardBlocked && !stop && !waterEntry && ChargeGuardOfCell(hero, c, mode)) stop = true;
+    }
+
+    // 10. Cells nobody can stand on.
+    if (hardBlocked) {
+      if (inJump) {
+        c.flags &= ~SEARCH_STANDABLE;
+      } else {
+        if (mode == SEARCH_MODE_PLANNING && canDimensionDoor && fromStandable && !fromNoSpell)
+          TryJump(cell, candidate, direction);
+        continue;
+      }
+    }
+
+    // 11. Cells the hero can't walk into.
+    if (stop && !hardBlocked) {
+      if (flying || inJump) {
+        c.flags &= ~SEARCH_STANDABLE;
+      } else {
+        if (mode == SEARCH_MODE_PLANNING && fromStandable && !fromNoSpell && (canFly || canDimensionDoor))
+          TrySpellPassage(cell, candidate, direction, false);
+        continue;
+      }
+    }
+
+    // 12 and 13. Water entered on foot: a boat, or a spell.
+    if (waterEntry && !flying && !walking && !inJump) {
+      if (!fromStandable) continue;
+      if (!to->IsEntry() && ((to->flags & CELL_BOAT_SPOT) || (canSummonBoat && !fromNoSpell)))
+        OfferBoat(cell, candidate, direction, pointsLeftToday);
+      if (!fromNoSpell && mode == SEARCH_MODE_PLANNING) TrySpellPassage(cell, candidate, direction, true);
+      continue;
+    }
+
+    // 14. The step itself.
+    const bool toVisitedEntry =
+        to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
+    if (!fromStandable && toVisitedEntry) continue;
+    RelaxNeighbour(cell, candidate, direction, cost, to->IsEntry());
+    if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
+      Candidate over = candidate;
+      over.cell.flags &= ~SEARCH_STANDABLE;
+      RelaxNeighbour(cell, over, direction, cost, false);
+    }
+  }
+}
+
+bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction,
+                                 int32_t stepCost, bool entry) {
+  type_search_cell& c = candidate.cell;
+  // 1. Sums in full width; nothing above the ceiling is stored.
+  const int64_t newCost = static_cast<int64_t>(from.cost) + stepCost;
+  const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + candidate.penalty + stepCost;
+  if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
+    limitReached = true;
+    return false;
+  }
+  // 2. Inside the map and the search rectangle.
+  const int x = PositionX(c.position), y = PositionY(c.position);
+  if (x < rectX0 || y < rectY0 || x >= rectX1 || y >= rectY1) return false;
+  type_search_cell* stored = GetCellAt(c.position, c.Layer());
+  if (!stored) return false;
+  if (c.score <= SEARCH_IMPASSABLE) return false;
+
+  // 3. The predecessor, and the jump's hold on its origin.
+  c.predecessor = from.position;
+  c.flags = (c.flags & ~SEARCH_FROM_STANDABLE) | (from.Has(SEARCH_STANDABLE) ? SEARCH_FROM_STANDABLE : 0);
+  if (c.Has(SEARCH_IN_JUMP)) {
+    if (c.Has(SEARCH_STANDABLE) && entry) return false;
+    if (!from.Has(SEARCH_STANDABLE)) {
+      c.predecessor = from.predecessor;
+      c.flags |= SEARCH_FROM_STANDABLE;
+    }
+    int dx = x - PositionX(c.predecessor), dy = y - PositionY(c.predecessor);
+    if (std::abs(dx) > HalfColumns() || std::abs(dy) > kJumpRows) return false;
+    c.flags = (c.flags & ~SEARCH_JUMP_BITS) | ((static_cast<uint32_t>(dx) & 0x1F) << SEARCH_JUMP_DX_SHIFT) |
+              ((static_cast<uint32_t>(dy) & 0x1F) << SEARCH_JUMP_DY_SHIFT);
+  }
+
+  // 4. The value map's danger.
+  const bool beyondToday = newCost > pointsToday;
+  int32_t danger = 0;
+  if (!valueMap.empty()) {
+    size_t index = (static_cast<size_t>(PositionLevel(c.position)) * static_cast<size_t>(height) +
+                    static_cast<size_t>(y)) *
+                       static_cast<size_t>(width) +
+                   static_cast<size_t>(x);
+    danger = index < valueMap.size() ? valueMap[index] : 0;
+    if (beyondToday) {
+      danger = std::min(danger, from.danger);
+      if (danger <= SEARCH_IMPASSABLE) return false;
+    }
+  }
+
+  // 5 to 7. Better than what the cell holds, and within the limit.
+  const int64_t key = static_cast<int64_t>(c.score) + (beyondToday ? danger : 0);
+  const bool wasReached = stored->Has(SEARCH_REACHED);
+  bool better = false;
+  if (wasReached) {
+    int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
+    if (storedKey > key) return false;
+    if (storedKey == key && newWeighted >= stored->weightedCost) return false;
+    better = key > storedKey;
+  }
+  if (newCost > run_.limit && run_.limit > 0 && !better) {
+    limitReached = true;
+    return false;
+  }
+
+  // 8. Ground where no adventure spell works.
+  c.flags &= ~SEARCH_NO_SPELL;
+  if (wasReached) {
+    c.flags |= stored->flags & SEARCH_NO_SPELL;
+  } else if (canSummonBoat || canDimensionDoor || canFly || canWaterWalk) {
+    const type_map_cell* mapCell = gpGame->map.GetCell(c.position);
+    int ground = mapCell ? mapCell->GetSpecialGround() : 0;
+    if (ground == kCursedGround || ground == GROUND_33) c.flags |= SEARCH_NO_SPELL;
+  }
+
+  // 11. The cell's new contents.
+  c.flags = (c.flags & ~(SEARCH_DIRECTION_BITS | SEARCH_ENTRY)) |
+            (static_cast<uint32_t>(direction & 7) << SEARCH_DIRECTION_SHIFT) | (entry ? SEARCH_ENTRY : 0) |
+            SEARCH_REACHED;
+  c.cost = static_cast<uint16_t>(newCost);
+  c.weightedCost = static_cast<uint16_t>(newWeighted);
+  c.danger = danger;
+  c.pointsLeft = static_cast<uint16_t>(std::clamp(candidate.pointsLeft, 0, SEARCH_COST_CEILING));
+
+  // 9 and 10. The queue: by key ascending and, for equal keys, by weighted cost descending, so that its
+  // last entry is the next to expand. A full queue gives up that last entry.
+  if (queue.size() >= SEARCH_QUEUE_LIMIT) queue.pop_back();
+  auto place = std::partition_point(queue.begin(), queue.end(), [&](const type_search_cell& e) {
+    int64_t k = KeyOf(e.score, e.danger, e.cost);
+    return k < key || (k == key && e.weightedCost > c.weightedCost);
+  });
+  queue.insert(place, c);
+  if (!wasReached && c.Has(SEARCH_STANDABLE)) newlyReached.push_back(stored);
+  *stored = c;
+  return true;
+}
+
+// --- the path ---
+
+int BuildHeroPath(searchArray& search, const type_hero& hero, int32_t limit) {
+  search.path.clear();
+  uint32_t position = PackPosition(hero.destinationX, hero.destinationY, hero.destinationLevel);
+  const uint32_t home = PackPosition(hero.x, hero.y, hero.level);
+  int layer = 0;
+  int32_t lowest = 3200000;
+  // Zero-cost gate and teleporter steps can close a cycle of predecessors: no path passes more cells than
+  // the search holds.
+  const size_t budget = search.CellCount();
+  for (size_t steps = 0; steps <= budget; ++steps) {
+    if (PositionsEqual(position, home)) return static_cast<int>(search.path.size());
+    type_search_cell* cell = search.GetCellAt(position, layer);
+    if (!cell || cell->weightedCost > lowest || PositionsDiffer(cell->position, position) ||
+        !cell->Has(SEARCH_REACHED))
+      break;
+    lowest = cell->weightedCost;
+    if (cell->cost <= limit) search.path.push_back(cell);
+    if (PositionsEqual(cell->predecessor, position)) break;
+    position = cell->predecessor;
+    layer = cell->Has(SEARCH_FROM_STANDABLE) ? 0 : 1;
+  }
+  search.path.clear();
+  return 0;
+}
+
+int BuildHeroPath(const type_hero& hero, int32_t limit) {
+  return gpSearchArray ? BuildHeroPath(*gpSearchArray, hero, limit) : 0;
+}
+
+// A boat at the water's edge: bought at a boat spot or summoned. In the planning mode boarding takes the
+// rest of the day.
+void searchArray::OfferBoat(const type_search_cell& from, Candidate candidate, int direction,
+                            int32_t pointsLeftToday) {
+  const type_map_cell* fromCell = gpGame->map.GetCell(from.position);
+  if (!fromCell) return;
+  const type_map_cell* to = gpGame->map.GetCell(candidate.cell.position);
+  const bool bought = to && (to->flags & CELL_BOAT_SPOT);
+  type_search_cell& c = candidate.cell;
+  c.flags |= SEARCH_STANDABLE | SEARCH_ON_BOAT;
+  c.flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);
+  int32_t cost = RowCost(fromCell->terrainType, run_.pathLevel);
+  if ((direction & 1) && !InDiagonalWindow(pointsLeftToday, cost)) cost = Diagonal(cost);
+  candidate.penalty += 500;
+  if (bought) c.score = SaturatedScore(static_cast<int64_t>(c.score) + AIBoatCostAt(*run_.hero, c.position));
+  if (run_.mode == SEARCH_MODE_PLANNING) {
+    cost = from.pointsLeft >= cost ? from.pointsLeft : landPointsPerDay + from.pointsLeft;
+    candidate.pointsLeft = seaPointsPerDay;
+  } else {
+    candidate.pointsLeft = PointsAfter(from, cost, true);
+  }
+  RelaxNeighbour(from, candidate, direction, cost, false);
 }

@@ -1,19 +1,93 @@
-// The path-search object of the adventure map and the cost of one step on it. The search object is
-// created at start-up and destroyed at the orderly exit. Game thread only.
+// The path search over the adventure map: for one hero, the cheapest way to every cell it can reach,
+// and the chain of steps to a chosen destination. One object, gpSearchArray, is created at start-up and
+// destroyed at the orderly exit; the computer player may build more for private searches. The
+// battlefield search reuses the same object's cell array and its obstacle map.
+//
+// The search is a best-first flood over the eight-connected cells with a sorted queue of at most 500
+// entries. Each map cell has two search cells per level: the standing layer (the hero may end a day's
+// move there) and the passing layer (flown or jumped over). Mode 0 is the selected human hero's path;
+// modes 1 to 4 serve the computer player's plans (searchplan.cpp holds the extra rules of modes 3 and 4:
+// teleporters, gates, town gates, fights, boats and adventure spells).
+//
+// Game thread only. The search reads the running game (gpGame) and lifts the hero off its cell while
+// it runs, putting it back however the search ends.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/position.h"
 
 struct type_map_cell;
+class type_hero;
+class type_town;
 
-class searchArray {
- public:
-  searchArray();
-  ~searchArray();
+// A cell the computer player marks as a water cell where its kingdom can buy a boat.
+constexpr uint16_t CELL_BOAT_SPOT = 0x0800;
+
+// The search's own "no position": x 255, y 255, level 15 (-1 when unpacked).
+constexpr uint32_t SEARCH_NO_POSITION = PackPosition(255, 255, 15);
+
+// Flags of a search cell.
+constexpr uint32_t SEARCH_REACHED = 1u << 0;
+constexpr uint32_t SEARCH_ENTRY = 1u << 1;
+constexpr uint32_t SEARCH_ON_BOAT = 1u << 2;
+constexpr uint32_t SEARCH_NO_SPELL = 1u << 3;
+constexpr uint32_t SEARCH_FLYING = 1u << 4;
+constexpr uint32_t SEARCH_WATER_WALKING = 1u << 5;
+constexpr uint32_t SEARCH_TOWN_PORTAL = 1u << 6;
+constexpr uint32_t SEARCH_IN_JUMP = 1u << 7;
+constexpr uint32_t SEARCH_TOWN_GATE = 1u << 8;
+constexpr uint32_t SEARCH_STANDABLE = 1u << 9;
+constexpr uint32_t SEARCH_FROM_STANDABLE = 1u << 10;
+constexpr uint32_t SEARCH_DIRECTION_SHIFT = 11;
+constexpr uint32_t SEARCH_DIRECTION_BITS = 0xFu << SEARCH_DIRECTION_SHIFT;
+constexpr uint32_t SEARCH_JUMP_DX_SHIFT = 15;
+constexpr uint32_t SEARCH_JUMP_DY_SHIFT = 20;
+constexpr uint32_t SEARCH_JUMP_BITS = 0x3FFu << SEARCH_JUMP_DX_SHIFT;
+
+// The search modes.
+constexpr int SEARCH_MODE_PATH = 0;      // the selected human hero's path
+constexpr int SEARCH_MODE_REACH = 1;     // 1 and 2: the computer player's reach tests
+constexpr int SEARCH_MODE_REACH_2 = 2;
+constexpr int SEARCH_MODE_THREAT = 3;    // the computer player's threat to its towns
+constexpr int SEARCH_MODE_PLANNING = 4;  // the computer player's turn planning
+// Asked for by the computer player as "planning without new spells": mode 4 with the spell bytes clear.
+constexpr int SEARCH_MODE_PLANNING_NO_SPELLS = 5;
+
+// Scores at or below this are impassable; sums of charges saturate here.
+constexpr int32_t SEARCH_IMPASSABLE = -500000000;
+// The queue's capacity; a full queue drops its last entry for a new one.
+constexpr size_t SEARCH_QUEUE_LIMIT = 500;
+// The highest cost and weighted cost a cell can hold; a sum above it is refused.
+constexpr int32_t SEARCH_COST_CEILING = 65535;
+// The search limits of the adventure screen and of the computer player.
+constexpr int32_t SEARCH_LIMIT_SCREEN = 59999;
+constexpr int32_t SEARCH_LIMIT_COMPUTER = 99999;
+// Bytes of the battlefield obstacle map: 11 rows of 17 hexes.
+constexpr int SEARCH_OBSTACLE_BYTES = 187;
+
+struct type_search_cell {
+  uint32_t position = 0;
+  uint32_t flags = 0;
+  uint32_t predecessor = 0;
+  uint32_t guardPosition = 0;
+  int32_t score = 0;          // higher is better; charges are negative
+  int32_t danger = 0;         // the value-map entry counted for the cell
+  uint16_t cost = 0;          // movement points spent from the start
+  uint16_t weightedCost = 0;  // the cost plus penalties: what the search minimises among equal scores
+  uint16_t pointsLeft = 0;    // points left on arrival, in the day of arrival
+
+  bool Has(uint32_t flag) const { return (flags & flag) != 0; }
+  int Layer() const { return Has(SEARCH_STANDABLE) ? 0 : 1; }
+  int Direction() const { return static_cast<int>((flags & SEARCH_DIRECTION_BITS) >> SEARCH_DIRECTION_SHIFT); }
 };
 
-extern searchArray* gpSearchArray;
-
+// The eight step directions 0..7 as (dx, dy), clockwise from up; odd directions are diagonal.
+extern const int8_t gStepDirections[8][2];
 // The cost of leaving a cell by terrain (rows 0..9) and the road pseudo-terrains (rows 10..12, dirt,
 // gravel and cobblestone road), by the hero's pathfinding level 0..3.
 constexpr int MOVE_COST_ROWS = 13;
@@ -22,6 +96,132 @@ extern const int32_t gTerrainMoveCost[MOVE_COST_ROWS][4];
 extern const int32_t gRoadCostRow[4];
 // The cost of a step while flying or walking on water, by the spell's level 0..3.
 extern const int32_t gFlyWalkCost[4];
+// Per object kind 0..164: visited from the neighbouring cell without stepping onto it.
+extern const std::array<uint8_t, 165> gObjectVisitedFromBeside;
+// Per object kind 0..164: the entry cell may be entered from above as well.
+extern const std::array<uint8_t, 165> gObjectEnterableFromAnySide;
+
+// The adventure manager's two search-state flags: a search of the selected hero was started, and it
+// ran its queue empty. The selected hero's searches resume while started and not completed; changes to
+// the hero or the map clear the started flag.
+extern bool gAdvSearchStarted;
+extern bool gAdvSearchCompleted;
+
+class searchArray {
+ public:
+  // No cells, no obstacle map, no value map, empty vectors, zero limits; no flying or water walking.
+  searchArray();
+  ~searchArray();
+  searchArray(const searchArray&) = delete;
+  searchArray& operator=(const searchArray&) = delete;
+
+  // Frees any old buffers, sets the rectangle to the whole map and allocates the cells for the current
+  // map size and level count, and the obstacle map. False (and no cells) when the map size is not valid
+  // or the memory can't be had.
+  bool AllocateCells();
+  // Drops the cells and the obstacle map; the next search allocates them again. The map size changed.
+  void FreeCells();
+  // Empties the queue, the path and the newly reached list and clears the cells of the search
+  // rectangle in the standing layer (and, with layers 1, the passing layer) of levels 0..levels - 1.
+  void ResetCells(int layers, int levels);
+  // Cell number n, or null while no cells exist (or n lies outside them).
+  type_search_cell* GetCell(size_t n);
+  // The cell of a position in a layer (0 standing, 1 passing), or null outside the map or without cells.
+  type_search_cell* GetCellAt(uint32_t position, int layer);
+  // The number of cells held (0 without cells).
+  size_t CellCount() const { return cellCount; }
+
+  // Runs the search for the hero from the start; the results stay in the cells. The limit is the
+  // highest cost accepted; the search stops as soon as the target (a position on the map, or any
+  // position off it for none) is reached in the standing layer, and resume continues a search that
+  // stopped so. Mode 0..4 (5: 4 without new spells).
+  void SearchFromHero(type_hero& hero, uint32_t start, uint32_t target, int32_t limit, bool onBoat, int mode,
+                      int32_t pointsToday, bool resume);
+
+  // The computer player's value map: one int per map cell and level, in the map's cell order, added to
+  // the score of cells reached beyond the first day. False (and none) for a map of the wrong size.
+  bool SetValueMap(std::vector<int32_t> values);
+  void ClearValueMap() { valueMap.clear(); }
+
+  // The planning extensions (searchplan.cpp).
+  void RelaxTeleporterExits(const type_hero& hero, const std::vector<uint32_t>& positions, int exitKind,
+                            int32_t excluded, const type_search_cell& cell, int32_t limit, int mode);
+  void RelaxGateExit(const type_search_cell& cell, const type_map_cell& mapCell, int32_t limit);
+  void RelaxTownGateTargets(const type_hero& hero, const type_town& town, const type_search_cell& cell,
+                            int32_t limit, int mode);
+  void RelaxTownPortalTargets(const type_hero& hero, const type_search_cell& start, int32_t limit);
+  void MarkBoarded(type_search_cell& cell);
+  // True when the cell is blocked by a guard; charges an unblocking guard to the cell's score.
+  bool ChargeGuardOfCell(const type_hero& hero, type_search_cell& cell, int mode);
+  // True when the object on the cell may be fought; charges the fight to the cell's score.
+  bool ChargeEntryBattle(const type_hero& hero, type_search_cell& cell);
+
+  uint32_t spare = 0;
+  bool planning = false;
+  int32_t pointsToday = 0;
+  int32_t landPointsPerDay = 0;
+  int32_t seaPointsPerDay = 0;
+  bool canSummonBoat = false;
+  bool canDimensionDoor = false;
+  bool canFly = false;
+  bool canWaterWalk = false;
+  int32_t waterWalkLevel = -1;
+  int32_t flyLevel = -1;
+  bool limitReached = false;
+  std::unique_ptr<type_search_cell[]> cells;
+  int32_t rectX0 = 0;
+  int32_t rectY0 = 0;
+  int32_t rectX1 = 0;
+  int32_t rectY1 = 0;
+  std::vector<type_search_cell> queue;
+  std::vector<type_search_cell*> path;
+  std::vector<type_search_cell*> newlyReached;
+  std::unique_ptr<uint8_t[]> obstacleMap;
+  std::vector<int32_t> valueMap;
+
+ private:
+  // A candidate cell on its way to a relaxation: the cell as it will be stored, with its penalties and
+  // points left in full width until the relaxation checks them.
+  struct Candidate {
+    type_search_cell cell;
+    int32_t penalty = 0;     // weighted cost added on top of the step
+    int32_t pointsLeft = 0;  // may pass 65535 for a hero without a movement limit
+  };
+  // What one search is run for.
+  struct Run {
+    const type_hero* hero = nullptr;
+    int mode = 0;
+    int32_t limit = 0;
+    int pathLevel = 0;
+    int nativeTerrain = -1;
+    uint32_t start = 0;
+  };
+
+  void ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined, uint32_t monster);
+  bool ContinueFromEntry(type_search_cell& cell);
+  // Offers the candidate to its cell: true when it was stored and queued.
+  bool RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
+                      bool entry);
+  // A candidate that copies a cell, moved to a position.
+  static Candidate CandidateAt(const type_search_cell& from, uint32_t position);
+  int64_t KeyOf(int32_t score, int32_t danger, int32_t cost) const;
+  void SetSpellBytes(const type_hero& hero);
+  bool CanSummonBoatHere(const type_hero& hero) const;
+  // Mode 4 passages past a candidate the hero can't walk into; true when one was offered.
+  bool TryJump(const type_search_cell& from, Candidate candidate, int direction);
+  bool TrySpellPassage(const type_search_cell& from, Candidate candidate, int direction, bool waterEntry);
+  void OfferBoat(const type_search_cell& from, Candidate candidate, int direction, int32_t pointsLeftToday);
+  int32_t PointsAfter(const type_search_cell& from, int32_t cost, bool atSea) const;
+
+  Run run_;
+  // The shape the cells were allocated for.
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t levels = 0;
+  size_t cellCount = 0;
+};
+
+extern searchArray* gpSearchArray;
 
 // The cost of one step out of a cell in a direction 0..7 (odd directions are diagonal), for a hero with
 // the points left, its pathfinding level 0..3, the road kind of the cell entered, its flying and
@@ -31,3 +231,13 @@ extern const int32_t gFlyWalkCost[4];
 // as much unless the points left cover the straight cost but not the diagonal one.
 int32_t GetTileMoveCost(const type_map_cell& from, int direction, int32_t pointsLeft, int pathLevel,
                         int roadAhead, int flyLevel, int waterWalkLevel, int nativeTerrain);
+// The cost of the hero's step from a position in a direction, as its movement spends it: its
+// pathfinding, flying and water walking (none in a boat) and its army's native terrain. 0 when either
+// cell lies off the map.
+int32_t GetHeroStepCost(const type_hero& hero, int direction, uint32_t position, int32_t pointsLeft);
+// Fills the path vector of gpSearchArray from the hero's destination back to the hero: the number of
+// steps (the destination first, the first step last; the hero's own cell not in it), 0 without a path.
+// Cells costing more than the limit are left out.
+int BuildHeroPath(const type_hero& hero, int32_t limit);
+// The same over another search object.
+int BuildHeroPath(searchArray& search, const type_hero& hero, int32_t limit);

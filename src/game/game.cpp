@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "adventure/advhooks.h"
+#include "adventure/searcharray.h"
+#include "ai/aisearch.h"
 #include "ai/aihooks.h"
 #include "ai/aimove.h"
 #include "base/random.h"
@@ -340,10 +342,11 @@ void SetCurrentPlayer(int player) {
 }
 
 void SetMapSize(int32_t size) {
+  const bool changed = size != gMapWidth || size != gMapHeight;
   gMapWidth = gMapHeight = size;
   gMapSizeSet = 1;
-  // Insertion point: the path search drops its cell array and obstacle map here, so that the next
-  // search allocates them for the new size.
+  // The path search's cells follow the map size: the next search allocates them for the new one.
+  if (changed && gpSearchArray) gpSearchArray->FreeCells();
 }
 
 void SetViewingPlayer(int player) {
@@ -526,6 +529,8 @@ void ResetGameGlobalsForTests() {
   gBattleRetreated = gBattleSurrendered = 0;
   gAIMoving = 0;
   gAIHooks = AIHooks{};
+  gAISearchHooks = AISearchHooks{};
+  gAdvSearchStarted = gAdvSearchCompleted = false;
   gDialogHooks = DialogHooks{};
   gFrontEndHooks = FrontEndHooks{};
   gHeroScreenHooks = HeroScreenHooks{};

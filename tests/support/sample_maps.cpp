@@ -336,6 +336,22 @@ MapFileSpec Borderland() {
   return spec;
 }
 
+// 36 x 36 of grass and one hero: hero 0 of player 0 at (0, 0, 0), the path search's hand-computed map.
+MapFileSpec Grass36() {
+  static const std::string kName = "Wanderer";
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.name = "Open grass";
+  h.description = "Grass from corner to corner.";
+  h.slots[0].human = h.slots[0].computer = 1;
+  Hero hero;
+  hero.owner = 0;
+  hero.id = 0;
+  hero.name = &kName;
+  spec.AddObject(0, 0, 0, spec.AddTemplate(OneCell(34)), HeroRecord(hero));
+  return spec;
+}
+
 MapFileSpec LongName() {
   MapFileSpec spec;
   spec.header.name = std::string(75, 'L');
@@ -371,7 +387,8 @@ std::string FixtureDefName(int kind, int subtype) {
 }
 
 const std::vector<std::string>& MapFixtureNames() {
-  static const std::vector<std::string> kNames = {"allkinds", "teams", "grail", "longname", "Borderland"};
+  static const std::vector<std::string> kNames = {"allkinds", "teams", "grail", "longname", "Borderland",
+                                                  "grass36"};
   return kNames;
 }
 
@@ -386,6 +403,8 @@ bool BuildMapFixture(const std::string& name, MapFileSpec& spec) {
     spec = LongName();
   } else if (name == "Borderland") {
     spec = Borderland();
+  } else if (name == "grass36") {
+    spec = Grass36();
   } else {
     return false;
   }

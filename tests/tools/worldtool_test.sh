@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
-[ "$(echo "$names" | wc -l)" = 5 ] || fail "five fixtures: $names"
+[ "$(echo "$names" | wc -l)" = 6 ] || fail "six fixtures: $names"
 for name in $names; do
   "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
 done
@@ -167,6 +167,25 @@ stacks=$("$tool" battle seven --stacks) || fail "battle stacks"
 echo "$stacks" | grep -q '^D6 kind=26 count=4 hex=185 ' || fail "the last defender: $stacks"
 "$tool" battle nosuchbattle 2>/dev/null
 [ $? = 2 ] || fail "an unknown battle"
+
+# The path search on the open grass: 35 diagonal steps, the 11th at straight cost when 1510 points
+# leave 100 for it.
+"$tool" newgame "$dir/grass36.z8m" --humans 0 --out "$dir/grass36.sav" >/dev/null 2>&1 || fail "newgame on grass36"
+out=$("$tool" path "$dir/grass36.sav" --hero 0 --to 35,35,0 --points 1500) || fail "path at 1500 points"
+[ "$(echo "$out" | head -1)" = "steps=35 cost=4935 weighted=4935" ] || fail "the path at 1500 points: $out"
+[ "$(echo "$out" | grep -c '^step ')" = 35 ] || fail "one line a step: $out"
+echo "$out" | sed -n 2p | grep -q "^step 1,1,0 cost=141 " || fail "the first step first: $out"
+echo "$out" | tail -1 | grep -q "^step 35,35,0 cost=4935 " || fail "the destination last: $out"
+"$tool" path "$dir/grass36.sav" --hero 0 --to 35,35,0 --points 1510 | head -1 | grep -qx "steps=35 cost=4894 weighted=4894" ||
+  fail "the path at 1510 points"
+"$tool" path "$dir/grass36.sav" --hero 0 --to 0,0,0 --points 1500 | head -1 | grep -qx "steps=0 cost=0 weighted=0" ||
+  fail "the hero's own cell"
+"$tool" path "$dir/grass36.sav" --hero 7 --to 1,1,0 2>/dev/null
+[ $? = 2 ] || fail "a hero not on the map"
+"$tool" path "$dir/grass36.sav" --hero 0 --to 1,1 2>/dev/null
+[ $? = 1 ] || fail "a target needs its level"
+"$tool" path "$dir/grass36.sav" --hero 0 --to 1,1,0 --mode 6 2>/dev/null
+[ $? = 1 ] || fail "modes run 0 to 5"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"

@@ -1,0 +1,215 @@
+// The path search over the adventure map, against a plain 8-connected Dijkstra with a binary heap over
+// the same step costs: whole floods from a corner of open, maze and mixed maps of 36 to 144 cells a side,
+// in mode 0 (the adventure screen) and mode 4 (the computer player's planning). Each reports the cells
+// it reached, so the time per reached cell compares the two. Clearing the cells against memset of the
+// same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "adventure/searcharray.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/movement.h"
+#include "support/text_map.h"
+#include "bench_pairs.h"
+
+namespace {
+
+enum MapKind { kOpen = 0, kMaze = 1, kMixed = 2 };
+
+std::vector<std::string> Picture(int size, MapKind kind) {
+  std::vector<std::string> rows(static_cast<size_t>(size), std::string(static_cast<size_t>(size), '.'));
+  for (int y = 0; y < size; ++y) {
+    std::string& row = rows[static_cast<size_t>(y)];
+    for (int x = 0; x < size; ++x) {
+      char& c = row[static_cast<size_t>(x)];
+      if (kind == kMaze) {
+        // Walls on every other row, with a gap every 12 cells that shifts from wall to wall.
+        if (y % 2 == 1 && (x + 6 * (y / 2)) % 12 != 0) c = 'x';
+      } else if (kind == kMixed) {
+        const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+        const char grounds[] = {'.', '.', 'w', 's', 'r', 'n', 'd', '.'};
+        c = grounds[(x / 6 + y / 5) % 8];
+        if (y % 16 == 3) c = '-';
+        if (h % 100 < 12) c = 'x';
+      }
+    }
+  }
+  rows[0][0] = 'H';
+  return rows;
+}
+
+struct BenchGame {
+  BenchGame(int size, MapKind kind, bool twoLevels) : game(std::make_unique<type_game>()) {
+    gpGame = game.get();
+    game->ResetForNewGame();
+    SetCurrentPlayer(0);
+    SetViewingPlayer(0);
+    for (int32_t& points : gMovementBySpeed) points = 1500;
+    std::vector<std::vector<std::string>> levels{Picture(size, kind)};
+    if (twoLevels) {
+      std::vector<std::string> under = Picture(size, kind);
+      under[0][0] = 'u';
+      levels.push_back(under);
+    }
+    std::string error;
+    ok = BuildTextMap(*game, levels, map, error);
+  }
+  ~BenchGame() { gpGame = nullptr; }
+  std::unique_ptr<type_game> game;
+  TextMap map;
+  bool ok = false;
+};
+
+// The same step costs with none of the search's rules: blocked, rock and water cells are walls.
+size_t Dijkstra(const type_map& map, uint32_t start, std::vector<int32_t>& dist) {
+  const int size = static_cast<int>(map.size);
+  dist.assign(static_cast<size_t>(size) * static_cast<size_t>(size), INT32_MAX);
+  using Entry = std::pair<int32_t, int32_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+  const int sx = PositionX(start), sy = PositionY(start);
+  dist[static_cast<size_t>(sy * size + sx)] = 0;
+  heap.push({0, sy * size + sx});
+  size_t reached = 0;
+  while (!heap.empty()) {
+    auto [d, n] = heap.top();
+    heap.pop();
+    if (d != dist[static_cast<size_t>(n)]) continue;
+    ++reached;
+    const int x = n % size, y = n / size;
+    const type_map_cell& from = *map.GetCell(x, y, 0);
+    for (int direction = 0; direction < 8; ++direction) {
+      const int nx = x + gStepDirections[direction][0], ny = y + gStepDirections[direction][1];
+      const type_map_cell* to = map.GetCell(nx, ny, 0);
+      if (!to || (to->flags & CELL_BLOCKED) || to->terrainType >= TERRAIN_WATER) continue;
+      const int32_t cost = d + GetTileMoveCost(from, direction, 100000, 0, to->roadType, -1, -1, -1);
+      const size_t m = static_cast<size_t>(ny * size + nx);
+      if (cost < dist[m]) {
+        dist[m] = cost;
+        heap.push({cost, static_cast<int32_t>(m)});
+      }
+    }
+  }
+  return reached;
+}
+
+size_t ReachedStanding(searchArray& search) {
+  size_t reached = 0;
+  for (size_t n = 0; n < search.CellCount(); ++n) {
+    const type_search_cell* cell = search.GetCell(n);
+    if (cell->Has(SEARCH_REACHED) && cell->Has(SEARCH_STANDABLE)) ++reached;
+  }
+  return reached;
+}
+
+void RunSearch(benchmark::State& state, int mode) {
+  BenchGame bench(static_cast<int>(state.range(0)), static_cast<MapKind>(state.range(1)), false);
+  if (!bench.ok) {
+    state.SkipWithError("map");
+    return;
+  }
+  type_hero& hero = bench.game->heroes[0];
+  searchArray search;
+  for (auto _ : state) {
+    search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, mode, 1500, false);
+    benchmark::DoNotOptimize(search.GetCell(0));
+  }
+  const double reached = static_cast<double>(ReachedStanding(search));
+  state.counters["cells"] = reached;
+  state.counters["per_cell"] = benchmark::Counter(reached, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+
+void BM_SearchMode0(benchmark::State& state) {
+  RunSearch(state, SEARCH_MODE_PATH);
+}
+void BM_SearchMode4(benchmark::State& state) {
+  RunSearch(state, SEARCH_MODE_PLANNING);
+}
+
+void BM_Dijkstra(benchmark::State& state) {
+  BenchGame bench(static_cast<int>(state.range(0)), static_cast<MapKind>(state.range(1)), false);
+  if (!bench.ok) {
+    state.SkipWithError("map");
+    return;
+  }
+  std::vector<int32_t> dist;
+  size_t reached = 0;
+  for (auto _ : state) {
+    reached = Dijkstra(bench.game->map, bench.map.hero, dist);
+    benchmark::DoNotOptimize(dist.data());
+  }
+  state.counters["cells"] = static_cast<double>(reached);
+  state.counters["per_cell"] = benchmark::Counter(static_cast<double>(reached),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+void MapArgs(benchmark::internal::Benchmark* b) {
+  for (int size : {36, 72, 144}) {
+    for (int kind : {kOpen, kMaze, kMixed}) b->Args({size, kind});
+  }
+}
+BENCHMARK(BM_SearchMode0)->Apply(MapArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchMode4)->Apply(MapArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dijkstra)->Apply(MapArgs)->Unit(benchmark::kMicrosecond);
+// Both reach the same cells of these maps (no water, no objects), so the ratio of the times is the ratio
+// per reached cell.
+BENCH_PAIR("BM_SearchMode0/36/0", "BM_Dijkstra/36/0", 3.0, "mode 0 flood, open 36");
+BENCH_PAIR("BM_SearchMode0/144/0", "BM_Dijkstra/144/0", 3.0, "mode 0 flood, open 144");
+BENCH_PAIR("BM_SearchMode0/144/1", "BM_Dijkstra/144/1", 3.0, "mode 0 flood, maze 144");
+BENCH_PAIR("BM_SearchMode0/144/2", "BM_Dijkstra/144/2", 3.0, "mode 0 flood, mixed 144");
+BENCH_PAIR("BM_SearchMode4/144/2", "BM_Dijkstra/144/2", 0, "mode 4 flood, mixed 144");
+
+// A whole flood of the largest of these maps on both levels (the hero floods its own level).
+void BM_Flood144x2(benchmark::State& state) {
+  BenchGame bench(144, static_cast<MapKind>(state.range(0)), true);
+  if (!bench.ok) {
+    state.SkipWithError("map");
+    return;
+  }
+  type_hero& hero = bench.game->heroes[0];
+  searchArray search;
+  for (auto _ : state) {
+    search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, SEARCH_MODE_PATH, 1500, false);
+    benchmark::DoNotOptimize(search.GetCell(0));
+  }
+  state.counters["cells"] = static_cast<double>(ReachedStanding(search));
+}
+BENCHMARK(BM_Flood144x2)->Arg(kOpen)->Arg(kMixed)->Unit(benchmark::kMillisecond);
+
+void BM_ResetCells144x2(benchmark::State& state) {
+  BenchGame bench(144, kOpen, true);
+  searchArray search;
+  if (!bench.ok || !search.AllocateCells()) {
+    state.SkipWithError("cells");
+    return;
+  }
+  for (auto _ : state) {
+    search.ResetCells(1, 2);
+    benchmark::DoNotOptimize(search.GetCell(0));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(search.CellCount() * sizeof(type_search_cell)));
+}
+BENCHMARK(BM_ResetCells144x2)->Unit(benchmark::kMicrosecond);
+
+void BM_MemsetCells144x2(benchmark::State& state) {
+  const size_t bytes = 144u * 144u * 2u * 2u * sizeof(type_search_cell);
+  std::vector<uint8_t> block(bytes, 1);
+  for (auto _ : state) {
+    memset(block.data(), 0, bytes);
+    benchmark::DoNotOptimize(block.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_MemsetCells144x2)->Unit(benchmark::kMicrosecond);
+BENCH_PAIR("BM_ResetCells144x2", "BM_MemsetCells144x2", 1.2, "clearing the cells of 144 x 144 x 2");
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The small rules the path search and its planning extensions share: object kinds, the diagonal rule,
+// steps, guards and exploration. Private to the search's own files. Game thread only.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "adventure/searcharray.h"
+#include "game/fogofwar.h"
+#include "game/game.h"
+#include "game/gamehooks.h"
+#include "game/hero.h"
+#include "game/mapobjects.h"
+
+namespace search_rules {
+
+constexpr int kCursedGround = 21;
+constexpr float kDiagonal = 1.4142135f;
+constexpr int kKindGarrison = 33;
+constexpr int kKindHero = 34;
+constexpr int kKindBoat = 8;
+constexpr int kKindKeyGate = 9;
+constexpr int kKindOneWayTeleporter = 43;
+constexpr int kKindOneWayExit = 44;
+constexpr int kKindTwoWayTeleporter = 45;
+constexpr int kKindMonster = 54;
+constexpr int kKindNoMeeting = 80;  // a hero standing on an object of this kind can't be met
+constexpr int kKindSeaEntry = 85;
+constexpr int kKindTown = 98;
+constexpr int kKindGate = 103;
+constexpr int kKindWhirlpool = 111;
+constexpr uint16_t kGuardedBit = 0x100;
+constexpr int kDefaultHalfColumns = 10;
+constexpr int kJumpRows = 8;
+constexpr int kArtifactFlying = 72;
+constexpr int kArtifactWaterWalking = 90;
+
+constexpr std::array<uint8_t, 165> KindSet(std::initializer_list<std::pair<int, int>> ranges) {
+  std::array<uint8_t, 165> set{};
+  for (auto [first, last] : ranges) {
+    for (int k = first; k <= last; ++k) set[static_cast<size_t>(k)] = 1;
+  }
+  return set;
+}
+
+inline bool KindIn(const uint8_t* set, int kind) {
+  return kind >= 0 && kind < MAP_OBJECT_KIND_COUNT && set[kind] != 0;
+}
+
+inline int32_t RowCost(int row, int pathLevel) {
+  if (row < 0 || row >= MOVE_COST_ROWS) return 100;
+  return gTerrainMoveCost[row][std::clamp(pathLevel, 0, 3)];
+}
+
+inline int32_t FlyWalkCost(int spellLevel) {
+  return gFlyWalkCost[std::clamp(spellLevel, 0, 3)];
+}
+
+// Whether a diagonal step keeps its straight cost: the points left cover the plain terrain cost of the
+// cell left but not 1.4142135 times it, compared in single precision.
+inline bool InDiagonalWindow(int32_t pointsLeft, int32_t straight) {
+  float left = static_cast<float>(pointsLeft);
+  return left >= static_cast<float>(straight) && left < static_cast<float>(straight) * kDiagonal;
+}
+
+inline int32_t Diagonal(int32_t cost) {
+  return static_cast<int32_t>(static_cast<float>(cost) * kDiagonal);
+}
+
+inline bool IsWater(const type_map_cell& cell) {
+  return cell.terrainType == TERRAIN_WATER;
+}
+
+inline uint32_t Step(uint32_t position, int direction) {
+  return PackPosition(PositionX(position) + gStepDirections[direction][0],
+                      PositionY(position) + gStepDirections[direction][1], PositionLevel(position));
+}
+
+inline bool GoesUp(int direction) {
+  return direction == 7 || direction == 0 || direction == 1;
+}
+inline bool GoesDown(int direction) {
+  return direction >= 3 && direction <= 5;
+}
+
+inline int32_t SaturatedScore(int64_t score) {
+  return static_cast<int32_t>(std::clamp<int64_t>(score, SEARCH_IMPASSABLE, INT32_MAX));
+}
+
+inline bool Guarded(const type_map& map, uint32_t position) {
+  const uint16_t* word = VisibilityWordAt(map, position);
+  return word && (*word & kGuardedBit);
+}
+
+inline bool Explored(const type_map& map, uint32_t position, int player) {
+  const uint16_t* word = VisibilityWordAt(map, position);
+  return word && player >= 0 && player < 8 && (*word & (1u << player));
+}
+
+inline int HalfColumns() {
+  int half = gGameRuleHooks.mapViewHalfColumns ? gGameRuleHooks.mapViewHalfColumns() : kDefaultHalfColumns;
+  return std::clamp(half, 1, 16);
+}
+
+// The owner of an allied garrison on the cell, or of a hero standing there.
+inline bool AlliedGarrison(const type_game& game, const type_map_cell& cell, int owner) {
+  int32_t index = cell.objectData;
+  if (index < 0 || static_cast<size_t>(index) >= game.garrisons.size()) return false;
+  int garrisonOwner = game.garrisons[static_cast<size_t>(index)].owner;
+  return garrisonOwner >= 0 && game.AreAllies(garrisonOwner, owner);
+}
+
+inline const type_hero* HeroOnCell(const type_map_cell& cell) {
+  if (!gpGame || cell.objectKind != kKindHero) return nullptr;
+  return gpGame->GetHero(cell.objectData);
+}
+
+}  // namespace search_rules

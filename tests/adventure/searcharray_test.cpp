@@ -1,0 +1,395 @@
+// The path search over the adventure map: step costs, the walk of mode 0 with its entry, guard, boat and
+// flight rules, the path read back from the cells, and the object's cells and queue.
+#include "adventure/searcharray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/creature.h"
+#include "game/fogofwar.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/movement.h"
+#include "adventure/search_fixture.h"
+#include "support/text_map.h"
+
+namespace {
+
+type_map_cell Ground(int terrain, uint8_t road = 0) {
+  type_map_cell cell;
+  cell.terrainType = terrain;
+  cell.roadType = road;
+  cell.flags = CELL_PASSABLE;
+  return cell;
+}
+
+}  // namespace
+
+TEST(StepCost, TerrainAndPathfindingTable) {
+  // Rows: dirt, sand, grass, snow, swamp, rough, subterranean, lava; columns: pathfinding 0..3.
+  const int32_t expected[8][4] = {{100, 100, 100, 100}, {150, 125, 100, 100}, {100, 100, 100, 100},
+                                  {150, 125, 100, 100}, {175, 150, 125, 100}, {125, 100, 100, 100},
+                                  {100, 100, 100, 100}, {100, 100, 100, 100}};
+  for (int terrain = 0; terrain < 8; ++terrain) {
+    for (int level = 0; level < 4; ++level) {
+      SCOPED_TRACE("terrain " + std::to_string(terrain) + " level " + std::to_string(level));
+      EXPECT_EQ(GetTileMoveCost(Ground(terrain), 2, 1000, level, 0, -1, -1, -1), expected[terrain][level]);
+    }
+  }
+}
+
+// The hero rules' own tests hold the swamp, native-ground and flying-from-blocked cases.
+TEST(StepCost, RoadKindsFlightLevelsAndTheDiagonalWindow) {
+  struct Case {
+    const char* name;
+    type_map_cell from;
+    int direction;
+    int32_t pointsLeft;
+    int pathLevel;
+    int roadAhead;
+    int fly;
+    int walk;
+    int native;
+    int32_t cost;
+  } cases[] = {
+      {"dirt road on both cells", Ground(1, 1), 2, 1000, 0, 1, -1, -1, -1, 75},
+      {"gravel road on both cells", Ground(1, 2), 2, 1000, 3, 2, -1, -1, -1, 65},
+      {"road on the cell entered only", Ground(4, 0), 2, 1000, 0, 3, -1, -1, -1, 175},
+      {"native terrain of another ground", Ground(4), 2, 1000, 0, 0, -1, -1, 2, 175},
+      {"flying level 0 over grass keeps the cheaper 100", Ground(2), 2, 1000, 0, 0, 0, -1, -1, 100},
+      {"flying level 0 over swamp", Ground(4), 2, 1000, 0, 0, 0, -1, -1, 140},
+      {"flying level 2 over swamp", Ground(4), 2, 1000, 0, 0, 2, -1, -1, 120},
+      {"flying over water", Ground(8), 2, 1000, 0, 0, 3, -1, -1, 100},
+      {"water walking level 1 over water", Ground(8), 2, 1000, 0, 0, -1, 1, -1, 140},
+      {"diagonal at the straight cost", Ground(2), 3, 100, 0, 0, -1, -1, -1, 100},
+      {"diagonal just below 1.4142135 times it", Ground(2), 5, 141, 0, 0, -1, -1, -1, 100},
+      {"diagonal at 142 points", Ground(2), 7, 142, 0, 0, -1, -1, -1, 141},
+      {"diagonal below the straight cost", Ground(2), 1, 99, 0, 0, -1, -1, -1, 141},
+      {"diagonal window by the terrain, road cost kept", Ground(2, 3), 1, 120, 0, 3, -1, -1, -1, 50},
+      {"diagonal on a road below the terrain cost", Ground(2, 3), 1, 60, 0, 3, -1, -1, -1, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GetTileMoveCost(c.from, c.direction, c.pointsLeft, c.pathLevel, c.roadAhead, c.fly, c.walk, c.native),
+              c.cost);
+  }
+}
+
+// Rows "map, hero, points, mode, target -> steps, cost, weighted" over walks that need no set-up
+// beyond the picture.
+TEST_F(PathSearch, WalksOverPictures) {
+  const std::vector<std::string> corridor5 = {"wwwww", "#####", "#####", "#####", "#####"};
+  struct Row {
+    const char* name;
+    std::vector<std::string> picture;
+    int heroX, heroY;
+    int32_t points;
+    int targetX, targetY;
+    PathResult expected;
+  } rows[] = {
+      {"grass36 at 1500 points", FilledPicture(36, '.'), 0, 0, 1500, 35, 35, {35, 4935, 4935}},
+      {"grass36 at 1510 points: the 11th diagonal costs straight", FilledPicture(36, '.'), 0, 0, 1510, 35, 35,
+       {35, 4894, 4894}},
+      {"swamp corridor at pathfinding 0", corridor5, 0, 0, 2000, 4, 0, {4, 700, 700}},
+      {"cobblestone on every cell", {"CCCCC", "#####", "#####", "#####", "#####"}, 0, 0, 2000, 4, 0, {4, 200, 200}},
+      {"road on cells 0-2 only", {"CCCww", "#####", "#####", "#####", "#####"}, 0, 0, 2000, 4, 0, {4, 450, 450}},
+      {"the target is the hero", FilledPicture(4, '.'), 2, 2, 1500, 2, 2, {0, -1, -1}},
+      {"rock walls the way", {".#.", ".#.", ".#."}, 0, 0, 1500, 2, 0, {0, -1, -1}},
+      {"rock goes around", {".#.", ".#.", "..."}, 0, 0, 1500, 2, 0, {4, 482, 482}},
+      {"a blocked cell walls the way", {".x.", ".x.", ".x."}, 0, 0, 1500, 2, 0, {0, -1, -1}},
+      {"unexplored cells block a human", {".?.", ".?.", ".?."}, 0, 0, 1500, 2, 0, {0, -1, -1}},
+      {"a resource pile ends the path", {"xxx", ".R.", "xxx"}, 0, 1, 1500, 2, 1, {0, -1, -1}},
+      {"the resource pile itself", {"xxx", ".R.", "xxx"}, 0, 1, 1500, 1, 1, {1, 100, 100}},
+      {"an allied garrison lets the path on", {"xxx", ".G.", "xxx"}, 0, 1, 1500, 2, 1, {2, 200, 200}},
+      {"an enemy garrison ends it", {"xxx", ".g.", "xxx"}, 0, 1, 1500, 2, 1, {0, -1, -1}},
+      {"an enemy hero ends it", {"xxx", ".E.", "xxx"}, 0, 1, 1500, 2, 1, {0, -1, -1}},
+      {"a town is entered from beside, not from above", {"...", "...", ".T."}, 1, 1, 1500, 1, 2, {2, 241, 241}},
+      {"a resource pile is entered from above", {"...", "...", ".R."}, 1, 1, 1500, 1, 2, {1, 100, 100}},
+      {"a hero in a town leaves it sideways", {"...", ".T.", "..."}, 1, 1, 1500, 1, 0, {2, 241, 241}},
+      {"a guarded cell leads only to its monster", {"xxMxx", ".....", "xxxxx", "xxxxx", "xxxxx"}, 0, 1, 1500, 4,
+       1, {0, -1, -1}},
+      {"the monster itself", {"xxMxx", ".....", "xxxxx", "xxxxx", "xxxxx"}, 0, 1, 1500, 2, 0, {2, 241, 241}},
+      {"a guard beside the start does not hold the hero", {".M...", ".....", "xxxxx", "xxxxx", "xxxxx"}, 0, 1,
+       1500, 1, 1, {1, 100, 100}},
+      {"but the next guarded cell does", {".M...", ".....", "xxxxx", "xxxxx", "xxxxx"}, 0, 1, 1500, 3, 1,
+       {0, -1, -1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Draw(row.picture);
+    PlaceAt(row.heroX, row.heroY);
+    EXPECT_EQ(PathTo(At(row.targetX, row.targetY), row.points), row.expected);
+    Hero().LiftFromMap();
+    game->players[0].heroCount = 0;
+    game->heroes[0].owner = -1;
+  }
+}
+
+TEST_F(PathSearch, PathfindingAndNativeArmyInTheSwamp) {
+  const std::vector<std::string> corridor = {"wwwww", "#####", "#####", "#####", "#####"};
+  const std::vector<std::string> cursed = {"%%%%%", "#####", "#####", "#####", "#####"};
+  constexpr int kSwampCreature = 40;
+  gCreatureTable[kSwampCreature].faction = 7;  // whose towns stand in the swamp
+  struct Row {
+    const char* name;
+    const std::vector<std::string>* picture;
+    int pathfinding;
+    bool swampArmy;
+    int cost;
+  } rows[] = {
+      {"pathfinding 0", &corridor, 0, false, 700},
+      {"pathfinding 1", &corridor, 1, false, 600},
+      {"pathfinding 3", &corridor, 3, false, 400},
+      {"a swamp-native army", &corridor, 0, true, 400},
+      {"a swamp-native army on cursed ground", &cursed, 0, true, 700},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Draw(*row.picture);
+    type_hero& hero = PlaceAt(0, 0);
+    hero.army = type_army{};
+    if (row.swampArmy) hero.army.Add(kSwampCreature, 10);
+    hero.skillLevel[SKILL_PATHFINDING] = static_cast<int8_t>(row.pathfinding);
+    EXPECT_EQ(PathTo(At(4, 0), 2000), (PathResult{4, row.cost, row.cost}));
+    Dismiss(hero);
+  }
+}
+
+TEST_F(PathSearch, DiagonalWindowHoldsOnTheFirstDayOnly) {
+  // 50 points: the first step starts a new day of 1220 points, eleven more leave 120, inside the
+  // window of the diagonal; on the second day the diagonal still costs 141.
+  for (int speed = 0; speed < MOVEMENT_SPEED_COUNT; ++speed) gMovementBySpeed[speed] = 1220;
+  Draw(FilledPicture(14, '.'));
+  PlaceAt(0, 0);
+  EXPECT_EQ(PathTo(At(13, 1), 50), (PathResult{13, 1341, 1341}));
+}
+
+TEST_F(PathSearch, HumanAndComputerBeforeUnexploredCells) {
+  const std::vector<std::string> fog = {".?.", ".?.", ".?."};
+  Draw(fog);
+  PlaceAt(0, 0);
+  EXPECT_EQ(PathTo(At(2, 0), 1500).steps, 0) << "a person can't plan through the unknown";
+  game->players[0].humanSeat = 0;
+  EXPECT_EQ(PathTo(At(2, 0), 1500).steps, 2) << "a computer player without towns may";
+  game->players[0].townCount = 1;
+  EXPECT_EQ(PathTo(At(2, 0), 1500).steps, 2) << "from an explored cell it still may";
+  EXPECT_EQ(PathTo(At(2, 0), 1500, SEARCH_MODE_THREAT).steps, 2) << "threats ignore the fog";
+}
+
+TEST_F(PathSearch, BoatsLandAndEndThePath) {
+  Draw({"~~K.", "~~~~", "~~~~", "~~~~"});
+  type_hero& hero = PlaceAt(0, 0);
+  hero.flags |= HERO_IN_BOAT;
+  EXPECT_EQ(PathTo(At(2, 0), 1500), (PathResult{2, 200, 200})) << "onto the coast";
+  EXPECT_EQ(PathTo(At(3, 0), 1500).steps, 0) << "a landing ends a path";
+  EXPECT_EQ(PathTo(At(3, 3), 1500), (PathResult{3, 423, 423})) << "at sea diagonals cost 141";
+}
+
+TEST_F(PathSearch, BoatsSailOnlyBetweenWaterSides) {
+  // The diagonal from (0, 1) to (1, 0) passes the coast of (0, 0): not at sea.
+  Draw({".~", "~~"});
+  type_hero& hero = PlaceAt(0, 1);
+  hero.flags |= HERO_IN_BOAT;
+  EXPECT_EQ(PathTo(At(1, 0), 1500), (PathResult{2, 200, 200}));
+}
+
+TEST_F(PathSearch, FlightCrossesWaterButNeverEndsThere) {
+  Draw({"H~~.", "~~~~", "~~~~", "~~~~"});
+  Hero().flightEffect = 0;
+  EXPECT_EQ(PathTo(At(1, 0), 1500).steps, 0) << "no path ends on water";
+  EXPECT_EQ(PathTo(At(3, 0), 1500), (PathResult{3, 380, 380}));
+  EXPECT_EQ(PathTo(At(3, 0), 150).steps, 0) << "no new day starts over the water";
+  Hero().flightEffect = -1;
+  EXPECT_EQ(PathTo(At(3, 0), 1500).steps, 0) << "on foot the water stops the hero";
+}
+
+TEST_F(PathSearch, FlightPassesBlockedCells) {
+  Draw({"Hx.", "xx.", "..."});
+  Hero().flightEffect = 3;
+  EXPECT_EQ(PathTo(At(1, 0), 1500).steps, 0);
+  EXPECT_EQ(PathTo(At(2, 0), 1500), (PathResult{2, 200, 200}));
+}
+
+TEST_F(PathSearch, StopAndResumeEqualsOneSearch) {
+  const std::vector<std::string> picture = {"..w..#..", ".x.w.#..", "..R..#..", "....w...", "..M.....",
+                                            ".....w..", "xxx..~~.", "........"};
+  Draw(picture);
+  type_hero& hero = PlaceAt(0, 0);
+  searchArray whole;
+  whole.SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_SCREEN, false, 0, 900, false);
+  EXPECT_TRUE(gAdvSearchCompleted);
+  search_->SearchFromHero(hero, hero.Position(), At(2, 1), SEARCH_LIMIT_SCREEN, false, 0, 900, false);
+  EXPECT_FALSE(gAdvSearchCompleted) << "stopped at its target";
+  search_->SearchFromHero(hero, hero.Position(), At(7, 7), SEARCH_LIMIT_SCREEN, false, 0, 900, true);
+  search_->SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_SCREEN, false, 0, 900, true);
+  EXPECT_TRUE(gAdvSearchCompleted);
+  ASSERT_EQ(whole.CellCount(), search_->CellCount());
+  for (size_t n = 0; n < whole.CellCount(); ++n) {
+    const type_search_cell& a = *whole.GetCell(n);
+    const type_search_cell& b = *search_->GetCell(n);
+    SCOPED_TRACE("cell " + std::to_string(n));
+    ASSERT_EQ(a.flags, b.flags);
+    ASSERT_EQ(a.cost, b.cost);
+    ASSERT_EQ(a.weightedCost, b.weightedCost);
+    ASSERT_EQ(a.predecessor, b.predecessor);
+    ASSERT_EQ(a.pointsLeft, b.pointsLeft);
+  }
+}
+
+TEST_F(PathSearch, TheHeroIsBackOnItsCellAfterEverySearch) {
+  Draw({"H..", "...", "..."});
+  ASSERT_EQ(game->map.GetCell(0, 0, 0)->objectKind, OBJECT_KIND_HERO);
+  PathTo(At(2, 2), 1500);
+  EXPECT_EQ(game->map.GetCell(0, 0, 0)->objectKind, OBJECT_KIND_HERO);
+  EXPECT_TRUE(Hero().onMap);
+  // No cells for a map size that isn't the map's: no path, and the hero still stands.
+  gMapWidth = gMapHeight = 5;
+  search_->FreeCells();
+  EXPECT_EQ(PathTo(At(2, 2), 1500).steps, 0);
+  EXPECT_EQ(search_->CellCount(), 0u);
+  EXPECT_EQ(game->map.GetCell(0, 0, 0)->objectKind, OBJECT_KIND_HERO);
+}
+
+TEST_F(PathSearch, MapSizeChangeDropsTheCells) {
+  Draw(FilledPicture(6, '.'));
+  PlaceAt(0, 0);
+  PathTo(At(5, 5), 1500);
+  EXPECT_EQ(search_->CellCount(), 6u * 6u * 2u);
+  SetMapSize(6);
+  EXPECT_EQ(search_->CellCount(), 6u * 6u * 2u) << "the same size keeps them";
+  Dismiss(Hero());
+  Draw(FilledPicture(9, '.'), FilledPicture(9, 'u'));
+  EXPECT_EQ(search_->CellCount(), 0u);
+  PlaceAt(0, 0, 1);
+  EXPECT_EQ(PathTo(At(8, 8, 1), 1500).steps, 8);
+  EXPECT_EQ(search_->CellCount(), 9u * 9u * 2u * 2u);
+}
+
+TEST_F(PathSearch, CostsNeverWrapPastTheirCeiling) {
+  // A swamp maze of 20 corridors, each 39 steps of 175 plus two diagonal turns of 247: the corridors
+  // beyond 65,535 points are out of reach however far the limit lies, none comes back round as cheap.
+  std::vector<std::string> maze;
+  for (int y = 0; y < 40; ++y) {
+    std::string row(40, y % 2 ? '#' : 'w');
+    if (y % 2) row[(y / 2) % 2 ? 0 : 39] = 'w';
+    maze.push_back(row);
+  }
+  Draw(maze);
+  type_hero& hero = PlaceAt(0, 0);
+  search_->SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, 0, 0, false);
+  EXPECT_TRUE(search_->limitReached);
+  hero.destinationX = 0;
+  hero.destinationY = 2;
+  EXPECT_EQ(BuildHeroPath(*search_, hero, 99999), 78);
+  EXPECT_EQ(search_->path.front()->cost, 38 * 175 + 2 * 247 + 38 * 175);
+  hero.destinationY = 38;
+  EXPECT_EQ(BuildHeroPath(*search_, hero, 99999), 0);
+  EXPECT_FALSE(search_->GetCellAt(At(0, 38), 0)->Has(SEARCH_REACHED));
+  EXPECT_FALSE(search_->GetCellAt(At(39, 38), 0)->Has(SEARCH_REACHED));
+}
+
+TEST_F(PathSearch, BuildHeroPathFailsOnACycleOfPredecessors) {
+  Draw(FilledPicture(4, '.'));
+  type_hero& hero = PlaceAt(0, 0);
+  search_->SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_SCREEN, false, 0, 1500, false);
+  // Two cells that name each other, as zero-cost gate steps could leave them.
+  type_search_cell* a = search_->GetCellAt(At(2, 2), 0);
+  type_search_cell* b = search_->GetCellAt(At(3, 3), 0);
+  a->predecessor = At(3, 3);
+  b->predecessor = At(2, 2);
+  a->weightedCost = b->weightedCost = 0;
+  a->flags |= SEARCH_FROM_STANDABLE;
+  b->flags |= SEARCH_FROM_STANDABLE;
+  hero.destinationX = hero.destinationY = 3;
+  EXPECT_EQ(BuildHeroPath(*search_, hero, SEARCH_LIMIT_SCREEN), 0);
+  EXPECT_TRUE(search_->path.empty());
+}
+
+TEST_F(PathSearch, PathListsTheDestinationFirstAndLeavesOutCellsPastTheLimit) {
+  Draw(FilledPicture(5, '.'));
+  type_hero& hero = PlaceAt(0, 2);
+  PathTo(At(4, 2), 1500);
+  ASSERT_EQ(search_->path.size(), 4u);
+  EXPECT_EQ(search_->path.front()->position, At(4, 2));
+  EXPECT_EQ(search_->path.back()->position, At(1, 2));
+  EXPECT_EQ(BuildHeroPath(*search_, hero, 250), 2) << "steps costing more than the limit are left out";
+  EXPECT_EQ(search_->path.front()->position, At(2, 2));
+}
+
+TEST_F(PathSearch, FullQueueDropsItsLastEntry) {
+  Draw({"U..", "...", "..."}, {"...", "...", "..U"});
+  ASSERT_TRUE(search_->AllocateCells());
+  search_->ResetCells(1, 2);
+  // 500 entries of a higher key than the new one, the last with the lowest weighted cost.
+  for (int i = 0; i < 500; ++i) {
+    type_search_cell entry;
+    entry.position = At(i % 3, (i / 3) % 3, 1);
+    entry.score = 10;
+    entry.weightedCost = static_cast<uint16_t>(1000 - i);
+    search_->queue.push_back(entry);
+  }
+  type_search_cell from;
+  from.position = At(0, 0);
+  from.flags = SEARCH_STANDABLE | SEARCH_REACHED;
+  from.guardPosition = SEARCH_NO_POSITION;
+  search_->RelaxGateExit(from, *game->map.GetCell(0, 0, 0), SEARCH_LIMIT_SCREEN);
+  ASSERT_EQ(search_->queue.size(), 500u);
+  EXPECT_EQ(search_->queue.front().position, At(2, 2, 1)) << "the lower key goes first";
+  EXPECT_EQ(search_->queue.back().weightedCost, 1000 - 498) << "the entry that was last is gone";
+  EXPECT_EQ(search_->queue[1].weightedCost, 1000);
+}
+
+TEST_F(PathSearch, ResetCellsClearsOnlyTheSearchRectangle) {
+  Draw(FilledPicture(4, '.'));
+  ASSERT_TRUE(search_->AllocateCells());
+  for (size_t n = 0; n < search_->CellCount(); ++n) search_->GetCell(n)->cost = 7;
+  search_->rectX0 = 1;
+  search_->rectX1 = 3;
+  search_->rectY0 = 0;
+  search_->rectY1 = 2;
+  search_->ResetCells(0, 1);
+  EXPECT_EQ(search_->GetCellAt(At(1, 1), 0)->cost, 0);
+  EXPECT_EQ(search_->GetCellAt(At(2, 0), 0)->cost, 0);
+  EXPECT_EQ(search_->GetCellAt(At(0, 1), 0)->cost, 7);
+  EXPECT_EQ(search_->GetCellAt(At(1, 2), 0)->cost, 7);
+  EXPECT_EQ(search_->GetCellAt(At(1, 1), 1)->cost, 7) << "the passing layer only when asked";
+  search_->ResetCells(1, 1);
+  EXPECT_EQ(search_->GetCellAt(At(1, 1), 1)->cost, 0);
+  EXPECT_EQ(search_->GetCellAt(At(1, 1, 1), 1), nullptr) << "one level";
+}
+
+TEST_F(PathSearch, HeroStepCostFollowsTheHerosOwnMovement) {
+  Draw({"www", "www", "www"});
+  type_hero& hero = PlaceAt(0, 0);
+  EXPECT_EQ(GetHeroStepCost(hero, 2, hero.Position(), 1500), 175);
+  EXPECT_EQ(GetHeroStepCost(hero, 3, hero.Position(), 1500), 247);
+  EXPECT_EQ(GetHeroStepCost(hero, 6, hero.Position(), 1500), 0) << "off the map";
+  hero.flightEffect = 1;
+  EXPECT_EQ(GetHeroStepCost(hero, 2, hero.Position(), 1500), 140);
+  ASSERT_TRUE(hero.EquipArtifact({72, -1}, -1));
+  EXPECT_EQ(GetHeroStepCost(hero, 2, hero.Position(), 1500), 100) << "the flying artifact flies at level 3";
+  hero.flags |= HERO_IN_BOAT;
+  EXPECT_EQ(GetHeroStepCost(hero, 2, hero.Position(), 1500), 175) << "nobody flies from a boat";
+}
+
+TEST_F(PathSearch, ValueMapWeighsCellsBeyondTheFirstDay) {
+  Draw({".....", "xxxxx", "xxxxx", "xxxxx", "xxxxx"});
+  PlaceAt(0, 0);
+  std::vector<int32_t> values(25, 0);
+  values[3] = SEARCH_IMPASSABLE;
+  EXPECT_FALSE(search_->SetValueMap(std::vector<int32_t>(24, 0))) << "one value a cell";
+  ASSERT_TRUE(search_->SetValueMap(values));
+  EXPECT_EQ(PathTo(At(4, 0), 1500).steps, 4) << "today the value map does not count";
+  EXPECT_EQ(PathTo(At(4, 0), 150).steps, 0) << "beyond today an impassable value refuses the cell";
+  values[3] = -40;
+  ASSERT_TRUE(search_->SetValueMap(values));
+  EXPECT_EQ(PathTo(At(4, 0), 150).steps, 4);
+  EXPECT_EQ(search_->GetCellAt(At(4, 0), 0)->danger, -40) << "the worst value on the way stays";
+  search_->ClearValueMap();
+  EXPECT_EQ(PathTo(At(4, 0), 150).steps, 4);
+  EXPECT_EQ(search_->GetCellAt(At(4, 0), 0)->danger, 0);
+}
