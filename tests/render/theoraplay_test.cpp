@@ -348,15 +348,17 @@ TEST_F(PlayerTest, VideoSoundKeepsItsLengthAndItsSidesInEveryFormat) {
     p->audioEnabled = true;
     ASSERT_TRUE(THEORA_startThread(p));
     ASSERT_TRUE(WaitForCondition([&] { return !p->running; })) << "all the sound is in the player's list";
-    // One output frame a call, until the list is empty.
+    // Four output frames a call, until the list is empty (the last call's unfilled rest is silence).
     int64_t outFrames = 0;
     double leftEnergy = 0, rightEnergy = 0;
     while (p->audioHead) {
-      int16_t frame[2];
-      THEORA_audioCallback(p, reinterpret_cast<Uint8*>(frame), 4);
-      ++outFrames;
-      leftEnergy += std::abs(frame[0]);
-      rightEnergy += std::abs(frame[1]);
+      int16_t frames[8];
+      THEORA_audioCallback(p, reinterpret_cast<Uint8*>(frames), sizeof frames);
+      outFrames += 4;
+      for (int f = 0; f < 4; ++f) {
+        leftEnergy += std::abs(frames[2 * f]);
+        rightEnergy += std::abs(frames[2 * f + 1]);
+      }
     }
     // Half a second at 44100 Hz, and at most the encoder's last block of padding more.
     EXPECT_GE(outFrames, 22050 - 64);
