@@ -213,3 +213,16 @@ TEST_F(PlanningSearch, DimensionDoorJumpsStayNearAndNeverLandOnAnEntry) {
   Teach(kSpellDimensionDoor, 0);
   EXPECT_EQ(PathTo(At(2, 0), 1500, SEARCH_MODE_PLANNING), (PathResult{2, 400, 300 + 500 + 100 + 100}));
 }
+
+TEST_F(PlanningSearch, BoardingAndLandingTakeTheDay) {
+  // 1500 points; a new day gives 2000 on land and 1500 at sea. Boarding at 1400 left costs those 1400,
+  // landing at 1400 left again; the boarding raises the cost alone, the landing is a step and weighs too.
+  Draw({"HB~K.", "#####", "#####", "#####", "#####"});
+  EXPECT_EQ(PathTo(At(4, 0), 1500, SEARCH_MODE_PLANNING), (PathResult{4, 100 + 1400 + 100 + 1400 + 100, 100 + 100 + 1400 + 100}));
+  EXPECT_EQ(search_->GetCellAt(At(1, 0), 0)->pointsLeft, 1500) << "a day at sea";
+  EXPECT_EQ(search_->GetCellAt(At(3, 0), 0)->pointsLeft, 2000) << "a day on land";
+  EXPECT_FALSE(search_->GetCellAt(At(3, 0), 0)->Has(SEARCH_ON_BOAT));
+  EXPECT_EQ(PathTo(At(1, 0), 1500, SEARCH_MODE_PATH), (PathResult{1, 100, 100})) << "a person's path ends at the boat";
+  EXPECT_EQ(PathTo(At(4, 0), 1500, SEARCH_MODE_PATH).steps, 0);
+  EXPECT_EQ(PathTo(At(4, 0), 1500, SEARCH_MODE_THREAT).steps, 0) << "threats don't sail";
+}
