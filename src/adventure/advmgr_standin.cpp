@@ -88,7 +88,8 @@ void advManager::DrawStandInScreen() {
   if (font* big = ResourceManager::GetFont("bigfont.fnt")) {
     const std::string text = StatusText();
     // At the top, where the message boxes of the turn (centred on the screen) leave it readable.
-    big->DrawText(text.c_str(), screen, left + 100, kStatusTop, 600, kStatusHeight, kTextColour, FONT_CENTRE, -1);
+    big->DrawText(text.c_str(), screen, left + 100, kStatusTop, 600, kStatusHeight, kTextColour, FONT_CENTRE,
+                  -1);
     ResourceManager::Release(big);
   }
   gpWindowManager->UpdateScreenRegion(0, 0, enlarged, 600);

@@ -83,8 +83,9 @@ std::string CreditsText() {
 
 }  // namespace
 
-FrontEndScreens gFrontEndScreens = {PlayEndGameVideo, ShowWinScenarioScreen, PlayIntroVideo, PlayCampaignVideo,
-                                    RunCampaignBrief,  CampaignMenu,          RunHighScores};
+FrontEndScreens gFrontEndScreens = {PlayEndGameVideo,  ShowWinScenarioScreen, PlayIntroVideo,
+                                    PlayCampaignVideo, RunCampaignBrief,      CampaignMenu,
+                                    RunHighScores};
 
 std::string FindFirstPlayableScenario() {
   const std::string folders[] = {JoinPath(JoinPath(GetCurrentFolder(), "data/maps"), MapLanguageCode()),
