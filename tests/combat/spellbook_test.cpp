@@ -24,12 +24,9 @@ class SpellbookRules : public testing::Test {
     for (int l = 0; l < 3; ++l) savedLevels_[l] = gSkillLevelNames[l];
     savedMemory_ = gSpellbookMemory;
     gSpellbookMemory = SpellbookMemory{};
+    // Nothing of a table an earlier test loaded: the fixed half alone.
+    for (type_spell& spell : gSpellTable) spell = type_spell{};
     RestoreSpellFixedHalf();
-    for (type_spell& spell : gSpellTable) {
-      spell.name.Clear();
-      spell.level = 0;
-      spell.schools = 0;
-    }
     gSkillLevelNames[0] = "Basic";
     gSkillLevelNames[1] = "Advanced";
     gSkillLevelNames[2] = "Expert";

@@ -36,6 +36,7 @@ class SpellbookWindowTest : public SampleScreenTest {
     savedMemory_ = gSpellbookMemory;
     savedAnimation_ = gPrefs.spellbookAnimation;
     gSpellbookMemory = SpellbookMemory{};
+    for (type_spell& spell : gSpellTable) spell = type_spell{};
     RestoreSpellFixedHalf();
     for (int s = 0; s < SPELL_TABLE_SIZE; ++s) {
       type_spell& spell = gSpellTable[s];
