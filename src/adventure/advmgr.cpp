@@ -7,17 +7,20 @@
 
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advhooks.h"
+#include "base/files.h"
 #include "base/random.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/ticks.h"
+#include "render/bitmap16.h"
 #include "render/bitmap816.h"
 #include "render/csprite.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "shell/autopilot.h"
 #include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
@@ -116,10 +119,44 @@ void DefaultInitViewForPlayer() {
 
 void DefaultRedrawAdventureScreen() {
   if (!gpAdvManager) return;
-  // Insertion point: the adventure screen frame, its panels and lists (the screen frame's redraw).
+  // Insertion point: the adventure screen frame, its panels and lists (the screen frame's redraw). Until
+  // they come the screen around the view is plain dark.
+  const int enlarged = vorlix_getEnlargedWidth();
+  if (gpWindowManager && gpWindowManager->screenBitmap) gpWindowManager->screenBitmap->FillRect(0, 0, enlarged, 600, 0x0841);
   gpAdvManager->RedrawMap(true);
-  gpAdvManager->DrawViewCorners();
-  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), 600);
+  if (gpAdvManager->window) gpAdvManager->window->DrawWidgets(false, -65535, 65535);
+  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, enlarged, 600);
+}
+
+// The autopilot's dump: the manager's state as key=value lines.
+bool DumpAdventureManager(const std::string& file) {
+  if (!gpAdvManager) return false;
+  const advManager& m = *gpAdvManager;
+  std::string text;
+  auto line = [&](const char* key, const std::string& value) { text += std::string(key) + "=" + value + "\n"; };
+  const uint32_t origin = m.viewOrigin.load();
+  line("manager", m.name);
+  line("type", std::to_string(m.type));
+  line("state", std::to_string(m.open));
+  line("origin", std::to_string(PositionX(origin)) + "," + std::to_string(PositionY(origin)) + "," +
+                     std::to_string(PositionLevel(origin)));
+  line("cursor", std::to_string(m.mouseColumn) + "," + std::to_string(m.mouseRow));
+  line("animation", std::to_string(gAdvAnimationFrame));
+  if (gpCurrentPlayer) {
+    line("player", std::to_string(gCurrentPlayerIndex));
+    line("selection", std::to_string(gpCurrentPlayer->selectedHero) + "," + std::to_string(gpCurrentPlayer->selectedTown));
+    std::string heroes;
+    for (int i = 0; i < gpCurrentPlayer->heroCount && i < PLAYER_MAX_HEROES; ++i)
+      heroes += (i ? "," : "") + std::to_string(gpCurrentPlayer->heroes[i]);
+    line("heroes", heroes);
+  }
+  if (m.window) {
+    std::string widgets;
+    for (const widget* w : m.window->widgets)
+      widgets += (widgets.empty() ? "" : ",") + std::to_string(w->id) + ":" + std::to_string(w->flags);
+    line("widgets", widgets);
+  }
+  return WriteFileAtomic(file, text);
 }
 
 void SuspendAdventure() {
@@ -139,6 +176,7 @@ advManager::advManager() {
   gHumanTurnOnScreen = 1;
   gShellHooks.suspendAdventure = SuspendAdventure;
   gShellHooks.resumeAdventure = ResumeAdventure;
+  gAutopilotHooks.dump = DumpAdventureManager;
 }
 
 advManager::~advManager() {
