@@ -196,10 +196,33 @@ Canvas8 BoatFlag(int owner, int group) {
   return c;
 }
 
+// A frame of a 96 x 64 sprite stored as the rectangle its drawn pixels cover (the rest is clear), as the
+// archives keep them: the sheets then hold only that part.
+DefFrameSpec CroppedFrame(const std::string& name, int format, const Canvas8& c) {
+  int left = c.p.width, top = c.p.height, right = 0, bottom = 0;
+  for (int y = 0; y < c.p.height; ++y)
+    for (int x = 0; x < c.p.width; ++x)
+      if (c.Get(x, y)) {
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+      }
+  if (right <= left) left = top = 0, right = bottom = 1;
+  Canvas8 stored(right - left, bottom - top);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) stored.Set(x - left, y - top, c.Get(x, y));
+  DefFrameSpec f = Frame(name, format, stored);
+  f.fullWidth = c.p.width;
+  f.fullHeight = c.p.height;
+  f.croppedX = left;
+  f.croppedY = top;
+  return f;
+}
+
 std::vector<DefGroupSpec> Facings(const std::string& prefix, Canvas8 (*paint)(int, int), int which) {
   std::vector<DefGroupSpec> groups;
   for (int g = 0; g < kHeroGroups; ++g)
-    groups.push_back({static_cast<uint32_t>(g), {Frame(prefix + std::to_string(g) + ".pcx", 3, paint(which, g))}});
+    groups.push_back(
+        {static_cast<uint32_t>(g), {CroppedFrame(prefix + std::to_string(g) + ".pcx", 3, paint(which, g))}});
   return groups;
 }
 

@@ -9,13 +9,16 @@
 #include "shell/kb.h"
 #include "shell/maindriver.h"
 #include "shell/shellhooks.h"
+#include "support/sample_data_copy.h"
 #include "support/widget_demo.h"
 
 void SampleScreenTest::SetUp() {
   GraphicsTest::SetUp();
   vorlix_hdFactor = 2;
   std::string error;
-  ASSERT_TRUE(OpenSampleArt(".", error)) << error;
+  // The set written once for the run's tests, copied here.
+  ASSERT_TRUE(CopySampleData(".", error)) << error;
+  ASSERT_TRUE(OpenSampleArchives(".", error)) << error;
   StartGraphics(800, 600, 2);
   ResetShellForTests();
   input = std::make_unique<inputManager>();

@@ -180,7 +180,10 @@ WidgetDemoLayout::WidgetDemoLayout(int32_t screenWidth)
 }
 
 bool OpenSampleArt(const std::string& folder, std::string& error) {
-  if (!WriteSampleData(folder, error)) return false;
+  return WriteSampleData(folder, error) && OpenSampleArchives(folder, error);
+}
+
+bool OpenSampleArchives(const std::string& folder, std::string& error) {
   if (chdir(folder.c_str()) != 0) {
     error = "cannot enter " + folder;
     return false;

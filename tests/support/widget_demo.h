@@ -44,6 +44,8 @@ struct WidgetDemoReport {
 // archives through the resource manager, the four PAK archives of the HD factor). Before the graphics
 // start: they read the set's HD fonts and images. False with a reason.
 bool OpenSampleArt(const std::string& folder, std::string& error);
+// The same for a folder that holds the sample data set already.
+bool OpenSampleArchives(const std::string& folder, std::string& error);
 // Empties the resource cache and closes the PAK archives.
 void CloseSampleArt();
 
