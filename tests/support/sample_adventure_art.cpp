@@ -182,10 +182,10 @@ Canvas8 Boat(int kind, int group) {
   return c;
 }
 
-// A boat's wake: white arcs behind the hull.
+// A boat's wake: white foam along and below the hull.
 Canvas8 Wake(int kind, int group) {
   Canvas8 c(96, 64);
-  for (int i = 0; i < 3; ++i) c.Fill(16 + i * 6 - kind, 54 + i * 3 - group, 20 - i * 4, 2, ArtShade(ART_GREY, 30 - i * 3));
+  for (int i = 0; i < 3; ++i) c.Fill(22 + i * 5 - kind, 58 + i * 2, 52 - i * 10 + group, 2, ArtShade(ART_GREY, 30 - i * 3));
   return c;
 }
 
