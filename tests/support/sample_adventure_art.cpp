@@ -207,6 +207,9 @@ DefFrameSpec CroppedFrame(const std::string& name, int format, const Canvas8& c)
         right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
       }
   if (right <= left) left = top = 0, right = bottom = 1;
+  // Format 3 keeps its rows in blocks of 32 pixels: the stored width stays a multiple of 32.
+  left = left / 32 * 32;
+  right = std::min(c.p.width, (right + 31) / 32 * 32);
   Canvas8 stored(right - left, bottom - top);
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) stored.Set(x - left, y - top, c.Get(x, y));
@@ -226,11 +229,12 @@ std::vector<DefGroupSpec> Facings(const std::string& prefix, Canvas8 (*paint)(in
   return groups;
 }
 
-// A small picture button of the pinned dialog art: a framed face with its frame number.
+// A small picture button of the pinned dialog art: a framed face with its frame number (shades below the
+// palette's player-colour entries, which the level button's colour sheets replace).
 Canvas8 Pinned(int which, int frame) {
   Canvas8 c(32, 32);
   c.Fill(0, 0, 32, 32, ArtShade(ART_GOLD, 18));
-  c.Fill(2, 2, 28, 28, ArtShade(kOwnerRamps[which % 8], 10 + frame % 4 * 4));
+  c.Fill(2, 2, 28, 28, ArtShade(kOwnerRamps[which % 8], 8 + frame % 4 * 3));
   Marks(c, 0, 0, frame, ArtShade(ART_GOLD, 30));
   return c;
 }
