@@ -310,6 +310,12 @@ size_t ResourceManager::CachedCount() {
   return gCache.size();
 }
 
+int64_t ResourceManager::TotalReferences() {
+  int64_t total = 0;
+  for (const auto& entry : gCache) total += entry.second->refCount;
+  return total;
+}
+
 Bitmap16Bit* ResourceManager::GetBitmap16(const char* name, bool fresh) {
   const char* getter = "GetBitmap16";
   const std::string key = ToUpperAscii(name);

@@ -143,6 +143,8 @@ class ResourceManager {
   static bool spriteArchivesOpen;
 
   static size_t CachedCount();
+  // The sum of the cached objects' reference counts: what a run holds, for leak checks.
+  static int64_t TotalReferences();
   // Empties the cache, closes the archives and the sound archives, and clears the flags, the language
   // folder, the colour-boost mode and the pixel format. Tests only.
   static void ResetForTests();

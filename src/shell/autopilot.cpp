@@ -20,6 +20,8 @@
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
+AutopilotHooks gAutopilotHooks{};
+
 namespace {
 
 constexpr size_t kScriptLimit = 1u << 20;
@@ -67,6 +69,11 @@ bool KeyCode(const std::string& name, int& code) {
     code = static_cast<int>(value);
   }
   return true;
+}
+
+// The key that gives a message box an answer: Escape for Cancel (30721) and No (30726), Return otherwise.
+int AnswerKey(int code) {
+  return code == 30721 || code == 30726 ? 27 : 13;
 }
 
 void Inject(int32_t type, int32_t subtype, int32_t item, int32_t x, int32_t y) {
@@ -149,6 +156,17 @@ bool RunStep(const AutopilotStep& step) {
            std::to_string(gPilot.turnDay) + ")");
     return false;
   }
+  if (step.command == "answer") {
+    // The next message box that comes up (or the one up when the step began) takes the answer's key.
+    if (gModalDepth == 0 || gModalLoopsEntered == gPilot.modalLoopsSeen) {
+      if (now - gPilot.started > gPilot.stageTimeout) Fail("no message box came to answer");
+      return false;
+    }
+    const int key = AnswerKey(step.a);
+    Inject(INPUT_KEY_DOWN, key, 0, 0, 0);
+    Inject(INPUT_KEY_UP, key, 0, 0, 0);
+    return true;
+  }
   if (step.command == "key") {
     Inject(INPUT_KEY_DOWN, step.a, 0, 0, 0);
     Inject(INPUT_KEY_UP, step.a, 0, 0, 0);
@@ -158,6 +176,19 @@ bool RunStep(const AutopilotStep& step) {
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
     InjectMouse(INPUT_LEFT_DOWN, CentreLeft() + step.a, step.b);
     InjectMouse(INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
+  } else if (step.command == "right") {
+    InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
+    InjectMouse(INPUT_RIGHT_DOWN, CentreLeft() + step.a, step.b);
+    InjectMouse(INPUT_RIGHT_UP, CentreLeft() + step.a, step.b);
+  } else if (step.command == "type") {
+    for (char c : step.text) {
+      Inject(INPUT_KEY_DOWN, static_cast<unsigned char>(c), 0, 0, 0);
+      Inject(INPUT_KEY_UP, static_cast<unsigned char>(c), 0, 0, 0);
+    }
+  } else if (step.command == "load" || step.command == "dump") {
+    bool (*hook)(const std::string&) = step.command == "load" ? gAutopilotHooks.load : gAutopilotHooks.dump;
+    if (!hook) Fail("\"" + step.command + "\" is not available in this run");
+    if (!hook(std::filesystem::absolute(step.text).string())) Fail(step.command + " " + step.text + " failed");
   } else if (step.command == "shot") {
     vorlix_requestScreenshot(std::filesystem::absolute(step.text).string());
     vorlix_markScreenChanged();
@@ -207,7 +238,14 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       ok = (words >> step.text) && KeyCode(step.text, step.a);
     } else if (step.command == "click" || step.command == "move") {
       ok = static_cast<bool>(words >> step.a >> step.b);
-    } else if (step.command == "shot") {
+    } else if (step.command == "right") {
+      ok = static_cast<bool>(words >> step.a >> step.b);
+    } else if (step.command == "answer") {
+      ok = static_cast<bool>(words >> step.a);
+    } else if (step.command == "type") {
+      std::getline(words >> std::ws, step.text);
+      ok = !step.text.empty();
+    } else if (step.command == "shot" || step.command == "load" || step.command == "dump") {
       // The rest of the line: a file name may hold spaces.
       std::getline(words >> std::ws, step.text);
       while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back()))) step.text.pop_back();

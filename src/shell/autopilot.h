@@ -18,6 +18,12 @@
 //                    comes up on the way is answered with Return (OK, Yes) and its text logged; a game
 //                    that ends before (the main menu comes back) ends the step, and a step that makes no
 //                    progress (no turn, no dialog) within the time-out ends the run with a message
+//   right X Y        the mouse moved to (X, Y) of the central area and the right button clicked
+//   type TEXT        the rest of the line typed, one key per character
+//   answer CODE      the next message box that comes up is answered: Escape for 30721 (Cancel) and 30726
+//                    (No), Return for the others
+//   load FILE        the saved game loaded into the game state (where the run offers it: the map tool)
+//   dump FILE        the adventure manager's state written as key=value lines
 //   quit             the orderly exit
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
 // the input ring, so the program takes it as it takes the player's. A stage that does not come within 120
@@ -29,6 +35,14 @@
 
 #include <string>
 #include <vector>
+
+// What the autopilot asks of the parts it drives, filled by them (null: the step ends the run with a
+// message). Each answers false, after its message, when it could not do it.
+struct AutopilotHooks {
+  bool (*load)(const std::string& file);
+  bool (*dump)(const std::string& file);
+};
+extern AutopilotHooks gAutopilotHooks;
 
 // Reads the script (or takes the built-in one) and installs the autopilot's idle step and mouse; nothing
 // without a script in a run with a display. A script that can't be read ends the run with a message.

@@ -32,9 +32,15 @@
 
 namespace {
 
-// An adventure manager that leaves the run at its first message, with a pending choice when given one.
+// An adventure manager that leaves the run at its first message, with a pending choice when given one. It
+// opens without its screen and art, which the game run's rules do not need.
 class LeavingManager : public advManager {
  public:
+  int Open(int p) override {
+    OpenBase(MANAGER_TYPE_ADVENTURE, p, "advManager");
+    return 0;
+  }
+  void Close() override { baseManager::Close(); }
   int ProcessMessage(EventMessage& msg) override {
     ++runs;
     if (pending != MENU_CHOICE_NONE) gPendingMenuChoice = pending;

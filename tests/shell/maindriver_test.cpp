@@ -317,4 +317,28 @@ TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {
                          "autopilot: stage mainmenu 0\n"));
 }
 
+// The words of the map's scripts: a right click, typed text, the answer to the next message box, a saved
+// game to load and a dump of the adventure manager, the file names to the end of the line.
+TEST(AutopilotScript, MapWordsTakeTheirArguments) {
+  std::vector<AutopilotStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseAutopilotScript("right 300 200\ntype go north\nanswer 30726\nload saves/my game.gm1\n"
+                                   "dump out/state.txt\n",
+                                   steps, error))
+      << error;
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].command, "right");
+  EXPECT_EQ(steps[0].a, 300);
+  EXPECT_EQ(steps[0].b, 200);
+  EXPECT_EQ(steps[1].text, "go north");
+  EXPECT_EQ(steps[2].a, 30726);
+  EXPECT_EQ(steps[3].text, "saves/my game.gm1");
+  EXPECT_EQ(steps[4].command, "dump");
+  EXPECT_EQ(steps[4].text, "out/state.txt");
+  for (const char* bad : {"right 4\n", "type\n", "answer\n", "answer yes\n", "load\n", "dump\n"}) {
+    std::vector<AutopilotStep> none;
+    EXPECT_FALSE(ParseAutopilotScript(std::string("quit\n") + bad, none, error)) << bad;
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "adventure/advmgr.h"
@@ -33,7 +34,17 @@ template <typename Base>
 class Recording : public Base {
  public:
   explicit Recording(std::string label) : label(std::move(label)) {}
-  int Open(int p) override { return failOpen ? 1 : Base::Open(p); }
+  // The adventure manager joins the chain without its screen and art, which the chain's rules do not need.
+  int Open(int p) override {
+    if constexpr (std::is_base_of_v<advManager, Base>) return failOpen ? 1 : baseManager::Open(p);
+    return failOpen ? 1 : Base::Open(p);
+  }
+  void Close() override {
+    if constexpr (std::is_base_of_v<advManager, Base>)
+      baseManager::Close();
+    else
+      Base::Close();
+  }
   int ProcessMessage(EventMessage& msg) override {
     ++calls;
     gOffers.push_back(label + ":" + std::to_string(msg.type) +

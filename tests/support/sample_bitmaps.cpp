@@ -8,6 +8,7 @@
 #include "render/vorlix_namesets.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
+#include "support/sample_adventure_art.h"
 #include "support/sample_dialogs.h"
 #include "support/sample_spellbook_art.h"
 
@@ -154,6 +155,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     std::vector<Indexed> all = {DefaultBitmap(), DialogTile(), ButtonBorder()};
     for (SampleIndexedBitmap& b : SampleDialogBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleSpellbookBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
@@ -207,6 +209,15 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
     const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, palette, f);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
+    if (frame == "HEROQVBK" || frame == "TOWNQVBK") {
+      // Player-colour bitmaps: a sheet for each colour.
+      for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
+        const std::string tinted = frame + PlayerColourSuffix(colour);
+        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
+                                         {SheetImage(tinted, picture)}, "DXT1", page));
+      }
+      continue;
+    }
     sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
                                      {SheetImage(frame, picture)}, "DXT1", page));
   }

@@ -56,7 +56,10 @@ std::string ClipSize(int kind) {
 
 std::vector<std::string> SampleSoundNames() {
   return {"default.wav", "button.wav", "newday.wav", "chat.wav", "playexit.wav", "sysmsg.wav",
-          "timeover.wav", "playcome.wav", "newweek.wav", "newmonth.wav"};
+          "timeover.wav", "playcome.wav", "newweek.wav", "newmonth.wav",
+          // The hero's steps by the terrain under it, and the step of a flying hero.
+          "horse00.wav", "horse01.wav", "horse02.wav", "horse03.wav", "horse04.wav", "horse05.wav",
+          "horse06.wav", "horse07.wav", "horse08.wav", "horse09.wav", "horse10.wav"};
 }
 
 std::vector<std::string> SampleMusicNames() {

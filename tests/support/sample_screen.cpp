@@ -16,9 +16,9 @@ void SampleScreenTest::SetUp() {
   GraphicsTest::SetUp();
   vorlix_hdFactor = 2;
   std::string error;
-  // The set written once per run and copied here: writing it whole (its HD sheets) takes many seconds.
+  // The set written once for the run's tests, copied here.
   ASSERT_TRUE(CopySampleData(".", error)) << error;
-  ASSERT_TRUE(OpenSampleArt(".", error, false)) << error;
+  ASSERT_TRUE(OpenSampleArchives(".", error)) << error;
   StartGraphics(800, 600, 2);
   ResetShellForTests();
   input = std::make_unique<inputManager>();

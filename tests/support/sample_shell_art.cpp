@@ -65,6 +65,27 @@ IndexedPicture MarbleEdge(int k, bool leftStrip) {
   return p;
 }
 
+// The adventure map's border pieces that the side areas do not draw: the corners 16 (upper left), 17
+// (upper right), 18 (lower right), 19 (lower left), the upper edge 20 to 23 and the lower edge 28 to 31,
+// each with a gold rim on the sides that meet the map, and a red dot in the corner the map lies at.
+IndexedPicture MapEdge(int i) {
+  IndexedPicture p = MarbleTile(i % 4, (i / 4) % 4);
+  const bool corner = i < 20, upper = i == 16 || i == 17 || (i >= 20 && i < 24);
+  const bool rimBottom = upper, rimTop = !upper;
+  const bool rimRight = corner && (i == 16 || i == 19), rimLeft = corner && (i == 17 || i == 18);
+  for (int k = 0; k < 32; ++k)
+    for (int w = 0; w < 4; ++w) {
+      if (rimBottom) Set(p, k, 31 - w, ArtShade(ART_GOLD, 16 + 3 * w));
+      if (rimTop) Set(p, k, w, ArtShade(ART_GOLD, 16 + 3 * w));
+      if (rimRight) Set(p, 31 - w, k, ArtShade(ART_GOLD, 16 + 3 * w));
+      if (rimLeft) Set(p, w, k, ArtShade(ART_GOLD, 16 + 3 * w));
+    }
+  if (corner)
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) Set(p, (rimRight ? 24 : 4) + x, (rimBottom ? 24 : 4) + y, ArtShade(ART_RED, 28));
+  return p;
+}
+
 SampleSprite Marble() {
   std::vector<DefFrameSpec> frames;
   for (int i = 0; i < 36; ++i) {
@@ -75,7 +96,7 @@ SampleSprite Marble() {
     else if (i >= 32)
       frames.push_back(Frame("EDG" + std::to_string(i) + ".pcx", MarbleEdge(i - 32, false)));
     else
-      frames.push_back(frames[0]);  // not drawn by the side areas: the first tile again
+      frames.push_back(Frame("EDG" + std::to_string(i) + ".pcx", MapEdge(i)));
   }
   return {"edg.def", Sprite(32, 32, frames)};
 }

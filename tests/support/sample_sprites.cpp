@@ -9,6 +9,7 @@
 #include "support/sample_shell_art.h"
 #include "support/sample_dialogs.h"
 #include "support/sample_spellbook_art.h"
+#include "support/sample_adventure_art.h"
 #include "support/sample_map_sprites.h"
 #include "support/sheet_writer.h"
 
@@ -226,6 +227,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleDialogSprites(s);
   AddSampleSpellbookSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
+  for (SampleSprite& art : SampleAdventureSprites()) s.push_back(std::move(art));
   return s;
 }
 
@@ -273,7 +275,7 @@ void AddSampleSpriteSheets(std::vector<PakFixtureEntry>& common, std::vector<Pak
     const std::string base = SheetBase(s.name);
     if (base == "CLRRVR") {
       common.push_back(RiverSheet(s.def, f));
-    } else if (base == "DIALGBOX") {
+    } else if (base == "DIALGBOX" || base == "IAM003" || base == "IAM010") {
       // A sheet for each player colour: the border's band in the colour's entries of "Players.pal", as
       // the SD picture shows it once the colour is given to the sprite.
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {

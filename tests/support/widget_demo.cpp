@@ -179,8 +179,11 @@ WidgetDemoLayout::WidgetDemoLayout(int32_t screenWidth)
   statusY = y + 206;
 }
 
-bool OpenSampleArt(const std::string& folder, std::string& error, bool write) {
-  if (write && !WriteSampleData(folder, error)) return false;
+bool OpenSampleArt(const std::string& folder, std::string& error) {
+  return WriteSampleData(folder, error) && OpenSampleArchives(folder, error);
+}
+
+bool OpenSampleArchives(const std::string& folder, std::string& error) {
   if (chdir(folder.c_str()) != 0) {
     error = "cannot enter " + folder;
     return false;

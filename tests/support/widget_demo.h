@@ -40,11 +40,12 @@ struct WidgetDemoReport {
   int32_t okPresses = 0;              // presses of OK (the first and the one after coming back)
 };
 
-// Writes the sample data set into folder (unless write is clear: the caller put it there), makes it the
-// working folder and opens its archives (the LOD archives through the resource manager, the four PAK
-// archives of the HD factor). Before the graphics start: they read the set's HD fonts and images. False
-// with a reason.
-bool OpenSampleArt(const std::string& folder, std::string& error, bool write = true);
+// Writes the sample data set into folder, makes it the working folder and opens its archives (the LOD
+// archives through the resource manager, the four PAK archives of the HD factor). Before the graphics
+// start: they read the set's HD fonts and images. False with a reason.
+bool OpenSampleArt(const std::string& folder, std::string& error);
+// The same for a folder that holds the sample data set already.
+bool OpenSampleArchives(const std::string& folder, std::string& error);
 // Empties the resource cache and closes the PAK archives.
 void CloseSampleArt();
 

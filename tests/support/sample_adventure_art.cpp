@@ -1,0 +1,340 @@
+#include "support/sample_adventure_art.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/sample_bitmaps.h"
+
+namespace {
+
+constexpr uint32_t kTypeMapObject = 67;
+constexpr uint32_t kTypeTerrain = 69;
+constexpr uint32_t kTypeInterface = 71;
+constexpr uint32_t kTypeMapHero = 73;
+constexpr int kHeroGroups = 5;  // the standing facings 0 to 4; 5 to 7 are drawn mirrored
+
+// The ramp of each player colour among the sample art ramps.
+constexpr uint8_t kOwnerRamps[8] = {ART_RED, ART_BLUE, ART_SAND, ART_GREEN, ART_GOLD, ART_PURPLE, ART_GREY, ART_BROWN};
+
+std::string Numbered(const std::string& prefix, int n, int digits = 2) {
+  char text[16];
+  snprintf(text, sizeof text, "%0*d", digits, n);
+  return prefix + text + ".pcx";
+}
+
+DefFrameSpec Frame(const std::string& name, int format, const Canvas8& c) {
+  DefFrameSpec f;
+  f.name = name;
+  f.format = format;
+  f.stored = c.p;
+  return f;
+}
+
+SampleSprite Sprite(const std::string& name, uint32_t type, int w, int h, std::vector<DefGroupSpec> groups) {
+  SampleSprite s;
+  s.name = name;
+  s.def.type = type;
+  s.def.width = static_cast<uint32_t>(w);
+  s.def.height = static_cast<uint32_t>(h);
+  s.def.palette = SampleArtPalette();
+  s.def.groups = std::move(groups);
+  return s;
+}
+
+// The wedge in the corner (x0, y0) that shows the drawing's orientation, and the frame number's dots.
+void Marks(Canvas8& c, int x0, int y0, int frame, uint8_t ink) {
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x <= 5 - y / 2 && x < 6; ++x)
+      if (x <= y && x <= 5 - y) c.Set(x0 + 1 + x, y0 + 1 + y, ink);
+  for (int bit = 0; bit < 6; ++bit)
+    c.Fill(x0 + 2 + bit * 4, y0 + 28, 2, 2, (frame >> bit) & 1 ? ink : ArtShade(ART_GREY, 2));
+}
+
+Canvas8 TerrainTile(int terrain, int frame) {
+  static const uint8_t kRamps[10] = {ART_BROWN, ART_SAND,  ART_GREEN, ART_GREY, ART_PURPLE,
+                                     ART_BROWN, ART_GREY,  ART_RED,   ART_BLUE, ART_GREY};
+  static const int kBase[10] = {10, 22, 10, 26, 8, 16, 4, 8, 12, 2};
+  Canvas8 c(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int n = ArtNoise(x + frame * 32, y, 40 + terrain) / 48;
+      const int wave = terrain == 8 ? ((x + 2 * y + frame) / 5) % 2 * 3 : 0;
+      c.Set(x, y, ArtShade(kRamps[terrain], std::min(31, kBase[terrain] + n + wave)));
+    }
+  Marks(c, 0, 0, frame, ArtShade(ART_GOLD, 30));
+  return c;
+}
+
+// A river or road piece: a band through the cell whose course depends on the frame.
+Canvas8 Band(int frame, uint8_t ramp, int width, int light) {
+  Canvas8 c(32, 32);
+  const bool across = frame % 2 == 1;
+  for (int i = 0; i < 32; ++i)
+    for (int w = -width / 2; w < width / 2; ++w) {
+      const int centre = 16 + (frame % 5 - 2) * i / 8;
+      const uint8_t shade = ArtShade(ramp, light + (w + i) % 4);
+      if (across)
+        c.Set(i, centre + w, shade);
+      else
+        c.Set(centre + w, i, shade);
+    }
+  Marks(c, 0, 0, frame, ArtShade(ART_GOLD, 30));
+  return c;
+}
+
+std::vector<DefFrameSpec> Frames(const std::string& prefix, int count, int format, Canvas8 (*paint)(int, int),
+                                 int which) {
+  std::vector<DefFrameSpec> frames;
+  for (int f = 0; f < count; ++f) frames.push_back(Frame(Numbered(prefix, f), format, paint(which, f)));
+  return frames;
+}
+
+// The shroud: cloud grey; an edge frame k covers the cell but for a clear notch on its lower right that
+// grows with k (code k + 1 names the frame).
+Canvas8 Shroud(int edge, int frame) {
+  Canvas8 c(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (edge && x + y > 44 - frame % 12) continue;
+      c.Set(x, y, ArtShade(ART_GREY, 4 + ArtNoise(x + frame * 7, y, 77) / 64 + (edge ? 2 : 0)));
+    }
+  Marks(c, 0, 0, frame, ArtShade(ART_GREY, 20));
+  return c;
+}
+
+// A view corner ornament of 46 x 46 in the player colour of the frame.
+Canvas8 Corner(int corner, int frame) {
+  Canvas8 c(46, 46);
+  const bool right = corner % 2 == 1, bottom = corner >= 2;
+  for (int y = 0; y < 46; ++y)
+    for (int x = 0; x < 46; ++x) {
+      const int ex = right ? 45 - x : x, ey = bottom ? 45 - y : y;
+      if (ex < 10 || ey < 10) c.Set(x, y, ArtShade(ART_GOLD, 14 + (ex + ey) % 8));
+      if (ex >= 3 && ex < 8 && ey >= 3 && ey < 8) c.Set(x, y, ArtShade(kOwnerRamps[frame % 8], 24));
+    }
+  Marks(c, 12, 12, frame, ArtShade(ART_RED, 28));
+  return c;
+}
+
+// A path arrow: a dot with a dark shadow pixel row below it (the path's shadow pass draws those).
+Canvas8 Arrow(int, int frame) {
+  Canvas8 c(32, 32);
+  c.Fill(12, 12, 8, 8, ArtShade(frame < 12 ? ART_GREEN : ART_RED, 26));
+  c.Fill(11 + frame % 8, 8, 2, 4, ArtShade(ART_GOLD, 28));
+  c.Shadow(2, 2, 4);
+  return c;
+}
+
+// The attack frames: a clash of swords over a red glow, side by the frame.
+Canvas8 Attack(int, int frame) {
+  Canvas8 c(96, 64);
+  for (int i = 0; i < 24; ++i) {
+    c.Fill(36 + i, 20 + i, 3, 3, ArtShade(ART_GREY, 28));
+    c.Fill(60 - i, 20 + i, 3, 3, ArtShade(ART_GREY, 24));
+  }
+  c.Fill(frame % 2 ? 64 : 28, 40, 6, 6, ArtShade(ART_RED, 28));
+  Marks(c, 32, 32, frame, ArtShade(ART_GOLD, 30));
+  c.Shadow(3, 2, 4);
+  return c;
+}
+
+// The arrow of a standing facing group g (0 up, 1 up right, 2 right, 3 down right, 4 down), from (cx, cy).
+void FacingArrow(Canvas8& c, int cx, int cy, int g, uint8_t ink) {
+  static const int kDx[5] = {0, 1, 1, 1, 0}, kDy[5] = {-1, -1, 0, 1, 1};
+  for (int i = 0; i < 12; ++i) c.Fill(cx + kDx[g] * i, cy + kDy[g] * i, 2, 2, ink);
+}
+
+// A hero of a class: a figure in the bottom middle cell of the 96 x 64 sprite, on a horse in the
+// class's colour, looking along its facing group.
+Canvas8 Hero(int heroClass, int group) {
+  Canvas8 c(96, 64);
+  const uint8_t ramp = kOwnerRamps[heroClass % 8];
+  c.Fill(36, 44, 24, 10, ArtShade(ART_BROWN, 12 + heroClass / 8 * 8));
+  c.Fill(38, 54, 3, 8, ArtShade(ART_BROWN, 8));
+  c.Fill(55, 54, 3, 8, ArtShade(ART_BROWN, 8));
+  c.Fill(44, 28, 8, 16, ArtShade(ramp, 22));
+  c.Fill(45, 22, 6, 6, ArtShade(ART_SAND, 26));
+  FacingArrow(c, 47, 40, group, ArtShade(ART_GOLD, 30));
+  Marks(c, 32, 32, group, ArtShade(ART_GOLD, 30));
+  c.Ring(5);
+  c.Shadow(4, 2, 4);
+  return c;
+}
+
+// A hero's flag: a pennant on a pole at the left of the middle column, in the owner's colour.
+Canvas8 HeroFlag(int owner, int group) {
+  Canvas8 c(96, 64);
+  c.Fill(36, 18, 2, 30, ArtShade(ART_GREY, 20));
+  for (int y = 0; y < 8; ++y) c.Fill(38, 18 + y, 10 - std::abs(y - 4) * 2, 1, ArtShade(kOwnerRamps[owner], 22 + group));
+  return c;
+}
+
+// A boat of a kind: a hull in the bottom middle cell with its facing arrow on the deck.
+Canvas8 Boat(int kind, int group) {
+  Canvas8 c(96, 64);
+  for (int y = 0; y < 14; ++y) c.Fill(30 + y / 2, 44 + y, 36 - y, 1, ArtShade(ART_BROWN, 10 + kind * 6 + y / 4));
+  c.Fill(47, 22, 2, 22, ArtShade(ART_BROWN, 6));
+  FacingArrow(c, 48, 48, group, ArtShade(ART_GOLD, 30));
+  Marks(c, 32, 32, group, ArtShade(ART_GOLD, 30));
+  c.Shadow(3, 2, 4);
+  return c;
+}
+
+// A boat's wake: white foam along and below the hull.
+Canvas8 Wake(int kind, int group) {
+  Canvas8 c(96, 64);
+  for (int i = 0; i < 3; ++i) c.Fill(22 + i * 5 - kind, 58 + i * 2, 52 - i * 10 + group, 2, ArtShade(ART_GREY, 30 - i * 3));
+  return c;
+}
+
+// A boat's flag: a square banner at the masthead in the owner's colour.
+Canvas8 BoatFlag(int owner, int group) {
+  Canvas8 c(96, 64);
+  c.Fill(49, 22 + group, 10, 7, ArtShade(kOwnerRamps[owner], 24));
+  return c;
+}
+
+// A frame of a 96 x 64 sprite stored as the rectangle its drawn pixels cover (the rest is clear), as the
+// archives keep them: the sheets then hold only that part.
+DefFrameSpec CroppedFrame(const std::string& name, int format, const Canvas8& c) {
+  int left = c.p.width, top = c.p.height, right = 0, bottom = 0;
+  for (int y = 0; y < c.p.height; ++y)
+    for (int x = 0; x < c.p.width; ++x)
+      if (c.Get(x, y)) {
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+      }
+  if (right <= left) left = top = 0, right = bottom = 1;
+  // Format 3 keeps its rows in blocks of 32 pixels: the stored width stays a multiple of 32.
+  left = left / 32 * 32;
+  right = std::min(c.p.width, (right + 31) / 32 * 32);
+  Canvas8 stored(right - left, bottom - top);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) stored.Set(x - left, y - top, c.Get(x, y));
+  DefFrameSpec f = Frame(name, format, stored);
+  f.fullWidth = c.p.width;
+  f.fullHeight = c.p.height;
+  f.croppedX = left;
+  f.croppedY = top;
+  return f;
+}
+
+std::vector<DefGroupSpec> Facings(const std::string& prefix, Canvas8 (*paint)(int, int), int which) {
+  std::vector<DefGroupSpec> groups;
+  for (int g = 0; g < kHeroGroups; ++g)
+    groups.push_back(
+        {static_cast<uint32_t>(g), {CroppedFrame(prefix + std::to_string(g) + ".pcx", 3, paint(which, g))}});
+  return groups;
+}
+
+// A small picture button of the pinned dialog art: a framed face with its frame number (shades below the
+// palette's player-colour entries, which the level button's colour sheets replace).
+Canvas8 Pinned(int which, int frame) {
+  Canvas8 c(32, 32);
+  c.Fill(0, 0, 32, 32, ArtShade(ART_GOLD, 18));
+  c.Fill(2, 2, 28, 28, ArtShade(kOwnerRamps[which % 8], 8 + frame % 4 * 3));
+  Marks(c, 0, 0, frame, ArtShade(ART_GOLD, 30));
+  return c;
+}
+
+}  // namespace
+
+std::vector<SampleSprite> SampleAdventureSprites() {
+  std::vector<SampleSprite> s;
+  static const char* const kTerrain[10] = {"dirttl", "sandtl", "grastl", "snowtl", "swmptl",
+                                           "rougtl", "subbtl", "lavatl", "watrtl", "rocktl"};
+  static const char* const kTerrainFrames[10] = {"TDRT", "TSND", "TGRS", "TSNW", "TSWM",
+                                                 "TRGH", "TSUB", "TLVA", "TWTR", "TRCK"};
+  for (int t = 0; t < 10; ++t)
+    s.push_back(Sprite(std::string(kTerrain[t]) + ".def", kTypeTerrain, 32, 32,
+                       {{0, Frames(kTerrainFrames[t], SAMPLE_TERRAIN_FRAMES, 0, TerrainTile, t)}}));
+  // The clear river is one of the sample sprites already (with its palette phases).
+  static const char* const kRivers[3][2] = {{"icyrvr", "RICY"}, {"mudrvr", "RMUD"}, {"lavrvr", "RLVA"}};
+  static const uint8_t kRiverRamps[3] = {ART_GREY, ART_BROWN, ART_RED};
+  for (int r = 0; r < 3; ++r) {
+    std::vector<DefFrameSpec> frames;
+    for (int f = 0; f < 13; ++f) frames.push_back(Frame(Numbered(kRivers[r][1], f), 2, Band(f, kRiverRamps[r], 8, 14)));
+    s.push_back(Sprite(std::string(kRivers[r][0]) + ".def", kTypeTerrain, 32, 32, {{0, frames}}));
+  }
+  static const char* const kRoads[3][2] = {{"dirtrd", "DRD"}, {"gravrd", "GRD"}, {"cobbrd", "CRD"}};
+  static const uint8_t kRoadRamps[3] = {ART_BROWN, ART_GREY, ART_SAND};
+  for (int r = 0; r < 3; ++r) {
+    std::vector<DefFrameSpec> frames;
+    for (int f = 0; f < 17; ++f) frames.push_back(Frame(Numbered(kRoads[r][1], f), 2, Band(f, kRoadRamps[r], 10, 16)));
+    s.push_back(Sprite(std::string(kRoads[r][0]) + ".def", kTypeTerrain, 32, 32, {{0, frames}}));
+  }
+  s.push_back(Sprite("adag.def", kTypeMapObject, 32, 32, {{0, Frames("ADAG", 25, 3, Arrow, 0)}}));
+  static const char* const kCorners[4] = {"agemul", "agemur", "agemll", "agemlr"};
+  for (int k = 0; k < 4; ++k) {
+    std::vector<DefFrameSpec> frames;
+    for (int f = 0; f < 8; ++f)
+      frames.push_back(Frame(Numbered("AGM" + std::to_string(k), f), 1, Corner(k, f)));
+    s.push_back(Sprite(std::string(kCorners[k]) + ".def", kTypeInterface, 46, 46, {{0, frames}}));
+  }
+  s.push_back(Sprite("tshrc.def", kTypeTerrain, 32, 32, {{0, Frames("SHRC", 4, 0, Shroud, 0)}}));
+  s.push_back(Sprite("tshre.def", kTypeTerrain, 32, 32, {{0, Frames("SHRE", 34, 2, Shroud, 1)}}));
+  {
+    Canvas8 c(32, 32);
+    for (int i = 0; i < 32; ++i) {
+      c.Set(i, 0, ArtShade(ART_GREY, 31));
+      c.Set(i, 31, ArtShade(ART_GREY, 31));
+      c.Set(0, i, ArtShade(ART_GREY, 31));
+      c.Set(31, i, ArtShade(ART_GREY, 31));
+    }
+    s.push_back(Sprite("radar.def", kTypeInterface, 32, 32, {{0, {Frame("RADARV0.pcx", 1, c)}}}));
+  }
+  s.push_back(Sprite("avwattak.def", kTypeMapObject, 96, 64, {{0, Frames("AVWATK", 8, 3, Attack, 0)}}));
+  for (int hero = 0; hero < 16; ++hero) {
+    char name[16], prefix[16];
+    snprintf(name, sizeof name, "ah%02d_.def", hero);
+    snprintf(prefix, sizeof prefix, "AH%02d_", hero);
+    s.push_back(Sprite(name, kTypeMapHero, 96, 64, Facings(prefix, Hero, hero)));
+  }
+  static const char kOwnerLetters[9] = "lgrdbpwk";
+  for (int kind = 0; kind < 3; ++kind) {
+    const std::string n = std::to_string(kind + 1);
+    s.push_back(Sprite("ab0" + n + "_.def", kTypeMapHero, 96, 64, Facings("AB0" + n + "_", Boat, kind)));
+    s.push_back(Sprite("abm0" + n + "_.def", kTypeMapHero, 96, 64, Facings("ABM0" + n + "_", Wake, kind)));
+    for (int owner = 0; owner < 8; ++owner) {
+      const std::string letter(1, kOwnerLetters[owner]);
+      std::string upper = letter;
+      upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
+      s.push_back(Sprite("abf0" + n + letter + ".def", kTypeMapHero, 96, 64,
+                         Facings("ABF0" + n + upper, BoatFlag, owner)));
+    }
+  }
+  for (int owner = 0; owner < 8; ++owner) {
+    const std::string n = std::to_string(owner);
+    s.push_back(Sprite("af0" + n + ".def", kTypeMapHero, 96, 64, Facings("AF0" + n + "_", HeroFlag, owner)));
+  }
+  // The dialog and quick-view art the manager pins (those the dialogs do not draw already) and the
+  // adventure window's level button.
+  static const char* const kPinned[] = {"imrlb.def",  "ilckb.def", "ilck22.def", "imrl22.def",   "cprsmall.def",
+                                        "itpt.def",   "itmtl.def", "itmcl.def",  "iViewCr.def", "iViewCr2.def",
+                                        "iam010.def", "iam003.def"};
+  int which = 0;
+  for (const char* name : kPinned) {
+    std::vector<DefFrameSpec> frames;
+    for (int f = 0; f < 4; ++f) frames.push_back(Frame(Numbered("PIN" + std::to_string(which), f), 1, Pinned(which, f)));
+    s.push_back(Sprite(name, kTypeInterface, 32, 32, {{0, frames}}));
+    ++which;
+  }
+  return s;
+}
+
+std::vector<SampleIndexedBitmap> SampleAdventureBitmaps() {
+  std::vector<SampleIndexedBitmap> bitmaps;
+  for (const char* name : {"heroqvbk.pcx", "townqvbk.pcx"}) {
+    const bool hero = name[0] == 'h';
+    SampleIndexedBitmap b{name, 192, 192, {}};
+    for (int y = 0; y < 192; ++y)
+      for (int x = 0; x < 192; ++x) {
+        const bool rim = x < 4 || y < 4 || x >= 188 || y >= 188;
+        b.indexes.push_back(rim ? ArtShade(ART_GOLD, 22) : ArtShade(hero ? ART_BROWN : ART_SAND, 6 + ArtNoise(x, y, 9) / 40));
+      }
+    bitmaps.push_back(std::move(b));
+  }
+  return bitmaps;
+}
