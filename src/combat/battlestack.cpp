@@ -28,8 +28,9 @@ int AnimBlockOf(int kind) {
   return kind < 118 ? 8 : 9;
 }
 
+// The battle is shown on a combat screen: only then are sprites and sounds loaded and played.
 bool IsBattleShown() {
-  return gpCombatManager && !gpCombatManager->IsBattleHidden();
+  return gpCombatManager && gpCombatManager->presented;
 }
 
 // A hero's attack or defence as a stack gains it: above 99 counts as 99, below 1 as 0.

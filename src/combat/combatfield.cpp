@@ -215,7 +215,7 @@ bool combatManager::PlaceObstacle(int kind) {
       if (b + k.width >= wall - 2) continue;
     }
     type_obstacle record;
-    record.sprite = shown ? ResourceManager::GetSprite(k.sprite) : nullptr;
+    // Its sprite comes with the battle's art (LoadBattleArt) when the battle is presented.
     record.kind = &k;
     record.baseHex = static_cast<uint8_t>(b);
     obstacles.push_back(record);

@@ -301,7 +301,7 @@ int combatManager::AddStack(int side, int kind, int count, int hex, uint32_t fla
   stack.PlaceOnField(kind, count, heroes[side], side, slot, hex, -1);
   stack.creature.flags |= flags;
   if (fresh) ++stackCount[side];
-  if (!IsBattleHidden()) stack.LoadResources();
+  if (presented) stack.LoadResources();
   // The cross-fade of a new stack belongs to the battlefield drawing; nothing to show while hidden.
   (void)animate;
   return slot;
@@ -356,9 +356,12 @@ void combatManager::UpdateMoraleAndLuck() {
 }
 
 void combatManager::LoadBattleArt() {
-  if (!shown) return;
+  if (!presented) return;
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     for (int s = 0; s < stackCount[side]; ++s) stacks[side][s].LoadResources();
+  }
+  for (type_obstacle& obstacle : obstacles) {
+    if (!obstacle.sprite && obstacle.kind) obstacle.sprite = ResourceManager::GetSprite(obstacle.kind->sprite);
   }
 }
 
@@ -383,13 +386,14 @@ void combatManager::StopStackSounds() {
 
 int combatManager::Open(int priority) {
   shown = !IsBattleHidden();
+  // Until a combat screen is installed a shown battle has nothing to present: no art, sample or music.
+  presented = shown && gCombatHooks.openWindow != nullptr;
   StopMusic();
   if (!gNoSound) {
     for (int channel = 0; channel < 14; ++channel) gSoundMixer.haltChannel(channel);
   }
-  sample* startSample = nullptr;
   int startChannel = -1;
-  if (shown) {
+  if (presented) {
     char name[32];
     snprintf(name, sizeof name, "battle%02d.wav", gCosmeticRandom.Next() % 8);
     startSample = PlaySampleNamed(name, &startChannel);
@@ -397,8 +401,8 @@ int combatManager::Open(int priority) {
   if (gpMouseManager) gpMouseManager->cursorLocked = 1;
   gPaletteCyclePace = 1;
   ResetBattleState();
-  LoadBattleArt();
   PlaceObstacles();
+  LoadBattleArt();
   std::fill(&shadeMaps[0][0], &shadeMaps[0][0] + sizeof shadeMaps, 0);
   spellAnimationIndex = -1;
   tacticsDifference = 0;
@@ -410,12 +414,16 @@ int combatManager::Open(int priority) {
     if (humanSeat[leader] && heroes[leader] && !(heroes[leader]->spareByte & 2)) tacticsPhase = 0;
   }
   round = 0;
-  if (shown && gCombatHooks.openWindow) gCombatHooks.openWindow(tacticsPhase != 0);
+  const bool window = presented && gCombatHooks.openWindow(tacticsPhase != 0);
   UpdateMoraleAndLuck();
   waitingPass = 0;
   if (gCombatHooks.nextStack) gCombatHooks.nextStack(false);
-  if (shown) {
-    if (startSample) WaitForSample(-1, startSample, startChannel);
+  if (presented) {
+    // The battle-start sample paces the screen's fade-in; with no screen nothing waits for it.
+    if (startSample && window) {
+      WaitForSample(-1, startSample, startChannel);
+      startSample = nullptr;
+    }
     char track[32];
     snprintf(track, sizeof track, "Combat%02d", gCosmeticRandom.Next() % 4 + 1);
     if (gpSoundManager) gpSoundManager->PlayMusic(track, 0, false);
@@ -424,9 +432,11 @@ int combatManager::Open(int priority) {
   for (auto& side : stacks) {
     for (type_battle_stack& stack : side) stack.animationClock = now;
   }
+  // Open before the flush: its system-event check must see a battle running (a quit request is asked
+  // about, not taken as leaving a menu).
+  OpenBase(MANAGER_TYPE_COMBAT, priority, "combatManager");
   if (gpInputManager) gpInputManager->FlushInputMessages();
   if (gpMouseManager) gpMouseManager->cursorLocked = 0;
-  OpenBase(MANAGER_TYPE_COMBAT, priority, "combatManager");
   battleRunning = 1;
   if (tacticsPhase && shown && humanPlayer[sideToAct] && gCombatHooks.showTacticsHint)
     gCombatHooks.showTacticsHint();
@@ -436,7 +446,9 @@ int combatManager::Open(int priority) {
 }
 
 void combatManager::Close() {
-  if (shown && gCombatHooks.closeWindow) gCombatHooks.closeWindow();
+  if (presented && gCombatHooks.closeWindow) gCombatHooks.closeWindow();
+  if (startSample) ResourceManager::Release(startSample);
+  startSample = nullptr;
   StopStackSounds();
   ReleaseBattleArt();
   if (gCombatHooks.removePauseHandler) gCombatHooks.removePauseHandler();

@@ -20,6 +20,7 @@
 #include "shell/manager.h"
 
 class Bitmap16Bit;
+class sample;
 class type_army;
 class type_hero;
 class type_town;
@@ -184,6 +185,10 @@ class combatManager : public baseManager {
   int32_t battleRunning = 0;
   // The battle is shown: taken once at Open, so Open and Close agree.
   bool shown = false;
+  // Shown and a combat screen installed (gCombatHooks.openWindow): art, sounds and music are loaded.
+  bool presented = false;
+  // The battle-start sample while no screen has waited for it; released by Close.
+  sample* startSample = nullptr;
 };
 
 extern combatManager* gpCombatManager;
