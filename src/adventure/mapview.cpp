@@ -78,15 +78,6 @@ class LayeredDrawing {
   Vorlix__Texture* target_;
 };
 
-// The flag colour passed to a segmented draw inside the layered drawing. A frame with flag places would
-// take the renderer lock a second time to draw them in HD, which the layered drawing already holds: its
-// flags keep the frame's own colours in HD until the renderer draws them inside a batch.
-int32_t FlagColourForBatch(CSprite* sprite, int frame, int colour) {
-  CSpriteFrame* f = sprite->GetFrame(0, frame);
-  if (f && f->flags[0].present && vorlix_batch.layered) return 0;
-  return colour;
-}
-
 int GroupFrames(const CSprite* sprite, int group) {
   return sprite ? sprite->GetFrameCount(group) : 0;
 }
@@ -290,7 +281,7 @@ void advManager::DrawCoveringEntry(const type_covering_entry& entry, const CellC
     if (object.GetEntryCell(*map, entryX, entryY))
       if (const type_map_cell* cell = map->GetCell(entryX, entryY, object.level)) owner = GetObjectOwner(*cell);
     sprite->DrawFrame0Ex(frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, 0,
-                         FlagColourForBatch(sprite, frame, OwnerFlagColour(owner)));
+                         OwnerFlagColour(owner));
   } else {
     sprite->DrawFrame0(frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, false);
   }
