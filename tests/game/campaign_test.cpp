@@ -449,7 +449,11 @@ TEST_F(CampaignStartTest, StartingBonuses) {
   game->players[2].heroCount = 0;
   gArtifactTable[6].slots = oldSlots;
   type_hero& scholar = heroAt(21, 10, 65, 0);
+  // A scroll fits no slot (whatever tables an earlier test of the process loaded): it goes to the pack.
+  const uint32_t scrollSlots = gArtifactTable[1].slots;
+  gArtifactTable[1].slots = 0;
   apply(1, 1, 0);
+  gArtifactTable[1].slots = scrollSlots;
   ASSERT_EQ(scholar.backpackCount, 1);
   EXPECT_EQ(scholar.backpack[0].id, 1);
   EXPECT_EQ(scholar.backpack[0].extra, 31);
