@@ -22,6 +22,13 @@ void FailAnEarlyEnd() {
 
 }  // namespace
 
+// The clip writer's Vorbis encoder keeps part of its set-up for more than two channels past
+// vorbis_info_clear (a six-channel clip shows it); only the tests encode, and the leak is the library's.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:vorbis_encode_setup_init\n";
+}
+
 int main(int argc, char** argv) {
   // Before anything reads HOME: no test reaches the real user folder.
   ProcessHome home;
