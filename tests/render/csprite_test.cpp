@@ -464,6 +464,83 @@ TEST_F(Sprites, HDDrawsShowFlagsShadowsAndTranslucency) {
   ResourceManager::ReleaseSprite(creature);
 }
 
+// An HD picture of the stored rectangle at factor 2 widened by clear margins of left and top SD pixels,
+// opaque colour elsewhere.
+SheetImage WidenedPicture(const std::string& name, int storedW, int storedH, int left, int top,
+                          uint32_t colour) {
+  const int w = 2 * (storedW + left), h = 2 * (storedH + top);
+  SheetPicture picture{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0)};
+  for (int y = 2 * top; y < h; ++y)
+    for (int x = 2 * left; x < w; ++x) picture.argb[static_cast<size_t>(y) * w + x] = colour;
+  SheetImage image(name, picture);
+  image.margins[0] = left;
+  image.margins[2] = top;
+  return image;
+}
+
+// Frames cropped in the DEF whose HD entries carry margins: the HD picture stands on the stored
+// rectangle widened to the left and top, a player flag keeps its place in the full frame, and a
+// windowed draw with an outline colour rings the picture's opaque part in it.
+TEST_F(Sprites, CroppedFramesDrawTheirHDPictureFlagsAndOutlineInPlace) {
+  home.WriteFile("data/spriteFlagsInfo.txt", "CROP0 1 12 3 0\n");
+  vorlix_loadSpriteFlagsInfo();
+  DefSpec mine = Mine();  // 32 x 8, its picture 16 x 4 at (8, 2)
+  mine.groups[0].frames[0] = Frame("CROP0.pcx", 3, Solid(16, 4, 120));
+  mine.groups[0].frames[0].fullWidth = 32;
+  mine.groups[0].frames[0].fullHeight = 8;
+  mine.groups[0].frames[0].croppedX = 8;
+  mine.groups[0].frames[0].croppedY = 2;
+  DefSpec creature;  // 16 x 4, its picture 8 x 2 at (4, 1)
+  creature.type = 66;
+  creature.width = 16;
+  creature.height = 4;
+  creature.palette = SpritePalette();
+  creature.groups = {{0, {Frame("CREEP0.pcx", 1, Solid(8, 2, 200))}}};
+  creature.groups[0].frames[0].fullWidth = 16;
+  creature.groups[0].frames[0].fullHeight = 4;
+  creature.groups[0].frames[0].croppedX = 4;
+  creature.groups[0].frames[0].croppedY = 1;
+  InstallPak(spritePAK_com, "data/sprite_DXT_com_x2.pak",
+             {BuildSheetEntry("CROP", {WidenedPicture("CROP0", 16, 4, 2, 1, 0xFF780087)}),
+              BuildSheetEntry("CREEP", {WidenedPicture("CREEP0", 8, 2, 2, 1, 0xFFC80037)})});
+  ResourceManager::ResetForTests();
+  ResourceManager::SetLocFolder("data/LOC/EN/");
+  OpenArchives({}, {}, {{"crop.def", BuildDefEntry(mine)}, {"creep.def", BuildDefEntry(creature)}});
+
+  CSprite* object = ResourceManager::GetSprite("crop.def");
+  const CSpriteFrame* frame = object->GetFrame(0, 0);
+  EXPECT_EQ(frame->CroppedX, 6);
+  EXPECT_EQ(frame->CroppedY, 1);
+  EXPECT_EQ(frame->CroppedWidth, 18);
+  EXPECT_EQ(frame->CroppedHeight, 5);
+  Bitmap16Bit b(32, 8, "target");
+  b.FillRect(0, 0, 32, 8, 0);
+  object->DrawFrame0Ex(0, 0, 0, 32, 8, &b, 0, 0, 0, 64);
+  EXPECT_COLOUR(HDAt(b, 8, 2), 0xFF780087, 10) << "the picture from the stored rectangle's corner";
+  EXPECT_COLOUR(HDAt(b, 23, 5), 0xFF780087, 10);
+  EXPECT_COLOUR(HDAt(b, 7, 2), kBlack, 2) << "its clear margin";
+  EXPECT_COLOUR(HDAt(b, 24, 2), kBlack, 2) << "nothing right of it";
+  // The flag at (12, 3) of the full frame, cut to the widened rectangle: its pole, then its pennant.
+  EXPECT_COLOUR(HDAt(b, 12, 3), 0xFF503C28, 12) << "the flag's pole";
+  EXPECT_COLOUR(HDAt(b, 14, 5), 0xFFE02828, 12) << "the red flag's pennant";
+  EXPECT_COLOUR(HDAt(b, 11, 4), 0xFF780087, 10) << "the frame left of the flag";
+  EXPECT_COLOUR(HDAt(b, 12, 2), 0xFF780087, 10) << "the frame above the flag";
+  ResourceManager::ReleaseSprite(object);
+
+  CSprite* creep = ResourceManager::GetSprite("creep.def");
+  for (const uint16_t outline : {uint16_t{0xF800}, uint16_t{0}}) {
+    SCOPED_TRACE(outline);
+    b.FillRect(0, 0, 32, 8, 0xFFFF);
+    creep->DrawFrameWindowed(0, 0, 0, 0, 16, 4, &b, 0, 0, false, outline);
+    EXPECT_COLOUR(HDAt(b, 4, 1), 0xFFC80037, 10) << "the picture from the stored rectangle's corner";
+    EXPECT_COLOUR(HDAt(b, 11, 2), 0xFFC80037, 10);
+    EXPECT_COLOUR(HDAt(b, 12, 1), 0xFFFFFFFF, 8) << "nothing right of it";
+    EXPECT_COLOUR(HDAt(b, 3, 1), outline ? 0xFFF80000 : 0xFFFFFFFF, 8) << "the margin next to the picture";
+    EXPECT_COLOUR(HDAt(b, 2, 1), 0xFFFFFFFF, 8) << "the margin two HD pixels away";
+  }
+  ResourceManager::ReleaseSprite(creep);
+}
+
 // The map view draws its objects, flags and all, into the depth-sorted batch, which holds the renderer
 // lock from begin to end: a flagged frame must draw there without taking the lock again.
 TEST_F(Sprites, AFlaggedFrameDrawsInsideABatch) {

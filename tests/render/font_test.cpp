@@ -16,6 +16,7 @@
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_hdassets.h"
+#include "render/vorlix_texture.h"
 #include "support/archive_fixture.h"
 #include "support/font_writer.h"
 #include "support/palette_writer.h"
@@ -50,6 +51,15 @@ FontSpec TestFont() {
   font.glyphs['j'].leftBearing = -1;
   font.glyphs['j'].rightBearing = 0;
   font.glyphs['r'].rightBearing = -2;
+  return font;
+}
+
+// A font of this height whose "A" is 4 wide and clear: for the HD glyph's placement, which depends on the
+// SD height, and its shadow, which only fonts taller than 11 have.
+FontSpec FontOfHeight(uint8_t height) {
+  FontSpec font;
+  font.height = height;
+  font.glyphs['A'].width = 4;
   return font;
 }
 
@@ -113,7 +123,9 @@ class Fonts : public ArchiveTest {
                   {"Verd10B.fnt", entry},
                   {"default.fnt", entry},
                   {"bigfont.fnt", BuildFontEntry(broken)},
-                  {"nohd.fnt", entry}});
+                  {"nohd.fnt", entry},
+                  {"calli10r.fnt", BuildFontEntry(FontOfHeight(11))},
+                  {"medfont.fnt", BuildFontEntry(FontOfHeight(12))}});
     f = ResourceManager::GetFont("smalfont.fnt");
     ASSERT_NE(f, nullptr);
   }
@@ -434,6 +446,64 @@ TEST_F(Fonts, TheHDGlyphsGoOntoTheTexture) {
   f->DrawGlyph('{', &other, 0, 0, 200);
   EXPECT_EQ(other.Pixel(0, 3), Colour(200));
   for (uint32_t pixel : ReadTexture(other.texture)) ASSERT_EQ(pixel, kBlack);
+}
+
+// One HD glyph of a face drawn here: 8 x 8 HD pixels at (4, 4) of a 16 x 16 page, inked only in its
+// top-left 4 x 4, with a vertical bearing of 3 and no padding. Its top row and left column are where the
+// glyph lands; the clear pixel right below the ink's corner turns black only under the shadow.
+TEST_F(Fonts, TheHDGlyphSitsByTheSDHeightAndTallFontsCastAShadow) {
+  std::vector<uint32_t> page(16 * 16, 0x00FFFFFF);
+  for (int y = 4; y < 8; ++y)
+    for (int x = 4; x < 8; ++x) page[static_cast<size_t>(y) * 16 + x] = 0xFFFFFFFF;
+  Vorlix__FontInfo face;
+  face.texture = MakeTexture(16, 16, page, SDL_PIXELFORMAT_ABGR8888);  // as a PNG page loads
+  vorlix_lockRenderer();
+  face.texture->setBlendMode(SDL_BLENDMODE_BLEND);
+  vorlix_unlockRenderer();
+  Vorlix__GlyphInfo& a = face.glyphs['A'];
+  a.present = true;
+  a.values[3] = 3;  // vertical bearing
+  a.values[5] = 8;  // width
+  a.values[6] = 8;  // height
+  a.values[7] = 4;  // on the page
+  a.values[8] = 4;
+  // At factor 2, x 5 and y 2: x = (2 * 4 - 8) / 2 + 2 * 5 = 10 and y = 2m - 8 + 4 + 5 - (m + 1) * 0.4,
+  // truncated: 7 for m 4, 18.2 -> 18 for m 11, 19.8 -> 19 for m 12.
+  const struct {
+    const char* font;
+    int top;
+    bool shadow;
+  } cases[] = {{"smalfont.fnt", 7, false}, {"calli10r.fnt", 18, false}, {"medfont.fnt", 19, true}};
+  const uint32_t ground = 0xFFFFFFFF;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    font* drawn = ResourceManager::GetFont(c.font);
+    ASSERT_NE(drawn, nullptr);
+    Vorlix__FontInfo* own = drawn->hdFont;
+    drawn->hdFont = &face;
+    Bitmap16Bit b(20, 24, "glyph");
+    Clear(b.texture, ground);
+    drawn->DrawGlyphHD('A', &b, 5, 2, 200);
+    drawn->hdFont = own;
+    ResourceManager::Release(drawn);
+    const std::vector<uint32_t> hd = ReadTexture(b.texture);
+    const uint32_t ink = vorlix_colour16ToArgb(Colour(200), 255);
+    int top = -1, left = -1;
+    for (int y = 0; y < 48 && top < 0; ++y)
+      for (int x = 0; x < 40; ++x)
+        if (ColourNear(hd[static_cast<size_t>(y) * 40 + x], ink, 8)) {
+          top = y;
+          left = x;
+          break;
+        }
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(left, 10);
+    if (top < 0) continue;
+    EXPECT_TRUE(ColourNear(hd[static_cast<size_t>(top + 3) * 40 + 13], ink, 8)) << "the ink's last pixel";
+    EXPECT_TRUE(ColourNear(hd[static_cast<size_t>(top + 4) * 40 + 14], c.shadow ? kBlack : ground, 8))
+        << "right below the ink's corner";
+  }
+  Delete(face.texture);
 }
 
 }  // namespace
