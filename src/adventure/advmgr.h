@@ -219,6 +219,10 @@ class advManager : public baseManager {
                   const CellClip& clip, bool shadow);
   void DrawMapHero(int slot, const AdjacentSlot& record, const CellClip& clip, bool shadow);
   void DrawMapBoat(int slot, const AdjacentSlot& record, const CellClip& clip, bool shadow);
+  // One piece of a hero or boat seen from the cell (dx, dy) away: the group of its facing, the frame of
+  // the map's animation; nothing when the sprite lacks the group.
+  void DrawMapPiece(CSprite* sprite, int group, bool mirror, const AdjacentSlot& record, const CellClip& clip,
+                    bool shadow);
 };
 
 extern advManager* gpAdvManager;

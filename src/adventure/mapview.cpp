@@ -406,6 +406,19 @@ void advManager::DrawCellObjects(int x, int y, int level, int col, int row) {
   }
 }
 
+void advManager::DrawMapPiece(CSprite* sprite, int group, bool mirror, const AdjacentSlot& record,
+                              const CellClip& clip, bool shadow) {
+  const int frames = GroupFrames(sprite, 0);
+  if (frames <= 0 || group >= sprite->numSequences || sprite->GetFrameCount(group) <= 0) return;
+  const int frame = static_cast<int>(gAdvAnimationFrame % static_cast<uint32_t>(frames)) % sprite->GetFrameCount(group);
+  const int32_t sx = kCell * (1 - record.dx) + clip.sx, sy = kCell * (1 - record.dy) + clip.sy;
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  if (shadow)
+    sprite->DrawFrameShadow(group, frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, mirror);
+  else
+    sprite->DrawFrameSegmented(group, frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, mirror);
+}
+
 void advManager::DrawMapHero(int slot, const AdjacentSlot& record, const CellClip& clip, bool shadow) {
   (void)slot;
   if (!gpGame || record.data < 0 || record.data >= HERO_COUNT) return LogOnce("hero id", record.data);
@@ -413,17 +426,7 @@ void advManager::DrawMapHero(int slot, const AdjacentSlot& record, const CellCli
   const int group = FacingGroup(hero.facing);
   if (group < 0) return LogOnce("hero facing", hero.facing);
   const bool mirror = FacingMirrored(hero.facing);
-  const int32_t sx = kCell * (1 - record.dx) + clip.sx, sy = kCell * (1 - record.dy) + clip.sy;
-  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
-  auto draw = [&](CSprite* sprite) {
-    const int frames = GroupFrames(sprite, 0);
-    if (frames <= 0 || group >= sprite->numSequences || sprite->GetFrameCount(group) <= 0) return;
-    const int frame = static_cast<int>(gAdvAnimationFrame % static_cast<uint32_t>(frames)) % sprite->GetFrameCount(group);
-    if (shadow)
-      sprite->DrawFrameShadow(group, frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, mirror);
-    else
-      sprite->DrawFrameSegmented(group, frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, mirror);
-  };
+  auto draw = [&](CSprite* sprite) { DrawMapPiece(sprite, group, mirror, record, clip, shadow); };
   if (hero.flags & HERO_IN_BOAT) {
     const type_boat* boat = nullptr;
     for (const type_boat& b : gpGame->boats)
@@ -457,17 +460,7 @@ void advManager::DrawMapBoat(int slot, const AdjacentSlot& record, const CellCli
   const int group = FacingGroup(boat.facing);
   if (group < 0) return LogOnce("boat facing", boat.facing);
   const bool mirror = FacingMirrored(boat.facing);
-  const int32_t sx = kCell * (1 - record.dx) + clip.sx, sy = kCell * (1 - record.dy) + clip.sy;
-  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
-  auto draw = [&](CSprite* sprite) {
-    const int frames = GroupFrames(sprite, 0);
-    if (frames <= 0 || group >= sprite->numSequences || sprite->GetFrameCount(group) <= 0) return;
-    const int frame = static_cast<int>(gAdvAnimationFrame % static_cast<uint32_t>(frames)) % sprite->GetFrameCount(group);
-    if (shadow)
-      sprite->DrawFrameShadow(group, frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, mirror);
-    else
-      sprite->DrawFrameSegmented(group, frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, mirror);
-  };
+  auto draw = [&](CSprite* sprite) { DrawMapPiece(sprite, group, mirror, record, clip, shadow); };
   const type_map_cell* at = map->GetCell(boat.x, boat.y, boat.level);
   if (at && !(at->flags & CELL_COAST)) draw(wakeSprites[boat.subtype]);
   draw(boatSprites[boat.subtype]);
