@@ -8,11 +8,13 @@
 #include "ai/aimapstats.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "combat/spell.h"
 #include "frontend/frontendhooks.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
+#include "game/herotables.h"
 #include "support/game_dump.h"
 #include "support/map_fixture.h"
 #include "support/newgame_fixture.h"
@@ -317,6 +319,42 @@ TEST_F(StartNewGameTest, ChosenStartingHeroes) {
   EXPECT_EQ(lost[0], 70);
   EXPECT_NE(game->heroOwners[70], 0);
   EXPECT_EQ(game->players[0].heroCount, 0);
+}
+
+// The chosen hero arrives in its main town as a visitor and learns the spells of the town's mage guild
+// there and then, before its first turn.
+TEST_F(StartNewGameTest, AChosenStartingHeroLearnsItsMainTownsGuildSpells) {
+  MapFileSpec spec = Kingdoms();
+  MapRecords::Town withGuild;
+  withGuild.owner = 0;
+  withGuild.custom = true;
+  withGuild.built = uint64_t{1} << 11;  // the map's number of the first mage guild
+  withGuild.spells[1] = 1 << (12 - 8) | 1 << (14 - 8);  // the spells its guild may hold
+  spec.objects[0].record = TownRecord(withGuild);
+  // The known tables give no hero a book; this one has one for the test only.
+  struct BookFor70 {
+    BookFor70() { gHeroTraitsTable[70].hasSpellBook = 1; }
+    ~BookFor70() { gHeroTraitsTable[70].hasSpellBook = 0; }
+  } book;
+  Prepare(2);
+  for (int spell : {12, 14}) {
+    gSpellTable[spell].level = 1;
+    for (auto& chance : gSpellTable[spell].factionChance) chance = 10;
+  }
+  int32_t chosen[8] = {70, -1, -1, -1, -1, -1, -1, -1};
+  ASSERT_EQ(Start(spec, chosen), 0) << error_;
+  const type_town& town = game->towns[0];
+  ASSERT_EQ(town.visitingHero, 70);
+  const type_hero& hero = game->heroes[70];
+  ASSERT_TRUE(hero.IsWearing(ARTIFACT_SPELL_BOOK));
+  ASSERT_EQ(town.guildSpellCount[0], 2);
+  for (int place = 0; place < town.guildSpellCount[0]; ++place) {
+    int spell = town.guildSpells[0][place];
+    SCOPED_TRACE(spell);
+    ASSERT_GE(spell, 0);
+    EXPECT_EQ(hero.learnedSpells[spell], 1);
+    EXPECT_EQ(hero.availableSpells[spell], 1);
+  }
 }
 
 // A map that fails to load leaves no half-built game: nothing of it stays, and the new-game flag is down.
