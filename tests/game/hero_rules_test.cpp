@@ -292,6 +292,10 @@ TEST_F(HeroMorale, MoraleAndLuckFromEverySource) {
          t.Town(1, 2, 14, 2).usable = BuildingBit(BUILDING_GRAIL);
        },
        2, 2},
+      {"a grail town of faction 0: morale only",
+       [](RulesTest& t, type_hero&) { t.Town(0, 0, 2, 2).usable = BuildingBit(BUILDING_GRAIL); }, 2, 0},
+      {"a grail town of faction 1: luck only",
+       [](RulesTest& t, type_hero&) { t.Town(1, 0, 2, 2).usable = BuildingBit(BUILDING_GRAIL); }, 0, 2},
       {"temporary bonuses",
        [](RulesTest&, type_hero& h) {
          h.tempMorale = -2;

@@ -153,6 +153,15 @@ TEST_F(MapInitTest, ArtifactGuardsComeFromCreaturesOfSomeValue) {
   game->InitMapObjects();
   EXPECT_EQ(Data(5, 5), 0u) << "no creature fits: free";
   EXPECT_EQ(ScriptLeft(), 0u);
+
+  // A creature worth exactly the artifact's cost may guard it, one of it.
+  gCreatureTable[117].armyValue = 6000;
+  MakeMap(20, true);
+  Entry(5, 5, 0, OBJECT_KIND_ARTIFACT, 50, 0);
+  Script({80, 0});
+  game->InitMapObjects();
+  EXPECT_EQ(Data(5, 5), 6 | 117u << 4 | 1u << 16);
+  EXPECT_EQ(ScriptLeft(), 0u);
 }
 
 TEST_F(MapInitTest, RunningNumbersInTheOrderOfTheWalk) {
@@ -419,6 +428,41 @@ TEST_F(GrailTest, ADiggableCellOfTheSearchArea) {
   game->PlaceGrail();
   EXPECT_EQ(game->grailX, 21);
   EXPECT_EQ(ScriptLeft(), 0u);
+}
+
+// A search area wider than the map stops at the margins themselves: on a 40-cell map columns 11 .. 29
+// and rows 9 .. 31. The only dry cell inside is the one corner cell; its neighbours just outside are dry
+// too, so a margin one cell too wide would count two cells and the draw would pick the outside one (the
+// first counted at the top left, the second at the bottom right).
+TEST_F(GrailTest, TheSearchAreaStopsAtTheMapsMargins) {
+  struct Case {
+    const char* corner;
+    int grailX, grailY;
+    int insideX, insideY;
+    int outside[2][2];
+    int draw;
+  } cases[] = {
+      {"top left", 12, 12, 11, 9, {{10, 9}, {11, 8}}, 0},
+      {"bottom right", 28, 28, 29, 31, {{30, 31}, {29, 32}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.corner);
+    for (type_map_cell& cell : game->map.cells) cell.terrainType = TERRAIN_WATER;
+    Dry(c.insideX, c.insideY, 0);
+    for (const auto& at : c.outside) Dry(at[0], at[1], 0);
+    game->grailX = static_cast<int16_t>(c.grailX);
+    game->grailY = static_cast<int16_t>(c.grailY);
+    game->grailLevel = 0;
+    game->grailRadius = 20;
+    game->grailPlaced = 0;
+    Script({c.draw});
+    game->PlaceGrail();
+    EXPECT_EQ(ScriptLeft(), 0u);
+    EXPECT_EQ(game->grailPlaced, 1);
+    EXPECT_EQ(game->grailX, c.insideX);
+    EXPECT_EQ(game->grailY, c.insideY);
+    EXPECT_EQ(game->grailLevel, 0);
+  }
 }
 
 TEST_F(GrailTest, TheOtherLevelWhenTheGrailsHasNoDiggableCell) {

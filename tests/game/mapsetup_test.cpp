@@ -200,11 +200,13 @@ TEST_F(MapHeroTest, APlacedHeroFromItsDefinition) {
   d.hasPortrait = 1;
   d.portrait = 77;
   d.hasSkills = 1;
-  d.skillCount = 2;
+  d.skillCount = 3;
   d.skills[0] = 7;
   d.skillLevels[0] = 2;
   d.skills[1] = 12;
   d.skillLevels[1] = 3;
+  d.skills[2] = 20;
+  d.skillLevels[2] = 200;  // a map may say any level; a hero holds at most expert
   d.hasArmy = 1;
   for (int i = 0; i < ARMY_SLOTS; ++i) d.armyKinds[i] = -1;
   d.armyKinds[0] = 3;
@@ -227,9 +229,10 @@ TEST_F(MapHeroTest, APlacedHeroFromItsDefinition) {
   EXPECT_EQ(hero.heroClass, 5);
   EXPECT_STREQ(hero.name, "Named");
   EXPECT_EQ(hero.portrait, 77);
-  EXPECT_EQ(hero.skillCount, 2);
+  EXPECT_EQ(hero.skillCount, 3);
   EXPECT_EQ(hero.skillLevel[7], 2);
   EXPECT_EQ(hero.skillLevel[12], 3);
+  EXPECT_EQ(hero.skillLevel[20], 3);
   EXPECT_EQ(hero.GetSkillInSlot(1), 12);
   EXPECT_EQ(hero.army.kind[0], 3);
   EXPECT_EQ(hero.army.count[0], 10);

@@ -77,6 +77,32 @@ TEST_F(MapStampTest, AFootprintAcrossTheEdgeWritesOnlyCellsOnTheMap) {
   EXPECT_EQ(Cell(0, 5).objectKind, 61);
 }
 
+// An object with several action cells enters at the first found from its anchor: rows from the anchor row
+// upwards, and in a row columns from the anchor column leftwards (every action cell is stamped as an
+// entry; the object's own position is this one).
+TEST_F(MapStampTest, TheEntryCellIsTheFirstActionCellFromTheAnchor) {
+  struct Case {
+    const char* name;
+    uint64_t action;
+    int entryX, entryY;  // on the map, the anchor at (6, 6)
+  } cases[] = {
+      {"the anchor column before the next", MaskCell(1, 0) | MaskCell(0, 0), 6, 6},
+      {"the nearer column in a row", MaskCell(2, 0) | MaskCell(1, 0), 5, 6},
+      {"the anchor row before the rows above", MaskCell(0, 1) | MaskCell(2, 0), 4, 6},
+      {"the lower of two rows", MaskCell(0, 2) | MaskCell(2, 1), 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeMap(10, true);
+    int o = Place(AddTemplate(60, 3, 3, 0, c.action), 6, 6);
+    int x, y;
+    ASSERT_TRUE(game->map.objects[o].GetEntryCell(game->map, x, y));
+    EXPECT_EQ(x, c.entryX);
+    EXPECT_EQ(y, c.entryY);
+    EXPECT_EQ(game->map.objects[o].GetEntryPosition(game->map), PackPosition(c.entryX, c.entryY, 0));
+  }
+}
+
 TEST_F(MapStampTest, WhichObjectACellStandsFor) {
   const uint64_t cell = MaskCell(0, 0);
   struct Layer {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -8,11 +9,14 @@
 #include "ai/aimapstats.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "combat/spell.h"
 #include "frontend/frontendhooks.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
+#include "game/herotables.h"
+#include "game/mapobjects.h"
 #include "support/game_dump.h"
 #include "support/map_fixture.h"
 #include "support/newgame_fixture.h"
@@ -317,6 +321,115 @@ TEST_F(StartNewGameTest, ChosenStartingHeroes) {
   EXPECT_EQ(lost[0], 70);
   EXPECT_NE(game->heroOwners[70], 0);
   EXPECT_EQ(game->players[0].heroCount, 0);
+}
+
+// The chosen hero arrives in its main town as a visitor and learns the spells of the town's mage guild
+// there and then, before its first turn.
+TEST_F(StartNewGameTest, AChosenStartingHeroLearnsItsMainTownsGuildSpells) {
+  MapFileSpec spec = Kingdoms();
+  MapRecords::Town withGuild;
+  withGuild.owner = 0;
+  withGuild.custom = true;
+  withGuild.built = uint64_t{1} << 11;  // the map's number of the first mage guild
+  withGuild.spells[1] = 1 << (12 - 8) | 1 << (14 - 8);  // the spells its guild may hold
+  spec.objects[0].record = TownRecord(withGuild);
+  // The known tables give no hero a book; this one has one for the test only.
+  struct BookFor70 {
+    BookFor70() { gHeroTraitsTable[70].hasSpellBook = 1; }
+    ~BookFor70() { gHeroTraitsTable[70].hasSpellBook = 0; }
+  } book;
+  Prepare(2);
+  for (int spell : {12, 14}) {
+    gSpellTable[spell].level = 1;
+    for (auto& chance : gSpellTable[spell].factionChance) chance = 10;
+  }
+  int32_t chosen[8] = {70, -1, -1, -1, -1, -1, -1, -1};
+  ASSERT_EQ(Start(spec, chosen), 0) << error_;
+  const type_town& town = game->towns[0];
+  ASSERT_EQ(town.visitingHero, 70);
+  const type_hero& hero = game->heroes[70];
+  ASSERT_TRUE(hero.IsWearing(ARTIFACT_SPELL_BOOK));
+  ASSERT_EQ(town.guildSpellCount[0], 2);
+  for (int place = 0; place < town.guildSpellCount[0]; ++place) {
+    int spell = town.guildSpells[0][place];
+    SCOPED_TRACE(spell);
+    ASSERT_GE(spell, 0);
+    EXPECT_EQ(hero.learnedSpells[spell], 1);
+    EXPECT_EQ(hero.availableSpells[spell], 1);
+  }
+}
+
+// The first rumour: a draw of 1..100 picks a tavern rumour below 33, a map rumour below 66, else a
+// ranking or grail rumour. The draws before it are those of a seeded start, found by watching one start:
+// with a tavern or a map rumour the rumour is the third draw before the first one made with a rumour
+// told (the merchants' first artifact), after the choice and the pick among the rumours.
+std::vector<int> gWatchedDraws;
+std::vector<bool> gRumourToldAtDraw;
+
+TEST_F(StartNewGameTest, TheFirstRumourByItsDraw) {
+  static const char kTavern[] = "a tavern rumour";
+  struct TavernTexts {
+    const char* saved[TAVERN_RUMOUR_LINES];
+    TavernTexts() {
+      std::copy(std::begin(gTavernRumourTexts), std::end(gTavernRumourTexts), saved);
+      std::fill(std::begin(gTavernRumourTexts), std::end(gTavernRumourTexts), kTavern);
+    }
+    ~TavernTexts() {
+      std::copy(std::begin(saved), std::end(saved), gTavernRumourTexts);
+      gRandom.SetDrawObserver(nullptr);
+    }
+  } texts;
+  MapFileSpec spec = Kingdoms();
+  spec.rumours = {{"one", "a map rumour"}, {"two", "a map rumour"}};
+
+  // A seeded start whose first rumour came from the tavern or the map: the draws before the rumour's.
+  std::vector<int> before;
+  for (uint32_t seed = 1; seed < 50 && before.empty(); ++seed) {
+    Prepare(2);
+    SRand(seed);
+    gWatchedDraws.clear();
+    gRumourToldAtDraw.clear();
+    gRandom.SetDrawObserver([](int value) {
+      gWatchedDraws.push_back(value);
+      gRumourToldAtDraw.push_back(gpGame->currentRumour[0] != 0);
+    });
+    ASSERT_EQ(Start(spec), 0) << error_;
+    gRandom.SetDrawObserver(nullptr);
+    std::string rumour = game->currentRumour;
+    if (rumour != kTavern && rumour != "a map rumour") continue;
+    auto told = std::find(gRumourToldAtDraw.begin(), gRumourToldAtDraw.end(), true);
+    ASSERT_NE(told, gRumourToldAtDraw.end());
+    size_t first = static_cast<size_t>(told - gRumourToldAtDraw.begin());
+    ASSERT_GE(first, 2u);
+    before.assign(gWatchedDraws.begin(), gWatchedDraws.begin() + static_cast<long>(first - 2));
+    Prepare(2);
+    SRand(seed);
+  }
+  ASSERT_FALSE(before.empty()) << "no seed gave a tavern or a map rumour";
+
+  struct Case {
+    int roll;  // 1..100
+    const char* from;
+  } cases[] = {{1, "tavern"}, {32, "tavern"}, {33, "map"}, {65, "map"}, {66, "ranking"}, {100, "ranking"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roll);
+    Prepare(2);
+    // Which tavern rumours were told outlives a start; each case starts with none told.
+    std::fill(std::begin(game->tavernRumoursUsed), std::end(game->tavernRumoursUsed), 0);
+    std::vector<int> script = before;
+    // Then 0 and 5: a tavern or a map rumour picks its first with the 0; the ranking rumour draws its own
+    // chance with the 0 and, with no ranking on the first day and no grail, tells the sixth tavern rumour.
+    script.insert(script.end(), {c.roll - 1, 0, 5});
+    Script(script);
+    ASSERT_EQ(Start(spec), 0) << error_;
+    std::string rumour = game->currentRumour;
+    std::string from = rumour == "a map rumour"               ? "map"
+                       : rumour != kTavern                    ? rumour
+                       : game->tavernRumoursUsed[0] == 1      ? "tavern"
+                       : game->tavernRumoursUsed[5] == 1      ? "ranking"
+                                                              : "another tavern rumour";
+    EXPECT_EQ(from, c.from);
+  }
 }
 
 // A map that fails to load leaves no half-built game: nothing of it stays, and the new-game flag is down.

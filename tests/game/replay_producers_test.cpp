@@ -284,6 +284,30 @@ TEST_F(ReplayDriverTest, ReplayOfAnOpponentsTurnIsUndoneAndRedone) {
   EXPECT_TRUE(gRecorder.Named("setSelectedTown").empty());
 }
 
+// Records that change the same things are taken back from the last: the mine claimed by player 1 and
+// then by player 2, and cells player 2 sees revealed twice, stand as before the first of them.
+TEST_F(ReplayDriverTest, OverlappingRecordsAreUndoneFromTheLast) {
+  SetCurrentPlayer(2);
+  game->RevealCircle(6, 6, 0, 2, 1, false);
+  game->RevealCircle(6, 7, 0, 2, 1, false);
+  game->SetMineOwner(0, 2, MINE_OWNER_CAPTURE);
+  SetCurrentPlayer(0);
+  ASSERT_EQ(game->replayRecords.size(), 9u) << "the five of the set-up, two reveals, the claim and its sight";
+  gRecorder.calls.clear();
+  gDriverTest = this;
+  gStateAtFirstDraw.clear();
+  gAdventureHooks.drawMapView = [] {
+    if (gStateAtFirstDraw.empty()) gStateAtFirstDraw = gDriverTest->State();
+  };
+  const std::string before = State();
+
+  ReplayOpponentMoves();
+
+  EXPECT_TRUE(gStateAtFirstDraw == undoneState_) << "undone: the mine unowned and the cells unseen";
+  EXPECT_TRUE(State() == before) << "redone: as the turns left it";
+  EXPECT_EQ(game->mines[0].owner, 2);
+}
+
 // A key pressed while the first record plays makes every later record jump without animation.
 TEST_F(ReplayDriverTest, AKeyPressSkipsTheAnimationOfTheRest) {
   EventMessage key{};

@@ -728,6 +728,26 @@ TEST_F(VictoryTest, EliminationPass) {
   EXPECT_EQ(game->eliminated[3], 0);
 }
 
+// The mines an eliminated player leaves are free before the mines condition is asked again: an ally's
+// mine counted for the team while it was owned, and freed it no longer does, so the team has not won.
+TEST_F(VictoryTest, AnEliminatedAllysFreedMineDoesNotWinTheMines) {
+  game->victory.kind = VICTORY_FLAG_MINES;
+  game->victory.appliesToComputer = 1;
+  game->victory.satisfied = 0;
+  game->mines.resize(2);
+  game->mines[0].owner = 3;
+  game->mines[1].owner = 2;  // players 2 and 3 are one team
+  SetCurrentPlayer(3);
+  ASSERT_EQ(game->header.team[2], game->header.team[3]);
+  gRecorder.calls.clear();
+
+  EliminatePlayer(2);
+
+  EXPECT_EQ(game->mines[1].owner, -1);
+  EXPECT_EQ(game->victory.satisfied, 0);
+  EXPECT_EQ(gGameOver, 0);
+}
+
 // What an eliminated player leaves: its structures free, its heroes out of the game, its tavern heroes
 // free again; the other machines are told.
 TEST_F(VictoryTest, AnEliminatedPlayerLeavesEverythingBehind) {
