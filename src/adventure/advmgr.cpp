@@ -228,6 +228,10 @@ int advManager::Open(int priority) {
   gHumanTurnOnScreen = human ? 1 : 0;
   gAdvNextAnimationTime = vorlix_getTicks() + ADV_ANIMATION_INTERVAL_MS;
 
+  // The manager counts as open before the first wait (the loading screen, the fades): each wait runs the
+  // system-event check, and a close of the window there must be asked about as during play, not taken as
+  // a close on the main menu.
+  OpenBase(MANAGER_TYPE_ADVENTURE, priority, "advManager");
   if (IsLoadingScreenUp()) ShowLoadingScreen();
   if (gpMouseManager) gpMouseManager->HideMouseCursor();
   if (gpWindowManager) gpWindowManager->FadeOut(false);
@@ -260,7 +264,6 @@ int advManager::Open(int priority) {
   }
   // Insertion point: the resource bar of the window is updated.
 
-  OpenBase(MANAGER_TYPE_ADVENTURE, priority, "advManager");
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   // Insertion point: in a network game the map's network handler takes over from the session's current
   // one (its deferring flag and held message), to be given back at Close.
