@@ -5,6 +5,7 @@
 
 #include "base/random.h"
 #include "combat/battleresult.h"
+#include "combat/spell.h"
 #include "game/army.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -365,7 +366,17 @@ void combatManager::LoadBattleArt() {
   }
 }
 
+CSprite* combatManager::LoadSpellAnimation(int index) {
+  spellAnimation = presented ? ::LoadSpellAnimation(index) : nullptr;
+  if (!spellAnimation) ::ReleaseSpellAnimation();
+  spellAnimationIndex = spellAnimation ? index : -1;
+  return spellAnimation;
+}
+
 void combatManager::ReleaseBattleArt() {
+  ::ReleaseSpellAnimation();
+  spellAnimation = nullptr;
+  spellAnimationIndex = -1;
   for (type_obstacle& obstacle : obstacles) {
     if (obstacle.sprite) ResourceManager::ReleaseSprite(obstacle.sprite);
     obstacle.sprite = nullptr;
@@ -404,6 +415,8 @@ int combatManager::Open(int priority) {
   PlaceObstacles();
   LoadBattleArt();
   std::fill(&shadeMaps[0][0], &shadeMaps[0][0] + sizeof shadeMaps, 0);
+  ::ReleaseSpellAnimation();
+  spellAnimation = nullptr;
   spellAnimationIndex = -1;
   tacticsDifference = 0;
   if (heroes[0]) tacticsDifference += heroes[0]->GetSkillLevel(kSkillTactics);

@@ -20,6 +20,7 @@
 #include "shell/manager.h"
 
 class Bitmap16Bit;
+class CSprite;
 class sample;
 class type_army;
 class type_hero;
@@ -116,6 +117,9 @@ class combatManager : public baseManager {
   void ReleaseBattleArt();
   void StopStackSounds();
   void UpdateMoraleAndLuck();
+  // The spell animation of an index (kept while the same index is asked again); none while the battle
+  // is not presented or for an index outside 0..81. Given back by ReleaseBattleArt and by the next Open.
+  CSprite* LoadSpellAnimation(int index);
 
   int32_t pendingAction = 0;
   int32_t actionParameters[3] = {-1, -1, -1};
@@ -158,6 +162,7 @@ class combatManager : public baseManager {
   int32_t attackDirection = -1;
   int32_t lastCursor = -99;
   uint8_t towersFired = 0;
+  CSprite* spellAnimation = nullptr;
   int32_t spellAnimationIndex = -1;
   int32_t fortLevel = FORT_NONE;
   int32_t battleOver = 0;

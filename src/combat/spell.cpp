@@ -123,9 +123,13 @@ struct FixedHalfAtStart {
 } gFixedHalfAtStart;
 
 // Kept to the end of the process: giving a sprite back after the resource cache is gone would be wrong.
-SpellAnimationSlot& CombatSpellAnimation() {
+SpellAnimationSlot*& CombatSpellAnimationPointer() {
   static SpellAnimationSlot* slot = new SpellAnimationSlot;
-  return *slot;
+  return slot;
+}
+
+SpellAnimationSlot& CombatSpellAnimation() {
+  return *CombatSpellAnimationPointer();
 }
 
 }  // namespace
@@ -270,4 +274,11 @@ CSprite* LoadSpellAnimation(int index) {
 
 void ReleaseSpellAnimation() {
   CombatSpellAnimation().Release();
+}
+
+void SetSpellAnimationSourceForTests(SpellAnimationSlot::Getter get, SpellAnimationSlot::Releaser release) {
+  SpellAnimationSlot*& slot = CombatSpellAnimationPointer();
+  slot->Release();
+  delete slot;
+  slot = get && release ? new SpellAnimationSlot(std::move(get), std::move(release)) : new SpellAnimationSlot;
 }

@@ -137,3 +137,6 @@ class SpellAnimationSlot {
 CSprite* LoadSpellAnimation(int index);
 // Gives the current spell animation back (the end of a battle).
 void ReleaseSpellAnimation();
+// Tests: the sprite source of the battle's spell animation, the held sprite given back first (null
+// functions: the resource manager's again).
+void SetSpellAnimationSourceForTests(SpellAnimationSlot::Getter get, SpellAnimationSlot::Releaser release);

@@ -8,6 +8,7 @@
 
 #include "base/random.h"
 #include "combat/battleresult.h"
+#include "combat/spell.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -538,6 +539,47 @@ TEST_F(CombatManagerTest, OpenAndCloseRunTheManager) {
   EXPECT_EQ(gPaletteCyclePace, 0);
   EXPECT_EQ(calls.back(), "remove pause");
   gCombatHooks = CombatHooks{};
+}
+
+TEST_F(CombatManagerTest, TheSpellAnimationIsHeldWhileShownAndGivenBackAtClose) {
+  std::vector<std::string> got;
+  std::vector<CSprite*> released;
+  int next = 1;
+  struct Restore {
+    ~Restore() {
+      gCombatHooks = CombatHooks{};
+      SetSpellAnimationSourceForTests(nullptr, nullptr);
+    }
+  } restore;
+  SetSpellAnimationSourceForTests(
+      [&](const char* name) {
+        got.push_back(name);
+        return reinterpret_cast<CSprite*>(static_cast<intptr_t>(next++));
+      },
+      [&](CSprite* sprite) { released.push_back(sprite); });
+  // Hidden: nothing is drawn, so nothing is loaded.
+  ASSERT_NE(PrepareBattleSetup("duel", 10, 12, 0), nullptr);
+  manager->Open(0);
+  EXPECT_EQ(manager->LoadSpellAnimation(49), nullptr);
+  manager->Close();
+  EXPECT_TRUE(got.empty());
+  // Shown on a combat screen: the sprite is kept for the same index and given back when the battle closes.
+  gPrefs.quickCombat = 0;
+  gCombatHooks.openWindow = [](bool) { return true; };
+  ASSERT_NE(PrepareBattleSetup("duel", 10, 12, 0), nullptr);
+  manager->Open(0);
+  CSprite* sprite = manager->LoadSpellAnimation(49);
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(manager->LoadSpellAnimation(49), sprite);
+  EXPECT_EQ(manager->spellAnimationIndex, 49);
+  EXPECT_EQ(manager->LoadSpellAnimation(SPELL_ANIM_COUNT), nullptr);
+  EXPECT_EQ(manager->spellAnimationIndex, -1);
+  EXPECT_EQ(released, std::vector<CSprite*>{sprite}) << "an index outside the table gives the held one back";
+  sprite = manager->LoadSpellAnimation(0);
+  manager->Close();
+  EXPECT_EQ(released, (std::vector<CSprite*>{reinterpret_cast<CSprite*>(1), sprite}));
+  EXPECT_EQ(manager->spellAnimation, nullptr);
+  EXPECT_EQ(got, (std::vector<std::string>{"C11spA1.def", "C10spW.def"}));
 }
 
 }  // namespace
