@@ -11,6 +11,7 @@
 #include "game/hero.h"
 #include "game/town.h"
 #include "platform/ticks.h"
+#include "render/bitmap16.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/soundmgr_linux.h"
@@ -84,7 +85,26 @@ combatManager::combatManager() {
   for (auto& row : neighbours) std::fill(std::begin(row), std::end(row), static_cast<int16_t>(-1));
 }
 
-combatManager::~combatManager() = default;
+combatManager::~combatManager() {
+  for (Bitmap16Bit*& buffer : screenBuffers) {
+    delete buffer;
+    buffer = nullptr;
+  }
+}
+
+void CreateCombatScreenBuffers() {
+  struct Buffer {
+    const char* name;
+    int32_t width, height;
+  };
+  static constexpr Buffer kBuffers[3] = {
+      {"SaveScreenPreGrid", 683, 472}, {"SaveScreenPostGrid", 800, 600}, {"combatMouseBackground", 855, 52}};
+  if (!gpCombatManager) return;
+  for (int i = 0; i < 3; ++i) {
+    Bitmap16Bit*& buffer = gpCombatManager->screenBuffers[i];
+    if (!buffer) buffer = new Bitmap16Bit(kBuffers[i].name, kBuffers[i].width, kBuffers[i].height);
+  }
+}
 
 const char* combatManager::InitCombat(uint32_t position, type_hero* attackerHero, type_army* attackerArmy,
                                       int defenderOwner, type_town* town_, type_hero* defenderHero,

@@ -65,6 +65,12 @@ extern CombatHooks gCombatHooks;
 // town kind 0..7, army kinds -1..121, counts >= 0. False, with a log line naming the fault, for a bad one.
 bool CheckBattleSetup(const type_army* attacker, const type_army* defender, const type_town* town);
 
+// The battlefield drawing's three save-under buffers of the manager, "SaveScreenPreGrid" 683 x 472,
+// "SaveScreenPostGrid" 800 x 600 and "combatMouseBackground" 855 x 52: made once at start-up, after the
+// graphics (they carry HD textures), and deleted with the manager. A second call keeps those made.
+enum : int { COMBAT_BUFFER_PRE_GRID = 0, COMBAT_BUFFER_POST_GRID = 1, COMBAT_BUFFER_MOUSE = 2 };
+void CreateCombatScreenBuffers();
+
 // Over the 7 x 7 cells around a map position on its level, clipped to the map: 0, 1 or 2 by which group
 // of surrounding object kinds is the most common (the background's variant).
 int ClassifyBattleSurroundings(uint32_t position);

@@ -321,7 +321,7 @@ int ProgramMain(int argc, char** argv) {
   }
   StartAutopilot();
   vorlix_installDisplaySwitchHooks();
-  // Insertion point: the combat screen's backing bitmaps.
+  CreateCombatScreenBuffers();
   vorlix_startEventTimer();
   GameMain();
 }

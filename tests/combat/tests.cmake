@@ -1,5 +1,6 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battlestack_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatbuffers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spell_test.cpp
