@@ -70,7 +70,8 @@ static void GameTableSeeds(const fs::path& dir) {
                                                          {"Arraytxt.txt"},
                                                          {"building.txt"},
                                                          {"sptraits.txt"},
-                                                         {"cranim.txt"}};
+                                                         {"cranim.txt"},
+                                                         {"walls.txt"}};
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string bytes(1, static_cast<char>(i + 1));
     bytes += tables[readers[i][0]];

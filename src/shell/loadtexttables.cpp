@@ -1,6 +1,7 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
 #include "combat/battlestack.h"
+#include "combat/siegewalls.h"
 #include "combat/spell.h"
 #include "frontend/scenariotexts.h"
 #include "game/artifact.h"
@@ -88,7 +89,8 @@ bool LoadTextTables() {
       LoadVictoryConditionTexts,
       LoadLossConditionTexts,
       LoadTurnDurationTexts,
-      // Insertion points: LoadExtraInfoText (adventure map); LoadSiegeWalls (combat).
+      // Insertion point: LoadExtraInfoText (adventure map).
+      LoadSiegeWalls,
       LoadHelpText,
       LoadCreatureAnimTimings,
       LoadNeutralBuildingText,

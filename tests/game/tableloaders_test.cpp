@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/siegewalls.h"
 #include "frontend/scenariotexts.h"
 #include "game/artifact.h"
 #include "game/creature.h"
@@ -191,6 +192,8 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
   const std::vector<SampleTextTable> all = tables;
   for (size_t i = 0; i < all.size(); ++i) {
     const std::string name = all[i].name;
+    // The siege walls are the one table the start-up goes on without (TheSiegeWallsMayBeMissingOrShort).
+    if (name == "walls.txt") continue;
     tables = all;
     tables.erase(tables.begin() + static_cast<long>(i));
     OpenArchives();
@@ -207,6 +210,40 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
     OpenArchives();
     EXPECT_FALSE(Load()) << name;
     EXPECT_THAT(LastTableError(), testing::StartsWith("Text table " + name + ": ")) << name;
+  }
+}
+
+TEST_F(TableLoaders, TheSiegeWallsMayBeMissingOrShort) {
+  const std::vector<SampleTextTable> all = tables;
+  auto clearWalls = [] {
+    for (auto& kind : gSiegePieces) {
+      for (type_siege_piece& piece : kind) {
+        piece.name.Clear();
+        piece.hitPoints = 0;
+      }
+    }
+  };
+  clearWalls();
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  EXPECT_STREQ(gSiegePieces[7][SIEGE_PIECE_TOWER_2_COVER].name.get(), "Upper Cover");
+  EXPECT_EQ(gSiegePieces[7][12].hitPoints, 3);
+  for (bool missing : {true, false}) {
+    clearWalls();
+    tables = all;
+    for (auto t = tables.begin(); t != tables.end(); ++t) {
+      if (t->name != "walls.txt") continue;
+      if (missing) {
+        tables.erase(t);
+      } else {
+        t->bytes = WithoutLastLine(t->bytes);
+      }
+      break;
+    }
+    OpenArchives();
+    EXPECT_TRUE(Load()) << LastTableError();
+    EXPECT_EQ(gSiegePieces[0][0].name.get(), nullptr) << "missing " << missing;
+    EXPECT_EQ(gSiegePieces[7][12].hitPoints, 0) << "missing " << missing;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "support/sample_battle_tables.h"
 
 #include "combat/battlestack.h"
+#include "combat/siegewalls.h"
 #include "support/text_table_writer.h"
 
 namespace {
@@ -40,6 +41,29 @@ std::string CreatureAnimSheet(size_t rows) {
   return BuildSpreadsheet(table);
 }
 
+std::string SiegeWallsSheet(size_t rows) {
+  static const char* const kNames[SIEGE_PIECES] = {"Drawbridge",  "Drawbridge Cover",
+                                                   "Moat",        "Moat Edge",
+                                                   "Upper Wall",  "Upper Tower",
+                                                   "Upper Wall",  "Wall",
+                                                   "Mid Wall",    "Gate",
+                                                   "Mid Wall",    "Wall",
+                                                   "Lower Wall",  "Lower Tower",
+                                                   "Keep",        "Keep Cover",
+                                                   "Lower Cover", "Upper Cover"};
+  // The wall sections take the most shots; the gate, towers and keep a few; the rest stand for show.
+  static const int kHitPoints[SIEGE_PIECES] = {1, 1, 1, 1, 1, 2, 3, 1, 3, 2, 3, 1, 3, 2, 2, 1, 1, 1};
+  std::vector<Row> table = {{"Ardentfall sample data: stand-in values"}};
+  for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind) {
+    table.push_back({"Town kind " + N(kind)});
+    table.push_back({"Piece", "Name", "Hit points"});
+    for (int piece = 0; piece < SIEGE_PIECES; ++piece)
+      table.push_back({N(piece), kNames[piece], N(kHitPoints[piece])});
+  }
+  if (table.size() > rows) table.resize(rows);
+  return BuildSpreadsheet(table);
+}
+
 std::vector<SampleTextTable> SampleBattleTables() {
-  return {{"cranim.txt", CreatureAnimSheet()}};
+  return {{"cranim.txt", CreatureAnimSheet()}, {"walls.txt", SiegeWallsSheet()}};
 }
