@@ -1,13 +1,14 @@
 // The game tables and the army from arbitrary bytes. The first byte chooses what is read: 0 armies in
 // their saved form (each one read is then merged, split, arranged and valued), 1..17 the spreadsheet
 // readers of the start-up tables, 18 the line tables, 19 the building costs, 20 the spells, 21 the
-// creatures' battle timings, 22 the siege walls. A reader of two tables takes the bytes up to the first
-// NUL as the first table and the rest as the second.
+// creatures' battle timings, 22 the siege walls, 23 the battle-hero art. A reader of two tables takes
+// the bytes up to the first NUL as the first table and the rest as the second.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "base/byte_reader.h"
+#include "combat/battleheroes.h"
 #include "combat/battlestack.h"
 #include "combat/siegewalls.h"
 #include "combat/spell.h"
@@ -133,6 +134,9 @@ void Tables(uint8_t which, const uint8_t* data, size_t size) {
     case 22:
       FillSiegeWalls(a.rows);
       break;
+    case 23:
+      FillBattleHeroArt(a.rows);
+      break;
     default: {
       TTextResource lines("fuzz.txt", static_cast<int32_t>(size), text);
       FillLineTable(static_cast<LineTable>(size % (static_cast<size_t>(LineTable::ArrayText) + 1)),
@@ -153,7 +157,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
-  uint8_t which = data[0] % 23;
+  uint8_t which = data[0] % 24;
   if (which == 0) {
     Armies(data + 1, size - 1);
   } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "combat/battleheroes.h"
 #include "game/army.h"
 #include "game/delta.h"
 #include "game/ownermsg.h"
@@ -50,6 +51,8 @@ static void Seed(const fs::path& dir, const std::string& name, const std::string
 static void GameTableSeeds(const fs::path& dir) {
   std::map<std::string, std::string> tables;
   for (const SampleTextTable& t : SampleTextTables()) tables[t.name] = t.bytes;
+  // The program carries this one itself.
+  tables[BATTLE_HERO_TABLE] = BuiltInBattleHeroTable();
   const std::vector<std::vector<std::string>> readers = {{"crtraits.txt", "crflags.txt"},
                                                          {"artraits.txt", "artslots.txt"},
                                                          {"hotraits.txt", "hofixed.txt"},
@@ -71,7 +74,8 @@ static void GameTableSeeds(const fs::path& dir) {
                                                          {"building.txt"},
                                                          {"sptraits.txt"},
                                                          {"cranim.txt"},
-                                                         {"walls.txt"}};
+                                                         {"walls.txt"},
+                                                         {BATTLE_HERO_TABLE}};
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string bytes(1, static_cast<char>(i + 1));
     bytes += tables[readers[i][0]];

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/random.h"
+#include "combat/battleheroes.h"
 #include "combat/battleresult.h"
 #include "combat/spell.h"
 #include "game/army.h"
@@ -12,6 +13,7 @@
 #include "game/town.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
+#include "render/playerpalette.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/soundmgr_linux.h"
@@ -384,6 +386,14 @@ void combatManager::LoadBattleArt() {
   for (type_obstacle& obstacle : obstacles) {
     if (!obstacle.sprite && obstacle.kind) obstacle.sprite = ResourceManager::GetSprite(obstacle.kind->sprite);
   }
+  static const char* const kFlags[BATTLE_SIDES] = {"CmFlagL.def", "CmFlagR.def"};
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    const type_battle_hero_art* art = heroes[side] ? GetBattleHeroArt(*heroes[side]) : nullptr;
+    if (!art) continue;
+    heroSprites[side] = ResourceManager::GetSprite(art->sprite);
+    flagSprites[side] = ResourceManager::GetSprite(kFlags[side]);
+    if (flagSprites[side] && owners[side] >= 0) SetSpritePlayerColour(flagSprites[side], owners[side]);
+  }
 }
 
 CSprite* combatManager::LoadSpellAnimation(int index) {
@@ -403,6 +413,11 @@ void combatManager::ReleaseBattleArt() {
   }
   for (auto& side : stacks) {
     for (type_battle_stack& stack : side) stack.ReleaseResources();
+  }
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    ResourceManager::ReleaseSprite(heroSprites[side]);
+    ResourceManager::ReleaseSprite(flagSprites[side]);
+    heroSprites[side] = flagSprites[side] = nullptr;
   }
 }
 

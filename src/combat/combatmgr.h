@@ -168,6 +168,10 @@ class combatManager : public baseManager {
   int32_t attackDirection = -1;
   int32_t lastCursor = -99;
   uint8_t towersFired = 0;
+  // Each side's hero figure (by class and sex) and banner coloured for the owner, loaded with the art of
+  // a presented battle; null for a side without a hero.
+  CSprite* heroSprites[BATTLE_SIDES] = {};
+  CSprite* flagSprites[BATTLE_SIDES] = {};
   CSprite* spellAnimation = nullptr;
   int32_t spellAnimationIndex = -1;
   int32_t fortLevel = FORT_NONE;

@@ -1,4 +1,5 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/battleheroes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlestack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatfield.cpp

@@ -1,5 +1,6 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
+#include "combat/battleheroes.h"
 #include "combat/battlestack.h"
 #include "combat/siegewalls.h"
 #include "combat/spell.h"
@@ -93,6 +94,7 @@ bool LoadTextTables() {
       LoadSiegeWalls,
       LoadHelpText,
       LoadCreatureAnimTimings,
+      LoadBattleHeroArt,
       LoadNeutralBuildingText,
       LoadSpecialBuildingText,
       LoadDwellingText,

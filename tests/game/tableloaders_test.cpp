@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/battleheroes.h"
 #include "combat/siegewalls.h"
 #include "frontend/scenariotexts.h"
 #include "game/artifact.h"
@@ -245,6 +246,22 @@ TEST_F(TableLoaders, TheSiegeWallsMayBeMissingOrShort) {
     EXPECT_EQ(gSiegePieces[0][0].name.get(), nullptr) << "missing " << missing;
     EXPECT_EQ(gSiegePieces[7][12].hitPoints, 0) << "missing " << missing;
   }
+}
+
+TEST_F(TableLoaders, TheBattleHeroArtIsTheProgramsUnlessTheDataSetHasIt) {
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  EXPECT_STREQ(gBattleHeroArt[4][1].sprite, "CH04F.def");
+  std::string own = BuiltInBattleHeroTable();
+  own.replace(own.find("CH04F.def"), 9, "XY04F.def");
+  tables.push_back({BATTLE_HERO_TABLE, own});
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  EXPECT_STREQ(gBattleHeroArt[4][1].sprite, "XY04F.def");
+  tables.back().bytes = WithoutLastLine(own);
+  OpenArchives();
+  EXPECT_FALSE(Load()) << "a data set's file must be whole";
+  EXPECT_THAT(LastTableError(), testing::StartsWith("Text table cmheroes.txt: "));
 }
 
 TEST_F(TableLoaders, StartUpEndsOrderlyWhenATableIsShort) {
