@@ -5,6 +5,7 @@
 #include "game/hero.h"
 #include "game/map.h"
 #include "game/town.h"
+#include "support/spells_setup.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void WearWarMachines(type_hero& hero) {
 }  // namespace
 
 std::vector<std::string> BattleSetupNames() {
-  std::vector<std::string> names = {"duel", "bank", "seven", "wide4", "ship", "tactics"};
+  std::vector<std::string> names = {"duel", "bank", "seven", "wide4", "ship", "tactics", SPELLS_SETUP_NAME};
   for (int kind = 0; kind < TOWN_KIND_COUNT; ++kind) names.push_back("siege" + std::to_string(kind));
   return names;
 }
@@ -89,6 +90,11 @@ const char* PrepareBattleSetup(const std::string& name, int x, int y, int level)
     defender.flags |= HERO_IN_BOAT;
   } else if (name == "tactics") {
     attacker.AddSecondarySkill(kSkillTactics, 2);
+  } else if (name == SPELLS_SETUP_NAME) {
+    SpellsSetup spells;
+    MakeSpellsSetup(spells);
+    attacker = spells.heroes[0];
+    defender = spells.heroes[1];
   } else if (name.size() == 6 && name.compare(0, 5, "siege") == 0 && name[5] >= '0' && name[5] < '8') {
     type_town built;
     built.faction = static_cast<int8_t>(name[5] - '0');

@@ -7,6 +7,7 @@
 //   wide4    four attacking stacks in the wide formation against one
 //   ship     two heroes in boats
 //   tactics  an attacker with advanced tactics against a hero without
+//   spells   two expert casters knowing every spell (support/spells_setup.h)
 //   siege0..siege7
 //            a hero with war machines against a castle of that town kind and its hero with a ballista
 #pragma once

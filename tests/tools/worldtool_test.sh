@@ -165,6 +165,8 @@ grid() { grep -v '^rand\|^seed' "$1" | tr AD ..; }
 stacks=$("$tool" battle seven --stacks) || fail "battle stacks"
 [ "$(echo "$stacks" | grep -c '^A[0-6] kind=')" = 7 ] || fail "seven attacking stacks: $stacks"
 echo "$stacks" | grep -q '^D6 kind=26 count=4 hex=185 ' || fail "the last defender: $stacks"
+stacks=$("$tool" battle spells --stacks) || fail "battle spells"
+[ "$(echo "$stacks" | grep -c '^[AD]0 kind=0 count=10 ')" = 2 ] || fail "the casters' stacks: $stacks"
 "$tool" battle nosuchbattle 2>/dev/null
 [ $? = 2 ] || fail "an unknown battle"
 
