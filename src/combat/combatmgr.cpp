@@ -18,6 +18,7 @@
 #include "render/sample.h"
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
+#include "shell/kb.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
@@ -463,6 +464,11 @@ int combatManager::Open(int priority) {
   }
   round = 0;
   const bool window = presented && gCombatHooks.openWindow(tacticsPhase != 0);
+  // A combat screen that could not be made leaves nothing to fight on: the orderly exit.
+  if (presented && !window) {
+    OutOfMemory();
+    return 0;
+  }
   UpdateMoraleAndLuck();
   waitingPass = 0;
   if (gCombatHooks.nextStack) gCombatHooks.nextStack(false);

@@ -48,7 +48,8 @@ struct CombatHooks {
   // Picks the first stack of the battle; without it the manager keeps (side 1, slot 0).
   void (*nextStack)(bool moraleCheck) = nullptr;
   // The combat screen of a shown battle: created with the tactics flag and added to the window manager,
-  // then drawn; removed and deleted at Close.
+  // then drawn; removed and deleted at Close. False when it could not be made: "Out of memory!" and the
+  // orderly exit.
   bool (*openWindow)(bool tactics) = nullptr;
   void (*closeWindow)() = nullptr;
   // Network play: the chat log resumes after its pause, and the pause handler goes in front of the

@@ -1,5 +1,6 @@
 #include "combat/combatmgr.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -580,6 +581,14 @@ TEST_F(CombatManagerTest, TheSpellAnimationIsHeldWhileShownAndGivenBackAtClose) 
   EXPECT_EQ(released, (std::vector<CSprite*>{reinterpret_cast<CSprite*>(1), sprite}));
   EXPECT_EQ(manager->spellAnimation, nullptr);
   EXPECT_EQ(got, (std::vector<std::string>{"C11spA1.def", "C10spW.def"}));
+}
+
+TEST_F(CombatManagerTest, ACombatScreenThatCannotBeMadeEndsTheProgram) {
+  gPrefs.quickCombat = 0;
+  gCombatHooks.openWindow = [](bool) { return false; };
+  ASSERT_NE(PrepareBattleSetup("duel", 10, 12, 0), nullptr);
+  EXPECT_EXIT(manager->Open(0), testing::ExitedWithCode(1), testing::HasSubstr("Out of memory!\n"));
+  gCombatHooks = CombatHooks{};
 }
 
 }  // namespace
