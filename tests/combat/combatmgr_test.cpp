@@ -230,12 +230,24 @@ TEST_F(CombatManagerTest, TownBonusesOfTheDefenderLastTheBattle) {
 }
 
 TEST_F(CombatManagerTest, TacticsPhaseByTheDifference) {
+  // A shown battle asks the leading side's hero whether to use tactics when a person plays that side.
   struct Case {
     int attackerTactics, defenderTactics;
     bool bank;
     int phase, difference;
-  } cases[] = {{2, 2, false, 0, 0}, {3, 1, false, 1, 2}, {0, 2, false, 1, -2}, {3, 0, true, 0, 3}};
+    bool shown = false, leaderHumanSeat = false, tacticsBit = true;
+  } cases[] = {{2, 2, false, 0, 0},
+               {3, 1, false, 1, 2},
+               {0, 2, false, 1, -2},
+               {3, 0, true, 0, 3},
+               {3, 0, false, 0, 3, true, true, false},
+               {0, 2, false, 0, -2, true, true, false},
+               {3, 0, false, 1, 3, true, true, true},
+               {3, 0, false, 1, 3, true, false, false},
+               {3, 0, false, 1, 3, false, true, false}};
   for (const Case& c : cases) {
+    gPrefs.quickCombat = c.shown ? 0 : 1;
+    game->players[0].humanSeat = game->players[1].humanSeat = c.leaderHumanSeat ? 1 : 0;
     type_hero& attacker = Hero(0, 0);
     type_hero& defender = Hero(1, 1);
     attacker = type_hero();
@@ -246,9 +258,12 @@ TEST_F(CombatManagerTest, TacticsPhaseByTheDifference) {
     Fill(defender.army, {0});
     if (c.attackerTactics) attacker.AddSecondarySkill(19, c.attackerTactics);
     if (c.defenderTactics) defender.AddSecondarySkill(19, c.defenderTactics);
+    attacker.spareByte = defender.spareByte = c.tacticsBit ? 2 : 0;
     Fight(&attacker, &defender.army, &defender, nullptr, c.bank);
     EXPECT_EQ(manager->tacticsDifference, c.difference);
-    EXPECT_EQ(manager->tacticsPhase, c.phase) << c.attackerTactics << " against " << c.defenderTactics;
+    EXPECT_EQ(manager->tacticsPhase, c.phase)
+        << c.attackerTactics << " against " << c.defenderTactics << (c.shown ? " shown" : " hidden")
+        << " seat " << c.leaderHumanSeat << " bit " << c.tacticsBit;
     EXPECT_EQ(manager->round, 0);
     manager->Close();
   }
