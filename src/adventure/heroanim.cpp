@@ -162,8 +162,10 @@ void advManager::AnimateHeroStep(type_hero& hero, int direction, int dx, int dy)
 
 void advManager::PlayStepSounds(const type_hero& hero) {
   if (map) {
-    const uint32_t centre = GetViewCenter();
-    const type_map_cell* cell = map->GetCell(PositionX(centre), PositionY(centre), PositionLevel(centre));
+    // An unseen step leaves the view where it was, and with it the terrain under its centre.
+    const uint32_t centre = gShowThisStep ? GetViewCenter() : NO_POSITION;
+    const type_map_cell* cell =
+        gShowThisStep ? map->GetCell(PositionX(centre), PositionY(centre), PositionLevel(centre)) : nullptr;
     if (cell && cell->terrainType >= 0 && cell->terrainType < TERRAIN_KINDS) {
       const uint8_t code = kTerrainMusicCode[cell->terrainType];
       if (code != heroTerrain) {
