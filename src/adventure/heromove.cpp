@@ -100,8 +100,8 @@ bool CanStepTo(const type_hero& hero, int direction, bool strict) {
   if (next->flags & CELL_BLOCKED) return false;
   const bool walksOnWater = !boat && !strict && CanWaterWalkOnFoot(hero);
   if (!boat && IsWater(*next) && !walksOnWater) {
-    const int kind = next->GetBaseObjectType();
-    if (!next->IsBaseEntryCell() || (kind != kKindBoat && kind != kKindSeaEntry)) return false;
+    // The boat itself, not what it covers, is the way onto the water.
+    if (!next->IsEntry() || (next->objectKind != kKindBoat && next->objectKind != kKindSeaEntry)) return false;
   }
   if (IsWater(*here) && (direction & 1) && !walksOnWater) {
     const type_map_cell* side1 = map.GetCell(hero.x + gStepDirections[direction][0], hero.y, hero.level);
@@ -350,8 +350,7 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
   SpendStep(hero, stepCost, continuation, lastStep);
 
   type_map_cell* here = map->GetCell(hero.x, hero.y, hero.level);
-  const bool eventHere = !remote && here && here->objectKind == kKindEvent && here->IsEntry() &&
-                         here->EventAppliesToCurrentPlayer();
+  const bool eventHere = !remote && here && here->objectKind == kKindEvent && here->EventAppliesToCurrentPlayer();
   if (eventHere && !automatic) {
     lastStep = true;
     StopHeroAnimation();
