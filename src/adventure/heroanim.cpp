@@ -33,6 +33,7 @@ constexpr int kFrameWidth = 96;
 constexpr int kFrameHeight = 64;
 constexpr int kHeldTop = 232;
 constexpr int kAnimationFrames = 8;
+constexpr int kStandingGroups = 5;
 constexpr int kFlyingStepSound = 10;
 constexpr uint32_t kPollMs = 10;
 
@@ -204,7 +205,12 @@ void advManager::DrawHeldHeroPart(int sx, int sy, int w, int h, bool shadow, boo
   const int left = vorlix_getMapViewHalfColumns() * kCell - 24;
   const bool mirror = heldFacing > 4;
   auto draw = [&](CSprite* sprite, int group, int frame, bool asShadow) {
-    if (!sprite || group < 0 || group >= sprite->numSequences) return;
+    if (!sprite || group < 0) return;
+    // Map hero sprites hold the five standing groups; a moving group they lack is drawn as the standing
+    // group of the same facing.
+    if (group >= kStandingGroups && (group >= sprite->numSequences || sprite->GetFrameCount(group) <= 0))
+      group -= kStandingGroups;
+    if (group >= sprite->numSequences) return;
     const int frames = sprite->GetFrameCount(group);
     if (frames <= 0) return;
     frame %= frames;
