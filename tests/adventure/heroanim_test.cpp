@@ -192,6 +192,32 @@ TEST_F(HeroStepScreenTest, TheHeldHeroIsDrawnAtTheViewCentreWhileItWalks) {
   Shot("held_hero");
 }
 
+// The held hero's frame loses its top cell on the map's first row. (The sample heroes draw nothing in the
+// frame's side cells, so the column cuts are held by the rule's own test.)
+TEST_F(HeroStepScreenTest, TheHeldHerosTopCellIsCutOnTheFirstRow) {
+  // Pixels of the frame's top cell (frame rows 0..31) that the held hero changes, against the same map
+  // drawn without it.
+  auto topCellChanges = [&](int y) {
+    Start(6, y, 1000);
+    manager->HoldSelectedHero();
+    manager->heldHeroRedraw = 1;
+    gShowThisStep = 0;
+    manager->RedrawMap(true);
+    const std::vector<uint16_t> without = BackBuffer();
+    gShowThisStep = 1;
+    manager->RedrawMap(true);
+    const std::vector<uint16_t> with = BackBuffer();
+    const int left = vorlix_getMapViewHalfColumns() * 32 - 24;
+    int changed = 0;
+    for (int row = 232; row < 232 + 32; ++row)
+      for (int x = left; x < left + 96; ++x) changed += with[static_cast<size_t>(row) * 800 + x] != without[static_cast<size_t>(row) * 800 + x];
+    manager->Close();
+    return changed;
+  };
+  EXPECT_GT(topCellChanges(5), 0) << "the flag and the head reach into the top cell";
+  EXPECT_EQ(topCellChanges(0), 0);
+}
+
 TEST_F(HeroStepScreenTest, ArrowsOnTheMapAndTheMoveButton) {
   Start(4, 8, 300);
   // The move button, as the adventure window will hold it.
