@@ -172,11 +172,13 @@ void advManager::PlayStepSounds(const type_hero& hero) {
       if (code != heroTerrain) {
         heroTerrain = code;
         gMusicTerrain = code;
-        if (const char* track = TerrainMusicName(code); track && gpSoundManager) gpSoundManager->PlayMusic(track, 0, false);
+        if (const char* track = TerrainMusicName(code); track && gpSoundManager)
+          gpSoundManager->PlayMusic(track, 0, false);
       }
     }
     const type_map_cell* under = map->GetCell(hero.x, hero.y, hero.level);
-    int index = under && under->terrainType >= 0 && under->terrainType < TERRAIN_KINDS ? under->terrainType : 0;
+    int index =
+        under && under->terrainType >= 0 && under->terrainType < TERRAIN_KINDS ? under->terrainType : 0;
     if (!(hero.flags & HERO_IN_BOAT) && hero.CanFly(false)) index = kFlyingStepSound;
     pendingStepSample = stepSounds[index];
     if (heldFrame == 0) {
@@ -190,7 +192,8 @@ void advManager::PlayStepSounds(const type_hero& hero) {
   stepOffsetX = stepOffsetY = 0;
 }
 
-// --- Drawing ------------------------------------------------------------------------------------------------
+// --- Drawing
+// ------------------------------------------------------------------------------------------------
 
 // Draws the part (sx, sy, w, h) of the held hero's 96 x 64 frame at its place in the view, cut where the
 // hero stands at the map's edge; with shadow only the body's shadow, with wake the boat's wake first.
@@ -198,7 +201,8 @@ void advManager::DrawHeldHeroPart(int sx, int sy, int w, int h, bool shadow, boo
   Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
   const type_hero* hero = GetSelectedHero();
   if (!gShowThisStep || !screen || !hero || !map) return;
-  const HeldHeroCut cut = HeldHeroFrameCut(hero->x, hero->y, static_cast<int>(map->size), stepOffsetX, stepOffsetY);
+  const HeldHeroCut cut =
+      HeldHeroFrameCut(hero->x, hero->y, static_cast<int>(map->size), stepOffsetX, stepOffsetY);
   const int x0 = std::max(sx, cut.left), y0 = std::max(sy, cut.top);
   const int x1 = std::min(sx + w, cut.left + cut.width), y1 = std::min(sy + h, cut.top + cut.height);
   if (x1 <= x0 || y1 <= y0) return;
@@ -215,23 +219,29 @@ void advManager::DrawHeldHeroPart(int sx, int sy, int w, int h, bool shadow, boo
     if (frames <= 0) return;
     frame %= frames;
     if (asShadow)
-      sprite->DrawFrameShadow(group, frame, x0, y0, x1 - x0, y1 - y0, screen, left + x0, kHeldTop + y0, mirror);
+      sprite->DrawFrameShadow(group, frame, x0, y0, x1 - x0, y1 - y0, screen, left + x0, kHeldTop + y0,
+                              mirror);
     else
-      sprite->DrawFrameSegmented(group, frame, x0, y0, x1 - x0, y1 - y0, screen, left + x0, kHeldTop + y0, mirror);
+      sprite->DrawFrameSegmented(group, frame, x0, y0, x1 - x0, y1 - y0, screen, left + x0, kHeldTop + y0,
+                                 mirror);
   };
-  const int flagFrame = static_cast<int>((gAdvAnimationFrame + static_cast<uint32_t>(heldFrame)) % kAnimationFrames);
+  const int flagFrame =
+      static_cast<int>((gAdvAnimationFrame + static_cast<uint32_t>(heldFrame)) % kAnimationFrames);
   if (heldKind == OBJECT_KIND_BOAT) {
     const type_boat* boat = FindBoatOfHero(hero->id, 1);
     // A boat's kind and owner come from the game state: outside the tables nothing is drawn.
     if (!boat || boat->subtype >= ADV_BOAT_KINDS || boat->owner < 0 || boat->owner >= ADV_OWNERS) return;
     if (shadow) return draw(boatSprites[boat->subtype], heldGroup, heldFrame, true);
     const type_map_cell* at = map->GetCell(hero->x, hero->y, hero->level);
-    if (wake && at && !(at->flags & CELL_COAST)) draw(wakeSprites[boat->subtype], heldGroup, heldFrame, false);
+    if (wake && at && !(at->flags & CELL_COAST))
+      draw(wakeSprites[boat->subtype], heldGroup, heldFrame, false);
     draw(boatFlags[boat->subtype * ADV_OWNERS + boat->owner], heldGroup, flagFrame, false);
     draw(boatSprites[boat->subtype], heldGroup, heldFrame, false);
     return;
   }
-  if (hero->owner < 0 || hero->owner >= ADV_OWNERS || hero->heroClass < 0 || hero->heroClass >= ADV_HERO_CLASSES) return;
+  if (hero->owner < 0 || hero->owner >= ADV_OWNERS || hero->heroClass < 0 ||
+      hero->heroClass >= ADV_HERO_CLASSES)
+    return;
   if (shadow) return draw(heroSprites[hero->heroClass], heldGroup, heldFrame, true);
   draw(heroFlags[hero->owner], heldGroup, flagFrame, false);
   draw(heroSprites[hero->heroClass], heldGroup, heldFrame, false);

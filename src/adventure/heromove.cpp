@@ -33,16 +33,27 @@ constexpr int kKindCoast = OBJECT_KIND_COAST;
 constexpr int kKindEvent = OBJECT_KIND_EVENT;
 
 // Kinds a hero passes without a visit when a step ends on them.
-constexpr std::array<uint8_t, 165> kNeverVisitedKinds =
-    KindSet({{116, 116}, {118, 120}, {124, 124}, {126, 126}, {128, 128}, {131, 131}, {133, 134}, {136, 136},
-             {147, 148}, {150, 150}, {153, 153}, {155, 155}, {158, 158}});
+constexpr std::array<uint8_t, 165> kNeverVisitedKinds = KindSet({{116, 116},
+                                                                 {118, 120},
+                                                                 {124, 124},
+                                                                 {126, 126},
+                                                                 {128, 128},
+                                                                 {131, 131},
+                                                                 {133, 134},
+                                                                 {136, 136},
+                                                                 {147, 148},
+                                                                 {150, 150},
+                                                                 {153, 153},
+                                                                 {155, 155},
+                                                                 {158, 158}});
 
 bool LocalHumanTurn() {
   return gpCurrentPlayer && gpCurrentPlayer->IsHuman();
 }
 
 const type_map_cell* CellAt(uint32_t position) {
-  return gpGame ? gpGame->map.GetCell(PositionX(position), PositionY(position), PositionLevel(position)) : nullptr;
+  return gpGame ? gpGame->map.GetCell(PositionX(position), PositionY(position), PositionLevel(position))
+                : nullptr;
 }
 
 bool CanFlyOnFoot(const type_hero& hero) {
@@ -101,7 +112,8 @@ bool CanStepTo(const type_hero& hero, int direction, bool strict) {
   const bool walksOnWater = !boat && !strict && CanWaterWalkOnFoot(hero);
   if (!boat && IsWater(*next) && !walksOnWater) {
     // The boat itself, not what it covers, is the way onto the water.
-    if (!next->IsEntry() || (next->objectKind != kKindBoat && next->objectKind != kKindSeaEntry)) return false;
+    if (!next->IsEntry() || (next->objectKind != kKindBoat && next->objectKind != kKindSeaEntry))
+      return false;
   }
   if (IsWater(*here) && (direction & 1) && !walksOnWater) {
     const type_map_cell* side1 = map.GetCell(hero.x + gStepDirections[direction][0], hero.y, hero.level);
@@ -133,8 +145,9 @@ bool IsHeroAirborne(const type_hero& hero) {
   if (InBoat(hero) || !CanFlyOnFoot(hero)) return false;
   const type_map_cell* cell = CellAt(hero.Position());
   if (!cell) return false;
-  const bool standable = !IsWater(*cell) && (cell->flags & CELL_PASSABLE) &&
-                         !(cell->IsBaseEntryCell() && KindIn(gObjectVisitedFromBeside.data(), cell->GetBaseObjectType()));
+  const bool standable =
+      !IsWater(*cell) && (cell->flags & CELL_PASSABLE) &&
+      !(cell->IsBaseEntryCell() && KindIn(gObjectVisitedFromBeside.data(), cell->GetBaseObjectType()));
   return !standable;
 }
 
@@ -153,10 +166,14 @@ bool BuildHeroMoveMsg(int hero, int direction, bool lastStep, uint32_t start, st
   const uint16_t x = static_cast<uint16_t>(PositionX(start) & 0x3FF);
   const uint16_t yLevel =
       static_cast<uint16_t>((PositionY(start) & 0x3FF) | ((PositionLevel(start) & 0xF) << 10));
-  std::vector<uint8_t> payload{static_cast<uint8_t>(hero), static_cast<uint8_t>(direction),
+  std::vector<uint8_t> payload{static_cast<uint8_t>(hero),
+                               static_cast<uint8_t>(direction),
                                static_cast<uint8_t>(lastStep ? 1 : 0),
-                               static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>(x >> 8),
-                               static_cast<uint8_t>(yLevel & 0xFF), static_cast<uint8_t>(yLevel >> 8), 0};
+                               static_cast<uint8_t>(x & 0xFF),
+                               static_cast<uint8_t>(x >> 8),
+                               static_cast<uint8_t>(yLevel & 0xFF),
+                               static_cast<uint8_t>(yLevel >> 8),
+                               0};
   out = BuildNetMsg(NET_MSG_HERO_MOVE, payload);
   // The sender fills its own fields; until then the message says it comes from no player.
   const int32_t noPlayer = -1;
@@ -189,11 +206,12 @@ void advManager::PutHeldHeroBack() {
 
 // --- One step ---------------------------------------------------------------------------------------------
 
-int32_t advManager::ContinuationCost(const type_hero& hero, const type_map_cell& next, int32_t pointsLeft) const {
+int32_t advManager::ContinuationCost(const type_hero& hero, const type_map_cell& next,
+                                     int32_t pointsLeft) const {
   const int pathLevel = hero.GetSkillLevel(SKILL_PATHFINDING);
   if (!InBoat(hero))
-    return GetTileMoveCost(next, 0, pointsLeft, pathLevel, next.roadType, hero.flightEffect, hero.waterWalkEffect,
-                           next.terrainType);
+    return GetTileMoveCost(next, 0, pointsLeft, pathLevel, next.roadType, hero.flightEffect,
+                           hero.waterWalkEffect, next.terrainType);
   if (next.roadType >= 1 && next.roadType <= 3) return RowCost(gRoadCostRow[next.roadType], pathLevel);
   if (next.GetSpecialGround() == kCursedGround) return RowCost(next.terrainType, pathLevel);
   return 100;
@@ -207,8 +225,8 @@ void advManager::SpendStep(type_hero& hero, int32_t stepCost, int32_t continuati
   }
 }
 
-type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32_t& nextPosition, bool& stopped,
-                                            bool automatic, bool& fought, bool remote) {
+type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32_t& nextPosition,
+                                            bool& stopped, bool automatic, bool& fought, bool remote) {
   const bool localHuman = LocalHumanTurn();
   if (localHuman) gHeroMoved = true;
   gHeroEventMet = false;
@@ -218,7 +236,8 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
 
   type_hero* selected = GetSelectedHero();
   // A step is checked before any cell is touched: a remote one names its hero and direction from outside.
-  if (!selected || !map || direction < 0 || direction > 7 || selected->id < 0 || selected->id > HERO_MOVE_MAX_ID) {
+  if (!selected || !map || direction < 0 || direction > 7 || selected->id < 0 ||
+      selected->id > HERO_MOVE_MAX_ID) {
     stopped = true;
     return nullptr;
   }
@@ -279,8 +298,9 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
   }
 
   if (pathShown) {
-    const size_t index = (static_cast<size_t>(hero.level) * map->size + static_cast<size_t>(hero.y + dy)) * map->size +
-                         static_cast<size_t>(hero.x + dx);
+    const size_t index =
+        (static_cast<size_t>(hero.level) * map->size + static_cast<size_t>(hero.y + dy)) * map->size +
+        static_cast<size_t>(hero.x + dx);
     if (index < pathOverlay.size()) pathOverlay[index] = 0;
   }
 
@@ -309,12 +329,14 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
       besideKind = false;
     } else if (kind == kKindHero) {
       const type_hero* other = HeroOnCell(*nextCell);
-      if (InBoat(hero) && other && !InBoat(*other)) return FinishStep(hero, nullptr, remote, start, lastStep, fought);
+      if (InBoat(hero) && other && !InBoat(*other))
+        return FinishStep(hero, nullptr, remote, start, lastStep, fought);
       besideKind = true;
     }
     if (besideKind && !airborne)
       return VisitFromBeside(hero, *nextCell, stepCost, continuation, lastStep, fought, remote);
-    if (kind == kKindTown && nextCell->objectData >= 0 && static_cast<size_t>(nextCell->objectData) < gpGame->towns.size()) {
+    if (kind == kKindTown && nextCell->objectData >= 0 &&
+        static_cast<size_t>(nextCell->objectData) < gpGame->towns.size()) {
       const type_town& town = gpGame->towns[static_cast<size_t>(nextCell->objectData)];
       if (!gpGame->AreAllies(town.owner, gCurrentPlayerIndex) && town.IsGuarded())
         return VisitFromBeside(hero, *nextCell, stepCost, continuation, lastStep, fought, remote);
@@ -350,7 +372,8 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
   SpendStep(hero, stepCost, continuation, lastStep);
 
   type_map_cell* here = map->GetCell(hero.x, hero.y, hero.level);
-  const bool eventHere = !remote && here && here->objectKind == kKindEvent && here->EventAppliesToCurrentPlayer();
+  const bool eventHere =
+      !remote && here && here->objectKind == kKindEvent && here->EventAppliesToCurrentPlayer();
   if (eventHere && !automatic) {
     lastStep = true;
     StopHeroAnimation();
@@ -366,7 +389,8 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
   if (eventHere) {
     gHeroEventMet = true;
     StopHeroAnimation();
-    if (gHeroMoveHooks.triggerMapEvent) gHeroMoveHooks.triggerMapEvent(hero, *here, hero.Position(), !automatic);
+    if (gHeroMoveHooks.triggerMapEvent)
+      gHeroMoveHooks.triggerMapEvent(hero, *here, hero.Position(), !automatic);
     // The event was the visit.
     return nullptr;
   }
@@ -379,10 +403,12 @@ type_map_cell* advManager::VisitCellAfterStep(const type_hero& hero, bool lastSt
   const int kind = cell->objectKind;
   const bool coast = InBoat(hero) && kind == kKindCoast;
   if (!cell->IsEntry() && !coast) return nullptr;
-  if (!InBoat(hero) && CanFlyOnFoot(hero) && !lastStep && !AtDestination(hero, hero.Position())) return nullptr;
-  if (KindIn(gObjectVisitedFromBeside.data(), kind) && IsHeroAirborne(hero) && kind != kKindBoat) return nullptr;
-  if (kind == kKindGarrison && !AtDestination(hero, hero.Position()) && gpGame->IsHumanSeat(gCurrentPlayerIndex) &&
-      AlliedGarrison(*gpGame, *cell, gCurrentPlayerIndex))
+  if (!InBoat(hero) && CanFlyOnFoot(hero) && !lastStep && !AtDestination(hero, hero.Position()))
+    return nullptr;
+  if (KindIn(gObjectVisitedFromBeside.data(), kind) && IsHeroAirborne(hero) && kind != kKindBoat)
+    return nullptr;
+  if (kind == kKindGarrison && !AtDestination(hero, hero.Position()) &&
+      gpGame->IsHumanSeat(gCurrentPlayerIndex) && AlliedGarrison(*gpGame, *cell, gCurrentPlayerIndex))
     return nullptr;
   if (KindIn(kNeverVisitedKinds.data(), kind)) return nullptr;
   return cell;

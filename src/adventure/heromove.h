@@ -91,7 +91,8 @@ struct WalkResult {
 // Walks the current player's selected hero along the path of gpSearchArray (built by BuildHeroPath),
 // one MoveSelectedHero a step, stopping where a step asks; a visit goes to arriveAtObject. onStep sees
 // every step taken (direction and the hero's position after it).
-WalkResult WalkSelectedHeroPath(bool automatic, void (*onStep)(int direction, const type_hero& hero) = nullptr);
+WalkResult WalkSelectedHeroPath(bool automatic,
+                                void (*onStep)(int direction, const type_hero& hero) = nullptr);
 
 // Puts the hooks and the module state back. Tests only.
 void ResetHeroMoveForTests();

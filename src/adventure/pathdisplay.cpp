@@ -22,7 +22,8 @@ const uint8_t kPathArrowTable[64] = {
 
 uint16_t PathOverlayWord(int direction, int nextDirection, bool destination, bool reachableToday) {
   uint16_t word = PATH_WORD_DESTINATION;
-  if (!destination) word = static_cast<uint16_t>(2 + kPathArrowTable[8 * (nextDirection & 7) + (direction & 7)]);
+  if (!destination)
+    word = static_cast<uint16_t>(2 + kPathArrowTable[8 * (nextDirection & 7) + (direction & 7)]);
   return reachableToday ? word : static_cast<uint16_t>(word + PATH_WORD_NOT_TODAY);
 }
 
@@ -40,8 +41,9 @@ int StepDirection(const type_search_cell& cell) {
 }  // namespace
 
 void advManager::SetMoveHeroButtonEnabled(bool enabled) {
-  if (gpWindowManager) gpWindowManager->SendWidgetDisableCommand(enabled ? WIDGET_CMD_CLEAR_FLAGS : WIDGET_CMD_SET_FLAGS,
-                                                                 ADV_WIDGET_MOVE_HERO);
+  if (gpWindowManager)
+    gpWindowManager->SendWidgetDisableCommand(enabled ? WIDGET_CMD_CLEAR_FLAGS : WIDGET_CMD_SET_FLAGS,
+                                              ADV_WIDGET_MOVE_HERO);
 }
 
 void advManager::ClearPath(bool redraw, bool clearDestination, bool disableButton) {
@@ -64,8 +66,9 @@ void advManager::SearchPathForSelectedHero(uint32_t target) {
   // A search of this hero that stopped at its target resumes; one that ran its queue empty holds every
   // cell already.
   if (gAdvSearchStarted && gAdvSearchCompleted) return;
-  gpSearchArray->SearchFromHero(*hero, hero->Position(), target, SEARCH_LIMIT_SCREEN, heldKind == OBJECT_KIND_BOAT,
-                                SEARCH_MODE_PATH, hero->movementLeft, gAdvSearchStarted);
+  gpSearchArray->SearchFromHero(*hero, hero->Position(), target, SEARCH_LIMIT_SCREEN,
+                                heldKind == OBJECT_KIND_BOAT, SEARCH_MODE_PATH, hero->movementLeft,
+                                gAdvSearchStarted);
 }
 
 void advManager::ShowPath(bool redraw, bool updateButton) {
@@ -104,7 +107,8 @@ void advManager::ShowPath(bool redraw, bool updateButton) {
     if (today) reachableToday = true;
     const uint16_t word = PathOverlayWord(direction, i > 0 ? StepDirection(*path[i - 1]) : 0, i == 0, today);
     if (map && map->Contains(position)) {
-      const size_t index = (static_cast<size_t>(PositionLevel(position)) * map->size + static_cast<size_t>(PositionY(position))) *
+      const size_t index = (static_cast<size_t>(PositionLevel(position)) * map->size +
+                            static_cast<size_t>(PositionY(position))) *
                                map->size +
                            static_cast<size_t>(PositionX(position));
       if (index < pathOverlay.size()) pathOverlay[index] = word;

@@ -53,7 +53,9 @@ class HeroStepScreenTest : public SampleScreenTest {
     gAdvSearchStarted = gAdvSearchCompleted = false;
     gpGame = &game;
     gFrames.clear();
-    gHeroMoveHooks.stepFrameShown = [](int x, int y) { gFrames.push_back({x, y, gClock ? gClock->Now() : 0}); };
+    gHeroMoveHooks.stepFrameShown = [](int x, int y) {
+      gFrames.push_back({x, y, gClock ? gClock->Now() : 0});
+    };
   }
   void TearDown() override {
     if (manager && manager->open != MANAGER_CLOSED) manager->Close();
@@ -151,7 +153,8 @@ TEST_F(HeroStepScreenTest, AStepScrollsBySpeedOnTheTickSource) {
     for (size_t i = 1; i < gFrames.size(); ++i) EXPECT_GE(gFrames[i].at - gFrames[i - 1].at, c.leastGap);
     EXPECT_EQ(manager->stepOffsetX, 0);
     EXPECT_EQ(manager->stepAnimating, 0);
-    EXPECT_EQ(PositionX(manager->viewOrigin.load()), 7 - vorlix_getMapViewHalfColumns()) << "the view follows";
+    EXPECT_EQ(PositionX(manager->viewOrigin.load()), 7 - vorlix_getMapViewHalfColumns())
+        << "the view follows";
     manager->Close();
     gClock = nullptr;
   }
@@ -210,7 +213,8 @@ TEST_F(HeroStepScreenTest, TheHeldHerosTopCellIsCutOnTheFirstRow) {
     const int left = vorlix_getMapViewHalfColumns() * 32 - 24;
     int changed = 0;
     for (int row = 232; row < 232 + 32; ++row)
-      for (int x = left; x < left + 96; ++x) changed += with[static_cast<size_t>(row) * 800 + x] != without[static_cast<size_t>(row) * 800 + x];
+      for (int x = left; x < left + 96; ++x)
+        changed += with[static_cast<size_t>(row) * 800 + x] != without[static_cast<size_t>(row) * 800 + x];
     manager->Close();
     return changed;
   };
@@ -244,7 +248,8 @@ TEST_F(HeroStepScreenTest, ArrowsOnTheMapAndTheMoveButton) {
   CSprite* arrows = manager->mapSprites[ADV_SPRITE_PATH];
   ASSERT_NE(arrows, nullptr);
   const uint32_t origin = manager->viewOrigin.load();
-  const int destinationLeft = 8 + 32 * (9 - PositionX(origin)), destinationTop = 8 + 32 * (6 - PositionY(origin));
+  const int destinationLeft = 8 + 32 * (9 - PositionX(origin)),
+            destinationTop = 8 + 32 * (6 - PositionY(origin));
   Bitmap16Bit reference(32, 32, "heroanim_test/arrow");
   const uint16_t key = 0xF81F;
   reference.FillRect(0, 0, 32, 32, key);
@@ -256,7 +261,9 @@ TEST_F(HeroStepScreenTest, ArrowsOnTheMapAndTheMoveButton) {
     for (int x = 0; x < 32; ++x) {
       if (reference.Pixel(x, y) == key) continue;
       ++drawn;
-      if (gpWindowManager->screenBitmap->Pixel(destinationLeft + x, destinationTop + y) != reference.Pixel(x, y)) ++wrong;
+      if (gpWindowManager->screenBitmap->Pixel(destinationLeft + x, destinationTop + y) !=
+          reference.Pixel(x, y))
+        ++wrong;
     }
   EXPECT_GT(drawn, 0);
   EXPECT_EQ(wrong, 0);

@@ -52,7 +52,9 @@ class HeroMoveTest : public PathSearch {
     gHeroMoveHooks.triggerMapEvent = [](type_hero& hero, type_map_cell&, uint32_t position, bool ask) {
       gRecorder.calls.push_back({"triggerMapEvent", {hero.id, position, ask}, {}, {}});
     };
-    gHeroMoveHooks.playPickupFade = [](int boat) { gRecorder.calls.push_back({"playPickupFade", {boat}, {}, {}}); };
+    gHeroMoveHooks.playPickupFade = [](int boat) {
+      gRecorder.calls.push_back({"playPickupFade", {boat}, {}, {}});
+    };
   }
   void TearDown() override {
     gpAdvManager = nullptr;
@@ -134,11 +136,12 @@ TEST_P(ContinuationTest, TheWalkEndsWhenThePointsLeftCannotPayTheNextStraightSte
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, ContinuationTest,
-    testing::Values(ContinuationCase{"grass 250: two steps, then 0", '.', 250, 2, 0, WalkEnd::Stopped},
-                    ContinuationCase{"grass 300: three steps, the last points spent", '.', 300, 3, 0, WalkEnd::Stopped},
-                    ContinuationCase{"grass 190: one step, then 0", '.', 190, 1, 0, WalkEnd::Stopped},
-                    ContinuationCase{"cobblestone 190: three steps of 50 leave 40", '=', 190, 3, 0, WalkEnd::Stopped},
-                    ContinuationCase{"cobblestone 250: arrives with 50", '=', 250, 4, 50, WalkEnd::Arrived}),
+    testing::Values(
+        ContinuationCase{"grass 250: two steps, then 0", '.', 250, 2, 0, WalkEnd::Stopped},
+        ContinuationCase{"grass 300: three steps, the last points spent", '.', 300, 3, 0, WalkEnd::Stopped},
+        ContinuationCase{"grass 190: one step, then 0", '.', 190, 1, 0, WalkEnd::Stopped},
+        ContinuationCase{"cobblestone 190: three steps of 50, the 40 left drop to 0", '=', 190, 3, 0, WalkEnd::Stopped},
+        ContinuationCase{"cobblestone 250: arrives with 50", '=', 250, 4, 50, WalkEnd::Arrived}),
     [](const testing::TestParamInfo<ContinuationCase>& info) { return "Case" + std::to_string(info.index); });
 
 std::vector<uint32_t> gStepsTaken;
@@ -155,7 +158,8 @@ TEST_F(HeroMoveTest, AFlyingHeroCrossesObjectsAndBlockedCellsAndVisitsOnlyItsDes
   EXPECT_EQ(walked.end, WalkEnd::Visit);
   EXPECT_EQ(gStepsTaken, (std::vector<uint32_t>{At(1, 0), At(2, 0), At(3, 1), At(4, 0)}))
       << "the last pile is visited from beside, standing on grass";
-  EXPECT_EQ(gRecorder.Named("arriveAtObject"), (std::vector<RecordedCall>{Call("arriveAtObject", {0, At(5, 0), 1})}));
+  EXPECT_EQ(gRecorder.Named("arriveAtObject"),
+            (std::vector<RecordedCall>{Call("arriveAtObject", {0, At(5, 0), 1})}));
   EXPECT_TRUE(gRecorder.Named("visitMonster").empty()) << "a flier is attacked only at its destination";
 }
 
@@ -216,7 +220,8 @@ TEST_F(HeroMoveTest, AStepIntoAGuardedCellIsFoughtThroughTheGuard) {
   const StepResult r = Step(2);
   EXPECT_TRUE(r.fought);
   EXPECT_EQ(r.visit, nullptr);
-  EXPECT_EQ(gRecorder.Named("visitMonster"), (std::vector<RecordedCall>{Call("visitMonster", {0, At(2, 1)})}));
+  EXPECT_EQ(gRecorder.Named("visitMonster"),
+            (std::vector<RecordedCall>{Call("visitMonster", {0, At(2, 1)})}));
   EXPECT_EQ(Hero().destinationX, -1) << "the fight clears the destination";
 }
 
@@ -232,7 +237,8 @@ TEST_F(HeroMoveTest, AMapEventEndsAHumanWalk) {
   EXPECT_EQ(walked.end, WalkEnd::Event);
   EXPECT_EQ(Hero().Position(), At(2, 0));
   EXPECT_TRUE(gHeroEventMet);
-  EXPECT_EQ(gRecorder.Named("triggerMapEvent"), (std::vector<RecordedCall>{Call("triggerMapEvent", {0, At(2, 0), 1})}));
+  EXPECT_EQ(gRecorder.Named("triggerMapEvent"),
+            (std::vector<RecordedCall>{Call("triggerMapEvent", {0, At(2, 0), 1})}));
   EXPECT_TRUE(gRecorder.Named("arriveAtObject").empty()) << "the event was the visit";
 }
 
@@ -252,7 +258,8 @@ TEST_F(HeroMoveTest, StepsAreRecordedInOrderAndToldToTheOtherMachines) {
 
   std::vector<std::vector<uint8_t>> moves;
   for (const RecordedCall& call : gRecorder.Named("sendMsg"))
-    if (call.bytes.size() >= 12 && call.bytes[8] == (NET_MSG_HERO_MOVE & 0xFF) && call.bytes[9] == (NET_MSG_HERO_MOVE >> 8))
+    if (call.bytes.size() >= 12 && call.bytes[8] == (NET_MSG_HERO_MOVE & 0xFF) &&
+        call.bytes[9] == (NET_MSG_HERO_MOVE >> 8))
       moves.push_back(call.bytes);
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[1].size(), HERO_MOVE_MSG_SIZE);
@@ -263,16 +270,15 @@ TEST_F(HeroMoveTest, StepsAreRecordedInOrderAndToldToTheOtherMachines) {
 TEST(HeroMoveMsg, GoldenBytesAndRefusedIds) {
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(BuildHeroMoveMsg(127, 6, false, PackPosition(513, 700, 1), bytes));
-  const std::vector<uint8_t> expected = ByteList({
-      -1, -1, -1, -1,  // from no player until sent
-      0, 0, 0, 0,      // sender id
-      0x1A, 0x04, 0, 0,  // 1050
-      28, 0, 0, 0,     // total length
-      0, 0, 0, 0,      // not compressed
-      127, 6, 0,       // hero, direction, not the last step
-      0x01, 0x02,      // x 513
-      0xBC, 0x06,      // y 700 | level 1 << 10
-      0});
+  const std::vector<uint8_t> expected = ByteList({-1,   -1,   -1, -1,  // from no player until sent
+                                                  0,    0,    0,  0,   // sender id
+                                                  0x1A, 0x04, 0,  0,   // 1050
+                                                  28,   0,    0,  0,   // total length
+                                                  0,    0,    0,  0,   // not compressed
+                                                  127,  6,    0,       // hero, direction, not the last step
+                                                  0x01, 0x02,          // x 513
+                                                  0xBC, 0x06,          // y 700 | level 1 << 10
+                                                  0});
   EXPECT_EQ(bytes, expected);
   std::vector<uint8_t> untouched{7};
   EXPECT_FALSE(BuildHeroMoveMsg(128, 0, false, 0, untouched)) << "the id travels in one byte";
@@ -397,7 +403,7 @@ TEST(PathArrows, TurnsTakeTheirFramesFromTheTable) {
     bool destination, today;
     uint16_t word;
   } cases[] = {
-      {0, 0, false, true, 10},  {2, 2, false, true, 12}, {0, 2, false, true, 20}, {2, 0, false, true, 2},
+      {0, 0, false, true, 10}, {2, 2, false, true, 12}, {0, 2, false, true, 20}, {2, 0, false, true, 2},
       {7, 5, false, true, 7},  {3, 3, true, true, 1},   {3, 3, true, false, 26}, {4, 4, false, false, 39},
   };
   for (const Case& c : cases) {
