@@ -19,6 +19,11 @@
 //   worldtool path SAVE --hero H --to X,Y,L [--points P] [--mode M]
 //                                     the hero's path to a cell with its points left (or P) in search mode
 //                                     M (0): "steps=N cost=C weighted=W", then each step from the first
+//   worldtool walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]
+//                                     walks the hero there with its points left (or P), headless: "step
+//                                     DIR X,Y,L movement=M" a step, then "arrived X,Y,L movement=M",
+//                                     "stopped ...", "fought ...", "event ..." or "visit KIND X,Y,L"; the
+//                                     game saved to OUT when given
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
@@ -62,6 +67,8 @@
 #include "combat/combatmgr.h"
 #include "combat/spell.h"
 #include "frontend/frontendhooks.h"
+#include "adventure/advmgr.h"
+#include "adventure/heromove.h"
 #include "adventure/searcharray.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
@@ -763,36 +770,55 @@ bool ParsePosition(const std::string& text, uint32_t& position) {
   return true;
 }
 
-// The path search of a saved game's hero: its cheapest way to a cell with the points it has (or those
-// given) in a search mode, as the adventure screen (mode 0) or the computer player (1 to 5) asks for it.
-int CommandPath(const std::vector<std::string>& args) {
-  long hero = -1, points = -1, mode = 0;
+// The options of the path and walk commands: --hero H --to X,Y,L [--points P], and --mode M (path) or
+// --out OUT (walk). False for an unknown option, a bad number or a missing hero or target.
+struct HeroTargetArgs {
+  long hero = -1;
+  long points = -1;
+  long mode = 0;
   uint32_t target = NO_POSITION;
+  std::string out;
+};
+bool ParseHeroTargetArgs(const std::vector<std::string>& args, bool walk, HeroTargetArgs& parsed) {
   bool ok = args.size() % 2 == 1;
   for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
     char* end = nullptr;
     const std::string& value = args[i + 1];
     if (args[i] == "--to") {
-      ok = ParsePosition(value, target);
+      ok = ParsePosition(value, parsed.target);
+      continue;
+    }
+    if (walk && args[i] == "--out") {
+      parsed.out = value;
+      ok = !value.empty();
       continue;
     }
     long number = strtol(value.c_str(), &end, 10);
     ok = !value.empty() && end && *end == '\0';
     if (args[i] == "--hero") {
-      hero = number;
+      parsed.hero = number;
     } else if (args[i] == "--points") {
-      points = number;
-    } else if (args[i] == "--mode") {
-      mode = number;
+      parsed.points = number;
+    } else if (!walk && args[i] == "--mode") {
+      parsed.mode = number;
     } else {
       ok = false;
     }
   }
-  if (!ok || hero < 0 || hero >= HERO_COUNT || target == NO_POSITION || points < -1 || points > 1000000 ||
-      mode < 0 || mode > SEARCH_MODE_PLANNING_NO_SPELLS) {
+  return ok && parsed.hero >= 0 && parsed.hero < HERO_COUNT && parsed.target != NO_POSITION && parsed.points >= -1 &&
+         parsed.points <= 1000000 && parsed.mode >= 0 && parsed.mode <= SEARCH_MODE_PLANNING_NO_SPELLS;
+}
+
+// The path search of a saved game's hero: its cheapest way to a cell with the points it has (or those
+// given) in a search mode, as the adventure screen (mode 0) or the computer player (1 to 5) asks for it.
+int CommandPath(const std::vector<std::string>& args) {
+  HeroTargetArgs parsed;
+  if (!ParseHeroTargetArgs(args, false, parsed)) {
     fprintf(stderr, "usage: worldtool path SAVE --hero H --to X,Y,L [--points P] [--mode 0..5]\n");
     return 1;
   }
+  const long hero = parsed.hero, points = parsed.points, mode = parsed.mode;
+  const uint32_t target = parsed.target;
   ToolGame tool;
   TablesKept kept;
   // The movement of a new day comes from the game's tables when they can be read.
@@ -822,6 +848,85 @@ int CommandPath(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Walks a saved game's hero to a cell as the adventure screen does after a click (headless, nothing
+// shown): the path search in mode 0, then one step after another until the hero
+// arrives, stops or reaches an object to visit. Prints each step and how the walk ended; saves the game
+// to OUT when asked.
+void PrintWalkStep(int direction, const type_hero& hero) {
+  printf("step %d %d,%d,%d movement=%d\n", direction, hero.x, hero.y, hero.level, hero.movementLeft);
+}
+
+int CommandWalk(const std::vector<std::string>& args) {
+  HeroTargetArgs parsed;
+  if (!ParseHeroTargetArgs(args, true, parsed)) {
+    fprintf(stderr, "usage: worldtool walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (OpenTables()) LoadTextTables();
+  int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  type_hero& hero = tool.game.heroes[parsed.hero];
+  if (hero.owner < 0 || hero.owner >= MAX_PLAYERS || !hero.onMap)
+    return Fail("hero " + std::to_string(parsed.hero) + " is not on the map");
+  if (!tool.game.map.Contains(parsed.target)) return Fail(args[0] + ": the target lies off the map");
+  SetCurrentPlayer(hero.owner);
+  tool.game.players[hero.owner].selectedHero = static_cast<int8_t>(hero.id);
+  if (parsed.points >= 0) hero.movementLeft = static_cast<int32_t>(parsed.points);
+  hero.destinationX = PositionX(parsed.target);
+  hero.destinationY = PositionY(parsed.target);
+  hero.destinationLevel = static_cast<int16_t>(PositionLevel(parsed.target));
+  // Headless: no step is shown (the hero's owner is not a human at this seat while others' moves hide).
+  gPrefs.hideOtherMoves = 1;
+  type_player& owner = tool.game.players[hero.owner];
+  const uint8_t seat = owner.humanSeat, controlled = owner.humanControlled;
+  owner.humanSeat = owner.humanControlled = 0;
+
+  searchArray search;
+  searchArray* savedSearch = gpSearchArray;
+  gpSearchArray = &search;
+  auto manager = std::make_unique<advManager>();
+  gpAdvManager = manager.get();
+  search.SearchFromHero(hero, hero.Position(), parsed.target, SEARCH_LIMIT_SCREEN, (hero.flags & HERO_IN_BOAT) != 0,
+                       SEARCH_MODE_PATH, hero.movementLeft, false);
+  BuildHeroPath(search, hero, SEARCH_LIMIT_SCREEN);
+  const WalkResult walked = WalkSelectedHeroPath(false, PrintWalkStep);
+  const uint32_t at = walked.position == NO_POSITION ? hero.Position() : walked.position;
+  const int x = PositionX(at), y = PositionY(at), level = PositionLevel(at);
+  switch (walked.end) {
+    case WalkEnd::Arrived:
+      printf("arrived %d,%d,%d movement=%d\n", x, y, level, hero.movementLeft);
+      break;
+    case WalkEnd::Visit: {
+      const type_map_cell* cell = tool.game.map.GetCell(x, y, level);
+      printf("visit %d %d,%d,%d\n", cell ? cell->objectKind : 0, x, y, level);
+      break;
+    }
+    case WalkEnd::Fought:
+      printf("fought %d,%d,%d movement=%d\n", x, y, level, hero.movementLeft);
+      break;
+    case WalkEnd::Event:
+      printf("event %d,%d,%d movement=%d\n", x, y, level, hero.movementLeft);
+      break;
+    case WalkEnd::Stopped:
+    case WalkEnd::NoPath:
+      printf("stopped %d,%d,%d movement=%d\n", x, y, level, hero.movementLeft);
+      break;
+  }
+  manager->PutHeldHeroBack();
+  gpAdvManager = nullptr;
+  manager.reset();
+  gpSearchArray = savedSearch;
+  owner.humanSeat = seat;
+  owner.humanControlled = controlled;
+  if (!parsed.out.empty()) {
+    std::string error;
+    if (!WriteSavedGameFile(tool.game, parsed.out, true, error)) return Fail(parsed.out + ": " + error);
+  }
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -833,6 +938,7 @@ const Command kCommands[] = {
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
+    {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
     {"battle", "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace]]", 0, 6, CommandBattle},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",

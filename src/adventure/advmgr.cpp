@@ -177,6 +177,7 @@ advManager::advManager() {
   gShellHooks.suspendAdventure = SuspendAdventure;
   gShellHooks.resumeAdventure = ResumeAdventure;
   gAutopilotHooks.dump = DumpAdventureManager;
+  InstallHeroMoveHooks();
 }
 
 advManager::~advManager() {

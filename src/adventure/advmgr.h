@@ -136,6 +136,42 @@ class advManager : public baseManager {
   // left and rows from the top within each, is written to found.
   static bool FindAdjacentMonster(const type_map& map, uint32_t position, uint32_t& found, uint32_t excluded);
 
+  // --- Hero movement (heromove.cpp, heroanim.cpp) -----------------------------------------------------
+  // One step of the current player's selected hero in a direction 0..7: the cell whose object the caller
+  // visits (null none); next is the cell stepped to, stopped is set when the step could not be paid,
+  // fought when a guard attacked. Automatic for the computer player's and remote steps, remote for steps
+  // replayed from another machine.
+  type_map_cell* MoveSelectedHero(int direction, bool lastStep, uint32_t& nextPosition, bool& stopped,
+                                  bool automatic, bool& fought, bool remote);
+  // Moves the hero by one cell and, while the step is shown, scrolls the view smoothly on the tick source.
+  void AnimateHeroStep(type_hero& hero, int direction, int dx, int dy);
+  type_map_cell* VisitFromBeside(type_hero& hero, type_map_cell& cell, int32_t stepCost, int32_t continuation,
+                                 bool lastStep, bool& fought, bool remote);
+  type_map_cell* FinishStep(type_hero& hero, type_map_cell* visit, bool remote, uint32_t start, bool lastStep,
+                            bool& fought);
+  void AttackAdjacentGuard(type_hero& hero, bool& fought);
+  void SetHeldFacing(int facing);
+  void StopHeroAnimation();
+  // The held hero whole at the view centre (pass 9 of the map view), and its 32 x 32 pieces (column 0..2,
+  // row 0..1) and their shadows for the cell passes.
+  void DrawHeldHeroInView();
+  void DrawSelectedHero(int columnPiece, int rowPiece);
+  void DrawSelectedHeroShadow(int columnPiece, int rowPiece);
+  // The selected hero lifted off its cell as the held hero, and put back: the least of the selection that
+  // a step needs, kept in this one place for the selection to take over.
+  void HoldSelectedHero();
+  void PutHeldHeroBack();
+  // The replayed steps' hooks (advhooks.h) that reach the held hero.
+  static void InstallHeroMoveHooks();
+
+  // --- Path display (pathdisplay.cpp) ------------------------------------------------------------------
+  void ShowPath(bool redraw, bool updateButton);
+  void ClearPath(bool redraw, bool clearDestination, bool disableButton);
+  void SearchPathForSelectedHero(uint32_t target);
+  void RefreshPathAfterChange();
+  // Enables (or disables) the move-hero button, widget 7 of the adventure window.
+  void SetMoveHeroButtonEnabled(bool enabled);
+
   // --- Until the adventure map's input is built (advmgr_messages.cpp) ---------------------------------
   // The turn keys the game run offers until then: e ends the turn, s saves, l loads, Escape leaves.
   void EndStandInTurn();
@@ -179,6 +215,9 @@ class advManager : public baseManager {
   int32_t heldGroup = 0;
   int32_t heldFrame = 0;
   uint8_t selectedHeroHeld = 0;
+  // The looping step sound's channel (-1 none) and the sample that starts when the frame next wraps.
+  int32_t stepChannel = -1;
+  sample* pendingStepSample = nullptr;
   uint32_t ambientChangedMask = 0;
   int32_t ambientSlots[ADV_AMBIENT_SLOTS][2] = {{-1, 127}, {-1, 127}, {-1, 127}, {-1, 127}};
   sample* ambientSamples[ADV_AMBIENT_SOUNDS] = {};
@@ -201,6 +240,15 @@ class advManager : public baseManager {
   void ReleaseMapArt();
   void PinAssets();
   void PlaceView();
+
+  // Hero movement's own steps (heromove.cpp, heroanim.cpp).
+  int32_t ContinuationCost(const type_hero& hero, const type_map_cell& next, int32_t pointsLeft) const;
+  void SpendStep(type_hero& hero, int32_t stepCost, int32_t continuation, bool& lastStep);
+  type_map_cell* VisitCellAfterStep(const type_hero& hero, bool lastStep);
+  void PlayStepSounds(const type_hero& hero);
+  void DrawHeldHeroPart(int sx, int sy, int w, int h, bool shadow, bool wake);
+  // The held hero's pieces in the cell passes: view rows 7 and 8, columns H - 1 .. H + 1.
+  void DrawHeldHeroPieces(int col, int row, int pieceRow, bool shadow);
 
   // Drawing passes (mapview.cpp).
   struct CellClip;

@@ -172,8 +172,7 @@ void advManager::DrawMap(int x, int y, int level, bool force, bool refreshPanel)
       if (!pass.draw) {
         // The held hero: dropped when the current player has no selected hero.
         if (!GetSelectedHero()) heldHeroRedraw = 0;
-        // Insertion point: advManager::DrawHeldHeroInView (hero movement) draws the held hero whole at the
-        // view centre while heldHeroRedraw is set.
+        if (heldHeroRedraw && !gPuzzleDrawMode) DrawHeldHeroInView();
       } else if ((gPuzzleDrawMode && !pass.inPuzzle) || (pass.needsPath && !pathShown)) {
         // Skipped: its layer is still closed, so that both modes close as many layers.
       } else {
@@ -340,7 +339,7 @@ void advManager::DrawCellShadows(int x, int y, int level, int col, int row) {
     if (gPuzzleDrawMode && !DrawnInPuzzleMode(t.kind)) continue;
     DrawCoveringEntry(entry, clip, true);
   }
-  // Insertion point: the held hero's shadow pieces in view rows 7 and 8 (DrawSelectedHeroShadow).
+  DrawHeldHeroPieces(col, row, -1, true);
   DrawPieces(heroes, boats, 0, 5, clip, true);
 }
 
@@ -386,7 +385,7 @@ void advManager::DrawCellObjects(int x, int y, int level, int col, int row) {
   const type_map_cell& cell = *map->GetCell(x, y, level);
   if (cell.covering.empty()) {
     DrawPieces(heroes, boats, 0, 5, clip, false);
-    // Insertion point: the held hero's upper (row 7) or lower (row 8) pieces (DrawSelectedHero).
+    DrawHeldHeroPieces(col, row, -1, false);
     return;
   }
   for (int depth = 0; depth <= 6; ++depth) {
@@ -400,10 +399,30 @@ void advManager::DrawCellObjects(int x, int y, int level, int col, int row) {
       DrawCoveringEntry(entry, clip, false);
     }
     // Heroes and boats of the cell's own row after depth 1, of the row below after depth 2.
-    // Insertion point: the held hero's lower pieces (row 8) after depth 1, upper pieces (row 7) after 2.
-    if (depth == 1) DrawPieces(heroes, boats, 0, 2, clip, false);
-    if (depth == 2) DrawPieces(heroes, boats, 3, 5, clip, false);
+    // The held hero's lower pieces (row 8) after depth 1, its upper pieces (row 7) after depth 2.
+    if (depth == 1) {
+      DrawPieces(heroes, boats, 0, 2, clip, false);
+      DrawHeldHeroPieces(col, row, 1, false);
+    }
+    if (depth == 2) {
+      DrawPieces(heroes, boats, 3, 5, clip, false);
+      DrawHeldHeroPieces(col, row, 0, false);
+    }
   }
+}
+
+// The held hero stands at the view centre: its upper pieces in view row 7, its lower ones in row 8, for
+// view columns H - 1 .. H + 1 (H the half of the visible columns). pieceRow -1 draws either.
+void advManager::DrawHeldHeroPieces(int col, int row, int pieceRow, bool shadow) {
+  if (!selectedHeroHeld || gPuzzleDrawMode || (row != 7 && row != 8)) return;
+  const int piece = row - 7;
+  if (pieceRow >= 0 && piece != pieceRow) return;
+  const int column = col - (vorlix_getMapViewHalfColumns() - 1);
+  if (column < 0 || column > 2) return;
+  if (shadow)
+    DrawSelectedHeroShadow(column, piece);
+  else
+    DrawSelectedHero(column, piece);
 }
 
 void advManager::DrawMapPiece(CSprite* sprite, int group, bool mirror, const AdjacentSlot& record,

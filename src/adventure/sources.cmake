@@ -3,7 +3,10 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/advmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/adventuremapwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/heroanim.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/heromove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pathdisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searcharray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searchplan.cpp

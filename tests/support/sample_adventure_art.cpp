@@ -118,11 +118,25 @@ Canvas8 Corner(int corner, int frame) {
   return c;
 }
 
-// A path arrow: a dot with a dark shadow pixel row below it (the path's shadow pass draws those).
+// A path mark: frame 0 the destination's cross, frames 1 to 24 arrows along the next step's direction
+// (frame - 1 mod 8, 0 up, clockwise) with their turn's mark; frames 25 to 49 the same beyond the day's
+// points, red instead of green. A dark shadow below each (the path's shadow pass draws those).
 Canvas8 Arrow(int, int frame) {
   Canvas8 c(32, 32);
-  c.Fill(12, 12, 8, 8, ArtShade(frame < 12 ? ART_GREEN : ART_RED, 26));
-  c.Fill(11 + frame % 8, 8, 2, 4, ArtShade(ART_GOLD, 28));
+  const int shape = frame % 25;
+  const uint8_t ink = ArtShade(frame < 25 ? ART_GREEN : ART_RED, 26);
+  if (shape == 0) {
+    for (int i = 0; i < 12; ++i) {
+      c.Fill(10 + i, 10 + i, 2, 2, ink);
+      c.Fill(21 - i, 10 + i, 2, 2, ink);
+    }
+  } else {
+    static const int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    const int direction = (shape - 1) % 8;
+    c.Fill(13, 13, 6, 6, ink);
+    for (int i = 0; i < 9; ++i) c.Fill(15 + kDx[direction] * i, 15 + kDy[direction] * i, 2, 2, ink);
+    c.Fill(4 + 4 * ((shape - 1) / 8), 26, 3, 3, ArtShade(ART_GOLD, 28));
+  }
   c.Shadow(2, 2, 4);
   return c;
 }
@@ -265,7 +279,7 @@ std::vector<SampleSprite> SampleAdventureSprites() {
     for (int f = 0; f < 17; ++f) frames.push_back(Frame(Numbered(kRoads[r][1], f), 2, Band(f, kRoadRamps[r], 10, 16)));
     s.push_back(Sprite(std::string(kRoads[r][0]) + ".def", kTypeTerrain, 32, 32, {{0, frames}}));
   }
-  s.push_back(Sprite("adag.def", kTypeMapObject, 32, 32, {{0, Frames("ADAG", 25, 3, Arrow, 0)}}));
+  s.push_back(Sprite("adag.def", kTypeMapObject, 32, 32, {{0, Frames("ADAG", 50, 3, Arrow, 0)}}));
   static const char* const kCorners[4] = {"agemul", "agemur", "agemll", "agemlr"};
   for (int k = 0; k < 4; ++k) {
     std::vector<DefFrameSpec> frames;

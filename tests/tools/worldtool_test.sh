@@ -189,6 +189,17 @@ echo "$out" | tail -1 | grep -q "^step 35,35,0 cost=4935 " || fail "the destinat
 "$tool" path "$dir/grass36.sav" --hero 0 --to 1,1,0 --mode 6 2>/dev/null
 [ $? = 1 ] || fail "modes run 0 to 5"
 
+# The walk along that path: three straight steps of 100 on grass.
+out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 1500 --out "$dir/walked.sav") || fail "walk on grass36"
+[ "$(echo "$out" | grep -c '^step 2 ')" = 3 ] || fail "three steps to the right: $out"
+[ "$(echo "$out" | tail -1)" = "arrived 3,0,0 movement=1200" ] || fail "the walk's end: $out"
+"$tool" path "$dir/walked.sav" --hero 0 --to 3,0,0 | head -1 | grep -qx "steps=0 cost=0 weighted=0" ||
+  fail "the saved walk keeps the hero where it arrived"
+out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail "a short walk"
+[ "$(echo "$out" | tail -1)" = "stopped 2,0,0 movement=0" ] || fail "250 points take two steps: $out"
+"$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0 2>/dev/null
+[ $? = 1 ] || fail "a walk's target needs its level"
+
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
 "$tool" header 2>/dev/null
