@@ -214,6 +214,7 @@ class advManager : public baseManager {
   void DrawCellObjects(int x, int y, int level, int col, int row);
   void DrawCellPathArrow(int x, int y, int level, int col, int row);
   void DrawCellShroud(int x, int y, int level, int col, int row);
+  void DrawCellPathPiece(int x, int y, int level, int col, int row, bool shadow);
   void DrawCoveringEntry(const type_covering_entry& entry, const CellClip& clip, bool shadow);
   void DrawPieces(const AdjacentSlot heroes[6], const AdjacentSlot boats[6], int first, int last,
                   const CellClip& clip, bool shadow);

@@ -101,12 +101,6 @@ extern const std::array<uint8_t, 165> gObjectVisitedFromBeside;
 // Per object kind 0..164: the entry cell may be entered from above as well.
 extern const std::array<uint8_t, 165> gObjectEnterableFromAnySide;
 
-// The adventure manager's two search-state flags: a search of the selected hero was started, and it
-// ran its queue empty. The selected hero's searches resume while started and not completed; changes to
-// the hero or the map clear the started flag.
-extern bool gAdvSearchStarted;
-extern bool gAdvSearchCompleted;
-
 class searchArray {
  public:
   // No cells, no obstacle map, no value map, empty vectors, zero limits; no flying or water walking.
