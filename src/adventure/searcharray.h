@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -167,7 +168,9 @@ class searchArray {
   int32_t rectY0 = 0;
   int32_t rectX1 = 0;
   int32_t rectY1 = 0;
-  std::vector<type_search_cell> queue;
+  // Sorted so that its last entry is the next to take. New entries mostly sort toward the front (they
+  // cost more than those waiting), so a double-ended queue takes them without moving the rest.
+  std::deque<type_search_cell> queue;
   std::vector<type_search_cell*> path;
   std::vector<type_search_cell*> newlyReached;
   std::unique_ptr<uint8_t[]> obstacleMap;
