@@ -153,6 +153,8 @@ class advManager : public baseManager {
   int32_t pathShown = 0;
   int32_t searchStarted = 0;
   int32_t searchComplete = 0;
+  // The map's network handler is the session's current one (installed by Open in a network game).
+  bool networkHandlerInstalled = false;
   int32_t heroTerrain = 0;
   type_map* map = nullptr;
   // Loaded by Open, released by Close; null while not loaded. The idle tick cycles the palettes of the
