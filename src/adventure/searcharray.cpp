@@ -177,17 +177,6 @@ type_search_cell* searchArray::GetCell(size_t n) {
   return cells && n < cellCount ? &cells[n] : nullptr;
 }
 
-type_search_cell* searchArray::GetCellAt(uint32_t position, int layer) {
-  int x = PositionX(position), y = PositionY(position), level = PositionLevel(position);
-  if (!cells || x < 0 || y < 0 || level < 0 || x >= width || y >= height || level >= levels || layer < 0 ||
-      layer > 1)
-    return nullptr;
-  size_t n = static_cast<size_t>(x) +
-             static_cast<size_t>(width) *
-                 (static_cast<size_t>(y) + static_cast<size_t>(height) * static_cast<size_t>(layer + 2 * level));
-  return &cells[n];
-}
-
 bool searchArray::SetValueMap(std::vector<int32_t> values) {
   valueMap.clear();
   if (!gpGame) return false;

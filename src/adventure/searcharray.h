@@ -122,7 +122,17 @@ class searchArray {
   // Cell number n, or null while no cells exist (or n lies outside them).
   type_search_cell* GetCell(size_t n);
   // The cell of a position in a layer (0 standing, 1 passing), or null outside the map or without cells.
-  type_search_cell* GetCellAt(uint32_t position, int layer);
+  // Inline: the search asks for a cell at every step it weighs.
+  type_search_cell* GetCellAt(uint32_t position, int layer) {
+    const int x = PositionX(position), y = PositionY(position), level = PositionLevel(position);
+    if (!cells || x < 0 || y < 0 || level < 0 || x >= width || y >= height || level >= levels || layer < 0 ||
+        layer > 1)
+      return nullptr;
+    return &cells[static_cast<size_t>(x) +
+                  static_cast<size_t>(width) *
+                      (static_cast<size_t>(y) +
+                       static_cast<size_t>(height) * static_cast<size_t>(layer + 2 * level))];
+  }
   // The number of cells held (0 without cells).
   size_t CellCount() const { return cellCount; }
 
