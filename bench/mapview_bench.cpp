@@ -126,6 +126,27 @@ MapViewBench* Bench() {
   return bench;
 }
 
+MapViewBench* BenchOrSkip(benchmark::State& state) {
+  MapViewBench* bench = Bench();
+  if (!bench) state.SkipWithError("no map view");
+  return bench;
+}
+
+// The whole map view drawn, and with present the screen presented in HD.
+void RunMapView(benchmark::State& state, bool present) {
+  MapViewBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    bench->manager->RedrawMap(true);
+    if (present) {
+      vorlix_markScreenChanged();
+      vorlix_presentFrame();
+    }
+    FinishGL();
+  }
+}
+
 // The view's cells as DrawMap walks them: rows -1..17, columns -1..the draw columns.
 template <typename Cell>
 void ForEachViewCell(Cell&& cell) {
@@ -134,27 +155,15 @@ void ForEachViewCell(Cell&& cell) {
 }
 
 void BM_DrawMap(benchmark::State& state) {
-  MapViewBench* bench = Bench();
-  if (!bench) {
-    state.SkipWithError("no map view");
-    return;
-  }
-  for (auto _ : state) {
-    FinishGLUntimed(state);
-    bench->manager->RedrawMap(true);
-    FinishGL();
-  }
+  RunMapView(state, false);
 }
 BENCHMARK(BM_DrawMap)->Unit(benchmark::kMillisecond);
 
 // The terrain, border, river, road and shroud tiles of the same view, drawn whole and in one pass into the
 // screen buffer's texture: the draws without the view's rules (clipping, passes, ordering, checks).
 void BM_DrawMapTilesStraight(benchmark::State& state) {
-  MapViewBench* bench = Bench();
-  if (!bench) {
-    state.SkipWithError("no map view");
-    return;
-  }
+  MapViewBench* bench = BenchOrSkip(state);
+  if (!bench) return;
   advManager& m = *bench->manager;
   const type_map& map = bench->game.map;
   Bitmap16Bit* screen = gpWindowManager->screenBitmap;
@@ -202,18 +211,7 @@ BENCH_PAIR("BM_DrawMap", "BM_DrawMapTilesStraight", 2.0, "DrawMap of a dense vie
 
 // A whole frame: every pass drawn and the screen presented in HD.
 void BM_MapViewFramePresented(benchmark::State& state) {
-  MapViewBench* bench = Bench();
-  if (!bench) {
-    state.SkipWithError("no map view");
-    return;
-  }
-  for (auto _ : state) {
-    FinishGLUntimed(state);
-    bench->manager->RedrawMap(true);
-    vorlix_markScreenChanged();
-    vorlix_presentFrame();
-    FinishGL();
-  }
+  RunMapView(state, true);
 }
 BENCHMARK(BM_MapViewFramePresented)->Unit(benchmark::kMillisecond);
 BENCH_PAIR("BM_MapViewFramePresented", "BM_FullScreenTextureCopy", 3.0,
