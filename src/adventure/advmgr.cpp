@@ -12,6 +12,7 @@
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/map.h"
+#include "net/netsession.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/bitmap816.h"
@@ -182,6 +183,8 @@ advManager::advManager() {
 
 advManager::~advManager() {
   if (open != MANAGER_CLOSED) Close();
+  // Nobody reaches a deleted manager through the global (the path search marks its flags there).
+  if (gpAdvManager == this) gpAdvManager = nullptr;
 }
 
 int advManager::Open(int priority) {
@@ -266,8 +269,12 @@ int advManager::Open(int priority) {
   // Insertion point: the resource bar of the window is updated.
 
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
-  // Insertion point: in a network game the map's network handler takes over from the session's current
-  // one (its deferring flag and held message), to be given back at Close.
+  // In a network game the map's network handler takes over from the session's current one (its
+  // deferring flag and held message), to be given back at Close.
+  if (gNetworkGame && !networkHandlerInstalled && gNetSessionHooks.installMapHandler) {
+    gNetSessionHooks.installMapHandler();
+    networkHandlerInstalled = true;
+  }
   // Insertion point: the current player's first hero is selected (lifted off its cell, view centred).
   return 0;
 }
@@ -292,6 +299,10 @@ void advManager::Close() {
   pathOverlay.shrink_to_fit();
   gMapShown = 0;
   baseManager::Close();
+  if (networkHandlerInstalled) {
+    networkHandlerInstalled = false;
+    if (gNetSessionHooks.removeMapHandler) gNetSessionHooks.removeMapHandler();
+  }
 }
 
 void advManager::PinAssets() {

@@ -189,6 +189,8 @@ class advManager : public baseManager {
   int32_t pathShown = 0;
   int32_t searchStarted = 0;
   int32_t searchComplete = 0;
+  // The map's network handler is the session's current one (installed by Open in a network game).
+  bool networkHandlerInstalled = false;
   int32_t heroTerrain = 0;
   type_map* map = nullptr;
   // Loaded by Open, released by Close; null while not loaded. The idle tick cycles the palettes of the
@@ -262,6 +264,7 @@ class advManager : public baseManager {
   void DrawCellObjects(int x, int y, int level, int col, int row);
   void DrawCellPathArrow(int x, int y, int level, int col, int row);
   void DrawCellShroud(int x, int y, int level, int col, int row);
+  void DrawCellPathPiece(int x, int y, int level, int col, int row, bool shadow);
   void DrawCoveringEntry(const type_covering_entry& entry, const CellClip& clip, bool shadow);
   void DrawPieces(const AdjacentSlot heroes[6], const AdjacentSlot boats[6], int first, int last,
                   const CellClip& clip, bool shadow);

@@ -344,27 +344,30 @@ void advManager::DrawCellShadows(int x, int y, int level, int col, int row) {
 }
 
 void advManager::DrawCellPathShadow(int x, int y, int level, int col, int row) {
-  if (!map->Contains(x, y, level)) return;
-  CellClip clip;
-  if (!ClipCell(col, row, clip)) return;
-  const size_t index = (static_cast<size_t>(level) * map->size + static_cast<size_t>(y)) * map->size + static_cast<size_t>(x);
-  const int n = index < pathOverlay.size() ? pathOverlay[index] : 0;
-  CSprite* arrows = mapSprites[ADV_SPRITE_PATH];
-  if (n == 0) return;
-  if (!arrows || n - 1 >= arrows->GetFrameCount(0)) return LogOnce("path arrow frame", n - 1);
-  arrows->DrawFrame0Shadow(n - 1, clip.sx, clip.sy, clip.w, clip.h, gpWindowManager->screenBitmap, clip.x, clip.y);
+  DrawCellPathPiece(x, y, level, col, row, true);
 }
 
 void advManager::DrawCellPathArrow(int x, int y, int level, int col, int row) {
+  DrawCellPathPiece(x, y, level, col, row, false);
+}
+
+// The path overlay holds arrow frame + 1 per cell (0: no arrow); the shadow pass and the arrow pass draw
+// the same frame.
+void advManager::DrawCellPathPiece(int x, int y, int level, int col, int row, bool shadow) {
   if (!map->Contains(x, y, level)) return;
   CellClip clip;
   if (!ClipCell(col, row, clip)) return;
   const size_t index = (static_cast<size_t>(level) * map->size + static_cast<size_t>(y)) * map->size + static_cast<size_t>(x);
   const int n = index < pathOverlay.size() ? pathOverlay[index] : 0;
-  CSprite* arrows = mapSprites[ADV_SPRITE_PATH];
   if (n == 0) return;
+  CSprite* arrows = mapSprites[ADV_SPRITE_PATH];
   if (!arrows || n - 1 >= arrows->GetFrameCount(0)) return LogOnce("path arrow frame", n - 1);
-  arrows->DrawFrame0(n - 1, clip.sx, clip.sy, clip.w, clip.h, gpWindowManager->screenBitmap, clip.x, clip.y, false);
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  if (shadow) {
+    arrows->DrawFrame0Shadow(n - 1, clip.sx, clip.sy, clip.w, clip.h, screen, clip.x, clip.y);
+  } else {
+    arrows->DrawFrame0(n - 1, clip.sx, clip.sy, clip.w, clip.h, screen, clip.x, clip.y, false);
+  }
 }
 
 void advManager::DrawPieces(const AdjacentSlot heroes[6], const AdjacentSlot boats[6], int first, int last,

@@ -16,8 +16,6 @@
 #include "game/mapobjects.h"
 
 searchArray* gpSearchArray = nullptr;
-bool gAdvSearchStarted = false;
-bool gAdvSearchCompleted = false;
 
 const int8_t gStepDirections[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
 
@@ -50,6 +48,19 @@ class LiftedHero {
   type_hero& hero_;
   bool was_;
 };
+
+// The adventure manager keeps the state of the selected hero's search (its search flags): started, and
+// ran its queue empty. Changes to the hero or the map clear "started" there, so the next search starts
+// afresh; without a manager nobody resumes a search.
+void MarkSearchStarted(bool fresh) {
+  if (!gpAdvManager) return;
+  if (fresh) gpAdvManager->searchComplete = 0;
+  gpAdvManager->searchStarted = 1;
+}
+
+void MarkSearchCompleted() {
+  if (gpAdvManager) gpAdvManager->searchComplete = 1;
+}
 
 }  // namespace
 
@@ -166,17 +177,6 @@ type_search_cell* searchArray::GetCell(size_t n) {
   return cells && n < cellCount ? &cells[n] : nullptr;
 }
 
-type_search_cell* searchArray::GetCellAt(uint32_t position, int layer) {
-  int x = PositionX(position), y = PositionY(position), level = PositionLevel(position);
-  if (!cells || x < 0 || y < 0 || level < 0 || x >= width || y >= height || level >= levels || layer < 0 ||
-      layer > 1)
-    return nullptr;
-  size_t n = static_cast<size_t>(x) +
-             static_cast<size_t>(width) *
-                 (static_cast<size_t>(y) + static_cast<size_t>(height) * static_cast<size_t>(layer + 2 * level));
-  return &cells[n];
-}
-
 bool searchArray::SetValueMap(std::vector<int32_t> values) {
   valueMap.clear();
   if (!gpGame) return false;
@@ -224,6 +224,9 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   waterWalkLevel = hero.waterWalkEffect >= 0 ? std::min(hero.waterWalkEffect, 3) : -1;
   if (hero.IsWearing(kArtifactFlying)) flyLevel = 3;
   if (hero.IsWearing(kArtifactWaterWalking)) waterWalkLevel = 3;
+  // What the hero has in effect now; a spell the plan may cast (the spell bytes) begins on the way.
+  const bool startsFlying = flyLevel >= 0 && !onBoat;
+  const bool startsWalking = waterWalkLevel >= 0 && !onBoat;
   if (mode > SEARCH_MODE_THREAT) {
     planning = true;
     if (!noNewSpells) SetSpellBytes(hero);
@@ -234,21 +237,20 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   if (!fits && !AllocateCells()) return;
 
   run_ = Run{&hero, mode, limit, hero.GetSkillLevel(SKILL_PATHFINDING), hero.army.GetNativeTerrain(), start};
+  MarkSearchStarted(!resume);
   if (!resume) {
-    gAdvSearchCompleted = false;
     bool bothLayers = flyLevel >= 0 || waterWalkLevel >= 0 ||
                       (mode > 0 && (canDimensionDoor || canFly || canWaterWalk));
     ResetCells(bothLayers ? 1 : 0, levels);
   }
-  gAdvSearchStarted = true;
 
   if (!resume) {
     if (!map.Contains(start)) return;
     type_search_cell seed;
     seed.position = start;
     seed.flags = SEARCH_STANDABLE | (onBoat ? SEARCH_ON_BOAT : 0);
-    if (flyLevel >= 0 && !onBoat) seed.flags |= SEARCH_FLYING;
-    if (waterWalkLevel >= 0 && !onBoat) seed.flags |= SEARCH_WATER_WALKING;
+    if (startsFlying) seed.flags |= SEARCH_FLYING;
+    if (startsWalking) seed.flags |= SEARCH_WATER_WALKING;
     seed.guardPosition = SEARCH_NO_POSITION;
     seed.predecessor = start;
     seed.pointsLeft = static_cast<uint16_t>(std::clamp(pointsToday, 0, SEARCH_COST_CEILING));
@@ -299,7 +301,7 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
       if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
     }
   }
-  gAdvSearchCompleted = true;
+  MarkSearchCompleted();
 }
 
 bool searchArray::ContinueFromEntry(type_search_cell& cell) {

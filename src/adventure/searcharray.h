@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -101,12 +102,6 @@ extern const std::array<uint8_t, 165> gObjectVisitedFromBeside;
 // Per object kind 0..164: the entry cell may be entered from above as well.
 extern const std::array<uint8_t, 165> gObjectEnterableFromAnySide;
 
-// The adventure manager's two search-state flags: a search of the selected hero was started, and it
-// ran its queue empty. The selected hero's searches resume while started and not completed; changes to
-// the hero or the map clear the started flag.
-extern bool gAdvSearchStarted;
-extern bool gAdvSearchCompleted;
-
 class searchArray {
  public:
   // No cells, no obstacle map, no value map, empty vectors, zero limits; no flying or water walking.
@@ -127,7 +122,17 @@ class searchArray {
   // Cell number n, or null while no cells exist (or n lies outside them).
   type_search_cell* GetCell(size_t n);
   // The cell of a position in a layer (0 standing, 1 passing), or null outside the map or without cells.
-  type_search_cell* GetCellAt(uint32_t position, int layer);
+  // Inline: the search asks for a cell at every step it weighs.
+  type_search_cell* GetCellAt(uint32_t position, int layer) {
+    const int x = PositionX(position), y = PositionY(position), level = PositionLevel(position);
+    if (!cells || x < 0 || y < 0 || level < 0 || x >= width || y >= height || level >= levels || layer < 0 ||
+        layer > 1)
+      return nullptr;
+    return &cells[static_cast<size_t>(x) +
+                  static_cast<size_t>(width) *
+                      (static_cast<size_t>(y) +
+                       static_cast<size_t>(height) * static_cast<size_t>(layer + 2 * level))];
+  }
   // The number of cells held (0 without cells).
   size_t CellCount() const { return cellCount; }
 
@@ -173,7 +178,9 @@ class searchArray {
   int32_t rectY0 = 0;
   int32_t rectX1 = 0;
   int32_t rectY1 = 0;
-  std::vector<type_search_cell> queue;
+  // Sorted so that its last entry is the next to take. New entries mostly sort toward the front (they
+  // cost more than those waiting), so a double-ended queue takes them without moving the rest.
+  std::deque<type_search_cell> queue;
   std::vector<type_search_cell*> path;
   std::vector<type_search_cell*> newlyReached;
   std::unique_ptr<uint8_t[]> obstacleMap;

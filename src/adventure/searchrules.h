@@ -90,14 +90,22 @@ inline int32_t SaturatedScore(int64_t score) {
   return static_cast<int32_t>(std::clamp<int64_t>(score, SEARCH_IMPASSABLE, INT32_MAX));
 }
 
+// The visibility word of a cell (0 outside the map), read in place: the search reads one for every step
+// it weighs.
+inline uint16_t VisibilityWord(const type_map& map, uint32_t position) {
+  const int x = PositionX(position), y = PositionY(position), level = PositionLevel(position);
+  if (!map.Contains(x, y, level)) return 0;
+  const size_t size = map.size;
+  const size_t index = (static_cast<size_t>(level) * size + static_cast<size_t>(y)) * size + static_cast<size_t>(x);
+  return index < gVisibilityMap.size() ? gVisibilityMap[index] : 0;
+}
+
 inline bool Guarded(const type_map& map, uint32_t position) {
-  const uint16_t* word = VisibilityWordAt(map, position);
-  return word && (*word & kGuardedBit);
+  return (VisibilityWord(map, position) & kGuardedBit) != 0;
 }
 
 inline bool Explored(const type_map& map, uint32_t position, int player) {
-  const uint16_t* word = VisibilityWordAt(map, position);
-  return word && player >= 0 && player < 8 && (*word & (1u << player));
+  return player >= 0 && player < 8 && (VisibilityWord(map, position) & (1u << player)) != 0;
 }
 
 inline int HalfColumns() {

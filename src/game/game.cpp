@@ -530,7 +530,6 @@ void ResetGameGlobalsForTests() {
   gAIMoving = 0;
   gAIHooks = AIHooks{};
   gAISearchHooks = AISearchHooks{};
-  gAdvSearchStarted = gAdvSearchCompleted = false;
   gDialogHooks = DialogHooks{};
   gFrontEndHooks = FrontEndHooks{};
   gHeroScreenHooks = HeroScreenHooks{};

@@ -17,6 +17,12 @@ struct NetSessionHooks {
   // and the held message), and pops it again.
   void (*pushPauseHandler)();
   void (*popPauseHandler)();
+  // The adventure map's handler made the session's current one while the map is open: installing it
+  // takes over the current handler's deferring flag and held message; removing it gives them back to
+  // the handler it replaced, makes that one current again and deletes the map's own, so the session
+  // never keeps a deleted handler.
+  void (*installMapHandler)();
+  void (*removeMapHandler)();
   // A dropped peer: chat line, player table, turn hand-on when it held the turn.
   void (*handlePlayerDrop)(int32_t networkId);
   // Removes the session's name entry with the key.

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/mapobjects.h"
+#include "net/netsession.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/resourcemanager.h"
@@ -378,6 +380,86 @@ TEST_F(AdvManagerTest, AHeroInABoatShowsWakeFlagAndBoat) {
   manager->RedrawMap(true);
   EXPECT_EQ(Mismatches(piece({flag, body}), left, top), 0) << "flag and boat";
   EXPECT_GT(Mismatches(piece({wake}), left, top), 0) << "no wake on a cell marked 0x200";
+}
+
+
+// The path's arrows over their shadows where the path is shown; the puzzle map draws the map beneath it:
+// terrain and objects only, no road, no path and no shroud.
+TEST_F(AdvManagerTest, PathArrowsAndThePuzzleMapBeneath) {
+  NewGame(6, false);
+  game.map.GetCell(2, 2, 0)->roadType = 1;
+  game.map.GetCell(2, 2, 0)->roadPicture = 4;
+  *VisibilityWordAt(game.map, 3, 3, 0) = 0;
+  ASSERT_EQ(manager->Open(1), 0);
+  gAdvManagerServices.redrawAdventureScreen = nullptr;
+  manager->viewOrigin = PackPosition(-3, -2, 0);
+  auto at = [](int x, int y) { return std::pair<int, int>{8 + 32 * (x + 3), 8 + 32 * (y + 2)}; };
+  // Frame 2 of the arrows, as drawn alone.
+  CSprite* arrows = manager->mapSprites[ADV_SPRITE_PATH];
+  ASSERT_NE(arrows, nullptr);
+  Bitmap16Bit reference(32, 32, "advmgr_test/arrow");
+  reference.FillRect(0, 0, 32, 32, kKey);
+  arrows->DrawFrame0(2, 0, 0, 32, 32, &reference, 0, 0, false);
+  std::vector<uint16_t> arrow;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) arrow.push_back(reference.Pixel(x, y));
+  ASSERT_GT(std::count_if(arrow.begin(), arrow.end(), [](uint16_t p) { return p != kKey; }), 0);
+  manager->pathOverlay[static_cast<size_t>(1 * 6 + 4)] = 3;  // cell (4, 1): frame 3 - 1
+  const auto [arrowLeft, arrowTop] = at(4, 1);
+  manager->pathShown = 1;
+  manager->RedrawMap(true);
+  EXPECT_EQ(Mismatches(arrow, arrowLeft, arrowTop), 0) << "the arrow";
+  manager->pathShown = 0;
+  manager->RedrawMap(true);
+  EXPECT_GT(Mismatches(arrow, arrowLeft, arrowTop), 0) << "no arrow while the path is not shown";
+
+  gPuzzleDrawMode = 1;
+  manager->pathShown = 1;
+  manager->RedrawMap(true);
+  struct Cell {
+    int x, y;
+    const char* what;
+  };
+  for (const Cell c : {Cell{2, 2, "the road's cell"}, Cell{2, 3, "the cell the road overhangs"},
+                       Cell{3, 3, "an unexplored cell"}, Cell{4, 1, "the path's cell"}}) {
+    const type_map_cell& cell = *game.map.GetCell(c.x, c.y, 0);
+    const auto [left, top] = at(c.x, c.y);
+    EXPECT_EQ(Mismatches(TilePicture(manager->mapSprites[cell.terrainType], cell.terrainPicture, false), left, top), 0)
+        << c.what << ": terrain alone";
+  }
+  gPuzzleDrawMode = 0;
+  manager->RedrawMap(true);
+  {
+    const auto [left, top] = at(3, 3);
+    EXPECT_GT(Mismatches(TilePicture(manager->mapSprites[2], game.map.GetCell(3, 3, 0)->terrainPicture, false),
+                         left, top),
+              0)
+        << "out of the puzzle the shroud covers it";
+  }
+}
+
+
+// In a network game the map's handler is the session's current one from Open to Close, which gives the
+// replaced handler back (its deferring flag and held message); outside one the session is left alone.
+TEST_F(AdvManagerTest, ANetworkGameHandsTheSessionsHandlerOverAndBack) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  gNetSessionHooks.installMapHandler = [] { calls.push_back("install"); };
+  gNetSessionHooks.removeMapHandler = [] { calls.push_back("remove"); };
+  for (const bool network : {false, true}) {
+    SCOPED_TRACE(network ? "network game" : "game on this machine");
+    calls.clear();
+    NewGame(6, false);
+    gNetworkGame = network ? 1 : 0;
+    ASSERT_EQ(manager->Open(1), 0);
+    EXPECT_EQ(calls, network ? std::vector<std::string>{"install"} : std::vector<std::string>{});
+    manager->Close();
+    EXPECT_EQ(calls, network ? (std::vector<std::string>{"install", "remove"}) : std::vector<std::string>{});
+    manager.reset();
+    EXPECT_EQ(calls.size(), network ? 2u : 0u) << "given back once";
+  }
+  gNetworkGame = 0;
+  ResetNetSessionHooksForTests();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/advmgr.h"
 #include "game/creature.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
@@ -219,14 +220,20 @@ TEST_F(PathSearch, StopAndResumeEqualsOneSearch) {
                                             ".....w..", "xxx..~~.", "........"};
   Draw(picture);
   type_hero& hero = PlaceAt(0, 0);
+  // The manager keeps the search flags of the selected hero's search.
+  advManager manager;
+  gpAdvManager = &manager;
   searchArray whole;
   whole.SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_SCREEN, false, 0, 900, false);
-  EXPECT_TRUE(gAdvSearchCompleted);
+  EXPECT_EQ(manager.searchStarted, 1);
+  EXPECT_EQ(manager.searchComplete, 1);
   search_->SearchFromHero(hero, hero.Position(), At(2, 1), SEARCH_LIMIT_SCREEN, false, 0, 900, false);
-  EXPECT_FALSE(gAdvSearchCompleted) << "stopped at its target";
+  EXPECT_EQ(manager.searchComplete, 0) << "stopped at its target";
   search_->SearchFromHero(hero, hero.Position(), At(7, 7), SEARCH_LIMIT_SCREEN, false, 0, 900, true);
+  EXPECT_EQ(manager.searchComplete, 0);
   search_->SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_SCREEN, false, 0, 900, true);
-  EXPECT_TRUE(gAdvSearchCompleted);
+  EXPECT_EQ(manager.searchComplete, 1);
+  gpAdvManager = nullptr;
   ASSERT_EQ(whole.CellCount(), search_->CellCount());
   for (size_t n = 0; n < whole.CellCount(); ++n) {
     const type_search_cell& a = *whole.GetCell(n);

@@ -2,6 +2,7 @@
 // teleporter and whirlpool exits, town gates, the town portal and dimension-door jumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,17 @@
 #include "adventure/searcharray.h"
 #include "ai/aisearch.h"
 #include "game/game.h"
+#include "game/buildings.h"
+#include "game/creature.h"
 #include "game/hero.h"
+#include "game/town.h"
 #include "combat/spell.h"
 
 namespace {
 
+constexpr int kSpellSummonBoat = 0;
+constexpr int kSpellFly = 6;
+constexpr int kSpellWaterWalk = 7;
 constexpr int kSpellDimensionDoor = 8;
 constexpr int kSpellTownPortal = 9;
 constexpr int kEarth = 8;
@@ -225,4 +232,196 @@ TEST_F(PlanningSearch, BoardingAndLandingTakeTheDay) {
   EXPECT_EQ(PathTo(At(1, 0), 1500, SEARCH_MODE_PATH), (PathResult{1, 100, 100})) << "a person's path ends at the boat";
   EXPECT_EQ(PathTo(At(4, 0), 1500, SEARCH_MODE_PATH).steps, 0);
   EXPECT_EQ(PathTo(At(4, 0), 1500, SEARCH_MODE_THREAT).steps, 0) << "threats don't sail";
+}
+
+TEST_F(PlanningSearch, FlightAndWaterWalkingBeginWhereTheWalkStops) {
+  // Two lake cells, then a wall of blocked ground; the target lies beyond either. A spell begins where
+  // the feet stop, on a cell the hero stands on, at +500 unless an artifact carries the hero.
+  const std::vector<std::string> lake = {"H~~.", "####", "####", "####"};
+  const std::vector<std::string> wall = {"Hx.", "###", "###"};
+  struct Row {
+    const char* name;
+    const std::vector<std::string>* picture;
+    int spell;  // -1: none
+    int earth;
+    int artifact;  // -1: none
+    int mode;
+    PathResult expected;
+    uint32_t passage;  // the flag of the first cell passed, 0 for none
+  } rows[] = {
+      {"no spell: the lake stops the plan", &lake, -1, 0, -1, SEARCH_MODE_PLANNING, {0, -1, -1}, 0},
+      {"flying at level 0 over the lake", &lake, kSpellFly, 0, -1, SEARCH_MODE_PLANNING, {3, 380, 880},
+       SEARCH_FLYING},
+      {"flying at level 3 costs 100 a step", &lake, kSpellFly, 3, -1, SEARCH_MODE_PLANNING, {3, 300, 800},
+       SEARCH_FLYING},
+      {"water walking at level 0", &lake, kSpellWaterWalk, 0, -1, SEARCH_MODE_PLANNING, {3, 380, 880},
+       SEARCH_WATER_WALKING},
+      {"a person's path casts nothing", &lake, kSpellFly, 3, -1, SEARCH_MODE_PATH, {0, -1, -1}, 0},
+      {"the flying artifact: no spell, no charge", &lake, -1, 0, 72, SEARCH_MODE_PLANNING, {3, 300, 300},
+       SEARCH_FLYING},
+      {"the water-walking artifact likewise", &lake, -1, 0, 90, SEARCH_MODE_PLANNING, {3, 300, 300},
+       SEARCH_WATER_WALKING},
+      {"flying over blocked ground", &wall, kSpellFly, 0, -1, SEARCH_MODE_PLANNING, {2, 240, 740}, SEARCH_FLYING},
+      {"water walking does not pass blocked ground", &wall, kSpellWaterWalk, 3, -1, SEARCH_MODE_PLANNING,
+       {0, -1, -1}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Draw(*row.picture);
+    type_hero& hero = Hero();
+    if (row.spell >= 0) Teach(row.spell, row.earth);
+    if (row.artifact >= 0) {
+      ASSERT_TRUE(hero.EquipArtifact({row.artifact, -1}, -1));
+    }
+    const uint32_t target = At(static_cast<int>(row.picture->size()) - 1, 0);
+    EXPECT_EQ(PathTo(target, 1500, row.mode), row.expected);
+    if (row.passage) {
+      const type_search_cell* passed = search_->GetCellAt(At(1, 0), 1);
+      EXPECT_TRUE(passed->Has(SEARCH_REACHED));
+      EXPECT_TRUE(passed->Has(row.passage)) << "flags " << passed->flags;
+      EXPECT_FALSE(search_->GetCellAt(At(1, 0), 0)->Has(SEARCH_REACHED)) << "passed over, never stood on";
+      if (row.artifact < 0) {
+        // The spell is cast at the start of a day: a whole day's points less the first step.
+        EXPECT_EQ(passed->pointsLeft, hero.GetMaxMovementPoints(false) - 100);
+      }
+    }
+    if (row.artifact >= 0) {
+      EXPECT_TRUE(hero.RemoveArtifact(row.artifact));
+    }
+    if (row.spell >= 0) hero.learnedSpells[row.spell] = 0;
+    hero.UpdateAvailableSpells();
+    Dismiss(hero);
+  }
+}
+
+TEST_F(PlanningSearch, NoSpellIsPlannedWithoutItsPointsOrOnCursedGround) {
+  Draw({"H~~.", "####", "####", "####"});
+  Teach(kSpellFly, 0);
+  type_hero& hero = Hero();
+  const int32_t price = hero.GetSpellCost(kSpellFly, nullptr, false);
+  hero.spellPoints = static_cast<int16_t>(price + 19);
+  EXPECT_EQ(PathTo(At(3, 0), 1500, SEARCH_MODE_PLANNING).steps, 0) << "20 points must be left over";
+  hero.spellPoints = static_cast<int16_t>(price + 20);
+  EXPECT_EQ(PathTo(At(3, 0), 1500, SEARCH_MODE_PLANNING).steps, 3);
+  Dismiss(hero);
+  // The same lake from cursed ground: no spell works there.
+  Draw({"%~~.", "####", "####", "####"});
+  PlaceAt(0, 0);
+  Teach(kSpellFly, 0);
+  EXPECT_EQ(PathTo(At(3, 0), 1500, SEARCH_MODE_PLANNING).steps, 0);
+}
+
+TEST_F(PlanningSearch, BoatsBoughtOrSummonedAtTheWatersEdge) {
+  // Boarding takes the day's 1500 points and gives a day at sea (1500); two sea steps of 100 and the
+  // landing takes the 1400 left, one more step on land: 1500 + 100 + 1400 + 100; +500 for the boat.
+  const PathResult across{4, 1500 + 100 + 1400 + 100, 1500 + 100 + 1400 + 100 + 500};
+  struct Row {
+    const char* name;
+    std::vector<std::string> picture;
+    bool summon;
+    int32_t boatPrice;  // what the computer player's hook answers for a bought boat
+    PathResult expected;
+    int32_t score;
+  } rows[] = {
+      {"no boat to be had", {"H~~K.", "#####", "#####", "#####", "#####"}, false, 0, {0, -1, -1}, 0},
+      {"bought at a boat spot, at the default price", {"HS~K.", "#####", "#####", "#####", "#####"}, false, 1,
+       across, AI_BOAT_UNSERVED},
+      {"bought at the computer player's price", {"HS~K.", "#####", "#####", "#####", "#####"}, false, -700,
+       across, -700},
+      {"summoned: no price", {"H~~K.", "#####", "#####", "#####", "#####"}, true, -700, across, 0},
+      {"no summoning with a boat beside the hero", {"H~~K.", "B####", "#####", "#####", "#####"}, true, -700,
+       {0, -1, -1}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Draw(row.picture);
+    if (row.summon) Teach(kSpellSummonBoat, 2);
+    static int32_t price = 0;
+    price = row.boatPrice;
+    gAISearchHooks.boatCostAt = nullptr;
+    if (row.boatPrice <= 0) gAISearchHooks.boatCostAt = [](const type_hero&, uint32_t) { return price; };
+    EXPECT_EQ(PathTo(At(4, 0), 1500, SEARCH_MODE_PLANNING), row.expected);
+    if (row.expected.steps) {
+      EXPECT_EQ(ScoreAt(At(4, 0)), row.score);
+      const type_search_cell* boarded = search_->GetCellAt(At(1, 0), 0);
+      EXPECT_TRUE(boarded->Has(SEARCH_ON_BOAT));
+      EXPECT_EQ(boarded->pointsLeft, 1500) << "a day at sea";
+    }
+    Dismiss(Hero());
+  }
+}
+
+TEST_F(PlanningSearch, KeyGatesOpenOnlyToThePlanOfAKeyHolder) {
+  struct Row {
+    const char* name;
+    int mode;
+    uint8_t keyMarks;
+    int target;  // x of the target
+    int steps;
+  } rows[] = {
+      {"the planning hero holds the key", SEARCH_MODE_PLANNING, 1, 3, 3},
+      {"without the key", SEARCH_MODE_PLANNING, 0, 3, 0},
+      {"another player's key", SEARCH_MODE_PLANNING, 2, 3, 0},
+      {"a person's path ends at the gate", SEARCH_MODE_PATH, 1, 3, 0},
+      {"the gate itself", SEARCH_MODE_PATH, 0, 1, 1},
+      {"threats stop at the gate", SEARCH_MODE_THREAT, 1, 3, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Draw({"xxxx", "Hk..", "xxxx", "xxxx"});
+    game->keyMarks[0] = row.keyMarks;
+    EXPECT_EQ(PathTo(At(row.target, 1), 1500, row.mode).steps, row.steps);
+    Dismiss(Hero());
+  }
+  game->keyMarks[0] = 0;
+}
+
+TEST_F(PlanningSearch, TownGatesBuiltOnThePlanWithLeaveAndMeans) {
+  // Two gate towns without the gate, apart; the plan may build a gate in each when the computer player
+  // gives leave and the kingdom can pay for as many gates as it needs.
+  struct Row {
+    const char* name;
+    std::vector<std::string> picture;
+    bool leave;
+    int gatesPaid;  // resources for this many gates
+    int steps;
+    int32_t score;  // at the target: -1000 a gate built
+  } rows[] = {
+      {"both gates built", {".T#T.", "###..", "#####", "#####", "#####"}, true, 2, 3, -2000},
+      {"means for one gate only", {".T#T.", "###..", "#####", "#####", "#####"}, true, 1, 0, 0},
+      {"one gate stands, one built", {".t#T.", "###..", "#####", "#####", "#####"}, true, 1, 3, -1000},
+      {"no leave", {".t#T.", "###..", "#####", "#####", "#####"}, false, 2, 0, 0},
+      {"no means", {".t#T.", "###..", "#####", "#####", "#####"}, true, 0, 0, 0},
+  };
+  gAISearchHooks.valueOfResources = [](int, const int32_t*) { return 1000; };
+  // The gate's price: 1000 gold and 5 of resource 2.
+  int32_t* price = gBuildingCosts[3][BUILDING_22];
+  int32_t saved[7];
+  std::copy(price, price + 7, saved);
+  std::fill(price, price + 7, 0);
+  price[RESOURCE_GOLD] = 1000;
+  price[2] = 5;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Draw(row.picture);
+    PlaceAt(0, 0);
+    static bool leave = false;
+    leave = row.leave;
+    gAISearchHooks.townMayBuildGate = [](const type_town&) { return leave; };
+    for (type_town& town : game->towns) {
+      town.allowed = ~0ull;
+      town.usable |= gBuildingRequirements[town.faction][BUILDING_22];
+    }
+    ASSERT_EQ(game->towns[0].GetBuildingCost(BUILDING_22), price);
+    for (int r = 0; r < 7; ++r) game->players[0].resources[r] = price[r] * row.gatesPaid;
+    PathResult result = PathTo(At(3, 1), 1500, SEARCH_MODE_PLANNING);
+    EXPECT_EQ(result.steps, row.steps);
+    if (row.steps) {
+      EXPECT_EQ(result.cost, 200);
+      EXPECT_EQ(ScoreAt(At(3, 1)), row.score);
+    }
+    EXPECT_EQ(PathTo(At(3, 1), 1500, SEARCH_MODE_THREAT).steps, 0) << "threats never build";
+    Dismiss(Hero());
+  }
+  std::copy(saved, saved + 7, price);
 }

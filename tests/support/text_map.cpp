@@ -14,6 +14,7 @@ constexpr int kKindMagicPlains = 46;
 constexpr int kKindResource = 79;
 constexpr int kKindTwoWay = 45;
 constexpr int kKindWhirlpool = 111;
+constexpr int kKindKeyGate = 9;
 constexpr int kGateFaction = 3;
 
 struct Ground {
@@ -26,7 +27,7 @@ constexpr Ground kGrounds[] = {
     {'l', 7, 0}, {'~', 8, 0}, {'#', 9, 0}, {'x', 2, 0}, {'?', 2, 0}, {'=', 2, 3}, {'-', 2, 1},
     {':', 2, 2}, {'C', 4, 3}, {'%', 4, 0}, {'*', 2, 0}, {'H', 2, 0}, {'E', 2, 0}, {'F', 2, 0}, {'M', 2, 0},
     {'R', 2, 0}, {'G', 2, 0}, {'g', 2, 0}, {'T', 2, 0}, {'t', 2, 0}, {'K', 2, 0}, {'B', 8, 0},
-    {'S', 8, 0}, {'O', 2, 0}, {'W', 8, 0}, {'U', 2, 0},
+    {'S', 8, 0}, {'O', 2, 0}, {'W', 8, 0}, {'U', 2, 0}, {'k', 2, 0},
 };
 
 const Ground* GroundOf(char mark) {
@@ -208,6 +209,9 @@ bool BuildTextMap(type_game& game, const std::vector<std::vector<std::string>>& 
             break;
           case 'U':
             gates[level].push_back(position);
+            break;
+          case 'k':
+            Stamp(cell, kKindKeyGate, 0, 0);
             break;
           default:
             break;

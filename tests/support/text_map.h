@@ -18,6 +18,7 @@
 //   S  water where player 0's kingdom can buy a boat (a boat spot)
 //   O  a two-way teleporter of subtype 0 (kind 45)                W  a whirlpool on water (kind 111)
 //   U  an underground gate (kind 103), paired with the next 'U' of the other level in reading order
+//   k  a key gate of key colour 0 (kind 9) on grass
 //
 // Game thread only; the game must be gpGame.
 #pragma once
