@@ -358,7 +358,7 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
   gpGame->RevealCircle(hero.x + dx, hero.y + dy, hero.level, hero.owner, hero.GetScoutingRadius(), false);
   // Insertion point: a remote step of a hero of the local player's team redraws the radar.
   // The hero leaves the cell its last search started from.
-  gAdvSearchStarted = false;
+  if (gpAdvManager) gpAdvManager->searchStarted = 0;
 
   if (remoteInNetwork && !localHuman) {
     hero.x = static_cast<int16_t>(hero.x + dx);

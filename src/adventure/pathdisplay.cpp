@@ -65,10 +65,10 @@ void advManager::SearchPathForSelectedHero(uint32_t target) {
   if (!hero) return;
   // A search of this hero that stopped at its target resumes; one that ran its queue empty holds every
   // cell already.
-  if (gAdvSearchStarted && gAdvSearchCompleted) return;
+  if (searchStarted && searchComplete) return;
   gpSearchArray->SearchFromHero(*hero, hero->Position(), target, SEARCH_LIMIT_SCREEN,
                                 heldKind == OBJECT_KIND_BOAT, SEARCH_MODE_PATH, hero->movementLeft,
-                                gAdvSearchStarted);
+                                searchStarted != 0);
 }
 
 void advManager::ShowPath(bool redraw, bool updateButton) {

@@ -50,7 +50,6 @@ class HeroStepScreenTest : public SampleScreenTest {
     savedPrefs_ = gPrefs;
     savedSearch_ = gpSearchArray;
     gpSearchArray = &search_;
-    gAdvSearchStarted = gAdvSearchCompleted = false;
     gpGame = &game;
     gFrames.clear();
     gHeroMoveHooks.stepFrameShown = [](int x, int y) {
@@ -238,7 +237,7 @@ TEST_F(HeroStepScreenTest, ArrowsOnTheMapAndTheMoveButton) {
     hero.destinationX = x;
     hero.destinationY = y;
     hero.destinationLevel = 0;
-    gAdvSearchStarted = gAdvSearchCompleted = false;
+    manager->searchStarted = manager->searchComplete = 0;
     manager->ShowPath(true, true);
   };
   showTo(9, 6);

@@ -39,7 +39,6 @@ class HeroMoveTest : public PathSearch {
   void SetUp() override {
     PathSearch::SetUp();
     ResetHeroMoveForTests();
-    gAdvSearchStarted = gAdvSearchCompleted = false;
     savedPrefs_ = gPrefs;
     manager_ = std::make_unique<advManager>();
     gpAdvManager = manager_.get();
@@ -60,7 +59,6 @@ class HeroMoveTest : public PathSearch {
     gpAdvManager = nullptr;
     manager_.reset();
     ResetHeroMoveForTests();
-    gAdvSearchStarted = gAdvSearchCompleted = false;
     gPrefs = savedPrefs_;
     PathSearch::TearDown();
   }
@@ -351,7 +349,7 @@ class PathDisplayTest : public HeroMoveTest {
     Hero().destinationX = PositionX(destination);
     Hero().destinationY = PositionY(destination);
     Hero().destinationLevel = static_cast<int16_t>(PositionLevel(destination));
-    gAdvSearchStarted = gAdvSearchCompleted = false;
+    manager_->searchStarted = manager_->searchComplete = 0;
     manager_->ShowPath(false, true);
   }
 };
