@@ -5,10 +5,12 @@
 //
 // BM_StartupToMainMenu runs it the same way with the logos skipped (ARDENT_SKIP_LOGOS), timed by the same
 // clock as the bare program; the phases its log gives (archives, tables, window, shaders and logos) are its
-// counters in milliseconds, so that the slowest phase is known.
+// counters in milliseconds, so that the slowest phase is known. Each run's peak resident memory is a
+// counter too (peak_rss_mb), for the main menu's memory against the bare program's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +53,9 @@ std::string UserFolder() {
 }
 
 // Runs the program to its end with its output thrown away, with the extra environment entries given;
-// false when it does not end with code 0.
-bool RunToExit(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+// false when it does not end with code 0. With peakKb given, the process's peak resident memory in KiB.
+bool RunToExit(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
+               long* peakKb = nullptr) {
   const StartupFolder& folder = Folder();
   std::vector<std::string> env = {"HOME=" + folder.home, "XDG_DOCUMENTS_DIR=" + folder.home + "/Documents",
                                   "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ARDENT_HEADLESS=1"};
@@ -81,17 +84,28 @@ bool RunToExit(const std::vector<std::string>& args, const std::vector<std::stri
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
+  struct rusage usage = {};
+  if (wait4(child, &status, 0, &usage) != child) return false;
+  if (peakKb) *peakKb = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The largest peak resident memory of the runs, in MiB: the figure the memory target at the main menu is
+// read from (the program runs only to its main menu and out, so its peak is its peak up to the menu).
+void CountPeak(benchmark::State& state, long peakKb) {
+  const double mb = static_cast<double>(peakKb) / 1024.0;
+  if (mb > state.counters["peak_rss_mb"]) state.counters["peak_rss_mb"] = mb;
 }
 
 void Runs(benchmark::State& state, const std::vector<std::string>& args) {
   Folder();
   for (auto _ : state) {
-    if (!RunToExit(args)) {
+    long peak = 0;
+    if (!RunToExit(args, {}, &peak)) {
       state.SkipWithError((args[0] + " did not end with code 0").c_str());
       break;
     }
+    CountPeak(state, peak);
   }
 }
 
@@ -129,9 +143,11 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove(UserFolder() + "/vorlix_log.txt");
     state.ResumeTiming();
+    long peak = 0;
     const bool ended =
-        RunToExit({ARDENT_PROGRAM_PATH, "--forceANGLE", "--VORLIXreport"}, {"ARDENT_SKIP_LOGOS=1"});
+        RunToExit({ARDENT_PROGRAM_PATH, "--forceANGLE", "--VORLIXreport"}, {"ARDENT_SKIP_LOGOS=1"}, &peak);
     state.PauseTiming();
+    CountPeak(state, peak);
     double figures[6];
     if (!ended || !ReadStartupLine(figures)) {
       state.SkipWithError("the program did not end with code 0 after logging its start-up to the main menu");

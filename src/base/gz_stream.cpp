@@ -8,12 +8,6 @@
 
 namespace {
 
-uint32_t Little(const uint8_t* b, size_t n) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(b[i]) << (8 * i);
-  return v;
-}
-
 // Reads limit-checked text in pieces, so that the string grows only as the bytes arrive.
 bool ReadText(GzReader& in, std::string& out, size_t length, const char* what) {
   std::string text;
@@ -48,16 +42,10 @@ int GzReader::Refill() {
   return got;
 }
 
-bool GzReader::Need(void* out, size_t n, const char* what) {
+bool GzReader::NeedMore(void* out, size_t n, const char* what) {
   if (failed_) return false;
   if (n == 0) return true;
   uint8_t* to = static_cast<uint8_t*>(out);
-  if (held_ - at_ >= n) {
-    memcpy(to, buffer_.get() + at_, n);
-    at_ += n;
-    offset_ += n;
-    return true;
-  }
   size_t got = held_ - at_;
   memcpy(to, buffer_.get() + at_, got);
   at_ = held_;
@@ -115,63 +103,6 @@ GzReader::EndState GzReader::CheckEnd(std::string& why) {
   return GZ_END;
 }
 
-bool GzReader::ReadU8(uint8_t& v, const char* what) {
-  return Need(&v, 1, what);
-}
-
-bool GzReader::ReadI8(int8_t& v, const char* what) {
-  uint8_t u;
-  if (!Need(&u, 1, what)) return false;
-  v = static_cast<int8_t>(u);
-  return true;
-}
-
-bool GzReader::ReadI8As32(int32_t& v, const char* what) {
-  int8_t b;
-  if (!ReadI8(b, what)) return false;
-  v = b;
-  return true;
-}
-
-bool GzReader::ReadU16(uint16_t& v, const char* what) {
-  uint8_t b[2];
-  if (!Need(b, 2, what)) return false;
-  v = static_cast<uint16_t>(Little(b, 2));
-  return true;
-}
-
-bool GzReader::ReadI16(int16_t& v, const char* what) {
-  uint16_t u;
-  if (!ReadU16(u, what)) return false;
-  v = static_cast<int16_t>(u);
-  return true;
-}
-
-bool GzReader::ReadU32(uint32_t& v, const char* what) {
-  uint8_t b[4];
-  if (!Need(b, 4, what)) return false;
-  v = Little(b, 4);
-  return true;
-}
-
-bool GzReader::ReadI32(int32_t& v, const char* what) {
-  uint32_t u;
-  if (!ReadU32(u, what)) return false;
-  v = static_cast<int32_t>(u);
-  return true;
-}
-
-bool GzReader::ReadBool(uint8_t& v, const char* what) {
-  uint8_t u;
-  if (!Need(&u, 1, what)) return false;
-  v = u ? 1 : 0;
-  return true;
-}
-
-bool GzReader::ReadBytes(void* out, size_t n, const char* what) {
-  return Need(out, n, what);
-}
-
 bool GzReader::Skip(size_t n, const char* what) {
   uint8_t scratch[256];
   while (n > 0) {
@@ -191,7 +122,7 @@ bool GzReader::Skip(size_t n, const char* what) {
 }
 
 bool GzReader::ReadString32(std::string& out, size_t limit, const char* what) {
-  uint32_t length;
+  uint32_t length = 0;
   if (!ReadU32(length, what)) return false;
   if (length > limit) {
     char text[200];
@@ -202,7 +133,7 @@ bool GzReader::ReadString32(std::string& out, size_t limit, const char* what) {
 }
 
 bool GzReader::ReadString16(std::string& out, size_t limit, const char* what) {
-  int16_t length;
+  int16_t length = 0;
   if (!ReadI16(length, what)) return false;
   if (length < 1) {
     out.clear();

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,7 +77,18 @@ class GzReader {
   static constexpr size_t BUFFER_SIZE = 64 * 1024;
 
  private:
-  bool Need(void* out, size_t n, const char* what);
+  // A field of n bytes: copied from the buffer when it holds them all (inline: most fields are a few
+  // bytes), else NeedMore, which also fails a failed reader.
+  bool Need(void* out, size_t n, const char* what) {
+    if (held_ - at_ >= n && !failed_) {
+      memcpy(out, buffer_.get() + at_, n);
+      at_ += n;
+      offset_ += n;
+      return true;
+    }
+    return NeedMore(out, n, what);
+  }
+  bool NeedMore(void* out, size_t n, const char* what);
   // Takes the next piece of the stream into the buffer: the bytes got, 0 at its end, -1 on an error.
   int Refill();
   bool ShortRead(const char* what, size_t wanted, size_t got, bool streamError);
@@ -93,6 +105,64 @@ class GzReader {
   bool failed_ = false;
   std::string error_;
 };
+
+inline bool GzReader::ReadU8(uint8_t& v, const char* what) {
+  return Need(&v, 1, what);
+}
+
+inline bool GzReader::ReadI8(int8_t& v, const char* what) {
+  uint8_t u = 0;
+  if (!Need(&u, 1, what)) return false;
+  v = static_cast<int8_t>(u);
+  return true;
+}
+
+inline bool GzReader::ReadI8As32(int32_t& v, const char* what) {
+  int8_t b = 0;
+  if (!ReadI8(b, what)) return false;
+  v = b;
+  return true;
+}
+
+inline bool GzReader::ReadU16(uint16_t& v, const char* what) {
+  uint8_t b[2] = {};
+  if (!Need(b, 2, what)) return false;
+  v = static_cast<uint16_t>(b[0] | b[1] << 8);
+  return true;
+}
+
+inline bool GzReader::ReadI16(int16_t& v, const char* what) {
+  uint16_t u = 0;
+  if (!ReadU16(u, what)) return false;
+  v = static_cast<int16_t>(u);
+  return true;
+}
+
+inline bool GzReader::ReadU32(uint32_t& v, const char* what) {
+  uint8_t b[4] = {};
+  if (!Need(b, 4, what)) return false;
+  v = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+      static_cast<uint32_t>(b[3]) << 24;
+  return true;
+}
+
+inline bool GzReader::ReadI32(int32_t& v, const char* what) {
+  uint32_t u = 0;
+  if (!ReadU32(u, what)) return false;
+  v = static_cast<int32_t>(u);
+  return true;
+}
+
+inline bool GzReader::ReadBool(uint8_t& v, const char* what) {
+  uint8_t u = 0;
+  if (!Need(&u, 1, what)) return false;
+  v = u ? 1 : 0;
+  return true;
+}
+
+inline bool GzReader::ReadBytes(void* out, size_t n, const char* what) {
+  return Need(out, n, what);
+}
 
 class GzWriter {
  public:
