@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +52,15 @@ std::string UserFolder() {
   return Folder().home + "/Documents/Tavrune/Ardentfall - ZE Zaziziz";
 }
 
+// A running process's peak resident memory (VmHWM) in KiB; 0 once it has ended.
+long HighWaterKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
 // Runs the program to its end with its output thrown away, with the extra environment entries given;
 // false when it does not end with code 0. With peakKb given, the process's peak resident memory in KiB.
 bool RunToExit(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
@@ -84,9 +93,21 @@ bool RunToExit(const std::vector<std::string>& args, const std::vector<std::stri
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  struct rusage usage = {};
-  if (wait4(child, &status, 0, &usage) != child) return false;
-  if (peakKb) *peakKb = usage.ru_maxrss;
+  if (!peakKb) {
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // The child's own high-water mark, read while it runs: the rusage of a spawned child counts this
+  // process's memory too (the child shares it until its exec). Read every 2 ms; the peak is reached
+  // before the orderly exit, which only frees.
+  *peakKb = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (done < 0) return false;
+    *peakKb = std::max(*peakKb, HighWaterKb(child));
+    usleep(2000);
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
