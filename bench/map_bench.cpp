@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -75,5 +76,64 @@ void BM_MapInflateOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MapInflateOnly)->Unit(benchmark::kMillisecond);
 BENCH_PAIR("BM_MapReadLargest", "BM_MapInflateOnly", 2.0, "the largest map into the game state");
+
+// The field reader alone over the same file: the whole stream taken as the map's fields are, a byte, a
+// word and a double word at a time, with no checks or records. Against inflating alone it is the cost of
+// a field read; the sum of the fields is checked against the same sum over the raw bytes.
+uint64_t FieldSum(const std::string& raw) {
+  uint64_t sum = 0;
+  size_t at = 0;
+  auto little = [&](size_t n) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(raw[at + i])) << (8 * i);
+    at += n;
+    return v;
+  };
+  while (raw.size() - at >= 7) sum += little(1) + little(2) + little(4);
+  while (at < raw.size()) sum += little(1);
+  return sum;
+}
+
+void BM_MapFieldReads(benchmark::State& state) {
+  static const uint64_t expected = FieldSum(BuildMapFile(LargestMapSpec()));
+  const size_t length = RawLength();
+  for (auto _ : state) {
+    gzFile stream = OpenBytesAsGz(LargestMapFile());
+    gzbuffer(stream, 128 * 1024);
+    uint64_t sum = 0;
+    bool read = false;
+    {
+      GzReader in(stream, "map");
+      size_t at = 0;
+      uint8_t a;
+      uint16_t b;
+      uint32_t c;
+      // A failed read fails every later one; the sum is then checked as failed below.
+      for (; length - at >= 7; at += 7) {
+        a = 0;
+        b = 0;
+        c = 0;
+        if (in.ReadU8(a, "a") && in.ReadU16(b, "b")) in.ReadU32(c, "c");
+        sum += a + b + c;
+      }
+      for (; at < length; ++at) {
+        a = 0;
+        in.ReadU8(a, "a");
+        sum += a;
+      }
+      read = !in.Failed();
+    }
+    gzclose(stream);
+    benchmark::DoNotOptimize(sum);
+    if (!read || sum != expected) {
+      state.SkipWithError("the fields read do not add up to the file's");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(LargestMapFile().size()));
+}
+BENCHMARK(BM_MapFieldReads)->Unit(benchmark::kMillisecond);
+BENCH_PAIR("BM_MapFieldReads", "BM_MapInflateOnly", 1.5, "the largest map's bytes as fields of 1, 2 and 4 bytes");
 
 }  // namespace

@@ -5,13 +5,15 @@
 //
 // BM_StartupToMainMenu runs it the same way with the logos skipped (ARDENT_SKIP_LOGOS), timed by the same
 // clock as the bare program; the phases its log gives (archives, tables, window, shaders and logos) are its
-// counters in milliseconds, so that the slowest phase is known.
+// counters in milliseconds, so that the slowest phase is known. Each run's peak resident memory is a
+// counter too (peak_rss_mb), for the main menu's memory against the bare program's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,9 +52,19 @@ std::string UserFolder() {
   return Folder().home + "/Documents/Tavrune/Ardentfall - ZE Zaziziz";
 }
 
+// A running process's peak resident memory (VmHWM) in KiB; 0 once it has ended.
+long HighWaterKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
 // Runs the program to its end with its output thrown away, with the extra environment entries given;
-// false when it does not end with code 0.
-bool RunToExit(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+// false when it does not end with code 0. With peakKb given, the process's peak resident memory in KiB.
+bool RunToExit(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
+               long* peakKb = nullptr) {
   const StartupFolder& folder = Folder();
   std::vector<std::string> env = {"HOME=" + folder.home, "XDG_DOCUMENTS_DIR=" + folder.home + "/Documents",
                                   "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ARDENT_HEADLESS=1"};
@@ -81,17 +93,40 @@ bool RunToExit(const std::vector<std::string>& args, const std::vector<std::stri
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
+  if (!peakKb) {
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // The child's own high-water mark, read while it runs: the rusage of a spawned child counts this
+  // process's memory too (the child shares it until its exec). Read every 2 ms; the peak is reached
+  // before the orderly exit, which only frees.
+  *peakKb = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (done < 0) return false;
+    *peakKb = std::max(*peakKb, HighWaterKb(child));
+    usleep(2000);
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The largest peak resident memory of the runs, in MiB: the figure the memory target at the main menu is
+// read from (the program runs only to its main menu and out, so its peak is its peak up to the menu).
+void CountPeak(benchmark::State& state, long peakKb) {
+  const double mb = static_cast<double>(peakKb) / 1024.0;
+  if (mb > state.counters["peak_rss_mb"]) state.counters["peak_rss_mb"] = mb;
 }
 
 void Runs(benchmark::State& state, const std::vector<std::string>& args) {
   Folder();
   for (auto _ : state) {
-    if (!RunToExit(args)) {
+    long peak = 0;
+    if (!RunToExit(args, {}, &peak)) {
       state.SkipWithError((args[0] + " did not end with code 0").c_str());
       break;
     }
+    CountPeak(state, peak);
   }
 }
 
@@ -129,9 +164,11 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove(UserFolder() + "/vorlix_log.txt");
     state.ResumeTiming();
+    long peak = 0;
     const bool ended =
-        RunToExit({ARDENT_PROGRAM_PATH, "--forceANGLE", "--VORLIXreport"}, {"ARDENT_SKIP_LOGOS=1"});
+        RunToExit({ARDENT_PROGRAM_PATH, "--forceANGLE", "--VORLIXreport"}, {"ARDENT_SKIP_LOGOS=1"}, &peak);
     state.PauseTiming();
+    CountPeak(state, peak);
     double figures[6];
     if (!ended || !ReadStartupLine(figures)) {
       state.SkipWithError("the program did not end with code 0 after logging its start-up to the main menu");

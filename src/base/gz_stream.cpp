@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
-
-uint32_t Little(const uint8_t* b, size_t n) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(b[i]) << (8 * i);
-  return v;
-}
 
 // Reads limit-checked text in pieces, so that the string grows only as the bytes arrive.
 bool ReadText(GzReader& in, std::string& out, size_t length, const char* what) {
@@ -36,87 +31,89 @@ bool GzReader::Fail(const std::string& why) {
   return false;
 }
 
-bool GzReader::Need(void* out, size_t n, const char* what) {
+GzReader::GzReader(gzFile stream, std::string name)
+    : stream_(stream), name_(std::move(name)), buffer_(new uint8_t[BUFFER_SIZE]) {}
+
+int GzReader::Refill() {
+  at_ = 0;
+  held_ = 0;
+  int got = gzread(stream_, buffer_.get(), static_cast<unsigned>(BUFFER_SIZE));
+  if (got > 0) held_ = static_cast<size_t>(got);
+  return got;
+}
+
+bool GzReader::NeedMore(void* out, size_t n, const char* what) {
   if (failed_) return false;
   if (n == 0) return true;
-  int got = gzread(stream_, out, static_cast<unsigned>(n));
-  if (got == static_cast<int>(n)) {
-    offset_ += n;
-    return true;
+  uint8_t* to = static_cast<uint8_t*>(out);
+  size_t got = held_ - at_;
+  memcpy(to, buffer_.get() + at_, got);
+  at_ = held_;
+  while (got < n) {
+    size_t left = n - got;
+    if (left >= BUFFER_SIZE) {
+      // A long field goes straight from zlib to its place, without the copy through the buffer.
+      int direct = gzread(stream_, to + got, static_cast<unsigned>(std::min<size_t>(left, 1u << 30)));
+      if (direct <= 0) return ShortRead(what, n, got, direct < 0);
+      got += static_cast<size_t>(direct);
+      continue;
+    }
+    int more = Refill();
+    if (more <= 0) return ShortRead(what, n, got, more < 0);
+    size_t step = std::min(left, held_);
+    memcpy(to + got, buffer_.get(), step);
+    at_ = step;
+    got += step;
   }
+  offset_ += n;
+  return true;
+}
+
+bool GzReader::ShortRead(const char* what, size_t wanted, size_t got, bool streamError) {
   char text[200];
-  if (got < 0) {
+  if (streamError) {
     int code = 0;
     const char* message = gzerror(stream_, &code);
     snprintf(text, sizeof text, "stream error reading %s at offset %llu: %s", what,
              static_cast<unsigned long long>(offset_), message ? message : "unknown");
   } else {
-    snprintf(text, sizeof text, "short read of %s at offset %llu (%zu bytes wanted, %d read)", what,
-             static_cast<unsigned long long>(offset_), n, got);
+    snprintf(text, sizeof text, "short read of %s at offset %llu (%zu bytes wanted, %zu read)", what,
+             static_cast<unsigned long long>(offset_), wanted, got);
   }
   return Fail(text);
 }
 
-bool GzReader::ReadU8(uint8_t& v, const char* what) {
-  return Need(&v, 1, what);
-}
-
-bool GzReader::ReadI8(int8_t& v, const char* what) {
-  uint8_t u;
-  if (!Need(&u, 1, what)) return false;
-  v = static_cast<int8_t>(u);
-  return true;
-}
-
-bool GzReader::ReadI8As32(int32_t& v, const char* what) {
-  int8_t b;
-  if (!ReadI8(b, what)) return false;
-  v = b;
-  return true;
-}
-
-bool GzReader::ReadU16(uint16_t& v, const char* what) {
-  uint8_t b[2];
-  if (!Need(b, 2, what)) return false;
-  v = static_cast<uint16_t>(Little(b, 2));
-  return true;
-}
-
-bool GzReader::ReadI16(int16_t& v, const char* what) {
-  uint16_t u;
-  if (!ReadU16(u, what)) return false;
-  v = static_cast<int16_t>(u);
-  return true;
-}
-
-bool GzReader::ReadU32(uint32_t& v, const char* what) {
-  uint8_t b[4];
-  if (!Need(b, 4, what)) return false;
-  v = Little(b, 4);
-  return true;
-}
-
-bool GzReader::ReadI32(int32_t& v, const char* what) {
-  uint32_t u;
-  if (!ReadU32(u, what)) return false;
-  v = static_cast<int32_t>(u);
-  return true;
-}
-
-bool GzReader::ReadBool(uint8_t& v, const char* what) {
-  uint8_t u;
-  if (!Need(&u, 1, what)) return false;
-  v = u ? 1 : 0;
-  return true;
-}
-
-bool GzReader::ReadBytes(void* out, size_t n, const char* what) {
-  return Need(out, n, what);
+GzReader::EndState GzReader::CheckEnd(std::string& why) {
+  if (at_ < held_) return GZ_MORE;
+  uint8_t extra;
+  int got = gzread(stream_, &extra, 1);
+  int code = Z_OK;
+  const char* message = gzerror(stream_, &code);
+  if (got > 0) {
+    // Kept, so that the reader still holds every byte of the stream in order.
+    buffer_[0] = extra;
+    at_ = 0;
+    held_ = 1;
+    return GZ_MORE;
+  }
+  if (got < 0 || code != Z_OK) {
+    why = message ? message : "unknown error";
+    return GZ_BROKEN;
+  }
+  return GZ_END;
 }
 
 bool GzReader::Skip(size_t n, const char* what) {
-  uint8_t scratch[64];
+  uint8_t scratch[256];
   while (n > 0) {
+    if (failed_) return false;
+    if (at_ < held_) {
+      size_t step = std::min(n, held_ - at_);
+      at_ += step;
+      offset_ += step;
+      n -= step;
+      continue;
+    }
     size_t step = std::min(n, sizeof scratch);
     if (!Need(scratch, step, what)) return false;
     n -= step;
@@ -125,7 +122,7 @@ bool GzReader::Skip(size_t n, const char* what) {
 }
 
 bool GzReader::ReadString32(std::string& out, size_t limit, const char* what) {
-  uint32_t length;
+  uint32_t length = 0;
   if (!ReadU32(length, what)) return false;
   if (length > limit) {
     char text[200];
@@ -136,7 +133,7 @@ bool GzReader::ReadString32(std::string& out, size_t limit, const char* what) {
 }
 
 bool GzReader::ReadString16(std::string& out, size_t limit, const char* what) {
-  int16_t length;
+  int16_t length = 0;
   if (!ReadI16(length, what)) return false;
   if (length < 1) {
     out.clear();

@@ -1,6 +1,8 @@
 // Stamping placed objects onto the cells of their footprints: the drawing order of the objects covering
 // a cell and the one object that the cell stands for.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "game/game.h"
 #include "game/map.h"
@@ -183,19 +185,30 @@ void type_map::RefreshCell(type_map_cell& cell, bool update) {
   if (standing) standing->PutOnMap(kind, data);
 }
 
-void type_map::StampObject(int objectIndex, bool update) {
-  const type_map_object& object = objects[static_cast<size_t>(objectIndex)];
-  const type_map_template& t = TemplateOf(object);
+namespace {
+
+// Writes the object's covering entries into the cells of its footprint. Each cell it covers is worked
+// out again at once, or, with pending given, only marked there: a cell's outcome depends on its final
+// list alone, so the whole map's stamping works each cell out once at the end. A map event's cell is the
+// exception: it takes the event over whatever covers it, so what covers it so far is worked out first.
+void StampFootprint(type_map& map, int objectIndex, bool update, std::vector<uint8_t>* pending) {
+  const type_map_object& object = map.objects[static_cast<size_t>(objectIndex)];
+  const type_map_template& t = map.TemplateOf(object);
   if (HasNoFootprint(t.kind)) return;
   int8_t depths[TEMPLATE_CELLS];
-  ComputeObjectDepths(object, depths);
+  map.ComputeObjectDepths(object, depths);
   for (int c = 0; c < t.width; ++c) {
     int x = object.x - c;
     for (int r = 0; r < t.height; ++r) {
-      type_map_cell* cell = GetCell(x, object.y - r, object.level);
+      type_map_cell* cell = map.GetCell(x, object.y - r, object.level);
       if (!cell) continue;
+      uint8_t* mark = pending ? &(*pending)[static_cast<size_t>(cell - map.cells.data())] : nullptr;
       if (t.kind == OBJECT_KIND_EVENT) {
         if (!t.Action(c, r)) continue;
+        if (mark && *mark) {
+          map.RefreshCell(*cell, update);
+          *mark = 0;
+        }
         cell->flags &= static_cast<uint16_t>(~(CELL_ENTRY | CELL_BLOCKED));
         cell->objectKind = OBJECT_KIND_EVENT;
         cell->objectData = object.objectData;
@@ -205,12 +218,26 @@ void type_map::StampObject(int objectIndex, bool update) {
       entry.objectIndex = static_cast<uint16_t>(objectIndex);
       entry.templatePosition = static_cast<uint8_t>(r << 4 | c);
       entry.depth = depths[r * TEMPLATE_COLUMNS + c];
-      InsertCoveringEntry(*cell, entry, depths);
-      RefreshCell(*cell, update);
+      map.InsertCoveringEntry(*cell, entry, depths);
+      if (mark) {
+        *mark = 1;
+      } else {
+        map.RefreshCell(*cell, update);
+      }
     }
   }
 }
 
+}  // namespace
+
+void type_map::StampObject(int objectIndex, bool update) {
+  StampFootprint(*this, objectIndex, update, nullptr);
+}
+
 void type_map::StampAllObjects() {
-  for (size_t i = 0; i < objects.size(); ++i) StampObject(static_cast<int>(i), true);
+  std::vector<uint8_t> pending(cells.size(), 0);
+  for (size_t i = 0; i < objects.size(); ++i) StampFootprint(*this, static_cast<int>(i), true, &pending);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (pending[i]) RefreshCell(cells[i], true);
+  }
 }

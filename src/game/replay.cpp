@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/gz_stream.h"
 #include "game/game.h"
 #include "game/record_io.h"
 #include "shell/vorlix.h"
@@ -39,9 +40,9 @@ bool EraseFieldsValid(int32_t objectIndex, int32_t subtype) {
   return objectIndex >= -1 && objectIndex <= INT16_MAX && subtype >= INT16_MIN && subtype <= INT16_MAX;
 }
 
-bool ReadExactly(gzFile stream, std::string& bytes, size_t offset, size_t n) {
+bool ReadExactly(GzReader& in, std::string& bytes, size_t offset, size_t n) {
   bytes.resize(offset + n);
-  return GzReadAll(stream, bytes.data() + offset, n);
+  return in.ReadBytes(bytes.data() + offset, n, kRecord);
 }
 
 }  // namespace
@@ -82,17 +83,17 @@ bool type_event_record::Write(gzFile stream) const {
   return Serialize(bytes) && GzWriteAll(stream, bytes);
 }
 
-bool type_event_record::Read(gzFile stream, int version, const type_record_bounds& bounds) {
+bool type_event_record::Read(GzReader& in, int version, const type_record_bounds& bounds) {
   std::string bytes;
   size_t head = HeadSize(version);
   size_t tail = 0;
-  if (!ReadExactly(stream, bytes, 0, head)) return false;
+  if (!ReadExactly(in, bytes, 0, head)) return false;
   if (!TailSize(reinterpret_cast<const uint8_t*>(bytes.data()), tail)) {
     vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game: %s of type %d: bad entry count\n", kRecord,
                       GetType());
     return false;
   }
-  if (!ReadExactly(stream, bytes, head, tail)) return false;
+  if (!ReadExactly(in, bytes, head, tail)) return false;
   ByteReader reader(bytes.data(), bytes.size());
   if (Deserialize(reader, version, bounds)) return true;
   vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "Saved game: %s\n", reader.Error().c_str());

@@ -22,6 +22,9 @@
 #include "base/byte_reader.h"
 #include "game/placement.h"
 
+class GzReader;
+class type_game;
+
 class type_hero;
 struct type_map_cell;
 struct type_boat;
@@ -71,7 +74,7 @@ class type_event_record {
 
   // The saved form over the saved-game stream: false on a short write, or a short or bad read.
   bool Write(gzFile stream) const;
-  bool Read(gzFile stream, int version, const type_record_bounds& bounds);
+  bool Read(GzReader& in, int version, const type_record_bounds& bounds);
 
   uint8_t player = 0;  // the current player when the record was made
 
@@ -347,3 +350,8 @@ void PurgeReplayRecords(int player);
 // order, animated unless it is the player's own; a key or a button pressed makes the rest jump. The
 // player's selection, the speed of other players' moves and their hiding are as they were afterwards.
 void ReplayOpponentMoves();
+
+// The game's replay list read from a saved game's reader, with type_game::ReadReplayRecords's rules: the
+// list is replaced only when all of it was read; with error given, a failed read says why there instead
+// of in the log.
+bool ReadReplayRecords(type_game& game, GzReader& in, int version, std::string* error);

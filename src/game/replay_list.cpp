@@ -1,6 +1,7 @@
 // The game state's replay list: clearing it and its saved form.
 #include <string>
 
+#include "base/gz_stream.h"
 #include "game/game.h"
 #include "game/record_io.h"
 #include "game/replay.h"
@@ -69,18 +70,16 @@ class ListBuilder {
   std::string error_;
 };
 
-bool ReadList(gzFile stream, const type_record_bounds& bounds, ListBuilder& builder) {
-  uint8_t countBytes[4];
-  if (!GzReadAll(stream, countBytes, sizeof countBytes)) return builder.FailAt("(the count) is missing");
-  ByteReader countReader(countBytes, sizeof countBytes);
+bool ReadList(GzReader& in, const type_record_bounds& bounds, ListBuilder& builder) {
   uint32_t count = 0;
-  if (!countReader.ReadU32(count) || !builder.Begin(count)) return false;
+  if (!in.ReadU32(count, "replay record count")) return builder.FailAt("(the count) is missing");
+  if (!builder.Begin(count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t type;
-    if (!GzReadAll(stream, &type, 1)) return builder.FailAt("has no type byte");
+    if (!in.ReadU8(type, "replay record type")) return builder.FailAt("has no type byte");
     std::unique_ptr<type_event_record> record = builder.Create(type);
     if (!record) return false;
-    if (!record->Read(stream, builder.version(), bounds)) return builder.FailAt("is short or bad");
+    if (!record->Read(in, builder.version(), bounds)) return builder.FailAt("is short or bad");
     if (!builder.Add(std::move(record))) return false;
   }
   return true;
@@ -128,9 +127,9 @@ bool type_game::WriteReplayRecords(gzFile stream) const {
   return true;
 }
 
-bool type_game::ReadReplayRecords(gzFile stream, int version, std::string* error) {
+bool ReadReplayRecords(type_game& game, GzReader& in, int version, std::string* error) {
   ListBuilder builder(version);
-  if (!ReadList(stream, RecordBoundsOf(*this), builder)) {
+  if (!ReadList(in, RecordBoundsOf(game), builder)) {
     if (error) {
       *error = builder.error();
     } else {
@@ -138,9 +137,16 @@ bool type_game::ReadReplayRecords(gzFile stream, int version, std::string* error
     }
     return false;
   }
-  ClearReplayRecords();
-  replayRecords = std::move(builder.records());
+  game.ClearReplayRecords();
+  game.replayRecords = std::move(builder.records());
   return true;
+}
+
+// The list read alone from a stream: the reader takes the stream ahead of the list in buffers, so what
+// follows the list is not left for the caller.
+bool type_game::ReadReplayRecords(gzFile stream, int version, std::string* error) {
+  GzReader in(stream, "replay list");
+  return ::ReadReplayRecords(*this, in, version, error);
 }
 
 bool type_game::DeserializeReplayRecords(ByteReader& reader, int version) {

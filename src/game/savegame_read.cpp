@@ -44,7 +44,7 @@ class ReadTargetScope {
 class SaveReader {
  public:
   SaveReader(gzFile stream, type_game& game, type_saved_globals& globals, std::vector<type_save_section>* sections)
-      : stream_(stream), in_(stream, "saved game"), game_(game), globals_(globals), sections_(sections) {}
+      : in_(stream, "saved game"), game_(game), globals_(globals), sections_(sections) {}
 
   bool ReadHead();
   bool ReadBody();
@@ -62,10 +62,7 @@ class SaveReader {
     if (sections_ && open_) sections_->back().length = Offset() - sections_->back().offset;
     open_ = false;
   }
-  uint64_t Offset() const {
-    z_off_t at = gztell(stream_);
-    return at < 0 ? 0 : static_cast<uint64_t>(at);
-  }
+  uint64_t Offset() const { return in_.Offset(); }
 
   // A block of n bytes read whole and handed to a reader of bytes; its failure fails the stream.
   template <typename Read>
@@ -111,7 +108,6 @@ class SaveReader {
   bool ReplayRecords();
   bool AtEnd();
 
-  gzFile stream_;
   GzReader in_;
   type_game& game_;
   type_saved_globals& globals_;
@@ -392,7 +388,7 @@ bool SaveReader::BankSites() {
 
 bool SaveReader::ReplayRecords() {
   std::string error;
-  if (game_.ReadReplayRecords(stream_, static_cast<int>(globals_.head.version), &error)) return true;
+  if (::ReadReplayRecords(game_, in_, static_cast<int>(globals_.head.version), &error)) return true;
   return in_.Fail(error);
 }
 
@@ -447,15 +443,16 @@ bool SaveReader::ReadBody() {
 // Nothing may follow the replay records, and the gzip stream must end whole: its end holds the check
 // sum of everything read, and a file cut just before it would otherwise read as complete.
 bool SaveReader::AtEnd() {
-  uint8_t extra;
-  int got = gzread(stream_, &extra, 1);
-  int code = Z_OK;
-  const char* message = gzerror(stream_, &code);
-  if (got > 0) return in_.Fail("the saved game goes on after its last record");
-  if (got < 0 || code != Z_OK) {
-    return in_.Fail(std::string("the stream does not end whole: ") + (message ? message : "unknown error"));
+  std::string why;
+  switch (in_.CheckEnd(why)) {
+    case GzReader::GZ_END:
+      return true;
+    case GzReader::GZ_MORE:
+      return in_.Fail("the saved game goes on after its last record");
+    case GzReader::GZ_BROKEN:
+      break;
   }
-  return true;
+  return in_.Fail("the stream does not end whole: " + why);
 }
 
 // What the repairs after a load and the lists' users take for granted: every town a player's list or

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
@@ -148,6 +149,107 @@ TEST(GzReader, ACorruptStreamIsAnErrorNotData) {
     char buffer[20000];
     EXPECT_FALSE(in.ReadBytes(buffer, sizeof buffer, "payload"));
   });
+}
+
+// A byte of the pattern the buffer tests read: it differs from its neighbours and repeats at no power of
+// two, so a field taken from the wrong place of the stream reads wrong.
+uint8_t PatternByte(size_t i) {
+  return static_cast<uint8_t>(i * 7 + i / 251);
+}
+
+std::string Pattern(size_t n) {
+  std::string bytes(n, '\0');
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(PatternByte(i));
+  return bytes;
+}
+
+// The reader takes the stream a buffer at a time: fields that straddle a buffer's end, skips across
+// several buffers and a field longer than the buffer (read past it) each come from their own offset.
+TEST(GzReader, FieldsAcrossTheBufferComeFromTheirOwnOffsets) {
+  const size_t B = GzReader::BUFFER_SIZE;
+  const std::string bytes = Pattern(4 * B + 100);
+  for (bool compress : {true, false}) {
+    WithReader(bytes, compress, [&](GzReader& in) {
+      size_t at = 0;
+      auto expectBytes = [&](const uint8_t* got, size_t n, const char* what) {
+        for (size_t i = 0; i < n; ++i) {
+          if (got[i] != PatternByte(at + i)) {
+            ADD_FAILURE() << what << ": byte " << i << " of the field at " << at;
+            return;
+          }
+        }
+      };
+      uint8_t small[8];
+      std::vector<uint8_t> large(2 * B + 3);
+      // Up to two bytes before the first buffer's end, then a U32 across it.
+      ASSERT_TRUE(in.Skip(B - 2, "lead"));
+      at = B - 2;
+      uint32_t across;
+      ASSERT_TRUE(in.ReadU32(across, "across"));
+      EXPECT_EQ(across, static_cast<uint32_t>(PatternByte(at) | PatternByte(at + 1) << 8 |
+                                              PatternByte(at + 2) << 16 | PatternByte(at + 3) << 24));
+      at += 4;
+      EXPECT_EQ(in.Offset(), at);
+      // A field longer than the buffer, begun inside one.
+      ASSERT_TRUE(in.ReadBytes(large.data(), large.size(), "large"));
+      expectBytes(large.data(), large.size(), "large");
+      at += large.size();
+      // A skip over the rest of a buffer and into the next, then fields on.
+      ASSERT_TRUE(in.Skip(B - 5, "skip"));
+      at += B - 5;
+      ASSERT_TRUE(in.ReadBytes(small, sizeof small, "small"));
+      expectBytes(small, sizeof small, "small");
+      at += sizeof small;
+      EXPECT_EQ(in.Offset(), at);
+      const size_t left = bytes.size() - at;
+      std::vector<uint8_t> tail(left + 1);
+      EXPECT_FALSE(in.ReadBytes(tail.data(), tail.size(), "tail"));
+      EXPECT_NE(in.Error().find("(" + std::to_string(left + 1) + " bytes wanted, " + std::to_string(left) +
+                                " read)"),
+                std::string::npos)
+          << in.Error();
+    });
+  }
+}
+
+// The end check of a saved game: nothing after the last field, bytes after it (kept for the reader), and
+// a stream cut before its check sum, wherever the last field ends against the buffer. (A stream cut inside
+// its trailer whose data ends exactly where a read of zlib's ends can read as whole: zlib then reports a
+// plain end. The buffer asks for more than the last field, which makes that rarer than reading field by
+// field did.)
+TEST(GzReader, TheEndOfTheStreamIsCheckedWithoutLosingAByte) {
+  const size_t B = GzReader::BUFFER_SIZE;
+  struct Case {
+    const char* name;
+    size_t length;     // bytes in the stream
+    size_t read;       // bytes read before the check
+    bool cut;          // the gzip file loses its last bytes (its check sum)
+    GzReader::EndState expected;
+  };
+  const Case cases[] = {
+      {"read to the end", 1000, 1000, false, GzReader::GZ_END},
+      {"read to the end of a whole buffer", B, B, false, GzReader::GZ_END},
+      {"one byte more", 1000, 999, false, GzReader::GZ_MORE},
+      {"one byte more past a whole buffer", B + 1, B, false, GzReader::GZ_MORE},
+      {"cut before the check sum", 1000, 1000, true, GzReader::GZ_BROKEN},
+      {"cut before the check sum, past a whole buffer", B + 1000, B + 1000, true, GzReader::GZ_BROKEN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string gz = GzipBytes(Pattern(c.length));
+    if (c.cut) gz.resize(gz.size() - 4);
+    WithReader(gz, false, [&](GzReader& in) {
+      ASSERT_TRUE(in.Skip(c.read, "body"));
+      std::string why;
+      EXPECT_EQ(in.CheckEnd(why), c.expected) << why;
+      EXPECT_EQ(why.empty(), c.expected != GzReader::GZ_BROKEN);
+      if (c.expected == GzReader::GZ_MORE) {
+        uint8_t next;
+        ASSERT_TRUE(in.ReadU8(next, "next")) << "the byte the check saw is still there";
+        EXPECT_EQ(next, PatternByte(c.read));
+      }
+    });
+  }
 }
 
 TEST(GzWriter, WritesWhatTheReaderReads) {

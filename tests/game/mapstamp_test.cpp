@@ -309,3 +309,62 @@ TEST_F(MapStampTest, TheCellIsTheLiveCopyOfItsObjectsData) {
     EXPECT_TRUE(Cell(7, 7).covering.empty()) << kind;
   }
 }
+
+// A map read stamps every object and works each covered cell out once at the end; the cells and the
+// objects' data words must come out as if each object had been stamped in turn. The scene overlaps
+// footprints of blockers, entries, a town and an obstacle, puts a map event over a cell a blocker already
+// covers, and covers the event's cell again afterwards.
+TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurn) {
+  const uint64_t all = ~uint64_t{0} >> 16;
+  const int blocker = AddTemplate(57, 3, 2, 0, 0);
+  const int house = AddTemplate(17, 2, 2, MaskCell(0, 0) | MaskCell(1, 0), MaskCell(0, 0));
+  const int town = AddTemplate(OBJECT_KIND_TOWN, 4, 3, MaskCell(1, 0) | MaskCell(2, 0), MaskCell(1, 0));
+  const int rock = AddTemplate(OBJECT_KIND_OBSTACLE, 2, 1, all, 0);
+  const int deco = AddTemplate(40, 2, 2, all, 0, true);
+  const int event = AddTemplate(OBJECT_KIND_EVENT, 1, 1, all, MaskCell(0, 0));
+  struct Placed {
+    int templateIndex, x, y, level;
+    int32_t data;
+  };
+  const Placed scene[] = {
+      {deco, 4, 4, 0, 1},  {blocker, 5, 5, 0, 2}, {house, 5, 4, 0, 3}, {town, 7, 6, 0, 4},
+      {rock, 6, 6, 0, 5},  {event, 4, 5, 0, 6},   {deco, 5, 6, 0, 7},  {blocker, 9, 9, 1, 8},
+      {house, 9, 9, 1, 9}, {rock, 0, 9, 1, 10},
+  };
+  for (const Placed& p : scene) {
+    type_map_object o;
+    o.x = static_cast<uint8_t>(p.x);
+    o.y = static_cast<uint8_t>(p.y);
+    o.level = static_cast<uint8_t>(p.level);
+    o.templateIndex = static_cast<uint16_t>(p.templateIndex);
+    o.objectData = p.data;
+    game->map.objects.push_back(o);
+  }
+  const std::vector<type_map_object> unstamped = game->map.objects;
+  for (size_t i = 0; i < game->map.objects.size(); ++i) game->map.StampObject(static_cast<int>(i), true);
+  const std::vector<type_map_cell> inTurn = game->map.cells;
+  const std::vector<type_map_object> objectsInTurn = game->map.objects;
+
+  MakeMap(10, true);
+  game->map.objects = unstamped;
+  game->map.StampAllObjects();
+  ASSERT_EQ(game->map.cells.size(), inTurn.size());
+  ASSERT_EQ(Cell(4, 5).objectKind, OBJECT_KIND_EVENT) << "the scene puts the event over the blocker";
+  for (size_t i = 0; i < inTurn.size(); ++i) {
+    SCOPED_TRACE(i);
+    const type_map_cell& a = inTurn[i];
+    const type_map_cell& b = game->map.cells[i];
+    EXPECT_EQ(b.flags, a.flags);
+    EXPECT_EQ(b.objectKind, a.objectKind);
+    EXPECT_EQ(b.objectIndex, a.objectIndex);
+    EXPECT_EQ(b.objectData, a.objectData);
+    EXPECT_EQ(b.subtype, a.subtype);
+    ASSERT_EQ(b.covering.size(), a.covering.size());
+    for (size_t e = 0; e < a.covering.size(); ++e) {
+      EXPECT_EQ(b.covering[e].objectIndex, a.covering[e].objectIndex);
+      EXPECT_EQ(b.covering[e].depth, a.covering[e].depth);
+    }
+  }
+  for (size_t o = 0; o < objectsInTurn.size(); ++o)
+    EXPECT_EQ(game->map.objects[o].objectData, objectsInTurn[o].objectData) << o;
+}
