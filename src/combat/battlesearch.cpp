@@ -140,13 +140,16 @@ bool searchArray::BuildCombatPath(const type_battle_stack& stack, int start, int
   } else if (path.empty() || HexOf(*path.front()) != target) {
     return false;
   }
+  const size_t kept = path.size();
   int b = end;
   for (int steps = 0; b != start; ++steps) {
-    if (steps >= COMBAT_HEXES || !IsHexOnField(b)) return false;
-    type_search_cell& cell = cells[static_cast<size_t>(b)];
-    if (!cell.Has(SEARCH_REACHED)) return false;
-    path.push_back(&cell);
-    b = GetHexNeighbour(b, (cell.Direction() + 3) % 6);
+    type_search_cell* cell = steps < COMBAT_HEXES && IsHexOnField(b) ? &cells[static_cast<size_t>(b)] : nullptr;
+    if (!cell || !cell->Has(SEARCH_REACHED)) {
+      path.resize(kept);
+      return false;
+    }
+    path.push_back(cell);
+    b = GetHexNeighbour(b, (cell->Direction() + 3) % 6);
   }
   return !path.empty();
 }
