@@ -5,6 +5,7 @@
 // ends. A best-first flood with unit steps; flyers and teleporters may pass over hexes they cannot
 // stand on, a few in a row.
 #include <algorithm>
+#include <array>
 
 #include "adventure/searcharray.h"
 #include "combat/battlestack.h"
@@ -179,6 +180,12 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   int bestDistance = 800;
   const uint8_t* stops = obstacleMap.get();
   auto isStop = [&](int h) { return IsHexOnField(h) && stops[h] != 0; };
+  // Where the stack can stand does not change while it searches: asked once a hex, not once a step.
+  std::array<uint8_t, COMBAT_HEXES> standable{};
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    int out = h;
+    standable[static_cast<size_t>(h)] = stack->CanOccupyHex(h, false, &out) ? 1 : 0;
+  }
   const int stackSpeed = stack->GetSpeed();
   const bool passes = stack->Flies() || stack->Teleports();
   QueueHex(stack->hex, stack->facing == 1 ? 1 : 4, 0, 0, limit);
@@ -208,8 +215,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
       const int n = manager.neighbours[p][i];
       if (n < 0) continue;
       int m = 0;
-      int out = n;
-      if (!stack->CanOccupyHex(n, false, &out)) {
+      if (!standable[static_cast<size_t>(n)]) {
         const int o = isStop(p) && speed > 0 ? g + speed : g;
         const bool refused = limit <= speed && fromStop;
         if (o <= limit && !refused) {
