@@ -183,6 +183,8 @@ class searchArray {
   bool BuildCombatPath(const type_battle_stack& stack, int start, int end, int target);
   // Makes sure the 187 battlefield cells and the obstacle map exist; false when they can't be had.
   bool PrepareCombatCells();
+  // The battlefield search keeps its waiting entries in the queue from this index on, cheapest first.
+  size_t combatQueueHead = 0;
 
   uint32_t spare = 0;
   bool planning = false;

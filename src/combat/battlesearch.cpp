@@ -6,6 +6,7 @@
 // stand on, a few in a row.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "adventure/searcharray.h"
 #include "combat/battlestack.h"
@@ -103,14 +104,19 @@ bool searchArray::QueueHex(int hex, int direction, int cost, int passOver, int l
   if (!IsHexOnField(hex) || cost > limit || cost > SEARCH_COST_CEILING) return false;
   type_search_cell& cell = cells[static_cast<size_t>(hex)];
   if (cell.Has(SEARCH_REACHED) && cell.cost <= cost) return false;
-  if (queue.size() >= SEARCH_QUEUE_LIMIT) return false;
+  if (queue.size() - combatQueueHead >= SEARCH_QUEUE_LIMIT) return false;
   cell.position = static_cast<uint32_t>(hex);
   cell.flags = CellFlags(direction, passOver);
   cell.cost = static_cast<uint16_t>(cost);
-  // Sorted by cost descending: the cheapest is taken from the end, and a new entry goes in front of
-  // those of its own cost so that the one queued first is taken first.
-  auto at = std::partition_point(queue.begin(), queue.end(),
-                                 [cost](const type_search_cell& e) { return e.cost > cost; });
+  // The waiting entries from the head on are sorted by cost: the cheapest is taken from the head, and a
+  // new entry goes behind those of its own cost so that the one queued first is taken first. A new
+  // entry is seldom cheaper than the dearest, so it is mostly appended.
+  if (combatQueueHead > SEARCH_QUEUE_LIMIT) {
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(combatQueueHead));
+    combatQueueHead = 0;
+  }
+  auto at = std::partition_point(queue.begin() + static_cast<std::ptrdiff_t>(combatQueueHead), queue.end(),
+                                 [cost](const type_search_cell& e) { return e.cost <= cost; });
   queue.insert(at, cell);
   return true;
 }
@@ -175,6 +181,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   BuildStopMap(*stack);
   path.clear();
   queue.clear();
+  combatQueueHead = 0;
   std::fill(cells.get(), cells.get() + COMBAT_HEXES, type_search_cell{});
   int bestHex = -1;
   int bestDistance = 800;
@@ -191,9 +198,8 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   QueueHex(stack->hex, stack->facing == 1 ? 1 : 4, 0, 0, limit);
   int endHex = -1;
   bool ended = false;
-  while (!queue.empty() && !ended) {
-    const type_search_cell entry = queue.back();
-    queue.pop_back();
+  while (combatQueueHead < queue.size() && !ended) {
+    const type_search_cell entry = queue[combatQueueHead++];
     const int p = HexOf(entry);
     const int g = entry.cost;
     const int k = PassOverOf(entry);
@@ -252,6 +258,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   }
   const bool built = BuildCombatPath(*stack, stack->hex, endHex, target);
   queue.clear();
+  combatQueueHead = 0;
   return built;
 }
 

@@ -203,23 +203,28 @@ TEST_F(BattleSearch, AMoatEndsAWalkersTurn) {
 TEST_F(BattleSearch, TheQueueTakesTheCheapestFirstAndDropsANewEntryWhenFull) {
   ASSERT_TRUE(search.PrepareCombatCells());
   search.queue.clear();
+  search.combatQueueHead = 0;
   std::fill(search.cells.get(), search.cells.get() + COMBAT_HEXES, type_search_cell{});
+  auto waiting = [this] {
+    std::vector<uint32_t> order;
+    for (size_t i = search.combatQueueHead; i < search.queue.size(); ++i) order.push_back(search.queue[i].position);
+    return order;
+  };
   ASSERT_TRUE(search.QueueHex(40, 1, 3, 0, 10));
   ASSERT_TRUE(search.QueueHex(41, 1, 3, 0, 10));
   ASSERT_TRUE(search.QueueHex(42, 1, 2, 0, 10));
-  EXPECT_FALSE(search.QueueHex(42, 1, 2, 0, 10));  // no cheaper than before
-  EXPECT_FALSE(search.QueueHex(43, 1, 11, 0, 10)); // over the limit
-  EXPECT_FALSE(search.QueueHex(187, 1, 1, 0, 10)); // off the field
-  ASSERT_EQ(search.queue.size(), 3u);
-  EXPECT_EQ(search.queue[2].position, 42u);
-  EXPECT_EQ(search.queue[1].position, 40u);  // queued first among equal costs, taken first
-  EXPECT_EQ(search.queue[0].position, 41u);
+  ASSERT_TRUE(search.QueueHex(43, 1, 4, 0, 10));
+  EXPECT_FALSE(search.QueueHex(42, 1, 2, 0, 10));   // no cheaper than before
+  EXPECT_FALSE(search.QueueHex(44, 1, 11, 0, 10));  // over the limit
+  EXPECT_FALSE(search.QueueHex(187, 1, 1, 0, 10));  // off the field
+  // The cheapest first; among equal costs the one queued first.
+  EXPECT_EQ(waiting(), (std::vector<uint32_t>{42, 40, 41, 43}));
   // Cheaper and cheaper entries of one hex fill it to its 500.
-  for (int i = 0; static_cast<int>(search.queue.size()) < 500; ++i) ASSERT_TRUE(search.QueueHex(60, 0, 1000 - i, 0, 2000));
+  for (int i = 0; waiting().size() < 500; ++i) ASSERT_TRUE(search.QueueHex(60, 0, 1000 - i, 0, 2000));
   EXPECT_FALSE(search.QueueHex(61, 0, 1, 0, 2000));
-  EXPECT_EQ(search.queue.size(), 500u);
+  EXPECT_EQ(waiting().size(), 500u);
   EXPECT_FALSE(search.GetCell(61)->Has(SEARCH_REACHED));
-  EXPECT_EQ(search.queue.back().position, 42u);
+  EXPECT_EQ(waiting().front(), 42u);
 }
 
 TEST_F(BattleSearch, TurnsToReachAndThePathBack) {
