@@ -105,9 +105,12 @@ bool searchArray::QueueHex(int hex, int direction, int cost, int passOver, int l
   type_search_cell& cell = cells[static_cast<size_t>(hex)];
   if (cell.Has(SEARCH_REACHED) && cell.cost <= cost) return false;
   if (queue.size() - combatQueueHead >= SEARCH_QUEUE_LIMIT) return false;
-  cell.position = static_cast<uint32_t>(hex);
-  cell.flags = CellFlags(direction, passOver);
-  cell.cost = static_cast<uint16_t>(cost);
+  // Built whole and stored once, so the queue's copy does not read back fields just written.
+  type_search_cell entry;
+  entry.position = static_cast<uint32_t>(hex);
+  entry.flags = CellFlags(direction, passOver);
+  entry.cost = static_cast<uint16_t>(cost);
+  cell = entry;
   // The waiting entries from the head on are sorted by cost: the cheapest is taken from the head, and a
   // new entry goes behind those of its own cost so that the one queued first is taken first. A new
   // entry is seldom cheaper than the dearest, so it is mostly appended.
@@ -115,9 +118,13 @@ bool searchArray::QueueHex(int hex, int direction, int cost, int passOver, int l
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(combatQueueHead));
     combatQueueHead = 0;
   }
+  if (queue.size() == combatQueueHead || queue.back().cost <= cost) {
+    queue.push_back(entry);
+    return true;
+  }
   auto at = std::partition_point(queue.begin() + static_cast<std::ptrdiff_t>(combatQueueHead), queue.end(),
                                  [cost](const type_search_cell& e) { return e.cost <= cost; });
-  queue.insert(at, cell);
+  queue.insert(at, entry);
   return true;
 }
 
