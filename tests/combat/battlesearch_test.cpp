@@ -171,6 +171,12 @@ TEST_F(BattleSearch, AFlyerPassesOverAtMostOneLessThanItsSpeed) {
     for (int h : Reachable()) beyond = beyond || HexColumn(h) > c.columns.back();
     EXPECT_EQ(beyond, c.crosses) << c.columns.size() << " columns, speed " << c.speed;
     for (int column : c.columns) EXPECT_FALSE(manager->hexes[5 * COMBAT_COLUMNS + column].reachable);
+    // Over several turns too: the wall is as wide for a flyer whatever the cost limit.
+    search.FindCombatPath(&stack, 0, -1, false, 99, -1);
+    bool reachedBeyond = false;
+    for (int h = 0; h < COMBAT_HEXES; ++h)
+      reachedBeyond = reachedBeyond || (HexColumn(h) > c.columns.back() && search.GetCell(static_cast<size_t>(h))->Has(SEARCH_REACHED));
+    EXPECT_EQ(reachedBeyond, c.crosses) << c.columns.size() << " columns, speed " << c.speed << ", limit 99";
   }
 }
 
