@@ -41,21 +41,28 @@
 //                                     player chose the starting bonus B (3, random). Prints the players'
 //                                     starting state and the grail.
 //   worldtool battle                  the canned battle set-ups, one a line
-//   worldtool battle NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace]
+//   worldtool battle NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT]
+//                    [--damage SLOT:SLOT]
 //                                     sets the battle up at (X, Y, L) (10, 12, 0) and opens it hidden;
 //                                     --field prints "seed=N terrain=T background=NAME" and the 11 x 17
 //                                     grid (A, D a stack, # blocked, . free; even rows shifted right),
 //                                     --stacks a line per stack, --trace every rule draw of the set-up
-//                                     as "rand RAW TAG"
+//                                     as "rand RAW TAG"; --reach A0 a "HEX COST" line per hex the stack
+//                                     reaches this turn and "HEX COST attack" per enemy hex it can
+//                                     strike or shoot; --damage A0:D0 the estimate "MIN-MAX" of a strike
+//                                     (a shot when the attacker can shoot) and its factors, then
+//                                     "draws=0": an estimate never draws
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
 // for a new game likewise from "data/z8bitmap.lod" and its English language archive, else from the
 // sample data set's tables. Exit code 0 on success, 1 for a usage error, 2 when a file can't be read or
 // written (with the reason on standard error).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -717,6 +724,61 @@ void PrintDraw(int value) {
   printf("rand %d %s\n", value, gBattleDrawTag);
 }
 
+int gEstimateDraws = 0;
+void CountEstimateDraw(int) {
+  ++gEstimateDraws;
+}
+
+// "A0" or "D12": a placed stack of the running battle, or null.
+type_battle_stack* ParseBattleSlot(combatManager& manager, const std::string& text) {
+  if (text.size() < 2 || (text[0] != 'A' && text[0] != 'D')) return nullptr;
+  const int side = text[0] == 'A' ? 0 : 1;
+  int slot = -1;
+  char rest = 0;
+  if (sscanf(text.c_str() + 1, "%d%c", &slot, &rest) != 1 || slot < 0 || slot >= manager.stackCount[side])
+    return nullptr;
+  return &manager.stacks[side][slot];
+}
+
+void PrintReach(combatManager& manager, type_battle_stack& stack) {
+  searchArray search;
+  searchArray* saved = gpSearchArray;
+  gpSearchArray = &search;
+  search.MarkReachableHexes(&stack, stack.GetControllingSide(), stack.GetSpeed(), manager.tacticsPhase != 0, -1);
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    if (!manager.hexes[h].reachable) continue;
+    const type_search_cell* cell = search.GetCell(static_cast<size_t>(h));
+    const bool attack = manager.hexes[h].occupantSide >= 0 && manager.hexes[h].occupantSide != stack.side;
+    printf("%d %d%s\n", h, cell ? cell->cost : 0, attack ? " attack" : "");
+  }
+  gpSearchArray = saved;
+}
+
+void PrintDamageEstimate(const combatManager& manager, const type_battle_stack& attacker,
+                         const type_battle_stack& target) {
+  gEstimateDraws = 0;
+  gRandom.SetDrawObserver(CountEstimateDraw);
+  const bool engaged = manager.IsEnemyAdjacentToHex(attacker, attacker.hex, nullptr);
+  const bool ranged = attacker.IsShooter() && attacker.creature.shots > 0 && !engaged;
+  const int64_t n = attacker.count;
+  auto raw = [&](int64_t perCreature) {
+    return static_cast<int>(std::min<int64_t>(n * perCreature, std::numeric_limits<int>::max()));
+  };
+  const double base = attacker.GetBaseDamage();
+  const bool fixed = attacker.HasEffect(41) || attacker.HasEffect(42);
+  const int low = fixed ? raw(static_cast<int64_t>(base)) : raw(attacker.creature.damageLow);
+  const int high = fixed ? raw(static_cast<int64_t>(base)) : raw(attacker.creature.damageHigh);
+  const int min = attacker.ComputeAttackDamage(&target, low, ranged, true, 0, nullptr);
+  const int max = attacker.ComputeAttackDamage(&target, high, ranged, true, 0, nullptr);
+  printf("%d-%d\n", min, max);
+  printf("ranged=%d attack=%d defence=%d bonus=%d factor=%.3f received=%.3f\n", ranged ? 1 : 0,
+         attacker.GetAttack(&target, ranged), target.GetDamageDefence(&attacker, ranged),
+         attacker.ModifyDamage(low, ranged, &target, true, 0), attacker.GetDamageFactor(&target, ranged),
+         target.GetDamageReceivedFactor(ranged));
+  gRandom.SetDrawObserver(nullptr);
+  printf("draws=%d\n", gEstimateDraws);
+}
+
 int CommandBattle(const std::vector<std::string>& args) {
   if (args.empty()) {
     for (const std::string& name : BattleSetupNames()) printf("%s\n", name.c_str());
@@ -724,8 +786,13 @@ int CommandBattle(const std::vector<std::string>& args) {
   }
   int x = BATTLE_SETUP_X, y = BATTLE_SETUP_Y, level = 0;
   bool field = false, stacks = false, trace = false;
+  std::string reach, damage;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--field") {
+    if (args[i] == "--reach" && i + 1 < args.size()) {
+      reach = args[++i];
+    } else if (args[i] == "--damage" && i + 1 < args.size()) {
+      damage = args[++i];
+    } else if (args[i] == "--field") {
       field = true;
     } else if (args[i] == "--stacks") {
       stacks = true;
@@ -755,9 +822,27 @@ int CommandBattle(const std::vector<std::string>& args) {
   gRandom.SetDrawObserver(nullptr);
   if (field) PrintBattleField(*manager);
   if (stacks) PrintBattleStacks(*manager);
+  int result = 0;
+  if (!reach.empty()) {
+    if (type_battle_stack* stack = ParseBattleSlot(*manager, reach)) {
+      PrintReach(*manager, *stack);
+    } else {
+      result = Fail("no stack " + reach);
+    }
+  }
+  if (!damage.empty() && result == 0) {
+    const size_t colon = damage.find(':');
+    type_battle_stack* attacker = colon == std::string::npos ? nullptr : ParseBattleSlot(*manager, damage.substr(0, colon));
+    type_battle_stack* target = colon == std::string::npos ? nullptr : ParseBattleSlot(*manager, damage.substr(colon + 1));
+    if (attacker && target) {
+      PrintDamageEstimate(*manager, *attacker, *target);
+    } else {
+      result = Fail("no stacks " + damage);
+    }
+  }
   manager->Close();
   gpCombatManager = nullptr;
-  return 0;
+  return result;
 }
 
 // Parses "X,Y,L" into a packed position.
@@ -939,7 +1024,8 @@ const Command kCommands[] = {
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
-    {"battle", "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace]]", 0, 6, CommandBattle},
+    {"battle", "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT]]", 0,
+     10, CommandBattle},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,

@@ -23,6 +23,7 @@
 #include "game/position.h"
 
 struct type_map_cell;
+struct type_battle_stack;
 class type_hero;
 class type_town;
 
@@ -70,6 +71,12 @@ constexpr int32_t SEARCH_LIMIT_SCREEN = 59999;
 constexpr int32_t SEARCH_LIMIT_COMPUTER = 99999;
 // Bytes of the battlefield obstacle map: 11 rows of 17 hexes.
 constexpr int SEARCH_OBSTACLE_BYTES = 187;
+// A battlefield cell's pass-over count: steps in a row over hexes where the stack cannot stand.
+constexpr uint32_t SEARCH_PASS_OVER_SHIFT = 25;
+constexpr uint32_t SEARCH_PASS_OVER_BITS = 0x3Fu << SEARCH_PASS_OVER_SHIFT;
+constexpr int SEARCH_PASS_OVER_MAX = 63;
+// What TurnsToReachHex answers for a hex the stack never reaches.
+constexpr int SEARCH_TURNS_NEVER = 0x7FFF;
 
 struct type_search_cell {
   uint32_t position = 0;
@@ -160,6 +167,29 @@ class searchArray {
   bool ChargeGuardOfCell(const type_hero& hero, type_search_cell& cell, int mode);
   // True when the object on the cell may be fought; charges the fight to the cell's score.
   bool ChargeEntryBattle(const type_hero& hero, type_search_cell& cell);
+
+  // --- the battlefield search (combat/battlesearch.cpp) ---
+  // The first 187 cells are the battlefield's hexes. Runs the search for the stack of a side toward a
+  // target hex (-1 none) and builds the path to it; true when a path was built.
+  bool FindCombatPath(type_battle_stack* stack, int side, int target, bool tactics, int limit, int speed);
+  // Marks in the combat manager's hex records every hex the stack reaches and every stack it can attack
+  // or shoot.
+  void MarkReachableHexes(type_battle_stack* stack, int side, int limit, bool tactics, int speed);
+  // Turns to reach a searched hex: at least 1; SEARCH_TURNS_NEVER for a hex the search did not reach
+  // and, at speed 0, for any hex but the stack's own.
+  int TurnsToReachHex(const type_battle_stack& stack, int hex);
+  void BuildStopMap(const type_battle_stack& stack);
+  // Queues a hex reached by a step; false when it was refused (off the field, over the limit, no
+  // cheaper than before, or the queue full).
+  bool QueueHex(int hex, int direction, int cost, int passOver, int limit);
+  bool MarkStackHexes(int hex, int cost, int side, int target);
+  void SetHexCost(int hex, int cost);
+  // Fills the path from the end hex back to the start: at most 187 steps, false on an unreached cell.
+  bool BuildCombatPath(const type_battle_stack& stack, int start, int end, int target);
+  // Makes sure the 187 battlefield cells and the obstacle map exist; false when they can't be had.
+  bool PrepareCombatCells();
+  // The battlefield search keeps its waiting entries in the queue from this index on, cheapest first.
+  size_t combatQueueHead = 0;
 
   uint32_t spare = 0;
   bool planning = false;

@@ -13,7 +13,9 @@
 #include "game/creature.h"
 
 class CSprite;
+class type_army;
 class type_hero;
+class type_town;
 class sample;
 
 constexpr int BATTLE_SIDES = 2;
@@ -147,6 +149,66 @@ struct type_battle_stack {
   // neighbour of a two-hex body; for a one-hex body 6 and 7 are the rear diagonals. -1 off the field.
   int GetAdjacentHexOfBody(int hex, int direction) const;
 
+  // --- damage, luck and morale (battledamage.cpp) ---
+  // Attack against a target (or none) and defence against an attacker (or none), by the spell effects,
+  // the attacker kinds that pierce defence and the moat.
+  int GetAttack(const type_battle_stack* target, bool ranged) const;
+  int GetDefence(const type_battle_stack* attacker, bool ranged) const;
+  // Defence as the damage rules see it: 0 under frenzy, else GetDefence.
+  int GetDamageDefence(const type_battle_stack* attacker, bool ranged) const;
+  int GetDefenceBonus() const;
+  // Expected damage of one creature.
+  double GetBaseDamage() const;
+  // Raw damage of the whole stack; draws unless bless, curse or the average flag decide it.
+  int RollDamage(bool average) const;
+  // The bonus added to the raw damage; an estimate never draws nor logs.
+  int ModifyDamage(int raw, bool ranged, const type_battle_stack* target, bool estimate, int walked) const;
+  double GetDamageFactor(const type_battle_stack* target, bool ranged) const;
+  double GetDamageReceivedFactor(bool ranged) const;
+  int ComputeAttackDamage(const type_battle_stack* target, int raw, bool ranged, bool estimate, int walked,
+                          int* fireShield) const;
+  int DealDamage(type_battle_stack& target, int* damageDone, int* deaths, bool ranged);
+  int TakeDamage(int amount);
+  void TakeFireShieldDamage(int amount);
+  void RollLuck();
+  void ComputeLuck(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
+                   const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround);
+  void ComputeMorale(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
+                     const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround);
+  int GetMorale() const;
+  // count x hit points - damage in 64 bits, limited to the int range; 1 for a clone.
+  int GetTotalHitPoints(bool lessPending) const;
+  bool IsShooter() const { return (creature.flags & CREATURE_SHOOTS) != 0; }
+  bool IsClone() const { return (creature.flags & CREATURE_CLONE) != 0; }
+  bool Flies() const { return (creature.flags & CREATURE_FLIES) != 0; }
+  bool Teleports() const { return kind == 54 || kind == 55; }
+
+  // --- movement (battlemove.cpp) ---
+  int GetSpeed() const;
+  int GetAdjacentHex(int hex, int direction) const;
+  int GetDirectionToStack(int hex, const type_battle_stack& stack, int stackHex) const;
+  int GetStrikeDirection(int hex, const type_battle_stack& stack) const;
+  bool IsAdjacentTo(int hex) const;
+  bool CanOccupyHex(int hex, bool allowShift, int* out) const;
+  bool CanReachHex(int hex);
+  bool MoveTo(int hex, bool turnBack);
+  bool WalkTo(int hex, bool turnBack);
+  void StepToNeighbour(int direction, bool last, bool first);
+  void EndMove();
+  bool CanFlyTo(int hex) const;
+  bool CanFlyNextTo(int targetHex) const;
+  bool CanLandNextTo(int bodyHex, int targetHex) const;
+  void FlyTo(int hex, bool turnBack);
+  void AnimateFlight(int hex);
+  void TeleportTo(int hex, bool turnBack);
+  void AnimateTeleport(int hex);
+  bool TriggerHexEffects(bool moving);
+  // Walks the last searched path (gpSearchArray's), as far as the speed carries it outside the tactics
+  // phase; true when it arrived without being stopped.
+  bool WalkSearchedPath(bool turnBack);
+  // Turns the body to the other side; a two-hex body keeps the hexes it covers.
+  void TurnAround();
+
   void LinkAuras();
   void UnlinkAuras();
   void ReleaseBindings();
@@ -252,6 +314,23 @@ struct type_battle_stack {
   int32_t threatDistance = 0;
   uint32_t reachMask = 0;
 };
+
+// Marks every hex where the stack could be put directly and every enemy next to one, at cost 1
+// (battlesearch.cpp).
+void MarkAllFreeHexes(type_battle_stack& stack, int side);
+// Both hatred pairs ways round.
+bool AreHatedKinds(int a, int b);
+// Returned fire-shield damage of a strike of e on the target with its remaining hit points.
+int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type_battle_stack& target,
+                            int remaining);
+// The one place where a target's spell protection (by the spell's school) reduces damage a spell
+// carries; the identity until the resistance rules land.
+int ApplyDamageProtection(int damage, int spell, const type_battle_stack& target);
+// Estimates for the computer player and the aiming display; they never draw, log or play sounds.
+int EstimateStackDamage(const type_battle_stack& attacker, const type_battle_stack* target, bool ranged, int n,
+                        bool limit, int walked);
+int ExpectedDamageFromHealth(const type_battle_stack& attacker, int health, const type_battle_stack* target,
+                             bool ranged, int walked);
 
 // The stack a link names in the running battle; null for an empty or bad link.
 type_battle_stack* GetLinkedStack(type_stack_link link);

@@ -20,6 +20,7 @@ enum : int { HEX_ATTACKER_HERO = 252, HEX_DEFENDER_HERO = 253, HEX_KEEP = 254, H
 enum : int32_t {
   HEX_OBSTACLE_BASE = 0x1,
   HEX_BLOCKED = 0x2,
+  HEX_TRAP = 0x4,  // a spell-made trap (quicksand) that ends a walk; its obstacle says who knows of it
   HEX_HIDDEN_MINE = 0x8,
   HEX_OBSTACLE_BITS = 0x3F,
 };

@@ -376,7 +376,15 @@ void combatManager::EndBattle(int winner_) {
 }
 
 void combatManager::UpdateMoraleAndLuck() {
-  if (gCombatHooks.updateMoraleAndLuck) gCombatHooks.updateMoraleAndLuck();
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    // The town's buildings count for the army that holds it.
+    const type_town* own = side == 1 ? town : nullptr;
+    for (int s = 0; s < stackCount[side]; ++s) {
+      type_battle_stack& stack = stacks[side][s];
+      stack.ComputeLuck(heroes[side], armies[side], own, heroes[1 - side], armies[1 - side], cursedGround != 0);
+      stack.ComputeMorale(heroes[side], armies[side], own, heroes[1 - side], armies[1 - side], cursedGround != 0);
+    }
+  }
 }
 
 void combatManager::LoadBattleArt() {

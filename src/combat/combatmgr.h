@@ -43,8 +43,6 @@ constexpr int TOWN_KIND_COUNT = 8;
 struct CombatHooks {
   // Siege walls, land mines and towers of a siege (the siege's own rules).
   void (*setupSiege)() = nullptr;
-  // Luck and morale of every stack.
-  void (*updateMoraleAndLuck)() = nullptr;
   // Picks the first stack of the battle; without it the manager keeps (side 1, slot 0).
   void (*nextStack)(bool moraleCheck) = nullptr;
   // The combat screen of a shown battle: created with the tactics flag and added to the window manager,
@@ -59,6 +57,16 @@ struct CombatHooks {
   void (*removePauseHandler)() = nullptr;
   // A shown tactics phase tells the local human player how placement works, once.
   void (*showTacticsHint)() = nullptr;
+  // The combat screen's status log: a line, and the damage line of a source (name, count, damage,
+  // deaths); an effect animation played over a stack.
+  void (*addLogText)(const char* text) = nullptr;
+  void (*logDamage)(const char* source, int count, int damage, int deaths) = nullptr;
+  void (*playStackEffect)(int animation, const type_battle_stack& stack) = nullptr;
+  // The spell layer: whether a stack may be put on a hex directly (teleport), and the fire wall and
+  // land mine that strike a stack on a hex (true when one struck).
+  bool (*canTeleportStackTo)(const type_battle_stack& stack, int hex) = nullptr;
+  bool (*triggerFireWall)(int hex, type_battle_stack& stack, bool moving) = nullptr;
+  bool (*triggerLandMine)(int hex, type_battle_stack& stack, bool moving) = nullptr;
 };
 extern CombatHooks gCombatHooks;
 
@@ -127,6 +135,11 @@ class combatManager : public baseManager {
   // The spell animation of an index (kept while the same index is asked again); none while the battle
   // is not presented or for an index outside 0..81. Given back by ReleaseBattleArt and by the next Open.
   CSprite* LoadSpellAnimation(int index);
+  // Moat and wall lines of a siege (siegelines.cpp); without a fort no hex is a moat hex and no line
+  // crosses a wall.
+  bool IsMoatHex(int hex) const;
+  bool HasWallShotPenalty(int side, int fromHex, int toHex) const;
+  bool LineCrossesNoWall(int fromHex, int toHex) const;
 
   int32_t pendingAction = 0;
   int32_t actionParameters[3] = {-1, -1, -1};

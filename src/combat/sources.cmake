@@ -1,11 +1,15 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/battledamage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlemove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleresult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlesearch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlestack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatfield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obstacles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/siegelines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegewalls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbook.cpp

@@ -1,5 +1,8 @@
 list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/battledamage_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlemove_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlesearch_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlestack_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatbuffers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex_test.cpp

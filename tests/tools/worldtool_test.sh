@@ -170,6 +170,28 @@ stacks=$("$tool" battle spells --stacks) || fail "battle spells"
 "$tool" battle nosuchbattle 2>/dev/null
 [ $? = 2 ] || fail "an unknown battle"
 
+# The reach of the bank's attacker on its field without obstacles: every hex within its speed (4) of
+# hex 57 outside the edge columns, each at its hex distance (rows of 17, even rows shifted right).
+"$tool" battle bank --reach A0 >"$dir/reach.txt" || fail "battle reach"
+awk -v speed=4 '
+  function cx(h) { r = int(h / 17); return h % 17 - int((r + r % 2) / 2) }
+  function dist(a, b,  dx, dz, dy) {
+    dx = cx(a) - cx(b); dz = int(a / 17) - int(b / 17); dy = -dx - dz
+    if (dx < 0) dx = -dx; if (dz < 0) dz = -dz; if (dy < 0) dy = -dy
+    return dx > dz ? (dx > dy ? dx : dy) : (dz > dy ? dz : dy)
+  }
+  NF == 2 { seen[$1] = 1; if ($2 != dist($1, 57) || $2 > speed) { print "hex " $1 " cost " $2; bad = 1 } }
+  END {
+    for (h = 0; h < 187; ++h) if (h % 17 != 0 && h % 17 != 16 && dist(h, 57) <= speed && !seen[h]) { print "missing " h; bad = 1 }
+    exit bad
+  }' "$dir/reach.txt" || fail "the bank reach: $(cat "$dir/reach.txt")"
+"$tool" battle bank --reach D7 2>/dev/null
+[ $? = 2 ] || fail "a stack not on the field"
+# A damage estimate: its range and factors, drawing nothing.
+out=$("$tool" battle duel --damage A0:D0) || fail "battle damage"
+echo "$out" | head -1 | grep -Eq '^[0-9]+-[0-9]+$' || fail "the damage range: $out"
+echo "$out" | grep -qx 'draws=0' || fail "an estimate draws: $out"
+
 # The path search on the open grass: 35 diagonal steps, the 11th at straight cost when 1510 points
 # leave 100 for it.
 "$tool" newgame "$dir/grass36.z8m" --humans 0 --out "$dir/grass36.sav" >/dev/null 2>&1 || fail "newgame on grass36"

@@ -1,0 +1,484 @@
+// What one stack's strike or shot on another is worth: attack against defence, the damage roll, the
+// bonuses and special attacks, both sides' multipliers, the damage taken, the fire shield's return,
+// luck and morale, and the estimates of the computer player and the aiming display.
+//
+// A network battle stays the same on both machines only because both draw the same numbers in the same
+// order: every draw here is its own statement, and an estimate never draws.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "base/format.h"
+#include "combat/battlerandom.h"
+#include "combat/battlestack.h"
+#include "combat/combatmgr.h"
+#include "combat/spell.h"
+#include "game/army.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/herotables.h"
+#include "game/town.h"
+#include "render/sample.h"
+#include "render/soundmgr_linux.h"
+#include "shell/utils.h"
+
+namespace {
+
+// Spell effects the damage rules read.
+constexpr int kShield = 27;
+constexpr int kAirShield = 28;
+constexpr int kFireShield = 29;
+constexpr int kBless = 41;
+constexpr int kCurse = 42;
+constexpr int kBloodlust = 43;
+constexpr int kPrecision = 44;
+constexpr int kMirth = 49;
+constexpr int kSorrow = 50;
+constexpr int kFortune = 51;
+constexpr int kMisfortune = 52;
+constexpr int kSlayer = 55;
+constexpr int kFrenzy = 56;
+constexpr int kForgetfulness = 61;
+// The spell whose expert value is the strength a paralysed stack answers with, in percent.
+constexpr int kParalysisValueSpell = 62;
+constexpr uint32_t kStrikesTwice = 0x8000;
+
+constexpr uint32_t kSlayerClassA = 0x80;
+constexpr uint32_t kSlayerClassB = 0x100;
+constexpr uint32_t kSlayerClassC = 0x200;
+constexpr uint32_t kNoMeleePenalty = 0x1000;
+constexpr uint32_t kNoFireShieldDamage = 0x4000;
+
+constexpr int kSkillArtillery = 20;
+constexpr int kSkillArmorer = 23;
+constexpr int kArtifactNoRangePenalty = 91;
+constexpr int kArtifactNoMorale = 84;
+constexpr int kArtifactNoLuck = 85;
+
+constexpr int kBallistaDoubleChance[4] = {0, 50, 75, 100};
+constexpr float kArmorerReduction[4] = {0.0f, 0.05f, 0.10f, 0.15f};
+
+// General text lines.
+constexpr int kLineLucky = 46;
+constexpr int kLineDoubleOne = 366;
+constexpr int kLineDoubleMany = 367;
+constexpr int kLineHatredOne = 369;
+constexpr int kLineHatredMany = 370;
+
+// A real value as an int: truncated toward zero, limited to the int range first (a conversion of a
+// value outside it is undefined).
+int Trunc(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double lo = std::numeric_limits<int>::min();
+  constexpr double hi = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(v, lo, hi));
+}
+int Trunc(float v) {
+  return Trunc(static_cast<double>(v));
+}
+int Saturate(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool Presented() {
+  return gpCombatManager && gpCombatManager->presented;
+}
+
+void LogLine(const std::string& text) {
+  if (Presented() && gCombatHooks.addLogText && !text.empty()) gCombatHooks.addLogText(text.c_str());
+}
+
+void PlayEffect(int animation, const type_battle_stack& stack) {
+  if (Presented() && gCombatHooks.playStackEffect) gCombatHooks.playStackEffect(animation, stack);
+}
+
+// Being hit wakes a stack from blindness, stone and paralysis.
+void EndEffectByHit(type_battle_stack& stack, int spell) {
+  if (stack.effectDuration[spell] <= 0) return;
+  stack.effectDuration[spell] = 0;
+  stack.effectCount = std::max(0, stack.effectCount - 1);
+  auto it = std::find(stack.effectList.begin(), stack.effectList.end(), spell);
+  if (it != stack.effectList.end()) stack.effectList.erase(it);
+}
+
+// Kills and the remainder of damage taken, as a strike and the fire shield both apply them.
+int ApplyDamage(type_battle_stack& stack, int amount) {
+  const int64_t hp = std::max(1, stack.creature.hitPoints);
+  const int64_t total = static_cast<int64_t>(std::max(0, amount)) + stack.damage;
+  int64_t k = total / hp;
+  if (stack.IsClone()) {
+    k = stack.count;
+    stack.damage = 0;
+  } else {
+    stack.damage = static_cast<int32_t>(total % hp);
+  }
+  stack.wasHit = 1;
+  if (k > 0) stack.countShown = stack.count;
+  k = std::min<int64_t>(k, std::max(0, stack.count));
+  stack.count -= static_cast<int32_t>(k);
+  if (stack.count <= 0) stack.dying = 1;
+  EndEffectByHit(stack, EFFECT_BLIND);
+  EndEffectByHit(stack, EFFECT_STONE);
+  EndEffectByHit(stack, EFFECT_PARALYSED);
+  return static_cast<int>(k);
+}
+
+bool IsOpposedElemental(int attacker, int target) {
+  return (attacker == 113 && target == 112) || (attacker == 112 && target == 113) ||
+         (attacker == 115 && target == 114) || (attacker == 114 && target == 115);
+}
+
+bool IsSpellSpecialist(const type_hero& hero, int spell) {
+  if (hero.id < 0 || hero.id >= HERO_COUNT) return false;
+  return gHeroSpecialtyTable[hero.id].kind == SPECIALTY_SPELL && gHeroSpecialtyTable[hero.id].subject == spell;
+}
+
+int SpellValue(int spell, int level) {
+  return gSpellTable[spell].values[level];
+}
+
+}  // namespace
+
+bool AreHatedKinds(int a, int b) {
+  auto oneWay = [](int x, int y) {
+    return ((x == 12 || x == 13) && (y == 54 || y == 55)) || ((x == 36 || x == 37) && (y == 52 || y == 53)) ||
+           (x == 41 && y == 83);
+  };
+  return oneWay(a, b) || oneWay(b, a);
+}
+
+int ApplyDamageProtection(int damage, int spell, const type_battle_stack& target) {
+  // The resistance rules reduce the damage by the target's protection from the spell's school.
+  static_cast<void>(spell);
+  static_cast<void>(target);
+  return damage;
+}
+
+int type_battle_stack::GetAttack(const type_battle_stack* target, bool ranged) const {
+  int a = creature.attack;
+  if (ranged && HasEffect(kPrecision)) a += precision;
+  if (!ranged && HasEffect(kBloodlust)) a += bloodlust;
+  if (HasEffect(kSlayer) && target) {
+    const uint32_t f = target->creature.flags;
+    if (((f & kSlayerClassA) && slayerLevel >= 0) || ((f & kSlayerClassB) && slayerLevel >= 2) ||
+        ((f & kSlayerClassC) && slayerLevel >= 3)) {
+      a += 8;
+      if (const type_hero* hero = GetHero()) a += hero->GetSpellSpecialtyBonus(kSlayer, creature.level, 8);
+    }
+  }
+  if (HasEffect(kFrenzy)) {
+    const float d = static_cast<float>(GetDefence(target, false));
+    a = Trunc(d * frenzyFactor + static_cast<float>(a));
+  }
+  return a;
+}
+
+int type_battle_stack::GetDefence(const type_battle_stack* attacker, bool ranged) const {
+  if (ranged && HasEffect(kFrenzy)) return 0;
+  int d = creature.defence;
+  if (attacker && attacker->kind == 96) {
+    const float f = static_cast<float>(d);
+    d = Trunc(f - f * 0.4f);
+  } else if (attacker && attacker->kind == 97) {
+    const float f = static_cast<float>(d);
+    d = Trunc(f - f * 0.8f);
+  }
+  if (gpCombatManager && gpCombatManager->moat &&
+      (gpCombatManager->IsMoatHex(hex) || gpCombatManager->IsMoatHex(GetSecondHex())))
+    d -= 3;
+  return d;
+}
+
+int type_battle_stack::GetDamageDefence(const type_battle_stack* attacker, bool ranged) const {
+  if (HasEffect(kFrenzy)) return 0;
+  return GetDefence(attacker, ranged);
+}
+
+int type_battle_stack::GetDefenceBonus() const {
+  if (HasEffect(kFrenzy)) return -(IsCreatureKind(kind) ? gCreatureTable[kind].defence : 0);
+  const int base = IsCreatureKind(kind) ? gCreatureTable[kind].defence : 0;
+  return GetDefence(nullptr, false) - base;
+}
+
+double type_battle_stack::GetBaseDamage() const {
+  if (HasEffect(kBless)) return static_cast<double>(creature.damageHigh) + blessBonus;
+  if (HasEffect(kCurse)) return std::max(1, creature.damageLow - curseMalus);
+  return (static_cast<double>(creature.damageLow) + creature.damageHigh) / 2.0;
+}
+
+int type_battle_stack::RollDamage(bool average) const {
+  int64_t n = count;
+  if (IsShooter() && HasEffect(kForgetfulness)) n = std::max<int64_t>(1, count / 2);
+  int64_t low = creature.damageLow;
+  int64_t high = creature.damageHigh;
+  if (kind == CREATURE_BALLISTA) {
+    const type_hero* hero = GetHero();
+    const int64_t attack = hero ? std::clamp<int>(hero->primarySkill[0], 0, 99) : 0;
+    low *= attack + 1;
+    high *= attack + 1;
+  }
+  if (HasEffect(kBless)) return Saturate(n * (high + blessBonus));
+  if (HasEffect(kCurse)) return Saturate(n * std::max<int64_t>(1, low - curseMalus));
+  if (average) return Saturate(n * (low + high) / 2);
+  const int64_t rolls = std::min<int64_t>(n, 10);
+  int64_t sum = 0;
+  for (int64_t i = 0; i < rolls; ++i) {
+    if (high <= low) {
+      sum += low;
+    } else {
+      const int r = BattleRand("damage");
+      sum += low + r % (high - low + 1);
+    }
+  }
+  if (n <= 10) return Saturate(sum);
+  return Saturate(sum * n / 10);
+}
+
+int type_battle_stack::ModifyDamage(int raw, bool ranged, const type_battle_stack* target, bool estimate,
+                                    int walked) const {
+  const int64_t a = raw;
+  int64_t b = 0;
+  if ((kind == 10 || kind == 11) && target && target->kind != 0 && target->kind != 1)
+    b = Trunc(static_cast<double>(walked) * 0.05 * static_cast<double>(a));
+  if (luckyStrike) b += a;
+  const int att = GetAttack(target, ranged);
+  const int def = target ? target->GetDamageDefence(this, ranged) : 0;
+  if (att >= def) {
+    const double factor = std::min(3.0, static_cast<double>(att - def) * 0.05);
+    b = Trunc(static_cast<double>(a) * factor + static_cast<double>(b));
+  }
+  const bool hidden = !gpCombatManager || gpCombatManager->IsBattleHidden();
+  if (kind == CREATURE_BALLISTA && !estimate) {
+    const type_hero* hero = GetHero();
+    const int chance = kBallistaDoubleChance[hero ? hero->GetSkillLevel(kSkillArtillery) : 0];
+    gBattleDrawTag = "ballista double";
+    const int roll = RandomInRange(1, 100);
+    if (roll <= chance) {
+      b += a;
+      if (!hidden) LogLine(FormatGeneralText(kLineDoubleOne, {GetName()}));
+    }
+  } else if (kind == 67 && !estimate) {
+    const int roll = BattleRand("death blow");
+    if (roll % 100 + 1 <= 20) {
+      b += a;
+      if (!hidden && Presented()) {
+        LogLine(FormatGeneralText(count == 1 ? kLineDoubleOne : kLineDoubleMany, {GetName()}));
+        int channel = -1;
+        sample* s = PlaySampleNamed("Deathblo.wav", &channel);
+        if (target) PlayEffect(73, *target);
+        if (s) WaitForSample(-1, s, channel);
+      }
+    }
+  }
+  if (target && IsOpposedElemental(kind, target->kind)) b += a;
+  if (target && AreHatedKinds(kind, target->kind)) {
+    b += a / 2;
+    if (!estimate && !hidden)
+      LogLine(FormatGeneralText(count == 1 ? kLineHatredOne : kLineHatredMany, {GetName(), target->GetName()}));
+  }
+  if (const type_hero* hero = GetHero()) {
+    const float factor = ranged ? hero->GetArcheryBonus() : hero->GetOffenseFactor();
+    b = Trunc(factor * static_cast<float>(a) + static_cast<float>(b));
+    if (HasEffect(kBless) && IsSpellSpecialist(*hero, kBless)) {
+      const int64_t steps = hero->heroLevel / (creature.level + 1);
+      b += Trunc(std::ceil(static_cast<double>(steps) * static_cast<double>(a) * 0.03));
+    }
+  }
+  return Saturate(b);
+}
+
+double type_battle_stack::GetDamageFactor(const type_battle_stack* target, bool ranged) const {
+  const int att = GetAttack(target, ranged);
+  const int def = target ? target->GetDamageDefence(this, ranged) : 0;
+  double f = 1.0;
+  if (def > att) f = std::max(0.3, 1.0 - static_cast<double>(def - att) * 0.025);
+  if (ranged && target) {
+    const int front = GetSecondHex();
+    if (kind != 34 && kind != 35 && gpCombatManager &&
+        gpCombatManager->HasWallShotPenalty(GetControllingSide(), front, target->hex))
+      f *= 0.5;
+    const type_hero* hero = GetHero();
+    if (!(hero && hero->IsWearing(kArtifactNoRangePenalty)) && GetHexDistance(front, target->hex) > 10 &&
+        (!target->IsTwoHex() || GetHexDistance(front, target->GetSecondHex()) > 10))
+      f *= 0.5;
+  }
+  if (!ranged && IsShooter() && !(creature.flags & kNoMeleePenalty)) f *= 0.5;
+  const double blind = blindRetaliationFactor;
+  const double paralysed = SpellValue(kParalysisValueSpell, 2) / 100.0;
+  if (retaliatingBlind && retaliatingParalysed) {
+    f *= std::min(blind, paralysed);
+  } else if (retaliatingBlind) {
+    f *= blind;
+  } else if (retaliatingParalysed) {
+    f *= paralysed;
+  }
+  return f;
+}
+
+double type_battle_stack::GetDamageReceivedFactor(bool ranged) const {
+  double f = 1.0;
+  if (ranged && HasEffect(kAirShield)) f = airShieldFactor;
+  if (!ranged && HasEffect(kShield)) f = shieldFactor;
+  if (HasEffect(EFFECT_STONE)) f *= 0.5;
+  if (const type_hero* hero = GetHero()) {
+    const int level = hero->GetSkillLevel(kSkillArmorer);
+    float r = kArmorerReduction[level];
+    if (level > 0 && hero->HasSkillSpecialty(kSkillArmorer))
+      r = (static_cast<float>(hero->heroLevel) * 0.05f + 1.0f) * r;
+    r = std::min(r, 1.0f);
+    f *= 1.0 - static_cast<double>(r);
+  }
+  return f;
+}
+
+int type_battle_stack::ComputeAttackDamage(const type_battle_stack* target, int raw, bool ranged, bool estimate,
+                                           int walked, int* fireShield) const {
+  if (!target) return 0;
+  const int e = Saturate(static_cast<int64_t>(raw) + ModifyDamage(raw, ranged, target, estimate, walked));
+  if (fireShield) *fireShield = ComputeFireShieldDamage(e, *this, *target, target->GetTotalHitPoints(false));
+  int d = Trunc(GetDamageFactor(target, ranged) * static_cast<double>(e));
+  d = Trunc(target->GetDamageReceivedFactor(ranged) * static_cast<double>(d));
+  return std::max(1, d);
+}
+
+int type_battle_stack::DealDamage(type_battle_stack& target, int* damageDone, int* deaths, bool ranged) {
+  const int raw = RollDamage(false);
+  int fire = 0;
+  const int d = ComputeAttackDamage(&target, raw, ranged, false, hexesWalked, &fire);
+  const int k = target.TakeDamage(d);
+  if (damageDone) *damageDone = d;
+  if (deaths) *deaths = k;
+  luckyStrike = 0;
+  return fire;
+}
+
+int type_battle_stack::TakeDamage(int amount) {
+  return ApplyDamage(*this, amount);
+}
+
+void type_battle_stack::TakeFireShieldDamage(int amount) {
+  if (!gpCombatManager) return;
+  for (auto& sideStacks : gpCombatManager->stacks) {
+    for (type_battle_stack& s : sideStacks) {
+      if (!s.hitByCurrentAttack) continue;
+      s.hitMarker = 1;
+      s.redrawnAlone = 0;
+      s.hitByCurrentAttack = 0;
+    }
+  }
+  const int k = ApplyDamage(*this, amount);
+  if (!gpCombatManager->IsBattleHidden() && Presented()) {
+    int channel = -1;
+    sample* s = gSpellTable[kFireShield].castSound ? PlaySampleNamed(gSpellTable[kFireShield].castSound, &channel)
+                                                   : nullptr;
+    PlayEffect(11, *this);
+    if (gCombatHooks.logDamage) gCombatHooks.logDamage(gSpellTable[kFireShield].name.c_str(), 1, amount, k);
+    if (s) WaitForSample(-1, s, channel);
+  }
+}
+
+int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type_battle_stack& target,
+                            int remaining) {
+  const bool shielded = target.HasEffect(kFireShield);
+  if ((!shielded && target.kind != 53) || (attacker.creature.flags & kNoFireShieldDamage)) return 0;
+  const float x = shielded ? target.fireShieldFactor : 0.2f;
+  int v = Trunc(static_cast<float>(std::min(e, remaining)) * x);
+  if (const type_hero* hero = target.GetHero()) v = hero->GetSpellDamage(kFireShield, v, attacker.creature.level);
+  switch (attacker.kind) {
+    case 32:
+      v /= 2;
+      break;
+    case 33:
+      v /= 4;
+      break;
+    case 116:
+      v = Saturate(static_cast<int64_t>(v) * 15 / 100);
+      break;
+    case 117:
+      v /= 20;
+      break;
+    default:
+      break;
+  }
+  return ApplyDamageProtection(v, kFireShield, attacker);
+}
+
+void type_battle_stack::RollLuck() {
+  luckyStrike = 0;
+  if (!GetHero() || luck <= 0) return;
+  const int draw = BattleRand("luck");
+  const int r = draw % 24 + 1;
+  if (std::min(luck, 3) < r) return;
+  luckyStrike = 1;
+  if (gpCombatManager && !gpCombatManager->IsBattleHidden() && Presented()) {
+    int channel = -1;
+    if (sample* s = PlaySampleNamed("goodluck.82m", &channel)) static_cast<void>(s);
+    LogLine(FormatGeneralText(kLineLucky, {GetName()}));
+    PlayEffect(18, *this);
+  }
+}
+
+void type_battle_stack::ComputeLuck(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
+                                    const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround) {
+  int value = 0;
+  if (!cursedGround && !(ownHero && ownHero->IsWearing(kArtifactNoLuck)) &&
+      !(enemyHero && enemyHero->IsWearing(kArtifactNoLuck))) {
+    if (ownArmy) value = type_hero::GetBattleLuck(ownHero, town, enemyHero, enemyArmy, false);
+    if (HasEffect(kFortune)) value += fortune;
+    if (HasEffect(kMisfortune)) value -= misfortune;
+  }
+  luck = value;
+}
+
+void type_battle_stack::ComputeMorale(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
+                                      const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround) {
+  int value = 0;
+  if (!cursedGround && !(creature.flags & CREATURE_NO_MORALE)) {
+    if (ownArmy) {
+      ArmyHeroInfo heroInfo;
+      ArmyTownInfo townInfo;
+      if (ownHero) heroInfo = ownHero->GetArmyHeroInfo(enemyHero, false);
+      if (town) townInfo = town->GetArmyTownInfo();
+      value = ownArmy->GetMorale(ownHero ? &heroInfo : nullptr, town ? &townInfo : nullptr, enemyArmy, false);
+    }
+    if (HasEffect(kMirth)) value += mirth;
+    if (HasEffect(kSorrow)) value -= sorrow;
+    if (kind == 78 || kind == 79) value = std::max(value, 1);
+    if (value > 0 && ((ownHero && ownHero->IsWearing(kArtifactNoMorale)) ||
+                      (enemyHero && enemyHero->IsWearing(kArtifactNoMorale))))
+      value = 0;
+  }
+  morale = value;
+}
+
+int type_battle_stack::GetMorale() const {
+  return std::clamp(morale, -3, 3);
+}
+
+int type_battle_stack::GetTotalHitPoints(bool lessPending) const {
+  int64_t total = IsClone() ? 1 : static_cast<int64_t>(count) * creature.hitPoints - damage;
+  if (lessPending) total = std::max<int64_t>(0, total - pendingDamage);
+  return Saturate(total);
+}
+
+int EstimateStackDamage(const type_battle_stack& attacker, const type_battle_stack* target, bool ranged, int n,
+                        bool limit, int walked) {
+  const double x = attacker.GetBaseDamage() * static_cast<double>(n);
+  if (!target) return Trunc(x);
+  const int raw = Trunc(x);
+  const double e = x + attacker.ModifyDamage(raw, ranged, target, true, walked);
+  int d = Trunc(attacker.GetDamageFactor(target, ranged) * e);
+  d = Trunc(target->GetDamageReceivedFactor(ranged) * static_cast<double>(d));
+  d = std::max(1, d);
+  if (ranged && (attacker.creature.flags & kStrikesTwice)) d = Saturate(static_cast<int64_t>(d) * 2);
+  if (limit) d = std::min(d, target->GetTotalHitPoints(false));
+  return d;
+}
+
+int ExpectedDamageFromHealth(const type_battle_stack& attacker, int health, const type_battle_stack* target,
+                             bool ranged, int walked) {
+  const int64_t hp = std::max(1, attacker.creature.hitPoints);
+  const int64_t n = (static_cast<int64_t>(std::max(0, health)) + hp - 1) / hp;
+  return EstimateStackDamage(attacker, target, ranged, Saturate(n), false, walked);
+}

@@ -1,0 +1,360 @@
+// How a stack crosses the battlefield: it walks the searched path hex by hex, flies straight to a hex
+// within its speed, or teleports (kinds 54 and 55). Before moving it gives up its aura links and
+// bindings, on the way a moat or a trap may stop it, and after moving it links its auras again and
+// steps on the spell layer's hex effects. The search itself is battlesearch.cpp.
+#include <algorithm>
+#include <cmath>
+
+#include "adventure/searcharray.h"
+#include "combat/battlestack.h"
+#include "combat/combatmgr.h"
+
+namespace {
+
+constexpr int kSlow = 54;
+constexpr int kTacticsReachLimit = 99;
+
+bool InTactics() {
+  return gpCombatManager && gpCombatManager->tacticsPhase;
+}
+
+// Another stack than this one holds the hex.
+bool HeldByOther(const type_battle_stack& stack, int hex) {
+  const type_combat_hex& record = gpCombatManager->hexes[hex];
+  if (record.occupantSide < 0) return false;
+  return record.occupantSide != stack.side || record.occupantSlot != stack.slot;
+}
+
+bool FreeOrHeldBy(int hex, const type_battle_stack* stack) {
+  const type_combat_hex& record = gpCombatManager->hexes[hex];
+  if (record.occupantSide < 0) return true;
+  return stack && record.occupantSide == stack->side && record.occupantSlot == stack->slot;
+}
+
+// The direction lies behind a stack facing right (3..5) or left (0..2).
+bool IsBehind(const type_battle_stack& stack, int direction) {
+  if (direction < 0 || direction > 5) return false;
+  return stack.facing == 1 ? direction >= 3 : direction <= 2;
+}
+
+}  // namespace
+
+int type_battle_stack::GetSpeed() const {
+  if (!HasEffect(kSlow)) return creature.speed;
+  if (IsWarMachine()) return 0;
+  return std::max(1, static_cast<int>(static_cast<float>(creature.speed) * slowFactor));
+}
+
+int type_battle_stack::GetAdjacentHex(int from, int direction) const {
+  if (!IsHexOnField(from) || direction < 0 || direction > 7) return -1;
+  if (direction == 6) direction = facing == 1 ? 5 : 0;
+  if (direction == 7) direction = facing == 1 ? 3 : 2;
+  return GetHexNeighbour(from, direction);
+}
+
+int type_battle_stack::GetDirectionToStack(int from, const type_battle_stack& stack, int stackHex) const {
+  const int second = stack.IsTwoHex() ? (stack.facing == 1 ? stackHex + 1 : stackHex - 1) : stackHex;
+  const int directions = IsTwoHex() ? 8 : 6;
+  for (int d = 0; d < directions; ++d) {
+    const int n = GetAdjacentHexOfBody(from, d);
+    if (n >= 0 && (n == stackHex || n == second)) return d;
+  }
+  return -1;
+}
+
+int type_battle_stack::GetStrikeDirection(int from, const type_battle_stack& stack) const {
+  if (!gpCombatManager) return -1;
+  const int directions = IsTwoHex() ? 8 : 6;
+  int first = -1;
+  for (int d = 0; d < directions; ++d) {
+    const int n = GetAdjacentHexOfBody(from, d);
+    if (n < 0 || gpCombatManager->hexes[n].GetStack() != &stack) continue;
+    if (d >= 6 || !IsBehind(*this, d)) return d;
+    if (first < 0) first = d;
+  }
+  return first;
+}
+
+bool type_battle_stack::IsAdjacentTo(int target) const {
+  for (int body : {hex, GetSecondHex()}) {
+    for (int d = 0; d < COMBAT_DIRECTIONS; ++d) {
+      if (GetHexNeighbour(body, d) == target && target >= 0) return true;
+    }
+  }
+  return false;
+}
+
+bool type_battle_stack::CanOccupyHex(int target, bool allowShift, int* out) const {
+  if (out) *out = target;
+  if (!gpCombatManager || !IsHexOnField(target) || IsEdgeColumnHex(target)) return false;
+  const combatManager& manager = *gpCombatManager;
+  if (manager.IsHexBlocked(target) || HeldByOther(*this, target)) return false;
+  if (!IsTwoHex()) return true;
+  const int second = GetHexNeighbour(target, facing == 1 ? 1 : 4);
+  if (second < 0 || IsEdgeColumnHex(second)) return false;
+  if (!manager.IsHexBlocked(second) && !HeldByOther(*this, second)) return true;
+  if (!allowShift) return false;
+  const int other = GetHexNeighbour(target, facing == 1 ? 4 : 1);
+  if (other < 0 || IsEdgeColumnHex(other) || manager.IsHexBlocked(other)) return false;
+  if (!FreeOrHeldBy(other, gpCombatManager->GetActiveStack())) return false;
+  if (out) *out = other;
+  return true;
+}
+
+bool type_battle_stack::CanReachHex(int target) {
+  if (!gpSearchArray) return false;
+  const bool tactics = InTactics();
+  const int limit = tactics ? kTacticsReachLimit : HasEffect(EFFECT_BIND) ? 0 : GetSpeed();
+  return gpSearchArray->FindCombatPath(this, GetControllingSide(), target, tactics, limit, -1);
+}
+
+bool type_battle_stack::MoveTo(int target, bool turnBack) {
+  targetSide = -1;
+  targetSlot = -1;
+  int out = target;
+  if (!gpCombatManager || !IsHexOnField(target) || !CanOccupyHex(target, false, &out)) return false;
+  combatManager& manager = *gpCombatManager;
+  if (IsHexOnField(manager.highlightedHex)) {
+    if (type_battle_stack* lit = manager.hexes[manager.highlightedHex].GetStack()) lit->redrawnAlone = 0;
+    manager.highlightedHex = -1;
+  }
+  if (Flies() || Teleports()) {
+    targetHex = target;
+    if (!CanFlyTo(target)) return false;
+    if (Flies()) {
+      FlyTo(target, turnBack);
+    } else {
+      TeleportTo(target, turnBack);
+    }
+    return true;
+  }
+  return WalkTo(target, turnBack);
+}
+
+bool type_battle_stack::WalkTo(int target, bool turnBack) {
+  targetSide = -1;
+  targetSlot = -1;
+  if (!CanReachHex(target)) return false;
+  return WalkSearchedPath(turnBack);
+}
+
+bool type_battle_stack::WalkSearchedPath(bool turnBack) {
+  if (!gpSearchArray || !gpCombatManager || gpSearchArray->path.empty()) return false;
+  combatManager& manager = *gpCombatManager;
+  const int rememberedFacing = facing;
+  UnlinkAuras();
+  ReleaseBindings();
+  // The path holds the destination first: copy the steps, the search may run again on the way.
+  std::vector<int> directions;
+  for (const type_search_cell* cell : gpSearchArray->path) directions.push_back(cell->Direction());
+  const int length = static_cast<int>(directions.size());
+  const int speed = GetSpeed();
+  int last = InTactics() ? 0 : std::max(0, length - speed);
+  hexesWalked = length - last;
+  moving = 1;
+  bool result = true;
+  const uint8_t* stops = gpSearchArray->obstacleMap.get();
+  // A step onto a stop hex or an unrevealed trap is the walk's last.
+  auto stopsAt = [&](int h) {
+    if (!IsHexOnField(h)) return false;
+    if (stops && stops[h]) return true;
+    type_combat_hex& record = manager.hexes[h];
+    if (!(record.flags & HEX_TRAP)) return false;
+    if (record.obstacle >= 0 && static_cast<size_t>(record.obstacle) < manager.obstacles.size())
+      manager.obstacles[static_cast<size_t>(record.obstacle)].visible = 1;
+    return true;
+  };
+  bool first = true;
+  for (int i = length - 1; i >= last; --i) {
+    const int direction = directions[static_cast<size_t>(i)];
+    const int next = GetAdjacentHex(hex, direction);
+    if (next < 0) {
+      result = false;
+      break;
+    }
+    bool stop = stopsAt(next);
+    if (!stop && IsTwoHex()) {
+      const int beside = facing == 1 ? next + 1 : next - 1;
+      if (IsHexOnField(beside) && HexRow(beside) == HexRow(next)) stop = stopsAt(beside);
+    }
+    if (stop) {
+      last = i;
+      result = false;
+    }
+    StepToNeighbour(direction, i == last, first);
+    first = false;
+    TriggerHexEffects(i != last);
+    if (count <= 0) {
+      result = false;
+      break;
+    }
+  }
+  if (count > 0) {
+    if (facing != rememberedFacing && turnBack) TurnAround();
+    LinkAuras();
+    group = 2;
+    frame = 0;
+  }
+  moving = 0;
+  return result;
+}
+
+void type_battle_stack::TurnAround() {
+  if (!gpCombatManager) {
+    facing = 1 - facing;
+    return;
+  }
+  gpCombatManager->ClearStackHexes(*this);
+  if (IsTwoHex()) hex = GetSecondHex();
+  facing = 1 - facing;
+  gpCombatManager->SetStackHexes(*this, hex);
+}
+
+void type_battle_stack::StepToNeighbour(int direction, bool last, bool first) {
+  if (!gpCombatManager) return;
+  if (first) {
+    redrawnAlone = 1;
+    if (IsBehind(*this, direction)) TurnAround();
+  }
+  const int next = GetAdjacentHex(hex, direction);
+  if (next < 0) return;
+  stepDirection = direction;
+  if (direction == 0 || direction == 5) layerState = 3;
+  if (direction == 2 || direction == 3) layerState = 7;
+  if (first) {
+    PlaySound(STACK_SOUND_EXTRA1);
+    PlaySound(STACK_SOUND_MOVE);
+  }
+  group = 0;
+  gpCombatManager->ClearStackHexes(*this);
+  hex = next;
+  gpCombatManager->SetStackHexes(*this, hex);
+  layerState = 4;
+  if (last) EndMove();
+}
+
+void type_battle_stack::EndMove() {
+  PlaySound(STACK_SOUND_EXTRA2);
+  StopMoveSound();
+  group = 2;
+  frame = 0;
+}
+
+bool type_battle_stack::CanFlyTo(int target) const {
+  if (targetSide != -1 && targetSlot != -1) {
+    const type_battle_stack* other = GetLinkedStack({static_cast<int8_t>(targetSide), static_cast<int8_t>(targetSlot)});
+    if (!other) return false;
+    return CanFlyNextTo(other->hex) || (other->IsTwoHex() && CanFlyNextTo(other->GetSecondHex()));
+  }
+  if (!IsHexOnField(target)) return false;
+  int out = target;
+  return (InTactics() || GetHexDistance(hex, target) <= GetSpeed()) && CanOccupyHex(target, false, &out);
+}
+
+bool type_battle_stack::CanFlyNextTo(int targetHex_) const {
+  return CanLandNextTo(hex, targetHex_) || (IsTwoHex() && CanLandNextTo(GetSecondHex(), targetHex_));
+}
+
+bool type_battle_stack::CanLandNextTo(int bodyHex, int target) const {
+  if (!IsHexOnField(bodyHex) || !IsHexOnField(target)) return false;
+  const int speed = GetSpeed();
+  for (int d = 0; d < COMBAT_DIRECTIONS; ++d) {
+    const int n = GetHexNeighbour(target, d);
+    if (n < 0) continue;
+    // The body moved so that its hex b lands on n; the reference hex shifts with it along n's row.
+    const int r = hex + (n - bodyHex);
+    if (!IsHexOnField(r) || HexRow(r) != HexRow(n)) continue;
+    int out = r;
+    if (GetHexDistance(bodyHex, n) <= speed && CanOccupyHex(r, false, &out)) return true;
+  }
+  return false;
+}
+
+void type_battle_stack::FlyTo(int target, bool turnBack) {
+  if (!IsHexOnField(target)) return;
+  const int rememberedFacing = facing;
+  UnlinkAuras();
+  ReleaseBindings();
+  AnimateFlight(target);
+  LinkAuras();
+  if (facing != rememberedFacing && turnBack) TurnAround();
+  group = 2;
+  frame = 0;
+  TriggerHexEffects(false);
+}
+
+void type_battle_stack::TeleportTo(int target, bool turnBack) {
+  if (!IsHexOnField(target)) return;
+  const int rememberedFacing = facing;
+  UnlinkAuras();
+  ReleaseBindings();
+  AnimateTeleport(target);
+  LinkAuras();
+  if (facing != rememberedFacing && turnBack) TurnAround();
+  group = 2;
+  frame = 0;
+  TriggerHexEffects(false);
+}
+
+namespace {
+
+// The turn of a flight or teleport toward a destination column, and the destination a turning two-hex
+// body takes (its reference hex after turning).
+int TurnForDestination(type_battle_stack& stack, int target) {
+  const int column = HexColumn(target), own = HexColumn(stack.hex);
+  const bool turn = (stack.facing == 1 && column < own) || (stack.facing == 0 && column > own);
+  if (!turn) return target;
+  int destination = target;
+  if (stack.IsTwoHex()) {
+    const int shifted = stack.facing == 1 ? target + 1 : target - 1;
+    if (IsHexOnField(shifted) && HexRow(shifted) == HexRow(target)) destination = shifted;
+  }
+  gpCombatManager->ClearStackHexes(stack);
+  stack.facing = 1 - stack.facing;
+  gpCombatManager->SetStackHexes(stack, stack.hex);
+  return destination;
+}
+
+}  // namespace
+
+void type_battle_stack::AnimateFlight(int target) {
+  if (!gpCombatManager || !IsHexOnField(target)) return;
+  redrawnAlone = 1;
+  const int destination = TurnForDestination(*this, target);
+  moving = 1;
+  PlaySound(STACK_SOUND_EXTRA1);
+  PlaySound(STACK_SOUND_MOVE);
+  gpCombatManager->ClearStackHexes(*this);
+  hex = destination;
+  gpCombatManager->SetStackHexes(*this, hex);
+  PlaySound(STACK_SOUND_EXTRA2);
+  StopMoveSound();
+  group = 2;
+  frame = 0;
+  moving = 0;
+}
+
+void type_battle_stack::AnimateTeleport(int target) {
+  if (!gpCombatManager || !IsHexOnField(target)) return;
+  const int destination = TurnForDestination(*this, target);
+  redrawnAlone = 1;
+  PlaySound(STACK_SOUND_EXTRA1);
+  gpCombatManager->ClearStackHexes(*this);
+  hex = destination;
+  gpCombatManager->SetStackHexes(*this, hex);
+  PlaySound(STACK_SOUND_EXTRA2);
+  group = 2;
+  frame = 0;
+}
+
+bool type_battle_stack::TriggerHexEffects(bool movingThrough) {
+  bool struck = false;
+  auto check = [&](int h) {
+    if (!IsHexOnField(h)) return;
+    if (gCombatHooks.triggerFireWall && gCombatHooks.triggerFireWall(h, *this, movingThrough)) struck = true;
+    if (gCombatHooks.triggerLandMine && gCombatHooks.triggerLandMine(h, *this, movingThrough)) struck = true;
+  };
+  check(hex);
+  if (IsTwoHex()) check(facing == 1 ? hex + 1 : hex - 1);
+  return struck;
+}

@@ -1,0 +1,358 @@
+// The battlefield search: for one stack, the hexes it reaches this turn with their costs, the stacks it
+// can attack after moving, the turns to reach a hex and the chain of steps to a destination. It runs on
+// the adventure search's object: the first 187 cells are the hexes, the queue and the path are the
+// object's own, and the obstacle map holds the stop hexes (moat, known traps) where a walker's turn
+// ends. A best-first flood with unit steps; flyers and teleporters may pass over hexes they cannot
+// stand on, a few in a row.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "adventure/searcharray.h"
+#include "combat/battlestack.h"
+#include "combat/combatmgr.h"
+
+namespace {
+
+constexpr int kMoatHexes[COMBAT_ROWS] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
+constexpr int kSecondMoatHexes[COMBAT_ROWS] = {10, 27, 43, 60, 76, 94, 110, 128, 145, 163, 180};
+constexpr int kGateMoatHex = 95;
+constexpr int kSecondGateMoatHex = 94;
+constexpr int kTacticsLimit = 1000;
+
+// The hex beside another on the facing side of a stack, in the same row; -1 when there is none.
+int BesideOnFacingSide(const type_battle_stack& stack, int hex) {
+  if (!IsHexOnField(hex)) return -1;
+  const int beside = stack.facing == 1 ? hex + 1 : hex - 1;
+  if (!IsHexOnField(beside) || HexRow(beside) != HexRow(hex)) return -1;
+  return beside;
+}
+
+// The speed of a search: the given one, or the stack's own with the slow rule.
+int SearchSpeed(const type_battle_stack& stack, int speed) {
+  return speed == -1 ? stack.GetSpeed() : speed;
+}
+
+uint32_t CellFlags(int direction, int passOver) {
+  const uint32_t m = static_cast<uint32_t>(std::clamp(passOver, 0, SEARCH_PASS_OVER_MAX));
+  return SEARCH_REACHED | (static_cast<uint32_t>(direction & 0xF) << SEARCH_DIRECTION_SHIFT) |
+         (m << SEARCH_PASS_OVER_SHIFT);
+}
+
+int PassOverOf(const type_search_cell& cell) {
+  return static_cast<int>((cell.flags & SEARCH_PASS_OVER_BITS) >> SEARCH_PASS_OVER_SHIFT);
+}
+
+int HexOf(const type_search_cell& cell) {
+  return static_cast<int>(cell.position & 0x3FF);
+}
+
+// In the tactics phase a side places its stacks only in its own zone of columns.
+bool IsOutsideZone(const combatManager& manager, int side, int hex) {
+  const int d = manager.tacticsDifference;
+  const int c = HexColumn(hex);
+  return side == 0 ? c > 2 * d + 1 : c < 2 * d + 15;
+}
+
+}  // namespace
+
+bool searchArray::PrepareCombatCells() {
+  if (cells && cellCount >= static_cast<size_t>(COMBAT_HEXES) && obstacleMap) return true;
+  if (AllocateCells() && cellCount >= static_cast<size_t>(COMBAT_HEXES)) return true;
+  // No map to shape the cells for (a battle set up alone): the hexes only. The map's search sees cells
+  // of no map size and allocates its own again.
+  FreeCells();
+  cells.reset(new (std::nothrow) type_search_cell[COMBAT_HEXES]);
+  obstacleMap.reset(new (std::nothrow) uint8_t[SEARCH_OBSTACLE_BYTES]());
+  if (!cells || !obstacleMap) {
+    FreeCells();
+    return false;
+  }
+  cellCount = COMBAT_HEXES;
+  return true;
+}
+
+void searchArray::BuildStopMap(const type_battle_stack& stack) {
+  std::fill(obstacleMap.get(), obstacleMap.get() + SEARCH_OBSTACLE_BYTES, 0);
+  if (stack.Flies() || stack.Teleports() || !gpCombatManager) return;
+  const combatManager& manager = *gpCombatManager;
+  if (manager.moat) {
+    for (int h : kMoatHexes) obstacleMap[h] = 1;
+    if (manager.secondMoatLine) {
+      for (int h : kSecondMoatHexes) obstacleMap[h] = 1;
+    }
+    // The gate's hex of the moat is a bridge, except for an attacker before a closed gate.
+    if (!(manager.gateState == GATE_CLOSED && stack.GetControllingSide() != 1)) {
+      obstacleMap[kGateMoatHex] = 0;
+      if (manager.secondMoatLine) obstacleMap[kSecondGateMoatHex] = 0;
+    }
+  }
+  const int own = stack.GetControllingSide();
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    const type_combat_hex& record = manager.hexes[h];
+    if (!(record.flags & HEX_TRAP)) continue;
+    const int index = record.obstacle;
+    if (index < 0 || static_cast<size_t>(index) >= manager.obstacles.size()) continue;
+    const type_obstacle& trap = manager.obstacles[static_cast<size_t>(index)];
+    if (trap.ownerSide == own || trap.visible) obstacleMap[h] = 1;
+  }
+  if (IsHexOnField(stack.hex)) obstacleMap[stack.hex] = 0;
+  if (stack.IsTwoHex() && IsHexOnField(stack.GetSecondHex())) obstacleMap[stack.GetSecondHex()] = 0;
+}
+
+bool searchArray::QueueHex(int hex, int direction, int cost, int passOver, int limit) {
+  if (!IsHexOnField(hex) || cost > limit || cost > SEARCH_COST_CEILING) return false;
+  type_search_cell& cell = cells[static_cast<size_t>(hex)];
+  if (cell.Has(SEARCH_REACHED) && cell.cost <= cost) return false;
+  if (queue.size() - combatQueueHead >= SEARCH_QUEUE_LIMIT) return false;
+  // Built whole and stored once, so the queue's copy does not read back fields just written.
+  type_search_cell entry;
+  entry.position = static_cast<uint32_t>(hex);
+  entry.flags = CellFlags(direction, passOver);
+  entry.cost = static_cast<uint16_t>(cost);
+  cell = entry;
+  // The waiting entries from the head on are sorted by cost: the cheapest is taken from the head, and a
+  // new entry goes behind those of its own cost so that the one queued first is taken first. A new
+  // entry is seldom cheaper than the dearest, so it is mostly appended.
+  if (combatQueueHead > SEARCH_QUEUE_LIMIT) {
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(combatQueueHead));
+    combatQueueHead = 0;
+  }
+  if (queue.size() == combatQueueHead || queue.back().cost <= cost) {
+    queue.push_back(entry);
+    return true;
+  }
+  auto at = std::partition_point(queue.begin() + static_cast<std::ptrdiff_t>(combatQueueHead), queue.end(),
+                                 [cost](const type_search_cell& e) { return e.cost <= cost; });
+  queue.insert(at, entry);
+  return true;
+}
+
+void searchArray::SetHexCost(int hex, int cost) {
+  if (!IsHexOnField(hex) || !gpCombatManager) return;
+  type_combat_hex& record = gpCombatManager->hexes[hex];
+  type_search_cell& cell = cells[static_cast<size_t>(hex)];
+  if (!record.reachable || cell.cost > cost) {
+    record.reachable = 1;
+    cell.cost = static_cast<uint16_t>(std::clamp(cost, 0, SEARCH_COST_CEILING));
+  }
+}
+
+bool searchArray::MarkStackHexes(int hex, int cost, int side, int target) {
+  if (!IsHexOnField(hex) || !gpCombatManager) return false;
+  const type_battle_stack* other = gpCombatManager->hexes[hex].GetStack();
+  if (!other || other->side == side) return false;
+  SetHexCost(other->hex, cost);
+  if (other->IsTwoHex()) SetHexCost(other->GetSecondHex(), cost);
+  return hex == target;
+}
+
+bool searchArray::BuildCombatPath(const type_battle_stack& stack, int start, int end, int target) {
+  if (!IsHexOnField(target) || !IsHexOnField(start)) return false;
+  if (stack.targetSide == -1) {
+    if (end != target) return false;
+  } else if (path.empty() || HexOf(*path.front()) != target) {
+    return false;
+  }
+  const size_t kept = path.size();
+  int b = end;
+  for (int steps = 0; b != start; ++steps) {
+    type_search_cell* cell = steps < COMBAT_HEXES && IsHexOnField(b) ? &cells[static_cast<size_t>(b)] : nullptr;
+    if (!cell || !cell->Has(SEARCH_REACHED)) {
+      path.resize(kept);
+      return false;
+    }
+    path.push_back(cell);
+    b = GetHexNeighbour(b, (cell->Direction() + 3) % 6);
+  }
+  return !path.empty();
+}
+
+bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target, bool tactics, int limit,
+                                 int speed) {
+  if (!stack || !gpCombatManager) return false;
+  combatManager& manager = *gpCombatManager;
+  for (type_combat_hex& record : manager.hexes) {
+    record.reachable = 0;
+    record.reachableFront = 0;
+  }
+  if (tactics) {
+    speed = limit = kTacticsLimit;
+  } else {
+    speed = SearchSpeed(*stack, speed);
+    if (speed <= 0 || stack->HasEffect(EFFECT_BIND)) limit = 0;
+  }
+  if (!PrepareCombatCells()) return false;
+  // The map's search shares these cells: its next search starts afresh.
+  gAdvSearchStarted = false;
+  BuildStopMap(*stack);
+  path.clear();
+  queue.clear();
+  combatQueueHead = 0;
+  std::fill(cells.get(), cells.get() + COMBAT_HEXES, type_search_cell{});
+  int bestHex = -1;
+  int bestDistance = 800;
+  const uint8_t* stops = obstacleMap.get();
+  auto isStop = [&](int h) { return IsHexOnField(h) && stops[h] != 0; };
+  // Where the stack can stand does not change while it searches: asked once a hex, not once a step.
+  std::array<uint8_t, COMBAT_HEXES> standable{};
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    int out = h;
+    standable[static_cast<size_t>(h)] = stack->CanOccupyHex(h, false, &out) ? 1 : 0;
+  }
+  const int stackSpeed = stack->GetSpeed();
+  const bool passes = stack->Flies() || stack->Teleports();
+  QueueHex(stack->hex, stack->facing == 1 ? 1 : 4, 0, 0, limit);
+  int endHex = -1;
+  bool ended = false;
+  while (combatQueueHead < queue.size() && !ended) {
+    const type_search_cell entry = queue[combatQueueHead++];
+    const int p = HexOf(entry);
+    const int g = entry.cost;
+    const int k = PassOverOf(entry);
+    if (g > limit) continue;
+    if (IsHexOnField(target) && k == 0) {
+      const int d = GetHexDistance(p, target);
+      if (d < bestDistance) {
+        if (d == 0) {
+          endHex = p;
+          ended = true;
+          break;
+        }
+        bestHex = p;
+        bestDistance = d;
+      }
+    }
+    const bool fromStop = isStop(p) || (stack->IsTwoHex() && isStop(BesideOnFacingSide(*stack, p)));
+    for (int i = 0; i < COMBAT_DIRECTIONS && !ended; ++i) {
+      const int n = manager.neighbours[p][i];
+      if (n < 0) continue;
+      int m = 0;
+      if (!standable[static_cast<size_t>(n)]) {
+        const int o = isStop(p) && speed > 0 ? g + speed : g;
+        const bool refused = limit <= speed && fromStop;
+        if (o <= limit && !refused) {
+          int hit = -1;
+          if (MarkStackHexes(n, o, side, target)) {
+            hit = n;
+          } else if (stack->IsTwoHex()) {
+            const int beside = BesideOnFacingSide(*stack, n);
+            if (beside >= 0 && MarkStackHexes(beside, o, side, target)) hit = beside;
+          }
+          if (hit >= 0) {
+            type_search_cell& cell = cells[static_cast<size_t>(hit)];
+            cell.position = static_cast<uint32_t>(hit);
+            cell.flags = (cell.flags & ~SEARCH_DIRECTION_BITS) | (static_cast<uint32_t>(i) << SEARCH_DIRECTION_SHIFT);
+            cell.predecessor = entry.position;
+            path.push_back(&cell);
+            endHex = p;
+            ended = true;
+            break;
+          }
+        }
+        if (!passes) continue;
+        m = k + 1;
+        if (m >= stackSpeed) continue;
+      }
+      int step = 1;
+      const bool intoStop = isStop(n) || (stack->IsTwoHex() && isStop(BesideOnFacingSide(*stack, n)));
+      if (intoStop && speed > 0) step = speed - g % speed;
+      QueueHex(n, i, g + step, m, limit);
+    }
+  }
+  if (!ended) {
+    endHex = !path.empty() ? static_cast<int>(path.front()->predecessor & 0x3FF) : bestHex;
+  }
+  const bool built = BuildCombatPath(*stack, stack->hex, endHex, target);
+  queue.clear();
+  combatQueueHead = 0;
+  return built;
+}
+
+void searchArray::MarkReachableHexes(type_battle_stack* stack, int side, int limit, bool tactics, int speed) {
+  if (!stack || !gpCombatManager || !PrepareCombatCells()) return;
+  combatManager& manager = *gpCombatManager;
+  if (tactics) {
+    speed = limit = kTacticsLimit;
+  } else {
+    speed = SearchSpeed(*stack, speed);
+    if (stack->HasEffect(EFFECT_BIND)) limit = 0;
+  }
+  FindCombatPath(stack, side, -1, tactics, limit, speed);
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    const type_search_cell& cell = cells[static_cast<size_t>(h)];
+    if (!cell.Has(SEARCH_REACHED) || cell.cost > speed || PassOverOf(cell) != 0) continue;
+    if (tactics && IsOutsideZone(manager, side, h)) continue;
+    manager.hexes[h].reachable = 1;
+    if (!stack->IsTwoHex() || stack->IsWarMachine()) continue;
+    const int beside = BesideOnFacingSide(*stack, h);
+    if (beside < 0 || IsEdgeColumnHex(beside)) continue;
+    if (tactics && IsOutsideZone(manager, side, beside)) {
+      manager.hexes[h].reachable = 0;
+      continue;
+    }
+    manager.hexes[beside].reachableFront = 1;
+  }
+  const bool engaged = manager.IsEnemyAdjacentToHex(*stack, stack->hex, nullptr) ||
+                       (stack->IsTwoHex() && manager.IsEnemyAdjacentToHex(*stack, stack->GetSecondHex(), nullptr));
+  const bool canShoot = stack->kind == CREATURE_BALLISTA ||
+                        (stack->IsShooter() && stack->creature.shots > 0 && !engaged &&
+                         !(stack->HasEffect(61) && stack->forgetfulnessLevel >= 2));
+  if (!canShoot || tactics || stack->kind == CREATURE_CATAPULT) return;
+  const int other = 1 - side;
+  if (other < 0 || other >= BATTLE_SIDES) return;
+  for (int s = 0; s < manager.stackCount[other]; ++s) {
+    const type_battle_stack& enemy = manager.stacks[other][s];
+    if (enemy.count <= 0 || enemy.IsGone()) continue;
+    if (IsHexOnField(enemy.hex)) manager.hexes[enemy.hex].reachable = 1;
+    if (IsHexOnField(enemy.GetSecondHex())) manager.hexes[enemy.GetSecondHex()].reachable = 1;
+  }
+}
+
+int searchArray::TurnsToReachHex(const type_battle_stack& stack, int hex) {
+  if (hex == stack.hex) return 1;
+  const int speed = stack.GetSpeed();
+  if (speed <= 0 || !IsHexOnField(hex) || !cells || cellCount < static_cast<size_t>(COMBAT_HEXES))
+    return SEARCH_TURNS_NEVER;
+  const type_search_cell& cell = cells[static_cast<size_t>(hex)];
+  const bool marked = gpCombatManager && gpCombatManager->hexes[hex].reachable;
+  if (!cell.Has(SEARCH_REACHED) && !marked) return SEARCH_TURNS_NEVER;
+  return std::max(1, (cell.cost + speed - 1) / speed);
+}
+
+void MarkAllFreeHexes(type_battle_stack& stack, int side) {
+  if (!gpCombatManager || !gpSearchArray || !gpSearchArray->PrepareCombatCells()) return;
+  combatManager& manager = *gpCombatManager;
+  type_search_cell* cells = gpSearchArray->cells.get();
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    type_search_cell& cell = cells[h];
+    cell = type_search_cell{};
+    cell.position = static_cast<uint32_t>(h);
+    manager.hexes[h].reachable = 0;
+    manager.hexes[h].reachableFront = 0;
+    int out = h;
+    if (IsEdgeColumnHex(h) || !stack.CanOccupyHex(h, false, &out)) continue;
+    if (gCombatHooks.canTeleportStackTo && !gCombatHooks.canTeleportStackTo(stack, h)) continue;
+    manager.hexes[h].reachable = 1;
+    cell.flags = CellFlags(0, 0);
+    cell.cost = 1;
+  }
+  const int other = 1 - side;
+  if (other < 0 || other >= BATTLE_SIDES) return;
+  for (int s = 0; s < manager.stackCount[other]; ++s) {
+    type_battle_stack& enemy = manager.stacks[other][s];
+    if (&enemy == &stack || enemy.count <= 0 || enemy.IsGone()) continue;
+    bool touches = false;
+    const int directions = enemy.IsTwoHex() ? 8 : 6;
+    for (int d = 0; d < directions && !touches; ++d) {
+      const int n = enemy.GetAdjacentHexOfBody(enemy.hex, d);
+      touches = n >= 0 && cells[n].Has(SEARCH_REACHED);
+    }
+    if (!touches) continue;
+    for (int h : {enemy.hex, enemy.GetSecondHex()}) {
+      if (!IsHexOnField(h)) continue;
+      manager.hexes[h].reachable = 1;
+      cells[h].cost = 1;
+    }
+  }
+}
