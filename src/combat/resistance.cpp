@@ -252,7 +252,9 @@ float combatManager::GetSpellSuccessChance(int spell, int side, const type_battl
 int SpellChancePercent(float chance) {
   const float share = ClampShare(chance);
   // One float product: a double product would give 2 for 0.03f, whose float lies just below 0.03.
-  const float percent = share * 100.0f;
+  // Even in float, 0.53f and 0.59f land a few millionths below 53 and 59; the slack (far below a
+  // hundredth of a percent) lets every whole percent p / 100 come back as p.
+  const float percent = share * 100.0f + 0.0005f;
   return static_cast<int>(percent);
 }
 

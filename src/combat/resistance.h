@@ -20,8 +20,8 @@ enum : int {
 // or kind outside the tables gets 0. Never NaN.
 float GetSpellEffectFactor(int spell, int kind, const type_hero* caster, const type_hero* target);
 
-// A chance 0..1 as a whole percent, truncated in single precision (0.03 gives 3). A NaN or negative
-// chance gives 0, above 1 gives 100.
+// A chance 0..1 as a whole percent, truncated in single precision (0.03 gives 3, every p / 100 gives
+// p). A NaN or negative chance gives 0, above 1 gives 100.
 int SpellChancePercent(float chance);
 
 // One rule draw: whether the spell takes hold on the stack (rand() % 100 + 1 against the percent of
