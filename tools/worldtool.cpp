@@ -36,12 +36,19 @@
 //                                     player chose the starting bonus B (3, random). Prints the players'
 //                                     starting state and the grail.
 //   worldtool battle                  the canned battle set-ups, one a line
-//   worldtool battle NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace]
+//   worldtool battle NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--apply SPELL:SLOT[:LEVEL]]...
+//                                     [--chance SPELL:SLOT]...
 //                                     sets the battle up at (X, Y, L) (10, 12, 0) and opens it hidden;
 //                                     --field prints "seed=N terrain=T background=NAME" and the 11 x 17
 //                                     grid (A, D a stack, # blocked, . free; even rows shifted right),
-//                                     --stacks a line per stack, --trace every rule draw of the set-up
-//                                     as "rand RAW TAG"
+//                                     --stacks a line per stack ("effects=" the active effects in the
+//                                     order they were put on, "-" none), --trace every rule draw of
+//                                     the set-up as "rand RAW TAG";
+//                                     --apply SPELL:SLOT[:LEVEL] (SLOT A0..A20, D0..D20) puts the
+//                                     spell's effect on the stack before the first turn as a cast that
+//                                     passed its roll (at the caster's own school level unless LEVEL
+//                                     0..3 is given); --chance SPELL:SLOT prints "chance SPELL:SLOT
+//                                     factor=F chance=C percent=P" for the other side's hero casting
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -60,6 +67,7 @@
 #include "base/random.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
+#include "combat/resistance.h"
 #include "combat/spell.h"
 #include "frontend/frontendhooks.h"
 #include "adventure/searcharray.h"
@@ -699,15 +707,46 @@ void PrintBattleStacks(const combatManager& manager) {
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     for (int s = 0; s < manager.stackCount[side]; ++s) {
       const type_battle_stack& stack = manager.stacks[side][s];
-      printf("%c%d kind=%d count=%d hex=%d att=%d def=%d speed=%d effects=%d\n", side == 0 ? 'A' : 'D', s,
+      std::string effects;
+      for (int id : stack.effectList) effects += (effects.empty() ? "" : ",") + std::to_string(id);
+      printf("%c%d kind=%d count=%d hex=%d att=%d def=%d speed=%d effects=%s\n", side == 0 ? 'A' : 'D', s,
              stack.kind, stack.count, stack.hex, stack.creature.attack, stack.creature.defence,
-             stack.creature.speed, stack.effectCount);
+             stack.creature.speed, effects.empty() ? "-" : effects.c_str());
     }
   }
 }
 
 void PrintDraw(int value) {
   printf("rand %d %s\n", value, gBattleDrawTag);
+}
+
+// SPELL:SLOT[:LEVEL] of --apply (with a level) and --chance (without).
+struct BattleSpellArg {
+  int spell = -1;
+  std::string stack;
+  int side = 0;
+  int slot = 0;
+  int level = -1;
+};
+
+bool ParseBattleSpellArg(const std::string& text, bool levelAllowed, BattleSpellArg& out) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  char* end = nullptr;
+  const long spell = strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + colon || colon == 0 || spell < 0 || spell >= SPELL_TABLE_SIZE) return false;
+  std::string rest = text.substr(colon + 1);
+  const size_t second = rest.find(':');
+  if (second != std::string::npos) {
+    if (!levelAllowed) return false;
+    const std::string level = rest.substr(second + 1);
+    if (level.size() != 1 || level[0] < '0' || level[0] > '3') return false;
+    out.level = level[0] - '0';
+    rest = rest.substr(0, second);
+  }
+  out.spell = static_cast<int>(spell);
+  out.stack = rest;
+  return ParseBattleStackName(rest, out.side, out.slot);
 }
 
 int CommandBattle(const std::vector<std::string>& args) {
@@ -717,8 +756,14 @@ int CommandBattle(const std::vector<std::string>& args) {
   }
   int x = BATTLE_SETUP_X, y = BATTLE_SETUP_Y, level = 0;
   bool field = false, stacks = false, trace = false;
+  std::vector<BattleSpellArg> applies, chances;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--field") {
+    if ((args[i] == "--apply" || args[i] == "--chance") && i + 1 < args.size()) {
+      BattleSpellArg spell;
+      const bool apply = args[i] == "--apply";
+      if (!ParseBattleSpellArg(args[++i], apply, spell)) return Usage();
+      (apply ? applies : chances).push_back(spell);
+    } else if (args[i] == "--field") {
       field = true;
     } else if (args[i] == "--stacks") {
       stacks = true;
@@ -746,6 +791,27 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (trace) gRandom.SetDrawObserver(PrintDraw);
   manager->Open(0);
   gRandom.SetDrawObserver(nullptr);
+  for (const BattleSpellArg& a : applies) {
+    if (!ApplySetupEffect(a.spell, a.side, a.slot, a.level)) {
+      manager->Close();
+      gpCombatManager = nullptr;
+      return Fail("no stack " + a.stack + " in the battle for spell " + std::to_string(a.spell));
+    }
+  }
+  for (const BattleSpellArg& c : chances) {
+    const type_battle_stack& stack = manager->stacks[c.side][c.slot];
+    if (stack.kind < 0) {
+      manager->Close();
+      gpCombatManager = nullptr;
+      return Fail("no stack " + c.stack + " in the battle");
+    }
+    const int caster = 1 - stack.side;
+    const float factor = GetSpellEffectFactor(c.spell, stack.kind, manager->heroes[caster],
+                                              manager->heroes[stack.GetControllingSide()]);
+    const float chance = manager->GetSpellSuccessChance(c.spell, caster, stack, false, true, false);
+    printf("chance %d:%s factor=%.2f chance=%.2f percent=%d\n", c.spell, c.stack.c_str(), factor, chance,
+           SpellChancePercent(chance));
+  }
   if (field) PrintBattleField(*manager);
   if (stacks) PrintBattleStacks(*manager);
   manager->Close();
@@ -833,7 +899,10 @@ const Command kCommands[] = {
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
-    {"battle", "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace]]", 0, 6, CommandBattle},
+    {"battle",
+     "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--apply SPELL:SLOT[:LEVEL]]... "
+     "[--chance SPELL:SLOT]...]",
+     0, 64, CommandBattle},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,

@@ -167,6 +167,16 @@ stacks=$("$tool" battle seven --stacks) || fail "battle stacks"
 echo "$stacks" | grep -q '^D6 kind=26 count=4 hex=185 ' || fail "the last defender: $stacks"
 "$tool" battle nosuchbattle 2>/dev/null
 [ $? = 2 ] || fail "an unknown battle"
+# Effects put on before the first turn: curse ends bless; a hostile chance for the other side's hero.
+stacks=$("$tool" battle duel --apply 41:A0 --apply 42:A0 --stacks) || fail "battle with effects"
+echo "$stacks" | grep -q '^A0 kind=0 .* effects=42$' || fail "curse ends bless: $stacks"
+echo "$stacks" | grep -q '^D0 kind=14 .* effects=-$' || fail "the defender untouched: $stacks"
+out=$("$tool" battle duel --chance 42:D0) || fail "battle chance"
+echo "$out" | grep -qx 'chance 42:D0 factor=[01]\.[0-9][0-9] chance=[01]\.[0-9][0-9] percent=[0-9]*' || fail "the chance line: $out"
+"$tool" battle duel --apply 41:A9 2>/dev/null
+[ $? = 2 ] || fail "an effect on an empty slot"
+"$tool" battle duel --apply 80:A0 2>/dev/null
+[ $? = 1 ] || fail "a spell outside the table"
 
 # The path search on the open grass: 35 diagonal steps, the 11th at straight cost when 1510 points
 # leave 100 for it.
