@@ -12,6 +12,8 @@
 #include "combat/spell.h"
 #include "game/hero.h"
 #include "game/herotables.h"
+#include "render/csprite.h"
+#include "shell/vorlix.h"
 #include "game/game.h"
 
 SpellEffectHooks gSpellEffectHooks;
@@ -95,7 +97,8 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
     effectLevel[spell] = std::max(effectLevel[spell], skillLevel);
     return;
   }
-  ++effectCount;
+  // Stored before the row (hypnotism's relinking reads it); counted and listed after it, so that the
+  // effects a row ends leave the count and the list in step.
   effectDuration[spell] = duration;
   effectLevel[spell] = skillLevel;
   const int v = SpellValue(spell, skillLevel);
@@ -224,7 +227,9 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
     default:
       break;
   }
+  ++effectCount;
   effectList.push_back(spell);
+  VORLIX_ASSERT(effectCount == static_cast<int32_t>(effectList.size()));
 }
 
 void type_battle_stack::RemoveSpellEffect(int spell) {
@@ -276,6 +281,7 @@ void type_battle_stack::RemoveSpellEffect(int spell) {
   }
   auto it = std::find(effectList.begin(), effectList.end(), spell);
   if (it != effectList.end()) effectList.erase(it);
+  VORLIX_ASSERT(effectCount == static_cast<int32_t>(effectList.size()));
 }
 
 void type_battle_stack::RemoveAllSpellEffects() {
@@ -396,6 +402,7 @@ void type_battle_stack::Kill() {
       gpCombatManager->hexes[hex].AddDeadStack(side, slot);
       if (second != hex && IsHexOnField(second)) gpCombatManager->hexes[second].AddDeadStack(side, slot);
       highlighted = 0;
+      gpCombatManager->highlightedHex = -1;
       gpCombatManager->ClearStackHexes(*this);
     }
   }
@@ -637,8 +644,36 @@ void type_battle_stack::ResurrectAt(int targetHex) {
   }
 }
 
+float GetAbilityAngle(const type_battle_stack& stack, int targetHex) {
+  if (!gpCombatManager || !IsHexOnField(stack.hex) || !IsHexOnField(targetHex)) return 0.0f;
+  const type_combat_hex& own = gpCombatManager->hexes[stack.hex];
+  const type_combat_hex& target = gpCombatManager->hexes[targetHex];
+  int centreX = own.x;
+  if (stack.IsTwoHex()) centreX += stack.GetSecondHex() > stack.hex ? 22 : -22;
+  const int y = own.y - stack.bodyHeight / 2;
+  if (target.x == centreX) return target.y <= y ? 90.0f : -90.0f;
+  const double rise = -(static_cast<double>(target.y) - y);
+  const double run = std::abs(static_cast<double>(target.x) - centreX);
+  return static_cast<float>(std::atan(rise / run) * 180.0 / 3.14159265358979323846);
+}
+
+int ChooseAbilityGroup(float angle, const std::function<int(int group)>& framesInGroup) {
+  const int step = angle > 25.0f ? 0 : angle > -25.0f ? 1 : 2;
+  const int ability = 17 + step;
+  if (framesInGroup && framesInGroup(ability) > 0) return ability;
+  return 11 + step;
+}
+
 void type_battle_stack::UseAbility(int targetHex) {
-  // The turn towards the target, the ability's animation and sound belong to a shown battle's drawing.
+  // A shown battle shows the ability's group and stays on its last frame; turning towards the target,
+  // pacing the frames and the shot sound belong to the stack's drawing.
+  if (gpCombatManager && gpCombatManager->presented) {
+    const CSprite* art = sprite;
+    group = ChooseAbilityGroup(GetAbilityAngle(*this, targetHex),
+                               [art](int g) { return art ? art->GetFrameCount(g) : 0; });
+    frame = std::max(0, sprite ? sprite->GetFrameCount(group) - 1 : 0);
+    PlaySound(STACK_SOUND_SHOT);
+  }
   if (creature.shots > 0) --creature.shots;
   switch (kind) {
     case kKindResurrector:

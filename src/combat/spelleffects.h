@@ -9,6 +9,8 @@
 // draws come from the battle's rule stream in the order the rules make them. Game thread only.
 #pragma once
 
+#include <functional>
+
 #include "combat/battlestack.h"
 
 // Flag bits of a battle stack's creature record that the round processing reads.
@@ -72,3 +74,10 @@ int CastRandomUsefulSpell(int hex);
 bool SideHasMeleeFighter(int side);
 bool SideHasShooter(int side);
 bool SideHasSlayerTarget(int side);
+
+// The angle in degrees above the horizontal from a stack (its body's centre, half its height above its
+// hex) to a hex's standing point: 90 straight above or level, -90 straight below.
+float GetAbilityAngle(const type_battle_stack& stack, int targetHex);
+// The sprite group of a spell-like ability at an angle: 17 above 25 degrees, 18 above -25, else 19;
+// the melee group 11, 12 or 13 by the same rule when the sprite has no frames in that group.
+int ChooseAbilityGroup(float angle, const std::function<int(int group)>& framesInGroup);

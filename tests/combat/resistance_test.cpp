@@ -183,6 +183,13 @@ TEST_F(SpellResistance, AnAuraTakesAFifthOffHostileSpells) {
   ASSERT_FALSE(enemy.auraSources.empty());
   EXPECT_FLOAT_EQ(Chance(15, 0, enemy), 0.8f);
   EXPECT_FLOAT_EQ(Chance(48, 1, enemy), 1.0f);
+  // A hypnotised aura creature serves the other side while it lasts.
+  type_battle_stack& aura = manager->stacks[1][manager->hexes[101].occupantSlot];
+  aura.ApplySpellEffect(EFFECT_HYPNOTISED, 2, 0, nullptr);
+  EXPECT_TRUE(enemy.auraSources.empty());
+  EXPECT_FLOAT_EQ(Chance(15, 0, enemy), 1.0f);
+  aura.RemoveSpellEffect(EFFECT_HYPNOTISED);
+  EXPECT_FLOAT_EQ(Chance(15, 0, enemy), 0.8f);
 }
 
 TEST_F(SpellResistance, AChanceBecomesAWholePercent) {

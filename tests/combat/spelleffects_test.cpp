@@ -425,3 +425,34 @@ TEST_F(SpellEffects, ASpellIsUsefulOnlyWhereItHelps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpellEffects, AnAbilityFacesItsTargetWithItsOwnGroupOrTheMeleeOne) {
+  type_battle_stack& a = Stack(0, 0);  // hex 86: row 5, column 1
+  a.bodyHeight = 0;
+  struct Case {
+    int hex;
+    int group;       // with groups 17..19 drawn
+    int meleeGroup;  // without them
+  } cases[] = {
+      {95, 18, 12},  // the same row, level
+      {52, 17, 11},  // two rows up, straight above: 90
+      {120, 19, 13}, // two rows down: -90
+      {37, 17, 11},  // three rows up, a little to the right: steep
+      {117, 18, 12}, // one row down, far right: shallow
+  };
+  for (const Case& c : cases) {
+    const float angle = GetAbilityAngle(a, c.hex);
+    EXPECT_EQ(ChooseAbilityGroup(angle, [](int) { return 3; }), c.group) << c.hex << " at " << angle;
+    EXPECT_EQ(ChooseAbilityGroup(angle, [](int g) { return g < 17 ? 3 : 0; }), c.meleeGroup) << c.hex;
+  }
+  EXPECT_FLOAT_EQ(GetAbilityAngle(a, 52), 90.0f);
+  EXPECT_FLOAT_EQ(GetAbilityAngle(a, 120), -90.0f);
+  EXPECT_FLOAT_EQ(GetAbilityAngle(a, 95), 0.0f);
+  // Half the body's height above the hex: a level target lies below the line of sight.
+  a.bodyHeight = 100;
+  EXPECT_LT(GetAbilityAngle(a, 95), 0.0f);
+}
+
+}  // namespace
