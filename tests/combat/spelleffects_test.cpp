@@ -388,6 +388,7 @@ TEST_F(SpellEffects, ABerserkStackDrawsOnlyBetweenTwoTargets) {
   std::vector<int> draws = Draws([&] { a.ChooseBerserkAction(); });
   EXPECT_TRUE(draws.empty()) << "a single candidate";
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_MELEE);
+  EXPECT_EQ(manager->actionParameters[0], 87) << "the free hex between them";
   EXPECT_EQ(manager->actionParameters[1], 88);
   // A second stack as near: one draw picks between them.
   Add(1, 4, 5, 52);
@@ -422,6 +423,28 @@ TEST_F(SpellEffects, ASpellIsUsefulOnlyWhereItHelps) {
   EXPECT_FALSE(IsSpellUsefulOnStack(EFFECT_BLESS, a)) << "already blessed";
   EXPECT_FALSE(IsSpellUsefulOnStack(EFFECT_CURSE, a)) << "not beneficial";
   EXPECT_FALSE(IsSpellUsefulOnStack(44, a)) << "it cannot shoot";
+
+  // Kind 37 casts the k-th useful spell, k drawn once.
+  gCast.clear();
+  gSpellEffectHooks.castSpell = [](int spell, int, bool ability, int, int level, int power) {
+    gCast.insert(gCast.end(), {spell, ability ? 1 : 0, level, power});
+  };
+  std::vector<int> useful;
+  for (int id = 10; id < 70; ++id) {
+    if (IsSpellUsefulOnStack(id, a)) useful.push_back(id);
+  }
+  ASSERT_EQ(CountUsefulSpells(a), static_cast<int>(useful.size()));
+  ASSERT_GE(useful.size(), 2u);
+  RandomSource probe(11);
+  const size_t k = static_cast<size_t>(probe.Next()) % useful.size();
+  SRand(11);
+  EXPECT_EQ(Draws([&] { EXPECT_EQ(CastRandomUsefulSpell(a.hex), useful[k]); }).size(), 1u);
+  EXPECT_EQ(gCast, (std::vector<int>{useful[k], 1, 2, 6}));
+  Creature(37).shots = 3;
+  type_battle_stack& caster = Add(0, 37, 2, 52);
+  EXPECT_TRUE(caster.CanUseAbilityAt(a.hex));
+  EXPECT_FALSE(caster.CanUseAbilityAt(120)) << "no stack there";
+  EXPECT_EQ(CastRandomUsefulSpell(120), -1);
 }
 
 }  // namespace
