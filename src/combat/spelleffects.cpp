@@ -447,17 +447,21 @@ void type_battle_stack::FindClosestStacks(type_stack_list& out) const {
   out.clear();
   if (!gpCombatManager) return;
   const bool shoots = CanShoot();
+  const bool searched = !shoots && gSpellEffectHooks.markReachCosts;
+  int costs[COMBAT_HEXES];
+  if (searched) {
+    std::fill(std::begin(costs), std::end(costs), -1);
+    gSpellEffectHooks.markReachCosts(*this, costs);
+  }
   int best = -1;
   for (int s = 0; s < BATTLE_SIDES; ++s) {
     for (int i = 0; i < BATTLE_SLOTS; ++i) {
       const type_battle_stack& other = gpCombatManager->stacks[s][i];
       if (&other == this || !InPlay(other)) continue;
-      int distance;
-      if (shoots || !gSpellEffectHooks.reachCost) {
-        distance = GetHexDistance(hex, other.hex);
-      } else {
-        distance = gSpellEffectHooks.reachCost(*this, other);
-        if (distance < 0) continue;
+      int distance = GetHexDistance(hex, other.hex);
+      if (searched) {
+        if (!IsHexOnField(other.hex) || costs[other.hex] < 0) continue;
+        distance = costs[other.hex];
       }
       if (best < 0 || distance < best) {
         out.clear();

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "combat/battlestack.h"
+#include "combat/combathex.h"
 
 // Flag bits of a battle stack's creature record that the round processing reads.
 enum : uint32_t {
@@ -52,9 +53,9 @@ struct SpellEffectHooks {
   // Raising: hit points' worth of creatures back into a stack; a corpse raised as a new stack of kind 48.
   void (*raiseStack)(type_battle_stack& target, int hitPoints, bool temporary) = nullptr;
   void (*raiseCorpseAbility)(type_battle_stack& raiser, type_battle_stack& corpse) = nullptr;
-  // The battlefield search from a stack that cannot shoot: its cost to another stack's hex, or -1 when
-  // that hex is out of its reach. Null: the hex distance.
-  int (*reachCost)(const type_battle_stack& from, const type_battle_stack& to) = nullptr;
+  // The battlefield search from a stack that cannot shoot (side -1, limit 127, not tactics, speed -1):
+  // fills the search cost of every hex, -1 for a hex out of its reach. Null: the hex distance.
+  void (*markReachCosts)(const type_battle_stack& from, int costs[COMBAT_HEXES]) = nullptr;
   // A shown battle's presentation: a spell-like cast announced in the combat log, a log line, an effect
   // animation (and its sound, waited for) on a stack.
   void (*announceCast)(int spell, const type_battle_stack& stack) = nullptr;

@@ -402,6 +402,12 @@ TEST_F(SpellEffects, ABerserkStackDrawsOnlyBetweenTwoTargets) {
   EXPECT_EQ(draws.size(), 1u);
   const type_battle_stack* chosen = GetLinkedStack(nearest[static_cast<size_t>(pick)]);
   EXPECT_EQ(manager->actionParameters[1], chosen->hex);
+  // A stack that cannot shoot goes by the search's costs: hexes it cannot reach do not count.
+  gSpellEffectHooks.markReachCosts = [](const type_battle_stack&, int costs[COMBAT_HEXES]) { costs[100] = 9; };
+  a.FindClosestStacks(nearest);
+  ASSERT_EQ(nearest.size(), 1u);
+  EXPECT_EQ(GetLinkedStack(nearest[0]), &Stack(1, 0));
+  gSpellEffectHooks.markReachCosts = nullptr;
   // A shooter shoots its pick.
   Creature(2, CREATURE_SHOOTS).shots = 4;
   type_battle_stack& archer = Add(1, 2, 5, 134);
