@@ -38,7 +38,12 @@ constexpr int32_t BATTLE_NO_WINNER_YET = 3;
 constexpr int TOWN_KIND_COUNT = 8;
 // The hero animation bytes, four a side (side x 4 + these): the battle code requests a hero's group 2
 // (A) or group 3 (B) portrait animation; the battlefield marks what it played.
-enum : int { HERO_ANIM_REQUEST_A = 0, HERO_ANIM_REQUEST_B = 1, HERO_ANIM_PLAYED_A = 2, HERO_ANIM_PLAYED_B = 3 };
+enum : int {
+  HERO_ANIM_REQUEST_A = 0,
+  HERO_ANIM_REQUEST_B = 1,
+  HERO_ANIM_PLAYED_A = 2,
+  HERO_ANIM_PLAYED_B = 3,
+};
 
 // What the battle needs of other subsystems that later work fills in. Every entry may be null; the
 // battle then goes without it.

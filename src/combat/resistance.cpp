@@ -144,7 +144,8 @@ float GetSpellEffectFactor(int spell, int kind, const type_hero* caster, const t
   if (SpellBarredForKind(spell, kind, f, target)) return 0.0f;
   float factor = 1.0f;
   if (!Wears(caster, ARTIFACT_IGNORE_RESIST)) {
-    if ((record.flags & SPELL_FLAG_MIND) && ((f & kMindImmune) || Wears(target, ARTIFACT_MIND_WARD))) return 0.0f;
+    if ((record.flags & SPELL_FLAG_MIND) && ((f & kMindImmune) || Wears(target, ARTIFACT_MIND_WARD)))
+      return 0.0f;
     if ((f & kFireImmune) && (record.schools & SCHOOL_FIRE)) return 0.0f;
     factor = KindShare(spell, kind);
     if (factor == 0.0f) return 0.0f;
@@ -154,8 +155,8 @@ float GetSpellEffectFactor(int spell, int kind, const type_hero* caster, const t
   return ClampShare(factor);
 }
 
-float combatManager::GetSpellSuccessChance(int spell, int side, const type_battle_stack& stack, bool ignoreSide,
-                                           bool secondTarget, bool abilityCaster) const {
+float combatManager::GetSpellSuccessChance(int spell, int side, const type_battle_stack& stack,
+                                           bool ignoreSide, bool secondTarget, bool abilityCaster) const {
   if (!IsSpell(spell) || side < 0 || side >= BATTLE_SIDES) return 0.0f;
   const type_spell& record = gSpellTable[spell];
   const int controlling = stack.GetControllingSide();
@@ -163,9 +164,12 @@ float combatManager::GetSpellSuccessChance(int spell, int side, const type_battl
   const type_hero* caster = heroes[side];
   const bool ownSide = controlling == side;
   // The caster's school level for a spell; magic plains make everyone an expert.
-  auto schoolLevel = [&](int id) { return magicPlains ? 3 : caster ? caster->GetSpellSchoolLevel(id, false) : 0; };
+  auto schoolLevel = [&](int id) {
+    return magicPlains ? 3 : caster ? caster->GetSpellSchoolLevel(id, false) : 0;
+  };
 
-  if (record.level >= 3 && (Wears(heroes[0], ARTIFACT_NO_HIGH_SPELLS) || Wears(heroes[1], ARTIFACT_NO_HIGH_SPELLS)))
+  if (record.level >= 3 &&
+      (Wears(heroes[0], ARTIFACT_NO_HIGH_SPELLS) || Wears(heroes[1], ARTIFACT_NO_HIGH_SPELLS)))
     return 0.0f;
   if (spell == kSpellDispel) {
     if (Wears(target, ARTIFACT_NO_DISPEL)) return 0.0f;
@@ -224,7 +228,8 @@ float combatManager::GetSpellSuccessChance(int spell, int side, const type_battl
       } else {
         const int level = schoolLevel(spell);
         amount = power * record.powerFactor + record.values[level];
-        if (caster) amount += caster->GetSpellSpecialtyBonus(spell, creatureLevel, static_cast<int32_t>(amount));
+        if (caster)
+          amount += caster->GetSpellSpecialtyBonus(spell, creatureLevel, static_cast<int32_t>(amount));
       }
       if (stack.count >= stack.startingCount) return 0.0f;
       if (stack.creature.hitPoints > amount) return 0.0f;
@@ -258,10 +263,12 @@ int SpellChancePercent(float chance) {
   return static_cast<int>(percent);
 }
 
-bool RollSpellSuccess(int spell, int side, const type_battle_stack& stack, bool ignoreSide, bool abilityCaster) {
+bool RollSpellSuccess(int spell, int side, const type_battle_stack& stack, bool ignoreSide,
+                      bool abilityCaster) {
   const int roll = BattleRand("spell resist") % 100 + 1;
   if (!gpCombatManager) return false;
-  const float chance = gpCombatManager->GetSpellSuccessChance(spell, side, stack, ignoreSide, true, abilityCaster);
+  const float chance =
+      gpCombatManager->GetSpellSuccessChance(spell, side, stack, ignoreSide, true, abilityCaster);
   return roll <= SpellChancePercent(chance);
 }
 

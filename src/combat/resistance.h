@@ -10,10 +10,10 @@ class type_hero;
 
 // Artifacts that the resistance rules test.
 enum : int {
-  ARTIFACT_NO_HIGH_SPELLS = 83,   // either hero: spells of level 3 and above fail
-  ARTIFACT_NO_DISPEL = 92,        // target's hero: dispel and the dispelling ability fail
-  ARTIFACT_IGNORE_RESIST = 93,    // caster's hero: immunities and resistance are ignored
-  ARTIFACT_MIND_WARD = 49,        // target's hero: mind spells fail
+  ARTIFACT_NO_HIGH_SPELLS = 83,  // either hero: spells of level 3 and above fail
+  ARTIFACT_NO_DISPEL = 92,       // target's hero: dispel and the dispelling ability fail
+  ARTIFACT_IGNORE_RESIST = 93,   // caster's hero: immunities and resistance are ignored
+  ARTIFACT_MIND_WARD = 49,       // target's hero: mind spells fail
 };
 
 // The share 0..1 of a spell's effect that creatures of a kind suffer. Either hero may be null. A spell
@@ -26,7 +26,8 @@ int SpellChancePercent(float chance);
 
 // One rule draw: whether the spell takes hold on the stack (rand() % 100 + 1 against the percent of
 // the success chance, the stack tested as the second target). Needs the running battle.
-bool RollSpellSuccess(int spell, int side, const type_battle_stack& stack, bool ignoreSide, bool abilityCaster);
+bool RollSpellSuccess(int spell, int side, const type_battle_stack& stack, bool ignoreSide,
+                      bool abilityCaster);
 
 // Spell damage after the kind's own weakness or hardness (integer arithmetic).
 int ModifySpellDamageForCreature(int damage, int spell, int kind);

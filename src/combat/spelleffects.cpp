@@ -10,11 +10,11 @@
 #include "combat/combatmgr.h"
 #include "combat/resistance.h"
 #include "combat/spell.h"
+#include "game/game.h"
 #include "game/hero.h"
 #include "game/herotables.h"
 #include "render/csprite.h"
 #include "shell/vorlix.h"
-#include "game/game.h"
 
 SpellEffectHooks gSpellEffectHooks;
 
@@ -126,7 +126,8 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
       const std::deque<int32_t> active = effectList;
       for (int id : active) {
         const type_spell& record = gSpellTable[id];
-        if (record.level < v && record.targetSide == -1 && !(record.flags & SPELL_FLAG_ABILITY)) RemoveSpellEffect(id);
+        if (record.level < v && record.targetSide == -1 && !(record.flags & SPELL_FLAG_ABILITY))
+          RemoveSpellEffect(id);
       }
       break;
     }
@@ -392,7 +393,8 @@ void type_battle_stack::Kill() {
   creature.flags |= CREATURE_GONE;
   dying = 0;
   if (gpCombatManager && IsHexOnField(hex)) {
-    if (creature.flags & (static_cast<uint32_t>(CREATURE_SUMMONED) | static_cast<uint32_t>(STACK_NO_CORPSE))) {
+    if (creature.flags &
+        (static_cast<uint32_t>(CREATURE_SUMMONED) | static_cast<uint32_t>(STACK_NO_CORPSE))) {
       if (slot >= 0 && slot < BATTLE_ARMY_SLOTS && side >= 0 && side < BATTLE_SIDES) {
         gpCombatManager->vanished[side][slot] = 1;
         gpCombatManager->someVanished = 1;
@@ -502,7 +504,8 @@ bool SideHasMeleeFighter(int side) {
   if (!gpCombatManager || side < 0 || side >= BATTLE_SIDES) return false;
   for (const type_battle_stack& s : gpCombatManager->stacks[side]) {
     if (!InPlay(s) || s.IsIncapacitated()) continue;
-    if (s.kind == CREATURE_BALLISTA || s.kind == CREATURE_FIRST_AID_TENT || s.kind == CREATURE_AMMO_CART) continue;
+    if (s.kind == CREATURE_BALLISTA || s.kind == CREATURE_FIRST_AID_TENT || s.kind == CREATURE_AMMO_CART)
+      continue;
     const bool shooter = (s.creature.flags & CREATURE_SHOOTS) != 0;
     if (!shooter || s.creature.shots <= 0 || IsEngaged(s) || s.forgetfulnessLevel >= 2) return true;
   }
@@ -515,7 +518,8 @@ bool SideHasShooter(int side) {
     if (!InPlay(s) || s.IsIncapacitated()) continue;
     if (s.kind == CREATURE_BALLISTA) return true;
     if (s.kind == CREATURE_FIRST_AID_TENT || s.kind == CREATURE_AMMO_CART) continue;
-    if ((s.creature.flags & CREATURE_SHOOTS) && s.creature.shots > 0 && !IsEngaged(s) && s.forgetfulnessLevel < 2)
+    if ((s.creature.flags & CREATURE_SHOOTS) && s.creature.shots > 0 && !IsEngaged(s) &&
+        s.forgetfulnessLevel < 2)
       return true;
   }
   return false;
@@ -599,21 +603,22 @@ bool type_battle_stack::CanUseAbilityAt(int targetHex) const {
     case kKindRandomCaster:
       return target && CountUsefulSpells(*target) > 0;
     case kKindBloodlustCaster:
-      return target &&
-             gpCombatManager->GetSpellSuccessChance(kSpellBloodlust, GetControllingSide(), *target, false, true, true) >
-                 0.0f;
+      return target && gpCombatManager->GetSpellSuccessChance(kSpellBloodlust, GetControllingSide(), *target,
+                                                              false, true, true) > 0.0f;
     default:
       return false;
   }
 }
 
 bool type_battle_stack::CanRaiseAt(int targetHex) const {
-  if (!gpCombatManager || (kind != kKindResurrector && kind != kKindRaiser) || creature.shots <= 0) return false;
+  if (!gpCombatManager || (kind != kKindResurrector && kind != kKindRaiser) || creature.shots <= 0)
+    return false;
   const int controlling = GetControllingSide();
   if (!gpCombatManager->CanCastSpells(controlling, false) || !IsHexOnField(targetHex)) return false;
   const type_battle_stack* target = nullptr;
   if (kind == kKindRaiser) {
-    if (gSpellEffectHooks.findLivingCorpseAt) target = gSpellEffectHooks.findLivingCorpseAt(controlling, targetHex);
+    if (gSpellEffectHooks.findLivingCorpseAt)
+      target = gSpellEffectHooks.findLivingCorpseAt(controlling, targetHex);
   } else if (gSpellEffectHooks.findResurrectionTarget) {
     target = gSpellEffectHooks.findResurrectionTarget(controlling, targetHex, true);
   }
@@ -625,15 +630,17 @@ int type_battle_stack::GetRaiseAmount(const type_battle_stack& target) const {
   if (kind == kKindResurrector) {
     if (hitPoints <= 0) return 0;
     const int64_t raised = static_cast<int64_t>(count) * 100 / hitPoints;
-    return static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(raised, target.startingCount - target.count), 0,
-                                                INT32_MAX));
+    return static_cast<int>(
+        std::clamp<int64_t>(std::min<int64_t>(raised, target.startingCount - target.count), 0, INT32_MAX));
   }
   if (kind == kKindRaiser) {
     // The raised kind's hit points come from data: none raises nothing.
     const int64_t raisedHitPoints = gCreatureTable[kKindRaised].hitPoints;
     if (raisedHitPoints <= 0) return 0;
-    const int64_t pool = std::min<int64_t>(target.startingCount * hitPoints, static_cast<int64_t>(count) * 50);
-    return static_cast<int>(std::clamp<int64_t>(pool / raisedHitPoints, 0, std::max(0, target.startingCount)));
+    const int64_t pool =
+        std::min<int64_t>(target.startingCount * hitPoints, static_cast<int64_t>(count) * 50);
+    return static_cast<int>(
+        std::clamp<int64_t>(pool / raisedHitPoints, 0, std::max(0, target.startingCount)));
   }
   return 0;
 }
@@ -693,7 +700,8 @@ void type_battle_stack::UseAbility(int targetHex) {
       }
       break;
     case kKindBloodlustCaster:
-      if (gSpellEffectHooks.castSpell) gSpellEffectHooks.castSpell(kSpellBloodlust, targetHex, true, -1, 2, 6);
+      if (gSpellEffectHooks.castSpell)
+        gSpellEffectHooks.castSpell(kSpellBloodlust, targetHex, true, -1, 2, 6);
       break;
     default:
       break;

@@ -41,11 +41,17 @@ enum : int {
 };
 
 // Pending actions that the berserk choice sets.
-enum : int { BATTLE_ACTION_MOVE = 2, BATTLE_ACTION_MELEE = 6, BATTLE_ACTION_SHOOT = 7, BATTLE_ACTION_SKIP = 12 };
+enum : int {
+  BATTLE_ACTION_MOVE = 2,
+  BATTLE_ACTION_MELEE = 6,
+  BATTLE_ACTION_SHOOT = 7,
+  BATTLE_ACTION_SKIP = 12
+};
 
 struct SpellEffectHooks {
   // The spell layer's one entry: a spell cast at a hex (a creature's cast with the ability flag).
-  void (*castSpell)(int spell, int hex, bool abilityCaster, int secondHex, int skillLevel, int power) = nullptr;
+  void (*castSpell)(int spell, int hex, bool abilityCaster, int secondHex, int skillLevel,
+                    int power) = nullptr;
   // The aiming tests of the raising abilities: the corpse a kind-51 stack can raise at a hex, and the
   // friendly stack a kind-13 stack can resurrect at a hex; null when none.
   type_battle_stack* (*findLivingCorpseAt)(int side, int hex) = nullptr;

@@ -40,8 +40,8 @@ TEST_F(SpellResistance, TheShareOfASpellByKindArtifactsAndResistance) {
   Creature(21, CREATURE_UNDEAD).damageHigh = 5;
   Creature(22, kMindImmune | kFireImmune).damageHigh = 5;
   Creature(23).damageHigh = 0;
-  gSpellTable[15].level = 1;               // hostile damage
-  gSpellTable[21].schools = SCHOOL_FIRE;   // neutral fire damage
+  gSpellTable[15].level = 1;              // hostile damage
+  gSpellTable[21].schools = SCHOOL_FIRE;  // neutral fire damage
   gSpellTable[59].level = 4;
   type_hero& caster = Hero(0);
   type_hero& target = Hero(1);
@@ -51,7 +51,7 @@ TEST_F(SpellResistance, TheShareOfASpellByKindArtifactsAndResistance) {
     bool resist;
     float share;
   } cases[] = {
-      {15, 16, -1, -1, true, 0.5f},   // 0.8 - 0.3
+      {15, 16, -1, -1, true, 0.5f},  // 0.8 - 0.3
       {15, 17, -1, -1, true, 0.3f},
       {15, 20, -1, -1, false, 1.0f},
       {41, 16, -1, -1, true, 1.0f},   // a friendly spell that passes the immunities: whole
@@ -229,12 +229,13 @@ TEST_F(SpellResistance, DamageByKindAndByProtection) {
   struct Case {
     int kind, spell, damage, expected;
   } cases[] = {
-      {32, 15, 101, 50}, {33, 15, 101, 25}, {116, 15, 101, 15}, {117, 15, 101, 5},  {112, 17, 10, 20},
-      {112, 23, 10, 10}, {113, 23, 10, 20}, {114, 20, 10, 20},  {115, 26, 10, 20},  {115, 15, 10, 10},
-      {0, 15, 10, 10},
+      {32, 15, 101, 50}, {33, 15, 101, 25}, {116, 15, 101, 15}, {117, 15, 101, 5},
+      {112, 17, 10, 20}, {112, 23, 10, 10}, {113, 23, 10, 20},  {114, 20, 10, 20},
+      {115, 26, 10, 20}, {115, 15, 10, 10}, {0, 15, 10, 10},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ModifySpellDamageForCreature(c.damage, c.spell, c.kind), c.expected) << c.kind << "/" << c.spell;
+    EXPECT_EQ(ModifySpellDamageForCreature(c.damage, c.spell, c.kind), c.expected)
+        << c.kind << "/" << c.spell;
 
   type_battle_stack& d = Stack(1, 0);
   gSpellTable[15].schools = SCHOOL_FIRE | SCHOOL_EARTH;

@@ -70,14 +70,12 @@ TEST_F(SpellEffects, WhatEachEffectChangesWhileItLasts) {
     int id;
     Figures during;
   } cases[] = {
-      {EFFECT_WEAKNESS, {0, 7, 5, 600, 10}},    // at most the current attack
-      {EFFECT_STONE_SKIN, {7, 37, 5, 600, 10}},
-      {EFFECT_PRAYER, {37, 37, 35, 600, 10}},
-      {EFFECT_HASTE, {7, 7, 35, 390, 10}},      // 600 x 0.65
-      {EFFECT_SLOW, {7, 7, 5, 900, 10}},        // 600 x 1.5
-      {EFFECT_DISEASE, {5, 5, 5, 600, 10}},     // two of each
-      {EFFECT_AGING, {7, 7, 5, 600, 5}},
-      {EFFECT_POISON, {7, 7, 5, 600, 9}},
+      {EFFECT_WEAKNESS, {0, 7, 5, 600, 10}},  // at most the current attack
+      {EFFECT_STONE_SKIN, {7, 37, 5, 600, 10}}, {EFFECT_PRAYER, {37, 37, 35, 600, 10}},
+      {EFFECT_HASTE, {7, 7, 35, 390, 10}},   // 600 x 0.65
+      {EFFECT_SLOW, {7, 7, 5, 900, 10}},     // 600 x 1.5
+      {EFFECT_DISEASE, {5, 5, 5, 600, 10}},  // two of each
+      {EFFECT_AGING, {7, 7, 5, 600, 5}},        {EFFECT_POISON, {7, 7, 5, 600, 9}},
   };
   for (const Case& c : cases) {
     type_battle_stack& a = Stack(0, 0);
@@ -107,7 +105,8 @@ TEST_F(SpellEffects, AWarMachineRecordsHasteAndSlowButKeepsItsPace) {
   EXPECT_EQ(ballista.effectCount, 1);
   EXPECT_EQ(ballista.effectDuration[EFFECT_HASTE], 4);
   EXPECT_EQ(ballista.effectLevel[EFFECT_HASTE], 3);
-  EXPECT_EQ(std::vector<int>(ballista.effectList.begin(), ballista.effectList.end()), std::vector<int>{EFFECT_HASTE});
+  EXPECT_EQ(std::vector<int>(ballista.effectList.begin(), ballista.effectList.end()),
+            std::vector<int>{EFFECT_HASTE});
   ballista.ApplySpellEffect(EFFECT_SLOW, 2, 1, nullptr);
   EXPECT_EQ(Of(ballista), before);
   EXPECT_EQ(std::vector<int>(ballista.effectList.begin(), ballista.effectList.end()),
@@ -323,9 +322,9 @@ TEST_F(SpellEffects, RaisingAbilitiesRaiseWhatTheirCountAllows) {
   type_battle_stack& priests = Add(0, 13, 3, 52);
   Creature(9).hitPoints = 40;
   type_battle_stack& target = Add(0, 9, 20, 69);
-  target.count = 10;  // 10 lost
+  target.count = 10;                             // 10 lost
   EXPECT_EQ(priests.GetRaiseAmount(target), 7);  // 300 / 40
-  target.count = 15;  // 5 lost
+  target.count = 15;                             // 5 lost
   EXPECT_EQ(priests.GetRaiseAmount(target), 5);
 
   type_battle_stack& raisers = Add(0, 51, 10, 103);
@@ -337,7 +336,8 @@ TEST_F(SpellEffects, RaisingAbilitiesRaiseWhatTheirCountAllows) {
   } cases[] = {{20, 4}, {30, 4}, {40, 3}, {120, 1}, {121, 0}, {0, 0}};
   for (const Case& c : cases) {
     gCreatureTable[48].hitPoints = c.raisedHitPoints;
-    EXPECT_EQ(raisers.GetRaiseAmount(corpse), c.raised) << c.raisedHitPoints;  // min(120, 500) / hp, at most 4
+    EXPECT_EQ(raisers.GetRaiseAmount(corpse), c.raised)
+        << c.raisedHitPoints;  // min(120, 500) / hp, at most 4
   }
 }
 
@@ -403,7 +403,9 @@ TEST_F(SpellEffects, ABerserkStackDrawsOnlyBetweenTwoTargets) {
   const type_battle_stack* chosen = GetLinkedStack(nearest[static_cast<size_t>(pick)]);
   EXPECT_EQ(manager->actionParameters[1], chosen->hex);
   // A stack that cannot shoot goes by the search's costs: hexes it cannot reach do not count.
-  gSpellEffectHooks.markReachCosts = [](const type_battle_stack&, int costs[COMBAT_HEXES]) { costs[100] = 9; };
+  gSpellEffectHooks.markReachCosts = [](const type_battle_stack&, int costs[COMBAT_HEXES]) {
+    costs[100] = 9;
+  };
   a.FindClosestStacks(nearest);
   ASSERT_EQ(nearest.size(), 1u);
   EXPECT_EQ(GetLinkedStack(nearest[0]), &Stack(1, 0));
@@ -465,11 +467,11 @@ TEST_F(SpellEffects, AnAbilityFacesItsTargetWithItsOwnGroupOrTheMeleeOne) {
     int group;       // with groups 17..19 drawn
     int meleeGroup;  // without them
   } cases[] = {
-      {95, 18, 12},  // the same row, level
-      {52, 17, 11},  // two rows up, straight above: 90
-      {120, 19, 13}, // two rows down: -90
-      {37, 17, 11},  // three rows up, a little to the right: steep
-      {117, 18, 12}, // one row down, far right: shallow
+      {95, 18, 12},   // the same row, level
+      {52, 17, 11},   // two rows up, straight above: 90
+      {120, 19, 13},  // two rows down: -90
+      {37, 17, 11},   // three rows up, a little to the right: steep
+      {117, 18, 12},  // one row down, far right: shallow
   };
   for (const Case& c : cases) {
     const float angle = GetAbilityAngle(a, c.hex);

@@ -127,9 +127,8 @@ bool ParseBattleStackName(const std::string& name, int& side, int& slot) {
 }
 
 bool ApplySetupEffect(int spell, int side, int slot, int level) {
-  if (!gpCombatManager || spell < 0 || spell >= SPELL_TABLE_SIZE || side < 0 || side >= BATTLE_SIDES || slot < 0 ||
-      slot >= BATTLE_SLOTS)
-    return false;
+  if (!gpCombatManager || spell < 0 || spell >= SPELL_TABLE_SIZE) return false;
+  if (side < 0 || side >= BATTLE_SIDES || slot < 0 || slot >= BATTLE_SLOTS) return false;
   combatManager& manager = *gpCombatManager;
   type_battle_stack& stack = manager.stacks[side][slot];
   if (stack.kind < 0 || stack.IsGone()) return false;
