@@ -431,6 +431,13 @@ TEST_F(SpellEffects, ASpellIsUsefulOnlyWhereItHelps) {
   EXPECT_FALSE(IsSpellUsefulOnStack(EFFECT_BLESS, a)) << "already blessed";
   EXPECT_FALSE(IsSpellUsefulOnStack(EFFECT_CURSE, a)) << "not beneficial";
   EXPECT_FALSE(IsSpellUsefulOnStack(44, a)) << "it cannot shoot";
+  // Shields against what the other side has: melee fighters, no shooter, a hero with or without a book.
+  EXPECT_TRUE(IsSpellUsefulOnStack(27, a));
+  EXPECT_FALSE(IsSpellUsefulOnStack(28, a));
+  Hero(1).worn[17].id = -1;
+  EXPECT_FALSE(IsSpellUsefulOnStack(33, a));
+  Hero(1).worn[17].id = 0;
+  EXPECT_TRUE(IsSpellUsefulOnStack(33, a));
 
   // Kind 37 casts the k-th useful spell, k drawn once.
   gCast.clear();
