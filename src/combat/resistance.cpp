@@ -223,13 +223,17 @@ float combatManager::GetSpellSuccessChance(int spell, int side, const type_battl
     case 39: {
       int64_t amount = 0;
       if (abilityCaster) {
-        const type_battle_stack* active = const_cast<combatManager*>(this)->GetActiveStack();
-        if (active) amount = static_cast<int64_t>(active->count) * (active->kind == 13 ? 100 : 50);
+        if (activeSide >= 0 && activeSide < BATTLE_SIDES && activeSlot >= 0 && activeSlot < BATTLE_SLOTS) {
+          const type_battle_stack& active = stacks[activeSide][activeSlot];
+          amount = static_cast<int64_t>(active.count) * (active.kind == 13 ? 100 : 50);
+        }
       } else {
         const int level = schoolLevel(spell);
         amount = power * record.powerFactor + record.values[level];
-        if (caster)
-          amount += caster->GetSpellSpecialtyBonus(spell, creatureLevel, static_cast<int32_t>(amount));
+        if (caster) {
+          const auto base = static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX));
+          amount += caster->GetSpellSpecialtyBonus(spell, creatureLevel, base);
+        }
       }
       if (stack.count >= stack.startingCount) return 0.0f;
       if (stack.creature.hitPoints > amount) return 0.0f;

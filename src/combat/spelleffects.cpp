@@ -90,6 +90,9 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
       duration = gpCombatManager && gpCombatManager->GetActiveStack() == this ? 1 : 2;
       break;
     default:
+      // A cast without power (a side without a hero) still lasts the round: an effect of 0 rounds would
+      // be counted and listed yet not active.
+      duration = std::max(duration, 1);
       break;
   }
   if (effectDuration[spell] > 0) {

@@ -128,7 +128,7 @@ TEST_F(SpellEffects, BlessCurseHasteAndSlowEndTheirOpposites) {
   EXPECT_EQ(a.blessBonus, 20);
   EXPECT_EQ(a.effectDuration[EFFECT_BLESS], 5);
   EXPECT_EQ(a.effectLevel[EFFECT_BLESS], 3);
-  a.ApplySpellEffect(EFFECT_BLESS, 1, 0, nullptr);
+  a.ApplySpellEffect(EFFECT_BLESS, 0, 0, nullptr);
   EXPECT_EQ(a.effectDuration[EFFECT_BLESS], 5);
   EXPECT_EQ(a.effectLevel[EFFECT_BLESS], 3);
   EXPECT_EQ(a.effectCount, 1);
@@ -148,6 +148,11 @@ TEST_F(SpellEffects, BlessCurseHasteAndSlowEndTheirOpposites) {
 
 TEST_F(SpellEffects, DurationsEndByTimeOrByTheirEvent) {
   type_battle_stack& a = Stack(0, 0);
+  a.ApplySpellEffect(EFFECT_SLOW, 0, 0, nullptr);  // cast without power: the round only
+  EXPECT_EQ(a.effectDuration[EFFECT_SLOW], 1);
+  EXPECT_TRUE(a.EffectsConsistent());
+  a.StartRound();
+  EXPECT_FALSE(a.HasEffect(EFFECT_SLOW));
   a.ApplySpellEffect(EFFECT_BERSERK, 1, 0, nullptr);
   a.ApplySpellEffect(EFFECT_BLIND, 2, 0, nullptr);
   a.ApplySpellEffect(EFFECT_STONE, 9, 0, nullptr);
