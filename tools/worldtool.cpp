@@ -42,12 +42,19 @@
 //                                     starting state and the grail.
 //   worldtool battle                  the canned battle set-ups, one a line
 //   worldtool battle NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT]
-//                    [--damage SLOT:SLOT]
+//                    [--damage SLOT:SLOT] [--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]...
 //                                     sets the battle up at (X, Y, L) (10, 12, 0) and opens it hidden;
 //                                     --field prints "seed=N terrain=T background=NAME" and the 11 x 17
 //                                     grid (A, D a stack, # blocked, . free; even rows shifted right),
-//                                     --stacks a line per stack, --trace every rule draw of the set-up
-//                                     as "rand RAW TAG"; --reach A0 a "HEX COST" line per hex the stack
+//                                     --stacks a line per stack ("effects=" the active effects in the
+//                                     order they were put on, "-" none), --trace every rule draw of
+//                                     the set-up as "rand RAW TAG";
+//                                     --apply SPELL:SLOT[:LEVEL] (SLOT A0..A20, D0..D20) puts the
+//                                     spell's effect on the stack before the first turn as a cast that
+//                                     passed its roll (at the caster's own school level unless LEVEL
+//                                     0..3 is given); --chance SPELL:SLOT prints "chance SPELL:SLOT
+//                                     factor=F chance=C percent=P" for the other side's hero casting;
+//                                     --reach A0 a "HEX COST" line per hex the stack
 //                                     reaches this turn and "HEX COST attack" per enemy hex it can
 //                                     strike or shoot; --damage A0:D0 the estimate "MIN-MAX" of a strike
 //                                     (a shot when the attacker can shoot) and its factors, then
@@ -72,6 +79,7 @@
 #include "base/random.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
+#include "combat/resistance.h"
 #include "combat/spell.h"
 #include "frontend/frontendhooks.h"
 #include "adventure/advmgr.h"
@@ -713,9 +721,11 @@ void PrintBattleStacks(const combatManager& manager) {
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     for (int s = 0; s < manager.stackCount[side]; ++s) {
       const type_battle_stack& stack = manager.stacks[side][s];
-      printf("%c%d kind=%d count=%d hex=%d att=%d def=%d speed=%d effects=%d\n", side == 0 ? 'A' : 'D', s,
+      std::string effects;
+      for (int id : stack.effectList) effects += (effects.empty() ? "" : ",") + std::to_string(id);
+      printf("%c%d kind=%d count=%d hex=%d att=%d def=%d speed=%d effects=%s\n", side == 0 ? 'A' : 'D', s,
              stack.kind, stack.count, stack.hex, stack.creature.attack, stack.creature.defence,
-             stack.creature.speed, stack.effectCount);
+             stack.creature.speed, effects.empty() ? "-" : effects.c_str());
     }
   }
 }
@@ -731,12 +741,8 @@ void CountEstimateDraw(int) {
 
 // "A0" or "D12": a placed stack of the running battle, or null.
 type_battle_stack* ParseBattleSlot(combatManager& manager, const std::string& text) {
-  if (text.size() < 2 || (text[0] != 'A' && text[0] != 'D')) return nullptr;
-  const int side = text[0] == 'A' ? 0 : 1;
-  int slot = -1;
-  char rest = 0;
-  if (sscanf(text.c_str() + 1, "%d%c", &slot, &rest) != 1 || slot < 0 || slot >= manager.stackCount[side])
-    return nullptr;
+  int side = 0, slot = -1;
+  if (!ParseBattleStackName(text, side, slot) || slot >= manager.stackCount[side]) return nullptr;
   return &manager.stacks[side][slot];
 }
 
@@ -779,6 +785,35 @@ void PrintDamageEstimate(const combatManager& manager, const type_battle_stack& 
   printf("draws=%d\n", gEstimateDraws);
 }
 
+// SPELL:SLOT[:LEVEL] of --apply (with a level) and --chance (without).
+struct BattleSpellArg {
+  int spell = -1;
+  std::string stack;
+  int side = 0;
+  int slot = 0;
+  int level = -1;
+};
+
+bool ParseBattleSpellArg(const std::string& text, bool levelAllowed, BattleSpellArg& out) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  char* end = nullptr;
+  const long spell = strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + colon || colon == 0 || spell < 0 || spell >= SPELL_TABLE_SIZE) return false;
+  std::string rest = text.substr(colon + 1);
+  const size_t second = rest.find(':');
+  if (second != std::string::npos) {
+    if (!levelAllowed) return false;
+    const std::string level = rest.substr(second + 1);
+    if (level.size() != 1 || level[0] < '0' || level[0] > '3') return false;
+    out.level = level[0] - '0';
+    rest = rest.substr(0, second);
+  }
+  out.spell = static_cast<int>(spell);
+  out.stack = rest;
+  return ParseBattleStackName(rest, out.side, out.slot);
+}
+
 int CommandBattle(const std::vector<std::string>& args) {
   if (args.empty()) {
     for (const std::string& name : BattleSetupNames()) printf("%s\n", name.c_str());
@@ -787,11 +822,17 @@ int CommandBattle(const std::vector<std::string>& args) {
   int x = BATTLE_SETUP_X, y = BATTLE_SETUP_Y, level = 0;
   bool field = false, stacks = false, trace = false;
   std::string reach, damage;
+  std::vector<BattleSpellArg> applies, chances;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--reach" && i + 1 < args.size()) {
       reach = args[++i];
     } else if (args[i] == "--damage" && i + 1 < args.size()) {
       damage = args[++i];
+    } else if ((args[i] == "--apply" || args[i] == "--chance") && i + 1 < args.size()) {
+      BattleSpellArg spell;
+      const bool apply = args[i] == "--apply";
+      if (!ParseBattleSpellArg(args[++i], apply, spell)) return Usage();
+      (apply ? applies : chances).push_back(spell);
     } else if (args[i] == "--field") {
       field = true;
     } else if (args[i] == "--stacks") {
@@ -820,6 +861,27 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (trace) gRandom.SetDrawObserver(PrintDraw);
   manager->Open(0);
   gRandom.SetDrawObserver(nullptr);
+  for (const BattleSpellArg& a : applies) {
+    if (!ApplySetupEffect(a.spell, a.side, a.slot, a.level)) {
+      manager->Close();
+      gpCombatManager = nullptr;
+      return Fail("no stack " + a.stack + " in the battle for spell " + std::to_string(a.spell));
+    }
+  }
+  for (const BattleSpellArg& c : chances) {
+    const type_battle_stack& stack = manager->stacks[c.side][c.slot];
+    if (stack.kind < 0) {
+      manager->Close();
+      gpCombatManager = nullptr;
+      return Fail("no stack " + c.stack + " in the battle");
+    }
+    const int caster = 1 - stack.side;
+    const float factor = GetSpellEffectFactor(c.spell, stack.kind, manager->heroes[caster],
+                                              manager->heroes[stack.GetControllingSide()]);
+    const float chance = manager->GetSpellSuccessChance(c.spell, caster, stack, false, true, false);
+    printf("chance %d:%s factor=%.2f chance=%.2f percent=%d\n", c.spell, c.stack.c_str(), factor, chance,
+           SpellChancePercent(chance));
+  }
   if (field) PrintBattleField(*manager);
   if (stacks) PrintBattleStacks(*manager);
   int result = 0;
@@ -1024,8 +1086,10 @@ const Command kCommands[] = {
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
-    {"battle", "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT]]", 0,
-     10, CommandBattle},
+    {"battle",
+     "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
+     "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]...]",
+     0, 64, CommandBattle},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,

@@ -13,6 +13,7 @@
 #include "combat/battlerandom.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "combat/resistance.h"
 #include "combat/spell.h"
 #include "game/army.h"
 #include "game/game.h"
@@ -93,15 +94,6 @@ void PlayEffect(int animation, const type_battle_stack& stack) {
   if (Presented() && gCombatHooks.playStackEffect) gCombatHooks.playStackEffect(animation, stack);
 }
 
-// Being hit wakes a stack from blindness, stone and paralysis.
-void EndEffectByHit(type_battle_stack& stack, int spell) {
-  if (stack.effectDuration[spell] <= 0) return;
-  stack.effectDuration[spell] = 0;
-  stack.effectCount = std::max(0, stack.effectCount - 1);
-  auto it = std::find(stack.effectList.begin(), stack.effectList.end(), spell);
-  if (it != stack.effectList.end()) stack.effectList.erase(it);
-}
-
 // Kills and the remainder of damage taken, as a strike and the fire shield both apply them.
 int ApplyDamage(type_battle_stack& stack, int amount) {
   const int64_t hp = std::max(1, stack.creature.hitPoints);
@@ -118,9 +110,8 @@ int ApplyDamage(type_battle_stack& stack, int amount) {
   k = std::min<int64_t>(k, std::max(0, stack.count));
   stack.count -= static_cast<int32_t>(k);
   if (stack.count <= 0) stack.dying = 1;
-  EndEffectByHit(stack, EFFECT_BLIND);
-  EndEffectByHit(stack, EFFECT_STONE);
-  EndEffectByHit(stack, EFFECT_PARALYSED);
+  // Being hit wakes a stack from blindness, stone and paralysis.
+  stack.EndEffectsOnEvent(2);
   return static_cast<int>(k);
 }
 
@@ -146,13 +137,6 @@ bool AreHatedKinds(int a, int b) {
            (x == 41 && y == 83);
   };
   return oneWay(a, b) || oneWay(b, a);
-}
-
-int ApplyDamageProtection(int damage, int spell, const type_battle_stack& target) {
-  // The resistance rules reduce the damage by the target's protection from the spell's school.
-  static_cast<void>(spell);
-  static_cast<void>(target);
-  return damage;
 }
 
 int type_battle_stack::GetAttack(const type_battle_stack* target, bool ranged) const {
@@ -401,7 +385,7 @@ int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type
     default:
       break;
   }
-  return ApplyDamageProtection(v, kFireShield, attacker);
+  return ApplySpellProtection(v, kFireShield, attacker);
 }
 
 void type_battle_stack::RollLuck() {

@@ -215,6 +215,40 @@ struct type_battle_stack {
   void ResetRetaliations();
   void RecomputeHitPoints();
 
+  // Spell effects and round processing (spelleffects.cpp).
+  // Puts an effect on the stack, or refreshes one already there (longer duration, higher level, the
+  // strengths of the first application kept). The hero is the caster, null for a creature or event.
+  void ApplySpellEffect(int spell, int duration, int skillLevel, const type_hero* caster);
+  // Ends one effect and undoes what it changed; nothing for an inactive effect or for 47.
+  void RemoveSpellEffect(int spell);
+  // Ends every effect but 47.
+  void RemoveAllSpellEffects();
+  // Event 1 (the stack acted) ends berserk; event 2 (it was hit) ends blindness, stone and paralysis.
+  void EndEffectsOnEvent(int event);
+  // The round's countdown of every effect but frenzy, then of the life rounds of a timed stack.
+  void CountDownEffects();
+  void StartRound();
+  void StartTurn();
+  // Takes a dead or vanishing stack off the field (a corpse, or a mark among the vanished), with its clone.
+  void Kill();
+  // Heals the top creature and ends the harmful effects.
+  void Cure(int skillLevel, int power, const type_hero* caster);
+  // The other living stacks nearest to this one (by the search's cost when it cannot shoot).
+  void FindClosestStacks(type_stack_list& out) const;
+  // The pending action of a berserk stack whose turn it is.
+  void ChooseBerserkAction();
+  // It can shoot now: the ballista, or a shooter with shots left, not engaged, not deeply forgetful.
+  bool CanShoot() const;
+  // Whether the stack's spell-like ability can be used on a hex now; the raising abilities' test and
+  // amount; the abilities themselves (battle action 10).
+  bool CanUseAbilityAt(int targetHex) const;
+  bool CanRaiseAt(int targetHex) const;
+  int GetRaiseAmount(const type_battle_stack& target) const;
+  void ResurrectAt(int targetHex);
+  void UseAbility(int targetHex);
+  // The effect count equals the effect list's length, every listed effect is active and listed once.
+  bool EffectsConsistent() const;
+
   uint8_t strikeMarker = 0;
   uint8_t strikeGroup = 0;
   int32_t layerState = 4;
@@ -323,9 +357,6 @@ bool AreHatedKinds(int a, int b);
 // Returned fire-shield damage of a strike of e on the target with its remaining hit points.
 int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type_battle_stack& target,
                             int remaining);
-// The one place where a target's spell protection (by the spell's school) reduces damage a spell
-// carries; the identity until the resistance rules land.
-int ApplyDamageProtection(int damage, int spell, const type_battle_stack& target);
 // Estimates for the computer player and the aiming display; they never draw, log or play sounds.
 int EstimateStackDamage(const type_battle_stack& attacker, const type_battle_stack* target, bool ranged, int n,
                         bool limit, int walked);

@@ -235,6 +235,8 @@ void combatManager::ResetBattleState() {
   activeSide = 1;
   activeSlot = 0;
   std::fill(std::begin(fled), std::end(fled), 0);
+  for (auto& row : vanished) std::fill(std::begin(row), std::end(row), 0);
+  someVanished = 0;
   gBattleRetreated = 0;
   gBattleSurrendered = 0;
   winner = BATTLE_NO_WINNER_YET;

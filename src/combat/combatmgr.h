@@ -37,6 +37,14 @@ constexpr int32_t BATTLE_TERRAIN_SHIP = 8;
 constexpr int32_t BATTLE_TERRAIN_BEACH = 1;
 constexpr int32_t BATTLE_NO_WINNER_YET = 3;
 constexpr int TOWN_KIND_COUNT = 8;
+// The hero animation bytes, four a side (side x 4 + these): the battle code requests a hero's group 2
+// (A) or group 3 (B) portrait animation; the battlefield marks what it played.
+enum : int {
+  HERO_ANIM_REQUEST_A = 0,
+  HERO_ANIM_REQUEST_B = 1,
+  HERO_ANIM_PLAYED_A = 2,
+  HERO_ANIM_PLAYED_B = 3,
+};
 
 // What the battle needs of other subsystems that later work fills in. Every entry may be null; the
 // battle then goes without it.
@@ -141,6 +149,12 @@ class combatManager : public baseManager {
   bool HasWallShotPenalty(int side, int fromHex, int toHex) const;
   bool LineCrossesNoWall(int fromHex, int toHex) const;
 
+  // The chance 0..1 that a spell cast by a side takes hold on a stack (resistance.cpp). Ignore side skips
+  // the side rule (a spell turned around by backlash); second target picks, for sacrifice, the test of
+  // the stack to raise; ability caster takes, for the raising spells, the amount of the casting creature.
+  float GetSpellSuccessChance(int spell, int side, const type_battle_stack& stack, bool ignoreSide,
+                              bool secondTarget, bool abilityCaster) const;
+
   int32_t pendingAction = 0;
   int32_t actionParameters[3] = {-1, -1, -1};
   uint8_t shadeMaps[2][COMBAT_HEXES] = {};
@@ -208,6 +222,10 @@ class combatManager : public baseManager {
   uint8_t obstacleDebug = 0;
   int32_t townKind = -1;                          // the town's faction, -1 without a town
   int32_t summonedKind[BATTLE_SIDES] = {-1, -1};  // the one kind each side has summoned this battle
+  // Stacks that left the field without a corpse (summoned, raised for a time), by side and battle slot,
+  // and whether any did; the battlefield fades them out and clears both.
+  uint8_t vanished[BATTLE_SIDES][BATTLE_ARMY_SLOTS] = {};
+  uint8_t someVanished = 0;
   // The battle's rule seed, kept for tools and the network layer.
   uint32_t seed = 0;
   // 1 from the end of Open to Close (the sound manager then plays a battle theme).

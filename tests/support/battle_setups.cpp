@@ -1,6 +1,9 @@
 #include "support/battle_setups.h"
 
+#include <algorithm>
+
 #include "combat/combatmgr.h"
+#include "combat/spell.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -114,4 +117,33 @@ const char* PrepareBattleSetup(const std::string& name, int x, int y, int level)
   }
   return gpCombatManager->InitCombat(position, &attacker, &attacker.army, defenderOwner, town, defenderHero,
                                      defenderArmy, x, y, bank);
+}
+
+bool ParseBattleStackName(const std::string& name, int& side, int& slot) {
+  if (name.size() < 2 || name.size() > 3 || (name[0] != 'A' && name[0] != 'D')) return false;
+  int value = 0;
+  for (size_t i = 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    value = value * 10 + (name[i] - '0');
+  }
+  if (value >= BATTLE_SLOTS) return false;
+  side = name[0] == 'A' ? 0 : 1;
+  slot = value;
+  return true;
+}
+
+bool ApplySetupEffect(int spell, int side, int slot, int level) {
+  if (!gpCombatManager || spell < 0 || spell >= SPELL_TABLE_SIZE) return false;
+  if (side < 0 || side >= BATTLE_SIDES || slot < 0 || slot >= BATTLE_SLOTS) return false;
+  combatManager& manager = *gpCombatManager;
+  type_battle_stack& stack = manager.stacks[side][slot];
+  if (stack.kind < 0 || stack.IsGone()) return false;
+  const type_spell& record = gSpellTable[spell];
+  const int casting = record.targetSide < 0 ? 1 - stack.GetControllingSide() : stack.GetControllingSide();
+  const type_hero* caster = manager.heroes[casting];
+  int duration = manager.sidePower[casting];
+  if (caster && (record.flags & SPELL_FLAG_TIMED)) duration += caster->GetSpellDurationBonus();
+  if (level < 0) level = caster ? caster->GetSpellSchoolLevel(spell, false) : 0;
+  stack.ApplySpellEffect(spell, std::max(duration, 1), std::min(level, 3), caster);
+  return true;
 }

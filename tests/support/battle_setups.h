@@ -25,3 +25,13 @@ constexpr int BATTLE_SETUP_Y = 12;
 // Builds the set-up into gpGame at (x, y, level) — a 36-cell grass map is made when the game has none —
 // and runs InitCombat. The background's name, or null for an unknown name or a refused set-up.
 const char* PrepareBattleSetup(const std::string& name, int x, int y, int level);
+
+// A stack of the running battle named as on the tool's command line: "A0".."A20" (attacker) or
+// "D0".."D20" (defender); false for anything else.
+bool ParseBattleStackName(const std::string& name, int& side, int& slot);
+// Puts a spell's effect on a placed stack before the first turn, as a cast that passed its roll would:
+// cast by the stack's own side's hero for a friendly or neutral spell and by the other side's for a
+// hostile one, lasting the caster's side power (plus the hero's duration artifacts for a timed spell,
+// at least 1), at the given skill level or (level -1) the caster's school level for the spell. False,
+// with nothing changed, for a spell outside 0..79 or a slot without a stack.
+bool ApplySetupEffect(int spell, int side, int slot, int level);

@@ -1,6 +1,7 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battle_setups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combat_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spell_battle_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spells_setup.cpp

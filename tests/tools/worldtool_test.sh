@@ -169,6 +169,16 @@ stacks=$("$tool" battle spells --stacks) || fail "battle spells"
 [ "$(echo "$stacks" | grep -c '^[AD]0 kind=0 count=10 ')" = 2 ] || fail "the casters' stacks: $stacks"
 "$tool" battle nosuchbattle 2>/dev/null
 [ $? = 2 ] || fail "an unknown battle"
+# Effects put on before the first turn: curse ends bless; a hostile chance for the other side's hero.
+stacks=$("$tool" battle duel --apply 41:A0 --apply 42:A0 --stacks) || fail "battle with effects"
+echo "$stacks" | grep -q '^A0 kind=0 .* effects=42$' || fail "curse ends bless: $stacks"
+echo "$stacks" | grep -q '^D0 kind=14 .* effects=-$' || fail "the defender untouched: $stacks"
+out=$("$tool" battle duel --chance 42:D0) || fail "battle chance"
+echo "$out" | grep -qx 'chance 42:D0 factor=[01]\.[0-9][0-9] chance=[01]\.[0-9][0-9] percent=[0-9]*' || fail "the chance line: $out"
+"$tool" battle duel --apply 41:A9 2>/dev/null
+[ $? = 2 ] || fail "an effect on an empty slot"
+"$tool" battle duel --apply 80:A0 2>/dev/null
+[ $? = 1 ] || fail "a spell outside the table"
 
 # The reach of the bank's attacker on its field without obstacles: every hex within its speed (4) of
 # hex 57 outside the edge columns, each at its hex distance (rows of 17, even rows shifted right).
