@@ -177,6 +177,7 @@ advManager::advManager() {
   gShellHooks.suspendAdventure = SuspendAdventure;
   gShellHooks.resumeAdventure = ResumeAdventure;
   gAutopilotHooks.dump = DumpAdventureManager;
+  InstallSelectionHooks();
 }
 
 advManager::~advManager() {
@@ -267,7 +268,6 @@ int advManager::Open(int priority) {
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   // Insertion point: in a network game the map's network handler takes over from the session's current
   // one (its deferring flag and held message), to be given back at Close.
-  // Insertion point: the current player's first hero is selected (lifted off its cell, view centred).
   return 0;
 }
 
@@ -510,5 +510,6 @@ void ResetAdvManagerGlobalsForTests() {
   gViewHidden = 0;
   gPuzzleDrawMode = 0;
   gAssetsPinned = false;
+  gLocalTurnStarted = 0;
   gAdvManagerServices = {DefaultAiPlayerTurn, DefaultInitViewForPlayer, DefaultRedrawAdventureScreen};
 }
