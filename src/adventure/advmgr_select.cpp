@@ -41,6 +41,17 @@ bool LocalHumanTurn() {
   return gpCurrentPlayer && gpCurrentPlayer->IsHuman();
 }
 
+// The player's selection names one of its own heroes or towns (a stale or foreign index names none).
+bool OwnsHero(const type_player& player, int hero) {
+  return hero != -1 && player.FindHero(hero) != -1 && gpGame->GetHero(hero);
+}
+bool OwnsTown(const type_player& player, int town) {
+  if (town == -1 || !gpGame->GetTown(town)) return false;
+  for (int i = 0; i < std::clamp<int>(player.townCount, 0, PLAYER_MAX_TOWNS); ++i)
+    if (player.towns[i] == town) return true;
+  return false;
+}
+
 int Viewer() {
   return gpGame ? std::clamp(gpGame->GetLocalPlayer(), 0, MAX_PLAYERS - 1) : 0;
 }
@@ -239,7 +250,7 @@ void advManager::SelectDefaultHeroOrTown(int reselect, int unused, int redraw) {
   (void)reselect, (void)unused;
   if (!gpGame || !gpCurrentPlayer || selectedHeroHeld) return;
   type_player& player = *gpCurrentPlayer;
-  if (player.selectedHero != -1 && gpGame->GetHero(player.selectedHero)) {
+  if (OwnsHero(player, player.selectedHero)) {
     SetSelectedHero(player.selectedHero, 0, 0, redraw);
     return;
   }
@@ -274,12 +285,12 @@ void advManager::InitViewForPlayer() {
   bool placed = false;
   if (LocalHumanTurn()) {
     type_player& player = *gpCurrentPlayer;
-    if (player.selectedTown != -1 && gpGame->GetTown(player.selectedTown)) {
+    if (OwnsTown(player, player.selectedTown)) {
       SetSelectedTown(player.selectedTown, 0, 0);
       placed = true;
     } else {
       SelectDefaultHeroOrTown(1, 0, 0);
-      placed = player.selectedHero != -1 || player.selectedTown != -1;
+      placed = OwnsHero(player, player.selectedHero) || OwnsTown(player, player.selectedTown);
     }
   }
   if (!placed) {
