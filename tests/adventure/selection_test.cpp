@@ -5,6 +5,7 @@
 // turn is a rule over the seats, tested without a screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,18 +15,21 @@
 #include "adventure/adventuremapwindow.h"
 #include "base/byte_reader.h"
 #include "game/game.h"
+#include "game/gamepaths.h"
 #include "game/hero.h"
 #include "game/map.h"
 #include "game/town.h"
 #include "game/turn.h"
 #include "game/victory.h"
 #include "net/netmsg.h"
+#include "net/netsession.h"
 #include "net/turntimer.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/border.h"
 #include "shell/dialoghooks.h"
 #include "shell/normaldialog.h"
+#include "shell/preferences.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
@@ -327,6 +331,40 @@ TEST_F(SelectionTest, ALocalTurnTellsThePeersAndStartsTheTimer) {
     EXPECT_EQ(header.totalLength, 24u);
     EXPECT_EQ(message[20] | message[21] << 8 | message[22] << 16 | message[23] << 24, 0) << "the viewing player";
   }
+}
+
+// A received game state replaces the running one only when it reads whole; a bad one leaves the game as
+// it was, ends network play and starts no turn.
+TEST_F(SelectionTest, AReceivedGameStateIsLoadedStagedBeforeTheTurnStarts) {
+  NewGame(12);
+  snprintf(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName, "%s", "rmtabcrc.bin");
+  std::filesystem::create_directories(std::filesystem::path(PrefFilePath("rmtabcrc.bin")).parent_path());
+  game.players[0].resources[6] = 1234;
+  ASSERT_TRUE(game.SaveGame("rmtabcrc.bin", false, false, false, true));
+  static int ended;
+  ended = 0;
+  gNetSessionHooks.endNetworkGame = [] { ++ended; };
+
+  game.players[0].resources[6] = 999;
+  // A transfer cut short: the file ends early.
+  std::filesystem::resize_file(PrefFilePath("rmtabcrc.bin"), 200);
+  EXPECT_FALSE(manager->ResumeAfterGameTransfer(true));
+  EXPECT_EQ(game.players[0].resources[6], 999);
+  EXPECT_EQ(gLocalTurnStarted, 0);
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(std::filesystem::exists(PrefFilePath("orig.dat")));
+
+  game.players[0].resources[6] = 1234;
+  ASSERT_TRUE(game.SaveGame("rmtabcrc.bin", false, false, false, true));
+  game.players[0].resources[6] = 999;
+  gWeekEventKind = 3;
+  EXPECT_TRUE(manager->ResumeAfterGameTransfer(true));
+  EXPECT_EQ(game.players[0].resources[6], 1234) << "the received state";
+  EXPECT_EQ(gWeekEventKind, 3) << "the session's week event is kept";
+  EXPECT_EQ(gLocalTurnStarted, 1);
+  EXPECT_TRUE(std::filesystem::exists(PrefFilePath("orig.dat")));
+  gNetSessionHooks = NetSessionHooks{};
+  gPrefs.receiveCompleteName[0] = '\0';
 }
 
 // Which machine plays: outside a network game always this one; in one, the human seats after the player
