@@ -142,6 +142,7 @@ bool DumpAdventureManager(const std::string& file) {
                      std::to_string(PositionLevel(origin)));
   line("cursor", std::to_string(m.mouseColumn) + "," + std::to_string(m.mouseRow));
   line("animation", std::to_string(gAdvAnimationFrame));
+  line("held", std::to_string(m.selectedHeroHeld) + "," + std::to_string(m.heldKind));
   if (gpCurrentPlayer) {
     line("player", std::to_string(gCurrentPlayerIndex));
     line("selection", std::to_string(gpCurrentPlayer->selectedHero) + "," + std::to_string(gpCurrentPlayer->selectedTown));
