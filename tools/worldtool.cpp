@@ -1061,7 +1061,7 @@ int CommandWalk(const std::vector<std::string>& args) {
       printf("stopped %d,%d,%d movement=%d\n", x, y, level, hero.movementLeft);
       break;
   }
-  manager->PutHeldHeroBack();
+  manager->PutSelectedHeroOnMap(0);
   gpAdvManager = nullptr;
   manager.reset();
   gpSearchArray = savedSearch;

@@ -143,6 +143,7 @@ bool DumpAdventureManager(const std::string& file) {
                      std::to_string(PositionLevel(origin)));
   line("cursor", std::to_string(m.mouseColumn) + "," + std::to_string(m.mouseRow));
   line("animation", std::to_string(gAdvAnimationFrame));
+  line("held", std::to_string(m.selectedHeroHeld) + "," + std::to_string(m.heldKind));
   if (gpCurrentPlayer) {
     line("player", std::to_string(gCurrentPlayerIndex));
     line("selection", std::to_string(gpCurrentPlayer->selectedHero) + "," + std::to_string(gpCurrentPlayer->selectedTown));
@@ -179,6 +180,7 @@ advManager::advManager() {
   gShellHooks.resumeAdventure = ResumeAdventure;
   gAutopilotHooks.dump = DumpAdventureManager;
   InstallHeroMoveHooks();
+  InstallSelectionHooks();
 }
 
 advManager::~advManager() {
@@ -275,7 +277,6 @@ int advManager::Open(int priority) {
     gNetSessionHooks.installMapHandler();
     networkHandlerInstalled = true;
   }
-  // Insertion point: the current player's first hero is selected (lifted off its cell, view centred).
   return 0;
 }
 
@@ -522,5 +523,6 @@ void ResetAdvManagerGlobalsForTests() {
   gViewHidden = 0;
   gPuzzleDrawMode = 0;
   gAssetsPinned = false;
+  gLocalTurnStarted = 0;
   gAdvManagerServices = {DefaultAiPlayerTurn, DefaultInitViewForPlayer, DefaultRedrawAdventureScreen};
 }

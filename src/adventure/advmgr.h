@@ -157,10 +157,9 @@ class advManager : public baseManager {
   void DrawHeldHeroInView();
   void DrawSelectedHero(int columnPiece, int rowPiece);
   void DrawSelectedHeroShadow(int columnPiece, int rowPiece);
-  // The selected hero lifted off its cell as the held hero, and put back: the least of the selection that
-  // a step needs, kept in this one place for the selection to take over.
+  // The selected hero lifted off its cell as the held hero (kind 8 in a boat, else 34); put back by
+  // PutSelectedHeroOnMap.
   void HoldSelectedHero();
-  void PutHeldHeroBack();
   // The replayed steps' hooks (advhooks.h) that reach the held hero.
   static void InstallHeroMoveHooks();
 
@@ -171,6 +170,52 @@ class advManager : public baseManager {
   void RefreshPathAfterChange();
   // Enables (or disables) the move-hero button, widget 7 of the adventure window.
   void SetMoveHeroButtonEnabled(bool enabled);
+  // --- Ambient sounds (advmgr_ambient.cpp) ------------------------------------------------------------
+  // Offers the sounds of the cells within three cells of the packed position (x -1: none) to the four
+  // ambient slots, nearest first; restart 1 stops every playing loop first, 0 re-levels those found again
+  // and stops those that are not.
+  void UpdateAmbientSounds(uint32_t position, int restart);
+  // The sound of the cell (ambientsounds.h), -1 for none or outside the map.
+  int GetAmbientSound(int x, int y, int level) const;
+  // One cell's sound at a distance: pass 1 only lowers the distance of a slot that holds it, pass 2 also
+  // takes the farthest slot beyond the distance.
+  void OfferAmbientSound(int x, int y, int level, int distance, int pass);
+  // Releases loaded loops beyond the budget (+ the memory setting / 100, + 1 below the largest map
+  // size); the loops of the four slots are always kept and count towards it.
+  void TrimAmbientSampleCache(int budget);
+
+  // --- Selection, view placement and the local turn (advmgr_select.cpp, advmgr_turn.cpp) --------------
+  // Makes the hero the selected hero of the current player (or, for the local view, of the viewing
+  // player): the current player's hero is lifted off its cell and held, the view centred on it. -1 does
+  // nothing.
+  void SetSelectedHero(int hero, int keepPath, int localView, int redraw);
+  // Makes the town the selected town, the held hero put back.
+  void SetSelectedTown(int town, int localView, int redraw);
+  // Unless a hero is held: the selected hero again, else the first hero that can move, else the first
+  // town.
+  void SelectDefaultHeroOrTown(int reselect, int unused, int redraw);
+  // Puts a held selected hero back on its cell.
+  void PutSelectedHeroOnMap(int redraw);
+  // Places the view for the player in turn (its selection, else the viewing player's first hero or town,
+  // else the origin).
+  void InitViewForPlayer();
+  // The view origin on the cell: (x - half the visible columns, y - 8, level).
+  void CentreViewOn(int x, int y, int level);
+  // The start of the turn of a player who plays on this machine, and its prompt.
+  void StartLocalPlayerTurn();
+  void ShowTurnPrompt();
+  // Loads the game state received from a peer (the preferences' receive name) and starts the local turn;
+  // with save it keeps the loaded state as "orig.dat". A failed load leaves the running game as it was,
+  // ends network play and starts no turn: false.
+  bool ResumeAfterGameTransfer(bool save);
+  // The adventure window's hero list (scroll offset or -1, redraw, screen update) and town list (a scroll
+  // offset of 0 goes back to the top).
+  void UpdateHeroList(int scroll, int redraw, int update);
+  void UpdateTownList(int scroll, int redraw, int update);
+  // When the start of a network turn held the terrain music back for its theme (0: not held).
+  uint32_t terrainMusicHeldSince = 0;
+  // The player who last started a turn on this machine; -1 none.
+  int32_t lastLocalPlayer = -1;
 
   // --- Until the adventure map's input is built (advmgr_messages.cpp) ---------------------------------
   // The turn keys the game run offers until then: e ends the turn, s saves, l loads, Escape leaves.
@@ -238,6 +283,9 @@ class advManager : public baseManager {
   int32_t attackSide = 0;
 
  private:
+  void StopAmbientSlot(int slot);
+  // The hero and town lists and the resource bar show the selection (advmgr_select.cpp).
+  void ShowSelectionInLists();
   void LoadMapArt();
   void ReleaseMapArt();
   void PinAssets();
@@ -302,6 +350,24 @@ extern uint8_t gComputerTurnMusic;
 extern int32_t gMapShown;
 extern int32_t gViewHidden;
 extern int32_t gPuzzleDrawMode;
+
+// Whether the player in turn plays on this machine: always outside a network game; in one, decided by
+// the human seats around the current player (advmgr_turn.cpp).
+void UpdateLocalTurnFlag();
+// Set by the start of a local turn; the rollback after a player drop ends the turn when it is set and
+// starts the local turn when it is clear; the start of network play clears it.
+extern uint8_t gLocalTurnStarted;
+// Whether the viewing player has explored the cell or one of its eight neighbours inside the map.
+bool IsPositionVisible(int x, int y, int level);
+// Whether a screen point lies in the 16-pixel frame along the screen's edges (the edge scrolling's
+// band): false outside the screen and inside the inner area.
+bool IsMouseAtScreenEdge(int32_t x, int32_t y);
+// The adventure window's command buttons (widgets 3 to 14, 30 and 31) made insensitive to the mouse
+// and sensitive again, while the adventure manager is the active screen.
+void DisableAdventureButtons();
+void EnableAdventureButtons();
+// Installs the selection's hooks of the game state (advhooks.h); the manager's constructor runs it.
+void InstallSelectionHooks();
 
 // Puts the manager's globals and services back to their start values. Tests only.
 void ResetAdvManagerGlobalsForTests();

@@ -188,7 +188,8 @@ void advManager::PlayStepSounds(const type_hero& hero) {
       stepChannel = StartLoop(start);
     }
   }
-  // Insertion point: the ambient object sounds are updated around the view's centre.
+  // An unseen step leaves the view, and so the sounds around its centre, where they were.
+  if (gShowThisStep) UpdateAmbientSounds(GetViewCenter(), 0);
   stepOffsetX = stepOffsetY = 0;
 }
 

@@ -181,7 +181,7 @@ bool BuildHeroMoveMsg(int hero, int direction, bool lastStep, uint32_t start, st
   return true;
 }
 
-// --- The held hero (the least of the selection that a step needs) -----------------------------------------
+// --- The held hero -----------------------------------------
 
 void advManager::HoldSelectedHero() {
   type_hero* hero = GetSelectedHero();
@@ -192,16 +192,6 @@ void advManager::HoldSelectedHero() {
   heldGroup = hero->GetFacingSpriteGroup();
   heldFrame = 0;
   hero->LiftFromMap();
-}
-
-void advManager::PutHeldHeroBack() {
-  type_hero* hero = GetSelectedHero();
-  if (!hero || !selectedHeroHeld) return;
-  selectedHeroHeld = 0;
-  StopHeroAnimation();
-  if (map && map->Contains(hero->x, hero->y, hero->level)) hero->PutOnMap(OBJECT_KIND_HERO, hero->id);
-  hero->facing = static_cast<uint8_t>(heldFacing);
-  heldHeroRedraw = 0;
 }
 
 // --- One step ---------------------------------------------------------------------------------------------

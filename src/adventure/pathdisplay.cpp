@@ -126,6 +126,6 @@ void advManager::RefreshPathAfterChange() {
   const type_hero* hero = GetSelectedHero();
   if (!hero || hero->HasMovementLeft()) return;
   ShowPath(true, false);
-  // Insertion point: the hero list is redrawn (UpdateHeroList (-1, 1, 1)) and the next-hero button set
-  // as the screen frame's UpdateNextHeroButton does.
+  UpdateHeroList(-1, 1, 1);
+  // Insertion point: the next-hero button set as the screen frame's UpdateNextHeroButton does.
 }

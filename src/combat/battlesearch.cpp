@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 
+#include "adventure/advmgr.h"
 #include "adventure/searcharray.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
@@ -184,7 +185,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   }
   if (!PrepareCombatCells()) return false;
   // The map's search shares these cells: its next search starts afresh.
-  gAdvSearchStarted = false;
+  if (gpAdvManager) gpAdvManager->searchStarted = 0;
   BuildStopMap(*stack);
   path.clear();
   queue.clear();

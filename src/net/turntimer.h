@@ -18,6 +18,13 @@ extern TurnTimer gTurnTimer;
 // first turn, the turn sequence for each human turn.
 void StartTurnTimer();
 
+// Whether the running turn has lasted longer than its limit: a limit set, outside a campaign, the turn's
+// timer started and now past start + limit (on the tick source). The caller asks it for a local human's
+// turn.
+bool TurnTimeRanOut();
+// Clears the running turn's times (the limit stays).
+void ResetTurnTimer();
+
 // Set by the hot-seat set-up: each human seat's turn is announced with a message when more than one
 // person plays at one machine.
 extern int32_t gHotSeatAnnounce;

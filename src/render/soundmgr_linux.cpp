@@ -43,6 +43,9 @@ const char* TerrainTrack(int code) {
 
 bool gDeviceOpen = false;
 int gChannelVolume[SOUND_CHANNELS] = {};
+// The serial of the sample each channel last started, so that a caller can tell its own sound from one
+// that took the channel over since.
+uint64_t gChannelSample[SOUND_CHANNELS] = {};
 Mix_Music* gMusicCurrent = nullptr;
 Mix_Music* gMusicNext = nullptr;
 std::string gMusicName;
@@ -208,6 +211,7 @@ void SampleCache::Clear() {
 
 soundManager::soundManager() {
   for (int& v : gChannelVolume) v = 0;
+  for (uint64_t& serial : gChannelSample) serial = 0;
   gMusicCurrent = nullptr;
   gMusicNext = nullptr;
   if (gAudioUnavailable) {
@@ -308,6 +312,7 @@ int PlaySample(sample* s, int duration) {
   if (gSoundMixer.playChannelTimed(channel, chunk, loops, duration > 0 ? duration : -1) < 0) return -1;
   if (gpSoundManager && gpSoundManager->paused) gSoundMixer.pause(channel);
   gChannelVolume[channel] = s->volume;
+  gChannelSample[channel] = s->serial;
   s->channel = channel;
   gSoundMixer.volume(channel, SoundSetting() == 0 ? 0 : MixerVolume(s->volume, 0));
   return channel;
@@ -398,6 +403,11 @@ void ApplySoundVolume() {
 
 void ApplyMusicVolume() {
   if (Active() && gpSoundManager) gpSoundManager->ResumeMusic();
+}
+
+bool ChannelPlaysSample(int channel, const sample* s) {
+  if (!s || Silent() || !ValidChannel(channel)) return false;
+  return gChannelSample[channel] == s->serial && gSoundMixer.playing(channel);
 }
 
 int GetChannelVolume(int channel) {
@@ -515,6 +525,7 @@ void ResetSoundForTests() {
   gMusicName.clear();
   gMusicLoops = 0;
   for (int& v : gChannelVolume) v = 0;
+  for (uint64_t& serial : gChannelSample) serial = 0;
   gDeviceOpen = false;
   gNoSound = true;
   gSoundOff = false;

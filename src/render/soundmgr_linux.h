@@ -110,6 +110,10 @@ void SetChannelVolume(int channel, int volume);
 // Every playing channel again at its stored volume under the sound setting (all 0 at setting 0).
 void ApplySoundVolume();
 void ApplyMusicVolume();
+// Whether the channel still plays the sample (the last one started on it, and not ended); false while
+// silent. A looping sound's owner asks before halting, so that it never cuts a sound that took the
+// channel over.
+bool ChannelPlaysSample(int channel, const sample* s);
 // The volume last given to a channel (0..127).
 int GetChannelVolume(int channel);
 

@@ -187,9 +187,8 @@ Outcome EndGame() {
 // The run of one game from its step 4: the managers' run and what follows it.
 Outcome PlayOnce(int32_t choice) {
   // Insertion point: clear the store platform's pending-invitation mark (network play).
-  // Whether the next human turn is played on this machine: always outside a network game. Insertion
-  // point: the adventure map's UpdateLocalTurnFlag decides it in a network game.
-  if (!gNetworkGame) gLocalTurn = 1;
+  // Whether the next human turn is played on this machine.
+  UpdateLocalTurnFlag();
   SilenceSound();
   if (CurrentScenarioDone()) {
     // A campaign scenario already done is skipped: its game-over handling runs at once.

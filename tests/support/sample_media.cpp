@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "adventure/ambientsounds.h"
 #include "render/videomgr_linux.h"
 #include "support/mp3_writer.h"
 #include "support/ogg_writer.h"
@@ -55,11 +56,16 @@ std::string ClipSize(int kind) {
 }  // namespace
 
 std::vector<std::string> SampleSoundNames() {
-  return {"default.wav", "button.wav", "newday.wav", "chat.wav", "playexit.wav", "sysmsg.wav",
+  std::vector<std::string> names = {"default.wav", "button.wav", "newday.wav", "chat.wav", "playexit.wav", "sysmsg.wav",
           "timeover.wav", "playcome.wav", "newweek.wav", "newmonth.wav",
           // The hero's steps by the terrain under it, and the step of a flying hero.
           "horse00.wav", "horse01.wav", "horse02.wav", "horse03.wav", "horse04.wav", "horse05.wav",
-          "horse06.wav", "horse07.wav", "horse08.wav", "horse09.wav", "horse10.wav"};
+          "horse06.wav", "horse07.wav", "horse08.wav", "horse09.wav", "horse10.wav",
+          // The puzzle map's sound.
+          "Obelisk.wav"};
+  // The map's ambient loops, short: they repeat while a sound source is near the view.
+  for (int sound = 0; sound < AMBIENT_SOUND_COUNT; ++sound) names.push_back(AmbientSoundName(sound));
+  return names;
 }
 
 std::vector<std::string> SampleMusicNames() {

@@ -1,0 +1,191 @@
+// The start of a turn played at this machine: the solo question, the turn message to the peers, the
+// turn timer, the prompt with the player's name, the network game's music; which machine plays the next
+// turn; and the resumption of the game after a game state came from a peer.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adventure/advhooks.h"
+#include "adventure/advmgr.h"
+#include "base/byte_reader.h"
+#include "base/random.h"
+#include "game/game.h"
+#include "game/turn.h"
+#include "game/turnpresenter.h"
+#include "game/victory.h"
+#include "net/netmsg.h"
+#include "net/netsession.h"
+#include "net/turntimer.h"
+#include "platform/ticks.h"
+#include "render/resourcemanager.h"
+#include "render/sample.h"
+#include "render/soundmgr_linux.h"
+#include "shell/dialoghooks.h"
+#include "shell/inputmgr.h"
+#include "shell/mousemgr.h"
+#include "shell/normaldialog.h"
+#include "shell/preferences.h"
+#include "shell/vorlix.h"
+#include "shell/winmgr.h"
+
+uint8_t gLocalTurnStarted = 0;
+
+namespace {
+
+constexpr int kTurnPromptText = 14;
+constexpr int kSoloQuestionText = 663;
+constexpr int32_t kSoloQuestionMs = 2000;
+constexpr int32_t kTurnPromptMs = 15000;
+constexpr int32_t kAdventureCursorSet = 1;
+constexpr int kNetworkThemes = 3;
+constexpr char kTurnPromptSound[] = "SysMsg.wav";
+constexpr char kBaseCopyName[] = "orig.dat";
+
+int32_t DialogResult() {
+  return gpWindowManager ? gpWindowManager->result : 0;
+}
+
+bool LocalHumanTurn() {
+  return gpCurrentPlayer && gpCurrentPlayer->IsHuman();
+}
+
+// The solo question: No gives the seat back to its person, anything else (the time-out too) leaves the
+// computer playing it.
+void AskSoloQuestion() {
+  gSeatHandBack = 0;
+  ShowNormalDialog(GeneralText(kSoloQuestionText), DIALOG_MODE_YES_NO, nullptr, 0, kSoloQuestionMs);
+  if (DialogResult() == DIALOG_RESULT_NO && IsPlayerIndex(gSeatHandBackPlayer)) {
+    type_player& seat = gpGame->players[gSeatHandBackPlayer];
+    seat.humanSeat = 1;
+    seat.humanControlled = 1;
+    gViewingPlayerBit = 1u << gSeatHandBackPlayer;
+  } else {
+    gSeatHandBack = 1;
+  }
+}
+
+// Message 1016 to every peer: the turn of the viewing player starts here.
+void TellTurnStarted(int viewer) {
+  std::vector<uint8_t> payload(4);
+  PutU32At(payload, 0, static_cast<uint32_t>(viewer));
+  std::vector<uint8_t> message = BuildNetMsg(NET_MSG_COMPUTER_TURN, payload);
+  SendNetMsgToAllPeers(message);
+}
+
+// The network game's theme for a turn that is not the first day of a week (other than the game's first
+// week): the output flag is raised for the call alone.
+void PlayNetworkTurnMusic(advManager& manager) {
+  if (!gpSoundManager || !gpGame) return;
+  const bool firstWeek = gpGame->week == 1 && gpGame->month == 1;
+  if (gpGame->day == 1 && !firstWeek) return;
+  char track[16];
+  snprintf(track, sizeof track, "AITheme%d", gCosmeticRandom.Next() % kNetworkThemes);
+  const int32_t active = gpSoundManager->active;
+  gpSoundManager->active = 1;
+  gpSoundManager->PlayMusic(track, 0, false);
+  gpSoundManager->active = active;
+  manager.terrainMusicHeldSince = vorlix_getTicks();
+}
+
+}  // namespace
+
+void UpdateLocalTurnFlag() {
+  if (!gNetworkGame || !gpGame || !IsPlayerIndex(gCurrentPlayerIndex)) {
+    gLocalTurn = 1;
+    return;
+  }
+  const bool currentOut = gpGame->eliminated[gCurrentPlayerIndex] != 0;
+  int decider = -1;
+  for (int step = 1; step < MAX_PLAYERS; ++step) {
+    const int player = (gCurrentPlayerIndex + step) % MAX_PLAYERS;
+    if (gpGame->eliminated[player] || !gpGame->players[player].humanSeat) continue;
+    decider = player;
+    if (currentOut) break;
+  }
+  if (decider == -1) {
+    gLocalTurn = 0;
+  } else if (currentOut) {
+    gLocalTurn = IsHumanPlayer(decider) ? 1 : 0;
+  } else {
+    gLocalTurn = gpGame->players[decider].humanControlled ? 1 : 0;
+  }
+}
+
+void advManager::StartLocalPlayerTurn() {
+  if (!gpGame || !IsPlayerIndex(gCurrentPlayerIndex)) return;
+  if (gpGame->eliminated[gCurrentPlayerIndex]) UpdateLocalTurnFlag();
+  const int viewer = gpGame->GetLocalPlayer();
+  const bool localHuman = LocalHumanTurn();
+  if (localHuman && gSeatHandBack) AskSoloQuestion();
+  gShowThisStep = 1;
+  GetTurnPresenter().RefreshRadarAndPanels();
+  gLocalTurn = 1;
+  if (gpSoundManager) gpSoundManager->active = 0;
+  TellTurnStarted(viewer);
+  StartTurnTimer();
+  ShowTurnPrompt();
+  lastLocalPlayer = viewer;
+  gLocalTurnStarted = 1;
+
+  if (gNetworkGame && localHuman) PlayNetworkTurnMusic(*this);
+
+  gpGame->StartHumanTurn();
+  ShowSelectionInLists();
+  if (localHuman && gpInputManager) gpInputManager->PostMouseMoveMessage();
+  if (gpSoundManager) gpSoundManager->active = 1;
+  // Insertion point: the one-time warning of general text 332, once the game state keeps the flag that
+  // asks for it.
+}
+
+void advManager::ShowTurnPrompt() {
+  if (gpMouseManager) gpMouseManager->SetCursor(0, kAdventureCursorSet, true);
+  if (gpCurrentPlayer && !gpCurrentPlayer->IsHuman()) bottomPanelRequested = 0;
+  if (gpSoundManager) gpSoundManager->active = 1;
+  int channel = -1;
+  sample* sound = PlaySampleNamed(kTurnPromptSound, &channel);
+  if (gSeatHandBack) {
+    ResourceManager::Release(sound);
+    return;
+  }
+  const int viewer = gpGame ? gpGame->GetLocalPlayer() : 0;
+  const std::string text = gpGame ? FormatGeneralText(kTurnPromptText, {gpGame->GetPlayerName(viewer)}) : "";
+  const DialogPicture flag{PICTURE_CREST, viewer};
+  for (;;) {
+    ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, &flag, 1, kTurnPromptMs);
+    if (DialogResult() != DIALOG_RESULT_TIMED_OUT) break;
+    if (LocalHumanTurn() && TurnTimeRanOut()) break;
+  }
+  if (sound) {
+    StopSample(sound, channel);
+  }
+}
+
+bool advManager::ResumeAfterGameTransfer(bool save) {
+  if (!gpGame) return false;
+  ResetTurnTimer();
+  // Insertion point: BusyCursor::Begin and End around the load, with the network layer's busy cursor.
+  const std::string name(gPrefs.receiveCompleteName,
+                         strnlen(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName));
+  // The week's and month's events belong to the session: a loaded game state does not carry this
+  // machine's.
+  const int32_t weekKind = gWeekEventKind, weekIndex = gWeekEventIndex;
+  const int32_t monthKind = gMonthEventKind, monthIndex = gMonthEventIndex;
+  std::string error = "not a plain file name";
+  // The load is staged: the received state replaces the running game only when it was read whole, so a
+  // bad file leaves the game as it was and no turn starts on half of it.
+  if (!IsSafeNetworkFileName(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName) ||
+      !gpGame->LoadGame(name.c_str(), &error)) {
+    vorlix_logMessage(LOG_CONSOLE | LOG_PORT, "The game state received from a peer could not be loaded (%s): %s\n",
+                      name.c_str(), error.c_str());
+    EndNetworkGame();
+    return false;
+  }
+  if (save) gpGame->SaveGame(kBaseCopyName, false, false, false, true);
+  gWeekEventKind = weekKind;
+  gWeekEventIndex = weekIndex;
+  gMonthEventKind = monthKind;
+  gMonthEventIndex = monthIndex;
+  StartLocalPlayerTurn();
+  return true;
+}
