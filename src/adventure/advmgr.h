@@ -136,6 +136,11 @@ class advManager : public baseManager {
   // left and rows from the top within each, is written to found.
   static bool FindAdjacentMonster(const type_map& map, uint32_t position, uint32_t& found, uint32_t excluded);
 
+  // --- Object visits ---------------------------------------------------------------------------------
+  // Object type 15: hides the area around the object from everyone outside the current player's team
+  // (visitrecords.cpp).
+  void VisitConcealArea(type_map_cell* cell, uint32_t position, bool ask);
+
   // --- Until the adventure map's input is built (advmgr_messages.cpp) ---------------------------------
   // The turn keys the game run offers until then: e ends the turn, s saves, l loads, Escape leaves.
   void EndStandInTurn();

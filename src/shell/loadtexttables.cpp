@@ -1,5 +1,6 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
+#include "adventure/visitrecords.h"
 #include "combat/battlestack.h"
 #include "combat/spell.h"
 #include "frontend/scenariotexts.h"
@@ -54,6 +55,7 @@ void ForgetTextTablesForTests() {
   ForgetScenarioTextsForTests();
   // The arrays point into the tables a test empties with the cache.
   ClearTextArraysForTests();
+  ClearVisitTextsForTests();
 }
 
 bool LoadTextTables() {
@@ -64,7 +66,8 @@ bool LoadTextTables() {
       // Insertion point: LoadSeerHutTexts (adventure map).
       LoadMineEventText,
       LoadAdventureEventTable,
-      // Insertion point: LoadArtifactEventTexts and LoadRandomSignTexts (adventure map).
+      LoadArtifactEventTexts,
+      LoadRandomSignTexts,
       LoadRandomTavernTable,
       LoadRegionText,
       LoadCampaignHighScoreText,
@@ -76,7 +79,8 @@ bool LoadTextTables() {
       LoadPrimarySkillNames,
       LoadSkillLevelNames,
       LoadCreatureBanks,
-      // Insertion points: LoadCreatureGeneratorNames and LoadAdventureEventTexts (adventure map).
+      // Insertion point: LoadCreatureGeneratorNames (adventure map).
+      LoadAdventureEventTexts,
       LoadCreatureTable,
       LoadArtifactTables,
       LoadSpellTraits,

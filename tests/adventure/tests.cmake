@@ -4,4 +4,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quest_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searcharray_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searchplan_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visitrecords_test.cpp
 )
