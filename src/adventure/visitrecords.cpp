@@ -25,13 +25,14 @@
 static_assert(ARTIFACT_EVENT_TEXTS == ARTIFACT_COUNT, "one pick-up text per artifact id");
 static_assert(HERO_VISITED_SETS == 14 && TEAM_VISIT_MARKS == 32);
 // Every bit a visit sets that lasts until the next battle is one the end-of-battle reset clears.
-static_assert((HERO_BIT_MORALE_BONUS | HERO_BIT_LUCK_END_MOVE | HERO_BIT_WEEKDAY_LUCK | HERO_BIT_RANDOM_LUCK_MINUS_1 |
-               HERO_BIT_MORALE_MOVEMENT | HERO_BIT_MORALE_LONG_MOVEMENT | HERO_BIT_WEEKDAY_MORALE | HERO_BIT_BANK_85 |
-               HERO_BIT_BANK_84 | HERO_BIT_BANK_24 | HERO_BIT_SPELL_TREASURE | HERO_BIT_LUCK_BONUS |
-               HERO_BIT_MORALE_AND_MOVEMENT | HERO_BIT_LUCK_BONUS_B | HERO_BIT_LUCK_MORALE_MOVEMENT |
-               HERO_BIT_ARMY_FOR_EXPERIENCE | HERO_BIT_ARTIFACT_PENALTY | HERO_BIT_WEEKDAY_EVEN_MORALE |
-               HERO_BIT_WEEKDAY_SEVENTH | HERO_BIT_RANDOM_LUCK_PLUS_1 | HERO_BIT_RANDOM_LUCK_PLUS_2 |
-               HERO_BIT_RANDOM_LUCK_PLUS_3) == HERO_BATTLE_BONUSES);
+static_assert((HERO_BIT_MORALE_BONUS | HERO_BIT_LUCK_END_MOVE | HERO_BIT_WEEKDAY_LUCK |
+               HERO_BIT_RANDOM_LUCK_MINUS_1 | HERO_BIT_MORALE_MOVEMENT | HERO_BIT_MORALE_LONG_MOVEMENT |
+               HERO_BIT_WEEKDAY_MORALE | HERO_BIT_BANK_85 | HERO_BIT_BANK_84 | HERO_BIT_BANK_24 |
+               HERO_BIT_SPELL_TREASURE | HERO_BIT_LUCK_BONUS | HERO_BIT_MORALE_AND_MOVEMENT |
+               HERO_BIT_LUCK_BONUS_B | HERO_BIT_LUCK_MORALE_MOVEMENT | HERO_BIT_ARMY_FOR_EXPERIENCE |
+               HERO_BIT_ARTIFACT_PENALTY | HERO_BIT_WEEKDAY_EVEN_MORALE | HERO_BIT_WEEKDAY_SEVENTH |
+               HERO_BIT_RANDOM_LUCK_PLUS_1 | HERO_BIT_RANDOM_LUCK_PLUS_2 | HERO_BIT_RANDOM_LUCK_PLUS_3) ==
+              HERO_BATTLE_BONUSES);
 
 namespace {
 
@@ -65,7 +66,8 @@ bool FillTextArray(const char* name, const char** texts, int count) {
   return true;
 }
 
-std::vector<uint8_t> AreaMsg(int32_t id, int32_t fromPlayer, int32_t sender, uint32_t position, int32_t radius) {
+std::vector<uint8_t> AreaMsg(int32_t id, int32_t fromPlayer, int32_t sender, uint32_t position,
+                             int32_t radius) {
   std::vector<uint8_t> message(AREA_MSG_SIZE, 0);
   PutU32At(message, 0, static_cast<uint32_t>(fromPlayer));
   PutU32At(message, 4, static_cast<uint32_t>(sender));
@@ -138,7 +140,8 @@ bool LoadRandomSignTexts() {
 
 const char* AdventureEventText(int row) {
   const TTextResource* table = gAdventureEventTable;
-  if (!table || row < 0 || row >= ADVENTURE_EVENT_ROWS || static_cast<size_t>(row) >= table->lines.size()) return "";
+  if (!table || row < 0 || row >= ADVENTURE_EVENT_ROWS || static_cast<size_t>(row) >= table->lines.size())
+    return "";
   const char* text = table->lines[static_cast<size_t>(row)];
   return text ? text : "";
 }

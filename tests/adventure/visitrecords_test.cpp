@@ -81,7 +81,8 @@ TEST_F(VisitRecords, AKindMarkGoesToTheVisitorsTeam) {
     std::fill(std::begin(game->teamVisitMarks), std::end(game->teamVisitMarks), uint8_t{0});
     gCurrentPlayerIndex = c.player;
     MarkObjectVisitedByTeam(c.kind);
-    for (int k = 0; k < TEAM_VISIT_MARKS; ++k) EXPECT_EQ(game->teamVisitMarks[k], k == c.markedKind ? c.bits : 0) << k;
+    for (int k = 0; k < TEAM_VISIT_MARKS; ++k)
+      EXPECT_EQ(game->teamVisitMarks[k], k == c.markedKind ? c.bits : 0) << k;
     if (c.markedKind >= 0) {
       for (int p = 0; p < MAX_PLAYERS; ++p)
         EXPECT_EQ(IsVisitedByPlayer(c.markedKind, p), ((c.bits >> p) & 1) != 0) << "player " << p;
@@ -145,7 +146,8 @@ TEST_F(VisitRecords, BadMaskSlotsDoNothing) {
   for (uint32_t mask : player.visitedSets) EXPECT_EQ(mask, 0u);
   MarkPlayerVisited(player, PLAYER_MASK_RESOURCE_ONCE, 33);
   EXPECT_TRUE(PlayerHasVisited(player, PLAYER_MASK_RESOURCE_ONCE, 1));
-  EXPECT_FALSE(PlayerHasVisited(game->players[2], PLAYER_MASK_RESOURCE_ONCE, 1)) << "an ally's mask is its own";
+  EXPECT_FALSE(PlayerHasVisited(game->players[2], PLAYER_MASK_RESOURCE_ONCE, 1))
+      << "an ally's mask is its own";
 }
 
 // A battle takes a shrine's luck and its bit away, so the hero may take it again; the movement bonus bit
@@ -193,7 +195,8 @@ TEST_F(VisitRecords, RevealAreaMessageAsBuiltAndSent) {
   const std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].args, std::vector<int64_t>{-1}) << "every peer";
-  EXPECT_EQ(sent[0].bytes, Words({1, 0x4242, 1021, 32, 0, 0x04070005u, 3, 1})) << "the sender filled on sending";
+  EXPECT_EQ(sent[0].bytes, Words({1, 0x4242, 1021, 32, 0, 0x04070005u, 3, 1}))
+      << "the sender filled on sending";
 }
 
 // Type 15 hides the area from every player outside the visitor's team; the visitor's team keeps it, and
