@@ -39,8 +39,12 @@ class VisitRecords : public GameTest {
     // Players 0 and 2 are one team; everyone else plays alone.
     for (int p = 0; p < MAX_PLAYERS; ++p) game->header.team[p] = static_cast<int8_t>(p);
     game->header.team[2] = 0;
+    // The visits run on the one adventure manager, which the idle tick of the redraw reads too.
+    manager.map = &game->map;
+    gpAdvManager = &manager;
   }
   void TearDown() override {
+    gpAdvManager = keptManager;
     gAdventureEventTable = keptEventTable;
     gNetworkGame = 0;
     gLocalNetworkId = 0;
@@ -56,6 +60,8 @@ class VisitRecords : public GameTest {
   uint16_t Seen(int x, int y) { return *VisibilityWordAt(game->map, x, y, 0); }
 
   TTextResource* keptEventTable = gAdventureEventTable;
+  advManager* keptManager = gpAdvManager;
+  advManager manager;
   std::unique_ptr<TTextResource> events;
 };
 
@@ -207,7 +213,6 @@ TEST_F(VisitRecords, ConcealAreaHidesFromOtherTeamsOnly) {
   // Player 1's hero stands inside the area, its sight well short of the centre.
   const int sight = PlaceHero(1, 1, 38, 20, 0).GetScoutingRadius();
   ASSERT_LT(sight, 10);
-  advManager manager;
   SetCurrentPlayer(0);
   const uint32_t position = PackPosition(20, 20, 0);
 
@@ -239,7 +244,6 @@ TEST_F(VisitRecords, ConcealAreaTellsThePeersInANetworkGame) {
   gLocalPlayerIndex = 2;
   gLocalNetworkId = 77;
   SetCurrentPlayer(0);
-  advManager manager;
   const uint32_t position = PackPosition(9, 3, 0);
   manager.VisitConcealArea(game->map.GetCell(position), position, false);
   const std::vector<RecordedCall> sent = gRecorder.Named("sendMsg");
