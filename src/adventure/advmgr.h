@@ -216,6 +216,10 @@ class advManager : public baseManager {
   uint32_t terrainMusicHeldSince = 0;
   // The player who last started a turn on this machine; -1 none.
   int32_t lastLocalPlayer = -1;
+  // --- Object visits ---------------------------------------------------------------------------------
+  // Object type 15: hides the area around the object from everyone outside the current player's team
+  // (visitrecords.cpp).
+  void VisitConcealArea(type_map_cell* cell, uint32_t position, bool ask);
 
   // --- Until the adventure map's input is built (advmgr_messages.cpp) ---------------------------------
   // The turn keys the game run offers until then: e ends the turn, s saves, l loads, Escape leaves.

@@ -15,4 +15,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/searcharray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searchplan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp
 )

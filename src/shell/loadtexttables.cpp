@@ -1,5 +1,6 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
+#include "adventure/visitrecords.h"
 #include "combat/battleheroes.h"
 #include "combat/battlestack.h"
 #include "combat/siegewalls.h"
@@ -56,6 +57,7 @@ void ForgetTextTablesForTests() {
   ForgetScenarioTextsForTests();
   // The arrays point into the tables a test empties with the cache.
   ClearTextArraysForTests();
+  ClearVisitTextsForTests();
 }
 
 bool LoadTextTables() {
@@ -66,7 +68,8 @@ bool LoadTextTables() {
       // Insertion point: LoadSeerHutTexts (adventure map).
       LoadMineEventText,
       LoadAdventureEventTable,
-      // Insertion point: LoadArtifactEventTexts and LoadRandomSignTexts (adventure map).
+      LoadArtifactEventTexts,
+      LoadRandomSignTexts,
       LoadRandomTavernTable,
       LoadRegionText,
       LoadCampaignHighScoreText,
@@ -78,7 +81,8 @@ bool LoadTextTables() {
       LoadPrimarySkillNames,
       LoadSkillLevelNames,
       LoadCreatureBanks,
-      // Insertion points: LoadCreatureGeneratorNames and LoadAdventureEventTexts (adventure map).
+      // Insertion point: LoadCreatureGeneratorNames (adventure map).
+      LoadAdventureEventTexts,
       LoadCreatureTable,
       LoadArtifactTables,
       LoadSpellTraits,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/visitrecords.h"
 #include "combat/battleheroes.h"
 #include "combat/siegewalls.h"
 #include "frontend/scenariotexts.h"
@@ -115,6 +116,13 @@ TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
   EXPECT_STREQ(gVictoryTexts[VICTORY_TEXT_COUNT - 1], "Transport a specific artifact");
   EXPECT_STREQ(gLossTexts[LOSS_TEXT_COUNT - 1], "Time expires");
   EXPECT_STREQ(gTurnDurationTexts[10], "Unlimited") << "turn duration 10: no limit";
+  // The visit texts: every advevent row the visits read, the pick-up text of the last artifact, and the
+  // sign texts by column modulo 25.
+  EXPECT_STREQ(AdventureEventText(ADVENTURE_EVENT_ROWS - 1), "Adventure event 174.");
+  EXPECT_STREQ(ArtifactEventText(ARTIFACT_EVENT_TEXTS - 1), "You pick up artifact 126");
+  EXPECT_STREQ(RandomSignText(24), "The sign reads: way 24");
+  EXPECT_STREQ(RandomSignText(49), "The sign reads: way 24");
+  EXPECT_STREQ(RandomSignText(50), "The sign reads: way 0");
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
     for (const char* text : gHeroSpecialtyTable[hero].texts)
       EXPECT_GT(strlen(text), 0u) << "HeroSpec.txt stays loaded";
@@ -203,9 +211,9 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
     EXPECT_THAT(missingMessage, testing::HasSubstr("could not find the 'text' resource '" + name + "'"));
 
     // Every sample table holds just the lines or rows that its loader reads. The dialog texts and the
-    // line tables kept whole are the exception: a short table leaves the missing texts empty
+    // general text table kept whole are the exception: a short table leaves the missing texts empty
     // (tests/shell/herowindow_test.cpp, tests/shell/maindriver_test.cpp).
-    if (name == "jktext.txt" || name == "genrltxt.txt" || name == "advevent.txt") continue;
+    if (name == "jktext.txt" || name == "genrltxt.txt") continue;
     tables = all;
     tables[i].bytes = WithoutLastLine(tables[i].bytes);
     OpenArchives();

@@ -287,6 +287,7 @@ std::vector<std::string> SampleGeneralTextLines() {
 
 std::vector<SampleTextTable> ShellSampleTextTables() {
   std::vector<std::string> events;
-  for (int i = 0; i < 64; ++i) events.push_back("Adventure event " + std::to_string(i) + ".");
+  // Every row the object visits read.
+  for (int i = 0; i < 175; ++i) events.push_back("Adventure event " + std::to_string(i) + ".");
   return {{"genrltxt.txt", BuildTextTable(SampleGeneralTextLines())}, {"advevent.txt", BuildTextTable(events)}};
 }

@@ -274,6 +274,8 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"campbttn.txt", BuildTextTable(Numbered("Campaign text", 68))},
       {"mineevnt.txt", BuildTextTable(Numbered("Mine event", 8))},
       {"randtvrn.txt", BuildTextTable(Numbered("Tavern rumour", 256))},
+      {"artevent.txt", BuildTextTable(Numbered("You pick up artifact", 127))},
+      {"randsign.txt", BuildTextTable(Numbered("The sign reads: way", 25))},
       {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
       {"CampHigh.txt", Spreadsheet([] {
          Rows rows;
