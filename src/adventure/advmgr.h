@@ -136,6 +136,12 @@ class advManager : public baseManager {
   // left and rows from the top within each, is written to found.
   static bool FindAdjacentMonster(const type_map& map, uint32_t position, uint32_t& found, uint32_t excluded);
 
+  // --- Radar (radar.cpp) --------------------------------------------------------------------------------
+  // Recolours the radar for the level of the packed view position, with the view frame at that position;
+  // update screen copies the radar rectangle to the screen. The show flags colour mines (53), heroes (34)
+  // and towns (98) even where unexplored (the view-world screen's reveal choices; 0 elsewhere).
+  void DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMines, bool showHeroes, bool showTowns);
+
   // --- Until the adventure map's input is built (advmgr_messages.cpp) ---------------------------------
   // The turn keys the game run offers until then: e ends the turn, s saves, l loads, Escape leaves.
   void EndStandInTurn();
