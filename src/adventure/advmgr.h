@@ -145,6 +145,9 @@ class advManager : public baseManager {
   // --- Until the adventure map's input is built (advmgr_messages.cpp) ---------------------------------
   // The turn keys the game run offers until then: e ends the turn, s saves, l loads, Escape leaves.
   void EndStandInTurn();
+  // The adventure window's part of the input until the adventure input comes: mouse moves over its
+  // widgets, right presses on them, the end-turn button. True when the message was the window's.
+  bool HandleWindowInput(EventMessage& msg);
   void SaveStandInGame();
   // The day and player whose human turn the screen shows (-1: none since Open), so that the start of a
   // turn is drawn and told once.

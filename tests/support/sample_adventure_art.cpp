@@ -52,10 +52,18 @@ void Marks(Canvas8& c, int x0, int y0, int frame, uint8_t ink) {
     c.Fill(x0 + 2 + bit * 4, y0 + 28, 2, 2, (frame >> bit) & 1 ? ink : ArtShade(ART_GREY, 2));
 }
 
+const uint8_t kTerrainRamps[10] = {ART_BROWN, ART_SAND, ART_GREEN, ART_GREY, ART_PURPLE,
+                                  ART_BROWN, ART_GREY, ART_RED,   ART_BLUE, ART_GREY};
+const int kTerrainBase[10] = {10, 22, 10, 26, 8, 16, 4, 8, 12, 2};
+
+// A shade of the terrain's ramp, moved from its base.
+uint8_t TerrainShade(int terrain, int move) {
+  return ArtShade(kTerrainRamps[terrain], std::clamp(kTerrainBase[terrain] + move, 0, 31));
+}
+
 Canvas8 TerrainTile(int terrain, int frame) {
-  static const uint8_t kRamps[10] = {ART_BROWN, ART_SAND,  ART_GREEN, ART_GREY, ART_PURPLE,
-                                     ART_BROWN, ART_GREY,  ART_RED,   ART_BLUE, ART_GREY};
-  static const int kBase[10] = {10, 22, 10, 26, 8, 16, 4, 8, 12, 2};
+  const uint8_t* kRamps = kTerrainRamps;
+  const int* kBase = kTerrainBase;
   Canvas8 c(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -248,7 +256,7 @@ Canvas8 CommandButton(int n, int frame, int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const bool rim = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-      c.Set(x, y, rim ? static_cast<uint8_t>(224 + 20 + (x + y) % 6) : ArtShade(frame == 2 ? ART_GREY : ART_BROWN, 4 + (frame == 1 ? 0 : frame == 3 ? 8 : 4)));
+      c.Set(x, y, rim ? static_cast<uint8_t>(224 + 20) : ArtShade(frame == 2 ? ART_GREY : ART_BROWN, 4 + (frame == 1 ? 0 : frame == 3 ? 8 : 4)));
     }
   const uint8_t ink = ArtShade(frame == 2 ? ART_GREY : ART_GOLD, frame == 2 ? 14 : 28);
   for (int bit = 0; bit < 4; ++bit) c.Fill(4 + bit * 4, h - 6, 2, 2, (n >> bit) & 1 ? ink : ArtShade(ART_GREY, 2));
@@ -331,7 +339,7 @@ std::vector<SampleIndexedBitmap> SampleAdventureWindowBitmaps() {
   {
     SampleIndexedBitmap roll{"AdRollvr.pcx", 600, 18, {}};
     for (int y = 0; y < 18; ++y)
-      for (int x = 0; x < 600; ++x) roll.indexes.push_back(y == 0 || y == 17 ? ArtShade(ART_GOLD, 18) : ArtShade(ART_BROWN, 4 + ArtNoise(x, y, 3) / 64));
+      for (int x = 0; x < 600; ++x) roll.indexes.push_back(y == 0 || y == 17 ? ArtShade(ART_GOLD, 18) : ArtShade(ART_BROWN, 5));
     bitmaps.push_back(std::move(roll));
   }
   for (const bool town : {false, true}) {
@@ -343,7 +351,7 @@ std::vector<SampleIndexedBitmap> SampleAdventureWindowBitmaps() {
         const bool rim = y < 2 || y >= 20 || x < 2 || x >= w - 2;
         const int k = (x - (first - area)) / step;
         const bool icon = k >= 0 && k < 7 && (x - (first - area)) % step < area - 4 && y >= 5 && y < 17;
-        bar.indexes.push_back(rim ? static_cast<uint8_t>(224 + 18 + (x + y) % 8)
+        bar.indexes.push_back(rim ? static_cast<uint8_t>(224 + 18)
                                   : icon ? ArtShade(kOwnerRamps[k], 22) : ArtShade(ART_BROWN, 6));
       }
     bitmaps.push_back(std::move(bar));
@@ -364,6 +372,13 @@ std::vector<SampleSprite> SampleAdventureSprites() {
   for (int t = 0; t < 10; ++t)
     s.push_back(Sprite(std::string(kTerrain[t]) + ".def", kTypeTerrain, 32, 32,
                        {{0, Frames(kTerrainFrames[t], SAMPLE_TERRAIN_FRAMES, 0, TerrainTile, t)}}));
+  // The radar colours of each terrain, entries 8 (plain) and 9 (obstacle) of its tile palette, which no
+  // tile draws with: the tiles' middle shade and a darker one.
+  for (int t = 0; t < 10; ++t) {
+    SampleSprite& tiles = s[s.size() - 10 + static_cast<size_t>(t)];
+    tiles.def.palette[8] = tiles.def.palette[TerrainShade(t, 4)];
+    tiles.def.palette[9] = tiles.def.palette[TerrainShade(t, -6)];
+  }
   // The clear river is one of the sample sprites already (with its palette phases).
   static const char* const kRivers[3][2] = {{"icyrvr", "RICY"}, {"mudrvr", "RMUD"}, {"lavrvr", "RLVA"}};
   static const uint8_t kRiverRamps[3] = {ART_GREY, ART_BROWN, ART_RED};

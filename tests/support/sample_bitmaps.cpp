@@ -203,8 +203,10 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
         for (int k = 0; k < 32; ++k) coloured[static_cast<size_t>(224 + k)] = players[static_cast<size_t>(32 * colour + k)];
         const std::string name = frame + PlayerColourSuffix(colour);
         std::vector<SheetImage> image = {SheetImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f))};
-        const int32_t page = SheetPageSize(image);
-        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(name.c_str(), true, false), image, "DXT1", page));
+        // One page the picture's size (a wide bar needs no square page).
+        const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
+        sheets.push_back(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, false), image, "DXT1",
+                                                pageWidth, pageHeight));
       }
       continue;
     }
