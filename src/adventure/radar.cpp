@@ -283,7 +283,7 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
                                                   PositionY(viewPosition), frameW, frameH);
     if (clip.width > 0)
       frames->DrawFrame(0, frame, clip.sourceX, clip.sourceY, clip.width, clip.height, screen, clip.x, clip.y, false,
-                        false);
+                        true);
   }
   if (updateScreen && gpWindowManager) gpWindowManager->UpdateScreenRegion(radarX, radarY, radarW, radarH);
 }

@@ -85,6 +85,9 @@ class AdventureWindowTest : public SampleScreenTest {
     SetMapSize(size);
     for (type_map_cell& cell : game.map.cells) cell.terrainType = 2;
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
+    game.players[0].heroCount = 0;
+    game.players[0].townCount = 0;
+    game.towns.clear();
     game.players[0].selectedHero = -1;
     game.players[0].selectedTown = -1;
     SetCurrentPlayer(0);
@@ -404,7 +407,7 @@ TEST_F(RadarTest, MapsOfEachListedSizeFillTheRadarWithTheirCellWidths) {
     Bitmap16Bit* screen = gpWindowManager->screenBitmap;
     screen->FillRect(800 - 170 + 144, 26, 10, 160, 0x1234);
     screen->FillRect(800 - 170, 26 + 144, 144, 10, 0x1234);
-    Draw(40, 40);  // the frame far off the map, out of the way
+    Draw(-200, -200);  // the frame far off the map: nothing of it is left to draw
     std::vector<int> widths, heights;
     int run = 1;
     for (int x = 1; x <= 144; ++x) {
@@ -445,8 +448,9 @@ TEST_F(RadarTest, MapsOfEachListedSizeFillTheRadarWithTheirCellWidths) {
     EXPECT_EQ(screen->Pixel(800 - 170 + 144, 60), 0x1234);
     EXPECT_EQ(screen->Pixel(800 - 170 + 20, 26 + 144), 0x1234);
     // Each cell's texel is its colour as alpha 255 and 5-6-5 shifted 3, 2, 3.
-    EXPECT_EQ(Texel(1, 0), RadarTexel(TerrainColour(8, 8)));
-    EXPECT_EQ(Texel(0, 0), RadarTexel(TerrainColour(2, 8)));
+    EXPECT_EQ(Texel(1, 0), RadarTexel(TerrainColour(2, 8)));
+    EXPECT_EQ(Texel(0, 0), RadarTexel(TerrainColour(8, 8)));
+    EXPECT_EQ(At(0, 0), TerrainColour(8, 8)) << "the screen shows the texel's colour";
     manager->Close();
   }
   EXPECT_EQ(RadarTexel(0xFFFF), 0xFFF8FCF8u);
