@@ -65,6 +65,7 @@ class AdventureWindowTest : public SampleScreenTest {
   void TearDown() override {
     if (manager && manager->open != MANAGER_CLOSED) manager->Close();
     manager.reset();
+    gpAdvManager = nullptr;
     gAdventureWindowServices = savedServices;
     gListsConcealed = 0;
     gViewWorldOpen = 0;
