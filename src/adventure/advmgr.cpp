@@ -7,6 +7,7 @@
 
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advhooks.h"
+#include "adventure/resourcedisplay.h"
 #include "base/files.h"
 #include "base/random.h"
 #include "game/fogofwar.h"
@@ -126,6 +127,7 @@ void DefaultRedrawAdventureScreen() {
   if (gpWindowManager && gpWindowManager->screenBitmap) gpWindowManager->screenBitmap->FillRect(0, 0, enlarged, 600, 0x0841);
   gpAdvManager->RedrawMap(true);
   if (gpAdvManager->window) gpAdvManager->window->DrawWidgets(false, -65535, 65535);
+  gpAdvManager->DrawRadar(gpAdvManager->viewOrigin.load(), false, false, false, false);
   if (gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, enlarged, 600);
 }
 
@@ -161,6 +163,30 @@ bool DumpAdventureManager(const std::string& file) {
   return WriteFileAtomic(file, text);
 }
 
+// The adventure window's lists and resource bar, for the game state's hooks.
+void HookUpdateHeroList(int scroll, int redraw, int update) {
+  if (gpAdvManager && gpAdvManager->window) gpAdvManager->window->UpdateHeroList(scroll, redraw != 0, update != 0);
+}
+
+void HookResetTownList() {
+  if (gpAdvManager && gpAdvManager->window) gpAdvManager->window->ResetTownList();
+}
+
+void HookUpdateHeroSlot(int slot, int redraw, int update) {
+  if (!gpAdvManager || !gpAdvManager->window) return;
+  // The hook's -1 asks for every slot (the window's own -1 is the selected hero's slot).
+  if (slot == -1) {
+    for (int n = 0; n < ADV_LIST_SLOTS; ++n) gpAdvManager->window->UpdateHeroSlot(n, redraw != 0, update != 0);
+    return;
+  }
+  gpAdvManager->window->UpdateHeroSlot(slot, redraw != 0, update != 0);
+}
+
+void HookUpdateResourceDisplay(int redraw, int update) {
+  if (gpAdvManager && gpAdvManager->window && gpAdvManager->window->resourceBar)
+    gpAdvManager->window->resourceBar->Update(redraw != 0, update != 0);
+}
+
 void SuspendAdventure() {
   if (gpAdvManager) gpAdvManager->Cover();
 }
@@ -181,6 +207,10 @@ advManager::advManager() {
   gAutopilotHooks.dump = DumpAdventureManager;
   InstallHeroMoveHooks();
   InstallSelectionHooks();
+  gAdventureHooks.updateHeroList = HookUpdateHeroList;
+  gAdventureHooks.resetTownList = HookResetTownList;
+  gAdventureHooks.updateHeroSlot = HookUpdateHeroSlot;
+  gAdventureHooks.updateResourceDisplay = HookUpdateResourceDisplay;
 }
 
 advManager::~advManager() {
@@ -208,6 +238,10 @@ int advManager::Open(int priority) {
   if (!window) window = new TAdventureMapWindow();
   if (gpWindowManager) gpWindowManager->AddWindow(window, 0);
   if (!map || map->Levels() == 1) window->SendCommand(WIDGET_CMD_SET_FLAGS, ADV_WIDGET_LEVEL, WIDGET_DISABLED);
+  window->ColourButtonsForPlayer(false);
+  window->UpdateHeroList(0, false, false);
+  window->UpdateTownList(0, false, false);
+  window->UpdateQuestLogButton(false);
 
   PinAssets();
   attackSprite = Load("avwattak.def");
@@ -268,7 +302,7 @@ int advManager::Open(int priority) {
     if (gpWindowManager) gpWindowManager->FadeIn();
     if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
   }
-  // Insertion point: the resource bar of the window is updated.
+  if (window->resourceBar) window->resourceBar->Update(true, true);
 
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   // In a network game the map's network handler takes over from the session's current one (its

@@ -220,10 +220,18 @@ class advManager : public baseManager {
   // Object type 15: hides the area around the object from everyone outside the current player's team
   // (visitrecords.cpp).
   void VisitConcealArea(type_map_cell* cell, uint32_t position, bool ask);
+  // --- Radar (radar.cpp) --------------------------------------------------------------------------------
+  // Recolours the radar for the level of the packed view position, with the view frame at that position;
+  // update screen copies the radar rectangle to the screen. The show flags colour mines (53), heroes (34)
+  // and towns (98) even where unexplored (the view-world screen's reveal choices; 0 elsewhere).
+  void DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMines, bool showHeroes, bool showTowns);
 
   // --- Until the adventure map's input is built (advmgr_messages.cpp) ---------------------------------
   // The turn keys the game run offers until then: e ends the turn, s saves, l loads, Escape leaves.
   void EndStandInTurn();
+  // The adventure window's part of the input until the adventure input comes: mouse moves over its
+  // widgets, right presses on them, the end-turn button. True when the message was the window's.
+  bool HandleWindowInput(EventMessage& msg);
   void SaveStandInGame();
   // The day and player whose human turn the screen shows (-1: none since Open), so that the start of a
   // turn is drawn and told once.

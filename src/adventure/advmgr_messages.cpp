@@ -11,6 +11,7 @@
 //   - l: general text 69 is asked; Yes leaves for the load-game menu (pending choice 102).
 #include <cstdio>
 
+#include "adventure/adventuremapwindow.h"
 #include "adventure/advmgr.h"
 #include "game/game.h"
 #include "platform/ticks.h"
@@ -19,6 +20,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/eventmessage.h"
 #include "shell/maindriver.h"
+#include "shell/widget.h"
 #include "shell/winmgr.h"
 
 namespace {
@@ -66,6 +68,7 @@ int advManager::ProcessMessage(EventMessage& msg) {
     }
     return MSG_HANDLED;
   }
+  if (HandleWindowInput(msg)) return gGameOver ? Leave(msg) : MSG_HANDLED;
   if (msg.type != INPUT_KEY_DOWN) return MSG_HANDLED;
   switch (msg.subtype) {
     case 'e':
@@ -90,6 +93,22 @@ int advManager::ProcessMessage(EventMessage& msg) {
       break;
   }
   return gGameOver ? Leave(msg) : MSG_HANDLED;
+}
+
+bool advManager::HandleWindowInput(EventMessage& msg) {
+  if (!window) return false;
+  // Mouse moves outside the map view name what is under the mouse on the status line.
+  if (msg.type == INPUT_MOUSE_MOVE) {
+    if (!IsPointInMapView(msg.subtype, msg.item)) window->MouseMoveOverWidgets(msg.subtype, msg.item);
+    return true;
+  }
+  if (msg.type != INPUT_COMMAND) return false;
+  if (msg.subtype == WIDGET_NOTE_RIGHT_PRESSED && window->HandleRightClick(msg)) return true;
+  // The end-turn button (its hot key e is the button's now) ends the turn as the stand-in key did.
+  if (msg.item == ADV_WIDGET_END_TURN && (msg.subtype == WIDGET_NOTE_PRESSED || msg.subtype == WIDGET_NOTE_CLICKED) &&
+      !(msg.flags & FLAG_RIGHT_BUTTON_COMMAND))
+    EndStandInTurn();
+  return true;
 }
 
 void advManager::EndStandInTurn() {

@@ -23,12 +23,7 @@
 namespace {
 
 constexpr int32_t kViewRowsAbove = 8;
-// The window's widgets that a town's selection greys out: the hero's move and sleep buttons, and on the
-// local human's turn the hero's spell button; the next-hero button follows the heroes that can move.
-constexpr int32_t kWidgetSleepHero = 6;
-constexpr int32_t kWidgetMoveHero = 8;
-constexpr int32_t kWidgetCastSpell = 7;
-constexpr int32_t kWidgetNextHero = 11;
+// A widget greyed out and repainted at once.
 constexpr int32_t kDisableNow = WIDGET_DISABLED | WIDGET_UPDATE_NOW;
 // The adventure window's command buttons, for DisableAdventureButtons.
 constexpr int32_t kCommandButtons[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 30, 31};
@@ -115,12 +110,6 @@ void HookForgetHeldHero() {
 void HookClearPathShown() {
   if (gpAdvManager) gpAdvManager->pathShown = 0;
 }
-void HookUpdateHeroList(int scroll, int redraw, int update) {
-  if (gpAdvManager) gpAdvManager->UpdateHeroList(scroll, redraw, update);
-}
-void HookResetTownList() {
-  if (gpAdvManager) gpAdvManager->UpdateTownList(0, 1, 1);
-}
 void HookInitViewForPlayer() {
   if (gpAdvManager) gpAdvManager->InitViewForPlayer();
 }
@@ -131,15 +120,11 @@ void advManager::CentreViewOn(int x, int y, int level) {
   viewOrigin = PackPosition(x - vorlix_getMapViewHalfColumns(), y - kViewRowsAbove, level);
 }
 
-// The adventure window's hero and town lists come with the window's own issue: these two are the one
-// place where the manager and the game state's hooks reach them. Connect
-// TAdventureMapWindow::UpdateHeroList (scroll, redraw, update) and TAdventureMapWindow::UpdateTownList
-// (the same) here once the window has them; until then the window has no lists to update.
 void advManager::UpdateHeroList(int scroll, int redraw, int update) {
-  (void)scroll, (void)redraw, (void)update;
+  if (window) window->UpdateHeroList(scroll, redraw != 0, update != 0);
 }
 void advManager::UpdateTownList(int scroll, int redraw, int update) {
-  (void)scroll, (void)redraw, (void)update;
+  if (window) window->UpdateTownList(scroll, redraw != 0, update != 0);
 }
 
 // The lists show the selected hero or town (the player's selection fields, which the lists read) and
@@ -185,7 +170,7 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
     }
     const int oldLevel = PositionLevel(viewOrigin.load());
     CentreViewOn(selected->x, selected->y, selected->level);
-    // Insertion point: TAdventureMapWindow::SetLevelButton shows the view's level on widget 4.
+    if (window) window->SetLevelButton(PositionLevel(viewOrigin.load()));
     if (oldLevel != selected->level) RedrawAdventureScreen();
   }
 
@@ -218,14 +203,14 @@ void advManager::SetSelectedTown(int town, int localView, int redraw) {
   player.selectedHero = -1;
   player.selectedTown = static_cast<int8_t>(town);
   CentreViewOn(selected->x, selected->y, selected->level);
-  // Insertion point: TAdventureMapWindow::SetLevelButton shows the view's level on widget 4.
+  if (window) window->SetLevelButton(PositionLevel(viewOrigin.load()));
 
   if (localView || localHuman) {
     ShowSelectionInLists();
-    SendWindowCommand(*this, WIDGET_CMD_SET_FLAGS, kWidgetMoveHero, kDisableNow);
-    SendWindowCommand(*this, WIDGET_CMD_SET_FLAGS, kWidgetSleepHero, kDisableNow);
+    SendWindowCommand(*this, WIDGET_CMD_SET_FLAGS, ADV_WIDGET_SPELL, kDisableNow);
+    SendWindowCommand(*this, WIDGET_CMD_SET_FLAGS, ADV_WIDGET_SLEEP, kDisableNow);
     if (localHuman) {
-      SendWindowCommand(*this, WIDGET_CMD_SET_FLAGS, kWidgetCastSpell, kDisableNow);
+      SendWindowCommand(*this, WIDGET_CMD_SET_FLAGS, ADV_WIDGET_MOVE, kDisableNow);
       pathShown = 0;
     }
   }
@@ -297,13 +282,13 @@ void advManager::InitViewForPlayer() {
       viewOrigin = PackPosition(0, 0, 0);
     }
   }
-  // Insertion point: TAdventureMapWindow::SetLevelButton shows the view's level on widget 4.
+  if (window) window->SetLevelButton(PositionLevel(viewOrigin.load()));
   const uint32_t centre = GetViewCenter();
   FollowTerrainMusic(*this, PositionX(centre), PositionY(centre), PositionLevel(centre));
   UpdateAmbientSounds(centre, 1);
   searchStarted = 0;
   const bool canMove = LocalHumanTurn() && gpCurrentPlayer->FindNextActiveHero() != -1;
-  SendWindowCommand(*this, canMove ? WIDGET_CMD_CLEAR_FLAGS : WIDGET_CMD_SET_FLAGS, kWidgetNextHero, kDisableNow);
+  SendWindowCommand(*this, canMove ? WIDGET_CMD_CLEAR_FLAGS : WIDGET_CMD_SET_FLAGS, ADV_WIDGET_NEXT_HERO, kDisableNow);
 }
 
 bool IsPositionVisible(int x, int y, int level) {
@@ -342,7 +327,5 @@ void InstallSelectionHooks() {
   gAdventureHooks.selectedHeroHeld = HookSelectedHeroHeld;
   gAdventureHooks.forgetHeldHero = HookForgetHeldHero;
   gAdventureHooks.clearPathShown = HookClearPathShown;
-  gAdventureHooks.updateHeroList = HookUpdateHeroList;
-  gAdventureHooks.resetTownList = HookResetTownList;
   gAdvManagerServices.initViewForPlayer = HookInitViewForPlayer;
 }

@@ -419,7 +419,7 @@ type_map_cell* advManager::VisitFromBeside(type_hero& hero, type_map_cell& cell,
 
 type_map_cell* advManager::FinishStep(type_hero& hero, type_map_cell* visit, bool remote, uint32_t start,
                                       bool lastStep, bool& fought) {
-  // Insertion point: the radar is redrawn.
+  if (window) DrawRadar(viewOrigin.load(), true, false, false, false);
   const bool moved = hero.x != PositionX(start) || hero.y != PositionY(start);
   if (!remote && moved && !InBoat(hero) && Guarded(*map, hero.Position()) &&
       !(visit && visit->objectKind == kKindBoat)) {

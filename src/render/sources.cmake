@@ -3,6 +3,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/texeltexture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_switchkey.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_linux.cpp

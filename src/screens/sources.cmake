@@ -1,3 +1,4 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/heroscreens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/viewworld.cpp
 )

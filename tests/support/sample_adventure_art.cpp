@@ -52,10 +52,18 @@ void Marks(Canvas8& c, int x0, int y0, int frame, uint8_t ink) {
     c.Fill(x0 + 2 + bit * 4, y0 + 28, 2, 2, (frame >> bit) & 1 ? ink : ArtShade(ART_GREY, 2));
 }
 
+const uint8_t kTerrainRamps[10] = {ART_BROWN, ART_SAND, ART_GREEN, ART_GREY, ART_PURPLE,
+                                  ART_BROWN, ART_GREY, ART_RED,   ART_BLUE, ART_GREY};
+const int kTerrainBase[10] = {10, 22, 10, 26, 8, 16, 4, 8, 12, 2};
+
+// A shade of the terrain's ramp, moved from its base.
+uint8_t TerrainShade(int terrain, int move) {
+  return ArtShade(kTerrainRamps[terrain], std::clamp(kTerrainBase[terrain] + move, 0, 31));
+}
+
 Canvas8 TerrainTile(int terrain, int frame) {
-  static const uint8_t kRamps[10] = {ART_BROWN, ART_SAND,  ART_GREEN, ART_GREY, ART_PURPLE,
-                                     ART_BROWN, ART_GREY,  ART_RED,   ART_BLUE, ART_GREY};
-  static const int kBase[10] = {10, 22, 10, 26, 8, 16, 4, 8, 12, 2};
+  const uint8_t* kRamps = kTerrainRamps;
+  const int* kBase = kTerrainBase;
   Canvas8 c(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -253,6 +261,120 @@ Canvas8 Pinned(int which, int frame) {
   return c;
 }
 
+
+// A command button: a rim in the player-colour entries (the button takes the local player's colour), a
+// dark face with the button's number as dots and a wedge; pressed darker, disabled grey, highlighted
+// lighter.
+Canvas8 CommandButton(int n, int frame, int w, int h) {
+  Canvas8 c(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool rim = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      c.Set(x, y, rim ? static_cast<uint8_t>(224 + 20) : ArtShade(frame == 2 ? ART_GREY : ART_BROWN, 4 + (frame == 1 ? 0 : frame == 3 ? 8 : 4)));
+    }
+  const uint8_t ink = ArtShade(frame == 2 ? ART_GREY : ART_GOLD, frame == 2 ? 14 : 28);
+  for (int bit = 0; bit < 4; ++bit) c.Fill(4 + bit * 4, h - 6, 2, 2, (n >> bit) & 1 ? ink : ArtShade(ART_GREY, 2));
+  for (int y = 0; y < h / 3; ++y)
+    for (int x = 0; x <= y; ++x) c.Set(w / 2 - h / 6 + x + (frame == 1 ? 1 : 0), 3 + y + (frame == 1 ? 1 : 0), ink);
+  return c;
+}
+
+// The list bars: frame k fills k / 25 of the bar from the bottom, movement green (0), spell points blue.
+Canvas8 ListBar(int which, int frame) {
+  Canvas8 c(8, 32, ArtShade(ART_GREY, 3));
+  const int filled = frame * 30 / 25;
+  c.Fill(1, 31 - filled, 6, filled, ArtShade(which == 0 ? ART_GREEN : ART_BLUE, 16 + frame / 3));
+  return c;
+}
+
+// The town slots: 0 empty, 1 the selection, from 2 a town of faction (f - 2) / 2 mod 8 in its ramp, a gold
+// dot when it built today, and without a fort (from 18) a grey band along the top.
+Canvas8 TownSlot(int, int frame) {
+  Canvas8 c(48, 32, ArtShade(ART_GREY, 2));
+  if (frame == 1) {
+    c.Fill(0, 0, 48, 32, ArtShade(ART_GOLD, 26));
+    c.Fill(3, 3, 42, 26, ArtShade(ART_GREY, 4));
+    return c;
+  }
+  if (frame < 2) return c;
+  const int faction = (frame - 2) % 16 / 2;
+  c.Fill(2, 2, 44, 28, ArtShade(kOwnerRamps[faction], 10));
+  c.Fill(16, 8, 16, 18, ArtShade(kOwnerRamps[faction], 20));
+  if ((frame - 2) % 2) c.Fill(40, 24, 4, 4, ArtShade(ART_GOLD, 30));
+  if (frame >= 18) c.Fill(2, 2, 44, 4, ArtShade(ART_GREY, 16));
+  return c;
+}
+
+}  // namespace
+
+// The adventure window's pictures: the empty and selected hero slot, the small hero portraits of the hero
+// traits table ("HPS<nnn><class code>.PCX", 48 x 32), the status line's backing and the two resource bar
+// backgrounds (their rims in the player-colour entries).
+std::vector<SampleIndexedBitmap> SampleAdventureWindowBitmaps() {
+  std::vector<SampleIndexedBitmap> bitmaps;
+  {
+    SampleIndexedBitmap empty{"hpsxxx.pcx", 48, 32, {}};
+    SampleIndexedBitmap selected{"hpsyyy.pcx", 48, 32, {}};
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const bool rim = x < 2 || y < 2 || x >= 46 || y >= 30;
+        empty.indexes.push_back(rim ? ArtShade(ART_GREY, 10) : ArtShade(ART_GREY, 3));
+        selected.indexes.push_back(rim ? ArtShade(ART_GOLD, 30) : 0);
+      }
+    bitmaps.push_back(std::move(empty));
+    bitmaps.push_back(std::move(selected));
+  }
+  // The names live as long as the program: the records keep pointers to them.
+  static const std::vector<std::string> portraitNames = [] {
+    std::vector<std::string> names;
+    for (int hero = 0; hero < 130; ++hero) {
+      const int heroClass = hero < 128 ? hero / 8 : 0;
+      char name[20];
+      snprintf(name, sizeof name, "HPS%03d%c%c.PCX", hero, 'A' + heroClass, 'A' + heroClass);
+      names.push_back(name);
+    }
+    return names;
+  }();
+  for (int hero = 0; hero < 130; ++hero) {
+    const int heroClass = hero < 128 ? hero / 8 : 0;
+    SampleIndexedBitmap b{portraitNames[static_cast<size_t>(hero)].c_str(), 48, 32, {}};
+    const uint8_t ramp = kOwnerRamps[heroClass / 2];
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const int dx = x - 24, dy = y - 14;
+        const bool head = dx * dx + dy * dy < 64;
+        const bool body = y > 22 && x > 12 && x < 36;
+        const bool dot = y >= 27 && y < 29 && x >= 2 && x < 2 + 2 * 7 && ((hero >> ((x - 2) / 2)) & 1);
+        b.indexes.push_back(dot ? ArtShade(ART_GOLD, 30)
+                                : head ? ArtShade(ART_SAND, 20) : body ? ArtShade(ramp, 14) : ArtShade(ramp, 5));
+      }
+    bitmaps.push_back(std::move(b));
+  }
+  {
+    SampleIndexedBitmap roll{"AdRollvr.pcx", 600, 18, {}};
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 600; ++x) roll.indexes.push_back(y == 0 || y == 17 ? ArtShade(ART_GOLD, 18) : ArtShade(ART_BROWN, 5));
+    bitmaps.push_back(std::move(roll));
+  }
+  for (const bool town : {false, true}) {
+    const int w = town ? 738 : 794;
+    SampleIndexedBitmap bar{town ? "kresbar.pcx" : "aresbar.pcx", w, 22, {}};
+    const int first = town ? 29 : 37, step = town ? 76 : 84, area = town ? 26 : 30;
+    for (int y = 0; y < 22; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool rim = y < 2 || y >= 20 || x < 2 || x >= w - 2;
+        const int k = (x - (first - area)) / step;
+        const bool icon = k >= 0 && k < 7 && (x - (first - area)) % step < area - 4 && y >= 5 && y < 17;
+        bar.indexes.push_back(rim ? static_cast<uint8_t>(224 + 18)
+                                  : icon ? ArtShade(kOwnerRamps[k], 22) : ArtShade(ART_BROWN, 6));
+      }
+    bitmaps.push_back(std::move(bar));
+  }
+  return bitmaps;
+}
+
+namespace {
+
 }  // namespace
 
 std::vector<SampleSprite> SampleAdventureSprites() {
@@ -264,6 +386,13 @@ std::vector<SampleSprite> SampleAdventureSprites() {
   for (int t = 0; t < 10; ++t)
     s.push_back(Sprite(std::string(kTerrain[t]) + ".def", kTypeTerrain, 32, 32,
                        {{0, Frames(kTerrainFrames[t], SAMPLE_TERRAIN_FRAMES, 0, TerrainTile, t)}}));
+  // The radar colours of each terrain, entries 8 (plain) and 9 (obstacle) of its tile palette, which no
+  // tile draws with: the tiles' middle shade and a darker one.
+  for (int t = 0; t < 10; ++t) {
+    SampleSprite& tiles = s[s.size() - 10 + static_cast<size_t>(t)];
+    tiles.def.palette[8] = tiles.def.palette[TerrainShade(t, 4)];
+    tiles.def.palette[9] = tiles.def.palette[TerrainShade(t, -6)];
+  }
   // The clear river is one of the sample sprites already (with its palette phases).
   static const char* const kRivers[3][2] = {{"icyrvr", "RICY"}, {"mudrvr", "RMUD"}, {"lavrvr", "RLVA"}};
   static const uint8_t kRiverRamps[3] = {ART_GREY, ART_BROWN, ART_RED};
@@ -290,14 +419,19 @@ std::vector<SampleSprite> SampleAdventureSprites() {
   s.push_back(Sprite("tshrc.def", kTypeTerrain, 32, 32, {{0, Frames("SHRC", 4, 0, Shroud, 0)}}));
   s.push_back(Sprite("tshre.def", kTypeTerrain, 32, 32, {{0, Frames("SHRE", 34, 2, Shroud, 1)}}));
   {
-    Canvas8 c(32, 32);
-    for (int i = 0; i < 32; ++i) {
-      c.Set(i, 0, ArtShade(ART_GREY, 31));
-      c.Set(i, 31, ArtShade(ART_GREY, 31));
-      c.Set(0, i, ArtShade(ART_GREY, 31));
-      c.Set(31, i, ArtShade(ART_GREY, 31));
+    // The view frames: 1 to 4 the adventure screen's for maps of 144, 108, 72 and 36 cells (19 x 17 cells
+    // of the base view at 1, 4/3, 2 and 4 pixels a cell), 5 to 13 the view-world screen's.
+    static const int kSizes[14][2] = {{19, 17}, {19, 17}, {25, 23}, {38, 34}, {76, 68}, {24, 20}, {30, 26},
+                                      {40, 34}, {32, 28}, {40, 36}, {54, 46}, {48, 40}, {64, 54}, {72, 62}};
+    std::vector<DefFrameSpec> frames;
+    for (int f = 0; f < 14; ++f) {
+      Canvas8 c(76, 68);
+      const int w = kSizes[f][0], h = kSizes[f][1];
+      for (int i = 0; i < w; ++i) c.Set(i, 0, ArtShade(ART_GOLD, 31)), c.Set(i, h - 1, ArtShade(ART_GOLD, 31));
+      for (int i = 0; i < h; ++i) c.Set(0, i, ArtShade(ART_GOLD, 31)), c.Set(w - 1, i, ArtShade(ART_GOLD, 31));
+      frames.push_back(Frame(Numbered("RADRF", f), 1, c));
     }
-    s.push_back(Sprite("radar.def", kTypeInterface, 32, 32, {{0, {Frame("RADARV0.pcx", 1, c)}}}));
+    s.push_back(Sprite("radar.def", kTypeInterface, 76, 68, {{0, frames}}));
   }
   s.push_back(Sprite("avwattak.def", kTypeMapObject, 96, 64, {{0, Frames("AVWATK", 8, 3, Attack, 0)}}));
   for (int hero = 0; hero < 16; ++hero) {
@@ -335,6 +469,21 @@ std::vector<SampleSprite> SampleAdventureSprites() {
     s.push_back(Sprite(name, kTypeInterface, 32, 32, {{0, frames}}));
     ++which;
   }
+  // The adventure window's command buttons (the level button's two are above), list arrows, bars and town
+  // slots.
+  for (int n = 0; n <= 15; ++n) {
+    if (n == 3 || n == 10) continue;
+    const int w = n <= 1 ? 64 : n == 12 || n == 13 ? 64 : n >= 14 ? 48 : 32;
+    const int h = n >= 12 ? 16 : 32;
+    std::vector<DefFrameSpec> frames;
+    for (int f = 0; f < 4; ++f) frames.push_back(Frame(Numbered("IAMB" + std::to_string(n) + "_", f), 1, CommandButton(n, f, w, h)));
+    char name[16];
+    snprintf(name, sizeof name, "iam%03d.def", n);
+    s.push_back(Sprite(name, kTypeInterface, w, h, {{0, frames}}));
+  }
+  s.push_back(Sprite("imobil.def", kTypeInterface, 8, 32, {{0, Frames("IMOBIL", 26, 1, ListBar, 0)}}));
+  s.push_back(Sprite("imana.def", kTypeInterface, 8, 32, {{0, Frames("IMANA", 26, 1, ListBar, 1)}}));
+  s.push_back(Sprite("itpa.def", kTypeInterface, 48, 32, {{0, Frames("ITPA", 36, 1, TownSlot, 0)}}));
   return s;
 }
 
@@ -350,5 +499,6 @@ std::vector<SampleIndexedBitmap> SampleAdventureBitmaps() {
       }
     bitmaps.push_back(std::move(b));
   }
+  for (SampleIndexedBitmap& b : SampleAdventureWindowBitmaps()) bitmaps.push_back(std::move(b));
   return bitmaps;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "render/bitmaphd.h"
 #include "render/vorlix_hdassets.h"
@@ -191,6 +192,7 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
 void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
   const PaletteColours palette = SampleArtPalette();
   vorlix_initLocalizedNameSets();
+  std::map<std::string, std::vector<SheetImage>> shared;
   for (const Indexed& b : IndexedBitmaps()) {
     const std::string frame = BaseName(b.name);
     if (vorlix_playerColorBitmapNames.count(frame)) {
@@ -201,8 +203,10 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
         for (int k = 0; k < 32; ++k) coloured[static_cast<size_t>(224 + k)] = players[static_cast<size_t>(32 * colour + k)];
         const std::string name = frame + PlayerColourSuffix(colour);
         std::vector<SheetImage> image = {SheetImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f))};
-        const int32_t page = SheetPageSize(image);
-        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(name.c_str(), true, false), image, "DXT1", page));
+        // One page the picture's size (a wide bar needs no square page).
+        const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
+        sheets.push_back(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, false), image, "DXT1",
+                                                pageWidth, pageHeight));
       }
       continue;
     }
@@ -218,9 +222,16 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
       }
       continue;
     }
-    sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
-                                     {SheetImage(frame, picture)}, "DXT1", page));
+    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, false);
+    if (sheet != frame) {
+      // Bitmaps whose names start with a shared prefix (the hero portraits "HPS...", "AD...") live
+      // together on the prefix's sheet.
+      shared[sheet].push_back(SheetImage(frame, picture));
+      continue;
+    }
+    sheets.push_back(BuildSheetEntry(sheet, {SheetImage(frame, picture)}, "DXT1", page));
   }
+  for (const auto& [sheet, images] : shared) sheets.push_back(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images)));
   for (const TrueColour& b : TrueColourBitmaps()) {
     const std::string frame = BaseName(b.name);
     SheetPicture picture;

@@ -227,7 +227,13 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleDialogSprites(s);
   AddSampleSpellbookSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
-  for (SampleSprite& art : SampleAdventureSprites()) s.push_back(std::move(art));
+  for (SampleSprite& art : SampleAdventureSprites()) {
+    // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
+    // starts with, as the border is.
+    if (art.name.size() == 10 && art.name.compare(0, 3, "iam") == 0 && art.name <= "iam011.def")
+      art.def.palette = InPlayerColour(art.def.palette, kBorderColour);
+    s.push_back(std::move(art));
+  }
   return s;
 }
 
@@ -275,7 +281,7 @@ void AddSampleSpriteSheets(std::vector<PakFixtureEntry>& common, std::vector<Pak
     const std::string base = SheetBase(s.name);
     if (base == "CLRRVR") {
       common.push_back(RiverSheet(s.def, f));
-    } else if (base == "DIALGBOX" || base == "IAM003" || base == "IAM010") {
+    } else if (base == "DIALGBOX" || (base.size() == 6 && base.compare(0, 3, "IAM") == 0 && base <= "IAM011")) {
       // A sheet for each player colour: the border's band in the colour's entries of "Players.pal", as
       // the SD picture shows it once the colour is given to the sprite.
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {

@@ -228,6 +228,9 @@ std::string ArrayTable() {
   const char* weeks[15] = {"Acorn", "Birch", "Cinder", "Dew",    "Ember", "Fern",   "Gale", "Hearth",
                            "Ivy",   "Juniper", "Kestrel", "Lantern", "Moss", "Nettle", "Oak"};
   for (int w = 0; w < 15; ++w) lines[43 + w] = weeks[w];
+  // The town kinds by faction (the adventure window's town list names them).
+  const char* kinds[8] = {"Stronghold", "Citadel", "Grove", "Bastion", "Spire", "Crypt", "Forge", "Haven"};
+  for (int k = 0; k < 8; ++k) lines[23 + k] = kinds[k];
   lines[123] = "Astrologers proclaim the week of the %s.";
   lines[124] = "Astrologers proclaim the week of the %s: they gather in greater numbers.";
   lines[125] = "The week of the %s: their dwellings teem.";

@@ -19,23 +19,23 @@ struct Page {
 };
 
 // Places a picture (already turned when it is stored turned) and answers its page and position.
-void Place(std::vector<Page>& pages, int32_t pageSize, const SheetPicture& picture, int32_t& pageIndex,
-           int32_t& x, int32_t& y) {
-  if (picture.width > pageSize || picture.height > pageSize) {
-    fprintf(stderr, "sheet_writer: a %dx%d picture does not fit a page of %d\n", picture.width,
-            picture.height, pageSize);
+void Place(std::vector<Page>& pages, int32_t pageWidth, int32_t pageHeight, const SheetPicture& picture,
+           int32_t& pageIndex, int32_t& x, int32_t& y) {
+  if (picture.width > pageWidth || picture.height > pageHeight) {
+    fprintf(stderr, "sheet_writer: a %dx%d picture does not fit a page of %dx%d\n", picture.width,
+            picture.height, pageWidth, pageHeight);
     abort();
   }
   if (pages.empty())
-    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageSize) * pageSize, 0)});
+    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageWidth) * pageHeight, 0)});
   Page* page = &pages.back();
-  if (page->x + picture.width > pageSize) {
+  if (page->x + picture.width > pageWidth) {
     page->x = 0;
     page->y += page->shelf;
     page->shelf = 0;
   }
-  if (page->y + picture.height > pageSize) {
-    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageSize) * pageSize, 0)});
+  if (page->y + picture.height > pageHeight) {
+    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageWidth) * pageHeight, 0)});
     page = &pages.back();
   }
   pageIndex = static_cast<int32_t>(pages.size() - 1);
@@ -43,7 +43,7 @@ void Place(std::vector<Page>& pages, int32_t pageSize, const SheetPicture& pictu
   y = page->y;
   for (int32_t row = 0; row < picture.height; ++row)
     for (int32_t col = 0; col < picture.width; ++col)
-      page->argb[static_cast<size_t>(y + row) * pageSize + x + col] =
+      page->argb[static_cast<size_t>(y + row) * pageWidth + x + col] =
           picture.argb[static_cast<size_t>(row) * picture.width + col];
   page->x += RoundUp4(picture.width);
   page->shelf = std::max(page->shelf, RoundUp4(picture.height));
@@ -95,13 +95,19 @@ std::string SheetDescriptionLine(const std::string& name, const Vorlix__SheetFra
 PakFixtureEntry BuildSheetEntry(const std::string& entryName, const std::vector<SheetImage>& images,
                                 const char* fourCC, int32_t pageSize,
                                 std::vector<Vorlix__SheetFrameInfo>* frames) {
+  return BuildSheetEntryOnPages(entryName, images, fourCC, pageSize, pageSize, frames);
+}
+
+PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::vector<SheetImage>& images,
+                                       const char* fourCC, int32_t pageWidth, int32_t pageHeight,
+                                       std::vector<Vorlix__SheetFrameInfo>* frames) {
   std::vector<Page> pages;
   PakFixtureEntry entry;
   entry.name = entryName;
   for (const SheetImage& image : images) {
     Vorlix__SheetFrameInfo f;
     const SheetPicture stored = image.rotate ? TurnForPage(image.picture) : image.picture;
-    Place(pages, pageSize, stored, f.sheetId, f.x, f.y);
+    Place(pages, pageWidth, pageHeight, stored, f.sheetId, f.x, f.y);
     f.width = stored.width;
     f.height = stored.height;
     f.rotated = image.rotate;
@@ -112,7 +118,7 @@ PakFixtureEntry BuildSheetEntry(const std::string& entryName, const std::vector<
     if (!image.shadow.argb.empty()) {
       const SheetPicture shadow = image.shadowRotate ? TurnForPage(image.shadow) : image.shadow;
       f.hasShadow = true;
-      Place(pages, pageSize, shadow, f.shadowSheetId, f.shadowX, f.shadowY);
+      Place(pages, pageWidth, pageHeight, shadow, f.shadowSheetId, f.shadowX, f.shadowY);
       f.shadowWidth = shadow.width;
       f.shadowHeight = shadow.height;
       f.shadowRotated = image.shadowRotate;
@@ -126,7 +132,7 @@ PakFixtureEntry BuildSheetEntry(const std::string& entryName, const std::vector<
   }
   for (const Page& page : pages)
     entry.pages.push_back(
-        BuildDdsImage(fourCC, static_cast<uint32_t>(pageSize), static_cast<uint32_t>(pageSize), page.argb));
+        BuildDdsImage(fourCC, static_cast<uint32_t>(pageWidth), static_cast<uint32_t>(pageHeight), page.argb));
   return entry;
 }
 

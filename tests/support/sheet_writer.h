@@ -46,6 +46,11 @@ PakFixtureEntry BuildSheetEntry(const std::string& entryName, const std::vector<
                                 const char* fourCC = "DXT5", int32_t pageSize = 256,
                                 std::vector<Vorlix__SheetFrameInfo>* frames = nullptr);
 
+// The same on pages of pageWidth x pageHeight (multiples of 4): a wide strip needs no square page.
+PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::vector<SheetImage>& images,
+                                       const char* fourCC, int32_t pageWidth, int32_t pageHeight,
+                                       std::vector<Vorlix__SheetFrameInfo>* frames = nullptr);
+
 // A page side that holds the images with little room to spare: at least the largest image's side, and
 // about the square root of their total area, a multiple of 4.
 int32_t SheetPageSize(const std::vector<SheetImage>& images);

@@ -1,0 +1,293 @@
+#include "adventure/radar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "adventure/adventuremapwindow.h"
+#include "adventure/advmgr.h"
+#include "adventure/mapview_rules.h"
+#include "game/fogofwar.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/map.h"
+#include "game/mapobjects.h"
+#include "game/position.h"
+#include "render/bitmap16.h"
+#include "render/csprite.h"
+#include "render/palette.h"
+#include "render/resourcemanager.h"
+#include "render/texeltexture.h"
+#include "screens/viewworld.h"
+#include "shell/normaldialog.h"
+#include "shell/vorlix.h"
+#include "shell/widget.h"
+#include "shell/winmgr.h"
+
+namespace {
+
+constexpr int kListedSizes[4] = {36, 72, 108, 144};
+constexpr int kAdventureFrames[4] = {4, 3, 2, 1};
+// By listed size, the frame for the zooms 16, 11.84 and 7.68 (-1: none).
+constexpr int kViewWorldFrames[4][3] = {{13, -1, -1}, {11, 12, -1}, {8, 9, 10}, {5, 6, 7}};
+
+// One log line per kind of bad map data, not one per cell and call.
+void LogOnce(bool& said, const char* text, int value) {
+  if (said) return;
+  said = true;
+  vorlix_logMessage(3, "radar: %s (%d); drawn in the terrain colour\n", text, value);
+}
+bool gSaidTerrain = false;
+bool gSaidOwner = false;
+bool gSaidHero = false;
+
+int ListedIndex(int size) {
+  const int nearest = RadarNearestListedSize(size);
+  return nearest / 36 - 1;
+}
+
+uint16_t OwnerColour(const RadarColours& colours, int owner, uint16_t fallback) {
+  if (owner == -1) return colours.noOwner;
+  if (owner < 0 || owner >= 8) {
+    LogOnce(gSaidOwner, "an owner outside the players", owner);
+    return fallback;
+  }
+  return colours.owner[owner];
+}
+
+bool OwnedStructureKind(int32_t kind) {
+  switch (kind) {
+    case 17:
+    case 20:
+    case 33:
+    case 42:
+    case 53:
+    case 87:
+    case 98:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A dwelling of the creatures that no one can own (kinds 112 to 115).
+bool UnownableDwelling(type_map_cell& entry) {
+  if (!gpGame) return false;
+  const int32_t kind = entry.GetBaseObjectType();
+  if (kind != 17 && kind != 20) return false;
+  const int32_t data = entry.GetBaseObjectData();
+  if (data < 0 || static_cast<size_t>(data) >= gpGame->dwellings.size()) return false;
+  const int32_t creature = gpGame->dwellings[static_cast<size_t>(data)].creatures[0];
+  return creature >= 112 && creature <= 115;
+}
+
+}  // namespace
+
+int RadarColumnStart(int column, int size) {
+  if (size <= 0 || column <= 0) return 0;
+  if (column >= size) return RADAR_SIZE;
+  return (column * RADAR_SIZE + size - 1) / size;
+}
+
+int RadarRowStart(int row, int size) {
+  if (size <= 0 || row <= 0) return 0;
+  if (row >= size) return RADAR_SIZE;
+  return row * RADAR_SIZE / size;
+}
+
+float RadarScale(int size) {
+  return size > 0 ? static_cast<float>(RADAR_SIZE) / static_cast<float>(size) : 1.0f;
+}
+
+int RadarNearestListedSize(int size) {
+  int best = kListedSizes[0];
+  for (int listed : kListedSizes)
+    if (std::abs(listed - size) < std::abs(best - size)) best = listed;
+  return best;
+}
+
+int RadarViewFrame(int size, bool viewWorldOpen, float zoom) {
+  const int index = ListedIndex(size);
+  if (!viewWorldOpen) return kAdventureFrames[index];
+  int column = 2;
+  if (zoom >= 15.0f)
+    column = 0;
+  else if (zoom >= 10.0f)
+    column = 1;
+  return kViewWorldFrames[index][column];
+}
+
+RadarFrameClip RadarFrameClipFor(int radarX, int radarY, int radarWidth, int radarHeight, int size, int viewX,
+                                 int viewY, int frameWidth, int frameHeight) {
+  const float s = RadarScale(size);
+  RadarFrameClip clip;
+  auto axis = [s](int radar, int extent, int view, int frame, int& at, int& source, int& length) {
+    const int offset = static_cast<int>(s * static_cast<float>(view));
+    if (view < 0) {
+      at = radar;
+      source = -offset;
+    } else {
+      at = radar + offset;
+      source = 0;
+    }
+    length = std::min(frame - source, radar + extent - at);
+    if (length < 0) length = 0;
+  };
+  axis(radarX, radarWidth, viewX, frameWidth, clip.x, clip.sourceX, clip.width);
+  axis(radarY, radarHeight, viewY, frameHeight, clip.y, clip.sourceY, clip.height);
+  if (clip.width == 0 || clip.height == 0) clip.width = clip.height = 0;
+  return clip;
+}
+
+uint32_t RadarTexel(uint16_t colour) {
+  const uint32_t red = (colour >> 11) & 0x1F, green = (colour >> 5) & 0x3F, blue = colour & 0x1F;
+  return 0xFF000000u | (red << 3) << 16 | (green << 2) << 8 | (blue << 3);
+}
+
+bool IsRadarObstacleKind(int32_t kind) {
+  switch (kind) {
+    case 116: case 118: case 119: case 121: case 123: case 126: case 128: case 131: case 133: case 134:
+    case 135: case 137: case 148: case 149: case 152: case 153: case 154: case 155: case 158: case 159:
+    case 160:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint16_t RadarCellColour(type_map_cell& cell, const RadarColours& colours, bool selectedHeroCell,
+                         int selectedHeroOwner) {
+  if (cell.terrainType < 0 || cell.terrainType >= 10) {
+    LogOnce(gSaidTerrain, "a terrain kind outside the table", cell.terrainType);
+    return 0;
+  }
+  const uint16_t plain = colours.terrain[cell.terrainType][0];
+  if (selectedHeroCell) return OwnerColour(colours, selectedHeroOwner, plain);
+  int32_t kind = cell.objectKind;
+  if (kind == OBJECT_KIND_HERO) {
+    if (cell.IsEntry()) {
+      const type_hero* hero = gpGame ? gpGame->GetHero(cell.objectData) : nullptr;
+      if (!hero) {
+        LogOnce(gSaidHero, "a hero id outside the hero table", cell.objectData);
+        return plain;
+      }
+      return OwnerColour(colours, hero->owner, plain);
+    }
+    kind = cell.GetBaseObjectType();
+  } else if (kind == OBJECT_KIND_BOAT) {
+    kind = cell.GetBaseObjectType();
+  }
+  if (OwnedStructureKind(kind)) {
+    if ((cell.flags & CELL_PASSABLE) && !cell.IsEntry()) return plain;
+    type_map_cell* entry = cell.GetEntryCell();
+    if (!entry || UnownableDwelling(*entry)) return plain;
+    return OwnerColour(colours, GetObjectOwner(*entry), plain);
+  }
+  if (IsRadarObstacleKind(kind) && !(cell.flags & CELL_PASSABLE)) return colours.terrain[cell.terrainType][1];
+  return plain;
+}
+
+// --- advManager::DrawRadar -------------------------------------------------------------------------------
+
+void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMines, bool showHeroes,
+                           bool showTowns) {
+  if (!window || !gpGame || !map || map->size <= 0) return;
+  // Insertion point: in a network game, with update screen and a current player that is not a human at
+  // this seat, nothing is drawn while the map's network handler defers messages (unless opponent moves
+  // are replayed or the view-world screen is open).
+  const bool humanSeat = gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0;
+  const bool computerPlaysLocal =
+      gNormalDialogHooks.computerPlaysLocalTurn && gNormalDialogHooks.computerPlaysLocalTurn();
+  if (!humanSeat) {
+    // Insertion point: the computer-turn shield over the view (DrawAiShield), drawn once a turn in a
+    // local game or while the computer plays the local turns; it sets shieldDrawn.
+    if (!gNetworkGame && !computerPlaysLocal) return;
+    if (shieldDrawn) return;
+  }
+  shieldDrawn = 0;
+
+  const int size = static_cast<int>(map->size);
+  const int level = PositionLevel(viewPosition);
+  RadarColours colours;
+  for (int t = 0; t < TERRAIN_KINDS && t < 10; ++t) {
+    const CSprite* tiles = mapSprites[t];
+    if (tiles && tiles->palette16) {
+      colours.terrain[t][0] = tiles->palette16->colors[8];
+      colours.terrain[t][1] = tiles->palette16->colors[9];
+    }
+  }
+  if (TPalette16* game = ResourceManager::GetPalette("game.pal")) {
+    for (int owner = 0; owner < 8; ++owner) colours.owner[owner] = game->colors[OwnerFlagColour(owner)];
+    colours.noOwner = game->colors[OwnerFlagColour(-1)];
+    ResourceManager::Release(game);
+  }
+
+  int selectedX = -1, selectedY = -1, selectedOwner = -1;
+  if (const type_player* local = GetLocalPlayerRecord()) {
+    const type_hero* hero = gpGame->GetHero(local->selectedHero);
+    if (hero && hero->level == level) {
+      selectedX = hero->x;
+      selectedY = hero->y;
+      selectedOwner = hero->owner;
+    }
+  }
+
+  const widget* radar = window->GetWidget(ADV_WIDGET_RADAR);
+  const int radarX = radar ? radar->ScreenX() : 0, radarY = radar ? radar->ScreenY() : 0;
+  const int radarW = radar ? radar->width : RADAR_SIZE, radarH = radar ? radar->height : RADAR_SIZE;
+  Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+  uint32_t* texels = window->RadarBuffer();
+  const uint32_t viewBit = gViewingPlayerBit;
+
+  for (int y = 0; y < size; ++y) {
+    const int top = RadarRowStart(y, size), bottom = RadarRowStart(y + 1, size);
+    for (int x = 0; x < size; ++x) {
+      type_map_cell* cell = map->GetCell(x, y, level);
+      if (!cell) continue;
+      bool shown = false;
+      if (!gViewHidden) {
+        const uint16_t* word = VisibilityWordAt(*map, x, y, level);
+        shown = word && (*word & viewBit);
+        const int32_t kind = cell->GetBaseObjectType();
+        if ((showMines && (cell->objectKind == 53 || kind == 53)) || (showHeroes && cell->objectKind == 34) ||
+            (showTowns && (cell->objectKind == 98 || kind == 98)))
+          shown = true;
+      }
+      const uint16_t colour =
+          shown ? RadarCellColour(*cell, colours, x == selectedX && y == selectedY, selectedOwner) : 0;
+      if (x < RADAR_SIZE && y < RADAR_SIZE) texels[y * RADAR_SIZE + x] = RadarTexel(colour);
+      if (!screen) continue;
+      const int left = RadarColumnStart(x, size), right = RadarColumnStart(x + 1, size);
+      for (int py = top; py < bottom && py < radarH; ++py) {
+        const int sy = radarY + py;
+        if (sy < 0 || sy >= screen->Height) continue;
+        uint16_t* row = screen->pixels + static_cast<size_t>(sy) * static_cast<size_t>(screen->pitch / 2);
+        for (int px = left; px < right && px < radarW; ++px) {
+          const int sx = radarX + px;
+          if (sx >= 0 && sx < screen->Width) row[sx] = colour;
+        }
+      }
+    }
+  }
+
+  const int drawn = std::min(size, RADAR_SIZE);
+  vorlix_uploadTexels(window->RadarTexture(), texels, 4 * RADAR_SIZE);
+  if (screen) vorlix_drawTexelsScaled(window->RadarTexture(), drawn, drawn, screen, radarX, radarY, radarW, radarH);
+
+  const int frame = RadarViewFrame(size, gViewWorldOpen != 0, gViewWorldZoom);
+  CSprite* frames = mapSprites[ADV_SPRITE_RADAR];
+  if (frame >= 0 && frames && screen && frame < frames->GetFrameCount(0)) {
+    const CSpriteFrame* picture = frames->GetFrame(0, frame);
+    const int frameW = picture ? frames->Width : 0, frameH = picture ? frames->Height : 0;
+    const RadarFrameClip clip = RadarFrameClipFor(radarX, radarY, radarW, radarH, size, PositionX(viewPosition),
+                                                  PositionY(viewPosition), frameW, frameH);
+    if (clip.width > 0)
+      frames->DrawFrame(0, frame, clip.sourceX, clip.sourceY, clip.width, clip.height, screen, clip.x, clip.y, false,
+                        true);
+  }
+  if (updateScreen && gpWindowManager) gpWindowManager->UpdateScreenRegion(radarX, radarY, radarW, radarH);
+}
+
+void ResetRadarLogForTests() {
+  gSaidTerrain = gSaidOwner = gSaidHero = false;
+}

@@ -1,0 +1,67 @@
+// The radar: the small square map of the adventure window, one colour per map cell of the level the view
+// shows (owned objects in their owner's flag colour, obstacles darker, unexplored cells black) and the
+// frame of "radar.def" around what the view shows. advManager::DrawRadar (radar.cpp) recolours all of it
+// on each call into the window's 144 x 144 texel buffer (uploaded to the radar texture) and into the screen
+// bitmap at the radar widget; the rules below decide the scale, the frame and each cell's colour.
+//
+// The four listed map sizes follow their own scales (36: 4 pixels a cell, 72: 2, 108: columns 2-1-1 and
+// rows 1-1-2, 144: 1). Any other size the map reader accepts uses the same mapping in general (column c
+// starts at pixel ceil(c x 144 / size), row r at floor(r x 144 / size)), which gives exactly those for the
+// four, and the frame of the nearest listed size. Nothing is written outside the buffer or the rectangle.
+//
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+
+struct type_map_cell;
+class type_game;
+
+constexpr int RADAR_SIZE = 144;
+
+// The first radar pixel of map column c (ceil) or row r (floor) of a map of size cells; size itself maps
+// to 144. A size of 0 or less, or an index outside 0..size, gives 0 or 144.
+int RadarColumnStart(int column, int size);
+int RadarRowStart(int row, int size);
+// Pixels per cell for the view frame's placement: 144 / size.
+float RadarScale(int size);
+// The listed size (36, 72, 108, 144) nearest to a map size (a tie takes the smaller).
+int RadarNearestListedSize(int size);
+// The frame of "radar.def" for the view rectangle: on the adventure screen 4, 3, 2, 1 for 36, 72, 108,
+// 144; while the view-world screen is open by its zoom (16, 11.84, 7.68), -1 where it shows none.
+int RadarViewFrame(int size, bool viewWorldOpen, float zoom);
+
+// The view frame's place: its left edge (radar x + s x view x, or radar x with the source moved right by
+// -s x view x for a negative view x; truncated), likewise top, and the part that lies inside the radar.
+struct RadarFrameClip {
+  int x = 0, y = 0;            // on the screen
+  int sourceX = 0, sourceY = 0;  // inside the frame
+  int width = 0, height = 0;     // 0 when nothing is left
+};
+RadarFrameClip RadarFrameClipFor(int radarX, int radarY, int radarWidth, int radarHeight, int size, int viewX,
+                                 int viewY, int frameWidth, int frameHeight);
+
+// A radar colour in the texture's texels: alpha 255 and the 5-6-5 channels shifted left by 3, 2 and 3
+// (ARGB in one 32-bit word).
+uint32_t RadarTexel(uint16_t colour);
+
+// The colours the radar picks from: entries 8 (plain) and 9 (obstacle) of each terrain tile sprite's
+// palette, and the game palette's flag colours (64 + owner; 63 for none).
+struct RadarColours {
+  uint16_t terrain[10][2] = {};
+  uint16_t owner[8] = {};
+  uint16_t noOwner = 0;
+};
+
+// What a cell of the running game (gpGame) shows on the radar, given it is shown: the terrain colour, or
+// the owner's colour of the selected hero's cell (selectedHeroOwner >= -1 marks it), a hero on its entry
+// cell, and the owned structures (17, 20, 33, 42, 53, 87, 98; not the flag-0x40 cells that are not the
+// entry cell; never dwellings of creatures 112 to 115), or the obstacle colour for obstacle kinds on a
+// cell without flag 0x40. An owner or terrain out of range gives the terrain colour (or 0), logged once.
+uint16_t RadarCellColour(type_map_cell& cell, const RadarColours& colours, bool selectedHeroCell,
+                         int selectedHeroOwner);
+// Whether the kind counts as an obstacle on the radar.
+bool IsRadarObstacleKind(int32_t kind);
+
+// Lets the once-only log lines of bad map data speak again. Tests only.
+void ResetRadarLogForTests();

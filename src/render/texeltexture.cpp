@@ -1,0 +1,41 @@
+#include "render/texeltexture.h"
+
+#include "render/bitmap16.h"
+#include "render/bitmaphd.h"
+#include "render/sdlgraph.h"
+#include "render/vorlix_hdassets.h"
+#include "render/vorlix_shader.h"
+#include "render/vorlix_texture.h"
+
+Vorlix__Texture* vorlix_createTexelTexture(int32_t width, int32_t height, const char* name) {
+  vorlix_lockRenderer();
+  Vorlix__Texture* texture =
+      vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height, name);
+  vorlix_unlockRenderer();
+  return texture;
+}
+
+void vorlix_uploadTexels(Vorlix__Texture* texture, const uint32_t* texels, int32_t pitch) {
+  if (!texture || !texels) return;
+  vorlix_lockRenderer();
+  texture->update(nullptr, texels, pitch);
+  vorlix_unlockRenderer();
+}
+
+void vorlix_drawTexelsScaled(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,
+                             Bitmap16Bit* target, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!texture || !target || !target->texture || sourceWidth <= 0 || sourceHeight <= 0 || w <= 0 || h <= 0) return;
+  const SDL_Rect from{0, 0, sourceWidth, sourceHeight};
+  const SDL_Rect to = vorlix_hdRect(x, y, w, h);
+  Vorlix__DrawOptions options;
+  options.programFlags = TEX_SHADER;
+  options.alpha = 1.0f;
+  vorlix_drawTextureTo(texture, &from, target->texture, &to, &options);
+}
+
+void vorlix_destroyTexelTexture(Vorlix__Texture* texture) {
+  if (!texture) return;
+  vorlix_lockRenderer();
+  Vorlix__Texture::deleteTexture(texture);
+  vorlix_unlockRenderer();
+}

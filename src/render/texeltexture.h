@@ -1,0 +1,22 @@
+// Texel textures: a small ARGB texture that the game layer fills from its own buffer of 32-bit texels
+// (0xAARRGGBB) and draws stretched onto a bitmap's HD picture (the adventure window's radar). Keeps the
+// renderer's types out of the game layer.
+//
+// Game thread only; each call takes and gives back the renderer lock itself.
+#pragma once
+
+#include <cstdint>
+
+class Vorlix__Texture;
+class Bitmap16Bit;
+
+// A streaming ARGB8888 texture of w x h texels; the renderer halts when it cannot make one.
+Vorlix__Texture* vorlix_createTexelTexture(int32_t width, int32_t height, const char* name);
+// Replaces every texel from the buffer (rows of pitch bytes).
+void vorlix_uploadTexels(Vorlix__Texture* texture, const uint32_t* texels, int32_t pitch);
+// Draws the texels (0, 0, sourceWidth, sourceHeight) stretched over the SD rectangle (x, y, w, h) of the
+// target's HD picture (times the HD factor). Nothing without a texture or an HD picture.
+void vorlix_drawTexelsScaled(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,
+                             Bitmap16Bit* target, int32_t x, int32_t y, int32_t w, int32_t h);
+// Destroys the texture (null is ignored).
+void vorlix_destroyTexelTexture(Vorlix__Texture* texture);

@@ -1,0 +1,559 @@
+// The adventure window on the sample data set: its hero and town lists with their bars and arrows, the
+// buttons that remember their state, the status line on mouse moves, the right-click help box, the
+// resource bar in both layouts, and the radar probed in its texel buffer and on the screen.
+#include "adventure/adventuremapwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adventure/advhooks.h"
+#include "adventure/advmgr.h"
+#include "adventure/radar.h"
+#include "adventure/resourcedisplay.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/map.h"
+#include "game/mapobjects.h"
+#include "game/position.h"
+#include "game/texttables.h"
+#include "game/town.h"
+#include "render/bitmap16.h"
+#include "render/bitmap816.h"
+#include "render/csprite.h"
+#include "render/palette.h"
+#include "render/resourcemanager.h"
+#include "screens/viewworld.h"
+#include "shell/border.h"
+#include "shell/button.h"
+#include "shell/iconwidget.h"
+#include "shell/kb.h"
+#include "shell/normaldialog.h"
+#include "shell/widget.h"
+#include "shell/winmgr.h"
+#include "support/sample_screen.h"
+
+namespace {
+
+struct Popup {
+  std::string text;
+  int32_t x = 0, y = 0;
+};
+std::vector<Popup> gPopups;
+
+class AdventureWindowTest : public SampleScreenTest {
+ protected:
+  void SetUp() override {
+    SampleScreenTest::SetUp();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool loaded = LoadTextTables();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded);
+    ResetAdvManagerGlobalsForTests();
+    ResetRadarLogForTests();
+    gpGame = &game;
+    gPopups.clear();
+    savedServices = gAdventureWindowServices;
+    gAdventureWindowServices.showHelpPopup = [](const char* text, int32_t x, int32_t y) {
+      gPopups.push_back({text, x, y});
+    };
+  }
+  void TearDown() override {
+    if (manager && manager->open != MANAGER_CLOSED) manager->Close();
+    manager.reset();
+    gpAdvManager = nullptr;
+    gAdventureWindowServices = savedServices;
+    gListsConcealed = 0;
+    gViewWorldOpen = 0;
+    ResetAdvManagerGlobalsForTests();
+    ResetAdventureHooksForTests();
+    ResetGameGlobalsForTests();
+    ForgetTextTablesForTests();
+    ClearTextArraysForTests();
+    SampleScreenTest::TearDown();
+  }
+
+  // A new game on a size x size grass map, player 0 human at this seat and viewing, every cell explored
+  // by it; the manager made but not opened.
+  void NewGame(int size) {
+    game.ResetForNewGame();
+    game.header.mapSize = size;
+    game.map.Allocate(size, false);
+    SetMapSize(size);
+    for (type_map_cell& cell : game.map.cells) cell.terrainType = 2;
+    game.players[0].humanSeat = game.players[0].humanControlled = 1;
+    game.players[0].heroCount = 0;
+    game.players[0].townCount = 0;
+    game.towns.clear();
+    game.players[0].selectedHero = -1;
+    game.players[0].selectedTown = -1;
+    SetCurrentPlayer(0);
+    SetViewingPlayer(0);
+    for (uint16_t& word : gVisibilityMap) word = 1;
+    manager = std::make_unique<advManager>();
+    gpAdvManager = manager.get();
+  }
+  // Hero id into player 0's list, with its movement and spell points.
+  void GiveHero(int id, int32_t movement, int32_t spellPoints) {
+    type_hero& hero = game.heroes[id];
+    hero.id = id;
+    hero.owner = 0;
+    hero.heroClass = id / 8;
+    hero.portrait = static_cast<uint8_t>(id);
+    snprintf(hero.name, sizeof hero.name, "Hero %d", id);
+    hero.movementLeft = movement;
+    hero.spellPoints = static_cast<int16_t>(spellPoints);
+    type_player& player = game.players[0];
+    player.heroes[player.heroCount++] = id;
+  }
+  int GiveTown(int faction, bool builtToday, bool fort) {
+    type_town town;
+    town.id = static_cast<uint8_t>(game.towns.size());
+    town.owner = 0;
+    town.faction = static_cast<int8_t>(faction);
+    town.buildWait = builtToday ? 1 : 0;
+    if (fort) town.usable |= uint64_t{1} << 7;
+    snprintf(town.name, sizeof town.name, "Town %d", static_cast<int>(game.towns.size()));
+    game.towns.push_back(town);
+    type_player& player = game.players[0];
+    player.towns[player.townCount++] = static_cast<int8_t>(town.id);
+    return town.id;
+  }
+  void Open() {
+    ASSERT_EQ(manager->Open(3), 0);
+    ASSERT_NE(manager->window, nullptr);
+  }
+  TAdventureMapWindow& Window() { return *manager->window; }
+  int Frame(int32_t id) { return static_cast<iconWidget*>(Window().GetWidget(id))->frame; }
+  bool Disabled(int32_t id) { return (Window().GetWidget(id)->flags & WIDGET_DISABLED) != 0; }
+  std::string SlotBitmap(int slot) {
+    auto* slotWidget = static_cast<bitmapBorder*>(Window().GetWidget(ADV_WIDGET_HERO_SLOT + slot));
+    return slotWidget->bitmap ? slotWidget->bitmap->name : "";
+  }
+
+  type_game game;
+  std::unique_ptr<advManager> manager;
+  AdventureWindowServices savedServices{};
+};
+
+TEST_F(AdventureWindowTest, HeroSlotsShowTheBarsOfMovementAndSpellPoints) {
+  NewGame(36);
+  const int32_t movement[5] = {2299, 2300, 2500, 2800, 0};
+  const int32_t spells[5] = {115, 116, 145, 170, 1};
+  for (int n = 0; n < 5; ++n) GiveHero(n, movement[n], spells[n]);
+  Open();
+  const int wantMovement[5] = {22, 23, 24, 25, 0};
+  const int wantSpells[5] = {23, 23, 24, 25, 1};
+  for (int n = 0; n < 5; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(Frame(ADV_WIDGET_MOVEMENT_BAR + n), wantMovement[n]);
+    EXPECT_EQ(Frame(ADV_WIDGET_SPELL_BAR + n), wantSpells[n]);
+  }
+  // The slot takes the hero's small portrait from the traits table; a hero leaving empties it.
+  EXPECT_EQ(SlotBitmap(2), "HPS002AA.PCX");
+  game.players[0].heroCount = 2;
+  gAdventureHooks.updateHeroList(-1, 1, 1);
+  EXPECT_EQ(SlotBitmap(2), "HPSXXX.PCX");
+  EXPECT_EQ(Frame(ADV_WIDGET_MOVEMENT_BAR + 2), 0);
+  EXPECT_EQ(Window().GetWidget(ADV_WIDGET_HERO_SLOT + 2)->flags & WIDGET_MOUSE_SENSITIVE, 0);
+  EXPECT_NE(Window().GetWidget(ADV_WIDGET_HERO_SLOT + 1)->flags & WIDGET_MOUSE_SENSITIVE, 0);
+}
+
+TEST_F(AdventureWindowTest, HeroListScrollsWithinItsHeroesAndDisablesItsArrows) {
+  struct Case {
+    int heroes;
+    int requested;
+    int startFirst;
+    int wantFirst;
+    bool upDisabled, downDisabled;
+  };
+  const Case cases[] = {
+      {8, 6, 0, 3, false, true},  // showing slot 6 of eight shows 3 to 7
+      {5, 4, 0, 0, true, true},   // five or fewer: both arrows off
+      {3, 0, 0, 0, true, true},
+      {7, 2, 2, 2, false, true},  // seven with first slot 2: the down arrow off
+      {8, 0, 3, 0, true, false},  // back to the top
+      {6, 5, 0, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.heroes << " heroes, slot " << c.requested << " from " << c.startFirst);
+    NewGame(36);
+    for (int n = 0; n < c.heroes; ++n) GiveHero(n * 3, 100, 10);
+    Open();
+    Window().firstHeroSlot = c.startFirst;
+    Window().UpdateHeroList(c.requested, true, true);
+    EXPECT_EQ(Window().firstHeroSlot, c.wantFirst);
+    EXPECT_EQ(Disabled(ADV_WIDGET_HERO_UP), c.upDisabled);
+    EXPECT_EQ(Disabled(ADV_WIDGET_HERO_DOWN), c.downDisabled);
+    for (int n = 0; n < ADV_LIST_SLOTS; ++n) {
+      const int index = c.wantFirst + n;
+      char want[16];
+      snprintf(want, sizeof want, "HPS%03d", index * 3);
+      EXPECT_EQ(SlotBitmap(n).substr(0, 6), index < c.heroes ? std::string(want) : "HPSXXX") << "slot " << n;
+    }
+    manager->Close();
+  }
+}
+
+TEST_F(AdventureWindowTest, TownSlotsShowFactionBuildingAndFortAndTheSelection) {
+  NewGame(36);
+  GiveTown(3, true, false);
+  GiveTown(3, false, true);
+  GiveTown(0, false, false);
+  const int selected = GiveTown(7, true, true);
+  game.towns.push_back(type_town{});  // not the player's
+  game.players[0].selectedTown = static_cast<int8_t>(selected);
+  Open();
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 0), 2 + 6 + 1 + 16);
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 1), 2 + 6);
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 2), 2 + 16);
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 3), 1) << "the selected town's slot is marked";
+  Window().UpdateTownSlot(3);
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 3), 2 + 14 + 1);
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 4), 0) << "beyond the town count";
+  Window().MarkSelectedListSlots();
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 3), 1) << "the selected town's slot";
+  EXPECT_TRUE(Disabled(ADV_WIDGET_TOWN_UP));
+  EXPECT_TRUE(Disabled(ADV_WIDGET_TOWN_DOWN));
+  // A faction outside the factions shows the slot empty rather than reading past the art.
+  game.towns[0].faction = 40;
+  Window().UpdateTownList(-1, false, false);
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 0), 0);
+  // While another player's turn is prepared every slot is empty.
+  gListsConcealed = 1;
+  Window().UpdateTownList(-1, false, false);
+  Window().UpdateHeroList(-1, false, false);
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 1), 0);
+}
+
+TEST_F(AdventureWindowTest, LevelAndSleepButtonsChangeOnlyOnANewState) {
+  NewGame(36);
+  Open();
+  auto* level = static_cast<button*>(Window().GetWidget(ADV_WIDGET_LEVEL));
+  auto* sleep = static_cast<button*>(Window().GetWidget(ADV_WIDGET_SLEEP));
+  Window().SetLevelButton(1);
+  ASSERT_NE(level->sprite, nullptr);
+  EXPECT_STREQ(level->sprite->name, "IAM003.DEF");
+  // The same level again changes nothing: a sprite put there by hand stays.
+  CSprite* marker = ResourceManager::GetSprite("iam010.def");
+  CSprite* shown = level->sprite;
+  level->sprite = marker;
+  Window().SetLevelButton(1);
+  EXPECT_EQ(level->sprite, marker);
+  level->sprite = shown;
+  ResourceManager::ReleaseSprite(marker);
+  Window().SetLevelButton(0);
+  EXPECT_STREQ(level->sprite->name, "IAM010.DEF");
+
+  Window().SetSleepButtonState(true);
+  EXPECT_STREQ(sleep->sprite->name, "IAM011.DEF");
+  EXPECT_EQ(sleep->hotKeys, std::vector<int32_t>{'w'});
+  sleep->hotKeys = {'x'};
+  Window().SetSleepButtonState(true);
+  EXPECT_EQ(sleep->hotKeys, std::vector<int32_t>{'x'}) << "asleep twice changes nothing";
+  Window().SetSleepButtonState(false);
+  EXPECT_STREQ(sleep->sprite->name, "IAM005.DEF");
+  EXPECT_EQ(sleep->hotKeys, std::vector<int32_t>{'z'});
+
+  // Sleep and spell buttons follow a human's hero; the quest log its open quests.
+  GiveHero(4, 100, 10);
+  Window().UpdateSleepButton(&game.heroes[4]);
+  EXPECT_FALSE(Disabled(ADV_WIDGET_SLEEP));
+  Window().UpdateSleepButton(nullptr);
+  EXPECT_TRUE(Disabled(ADV_WIDGET_SLEEP));
+  Window().UpdateSpellButton(nullptr);
+  EXPECT_TRUE(Disabled(ADV_WIDGET_SPELL));
+  game.heroes[4].owner = -1;
+  Window().UpdateSpellButton(&game.heroes[4]);
+  EXPECT_TRUE(Disabled(ADV_WIDGET_SPELL)) << "an unowned hero leaves the spell button as it was";
+  EXPECT_TRUE(Disabled(ADV_WIDGET_QUEST_LOG));
+  type_quest quest;
+  quest.acceptedPlayers = 1;
+  game.map.quests.push_back(quest);
+  Window().UpdateQuestLogButton(true);
+  EXPECT_FALSE(Disabled(ADV_WIDGET_QUEST_LOG));
+  game.map.quests[0].done = 1;
+  Window().UpdateQuestLogButton(false);
+  EXPECT_TRUE(Disabled(ADV_WIDGET_QUEST_LOG));
+}
+
+TEST_F(AdventureWindowTest, StatusLineNamesWhatTheMouseIsOver) {
+  NewGame(36);
+  GiveHero(9, 100, 10);
+  GiveTown(2, false, true);
+  Open();
+  // The next-hero button is the resting place between cases: enabled whether or not the hero can move.
+  Window().SetWidgetEnabled(ADV_WIDGET_NEXT_HERO, true);
+  const int32_t w = Window().width;
+  struct Case {
+    int32_t x, y;
+    const char* want;
+  };
+  const Case cases[] = {
+      {w - 183 + 4, 212 + 4, "Hero 9 the Class 1"},  // hero slot 0: general text 16 with name and class
+      {w - 190 + 2, 213 + 4, "Hero 9 the Class 1"},  // its movement bar
+      {w - 183 + 4, 212 + 32 + 4, ""},               // an empty slot
+      {w - 53 + 4, 212 + 4, "Town 0, Grove"},        // town slot 0: name and town kind
+      {w - 121 + 4, 356 + 4, "Hint 241"},            // end turn: help row 11 of the block at 230
+      {w - 170 + 4, 26 + 4, "Hint 230"},             // the radar
+      {3 + 37 + 4, 575 + 5, ""},                     // a resource amount
+      {400, 5, ""},                                  // nothing there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    Window().MouseMoveOverWidgets(w - 121 + 4, 324 + 4);  // the next-hero button first
+    EXPECT_EQ(Window().StatusText(), "Hint 240");
+    Window().MouseMoveOverWidgets(c.x, c.y);
+    EXPECT_EQ(Window().StatusText(), c.want);
+  }
+  // With the chat line focused nothing changes.
+  Window().MouseMoveOverWidgets(w - 121 + 4, 324 + 4);
+  Window().focusId = ADV_WIDGET_CHAT;
+  Window().MouseMoveOverWidgets(w - 121 + 4, 356 + 4);
+  EXPECT_EQ(Window().StatusText(), "Hint 240");
+}
+
+TEST_F(AdventureWindowTest, RightClickHelpSitsBesideTheViewCentredInHeight) {
+  NewGame(36);
+  Open();
+  EventMessage msg{};
+  msg.type = INPUT_COMMAND;
+  msg.subtype = WIDGET_NOTE_RIGHT_PRESSED;
+  msg.item = ADV_WIDGET_END_TURN;
+  ASSERT_EQ(Window().HandleRightClick(msg), 1);
+  ASSERT_EQ(gPopups.size(), 1u);
+  EXPECT_EQ(gPopups[0].text, "Right-click text 241");
+  int32_t width = 0, height = 0;
+  MeasureNormalDialog("Right-click text 241", width, height);
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(gPopups[0].x, 32 * 19 - width - 16) << "19 view columns at width 800";
+  EXPECT_EQ(gPopups[0].y, (600 - height) / 2 - 10);
+  // Widgets without a help row are left to the adventure manager.
+  for (const int32_t id : {int32_t{ADV_WIDGET_TEXT_AREA}, RESOURCE_BAR_ID_BACKGROUND, int32_t{4711}}) {
+    msg.item = id;
+    EXPECT_EQ(Window().HandleRightClick(msg), 0) << id;
+  }
+  msg.item = 1015;
+  EXPECT_EQ(Window().HandleRightClick(msg), 1);
+  EXPECT_EQ(gPopups.back().text, "Right-click text 248") << "the gold area: row 18";
+}
+
+TEST_F(AdventureWindowTest, ResourceBarPrintsPlainAmountsAndTheDateInBothLayouts) {
+  NewGame(36);
+  Open();
+  TResourceDisplay& bar = *Window().resourceBar;
+  const widget* background = Window().GetWidget(RESOURCE_BAR_ID_BACKGROUND);
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->x + 794, 800 - 3) << "right-aligned, it ends 3 pixels before the edge";
+  EXPECT_EQ(background->y, 575);
+  EXPECT_EQ(Window().GetWidget(1001)->x, 3 + 37);
+  EXPECT_EQ(Window().GetWidget(1009)->x, 3 + 37 - 30);
+  EXPECT_EQ(Window().GetWidget(1008)->x, 3 + 607);
+  EXPECT_EQ(ResourceBarX(false, true, 1066) + 794, 1066 - 3);
+  EXPECT_EQ(ResourceBarX(true, true, 1066) + 738, 1066 - 7);
+  EXPECT_EQ(ResourceBarX(true, false, 1066), 7);
+
+  game.players[0].resources[0] = -5;
+  game.players[0].resources[6] = 2147483647;
+  game.players[0].resources[3] = 1234567;
+  game.month = 2, game.week = 3, game.day = 4;
+  gAdventureHooks.updateResourceDisplay(1, 1);
+  EXPECT_EQ(bar.AmountText(0), "-5");
+  EXPECT_EQ(bar.AmountText(3), "1234567");
+  EXPECT_EQ(bar.AmountText(6), "2147483647");
+  EXPECT_EQ(bar.DateText(), "Month: 2, Week: 3, Day: 4");
+  bar.ShowBlank();
+  for (int i = 0; i < RESOURCE_BAR_RESOURCES; ++i) EXPECT_EQ(bar.AmountText(i), "") << i;
+  EXPECT_EQ(bar.DateText(), "Month: 2, Week: 3, Day: 4");
+
+  // The town layout at its right place, in a window of its own.
+  heroWindow town(0, 0, 800, 600, 0);
+  {
+    TResourceDisplay townBar(&town, true, true);
+    const widget* townBackground = town.GetWidget(RESOURCE_BAR_ID_BACKGROUND);
+    ASSERT_NE(townBackground, nullptr);
+    EXPECT_EQ(townBackground->x + 738, 800 - 7);
+    EXPECT_EQ(town.GetWidget(1001)->x, townBackground->x + 29);
+    EXPECT_EQ(town.GetWidget(1002)->x, townBackground->x + 29 + 76);
+    EXPECT_EQ(town.GetWidget(1008)->width, 178);
+  }
+  EXPECT_EQ(town.GetWidget(RESOURCE_BAR_ID_BACKGROUND), nullptr) << "the bar takes its widgets away";
+}
+
+// --- Radar ------------------------------------------------------------------------------------------
+
+class RadarTest : public AdventureWindowTest {
+ protected:
+  // The radar's screen pixel at (x, y) inside it.
+  uint16_t At(int x, int y) { return gpWindowManager->screenBitmap->Pixel(800 - 170 + x, 26 + y); }
+  uint32_t Texel(int x, int y) { return Window().RadarBuffer()[y * ADV_RADAR_SIZE + x]; }
+  uint16_t TerrainColour(int terrain, int entry) { return manager->mapSprites[terrain]->palette16->colors[entry]; }
+  uint16_t OwnerColour(int owner) {
+    TPalette16* palette = ResourceManager::GetPalette("game.pal");
+    const uint16_t colour = palette->colors[owner < 0 ? 63 : 64 + owner];
+    ResourceManager::Release(palette);
+    return colour;
+  }
+  void Draw(int viewX = 0, int viewY = 0) { manager->DrawRadar(PackPosition(viewX, viewY, 0), true, false, false, false); }
+};
+
+TEST_F(RadarTest, MapsOfEachListedSizeFillTheRadarWithTheirCellWidths) {
+  // Terrain by column parity (rows by parity for the heights): a cell's width is a run of one colour.
+  for (const int size : {36, 72, 108, 144, 50}) {
+    SCOPED_TRACE(size);
+    NewGame(size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) game.map.GetCell(x, y, 0)->terrainType = (x + y) % 2 ? 2 : 8;
+    Open();
+    Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+    screen->FillRect(800 - 170 + 144, 26, 10, 160, 0x1234);
+    screen->FillRect(800 - 170, 26 + 144, 144, 10, 0x1234);
+    Draw(-200, -200);  // the frame far off the map: nothing of it is left to draw
+    std::vector<int> widths, heights;
+    int run = 1;
+    for (int x = 1; x <= 144; ++x) {
+      if (x < 144 && At(x, 100) == At(x - 1, 100)) {
+        ++run;
+      } else {
+        widths.push_back(run);
+        run = 1;
+      }
+    }
+    run = 1;
+    for (int y = 1; y <= 144; ++y) {
+      if (y < 144 && At(100, y) == At(100, y - 1)) {
+        ++run;
+      } else {
+        heights.push_back(run);
+        run = 1;
+      }
+    }
+    ASSERT_EQ(static_cast<int>(widths.size()), size);
+    ASSERT_EQ(static_cast<int>(heights.size()), size);
+    for (int c = 0; c < size; ++c) {
+      EXPECT_EQ(widths[c], RadarColumnStart(c + 1, size) - RadarColumnStart(c, size)) << "column " << c;
+      EXPECT_EQ(heights[c], RadarRowStart(c + 1, size) - RadarRowStart(c, size)) << "row " << c;
+    }
+    if (size == 108) {
+      EXPECT_EQ(widths[0], 2);
+      EXPECT_EQ(widths[1], 1);
+      EXPECT_EQ(widths[3], 2);
+      EXPECT_EQ(heights[0], 1);
+      EXPECT_EQ(heights[2], 2);
+      EXPECT_EQ(heights[5], 2);
+    }
+    if (size == 36) {
+      EXPECT_EQ(widths[7], 4);
+    }
+    // Nothing beside or below the radar is touched.
+    EXPECT_EQ(screen->Pixel(800 - 170 + 144, 60), 0x1234);
+    EXPECT_EQ(screen->Pixel(800 - 170 + 20, 26 + 144), 0x1234);
+    // Each cell's texel is its colour as alpha 255 and 5-6-5 shifted 3, 2, 3.
+    EXPECT_EQ(Texel(1, 0), RadarTexel(TerrainColour(2, 8)));
+    EXPECT_EQ(Texel(0, 0), RadarTexel(TerrainColour(8, 8)));
+    EXPECT_EQ(At(0, 0), TerrainColour(8, 8)) << "the screen shows the texel's colour";
+    manager->Close();
+  }
+  EXPECT_EQ(RadarTexel(0xFFFF), 0xFFF8FCF8u);
+  EXPECT_EQ(RadarTexel(0x0000), 0xFF000000u);
+  EXPECT_EQ(RadarTexel(0x8410), 0xFF808080u);
+}
+
+TEST_F(RadarTest, TheViewFrameIsCutAtTheRadarsEdges) {
+  NewGame(36);
+  Open();
+  const uint16_t grass = TerrainColour(2, 8);
+  Draw(0, 0);
+  // Frame 4 (76 x 68 at 4 pixels a cell): its left column at the radar's left edge.
+  EXPECT_NE(At(0, 10), grass);
+  EXPECT_EQ(At(0, 10), At(75, 10)) << "both side rims";
+  Draw(-3, 0);
+  EXPECT_EQ(At(0, 10), grass) << "a view left of the map cuts the frame's left rim away";
+  EXPECT_NE(At(0, 0), grass) << "its top rim starts at the radar's edge";
+  EXPECT_NE(At(75 - 12, 10), grass) << "the right rim moved left by 3 cells";
+  Draw(30, 0);
+  EXPECT_NE(At(120, 10), grass);
+  EXPECT_EQ(At(143, 10), grass) << "cut at the right edge: no right rim inside";
+  EXPECT_EQ(RadarViewFrame(108, false, 16.0f), 2);
+  EXPECT_EQ(RadarViewFrame(36, true, VIEW_WORLD_ZOOM_MEDIUM), -1);
+  EXPECT_EQ(RadarViewFrame(144, true, VIEW_WORLD_ZOOM_SMALL), 7);
+  EXPECT_EQ(RadarViewFrame(50, false, 16.0f), 4) << "the nearest listed size";
+}
+
+TEST_F(RadarTest, OwnersColourTheirEntryCellsButNeverTheUnownableOrPassableParts) {
+  NewGame(36);
+  type_map_garrison garrison;
+  garrison.owner = 2;
+  game.garrisons.push_back(garrison);
+  type_dwelling plain, elemental;
+  plain.owner = elemental.owner = 1;
+  plain.creatures[0] = 5;
+  elemental.creatures[0] = 113;
+  game.dwellings.push_back(plain);
+  game.dwellings.push_back(elemental);
+  auto place = [&](int x, int y, int32_t kind, int32_t data, uint16_t flags) {
+    type_map_cell* cell = game.map.GetCell(x, y, 0);
+    cell->objectKind = kind;
+    cell->objectData = data;
+    cell->flags = flags;
+  };
+  place(1, 1, 33, 0, CELL_ENTRY);     // the garrison's entry cell
+  place(2, 1, 33, 0, CELL_PASSABLE);  // a passable cell of it, not the entry
+  place(3, 1, 17, 0, CELL_ENTRY);
+  place(4, 1, 17, 1, CELL_ENTRY);     // a dwelling of creatures 112 to 115
+  place(5, 1, 87, 0x0106, CELL_ENTRY);
+  place(6, 1, 87, 0x0109, CELL_ENTRY);  // an owner beyond the players
+  place(7, 1, 116, 0, 0);             // an obstacle
+  place(8, 1, 116, 0, CELL_PASSABLE);
+  Open();
+  Draw(20, 20);
+  const uint16_t grass = TerrainColour(2, 8);
+  EXPECT_EQ(At(1 * 4, 4), OwnerColour(2));
+  EXPECT_EQ(At(2 * 4, 4), grass);
+  EXPECT_EQ(At(3 * 4, 4), OwnerColour(1));
+  EXPECT_EQ(At(4 * 4, 4), grass);
+  EXPECT_EQ(At(5 * 4, 4), OwnerColour(6));
+  EXPECT_EQ(At(6 * 4, 4), grass);
+  EXPECT_EQ(At(7 * 4, 4), TerrainColour(2, 9));
+  EXPECT_EQ(At(8 * 4, 4), grass);
+  // An unexplored cell is black unless a reveal choice shows its kind.
+  gVisibilityMap[1 * 36 + 3] = 0;
+  Draw(20, 20);
+  EXPECT_EQ(At(3 * 4, 4), 0);
+  manager->DrawRadar(PackPosition(20, 20, 0), false, false, false, false);
+  place(3, 1, 53, 0, CELL_ENTRY);
+  game.mines.resize(1);
+  game.mines[0].owner = 4;
+  manager->DrawRadar(PackPosition(20, 20, 0), false, true, false, false);
+  EXPECT_EQ(At(3 * 4, 4), OwnerColour(4));
+}
+
+TEST_F(RadarTest, AHiddenViewIsBlackAndAComputerTurnKeepsThePicture) {
+  NewGame(36);
+  GiveHero(3, 100, 10);
+  game.heroes[3].x = 5, game.heroes[3].y = 6, game.heroes[3].level = 0;
+  game.players[0].selectedHero = 3;
+  Open();
+  Draw(20, 20);
+  EXPECT_EQ(At(5 * 4, 6 * 4), OwnerColour(0)) << "the selected hero's cell";
+  gViewHidden = 1;
+  Draw(20, 20);
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 36; ++x) ASSERT_EQ(Texel(x, y), 0xFF000000u) << x << "," << y;
+  EXPECT_EQ(At(5 * 4, 6 * 4), 0);
+  gViewHidden = 0;
+  Draw(20, 20);
+  const std::vector<uint16_t> before = BackBuffer();
+  // Player 1, a computer, takes its turn in a local game: the radar stays as it was.
+  SetCurrentPlayer(1);
+  for (uint16_t& word : gVisibilityMap) word = 0;
+  Draw(0, 0);
+  EXPECT_EQ(ChangedSince(before), 0);
+  EXPECT_EQ(At(5 * 4, 6 * 4), OwnerColour(0));
+}
+
+}  // namespace
