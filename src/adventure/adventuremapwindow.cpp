@@ -310,6 +310,11 @@ void TAdventureMapWindow::UpdateHeroSlot(int slot, bool redraw, bool updateScree
     LogOnce(gSaidPortrait, "a portrait outside the hero traits", hero->portrait);
     hero = nullptr;
   }
+  if (hero && !*gHeroTraitsTable[hero->portrait].smallPortrait.c_str()) {
+    // A traits table without the hero's picture (not read, or a row without it) names no bitmap to load.
+    LogOnce(gSaidPortrait, "a portrait without a small picture", hero->portrait);
+    hero = nullptr;
+  }
   widget* three[3] = {portrait, movement, spells};
   if (!hero) {
     portrait->SetBitmap(kEmptySlot);

@@ -201,6 +201,8 @@ class advManager : public baseManager {
   void InitViewForPlayer();
   // The view origin on the cell: (x - half the visible columns, y - 8, level).
   void CentreViewOn(int x, int y, int level);
+  // The theme of the terrain at the cell, when it differs from the one playing for the map.
+  void FollowTerrainMusic(int x, int y, int level);
   // The start of the turn of a player who plays on this machine, and its prompt.
   void StartLocalPlayerTurn();
   void ShowTurnPrompt();

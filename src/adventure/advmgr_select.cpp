@@ -69,15 +69,6 @@ int TerrainMusicAt(int x, int y, int level) {
   return kTerrainMusic[cell->terrainType];
 }
 
-// The theme of the terrain under the selection, when it changed.
-void FollowTerrainMusic(advManager& manager, int x, int y, int level) {
-  const int music = TerrainMusicAt(x, y, level);
-  if (music == manager.heroTerrain) return;
-  manager.heroTerrain = music;
-  gMusicTerrain = static_cast<uint8_t>(music);
-  if (music >= 2 && gpSoundManager) gpSoundManager->PlayTerrainMusic(music);
-}
-
 void QueueMouseMove() {
   if (gpInputManager) gpInputManager->PostMouseMoveMessage();
 }
@@ -115,6 +106,14 @@ void HookInitViewForPlayer() {
 }
 
 }  // namespace
+
+void advManager::FollowTerrainMusic(int x, int y, int level) {
+  const int music = TerrainMusicAt(x, y, level);
+  if (music == heroTerrain) return;
+  heroTerrain = music;
+  gMusicTerrain = static_cast<uint8_t>(music);
+  if (music >= 2 && gpSoundManager) gpSoundManager->PlayTerrainMusic(music);
+}
 
 void advManager::CentreViewOn(int x, int y, int level) {
   viewOrigin = PackPosition(x - vorlix_getMapViewHalfColumns(), y - kViewRowsAbove, level);
@@ -188,7 +187,7 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
   }
 
   UpdateAmbientSounds(GetViewCenter(), 1);
-  FollowTerrainMusic(*this, selected->x, selected->y, selected->level);
+  FollowTerrainMusic(selected->x, selected->y, selected->level);
   if (!stepAnimating && redraw) QueueMouseMove();
 }
 
@@ -216,7 +215,7 @@ void advManager::SetSelectedTown(int town, int localView, int redraw) {
   }
   if (redraw) RedrawAdventureScreen();
   UpdateAmbientSounds(GetViewCenter(), 1);
-  FollowTerrainMusic(*this, selected->x, selected->y, selected->level);
+  FollowTerrainMusic(selected->x, selected->y, selected->level);
   QueueMouseMove();
   mouseColumn = -1;
   mouseRow = -1;
@@ -284,7 +283,7 @@ void advManager::InitViewForPlayer() {
   }
   if (window) window->SetLevelButton(PositionLevel(viewOrigin.load()));
   const uint32_t centre = GetViewCenter();
-  FollowTerrainMusic(*this, PositionX(centre), PositionY(centre), PositionLevel(centre));
+  FollowTerrainMusic(PositionX(centre), PositionY(centre), PositionLevel(centre));
   UpdateAmbientSounds(centre, 1);
   searchStarted = 0;
   const bool canMove = LocalHumanTurn() && gpCurrentPlayer->FindNextActiveHero() != -1;

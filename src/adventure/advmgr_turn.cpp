@@ -55,22 +55,7 @@ bool LocalHumanTurn() {
 void AskSoloQuestion() {
   gSeatHandBack = 0;
   ShowNormalDialog(GeneralText(kSoloQuestionText), DIALOG_MODE_YES_NO, nullptr, 0, kSoloQuestionMs);
-  if (DialogResult() == DIALOG_RESULT_NO && IsPlayerIndex(gSeatHandBackPlayer)) {
-    type_player& seat = gpGame->players[gSeatHandBackPlayer];
-    seat.humanSeat = 1;
-    seat.humanControlled = 1;
-    gViewingPlayerBit = 1u << gSeatHandBackPlayer;
-  } else {
-    gSeatHandBack = 1;
-  }
-}
-
-// Message 1016 to every peer: the turn of the viewing player starts here.
-void TellTurnStarted(int viewer) {
-  std::vector<uint8_t> payload(4);
-  PutU32At(payload, 0, static_cast<uint32_t>(viewer));
-  std::vector<uint8_t> message = BuildNetMsg(NET_MSG_COMPUTER_TURN, payload);
-  SendNetMsgToAllPeers(message);
+  SettleSeatHandBack(*gpGame, DialogResult());
 }
 
 // The network game's theme for a turn that is not the first day of a week (other than the game's first

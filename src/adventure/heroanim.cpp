@@ -37,10 +37,6 @@ constexpr int kStandingGroups = 5;
 constexpr int kFlyingStepSound = 10;
 constexpr uint32_t kPollMs = 10;
 
-// The theme code of a terrain kind (dirt, sand, grass, snow, swamp, rough, subterranean, lava, water,
-// rock); 0 plays nothing.
-constexpr uint8_t kTerrainMusicCode[TERRAIN_KINDS] = {8, 7, 3, 4, 5, 9, 10, 6, 2, 0};
-
 bool LocalHumanTurn() {
   return gpCurrentPlayer && gpCurrentPlayer->IsHuman();
 }
@@ -164,17 +160,9 @@ void advManager::AnimateHeroStep(type_hero& hero, int direction, int dx, int dy)
 void advManager::PlayStepSounds(const type_hero& hero) {
   if (map) {
     // An unseen step leaves the view where it was, and with it the terrain under its centre.
-    const uint32_t centre = gShowThisStep ? GetViewCenter() : NO_POSITION;
-    const type_map_cell* cell =
-        gShowThisStep ? map->GetCell(PositionX(centre), PositionY(centre), PositionLevel(centre)) : nullptr;
-    if (cell && cell->terrainType >= 0 && cell->terrainType < TERRAIN_KINDS) {
-      const uint8_t code = kTerrainMusicCode[cell->terrainType];
-      if (code != heroTerrain) {
-        heroTerrain = code;
-        gMusicTerrain = code;
-        if (const char* track = TerrainMusicName(code); track && gpSoundManager)
-          gpSoundManager->PlayMusic(track, 0, false);
-      }
+    if (gShowThisStep) {
+      const uint32_t centre = GetViewCenter();
+      FollowTerrainMusic(PositionX(centre), PositionY(centre), PositionLevel(centre));
     }
     const type_map_cell* under = map->GetCell(hero.x, hero.y, hero.level);
     int index =

@@ -124,21 +124,7 @@ void OfferSeatBack(type_game& game, int previous, int next) {
   gSeatHandBack = 0;
   int answer = GetTurnPresenter().AskYesNo(GeneralText(TURN_TEXT_HAND_BACK));
   gNetworkGame = network;
-  if (answer == DIALOG_RESULT_NO && IsPlayerIndex(gSeatHandBackPlayer)) {
-    type_player& seat = game.players[gSeatHandBackPlayer];
-    seat.humanControlled = 1;
-    seat.humanSeat = 1;
-    gViewingPlayerBit = 1u << gSeatHandBackPlayer;
-  } else {
-    gSeatHandBack = 1;
-  }
-}
-
-void TellComputerTurn(int player) {
-  std::vector<uint8_t> payload(4);
-  PutU32At(payload, 0, static_cast<uint32_t>(player));
-  std::vector<uint8_t> message = BuildNetMsg(NET_MSG_COMPUTER_TURN, payload);
-  SendNetMsgToAllPeers(message);
+  SettleSeatHandBack(game, answer);
 }
 
 void RefreshHeroMovement(type_hero& hero) {
@@ -267,7 +253,7 @@ void type_game::NextPlayer() {
     OfferSeatBack(*this, previous, next);
     SetCurrentPlayer(next);
     type_player& player = players[next];
-    if (gNetworkGame && !player.humanSeat) TellComputerTurn(next);
+    if (gNetworkGame && !player.humanSeat) TellTurnStarted(next);
     PurgeReplayRecords(next);
     RefreshMovementOf(*this, player);
 
@@ -384,4 +370,22 @@ void ResetTurnGlobalsForTests() {
   gAITurnCounter = 0;
   gAIMoveDisplay[0] = gAIMoveDisplay[1] = 0;
   SetTurnPresenter(nullptr);
+}
+
+void SettleSeatHandBack(type_game& game, int answer) {
+  if (answer == DIALOG_RESULT_NO && IsPlayerIndex(gSeatHandBackPlayer)) {
+    type_player& seat = game.players[gSeatHandBackPlayer];
+    seat.humanControlled = 1;
+    seat.humanSeat = 1;
+    gViewingPlayerBit = 1u << gSeatHandBackPlayer;
+  } else {
+    gSeatHandBack = 1;
+  }
+}
+
+void TellTurnStarted(int player) {
+  std::vector<uint8_t> payload(4);
+  PutU32At(payload, 0, static_cast<uint32_t>(player));
+  std::vector<uint8_t> message = BuildNetMsg(NET_MSG_COMPUTER_TURN, payload);
+  SendNetMsgToAllPeers(message);
 }

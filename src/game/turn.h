@@ -15,6 +15,8 @@
 
 #include "shell/dialoghooks.h"
 
+class type_game;
+
 struct type_timed_event;
 struct type_town_event;
 
@@ -84,4 +86,10 @@ void RevealTerrainForPlayer(int player, uint16_t terrainMask);
 void PickExternalDwellingCreatures();
 
 // Puts the globals above back. Tests only.
+// The answer to the solo question: No gives the seat that the computer played back to its person (viewing
+// it again); anything else keeps the hand-back pending.
+void SettleSeatHandBack(type_game& game, int answer);
+// Message 1016 to every peer: the turn of this player starts on this machine.
+void TellTurnStarted(int player);
+
 void ResetTurnGlobalsForTests();

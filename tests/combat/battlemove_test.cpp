@@ -9,34 +9,14 @@
 
 namespace {
 
-class BattleMove : public CombatTest {
+class BattleMove : public BattleFieldTest {
  protected:
-  void SetUp() override {
-    CombatTest::SetUp();
-    manager->BuildNeighbourTable();
-    manager->SetupHexGeometry();
-    saved_ = gpSearchArray;
-    gpSearchArray = &search;
-  }
-  void TearDown() override {
-    gpSearchArray = saved_;
-    CombatTest::TearDown();
-  }
   type_battle_stack& Place(int side, int slot, int kind, int hex, int speed = 5, uint32_t flags = 0) {
-    Creature(kind, flags).speed = speed;
-    type_battle_stack& stack = manager->stacks[side][slot];
-    stack.PlaceOnField(kind, 10, nullptr, side, slot, hex, slot);
-    manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
-    return stack;
+    return PlaceStack(side, slot, kind, hex, speed, flags);
   }
   bool Holds(int hex, const type_battle_stack& stack) const {
     return manager->hexes[hex].GetStack() == &stack;
   }
-
-  searchArray search;
-
- private:
-  searchArray* saved_ = nullptr;
 };
 
 TEST_F(BattleMove, AWalkGoesTheFirstStepsItsSpeedAllows) {

@@ -14,25 +14,10 @@
 namespace {
 
 // A battle on a fresh field with the search object of its own.
-class BattleSearch : public CombatTest {
+class BattleSearch : public BattleFieldTest {
  protected:
-  void SetUp() override {
-    CombatTest::SetUp();
-    manager->BuildNeighbourTable();
-    manager->SetupHexGeometry();
-    saved_ = gpSearchArray;
-    gpSearchArray = &search;
-  }
-  void TearDown() override {
-    gpSearchArray = saved_;
-    CombatTest::TearDown();
-  }
   type_battle_stack& Place(int side, int slot, int kind, int hex, int speed = 5) {
-    Creature(kind, gCreatureTable[kind].flags).speed = speed;
-    type_battle_stack& stack = manager->stacks[side][slot];
-    stack.PlaceOnField(kind, 10, nullptr, side, slot, hex, slot);
-    manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
-    return stack;
+    return PlaceStack(side, slot, kind, hex, speed, gCreatureTable[kind].flags);
   }
   void Block(std::vector<int> hexes) {
     for (int h : hexes) manager->hexes[h].flags |= HEX_BLOCKED;
@@ -52,11 +37,6 @@ class BattleSearch : public CombatTest {
   void Mark(type_battle_stack& stack) {
     search.MarkReachableHexes(&stack, stack.side, stack.GetSpeed(), false, -1);
   }
-
-  searchArray search;
-
- private:
-  searchArray* saved_ = nullptr;
 };
 
 TEST_F(BattleSearch, OnAnEmptyFieldAWalkerGoesItsSpeedInHexDistance) {

@@ -54,3 +54,24 @@ std::vector<int> CombatTest::BlockedHexes() const {
   }
   return blocked;
 }
+
+void BattleFieldTest::SetUp() {
+  CombatTest::SetUp();
+  manager->BuildNeighbourTable();
+  manager->SetupHexGeometry();
+  savedSearch_ = gpSearchArray;
+  gpSearchArray = &search;
+}
+
+void BattleFieldTest::TearDown() {
+  gpSearchArray = savedSearch_;
+  CombatTest::TearDown();
+}
+
+type_battle_stack& BattleFieldTest::PlaceStack(int side, int slot, int kind, int hex, int speed, uint32_t flags) {
+  Creature(kind, flags).speed = speed;
+  type_battle_stack& stack = manager->stacks[side][slot];
+  stack.PlaceOnField(kind, 10, nullptr, side, slot, hex, slot);
+  manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
+  return stack;
+}

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "adventure/searcharray.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"
 #include "game/herotables.h"
@@ -28,4 +29,19 @@ class CombatTest : public GameTest {
   std::unique_ptr<type_hero_specialty[]> savedSpecialties_;
   int32_t savedQuickCombat_ = 0;
   combatManager* savedManager_ = nullptr;
+};
+
+// A battle on a fresh field (neighbour table and hex geometry built) with a search object of its own in
+// gpSearchArray, put back afterwards.
+class BattleFieldTest : public CombatTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Places ten creatures of the kind (described with the flags and the speed) at the hex.
+  type_battle_stack& PlaceStack(int side, int slot, int kind, int hex, int speed, uint32_t flags);
+
+  searchArray search;
+
+ private:
+  searchArray* savedSearch_ = nullptr;
 };
