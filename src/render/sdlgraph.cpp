@@ -95,7 +95,7 @@ int gQueueCount = 0;
 std::mutex gScreenshotMutex;
 std::string gScreenshotPath;
 std::atomic<bool> gScreenshotAsked{false};
-void (*gPresentObserver)() = nullptr;
+void (*gPresentObserver)(bool switchFrame) = nullptr;
 
 ScreenCursor* gCursor = nullptr;
 
@@ -551,7 +551,7 @@ void vorlix_presentFrame() {
     vorlix_drawSwitchAnimation();
     renderer->setDrawBlendMode(SDL_BLENDMODE_NONE);
   }
-  if (gPresentObserver) gPresentObserver();
+  if (gPresentObserver) gPresentObserver(switching);
   if (!screenshot.empty()) SaveWindowPicture(screenshot);
   renderer->present();
   glFunctions.UseProgram(static_cast<GLuint>(program));
@@ -560,7 +560,7 @@ void vorlix_presentFrame() {
   vorlix_unlockRenderer();
 }
 
-void vorlix_setPresentObserverForTests(void (*observer)()) {
+void vorlix_setPresentObserverForTests(void (*observer)(bool switchFrame)) {
   gPresentObserver = observer;
 }
 

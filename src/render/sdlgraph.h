@@ -142,8 +142,10 @@ SDL_mutex* vorlix_rendererMutex();
 // is left as the present found it.
 void vorlix_presentFrame();
 // Called by each present once the frame is drawn, before it is shown, with the lock held and the
-// window as the target (null: none). Tests only: they read what each frame shows.
-void vorlix_setPresentObserverForTests(void (*observer)());
+// window as the target (null: none), and whether this frame drew the switch animation: the switch can
+// start while a frame is drawn, so asking whether it runs would not say. Tests only: they read what each
+// frame shows.
+void vorlix_setPresentObserverForTests(void (*observer)(bool switchFrame));
 // Marks the screen as changed, so that the next present shows it (UpdateScreenRect, the rectangle
 // queue, the cursor, the overlay and video frames do this).
 void vorlix_markScreenChanged();

@@ -42,9 +42,12 @@ int heroWindow::Show(int32_t newLevel, bool update) {
 }
 
 void heroWindow::Hide(bool update) {
-  if ((flags & WINDOW_SAVE_BACKGROUND) && shown) RestoreBackground(update);
-  while (topWidget) RemoveWidget(topWidget);
+  // Not shown from before the restore: the restore's screen update runs idle ticks, and an idle
+  // animation that still saw the window shown would paint it back over the restored background.
+  const bool wasShown = shown != 0;
   shown = 0;
+  if ((flags & WINDOW_SAVE_BACKGROUND) && wasShown) RestoreBackground(update);
+  while (topWidget) RemoveWidget(topWidget);
 }
 
 int heroWindow::ProcessMessage(EventMessage&) {

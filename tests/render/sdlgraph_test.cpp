@@ -360,11 +360,11 @@ TEST_F(ScreenLayer, TheSwitchFlipsThePictureAtItsMidpointUnderTheAnimation) {
 
   // Watch each animation frame as the present step draws it: the shield's corner over the picture.
   gFrames.clear();
-  vorlix_setPresentObserverForTests([] {
+  vorlix_setPresentObserverForTests([](bool switchFrame) {
     int n = 0, length = 0;
     bool toHD = false;
     vorlix_getSwitchProgress(&n, &length, &toHD);
-    if (!vorlix_switchHDSDRunning()) return;
+    if (!switchFrame) return;
     uint32_t corner = 0, middle = 0;
     SDL_Rect a = {5, 5, 1, 1}, b = {400, 300, 1, 1};
     vorlix_renderer->readPixels(&a, SDL_PIXELFORMAT_ARGB8888, &corner, 4);
@@ -452,7 +452,7 @@ TEST_F(ScreenLayer, PresentingFromAnotherThreadWhileTheGameDraws) {
   std::atomic<bool> done{false};
   std::atomic<int> presenterErrors{0};
   gOtherThreadFrames = 0;
-  vorlix_setPresentObserverForTests([] {
+  vorlix_setPresentObserverForTests([](bool) {
     if (!vorlix_isGraphicsThread()) ++gOtherThreadFrames;
   });
   SdlThread presenter([&] {
@@ -465,7 +465,11 @@ TEST_F(ScreenLayer, PresentingFromAnotherThreadWhileTheGameDraws) {
   });
   int drawErrors = 0;
   Vorlix__Texture* tile = MakeTexture(8, 8, std::vector<uint32_t>(64, kGreen));
-  for (int i = 0; i < 600; ++i) {
+  // At least 600 frames; on a loaded machine more, until the presenting thread got its turn once (a
+  // cap keeps a hand-over that never happens a failure, not a hang).
+  int last = 0;
+  for (int i = 0; i < 600 || (gOtherThreadFrames.load() == 0 && i < 20000); ++i) {
+    last = i;
     const int x = (i * 37) % 760, y = (i * 53) % 560;
     FillScreenSurface({x, y, 40, 40}, static_cast<uint16_t>(i * 97));
     vorlix_lockRenderer();
@@ -491,7 +495,7 @@ TEST_F(ScreenLayer, PresentingFromAnotherThreadWhileTheGameDraws) {
   EXPECT_FALSE(vorlix_rendererIsLocked);
   // The last picture made it: the final tile is in the HD screen texture and the window shows it.
   PresentNow();
-  const int x = (599 * 37) % 760, y = (599 * 53) % 560;
+  const int x = (last * 37) % 760, y = (last * 53) % 560;
   EXPECT_EQ(TexturePixel(vorlix_screenTextureHD, x * 2 + 40, y * 2 + 40), kGreen);
   EXPECT_EQ(WindowPixel(x + 20, y + 20), kGreen);
   Delete(tile);

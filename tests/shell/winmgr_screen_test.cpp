@@ -207,6 +207,30 @@ TEST_F(ScreenTest, WindowsAtEveryEdgeSaveAndRestoreOnlyWhatIsOnTheScreen) {
   }
 }
 
+// An idle animation paints its window whenever the window is shown; the hiding's push runs idle ticks,
+// so the window must count as hidden from before its background comes back.
+TestWindow* gAnimatedWindow = nullptr;
+void PaintWhileShown() {
+  if (gAnimatedWindow && gAnimatedWindow->shown)
+    screenBitmap->FillRect(gAnimatedWindow->x + 10, gAnimatedWindow->y + 10, 20, 20, BLUE);
+}
+
+TEST_F(ScreenTest, AnIdleAnimationDoesNotPaintOverTheRestoredBackground) {
+  PaintPattern();
+  const std::vector<uint16_t> before = Pixels();
+  TestWindow* window = NewWindow(200, 150, 120, 110, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW);
+  Painted(window, 0, 0, 120, 110, 1, GREEN);
+  manager->AddWindow(window, -1);
+  gAnimatedWindow = window;
+  void (*idleBefore)() = gShellHooks.idleTick;
+  gShellHooks.idleTick = PaintWhileShown;
+  manager->RemoveWindow(window);
+  gShellHooks.idleTick = idleBefore;
+  gAnimatedWindow = nullptr;
+  EXPECT_EQ(window->shown, 0);
+  EXPECT_EQ(Pixels(), before);
+}
+
 TEST_F(ScreenTest, ABaseWindowNeverPushesItsOwnDrawing) {
   TestWindow* base = NewWindow(0, 0, 800, 600, WINDOW_BASE);
   Painted(base, 10, 10, 50, 50, 1, RED);
