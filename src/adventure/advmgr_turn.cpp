@@ -11,6 +11,7 @@
 #include "base/byte_reader.h"
 #include "base/random.h"
 #include "game/game.h"
+#include "game/gamepaths.h"
 #include "game/turn.h"
 #include "game/turnpresenter.h"
 #include "game/victory.h"
@@ -40,7 +41,6 @@ constexpr int32_t kTurnPromptMs = 15000;
 constexpr int32_t kAdventureCursorSet = 1;
 constexpr int kNetworkThemes = 3;
 constexpr char kTurnPromptSound[] = "SysMsg.wav";
-constexpr char kBaseCopyName[] = "orig.dat";
 
 int32_t DialogResult() {
   return gpWindowManager ? gpWindowManager->result : 0;
@@ -166,7 +166,7 @@ bool advManager::ResumeAfterGameTransfer(bool save) {
     EndNetworkGame();
     return false;
   }
-  if (save) gpGame->SaveGame(kBaseCopyName, false, false, false, true);
+  if (save) gpGame->SaveGame(BASE_COPY_NAME, false, false, false, true);
   gWeekEventKind = weekKind;
   gWeekEventIndex = weekIndex;
   gMonthEventKind = monthKind;

@@ -60,7 +60,6 @@ constexpr int kLastReplayedTrack = 10;
 // applied to. They stay two files: the receiver's copy is its own save after loading, which need not be
 // byte-identical to the sender's, and a delta applied to another base is refused by its seal. Both sides
 // take the delta base from DeltaBasePath alone.
-constexpr char kBaseCopyName[] = "orig.dat";
 constexpr char kDeltaBaseName[] = "data/orig.dat";
 constexpr char kDeltaName[] = "data/diff.dat";
 std::string DeltaBasePath() {
@@ -324,7 +323,7 @@ class GameStateSender {
     // A save that failed has shown its own message; the file that lies there is an older state.
     if (!SaveGame(gPrefs.sendCompleteName, mode_ == TRANSFER_MODE_LOBBY)) return false;
     if (mode_ == TRANSFER_MODE_GAME && !MakeDelta(path)) return false;
-    if (keepBase_) SaveGame(kBaseCopyName, false);
+    if (keepBase_) SaveGame(BASE_COPY_NAME, false);
     if (!ReadFileUpTo(path, TRANSFER_MAX_FILE_SIZE, file_) || file_.empty()) {
       ShowGeneralTextNotice(path.c_str());
       return false;
