@@ -548,7 +548,7 @@ TEST_F(CombatManagerTest, OpenAndCloseRunTheManager) {
   EXPECT_EQ(manager->winner, BATTLE_NO_WINNER_YET);
   EXPECT_EQ(gBattleRetreated + gBattleSurrendered, 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"resume chat", "install pause"}));
-  EXPECT_EQ(manager->activeSide, 1) << "the defender's faster stack acts first";
+  EXPECT_EQ(manager->activeSide, 0) << "at equal speeds the side opposite the starting defender acts first";
   EXPECT_EQ(manager->activeSlot, 0);
   manager->Close();
   EXPECT_EQ(manager->open, MANAGER_CLOSED);
