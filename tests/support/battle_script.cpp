@@ -380,8 +380,10 @@ int RunMachine(int machine, int fd, int outFd, const std::string& setup, const s
       stop = "LEFT";
       break;
     }
+    const int before = run.result.actions;
     if (!run.Step()) break;
-    if (run.WaitingForPeer() && !run.AtStop() && !link.WaitReadable()) {
+    // After an action the loop passes once more without a message (its end test) before it waits.
+    if (run.result.actions == before && run.WaitingForPeer() && !run.AtStop() && !link.WaitReadable()) {
       stop = "PEER GONE";
       break;
     }
