@@ -362,6 +362,33 @@ TEST_F(BattleTurn, AComputerSideNeverLeavesWhileAHeroWearsArtifactOneTwentyFive)
   EXPECT_EQ(manager->fled[0], 0);
 }
 
+TEST_F(BattleTurn, ALeadOfOnePlacesTheAttackerInColumnsOneToThree) {
+  Open({{0, 5}}, {{14, 5}}, "tactics", [&] {
+    Hero(0).skillLevel[19] = 1;  // basic tactics against none
+  });
+  ASSERT_EQ(manager->tacticsDifference, 1);
+  std::vector<int> inside;
+  for (int column = 0; column < COMBAT_COLUMNS; ++column) {
+    if (!manager->IsOutsidePlacementZone(0, 5 * COMBAT_COLUMNS + column)) inside.push_back(column);
+  }
+  EXPECT_EQ(inside, (std::vector<int>{0, 1, 2, 3}));  // column 0 holds only war machines
+  manager->tacticsDifference = -1;
+  EXPECT_TRUE(manager->IsOutsidePlacementZone(1, 5 * COMBAT_COLUMNS + 12));
+  EXPECT_FALSE(manager->IsOutsidePlacementZone(1, 5 * COMBAT_COLUMNS + 13));
+}
+
+TEST_F(BattleTurn, TheComputersTacticsPhaseEndsAtTheRoundStartAndTheFightBegins) {
+  Creature(0).speed = 3;
+  Creature(14).speed = 9;
+  Open({{0, 5}}, {{14, 5}}, "tactics");
+  ASSERT_EQ(manager->tacticsPhase, 1);
+  EXPECT_EQ(Active(), "A0") << "only the leader places";
+  Pass(BATTLE_ACTION_SKIP);
+  EXPECT_EQ(manager->tacticsPhase, 0) << "nothing was placed: the computer ends the phase";
+  EXPECT_EQ(manager->round, 0);
+  EXPECT_EQ(Active(), "D0") << "the fight's first turn goes by speed";
+}
+
 TEST_F(BattleTurn, AQuickResultAlwaysEndsTheBattle) {
   Open({{0, 5}}, {{14, 6}});
   const int64_t attacker = manager->GetFightValue(0), defender = manager->GetFightValue(1);
