@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BattleActionMsg action;
     if (ReadBattleActionMsg(link.queued, action)) {
       std::vector<uint8_t> again = BuildBattleActionMsg(action);
-      Check(again.size() == size && std::memcmp(again.data() + 8, data + 8, size - 8) == 0);
+      // The sender fields and the plain form of the length are the header's own; the id and fields rebuild.
+      Check(again.size() == size && std::memcmp(again.data() + 8, data + 8, 8) == 0 &&
+            std::memcmp(again.data() + 20, data + 20, size - 20) == 0);
     }
     CheckPeerBattleAction(*manager, link.queued, action);
     link.pending = true;

@@ -46,7 +46,10 @@ std::vector<uint8_t> BuildBattleActionMsg(const BattleActionMsg& action) {
 }
 
 bool ReadBattleActionMsg(const std::vector<uint8_t>& message, BattleActionMsg& action) {
-  if (message.size() != BATTLE_ACTION_MSG_SIZE || I32At(message, 8) != NET_MSG_BATTLE_ACTION) return false;
+  NetMsgHeader header;
+  if (message.size() != BATTLE_ACTION_MSG_SIZE || !ReadNetMsgHeader(message, header) ||
+      header.id != NET_MSG_BATTLE_ACTION)
+    return false;
   action.kind = I32At(message, 20);
   action.parameter1 = I32At(message, 24);
   action.targetHex = I32At(message, 28);

@@ -31,7 +31,7 @@ struct BattleActionMsg {
   uint32_t seed = 0;
 };
 std::vector<uint8_t> BuildBattleActionMsg(const BattleActionMsg& action);
-// The fields of a 1006 of exactly 40 bytes; false for any other length or id.
+// The fields of a whole, plain 1006 of exactly 40 bytes; false for any other length, id or header.
 bool ReadBattleActionMsg(const std::vector<uint8_t>& message, BattleActionMsg& action);
 std::vector<uint8_t> BuildTacticsDoneMsg();
 std::vector<uint8_t> BuildPlayerLeftMsg(int32_t networkId);

@@ -117,7 +117,11 @@ TEST_F(BattleNet, MessagesHaveTheirExactBytes) {
   EXPECT_EQ(read.targetHex, 94);
   EXPECT_EQ(read.parameter3, -1);
   EXPECT_EQ(read.seed, 0x12345678u);
+  Bytes misnamed = action;
+  misnamed[12] = 41;
+  EXPECT_FALSE(ReadBattleActionMsg(misnamed, read)) << "the header's length is the message's";
   action.push_back(0);
+  action[12] = 41;
   EXPECT_FALSE(ReadBattleActionMsg(action, read)) << "a 1006 is exactly 40 bytes";
   int32_t id = 0;
   EXPECT_FALSE(ReadPlayerLeftMsg(BuildTacticsDoneMsg(), id));
