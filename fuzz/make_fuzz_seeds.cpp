@@ -9,6 +9,7 @@
 
 #include "base/format.h"
 #include "combat/battleheroes.h"
+#include "combat/battlenet.h"
 #include "game/army.h"
 #include "game/delta.h"
 #include "game/ownermsg.h"
@@ -163,6 +164,24 @@ static void TransferSeeds(const fs::path& dir) {
 
 // Every message of changes of owner and of the game's result, as player 3's machine (0x77) sends them;
 // each after the scenario's victory and loss kinds.
+static void BattleMessageSeeds(const fs::path& dir) {
+  auto seed = [&dir](const std::string& name, std::vector<uint8_t> message, int32_t from, int32_t id) {
+    PutU32At(message, 0, static_cast<uint32_t>(from));
+    PutU32At(message, 4, static_cast<uint32_t>(id));
+    Seed(dir, name, std::string(message.begin(), message.end()));
+  };
+  seed("wait", BuildBattleActionMsg({8, -1, -1, -1, 5}), 0, 1);
+  seed("defend", BuildBattleActionMsg({3, -1, -1, -1, 5}), 0, 1);
+  seed("move", BuildBattleActionMsg({2, -1, 90, -1, 5}), 0, 1);
+  seed("attack", BuildBattleActionMsg({6, 99, 100, -1, 5}), 0, 1);
+  seed("cast", BuildBattleActionMsg({1, 15, 100, -1, 5}), 0, 1);
+  seed("surrender", BuildBattleActionMsg({5, 0, -1, -1, 5}), 0, 1);
+  seed("retreat", BuildBattleActionMsg({4, -1, -1, -1, 5}), 0, 1);
+  seed("tactics", BuildTacticsDoneMsg(), 0, 1);
+  seed("left", BuildPlayerLeftMsg(1), 0, 1);
+  seed("chat", BuildNetMsg(NET_MSG_CHAT, {'g', 'g', 0}), 0, 1);
+}
+
 static void GameMessageSeeds(const fs::path& dir) {
   auto seed = [&dir](const std::string& name, uint8_t victoryKind, uint8_t lossKind, std::vector<uint8_t> message) {
     PutU32At(message, 0, 3);
@@ -369,6 +388,7 @@ int main(int argc, char** argv) {
   DeltaSeeds(root / "delta_fuzz");
   TransferSeeds(root / "transfer_fuzz");
   GameMessageSeeds(root / "gamemsg_fuzz");
+  BattleMessageSeeds(root / "battlemsg_fuzz");
   for (const SampleSprite& sprite : SampleSprites())
     if (sprite.name == "crdeflt.def" || sprite.name == "smine.def" || sprite.name == "stile.def")
       Seed(root / "def_fuzz", sprite.name, BuildDefEntry(sprite.def));

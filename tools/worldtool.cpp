@@ -59,6 +59,21 @@
 //                                     strike or shoot; --damage A0:D0 the estimate "MIN-MAX" of a strike
 //                                     (a shot when the attacker can shoot) and its factors, then
 //                                     "draws=0": an estimate never draws
+//   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--hash] [--net-pair]
+//                    [--leave A|D:N]
+//                                     plays the script's lines "A|D ACTION [ARGS]" (wait, defend, skip,
+//                                     retreat, surrender [GOLD], move HEX, attack TARGET [FROM], shoot
+//                                     TARGET, cast SPELL [TARGET [SECOND]]; a target is a hex or a stack
+//                                     like D0) at that side's next turns, the baseline computer player
+//                                     playing the rest; stops after the last line unless --fight (to the
+//                                     end) or --rounds N (until N rounds are played). --log prints each
+//                                     action "N KIND P1 HEX P3" and ends "END winner=W ..." (or "STOP");
+//                                     --hash prints "HASH N 0x..." after each action; --net-pair fights
+//                                     it on two machines (processes over a socket pair, one a side) with
+//                                     the real battle messages and prints "peers agree: N actions" or
+//                                     the first difference, then each machine's END line; --leave D:N
+//                                     makes the defender's machine (A the attacker's) leave after N
+//                                     actions.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -94,6 +109,7 @@
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/preferences.h"
+#include "support/battle_script.h"
 #include "support/battle_setups.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
@@ -823,6 +839,10 @@ int CommandBattle(const std::vector<std::string>& args) {
   bool field = false, stacks = false, trace = false;
   std::string reach, damage;
   std::vector<BattleSpellArg> applies, chances;
+  std::string scriptFile;
+  BattleRunOptions run;
+  bool netPair = false;
+  int leaver = -1;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--reach" && i + 1 < args.size()) {
       reach = args[++i];
@@ -833,6 +853,28 @@ int CommandBattle(const std::vector<std::string>& args) {
       const bool apply = args[i] == "--apply";
       if (!ParseBattleSpellArg(args[++i], apply, spell)) return Usage();
       (apply ? applies : chances).push_back(spell);
+    } else if (args[i] == "--script" && i + 1 < args.size()) {
+      scriptFile = args[++i];
+    } else if (args[i] == "--rounds" && i + 1 < args.size()) {
+      char* end = nullptr;
+      const long n = strtol(args[++i].c_str(), &end, 10);
+      if (*end || n < 0 || n > 1000) return Usage();
+      run.rounds = static_cast<int>(n);
+    } else if (args[i] == "--leave" && i + 1 < args.size()) {
+      const std::string& leave = args[++i];
+      char* end = nullptr;
+      const long n = leave.size() > 2 && leave[1] == ':' ? strtol(leave.c_str() + 2, &end, 10) : -1;
+      if ((leave[0] != 'A' && leave[0] != 'D') || n < 0 || n > 100000 || (end && *end)) return Usage();
+      leaver = leave[0] == 'A' ? 0 : 1;
+      run.leaveAfter = static_cast<int>(n);
+    } else if (args[i] == "--fight") {
+      run.fight = true;
+    } else if (args[i] == "--log") {
+      run.log = true;
+    } else if (args[i] == "--hash") {
+      run.hash = true;
+    } else if (args[i] == "--net-pair") {
+      netPair = true;
     } else if (args[i] == "--field") {
       field = true;
     } else if (args[i] == "--stacks") {
@@ -846,12 +888,34 @@ int CommandBattle(const std::vector<std::string>& args) {
       return Usage();
     }
   }
+  std::vector<BattleScriptLine> script;
+  const bool scripted = !scriptFile.empty() || netPair || run.fight || run.rounds >= 0;
+  if (!scriptFile.empty()) {
+    std::string text, error;
+    if (!ReadFileBounded(scriptFile, 1 << 20, text)) return Fail("can't read " + scriptFile);
+    if (!ParseBattleScript(text, script, error)) return Fail(scriptFile + ": " + error);
+  }
+  if (netPair && (x != BATTLE_SETUP_X || y != BATTLE_SETUP_Y || level != 0 || !applies.empty())) return Usage();
+  if (leaver >= 0 && !netPair) return Usage();
   ToolGame tool;
   TablesKept kept;
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
   auto manager = std::make_unique<combatManager>();
   gpCombatManager = manager.get();
   gPrefs.quickCombat = 1;
+  // The battle's moves search the field as the game's do.
+  searchArray search;
+  searchArray* savedSearch = gpSearchArray;
+  struct SearchBack {
+    searchArray* saved;
+    ~SearchBack() { gpSearchArray = saved; }
+  } searchBack{savedSearch};
+  gpSearchArray = &search;
+  if (netPair) {
+    const int code = RunBattleNetPair(args[0], script, run, leaver, stdout);
+    gpCombatManager = nullptr;
+    return code;
+  }
   const char* background = PrepareBattleSetup(args[0], x, y, level);
   if (!background) {
     gpCombatManager = nullptr;
@@ -900,6 +964,15 @@ int CommandBattle(const std::vector<std::string>& args) {
       PrintDamageEstimate(*manager, *attacker, *target);
     } else {
       result = Fail("no stacks " + damage);
+    }
+  }
+  if (scripted && result == 0) {
+    ScriptedBattle battle(*manager, script, run, stdout);
+    const BattleRunResult ran = battle.Run();
+    if (!ran.error.empty()) {
+      result = Fail(ran.error);
+    } else if (run.log) {
+      printf("%s\n", BattleEndLine(*manager, ran).c_str());
     }
   }
   manager->Close();
@@ -1088,7 +1161,8 @@ const Command kCommands[] = {
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
-     "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]...]",
+     "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
+     "[--hash] [--net-pair] [--leave A|D:N]]]",
      0, 64, CommandBattle},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",

@@ -240,6 +240,14 @@ void combatManager::ResetBattleState() {
   gBattleRetreated = 0;
   gBattleSurrendered = 0;
   winner = BATTLE_NO_WINNER_YET;
+  experienceGained = 0;
+  capturedArtifacts.clear();
+  abandoned = 0;
+  actionsDone = 0;
+  std::fill(std::begin(lastAction), std::end(lastAction), -1);
+  lastAction[0] = 0;
+  waitingPass = 0;
+  round = 0;
   raisedCount = 0;
   raisedKind = -1;
   BuildNeighbourTable();
@@ -349,34 +357,6 @@ void combatManager::WriteBackArmy(int side) {
   }
 }
 
-void combatManager::EndBattle(int winner_) {
-  winner = winner_;
-  for (int side = 0; side < BATTLE_SIDES; ++side) {
-    int before = 0, after = 0, lastWithCreatures = -1;
-    for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
-      type_battle_stack& stack = stacks[side][s];
-      if (stack.kind < 0 || stack.count <= 0) continue;
-      before += stack.count;
-      lastWithCreatures = s;
-      stack.count = std::max(0, stack.count - stack.temporarilyRaised);
-      after += stack.count;
-    }
-    if (before > 0 && after == 0) stacks[side][lastWithCreatures].count = 1;
-  }
-  WriteBackArmy(0);
-  WriteBackArmy(1);
-  if (type_hero* defender = heroes[1]) {
-    defender->primarySkill[0] = static_cast<int8_t>(savedDefenderSkills[0]);
-    defender->primarySkill[1] = static_cast<int8_t>(savedDefenderSkills[1]);
-    defender->primarySkill[2] = static_cast<int8_t>(savedDefenderSkills[2]);
-    if (fortLevel > FORT_NONE)
-      defender->spellPoints =
-          static_cast<int16_t>(std::min<int>(savedDefenderSkills[3], defender->spellPoints));
-  }
-  StopStackSounds();
-  if (gpMouseManager) gpMouseManager->cursorLocked = 0;
-}
-
 void combatManager::UpdateMoraleAndLuck() {
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     // The town's buildings count for the army that holds it.
@@ -481,7 +461,7 @@ int combatManager::Open(int priority) {
   }
   UpdateMoraleAndLuck();
   waitingPass = 0;
-  if (gCombatHooks.nextStack) gCombatHooks.nextStack(false);
+  NextStack(false);
   if (presented) {
     // The battle-start sample paces the screen's fade-in; with no screen nothing waits for it.
     if (startSample && window) {

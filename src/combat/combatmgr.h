@@ -12,11 +12,14 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/battlestack.h"
 #include "combat/combathex.h"
 #include "combat/obstacles.h"
+#include "game/hero.h"
 #include "shell/manager.h"
 
 class Bitmap16Bit;
@@ -26,6 +29,7 @@ class type_army;
 class type_hero;
 class type_town;
 struct type_map_cell;
+struct EventMessage;
 
 // The fort levels of a siege.
 enum : int32_t { FORT_NONE = 0, FORT_FORT = 1, FORT_CITADEL = 2, FORT_CASTLE = 3 };
@@ -51,8 +55,6 @@ enum : int {
 struct CombatHooks {
   // Siege walls, land mines and towers of a siege (the siege's own rules).
   void (*setupSiege)() = nullptr;
-  // Picks the first stack of the battle; without it the manager keeps (side 1, slot 0).
-  void (*nextStack)(bool moraleCheck) = nullptr;
   // The combat screen of a shown battle: created with the tactics flag and added to the window manager,
   // then drawn; removed and deleted at Close. False when it could not be made: "Out of memory!" and the
   // orderly exit.
@@ -75,6 +77,22 @@ struct CombatHooks {
   bool (*canTeleportStackTo)(const type_battle_stack& stack, int hex) = nullptr;
   bool (*triggerFireWall)(int hex, type_battle_stack& stack, bool moving) = nullptr;
   bool (*triggerLandMine)(int hex, type_battle_stack& stack, bool moving) = nullptr;
+  // The user's input handling of a battle (clicks, keys, the command bar); its answer is ProcessMessage's
+  // unless it chose an action (pending action set). Null: the user's turn waits.
+  int (*handleInput)(EventMessage& msg) = nullptr;
+  // A shown battle's message box: the general text row formatted with a name, OK (false) or yes/no (the
+  // answer). Null: OK boxes are not shown and questions are answered no.
+  bool (*askQuestion)(int row, const char* name, bool yesNo, int gold) = nullptr;
+  // A shown battle's status log line of a general text row with a name and a number.
+  void (*logRow)(int row, const char* name, int number) = nullptr;
+  // The ending of a shown battle: the results window for a viewing side (experience, time-out), and the
+  // learned-spell and captured-artifact boxes.
+  void (*showResults)(int viewingSide, int64_t experience, int timeout) = nullptr;
+  void (*showIconBox)(const std::string& text, const std::vector<std::pair<int, int>>& icons, int timeout) = nullptr;
+  // The arrow towers' shots of a round (siege).
+  void (*towersShoot)() = nullptr;
+  // The automatic catapult's choice (siege): true when it chose an action.
+  bool (*catapultChoice)() = nullptr;
 };
 extern CombatHooks gCombatHooks;
 
@@ -148,6 +166,64 @@ class combatManager : public baseManager {
   bool IsMoatHex(int hex) const;
   bool HasWallShotPenalty(int side, int fromHex, int toHex) const;
   bool LineCrossesNoWall(int fromHex, int toHex) const;
+
+  // --- the turn loop (battleturn.cpp) ---
+  // Answers 2 when the battle has ended (the message then carries the end-of-battle system command).
+  int ProcessMessage(EventMessage& msg) override;
+  // Picks and activates the next stack; false when the round is over.
+  bool NextStack(bool moraleCheck);
+  void ActivateStack(int side, int slot);
+  void GoodMoraleCheck(int side, int slot);
+  bool BadMoraleCheck(int side, int slot);
+  void BeginStackTurn();
+  bool IsComputerControlled();
+  void ComputerSideTurn();
+  void NewRound();
+  void TowersAtRoundStart();
+  bool IsOutsidePlacementZone(int side, int hex) const;
+  void ResetIdleTimers();
+  // The tactics phase ends (the local user's button, the computer's lead at a round start, or the peer's
+  // 1008): the first round of the fight starts.
+  void EndTacticsPhase();
+  // Message 1008 to the player of the side opposite to the side to act (network games only).
+  void SendTacticsDone();
+  // Whether this battle is fought between two machines: a session open, both sides owned by human seats.
+  bool IsNetworkBattle() const;
+  // The hero of the side to act is allowed and able to cast now (not cast this round, spells possible).
+  bool CanHeroCastNow(int side) const;
+
+  // --- actions and their messages (battleaction.cpp) ---
+  int ExecuteAction(EventMessage& msg);
+  bool MeleeAction(EventMessage& msg);
+  void FirstAidAction(type_battle_stack& tent);
+  void FirstAidTentChoice();
+  // Message 1014; true when it ended the battle.
+  bool OnPlayerLeft(int32_t networkId, EventMessage& msg);
+  // A received battle message (1004, 1006, 1008, 1014, 1015): 1 taken, 2 the battle ended, 0 not a
+  // battle message or refused.
+  int HandleBattleMessage(const std::vector<uint8_t>& message, EventMessage& msg);
+  // The strike of an attack or a shot on the stack at a hex. The plain strike until the attacks with
+  // their retaliation, luck display and animations come.
+  void StrikeStackOnHex(type_battle_stack& attacker, int hex, bool ranged);
+  // Sets a pending action (kind and the three parameters).
+  void SetPendingAction(int kind, int parameter1, int targetHex, int parameter3);
+
+  // --- the end of a battle (battleend.cpp) ---
+  bool CheckBattleOver(EventMessage& msg);
+  bool AnySideOut() const;
+  bool SideHasWon(int side) const;
+  void QuickResolve();
+  int64_t GetLossValue(int side) const;
+  int64_t ComputeExperience(int winnerSide) const;
+  void AddRaisedCreatures(int side);
+  void LearnNotedSpells(int side);
+  void CaptureArtifacts(int side, std::vector<type_artifact_slot>& list);
+  void ShowLearnedSpells(int side, int timeout);
+  void ShowCapturedArtifacts(const std::vector<type_artifact_slot>& list, int timeout);
+  int64_t GetSurrenderCost() const;
+  bool ShowSurrenderOffer();
+  // The side's fight value for a quick result: the live stacks' hit points times their mean damage.
+  int64_t GetFightValue(int side) const;
 
   // The chance 0..1 that a spell cast by a side takes hold on a stack (resistance.cpp). Ignore side skips
   // the side rule (a spell turned around by backlash); second target picks, for sacrifice, the test of
@@ -226,6 +302,15 @@ class combatManager : public baseManager {
   // and whether any did; the battlefield fades them out and clears both.
   uint8_t vanished[BATTLE_SIDES][BATTLE_ARMY_SLOTS] = {};
   uint8_t someVanished = 0;
+  // The experience the winner earned, the artifacts it captured, and whether the battle was left
+  // abandoned (the attacker's player left a network battle: no winner, winner stays 3).
+  int64_t experienceGained = 0;
+  std::vector<type_artifact_slot> capturedArtifacts;
+  uint8_t abandoned = 0;
+  // Actions carried out in this battle (tools and the network check count them).
+  int32_t actionsDone = 0;
+  // The last action carried out (kind and parameters), for the tools' log.
+  int32_t lastAction[4] = {0, -1, -1, -1};
   // The battle's rule seed, kept for tools and the network layer.
   uint32_t seed = 0;
   // 1 from the end of Open to Close (the sound manager then plays a battle theme).
@@ -239,3 +324,5 @@ class combatManager : public baseManager {
 };
 
 extern combatManager* gpCombatManager;
+// The adventure chat line's solo play: the computer plays the local player's side of a battle.
+extern uint8_t gSoloPlay;

@@ -1,10 +1,14 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/battleaction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledamage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battleend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlenet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlesearch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlestack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battleturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatfield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr.cpp

@@ -536,7 +536,6 @@ TEST_F(CombatManagerTest, OpenAndCloseRunTheManager) {
   gCombatHooks.resumeChatLog = [] { log->push_back("resume chat"); };
   gCombatHooks.installPauseHandler = [] { log->push_back("install pause"); };
   gCombatHooks.removePauseHandler = [] { log->push_back("remove pause"); };
-  gCombatHooks.nextStack = [](bool morale) { log->push_back(morale ? "next with morale" : "next"); };
   ASSERT_NE(PrepareBattleSetup("duel", 10, 12, 0), nullptr);
   gBattleRetreated = gBattleSurrendered = 1;
   manager->Open(3);
@@ -548,7 +547,9 @@ TEST_F(CombatManagerTest, OpenAndCloseRunTheManager) {
   EXPECT_EQ(gPaletteCyclePace, 1);
   EXPECT_EQ(manager->winner, BATTLE_NO_WINNER_YET);
   EXPECT_EQ(gBattleRetreated + gBattleSurrendered, 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"next", "resume chat", "install pause"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"resume chat", "install pause"}));
+  EXPECT_EQ(manager->activeSide, 0) << "at equal speeds the side opposite the starting defender acts first";
+  EXPECT_EQ(manager->activeSlot, 0);
   manager->Close();
   EXPECT_EQ(manager->open, MANAGER_CLOSED);
   EXPECT_EQ(manager->battleRunning, 0);

@@ -202,6 +202,41 @@ out=$("$tool" battle duel --damage A0:D0) || fail "battle damage"
 echo "$out" | head -1 | grep -Eq '^[0-9]+-[0-9]+$' || fail "the damage range: $out"
 echo "$out" | grep -qx 'draws=0' || fail "an estimate draws: $out"
 
+# Scripted battles: the attacker's retreat ends the battle for the defender; the same script and seed
+# give the same battle; a script line that names no stack or action is refused.
+printf 'A retreat\n' >"$dir/retreat.txt"
+out=$("$tool" battle duel --script "$dir/retreat.txt" --log) || fail "scripted retreat"
+[ "$(echo "$out" | tail -1 | cut -d' ' -f1-2)" = "END winner=1" ] || fail "a retreat leaves the defender the winner: $out"
+printf '# two turns each\nA defend\nD wait\nA move 88\nD defend\n' >"$dir/turns.txt"
+"$tool" battle duel --script "$dir/turns.txt" --log --hash >"$dir/h1.txt" || fail "scripted turns"
+"$tool" battle duel --script "$dir/turns.txt" --log --hash >"$dir/h2.txt" || fail "scripted turns again"
+cmp -s "$dir/h1.txt" "$dir/h2.txt" || fail "one script, one battle"
+grep -qx '1 defend -1 -1 -1' "$dir/h1.txt" || fail "the attacker defends first: $(cat "$dir/h1.txt")"
+grep -q '^HASH 4 0x[0-9a-f]\{16\}$' "$dir/h1.txt" || fail "a hash after each action"
+tail -1 "$dir/h1.txt" | grep -q '^STOP ' || fail "the run stops after the last line"
+"$tool" battle duel --fight --log | tail -1 | grep -q '^END winner=' || fail "a fight to the end"
+printf 'A attack D9\n' >"$dir/bad.txt"
+"$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
+[ $? = 2 ] || fail "a script naming no stack"
+printf 'A dance\n' >"$dir/bad.txt"
+"$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
+[ $? = 2 ] || fail "a script with an unknown action"
+
+# Two machines fight one battle over the real messages and agree after every action, also when one
+# of them leaves.
+out=$("$tool" battle duel --script "$dir/retreat.txt" --net-pair --rounds 3) || fail "net pair: $out"
+echo "$out" | grep -q '^peers agree: [0-9]* actions$' || fail "the peers agree: $out"
+echo "$out" | grep -qx 'A END winner=1 .*' || fail "the attacker's machine sees the retreat: $out"
+echo "$out" | grep -qx 'D END winner=1 .*' || fail "the defender's machine sees the retreat: $out"
+out=$("$tool" battle seven --net-pair --rounds 3) || fail "net pair of three rounds: $out"
+echo "$out" | grep -q '^peers agree: [1-9][0-9]* actions$' || fail "three rounds agree: $out"
+out=$("$tool" battle duel --net-pair --fight --leave D:2) || fail "the defender leaves: $out"
+echo "$out" | grep -qx 'A END winner=0 .*' || fail "the defender's leaving ends the battle for the attacker: $out"
+out=$("$tool" battle duel --net-pair --fight --leave A:2) || fail "the attacker leaves: $out"
+echo "$out" | grep -qx 'D END winner=3 .* abandoned' || fail "the attacker's leaving abandons the battle: $out"
+"$tool" battle duel --leave A:2 2>/dev/null
+[ $? = 1 ] || fail "--leave without --net-pair"
+
 # The path search on the open grass: 35 diagonal steps, the 11th at straight cost when 1510 points
 # leave 100 for it.
 "$tool" newgame "$dir/grass36.z8m" --humans 0 --out "$dir/grass36.sav" >/dev/null 2>&1 || fail "newgame on grass36"

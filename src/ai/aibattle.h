@@ -1,0 +1,41 @@
+// The computer player's choices in battle, behind one interface: the action of a computer-controlled
+// stack, whether a side leaves the battle, the hero's spell of a round, and the losses of a battle cut
+// short by simulation. The baseline below plays plainly until the computer player's battle tactics
+// exist; they replace it through SetBattleComputerPlayer. Choices set the combat manager's pending
+// action and draw nothing from the rule stream, so two machines of a network battle stay in step.
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+
+class combatManager;
+class type_army;
+
+class BattleComputerPlayer {
+ public:
+  virtual ~BattleComputerPlayer() = default;
+  // Sets the pending action of the active stack.
+  virtual void ChooseStackAction(combatManager& manager) = 0;
+  // Whether the side to act leaves the battle. Never while a hero wears the artifact that forbids it.
+  virtual bool ShouldRetreat(combatManager& manager) = 0;
+  // May cast a spell of the side to act's hero (the caller has checked that it can).
+  virtual void ConsiderHeroSpell(combatManager& manager) = 0;
+  // The losses of both armies for a battle cut short; counts in the copies are lowered.
+  virtual void SimulateLosses(combatManager& manager, type_army& attacker, type_army& defender) = 0;
+};
+
+// The baseline: a shooter shoots the nearest enemy, any other stack strikes the nearest enemy or walks
+// towards it, war machines without a choice defend; a side leaves when its fight value is below a
+// tenth of the enemy's; no hero spells; a cut-short battle is lost whole by the side of lower fight value
+// and the winner loses the loser's share of its own.
+class BaselineBattleComputerPlayer final : public BattleComputerPlayer {
+ public:
+  void ChooseStackAction(combatManager& manager) override;
+  bool ShouldRetreat(combatManager& manager) override;
+  void ConsiderHeroSpell(combatManager& manager) override;
+  void SimulateLosses(combatManager& manager, type_army& attacker, type_army& defender) override;
+};
+
+BattleComputerPlayer& GetBattleComputerPlayer();
+// Null puts the baseline back.
+void SetBattleComputerPlayer(BattleComputerPlayer* player);

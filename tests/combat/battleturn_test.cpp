@@ -1,0 +1,402 @@
+// The battle's turn loop, its actions and the end of a battle, played through the combat manager's
+// loop as the game runs it (hidden battles: every stack is the computer's unless a test sets the action).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/aibattle.h"
+#include "base/random.h"
+#include "combat/battleactions.h"
+#include "combat/battleresult.h"
+#include "combat/combatmgr.h"
+#include "game/army.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/herotables.h"
+#include "shell/eventmessage.h"
+#include "support/battle_setups.h"
+#include "support/combat_fixture.h"
+
+namespace {
+
+using Army = std::vector<std::pair<int, int>>;
+
+class BattleTurn : public BattleFieldTest {
+ protected:
+  void TearDown() override {
+    gRandom.ScriptForTests({});
+    BattleFieldTest::TearDown();
+  }
+
+  type_hero& Hero(int side) { return game->heroes[side]; }
+
+  // The duel's two heroes with these armies (kind, count), opened hidden.
+  // `prepare` changes the heroes before the battle opens.
+  void Open(const Army& attacker, const Army& defender, const std::string& setup = "duel",
+            const std::function<void()>& prepare = nullptr) {
+    ASSERT_NE(PrepareBattleSetup(setup, BATTLE_SETUP_X, BATTLE_SETUP_Y, 0), nullptr);
+    if (prepare) prepare();
+    for (int side = 0; side < 2; ++side) {
+      type_army& army = Hero(side).army;
+      army.Clear();
+      const Army& stacks = side == 0 ? attacker : defender;
+      for (size_t s = 0; s < stacks.size(); ++s) {
+        army.kind[s] = stacks[s].first;
+        army.count[s] = stacks[s].second;
+      }
+    }
+    manager->Open(0);
+  }
+
+  std::string Active() const {
+    return (manager->activeSide == 0 ? "A" : "D") + std::to_string(manager->activeSlot);
+  }
+
+  // One pass of the loop with the action given for the active stack (none: the computer's choice).
+  int Pass(int kind = BATTLE_ACTION_NONE, int parameter1 = -1, int hex = -1, int parameter3 = -1) {
+    if (kind != BATTLE_ACTION_NONE) manager->SetPendingAction(kind, parameter1, hex, parameter3);
+    EventMessage msg{};
+    return manager->ProcessMessage(msg);
+  }
+
+  // The stacks that act, in order, each doing the action.
+  std::vector<std::string> Order(int turns, int kind = BATTLE_ACTION_SKIP) {
+    std::vector<std::string> order;
+    for (int i = 0; i < turns; ++i) {
+      order.push_back(Active());
+      Pass(kind);
+    }
+    return order;
+  }
+
+  type_battle_stack& Stack(int side, int slot) { return manager->stacks[side][slot]; }
+};
+
+TEST_F(BattleTurn, FastStacksActAtTwentyInSideAndSlotOrderAndTheSidesAlternate) {
+  Creature(1).speed = 25;
+  Creature(2).speed = 5;
+  Creature(3).speed = 22;
+  Creature(4).speed = 30;
+  Creature(5).speed = 21;
+  Creature(6).speed = 5;
+  Open({{1, 5}, {2, 5}, {3, 5}}, {{4, 5}, {5, 5}, {6, 5}});
+  // Speeds above 20 count as 20: the attacker's 25 before the defender's 30, slot order within a side.
+  EXPECT_EQ(Order(7), (std::vector<std::string>{"A0", "D0", "A2", "D1", "A1", "D2", "A0"}));
+  EXPECT_EQ(manager->round, 1) << "the seventh turn is the next round's first";
+}
+
+TEST_F(BattleTurn, WaitersActAfterEveryoneSlowestFirst) {
+  Creature(1).speed = 7;
+  Creature(2).speed = 3;
+  Creature(3).speed = 5;
+  Open({{1, 5}, {2, 5}}, {{3, 5}});
+  EXPECT_EQ(Active(), "A0");
+  Pass(BATTLE_ACTION_WAIT);
+  EXPECT_EQ(Active(), "D0");
+  Pass(BATTLE_ACTION_WAIT);
+  EXPECT_EQ(Order(3), (std::vector<std::string>{"A1", "D0", "A0"}));
+  EXPECT_EQ(manager->round, 1);
+  EXPECT_EQ(manager->waitingPass, 0);
+  EXPECT_EQ(Active(), "A0") << "a new round starts with the first pass";
+}
+
+TEST_F(BattleTurn, TheCartNeverActsAndTheCatapultGoesFirst) {
+  Creature(0).speed = 9;
+  Creature(14).speed = 8;
+  Creature(CREATURE_CATAPULT).speed = 1;
+  Creature(CREATURE_AMMO_CART, CREATURE_WAR_MACHINE).speed = 20;
+  Open({{0, 5}}, {{14, 5}}, "siege0");
+  bool catapultSeen = false;
+  for (int round = 0; round < 3; ++round) {
+    const int start = manager->round;
+    EXPECT_EQ(Stack(manager->activeSide, manager->activeSlot).kind, CREATURE_CATAPULT) << "round " << round;
+    while (manager->round == start) {
+      const type_battle_stack& active = Stack(manager->activeSide, manager->activeSlot);
+      ASSERT_NE(active.kind, CREATURE_AMMO_CART);
+      catapultSeen |= active.kind == CREATURE_CATAPULT;
+      Pass(BATTLE_ACTION_SKIP);
+    }
+  }
+  EXPECT_TRUE(catapultSeen);
+}
+
+TEST_F(BattleTurn, GoodMoraleGivesABonusTurnAtOnceForDrawsUpToTheMorale) {
+  Creature(0).speed = 6;
+  Creature(14).speed = 5;
+  for (int r = 1; r <= 24; ++r) {
+    SCOPED_TRACE("r = " + std::to_string(r));
+    Open({{0, 5}}, {{14, 5}});
+    Hero(0).tempMorale = 3;
+    manager->UpdateMoraleAndLuck();
+    ASSERT_EQ(Stack(0, 0).GetMorale(), 3);
+    ASSERT_EQ(Active(), "A0");
+    gRandom.ScriptForTests({r - 1});  // RandomInRange(1, 24) answers 1 + the draw % 24
+    Pass(BATTLE_ACTION_MOVE, -1, 87);
+    EXPECT_EQ(gRandom.ScriptLeftForTests(), 0u);
+    EXPECT_EQ(Active(), r <= 3 ? "A0" : "D0");
+    manager->Close();
+  }
+}
+
+TEST_F(BattleTurn, BadMoraleLosesThreeTurnsInTwelveAndNineInFortyEightForTheComputer) {
+  Creature(0).speed = 6;
+  Creature(14).speed = 5;
+  for (bool human : {true, false}) {
+    int lost = 0, tries = 0;
+    for (int r = 0; r < 12; ++r) {
+      for (int escape = 0; escape < 4; ++escape) {
+        game->players[0].humanSeat = human ? 1 : 0;
+        Open({{0, 5}}, {{14, 5}});
+        Hero(0).tempMorale = -5;
+        manager->UpdateMoraleAndLuck();
+        ASSERT_EQ(Stack(0, 0).GetMorale(), -3);
+        ASSERT_EQ(Active(), "A0");
+        Pass(BATTLE_ACTION_SKIP);  // the defender's turn; the attacker's next turn is checked
+        ASSERT_EQ(Active(), "D0");
+        gRandom.ScriptForTests({r, escape});
+        Pass(BATTLE_ACTION_SKIP);
+        ++tries;
+        // A lost turn passes the round on to the defender again.
+        if (manager->round == 1 && Active() == "D0") ++lost;
+        manager->Close();
+      }
+    }
+    EXPECT_EQ(lost * (human ? 12 : 48), (human ? 3 : 9) * tries) << (human ? "human" : "computer");
+  }
+  game->players[0].humanSeat = 0;
+}
+
+TEST_F(BattleTurn, DefendingAddsAFifthOfTheDefenceAtLeastOneAndOnlyOnce) {
+  struct Case {
+    int defence;
+    int kind;
+    int bonus;
+    bool defending;
+  };
+  for (const Case& c : {Case{4, 0, 1, true}, Case{23, 0, 4, true}, Case{10, CREATURE_FIRST_AID_TENT, 0, false}}) {
+    SCOPED_TRACE("defence " + std::to_string(c.defence) + " kind " + std::to_string(c.kind));
+    Creature(0).defence = c.defence;
+    Creature(CREATURE_FIRST_AID_TENT, CREATURE_WAR_MACHINE).defence = c.defence;
+    Creature(0).speed = 20;
+    Open({{0, 5}}, {{14, 5}}, "duel", [&] {
+      Hero(0).primarySkill[1] = 0;
+      if (c.kind == CREATURE_FIRST_AID_TENT) Hero(0).worn[15].id = 6;
+    });
+    const int slot = c.kind == CREATURE_FIRST_AID_TENT ? 1 : 0;
+    ASSERT_EQ(Stack(0, slot).kind, c.kind);
+    manager->ActivateStack(0, slot);
+    const int before = Stack(0, slot).creature.defence;
+    Pass(BATTLE_ACTION_DEFEND);
+    EXPECT_EQ(Stack(0, slot).creature.defence - before, c.bonus);
+    EXPECT_EQ((Stack(0, slot).creature.flags & STACK_DEFENDING) != 0, c.defending);
+    // Defending again in the same turn finds the marks and changes nothing.
+    manager->ActivateStack(0, slot);
+    Pass(BATTLE_ACTION_DEFEND);
+    EXPECT_EQ(Stack(0, slot).creature.defence - before, c.bonus);
+    manager->Close();
+  }
+}
+
+TEST_F(BattleTurn, ArtifactOneTwentyFiveRefusesRetreatAndSurrenderAndKeepsTheTurn) {
+  for (int kind : {BATTLE_ACTION_RETREAT, BATTLE_ACTION_SURRENDER}) {
+    Open({{0, 5}}, {{14, 5}});
+    Hero(1).worn[5].id = ARTIFACT_NO_RETREAT;
+    const std::string active = Active();
+    const int32_t gold = game->players[0].resources[RESOURCE_GOLD] = 10000;
+    EXPECT_EQ(Pass(kind, kind == BATTLE_ACTION_SURRENDER ? static_cast<int>(manager->GetSurrenderCost()) : -1), 1);
+    EXPECT_EQ(manager->battleOver, 0);
+    EXPECT_EQ(Active(), active);
+    EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
+    EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], gold);
+    manager->Close();
+    Hero(1).worn[5].id = -1;
+  }
+}
+
+TEST_F(BattleTurn, SurrenderMovesExactlyTheCostAndEndsTheBattleForTheOtherSide) {
+  Creature(0).speed = 9;
+  Creature(0).cost[RESOURCE_GOLD] = 70;
+  Open({{0, 13}}, {{14, 5}});
+  ASSERT_EQ(Active(), "A0");
+  Hero(1).worn[0].id = 40;  // a capturable artifact stays with a loser who surrendered
+  const int64_t cost = manager->GetSurrenderCost();
+  EXPECT_EQ(cost, static_cast<int64_t>(Hero(0).GetSurrenderCostFactor() * (13 * 70 / 2)));
+  game->players[0].resources[RESOURCE_GOLD] = 5000;
+  game->players[1].resources[RESOURCE_GOLD] = 100;
+  EXPECT_EQ(Pass(BATTLE_ACTION_SURRENDER, static_cast<int>(cost)), 2);
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 5000 - cost);
+  EXPECT_EQ(game->players[1].resources[RESOURCE_GOLD], 100 + cost);
+  EXPECT_EQ(manager->winner, 1);
+  EXPECT_EQ(gBattleSurrendered, 1);
+  EXPECT_TRUE(manager->capturedArtifacts.empty());
+  EXPECT_EQ(Hero(1).worn[0].id, 40);
+  EXPECT_EQ(manager->experienceGained, manager->GetLossValue(0) - 500);
+}
+
+TEST_F(BattleTurn, KindsSeventyTwoAndSeventyThreeFlyBackAfterAStrike) {
+  for (int kind : {72, 73, 3}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    Creature(kind, CREATURE_FLIES).speed = 15;
+    Creature(14).speed = 1;
+    Open({{kind, 5}}, {{14, 50}});
+    ASSERT_EQ(Active(), "A0");
+    const int start = Stack(0, 0).hex;
+    const int target = Stack(1, 0).hex;
+    const int beside = target - 1;
+    EXPECT_EQ(Pass(BATTLE_ACTION_MELEE, beside, target), 1);
+    EXPECT_LT(Stack(1, 0).count * 10 - Stack(1, 0).damage, 500) << "the strike landed";
+    EXPECT_EQ(Stack(0, 0).hex, kind == 3 ? beside : start);
+    manager->Close();
+  }
+}
+
+TEST_F(BattleTurn, TheBattleEndsWithItsWinner) {
+  struct Case {
+    const char* what;
+    int winner;
+  };
+  for (const Case& c : {Case{"attacker retreats", 1}, Case{"defender wiped", 0}, Case{"both wiped", -1},
+                        Case{"attacker left with a summoned stack only", -1}}) {
+    SCOPED_TRACE(c.what);
+    Open({{0, 5}}, {{14, 5}});
+    Hero(0).worn[1].id = ARTIFACT_2;
+    Hero(1).worn[1].id = ARTIFACT_2;
+    const std::string what = c.what;
+    if (what == "attacker retreats") {
+      manager->ActivateStack(0, 0);
+      EXPECT_EQ(Pass(BATTLE_ACTION_RETREAT), 2);
+      EXPECT_EQ(gBattleRetreated, 1);
+    } else {
+      if (what != "defender wiped") Stack(0, 0).Kill();
+      if (what == "attacker left with a summoned stack only") {
+        ASSERT_GE(manager->AddStack(0, 5, 3, 120, CREATURE_SUMMONED, false), 0);
+      }
+      Stack(1, 0).Kill();
+      EXPECT_EQ(Pass(), 2);
+    }
+    EXPECT_EQ(manager->battleOver, 1);
+    EXPECT_EQ(manager->winner, c.winner);
+    EXPECT_EQ(Hero(0).IsWearing(ARTIFACT_2), c.winner == 0) << "a defeated hero loses artifact 2";
+    EXPECT_EQ(Hero(1).IsWearing(ARTIFACT_2), c.winner == 1);
+    if (c.winner == -1) {
+      EXPECT_EQ(manager->experienceGained, 0);
+    }
+    manager->Close();
+    Hero(0).worn[1].id = Hero(1).worn[1].id = -1;
+  }
+}
+
+TEST_F(BattleTurn, ASideOfOnlyTemporarilyRaisedCreaturesKeepsOne) {
+  Open({{0, 5}, {2, 3}}, {{14, 5}});
+  // Creatures a low resurrection raised leave at the end of the battle.
+  Stack(0, 0).temporarilyRaised = 5;
+  Stack(0, 1).temporarilyRaised = 3;
+  Stack(1, 0).Kill();
+  EXPECT_EQ(Pass(), 2);
+  EXPECT_EQ(Hero(0).army.kind[0], ARMY_EMPTY);
+  EXPECT_EQ(Hero(0).army.kind[1], 2);
+  EXPECT_EQ(Hero(0).army.count[1], 1) << "the highest slot that had creatures keeps one";
+}
+
+TEST_F(BattleTurn, NecromancyRaisesIntoKindFiftySixOrTwoThirdsIntoFiftySeven) {
+  struct Case {
+    int killed;
+    Army army;
+    int kind;
+  };
+  Hero(0).AddSecondarySkill(SKILL_NECROMANCY, 1);
+  for (const Case& c : {Case{1, {{0, 5}}, 56}, Case{60, {{0, 5}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {57, 2}}, 57},
+                        Case{60, {{0, 5}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}}, -1}}) {
+    SCOPED_TRACE("killed " + std::to_string(c.killed) + " kind " + std::to_string(c.kind));
+    Open(c.army, {{14, 100}});
+    Hero(0).AddSecondarySkill(SKILL_NECROMANCY, 1);
+    const double factor = Hero(0).GetNecromancyFactor(true);
+    ASSERT_GT(factor, 0.0);
+    Stack(1, 0).TakeDamage(c.killed * 10);  // ten hit points a creature
+    ASSERT_EQ(Stack(1, 0).count, 100 - c.killed);
+    manager->ActivateStack(1, 0);
+    EXPECT_EQ(Pass(BATTLE_ACTION_RETREAT), 2);
+    ASSERT_EQ(manager->winner, 0);
+    const int raised = std::max(1, static_cast<int>(factor * c.killed));
+    if (c.kind == 56) {
+      EXPECT_EQ(raised, 1) << "one kill raises one";
+      EXPECT_EQ(Hero(0).army.kind[1], 56);
+      EXPECT_EQ(Hero(0).army.count[1], 1);
+    } else if (c.kind == 57) {
+      ASSERT_GE(raised, 4);
+      EXPECT_EQ(Hero(0).army.count[6], 2 + (2 * raised + 2) / 3);
+      EXPECT_EQ(manager->raisedKind, 57);
+    } else {
+      EXPECT_EQ(manager->raisedCount, 0);
+      EXPECT_EQ(Hero(0).army.count[6], 2);
+    }
+    manager->Close();
+  }
+}
+
+TEST_F(BattleTurn, ALearningSpecialistOfLevelTwentyGainsThirtyPercentMore) {
+  gHeroSpecialtyTable[0] = {SPECIALTY_SKILL, SKILL_LEARNING, {"", "", ""}};
+  Open({{0, 50}}, {{14, 10}});
+  Hero(0).AddSecondarySkill(SKILL_LEARNING, 3);
+  Hero(0).heroLevel = 20;
+  Stack(1, 0).TakeDamage(100);  // the whole stack: 10 creatures of 10 hit points
+  Stack(1, 0).Kill();
+  EXPECT_EQ(Pass(), 2);
+  ASSERT_EQ(manager->winner, 0);
+  EXPECT_EQ(manager->experienceGained, (10 * 10 + 500) * 13 / 10);
+}
+
+TEST_F(BattleTurn, AComputerSideNeverLeavesWhileAHeroWearsArtifactOneTwentyFive) {
+  Open({{0, 1}}, {{14, 500}});
+  BaselineBattleComputerPlayer baseline;
+  manager->ActivateStack(0, 0);
+  EXPECT_TRUE(baseline.ShouldRetreat(*manager));
+  Hero(1).worn[5].id = ARTIFACT_NO_RETREAT;
+  EXPECT_FALSE(baseline.ShouldRetreat(*manager));
+  // The loop then has the stack fight on instead of asking to leave for ever.
+  Pass();
+  EXPECT_EQ(manager->battleOver, 0);
+  EXPECT_EQ(manager->fled[0], 0);
+}
+
+TEST_F(BattleTurn, ALeadOfOnePlacesTheAttackerInColumnsOneToThree) {
+  Open({{0, 5}}, {{14, 5}}, "tactics", [&] {
+    Hero(0).skillLevel[19] = 1;  // basic tactics against none
+  });
+  ASSERT_EQ(manager->tacticsDifference, 1);
+  std::vector<int> inside;
+  for (int column = 0; column < COMBAT_COLUMNS; ++column) {
+    if (!manager->IsOutsidePlacementZone(0, 5 * COMBAT_COLUMNS + column)) inside.push_back(column);
+  }
+  EXPECT_EQ(inside, (std::vector<int>{0, 1, 2, 3}));  // column 0 holds only war machines
+  manager->tacticsDifference = -1;
+  EXPECT_TRUE(manager->IsOutsidePlacementZone(1, 5 * COMBAT_COLUMNS + 12));
+  EXPECT_FALSE(manager->IsOutsidePlacementZone(1, 5 * COMBAT_COLUMNS + 13));
+}
+
+TEST_F(BattleTurn, TheComputersTacticsPhaseEndsAtTheRoundStartAndTheFightBegins) {
+  Creature(0).speed = 3;
+  Creature(14).speed = 9;
+  Open({{0, 5}}, {{14, 5}}, "tactics");
+  ASSERT_EQ(manager->tacticsPhase, 1);
+  EXPECT_EQ(Active(), "A0") << "only the leader places";
+  Pass(BATTLE_ACTION_SKIP);
+  EXPECT_EQ(manager->tacticsPhase, 0) << "nothing was placed: the computer ends the phase";
+  EXPECT_EQ(manager->round, 0);
+  EXPECT_EQ(Active(), "D0") << "the fight's first turn goes by speed";
+}
+
+TEST_F(BattleTurn, AQuickResultAlwaysEndsTheBattle) {
+  Open({{0, 5}}, {{14, 6}});
+  const int64_t attacker = manager->GetFightValue(0), defender = manager->GetFightValue(1);
+  ASSERT_LT(attacker, defender);
+  manager->QuickResolve();
+  EXPECT_TRUE(manager->AnySideOut());
+  EXPECT_TRUE(manager->SideHasWon(1));
+  EXPECT_FALSE(manager->SideHasWon(0));
+}
+
+}  // namespace
