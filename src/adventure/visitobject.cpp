@@ -283,7 +283,8 @@ void advManager::VisitObjectSilently(type_map_cell* cell, type_hero* hero, uint3
 
 void advManager::VisitObject(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask) {
   if (!cell || !gpGame) return;
-  SelectDefaultHeroOrTown(1, 0, 0);
+  // The selection is the screen's: a closed manager (a tool, a headless run) has none to renew.
+  if (open) SelectDefaultHeroOrTown(1, 0, 0);
   const int type = cell->objectKind;
   if (type < 2 || type >= VISIT_OBJECT_TYPES) return;
   if (!ask && IsHumanOnly(type)) return;
@@ -489,7 +490,7 @@ void advManager::VisitObject(type_hero* hero, type_map_cell* cell, uint32_t posi
       ShowAdventurePointer();
       ShowRow(kRowThievesGuild);
       gVisitServices.runThievesGuildWindow(kThievesGuildValue);
-      if (gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
+      if (open && gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
       return;
     case 99:
       gVisitServices.openTradingPost();
@@ -536,10 +537,10 @@ void advManager::RevealSeerLookouts(bool ask) {
         if (!cell || cell->objectKind != kSeerLookoutType || !cell->IsEntry()) continue;
         game.RevealCircle(x, y, level, gCurrentPlayerIndex, kSeerRevealRadius, false);
         if (!ask) continue;
-        CentreViewOn(x, y, level);
-        RedrawMap(false);
+        // Only an open manager has a view to centre.
+        if (open) CentreViewOn(x, y, level);
         if (window) DrawRadar(viewOrigin.load(), false, false, false, false);
-        UpdateMapArea();
+        ShowRedrawnMapView(*this);
         PauseOnTicks(kSeerPauseMs);
       }
     }

@@ -160,5 +160,6 @@ std::vector<uint8_t> BuildConcealAreaMsg(uint32_t position);
 
 class advManager;
 // Redraws the map view at the view origin, copies it to the screen (the animation tick may advance on
-// the way) and runs the system step: the map after a visit changed what is seen.
+// the way) and runs the system step: the map after a visit changed what is seen. An installed
+// gAdventureHooks.refreshMapView does the whole of it instead.
 void ShowRedrawnMapView(advManager& manager);
