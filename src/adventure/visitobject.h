@@ -16,7 +16,7 @@
 
 class type_hero;
 struct type_map_cell;
-struct type_army;
+class type_army;
 struct type_black_market;
 struct type_university;
 
