@@ -318,6 +318,7 @@ int advManager::Open(int priority) {
 
 void advManager::Close() {
   bottomPanelShown = 0;
+  ReleaseObjectArrivalSound();
   if (!gSoundOff && !gNoSound) {
     gSoundMixer.haltChannel(-1);
     if (!gpTownManager || gpTownManager->open == MANAGER_CLOSED) StopMusic();

@@ -17,6 +17,7 @@
 #include "game/turn.h"
 #include "game/victory.h"
 #include "platform/ticks.h"
+#include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/soundmgr_linux.h"
 #include "shell/dialoghooks.h"
@@ -103,6 +104,10 @@ constexpr int kWarMachines[] = {4, 6, 5};
 constexpr int kGoldResource = 6;
 constexpr int kUniversityShift = 13;
 constexpr uint32_t kUniversityBits = 0xFFF;
+
+// The arrival sample still held (it plays on after the visit, for at most its time limit).
+sample* gArrivalSample = nullptr;
+int gArrivalChannel = -1;
 
 std::bitset<VISIT_OBJECT_TYPES> gLoggedMissingHandler;
 std::bitset<16> gLoggedMissingService;
@@ -234,9 +239,20 @@ void PlayObjectArrivalSound(int type, int32_t data) {
   }
   const char* name = ObjectArrivalSoundName(type, guarded);
   if (!name) return;
+  ReleaseObjectArrivalSound();
   // The timed play gets the sample only when samples can be heard and plays it in group 2.
-  int channel = -1;
-  PlaySampleNamedTimed(static_cast<int>(kArrivalSoundLimitMs), name, &channel);
+  gArrivalSample = PlaySampleNamedTimed(static_cast<int>(kArrivalSoundLimitMs), name, &gArrivalChannel);
+}
+
+void ReleaseObjectArrivalSound() {
+  if (!gArrivalSample) return;
+  // The channel may play another sample by now; only the arrival's own is halted.
+  if (ChannelPlaysSample(gArrivalChannel, gArrivalSample))
+    StopSample(gArrivalSample, gArrivalChannel);
+  else if (!gKeepSamples)
+    ResourceManager::Release(gArrivalSample);
+  gArrivalSample = nullptr;
+  gArrivalChannel = -1;
 }
 
 void InstallObjectVisitHooks() {
@@ -244,6 +260,7 @@ void InstallObjectVisitHooks() {
 }
 
 void ResetObjectVisitsForTests() {
+  ReleaseObjectArrivalSound();
   gVisitServices = BaselineVisitServices();
   for (ObjectVisitHandler& h : gObjectVisitHandlers) h = nullptr;
   gLoggedMissingHandler.reset();

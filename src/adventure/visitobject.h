@@ -29,6 +29,9 @@ const char* ObjectArrivalSoundName(int type, bool guardedMine);
 // Plays the arrival sample of the object (group 2, at most 10 seconds) when samples can be heard. For a
 // mine the data word names its record in the game's mine list.
 void PlayObjectArrivalSound(int type, int32_t data);
+// Lets go of the last arrival sample (halting it when its channel still plays it): before the next one,
+// and when the adventure manager closes.
+void ReleaseObjectArrivalSound();
 
 // A later family's handler for one object type: the hero (may be null where the handler does not read
 // it), the entry cell, its packed position and the ask flag. Null slots are types not built yet: their

@@ -26,7 +26,10 @@
 #include "game/mapobjects.h"
 #include "game/position.h"
 #include "render/resourcemanager.h"
+#include "render/sample.h"
 #include "render/sdlgraph.h"
+#include "render/soundmgr_linux.h"
+#include "shell/preferences.h"
 #include "render/textresource.h"
 #include "shell/dialoghooks.h"
 #include "shell/herowindow.h"
@@ -34,7 +37,12 @@
 #include "shell/winmgr.h"
 #include "shell/kb.h"
 #include "support/game_fixture.h"
+#include "support/fake_mixer.h"
+#include "support/sample_data.h"
+#include "support/snd_writer.h"
+#include "support/temp_home.h"
 #include "support/virtual_clock.h"
+#include "support/wav_writer.h"
 
 namespace {
 
@@ -619,6 +627,91 @@ TEST_F(ObjectVisits, TheWalksArrivalsReachTheDispatcher) {
   EXPECT_TRUE(gBoxes.empty());
   EXPECT_TRUE(HeroHasVisited(hero, HERO_MASK_KNOWLEDGE_BONUS, 0));
   ResetHeroMoveForTests();
+}
+
+// The arrival of a person's hero plays the object's sample in group 2; the computer's silent visit
+// plays nothing, and a guarded mine its own sample.
+class ArrivalSounds : public ObjectVisits {
+ protected:
+  void SetUp() override {
+    ObjectVisits::SetUp();
+    savedPrefs = gPrefs;
+    gPrefs.soundVolume = 9;
+    std::vector<SoundFixtureEntry> sounds{{"default", ToneWav(30, 0.0)}};
+    int n = 0;
+    for (const char* name : {"GetProtection.wav", "flagmine.wav", "mystery.wav"}) {
+      const std::string base(name);
+      sounds.push_back({base.substr(0, base.find('.')), ToneWav(30, 300.0 + 50 * n++)});
+    }
+    std::string error;
+    ASSERT_TRUE(WriteSampleFile(GetSoundArchivePath("ardent.snd"), BuildSoundArchive(sounds), error)) << error;
+    ASSERT_TRUE(OpenSoundArchives());
+    mixer = std::make_unique<FakeMixer>();
+    sound = std::make_unique<soundManager>();
+    gpSoundManager = sound.get();
+    ASSERT_EQ(sound->Open(-1), 0);
+  }
+  void TearDown() override {
+    ReleaseObjectArrivalSound();
+    sound->Close();
+    sound.reset();
+    gpSoundManager = nullptr;
+    ResetSoundForTests();
+    mixer.reset();
+    CloseSoundArchives();
+    gPrefs = savedPrefs;
+    ObjectVisits::TearDown();
+  }
+  // The sample names playing in group 2.
+  std::vector<std::string> PlayingInGroup2() const {
+    std::vector<std::string> names;
+    for (const FakeChannel& c : mixer->channels) {
+      if (!c.playing || c.tag != 2) continue;
+      for (const char* name : {"GetProtection.wav", "flagmine.wav", "mystery.wav"}) {
+        sample* s = ResourceManager::GetSample(name);
+        if (s && s->channel >= 0 && mixer->channels[s->channel].chunk == c.chunk) names.push_back(name);
+        ResourceManager::Release(s);
+      }
+    }
+    return names;
+  }
+
+  TempHome home;
+  Preferences savedPrefs;
+  std::unique_ptr<FakeMixer> mixer;
+  std::unique_ptr<soundManager> sound;
+};
+
+TEST_F(ArrivalSounds, APersonsArrivalPlaysTheObjectsSample) {
+  type_hero& hero = PlaceHero(1, 0, 2, 2, 0);
+  game->players[0].selectedHero = 1;
+  Object(10, 10, 32, 0);
+  hero.movementLeft = 500;
+  manager.VisitObjectSilently(game->map.GetCell(10, 10, 0), &hero, PackPosition(10, 10, 0));
+  EXPECT_TRUE(PlayingInGroup2().empty());
+  EXPECT_EQ(hero.movementLeft, 499);
+
+  Object(11, 10, 32, 1);
+  manager.ArriveAtObject(game->map.GetCell(11, 10, 0), PackPosition(11, 10, 0));
+  EXPECT_EQ(PlayingInGroup2(), std::vector<std::string>{"GetProtection.wav"});
+  EXPECT_EQ(Rows(), std::vector<int>{59}) << "the selected hero visits, asked";
+  EXPECT_TRUE(HeroHasVisited(hero, HERO_MASK_KNOWLEDGE_BONUS, 1));
+}
+
+TEST_F(ArrivalSounds, AGuardedMinePlaysItsOwnSample) {
+  PlaceHero(1, 0, 2, 2, 0);
+  game->players[0].selectedHero = 1;
+  game->mines.resize(2);
+  game->mines[1].guardCreature = 5;
+  game->mines[1].guardCount = 20;
+  for (ObjectVisitHandler& handler : gObjectVisitHandlers) handler = [](type_hero*, type_map_cell*, uint32_t, bool) {};
+  Object(10, 10, OBJECT_KIND_MINE, 0);
+  manager.ArriveAtObject(game->map.GetCell(10, 10, 0), PackPosition(10, 10, 0));
+  EXPECT_EQ(PlayingInGroup2(), std::vector<std::string>{"flagmine.wav"});
+  for (FakeChannel& c : mixer->channels) c.playing = false;
+  Object(11, 10, OBJECT_KIND_MINE, 1);
+  manager.ArriveAtObject(game->map.GetCell(11, 10, 0), PackPosition(11, 10, 0));
+  EXPECT_EQ(PlayingInGroup2(), std::vector<std::string>{"mystery.wav"});
 }
 
 }  // namespace
