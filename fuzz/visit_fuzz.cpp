@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) hero.primarySkill[i] = static_cast<int8_t>(data[8 + i]);
   hero.heroLevel = static_cast<int16_t>(data[12] % 40);
   hero.flags = Word(data + 4) & 0xFFFF0000u;
-  hero.army.kind[0] = static_cast<int8_t>(data[10]) ;
+  hero.army.kind[0] = static_cast<int8_t>(data[10]);
   hero.army.count[0] = data[11] * 1000;
   hero.spellPoints = static_cast<int16_t>(data[9] * 100);
   game->players[gCurrentPlayerIndex].resources[6] = data[12] * 100;

@@ -51,10 +51,13 @@ enum : int32_t {
   kPicturePrimary = 30,  // + skill
 };
 
-DialogPicture Primary(int skill, int amount) { return {kPicturePrimary + skill, amount}; }
+DialogPicture Primary(int skill, int amount) {
+  return {kPicturePrimary + skill, amount};
+}
 
 void ShowRow(int row, std::initializer_list<DialogPicture> pictures = {}) {
-  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_OK, pictures.begin(), static_cast<int>(pictures.size()));
+  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_OK, pictures.begin(),
+                   static_cast<int>(pictures.size()));
 }
 
 bool AskRow(int row, std::initializer_list<DialogPicture> pictures) {
@@ -145,7 +148,8 @@ int32_t SignedBits(int32_t word, int shift, int width) {
 
 int32_t LearningExperience(const type_hero& hero, float amount) {
   const float gained = amount * hero.GetExperienceFactor();
-  if (!(gained < static_cast<float>(std::numeric_limits<int32_t>::max()))) return std::numeric_limits<int32_t>::max();
+  if (!(gained < static_cast<float>(std::numeric_limits<int32_t>::max())))
+    return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(gained);
 }
 
@@ -169,7 +173,8 @@ int32_t TradeCreaturesForExperience(const type_hero& hero, type_army& army) {
       LogBadVisitIndex("creature kind", kind);
       continue;
     }
-    const int32_t kept = static_cast<int32_t>(static_cast<double>(static_cast<float>(count)) * kArmyKeptShare);
+    const int32_t kept =
+        static_cast<int32_t>(static_cast<double>(static_cast<float>(count)) * kArmyKeptShare);
     army.count[slot] = kept;
     lostHitPoints += static_cast<int64_t>(count - kept) * gCreatureTable[kind].hitPoints;
   }
@@ -226,8 +231,8 @@ void advManager::VisitAttackOrDefenceChoice(type_hero& hero, type_map_cell& cell
 }
 
 void advManager::VisitBuyPowerOrKnowledge(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask) {
-  const PaidChoice choice{HERO_MASK_BUY_POWER_OR_KNOWLEDGE, VISIT_KIND_BUY_POWER_OR_KNOWLEDGE, 71, 72, 73,
-                          kPower, kKnowledge};
+  const PaidChoice choice{
+      HERO_MASK_BUY_POWER_OR_KNOWLEDGE, VISIT_KIND_BUY_POWER_OR_KNOWLEDGE, 71, 72, 73, kPower, kKnowledge};
   bool takes = false, prefersKnowledge = false;
   if (!ask && !HeroHasVisited(hero, choice.slot, cell.objectData) && Gold() >= kBonusPrice) {
     takes = gVisitServices.aiMapObjectValue(hero, position) > 0;
@@ -238,8 +243,8 @@ void advManager::VisitBuyPowerOrKnowledge(type_hero& hero, type_map_cell& cell, 
 }
 
 void advManager::VisitBuyAttackOrDefence(type_hero& hero, type_map_cell& cell, bool ask) {
-  const PaidChoice choice{HERO_MASK_BUY_ATTACK_OR_DEFENCE, VISIT_KIND_BUY_ATTACK_OR_DEFENCE, 158, 159, 160,
-                          kAttack, kDefence};
+  const PaidChoice choice{
+      HERO_MASK_BUY_ATTACK_OR_DEFENCE, VISIT_KIND_BUY_ATTACK_OR_DEFENCE, 158, 159, 160, kAttack, kDefence};
   bool takes = false;
   if (!ask && !HeroHasVisited(hero, choice.slot, cell.objectData) && Gold() >= kBonusPrice)
     takes = !gVisitServices.aiIsResourceWorthCost(kGold, kBonusPrice, hero.GetExperienceStep());
@@ -270,8 +275,9 @@ void advManager::VisitLuckBonus(type_hero& hero, bool ask) {
 }
 
 void advManager::VisitMoraleAndMovement(type_hero& hero, bool ask) {
-  TakeStateBonus(*this, hero, {HERO_BIT_MORALE_AND_MOVEMENT, 1, 0, 400, VISIT_KIND_MORALE_AND_MOVEMENT, 57, 58},
-                 ask, {{kPictureMoraleUp, 0}});
+  TakeStateBonus(*this, hero,
+                 {HERO_BIT_MORALE_AND_MOVEMENT, 1, 0, 400, VISIT_KIND_MORALE_AND_MOVEMENT, 57, 58}, ask,
+                 {{kPictureMoraleUp, 0}});
 }
 
 void advManager::VisitLuckBonusB(type_hero& hero, bool ask) {
@@ -292,8 +298,8 @@ void advManager::VisitLuckMoraleMovement(type_hero& hero, bool ask) {
 }
 
 void advManager::VisitMoraleMovementBonus(type_hero& hero, bool ask) {
-  TakeStateBonus(*this, hero, {HERO_BIT_MORALE_MOVEMENT, 1, 0, 400, VISIT_KIND_MORALE_MOVEMENT, 166, 167}, ask,
-                 {{kPictureMoraleUp, 0}});
+  TakeStateBonus(*this, hero, {HERO_BIT_MORALE_MOVEMENT, 1, 0, 400, VISIT_KIND_MORALE_MOVEMENT, 166, 167},
+                 ask, {{kPictureMoraleUp, 0}});
 }
 
 void advManager::VisitRandomLuck(type_hero& hero, type_map_cell& cell, bool ask) {
@@ -308,11 +314,20 @@ void advManager::VisitRandomLuck(type_hero& hero, type_map_cell& cell, bool ask)
   if (ask) ShowRow(55, {{luck > 0 ? kPictureLuckUp : kPictureLuckDown, 0}});
   uint32_t bit = 0;
   switch (luck) {
-    case -1: bit = HERO_BIT_RANDOM_LUCK_MINUS_1; break;
-    case 1: bit = HERO_BIT_RANDOM_LUCK_PLUS_1; break;
-    case 2: bit = HERO_BIT_RANDOM_LUCK_PLUS_2; break;
-    case 3: bit = HERO_BIT_RANDOM_LUCK_PLUS_3; break;
-    default: break;
+    case -1:
+      bit = HERO_BIT_RANDOM_LUCK_MINUS_1;
+      break;
+    case 1:
+      bit = HERO_BIT_RANDOM_LUCK_PLUS_1;
+      break;
+    case 2:
+      bit = HERO_BIT_RANDOM_LUCK_PLUS_2;
+      break;
+    case 3:
+      bit = HERO_BIT_RANDOM_LUCK_PLUS_3;
+      break;
+    default:
+      break;
   }
   MarkObjectVisitedByTeam(VISIT_KIND_RANDOM_LUCK);
   if (bit) {
@@ -384,13 +399,15 @@ void advManager::VisitAllSkillsBonus(type_hero& hero, type_map_cell& cell, bool 
     if (ask) ShowRow(68);
     return;
   }
-  if (ask) ShowRow(66, {Primary(kAttack, 2), Primary(kDefence, 2), Primary(kPower, 2), Primary(kKnowledge, 2)});
+  if (ask)
+    ShowRow(66, {Primary(kAttack, 2), Primary(kDefence, 2), Primary(kPower, 2), Primary(kKnowledge, 2)});
   for (int skill = kAttack; skill <= kKnowledge; ++skill) RaisePrimary(hero, skill, 2);
   MarkObjectVisitedByTeam(VISIT_KIND_ALL_SKILLS);
   MarkHeroVisited(hero, HERO_MASK_ALL_SKILLS, cell.objectData);
 }
 
-// --- Spell points -------------------------------------------------------------------------------------------
+// --- Spell points
+// -------------------------------------------------------------------------------------------
 
 void advManager::VisitDoubleSpellPoints(type_hero& hero, type_map_cell& cell, bool ask) {
   MarkObjectVisitedByTeam(VISIT_KIND_DOUBLE_SPELL_POINTS);
@@ -427,7 +444,8 @@ void advManager::VisitRestoreSpellPoints(type_hero& hero, bool ask) {
   RedrawHeroList(*this, ask, true);
 }
 
-// --- Experience -----------------------------------------------------------------------------------------------
+// --- Experience
+// -----------------------------------------------------------------------------------------------
 
 void advManager::VisitArmyForExperience(type_hero& hero, bool ask) {
   if (hero.flags & HERO_BIT_ARMY_FOR_EXPERIENCE) {
@@ -469,7 +487,8 @@ void advManager::VisitLevelUp(type_hero& hero, type_map_cell& cell, bool ask) {
   cell.MarkVisitedByTeam(gCurrentPlayerIndex);
   MarkObjectVisitedByTeam(VISIT_KIND_LEVEL_UP);
   const int64_t step = hero.GetExperienceStep();
-  const int32_t gain = static_cast<int32_t>(std::clamp<int64_t>(step, 0, std::numeric_limits<int32_t>::max()));
+  const int32_t gain =
+      static_cast<int32_t>(std::clamp<int64_t>(step, 0, std::numeric_limits<int32_t>::max()));
   const DialogPicture label{kPictureExperience, -1};
   int resource = -1;
   int32_t price = 0;

@@ -31,6 +31,7 @@ ObjectVisitHandler gObjectVisitHandlers[VISIT_OBJECT_TYPES] = {};
 namespace {
 
 // The arrival samples by object type 0..113 (null: none).
+// clang-format off
 const char* const kArrivalSounds[VISIT_OBJECT_TYPES] = {
     nullptr,            nullptr,           "Mystery.wav",      nullptr,           "Nomad.wav",        // 0-4
     "Treasure.wav",     "Mystery.wav",     "Mystery.wav",      nullptr,           "Cavehead.wav",     // 5-9
@@ -56,13 +57,14 @@ const char* const kArrivalSounds[VISIT_OBJECT_TYPES] = {
     "Genie.wav",        "Store.wav",       "Military.wav",     "Graveyard.wav",   "Genie.wav",        // 105-109
     "Morale.wav",       "Danger.wav",      "Genie.wav",        "Gazebo.wav",                          // 110-113
 };
+// clang-format on
 constexpr const char* kGuardedMineSound = "mystery.wav";
 constexpr uint32_t kArrivalSoundLimitMs = 10000;
 
 // The types whose visit belongs to a later family's handler (gObjectVisitHandlers).
-constexpr int kLaterHandlerTypes[] = {3,  5,  6,  8,  9,  10, 12, 16, 17, 20, 22, 24, 25,  29,  34,  39,  42,
-                                      43, 45, 53, 54, 55, 62, 63, 78, 79, 81, 82, 83, 84,  85,  86,  87,  88,
-                                      89, 90, 93, 98, 101, 105, 108, 109, 111, 112, 113};
+constexpr int kLaterHandlerTypes[] = {3,  5,  6,  8,  9,  10, 12, 16, 17,  20,  22,  24,  25,  29,  34,
+                                      39, 42, 43, 45, 53, 54, 55, 62, 63,  78,  79,  81,  82,  83,  84,
+                                      85, 86, 87, 88, 89, 90, 93, 98, 101, 105, 108, 109, 111, 112, 113};
 
 // Types a computer player's hero passes without anything happening.
 constexpr int kHumanOnlyTypes[] = {2, 13, 27, 44, 59, 80, 83, 91, 95, 97, 99};
@@ -119,26 +121,46 @@ void LogMissingService(int which, const char* what) {
 }
 
 // --- The baseline services ----------------------------------------------------------------------------
-void NoSacrificeWindow(type_hero&, int) { LogMissingService(0, "the sacrifice window"); }
-void NoArtifactMarket(type_hero&, const type_black_market&) { LogMissingService(1, "the artifact market"); }
-void NoGarrisonWindow(type_hero&, type_army&) { LogMissingService(2, "the garrison window"); }
-void NoHillFortWindow(type_hero&) { LogMissingService(3, "the hill fort window"); }
+void NoSacrificeWindow(type_hero&, int) {
+  LogMissingService(0, "the sacrifice window");
+}
+void NoArtifactMarket(type_hero&, const type_black_market&) {
+  LogMissingService(1, "the artifact market");
+}
+void NoGarrisonWindow(type_hero&, type_army&) {
+  LogMissingService(2, "the garrison window");
+}
+void NoHillFortWindow(type_hero&) {
+  LogMissingService(3, "the hill fort window");
+}
 int NoTavernWindow() {
   LogMissingService(4, "the tavern window");
   return -1;
 }
-void NoThievesGuildWindow(int) { LogMissingService(5, "the thieves' guild window"); }
-void NoTradingPost() { LogMissingService(6, "the trading post"); }
-void NoUniversityWindow(type_hero&, const type_university&) { LogMissingService(7, "the university window"); }
-void NoWarMachineRecruit(type_hero&) { LogMissingService(8, "the war machine recruitment"); }
-void NoPuzzleMap() { LogMissingService(9, "the puzzle map"); }
+void NoThievesGuildWindow(int) {
+  LogMissingService(5, "the thieves' guild window");
+}
+void NoTradingPost() {
+  LogMissingService(6, "the trading post");
+}
+void NoUniversityWindow(type_hero&, const type_university&) {
+  LogMissingService(7, "the university window");
+}
+void NoWarMachineRecruit(type_hero&) {
+  LogMissingService(8, "the war machine recruitment");
+}
+void NoPuzzleMap() {
+  LogMissingService(9, "the puzzle map");
+}
 // The computer player declines every purchase and exchange until it decides for itself.
 void ComputerBuysNoArtifacts(type_hero&, const type_black_market&, int) {}
 void ComputerLeavesGarrisonAlone(type_hero&, type_army&) {}
 void ComputerUpgradesNothing(type_hero&) {}
 void ComputerLearnsNothing(type_hero&, type_map_cell&) {}
 void ComputerBuysNoWarMachine(type_hero&, int) {}
-bool ComputerFindsEveryPriceTooHigh(int, int32_t, int64_t) { return true; }
+bool ComputerFindsEveryPriceTooHigh(int, int32_t, int64_t) {
+  return true;
+}
 bool NoBattleFromMap(type_hero&, type_army&, int) {
   LogMissingService(10, "the battle from the map");
   return false;
@@ -349,32 +371,83 @@ void advManager::VisitObject(type_hero* hero, type_map_cell* cell, uint32_t posi
       break;
   }
   switch (type) {
-    case 4: VisitAttackOrDefenceChoice(*hero, *cell, ask); return;
-    case 11: VisitMoraleBonus(*hero, ask); return;
-    case 14: VisitLuckBonusEndMove(*hero, ask); return;
-    case 23: VisitDefenceBonus(*hero, *cell, ask); return;
-    case 28: VisitLuckBonus(*hero, ask); return;
-    case 30: VisitRandomLuck(*hero, *cell, ask); return;
-    case 31: VisitMoraleAndMovement(*hero, ask); return;
-    case 32: VisitKnowledgeBonus(*hero, *cell, ask); return;
-    case 38: VisitDayOfWeekBonus(*hero, ask); return;
-    case 41: VisitAllSkillsBonus(*hero, *cell, ask); return;
-    case 47: VisitBuyPowerOrKnowledge(*hero, *cell, position, ask); return;
-    case 48: VisitDoubleSpellPoints(*hero, *cell, ask); return;
-    case 49: VisitRestoreSpellPoints(*hero, ask); return;
-    case 51: VisitAttackBonus(*hero, *cell, ask); return;
-    case 52: VisitLuckBonusB(*hero, ask); return;
-    case 56: VisitMoraleAndLongMovement(*hero, ask); return;
-    case 61: VisitPowerBonus(*hero, *cell, ask); return;
-    case 64: VisitLuckMoraleMovement(*hero, ask); return;
-    case 92: VisitArmyForExperience(*hero, ask); return;
-    case 94: VisitMovementAndUpgrade(*hero, ask); return;
-    case 96: VisitMoraleWeekday(*hero, ask); return;
-    case 100: VisitExperienceBonus(*hero, *cell, ask); return;
-    case 102: VisitLevelUp(*hero, *cell, ask); return;
-    case 107: VisitBuyAttackOrDefence(*hero, *cell, ask); return;
-    case 110: VisitMoraleMovementBonus(*hero, ask); return;
-    default: break;
+    case 4:
+      VisitAttackOrDefenceChoice(*hero, *cell, ask);
+      return;
+    case 11:
+      VisitMoraleBonus(*hero, ask);
+      return;
+    case 14:
+      VisitLuckBonusEndMove(*hero, ask);
+      return;
+    case 23:
+      VisitDefenceBonus(*hero, *cell, ask);
+      return;
+    case 28:
+      VisitLuckBonus(*hero, ask);
+      return;
+    case 30:
+      VisitRandomLuck(*hero, *cell, ask);
+      return;
+    case 31:
+      VisitMoraleAndMovement(*hero, ask);
+      return;
+    case 32:
+      VisitKnowledgeBonus(*hero, *cell, ask);
+      return;
+    case 38:
+      VisitDayOfWeekBonus(*hero, ask);
+      return;
+    case 41:
+      VisitAllSkillsBonus(*hero, *cell, ask);
+      return;
+    case 47:
+      VisitBuyPowerOrKnowledge(*hero, *cell, position, ask);
+      return;
+    case 48:
+      VisitDoubleSpellPoints(*hero, *cell, ask);
+      return;
+    case 49:
+      VisitRestoreSpellPoints(*hero, ask);
+      return;
+    case 51:
+      VisitAttackBonus(*hero, *cell, ask);
+      return;
+    case 52:
+      VisitLuckBonusB(*hero, ask);
+      return;
+    case 56:
+      VisitMoraleAndLongMovement(*hero, ask);
+      return;
+    case 61:
+      VisitPowerBonus(*hero, *cell, ask);
+      return;
+    case 64:
+      VisitLuckMoraleMovement(*hero, ask);
+      return;
+    case 92:
+      VisitArmyForExperience(*hero, ask);
+      return;
+    case 94:
+      VisitMovementAndUpgrade(*hero, ask);
+      return;
+    case 96:
+      VisitMoraleWeekday(*hero, ask);
+      return;
+    case 100:
+      VisitExperienceBonus(*hero, *cell, ask);
+      return;
+    case 102:
+      VisitLevelUp(*hero, *cell, ask);
+      return;
+    case 107:
+      VisitBuyAttackOrDefence(*hero, *cell, ask);
+      return;
+    case 110:
+      VisitMoraleMovementBonus(*hero, ask);
+      return;
+    default:
+      break;
   }
 
   type_game& game = *gpGame;

@@ -22,22 +22,22 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
-#include "game/movement.h"
 #include "game/mapobjects.h"
+#include "game/movement.h"
 #include "game/position.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
-#include "shell/preferences.h"
 #include "render/textresource.h"
 #include "shell/dialoghooks.h"
 #include "shell/herowindow.h"
-#include "shell/normaldialog.h"
-#include "shell/winmgr.h"
 #include "shell/kb.h"
-#include "support/game_fixture.h"
+#include "shell/normaldialog.h"
+#include "shell/preferences.h"
+#include "shell/winmgr.h"
 #include "support/fake_mixer.h"
+#include "support/game_fixture.h"
 #include "support/sample_data.h"
 #include "support/snd_writer.h"
 #include "support/temp_home.h"
@@ -102,8 +102,12 @@ class ObjectVisits : public GameTest {
       gServiceCalls.push_back("battle " + std::to_string(owner));
       return gBattleWon;
     };
-    gVisitServices.runGarrisonWindow = [](type_hero&, type_army&) { gServiceCalls.push_back("garrison window"); };
-    gVisitServices.aiVisitOwnGarrison = [](type_hero&, type_army&) { gServiceCalls.push_back("garrison ai"); };
+    gVisitServices.runGarrisonWindow = [](type_hero&, type_army&) {
+      gServiceCalls.push_back("garrison window");
+    };
+    gVisitServices.aiVisitOwnGarrison = [](type_hero&, type_army&) {
+      gServiceCalls.push_back("garrison ai");
+    };
     SetCurrentPlayer(0);
     gpCurrentPlayer->resources[6] = 5000;
     gpCurrentPlayer->resources[5] = 50;
@@ -154,9 +158,9 @@ TEST_F(ObjectVisits, EveryTypeReachesItsHandlerOrNothing) {
       calledAsk = ask;
     };
   }
-  const std::vector<int> later = {3,  5,  6,  8,  9,  10, 12, 16, 17,  20,  22,  24,  25,  29,  34,  39,
-                                  42, 43, 45, 53, 54, 55, 62, 63, 78,  79,  81,  82,  83,  84,  85,  86,
-                                  87, 88, 89, 90, 93, 98, 101, 105, 108, 109, 111, 112, 113};
+  const std::vector<int> later = {3,  5,  6,  8,  9,  10, 12, 16, 17,  20,  22,  24,  25,  29,  34,
+                                  39, 42, 43, 45, 53, 54, 55, 62, 63,  78,  79,  81,  82,  83,  84,
+                                  85, 86, 87, 88, 89, 90, 93, 98, 101, 105, 108, 109, 111, 112, 113};
   const std::vector<int> humanOnly = {2, 13, 27, 44, 59, 80, 83, 91, 95, 97, 99};
   type_hero& hero = PlaceHero(1, 0, 5, 5, 0);
   for (int type = 0; type <= 200; ++type) {
@@ -215,7 +219,8 @@ TEST_F(ObjectVisits, ArrivalSamplesFollowTheObjectType) {
   for (int type = -1; type <= 200; ++type) {
     const char* name = ObjectArrivalSoundName(type, false);
     const auto found = expected.find(type);
-    EXPECT_EQ(name ? std::string(name) : std::string("none"), found == expected.end() ? "none" : found->second)
+    EXPECT_EQ(name ? std::string(name) : std::string("none"),
+              found == expected.end() ? "none" : found->second)
         << "type " << type;
   }
   EXPECT_STREQ(ObjectArrivalSoundName(OBJECT_KIND_MINE, true), "mystery.wav");
@@ -644,7 +649,8 @@ class ArrivalSounds : public ObjectVisits {
       sounds.push_back({base.substr(0, base.find('.')), ToneWav(30, 300.0 + 50 * n++)});
     }
     std::string error;
-    ASSERT_TRUE(WriteSampleFile(GetSoundArchivePath("ardent.snd"), BuildSoundArchive(sounds), error)) << error;
+    ASSERT_TRUE(WriteSampleFile(GetSoundArchivePath("ardent.snd"), BuildSoundArchive(sounds), error))
+        << error;
     ASSERT_TRUE(OpenSoundArchives());
     mixer = std::make_unique<FakeMixer>();
     sound = std::make_unique<soundManager>();
@@ -704,7 +710,8 @@ TEST_F(ArrivalSounds, AGuardedMinePlaysItsOwnSample) {
   game->mines.resize(2);
   game->mines[1].guardCreature = 5;
   game->mines[1].guardCount = 20;
-  for (ObjectVisitHandler& handler : gObjectVisitHandlers) handler = [](type_hero*, type_map_cell*, uint32_t, bool) {};
+  for (ObjectVisitHandler& handler : gObjectVisitHandlers)
+    handler = [](type_hero*, type_map_cell*, uint32_t, bool) {};
   Object(10, 10, OBJECT_KIND_MINE, 0);
   manager.ArriveAtObject(game->map.GetCell(10, 10, 0), PackPosition(10, 10, 0));
   EXPECT_EQ(PlayingInGroup2(), std::vector<std::string>{"flagmine.wav"});
