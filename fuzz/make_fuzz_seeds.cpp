@@ -360,6 +360,17 @@ int main(int argc, char** argv) {
   MakeSampleHero().WriteImage(image);
   Seed(root / "hero_fuzz", "saved", hero);
   Seed(root / "hero_fuzz", "image", image);
+  // Object visits: type byte, subtype, column, data word, skills, level, player, terrain, levels; then
+  // the answers. A knowledge stone, a map purchase answered Yes, a paid level-up answered No.
+  auto visit = [](uint8_t type, uint32_t word, uint8_t subtype, std::string answers) {
+    std::string bytes = {static_cast<char>(type), static_cast<char>(subtype), 0, 0};
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(word >> (8 * i)));
+    bytes += std::string("\x05\x03\x02\x04\x0a\x00\x03\x00", 8);
+    return bytes + answers;
+  };
+  Seed(root / "visit_fuzz", "knowledge", visit(32, 3, 0, ""));
+  Seed(root / "visit_fuzz", "mappurchase", visit(13, 0, 1, "\x02"));
+  Seed(root / "visit_fuzz", "levelup", visit(102, 0x2000, 0, "\x03"));
   std::string town;
   MakeSampleTown().Serialize(town);
   Seed(root / "town_fuzz", "saved", town);

@@ -24,6 +24,12 @@
 //                                     DIR X,Y,L movement=M" a step, then "arrived X,Y,L movement=M",
 //                                     "stopped ...", "fought ...", "event ..." or "visit KIND X,Y,L"; the
 //                                     game saved to OUT when given
+//   worldtool visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden]
+//                   [--out OUT]
+//                                     the hero visits the cell's object (the data word set to WORD first),
+//                                     headless: "advevent ROW TEXT" (or "box TEXT") for every box shown,
+//                                     answered from A in order (yes, no, first, second, cancel, a number),
+//                                     then OK; then what changed as key=value lines
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
@@ -100,6 +106,8 @@
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
 #include "adventure/searcharray.h"
+#include "adventure/advhooks.h"
+#include "adventure/visitrecords.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
@@ -107,7 +115,9 @@
 #include "game/standin_turns.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_namesets.h"
+#include "shell/dialoghooks.h"
 #include "shell/kb.h"
+#include "shell/winmgr.h"
 #include "shell/preferences.h"
 #include "support/battle_script.h"
 #include "support/battle_setups.h"
@@ -1147,6 +1157,193 @@ int CommandWalk(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Visits a cell's object with a saved game's hero, headless, as a person at this seat (asked) or as the
+// computer (--computer): every box the visit shows is printed ("advevent ROW TEXT" for a row of the
+// event table, else "box TEXT") and answered from --answers in order (yes, no, first, second, cancel or
+// a number), then OK; then what changed, one key=value a line.
+struct VisitArgs {
+  long hero = -1;
+  uint32_t at = NO_POSITION;
+  bool computer = false;
+  bool hidden = false;
+  bool setData = false;
+  int32_t data = 0;
+  std::vector<int32_t> answers;
+  std::string out;
+};
+
+bool ParseAnswer(const std::string& word, int32_t& answer) {
+  static const struct {
+    const char* word;
+    int32_t answer;
+  } kWords[] = {{"yes", 30725}, {"no", 30726}, {"first", 30729}, {"second", 30730}, {"cancel", 30721},
+                {"ok", 30722}};
+  for (const auto& w : kWords) {
+    if (word == w.word) {
+      answer = w.answer;
+      return true;
+    }
+  }
+  char* end = nullptr;
+  const long number = strtol(word.c_str(), &end, 10);
+  if (word.empty() || !end || *end != '\0' || number < INT32_MIN || number > INT32_MAX) return false;
+  answer = static_cast<int32_t>(number);
+  return true;
+}
+
+bool ParseVisitArgs(const std::vector<std::string>& args, VisitArgs& parsed) {
+  bool ok = true;
+  for (size_t i = 1; ok && i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option == "--computer") {
+      parsed.computer = true;
+      continue;
+    }
+    if (option == "--hidden") {
+      parsed.hidden = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return false;
+    const std::string& value = args[++i];
+    char* end = nullptr;
+    if (option == "--at") {
+      ok = ParsePosition(value, parsed.at);
+    } else if (option == "--out") {
+      parsed.out = value;
+      ok = !value.empty();
+    } else if (option == "--hero") {
+      parsed.hero = strtol(value.c_str(), &end, 10);
+      ok = !value.empty() && end && *end == '\0';
+    } else if (option == "--data") {
+      const long long word = strtoll(value.c_str(), &end, 0);
+      ok = !value.empty() && end && *end == '\0' && word >= INT32_MIN && word <= UINT32_MAX;
+      parsed.data = static_cast<int32_t>(static_cast<uint32_t>(word));
+      parsed.setData = true;
+    } else if (option == "--answers") {
+      size_t start = 0;
+      while (ok && start <= value.size()) {
+        const size_t comma = std::min(value.find(',', start), value.size());
+        int32_t answer = 0;
+        ok = ParseAnswer(value.substr(start, comma - start), answer);
+        parsed.answers.push_back(answer);
+        start = comma + 1;
+      }
+    } else {
+      ok = false;
+    }
+  }
+  return ok && parsed.hero >= 0 && parsed.hero < HERO_COUNT && parsed.at != NO_POSITION;
+}
+
+// The hero's and its kingdom's values a visit may change, by name.
+std::vector<std::pair<std::string, int64_t>> VisitState(const type_game& game, const type_hero& hero,
+                                                         const type_map_cell& cell) {
+  std::vector<std::pair<std::string, int64_t>> state = {
+      {"attack", hero.primarySkill[0]},      {"defence", hero.primarySkill[1]},
+      {"power", hero.primarySkill[2]},       {"knowledge", hero.primarySkill[3]},
+      {"morale", hero.tempMorale},           {"luck", hero.tempLuck},
+      {"movement_of_day", hero.movementOfDay}, {"movement", hero.movementLeft},
+      {"spell_points", hero.spellPoints},    {"experience", hero.experience},
+      {"level", hero.heroLevel},             {"flags", hero.flags},
+      {"owner", hero.owner},                 {"object_kind", cell.objectKind},
+      {"object_data", static_cast<uint32_t>(cell.objectData)},
+  };
+  for (int slot = 0; slot < HERO_VISITED_SETS; ++slot)
+    state.push_back({"hero_mask" + std::to_string(slot), hero.visitedObjects[slot]});
+  for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
+    state.push_back({"army" + std::to_string(slot) + "_kind", hero.army.kind[slot]});
+    state.push_back({"army" + std::to_string(slot) + "_count", hero.army.count[slot]});
+  }
+  if (hero.owner >= 0 && hero.owner < MAX_PLAYERS) {
+    const type_player& player = game.players[hero.owner];
+    for (int r = 0; r < 7; ++r) state.push_back({"resource" + std::to_string(r), player.resources[r]});
+  }
+  for (int k = 0; k < TEAM_VISIT_MARKS; ++k) state.push_back({"kind_mark" + std::to_string(k), game.teamVisitMarks[k]});
+  return state;
+}
+
+std::vector<int32_t> gVisitAnswers;
+heroWindowManager* gVisitWindows = nullptr;
+
+void PrintVisitBox(const char* text, int, const DialogPicture*, int) {
+  const std::string shown = text ? text : "";
+  int row = -1;
+  for (int r = 0; r < ADVENTURE_EVENT_ROWS && row < 0; ++r)
+    if (shown == AdventureEventText(r)) row = r;
+  if (row >= 0)
+    printf("advevent %d %s\n", row, shown.c_str());
+  else
+    printf("box %s\n", shown.c_str());
+  int32_t answer = 30722;  // OK once the answers run out
+  if (!gVisitAnswers.empty()) {
+    answer = gVisitAnswers.front();
+    gVisitAnswers.erase(gVisitAnswers.begin());
+  }
+  if (gVisitWindows) gVisitWindows->result = answer;
+}
+
+int CommandVisit(const std::vector<std::string>& args) {
+  VisitArgs parsed;
+  if (!ParseVisitArgs(args, parsed)) {
+    fprintf(stderr,
+            "usage: worldtool visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] "
+            "[--hidden] [--out OUT]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  type_hero& hero = tool.game.heroes[parsed.hero];
+  if (hero.owner < 0 || hero.owner >= MAX_PLAYERS || !hero.onMap)
+    return Fail("hero " + std::to_string(parsed.hero) + " is not on the map");
+  type_map_cell* cell = tool.game.map.GetCell(parsed.at);
+  if (!tool.game.map.Contains(parsed.at) || !cell) return Fail(args[0] + ": the cell lies off the map");
+  SetCurrentPlayer(hero.owner);
+  tool.game.players[hero.owner].selectedHero = static_cast<int8_t>(hero.id);
+  if (parsed.setData) cell->objectData = parsed.data;
+  // Battles from the map are not fought by this tool; --hidden is what a fought battle would need.
+  (void)parsed.hidden;
+
+  heroWindowManager windows;
+  gpWindowManager = &windows;
+  gVisitWindows = &windows;
+  gVisitAnswers = parsed.answers;
+  const DialogHooks keptDialogs = gDialogHooks;
+  const AdventureHooks keptAdventure = gAdventureHooks;
+  gDialogHooks.showNormalDialog = PrintVisitBox;
+  gDialogHooks.showTimedDialog = [](const char* text, int mode, const DialogPicture* p, int n, int32_t) {
+    PrintVisitBox(text, mode, p, n);
+  };
+  // Headless: nothing to copy to a screen.
+  gAdventureHooks.refreshMapView = [] {};
+  auto manager = std::make_unique<advManager>();
+  gpAdvManager = manager.get();
+
+  const auto before = VisitState(tool.game, hero, *cell);
+  if (parsed.computer)
+    manager->VisitObjectSilently(cell, &hero, parsed.at);
+  else
+    manager->ArriveAtObject(cell, parsed.at);
+  const auto after = VisitState(tool.game, hero, *cell);
+  for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
+    if (after[i].second != before[i].second) printf("%s=%lld\n", after[i].first.c_str(), static_cast<long long>(after[i].second));
+  }
+
+  gpAdvManager = nullptr;
+  manager.reset();
+  gDialogHooks = keptDialogs;
+  gAdventureHooks = keptAdventure;
+  gpWindowManager = nullptr;
+  gVisitWindows = nullptr;
+  if (!parsed.out.empty()) {
+    std::string error;
+    if (!WriteSavedGameFile(tool.game, parsed.out, true, error)) return Fail(parsed.out + ": " + error);
+  }
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -1159,6 +1356,8 @@ const Command kCommands[] = {
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
+    {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
+     14, CommandVisit},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "

@@ -8,6 +8,7 @@
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advhooks.h"
 #include "adventure/resourcedisplay.h"
+#include "adventure/visitobject.h"
 #include "base/files.h"
 #include "base/random.h"
 #include "game/fogofwar.h"
@@ -206,6 +207,7 @@ advManager::advManager() {
   gShellHooks.resumeAdventure = ResumeAdventure;
   gAutopilotHooks.dump = DumpAdventureManager;
   InstallHeroMoveHooks();
+  InstallObjectVisitHooks();
   InstallSelectionHooks();
   gAdventureHooks.updateHeroList = HookUpdateHeroList;
   gAdventureHooks.resetTownList = HookResetTownList;
@@ -316,6 +318,7 @@ int advManager::Open(int priority) {
 
 void advManager::Close() {
   bottomPanelShown = 0;
+  ReleaseObjectArrivalSound();
   if (!gSoundOff && !gNoSound) {
     gSoundMixer.haltChannel(-1);
     if (!gpTownManager || gpTownManager->open == MANAGER_CLOSED) StopMusic();

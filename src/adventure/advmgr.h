@@ -222,6 +222,41 @@ class advManager : public baseManager {
   // Object type 15: hides the area around the object from everyone outside the current player's team
   // (visitrecords.cpp).
   void VisitConcealArea(type_map_cell* cell, uint32_t position, bool ask);
+  // The dispatcher and its own effects (visitobject.h, visitobject.cpp): the visit by the cell's object
+  // type; the local human's arrival (sound, questions, redraws, victory checks); the silent visit of
+  // computer players and replayed boat moves.
+  void VisitObject(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
+  void ArriveAtObject(type_map_cell* cell, uint32_t position);
+  void VisitObjectSilently(type_map_cell* cell, type_hero* hero, uint32_t position);
+  // Bonus objects (bonusobjects.cpp): each once per hero, per battle or per day as its record says.
+  void VisitAttackOrDefenceChoice(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitMoraleBonus(type_hero& hero, bool ask);
+  void VisitLuckBonusEndMove(type_hero& hero, bool ask);
+  void VisitDefenceBonus(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitLuckBonus(type_hero& hero, bool ask);
+  void VisitRandomLuck(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitMoraleAndMovement(type_hero& hero, bool ask);
+  void VisitKnowledgeBonus(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitDayOfWeekBonus(type_hero& hero, bool ask);
+  void VisitAllSkillsBonus(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitBuyPowerOrKnowledge(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitDoubleSpellPoints(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitRestoreSpellPoints(type_hero& hero, bool ask);
+  void VisitAttackBonus(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitLuckBonusB(type_hero& hero, bool ask);
+  void VisitMoraleAndLongMovement(type_hero& hero, bool ask);
+  void VisitPowerBonus(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitLuckMoraleMovement(type_hero& hero, bool ask);
+  void VisitArmyForExperience(type_hero& hero, bool ask);
+  void VisitMovementAndUpgrade(type_hero& hero, bool ask);
+  void VisitMoraleWeekday(type_hero& hero, bool ask);
+  void VisitExperienceBonus(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitLevelUp(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitBuyAttackOrDefence(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitMoraleMovementBonus(type_hero& hero, bool ask);
+  // Two of the dispatcher's own effects: every seer's lookout shown (type 37), and the gate (type 103).
+  void RevealSeerLookouts(bool ask);
+  void VisitGate(type_hero* hero, type_map_cell* cell, bool ask);
   // --- Radar (radar.cpp) --------------------------------------------------------------------------------
   // Recolours the radar for the level of the packed view position, with the view frame at that position;
   // update screen copies the radar rectangle to the screen. The show flags colour mines (53), heroes (34)

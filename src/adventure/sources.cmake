@@ -18,4 +18,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/searcharray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searchplan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visitobject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bonusobjects.cpp
 )

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "base/byte_reader.h"
 #include "game/artifact.h"
@@ -176,6 +177,11 @@ std::vector<uint8_t> BuildConcealAreaMsg(uint32_t position) {
 }
 
 void ShowRedrawnMapView(advManager& manager) {
+  // Where the adventure hooks take the copy to the screen (a recording test, a tool), they do it all.
+  if (gAdventureHooks.refreshMapView) {
+    gAdventureHooks.refreshMapView();
+    return;
+  }
   manager.RedrawMap(false);
   manager.UpdateMapArea();
   vorlix_processSystemEvents();

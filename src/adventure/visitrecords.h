@@ -23,6 +23,7 @@ class type_player;
 // with both bytes; the daily reset clears 0x1 and 0x20000 (game/hero.h). 0x2 (HERO_STABLES) and the boat
 // bit survive both.
 enum : uint32_t {
+  HERO_BIT_RESTORED_SPELL_POINTS = 0x1,      // type 49: until the next day
   HERO_BIT_MORALE_BONUS = 0x4,               // type 11: morale +1
   HERO_BIT_LUCK_END_MOVE = 0x8,              // type 14: luck +2
   HERO_BIT_WEEKDAY_LUCK = 0x10,              // type 38, odd day or day 7: luck +1
@@ -159,5 +160,6 @@ std::vector<uint8_t> BuildConcealAreaMsg(uint32_t position);
 
 class advManager;
 // Redraws the map view at the view origin, copies it to the screen (the animation tick may advance on
-// the way) and runs the system step: the map after a visit changed what is seen.
+// the way) and runs the system step: the map after a visit changed what is seen. An installed
+// gAdventureHooks.refreshMapView does the whole of it instead.
 void ShowRedrawnMapView(advManager& manager);

@@ -10,4 +10,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/searchplan_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selection_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visitobject_test.cpp
 )

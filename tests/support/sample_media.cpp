@@ -1,10 +1,13 @@
 #include "support/sample_media.h"
 
+#include <strings.h>
+
 #include <filesystem>
 #include <map>
 #include <mutex>
 
 #include "adventure/ambientsounds.h"
+#include "adventure/visitobject.h"
 #include "render/videomgr_linux.h"
 #include "support/mp3_writer.h"
 #include "support/ogg_writer.h"
@@ -65,6 +68,18 @@ std::vector<std::string> SampleSoundNames() {
           "Obelisk.wav"};
   // The map's ambient loops, short: they repeat while a sound source is near the view.
   for (int sound = 0; sound < AMBIENT_SOUND_COUNT; ++sound) names.push_back(AmbientSoundName(sound));
+  // The objects' arrival sounds; the archive knows a name once whatever its case.
+  auto known = [&names](const std::string& name) {
+    for (const std::string& n : names)
+      if (strcasecmp(n.c_str(), name.c_str()) == 0) return true;
+    return false;
+  };
+  for (int type = 0; type < VISIT_OBJECT_TYPES; ++type) {
+    for (bool guarded : {false, true}) {
+      const char* name = ObjectArrivalSoundName(type, guarded);
+      if (name && !known(name)) names.push_back(name);
+    }
+  }
   return names;
 }
 

@@ -267,6 +267,22 @@ out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail 
 "$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0 2>/dev/null
 [ $? = 1 ] || fail "a walk's target needs its level"
 
+# A visit of the all-kinds map's knowledge stone (type 32 at 29,4,1) by player 0's hero 5: knowledge +1
+# with row 59, then, from the saved game, row 60 and nothing changes.
+"$tool" newgame "$dir/allkinds.z8m" --humans 1 --out "$dir/allkinds.sav" >/dev/null 2>&1 || fail "newgame on allkinds"
+out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 29,4,1 --out "$dir/visited.sav") || fail "the first visit"
+[ "$(echo "$out" | head -1)" = "advevent 59 Adventure event 59." ] || fail "the first visit's row: $out"
+echo "$out" | grep -qx "knowledge=3" || fail "knowledge +1: $out"
+out=$("$tool" visit "$dir/visited.sav" --hero 5 --at 29,4,1) || fail "the second visit"
+[ "$out" = "advevent 60 Adventure event 60." ] || fail "the second visit changes nothing: $out"
+# A paid question answered: the tree of knowledge at price kind 1 (data word 0x2000) answered No keeps
+# the gold and marks the object's visitors.
+out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 33,16,1 --data 0x2000 --answers no) || fail "level-up visit"
+[ "$(echo "$out" | head -1)" = "advevent 149 Adventure event 149." ] || fail "the price question: $out"
+echo "$out" | grep -q "^resource6=" && fail "No pays nothing: $out"
+"$tool" visit "$dir/allkinds.sav" --hero 5 --at 29,4 2>/dev/null
+[ $? = 1 ] || fail "a visit's cell needs its level"
+
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
 "$tool" header 2>/dev/null

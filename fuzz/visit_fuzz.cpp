@@ -1,0 +1,112 @@
+// Object visits from arbitrary map data: a hero visits a cell whose object type, data word and subtype
+// come from the input, asked (its boxes answered from the input) or as the computer. Every index a
+// data word or subtype carries must be checked before use; the visit must end without a crash, a hang
+// or undefined behaviour.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "adventure/advhooks.h"
+#include "adventure/advmgr.h"
+#include "adventure/visitobject.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/map.h"
+#include "game/position.h"
+#include "shell/dialoghooks.h"
+#include "shell/winmgr.h"
+
+namespace {
+
+constexpr int kMapSize = 12;
+const uint8_t* gAnswerBytes = nullptr;
+size_t gAnswerCount = 0;
+heroWindowManager* gWindows = nullptr;
+
+void AnswerBox(const char*, int, const DialogPicture*, int) {
+  static const int32_t kAnswers[] = {30721, 30722, 30725, 30726, 30729, 30730};
+  int32_t answer = 30722;
+  if (gAnswerCount > 0) {
+    answer = kAnswers[*gAnswerBytes % 6];
+    ++gAnswerBytes;
+    --gAnswerCount;
+  }
+  if (gWindows) gWindows->result = answer;
+}
+
+uint32_t Word(const uint8_t* p) {
+  uint32_t w = 0;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  constexpr size_t kHead = 16;
+  if (size < kHead) return 0;
+  auto game = std::make_unique<type_game>();
+  gpGame = game.get();
+  game->ResetForNewGame();
+  game->map.Allocate(kMapSize, data[15] & 1);
+  for (type_map_cell& cell : game->map.cells) {
+    cell.terrainType = data[14] % 10;
+    cell.flags = CELL_PASSABLE;
+  }
+  // A few of each list a data word may index.
+  game->signs.resize(2);
+  game->signs[1].hasText = 1;
+  game->signs[1].text = "A sign";
+  game->garrisons.resize(2);
+  game->garrisons[1].owner = 1;
+  game->blackMarkets.resize(1);
+  game->universities.resize(1);
+  SetCurrentPlayer(data[13] % 9 == 8 ? 0 : data[13] % 8);
+
+  type_hero& hero = game->heroes[1];
+  hero.id = 1;
+  hero.AddToMap(gCurrentPlayerIndex, PackPosition(1, 1, 0), true);
+  for (int i = 0; i < 4; ++i) hero.primarySkill[i] = static_cast<int8_t>(data[8 + i]);
+  hero.heroLevel = static_cast<int16_t>(data[12] % 40);
+  hero.flags = Word(data + 4) & 0xFFFF0000u;
+  hero.army.kind[0] = static_cast<int8_t>(data[10]);
+  hero.army.count[0] = data[11] * 1000;
+  hero.spellPoints = static_cast<int16_t>(data[9] * 100);
+  game->players[gCurrentPlayerIndex].resources[6] = data[12] * 100;
+
+  const int x = 5 + data[3] % 3, y = 5, level = 0;
+  type_map_cell& cell = *game->map.GetCell(x, y, level);
+  cell.objectKind = data[0] % 201;
+  cell.objectData = static_cast<int32_t>(Word(data + 4));
+  cell.subtype = static_cast<int16_t>(data[1] | (data[2] << 8));
+  cell.flags |= CELL_ENTRY;
+  // A second object of the type on the map, for the visits that look for others of their kind.
+  type_map_cell& other = *game->map.GetCell(9, 9, 0);
+  other.objectKind = data[3] & 1 ? 27 : cell.objectKind;
+  other.objectData = cell.objectData ^ 0x55;
+  other.flags |= CELL_ENTRY;
+
+  heroWindowManager windows;
+  gpWindowManager = &windows;
+  gWindows = &windows;
+  gAnswerBytes = data + kHead;
+  gAnswerCount = size - kHead;
+  gDialogHooks.showNormalDialog = AnswerBox;
+  gAdventureHooks.refreshMapView = [] {};
+  {
+    advManager manager;
+    manager.map = &game->map;
+    gpAdvManager = &manager;
+    const uint32_t position = PackPosition(x, y, level);
+    if (data[3] & 0x80)
+      manager.VisitObjectSilently(&cell, &hero, position);
+    else
+      manager.VisitObject(&hero, &cell, position, true);
+    gpAdvManager = nullptr;
+  }
+  gpWindowManager = nullptr;
+  gWindows = nullptr;
+  gpGame = nullptr;
+  return 0;
+}
