@@ -130,6 +130,37 @@ BENCH_PAIR("BM_CopyKeyed16/5", "BM_Memcpy", 1.5, "keyed copy of a screenful, 5 %
 BENCH_PAIR("BM_CopyKeyed16/25", "BM_Memcpy", 1.5, "keyed copy of a screenful, 25 % holes");
 BENCH_PAIR("BM_CopyKeyed16/50", "BM_Memcpy", 1.5, "keyed copy of a screenful, 50 % holes");
 
+// Each vector form of the keyed rows over 25 % holes, so that machines with a narrower unit than this
+// one are known too (a form this processor does not run is skipped).
+void BM_KeyedRowsForm(benchmark::State& state) {
+  const auto form = static_cast<KeyedRowForm>(state.range(0));
+  if (!KeyedRowFormRuns(form)) {
+    state.SkipWithError("this processor does not run the form");
+    return;
+  }
+  Bitmap16Bit* b = WithHoles(25);
+  std::vector<uint16_t> to = Ground();
+  for (int y = 0; y < kHeight; ++y)
+    CopyKeyedRow16As(form, to.data() + static_cast<size_t>(y) * kWidth,
+                     b->pixels + static_cast<size_t>(y) * kWidth, kWidth, 1);
+  if (!Checked(state, to, PortableCopy(b, 1))) return;
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y)
+      CopyKeyedRow16As(form, to.data() + static_cast<size_t>(y) * kWidth,
+                       b->pixels + static_cast<size_t>(y) * kWidth, kWidth, 1);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_KeyedRowsForm)
+    ->Arg(static_cast<int>(KeyedRowForm::SSE2))
+    ->Arg(static_cast<int>(KeyedRowForm::AVX2))
+    ->Arg(static_cast<int>(KeyedRowForm::AVX512));
+BENCH_PAIR("BM_KeyedRowsForm/1", "BM_Memcpy", 0, "keyed copy, SSE2, 25 % holes");
+BENCH_PAIR("BM_KeyedRowsForm/2", "BM_Memcpy", 0, "keyed copy, AVX2, 25 % holes");
+BENCH_PAIR("BM_KeyedRowsForm/3", "BM_Memcpy", 0, "keyed copy, AVX-512, 25 % holes");
+
 // The keyed rows pixel by pixel, as machines without SSE2 copy them, over 25 % holes.
 void BM_KeyedRowsPortable(benchmark::State& state) {
   Bitmap16Bit* b = WithHoles(25);

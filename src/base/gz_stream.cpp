@@ -156,9 +156,8 @@ bool GzReader::TakeText(size_t length, const char* what) {
   return Fail(text);
 }
 
-bool GzReader::CheckRange(int64_t value, int64_t low, int64_t high, const char* what) {
+bool GzReader::OutOfRange(int64_t value, const char* what) {
   if (failed_) return false;
-  if (value >= low && value <= high) return true;
   char text[200];
   snprintf(text, sizeof text, "%s %lld is out of range (offset %llu)", what, static_cast<long long>(value),
            static_cast<unsigned long long>(offset_));

@@ -55,8 +55,12 @@ class GzReader {
   // above limit fails.
   bool ReadString16(std::string& out, size_t limit, const char* what);
 
-  // Fails unless low <= value <= high: "<what> <value> is out of range".
-  bool CheckRange(int64_t value, int64_t low, int64_t high, const char* what);
+  // Fails unless low <= value <= high: "<what> <value> is out of range". Inline: the readers check
+  // most fields they take.
+  bool CheckRange(int64_t value, int64_t low, int64_t high, const char* what) {
+    if (!failed_ && value >= low && value <= high) return true;
+    return OutOfRange(value, what);
+  }
   // Marks the stream failed with the caller's text (the first failure is kept).
   bool Fail(const std::string& why);
 
@@ -89,6 +93,7 @@ class GzReader {
     return NeedMore(out, n, what);
   }
   bool NeedMore(void* out, size_t n, const char* what);
+  bool OutOfRange(int64_t value, const char* what);
   // Takes the next piece of the stream into the buffer: the bytes got, 0 at its end, -1 on an error.
   int Refill();
   bool ShortRead(const char* what, size_t wanted, size_t got, bool streamError);

@@ -787,6 +787,8 @@ int type_map::ReadTerrain(GzReader& in, int level) {
       if ((terrain < 0 || terrain >= TERRAIN_KINDS) &&
           !in.CheckRange(terrain, 0, TERRAIN_KINDS - 1, "terrain type"))
         return -1;
+      // The flags are worked out from the file's bytes, not read back from the cell just written: a wide
+      // read of narrow stores stalls on every cell.
       type_map_cell& cell = line[x];
       cell.terrainType = terrain;
       cell.terrainPicture = r[1];
@@ -803,10 +805,10 @@ int type_map::ReadTerrain(GzReader& in, int level) {
       flags = static_cast<uint16_t>((flags | CELL_PASSABLE) & ~CELL_BLOCKED);
       if (terrain == TERRAIN_ROCK) flags = static_cast<uint16_t>((flags & ~CELL_PASSABLE) | CELL_BLOCKED);
       if (terrain == TERRAIN_WATER) {
-        if (cell.terrainPicture < 20) flags |= CELL_COAST;
+        if (r[1] < 20) flags |= CELL_COAST;
         flags |= CELL_ANIMATED;
       }
-      if (terrain == TERRAIN_LAVA || cell.riverType || cell.roadType) flags |= CELL_ANIMATED;
+      if (terrain == TERRAIN_LAVA || r[2] || r[4]) flags |= CELL_ANIMATED;
       cell.flags = flags;
     }
   }

@@ -152,12 +152,16 @@ void SetFilter(bool nearest) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-GLuint NewPlane(GLenum format, int w, int h, bool nearest) {
+// A texture made with its first picture (packed rows) costs one copy in the driver; one made empty is
+// zero-filled by it and then copied into.
+GLuint NewPlane(GLenum format, int w, int h, bool nearest, const void* pixels = nullptr) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   SetFilter(nearest);
-  glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
+  if (pixels) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+  if (pixels) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   return id;
 }
 
@@ -286,6 +290,11 @@ void Vorlix__Renderer::getTargetSize(int* w, int* h) const {
 }
 
 Vorlix__RenderTexture* Vorlix__Renderer::createTexture(uint32_t format, int access, int w, int h) {
+  return makeTexture(format, access, w, h, nullptr);
+}
+
+Vorlix__RenderTexture* Vorlix__Renderer::makeTexture(uint32_t format, int access, int w, int h,
+                                                     const void* firstPixels) {
   if (!IsSupported(format)) {
     SDL_SetError("Texture format %s not supported by the renderer", SDL_GetPixelFormatName(format));
     return nullptr;
@@ -318,7 +327,7 @@ Vorlix__RenderTexture* Vorlix__Renderer::createTexture(uint32_t format, int acce
     t->planeU = NewPlane(GL_LUMINANCE, (w + 1) / 2, (h + 1) / 2, t->nearest);
     t->planeV = NewPlane(GL_LUMINANCE, (w + 1) / 2, (h + 1) / 2, t->nearest);
   } else {
-    t->id = NewPlane(GL_RGBA, w, h, t->nearest);
+    t->id = NewPlane(GL_RGBA, w, h, t->nearest, firstPixels);
   }
   if (glGetError() != GL_NO_ERROR) {
     SDL_SetError("GL could not make a %dx%d texture", w, h);
@@ -356,22 +365,23 @@ Vorlix__RenderTexture* Vorlix__Renderer::createTextureFromSurface(SDL_Surface* s
   }
   if (format == SDL_PIXELFORMAT_UNKNOWN)
     format = needAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888;
-  Vorlix__RenderTexture* t = createTexture(format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
-  if (!t) return nullptr;
   SDL_Surface* converted = surface;
   if (fmt->format != format || SDL_HasColorKey(surface)) {
     converted = SDL_ConvertSurfaceFormat(surface, format, 0);
-    if (!converted) {
-      destroyTexture(t);
-      return nullptr;
-    }
+    if (!converted) return nullptr;
   }
   bool locked = SDL_MUSTLOCK(converted) && SDL_LockSurface(converted) == 0;
-  int result = updateTexture(t, nullptr, converted->pixels, converted->pitch);
+  // Pixels already as GL holds them, rows packed: the texture is made with them.
+  const bool asStored = format == StorageFormat(vorlix_formatHasRgbOrder(format)) &&
+                        converted->pitch == converted->w * 4;
+  Vorlix__RenderTexture* t = makeTexture(format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h,
+                                         asStored ? converted->pixels : nullptr);
+  int result = t ? 0 : -1;
+  if (t && !asStored) result = updateTexture(t, nullptr, converted->pixels, converted->pitch);
   if (locked) SDL_UnlockSurface(converted);
   if (converted != surface) SDL_FreeSurface(converted);
   if (result != 0) {
-    destroyTexture(t);
+    destroyTexture(t);  // null when it was never made
     return nullptr;
   }
   if (needAlpha) t->blendMode = SDL_BLENDMODE_BLEND;

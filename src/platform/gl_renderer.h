@@ -100,6 +100,9 @@ class Vorlix__Renderer {
 
  private:
   Vorlix__Renderer() = default;
+  // createTexture, the plain texture's first picture given as packed rows in the storage format (or null
+  // for an empty one).
+  Vorlix__RenderTexture* makeTexture(uint32_t format, int access, int w, int h, const void* firstPixels);
   bool buildPrograms();
   void drawQuad(unsigned program, const float* positions, const float* texCoords);
   void quadPositions(const SDL_Rect& dst, float* out) const;

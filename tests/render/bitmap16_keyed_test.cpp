@@ -1,5 +1,6 @@
-// The keyed row copy: eight pixels at a time must give exactly what the pixel-by-pixel rule gives, for
-// every row length around the eight-pixel steps, keys in every lane, and rows that overlap.
+// The keyed row copy: every vector form this processor runs (8, 16 or 32 pixels at a time) must give
+// exactly what the pixel-by-pixel rule gives, for every row length around its steps, keys in every lane,
+// and rows that overlap.
 #include "render/bitmap16_keyed.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+const KeyedRowForm kForms[] = {KeyedRowForm::SSE2, KeyedRowForm::AVX2, KeyedRowForm::AVX512};
 
 constexpr uint16_t kKey = 0x00F1;
 constexpr uint16_t kUnder = 0xBEEF;
@@ -46,12 +49,19 @@ std::vector<uint16_t> Row(int32_t count, int pattern) {
 
 TEST(KeyedRowCopy, MatchesThePixelRuleForEveryLengthAndKeyPlace) {
   for (int pattern = 0; pattern <= 5; ++pattern) {
-    for (int32_t count = 0; count <= 41; ++count) {
+    for (int32_t count = 0; count <= 100; ++count) {
       const std::vector<uint16_t> source = Row(count, pattern);
       std::vector<uint16_t> fast(source.size() + 2, kUnder), rule(source.size() + 2, kUnder);
-      CopyKeyedRow16(fast.data() + 1, source.data(), count, kKey);
       CopyKeyedRow16Portable(rule.data() + 1, source.data(), count, kKey);
+      CopyKeyedRow16(fast.data() + 1, source.data(), count, kKey);
       EXPECT_EQ(fast, rule) << "pattern " << pattern << ", " << count << " pixels";
+      for (KeyedRowForm form : kForms) {
+        if (!KeyedRowFormRuns(form)) continue;
+        std::vector<uint16_t> got(source.size() + 2, kUnder);
+        CopyKeyedRow16As(form, got.data() + 1, source.data(), count, kKey);
+        EXPECT_EQ(got, rule) << "form " << static_cast<int>(form) << ", pattern " << pattern << ", " << count
+                             << " pixels";
+      }
       // What the rule itself means: keys show the destination, all else is copied, nothing beyond.
       for (int32_t i = 0; i < count; ++i) {
         const uint16_t expected =
@@ -66,13 +76,21 @@ TEST(KeyedRowCopy, MatchesThePixelRuleForEveryLengthAndKeyPlace) {
 
 TEST(KeyedRowCopy, OverlappingRowsAreCopiedFromTheLeft) {
   // Within one buffer, the destination a few pixels right of or left of the source.
-  for (int shift : {-9, -3, -1, 1, 3, 8, 9}) {
-    std::vector<uint16_t> fast(64), rule(64);
-    for (size_t i = 0; i < fast.size(); ++i) fast[i] = rule[i] = static_cast<uint16_t>(i % 7 == 0 ? kKey : i);
-    const int from = 20, count = 24;
-    CopyKeyedRow16(fast.data() + from + shift, fast.data() + from, count, kKey);
+  for (int shift : {-33, -9, -3, -1, 1, 3, 8, 9, 31, 33}) {
+    std::vector<uint16_t> rule(160);
+    for (size_t i = 0; i < rule.size(); ++i) rule[i] = static_cast<uint16_t>(i % 7 == 0 ? kKey : i);
+    std::vector<uint16_t> fast = rule;
+    const int from = 50, count = 70;
     CopyKeyedRow16Portable(rule.data() + from + shift, rule.data() + from, count, kKey);
+    CopyKeyedRow16(fast.data() + from + shift, fast.data() + from, count, kKey);
     EXPECT_EQ(fast, rule) << "shift " << shift;
+    for (KeyedRowForm form : kForms) {
+      if (!KeyedRowFormRuns(form)) continue;
+      std::vector<uint16_t> got(160);
+      for (size_t i = 0; i < got.size(); ++i) got[i] = static_cast<uint16_t>(i % 7 == 0 ? kKey : i);
+      CopyKeyedRow16As(form, got.data() + from + shift, got.data() + from, count, kKey);
+      EXPECT_EQ(got, rule) << "form " << static_cast<int>(form) << ", shift " << shift;
+    }
   }
 }
 
