@@ -423,6 +423,11 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
   };
   const bool humanSeat = gpGame->IsHumanSeat(player) != 0;
   const bool fromExplored = explored(levelBase + static_cast<size_t>(cy) * map.size + static_cast<size_t>(cx));
+  // A walking step's cost depends on the cell left, which is this one, and of the step only on its
+  // being diagonal and the road ahead: four costs a cell, weighed as the first step needs each.
+  const int stepFly = cell.Has(SEARCH_FLYING) ? flyLevel : -1;
+  const int stepWalk = cell.Has(SEARCH_WATER_WALKING) ? waterWalkLevel : -1;
+  int32_t stepCosts[2][2] = {{-1, -1}, {-1, -1}};  // [diagonal][road ahead]
   const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
   type_search_cell* const standingLayer =
       cells && level < levels ? cells.get() + layerCells * static_cast<size_t>(2 * level) : nullptr;
@@ -460,8 +465,11 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
       if ((direction & 1) && !InDiagonalWindow(pointsLeftToday, RowCost(from->terrainType, run_.pathLevel)))
         cost = Diagonal(cost);
     } else {
-      cost = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, flying ? flyLevel : -1,
-                             walking ? waterWalkLevel : -1, run_.nativeTerrain);
+      int32_t& known = stepCosts[direction & 1][to->roadType != 0 ? 1 : 0];
+      if (known < 0)
+        known = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, stepFly, stepWalk,
+                             run_.nativeTerrain);
+      cost = known;
     }
 
     // 3. Points left, or a new day.
