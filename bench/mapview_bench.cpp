@@ -2,17 +2,23 @@
 // screen at HD factor 3): DrawMap of a dense view (terrain of every kind, roads, rivers, the border, a
 // band of shroud) against the same tile draws sent straight to the batch, and a whole frame of the map
 // view (every pass, presented) against one full-screen texture copy of the same size
-// (BM_FullScreenTextureCopy, sdlgraph_bench.cpp).
+// (BM_FullScreenTextureCopy, sdlgraph_bench.cpp). The radar of a 144 map in the same window: DrawRadar
+// against copying its ready colours into the same texel buffer and screen rectangle plus one upload.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adventure/advhooks.h"
+#include "adventure/adventuremapwindow.h"
 #include "adventure/advmgr.h"
 #include "adventure/mapview_rules.h"
+#include "adventure/radar.h"
 #include "bench_data.h"
 #include "bench_pairs.h"
 #include "game/fogofwar.h"
@@ -20,6 +26,7 @@
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/sdlgraph.h"
+#include "render/texeltexture.h"
 #include "render/vorlix_batch.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
@@ -28,7 +35,9 @@
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
+#include "shell/widget.h"
 #include "support/sample_data.h"
+#include "support/text_map.h"
 #include "support/widget_demo.h"
 
 namespace {
@@ -216,5 +225,201 @@ void BM_MapViewFramePresented(benchmark::State& state) {
 BENCHMARK(BM_MapViewFramePresented)->Unit(benchmark::kMillisecond);
 BENCH_PAIR("BM_MapViewFramePresented", "BM_FullScreenTextureCopy", 3.0,
            "a map view frame presented in HD against one full-screen texture copy");
+
+// --- the radar ---------------------------------------------------------------------------------------
+
+constexpr int kRadarMapSize = 144;
+
+// A 144 map of every terrain kind in patches, obstacle cells (kind 116 on blocked ground), 36 heroes of
+// player 1, 16 towns of player 0, the selected hero of player 0 and a quarter of the map unexplored.
+std::vector<std::string> RadarPicture() {
+  const char grounds[] = {'.', 'd', 's', 'n', 'w', 'r', 'l', '~', '#', 'u'};
+  std::vector<std::string> rows(kRadarMapSize, std::string(kRadarMapSize, '.'));
+  for (int y = 0; y < kRadarMapSize; ++y) {
+    for (int x = 0; x < kRadarMapSize; ++x) {
+      char& c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      c = grounds[(x / 9 + y / 7) % 10];
+      if ((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) % 23 == 0) c = 'x';
+      if (y >= 100 && x < 72) c = '?';
+      if (x % 24 == 5 && y % 24 == 7) c = 'E';
+      if (x % 36 == 18 && y % 36 == 20) c = 'T';
+    }
+  }
+  rows[60][60] = 'H';
+  return rows;
+}
+
+// The radar's map, its fog and its map size, swapped in while a radar benchmark runs: the map view's
+// own (and whatever another benchmark left) come back at its end.
+class RadarScope {
+ public:
+  explicit RadarScope(MapViewBench& bench) : bench_(bench) {
+    static RadarGameState* state = MakeState();
+    state_ = state;
+    savedGame_ = gpGame;
+    savedMap_ = bench.manager->map;
+    savedSize_ = gMapWidth;
+    savedSizeSet_ = gMapSizeSet;
+    if (!state_) return;
+    std::swap(gVisibilityMap, state_->visibility);
+    gpGame = &state_->game;
+    bench.manager->map = &state_->game.map;
+    SetMapSize(kRadarMapSize);
+  }
+  ~RadarScope() {
+    if (state_) std::swap(gVisibilityMap, state_->visibility);
+    gpGame = savedGame_;
+    bench_.manager->map = savedMap_;
+    if (savedSizeSet_) SetMapSize(savedSize_);
+  }
+  bool ok() const { return state_ != nullptr; }
+
+ private:
+  struct RadarGameState {
+    type_game game;
+    std::vector<uint16_t> visibility;
+  };
+  static RadarGameState* MakeState() {
+    auto* state = new RadarGameState;
+    type_game* savedGame = gpGame;
+    const int32_t savedSize = gMapWidth, savedSizeSet = gMapSizeSet;
+    std::vector<uint16_t> savedFog;
+    std::swap(savedFog, gVisibilityMap);
+    gpGame = &state->game;
+    state->game.ResetForNewGame();
+    TextMap marks;
+    std::string error;
+    const bool built = BuildTextMap(state->game, {RadarPicture()}, marks, error);
+    if (built) {
+      for (uint32_t position : marks.marks['x']) {
+        type_map_cell& cell = *state->game.map.GetCell(position);
+        cell.objectKind = 116;
+        cell.flags = CELL_BLOCKED;
+      }
+      state->game.players[0].humanSeat = state->game.players[0].humanControlled = 1;
+      state->game.players[0].selectedHero = 0;
+    }
+    std::swap(state->visibility, gVisibilityMap);
+    std::swap(savedFog, gVisibilityMap);
+    gpGame = savedGame;
+    if (savedSizeSet) SetMapSize(savedSize);
+    if (!built) {
+      fprintf(stderr, "radar benchmarks: %s\n", error.c_str());
+      delete state;
+      return nullptr;
+    }
+    return state;
+  }
+
+  MapViewBench& bench_;
+  RadarGameState* state_ = nullptr;
+  type_game* savedGame_ = nullptr;
+  type_map* savedMap_ = nullptr;
+  int32_t savedSize_ = 0;
+  int32_t savedSizeSet_ = 0;
+};
+
+// The view's origin on the radar map: the frame lies whole inside the radar.
+const uint32_t kRadarView = PackPosition(40, 50, 0);
+
+// DrawRadar of the 144 map (every cell recoloured, the texels uploaded and drawn over the radar's HD
+// rectangle, the view frame drawn), the driver's work included.
+void BM_DrawRadar(benchmark::State& state) {
+  MapViewBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  RadarScope scope(*bench);
+  if (!scope.ok()) {
+    state.SkipWithError("no radar map");
+    return;
+  }
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    bench->manager->DrawRadar(kRadarView, false, false, false, false);
+    FinishGL();
+  }
+}
+BENCHMARK(BM_DrawRadar)->Unit(benchmark::kMicrosecond);
+
+// The same, the game thread's share only: the driver's work on the upload and the draws is waited for
+// outside the figure.
+void BM_DrawRadarGameThread(benchmark::State& state) {
+  MapViewBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  RadarScope scope(*bench);
+  if (!scope.ok()) {
+    state.SkipWithError("no radar map");
+    return;
+  }
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    bench->manager->DrawRadar(kRadarView, false, false, false, false);
+  }
+  FinishGL();
+}
+BENCHMARK(BM_DrawRadarGameThread)->Unit(benchmark::kMicrosecond);
+
+// The colours DrawRadar leaves in the texel buffer and the screen's radar rectangle, ready; copied back
+// into both (one pixel a cell at this size) and the texels uploaded once. With draw, the texels are also
+// drawn over the radar's HD rectangle as DrawRadar draws them (not the view frame).
+void RunRadarCopy(benchmark::State& state, bool draw) {
+  MapViewBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  RadarScope scope(*bench);
+  if (!scope.ok()) {
+    state.SkipWithError("no radar map");
+    return;
+  }
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+  advManager& m = *bench->manager;
+  m.DrawRadar(kRadarView, false, false, false, false);
+  FinishGL();
+  const widget* radar = m.window->GetWidget(ADV_WIDGET_RADAR);
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  if (!radar || !screen || radar->ScreenX() < 0 || radar->ScreenY() < 0 ||
+      radar->ScreenX() + kRadarMapSize > screen->Width || radar->ScreenY() + kRadarMapSize > screen->Height) {
+    state.SkipWithError("no radar rectangle");
+    return;
+  }
+  const int x = radar->ScreenX(), y = radar->ScreenY();
+  const size_t rowPixels = static_cast<size_t>(screen->pitch / 2);
+  uint32_t* texels = m.window->RadarBuffer();
+  const std::vector<uint32_t> readyTexels(texels, texels + RADAR_SIZE * RADAR_SIZE);
+  std::vector<uint16_t> readyColours(static_cast<size_t>(RADAR_SIZE) * RADAR_SIZE);
+  for (int row = 0; row < RADAR_SIZE; ++row)
+    memcpy(&readyColours[static_cast<size_t>(row) * RADAR_SIZE],
+           screen->pixels + static_cast<size_t>(y + row) * rowPixels + static_cast<size_t>(x),
+           RADAR_SIZE * sizeof(uint16_t));
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    memcpy(texels, readyTexels.data(), readyTexels.size() * sizeof(uint32_t));
+    for (int row = 0; row < RADAR_SIZE; ++row)
+      memcpy(screen->pixels + static_cast<size_t>(y + row) * rowPixels + static_cast<size_t>(x),
+             &readyColours[static_cast<size_t>(row) * RADAR_SIZE], RADAR_SIZE * sizeof(uint16_t));
+    vorlix_uploadTexels(m.window->RadarTexture(), texels, 4 * RADAR_SIZE);
+    if (draw)
+      vorlix_drawTexelsScaled(m.window->RadarTexture(), RADAR_SIZE, RADAR_SIZE, screen, x, y, radar->width,
+                              radar->height);
+    FinishGL();
+  }
+}
+
+void BM_RadarReadyColoursCopied(benchmark::State& state) {
+  RunRadarCopy(state, false);
+}
+BENCHMARK(BM_RadarReadyColoursCopied)->Unit(benchmark::kMicrosecond);
+BENCH_PAIR("BM_DrawRadar", "BM_RadarReadyColoursCopied", 2.0,
+           "DrawRadar of a 144 map against its ready colours copied and uploaded");
+
+void BM_RadarReadyColoursCopiedAndDrawn(benchmark::State& state) {
+  RunRadarCopy(state, true);
+}
+BENCHMARK(BM_RadarReadyColoursCopiedAndDrawn)->Unit(benchmark::kMicrosecond);
+BENCH_PAIR("BM_DrawRadar", "BM_RadarReadyColoursCopiedAndDrawn", 0,
+           "DrawRadar against the copy, the upload and the same HD draw");
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advmgr.h"
@@ -239,34 +240,57 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   uint32_t* texels = window->RadarBuffer();
   const uint32_t viewBit = gViewingPlayerBit;
 
-  for (int y = 0; y < size; ++y) {
-    const int top = RadarRowStart(y, size), bottom = RadarRowStart(y + 1, size);
+  // Every cell is recoloured on each call, so what does not change from cell to cell is worked out
+  // once: the pixel columns of each map column, cut to the radar and the screen, and the level's run of
+  // visibility words (the map's cell order).
+  const bool levelShown = map->Contains(0, 0, level);
+  std::vector<int> columnLeft(static_cast<size_t>(size)), columnRight(static_cast<size_t>(size));
+  const int screenW = screen ? screen->Width : 0, screenH = screen ? screen->Height : 0;
+  for (int x = 0; x < size && levelShown; ++x) {
+    columnLeft[static_cast<size_t>(x)] = std::max(RadarColumnStart(x, size), -radarX);
+    columnRight[static_cast<size_t>(x)] = std::min({RadarColumnStart(x + 1, size), radarW, screenW - radarX});
+  }
+  const size_t levelBase = static_cast<size_t>(std::max(level, 0)) * map->size * map->size;
+  const size_t screenPitch = screen ? static_cast<size_t>(screen->pitch / 2) : 0;
+  // A map row's pixels are laid out once in a line and copied to each screen row the map row covers;
+  // the columns tile the radar, so the pixels written form one run.
+  std::vector<uint16_t> line(static_cast<size_t>(RADAR_SIZE));
+  int lineFirst = RADAR_SIZE, lineLast = 0;
+  for (int x = 0; x < size && levelShown; ++x) {
+    const int left = columnLeft[static_cast<size_t>(x)], right = std::min(columnRight[static_cast<size_t>(x)], RADAR_SIZE);
+    if (left >= right) continue;
+    lineFirst = std::min(lineFirst, left);
+    lineLast = std::max(lineLast, right);
+  }
+
+  for (int y = 0; y < size && levelShown; ++y) {
+    const int top = std::max(RadarRowStart(y, size), -radarY);
+    const int bottom = std::min({RadarRowStart(y + 1, size), radarH, screenH - radarY});
+    const size_t rowBase = levelBase + static_cast<size_t>(y) * map->size;
     for (int x = 0; x < size; ++x) {
-      type_map_cell* cell = map->GetCell(x, y, level);
-      if (!cell) continue;
+      type_map_cell* cell = &map->cells[rowBase + static_cast<size_t>(x)];
       bool shown = false;
       if (!gViewHidden) {
-        const uint16_t* word = VisibilityWordAt(*map, x, y, level);
-        shown = word && (*word & viewBit);
-        const int32_t kind = cell->GetBaseObjectType();
-        if ((showMines && (cell->objectKind == 53 || kind == 53)) || (showHeroes && cell->objectKind == 34) ||
-            (showTowns && (cell->objectKind == 98 || kind == 98)))
+        const size_t index = rowBase + static_cast<size_t>(x);
+        shown = index < gVisibilityMap.size() && (gVisibilityMap[index] & viewBit);
+        if ((showHeroes && cell->objectKind == 34) ||
+            ((showMines || showTowns) && [&] {
+              const int32_t kind = cell->GetBaseObjectType();
+              return (showMines && (cell->objectKind == 53 || kind == 53)) ||
+                     (showTowns && (cell->objectKind == 98 || kind == 98));
+            }()))
           shown = true;
       }
       const uint16_t colour =
           shown ? RadarCellColour(*cell, colours, x == selectedX && y == selectedY, selectedOwner) : 0;
       if (x < RADAR_SIZE && y < RADAR_SIZE) texels[y * RADAR_SIZE + x] = RadarTexel(colour);
-      if (!screen) continue;
-      const int left = RadarColumnStart(x, size), right = RadarColumnStart(x + 1, size);
-      for (int py = top; py < bottom && py < radarH; ++py) {
-        const int sy = radarY + py;
-        if (sy < 0 || sy >= screen->Height) continue;
-        uint16_t* row = screen->pixels + static_cast<size_t>(sy) * static_cast<size_t>(screen->pitch / 2);
-        for (int px = left; px < right && px < radarW; ++px) {
-          const int sx = radarX + px;
-          if (sx >= 0 && sx < screen->Width) row[sx] = colour;
-        }
-      }
+      const int right = std::min(columnRight[static_cast<size_t>(x)], RADAR_SIZE);
+      for (int px = columnLeft[static_cast<size_t>(x)]; px < right; ++px) line[static_cast<size_t>(px)] = colour;
+    }
+    if (!screen || lineFirst >= lineLast) continue;
+    for (int py = top; py < bottom; ++py) {
+      uint16_t* row = screen->pixels + static_cast<size_t>(radarY + py) * screenPitch;
+      std::copy(line.begin() + lineFirst, line.begin() + lineLast, row + radarX + lineFirst);
     }
   }
 

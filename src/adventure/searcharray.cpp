@@ -76,23 +76,7 @@ const std::array<uint8_t, 165> gObjectEnterableFromAnySide =
 
 int32_t GetTileMoveCost(const type_map_cell& from, int direction, int32_t pointsLeft, int pathLevel,
                         int roadAhead, int flyLevel, int waterWalkLevel, int nativeTerrain) {
-  int32_t straight = RowCost(from.terrainType, pathLevel);
-  int32_t cost;
-  if (from.roadType >= 1 && from.roadType <= 3 && roadAhead != 0) {
-    cost = RowCost(gRoadCostRow[from.roadType], pathLevel);
-  } else if (from.terrainType == nativeTerrain && from.GetSpecialGround() != kCursedGround) {
-    cost = 100;
-  } else {
-    cost = straight;
-  }
-  bool water = IsWater(from);
-  if (waterWalkLevel >= 0 && water) cost = FlyWalkCost(waterWalkLevel);
-  if (flyLevel >= 0) {
-    bool free = (from.flags & CELL_PASSABLE) && !water;
-    cost = free ? std::min(FlyWalkCost(flyLevel), cost) : FlyWalkCost(flyLevel);
-  }
-  if ((direction & 1) && !InDiagonalWindow(pointsLeft, straight)) cost = Diagonal(cost);
-  return cost;
+  return TileMoveCost(from, direction, pointsLeft, pathLevel, roadAhead, flyLevel, waterWalkLevel, nativeTerrain);
 }
 
 int32_t GetHeroStepCost(const type_hero& hero, int direction, uint32_t position, int32_t pointsLeft) {
@@ -105,6 +89,62 @@ int32_t GetHeroStepCost(const type_hero& hero, int direction, uint32_t position,
   int walkLevel = inBoat ? -1 : (hero.IsWearing(kArtifactWaterWalking) ? 3 : hero.waterWalkEffect);
   return GetTileMoveCost(*from, direction, pointsLeft, hero.GetSkillLevel(SKILL_PATHFINDING), to->roadType,
                          flyLevel, walkLevel, hero.army.GetNativeTerrain());
+}
+
+// --- the queue ---
+
+SearchQueue::iterator SearchQueue::insert(iterator at, const type_search_cell& cell) {
+  size_t index = static_cast<size_t>(at - begin());
+  if (index < size() / 2) {
+    // Nearer the front: the entries before the place move one toward it.
+    if (first_ == 0) Recentre();
+    type_search_cell* base = store_.data() + first_;
+    std::copy(base, base + index, base - 1);
+    --first_;
+  } else {
+    if (last_ == store_.size()) Recentre();
+    type_search_cell* base = store_.data() + first_;
+    std::copy_backward(base + index, base + size(), base + size() + 1);
+    ++last_;
+  }
+  store_[first_ + index] = cell;
+  return begin() + index;
+}
+
+void SearchQueue::erase(iterator from, iterator to) {
+  const size_t a = static_cast<size_t>(from - begin()), b = static_cast<size_t>(to - begin());
+  if (a >= b) return;
+  if (a == 0) {
+    first_ += b;
+    return;
+  }
+  std::copy(begin() + b, end(), begin() + a);
+  last_ -= b - a;
+}
+
+void SearchQueue::Recentre() {
+  const size_t count = size();
+  // Wide room: the map's search drifts toward the front (it inserts there and takes from the back) and
+  // comes back to the middle only after many entries.
+  const size_t capacity = std::max<size_t>(1024, 8 * count);
+  if (store_.size() >= capacity) {
+    // Room enough: the entries move within the block.
+    const size_t first = (store_.size() - count) / 2;
+    type_search_cell* base = store_.data();
+    if (first < first_)
+      std::copy(base + first_, base + last_, base + first);
+    else
+      std::copy_backward(base + first_, base + last_, base + first + count);
+    first_ = first;
+    last_ = first + count;
+    return;
+  }
+  std::vector<type_search_cell> moved(capacity);
+  const size_t first = (capacity - count) / 2;
+  std::copy(begin(), end(), moved.begin() + static_cast<std::ptrdiff_t>(first));
+  store_.swap(moved);
+  first_ = first;
+  last_ = first + count;
 }
 
 // --- the object and its cells ---
@@ -365,18 +405,39 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
   type_map& map = gpGame->map;
   const type_hero& hero = *run_.hero;
   const int mode = run_.mode;
-  const type_map_cell* from = map.GetCell(cell.position);
+  const int cx = PositionX(cell.position), cy = PositionY(cell.position), level = PositionLevel(cell.position);
+  const type_map_cell* from = map.GetCell(cx, cy, level);
   if (!from) return;
   const bool fromStandable = cell.Has(SEARCH_STANDABLE);
   const bool fromNoSpell = cell.Has(SEARCH_NO_SPELL);
   const bool onBoat = cell.Has(SEARCH_ON_BOAT);
   const bool fromEntry = from->IsEntry();
   const int player = gCurrentPlayerIndex;
+  // The neighbours are found by index, not by packed position: the map's cells and the visibility
+  // words share one layout, and the search's cells were shaped for this map.
+  const int size = static_cast<int>(map.size);
+  const size_t levelBase = static_cast<size_t>(level) * map.size * map.size;
+  const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
+  auto explored = [playerBit](size_t index) {
+    return index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0;
+  };
+  const bool humanSeat = gpGame->IsHumanSeat(player) != 0;
+  const bool fromExplored = explored(levelBase + static_cast<size_t>(cy) * map.size + static_cast<size_t>(cx));
+  // A walking step's cost depends on the cell left, which is this one, and of the step only on its
+  // being diagonal and the road ahead: four costs a cell, weighed as the first step needs each.
+  const int stepFly = cell.Has(SEARCH_FLYING) ? flyLevel : -1;
+  const int stepWalk = cell.Has(SEARCH_WATER_WALKING) ? waterWalkLevel : -1;
+  int32_t stepCosts[2][2] = {{-1, -1}, {-1, -1}};  // [diagonal][road ahead]
+  const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
+  type_search_cell* const standingLayer =
+      cells && level < levels ? cells.get() + layerCells * static_cast<size_t>(2 * level) : nullptr;
 
   for (int direction = 0; direction < 8; ++direction) {
-    const uint32_t position = Step(cell.position, direction);
-    type_map_cell* to = map.GetCell(position);
-    if (!to) continue;
+    const int nx = cx + gStepDirections[direction][0], ny = cy + gStepDirections[direction][1];
+    if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
+    const uint32_t position = PackPosition(nx, ny, level);
+    const size_t mapIndex = levelBase + static_cast<size_t>(ny) * map.size + static_cast<size_t>(nx);
+    type_map_cell* to = &map.cells[mapIndex];
     if (confined && PositionsDiffer(position, monster)) continue;
     Candidate candidate = CandidateAt(cell, position);
     type_search_cell& c = candidate.cell;
@@ -404,8 +465,11 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
       if ((direction & 1) && !InDiagonalWindow(pointsLeftToday, RowCost(from->terrainType, run_.pathLevel)))
         cost = Diagonal(cost);
     } else {
-      cost = GetTileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, flying ? flyLevel : -1,
-                             walking ? waterWalkLevel : -1, run_.nativeTerrain);
+      int32_t& known = stepCosts[direction & 1][to->roadType != 0 ? 1 : 0];
+      if (known < 0)
+        known = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, stepFly, stepWalk,
+                             run_.nativeTerrain);
+      cost = known;
     }
 
     // 3. Points left, or a new day.
@@ -415,7 +479,7 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
       if (!fromStandable) continue;
       candidate.pointsLeft = onBoat ? seaPointsPerDay : landPointsPerDay;
       if (flying || walking) {
-        cost = GetTileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, -1, -1,
+        cost = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, -1, -1,
                                run_.nativeTerrain);
         c.flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);
         flying = walking = false;
@@ -424,10 +488,10 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
 
     // 4. Blocked and unexplored cells.
     if (to->flags & CELL_BLOCKED) stop = true;
-    if (mode != SEARCH_MODE_THREAT && !Explored(map, position, player)) {
-      if (gpGame->IsHumanSeat(player)) {
+    if (mode != SEARCH_MODE_THREAT && !explored(mapIndex)) {
+      if (humanSeat) {
         stop = true;
-      } else if (!Explored(map, cell.position, player) && gpGame->players[player].townCount > 0) {
+      } else if (!fromExplored && gpGame->players[player].townCount > 0) {
         stop = true;
       }
     }
@@ -517,17 +581,27 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     const bool toVisitedEntry =
         to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
     if (!fromStandable && toVisitedEntry) continue;
-    RelaxNeighbour(cell, candidate, direction, cost, to->IsEntry());
+    const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
+    type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
+    type_search_cell* const passing = standing ? standing + layerCells : nullptr;
+    RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, c.Layer() == 0 ? standing : passing);
     if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
       Candidate over = candidate;
       over.cell.flags &= ~SEARCH_STANDABLE;
-      RelaxNeighbour(cell, over, direction, cost, false);
+      RelaxInto(cell, over, direction, cost, false, nx, ny, passing);
     }
   }
 }
 
 bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction,
                                  int32_t stepCost, bool entry) {
+  const type_search_cell& c = candidate.cell;
+  return RelaxInto(from, candidate, direction, stepCost, entry, PositionX(c.position), PositionY(c.position),
+                   GetCellAt(c.position, c.Layer()));
+}
+
+bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
+                            bool entry, int x, int y, type_search_cell* stored) {
   type_search_cell& c = candidate.cell;
   // 1. Sums in full width; nothing above the ceiling is stored.
   const int64_t newCost = static_cast<int64_t>(from.cost) + stepCost;
@@ -537,9 +611,7 @@ bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candid
     return false;
   }
   // 2. Inside the map and the search rectangle.
-  const int x = PositionX(c.position), y = PositionY(c.position);
   if (x < rectX0 || y < rectY0 || x >= rectX1 || y >= rectY1) return false;
-  type_search_cell* stored = GetCellAt(c.position, c.Layer());
   if (!stored) return false;
   if (c.score <= SEARCH_IMPASSABLE) return false;
 

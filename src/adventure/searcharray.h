@@ -16,7 +16,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -92,6 +91,49 @@ struct type_search_cell {
   bool Has(uint32_t flag) const { return (flags & flag) != 0; }
   int Layer() const { return Has(SEARCH_STANDABLE) ? 0 : 1; }
   int Direction() const { return static_cast<int>((flags & SEARCH_DIRECTION_BITS) >> SEARCH_DIRECTION_SHIFT); }
+};
+
+// The search's queue: a sorted run of cells in one block with room at both ends. The map's search takes
+// its next entry from the back and inserts new ones mostly near the front; the battlefield's appends at
+// the back and takes from a head index. An insertion moves only the entries between its place and the
+// nearer end, and every entry is found by plain indexing.
+class SearchQueue {
+ public:
+  using value_type = type_search_cell;
+  using iterator = type_search_cell*;
+  using const_iterator = const type_search_cell*;
+
+  bool empty() const { return first_ == last_; }
+  size_t size() const { return last_ - first_; }
+  iterator begin() { return store_.data() + first_; }
+  iterator end() { return store_.data() + last_; }
+  const_iterator begin() const { return store_.data() + first_; }
+  const_iterator end() const { return store_.data() + last_; }
+  type_search_cell& operator[](size_t i) { return store_[first_ + i]; }
+  const type_search_cell& operator[](size_t i) const { return store_[first_ + i]; }
+  type_search_cell& front() { return store_[first_]; }
+  type_search_cell& back() { return store_[last_ - 1]; }
+  const type_search_cell& front() const { return store_[first_]; }
+  const type_search_cell& back() const { return store_[last_ - 1]; }
+
+  void clear() { first_ = last_ = store_.size() / 2; }
+  void pop_back() { --last_; }
+  void push_back(const type_search_cell& cell) {
+    if (last_ == store_.size()) Recentre();
+    store_[last_++] = cell;
+  }
+  // Inserts before at; answers the new entry's place.
+  iterator insert(iterator at, const type_search_cell& cell);
+  // Removes the entries [from, to).
+  void erase(iterator from, iterator to);
+
+ private:
+  // Moves the entries to the middle of a block with room on both sides, growing it when they fill half.
+  void Recentre();
+
+  std::vector<type_search_cell> store_;
+  size_t first_ = 0;
+  size_t last_ = 0;
 };
 
 // The eight step directions 0..7 as (dx, dy), clockwise from up; odd directions are diagonal.
@@ -209,8 +251,8 @@ class searchArray {
   int32_t rectX1 = 0;
   int32_t rectY1 = 0;
   // Sorted so that its last entry is the next to take. New entries mostly sort toward the front (they
-  // cost more than those waiting), so a double-ended queue takes them without moving the rest.
-  std::deque<type_search_cell> queue;
+  // cost more than those waiting).
+  SearchQueue queue;
   std::vector<type_search_cell*> path;
   std::vector<type_search_cell*> newlyReached;
   std::unique_ptr<uint8_t[]> obstacleMap;
@@ -239,6 +281,9 @@ class searchArray {
   // Offers the candidate to its cell: true when it was stored and queued.
   bool RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
                       bool entry);
+  // The same with the candidate's map column and row and its cell (null: none) found by the caller.
+  bool RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost, bool entry,
+                 int x, int y, type_search_cell* stored);
   // A candidate that copies a cell, moved to a position.
   static Candidate CandidateAt(const type_search_cell& from, uint32_t position);
   int64_t KeyOf(int32_t score, int32_t danger, int32_t cost) const;

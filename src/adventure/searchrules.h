@@ -74,6 +74,28 @@ inline bool IsWater(const type_map_cell& cell) {
   return cell.terrainType == TERRAIN_WATER;
 }
 
+// GetTileMoveCost, inline for the search, which weighs one step for every neighbour it looks at.
+inline int32_t TileMoveCost(const type_map_cell& from, int direction, int32_t pointsLeft, int pathLevel,
+                            int roadAhead, int flyLevel, int waterWalkLevel, int nativeTerrain) {
+  const int32_t straight = RowCost(from.terrainType, pathLevel);
+  int32_t cost;
+  if (from.roadType >= 1 && from.roadType <= 3 && roadAhead != 0) {
+    cost = RowCost(gRoadCostRow[from.roadType], pathLevel);
+  } else if (from.terrainType == nativeTerrain && from.GetSpecialGround() != kCursedGround) {
+    cost = 100;
+  } else {
+    cost = straight;
+  }
+  const bool water = IsWater(from);
+  if (waterWalkLevel >= 0 && water) cost = FlyWalkCost(waterWalkLevel);
+  if (flyLevel >= 0) {
+    const bool free = (from.flags & CELL_PASSABLE) && !water;
+    cost = free ? std::min(FlyWalkCost(flyLevel), cost) : FlyWalkCost(flyLevel);
+  }
+  if ((direction & 1) && !InDiagonalWindow(pointsLeft, straight)) cost = Diagonal(cost);
+  return cost;
+}
+
 inline uint32_t Step(uint32_t position, int direction) {
   return PackPosition(PositionX(position) + gStepDirections[direction][0],
                       PositionY(position) + gStepDirections[direction][1], PositionLevel(position));

@@ -195,14 +195,22 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   int bestDistance = 800;
   const uint8_t* stops = obstacleMap.get();
   auto isStop = [&](int h) { return IsHexOnField(h) && stops[h] != 0; };
-  // Where the stack can stand does not change while it searches: asked once a hex, not once a step.
-  std::array<uint8_t, COMBAT_HEXES> standable{};
+  // Where the stack can stand, and where a step ends a walker's turn (the hex, or for a two-hex stack
+  // the hex beside it on its facing side, is a stop hex), do not change while it searches: asked once a
+  // hex, not once a step.
+  constexpr uint8_t kStandable = 1, kStop = 2;
+  const bool twoHex = stack->IsTwoHex();
+  std::array<uint8_t, COMBAT_HEXES> hexInfo{};
   for (int h = 0; h < COMBAT_HEXES; ++h) {
     int out = h;
-    standable[static_cast<size_t>(h)] = stack->CanOccupyHex(h, false, &out) ? 1 : 0;
+    uint8_t info = stack->CanOccupyHex(h, false, &out) ? kStandable : 0;
+    if (stops[h] != 0 || (twoHex && isStop(BesideOnFacingSide(*stack, h)))) info |= kStop;
+    hexInfo[static_cast<size_t>(h)] = info;
   }
   const int stackSpeed = stack->GetSpeed();
   const bool passes = stack->Flies() || stack->Teleports();
+  const bool hasTarget = IsHexOnField(target);
+  const type_search_cell* const hexCells = cells.get();
   QueueHex(stack->hex, stack->facing == 1 ? 1 : 4, 0, 0, limit);
   int endHex = -1;
   bool ended = false;
@@ -212,7 +220,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
     const int g = entry.cost;
     const int k = PassOverOf(entry);
     if (g > limit) continue;
-    if (IsHexOnField(target) && k == 0) {
+    if (hasTarget && k == 0) {
       const int d = GetHexDistance(p, target);
       if (d < bestDistance) {
         if (d == 0) {
@@ -224,19 +232,22 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
         bestDistance = d;
       }
     }
-    const bool fromStop = isStop(p) || (stack->IsTwoHex() && isStop(BesideOnFacingSide(*stack, p)));
-    for (int i = 0; i < COMBAT_DIRECTIONS && !ended; ++i) {
-      const int n = manager.neighbours[p][i];
-      if (n < 0) continue;
+    const bool onField = IsHexOnField(p);
+    const bool fromStop = onField && (hexInfo[static_cast<size_t>(p)] & kStop) != 0;
+    const int16_t* around = manager.neighbours[onField ? p : 0];
+    for (int i = 0; i < COMBAT_DIRECTIONS && onField; ++i) {
+      const int n = around[i];
+      if (!IsHexOnField(n)) continue;
+      const uint8_t info = hexInfo[static_cast<size_t>(n)];
       int m = 0;
-      if (!standable[static_cast<size_t>(n)]) {
-        const int o = isStop(p) && speed > 0 ? g + speed : g;
+      if (!(info & kStandable)) {
+        const int o = stops[p] != 0 && speed > 0 ? g + speed : g;
         const bool refused = limit <= speed && fromStop;
         if (o <= limit && !refused) {
           int hit = -1;
           if (MarkStackHexes(n, o, side, target)) {
             hit = n;
-          } else if (stack->IsTwoHex()) {
+          } else if (twoHex) {
             const int beside = BesideOnFacingSide(*stack, n);
             if (beside >= 0 && MarkStackHexes(beside, o, side, target)) hit = beside;
           }
@@ -255,10 +266,13 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
         m = k + 1;
         if (m >= stackSpeed) continue;
       }
-      int step = 1;
-      const bool intoStop = isStop(n) || (stack->IsTwoHex() && isStop(BesideOnFacingSide(*stack, n)));
-      if (intoStop && speed > 0) step = speed - g % speed;
-      QueueHex(n, i, g + step, m, limit);
+      const int cost = (info & kStop) && speed > 0 ? g + speed - g % speed : g + 1;
+      // What QueueHex refuses first (over the limit, no cheaper than before) is most steps of a flood:
+      // refused here without the call.
+      if (cost > limit) continue;
+      const type_search_cell& seen = hexCells[n];
+      if (seen.Has(SEARCH_REACHED) && seen.cost <= cost) continue;
+      QueueHex(n, i, cost, m, limit);
     }
   }
   if (!ended) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -399,4 +401,60 @@ TEST_F(PathSearch, ValueMapWeighsCellsBeyondTheFirstDay) {
   search_->ClearValueMap();
   EXPECT_EQ(PathTo(At(4, 0), 150).steps, 4);
   EXPECT_EQ(search_->GetCellAt(At(4, 0), 0)->danger, 0);
+}
+
+// The queue moves its entries within one block, toward whichever end is nearer, and recentres them when
+// an end runs out: whatever the mix of insertions, takings from the back and dropped heads, it holds the
+// same entries in the same order as a plain double-ended queue given the same operations.
+TEST(SearchQueueTest, KeepsTheOrderOfADoubleEndedQueueThroughEveryKindOfChange) {
+  SearchQueue queue;
+  std::deque<type_search_cell> oracle;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  auto entry = [](uint32_t n) {
+    type_search_cell cell;
+    cell.position = n;
+    return cell;
+  };
+  auto same = [&](const char* after) {
+    ASSERT_EQ(queue.size(), oracle.size()) << after;
+    for (size_t i = 0; i < oracle.size(); ++i) ASSERT_EQ(queue[i].position, oracle[i].position) << after << " at " << i;
+  };
+  for (uint32_t n = 1; n <= 6000; ++n) {
+    const uint32_t action = next(10);
+    if (action < 4 || oracle.empty()) {
+      // Near the front, as the map's search inserts.
+      const size_t at = oracle.empty() ? 0 : next(static_cast<uint32_t>(std::min<size_t>(oracle.size(), 4) + 1));
+      queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at), entry(n));
+      oracle.insert(oracle.begin() + static_cast<std::ptrdiff_t>(at), entry(n));
+    } else if (action < 6) {
+      // Anywhere.
+      const size_t at = next(static_cast<uint32_t>(oracle.size() + 1));
+      queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at), entry(n));
+      oracle.insert(oracle.begin() + static_cast<std::ptrdiff_t>(at), entry(n));
+    } else if (action < 8) {
+      queue.push_back(entry(n));
+      oracle.push_back(entry(n));
+    } else if (action < 9) {
+      queue.pop_back();
+      oracle.pop_back();
+    } else {
+      // A taken head dropped, as the battlefield's search does.
+      const size_t count = next(static_cast<uint32_t>(oracle.size() + 1));
+      queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
+      oracle.erase(oracle.begin(), oracle.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    if (n % 97 == 0) same("a change");
+  }
+  same("the last change");
+  ASSERT_FALSE(oracle.empty());
+  EXPECT_EQ(queue.front().position, oracle.front().position);
+  EXPECT_EQ(queue.back().position, oracle.back().position);
+  queue.clear();
+  EXPECT_TRUE(queue.empty());
+  queue.push_back(entry(1));
+  EXPECT_EQ(queue.back().position, 1u);
 }
