@@ -15,3 +15,6 @@ target_link_libraries(worldtool PRIVATE ardent_support)
 
 add_executable(ardent_dialogs ${CMAKE_CURRENT_LIST_DIR}/ardent_dialogs.cpp)
 target_link_libraries(ardent_dialogs PRIVATE ardent_support)
+
+add_executable(ardent_advmap ${CMAKE_CURRENT_LIST_DIR}/ardent_advmap.cpp)
+target_link_libraries(ardent_advmap PRIVATE ardent_support)

@@ -132,7 +132,7 @@ void DefaultRedrawAdventureScreen() {
   if (gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, enlarged, 600);
 }
 
-// The autopilot's dump: the manager's state as key=value lines.
+// The autopilot's dump: the manager's state as key=value lines (also between games, from the main menu).
 bool DumpAdventureManager(const std::string& file) {
   if (!gpAdvManager) return false;
   const advManager& m = *gpAdvManager;
@@ -146,6 +146,8 @@ bool DumpAdventureManager(const std::string& file) {
                      std::to_string(PositionLevel(origin)));
   line("cursor", std::to_string(m.mouseColumn) + "," + std::to_string(m.mouseRow));
   line("animation", std::to_string(gAdvAnimationFrame));
+  // What the run holds in the cache: equal after each of several games left means nothing leaked.
+  line("references", std::to_string(ResourceManager::TotalReferences()));
   line("held", std::to_string(m.selectedHeroHeld) + "," + std::to_string(m.heldKind));
   if (gpCurrentPlayer) {
     line("player", std::to_string(gCurrentPlayerIndex));

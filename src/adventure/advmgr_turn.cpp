@@ -17,6 +17,7 @@
 #include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/busycursor.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/resourcemanager.h"
@@ -149,7 +150,9 @@ void advManager::ShowTurnPrompt() {
 bool advManager::ResumeAfterGameTransfer(bool save) {
   if (!gpGame) return false;
   ResetTurnTimer();
-  // Insertion point: BusyCursor::Begin and End around the load, with the network layer's busy cursor.
+  // The load and the base copy take a while: the wait cursor shows for them (a failure ends it on the way out).
+  BusyCursor busy;
+  busy.Begin();
   const std::string name(gPrefs.receiveCompleteName,
                          strnlen(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName));
   // The week's and month's events belong to the session: a loaded game state does not carry this
@@ -171,6 +174,7 @@ bool advManager::ResumeAfterGameTransfer(bool save) {
   gWeekEventIndex = weekIndex;
   gMonthEventKind = monthKind;
   gMonthEventIndex = monthIndex;
+  busy.End();
   StartLocalPlayerTurn();
   return true;
 }

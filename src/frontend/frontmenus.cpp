@@ -208,10 +208,26 @@ bool NewGameMenu() {
   return true;
 }
 
+namespace {
+// The saved game a script asked for, taken by the next Load Game.
+std::string gRequestedSave;
+}  // namespace
+
+bool RequestSavedGameLoad(const std::string& name) {
+  if (!gMainMenuUp) {
+    vorlix_logMessage(3, "A saved game is loaded from the main menu, and it is not up.\n");
+    return false;
+  }
+  gRequestedSave = name;
+  gPendingMenuChoice = MENU_CHOICE_LOAD_GAME;
+  return true;
+}
+
 bool LoadGameMenu() {
-  const std::string name = FindNewestSavedGame();
+  const std::string name = gRequestedSave.empty() ? FindNewestSavedGame() : gRequestedSave;
+  gRequestedSave.clear();
   if (!BeginLoading(name, "No saved game to load.")) return false;
-  vorlix_logMessage(3, "Load Game: the newest saved game, %s\n", name.c_str());
+  vorlix_logMessage(3, "Load Game: %s\n", name.c_str());
   std::string error;
   if (!gpGame->LoadGame(name.c_str(), &error)) {
     FailLoading();

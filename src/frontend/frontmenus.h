@@ -24,8 +24,13 @@ void PrepareScenarioSetup();
 // New Game: prepares a new game (the game state reset, the map read, the first human player current);
 // true when one was prepared.
 bool NewGameMenu();
-// Load Game: loads a saved game into the game state; true when one was loaded.
+// Load Game: loads a saved game into the game state (the one named by RequestSavedGameLoad when one is
+// pending, else the newest); true when one was loaded.
 bool LoadGameMenu();
+// Names the saved game (a file of the user's games folder) that the next Load Game loads, and has the main
+// menu, when it is up, close with Load Game at its next pass. False, with a message, while no main menu is
+// up. Installed as the autopilot's "load" by the main menu.
+bool RequestSavedGameLoad(const std::string& name);
 // The map file the least New Game menu starts on: the first, by name, of the scenario files (".z8m") of
 // the maps folders whose header reads and can be played; "" when there is none.
 std::string FindFirstPlayableScenario();

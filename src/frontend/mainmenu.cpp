@@ -1,5 +1,6 @@
 #include "frontend/mainmenu.h"
 
+#include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/texttables.h"
 #include "platform/ticks.h"
@@ -87,6 +88,7 @@ bool SwordStep() {
 
 TMainMenu::TMainMenu() : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0) {
   gpMainMenu = this;
+  gAutopilotHooks.load = RequestSavedGameLoad;
   vorlix_loadSwordTextures();
   for (int i = 0; i < MAIN_MENU_BUTTONS; ++i) {
     const MenuButton& b = kButtons[i];
@@ -118,6 +120,11 @@ int MainMenuHandler(EventMessage& msg) {
   }
   // Insertion point: a pending invitation of the store platform presses New Game or Load Game.
   if (!gpMainMenu) return 0;
+  // A choice made for the menu while it was up (a script's saved game to load) closes it with that choice.
+  if (gPendingMenuChoice == MENU_CHOICE_LOAD_GAME) {
+    gPendingMenuChoice = MENU_CHOICE_NONE;
+    return Close(msg, MENU_CHOICE_LOAD_GAME);
+  }
   if (!gpMainMenu->announced) {
     gpMainMenu->announced = true;
     LogStartupPhasesOnce();

@@ -188,7 +188,9 @@ bool RunStep(const AutopilotStep& step) {
   } else if (step.command == "load" || step.command == "dump") {
     bool (*hook)(const std::string&) = step.command == "load" ? gAutopilotHooks.load : gAutopilotHooks.dump;
     if (!hook) Fail("\"" + step.command + "\" is not available in this run");
-    if (!hook(std::filesystem::absolute(step.text).string())) Fail(step.command + " " + step.text + " failed");
+    // A saved game is named as the games folder knows it; a dump goes where the working folder says.
+    const std::string file = step.command == "load" ? step.text : std::filesystem::absolute(step.text).string();
+    if (!hook(file)) Fail(step.command + " " + step.text + " failed");
   } else if (step.command == "shot") {
     vorlix_requestScreenshot(std::filesystem::absolute(step.text).string());
     vorlix_markScreenChanged();

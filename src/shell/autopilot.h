@@ -22,7 +22,8 @@
 //   type TEXT        the rest of the line typed, one key per character
 //   answer CODE      the next message box that comes up is answered: Escape for 30721 (Cancel) and 30726
 //                    (No), Return for the others
-//   load FILE        the saved game loaded into the game state (where the run offers it: the map tool)
+//   load NAME        from the main menu, the saved game NAME of the user's games folder loaded and played
+//                    (as Load Game does with the newest)
 //   dump FILE        the adventure manager's state written as key=value lines
 //   quit             the orderly exit
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into

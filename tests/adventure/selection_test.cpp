@@ -28,6 +28,7 @@
 #include "render/soundmgr_linux.h"
 #include "shell/border.h"
 #include "shell/dialoghooks.h"
+#include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
 #include "shell/widget.h"
@@ -341,9 +342,16 @@ TEST_F(SelectionTest, AReceivedGameStateIsLoadedStagedBeforeTheTurnStarts) {
   std::filesystem::create_directories(std::filesystem::path(PrefFilePath("rmtabcrc.bin")).parent_path());
   game.players[0].resources[6] = 1234;
   ASSERT_TRUE(game.SaveGame("rmtabcrc.bin", false, false, false, true));
-  static int ended;
+  static int ended, frameWhileLoading;
   ended = 0;
-  gNetSessionHooks.endNetworkGame = [] { ++ended; };
+  frameWhileLoading = -1;
+  // The failure is handled inside the load's busy section: the cursor then shows what the wait shows.
+  gNetSessionHooks.endNetworkGame = [] {
+    ++ended;
+    frameWhileLoading = gpMouseManager->cursorFrame;
+  };
+  ASSERT_NE(gpMouseManager, nullptr);
+  gpMouseManager->SetCursor(0, 1, false);
 
   game.players[0].resources[6] = 999;
   // A transfer cut short: the file ends early.
@@ -352,6 +360,8 @@ TEST_F(SelectionTest, AReceivedGameStateIsLoadedStagedBeforeTheTurnStarts) {
   EXPECT_EQ(game.players[0].resources[6], 999);
   EXPECT_EQ(gLocalTurnStarted, 0);
   EXPECT_EQ(ended, 1);
+  EXPECT_EQ(frameWhileLoading, 1) << "the wait cursor during the load";
+  EXPECT_EQ(gpMouseManager->cursorFrame, 0) << "the pointer again after it failed";
   EXPECT_FALSE(std::filesystem::exists(PrefFilePath("orig.dat")));
 
   game.players[0].resources[6] = 1234;

@@ -341,6 +341,19 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   EXPECT_FALSE(IsLoadingScreenUp());
   ASSERT_EQ(gNotices.size(), 1u);
   EXPECT_THAT(gNotices[0], testing::HasSubstr("broken.gm1"));
+
+  // A saved game that a script names from the main menu is the next Load Game's, once, newer ones aside.
+  EXPECT_FALSE(RequestSavedGameLoad(gDefaultSaveName)) << "only while the main menu is up";
+  EXPECT_EQ(gPendingMenuChoice, MENU_CHOICE_NONE);
+  gMainMenuUp = 1;
+  ASSERT_TRUE(RequestSavedGameLoad(gDefaultSaveName));
+  gMainMenuUp = 0;
+  EXPECT_EQ(gPendingMenuChoice, MENU_CHOICE_LOAD_GAME) << "the menu closes with Load Game";
+  gPendingMenuChoice = MENU_CHOICE_NONE;
+  ASSERT_TRUE(LoadGameMenu());
+  EXPECT_EQ(game.day, 3) << "the named save, not the newer broken one";
+  ReleaseLoadingScreen();
+  EXPECT_FALSE(LoadGameMenu()) << "the next Load Game takes the newest again";
   gDialogHooks = DialogHooks{};
 }
 

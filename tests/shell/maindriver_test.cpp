@@ -16,6 +16,7 @@
 
 #include "frontend/frontendhooks.h"
 #include "frontend/highscore.h"
+#include "frontend/frontmenus.h"
 #include "frontend/mainmenu.h"
 #include "game/game.h"
 #include "render/sdlgraph.h"
@@ -85,6 +86,17 @@ TEST_F(MainMenuTest, AClickOnAButtonIsTheChoice) {
     EXPECT_EQ(Run(script), id);
     EXPECT_TRUE(gAsked.empty()) << id;
   }
+}
+
+TEST_F(MainMenuTest, ASavedGameNamedWhileItIsUpClosesItWithLoadGame) {
+  gMainMenuUp = 1;
+  ASSERT_TRUE(RequestSavedGameLoad("named.gm1"));
+  ScriptedInput none;
+  EXPECT_EQ(Run(none), MENU_CHOICE_LOAD_GAME) << "at its first pass, without input";
+  EXPECT_EQ(gPendingMenuChoice, MENU_CHOICE_NONE) << "taken, so the driver does not run it again";
+  ASSERT_TRUE(RequestSavedGameLoad(""));  // the newest again for the tests that follow
+  gPendingMenuChoice = MENU_CHOICE_NONE;
+  gMainMenuUp = 0;
 }
 
 TEST_F(MainMenuTest, QuitAsksAndOnlyYesLeaves) {

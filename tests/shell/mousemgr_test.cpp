@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/busycursor.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/resourcemanager.h"
@@ -491,3 +492,28 @@ TEST_F(CursorTest, ClosingGivesTheScreenBackToThePlatformCursor) {
 }
 
 }  // namespace
+
+TEST_F(CursorTest, ABusySectionShowsTheWaitFrameAndThePointerAfter) {
+  {
+    BusyCursor busy;
+    busy.Begin();
+    EXPECT_EQ(mouse->cursorSet, 1);
+    EXPECT_EQ(mouse->cursorFrame, 1) << "the wait frame of the adventure set";
+  }
+  EXPECT_EQ(mouse->cursorFrame, 0) << "the scope's end brings the pointer back";
+
+  mouse->SetCursor(2, 1, false);
+  { BusyCursor unused; }
+  EXPECT_EQ(mouse->cursorFrame, 2) << "a section that never began leaves the cursor alone";
+
+  // Without the music kept, the platform's cursor standing in for ours is left as it is.
+  mouse->SetCursor(0, 0, false);
+  mouse->systemCursorShown = true;
+  {
+    BusyCursor quiet(false);
+    quiet.Begin();
+    EXPECT_EQ(mouse->cursorSet, 0);
+    EXPECT_EQ(mouse->cursorFrame, 0);
+  }
+  mouse->systemCursorShown = false;
+}

@@ -13,6 +13,7 @@
 #include "support/bitmap_writer.h"
 #include "support/sample_data.h"
 #include "support/hd_text_writer.h"
+#include "support/sample_map_sprites.h"
 #include "support/pcx_writer.h"
 #include "support/sheet_writer.h"
 
@@ -363,9 +364,9 @@ bool WriteStartupHdAssets(const std::string& root, const std::vector<std::string
   }
   if (!WritePng(data / "bitmaps" / "shield.png", Shield(), error)) return false;
   // Flag positions of a few frames, the format's every case: none, one, and two flags of either kind.
-  // The frames are the sample map objects' (support/sample_sprites.h).
+  // The frames are the sample objects' (support/sample_sprites.h); then every owned map object's.
   const std::string flags = SpriteFlagsLine("SMINE0", {}) + SpriteFlagsLine("SMINE1", {{12, 4, true}}) +
-                            SpriteFlagsLine("STOWN0", {{40, 2, true}, {70, 2, false}});
+                            SpriteFlagsLine("STOWN0", {{40, 2, true}, {70, 2, false}}) + SampleMapSpriteFlags();
   return Write(data / "spriteFlagsInfo.txt", flags, error);
 }
 

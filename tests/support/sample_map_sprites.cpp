@@ -4,12 +4,14 @@
 #include <set>
 #include <string>
 
+#include "adventure/mapview_rules.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/map.h"
 #include "game/mapsprites.h"
 #include "support/sample_bitmaps.h"
+#include "support/hd_text_writer.h"
 #include "support/sample_maps.h"
 
 namespace {
@@ -41,13 +43,18 @@ Canvas8 Token(int width, int height, uint8_t ramp, int seed, int frame) {
   return c;
 }
 
+// The frame's name without its extension, as the HD flag table knows it.
+std::string FrameName(int number, int frame) {
+  const std::string digits = std::to_string(number % 10000);
+  return "MO" + std::string(4 - digits.size(), '0') + digits + std::to_string(frame);
+}
+
 SampleSprite MapSprite(const std::string& defName, int width, int height, bool bobs, int number) {
   static const uint8_t kRamps[] = {ART_GREY, ART_BROWN, ART_GOLD, ART_RED, ART_GREEN, ART_BLUE, ART_SAND, ART_PURPLE};
   DefGroupSpec group;
   for (int frame = 0; frame < (bobs ? 2 : 1); ++frame) {
-    std::string digits = std::to_string(number % 10000);
     DefFrameSpec f;
-    f.name = "MO" + std::string(4 - digits.size(), '0') + digits + std::to_string(frame) + ".pcx";
+    f.name = FrameName(number, frame) + ".pcx";
     f.format = kMapObjectFormat;
     f.stored = Token(width, height, kRamps[number % 8], number, frame).p;
     group.frames.push_back(std::move(f));
@@ -64,21 +71,47 @@ SampleSprite MapSprite(const std::string& defName, int width, int height, bool b
 
 }  // namespace
 
-std::vector<SampleSprite> SampleMapSprites() {
-  std::vector<SampleSprite> sprites;
+namespace {
+
+// Every map sprite once, in the order that numbers them: its DEF name, size in cells, whether it bobs and
+// whether its object shows its owner's flag.
+template <typename Visit>
+void ForEachMapSprite(Visit visit) {
   std::set<std::string> named;
-  auto add = [&](const std::string& def, int width, int height, bool bobs) {
+  int number = 0;
+  auto add = [&](const std::string& def, int width, int height, bool bobs, bool flagged) {
     if (!named.insert(def).second) return;
-    sprites.push_back(MapSprite(def, width, height, bobs, static_cast<int>(sprites.size())));
+    visit(def, width, height, bobs, flagged, number++);
   };
-  for (const SampleTemplateShape& t : SampleTemplateShapes()) add(t.def, t.width, t.height, Bobs(t.kind));
-  for (int artifact = 0; artifact < ARTIFACT_COUNT; ++artifact) add(ArtifactMapSpriteName(artifact), 1, 1, false);
+  for (const SampleTemplateShape& t : SampleTemplateShapes())
+    add(t.def, t.width, t.height, Bobs(t.kind), HasOwnerFlag(static_cast<int32_t>(t.kind)));
+  for (int artifact = 0; artifact < ARTIFACT_COUNT; ++artifact) add(ArtifactMapSpriteName(artifact), 1, 1, false, false);
   for (int creature = 0; creature < CREATURE_KIND_COUNT; ++creature)
-    add(CreatureMapSpriteName(creature), 1, 1, true);
+    add(CreatureMapSpriteName(creature), 1, 1, true, false);
   for (int faction = 0; faction < TOWN_FACTIONS; ++faction)
     for (int look : {TOWN_LOOK_VILLAGE, TOWN_LOOK_FORT, TOWN_LOOK_CAPITOL})
-      add(TownMapSpriteName(faction, look), 1, 1, false);
-  for (int resource = 0; resource < RESOURCE_COUNT; ++resource) add(ResourceMapSpriteName(resource), 1, 1, false);
-  for (int terrain = 0; terrain < TERRAIN_KINDS; ++terrain) add(ObstacleMapSpriteName(terrain), 1, 1, false);
+      add(TownMapSpriteName(faction, look), 1, 1, false, true);
+  for (int resource = 0; resource < RESOURCE_COUNT; ++resource)
+    add(ResourceMapSpriteName(resource), 1, 1, false, false);
+  for (int terrain = 0; terrain < TERRAIN_KINDS; ++terrain) add(ObstacleMapSpriteName(terrain), 1, 1, false, false);
+}
+
+}  // namespace
+
+std::vector<SampleSprite> SampleMapSprites() {
+  std::vector<SampleSprite> sprites;
+  ForEachMapSprite([&](const std::string& def, int width, int height, bool bobs, bool, int number) {
+    sprites.push_back(MapSprite(def, width, height, bobs, number));
+  });
   return sprites;
+}
+
+std::string SampleMapSpriteFlags() {
+  std::string lines;
+  ForEachMapSprite([&](const std::string&, int, int, bool bobs, bool flagged, int number) {
+    if (!flagged) return;
+    // The flag inside the token's upper left corner, where no neighbour's piece covers it.
+    for (int frame = 0; frame < (bobs ? 2 : 1); ++frame) lines += SpriteFlagsLine(FrameName(number, frame), {{6, 6, false}});
+  });
+  return lines;
 }

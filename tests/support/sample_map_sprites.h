@@ -6,8 +6,12 @@
 // two frames (their templates animate), the others stand still in one.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "support/sample_sprites.h"
 
 std::vector<SampleSprite> SampleMapSprites();
+// The HD flag table's lines ("data/spriteFlagsInfo.txt") for the frames of the sprites whose objects
+// show their owner's flag (mines, dwellings, towns and the other owned kinds): one flag each.
+std::string SampleMapSpriteFlags();

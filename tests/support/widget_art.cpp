@@ -100,6 +100,9 @@ std::vector<NamedSprite> Sprites() {
                       {{0,
                         {Frame("CRSPELL0.pcx", Solid(8, 8, 100)), Frame("CRSPELL1.pcx", Solid(8, 8, 110)),
                          Frame("CRSPELL2.pcx", Solid(8, 8, 120))}}})});
+  // The adventure set's pointer and wait frames, for the screens that show a busy section.
+  s.push_back({"cradvntr.def", "CRADVNTR",
+               Sprite(70, 8, 8, {{0, {Frame("CRADVNTR0.pcx", Solid(8, 8, 104)), Frame("CRADVNTR1.pcx", Solid(8, 8, 114))}}})});
   s.push_back({"artifact.def", "ARTIFACT", Sprite(70, 80, 70, {{0, {Frame("ARTIFACT0.pcx", Solid(80, 70, 90))}}})});
   s.push_back({"ibtn.def", "IBTN",
                Sprite(71, 20, 10,

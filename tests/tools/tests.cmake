@@ -23,3 +23,7 @@ add_test(NAME Tools.EndToEndGame
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/endtoend_test.sh $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall>
           $<TARGET_FILE:worldtool>)
 set_tests_properties(Tools.EndToEndGame PROPERTIES TIMEOUT 1500)
+# The map tool: a saved game opened from the main menu three times, scripted, pictured and dumped.
+add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_test.sh $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
+set_tests_properties(Tools.AdvMapOpensASavedGameFromTheMainMenu PROPERTIES TIMEOUT 900)
