@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "adventure/adventuremapwindow.h"
+#include "adventure/advcommands.h"
 #include "adventure/advhooks.h"
 #include "adventure/resourcedisplay.h"
 #include "base/files.h"
@@ -30,6 +31,7 @@
 #include "shell/vorlix.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "screens/viewworld.h"
 #include "town/townmgr.h"
 
 advManager* gpAdvManager = nullptr;
@@ -87,10 +89,10 @@ bool HumanAtThisSeat() {
   return gpCurrentPlayer && gpCurrentPlayer->IsHuman();
 }
 
+// Until the computer player is built, its turn is one in which nothing is done; the map ends it.
 void DefaultAiPlayerTurn() {
   vorlix_logMessage(3, "advManager: the computer player is not built; player %d's turn ends\n",
                     static_cast<int>(gCurrentPlayerIndex));
-  if (gpGame) gpGame->NextPlayer();
 }
 
 // The view centred on the player's first hero, else its first town, else the map's corner.
@@ -120,15 +122,15 @@ void DefaultInitViewForPlayer() {
 }
 
 void DefaultRedrawAdventureScreen() {
-  if (!gpAdvManager) return;
-  // Insertion point: the adventure screen frame, its panels and lists (the screen frame's redraw). Until
-  // they come the screen around the view is plain dark.
-  const int enlarged = vorlix_getEnlargedWidth();
-  if (gpWindowManager && gpWindowManager->screenBitmap) gpWindowManager->screenBitmap->FillRect(0, 0, enlarged, 600, 0x0841);
-  gpAdvManager->RedrawMap(true);
-  if (gpAdvManager->window) gpAdvManager->window->DrawWidgets(false, -65535, 65535);
-  gpAdvManager->DrawRadar(gpAdvManager->viewOrigin.load(), false, false, false, false);
-  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, enlarged, 600);
+  if (gpAdvManager) gpAdvManager->RedrawAdventureScreen(true);
+}
+
+// The middle-button drag may start or end while the map is the screen in front: no box, no screen run
+// in its place (the town screen and battles cover the map), not the main menu, not held by the puzzle
+// map or the view-world screen.
+bool AdventureDragAllowed() {
+  const advManager* m = gpAdvManager;
+  return m && m->open == MANAGER_OPEN && gModalDepth == 0 && !gMainMenuUp && !gPuzzleDrawMode && !gViewWorldOpen;
 }
 
 // The autopilot's dump: the manager's state as key=value lines.
@@ -145,6 +147,8 @@ bool DumpAdventureManager(const std::string& file) {
                      std::to_string(PositionLevel(origin)));
   line("cursor", std::to_string(m.mouseColumn) + "," + std::to_string(m.mouseRow));
   line("animation", std::to_string(gAdvAnimationFrame));
+  line("panel", std::to_string(m.bottomPanelShown) + "," + std::to_string(m.bottomPanelRequested));
+  line("mapdraws", std::to_string(m.mapDraws));
   line("held", std::to_string(m.selectedHeroHeld) + "," + std::to_string(m.heldKind));
   if (gpCurrentPlayer) {
     line("player", std::to_string(gCurrentPlayerIndex));
@@ -204,6 +208,8 @@ advManager::advManager() {
   gHumanTurnOnScreen = 1;
   gShellHooks.suspendAdventure = SuspendAdventure;
   gShellHooks.resumeAdventure = ResumeAdventure;
+  gShellHooks.dragScroll = DragScrollView;
+  gShellHooks.dragAllowed = AdventureDragAllowed;
   gAutopilotHooks.dump = DumpAdventureManager;
   InstallHeroMoveHooks();
   InstallSelectionHooks();
@@ -439,8 +445,7 @@ void advManager::Uncover() {
   open = MANAGER_OPEN;
   if (window) window->SetWidgetsSuspended(false);
   if (gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
-  // Insertion point: for a human at this seat the mouse-move handling runs again (mouse column -1).
-  if (HumanAtThisSeat()) mouseColumn = -1;
+  RefreshMouseOverMap();
   bottomPanelRequested = 0;
 }
 
@@ -559,4 +564,5 @@ void ResetAdvManagerGlobalsForTests() {
   gAssetsPinned = false;
   gLocalTurnStarted = 0;
   gAdvManagerServices = {DefaultAiPlayerTurn, DefaultInitViewForPlayer, DefaultRedrawAdventureScreen};
+  ResetAdvCommandServicesForTests();
 }
