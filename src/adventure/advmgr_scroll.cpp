@@ -145,9 +145,8 @@ void advManager::ScrollViewAtEdge(int32_t x, int32_t y) {
   if (since < kEdgeScrollStepMs) return;
   // A stall (a long redraw, a box) gives one step, not a burst of them.
   lastScrollTime = since >= 2 * kEdgeScrollStepMs ? now - kEdgeScrollStepMs : lastScrollTime + kEdgeScrollStepMs;
-  const uint32_t before = lastScrollTime;
+  // The step itself sets the timer to now.
   const bool moved = ScrollView(direction, true);
-  lastScrollTime = before;
   if (!moved && gpMouseManager && gpMouseManager->cursorFrame >= kScrollCursorFirst &&
       gpMouseManager->cursorFrame < kScrollCursorFirst + 8)
     gpMouseManager->SetCursor(0, kAdventureCursorSet, false);

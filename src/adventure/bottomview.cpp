@@ -37,6 +37,7 @@ constexpr int kTownsByHallText = 391;
 constexpr int kAlliesText = 392;
 constexpr int kPlayerTurnText = 631;
 constexpr int kCreatureKinds = 128;
+constexpr int32_t kEffortBase = 1000;
 
 constexpr int32_t kArmySlotX[ARMY_SLOTS] = {36, 72, 108, 18, 54, 90, 126};
 constexpr int32_t kArmySlotY[ARMY_SLOTS] = {73, 73, 73, 121, 121, 121, 121};
@@ -130,9 +131,13 @@ int32_t SiloIconY(int index, int count) {
 
 int HourglassTargetFrame(int frames, int32_t effort, int32_t left) {
   if (frames <= 0) return 0;
-  if (effort <= 0) return frames - 1;
-  const int64_t spent = effort - std::min(effort, std::max<int32_t>(0, left));
-  return static_cast<int>(static_cast<int64_t>(frames - 1) * spent / effort);
+  // The glass measures the heroes' movement: the effort's base share of 1000 is the player's other work,
+  // which nothing measures, so it is left out (else a player that has not moved yet would show a part
+  // of the glass already run through, and one that has spent everything would never fill it).
+  const int64_t movement = static_cast<int64_t>(effort) - kEffortBase;
+  if (movement <= 0) return frames - 1;
+  const int64_t spent = movement - std::min<int64_t>(movement, std::max<int32_t>(0, left));
+  return static_cast<int>(static_cast<int64_t>(frames - 1) * spent / movement);
 }
 
 std::string NewTurnSpriteName(int month, int week, int day) {
@@ -346,7 +351,7 @@ TBottomViewEnemyTurn::TBottomViewEnemyTurn(heroWindow* parent) : type_bottom_vie
   if (gpGame)
     for (int p = 0; p < MAX_PLAYERS; ++p) {
       const type_player& player = gpGame->players[p];
-      effort[p] = !gpGame->eliminated[p] && !player.humanSeat ? 1000 + HeroesNewDayMovement(player) : 0;
+      effort[p] = !gpGame->eliminated[p] && !player.humanSeat ? kEffortBase + HeroesNewDayMovement(player) : 0;
     }
   if (gpCurrentPlayer && gpCurrentPlayer->humanSeat) {
     AddText(0, 20, 176, 31, GeneralText(kPlayerTurnText), kMediumFont, 1, 2194, FONT_CENTRE);
@@ -373,7 +378,7 @@ void TBottomViewEnemyTurn::TimedUpdate() {
     } else {
       sand->flags |= WIDGET_DRAWN;
       glass->flags |= WIDGET_DRAWN;
-      effort[gCurrentPlayerIndex] = 1000 + HeroesNewDayMovement(*gpCurrentPlayer);
+      effort[gCurrentPlayerIndex] = kEffortBase + HeroesNewDayMovement(*gpCurrentPlayer);
       progress = 0;
     }
   }

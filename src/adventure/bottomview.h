@@ -52,8 +52,9 @@ int BottomPanelSkillValue(int index, int value);
 std::string BottomPanelCountText(int32_t count);
 // The y of the i-th of n resource icons of the resource silo (one at 81; two at 75 and 87).
 int32_t SiloIconY(int index, int count);
-// The hourglass's target frame: (frames - 1) x (effort - min(effort, left)) / effort; the last frame for
-// no effort; 0 without frames.
+// The hourglass's target frame for an effort of 1000 + the heroes' movement of a new day and the movement
+// left: (frames - 1) x the share of the heroes' movement spent; the last frame when the heroes have no
+// movement to spend; 0 without frames.
 int HourglassTargetFrame(int frames, int32_t effort, int32_t left);
 // The sprite of the new-turn panel for the date: "NewWeek<week>.def" on day 1 of any week but the first
 // week of the first month, else "NewDay.def".
