@@ -282,10 +282,7 @@ int advManager::Open(int priority) {
   if (gpMouseManager) gpMouseManager->HideMouseCursor();
   if (gpWindowManager) gpWindowManager->FadeOut(false);
 
-  if (human) {
-    // Insertion point: the mouse-move handling of the adventure input at the mouse position.
-    mouseColumn = -1;
-  }
+  if (human) RefreshMouseOverMap();
   // Insertion point (otherwise): the computer-turn display (redraw or the shield over the map).
   const bool hotSeat = gGameType == GAME_TYPE_HOT_SEAT;
   if (hotSeat) gHumanTurnOnScreen = 1;
