@@ -23,6 +23,7 @@
 #include "game/hero.h"
 #include "game/map.h"
 #include "game/town.h"
+#include "net/turntimer.h"
 #include "render/csprite.h"
 #include "render/sdlgraph.h"
 #include "shell/dialoghooks.h"
@@ -382,6 +383,51 @@ TEST_F(AdventureInputTest, EscapeAnsweredYesLeavesAndEndTurnPassesTheSeat) {
   EventMessage right = Command(WIDGET_NOTE_CLICKED, ADV_WIDGET_END_TURN, FLAG_RIGHT_BUTTON_COMMAND);
   manager->ProcessMessage(right);
   EXPECT_EQ(gCurrentPlayerIndex, 1);
+}
+
+TEST_F(AdventureInputTest, TheTimeOutBoxEndsTheTurnWithoutRunningTheMapAgain) {
+  VirtualClock clock(40000);
+  NewGame(24);
+  OpenAndStartTurn();
+  gTurnTimer.limit = 60000;
+  gTurnTimer.start = static_cast<int32_t>(clock.Now());
+  clock.Advance(60001);
+  static advManager* inner;
+  static int innerAnswer;
+  inner = manager.get();
+  innerAnswer = -1;
+  gAsked.clear();
+  // The box runs a modal loop; a message that reaches the map meanwhile must find it answering nothing.
+  gDialogHooks.showTimedDialog = [](const char* text, int mode, const DialogPicture*, int, int32_t delay) {
+    gAsked.push_back({std::string(text ? text : "") + " " + std::to_string(delay), mode});
+    EventMessage key = {INPUT_KEY_DOWN, 27, 0, 0, 0, 0, 0, nullptr};
+    innerAnswer = inner->ProcessMessage(key);
+  };
+  EventMessage idle{};
+  EXPECT_EQ(manager->ProcessMessage(idle), MSG_NOT_HANDLED);
+  ASSERT_EQ(gAsked.size(), 1u);
+  EXPECT_EQ(gAsked[0].text, std::string(GeneralText(202)) + " 15000");
+  EXPECT_EQ(innerAnswer, MSG_NOT_HANDLED);
+  EXPECT_EQ(gPendingMenuChoice, MENU_CHOICE_NONE) << "the Escape inside was not taken";
+  EXPECT_EQ(gCurrentPlayerIndex, 1) << "the turn ended";
+  gTurnTimer = TurnTimer{};
+}
+
+TEST_F(AdventureInputTest, TheMapEndsAComputerPlayersTurn) {
+  NewGame(24);
+  game.players[1].humanSeat = game.players[1].humanControlled = 0;
+  for (int p = 2; p < MAX_PLAYERS; ++p) game.eliminated[p] = 1;
+  OpenAndStartTurn();
+  static int turns;
+  turns = 0;
+  gAdvManagerServices.aiPlayerTurn = [] { ++turns; };
+  EventMessage end = Command(WIDGET_NOTE_CLICKED, ADV_WIDGET_END_TURN);
+  manager->ProcessMessage(end);
+  ASSERT_EQ(gCurrentPlayerIndex, 1);
+  EventMessage idle{};
+  EXPECT_EQ(manager->ProcessMessage(idle), MSG_HANDLED);
+  EXPECT_EQ(turns, 1);
+  EXPECT_EQ(gCurrentPlayerIndex, 0) << "back to the human seat";
 }
 
 TEST_F(AdventureInputTest, ScrollingClampsAndAScrollThatMovesNothingDrawsNothing) {
