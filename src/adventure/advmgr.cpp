@@ -208,8 +208,6 @@ advManager::advManager() {
   gHumanTurnOnScreen = 1;
   gShellHooks.suspendAdventure = SuspendAdventure;
   gShellHooks.resumeAdventure = ResumeAdventure;
-  gShellHooks.dragScroll = DragScrollView;
-  gShellHooks.dragAllowed = AdventureDragAllowed;
   gAutopilotHooks.dump = DumpAdventureManager;
   InstallHeroMoveHooks();
   InstallSelectionHooks();
@@ -227,6 +225,9 @@ advManager::~advManager() {
 
 int advManager::Open(int priority) {
   map = gpGame ? &gpGame->map : nullptr;
+  // The middle-button drag scrolls this map while it is the screen in front.
+  gShellHooks.dragScroll = DragScrollView;
+  gShellHooks.dragAllowed = AdventureDragAllowed;
   bottomPanelShown = 0;
   shieldDrawn = 0;
   gHumanTurnOnScreen = 0;
