@@ -5,6 +5,7 @@
 #include <new>
 
 #include "adventure/advmgr.h"
+#include "adventure/bottomview.h"
 #include "adventure/resourcedisplay.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -221,6 +222,8 @@ TAdventureMapWindow::TAdventureMapWindow() : heroWindow(0, 0, vorlix_getEnlarged
 }
 
 TAdventureMapWindow::~TAdventureMapWindow() {
+  delete bottomView;
+  bottomView = nullptr;
   delete resourceBar;
   resourceBar = nullptr;
   for (widget* w : widgets) {
@@ -445,8 +448,8 @@ void TAdventureMapWindow::ColourButtonsForPlayer(bool redraw) {
 }
 
 void TAdventureMapWindow::RedrawBottomPanel(bool updateScreen) {
-  // Insertion point: the current bottom panel's widgets (the bottom status panels) are drawn here.
   DrawWidgets(false, ADV_WIDGET_BOTTOM_PANEL, ADV_WIDGET_BOTTOM_PANEL);
+  if (bottomView) bottomView->Draw(false);
   if (updateScreen && gpWindowManager) gpWindowManager->UpdateScreenRegion(width - 195, 389, 188, 182);
 }
 

@@ -19,6 +19,7 @@
 #include "shell/herowindow.h"
 
 class TResourceDisplay;
+class type_bottom_view_window;
 class type_hero;
 class Vorlix__Texture;
 class textWidget;
@@ -132,6 +133,8 @@ class TAdventureMapWindow : public heroWindow {
   Vorlix__Texture* RadarTexture() { return radarTexture; }
 
   TResourceDisplay* resourceBar = nullptr;
+  // The bottom status panel now shown (owned; replaced by the adventure manager's panel builders).
+  type_bottom_view_window* bottomView = nullptr;
   int32_t firstHeroSlot = 0;
   int32_t firstTownSlot = 0;
   uint8_t flagByte = 0;

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "adventure/adventuremapwindow.h"
+#include "adventure/advcommands.h"
 #include "adventure/advhooks.h"
 #include "adventure/resourcedisplay.h"
 #include "adventure/visitobject.h"
@@ -31,6 +32,7 @@
 #include "shell/vorlix.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "screens/viewworld.h"
 #include "town/townmgr.h"
 
 advManager* gpAdvManager = nullptr;
@@ -88,10 +90,10 @@ bool HumanAtThisSeat() {
   return gpCurrentPlayer && gpCurrentPlayer->IsHuman();
 }
 
+// Until the computer player is built, its turn is one in which nothing is done; the map ends it.
 void DefaultAiPlayerTurn() {
   vorlix_logMessage(3, "advManager: the computer player is not built; player %d's turn ends\n",
                     static_cast<int>(gCurrentPlayerIndex));
-  if (gpGame) gpGame->NextPlayer();
 }
 
 // The view centred on the player's first hero, else its first town, else the map's corner.
@@ -121,15 +123,15 @@ void DefaultInitViewForPlayer() {
 }
 
 void DefaultRedrawAdventureScreen() {
-  if (!gpAdvManager) return;
-  // Insertion point: the adventure screen frame, its panels and lists (the screen frame's redraw). Until
-  // they come the screen around the view is plain dark.
-  const int enlarged = vorlix_getEnlargedWidth();
-  if (gpWindowManager && gpWindowManager->screenBitmap) gpWindowManager->screenBitmap->FillRect(0, 0, enlarged, 600, 0x0841);
-  gpAdvManager->RedrawMap(true);
-  if (gpAdvManager->window) gpAdvManager->window->DrawWidgets(false, -65535, 65535);
-  gpAdvManager->DrawRadar(gpAdvManager->viewOrigin.load(), false, false, false, false);
-  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, enlarged, 600);
+  if (gpAdvManager) gpAdvManager->RedrawAdventureScreen(true);
+}
+
+// The middle-button drag may start or end while the map is the screen in front: no box, no screen run
+// in its place (the town screen and battles cover the map), not the main menu, not held by the puzzle
+// map or the view-world screen.
+bool AdventureDragAllowed() {
+  const advManager* m = gpAdvManager;
+  return m && m->open == MANAGER_OPEN && gModalDepth == 0 && !gMainMenuUp && !gPuzzleDrawMode && !gViewWorldOpen;
 }
 
 // The autopilot's dump: the manager's state as key=value lines (also between games, from the main menu).
@@ -148,6 +150,8 @@ bool DumpAdventureManager(const std::string& file) {
   line("animation", std::to_string(gAdvAnimationFrame));
   // What the run holds in the cache: equal after each of several games left means nothing leaked.
   line("references", std::to_string(ResourceManager::TotalReferences()));
+  line("panel", std::to_string(m.bottomPanelShown) + "," + std::to_string(m.bottomPanelRequested));
+  line("mapdraws", std::to_string(m.mapDraws));
   line("held", std::to_string(m.selectedHeroHeld) + "," + std::to_string(m.heldKind));
   if (gpCurrentPlayer) {
     line("player", std::to_string(gCurrentPlayerIndex));
@@ -225,6 +229,9 @@ advManager::~advManager() {
 
 int advManager::Open(int priority) {
   map = gpGame ? &gpGame->map : nullptr;
+  // The middle-button drag scrolls this map while it is the screen in front.
+  gShellHooks.dragScroll = DragScrollView;
+  gShellHooks.dragAllowed = AdventureDragAllowed;
   bottomPanelShown = 0;
   shieldDrawn = 0;
   gHumanTurnOnScreen = 0;
@@ -280,10 +287,7 @@ int advManager::Open(int priority) {
   if (gpMouseManager) gpMouseManager->HideMouseCursor();
   if (gpWindowManager) gpWindowManager->FadeOut(false);
 
-  if (human) {
-    // Insertion point: the mouse-move handling of the adventure input at the mouse position.
-    mouseColumn = -1;
-  }
+  if (human) RefreshMouseOverMap();
   // Insertion point (otherwise): the computer-turn display (redraw or the shield over the map).
   const bool hotSeat = gGameType == GAME_TYPE_HOT_SEAT;
   if (hotSeat) gHumanTurnOnScreen = 1;
@@ -444,8 +448,7 @@ void advManager::Uncover() {
   open = MANAGER_OPEN;
   if (window) window->SetWidgetsSuspended(false);
   if (gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
-  // Insertion point: for a human at this seat the mouse-move handling runs again (mouse column -1).
-  if (HumanAtThisSeat()) mouseColumn = -1;
+  RefreshMouseOverMap();
   bottomPanelRequested = 0;
 }
 
@@ -564,4 +567,5 @@ void ResetAdvManagerGlobalsForTests() {
   gAssetsPinned = false;
   gLocalTurnStarted = 0;
   gAdvManagerServices = {DefaultAiPlayerTurn, DefaultInitViewForPlayer, DefaultRedrawAdventureScreen};
+  ResetAdvCommandServicesForTests();
 }

@@ -263,17 +263,61 @@ class advManager : public baseManager {
   // and towns (98) even where unexplored (the view-world screen's reveal choices; 0 elsewhere).
   void DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMines, bool showHeroes, bool showTowns);
 
-  // --- Until the adventure map's input is built (advmgr_messages.cpp) ---------------------------------
-  // The turn keys the game run offers until then: e ends the turn, s saves, l loads, Escape leaves.
-  void EndStandInTurn();
-  // The adventure window's part of the input until the adventure input comes: mouse moves over its
-  // widgets, right presses on them, the end-turn button. True when the message was the window's.
-  bool HandleWindowInput(EventMessage& msg);
-  void SaveStandInGame();
+  // --- Input and commands (advmgr_messages.cpp) ----------------------------------------------------------
+  // A key down: hero steps, scrolling with Ctrl, the screens and questions of the key table. leave is set
+  // when the map is to be left; a reached object is returned through object and position. 0 or 1.
+  int HandleKey(EventMessage& msg, bool& leave, uint32_t& position, type_map_cell*& object);
+  // The window's widget commands: pressed (and right-pressed) and clicked, by widget id.
+  int HandlePressedCommand(EventMessage& msg, bool& leave, uint32_t& position, type_map_cell*& object);
+  int HandleClickedCommand(EventMessage& msg, bool& leave);
+  // The wheel: a positive amount scrolls one step north, any other one step south.
+  void HandleWheel(const EventMessage& msg);
+  // A mouse move: the window's widgets name what is under the mouse outside the map view.
+  void HandleMouseMove(const EventMessage& msg);
+  // The left press on the radar: the view jumps to the cell pressed and follows the mouse until the
+  // left button goes up (or focus, a quit request or the session ends the loop).
+  void RadarDrag(int32_t x, int32_t y);
+  // One hero step by key in direction 0..7 on a local human turn; nothing when the step is not allowed.
+  type_map_cell* StepSelectedHeroByKey(int direction, uint32_t& position);
+  // Ends the turn as the end-turn button does (the move reminder asked first when it applies).
+  void EndTurnFromButton();
   // The day and player whose human turn the screen shows (-1: none since Open), so that the start of a
   // turn is drawn and told once.
   int32_t shownDay = -1;
   int32_t shownPlayer = -1;
+
+  // --- Bottom status panels (bottomview.cpp) ---------------------------------------------------------------
+  // Brings the panel in line with the requested kind; true when a panel was built.
+  bool UpdateBottomView(bool force, bool draw, bool updateScreen);
+  bool ShowNewTurnView(bool force);
+  bool ShowKingdomView(bool force);
+  bool ShowHeroView(bool force);
+  bool ShowTownView(bool force);
+  bool ShowEnemyTurnView(bool force);
+  bool ShowResourceMessageView(bool force);
+  bool ShowMessageView(bool force);
+  // The resource message (kind -1: text alone) for 5000 ms, with the text of the shared message buffer.
+  void PostResourceMessage(int resource, int32_t amount);
+  // A click on the panel: kingdom, new turn, back to the panel chosen by state.
+  void CycleBottomPanel();
+  // The request for a panel kind for a while from now (SDL milliseconds).
+  void RequestBottomPanel(int32_t kind, uint32_t forMs);
+
+  // --- Screen frame and scrolling (advmgr_scroll.cpp) ------------------------------------------------------
+  void RedrawAdventureScreen(bool updateScreen);
+  // One scroll step in direction 0..7; false when the view did not move (nothing is drawn then).
+  bool ScrollView(int direction, bool showCursor);
+  // The edge scrolling at the mouse position (game coordinates), at most one step per 70 ms.
+  void ScrollViewAtEdge(int32_t x, int32_t y);
+  // Stores a new origin when it differs: the held hero back, radar and map redrawn, the view copied.
+  // False when it equals the old one.
+  bool MoveViewTo(uint32_t origin);
+  void UpdateNextHeroButton();
+  void RefreshMouseOverMap();
+  // The time of the last scroll step (edge-scroll timer).
+  uint32_t lastScrollTime = 0;
+  // How many times the map view was drawn (the dump shows it; a scroll that moves nothing adds none).
+  uint32_t mapDraws = 0;
 
   // --- Fields -----------------------------------------------------------------------------------------
   int32_t clickMode = -1;
@@ -417,6 +461,20 @@ void DisableAdventureButtons();
 void EnableAdventureButtons();
 // Installs the selection's hooks of the game state (advhooks.h); the manager's constructor runs it.
 void InstallSelectionHooks();
+
+// The view origin limits: x within [-H, width - H - 1], y within [-8, height - 9] (H the view's half
+// columns), so that the view's centre cell stays on the map.
+void ClampViewOrigin(int& x, int& y, int mapSize, int halfColumns);
+// Cells per scroll step (1, 2, 3) of the scroll-speed preference, clamped into 0..2 first.
+int ScrollStepCells(int32_t speed);
+// The direction of the edge scrolling at a screen point (0..7), -1 for none.
+int EdgeScrollDirection(int32_t x, int32_t y, int32_t enlargedWidth);
+// Radar pixels per cell of a map size: 4.0 for 36, 2.0 for 72, 1.3333 for 108, else 1.0.
+double RadarDragScale(int mapSize);
+// The middle-button drag, from the system step while a drag runs (the shell's drag hook).
+void DragScrollView();
+// Shows a message on the bottom panel for 5000 ms (the hand-over's progress texts, a save's notice).
+void ShowAdventureMessage(const char* text);
 
 // Puts the manager's globals and services back to their start values. Tests only.
 void ResetAdvManagerGlobalsForTests();

@@ -73,7 +73,7 @@ void QueueMouseMove() {
   if (gpInputManager) gpInputManager->PostMouseMoveMessage();
 }
 
-void RedrawAdventureScreen() {
+void RedrawWholeScreen() {
   if (gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
 }
 
@@ -170,7 +170,7 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
     const int oldLevel = PositionLevel(viewOrigin.load());
     CentreViewOn(selected->x, selected->y, selected->level);
     if (window) window->SetLevelButton(PositionLevel(viewOrigin.load()));
-    if (oldLevel != selected->level) RedrawAdventureScreen();
+    if (oldLevel != selected->level) RedrawWholeScreen();
   }
 
   if ((redraw && localHuman) || localView) ShowSelectionInLists();
@@ -181,9 +181,9 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
   }
 
   if (localHuman) {
-    // Insertion point: advManager::UpdateBottomView shows the hero's panel.
+    UpdateBottomView(false, !(redraw && visible), true);
     heldHeroRedraw = 1;
-    if (redraw && visible) RedrawAdventureScreen();
+    if (redraw && visible) RedrawWholeScreen();
   }
 
   UpdateAmbientSounds(GetViewCenter(), 1);
@@ -213,7 +213,7 @@ void advManager::SetSelectedTown(int town, int localView, int redraw) {
       pathShown = 0;
     }
   }
-  if (redraw) RedrawAdventureScreen();
+  if (redraw) RedrawWholeScreen();
   UpdateAmbientSounds(GetViewCenter(), 1);
   FollowTerrainMusic(selected->x, selected->y, selected->level);
   QueueMouseMove();

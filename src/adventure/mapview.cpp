@@ -142,6 +142,7 @@ void advManager::RedrawMap(bool force) {
 }
 
 void advManager::DrawMap(int x, int y, int level, bool force, bool refreshPanel) {
+  ++mapDraws;
   IdleTick();
   if (!gNetworkGame) {
     if (!force && !gMapShown) return;
@@ -190,8 +191,7 @@ void advManager::DrawMap(int x, int y, int level, bool force, bool refreshPanel)
     // Insertion point: the on-screen chat log's lines stamped, expired and composed into widget 37.
     window->DrawWidgets(false, 37, 37);
   }
-  // Insertion point: with refreshPanel the bottom status panel is updated (UpdateBottomView (0, 1, 1)).
-  (void)refreshPanel;
+  if (refreshPanel) UpdateBottomView(false, true, true);
 }
 
 void advManager::DrawCellTerrain(int x, int y, int level, int col, int row) {

@@ -127,5 +127,5 @@ void advManager::RefreshPathAfterChange() {
   if (!hero || hero->HasMovementLeft()) return;
   ShowPath(true, false);
   UpdateHeroList(-1, 1, 1);
-  // Insertion point: the next-hero button set as the screen frame's UpdateNextHeroButton does.
+  UpdateNextHeroButton();
 }

@@ -4,9 +4,11 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/advmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_ambient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_messages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/advmgr_scroll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_select.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_turn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ambientsounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bottomview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heroanim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heromove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview.cpp

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/advcommands.h"
 #include "adventure/advmgr.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -313,7 +314,7 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   game.players[5].humanSeat = game.players[5].humanControlled = 1;
   advManager standIn;
   testing::internal::CaptureStdout();
-  standIn.SaveStandInGame();
+  gAdvCommandServices.saveGame();  // the save dialog's stand-in
   EXPECT_THAT(testing::internal::GetCapturedStdout(),
               testing::HasSubstr("Saved game " + games + "/" + gDefaultSaveName + " written\n"))
       << "the log names the file Load Game will take";

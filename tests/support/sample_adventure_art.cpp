@@ -356,6 +356,67 @@ std::vector<SampleIndexedBitmap> SampleAdventureWindowBitmaps() {
       for (int x = 0; x < 600; ++x) roll.indexes.push_back(y == 0 || y == 17 ? ArtShade(ART_GOLD, 18) : ArtShade(ART_BROWN, 5));
     bitmaps.push_back(std::move(roll));
   }
+  // The large hero portraits of the hero panel ("HPL<nnn><class code>.PCX", 58 x 64).
+  static const std::vector<std::string> largeNames = [] {
+    std::vector<std::string> names;
+    for (int hero = 0; hero < 130; ++hero) {
+      const int heroClass = hero < 128 ? hero / 8 : 0;
+      char name[20];
+      snprintf(name, sizeof name, "HPL%03d%c%c.PCX", hero, 'A' + heroClass, 'A' + heroClass);
+      names.push_back(name);
+    }
+    return names;
+  }();
+  for (int hero = 0; hero < 130; ++hero) {
+    const int heroClass = hero < 128 ? hero / 8 : 0;
+    SampleIndexedBitmap b{largeNames[static_cast<size_t>(hero)].c_str(), 58, 64, {}};
+    const uint8_t ramp = kOwnerRamps[heroClass / 2];
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 58; ++x) {
+        const int dx = x - 29, dy = y - 26;
+        const bool head = dx * dx + dy * dy < 196;
+        const bool body = y > 44 && x > 12 && x < 46;
+        b.indexes.push_back(head ? ArtShade(ART_SAND, 20) : body ? ArtShade(ramp, 14) : ArtShade(ramp, 5));
+      }
+    bitmaps.push_back(std::move(b));
+  }
+  // The adventure screen's frame (800 x 600: an 8-pixel rim around the map view, the right column of 200
+  // beside it, the rims in the player-colour entries) and the strip tiled along its bottom.
+  {
+    SampleIndexedBitmap frame{"AdvMap.pcx", 800, 600, {}};
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        const bool view = x >= 8 && x < 592 && y >= 8 && y < 552;
+        const bool rim = !view && ((x >= 5 && x < 8) || (x >= 592 && x < 595) || (y >= 5 && y < 8) || (y >= 552 && y < 555));
+        const bool seam = (x >= 164 && x < 166) || (x >= 598 && x < 600);
+        frame.indexes.push_back(view ? 0
+                                     : rim ? static_cast<uint8_t>(224 + 20)
+                                           : seam ? ArtShade(ART_GOLD, 26) : ArtShade(ART_BROWN, 4 + ArtNoise(x, y, 5) / 64));
+      }
+    bitmaps.push_back(std::move(frame));
+    SampleIndexedBitmap title{"OvTitle.pcx", 256, 44, {}};
+    for (int y = 0; y < 44; ++y)
+      for (int x = 0; x < 256; ++x)
+        title.indexes.push_back(y < 2 ? static_cast<uint8_t>(224 + 16) : x < 2 ? ArtShade(ART_GOLD, 24) : ArtShade(ART_BROWN, 8));
+    bitmaps.push_back(std::move(title));
+  }
+  // The bottom panels' backgrounds (176 x 166) and the garrison mark of the town panel.
+  {
+    const char* const names[5] = {"AdStatOt.pcx", "AdStatHr.pcx", "AdStatCs.pcx", "AdStatin.pcx", "AdStatNx.pcx"};
+    const uint8_t ramps[5] = {ART_BROWN, ART_GREEN, ART_SAND, ART_PURPLE, ART_GREY};
+    for (int k = 0; k < 5; ++k) {
+      SampleIndexedBitmap b{names[k], 176, 166, {}};
+      for (int y = 0; y < 166; ++y)
+        for (int x = 0; x < 176; ++x) {
+          const bool rim = x < 2 || y < 2 || x >= 174 || y >= 164;
+          b.indexes.push_back(rim ? ArtShade(ART_GOLD, 22) : ArtShade(ramps[k], 5 + (x / 22 + y / 20) % 2));
+        }
+      bitmaps.push_back(std::move(b));
+    }
+    SampleIndexedBitmap garrison{"townqkgh.pcx", 22, 30, {}};
+    for (int i = 0; i < 22 * 30; ++i) garrison.indexes.push_back(ArtShade(ART_RED, 18));
+    bitmaps.push_back(std::move(garrison));
+  }
   for (const bool town : {false, true}) {
     const int w = town ? 738 : 794;
     SampleIndexedBitmap bar{town ? "kresbar.pcx" : "aresbar.pcx", w, 22, {}};
@@ -480,6 +541,32 @@ std::vector<SampleSprite> SampleAdventureSprites() {
     char name[16];
     snprintf(name, sizeof name, "iam%03d.def", n);
     s.push_back(Sprite(name, kTypeInterface, w, h, {{0, frames}}));
+  }
+  // The bottom panels' sprites: the new day and the four new weeks (8 frames), hall and fort levels,
+  // the silo's resources, the kingdom's flags, the hourglass's sand and glass.
+  struct PanelSprite {
+    const char* name;
+    const char* prefix;
+    int w, h, frames;
+  };
+  static const PanelSprite kPanelSprites[] = {
+      {"NewDay.def", "NDAY", 175, 166, 8},  {"NewWeek1.def", "NWK1", 175, 166, 8}, {"NewWeek2.def", "NWK2", 175, 166, 8},
+      {"NewWeek3.def", "NWK3", 175, 166, 8}, {"NewWeek4.def", "NWK4", 175, 166, 8}, {"itmtls.def", "ITMTS", 34, 34, 4},
+      {"itmcls.def", "ITMCS", 34, 34, 4},  {"smalres.def", "SMLRS", 20, 18, 7},  {"itgflags.def", "ITGFL", 15, 20, 8},
+      {"HourSand.def", "HSAND", 58, 64, 8}, {"HourGlas.def", "HGLAS", 58, 64, 10}};
+  int panel = 0;
+  for (const PanelSprite& p : kPanelSprites) {
+    std::vector<DefFrameSpec> frames;
+    for (int f = 0; f < p.frames; ++f) {
+      Canvas8 c(p.w, p.h);
+      c.Fill(0, 0, p.w, p.h, ArtShade(ART_GOLD, 14));
+      c.Fill(1, 1, p.w - 2, p.h - 2, ArtShade(kOwnerRamps[(panel + f) % 8], 8 + f % 4 * 3));
+      // The frame's number as a bar from the left, so that a picture shows which frame it is.
+      c.Fill(1, p.h - 4, std::min(p.w - 2, 2 + f * (p.w - 4) / std::max(1, p.frames - 1)), 3, ArtShade(ART_GOLD, 30));
+      frames.push_back(Frame(Numbered(p.prefix, f), 1, c));
+    }
+    s.push_back(Sprite(p.name, kTypeInterface, p.w, p.h, {{0, frames}}));
+    ++panel;
   }
   s.push_back(Sprite("imobil.def", kTypeInterface, 8, 32, {{0, Frames("IMOBIL", 26, 1, ListBar, 0)}}));
   s.push_back(Sprite("imana.def", kTypeInterface, 8, 32, {{0, Frames("IMANA", 26, 1, ListBar, 1)}}));
