@@ -97,11 +97,8 @@ int advManager::ProcessMessage(EventMessage& msg) {
 
 bool advManager::HandleWindowInput(EventMessage& msg) {
   if (!window) return false;
-  // Mouse moves outside the map view name what is under the mouse on the status line.
-  if (msg.type == INPUT_MOUSE_MOVE) {
-    if (!IsPointInMapView(msg.subtype, msg.item)) window->MouseMoveOverWidgets(msg.subtype, msg.item);
-    return true;
-  }
+  // The mouse on the map: moves (the status line and the cursor) and presses of the map view.
+  if (HandleMapMouse(msg)) return true;
   if (msg.type != INPUT_COMMAND) return false;
   if (msg.subtype == WIDGET_NOTE_RIGHT_PRESSED && window->HandleRightClick(msg)) return true;
   // The end-turn button (its hot key e is the button's now) ends the turn as the stand-in key did.
