@@ -177,7 +177,13 @@ std::string OwnerSuffix(int owner) {
 }
 
 // The entry cell's position of the object the cell stands for; the cell's own when it is the entry.
-bool EntryPosition(const type_map_cell& cell, int& x, int& y, int& level) {
+bool EntryPosition(const type_map_cell& cell, uint32_t position, int& x, int& y, int& level) {
+  if (cell.IsEntry()) {
+    x = PositionX(position);
+    y = PositionY(position);
+    level = PositionLevel(position);
+    return true;
+  }
   if (!gpGame || cell.objectIndex < 0 || static_cast<size_t>(cell.objectIndex) >= gpGame->map.objects.size())
     return false;
   const type_map_object& object = gpGame->map.objects[static_cast<size_t>(cell.objectIndex)];
@@ -186,22 +192,22 @@ bool EntryPosition(const type_map_cell& cell, int& x, int& y, int& level) {
   return true;
 }
 
-const type_mine* MineOf(const type_map_cell& cell) {
+const type_mine* MineOf(const type_map_cell& cell, uint32_t position) {
   int x = 0, y = 0, level = 0;
-  if (!EntryPosition(cell, x, y, level)) return nullptr;
+  if (!EntryPosition(cell, position, x, y, level)) return nullptr;
   const int index = gpGame->FindMineAt(x, y, level);
   return index >= 0 ? &gpGame->mines[static_cast<size_t>(index)] : nullptr;
 }
 
-const type_dwelling* DwellingOf(const type_map_cell& cell) {
+const type_dwelling* DwellingOf(const type_map_cell& cell, uint32_t position) {
   int x = 0, y = 0, level = 0;
-  if (!EntryPosition(cell, x, y, level)) return nullptr;
+  if (!EntryPosition(cell, position, x, y, level)) return nullptr;
   const int index = gpGame->FindDwellingAt(x, y, level);
   return index >= 0 ? &gpGame->dwellings[static_cast<size_t>(index)] : nullptr;
 }
 
-std::string DwellingText(const type_map_cell& cell, const char* name) {
-  const type_dwelling* dwelling = DwellingOf(cell);
+std::string DwellingText(const type_map_cell& cell, uint32_t position, const char* name) {
+  const type_dwelling* dwelling = DwellingOf(cell, position);
   if (dwelling && IsPlayerIndex(dwelling->owner)) return Formatted("%s - %s", {name, ColourName(dwelling->owner)});
   return name;
 }
@@ -211,8 +217,8 @@ std::string GuardWords(int32_t creature, int32_t count) {
   return Formatted("%s %s", {GetQuantityText(count, 0), GetCreatureName(creature, count)});
 }
 
-std::string MineText(const type_map_cell& cell) {
-  const type_mine* mine = MineOf(cell);
+std::string MineText(const type_map_cell& cell, uint32_t position) {
+  const type_mine* mine = MineOf(cell, position);
   if (!mine) return ObjectName(cell.objectKind);
   const bool known = mine->kind >= 0 && mine->kind < 7 && !mine->abandoned;
   std::string text = TextOrEmpty(gMineNames[known ? mine->kind : MINE_NAME_COUNT - 1]);
@@ -375,7 +381,7 @@ std::string BuildTeacherText(const type_map_cell& cell) {
   return text;
 }
 
-std::string BuildObjectStatusText(const type_map_cell& cell) {
+std::string BuildObjectStatusText(const type_map_cell& cell, uint32_t position) {
   const int32_t kind = cell.objectKind;
   if (kind < 0 || kind >= MAP_OBJECT_KIND_COUNT) return "";
   switch (kind) {
@@ -396,17 +402,17 @@ std::string BuildObjectStatusText(const type_map_cell& cell) {
     case 85:
       return BuildBankText(cell, false);
     case OBJECT_KIND_DWELLING:
-      return DwellingText(cell, CreatureGeneratorName(cell.subtype));
+      return DwellingText(cell, position, CreatureGeneratorName(cell.subtype));
     case OBJECT_KIND_DWELLING4:
-      return DwellingText(cell, FourCreatureGeneratorName(cell.subtype));
+      return DwellingText(cell, position, FourCreatureGeneratorName(cell.subtype));
     case OBJECT_KIND_HERO:
       return HeroText(cell);
     case OBJECT_KIND_LIGHTHOUSE: {
-      const type_mine* record = MineOf(cell);
+      const type_mine* record = MineOf(cell, position);
       return std::string(ObjectName(kind)) + (record ? OwnerSuffix(record->owner) : "");
     }
     case OBJECT_KIND_MINE:
-      return MineText(cell);
+      return MineText(cell, position);
     case OBJECT_KIND_MONSTER: {
       if (!cell.IsEntry()) return "";
       const int32_t count = static_cast<int32_t>(Bits(cell.objectData, 0, 12));
@@ -485,14 +491,15 @@ void advManager::BuildRolloverText(uint32_t position, int column, int row) {
   type_hero* held = selectedHeroHeld && gpCurrentPlayer ? gpGame->GetHero(gpCurrentPlayer->selectedHero) : nullptr;
   if (column == halfColumns && row == 8 && held && map->Contains(held->x, held->y, held->level)) {
     placement.PutOn(*held, OBJECT_KIND_HERO, held->id);
-    cell = map->GetCell(PackPosition(held->x, held->y, held->level));
+    position = PackPosition(held->x, held->y, held->level);
+    cell = map->GetCell(position);
   } else if (type_map_cell* entry = cell->GetEntryCell()) {
     const int32_t kind = entry->objectKind;
     if (kind != cell->objectKind && (kind == OBJECT_KIND_HERO || kind == OBJECT_KIND_BOAT)) {
       if (type_map_placement* standing = map->StandingOn(*entry)) placement.Lift(*standing, kind, entry->objectData);
     }
   }
-  const std::string text = BuildObjectStatusText(*cell);
+  const std::string text = BuildObjectStatusText(*cell, position);
   snprintf(gText, sizeof gText, "%s", text.c_str());
   SetRolloverText(gText);
 }

@@ -29,8 +29,8 @@ constexpr int ROLLOVER_TEXT_TEACHER_SKILL = 357;
 constexpr int ROLLOVER_TEXT_SKILL_KNOWN = 358;
 
 // The status-line text of the object the cell stands for, as the cell is now (the caller has put on or
-// lifted a hero or boat for the call). Empty for a kind outside 0..164.
-std::string BuildObjectStatusText(const type_map_cell& cell);
+// lifted a hero or boat for the call) at its packed position. Empty for a kind outside 0..164.
+std::string BuildObjectStatusText(const type_map_cell& cell, uint32_t position);
 
 // The special builders the right-click texts share. Bank kinds 16, 24, 25, 84, 85; listForm gives the
 // right-click form of the guards (every stack) in place of the status line's one group.
