@@ -21,8 +21,11 @@ const char* Line(const char* (&table)[N], int index) {
 }
 
 // A table whose lines the run keeps: a failed read gives its reference back, so the cache may drop it.
+// A missing one has had the resource manager's message; the start-up log names it too.
 TTextResource* GetLines(const char* name) {
-  return ResourceManager::GetResource(name);
+  TTextResource* text = ResourceManager::GetResource(name);
+  if (!text) TableError("Text table %s is missing.", name);
+  return text;
 }
 
 }  // namespace
