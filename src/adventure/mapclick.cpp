@@ -89,9 +89,31 @@ int MapExtraTurns(int32_t cost, int32_t left, int32_t fullDay) {
 
 bool IsGuardExemptKind(int32_t kind) {
   switch (kind) {
-    case 3: case 5: case 6: case 8: case 9: case 11: case 12: case 22: case 26: case 29: case 34: case 36:
-    case 52: case 54: case 59: case 62: case 78: case 80: case 81: case 84: case 85: case 91: case 92:
-    case 94: case 100:
+    case 3:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 22:
+    case 26:
+    case 29:
+    case 34:
+    case 36:
+    case 52:
+    case 54:
+    case 59:
+    case 62:
+    case 78:
+    case 80:
+    case 81:
+    case 84:
+    case 85:
+    case 91:
+    case 92:
+    case 94:
+    case 100:
       return true;
     default:
       return kind >= 65 && kind <= 76;
@@ -103,8 +125,8 @@ void MapCellOfPoint(int32_t x, int32_t y, int32_t& column, int32_t& row) {
   row = (y - 8) / 32;
 }
 
-MapCursorChoice ChooseHeroCursor(const type_map_cell& cell, uint32_t position, const type_hero& hero, bool sailing,
-                                 int player, const MapSearchLookup& search) {
+MapCursorChoice ChooseHeroCursor(const type_map_cell& cell, uint32_t position, const type_hero& hero,
+                                 bool sailing, int player, const MapSearchLookup& search) {
   MapCursorChoice choice;
   if (PositionsEqual(position, hero.Position())) return {ADV_CURSOR_HERO, MAP_CLICK_HERO_SCREEN, false};
   const int32_t kind = cell.objectKind;
@@ -229,8 +251,8 @@ bool Sails(const type_hero& hero) {
 
 // A walk that nothing on the way may stop: the hero flies or walks on water.
 bool FliesOrWalksOnWater(const type_hero& hero) {
-  return !Sails(hero) && (hero.CanFly(false) || hero.CanWalkOnWater(false) || hero.IsWearing(kArtifactFlying) ||
-                          hero.IsWearing(kArtifactWaterWalking));
+  return !Sails(hero) && (hero.CanFly(false) || hero.CanWalkOnWater(false) ||
+                          hero.IsWearing(kArtifactFlying) || hero.IsWearing(kArtifactWaterWalking));
 }
 
 // Between two steps of a walk: the system step (a quit request is answered here), then the next input
@@ -284,7 +306,8 @@ int advManager::MouseMoveOverMap(int32_t x, int32_t y) {
   clickMode = MAP_CLICK_NONE;
   MapCursorChoice choice = ChooseCursorUnderMouse();
   clickMode = choice.mode;
-  if (choice.dropPath) ClearPath(true, false, false);
+  // The search's path to a cell no click can reach is dropped; the path shown and the destination stay.
+  if (choice.dropPath && gpSearchArray) gpSearchArray->path.clear();
   SetAdventureCursor(choice.frame);
   return 1;
 }
@@ -324,7 +347,8 @@ type_map_cell* advManager::ClickMapView(const EventMessage& msg, uint32_t& posit
   position = NO_POSITION;
   if (!map || !gpGame || !map->Contains(cellUnderMouse)) return nullptr;
   const uint32_t origin = viewOrigin.load();
-  const int x = PositionX(cellUnderMouse), y = PositionY(cellUnderMouse), level = PositionLevel(cellUnderMouse);
+  const int x = PositionX(cellUnderMouse), y = PositionY(cellUnderMouse),
+            level = PositionLevel(cellUnderMouse);
   mouseColumn = x - PositionX(origin);
   mouseRow = y - PositionY(origin);
   type_map_cell* cell = map->GetCell(cellUnderMouse);
@@ -368,7 +392,8 @@ type_map_cell* advManager::ClickMapView(const EventMessage& msg, uint32_t& posit
       clickMode = MAP_CLICK_TOWN_SCREEN;
       return HandleMapClick(position);
     }
-    if (Allied(town->owner, gViewingPlayerIndex)) SetSelectedTown(cell->objectData, LocalHumanTurnNow() ? 0 : 1, 1);
+    if (Allied(town->owner, gViewingPlayerIndex))
+      SetSelectedTown(cell->objectData, LocalHumanTurnNow() ? 0 : 1, 1);
     return nullptr;
   }
   if (cell->objectKind == OBJECT_KIND_SHIPYARD) return HandleMapClick(position);
@@ -376,7 +401,8 @@ type_map_cell* advManager::ClickMapView(const EventMessage& msg, uint32_t& posit
 }
 
 void advManager::ShowRightClickOnMap(type_map_cell& cell, bool explored) {
-  const int x = PositionX(cellUnderMouse), y = PositionY(cellUnderMouse), level = PositionLevel(cellUnderMouse);
+  const int x = PositionX(cellUnderMouse), y = PositionY(cellUnderMouse),
+            level = PositionLevel(cellUnderMouse);
   if (!explored) {
     if (gMapClickServices.showObjectInfo) gMapClickServices.showObjectInfo(x, y, level);
     return;
@@ -387,11 +413,14 @@ void advManager::ShowRightClickOnMap(type_map_cell& cell, bool explored) {
     heroId = gpCurrentPlayer->selectedHero;
   const int32_t px = mouseColumn * 32, py = mouseRow * 32;
   if (heroId >= 0 && heroId < HERO_COUNT) {
-    if (gAdventureWindowServices.showHeroQuickView) gAdventureWindowServices.showHeroQuickView(heroId, px, py);
+    if (gAdventureWindowServices.showHeroQuickView)
+      gAdventureWindowServices.showHeroQuickView(heroId, px, py);
   } else if (cell.objectKind == OBJECT_KIND_GARRISON) {
-    if (gMapClickServices.showGarrisonQuickView) gMapClickServices.showGarrisonQuickView(cell.objectData, px, py);
+    if (gMapClickServices.showGarrisonQuickView)
+      gMapClickServices.showGarrisonQuickView(cell.objectData, px, py);
   } else if (cell.objectKind == OBJECT_KIND_TOWN) {
-    if (gAdventureWindowServices.showTownQuickView) gAdventureWindowServices.showTownQuickView(cell.objectData, px, py);
+    if (gAdventureWindowServices.showTownQuickView)
+      gAdventureWindowServices.showTownQuickView(cell.objectData, px, py);
   } else if (cell.objectKind == OBJECT_KIND_MONSTER) {
     if (gMapClickServices.showMonsterQuickView)
       gMapClickServices.showMonsterQuickView(cellUnderMouse, mouseColumn, mouseRow);
@@ -427,7 +456,8 @@ type_map_cell* advManager::HandleMapClick(uint32_t& position) {
     }
     case MAP_CLICK_SELECT_HERO:
       if (const type_map_cell* cell = map ? map->GetCell(cellUnderMouse) : nullptr) {
-        if (const type_hero* hero = HeroOfCell(*cell)) SetSelectedHero(hero->id, 0, LocalHumanTurnNow() ? 0 : 1, 1);
+        if (const type_hero* hero = HeroOfCell(*cell))
+          SetSelectedHero(hero->id, 0, LocalHumanTurnNow() ? 0 : 1, 1);
       }
       break;
     case MAP_CLICK_SELECT_TOWN:
@@ -448,7 +478,8 @@ type_map_cell* advManager::HandleMapClick(uint32_t& position) {
     case MAP_CLICK_BOAT_BUILDER:
       if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
       SetAdventureCursor(ADV_CURSOR_ARROW);
-      if (gMapClickServices.visitBoatBuilder) gMapClickServices.visitBoatBuilder(cellUnderMouse, gCurrentPlayerIndex);
+      if (gMapClickServices.visitBoatBuilder)
+        gMapClickServices.visitBoatBuilder(cellUnderMouse, gCurrentPlayerIndex);
       DrawRadar(viewOrigin.load(), true, false, false, false);
       RedrawMap(true);
       UpdateMapArea();
@@ -520,7 +551,8 @@ type_map_cell* advManager::WalkSelectedHeroToDestination(uint32_t& position) {
   ReadMousePosition(&mx, &my);
   MouseMoveOverMap(mx, my);
   if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
-  if (const type_hero* selected = GetSelectedHero()) FollowTerrainMusic(selected->x, selected->y, selected->level);
+  if (const type_hero* selected = GetSelectedHero())
+    FollowTerrainMusic(selected->x, selected->y, selected->level);
   RefreshPathAfterChange();
   UpdateHeroList(-1, 1, 1);
   return reached;
@@ -532,7 +564,8 @@ bool advManager::HandleMapMouse(EventMessage& msg) {
     MouseMoveOverMap(msg.subtype, msg.item);
     return true;
   }
-  if (msg.type != INPUT_COMMAND || (msg.item != ADV_WIDGET_MAP_VIEW && msg.item != ADV_WIDGET_TEXT_AREA)) return false;
+  if (msg.type != INPUT_COMMAND || (msg.item != ADV_WIDGET_MAP_VIEW && msg.item != ADV_WIDGET_TEXT_AREA))
+    return false;
   if (msg.subtype != WIDGET_NOTE_PRESSED && msg.subtype != WIDGET_NOTE_RIGHT_PRESSED) return false;
   uint32_t position = NO_POSITION;
   ClickMapView(msg, position);

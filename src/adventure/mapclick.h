@@ -48,7 +48,7 @@ enum : int32_t {
 struct MapCursorChoice {
   int32_t frame = ADV_CURSOR_ARROW;
   int32_t mode = MAP_CLICK_NONE;
-  // The selected hero's shown path is dropped.
+  // The search's path (gpSearchArray) is dropped.
   bool dropPath = false;
 };
 
@@ -67,8 +67,8 @@ using MapSearchLookup = std::function<const type_search_cell*()>;
 
 // A local human's turn with a selected hero on the view level: the cell at position (on the view
 // level), the hero, whether it sails, and the current player (owners and alliances).
-MapCursorChoice ChooseHeroCursor(const type_map_cell& cell, uint32_t position, const type_hero& hero, bool sailing,
-                                 int player, const MapSearchLookup& search);
+MapCursorChoice ChooseHeroCursor(const type_map_cell& cell, uint32_t position, const type_hero& hero,
+                                 bool sailing, int player, const MapSearchLookup& search);
 // A local human's turn without a selected hero.
 MapCursorChoice ChooseNoHeroCursor(const type_map_cell& cell, int player);
 // Another player's turn seen on this machine: the local player and whether it has a selected hero and

@@ -83,7 +83,7 @@ enum class Had { None, StateBits, HeroMask, PlayerMask, PlayerMaskFull, LocalVis
 
 struct SuffixRule {
   int32_t kind;
-  int line;   // the alliance-visited line of "xtrainfo.txt" (also the kind-visited byte); -1 none
+  int line;  // the alliance-visited line of "xtrainfo.txt" (also the kind-visited byte); -1 none
   Had test;
   uint32_t value;      // state bits, mask slot
   uint32_t emptyFlag;  // PlayerMaskFull: the data flag that marks the object empty
@@ -208,7 +208,8 @@ const type_dwelling* DwellingOf(const type_map_cell& cell, uint32_t position) {
 
 std::string DwellingText(const type_map_cell& cell, uint32_t position, const char* name) {
   const type_dwelling* dwelling = DwellingOf(cell, position);
-  if (dwelling && IsPlayerIndex(dwelling->owner)) return Formatted("%s - %s", {name, ColourName(dwelling->owner)});
+  if (dwelling && IsPlayerIndex(dwelling->owner))
+    return Formatted("%s - %s", {name, ColourName(dwelling->owner)});
   return name;
 }
 
@@ -223,8 +224,9 @@ std::string MineText(const type_map_cell& cell, uint32_t position) {
   const bool known = mine->kind >= 0 && mine->kind < 7 && !mine->abandoned;
   std::string text = TextOrEmpty(gMineNames[known ? mine->kind : MINE_NAME_COUNT - 1]);
   if (mine->guardCount > 0 && IsCreatureKind(mine->guardCreature)) {
-    text += Formatted(" - %s %s %s", {GeneralText(ROLLOVER_TEXT_GUARDED_BY), GetQuantityText(mine->guardCount, 0),
-                                      GetCreatureName(mine->guardCreature, mine->guardCount)});
+    text +=
+        Formatted(" - %s %s %s", {GeneralText(ROLLOVER_TEXT_GUARDED_BY), GetQuantityText(mine->guardCount, 0),
+                                  GetCreatureName(mine->guardCreature, mine->guardCount)});
   } else {
     text += OwnerSuffix(mine->owner);
   }
@@ -237,13 +239,16 @@ std::string HeroText(const type_map_cell& cell) {
   const type_hero* hero = gpGame ? gpGame->GetHero(cell.objectData) : nullptr;
   if (cell.objectData < 0 || cell.objectData >= HERO_COUNT || !hero) return "";
   const int heroClass = hero->heroClass >= 0 && hero->heroClass < HERO_CLASS_COUNT ? hero->heroClass : -1;
-  return General(ROLLOVER_TEXT_HERO, {hero->name, heroClass >= 0 ? gHeroClassTable[heroClass].name.c_str() : ""});
+  return General(ROLLOVER_TEXT_HERO,
+                 {hero->name, heroClass >= 0 ? gHeroClassTable[heroClass].name.c_str() : ""});
 }
 
 std::string TownText(const type_map_cell& cell) {
-  if (!gpGame || cell.objectData < 0 || static_cast<size_t>(cell.objectData) >= gpGame->towns.size()) return "";
+  if (!gpGame || cell.objectData < 0 || static_cast<size_t>(cell.objectData) >= gpGame->towns.size())
+    return "";
   const type_town& town = gpGame->towns[static_cast<size_t>(cell.objectData)];
-  const char* kind = town.faction >= 0 && town.faction < kTownKinds ? ArrayText(kTownKindFirstLine + town.faction) : "";
+  const char* kind =
+      town.faction >= 0 && town.faction < kTownKinds ? ArrayText(kTownKindFirstLine + town.faction) : "";
   return Formatted("%s, %s", {town.name, kind});
 }
 
@@ -311,7 +316,8 @@ std::string BuildBankText(const type_map_cell& cell, bool listForm) {
     if (cell.objectKind == 24) mark = HERO_BIT_BANK_24;
     if (cell.objectKind == 84) mark = HERO_BIT_BANK_84;
     if (cell.objectKind == 85) mark = HERO_BIT_BANK_85;
-    text += GeneralText(hero && (hero->flags & mark) ? ROLLOVER_TEXT_HAD_EFFECT : ROLLOVER_TEXT_NOT_HAD_EFFECT);
+    text +=
+        GeneralText(hero && (hero->flags & mark) ? ROLLOVER_TEXT_HAD_EFFECT : ROLLOVER_TEXT_NOT_HAD_EFFECT);
     return text;
   }
   const uint32_t site = Bits(cell.objectData, 13, 12);
@@ -488,7 +494,8 @@ void advManager::BuildRolloverText(uint32_t position, int column, int row) {
   if (!cell) return;
   TemporaryPlacement placement;
   const int32_t halfColumns = vorlix_getMapViewHalfColumns();
-  type_hero* held = selectedHeroHeld && gpCurrentPlayer ? gpGame->GetHero(gpCurrentPlayer->selectedHero) : nullptr;
+  type_hero* held =
+      selectedHeroHeld && gpCurrentPlayer ? gpGame->GetHero(gpCurrentPlayer->selectedHero) : nullptr;
   if (column == halfColumns && row == 8 && held && map->Contains(held->x, held->y, held->level)) {
     placement.PutOn(*held, OBJECT_KIND_HERO, held->id);
     position = PackPosition(held->x, held->y, held->level);
@@ -496,7 +503,8 @@ void advManager::BuildRolloverText(uint32_t position, int column, int row) {
   } else if (type_map_cell* entry = cell->GetEntryCell()) {
     const int32_t kind = entry->objectKind;
     if (kind != cell->objectKind && (kind == OBJECT_KIND_HERO || kind == OBJECT_KIND_BOAT)) {
-      if (type_map_placement* standing = map->StandingOn(*entry)) placement.Lift(*standing, kind, entry->objectData);
+      if (type_map_placement* standing = map->StandingOn(*entry))
+        placement.Lift(*standing, kind, entry->objectData);
     }
   }
   const std::string text = BuildObjectStatusText(*cell, position);

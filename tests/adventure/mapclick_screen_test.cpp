@@ -255,7 +255,8 @@ TEST_F(MapClickScreenTest, TheCursorOverTheHeroWaterAndOffTheView) {
   ASSERT_EQ(manager->pathShown, 1);
   Move(6, 12);
   EXPECT_EQ(CursorFrame(), ADV_CURSOR_ARROW);
-  EXPECT_EQ(manager->pathShown, 0) << "a hero on foot over water drops the path";
+  EXPECT_TRUE(gpSearchArray->path.empty()) << "a hero on foot over water drops the search's path";
+  EXPECT_EQ(manager->pathShown, 1) << "the path shown stays";
   Move(6, 11);
   EXPECT_EQ(CursorFrame(), ADV_CURSOR_MOVE);
   manager->MouseMoveOverMap(780, 300);

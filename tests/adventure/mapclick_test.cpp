@@ -1,12 +1,13 @@
 // The map cursor's choice as a rule over the cell, the search cell and the hero (one row per rule), the
 // extra days of a move and the view cell under a screen point.
+#include "adventure/mapclick.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "adventure/mapclick.h"
 #include "adventure/searcharray.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -21,13 +22,12 @@ TEST(MapExtraTurns, CountsDaysBeyondThePointsLeftCappedAtThree) {
     int turns;
   };
   const Row rows[] = {
-      {500, 500, 1500, 0},   // exactly today's points
-      {501, 500, 1500, 1},   // one point more: tomorrow
-      {2000, 500, 1500, 1},  // the whole of the next day
-      {2001, 500, 1500, 2},  // one point into the day after
-      {5000, 500, 1500, 3},  // four days away: still the fourth-day frame
-      {9000, 0, 1000, 3},
-      {100, 0, 0, 3},  // a hero with no points a day never gets there: no division
+      {500, 500, 1500, 0},                   // exactly today's points
+      {501, 500, 1500, 1},                   // one point more: tomorrow
+      {2000, 500, 1500, 1},                  // the whole of the next day
+      {2001, 500, 1500, 2},                  // one point into the day after
+      {5000, 500, 1500, 3},                  // four days away: still the fourth-day frame
+      {9000, 0, 1000, 3},   {100, 0, 0, 3},  // a hero with no points a day never gets there: no division
       {0, 0, 0, 0},
   };
   for (const Row& r : rows) {
@@ -40,7 +40,8 @@ TEST(MapCellOfPoint, IsTheCellDrawnUnderThePointer) {
     int32_t x, y, column, row;
   };
   // The view starts at (8, 8): a cell runs from 8 + 32c to 39 + 32c.
-  const Row rows[] = {{8, 8, 0, 0}, {39, 39, 0, 0}, {40, 40, 1, 1}, {71, 8, 1, 0}, {8 + 32 * 16, 8 + 32 * 16 + 31, 16, 16}};
+  const Row rows[] = {
+      {8, 8, 0, 0}, {39, 39, 0, 0}, {40, 40, 1, 1}, {71, 8, 1, 0}, {8 + 32 * 16, 8 + 32 * 16 + 31, 16, 16}};
   for (const Row& r : rows) {
     int32_t column = -1, row = -1;
     MapCellOfPoint(r.x, r.y, column, row);
@@ -176,10 +177,11 @@ TEST_F(MapCursorRules, TownsAndGuardZonesByWhoHoldsThem) {
   beside.objectKind = OBJECT_KIND_RESOURCE;
   EXPECT_EQ(Choose(At(4, 3), 300).frame, 5);
   EXPECT_FALSE(IsGuardExemptKind(79));
-  for (int32_t kind : {3, 5, 6, 8, 9, 11, 12, 22, 26, 29, 34, 36, 52, 54, 59, 62, 65, 70, 76, 78, 80, 81, 84, 85, 91,
-                       92, 94, 100})
+  for (int32_t kind : {3,  5,  6,  8,  9,  11, 12, 22, 26, 29, 34, 36, 52, 54,
+                       59, 62, 65, 70, 76, 78, 80, 81, 84, 85, 91, 92, 94, 100})
     EXPECT_TRUE(IsGuardExemptKind(kind)) << kind;
-  for (int32_t kind : {0, 4, 7, 33, 53, 64, 77, 79, 98, 101, 164}) EXPECT_FALSE(IsGuardExemptKind(kind)) << kind;
+  for (int32_t kind : {0, 4, 7, 33, 53, 64, 77, 79, 98, 101, 164})
+    EXPECT_FALSE(IsGuardExemptKind(kind)) << kind;
 }
 
 TEST_F(MapCursorRules, WithoutASelectedHeroAndOnAnotherPlayersTurn) {
@@ -216,7 +218,8 @@ TEST_F(MapCursorRules, WithoutASelectedHeroAndOnAnotherPlayersTurn) {
   EXPECT_EQ(pick(ChooseOtherTurnCursor(own, false, false)), (std::vector<int32_t>{0, -1}))
       << "a hero of a player not in turn";
   game->players[1].humanControlled = 0;
-  EXPECT_EQ(pick(ChooseOtherTurnCursor(enemy, false, false)), (std::vector<int32_t>{0, -1})) << "a computer's hero";
+  EXPECT_EQ(pick(ChooseOtherTurnCursor(enemy, false, false)), (std::vector<int32_t>{0, -1}))
+      << "a computer's hero";
   EXPECT_EQ(pick(ChooseOtherTurnCursor(grass, false, false)), (std::vector<int32_t>{0, -1}));
 }
 

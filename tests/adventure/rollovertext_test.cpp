@@ -2,6 +2,8 @@
 // alliance-visited lines "Ally<n>", general text n "<n>" unless a test gives it a format, array text
 // line n "[A<n>]". One row per kind and state. The manager's side (a hero put on or lifted off for the
 // text) is tested on the screen in mapclick_screen_test.cpp.
+#include "adventure/rollovertext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "adventure/objecttexts.h"
-#include "adventure/rollovertext.h"
 #include "adventure/visitrecords.h"
 #include "combat/spell.h"
 #include "game/army.h"
@@ -72,8 +73,10 @@ class StatusTextTest : public PathSearch {
   type_hero* hero_ = nullptr;
   LinesFixture objects_ = Named("Obj", OBJECT_NAME_COUNT);
   LinesFixture colours_ = LinesFixture({"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"});
-  LinesFixture resources_ = LinesFixture({"Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold", "All"});
-  LinesFixture mines_ = LinesFixture({"Sawmill", "Lab", "Ore pit", "Dune", "Cavern", "Pond", "Gold mine", "Abandoned"});
+  LinesFixture resources_ =
+      LinesFixture({"Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold", "All"});
+  LinesFixture mines_ =
+      LinesFixture({"Sawmill", "Lab", "Ore pit", "Dune", "Cavern", "Pond", "Gold mine", "Abandoned"});
   LinesFixture generators1_ = Named("Gen", CREATURE_GENERATOR_1_NAMES);
   LinesFixture generators4_ = Named("Four", CREATURE_GENERATOR_4_NAMES);
   LinesFixture extra_ = Named("Ally", EXTRA_INFO_LINES);
@@ -94,7 +97,8 @@ TEST_F(StatusTextTest, KindsWithTheirVisitedSuffixes) {
          return Object(11, true);
        },
        "Obj11 <353>"},
-      {"off the entry cell: the name alone", [&]() -> const type_map_cell& { return Object(11, false); }, "Obj11"},
+      {"off the entry cell: the name alone", [&]() -> const type_map_cell& { return Object(11, false); },
+       "Obj11"},
       {"visited by an ally: its line although the local player never went there",
        [&]() -> const type_map_cell& {
          game->header.team[2] = game->header.team[0];
@@ -110,8 +114,8 @@ TEST_F(StatusTextTest, KindsWithTheirVisitedSuffixes) {
          return Object(4, true, 3);
        },
        "Obj4 <353>"},
-      {"another object of the kind is not this one", [&]() -> const type_map_cell& { return Object(4, true, 4); },
-       "Obj4 <354>"},
+      {"another object of the kind is not this one",
+       [&]() -> const type_map_cell& { return Object(4, true, 4); }, "Obj4 <354>"},
       {"the local player's artifact-cache mask",
        [&]() -> const type_map_cell& {
          MarkPlayerVisited(game->players[0], PLAYER_MASK_ARTIFACT_CACHE, 6);
@@ -138,15 +142,16 @@ TEST_F(StatusTextTest, KindsWithTheirVisitedSuffixes) {
        },
        "Obj109 <354>"},
       {"one-creature dwelling", [&]() -> const type_map_cell& { return Object(17, true, 0, 58); }, "Gen58"},
-      {"one-creature dwelling subtype beyond the table", [&]() -> const type_map_cell& { return Object(17, true, 0, 59); },
-       ""},
+      {"one-creature dwelling subtype beyond the table",
+       [&]() -> const type_map_cell& { return Object(17, true, 0, 59); }, ""},
       {"four-creature dwelling", [&]() -> const type_map_cell& { return Object(20, true, 0, 1); }, "Four1"},
       {"four-creature dwelling subtype beyond the table",
        [&]() -> const type_map_cell& { return Object(20, true, 0, -1); }, ""},
       {"resource", [&]() -> const type_map_cell& { return Object(79, true, 0, 2); }, "Ore"},
       {"resource of no kind", [&]() -> const type_map_cell& { return Object(79, true, 0, 8); }, ""},
       {"key colour", [&]() -> const type_map_cell& { return Object(9, true, 0, 1); }, "Blue Obj9"},
-      {"key colour beyond the eight", [&]() -> const type_map_cell& { return Object(9, true, 0, 8); }, " Obj9"},
+      {"key colour beyond the eight", [&]() -> const type_map_cell& { return Object(9, true, 0, 8); },
+       " Obj9"},
       {"key gate with the local player's key",
        [&]() -> const type_map_cell& {
          game->keyMarks[3] = 1;
@@ -155,7 +160,8 @@ TEST_F(StatusTextTest, KindsWithTheirVisitedSuffixes) {
        "Green Obj10 <353>"},
       {"monster", [&]() -> const type_map_cell& { return Object(54, true, 30, 5); },
        std::string(GetQuantityText(30, 0)) + " Pikemen"},
-      {"monster of no creature kind", [&]() -> const type_map_cell& { return Object(54, true, 30, 122); }, ""},
+      {"monster of no creature kind", [&]() -> const type_map_cell& { return Object(54, true, 30, 122); },
+       ""},
       {"hero", [&]() -> const type_map_cell& { return Object(34, true, 0); }, "Ada Knight"},
       {"plain kind", [&]() -> const type_map_cell& { return Object(60, true); }, "Obj60"},
       {"kind 200", [&]() -> const type_map_cell& { return Object(200, true); }, ""},
@@ -207,8 +213,8 @@ TEST_F(StatusTextTest, BanksShrinesTeachersAndQuests) {
   bank.MarkVisitedByTeam(0);
   EXPECT_EQ(Text(bank), "Crypt (<203> " + std::string(GetQuantityText(20, 0)) + " Pikemen)");
   gRecorder.texts[ROLLOVER_TEXT_GUARD_SEPARATOR] = " and";
-  EXPECT_EQ(BuildBankText(bank, true), "Crypt <203> " + std::string(GetQuantityText(12, 0)) + " Pikemen, and " +
-                                           GetQuantityText(8, 0) + " Pikemen");
+  EXPECT_EQ(BuildBankText(bank, true), "Crypt <203> " + std::string(GetQuantityText(12, 0)) +
+                                           " Pikemen, and " + GetQuantityText(8, 0) + " Pikemen");
   bank.objectData |= 0x2000000;
   EXPECT_EQ(Text(bank), "Crypt <354>") << "an emptied bank";
   // A site index beyond the list shows no guards.

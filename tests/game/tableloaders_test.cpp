@@ -237,15 +237,17 @@ TEST_F(TableLoaders, TheDwellingNamesAndExtraInformationOfTheMap) {
 
   // The four-creature names missing: the resource manager's own message, naming the archive.
   const std::vector<SampleTextTable> all = tables;
-  tables.erase(std::find_if(tables.begin(), tables.end(), [](const SampleTextTable& t) { return t.name == "crgen4.txt"; }));
+  tables.erase(std::find_if(tables.begin(), tables.end(),
+                            [](const SampleTextTable& t) { return t.name == "crgen4.txt"; }));
   ClearObjectTextsForTests();
   OpenArchives();
   EXPECT_FALSE(LoadCreatureGeneratorNames());
   testing::internal::CaptureStderr();
   EXPECT_FALSE(LoadCreatureGeneratorNames());
   const std::string message = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(message, testing::MatchesRegex("Message: ResourceManager::GetResource could not find the 'text' "
-                                             "resource 'crgen4.txt' in the file '.*z8bitmap.lod'.\n"));
+  EXPECT_THAT(message,
+              testing::MatchesRegex("Message: ResourceManager::GetResource could not find the 'text' "
+                                    "resource 'crgen4.txt' in the file '.*z8bitmap.lod'.\n"));
   EXPECT_STREQ(CreatureGeneratorName(0), "") << "nothing is kept from a failed load";
   tables = all;
 }

@@ -129,8 +129,8 @@ IndexedPicture MapCursor(int frame) {
     kind = 28;
     days = frame - 28;
   }
-  static const int kShades[] = {ART_GREY, ART_GREY, ART_GOLD, ART_PURPLE, ART_GREEN, ART_RED, ART_BLUE, ART_SAND,
-                                ART_GOLD, ART_GREEN};
+  static const int kShades[] = {ART_GREY, ART_GREY, ART_GOLD, ART_PURPLE, ART_GREEN,
+                                ART_RED,  ART_BLUE, ART_SAND, ART_GOLD,   ART_GREEN};
   const int shade = kind < 10 ? kShades[kind] : kind == 28 ? ART_BLUE : ART_GOLD;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -141,20 +141,23 @@ IndexedPicture MapCursor(int frame) {
           break;
         case 2:
         case 8:  // a head, or two for a meeting
-          on = (x - 12) * (x - 12) + (y - 12) * (y - 12) < 30 || (kind == 8 && (x - 20) * (x - 20) + (y - 14) * (y - 14) < 30);
+          on = (x - 12) * (x - 12) + (y - 12) * (y - 12) < 30 ||
+               (kind == 8 && (x - 20) * (x - 20) + (y - 14) * (y - 14) < 30);
           break;
         case 3:  // a flag on its pole
           on = (x == 8 && y > 4 && y < 28) || (x > 8 && x < 22 && y > 4 && y < 13);
           break;
         case 6:
         case 28:  // a hull, with a mast on the sea visit
-          on = (y > 18 && y < 24 && x > 4 + (y - 18) && x < 27 - (y - 18)) || (kind == 28 && x == 16 && y > 6 && y < 19);
+          on = (y > 18 && y < 24 && x > 4 + (y - 18) && x < 27 - (y - 18)) ||
+               (kind == 28 && x == 16 && y > 6 && y < 19);
           break;
         case 7:  // an anchor
           on = (x == 16 && y > 6 && y < 26) || (y == 25 && x > 9 && x < 23) || (y == 10 && x > 12 && x < 20);
           break;
         case 9:  // a star
-          on = std::abs(x - 16) + std::abs(y - 14) < 8 || (std::abs(x - 16) < 2) || (std::abs(y - 14) < 2 && x > 4 && x < 28);
+          on = std::abs(x - 16) + std::abs(y - 14) < 8 || (std::abs(x - 16) < 2) ||
+               (std::abs(y - 14) < 2 && x > 4 && x < 28);
           break;
         default:  // an arrow: the move, and the edge-scroll arrows turned by their direction
           on = std::abs(x - 16) <= y / 3 && y > 4 && y < 24;
@@ -178,7 +181,8 @@ SampleSprite BusyCursor() {
       Set(p, x, y, y == 2 || y == 29 ? ArtShade(ART_BROWN, 20) : ArtShade(ART_SAND, 24 + (x + y) % 5));
   }
   std::vector<DefFrameSpec> frames = {Frame("CRADVNTR0.pcx", p)};
-  for (int frame = 1; frame < 43; ++frame) frames.push_back(Frame("CRADV" + std::to_string(frame) + ".pcx", MapCursor(frame)));
+  for (int frame = 1; frame < 43; ++frame)
+    frames.push_back(Frame("CRADV" + std::to_string(frame) + ".pcx", MapCursor(frame)));
   DefSpec def = Sprite(32, 32, frames);
   def.type = 70;
   return {"cradvntr.def", def};
