@@ -302,6 +302,7 @@ int advManager::MouseMoveOverMap(int32_t x, int32_t y) {
   if (column == mouseColumn && row == mouseRow) return 1;
   mouseColumn = column;
   mouseRow = row;
+  if (window) window->ForgetHoveredWidget();
   cellUnderMouse = GetCellUnderMouse();
   clickMode = MAP_CLICK_NONE;
   MapCursorChoice choice = ChooseCursorUnderMouse();

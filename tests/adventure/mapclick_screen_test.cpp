@@ -262,6 +262,12 @@ TEST_F(MapClickScreenTest, TheCursorOverTheHeroWaterAndOffTheView) {
   manager->MouseMoveOverMap(780, 300);
   EXPECT_EQ(CursorFrame(), ADV_CURSOR_ARROW) << "outside the view";
   EXPECT_EQ(manager->mouseColumn, -1);
+  const std::string widgetText = manager->window->StatusText();
+  // Back over the hero, then out to the same widget: the widget's own text comes back.
+  Move(5, 10);
+  ASSERT_NE(manager->window->StatusText(), widgetText);
+  manager->MouseMoveOverMap(780, 300);
+  EXPECT_EQ(manager->window->StatusText(), widgetText);
 }
 
 // The status line's hero: the held hero put on its cell for the text at the view centre, and a hero
