@@ -24,5 +24,6 @@ list(APPEND ARDENT_BENCH_SOURCES
 list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/newday_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/search_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapclick_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview_bench.cpp
 )

@@ -1141,6 +1141,7 @@ int CommandWalk(const std::vector<std::string>& args) {
       break;
     case WalkEnd::Stopped:
     case WalkEnd::NoPath:
+    case WalkEnd::Interrupted:
       printf("stopped %d,%d,%d movement=%d\n", x, y, level, hero.movementLeft);
       break;
   }

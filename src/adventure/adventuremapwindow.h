@@ -124,6 +124,8 @@ class TAdventureMapWindow : public heroWindow {
 
   // The status line for a mouse point outside the map view (nothing while the chat line has the focus).
   void MouseMoveOverWidgets(int32_t x, int32_t y);
+  // The map's text took the status line: the next widget pointed at writes its own again.
+  void ForgetHoveredWidget() { lastHoverId = -2; }
   // A right press on a widget (the right-pressed notification, item = the widget): 1 handled, 0 not.
   int HandleRightClick(EventMessage& msg);
   // The status line's text now.

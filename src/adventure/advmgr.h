@@ -30,6 +30,9 @@ struct type_covering_entry;
 class type_hero;
 struct type_boat;
 class TAdventureMapWindow;
+struct MapCursorChoice;
+struct type_search_cell;
+struct EventMessage;
 
 // The map sprite table: terrain kinds 0 to 9, river kinds 1 to 4 at 10 + kind, road kinds 1 to 3 at
 // 15 + kind, the map edge, the path arrows, the view corners, the full shroud, the radar rectangle and
@@ -281,6 +284,24 @@ class advManager : public baseManager {
   type_map_cell* StepSelectedHeroByKey(int direction, uint32_t& position);
   // Ends the turn as the end-turn button does (the move reminder asked first when it applies).
   void EndTurnFromButton();
+
+  // --- Map clicks, the map cursor and the status line (mapclick.cpp, rollovertext.cpp) ---------------
+  // A mouse move at a screen point: outside the map view the arrow (unless an edge-scroll arrow still
+  // applies) and the window's own texts; over a new view cell its status-line text, cursor frame and
+  // click mode. Answers 1.
+  int MouseMoveOverMap(int32_t x, int32_t y);
+  // The mouse messages of the map: moves, and presses of the map view (widget 0) and the text area over
+  // it (37). True when the message was the map's.
+  bool HandleMapMouse(EventMessage& msg);
+  // A press on the map view at the cell under the mouse: right shows what is there, left selects, shows
+  // the path, walks or opens. The object a walk reached (already handed to the arrival hook), or null;
+  // position is its cell, NO_POSITION when nothing was reached.
+  type_map_cell* ClickMapView(const EventMessage& msg, uint32_t& position);
+  // Carries out the click mode (mapclick.h), then forgets the mode and the mouse cell.
+  type_map_cell* HandleMapClick(uint32_t& position);
+  // The status-line text of the cell at the view cell (column, row) and its display.
+  void BuildRolloverText(uint32_t position, int column, int row);
+  void SetRolloverText(const char* text);
   // The day and player whose human turn the screen shows (-1: none since Open), so that the start of a
   // turn is drawn and told once.
   int32_t shownDay = -1;
@@ -377,6 +398,12 @@ class advManager : public baseManager {
 
  private:
   void StopAmbientSlot(int slot);
+  // The map cursor's choice for the cell under the mouse, and the rest of a click (mapclick.cpp).
+  MapCursorChoice ChooseCursorUnderMouse();
+  const type_search_cell* ReachableSearchCell(uint32_t position);
+  void ShowRightClickOnMap(type_map_cell& cell, bool explored);
+  void OpenLocalHeroScreen();
+  type_map_cell* WalkSelectedHeroToDestination(uint32_t& position);
   // The hero and town lists and the resource bar show the selection (advmgr_select.cpp).
   void ShowSelectionInLists();
   void LoadMapArt();

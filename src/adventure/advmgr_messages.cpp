@@ -226,12 +226,12 @@ int advManager::ProcessMessage(EventMessage& msg) {
 
 void advManager::HandleMouseMove(const EventMessage& msg) {
   if (!window) return;
-  // The map view's own cursor and roll-over text belong to the map's mouse move.
-  if (IsPointInMapView(msg.subtype, msg.item)) {
-    if (gAdvCommandServices.mouseMoveOverMap) gAdvCommandServices.mouseMoveOverMap(msg.subtype, msg.item);
-  } else {
+  // The map's mouse move owns the cursor and the status line, over the view and off it (leaving the
+  // view puts the arrow back and forgets the view's cell).
+  if (gAdvCommandServices.mouseMoveOverMap)
+    gAdvCommandServices.mouseMoveOverMap(msg.subtype, msg.item);
+  else if (!IsPointInMapView(msg.subtype, msg.item))
     window->MouseMoveOverWidgets(msg.subtype, msg.item);
-  }
 }
 
 void advManager::HandleWheel(const EventMessage& msg) {
@@ -629,6 +629,18 @@ void StandInSaveGame() {
   }
 }
 
+// The map's own presses: a walk has handed what it reached to the arrival already, so nothing goes back.
+int MapClick(EventMessage& msg, uint32_t& position, type_map_cell*& object) {
+  object = nullptr;
+  position = NO_POSITION;
+  if (gpAdvManager) gpAdvManager->HandleMapMouse(msg);
+  return MSG_HANDLED;
+}
+
+void MouseMoveOverMap(int32_t x, int32_t y) {
+  if (gpAdvManager) gpAdvManager->MouseMoveOverMap(x, y);
+}
+
 void DefaultArriveAtObject(type_map_cell* object, uint32_t position) {
   type_hero* hero = GetSelectedHero();
   if (hero && object && gHeroMoveHooks.arriveAtObject) gHeroMoveHooks.arriveAtObject(*hero, *object, position, true);
@@ -651,9 +663,9 @@ void ResetAdvCommandServicesForTests() {
                                            StandInSaveGame,
                                            DefaultHeroScreen,
                                            DefaultTownScreen,
-                                           nullptr,
+                                           MapClick,
                                            DefaultArriveAtObject,
-                                           nullptr};
+                                           MouseMoveOverMap};
 }
 
 namespace {

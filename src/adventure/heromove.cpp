@@ -445,7 +445,8 @@ void advManager::AttackAdjacentGuard(type_hero& hero, bool& fought) {
 
 // --- The walk ---------------------------------------------------------------------------------------------
 
-WalkResult WalkSelectedHeroPath(bool automatic, void (*onStep)(int direction, const type_hero& hero)) {
+WalkResult WalkSelectedHeroPath(bool automatic, void (*onStep)(int direction, const type_hero& hero),
+                                bool (*interrupted)()) {
   WalkResult result;
   type_hero* hero = GetSelectedHero();
   if (!gpAdvManager || !gpSearchArray || !hero || gpSearchArray->path.empty()) return result;
@@ -454,6 +455,10 @@ WalkResult WalkSelectedHeroPath(bool automatic, void (*onStep)(int direction, co
   for (const type_search_cell* cell : gpSearchArray->path) flags.push_back(cell->flags);
   result.end = WalkEnd::Arrived;
   for (size_t i = flags.size(); i-- > 0;) {
+    if (interrupted && i + 1 < flags.size() && interrupted()) {
+      result.end = WalkEnd::Interrupted;
+      break;
+    }
     const int direction = static_cast<int>((flags[i] & SEARCH_DIRECTION_BITS) >> SEARCH_DIRECTION_SHIFT);
     uint32_t next = NO_POSITION;
     bool stopped = false, fought = false;

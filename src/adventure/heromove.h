@@ -82,7 +82,7 @@ extern bool gHeroEventMet;
 extern bool gHeroMoved;
 
 // How a walk ended.
-enum class WalkEnd { Arrived, Stopped, Visit, Fought, Event, NoPath };
+enum class WalkEnd { Arrived, Stopped, Visit, Fought, Event, NoPath, Interrupted };
 struct WalkResult {
   WalkEnd end = WalkEnd::NoPath;
   uint32_t position = NO_POSITION;  // where the hero stands, or the visited cell
@@ -90,9 +90,11 @@ struct WalkResult {
 };
 // Walks the current player's selected hero along the path of gpSearchArray (built by BuildHeroPath),
 // one MoveSelectedHero a step, stopping where a step asks; a visit goes to arriveAtObject. onStep sees
-// every step taken (direction and the hero's position after it).
+// every step taken (direction and the hero's position after it); interrupted, asked before every step
+// after the first, ends the walk where the hero stands when it answers true.
 WalkResult WalkSelectedHeroPath(bool automatic,
-                                void (*onStep)(int direction, const type_hero& hero) = nullptr);
+                                void (*onStep)(int direction, const type_hero& hero) = nullptr,
+                                bool (*interrupted)() = nullptr);
 
 // Puts the hooks and the module state back. Tests only.
 void ResetHeroMoveForTests();

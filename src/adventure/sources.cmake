@@ -11,12 +11,15 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/bottomview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heroanim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heromove.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapclick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objecttexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pathdisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/radar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resourcedisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rollovertext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searcharray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searchplan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp

@@ -17,9 +17,12 @@ struct HeroScreenHooks {
   // codes (3 x (skill + 1) + present level, -1 none); answers the window manager's result. Null: 9999, as
   // when the window closes on its time-out.
   int (*runLevelUpWindow)(type_hero& hero, int primarySkill, int offer1, int offer2);
+  // Opens the hero screen of the hero and runs it until it closes. Null: nothing is shown.
+  void (*openHeroScreen)(type_hero& hero);
 };
 
 extern HeroScreenHooks gHeroScreenHooks;
 
 void GetPuzzleMapCenter(uint32_t* position, int player);
 int RunLevelUpWindow(type_hero& hero, int primarySkill, int offer1, int offer2);
+void OpenHeroScreen(type_hero& hero);

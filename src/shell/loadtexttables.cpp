@@ -1,5 +1,6 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
+#include "adventure/objecttexts.h"
 #include "adventure/visitrecords.h"
 #include "combat/battleheroes.h"
 #include "combat/battlestack.h"
@@ -58,6 +59,7 @@ void ForgetTextTablesForTests() {
   // The arrays point into the tables a test empties with the cache.
   ClearTextArraysForTests();
   ClearVisitTextsForTests();
+  ClearObjectTextsForTests();
 }
 
 bool LoadTextTables() {
@@ -81,7 +83,7 @@ bool LoadTextTables() {
       LoadPrimarySkillNames,
       LoadSkillLevelNames,
       LoadCreatureBanks,
-      // Insertion point: LoadCreatureGeneratorNames (adventure map).
+      LoadCreatureGeneratorNames,
       LoadAdventureEventTexts,
       LoadCreatureTable,
       LoadArtifactTables,
@@ -94,7 +96,7 @@ bool LoadTextTables() {
       LoadVictoryConditionTexts,
       LoadLossConditionTexts,
       LoadTurnDurationTexts,
-      // Insertion point: LoadExtraInfoText (adventure map).
+      LoadExtraInfoText,
       LoadSiegeWalls,
       LoadHelpText,
       LoadCreatureAnimTimings,

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "adventure/objecttexts.h"
 #include "adventure/visitrecords.h"
 #include "combat/battleheroes.h"
 #include "combat/siegewalls.h"
@@ -220,6 +222,34 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
     EXPECT_FALSE(Load()) << name;
     EXPECT_THAT(LastTableError(), testing::StartsWith("Text table " + name + ": ")) << name;
   }
+}
+
+TEST_F(TableLoaders, TheDwellingNamesAndExtraInformationOfTheMap) {
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  EXPECT_STREQ(CreatureGeneratorName(0), "Dwelling of creature 0");
+  EXPECT_STREQ(CreatureGeneratorName(58), "Dwelling of creature 58");
+  EXPECT_STREQ(CreatureGeneratorName(59), "");
+  EXPECT_STREQ(FourCreatureGeneratorName(1), "Four-creature dwelling 1");
+  EXPECT_STREQ(FourCreatureGeneratorName(2), "");
+  EXPECT_STREQ(ExtraInfoText(27), "(visited by an ally: remark 27");
+  EXPECT_STREQ(ExtraInfoText(-1), "");
+
+  // The four-creature names missing: the resource manager's own message, naming the archive.
+  const std::vector<SampleTextTable> all = tables;
+  tables.erase(std::find_if(tables.begin(), tables.end(),
+                            [](const SampleTextTable& t) { return t.name == "crgen4.txt"; }));
+  ClearObjectTextsForTests();
+  OpenArchives();
+  EXPECT_FALSE(LoadCreatureGeneratorNames());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadCreatureGeneratorNames());
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(message,
+              testing::MatchesRegex("Message: ResourceManager::GetResource could not find the 'text' "
+                                    "resource 'crgen4.txt' in the file '.*z8bitmap.lod'.\n"));
+  EXPECT_STREQ(CreatureGeneratorName(0), "") << "nothing is kept from a failed load";
+  tables = all;
 }
 
 TEST_F(TableLoaders, TheSiegeWallsMayBeMissingOrShort) {

@@ -116,7 +116,63 @@ SampleSprite LoadingPieces() {
   return {"loadprog.def", Sprite(16, 16, frames)};
 }
 
-// The adventure cursors' first frame, the busy hourglass shown while a game loads.
+// A frame of the map cursors: a mark by what a click does (hero, town, move, fight, boat, leave the boat,
+// meet, visit, the sea visit, the eight edge-scroll arrows) and one dot per extra day beneath it.
+IndexedPicture MapCursor(int frame) {
+  IndexedPicture p = Picture(32, 32);
+  int kind = frame;
+  int days = 0;
+  if (frame >= 4 && frame < 28) {
+    kind = 4 + (frame - 4) % 6;
+    days = (frame - 4) / 6;
+  } else if (frame >= 28 && frame < 32) {
+    kind = 28;
+    days = frame - 28;
+  }
+  static const int kShades[] = {ART_GREY, ART_GREY, ART_GOLD, ART_PURPLE, ART_GREEN,
+                                ART_RED,  ART_BLUE, ART_SAND, ART_GOLD,   ART_GREEN};
+  const int shade = kind < 10 ? kShades[kind] : kind == 28 ? ART_BLUE : ART_GOLD;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      bool on = false;
+      switch (kind) {
+        case 5:  // crossed blades
+          on = (std::abs(x - y) < 2 || std::abs(x + y - 31) < 2) && x > 4 && x < 27;
+          break;
+        case 2:
+        case 8:  // a head, or two for a meeting
+          on = (x - 12) * (x - 12) + (y - 12) * (y - 12) < 30 ||
+               (kind == 8 && (x - 20) * (x - 20) + (y - 14) * (y - 14) < 30);
+          break;
+        case 3:  // a flag on its pole
+          on = (x == 8 && y > 4 && y < 28) || (x > 8 && x < 22 && y > 4 && y < 13);
+          break;
+        case 6:
+        case 28:  // a hull, with a mast on the sea visit
+          on = (y > 18 && y < 24 && x > 4 + (y - 18) && x < 27 - (y - 18)) ||
+               (kind == 28 && x == 16 && y > 6 && y < 19);
+          break;
+        case 7:  // an anchor
+          on = (x == 16 && y > 6 && y < 26) || (y == 25 && x > 9 && x < 23) || (y == 10 && x > 12 && x < 20);
+          break;
+        case 9:  // a star
+          on = std::abs(x - 16) + std::abs(y - 14) < 8 || (std::abs(x - 16) < 2) ||
+               (std::abs(y - 14) < 2 && x > 4 && x < 28);
+          break;
+        default:  // an arrow: the move, and the edge-scroll arrows turned by their direction
+          on = std::abs(x - 16) <= y / 3 && y > 4 && y < 24;
+          break;
+      }
+      if (on) Set(p, x, y, ArtShade(shade, 16 + (x + y) % 8));
+    }
+  for (int d = 0; d < days; ++d)
+    for (int y = 27; y < 30; ++y)
+      for (int x = 0; x < 3; ++x) Set(p, 8 + 7 * d + x, y, ArtShade(ART_GOLD, 28));
+  return p;
+}
+
+// The adventure cursors: the busy hourglass shown while a game loads as the first frame, then the
+// map's cursors.
 SampleSprite BusyCursor() {
   IndexedPicture p = Picture(32, 32);
   for (int y = 2; y < 30; ++y) {
@@ -124,7 +180,10 @@ SampleSprite BusyCursor() {
     for (int x = 16 - half - 1; x <= 16 + half; ++x)
       Set(p, x, y, y == 2 || y == 29 ? ArtShade(ART_BROWN, 20) : ArtShade(ART_SAND, 24 + (x + y) % 5));
   }
-  DefSpec def = Sprite(32, 32, {Frame("CRADVNTR0.pcx", p)});
+  std::vector<DefFrameSpec> frames = {Frame("CRADVNTR0.pcx", p)};
+  for (int frame = 1; frame < 43; ++frame)
+    frames.push_back(Frame("CRADV" + std::to_string(frame) + ".pcx", MapCursor(frame)));
+  DefSpec def = Sprite(32, 32, frames);
   def.type = 70;
   return {"cradvntr.def", def};
 }

@@ -1,7 +1,7 @@
 // The sample data set's art and texts of the main driver and its screens, drawn in code: the marble side
 // tiles "edg.def" (sixteen tiles of one 128-pixel marble, the inner edge pieces 24 to 27 and 32 to 35), the
 // loading screen's backdrop "loadbar.pcx" and progress pieces "loadprog.def", the busy cursor of the adventure
-// cursors "cradvntr.def", the five main-menu buttons
+// cursors "cradvntr.def" (the busy hourglass and the map cursors, frames 0 to 42), the five main-menu buttons
 // ("mmenung.def" ... "mmenuqt.def", in every language folder), the general text table "genrltxt.txt" and the
 // adventure event table "advevent.txt".
 #pragma once
