@@ -18,6 +18,7 @@
 #include "adventure/bottomview.h"
 #include "adventure/heromove.h"
 #include "adventure/radar.h"
+#include "adventure/searcharray.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -58,8 +59,6 @@ constexpr int32_t kClickModeHeroScreen = 2;
 constexpr int32_t kClickModeTownScreen = 3;
 constexpr int32_t kAdventureCursorSet = 1;
 
-const int kDirectionDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-const int kDirectionDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 int Leave(EventMessage& msg) {
   msg.type = INPUT_SYSTEM_COMMAND;
@@ -245,8 +244,8 @@ type_map_cell* advManager::StepSelectedHeroByKey(int direction, uint32_t& positi
   hero->destinationX = -1;
   ClearPath(true, true, false);
   if (gpMouseManager) gpMouseManager->HideMouseCursor();
-  hero->destinationX = hero->x + kDirectionDx[direction];
-  hero->destinationY = hero->y + kDirectionDy[direction];
+  hero->destinationX = hero->x + gStepDirections[direction][0];
+  hero->destinationY = hero->y + gStepDirections[direction][1];
   hero->destinationLevel = hero->level;
   uint32_t next = 0;
   bool stopped = false;

@@ -9,6 +9,7 @@
 #include "adventure/advmgr.h"
 #include "adventure/bottomview.h"
 #include "adventure/resourcedisplay.h"
+#include "adventure/searcharray.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/ticks.h"
@@ -39,8 +40,6 @@ constexpr int32_t kTitleLeft = 3;
 constexpr int32_t kTitleRightMargin = 203;
 constexpr int32_t kTitleBottom = 596;
 
-const int kDirectionDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-const int kDirectionDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 bool HumanAtThisSeatNow() {
   return gpCurrentPlayer && gpCurrentPlayer->IsHuman();
@@ -118,8 +117,8 @@ bool advManager::ScrollView(int direction, bool showCursor) {
   const int step = ScrollStepCells(gPrefs.mapScroll);
   lastScrollTime = vorlix_getTicks();
   const uint32_t origin = viewOrigin.load();
-  int x = PositionX(origin) + kDirectionDx[direction] * step;
-  int y = PositionY(origin) + kDirectionDy[direction] * step;
+  int x = PositionX(origin) + gStepDirections[direction][0] * step;
+  int y = PositionY(origin) + gStepDirections[direction][1] * step;
   if (showCursor && gpMouseManager && gpMouseManager->cursorSet == kAdventureCursorSet &&
       gpMouseManager->busyDepth == 0)
     gpMouseManager->SetCursor(kScrollCursorFirst + direction, -1, false);

@@ -2,7 +2,6 @@
 // by speed, the held hero drawn at the view centre while the map moves beneath it, the path's arrows on
 // the map and the move-hero button. ARDENT_SHOT_DIR, when set, receives the pictures as PNG files.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -101,21 +100,6 @@ class HeroStepScreenTest : public SampleScreenTest {
     return hero;
   }
 
-  // The screen buffer's SD picture saved as PNG under ARDENT_SHOT_DIR, when set.
-  static void Shot(const char* name) {
-    const char* folder = getenv("ARDENT_SHOT_DIR");
-    if (!folder) return;
-    Bitmap16Bit* screen = gpWindowManager->screenBitmap;
-    std::vector<uint16_t> pixels;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) pixels.push_back(screen->Pixel(x, y));
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 800, 600, 16, 1600, SDL_PIXELFORMAT_RGB565);
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str()), 0);
-    SDL_FreeSurface(surface);
-  }
-
   type_game game;
   std::unique_ptr<advManager> manager;
   searchArray search_;
@@ -191,7 +175,7 @@ TEST_F(HeroStepScreenTest, TheHeldHeroIsDrawnAtTheViewCentreWhileItWalks) {
     }
   EXPECT_GT(drawn, 0);
   EXPECT_LT(wrong, drawn / 10) << "the body over the map, the flag around it";
-  Shot("held_hero");
+  SaveScreenShotWhenAsked("held_hero");
 }
 
 // The held hero's frame loses its top cell on the map's first row. (The sample heroes draw nothing in the
@@ -266,7 +250,7 @@ TEST_F(HeroStepScreenTest, ArrowsOnTheMapAndTheMoveButton) {
     }
   EXPECT_GT(drawn, 0);
   EXPECT_EQ(wrong, 0);
-  Shot("path_arrows");
+  SaveScreenShotWhenAsked("path_arrows");
 
   hero.movementLeft = 50;
   showTo(9, 6);

@@ -3,7 +3,6 @@
 // cursor recomputed after a click, and the status line's hero put on (or lifted off) its cell for the
 // text with the map's bytes the same afterwards. ARDENT_SHOT_DIR, when set, receives the pictures.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -144,20 +143,6 @@ class MapClickScreenTest : public SampleScreenTest {
   }
   int32_t CursorFrame() const { return gpMouseManager ? gpMouseManager->cursorFrame : -2; }
 
-  static void Shot(const char* name) {
-    const char* folder = getenv("ARDENT_SHOT_DIR");
-    if (!folder) return;
-    Bitmap16Bit* screen = gpWindowManager->screenBitmap;
-    std::vector<uint16_t> pixels;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) pixels.push_back(screen->Pixel(x, y));
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 800, 600, 16, 1600, SDL_PIXELFORMAT_RGB565);
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str()), 0);
-    SDL_FreeSurface(surface);
-  }
-
   type_game game;
   std::unique_ptr<advManager> manager;
   searchArray search_;
@@ -178,7 +163,7 @@ TEST_F(MapClickScreenTest, WithThePathShownFirstTheSecondClickWalks) {
   EXPECT_EQ(hero.destinationX, 8);
   EXPECT_EQ(manager->pathShown, 1);
   EXPECT_EQ(manager->mouseColumn, -1) << "a click makes the next move recompute the cursor";
-  Shot("mapclick_path_shown");
+  SaveScreenShotWhenAsked("mapclick_path_shown");
 
   // Pointing at the same cell after the click computes its cursor again.
   Move(8, 10);
@@ -189,7 +174,7 @@ TEST_F(MapClickScreenTest, WithThePathShownFirstTheSecondClickWalks) {
   EXPECT_EQ(hero.x, 8) << "a second click on the destination walks";
   EXPECT_EQ(hero.y, 10);
   EXPECT_EQ(hero.movementLeft, 1500 - 300);
-  Shot("mapclick_walked");
+  SaveScreenShotWhenAsked("mapclick_walked");
 
   // Another cell first shows its own path.
   ClickAt(8, 12);

@@ -1,8 +1,12 @@
 #include "support/sample_screen.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
@@ -68,4 +72,18 @@ int SampleScreenTest::ChangedSince(const std::vector<uint16_t>& before) {
   for (size_t i = 0; i < now.size() && i < before.size(); ++i)
     if (now[i] != before[i]) ++changed;
   return changed;
+}
+
+void SaveScreenShotWhenAsked(const char* name) {
+  const char* folder = getenv("ARDENT_SHOT_DIR");
+  if (!folder || !gpWindowManager || !gpWindowManager->screenBitmap) return;
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  std::vector<uint16_t> pixels;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) pixels.push_back(screen->Pixel(x, y));
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 800, 600, 16, 1600, SDL_PIXELFORMAT_RGB565);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str()), 0);
+  SDL_FreeSurface(surface);
 }

@@ -29,3 +29,7 @@ class SampleScreenTest : public GraphicsTest {
   std::unique_ptr<mouseManager> mouse;
   std::unique_ptr<heroWindowManager> windows;
 };
+
+// The screen buffer's 800 x 600 SD picture saved as <ARDENT_SHOT_DIR>/<name>.png, when that variable is
+// set (pictures of a test to look at); nothing otherwise.
+void SaveScreenShotWhenAsked(const char* name);
