@@ -13,6 +13,7 @@
 
 #include "adventure/advcommands.h"
 #include "adventure/advmgr.h"
+#include "adventure/bottomview.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "game/game.h"
@@ -313,11 +314,15 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   game.players[2].humanSeat = game.players[2].humanControlled = 1;
   game.players[5].humanSeat = game.players[5].humanControlled = 1;
   advManager standIn;
+  gpAdvManager = &standIn;
   testing::internal::CaptureStdout();
   gAdvCommandServices.saveGame();  // the save dialog's stand-in
   EXPECT_THAT(testing::internal::GetCapturedStdout(),
               testing::HasSubstr("Saved game " + games + "/" + gDefaultSaveName + " written\n"))
       << "the log names the file Load Game will take";
+  EXPECT_EQ(standIn.messageText, std::string("Saved as ") + gDefaultSaveName + ".") << "and the map's panel shows it";
+  EXPECT_EQ(standIn.bottomPanelRequested, BOTTOM_PANEL_MESSAGE);
+  gpAdvManager = nullptr;
   ASSERT_TRUE(std::filesystem::exists(games + "/" + gDefaultSaveName)) << gDefaultSaveName;
 
   game.day = 6;
