@@ -1,7 +1,6 @@
-// The stand-in for the seats' own turns until the adventure map (a human's turn) and the computer player
-// (a computer's turn) are built: each seat ends its turn at once through type_game::NextPlayer, so that
-// days, weeks and months pass with all their events. The main driver's game run and the world tool's
-// "turns" command use it. Game thread only.
+// Every seat's turn ended at once through type_game::NextPlayer, so that days, weeks and months pass with
+// all their events without a screen: the world tool's "turns" command plays saved games on this way (the
+// program's own turns are played on the adventure map). Game thread only.
 #pragma once
 
 #include <cstdint>
