@@ -84,16 +84,43 @@ bool type_battle_stack::IsAdjacentTo(int target) const {
   return false;
 }
 
+namespace {
+
+// Nothing but the stack itself stands on the hex, and the hex is not blocked.
+inline bool FreeForStack(const combatManager& manager, const type_battle_stack& stack, int hex) {
+  return !manager.IsHexBlocked(hex) && !HeldByOther(stack, hex);
+}
+
+// Whether the stack fits with its body on the hex as it faces; for a two-hex stack, where its second hex
+// would be (-1 for no room) goes to second.
+inline bool FitsUnshifted(const combatManager& manager, const type_battle_stack& stack, int target, int& second) {
+  second = -1;
+  if (!IsHexOnField(target) || IsEdgeColumnHex(target) || !FreeForStack(manager, stack, target)) return false;
+  if (!stack.IsTwoHex()) return true;
+  second = GetHexNeighbour(target, stack.facing == 1 ? 1 : 4);
+  if (second < 0 || IsEdgeColumnHex(second)) {
+    second = -1;
+    return false;
+  }
+  return FreeForStack(manager, stack, second);
+}
+
+}  // namespace
+
+void type_battle_stack::MarkStandableHexes(std::array<bool, COMBAT_HEXES>& standable) const {
+  standable.fill(false);
+  if (!gpCombatManager) return;
+  int second = -1;
+  for (int h = 0; h < COMBAT_HEXES; ++h) standable[static_cast<size_t>(h)] = FitsUnshifted(*gpCombatManager, *this, h, second);
+}
+
 bool type_battle_stack::CanOccupyHex(int target, bool allowShift, int* out) const {
   if (out) *out = target;
-  if (!gpCombatManager || !IsHexOnField(target) || IsEdgeColumnHex(target)) return false;
+  if (!gpCombatManager) return false;
   const combatManager& manager = *gpCombatManager;
-  if (manager.IsHexBlocked(target) || HeldByOther(*this, target)) return false;
-  if (!IsTwoHex()) return true;
-  const int second = GetHexNeighbour(target, facing == 1 ? 1 : 4);
-  if (second < 0 || IsEdgeColumnHex(second)) return false;
-  if (!manager.IsHexBlocked(second) && !HeldByOther(*this, second)) return true;
-  if (!allowShift) return false;
+  int second = -1;
+  if (FitsUnshifted(manager, *this, target, second)) return true;
+  if (!allowShift || second < 0) return false;
   const int other = GetHexNeighbour(target, facing == 1 ? 4 : 1);
   if (other < 0 || IsEdgeColumnHex(other) || manager.IsHexBlocked(other)) return false;
   if (!FreeOrHeldBy(other, gpCombatManager->GetActiveStack())) return false;

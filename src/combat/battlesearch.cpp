@@ -101,7 +101,13 @@ void searchArray::BuildStopMap(const type_battle_stack& stack) {
   if (stack.IsTwoHex() && IsHexOnField(stack.GetSecondHex())) obstacleMap[stack.GetSecondHex()] = 0;
 }
 
-bool searchArray::QueueHex(int hex, int direction, int cost, int passOver, int limit) {
+namespace {
+
+// The queueing of one hex, inlined into the flood (it runs once a reached hex).
+inline bool QueueCell(searchArray& search, int hex, int direction, int cost, int passOver, int limit) {
+  type_search_cell* const cells = search.cells.get();
+  SearchQueue& queue = search.queue;
+  size_t& combatQueueHead = search.combatQueueHead;
   if (!IsHexOnField(hex) || cost > limit || cost > SEARCH_COST_CEILING) return false;
   type_search_cell& cell = cells[static_cast<size_t>(hex)];
   if (cell.Has(SEARCH_REACHED) && cell.cost <= cost) return false;
@@ -127,6 +133,12 @@ bool searchArray::QueueHex(int hex, int direction, int cost, int passOver, int l
                                  [cost](const type_search_cell& e) { return e.cost <= cost; });
   queue.insert(at, entry);
   return true;
+}
+
+}  // namespace
+
+bool searchArray::QueueHex(int hex, int direction, int cost, int passOver, int limit) {
+  return QueueCell(*this, hex, direction, cost, passOver, limit);
 }
 
 void searchArray::SetHexCost(int hex, int cost) {
@@ -200,10 +212,11 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   // hex, not once a step.
   constexpr uint8_t kStandable = 1, kStop = 2;
   const bool twoHex = stack->IsTwoHex();
+  std::array<bool, COMBAT_HEXES> standable;
+  stack->MarkStandableHexes(standable);
   std::array<uint8_t, COMBAT_HEXES> hexInfo{};
   for (int h = 0; h < COMBAT_HEXES; ++h) {
-    int out = h;
-    uint8_t info = stack->CanOccupyHex(h, false, &out) ? kStandable : 0;
+    uint8_t info = standable[static_cast<size_t>(h)] ? kStandable : 0;
     if (stops[h] != 0 || (twoHex && isStop(BesideOnFacingSide(*stack, h)))) info |= kStop;
     hexInfo[static_cast<size_t>(h)] = info;
   }
@@ -232,18 +245,23 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
         bestDistance = d;
       }
     }
-    const bool onField = IsHexOnField(p);
-    const bool fromStop = onField && (hexInfo[static_cast<size_t>(p)] & kStop) != 0;
-    const int16_t* around = manager.neighbours[onField ? p : 0];
-    for (int i = 0; i < COMBAT_DIRECTIONS && onField; ++i) {
+    if (!IsHexOnField(p)) continue;
+    const bool fromStop = (hexInfo[static_cast<size_t>(p)] & kStop) != 0;
+    const int16_t* around = manager.neighbours[p];
+    // What a step from here costs: into a stop hex it spends the rest of the turn. Worked out once for
+    // the six neighbours.
+    const int stepCost = g + 1;
+    const int stopCost = speed > 0 ? g + speed - g % speed : stepCost;
+    const int attackCost = stops[p] != 0 && speed > 0 ? g + speed : g;
+    const bool mayAttack = attackCost <= limit && !(limit <= speed && fromStop);
+    for (int i = 0; i < COMBAT_DIRECTIONS; ++i) {
       const int n = around[i];
       if (!IsHexOnField(n)) continue;
       const uint8_t info = hexInfo[static_cast<size_t>(n)];
       int m = 0;
       if (!(info & kStandable)) {
-        const int o = stops[p] != 0 && speed > 0 ? g + speed : g;
-        const bool refused = limit <= speed && fromStop;
-        if (o <= limit && !refused) {
+        const int o = attackCost;
+        if (mayAttack) {
           int hit = -1;
           if (MarkStackHexes(n, o, side, target)) {
             hit = n;
@@ -266,13 +284,13 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
         m = k + 1;
         if (m >= stackSpeed) continue;
       }
-      const int cost = (info & kStop) && speed > 0 ? g + speed - g % speed : g + 1;
+      const int cost = (info & kStop) ? stopCost : stepCost;
       // What QueueHex refuses first (over the limit, no cheaper than before) is most steps of a flood:
       // refused here without the call.
       if (cost > limit) continue;
       const type_search_cell& seen = hexCells[n];
       if (seen.Has(SEARCH_REACHED) && seen.cost <= cost) continue;
-      QueueHex(n, i, cost, m, limit);
+      QueueCell(*this, n, i, cost, m, limit);
     }
   }
   if (!ended) {

@@ -6,10 +6,12 @@
 // stack (the computer player's look-ahead) never edits the real battle. Game thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
 
+#include "combat/combathex.h"
 #include "game/creature.h"
 
 class CSprite;
@@ -190,6 +192,8 @@ struct type_battle_stack {
   int GetStrikeDirection(int hex, const type_battle_stack& stack) const;
   bool IsAdjacentTo(int hex) const;
   bool CanOccupyHex(int hex, bool allowShift, int* out) const;
+  // CanOccupyHex without the shift, for every hex at once: what a search asks before it floods.
+  void MarkStandableHexes(std::array<bool, COMBAT_HEXES>& standable) const;
   bool CanReachHex(int hex);
   bool MoveTo(int hex, bool turnBack);
   bool WalkTo(int hex, bool turnBack);

@@ -253,14 +253,12 @@ void combatManager::RemoveObstacle(int index) {
   record.sprite = nullptr;
 }
 
-bool combatManager::IsHexBlocked(int hex) const {
-  if (!IsHexOnField(hex)) return true;
-  if (fortLevel > FORT_NONE && (hex == 95 || hex == 96)) {
-    if (gateState != GATE_CLOSED) return false;
-    auto taken = [this](int h) { return hexes[h].occupantSide != -1 || hexes[h].deadStacks > 0; };
-    return sideToAct != 1 || taken(95) || taken(94);
-  }
-  return (hexes[hex].flags & HEX_BLOCKED) != 0;
+// The gate's two hexes in a siege: passable while the gate is open; a closed gate lets only the
+// defenders through, and not while anything (a stack or a corpse) lies in it.
+bool combatManager::IsGateHexBlocked() const {
+  if (gateState != GATE_CLOSED) return false;
+  auto taken = [this](int h) { return hexes[h].occupantSide != -1 || hexes[h].deadStacks > 0; };
+  return sideToAct != 1 || taken(95) || taken(94);
 }
 
 bool combatManager::HasRangePenalty(const type_battle_stack& shooter, const type_battle_stack& target) const {

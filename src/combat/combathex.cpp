@@ -44,12 +44,6 @@ type_battle_stack* type_combat_hex::GetStack() const {
   return &gpCombatManager->stacks[occupantSide][occupantSlot];
 }
 
-bool IsEdgeColumnHex(int hex) {
-  if (!IsHexOnField(hex)) return false;
-  const int column = HexColumn(hex);
-  return column == 0 || column == COMBAT_COLUMNS - 1;
-}
-
 int GetHexNeighbour(int hex, int direction) {
   if (!IsHexOnField(hex) || direction < 0 || direction >= COMBAT_DIRECTIONS) return -1;
   const int column = HexColumn(hex);

@@ -70,7 +70,9 @@ constexpr int HexColumn(int hex) {
   return hex % COMBAT_COLUMNS;
 }
 // A hex 0..186 in column 0 or 16.
-bool IsEdgeColumnHex(int hex);
+constexpr bool IsEdgeColumnHex(int hex) {
+  return IsHexOnField(hex) && (HexColumn(hex) == 0 || HexColumn(hex) == COMBAT_COLUMNS - 1);
+}
 // The neighbour of a hex in direction 0 upper right, 1 right, 2 lower right, 3 lower left, 4 left,
 // 5 upper left: -1 off the field or in an edge column. A hex of column 0 has only directions 0..2, one of
 // column 16 only 3..5.

@@ -149,7 +149,13 @@ class combatManager : public baseManager {
   int PlaceObstacleGroup(int terrainBit);
   void MarkObstacleHexes(const type_obstacle& record, int index, int base, int32_t flag);
   void RemoveObstacle(int index);
-  bool IsHexBlocked(int hex) const;
+  // Asked for every hex of every search: the common case is inline, the gate's rule apart.
+  bool IsHexBlocked(int hex) const {
+    if (!IsHexOnField(hex)) return true;
+    if (fortLevel > FORT_NONE && (hex == 95 || hex == 96)) return IsGateHexBlocked();
+    return (hexes[hex].flags & HEX_BLOCKED) != 0;
+  }
+  bool IsGateHexBlocked() const;
   bool HasRangePenalty(const type_battle_stack& shooter, const type_battle_stack& target) const;
   bool IsEnemyAdjacentToHex(const type_battle_stack& stack, int hex, const type_battle_stack* excluded) const;
   void SetStackHexes(const type_battle_stack& stack, int hex);
