@@ -37,7 +37,6 @@ namespace {
 
 constexpr int kWallHexes[11] = {12, 29, 45, 62, 78, 96, 112, 130, 147, 165, 182};
 
-constexpr int kKindDoubleRetaliation = 5;  // answers every attack (its retaliations never run out)
 constexpr int kKindThreeHeads = 47;
 constexpr int kKindAreaShot = 45;
 constexpr int kKindLivingAreaShotA = 64;
@@ -357,8 +356,7 @@ void type_battle_stack::MeleeAttack(int direction) {
     manager.sideToAct = 1 - manager.sideToAct;
     target->Strike(*this, e);
     manager.sideToAct = 1 - manager.sideToAct;
-    // One kind answers every attack: its retaliations are never used up.
-    if (target->kind != kKindDoubleRetaliation) --target->retaliationsLeft;
+    --target->retaliationsLeft;
   }
   target->retaliatingBlind = 0;
   target->retaliatingParalysed = 0;
@@ -552,10 +550,10 @@ void type_battle_stack::ApplyAfterAttackEffects(type_battle_stack& target, int d
       }
       count = Clamp32(count + revived);
       damage = static_cast<int32_t>(top);
-      std::string text = Text(countBefore == 1 ? kLineDrainOne : kLineDrainMany,
-                              {GetNameForCount(countBefore), Clamp32(h), target.GetNameForCount(target.count + deaths)});
-      if (revived > 0) text += Text(revived == 1 ? kLineRevivedOne : kLineRevivedMany, {Clamp32(revived)});
       if (shown) {
+        std::string text = Text(countBefore == 1 ? kLineDrainOne : kLineDrainMany,
+                                {GetNameForCount(countBefore), Clamp32(h), target.GetNameForCount(target.count + deaths)});
+        if (revived > 0) text += Text(revived == 1 ? kLineRevivedOne : kLineRevivedMany, {Clamp32(revived)});
         Log(text);
         Effect(kAnimDrain, *this, "DrainLif.wav");
       }
@@ -597,10 +595,9 @@ void type_battle_stack::ApplyAfterAttackEffects(type_battle_stack& target, int d
       if (stares <= 0) return;
       const int64_t hp = std::max(1, target.creature.hitPoints);
       const int amount = Clamp32(stares * hp - target.damage);
-      const std::string text = stares == 1 ? Text(kLineStareOne, {target.GetNameForCount(1), GetName()})
-                                           : Text(kLineStareMany, {target.GetNameForCount(Clamp32(stares)), GetName()});
       if (shown) {
-        Log(text);
+        Log(stares == 1 ? Text(kLineStareOne, {target.GetNameForCount(1), GetName()})
+                        : Text(kLineStareMany, {target.GetNameForCount(Clamp32(stares)), GetName()}));
         Effect(kAnimStare, target, gSpellTable[kSpellDeathStare].castSound);
       }
       target.TakeDamage(amount);

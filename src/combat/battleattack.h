@@ -14,15 +14,13 @@ class CSprite;
 struct type_battle_stack;
 
 // Creature flags the attacks read.
-enum : uint32_t {
-  CREATURE_BREATH = 0x8,
-  CREATURE_LIVING = 0x10,
-  CREATURE_SHOOTS_WALLS = 0x20,
-  CREATURE_BEAM_SHOT = 0x800,
-  CREATURE_STRIKES_TWICE = 0x8000,
-  CREATURE_NO_RETALIATION = 0x10000,
-  CREATURE_STRIKES_ALL_AROUND = 0x80000,
-};
+constexpr uint32_t CREATURE_BREATH = 0x8;
+constexpr uint32_t CREATURE_LIVING = 0x10;
+constexpr uint32_t CREATURE_SHOOTS_WALLS = 0x20;
+constexpr uint32_t CREATURE_BEAM_SHOT = 0x800;
+constexpr uint32_t CREATURE_STRIKES_TWICE = 0x8000;
+constexpr uint32_t CREATURE_NO_RETALIATION = 0x10000;
+constexpr uint32_t CREATURE_STRIKES_ALL_AROUND = 0x80000;
 
 // The battle's shooting groups of a creature sprite (up, straight, down) and the groups the reactions use.
 enum : int {
