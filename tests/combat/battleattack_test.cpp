@@ -552,4 +552,101 @@ TEST_F(BattleAttack, TheCatapultShootsItsLevelsShotsAndStraysToTheNearestUsableT
   std::copy(&table[0][0], &table[0][0] + 32, &gBallistaTable[0][0]);
 }
 
+// --- values for the computer player -------------------------------------------------------------
+
+using BattleValue = BattleAttack;
+
+TEST_F(BattleValue, AStackIsWorthItsHitPointsAtItsUnitValueAndAFifthOfItsCountAsAClone) {
+  Creature(14).combatValue = 100;
+  type_battle_stack& whole = Place(1, 0, 14, 10, kCentre);
+  // Attack and defence equal to the kind's own against nothing: the unit value is the kind's value.
+  EXPECT_DOUBLE_EQ(whole.GetUnitFightValue(0, 0, false), 100.0);
+  EXPECT_EQ(whole.GetFightValue(0, 0), 1000);
+  EXPECT_EQ(whole.GetFightValue(10, 0), 707);  // sqrt (0.5) x 100 x 10
+  // Far outclassed: worth nothing, never a square root of less than nothing.
+  EXPECT_EQ(whole.GetFightValue(40, 0), 0);
+  EXPECT_DOUBLE_EQ(whole.GetUnitFightValue(40, 0, false), 0.0);
+  whole.TakeDamage(35);
+  EXPECT_EQ(whole.GetFightValue(0, 0), 650);
+  const int slot = manager->AddStack(1, 14, 10, GetHexNeighbour(kCentre, 1), CREATURE_CLONE, false);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(manager->stacks[1][slot].GetFightValue(0, 0), 1000 / 5);
+  EXPECT_EQ(manager->stacks[1][slot].GetDamageFightValue(0, 0, false, 999, false), 1000 / 5);
+  type_battle_stack& none = Place(1, 2, 14, 0, 5 * COMBAT_COLUMNS + 12);
+  EXPECT_EQ(none.GetFightValue(0, 0), 0);
+  EXPECT_EQ(gDraws, 0);
+}
+
+TEST_F(BattleValue, AWarMachineSharesTheValueOfTheCreaturesItServes) {
+  Creature(CREATURE_BALLISTA, CREATURE_WAR_MACHINE | kShooter).combatValue = 100;
+  type_battle_stack& ballista = Place(0, 0, CREATURE_BALLISTA, 1, 5 * COMBAT_COLUMNS + 1);
+  EXPECT_EQ(ballista.GetFightValue(0, 0), 0);  // alone on its side
+  Creature(16).combatValue = 100;
+  Place(0, 1, 16, 10, kCentre);
+  // 100 hit points served, 10 of its own: 100 x 100 / 110 a unit.
+  EXPECT_EQ(ballista.GetFightValue(0, 0), 90);
+  ballista.TakeDamage(10);
+  EXPECT_DOUBLE_EQ(ballista.GetUnitFightValue(0, 0, true), 0.1);
+}
+
+TEST_F(BattleValue, DamageIsWorthTheCreaturesItWouldKill) {
+  Creature(14).combatValue = 100;
+  type_battle_stack& t = Place(1, 0, 14, 10, kCentre);
+  EXPECT_EQ(t.GetDamageFightValue(0, 0, false, 25, false), 250);
+  EXPECT_EQ(t.GetDamageFightValue(0, 0, false, 25, true), 2500);
+  t.TakeDamage(6);  // 6 on top: 25 more finish a third creature
+  EXPECT_EQ(t.GetDamageFightValue(0, 0, false, 25, false), 310);
+  t.SetPendingDamage(500);
+  EXPECT_EQ(t.pendingDamage, 94);
+}
+
+TEST_F(BattleValue, ThreatsKeepTheSoonestThenTheHighestThenTheFirst) {
+  Creature(0).speed = 5;
+  type_battle_stack& s = Place(0, 0, 0, 10, kCentre);
+  std::vector<type_battle_stack*> enemies;
+  for (int i = 0; i < 5; ++i) enemies.push_back(&Place(1, i, 14, 1, 2 * COMBAT_COLUMNS + 2 + 2 * i));
+  EXPECT_EQ(s.RecordThreat(*enemies[0], 10, 10), 10);  // two turns away
+  EXPECT_EQ(s.RecordThreat(*enemies[1], 20, 9), 9);    // as soon, worth more: taken
+  EXPECT_EQ(s.RecordThreat(*enemies[2], 20, 8), 20);   // as soon, worth as much: the first stays
+  EXPECT_EQ(s.nearestThreat, enemies[1]->Link());
+  EXPECT_EQ(s.RecordThreat(*enemies[3], 99, 20), 2);  // later: stays, answering the turns
+  EXPECT_EQ(s.nearestThreat, enemies[1]->Link());
+  EXPECT_EQ(s.reachMask, 0u);
+  EXPECT_EQ(s.RecordThreat(*enemies[4], 1, 3), 3);  // within this turn
+  EXPECT_EQ(s.nearestThreat, enemies[4]->Link());
+  EXPECT_EQ(s.reachMask, 1u << 4);
+  EXPECT_EQ(s.GetTurnsToReachThreat(), 1);
+
+  Creature(2).speed = 0;
+  type_battle_stack& still = Place(0, 1, 2, 10, 8 * COMBAT_COLUMNS + 8);
+  still.RecordThreat(*enemies[0], 1, 80);
+  still.RecordThreat(*enemies[3], 1, 120);
+  EXPECT_EQ(still.reachMask, (1u << 0) | (1u << 3));
+  EXPECT_EQ(still.GetTurnsToReach(0), 1);
+}
+
+TEST_F(BattleValue, AnswersAndBlockingStatesAsTheComputerSeesThem) {
+  Creature(0);
+  Creature(4, CREATURE_NO_RETALIATION);
+  type_battle_stack& a = Place(0, 0, 0, 10, kCentre);
+  type_battle_stack& unanswered = Place(0, 1, 4, 10, 2 * COMBAT_COLUMNS + 4);
+  type_battle_stack& t = Place(1, 0, 14, 10, GetHexNeighbour(kCentre, 1));
+  EXPECT_TRUE(t.PassesAIActionTest(a));
+  EXPECT_FALSE(t.PassesAIActionTest(unanswered));
+  EXPECT_FALSE(t.HasBlockingStateOrKind());
+  for (int effect : {EFFECT_BLIND, EFFECT_STONE, EFFECT_PARALYSED}) {
+    SCOPED_TRACE(effect);
+    t.ApplySpellEffect(effect, 2, 0, nullptr);
+    EXPECT_TRUE(t.HasBlockingStateOrKind());
+    EXPECT_EQ(t.PassesAIActionTest(a), effect != EFFECT_STONE);
+    t.RemoveSpellEffect(effect);
+  }
+  t.retaliationsLeft = 0;
+  EXPECT_FALSE(t.PassesAIActionTest(a));
+  for (int kind : {CREATURE_FIRST_AID_TENT, CREATURE_AMMO_CART}) {
+    type_battle_stack& machine = Place(1, 1, kind, 1, 5 * COMBAT_COLUMNS + 15);
+    EXPECT_TRUE(machine.HasBlockingStateOrKind());
+  }
+}
+
 }  // namespace
