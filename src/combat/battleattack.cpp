@@ -462,9 +462,9 @@ void type_battle_stack::StrikeAllAround(uint8_t skipMask, int* damageOut, int* d
 bool type_battle_stack::ApplyAttackAbility(type_battle_stack& target) {
   if (target.count <= 0) return false;
   const int side = GetControllingSide();
-  // r <= n: RandomInRange (1, 100); the stone kinds draw rand() % 100 + 1 instead.
+  // r <= n: a draw in 1..100 (the same as rand() % 100 + 1, which the stone kinds name).
   auto chance = [](int n) {
-    const int r = RandomInRange(1, 100);
+    const int r = BattleRand("ability chance") % 100 + 1;
     return r <= n;
   };
   auto resist = [&](int spell) { return RollSpellSuccess(spell, side, target, false, true); };

@@ -5,6 +5,7 @@
 
 #include "base/random.h"
 #include "combat/battleattack.h"
+#include "combat/battlerandom.h"
 #include "combat/battlestack.h"
 #include "combat/combathex.h"
 #include "combat/combatmgr.h"
@@ -149,6 +150,32 @@ TEST_F(BattleAttack, NothingToAttackOnAHexIsRefused) {
     EXPECT_EQ(a.targetSide, -1);
   }
   EXPECT_EQ(gDraws, 0);
+}
+
+std::vector<std::string> gTags;
+void RecordTag(int) {
+  gTags.emplace_back(gBattleDrawTag ? gBattleDrawTag : "");
+}
+
+TEST_F(BattleAttack, OneStrikeDrawsLuckDamageBreathThenTheAbilityAndOnlyThenItsResistance) {
+  Hero(0, 0);
+  Creature(24, CREATURE_BREATH);
+  gCreatureTable[24].damageLow = 1;
+  gCreatureTable[24].damageHigh = 3;
+  type_battle_stack& a = Place(0, 0, 24, 2, kCentre);
+  a.luck = 1;
+  const int targetHex = GetHexNeighbour(kCentre, 1);
+  type_battle_stack& t = Place(1, 0, 14, 10, targetHex);
+  type_battle_stack& behind = Place(1, 1, 16, 10, GetHexNeighbour(targetHex, 1));
+  gTags.clear();
+  gRandom.SetDrawObserver(RecordTag);
+  gRandom.ScriptForTests({0, 2, 2, 0, 0, 0, 0});  // lucky; 3 + 3 (doubled); 1 + 1; blinded, not resisted
+  a.AttackStackOnHex(t.hex, false);
+  EXPECT_EQ(gTags, (std::vector<std::string>{"luck", "damage", "damage", "damage", "damage", "ability chance",
+                                             "spell resist"}));
+  EXPECT_EQ(HitPoints(t), 100 - 12);
+  EXPECT_EQ(HitPoints(behind), 100 - 2);
+  EXPECT_EQ(HitPoints(a), 2 * 10);  // blinded at once: no answer
 }
 
 // --- shots --------------------------------------------------------------------------------------
