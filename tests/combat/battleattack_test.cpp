@@ -570,10 +570,22 @@ TEST_F(BattleAttack, TheCatapultShootsItsLevelsShotsAndStraysToTheNearestUsableT
   ASSERT_GE(gWallDamage.size(), 1u);
   EXPECT_EQ(gWallDamage[0], (std::pair<int, int>{2, 2}));
 
-  // No wall target on the hex, and a refused row: nothing at all.
+  // The gate falls to the first shot and nothing else stands: the second shot is not fired.
+  std::fill(std::begin(gUsable), std::end(gUsable), false);
+  gUsable[3] = true;
+  gWallDamage.clear();
+  Script({99, 0});  // damage 100 -> 2; hit 1 <= 50
+  cyclops.CatapultAttack(96);
+  EXPECT_EQ(gWallDamage, (std::vector<std::pair<int, int>>{{3, 2}}));
+  EXPECT_EQ(gDraws, 2);
+
+  // No wall target on the hex; the catapult of a side without ballistics (row 0: no shots): nothing.
+  std::fill(std::begin(gUsable), std::end(gUsable), true);
   gWallDamage.clear();
   Script({});
   cyclops.CatapultAttack(kCentre);
+  type_battle_stack& catapult = Place(0, 1, CREATURE_CATAPULT, 1, 8 * COMBAT_COLUMNS + 1);
+  catapult.CatapultAttack(96);
   EXPECT_TRUE(gWallDamage.empty());
   EXPECT_EQ(gDraws, 0);
   std::copy(&table[0][0], &table[0][0] + 32, &gBallistaTable[0][0]);
