@@ -66,7 +66,7 @@
 //                                     (a shot when the attacker can shoot) and its factors, then
 //                                     "draws=0": an estimate never draws
 //   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--hash] [--net-pair]
-//                    [--leave A|D:N]
+//                    [--leave A|D:N] [--hero-name A|D:NAME]
 //                                     plays the script's lines "A|D ACTION [ARGS]" (wait, defend, skip,
 //                                     retreat, surrender [GOLD], move HEX, attack TARGET [FROM], shoot
 //                                     TARGET, cast SPELL [TARGET [SECOND]]; a target is a hex or a stack
@@ -79,7 +79,8 @@
 //                                     the real battle messages and prints "peers agree: N actions" or
 //                                     the first difference, then each machine's END line; --leave D:N
 //                                     makes the defender's machine (A the attacker's) leave after N
-//                                     actions.
+//                                     actions; --hero-name gives a side's hero another name (a battle
+//                                     never depends on it).
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -853,8 +854,17 @@ int CommandBattle(const std::vector<std::string>& args) {
   BattleRunOptions run;
   bool netPair = false;
   int leaver = -1;
+  int renamedSide = -1;
+  std::string heroName;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--reach" && i + 1 < args.size()) {
+    if (args[i] == "--hero-name" && i + 1 < args.size()) {
+      const std::string& named = args[++i];
+      if (named.size() < 3 || (named[0] != 'A' && named[0] != 'D') || named[1] != ':' ||
+          named.size() - 2 >= HERO_NAME_SIZE)
+        return Usage();
+      renamedSide = named[0] == 'A' ? 0 : 1;
+      heroName = named.substr(2);
+    } else if (args[i] == "--reach" && i + 1 < args.size()) {
       reach = args[++i];
     } else if (args[i] == "--damage" && i + 1 < args.size()) {
       damage = args[++i];
@@ -907,6 +917,7 @@ int CommandBattle(const std::vector<std::string>& args) {
   }
   if (netPair && (x != BATTLE_SETUP_X || y != BATTLE_SETUP_Y || level != 0 || !applies.empty())) return Usage();
   if (leaver >= 0 && !netPair) return Usage();
+  if (renamedSide >= 0 && netPair) return Usage();
   ToolGame tool;
   TablesKept kept;
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
@@ -930,6 +941,14 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (!background) {
     gpCombatManager = nullptr;
     return Fail("no battle set-up " + args[0] + " at that position");
+  }
+  if (renamedSide >= 0) {
+    type_hero* hero = manager->heroes[renamedSide];
+    if (!hero) {
+      gpCombatManager = nullptr;
+      return Fail("no hero on that side of " + args[0]);
+    }
+    snprintf(hero->name, sizeof hero->name, "%s", heroName.c_str());
   }
   if (field) printf("seed=%u terrain=%d background=%s\n", manager->seed, manager->terrain, background);
   if (trace) gRandom.SetDrawObserver(PrintDraw);
@@ -1362,7 +1381,7 @@ const Command kCommands[] = {
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
-     "[--hash] [--net-pair] [--leave A|D:N]]]",
+     "[--hash] [--net-pair] [--leave A|D:N]] [--hero-name A|D:NAME]]",
      0, 64, CommandBattle},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",

@@ -44,35 +44,42 @@ void BaselineBattleComputerPlayer::ChooseStackAction(combatManager& manager) {
   type_battle_stack* active = manager.GetActiveStack();
   if (!active) return;
   const int enemySide = 1 - manager.sideToAct;
-  const type_battle_stack* target = NearestEnemy(manager, *active, enemySide);
-  if (manager.tacticsPhase || !target) {
+  const type_battle_stack* nearest = NearestEnemy(manager, *active, enemySide);
+  if (manager.tacticsPhase || !nearest) {
     manager.SetPendingAction(BATTLE_ACTION_SKIP, -1, -1, -1);
     return;
   }
-  if (active->IsWarMachine()) {
-    if (active->kind == CREATURE_BALLISTA) {
-      manager.SetPendingAction(BATTLE_ACTION_SHOOT, -1, target->hex, -1);
-    } else {
-      manager.SetPendingAction(BATTLE_ACTION_DEFEND, -1, -1, -1);
+  const bool shoots = active->CanShoot();
+  if (active->IsWarMachine() && !shoots) {
+    manager.SetPendingAction(BATTLE_ACTION_DEFEND, -1, -1, -1);
+    return;
+  }
+  // The enemy worth most among those it can hit this turn (the first in slot order among equals).
+  const type_battle_stack* best = nullptr;
+  int bestValue = 0;
+  for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+    const type_battle_stack& other = manager.stacks[enemySide][s];
+    if (!Alive(other)) continue;
+    if (!shoots) {
+      AIMoveToAttack(*active, other);
+      if (manager.pendingAction != BATTLE_ACTION_MELEE) continue;
     }
+    const int value = other.GetFightValue(active->creature.defence, active->creature.attack);
+    if (!best || value > bestValue) {
+      best = &other;
+      bestValue = value;
+    }
+  }
+  if (shoots) {
+    manager.SetPendingAction(BATTLE_ACTION_SHOOT, -1, (best ? best : nearest)->hex, -1);
     return;
   }
-  if (active->CanShoot()) {
-    manager.SetPendingAction(BATTLE_ACTION_SHOOT, -1, target->hex, -1);
-    return;
-  }
-  AIMoveToAttack(*active, *target);
+  AIMoveToAttack(*active, best ? *best : *nearest);
 }
 
-bool BaselineBattleComputerPlayer::ShouldRetreat(combatManager& manager) {
-  const int side = manager.sideToAct;
-  if (side < 0 || side >= BATTLE_SIDES || !manager.heroes[side]) return false;
-  for (const type_hero* hero : manager.heroes) {
-    if (hero && hero->IsWearing(ARTIFACT_NO_RETREAT)) return false;
-  }
-  const int64_t own = manager.GetFightValue(side);
-  const int64_t enemy = manager.GetFightValue(1 - side);
-  return own * 10 < enemy;
+bool BaselineBattleComputerPlayer::ShouldRetreat(combatManager&) {
+  // The baseline fights every battle to its end; leaving is the computer player's tactics' choice.
+  return false;
 }
 
 void BaselineBattleComputerPlayer::ConsiderHeroSpell(combatManager&) {

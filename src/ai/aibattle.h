@@ -24,10 +24,10 @@ class BattleComputerPlayer {
   virtual void SimulateLosses(combatManager& manager, type_army& attacker, type_army& defender) = 0;
 };
 
-// The baseline: a shooter shoots the nearest enemy, any other stack strikes the nearest enemy or walks
-// towards it, war machines without a choice defend; a side leaves when its fight value is below a
-// tenth of the enemy's; no hero spells; a cut-short battle is lost whole by the side of lower fight value
-// and the winner loses the loser's share of its own.
+// The baseline: a stack shoots, or strikes, the enemy of highest fight value it can hit this turn, else
+// walks towards the nearest enemy; war machines that cannot shoot defend; it never leaves a battle and
+// casts no hero spells; a cut-short battle is lost whole by the side of lower fight value and the winner
+// loses the loser's share of its own.
 class BaselineBattleComputerPlayer final : public BattleComputerPlayer {
  public:
   void ChooseStackAction(combatManager& manager) override;

@@ -55,14 +55,9 @@ void combatManager::SendTacticsDone() {
   GetBattleNetLink().SendToPlayer(message, to);
 }
 
-void combatManager::StrikeStackOnHex(type_battle_stack& attacker, int hex, bool ranged) {
+void combatManager::StrikeStackOnHex(type_battle_stack& attacker, int hex) {
   if (!IsHexOnField(hex)) return;
-  type_battle_stack* target = hexes[hex].GetStack();
-  if (!target || target == &attacker || target->IsGone() || target->count <= 0) return;
-  attacker.DealDamage(*target, nullptr, nullptr, ranged);
-  if (ranged && attacker.creature.shots > 0 && attacker.kind != CREATURE_BALLISTA) --attacker.creature.shots;
-  if (target->count <= 0) target->Kill();
-  attacker.EndEffectsOnEvent(1);
+  attacker.AttackStackOnHex(hex, false);
 }
 
 int combatManager::ExecuteAction(EventMessage& msg) {
@@ -149,8 +144,7 @@ int combatManager::ExecuteAction(EventMessage& msg) {
       break;
     case BATTLE_ACTION_SHOOT:
       somethingActed = 1;
-      // The shot with its missile, luck and messages is the attacks' own; the strike is the plain one.
-      StrikeStackOnHex(*a, target, true);
+      StrikeStackOnHex(*a, target);
       a->creature.flags |= STACK_ACTED;
       if (CheckBattleOver(msg)) return 2;
       GoodMoraleCheck(a->side, a->slot);
@@ -164,7 +158,7 @@ int combatManager::ExecuteAction(EventMessage& msg) {
       break;
     case BATTLE_ACTION_CATAPULT:
       somethingActed = 1;
-      // The catapult's shot at the walls is the siege's own.
+      a->CatapultAttack(target);
       a->creature.flags |= STACK_ACTED;
       GoodMoraleCheck(a->side, a->slot);
       ResetIdleTimers();
@@ -210,12 +204,12 @@ bool combatManager::MeleeAction(EventMessage& msg) {
   if (moveTo == -1 || moveTo == from) {
     a.TriggerHexEffects(false);
     goneBefore = a.IsGone();
-    if (!goneBefore) StrikeStackOnHex(a, target, false);
+    if (!goneBefore) StrikeStackOnHex(a, target);
   } else {
     moved = true;
     const bool arrived = a.MoveTo(moveTo, false);
     goneBefore = a.IsGone();
-    if (arrived && !goneBefore) StrikeStackOnHex(a, target, false);
+    if (arrived && !goneBefore) StrikeStackOnHex(a, target);
   }
   a.creature.flags |= STACK_ACTED;
   a.hexesWalked = 0;

@@ -253,6 +253,47 @@ struct type_battle_stack {
   // The effect count equals the effect list's length, every listed effect is active and listed once.
   bool EffectsConsistent() const;
 
+  // --- attacks and shots (battleattack.cpp) ---
+  // Whether the other stack is an enemy: either berserk, else a different controlling side; never itself.
+  bool IsHostile(const type_battle_stack* other) const;
+  // A hostile stack other than the excluded one stands next to either body hex.
+  bool IsEngaged(const type_battle_stack* excluded) const;
+  // Bit d set when neighbour d of the body at the hex does not qualify: off the field, or by the test
+  // (0 not the current target, 1 empty or not hostile, 2 empty). Bits 6, 7 always set for one hex.
+  uint8_t GetNeighbourMask(int hex, int test) const;
+  // The directions a strike from the hex at the target hits: all of them but for kind 47, which hits
+  // the direction to the target and its two neighbours in the ring.
+  int GetAttackDirections(int fromHex, const type_battle_stack& target, int targetHex) const;
+  // The attack action on the stack at a hex: a shot when the stack can shoot, else a melee attack from
+  // where it stands. False when there is nothing to attack there.
+  bool AttackStackOnHex(int targetHex, bool turnBack);
+  void ShootTarget();
+  void Shoot(type_battle_stack& target);
+  void FlyMissile(type_battle_stack& target);
+  void MeleeAttack(int direction);
+  // One blow; true when the target may not answer it.
+  bool Strike(type_battle_stack& target, int direction);
+  void StrikeAllAround(uint8_t skipMask, int* damageOut, int* deathsOut, int* fireShieldOut);
+  bool ApplyAttackAbility(type_battle_stack& target);
+  void ApplyAfterAttackEffects(type_battle_stack& target, int damageDone, int deaths, int hitPointsBefore);
+  // The catapult-shot action of kinds 94, 95 and 118 at the wall target on a hex.
+  void CatapultAttack(int targetHex);
+  void CatapultRoll(int target, int row);
+  void CatapultShot(int target, int damageDone);
+
+  // --- values for the computer player (battlevalue.cpp) ---
+  double GetUnitFightValue(int opposingDefence, int opposingAttack, bool ranged) const;
+  int GetFightValue(int opposingDefence, int opposingAttack) const;
+  int GetDamageFightValue(int opposingDefence, int opposingAttack, bool ranged, int amount, bool fixed) const;
+  void SetPendingDamage(int amount);
+  int RecordThreat(const type_battle_stack& other, int value, int distance);
+  int GetTurnsToReach(int speed) const;
+  int GetTurnsToReachThreat() const;
+  // It would answer a melee strike of the attacker.
+  bool PassesAIActionTest(const type_battle_stack& attacker) const;
+  // It cannot act: blind, stone, paralysed, gone, or the first-aid tent or the ammunition cart.
+  bool HasBlockingStateOrKind() const;
+
   uint8_t strikeMarker = 0;
   uint8_t strikeGroup = 0;
   int32_t layerState = 4;

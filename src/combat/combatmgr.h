@@ -208,9 +208,28 @@ class combatManager : public baseManager {
   // A received battle message (1004, 1006, 1008, 1014, 1015): 1 taken, 2 the battle ended, 0 not a
   // battle message or refused.
   int HandleBattleMessage(const std::vector<uint8_t>& message, EventMessage& msg);
-  // The strike of an attack or a shot on the stack at a hex. The plain strike until the attacks with
-  // their retaliation, luck display and animations come.
-  void StrikeStackOnHex(type_battle_stack& attacker, int hex, bool ranged);
+  // The attack of the active stack on the stack at a hex (a shot or a melee attack), then the end of
+  // its berserk; nothing for a hex without a stack to attack.
+  void StrikeStackOnHex(type_battle_stack& attacker, int hex);
+
+  // --- reactions, flights and damage lines (battlereact.cpp) ---
+  // The stacks an attack or spell touched react together (shown only), then the results settle, shown
+  // and hidden alike: pending reaction effects are cast, the dying are killed (side 0 then side 1 in
+  // slot order, a war machine lost by its hero), vanished stacks leave, every mark is reset.
+  void PlayReactions(int animation, bool resetArea);
+  void FadeOutRemovedStacks();
+  // The damage line of the status log (shown only): the source's name and count, the damage, and the
+  // kills of the target (null: creatures in general).
+  void LogDamage(const char* attackerText, int attackerCount, int damage, const type_battle_stack* target,
+                 int kills);
+  // The damage line as text (the log's, also for tools).
+  std::string FormatDamageLine(const char* attackerText, int attackerCount, int damage,
+                               const type_battle_stack* target, int kills) const;
+  // Flights drawn step by step through the screen's hooks; nothing when the battle is not presented.
+  void FlyMissileByFrame(int fromX, int fromY, int toX, int toY, const float* angles, CSprite* sprite);
+  void FlyMissileBySprites(int fromX, int fromY, int toX, int toY, int angleCount, const float* angles,
+                           CSprite* const* sprites);
+  void FlyArcMissile(int fromX, int fromY, int toX, int toY, CSprite* sprite);
   // Sets a pending action (kind and the three parameters).
   void SetPendingAction(int kind, int parameter1, int targetHex, int parameter3);
 

@@ -1,13 +1,16 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleaction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battleattack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledamage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlereact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlesearch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlestack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlevalue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatfield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex.cpp

@@ -56,7 +56,7 @@ bool InPlay(const type_battle_stack& stack) {
 }
 
 bool IsEngaged(const type_battle_stack& stack) {
-  return gpCombatManager && gpCombatManager->IsEnemyAdjacentToHex(stack, stack.hex, nullptr);
+  return stack.IsEngaged(nullptr);
 }
 
 void RequestHeroAnimation(int side, int request) {
@@ -445,7 +445,7 @@ void type_battle_stack::Cure(int skillLevel, int power, const type_hero* caster)
 bool type_battle_stack::CanShoot() const {
   if (kind == CREATURE_BALLISTA) return true;
   if (!(creature.flags & CREATURE_SHOOTS) || creature.shots <= 0) return false;
-  return forgetfulnessLevel < 2 && !IsEngaged(*this);
+  return forgetfulnessLevel < 2 && !IsEngaged(nullptr);
 }
 
 void type_battle_stack::FindClosestStacks(type_stack_list& out) const {

@@ -349,15 +349,30 @@ TEST_F(BattleTurn, ALearningSpecialistOfLevelTwentyGainsThirtyPercentMore) {
   EXPECT_EQ(manager->experienceGained, (10 * 10 + 500) * 13 / 10);
 }
 
+// A computer player that always wants to leave the battle, and otherwise plays as the baseline.
+class LeavingPlayer final : public BattleComputerPlayer {
+ public:
+  void ChooseStackAction(combatManager& m) override { baseline_.ChooseStackAction(m); }
+  bool ShouldRetreat(combatManager&) override { return true; }
+  void ConsiderHeroSpell(combatManager& m) override { baseline_.ConsiderHeroSpell(m); }
+  void SimulateLosses(combatManager& m, type_army& a, type_army& d) override { baseline_.SimulateLosses(m, a, d); }
+
+ private:
+  BaselineBattleComputerPlayer baseline_;
+};
+
 TEST_F(BattleTurn, AComputerSideNeverLeavesWhileAHeroWearsArtifactOneTwentyFive) {
   Open({{0, 1}}, {{14, 500}});
   BaselineBattleComputerPlayer baseline;
   manager->ActivateStack(0, 0);
-  EXPECT_TRUE(baseline.ShouldRetreat(*manager));
-  Hero(1).worn[5].id = ARTIFACT_NO_RETREAT;
+  // The baseline fights on however outnumbered.
   EXPECT_FALSE(baseline.ShouldRetreat(*manager));
-  // The loop then has the stack fight on instead of asking to leave for ever.
+  // A player that wants to leave is held by the artifact: the stack stays and the battle goes on.
+  LeavingPlayer leaving;
+  SetBattleComputerPlayer(&leaving);
+  Hero(1).worn[5].id = ARTIFACT_NO_RETREAT;
   Pass();
+  SetBattleComputerPlayer(nullptr);
   EXPECT_EQ(manager->battleOver, 0);
   EXPECT_EQ(manager->fled[0], 0);
 }

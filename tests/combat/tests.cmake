@@ -1,4 +1,5 @@
 list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/battleattack_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledamage_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove_test.cpp

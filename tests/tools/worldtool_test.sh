@@ -237,6 +237,23 @@ echo "$out" | grep -qx 'D END winner=3 .* abandoned' || fail "the attacker's lea
 "$tool" battle duel --leave A:2 2>/dev/null
 [ $? = 1 ] || fail "--leave without --net-pair"
 
+# Seven stacks a side fought to the end by the baseline: one position gives one battle, another
+# position another; a hero's name changes nothing; two machines fighting it agree and see one winner.
+"$tool" battle seven --fight --log >"$dir/f1.txt" || fail "seven fought"
+tail -1 "$dir/f1.txt" | grep -q '^END winner=[01] ' || fail "seven fought to a winner: $(tail -1 "$dir/f1.txt")"
+grep -q ' attack ' "$dir/f1.txt" || fail "seven fought with blows"
+"$tool" battle seven --fight --log >"$dir/f2.txt" || fail "seven fought again"
+cmp -s "$dir/f1.txt" "$dir/f2.txt" || fail "one position, one fight"
+"$tool" battle seven --fight --log --pos 11,12 >"$dir/f3.txt" || fail "seven fought elsewhere"
+cmp -s "$dir/f1.txt" "$dir/f3.txt" && fail "another position, another fight"
+"$tool" battle seven --fight --log --hero-name A:Zed >"$dir/f4.txt" || fail "seven fought by another name"
+cmp -s "$dir/f1.txt" "$dir/f4.txt" || fail "a hero's name changes the fight"
+out=$("$tool" battle seven --net-pair --fight) || fail "seven fought on two machines: $out"
+echo "$out" | grep -q '^peers agree: [1-9][0-9]* actions$' || fail "the fight's peers agree: $out"
+a=$(echo "$out" | grep '^A END' | sed 's/^A //')
+d=$(echo "$out" | grep '^D END' | sed 's/^D //')
+[ -n "$a" ] && [ "$a" = "$d" ] || fail "both machines end the fight alike: $out"
+
 # The path search on the open grass: 35 diagonal steps, the 11th at straight cost when 1510 points
 # leave 100 for it.
 "$tool" newgame "$dir/grass36.z8m" --humans 0 --out "$dir/grass36.sav" >/dev/null 2>&1 || fail "newgame on grass36"
