@@ -84,8 +84,8 @@ std::string GuardQuestion(const type_map_guarded_message& record) {
     names += " ";
     names += GuardName(stacks[i].first, stacks[i].second);
   }
-  const std::string third =
-      stacks.size() == 1 ? GuardName(stacks[0].first, stacks[0].second) : GeneralText(kGeneralRowSeveralKinds);
+  const std::string third = stacks.size() == 1 ? GuardName(stacks[0].first, stacks[0].second)
+                                               : GeneralText(kGeneralRowSeveralKinds);
   return FormatRow(GeneralText(kGeneralRowGuardQuestion),
                    {GetQuantityText(stacks[0].second, kQuantityForm), names.c_str(), third.c_str()});
 }
@@ -170,9 +170,10 @@ void advManager::VisitArtifactForPayment(type_hero& hero, type_map_cell& cell, u
   if (resourceAmount >= 1 && !ValidResource(resource)) return;
   if (ask) {
     const std::string resourceName = resourceAmount >= 1 ? ResourceNameLower(resource) : std::string();
-    const std::string text = resourceAmount >= 1
-                                 ? FormatRow(AdventureEventText(row), {ArtifactName(artifact), resourceName.c_str()})
-                                 : FormatRow(AdventureEventText(row), {ArtifactName(artifact)});
+    const std::string text =
+        resourceAmount >= 1
+            ? FormatRow(AdventureEventText(row), {ArtifactName(artifact), resourceName.c_str()})
+            : FormatRow(AdventureEventText(row), {ArtifactName(artifact)});
     if (!Ask(text, {ArtifactPicture(artifact)})) {
       Show(AdventureEventText(kRowPaymentDeclined));
       return;
@@ -202,9 +203,8 @@ void advManager::VisitArtifactGuarded(type_hero& hero, type_map_cell& cell, uint
   }
   if (ask) {
     ClearBottomPanelRequest();
-    const std::string question =
-        FormatRow(GeneralText(kGeneralRowGuardQuestion),
-                  {GetQuantityText(count, kQuantityForm), GuardName(kind, count)});
+    const std::string question = FormatRow(GeneralText(kGeneralRowGuardQuestion),
+                                           {GetQuantityText(count, kQuantityForm), GuardName(kind, count)});
     if (!Ask(question)) {
       Show(AdventureEventText(kRowGuardsDeclined));
       return;
@@ -214,7 +214,9 @@ void advManager::VisitArtifactGuarded(type_hero& hero, type_map_cell& cell, uint
   }
   if (!FightGuards(hero, kind, count, -1, 0, 0)) return;
   RunLevelUps(hero);
-  if (ask) Show(FormatRow(AdventureEventText(kRowGuardsBeaten), {ArtifactName(artifact)}), {ArtifactPicture(artifact)});
+  if (ask)
+    Show(FormatRow(AdventureEventText(kRowGuardsBeaten), {ArtifactName(artifact)}),
+         {ArtifactPicture(artifact)});
   GiveArtifactFromCell(hero, position, ask);
 }
 
@@ -234,7 +236,8 @@ void advManager::VisitArtifactWithEvent(type_hero& hero, type_map_cell& cell, ui
     if (!FightGuardArmy(hero, guards)) return;
     RunLevelUps(hero);
     if (ask) {
-      Show(FormatRow(AdventureEventText(kRowGuardsBeaten), {ArtifactName(artifact)}), {ArtifactPicture(artifact)});
+      Show(FormatRow(AdventureEventText(kRowGuardsBeaten), {ArtifactName(artifact)}),
+           {ArtifactPicture(artifact)});
     }
   } else if (ask) {
     Show(record->message.empty() ? std::string(ArtifactEventText(artifact)) : record->message,
@@ -257,12 +260,15 @@ void advManager::VisitArtifactWithMoralePenalty(type_hero& hero, type_map_cell& 
   if (ask) {
     if (!Ask(AdventureEventText(kRowPenaltyQuestion))) return;
   } else {
-    const bool visited = hero.owner >= 0 && hero.owner < MAX_PLAYERS && Field(cell.objectData, 5 + hero.owner, 1);
+    const bool visited =
+        hero.owner >= 0 && hero.owner < MAX_PLAYERS && Field(cell.objectData, 5 + hero.owner, 1);
     if (visited || BackpackFull(hero)) return;
   }
   const int32_t artifact = SignedField(cell.objectData, 13, 8);
   if (Field(cell.objectData, 0, 1) && !BackpackFull(hero) && ValidArtifact(artifact)) {
-    if (ask) Show(FormatRow(AdventureEventText(kRowPenaltyArtifact), {ArtifactName(artifact)}), {ArtifactPicture(artifact)});
+    if (ask)
+      Show(FormatRow(AdventureEventText(kRowPenaltyArtifact), {ArtifactName(artifact)}),
+           {ArtifactPicture(artifact)});
     hero.AddArtifact({artifact, -1});
     if (!IsHumanPlayer(hero.owner)) AIEquipArtifactsFromBackpack(hero);
     cell.objectData = WithField(cell.objectData, 0, 1, 0);
@@ -270,5 +276,6 @@ void advManager::VisitArtifactWithMoralePenalty(type_hero& hero, type_map_cell& 
     Show(AdventureEventText(kRowPenaltyGone), {{kMoraleDown, 0}, {kMoraleDown, 0}, {kMoraleDown, 0}});
   }
   MarkVisitorBits(cell, hero);
-  if (!(hero.flags & HERO_BIT_ARTIFACT_PENALTY)) TakeHeroStateBonus(hero, HERO_BIT_ARTIFACT_PENALTY, kPenaltyMorale, 0);
+  if (!(hero.flags & HERO_BIT_ARTIFACT_PENALTY))
+    TakeHeroStateBonus(hero, HERO_BIT_ARTIFACT_PENALTY, kPenaltyMorale, 0);
 }

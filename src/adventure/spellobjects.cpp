@@ -98,7 +98,8 @@ void advManager::VisitSpellShrine(type_hero& hero, type_map_cell& cell, int row,
   }
 }
 
-void advManager::VisitGuardedSpellTreasure(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask) {
+void advManager::VisitGuardedSpellTreasure(type_hero& hero, type_map_cell& cell, uint32_t position,
+                                           bool ask) {
   if (ask) {
     ClearBottomPanelRequest();
     if (!Ask(AdventureEventText(kRowTreasureQuestion))) return;
@@ -143,7 +144,8 @@ void advManager::VisitTeachingObject(type_hero& hero, type_map_cell& cell, uint3
   } else if (kind == 1) {
     const int32_t skill = SignedField(cell.objectData, 6, 7);
     // A skill the hero has already is not raised here: the stone teaches the primary skill instead.
-    if (ValidSecondarySkill(skill) && hero.GetSkillLevel(skill) == 0 && hero.AddSecondarySkill(skill, 1) > 0) {
+    if (ValidSecondarySkill(skill) && hero.GetSkillLevel(skill) == 0 &&
+        hero.AddSecondarySkill(skill, 1) > 0) {
       if (ask) Show(AdventureEventText(kRowTeaching), {SkillPicture(skill)});
     } else {
       kind = 0;
@@ -199,11 +201,13 @@ void advManager::VisitSpellScrollGuarded(type_hero& hero, type_map_cell& cell, u
     }
     if (!FightGuardArmy(hero, guards)) return;
     RunLevelUps(hero);
-    if (ask) Show(FormatRow(AdventureEventText(kRowScrollGuardsBeaten), {SpellName(spell)}), {SpellPicture(spell)});
+    if (ask)
+      Show(FormatRow(AdventureEventText(kRowScrollGuardsBeaten), {SpellName(spell)}), {SpellPicture(spell)});
     CarryScroll(hero, spell);
   } else {
     if (ask) {
-      Show(record->message.empty() ? FormatRow(AdventureEventText(kRowScroll), {SpellName(spell)}) : record->message,
+      Show(record->message.empty() ? FormatRow(AdventureEventText(kRowScroll), {SpellName(spell)})
+                                   : record->message,
            {SpellPicture(spell)});
     }
     GiveArtifact(hero, ARTIFACT_SPELL_SCROLL, spell);

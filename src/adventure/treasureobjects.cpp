@@ -257,8 +257,8 @@ DialogPicture ArtifactPicture(int artifact) {
 }
 
 int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The amount of a resource a pile holds: gold counts in hundreds.
@@ -328,7 +328,8 @@ void advManager::VisitResourceAndGoldPile(type_hero& hero, type_map_cell& cell, 
 
 // --- Type 22 ------------------------------------------------------------------------------------------
 void advManager::VisitArtifactCache(type_hero& hero, type_map_cell& cell, bool ask) {
-  if (type_player* player = hero.GetPlayer()) MarkPlayerVisited(*player, PLAYER_MASK_ARTIFACT_CACHE, cell.objectData);
+  if (type_player* player = hero.GetPlayer())
+    MarkPlayerVisited(*player, PLAYER_MASK_ARTIFACT_CACHE, cell.objectData);
   if (!Field(cell.objectData, 13, 1)) {
     if (ask) Show(AdventureEventText(kRowCacheEmpty));
     return;
@@ -360,7 +361,8 @@ void advManager::VisitWoodAndGold(type_hero& hero, type_map_cell& cell, uint32_t
     const Content& c = kContents[content];
     if (ask) {
       if (c.gold > 0) {
-        Show(AdventureEventText(kRowWoodAndGold + content), {Resource(kWood, c.wood), Resource(kGold, c.gold)});
+        Show(AdventureEventText(kRowWoodAndGold + content),
+             {Resource(kWood, c.wood), Resource(kGold, c.gold)});
       } else if (c.wood > 0) {
         Show(AdventureEventText(kRowWoodAndGold + content), {Resource(kWood, c.wood)});
       } else {
@@ -386,7 +388,8 @@ void advManager::VisitResourceOnce(type_hero& hero, type_map_cell& cell, bool as
     hero.AddResource(resource, amount);
     cell.objectData = WithField(cell.objectData, 6, 8, 0);
   }
-  if (type_player* player = hero.GetPlayer()) MarkPlayerVisited(*player, PLAYER_MASK_RESOURCE_ONCE, cell.objectData);
+  if (type_player* player = hero.GetPlayer())
+    MarkPlayerVisited(*player, PLAYER_MASK_RESOURCE_ONCE, cell.objectData);
 }
 
 // --- Type 55 ------------------------------------------------------------------------------------------
@@ -495,7 +498,8 @@ void advManager::VisitArtifactGift(type_hero& hero, type_map_cell& cell, uint32_
     if (BackpackFull(hero)) {
       if (ask) Show(AdventureEventText(kRowGiftBackpackFull));
     } else {
-      if (ask) Show(FormatRow(AdventureEventText(kRowGift), {ArtifactName(artifact)}), {ArtifactPicture(artifact)});
+      if (ask)
+        Show(FormatRow(AdventureEventText(kRowGift), {ArtifactName(artifact)}), {ArtifactPicture(artifact)});
       GiveArtifact(hero, artifact, -1);
     }
   }
@@ -554,7 +558,9 @@ void advManager::VisitResourceOrArtifactOnce(type_hero& hero, type_map_cell& cel
   }
   const int32_t artifact = SignedField(cell.objectData, 15, 8);
   if (Field(cell.objectData, 14, 1) && !BackpackFull(hero) && ValidArtifact(artifact)) {
-    if (ask) Show(FormatRow(AdventureEventText(kRowStoreArtifact), {ArtifactName(artifact)}), {ArtifactPicture(artifact)});
+    if (ask)
+      Show(FormatRow(AdventureEventText(kRowStoreArtifact), {ArtifactName(artifact)}),
+           {ArtifactPicture(artifact)});
     GiveArtifact(hero, artifact, -1);
   } else {
     const int32_t resource = SignedField(cell.objectData, 23, 4);

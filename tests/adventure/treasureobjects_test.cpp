@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -206,20 +206,45 @@ struct TreasureCase {
   std::vector<int32_t> answers;
   std::vector<int> rows;
   bool removed;
-  int32_t gold;                // after the visit
-  int resource;                // a resource to look at (-1 none)
-  int32_t stock;               // its stock after the visit
-  int artifacts;               // artifacts gained
-  int32_t dataAfter;           // -1: not checked (a removed object)
-  int playerMask = -1;         // a player visited mask that must hold the object's number bit
-  int32_t experience = 0;      // experience gained
+  int32_t gold;            // after the visit
+  int resource;            // a resource to look at (-1 none)
+  int32_t stock;           // its stock after the visit
+  int artifacts;           // artifacts gained
+  int32_t dataAfter;       // -1: not checked (a removed object)
+  int playerMask = -1;     // a player visited mask that must hold the object's number bit
+  int32_t experience = 0;  // experience gained
 };
 
 TEST_F(TreasureObjects, TreasureAndResourceObjectsGiveWhatTheirWordSays) {
   const TreasureCase cases[] = {
-      {"pile taking more than the stock", 12, 2 | Signed16(-100) << 4, 0, false, {}, {23}, true, 0, 2, 0, 0, -1},
+      {"pile taking more than the stock",
+       12,
+       2 | Signed16(-100) << 4,
+       0,
+       false,
+       {},
+       {23},
+       true,
+       0,
+       2,
+       0,
+       0,
+       -1},
       {"pile giving", 12, 1 | 3 << 4, 0, false, {}, {23}, true, 5300, 1, 53, 0, -1},
-      {"cache with its artifact", 22, 3 | (20 | 0x80) << 6, 0, false, {}, {37}, false, kStartGold, -1, 0, 1, 3, 2},
+      {"cache with its artifact",
+       22,
+       3 | (20 | 0x80) << 6,
+       0,
+       false,
+       {},
+       {37},
+       false,
+       kStartGold,
+       -1,
+       0,
+       1,
+       3,
+       2},
       {"cache, backpack full", 22, 3 | (20 | 0x80) << 6, 0, true, {}, {-1}, false, 6000, -1, 0, 0, 3, 2},
       {"empty cache still marks", 22, 4, 0, false, {}, {38}, false, kStartGold, -1, 0, 0, 4, 2},
       {"wood and gold 0", 29, 0, 0, false, {}, {51}, true, kStartGold, 0, 50, 0, -1},
@@ -228,7 +253,20 @@ TEST_F(TreasureObjects, TreasureAndResourceObjectsGiveWhatTheirWordSays) {
       {"resource once", 39, 2 | 4 << 6 | 3 << 10, 0, false, {}, {64}, false, kStartGold, 3, 54, 0, 2, 3},
       {"resource once emptied", 39, 2, 0, false, {}, {65}, false, kStartGold, 3, 50, 0, 2, 3},
       {"renewable gold", 55, 1 | 6 << 6 | 1 << 10, 0, false, {}, {92}, false, 5500, -1, 0, 0, 1 | 6 << 6, 0},
-      {"renewable resource 5", 55, 1 | 5 << 6 | 1 << 10, 0, false, {}, {92}, false, kStartGold, 5, 55, 0, 1 | 5 << 6, 0},
+      {"renewable resource 5",
+       55,
+       1 | 5 << 6 | 1 << 10,
+       0,
+       false,
+       {},
+       {92},
+       false,
+       kStartGold,
+       5,
+       55,
+       0,
+       1 | 5 << 6,
+       0},
       {"renewable emptied", 55, 1 | 5 << 6, 0, false, {}, {93}, false, kStartGold, 5, 50, 0, 1 | 5 << 6},
       {"gold pile counts hundreds", 79, 7, 6, false, {}, {}, true, 5700, -1, 0, 0, -1},
       {"resource pile", 79, 7, 4, false, {}, {}, true, kStartGold, 4, 57, 0, -1},
@@ -240,17 +278,88 @@ TEST_F(TreasureObjects, TreasureAndResourceObjectsGiveWhatTheirWordSays) {
       {"gift", 86, 20, 0, false, {}, {125}, true, kStartGold, -1, 0, 1, -1},
       {"gift, backpack full", 86, 20, 0, true, {}, {126}, true, kStartGold, -1, 0, 0, -1},
       {"treasure chest artifact", 101, 20 | 1 << 8, 0, false, {}, {145}, true, kStartGold, -1, 0, 1, -1},
-      {"treasure chest artifact, full: gold", 101, 20 | 1 << 8, 0, true, {kFirst}, {146}, true, 6000, -1, 0, 0, -1},
-      {"treasure chest artifact, full: experience", 101, 20 | 1 << 8, 0, true, {kSecond}, {146}, true, kStartGold,
-       -1, 0, 0, -1, -1, 500},
+      {"treasure chest artifact, full: gold",
+       101,
+       20 | 1 << 8,
+       0,
+       true,
+       {kFirst},
+       {146},
+       true,
+       6000,
+       -1,
+       0,
+       0,
+       -1},
+      {"treasure chest artifact, full: experience",
+       101,
+       20 | 1 << 8,
+       0,
+       true,
+       {kSecond},
+       {146},
+       true,
+       kStartGold,
+       -1,
+       0,
+       0,
+       -1,
+       -1,
+       500},
       {"treasure chest 4 units: gold", 101, 4 << 9, 0, false, {30725}, {146}, true, 7000, -1, 0, 0, -1},
-      {"treasure chest 4 units: experience", 101, 4 << 9, 0, false, {kSecond}, {146}, true, kStartGold, -1, 0, 0,
-       -1, -1, 1500},
-      {"store artifact", 105, 3 | 1 << 13 | 1 << 14 | 20 << 15 | 2 << 23, 0, false, {}, {155}, false, kStartGold, 2,
-       50, 1, 3 | 0xA0 | 1 << 14 | 20 << 15 | 2 << 23},
-      {"store artifact, backpack full", 105, 3 | 1 << 13 | 1 << 14 | 20 << 15 | 2 << 23, 0, true, {}, {154}, false,
-       kStartGold, 2, 53, 0, 3 | 0xA0 | 1 << 14 | 20 << 15 | 2 << 23},
-      {"store emptied", 105, 3 | 1 << 14 | 20 << 15 | 2 << 23, 0, false, {}, {156}, false, kStartGold, 2, 50, 0,
+      {"treasure chest 4 units: experience",
+       101,
+       4 << 9,
+       0,
+       false,
+       {kSecond},
+       {146},
+       true,
+       kStartGold,
+       -1,
+       0,
+       0,
+       -1,
+       -1,
+       1500},
+      {"store artifact",
+       105,
+       3 | 1 << 13 | 1 << 14 | 20 << 15 | 2 << 23,
+       0,
+       false,
+       {},
+       {155},
+       false,
+       kStartGold,
+       2,
+       50,
+       1,
+       3 | 0xA0 | 1 << 14 | 20 << 15 | 2 << 23},
+      {"store artifact, backpack full",
+       105,
+       3 | 1 << 13 | 1 << 14 | 20 << 15 | 2 << 23,
+       0,
+       true,
+       {},
+       {154},
+       false,
+       kStartGold,
+       2,
+       53,
+       0,
+       3 | 0xA0 | 1 << 14 | 20 << 15 | 2 << 23},
+      {"store emptied",
+       105,
+       3 | 1 << 14 | 20 << 15 | 2 << 23,
+       0,
+       false,
+       {},
+       {156},
+       false,
+       kStartGold,
+       2,
+       50,
+       0,
        3 | 0xA0 | 1 << 14 | 20 << 15 | 2 << 23},
       {"gold producer", 109, 2, 0, false, {}, {164}, false, 6000, -1, 0, 0, 0xA0},
       {"gold producer emptied", 109, 0, 0, false, {}, {165}, false, kStartGold, -1, 0, 0, 0xA0},
@@ -385,7 +494,13 @@ TEST_F(TreasureObjects, AFullBackpackStopsEveryArtifactVariant) {
   const int record = GuardedMessage("", {{5, 10}});
   FillBackpack(*hero);
   hero->AddSecondarySkill(7, 1);
-  const int32_t variants[] = {0, 1, 2, 3, 4 | 1 << 12, 5 | 1 << 12, 6 | 5 << 4 | 10 << 16,
+  const int32_t variants[] = {0,
+                              1,
+                              2,
+                              3,
+                              4 | 1 << 12,
+                              5 | 1 << 12,
+                              6 | 5 << 4 | 10 << 16,
                               static_cast<int32_t>(0x80000000u | record << 19)};
   for (int32_t data : variants) {
     SCOPED_TRACE(testing::Message() << "data word " << data);
@@ -668,8 +783,10 @@ TEST_F(TreasureObjects, SpellScrolls) {
   EXPECT_TRUE(Erased());
   ASSERT_TRUE(reader.HasArtifact(ARTIFACT_SPELL_SCROLL));
   bool found = false;
-  for (const type_artifact_slot& s : reader.backpack) found = found || (s.id == ARTIFACT_SPELL_SCROLL && s.extra == 12);
-  for (const type_artifact_slot& s : reader.worn) found = found || (s.id == ARTIFACT_SPELL_SCROLL && s.extra == 12);
+  for (const type_artifact_slot& s : reader.backpack)
+    found = found || (s.id == ARTIFACT_SPELL_SCROLL && s.extra == 12);
+  for (const type_artifact_slot& s : reader.worn)
+    found = found || (s.id == ARTIFACT_SPELL_SCROLL && s.extra == 12);
   EXPECT_TRUE(found) << "the scroll carries its spell";
 
   const int record = GuardedMessage("", {{5, 10}});
