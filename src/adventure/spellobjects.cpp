@@ -73,9 +73,10 @@ void RaisePrimarySkill(type_hero& hero, int skill) {
   value = static_cast<int8_t>(std::clamp(value + 1, 0, kMaxPrimarySkill));
 }
 
-void CarryScroll(type_hero& hero, int spell) {
-  hero.AddArtifact({ARTIFACT_SPELL_SCROLL, spell});
-  if (!IsHumanPlayer(hero.owner)) AIEquipArtifactsFromBackpack(hero);
+bool CarryScroll(type_hero& hero, int spell) {
+  const bool placed = hero.AddArtifact({ARTIFACT_SPELL_SCROLL, spell});
+  if (placed && !IsHumanPlayer(hero.owner)) AIEquipArtifactsFromBackpack(hero);
+  return placed;
 }
 
 }  // namespace
@@ -182,6 +183,7 @@ void advManager::VisitSpellScrollGuarded(type_hero& hero, type_map_cell& cell, u
   const type_map_guarded_message* record = GuardRecordOf(cell.objectData);
   const int32_t spell = static_cast<int32_t>(Field(cell.objectData, 0, 8));
   if (!record || !ValidSpell(spell)) return;
+  bool placed = false;
   if (HasGuards(*record)) {
     if (ask) {
       if (!record->message.empty() && !Ask(record->message)) return;
@@ -203,16 +205,17 @@ void advManager::VisitSpellScrollGuarded(type_hero& hero, type_map_cell& cell, u
     RunLevelUps(hero);
     if (ask)
       Show(FormatRow(AdventureEventText(kRowScrollGuardsBeaten), {SpellName(spell)}), {SpellPicture(spell)});
-    CarryScroll(hero, spell);
+    placed = CarryScroll(hero, spell);
   } else {
     if (ask) {
       Show(record->message.empty() ? FormatRow(AdventureEventText(kRowScroll), {SpellName(spell)})
                                    : record->message,
            {SpellPicture(spell)});
     }
-    GiveArtifact(hero, ARTIFACT_SPELL_SCROLL, spell);
+    placed = GiveArtifact(hero, ARTIFACT_SPELL_SCROLL, spell);
   }
-  RemoveObject(cell, position);
+  // A scroll that could not be carried stays where it lies.
+  if (placed) RemoveObject(cell, position);
 }
 
 void advManager::VisitSkillTeacher(type_hero& hero, type_map_cell& cell, bool ask) {

@@ -643,6 +643,31 @@ TEST_F(TreasureObjects, MoralePenaltyArtifactTakesMoraleOnce) {
   EXPECT_EQ(second.objectData, 1 | 1 << 6 | 21 << 13);
 }
 
+// A computer player's hero wears what it picks up where that raises its value: the worn artifact of
+// lower price goes into the backpack. A person's hero keeps what it wears.
+TEST_F(TreasureObjects, AComputersHeroWearsTheBetterArtifact) {
+  const uint32_t keptSlots[2] = {gArtifactTable[30].slots, gArtifactTable[31].slots};
+  const int32_t keptCosts[2] = {gArtifactTable[30].cost, gArtifactTable[31].cost};
+  gArtifactTable[30].slots = gArtifactTable[31].slots = 1u << 3;
+  gArtifactTable[30].cost = 100;
+  gArtifactTable[31].cost = 500;
+  for (bool person : {true, false}) {
+    SCOPED_TRACE(person ? "a person" : "the computer");
+    game->players[0].humanSeat = game->players[0].humanControlled = person ? 1 : 0;
+    type_hero& h = FreshHero();
+    ASSERT_TRUE(h.EquipArtifact({30, -1}, 3));
+    Object(86, 31);
+    Visit(h, person);
+    EXPECT_EQ(h.worn[3].id, person ? 30 : 31);
+    EXPECT_EQ(h.backpack[0].id, person ? 31 : 30);
+    EXPECT_EQ(h.backpackCount, 1);
+  }
+  for (int i = 0; i < 2; ++i) {
+    gArtifactTable[30 + i].slots = keptSlots[i];
+    gArtifactTable[30 + i].cost = keptCosts[i];
+  }
+}
+
 // Shrines teach by the learn rule and always leave both marks.
 TEST_F(TreasureObjects, SpellShrinesFollowTheLearnRule) {
   gSpellTable[11].level = 4;
