@@ -371,6 +371,11 @@ int main(int argc, char** argv) {
   Seed(root / "visit_fuzz", "knowledge", visit(32, 3, 0, ""));
   Seed(root / "visit_fuzz", "mappurchase", visit(13, 0, 1, "\x02"));
   Seed(root / "visit_fuzz", "levelup", visit(102, 0x2000, 0, "\x03"));
+  // A chest with its artifact, a guarded pile (record 1) answered Yes, a paid artifact, a spell shrine.
+  Seed(root / "visit_fuzz", "chest", visit(82, 2 | 20 << 3, 0, ""));
+  Seed(root / "visit_fuzz", "guardedpile", visit(79, 0x80000000u | 1u << 19 | 7, 6, "\x02"));
+  Seed(root / "visit_fuzz", "paidartifact", visit(5, 4 | 2 << 12, 20, "\x02"));
+  Seed(root / "visit_fuzz", "shrine", visit(88, 12u << 13, 0, ""));
   std::string town;
   MakeSampleTown().Serialize(town);
   Seed(root / "town_fuzz", "saved", town);

@@ -62,6 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game->garrisons[1].owner = 1;
   game->blackMarkets.resize(1);
   game->universities.resize(1);
+  // Guard records for the guarded pick-ups: guards without a message, a message with guards of which one
+  // kind is outside the creature table, a message alone.
+  game->map.guardedMessages.resize(3);
+  game->map.guardedMessages[0].hasGuards = 1;
+  game->map.guardedMessages[0].guardKinds[0] = 5;
+  game->map.guardedMessages[0].guardCounts[0] = 10;
+  game->map.guardedMessages[1].message = "Guards";
+  game->map.guardedMessages[1].hasGuards = 1;
+  game->map.guardedMessages[1].guardKinds[2] = data[10];
+  game->map.guardedMessages[1].guardCounts[2] = -3;
+  game->map.guardedMessages[1].guardKinds[4] = 5;
+  game->map.guardedMessages[2].message = "Free";
   SetCurrentPlayer(data[13] % 9 == 8 ? 0 : data[13] % 8);
 
   type_hero& hero = game->heroes[1];
@@ -74,6 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hero.army.count[0] = data[11] * 1000;
   hero.spellPoints = static_cast<int16_t>(data[9] * 100);
   game->players[gCurrentPlayerIndex].resources[6] = data[12] * 100;
+  // Byte 15: bit 1 a full backpack, bit 2 a spell book, bit 3 the battles from the map are won.
+  if (data[15] & 2) {
+    while (hero.AddToBackpack({20, -1}, -1)) {
+    }
+  }
+  if (data[15] & 4) hero.worn[WORN_SLOT_SPELL_BOOK] = {ARTIFACT_SPELL_BOOK, -1};
+  hero.AddSecondarySkill(SKILL_WISDOM, data[14] % 4);
 
   const int x = 5 + data[3] % 3, y = 5, level = 0;
   type_map_cell& cell = *game->map.GetCell(x, y, level);
@@ -94,10 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gAnswerCount = size - kHead;
   gDialogHooks.showNormalDialog = AnswerBox;
   gAdventureHooks.refreshMapView = [] {};
+  gAdventureHooks.eraseObject = [](type_map_cell& erased, uint32_t, int) { erased.objectKind = 0; };
   {
     advManager manager;
     manager.map = &game->map;
     gpAdvManager = &manager;
+    static bool won;
+    won = (data[15] & 8) != 0;
+    gVisitServices.battleFromMap = [](type_hero&, type_army&, int) { return won; };
     const uint32_t position = PackPosition(x, y, level);
     if (data[3] & 0x80)
       manager.VisitObjectSilently(&cell, &hero, position);
@@ -105,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       manager.VisitObject(&hero, &cell, position, true);
     gpAdvManager = nullptr;
   }
+  gAdventureHooks.eraseObject = nullptr;
   gpWindowManager = nullptr;
   gWindows = nullptr;
   gpGame = nullptr;

@@ -1340,6 +1340,17 @@ int CommandVisit(const std::vector<std::string>& args) {
   gAdventureHooks.refreshMapView = [] {};
   auto manager = std::make_unique<advManager>();
   gpAdvManager = manager.get();
+  // An object the visit takes off the map is reported; the map's own erasure runs when one is installed,
+  // else the tool only clears the visited cell's kind.
+  static void (*mapErase)(type_map_cell&, uint32_t, int);
+  mapErase = gAdventureHooks.eraseObject;
+  gAdventureHooks.eraseObject = [](type_map_cell& erased, uint32_t position, int record) {
+    printf("erased %d,%d,%d\n", PositionX(position), PositionY(position), PositionLevel(position));
+    if (mapErase)
+      mapErase(erased, position, record);
+    else
+      erased.objectKind = 0;
+  };
 
   const auto before = VisitState(tool.game, hero, *cell);
   if (parsed.computer)

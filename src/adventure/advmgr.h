@@ -260,6 +260,41 @@ class advManager : public baseManager {
   // Two of the dispatcher's own effects: every seer's lookout shown (type 37), and the gate (type 103).
   void RevealSeerLookouts(bool ask);
   void VisitGate(type_hero* hero, type_map_cell* cell, bool ask);
+  // Treasure and resource objects (treasureobjects.cpp): types 12, 22, 29, 39, 55, 79, 82, 86, 101, 105,
+  // 109 and 112.
+  void VisitResourceAndGoldPile(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitArtifactCache(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitWoodAndGold(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitResourceOnce(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitRenewableResource(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitResourcePile(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitResourcePileGuarded(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitChest(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitArtifactGift(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitTreasureChest(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  // The owner gets the gold or (gold - 500) x (1 + learning factor) experience, without the level-ups.
+  void OfferGoldOrExperience(type_hero& hero, int32_t gold, bool ask);
+  void VisitResourceOrArtifactOnce(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitGoldProducer(type_hero& hero, type_map_cell& cell, bool ask);
+  void VisitResourceProducer(type_hero& hero, type_map_cell& cell, bool ask);
+  // Artifacts on the map (artifactobjects.cpp): type 5 by its condition, type 108.
+  void VisitArtifact(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitArtifactPlain(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitArtifactForPayment(type_hero& hero, type_map_cell& cell, uint32_t position, int row, int32_t gold,
+                               int32_t resourceAmount, bool ask);
+  void VisitArtifactNeedingSkill(type_hero& hero, type_map_cell& cell, uint32_t position, int skill, int row,
+                                 bool ask);
+  void VisitArtifactGuarded(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitArtifactWithEvent(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void GiveArtifactFromCell(type_hero& hero, uint32_t position, bool ask);
+  void VisitArtifactWithMoralePenalty(type_hero& hero, type_map_cell& cell, bool ask);
+  // Spell and skill objects (spellobjects.cpp): types 63, 81, 88-90, 93 and 113.
+  void VisitGuardedSpellTreasure(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitTeachingObject(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitSpellShrine(type_hero& hero, type_map_cell& cell, int row, int kind, bool ask);
+  void VisitSpellScroll(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitSpellScrollGuarded(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void VisitSkillTeacher(type_hero& hero, type_map_cell& cell, bool ask);
   // --- Radar (radar.cpp) --------------------------------------------------------------------------------
   // Recolours the radar for the level of the packed view position, with the view frame at that position;
   // update screen copies the radar rectangle to the screen. The show flags colour mines (53), heroes (34)

@@ -25,4 +25,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitobject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bonusobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/treasureobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/artifactobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spellobjects.cpp
 )

@@ -7,6 +7,7 @@
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
+#include "adventure/treasureobjects.h"
 #include "adventure/visitrecords.h"
 #include "ai/aisearch.h"
 #include "game/game.h"
@@ -279,6 +280,7 @@ void ReleaseObjectArrivalSound() {
 
 void InstallObjectVisitHooks() {
   gHeroMoveHooks.arriveAtObject = ArriveHook;
+  InstallTreasureVisitHandlers();
 }
 
 void ResetObjectVisitsForTests() {

@@ -250,7 +250,8 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
       // A spell of level 5 that may be found on the map; none while the spell table marks none.
       bool any = false;
       for (int s = 0; s < SPELL_COUNT; ++s) any = any || (gSpellTable[s].level == 5 && gSpellTable[s].randomChoice);
-      data = SetBits(data, 5, 7, 0);
+      // The spell sits above the eight visitor bits (5-12), where a visit cannot change it.
+      data = SetBits(data, 5, 8, 0);
       if (!any) {
         data = SetBits(data, 0, 1, 0);
         break;
@@ -259,7 +260,7 @@ void MapObjectInit::InitCell(type_map_cell& cell, int x, int y, int level) {
       do {
         spell = Rand() % SPELL_COUNT;
       } while (gSpellTable[spell].level != 5 || !gSpellTable[spell].randomChoice);
-      data = SetBits(data, 12, 8, static_cast<uint32_t>(spell));
+      data = SetBits(data, 13, 8, static_cast<uint32_t>(spell));
       data |= 1u;
       break;
     }

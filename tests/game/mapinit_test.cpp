@@ -68,6 +68,7 @@ TEST_F(MapInitTest, EveryKindsStartingDataWord) {
       {55, 0, 0, {1}, 6 << 6 | 1 << 10},
       {57, 0, 99, {}, 0},
       {63, 0, 0xFFF, {}, 0x1E},  // no level-5 spell may be drawn: no spell and no full mark
+      {63, 0, 0x1FFF, {}, 0x1E},  // player 7's visitor bit (12) is cleared with the others
       {79, 0, 0, {5}, 10},
       {79, 1, 0, {3}, 6},
       {79, 6, 0x80000000, {0}, 0x80000005},
@@ -133,7 +134,7 @@ TEST_F(MapInitTest, ObjectsThatChangeTheirSubtypeOrDrawSpells) {
   EXPECT_EQ(game->map.GetCell(2, 2, 0)->subtype, 7);
   EXPECT_EQ(Data(2, 2), 13u);
   EXPECT_EQ(Data(3, 2), 14u << 13);
-  EXPECT_EQ(Data(4, 2), 45u << 12 | 1);
+  EXPECT_EQ(Data(4, 2), 45u << 13 | 1) << "the spell above the visitor bits 5-12";
 }
 
 // The guards of a free artifact: only creatures worth something count, so no creature worth nothing

@@ -299,6 +299,14 @@ out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 33,16,1 --data 0x2000 --an
 echo "$out" | grep -q "^resource6=" && fail "No pays nothing: $out"
 "$tool" visit "$dir/allkinds.sav" --hero 5 --at 29,4 2>/dev/null
 [ $? = 1 ] || fail "a visit's cell needs its level"
+# A chest (type 82 at 27,13,1) holding 1500 gold: row 118, the gold added to player 0's, the chest gone.
+gold=$("$tool" dump "$dir/allkinds.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
+[ -n "$gold" ] || fail "player 0's gold in the dump"
+out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 27,13,1 --data 1) || fail "the chest's visit"
+[ "$(echo "$out" | head -1)" = "advevent 118 Adventure event 118." ] || fail "the chest's row: $out"
+echo "$out" | grep -qx "resource6=$((gold + 1500))" || fail "the chest's 1500 gold: $out"
+echo "$out" | grep -qx "erased 27,13,1" || fail "the chest is erased: $out"
+echo "$out" | grep -qx "object_kind=0" || fail "the chest's cell is empty: $out"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
