@@ -223,7 +223,12 @@ void advManager::TeleportHero(type_hero& hero, uint32_t destination, const char*
     RecordTeleport(hero, destination);
   }
   const bool heldBefore = selectedHeroHeld != 0;
-  SetSelectedHero(hero.id, 0, 0, show ? 1 : 0);
+  // A closed manager (a tool, a headless run) has no view to place: the hero only becomes the selection.
+  const bool placed = open != MANAGER_CLOSED;
+  if (placed)
+    SetSelectedHero(hero.id, 0, 0, show ? 1 : 0);
+  else if (gpCurrentPlayer && hero.owner == gCurrentPlayerIndex)
+    gpCurrentPlayer->selectedHero = static_cast<int8_t>(hero.id);
 
   const bool localHuman = gpCurrentPlayer && gpCurrentPlayer->IsHuman();
   const bool screen = open == MANAGER_OPEN && window;
@@ -244,14 +249,13 @@ void advManager::TeleportHero(type_hero& hero, uint32_t destination, const char*
     hero.destinationX = hero.destinationY = -1;
     if (pathShown && screen) ClearPath(true, false, false);
   }
-  if (!received) {
-    if (visible || localHuman) {
-      CentreViewOn(toX, toY, toLevel);
-      if (window) window->SetLevelButton(toLevel);
-    }
-  } else {
-    hero.LiftFromMap();
+  if (!received && placed && (visible || localHuman)) {
+    CentreViewOn(toX, toY, toLevel);
+    if (window) window->SetLevelButton(toLevel);
   }
+  // A hero nobody holds stands on its cell: it leaves it here and stands on the new one below.
+  const bool standing = hero.onMap != 0;
+  hero.LiftFromMap();
   const int oldTerrain = gpGame->map.GetCell(hero.x, hero.y, std::max<int>(hero.level, 0))
                              ? gpGame->map.GetCell(hero.x, hero.y, std::max<int>(hero.level, 0))->terrainType
                              : -1;
@@ -262,7 +266,6 @@ void advManager::TeleportHero(type_hero& hero, uint32_t destination, const char*
 
   if ((!visible && !localHuman) || received) {
     heldHeroRedraw = 0;
-    if (received) hero.PutOnMap(OBJECT_KIND_HERO, hero.id);
   } else if (visible) {
     if (screen && gpWindowManager) {
       gpWindowManager->SaveRegion(8, 8, mapViewRight - mapViewLeft + 1, kFadeAreaWidth);
@@ -271,6 +274,7 @@ void advManager::TeleportHero(type_hero& hero, uint32_t destination, const char*
     }
     played.Wait();
   }
+  if (received || standing) hero.PutOnMap(OBJECT_KIND_HERO, hero.id);
   if (!heldBefore) PutSelectedHeroOnMap(show ? 1 : 0);
   if (visible && screen) {
     UpdateAmbientSounds(destination, 0);
