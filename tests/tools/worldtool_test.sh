@@ -282,6 +282,12 @@ out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 33,16,1 --data 0x2000 --an
 echo "$out" | grep -q "^resource6=" && fail "No pays nothing: $out"
 "$tool" visit "$dir/allkinds.sav" --hero 5 --at 29,4 2>/dev/null
 [ $? = 1 ] || fail "a visit's cell needs its level"
+# The all-kinds map's boat (type 8 at 10,35,0) boarded by hero 5 on foot: the hero sails (flag 0x40000),
+# its move is over and the boat has left its cell with it.
+out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 10,35,0) || fail "boarding visit"
+echo "$out" | grep -qx "movement=0" || fail "boarding ends the move: $out"
+echo "$out" | grep -qx "flags=262144" || fail "the hero is in the boat: $out"
+echo "$out" | grep -qx "object_kind=0" || fail "the boat left its cell: $out"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
