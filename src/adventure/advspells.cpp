@@ -189,7 +189,8 @@ bool ReadHeroTeleportMsg(const std::vector<uint8_t>& message, int& hero, uint32_
     readDestination |= static_cast<uint32_t>(message[NET_MSG_HEADER_SIZE + 1 + static_cast<size_t>(i)]) << (8 * i);
   if (readHero > HERO_TELEPORT_MAX_ID || !OnMap(readDestination)) return false;
   hero = readHero;
-  destination = readDestination;
+  // Only the position's own bits travel on.
+  destination = PackPosition(PositionX(readDestination), PositionY(readDestination), PositionLevel(readDestination));
   return true;
 }
 
