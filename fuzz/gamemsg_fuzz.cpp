@@ -1,13 +1,14 @@
 // The messages of changes of owner and of the game's result from arbitrary bytes, read against a small
 // game and, when accepted, applied or evaluated as the receiving machine does. The first byte chooses the
 // scenario's victory kind, the second its loss kind; the rest is the message. Whatever a reader accepts
-// must build again into a message that reads back the same.
+// must build again into a message that reads back the same; a hero's teleport (1051) likewise.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "adventure/travel.h"
 #include "game/game.h"
 #include "game/ownermsg.h"
 #include "game/victory.h"
@@ -83,6 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   type_loss_condition loss;
   if (ReadLossConditionMsg(message, loss, &error)) Check(ApplyLossConditionMsg(message, nullptr));
+
+  int hero = -1;
+  uint32_t destination = 0;
+  if (ReadHeroTeleportMsg(message, hero, destination)) {
+    Check(hero >= 0 && hero <= HERO_TELEPORT_MAX_ID && game->map.Contains(destination));
+    std::vector<uint8_t> again;
+    Check(BuildHeroTeleportMsg(hero, destination, again));
+    int rereadHero = -1;
+    uint32_t rereadDestination = 0;
+    Check(ReadHeroTeleportMsg(again, rereadHero, rereadDestination) && rereadHero == hero &&
+          rereadDestination == destination);
+  }
 
   int32_t player = 0;
   if (ReadGameWonMsg(message, player, &error)) Check(player >= 0 && player < MAX_PLAYERS);

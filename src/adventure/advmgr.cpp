@@ -214,6 +214,7 @@ advManager::advManager() {
   gAutopilotHooks.dump = DumpAdventureManager;
   InstallHeroMoveHooks();
   InstallObjectVisitHooks();
+  InstallTravelHooks();
   InstallSelectionHooks();
   gAdventureHooks.updateHeroList = HookUpdateHeroList;
   gAdventureHooks.resetTownList = HookResetTownList;

@@ -295,6 +295,41 @@ class advManager : public baseManager {
   void VisitSpellScroll(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
   void VisitSpellScrollGuarded(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
   void VisitSkillTeacher(type_hero& hero, type_map_cell& cell, bool ask);
+  // --- Boats, key gates and teleporters (travelobjects.cpp) ---------------------------------------------
+  // A hero takes the boat of the cell (type 8) and leaves it on a shore (type 3).
+  void BoardBoat(type_hero& hero, type_map_cell& cell);
+  void LeaveBoat(type_hero& hero);
+  // Type 87: the builder passes to the visitor's side, then (for a person) sells a boat on its water cell.
+  void VisitBoatBuilder(type_map_cell* cell, uint32_t position, bool ask);
+  // Types 9 and 10: the gate of a colour opens for the player holding that colour's key.
+  void VisitKeyGate(uint32_t position, type_map_cell* cell, bool ask);
+  void VisitKeyGiver(type_map_cell* cell, bool ask);
+  // Types 43 and 45: to another teleporter of the channel, meeting a hero who stands there first.
+  void VisitOneWayTeleporter(type_hero& hero, type_map_cell* cell, bool ask);
+  void VisitTwoWayTeleporter(type_hero& hero, type_map_cell* cell, bool ask);
+  // Type 111: a person's hero loses half its weakest stack on the way to another sea teleporter.
+  void ApplyTeleporterArmyLoss(type_hero& hero);
+  void VisitSeaTeleporter(type_hero& hero, type_map_cell* cell);
+  // --- Adventure spells and teleporting (advspells.cpp, advspellpopups.cpp) ------------------------------
+  // The spell button: the spellbook in adventure mode, then the chosen spell.
+  void CastSpellCommand();
+  // One adventure spell (0..9) of the current player's selected hero, at the hero's school level.
+  void CastAdventureSpell(int spell);
+  void CastSummonBoat(int level);
+  void RunScuttleBoatTarget(int level);
+  void CastVisions(int level);
+  void CastDisguise(int level);
+  void CastFly(int level);
+  void CastWaterWalk(int level);
+  void RunDimensionDoorTarget(int level);
+  void CastTownPortal(int level);
+  // Moves the hero to a far cell (packed position) with the teleport presentation: sound null plays the
+  // default teleport sample; received for a peer's 1051; noSend neither sends 1051 nor records.
+  void TeleportHero(type_hero& hero, uint32_t destination, const char* sound, bool received, bool show,
+                    bool noSend);
+  // Fills the object visit slots of the boats, key gates and teleporters, the movement's deferred
+  // boarding, the map click's boat builder and the teleport hook.
+  static void InstallTravelHooks();
   // --- Radar (radar.cpp) --------------------------------------------------------------------------------
   // Recolours the radar for the level of the packed view position, with the view frame at that position;
   // update screen copies the radar rectangle to the screen. The show flags colour mines (53), heroes (34)

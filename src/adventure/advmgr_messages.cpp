@@ -604,7 +604,7 @@ bool DefaultSystemOptions() {
   return false;
 }
 void DefaultCastSpell() {
-  LogNotBuilt("the adventure spells");
+  if (gpAdvManager) gpAdvManager->CastSpellCommand();
 }
 void DefaultDig() {
   LogNotBuilt("digging");

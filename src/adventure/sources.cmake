@@ -24,6 +24,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/searchplan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitobject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/travelobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/advspells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/advspellpopups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bonusobjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/treasureobjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/artifactobjects.cpp

@@ -16,4 +16,6 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitobject_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/treasureobjects_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/travel_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/travel_screen_test.cpp
 )

@@ -80,6 +80,10 @@ std::vector<std::string> SampleSoundNames() {
       if (name && !known(name)) names.push_back(name);
     }
   }
+  // The adventure spells' sounds, the view spells', the teleporters' and the fade of a boat left behind.
+  for (const char* name : {"SummBoat.wav", "ScutBoat.wav", "Visions.wav", "Disguise.wav", "FlySpell.wav",
+                           "WatrWalk.wav", "Telptout.wav", "view.wav", "telptout.wav", "killfade.82M"})
+    if (!known(name)) names.push_back(name);
   return names;
 }
 

@@ -186,10 +186,11 @@ PaletteColours InPlayerColour(PaletteColours palette, int colour) {
 std::vector<SampleSprite> MakeSprites() {
   std::vector<SampleSprite> s;
   s.push_back({"default.def", Sprite(71, 32, 32, {{0, {Frame("DEFAULT0.pcx", 1, MissingCard())}}})});
-  s.push_back(
-      {"crdeflt.def",
-       Sprite(70, 32, 32,
-              {{0, {Frame("CRDEFLT0.pcx", 1, Arrow(false)), Frame("CRDEFLT1.pcx", 1, Arrow(true))}}})});
+  // The plain set: the arrow and the busy arrow, then (up to the spells' targets at 41 and 42) arrows.
+  std::vector<DefFrameSpec> plain = {Frame("CRDEFLT0.pcx", 1, Arrow(false)), Frame("CRDEFLT1.pcx", 1, Arrow(true))};
+  for (int f = 2; f <= 42; ++f)
+    plain.push_back(Frame("CRDEFLT" + std::to_string(f) + ".pcx", 1, Arrow(f == 41 || f == 42)));
+  s.push_back({"crdeflt.def", Sprite(70, 32, 32, {{0, plain}})});
   for (const bool check : {true, false}) {
     const std::string base = check ? "IOKAY" : "ICANCEL";
     std::vector<DefFrameSpec> frames;

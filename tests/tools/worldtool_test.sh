@@ -307,6 +307,12 @@ out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 27,13,1 --data 1) || fail 
 echo "$out" | grep -qx "resource6=$((gold + 1500))" || fail "the chest's 1500 gold: $out"
 echo "$out" | grep -qx "erased 27,13,1" || fail "the chest is erased: $out"
 echo "$out" | grep -qx "object_kind=0" || fail "the chest's cell is empty: $out"
+# The all-kinds map's boat (type 8 at 10,35,0) boarded by hero 5 on foot: the hero sails (flag 0x40000),
+# its move is over and the boat has left its cell with it.
+out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 10,35,0) || fail "boarding visit"
+echo "$out" | grep -qx "movement=0" || fail "boarding ends the move: $out"
+echo "$out" | grep -qx "flags=262144" || fail "the hero is in the boat: $out"
+echo "$out" | grep -qx "object_kind=0" || fail "the boat left its cell: $out"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
