@@ -108,6 +108,7 @@
 #include "adventure/searcharray.h"
 #include "adventure/advhooks.h"
 #include "adventure/visitrecords.h"
+#include "adventure/visitobject.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
@@ -1304,8 +1305,15 @@ int CommandVisit(const std::vector<std::string>& args) {
   SetCurrentPlayer(hero.owner);
   tool.game.players[hero.owner].selectedHero = static_cast<int8_t>(hero.id);
   if (parsed.setData) cell->objectData = parsed.data;
-  // Battles from the map are not fought by this tool; --hidden is what a fought battle would need.
-  (void)parsed.hidden;
+  // This tool fights no battle: with --hidden a battle the visit starts prints the rule generator's seed
+  // (a bank's comes from its position) and the visitor does not win it.
+  const VisitServices keptServices = gVisitServices;
+  if (parsed.hidden) {
+    gVisitServices.battleFromMap = [](type_hero&, type_army&, int) {
+      printf("battle seed=%u\n", gRandom.State());
+      return false;
+    };
+  }
 
   heroWindowManager windows;
   gpWindowManager = &windows;
@@ -1338,6 +1346,7 @@ int CommandVisit(const std::vector<std::string>& args) {
   gAdventureHooks = keptAdventure;
   gpWindowManager = nullptr;
   gVisitWindows = nullptr;
+  gVisitServices = keptServices;
   if (!parsed.out.empty()) {
     std::string error;
     if (!WriteSavedGameFile(tool.game, parsed.out, true, error)) return Fail(parsed.out + ": " + error);

@@ -25,4 +25,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitobject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bonusobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dwellingvisits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/monstervisits.cpp
 )

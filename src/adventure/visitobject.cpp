@@ -6,6 +6,7 @@
 
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/creaturevisits.h"
 #include "adventure/heromove.h"
 #include "adventure/visitrecords.h"
 #include "ai/aisearch.h"
@@ -279,6 +280,7 @@ void ReleaseObjectArrivalSound() {
 
 void InstallObjectVisitHooks() {
   gHeroMoveHooks.arriveAtObject = ArriveHook;
+  InstallCreatureVisitHandlers();
 }
 
 void ResetObjectVisitsForTests() {
