@@ -29,7 +29,8 @@
 //                                     the hero visits the cell's object (the data word set to WORD first),
 //                                     headless: "advevent ROW TEXT" (or "box TEXT") for every box shown,
 //                                     answered from A in order (yes, no, first, second, cancel, a number),
-//                                     then OK; then what changed as key=value lines
+//                                     then OK; then what changed as key=value lines; with --hidden a
+//                                     battle prints "battle seed=S" and is not won (no battle is fought)
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]

@@ -551,13 +551,12 @@ int advManager::FightCreatureBank(type_hero* hero, type_map_cell* cell, uint32_t
   const int64_t guardTotal = site.guards.GetTotalCount();
   const char* guardsName = human ? CreatureName(BankGuardNameKind(site.guards), guardTotal) : "";
 
-  if (gAdventureHooks.putSelectedHeroOnMap && gAdventureHooks.selectedHeroHeld &&
-      gAdventureHooks.selectedHeroHeld())
-    gAdventureHooks.putSelectedHeroOnMap(1);
+  // The selection is the screen's: a closed manager (a tool, a headless run) has none to put back.
+  if (open && selectedHeroHeld) PutSelectedHeroOnMap(1);
   gLastBankBattleSeed = CreatureBankSeed(PositionX(position), PositionY(position), PositionLevel(position));
   SRand(gLastBankBattleSeed);
   const bool won = gVisitServices.battleFromMap(*hero, gpGame->bankSites[index].guards, -1);
-  if (gAdventureHooks.selectDefaultHeroOrTown) gAdventureHooks.selectDefaultHeroOrTown(1, 0, 0);
+  if (open) SelectDefaultHeroOrTown(1, 0, 0);
   if (!won) return 0;
 
   if (human) {
