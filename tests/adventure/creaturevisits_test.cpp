@@ -66,6 +66,7 @@ bool gBattleWon = false;
 int32_t gSurvivors = 0;  // left in the defending army when the hero loses
 
 std::vector<std::string> gServices;
+std::vector<int32_t> gRecruitCounts;  // the counts the recruitment window was given
 
 constexpr int kImp = 0;         // level 0, faction 0
 constexpr int kImpUpgrade = 1;  // its pair
@@ -101,6 +102,7 @@ class CreatureVisits : public GameTest {
     gAnswers.clear();
     gBattles.clear();
     gServices.clear();
+    gRecruitCounts.clear();
     gBattleWon = false;
     gSurvivors = 0;
     gVisitServices.battleFromMap = [](type_hero&, type_army& defender, int) {
@@ -117,6 +119,7 @@ class CreatureVisits : public GameTest {
     gCreatureVisitServices.recruitUnit = [](type_hero&, const int32_t kinds[4], int32_t counts[4],
                                             bool foreign) {
       gServices.push_back("recruit " + std::to_string(kinds[0]) + (foreign ? " foreign" : " own"));
+      gRecruitCounts.assign(counts, counts + 4);
       counts[0] = 0;
     };
     gCreatureVisitServices.runMonsterJoinWindow = [](type_hero&, int kind, int32_t count) {
@@ -328,6 +331,27 @@ TEST_F(CreatureVisits, UnaffordablePaidJoinFallsSilentlyToThePursuitQuestion) {
   EXPECT_EQ(hero.army.count[1], 4);
 }
 
+// The computer pays monsters only while half its gold stays; refused, it weighs the fight instead.
+TEST_F(CreatureVisits, ComputerPaysForAJoinWhileHalfItsGoldStays) {
+  const struct {
+    int32_t gold;
+    bool joins;
+  } cases[] = {{400, true}, {399, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gold);
+    gBattles.clear();
+    type_hero& hero = Hero(9, 1, kImp, 100);
+    hero.skillLevel[4] = 1;
+    Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 3), kGuard);
+    gpGame->players[1].resources[RESOURCE_GOLD] = c.gold;
+    Visit(hero, 20, 20, false);
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_EQ(hero.army.HasKind(kGuard), c.joins);
+    EXPECT_EQ(gpGame->players[1].resources[RESOURCE_GOLD], c.joins ? c.gold - 200 : c.gold);
+    EXPECT_EQ(gBattles.size(), c.joins ? 0u : 1u);
+  }
+}
+
 TEST_F(CreatureVisits, NeverFleeingMonstersFightWithoutTheQuestion) {
   type_hero& hero = Hero(1, 0, kImp, 100);
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 10, true), kGuard);
@@ -523,6 +547,7 @@ TEST_F(DwellingVisits, OwnLevelZeroCreaturesMeetingAFullArmyAreLost) {
   EXPECT_FALSE(hero.army.HasKind(kImp));
   // The level-1 kind still opens the window; its negative count reaches it as none.
   ASSERT_EQ(gServices.size(), 1u);
+  EXPECT_EQ(gRecruitCounts, (std::vector<int32_t>{0, 0, 0, 0}));
 }
 
 TEST_F(DwellingVisits, EmptyCampDoesNothingForTheComputer) {
