@@ -376,6 +376,11 @@ int main(int argc, char** argv) {
   Seed(root / "visit_fuzz", "guardedpile", visit(79, 0x80000000u | 1u << 19 | 7, 6, "\x02"));
   Seed(root / "visit_fuzz", "paidartifact", visit(5, 4 | 2 << 12, 20, "\x02"));
   Seed(root / "visit_fuzz", "shrine", visit(88, 12u << 13, 0, ""));
+  // A monster of 4 with disposition 1 and record 1, a bank of site 1, a guarded mine, a dwelling: Yes to all.
+  Seed(root / "visit_fuzz", "monster", visit(54, 4u | (1u << 12) | (1u << 19) | (1u << 31), 2, "\x02\x02"));
+  Seed(root / "visit_fuzz", "bank", visit(16, 1u << 13, 0, "\x02"));
+  Seed(root / "visit_fuzz", "mine", visit(53, 1, 0, "\x02"));
+  Seed(root / "visit_fuzz", "dwelling", visit(20, 0, 1, "\x02\x02"));
   std::string town;
   MakeSampleTown().Serialize(town);
   Seed(root / "town_fuzz", "saved", town);

@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
+#include "game/mapobjects.h"
 #include "game/position.h"
 #include "shell/dialoghooks.h"
 #include "shell/winmgr.h"
@@ -23,6 +24,7 @@ constexpr int kMapSize = 12;
 const uint8_t* gAnswerBytes = nullptr;
 size_t gAnswerCount = 0;
 heroWindowManager* gWindows = nullptr;
+bool gFuzzHeroWins = false;
 
 void AnswerBox(const char*, int, const DialogPicture*, int) {
   static const int32_t kAnswers[] = {30721, 30722, 30725, 30726, 30729, 30730};
@@ -74,6 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game->map.guardedMessages[1].guardCounts[2] = -3;
   game->map.guardedMessages[1].guardKinds[4] = 5;
   game->map.guardedMessages[2].message = "Free";
+  // Mines, a dwelling on the visited cell, bank sites and monster records with kinds, counts and
+  // artifacts from the input: the visits check each before use.
+  game->mines.resize(2);
+  game->mines[1].kind = static_cast<int8_t>(data[1] % 9);
+  game->mines[1].guardCreature = static_cast<int8_t>(data[10]);
+  game->mines[1].guardCount = data[11];
+  game->bankSites.resize(2);
+  game->bankSites[1].guards.kind[0] = static_cast<int8_t>(data[10]);
+  game->bankSites[1].guards.count[0] = data[11];
+  game->bankSites[1].rewardCreature = static_cast<int8_t>(data[2]);
+  game->bankSites[1].rewardCreatureCount = data[11];
+  game->bankSites[1].rewardArtifacts = {static_cast<int8_t>(data[2]), data[1]};
+  game->bankSites[1].rewardResources[6] = static_cast<int32_t>(Word(data + 4));
+  game->map.monsterMessages.resize(2);
+  game->map.monsterMessages[1].message = "Hail";
+  game->map.monsterMessages[1].artifact = static_cast<int8_t>(data[2]);
+  game->map.monsterMessages[1].resources[0] = static_cast<int32_t>(Word(data + 4));
   SetCurrentPlayer(data[13] % 9 == 8 ? 0 : data[13] % 8);
 
   type_hero& hero = game->heroes[1];
@@ -105,6 +124,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   other.objectKind = data[3] & 1 ? 27 : cell.objectKind;
   other.objectData = cell.objectData ^ 0x55;
   other.flags |= CELL_ENTRY;
+  type_dwelling dwelling;
+  dwelling.objectType = static_cast<int8_t>(cell.objectKind);
+  dwelling.subtype = static_cast<int8_t>(data[1]);
+  dwelling.x = static_cast<uint8_t>(x);
+  dwelling.y = static_cast<uint8_t>(y);
+  dwelling.level = static_cast<uint8_t>(level);
+  dwelling.owner = static_cast<int8_t>(data[13] % 10) - 1;
+  for (int i = 0; i < 4; ++i) {
+    dwelling.creatures[i] = static_cast<int8_t>(data[8 + i]);
+    dwelling.available[i] = static_cast<int16_t>(data[4 + i] | (data[12] << 8));
+  }
+  dwelling.guards.kind[0] = static_cast<int8_t>(data[10]);
+  dwelling.guards.count[0] = data[11];
+  game->dwellings.push_back(dwelling);
 
   heroWindowManager windows;
   gpWindowManager = &windows;
@@ -114,6 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gDialogHooks.showNormalDialog = AnswerBox;
   gAdventureHooks.refreshMapView = [] {};
   gAdventureHooks.eraseObject = [](type_map_cell& erased, uint32_t, int) { erased.objectKind = 0; };
+  // A battle the input decides: won, or lost with half the defenders left.
+  gFuzzHeroWins = (data[13] & 0x40) != 0;
+  gVisitServices.battleFromMap = [](type_hero&, type_army& defender, int) {
+    for (int32_t& count : defender.count) count /= 2;
+    return gFuzzHeroWins;
+  };
   {
     advManager manager;
     manager.map = &game->map;

@@ -29,7 +29,8 @@
 //                                     the hero visits the cell's object (the data word set to WORD first),
 //                                     headless: "advevent ROW TEXT" (or "box TEXT") for every box shown,
 //                                     answered from A in order (yes, no, first, second, cancel, a number),
-//                                     then OK; then what changed as key=value lines
+//                                     then OK; then what changed as key=value lines; with --hidden a
+//                                     battle prints "battle seed=S" and is not won (no battle is fought)
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
@@ -109,6 +110,7 @@
 #include "adventure/searcharray.h"
 #include "adventure/advhooks.h"
 #include "adventure/visitrecords.h"
+#include "adventure/visitobject.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
@@ -1323,8 +1325,15 @@ int CommandVisit(const std::vector<std::string>& args) {
   SetCurrentPlayer(hero.owner);
   tool.game.players[hero.owner].selectedHero = static_cast<int8_t>(hero.id);
   if (parsed.setData) cell->objectData = parsed.data;
-  // Battles from the map are not fought by this tool; --hidden is what a fought battle would need.
-  (void)parsed.hidden;
+  // This tool fights no battle: with --hidden a battle the visit starts prints the rule generator's seed
+  // (a bank's comes from its position) and the visitor does not win it.
+  const VisitServices keptServices = gVisitServices;
+  if (parsed.hidden) {
+    gVisitServices.battleFromMap = [](type_hero&, type_army&, int) {
+      printf("battle seed=%u\n", gRandom.State());
+      return false;
+    };
+  }
 
   heroWindowManager windows;
   gpWindowManager = &windows;
@@ -1368,6 +1377,7 @@ int CommandVisit(const std::vector<std::string>& args) {
   gAdventureHooks = keptAdventure;
   gpWindowManager = nullptr;
   gVisitWindows = nullptr;
+  gVisitServices = keptServices;
   if (!parsed.out.empty()) {
     std::string error;
     if (!WriteSavedGameFile(tool.game, parsed.out, true, error)) return Fail(parsed.out + ": " + error);

@@ -330,6 +330,27 @@ class advManager : public baseManager {
   // Fills the object visit slots of the boats, key gates and teleporters, the movement's deferred
   // boarding, the map click's boat builder and the teleport hook.
   static void InstallTravelHooks();
+  // Mines, dwellings and camps (dwellingvisits.cpp): guards beaten first, then the owner changes and the
+  // creatures are offered.
+  void VisitMine(type_map_cell* cell, type_hero* hero, uint32_t position, bool ask);
+  void VisitFlaggableStructure(type_map_cell* cell, bool ask);
+  void VisitCreatureDwelling(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
+  void VisitCreatureCamp(type_hero* hero, type_map_cell* cell, bool ask);
+  // Wandering monsters (monstervisits.cpp). The offers answer whether the monsters joined.
+  void VisitMonster(type_map_cell* cell, type_hero* hero, uint32_t position, bool ask);
+  void EncounterMonster(type_map_cell* cell, type_hero* hero, uint32_t position, bool ask);
+  bool OfferMonstersJoin(type_hero* hero, type_map_cell* cell, uint32_t position, bool even, bool ask);
+  bool OfferMonstersJoinForGold(type_hero* hero, type_map_cell* cell, uint32_t position, bool even, bool ask);
+  void AskFightMonster(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
+  void FightMonster(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
+  void GiveMonsterTreasure(type_hero* hero, type_map_cell* cell, bool ask);
+  // Creature banks (monstervisits.cpp): types 16 and 25 ask, 24, 84 and 85 decide by the hero's owner.
+  // FightCreatureBank answers 1 when the hero won and took the reward.
+  void VisitCreatureBank(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
+  void VisitDragonBank(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
+  void VisitGuardedBank(type_hero* hero, type_map_cell* cell, int questionRow, int lootedRow, uint32_t stateBit,
+                        uint32_t position);
+  int FightCreatureBank(type_hero* hero, type_map_cell* cell, uint32_t position, bool human);
   // --- Radar (radar.cpp) --------------------------------------------------------------------------------
   // Recolours the radar for the level of the packed view position, with the view frame at that position;
   // update screen copies the radar rectangle to the screen. The show flags colour mines (53), heroes (34)

@@ -31,4 +31,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/treasureobjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/artifactobjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dwellingvisits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/monstervisits.cpp
 )

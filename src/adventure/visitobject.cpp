@@ -6,6 +6,7 @@
 
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/creaturevisits.h"
 #include "adventure/heromove.h"
 #include "adventure/treasureobjects.h"
 #include "adventure/visitrecords.h"
@@ -281,6 +282,7 @@ void ReleaseObjectArrivalSound() {
 void InstallObjectVisitHooks() {
   gHeroMoveHooks.arriveAtObject = ArriveHook;
   InstallTreasureVisitHandlers();
+  InstallCreatureVisitHandlers();
 }
 
 void ResetObjectVisitsForTests() {
