@@ -568,6 +568,40 @@ TEST_F(DwellingVisits, EmptyCampDoesNothingForTheComputer) {
   EXPECT_EQ(hero.army.count[1], 5);
 }
 
+TEST_F(DwellingVisits, PersonHiresAtACampAndFlagsAStructure) {
+  type_hero& hero = Hero(1, 0, kImp, 10);
+  gpGame->players[0].humanControlled = 1;
+  gpGame->players[0].humanSeat = 1;
+  type_map_cell& camp = Object(20, 20, 78, 12, kGuard);
+  gAnswers = {DIALOG_RESULT_NO};
+  Visit(hero, 20, 20, true);
+  EXPECT_TRUE(gServices.empty());
+  gAnswers = {DIALOG_RESULT_YES};
+  Visit(hero, 20, 20, true);
+  EXPECT_EQ(Rows(), (std::vector<int>{112, 112}));
+  EXPECT_EQ(gServices, (std::vector<std::string>{"recruit 2 own"}));
+  EXPECT_EQ(gRecruitCounts.at(0), 12);
+  EXPECT_EQ(camp.objectData, 0) << "what the window left for hire";
+  gBoxes.clear();
+  Visit(hero, 20, 20, true);
+  EXPECT_EQ(Rows(), (std::vector<int>{44}));
+
+  // A flaggable structure: row 69 and the owner; an ally's is left alone.
+  type_mine structure;
+  structure.kind = MINE_KIND_LIGHTHOUSE;
+  game->mines.push_back(structure);
+  structure.owner = 2;
+  game->mines.push_back(structure);
+  Object(21, 20, 42, 0);
+  Object(22, 20, 42, 1);
+  gBoxes.clear();
+  Visit(hero, 21, 20, true);
+  Visit(hero, 22, 20, true);
+  EXPECT_EQ(Rows(), (std::vector<int>{69}));
+  EXPECT_EQ(game->mines[0].owner, 0);
+  EXPECT_EQ(game->mines[1].owner, 2);
+}
+
 // --- Creature banks --------------------------------------------------------------------------------------
 
 class BankVisits : public CreatureVisits {
