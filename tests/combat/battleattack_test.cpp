@@ -570,6 +570,14 @@ TEST_F(BattleAttack, TheCatapultShootsItsLevelsShotsAndStraysToTheNearestUsableT
   ASSERT_GE(gWallDamage.size(), 1u);
   EXPECT_EQ(gWallDamage[0], (std::pair<int, int>{2, 2}));
 
+  // A hit roll equal to the chance hits.
+  std::fill(std::begin(gUsable), std::end(gUsable), true);
+  gWallDamage.clear();
+  Script({50, 49});  // damage 51 -> 2; hit 50 <= 50
+  cyclops.CatapultAttack(96);
+  ASSERT_GE(gWallDamage.size(), 1u);
+  EXPECT_EQ(gWallDamage[0], (std::pair<int, int>{3, 2}));
+
   // The gate falls to the first shot and nothing else stands: the second shot is not fired.
   std::fill(std::begin(gUsable), std::end(gUsable), false);
   gUsable[3] = true;
@@ -590,6 +598,37 @@ TEST_F(BattleAttack, TheCatapultShootsItsLevelsShotsAndStraysToTheNearestUsableT
   EXPECT_EQ(gDraws, 0);
   std::copy(&table[0][0], &table[0][0] + 32, &gBallistaTable[0][0]);
 }
+
+TEST_F(BattleAttack, TheWallIsDamagedOnceWhateverTheExplosionShows) {
+  gSiegeHooks.damageWall = [](int t, int d) { gWallDamage.emplace_back(t, d); };
+  type_battle_stack& cyclops = Place(0, 0, 94, 1, 5 * COMBAT_COLUMNS + 2);
+  const BattleAnimationHooks saved = gBattleAnimationHooks;
+  struct Case {
+    const char* name;
+    int calls;  // times the screen reaches the sixth frame
+  };
+  // The screen of a short explosion never reaches it; one that plays it again must not damage twice.
+  for (const Case c : {Case{"short explosion", 0}, Case{"sixth frame", 1}, Case{"played twice", 2}}) {
+    SCOPED_TRACE(c.name);
+    static int calls;
+    calls = c.calls;
+    gBattleAnimationHooks.catapultShot = [](type_battle_stack&, int, int, const std::function<void()>& atFrameFive) {
+      for (int i = 0; i < calls; ++i) atFrameFive();
+    };
+    manager->presented = true;
+    gWallDamage.clear();
+    cyclops.CatapultShot(4, 2);
+    manager->presented = false;
+    EXPECT_EQ(gWallDamage, (std::vector<std::pair<int, int>>{{4, 2}}));
+  }
+  gBattleAnimationHooks = saved;
+  gWallDamage.clear();
+  cyclops.CatapultShot(4, 0);  // a miss damages nothing
+  cyclops.CatapultShot(-1, 2);
+  cyclops.CatapultShot(WALL_TARGETS, 2);
+  EXPECT_TRUE(gWallDamage.empty());
+}
+
 
 // --- values for the computer player -------------------------------------------------------------
 
