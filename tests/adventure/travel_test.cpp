@@ -13,6 +13,7 @@
 
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
+#include "adventure/mapclick.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "base/random.h"
@@ -308,6 +309,32 @@ TEST_F(Travel, BoatBuilderOfAComputerOnlyChangesHands) {
   EXPECT_EQ(CountBoats(), 0);
   EXPECT_TRUE(gEvents.empty());
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The two other ways into boats and builders: a peer's step onto a boat boards it once the step is over
+// (the boat still on the hero's cell), and a click on a builder in its click mode visits it as a person.
+TEST_F(Travel, DeferredBoardingAndTheBuildersClickReachTheSameRules) {
+  const int boat = Boat(6, 5, 0, -1);
+  // The peer's hero has stepped onto the boat's cell, lifted off the map for the step.
+  type_hero& hero = Hero(0, 0, 6, 5);
+  hero.LiftFromMap();
+  ASSERT_NE(gHeroMoveHooks.boardBoat, nullptr);
+  gHeroMoveHooks.boardBoat(hero, boat + 1);  // not the boat on the cell: refused
+  EXPECT_FALSE(hero.flags & HERO_IN_BOAT);
+  gHeroMoveHooks.boardBoat(hero, boat);
+  EXPECT_TRUE(hero.flags & HERO_IN_BOAT);
+  EXPECT_EQ(game->boats[static_cast<size_t>(boat)].heroAboard, 0);
+
+  MakeWater(4, 3, 0);
+  Object(3, 3, 0, 87, 1 | (4 << 8) | (3 << 16));
+  game->players[0].resources[6] = 1500;
+  game->players[0].resources[0] = 10;
+  ASSERT_NE(gMapClickServices.visitBoatBuilder, nullptr);
+  gMapClickServices.visitBoatBuilder(PackPosition(3, 3, 0), 0);
+  EXPECT_EQ(game->map.GetCell(3, 3, 0)->objectData & 0xFF, 0);
+  EXPECT_EQ(gEvents, std::vector<std::string>{"shipyard"});
+  EXPECT_EQ(game->map.GetCell(4, 3, 0)->objectKind, OBJECT_KIND_BOAT);
+  EXPECT_EQ(game->players[0].resources[6], 500);
 }
 
 // --- Keys ------------------------------------------------------------------------------------------------
