@@ -7,6 +7,7 @@
 
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
+#include "adventure/mapbattle.h"
 #include "adventure/advhooks.h"
 #include "adventure/resourcedisplay.h"
 #include "adventure/visitobject.h"
@@ -214,6 +215,7 @@ advManager::advManager() {
   gAutopilotHooks.dump = DumpAdventureManager;
   InstallHeroMoveHooks();
   InstallObjectVisitHooks();
+  InstallMapBattleHooks();
   InstallSelectionHooks();
   gAdventureHooks.updateHeroList = HookUpdateHeroList;
   gAdventureHooks.resetTownList = HookResetTownList;

@@ -25,4 +25,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitobject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bonusobjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlerecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapbattle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/meetings.cpp
 )

@@ -15,4 +15,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/selection_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitobject_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapbattle_test.cpp
 )
