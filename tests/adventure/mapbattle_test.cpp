@@ -29,6 +29,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/winmgr.h"
+#include "support/battle_records.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -142,6 +143,83 @@ TEST(BattleRecords, LevelChoiceRoundTripsAndBadOnesAreRefused) {
   }
   std::vector<uint8_t> shorter(message.begin(), message.end() - 1);
   EXPECT_FALSE(ReadLevelPickMsg(shorter, pick, error));
+}
+
+int32_t I32At(const std::vector<uint8_t>& m, size_t at) {
+  return static_cast<int32_t>(m[at] | m[at + 1] << 8 | m[at + 2] << 16 | static_cast<uint32_t>(m[at + 3]) << 24);
+}
+
+TEST(BattleRecords, BattleRecordHasItsFieldsInPlaceAndReadsBack) {
+  const BattleRecord sample = SampleBattleRecord();
+  std::vector<uint8_t> message = BuildBattleRecordMsg(sample);
+  ASSERT_EQ(message.size(), BATTLE_RECORD_SIZE);
+  EXPECT_EQ(I32At(message, 8), 1005);
+  EXPECT_EQ(I32At(message, 12), 2792);
+  EXPECT_EQ(I32At(message, 20), static_cast<int32_t>(PackPosition(12, 9, 1)));
+  EXPECT_EQ(message[24] + message[25] + message[26], 3);
+  EXPECT_EQ(I32At(message, 28), 512);
+  EXPECT_EQ(I32At(message, 40), 1);
+  EXPECT_EQ(I32At(message, 44), 7000);
+  EXPECT_EQ(I32At(message, 48), 2);
+  EXPECT_EQ(I32At(message, 52), 1250);
+  EXPECT_EQ(I32At(message, 56), 3) << "the attacker's first kind";
+  EXPECT_EQ(I32At(message, 112 + 28 + 4), 12) << "the defender's second count";
+  EXPECT_EQ(message[168 + 1], 2) << "the town's owner";
+  EXPECT_EQ(I32At(message, 544 + HERO_IMAGE_ID_OFFSET), 9);
+  EXPECT_EQ(I32At(message, 1666 + HERO_IMAGE_ID_OFFSET), 40);
+  EXPECT_EQ(I32At(message, 2788), 0);
+
+  BattleRecord read;
+  std::string error;
+  ASSERT_TRUE(ReadBattleRecordMsg(message, SampleBattleRecordBounds(), read, error)) << error;
+  EXPECT_EQ(read.fromPlayer, 1);
+  EXPECT_EQ(read.attackerGold, 7000);
+  EXPECT_EQ(read.defenderArmy.count[1], 12);
+  EXPECT_EQ(read.town.garrisonHero, 40);
+  EXPECT_STREQ(read.town.name, "Emberhold");
+  EXPECT_EQ(read.defenderHero.id, 40);
+  EXPECT_EQ(BuildBattleRecordMsg(read), message) << "a read record builds the same bytes";
+
+  const std::vector<uint8_t> fresh = InitBattleRecordMsg();
+  EXPECT_EQ(I32At(fresh, 0), -1);
+  EXPECT_EQ(I32At(fresh, 56), -1) << "empty armies";
+  EXPECT_EQ(I32At(fresh, 56 + 28), 0);
+}
+
+TEST(BattleRecords, ABadBattleRecordIsRefusedWhole) {
+  const std::vector<uint8_t> good = BuildBattleRecordMsg(SampleBattleRecord());
+  struct Fault {
+    const char* what;
+    size_t at;
+    int32_t value;
+  };
+  const std::vector<Fault> faults = {
+      {"attacker's owner", 40, 8},       {"defender's owner", 48, -2},
+      {"from player", 0, 9},             {"army kind", 56, 122},
+      {"army count", 56 + 28, -1},       {"winner", 32, 2},
+      {"place off the map", 20, static_cast<int32_t>(PackPosition(40, 1, 0))},
+      {"attacker hero id", 544 + HERO_IMAGE_ID_OFFSET, 128},
+      {"town owner", 168 + 1, 0x7F},
+  };
+  BattleRecord read;
+  std::string error;
+  for (const Fault& f : faults) {
+    std::vector<uint8_t> bad = good;
+    if (f.at == 168 + 1) {
+      bad[f.at] = static_cast<uint8_t>(f.value);
+    } else {
+      PutU32At(bad, f.at, static_cast<uint32_t>(f.value));
+    }
+    EXPECT_FALSE(ReadBattleRecordMsg(bad, SampleBattleRecordBounds(), read, error)) << f.what;
+  }
+  std::vector<uint8_t> longer = good;
+  longer.push_back(0);
+  EXPECT_FALSE(ReadBattleRecordMsg(longer, SampleBattleRecordBounds(), read, error));
+  // What a record leaves out is not read: a bad defender hero does not count without one.
+  std::vector<uint8_t> noDefender = good;
+  noDefender[26] = 0;
+  PutU32At(noDefender, 1666 + HERO_IMAGE_ID_OFFSET, 500);
+  EXPECT_TRUE(ReadBattleRecordMsg(noDefender, SampleBattleRecordBounds(), read, error)) << error;
 }
 
 // --- On the map ----------------------------------------------------------------------------------------
@@ -406,6 +484,49 @@ TEST_F(MapBattles, AWaitingHeroIsFreedOnlyWhileItWaitsAndThereIsRoom) {
   ASSERT_EQ(shown.size(), 32u);
   EXPECT_EQ(shown[20], 9);
   EXPECT_EQ(shown[25] | shown[26] | shown[27], 0) << "the unused bytes are zeros";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapBattles, ARecordFromPlayerZeroSetsPlayerZerosGold) {
+  BattleRecord record = SampleBattleRecord();
+  record.fromPlayer = 0;
+  record.attackerOwner = 0;
+  record.attackerHero.owner = 0;
+  record.attackerGold = 4321;
+  record.defenderGold = 99;
+  record.position = PackPosition(12, 9, 0);
+  record.town.level = 0;
+  record.attackerHero.level = record.defenderHero.level = 0;
+  game->players[0].resources[RESOURCE_GOLD] = 10;
+  EXPECT_TRUE(manager.ApplyRemoteBattle(BuildBattleRecordMsg(record)));
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 4321);
+  EXPECT_EQ(game->players[2].resources[RESOURCE_GOLD], 99);
+
+  std::vector<uint8_t> bad = BuildBattleRecordMsg(record);
+  bad[40] = 12;
+  game->players[0].resources[RESOURCE_GOLD] = 10;
+  EXPECT_FALSE(manager.ApplyRemoteBattle(bad)) << "a bad record is dropped";
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 10);
+}
+
+TEST_F(MapBattles, ABattleRecordForAPlayerWithoutAMachineIsNotSent) {
+  type_hero& attacker = PlaceHero(1, 0, 5, 5, 0);
+  gNetworkGame = 1;
+  gRecorder.sessionReady = true;
+  game->players[1].peerId = 0;
+  EXPECT_FALSE(manager.SendBattleRecord(attacker.Position(), &attacker, &attacker.army, 1, nullptr, nullptr,
+                                        &attacker.army, 5, 1, 0, 0, 0));
+  game->players[1].peerId = 7;
+  EXPECT_TRUE(manager.SendBattleRecord(attacker.Position(), &attacker, &attacker.army, 1, nullptr, nullptr,
+                                       &attacker.army, 5, 1, 0, 0, 0));
+  EXPECT_EQ(Sent(NET_MSG_BATTLE_RECORD), 1u);
+  gNetworkGame = 0;
+  EXPECT_FALSE(manager.SendBattleRecord(attacker.Position(), &attacker, &attacker.army, 1, nullptr, nullptr,
+                                        &attacker.army, 5, 1, 0, 0, 0))
+      << "outside a network game nothing is sent";
 }
 
 }  // namespace
