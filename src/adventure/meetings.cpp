@@ -177,7 +177,8 @@ void advManager::EraseObject(type_map_cell* cell, uint32_t position, bool record
   if (record) RecordErase(*cell, position);
   const type_map_object object = map.objects[static_cast<size_t>(index)];
   const type_map_template& t = map.TemplateOf(object);
-  const int x = PositionX(position), y = PositionY(position), level = PositionLevel(position);
+  // The footprint hangs from the object's anchor, which for most objects is the entry cell itself.
+  const int x = object.x, y = object.y, level = object.level;
   for (int r = 0; r < t.height; ++r) {
     for (int c = 0; c < t.width; ++c) {
       type_map_cell* covered = map.GetCell(x - c, y - r, level);

@@ -31,6 +31,7 @@
 #include "shell/winmgr.h"
 #include "support/battle_records.h"
 #include "support/game_fixture.h"
+#include "town/townhooks.h"
 
 namespace {
 
@@ -527,6 +528,93 @@ TEST_F(MapBattles, ABattleRecordForAPlayerWithoutAMachineIsNotSent) {
   EXPECT_FALSE(manager.SendBattleRecord(attacker.Position(), &attacker, &attacker.army, 1, nullptr, nullptr,
                                         &attacker.army, 5, 1, 0, 0, 0))
       << "outside a network game nothing is sent";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gVisits;
+
+class Meetings : public MapBattles {
+ protected:
+  void SetUp() override {
+    MapBattles::SetUp();
+    gVisits.clear();
+    gMapBattleServices.aiHeroMeeting = [](type_hero& a, type_hero& b) {
+      gVisits.push_back("ai meeting " + std::to_string(a.id) + " " + std::to_string(b.id));
+    };
+    gMapBattleServices.runTradeScreen = [](type_hero&, type_hero&) { gVisits.push_back("trade screen"); };
+    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero* defender, type_army*, type_town* town,
+                                           uint32_t) {
+      gVisits.push_back("battle against " + std::to_string(defender ? defender->id : -1) + (town ? " at town" : ""));
+      return false;
+    };
+    keptTownScreen = gTownScreenHooks.runTownScreen;
+    gTownScreenHooks.runTownScreen = [](type_town& town) { gVisits.push_back("town screen " + std::to_string(town.id)); };
+  }
+  void TearDown() override {
+    gTownScreenHooks.runTownScreen = keptTownScreen;
+    MapBattles::TearDown();
+  }
+  void Visit(type_hero& hero, int x, int y, bool ask) {
+    SetCurrentPlayer(hero.owner);
+    gpCurrentPlayer->selectedHero = static_cast<int8_t>(hero.id);
+    manager.VisitObject(&hero, game->map.GetCell(x, y, 0), PackPosition(x, y, 0), ask);
+  }
+  decltype(gTownScreenHooks.runTownScreen) keptTownScreen = nullptr;
+};
+
+TEST_F(Meetings, AComputerMeetingItsOwnHeroLeavesTheTradeToTheComputer) {
+  type_hero& a = PlaceHero(1, 3, 5, 5, 0);
+  PlaceHero(2, 3, 6, 5, 0);
+  Visit(a, 6, 5, false);
+  EXPECT_EQ(gVisits, std::vector<std::string>{"ai meeting 1 2"});
+}
+
+TEST_F(Meetings, AnEnemyHeroInATownGateMeansTheTownIsVisited) {
+  const int town = AddTown(8, 8, 0, 1, 1);
+  game->towns[static_cast<size_t>(town)].garrison.Clear();
+  type_hero& visitor = PlaceHero(1, 0, 7, 8, 0);
+  type_hero& enemy = PlaceHero(2, 1, 8, 8, 0);
+  game->towns[static_cast<size_t>(town)].visitingHero = static_cast<int8_t>(enemy.id);
+  enemy.army.Clear();
+  enemy.army.Add(112, 3, 0);
+  Visit(visitor, 8, 8, false);
+  // The enemy at the gate defends the town with its army: the town's battle, not a field battle.
+  EXPECT_EQ(gVisits, std::vector<std::string>{"battle against 2 at town"});
+  EXPECT_EQ(game->towns[static_cast<size_t>(town)].owner, 1) << "the visitor lost";
+}
+
+TEST_F(Meetings, AnEmptyEnemyTownIsTakenWithoutABattleAndItsScreenOpensForAPerson) {
+  game->players[0].humanSeat = game->players[0].humanControlled = 1;
+  const int town = AddTown(8, 8, 0, 1, 1);
+  game->towns[static_cast<size_t>(town)].garrison.Clear();
+  type_hero& visitor = PlaceHero(1, 0, 8, 8, 0);
+  gpCurrentPlayer = &game->players[0];
+  game->players[0].selectedHero = 1;
+  manager.VisitTown(PackPosition(8, 8, 0), true);
+  EXPECT_EQ(game->towns[static_cast<size_t>(town)].owner, 0);
+  EXPECT_EQ(gVisits, std::vector<std::string>{"town screen " + std::to_string(town)});
+  (void)visitor;
+}
+
+TEST_F(Meetings, AVisitingAndAGarrisonHeroMeanOneVisitFightsOnlyTheVisitor) {
+  const int town = AddTown(8, 8, 0, 1, 1);
+  type_hero& visitor = PlaceHero(1, 0, 7, 8, 0);
+  type_hero& outside = PlaceHero(2, 1, 8, 8, 0);
+  game->heroes[3].id = 3;
+  game->heroes[3].owner = 1;
+  game->towns[static_cast<size_t>(town)].visitingHero = 2;
+  game->towns[static_cast<size_t>(town)].garrisonHero = 3;
+  outside.army.Clear();
+  outside.army.Add(112, 3, 0);
+  SetCurrentPlayer(0);
+  game->players[0].selectedHero = 1;
+  manager.VisitTown(PackPosition(8, 8, 0), false);
+  EXPECT_EQ(gVisits, std::vector<std::string>{"battle against 2"});
+  EXPECT_EQ(game->towns[static_cast<size_t>(town)].owner, 1);
+  (void)visitor;
 }
 
 }  // namespace
