@@ -618,3 +618,48 @@ TEST_F(Meetings, AVisitingAndAGarrisonHeroMeanOneVisitFightsOnlyTheVisitor) {
 }
 
 }  // namespace
+
+namespace {
+
+int gBattleWinner = 0;
+std::vector<std::pair<std::string, DialogPicture>> gTimedBoxes;
+
+TEST_F(MapBattles, TheNecromancyBoxIsShownOnlyWhenTheAttackerWins) {
+  game->players[0].humanSeat = game->players[0].humanControlled = 1;
+  type_hero& attacker = PlaceHero(1, 0, 5, 5, 0);
+  attacker.army.Clear();
+  attacker.army.Add(112, 10, 0);
+  combatManager combat;
+  combatManager* kept = gpCombatManager;
+  gpCombatManager = &combat;
+  // The battle's outcome as the combat manager leaves it: the winner and the creatures raised.
+  gMapBattleServices.runCombat = [](combatManager& m) {
+    m.winner = gBattleWinner;
+    m.raisedCount = 5;
+    m.raisedKind = 112;
+  };
+  gDialogHooks.showTimedDialog = [](const char* text, int, const DialogPicture* pictures, int count, int32_t delay) {
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(delay, 15000);
+    gTimedBoxes.emplace_back(text, pictures[0]);
+  };
+  for (int winner : {1, 0}) {
+    gBattleWinner = winner;
+    gTimedBoxes.clear();
+    type_army guards;
+    guards.Clear();
+    guards.Add(113, 3, 0);
+    manager.BattleFromMap(PackPosition(6, 5, 0), &attacker, &attacker.army, -1, nullptr, nullptr, &guards, 4, false,
+                          false);
+    if (winner == 1) {
+      EXPECT_TRUE(gTimedBoxes.empty()) << "a beaten attacker raises nothing to tell";
+    } else {
+      ASSERT_EQ(gTimedBoxes.size(), 1u);
+      EXPECT_EQ(gTimedBoxes[0].second.type, 21);
+      EXPECT_EQ(gTimedBoxes[0].second.subtype, 5 * 65536 + 112);
+    }
+  }
+  gpCombatManager = kept;
+}
+
+}  // namespace
