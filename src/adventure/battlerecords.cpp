@@ -1,5 +1,6 @@
 #include "adventure/battlerecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/byte_reader.h"
@@ -364,7 +365,10 @@ void ApplyLevelPick(const LevelPick& pick, type_hero& hero) {
   int known = 0;
   for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) {
     // A skill learned by the choice takes the next place in the learning order.
-    if (hero.skillLevel[s] == 0 && pick.skillLevels[s] > 0) hero.skillSlot[s] = static_cast<uint8_t>(hero.skillCount + 1 + known++);
+    if (hero.skillLevel[s] == 0 && pick.skillLevels[s] > 0) {
+      const int slot = std::min(hero.skillCount + 1 + known++, HERO_MAX_SKILLS);
+      hero.skillSlot[s] = static_cast<uint8_t>(std::max(slot, 1));
+    }
     hero.skillLevel[s] = pick.skillLevels[s];
   }
   for (int p = 0; p < PRIMARY_SKILL_COUNT; ++p) hero.primarySkill[p] = pick.primaries[p];
