@@ -14,6 +14,7 @@
 #include "game/delta.h"
 #include "game/ownermsg.h"
 #include "game/victorymsg.h"
+#include "support/battle_records.h"
 #include "support/bitmap_writer.h"
 #include "support/dds_writer.h"
 #include "support/def_writer.h"
@@ -180,6 +181,20 @@ static void BattleMessageSeeds(const fs::path& dir) {
   seed("tactics", BuildTacticsDoneMsg(), 0, 1);
   seed("left", BuildPlayerLeftMsg(1), 0, 1);
   seed("chat", BuildNetMsg(NET_MSG_CHAT, {'g', 'g', 0}), 0, 1);
+}
+
+// A whole battle record and a level choice, each after its reader's selector byte.
+static void BattleRecordSeeds(const fs::path& dir) {
+  const std::vector<uint8_t> record = BuildBattleRecordMsg(SampleBattleRecord());
+  Seed(dir, "record", std::string(1, '\0') + std::string(record.begin(), record.end()));
+  BattleRecord fieldBattle = SampleBattleRecord();
+  fieldBattle.hasTown = false;
+  fieldBattle.winner = -1;
+  const std::vector<uint8_t> field = BuildBattleRecordMsg(fieldBattle);
+  Seed(dir, "field", std::string(1, '\0') + std::string(field.begin(), field.end()));
+  std::vector<uint8_t> pick = BuildLevelPickMsg(SampleBattleRecord().defenderHero);
+  PutU32At(pick, 0, 2);
+  Seed(dir, "levels", std::string(1, '\1') + std::string(pick.begin(), pick.end()));
 }
 
 static void GameMessageSeeds(const fs::path& dir) {
@@ -410,6 +425,7 @@ int main(int argc, char** argv) {
   TransferSeeds(root / "transfer_fuzz");
   GameMessageSeeds(root / "gamemsg_fuzz");
   BattleMessageSeeds(root / "battlemsg_fuzz");
+  BattleRecordSeeds(root / "battlerecord_fuzz");
   for (const SampleSprite& sprite : SampleSprites())
     if (sprite.name == "crdeflt.def" || sprite.name == "smine.def" || sprite.name == "stile.def")
       Seed(root / "def_fuzz", sprite.name, BuildDefEntry(sprite.def));

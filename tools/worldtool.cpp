@@ -89,6 +89,7 @@
 // sample data set's tables. Exit code 0 on success, 1 for a usage error, 2 when a file can't be read or
 // written (with the reason on standard error).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,7 @@
 #include "combat/resistance.h"
 #include "combat/spell.h"
 #include "frontend/frontendhooks.h"
+#include "adventure/mapbattle.h"
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
 #include "adventure/searcharray.h"
@@ -1385,6 +1387,57 @@ int CommandVisit(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The guard split of a fight as a plain function: the hero's strength is the ratio times the guards'.
+int CommandGuards(const std::vector<std::string>& args) {
+  uint32_t position = NO_POSITION;
+  int kind = -1, second = -1, secondStacks = 0;
+  long count = -1, secondCount = 0;
+  double ratio = -1;
+  auto number = [](const std::string& text, long low, long high, long& out) {
+    char* end = nullptr;
+    out = strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == 0 && out >= low && out <= high;
+  };
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string& key = args[i];
+    const std::string& value = args[i + 1];
+    long n = 0;
+    if (key == "--at") {
+      if (!ParsePosition(value, position)) return Usage();
+    } else if (key == "--kind" && number(value, 0, CREATURE_KIND_COUNT - 1, n)) {
+      kind = static_cast<int>(n);
+    } else if (key == "--count" && number(value, 0, 1000000, n)) {
+      count = n;
+    } else if (key == "--ratio") {
+      char* end = nullptr;
+      ratio = strtod(value.c_str(), &end);
+      if (value.empty() || *end || !(ratio >= 0 && ratio <= 1000)) return Usage();
+    } else if (key == "--second" && number(value, 0, CREATURE_KIND_COUNT - 1, n)) {
+      second = static_cast<int>(n);
+    } else if (key == "--second-count" && number(value, 0, 1000000, n)) {
+      secondCount = n;
+    } else if (key == "--second-stacks" && number(value, 0, 6, n)) {
+      secondStacks = static_cast<int>(n);
+    } else {
+      return Usage();
+    }
+  }
+  if (args.size() % 2 || position == NO_POSITION || kind < 0 || count < 0 || ratio < 0) return Usage();
+  int64_t guards = GuardFightValue(kind) * count;
+  if (second >= 0 && secondCount > 0 && secondStacks > 0) guards += GuardFightValue(second) * secondCount;
+  const int64_t hero = std::llround(ratio * static_cast<double>(guards));
+  const GuardSplit split = SplitGuards(hero, kind, static_cast<int32_t>(count), position, second,
+                                       static_cast<int32_t>(secondCount), secondStacks);
+  std::string stacks;
+  for (int i = 0; i < ARMY_SLOTS; ++i) {
+    if (split.army.kind[i] == ARMY_EMPTY) continue;
+    if (!stacks.empty()) stacks += ",";
+    stacks += std::to_string(split.army.kind[i]) + ":" + std::to_string(split.army.count[i]);
+  }
+  printf("seed=%u stacks=%s\n", split.seed, stacks.c_str());
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -1404,6 +1457,9 @@ const Command kCommands[] = {
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
      "[--hash] [--net-pair] [--leave A|D:N]] [--hero-name A|D:NAME]]",
      0, 64, CommandBattle},
+    {"guards",
+     "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,
+     CommandGuards},
     {"spells", "spells", 0, 0, CommandSpells},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,

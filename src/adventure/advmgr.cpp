@@ -7,6 +7,7 @@
 
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
+#include "adventure/mapbattle.h"
 #include "adventure/advhooks.h"
 #include "adventure/resourcedisplay.h"
 #include "adventure/visitobject.h"
@@ -215,6 +216,7 @@ advManager::advManager() {
   InstallHeroMoveHooks();
   InstallObjectVisitHooks();
   InstallTravelHooks();
+  InstallMapBattleHooks();
   InstallSelectionHooks();
   gAdventureHooks.updateHeroList = HookUpdateHeroList;
   gAdventureHooks.resetTownList = HookResetTownList;

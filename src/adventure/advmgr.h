@@ -28,6 +28,9 @@ class type_map;
 struct type_map_cell;
 struct type_covering_entry;
 class type_hero;
+class type_army;
+class type_town;
+struct type_record_bounds;
 struct type_boat;
 class TAdventureMapWindow;
 struct MapCursorChoice;
@@ -231,6 +234,33 @@ class advManager : public baseManager {
   void VisitObject(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
   void ArriveAtObject(type_map_cell* cell, uint32_t position);
   void VisitObjectSilently(type_map_cell* cell, type_hero* hero, uint32_t position);
+  // Battles started on the map (mapbattle.h, mapbattle.cpp): every fight of the map, shown, hidden or
+  // simulated; the winner 0 attacker, 1 defender, -1 neither. Seed -1 draws one.
+  int BattleFromMap(uint32_t position, type_hero* attacker, type_army* attackerArmy, int defenderOwner,
+                    type_town* town, type_hero* defender, type_army* defenderArmy, int32_t seed, bool removeLoser,
+                    bool bankBattle);
+  // The guards (count of kind, and a second kind in its own stacks) split by the position's seed and fought;
+  // the guards left of the basic kind are written back.
+  int FightGuards(type_hero* hero, int kind, int32_t* count, uint32_t position, int secondKind, int32_t secondCount,
+                  int secondStacks);
+  // A beaten hero leaves play with a fade (1 pick-up, 0 kill, other values none).
+  void RemoveDefeatedHero(type_hero* hero, int fade);
+  void PlayPickupFade(int fade);
+  // Message 1005 to a player (127 every player): false when it was not sent (no network game, a player
+  // without a machine, a failed send); the caller then fights the battle here.
+  bool SendBattleRecord(uint32_t position, type_hero* attacker, type_army* attackerArmy, int defenderOwner,
+                        type_town* town, type_hero* defender, type_army* defenderArmy, int32_t seed, int destination,
+                        int winner, uint8_t retreated, uint8_t surrendered);
+  // A received 1005: checked (a bad one is dropped and logged: false), then fought here and answered.
+  bool ApplyRemoteBattle(const std::vector<uint8_t>& message);
+  static type_record_bounds RecordBounds();
+  // Meetings, towns and object removal (meetings.cpp).
+  void RemoveObjectWithFade(type_map_cell* cell, uint32_t position, int fade);
+  void EraseObject(type_map_cell* cell, uint32_t position, bool record);
+  void VisitHero(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
+  void MeetHero(type_hero& hero, type_hero& other);
+  void VisitTown(uint32_t position, bool ask);
+  void FreeWaitingHero(type_hero* hero, type_map_cell* cell, uint32_t position, bool ask);
   // Bonus objects (bonusobjects.cpp): each once per hero, per battle or per day as its record says.
   void VisitAttackOrDefenceChoice(type_hero& hero, type_map_cell& cell, bool ask);
   void VisitMoraleBonus(type_hero& hero, bool ask);

@@ -33,4 +33,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spellobjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dwellingvisits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/monstervisits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlerecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapbattle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/meetings.cpp
 )

@@ -288,6 +288,9 @@ class type_map {
   // null; always null for a map that is not the running game's.
   type_map_placement* StandingOn(type_map_cell& cell);
   void RecomputeCell(type_map_cell& cell, bool update);
+  // A cell whose covering entry of an erased object was taken out: worked out again from what still
+  // covers it, a hero or boat standing there lifted first and put back on what the cell now holds.
+  void EraseObjectAt(type_map_cell& cell);
   // The depth of each cell of the object's footprint, at [row x 8 + column].
   void ComputeObjectDepths(const type_map_object& object, int8_t depths[TEMPLATE_CELLS]) const;
   // Puts a covering entry into the cell's list at its place in drawing order. The depths of the entry's

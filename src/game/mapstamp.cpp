@@ -185,6 +185,13 @@ void type_map::RefreshCell(type_map_cell& cell, bool update) {
   if (standing) standing->PutOnMap(kind, data);
 }
 
+void type_map::EraseObjectAt(type_map_cell& cell) {
+  type_map_placement* standing = StandingOn(cell);
+  if (standing) standing->LiftFromMap();
+  if (cell.objectKind != OBJECT_KIND_EVENT) RecomputeCell(cell, true);
+  if (standing) standing->PutOnMap(cell.objectKind, cell.objectData);
+}
+
 namespace {
 
 // Writes the object's covering entries into the cells of its footprint. Each cell it covers is worked

@@ -138,6 +138,15 @@ grep -q "^turns=[1-9][0-9]* day=5 week=3 month=4 .*game_over=0$" "$dir/t1.txt" |
 [ $? = 1 ] || fail "days are not negative"
 
 # The spell table: one line per id, the fixed flags beside the sample data set's levels and names.
+# The guard split: the golden splits of 10 basic guards at ratio 2.5, and a bad option refused.
+for case in "6,0,0 seed=1643729 stacks=0:4,0:3,0:3" "4,3,0 seed=1977354 stacks=0:5,1:5" \
+    "2,0,0 seed=651445 stacks=0:5,1:5" "6,1,0 seed=1920318 stacks=0:10"; do
+  at=${case%% *}
+  got=$("$tool" guards --at "$at" --kind 0 --count 10 --ratio 2.5) || fail "guards at $at"
+  [ "$got" = "${case#* }" ] || fail "guards at $at: $got"
+done
+"$tool" guards --at 1,1,0 --kind 0 --count 10 --ratio x 2>/dev/null && fail "guards with a bad ratio"
+
 spells=$("$tool" spells) || fail "spells"
 [ "$(echo "$spells" | wc -l)" = 80 ] || fail "80 spells: $spells"
 echo "$spells" | grep -Eq "^19 level=[1-5] schools=[1-8] flags=0x8211 side=0 .+$" || fail "spell 19: $spells"
