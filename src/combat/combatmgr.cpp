@@ -15,6 +15,7 @@
 #include "render/bitmap16.h"
 #include "render/playerpalette.h"
 #include "render/resourcemanager.h"
+#include "render/sdlgraph.h"
 #include "render/sample.h"
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
@@ -95,24 +96,34 @@ combatManager::~combatManager() {
   }
 }
 
-void CreateCombatScreenBuffers() {
+namespace {
+
+void MakeScreenBuffers(combatManager& manager) {
   struct Buffer {
     const char* name;
     int32_t width, height;
   };
   static constexpr Buffer kBuffers[3] = {
       {"SaveScreenPreGrid", 683, 472}, {"SaveScreenPostGrid", 800, 600}, {"combatMouseBackground", 855, 52}};
-  if (!gpCombatManager) return;
   for (int i = 0; i < 3; ++i) {
-    Bitmap16Bit*& buffer = gpCombatManager->screenBuffers[i];
+    Bitmap16Bit*& buffer = manager.screenBuffers[i];
     if (!buffer) buffer = new Bitmap16Bit(kBuffers[i].name, kBuffers[i].width, kBuffers[i].height);
   }
+}
+
+}  // namespace
+
+void CreateCombatScreenBuffers() {
+  if (gpCombatManager) MakeScreenBuffers(*gpCombatManager);
 }
 
 const char* combatManager::InitCombat(uint32_t position, type_hero* attackerHero, type_army* attackerArmy,
                                       int defenderOwner, type_town* town_, type_hero* defenderHero,
                                       type_army* defenderArmy, int x, int y, bool bank) {
   if (!CheckBattleSetup(attackerArmy, defenderArmy, town_)) return nullptr;
+  // The save-under buffers and their HD textures (15 MB at factor 2) wait for the first battle: a session
+  // at the main menu never needs them. Without the graphics a battle is never drawn.
+  if (vorlix_graphicsInitialized()) MakeScreenBuffers(*this);
   seed = static_cast<uint32_t>(y) * 167801u + static_cast<uint32_t>(x) * 110291u + 81569u;
   SRand(seed);
   mapPosition = position;

@@ -101,8 +101,9 @@ extern CombatHooks gCombatHooks;
 bool CheckBattleSetup(const type_army* attacker, const type_army* defender, const type_town* town);
 
 // The battlefield drawing's three save-under buffers of the manager, "SaveScreenPreGrid" 683 x 472,
-// "SaveScreenPostGrid" 800 x 600 and "combatMouseBackground" 855 x 52: made once at start-up, after the
-// graphics (they carry HD textures), and deleted with the manager. A second call keeps those made.
+// "SaveScreenPostGrid" 800 x 600 and "combatMouseBackground" 855 x 52: made once, by the first InitCombat
+// while the graphics run (they carry HD textures), and deleted with the manager. A second call keeps those
+// made.
 enum : int { COMBAT_BUFFER_PRE_GRID = 0, COMBAT_BUFFER_POST_GRID = 1, COMBAT_BUFFER_MOUSE = 2 };
 void CreateCombatScreenBuffers();
 

@@ -199,6 +199,31 @@ void Expand565(int w, int h, const uint8_t* src, int pitch, uint8_t* out) {
   }
 }
 
+// Rows converted into the storage order a strip of about this many bytes at a time.
+constexpr int kStripBytes = 256 * 1024;
+
+// Uploads a rectangle of pixels in another format than the texture keeps, converted a strip of rows at a
+// time: a large picture (a full-screen backdrop) never has a whole converted copy beside itself and the
+// texture, which would be the start-up's highest memory.
+int UploadConverted(Vorlix__RenderTexture& t, const SDL_Rect& r, uint32_t sourceFormat, const uint8_t* src,
+                    int pitch) {
+  const uint32_t storage = StorageFormat(t.swapped);
+  const int row = r.w * 4;
+  const int rows = std::max(1, kStripBytes / row);
+  std::vector<uint8_t> strip(static_cast<size_t>(row) * std::min(rows, r.h));
+  for (int y = 0; y < r.h; y += rows) {
+    const int n = std::min(rows, r.h - y);
+    const uint8_t* from = src + static_cast<size_t>(pitch) * y;
+    if (sourceFormat == SDL_PIXELFORMAT_RGB565) {
+      Expand565(r.w, n, from, pitch, strip.data());
+    } else if (SDL_ConvertPixels(r.w, n, sourceFormat, from, pitch, storage, strip.data(), row) != 0) {
+      return -1;
+    }
+    UploadPlane(t.id, GL_RGBA, 4, r.x, r.y + y, r.w, n, strip.data(), row, t.scratch);
+  }
+  return 0;
+}
+
 int PinOne(struct dl_phdr_info* info, size_t, void*) {
   const char* name = info->dlpi_name;
   if (!name || !*name) return 0;
@@ -365,19 +390,28 @@ Vorlix__RenderTexture* Vorlix__Renderer::createTextureFromSurface(SDL_Surface* s
   }
   if (format == SDL_PIXELFORMAT_UNKNOWN)
     format = needAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888;
+  // Plain pixels of another format are converted row by row as they go up; a colour key (which becomes
+  // alpha) and palettes take SDL's conversion of the whole picture.
+  const bool inStrips = fmt->format != format && !SDL_HasColorKey(surface) &&
+                        !SDL_ISPIXELFORMAT_INDEXED(fmt->format) && !SDL_ISPIXELFORMAT_FOURCC(fmt->format);
   SDL_Surface* converted = surface;
-  if (fmt->format != format || SDL_HasColorKey(surface)) {
+  if (!inStrips && (fmt->format != format || SDL_HasColorKey(surface))) {
     converted = SDL_ConvertSurfaceFormat(surface, format, 0);
     if (!converted) return nullptr;
   }
   bool locked = SDL_MUSTLOCK(converted) && SDL_LockSurface(converted) == 0;
   // Pixels already as GL holds them, rows packed: the texture is made with them.
-  const bool asStored = format == StorageFormat(vorlix_formatHasRgbOrder(format)) &&
+  const bool asStored = !inStrips && format == StorageFormat(vorlix_formatHasRgbOrder(format)) &&
                         converted->pitch == converted->w * 4;
   Vorlix__RenderTexture* t = makeTexture(format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h,
                                          asStored ? converted->pixels : nullptr);
   int result = t ? 0 : -1;
-  if (t && !asStored) result = updateTexture(t, nullptr, converted->pixels, converted->pitch);
+  if (t && inStrips) {
+    result = UploadConverted(*t, {0, 0, surface->w, surface->h}, fmt->format,
+                             static_cast<const uint8_t*>(surface->pixels), surface->pitch);
+  } else if (t && !asStored) {
+    result = updateTexture(t, nullptr, converted->pixels, converted->pitch);
+  }
   if (locked) SDL_UnlockSurface(converted);
   if (converted != surface) SDL_FreeSurface(converted);
   if (result != 0) {
@@ -425,16 +459,8 @@ int Vorlix__Renderer::updateTexture(Vorlix__RenderTexture* t, const SDL_Rect* re
     UploadPlane(t->id, GL_RGBA, 4, r.x, r.y, r.w, r.h, src, pitch, t->scratch);
     return 0;
   }
-  const int row = r.w * 4;
-  std::vector<uint8_t> converted(static_cast<size_t>(row) * r.h);
-  if (t->format == SDL_PIXELFORMAT_RGB565) {
-    if (pitch < r.w * 2) return SDL_SetError("pitch shorter than a row");
-    Expand565(r.w, r.h, src, pitch, converted.data());
-  } else if (SDL_ConvertPixels(r.w, r.h, t->format, pixels, pitch, storage, converted.data(), row) != 0) {
-    return -1;
-  }
-  UploadPlane(t->id, GL_RGBA, 4, r.x, r.y, r.w, r.h, converted.data(), row, t->scratch);
-  return 0;
+  if (t->format == SDL_PIXELFORMAT_RGB565 && pitch < r.w * 2) return SDL_SetError("pitch shorter than a row");
+  return UploadConverted(*t, r, t->format, src, pitch);
 }
 
 int Vorlix__Renderer::queryTexture(Vorlix__RenderTexture* t, uint32_t* format, int* access, int* w, int* h) {

@@ -425,19 +425,20 @@ int32_t Bitmap16Bit::importPCXFile(const char* relativePath) {
     vorlix_logMessage(4, "Cannot load file '%s', error: %s\n", hdPath.c_str(), IMG_GetError());
     VORLIX_HALT();
   }
-  SDL_Surface* hdArgb = SDL_ConvertSurfaceFormat(hd, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(hd);
-  VORLIX_ASSERT(hdArgb);
   const size_t data = hdPath.find("/data");
   const std::string textureName = data == std::string::npos ? hdPath : hdPath.substr(data);
   vorlix_lockRenderer();
   VORLIX_ASSERT(texture == NULL);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  texture = vorlix_createTextureFromSurface(hdArgb, textureName.c_str());
+  // The decoded picture goes up as it is (converted on the way): a converted copy of a full-screen
+  // picture beside it and its texture was the start-up's highest memory.
+  texture = vorlix_createTextureFromSurface(hd, textureName.c_str());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   VORLIX_ASSERT(texture != NULL);
+  // Drawn with blending whatever its format, as a picture with alpha is.
+  texture->setBlendMode(SDL_BLENDMODE_BLEND);
   vorlix_unlockRenderer();
-  SDL_FreeSurface(hdArgb);
+  SDL_FreeSurface(hd);
   return PCX_IMPORT_OK;
 }
 

@@ -321,7 +321,6 @@ int ProgramMain(int argc, char** argv) {
   }
   StartAutopilot();
   vorlix_installDisplaySwitchHooks();
-  CreateCombatScreenBuffers();
   vorlix_startEventTimer();
   GameMain();
 }

@@ -124,8 +124,11 @@ TEST_F(MapSaveTest, SavingAndLoadingReproducesTheMap) {
 
 TEST_F(MapSaveTest, EveryTruncatedSaveFailsCleanly) {
   std::string bytes = Save(game->map);
-  for (size_t n = 0; n<bytes.size(); n += n + 300> bytes.size() ? 1 : 41)
+  for (size_t n = 0; n<bytes.size(); n += n + 300> bytes.size() ? 1 : 41) {
     ASSERT_EQ(ReadBytesWith(bytes.substr(0, n), ReadInto), -1) << n;
+    // Whatever the cells read so far, the map keeps a cell for every place of its size.
+    ASSERT_EQ(gpGame->map.cells.size(), size_t{36} * 36 * 2) << n;
+  }
 }
 
 TEST_F(MapSaveTest, ValuesTheMapCannotHoldAreRefused) {

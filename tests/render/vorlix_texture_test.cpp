@@ -278,6 +278,50 @@ TEST_F(Texture, SurfacesBecomeTexturesOfTheirOwnOrder) {
   for (SDL_Surface* s : {rgba, rgb565, keyed}) SDL_FreeSurface(s);
 }
 
+// A picture of another format than the texture keeps (a PNG without alpha decodes to 3-byte pixels) goes
+// up a strip of rows at a time: every strip lands at its own rows, the last one shorter than the others.
+TEST_F(Texture, PicturesOfThreeBytePixelsGoUpWholeInStrips) {
+  StartGraphics(640, 480, 2);
+  constexpr int kWidth = 1024, kHeight = 131;  // 64 rows of 4 KiB to a strip: two whole and a short one
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(rgb, nullptr);
+  struct Band {
+    int row;
+    uint8_t r, g, b;
+  };
+  const Band bands[] = {{0, 255, 0, 0}, {63, 0, 255, 0}, {64, 0, 0, 255}, {127, 255, 255, 0}, {128, 0, 255, 255},
+                        {130, 255, 0, 255}};
+  SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 16, 32, 48));
+  for (const Band& band : bands) {
+    SDL_Rect line = {0, band.row, kWidth, 1};
+    SDL_FillRect(rgb, &line, SDL_MapRGB(rgb->format, band.r, band.g, band.b));
+  }
+  vorlix_lockRenderer();
+  Vorlix__Texture* texture = vorlix_createTextureFromSurface(rgb, "rgb24");
+  vorlix_unlockRenderer();
+  SDL_FreeSurface(rgb);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->getBlendMode(), SDL_BLENDMODE_NONE) << "no alpha, no key";
+  Vorlix__Texture* target = MakeTarget(kWidth, kHeight, 0xFF000000);
+  vorlix_lockRenderer();
+  vorlix_setRenderTarget(target);
+  Vorlix__DrawOptions options;
+  options.programFlags = PROGRAM_TEX;
+  vorlix_drawTexture(texture, nullptr, nullptr, &options, false, false, false);
+  vorlix_endShaderRendering();
+  vorlix_unlockRenderer();
+  const std::vector<uint32_t> drawn = ReadTexture(target);
+  ASSERT_EQ(drawn.size(), static_cast<size_t>(kWidth) * kHeight);
+  for (const Band& band : bands) {
+    const uint32_t expected = 0xFF000000u | uint32_t{band.r} << 16 | uint32_t{band.g} << 8 | band.b;
+    for (int x : {0, 511, kWidth - 1})
+      EXPECT_EQ(drawn[static_cast<size_t>(band.row) * kWidth + x], expected) << "row " << band.row << ", x " << x;
+  }
+  EXPECT_EQ(drawn[static_cast<size_t>(100) * kWidth + 7], 0xFF102030u) << "between the bands";
+  Delete(target);
+  Delete(texture);
+}
+
 TEST_F(Texture, UpdatesColourModulationAndVideoTextures) {
   StartGraphics(640, 480, 2);
   Vorlix__Texture* t = MakeTexture(2, 2, {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080});
