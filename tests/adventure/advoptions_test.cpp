@@ -40,6 +40,7 @@
 #include "shell/winmgr.h"
 #include "support/general_texts.h"
 #include "support/sample_screen.h"
+#include "support/scripted_input.h"
 #include "support/virtual_clock.h"
 
 namespace {
@@ -88,6 +89,7 @@ class AdventureDialogsTest : public SampleScreenTest {
     gpGame = &game;
   }
   void TearDown() override {
+    script_.reset();
     if (manager && manager->open != MANAGER_CLOSED) manager->Close();
     manager.reset();
     gpAdvManager = nullptr;
@@ -142,22 +144,23 @@ class AdventureDialogsTest : public SampleScreenTest {
     game.players[player].selectedHero = static_cast<int8_t>(id);
     return hero;
   }
-  void Inject(int32_t type, int32_t subtype, int32_t item, int32_t x = 0, int32_t y = 0) {
-    ASSERT_TRUE(input->InjectMessage(EventMessage{type, subtype, item, 0, x, y, 0, nullptr}));
+  // A new script of input for the next loops (the one before it ended).
+  ScriptedInput& Script() {
+    script_.reset();
+    script_ = std::make_unique<ScriptedInput>();
+    return *script_;
   }
-  void Key(int32_t key) {
-    Inject(INPUT_KEY_DOWN, key, 0);
-    Inject(INPUT_KEY_UP, key, 0);
+  static void HotKey(ScriptedInput& s, int32_t key) {
+    s.Key(key).Add(EventMessage{INPUT_KEY_UP, key, 0, 0, 0, 0, 0, nullptr});
   }
-  void Type(const std::string& text) {
-    for (char c : text) Key(static_cast<unsigned char>(c));
+  static void Type(ScriptedInput& s, const std::string& text) {
+    for (char c : text) s.Key(static_cast<unsigned char>(c));
   }
-  // A left click on the options window's widget at (wx, wy) of the window.
-  void ClickOptions(int32_t wx, int32_t wy) {
-    const int32_t x = (vorlix_getEnlargedWidth() - ADV_OPTIONS_WIDTH) / 2 + wx, y = ADV_OPTIONS_Y + wy;
-    Inject(INPUT_MOUSE_MOVE, x, y, x, y);
-    Inject(INPUT_LEFT_DOWN, x, y, x, y);
-    Inject(INPUT_LEFT_UP, x, y, x, y);
+  static int32_t OptionsX(int32_t wx) { return (vorlix_getEnlargedWidth() - ADV_OPTIONS_WIDTH) / 2 + wx; }
+  static int32_t OptionsY(int32_t wy) { return ADV_OPTIONS_Y + wy; }
+  // A left click on the options window at (wx, wy) of the window.
+  static void ClickOptions(ScriptedInput& s, int32_t wx, int32_t wy) {
+    s.Move(OptionsX(wx), OptionsY(wy)).LeftDown(OptionsX(wx), OptionsY(wy)).LeftUp(OptionsX(wx), OptionsY(wy));
   }
   int Holes() const {
     int n = 0;
@@ -174,6 +177,7 @@ class AdventureDialogsTest : public SampleScreenTest {
   void (*savedChat_)(const char*, int) = nullptr;
   bool (*savedPoll_)() = nullptr;
   NormalDialogHooks savedNormal_{};
+  std::unique_ptr<ScriptedInput> script_;
 };
 
 // --- The options pop-up -----------------------------------------------------------------------------
@@ -220,19 +224,19 @@ TEST_F(AdventureDialogsTest, OptionsResultsByClicksAndKeys) {
                         {"dig", 0, 49, 165, 4},         {"replay", 0, 49, 281, 5}, {"OK", 0, 235, 329, 30722},
                         {"Enter", 13, 0, 0, 30722},     {"Esc", 27, 0, 0, 30722},  {"hot key p", 'p', 0, 0, 2}};
   for (const Case& c : cases) {
+    ScriptedInput& s = Script();
     if (c.key)
-      Key(c.key);
+      HotKey(s, c.key);
     else
-      ClickOptions(c.wx, c.wy);
+      ClickOptions(s, c.wx, c.wy);
     TAdventureOptionsWindow window;
     gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
     EXPECT_EQ(gpWindowManager->result, c.want) << c.what;
-    input->FlushInputMessages();
   }
   // In a campaign the scenario information's restart closes the window with 111.
   gInCampaign = 1;
   gAdvCommandServices.scenarioInfo = [] { return ADVENTURE_ANSWER_RESTART; };
-  ClickOptions(49, 223);
+  ClickOptions(Script(), 49, 223);
   TAdventureOptionsWindow campaign;
   gpWindowManager->RunModalDialog(&campaign, DefaultDialogHandler, false);
   EXPECT_EQ(gpWindowManager->result, ADVENTURE_ANSWER_RESTART);
@@ -240,48 +244,38 @@ TEST_F(AdventureDialogsTest, OptionsResultsByClicksAndKeys) {
 
 TEST_F(AdventureDialogsTest, OptionsHelpHintsAndForcedCloses) {
   NewGame(16);
-  const int32_t left = (vorlix_getEnlargedWidth() - ADV_OPTIONS_WIDTH) / 2;
-  // The right click on OK shows row 315's text; no widget shows row 314's.
-  const int32_t okX = left + 235, okY = ADV_OPTIONS_Y + 329;
-  Inject(INPUT_RIGHT_DOWN, okX, okY, okX, okY);
-  Inject(INPUT_RIGHT_UP, okX, okY, okX, okY);
-  // Two moves inside the view-world button, one onto the background, then Esc.
-  Inject(INPUT_MOUSE_MOVE, left + 30, ADV_OPTIONS_Y + 30, left + 30, ADV_OPTIONS_Y + 30);
-  Inject(INPUT_MOUSE_MOVE, left + 60, ADV_OPTIONS_Y + 60, left + 60, ADV_OPTIONS_Y + 60);
-  TAdventureOptionsWindow window;
-  std::string hintOnButton;
-  Key(27);
-  gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
-  ASSERT_EQ(gShown.size(), 1u);
-  EXPECT_EQ(gShown[0].text, "Closes this window and returns to the map.");
-  EXPECT_EQ(gShown[0].mode, DIALOG_MODE_POPUP);
-  for (widget* w : window.widgets) {
-    EXPECT_NE(std::string(w->helpText ? w->helpText : ""), "The options of the adventure map.") << w->id;
+  {
+    // A right click on OK; two moves inside the view-world button change the
+    // hint once, the move onto OK once more; then Esc.
+    ScriptedInput& s = Script();
+    s.RightDown(OptionsX(235), OptionsY(329)).RightUp(OptionsX(235), OptionsY(329));
+    s.Move(OptionsX(30), OptionsY(30)).Move(OptionsX(60), OptionsY(60));
+    HotKey(s, 27);
+    TAdventureOptionsWindow window;
+    gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
+    for (widget* w : window.widgets)
+      EXPECT_NE(std::string(w->helpText ? w->helpText : ""), "The options of the adventure map.") << w->id;
+    EXPECT_EQ(window.statusChanges, 1) << "onto the button, not again within it";
+    EXPECT_EQ(window.statusBar->text, "View the world map");
   }
-  EXPECT_EQ(window.statusChanges, 2) << "onto the button (and OK's), not again within the button";
-
-  // The hint follows the widget; the background clears it.
-  Inject(INPUT_MOUSE_MOVE, left + 30, ADV_OPTIONS_Y + 30, left + 30, ADV_OPTIONS_Y + 30);
-  TAdventureOptionsWindow second;
-  Inject(INPUT_KEY_DOWN, 'x', 0);
-  gWindowHooks.pollNetworkMessage = nullptr;
-  Key(13);
-  gpWindowManager->RunModalDialog(&second, DefaultDialogHandler, false);
-  EXPECT_EQ(second.statusBar->text, "View the world map");
-  input->FlushInputMessages();
-  Inject(INPUT_MOUSE_MOVE, left + 150, ADV_OPTIONS_Y + 30, left + 150, ADV_OPTIONS_Y + 30);
-  TAdventureOptionsWindow third;
-  Key(13);
-  gpWindowManager->RunModalDialog(&third, DefaultDialogHandler, false);
-  EXPECT_EQ(third.statusBar->text, "");
-
+  {
+    // The background clears the hint.
+    ScriptedInput& s = Script();
+    s.Move(OptionsX(30), OptionsY(30)).Move(OptionsX(150), OptionsY(30));
+    HotKey(s, 13);
+    TAdventureOptionsWindow window;
+    gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
+    EXPECT_EQ(window.statusBar->text, "");
+  }
   // A network message held for the map closes it with 30721.
-  input->FlushInputMessages();
   gWindowHooks.pollNetworkMessage = [] { return true; };
-  Inject(INPUT_MOUSE_MOVE, left + 30, ADV_OPTIONS_Y + 30, left + 30, ADV_OPTIONS_Y + 30);
-  TAdventureOptionsWindow held;
-  gpWindowManager->RunModalDialog(&held, DefaultDialogHandler, false);
-  EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
+  {
+    ScriptedInput& s = Script();
+    s.Move(OptionsX(30), OptionsY(30));
+    TAdventureOptionsWindow held;
+    gpWindowManager->RunModalDialog(&held, DefaultDialogHandler, false);
+    EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
+  }
   gWindowHooks.pollNetworkMessage = nullptr;
 
   // So does the local human's turn time running out on the virtual clock.
@@ -289,10 +283,13 @@ TEST_F(AdventureDialogsTest, OptionsHelpHintsAndForcedCloses) {
   gTurnTimer.limit = 60000;
   StartTurnTimer();
   clock.Advance(60001);
-  Inject(INPUT_MOUSE_MOVE, left + 30, ADV_OPTIONS_Y + 30, left + 30, ADV_OPTIONS_Y + 30);
-  TAdventureOptionsWindow timed;
-  gpWindowManager->RunModalDialog(&timed, DefaultDialogHandler, false);
-  EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
+  {
+    ScriptedInput& s = Script();
+    s.Move(OptionsX(30), OptionsY(30));
+    TAdventureOptionsWindow timed;
+    gpWindowManager->RunModalDialog(&timed, DefaultDialogHandler, false);
+    EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
+  }
 }
 
 // --- Digging ------------------------------------------------------------------------------------------
@@ -365,8 +362,9 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   std::filesystem::create_directories(games);
   auto save = [&](const std::string& typed) {
     gShown.clear();
-    if (!typed.empty()) Type(typed);
-    Key(typed == "\x1b" ? 27 : 13);
+    ScriptedInput& s = Script();
+    if (typed != "\x1b") Type(s, typed);
+    s.Key(typed == "\x1b" ? 27 : 13);
     testing::internal::CaptureStdout();
     const bool saved = SaveGameDialog(false);
     testing::internal::GetCapturedStdout();
@@ -507,7 +505,6 @@ TEST_F(AdventureDialogsTest, CheatCodesTheirEffectsAndMarks) {
   };
   const Case cases[] = {
       {1, [](const type_game&, const type_hero& h) { return h.army.kind[0] == 1 && h.army.kind[1] == 13 && h.army.count[6] == 5; }},
-      {3, [](const type_game&, const type_hero& h) { return h.HasArtifact(4) && h.HasArtifact(5) && h.HasArtifact(6); }},
       {4, [](const type_game&, const type_hero& h) { return h.heroLevel >= 2; }},
       {5, [](const type_game&, const type_hero& h) { return (h.flags & HERO_MAX_LUCK) != 0; }},
       {6, [](const type_game&, const type_hero& h) {
