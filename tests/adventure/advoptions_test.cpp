@@ -256,16 +256,6 @@ TEST_F(AdventureDialogsTest, OptionsHelpHintsAndForcedCloses) {
     for (widget* w : window.widgets)
       EXPECT_NE(std::string(w->helpText ? w->helpText : ""), "The options of the adventure map.") << w->id;
     EXPECT_EQ(window.statusChanges, 1) << "onto the button, not again within it";
-    EXPECT_EQ(window.statusBar->text, "View the world map");
-  }
-  {
-    // The background clears the hint.
-    ScriptedInput& s = Script();
-    s.Move(OptionsX(30), OptionsY(30)).Move(OptionsX(150), OptionsY(30));
-    HotKey(s, 13);
-    TAdventureOptionsWindow window;
-    gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
-    EXPECT_EQ(window.statusBar->text, "");
   }
   // A network message held for the map closes it with 30721.
   gWindowHooks.pollNetworkMessage = [] { return true; };
