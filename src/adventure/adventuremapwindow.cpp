@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "adventure/advchat.h"
 #include "adventure/advmgr.h"
 #include "adventure/bottomview.h"
 #include "adventure/resourcedisplay.h"
@@ -200,9 +201,7 @@ TAdventureMapWindow::TAdventureMapWindow() : heroWindow(0, 0, vorlix_getEnlarged
                                     0, 0, 0));
   area->flags |= WIDGET_NO_HIT_TEST;
   // The chat line stays hidden until the chat opens (the chat's own handling shows and focuses it).
-  widget* chat = add(new textEntryWidget(8, 556, I16(w - 208), 18, ADV_CHAT_MAX_CHARS + 1, "", "smalfont.fnt", 1, 0,
-                                         "AdRollvr.pcx", 0, I16(ADV_WIDGET_CHAT), 0, 0, 0, 0, false));
-  chat->flags = static_cast<uint16_t>(chat->flags & ~(WIDGET_DRAWN | WIDGET_MOUSE_SENSITIVE));
+  add(new CAdventurMapChatEdit(8, 556, I16(w - 208), 18, I16(ADV_WIDGET_CHAT)));
   LinkWidgets();
   for (widget* made : widgets) {
     const int row = AdventureWindowHelpRow(made->id);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "adventure/advchat.h"
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
 #include "adventure/mapbattle.h"
@@ -13,10 +14,13 @@
 #include "adventure/visitobject.h"
 #include "base/files.h"
 #include "base/random.h"
+#include "combat/combatmgr.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "net/netsession.h"
+#include "shell/normaldialog.h"
+#include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/bitmap816.h"
@@ -235,6 +239,12 @@ int advManager::Open(int priority) {
   // The middle-button drag scrolls this map while it is the screen in front.
   gShellHooks.dragScroll = DragScrollView;
   gShellHooks.dragAllowed = AdventureDragAllowed;
+  // The map's boxes and pop-ups close when the local human's turn time runs out, and run on their own
+  // while the computer plays the solo player's turn.
+  gNormalDialogHooks.turnTimeExpired = [] {
+    return gpGame && gpCurrentPlayer && gpCurrentPlayer->IsHuman() && TurnTimeRanOut();
+  };
+  gNormalDialogHooks.computerPlaysLocalTurn = [] { return gSoloPlay && gCurrentPlayerIndex == gSoloPlayer; };
   bottomPanelShown = 0;
   shieldDrawn = 0;
   gHumanTurnOnScreen = 0;
@@ -569,6 +579,9 @@ void ResetAdvManagerGlobalsForTests() {
   gPuzzleDrawMode = 0;
   gAssetsPinned = false;
   gLocalTurnStarted = 0;
+  gSoloPlay = 0;
+  gSoloPlayer = -1;
+  gTownBuildAllFlag = 0;
   gAdvManagerServices = {DefaultAiPlayerTurn, DefaultInitViewForPlayer, DefaultRedrawAdventureScreen};
   ResetAdvCommandServicesForTests();
 }

@@ -202,6 +202,11 @@ class advManager : public baseManager {
   void SelectDefaultHeroOrTown(int reselect, int unused, int redraw);
   // Puts a held selected hero back on its cell.
   void PutSelectedHeroOnMap(int redraw);
+  // The adventure options pop-up (advoptions.cpp), its result acted on; answers the result (111: the
+  // campaign briefing asked to restart).
+  int RunAdventureOptions();
+  // The selected hero digs at (x, y, level), or where it stands for x -1 (advdig.cpp). Answers 1.
+  int DigForUltimateArtifact(int x, int y, int level);
   // Places the view for the player in turn (its selection, else the viewing player's first hero or town,
   // else the origin).
   void InitViewForPlayer();

@@ -12,13 +12,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "adventure/advchat.h"
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
 #include "adventure/advmgr.h"
 #include "adventure/bottomview.h"
 #include "adventure/heromove.h"
 #include "adventure/radar.h"
+#include "adventure/savedialog.h"
 #include "adventure/searcharray.h"
+#include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -148,12 +151,20 @@ int advManager::ProcessMessage(EventMessage& msg) {
   // Insertion point: the map's network handler polls here (the adventure-map network message handler).
   if (gpGame && gpCurrentPlayer) {
     gCurrentPlayerIndex = static_cast<int32_t>(gpCurrentPlayer - gpGame->players);
-    if (!gpCurrentPlayer->IsHuman()) {
-      if (gNetworkGame && gLocalPlayerIndex != LastHumanSeat()) return MSG_HANDLED;
+    // The solo player's turns are the computer player's, on its own machine in a network game too.
+    const bool solo = gSoloPlay && gCurrentPlayerIndex == gSoloPlayer;
+    if (!gpCurrentPlayer->IsHuman() || solo) {
+      if (gNetworkGame && gLocalPlayerIndex != LastHumanSeat() && !solo) return MSG_HANDLED;
       const int32_t current = gCurrentPlayerIndex;
+      type_player& player = gpGame->players[current];
       shownDay = -1;
       if (bottomPanelShown != BOTTOM_PANEL_ENEMY_TURN) UpdateBottomView(false, true, true);
+      if (solo) player.humanControlled = player.humanSeat = 0;
       if (gAdvManagerServices.aiPlayerTurn) gAdvManagerServices.aiPlayerTurn();
+      if (solo) {
+        player.humanControlled = player.humanSeat = 1;
+        if (!gNetworkGame) gViewingPlayerBit = 0xFF;
+      }
       if (gGameOver) return Leave(msg);
       SetCurrentPlayer(current);
       gpGame->NextPlayer();
@@ -313,6 +324,10 @@ int advManager::HandleKey(EventMessage& msg, bool& leave, uint32_t& position, ty
       break;
     case 's':
       if (gAdvCommandServices.saveGame) gAdvCommandServices.saveGame();
+      break;
+    case CHAT_KEY_TAB:
+      if (window)
+        if (auto* chat = dynamic_cast<CGameChatEdit*>(window->GetWidget(ADV_WIDGET_CHAT))) chat->Open();
       break;
     case 'i':
       if (gpMouseManager) gpMouseManager->SetCursor(0, kAdventureCursorSet, false);
@@ -595,9 +610,8 @@ int DefaultScenarioInfo() {
   LogNotBuilt("the scenario information");
   return 0;
 }
-int DefaultAdventureOptions() {
-  LogNotBuilt("the adventure options");
-  return 0;
+int RunAdventureOptionsOfMap() {
+  return gpAdvManager ? gpAdvManager->RunAdventureOptions() : 0;
 }
 bool DefaultSystemOptions() {
   LogNotBuilt("the system options");
@@ -606,8 +620,8 @@ bool DefaultSystemOptions() {
 void DefaultCastSpell() {
   if (gpAdvManager) gpAdvManager->CastSpellCommand();
 }
-void DefaultDig() {
-  LogNotBuilt("digging");
+void DigWithSelectedHero() {
+  if (gpAdvManager) gpAdvManager->DigForUltimateArtifact(-1, 0, 0);
 }
 void DefaultHeroScreen(int) {
   LogNotBuilt("the hero screen");
@@ -616,16 +630,8 @@ void DefaultTownScreen(int) {
   LogNotBuilt("the town screen");
 }
 
-// The save dialog's stand-in: the game saved under the default name (the extension for the players'
-// count, the held hero put back, compressed, in the games folder), confirmed on the bottom panel. A
-// failed save has shown its own message.
-void StandInSaveGame() {
-  if (!gpGame) return;
-  if (gpGame->SaveGame(gDefaultSaveName, true, false, true, false)) {
-    char text[DEFAULT_SAVE_NAME_SIZE + 32];
-    snprintf(text, sizeof text, "Saved as %s.", gDefaultSaveName);
-    ShowAdventureMessage(text);
-  }
+void SaveGameFromMap() {
+  SaveGameDialog(false);
 }
 
 // The map's own presses: a walk has handed what it reached to the arrival already, so nothing goes back.
@@ -655,11 +661,11 @@ void ResetAdvCommandServicesForTests() {
                                            DefaultPuzzleMap,
                                            DefaultViewWorld,
                                            DefaultScenarioInfo,
-                                           DefaultAdventureOptions,
+                                           RunAdventureOptionsOfMap,
                                            DefaultSystemOptions,
                                            DefaultCastSpell,
-                                           DefaultDig,
-                                           StandInSaveGame,
+                                           DigWithSelectedHero,
+                                           SaveGameFromMap,
                                            DefaultHeroScreen,
                                            DefaultTownScreen,
                                            MapClick,

@@ -1,5 +1,7 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/adventuremapwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/advchat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/advdig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_ambient.cpp
@@ -7,6 +9,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_scroll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_select.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_turn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/advoptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ambientsounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bottomview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heroanim.cpp
@@ -20,6 +23,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/radar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resourcedisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rollovertext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savedialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searcharray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searchplan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp

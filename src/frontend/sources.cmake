@@ -4,4 +4,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frontmenus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainmenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenariotexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/selectionwindow.cpp
 )

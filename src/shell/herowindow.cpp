@@ -4,6 +4,7 @@
 #include "shell/kb.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
+#include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winhooks.h"
@@ -242,6 +243,13 @@ widget* CHeroWindowEx::GetStatusBar() {
 }
 
 // --- CAdvPopup ------------------------------------------------------------------------------------
+
+int CAdvPopup::WindowHandler(EventMessage& msg) {
+  if (const int answer = CHeroWindowEx::WindowHandler(msg)) return answer;
+  if (gNormalDialogHooks.turnTimeExpired && gNormalDialogHooks.turnTimeExpired()) return ForceClose(msg);
+  if (gWindowHooks.pollNetworkMessage && gWindowHooks.pollNetworkMessage()) return ForceClose(msg);
+  return MSG_NOT_HANDLED;
+}
 
 int CAdvPopup::ForceClose(EventMessage& msg) {
   if (gpWindowManager) gpWindowManager->result = closeResult;

@@ -148,6 +148,9 @@ class CAdvPopup : public CHeroWindowEx {
  public:
   using CHeroWindowEx::CHeroWindowEx;
 
+  // The dialog's shared handling first; then a turn whose time ran out, or a network message held for
+  // the map, closes the pop-up through ForceClose. 0 when the derived window is to handle the message.
+  int WindowHandler(EventMessage& msg) override;
   // Sets the window manager's result to the stored close result, rewrites the message into the stored
   // close command with item 10 and answers 2, which ends the modal loop.
   virtual int ForceClose(EventMessage& msg);

@@ -400,6 +400,22 @@ std::vector<SampleIndexedBitmap> SampleAdventureWindowBitmaps() {
         title.indexes.push_back(y < 2 ? static_cast<uint8_t>(224 + 16) : x < 2 ? ArtShade(ART_GOLD, 24) : ArtShade(ART_BROWN, 8));
     bitmaps.push_back(std::move(title));
   }
+  // The adventure options' background: a rim in the player-colour entries around a brown ground, the
+  // five buttons' wells and the status bar's strip.
+  {
+    SampleIndexedBitmap options{"AdvOpts.pcx", 289, 387, {}};
+    for (int y = 0; y < 387; ++y)
+      for (int x = 0; x < 289; ++x) {
+        const bool rim = x < 4 || y < 4 || x >= 285 || y >= 383;
+        const bool well = x >= 21 && x < 78 && y >= 20 && y < 311 && (y - 20) % 58 < 59;
+        const bool strip = y >= 358 && y < 382 && x >= 4 && x < 285;
+        options.indexes.push_back(rim    ? static_cast<uint8_t>(224 + 18)
+                                  : strip ? ArtShade(ART_GREY, 6)
+                                  : well  ? ArtShade(ART_BROWN, 2)
+                                          : ArtShade(ART_BROWN, 8 + ArtNoise(x, y, 3) / 64));
+      }
+    bitmaps.push_back(std::move(options));
+  }
   // The bottom panels' backgrounds (176 x 166) and the garrison mark of the town panel.
   {
     const char* const names[5] = {"AdStatOt.pcx", "AdStatHr.pcx", "AdStatCs.pcx", "AdStatin.pcx", "AdStatNx.pcx"};
@@ -541,6 +557,19 @@ std::vector<SampleSprite> SampleAdventureSprites() {
     char name[16];
     snprintf(name, sizeof name, "iam%03d.def", n);
     s.push_back(Sprite(name, kTypeInterface, w, h, {{0, frames}}));
+  }
+  // The adventure options' five buttons (view world, puzzle, dig, scenario information, replay) and OK.
+  {
+    const char* const names[5] = {"AdvView.def", "AdvPuz.def", "AdvDig.def", "AdvInfo.def", "AdvTurn.def"};
+    for (int n = 0; n < 5; ++n) {
+      std::vector<DefFrameSpec> frames;
+      for (int f = 0; f < 4; ++f)
+        frames.push_back(Frame(Numbered("AOPT" + std::to_string(n) + "_", f), 1, CommandButton(n + 1, f, 49, 51)));
+      s.push_back(Sprite(names[n], kTypeInterface, 49, 51, {{0, frames}}));
+    }
+    std::vector<DefFrameSpec> ok;
+    for (int f = 0; f < 4; ++f) ok.push_back(Frame(Numbered("IOK64_", f), 1, CommandButton(15, f, 64, 32)));
+    s.push_back(Sprite("iOk6432.def", kTypeInterface, 64, 32, {{0, ok}}));
   }
   // The bottom panels' sprites: the new day and the four new weeks (8 frames), hall and fort levels,
   // the silo's resources, the kingdom's flags, the hourglass's sand and glass.

@@ -179,8 +179,10 @@ std::string BaseName(const char* name) {
 void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                       std::vector<LodFixtureEntry>& languageBitmaps) {
   const PaletteColours palette = SampleArtPalette();
+  vorlix_initLocalizedNameSets();
   for (const Indexed& b : IndexedBitmaps())
-    dataBitmaps.push_back({b.name, BuildBitmap8Entry(b.w, b.h, b.indexes, palette), 1, true});
+    (vorlix_locBitmapNames.count(BaseName(b.name)) ? languageBitmaps : dataBitmaps)
+        .push_back({b.name, BuildBitmap8Entry(b.w, b.h, b.indexes, palette), 1, true});
   for (const TrueColour& b : TrueColourBitmaps())
     dataBitmaps.push_back({b.name, BuildBitmap24Entry(b.w, b.h, b.rgb), 1, true});
   // A bitmap missing from a language archive shows the default of that archive.
@@ -189,12 +191,15 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
       {fallback.name, BuildBitmap8Entry(fallback.w, fallback.h, fallback.indexes, palette), 1, true});
 }
 
-void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
+void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vector<PakFixtureEntry>* languageSheets) {
   const PaletteColours palette = SampleArtPalette();
   vorlix_initLocalizedNameSets();
   std::map<std::string, std::vector<SheetImage>> shared;
   for (const Indexed& b : IndexedBitmaps()) {
     const std::string frame = BaseName(b.name);
+    const bool language = vorlix_locBitmapNames.count(frame) != 0;
+    if (language && !languageSheets) continue;
+    std::vector<PakFixtureEntry>& into = language ? *languageSheets : sheets;
     if (vorlix_playerColorBitmapNames.count(frame)) {
       // A player-colour bitmap has a sheet per colour: entries 224..255 take the player's colours.
       const PaletteColours players = SamplePlayersPalette();
@@ -205,8 +210,8 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
         std::vector<SheetImage> image = {SheetImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f))};
         // One page the picture's size (a wide bar needs no square page).
         const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-        sheets.push_back(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, false), image, "DXT1",
-                                                pageWidth, pageHeight));
+        into.push_back(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language), image, "DXT1",
+                                              pageWidth, pageHeight));
       }
       continue;
     }

@@ -41,4 +41,6 @@ SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t
 void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                       std::vector<LodFixtureEntry>& languageBitmaps);
 // Their sheets in the common bitmap archive of an HD factor.
-void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int hdFactor);
+// The bitmaps of the language archives (the options windows' backgrounds) go to languageSheets.
+void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int hdFactor,
+                           std::vector<PakFixtureEntry>* languageSheets = nullptr);

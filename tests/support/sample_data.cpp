@@ -158,11 +158,12 @@ bool WriteSampleData(const std::string& root, std::string& error) {
     return false;
   // The HD archives: the common bitmap archive holds the sheets of the sample bitmaps; the others have
   // nothing to hold yet and only need to open.
-  const std::string emptyPak = BuildPakArchive({});
   for (int f : {2, 3}) {
     const std::string factor = "x" + std::to_string(f);
-    std::vector<PakFixtureEntry> bitmapSheets = SampleBitmapSheets(f), spriteSheets, languageSpriteSheets;
-    AddSampleBitmapSheets(bitmapSheets, f);
+    std::vector<PakFixtureEntry> bitmapSheets = SampleBitmapSheets(f), spriteSheets, languageSpriteSheets,
+                                 languageBitmapSheets;
+    AddSampleBitmapSheets(bitmapSheets, f, &languageBitmapSheets);
+    const std::string languageBitmapPak = BuildPakArchive(languageBitmapSheets);
     AddShellSampleBitmapSheets(bitmapSheets, f);
     AddSampleSpriteSheets(spriteSheets, languageSpriteSheets, f);
     const std::string languageSpritePak = BuildPakArchive(languageSpriteSheets);
@@ -172,7 +173,7 @@ bool WriteSampleData(const std::string& root, std::string& error) {
     for (const char* kind : {"sprite", "bitmap"}) {
       for (const char* language : kLanguages) {
         fs::path loc = data / "LOC" / language / (std::string(kind) + "_DXT_loc_" + factor + ".pak");
-        if (!Write(loc, std::string(kind) == "sprite" ? languageSpritePak : emptyPak, error)) return false;
+        if (!Write(loc, std::string(kind) == "sprite" ? languageSpritePak : languageBitmapPak, error)) return false;
       }
     }
   }

@@ -65,7 +65,9 @@ std::vector<std::string> SampleSoundNames() {
           "horse00.wav", "horse01.wav", "horse02.wav", "horse03.wav", "horse04.wav", "horse05.wav",
           "horse06.wav", "horse07.wav", "horse08.wav", "horse09.wav", "horse10.wav",
           // The puzzle map's sound.
-          "Obelisk.wav"};
+          "Obelisk.wav",
+          // Digging, and the grail's fanfare.
+          "DIGSOUND.82M", "UltimateArtifact.wav"};
   // The map's ambient loops, short: they repeat while a sound source is near the view.
   for (int sound = 0; sound < AMBIENT_SOUND_COUNT; ++sound) names.push_back(AmbientSoundName(sound));
   // The objects' arrival sounds; the archive knows a name once whatever its case.

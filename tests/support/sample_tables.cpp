@@ -206,6 +206,16 @@ Rows PairRows(const std::string& first, const std::string& second, int count) {
 std::string HelpTable() {
   Rows rows = PairRows("Hint", "Right-click text", 567);
   rows[0] = {kStandIn};
+  // The adventure options: view world, puzzle map, scenario information, dig, replay, (none), OK.
+  const char* const options[7][2] = {
+      {"View the world map", "Shows the whole world as far as it has been explored."},
+      {"View the puzzle map", "Shows the obelisks' puzzle that leads to the grail."},
+      {"View scenario information", "Shows the scenario's name, conditions and players."},
+      {"Dig for the grail", "The selected hero digs where it stands; it takes the whole day's movement."},
+      {"Replay the opponents' moves", "Shows again what the other players did in their turns."},
+      {"Options of the adventure map", "The options of the adventure map."},
+      {"Return to the adventure map", "Closes this window and returns to the map."}};
+  for (int i = 0; i < 7; ++i) rows[static_cast<size_t>(309 + i)] = {options[i][0], options[i][1]};
   return BuildSpreadsheet(rows);
 }
 

@@ -54,6 +54,11 @@ shot day1.png
 days 15
 shot day15.png
 key s
+stage modal 1
+type New Game
+key return
+stage modal 1
+key return
 key escape
 stage modal 1
 shot question.png

@@ -1,0 +1,98 @@
+#include "adventure/savedialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "adventure/advmgr.h"
+#include "frontend/selectionwindow.h"
+#include "game/game.h"
+#include "net/busycursor.h"
+#include "shell/dialoghooks.h"
+#include "shell/mousemgr.h"
+#include "shell/sideareas.h"
+#include "shell/winmgr.h"
+
+namespace {
+
+constexpr int kTextSavedAs = 351;
+constexpr int kTextCannotSave = 10;
+
+void Refuse(const char* name, const std::string& reason) {
+  std::string text = FormatGeneralText(kTextCannotSave, {name});
+  text += (text.empty() ? "" : "\n\n") + reason;
+  ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, nullptr, 0);
+}
+
+}  // namespace
+
+std::string DefaultSaveExtension(int humanSeats) {
+  if (gInCampaign) return ".cgm";
+  char extension[16];
+  snprintf(extension, sizeof extension, ".gm%d", humanSeats);
+  return extension;
+}
+
+bool CheckTypedSaveName(const char* name, const std::string& extension, std::string& reason) {
+  const std::string typed = name ? name : "";
+  if (typed.empty() || typed[0] == '.') {
+    reason = "A saved game needs a name.";
+    return false;
+  }
+  if (typed.find_first_of("/\\") != std::string::npos || typed.find("..") != std::string::npos) {
+    reason = "\"" + typed + "\" is not a file name of the saved-games folder.";
+    return false;
+  }
+  if (typed.size() + extension.size() >= SELECTION_FILE_NAME_SIZE) {
+    reason = "The name is too long.";
+    return false;
+  }
+  return true;
+}
+
+bool SaveGameDialog(bool outside) {
+  if (!gpGame) return false;
+  int humanSeats = 0;
+  if (!outside) {
+    DisableAdventureButtons();
+    for (int p = 0; p < MAX_PLAYERS; ++p)
+      if (!gpGame->eliminated[p] && gpGame->players[p].humanSeat) ++humanSeats;
+  }
+  if (gpMouseManager && !gpMouseManager->systemCursorShown && gpMouseManager->hideCount == 0) {
+    gpMouseManager->SetCursor(0, 1, false);
+    gpMouseManager->RedrawCursor(false);
+  }
+  const std::string extension = DefaultSaveExtension(humanSeats);
+  DrawLeatherSideAreas();
+  gbFullRedrawPending = true;
+  {
+    TSingleSelectionWindow window(SELECTION_MODE_SAVE);
+    RunSelectionWindowModal(window);
+  }
+  if (!outside && gpAdvManager) gpAdvManager->RedrawAdventureScreen(true);
+
+  bool saved = false;
+  std::string reason;
+  if (gSelectionFileName[0] && !CheckTypedSaveName(gSelectionFileName, extension, reason)) {
+    Refuse(gSelectionFileName, reason);
+  } else if (gSelectionFileName[0]) {
+    char name[SELECTION_FILE_NAME_SIZE];
+    snprintf(name, sizeof name, "%s%s", gSelectionFileName, extension.c_str());
+    const int previous = gCurrentPlayerIndex;
+    const bool asLocal = gNetworkGame != 0;
+    if (asLocal) SetCurrentPlayer(gpGame->GetLocalPlayer());
+    {
+      BusyCursor busy;
+      busy.Begin();
+      saved = gpGame->SaveGame(name, gpGame->tutorial != 0, outside, true, false);
+    }
+    if (asLocal) SetCurrentPlayer(previous);
+    if (saved) {
+      std::string shown = gSelectionFileName;
+      shown.resize(shown.find('.') == std::string::npos ? shown.size() : shown.find('.'));
+      const std::string text = FormatGeneralText(kTextSavedAs, {shown.c_str()});
+      ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, nullptr, 0);
+    }
+  }
+  if (!outside) EnableAdventureButtons();
+  return saved;
+}

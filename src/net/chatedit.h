@@ -1,0 +1,55 @@
+// The chat lines: `CChatEdit` is a text entry whose Enter sends its text (to everybody, target 127) and
+// whose Escape drops a typed text; `CGameChatEdit` is the closed-until-opened line of a game screen that
+// Tab opens and a sent or dropped line closes. What a finished line does is the derived class's SendText.
+// SubmitChatText shows a line in the chat log and sends it to the peers; unlock_achievement records a
+// store achievement once.
+//
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/textentry.h"
+
+// Everybody, as a chat target.
+constexpr int32_t CHAT_TARGET_ALL = 127;
+constexpr int32_t CHAT_KEY_TAB = 9;
+
+class CChatEdit : public textEntryWidget {
+ public:
+  using textEntryWidget::textEntryWidget;
+
+  // Enter submits to everybody; Escape with a text empties it (without one it is the window's); other
+  // keys edit the line.
+  int HandleKey(EventMessage& msg) override;
+  void SubmitToAll();
+  void SubmitToPlayer(int32_t player);
+  bool IsActive() const { return active; }
+  // What a finished line does; the base submits it and empties the line.
+  virtual void SendText(const char* line, int32_t target);
+};
+
+class CGameChatEdit : public CChatEdit {
+ public:
+  using CChatEdit::CChatEdit;
+
+  // Tab opens the closed line; an open line edits as a chat line, and Escape on an empty line closes it.
+  int HandleKey(EventMessage& msg) override;
+  // Shown, emptied, focused and active.
+  virtual void Open();
+  // Emptied, inactive, hidden; the focus given back.
+  virtual void Close();
+  bool IsOpen() const;
+};
+
+// Shows the line as the local player's in the chat log and, in a network game, sends it as chat (1004) to
+// the target (0..7, or 127 for everybody).
+void SubmitChatText(const char* text, int32_t target);
+
+// Unlocks a store achievement once: the first call writes "unlock_achievement : <id>" on the log and
+// flags it for the store's next report; later calls do nothing. False for an id outside 0..63.
+bool unlock_achievement(int32_t id);
+bool IsAchievementUnlocked(int32_t id);
+// Forgets every unlocked achievement. Tests only.
+void ResetAchievementsForTests();

@@ -1,0 +1,550 @@
+// The adventure map's own dialogs and commands on the sample data set: the adventure options pop-up run
+// by scripted input (its buttons, their states, help and hints, its forced closes), digging for the
+// grail, the save dialog with a typed name, and the chat line with the solo word and the cheat codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adventure/advchat.h"
+#include "adventure/adventuremapwindow.h"
+#include "adventure/advcommands.h"
+#include "adventure/advhooks.h"
+#include "adventure/advmgr.h"
+#include "adventure/advoptions.h"
+#include "adventure/savedialog.h"
+#include "combat/combatmgr.h"
+#include "frontend/selectionwindow.h"
+#include "game/artifact.h"
+#include "game/game.h"
+#include "game/gamehooks.h"
+#include "game/hero.h"
+#include "game/map.h"
+#include "game/replay.h"
+#include "net/netsession.h"
+#include "net/turntimer.h"
+#include "render/resourcemanager.h"
+#include "render/sdlgraph.h"
+#include "shell/dialoghooks.h"
+#include "shell/inputmgr.h"
+#include "shell/normaldialog.h"
+#include "shell/preferences.h"
+#include "shell/textwidget.h"
+#include "shell/vorlix.h"
+#include "shell/widget.h"
+#include "shell/winhooks.h"
+#include "shell/winmgr.h"
+#include "support/general_texts.h"
+#include "support/sample_screen.h"
+#include "support/scripted_input.h"
+#include "support/virtual_clock.h"
+
+namespace {
+
+struct Shown {
+  std::string text;
+  int mode;
+};
+std::vector<Shown> gShown;
+std::vector<std::pair<std::string, int>> gChat;
+
+// The plain cheat codes, as a player types them (the program holds them only scrambled).
+const char* const kCodes[CHEAT_CODE_COUNT] = {
+    "ardentlegion", "ardentdragons", "ardentrelics", "ardentwisdom", "ardentfortune",
+    "ardentstride", "ardentvalour",  "ardentpuzzle", "ardentsight",  "ardenttreasury",
+    "ardentvictory", "ardentdefeat", "ardentarcana", "ardentbuilder", "ardentcolours"};
+
+class AdventureDialogsTest : public SampleScreenTest {
+ protected:
+  void SetUp() override {
+    SampleScreenTest::SetUp();
+    texts_ = std::make_unique<ScopedGeneralText>(std::map<int, std::string>{
+        {10, "The game %s could not be saved."},
+        {57, "Moved already."},
+        {59, "You found the "},
+        {60, "Nothing here."},
+        {61, "Water."},
+        {98, "Cannot dig."},
+        {248, "Backpack full."},
+        {261, "Cheater!"},
+        {351, "Saved as %s."}});
+    ResetAdvManagerGlobalsForTests();
+    ResetAchievementsForTests();
+    savedDialogs_ = gDialogHooks;
+    savedPrefs_ = gPrefs;
+    savedChat_ = gNetSessionHooks.showChatMessage;
+    savedPoll_ = gWindowHooks.pollNetworkMessage;
+    savedNormal_ = gNormalDialogHooks;
+    gShown.clear();
+    gChat.clear();
+    gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture*, int) {
+      gShown.push_back({text ? text : "", mode});
+      gpWindowManager->result = DIALOG_RESULT_OK;
+    };
+    gNetSessionHooks.showChatMessage = [](const char* text, int from) { gChat.emplace_back(text, from); };
+    gpGame = &game;
+  }
+  void TearDown() override {
+    script_.reset();
+    if (manager && manager->open != MANAGER_CLOSED) manager->Close();
+    manager.reset();
+    gpAdvManager = nullptr;
+    gDialogHooks = savedDialogs_;
+    gPrefs = savedPrefs_;
+    gNetSessionHooks.showChatMessage = savedChat_;
+    gWindowHooks.pollNetworkMessage = savedPoll_;
+    gNormalDialogHooks = savedNormal_;
+    gTurnTimer = TurnTimer{};
+    gGameType = 0;
+    gNetworkGame = 0;
+    gInCampaign = 0;
+    gColourBoost = false;
+    ResetAdvManagerGlobalsForTests();
+    ResetAdventureHooksForTests();
+    ResetGameGlobalsForTests();
+    ResetAchievementsForTests();
+    texts_.reset();
+    SampleScreenTest::TearDown();
+  }
+
+  // A grass map with a hole template, players 0 and 1 humans here, player 0 in turn; the manager open.
+  void NewGame(int size) {
+    game.ResetForNewGame();
+    game.header.mapSize = size;
+    game.map.Allocate(size, false);
+    SetMapSize(size);
+    for (type_map_cell& cell : game.map.cells) {
+      cell.terrainType = 2;
+      cell.flags = CELL_PASSABLE;
+    }
+    type_map_template hole;
+    hole.kind = OBJECT_KIND_OBSTACLE;
+    hole.defName = "big2x2.def";
+    game.map.templates.push_back(hole);
+    for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
+    for (type_player& player : game.players) player.selectedHero = player.selectedTown = -1;
+    SetCurrentPlayer(0);
+    SetViewingPlayer(0);
+    gLocalPlayerIndex = 0;
+    for (uint16_t& word : gVisibilityMap) word = 0xFF;
+    manager = std::make_unique<advManager>();
+    gpAdvManager = manager.get();
+    ASSERT_EQ(manager->Open(1), 0);
+  }
+  type_hero& Hero(int id, int player, int x, int y) {
+    type_hero& hero = game.heroes[id];
+    hero.id = static_cast<uint8_t>(id);
+    hero.owner = static_cast<int8_t>(player);
+    EXPECT_TRUE(hero.AddToMap(player, PackPosition(x, y, 0), true));
+    hero.movementOfDay = hero.movementLeft = 1500;
+    game.players[player].selectedHero = static_cast<int8_t>(id);
+    return hero;
+  }
+  // A new script of input for the next loops (the one before it ended).
+  ScriptedInput& Script() {
+    script_.reset();
+    script_ = std::make_unique<ScriptedInput>();
+    return *script_;
+  }
+  static void HotKey(ScriptedInput& s, int32_t key) {
+    s.Key(key).Add(EventMessage{INPUT_KEY_UP, key, 0, 0, 0, 0, 0, nullptr});
+  }
+  static void Type(ScriptedInput& s, const std::string& text) {
+    for (char c : text) s.Key(static_cast<unsigned char>(c));
+  }
+  static int32_t OptionsX(int32_t wx) { return (vorlix_getEnlargedWidth() - ADV_OPTIONS_WIDTH) / 2 + wx; }
+  static int32_t OptionsY(int32_t wy) { return ADV_OPTIONS_Y + wy; }
+  // A left click on the options window at (wx, wy) of the window.
+  static void ClickOptions(ScriptedInput& s, int32_t wx, int32_t wy) {
+    s.Move(OptionsX(wx), OptionsY(wy)).LeftDown(OptionsX(wx), OptionsY(wy)).LeftUp(OptionsX(wx), OptionsY(wy));
+  }
+  int Holes() const {
+    int n = 0;
+    for (const type_map_object& object : game.map.objects)
+      n += game.map.TemplateOf(object).kind == OBJECT_KIND_OBSTACLE;
+    return n;
+  }
+
+  std::unique_ptr<ScopedGeneralText> texts_;
+  type_game game;
+  std::unique_ptr<advManager> manager;
+  DialogHooks savedDialogs_{};
+  Preferences savedPrefs_{};
+  void (*savedChat_)(const char*, int) = nullptr;
+  bool (*savedPoll_)() = nullptr;
+  NormalDialogHooks savedNormal_{};
+  std::unique_ptr<ScriptedInput> script_;
+};
+
+// --- The options pop-up -----------------------------------------------------------------------------
+
+TEST_F(AdventureDialogsTest, OptionsButtonsFollowTheSeatTheHeroAndTheReplayRecords) {
+  NewGame(16);
+  TAdventureOptionsWindow window;
+  EXPECT_EQ(window.x, (vorlix_getEnlargedWidth() - 289) / 2);
+  EXPECT_EQ(window.y, 106);
+  auto enabled = [](TAdventureOptionsWindow& w, int id) {
+    return !(w.GetWidget(id)->flags & WIDGET_INPUT_IGNORED);
+  };
+  EXPECT_FALSE(enabled(window, ADV_OPTION_DIG)) << "no selected hero";
+  EXPECT_FALSE(enabled(window, ADV_OPTION_REPLAY)) << "the first turn: no records of other players";
+  EXPECT_TRUE(enabled(window, ADV_OPTION_VIEW_WORLD));
+
+  Hero(3, 0, 5, 5);
+  SetCurrentPlayer(1);
+  RecordShowHero(game.heroes[3], 1, PackPosition(5, 5, 0), false);
+  SetCurrentPlayer(0);
+  TAdventureOptionsWindow human;
+  EXPECT_TRUE(enabled(human, ADV_OPTION_DIG));
+  EXPECT_TRUE(enabled(human, ADV_OPTION_REPLAY)) << "player 1 left a record";
+
+  game.players[0].humanControlled = 0;
+  TAdventureOptionsWindow computer;
+  EXPECT_FALSE(enabled(computer, ADV_OPTION_DIG)) << "a seat the computer plays";
+  EXPECT_FALSE(enabled(computer, ADV_OPTION_REPLAY));
+}
+
+TEST_F(AdventureDialogsTest, OptionsResultsByClicksAndKeys) {
+  NewGame(16);
+  Hero(3, 0, 5, 5);
+  SetCurrentPlayer(1);
+  RecordShowHero(game.heroes[3], 1, PackPosition(5, 5, 0), false);
+  SetCurrentPlayer(0);
+  struct Case {
+    const char* what;
+    int32_t key;  // 0: a click on the button's centre
+    int32_t wx, wy;
+    int32_t want;
+  };
+  const Case cases[] = {{"view world", 0, 49, 49, 1},   {"puzzle", 0, 49, 107, 2}, {"scenario info", 0, 49, 223, 3},
+                        {"dig", 0, 49, 165, 4},         {"replay", 0, 49, 281, 5}, {"OK", 0, 235, 329, 30722},
+                        {"Enter", 13, 0, 0, 30722},     {"Esc", 27, 0, 0, 30722},  {"hot key p", 'p', 0, 0, 2}};
+  for (const Case& c : cases) {
+    ScriptedInput& s = Script();
+    if (c.key)
+      HotKey(s, c.key);
+    else
+      ClickOptions(s, c.wx, c.wy);
+    TAdventureOptionsWindow window;
+    gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
+    EXPECT_EQ(gpWindowManager->result, c.want) << c.what;
+  }
+  // In a campaign the scenario information's restart closes the window with 111.
+  gInCampaign = 1;
+  gAdvCommandServices.scenarioInfo = [] { return ADVENTURE_ANSWER_RESTART; };
+  ClickOptions(Script(), 49, 223);
+  TAdventureOptionsWindow campaign;
+  gpWindowManager->RunModalDialog(&campaign, DefaultDialogHandler, false);
+  EXPECT_EQ(gpWindowManager->result, ADVENTURE_ANSWER_RESTART);
+}
+
+TEST_F(AdventureDialogsTest, OptionsHelpHintsAndForcedCloses) {
+  NewGame(16);
+  {
+    // A right click on OK; two moves inside the view-world button change the
+    // hint once, the move onto OK once more; then Esc.
+    ScriptedInput& s = Script();
+    s.RightDown(OptionsX(235), OptionsY(329)).RightUp(OptionsX(235), OptionsY(329));
+    s.Move(OptionsX(30), OptionsY(30)).Move(OptionsX(60), OptionsY(60));
+    HotKey(s, 27);
+    TAdventureOptionsWindow window;
+    gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
+    for (widget* w : window.widgets)
+      EXPECT_NE(std::string(w->helpText ? w->helpText : ""), "The options of the adventure map.") << w->id;
+    EXPECT_EQ(window.statusChanges, 1) << "onto the button, not again within it";
+  }
+  // A network message held for the map closes it with 30721.
+  gWindowHooks.pollNetworkMessage = [] { return true; };
+  {
+    ScriptedInput& s = Script();
+    s.Move(OptionsX(30), OptionsY(30));
+    TAdventureOptionsWindow held;
+    gpWindowManager->RunModalDialog(&held, DefaultDialogHandler, false);
+    EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
+  }
+  gWindowHooks.pollNetworkMessage = nullptr;
+
+  // So does the local human's turn time running out on the virtual clock.
+  VirtualClock clock(10000);
+  gTurnTimer.limit = 60000;
+  StartTurnTimer();
+  clock.Advance(60001);
+  {
+    ScriptedInput& s = Script();
+    s.Move(OptionsX(30), OptionsY(30));
+    TAdventureOptionsWindow timed;
+    gpWindowManager->RunModalDialog(&timed, DefaultDialogHandler, false);
+    EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
+  }
+}
+
+// --- Digging ------------------------------------------------------------------------------------------
+
+TEST_F(AdventureDialogsTest, DigRefusalsAndTheGrail) {
+  NewGame(16);
+  game.grailX = 5, game.grailY = 5, game.grailLevel = 0, game.grailPlaced = 1;
+  type_hero& hero = Hero(3, 0, 5, 5);
+
+  hero.movementLeft = 1400;
+  manager->DigForUltimateArtifact(-1, 0, 0);
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown.back().text, "Moved already.");
+  EXPECT_EQ(hero.movementLeft, 1400) << "a refusal changes nothing";
+  hero.movementLeft = hero.movementOfDay;
+
+  hero.backpackCount = 64;
+  for (type_artifact_slot& slot : hero.backpack) slot.id = 7;
+  manager->DigForUltimateArtifact(-1, 0, 0);
+  EXPECT_EQ(gShown.back().text, "Backpack full.");
+  EXPECT_EQ(Holes(), 0) << "refused before any hole";
+  hero.backpackCount = 0;
+  for (type_artifact_slot& slot : hero.backpack) slot.id = -1;
+
+  game.map.GetCell(6, 6, 0)->terrainType = TERRAIN_WATER;
+  manager->DigForUltimateArtifact(6, 6, 0);
+  EXPECT_EQ(gShown.back().text, "Water.");
+  game.map.GetCell(7, 7, 0)->terrainType = TERRAIN_ROCK;
+  manager->DigForUltimateArtifact(7, 7, 0);
+  EXPECT_EQ(gShown.back().text, "Cannot dig.");
+  EXPECT_EQ(Holes(), 0);
+
+  gShown.clear();
+  manager->DigForUltimateArtifact(-1, 0, 0);
+  EXPECT_TRUE(hero.HasArtifact(2)) << "the grail";
+  EXPECT_EQ(Holes(), 1);
+  EXPECT_EQ(hero.movementLeft, 0);
+  EXPECT_EQ(game.grailPlaced, 0);
+  ASSERT_GE(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].text, std::string("You found the ") + gArtifactTable[2].name.c_str());
+
+  // Another day on the same cell: a second hole, nothing found.
+  hero.movementOfDay = hero.movementLeft = 1500;
+  gShown.clear();
+  manager->DigForUltimateArtifact(-1, 0, 0);
+  EXPECT_EQ(Holes(), 2);
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].text, "Nothing here.");
+
+  // A computer player's refusals are silent: only its puzzle centre becomes none.
+  game.players[0].humanControlled = 0;
+  game.players[0].puzzleCentre = PackPosition(3, 3, 0);
+  gShown.clear();
+  hero.movementLeft = 10;
+  manager->DigForUltimateArtifact(-1, 0, 0);
+  EXPECT_EQ(game.players[0].puzzleCentre, NO_POSITION);
+  game.players[0].puzzleCentre = PackPosition(3, 3, 0);
+  hero.movementLeft = hero.movementOfDay;
+  manager->DigForUltimateArtifact(40, 40, 0);
+  EXPECT_EQ(game.players[0].puzzleCentre, NO_POSITION) << "off the map";
+  EXPECT_TRUE(gShown.empty());
+  EXPECT_EQ(Holes(), 2);
+}
+
+// --- Saving -------------------------------------------------------------------------------------------
+
+TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
+  NewGame(16);
+  const std::string games = std::string(vorlix_getUserFolder()) + "/pref/games";
+  std::filesystem::create_directories(games);
+  auto save = [&](const std::string& typed) {
+    gShown.clear();
+    ScriptedInput& s = Script();
+    if (typed != "\x1b") Type(s, typed);
+    s.Key(typed == "\x1b" ? 27 : 13);
+    testing::internal::CaptureStdout();
+    const bool saved = SaveGameDialog(false);
+    testing::internal::GetCapturedStdout();
+    return saved;
+  };
+  // Cancelled: nothing saved, the buttons enabled again.
+  EXPECT_FALSE(save("\x1b"));
+  EXPECT_TRUE(gShown.empty());
+  EXPECT_TRUE(manager->window->GetWidget(ADV_WIDGET_END_TURN)->flags & WIDGET_MOUSE_SENSITIVE);
+
+  // Two human seats, one out of the game: ".gm1"; "a.b" is confirmed as "a".
+  game.eliminated[1] = 1;
+  EXPECT_TRUE(save("a.b"));
+  EXPECT_TRUE(std::filesystem::exists(games + "/a.b.gm1"));
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].text, "Saved as a.");
+  game.eliminated[1] = 0;
+  EXPECT_EQ(DefaultSaveExtension(2), ".gm2");
+  gInCampaign = 1;
+  EXPECT_EQ(DefaultSaveExtension(2), ".cgm");
+  gInCampaign = 0;
+  // The tutorial's extension replaces the default one.
+  game.tutorial = 1;
+  EXPECT_TRUE(save("lesson"));
+  EXPECT_TRUE(std::filesystem::exists(games + "/lesson.tgm"));
+  game.tutorial = 0;
+
+  // Names that would leave the folder are refused with a message, and nothing is written.
+  for (const char* bad : {"../x", "a/b", ".hidden"}) {
+    EXPECT_FALSE(save(bad)) << bad;
+    EXPECT_EQ(gShown.size(), 1u) << bad;
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::string(vorlix_getUserFolder()) + "/pref/x.gm2"));
+
+  // A network save is written as the local player, and the current player comes back.
+  gNetworkGame = 1;
+  gLocalPlayerIndex = 0;
+  SetCurrentPlayer(1);
+  int seenAtSave = -1;
+  static int* seen = &seenAtSave;
+  gAdventureHooks.putSelectedHeroOnMap = [](int) { *seen = gCurrentPlayerIndex; };
+  EXPECT_TRUE(save("net"));
+  EXPECT_EQ(seenAtSave, 0);
+  EXPECT_EQ(gCurrentPlayerIndex, 1);
+  gNetworkGame = 0;
+}
+
+// --- The chat line ------------------------------------------------------------------------------------
+
+TEST_F(AdventureDialogsTest, ChatSoloWordAndOrdinaryChat) {
+  NewGame(16);
+  auto* chat = dynamic_cast<CAdventurMapChatEdit*>(manager->window->GetWidget(ADV_WIDGET_CHAT));
+  ASSERT_NE(chat, nullptr);
+  // Tab opens the line through the map's keys; the typed word and Enter go through the line.
+  EventMessage tab{INPUT_KEY_DOWN, 9, 0, 0, 0, 0, 0, nullptr};
+  manager->ProcessMessage(tab);
+  EXPECT_TRUE(chat->IsOpen());
+  for (const char* text : {"bmtncr ", "BMTNCR"}) {
+    chat->Open();
+    chat->SetText(text);
+    chat->SubmitToAll();
+    EXPECT_EQ(gSoloPlay, 0) << text;
+    EXPECT_EQ(gChat.back().first, text);
+  }
+  gPrefs.battleSpeed = 0;
+  chat->Open();
+  for (char c : std::string("bmtncr")) {
+    EventMessage key{INPUT_KEY_DOWN, c, 0, 0, 0, 0, 0, nullptr};
+    manager->window->OfferMessageToWidgets(key);
+  }
+  EventMessage enter{INPUT_KEY_DOWN, 13, 0, 0, 0, 0, 0, nullptr};
+  manager->window->OfferMessageToWidgets(enter);
+  EXPECT_FALSE(chat->IsOpen()) << "a sent line closes";
+  EXPECT_EQ(gSoloPlay, 1);
+  EXPECT_EQ(gSoloPlayer, 0);
+  EXPECT_EQ(gViewingPlayerBit, 0xFFu);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(gPrefs.autoCombat[i], 1);
+  EXPECT_EQ(gPrefs.battleSpeed, 2);
+  EXPECT_EQ(gPrefs.otherMoveSpeed, 4);
+  EXPECT_EQ(gPrefs.ownMoveSpeed, 4);
+  EXPECT_EQ(gChat.back().first, "bmtncr");
+
+  // In a network game the view mask stays; a cheat code goes out unchanged and does nothing.
+  gSoloPlay = 0;
+  SetViewingPlayer(0);
+  gNetworkGame = 1;
+  Hero(3, 0, 5, 5);
+  chat->Open();
+  chat->SetText(kCodes[0]);
+  chat->SubmitToAll();
+  EXPECT_EQ(gChat.back().first, kCodes[0]);
+  EXPECT_EQ(game.heroes[3].army.kind[0], -1);
+  EXPECT_EQ(game.cheatUsed, 0);
+  chat->Open();
+  chat->SetText("bmtncr");
+  chat->SubmitToAll();
+  EXPECT_EQ(gSoloPlay, 1);
+  EXPECT_EQ(gViewingPlayerBit, 1u);
+}
+
+TEST_F(AdventureDialogsTest, CheatCodesTheirEffectsAndMarks) {
+  NewGame(16);
+  auto* chat = dynamic_cast<CAdventurMapChatEdit*>(manager->window->GetWidget(ADV_WIDGET_CHAT));
+  ASSERT_NE(chat, nullptr);
+  int puzzleOpened = 0;
+  static int* opened = &puzzleOpened;
+  gAdvCommandServices.puzzleMap = [] { ++*opened; };
+  auto send = [&](const char* text) {
+    chat->Open();
+    chat->SetText(text);
+    testing::internal::CaptureStdout();
+    chat->SubmitToAll();
+    return testing::internal::GetCapturedStdout();
+  };
+  // A hero code without a selected hero: no match, nothing marked, sent unchanged.
+  std::string log = send(kCodes[0]);
+  EXPECT_EQ(gChat.back().first, kCodes[0]);
+  EXPECT_EQ(log.find("vorlix_cheating"), std::string::npos);
+  EXPECT_FALSE(IsAchievementUnlocked(CHEAT_ACHIEVEMENT));
+  EXPECT_EQ(game.cheatUsed, 0);
+
+  // Code 15: the palette switch, with no mark at all.
+  log = send(kCodes[14]);
+  EXPECT_TRUE(gColourBoost);
+  EXPECT_EQ(gChat.back().first, kCodes[14]);
+  EXPECT_EQ(log.find("vorlix_cheating"), std::string::npos);
+  EXPECT_EQ(game.cheatUsed, 0);
+  send(kCodes[14]);
+  EXPECT_FALSE(gColourBoost);
+
+  type_hero& hero = Hero(3, 0, 5, 5);
+  hero.army.kind[0] = 1;
+  hero.army.count[0] = 7;
+  game.players[0].resources[6] = 2147483000;
+  struct Case {
+    int code;
+    bool (*effect)(const type_game& g, const type_hero& h);
+  };
+  const Case cases[] = {
+      {1, [](const type_game&, const type_hero& h) { return h.army.kind[0] == 1 && h.army.kind[1] == 13 && h.army.count[6] == 5; }},
+      {4, [](const type_game&, const type_hero& h) { return h.heroLevel >= 2; }},
+      {5, [](const type_game&, const type_hero& h) { return (h.flags & HERO_MAX_LUCK) != 0; }},
+      {6, [](const type_game&, const type_hero& h) {
+         return (h.flags & HERO_UNLIMITED_MOVEMENT) && h.movementLeft == h.GetMaxMovementPoints(false) &&
+                h.movementOfDay == h.movementLeft;
+       }},
+      {7, [](const type_game&, const type_hero& h) { return (h.flags & HERO_MAX_MORALE) != 0; }},
+      {8, [](const type_game& g, const type_hero&) { return g.players[0].bonusPuzzlePieces == 48; }},
+      {9, [](const type_game&, const type_hero&) { return (gVisibilityMap.front() & 1) && (gVisibilityMap.back() & 1); }},
+      {10, [](const type_game& g, const type_hero&) {
+         return g.players[0].resources[0] == 100 && g.players[0].resources[6] == 2147483647;
+       }},
+      {13, [](const type_game&, const type_hero& h) {
+         return h.spellPoints == 999 && h.HasArtifact(0) && h.learnedSpells[0] && h.learnedSpells[69] &&
+                h.availableSpells[69];
+       }},
+      {14, [](const type_game&, const type_hero&) { return gTownBuildAllFlag == 1; }},
+      {2, [](const type_game&, const type_hero& h) { return h.army.kind[1] == 13; }},
+  };
+  std::fill(gVisibilityMap.begin(), gVisibilityMap.end(), uint16_t{0});
+  hero.heroLevel = 1;
+  for (const Case& c : cases) {
+    ResetAchievementsForTests();
+    game.cheatUsed = 0;
+    log = send(kCodes[c.code - 1]);
+    EXPECT_TRUE(c.effect(game, hero)) << "code " << c.code;
+    EXPECT_NE(log.find("vorlix_cheating\n"), std::string::npos) << "code " << c.code;
+    EXPECT_EQ(log.find(kCodes[c.code - 1]), std::string::npos) << "the code never reaches the log";
+    EXPECT_TRUE(IsAchievementUnlocked(CHEAT_ACHIEVEMENT)) << "code " << c.code;
+    EXPECT_EQ(gChat.back().first, "Cheater!") << "code " << c.code;
+    EXPECT_EQ(game.cheatUsed, 1) << "code " << c.code;
+  }
+  EXPECT_EQ(puzzleOpened, 1);
+  // In hot seat the codes are ordinary chat.
+  gGameType = GAME_TYPE_HOT_SEAT;
+  hero.flags = 0;
+  send(kCodes[4]);
+  EXPECT_EQ(hero.flags & HERO_MAX_LUCK, 0u);
+  EXPECT_EQ(gChat.back().first, kCodes[4]);
+}
+
+TEST(CheatScramble, LettersOnlyAndAtMost199) {
+  EXPECT_EQ(ScrambleLetters("Ab 1-z"), ScrambleLetters("aB 1-Z"));
+  EXPECT_EQ(ScrambleLetters("1 -"), "1 -");
+  EXPECT_NE(ScrambleLetters("abc"), "abc");
+  EXPECT_EQ(ScrambleLetters(std::string(300, 'x').c_str()).size(), 199u);
+  EXPECT_EQ(MatchCheatCode(ScrambleLetters("ArdentLegion")), 1) << "letter case does not matter";
+  EXPECT_EQ(MatchCheatCode(ScrambleLetters("ardentlegion ")), 0);
+  for (int code = 1; code <= CHEAT_CODE_COUNT; ++code)
+    EXPECT_EQ(MatchCheatCode(ScrambleLetters(kCodes[code - 1])), code);
+}
+
+}  // namespace
