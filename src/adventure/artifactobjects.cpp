@@ -212,7 +212,9 @@ void advManager::VisitArtifactGuarded(type_hero& hero, type_map_cell& cell, uint
   } else if (!ComputerWantsObject(hero, position)) {
     return;
   }
-  if (!FightGuards(hero, kind, count, -1, 0, 0)) return;
+  // The artifact's guard count stays as it is whatever the battle leaves.
+  int32_t guards = count;
+  if (FightGuards(&hero, kind, &guards, position, -1, 0, 0) != 0) return;
   RunLevelUps(hero);
   if (ask)
     Show(FormatRow(AdventureEventText(kRowGuardsBeaten), {ArtifactName(artifact)}),

@@ -24,8 +24,9 @@ void ClearBottomPanelRequest();
 // A row of the event table formatted with the arguments ("" when they do not fit it).
 std::string FormatEventRow(int row, std::initializer_list<FormatArg> args);
 
-// The hero's army against a guard stack of one kind at the position (the battle from the map with no
-// defending owner). True when the hero won; survivors is the guard count left after the battle.
+// The hero's army against count guards of one kind at the position, split into stacks by the hero's
+// strength and the position's seed. True when the hero won; survivors is the count of the guards' own kind
+// left after the battle (count itself when no battle was fought).
 bool FightGuardStack(type_hero& hero, int kind, int32_t count, uint32_t position, int32_t& survivors);
-// Takes the monster or another picked object off the map on every machine.
+// Takes the monster or another picked object off the map on every machine, with the kill fade.
 void RemoveMapObject(type_map_cell& cell, uint32_t position);

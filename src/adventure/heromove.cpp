@@ -313,7 +313,7 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
         deferredBoat = boat;
       } else {
         StopHeroAnimation();
-        if (gHeroMoveHooks.playPickupFade) gHeroMoveHooks.playPickupFade(boat);
+        if (gHeroMoveHooks.playPickupFade) gHeroMoveHooks.playPickupFade(1);
       }
       boarded = true;
       besideKind = false;

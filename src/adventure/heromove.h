@@ -69,8 +69,9 @@ struct HeroMoveHooks {
   void (*triggerMapEvent)(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
   // A remote step's boarding, deferred to the end of the step: the hero takes the boat.
   void (*boardBoat)(type_hero& hero, int boat);
-  // The boat a hero boards vanishes with the pick-up fade.
-  void (*playPickupFade)(int boat);
+  // A fade where an object left the map: 1 the pick-up fade (a boat a hero boards), 0 the kill fade (the
+  // boat a hero steps off).
+  void (*playPickupFade)(int fade);
   // Each frame of a step's animation after it was drawn and copied to the screen (offsets in pixels).
   void (*stepFrameShown)(int offsetX, int offsetY);
 };

@@ -119,8 +119,8 @@ bool GarrisonBattle(type_hero& hero, type_army& defender, int defenderOwner) {
   return winner == 0;
 }
 
-void PickupFadeHook(int) {
-  if (gpAdvManager) gpAdvManager->PlayPickupFade(1);
+void PickupFadeHook(int fade) {
+  if (gpAdvManager) gpAdvManager->PlayPickupFade(fade);
 }
 
 void EraseObjectHook(type_map_cell& cell, uint32_t position, int record) {

@@ -36,6 +36,9 @@ uint32_t gLastBankBattleSeed = 0;
 
 namespace {
 
+// The fade a monster's removal plays ("killfade.82M").
+constexpr int kKillFade = 0;
+
 enum : int {
   kRowBackpackFull = 2,
   kRowBankQuestion = 32,
@@ -318,17 +321,14 @@ std::string FormatEventRow(int row, std::initializer_list<FormatArg> args) {
   return text;
 }
 
-bool FightGuardStack(type_hero& hero, int kind, int32_t count, uint32_t /*position*/, int32_t& survivors) {
-  type_army guards;
-  guards.Add(kind, count);
-  const bool won = gVisitServices.battleFromMap(hero, guards, -1);
-  const int64_t left = won ? 0 : guards.GetTotalCount();
-  survivors = static_cast<int32_t>(std::clamp<int64_t>(left, 0, INT32_MAX));
-  return won;
+bool FightGuardStack(type_hero& hero, int kind, int32_t count, uint32_t position, int32_t& survivors) {
+  survivors = count;
+  if (!gpAdvManager) return false;
+  return gpAdvManager->FightGuards(&hero, kind, &survivors, position, -1, 0, 0) == 0;
 }
 
 void RemoveMapObject(type_map_cell& cell, uint32_t position) {
-  if (gAdventureHooks.eraseObject) gAdventureHooks.eraseObject(cell, position, 1);
+  if (gpAdvManager) gpAdvManager->RemoveObjectWithFade(&cell, position, kKillFade);
 }
 
 // --- Wandering monsters ---------------------------------------------------------------------------------
@@ -555,7 +555,9 @@ int advManager::FightCreatureBank(type_hero* hero, type_map_cell* cell, uint32_t
   if (open && selectedHeroHeld) PutSelectedHeroOnMap(1);
   gLastBankBattleSeed = CreatureBankSeed(PositionX(position), PositionY(position), PositionLevel(position));
   SRand(gLastBankBattleSeed);
-  const bool won = gVisitServices.battleFromMap(*hero, gpGame->bankSites[index].guards, -1);
+  // The bank battle places the guards in the bank's own fixed arrangement.
+  const bool won = BattleFromMap(position, hero, &hero->army, -1, nullptr, nullptr, &gpGame->bankSites[index].guards,
+                                 static_cast<int32_t>(gLastBankBattleSeed), true, true) == 0;
   if (open) SelectDefaultHeroOrTown(1, 0, 0);
   if (!won) return 0;
 

@@ -113,10 +113,10 @@ void advManager::VisitGuardedSpellTreasure(type_hero& hero, type_map_cell& cell,
     TakeHeroStateBonus(hero, HERO_BIT_SPELL_TREASURE, 0, kTreasureLuckLoss);
     return;
   }
-  if (!FightGuards(hero, kTreasureGuardKind, kTreasureGuardCount, kTreasureEscortKind, kTreasureEscortCount,
-                   kTreasureEscortStacks)) {
+  int32_t guards = kTreasureGuardCount;
+  if (FightGuards(&hero, kTreasureGuardKind, &guards, position, kTreasureEscortKind, kTreasureEscortCount,
+                  kTreasureEscortStacks) != 0)
     return;
-  }
   RunLevelUps(hero);
   const int32_t spell = SignedField(cell.objectData, kSpellTreasureSpellShift, kSpellTreasureSpellBits);
   cell.objectData = WithField(cell.objectData, 0, 1, 0);

@@ -263,7 +263,7 @@ void advManager::VisitKeyGate(uint32_t position, type_map_cell* cell, bool ask) 
     return;
   }
   if (ask && !AskRow(kRowGateQuestion)) return;
-  if (gAdventureHooks.eraseObject) gAdventureHooks.eraseObject(*cell, position, 1);
+  RemoveObjectWithFade(cell, position, 1);
 }
 
 void advManager::VisitKeyGiver(type_map_cell* cell, bool ask) {

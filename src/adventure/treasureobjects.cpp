@@ -92,7 +92,7 @@ bool GiveArtifact(type_hero& hero, int artifact, int32_t extra) {
 }
 
 void RemoveObject(type_map_cell& cell, uint32_t position) {
-  if (gAdventureHooks.eraseObject) gAdventureHooks.eraseObject(cell, position, 1);
+  if (gpAdvManager) gpAdvManager->RemoveObjectWithFade(&cell, position, 1);
 }
 
 const type_map_guarded_message* GuardRecordOf(int32_t data) {
@@ -112,33 +112,6 @@ bool HasGuards(const type_map_guarded_message& record) {
 
 bool FightGuardArmy(type_hero& hero, type_army& guards) {
   return gVisitServices.battleFromMap(hero, guards, -1);
-}
-
-namespace {
-
-// Fills stacks with count creatures of a kind from slot first on: each count / stacks, the first
-// count % stacks one more.
-void FillStacks(type_army& army, int first, int stacks, int32_t kind, int32_t count) {
-  for (int i = 0; i < stacks && first + i < ARMY_SLOTS; ++i) {
-    army.kind[first + i] = kind;
-    army.count[first + i] = count / stacks + (i < count % stacks ? 1 : 0);
-  }
-}
-
-}  // namespace
-
-bool FightGuards(type_hero& hero, int32_t kind, int32_t count, int32_t secondKind, int32_t secondCount,
-                 int secondStacks) {
-  if (!IsCreatureKind(kind) || count <= 0) {
-    LogBadVisitIndex("guard creature kind", kind);
-    return false;
-  }
-  // The guards stand in as one stack here; the fight from the map splits them by the hero's strength.
-  type_army guards;
-  FillStacks(guards, 0, 1, kind, count);
-  if (secondKind != -1 && IsCreatureKind(secondKind) && secondCount > 0 && secondStacks > 0)
-    FillStacks(guards, 1, std::min(secondStacks, ARMY_SLOTS - 1), secondKind, secondCount);
-  return FightGuardArmy(hero, guards);
 }
 
 bool KnowsSpell(const type_hero& hero, int spell) {

@@ -65,7 +65,7 @@ void RunLevelUps(type_hero& hero);
 // the multiplication and held within 32 bits.
 int32_t ExperienceForGold(const type_hero& hero, int32_t gold);
 
-// Takes the placed object off the map (with its erase message and replay record).
+// Takes the placed object off the map with the pick-up fade (its erase message and replay record).
 void RemoveObject(type_map_cell& cell, uint32_t position);
 
 // The guard record of the map's list a data word names in bits 19-30; null (logged once) outside it.
@@ -75,10 +75,6 @@ bool HasGuards(const type_map_guarded_message& record);
 
 // The hero's army against a guard army (no defending player): true when the hero won.
 bool FightGuardArmy(type_hero& hero, type_army& guards);
-// The hero against count creatures of a kind (and second creatures in their own stacks): true when the
-// hero won. A kind outside the creature table or a count of 0 or less is no fight (logged, not won).
-bool FightGuards(type_hero& hero, int32_t kind, int32_t count, int32_t secondKind, int32_t secondCount,
-                 int secondStacks);
 
 // Whether the hero may learn the spell: a spell book worn, and the spell's level at most the hero's
 // wisdom level + 2.

@@ -179,7 +179,7 @@ TEST_F(HeroMoveTest, BoardingABoatRecordsItAndHandsBackTheBoatsCellWithoutAFight
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->newPosition, At(1, 0));
   EXPECT_EQ(shown->newInBoat, 1);
-  EXPECT_EQ(gRecorder.Named("playPickupFade"), (std::vector<RecordedCall>{Call("playPickupFade", {boat})}));
+  EXPECT_EQ(gRecorder.Named("playPickupFade"), (std::vector<RecordedCall>{Call("playPickupFade", {1})}));
 }
 
 TEST_F(HeroMoveTest, LandingLeavesTheBoatBehindFacingTheHerosWay) {
