@@ -195,7 +195,7 @@ void combatManager::DrawObstacle(int hex) {
   if (!obstacle.sprite || !obstacle.kind || !IsObstacleVisible(obstacle)) return;
   const int frames = obstacle.sprite->GetFrameCount(0);
   if (frames <= 0) return;
-  const int height = obstacle.kind->rowsUp + 1;
+  const int height = std::max<int>(1, obstacle.kind->rowsUp);
   DrawClippedSprite(obstacle.sprite, 0, obstacleFrameCounter % frames, cell.left, cell.top - 42 * height + 42,
                     false, 0);
 }
