@@ -51,7 +51,7 @@ class BattleScreen : public SampleScreenTest {
     CreateCombatScreenBuffers();
   }
   void TearDown() override {
-    window.reset();
+    CloseWindow();
     manager.reset();
     gpCombatManager = savedManager_;
     gPrefs = savedPrefs_;
@@ -64,6 +64,11 @@ class BattleScreen : public SampleScreenTest {
     stack.LoadResources();
     manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
     return stack;
+  }
+  void CloseWindow() {
+    if (!window) return;
+    windows->RemoveWindow(window.get());
+    window.reset();
   }
   void OpenWindow(bool tactics) {
     window = std::make_unique<TCombatWindow>(tactics);
@@ -110,7 +115,7 @@ TEST_F(BattleScreen, TheFieldInLayersWithBothBars) {
   // The bar came up in the colour of the side to act's owner.
   EXPECT_NE(Shown(10, 557), Shown(10, 590));
   // Tactics: the placement bar, the fight's command buttons disabled, no status line.
-  window.reset();
+  CloseWindow();
   manager->sideToAct = 0;
   OpenWindow(true);
   SaveScreenShotWhenAsked("battle_field_placement_bar");
@@ -181,7 +186,7 @@ TEST_F(BattleScreen, AutomaticCombatIsNoChoiceBetweenTwoPeople) {
   window->bar->EnableButtons(true);
   EXPECT_EQ(window->WidgetAt(x, y), nullptr);
   // Against the computer it answers once enabled.
-  window.reset();
+  CloseWindow();
   manager->humanSeat[1] = 0;
   OpenWindow(false);
   window->bar->DisableButtons();
@@ -199,7 +204,7 @@ TEST_F(BattleScreen, AWalkingStackIsRedrawnInItsRectangleAlone) {
   const std::vector<uint16_t> before = BackBuffer();
   walker.stepDirection = 1;
   walker.group = 0;
-  walker.frame = 4;  // half a step toward hex 87
+  walker.frame = 2;  // half a step toward hex 87
   manager->ResetRedrawArea();
   manager->redrawMarks[0][0] = 1;
   manager->DrawBattlefield(true, true, false, 0, true, false);
@@ -219,12 +224,13 @@ TEST_F(BattleScreen, AWalkingStackIsRedrawnInItsRectangleAlone) {
     }
   EXPECT_GT(inside, 0);
   EXPECT_EQ(outside, 0);
-  // The whole walking group plays on the virtual clock: 8 frames at 400 x 0.4 / 8 = 20 ms.
+  // The whole walking group plays on the virtual clock: 4 frames at 400 x 0.4 / 4 = 40 ms, the first
+  // at once.
   const uint32_t start = clock.Now();
   ResetAnimationDeadline();
   walker.PlayAnimationGroup(0, -1);
-  EXPECT_EQ(walker.frame, 7);
-  EXPECT_EQ(clock.Now() - start, 7u * 20u);
+  EXPECT_EQ(walker.frame, 3);
+  EXPECT_EQ(clock.Now() - start, 3u * 40u);
   gCreatureAnimTable[6].walkTime = 0;
 }
 

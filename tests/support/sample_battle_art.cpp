@@ -127,7 +127,10 @@ Canvas8 CreaturePose(int kind, int group, int frame) {
 SampleSprite Creature(int kind) {
   const std::string base = CreatureSpriteName(kind);
   std::vector<DefGroupSpec> groups;
-  const int counts[22] = {8, 2, 1, 0, 0, 0, 0, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 0, 0, 0, 1, 1};
+  // Few frames a group keep the data set small: four walking frames, one or two for the rest.
+  const bool shooter = kind == 2 || kind == 8 || kind == 18;
+  const int counts[22] = {4, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, shooter ? 2 : 0, shooter ? 2 : 0,
+                          shooter ? 2 : 0, 0, 0, 0, 1, 1};
   std::string prefix = base.substr(0, base.size() - 4);
   for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
   prefix = prefix.substr(0, 6);
@@ -191,8 +194,11 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
     snprintf(prefix, sizeof prefix, "ICM00%d", i + 1);
     sprites.push_back(Button(name, prefix, 48, 36, kLabels[i], 3, ART_GOLD));
   }
+  // The placement bar's two buttons carry words: they live in the language archives.
   sprites.push_back(Button("ICM011.def", "ICM011", 198, 36, "NEXT", 2, ART_GREEN));
+  sprites.back().localized = true;
   sprites.push_back(Button("ICM012.def", "ICM012", 198, 36, "FIGHT", 2, ART_RED));
+  sprites.back().localized = true;
   DefGroupSpec arrows{0, {}};
   for (int i = 0; i < 4; ++i) {
     Canvas8 c(18, 17, ArtShade(ART_GREY, i % 2 ? 8 : 14));
@@ -208,6 +214,18 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
     if (std::find(obstacleNames.begin(), obstacleNames.end(), name) != obstacleNames.end()) continue;
     obstacleNames.push_back(name);
     sprites.push_back(Obstacle(kind));
+  }
+  // The shooters' missiles: a dart at three angles.
+  for (const char* missile : {"plcbowx.def", "cprzeax.def", "pelfx.def"}) {
+    std::string prefix = std::string(missile).substr(0, std::string(missile).size() - 4);
+    for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    DefGroupSpec group{0, {}};
+    for (int f = 0; f < 3; ++f) {
+      Canvas8 c(24, 24);
+      for (int i = 0; i < 20; ++i) c.Fill(2 + i, 12 + (f - 1) * (i - 10) / 2, 2, 2, ArtShade(ART_BROWN, 20));
+      group.frames.push_back(Frame(prefix + std::to_string(f) + ".pcx", c));
+    }
+    sprites.push_back(Sprite(missile, 65, 24, 24, {group}));
   }
   sprites.push_back(Banner("CmFlagL.def", "CMFLAGL"));
   sprites.push_back(Banner("CmFlagR.def", "CMFLAGR"));
