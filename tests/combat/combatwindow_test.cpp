@@ -130,16 +130,6 @@ TEST_F(BattleScreen, TheFieldInLayersWithBothBars) {
   EXPECT_FALSE(window->GetWidget(COMBAT_ID_WAIT)->flags & WIDGET_DISABLED);
 }
 
-TEST_F(BattleScreen, TheShipDeck) {
-  manager->background = "CmBkBoat.pcx";
-  Place(0, 0, 2, 52, 10);
-  Place(1, 0, 20, 64, 7);
-  OpenWindow(false);
-  SaveScreenShotWhenAsked("battle_ship_deck");
-  // The deck's planks, not the grass.
-  EXPECT_NE(FieldPixel(300, 300), 0u);
-}
-
 TEST_F(BattleScreen, TheStatusLineHoldsFreshLinesAndShowsHelp) {
   VirtualClock clock;
   OpenWindow(false);

@@ -233,10 +233,8 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
 
 std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
   std::vector<SampleIndexedBitmap> bitmaps;
+  // One field backdrop: each whole-screen picture costs its HD sheets at every factor.
   bitmaps.push_back(Backdrop("CmBkGrTr.pcx", ART_GREEN, false));
-  bitmaps.push_back(Backdrop("CmBkGrMt.pcx", ART_GREEN, false));
-  bitmaps.push_back(Backdrop("CmBkDrTr.pcx", ART_BROWN, false));
-  bitmaps.push_back(Backdrop("CmBkBoat.pcx", ART_BROWN, true));
   bitmaps.push_back(Bar("cbar.pcx"));
   bitmaps.push_back(Bar("CoPlacbr.pcx"));
   Canvas8 strip(400, 32, ArtShade(ART_BROWN, 6));

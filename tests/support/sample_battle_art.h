@@ -1,5 +1,4 @@
-// The sample data set's battle art, drawn in code: the field backdrops of grass, dirt and the ship deck
-// ("CmBkGrTr.pcx", "CmBkGrMt.pcx", "CmBkDrTr.pcx", "CmBkBoat.pcx"), the command bars "cbar.pcx" and
+// The sample data set's battle art, drawn in code: the grass field's backdrop "CmBkGrTr.pcx", the command bars "cbar.pcx" and
 // "CoPlacbr.pcx" (player-coloured), the status strip "cRollovr.pcx", the bar's buttons "icm001.def" ..
 // "icm007.def", "ICM011.def", "ICM012.def" and the log arrows "ComSlide.def", a battle sprite for every
 // creature kind of the canned battle set-ups (the standing, idle, walking, turning, striking and
