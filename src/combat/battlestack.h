@@ -385,5 +385,7 @@ int EstimateStackDamage(const type_battle_stack& attacker, const type_battle_sta
 int ExpectedDamageFromHealth(const type_battle_stack& attacker, int health, const type_battle_stack* target,
                              bool ranged, int walked);
 
+// A battle sprite by name, or null when the data set has none of that name (then nothing is drawn).
+CSprite* GetBattleSprite(const char* name);
 // The stack a link names in the running battle; null for an empty or bad link.
 type_battle_stack* GetLinkedStack(type_stack_link link);

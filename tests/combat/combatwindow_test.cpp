@@ -97,7 +97,9 @@ class BattleScreen : public SampleScreenTest {
 
 TEST_F(BattleScreen, TheFieldInLayersWithBothBars) {
   VirtualClock clock;
-  for (int i = 0; i < 4; ++i) manager->PlaceObstacle(i * 7 + 3);
+  manager->terrain = 2;
+  for (int i = 0; i < 12 && manager->obstacles.size() < 4; ++i) manager->PlaceObstacle(i * 5 + 1);
+  manager->LoadBattleArt();
   Place(0, 0, 0, 35, 12);
   Place(0, 1, 12, 86, 3);  // two hexes: 86 and 87
   Place(0, 2, 4, 137, 30);
