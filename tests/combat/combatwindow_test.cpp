@@ -171,20 +171,24 @@ TEST_F(BattleScreen, TheStatusLineHoldsFreshLinesAndShowsHelp) {
 TEST_F(BattleScreen, AutomaticCombatIsNoChoiceBetweenTwoPeople) {
   manager->humanSeat[0] = manager->humanSeat[1] = 1;
   OpenWindow(false);
-  widget* automatic = window->GetWidget(COMBAT_ID_AUTO);
-  ASSERT_NE(automatic, nullptr);
-  const int x = automatic->ScreenX() + 5, y = automatic->ScreenY() + 5;
-  EXPECT_EQ(window->WidgetAt(x, y), nullptr);
+  auto notHittable = [&](int32_t id) {
+    widget* w = window->GetWidget(id);
+    return w && (w->flags & WIDGET_NO_HIT_TEST) != 0;
+  };
+  ASSERT_NE(window->GetWidget(COMBAT_ID_AUTO), nullptr);
+  EXPECT_TRUE(notHittable(COMBAT_ID_AUTO));
   window->bar->EnableButtons(true);
-  EXPECT_EQ(window->WidgetAt(x, y), nullptr);
-  // Against the computer it answers once enabled.
+  EXPECT_TRUE(notHittable(COMBAT_ID_AUTO));
+  EXPECT_FALSE(notHittable(COMBAT_ID_WAIT));
+  // Against the computer it answers once enabled; a turn no local human plays takes every command away.
   CloseWindow();
   manager->humanSeat[1] = 0;
   OpenWindow(false);
+  EXPECT_FALSE(notHittable(COMBAT_ID_AUTO));
   window->bar->DisableButtons();
-  EXPECT_EQ(window->WidgetAt(x, y), nullptr);
+  for (int32_t id : {COMBAT_ID_SURRENDER, COMBAT_ID_AUTO, COMBAT_ID_DEFEND}) EXPECT_TRUE(notHittable(id)) << id;
   window->bar->EnableButtons(true);
-  EXPECT_EQ(window->WidgetAt(x, y), window->GetWidget(COMBAT_ID_AUTO));
+  EXPECT_FALSE(notHittable(COMBAT_ID_AUTO));
 }
 
 TEST_F(BattleScreen, AWalkingStackIsRedrawnInItsRectangleAlone) {

@@ -168,17 +168,6 @@ SampleSprite Obstacle(int kind) {
   return Sprite(k.sprite, 65, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
 }
 
-SampleSprite Banner(const char* name, const char* prefix) {
-  DefGroupSpec group{0, {}};
-  for (int f = 0; f < 2; ++f) {
-    Canvas8 c(24, 60);
-    c.Fill(2, 0, 3, 60, ArtShade(ART_BROWN, 10));
-    c.Fill(5, 4, 17, 20 + 2 * f, static_cast<uint8_t>(kPlayerFirst + 20));
-    group.frames.push_back(Frame(std::string(prefix) + std::to_string(f) + ".pcx", c));
-  }
-  return Sprite(name, 65, 24, 60, {group});
-}
-
 }  // namespace
 
 const std::vector<int>& SampleBattleCreatureKinds() {
@@ -227,8 +216,6 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
     }
     sprites.push_back(Sprite(missile, 65, 24, 24, {group}));
   }
-  sprites.push_back(Banner("CmFlagL.def", "CMFLAGL"));
-  sprites.push_back(Banner("CmFlagR.def", "CMFLAGR"));
 }
 
 std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {

@@ -1,9 +1,10 @@
-// The sample data set's battle art, drawn in code: the grass field's backdrop "CmBkGrTr.pcx", the command bars "cbar.pcx" and
-// "CoPlacbr.pcx" (player-coloured), the status strip "cRollovr.pcx", the bar's buttons "icm001.def" ..
-// "icm007.def", "ICM011.def", "ICM012.def" and the log arrows "ComSlide.def", a battle sprite for every
-// creature kind of the canned battle set-ups (the standing, idle, walking, turning, striking and
-// shooting groups, the kind's number on its body), a sprite for every obstacle kind, and the banners
-// "CmFlagL.def" and "CmFlagR.def". Their sheets come with the other sample sprites and bitmaps.
+// The sample data set's battle art, drawn in code: the grass field's backdrop "CmBkGrTr.pcx", the
+// command bars "cbar.pcx" and "CoPlacbr.pcx" (player-coloured), the status strip "cRollovr.pcx", the bar's
+// buttons "icm001.def" .. "icm007.def", "ICM011.def", "ICM012.def" and the log arrows "ComSlide.def", a
+// battle sprite for every creature kind of the canned battle set-ups (the standing, idle, walking,
+// turning, striking and shooting groups, the kind's number on its body), a sprite for every obstacle kind
+// and the sample shooters' missiles. The banners are player-colour sprites (a sheet per colour) and are
+// not in the set. Their sheets come with the other sample sprites and bitmaps.
 #pragma once
 
 #include <vector>
