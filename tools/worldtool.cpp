@@ -980,14 +980,15 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (shown && netPair) return Usage();
   // A shown battle runs on the offscreen screen with the sample art, on a virtual clock: its waits move
   // the clock instead of taking the time.
+  // The tables' keeper goes after the screen: the screen's managers give their sprites back first.
+  ToolGame tool;
+  TablesKept kept;
   std::unique_ptr<ShownBattleScreen> screen;
   if (shown) {
     screen = std::make_unique<ShownBattleScreen>();
     if (!screen->ok) return Fail("no headless screen for the battle");
     if (!shotsDir.empty()) std::filesystem::create_directories(shotsDir);
   }
-  ToolGame tool;
-  TablesKept kept;
   if (!(shown || OpenTables()) || !LoadTextTables()) return Fail("the game's tables can't be read");
   auto manager = std::make_unique<combatManager>();
   gpCombatManager = manager.get();
