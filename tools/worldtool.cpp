@@ -874,7 +874,6 @@ class ShownBattleScreen {
     if (chdir(folder_.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) return;
     screen_ = std::make_unique<ToolScreen>("worldtool");
     if (!screen_->ok) return;
-    CreateCombatScreenBuffers();
     saved_ = gCombatHooks;
     InstallCombatScreenHooks();
     gCombatHooks.roundStarted = ShootRoundStart;
@@ -994,6 +993,8 @@ int CommandBattle(const std::vector<std::string>& args) {
   gpCombatManager = manager.get();
   gPrefs.quickCombat = shown ? 0 : 1;
   if (shown) {
+    // The battlefield's save-under buffers belong to the manager: made once it is in place.
+    CreateCombatScreenBuffers();
     gPrefs.battleSpeed = speed < 0 ? 2 : speed;
     for (int32_t& option : gPrefs.autoCombat) option = 1;
     gShownBattleShots = shotsDir;
