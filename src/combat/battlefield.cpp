@@ -208,7 +208,6 @@ void combatManager::PrepareBattlefieldBackground() {
   if (!post || !screen) return;
   // A field whose backdrop the data set lacks is black, so that erasing still erases.
   post->FillRect(0, 0, post->Width, post->Height, 0);
-  post->FillTextureRect(0, 0, post->Width, post->Height, 0, 255);
   if (background) ResourceManager::GetBackdrop(background, post);
   // The overlay, the siege's moat pieces and the grid and shading come with their own work; the
   // pre-grid copy keeps the terrain for them.
