@@ -67,7 +67,7 @@
 //                                     (a shot when the attacker can shoot) and its factors, then
 //                                     "draws=0": an estimate never draws
 //   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--hash] [--net-pair]
-//                    [--leave A|D:N] [--hero-name A|D:NAME]
+//                    [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]]
 //                                     plays the script's lines "A|D ACTION [ARGS]" (wait, defend, skip,
 //                                     retreat, surrender [GOLD], move HEX, attack TARGET [FROM], shoot
 //                                     TARGET, cast SPELL [TARGET [SECOND]]; a target is a hex or a stack
@@ -81,7 +81,11 @@
 //                                     the first difference, then each machine's END line; --leave D:N
 //                                     makes the defender's machine (A the attacker's) leave after N
 //                                     actions; --hero-name gives a side's hero another name (a battle
-//                                     never depends on it).
+//                                     never depends on it). --shown runs the battle on the offscreen screen with the
+//                                     sample art, dummy audio and a virtual clock, fought by automatic
+//                                     combat with every automatic option on; --shots DIR writes
+//                                     DIR/roundNN.png at every round's start and DIR/end.png at the end;
+//                                     --speed sets the battle speed (2 by default).
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -102,6 +106,7 @@
 #include "base/gz_stream.h"
 #include "base/random.h"
 #include "combat/battlerandom.h"
+#include "combat/combatwindow.h"
 #include "combat/combatmgr.h"
 #include "combat/resistance.h"
 #include "combat/spell.h"
@@ -126,6 +131,7 @@
 #include "shell/preferences.h"
 #include "support/battle_script.h"
 #include "support/battle_setups.h"
+#include "support/virtual_clock.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
@@ -845,6 +851,57 @@ bool ParseBattleSpellArg(const std::string& text, bool levelAllowed, BattleSpell
   return ParseBattleStackName(rest, out.side, out.slot);
 }
 
+// Where a shown battle's pictures go (empty: none); the round-start hook writes one a round.
+std::string gShownBattleShots;
+
+void ShootRoundStart(int round) {
+  if (gShownBattleShots.empty() || !gpCombatManager) return;
+  gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
+  char name[32];
+  snprintf(name, sizeof name, "/round%02d.png", round);
+  ToolShoot(gShownBattleShots + name);
+}
+
+// The offscreen screen of a shown battle in a temporary folder with the sample art, the combat screen's
+// hooks and buffers, and a virtual clock; all put back when it goes.
+class ShownBattleScreen {
+ public:
+  ShownBattleScreen() {
+    char folderTemplate[] = "/tmp/worldtool-battle-XXXXXX";
+    if (!mkdtemp(folderTemplate)) return;
+    folder_ = folderTemplate;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ARDENT_HEADLESS", "1", 0);
+    vorlix_config.windowWidth = 1024;
+    vorlix_config.windowHeight = 600;
+    vorlix_hdFactor = 2;
+    if (chdir(folder_.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    screen_ = std::make_unique<ToolScreen>("worldtool");
+    if (!screen_->ok) return;
+    saved_ = gCombatHooks;
+    InstallCombatScreenHooks();
+    gCombatHooks.roundStarted = ShootRoundStart;
+    ok = true;
+  }
+  ~ShownBattleScreen() {
+    if (ok) gCombatHooks = saved_;
+    screen_.reset();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  ShownBattleScreen(const ShownBattleScreen&) = delete;
+  ShownBattleScreen& operator=(const ShownBattleScreen&) = delete;
+
+  bool ok = false;
+
+ private:
+  std::string folder_;
+  VirtualClock clock_;
+  std::unique_ptr<ToolScreen> screen_;
+  CombatHooks saved_;
+};
+
 int CommandBattle(const std::vector<std::string>& args) {
   if (args.empty()) {
     for (const std::string& name : BattleSetupNames()) printf("%s\n", name.c_str());
@@ -860,6 +917,9 @@ int CommandBattle(const std::vector<std::string>& args) {
   int leaver = -1;
   int renamedSide = -1;
   std::string heroName;
+  bool shown = false;
+  std::string shotsDir;
+  int speed = -1;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--hero-name" && i + 1 < args.size()) {
       const std::string& named = args[++i];
@@ -893,6 +953,14 @@ int CommandBattle(const std::vector<std::string>& args) {
       run.leaveAfter = static_cast<int>(n);
     } else if (args[i] == "--fight") {
       run.fight = true;
+    } else if (args[i] == "--shown") {
+      shown = true;
+    } else if (args[i] == "--shots" && i + 1 < args.size()) {
+      shotsDir = std::filesystem::absolute(args[++i]).string();
+    } else if (args[i] == "--speed" && i + 1 < args.size()) {
+      const std::string& v = args[++i];
+      if (v.size() != 1 || v[0] < '0' || v[0] > '2') return Usage();
+      speed = v[0] - '0';
     } else if (args[i] == "--log") {
       run.log = true;
     } else if (args[i] == "--hash") {
@@ -922,12 +990,30 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (netPair && (x != BATTLE_SETUP_X || y != BATTLE_SETUP_Y || level != 0 || !applies.empty())) return Usage();
   if (leaver >= 0 && !netPair) return Usage();
   if (renamedSide >= 0 && netPair) return Usage();
+  if ((!shotsDir.empty() || speed >= 0) && !shown) return Usage();
+  if (shown && netPair) return Usage();
+  // A shown battle runs on the offscreen screen with the sample art, on a virtual clock: its waits move
+  // the clock instead of taking the time.
+  // The tables' keeper goes after the screen: the screen's managers give their sprites back first.
   ToolGame tool;
   TablesKept kept;
-  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  std::unique_ptr<ShownBattleScreen> screen;
+  if (shown) {
+    screen = std::make_unique<ShownBattleScreen>();
+    if (!screen->ok) return Fail("no headless screen for the battle");
+    if (!shotsDir.empty()) std::filesystem::create_directories(shotsDir);
+  }
+  if (!(shown || OpenTables()) || !LoadTextTables()) return Fail("the game's tables can't be read");
   auto manager = std::make_unique<combatManager>();
   gpCombatManager = manager.get();
-  gPrefs.quickCombat = 1;
+  gPrefs.quickCombat = shown ? 0 : 1;
+  if (shown) {
+    // The battlefield's save-under buffers belong to the manager: made once it is in place.
+    CreateCombatScreenBuffers();
+    gPrefs.battleSpeed = speed < 0 ? 2 : speed;
+    for (int32_t& option : gPrefs.autoCombat) option = 1;
+    gShownBattleShots = shotsDir;
+  }
   // The battle's moves search the field as the game's do.
   searchArray search;
   searchArray* savedSearch = gpSearchArray;
@@ -958,6 +1044,8 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (trace) gRandom.SetDrawObserver(PrintDraw);
   manager->Open(0);
   gRandom.SetDrawObserver(nullptr);
+  // The shown battle fights by itself: automatic combat with every automatic option on.
+  if (shown) manager->automaticCombat = 1;
   for (const BattleSpellArg& a : applies) {
     if (!ApplySetupEffect(a.spell, a.side, a.slot, a.level)) {
       manager->Close();
@@ -1008,6 +1096,8 @@ int CommandBattle(const std::vector<std::string>& args) {
       printf("%s\n", BattleEndLine(*manager, ran).c_str());
     }
   }
+  if (shown && !shotsDir.empty()) ToolShoot(shotsDir + "/end.png");
+  gShownBattleShots.clear();
   manager->Close();
   gpCombatManager = nullptr;
   return result;
@@ -1455,7 +1545,7 @@ const Command kCommands[] = {
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
-     "[--hash] [--net-pair] [--leave A|D:N]] [--hero-name A|D:NAME]]",
+     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]]]]",
      0, 64, CommandBattle},
     {"guards",
      "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,

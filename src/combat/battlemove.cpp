@@ -223,18 +223,27 @@ bool type_battle_stack::WalkSearchedPath(bool turnBack) {
     frame = 0;
   }
   moving = 0;
+  // The walk over, the stack stands with its count box again.
+  if (gpCombatManager->IsScreenShown()) gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
   return result;
 }
 
-void type_battle_stack::TurnAround() {
+void type_battle_stack::TurnAround(bool animate) {
   if (!gpCombatManager) {
     facing = 1 - facing;
     return;
   }
+  // The turning groups play only on a shown screen; the rule is the same without them.
+  const bool played = animate && gpCombatManager->IsScreenShown();
+  if (played) PlayAnimationGroup(facing == 1 ? 7 : 9, -1);
   gpCombatManager->ClearStackHexes(*this);
   if (IsTwoHex()) hex = GetSecondHex();
   facing = 1 - facing;
   gpCombatManager->SetStackHexes(*this, hex);
+  if (played) {
+    PlayAnimationGroup(facing == 0 ? 10 : 8, -1);
+    PlayAnimationGroup(2, 1);
+  }
 }
 
 void type_battle_stack::StepToNeighbour(int direction, bool last, bool first) {
@@ -253,6 +262,11 @@ void type_battle_stack::StepToNeighbour(int direction, bool last, bool first) {
     PlaySound(STACK_SOUND_MOVE);
   }
   group = 0;
+  // The walking frames carry the body from its hex toward the next one; then it stands there.
+  if (gpCombatManager->IsScreenShown() && !Flies()) {
+    if (first) RedrawAlone();
+    PlayAnimationGroup(0, -1);
+  }
   gpCombatManager->ClearStackHexes(*this);
   hex = next;
   gpCombatManager->SetStackHexes(*this, hex);
@@ -359,6 +373,8 @@ void type_battle_stack::AnimateFlight(int target) {
   group = 2;
   frame = 0;
   moving = 0;
+  // The flight's path frames come with the attacks' missile work; the field shows the landing.
+  gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
 }
 
 void type_battle_stack::AnimateTeleport(int target) {
@@ -372,6 +388,7 @@ void type_battle_stack::AnimateTeleport(int target) {
   PlaySound(STACK_SOUND_EXTRA2);
   group = 2;
   frame = 0;
+  gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
 }
 
 bool type_battle_stack::TriggerHexEffects(bool movingThrough) {

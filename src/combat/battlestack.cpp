@@ -28,6 +28,15 @@ int AnimBlockOf(int kind) {
   return kind < 118 ? 8 : 9;
 }
 
+}  // namespace
+
+CSprite* GetBattleSprite(const char* name) {
+  // A sprite the data set lacks is drawn as nothing: the default sprite would ask for a sheet of its own.
+  return name && *name && ResourceManager::HasSprite(name) ? ResourceManager::GetSprite(name) : nullptr;
+}
+
+namespace {
+
 // The battle is shown on a combat screen: only then are sprites and sounds loaded and played.
 bool IsBattleShown() {
   return gpCombatManager && gpCombatManager->presented;
@@ -222,7 +231,7 @@ void type_battle_stack::LoadResources() {
     s->playCount = i == STACK_SOUND_MOVE ? 0 : 1;
     sounds[i] = s;
   }
-  sprite = ResourceManager::GetSprite(creature.spriteName);
+  sprite = GetBattleSprite(creature.spriteName);
   bodyHeight = 0;
   if (sprite) {
     if (const CSpriteFrame* first = sprite->GetFrame(2, 0)) bodyHeight = 267 - first->CroppedY;
@@ -239,7 +248,7 @@ void type_battle_stack::LoadResources() {
                    {118, "SMCatx.def"}, {119, "SMBalx.def"}};
   if (shooter) {
     for (const auto& m : kMissiles) {
-      if (m.kind == kind) missileSprite = ResourceManager::GetSprite(m.name);
+      if (m.kind == kind) missileSprite = GetBattleSprite(m.name);
     }
   }
 }

@@ -210,8 +210,9 @@ struct type_battle_stack {
   // Walks the last searched path (gpSearchArray's), as far as the speed carries it outside the tactics
   // phase; true when it arrived without being stopped.
   bool WalkSearchedPath(bool turnBack);
-  // Turns the body to the other side; a two-hex body keeps the hexes it covers.
-  void TurnAround();
+  // Turns the body to the other side; a two-hex body keeps the hexes it covers. In a presented battle
+  // the turn is animated unless asked not to be.
+  void TurnAround(bool animate = true);
 
   void LinkAuras();
   void UnlinkAuras();
@@ -293,6 +294,26 @@ struct type_battle_stack {
   bool PassesAIActionTest(const type_battle_stack& attacker) const;
   // It cannot act: blind, stone, paralysed, gone, or the first-aid tent or the ammunition cart.
   bool HasBlockingStateOrKind() const;
+  // --- drawing and animation (battlefield.cpp, battledraw.cpp) ---
+  // Average sign of the spell effects on the stack (-1 hostile, 1 friendly); 0 without effects or with
+  // only neutral ones.
+  double GetEffectBalance() const;
+  // Plays frames 0 .. frames - 1 of a sprite group (all for a negative count) over the still battlefield
+  // and leaves the last one shown; nothing unless the battle is presented. The attack, shot and reaction
+  // animations of the battle call this with their groups.
+  void PlayAnimationGroup(int group, int frames);
+  // Draws the stack at its hex's screen position (x, y) into the screen buffer; alone: the stack by
+  // itself over the background (no outline, no spell effect over it).
+  void DrawStack(int x, int y, bool alone);
+  // Whether a neighbour in direction 0..5 lies behind the stack.
+  bool IsFacingAway(int direction) const;
+  // Takes the stack out of the battlefield background, so that it can be animated by itself.
+  void RedrawAlone();
+  // Sets the highlighted mark (mouse over); whether it changed.
+  bool SetHighlighted(bool flag);
+  // The body's centre x and the creature's front x on the battlefield.
+  int GetCentreX() const;
+  int GetFrontX() const;
 
   uint8_t strikeMarker = 0;
   uint8_t strikeGroup = 0;
@@ -408,5 +429,7 @@ int EstimateStackDamage(const type_battle_stack& attacker, const type_battle_sta
 int ExpectedDamageFromHealth(const type_battle_stack& attacker, int health, const type_battle_stack* target,
                              bool ranged, int walked);
 
+// A battle sprite by name, or null when the data set has none of that name (then nothing is drawn).
+CSprite* GetBattleSprite(const char* name);
 // The stack a link names in the running battle; null for an empty or bad link.
 type_battle_stack* GetLinkedStack(type_stack_link link);

@@ -8,6 +8,7 @@
 #include "combat/battlenet.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
+#include "combat/combatwindow.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "platform/ticks.h"
@@ -211,10 +212,11 @@ void combatManager::BeginStackTurn() {
   const bool remote = GetBattleNetLink().SessionOpen() && owners[0] >= 0 && owners[1] >= 0 && humanSeat[1] &&
                       humanSeat[sideToAct] && !IsHumanPlayer(owners[sideToAct]);
   localControl = remote ? 0 : 1;
-  // The command bar's state belongs to the combat screen.
   pendingAction = BATTLE_ACTION_NONE;
   std::fill(std::begin(actionParameters), std::end(actionParameters), -1);
   const type_battle_stack* active = GetActiveStack();
+  if (shown && gCombatHooks.turnStarted)
+    gCombatHooks.turnStarted(localControl && humanPlayer[sideToAct] && !automaticCombat && !gSoloPlay);
   if (!localControl || !active || active->IsWarMachine() || !CanHeroCastNow(sideToAct)) return;
   for (const type_hero* hero : heroes) {
     if (hero && hero->IsWearing(ARTIFACT_NO_SPELLS)) return;
@@ -315,11 +317,14 @@ void combatManager::NewRound() {
     if (--obstacle.roundsLeft == 0) RemoveObstacle(static_cast<int>(i));
   }
   if (!tacticsPhase && shown && gCombatHooks.logRow) gCombatHooks.logRow(413, "", round);
+  if (shown && gCombatHooks.roundStarted) gCombatHooks.roundStarted(round);
 }
 
 void combatManager::EndTacticsPhase() {
   if (!tacticsPhase) return;
   tacticsPhase = 0;
+  // The fighting bar takes the placement bar's place.
+  if (gpCombatWindow) gpCombatWindow->InstallControlBar();
   sideToAct = 1;
   round = 0;
   NewRound();

@@ -386,14 +386,14 @@ void combatManager::LoadBattleArt() {
     for (int s = 0; s < stackCount[side]; ++s) stacks[side][s].LoadResources();
   }
   for (type_obstacle& obstacle : obstacles) {
-    if (!obstacle.sprite && obstacle.kind) obstacle.sprite = ResourceManager::GetSprite(obstacle.kind->sprite);
+    if (!obstacle.sprite && obstacle.kind) obstacle.sprite = GetBattleSprite(obstacle.kind->sprite);
   }
   static const char* const kFlags[BATTLE_SIDES] = {"CmFlagL.def", "CmFlagR.def"};
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     const type_battle_hero_art* art = heroes[side] ? GetBattleHeroArt(*heroes[side]) : nullptr;
     if (!art) continue;
-    heroSprites[side] = ResourceManager::GetSprite(art->sprite);
-    flagSprites[side] = ResourceManager::GetSprite(kFlags[side]);
+    heroSprites[side] = GetBattleSprite(art->sprite);
+    flagSprites[side] = GetBattleSprite(kFlags[side]);
     if (flagSprites[side] && owners[side] >= 0) SetSpritePlayerColour(flagSprites[side], owners[side]);
   }
 }

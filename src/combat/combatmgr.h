@@ -67,6 +67,12 @@ struct CombatHooks {
   void (*removePauseHandler)() = nullptr;
   // A shown tactics phase tells the local human player how placement works, once.
   void (*showTacticsHint)() = nullptr;
+  // The chat log's lines changed since the overlay was composed (the battlefield then goes up whole).
+  bool (*chatLogChanged)() = nullptr;
+  // A stack's turn begins on a shown battle (the command bar's buttons for a local human, or none), and
+  // a round begins.
+  void (*turnStarted)(bool localHuman) = nullptr;
+  void (*roundStarted)(int round) = nullptr;
   // The combat screen's status log: a line, and the damage line of a source (name, count, damage,
   // deaths); an effect animation played over a stack.
   void (*addLogText)(const char* text) = nullptr;
@@ -256,6 +262,47 @@ class combatManager : public baseManager {
   // the stack to raise; ability caster takes, for the raising spells, the amount of the casting creature.
   float GetSpellSuccessChance(int spell, int side, const type_battle_stack& stack, bool ignoreSide,
                               bool secondTarget, bool abilityCaster) const;
+
+  // --- the battlefield drawing (battlefield.cpp) ---
+  // One battlefield frame: see battlefield.cpp. Nothing while the battle is over, hidden or not shown.
+  void DrawBattlefield(bool update, bool computeArea, bool useArea, uint32_t frameTime, bool restore, bool wait);
+  // Clears the redraw marks and sets the redraw rectangle to the empty one.
+  void ResetRedrawArea();
+  // The redraw rectangle extended by everything marked changed, clamped to the battlefield.
+  void ComputeRedrawArea();
+  // Terrain, overlay and grid composed into the background buffer and copied to the screen, once.
+  void PrepareBattlefieldBackground();
+  void DrawStackOnHex(int hex, int pass);
+  // A frame of a creature sprite at battlefield (x, y): its bounds join the redraw rectangle while
+  // collecting, nothing is drawn while measuring, and it is skipped when it misses the rectangle while
+  // clipping.
+  void DrawClippedSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror, uint16_t outline);
+  void DrawHeroSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror);
+  void DrawObstacle(int hex);
+  // Whether an obstacle shows to this machine now.
+  bool IsObstacleVisible(const type_obstacle& obstacle) const;
+  // The screen: a shown, running battle whose window is up.
+  bool IsScreenShown() const;
+
+  int32_t backgroundPrepared = 0;
+  int32_t clipToArea = 0;
+  int32_t collectArea = 0;
+  int32_t measureOnly = 0;
+  int32_t drawingInProgress = 0;
+  // Changed since the last ResetRedrawArea, by side and battle slot 0..19; slot 20 has no mark, and a
+  // stack there is redrawn with the whole battlefield.
+  uint8_t redrawMarks[BATTLE_SIDES][BATTLE_ARMY_SLOTS] = {};
+  // Hero of side 0 and 1, banner of side 0 and 1, tower shooters 1..3.
+  uint8_t otherChanged[7] = {};
+  int32_t obstacleFrameCounter = 0;
+  // The single-stack drawing marks of an animation: the stack drawn alone over the background.
+  int32_t aloneSide = -1;
+  int32_t aloneSlot = -1;
+  // The hex the mouse highlights and the current stack's hex marker (outline colours), -1 none.
+  int32_t outlinedHex = -1;
+  int32_t currentHexMarker = -1;
+  // The number box behind the count of a stack.
+  Bitmap16Bit* countBox = nullptr;
 
   int32_t pendingAction = 0;
   int32_t actionParameters[3] = {-1, -1, -1};

@@ -2,7 +2,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleaction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleattack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledamage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battledraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlefield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet.cpp
@@ -15,6 +17,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/combatfield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obstacles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegelines.cpp

@@ -81,6 +81,10 @@ std::array<type_creature, CREATURE_KIND_COUNT> FixedCreatureTable() {
 }  // namespace
 
 type_creature gCreatureTable[CREATURE_KIND_COUNT];
+
+const char* CreatureSpriteName(int kind) {
+  return kind >= 0 && kind < CREATURE_KIND_COUNT ? kSpriteNames[kind] : "";
+}
 const int32_t gTownNativeTerrain[FACTION_COUNT + 1] = {-1, 2, 2, 3, 7, 0, 6, 5, 4};
 
 namespace {

@@ -49,6 +49,8 @@ struct type_creature {
 
 // Holds the fixed part from program start; the read part after LoadCreatureTable.
 extern type_creature gCreatureTable[CREATURE_KIND_COUNT];
+// The battle sprite's name of a kind, fixed in the program; "" outside the table.
+const char* CreatureSpriteName(int kind);
 // The native terrain of a faction, indexed by faction + 1 (-1 neutral .. 7).
 extern const int32_t gTownNativeTerrain[FACTION_COUNT + 1];
 

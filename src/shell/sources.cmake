@@ -1,4 +1,5 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/animdeadline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/border.cpp
   ${CMAKE_CURRENT_LIST_DIR}/button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialoghooks.cpp

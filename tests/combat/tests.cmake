@@ -1,6 +1,7 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleattack_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledamage_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battledraw_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet_test.cpp
@@ -10,6 +11,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/combatbuffers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatwindow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegewalls_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spell_test.cpp

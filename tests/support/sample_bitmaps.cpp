@@ -11,6 +11,7 @@
 #include "support/bitmap_writer.h"
 #include "support/sample_adventure_art.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_battle_art.h"
 #include "support/sample_spellbook_art.h"
 
 PaletteColours SampleArtPalette() {
@@ -156,6 +157,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     std::vector<Indexed> all = {DefaultBitmap(), DialogTile(), ButtonBorder()};
     for (SampleIndexedBitmap& b : SampleDialogBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleSpellbookBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleBattleBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();

@@ -8,6 +8,7 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_battle_art.h"
 #include "support/sample_spellbook_art.h"
 #include "support/sample_adventure_art.h"
 #include "support/sample_map_sprites.h"
@@ -227,6 +228,7 @@ std::vector<SampleSprite> MakeSprites() {
   for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
   AddSampleDialogSprites(s);
   AddSampleSpellbookSprites(s);
+  AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture

@@ -231,6 +231,24 @@ printf 'A dance\n' >"$dir/bad.txt"
 "$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
 [ $? = 2 ] || fail "a script with an unknown action"
 
+# A shown battle is fought to its end on the offscreen screen, with a picture at every round's start and
+# at the end, none of them black.
+"$tool" battle duel --fight --log --shown --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null || fail "a shown fight"
+grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
+[ -s "$dir/shots/round01.png" ] && [ -s "$dir/shots/end.png" ] || fail "pictures of the rounds: $(ls "$dir/shots")"
+for shot in "$dir"/shots/*.png; do
+  [ "$(python3 -c "import sys, zlib, struct
+data = open(sys.argv[1], 'rb').read()
+pos, idat = 8, b''
+while pos < len(data):
+    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    if kind == b'IDAT': idat += data[pos + 8:pos + 8 + n]
+    pos += 12 + n
+print(1 if any(b not in (0, 255) for b in zlib.decompress(idat)[1:4096]) else 0)" "$shot")" = 1 ] || fail "$shot is black"
+done
+"$tool" battle duel --fight --shots "$dir/shots" 2>/dev/null
+[ $? = 1 ] || fail "--shots without --shown"
+
 # Two machines fight one battle over the real messages and agree after every action, also when one
 # of them leaves.
 out=$("$tool" battle duel --script "$dir/retreat.txt" --net-pair --rounds 3) || fail "net pair: $out"

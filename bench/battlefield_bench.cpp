@@ -1,0 +1,162 @@
+// The battlefield drawing on the sample data set's battle art, in the benchmarks' window: a whole frame
+// of a busy field (20 stacks, corpses, obstacles) against copying the prepared background alone over the
+// same 800 x 556 pixels, and a frame that redraws one walking stack's rectangle against the whole frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench_data.h"
+#include "bench_pairs.h"
+#include "combat/battledraw.h"
+#include "combat/combatmgr.h"
+#include "combat/combatwindow.h"
+#include "game/creature.h"
+#include "render/bitmap16.h"
+#include "render/sdlgraph.h"
+#include "shell/inputmgr.h"
+#include "shell/kb.h"
+#include "shell/maindriver.h"
+#include "shell/mousemgr.h"
+#include "shell/preferences.h"
+#include "shell/shellhooks.h"
+#include "shell/vorlix.h"
+#include "shell/winmgr.h"
+#include "support/sample_data.h"
+#include "support/widget_demo.h"
+
+namespace {
+
+struct BattlefieldBench {
+  std::unique_ptr<inputManager> input;
+  std::unique_ptr<mouseManager> mouse;
+  std::unique_ptr<heroWindowManager> windows;
+  std::unique_ptr<combatManager> manager;
+  std::unique_ptr<TCombatWindow> window;
+};
+
+constexpr int kKinds[7] = {0, 2, 4, 6, 8, 10, 14};
+
+BattlefieldBench* Bench() {
+  static BattlefieldBench* bench = nullptr;
+  static bool tried = false;
+  if (tried) return bench;
+  tried = true;
+  StartBenchGraphics();
+  SwitchBenchScreen(true);
+  const std::string folder = MakeBenchFolder("battlefield");
+  std::string error;
+  if (!WriteSampleData(folder, error) || !OpenSampleArchives(folder, error)) {
+    fprintf(stderr, "battlefield benchmarks: %s\n", error.c_str());
+    return nullptr;
+  }
+  auto* b = new BattlefieldBench;
+  ResetShellForTests();
+  b->input = std::make_unique<inputManager>();
+  b->mouse = std::make_unique<mouseManager>();
+  b->windows = std::make_unique<heroWindowManager>();
+  gpInputManager = b->input.get();
+  gpMouseManager = b->mouse.get();
+  gpWindowManager = b->windows.get();
+  InstallMouseHooks();
+  if (b->input->Open(-1) != 0 || b->mouse->Open(0) != 0 || b->windows->Open(1) != 0) {
+    fprintf(stderr, "battlefield benchmarks: the shell's managers do not open\n");
+    return nullptr;
+  }
+  gPrefs.quickCombat = 0;
+  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) gCreatureTable[kind].hitPoints = 10;
+  b->manager = std::make_unique<combatManager>();
+  combatManager& m = *b->manager;
+  gpCombatManager = &m;
+  m.BuildNeighbourTable();
+  m.SetupHexGeometry();
+  m.shown = m.presented = true;
+  m.battleRunning = 1;
+  m.background = "CmBkGrTr.pcx";
+  CreateCombatScreenBuffers();
+  for (int i = 0; i < 6; ++i) m.PlaceObstacle(i * 5 + 2);
+  m.LoadBattleArt();
+  // Ten stacks a side in columns 2..3 and 13..14, and a corpse under every third.
+  for (int side = 0; side < BATTLE_SIDES; ++side)
+    for (int slot = 0; slot < 10; ++slot) {
+      const int hex = slot * 17 + (side == 0 ? 2 : 14) + (slot % 2);
+      if (m.hexes[hex].occupantSide != -1 || m.IsHexBlocked(hex)) continue;
+      type_battle_stack& stack = m.stacks[side][slot];
+      stack.PlaceOnField(kKinds[(side * 10 + slot) % 7], 10 + slot, nullptr, side, slot, hex, slot % 7);
+      stack.LoadResources();
+      m.stackCount[side] = slot + 1;
+      if (slot % 3 == 0) m.hexes[hex].AddDeadStack(1 - side, 10 + slot);
+    }
+  for (int side = 0; side < BATTLE_SIDES; ++side)
+    for (int slot = 10; slot < 20; ++slot) {
+      type_battle_stack& corpse = m.stacks[side][slot];
+      corpse.Setup(kKinds[slot % 7], 0, nullptr, side, slot, 0);
+      corpse.LoadResources();
+    }
+  b->window = std::make_unique<TCombatWindow>(false);
+  b->windows->AddWindow(b->window.get(), 0);
+  m.DrawBattlefield(false, false, false, 0, true, false);
+  bench = b;
+  return bench;
+}
+
+BattlefieldBench* BenchOrSkip(benchmark::State& state) {
+  BattlefieldBench* bench = Bench();
+  if (!bench) state.SkipWithError("no battlefield");
+  return bench;
+}
+
+void BM_BattlefieldFrame(benchmark::State& state) {
+  BattlefieldBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    bench->manager->DrawBattlefield(false, false, false, 0, true, false);
+    FinishGL();
+  }
+}
+BENCHMARK(BM_BattlefieldFrame)->Unit(benchmark::kMillisecond);
+
+// The background alone over the battlefield: the erase every whole frame begins with.
+void BM_BattlefieldBackgroundCopy(benchmark::State& state) {
+  BattlefieldBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  Bitmap16Bit* post = bench->manager->screenBuffers[COMBAT_BUFFER_POST_GRID];
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    post->CopyClippedTo(0, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, gpWindowManager->screenBitmap,
+                        (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2, 0, 0);
+    FinishGL();
+  }
+}
+BENCHMARK(BM_BattlefieldBackgroundCopy)->Unit(benchmark::kMillisecond);
+
+// One walking stack's frame: its rectangle restored and redrawn.
+void BM_BattlefieldWalkingStackFrame(benchmark::State& state) {
+  BattlefieldBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  combatManager& m = *bench->manager;
+  type_battle_stack& walker = m.stacks[0][4];
+  walker.group = 0;
+  walker.stepDirection = 1;
+  int frame = 0;
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    walker.frame = frame++ % 8;
+    m.ResetRedrawArea();
+    m.redrawMarks[0][4] = 1;
+    m.DrawBattlefield(false, true, false, 0, true, false);
+    FinishGL();
+  }
+  walker.group = 2;
+  walker.frame = 0;
+}
+BENCHMARK(BM_BattlefieldWalkingStackFrame)->Unit(benchmark::kMillisecond);
+
+BENCH_PAIR("BM_BattlefieldFrame", "BM_BattlefieldBackgroundCopy", 4.0,
+           "a whole battlefield frame against copying its background");
+BENCH_PAIR("BM_BattlefieldWalkingStackFrame", "BM_BattlefieldFrame", 0.25,
+           "one walking stack's rectangle against the whole frame");
+
+}  // namespace

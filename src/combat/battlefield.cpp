@@ -1,0 +1,469 @@
+// The battlefield drawing: the combat manager draws the field straight into the window manager's
+// screen buffer, in layers from back to front (the prepared background, flat obstacles, heroes and
+// banners, then row by row corpses, tall obstacles and stacks, then the chat-log overlay), either whole
+// or only over the redraw rectangle that one animation step's changes cover. The stacks' own drawing
+// and the playback of their sprite groups live here too, since each animation frame is a partial
+// battlefield frame.
+//
+// The screen never steers the rules: nothing here draws from the rule generator, and a hidden battle or
+// one without a screen draws nothing and waits for nothing.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "combat/battledraw.h"
+#include "combat/combatmgr.h"
+#include "combat/combatwindow.h"
+#include "render/bitmap16.h"
+#include "render/csprite.h"
+#include "render/cspriteframe.h"
+#include "render/font.h"
+#include "render/palette.h"
+#include "render/resourcemanager.h"
+#include "render/sdlgraph.h"
+#include "shell/animdeadline.h"
+#include "shell/herowindow.h"
+#include "shell/preferences.h"
+#include "shell/shellhooks.h"
+#include "shell/widget.h"
+#include "shell/winmgr.h"
+
+namespace {
+
+// Outline colours of a stack: the highlighted (mouse over, or the hex the mouse highlights) and the
+// current-hex marker.
+constexpr uint16_t kOutlineHighlight = 0xFFE0;  // yellow
+constexpr uint16_t kOutlineCurrent = 0x07FF;    // light blue
+constexpr int kSpriteAnchorX = 196;
+constexpr int kSpriteAnchorY = 267;
+constexpr int kWalkGroup = 0;
+
+Bitmap16Bit* Screen() {
+  return gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+}
+
+int FieldOffset() {
+  return (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2;
+}
+
+BattleRect AreaOf(const combatManager& m) {
+  return {m.redrawArea[0], m.redrawArea[1], m.redrawArea[2], m.redrawArea[3]};
+}
+
+void SetArea(combatManager& m, const BattleRect& r) {
+  m.redrawArea[0] = r.left;
+  m.redrawArea[1] = r.top;
+  m.redrawArea[2] = r.right;
+  m.redrawArea[3] = r.bottom;
+}
+
+// The visible rectangle of a sprite frame drawn with its top-left corner at (x, y), clipped to the
+// battlefield; empty without the frame.
+BattleRect FrameBounds(const CSprite* sprite, int group, int frame, int x, int y, bool mirror) {
+  BattleRect r;
+  CSpriteFrame* f = sprite ? sprite->GetFrame(group, frame) : nullptr;
+  if (!f) return r;
+  r.left = mirror ? x + sprite->Width - f->StoredX() - f->StoredWidth() : x + f->StoredX();
+  r.right = r.left + f->StoredWidth() - 1;
+  r.top = y + f->StoredY();
+  r.bottom = r.top + f->StoredHeight() - 1;
+  r.ClampToBattlefield();
+  return r;
+}
+
+// The frame of a group a stack shows: its group when the sprite has it, else the standing group; -1
+// when the sprite has neither.
+int ShownGroup(const CSprite* sprite, int group) {
+  if (!sprite) return -1;
+  if (sprite->GetFrameCount(group) > 0) return group;
+  return sprite->GetFrameCount(2) > 0 ? 2 : -1;
+}
+
+// Restores the palette of a sprite when the drawing of a tinted stack ends, whatever way it ends.
+class PaletteKeeper {
+ public:
+  explicit PaletteKeeper(CSprite* sprite) : sprite_(sprite) {
+    if (sprite_ && sprite_->palette16) std::copy(sprite_->palette16->colors, sprite_->palette16->colors + PALETTE_COLOURS, saved_);
+  }
+  ~PaletteKeeper() {
+    if (changed_) std::copy(saved_, saved_ + PALETTE_COLOURS, sprite_->palette16->colors);
+  }
+  PaletteKeeper(const PaletteKeeper&) = delete;
+  PaletteKeeper& operator=(const PaletteKeeper&) = delete;
+  TPalette16* Change() {
+    if (!sprite_ || !sprite_->palette16) return nullptr;
+    changed_ = true;
+    return sprite_->palette16;
+  }
+
+ private:
+  CSprite* sprite_;
+  uint16_t saved_[PALETTE_COLOURS] = {};
+  bool changed_ = false;
+};
+
+void ApplyTint(const type_battle_stack& stack, PaletteKeeper& keeper) {
+  const StackTint tint = ChooseStackTint(stack);
+  if (tint == StackTint::None) return;
+  TPalette16* palette = keeper.Change();
+  if (!palette) return;
+  const float s = stack.colourShift;
+  switch (tint) {
+    case StackTint::HueShift: palette->AdjustHSV(0.0f, s, s + 1.0f, s + 1.0f); break;
+    case StackTint::Saturation: palette->AdjustSaturation(s); break;
+    case StackTint::Stone: palette->MakeGrey(); break;
+    case StackTint::Clone: palette->AdjustHSV(0.67f, 1.0f, 2.0f, 2.0f); break;
+    case StackTint::None: break;
+  }
+}
+
+}  // namespace
+
+bool combatManager::IsScreenShown() const {
+  return presented && shown && battleRunning >= 0 && gpCombatWindow != nullptr && Screen() != nullptr;
+}
+
+void combatManager::ResetRedrawArea() {
+  std::fill(&redrawMarks[0][0], &redrawMarks[0][0] + sizeof redrawMarks, 0);
+  std::fill(otherChanged, otherChanged + sizeof otherChanged, 0);
+  SetArea(*this, BattleRect::EmptyFor(vorlix_getEnlargedWidth()));
+}
+
+void combatManager::ComputeRedrawArea() {
+  measureOnly = 1;
+  collectArea = 1;
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    for (int slot = 0; slot < BATTLE_ARMY_SLOTS; ++slot) {
+      if (!redrawMarks[side][slot]) continue;
+      type_battle_stack& stack = stacks[side][slot];
+      if (!IsHexOnField(stack.hex)) continue;
+      stack.DrawStack(hexes[stack.hex].x, hexes[stack.hex].y, aloneSide == side && aloneSlot == slot);
+    }
+    if (otherChanged[side] || otherChanged[2 + side]) {
+      const bool mirror = side == 1;
+      DrawHeroSprite(heroSprites[side], 0, 0, side == 0 ? -43 : 693, -19, mirror);
+      DrawHeroSprite(flagSprites[side], 0, 0, side == 0 ? 29 : 755, 20, mirror);
+    }
+  }
+  for (type_obstacle& obstacle : obstacles) {
+    if (!obstacle.sprite || obstacle.sprite->GetFrameCount(0) <= 1) continue;
+    DrawObstacle(obstacle.baseHex);
+  }
+  measureOnly = 0;
+  collectArea = 0;
+  BattleRect area = AreaOf(*this);
+  area.ClampToBattlefield();
+  SetArea(*this, area);
+}
+
+void combatManager::DrawClippedSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror,
+                                      uint16_t outline) {
+  if (!sprite || group < 0 || frame < 0 || frame >= sprite->GetFrameCount(group)) return;
+  const BattleRect bounds = FrameBounds(sprite, group, frame, x, y, mirror);
+  if (bounds.Width() <= 0 || bounds.Height() <= 0) return;
+  if (clipToArea && !RectsOverlap(bounds, AreaOf(*this))) return;
+  if (collectArea) {
+    BattleRect area = AreaOf(*this);
+    area.Extend(bounds);
+    SetArea(*this, area);
+  }
+  if (measureOnly) return;
+  Bitmap16Bit* screen = Screen();
+  if (!screen) return;
+  sprite->DrawFrameWindowed(group, frame, 0, 0, sprite->Width, sprite->Height, screen, FieldOffset() + x, y,
+                            mirror, outline);
+}
+
+void combatManager::DrawHeroSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror) {
+  if (!sprite) return;
+  const int frames = sprite->GetFrameCount(group);
+  if (frames <= 0) return;
+  DrawClippedSprite(sprite, group, frame % frames, x, y, mirror, 0);
+}
+
+bool combatManager::IsObstacleVisible(const type_obstacle& obstacle) const {
+  if (obstacle.visible || obstacle.ownerSide > 1) return true;
+  const bool localActs = humanPlayer[sideToAct] != 0;
+  return obstacle.ownerSide == sideToAct ? localActs : !localActs;
+}
+
+void combatManager::DrawObstacle(int hex) {
+  if (!IsHexOnField(hex)) return;
+  const type_combat_hex& cell = hexes[hex];
+  if (cell.obstacle < 0 || static_cast<size_t>(cell.obstacle) >= obstacles.size()) return;
+  const type_obstacle& obstacle = obstacles[static_cast<size_t>(cell.obstacle)];
+  if (!obstacle.sprite || !obstacle.kind || !IsObstacleVisible(obstacle)) return;
+  const int frames = obstacle.sprite->GetFrameCount(0);
+  if (frames <= 0) return;
+  const int height = std::max<int>(1, obstacle.kind->rowsUp);
+  DrawClippedSprite(obstacle.sprite, 0, obstacleFrameCounter % frames, cell.left, cell.top - 42 * height + 42,
+                    false, 0);
+}
+
+void combatManager::PrepareBattlefieldBackground() {
+  if (!IsScreenShown() || backgroundPrepared) return;
+  Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID];
+  Bitmap16Bit* pre = screenBuffers[COMBAT_BUFFER_PRE_GRID];
+  Bitmap16Bit* screen = Screen();
+  if (!post || !screen) return;
+  // A field whose backdrop the data set lacks is black, so that erasing still erases.
+  post->FillRect(0, 0, post->Width, post->Height, 0);
+  if (background) ResourceManager::GetBackdrop(background, post);
+  // The overlay, the siege's moat pieces and the grid and shading come with their own work; the
+  // pre-grid copy keeps the terrain for them.
+  if (pre) {
+    const int w = std::min(post->Width - 58, 683), h = std::min(post->Height - 86, 472);
+    if (w > 0 && h > 0) post->CopyClippedTo(58, 86, w, h, pre, 0, 0, 0);
+  }
+  post->CopyClippedTo(0, 0, std::min(post->Width, BATTLEFIELD_WIDTH), std::min(post->Height, BATTLEFIELD_HEIGHT),
+                      screen, FieldOffset(), 0, 0);
+  backgroundPrepared = 1;
+}
+
+void combatManager::DrawStackOnHex(int hex, int /*pass*/) {
+  type_battle_stack* stack = hexes[hex].GetStack();
+  if (!stack) return;
+  // The siege's moat strip over the feet of a stack on a moat hex comes with the siege drawing.
+  stack->DrawStack(hexes[hex].x, hexes[hex].y, false);
+}
+
+void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea, uint32_t frameTime, bool restore,
+                                    bool wait) {
+  if (battleOver || !IsScreenShown()) return;
+  Bitmap16Bit* screen = Screen();
+  drawingInProgress = 1;
+  gHorizontalClipWindow = {true, FieldOffset(), BATTLEFIELD_WIDTH};
+  if (computeArea) {
+    ComputeRedrawArea();
+    clipToArea = 1;
+  }
+  bool partial = computeArea || useArea;
+  if (gCombatHooks.chatLogChanged && gCombatHooks.chatLogChanged()) {
+    // The overlay's text changed: the whole field goes up again under it.
+    clipToArea = 0;
+    partial = false;
+    if (!backgroundPrepared) PrepareBattlefieldBackground();
+  }
+  if (restore) {
+    if (!backgroundPrepared) {
+      PrepareBattlefieldBackground();
+    } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID]) {
+      if (partial || clipToArea) {
+        const BattleRect area = AreaOf(*this);
+        if (area.Width() > 0 && area.Height() > 0)
+          post->CopyClippedTo(area.left, area.top, area.Width(), area.Height(), screen, FieldOffset() + area.left,
+                              area.top, 0);
+      } else {
+        post->CopyClippedTo(0, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, screen, FieldOffset(), 0, 0);
+      }
+    }
+  }
+  for (int row = 0; row < COMBAT_ROWS; ++row)
+    for (int column = 1; column < COMBAT_COLUMNS - 1; ++column) {
+      const int hex = row * COMBAT_COLUMNS + column;
+      if (!(hexes[hex].flags & HEX_OBSTACLE_BASE) || hexes[hex].obstacle < 0) continue;
+      const type_obstacle& obstacle = obstacles[static_cast<size_t>(hexes[hex].obstacle)];
+      if (obstacle.kind && obstacle.kind->flat && obstacle.baseHex == hex) DrawObstacle(hex);
+    }
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    if (!heroes[side]) continue;
+    const bool mirror = side == 1;
+    DrawHeroSprite(flagSprites[side], 0, 0, side == 0 ? 29 : 755, 20, mirror);
+    DrawHeroSprite(heroSprites[side], 0, 0, side == 0 ? -43 : 693, -19, mirror);
+  }
+  for (int row = 0; row < COMBAT_ROWS; ++row) {
+    for (int pass = 0; pass < 8; ++pass) {
+      for (int column = 0; column < COMBAT_COLUMNS; ++column) {
+        const int hex = row * COMBAT_COLUMNS + column;
+        const type_combat_hex& cell = hexes[hex];
+        if (pass == 1) {
+          for (int i = 0; i < cell.deadStacks && i < HEX_MAX_DEAD_STACKS; ++i) {
+            const int side = cell.deadSides[i], slot = cell.deadSlots[i];
+            if (side < 0 || side >= BATTLE_SIDES || slot < 0 || slot >= BATTLE_SLOTS) continue;
+            type_battle_stack& corpse = stacks[side][slot];
+            if (DrawCorpseFromHex(hex, corpse)) corpse.DrawStack(cell.x, cell.y, false);
+          }
+        }
+        if (pass == 2 && (cell.flags & HEX_OBSTACLE_BASE) && cell.obstacle >= 0 &&
+            static_cast<size_t>(cell.obstacle) < obstacles.size()) {
+          const type_obstacle& obstacle = obstacles[static_cast<size_t>(cell.obstacle)];
+          if (obstacle.kind && !obstacle.kind->flat && obstacle.baseHex == hex) DrawObstacle(hex);
+        }
+        type_battle_stack* stack = cell.GetStack();
+        if (!stack || stack->layerState != pass) continue;
+        if (!DrawStackFromHex(cell.twoHexPart, stack->facing)) continue;
+        DrawStackOnHex(hex, pass);
+      }
+    }
+    // Long frames keep input and sound alive; the idle tick never draws the battlefield itself.
+    RunIdleTick();
+  }
+  if (gpCombatWindow && !measureOnly) {
+    // The chat-log overlay over the field.
+    gpCombatWindow->DrawWidgets(false, 1, 1);
+  }
+  if (wait) WaitForAnimationDeadline(ScaledFrameTime(frameTime, gPrefs.battleSpeed));
+  if (update && gpWindowManager) {
+    if (!partial) {
+      gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), BATTLE_SCREEN_HEIGHT);
+    } else {
+      BattleRect area = AreaOf(*this);
+      area.ClampToBattlefield();
+      if (area.Width() > 0 && area.Height() > 0)
+        gpWindowManager->UpdateScreenRegion(FieldOffset() + area.left, area.top, area.Width(), area.Height());
+    }
+  }
+  if (partial) clipToArea = 0;
+  gHorizontalClipWindow.active = false;
+  drawingInProgress = 0;
+}
+
+// --- stacks ---------------------------------------------------------------------------------------
+
+void type_battle_stack::DrawStack(int x, int y, bool alone) {
+  combatManager* m = gpCombatManager;
+  if (!m || m->battleOver || !m->IsScreenShown() || !sprite) return;
+  x += drawOffsetX;
+  y += drawOffsetY;
+  if (group == kWalkGroup && !Flies()) {
+    int dx = 0, dy = 0;
+    WalkingOffset(stepDirection, frame, sprite->GetFrameCount(kWalkGroup), dx, dy);
+    x += dx;
+    y += dy;
+  }
+  uint16_t outline = 0;
+  if (!alone) {
+    if (m->outlinedHex >= 0 && m->outlinedHex == hex) outline = kOutlineHighlight;
+    if (m->currentHexMarker >= 0 && m->currentHexMarker == hex) outline = kOutlineCurrent;
+    if (highlighted) outline = kOutlineHighlight;
+  }
+  const int shownGroup = ShownGroup(sprite, group);
+  if (shownGroup >= 0) {
+    PaletteKeeper keeper(sprite);
+    ApplyTint(*this, keeper);
+    const int frames = sprite->GetFrameCount(shownGroup);
+    const int shownFrame = shownGroup == group ? std::clamp(frame, 0, frames - 1) : 0;
+    const bool mirror = facing == 0;
+    const int left = mirror ? x - sprite->Width + kSpriteAnchorX : x - kSpriteAnchorX;
+    m->DrawClippedSprite(sprite, shownGroup, shownFrame, left, y - kSpriteAnchorY, mirror, outline);
+  }
+  const bool countShownNow = alone || (!IsGone() && !IsWarMachine() && !moving && (group == 1 || group == 2));
+  if (!countShownNow || count <= 0) return;
+  bool frontTaken = false;
+  if (IsHexOnField(hex)) {
+    const int column = HexColumn(hex) + (facing == 1 ? 1 : -1) * (IsTwoHex() ? 2 : 1);
+    if (column >= 0 && column < COMBAT_COLUMNS) {
+      const int front = HexRow(hex) * COMBAT_COLUMNS + column;
+      const type_battle_stack* other = m->hexes[front].GetStack();
+      frontTaken = (other && !other->moving) || m->IsHexBlocked(front);
+    }
+  }
+  int boxX = 0, boxY = 0;
+  CountBoxPlace(*this, x, y, frontTaken, boxX, boxY);
+  BattleRect box{boxX, boxY, boxX + COUNT_BOX_WIDTH - 1, boxY + COUNT_BOX_HEIGHT - 1};
+  if (box.left < 0 || box.top < 0 || box.right >= BATTLEFIELD_WIDTH || box.bottom >= BATTLEFIELD_HEIGHT) return;
+  if (m->clipToArea && !RectsOverlap(box, {m->redrawArea[0], m->redrawArea[1], m->redrawArea[2], m->redrawArea[3]}))
+    return;
+  if (m->collectArea) {
+    BattleRect area{m->redrawArea[0], m->redrawArea[1], m->redrawArea[2], m->redrawArea[3]};
+    area.Extend(box);
+    m->redrawArea[0] = area.left;
+    m->redrawArea[1] = area.top;
+    m->redrawArea[2] = area.right;
+    m->redrawArea[3] = area.bottom;
+  }
+  if (m->measureOnly) return;
+  Bitmap16Bit* screen = Screen();
+  const int sx = FieldOffset() + boxX;
+  if (m->countBox) {
+    m->countBox->CopyClippedTo(0, 0, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, screen, sx, boxY, 0);
+  } else {
+    screen->FillRect(sx, boxY, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, 0x8410);
+    screen->FillRect(sx + 1, boxY + 1, COUNT_BOX_WIDTH - 2, COUNT_BOX_HEIGHT - 2, 0xC618);
+  }
+  screen->ColorizeRectHS(sx + 1, boxY + 1, 28, 9, CountBoxHue(*this), COUNT_BOX_SATURATION);
+  if (font* small = ResourceManager::GetFont("tiny.fnt")) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", countShown != -1 ? countShown : count);
+    small->DrawText(text, screen, sx, boxY, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, 1, FONT_CENTRE | FONT_MIDDLE, -1);
+  }
+}
+
+void type_battle_stack::PlayAnimationGroup(int newGroup, int frames) {
+  combatManager* m = gpCombatManager;
+  if (!m || m->IsBattleHidden() || !m->IsScreenShown() || !sprite) return;
+  if (frames < 0) frames = std::max(0, sprite->GetFrameCount(newGroup));
+  group = newGroup;
+  const uint32_t frameTime = StackFrameTime(newGroup, sprite->GetFrameCount(kWalkGroup), anim.walkTime, gPrefs.battleSpeed);
+  BattleRect previous;
+  for (frame = 0; frame < frames; ++frame) {
+    if (slot >= BATTLE_ARMY_SLOTS) {
+      // A stack of slot 20 has no redraw mark: the whole field is drawn for it.
+      m->DrawBattlefield(true, false, false, 0, true, false);
+      WaitForAnimationDeadline(frameTime);
+      continue;
+    }
+    m->ResetRedrawArea();
+    m->redrawMarks[side][slot] = 1;
+    m->aloneSide = side;
+    m->aloneSlot = slot;
+    m->ComputeRedrawArea();
+    m->aloneSide = m->aloneSlot = -1;
+    BattleRect area{m->redrawArea[0] - 17, m->redrawArea[1], m->redrawArea[2] + 17, m->redrawArea[3]};
+    // The old pose's rectangle is restored with the new one, so that nothing of it stays.
+    if (previous.Width() > 0) area.Extend(previous);
+    area.ClampToBattlefield();
+    SetArea(*m, area);
+    m->DrawBattlefield(false, false, true, 0, true, false);
+    WaitForAnimationDeadline(frameTime);
+    if (gpWindowManager && area.Width() > 0 && area.Height() > 0)
+      gpWindowManager->UpdateScreenRegion(FieldOffset() + area.left, area.top, area.Width(), area.Height());
+    previous = area;
+  }
+  frame = std::max(0, frames - 1);
+}
+
+void type_battle_stack::RedrawAlone() {
+  combatManager* m = gpCombatManager;
+  if (!m || !m->IsScreenShown()) return;
+  redrawnAlone = 1;
+  m->DrawBattlefield(true, false, false, 0, true, false);
+}
+
+bool type_battle_stack::SetHighlighted(bool flag) {
+  const uint8_t value = flag ? 1 : 0;
+  if (value == highlighted) return false;
+  highlighted = value;
+  if (gpCombatManager && side >= 0 && side < BATTLE_SIDES && slot >= 0 && slot < BATTLE_ARMY_SLOTS)
+    gpCombatManager->redrawMarks[side][slot] = 1;
+  if (flag) {
+    if (sprite && sprite->GetFrameCount(1) > 0) {
+      if (group != 1) group = 1;
+    } else if (group != 2) {
+      group = 2;
+    }
+    frame = 0;
+  }
+  return true;
+}
+
+bool type_battle_stack::IsFacingAway(int direction) const {
+  if (direction < 0 || direction > 5) return false;
+  return facing == 0 ? direction <= 2 : direction >= 3;
+}
+
+int type_battle_stack::GetCentreX() const {
+  if (!gpCombatManager || !IsHexOnField(hex)) return 0;
+  const int x = gpCombatManager->hexes[hex].x;
+  if (!IsTwoHex()) return x;
+  return facing == 1 ? x + 22 : x - 22;
+}
+
+int type_battle_stack::GetFrontX() const {
+  if (!gpCombatManager || !IsHexOnField(hex)) return 0;
+  const int x = gpCombatManager->hexes[hex].x;
+  CSpriteFrame* f = sprite ? sprite->GetFrame(2, 0) : nullptr;
+  if (!f) return GetCentreX();
+  if (facing == 1) return x - kSpriteAnchorX + f->StoredX() + f->StoredWidth();
+  return x - sprite->Width + kSpriteAnchorX + (sprite->Width - f->StoredX() - f->StoredWidth());
+}

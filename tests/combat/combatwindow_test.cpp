@@ -1,0 +1,233 @@
+// The battle screen on the sample art: a field of stacks, corpses and obstacles drawn in layers, the
+// command bars in a player's colour, the status line's log with the real medium font, hovering and
+// right-clicking the bar, the automatic-combat button between two people, a walking stack's frames and
+// a partial frame that changes nothing outside its rectangle. Pictures are saved when ARDENT_SHOT_DIR
+// is set.
+#include "combat/combatwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/battledraw.h"
+#include "combat/combatmgr.h"
+#include "game/creature.h"
+#include "render/bitmap16.h"
+#include "render/sdlgraph.h"
+#include "shell/animdeadline.h"
+#include "shell/border.h"
+#include "shell/preferences.h"
+#include "shell/textwidget.h"
+#include "support/sample_screen.h"
+#include "support/virtual_clock.h"
+
+namespace {
+
+class BattleScreen : public SampleScreenTest {
+ protected:
+  void SetUp() override {
+    SampleScreenTest::SetUp();
+    savedManager_ = gpCombatManager;
+    savedPrefs_ = gPrefs;
+    std::copy(gCreatureTable, gCreatureTable + CREATURE_KIND_COUNT, savedCreatures_);
+    gPrefs.quickCombat = 0;
+    gPrefs.battleSpeed = 2;
+    for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
+      gCreatureTable[kind].hitPoints = 10;
+      gCreatureTable[kind].speed = 5;
+    }
+    gCreatureTable[12].flags |= CREATURE_TWO_HEX;  // a big one
+    manager = std::make_unique<combatManager>();
+    gpCombatManager = manager.get();
+    manager->BuildNeighbourTable();
+    manager->SetupHexGeometry();
+    manager->shown = manager->presented = true;
+    manager->battleRunning = 1;
+    manager->background = "CmBkGrTr.pcx";
+    manager->owners[0] = 0;
+    manager->owners[1] = 1;
+    CreateCombatScreenBuffers();
+  }
+  void TearDown() override {
+    CloseWindow();
+    manager.reset();
+    gpCombatManager = savedManager_;
+    gPrefs = savedPrefs_;
+    std::copy(savedCreatures_, savedCreatures_ + CREATURE_KIND_COUNT, gCreatureTable);
+    SampleScreenTest::TearDown();
+  }
+  type_battle_stack& Place(int side, int slot, int kind, int hex, int count) {
+    type_battle_stack& stack = manager->stacks[side][slot];
+    stack.PlaceOnField(kind, count, nullptr, side, slot, hex, slot);
+    stack.LoadResources();
+    manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
+    return stack;
+  }
+  void CloseWindow() {
+    if (!window) return;
+    windows->RemoveWindow(window.get());
+    window.reset();
+  }
+  void OpenWindow(bool tactics) {
+    window = std::make_unique<TCombatWindow>(tactics);
+    windows->AddWindow(window.get(), 0);
+    manager->backgroundPrepared = 0;
+    manager->DrawBattlefield(true, false, false, 0, true, false);
+    window->DrawWidgets(true, COMBAT_ID_BAR, WIDGET_ID_HIGHEST);
+  }
+  // The SD pixel at a battlefield point.
+  static uint16_t FieldPixel(int x, int y) {
+    return gpWindowManager->screenBitmap->Pixel((vorlix_getEnlargedWidth() - 800) / 2 + x, y);
+  }
+  std::string StatusText() {
+    auto* status = dynamic_cast<textWidget*>(window->GetWidget(COMBAT_ID_STATUS));
+    return status ? status->text : "<none>";
+  }
+
+  std::unique_ptr<combatManager> manager;
+  std::unique_ptr<TCombatWindow> window;
+
+ private:
+  combatManager* savedManager_ = nullptr;
+  Preferences savedPrefs_{};
+  type_creature savedCreatures_[CREATURE_KIND_COUNT];
+};
+
+TEST_F(BattleScreen, TheFieldInLayersWithBothBars) {
+  VirtualClock clock;
+  manager->terrain = 2;
+  for (int i = 0; i < 12 && manager->obstacles.size() < 4; ++i) manager->PlaceObstacle(i * 5 + 1);
+  manager->LoadBattleArt();
+  Place(0, 0, 0, 35, 12);
+  Place(0, 1, 12, 86, 3);  // two hexes: 86 and 87
+  Place(0, 2, 4, 137, 30);
+  Place(1, 0, 14, 49, 9);
+  Place(1, 1, 16, 50, 1);  // stands in front of 49's stack: its box moves aside
+  type_battle_stack& dead = Place(1, 2, 18, 101, 5);
+  dead.TakeDamage(1000);
+  dead.Kill();
+  OpenWindow(false);
+  SaveScreenShotWhenAsked("battle_field_fight_bar");
+  // The backdrop came up and a creature stands at its hex.
+  EXPECT_NE(FieldPixel(400, 20), 0u);
+  const type_combat_hex& hex = manager->hexes[35];
+  EXPECT_NE(FieldPixel(hex.x + 22, hex.y - 30), manager->screenBuffers[COMBAT_BUFFER_POST_GRID]->Pixel(hex.x + 22, hex.y - 30));
+  // The bar came up in the colour of the side to act's owner.
+  EXPECT_NE(Shown(10, 557), Shown(10, 590));
+  // Tactics: the placement bar, the fight's command buttons disabled, no status line.
+  CloseWindow();
+  manager->sideToAct = 0;
+  OpenWindow(true);
+  SaveScreenShotWhenAsked("battle_field_placement_bar");
+  ASSERT_NE(window->GetWidget(COMBAT_ID_END_TACTICS), nullptr);
+  EXPECT_EQ(window->GetWidget(COMBAT_ID_STATUS), nullptr);
+  EXPECT_TRUE(window->GetWidget(COMBAT_ID_WAIT)->flags & WIDGET_DISABLED);
+  window->AddLogText("no log while placing", true, false);
+  EXPECT_EQ(window->log.Size(), 0);
+  window->InstallControlBar();
+  EXPECT_EQ(window->GetWidget(COMBAT_ID_END_TACTICS), nullptr);
+  ASSERT_NE(window->GetWidget(COMBAT_ID_STATUS), nullptr);
+  EXPECT_FALSE(window->GetWidget(COMBAT_ID_WAIT)->flags & WIDGET_DISABLED);
+}
+
+TEST_F(BattleScreen, TheStatusLineHoldsFreshLinesAndShowsHelp) {
+  VirtualClock clock;
+  OpenWindow(false);
+  // Halves that fit one 400-pixel line of the medium font are one line; a long message is two.
+  window->AddLogText("Five archers\nfall.", true, false);
+  ASSERT_EQ(window->log.Size(), 1);
+  EXPECT_EQ(window->log.lines[0], "Five archers fall.");
+  const std::string longHalf(60, 'w');
+  window->AddLogText((longHalf + "\n" + longHalf).c_str(), true, false);
+  ASSERT_EQ(window->log.Size(), 3);
+  EXPECT_EQ(window->log.held, 2);
+  EXPECT_EQ(StatusText(), longHalf + "\n" + longHalf);
+  // While lines are held a widget without a status text and the log arrows leave them.
+  window->OnWidgetHover(window->GetWidget(COMBAT_ID_FIELD));
+  window->OnWidgetHover(window->GetWidget(COMBAT_ID_LOG_UP));
+  EXPECT_EQ(StatusText(), longHalf + "\n" + longHalf);
+  window->AddLogText("a pointed action", false, false);
+  EXPECT_EQ(StatusText(), longHalf + "\n" + longHalf);
+  // A command button shows its text at once.
+  widget* wait = window->GetWidget(COMBAT_ID_WAIT);
+  wait->SetHelpTexts("Wait for now", "Waits", true);
+  window->OnWidgetHover(wait);
+  EXPECT_EQ(StatusText(), "Wait for now");
+  // Three seconds on, the held lines end.
+  clock.Advance(COMBAT_LOG_HOLD_MS);
+  window->UpdateLogTimer();
+  EXPECT_EQ(window->log.held, 0);
+  EXPECT_EQ(StatusText(), "");
+  window->ScrollLog(-5);
+  EXPECT_EQ(window->log.top, 0);
+  window->ScrollLog(5);
+  EXPECT_EQ(window->log.top, 1);
+  // Right-click help: the arrows' entry, nothing for the bar's background.
+  EXPECT_FALSE(window->ShowBarHelp(COMBAT_ID_BAR));
+}
+
+TEST_F(BattleScreen, AutomaticCombatIsNoChoiceBetweenTwoPeople) {
+  manager->humanSeat[0] = manager->humanSeat[1] = 1;
+  OpenWindow(false);
+  auto notHittable = [&](int32_t id) {
+    widget* w = window->GetWidget(id);
+    return w && (w->flags & WIDGET_NO_HIT_TEST) != 0;
+  };
+  ASSERT_NE(window->GetWidget(COMBAT_ID_AUTO), nullptr);
+  EXPECT_TRUE(notHittable(COMBAT_ID_AUTO));
+  window->bar->EnableButtons(true);
+  EXPECT_TRUE(notHittable(COMBAT_ID_AUTO));
+  EXPECT_FALSE(notHittable(COMBAT_ID_WAIT));
+  // Against the computer it answers once enabled; a turn no local human plays takes every command away.
+  CloseWindow();
+  manager->humanSeat[1] = 0;
+  OpenWindow(false);
+  EXPECT_FALSE(notHittable(COMBAT_ID_AUTO));
+  window->bar->DisableButtons();
+  for (int32_t id : {COMBAT_ID_SURRENDER, COMBAT_ID_AUTO, COMBAT_ID_DEFEND}) EXPECT_TRUE(notHittable(id)) << id;
+  window->bar->EnableButtons(true);
+  EXPECT_FALSE(notHittable(COMBAT_ID_AUTO));
+}
+
+TEST_F(BattleScreen, AWalkingStackIsRedrawnInItsRectangleAlone) {
+  VirtualClock clock;
+  gCreatureAnimTable[6].walkTime = 400;
+  type_battle_stack& walker = Place(0, 0, 6, 86, 10);
+  Place(1, 0, 14, 100, 10);
+  OpenWindow(false);
+  const std::vector<uint16_t> before = BackBuffer();
+  walker.stepDirection = 1;
+  walker.group = 0;
+  walker.frame = 2;  // half a step toward hex 87
+  manager->ResetRedrawArea();
+  manager->redrawMarks[0][0] = 1;
+  manager->DrawBattlefield(true, true, false, 0, true, false);
+  SaveScreenShotWhenAsked("battle_stack_mid_walk");
+  const BattleRect area{manager->redrawArea[0], manager->redrawArea[1], manager->redrawArea[2], manager->redrawArea[3]};
+  ASSERT_GT(area.Width(), 0);
+  EXPECT_LT(area.Width() * area.Height(), 800 * 556 / 4);
+  // Only pixels inside the rectangle changed.
+  const std::vector<uint16_t> after = BackBuffer();
+  int outside = 0, inside = 0;
+  for (int y = 0; y < 556; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const size_t i = static_cast<size_t>(y) * 800 + static_cast<size_t>(x);
+      if (before[i] == after[i]) continue;
+      const bool in = x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+  // The whole walking group plays on the virtual clock: 4 frames at 400 x 0.4 / 4 = 40 ms, the first
+  // at once.
+  const uint32_t start = clock.Now();
+  ResetAnimationDeadline();
+  walker.PlayAnimationGroup(0, -1);
+  EXPECT_EQ(walker.frame, 3);
+  EXPECT_EQ(clock.Now() - start, 3u * 40u);
+  gCreatureAnimTable[6].walkTime = 0;
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "support/sample_battle_art.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "combat/obstacles.h"
+#include "game/creature.h"
+#include "support/sample_bitmaps.h"
+#include "support/sample_hd.h"
+
+namespace {
+
+constexpr int kFieldWidth = 800;
+constexpr int kFieldHeight = 556;
+// A creature frame is drawn 196 pixels left of and 267 above its hex's point.
+constexpr int kCreatureFullWidth = 450;
+constexpr int kCreatureFullHeight = 400;
+constexpr int kAnchorX = 196;
+constexpr int kAnchorY = 267;
+constexpr uint8_t kPlayerFirst = 224;
+
+// A word in the sample fonts' face, dot pixels a dot, its top-left corner at (x, y).
+void Word(Canvas8& c, const std::string& word, int x, int y, int dot, uint8_t index) {
+  for (size_t i = 0; i < word.size(); ++i)
+    for (int gy = 0; gy < 5; ++gy)
+      for (int gx = 0; gx < 3; ++gx)
+        if (SampleFaceDot(word[i], gx, gy)) c.Fill(x + static_cast<int>(i) * 4 * dot + gx * dot, y + gy * dot, dot, dot, index);
+}
+
+DefFrameSpec Frame(const std::string& name, const Canvas8& c, int fullW = 0, int fullH = 0, int x = 0, int y = 0) {
+  DefFrameSpec f;
+  f.name = name;
+  f.format = 1;
+  f.stored = c.p;
+  f.fullWidth = fullW;
+  f.fullHeight = fullH;
+  f.croppedX = x;
+  f.croppedY = y;
+  return f;
+}
+
+SampleSprite Sprite(const char* name, uint32_t type, int w, int h, std::vector<DefGroupSpec> groups) {
+  DefSpec d;
+  d.type = type;
+  d.width = static_cast<uint32_t>(w);
+  d.height = static_cast<uint32_t>(h);
+  d.palette = SampleArtPalette();
+  d.groups = std::move(groups);
+  return {name, d};
+}
+
+// The field: a sky band over ground of a ramp, with tufts of noise; the deck: planks between rails.
+SampleIndexedBitmap Backdrop(const char* name, uint8_t ground, bool deck) {
+  Canvas8 c(kFieldWidth, kFieldHeight);
+  for (int y = 0; y < kFieldHeight; ++y)
+    for (int x = 0; x < kFieldWidth; ++x) {
+      uint8_t index;
+      if (y < 80) {
+        index = ArtShade(ART_BLUE, 24 - y / 8 + ArtNoise(x / 16, y / 8, 3) / 128);
+      } else if (deck) {
+        const bool seam = (y - 80) % 28 == 0 || (x + ((y - 80) / 28) * 97) % 160 == 0;
+        index = ArtShade(ART_BROWN, seam ? 6 : 14 + ArtNoise(x / 3, y / 7, 5) / 40);
+        if (y > 530) index = ArtShade(ART_BROWN, 4);
+      } else {
+        index = ArtShade(ground, 10 + (y - 80) / 40 + ArtNoise(x / 2, y / 2, 7) / 48);
+      }
+      c.Set(x, y, index);
+    }
+  return {name, kFieldWidth, kFieldHeight, std::move(c.p.indexes)};
+}
+
+// A command bar: a dark strip with a rim in the player-colour entries, slots for the buttons.
+SampleIndexedBitmap Bar(const char* name) {
+  Canvas8 c(800, 44, ArtShade(ART_GREY, 5));
+  c.Fill(0, 0, 800, 3, kPlayerFirst + 20);
+  c.Fill(0, 41, 800, 3, kPlayerFirst + 12);
+  for (int x = 0; x < 800; x += 51) c.Fill(x, 3, 2, 38, kPlayerFirst + 16);
+  return {name, 800, 44, std::move(c.p.indexes)};
+}
+
+// A button face: a bevelled plate with a letter, pressed darker and moved by a pixel.
+Canvas8 ButtonFace(int w, int h, const std::string& label, int state, uint8_t ramp) {
+  Canvas8 c(w, h);
+  const int shift = state == 1 ? 1 : 0;
+  const int base = state == 2 ? 8 : state == 1 ? 14 : 20;
+  c.Fill(0, 0, w, h, ArtShade(ramp, base - 8));
+  c.Fill(1, 1, w - 2, h - 2, ArtShade(ramp, base));
+  c.Fill(2 + shift, 2 + shift, w - 4, h - 4, ArtShade(ramp, base + 4));
+  const int dot = h >= 30 ? 3 : 2;
+  const int width = static_cast<int>(label.size()) * 4 * dot - dot;
+  Word(c, label, (w - width) / 2 + shift, (h - 5 * dot) / 2 + shift, dot, ArtShade(ART_GREY, state == 2 ? 12 : 30));
+  return c;
+}
+
+SampleSprite Button(const char* name, const char* prefix, int w, int h, const std::string& label, int frames,
+                    uint8_t ramp) {
+  DefGroupSpec group{0, {}};
+  for (int i = 0; i < frames; ++i)
+    group.frames.push_back(Frame(std::string(prefix) + std::to_string(i) + ".pcx", ButtonFace(w, h, label, i, ramp)));
+  return Sprite(name, 71, w, h, {group});
+}
+
+// A creature of a kind: a body in its faction's colour with the kind's number on it; a pose moves it
+// (walking bobs, striking leans forward, turning narrows it). Facing right.
+Canvas8 CreaturePose(int kind, int group, int frame) {
+  static const uint8_t kRamps[9] = {ART_BLUE, ART_GREEN, ART_RED, ART_PURPLE, ART_GREY, ART_BROWN, ART_GOLD, ART_SAND, ART_GREY};
+  const uint8_t ramp = kRamps[(kind / 14) % 9];
+  const bool big = kind % 2 == 0 && kind % 14 >= 10;
+  const int w = big ? 60 : 44, h = 72;
+  Canvas8 c(w + 24, h + 8);
+  int lean = 0, lift = 0, narrow = 0;
+  if (group == 0) lift = frame % 2 == 0 ? 0 : 3;
+  if (group >= 11 && group <= 19) lean = 4 + 4 * frame;
+  if (group >= 7 && group <= 10) narrow = 8 + 6 * frame;
+  const int left = 4 + narrow / 2 + lean, width = w - narrow;
+  c.Fill(left, 14 - lift, width, h - 20, ArtShade(ramp, 20));
+  c.Fill(left + 2, 16 - lift, width - 4, h - 26, ArtShade(ramp, 26));
+  c.Fill(left + width / 2 - 8, 2 - lift, 16, 14, ArtShade(ART_SAND, 22));  // the head
+  c.Fill(left + 4, h - 8, 8, 8, ArtShade(ramp, 8));                        // the legs
+  c.Fill(left + width - 12, h - 8, 8, 8, ArtShade(ramp, 8));
+  if (group == 1) c.Fill(left + width - 6, 20, 6, 20, ArtShade(ART_GOLD, 28));
+  Word(c, std::to_string(kind), left + 4, 30 - lift, 2, ArtShade(ART_GREY, 2));
+  return c;
+}
+
+SampleSprite Creature(int kind) {
+  const std::string base = CreatureSpriteName(kind);
+  std::vector<DefGroupSpec> groups;
+  // Few frames a group keep the data set small: four walking frames, one or two for the rest.
+  const bool shooter = kind == 2 || kind == 8 || kind == 18;
+  const int counts[22] = {4, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, shooter ? 2 : 0, shooter ? 2 : 0,
+                          shooter ? 2 : 0, 0, 0, 0, 1, 1};
+  std::string prefix = base.substr(0, base.size() - 4);
+  for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  prefix = prefix.substr(0, 6);
+  for (uint32_t g = 0; g < 22; ++g) {
+    if (counts[g] == 0) continue;
+    DefGroupSpec group{g, {}};
+    for (int f = 0; f < counts[g]; ++f) {
+      const Canvas8 pose = CreaturePose(kind, static_cast<int>(g), f);
+      char name[16];
+      snprintf(name, sizeof name, "%s%c%c.pcx", prefix.c_str(), static_cast<char>('A' + g), static_cast<char>('a' + f));
+      group.frames.push_back(
+          Frame(name, pose, kCreatureFullWidth, kCreatureFullHeight, kAnchorX + 22 - pose.p.width / 2, kAnchorY - pose.p.height + 4));
+    }
+    groups.push_back(group);
+  }
+  return Sprite(base.c_str(), 66, kCreatureFullWidth, kCreatureFullHeight, groups);
+}
+
+// An obstacle: rocks or a stump over its hexes, tall ones reaching into the rows above.
+SampleSprite Obstacle(int kind) {
+  const type_obstacle_kind& k = gObstacleKinds[kind];
+  const int columns = std::max<int>(1, k.width), rows = std::max<int>(1, k.rowsUp);
+  const int w = 44 * columns + 8, h = 52 + 42 * (rows - 1);
+  Canvas8 c(w, h);
+  const uint8_t ramp = kind % 3 == 0 ? ART_GREY : kind % 3 == 1 ? ART_BROWN : ART_GREEN;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int dx = x - w / 2, dy = y - h + 20;
+      const int rx = w / 2 - 4, ry = h - 24;
+      if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry && y > 4)
+        c.Set(x, y, ArtShade(ramp, 8 + (w - x + h - y) * 16 / (w + h) + ArtNoise(x / 3, y / 3, kind) / 64));
+    }
+  std::string prefix = std::string(k.sprite).substr(0, std::string(k.sprite).size() - 4);
+  for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  return Sprite(k.sprite, 65, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
+}
+
+}  // namespace
+
+const std::vector<int>& SampleBattleCreatureKinds() {
+  static const std::vector<int> kinds = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 112};
+  return kinds;
+}
+
+void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
+  static const char* const kLabels[7] = {"S", "R", "O", "A", "C", "W", "D"};
+  for (int i = 0; i < 7; ++i) {
+    char name[16], prefix[16];
+    snprintf(name, sizeof name, "icm00%d.def", i + 1);
+    snprintf(prefix, sizeof prefix, "ICM00%d", i + 1);
+    sprites.push_back(Button(name, prefix, 48, 36, kLabels[i], 3, ART_GOLD));
+  }
+  // The placement bar's two buttons carry words: they live in the language archives.
+  sprites.push_back(Button("ICM011.def", "ICM011", 198, 36, "NEXT", 2, ART_GREEN));
+  sprites.back().localized = true;
+  sprites.push_back(Button("ICM012.def", "ICM012", 198, 36, "FIGHT", 2, ART_RED));
+  sprites.back().localized = true;
+  DefGroupSpec arrows{0, {}};
+  for (int i = 0; i < 4; ++i) {
+    Canvas8 c(18, 17, ArtShade(ART_GREY, i % 2 ? 8 : 14));
+    const bool upward = i < 2;
+    for (int r = 0; r < 6; ++r) c.Fill(9 - r, upward ? 5 + r : 11 - r, 2 * r + 1, 1, ArtShade(ART_GOLD, i == 2 ? 12 : 28));
+    arrows.frames.push_back(Frame("COMSLD" + std::to_string(i) + ".pcx", c));
+  }
+  sprites.push_back(Sprite("ComSlide.def", 71, 18, 17, {arrows}));
+  for (int kind : SampleBattleCreatureKinds()) sprites.push_back(Creature(kind));
+  std::vector<std::string> obstacleNames;
+  for (int kind = 0; kind < OBSTACLE_KIND_COUNT; ++kind) {
+    const std::string name = gObstacleKinds[kind].sprite;
+    if (std::find(obstacleNames.begin(), obstacleNames.end(), name) != obstacleNames.end()) continue;
+    obstacleNames.push_back(name);
+    sprites.push_back(Obstacle(kind));
+  }
+  // The shooters' missiles: a dart at three angles.
+  for (const char* missile : {"plcbowx.def", "cprzeax.def", "pelfx.def"}) {
+    std::string prefix = std::string(missile).substr(0, std::string(missile).size() - 4);
+    for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    DefGroupSpec group{0, {}};
+    for (int f = 0; f < 3; ++f) {
+      Canvas8 c(24, 24);
+      for (int i = 0; i < 20; ++i) c.Fill(2 + i, 12 + (f - 1) * (i - 10) / 2, 2, 2, ArtShade(ART_BROWN, 20));
+      group.frames.push_back(Frame(prefix + std::to_string(f) + ".pcx", c));
+    }
+    sprites.push_back(Sprite(missile, 65, 24, 24, {group}));
+  }
+}
+
+std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
+  std::vector<SampleIndexedBitmap> bitmaps;
+  // One field backdrop: each whole-screen picture costs its HD sheets at every factor.
+  bitmaps.push_back(Backdrop("CmBkGrTr.pcx", ART_GREEN, false));
+  bitmaps.push_back(Bar("cbar.pcx"));
+  bitmaps.push_back(Bar("CoPlacbr.pcx"));
+  Canvas8 strip(400, 32, ArtShade(ART_BROWN, 6));
+  strip.Fill(0, 0, 400, 1, ArtShade(ART_GOLD, 20));
+  strip.Fill(0, 31, 400, 1, ArtShade(ART_GOLD, 12));
+  bitmaps.push_back({"cRollovr.pcx", 400, 32, std::move(strip.p.indexes)});
+  return bitmaps;
+}

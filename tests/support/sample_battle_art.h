@@ -1,0 +1,20 @@
+// The sample data set's battle art, drawn in code: the grass field's backdrop "CmBkGrTr.pcx", the
+// command bars "cbar.pcx" and "CoPlacbr.pcx" (player-coloured), the status strip "cRollovr.pcx", the bar's
+// buttons "icm001.def" .. "icm007.def", "ICM011.def", "ICM012.def" and the log arrows "ComSlide.def", a
+// battle sprite for every creature kind of the canned battle set-ups (the standing, idle, walking,
+// turning, striking and shooting groups, the kind's number on its body), a sprite for every obstacle kind
+// and the sample shooters' missiles. The banners are player-colour sprites (a sheet per colour) and are
+// not in the set. Their sheets come with the other sample sprites and bitmaps.
+#pragma once
+
+#include <vector>
+
+#include "support/sample_dialogs.h"
+#include "support/sample_sprites.h"
+
+// Appends the sprites to the sample sprites.
+void AddSampleBattleSprites(std::vector<SampleSprite>& sprites);
+// The 8-bit bitmaps, in the sample art palette.
+std::vector<SampleIndexedBitmap> SampleBattleBitmaps();
+// The creature kinds that have a battle sprite in the sample data set.
+const std::vector<int>& SampleBattleCreatureKinds();
