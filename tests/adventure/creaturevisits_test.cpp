@@ -12,9 +12,11 @@
 
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
+#include "adventure/mapbattle.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "base/random.h"
+#include "combat/combatmgr.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/game.h"
@@ -65,6 +67,15 @@ std::vector<BattleSeen> gBattles;
 bool gBattleWon = false;
 int32_t gSurvivors = 0;  // left in the defending army when the hero loses
 
+// What the stand-in leaves of the defending army: nobody after a win, the survivors of its first kind
+// after a loss.
+bool FightRecorded(type_army& defender) {
+  gBattles.push_back({defender.GetTotalCount(), defender.kind[0], gRandom.State()});
+  defender.Clear();
+  if (!gBattleWon && gSurvivors > 0) defender.Add(gBattles.back().firstKind, gSurvivors);
+  return gBattleWon;
+}
+
 std::vector<std::string> gServices;
 std::vector<int32_t> gRecruitCounts;  // the counts the recruitment window was given
 
@@ -105,16 +116,15 @@ class CreatureVisits : public GameTest {
     gRecruitCounts.clear();
     gBattleWon = false;
     gSurvivors = 0;
-    gVisitServices.battleFromMap = [](type_hero&, type_army& defender, int) {
-      gBattles.push_back({defender.GetTotalCount(), defender.kind[0], gRandom.State()});
-      if (gBattleWon) {
-        defender.Clear();
-      } else {
-        defender.Clear();
-        if (gSurvivors > 0) defender.Add(gBattles.back().firstKind, gSurvivors);
-      }
-      return gBattleWon;
-    };
+    gVisitServices.battleFromMap = [](type_hero&, type_army& defender, int) { return FightRecorded(defender); };
+    // Guards, monsters and banks fight through the battle from the map: without a person the simulator
+    // decides, with one the combat manager.
+    ResetMapBattleForTests();
+    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army* defender, type_town*,
+                                           uint32_t) { return FightRecorded(*defender); };
+    gMapBattleServices.runCombat = [](combatManager& m) { m.winner = FightRecorded(*m.armies[1]) ? 0 : 1; };
+    keptCombat = gpCombatManager;
+    gpCombatManager = &combat;
     gVisitServices.aiMapObjectValue = [](const type_hero&, uint32_t) { return int32_t{100}; };
     gCreatureVisitServices.recruitUnit = [](type_hero&, const int32_t kinds[4], int32_t counts[4],
                                             bool foreign) {
@@ -145,6 +155,8 @@ class CreatureVisits : public GameTest {
   void TearDown() override {
     int i = 0;
     for (int kind : {kImp, kImpUpgrade, kGuard, kGuardPair, kNeutral}) gCreatureTable[kind] = kept[i++];
+    gpCombatManager = keptCombat;
+    ResetMapBattleForTests();
     ResetObjectVisitsForTests();
     ResetCreatureVisitsForTests();
     gpWindowManager = nullptr;
@@ -187,6 +199,8 @@ class CreatureVisits : public GameTest {
 
   TTextResource* keptEventTable = gAdventureEventTable;
   advManager* keptManager = gpAdvManager;
+  combatManager combat;
+  combatManager* keptCombat = nullptr;
   advManager manager;
   heroWindowManager windows;
   std::unique_ptr<TTextResource> events;
@@ -427,11 +441,13 @@ TEST_F(CreatureVisits, GuardedMineKeepsTheSurvivorsWhenTheHeroFlees) {
   EXPECT_EQ(Rows(), (std::vector<int>{84}));
   EXPECT_EQ(game->mines[0].guardCount, 12);
   EXPECT_EQ(game->mines[0].owner, -1);
+  EXPECT_EQ(game->players[0].FindHero(1), -1) << "the beaten hero leaves play";
 
+  type_hero& second = Hero(2, 0, kImp, 10);
   gBattleWon = true;
   gBoxes.clear();
   gAnswers = {DIALOG_RESULT_YES};
-  Visit(hero, 20, 20, true);
+  Visit(second, 20, 20, true);
   ASSERT_EQ(gBattles.size(), 2u);
   EXPECT_EQ(gBattles[1].defenders, 12);
   EXPECT_EQ(Rows(), (std::vector<int>{84, 85, -1}));
@@ -617,10 +633,12 @@ class BankVisits : public CreatureVisits {
 };
 
 TEST_F(BankVisits, OneBankFightsWithTheSameNumbersEveryTime) {
-  type_hero& hero = Hero(1, 0, kImp, 10);
   Bank(10, 12, 16, {{kGuard, 10}});
   Bank(11, 12, 16, {{kGuard, 10}});
+  int id = 1;
+  // Each visitor is beaten and leaves play: the next bank visit is a new hero's.
   for (int x : {10, 11, 10}) {
+    type_hero& hero = Hero(id++, 0, kImp, 10);
     gRandom.Seed(12345u + static_cast<uint32_t>(gBattles.size()));
     gAnswers = {DIALOG_RESULT_YES};
     Visit(hero, x, 12, true);
@@ -725,9 +743,10 @@ TEST_F(BankVisits, DragonBankFightsOnAnyAnswerButNo) {
     int32_t answer;
     bool fights;
   } cases[] = {{DIALOG_RESULT_NO, false}, {DIALOG_RESULT_YES, true}, {30721, true}, {-1, true}};
-  type_hero& hero = Hero(1, 0, kImp, 10);
+  int id = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
+    type_hero& hero = Hero(id++, 0, kImp, 10);  // a beaten visitor leaves play
     gBattles.clear();
     Bank(20, 20, 25, {{kGuard, 5}});
     gAnswers = {c.answer};
