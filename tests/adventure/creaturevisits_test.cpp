@@ -62,15 +62,17 @@ struct BattleSeen {
   int64_t defenders = 0;
   int32_t firstKind = -1;
   uint32_t randomState = 0;
+  type_army army;
 };
 std::vector<BattleSeen> gBattles;
+std::vector<int> gBankBattleFlags;  // the combat manager's bank flag of each fought battle
 bool gBattleWon = false;
 int32_t gSurvivors = 0;  // left in the defending army when the hero loses
 
 // What the stand-in leaves of the defending army: nobody after a win, the survivors of its first kind
 // after a loss.
 bool FightRecorded(type_army& defender) {
-  gBattles.push_back({defender.GetTotalCount(), defender.kind[0], gRandom.State()});
+  gBattles.push_back({defender.GetTotalCount(), defender.kind[0], gRandom.State(), defender});
   defender.Clear();
   if (!gBattleWon && gSurvivors > 0) defender.Add(gBattles.back().firstKind, gSurvivors);
   return gBattleWon;
@@ -112,6 +114,7 @@ class CreatureVisits : public GameTest {
     gBoxes.clear();
     gAnswers.clear();
     gBattles.clear();
+    gBankBattleFlags.clear();
     gServices.clear();
     gRecruitCounts.clear();
     gBattleWon = false;
@@ -122,7 +125,10 @@ class CreatureVisits : public GameTest {
     ResetMapBattleForTests();
     gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army* defender, type_town*,
                                            uint32_t) { return FightRecorded(*defender); };
-    gMapBattleServices.runCombat = [](combatManager& m) { m.winner = FightRecorded(*m.armies[1]) ? 0 : 1; };
+    gMapBattleServices.runCombat = [](combatManager& m) {
+      gBankBattleFlags.push_back(m.bankBattle);
+      m.winner = FightRecorded(*m.armies[1]) ? 0 : 1;
+    };
     keptCombat = gpCombatManager;
     gpCombatManager = &combat;
     gVisitServices.aiMapObjectValue = [](const type_hero&, uint32_t) { return int32_t{100}; };
@@ -391,6 +397,56 @@ TEST_F(CreatureVisits, FledBattleKeepsTheSurvivorsForTheNextVisitor) {
   EXPECT_EQ(gBattles[1].defenders, 7);
 }
 
+// Monsters fight in the stacks the guard split gives for the visitor at the monster's own position, and
+// the survivors of their kind stay.
+TEST_F(CreatureVisits, MonstersFightSplitAtTheirPosition) {
+  type_hero& hero = Hero(1, 0, kImp, 5);
+  const type_hero before = hero;
+  Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(40, 12, true), kNeutral);
+  Visit(hero, 20, 20, true);
+  ASSERT_EQ(gBattles.size(), 1u);
+  const type_army expected = SplitGuards(GuardFightValue(kImp) * 5, kNeutral, 40, PackPosition(20, 20, 0), -1, 0, 0).army;
+  for (int i = 0; i < ARMY_SLOTS; ++i) {
+    EXPECT_EQ(gBattles[0].army.kind[i], expected.kind[i]) << "slot " << i;
+    EXPECT_EQ(gBattles[0].army.count[i], expected.count[i]) << "slot " << i;
+  }
+  EXPECT_EQ(gBattles[0].defenders, 40);
+  EXPECT_GT(gBattles[0].army.count[1], 0) << "a weak visitor meets several stacks";
+  EXPECT_EQ(game->players[0].FindHero(before.id), -1) << "the beaten visitor leaves play";
+}
+
+// After a won mine fight the selected hero is held off the map as the walk holds it, and put back when
+// the selection moves on; a computer hero that is not the selection stays on its cell.
+TEST_F(CreatureVisits, TheMinesVisitorIsNotLeftOffTheMap) {
+  gBattleWon = true;
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected);
+    type_mine mine;
+    mine.kind = 3;
+    mine.guardCreature = kGuard;
+    mine.guardCount = 5;
+    game->mines.push_back(mine);
+    const int32_t index = static_cast<int32_t>(game->mines.size() - 1);
+    type_hero& hero = Hero(selected ? 1 : 2, 1, kImp, 50);
+    type_hero& other = Hero(3, 1, kImp, 1);
+    Object(20, 20, OBJECT_KIND_MINE, index);
+    SetCurrentPlayer(1);
+    gpCurrentPlayer->selectedHero = static_cast<int8_t>(selected ? hero.id : other.id);
+    manager.VisitObjectSilently(game->map.GetCell(20, 20, 0), &hero, PackPosition(20, 20, 0));
+    ASSERT_EQ(game->mines[static_cast<size_t>(index)].owner, 1);
+    if (selected) {
+      EXPECT_EQ(manager.selectedHeroHeld, 1);
+      EXPECT_EQ(hero.onMap, 0);
+      manager.PutSelectedHeroOnMap(0);
+    } else {
+      EXPECT_EQ(manager.selectedHeroHeld, 0);
+    }
+    EXPECT_EQ(hero.onMap, 1);
+    hero.RemoveFromGame(true);
+    other.RemoveFromGame(true);
+  }
+}
+
 TEST_F(CreatureVisits, MonsterOfNoneIsGone) {
   type_hero& hero = Hero(1, 0, kImp, 1);
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(0, 15), kGuard);
@@ -647,6 +703,20 @@ TEST_F(BankVisits, OneBankFightsWithTheSameNumbersEveryTime) {
   EXPECT_EQ(gBattles[0].randomState, 4462071u);
   EXPECT_EQ(gBattles[2].randomState, gBattles[0].randomState);
   EXPECT_NE(gBattles[1].randomState, gBattles[0].randomState);
+}
+
+// A person's bank fight reaches the combat manager as a bank battle (the guards' fixed placement); a
+// monster's does not.
+TEST_F(BankVisits, APersonsBankFightIsABankBattle) {
+  gpGame->players[0].humanSeat = gpGame->players[0].humanControlled = 1;
+  gBattleWon = true;
+  Bank(10, 12, 16, {{kGuard, 10}});
+  Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 12, true), kGuard);
+  type_hero& hero = Hero(1, 0, kImp, 100);
+  gAnswers = {DIALOG_RESULT_YES};
+  Visit(hero, 10, 12, true);
+  Visit(hero, 20, 20, true);
+  EXPECT_EQ(gBankBattleFlags, (std::vector<int>{1, 0}));
 }
 
 TEST_F(BankVisits, VictoryNamesTheStrongerGuardsAndShowsGoldAsArtifactsGold) {
