@@ -1420,11 +1420,29 @@ int CommandVisit(const std::vector<std::string>& args) {
   // This tool fights no battle: with --hidden a battle the visit starts prints the rule generator's seed
   // (a bank's comes from its position) and the visitor does not win it.
   const VisitServices keptServices = gVisitServices;
+  const MapBattleServices keptBattles = gMapBattleServices;
+  combatManager* const keptCombat = gpCombatManager;
+  std::unique_ptr<combatManager> combat;
   if (parsed.hidden) {
     gVisitServices.battleFromMap = [](type_hero&, type_army&, int) {
       printf("battle seed=%u\n", gRandom.State());
       return false;
     };
+    // Guard, monster and bank fights go through the battle from the map: decided by the simulator
+    // without a person, by the combat manager with one; either way the seed is printed and the
+    // visitor loses.
+    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army*, type_town*, uint32_t) {
+      printf("battle seed=%u\n", gRandom.State());
+      return false;
+    };
+    gMapBattleServices.runCombat = [](combatManager& m) {
+      printf("battle seed=%u\n", gRandom.State());
+      m.winner = 1;
+    };
+    if (!gpCombatManager) {
+      combat = std::make_unique<combatManager>();
+      gpCombatManager = combat.get();
+    }
   }
 
   heroWindowManager windows;
@@ -1453,6 +1471,9 @@ int CommandVisit(const std::vector<std::string>& args) {
       erased.objectKind = 0;
   };
 
+  // The tool has no view: a hero leaving play selects nothing.
+  gAdventureHooks.selectDefaultHeroOrTown = nullptr;
+
   const auto before = VisitState(tool.game, hero, *cell);
   if (parsed.computer)
     manager->VisitObjectSilently(cell, &hero, parsed.at);
@@ -1470,6 +1491,8 @@ int CommandVisit(const std::vector<std::string>& args) {
   gpWindowManager = nullptr;
   gVisitWindows = nullptr;
   gVisitServices = keptServices;
+  gMapBattleServices = keptBattles;
+  gpCombatManager = keptCombat;
   if (!parsed.out.empty()) {
     std::string error;
     if (!WriteSavedGameFile(tool.game, parsed.out, true, error)) return Fail(parsed.out + ": " + error);

@@ -155,7 +155,11 @@ void advManager::VisitMine(type_map_cell* cell, type_hero* hero, uint32_t positi
     if (ask) ShowVisitText(AdventureEventText(kRowMineTaken));
     mine.guardCreature = -1;
     mine.guardCount = 0;
-    hero->LiftFromMap();
+    // The battle put the walking hero back on the map and let go of it; the selected hero goes back to
+    // being held off the map (and is put back when the selection moves on). Any other visitor, such as
+    // a computer hero that is not the selection, stays on its cell: lifted without a hold, nothing would
+    // ever put it back.
+    if (gpCurrentPlayer && gpCurrentPlayer->selectedHero == hero->id) HoldSelectedHero();
   }
   if (ask) {
     if (mine.kind >= 0 && mine.kind < RESOURCE_COUNT) {

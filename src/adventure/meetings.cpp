@@ -210,7 +210,8 @@ void advManager::RemoveObjectWithFade(type_map_cell* cell, uint32_t position, in
     RedrawMap(false);
     vorlix_processSystemEvents();
   }
-  EraseObject(cell, position, true);
+  // Through the map's erase hook (EraseObject once the manager is built) so tools see every removal.
+  if (cell && gAdventureHooks.eraseObject) gAdventureHooks.eraseObject(*cell, position, 1);
   PlayPickupFade(fade);
   gAdvAnimationFrozen = frozen;
   gPaletteCyclingOn = cycling;

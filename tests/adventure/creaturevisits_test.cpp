@@ -12,9 +12,11 @@
 
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
+#include "adventure/mapbattle.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "base/random.h"
+#include "combat/combatmgr.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/game.h"
@@ -60,10 +62,21 @@ struct BattleSeen {
   int64_t defenders = 0;
   int32_t firstKind = -1;
   uint32_t randomState = 0;
+  type_army army;
 };
 std::vector<BattleSeen> gBattles;
+std::vector<int> gBankBattleFlags;  // the combat manager's bank flag of each fought battle
 bool gBattleWon = false;
 int32_t gSurvivors = 0;  // left in the defending army when the hero loses
+
+// What the stand-in leaves of the defending army: nobody after a win, the survivors of its first kind
+// after a loss.
+bool FightRecorded(type_army& defender) {
+  gBattles.push_back({defender.GetTotalCount(), defender.kind[0], gRandom.State(), defender});
+  defender.Clear();
+  if (!gBattleWon && gSurvivors > 0) defender.Add(gBattles.back().firstKind, gSurvivors);
+  return gBattleWon;
+}
 
 std::vector<std::string> gServices;
 std::vector<int32_t> gRecruitCounts;  // the counts the recruitment window was given
@@ -101,20 +114,23 @@ class CreatureVisits : public GameTest {
     gBoxes.clear();
     gAnswers.clear();
     gBattles.clear();
+    gBankBattleFlags.clear();
     gServices.clear();
     gRecruitCounts.clear();
     gBattleWon = false;
     gSurvivors = 0;
-    gVisitServices.battleFromMap = [](type_hero&, type_army& defender, int) {
-      gBattles.push_back({defender.GetTotalCount(), defender.kind[0], gRandom.State()});
-      if (gBattleWon) {
-        defender.Clear();
-      } else {
-        defender.Clear();
-        if (gSurvivors > 0) defender.Add(gBattles.back().firstKind, gSurvivors);
-      }
-      return gBattleWon;
+    gVisitServices.battleFromMap = [](type_hero&, type_army& defender, int) { return FightRecorded(defender); };
+    // Guards, monsters and banks fight through the battle from the map: without a person the simulator
+    // decides, with one the combat manager.
+    ResetMapBattleForTests();
+    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army* defender, type_town*,
+                                           uint32_t) { return FightRecorded(*defender); };
+    gMapBattleServices.runCombat = [](combatManager& m) {
+      gBankBattleFlags.push_back(m.bankBattle);
+      m.winner = FightRecorded(*m.armies[1]) ? 0 : 1;
     };
+    keptCombat = gpCombatManager;
+    gpCombatManager = &combat;
     gVisitServices.aiMapObjectValue = [](const type_hero&, uint32_t) { return int32_t{100}; };
     gCreatureVisitServices.recruitUnit = [](type_hero&, const int32_t kinds[4], int32_t counts[4],
                                             bool foreign) {
@@ -145,6 +161,8 @@ class CreatureVisits : public GameTest {
   void TearDown() override {
     int i = 0;
     for (int kind : {kImp, kImpUpgrade, kGuard, kGuardPair, kNeutral}) gCreatureTable[kind] = kept[i++];
+    gpCombatManager = keptCombat;
+    ResetMapBattleForTests();
     ResetObjectVisitsForTests();
     ResetCreatureVisitsForTests();
     gpWindowManager = nullptr;
@@ -187,6 +205,8 @@ class CreatureVisits : public GameTest {
 
   TTextResource* keptEventTable = gAdventureEventTable;
   advManager* keptManager = gpAdvManager;
+  combatManager combat;
+  combatManager* keptCombat = nullptr;
   advManager manager;
   heroWindowManager windows;
   std::unique_ptr<TTextResource> events;
@@ -377,6 +397,56 @@ TEST_F(CreatureVisits, FledBattleKeepsTheSurvivorsForTheNextVisitor) {
   EXPECT_EQ(gBattles[1].defenders, 7);
 }
 
+// Monsters fight in the stacks the guard split gives for the visitor at the monster's own position, and
+// the survivors of their kind stay.
+TEST_F(CreatureVisits, MonstersFightSplitAtTheirPosition) {
+  type_hero& hero = Hero(1, 0, kImp, 5);
+  const type_hero before = hero;
+  Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(40, 12, true), kNeutral);
+  Visit(hero, 20, 20, true);
+  ASSERT_EQ(gBattles.size(), 1u);
+  const type_army expected = SplitGuards(GuardFightValue(kImp) * 5, kNeutral, 40, PackPosition(20, 20, 0), -1, 0, 0).army;
+  for (int i = 0; i < ARMY_SLOTS; ++i) {
+    EXPECT_EQ(gBattles[0].army.kind[i], expected.kind[i]) << "slot " << i;
+    EXPECT_EQ(gBattles[0].army.count[i], expected.count[i]) << "slot " << i;
+  }
+  EXPECT_EQ(gBattles[0].defenders, 40);
+  EXPECT_GT(gBattles[0].army.count[1], 0) << "a weak visitor meets several stacks";
+  EXPECT_EQ(game->players[0].FindHero(before.id), -1) << "the beaten visitor leaves play";
+}
+
+// After a won mine fight the selected hero is held off the map as the walk holds it, and put back when
+// the selection moves on; a computer hero that is not the selection stays on its cell.
+TEST_F(CreatureVisits, TheMinesVisitorIsNotLeftOffTheMap) {
+  gBattleWon = true;
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected);
+    type_mine mine;
+    mine.kind = 3;
+    mine.guardCreature = kGuard;
+    mine.guardCount = 5;
+    game->mines.push_back(mine);
+    const int32_t index = static_cast<int32_t>(game->mines.size() - 1);
+    type_hero& hero = Hero(selected ? 1 : 2, 1, kImp, 50);
+    type_hero& other = Hero(3, 1, kImp, 1);
+    Object(20, 20, OBJECT_KIND_MINE, index);
+    SetCurrentPlayer(1);
+    gpCurrentPlayer->selectedHero = static_cast<int8_t>(selected ? hero.id : other.id);
+    manager.VisitObjectSilently(game->map.GetCell(20, 20, 0), &hero, PackPosition(20, 20, 0));
+    ASSERT_EQ(game->mines[static_cast<size_t>(index)].owner, 1);
+    if (selected) {
+      EXPECT_EQ(manager.selectedHeroHeld, 1);
+      EXPECT_EQ(hero.onMap, 0);
+      manager.PutSelectedHeroOnMap(0);
+    } else {
+      EXPECT_EQ(manager.selectedHeroHeld, 0);
+    }
+    EXPECT_EQ(hero.onMap, 1);
+    hero.RemoveFromGame(true);
+    other.RemoveFromGame(true);
+  }
+}
+
 TEST_F(CreatureVisits, MonsterOfNoneIsGone) {
   type_hero& hero = Hero(1, 0, kImp, 1);
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(0, 15), kGuard);
@@ -427,11 +497,13 @@ TEST_F(CreatureVisits, GuardedMineKeepsTheSurvivorsWhenTheHeroFlees) {
   EXPECT_EQ(Rows(), (std::vector<int>{84}));
   EXPECT_EQ(game->mines[0].guardCount, 12);
   EXPECT_EQ(game->mines[0].owner, -1);
+  EXPECT_EQ(game->players[0].FindHero(1), -1) << "the beaten hero leaves play";
 
+  type_hero& second = Hero(2, 0, kImp, 10);
   gBattleWon = true;
   gBoxes.clear();
   gAnswers = {DIALOG_RESULT_YES};
-  Visit(hero, 20, 20, true);
+  Visit(second, 20, 20, true);
   ASSERT_EQ(gBattles.size(), 2u);
   EXPECT_EQ(gBattles[1].defenders, 12);
   EXPECT_EQ(Rows(), (std::vector<int>{84, 85, -1}));
@@ -617,10 +689,12 @@ class BankVisits : public CreatureVisits {
 };
 
 TEST_F(BankVisits, OneBankFightsWithTheSameNumbersEveryTime) {
-  type_hero& hero = Hero(1, 0, kImp, 10);
   Bank(10, 12, 16, {{kGuard, 10}});
   Bank(11, 12, 16, {{kGuard, 10}});
+  int id = 1;
+  // Each visitor is beaten and leaves play: the next bank visit is a new hero's.
   for (int x : {10, 11, 10}) {
+    type_hero& hero = Hero(id++, 0, kImp, 10);
     gRandom.Seed(12345u + static_cast<uint32_t>(gBattles.size()));
     gAnswers = {DIALOG_RESULT_YES};
     Visit(hero, x, 12, true);
@@ -629,6 +703,20 @@ TEST_F(BankVisits, OneBankFightsWithTheSameNumbersEveryTime) {
   EXPECT_EQ(gBattles[0].randomState, 4462071u);
   EXPECT_EQ(gBattles[2].randomState, gBattles[0].randomState);
   EXPECT_NE(gBattles[1].randomState, gBattles[0].randomState);
+}
+
+// A person's bank fight reaches the combat manager as a bank battle (the guards' fixed placement); a
+// monster's does not.
+TEST_F(BankVisits, APersonsBankFightIsABankBattle) {
+  gpGame->players[0].humanSeat = gpGame->players[0].humanControlled = 1;
+  gBattleWon = true;
+  Bank(10, 12, 16, {{kGuard, 10}});
+  Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 12, true), kGuard);
+  type_hero& hero = Hero(1, 0, kImp, 100);
+  gAnswers = {DIALOG_RESULT_YES};
+  Visit(hero, 10, 12, true);
+  Visit(hero, 20, 20, true);
+  EXPECT_EQ(gBankBattleFlags, (std::vector<int>{1, 0}));
 }
 
 TEST_F(BankVisits, VictoryNamesTheStrongerGuardsAndShowsGoldAsArtifactsGold) {
@@ -725,9 +813,10 @@ TEST_F(BankVisits, DragonBankFightsOnAnyAnswerButNo) {
     int32_t answer;
     bool fights;
   } cases[] = {{DIALOG_RESULT_NO, false}, {DIALOG_RESULT_YES, true}, {30721, true}, {-1, true}};
-  type_hero& hero = Hero(1, 0, kImp, 10);
+  int id = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
+    type_hero& hero = Hero(id++, 0, kImp, 10);  // a beaten visitor leaves play
     gBattles.clear();
     Bank(20, 20, 25, {{kGuard, 5}});
     gAnswers = {c.answer};

@@ -15,6 +15,7 @@
 
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/mapbattle.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "combat/spell.h"
@@ -109,6 +110,15 @@ class TreasureObjects : public GameTest {
       gLastGuards = guards;
       return gBattleWon;
     };
+    // Guards split by the fight from the map meet the battle no human takes part in.
+    ResetMapBattleForTests();
+    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army* guards, type_town*,
+                                           uint32_t) {
+      ++gBattles;
+      gLastGuards = *guards;
+      if (gBattleWon) guards->Clear();
+      return gBattleWon;
+    };
     gVisitServices.aiMapObjectValue = [](const type_hero&, uint32_t) { return gObjectValue; };
     for (int s = 0; s < SPELL_COUNT; ++s) keptSpellLevels[s] = gSpellTable[s].level;
     for (type_player& player : game->players) {
@@ -121,6 +131,7 @@ class TreasureObjects : public GameTest {
   void TearDown() override {
     for (int s = 0; s < SPELL_COUNT; ++s) gSpellTable[s].level = keptSpellLevels[s];
     gAdventureHooks.eraseObject = keptErase;
+    ResetMapBattleForTests();
     ResetObjectVisitsForTests();
     gpWindowManager = nullptr;
     gpAdvManager = keptManager;
@@ -180,6 +191,20 @@ class TreasureObjects : public GameTest {
     const int id = nextHero++;
     fresh = &PlaceHero(id, 0, 1, id % 20 + 1, 0);
     return *fresh;
+  }
+  // The guards as the fight from the map splits them for the hero at the object's position.
+  static void ExpectGuardsSplitAt(const type_hero& h, uint32_t position, int kind, int32_t count, int secondKind,
+                                  int32_t secondCount, int secondStacks) {
+    int64_t strength = 0;
+    for (int i = 0; i < ARMY_SLOTS; ++i) {
+      if (h.army.kind[i] != ARMY_EMPTY && h.army.count[i] > 0) strength += GuardFightValue(h.army.kind[i]) * h.army.count[i];
+    }
+    const type_army expected =
+        SplitGuards(strength, kind, count, position, secondKind, secondCount, secondStacks).army;
+    for (int i = 0; i < ARMY_SLOTS; ++i) {
+      EXPECT_EQ(gLastGuards.kind[i], expected.kind[i]) << "slot " << i;
+      EXPECT_EQ(gLastGuards.count[i], expected.count[i]) << "slot " << i;
+    }
   }
   void GiveSpellBook(type_hero& h) { h.worn[kSpellBookSlot] = {ARTIFACT_SPELL_BOOK, -1}; }
 
@@ -576,14 +601,16 @@ TEST_F(TreasureObjects, GuardedArtifactsGoToTheWinner) {
 
   gBoxes.clear();
   gAnswers = {kYes};
+  const type_hero beaten = *hero;
   Visit(*hero, true);
   EXPECT_EQ(gBattles, 1);
-  EXPECT_EQ(gLastGuards.kind[0], 5);
-  EXPECT_EQ(gLastGuards.count[0], 12);
-  EXPECT_FALSE(hero->HasArtifact(20));
+  ExpectGuardsSplitAt(beaten, PackPosition(10, 10, 0), 5, 12, -1, 0, 0);
+  EXPECT_EQ(CountGuardsLeft(gLastGuards, 5) + CountGuardsLeft(gLastGuards, 6), 12);
+  EXPECT_EQ(game->players[0].FindHero(beaten.id), -1) << "the beaten hero leaves play";
   EXPECT_FALSE(Erased());
   EXPECT_EQ(cell.objectData, guardedWord);
 
+  hero = &PlaceHero(9, 0, 5, 5, 0);
   gBoxes.clear();
   gBattleWon = true;
   gAnswers = {kYes};
@@ -716,12 +743,11 @@ TEST_F(TreasureObjects, GuardedSpellTreasure) {
   type_map_cell& cell = Object(63, 1 | 40 << treasure::kSpellTreasureSpellShift);
   type_hero& seventh = PlaceHero(7, 7, 3, 3, 0);
   gAnswers = {kYes};
+  const type_hero beaten = seventh;
   Visit(seventh, true);
   EXPECT_EQ(gBattles, 1) << "lost";
-  EXPECT_EQ(gLastGuards.kind[0], 116);
-  EXPECT_EQ(gLastGuards.count[0], 40);
-  EXPECT_EQ(gLastGuards.kind[1] + gLastGuards.kind[2], 2 * 117);
-  EXPECT_EQ(gLastGuards.count[1] + gLastGuards.count[2], 20);
+  ExpectGuardsSplitAt(beaten, PackPosition(10, 10, 0), 116, 40, 117, 20, 2);
+  EXPECT_EQ(CountGuardsLeft(gLastGuards, 116) + CountGuardsLeft(gLastGuards, 117), 60);
   EXPECT_EQ(cell.objectData, 1 | 1 << 12 | 40 << 13) << "player 7's visitor bit beside the spell";
 
   gBattleWon = true;
