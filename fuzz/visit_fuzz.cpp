@@ -9,6 +9,7 @@
 
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/mapbattle.h"
 #include "adventure/visitobject.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -160,6 +161,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool won;
     won = (data[15] & 8) != 0;
     gVisitServices.battleFromMap = [](type_hero&, type_army&, int) { return won; };
+    // Guard, monster and bank fights go through the battle from the map; with no person the input
+    // decides it, the beaten guards keeping half their counts.
+    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army* defender, type_town*,
+                                           uint32_t) {
+      if (won) {
+        defender->Clear();
+      } else {
+        for (int32_t& count : defender->count) count /= 2;
+      }
+      return won;
+    };
     const uint32_t position = PackPosition(x, y, level);
     if (data[3] & 0x80)
       manager.VisitObjectSilently(&cell, &hero, position);
@@ -167,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       manager.VisitObject(&hero, &cell, position, true);
     gpAdvManager = nullptr;
   }
+  gMapBattleServices = BaselineMapBattleServices();
   gAdventureHooks.eraseObject = nullptr;
   gpWindowManager = nullptr;
   gWindows = nullptr;

@@ -506,8 +506,9 @@ void advManager::PlayPickupFade(int fade) {
   if (!gbScreenTransitions || (fade != 0 && fade != 1)) return;
   int channel = -1;
   if (fade == 1) {
+    // Which pick-up sound plays is cosmetic, and fades are a preference: the rule generator must not move.
     char name[32];
-    snprintf(name, sizeof name, "pickup%02d.82M", Rand() % kPickupFades + 1);
+    snprintf(name, sizeof name, "pickup%02d.82M", gCosmeticRandom.Next() % kPickupFades + 1);
     if (!gNoSound) PlaySampleNamed(name, &channel);
   } else if (!gNoSound) {
     PlaySampleNamed("killfade.82M", &channel);

@@ -13,10 +13,13 @@
 
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
+#include "adventure/mapbattle.h"
 #include "adventure/mapclick.h"
+#include "adventure/meetings.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "base/random.h"
+#include "combat/combatmgr.h"
 #include "combat/spell.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -390,6 +393,44 @@ TEST_F(Travel, AComputerWithTheKeyPassesWithoutAQuestionAndBadColoursDoNothing) 
 }
 
 // --- Teleporters -----------------------------------------------------------------------------------------
+
+// The meeting on a teleporter's exit is the map's own: an enemy standing there is fought through the
+// battle from the map (both seats are people here: the combat manager runs), and the loser leaves play.
+TEST_F(Travel, AnEnemyOnATeleportersExitIsFoughtFromTheMap) {
+  static bool visitorWins;
+  static int fights;
+  combatManager combat;
+  combatManager* const keptCombat = gpCombatManager;
+  for (const bool wins : {true, false}) {
+    SCOPED_TRACE(wins);
+    TearDown();
+    SetUp();
+    InstallMeetingHandlers();
+    ResetMapBattleForTests();
+    gpCombatManager = &combat;
+    visitorWins = wins;
+    fights = 0;
+    gMapBattleServices.runCombat = [](combatManager& m) {
+      ++fights;
+      m.winner = visitorWins ? 0 : 1;
+    };
+    type_hero& hero = Hero(0, 0, 2, 2);
+    Object(2, 3, 0, 43, 0, 1);
+    Object(10, 10, 1, 44, 1, 1);
+    game->oneWayExits[1] = {PackPosition(10, 10, 1)};
+    PlaceHero(7, 1, 10, 10, 1);
+    SetCurrentPlayer(0);
+    Visit(hero, 2, 3, 0, true);
+    EXPECT_EQ(fights, 1);
+    EXPECT_EQ(game->players[1].FindHero(7) == -1, wins) << "the beaten enemy leaves play";
+    EXPECT_EQ(game->players[0].FindHero(0) == -1, !wins) << "the beaten visitor leaves play";
+    if (wins) {
+      EXPECT_EQ(hero.Position(), PackPosition(10, 10, 1)) << "the winner goes through";
+    }
+    gpCombatManager = keptCombat;
+    ResetMapBattleForTests();
+  }
+}
 
 TEST_F(Travel, OneWayTeleporterMeetsTheHeroOnItsExitFirst) {
   struct Case {

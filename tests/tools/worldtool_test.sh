@@ -341,10 +341,11 @@ echo "$out" | grep -qx "movement=0" || fail "boarding ends the move: $out"
 echo "$out" | grep -qx "flags=262144" || fail "the hero is in the boat: $out"
 echo "$out" | grep -qx "object_kind=0" || fail "the boat left its cell: $out"
 # The creature bank at 31,1,1, its battle hidden: the seed is 31 x 170101 + 1 x 250037 + 1 x 223252 + 82037,
-# and the visitor who does not win leaves it unlooted with its team's visitor bit set.
+# and the visitor who does not win leaves it unlooted with its team's visitor bit set, and leaves play.
 out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 31,1,1 --hidden --answers yes) || fail "the bank visit"
 echo "$out" | grep -qx "battle seed=$((31 * 170101 + 250037 + 223252 + 82037))" || fail "the bank's seed: $out"
 echo "$out" | grep -q "^object_data=" || fail "the bank's visitor bits: $out"
+echo "$out" | grep -qx "owner=-1" || fail "the beaten visitor leaves play: $out"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
