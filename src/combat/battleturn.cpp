@@ -83,7 +83,9 @@ int combatManager::ProcessMessage(EventMessage& msg) {
   }
   if (pendingAction == BATTLE_ACTION_NONE) {
     if (!localControl) return 1;
-    if (IsComputerControlled()) {
+    // Without the battlefield's input a person could never choose: that side is fought as the computer
+    // fights, rather than the battle waiting for ever.
+    if (IsComputerControlled() || !gCombatHooks.handleInput) {
       ComputerSideTurn();
     } else {
       const int answer = gCombatHooks.handleInput ? gCombatHooks.handleInput(msg) : 1;

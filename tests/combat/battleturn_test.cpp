@@ -169,6 +169,30 @@ TEST_F(BattleTurn, BadMoraleLosesThreeTurnsInTwelveAndNineInFortyEightForTheComp
   game->players[0].humanSeat = 0;
 }
 
+TEST_F(BattleTurn, AShownBattleWithoutBattlefieldInputFightsThePersonsSideAsTheComputer) {
+  Creature(0).speed = 6;
+  Creature(14).speed = 5;
+  game->players[0].humanSeat = 1;
+  Open({{0, 5}}, {{14, 5}});
+  manager->shown = 1;
+  ASSERT_EQ(Active(), "A0");
+  ASSERT_FALSE(manager->IsComputerControlled());
+  ASSERT_EQ(gCombatHooks.handleInput, nullptr);
+  Pass();
+  EXPECT_EQ(Active(), "D0") << "the person's stack waited for input nothing gives";
+  // With the battlefield's input installed the person's turn is the input's: nothing acts.
+  manager->Close();
+  Open({{0, 5}}, {{14, 5}});
+  manager->shown = 1;
+  gCombatHooks.handleInput = [](EventMessage&) { return 1; };
+  Pass();
+  EXPECT_EQ(Active(), "A0");
+  gCombatHooks.handleInput = nullptr;
+  manager->shown = 0;
+  manager->Close();
+  game->players[0].humanSeat = 0;
+}
+
 TEST_F(BattleTurn, DefendingAddsAFifthOfTheDefenceAtLeastOneAndOnlyOnce) {
   struct Case {
     int defence;
