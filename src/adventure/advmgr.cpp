@@ -281,11 +281,7 @@ int advManager::Open(int priority) {
 
   const bool human = HumanAtThisSeat();
   if (!human) {
-    const int theme = gCosmeticRandom.Next() % kComputerThemes;
-    char track[16];
-    snprintf(track, sizeof track, "AITheme%d", theme);
-    if (gpSoundManager) gpSoundManager->PlayMusic(track, 0, false);
-    gComputerTurnMusic = 1;
+    PlayComputerTheme();
   } else {
     gComputerTurnMusic = 0;
   }
@@ -584,4 +580,12 @@ void ResetAdvManagerGlobalsForTests() {
   gTownBuildAllFlag = 0;
   gAdvManagerServices = {DefaultAiPlayerTurn, DefaultInitViewForPlayer, DefaultRedrawAdventureScreen};
   ResetAdvCommandServicesForTests();
+}
+
+void PlayComputerTheme() {
+  const int theme = gCosmeticRandom.Next() % kComputerThemes;
+  char track[16];
+  snprintf(track, sizeof track, "AITheme%d", theme);
+  if (gpSoundManager) gpSoundManager->PlayMusic(track, 0, false);
+  gComputerTurnMusic = 1;
 }

@@ -591,6 +591,8 @@ extern bool gAdvSpritesDisposed;
 extern int32_t gHumanTurnOnScreen;
 // A computer player's theme plays.
 extern uint8_t gComputerTurnMusic;
+// One of the computer players' themes, chosen on the cosmetic stream; marks the computer's music playing.
+void PlayComputerTheme();
 // The map is shown (set by Open and when a player's view is ready); the view is hidden between the turns
 // of players on one machine (drawn at origin (0, 0), all shroud); the puzzle map draws the map beneath it.
 extern int32_t gMapShown;

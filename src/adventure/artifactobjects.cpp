@@ -90,22 +90,6 @@ std::string GuardQuestion(const type_map_guarded_message& record) {
                    {GetQuantityText(stacks[0].second, kQuantityForm), names.c_str(), third.c_str()});
 }
 
-// The guard army of a record: its slots whose creature kind is in the table.
-type_army GuardArmy(const type_map_guarded_message& record) {
-  type_army guards;
-  for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
-    const int32_t kind = record.guardKinds[slot];
-    if (kind == -1) continue;
-    if (!IsCreatureKind(kind)) {
-      LogBadVisitIndex("guard creature kind", kind);
-      continue;
-    }
-    guards.kind[slot] = kind;
-    guards.count[slot] = std::max(record.guardCounts[slot], 0);
-  }
-  return guards;
-}
-
 }  // namespace
 
 void advManager::VisitArtifact(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask) {

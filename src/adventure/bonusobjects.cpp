@@ -55,18 +55,6 @@ DialogPicture Primary(int skill, int amount) {
   return {kPicturePrimary + skill, amount};
 }
 
-void ShowRow(int row, std::initializer_list<DialogPicture> pictures = {}) {
-  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_OK, pictures.begin(),
-                   static_cast<int>(pictures.size()));
-}
-
-bool AskRow(int row, std::initializer_list<DialogPicture> pictures) {
-  if (gpWindowManager) gpWindowManager->result = -1;
-  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_YES_NO, pictures.begin(),
-                   static_cast<int>(pictures.size()));
-  return gpWindowManager && gpWindowManager->result == DIALOG_RESULT_YES;
-}
-
 // The two-picture choice; the answer left in the window manager's result.
 int32_t Choose(advManager& manager, int row, DialogPicture first, DialogPicture second) {
   manager.bottomPanelRequested = 0;

@@ -56,7 +56,6 @@ constexpr int kRowAttackedTown = 49;
 constexpr int kRowAttackedHero = 50;
 constexpr int kRowAttacked = 430;
 constexpr int kCreaturePicture = 21;
-constexpr int kComputerThemes = 3;
 
 // When the battle started (for the turn timer), 0 when not noted.
 uint32_t gBattleStartTick = 0;
@@ -443,13 +442,7 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
   // Back to the map.
   SetCurrentPlayer(savedPlayer);
   if (gpCurrentPlayer && !gpCurrentPlayer->humanSeat) {
-    if (!gNetworkGame) {
-      const int theme = gCosmeticRandom.Next() % kComputerThemes;
-      char track[16];
-      snprintf(track, sizeof track, "AITheme%d", theme);
-      if (gpSoundManager) gpSoundManager->PlayMusic(track, 0, false);
-      gComputerTurnMusic = 1;
-    }
+    if (!gNetworkGame) PlayComputerTheme();
   } else {
     gComputerTurnMusic = 0;
   }

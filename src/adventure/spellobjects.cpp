@@ -190,17 +190,7 @@ void advManager::VisitSpellScrollGuarded(type_hero& hero, type_map_cell& cell, u
     } else if (!ComputerWantsObject(hero, position)) {
       return;
     }
-    type_army guards;
-    for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
-      const int32_t kind = record->guardKinds[slot];
-      if (kind == -1) continue;
-      if (!IsCreatureKind(kind)) {
-        LogBadVisitIndex("guard creature kind", kind);
-        continue;
-      }
-      guards.kind[slot] = kind;
-      guards.count[slot] = std::max(record->guardCounts[slot], 0);
-    }
+    type_army guards = GuardArmy(*record);
     if (!FightGuardArmy(hero, guards)) return;
     RunLevelUps(hero);
     if (ask)

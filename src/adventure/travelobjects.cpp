@@ -57,16 +57,6 @@ constexpr int kArtifactSafeVoyage = 123;
 constexpr int32_t kTeleporterRevealRadius = 1;
 constexpr const char* kTeleporterSound = "telptout.wav";
 
-void ShowRow(int row) {
-  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_OK, nullptr, 0);
-}
-
-bool AskRow(int row) {
-  if (gpWindowManager) gpWindowManager->result = -1;
-  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_YES_NO, nullptr, 0);
-  return gpWindowManager && gpWindowManager->result == DIALOG_RESULT_YES;
-}
-
 void ShowGeneral(const std::string& text) {
   ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, nullptr, 0);
 }

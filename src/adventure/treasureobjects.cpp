@@ -110,6 +110,22 @@ bool HasGuards(const type_map_guarded_message& record) {
                      [](int32_t kind) { return kind != -1; });
 }
 
+// The guard army of a record: its slots whose creature kind is in the table.
+type_army GuardArmy(const type_map_guarded_message& record) {
+  type_army guards;
+  for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
+    const int32_t kind = record.guardKinds[slot];
+    if (kind == -1) continue;
+    if (!IsCreatureKind(kind)) {
+      LogBadVisitIndex("guard creature kind", kind);
+      continue;
+    }
+    guards.kind[slot] = kind;
+    guards.count[slot] = std::max(record.guardCounts[slot], 0);
+  }
+  return guards;
+}
+
 bool FightGuardArmy(type_hero& hero, type_army& guards) {
   return gVisitServices.battleFromMap(hero, guards, -1);
 }
@@ -411,17 +427,7 @@ void advManager::VisitResourcePileGuarded(type_hero& hero, type_map_cell& cell, 
     } else if (!ComputerWantsObject(hero, position)) {
       return;
     }
-    type_army guards;
-    for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
-      const int32_t kind = record->guardKinds[slot];
-      if (kind == -1) continue;
-      if (!IsCreatureKind(kind)) {
-        LogBadVisitIndex("guard creature kind", kind);
-        continue;
-      }
-      guards.kind[slot] = kind;
-      guards.count[slot] = std::max(record->guardCounts[slot], 0);
-    }
+    type_army guards = GuardArmy(*record);
     if (!FightGuardArmy(hero, guards)) return;
     RunLevelUps(hero);
     hero.AddResource(resource, amount);

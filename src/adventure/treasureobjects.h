@@ -73,6 +73,8 @@ const type_map_guarded_message* GuardRecordOf(int32_t data);
 // A record guards its object when its flag is set and at least one of its slots holds a creature kind.
 bool HasGuards(const type_map_guarded_message& record);
 
+// The guard army of a record: its slots whose creature kind is in the table (others logged, left out).
+type_army GuardArmy(const type_map_guarded_message& record);
 // The hero's army against a guard army (no defending player): true when the hero won.
 bool FightGuardArmy(type_hero& hero, type_army& guards);
 

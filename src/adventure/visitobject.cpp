@@ -168,16 +168,6 @@ bool NoBattleFromMap(type_hero&, type_army&, int) {
   return false;
 }
 
-void ShowRow(int row) {
-  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_OK, nullptr, 0);
-}
-
-bool AskRow(int row) {
-  if (gpWindowManager) gpWindowManager->result = -1;
-  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_YES_NO, nullptr, 0);
-  return gpWindowManager && gpWindowManager->result == DIALOG_RESULT_YES;
-}
-
 // The normal adventure pointer, frame 0, shown.
 void ShowAdventurePointer() {
   if (!gpMouseManager) return;
@@ -217,6 +207,17 @@ void ArriveHook(type_hero& hero, type_map_cell& cell, uint32_t position, bool as
 }
 
 }  // namespace
+
+void ShowRow(int row, std::initializer_list<DialogPicture> pictures) {
+  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_OK, pictures.begin(), static_cast<int>(pictures.size()));
+}
+
+bool AskRow(int row, std::initializer_list<DialogPicture> pictures) {
+  if (gpWindowManager) gpWindowManager->result = -1;
+  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_YES_NO, pictures.begin(),
+                   static_cast<int>(pictures.size()));
+  return gpWindowManager && gpWindowManager->result == DIALOG_RESULT_YES;
+}
 
 VisitServices BaselineVisitServices() {
   VisitServices s{};

@@ -13,6 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+
+#include "shell/dialoghooks.h"
 
 class type_hero;
 struct type_map_cell;
@@ -81,6 +84,10 @@ VisitServices BaselineVisitServices();
 // Type 92: every stack of more than one creature keeps 70% of its count; the answer is the hit points of
 // the creatures lost, times the hero's learning factor (summed in 64 bits, held within int32).
 int32_t TradeCreaturesForExperience(const type_hero& hero, type_army& army);
+
+// A row of the adventure events in a message box with its pictures: OK only, or Yes/No (true for Yes).
+void ShowRow(int row, std::initializer_list<DialogPicture> pictures = {});
+bool AskRow(int row, std::initializer_list<DialogPicture> pictures = {});
 
 // Points the walk's arrivals at the dispatcher (gHeroMoveHooks.arriveAtObject): a walk with questions
 // arrives through ArriveAtObject, an automatic one visits silently.
