@@ -102,18 +102,24 @@ std::string ColourBlock(const uint32_t (&block)[16], bool allowTransparent) {
     // A pixel that shows nothing does not choose the endpoints.
     unseen[i] = transparent[i] || (block[i] >> 24) == 0;
   }
+  // Each pixel's 565 form once, not once per pair: the sample data set encodes millions of blocks.
+  uint16_t packed[16];
+  Rgb8 expanded[16];
+  for (int i = 0; i < 16; ++i) {
+    packed[i] = To565((block[i] >> 16) & 0xFF, (block[i] >> 8) & 0xFF, block[i] & 0xFF);
+    expanded[i] = Expand565(packed[i]);
+  }
   uint16_t c0 = 0, c1 = 0;
   int farthest = -1;
   for (int i = 0; i < 16; ++i) {
+    if (unseen[i]) continue;
     for (int j = i; j < 16; ++j) {
-      if (unseen[i] || unseen[j]) continue;
-      const uint16_t a = To565((block[i] >> 16) & 0xFF, (block[i] >> 8) & 0xFF, block[i] & 0xFF);
-      const uint16_t b = To565((block[j] >> 16) & 0xFF, (block[j] >> 8) & 0xFF, block[j] & 0xFF);
-      const int d = Distance(Expand565(a), Expand565(b));
+      if (unseen[j]) continue;
+      const int d = Distance(expanded[i], expanded[j]);
       if (d > farthest) {
         farthest = d;
-        c0 = a;
-        c1 = b;
+        c0 = packed[i];
+        c1 = packed[j];
       }
     }
   }

@@ -1,8 +1,11 @@
 #include "support/sample_data_copy.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -29,10 +32,33 @@ fs::path SharedFolder(std::string& error) {
   return program.parent_path() / (kPrefix + stamp);
 }
 
-// Writes the shared folder unless it is there. Several test processes may start at once: each writes its
-// own temporary folder, and the first to rename it into place wins.
+// Holds an exclusive lock on a file for as long as it lives.
+class FileLock {
+ public:
+  explicit FileLock(const fs::path& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ >= 0) {
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Writes the shared folder unless it is there. Several test processes start at once: one writes while
+// the others wait on the lock, since a dozen writers at once each take minutes on a loaded machine. The
+// write still goes through a temporary folder renamed into place, so a writer killed half-way leaves
+// nothing that looks complete (and a machine without working locks still ends with one good copy).
 bool EnsureShared(const fs::path& shared, std::string& error) {
   std::error_code ec;
+  if (fs::exists(shared / "data" / SAMPLE_DATA_MARKER, ec)) return true;
+  const FileLock lock(shared.parent_path() / "sample-data-writer.lock");
   if (fs::exists(shared / "data" / SAMPLE_DATA_MARKER, ec)) return true;
   const fs::path temporary = shared.string() + ".writing." + std::to_string(getpid());
   fs::remove_all(temporary, ec);
