@@ -3,6 +3,7 @@
 // grail, the save dialog with a typed name, and the chat line with the solo word and the cheat codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +24,7 @@
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/hero.h"
+#include "game/texttables.h"
 #include "game/map.h"
 #include "game/replay.h"
 #include "net/netsession.h"
@@ -31,6 +33,7 @@
 #include "render/sdlgraph.h"
 #include "shell/dialoghooks.h"
 #include "shell/inputmgr.h"
+#include "shell/kb.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
@@ -62,6 +65,14 @@ class AdventureDialogsTest : public SampleScreenTest {
  protected:
   void SetUp() override {
     SampleScreenTest::SetUp();
+    // The program's tables of the sample set: the artifacts' slots (a war machine is only ever worn) and
+    // the help texts of the options window.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool loaded = LoadTextTables();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded);
     texts_ = std::make_unique<ScopedGeneralText>(std::map<int, std::string>{
         {10, "The game %s could not be saved."},
         {57, "Moved already."},
@@ -108,6 +119,7 @@ class AdventureDialogsTest : public SampleScreenTest {
     ResetGameGlobalsForTests();
     ResetAchievementsForTests();
     texts_.reset();
+    ForgetTextTablesForTests();
     SampleScreenTest::TearDown();
   }
 
@@ -245,17 +257,47 @@ TEST_F(AdventureDialogsTest, OptionsResultsByClicksAndKeys) {
 TEST_F(AdventureDialogsTest, OptionsHelpHintsAndForcedCloses) {
   NewGame(16);
   {
-    // A right click on OK; two moves inside the view-world button change the
-    // hint once, the move onto OK once more; then Esc.
+    // A right click on OK shows its help (row 315); two moves inside the view-world button change the
+    // hint once, to row 309's; then Esc.
     ScriptedInput& s = Script();
     s.RightDown(OptionsX(235), OptionsY(329)).RightUp(OptionsX(235), OptionsY(329));
     s.Move(OptionsX(30), OptionsY(30)).Move(OptionsX(60), OptionsY(60));
     HotKey(s, 27);
     TAdventureOptionsWindow window;
     gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
-    for (widget* w : window.widgets)
-      EXPECT_NE(std::string(w->helpText ? w->helpText : ""), "The options of the adventure map.") << w->id;
+    ASSERT_EQ(gShown.size(), 1u);
+    EXPECT_EQ(gShown[0].text, "Closes this window and returns to the map.");
+    EXPECT_EQ(gShown[0].mode, DIALOG_MODE_POPUP);
     EXPECT_EQ(window.statusChanges, 1) << "onto the button, not again within it";
+    EXPECT_EQ(window.statusBar->text, "View the world map");
+    // Each button carries its own row; row 314 belongs to no widget.
+    const std::pair<int32_t, const char*> rows[] = {
+        {ADV_OPTION_VIEW_WORLD, "View the world map"},        {ADV_OPTION_PUZZLE, "View the puzzle map"},
+        {ADV_OPTION_SCENARIO_INFO, "View scenario information"}, {ADV_OPTION_DIG, "Dig for the grail"},
+        {ADV_OPTION_REPLAY, "Replay the opponents' moves"},   {ADV_OPTION_OK, "Return to the adventure map"}};
+    for (const auto& [id, hint] : rows) {
+      const auto it = std::find_if(window.widgets.begin(), window.widgets.end(),
+                                   [id = id](const widget* w) { return w->id == id; });
+      ASSERT_NE(it, window.widgets.end()) << id;
+      EXPECT_STREQ((*it)->statusText, hint) << id;
+    }
+    for (widget* w : window.widgets) {
+      EXPECT_NE(std::string(w->helpText ? w->helpText : ""), "The options of the adventure map.") << w->id;
+      EXPECT_NE(std::string(w->statusText ? w->statusText : ""), "Options of the adventure map") << w->id;
+    }
+  }
+  {
+    // The background clears the hint; a right click on the background shows nothing.
+    gShown.clear();
+    ScriptedInput& s = Script();
+    s.Move(OptionsX(30), OptionsY(30)).Move(OptionsX(150), OptionsY(30));
+    s.RightDown(OptionsX(150), OptionsY(30)).RightUp(OptionsX(150), OptionsY(30));
+    HotKey(s, 13);
+    TAdventureOptionsWindow window;
+    gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
+    EXPECT_EQ(window.statusBar->text, "");
+    EXPECT_EQ(window.statusChanges, 2);
+    EXPECT_TRUE(gShown.empty());
   }
   // A network message held for the map closes it with 30721.
   gWindowHooks.pollNetworkMessage = [] { return true; };
@@ -495,6 +537,10 @@ TEST_F(AdventureDialogsTest, CheatCodesTheirEffectsAndMarks) {
   };
   const Case cases[] = {
       {1, [](const type_game&, const type_hero& h) { return h.army.kind[0] == 1 && h.army.kind[1] == 13 && h.army.count[6] == 5; }},
+      // War machines are worn in their own slots: the backpack never takes one.
+      {3, [](const type_game&, const type_hero& h) {
+         return h.IsWearing(4) && h.IsWearing(5) && h.IsWearing(6) && h.backpackCount == 0;
+       }},
       {4, [](const type_game&, const type_hero& h) { return h.heroLevel >= 2; }},
       {5, [](const type_game&, const type_hero& h) { return (h.flags & HERO_MAX_LUCK) != 0; }},
       {6, [](const type_game&, const type_hero& h) {
