@@ -43,6 +43,9 @@ struct AdvCommandServices {
   void (*arriveAtObject)(type_map_cell* object, uint32_t position);
   // The map's mouse move over the map view (cursor and roll-over text).
   void (*mouseMoveOverMap)(int32_t x, int32_t y);
+  // The front end's system options window, run modally: answers the command that closed it (102 load,
+  // 105 quit, 106 save, 107 restart, 108 main menu) or 30721 when it was left without one.
+  int (*systemOptionsWindow)();
 };
 extern AdvCommandServices gAdvCommandServices;
 

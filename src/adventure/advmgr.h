@@ -205,6 +205,10 @@ class advManager : public baseManager {
   // The adventure options pop-up (advoptions.cpp), its result acted on; answers the result (111: the
   // campaign briefing asked to restart).
   int RunAdventureOptions();
+  // The system options window around the map: the save it asks for made, a restart confirmed (general
+  // text 68), the step sounds reloaded after a change of the own heroes' speed. Answers the command kept
+  // for the caller: 102, 105, 107 or 108 (the pending main-menu choice to leave with), else 30721.
+  int RunSystemOptions();
   // The selected hero digs at (x, y, level), or where it stands for x -1 (advdig.cpp). Answers 1.
   int DigForUltimateArtifact(int x, int y, int level);
   // Places the view for the player in turn (its selection, else the viewing player's first hero or town,

@@ -16,6 +16,7 @@
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
 #include "adventure/advmgr.h"
+#include "adventure/advoptions.h"
 #include "adventure/bottomview.h"
 #include "adventure/heromove.h"
 #include "adventure/radar.h"
@@ -613,9 +614,12 @@ int DefaultScenarioInfo() {
 int RunAdventureOptionsOfMap() {
   return gpAdvManager ? gpAdvManager->RunAdventureOptions() : 0;
 }
-bool DefaultSystemOptions() {
-  LogNotBuilt("the system options");
-  return false;
+bool RunSystemOptionsOfMap() {
+  return gpAdvManager && SystemOptionsLeaveMap(gpAdvManager->RunSystemOptions());
+}
+int DefaultSystemOptionsWindow() {
+  LogNotBuilt("the system options window");
+  return DIALOG_RESULT_CANCEL;
 }
 void DefaultCastSpell() {
   if (gpAdvManager) gpAdvManager->CastSpellCommand();
@@ -662,7 +666,7 @@ void ResetAdvCommandServicesForTests() {
                                            DefaultViewWorld,
                                            DefaultScenarioInfo,
                                            RunAdventureOptionsOfMap,
-                                           DefaultSystemOptions,
+                                           RunSystemOptionsOfMap,
                                            DefaultCastSpell,
                                            DigWithSelectedHero,
                                            SaveGameFromMap,
@@ -670,7 +674,8 @@ void ResetAdvCommandServicesForTests() {
                                            DefaultTownScreen,
                                            MapClick,
                                            DefaultArriveAtObject,
-                                           MouseMoveOverMap};
+                                           MouseMoveOverMap,
+                                           DefaultSystemOptionsWindow};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "adventure/advcommands.h"
 #include "adventure/advmgr.h"
+#include "adventure/savedialog.h"
 #include "game/game.h"
 #include "game/replay.h"
 #include "game/texttables.h"
@@ -16,6 +17,8 @@
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
 #include "shell/normaldialog.h"
+#include "shell/dialoghooks.h"
+#include "shell/preferences.h"
 
 int32_t TAdventureOptionsWindow::lastWidgetUnderMouse = -1;
 
@@ -28,6 +31,9 @@ constexpr int32_t kPointerSet = 0;
 // Around a pop-up of the map: the ambient loops trimmed to this budget, the pointer of the adventure set.
 constexpr int kPopupSampleBudget = 4;
 constexpr int32_t kPopupCursorSet = 1;
+// The system options' commands that come back to the map.
+constexpr int kSystemLoad = 102, kSystemQuit = 105, kSystemSave = 106, kSystemRestart = 107, kSystemMainMenu = 108;
+constexpr int kRestartQuestion = 68;
 
 struct OptionButton {
   int32_t id;
@@ -193,5 +199,44 @@ int advManager::RunAdventureOptions() {
   }
   if (held && !selectedHeroHeld && gpCurrentPlayer && gpCurrentPlayer->selectedHero >= 0)
     SetSelectedHero(gpCurrentPlayer->selectedHero, 1, 0, 1);
+  return result;
+}
+
+bool SystemOptionsLeaveMap(int result) {
+  switch (result) {
+    case kSystemLoad:
+    case kSystemQuit:
+    case kSystemRestart:
+    case kSystemMainMenu:
+      gPendingMenuChoice = result;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int advManager::RunSystemOptions() {
+  TrimAmbientSampleCache(kPopupSampleBudget);
+  if (gpMouseManager) gpMouseManager->SetCursor(0, kPopupCursorSet, false);
+  const bool held = selectedHeroHeld != 0;
+  PutSelectedHeroOnMap(1);
+  const int32_t speedBefore = gPrefs.ownMoveSpeed;
+  int result = gAdvCommandServices.systemOptionsWindow ? gAdvCommandServices.systemOptionsWindow()
+                                                       : DIALOG_RESULT_CANCEL;
+  switch (result) {
+    case kSystemSave:
+      SaveGameDialog(false);
+      break;
+    case kSystemRestart:
+      // A restart loses the game in play: only a Yes keeps it.
+      ShowNormalDialog(GeneralText(kRestartQuestion), DIALOG_MODE_YES_NO, nullptr, 0);
+      if (!gpWindowManager || gpWindowManager->result != DIALOG_RESULT_YES) result = DIALOG_RESULT_CANCEL;
+      break;
+    default:
+      break;
+  }
+  if (held && !selectedHeroHeld && gpCurrentPlayer && gpCurrentPlayer->selectedHero >= 0)
+    SetSelectedHero(gpCurrentPlayer->selectedHero, 1, 0, 1);
+  if (gPrefs.ownMoveSpeed != speedBefore) LoadHeroStepSounds();
   return result;
 }

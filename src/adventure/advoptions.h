@@ -35,6 +35,10 @@ int AdventureOptionsHelpEntry(int32_t id);
 // Whether the replay button is offered: some turn-replay record of another player than the current one.
 bool AdventureOptionsReplayAvailable();
 
+// Whether the system options' answer leaves the map: load (102), quit (105), restart (107) and main
+// menu (108) do, and become the pending main-menu choice.
+bool SystemOptionsLeaveMap(int result);
+
 class TAdventureOptionsWindow : public CAdvPopup {
  public:
   TAdventureOptionsWindow();

@@ -31,6 +31,9 @@ struct FrontEndScreens {
   int (*campaignMenu)(int fromMainMenu);
   // The high scores over their leather side areas.
   void (*runHighScores)();
+  // Between two campaign scenarios: the adventure map's save dialog in campaign mode (".cgm"); its
+  // answer does not change the run.
+  void (*offerCampaignSave)();
 };
 
 extern FrontEndScreens gFrontEndScreens;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "adventure/savedialog.h"
 #include "base/files.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
@@ -85,7 +86,11 @@ std::string CreditsText() {
 
 FrontEndScreens gFrontEndScreens = {PlayEndGameVideo,  ShowWinScenarioScreen, PlayIntroVideo,
                                     PlayCampaignVideo, RunCampaignBrief,      CampaignMenu,
-                                    RunHighScores};
+                                    RunHighScores,     OfferCampaignSave};
+
+void OfferCampaignSave() {
+  SaveGameDialog(true);
+}
 
 std::string FindFirstPlayableScenario() {
   const std::string folders[] = {JoinPath(JoinPath(GetCurrentFolder(), "data/maps"), MapLanguageCode()),

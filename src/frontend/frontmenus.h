@@ -78,4 +78,6 @@ int CampaignMenu(int fromMainMenu);
 // The brief of the next campaign scenario; its window-manager result (30721 Cancel: nothing prepared).
 int32_t RunCampaignBrief();
 void PlayCampaignVideo(int interlude);
+// The save between two campaign scenarios: the save dialog from outside the adventure map.
+void OfferCampaignSave();
 bool ReadCampaignFile();

@@ -129,7 +129,7 @@ Outcome EndCampaignScenario() {
     // option) tells the store platform.
   }
   if (gGameResult != GAME_RESULT_SKIPPED) {
-    // Insertion point: the campaign save offered (SaveGameDialog in campaign mode, the adventure map).
+    if (gFrontEndScreens.offerCampaignSave) gFrontEndScreens.offerCampaignSave();
     if (c == 5 && s == 0) {
       gFrontEndScreens.playCampaignVideo(1);
     } else if (c == 2 && campaign.completed[c][0] && campaign.completed[c][1] && !TestCampaignComplete(campaign)) {

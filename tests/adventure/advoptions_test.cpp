@@ -2,9 +2,12 @@
 // by scripted input (its buttons, their states, help and hints, its forced closes), digging for the
 // grail, the save dialog with a typed name, and the chat line with the solo word and the cheat codes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/hero.h"
+#include "game/texttables.h"
 #include "game/map.h"
 #include "game/replay.h"
 #include "net/netsession.h"
@@ -31,6 +35,8 @@
 #include "render/sdlgraph.h"
 #include "shell/dialoghooks.h"
 #include "shell/inputmgr.h"
+#include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
@@ -51,6 +57,11 @@ struct Shown {
 };
 std::vector<Shown> gShown;
 std::vector<std::pair<std::string, int>> gChat;
+// What a message box answers.
+int32_t gBoxAnswer = DIALOG_RESULT_OK;
+// What the system options window answers, and how often it ran.
+int gSystemAnswer = DIALOG_RESULT_CANCEL;
+int gSystemRuns = 0;
 
 // The plain cheat codes, as a player types them (the program holds them only scrambled).
 const char* const kCodes[CHEAT_CODE_COUNT] = {
@@ -62,6 +73,14 @@ class AdventureDialogsTest : public SampleScreenTest {
  protected:
   void SetUp() override {
     SampleScreenTest::SetUp();
+    // The program's tables of the sample set: the artifacts' slots (a war machine is only ever worn) and
+    // the help texts of the options window.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool loaded = LoadTextTables();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded);
     texts_ = std::make_unique<ScopedGeneralText>(std::map<int, std::string>{
         {10, "The game %s could not be saved."},
         {57, "Moved already."},
@@ -83,9 +102,11 @@ class AdventureDialogsTest : public SampleScreenTest {
     gChat.clear();
     gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture*, int) {
       gShown.push_back({text ? text : "", mode});
-      gpWindowManager->result = DIALOG_RESULT_OK;
+      gpWindowManager->result = gBoxAnswer;
     };
+    gBoxAnswer = DIALOG_RESULT_OK;
     gNetSessionHooks.showChatMessage = [](const char* text, int from) { gChat.emplace_back(text, from); };
+    savedTestBox_ = gDialogHooks.showNormalDialog;
     gpGame = &game;
   }
   void TearDown() override {
@@ -108,6 +129,7 @@ class AdventureDialogsTest : public SampleScreenTest {
     ResetGameGlobalsForTests();
     ResetAchievementsForTests();
     texts_.reset();
+    ForgetTextTablesForTests();
     SampleScreenTest::TearDown();
   }
 
@@ -178,6 +200,7 @@ class AdventureDialogsTest : public SampleScreenTest {
   bool (*savedPoll_)() = nullptr;
   NormalDialogHooks savedNormal_{};
   std::unique_ptr<ScriptedInput> script_;
+  decltype(DialogHooks::showNormalDialog) savedTestBox_ = nullptr;
 };
 
 // --- The options pop-up -----------------------------------------------------------------------------
@@ -245,17 +268,54 @@ TEST_F(AdventureDialogsTest, OptionsResultsByClicksAndKeys) {
 TEST_F(AdventureDialogsTest, OptionsHelpHintsAndForcedCloses) {
   NewGame(16);
   {
-    // A right click on OK; two moves inside the view-world button change the
-    // hint once, the move onto OK once more; then Esc.
+    // A right click on OK shows its help (row 315); two moves inside the view-world button change the
+    // hint once, to row 309's; then Esc.
     ScriptedInput& s = Script();
     s.RightDown(OptionsX(235), OptionsY(329)).RightUp(OptionsX(235), OptionsY(329));
     s.Move(OptionsX(30), OptionsY(30)).Move(OptionsX(60), OptionsY(60));
     HotKey(s, 27);
+    // The open window as the help box finds it.
+    gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture*, int) {
+      gShown.push_back({text ? text : "", mode});
+      SaveScreenShotWhenAsked("adventure_options");
+      gpWindowManager->result = gBoxAnswer;
+    };
     TAdventureOptionsWindow window;
     gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
-    for (widget* w : window.widgets)
-      EXPECT_NE(std::string(w->helpText ? w->helpText : ""), "The options of the adventure map.") << w->id;
+    gDialogHooks.showNormalDialog = savedTestBox_;
+    ASSERT_EQ(gShown.size(), 1u);
+    EXPECT_EQ(gShown[0].text, "Closes this window and returns to the map.");
+    EXPECT_EQ(gShown[0].mode, DIALOG_MODE_POPUP);
     EXPECT_EQ(window.statusChanges, 1) << "onto the button, not again within it";
+    EXPECT_EQ(window.statusBar->text, "View the world map");
+    // Each button carries its own row; row 314 belongs to no widget.
+    const std::pair<int32_t, const char*> rows[] = {
+        {ADV_OPTION_VIEW_WORLD, "View the world map"},        {ADV_OPTION_PUZZLE, "View the puzzle map"},
+        {ADV_OPTION_SCENARIO_INFO, "View scenario information"}, {ADV_OPTION_DIG, "Dig for the grail"},
+        {ADV_OPTION_REPLAY, "Replay the opponents' moves"},   {ADV_OPTION_OK, "Return to the adventure map"}};
+    for (const auto& [id, hint] : rows) {
+      const auto it = std::find_if(window.widgets.begin(), window.widgets.end(),
+                                   [id = id](const widget* w) { return w->id == id; });
+      ASSERT_NE(it, window.widgets.end()) << id;
+      EXPECT_STREQ((*it)->statusText, hint) << id;
+    }
+    for (widget* w : window.widgets) {
+      EXPECT_NE(std::string(w->helpText ? w->helpText : ""), "The options of the adventure map.") << w->id;
+      EXPECT_NE(std::string(w->statusText ? w->statusText : ""), "Options of the adventure map") << w->id;
+    }
+  }
+  {
+    // The background clears the hint; a right click on the background shows nothing.
+    gShown.clear();
+    ScriptedInput& s = Script();
+    s.Move(OptionsX(30), OptionsY(30)).Move(OptionsX(150), OptionsY(30));
+    s.RightDown(OptionsX(150), OptionsY(30)).RightUp(OptionsX(150), OptionsY(30));
+    HotKey(s, 13);
+    TAdventureOptionsWindow window;
+    gpWindowManager->RunModalDialog(&window, DefaultDialogHandler, false);
+    EXPECT_EQ(window.statusBar->text, "");
+    EXPECT_EQ(window.statusChanges, 2);
+    EXPECT_TRUE(gShown.empty());
   }
   // A network message held for the map closes it with 30721.
   gWindowHooks.pollNetworkMessage = [] { return true; };
@@ -280,6 +340,64 @@ TEST_F(AdventureDialogsTest, OptionsHelpHintsAndForcedCloses) {
     gpWindowManager->RunModalDialog(&timed, DefaultDialogHandler, false);
     EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
   }
+}
+
+// The system options window's answers as the map's system options command acts on them: a save made,
+// a restart only on Yes, the commands that leave the map kept as the pending main-menu choice, and the
+// selected hero held again afterwards.
+TEST_F(AdventureDialogsTest, SystemOptionsAnswersSaveConfirmAndLeave) {
+  NewGame(16);
+  Hero(3, 0, 5, 5);
+  manager->SetSelectedHero(3, 1, 0, 1);
+  ASSERT_TRUE(manager->selectedHeroHeld);
+  gAdvCommandServices.systemOptionsWindow = [] {
+    ++gSystemRuns;
+    // The window is run with the hero back on its cell.
+    EXPECT_FALSE(gpAdvManager->selectedHeroHeld);
+    return gSystemAnswer;
+  };
+  struct Case {
+    const char* what;
+    int answer;
+    int32_t box;  // the restart question's answer
+    bool leave;
+    int32_t pending;
+  };
+  const Case cases[] = {{"closed", DIALOG_RESULT_CANCEL, 0, false, MENU_CHOICE_NONE},
+                        {"load", 102, 0, true, 102},
+                        {"quit", 105, 0, true, 105},
+                        {"main menu", 108, 0, true, 108},
+                        {"restart, No", 107, DIALOG_RESULT_NO, false, MENU_CHOICE_NONE},
+                        {"restart, Yes", 107, DIALOG_RESULT_YES, true, 107}};
+  for (const Case& c : cases) {
+    gPendingMenuChoice = MENU_CHOICE_NONE;
+    gSystemAnswer = c.answer;
+    gBoxAnswer = c.box;
+    gShown.clear();
+    gSystemRuns = 0;
+    EXPECT_EQ(gAdvCommandServices.systemOptions(), c.leave) << c.what;
+    EXPECT_EQ(gSystemRuns, 1);
+    EXPECT_EQ(gPendingMenuChoice, c.pending) << c.what;
+    EXPECT_EQ(gShown.size(), c.answer == 107 ? 1u : 0u) << c.what << ": only a restart asks";
+    EXPECT_TRUE(manager->selectedHeroHeld) << c.what;
+  }
+  gPendingMenuChoice = MENU_CHOICE_NONE;
+  // Save: the save dialog runs from the map; the map stays.
+  gSystemAnswer = 106;
+  gBoxAnswer = DIALOG_RESULT_OK;
+  const std::string games = std::string(vorlix_getUserFolder()) + "/pref/games";
+  std::filesystem::create_directories(games);
+  // The name and Enter for the dialog; the reselection's redraws that follow tick idly many times.
+  script_ = std::make_unique<ScriptedInput>(1 << 20);
+  Type(*script_, "fromoptions");
+  script_->Key(13);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(gAdvCommandServices.systemOptions());
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::filesystem::exists(games + "/fromoptions.gm2"));
+  EXPECT_EQ(gPendingMenuChoice, MENU_CHOICE_NONE);
+  EXPECT_TRUE(manager->selectedHeroHeld);
+  gPendingMenuChoice = MENU_CHOICE_NONE;
 }
 
 // --- Digging ------------------------------------------------------------------------------------------
@@ -316,6 +434,8 @@ TEST_F(AdventureDialogsTest, DigRefusalsAndTheGrail) {
   manager->DigForUltimateArtifact(-1, 0, 0);
   EXPECT_TRUE(hero.HasArtifact(2)) << "the grail";
   EXPECT_EQ(Holes(), 1);
+  manager->RedrawAdventureScreen(true);
+  SaveScreenShotWhenAsked("dig_hole");
   EXPECT_EQ(hero.movementLeft, 0);
   EXPECT_EQ(game.grailPlaced, 0);
   ASSERT_GE(gShown.size(), 1u);
@@ -389,6 +509,60 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   }
   EXPECT_FALSE(std::filesystem::exists(std::string(vorlix_getUserFolder()) + "/pref/x.gm2"));
 
+  // A save that cannot be written fails visibly and loses nothing. An old file that is read-only is
+  // refused (by its permission bits, which hold for root as well) and keeps its bytes.
+  game.eliminated[1] = 1;
+  const std::string old = games + "/a.b.gm1";
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes(old);
+  ASSERT_FALSE(before.empty());
+  std::filesystem::permissions(old, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_FALSE(save("a.b"));
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_NE(gShown[0].text.find("could not be saved"), std::string::npos) << gShown[0].text;
+  EXPECT_EQ(bytes(old), before);
+  std::filesystem::permissions(old, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // A folder that refuses new files: for root no permission bit does, so the saved-games folder is a
+  // plain file there, and the rewrite cannot create its temporary file beside the target. Where the tests
+  // do not run as root, a read-only folder is tried too.
+  const std::string kept = games + ".kept";
+  std::filesystem::rename(games, kept);
+  std::ofstream(games, std::ios::binary) << "in the folder's place";
+  EXPECT_FALSE(save("blocked"));
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_NE(gShown[0].text.find("cannot be created"), std::string::npos) << gShown[0].text;
+  EXPECT_EQ(bytes(games), "in the folder's place");
+  std::filesystem::remove(games);
+  std::filesystem::rename(kept, games);
+  if (geteuid() != 0) {
+    std::filesystem::permissions(games, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(save("a.b"));
+    EXPECT_EQ(gShown.size(), 1u);
+    std::filesystem::permissions(games, std::filesystem::perms::owner_all);
+    EXPECT_EQ(bytes(old), before);
+  }
+  game.eliminated[1] = 0;
+
+  // Between two campaign scenarios the save comes from outside the map: ".cgm", the held hero left held.
+  gInCampaign = 1;
+  int putBack = 0;
+  static int* put = &putBack;
+  gAdventureHooks.putSelectedHeroOnMap = [](int) { ++*put; };
+  gShown.clear();
+  Type(Script(), "camp");
+  script_->Key(13);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(SaveGameDialog(true));
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::filesystem::exists(games + "/camp.cgm"));
+  EXPECT_EQ(putBack, 0);
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].text, "Saved as camp.");
+  gInCampaign = 0;
+
   // A network save is written as the local player, and the current player comes back.
   gNetworkGame = 1;
   gLocalPlayerIndex = 0;
@@ -425,6 +599,8 @@ TEST_F(AdventureDialogsTest, ChatSoloWordAndOrdinaryChat) {
     EventMessage key{INPUT_KEY_DOWN, c, 0, 0, 0, 0, 0, nullptr};
     manager->window->OfferMessageToWidgets(key);
   }
+  manager->window->DrawWidgets(true, ADV_WIDGET_CHAT, ADV_WIDGET_CHAT);
+  SaveScreenShotWhenAsked("chat_line");
   EventMessage enter{INPUT_KEY_DOWN, 13, 0, 0, 0, 0, 0, nullptr};
   manager->window->OfferMessageToWidgets(enter);
   EXPECT_FALSE(chat->IsOpen()) << "a sent line closes";
@@ -495,6 +671,10 @@ TEST_F(AdventureDialogsTest, CheatCodesTheirEffectsAndMarks) {
   };
   const Case cases[] = {
       {1, [](const type_game&, const type_hero& h) { return h.army.kind[0] == 1 && h.army.kind[1] == 13 && h.army.count[6] == 5; }},
+      // War machines are worn in their own slots: the backpack never takes one.
+      {3, [](const type_game&, const type_hero& h) {
+         return h.IsWearing(4) && h.IsWearing(5) && h.IsWearing(6) && h.backpackCount == 0;
+       }},
       {4, [](const type_game&, const type_hero& h) { return h.heroLevel >= 2; }},
       {5, [](const type_game&, const type_hero& h) { return (h.flags & HERO_MAX_LUCK) != 0; }},
       {6, [](const type_game&, const type_hero& h) {

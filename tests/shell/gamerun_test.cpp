@@ -90,7 +90,8 @@ FrontEndScreens RecordingScreens() {
             gpWindowManager->result = answer ? DIALOG_RESULT_OK : DIALOG_RESULT_CANCEL;
             return answer;
           },
-          [] { gShown += "high scores;"; }};
+          [] { gShown += "high scores;"; },
+          [] { gShown += "campaign save;"; }};
 }
 
 class GameRun : public ShellArtTest {
@@ -389,19 +390,19 @@ TEST_F(GameRun, EveryOutcomeShowsItsScreensAndTakesTheLoadingScreenDown) {
       {"won", GAME_RESULT_WON, false, 0, 0, 0, 0, 0, {}, {}, "win 1;", 1, 0},
       {"won, a high score", GAME_RESULT_WON, false, 0, 0, 0, 0, 1, {}, {}, "win 1;high scores;", 1, 0},
       {"lost in a campaign", GAME_RESULT_LOST, true, 1, 0, 3, 0, 0, {}, {}, "defeat video;", 1, 1},
-      {"won a campaign scenario, brief left", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {}, {}, "brief;", 1, 1},
+      {"won a campaign scenario, brief left", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {}, {}, "campaign save;brief;", 1, 1},
       {"won a campaign scenario, the next one played", GAME_RESULT_WON, true, 1, 0, 3, 0, 0, {ok}, {},
-       "brief;", 2, 1},
+       "campaign save;brief;", 2, 1},
       {"won the campaign", GAME_RESULT_WON, true, 1, 0, 1, 0, 1, {}, {},
-       "win 0;high scores;campaign menu;", 1, 1},
+       "campaign save;win 0;high scores;campaign menu;", 1, 1},
       {"won the campaign, another chosen", GAME_RESULT_WON, true, 1, 0, 1, 0, 0, {}, {1, 0},
-       "win 0;campaign menu;campaign menu;", 1, 1},
+       "campaign save;win 0;campaign menu;campaign menu;", 1, 1},
       {"campaign 5's first scenario", GAME_RESULT_WON, true, 5, 0, 3, 0, 0, {}, {},
-       "campaign video 1 of scenario 0;brief;", 1, 1},
+       "campaign save;campaign video 1 of scenario 0;brief;", 1, 1},
       {"campaign 2's second scenario", GAME_RESULT_WON, true, 2, 1, 4, 1, 0, {}, {},
-       "campaign video 0 of scenario 2;brief;", 1, 1},
+       "campaign save;campaign video 0 of scenario 2;brief;", 1, 1},
       {"campaign 3's last scenario", GAME_RESULT_WON, true, 3, 2, 3, 3, 1, {}, {},
-       "intro video 18;win 0;high scores;", 1, 0},
+       "campaign save;intro video 18;win 0;high scores;", 1, 0},
       {"a done scenario skipped, the campaign complete", kNotOver, true, 1, 0, 1, 1, 0, {}, {},
        "campaign menu;", 0, 1},
       {"a done scenario skipped, more to play", kNotOver, true, 1, 0, 3, 1, 0, {}, {}, "brief;", 0, 1},
