@@ -6,6 +6,7 @@
 
 #include "combat/battledraw.h"
 #include "combat/combatmgr.h"
+#include "combat/combatresults.h"
 #include "game/game.h"
 #include "game/texttables.h"
 #include "platform/ticks.h"
@@ -400,4 +401,5 @@ void InstallCombatScreenHooks() {
   gCombatHooks.addLogText = LogText;
   gCombatHooks.logRow = LogRow;
   gCombatHooks.logDamage = LogDamage;
+  gCombatHooks.showResults = ShowCombatResults;
 }
