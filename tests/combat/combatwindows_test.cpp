@@ -20,6 +20,7 @@
 #include "combat/combatpanels.h"
 #include "combat/combatresults.h"
 #include "combat/combatwindow.h"
+#include "combat/spell.h"
 #include "combat/spelleffects.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -274,6 +275,7 @@ TEST_F(BattleOptions, ThePanelBoxesExcludeEachOther) {
 
 TEST_F(BattleOptions, ClosingUnchangedWritesNothing) {
   OpenWindow();
+  std::filesystem::create_directories(std::filesystem::path(PreferencesPath()).parent_path());
   std::filesystem::remove(PreferencesPath());
   Close(Script());
   RunCombatOptions();
@@ -282,6 +284,8 @@ TEST_F(BattleOptions, ClosingUnchangedWritesNothing) {
 
 TEST_F(BattleOptions, ClicksChangeThePreferencesAndTheFileOnClosing) {
   OpenWindow();
+  // The start-up made the preferences' folder; the test's fresh home has none yet.
+  std::filesystem::create_directories(std::filesystem::path(PreferencesPath()).parent_path());
   std::filesystem::remove(PreferencesPath());
   gPrefs.sidePanelMode = 2;
   gPrefs.battleSpeed = 2;
@@ -299,7 +303,6 @@ TEST_F(BattleOptions, ClicksChangeThePreferencesAndTheFileOnClosing) {
   Click(s, 246 + 16, 114 + 12);      // automatic spells off
   Click(s, 24 + 16, 55 + 12);        // grid off
   Click(s, 24 + 16, 154 + 12);       // spellbook animation off
-  s.Add(EventMessage{INPUT_NONE, 0, 0, 0, 0, 0, 0, nullptr});
   Close(s);
   RunCombatOptions();
   EXPECT_EQ(gPrefs.sidePanelMode, 1);
@@ -377,12 +380,18 @@ TEST_F(BattleWindows, PanelFiguresFollowTheRules) {
 TEST_F(BattleWindows, PanelAttackAndDefenceOfAStack) {
   gCreatureTable[6].flags |= CREATURE_SHOOTS;
   gCreatureTable[6].shots = 10;
+  int32_t savedValues[3][4];
+  const int spells[3] = {43, 44, EFFECT_FRENZY};
+  for (int i = 0; i < 3; ++i) std::copy(gSpellTable[spells[i]].values, gSpellTable[spells[i]].values + 4, savedValues[i]);
+  gSpellTable[43].values[3] = 6;  // bloodlust at expert
+  gSpellTable[44].values[0] = 3;  // precision at none
+  gSpellTable[EFFECT_FRENZY].values[1] = 100;
   type_battle_stack& archer = Place(0, 0, 6, 35, 10);
-  archer.ApplySpellEffect(44, 3, 0, nullptr);  // precision
-  archer.ApplySpellEffect(43, 3, 3, nullptr);  // bloodlust, stronger
+  archer.ApplySpellEffect(44, 3, 0, nullptr);
+  archer.ApplySpellEffect(43, 3, 3, nullptr);
   ASSERT_TRUE(archer.CanShoot());
   ASSERT_GT(archer.bloodlust, archer.precision);
-  EXPECT_EQ(PanelShownAttack(archer), 6 + archer.bloodlust) << "the better melee figure";
+  EXPECT_EQ(PanelShownAttack(archer), 12) << "the better melee figure";
   // In melee reach of an enemy the stack cannot shoot: the melee figure anyway.
   type_battle_stack& walker = Place(1, 0, 4, 36, 10);
   EXPECT_EQ(PanelShownAttack(walker), 6);
@@ -399,6 +408,7 @@ TEST_F(BattleWindows, PanelAttackAndDefenceOfAStack) {
   type_hero hero;
   hero.owner = 3;
   EXPECT_EQ(PanelColour(&hero), 3);
+  for (int i = 0; i < 3; ++i) std::copy(savedValues[i], savedValues[i] + 4, gSpellTable[spells[i]].values);
 }
 
 TEST_F(BattleWindows, PanelsShowOverTheFieldAndHideAgain) {
