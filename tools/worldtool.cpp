@@ -85,6 +85,8 @@
 //                                     sample art, dummy audio and a virtual clock, fought by automatic
 //                                     combat with every automatic option on; --shots DIR writes
 //                                     DIR/roundNN.png at every round's start and DIR/end.png at the end;
+//                                     the results window is drawn (DIR/results.png) and its choice printed
+//                                     as "results side=S outcome=LINE music=NAME video=KIND";
 //                                     --speed sets the battle speed (2 by default).
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
@@ -106,6 +108,7 @@
 #include "base/gz_stream.h"
 #include "base/random.h"
 #include "combat/battlerandom.h"
+#include "combat/combatresults.h"
 #include "combat/combatwindow.h"
 #include "combat/combatmgr.h"
 #include "combat/resistance.h"
@@ -862,6 +865,20 @@ void ShootRoundStart(int round) {
   ToolShoot(gShownBattleShots + name);
 }
 
+// The results window of a shown battle: drawn over the field and saved as DIR/results.png, with the
+// outcome it chose printed; closed at once instead of waiting for OK.
+void ShootResults(int viewingSide, int64_t experience, int /*timeout*/) {
+  combatManager* m = gpCombatManager;
+  if (!m || !gpWindowManager) return;
+  const int winner = m->winner == 0 || m->winner == 1 ? m->winner : -1;
+  TCombatResultsWindow results(m->heroes[0], m->heroes[1], viewingSide, winner, m->town != nullptr, experience);
+  gpWindowManager->AddWindow(&results, -1);
+  if (!gShownBattleShots.empty()) ToolShoot(gShownBattleShots + "/results.png");
+  printf("results side=%d outcome=%d music=%s video=%d\n", viewingSide, results.outcome.line,
+         OutcomeMusicName(gCombatOutcomeMusic), gCombatOutcomeVideo);
+  gpWindowManager->RemoveWindow(&results);
+}
+
 // The offscreen screen of a shown battle in a temporary folder with the sample art, the combat screen's
 // hooks and buffers, and a virtual clock; all put back when it goes.
 class ShownBattleScreen {
@@ -882,6 +899,7 @@ class ShownBattleScreen {
     saved_ = gCombatHooks;
     InstallCombatScreenHooks();
     gCombatHooks.roundStarted = ShootRoundStart;
+    gCombatHooks.showResults = ShootResults;
     ok = true;
   }
   ~ShownBattleScreen() {

@@ -7,6 +7,7 @@
 #include "combat/battleactions.h"
 #include "combat/battlenet.h"
 #include "combat/battlerandom.h"
+#include "combat/combatchat.h"
 #include "combat/combatmgr.h"
 #include "combat/spelleffects.h"
 #include "game/game.h"
@@ -291,7 +292,7 @@ int combatManager::HandleBattleMessage(const std::vector<uint8_t>& message, Even
   }
   switch (header.id) {
     case NET_MSG_CHAT:
-      ShowChatMessage(ChatMessageText(message).c_str(), header.fromPlayer);
+      ReceiveCombatChat(ChatMessageText(message).c_str(), header.fromPlayer);
       return 1;
     case NET_MSG_BATTLE_ACTION: {
       BattleActionMsg action;

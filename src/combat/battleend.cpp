@@ -9,6 +9,7 @@
 #include "combat/battleactions.h"
 #include "combat/battleresult.h"
 #include "combat/combatmgr.h"
+#include "combat/combatresults.h"
 #include "combat/spell.h"
 #include "game/army.h"
 #include "game/game.h"
@@ -24,7 +25,6 @@ constexpr int kNecromancyFallbackKind = 57;
 constexpr int kArtifactSpellBook = 0;
 constexpr int kSpellBookSlot = 17;
 constexpr int kNetworkTimeout = 15000;
-constexpr int kSoloTimeout = 2000;
 constexpr int kIconsPerBox = 8;
 
 bool IsHumanOwner(int owner) {
@@ -186,14 +186,15 @@ void combatManager::EndBattle(int w) {
   }
   StopStackSounds();
   if (gpMouseManager) gpMouseManager->cursorLocked = 0;
-  int timeout = 0;
-  if (gNetworkGame) timeout = kNetworkTimeout;
-  if (gSoloPlay) timeout = kSoloTimeout;
+  // Time-outs only when nobody here is waiting to read: the turn is played on another machine, or the
+  // computer plays the local side.
+  const int timeout = static_cast<int>(CombatResultsTimeout(gNetworkGame != 0, gLocalTurn != 0, gSoloPlay != 0));
+  const int boxTimeout = gNetworkGame && !gLocalTurn ? kNetworkTimeout : 0;
   if (decided && IsHumanOwner(owners[w])) {
     if (shown && gCombatHooks.showResults) gCombatHooks.showResults(w, experienceGained, timeout);
     if (heroes[w]) heroes[w]->GainExperience(static_cast<int32_t>(std::min<int64_t>(experienceGained, INT32_MAX)), true, shown);
-    ShowLearnedSpells(w, gNetworkGame ? kNetworkTimeout : 0);
-    ShowCapturedArtifacts(capturedArtifacts, gNetworkGame ? kNetworkTimeout : 0);
+    ShowLearnedSpells(w, boxTimeout);
+    ShowCapturedArtifacts(capturedArtifacts, boxTimeout);
   } else if (!gSoloPlay && shown && gCombatHooks.showResults) {
     gCombatHooks.showResults(decided ? 1 - w : 1, 0, timeout);
   }

@@ -13,6 +13,7 @@
 
 #include "combat/battledraw.h"
 #include "combat/combatmgr.h"
+#include "combat/combatpanels.h"
 #include "combat/combatwindow.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
@@ -301,6 +302,8 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
   if (gpCombatWindow && !measureOnly) {
     // The chat-log overlay over the field.
     gpCombatWindow->DrawWidgets(false, 1, 1);
+    // Shown side panels stay above the field.
+    RedrawShownSidePanels();
   }
   if (wait) WaitForAnimationDeadline(ScaledFrameTime(frameTime, gPrefs.battleSpeed));
   if (update && gpWindowManager) {

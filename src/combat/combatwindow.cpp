@@ -5,7 +5,10 @@
 #include <string>
 
 #include "combat/battledraw.h"
+#include "combat/combatchat.h"
 #include "combat/combatmgr.h"
+#include "combat/combatpanels.h"
+#include "combat/combatresults.h"
 #include "game/game.h"
 #include "game/texttables.h"
 #include "platform/ticks.h"
@@ -227,9 +230,17 @@ TCombatWindow::TCombatWindow(bool tactics) : heroWindow(WindowX(), 0, 800, 600, 
   } else {
     bar = new TCombatControlSubWindow(this, BarColour());
   }
+  chatLine = new CCombatChatEdit();
+  AddWidget(chatLine);
+  panels = new CombatSidePanels(this);
 }
 
 TCombatWindow::~TCombatWindow() {
+  delete panels;
+  panels = nullptr;
+  RemoveWidget(chatLine);
+  delete chatLine;
+  chatLine = nullptr;
   delete bar;
   bar = nullptr;
   RemoveWidget(overlay);
@@ -400,4 +411,5 @@ void InstallCombatScreenHooks() {
   gCombatHooks.addLogText = LogText;
   gCombatHooks.logRow = LogRow;
   gCombatHooks.logDamage = LogDamage;
+  gCombatHooks.showResults = ShowCombatResults;
 }

@@ -18,6 +18,8 @@
 
 class bitmapBackedTextWidget;
 class border;
+class CCombatChatEdit;
+struct CombatSidePanels;
 class textWidget;
 class type_func_button;
 class widget;
@@ -151,6 +153,9 @@ class TCombatWindow : public heroWindow {
   type_combat_sub_window* bar = nullptr;
   border* field = nullptr;
   textWidget* overlay = nullptr;
+  // The hero and creature panels at the screen's edges, and the chat line over the status line.
+  CombatSidePanels* panels = nullptr;
+  CCombatChatEdit* chatLine = nullptr;
   bool chatOpen = false;
 };
 

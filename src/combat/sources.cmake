@@ -16,7 +16,11 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatfield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatchat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatoptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatpanels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatresults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obstacles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance.cpp

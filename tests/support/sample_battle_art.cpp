@@ -168,6 +168,29 @@ SampleSprite Obstacle(int kind) {
   return Sprite(k.sprite, 65, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
 }
 
+// A window's picture: a dark plate with a player-coloured border and a title band.
+SampleIndexedBitmap WindowPlate(const char* name, int w, int h, uint8_t ramp) {
+  Canvas8 c(w, h, ArtShade(ramp, 6));
+  c.Fill(0, 0, w, 4, kPlayerFirst + 20);
+  c.Fill(0, h - 4, w, 4, kPlayerFirst + 12);
+  c.Fill(0, 0, 4, h, kPlayerFirst + 16);
+  c.Fill(w - 4, 0, 4, h, kPlayerFirst + 16);
+  for (int y = 12; y + 2 < h - 8; y += 24) c.Fill(8, y, w - 16, 1, ArtShade(ramp, 10));
+  return {name, w, h, std::move(c.p.indexes)};
+}
+
+// A sprite of n small frames, frame i marked by i + 1 bars (check boxes, levels, icons by number).
+SampleSprite Marks(const char* name, const char* prefix, int w, int h, int n, uint8_t ramp) {
+  DefGroupSpec group{0, {}};
+  for (int i = 0; i < n; ++i) {
+    Canvas8 c(w, h, ArtShade(ART_GREY, 6));
+    c.Fill(1, 1, w - 2, h - 2, ArtShade(ramp, 10 + (i % 4) * 4));
+    for (int b = 0; b <= i % 8 && 2 + 3 * b < w - 2; ++b) c.Fill(2 + 3 * b, h / 4, 2, h / 2, ArtShade(ART_GOLD, 28));
+    group.frames.push_back(Frame(std::string(prefix) + std::to_string(i) + ".pcx", c));
+  }
+  return Sprite(name, 71, w, h, {group});
+}
+
 }  // namespace
 
 const std::vector<int>& SampleBattleCreatureKinds() {
@@ -196,6 +219,19 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
     arrows.frames.push_back(Frame("COMSLD" + std::to_string(i) + ".pcx", c));
   }
   sprites.push_back(Sprite("ComSlide.def", 71, 18, 17, {arrows}));
+  // The battle's windows: the options' buttons, boxes and volume levels, the panels' icons.
+  sprites.push_back(Button("codefaul.def", "CODEFL", 100, 48, "DEF", 2, ART_GOLD));
+  sprites.back().localized = true;
+  sprites.push_back(Button("soretrn.def", "SORETR", 100, 48, "OK", 2, ART_GREEN));
+  sprites.back().localized = true;
+  sprites.push_back(Button("sysopb9.def", "SYSOB9", 62, 32, "1", 3, ART_GOLD));
+  sprites.push_back(Button("sysob10.def", "SYSO10", 62, 32, "2", 3, ART_GOLD));
+  sprites.push_back(Button("sysob11.def", "SYSO11", 62, 32, "3", 3, ART_GOLD));
+  sprites.push_back(Marks("sysopchk.def", "SYSCHK", 32, 24, 2, ART_GREEN));
+  sprites.push_back(Marks("syslb.def", "SYSLB", 18, 36, 10, ART_BLUE));
+  sprites.push_back(Marks("imrls.def", "IMRLS", 22, 12, 7, ART_RED));
+  sprites.push_back(Marks("ilcks.def", "ILCKS", 22, 12, 7, ART_GREEN));
+  sprites.push_back(Marks("spellint.def", "SPINT", 48, 36, 12, ART_PURPLE));
   for (int kind : SampleBattleCreatureKinds()) sprites.push_back(Creature(kind));
   std::vector<std::string> obstacleNames;
   for (int kind = 0; kind < OBSTACLE_KIND_COUNT; ++kind) {
@@ -228,5 +264,10 @@ std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
   strip.Fill(0, 0, 400, 1, ArtShade(ART_GOLD, 20));
   strip.Fill(0, 31, 400, 1, ArtShade(ART_GOLD, 12));
   bitmaps.push_back({"cRollovr.pcx", 400, 32, std::move(strip.p.indexes)});
+  bitmaps.push_back(WindowPlate("CPResult.pcx", 470, 561, ART_BROWN));
+  bitmaps.push_back(WindowPlate("comopbck.pcx", 481, 431, ART_BLUE));
+  bitmaps.push_back(WindowPlate("CHrPop.pcx", 78, 202, ART_GREY));
+  bitmaps.push_back(WindowPlate("CCrPop.pcx", 78, 288, ART_GREY));
+  bitmaps.push_back(WindowPlate("SpellInf.pcx", 78, 126, ART_PURPLE));
   return bitmaps;
 }

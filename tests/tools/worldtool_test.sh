@@ -231,11 +231,14 @@ printf 'A dance\n' >"$dir/bad.txt"
 "$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
 [ $? = 2 ] || fail "a script with an unknown action"
 
-# A shown battle is fought to its end on the offscreen screen, with a picture at every round's start and
-# at the end, none of them black.
+# A shown battle is fought to its end on the offscreen screen, with a picture at every round's start, at
+# the end and of the results window, none of them black.
 "$tool" battle duel --fight --log --shown --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null || fail "a shown fight"
 grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
 [ -s "$dir/shots/round01.png" ] && [ -s "$dir/shots/end.png" ] || fail "pictures of the rounds: $(ls "$dir/shots")"
+[ -s "$dir/shots/results.png" ] || fail "the results window's picture: $(ls "$dir/shots")"
+grep -Eq '^results side=[01] outcome=3(0[3-9]|1[0-2]) music=[A-Za-z]+ video=[0-5]$' "$dir/shown.txt" ||
+  fail "the results window's choice: $(grep '^results' "$dir/shown.txt")"
 for shot in "$dir"/shots/*.png; do
   [ "$(python3 -c "import sys, zlib, struct
 data = open(sys.argv[1], 'rb').read()
