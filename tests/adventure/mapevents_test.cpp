@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/creaturevisits.h"
 #include "adventure/heromove.h"
@@ -25,6 +26,7 @@
 #include "game/position.h"
 #include "render/textresource.h"
 #include "shell/dialoghooks.h"
+#include "shell/kb.h"
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
 
@@ -161,6 +163,8 @@ class MapEvents : public GameTest {
   combatManager combat;
   std::unique_ptr<TTextResource> events;
 };
+
+}  // namespace
 
 TEST_F(MapEvents, TwelvePicturesOfOneSectionMakeABoxOfEightAndOneOfFourAtItsFlush) {
   type_map_event e;
@@ -383,5 +387,3 @@ TEST_F(MapEvents, ABadRecordIndexOrBadIdsGiveNothing) {
   EXPECT_TRUE(gBoxes.empty());
   for (int slot = 0; slot < ARMY_SLOTS; ++slot) EXPECT_EQ(hero->army.kind[slot], before.kind[slot]);
 }
-
-}  // namespace
