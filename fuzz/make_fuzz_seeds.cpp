@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/quest.h"
 #include "base/format.h"
 #include "combat/battleheroes.h"
 #include "combat/battlenet.h"
@@ -426,6 +427,31 @@ int main(int argc, char** argv) {
   GameMessageSeeds(root / "gamemsg_fuzz");
   BattleMessageSeeds(root / "battlemsg_fuzz");
   BattleRecordSeeds(root / "battlerecord_fuzz");
+  {
+    // The quest list: none, and two records (one done at once by the map, one accepted by player 2).
+    auto list = [](const std::vector<type_quest>& quests) {
+      std::string bytes = {static_cast<char>(quests.size()), 0};
+      for (const type_quest& q : quests) {
+        uint8_t record[QUEST_SAVED_SIZE];
+        q.Serialize(record);
+        bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+      }
+      return bytes;
+    };
+    type_quest doneAtOnce;
+    doneAtOnce.done = 1;
+    doneAtOnce.rewardKind = -1;
+    type_quest creatures;
+    creatures.wantedArtifact = 7;
+    creatures.rewardKind = QUEST_REWARD_CREATURES;
+    creatures.rewardValue = 33;
+    creatures.rewardAmount = 12;
+    creatures.acceptedPlayers = creatures.visitedPlayers = 4;
+    creatures.textSet = 2;
+    creatures.messageNumber = 47;
+    Seed(root / "quest_fuzz", "empty", list({}));
+    Seed(root / "quest_fuzz", "two", list({doneAtOnce, creatures}));
+  }
   for (const SampleSprite& sprite : SampleSprites())
     if (sprite.name == "crdeflt.def" || sprite.name == "smine.def" || sprite.name == "stile.def")
       Seed(root / "def_fuzz", sprite.name, BuildDefEntry(sprite.def));

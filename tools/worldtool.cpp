@@ -28,7 +28,8 @@
 //                   [--out OUT]
 //                                     the hero visits the cell's object (the data word set to WORD first),
 //                                     headless: "advevent ROW TEXT" (or "box TEXT") for every box shown,
-//                                     answered from A in order (yes, no, first, second, cancel, a number),
+//                                     then "pictures TYPE:SUBTYPE ..." when it shows any, answered from A
+//                                     in order (yes, no, first, second, cancel, a number),
 //                                     then OK; then what changed as key=value lines; with --hidden a
 //                                     battle prints "battle seed=S" and is not won (no battle is fought)
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
@@ -1397,7 +1398,7 @@ std::vector<std::pair<std::string, int64_t>> VisitState(const type_game& game, c
 std::vector<int32_t> gVisitAnswers;
 heroWindowManager* gVisitWindows = nullptr;
 
-void PrintVisitBox(const char* text, int, const DialogPicture*, int) {
+void PrintVisitBox(const char* text, int, const DialogPicture* pictures, int count) {
   const std::string shown = text ? text : "";
   int row = -1;
   for (int r = 0; r < ADVENTURE_EVENT_ROWS && row < 0; ++r)
@@ -1406,6 +1407,11 @@ void PrintVisitBox(const char* text, int, const DialogPicture*, int) {
     printf("advevent %d %s\n", row, shown.c_str());
   else
     printf("box %s\n", shown.c_str());
+  if (count > 0) {
+    printf("pictures");
+    for (int i = 0; i < count; ++i) printf(" %d:%d", pictures[i].type, pictures[i].subtype);
+    printf("\n");
+  }
   int32_t answer = 30722;  // OK once the answers run out
   if (!gVisitAnswers.empty()) {
     answer = gVisitAnswers.front();

@@ -26,6 +26,7 @@ class resource;
 class sample;
 class type_map;
 struct type_map_cell;
+struct type_map_event;
 struct type_covering_entry;
 class type_hero;
 class type_army;
@@ -334,6 +335,13 @@ class advManager : public baseManager {
   void VisitSpellScroll(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
   void VisitSpellScrollGuarded(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
   void VisitSkillTeacher(type_hero& hero, type_map_cell& cell, bool ask);
+  // Map events and reward boxes (mapevents.cpp): the rewards of an event record paid out in boxes of up
+  // to eight pictures (true when anything was given); the box (type 6) visited; the event (type 26) a
+  // step ended on.
+  bool GiveEventRewards(const char* text, type_hero& hero, uint32_t position, bool ask,
+                        const type_map_event& event);
+  void VisitRewardBox(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
+  void TriggerMapEvent(type_hero& hero, type_map_cell& cell, uint32_t position, bool ask);
   // --- Boats, key gates and teleporters (travelobjects.cpp) ---------------------------------------------
   // A hero takes the boat of the cell (type 8) and leaves it on a shore (type 3).
   void BoardBoat(type_hero& hero, type_map_cell& cell);

@@ -84,6 +84,9 @@ struct CreatureVisitServices {
   void (*recruitUnit)(type_hero& hero, const int32_t kinds[4], int32_t counts[4], bool foreign);
   // A person whose army is full chooses which creatures to keep.
   void (*runMonsterJoinWindow)(type_hero& hero, int kind, int32_t count);
+  // The same for several stacks at once (a map event's creatures that found no slot); what the person
+  // leaves behind is left in offered.
+  void (*runMonsterJoinWindowForArmy)(type_hero& hero, type_army& offered);
   void (*aiRecruitFromObject)(type_hero& hero, type_dwelling& dwelling);
   // Hires at a camp; answers the count left for hire.
   int32_t (*aiRecruitFromDwelling)(type_hero& hero, int kind, int32_t count);

@@ -128,6 +128,14 @@ void ShareOutWithoutJoinWindow(type_hero& hero, int kind, int32_t count) {
   KeepStrongestStacks(hero, kind, count);
 }
 
+void ShareArmyOutWithoutJoinWindow(type_hero& hero, type_army& offered) {
+  if (!gLoggedNoJoinWindow) {
+    gLoggedNoJoinWindow = true;
+    vorlix_logMessage(3, "Object visit: the join window is not built yet; the strongest stacks are kept\n");
+  }
+  hero.army.TakeStrongestFrom(offered);
+}
+
 // As many as the owner can pay for and the army can take.
 int32_t ComputerHiresWhatItCanAfford(type_hero& hero, int kind, int32_t count) {
   type_player* owner = OwnerOf(hero);
@@ -262,6 +270,7 @@ CreatureVisitServices BaselineCreatureVisitServices() {
   CreatureVisitServices s{};
   s.recruitUnit = NoRecruitWindow;
   s.runMonsterJoinWindow = ShareOutWithoutJoinWindow;
+  s.runMonsterJoinWindowForArmy = ShareArmyOutWithoutJoinWindow;
   s.aiRecruitFromObject = ComputerHiresFromEachSlot;
   s.aiRecruitFromDwelling = ComputerHiresWhatItCanAfford;
   s.aiAcceptPaidJoin = ComputerPaysWhileHalfItsGoldStays;

@@ -1,7 +1,13 @@
-// The quest record of a quest-giving map object (kind 83): the artifact it asks for and the reward it
-// pays. The map keeps the records in a list; the object's data word is the record's index. This file
-// gives the record (22 bytes, the same in memory order and in saved games), its message-number draw and
-// the list's saved form. The visit, hand-over and reward rules come with the adventure map's visits.
+// Quest givers: a map object of kind 83 asks for one artifact and pays a reward to the hero who brings
+// it. The map keeps one quest record per object in a list; the object's data word is the record's index.
+// This file holds the record (22 bytes, the same in memory order and in saved games), its one reader and
+// one writer for saved games, the giver's texts ("seerhut.txt"), the visit with its questions, and the
+// reward. The map reader creates the records, the dispatcher visits them (type 83), the right-click text
+// and the quest log read them.
+//
+// Per player a quest goes: not visited, visited (bit in visitedPlayers), accepted (bit in
+// acceptedPlayers), and done (shared: once anyone completes it, every later visitor is told so).
+//
 // Game thread only.
 #pragma once
 
@@ -12,6 +18,8 @@
 
 class GzReader;
 class GzWriter;
+class type_hero;
+class TTextResource;
 
 enum : int32_t {
   QUEST_REWARD_EXPERIENCE = 1,
@@ -45,15 +53,60 @@ struct type_quest {
   // pool of the program's run, refilled when it runs out).
   void PickRandomMessage();
 
-  // The 22 bytes. Deserialize checks the reward kind (1..10, or -1 for a quest done at once), the
-  // artifact, the reward's ids and every byte field against its range, and leaves the record as it was
-  // when a check fails.
+  // The 22 bytes. Deserialize checks every field: the wanted artifact (0..126), the reward kind (1..10)
+  // and the ids and amounts the kind names, the done flag, the completing player, the text set (0..2)
+  // and the message number (0..47); it leaves the record as it was when a check fails. A record the map
+  // reader made done at once (no wanted artifact or no reward: -1) is read back only with its done flag.
   void Serialize(uint8_t out[QUEST_SAVED_SIZE]) const;
   bool Deserialize(const uint8_t in[QUEST_SAVED_SIZE], std::string* error);
+
+  // A visit by a hero of the current player; human is passed on to the reward (the join window and the
+  // artifact's placing differ for the computer).
+  void Visit(type_hero& hero, bool human);
+  // Asks whether the hero hands the artifact over, and completes the quest on Yes.
+  void Complete(type_hero& hero, bool human);
+  // Pays the reward. A reward the hero cannot take (full backpack, eight skills known, no spell book,
+  // too little wisdom, a skill already at the level) is skipped without a word.
+  void GiveReward(type_hero& hero, bool human);
+  // What the question boxes show of the reward: its picture kind, and the amount under it (-1 and -1 for
+  // a kind outside 1..10).
+  int32_t GetRewardAmount(const type_hero& hero) const;
+  int32_t GetRewardPicture() const;
+
+ private:
+  // The quest is done by the current player: the artifact taken (the spell scroll is never taken), the
+  // reward paid.
+  void Finish(type_hero& hero, bool human);
 };
 
+// The quest texts: seven groups of three (one by text set) and the 48 givers' names.
+constexpr int SEER_HUT_TEXT_LINES = 84;
+enum : int {
+  SEER_HUT_DONE = 1,
+  SEER_HUT_HAND_OVER = 6,
+  SEER_HUT_REMINDER = 11,
+  SEER_HUT_ALREADY_CARRIED = 16,
+  SEER_HUT_OFFER = 21,
+  SEER_HUT_ACCEPTED = 26,
+  SEER_HUT_REFUSED = 31,
+  SEER_HUT_NAMES = 36,
+};
+// Keeps the lines of "seerhut.txt"; false (with the table's error) when it is missing or short.
+bool LoadSeerHutTexts();
+// Points the lines into a table that stays loaded while they are used (the loader's, or a test's).
+bool KeepSeerHutTexts(const TTextResource& table);
+// Line n; "" outside 0..83 or before the loader ran.
+const char* SeerHutText(int line);
+// Points the lines back at nothing. Tests only.
+void ClearSeerHutTextsForTests();
+
+// Points the dispatcher's type 83 slot at the quest's visit.
+void InstallQuestHandlers();
+
 // The quest list in a saved game: a 16-bit count, then each record. 0, or -1 at a short write or read
-// (or a bad record); records read before a failure stay in the list.
+// (or a bad record). The reader empties the list and appends each record as it is read, so a count that
+// promises more than the stream holds costs nothing; records read before a failure stay in the list (the
+// saved game's load is staged and drops them with the rest).
 int WriteQuests(GzWriter& out, const std::vector<type_quest>& quests);
 int ReadQuests(GzReader& in, std::vector<type_quest>& quests);
 

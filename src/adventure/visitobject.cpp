@@ -8,6 +8,8 @@
 #include "adventure/advmgr.h"
 #include "adventure/creaturevisits.h"
 #include "adventure/heromove.h"
+#include "adventure/mapevents.h"
+#include "adventure/quest.h"
 #include "adventure/treasureobjects.h"
 #include "adventure/visitrecords.h"
 #include "ai/aisearch.h"
@@ -284,6 +286,8 @@ void InstallObjectVisitHooks() {
   gHeroMoveHooks.arriveAtObject = ArriveHook;
   InstallTreasureVisitHandlers();
   InstallCreatureVisitHandlers();
+  InstallMapEventHandlers();
+  InstallQuestHandlers();
 }
 
 void ResetObjectVisitsForTests() {

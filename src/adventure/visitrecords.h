@@ -123,7 +123,7 @@ void MarkPlayerVisited(type_player& player, int slot, int32_t data);
 void LogBadVisitIndex(const char* what, int64_t value);
 
 // --- Visit texts --------------------------------------------------------------------------------------
-constexpr int ADVENTURE_EVENT_ROWS = 175;
+constexpr int ADVENTURE_EVENT_ROWS = 187;
 constexpr int ARTIFACT_EVENT_TEXTS = 127;
 constexpr int RANDOM_SIGN_TEXTS = 25;
 // The start-up loaders: each answers true when its table was read with at least the lines the visits
@@ -132,7 +132,7 @@ constexpr int RANDOM_SIGN_TEXTS = 25;
 bool LoadAdventureEventTexts();
 bool LoadArtifactEventTexts();
 bool LoadRandomSignTexts();
-// Row n of advevent.txt; "" outside 0..174 or before its loader ran.
+// Row n of advevent.txt; "" outside 0..186 or before its loader ran.
 const char* AdventureEventText(int row);
 // The text shown when the artifact is picked up; "" for an id outside 0..126 or before the loader ran.
 const char* ArtifactEventText(int artifact);

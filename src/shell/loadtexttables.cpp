@@ -1,6 +1,7 @@
 // LoadTextTables: every text and rule table the game reads at start-up, in the order the tables depend
 // on each other.
 #include "adventure/objecttexts.h"
+#include "adventure/quest.h"
 #include "adventure/visitrecords.h"
 #include "combat/battleheroes.h"
 #include "combat/battlestack.h"
@@ -59,6 +60,7 @@ void ForgetTextTablesForTests() {
   // The arrays point into the tables a test empties with the cache.
   ClearTextArraysForTests();
   ClearVisitTextsForTests();
+  ClearSeerHutTextsForTests();
   ClearObjectTextsForTests();
 }
 
@@ -67,7 +69,7 @@ bool LoadTextTables() {
   static const Loader kLoaders[] = {
       LoadGeneralText,
       LoadCampaignButtonText,
-      // Insertion point: LoadSeerHutTexts (adventure map).
+      LoadSeerHutTexts,
       LoadMineEventText,
       LoadAdventureEventTable,
       LoadArtifactEventTexts,

@@ -9,6 +9,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mapclick_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapclick_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview_rules_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapevents_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quest_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rollovertext_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searcharray_test.cpp

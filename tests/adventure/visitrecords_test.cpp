@@ -265,8 +265,8 @@ TEST_F(VisitRecords, VisitTextsReadOnlyTheirRows) {
   EXPECT_STREQ(AdventureEventText(31), "") << "before the table is loaded";
   UseEventTable();
   EXPECT_STREQ(AdventureEventText(0), "Row 0");
-  EXPECT_STREQ(AdventureEventText(174), "Row 174");
-  for (int row : {-1, 175, 100000}) EXPECT_STREQ(AdventureEventText(row), "") << row;
+  EXPECT_STREQ(AdventureEventText(186), "Row 186") << "the last row, of the map events";
+  for (int row : {-1, 187, 100000}) EXPECT_STREQ(AdventureEventText(row), "") << row;
   for (int id : {-1, 127}) EXPECT_STREQ(ArtifactEventText(id), "") << id;
   EXPECT_STREQ(RandomSignText(-25), "");
 }

@@ -120,7 +120,7 @@ TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
   EXPECT_STREQ(gTurnDurationTexts[10], "Unlimited") << "turn duration 10: no limit";
   // The visit texts: every advevent row the visits read, the pick-up text of the last artifact, and the
   // sign texts by column modulo 25.
-  EXPECT_STREQ(AdventureEventText(ADVENTURE_EVENT_ROWS - 1), "Adventure event 174.");
+  EXPECT_STREQ(AdventureEventText(ADVENTURE_EVENT_ROWS - 1), "Adventure event 186.");
   EXPECT_STREQ(ArtifactEventText(ARTIFACT_EVENT_TEXTS - 1), "You pick up artifact 126");
   EXPECT_STREQ(RandomSignText(24), "The sign reads: way 24");
   EXPECT_STREQ(RandomSignText(49), "The sign reads: way 24");

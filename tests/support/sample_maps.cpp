@@ -352,6 +352,30 @@ MapFileSpec Grass36() {
   return spec;
 }
 
+// A hero of player 0 at (0, 0, 0) carrying artifact 7, a reward box of twelve artifacts at (1, 0, 0) and a
+// quest giver asking for artifact 7 (paying 1000 gold) at (0, 1, 0).
+MapFileSpec Rewards() {
+  static const std::string kName = "Seeker";
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.size = 36;
+  h.name = "Rewards";
+  h.description = "A box of treasures and a seer who wants one thing.";
+  h.slots[0].human = h.slots[0].computer = 1;
+  Hero hero;
+  hero.owner = 0;
+  hero.id = 0;
+  hero.name = &kName;
+  hero.hasArtifacts = true;
+  hero.backpack = {7};
+  spec.AddObject(0, 0, 0, spec.AddTemplate(OneCell(34)), HeroRecord(hero));
+  EventContent box;
+  for (int8_t artifact = 20; artifact < 32; ++artifact) box.artifacts.push_back(artifact);
+  spec.AddObject(1, 0, 0, spec.AddTemplate(OneCell(6)), Content(box));
+  spec.AddObject(0, 1, 0, spec.AddTemplate(OneCell(83)), Quest(7, 5, MapBytes().U8(6).U32(1000).str()));
+  return spec;
+}
+
 MapFileSpec LongName() {
   MapFileSpec spec;
   spec.header.name = std::string(75, 'L');
@@ -387,8 +411,8 @@ std::string FixtureDefName(int kind, int subtype) {
 }
 
 const std::vector<std::string>& MapFixtureNames() {
-  static const std::vector<std::string> kNames = {"allkinds", "teams", "grail", "longname", "Borderland",
-                                                  "grass36"};
+  static const std::vector<std::string> kNames = {"allkinds", "teams",   "grail", "longname", "Borderland",
+                                                  "grass36",  "rewards"};
   return kNames;
 }
 
@@ -405,6 +429,8 @@ bool BuildMapFixture(const std::string& name, MapFileSpec& spec) {
     spec = Borderland();
   } else if (name == "grass36") {
     spec = Grass36();
+  } else if (name == "rewards") {
+    spec = Rewards();
   } else {
     return false;
   }

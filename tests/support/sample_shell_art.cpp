@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "adventure/visitrecords.h"
 #include "render/vorlix_hdassets.h"
 #include "support/bitmap_writer.h"
 #include "support/def_writer.h"
@@ -359,6 +360,6 @@ std::vector<std::string> SampleGeneralTextLines() {
 std::vector<SampleTextTable> ShellSampleTextTables() {
   std::vector<std::string> events;
   // Every row the object visits read.
-  for (int i = 0; i < 175; ++i) events.push_back("Adventure event " + std::to_string(i) + ".");
+  for (int i = 0; i < ADVENTURE_EVENT_ROWS; ++i) events.push_back("Adventure event " + std::to_string(i) + ".");
   return {{"genrltxt.txt", BuildTextTable(SampleGeneralTextLines())}, {"advevent.txt", BuildTextTable(events)}};
 }

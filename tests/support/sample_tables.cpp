@@ -289,6 +289,13 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"randtvrn.txt", BuildTextTable(Numbered("Tavern rumour", 256))},
       {"artevent.txt", BuildTextTable(Numbered("You pick up artifact", 127))},
       {"randsign.txt", BuildTextTable(Numbered("The sign reads: way", 25))},
+      {"seerhut.txt", BuildTextTable([] {
+         // The lines a quest formats take the giver's or the artifact's name.
+         Lines lines = Numbered("Seer hut line", 84);
+         for (int first : {1, 11, 16, 21})
+           for (int set = 0; set < 3; ++set) lines[static_cast<size_t>(first + set)] += ": %s";
+         return lines;
+       }())},
       {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
       {"CampHigh.txt", Spreadsheet([] {
          Rows rows;

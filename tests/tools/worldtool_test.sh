@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
-[ "$(echo "$names" | wc -l)" = 6 ] || fail "six fixtures: $names"
+[ "$(echo "$names" | wc -l)" = 7 ] || fail "seven fixtures: $names"
 for name in $names; do
   "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
 done
@@ -349,6 +349,19 @@ out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 31,1,1 --hidden --answers 
 echo "$out" | grep -qx "battle seed=$((31 * 170101 + 250037 + 223252 + 82037))" || fail "the bank's seed: $out"
 echo "$out" | grep -q "^object_data=" || fail "the bank's visitor bits: $out"
 echo "$out" | grep -qx "owner=-1" || fail "the beaten visitor leaves play: $out"
+
+# The rewards map: the box of twelve artifacts answered Yes pays them out in a box of 8 pictures, then one
+# of 4, and leaves the map; the quest giver answered Yes twice (the offer, then the hand-over of the
+# artifact the hero carries) completes and pays its 1000 gold.
+"$tool" newgame "$dir/rewards.z8m" --humans 1 --out "$dir/rewards.sav" >/dev/null 2>&1 || fail "newgame on rewards"
+out=$("$tool" visit "$dir/rewards.sav" --hero 0 --at 1,0,0 --answers yes) || fail "the reward box's visit"
+[ "$(echo "$out" | head -1)" = "advevent 14 Adventure event 14." ] || fail "the box asks first: $out"
+counts=$(echo "$out" | sed -n 's/^pictures //p' | awk '{print NF}' | tr '\n' ' ')
+[ "$counts" = "8 4 " ] || fail "the box's pictures, 8 then 4: $counts in $out"
+echo "$out" | grep -qx "object_kind=0" || fail "the box is gone: $out"
+gold=$("$tool" dump "$dir/rewards.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
+out=$("$tool" visit "$dir/rewards.sav" --hero 0 --at 0,1,0 --answers yes,yes) || fail "the quest giver's visit"
+echo "$out" | grep -qx "resource6=$((gold + 1000))" || fail "the quest pays 1000 gold: $out"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"
