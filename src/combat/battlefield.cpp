@@ -389,12 +389,14 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
   }
 }
 
-void type_battle_stack::PlayAnimationGroup(int newGroup, int frames) {
+void type_battle_stack::PlayAnimationGroup(int newGroup, int frames, uint32_t ownFrameTime) {
   combatManager* m = gpCombatManager;
   if (!m || m->IsBattleHidden() || !m->IsScreenShown() || !sprite) return;
   if (frames < 0) frames = std::max(0, sprite->GetFrameCount(newGroup));
   group = newGroup;
-  const uint32_t frameTime = StackFrameTime(newGroup, sprite->GetFrameCount(kWalkGroup), anim.walkTime, gPrefs.battleSpeed);
+  const uint32_t frameTime =
+      ownFrameTime > 0 ? ScaledFrameTime(ownFrameTime, gPrefs.battleSpeed)
+                       : StackFrameTime(newGroup, sprite->GetFrameCount(kWalkGroup), anim.walkTime, gPrefs.battleSpeed);
   BattleRect previous;
   for (frame = 0; frame < frames; ++frame) {
     if (slot >= BATTLE_ARMY_SLOTS) {

@@ -300,8 +300,9 @@ struct type_battle_stack {
   double GetEffectBalance() const;
   // Plays frames 0 .. frames - 1 of a sprite group (all for a negative count) over the still battlefield
   // and leaves the last one shown; nothing unless the battle is presented. The attack, shot and reaction
-  // animations of the battle call this with their groups.
-  void PlayAnimationGroup(int group, int frames);
+  // animations of the battle call this with their groups. A frame time of 0 paces by the group (the
+  // walking group by the walk time, others 100 ms), scaled by the battle speed; any other is scaled too.
+  void PlayAnimationGroup(int group, int frames, uint32_t frameTime = 0);
   // Draws the stack at its hex's screen position (x, y) into the screen buffer; alone: the stack by
   // itself over the background (no outline, no spell effect over it).
   void DrawStack(int x, int y, bool alone);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/battleattack.h"
 #include "combat/battledraw.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"
@@ -228,6 +229,47 @@ TEST_F(BattleScreen, AWalkingStackIsRedrawnInItsRectangleAlone) {
   EXPECT_EQ(walker.frame, 3);
   EXPECT_EQ(clock.Now() - start, 3u * 40u);
   gCreatureAnimTable[6].walkTime = 0;
+}
+
+// The attack animations are the screen's: a strike plays its frames and the stacks stand again; a shot's
+// missile flies and leaves nothing behind; a hidden battle plays nothing and waits for nothing.
+TEST_F(BattleScreen, StrikesAndShotsPlayOnScreenAndLeaveTheFieldAsItWas) {
+  VirtualClock clock;
+  const BattleAnimationHooks keptHooks = gBattleAnimationHooks;
+  InstallBattleAnimationHooks();
+  type_battle_stack& striker = Place(0, 0, 0, 35, 12);
+  type_battle_stack& struck = Place(1, 0, 14, 36, 9);
+  type_battle_stack& shooter = Place(0, 1, 2, 103, 6);
+  OpenWindow(false);
+  const std::vector<uint16_t> before = BackBuffer();
+  // The sample strike group has two frames and the wince group none: two frames, then one to settle.
+  striker.strikeMarker = 1;
+  striker.strikeGroup = 11;
+  struck.wasHit = 1;
+  ResetAnimationDeadline();
+  uint32_t start = clock.Now();
+  manager->PlayReactions(-1, true);
+  EXPECT_EQ(clock.Now() - start, 2u * 40u);
+  EXPECT_EQ(striker.group, 2);
+  EXPECT_EQ(struck.group, 2);
+  // A shot: the shooting group, then the missile's steps of 33 x 0.4 ms.
+  ASSERT_NE(shooter.missileSprite, nullptr);
+  start = clock.Now();
+  shooter.FlyMissile(struck);
+  EXPECT_GT(clock.Now() - start, 13u);
+  manager->PlayReactions(-1, true);
+  EXPECT_EQ(shooter.group, 2);
+  SaveScreenShotWhenAsked("battle_after_strike_and_shot");
+  EXPECT_EQ(ChangedSince(before), 0) << "a pose or a missile was left on the field";
+  // Hidden: the same rules, no frames.
+  manager->presented = false;
+  striker.strikeMarker = 1;
+  start = clock.Now();
+  manager->PlayReactions(-1, true);
+  shooter.FlyMissile(struck);
+  EXPECT_EQ(clock.Now(), start);
+  manager->presented = true;
+  gBattleAnimationHooks = keptHooks;
 }
 
 }  // namespace
