@@ -272,4 +272,31 @@ TEST_F(BattleScreen, StrikesAndShotsPlayOnScreenAndLeaveTheFieldAsItWas) {
   gBattleAnimationHooks = keptHooks;
 }
 
+// A flyer is carried across the field from its hex in segments of its flight step, its walking frames
+// playing through each, between its start and end groups; it lands on its hex and nothing of the path
+// stays on the field.
+TEST_F(BattleScreen, AFlyerCrossesTheFieldInSegmentsAndLeavesNoTrail) {
+  VirtualClock clock;
+  gCreatureTable[6].flags |= CREATURE_FLIES;
+  gCreatureAnimTable[6].walkTime = 400;
+  gCreatureAnimTable[6].flightStep = 115;
+  type_battle_stack& flyer = Place(0, 0, 6, 5 * COMBAT_COLUMNS + 2, 10);
+  Place(1, 0, 14, 7 * COMBAT_COLUMNS + 12, 5);
+  OpenWindow(false);
+  ResetAnimationDeadline();
+  const uint32_t start = clock.Now();
+  // 7 hexes of 44 pixels in steps of 115: 3 segments of the 4 walking frames at 400 x 0.4 / 4 = 40 ms,
+  // with the one-frame start and end groups at 100 x 0.4; the first frame shows at once.
+  flyer.FlyTo(5 * COMBAT_COLUMNS + 9, false);
+  EXPECT_EQ(clock.Now() - start, 13u * 40u);
+  EXPECT_EQ(flyer.hex, 5 * COMBAT_COLUMNS + 9);
+  EXPECT_EQ(flyer.drawOffsetX, 0);
+  SaveScreenShotWhenAsked("battle_after_flight");
+  const std::vector<uint16_t> landed = BackBuffer();
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(ChangedSince(landed), 0) << "the flight left something on the field";
+  gCreatureAnimTable[6].walkTime = 0;
+  gCreatureAnimTable[6].flightStep = 0;
+}
+
 }  // namespace
