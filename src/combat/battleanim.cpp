@@ -153,13 +153,13 @@ void EndMissileFlight(combatManager& m) {
 void DrawMissileStep(CSprite* sprite, int frame, int x, int y, bool mirrored) {
   combatManager* m = Shown();
   if (!m) return;
-  if (frame < 0 || !sprite) {
+  if (frame < 0) {
     // A flight of no steps: the field as it stands, no missile.
     DrawFrame(*m, BattleRect{}, 0);
     gMissileArea = BattleRect{};
     return;
   }
-  const int frames = sprite->GetFrameCount(0);
+  const int frames = sprite ? sprite->GetFrameCount(0) : 0;
   if (frames <= 0) return;
   const int left = x - sprite->Width / 2, top = y - sprite->Height / 2;
   const int shown = frame % frames;
@@ -181,7 +181,7 @@ void FlyMissile(type_battle_stack& shooter, type_battle_stack& target) {
                    &launchY, &group, &missileFrame);
   PlayShootingGroup(shooter, group);
   // A beam instead of a missile is the effects' drawing.
-  if (shooter.creature.flags & CREATURE_BEAM_SHOT) return;
+  if ((shooter.creature.flags & CREATURE_BEAM_SHOT) || !shooter.missileSprite) return;
   m->FlyMissileByFrame(launchX, launchY, aimX, aimY, shooter.anim.missileAngles, shooter.missileSprite);
   EndMissileFlight(*m);
 }
