@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "combat/battleattack.h"
 #include "combat/battlestack.h"
 #include "combat/combathex.h"
 #include "combat/spell.h"
+#include "combat/spelleffects.h"
 
 namespace {
 
@@ -120,4 +122,16 @@ bool DrawCorpseFromHex(int hex, const type_battle_stack& corpse) {
 
 bool DrawStackFromHex(uint8_t hexPart, int facing) {
   return hexPart == HEX_SINGLE_PART || static_cast<int>(hexPart) != facing;
+}
+
+int ReactionGroupOf(const type_battle_stack& stack) {
+  if (stack.strikeMarker) return stack.strikeGroup;
+  if (!stack.wasHit) return -1;
+  if (stack.dying) return STACK_GROUP_DEATH;
+  if (stack.creature.flags & STACK_DEFENDING) return STACK_GROUP_DEFEND;
+  return STACK_GROUP_WINCE;
+}
+
+int ReactionLength(int spellFrames, int longestReaction, int longestStrike) {
+  return std::max({spellFrames, longestReaction, longestStrike, longestStrike + longestReaction - 1, 0});
 }

@@ -47,6 +47,14 @@ constexpr int COUNT_BOX_HEIGHT = 15;
 // hex in front of the body holds a still stack or is blocked.
 void CountBoxPlace(const type_battle_stack& stack, int x, int y, bool frontTaken, int& boxX, int& boxY);
 
+// The group a stack plays when an attack's stacks react together: its strike group when it struck;
+// when it was hit, the death group (dying), the defend group (defending) or the wince group; -1 for none.
+int ReactionGroupOf(const type_battle_stack& stack);
+// How many frames the stacks of one attack react for: at least the spell animation's frames, the longest
+// reaction of the stacks struck and the longest strike, and a strike's last frame shared with the first
+// reaction frame (max(S, R, K, K + R - 1)).
+int ReactionLength(int spellFrames, int longestReaction, int longestStrike);
+
 // An inclusive rectangle of the battlefield; empty while right < left.
 struct BattleRect {
   int left = 0;

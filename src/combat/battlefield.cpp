@@ -392,38 +392,44 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
   }
 }
 
-void type_battle_stack::PlayAnimationGroup(int newGroup, int frames) {
+void type_battle_stack::PlayAnimationGroup(int newGroup, int frames, uint32_t ownFrameTime) {
   combatManager* m = gpCombatManager;
   if (!m || m->IsBattleHidden() || !m->IsScreenShown() || !sprite) return;
   if (frames < 0) frames = std::max(0, sprite->GetFrameCount(newGroup));
   group = newGroup;
-  const uint32_t frameTime = StackFrameTime(newGroup, sprite->GetFrameCount(kWalkGroup), anim.walkTime, gPrefs.battleSpeed);
+  const uint32_t frameTime =
+      ownFrameTime > 0 ? ScaledFrameTime(ownFrameTime, gPrefs.battleSpeed)
+                       : StackFrameTime(newGroup, sprite->GetFrameCount(kWalkGroup), anim.walkTime, gPrefs.battleSpeed);
   BattleRect previous;
-  for (frame = 0; frame < frames; ++frame) {
-    if (slot >= BATTLE_ARMY_SLOTS) {
-      // A stack of slot 20 has no redraw mark: the whole field is drawn for it.
-      m->DrawBattlefield(true, false, false, 0, true, false);
-      WaitForAnimationDeadline(frameTime);
-      continue;
-    }
-    m->ResetRedrawArea();
-    m->redrawMarks[side][slot] = 1;
-    m->aloneSide = side;
-    m->aloneSlot = slot;
-    m->ComputeRedrawArea();
-    m->aloneSide = m->aloneSlot = -1;
-    BattleRect area{m->redrawArea[0] - 17, m->redrawArea[1], m->redrawArea[2] + 17, m->redrawArea[3]};
-    // The old pose's rectangle is restored with the new one, so that nothing of it stays.
-    if (previous.Width() > 0) area.Extend(previous);
-    area.ClampToBattlefield();
-    SetArea(*m, area);
-    m->DrawBattlefield(false, false, true, 0, true, false);
-    WaitForAnimationDeadline(frameTime);
-    if (gpWindowManager && area.Width() > 0 && area.Height() > 0)
-      gpWindowManager->UpdateScreenRegion(FieldOffset() + area.left, area.top, area.Width(), area.Height());
-    previous = area;
-  }
+  for (frame = 0; frame < frames; ++frame) ShowPose(frameTime, previous);
   frame = std::max(0, frames - 1);
+}
+
+void type_battle_stack::ShowPose(uint32_t frameTime, BattleRect& previous) {
+  combatManager* m = gpCombatManager;
+  if (!m || !m->IsScreenShown()) return;
+  if (slot >= BATTLE_ARMY_SLOTS) {
+    // A stack of slot 20 has no redraw mark: the whole field is drawn for it.
+    m->DrawBattlefield(true, false, false, 0, true, false);
+    WaitForAnimationDeadline(frameTime);
+    return;
+  }
+  m->ResetRedrawArea();
+  m->redrawMarks[side][slot] = 1;
+  m->aloneSide = side;
+  m->aloneSlot = slot;
+  m->ComputeRedrawArea();
+  m->aloneSide = m->aloneSlot = -1;
+  BattleRect area{m->redrawArea[0] - 17, m->redrawArea[1], m->redrawArea[2] + 17, m->redrawArea[3]};
+  // The old pose's rectangle is restored with the new one, so that nothing of it stays.
+  if (previous.Width() > 0) area.Extend(previous);
+  area.ClampToBattlefield();
+  SetArea(*m, area);
+  m->DrawBattlefield(false, false, true, 0, true, false);
+  WaitForAnimationDeadline(frameTime);
+  if (gpWindowManager && area.Width() > 0 && area.Height() > 0)
+    gpWindowManager->UpdateScreenRegion(FieldOffset() + area.left, area.top, area.Width(), area.Height());
+  previous = area;
 }
 
 void type_battle_stack::RedrawAlone() {

@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include "adventure/searcharray.h"
+#include "combat/battledraw.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "render/csprite.h"
+#include "shell/preferences.h"
 
 namespace {
 
@@ -365,27 +368,61 @@ void type_battle_stack::AnimateFlight(int target) {
   moving = 1;
   PlaySound(STACK_SOUND_EXTRA1);
   PlaySound(STACK_SOUND_MOVE);
+  if (gpCombatManager->IsScreenShown()) FlyOnScreen(destination);
   gpCombatManager->ClearStackHexes(*this);
   hex = destination;
   gpCombatManager->SetStackHexes(*this, hex);
   PlaySound(STACK_SOUND_EXTRA2);
   StopMoveSound();
+  moving = 0;
+  PlayAnimationGroup(21, -1);
   group = 2;
   frame = 0;
-  moving = 0;
-  // The flight's path frames come with the attacks' missile work; the field shows the landing.
   gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
+}
+
+void type_battle_stack::FlyOnScreen(int destination) {
+  combatManager& m = *gpCombatManager;
+  if (!sprite || !IsHexOnField(hex) || !IsHexOnField(destination)) return;
+  RedrawAlone();
+  PlayAnimationGroup(20, -1);
+  // The body is drawn from its old hex, carried toward the destination by its drawing offsets, in
+  // segments of the flight step, the walking frames playing through each.
+  const int dx = m.hexes[destination].x - m.hexes[hex].x, dy = m.hexes[destination].y - m.hexes[hex].y;
+  const int distance = static_cast<int>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+  const int step = anim.flightStep;
+  const int segments = step < 1 ? 1 : std::max(1, (distance + step / 2) / step);
+  const int frames = std::max(1, sprite->GetFrameCount(0));
+  const uint32_t frameTime = StackFrameTime(0, sprite->GetFrameCount(0), anim.walkTime, gPrefs.battleSpeed);
+  const int keptX = drawOffsetX, keptY = drawOffsetY;
+  BattleRect previous;
+  group = 0;
+  for (int segment = 0; segment < segments; ++segment) {
+    for (int f = 0; f < frames; ++f) {
+      frame = f;
+      const float part = (static_cast<float>(segment) + static_cast<float>(f + 1) / static_cast<float>(frames)) /
+                         static_cast<float>(segments);
+      drawOffsetX = keptX + static_cast<int>(static_cast<float>(dx) * part);
+      drawOffsetY = keptY + static_cast<int>(static_cast<float>(dy) * part);
+      ShowPose(frameTime, previous);
+    }
+  }
+  drawOffsetX = keptX;
+  drawOffsetY = keptY;
 }
 
 void type_battle_stack::AnimateTeleport(int target) {
   if (!gpCombatManager || !IsHexOnField(target)) return;
   const int destination = TurnForDestination(*this, target);
   redrawnAlone = 1;
+  RedrawAlone();
   PlaySound(STACK_SOUND_EXTRA1);
+  PlayAnimationGroup(20, -1);
   gpCombatManager->ClearStackHexes(*this);
   hex = destination;
   gpCombatManager->SetStackHexes(*this, hex);
   PlaySound(STACK_SOUND_EXTRA2);
+  PlayAnimationGroup(21, -1);
   group = 2;
   frame = 0;
   gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <vector>
 
+#include "combat/battledraw.h"
 #include "combat/combathex.h"
 #include "game/creature.h"
 
@@ -300,8 +301,16 @@ struct type_battle_stack {
   double GetEffectBalance() const;
   // Plays frames 0 .. frames - 1 of a sprite group (all for a negative count) over the still battlefield
   // and leaves the last one shown; nothing unless the battle is presented. The attack, shot and reaction
-  // animations of the battle call this with their groups.
-  void PlayAnimationGroup(int group, int frames);
+  // animations of the battle call this with their groups. A frame time of 0 paces by the group (the
+  // walking group by the walk time, others 100 ms), scaled by the battle speed; any other is scaled too.
+  void PlayAnimationGroup(int group, int frames, uint32_t frameTime = 0);
+  // Shows the stack's present pose (group, frame, drawing offsets) over the still battlefield: restored
+  // over the previous pose's rectangle and the new one, presented after the frame's wait; `previous`
+  // becomes the new rectangle. Nothing unless the screen is shown.
+  void ShowPose(uint32_t frameTime, BattleRect& previous);
+  // The frames of a flight on a shown screen: the start group, then the body carried from its hex to the
+  // destination's position (battlemove.cpp).
+  void FlyOnScreen(int destination);
   // Draws the stack at its hex's screen position (x, y) into the screen buffer; alone: the stack by
   // itself over the background (no outline, no spell effect over it).
   void DrawStack(int x, int y, bool alone);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ai/aibattle.h"
+#include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/battlenet.h"
 #include "combat/battlerandom.h"
@@ -362,7 +363,10 @@ void combatManager::ResetIdleTimers() {
     for (type_battle_stack& stack : side) {
       const int d = stack.anim.idleTime;
       if (stack.kind < 0 || d <= 51) continue;
-      const int r = BattleRand("idle time") % (d - 49);
+      // When a stack fidgets is only seen, and its delay is known only where the art is loaded: a draw
+      // from the rules' stream here would set a shown battle and the same battle hidden (or two peers
+      // with different screens) apart from the first action on.
+      const int r = gCosmeticRandom.Next() % (d - 49);
       stack.animationClock = now + static_cast<uint32_t>(r * 2 - d + 100);
     }
   }

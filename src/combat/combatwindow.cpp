@@ -412,4 +412,5 @@ void InstallCombatScreenHooks() {
   gCombatHooks.logRow = LogRow;
   gCombatHooks.logDamage = LogDamage;
   gCombatHooks.showResults = ShowCombatResults;
+  InstallBattleAnimationHooks();
 }

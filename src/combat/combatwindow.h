@@ -167,3 +167,6 @@ int MeasureStatusLines(const char* text);
 // Fills the combat manager's screen hooks (window, log lines) with the battle screen: a shown battle is
 // then presented.
 void InstallCombatScreenHooks();
+// Fills the rules' animation hooks (turns, pauses, shots and missiles, reactions, the catapult, fades)
+// with the battlefield's drawing; InstallCombatScreenHooks does it too (battleanim.cpp).
+void InstallBattleAnimationHooks();

@@ -22,4 +22,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/travel_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creaturevisits_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapbattle_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapbattle_screen_test.cpp
 )

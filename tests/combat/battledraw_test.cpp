@@ -9,6 +9,7 @@
 #include <string>
 
 #include "combat/combatwindow.h"
+#include "combat/spelleffects.h"
 #include "shell/animdeadline.h"
 #include "support/spell_battle_fixture.h"
 #include "support/virtual_clock.h"
@@ -68,6 +69,29 @@ TEST(StackDrawing, WalkingOffsetsFollowTheStepDirection) {
   WalkingOffset(1, 3, 0, dx, dy);  // a sprite without a walking group
   EXPECT_EQ(dx, 0);
   EXPECT_EQ(dy, 0);
+}
+
+TEST(StackDrawing, AnAttacksStacksReactWithTheirGroupForTheLongestOfThem) {
+  struct Case {
+    bool struck, hit, dying, defending;
+    int group;
+  };
+  for (const Case& c : {Case{true, true, true, false, 12}, Case{false, true, true, true, 5}, Case{false, true, false, true, 4},
+                        Case{false, true, false, false, 3}, Case{false, false, true, true, -1}}) {
+    type_battle_stack stack;
+    stack.strikeMarker = c.struck;
+    stack.strikeGroup = 12;
+    stack.wasHit = c.hit;
+    stack.dying = c.dying;
+    if (c.defending) stack.creature.flags |= STACK_DEFENDING;
+    EXPECT_EQ(ReactionGroupOf(stack), c.group) << c.struck << c.hit << c.dying << c.defending;
+  }
+  // Spell frames, the longest reaction, the longest strike: a strike's last frame is the reaction's first.
+  EXPECT_EQ(ReactionLength(0, 0, 0), 0);
+  EXPECT_EQ(ReactionLength(0, 6, 8), 13);
+  EXPECT_EQ(ReactionLength(0, 6, 0), 6);
+  EXPECT_EQ(ReactionLength(20, 6, 8), 20);
+  EXPECT_EQ(ReactionLength(0, 0, 2), 2);
 }
 
 TEST(StackDrawing, TheRedrawRectangleIsTheClampedUnion) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/battleattack.h"
 #include "combat/battledraw.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"
@@ -228,6 +229,74 @@ TEST_F(BattleScreen, AWalkingStackIsRedrawnInItsRectangleAlone) {
   EXPECT_EQ(walker.frame, 3);
   EXPECT_EQ(clock.Now() - start, 3u * 40u);
   gCreatureAnimTable[6].walkTime = 0;
+}
+
+// The attack animations are the screen's: a strike plays its frames and the stacks stand again; a shot's
+// missile flies and leaves nothing behind; a hidden battle plays nothing and waits for nothing.
+TEST_F(BattleScreen, StrikesAndShotsPlayOnScreenAndLeaveTheFieldAsItWas) {
+  VirtualClock clock;
+  const BattleAnimationHooks keptHooks = gBattleAnimationHooks;
+  InstallBattleAnimationHooks();
+  type_battle_stack& striker = Place(0, 0, 0, 35, 12);
+  type_battle_stack& struck = Place(1, 0, 14, 36, 9);
+  type_battle_stack& shooter = Place(0, 1, 2, 103, 6);
+  OpenWindow(false);
+  const std::vector<uint16_t> before = BackBuffer();
+  // The sample strike group has two frames and the wince group none: two frames, then one to settle.
+  striker.strikeMarker = 1;
+  striker.strikeGroup = 11;
+  struck.wasHit = 1;
+  ResetAnimationDeadline();
+  uint32_t start = clock.Now();
+  manager->PlayReactions(-1, true);
+  EXPECT_EQ(clock.Now() - start, 2u * 40u);
+  EXPECT_EQ(striker.group, 2);
+  EXPECT_EQ(struck.group, 2);
+  // A shot: the shooting group, then the missile's steps of 33 x 0.4 ms.
+  ASSERT_NE(shooter.missileSprite, nullptr);
+  start = clock.Now();
+  shooter.FlyMissile(struck);
+  EXPECT_GT(clock.Now() - start, 13u);
+  manager->PlayReactions(-1, true);
+  EXPECT_EQ(shooter.group, 2);
+  SaveScreenShotWhenAsked("battle_after_strike_and_shot");
+  EXPECT_EQ(ChangedSince(before), 0) << "a pose or a missile was left on the field";
+  // Hidden: the same rules, no frames.
+  manager->presented = false;
+  striker.strikeMarker = 1;
+  start = clock.Now();
+  manager->PlayReactions(-1, true);
+  shooter.FlyMissile(struck);
+  EXPECT_EQ(clock.Now(), start);
+  manager->presented = true;
+  gBattleAnimationHooks = keptHooks;
+}
+
+// A flyer is carried across the field from its hex in segments of its flight step, its walking frames
+// playing through each, between its start and end groups; it lands on its hex and nothing of the path
+// stays on the field.
+TEST_F(BattleScreen, AFlyerCrossesTheFieldInSegmentsAndLeavesNoTrail) {
+  VirtualClock clock;
+  gCreatureTable[6].flags |= CREATURE_FLIES;
+  gCreatureAnimTable[6].walkTime = 400;
+  gCreatureAnimTable[6].flightStep = 115;
+  type_battle_stack& flyer = Place(0, 0, 6, 5 * COMBAT_COLUMNS + 2, 10);
+  Place(1, 0, 14, 7 * COMBAT_COLUMNS + 12, 5);
+  OpenWindow(false);
+  ResetAnimationDeadline();
+  const uint32_t start = clock.Now();
+  // 7 hexes of 44 pixels in steps of 115: 3 segments of the 4 walking frames at 400 x 0.4 / 4 = 40 ms,
+  // with the one-frame start and end groups at 100 x 0.4; the first frame shows at once.
+  flyer.FlyTo(5 * COMBAT_COLUMNS + 9, false);
+  EXPECT_EQ(clock.Now() - start, 13u * 40u);
+  EXPECT_EQ(flyer.hex, 5 * COMBAT_COLUMNS + 9);
+  EXPECT_EQ(flyer.drawOffsetX, 0);
+  SaveScreenShotWhenAsked("battle_after_flight");
+  const std::vector<uint16_t> landed = BackBuffer();
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(ChangedSince(landed), 0) << "the flight left something on the field";
+  gCreatureAnimTable[6].walkTime = 0;
+  gCreatureAnimTable[6].flightStep = 0;
 }
 
 }  // namespace

@@ -231,10 +231,15 @@ printf 'A dance\n' >"$dir/bad.txt"
 "$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
 [ $? = 2 ] || fail "a script with an unknown action"
 
-# A shown battle is fought to its end on the offscreen screen, with a picture at every round's start, at
-# the end and of the results window, none of them black.
-"$tool" battle duel --fight --log --shown --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null || fail "a shown fight"
+# A shown battle is the hidden one: the same actions and hashes, fought to its end on the offscreen
+# screen, with a picture at every round's start, at the end and of the results window, none of them black.
+"$tool" battle duel --fight --log --hash >"$dir/hidden.txt" || fail "a hidden fight"
+"$tool" battle duel --fight --log --hash --shown --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null || fail "a shown fight"
 grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
+grep -E '^([0-9]+ |HASH |END )' "$dir/hidden.txt" >"$dir/hidden.lines"
+grep -E '^([0-9]+ |HASH |END )' "$dir/shown.txt" >"$dir/shown.lines"
+cmp -s "$dir/hidden.lines" "$dir/shown.lines" ||
+  fail "the screen steers the battle: $(diff "$dir/hidden.lines" "$dir/shown.lines" | head -4)"
 [ -s "$dir/shots/round01.png" ] && [ -s "$dir/shots/end.png" ] || fail "pictures of the rounds: $(ls "$dir/shots")"
 [ -s "$dir/shots/results.png" ] || fail "the results window's picture: $(ls "$dir/shots")"
 grep -Eq '^results side=[01] outcome=3(0[3-9]|1[0-2]) music=[A-Za-z]+ video=[0-5]$' "$dir/shown.txt" ||
