@@ -400,4 +400,5 @@ void InstallCombatScreenHooks() {
   gCombatHooks.addLogText = LogText;
   gCombatHooks.logRow = LogRow;
   gCombatHooks.logDamage = LogDamage;
+  InstallBattleEffectHooks();
 }

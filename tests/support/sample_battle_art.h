@@ -3,7 +3,9 @@
 // buttons "icm001.def" .. "icm007.def", "ICM011.def", "ICM012.def" and the log arrows "ComSlide.def", a
 // battle sprite for every creature kind of the canned battle set-ups (the standing, idle, walking,
 // turning, striking and shooting groups, the kind's number on its body), a sprite for every obstacle kind
-// and the sample shooters' missiles. The banners are player-colour sprites (a sheet per colour) and are
+// and the sample shooters' missiles, the grid and shade cells "ccellgrd.pcx" and "ccellshd.pcx", and
+// the effects of morale, the mana drain and first aid ("C09spW0.def", "C14spE0.def", "sp08_.def",
+// "sp12_.def"). The banners are player-colour sprites (a sheet per colour) and are
 // not in the set. Their sheets come with the other sample sprites and bitmaps.
 #pragma once
 
