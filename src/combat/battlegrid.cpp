@@ -122,7 +122,7 @@ bool combatManager::DrawGridAndShade(bool force, bool recompute) {
       if (!changed) return false;
       if (wasShaded) {
         // Only the cells that change or stay shaded are taken back to the bare terrain.
-        BattleRect repair = BattleRect::EmptyFor(vorlix_getEnlargedWidth());
+        BattleRect repair = BattleRect::EmptyFor(BATTLEFIELD_WIDTH);
         for (int h = 0; h < COMBAT_HEXES; ++h) {
           if (shadeMaps[0][h] != shadeMaps[1][h] || shadeMaps[0][h] != kShadeNone) repair.Extend(CellRect(hexes[h]));
         }
@@ -186,7 +186,7 @@ void combatManager::HighlightHexes(int key, const std::vector<int>& hexList) {
   Bitmap16Bit* save = screenBuffers[COMBAT_BUFFER_MOUSE];
   const bool canDraw = background && save && IsScreenShown();
   if (canDraw && !shadeCell) shadeCell = ResourceManager::GetBitmap8("ccellshd.pcx");
-  BattleRect area = BattleRect::EmptyFor(vorlix_getEnlargedWidth());
+  BattleRect area = BattleRect::EmptyFor(BATTLEFIELD_WIDTH);
   for (int h : highlightList) {
     const uint8_t slot = highlightSlot[h];
     const type_combat_hex& cell = hexes[h];

@@ -103,7 +103,14 @@ void combatManager::TickBattlefieldAnimation() {
 
 void combatManager::AnimateIdle() {
   animationRunning = 1;
-  ResetRedrawArea();
+  // Without the screen (a test of the rules) the tick keeps its marks but measures and draws nothing.
+  const bool onScreen = IsScreenShown();
+  if (onScreen) {
+    ResetRedrawArea();
+  } else {
+    std::fill(&redrawMarks[0][0], &redrawMarks[0][0] + sizeof redrawMarks, 0);
+    std::fill(otherChanged, otherChanged + sizeof otherChanged, 0);
+  }
   const uint32_t now = vorlix_getTicks();
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     CSprite* banner = flagSprites[side];
@@ -170,7 +177,7 @@ void combatManager::AnimateIdle() {
     }
     if (heroChanged[side]) otherChanged[side] = 1;
   }
-  ComputeRedrawArea();
+  if (onScreen) ComputeRedrawArea();
   if (anyMarked) {
     for (int side = 0; side < BATTLE_SIDES; ++side) {
       for (int slot = 0; slot < BATTLE_ARMY_SLOTS; ++slot) {
@@ -214,7 +221,7 @@ void combatManager::AnimateIdle() {
     }
   }
   ++obstacleFrameCounter;
-  DrawBattlefield(true, true, false, 0, true, false);
+  if (onScreen) DrawBattlefield(true, true, false, 0, true, false);
   idleAnimationClock = After(now, idleAnimationClock + kIdleTickMs) ? now : idleAnimationClock + kIdleTickMs;
   animationRunning = 0;
 }
@@ -262,7 +269,7 @@ void combatManager::PlayEffectAtHex(int animation, int hex, bool keep, uint32_t 
   const type_combat_hex& cell = hexes[IsHexOnField(hex) ? hex : 0];
   EffectPlacementAtHex(kind, keep, effect->Width, effect->Height, cell.x, cell.y, cell.left, cell.top, x, y);
   Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
-  const int offset = (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2;
+  const int offset = IsScreenShown() ? (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2 : 0;
   const int frames = effect->GetFrameCount(0);
   for (int f = 0; f < frames; ++f) {
     DrawBattlefield(false, false, false, frameTime, true, true);

@@ -51,6 +51,8 @@ class LivingField : public SpellBattleTest {
     // Shown, but with no screen: the rules run and nothing is drawn.
     gPrefs.quickCombat = 0;
     manager->shown = true;
+    savedSearch_ = gpSearchArray;
+    gpSearchArray = &search_;
   }
   void TearDown() override {
     for (auto& side : manager->stacks)
@@ -58,6 +60,7 @@ class LivingField : public SpellBattleTest {
         if (stack.sprite == creature_.get()) stack.sprite = nullptr;
     manager->heroSprites[0] = manager->heroSprites[1] = nullptr;
     gCosmeticRandom.ScriptForTests({});
+    gpSearchArray = savedSearch_;
     SpellBattleTest::TearDown();
   }
   // The stack stands with a three-frame idle group, its idle value v, its clock at the given tick.
@@ -74,6 +77,8 @@ class LivingField : public SpellBattleTest {
 
   VirtualClock clock_{100000};
   std::unique_ptr<CSprite> creature_;
+  searchArray search_;
+  searchArray* savedSearch_ = nullptr;
 };
 
 TEST_F(LivingField, AFrozenStackNeverFidgetsAndResumesWhenTheEffectEnds) {
@@ -305,7 +310,8 @@ TEST(Beam, ABeamOfNoLengthEndsWithoutDividingByZero) {
   beam.Init(300, 300, 300, 300, 9, 2, BEAM_LIGHTNING, 0, 0, 8, false);
   EXPECT_EQ(beam.totalDistance, 0);
   EXPECT_FLOAT_EQ(beam.progress, 1.0f);
-  EXPECT_EQ(beam.width, 2);
+  EXPECT_TRUE(std::isfinite(beam.heading));
+  EXPECT_EQ(beam.width, 1) << "all progress: the narrowing rule's last width";
   const int frames = RunBeam(beam);
   EXPECT_TRUE(beam.done);
   EXPECT_LE(frames * beam.stepsPerFrame, BeamStepCap(0) + beam.stepsPerFrame);
@@ -335,12 +341,13 @@ TEST_F(LivingField, ATwoHexStackFacingLeftShadesItsHexAndTheOneToItsLeft) {
   gPrefs.battleDisplay[2] = 1;
   Creature(12, CREATURE_TWO_HEX).speed = 3;
   type_battle_stack& big = Add(1, 12, 5, 72);
-  big.facing = 0;
+  ASSERT_EQ(big.facing, 0);
   manager->ComputeMovementShade(big);
   EXPECT_EQ(manager->shadeMaps[0][72], 1);
   EXPECT_EQ(manager->shadeMaps[0][71], 1);
-  EXPECT_EQ(manager->shadeMaps[0][73], 3) << "free and in reach";
-  EXPECT_EQ(manager->shadeMaps[0][0], 0) << "the far edge is out of reach";
+  EXPECT_EQ(manager->shadeMaps[0][70], 3) << "free and in reach";
+  EXPECT_EQ(manager->shadeMaps[0][Stack(0, 0).hex], 1) << "the enemy in reach";
+  EXPECT_EQ(manager->shadeMaps[0][16], 0) << "the far edge is out of reach";
   // With the option off nothing is computed outside a tactics phase.
   gPrefs.battleDisplay[2] = 0;
   std::fill(std::begin(manager->shadeMaps[0]), std::end(manager->shadeMaps[0]), 0);
