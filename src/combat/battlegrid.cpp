@@ -187,7 +187,8 @@ void combatManager::HighlightHexes(int key, const std::vector<int>& hexList) {
   const bool canDraw = background && save && IsScreenShown();
   if (canDraw && !shadeCell) shadeCell = ResourceManager::GetBitmap8("ccellshd.pcx");
   BattleRect area = BattleRect::EmptyFor(BATTLEFIELD_WIDTH);
-  for (int h : highlightList) {
+  for (auto it = highlightList.rbegin(); it != highlightList.rend(); ++it) {
+    const int h = *it;
     const uint8_t slot = highlightSlot[h];
     const type_combat_hex& cell = hexes[h];
     if (slot < kHighlightSlots && canDraw) {
@@ -199,6 +200,8 @@ void combatManager::HighlightHexes(int key, const std::vector<int>& hexList) {
     highlightSlot[h] = 255;
     area.Extend(CellRect(cell));
   }
+  // Neighbouring cells overlap (a pixel across, ten rows down), so every cell is saved before any is
+  // darkened: a save taken after its neighbour's shading would bring that shading back on restore.
   int next = 0;
   bool taken[kHighlightSlots] = {};
   for (int h : list) {
@@ -211,9 +214,12 @@ void combatManager::HighlightHexes(int key, const std::vector<int>& hexList) {
       const int rows = std::min(HighlightSaveRows(cell.top), background->Height - cell.top);
       const int w = std::min(kCellWidth, background->Width - cell.left);
       if (rows > 0 && w > 0) background->CopyClippedTo(cell.left, cell.top, w, rows, save, next * kCellWidth, 0, 0);
-      if (shadeCell) background->DarkenMasked(cell.left, cell.top, shadeCell);
     }
     area.Extend(CellRect(cell));
+  }
+  for (int h : list) {
+    const type_combat_hex& cell = hexes[h];
+    if (canDraw && shadeCell && highlightSlot[h] < kHighlightSlots) background->DarkenMasked(cell.left, cell.top, shadeCell);
   }
   if (canDraw) {
     const int savedArea[4] = {redrawArea[0], redrawArea[1], redrawArea[2], redrawArea[3]};

@@ -482,6 +482,14 @@ class LivingScreen : public SampleScreenTest {
       for (int x = cell.left; x < cell.left + 45; ++x) pixels.push_back(post->Pixel(x, y));
     return pixels;
   }
+  // The background's pixels down one column of a cell, along its straight sides' rows.
+  std::vector<uint16_t> Side(int hex, int dx) const {
+    const type_combat_hex& cell = manager->hexes[hex];
+    Bitmap16Bit* post = manager->screenBuffers[COMBAT_BUFFER_POST_GRID];
+    std::vector<uint16_t> pixels;
+    for (int y = cell.top + 14; y < cell.top + 38; ++y) pixels.push_back(post->Pixel(cell.left + dx, y));
+    return pixels;
+  }
   static uint16_t FieldPixel(int x, int y) {
     return gpWindowManager->screenBitmap->Pixel((vorlix_getEnlargedWidth() - 800) / 2 + x, y);
   }
@@ -505,13 +513,14 @@ TEST_F(LivingScreen, GridShadingAndHighlightInTheBackground) {
   Place(1, 0, 14, 60, 9);
   Open();
   const int edgeLeft = 4 * COMBAT_COLUMNS, edgeRight = 4 * COMBAT_COLUMNS + 16, inside = 4 * COMBAT_COLUMNS + 8;
-  const std::vector<uint16_t> bare[3] = {Cell(edgeLeft), Cell(edgeRight), Cell(inside)};
+  // The outer straight side of an edge hex belongs to that hex alone.
+  const std::vector<uint16_t> bare[3] = {Side(edgeLeft, 0), Side(edgeRight, 44), Side(inside, 0)};
   gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 1;
   manager->backgroundPrepared = 0;
   manager->DrawBattlefield(true, false, false, 0, true, false);
-  EXPECT_EQ(Cell(edgeLeft), bare[0]) << "column 0 gets no outline";
-  EXPECT_EQ(Cell(edgeRight), bare[1]) << "column 16 gets no outline";
-  EXPECT_NE(Cell(inside), bare[2]);
+  EXPECT_EQ(Side(edgeLeft, 0), bare[0]) << "column 0 gets no outline";
+  EXPECT_EQ(Side(edgeRight, 44), bare[1]) << "column 16 gets no outline";
+  EXPECT_NE(Side(inside, 0), bare[2]);
   // The walker's reach is shaded; the highlight shades a bottom-row area and gives it back exactly.
   manager->ComputeMovementShade(walker);
   ASSERT_TRUE(manager->DrawGridAndShade(false, false));
