@@ -27,8 +27,8 @@ constexpr int kNearDistance = 15;
 constexpr uint16_t Pack(int r, int g, int b) {
   return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
 }
-constexpr uint16_t kWhite[5] = {Pack(192, 192, 192), Pack(208, 208, 208), Pack(224, 224, 224), Pack(240, 240, 240),
-                                Pack(255, 255, 255)};
+constexpr uint16_t kWhite[5] = {Pack(192, 192, 192), Pack(208, 208, 208), Pack(224, 224, 224),
+                                Pack(240, 240, 240), Pack(255, 255, 255)};
 constexpr uint16_t kGreen[5] = {Pack(152, 188, 24), Pack(124, 216, 124), Pack(36, 180, 36), Pack(12, 132, 12),
                                 Pack(0, 96, 0)};
 constexpr uint16_t kLightning[6] = {0xFFFF, 0xF79F, 0xE71F, 0xDEDF, 0xCE5F, 0xC61F};
@@ -90,7 +90,8 @@ void type_beam::Steer() {
   if (totalDistance <= 0) {
     progress = 1;
   } else {
-    progress = d > totalDistance ? 0.0f : static_cast<float>(totalDistance - d) / static_cast<float>(totalDistance);
+    progress =
+        d > totalDistance ? 0.0f : static_cast<float>(totalDistance - d) / static_cast<float>(totalDistance);
   }
   if (startWidth != endWidth) {
     const int grow = endWidth > startWidth ? endWidth - startWidth + 1 : endWidth - startWidth - 1;
@@ -98,7 +99,8 @@ void type_beam::Steer() {
   }
   offsetFrom = -(width / 2);
   offsetTo = width - width / 2 - 1;
-  heading = static_cast<float>(std::atan2(static_cast<double>(targetX - headX), static_cast<double>(targetY - headY)));
+  heading = static_cast<float>(
+      std::atan2(static_cast<double>(targetX - headX), static_cast<double>(targetY - headY)));
   if ((wanderLow != 0 || wanderHigh != 0) && (d > 1.5f * static_cast<float>(stepsPerFrame) || alwaysWander)) {
     int r = wanderLow;
     if (wanderHigh > wanderLow) {
@@ -159,15 +161,16 @@ void type_beam::Advance(int n, Bitmap16Bit* target, int screenOffsetX) {
   }
 }
 
-void combatManager::PlayBeamEffect(bool finishing, int fromX, int fromY, int toX, int toY, int fromWidth, int toWidth,
-                                   int32_t kind, int lowWander, int highWander, int stepsPerFrame, int frameTime) {
+void combatManager::PlayBeamEffect(bool finishing, int fromX, int fromY, int toX, int toY, int fromWidth,
+                                   int toWidth, int32_t kind, int lowWander, int highWander,
+                                   int stepsPerFrame, int frameTime) {
   if (IsBattleHidden() || !IsScreenShown()) return;
   if (finishing && gpMouseManager) gpMouseManager->HideMouseCursor();
   BeamWanderForDirection(fromX, toX, lowWander, highWander);
   type_beam beam;
   beam.Init(fromX, fromY, toX, toY, fromWidth, toWidth, kind, lowWander, highWander, stepsPerFrame, false);
-  const uint32_t frame =
-      static_cast<uint32_t>(std::max(0.0f, static_cast<float>(frameTime) * CombatSpeedFactor(gPrefs.battleSpeed)));
+  const uint32_t frame = static_cast<uint32_t>(
+      std::max(0.0f, static_cast<float>(frameTime) * CombatSpeedFactor(gPrefs.battleSpeed)));
   gAnimationDeadline = vorlix_getTicks() + frame;
   Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
   const int offset = (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2;
@@ -177,8 +180,8 @@ void combatManager::PlayBeamEffect(bool finishing, int fromX, int fromY, int toX
       const int x0 = beam.headX, y0 = beam.headY, w0 = beam.width;
       beam.Advance(beam.stepsPerFrame, screen, offset);
       const int half = std::max(w0, beam.width) / 2;
-      dirty = {std::min(x0, beam.headX) - half, std::min(y0, beam.headY) - half, std::max(x0, beam.headX) + half,
-               std::max(y0, beam.headY) + half};
+      dirty = {std::min(x0, beam.headX) - half, std::min(y0, beam.headY) - half,
+               std::max(x0, beam.headX) + half, std::max(y0, beam.headY) + half};
       dirty.ClampToBattlefield();
     }
     WaitForAnimationDeadline(frame);
@@ -224,7 +227,7 @@ void PlayBeamShotAt(type_battle_stack& shooter, const type_battle_stack& target)
   if (target.IsTwoHex()) aimX += target.facing == 1 ? 22 : -22;
   const int aimY = m->hexes[target.hex].y - target.bodyHeight / 2;
   int fromX = 0, fromY = 0, group = 0, missileFrame = 0;
-  GetMissileLaunch(shooter.kind, m->hexes[shooter.hex].x, m->hexes[shooter.hex].y, shooter.facing == 1, aimX, aimY,
-                   &fromX, &fromY, &group, &missileFrame);
+  GetMissileLaunch(shooter.kind, m->hexes[shooter.hex].x, m->hexes[shooter.hex].y, shooter.facing == 1, aimX,
+                   aimY, &fromX, &fromY, &group, &missileFrame);
   PlayBeamShot(shooter, fromX, fromY, aimX, aimY);
 }

@@ -22,8 +22,8 @@ uint16_t BeamColour(int32_t kind, int index);
 
 struct type_beam {
   // Start and target are clamped into the battlefield (0..799 x 0..555); the record is then steered once.
-  void Init(int fromX, int fromY, int toX, int toY, int fromWidth, int toWidth, int32_t beamKind, int lowWander,
-            int highWander, int steps, bool wanderAlways);
+  void Init(int fromX, int fromY, int toX, int toY, int fromWidth, int toWidth, int32_t beamKind,
+            int lowWander, int highWander, int steps, bool wanderAlways);
   // Width, cross-section and heading from the head's position; the wander, when there is one.
   void Steer();
   // Advances the head by n one-pixel steps, writing each step's cross-section into target at the screen

@@ -124,7 +124,8 @@ bool combatManager::DrawGridAndShade(bool force, bool recompute) {
         // Only the cells that change or stay shaded are taken back to the bare terrain.
         BattleRect repair = BattleRect::EmptyFor(BATTLEFIELD_WIDTH);
         for (int h = 0; h < COMBAT_HEXES; ++h) {
-          if (shadeMaps[0][h] != shadeMaps[1][h] || shadeMaps[0][h] != kShadeNone) repair.Extend(CellRect(hexes[h]));
+          if (shadeMaps[0][h] != shadeMaps[1][h] || shadeMaps[0][h] != kShadeNone)
+            repair.Extend(CellRect(hexes[h]));
         }
         repair.left = std::max(repair.left, kGridArea.left);
         repair.top = std::max(repair.top, kGridArea.top);
@@ -134,8 +135,8 @@ bool combatManager::DrawGridAndShade(bool force, bool recompute) {
           const int w = std::min(repair.Width(), preGrid->Width - (repair.left - kPreGridX));
           const int h = std::min(repair.Height(), preGrid->Height - (repair.top - kPreGridY));
           if (w > 0 && h > 0)
-            preGrid->CopyClippedTo(repair.left - kPreGridX, repair.top - kPreGridY, w, h, background, repair.left,
-                                   repair.top, 0);
+            preGrid->CopyClippedTo(repair.left - kPreGridX, repair.top - kPreGridY, w, h, background,
+                                   repair.left, repair.top, 0);
         }
         lastShadeRepair[0] = repair.left;
         lastShadeRepair[1] = repair.top;
@@ -159,8 +160,9 @@ bool combatManager::DrawGridAndShade(bool force, bool recompute) {
       // The edge columns are where war machines and towers stand, outside the field a stack walks.
       if (column < 1 || column > COMBAT_COLUMNS - 2) continue;
       if (canDraw && gridCell) {
-        gridCell->DrawToBitmap(0, 0, std::min(kCellWidth, gridCell->Width), std::min(kCellHeight, gridCell->Height),
-                               background, hexes[h].left, hexes[h].top, true);
+        gridCell->DrawToBitmap(0, 0, std::min(kCellWidth, gridCell->Width),
+                               std::min(kCellHeight, gridCell->Height), background, hexes[h].left,
+                               hexes[h].top, true);
       }
     }
     gridDrawn = 1;
@@ -177,7 +179,7 @@ void combatManager::HighlightHexes(int key, const std::vector<int>& hexList) {
     if (!IsHexOnField(h) || std::find(list.begin(), list.end(), h) != list.end()) continue;
     if (static_cast<int>(list.size()) == kHighlightSlots) {
       fprintf(stderr, "The cursor highlight takes %d hexes at most; %zu were asked, the rest are left out.\n",
-                kHighlightSlots, hexList.size());
+              kHighlightSlots, hexList.size());
       break;
     }
     list.push_back(h);
@@ -213,13 +215,15 @@ void combatManager::HighlightHexes(int key, const std::vector<int>& hexList) {
     if (canDraw && cell.left >= 0 && cell.top >= 0) {
       const int rows = std::min(HighlightSaveRows(cell.top), background->Height - cell.top);
       const int w = std::min(kCellWidth, background->Width - cell.left);
-      if (rows > 0 && w > 0) background->CopyClippedTo(cell.left, cell.top, w, rows, save, next * kCellWidth, 0, 0);
+      if (rows > 0 && w > 0)
+        background->CopyClippedTo(cell.left, cell.top, w, rows, save, next * kCellWidth, 0, 0);
     }
     area.Extend(CellRect(cell));
   }
   for (int h : list) {
     const type_combat_hex& cell = hexes[h];
-    if (canDraw && shadeCell && highlightSlot[h] < kHighlightSlots) background->DarkenMasked(cell.left, cell.top, shadeCell);
+    if (canDraw && shadeCell && highlightSlot[h] < kHighlightSlots)
+      background->DarkenMasked(cell.left, cell.top, shadeCell);
   }
   if (canDraw) {
     const int savedArea[4] = {redrawArea[0], redrawArea[1], redrawArea[2], redrawArea[3]};
@@ -233,8 +237,8 @@ void combatManager::HighlightHexes(int key, const std::vector<int>& hexList) {
     if (area.Width() > 0 && area.Height() > 0) {
       DrawBattlefield(false, false, true, 0, true, false);
       if (gpWindowManager)
-        gpWindowManager->UpdateScreenRegion((vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2 + area.left, area.top,
-                                            area.Width(), area.Height());
+        gpWindowManager->UpdateScreenRegion((vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2 + area.left,
+                                            area.top, area.Width(), area.Height());
     }
     std::copy(savedArea, savedArea + 4, redrawArea);
     clipToArea = savedClip;

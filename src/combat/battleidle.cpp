@@ -50,8 +50,8 @@ bool Frozen(const type_battle_stack& stack) {
 
 }  // namespace
 
-void EffectPlacementAtHex(int kind, bool keep, int w, int h, int centreX, int centreY, int cellX, int cellY, int& x,
-                          int& y) {
+void EffectPlacementAtHex(int kind, bool keep, int w, int h, int centreX, int centreY, int cellX, int cellY,
+                          int& x, int& y) {
   switch (kind) {
     case 0:
       x = centreX - w / 2;
@@ -127,7 +127,8 @@ void combatManager::AnimateIdle() {
       type_battle_stack& stack = stacks[side][slot];
       if (stack.kind < 0 || stack.IsGone() || Frozen(stack)) continue;
       bool fidget = stack.group == kGroupIdle;
-      if (!fidget && stack.group == kGroupStanding && stack.sprite && stack.sprite->GetFrameCount(kGroupIdle) > 0) {
+      if (!fidget && stack.group == kGroupStanding && stack.sprite &&
+          stack.sprite->GetFrameCount(kGroupIdle) > 0) {
         const uint32_t elapsed = now - stack.animationClock;
         fidget = stack.anim.idleTime >= 0 && elapsed > static_cast<uint32_t>(stack.anim.idleTime) &&
                  After(now, stack.animationClock);
@@ -200,7 +201,8 @@ void combatManager::AnimateIdle() {
         if (v > 0) {
           const int m = gCosmeticRandom.Next() % (v + 1);
           // Tick arithmetic stays unsigned: a clock put back before the counter's wrap still counts on.
-          stack.animationClock = now + static_cast<uint32_t>(static_cast<int64_t>(std::floor(m * 0.5 - v * 0.25)));
+          stack.animationClock =
+              now + static_cast<uint32_t>(static_cast<int64_t>(std::floor(m * 0.5 - v * 0.25)));
         }
       }
     }
@@ -226,7 +228,8 @@ void combatManager::AnimateIdle() {
   animationRunning = 0;
 }
 
-void combatManager::PlayEffectOnStack(int animation, type_battle_stack& stack, uint32_t frameTime, bool withReaction) {
+void combatManager::PlayEffectOnStack(int animation, type_battle_stack& stack, uint32_t frameTime,
+                                      bool withReaction) {
   if (IsBattleHidden() || !NamedAnimation(animation)) return;
   if (stack.group == kGroupWince) withReaction = false;
   animationRunning = 1;
@@ -289,12 +292,13 @@ void combatManager::DrawEffectOverStack(const type_battle_stack& stack, int x, i
   const int centreX = stack.IsTwoHex() ? (stack.facing == 1 ? x + 22 : x - 22) : x;
   const int frontX = stack.facing == 1 ? x + (stack.IsTwoHex() ? 44 : 22) : x - (stack.IsTwoHex() ? 44 : 22);
   int ex = 0, ey = 0;
-  EffectPlacementOverStack(static_cast<int>(mode & 0xF), w, h, centreX, y, std::max(0, stack.bodyHeight), frontX,
-                           stack.facing == 1, ex, ey);
+  EffectPlacementOverStack(static_cast<int>(mode & 0xF), w, h, centreX, y, std::max(0, stack.bodyHeight),
+                           frontX, stack.facing == 1, ex, ey);
   DrawClippedSprite(spellAnimation, 0, effectFrame, ex, ey, false, 0);
 }
 
-void combatManager::PlayStackEffectWithSample(type_battle_stack& stack, int animation, const char* sampleName) {
+void combatManager::PlayStackEffectWithSample(type_battle_stack& stack, int animation,
+                                              const char* sampleName) {
   if (!presented || IsBattleHidden()) return;
   int channel = -1;
   sample* s = sampleName ? PlaySampleNamed(sampleName, &channel) : nullptr;
@@ -306,12 +310,14 @@ namespace {
 
 type_battle_stack* ManagersStack(const type_battle_stack& stack) {
   combatManager* m = gpCombatManager;
-  if (!m || stack.side < 0 || stack.side >= BATTLE_SIDES || stack.slot < 0 || stack.slot >= BATTLE_SLOTS) return nullptr;
+  if (!m || stack.side < 0 || stack.side >= BATTLE_SIDES || stack.slot < 0 || stack.slot >= BATTLE_SLOTS)
+    return nullptr;
   return &m->stacks[stack.side][stack.slot];
 }
 
 void PlayStackEffect(int animation, const type_battle_stack& stack) {
-  if (type_battle_stack* s = ManagersStack(stack)) gpCombatManager->PlayEffectOnStack(animation, *s, kEffectFrameMs, false);
+  if (type_battle_stack* s = ManagersStack(stack))
+    gpCombatManager->PlayEffectOnStack(animation, *s, kEffectFrameMs, false);
 }
 
 void PlayEffectWithSound(int animation, const char* sound, type_battle_stack& stack) {
@@ -319,7 +325,8 @@ void PlayEffectWithSound(int animation, const char* sound, type_battle_stack& st
 }
 
 void PlaySpellAnimationAt(int animation, int hex, int frameMs) {
-  if (gpCombatManager) gpCombatManager->PlayEffectAtHex(animation, hex, false, static_cast<uint32_t>(std::max(0, frameMs)));
+  if (gpCombatManager)
+    gpCombatManager->PlayEffectAtHex(animation, hex, false, static_cast<uint32_t>(std::max(0, frameMs)));
 }
 
 }  // namespace
@@ -327,5 +334,6 @@ void PlaySpellAnimationAt(int animation, int hex, int frameMs) {
 void InstallBattleEffectHooks() {
   gCombatHooks.playStackEffect = PlayStackEffect;
   if (!gSpellEffectHooks.playEffect) gSpellEffectHooks.playEffect = PlayEffectWithSound;
-  if (!gBattleAnimationHooks.playSpellAnimationAt) gBattleAnimationHooks.playSpellAnimationAt = PlaySpellAnimationAt;
+  if (!gBattleAnimationHooks.playSpellAnimationAt)
+    gBattleAnimationHooks.playSpellAnimationAt = PlaySpellAnimationAt;
 }

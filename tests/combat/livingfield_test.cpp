@@ -512,7 +512,8 @@ TEST_F(LivingScreen, GridShadingAndHighlightInTheBackground) {
   type_battle_stack& walker = Place(0, 0, 6, 57, 12);
   Place(1, 0, 14, 60, 9);
   Open();
-  const int edgeLeft = 4 * COMBAT_COLUMNS, edgeRight = 4 * COMBAT_COLUMNS + 16, inside = 4 * COMBAT_COLUMNS + 8;
+  const int edgeLeft = 4 * COMBAT_COLUMNS, edgeRight = 4 * COMBAT_COLUMNS + 16,
+            inside = 4 * COMBAT_COLUMNS + 8;
   // The outer straight side of an edge hex belongs to that hex alone.
   const std::vector<uint16_t> bare[3] = {Side(edgeLeft, 0), Side(edgeRight, 44), Side(inside, 0)};
   gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 1;
@@ -559,12 +560,14 @@ TEST_F(LivingScreen, ABeamStaysDrawnUntilTheFieldIsRedrawn) {
   Open();
   const uint16_t plain = FieldPixel(300, 200);
   const uint32_t before = clock_.Now();
-  manager->PlayBeamEffect(false, 150, 200, 650, 200, 5, 4, BEAM_WHITE, 0, 0, BeamShotSteps(150, 200, 650, 200), 10);
+  manager->PlayBeamEffect(false, 150, 200, 650, 200, 5, 4, BEAM_WHITE, 0, 0,
+                          BeamShotSteps(150, 200, 650, 200), 10);
   EXPECT_GT(clock_.Now(), before) << "a shown beam takes its frames' time";
   manager->PlayBeamEffect(false, 650, 400, 150, 500, 9, 2, BEAM_LIGHTNING, 10, 80, 30, 0);
   SaveScreenShotWhenAsked("battle_beam_shot");
   EXPECT_NE(FieldPixel(300, 200), plain);
-  EXPECT_EQ(FieldPixel(300, 200), BeamColour(BEAM_WHITE, 2)) << "the middle of the 5-pixel start of a white beam";
+  EXPECT_EQ(FieldPixel(300, 200), BeamColour(BEAM_WHITE, 2))
+      << "the middle of the 5-pixel start of a white beam";
   manager->DrawBattlefield(true, false, false, 0, true, false);
   EXPECT_EQ(FieldPixel(300, 200), plain);
 }
