@@ -256,6 +256,8 @@ void combatManager::PlayEffectOnStack(int animation, type_battle_stack& stack, u
     DrawBattlefield(true, false, false, frameTime, true, true);
   }
   stack.hitMarker = 0;
+  // Other stacks carry the hit marker for the reactions: no stale frame of this effect goes over them.
+  effectFrame = -1;
   DrawBattlefield(true, false, false, frameTime, true, true);
   animationRunning = 0;
 }

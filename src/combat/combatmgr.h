@@ -347,8 +347,9 @@ class combatManager : public baseManager {
   // The tick at which the next idle tick is due, and whether an animation is being played.
   uint32_t idleAnimationClock = 0;
   int32_t animationRunning = 0;
-  // The frame of the current spell animation drawn over stacks with the hit marker.
-  int32_t effectFrame = 0;
+  // The frame of the current spell animation drawn over stacks with the hit marker; -1 none (a player of
+  // effects, the reactions among them, sets it frame by frame).
+  int32_t effectFrame = -1;
   // The grid stands in the background since its last preparation; the highlighted hexes with the key of
   // their call and, per hex, the save slot holding the background under its highlight (255 none).
   int32_t gridDrawn = 0;
