@@ -13,6 +13,7 @@
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
 #include "game/creature.h"
+#include "game/hero.h"
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "shell/inputmgr.h"
@@ -153,6 +154,38 @@ void BM_BattlefieldWalkingStackFrame(benchmark::State& state) {
   walker.frame = 0;
 }
 BENCHMARK(BM_BattlefieldWalkingStackFrame)->Unit(benchmark::kMillisecond);
+
+// One idle tick of the busy field with every stack in its idle group, banners and heroes (stand-in
+// figures) on both sides: the marks, the partial frame over what moved, the clock. Its budget is a tenth
+// of the 30 ms turn-loop tick, 3 ms.
+void BM_BattlefieldIdleTick(benchmark::State& state) {
+  BattlefieldBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  combatManager& m = *bench->manager;
+  static type_hero heroes[BATTLE_SIDES];
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    m.heroes[side] = &heroes[side];
+    if (!m.heroSprites[side]) m.heroSprites[side] = m.stacks[side][0].sprite;
+    if (!m.flagSprites[side]) m.flagSprites[side] = m.stacks[1 - side][1].sprite;
+  }
+  for (auto& side : m.stacks)
+    for (type_battle_stack& stack : side) {
+      if (stack.kind < 0 || stack.slot >= 10) continue;
+      stack.anim.idleTime = 1000;
+      stack.group = 1;
+      stack.frame = 0;
+    }
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    m.AnimateIdle();
+    FinishGL();
+  }
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    m.heroes[side] = nullptr;
+    m.heroSprites[side] = m.flagSprites[side] = nullptr;
+  }
+}
+BENCHMARK(BM_BattlefieldIdleTick)->Unit(benchmark::kMillisecond);
 
 BENCH_PAIR("BM_BattlefieldFrame", "BM_BattlefieldBackgroundCopy", 4.0,
            "a whole battlefield frame against copying its background");

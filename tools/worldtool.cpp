@@ -68,7 +68,8 @@
 //                                     (a shot when the attacker can shoot) and its factors, then
 //                                     "draws=0": an estimate never draws
 //   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--hash] [--net-pair]
-//                    [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]]
+//                    [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]
+//                    [--idle MS] [--grid] [--shade] [--highlight]]
 //                                     plays the script's lines "A|D ACTION [ARGS]" (wait, defend, skip,
 //                                     retreat, surrender [GOLD], move HEX, attack TARGET [FROM], shoot
 //                                     TARGET, cast SPELL [TARGET [SECOND]]; a target is a hex or a stack
@@ -88,7 +89,12 @@
 //                                     DIR/roundNN.png at every round's start and DIR/end.png at the end;
 //                                     the results window is drawn (DIR/results.png) and its choice printed
 //                                     as "results side=S outcome=LINE music=NAME video=KIND";
-//                                     --speed sets the battle speed (2 by default).
+//                                     --speed sets the battle speed (2 by default); --idle MS lets the
+//                                     battlefield stand MS virtual milliseconds before every action, its
+//                                     idle animation running; --grid, --shade and --highlight switch on
+//                                     the hex grid, the movement shading (which shows for a person's
+//                                     choice, so only while placing) and the cursor highlight, which
+//                                     the round pictures show over the active stack and its neighbours.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -860,6 +866,15 @@ std::string gShownBattleShots;
 
 void ShootRoundStart(int round) {
   if (gShownBattleShots.empty() || !gpCombatManager) return;
+  if (const type_battle_stack* active = gpCombatManager->GetActiveStack(); active && IsHexOnField(active->hex)) {
+    // Where a cursor over the active stack would point: its hex and the ring around it.
+    std::vector<int> area = {active->hex};
+    for (int d = 0; d < COMBAT_DIRECTIONS; ++d) {
+      const int h = GetHexNeighbour(active->hex, d);
+      if (h >= 0) area.push_back(h);
+    }
+    gpCombatManager->ShowCursorShadow(round, area);
+  }
   gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
   char name[32];
   snprintf(name, sizeof name, "/round%02d.png", round);
@@ -939,6 +954,7 @@ int CommandBattle(const std::vector<std::string>& args) {
   bool shown = false;
   std::string shotsDir;
   int speed = -1;
+  bool grid = false, shade = false, highlight = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--hero-name" && i + 1 < args.size()) {
       const std::string& named = args[++i];
@@ -980,6 +996,17 @@ int CommandBattle(const std::vector<std::string>& args) {
       const std::string& v = args[++i];
       if (v.size() != 1 || v[0] < '0' || v[0] > '2') return Usage();
       speed = v[0] - '0';
+    } else if (args[i] == "--idle" && i + 1 < args.size()) {
+      char* end = nullptr;
+      const long ms = strtol(args[++i].c_str(), &end, 10);
+      if (*end || ms < 0 || ms > 600000) return Usage();
+      run.idleMs = static_cast<int>(ms);
+    } else if (args[i] == "--grid") {
+      grid = true;
+    } else if (args[i] == "--shade") {
+      shade = true;
+    } else if (args[i] == "--highlight") {
+      highlight = true;
     } else if (args[i] == "--log") {
       run.log = true;
     } else if (args[i] == "--hash") {
@@ -1009,7 +1036,7 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (netPair && (x != BATTLE_SETUP_X || y != BATTLE_SETUP_Y || level != 0 || !applies.empty())) return Usage();
   if (leaver >= 0 && !netPair) return Usage();
   if (renamedSide >= 0 && netPair) return Usage();
-  if ((!shotsDir.empty() || speed >= 0) && !shown) return Usage();
+  if ((!shotsDir.empty() || speed >= 0 || run.idleMs > 0 || grid || shade || highlight) && !shown) return Usage();
   if (shown && netPair) return Usage();
   // A shown battle runs on the offscreen screen with the sample art, on a virtual clock: its waits move
   // the clock instead of taking the time.
@@ -1031,6 +1058,9 @@ int CommandBattle(const std::vector<std::string>& args) {
     CreateCombatScreenBuffers();
     gPrefs.battleSpeed = speed < 0 ? 2 : speed;
     for (int32_t& option : gPrefs.autoCombat) option = 1;
+    gPrefs.battleDisplay[0] = grid ? 1 : 0;
+    gPrefs.battleDisplay[1] = highlight ? 1 : 0;
+    gPrefs.battleDisplay[2] = shade ? 1 : 0;
     gShownBattleShots = shotsDir;
   }
   // The battle's moves search the field as the game's do.
@@ -1592,7 +1622,7 @@ const Command kCommands[] = {
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
-     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]]]]",
+     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] [--grid] [--shade] [--highlight]]]]",
      0, 64, CommandBattle},
     {"guards",
      "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,

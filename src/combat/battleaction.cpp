@@ -233,8 +233,11 @@ void combatManager::FirstAidAction(type_battle_stack& tent) {
   const int heal = a <= 1 ? 1 : BattleRand("first aid") % a + 1;
   const int hex = actionParameters[1];
   if (type_battle_stack* healed = IsHexOnField(hex) ? hexes[hex].GetStack() : nullptr) {
-    healed->damage -= std::min(heal, healed->damage);
-    if (shown && gCombatHooks.logRow) gCombatHooks.logRow(415, healed->GetName(), std::min(heal, healed->damage));
+    // The line tells what was healed, taken before the damage goes down.
+    const int healedAmount = std::min(heal, healed->damage);
+    healed->damage -= healedAmount;
+    if (shown && gCombatHooks.logRow) gCombatHooks.logRow(415, healed->GetName(), healedAmount);
+    PlayStackEffectWithSample(*healed, 79, "Regener.wav");
   }
   tent.creature.flags |= STACK_ACTED;
 }

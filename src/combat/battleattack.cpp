@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "combat/battlebeam.h"
 #include "combat/battlerandom.h"
 #include "combat/battlestack.h"
 #include "combat/combathex.h"
@@ -278,7 +279,12 @@ void type_battle_stack::ShootTarget() {
 }
 
 void type_battle_stack::FlyMissile(type_battle_stack& target) {
-  if (Shown() && gBattleAnimationHooks.flyMissile) gBattleAnimationHooks.flyMissile(*this, target);
+  if (!Shown()) return;
+  if (gBattleAnimationHooks.flyMissile) {
+    gBattleAnimationHooks.flyMissile(*this, target);
+  } else if (creature.flags & CREATURE_BEAM_SHOT) {
+    PlayBeamShotAt(*this, target);
+  }
 }
 
 void type_battle_stack::Shoot(type_battle_stack& target) {

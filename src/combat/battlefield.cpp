@@ -142,8 +142,8 @@ void combatManager::ComputeRedrawArea() {
     }
     if (otherChanged[side] || otherChanged[2 + side]) {
       const bool mirror = side == 1;
-      DrawHeroSprite(heroSprites[side], 0, 0, side == 0 ? -43 : 693, -19, mirror);
-      DrawHeroSprite(flagSprites[side], 0, 0, side == 0 ? 29 : 755, 20, mirror);
+      DrawHeroSprite(heroSprites[side], heroGroup[side], heroFrame[side], side == 0 ? -43 : 693, -19, mirror);
+      DrawHeroSprite(flagSprites[side], 0, bannerFrame[side], side == 0 ? 29 : 755, 20, mirror);
     }
   }
   for (type_obstacle& obstacle : obstacles) {
@@ -216,6 +216,11 @@ void combatManager::PrepareBattlefieldBackground() {
     const int w = std::min(post->Width - 58, 683), h = std::min(post->Height - 86, 472);
     if (w > 0 && h > 0) post->CopyClippedTo(58, 86, w, h, pre, 0, 0, 0);
   }
+  // A fresh background holds no highlight: nothing saved under the old ones may come back.
+  highlightList.clear();
+  highlightKey = -1;
+  std::fill(std::begin(highlightSlot), std::end(highlightSlot), static_cast<uint8_t>(255));
+  DrawGridAndShade(true, false);
   post->CopyClippedTo(0, 0, std::min(post->Width, BATTLEFIELD_WIDTH), std::min(post->Height, BATTLEFIELD_HEIGHT),
                       screen, FieldOffset(), 0, 0);
   backgroundPrepared = 1;
@@ -269,8 +274,8 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     if (!heroes[side]) continue;
     const bool mirror = side == 1;
-    DrawHeroSprite(flagSprites[side], 0, 0, side == 0 ? 29 : 755, 20, mirror);
-    DrawHeroSprite(heroSprites[side], 0, 0, side == 0 ? -43 : 693, -19, mirror);
+    DrawHeroSprite(flagSprites[side], 0, bannerFrame[side], side == 0 ? 29 : 755, 20, mirror);
+    DrawHeroSprite(heroSprites[side], heroGroup[side], heroFrame[side], side == 0 ? -43 : 693, -19, mirror);
   }
   for (int row = 0; row < COMBAT_ROWS; ++row) {
     for (int pass = 0; pass < 8; ++pass) {
@@ -350,6 +355,7 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
     const int left = mirror ? x - sprite->Width + kSpriteAnchorX : x - kSpriteAnchorX;
     m->DrawClippedSprite(sprite, shownGroup, shownFrame, left, y - kSpriteAnchorY, mirror, outline);
   }
+  if (!alone) m->DrawEffectOverStack(*this, x, y);
   const bool countShownNow = alone || (!IsGone() && !IsWarMachine() && !moving && (group == 1 || group == 2));
   if (!countShownNow || count <= 0) return;
   bool frontTaken = false;

@@ -45,7 +45,8 @@ bool combatManager::IsNetworkBattle() const {
 }
 
 int combatManager::ProcessMessage(EventMessage& msg) {
-  // The idle tick and the battlefield's animation tick belong to the combat screen's drawing.
+  // Between actions the battlefield lives on: the idle animation, drawn only, never a rule.
+  if (shown) TickBattlefieldAnimation();
   type_battle_stack* active = GetActiveStack();
   if (shown && localControl && (automaticCombat || gSoloPlay) && IsComputerControlled()) {
     // The user takes over from the computer with a key or a button.
@@ -173,6 +174,7 @@ void combatManager::ActivateStack(int side, int slot) {
     if (type_hero* hero = heroes[1 - sideToAct]; hero && hero->spellPoints > 0) {
       hero->spellPoints = static_cast<int16_t>(std::max(0, hero->spellPoints - 2));
       if (shown && gCombatHooks.logRow) gCombatHooks.logRow(stack.count == 1 ? 374 : 375, stack.GetName(), 0);
+      PlayStackEffectWithSample(stack, 77, "ManaDrai.wav");
     }
   }
   highlightedHex = -1;
@@ -188,6 +190,8 @@ void combatManager::GoodMoraleCheck(int side, int slot) {
   stack.creature.flags &= ~static_cast<uint32_t>(STACK_ACTED);
   stack.creature.flags |= STACK_BONUS_TURN;
   if (shown && gCombatHooks.logRow) gCombatHooks.logRow(34, stack.GetName(), 0);
+  PlayStackEffectWithSample(stack, 20, "GoodMrle.wav");
+  DrawBattlefield(true, false, false, 0, true, false);
 }
 
 bool combatManager::BadMoraleCheck(int side, int slot) {
@@ -199,6 +203,7 @@ bool combatManager::BadMoraleCheck(int side, int slot) {
   if (!humanSeat[side] && BattleRand("bad morale escape") % 4 == 0) return false;
   stack.creature.flags |= STACK_ACTED;
   if (shown && gCombatHooks.logRow) gCombatHooks.logRow(35, stack.GetName(), 0);
+  PlayStackEffectWithSample(stack, 30, "BadMrle.wav");
   return true;
 }
 
@@ -220,6 +225,7 @@ void combatManager::BeginStackTurn() {
   const type_battle_stack* active = GetActiveStack();
   if (shown && gCombatHooks.turnStarted)
     gCombatHooks.turnStarted(localControl && humanPlayer[sideToAct] && !automaticCombat && !gSoloPlay);
+  if (presented) RefreshMovementShading();
   if (!localControl || !active || active->IsWarMachine() || !CanHeroCastNow(sideToAct)) return;
   for (const type_hero* hero : heroes) {
     if (hero && hero->IsWearing(ARTIFACT_NO_SPELLS)) return;

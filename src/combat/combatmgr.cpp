@@ -86,6 +86,7 @@ bool CheckBattleSetup(const type_army* attacker, const type_army* defender, cons
 
 combatManager::combatManager() {
   for (type_combat_hex& h : hexes) h.Clear();
+  std::fill(std::begin(highlightSlot), std::end(highlightSlot), static_cast<uint8_t>(255));
   for (auto& row : neighbours) std::fill(std::begin(row), std::end(row), static_cast<int16_t>(-1));
 }
 
@@ -406,6 +407,7 @@ CSprite* combatManager::LoadSpellAnimation(int index) {
 }
 
 void combatManager::ReleaseBattleArt() {
+  ReleaseGridCells();
   ::ReleaseSpellAnimation();
   spellAnimation = nullptr;
   spellAnimationIndex = -1;

@@ -23,6 +23,7 @@
 #include "shell/manager.h"
 
 class Bitmap16Bit;
+class Bitmap816;
 class CSprite;
 class sample;
 class type_army;
@@ -112,6 +113,21 @@ bool CheckBattleSetup(const type_army* attacker, const type_army* defender, cons
 // made.
 enum : int { COMBAT_BUFFER_PRE_GRID = 0, COMBAT_BUFFER_POST_GRID = 1, COMBAT_BUFFER_MOUSE = 2 };
 void CreateCombatScreenBuffers();
+
+// The combat screen's effect players in the battle's hooks: effects over a stack (with or without a
+// sample) and spell animations at a hex, where nothing else plays them.
+void InstallBattleEffectHooks();
+
+// Rows of a cell saved under a cursor highlight at a cell y: 52, fewer near the battlefield's bottom.
+int HighlightSaveRows(int cellY);
+// Where an effect frame of w x h goes (its top-left corner) by the animation's placement kind: at a hex
+// (0 standing on the hex's bottom edge, 1 centred above its centre, 4 from its cell's left edge, any
+// other over the whole field at the keep flag's value), and over a stack (0 standing on its hex, 1 and
+// 15 centred on its body, 2 above its body, 3 at its front).
+void EffectPlacementAtHex(int kind, bool keep, int w, int h, int centreX, int centreY, int cellX, int cellY, int& x,
+                          int& y);
+void EffectPlacementOverStack(int kind, int w, int h, int centreX, int hexY, int bodyHeight, int frontX,
+                              bool facingRight, int& x, int& y);
 
 // Over the 7 x 7 cells around a map position on its level, clipped to the map: 0, 1 or 2 by which group
 // of surrounding object kinds is the most common (the background's variant).
@@ -283,6 +299,67 @@ class combatManager : public baseManager {
   bool IsObstacleVisible(const type_obstacle& obstacle) const;
   // The screen: a shown, running battle whose window is up.
   bool IsScreenShown() const;
+
+  // --- the living battlefield: idle animation and effects (battleidle.cpp), the grid, the movement
+  // shading and the cursor highlight (battlegrid.cpp), the beam (battlebeam.cpp) ---
+  // One idle tick: banners wave, heroes fidget or gesture, standing stacks play their idle group now and
+  // then, animated obstacles move on; then a partial frame of what moved. Its draws take the cosmetic
+  // stream, in every battle.
+  void AnimateIdle();
+  // The turn loop's battlefield tick: AnimateIdle when its clock is due and no other animation runs.
+  void TickBattlefieldAnimation();
+  // A spell animation (by index) over a stack, each frame lasting frameTime ms; with reaction the stack
+  // winces along. Nothing hidden, for -1, an index above 81 or an entry without a sprite.
+  void PlayEffectOnStack(int animation, type_battle_stack& stack, uint32_t frameTime, bool withReaction);
+  // A spell animation at a hex (placed by the animation's kind) or over the field; with keep its last
+  // frame stays on the screen until the next battlefield draw.
+  void PlayEffectAtHex(int animation, int hex, bool keep, uint32_t frameTime = 100);
+  // A sample with an effect over a stack, waiting for the sample (the turn's mana drain, morale and
+  // first aid); nothing unless the battle is presented.
+  void PlayStackEffectWithSample(type_battle_stack& stack, int animation, const char* sampleName);
+  // The frame of the effect being played drawn over a stack whose hit marker is set (the stack drawing).
+  void DrawEffectOverStack(const type_battle_stack& stack, int x, int y);
+  // One beam drawn to its end (battlebeam.h); finishing: the cursor is hidden meanwhile, the battlefield
+  // redrawn after and the acting stack's group played to its end.
+  void PlayBeamEffect(bool finishing, int fromX, int fromY, int toX, int toY, int fromWidth, int toWidth, int32_t kind,
+                      int lowWander, int highWander, int stepsPerFrame, int frameTime);
+  // The shading map of where a stack can go and what it can attack (nothing hidden, nor with the
+  // movement shading off outside a tactics phase).
+  void ComputeMovementShade(type_battle_stack& stack);
+  // Brings the grid and the shading in the background up to date; whether the background changed.
+  bool DrawGridAndShade(bool force, bool recompute);
+  // Shades the listed hexes (at most 19) as the cursor highlight, giving back the previous ones; a call
+  // with the key of the previous one changes nothing.
+  void HighlightHexes(int key, const std::vector<int>& hexList);
+  // The battlefield input's two calls: the cursor shadow under the hexes the cursor points at (or a
+  // spell's area), and the movement shading after a turn change, a move or a settings change.
+  void ShowCursorShadow(int key, const std::vector<int>& hexList);
+  void RefreshMovementShading();
+  // The grid and shade cells, loaded with the first drawing that needs them and given back with the art.
+  void ReleaseGridCells();
+
+  // Banner frame, hero group (0 standing, 1 gesture, 2 and 3 the requested animations), hero frame and
+  // the tick its standing pose began, by side.
+  int32_t bannerFrame[BATTLE_SIDES] = {};
+  int32_t heroGroup[BATTLE_SIDES] = {};
+  int32_t heroFrame[BATTLE_SIDES] = {};
+  uint32_t heroStandingSince[BATTLE_SIDES] = {};
+  // The tick at which the next idle tick is due, and whether an animation is being played.
+  uint32_t idleAnimationClock = 0;
+  int32_t animationRunning = 0;
+  // The frame of the current spell animation drawn over stacks with the hit marker; -1 none (a player of
+  // effects, the reactions among them, sets it frame by frame).
+  int32_t effectFrame = -1;
+  // The grid stands in the background since its last preparation; the highlighted hexes with the key of
+  // their call and, per hex, the save slot holding the background under its highlight (255 none).
+  int32_t gridDrawn = 0;
+  std::vector<int> highlightList;
+  int32_t highlightKey = -1;
+  uint8_t highlightSlot[COMBAT_HEXES] = {};
+  Bitmap816* gridCell = nullptr;
+  Bitmap816* shadeCell = nullptr;
+  // The rectangle the last shading change took back to the bare terrain.
+  int32_t lastShadeRepair[4] = {0, 0, -1, -1};
 
   int32_t backgroundPrepared = 0;
   int32_t clipToArea = 0;

@@ -413,4 +413,5 @@ void InstallCombatScreenHooks() {
   gCombatHooks.logDamage = LogDamage;
   gCombatHooks.showResults = ShowCombatResults;
   InstallBattleAnimationHooks();
+  InstallBattleEffectHooks();
 }

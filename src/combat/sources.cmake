@@ -2,11 +2,14 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleaction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleanim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleattack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlebeam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledamage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlefield.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlegrid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battleidle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlereact.cpp

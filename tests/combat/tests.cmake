@@ -14,6 +14,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/combatresults_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatwindow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatwindows_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/livingfield_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegewalls_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spell_test.cpp

@@ -17,10 +17,14 @@
 #include "combat/combatmgr.h"
 #include "game/game.h"
 #include "net/netmsg.h"
+#include "platform/ticks.h"
 #include "shell/eventmessage.h"
 #include "support/battle_setups.h"
 
 namespace {
+
+// The idle wait before an action moves the clock in the program's own 10 ms wait steps.
+constexpr int kIdleStepMs = 10;
 
 // Action words, their kinds and how many arguments they take (least, most).
 struct ActionWord {
@@ -233,6 +237,13 @@ bool ScriptedBattle::Step() {
       manager_.SetPendingAction(action[0], action[1], action[2], action[3]);
       ++next_[side];
       scripted = true;
+    }
+  }
+  if (options_.idleMs > 0 && manager_.shown && manager_.localControl) {
+    // The field stands while a person would think: the idle animation runs on the virtual clock.
+    for (int waited = 0; waited < options_.idleMs; waited += kIdleStepMs) {
+      vorlix_sleep(kIdleStepMs);
+      manager_.TickBattlefieldAnimation();
     }
   }
   const int before = manager_.actionsDone;

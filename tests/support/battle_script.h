@@ -42,6 +42,7 @@ struct BattleRunOptions {
   bool hash = false;    // HASH after each action
   int leaveAfter = -1;  // net pair: this machine's player leaves after that many actions
   int maxActions = 5000;
+  int idleMs = 0;       // a shown battle stands this long (virtual time) before every action, idling
 };
 
 struct BattleRunResult {

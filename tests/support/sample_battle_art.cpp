@@ -189,6 +189,51 @@ SampleSprite Marks(const char* name, const char* prefix, int w, int h, int n, ui
     group.frames.push_back(Frame(std::string(prefix) + std::to_string(i) + ".pcx", c));
   }
   return Sprite(name, 71, w, h, {group});
+// Half the width of a battlefield hex at row y of its 45 x 52 cell: a point at the top and bottom.
+int HexHalfWidth(int y) {
+  if (y < 13) return 22 * y / 13;
+  if (y > 38) return 22 * (51 - y) / 13;
+  return 22;
+}
+
+// The grid cell (the hex's outline, the rest clear) or the shade cell (the whole hex).
+SampleIndexedBitmap HexCell(const char* name, bool outline) {
+  Canvas8 c(45, 52);
+  for (int y = 0; y < 52; ++y) {
+    const int half = HexHalfWidth(y);
+    if (!outline) {
+      c.Fill(22 - half, y, 2 * half + 1, 1, ArtShade(ART_GREY, 4));
+      continue;
+    }
+    const int previous = y > 0 ? HexHalfWidth(y - 1) : -1;
+    const bool edge = y == 0 || y == 51 || half != previous;
+    if (edge) {
+      c.Fill(22 - half, y, std::max(1, half - std::max(previous, 0) + 1), 1, ArtShade(ART_GREY, 3));
+      c.Fill(22 + std::max(previous, 0), y, std::max(1, half - std::max(previous, 0) + 1), 1, ArtShade(ART_GREY, 3));
+    } else {
+      c.Set(22 - half, y, ArtShade(ART_GREY, 3));
+      c.Set(22 + half, y, ArtShade(ART_GREY, 3));
+    }
+  }
+  return {name, 45, 52, std::move(c.p.indexes)};
+}
+
+// A spell effect: a ring of sparks in one ramp growing over three frames.
+SampleSprite Effect(const char* name, uint8_t ramp) {
+  std::string prefix = std::string(name).substr(0, std::string(name).size() - 4);
+  for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  DefGroupSpec group{0, {}};
+  for (int f = 0; f < 3; ++f) {
+    Canvas8 c(64, 64);
+    const int r = 10 + 9 * f;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int d2 = (x - 32) * (x - 32) + (y - 32) * (y - 32);
+        if (d2 <= r * r && d2 >= (r - 5) * (r - 5)) c.Set(x, y, ArtShade(ramp, 18 + ArtNoise(x, y, f) / 24));
+      }
+    group.frames.push_back(Frame(prefix + std::to_string(f) + ".pcx", c));
+  }
+  return Sprite(name, 64, 64, 64, {group});
 }
 
 }  // namespace
@@ -252,6 +297,11 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
     }
     sprites.push_back(Sprite(missile, 65, 24, 24, {group}));
   }
+  // The effects the turn plays by itself: good and bad morale, the mana drain and first aid.
+  sprites.push_back(Effect("C09spW0.def", ART_GOLD));
+  sprites.push_back(Effect("C14spE0.def", ART_PURPLE));
+  sprites.push_back(Effect("sp08_.def", ART_BLUE));
+  sprites.push_back(Effect("sp12_.def", ART_GREEN));
 }
 
 std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
@@ -269,5 +319,7 @@ std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
   bitmaps.push_back(WindowPlate("CHrPop.pcx", 78, 202, ART_GREY));
   bitmaps.push_back(WindowPlate("CCrPop.pcx", 78, 288, ART_GREY));
   bitmaps.push_back(WindowPlate("SpellInf.pcx", 78, 126, ART_PURPLE));
+  bitmaps.push_back(HexCell("ccellgrd.pcx", true));
+  bitmaps.push_back(HexCell("ccellshd.pcx", false));
   return bitmaps;
 }

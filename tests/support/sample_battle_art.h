@@ -5,7 +5,9 @@
 // turning, striking and shooting groups, the kind's number on its body), a sprite for every obstacle kind
 // and the sample shooters' missiles; the battle windows' pictures ("CPResult.pcx", "comopbck.pcx",
 // "CHrPop.pcx", "CCrPop.pcx", "SpellInf.pcx"), the options' buttons, check boxes and volume levels and the
-// panels' morale, luck and spell-effect icons. The banners are player-colour sprites (a sheet per colour) and are
+// panels' morale, luck and spell-effect icons; the grid and shade cells "ccellgrd.pcx" and "ccellshd.pcx",
+// and the effects of morale, the mana drain and first aid ("C09spW0.def", "C14spE0.def", "sp08_.def",
+// "sp12_.def"). The banners are player-colour sprites (a sheet per colour) and are
 // not in the set. Their sheets come with the other sample sprites and bitmaps.
 #pragma once
 

@@ -1,0 +1,341 @@
+// The living battlefield between actions: banners wave, heroes fidget and play the gestures the battle
+// asked of them, standing stacks fall into their short idle animation now and then, animated obstacles
+// move on. And the two players of spell-effect animations, over a stack and at a hex.
+//
+// The screen never steers the rules: every draw here takes the cosmetic stream (in network battles as
+// well, so neither machine's rule stream moves), the idle tick runs only on a shown battle, and a hidden
+// battle plays no effect and waits for nothing.
+#include <algorithm>
+#include <cmath>
+
+#include "base/random.h"
+#include "combat/battleactions.h"
+#include "combat/battleattack.h"
+#include "combat/battledraw.h"
+#include "combat/combatmgr.h"
+#include "combat/spell.h"
+#include "combat/spelleffects.h"
+#include "game/game.h"
+#include "platform/ticks.h"
+#include "render/bitmap16.h"
+#include "render/csprite.h"
+#include "render/sdlgraph.h"
+#include "render/soundmgr_linux.h"
+#include "shell/winmgr.h"
+
+namespace {
+
+constexpr uint32_t kIdleTickMs = 100;
+constexpr uint32_t kGestureAfterMs = 4500;
+constexpr uint32_t kEffectFrameMs = 100;
+constexpr int kLastAnimation = SPELL_ANIM_COUNT - 1;
+constexpr uint32_t kBlendedBit = 0x100;
+
+enum : int { kGroupStanding = 2, kGroupIdle = 1, kGroupWince = 3 };
+enum : int { kHeroStanding = 0, kHeroGesture = 1, kHeroRequestA = 2, kHeroRequestB = 3 };
+
+// Whether tick a lies after tick b; the counter wraps after 49 days.
+bool After(uint32_t a, uint32_t b) {
+  return static_cast<int32_t>(a - b) > 0;
+}
+
+bool NamedAnimation(int index) {
+  return index >= 0 && index <= kLastAnimation && gSpellAnimTable[index].sprite != nullptr;
+}
+
+bool Frozen(const type_battle_stack& stack) {
+  return stack.HasEffect(EFFECT_NO_ACTION_A) || stack.HasEffect(EFFECT_NO_ACTION_B) ||
+         stack.HasEffect(EFFECT_NO_ACTION_C);
+}
+
+}  // namespace
+
+void EffectPlacementAtHex(int kind, bool keep, int w, int h, int centreX, int centreY, int cellX, int cellY,
+                          int& x, int& y) {
+  switch (kind) {
+    case 0:
+      x = centreX - w / 2;
+      y = cellY - h + 52;
+      break;
+    case 1:
+      x = centreX - w / 2;
+      y = centreY - h / 2 - 37;
+      break;
+    case 4:
+      x = cellX;
+      y = cellY - h + 52;
+      break;
+    default:
+      // Over the whole field.
+      x = y = keep ? 1 : 0;
+      break;
+  }
+}
+
+void EffectPlacementOverStack(int kind, int w, int h, int centreX, int hexY, int bodyHeight, int frontX,
+                              bool facingRight, int& x, int& y) {
+  switch (kind) {
+    case 2:
+      x = centreX - w / 2;
+      y = hexY - bodyHeight - h;
+      break;
+    case 3:
+      x = facingRight ? frontX : frontX - w;
+      y = hexY - bodyHeight / 2 - h / 2;
+      break;
+    case 1:
+    case 15:
+      x = centreX - w / 2;
+      y = hexY - bodyHeight / 2 - h / 2;
+      break;
+    default:
+      x = centreX - w / 2;
+      y = hexY - h;
+      break;
+  }
+}
+
+void combatManager::TickBattlefieldAnimation() {
+  if (!shown || !presented || animationRunning || battleOver) return;
+  if (After(idleAnimationClock, vorlix_getTicks())) return;
+  AnimateIdle();
+}
+
+void combatManager::AnimateIdle() {
+  animationRunning = 1;
+  // Without the screen (a test of the rules) the tick keeps its marks but measures and draws nothing.
+  const bool onScreen = IsScreenShown();
+  if (onScreen) {
+    ResetRedrawArea();
+  } else {
+    std::fill(&redrawMarks[0][0], &redrawMarks[0][0] + sizeof redrawMarks, 0);
+    std::fill(otherChanged, otherChanged + sizeof otherChanged, 0);
+  }
+  const uint32_t now = vorlix_getTicks();
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    CSprite* banner = flagSprites[side];
+    if (!banner || !heroes[side]) continue;
+    const int frames = banner->GetFrameCount(0);
+    bannerFrame[side] = frames > 0 ? (bannerFrame[side] + 1) % frames : 0;
+    otherChanged[2 + side] = 1;
+  }
+  bool marked[BATTLE_SIDES][BATTLE_ARMY_SLOTS] = {};
+  bool anyMarked = false;
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    const int count = std::min(stackCount[side], static_cast<int32_t>(BATTLE_ARMY_SLOTS));
+    for (int slot = 0; slot < count; ++slot) {
+      type_battle_stack& stack = stacks[side][slot];
+      if (stack.kind < 0 || stack.IsGone() || Frozen(stack)) continue;
+      bool fidget = stack.group == kGroupIdle;
+      if (!fidget && stack.group == kGroupStanding && stack.sprite &&
+          stack.sprite->GetFrameCount(kGroupIdle) > 0) {
+        const uint32_t elapsed = now - stack.animationClock;
+        fidget = stack.anim.idleTime >= 0 && elapsed > static_cast<uint32_t>(stack.anim.idleTime) &&
+                 After(now, stack.animationClock);
+      }
+      if (fidget) {
+        marked[side][slot] = true;
+        anyMarked = true;
+        redrawMarks[side][slot] = 1;
+      }
+    }
+  }
+  auto markHex = [this](int hex) {
+    const type_battle_stack* stack = IsHexOnField(hex) ? hexes[hex].GetStack() : nullptr;
+    if (stack && stack->slot < BATTLE_ARMY_SLOTS) redrawMarks[stack->side][stack->slot] = 1;
+  };
+  markHex(outlinedHex);
+  markHex(hoveredHex);
+  if (type_battle_stack* active = GetActiveStack(); active && active->slot < BATTLE_ARMY_SLOTS)
+    redrawMarks[active->side][active->slot] = 1;
+  int newGroup[BATTLE_SIDES] = {-1, -1};
+  bool heroChanged[BATTLE_SIDES] = {};
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    CSprite* hero = heroSprites[side];
+    if (!hero) continue;
+    if (heroGroup[side] != kHeroStanding) {
+      heroChanged[side] = true;
+      continue;
+    }
+    uint8_t* bytes = &heroAnimation[side * 4];
+    const bool humanActs = sideToAct >= 0 && sideToAct < BATTLE_SIDES && IsHumanPlayer(owners[sideToAct]);
+    auto request = [&](int played, int group) {
+      bytes[HERO_ANIM_REQUEST_A] = bytes[HERO_ANIM_REQUEST_B] = 0;
+      if (!humanActs) return;
+      bytes[played] = 1;
+      if (hero->GetFrameCount(group) > 0) {
+        newGroup[side] = group;
+        heroChanged[side] = true;
+      }
+    };
+    if (bytes[HERO_ANIM_REQUEST_A] && !bytes[HERO_ANIM_PLAYED_A]) {
+      request(HERO_ANIM_PLAYED_A, kHeroRequestA);
+    } else if (bytes[HERO_ANIM_REQUEST_B] && !bytes[HERO_ANIM_PLAYED_B]) {
+      request(HERO_ANIM_PLAYED_B, kHeroRequestB);
+    } else if (now - heroStandingSince[side] > kGestureAfterMs && After(now, heroStandingSince[side])) {
+      newGroup[side] = kHeroGesture;
+      heroChanged[side] = true;
+    }
+    if (heroChanged[side]) otherChanged[side] = 1;
+  }
+  if (onScreen) ComputeRedrawArea();
+  if (anyMarked) {
+    for (int side = 0; side < BATTLE_SIDES; ++side) {
+      for (int slot = 0; slot < BATTLE_ARMY_SLOTS; ++slot) {
+        if (!marked[side][slot]) continue;
+        type_battle_stack& stack = stacks[side][slot];
+        if (stack.group == kGroupStanding) {
+          stack.group = kGroupIdle;
+          stack.frame = 0;
+          continue;
+        }
+        const int v = stack.anim.idleTime;
+        if (v == 0) continue;
+        const int r = gCosmeticRandom.Next() % 101;
+        if (r <= 7) continue;
+        const int frames = stack.sprite ? stack.sprite->GetFrameCount(kGroupIdle) : 0;
+        if (++stack.frame < frames) continue;
+        stack.group = kGroupStanding;
+        stack.frame = 0;
+        stack.animationClock = now;
+        if (v > 0) {
+          const int m = gCosmeticRandom.Next() % (v + 1);
+          // Tick arithmetic stays unsigned: a clock put back before the counter's wrap still counts on.
+          stack.animationClock =
+              now + static_cast<uint32_t>(static_cast<int64_t>(std::floor(m * 0.5 - v * 0.25)));
+        }
+      }
+    }
+  }
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    if (!heroChanged[side]) continue;
+    CSprite* hero = heroSprites[side];
+    if (newGroup[side] >= 0) {
+      heroGroup[side] = newGroup[side];
+      heroFrame[side] = 0;
+      continue;
+    }
+    const int frames = hero ? hero->GetFrameCount(heroGroup[side]) : 0;
+    if (++heroFrame[side] >= frames) {
+      heroGroup[side] = kHeroStanding;
+      heroFrame[side] = 0;
+      heroStandingSince[side] = now;
+    }
+  }
+  ++obstacleFrameCounter;
+  if (onScreen) DrawBattlefield(true, true, false, 0, true, false);
+  idleAnimationClock = After(now, idleAnimationClock + kIdleTickMs) ? now : idleAnimationClock + kIdleTickMs;
+  animationRunning = 0;
+}
+
+void combatManager::PlayEffectOnStack(int animation, type_battle_stack& stack, uint32_t frameTime,
+                                      bool withReaction) {
+  if (IsBattleHidden() || !NamedAnimation(animation)) return;
+  if (stack.group == kGroupWince) withReaction = false;
+  animationRunning = 1;
+  CSprite* effect = LoadSpellAnimation(animation);
+  if (effect) stack.hitMarker = 1;
+  const int effectFrames = effect ? effect->GetFrameCount(0) : 0;
+  int next = 0;
+  if (withReaction) {
+    const int reactionFrames = stack.sprite ? stack.sprite->GetFrameCount(kGroupWince) : 0;
+    stack.group = kGroupWince;
+    int i = 0;
+    for (; i < reactionFrames; ++i) {
+      stack.frame = i;
+      effectFrame = std::min(i, effectFrames);
+      DrawBattlefield(true, false, false, kEffectFrameMs, true, true);
+    }
+    stack.group = kGroupStanding;
+    stack.frame = 0;
+    if (reactionFrames > effectFrames) DrawBattlefield(true, false, false, 0, true, false);
+    next = std::min(i, effectFrames);
+  }
+  for (int f = next; f < effectFrames; ++f) {
+    effectFrame = f;
+    DrawBattlefield(true, false, false, frameTime, true, true);
+  }
+  stack.hitMarker = 0;
+  // Other stacks carry the hit marker for the reactions: no stale frame of this effect goes over them.
+  effectFrame = -1;
+  DrawBattlefield(true, false, false, frameTime, true, true);
+  animationRunning = 0;
+}
+
+void combatManager::PlayEffectAtHex(int animation, int hex, bool keep, uint32_t frameTime) {
+  if (IsBattleHidden() || !NamedAnimation(animation)) return;
+  const uint32_t mode = gSpellAnimTable[animation].mode;
+  const int kind = static_cast<int>(mode & 0xF);
+  if ((kind == 0 || kind == 1 || kind == 4) && !IsHexOnField(hex)) return;
+  CSprite* effect = LoadSpellAnimation(animation);
+  if (!effect) return;
+  animationRunning = 1;
+  int x = 0, y = 0;
+  const type_combat_hex& cell = hexes[IsHexOnField(hex) ? hex : 0];
+  EffectPlacementAtHex(kind, keep, effect->Width, effect->Height, cell.x, cell.y, cell.left, cell.top, x, y);
+  Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+  const int offset = IsScreenShown() ? (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2 : 0;
+  const int frames = effect->GetFrameCount(0);
+  for (int f = 0; f < frames; ++f) {
+    DrawBattlefield(false, false, false, frameTime, true, true);
+    if (!IsScreenShown() || !screen) continue;
+    effect->DrawFrame0Blended(f, screen, offset + x, y, false, (mode & kBlendedBit) != 0);
+    gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), BATTLE_SCREEN_HEIGHT);
+  }
+  if (!keep) DrawBattlefield(true, false, false, frameTime, true, true);
+  animationRunning = 0;
+}
+
+void combatManager::DrawEffectOverStack(const type_battle_stack& stack, int x, int y) {
+  if (!stack.hitMarker || !spellAnimation || spellAnimationIndex < 0) return;
+  if (effectFrame < 0 || effectFrame >= spellAnimation->GetFrameCount(0)) return;
+  const uint32_t mode = gSpellAnimTable[spellAnimationIndex].mode;
+  const int w = spellAnimation->Width, h = spellAnimation->Height;
+  const int centreX = stack.IsTwoHex() ? (stack.facing == 1 ? x + 22 : x - 22) : x;
+  const int frontX = stack.facing == 1 ? x + (stack.IsTwoHex() ? 44 : 22) : x - (stack.IsTwoHex() ? 44 : 22);
+  int ex = 0, ey = 0;
+  EffectPlacementOverStack(static_cast<int>(mode & 0xF), w, h, centreX, y, std::max(0, stack.bodyHeight),
+                           frontX, stack.facing == 1, ex, ey);
+  DrawClippedSprite(spellAnimation, 0, effectFrame, ex, ey, false, 0);
+}
+
+void combatManager::PlayStackEffectWithSample(type_battle_stack& stack, int animation,
+                                              const char* sampleName) {
+  if (!presented || IsBattleHidden()) return;
+  int channel = -1;
+  sample* s = sampleName ? PlaySampleNamed(sampleName, &channel) : nullptr;
+  PlayEffectOnStack(animation, stack, kEffectFrameMs, false);
+  if (s) WaitForSample(-1, s, channel);
+}
+
+namespace {
+
+type_battle_stack* ManagersStack(const type_battle_stack& stack) {
+  combatManager* m = gpCombatManager;
+  if (!m || stack.side < 0 || stack.side >= BATTLE_SIDES || stack.slot < 0 || stack.slot >= BATTLE_SLOTS)
+    return nullptr;
+  return &m->stacks[stack.side][stack.slot];
+}
+
+void PlayStackEffect(int animation, const type_battle_stack& stack) {
+  if (type_battle_stack* s = ManagersStack(stack))
+    gpCombatManager->PlayEffectOnStack(animation, *s, kEffectFrameMs, false);
+}
+
+void PlayEffectWithSound(int animation, const char* sound, type_battle_stack& stack) {
+  if (gpCombatManager) gpCombatManager->PlayStackEffectWithSample(stack, animation, sound);
+}
+
+void PlaySpellAnimationAt(int animation, int hex, int frameMs) {
+  if (gpCombatManager)
+    gpCombatManager->PlayEffectAtHex(animation, hex, false, static_cast<uint32_t>(std::max(0, frameMs)));
+}
+
+}  // namespace
+
+void InstallBattleEffectHooks() {
+  gCombatHooks.playStackEffect = PlayStackEffect;
+  if (!gSpellEffectHooks.playEffect) gSpellEffectHooks.playEffect = PlayEffectWithSound;
+  if (!gBattleAnimationHooks.playSpellAnimationAt)
+    gBattleAnimationHooks.playSpellAnimationAt = PlaySpellAnimationAt;
+}

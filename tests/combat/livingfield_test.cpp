@@ -1,0 +1,575 @@
+// The living battlefield's rules, without a screen: idle fidgets of standing stacks (never under the
+// effects that freeze a stack, never moving a stack whose idle value is 0, only from the cosmetic
+// stream), hero gestures and the two portrait requests of a round, the placement of effect frames,
+// the beam's path (straight shots, wander by direction, overshoot, the field's edge, a beam of no
+// length) and the shading map of where a stack can go, the grid's redraw rules and the highlight's
+// key and size; and on the sample screen: the grid's edge columns, the shading and a highlight given
+// back exactly, an effect kept until the next draw, beams left on the screen until the field is
+// redrawn. Pictures are saved when ARDENT_SHOT_DIR is set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "adventure/searcharray.h"
+#include "base/random.h"
+#include "combat/battleactions.h"
+#include "combat/battlebeam.h"
+#include "combat/battledraw.h"
+#include "combat/combatmgr.h"
+#include "combat/combatwindow.h"
+#include "combat/spell.h"
+#include "game/game.h"
+#include "render/bitmap16.h"
+#include "render/csprite.h"
+#include "render/sdlgraph.h"
+#include "shell/preferences.h"
+#include "support/sample_screen.h"
+#include "support/spell_battle_fixture.h"
+#include "support/virtual_clock.h"
+
+namespace {
+
+// A sprite of the type with the given frame counts by group and no pictures: enough for the rules,
+// which only count frames.
+std::unique_ptr<CSprite> CountedSprite(int type, std::vector<std::pair<int, int>> groups) {
+  auto sprite = std::make_unique<CSprite>("COUNTED", type, 100, 100, 0, 0);
+  for (auto [group, frames] : groups) {
+    sprite->s[static_cast<size_t>(group)] = new CSpriteSequence(frames);
+    sprite->s[static_cast<size_t>(group)]->numFrames = frames;
+    sprite->present[static_cast<size_t>(group)] = 1;
+  }
+  return sprite;
+}
+
+class LivingField : public SpellBattleTest {
+ protected:
+  void SetUp() override {
+    SpellBattleTest::SetUp();
+    // Shown, but with no screen: the rules run and nothing is drawn.
+    gPrefs.quickCombat = 0;
+    manager->shown = true;
+    savedSearch_ = gpSearchArray;
+    gpSearchArray = &search_;
+  }
+  void TearDown() override {
+    for (auto& side : manager->stacks)
+      for (type_battle_stack& stack : side)
+        if (stack.sprite == creature_.get()) stack.sprite = nullptr;
+    manager->heroSprites[0] = manager->heroSprites[1] = nullptr;
+    gCosmeticRandom.ScriptForTests({});
+    gpSearchArray = savedSearch_;
+    SpellBattleTest::TearDown();
+  }
+  // The stack stands with a three-frame idle group, its idle value v, its clock at the given tick.
+  type_battle_stack& Standing(int side, int slot, int idleValue, uint32_t clock) {
+    type_battle_stack& stack = Stack(side, slot);
+    if (!creature_) creature_ = CountedSprite(66, {{1, 3}, {2, 1}});
+    stack.sprite = creature_.get();
+    stack.anim.idleTime = idleValue;
+    stack.group = 2;
+    stack.frame = 0;
+    stack.animationClock = clock;
+    return stack;
+  }
+
+  VirtualClock clock_{100000};
+  std::unique_ptr<CSprite> creature_;
+  searchArray search_;
+  searchArray* savedSearch_ = nullptr;
+};
+
+TEST_F(LivingField, AFrozenStackNeverFidgetsAndResumesWhenTheEffectEnds) {
+  for (int effect : {62, 70, 74}) {
+    SCOPED_TRACE(effect);
+    type_battle_stack& stack = Standing(0, 0, 500, clock_.Now() - 1000);
+    stack.ApplySpellEffect(effect, 2, 0, nullptr);
+    ASSERT_TRUE(stack.HasEffect(effect));
+    for (int i = 0; i < 5; ++i) manager->AnimateIdle();
+    EXPECT_EQ(stack.group, 2);
+    stack.RemoveSpellEffect(effect);
+    manager->AnimateIdle();
+    EXPECT_EQ(stack.group, 1);
+    EXPECT_EQ(stack.frame, 0);
+  }
+}
+
+TEST_F(LivingField, AStackFidgetsOnlyAfterItsIdleTimeAndComesBackWithAFreshClock) {
+  type_battle_stack& stack = Standing(0, 0, 800, clock_.Now());
+  clock_.Advance(800);
+  manager->AnimateIdle();
+  EXPECT_EQ(stack.group, 2) << "exactly the idle value has passed";
+  clock_.Advance(1);
+  manager->AnimateIdle();
+  ASSERT_EQ(stack.group, 1);
+  // Draws above 7 advance the frame; 7 holds it; the last frame returns to standing.
+  gCosmeticRandom.ScriptForTests({50, 7, 50, 50, 400});
+  manager->AnimateIdle();
+  EXPECT_EQ(stack.frame, 1);
+  manager->AnimateIdle();
+  EXPECT_EQ(stack.frame, 1);
+  manager->AnimateIdle();
+  EXPECT_EQ(stack.frame, 2);
+  manager->AnimateIdle();
+  EXPECT_EQ(stack.group, 2);
+  EXPECT_EQ(stack.frame, 0);
+  // m = 400: the clock moves 400 / 2 - 800 / 4 = 0 from now.
+  EXPECT_EQ(stack.animationClock, clock_.Now());
+  EXPECT_EQ(gCosmeticRandom.ScriptLeftForTests(), 0u);
+}
+
+TEST_F(LivingField, IdleValueZeroStaysOnTheFirstIdleFrame) {
+  type_battle_stack& stack = Standing(0, 0, 0, clock_.Now() - 10);
+  stack.group = 1;
+  gCosmeticRandom.ScriptForTests(std::vector<int>(20, 100));
+  for (int i = 0; i < 10; ++i) manager->AnimateIdle();
+  EXPECT_EQ(stack.group, 1);
+  EXPECT_EQ(stack.frame, 0);
+}
+
+TEST_F(LivingField, AClockInTheFutureWaitsAcrossTheCounterWrap) {
+  clock_.Set(0xFFFFFF00u);
+  type_battle_stack& stack = Standing(0, 0, 100, 0xFFFFFF00u + 300);  // set by the turn's fresh timers
+  manager->AnimateIdle();
+  EXPECT_EQ(stack.group, 2);
+  clock_.Advance(401);  // past the wrap: 0x91
+  manager->AnimateIdle();
+  EXPECT_EQ(stack.group, 1);
+}
+
+TEST_F(LivingField, IdleTicksNeverMoveTheRuleStream) {
+  Standing(0, 0, 10, clock_.Now() - 100).group = 1;
+  Standing(1, 0, 10, clock_.Now() - 100);
+  const uint32_t rules = gRandom.State();
+  const uint32_t cosmetic = gCosmeticRandom.State();
+  for (int i = 0; i < 30; ++i) {
+    clock_.Advance(100);
+    manager->AnimateIdle();
+  }
+  EXPECT_EQ(gRandom.State(), rules);
+  EXPECT_NE(gCosmeticRandom.State(), cosmetic);
+}
+
+TEST_F(LivingField, TheIdleTickRunsWhenItsClockIsDueAndEveryHundredMilliseconds) {
+  type_battle_stack& stack = Standing(0, 0, 10, clock_.Now() - 100);
+  manager->presented = true;
+  manager->idleAnimationClock = clock_.Now() + 50;
+  manager->TickBattlefieldAnimation();
+  EXPECT_EQ(stack.group, 2) << "not due yet";
+  clock_.Advance(50);
+  manager->TickBattlefieldAnimation();
+  EXPECT_EQ(stack.group, 1);
+  EXPECT_EQ(manager->idleAnimationClock, clock_.Now() + 100);
+  // Late: the clock takes now, not a burst of ticks to catch up.
+  clock_.Advance(1000);
+  manager->TickBattlefieldAnimation();
+  EXPECT_EQ(manager->idleAnimationClock, clock_.Now());
+  manager->presented = false;
+}
+
+TEST_F(LivingField, HeroesGestureAfterStandingAndPlayEachRequestOnce) {
+  auto hero = CountedSprite(73, {{0, 1}, {1, 2}, {2, 2}, {3, 2}});
+  manager->heroSprites[1] = hero.get();
+  manager->heroStandingSince[1] = clock_.Now();
+  manager->sideToAct = 1;
+  gpGame->players[manager->owners[1] >= 0 ? manager->owners[1] : 0].humanControlled = 1;
+  gpGame->players[manager->owners[1] >= 0 ? manager->owners[1] : 0].humanSeat = 1;
+  if (manager->owners[1] < 0) manager->owners[1] = 0;
+  clock_.Advance(4500);
+  manager->AnimateIdle();
+  EXPECT_EQ(manager->heroGroup[1], 0) << "4.5 s exactly is not yet more";
+  // Two portrait requests in one round: a stack of side 1 dies (A for its own hero), then one of
+  // side 0 (B for the hero across).
+  gRandom.ScriptForTests({0, 99, 0});
+  Stack(1, 0).Kill();
+  Stack(0, 0).Kill();
+  ASSERT_TRUE(manager->heroAnimation[4 + HERO_ANIM_REQUEST_A]);
+  ASSERT_TRUE(manager->heroAnimation[4 + HERO_ANIM_REQUEST_B]);
+  std::vector<int> groups;
+  for (int i = 0; i < 12; ++i) {
+    manager->AnimateIdle();
+    if (groups.empty() || groups.back() != manager->heroGroup[1]) groups.push_back(manager->heroGroup[1]);
+  }
+  // Group 2 for A; both requests were cleared with it, so B is not played in this round.
+  EXPECT_EQ(groups, (std::vector<int>{2, 0}));
+  EXPECT_TRUE(manager->heroAnimation[4 + HERO_ANIM_PLAYED_A]);
+  // The same request again in the round is not played twice.
+  manager->heroAnimation[4 + HERO_ANIM_REQUEST_A] = 1;
+  manager->AnimateIdle();
+  EXPECT_EQ(manager->heroGroup[1], 0);
+  // After a standing pose of more than 4.5 s the hero gestures.
+  clock_.Advance(4501);
+  manager->AnimateIdle();
+  EXPECT_EQ(manager->heroGroup[1], 1);
+}
+
+TEST(EffectPlacement, ByTheAnimationsPlacementKind) {
+  struct Case {
+    int kind;
+    bool keep;
+    int x, y;
+  };
+  // A frame of 60 x 80 at a hex whose centre is (300, 200) and whose cell corner is (278, 160).
+  const Case cases[] = {
+      {0, false, 270, 132},  // standing on the hex's bottom edge
+      {1, false, 270, 123},  // centred 37 above the centre
+      {4, false, 278, 132},  // from the cell's left edge
+      {2, false, 0, 0},      // over the whole field
+      {15, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    int x = -1, y = -1;
+    EffectPlacementAtHex(c.kind, c.keep, 60, 80, 300, 200, 278, 160, x, y);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+  }
+}
+
+// --- the beam ---------------------------------------------------------------------------------------
+
+int Manhattan(const type_beam& beam) {
+  return std::abs(beam.targetX - beam.headX) + std::abs(beam.targetY - beam.headY);
+}
+
+// Runs a beam frame by frame as the effect does: advance, then steer unless near. Answers the frames.
+int RunBeam(type_beam& beam) {
+  int frames = 0;
+  while (!beam.done && frames < 10000) {
+    beam.Advance(beam.stepsPerFrame, nullptr, 0);
+    ++frames;
+    if (!beam.done && !beam.near) beam.Steer();
+  }
+  return frames;
+}
+
+TEST(Beam, AShotWithoutWanderEndsAtItsAim) {
+  const int aims[][4] = {{100, 300, 600, 300}, {700, 200, 120, 420}, {400, 50, 410, 500}, {30, 500, 770, 20}};
+  for (const auto& a : aims) {
+    SCOPED_TRACE(testing::Message() << a[0] << "," << a[1] << " -> " << a[2] << "," << a[3]);
+    type_beam beam;
+    beam.Init(a[0], a[1], a[2], a[3], 5, 4, BEAM_WHITE, 0, 0, BeamShotSteps(a[0], a[1], a[2], a[3]), false);
+    RunBeam(beam);
+    EXPECT_TRUE(beam.done);
+    EXPECT_LE(Manhattan(beam), 2);
+    EXPECT_EQ(beam.width, 4) << "narrowed to the end width";
+  }
+}
+
+TEST(Beam, WanderTurnsTheOtherWayFromRightToLeft) {
+  // The same jump both ways, with the same wander draws: the first heading leans to opposite sides of
+  // the straight line.
+  auto firstTurn = [](int fromX, int toX) {
+    gCosmeticRandom.ScriptForTests({40, 40});
+    type_beam beam;
+    int low = 10, high = 80;
+    BeamWanderForDirection(fromX, toX, low, high);
+    beam.Init(fromX, 300, toX, 300, 9, 2, BEAM_LIGHTNING, low, high, 12, false);
+    const double straight = std::atan2(toX - fromX, 0.0);
+    return beam.heading - straight;
+  };
+  const double rightward = firstTurn(100, 600), leftward = firstTurn(600, 100);
+  EXPECT_GT(std::abs(rightward), 0.1);
+  EXPECT_LT(rightward * leftward, 0.0);
+  gCosmeticRandom.ScriptForTests({});
+}
+
+TEST(Beam, AnOvershootEndsOnceTheDistancePassesTheClosestByMoreThanOne) {
+  // A wander that pushes every steer keeps the head off its line when it comes near and stops steering.
+  type_beam beam;
+  beam.Init(100, 300, 400, 300, 9, 2, BEAM_LIGHTNING, 80, 80, 30, true);
+  int previousClosest = 1 << 30;
+  while (!beam.done) {
+    beam.Advance(1, nullptr, 0);
+    if (beam.done) break;
+    if (beam.near) {
+      EXPECT_LE(Manhattan(beam), beam.closest + 1);
+      previousClosest = beam.closest;
+    }
+    if (!beam.near && beam.stepsTaken % 30 == 0) beam.Steer();
+  }
+  const int m = Manhattan(beam);
+  EXPECT_TRUE(m <= 2 || m > previousClosest + 1);
+  EXPECT_GT(m, 2) << "this beam passes beside its aim";
+}
+
+TEST(Beam, ATargetBeyondTheEdgeEndsOnTheClampedPoint) {
+  type_beam beam;
+  beam.Init(200, 200, 1200, 900, 5, 4, BEAM_GREEN, 0, 0, 40, false);
+  EXPECT_EQ(beam.targetX, BATTLEFIELD_WIDTH - 1);
+  EXPECT_EQ(beam.targetY, BATTLEFIELD_HEIGHT - 1);
+  RunBeam(beam);
+  EXPECT_TRUE(beam.done);
+  EXPECT_LE(Manhattan(beam), 2);
+}
+
+TEST(Beam, ABeamOfNoLengthEndsWithoutDividingByZero) {
+  type_beam beam;
+  beam.Init(300, 300, 300, 300, 9, 2, BEAM_LIGHTNING, 0, 0, 8, false);
+  EXPECT_EQ(beam.totalDistance, 0);
+  EXPECT_FLOAT_EQ(beam.progress, 1.0f);
+  EXPECT_TRUE(std::isfinite(beam.heading));
+  EXPECT_EQ(beam.width, 1) << "all progress: the narrowing rule's last width";
+  const int frames = RunBeam(beam);
+  EXPECT_TRUE(beam.done);
+  EXPECT_LE(frames * beam.stepsPerFrame, BeamStepCap(0) + beam.stepsPerFrame);
+}
+
+TEST(Beam, ColoursStayInsideTheirTables) {
+  EXPECT_EQ(BeamColour(BEAM_GREEN, 9), BeamColour(BEAM_GREEN, 4));
+  EXPECT_EQ(BeamColour(BEAM_WHITE, -3), BeamColour(BEAM_WHITE, 0));
+  EXPECT_EQ(BeamColour(BEAM_WHITE, 4), 0xFFFF);
+  EXPECT_EQ(BeamColour(BEAM_LIGHTNING, 5), 0xC61F);
+  EXPECT_EQ(BeamColour(BEAM_LIGHTNING, 40), 0xC61F);
+  EXPECT_EQ(BeamColour(BEAM_GREEN, 0), ((152 & 0xF8) << 8) | ((188 & 0xFC) << 3) | (24 >> 3));
+}
+
+TEST_F(LivingField, AHiddenBattlePlaysNoBeamAndSpendsNoTime) {
+  gPrefs.quickCombat = 1;
+  const uint32_t before = clock_.Now();
+  manager->PlayBeamEffect(true, 100, 100, 600, 400, 5, 4, BEAM_GREEN, 0, 0, 20, 10);
+  PlayBeamShotAt(Stack(0, 0), Stack(1, 0));
+  EXPECT_EQ(clock_.Now(), before);
+  EXPECT_EQ(clock_.SleepCount(), 0u);
+}
+
+// --- the grid, the shading and the highlight ---------------------------------------------------------
+
+TEST_F(LivingField, ATwoHexStackFacingLeftShadesItsHexAndTheOneToItsLeft) {
+  gPrefs.battleDisplay[2] = 1;
+  Creature(12, CREATURE_TWO_HEX).speed = 3;
+  type_battle_stack& big = Add(1, 12, 5, 72);
+  ASSERT_EQ(big.facing, 0);
+  manager->ComputeMovementShade(big);
+  EXPECT_EQ(manager->shadeMaps[0][72], 1);
+  EXPECT_EQ(manager->shadeMaps[0][71], 1);
+  EXPECT_EQ(manager->shadeMaps[0][70], 3) << "free and in reach";
+  EXPECT_EQ(manager->shadeMaps[0][Stack(0, 0).hex], 1) << "the enemy in reach";
+  EXPECT_EQ(manager->shadeMaps[0][16], 0) << "the far edge is out of reach";
+  // With the option off nothing is computed outside a tactics phase.
+  gPrefs.battleDisplay[2] = 0;
+  std::fill(std::begin(manager->shadeMaps[0]), std::end(manager->shadeMaps[0]), 0);
+  manager->ComputeMovementShade(big);
+  EXPECT_EQ(manager->shadeMaps[0][72], 0);
+}
+
+TEST_F(LivingField, WithTheGridOnAndShadingOffATurnChangeRedrawsNothing) {
+  gPrefs.battleDisplay[0] = 1;
+  gPrefs.battleDisplay[2] = 0;
+  EXPECT_TRUE(manager->DrawGridAndShade(true, false));
+  EXPECT_FALSE(manager->DrawGridAndShade(false, true));
+  gPrefs.battleDisplay[0] = 0;
+  EXPECT_FALSE(manager->DrawGridAndShade(true, true)) << "nothing switched on";
+}
+
+TEST_F(LivingField, AShadingChangeRepairsTheUnionOfOldAndNewShadedCells) {
+  gPrefs.battleDisplay[0] = 0;
+  gPrefs.battleDisplay[2] = 1;
+  type_battle_stack& a = Add(0, 6, 5, 45);
+  type_battle_stack& b = Add(1, 8, 5, 130);
+  Creature(6).speed = 1;
+  Creature(8).speed = 1;
+  a.creature.speed = b.creature.speed = 1;
+  manager->ComputeMovementShade(a);
+  std::vector<uint8_t> before(std::begin(manager->shadeMaps[0]), std::end(manager->shadeMaps[0]));
+  manager->DrawGridAndShade(false, false);
+  manager->ComputeMovementShade(b);
+  std::vector<uint8_t> after(std::begin(manager->shadeMaps[0]), std::end(manager->shadeMaps[0]));
+  ASSERT_TRUE(manager->DrawGridAndShade(false, false));
+  BattleRect expected = BattleRect::EmptyFor(1024);
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    if (!before[static_cast<size_t>(h)] && !after[static_cast<size_t>(h)]) continue;
+    const type_combat_hex& cell = manager->hexes[h];
+    expected.Extend({cell.left, cell.top, cell.left + 44, cell.top + 51});
+  }
+  expected.left = std::max(expected.left, 58);
+  expected.top = std::max(expected.top, 86);
+  EXPECT_EQ(manager->lastShadeRepair[0], expected.left);
+  EXPECT_EQ(manager->lastShadeRepair[1], expected.top);
+  EXPECT_EQ(manager->lastShadeRepair[2], expected.right);
+  EXPECT_EQ(manager->lastShadeRepair[3], expected.bottom);
+  // Nothing changed: nothing is repaired or drawn.
+  EXPECT_FALSE(manager->DrawGridAndShade(false, false));
+}
+
+TEST_F(LivingField, TheHighlightKeepsItsKeyAndAtMostNineteenHexes) {
+  gPrefs.battleDisplay[1] = 1;
+  manager->HighlightHexes(7, {20, 21, 22});
+  EXPECT_EQ(manager->highlightList, (std::vector<int>{20, 21, 22}));
+  manager->HighlightHexes(7, {40, 41});
+  EXPECT_EQ(manager->highlightList, (std::vector<int>{20, 21, 22})) << "the same key changes nothing";
+  std::vector<int> many;
+  for (int h = 30; h < 60; ++h) many.push_back(h);
+  manager->HighlightHexes(8, many);
+  ASSERT_EQ(manager->highlightList.size(), 19u);
+  EXPECT_EQ(manager->highlightList.back(), 48);
+  EXPECT_EQ(manager->highlightSlot[20], 255) << "the old hexes gave their slots back";
+  EXPECT_EQ(manager->highlightSlot[48], 18);
+  gPrefs.battleDisplay[1] = 0;
+  manager->HighlightHexes(9, {});
+  EXPECT_EQ(manager->highlightKey, 8) << "with the option off nothing is taken";
+}
+
+TEST(HighlightSave, CellsNearTheBottomSaveOnlyTheRowsAboveIt) {
+  const int cases[][2] = {{86, 52}, {504, 52}, {505, 51}, {520, 36}, {556, 0}};
+  for (const auto& c : cases) EXPECT_EQ(HighlightSaveRows(c[0]), c[1]) << c[0];
+}
+
+}  // namespace
+
+// --- on the sample screen ------------------------------------------------------------------------------
+
+namespace {
+
+class LivingScreen : public SampleScreenTest {
+ protected:
+  void SetUp() override {
+    SampleScreenTest::SetUp();
+    savedManager_ = gpCombatManager;
+    savedPrefs_ = gPrefs;
+    std::copy(gCreatureTable, gCreatureTable + CREATURE_KIND_COUNT, savedCreatures_);
+    gPrefs.quickCombat = 0;
+    gPrefs.battleSpeed = 2;
+    for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
+      gCreatureTable[kind].hitPoints = 10;
+      gCreatureTable[kind].speed = 4;
+    }
+    manager = std::make_unique<combatManager>();
+    gpCombatManager = manager.get();
+    manager->BuildNeighbourTable();
+    manager->SetupHexGeometry();
+    manager->shown = manager->presented = true;
+    manager->battleRunning = 1;
+    manager->background = "CmBkGrTr.pcx";
+    manager->owners[0] = 0;
+    manager->owners[1] = 1;
+    CreateCombatScreenBuffers();
+    searchSaved_ = gpSearchArray;
+    gpSearchArray = &search_;
+  }
+  void TearDown() override {
+    if (window) windows->RemoveWindow(window.get());
+    window.reset();
+    manager->ReleaseBattleArt();
+    manager.reset();
+    gpSearchArray = searchSaved_;
+    gpCombatManager = savedManager_;
+    gPrefs = savedPrefs_;
+    std::copy(savedCreatures_, savedCreatures_ + CREATURE_KIND_COUNT, gCreatureTable);
+    SampleScreenTest::TearDown();
+  }
+  type_battle_stack& Place(int side, int slot, int kind, int hex, int count) {
+    type_battle_stack& stack = manager->stacks[side][slot];
+    stack.PlaceOnField(kind, count, nullptr, side, slot, hex, slot);
+    stack.LoadResources();
+    manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
+    return stack;
+  }
+  void Open() {
+    window = std::make_unique<TCombatWindow>(false);
+    windows->AddWindow(window.get(), 0);
+    manager->backgroundPrepared = 0;
+    manager->DrawBattlefield(true, false, false, 0, true, false);
+  }
+  // The background's pixels over a cell.
+  std::vector<uint16_t> Cell(int hex) const {
+    const type_combat_hex& cell = manager->hexes[hex];
+    Bitmap16Bit* post = manager->screenBuffers[COMBAT_BUFFER_POST_GRID];
+    std::vector<uint16_t> pixels;
+    for (int y = cell.top; y < std::min(cell.top + 52, 556); ++y)
+      for (int x = cell.left; x < cell.left + 45; ++x) pixels.push_back(post->Pixel(x, y));
+    return pixels;
+  }
+  // The background's pixels down one column of a cell, along its straight sides' rows.
+  std::vector<uint16_t> Side(int hex, int dx) const {
+    const type_combat_hex& cell = manager->hexes[hex];
+    Bitmap16Bit* post = manager->screenBuffers[COMBAT_BUFFER_POST_GRID];
+    std::vector<uint16_t> pixels;
+    for (int y = cell.top + 14; y < cell.top + 38; ++y) pixels.push_back(post->Pixel(cell.left + dx, y));
+    return pixels;
+  }
+  static uint16_t FieldPixel(int x, int y) {
+    return gpWindowManager->screenBitmap->Pixel((vorlix_getEnlargedWidth() - 800) / 2 + x, y);
+  }
+
+  VirtualClock clock_;
+  std::unique_ptr<combatManager> manager;
+  std::unique_ptr<TCombatWindow> window;
+
+ private:
+  combatManager* savedManager_ = nullptr;
+  searchArray* searchSaved_ = nullptr;
+  searchArray search_;
+  Preferences savedPrefs_{};
+  type_creature savedCreatures_[CREATURE_KIND_COUNT];
+};
+
+TEST_F(LivingScreen, GridShadingAndHighlightInTheBackground) {
+  gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 0;
+  manager->LoadBattleArt();
+  type_battle_stack& walker = Place(0, 0, 6, 57, 12);
+  Place(1, 0, 14, 60, 9);
+  Open();
+  const int edgeLeft = 4 * COMBAT_COLUMNS, edgeRight = 4 * COMBAT_COLUMNS + 16,
+            inside = 4 * COMBAT_COLUMNS + 8;
+  // The outer straight side of an edge hex belongs to that hex alone.
+  const std::vector<uint16_t> bare[3] = {Side(edgeLeft, 0), Side(edgeRight, 44), Side(inside, 0)};
+  gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 1;
+  manager->backgroundPrepared = 0;
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(Side(edgeLeft, 0), bare[0]) << "column 0 gets no outline";
+  EXPECT_EQ(Side(edgeRight, 44), bare[1]) << "column 16 gets no outline";
+  EXPECT_NE(Side(inside, 0), bare[2]);
+  // The walker's reach is shaded; the highlight shades a bottom-row area and gives it back exactly.
+  manager->ComputeMovementShade(walker);
+  ASSERT_TRUE(manager->DrawGridAndShade(false, false));
+  const int bottom = 10 * COMBAT_COLUMNS + 9;
+  ASSERT_GE(manager->hexes[bottom].top, 505);
+  const std::vector<uint16_t> beforeHighlight = Cell(bottom);
+  manager->HighlightHexes(1, {bottom, bottom - 1, bottom - COMBAT_COLUMNS});
+  EXPECT_NE(Cell(bottom), beforeHighlight);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  SaveScreenShotWhenAsked("battle_grid_shade_highlight");
+  manager->HighlightHexes(2, {});
+  EXPECT_EQ(Cell(bottom), beforeHighlight);
+}
+
+TEST_F(LivingScreen, AKeptEffectStaysUntilTheNextBattlefieldDraw) {
+  manager->LoadBattleArt();
+  Place(0, 0, 6, 57, 12);
+  Open();
+  const type_combat_hex& hex = manager->hexes[57];
+  // Animation 20 is placed centred 37 pixels above the hex's centre; its ring passes 27 pixels left of it.
+  const int x = hex.x - 27, y = hex.y - 37;
+  const uint16_t plain = FieldPixel(x, y);
+  manager->PlayEffectAtHex(20, 57, true);
+  SaveScreenShotWhenAsked("battle_effect_over_stack");
+  EXPECT_NE(FieldPixel(x, y), plain);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(FieldPixel(x, y), plain);
+  manager->PlayEffectAtHex(20, 57, false);
+  EXPECT_EQ(FieldPixel(x, y), plain) << "without keep the last frame takes it away";
+}
+
+TEST_F(LivingScreen, ABeamStaysDrawnUntilTheFieldIsRedrawn) {
+  manager->LoadBattleArt();
+  Place(0, 0, 6, 57, 12);
+  Place(1, 0, 14, 60, 9);
+  Open();
+  const uint16_t plain = FieldPixel(300, 200);
+  const uint32_t before = clock_.Now();
+  manager->PlayBeamEffect(false, 150, 200, 650, 200, 5, 4, BEAM_WHITE, 0, 0,
+                          BeamShotSteps(150, 200, 650, 200), 10);
+  EXPECT_GT(clock_.Now(), before) << "a shown beam takes its frames' time";
+  manager->PlayBeamEffect(false, 650, 400, 150, 500, 9, 2, BEAM_LIGHTNING, 10, 80, 30, 0);
+  SaveScreenShotWhenAsked("battle_beam_shot");
+  EXPECT_NE(FieldPixel(300, 200), plain);
+  EXPECT_EQ(FieldPixel(300, 200), BeamColour(BEAM_WHITE, 2))
+      << "the middle of the 5-pixel start of a white beam";
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(FieldPixel(300, 200), plain);
+}
+
+}  // namespace
