@@ -55,7 +55,7 @@ int32_t FromOf(const std::vector<uint8_t>& m) {
 }
 
 bool Drop(const std::vector<uint8_t>& message, const std::string& why) {
-  vorlix_logMessage(2, "Network: message %d from player %d dropped: %s\n", IdOf(message), FromOf(message),
+  vorlix_logMessage(3, "Network: message %d from player %d dropped: %s\n", IdOf(message), FromOf(message),
                     why.c_str());
   return false;
 }
@@ -123,8 +123,11 @@ bool HeroStep(const std::vector<uint8_t>& message) {
   // A step that does not start where the sender's did is one this machine has already moved past.
   if (hero->Position() != start) return true;
   if (!gpAdvManager || !gpAdvManager->map) return Drop(message, "no adventure map");
-  gpAdvManager->SetSelectedHero(hero->id, 0, 0, 0);
-  if (gpCurrentPlayer) gpCurrentPlayer->selectedHero = static_cast<int8_t>(hero->id);
+  // A closed manager (a tool, a headless run) has no view to place: the hero only becomes the selection.
+  if (gpAdvManager->open != MANAGER_CLOSED)
+    gpAdvManager->SetSelectedHero(hero->id, 0, 0, 0);
+  else if (gpCurrentPlayer)
+    gpCurrentPlayer->selectedHero = static_cast<int8_t>(hero->id);
   uint32_t next = NO_POSITION;
   bool stopped = false, fought = false;
   type_map_cell* visit = gpAdvManager->MoveSelectedHero(direction, lastStep, next, stopped, true, fought, true);
