@@ -394,7 +394,7 @@ bool ApplyRemoteHeroPair(const std::vector<uint8_t>& message) {
   type_hero first, second;
   ByteReader reader(message.data() + NET_MSG_HEADER_SIZE, message.size() - NET_MSG_HEADER_SIZE);
   if (!first.ReadImage(reader, bounds) || !second.ReadImage(reader, bounds))
-    return Drop(message, "a hero record out of bounds");
+    return Drop(message, "a hero record out of bounds: " + reader.Error());
   type_hero* a = HeroById(first.id);
   type_hero* b = HeroById(second.id);
   if (!a || !b || a == b) return Drop(message, "heroes " + std::to_string(first.id) + " and " + std::to_string(second.id));

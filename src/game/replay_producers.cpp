@@ -23,7 +23,7 @@ void SendClaim(int32_t id, int index, int newOwner) {
   if (!gLocalTurn) return;
   // The index travels as a signed byte: a list this long cannot be told, and a wrong index must never go.
   if (index < 0 || index > 127) {
-    vorlix_logMessage(2, "Network: message %d not sent: index %d does not fit its signed byte\n", id, index);
+    vorlix_logMessage(3, "Network: message %d not sent: index %d does not fit its signed byte\n", id, index);
     return;
   }
   std::vector<uint8_t> message = BuildOwnerChangeMsg(id, index, newOwner);

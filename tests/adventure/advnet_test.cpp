@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "adventure/advhooks.h"
@@ -14,7 +15,9 @@
 #include "adventure/heromove.h"
 #include "adventure/meetings.h"
 #include "adventure/travel.h"
+#include "adventure/visitrecords.h"
 #include "base/byte_reader.h"
+#include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -26,6 +29,7 @@
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "render/sdlgraph.h"
+#include "shell/normaldialog.h"
 #include "support/game_dump.h"
 #include "support/game_fixture.h"
 
@@ -63,6 +67,7 @@ class World {
     boat = CreateBoat(10, 5, 0, -1, true, 0);
     pile = Object(6, 7, OBJECT_KIND_RESOURCE, 7 << 19 | 2);
     game_.heroes[kWaiting].id = kWaiting;
+    game_.heroes[kWaiting].heroLevel = 1;
     game_.heroOwners[kWaiting] = HERO_IMPRISONED;
     Object(6, 3, OBJECT_KIND_PRISON, kWaiting);
     type_mine mine;
@@ -101,6 +106,7 @@ class World {
   type_hero& Hero(int id, int player, int x, int y) {
     type_hero& hero = game_.heroes[id];
     hero.id = id;
+    hero.heroLevel = 1;
     snprintf(hero.name, sizeof hero.name, "Hero%d", id);
     hero.AddToMap(player, PackPosition(x, y, 0), true);
     hero.movementLeft = 3000;
@@ -192,6 +198,11 @@ class AdvNet : public GameTest {
     B->saved.visibility = visibilityB;
     B->saved.localTurn = 0;
     gLocalTurn = 1;
+    // Each machine's open adventure map makes its handler the session's current one.
+    InstallAdvNetHandler();
+    net->Activate(*B);
+    InstallAdvNetHandler();
+    net->Activate(*A);
   }
   void TearDown() override {
     net.reset();
@@ -254,11 +265,6 @@ class AdvNet : public GameTest {
 
 TEST_F(AdvNet, ASessionOnOneMachineLeavesTheOtherEqual) {
   ASSERT_EQ(SightOf(*A), SightOf(*B)) << "the two worlds are built alike";
-  net->Activate(*A);
-  // The map handler of each machine, as the open adventure map installs it.
-  InstallAdvNetHandler();
-  net->Activate(*B);
-  InstallAdvNetHandler();
 
   for (int i = 0; i < 4; ++i) StepOnA(kEast);  // (5,5) -> (9,5)
   StepOnA(kEast);                              // boards the boat at (10,5)
@@ -275,6 +281,7 @@ TEST_F(AdvNet, ASessionOnOneMachineLeavesTheOtherEqual) {
   net->Activate(*A);
   EXPECT_FALSE(game->heroes[kHeroA].flags & HERO_IN_BOAT) << "landed on A";
   DeliverToB();
+  EXPECT_FALSE(gameB->heroes[kHeroA].flags & HERO_IN_BOAT) << "landed on B, through the coast's silent visit";
 
   // A teleport back west, a boat built, the pile taken, the waiting hero freed, the mine flagged, the tower.
   net->Activate(*A);
@@ -316,3 +323,249 @@ TEST_F(AdvNet, ASessionOnOneMachineLeavesTheOtherEqual) {
 
 
 }  // namespace
+
+// --- Remote map changes -----------------------------------------------------------------------------------
+
+TEST_F(AdvNet, AStepThatNoLongerStartsWhereTheHeroStandsIsIgnored) {
+  StepOnA(kEast);
+  ASSERT_EQ(A->sent.size(), 1u);
+  const std::vector<uint8_t> step = A->sent[0];
+  DeliverToB();
+  ASSERT_EQ(gameB->heroes[kHeroA].Position(), PackPosition(6, 5, 0));
+  // The same step again: the hero has already left (5, 5) on this machine.
+  const std::string log = HandOnB(step);
+  EXPECT_EQ(gameB->heroes[kHeroA].Position(), PackPosition(6, 5, 0));
+  EXPECT_EQ(log, "") << "dropped without a trace";
+}
+
+TEST_F(AdvNet, AHeroRemovedElsewhereStaysInPlay) {
+  net->Activate(*B);
+  // Hero 0 stands at (5, 5); the removals name (5, 6) and then its own cell.
+  for (const auto& [y, stays] : std::vector<std::pair<int, bool>>{{6, true}, {5, false}}) {
+    SCOPED_TRACE(y);
+    std::vector<uint8_t> payload{kHeroA, 5, 0, static_cast<uint8_t>(y), 0, 0, 0, 0};
+    HandOnB(FromA(Msg(NET_MSG_HIDE_HERO, payload)));
+    EXPECT_EQ(gameB->heroes[kHeroA].owner, stays ? 0 : -1);
+    EXPECT_EQ(gameB->map.GetCell(5, 5, 0)->objectKind, stays ? OBJECT_KIND_HERO : OBJECT_KIND_NONE);
+  }
+}
+
+TEST_F(AdvNet, APlayerNoticeOutsideTheSeatsNamesPlayerZero) {
+  gRecorder.texts[kRemotePlayerNoticeText] = "Notice %s";
+  net->Activate(*B);
+  snprintf(gameB->players[0].name, sizeof gameB->players[0].name, "Alda");
+  snprintf(gameB->players[3].name, sizeof gameB->players[3].name, "Bren");
+  for (const auto& [player, name, flag] : std::vector<std::tuple<int, std::string, int>>{{9, "Alda", 0}, {3, "Bren", 3}, {-1, "Alda", 0}}) {
+    SCOPED_TRACE(player);
+    gRecorder.calls.clear();
+    std::vector<uint8_t> payload(4, 0);
+    PutU32At(payload, 0, static_cast<uint32_t>(player));
+    HandOnB(FromA(Msg(NET_MSG_PLAYER_ELIMINATED, payload)));
+    const std::vector<RecordedCall> boxes = gRecorder.Named("showTimedDialog");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Notice " + name);
+    EXPECT_EQ(boxes[0].args, (std::vector<int64_t>{DIALOG_MODE_OK, kPlayerNoticeMs, PICTURE_CREST, flag}));
+  }
+}
+
+TEST_F(AdvNet, AReceivedHideAreaHidesItAsTheSenderDid) {
+  net->Activate(*A);
+  // Player 0 explored everything; the hidden area keeps what its pieces see.
+  game->RevealCircle(10, 10, 0, 0, kSize, true);
+  std::vector<uint8_t> conceal = BuildConcealAreaMsg(PackPosition(2, 17, 0));
+  SetCurrentPlayer(1);
+  ConcealCircle(2, 17, 0, 1);
+  game->RevealAroundOwnedObjects();
+  SetCurrentPlayer(0);
+  const std::vector<uint16_t> seenOnA = gVisibilityMap;
+  net->Activate(*B);
+  gpGame->RevealCircle(10, 10, 0, 0, kSize, true);
+  gTurnOwnerIndex = 1;
+  SetCurrentPlayer(1);
+  PutU32At(conceal, 0, 1);
+  PutU32At(conceal, 4, kIdB);
+  PutU32At(conceal, 24, 1);
+  // From player 1's machine, the turn owner here.
+  gameB->players[1].peerId = kIdB;
+  HandOnB(conceal);
+  EXPECT_EQ(gVisibilityMap, seenOnA);
+  EXPECT_FALSE(gVisibilityMap[17 * kSize + 4] & 1) << "player 0 lost sight of the hidden cells";
+}
+
+// --- The handler's own messages -----------------------------------------------------------------------------
+
+TEST_F(AdvNet, AGiftRaisesTheLocalPlayersStockAndItsBoxClosesItself) {
+  gRecorder.texts[kResourceGiftText] = "Gift from %s";
+  net->Activate(*B);
+  SetCurrentPlayer(0);
+  gameB->players[1].resources[RESOURCE_GOLD] = 100;
+  gameB->players[0].resources[RESOURCE_GOLD] = 7;
+  snprintf(gameB->players[0].name, sizeof gameB->players[0].name, "Alda");
+  HandOnB(FromA(BuildResourceGiftMsg(0, RESOURCE_GOLD, 250)));
+  EXPECT_EQ(gameB->players[1].resources[RESOURCE_GOLD], 350) << "the local player's stock";
+  EXPECT_EQ(gameB->players[0].resources[RESOURCE_GOLD], 7) << "not the current player's";
+  const std::vector<RecordedCall> boxes = gRecorder.Named("showTimedDialog");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Gift from Alda");
+  EXPECT_EQ(boxes[0].args, (std::vector<int64_t>{DIALOG_MODE_OK, 15000, RESOURCE_GOLD, 250}));
+  // A stock near the top stops there.
+  gameB->players[1].resources[2] = 2147483000;
+  HandOnB(FromA(BuildResourceGiftMsg(0, 2, 5000)));
+  EXPECT_EQ(gameB->players[1].resources[2], 2147483647);
+}
+
+TEST_F(AdvNet, ATurnChangeNamesOnlyHumanSeatsAndMakesThemTurnOwner) {
+  gRecorder.texts[kTurnOfPlayerText] = "Turn of %s";
+  net->Activate(*B);
+  snprintf(gameB->players[1].name, sizeof gameB->players[1].name, "Bren");
+  struct Case {
+    int player;
+    bool human;
+    std::vector<std::string> lines;
+    int owner;
+  };
+  for (const Case& c : std::vector<Case>{{4, false, {}, 0}, {1, true, {"Turn of Bren"}, 1}}) {
+    SCOPED_TRACE(c.player);
+    gSystemLines.clear();
+    gTurnOwnerIndex = 0;
+    std::vector<uint8_t> payload(4, 0);
+    PutU32At(payload, 0, static_cast<uint32_t>(c.player));
+    HandOnB(FromA(Msg(NET_MSG_COMPUTER_TURN, payload)));
+    EXPECT_EQ(gCurrentPlayerIndex, c.player);
+    EXPECT_EQ(gSystemLines, c.lines);
+    EXPECT_EQ(gTurnOwnerIndex, c.owner);
+  }
+}
+
+// A map handler that notes what reaches it without deferring; a game-state announcement is only noted (its
+// transfer needs a sending machine).
+class NotingHandler : public CAdvMgrNetMsgHandler {
+ public:
+  int HandleMsg(std::vector<uint8_t> message) override {
+    const int32_t id = static_cast<int32_t>(message[8] | message[9] << 8);
+    if (!deferring) handled.push_back(id);
+    if (id == NET_MSG_GAME_STATE && !deferring) return 0;
+    return CAdvMgrNetMsgHandler::HandleMsg(std::move(message));
+  }
+  std::vector<int32_t> handled;
+};
+
+TEST_F(AdvNet, WhileAPopupDefersAPairAndAStateWaitInOrderAndChatShowsAtOnce) {
+  net->Activate(*A);
+  game->heroes[kHeroA].experience = 4321;
+  std::vector<uint8_t> pair = BuildHeroPairMsg(game->heroes[kHeroA], game->heroes[kHeroB]);
+  std::vector<uint8_t> chat = BuildNetMsg(NET_MSG_CHAT, {'h', 'i', 0});
+  std::vector<uint8_t> state = BuildNetMsg(NET_MSG_GAME_STATE, std::vector<uint8_t>(16, 0));
+  for (auto* m : {&pair, &chat, &state}) SendNetMsgToAllPeers(*m);
+
+  net->Activate(*B);
+  auto owned = std::make_unique<NotingHandler>();
+  NotingHandler& handler = *owned;
+  B->session.PushHandler(std::move(owned));
+  // A pop-up's modal loop polls deferring, once per pass.
+  for (int pass = 0; pass < 5; ++pass) PollNetworkMessageDeferring();
+  EXPECT_EQ(gChat, std::vector<std::string>{"0: hi"});
+  EXPECT_EQ(gameB->heroes[kHeroA].experience, 0) << "the pair waits";
+  ASSERT_NE(handler.GetHeldMsg(), nullptr);
+  EXPECT_EQ(handler.held.size(), 2u);
+  // The pop-up closed: the map's own poll takes them, oldest first.
+  while (handler.Poll(false)) {
+  }
+  EXPECT_EQ(handler.handled, (std::vector<int32_t>{NET_MSG_HERO_PAIR, NET_MSG_GAME_STATE}));
+  EXPECT_EQ(gameB->heroes[kHeroA].experience, 4321);
+}
+
+TEST_F(AdvNet, HeldMessagesGoBackToTheHandlerBeneathInOrder) {
+  RemoteSession session;
+  session.PushHandler(std::make_unique<CNetMsgHandlerPause>());
+  session.Current().HandleMsg(BuildNetMsg(1064, {}));
+  session.PushHandler(std::make_unique<CNetMsgHandlerPause>());
+  EXPECT_EQ(session.Current().held.size(), 1u) << "taken over";
+  session.Current().HandleMsg(BuildNetMsg(1000, {}));
+  session.PopHandler();
+  ASSERT_EQ(session.Current().held.size(), 2u);
+  EXPECT_EQ(session.Current().held[0][8], 1064 & 0xFF);
+  EXPECT_EQ(session.Current().held[1][8], 1000 & 0xFF);
+  session.PopHandler();
+  session.PopHandler();  // never the base one
+  EXPECT_EQ(session.HandlerDepth(), 1u);
+  EXPECT_EQ(session.Current().held.size(), 2u);
+}
+
+// --- Refused messages ---------------------------------------------------------------------------------------
+
+TEST_F(AdvNet, MalformedMessagesAreDroppedWithALogLineAndChangeNothing) {
+  net->Activate(*A);
+  const std::vector<uint8_t> strangers = BuildHeroPairMsg(game->heroes[kHeroB], game->heroes[kWaiting]);
+  auto step = [](int hero, int x) {
+    return BuildNetMsg(NET_MSG_HERO_MOVE, {static_cast<uint8_t>(hero), kEast, 0, static_cast<uint8_t>(x & 0xFF),
+                                           static_cast<uint8_t>(x >> 8), 5, 0, 0});
+  };
+  auto words = [](std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> payload;
+    for (int32_t v : values)
+      for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return payload;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> message;
+    int player;
+    int32_t sender;
+  };
+  const std::vector<Case> cases = {
+      {"too short", BuildNetMsg(NET_MSG_HERO_MOVE, {kHeroA, kEast}), 0, kIdA},
+      {"hero 200", step(200, 5), 0, kIdA},
+      {"x 1023", step(kHeroA, 1023), 0, kIdA},
+      {"boat at x 1023", BuildNetMsg(NET_MSG_CREATE_BOAT, words({1023 | 5 << 16, 0})), 0, kIdA},
+      {"resource 9", BuildResourceGiftMsg(0, 9, 10), 0, kIdA},
+      {"negative gift", BuildResourceGiftMsg(0, 2, -10), 0, kIdA},
+      {"player 12", BuildNetMsg(NET_MSG_COMPUTER_TURN, words({12})), 0, kIdA},
+      {"a pair of strangers", strangers, 0, kIdA},
+      {"a mine from a peer not in turn", BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 0, 1), 1, kIdB},
+      {"mine 200", BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 200, 0), 0, kIdA},
+      {"owner 8", BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 0, 8), 0, kIdA},
+      {"radius -1", BuildNetMsg(NET_MSG_REVEAL_AREA, words({5 | 5 << 16, 0, -1})), 0, kIdA},
+      {"reveal for player 12", BuildNetMsg(NET_MSG_REVEAL_AREA, words({5 | 5 << 16, 12, 2})), 0, kIdA},
+      {"a sender that is not the player's machine", step(kHeroA, 5), 0, 999},
+      {"from player 12", step(kHeroA, 5), 12, kIdA},
+      {"a length that lies", step(kHeroA, 5), 0, kIdA},
+  };
+  net->Activate(*B);
+  const std::string before = GameDumpBytes(*gameB);
+  const std::vector<uint16_t> seen = gVisibilityMap;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> message = From(c.message, c.player, c.sender);
+    if (std::string(c.name) == "a length that lies") PutU32At(message, 12, 40);
+    const std::string log = HandOnB(message);
+    EXPECT_NE(log.find("dropped"), std::string::npos) << log;
+    EXPECT_EQ(GameDumpBytes(*gameB), before);
+    EXPECT_EQ(gVisibilityMap, seen);
+  }
+}
+
+TEST_F(AdvNet, AMineOrTownBeyondASignedByteIsNeverSent) {
+  net->Activate(*A);
+  game->mines.resize(130);
+  game->mines[129].owner = -1;
+  testing::internal::CaptureStdout();
+  game->RecordClaimMine(129, 0);
+  game->RecordClaimMine(127, 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(A->sent.size(), 1u);
+  EXPECT_EQ(A->sent[0][20], 127);
+  EXPECT_NE(log.find("index 129"), std::string::npos) << log;
+}
+
+TEST_F(AdvNet, OnlyTheMachineInTurnTellsTheOthers) {
+  net->Activate(*B);
+  std::vector<uint8_t> message = BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 0, 1);
+  SendGameMessageIfNetwork(message);
+  EXPECT_TRUE(B->sent.empty()) << "B does not hold the turn";
+  net->Activate(*A);
+  SendGameMessageIfNetwork(message);
+  ASSERT_EQ(A->sent.size(), 1u);
+  EXPECT_EQ(A->sent[0][0], 0) << "from player 0";
+  EXPECT_EQ(A->sent[0][4], kIdA);
+}
