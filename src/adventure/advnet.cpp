@@ -87,8 +87,10 @@ bool PackedPosition(uint32_t packed, uint32_t& position) {
   return true;
 }
 
+// The hero of an id 0..127 whose record is that hero's (a record never set up names no hero).
 type_hero* HeroById(int32_t id) {
-  return id >= 0 && id <= kMaxHeroId ? gpGame->GetHero(id) : nullptr;
+  type_hero* hero = id >= 0 && id <= kMaxHeroId ? gpGame->GetHero(id) : nullptr;
+  return hero && hero->id == id ? hero : nullptr;
 }
 
 // The map drawn again at the view origin and copied to the screen, where a screen shows it.
