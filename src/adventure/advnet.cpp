@@ -27,6 +27,7 @@
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "shell/dialoghooks.h"
+#include "platform/ticks.h"
 #include "shell/kblinux.h"
 #include "shell/normaldialog.h"
 #include "shell/vorlix.h"
@@ -540,6 +541,42 @@ int CAdvMgrNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
       break;
   }
   return 0;
+}
+
+bool WaitForPeerMessage(int32_t id, int player, std::vector<uint8_t>& message) {
+  message.clear();
+  if (!gNetworkGame || !gpRemoteSession || !gpGame || !PlayerIndex(player)) return false;
+  const uint32_t peer = gpGame->players[player].peerId;
+  if (peer == 0) return false;
+  // Nothing beneath takes messages while this wait reads the queue itself.
+  gpRemoteSession->PushHandler(std::make_unique<CNetMsgHandlerPause>());
+  const uint32_t start = vorlix_getTicks();
+  bool answered = false;
+  while (gNetworkGame && gpRemoteSession) {
+    std::vector<uint8_t> received;
+    if (!PopNetMsg(received)) {
+      if (vorlix_getTicks() - start >= kPeerAnswerMs) {
+        vorlix_logMessage(3, "Network: no message %d from player %d; going on without it\n", id, player);
+        break;
+      }
+      vorlix_processSystemEvents();
+      vorlix_sleep(10);
+      continue;
+    }
+    NetMsgHeader header;
+    const bool whole = ReadNetMsgHeader(received, header);
+    if (whole && header.id == id && header.fromPlayer == player && static_cast<uint32_t>(header.senderId) == peer) {
+      message = std::move(received);
+      answered = true;
+      break;
+    }
+    const bool dropped = whole && (header.id == NET_MSG_PLAYER_LEFT || header.id == NET_MSG_TURN_OWNER_LEFT) &&
+                         received.size() >= 24 && static_cast<uint32_t>(I32(received, 20)) == peer;
+    gpRemoteSession->Current().HandleMsg(std::move(received));
+    if (dropped) break;
+  }
+  if (gpRemoteSession) gpRemoteSession->PopHandler();
+  return answered;
 }
 
 void InstallAdvNetHandler() {

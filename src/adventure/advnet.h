@@ -83,6 +83,14 @@ std::vector<uint8_t> BuildPlayerNoticeMsg(int player);
 std::vector<uint8_t> BuildResourceGiftMsg(int giver, int resource, int32_t amount);
 std::vector<uint8_t> BuildAllyResourceMsg(int player, int resource);
 
+// How long a wait for a peer's answer lasts before the peer is taken as gone.
+constexpr uint32_t kPeerAnswerMs = 120000;
+// Waits for message id from the machine of the player (a battle record, a level choice): the messages that
+// come first stay held for the map's handler, in order. False when no session runs, network play ends, the
+// player's machine drops (1014, 1015 naming it) or nothing came within kPeerAnswerMs; the caller then goes
+// on as if no answer will come.
+bool WaitForPeerMessage(int32_t id, int player, std::vector<uint8_t>& message);
+
 // Makes a CAdvMgrNetMsgHandler the session's current one (advManager::Open), and takes it off again
 // (advManager::Close). Nothing without a session.
 void InstallAdvNetHandler();

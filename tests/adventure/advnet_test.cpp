@@ -12,6 +12,7 @@
 
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/battlerecords.h"
 #include "adventure/heromove.h"
 #include "adventure/meetings.h"
 #include "adventure/travel.h"
@@ -568,4 +569,26 @@ TEST_F(AdvNet, OnlyTheMachineInTurnTellsTheOthers) {
   ASSERT_EQ(A->sent.size(), 1u);
   EXPECT_EQ(A->sent[0][0], 0) << "from player 0";
   EXPECT_EQ(A->sent[0][4], kIdA);
+}
+
+TEST_F(AdvNet, AWaitForAPeersAnswerKeepsWhatCameFirstForTheMap) {
+  net->Activate(*A);
+  std::vector<uint8_t> chat = BuildNetMsg(NET_MSG_CHAT, {'h', 'i', 0});
+  std::vector<uint8_t> pick = BuildNetMsg(NET_MSG_LEVEL_PICK, std::vector<uint8_t>(40, 0));
+  SendNetMsgToAllPeers(chat);
+  SendNetMsgToAllPeers(pick);
+  net->Activate(*B);
+  std::vector<uint8_t> answer;
+  ASSERT_TRUE(WaitForPeerMessage(NET_MSG_LEVEL_PICK, 0, answer));
+  EXPECT_EQ(answer.size(), 60u);
+  EXPECT_TRUE(gChat.empty()) << "the chat line waited";
+  EXPECT_EQ(B->session.HandlerDepth(), 2u) << "the wait's own handler is gone";
+  net->DrainActive();
+  EXPECT_EQ(gChat, std::vector<std::string>{"0: hi"});
+
+  // The peer's machine leaving ends the wait with no answer; so does a player without a machine.
+  std::vector<uint8_t> left = BuildNetMsg(NET_MSG_PLAYER_LEFT, {kIdA, 0, 0, 0});
+  B->session.Receive(From(left, 0, kIdA));
+  EXPECT_FALSE(WaitForPeerMessage(NET_MSG_LEVEL_PICK, 0, answer));
+  EXPECT_FALSE(WaitForPeerMessage(NET_MSG_LEVEL_PICK, 5, answer));
 }
