@@ -13,6 +13,7 @@
 #include "adventure/resourcedisplay.h"
 #include "adventure/travel.h"
 #include "base/byte_reader.h"
+#include "combat/battlenet.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/gametransfer.h"
@@ -270,7 +271,7 @@ bool IsHeldKind(int32_t id) {
     case NET_MSG_VICTORY_CONDITION:
     case NET_MSG_LOSS_CONDITION:
     case NET_MSG_HERO_PAIR:
-    case NET_MSG_NETWORK_FATAL:
+    case NET_MSG_FATAL_ERROR:
     case NET_MSG_GAME_WON:
       return true;
     default:

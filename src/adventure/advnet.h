@@ -19,14 +19,12 @@ class TResourceDisplay;
 
 // Ids of the messages handled here (those not named in netmsg.h or elsewhere).
 enum : int32_t {
-  NET_MSG_LEVEL_PICK_ID = 1011,
   NET_MSG_QUICK_COMBAT = 1009,
   NET_MSG_ROLLBACK = 1017,
   NET_MSG_PLAYER_OUT = 1018,
   NET_MSG_KEEP_ALIVE = 1071,
   NET_MSG_RESOURCE_GIFT = 1074,
   NET_MSG_ALLY_RESOURCE = 1075,
-  NET_MSG_NETWORK_FATAL = 1076,
 };
 
 // Sizes of the messages read here.
