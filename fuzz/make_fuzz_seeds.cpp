@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/advnet.h"
 #include "adventure/quest.h"
 #include "base/format.h"
 #include "combat/battleheroes.h"
@@ -228,6 +229,23 @@ static void GameMessageSeeds(const fs::path& dir) {
   seed("eliminated", 0, 0, BuildPlayerEliminatedMsg(4));
 }
 
+// Messages to the adventure map's network handler: the control byte (bit 1: the header made whole, seat 0)
+// and a message of each kind the handler applies.
+static void AdvNetMessageSeeds(const fs::path& dir) {
+  auto seed = [&dir](const std::string& name, uint8_t control, const std::vector<uint8_t>& message) {
+    Seed(dir, name, std::string(1, static_cast<char>(control)) + std::string(message.begin(), message.end()));
+  };
+  seed("step", 2, BuildNetMsg(1050, {0, 2, 0, 2, 0, 4, 0, 0}));
+  seed("step-held", 3, BuildNetMsg(1050, {0, 2, 1, 2, 0, 4, 0, 0}));
+  seed("mine", 2, BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 1, 0));
+  seed("boat", 2, BuildNetMsg(1057, {7, 0, 3, 0, 0, 0, 0, 0}));
+  seed("gift", 2, BuildResourceGiftMsg(0, 6, 500));
+  seed("notice", 2, BuildNetMsg(1061, {9, 0, 0, 0}));
+  seed("turn", 3, BuildNetMsg(1016, {1, 0, 0, 0}));
+  seed("reveal", 2, BuildNetMsg(1021, {3, 0, 3, 0, 0, 0, 0, 0, 2, 0, 0, 0}));
+  seed("placed", 2, BuildNetMsg(1060, {2, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 // Saved games built in code: inflated and as gzip files, in a single scenario and a campaign, and a game
 // on a one-level map without replay records.
 static void SavedGameSeeds(const fs::path& dir) {
@@ -425,6 +443,7 @@ int main(int argc, char** argv) {
   DeltaSeeds(root / "delta_fuzz");
   TransferSeeds(root / "transfer_fuzz");
   GameMessageSeeds(root / "gamemsg_fuzz");
+  AdvNetMessageSeeds(root / "advnetmsg_fuzz");
   BattleMessageSeeds(root / "battlemsg_fuzz");
   BattleRecordSeeds(root / "battlerecord_fuzz");
   {

@@ -67,6 +67,14 @@
 //                                     strike or shoot; --damage A0:D0 the estimate "MIN-MAX" of a strike
 //                                     (a shot when the attacker can shoot) and its factors, then
 //                                     "draws=0": an estimate never draws
+//   worldtool netapply SAVE FILE [--from P] --out OUT
+//                                     applies the game messages of FILE (one hex line each, as
+//                                     ardent_advmap --net-capture writes them; '#' lines skipped) to the
+//                                     saved game through the adventure map's network handler, headless, as
+//                                     another machine receives them from seat P's machine (the saved
+//                                     game's current player by default, whose machine sent the first line
+//                                     from it); prints "applied N" and each refused message's log line,
+//                                     then writes OUT
 //   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--hash] [--net-pair]
 //                    [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]
 //                    [--idle MS] [--grid] [--shade] [--highlight]]
@@ -126,12 +134,15 @@
 #include "adventure/heromove.h"
 #include "adventure/searcharray.h"
 #include "adventure/advhooks.h"
+#include "adventure/advnet.h"
 #include "adventure/visitrecords.h"
 #include "adventure/visitobject.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
+#include "net/netmsg.h"
+#include "net/remotesession.h"
 #include "game/standin_turns.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_namesets.h"
@@ -1605,6 +1616,125 @@ int CommandGuards(const std::vector<std::string>& args) {
   return 0;
 }
 
+// --- netapply -------------------------------------------------------------------------------------------
+
+// One hex line as bytes; false for an odd length or a character that is no hex digit.
+bool DecodeHexLine(const std::string& line, std::vector<uint8_t>& out) {
+  out.clear();
+  if (line.size() % 2) return false;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i < line.size(); i += 2) {
+    const int high = digit(line[i]), low = digit(line[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out.push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  return true;
+}
+
+int CommandNetApply(const std::vector<std::string>& args) {
+  auto usage = [] {
+    fprintf(stderr, "usage: worldtool netapply SAVE FILE [--from P] --out OUT\n");
+    return 1;
+  };
+  if (args.size() < 4) return usage();
+  int from = -1;
+  std::string out;
+  for (size_t i = 2; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--from") {
+      char* end = nullptr;
+      const long value = strtol(args[i + 1].c_str(), &end, 10);
+      if (args[i + 1].empty() || *end || value < 0 || value >= MAX_PLAYERS) return usage();
+      from = static_cast<int>(value);
+    } else if (args[i] == "--out") {
+      out = args[i + 1];
+    } else {
+      return usage();
+    }
+  }
+  if (args.size() % 2 || out.empty()) return usage();
+  std::string text;
+  if (!ReadFileBounded(args[1], 64u << 20, text)) return Fail("can't read " + args[1]);
+
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  const int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  // The seats come with the session; the saved ones stand in for it.
+  for (int p = 0; p < MAX_PLAYERS; ++p) tool.game.players[p].humanSeat = gSavedHumanSeats[p] ? 1 : 0;
+  if (from < 0) from = gCurrentPlayerIndex;
+  std::vector<std::vector<uint8_t>> messages;
+  size_t lineNumber = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<uint8_t> bytes;
+    if (line.size() > 2 * RemoteSession::kMaxMessageBytes || !DecodeHexLine(line, bytes))
+      return Fail(args[1] + ": line " + std::to_string(lineNumber) + " is not a message in hex");
+    messages.push_back(std::move(bytes));
+  }
+  // The sending machine is the one that wrote the first message from the seat.
+  for (const std::vector<uint8_t>& message : messages) {
+    NetMsgHeader header;
+    if (!ReadNetMsgHeader(message, header) || header.fromPlayer != from) continue;
+    if (tool.game.players[from].peerId == 0) tool.game.players[from].peerId = static_cast<uint32_t>(header.senderId);
+    break;
+  }
+
+  // This machine: another seat, watching the sender's turn.
+  const int32_t keptNetwork = gNetworkGame;
+  gNetworkGame = 1;
+  gLocalTurn = 0;
+  gTurnOwnerIndex = from;
+  gLocalPlayerIndex = (from + 1) % MAX_PLAYERS;
+  SetCurrentPlayer(from);
+  heroWindowManager windows;
+  gpWindowManager = &windows;
+  const DialogHooks keptDialogs = gDialogHooks;
+  const AdventureHooks keptAdventure = gAdventureHooks;
+  gDialogHooks.showNormalDialog = PrintVisitBox;
+  gDialogHooks.showTimedDialog = [](const char* t, int mode, const DialogPicture* p, int n, int32_t) {
+    PrintVisitBox(t, mode, p, n);
+  };
+  auto manager = std::make_unique<advManager>();
+  gpAdvManager = manager.get();
+  // Headless: nothing to copy to a screen, and no view to select for.
+  gAdventureHooks.refreshMapView = [] {};
+  gAdventureHooks.selectDefaultHeroOrTown = nullptr;
+  gVisitWindows = &windows;
+  RemoteSession session;
+  gpRemoteSession = &session;
+  InstallAdvNetHandler();
+  int applied = 0;
+  for (std::vector<uint8_t>& message : messages) {
+    session.Receive(std::move(message));
+    while (session.Current().Poll(false)) ++applied;
+  }
+  printf("applied %d\n", applied);
+  RemoveAdvNetHandler();
+  gpRemoteSession = nullptr;
+  gpAdvManager = nullptr;
+  manager.reset();
+  gDialogHooks = keptDialogs;
+  gAdventureHooks = keptAdventure;
+  gpWindowManager = nullptr;
+  gVisitWindows = nullptr;
+  gNetworkGame = keptNetwork;
+  std::string error;
+  if (!WriteSavedGameFile(tool.game, out, true, error)) return Fail(out + ": " + error);
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -1619,6 +1749,7 @@ const Command kCommands[] = {
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
     {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
      14, CommandVisit},
+    {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "

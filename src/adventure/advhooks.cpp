@@ -1,5 +1,6 @@
 #include "adventure/advhooks.h"
 
+#include "game/game.h"
 #include "net/netmsg.h"
 
 AdventureHooks gAdventureHooks{};
@@ -13,6 +14,9 @@ int32_t gAdvAnimationFrozen = 0;
 uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT] = {};
 
 void SendGameMessageIfNetwork(std::vector<uint8_t>& message) {
+  // Only the machine whose player is in turn tells the others what changed: a machine replaying a
+  // received change must never send it back.
+  if (!gLocalTurn) return;
   SendNetMsgToAllPeers(message);
 }
 

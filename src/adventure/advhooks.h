@@ -84,8 +84,8 @@ extern int32_t gAdvAnimationFrozen;
 // it. The adventure map fills it with its object kinds; all zero until then.
 extern uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT];
 
-// Fills the sender fields of a game message and sends it to the other machines when a network game
-// runs; does nothing otherwise.
+// While the player in turn plays on this machine (the local-turn flag) and a network session is ready:
+// fills the sender fields of a game message and sends it to every other machine. Otherwise nothing.
 void SendGameMessageIfNetwork(std::vector<uint8_t>& message);
 
 // Puts the hooks and globals above back to their load values. Tests only.

@@ -10,6 +10,7 @@
 #include "adventure/advcommands.h"
 #include "adventure/mapbattle.h"
 #include "adventure/advhooks.h"
+#include "adventure/advnet.h"
 #include "adventure/resourcedisplay.h"
 #include "adventure/visitobject.h"
 #include "base/files.h"
@@ -222,6 +223,7 @@ advManager::advManager() {
   InstallTravelHooks();
   InstallMapBattleHooks();
   InstallSelectionHooks();
+  InstallAdvNetPoll();
   gAdventureHooks.updateHeroList = HookUpdateHeroList;
   gAdventureHooks.resetTownList = HookResetTownList;
   gAdventureHooks.updateHeroSlot = HookUpdateHeroSlot;
@@ -324,8 +326,11 @@ int advManager::Open(int priority) {
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   // In a network game the map's network handler takes over from the session's current one (its
   // deferring flag and held message), to be given back at Close.
-  if (gNetworkGame && !networkHandlerInstalled && gNetSessionHooks.installMapHandler) {
-    gNetSessionHooks.installMapHandler();
+  if (gNetworkGame && !networkHandlerInstalled) {
+    if (gNetSessionHooks.installMapHandler)
+      gNetSessionHooks.installMapHandler();
+    else
+      InstallAdvNetHandler();
     networkHandlerInstalled = true;
   }
   return 0;
@@ -354,7 +359,10 @@ void advManager::Close() {
   baseManager::Close();
   if (networkHandlerInstalled) {
     networkHandlerInstalled = false;
-    if (gNetSessionHooks.removeMapHandler) gNetSessionHooks.removeMapHandler();
+    if (gNetSessionHooks.removeMapHandler)
+      gNetSessionHooks.removeMapHandler();
+    else
+      RemoveAdvNetHandler();
   }
 }
 

@@ -26,6 +26,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
+#include "net/remotesession.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/sdlgraph.h"
@@ -149,7 +150,9 @@ int advManager::ProcessMessage(EventMessage& msg) {
     gTurnTimeOutShowing = false;
     return MSG_NOT_HANDLED;
   }
-  // Insertion point: the map's network handler polls here (the adventure-map network message handler).
+  // The map's network handler takes one received message per input message.
+  if (gNetworkGame && gpRemoteSession) gpRemoteSession->Current().Poll(false);
+  if (gGameOver) return Leave(msg);
   if (gpGame && gpCurrentPlayer) {
     gCurrentPlayerIndex = static_cast<int32_t>(gpCurrentPlayer - gpGame->players);
     // The solo player's turns are the computer player's, on its own machine in a network game too.

@@ -186,7 +186,8 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
     if (redraw && visible) RedrawWholeScreen();
   }
 
-  UpdateAmbientSounds(GetViewCenter(), 1);
+  // A closed manager (a tool, a received change applied headless) has no view whose sounds to follow.
+  if (open != MANAGER_CLOSED) UpdateAmbientSounds(GetViewCenter(), 1);
   FollowTerrainMusic(selected->x, selected->y, selected->level);
   if (!stepAnimating && redraw) QueueMouseMove();
 }

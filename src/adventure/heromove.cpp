@@ -323,8 +323,15 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
         return FinishStep(hero, nullptr, remote, start, lastStep, fought);
       besideKind = true;
     }
-    if (besideKind && !airborne)
+    if (besideKind && !airborne) {
+      // A landing ends in the coast's visit from beside, but the other machines must land the hero too:
+      // they are told the step, which they finish through the same visit.
+      if (landed && !remote) {
+        std::vector<uint8_t> message;
+        if (BuildHeroMoveMsg(hero.id, direction, lastStep, start, message)) SendGameMessageIfNetwork(message);
+      }
       return VisitFromBeside(hero, *nextCell, stepCost, continuation, lastStep, fought, remote);
+    }
     if (kind == kKindTown && nextCell->objectData >= 0 &&
         static_cast<size_t>(nextCell->objectData) < gpGame->towns.size()) {
       const type_town& town = gpGame->towns[static_cast<size_t>(nextCell->objectData)];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adventure/advhooks.h"
+#include "adventure/advnet.h"
 #include "adventure/advmgr.h"
 #include "adventure/battlerecords.h"
 #include "adventure/heromove.h"
@@ -84,15 +85,6 @@ void LogMissing(int slot, const char* what) {
 }
 void NoTradeScreen(type_hero&, type_hero&) {
   LogMissing(0, "the trade screen of two heroes");
-}
-// Until the network waits are built nobody answers: the caller takes the battle as fought here.
-bool NoRemoteBattleAnswer(int, std::vector<uint8_t>&) {
-  LogMissing(1, "the wait for a peer's battle");
-  return false;
-}
-bool NoLevelPickAnswer(int, std::vector<uint8_t>&) {
-  LogMissing(2, "the wait for a peer's level choice");
-  return false;
 }
 
 // The combat manager runs in place of the adventure manager while the main chain dispatches; outside it
@@ -240,8 +232,12 @@ MapBattleServices BaselineMapBattleServices() {
   s.runCombat = RunCombatManager;
   s.aiPrepareAttackerArmy = NoAttackerPreparation;
   s.aiArrangeDefenderArmy = NoDefenderArrangement;
-  s.waitForRemoteBattle = NoRemoteBattleAnswer;
-  s.waitForLevelPick = NoLevelPickAnswer;
+  s.waitForRemoteBattle = [](int player, std::vector<uint8_t>& record) {
+    return WaitForPeerMessage(NET_MSG_BATTLE_RECORD, player, record);
+  };
+  s.waitForLevelPick = [](int player, std::vector<uint8_t>& message) {
+    return WaitForPeerMessage(NET_MSG_LEVEL_PICK, player, message);
+  };
   s.aiHeroMeeting = ComputerMeetsNobody;
   s.aiVisitTown = ComputerLeavesTownAlone;
   s.runTradeScreen = NoTradeScreen;

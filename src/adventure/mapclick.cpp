@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/town.h"
+#include "net/remotesession.h"
 #include "render/sdlgraph.h"
 #include "screens/heroscreens.h"
 #include "shell/eventmessage.h"
@@ -502,7 +503,8 @@ void advManager::OpenLocalHeroScreen() {
   TrimAmbientSampleCache(0);
   OpenHeroScreen(*hero);
   UpdateAmbientSounds(GetViewCenter(), 0);
-  // Insertion point: in a network game the map's network handler stops deferring here.
+  // The hero screen deferred the map's network messages; the map takes them again.
+  if (gNetworkGame && gpRemoteSession) gpRemoteSession->Current().deferring = 0;
   if (gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
 }
 

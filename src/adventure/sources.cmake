@@ -3,6 +3,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/advchat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advdig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advhooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/advnet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_ambient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_messages.cpp

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/battleattack.h"
+#include "combat/battlebeam.h"
 #include "combat/battledraw.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
@@ -180,8 +181,11 @@ void FlyMissile(type_battle_stack& shooter, type_battle_stack& target) {
   GetMissileLaunch(shooter.kind, from.x, from.y - shooter.bodyHeight / 2, shooter.facing == 1, aimX, aimY, &launchX,
                    &launchY, &group, &missileFrame);
   PlayShootingGroup(shooter, group);
-  // A beam instead of a missile is the effects' drawing.
-  if ((shooter.creature.flags & CREATURE_BEAM_SHOT) || !shooter.missileSprite) return;
+  if (shooter.creature.flags & CREATURE_BEAM_SHOT) {
+    PlayBeamShotAt(shooter, target);
+    return;
+  }
+  if (!shooter.missileSprite) return;
   m->FlyMissileByFrame(launchX, launchY, aimX, aimY, shooter.anim.missileAngles, shooter.missileSprite);
   EndMissileFlight(*m);
 }

@@ -196,7 +196,7 @@ bool type_hero::AddToMap(int p, uint32_t position, bool clearBoatState) {
   uint32_t turn = static_cast<uint32_t>(gCurrentPlayerIndex);
   for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(turn >> (8 * i)));
   std::vector<uint8_t> message = BuildNetMsg(NET_MSG_SHOW_HERO, payload);
-  SendNetMsgToAllPeers(message);
+  SendGameMessageIfNetwork(message);
   return true;
 }
 
@@ -213,7 +213,7 @@ void type_hero::RemoveFromGame(bool silent) {
     uint32_t position = 0;
     GetPosition(position);
     std::vector<uint8_t> message = BuildNetMsg(NET_MSG_HIDE_HERO, HeroMessagePayload(id, position));
-    SendNetMsgToAllPeers(message);
+    SendGameMessageIfNetwork(message);
     RecordHideHero(*this, -1, wasInGarrison);
   }
 

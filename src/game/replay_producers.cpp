@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "adventure/advhooks.h"
 #include "game/game.h"
 #include "game/ownermsg.h"
 #include "game/replay.h"
@@ -20,8 +21,13 @@ void Append(std::unique_ptr<type_event_record> record) {
 // Only the machine that plays the turn tells the others; the record is kept whether or not it was sent.
 void SendClaim(int32_t id, int index, int newOwner) {
   if (!gLocalTurn) return;
+  // The index travels as a signed byte: a list this long cannot be told, and a wrong index must never go.
+  if (index < 0 || index > 127) {
+    vorlix_logMessage(3, "Network: message %d not sent: index %d does not fit its signed byte\n", id, index);
+    return;
+  }
   std::vector<uint8_t> message = BuildOwnerChangeMsg(id, index, newOwner);
-  SendNetMsgToAllPeers(message);
+  SendGameMessageIfNetwork(message);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include "game/game.h"
 #include "net/netmsg.h"
+#include "net/remotesession.h"
 
 NetSessionHooks gNetSessionHooks{};
 
 bool PopNetMsg(std::vector<uint8_t>& message) {
   message.clear();
-  if (!gNetworkGame || !gNetSessionHooks.popMsg) return false;
+  if (!gNetworkGame) return false;
+  // Without a link layer of its own the session's queue is the remote session's.
+  if (!gNetSessionHooks.popMsg) return gpRemoteSession && gpRemoteSession->PopReceived(message);
   return gNetSessionHooks.popMsg(message);
 }
 

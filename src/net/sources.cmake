@@ -2,7 +2,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/busycursor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chatedit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loopback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netmsg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netsession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remotesession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/turntimer.cpp
 )

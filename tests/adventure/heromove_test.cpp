@@ -244,6 +244,7 @@ TEST_F(HeroMoveTest, StepsAreRecordedInOrderAndToldToTheOtherMachines) {
   Map({"H....", ".....", ".....", ".....", "....."});
   gNetworkGame = 1;
   gRecorder.sessionReady = true;
+  gLocalTurn = 1;  // this machine plays the turn
   const WalkResult walked = WalkTo(At(2, 2), 1500);
   EXPECT_EQ(walked.end, WalkEnd::Arrived);
   ASSERT_EQ(RecordTypes(), (std::vector<int>{REPLAY_MOVE_HERO, REPLAY_MOVE_HERO}));

@@ -467,6 +467,7 @@ TEST_F(MapBattles, AWaitingHeroIsFreedOnlyWhileItWaitsAndThereIsRoom) {
   gRows.clear();
   gNetworkGame = 1;
   gRecorder.sessionReady = true;
+  gLocalTurn = 1;  // this machine plays the turn
   manager.FreeWaitingHero(&visitor, &cell, at, true);
   gNetworkGame = 0;
   EXPECT_EQ(gRows, std::vector<int>{102});

@@ -2,6 +2,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/adventurewindow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advinput_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/advnet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advoptions_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ambient_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heroanim_test.cpp

@@ -585,6 +585,7 @@ TEST_F(Travel, TeleportSendsMessage1051AndRecordsTheMove) {
   // A teleport in a network game sends it; a received one moves the hero and sends nothing back.
   gNetworkGame = 1;
   gRecorder.sessionReady = true;
+  gLocalTurn = 1;  // this machine plays the turn
   manager.TeleportHero(hero, PackPosition(13, 9, 1), nullptr, false, true, false);
   EXPECT_EQ(hero.Position(), PackPosition(13, 9, 1));
   ASSERT_EQ(gRecorder.Named("sendMsg").size(), 1u);

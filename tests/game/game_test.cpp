@@ -456,6 +456,7 @@ TEST_F(GameTest, MoveHeroIntoGarrison) {
   town.garrison.Add(2, 7);
   player.selectedHero = 20;
   gNetworkGame = 1;
+  gLocalTurn = 1;  // this machine plays the turn
   gRecorder.sessionReady = true;
   gRecorder.calls.clear();
   ASSERT_TRUE(player.MoveHeroIntoGarrison(town));

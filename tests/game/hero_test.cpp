@@ -260,6 +260,7 @@ TEST_F(GameTest, EnteringPlay) {
 
   // In a network game with a session the peers learn it: 20-byte header and 12 bytes of payload.
   gNetworkGame = 1;
+  gLocalTurn = 1;  // this machine plays the turn
   gRecorder.sessionReady = true;
   gLocalPlayerIndex = 2;
   gLocalNetworkId = 0x01020304;
@@ -398,6 +399,7 @@ TEST_F(GameTest, LeavingPlayFromAGarrisonOrABoat) {
   hero.level = 0;
   game->towns[t].garrisonHero = 60;
   gNetworkGame = 1;
+  gLocalTurn = 1;  // this machine plays the turn
   gRecorder.sessionReady = true;
   hero.RemoveFromGame(false);
   EXPECT_EQ(game->towns[t].garrisonHero, -1);

@@ -305,6 +305,7 @@ TEST_F(GameTest, HeroesInTown) {
   SetCurrentPlayer(2);
   game->players[2].selectedHero = 12;
   gNetworkGame = 1;
+  gLocalTurn = 1;  // this machine plays the turn
   gRecorder.sessionReady = true;
   gRecorder.calls.clear();
   town.SwapHeroes();

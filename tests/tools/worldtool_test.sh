@@ -367,6 +367,24 @@ echo "$out" | grep -qx "object_kind=0" || fail "the box is gone: $out"
 gold=$("$tool" dump "$dir/rewards.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
 out=$("$tool" visit "$dir/rewards.sav" --hero 0 --at 0,1,0 --answers yes,yes) || fail "the quest giver's visit"
 echo "$out" | grep -qx "resource6=$((gold + 1000))" || fail "the quest pays 1000 gold: $out"
+# Messages received from player 1's machine (id 77) applied to the full saved game: a mine claimed, a mine
+# index beyond its signed byte (refused with a log line), a notice naming player 9; a line not in hex fails.
+msg() { printf '%08x' "$@" | sed -E 's/(..)(..)(..)(..)/\4\3\2\1/g'; }
+{
+  echo "# from player 1"
+  echo "$(msg 1 77 1052 28 0 0 1)"
+  echo "$(msg 1 77 1052 28 0 200 1)"
+  echo "$(msg 1 77 1061 24 0 9)"
+} > "$dir/capture.txt"
+out=$("$tool" netapply "$dir/full.sav" "$dir/capture.txt" --out "$dir/applied.sav") || fail "netapply: $out"
+echo "$out" | grep -qx "applied 3" || fail "netapply hands every message on: $out"
+echo "$out" | grep -q "message 1052 from player 1 dropped: an index beyond a signed byte" || fail "netapply refuses: $out"
+"$tool" load "$dir/applied.sav" >/dev/null || fail "the applied game loads"
+echo "zz" > "$dir/notHex.txt"
+"$tool" netapply "$dir/full.sav" "$dir/notHex.txt" --out "$dir/x.sav" 2>/dev/null
+[ $? = 2 ] || fail "netapply of a line not in hex fails"
+"$tool" netapply "$dir/full.sav" "$dir/capture.txt" 2>/dev/null
+[ $? = 1 ] || fail "netapply without --out is a usage error"
 
 "$tool" 2>/dev/null
 [ $? = 1 ] || fail "no command is a usage error"

@@ -1,0 +1,594 @@
+// Network play on the adventure map: two game states joined by the loopback, the map's message handler
+// with its hold rule, and the checks every received message passes before it touches the game.
+#include "adventure/advnet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "adventure/advhooks.h"
+#include "adventure/advmgr.h"
+#include "adventure/battlerecords.h"
+#include "adventure/heromove.h"
+#include "adventure/meetings.h"
+#include "adventure/travel.h"
+#include "adventure/visitrecords.h"
+#include "base/byte_reader.h"
+#include "game/fogofwar.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "game/map.h"
+#include "game/mapobjects.h"
+#include "game/ownermsg.h"
+#include "game/position.h"
+#include "game/turn.h"
+#include "net/loopback.h"
+#include "net/netmsg.h"
+#include "net/netsession.h"
+#include "render/sdlgraph.h"
+#include "shell/normaldialog.h"
+#include "support/game_dump.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr int kSize = 20;
+constexpr int32_t kIdA = 101;
+constexpr int32_t kIdB = 202;
+constexpr int kHeroA = 0;   // player 0's walker
+constexpr int kHeroB = 1;   // player 1's hero
+constexpr int kWaiting = 5; // the hero waiting in the prison
+constexpr int kEast = 2;
+
+std::vector<std::string> gChat;
+std::vector<std::string> gSystemLines;
+
+// One world, built alike in each game state: grass with a strait of water in columns 10..14, a coast at
+// (15, 5), an empty boat at (10, 5), a pile, a prison, a mine and a lookout tower.
+class World {
+ public:
+  explicit World(type_game& game) : game_(game) {}
+
+  void Build() {
+    gpGame = &game_;
+    game_.map.Allocate(kSize, false);
+    for (type_map_cell& cell : game_.map.cells) {
+      cell.terrainType = 3;
+      cell.flags = CELL_PASSABLE;
+    }
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 10; x <= 14; ++x) game_.map.GetCell(x, y, 0)->terrainType = TERRAIN_WATER;
+    for (int p = 0; p < MAX_PLAYERS; ++p) game_.header.team[p] = static_cast<int8_t>(p);
+    for (int p : {0, 1}) game_.players[p].humanSeat = game_.players[p].humanControlled = 1;
+    Object(15, 5, OBJECT_KIND_COAST, 0);
+    boat = CreateBoat(10, 5, 0, -1, true, 0);
+    pile = Object(6, 7, OBJECT_KIND_RESOURCE, 7 << 19 | 2);
+    game_.heroes[kWaiting].id = kWaiting;
+    game_.heroes[kWaiting].heroLevel = 1;
+    game_.heroOwners[kWaiting] = HERO_IMPRISONED;
+    Object(6, 3, OBJECT_KIND_PRISON, kWaiting);
+    type_mine mine;
+    mine.kind = 3;
+    game_.mines.push_back(mine);
+    Object(8, 3, OBJECT_KIND_MINE, 0);
+    Object(3, 12, 58, 0);
+    Hero(kHeroA, 0, 5, 5);
+    Hero(kHeroB, 1, 2, 17);
+    SetCurrentPlayer(0);
+    game_.players[0].selectedHero = kHeroA;
+    gVisibilityMap.assign(static_cast<size_t>(kSize * kSize), 0);
+    game_.RevealAroundOwnedObjects();
+  }
+
+  // An object of one cell whose entry is its only cell, placed as the map reader places one.
+  int Object(int x, int y, int kind, int32_t data) {
+    type_map_template t;
+    t.width = 1;
+    t.height = 1;
+    t.kind = kind;
+    t.passability.set(TemplateBit(0, 0), false);
+    t.action.set(TemplateBit(0, 0));
+    game_.map.PushTemplate(std::move(t));
+    type_map_object object;
+    object.x = static_cast<uint8_t>(x);
+    object.y = static_cast<uint8_t>(y);
+    object.templateIndex = static_cast<uint16_t>(game_.map.templates.size() - 1);
+    object.objectData = data;
+    game_.map.objects.push_back(object);
+    const int index = static_cast<int>(game_.map.objects.size() - 1);
+    game_.map.StampObject(index, true);
+    return index;
+  }
+
+  type_hero& Hero(int id, int player, int x, int y) {
+    type_hero& hero = game_.heroes[id];
+    hero.id = id;
+    hero.heroLevel = 1;
+    snprintf(hero.name, sizeof hero.name, "Hero%d", id);
+    hero.AddToMap(player, PackPosition(x, y, 0), true);
+    hero.movementLeft = 3000;
+    return hero;
+  }
+
+  int boat = -1;
+  int pile = -1;
+
+ private:
+  type_game& game_;
+};
+
+// What the two machines must agree on: every hero's place, owner, boat flag and facing; every boat; every
+// cell's object kind, data word and entry flag; every visibility word.
+std::string Sight(const type_game& game, const std::vector<uint16_t>& visibility) {
+  std::string out;
+  char line[160];
+  for (const type_hero& hero : game.heroes) {
+    snprintf(line, sizeof line, "hero %d at %d,%d,%d owner %d boat %d\n", hero.id, hero.x, hero.y, hero.level,
+             hero.owner, (hero.flags & HERO_IN_BOAT) ? 1 : 0);
+    out += line;
+  }
+  for (size_t b = 0; b < game.boats.size(); ++b) {
+    const type_boat& boat = game.boats[b];
+    if (!boat.inUse) continue;
+    snprintf(line, sizeof line, "boat %zu at %d,%d,%d owner %d on %d hero %d\n", b, boat.x, boat.y, boat.level,
+             boat.owner, boat.onMap, boat.heroAboard);
+    out += line;
+  }
+  for (size_t c = 0; c < game.map.cells.size(); ++c) {
+    const type_map_cell& cell = game.map.cells[c];
+    snprintf(line, sizeof line, "cell %zu kind %d data %d entry %d seen %d\n", c, cell.objectKind, cell.objectData,
+             (cell.flags & CELL_ENTRY) ? 1 : 0, c < visibility.size() ? visibility[c] : -1);
+    out += line;
+  }
+  for (size_t m = 0; m < game.mines.size(); ++m) out += "mine " + std::to_string(game.mines[m].owner) + "\n";
+  return out;
+}
+
+std::vector<std::string> Diff(const std::string& a, const std::string& b) {
+  std::vector<std::string> lines;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const size_t ei = a.find('\n', i), ej = b.find('\n', j);
+    const std::string la = a.substr(i, ei - i), lb = b.substr(j, ej - j);
+    if (la != lb) lines.push_back(la + "  |  " + lb);
+    i = ei + 1;
+    j = ej + 1;
+  }
+  return lines;
+}
+
+class AdvNet : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    vorlix_setScreenGeometryForTests({800, 600, 800, 0});
+    gameB = std::make_unique<type_game>();
+    // The managers install their hooks over the fixture's recorders.
+    managerA = std::make_unique<advManager>();
+    managerB = std::make_unique<advManager>();
+    gAdventureHooks.refreshMapView = nullptr;
+    gChat.clear();
+    gSystemLines.clear();
+    World b(*gameB);
+    b.Build();
+    managerB->map = &gameB->map;
+    visibilityB = gVisibilityMap;
+    World a(*game);
+    a.Build();
+    managerA->map = &game->map;
+    boat = a.boat;
+    gpAdvManager = managerA.get();
+    SetCurrentPlayer(0);
+    SetViewingPlayer(0);
+
+    net = std::make_unique<LoopbackNetwork>();
+    gNetSessionHooks.showChatMessage = [](const char* text, int from) {
+      gChat.push_back(std::to_string(from) + ": " + text);
+    };
+    gNetSessionHooks.printSystemMessage = [](const char* text) { gSystemLines.push_back(text); };
+    // Machine A plays player 0, whose turn it is; machine B plays player 1 and watches.
+    gTurnOwnerIndex = 0;
+    // Headless machines draw no steps: no viewer sees them.
+    gViewingPlayerBit = 0;
+    A = &net->AddMachine(*game, managerA.get(), 0, kIdA);
+    B = &net->AddMachine(*gameB, managerB.get(), 1, kIdB);
+    B->saved.visibility = visibilityB;
+    B->saved.localTurn = 0;
+    gLocalTurn = 1;
+    // Each machine's open adventure map makes its handler the session's current one.
+    InstallAdvNetHandler();
+    net->Activate(*B);
+    InstallAdvNetHandler();
+    net->Activate(*A);
+  }
+  void TearDown() override {
+    net.reset();
+    gpAdvManager = nullptr;
+    managerA.reset();
+    managerB.reset();
+    gpGame = game.get();
+    gameB.reset();
+    gChat.clear();
+    gSystemLines.clear();
+    GameTest::TearDown();
+  }
+
+  std::unique_ptr<type_game> gameB;
+  std::unique_ptr<advManager> managerA;
+  std::unique_ptr<advManager> managerB;
+  std::unique_ptr<LoopbackNetwork> net;
+  std::vector<uint16_t> visibilityB;
+  LoopbackMachine* A = nullptr;
+  LoopbackMachine* B = nullptr;
+  int boat = -1;
+
+  // One step of player 0's selected hero on machine A, and the visit its arrival makes, as a walk does.
+  void StepOnA(int direction, bool last = false) {
+    net->Activate(*A);
+    uint32_t next = NO_POSITION;
+    bool stopped = false, fought = false;
+    type_map_cell* visit = managerA->MoveSelectedHero(direction, last, next, stopped, true, fought, false);
+    if (visit) managerA->VisitObject(GetSelectedHero(), visit, next, false);
+  }
+  // Machine B takes everything that waits for it.
+  int DeliverToB() {
+    net->Activate(*B);
+    return net->DrainActive();
+  }
+  std::string SightOf(LoopbackMachine& machine) {
+    net->Activate(machine);
+    // A hero the screen holds lifted off its cell stands there all the same.
+    machine.manager->PutSelectedHeroOnMap(0);
+    return Sight(*machine.game, gVisibilityMap);
+  }
+  // A message as player p's machine sends it.
+  std::vector<uint8_t> From(std::vector<uint8_t> message, int player, int32_t id) {
+    PutU32At(message, 0, static_cast<uint32_t>(player));
+    PutU32At(message, 4, static_cast<uint32_t>(id));
+    return message;
+  }
+  std::vector<uint8_t> FromA(std::vector<uint8_t> message) { return From(std::move(message), 0, kIdA); }
+  // B's handler takes the message at once (not deferring); answers the log lines it wrote.
+  std::string HandOnB(std::vector<uint8_t> message) {
+    net->Activate(*B);
+    testing::internal::CaptureStdout();
+    B->session.Current().HandleMsg(std::move(message));
+    return testing::internal::GetCapturedStdout();
+  }
+  static std::vector<uint8_t> Msg(int32_t id, std::vector<uint8_t> payload) { return BuildNetMsg(id, payload); }
+};
+
+// --- The scripted session ---------------------------------------------------------------------------------
+
+TEST_F(AdvNet, ASessionOnOneMachineLeavesTheOtherEqual) {
+  ASSERT_EQ(SightOf(*A), SightOf(*B)) << "the two worlds are built alike";
+
+  for (int i = 0; i < 4; ++i) StepOnA(kEast);  // (5,5) -> (9,5)
+  StepOnA(kEast);                              // boards the boat at (10,5)
+  net->Activate(*A);
+  EXPECT_TRUE(game->heroes[kHeroA].flags & HERO_IN_BOAT) << "boarded on A";
+  EXPECT_GT(DeliverToB(), 0);
+  EXPECT_TRUE(gameB->heroes[kHeroA].flags & HERO_IN_BOAT) << "boarded on B";
+  // Boarding ends the day's move; the next day's move sails on.
+  net->Activate(*A);
+  game->heroes[kHeroA].movementLeft = 3000;
+
+  for (int i = 0; i < 4; ++i) StepOnA(kEast);  // sails to (14,5)
+  StepOnA(kEast, true);                        // lands on the coast at (15,5)
+  net->Activate(*A);
+  EXPECT_FALSE(game->heroes[kHeroA].flags & HERO_IN_BOAT) << "landed on A";
+  DeliverToB();
+  EXPECT_FALSE(gameB->heroes[kHeroA].flags & HERO_IN_BOAT) << "landed on B, through the coast's silent visit";
+
+  // A teleport back west, a boat built, the pile taken, the waiting hero freed, the mine flagged, the tower.
+  net->Activate(*A);
+  type_hero& walker = game->heroes[kHeroA];
+  managerA->TeleportHero(walker, PackPosition(6, 6, 0), nullptr, false, true, false);
+  EXPECT_EQ(walker.Position(), PackPosition(6, 6, 0));
+  EXPECT_GE(CreateBoat(11, 9, 0, 0, false, 0), 0);
+  walker.movementLeft = 3000;
+  StepOnA(4);  // (6,7): the pile
+  StepOnA(0);  // back to (6,6)
+  StepOnA(0);  // (6,5)
+  StepOnA(0);  // (6,4)
+  StepOnA(0);  // (6,3): the prison
+  net->Activate(*A);
+  EXPECT_EQ(game->heroes[kWaiting].owner, 0) << "freed on A";
+  walker.movementLeft = 3000;
+  managerA->VisitObject(&walker, game->map.GetCell(8, 3, 0), PackPosition(8, 3, 0), false);
+  EXPECT_EQ(game->mines[0].owner, 0) << "flagged on A";
+  DeliverToB();
+  // Compared before the lookout, whose wide reveal would cover a difference in what the steps revealed.
+  std::vector<std::string> differences = Diff(SightOf(*A), SightOf(*B));
+  EXPECT_TRUE(differences.empty()) << testing::PrintToString(differences);
+  EXPECT_EQ(gameB->heroes[kWaiting].owner, 0);
+  EXPECT_EQ(gameB->mines[0].owner, 0);
+
+  net->Activate(*A);
+  managerA->VisitObject(&walker, game->map.GetCell(3, 12, 0), PackPosition(3, 12, 0), false);
+  DeliverToB();
+  differences = Diff(SightOf(*A), SightOf(*B));
+  EXPECT_TRUE(differences.empty()) << testing::PrintToString(differences);
+  // Nothing B applied went back out: B never had the turn.
+  EXPECT_TRUE(B->sent.empty());
+  for (int32_t id : {1050, 1051, 1052, 1057, 1058, 1060, 1021}) {
+    bool seen = false;
+    for (const auto& m : A->sent) seen = seen || (m.size() >= 12 && m[8] == (id & 0xFF) && m[9] == (id >> 8));
+    EXPECT_TRUE(seen) << "A sent " << id;
+  }
+}
+
+
+}  // namespace
+
+// --- Remote map changes -----------------------------------------------------------------------------------
+
+TEST_F(AdvNet, AStepThatNoLongerStartsWhereTheHeroStandsIsIgnored) {
+  StepOnA(kEast);
+  ASSERT_EQ(A->sent.size(), 1u);
+  const std::vector<uint8_t> step = A->sent[0];
+  DeliverToB();
+  ASSERT_EQ(gameB->heroes[kHeroA].Position(), PackPosition(6, 5, 0));
+  // The same step again: the hero has already left (5, 5) on this machine.
+  const std::string log = HandOnB(step);
+  EXPECT_EQ(gameB->heroes[kHeroA].Position(), PackPosition(6, 5, 0));
+  EXPECT_EQ(log, "") << "dropped without a trace";
+}
+
+TEST_F(AdvNet, AHeroRemovedElsewhereStaysInPlay) {
+  net->Activate(*B);
+  // Hero 0 stands at (5, 5); the removals name (5, 6) and then its own cell.
+  for (const auto& [y, stays] : std::vector<std::pair<int, bool>>{{6, true}, {5, false}}) {
+    SCOPED_TRACE(y);
+    std::vector<uint8_t> payload{kHeroA, 5, 0, static_cast<uint8_t>(y), 0, 0, 0, 0};
+    HandOnB(FromA(Msg(NET_MSG_HIDE_HERO, payload)));
+    EXPECT_EQ(gameB->heroes[kHeroA].owner, stays ? 0 : -1);
+    EXPECT_EQ(gameB->map.GetCell(5, 5, 0)->objectKind, stays ? OBJECT_KIND_HERO : OBJECT_KIND_NONE);
+  }
+}
+
+TEST_F(AdvNet, APlayerNoticeOutsideTheSeatsNamesPlayerZero) {
+  gRecorder.texts[kRemotePlayerNoticeText] = "Notice %s";
+  net->Activate(*B);
+  snprintf(gameB->players[0].name, sizeof gameB->players[0].name, "Alda");
+  snprintf(gameB->players[3].name, sizeof gameB->players[3].name, "Bren");
+  for (const auto& [player, name, flag] : std::vector<std::tuple<int, std::string, int>>{{9, "Alda", 0}, {3, "Bren", 3}, {-1, "Alda", 0}}) {
+    SCOPED_TRACE(player);
+    gRecorder.calls.clear();
+    std::vector<uint8_t> payload(4, 0);
+    PutU32At(payload, 0, static_cast<uint32_t>(player));
+    HandOnB(FromA(Msg(NET_MSG_PLAYER_ELIMINATED, payload)));
+    const std::vector<RecordedCall> boxes = gRecorder.Named("showTimedDialog");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Notice " + name);
+    EXPECT_EQ(boxes[0].args, (std::vector<int64_t>{DIALOG_MODE_OK, kPlayerNoticeMs, PICTURE_CREST, flag}));
+  }
+}
+
+TEST_F(AdvNet, AReceivedHideAreaHidesItAsTheSenderDid) {
+  net->Activate(*A);
+  // Player 0 explored everything; the hidden area keeps what its pieces see.
+  game->RevealCircle(10, 10, 0, 0, kSize, true);
+  std::vector<uint8_t> conceal = BuildConcealAreaMsg(PackPosition(2, 17, 0));
+  SetCurrentPlayer(1);
+  ConcealCircle(2, 17, 0, 1);
+  game->RevealAroundOwnedObjects();
+  SetCurrentPlayer(0);
+  const std::vector<uint16_t> seenOnA = gVisibilityMap;
+  net->Activate(*B);
+  gpGame->RevealCircle(10, 10, 0, 0, kSize, true);
+  gTurnOwnerIndex = 1;
+  SetCurrentPlayer(1);
+  PutU32At(conceal, 0, 1);
+  PutU32At(conceal, 4, kIdB);
+  PutU32At(conceal, 24, 1);
+  // From player 1's machine, the turn owner here.
+  gameB->players[1].peerId = kIdB;
+  HandOnB(conceal);
+  EXPECT_EQ(gVisibilityMap, seenOnA);
+  EXPECT_FALSE(gVisibilityMap[17 * kSize + 4] & 1) << "player 0 lost sight of the hidden cells";
+}
+
+// --- The handler's own messages -----------------------------------------------------------------------------
+
+TEST_F(AdvNet, AGiftRaisesTheLocalPlayersStockAndItsBoxClosesItself) {
+  gRecorder.texts[kResourceGiftText] = "Gift from %s";
+  net->Activate(*B);
+  SetCurrentPlayer(0);
+  gameB->players[1].resources[RESOURCE_GOLD] = 100;
+  gameB->players[0].resources[RESOURCE_GOLD] = 7;
+  snprintf(gameB->players[0].name, sizeof gameB->players[0].name, "Alda");
+  HandOnB(FromA(BuildResourceGiftMsg(0, RESOURCE_GOLD, 250)));
+  EXPECT_EQ(gameB->players[1].resources[RESOURCE_GOLD], 350) << "the local player's stock";
+  EXPECT_EQ(gameB->players[0].resources[RESOURCE_GOLD], 7) << "not the current player's";
+  const std::vector<RecordedCall> boxes = gRecorder.Named("showTimedDialog");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Gift from Alda");
+  EXPECT_EQ(boxes[0].args, (std::vector<int64_t>{DIALOG_MODE_OK, 15000, RESOURCE_GOLD, 250}));
+  // A stock near the top stops there.
+  gameB->players[1].resources[2] = 2147483000;
+  HandOnB(FromA(BuildResourceGiftMsg(0, 2, 5000)));
+  EXPECT_EQ(gameB->players[1].resources[2], 2147483647);
+}
+
+TEST_F(AdvNet, ATurnChangeNamesOnlyHumanSeatsAndMakesThemTurnOwner) {
+  gRecorder.texts[kTurnOfPlayerText] = "Turn of %s";
+  net->Activate(*B);
+  snprintf(gameB->players[1].name, sizeof gameB->players[1].name, "Bren");
+  struct Case {
+    int player;
+    bool human;
+    std::vector<std::string> lines;
+    int owner;
+  };
+  for (const Case& c : std::vector<Case>{{4, false, {}, 0}, {1, true, {"Turn of Bren"}, 1}}) {
+    SCOPED_TRACE(c.player);
+    gSystemLines.clear();
+    gTurnOwnerIndex = 0;
+    std::vector<uint8_t> payload(4, 0);
+    PutU32At(payload, 0, static_cast<uint32_t>(c.player));
+    HandOnB(FromA(Msg(NET_MSG_COMPUTER_TURN, payload)));
+    EXPECT_EQ(gCurrentPlayerIndex, c.player);
+    EXPECT_EQ(gSystemLines, c.lines);
+    EXPECT_EQ(gTurnOwnerIndex, c.owner);
+  }
+}
+
+// A map handler that notes what reaches it without deferring; a game-state announcement is only noted (its
+// transfer needs a sending machine).
+class NotingHandler : public CAdvMgrNetMsgHandler {
+ public:
+  int HandleMsg(std::vector<uint8_t> message) override {
+    const int32_t id = static_cast<int32_t>(message[8] | message[9] << 8);
+    if (!deferring) handled.push_back(id);
+    if (id == NET_MSG_GAME_STATE && !deferring) return 0;
+    return CAdvMgrNetMsgHandler::HandleMsg(std::move(message));
+  }
+  std::vector<int32_t> handled;
+};
+
+TEST_F(AdvNet, WhileAPopupDefersAPairAndAStateWaitInOrderAndChatShowsAtOnce) {
+  net->Activate(*A);
+  game->heroes[kHeroA].experience = 4321;
+  std::vector<uint8_t> pair = BuildHeroPairMsg(game->heroes[kHeroA], game->heroes[kHeroB]);
+  std::vector<uint8_t> chat = BuildNetMsg(NET_MSG_CHAT, {'h', 'i', 0});
+  std::vector<uint8_t> state = BuildNetMsg(NET_MSG_GAME_STATE, std::vector<uint8_t>(16, 0));
+  for (auto* m : {&pair, &chat, &state}) SendNetMsgToAllPeers(*m);
+
+  net->Activate(*B);
+  auto owned = std::make_unique<NotingHandler>();
+  NotingHandler& handler = *owned;
+  B->session.PushHandler(std::move(owned));
+  // A pop-up's modal loop polls deferring, once per pass.
+  for (int pass = 0; pass < 5; ++pass) PollNetworkMessageDeferring();
+  EXPECT_EQ(gChat, std::vector<std::string>{"0: hi"});
+  EXPECT_EQ(gameB->heroes[kHeroA].experience, 0) << "the pair waits";
+  ASSERT_NE(handler.GetHeldMsg(), nullptr);
+  EXPECT_EQ(handler.held.size(), 2u);
+  // The pop-up closed: the map's own poll takes them, oldest first.
+  while (handler.Poll(false)) {
+  }
+  EXPECT_EQ(handler.handled, (std::vector<int32_t>{NET_MSG_HERO_PAIR, NET_MSG_GAME_STATE}));
+  EXPECT_EQ(gameB->heroes[kHeroA].experience, 4321);
+}
+
+TEST_F(AdvNet, HeldMessagesGoBackToTheHandlerBeneathInOrder) {
+  RemoteSession session;
+  session.PushHandler(std::make_unique<CNetMsgHandlerPause>());
+  session.Current().HandleMsg(BuildNetMsg(1064, {}));
+  session.PushHandler(std::make_unique<CNetMsgHandlerPause>());
+  EXPECT_EQ(session.Current().held.size(), 1u) << "taken over";
+  session.Current().HandleMsg(BuildNetMsg(1000, {}));
+  session.PopHandler();
+  ASSERT_EQ(session.Current().held.size(), 2u);
+  EXPECT_EQ(session.Current().held[0][8], 1064 & 0xFF);
+  EXPECT_EQ(session.Current().held[1][8], 1000 & 0xFF);
+  session.PopHandler();
+  session.PopHandler();  // never the base one
+  EXPECT_EQ(session.HandlerDepth(), 1u);
+  EXPECT_EQ(session.Current().held.size(), 2u);
+}
+
+// --- Refused messages ---------------------------------------------------------------------------------------
+
+TEST_F(AdvNet, MalformedMessagesAreDroppedWithALogLineAndChangeNothing) {
+  net->Activate(*A);
+  const std::vector<uint8_t> strangers = BuildHeroPairMsg(game->heroes[kHeroB], game->heroes[kWaiting]);
+  auto step = [](int hero, int x) {
+    return BuildNetMsg(NET_MSG_HERO_MOVE, {static_cast<uint8_t>(hero), kEast, 0, static_cast<uint8_t>(x & 0xFF),
+                                           static_cast<uint8_t>(x >> 8), 5, 0, 0});
+  };
+  auto words = [](std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> payload;
+    for (int32_t v : values)
+      for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return payload;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> message;
+    int player;
+    int32_t sender;
+  };
+  const std::vector<Case> cases = {
+      {"too short", BuildNetMsg(NET_MSG_HERO_MOVE, {kHeroA, kEast}), 0, kIdA},
+      {"hero 200", step(200, 5), 0, kIdA},
+      {"x 1023", step(kHeroA, 1023), 0, kIdA},
+      {"boat at x 1023", BuildNetMsg(NET_MSG_CREATE_BOAT, words({1023 | 5 << 16, 0})), 0, kIdA},
+      {"resource 9", BuildResourceGiftMsg(0, 9, 10), 0, kIdA},
+      {"negative gift", BuildResourceGiftMsg(0, 2, -10), 0, kIdA},
+      {"player 12", BuildNetMsg(NET_MSG_COMPUTER_TURN, words({12})), 0, kIdA},
+      {"a pair of strangers", strangers, 0, kIdA},
+      {"a mine from a peer not in turn", BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 0, 1), 1, kIdB},
+      {"mine 200", BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 200, 0), 0, kIdA},
+      {"owner 8", BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 0, 8), 0, kIdA},
+      {"radius -1", BuildNetMsg(NET_MSG_REVEAL_AREA, words({5 | 5 << 16, 0, -1})), 0, kIdA},
+      {"reveal for player 12", BuildNetMsg(NET_MSG_REVEAL_AREA, words({5 | 5 << 16, 12, 2})), 0, kIdA},
+      {"a sender that is not the player's machine", step(kHeroA, 5), 0, 999},
+      {"from player 12", step(kHeroA, 5), 12, kIdA},
+      {"a length that lies", step(kHeroA, 5), 0, kIdA},
+  };
+  net->Activate(*B);
+  const std::string before = GameDumpBytes(*gameB);
+  const std::vector<uint16_t> seen = gVisibilityMap;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> message = From(c.message, c.player, c.sender);
+    if (std::string(c.name) == "a length that lies") PutU32At(message, 12, 40);
+    const std::string log = HandOnB(message);
+    EXPECT_NE(log.find("dropped"), std::string::npos) << log;
+    EXPECT_EQ(GameDumpBytes(*gameB), before);
+    EXPECT_EQ(gVisibilityMap, seen);
+  }
+}
+
+TEST_F(AdvNet, AMineOrTownBeyondASignedByteIsNeverSent) {
+  net->Activate(*A);
+  game->mines.resize(130);
+  game->mines[129].owner = -1;
+  testing::internal::CaptureStdout();
+  game->RecordClaimMine(129, 0);
+  game->RecordClaimMine(127, 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(A->sent.size(), 1u);
+  EXPECT_EQ(A->sent[0][20], 127);
+  EXPECT_NE(log.find("index 129"), std::string::npos) << log;
+}
+
+TEST_F(AdvNet, OnlyTheMachineInTurnTellsTheOthers) {
+  net->Activate(*B);
+  std::vector<uint8_t> message = BuildOwnerChangeMsg(NET_MSG_CLAIM_MINE, 0, 1);
+  SendGameMessageIfNetwork(message);
+  EXPECT_TRUE(B->sent.empty()) << "B does not hold the turn";
+  net->Activate(*A);
+  SendGameMessageIfNetwork(message);
+  ASSERT_EQ(A->sent.size(), 1u);
+  EXPECT_EQ(A->sent[0][0], 0) << "from player 0";
+  EXPECT_EQ(A->sent[0][4], kIdA);
+}
+
+TEST_F(AdvNet, AWaitForAPeersAnswerKeepsWhatCameFirstForTheMap) {
+  net->Activate(*A);
+  std::vector<uint8_t> chat = BuildNetMsg(NET_MSG_CHAT, {'h', 'i', 0});
+  std::vector<uint8_t> pick = BuildNetMsg(NET_MSG_LEVEL_PICK, std::vector<uint8_t>(40, 0));
+  SendNetMsgToAllPeers(chat);
+  SendNetMsgToAllPeers(pick);
+  net->Activate(*B);
+  std::vector<uint8_t> answer;
+  ASSERT_TRUE(WaitForPeerMessage(NET_MSG_LEVEL_PICK, 0, answer));
+  EXPECT_EQ(answer.size(), 60u);
+  EXPECT_TRUE(gChat.empty()) << "the chat line waited";
+  EXPECT_EQ(B->session.HandlerDepth(), 2u) << "the wait's own handler is gone";
+  net->DrainActive();
+  EXPECT_EQ(gChat, std::vector<std::string>{"0: hi"});
+
+  // The peer's machine leaving ends the wait with no answer; so does a player without a machine.
+  std::vector<uint8_t> left = BuildNetMsg(NET_MSG_PLAYER_LEFT, {kIdA, 0, 0, 0});
+  B->session.Receive(From(left, 0, kIdA));
+  EXPECT_FALSE(WaitForPeerMessage(NET_MSG_LEVEL_PICK, 0, answer));
+  EXPECT_FALSE(WaitForPeerMessage(NET_MSG_LEVEL_PICK, 5, answer));
+}
