@@ -54,7 +54,9 @@
 //                                     --field prints "seed=N terrain=T background=NAME" and the 11 x 17
 //                                     grid (A, D a stack, # blocked, . free; even rows shifted right),
 //                                     --stacks a line per stack ("effects=" the active effects in the
-//                                     order they were put on, "-" none), --trace every rule draw of
+//                                     order they were put on, "-" none) and a line per hero
+//                                     ("A hero=NAME spellpoints=N"), after the script when one runs;
+//                                     --trace every rule draw of
 //                                     the set-up as "rand RAW TAG";
 //                                     --apply SPELL:SLOT[:LEVEL] (SLOT A0..A20, D0..D20) puts the
 //                                     spell's effect on the stack before the first turn as a cast that
@@ -765,6 +767,10 @@ void PrintBattleStacks(const combatManager& manager) {
              stack.creature.speed, effects.empty() ? "-" : effects.c_str());
     }
   }
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    if (const type_hero* hero = manager.heroes[side])
+      printf("%c hero=%s spellpoints=%d\n", side == 0 ? 'A' : 'D', hero->name, hero->spellPoints);
+  }
 }
 
 void PrintDraw(int value) {
@@ -1068,7 +1074,8 @@ int CommandBattle(const std::vector<std::string>& args) {
            SpellChancePercent(chance));
   }
   if (field) PrintBattleField(*manager);
-  if (stacks) PrintBattleStacks(*manager);
+  // A scripted run prints the stacks as the script left them.
+  if (stacks && !scripted) PrintBattleStacks(*manager);
   int result = 0;
   if (!reach.empty()) {
     if (type_battle_stack* stack = ParseBattleSlot(*manager, reach)) {
@@ -1095,6 +1102,7 @@ int CommandBattle(const std::vector<std::string>& args) {
     } else if (run.log) {
       printf("%s\n", BattleEndLine(*manager, ran).c_str());
     }
+    if (stacks) PrintBattleStacks(*manager);
   }
   if (shown && !shotsDir.empty()) ToolShoot(shotsDir + "/end.png");
   gShownBattleShots.clear();
