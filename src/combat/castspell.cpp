@@ -84,8 +84,12 @@ bool IsFieldSpell(int spell) {
 }
 
 void PlayOnStack(int animation, type_battle_stack& stack, bool reaction) {
-  if (gpCombatManager && gpCombatManager->presented && gSpellCastHooks.playEffectOnStack)
+  if (!gpCombatManager || !gpCombatManager->presented || animation < 0) return;
+  if (gSpellCastHooks.playEffectOnStack) {
     gSpellCastHooks.playEffectOnStack(animation, stack, kEffectFrameMs, reaction);
+  } else if (gCombatHooks.playStackEffect) {
+    gCombatHooks.playStackEffect(animation, stack);
+  }
 }
 
 void PlaySample(const char* name, bool wait) {

@@ -6,7 +6,8 @@
 // The rules run hidden and shown alike and draw only from the battle's rule stream, in the order the
 // casting makes them. What a shown battle shows (effect animations, the hero's casting frames, cursors,
 // highlights, sounds) goes through gSpellCastHooks, filled by the combat screen's drawing; a null entry
-// shows nothing. The damage and battlefield spells (10..26, 38..40, 63..69) carry out their own steps
+// shows nothing (the cursor and an effect over a stack then take the mouse manager and the screen's
+// stack effect). The damage and battlefield spells (10..26, 38..40, 63..69) carry out their own steps
 // through gSpellCastHooks.castFieldSpell once the common steps have run. Game thread only.
 #pragma once
 
@@ -40,7 +41,7 @@ struct SpellCastHooks {
   void (*flyDisruptor)(int side, const type_battle_stack& target) = nullptr;
   // The active stack's turn highlight off (false) or back (true).
   void (*turnHighlight)(bool on) = nullptr;
-  // Aiming's look: the cursor (set 0 combat cursors "crcombat.DEF", 3 spell cursors "crspell.DEF"), the
+  // Aiming's look: the cursor (set 2 combat cursors "crcombat.DEF", 3 spell cursors "crspell.DEF"), the
   // hovered stack's highlight, the highlighted hexes, and the display settings switched for an area.
   void (*setCursor)(int set, int frame) = nullptr;
   void (*setHoverHighlight)(int hex) = nullptr;

@@ -25,6 +25,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
+#include "shell/mousemgr.h"
 #include "shell/preferences.h"
 #include "shell/utils.h"
 #include "shell/winmgr.h"
@@ -80,6 +81,9 @@ enum : int {
   kTextSpellsForbidden = 685,
 };
 
+// The mouse manager's cursor sets of aiming: "crcombat.DEF" and "crspell.DEF".
+constexpr int kCursorCombat = 2;
+constexpr int kCursorSpell = 3;
 constexpr int kArtifactNoHighSpells = 83;
 constexpr int kArtifactNoSpells = 126;
 constexpr int kMaxSideStacks = 20;
@@ -106,7 +110,11 @@ void OkBox(const std::string& text) {
 }
 
 void SetCursor(int set, int frame) {
-  if (gSpellCastHooks.setCursor) gSpellCastHooks.setCursor(set, frame);
+  if (gSpellCastHooks.setCursor) {
+    gSpellCastHooks.setCursor(set, frame);
+  } else if (gpCombatManager && gpCombatManager->presented && gpMouseManager) {
+    gpMouseManager->SetCursor(frame, set, false);
+  }
 }
 
 void HoverHighlight(int hex) {
@@ -521,7 +529,7 @@ void combatManager::ArmSpellTargeting(int spell) {
   }
   if (backlash) actionParameters[2] = DecideBacklash(spell, side, actionParameters[1]);
   if (IsCancelled(*this)) SetPendingAction(BATTLE_ACTION_NONE, -1, -1, -1);
-  SetCursor(0, 6);
+  SetCursor(kCursorCombat, 6);
 }
 
 // --- the aiming steps ------------------------------------------------------------------------------------
@@ -540,12 +548,12 @@ int AimSpellHandler(int hex, int input) {
         return spell != kSpellChainLightning || m.hexes[h].occupantSide != side;
       },
       [&](int h) {
-        SetCursor(3, spell + 1);
+        SetCursor(kCursorSpell, spell + 1);
         m.ShowCastStatus(spell, h, true);
         if (single) HoverHighlight(h);
       },
       [&](int h) {
-        SetCursor(0, 0);
+        SetCursor(kCursorCombat, 0);
         m.ShowTargetStatus(spell, kTextNoTarget, h);
         HoverHighlight(-1);
       });
@@ -559,7 +567,7 @@ int AimWallHandler(int hex, int input) {
   return Step(
       0, hex, input, [&](int h) { return m.IsValidSpellTarget(spell, level, h, side, true); },
       [&](int h) {
-        SetCursor(3, spell + 1);
+        SetCursor(kCursorSpell, spell + 1);
         m.ShowCastStatus(spell, h, true);
         if (spell == kSpellFireWall && gPrefs.battleDisplay[1]) {
           std::vector<int> wall;
@@ -568,7 +576,7 @@ int AimWallHandler(int hex, int input) {
         }
       },
       [&](int h) {
-        SetCursor(0, 0);
+        SetCursor(kCursorCombat, 0);
         m.ShowTargetStatus(spell, kTextNoTarget, h);
         if (spell == kSpellFireWall) Highlight({});
       });
@@ -580,12 +588,12 @@ int AimTeleportStackHandler(int hex, int input) {
   return Step(
       0, hex, input, [&](int h) { return m.IsValidSpellTarget(kSpellTeleport, level, h, side, true); },
       [&](int h) {
-        SetCursor(3, kSpellTeleport + 1);
+        SetCursor(kCursorSpell, kSpellTeleport + 1);
         m.ShowCastStatus(kSpellTeleport, h, true);
         HoverHighlight(h);
       },
       [&](int h) {
-        SetCursor(0, 0);
+        SetCursor(kCursorCombat, 0);
         m.ShowTargetStatus(kSpellTeleport, kTextNoTarget, h);
         HoverHighlight(-1);
       });
@@ -601,11 +609,11 @@ int AimTeleportDestinationHandler(int hex, int input) {
         return IsHexOnField(h) && stack && CanTeleportStackTo(*stack, h);
       },
       [&](int h) {
-        SetCursor(0, 19);
+        SetCursor(kCursorCombat, 19);
         m.ShowCastStatus(kSpellTeleport, h, true);
       },
       [&](int) {
-        SetCursor(0, 0);
+        SetCursor(kCursorCombat, 0);
         ShowStatus(m, GeneralText(kTextNoDestination), false);
       });
 }
@@ -616,12 +624,12 @@ int AimSacrificeTargetHandler(int hex, int input) {
   return Step(
       0, hex, input, [&](int h) { return m.IsValidSpellTarget(kSpellSacrifice, level, h, side, true); },
       [&](int h) {
-        SetCursor(3, kSpellSacrifice + 1);
+        SetCursor(kCursorSpell, kSpellSacrifice + 1);
         m.ShowCastStatus(kSpellSacrifice, h, true);
         HoverHighlight(h);
       },
       [&](int h) {
-        SetCursor(0, 0);
+        SetCursor(kCursorCombat, 0);
         m.ShowTargetStatus(kSpellSacrifice, kTextSacrificeTarget, h);
         HoverHighlight(-1);
       });
@@ -639,12 +647,12 @@ int AimSacrificeVictimHandler(int hex, int input) {
         return m.hexes[h].GetStack() != raised;
       },
       [&](int h) {
-        SetCursor(0, 18);
+        SetCursor(kCursorCombat, 18);
         m.ShowCastStatus(kSpellSacrifice, h, false);
         HoverHighlight(h);
       },
       [&](int h) {
-        SetCursor(0, 0);
+        SetCursor(kCursorCombat, 0);
         m.ShowTargetStatus(kSpellSacrifice, kTextSacrificeVictim, h);
         HoverHighlight(-1);
       });

@@ -412,3 +412,59 @@ TEST_F(SpellAiming, ACorpseWhoseOtherHalfLiesUnderALivingStackIsNoTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpellCasting, DisruptorDispellingAbilityAndMassCure) {
+  // Disruptor lowers the defence by the value of the level, never below 0.
+  type_battle_stack& d0 = Stack(1, 0);
+  d0.creature.defence = 14;
+  CastSpell(47, d0.hex, false, -1, 0, 0);
+  EXPECT_EQ(d0.creature.defence, 4);
+  manager->heroHasCast[0] = 0;
+  CastSpell(47, d0.hex, false, -1, 0, 0);
+  EXPECT_EQ(d0.creature.defence, 0);
+  EXPECT_TRUE(d0.HasEffect(47));
+  // The dispelling ability takes only friendly effects.
+  type_battle_stack& a0 = Stack(0, 0);
+  a0.ApplySpellEffect(kBless, 3, 0, &Hero(0));
+  a0.ApplySpellEffect(kCurse, 3, 0, &Hero(1));
+  manager->sideToAct = 1;
+  CastSpell(78, a0.hex, true, -1, 0, 3);
+  EXPECT_FALSE(a0.HasEffect(kBless));
+  EXPECT_TRUE(a0.HasEffect(kCurse));
+  // Cure at expert reaches every stack of the side that is not hypnotised.
+  manager->sideToAct = 0;
+  manager->heroHasCast[0] = 0;
+  Skill(0, kAirSkill, 3);
+  type_battle_stack& a1 = Add(0, 0, 4, 2 * 17 + 3);
+  a1.ApplySpellEffect(kCurse, 3, 0, &Hero(1));
+  a1.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
+  CastSpell(37, -1, false, -1, 0, 0);
+  EXPECT_FALSE(a0.HasEffect(kCurse));
+  EXPECT_TRUE(a1.HasEffect(kCurse));
+}
+
+TEST_F(SpellAiming, TeleportAcrossTheWallByLevel) {
+  struct Case {
+    bool fort, wallStanding;
+    int level;
+    bool allowed;
+  } cases[] = {{false, false, 1, true}, {true, false, 1, false}, {true, false, 2, true},
+               {true, true, 2, false},  {true, true, 3, true},   {true, true, 0, false}};
+  const int from = 3 * 17 + 2, to = 3 * 17 + 12, wall = 62;  // the standing wall of row 3
+  type_battle_stack& a1 = Add(0, 0, 4, from);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "fort " << c.fort << " wall " << c.wallStanding << " level " << c.level);
+    manager->fortLevel = c.fort ? FORT_FORT : FORT_NONE;
+    manager->gateState = GATE_OPEN;
+    manager->hexes[wall].flags = c.wallStanding ? HEX_BLOCKED : 0;
+    manager->hexes[to].flags = 0;
+    Hero(0).skillLevel[kAirSkill] = static_cast<int8_t>(c.level);
+    EXPECT_EQ(CanTeleportStackTo(a1, to), c.allowed);
+  }
+  manager->fortLevel = FORT_NONE;
+  EXPECT_FALSE(CanTeleportStackTo(a1, from)) << "its own hex";
+}
+
+}  // namespace
