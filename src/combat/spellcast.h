@@ -16,6 +16,7 @@
 #include <vector>
 
 struct type_battle_stack;
+class type_army;
 class type_hero;
 
 // The skill level of a creature's cast when a caller gives none of its own, and its power.
@@ -50,6 +51,8 @@ struct SpellCastHooks {
   // One aiming step: runs the handler until it answers 2. Null: the window manager's modal loop over
   // the input messages when the battle is presented, otherwise the step is cancelled.
   void (*runAimingStep)(int (*handler)(int hex, int input)) = nullptr;
+  // The book in battle mode for a hero: a spell id or 30721. Null: the book's own modal run.
+  int32_t (*runSpellbook)(type_hero& hero, const type_army* enemy, bool forcedExpert) = nullptr;
 };
 extern SpellCastHooks gSpellCastHooks;
 

@@ -21,6 +21,7 @@
 #include "game/hero.h"
 #include "game/herotables.h"
 #include "platform/ticks.h"
+#include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "shell/dialoghooks.h"
 #include "shell/eventmessage.h"
@@ -113,7 +114,9 @@ void SetCursor(int set, int frame) {
   if (gSpellCastHooks.setCursor) {
     gSpellCastHooks.setCursor(set, frame);
   } else if (gpCombatManager && gpCombatManager->presented && gpMouseManager) {
-    gpMouseManager->SetCursor(frame, set, false);
+    // A cursor set the data lacks leaves the cursor as it is rather than stopping the battle.
+    if (ResourceManager::HasSprite(set == kCursorSpell ? "crspell.def" : "crcombat.def"))
+      gpMouseManager->SetCursor(frame, set, false);
   }
 }
 
@@ -403,7 +406,9 @@ int combatManager::OpenSpellbook() {
     OkBox(Text(kTextNoSpellsArtifact, {wearer->name, gArtifactTable[kArtifactNoSpells].name.c_str()}));
     return -1;
   }
-  const int32_t chosen = RunSpellbook(*hero, armies[1 - side], SPELLBOOK_BATTLE, magicPlains != 0);
+  const int32_t chosen = gSpellCastHooks.runSpellbook
+                             ? gSpellCastHooks.runSpellbook(*hero, armies[1 - side], magicPlains != 0)
+                             : RunSpellbook(*hero, armies[1 - side], SPELLBOOK_BATTLE, magicPlains != 0);
   if (chosen == SPELLBOOK_NO_CHOICE || !IsSpell(chosen)) return -1;
   if (gSpellTable[chosen].level >= 3 && WearerOf(*this, kArtifactNoHighSpells)) {
     OkBox(Text(kTextHighLevelBlocked, {gArtifactTable[kArtifactNoHighSpells].name.c_str(), hero->name}));
