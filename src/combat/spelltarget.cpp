@@ -199,7 +199,7 @@ int AimMessageHandler(EventMessage& msg) {
     }
   } else if (msg.type == 8) {
     input = AIM_CLICK;
-  } else if (msg.type == 32 || (msg.type == 1 && msg.value == 27)) {
+  } else if (msg.type == 32 || (msg.type == 1 && msg.subtype == 27)) {
     input = AIM_CANCEL;
   }
   if (input < 0 || !gAimHandler) return 1;
