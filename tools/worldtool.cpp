@@ -55,7 +55,9 @@
 //                                     --field prints "seed=N terrain=T background=NAME" and the 11 x 17
 //                                     grid (A, D a stack, # blocked, . free; even rows shifted right),
 //                                     --stacks a line per stack ("effects=" the active effects in the
-//                                     order they were put on, "-" none), --trace every rule draw of
+//                                     order they were put on, "-" none) and a line per hero
+//                                     ("A hero=NAME spellpoints=N"), after the script when one runs;
+//                                     --trace every rule draw of
 //                                     the set-up as "rand RAW TAG";
 //                                     --apply SPELL:SLOT[:LEVEL] (SLOT A0..A20, D0..D20) puts the
 //                                     spell's effect on the stack before the first turn as a cast that
@@ -103,6 +105,11 @@
 //                                     the hex grid, the movement shading (which shows for a person's
 //                                     choice, so only while placing) and the cursor highlight, which
 //                                     the round pictures show over the active stack and its neighbours.
+//                                     --input FILE (with --shown) plays a person's input first: "book"
+//                                     opens the side to act's spellbook, "key NAME" plays a key of the
+//                                     book, "move X Y" / "click X Y" aim at a point of the battle
+//                                     screen, "escape" or "right X Y" cancel, "shot NAME" saves the
+//                                     screen into the --shots folder; a cast so armed is carried out.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -116,6 +123,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,6 +167,8 @@
 #include "support/sample_tables.h"
 #include "support/saved_games.h"
 #include "support/spellbook_demo.h"
+#include "combat/battleactions.h"
+#include "combat/spellcast.h"
 #include "support/spells_setup.h"
 #include "tool_graphics.h"
 
@@ -786,6 +796,10 @@ void PrintBattleStacks(const combatManager& manager) {
              stack.creature.speed, effects.empty() ? "-" : effects.c_str());
     }
   }
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    if (const type_hero* hero = manager.heroes[side])
+      printf("%c hero=%s spellpoints=%d\n", side == 0 ? 'A' : 'D', hero->name, hero->spellPoints);
+  }
 }
 
 void PrintDraw(int value) {
@@ -947,6 +961,111 @@ class ShownBattleScreen {
   CombatHooks saved_;
 };
 
+// A person's input to a shown battle, read from a file: "book" opens the side to act's book (the spell
+// button), "key NAME" plays a key of the book (support/spellbook_demo.h), "move X Y" and "click X Y"
+// point and click at a point of the 800 x 600 battle screen while a spell is aimed, "escape" and
+// "right X Y" cancel the aiming, "shot NAME" saves the screen as NAME in the pictures' folder. A cast
+// that the book and the aiming arm is carried out as the action of the stack whose turn it is.
+struct BattleInputRun {
+  std::vector<std::string> lines;
+  size_t next = 0;
+  std::string shots;
+  std::string error;
+};
+BattleInputRun* gBattleInput = nullptr;
+
+// The next line when its first word is one of the words; empty otherwise.
+std::vector<std::string> TakeInputLine(std::initializer_list<const char*> words) {
+  if (!gBattleInput || gBattleInput->next >= gBattleInput->lines.size()) return {};
+  std::istringstream in(gBattleInput->lines[gBattleInput->next]);
+  std::vector<std::string> parts;
+  for (std::string part; in >> part;) parts.push_back(part);
+  if (parts.empty()) {
+    ++gBattleInput->next;
+    return TakeInputLine(words);
+  }
+  for (const char* word : words) {
+    if (parts[0] == word) {
+      ++gBattleInput->next;
+      return parts;
+    }
+  }
+  return {};
+}
+
+void InputShot(const std::string& name) {
+  if (!gBattleInput || gBattleInput->shots.empty()) return;
+  ToolShoot(gBattleInput->shots + "/" + name);
+}
+
+int32_t InputSpellbook(type_hero& hero, const type_army* enemy, bool forcedExpert) {
+  SpellbookDemo demo(hero, enemy, SPELLBOOK_BATTLE, forcedExpert);
+  demo.window().DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  for (auto line = TakeInputLine({"key", "shot"}); !line.empty() && !demo.closed;
+       line = TakeInputLine({"key", "shot"})) {
+    if (line.size() != 2) {
+      gBattleInput->error = "a key or shot line without its one argument";
+    } else if (line[0] == "shot") {
+      InputShot(line[1]);
+    } else if (!demo.Play(line[1])) {
+      gBattleInput->error = "unknown key " + line[1];
+    }
+  }
+  printf("book %s\n", demo.Summary().c_str());
+  return demo.closed ? demo.result : SPELLBOOK_NO_CHOICE;
+}
+
+void InputAimingStep(int (*handler)(int hex, int input)) {
+  for (auto line = TakeInputLine({"move", "click", "escape", "right", "shot"}); !line.empty();
+       line = TakeInputLine({"move", "click", "escape", "right", "shot"})) {
+    if (line[0] == "shot" && line.size() == 2) {
+      gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
+      InputShot(line[1]);
+      continue;
+    }
+    if (line[0] == "escape" || line[0] == "right") {
+      handler(-1, AIM_CANCEL);
+      return;
+    }
+    int x = 0, y = 0;
+    if (line.size() != 3 || sscanf(line[1].c_str(), "%d", &x) != 1 || sscanf(line[2].c_str(), "%d", &y) != 1) {
+      gBattleInput->error = "a move or click without its point";
+      break;
+    }
+    const int hex = GetHexAtScreenPoint(x, y);
+    if (handler(hex, line[0] == "click" ? AIM_CLICK : AIM_MOVE) == 2) return;
+  }
+  handler(-1, AIM_CANCEL);
+}
+
+int PlayBattleInput(combatManager& manager, BattleInputRun& run) {
+  gBattleInput = &run;
+  const SpellCastHooks saved = gSpellCastHooks;
+  gSpellCastHooks.runSpellbook = InputSpellbook;
+  gSpellCastHooks.runAimingStep = InputAimingStep;
+  while (run.next < run.lines.size() && run.error.empty()) {
+    if (!TakeInputLine({"book"}).empty()) {
+      OnSpellButton();
+      manager.DrawBattlefield(true, false, false, 0, true, false);
+      if (manager.pendingAction == BATTLE_ACTION_CAST) {
+        printf("cast %d %d %d\n", manager.actionParameters[0], manager.actionParameters[1], manager.actionParameters[2]);
+        EventMessage msg{};
+        manager.ExecuteAction(msg);
+      } else {
+        printf("no cast\n");
+      }
+    } else if (auto shot = TakeInputLine({"shot"}); shot.size() == 2) {
+      manager.DrawBattlefield(true, false, false, 0, true, false);
+      InputShot(shot[1]);
+    } else {
+      run.error = "line " + std::to_string(run.next + 1) + ": " + run.lines[run.next];
+    }
+  }
+  gSpellCastHooks = saved;
+  gBattleInput = nullptr;
+  return run.error.empty() ? 0 : Fail("input: " + run.error);
+}
+
 int CommandBattle(const std::vector<std::string>& args) {
   if (args.empty()) {
     for (const std::string& name : BattleSetupNames()) printf("%s\n", name.c_str());
@@ -964,6 +1083,7 @@ int CommandBattle(const std::vector<std::string>& args) {
   std::string heroName;
   bool shown = false;
   std::string shotsDir;
+  std::string inputFile;
   int speed = -1;
   bool grid = false, shade = false, highlight = false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -1003,6 +1123,8 @@ int CommandBattle(const std::vector<std::string>& args) {
       shown = true;
     } else if (args[i] == "--shots" && i + 1 < args.size()) {
       shotsDir = std::filesystem::absolute(args[++i]).string();
+    } else if (args[i] == "--input" && i + 1 < args.size()) {
+      inputFile = std::filesystem::absolute(args[++i]).string();
     } else if (args[i] == "--speed" && i + 1 < args.size()) {
       const std::string& v = args[++i];
       if (v.size() != 1 || v[0] < '0' || v[0] > '2') return Usage();
@@ -1047,7 +1169,18 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (netPair && (x != BATTLE_SETUP_X || y != BATTLE_SETUP_Y || level != 0 || !applies.empty())) return Usage();
   if (leaver >= 0 && !netPair) return Usage();
   if (renamedSide >= 0 && netPair) return Usage();
-  if ((!shotsDir.empty() || speed >= 0 || run.idleMs > 0 || grid || shade || highlight) && !shown) return Usage();
+  if ((!shotsDir.empty() || speed >= 0 || run.idleMs > 0 || grid || shade || highlight || !inputFile.empty()) && !shown)
+    return Usage();
+  BattleInputRun input;
+  if (!inputFile.empty()) {
+    std::string text;
+    if (!ReadFileBounded(inputFile, 1 << 20, text)) return Fail("can't read " + inputFile);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line[0] != '#') input.lines.push_back(line);
+    }
+    input.shots = shotsDir;
+  }
   if (shown && netPair) return Usage();
   // A shown battle runs on the offscreen screen with the sample art, on a virtual clock: its waits move
   // the clock instead of taking the time.
@@ -1127,10 +1260,13 @@ int CommandBattle(const std::vector<std::string>& args) {
     printf("chance %d:%s factor=%.2f chance=%.2f percent=%d\n", c.spell, c.stack.c_str(), factor, chance,
            SpellChancePercent(chance));
   }
+  int inputResult = 0;
+  if (!inputFile.empty()) inputResult = PlayBattleInput(*manager, input);
   if (field) PrintBattleField(*manager);
-  if (stacks) PrintBattleStacks(*manager);
-  int result = 0;
-  if (!reach.empty()) {
+  // A scripted run prints the stacks as the script left them.
+  if (stacks && !scripted) PrintBattleStacks(*manager);
+  int result = inputResult;
+  if (!reach.empty() && result == 0) {
     if (type_battle_stack* stack = ParseBattleSlot(*manager, reach)) {
       PrintReach(*manager, *stack);
     } else {
@@ -1155,6 +1291,7 @@ int CommandBattle(const std::vector<std::string>& args) {
     } else if (run.log) {
       printf("%s\n", BattleEndLine(*manager, ran).c_str());
     }
+    if (stacks) PrintBattleStacks(*manager);
   }
   if (shown && !shotsDir.empty()) ToolShoot(shotsDir + "/end.png");
   gShownBattleShots.clear();
@@ -1753,7 +1890,7 @@ const Command kCommands[] = {
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
-     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] [--grid] [--shade] [--highlight]]]]",
+     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] [--grid] [--shade] [--highlight] [--input FILE]]]]",
      0, 64, CommandBattle},
     {"guards",
      "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,

@@ -87,8 +87,8 @@ int combatManager::ExecuteAction(EventMessage& msg) {
   switch (pendingAction) {
     case BATTLE_ACTION_CAST:
       somethingActed = 1;
-      heroHasCast[sideToAct] = 1;
-      // The spell layer's one entry (CastSpell); the hero's level and power are its own.
+      // The spell layer's one entry (CastSpell) marks the hero's cast once the cast is allowed and paid;
+      // the hero's level and power are its own.
       if (gSpellEffectHooks.castSpell)
         gSpellEffectHooks.castSpell(actionParameters[0], target, false, actionParameters[2], 0, 3);
       ResetIdleTimers();

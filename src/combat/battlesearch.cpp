@@ -12,6 +12,7 @@
 #include "adventure/searcharray.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "combat/spellcast.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ void MarkAllFreeHexes(type_battle_stack& stack, int side) {
     manager.hexes[h].reachableFront = 0;
     int out = h;
     if (IsEdgeColumnHex(h) || !stack.CanOccupyHex(h, false, &out)) continue;
-    if (gCombatHooks.canTeleportStackTo && !gCombatHooks.canTeleportStackTo(stack, h)) continue;
+    if (!CanTeleportStackTo(stack, h)) continue;
     manager.hexes[h].reachable = 1;
     cell.flags = CellFlags(0, 0);
     cell.cost = 1;

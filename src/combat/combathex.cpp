@@ -28,11 +28,11 @@ void type_combat_hex::Clear() {
   reachableFront = 0;
 }
 
-bool type_combat_hex::AddDeadStack(int side, int slot) {
+bool type_combat_hex::AddDeadStack(int side, int slot, uint8_t bodyPart) {
   if (deadStacks < 0 || deadStacks >= HEX_MAX_DEAD_STACKS) return false;
   deadSides[deadStacks] = static_cast<int8_t>(side);
   deadSlots[deadStacks] = static_cast<int8_t>(slot);
-  deadExtra[deadStacks] = 0;
+  deadExtra[deadStacks] = bodyPart;
   ++deadStacks;
   return true;
 }

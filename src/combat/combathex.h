@@ -55,7 +55,8 @@ struct type_combat_hex {
   // No obstacle, no occupant, single part, no dead stacks, nothing reachable.
   void Clear();
   // Records a corpse; false (nothing recorded) when HEX_MAX_DEAD_STACKS lie here already.
-  bool AddDeadStack(int side, int slot);
+  // The body part is the hex's part under the stack when it died (0 left, 1 right of a two-hex body).
+  bool AddDeadStack(int side, int slot, uint8_t bodyPart = HEX_SINGLE_PART);
   // The stack of the running battle standing here, null when none.
   type_battle_stack* GetStack() const;
 };

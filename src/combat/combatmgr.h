@@ -79,9 +79,7 @@ struct CombatHooks {
   void (*addLogText)(const char* text) = nullptr;
   void (*logDamage)(const char* source, int count, int damage, int deaths) = nullptr;
   void (*playStackEffect)(int animation, const type_battle_stack& stack) = nullptr;
-  // The spell layer: whether a stack may be put on a hex directly (teleport), and the fire wall and
-  // land mine that strike a stack on a hex (true when one struck).
-  bool (*canTeleportStackTo)(const type_battle_stack& stack, int hex) = nullptr;
+  // The spell layer: the fire wall and land mine that strike a stack on a hex (true when one struck).
   bool (*triggerFireWall)(int hex, type_battle_stack& stack, bool moving) = nullptr;
   bool (*triggerLandMine)(int hex, type_battle_stack& stack, bool moving) = nullptr;
   // The user's input handling of a battle (clicks, keys, the command bar); its answer is ProcessMessage's
@@ -278,6 +276,47 @@ class combatManager : public baseManager {
   // the stack to raise; ability caster takes, for the raising spells, the amount of the casting creature.
   float GetSpellSuccessChance(int spell, int side, const type_battle_stack& stack, bool ignoreSide,
                               bool secondTarget, bool abilityCaster) const;
+
+  // --- choosing, aiming and casting a spell (spelltarget.cpp, castspell.cpp) ---
+  // The book of the side to act's hero: the chosen spell, or -1 (no hero, casting forbidden here, or
+  // nothing chosen).
+  int OpenSpellbook();
+  // Turns a chosen spell into the pending action: kind 1 when the cast goes ahead, 0 when refused or
+  // cancelled while aiming.
+  void ArmSpellTargeting(int spell);
+  type_battle_stack* GetSpellTargetStack(int spell, int side, int hex, bool secondTarget, bool abilityCaster);
+  bool IsValidSpellTarget(int spell, int skillLevel, int hex, int side, bool secondTarget);
+  bool HasValidSpellTarget(int spell, int skillLevel, int side, bool secondTarget);
+  // The stack a raising spell brings back at a hex: a standing wounded stack or a corpse whose body fits.
+  type_battle_stack* FindResurrectionTarget(int side, int hex, bool abilityCaster);
+  type_battle_stack* FindAnimateDeadTarget(int side, int hex);
+  type_battle_stack* FindLivingCorpseAt(int side, int hex);
+  // The status line while aiming.
+  void ShowTargetStatus(int spell, int defaultText, int hex);
+  void ShowCastStatus(int spell, int hex, bool secondTarget);
+  void PreviewSpellArea(int spell, int skillLevel, int hex);
+  void ClearTargetHighlights();
+  // The hero's school level for a spell, 3 on magic plains (0 without a hero).
+  int GetCastingLevel(int side, int spell) const;
+  void AnnounceCast(bool abilityCaster, int spell, const type_battle_stack* target);
+  void ShowSpellResisted(type_battle_stack& stack);
+  void ApplyEffectToAll(const type_hero* hero, int spell, int skillLevel, int power, int side, bool abilityCaster);
+  void PlaySpellOnMarked(int animation, bool reactions);
+  void ClearHitMarks();
+  // Hit marks cleared, then each distinct living stack on the area's hexes marked and listed.
+  void CollectStacksInRadius(int hex, int radius, bool includeCentre, std::vector<type_battle_stack*>& list);
+  void CollectStacksInSkillRadius(int hex, int skillLevel, std::vector<type_battle_stack*>& list);
+  // One per side and battle slot: the stacks a spell touched.
+  uint8_t hitMarks[BATTLE_SIDES][BATTLE_ARMY_SLOTS] = {};
+  // Set while the user repeats casts (the spell button is then left enabled after a cast).
+  uint8_t repeatedCasting = 0;
+  // Aiming: for each step the hex last looked at and the hex accepted (-1 none), the spell, its level,
+  // and whether the teleport's second step runs.
+  int32_t aimLooked[2] = {-1, -1};
+  int32_t aimAccepted[2] = {-1, -1};
+  int32_t aimSpell = -1;
+  int32_t aimLevel = 0;
+  uint8_t aimTeleportSecondStep = 0;
 
   // --- the battlefield drawing (battlefield.cpp) ---
   // One battlefield frame: see battlefield.cpp. Nothing while the battle is over, hidden or not shown.

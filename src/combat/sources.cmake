@@ -18,6 +18,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battlestack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlevalue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleturn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/castspell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatfield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatchat.cpp
@@ -34,4 +35,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spellbook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbookwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spelleffects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spelltarget.cpp
 )

@@ -1,4 +1,5 @@
 #include "combat/spelleffects.h"
+#include "combat/spellcast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,23 @@
 #include "render/csprite.h"
 #include "shell/vorlix.h"
 
-SpellEffectHooks gSpellEffectHooks;
+namespace {
+type_battle_stack* FindLivingCorpseRule(int side, int hex) {
+  return gpCombatManager ? gpCombatManager->FindLivingCorpseAt(side, hex) : nullptr;
+}
+type_battle_stack* FindResurrectionTargetRule(int side, int hex, bool abilityCaster) {
+  return gpCombatManager ? gpCombatManager->FindResurrectionTarget(side, hex, abilityCaster) : nullptr;
+}
+}  // namespace
+
+// The casting and the aiming searches are the spell layer's own rules from the start.
+SpellEffectHooks gSpellEffectHooks = [] {
+  SpellEffectHooks hooks;
+  hooks.castSpell = CastSpell;
+  hooks.findLivingCorpseAt = FindLivingCorpseRule;
+  hooks.findResurrectionTarget = FindResurrectionTargetRule;
+  return hooks;
+}();
 
 namespace {
 
@@ -404,8 +421,11 @@ void type_battle_stack::Kill() {
       }
     } else {
       const int second = GetSecondHex();
-      gpCombatManager->hexes[hex].AddDeadStack(side, slot);
-      if (second != hex && IsHexOnField(second)) gpCombatManager->hexes[second].AddDeadStack(side, slot);
+      // Each corpse entry keeps which half of the body lay there, so a raising spell can tell whether the
+      // other half still has room.
+      type_combat_hex* cells = gpCombatManager->hexes;
+      cells[hex].AddDeadStack(side, slot, cells[hex].twoHexPart);
+      if (second != hex && IsHexOnField(second)) cells[second].AddDeadStack(side, slot, cells[second].twoHexPart);
       highlighted = 0;
       gpCombatManager->highlightedHex = -1;
       gpCombatManager->ClearStackHexes(*this);

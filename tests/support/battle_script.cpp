@@ -15,6 +15,7 @@
 #include "combat/battleactions.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
+#include "combat/spellcast.h"
 #include "game/game.h"
 #include "net/netmsg.h"
 #include "platform/ticks.h"
@@ -159,6 +160,28 @@ bool ScriptLineAction(const combatManager& manager, const BattleScriptLine& line
   }
 }
 
+namespace {
+// The hexes a scripted cast clicks, one an aiming step.
+int gScriptedAim[2] = {-1, -1};
+int gScriptedAimStep = 0;
+
+void ScriptedAimingStep(int (*handler)(int hex, int input)) {
+  const int hex = gScriptedAim[std::min(gScriptedAimStep++, 1)];
+  handler(hex, AIM_MOVE);
+  if (handler(hex, AIM_CLICK) != 2) handler(hex, AIM_CANCEL);
+}
+}  // namespace
+
+void ArmScriptedCast(combatManager& manager, int spell, int targetHex, int secondHex) {
+  const SpellCastHooks saved = gSpellCastHooks;
+  gSpellCastHooks.runAimingStep = ScriptedAimingStep;
+  gScriptedAim[0] = targetHex;
+  gScriptedAim[1] = secondHex;
+  gScriptedAimStep = 0;
+  manager.ArmSpellTargeting(spell);
+  gSpellCastHooks = saved;
+}
+
 uint64_t HashBattleState(const combatManager& manager) {
   uint64_t h = 1469598103934665603ull;
   for (const auto& side : manager.stacks) {
@@ -234,7 +257,13 @@ bool ScriptedBattle::Step() {
     if (const BattleScriptLine* line = NextLine(side)) {
       int32_t action[4];
       if (!ScriptLineAction(manager_, *line, action, result.error)) return false;
-      manager_.SetPendingAction(action[0], action[1], action[2], action[3]);
+      if (action[0] == BATTLE_ACTION_CAST) {
+        ArmScriptedCast(manager_, action[1], action[2], action[3]);
+        if (manager_.pendingAction == BATTLE_ACTION_NONE && out_ && options_.log)
+          fprintf(out_, "cast %d refused\n", action[1]);
+      } else {
+        manager_.SetPendingAction(action[0], action[1], action[2], action[3]);
+      }
       ++next_[side];
       scripted = true;
     }

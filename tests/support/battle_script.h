@@ -31,6 +31,10 @@ bool ParseBattleScript(const std::string& text, std::vector<BattleScriptLine>& l
 bool ScriptLineAction(const combatManager& manager, const BattleScriptLine& line, int32_t action[4],
                       std::string& error);
 
+// A hero's cast chosen as a person would: the spell armed (ArmSpellTargeting) with each aiming step
+// clicking its hex (the target, then the second hex); a refused or cancelled cast leaves no pending action.
+void ArmScriptedCast(combatManager& manager, int spell, int targetHex, int secondHex);
+
 // A hash of the battle's rule state: every stack's kind, count, damage, hex, facing, flags and effects,
 // the round, whose turn it is, the rule generator's state and the outcome.
 uint64_t HashBattleState(const combatManager& manager);

@@ -189,6 +189,8 @@ SampleSprite Marks(const char* name, const char* prefix, int w, int h, int n, ui
     group.frames.push_back(Frame(std::string(prefix) + std::to_string(i) + ".pcx", c));
   }
   return Sprite(name, 71, w, h, {group});
+}
+
 // Half the width of a battlefield hex at row y of its 45 x 52 cell: a point at the top and bottom.
 int HexHalfWidth(int y) {
   if (y < 13) return 22 * y / 13;

@@ -14,6 +14,7 @@ void MakeSpellsSetup(SpellsSetup& setup) {
     hero.primarySkill[2] = 10;
     hero.primarySkill[3] = 3;
     hero.spellPoints = 30;
+    hero.worn[17].id = 0;  // the spell book: a hero casts in battle only with it
     for (int skill : {SKILL_AIR_MAGIC, SKILL_FIRE_MAGIC, SKILL_WATER_MAGIC, SKILL_EARTH_MAGIC})
       hero.AddSecondarySkill(skill, 3);
     for (int spell = 0; spell < SPELL_HERO_SPELLS; ++spell) hero.learnedSpells[spell] = 1;

@@ -176,6 +176,13 @@ stacks=$("$tool" battle seven --stacks) || fail "battle stacks"
 echo "$stacks" | grep -q '^D6 kind=26 count=4 hex=185 ' || fail "the last defender: $stacks"
 stacks=$("$tool" battle spells --stacks) || fail "battle spells"
 [ "$(echo "$stacks" | grep -c '^[AD]0 kind=0 count=10 ')" = 2 ] || fail "the casters' stacks: $stacks"
+# A scripted cast goes through the aiming as a click would: blindness on D0, its cost off the caster's points.
+printf 'A cast 62 D0\n' >"$dir/cast.txt"
+stacks=$("$tool" battle spells --script "$dir/cast.txt" --stacks) || fail "a scripted cast"
+echo "$stacks" | grep -q '^D0 kind=0 .* effects=62$' || fail "the cast took effect: $stacks"
+points=$(echo "$stacks" | sed -n 's/^A hero=.* spellpoints=//p')
+[ -n "$points" ] && [ "$points" -lt 30 ] || fail "the caster paid for it: $stacks"
+echo "$stacks" | grep -q '^D hero=.* spellpoints=30$' || fail "the other hero paid nothing: $stacks"
 "$tool" battle nosuchbattle 2>/dev/null
 [ $? = 2 ] || fail "an unknown battle"
 # Effects put on before the first turn: curse ends bless; a hostile chance for the other side's hero.

@@ -1,0 +1,470 @@
+// Casting a spell in battle and aiming it: the common steps of every cast, the effect spells, and the
+// aiming rules, driven through CastSpell, ArmSpellTargeting and the aiming steps as the game drives them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "combat/battleactions.h"
+#include "combat/battlerandom.h"
+#include "combat/spellcast.h"
+#include "game/hero.h"
+#include "support/general_texts.h"
+#include "support/spell_battle_fixture.h"
+
+namespace {
+
+constexpr int kBless = 41;
+constexpr int kCurse = 42;
+constexpr int kBlind = 62;
+constexpr int kDispel = 35;
+constexpr int kPoison = 71;
+constexpr int kAirSkill = 15;
+constexpr int kEagleEye = 11;
+
+std::vector<std::string>* Tags() {
+  static std::vector<std::string> tags;
+  return &tags;
+}
+
+class SpellCasting : public SpellBattleTest {
+ protected:
+  void SetUp() override {
+    SpellBattleTest::SetUp();
+    for (int side = 0; side < 2; ++side) {
+      Hero(side).worn[17].id = 0;
+      Hero(side).spellPoints = 50;
+    }
+    manager->sideToAct = 0;
+    // Creatures that deal damage (bless and curse pass over those that deal none).
+    for (int kind : {0, 3, 14, 43}) gCreatureTable[kind].damageHigh = 2;
+    // Air spells, one point a cast at every level unless a test says otherwise.
+    for (int id = 10; id < SPELL_TABLE_SIZE; ++id) {
+      gSpellTable[id].schools = SCHOOL_AIR;
+      for (int& c : gSpellTable[id].cost) c = 1;
+    }
+  }
+  void TearDown() override {
+    gSpellCastHooks = SpellCastHooks{};
+    SpellBattleTest::TearDown();
+  }
+  void Skill(int side, int skill, int level) { Hero(side).AddSecondarySkill(skill, level); }
+  // The rule draws' tags while `run` runs.
+  template <typename F>
+  std::vector<std::string> DrawTags(F run) {
+    Tags()->clear();
+    gRandom.SetDrawObserver([](int) { Tags()->push_back(gBattleDrawTag ? gBattleDrawTag : ""); });
+    run();
+    gRandom.SetDrawObserver(nullptr);
+    return *Tags();
+  }
+};
+
+TEST_F(SpellCasting, AForbiddenOrUnaffordableCastSpendsAndCastsNothing) {
+  struct Case {
+    const char* name;
+    void (*set)(combatManager& m, type_hero& hero);
+  } cases[] = {
+      {"cursed ground", [](combatManager& m, type_hero&) { m.cursedGround = 1; }},
+      {"spells forbidden", [](combatManager& m, type_hero&) { m.spellsForbidden = 1; }},
+      {"no spell book", [](combatManager&, type_hero& hero) { hero.worn[17].id = -1; }},
+      {"the enemy wears 126", [](combatManager& m, type_hero&) { m.heroes[1]->worn[0].id = 126; }},
+      {"too few points", [](combatManager&, type_hero& hero) { hero.spellPoints = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->cursedGround = manager->spellsForbidden = 0;
+    Hero(0).worn[17].id = 0;
+    Hero(1).worn[0].id = -1;
+    Hero(0).spellPoints = 50;
+    Stack(0, 0).RemoveAllSpellEffects();
+    manager->heroHasCast[0] = 0;
+    c.set(*manager, Hero(0));
+    const int points = Hero(0).spellPoints;
+    CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+    EXPECT_EQ(Hero(0).spellPoints, points);
+    EXPECT_EQ(manager->heroHasCast[0], 0);
+    EXPECT_FALSE(Stack(0, 0).HasEffect(kBless));
+  }
+}
+
+TEST_F(SpellCasting, AHeroCastCostsItsPointsAndLastsThePowerPlusDurationArtifacts) {
+  gSpellTable[kBless].cost[0] = 7;
+  manager->sidePower[0] = 3;
+  Hero(0).worn[0].id = 77;  // two more rounds for a timed spell
+  CastSpell(kBless, Stack(0, 0).hex, false, -1, 3, 99);
+  EXPECT_EQ(Hero(0).spellPoints, 43);
+  EXPECT_EQ(manager->heroHasCast[0], 1);
+  EXPECT_EQ(Stack(0, 0).effectDuration[kBless], 5);
+  EXPECT_EQ(Stack(0, 0).effectLevel[kBless], 0) << "the hero's own level, not the passed one";
+}
+
+TEST_F(SpellCasting, OnMagicPlainsEveryCastIsAtExpertLevel) {
+  manager->magicPlains = 1;
+  CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+  EXPECT_EQ(Stack(0, 0).effectLevel[kBless], 3);
+  manager->sideToAct = 1;
+  CastSpell(kCurse, Stack(0, 0).hex, true, -1, 0, 3);
+  EXPECT_EQ(Stack(0, 0).effectLevel[kCurse], 3) << "a creature's cast too";
+}
+
+TEST_F(SpellCasting, EagleEyeNotesASpellOnlyWhenSkillPlusOneReachesItsLevel) {
+  struct Case {
+    int eye, spellLevel;
+    bool learned, draws;
+  } cases[] = {{0, 1, false, false}, {1, 2, false, true}, {1, 3, false, false},
+               {2, 3, false, true},  {3, 4, false, true}, {3, 2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "eye " << c.eye << " level " << c.spellLevel << " learned " << c.learned);
+    manager->notedSpells[1].clear();
+    manager->heroHasCast[0] = 0;
+    Hero(0).spellPoints = 50;
+    Hero(1).skillLevel[kEagleEye] = static_cast<int8_t>(c.eye);
+    Hero(1).learnedSpells[kBless] = c.learned ? 1 : 0;
+    gSpellTable[kBless].level = c.spellLevel;
+    gRandom.ScriptForTests({0, 0});
+    const auto tags = DrawTags([&] { CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0); });
+    const bool drew = std::find(tags.begin(), tags.end(), "eagle eye") != tags.end();
+    EXPECT_EQ(drew, c.draws);
+    EXPECT_EQ(manager->notedSpells[1].count(kBless), c.draws ? 1u : 0u);
+  }
+}
+
+TEST_F(SpellCasting, AResistedCastKeepsTheCostAndTheCastMark) {
+  // A friendly spell on an enemy stack never takes hold.
+  CastSpell(kBless, Stack(1, 0).hex, false, -1, 0, 0);
+  EXPECT_EQ(Hero(0).spellPoints, 49);
+  EXPECT_EQ(manager->heroHasCast[0], 1);
+  EXPECT_FALSE(Stack(1, 0).HasEffect(kBless));
+}
+
+TEST_F(SpellCasting, BacklashTurnsAHostileSpellOntoTheCastersOwnStack) {
+  CastSpell(kCurse, Stack(1, 0).hex, false, Stack(0, 0).hex, 0, 0);
+  EXPECT_TRUE(Stack(0, 0).HasEffect(kCurse));
+  EXPECT_FALSE(Stack(1, 0).HasEffect(kCurse));
+  // Backlash onto no stack leaves a spell that needs one without a target.
+  CastSpell(kBlind, Stack(1, 0).hex, false, 3 * 17 + 5, 0, 0);
+  EXPECT_FALSE(Stack(1, 0).HasEffect(kBlind));
+}
+
+TEST_F(SpellCasting, ManaDrainGivesAFifthOfTheCostPerDrainingSide) {
+  struct Case {
+    int cost, gain;
+  } cases[] = {{4, 0}, {5, 1}, {9, 1}, {10, 2}};
+  Add(1, 43, 3, 5 * 17 + 12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cost);
+    manager->heroHasCast[0] = 0;
+    Hero(0).spellPoints = 50;
+    Hero(1).spellPoints = 0;
+    gSpellTable[kBless].cost[0] = c.cost;
+    CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+    EXPECT_EQ(Hero(1).spellPoints, c.gain);
+  }
+}
+
+TEST_F(SpellCasting, ManaDrainCountsKind43StacksByTheirController) {
+  gSpellTable[kBless].cost[0] = 10;
+  type_battle_stack& ownDrainer = Add(0, 43, 2, 2 * 17 + 3);
+  type_battle_stack& enemyDrainer = Add(1, 43, 2, 8 * 17 + 12);
+  // The enemy's drainer hypnotised by the caster drains nothing; the caster's own hypnotised by the enemy
+  // drains for the enemy.
+  enemyDrainer.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(0));
+  Hero(1).spellPoints = 0;
+  CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+  EXPECT_EQ(Hero(1).spellPoints, 0);
+  manager->heroHasCast[0] = 0;
+  ownDrainer.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
+  CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+  EXPECT_EQ(Hero(1).spellPoints, 2);
+}
+
+TEST_F(SpellCasting, DispelRemovesEveryEffectButPoison) {
+  type_battle_stack& a = Stack(0, 0);
+  a.ApplySpellEffect(kBless, 3, 0, &Hero(0));
+  a.ApplySpellEffect(kPoison, 3, 0, nullptr);
+  CastSpell(kDispel, a.hex, false, -1, 0, 0);
+  EXPECT_FALSE(a.HasEffect(kBless));
+  EXPECT_TRUE(a.HasEffect(kPoison));
+  EXPECT_TRUE(a.EffectsConsistent());
+}
+
+TEST_F(SpellCasting, TheMassFormDrawsOncePerStackThatIsNotHypnotised) {
+  Skill(0, kAirSkill, 3);  // bless goes to every stack at expert skill
+  type_battle_stack& b = Add(0, 0, 4, 2 * 17 + 3);
+  Add(1, 0, 4, 8 * 17 + 12).ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(0));
+  b.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
+  const auto tags = DrawTags([&] { CastSpell(kBless, -1, false, -1, 0, 0); });
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), "mass effect"), 2) << "A0 and D0 only";
+  EXPECT_TRUE(Stack(0, 0).HasEffect(kBless));
+  EXPECT_FALSE(b.HasEffect(kBless));
+}
+
+TEST_F(SpellCasting, EveryMarkIsResetAfterACastEvenAResistedOne) {
+  for (int target : {0, 1}) {
+    SCOPED_TRACE(target);
+    manager->heroHasCast[0] = 0;
+    for (auto& side : manager->stacks) {
+      for (type_battle_stack& s : side) {
+        s.wasHit = s.dying = 1;
+        s.layerState = 6;
+        s.strikeMarker = 1;
+        s.countShown = 3;
+      }
+    }
+    CastSpell(kBless, Stack(target, 0).hex, false, -1, 0, 0);
+    for (auto& side : manager->stacks) {
+      for (type_battle_stack& s : side) {
+        EXPECT_EQ(s.wasHit + s.dying + s.strikeMarker, 0);
+        EXPECT_EQ(s.layerState, 4);
+        EXPECT_EQ(s.countShown, -1);
+      }
+    }
+  }
+}
+
+TEST_F(SpellCasting, TheAnnouncementNamesCasterSpellAndTarget) {
+  ScopedGeneralText texts({{196, "%s casts %s on %s."},
+                           {197, "%s casts %s."},
+                           {566, "The %s casts %s"},
+                           {567, "The %s cast %s"},
+                           {568, " on the %s."},
+                           {558, "The %s are cursed."}});
+  gSpellTable[kBless].name.Set("Bless");
+  snprintf(Hero(0).name, sizeof Hero(0).name, "Ada");
+  type_battle_stack& a = Stack(0, 0);
+  EXPECT_EQ(FormatCastAnnouncement(false, kBless, &a), std::string("Ada casts Bless on ") + a.GetName() + ".");
+  EXPECT_EQ(FormatCastAnnouncement(false, kBless, nullptr), "Ada casts Bless.");
+  EXPECT_EQ(FormatCastAnnouncement(true, kCurse, &a), std::string("The ") + a.GetName() + " are cursed.");
+  manager->activeSide = 1;
+  manager->activeSlot = 0;
+  EXPECT_EQ(FormatCastAnnouncement(true, kBless, &a),
+            std::string("The ") + Stack(1, 0).GetName() + " cast Bless on the " + a.GetName() + ".");
+}
+
+// --- aiming -------------------------------------------------------------------------------------------------
+
+class SpellAiming : public SpellCasting {
+ protected:
+  // Arms a spell with each aiming step fed the next of the inputs (hex and input kind).
+  void Arm(int spell, std::vector<std::pair<int, int>> inputs) {
+    static std::vector<std::pair<int, int>> queue;
+    static int steps;
+    queue = std::move(inputs);
+    steps = 0;
+    gSpellCastHooks.runAimingStep = [](int (*handler)(int, int)) {
+      ++steps;
+      while (!queue.empty()) {
+        const auto [hex, input] = queue.front();
+        queue.erase(queue.begin());
+        if (handler(hex, input) == 2) return;
+      }
+      handler(-1, AIM_CANCEL);
+    };
+    manager->ArmSpellTargeting(spell);
+    aimingSteps = steps;
+  }
+  int aimingSteps = 0;
+};
+
+TEST_F(SpellAiming, AClickOnAValidHexArmsTheCastAndEscapeCancelsIt) {
+  const int d0 = Stack(1, 0).hex;
+  Arm(kBlind, {{d0, AIM_MOVE}, {d0, AIM_CLICK}});
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_CAST);
+  EXPECT_EQ(manager->actionParameters[0], kBlind);
+  EXPECT_EQ(manager->actionParameters[1], d0);
+  EXPECT_EQ(manager->actionParameters[2], -1);
+  Arm(kBlind, {{d0, AIM_MOVE}, {-1, AIM_CANCEL}});
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
+  // A click on an invalid hex is passed over: the step goes on.
+  Arm(kBlind, {{Stack(0, 0).hex, AIM_CLICK}, {d0, AIM_CLICK}});
+  EXPECT_EQ(manager->actionParameters[1], d0);
+}
+
+TEST_F(SpellAiming, ChainLightningIsNotAimedAtAnOwnStack) {
+  gSpellTable[19].values[0] = 10;
+  Arm(19, {{Stack(0, 0).hex, AIM_CLICK}});
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
+  Arm(19, {{Stack(1, 0).hex, AIM_CLICK}});
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_CAST);
+}
+
+TEST_F(SpellAiming, RefusedBeforeAnyAiming) {
+  struct Case {
+    const char* name;
+    int spell;
+    void (*set)(combatManager& m);
+  } cases[] = {
+      {"earthquake outside a siege", 14, [](combatManager&) {}},
+      {"land mines on the enemy's native terrain", 11, [](combatManager& m) { m.nativeTerrainMarks[1] = 1; }},
+      {"clone with 20 stacks", 65,
+       [](combatManager& m) {
+         for (int hex = 2 * 17 + 2; m.stackCount[0] < 20; ++hex) {
+           if (!m.hexes[hex].GetStack() && !IsEdgeColumnHex(hex)) m.AddStack(0, 0, 1, hex, 0, false);
+         }
+       }},
+      {"no target for a single-stack spell", 62, [](combatManager& m) { m.stacks[1][0].creature.flags |= CREATURE_GONE; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(*manager);
+    Arm(c.spell, {{Stack(1, 0).hex, AIM_CLICK}});
+    EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
+    EXPECT_EQ(aimingSteps, 0);
+  }
+  manager->nativeTerrainMarks[1] = 0;
+  Arm(11, {});
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_CAST) << "land mines otherwise go ahead at once";
+}
+
+TEST_F(SpellAiming, CancellingTheSecondStepCancelsTheWholeCast) {
+  // Teleport: the stack, then its destination.
+  const int a0 = Stack(0, 0).hex, to = 5 * 17 + 8;
+  Arm(63, {{a0, AIM_CLICK}, {-1, AIM_CANCEL}});
+  EXPECT_EQ(aimingSteps, 2);
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
+  Arm(63, {{a0, AIM_CLICK}, {to, AIM_CLICK}});
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_CAST);
+  EXPECT_EQ(manager->actionParameters[2], to);
+}
+
+TEST_F(SpellAiming, BacklashIsDrawnOnTheChoosingMachineAndTravelsInTheSecondHex) {
+  type_battle_stack& d0 = Stack(1, 0);
+  d0.ApplySpellEffect(36, 3, 0, &Hero(1));
+  d0.mirrorChance = 20;
+  type_battle_stack& a1 = Add(0, 0, 4, 2 * 17 + 3);
+  // Roll 20 of 100 turns it (RandomInRange draws 1 + rand % 100), then the pool draws a slot.
+  gRandom.ScriptForTests({19, 1});
+  Arm(kCurse, {{d0.hex, AIM_CLICK}});
+  EXPECT_EQ(manager->actionParameters[2], a1.hex);
+  gRandom.ScriptForTests({20});
+  Arm(kCurse, {{d0.hex, AIM_CLICK}});
+  EXPECT_EQ(manager->actionParameters[2], -1) << "roll 21 is above the mirror chance";
+  // Dispel is never turned around.
+  gRandom.ScriptForTests({0, 0});
+  EXPECT_EQ(DecideBacklash(kDispel, 0, d0.hex), -1);
+  // An exhausted pool leaves the second hex -1.
+  Stack(0, 0).creature.flags |= CREATURE_GONE;
+  a1.creature.flags |= CREATURE_GONE;
+  gRandom.ScriptForTests({0, 0, 0});
+  EXPECT_EQ(DecideBacklash(kCurse, 0, d0.hex), -1);
+}
+
+TEST_F(SpellAiming, WallsAndFieldsNeedFreeFieldHexes) {
+  // Fire wall: the aimed hex and the hex above it (two hexes below advanced skill).
+  EXPECT_EQ(WallHex(5 * 17 + 8, 1, 0), 4 * 17 + 8);
+  EXPECT_EQ(WallHex(5 * 17 + 8, 1, 1), 4 * 17 + 7);
+  EXPECT_EQ(WallHex(4 * 17 + 8, 1, 0), 3 * 17 + 9);
+  EXPECT_EQ(WallHex(4 * 17 + 8, 2, 0), 2 * 17 + 8);
+  // Somewhere on the field both hexes of a wall lie free (the field's obstacles are random).
+  auto free = [&](int h) {
+    return IsHexOnField(h) && !IsEdgeColumnHex(h) && !(manager->hexes[h].flags & HEX_OBSTACLE_BITS) &&
+           !manager->hexes[h].GetStack();
+  };
+  int open = -1;
+  for (int h = 17; h < COMBAT_HEXES && open < 0; ++h) {
+    if (free(h) && free(WallHex(h, 1, 0))) open = h;
+  }
+  ASSERT_GE(open, 0);
+  EXPECT_TRUE(manager->IsValidSpellTarget(13, 0, open, 0, true));
+  if (!free(WallHex(open, 2, 0))) {
+    EXPECT_FALSE(manager->IsValidSpellTarget(13, 2, open, 0, true)) << "three hexes from advanced skill";
+  }
+  EXPECT_FALSE(manager->IsValidSpellTarget(13, 0, 8, 0, true)) << "the hex above lies off the field";
+  // D0 stands on 100, the hex above 116 for the attacker.
+  ASSERT_EQ(Stack(1, 0).hex, 100);
+  EXPECT_FALSE(manager->IsValidSpellTarget(13, 0, 116, 0, true));
+  std::vector<int> field;
+  ForceFieldHexes(5 * 17 + 8, 2, field);
+  EXPECT_EQ(field, (std::vector<int>{93, 76, 59})) << "the even-row cell moves left under an odd-row aim";
+}
+
+TEST_F(SpellAiming, ObstacleSpellsByLevel) {
+  struct Case {
+    int32_t mark;
+    bool byLevel[4];
+  } cases[] = {{0, {true, true, true, true}},
+               {0x10, {false, false, true, true}},
+               {0x4, {false, false, false, true}}};
+  const int hex = 5 * 17 + 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mark);
+    manager->hexes[hex].flags = HEX_OBSTACLE_BASE | c.mark;
+    manager->hexes[hex].obstacle = 0;
+    for (int level = 0; level < 4; ++level) EXPECT_EQ(manager->IsValidSpellTarget(64, level, hex, 0, true), c.byLevel[level]) << level;
+  }
+  manager->hexes[hex].flags = 0;
+  manager->hexes[hex].obstacle = -1;
+  EXPECT_FALSE(manager->IsValidSpellTarget(64, 3, hex, 0, true)) << "no obstacle";
+}
+
+TEST_F(SpellAiming, ACorpseWhoseOtherHalfLiesUnderALivingStackIsNoTarget) {
+  Creature(3, CREATURE_TWO_HEX | 0x10).hitPoints = 10;
+  type_battle_stack& big = Add(0, 3, 5, 5 * 17 + 4);
+  const int rear = big.hex, front = big.GetSecondHex();
+  big.TakeDamage(1000);
+  big.Kill();
+  ASSERT_TRUE(big.IsGone());
+  EXPECT_EQ(manager->FindLivingCorpseAt(0, rear), &big);
+  EXPECT_EQ(manager->FindLivingCorpseAt(0, front), &big);
+  Add(1, 0, 1, front);
+  EXPECT_EQ(manager->FindLivingCorpseAt(0, std::min(rear, front)), nullptr) << "its other half is taken";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpellCasting, DisruptorDispellingAbilityAndMassCure) {
+  // Disruptor lowers the defence by the value of the level, never below 0.
+  type_battle_stack& d0 = Stack(1, 0);
+  d0.creature.defence = 14;
+  CastSpell(47, d0.hex, false, -1, 0, 0);
+  EXPECT_EQ(d0.creature.defence, 4);
+  manager->heroHasCast[0] = 0;
+  CastSpell(47, d0.hex, false, -1, 0, 0);
+  EXPECT_EQ(d0.creature.defence, 0);
+  EXPECT_TRUE(d0.HasEffect(47));
+  // The dispelling ability takes only friendly effects.
+  type_battle_stack& a0 = Stack(0, 0);
+  a0.ApplySpellEffect(kBless, 3, 0, &Hero(0));
+  a0.ApplySpellEffect(kCurse, 3, 0, &Hero(1));
+  manager->sideToAct = 1;
+  CastSpell(78, a0.hex, true, -1, 0, 3);
+  EXPECT_FALSE(a0.HasEffect(kBless));
+  EXPECT_TRUE(a0.HasEffect(kCurse));
+  // Cure at expert reaches every stack of the side that is not hypnotised.
+  manager->sideToAct = 0;
+  manager->heroHasCast[0] = 0;
+  Skill(0, kAirSkill, 3);
+  type_battle_stack& a1 = Add(0, 0, 4, 2 * 17 + 3);
+  a1.ApplySpellEffect(kCurse, 3, 0, &Hero(1));
+  a1.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
+  CastSpell(37, -1, false, -1, 0, 0);
+  EXPECT_FALSE(a0.HasEffect(kCurse));
+  EXPECT_TRUE(a1.HasEffect(kCurse));
+}
+
+TEST_F(SpellAiming, TeleportAcrossTheWallByLevel) {
+  struct Case {
+    bool fort, wallStanding;
+    int level;
+    bool allowed;
+  } cases[] = {{false, false, 1, true}, {true, false, 1, false}, {true, false, 2, true},
+               {true, true, 2, false},  {true, true, 3, true},   {true, true, 0, false}};
+  const int from = 3 * 17 + 2, to = 3 * 17 + 12, wall = 62;  // the standing wall of row 3
+  type_battle_stack& a1 = Add(0, 0, 4, from);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "fort " << c.fort << " wall " << c.wallStanding << " level " << c.level);
+    manager->fortLevel = c.fort ? FORT_FORT : FORT_NONE;
+    manager->gateState = GATE_OPEN;
+    manager->hexes[wall].flags = c.wallStanding ? HEX_BLOCKED : 0;
+    manager->hexes[to].flags = 0;
+    Hero(0).skillLevel[kAirSkill] = static_cast<int8_t>(c.level);
+    EXPECT_EQ(CanTeleportStackTo(a1, to), c.allowed);
+  }
+  manager->fortLevel = FORT_NONE;
+  EXPECT_FALSE(CanTeleportStackTo(a1, from)) << "its own hex";
+}
+
+}  // namespace
