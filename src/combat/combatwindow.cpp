@@ -5,6 +5,7 @@
 #include <string>
 
 #include "combat/battledraw.h"
+#include "combat/battleinput.h"
 #include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/texttables.h"
@@ -389,11 +390,13 @@ void TurnStarted(bool localHuman) {
   }
   gpCombatWindow->UpdateLogTimer();
   m->DrawBattlefield(true, false, false, 0, true, false);
+  m->RefreshControlState();
 }
 
 }  // namespace
 
 void InstallCombatScreenHooks() {
+  InstallBattleInput();
   gCombatHooks.turnStarted = TurnStarted;
   gCombatHooks.openWindow = OpenCombatScreen;
   gCombatHooks.closeWindow = CloseCombatScreen;

@@ -6,6 +6,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlefield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battleinput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlereact.cpp
@@ -17,6 +18,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/combatfield.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatstatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obstacles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance.cpp
