@@ -86,6 +86,14 @@
 //                                     combat with every automatic option on; --shots DIR writes
 //                                     DIR/roundNN.png at every round's start and DIR/end.png at the end;
 //                                     --speed sets the battle speed (2 by default).
+//                                     --input FILE makes side A a person at this machine playing the
+//                                     file's lines (hover HEX, click HEX, rclick HEX, key NAME, button
+//                                     ID, wait MS, shot NAME into --shots DIR) as input messages, the
+//                                     computer playing A once they run out; prints "cursor=M" and
+//                                     "status: TEXT" when they change, "box ROW" for a message box
+//                                     (answered yes) and "window SLOT ..." for a stack's window.
+//                                     --hover-sweep hovers every hex before each of A's actions and
+//                                     prints "sweep draws=N", the rule draws the pointing made.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -105,6 +113,7 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "combat/battleinput.h"
 #include "combat/battlerandom.h"
 #include "combat/combatwindow.h"
 #include "combat/combatmgr.h"
@@ -129,6 +138,7 @@
 #include "shell/kb.h"
 #include "shell/winmgr.h"
 #include "shell/preferences.h"
+#include "support/battle_input_script.h"
 #include "support/battle_script.h"
 #include "support/battle_setups.h"
 #include "support/virtual_clock.h"
@@ -919,6 +929,8 @@ int CommandBattle(const std::vector<std::string>& args) {
   std::string heroName;
   bool shown = false;
   std::string shotsDir;
+  std::string inputFile;
+  bool hoverSweep = false;
   int speed = -1;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--hero-name" && i + 1 < args.size()) {
@@ -955,6 +967,10 @@ int CommandBattle(const std::vector<std::string>& args) {
       run.fight = true;
     } else if (args[i] == "--shown") {
       shown = true;
+    } else if (args[i] == "--input" && i + 1 < args.size()) {
+      inputFile = args[++i];
+    } else if (args[i] == "--hover-sweep") {
+      hoverSweep = true;
     } else if (args[i] == "--shots" && i + 1 < args.size()) {
       shotsDir = std::filesystem::absolute(args[++i]).string();
     } else if (args[i] == "--speed" && i + 1 < args.size()) {
@@ -981,7 +997,16 @@ int CommandBattle(const std::vector<std::string>& args) {
     }
   }
   std::vector<BattleScriptLine> script;
-  const bool scripted = !scriptFile.empty() || netPair || run.fight || run.rounds >= 0;
+  if ((!inputFile.empty() || hoverSweep) && !shown) return Usage();
+  std::vector<BattleInputLine> input;
+  if (!inputFile.empty()) {
+    std::string text, error;
+    if (!ReadFileBounded(inputFile, 1 << 20, text)) return Fail("can't read " + inputFile);
+    if (!ParseBattleInputScript(text, input, error)) return Fail(inputFile + ": " + error);
+    // The person's battle goes on to its end unless rounds are asked for.
+    if (run.rounds < 0) run.fight = true;
+  }
+  const bool scripted = !scriptFile.empty() || netPair || run.fight || run.rounds >= 0 || hoverSweep;
   if (!scriptFile.empty()) {
     std::string text, error;
     if (!ReadFileBounded(scriptFile, 1 << 20, text)) return Fail("can't read " + scriptFile);
@@ -1044,8 +1069,24 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (trace) gRandom.SetDrawObserver(PrintDraw);
   manager->Open(0);
   gRandom.SetDrawObserver(nullptr);
-  // The shown battle fights by itself: automatic combat with every automatic option on.
+  // The shown battle fights by itself: automatic combat with every automatic option on; with input
+  // (or the hover sweep) side A is a person at this machine.
   if (shown) manager->automaticCombat = 1;
+  std::unique_ptr<BattleInputFeeder> feeder;
+  BattleInputHooks savedInputHooks = gBattleInputHooks;
+  if (shown && (!input.empty() || hoverSweep)) {
+    feeder = std::make_unique<BattleInputFeeder>(*manager, input, hoverSweep, input.empty() ? nullptr : stdout);
+    feeder->shoot = [](const std::string& name) {
+      if (!gShownBattleShots.empty()) ToolShoot(gShownBattleShots + "/" + name + ".png");
+    };
+    gBattleInputHooks.messageBox = [](int row, const char*, bool, int) {
+      printf("box %d\n", row);
+      return true;
+    };
+    gBattleInputHooks.showStackWindow = [](const type_battle_stack& stack, bool rightClick, int32_t x, int32_t y) {
+      printf("window %c%d %s x=%d y=%d\n", stack.side == 0 ? 'A' : 'D', stack.slot, rightClick ? "popup" : "dialog", x, y);
+    };
+  }
   for (const BattleSpellArg& a : applies) {
     if (!ApplySetupEffect(a.spell, a.side, a.slot, a.level)) {
       manager->Close();
@@ -1089,13 +1130,20 @@ int CommandBattle(const std::vector<std::string>& args) {
   }
   if (scripted && result == 0) {
     ScriptedBattle battle(*manager, script, run, stdout);
+    if (feeder) battle.input = [&](EventMessage& msg) { feeder->Next(msg); };
     const BattleRunResult ran = battle.Run();
+    if (feeder) {
+      feeder->Report();
+      if (hoverSweep) printf("sweep draws=%d\n", feeder->sweepDraws);
+    }
     if (!ran.error.empty()) {
       result = Fail(ran.error);
     } else if (run.log) {
       printf("%s\n", BattleEndLine(*manager, ran).c_str());
     }
   }
+  feeder.reset();
+  gBattleInputHooks = savedInputHooks;
   if (shown && !shotsDir.empty()) ToolShoot(shotsDir + "/end.png");
   gShownBattleShots.clear();
   manager->Close();
@@ -1568,7 +1616,8 @@ const Command kCommands[] = {
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
-     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]]]]",
+     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] "
+     "[--input FILE] [--hover-sweep]]]]",
      0, 64, CommandBattle},
     {"guards",
      "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,
