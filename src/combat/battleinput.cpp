@@ -156,7 +156,8 @@ void ShowBattleStackFiguresStandIn(const type_battle_stack& stack, bool rightCli
                  stack.GetDefence(nullptr, false), "Damage", stack.creature.damageLow, stack.creature.damageHigh,
                  "Health", std::max(0, stack.creature.hitPoints - stack.damage), stack.creature.hitPoints, "Speed",
                  stack.GetSpeed(), "Shots", stack.creature.shots});
-  ShowNormalDialog(text.c_str(), rightClick ? kDialogModePopup : kDialogModeOk, x, y, -1, 0, -1, 0, 0, 0, -1);
+  ShowNormalDialog(text.c_str(), rightClick ? kDialogModePopup : kDialogModeOk, x + BattleScreenX(), y, -1, 0, -1, 0,
+                   0, 0, -1);
 }
 
 // --- the combat manager's input ----------------------------------------------------------------------
@@ -482,7 +483,7 @@ void combatManager::ShowStackInfo(const type_battle_stack* stack, bool rightClic
   if (!stack || !IsHexOnField(stack->hex) || !gBattleInputHooks.showStackWindow) return;
   int32_t x = 0, y = 0;
   StackInfoWindowPlace(hexes[stack->hex].x, hexes[stack->hex].y, x, y);
-  gBattleInputHooks.showStackWindow(*stack, rightClick, x + BattleScreenX(), y);
+  gBattleInputHooks.showStackWindow(*stack, rightClick, x, y);
 }
 
 void combatManager::ComputeAttackDirections(int h) {

@@ -95,8 +95,8 @@ struct BattleInputHooks {
   // A message box of a general text row with a name and a gold amount: OK (answer false) or yes/no.
   // Filled by InstallBattleInput with the game's message box; tools and tests answer in its place.
   bool (*messageBox)(int row, const char* name, bool yesNo, int gold) = nullptr;
-  // The creature window of a battle stack at a screen place: a right-click pop-up (until the next click)
-  // or a modal dialog. Filled by InstallBattleInput with the stand-in below.
+  // The creature window of a battle stack at a place of the battle screen (800 x 600, before centring):
+  // a right-click pop-up (until the next click) or a modal dialog. Filled by InstallBattleInput with the stand-in below.
   void (*showStackWindow)(const type_battle_stack& stack, bool rightClick, int32_t x, int32_t y) = nullptr;
 };
 extern BattleInputHooks gBattleInputHooks;

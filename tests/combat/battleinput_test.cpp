@@ -63,8 +63,11 @@ class BattleInput : public BattleFieldTest {
     manager->activeSide = 0;
     manager->activeSlot = 0;
     savedHooks_ = gBattleInputHooks;
+    savedCombatHooks_ = gCombatHooks;
     savedPrefs_ = gPrefs;
     gBattleInputHooks = BattleInputHooks{};
+    InstallBattleInput();
+    gBattleInputScripted = true;
     gBattleInputHooks.messageBox = RecordBox;
     gBattleInputHooks.showStackWindow = CountWindow;
     gBox = BoxSeen{};
@@ -73,6 +76,8 @@ class BattleInput : public BattleFieldTest {
   }
   void TearDown() override {
     gBattleInputHooks = savedHooks_;
+    gCombatHooks = savedCombatHooks_;
+    gBattleInputScripted = false;
     gPrefs = savedPrefs_;
     gSiegeHooks = SiegeHooks{};
     BattleFieldTest::TearDown();
@@ -93,6 +98,7 @@ class BattleInput : public BattleFieldTest {
   EventMessage Button(int32_t id) { return EventMessage{INPUT_COMMAND, WIDGET_NOTE_CLICKED, id, 0, 0, 0, 0, nullptr}; }
 
   BattleInputHooks savedHooks_;
+  CombatHooks savedCombatHooks_;
   Preferences savedPrefs_;
 };
 
@@ -119,7 +125,8 @@ TEST_F(BattleInput, CursorModesByWhatIsUnderTheHex) {
       {"enemy out of reach", kWalker, 0, 5 * COMBAT_COLUMNS + 1, far, CURSOR_NONE},
       {"shooter, near", kWalker, CREATURE_SHOOTS, kTarget - 4, kTarget, CURSOR_SHOOT},
       {"shooter, beyond ten hexes", kWalker, CREATURE_SHOOTS, 5 * COMBAT_COLUMNS + 1, far, CURSOR_SHOOT_HALF},
-      {"ballista", CREATURE_BALLISTA, CREATURE_WAR_MACHINE, 5 * COMBAT_COLUMNS + 1, far, CURSOR_SHOOT},
+      {"ballista", CREATURE_BALLISTA, CREATURE_WAR_MACHINE, kTarget - 4, kTarget, CURSOR_SHOOT},
+      {"ballista, beyond ten hexes", CREATURE_BALLISTA, CREATURE_WAR_MACHINE, 5 * COMBAT_COLUMNS + 1, far, CURSOR_SHOOT_HALF},
       {"itself", kWalker, 0, kTarget - 2, kTarget - 2, CURSOR_LOOK},
       {"a friend", kWalker, 0, kTarget - 2, kTarget + COMBAT_COLUMNS, CURSOR_LOOK},
   };
@@ -164,8 +171,8 @@ TEST_F(BattleInput, AttackSectorsAroundAHex) {
     int dx, dy, sector;
   };
   const Case cases[] = {
-      {0, -10, 0},    {5, -10, 0},   {6, -10, 1},   {17, -10, 1},  {18, -10, 2},  {10, 0, 2},
-      {18, 10, 3},    {17, 10, 4},   {6, 10, 4},    {5, 10, 5},    {0, 10, 5},    {-1, 10, 6},
+      {0, -10, 0},    {5, -10, 0},   {6, -10, 1},   {17, -10, 1},  {18, -10, 2},
+      {10, 0, 3},     {18, 10, 3},   {17, 10, 4},   {6, 10, 4},    {5, 10, 5},    {0, 10, 5},    {-1, 10, 6},
       {-6, 10, 7},    {-18, 10, 8},  {-10, 0, 8},   {-18, -10, 9}, {-6, -10, 10}, {-5, -10, 11},
       {-1, -100, 11},
   };
@@ -180,10 +187,11 @@ TEST_F(BattleInput, FillInTakesTheNearestSectorTheLowerOnATie) {
   frames[9] = 8;
   hexes[9] = 50;
   FillAttackDirections(frames, hexes);
-  const int32_t expectedFrames[12] = {11, 11, 11, 11, 11, 11, 11, 8, 8, 8, 8, 8};
+  // Filled entries are candidates for later ones: 6 takes 5's, 7 and 8 follow, 11 ties 0 and 10.
+  const int32_t expectedFrames[12] = {11, 11, 11, 11, 11, 11, 11, 11, 11, 8, 8, 11};
   for (int j = 0; j < 12; ++j) EXPECT_EQ(frames[j], expectedFrames[j]) << j;
-  EXPECT_EQ(hexes[6], 40) << "6 is as far from 3 as from 9: the lower wins";
-  EXPECT_EQ(hexes[0], 40);
+  EXPECT_EQ(hexes[0], 40) << "0 is as far from 3 as from 9: the lower wins";
+  EXPECT_EQ(hexes[10], 50);
   int32_t none[12] = {}, noHexes[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   FillAttackDirections(none, noHexes);
   for (int j = 0; j < 12; ++j) EXPECT_EQ(none[j], 0);
@@ -262,9 +270,11 @@ TEST_F(BattleInput, ButtonsAndKeys) {
   type_hero attackerHero, defenderHero;
   manager->heroes[0] = &attackerHero;
   manager->heroes[1] = &defenderHero;
+  gCreatureTable[kWalker].cost[RESOURCE_GOLD] = 100;
   Active(kWalker, kTarget - 2, 4, 0);
   PlaceStack(1, 0, kEnemy, kTarget + 4, 4, 0);
   gpGame->players[0].resources[RESOURCE_GOLD] = 0;
+  ASSERT_GT(manager->GetSurrenderCost(), 0);
   // Surrender accepted but not paid for: row 30 and the turn goes on.
   gBox.answer = true;
   EventMessage msg = Button(COMBAT_ID_SURRENDER);
