@@ -1,5 +1,8 @@
 #include "support/battle_input_script.h"
 
+#include "support/battle_setups.h"
+
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -72,13 +75,24 @@ bool ParseBattleInputScript(const std::string& text, std::vector<BattleInputLine
     std::string verb, arg, extra;
     if (!(words >> verb) || verb[0] == '#') continue;
     words >> arg;
-    const bool more = static_cast<bool>(words >> extra);
     BattleInputLine line;
     line.verb = verb;
     line.lineNumber = number;
+    const bool pointing = verb == "hover" || verb == "click" || verb == "rclick";
+    std::string sector;
+    if (pointing) words >> sector;
+    const bool more = static_cast<bool>(words >> extra);
     bool ok = !arg.empty() && !more;
-    if (ok && (verb == "hover" || verb == "click" || verb == "rclick")) {
-      ok = ParseNumber(arg, -1, 255, line.value) && (line.value < COMBAT_HEXES || line.value >= HEX_ATTACKER_HERO);
+    if (ok && pointing) {
+      int side = 0, slot = 0;
+      if (ParseBattleStackName(arg, side, slot)) {
+        line.stack = arg;
+      } else {
+        ok = ParseNumber(arg, -1, 255, line.value) && (line.value < COMBAT_HEXES || line.value >= HEX_ATTACKER_HERO);
+      }
+      int32_t k = -1;
+      if (ok && !sector.empty()) ok = ParseNumber(sector, 0, 11, k);
+      line.sector = k;
     } else if (ok && verb == "key") {
       ok = ParseKey(arg, line.value);
     } else if (ok && verb == "button") {
@@ -100,7 +114,7 @@ bool ParseBattleInputScript(const std::string& text, std::vector<BattleInputLine
   return true;
 }
 
-void BattleInputPoint(int hex, int32_t& x, int32_t& y) {
+void BattleInputPoint(int hex, int sector, int32_t& x, int32_t& y) {
   switch (hex) {
     case HEX_ATTACKER_HERO: x = 28, y = 70; break;
     case HEX_DEFENDER_HERO: x = 770, y = 70; break;
@@ -112,6 +126,11 @@ void BattleInputPoint(int hex, int32_t& x, int32_t& y) {
         geometry.SetGeometry(hex);
         x = geometry.x;
         y = geometry.y - 16;
+        if (sector >= 0) {
+          const double angle = (15.0 + 30.0 * sector) * 3.14159265358979 / 180.0;
+          x += static_cast<int32_t>(std::lround(18.0 * std::sin(angle)));
+          y -= static_cast<int32_t>(std::lround(18.0 * std::cos(angle)));
+        }
       } else {
         x = 400, y = 20;  // above the field's rows: no hex
       }
@@ -144,9 +163,17 @@ void BattleInputFeeder::Report() {
   }
 }
 
-void BattleInputFeeder::Hover(int hex) {
+int BattleInputFeeder::HexOf(const BattleInputLine& line) const {
+  if (line.stack.empty()) return line.value;
+  int side = 0, slot = 0;
+  if (!ParseBattleStackName(line.stack, side, slot)) return -1;
+  const type_battle_stack& stack = manager_.stacks[side][slot];
+  return stack.kind >= 0 && !stack.IsGone() ? stack.hex : -1;
+}
+
+void BattleInputFeeder::Hover(int hex, int sector) {
   int32_t x = 0, y = 0;
-  BattleInputPoint(hex, x, y);
+  BattleInputPoint(hex, sector, x, y);
   EventMessage move = Mouse(INPUT_MOUSE_MOVE, x, y);
   manager_.HandleInput(move);
 }
@@ -155,7 +182,7 @@ void BattleInputFeeder::Sweep() {
   ++sweeps;
   gSweepDraws = 0;
   gRandom.SetDrawObserver(CountSweepDraw);
-  for (int h = 0; h < COMBAT_HEXES; ++h) Hover(h);
+  for (int h = 0; h < COMBAT_HEXES; ++h) Hover(h, -1);
   gRandom.SetDrawObserver(nullptr);
   sweepDraws += gSweepDraws;
 }
@@ -181,15 +208,16 @@ void BattleInputFeeder::Next(EventMessage& msg) {
       if (shoot) shoot(line.name);
       continue;
     }
+    const int hex = HexOf(line);
     if (line.verb == "hover") {
       int32_t x = 0, y = 0;
-      BattleInputPoint(line.value, x, y);
+      BattleInputPoint(hex, line.sector, x, y);
       msg = Mouse(INPUT_MOUSE_MOVE, x, y);
     } else if (line.verb == "click" || line.verb == "rclick") {
-      Hover(line.value);
+      Hover(hex, line.sector);
       Report();
       int32_t x = 0, y = 0;
-      BattleInputPoint(line.value, x, y);
+      BattleInputPoint(hex, line.sector, x, y);
       const bool right = line.verb == "rclick";
       EventMessage down = Mouse(right ? INPUT_RIGHT_DOWN : INPUT_LEFT_DOWN, x, y);
       ThroughWidgets(down);

@@ -5,8 +5,11 @@
 // battlefield's or a button's command as the mouse makes it), and a sweep that hovers every hex before
 // each of A's actions, counting the rule draws it makes (pointing must make none).
 //
-// HEX is 0..186 or a pseudo-hex 252..255 (the heroes, the keep, the upper tower); key names: t, tab,
-// f5..f8, up, down, space, enter, or one character. Blank lines and '#' lines are skipped.
+// HEX is 0..186, a pseudo-hex 252..255 (the heroes, the keep, the upper tower) or a stack of the battle
+// like "D0" (its hex when the line is played); hover, click and rclick may name a sector 0..11 after it
+// (the pointer 18 pixels from the hex's centre in that 30-degree sector, clockwise from straight up),
+// which chooses the side an attack comes from. Key names: t, tab, f5..f8, up, down, space, enter, or
+// one character. Blank lines and '#' lines are skipped.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,8 @@ struct BattleInputLine {
   std::string verb;
   int32_t value = 0;  // the hex, key code, button id or milliseconds
   std::string name;   // the picture's name of "shot NAME"
+  std::string stack;  // a stack named in place of the hex ("D0"), empty for none
+  int sector = -1;    // the pointer's sector around the hex, -1 its centre
   int lineNumber = 0;
 };
 
@@ -29,8 +34,9 @@ struct BattleInputLine {
 // valid argument.
 bool ParseBattleInputScript(const std::string& text, std::vector<BattleInputLine>& lines, std::string& error);
 
-// The point of the battle screen (game coordinates, the battle screen centred) over a hex or pseudo-hex.
-void BattleInputPoint(int hex, int32_t& x, int32_t& y);
+// The point of the battle screen (game coordinates, the battle screen centred) over a hex or pseudo-hex,
+// in a sector around its centre (-1: the centre).
+void BattleInputPoint(int hex, int sector, int32_t& x, int32_t& y);
 
 class BattleInputFeeder {
  public:
@@ -53,7 +59,8 @@ class BattleInputFeeder {
 
  private:
   void Sweep();
-  void Hover(int hex);
+  void Hover(int hex, int sector);
+  int HexOf(const BattleInputLine& line) const;
   combatManager& manager_;
   std::vector<BattleInputLine> lines_;
   size_t next_ = 0;

@@ -232,9 +232,12 @@ printf 'A dance\n' >"$dir/bad.txt"
 [ $? = 2 ] || fail "a script with an unknown action"
 
 # A shown battle is fought to its end on the offscreen screen, with a picture at every round's start and
-# at the end, none of them black.
-"$tool" battle duel --fight --log --shown --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null || fail "a shown fight"
+# at the end, none of them black; the pointer swept over every hex before each of the attacker's actions
+# draws nothing from the rules' random source.
+"$tool" battle duel --fight --log --shown --hover-sweep --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null ||
+  fail "a shown fight"
 grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
+grep -qx 'sweep draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
 [ -s "$dir/shots/round01.png" ] && [ -s "$dir/shots/end.png" ] || fail "pictures of the rounds: $(ls "$dir/shots")"
 for shot in "$dir"/shots/*.png; do
   [ "$(python3 -c "import sys, zlib, struct
