@@ -103,13 +103,6 @@ std::vector<NamedSprite> Sprites() {
   // The adventure set's pointer and wait frames, for the screens that show a busy section.
   s.push_back({"cradvntr.def", "CRADVNTR",
                Sprite(70, 8, 8, {{0, {Frame("CRADVNTR0.pcx", Solid(8, 8, 104)), Frame("CRADVNTR1.pcx", Solid(8, 8, 114))}}})});
-  // The battle set: a frame for every cursor mode and attack arrow (0..22), each its own shade.
-  {
-    std::vector<DefFrameSpec> combat;
-    for (int f = 0; f <= 22; ++f)
-      combat.push_back(Frame("CRCOMBAT" + std::to_string(f) + ".pcx", Triangle(16, static_cast<uint8_t>(30 + 9 * f))));
-    s.push_back({"crcombat.def", "CRCOMBAT", Sprite(70, 16, 16, {{0, combat}})});
-  }
   s.push_back({"artifact.def", "ARTIFACT", Sprite(70, 80, 70, {{0, {Frame("ARTIFACT0.pcx", Solid(80, 70, 90))}}})});
   s.push_back({"ibtn.def", "IBTN",
                Sprite(71, 20, 10,
