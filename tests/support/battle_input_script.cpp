@@ -14,6 +14,7 @@
 #include "platform/ticks.h"
 #include "render/sdlgraph.h"
 #include "shell/eventmessage.h"
+#include "shell/inputmgr.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 
@@ -194,6 +195,9 @@ void BattleInputFeeder::Next(EventMessage& msg) {
                         manager_.pendingAction == BATTLE_ACTION_NONE && manager_.GetActiveStack() &&
                         !manager_.IsComputerControlled();
   if (!aDecides) return;
+  // The program's loop takes what the turn start posted (a mouse move to recompute the cursor); here the
+  // script is the mouse, and a queued move would make every scripted one look stale.
+  if (gpInputManager) gpInputManager->FlushInputMessages();
   if (sweep_ && sweptAt_ != manager_.actionsDone) {
     sweptAt_ = manager_.actionsDone;
     Sweep();
