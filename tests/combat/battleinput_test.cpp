@@ -9,6 +9,7 @@
 #include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
+#include "combat/battlenet.h"
 #include "combat/battleinput.h"
 #include "combat/combatstatus.h"
 #include "game/game.h"
@@ -164,6 +165,39 @@ TEST_F(BattleInput, KeepTowersTentAndThePeersTurn) {
   manager->fortLevel = FORT_NONE;
   manager->tacticsPhase = 1;
   EXPECT_EQ(Hover(kTarget + 4), CURSOR_LOOK) << "no attacks while placing";
+}
+
+// A network session that is open and carries nothing.
+class OpenSession final : public BattleNetLink {
+ public:
+  bool SessionOpen() const override { return true; }
+  bool PopBattleMsg(std::vector<uint8_t>&) override { return false; }
+  bool SendToPlayer(std::vector<uint8_t>&, int) override { return true; }
+  void HandleDefault(const std::vector<uint8_t>&) override {}
+  void HandlePlayerDrop(int32_t) override {}
+  uint32_t NewSeed() override { return 1; }
+};
+
+TEST_F(BattleInput, WhileThePeerActsOnlyLookingIsOffered) {
+  OpenSession session;
+  SetBattleNetLink(&session);
+  manager->humanSeat[1] = manager->humanPlayer[1] = 1;
+  Active(kWalker, kTarget - 2, 4, 0);
+  PlaceStack(1, 0, kEnemy, kTarget, 4, 0);
+  manager->localControl = 0;
+  EXPECT_EQ(Hover(kTarget), CURSOR_LOOK);
+  EXPECT_EQ(Hover(kTarget - 3), CURSOR_PEER_ACTS);
+  EXPECT_EQ(Hover(HEX_DEFENDER_HERO), CURSOR_PEER_ACTS);
+  // A left click on the field does nothing; a right click still shows the stack.
+  manager->hoveredHex = kTarget;
+  EventMessage click{INPUT_COMMAND, WIDGET_NOTE_CLICKED, COMBAT_ID_FIELD, 0, 0, 0, 0, nullptr};
+  manager->HandleInput(click);
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
+  EventMessage right{INPUT_COMMAND, WIDGET_NOTE_RIGHT_PRESSED, COMBAT_ID_FIELD, FLAG_RIGHT_BUTTON_COMMAND, 0, 0, 0,
+                     nullptr};
+  manager->HandleInput(right);
+  EXPECT_EQ(gWindows, 1);
+  SetBattleNetLink(nullptr);
 }
 
 TEST_F(BattleInput, AttackSectorsAroundAHex) {
