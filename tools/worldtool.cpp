@@ -105,11 +105,19 @@
 //                                     the hex grid, the movement shading (which shows for a person's
 //                                     choice, so only while placing) and the cursor highlight, which
 //                                     the round pictures show over the active stack and its neighbours.
-//                                     --input FILE (with --shown) plays a person's input first: "book"
+//                                     --cast-input FILE plays a person's spellbook first: "book"
 //                                     opens the side to act's spellbook, "key NAME" plays a key of the
 //                                     book, "move X Y" / "click X Y" aim at a point of the battle
 //                                     screen, "escape" or "right X Y" cancel, "shot NAME" saves the
 //                                     screen into the --shots folder; a cast so armed is carried out.
+//                                     --input FILE makes side A a person at this machine playing the
+//                                     file's lines (hover HEX, click HEX, rclick HEX, key NAME, button
+//                                     ID, wait MS, shot NAME into --shots DIR) as input messages, the
+//                                     computer playing A once they run out; prints "cursor=M" and
+//                                     "status: TEXT" when they change, "box ROW" for a message box
+//                                     (answered yes) and "window SLOT ..." for a stack's window.
+//                                     --hover-sweep hovers every hex before each of A's actions and
+//                                     prints "sweep draws=N", the rule draws the pointing made.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -130,6 +138,7 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "combat/battleinput.h"
 #include "combat/battlerandom.h"
 #include "combat/combatresults.h"
 #include "combat/combatwindow.h"
@@ -158,6 +167,7 @@
 #include "shell/kb.h"
 #include "shell/winmgr.h"
 #include "shell/preferences.h"
+#include "support/battle_input_script.h"
 #include "support/battle_script.h"
 #include "support/battle_setups.h"
 #include "support/virtual_clock.h"
@@ -1084,6 +1094,8 @@ int CommandBattle(const std::vector<std::string>& args) {
   bool shown = false;
   std::string shotsDir;
   std::string inputFile;
+  std::string castInputFile;
+  bool hoverSweep = false;
   int speed = -1;
   bool grid = false, shade = false, highlight = false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -1121,10 +1133,14 @@ int CommandBattle(const std::vector<std::string>& args) {
       run.fight = true;
     } else if (args[i] == "--shown") {
       shown = true;
+    } else if (args[i] == "--input" && i + 1 < args.size()) {
+      inputFile = args[++i];
+    } else if (args[i] == "--hover-sweep") {
+      hoverSweep = true;
     } else if (args[i] == "--shots" && i + 1 < args.size()) {
       shotsDir = std::filesystem::absolute(args[++i]).string();
-    } else if (args[i] == "--input" && i + 1 < args.size()) {
-      inputFile = std::filesystem::absolute(args[++i]).string();
+    } else if (args[i] == "--cast-input" && i + 1 < args.size()) {
+      castInputFile = std::filesystem::absolute(args[++i]).string();
     } else if (args[i] == "--speed" && i + 1 < args.size()) {
       const std::string& v = args[++i];
       if (v.size() != 1 || v[0] < '0' || v[0] > '2') return Usage();
@@ -1160,7 +1176,16 @@ int CommandBattle(const std::vector<std::string>& args) {
     }
   }
   std::vector<BattleScriptLine> script;
-  const bool scripted = !scriptFile.empty() || netPair || run.fight || run.rounds >= 0;
+  if ((!inputFile.empty() || hoverSweep) && !shown) return Usage();
+  std::vector<BattleInputLine> input;
+  if (!inputFile.empty()) {
+    std::string text, error;
+    if (!ReadFileBounded(inputFile, 1 << 20, text)) return Fail("can't read " + inputFile);
+    if (!ParseBattleInputScript(text, input, error)) return Fail(inputFile + ": " + error);
+    // The person's battle goes on to its end unless rounds are asked for.
+    if (run.rounds < 0) run.fight = true;
+  }
+  const bool scripted = !scriptFile.empty() || netPair || run.fight || run.rounds >= 0 || hoverSweep;
   if (!scriptFile.empty()) {
     std::string text, error;
     if (!ReadFileBounded(scriptFile, 1 << 20, text)) return Fail("can't read " + scriptFile);
@@ -1169,17 +1194,18 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (netPair && (x != BATTLE_SETUP_X || y != BATTLE_SETUP_Y || level != 0 || !applies.empty())) return Usage();
   if (leaver >= 0 && !netPair) return Usage();
   if (renamedSide >= 0 && netPair) return Usage();
-  if ((!shotsDir.empty() || speed >= 0 || run.idleMs > 0 || grid || shade || highlight || !inputFile.empty()) && !shown)
+  if ((!shotsDir.empty() || speed >= 0 || run.idleMs > 0 || grid || shade || highlight || !castInputFile.empty()) &&
+      !shown)
     return Usage();
-  BattleInputRun input;
-  if (!inputFile.empty()) {
+  BattleInputRun castInput;
+  if (!castInputFile.empty()) {
     std::string text;
-    if (!ReadFileBounded(inputFile, 1 << 20, text)) return Fail("can't read " + inputFile);
+    if (!ReadFileBounded(castInputFile, 1 << 20, text)) return Fail("can't read " + castInputFile);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line[0] != '#') input.lines.push_back(line);
+      if (!line.empty() && line[0] != '#') castInput.lines.push_back(line);
     }
-    input.shots = shotsDir;
+    castInput.shots = shotsDir;
   }
   if (shown && netPair) return Usage();
   // A shown battle runs on the offscreen screen with the sample art, on a virtual clock: its waits move
@@ -1237,8 +1263,24 @@ int CommandBattle(const std::vector<std::string>& args) {
   if (trace) gRandom.SetDrawObserver(PrintDraw);
   manager->Open(0);
   gRandom.SetDrawObserver(nullptr);
-  // The shown battle fights by itself: automatic combat with every automatic option on.
+  // The shown battle fights by itself: automatic combat with every automatic option on; with input
+  // (or the hover sweep) side A is a person at this machine.
   if (shown) manager->automaticCombat = 1;
+  std::unique_ptr<BattleInputFeeder> feeder;
+  BattleInputHooks savedInputHooks = gBattleInputHooks;
+  if (shown && (!input.empty() || hoverSweep)) {
+    feeder = std::make_unique<BattleInputFeeder>(*manager, input, hoverSweep, input.empty() ? nullptr : stdout);
+    feeder->shoot = [](const std::string& name) {
+      if (!gShownBattleShots.empty()) ToolShoot(gShownBattleShots + "/" + name + ".png");
+    };
+    gBattleInputHooks.messageBox = [](int row, const char*, bool, int) {
+      printf("box %d\n", row);
+      return true;
+    };
+    gBattleInputHooks.showStackWindow = [](const type_battle_stack& stack, bool rightClick, int32_t x, int32_t y) {
+      printf("window %c%d %s x=%d y=%d\n", stack.side == 0 ? 'A' : 'D', stack.slot, rightClick ? "popup" : "dialog", x, y);
+    };
+  }
   for (const BattleSpellArg& a : applies) {
     if (!ApplySetupEffect(a.spell, a.side, a.slot, a.level)) {
       manager->Close();
@@ -1261,7 +1303,7 @@ int CommandBattle(const std::vector<std::string>& args) {
            SpellChancePercent(chance));
   }
   int inputResult = 0;
-  if (!inputFile.empty()) inputResult = PlayBattleInput(*manager, input);
+  if (!castInputFile.empty()) inputResult = PlayBattleInput(*manager, castInput);
   if (field) PrintBattleField(*manager);
   // A scripted run prints the stacks as the script left them.
   if (stacks && !scripted) PrintBattleStacks(*manager);
@@ -1285,7 +1327,12 @@ int CommandBattle(const std::vector<std::string>& args) {
   }
   if (scripted && result == 0) {
     ScriptedBattle battle(*manager, script, run, stdout);
+    if (feeder) battle.input = [&](EventMessage& msg) { feeder->Next(msg); };
     const BattleRunResult ran = battle.Run();
+    if (feeder) {
+      feeder->Report();
+      if (hoverSweep) printf("sweep draws=%d\n", feeder->sweepDraws);
+    }
     if (!ran.error.empty()) {
       result = Fail(ran.error);
     } else if (run.log) {
@@ -1293,6 +1340,8 @@ int CommandBattle(const std::vector<std::string>& args) {
     }
     if (stacks) PrintBattleStacks(*manager);
   }
+  feeder.reset();
+  gBattleInputHooks = savedInputHooks;
   if (shown && !shotsDir.empty()) ToolShoot(shotsDir + "/end.png");
   gShownBattleShots.clear();
   manager->Close();
@@ -1890,7 +1939,8 @@ const Command kCommands[] = {
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
-     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] [--grid] [--shade] [--highlight] [--input FILE]]]]",
+     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] "
+     "[--grid] [--shade] [--highlight] [--input FILE] [--hover-sweep] [--cast-input FILE]]]]",
      0, 64, CommandBattle},
     {"guards",
      "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,

@@ -6,6 +6,7 @@
 #include "ai/aibattle.h"
 #include "base/random.h"
 #include "combat/battleactions.h"
+#include "combat/battleinput.h"
 #include "combat/battlenet.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
@@ -85,9 +86,10 @@ int combatManager::ProcessMessage(EventMessage& msg) {
   }
   if (pendingAction == BATTLE_ACTION_NONE) {
     if (!localControl) return 1;
-    // Without the battlefield's input a person could never choose: that side is fought as the computer
-    // fights, rather than the battle waiting for ever.
-    if (IsComputerControlled() || !gCombatHooks.handleInput) {
+    // Without the battlefield's input, or with nobody at the machine to give it (a run without a
+    // display, the autopilot), a person could never choose: that side is fought as the computer fights,
+    // rather than the battle waiting for ever.
+    if (IsComputerControlled() || !gCombatHooks.handleInput || !BattleInputHasPerson()) {
       ComputerSideTurn();
     } else {
       const int answer = gCombatHooks.handleInput ? gCombatHooks.handleInput(msg) : 1;

@@ -219,6 +219,34 @@ class combatManager : public baseManager {
   // The hero of the side to act is allowed and able to cast now (not cast this round, spells possible).
   bool CanHeroCastNow(int side) const;
 
+  // --- the battle's input (battleinput.cpp) and status texts (combatstatus.cpp) ---
+  // The person's mouse, keys and command bar while this machine decides (or, while a peer decides, the
+  // hovering and information alone). Answers 1.
+  int HandleInput(EventMessage& msg);
+  // The cursor mode of a hovered hex (-1 none, 252..255 the heroes, keep and tower); records the pointed
+  // target in the active stack.
+  int GetCursorMode(int hex);
+  // The click of a cursor mode on the hovered hex: a pending action, or a window.
+  void ClickAction(int mode);
+  void RightClickInfo(int hex);
+  // The attack table of the melee cursor on an enemy at a hex, and the sector the pointer is in.
+  void ComputeAttackDirections(int hex);
+  void ChooseAttackSector(int x, int y, int hex);
+  void ShowStackInfo(const type_battle_stack* stack, bool rightClick);
+  void RunOptionsWindow();
+  void SetDisplayOptions(int grid, int cursorShadow, int movementShadow, bool redraw);
+  void SetHoverHighlight(int hex);
+  void DropHoverHighlight(bool redraw);
+  void HighlightActiveStack();
+  void DropHoverAnimations();
+  void RefreshControlState();
+  // The status text of a cursor mode for the active stack (into the text); true when it is forced (shown
+  // over held battle messages). ShowActionStatus builds it and shows it on a shown battle's status line.
+  bool BuildActionStatus(int type, std::string& text);
+  void ShowActionStatus(int type);
+  bool GetAbilityHoverText(std::string& text, const type_battle_stack& active);
+  void GetAbilityStatusText(std::string& text, const type_battle_stack& active, int hex);
+
   // --- actions and their messages (battleaction.cpp) ---
   int ExecuteAction(EventMessage& msg);
   bool MeleeAction(EventMessage& msg);
@@ -460,6 +488,16 @@ class combatManager : public baseManager {
   int32_t hoveredHex = -1;
   int32_t attackDirection = -1;
   int32_t lastCursor = -99;
+  // The input's state: the cursor mode of the hovered hex, the attack-from hex of the pointer's sector,
+  // the attack table (12 half-directions: cursor frame, 0 none; attack-from hex, -1 none), the frame
+  // last set by a sector, the stack the pointer highlights (-1 none), and the status line's text.
+  int32_t cursorMode = 0;
+  int32_t attackFromHex = -1;
+  int32_t attackFrames[12] = {};
+  int32_t attackHexes[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t lastSectorFrame = -1;
+  int32_t hoverHighlightHex = -1;
+  std::string statusText;
   uint8_t towersFired = 0;
   // Each side's hero figure (by class and sex) and banner coloured for the owner, loaded with the art of
   // a presented battle; null for a side without a hero.

@@ -6,6 +6,7 @@
 
 #include "combat/battledraw.h"
 #include "combat/combatchat.h"
+#include "combat/battleinput.h"
 #include "combat/combatmgr.h"
 #include "combat/combatpanels.h"
 #include "combat/combatresults.h"
@@ -222,6 +223,8 @@ TCombatWindow::TCombatWindow(bool tactics) : heroWindow(WindowX(), 0, 800, 600, 
   field = new border(0, 0, 800, BATTLEFIELD_HEIGHT, I16(COMBAT_ID_FIELD), 1);
   AddWidget(field);
   overlay = new textWidget(75, 100, 520, 440, "", "medfont.fnt", 13, I16(COMBAT_ID_CHAT_OVERLAY), FONT_BOTTOM, 0, 0);
+  // The chat log only shows over the field: clicks under it are the battlefield's.
+  overlay->flags &= static_cast<uint16_t>(~WIDGET_MOUSE_SENSITIVE);
   AddWidget(overlay);
   if (tactics) {
     bar = new TCombatPlacementSubWindow(this, BarColour());
@@ -400,11 +403,13 @@ void TurnStarted(bool localHuman) {
   }
   gpCombatWindow->UpdateLogTimer();
   m->DrawBattlefield(true, false, false, 0, true, false);
+  m->RefreshControlState();
 }
 
 }  // namespace
 
 void InstallCombatScreenHooks() {
+  InstallBattleInput();
   gCombatHooks.turnStarted = TurnStarted;
   gCombatHooks.openWindow = OpenCombatScreen;
   gCombatHooks.closeWindow = CloseCombatScreen;

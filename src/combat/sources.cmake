@@ -10,6 +10,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battlegrid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleidle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battleinput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlereact.cpp
@@ -26,6 +27,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/combatoptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatpanels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatresults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/combatstatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obstacles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance.cpp

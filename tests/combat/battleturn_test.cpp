@@ -10,6 +10,7 @@
 #include "ai/aibattle.h"
 #include "base/random.h"
 #include "combat/battleactions.h"
+#include "combat/battleinput.h"
 #include "combat/battleresult.h"
 #include "combat/combatmgr.h"
 #include "game/army.h"
@@ -19,6 +20,7 @@
 #include "shell/eventmessage.h"
 #include "support/battle_setups.h"
 #include "support/combat_fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -180,13 +182,20 @@ TEST_F(BattleTurn, AShownBattleWithoutBattlefieldInputFightsThePersonsSideAsTheC
   ASSERT_EQ(gCombatHooks.handleInput, nullptr);
   Pass();
   EXPECT_EQ(Active(), "D0") << "the person's stack waited for input nothing gives";
-  // With the battlefield's input installed the person's turn is the input's: nothing acts.
+  // With the battlefield's input installed and someone to give it, the person's turn is the input's:
+  // nothing acts until it chooses.
   manager->Close();
   Open({{0, 5}}, {{14, 5}});
   manager->shown = 1;
   gCombatHooks.handleInput = [](EventMessage&) { return 1; };
+  gBattleInputScripted = true;
   Pass();
   EXPECT_EQ(Active(), "A0");
+  // Nobody at the machine (a run without a display): the computer fights on for the person.
+  gBattleInputScripted = false;
+  ScopedEnv headless("ARDENT_HEADLESS", "1");
+  Pass();
+  EXPECT_EQ(Active(), "D0") << "input installed but nobody to give it";
   gCombatHooks.handleInput = nullptr;
   manager->shown = 0;
   manager->Close();

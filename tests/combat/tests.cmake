@@ -3,6 +3,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battledamage_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledraw_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleheroes_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battleinput_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlesearch_test.cpp

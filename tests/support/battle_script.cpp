@@ -277,6 +277,7 @@ bool ScriptedBattle::Step() {
   }
   const int before = manager_.actionsDone;
   EventMessage msg{};
+  if (input && !scripted) input(msg);
   const int answer = manager_.ProcessMessage(msg);
   if (manager_.actionsDone != before) {
     idle_ = 0;

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 class combatManager;
+struct EventMessage;
 
 struct BattleScriptLine {
   int side = 0;
@@ -73,6 +75,8 @@ class ScriptedBattle {
   // Steps until the run is over (one machine).
   BattleRunResult Run();
   BattleRunResult result;
+  // Gives the message of each pass (a person's input); null: every pass gets an empty message.
+  std::function<void(EventMessage&)> input;
 
  private:
   const BattleScriptLine* NextLine(int side);

@@ -192,6 +192,10 @@ std::vector<SampleSprite> MakeSprites() {
   for (int f = 2; f <= 42; ++f)
     plain.push_back(Frame("CRDEFLT" + std::to_string(f) + ".pcx", 1, Arrow(f == 41 || f == 42)));
   s.push_back({"crdeflt.def", Sprite(70, 32, 32, {{0, plain}})});
+  // The battle set: a frame for every cursor mode (0..22), the attack arrows 7..14 marked.
+  std::vector<DefFrameSpec> combat;
+  for (int f = 0; f <= 22; ++f) combat.push_back(Frame("CRCMB" + std::to_string(f) + ".pcx", 1, Arrow(f >= 7 && f <= 14)));
+  s.push_back({"crcombat.def", Sprite(70, 32, 32, {{0, combat}})});
   for (const bool check : {true, false}) {
     const std::string base = check ? "IOKAY" : "ICANCEL";
     std::vector<DefFrameSpec> frames;

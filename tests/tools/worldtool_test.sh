@@ -239,10 +239,14 @@ printf 'A dance\n' >"$dir/bad.txt"
 [ $? = 2 ] || fail "a script with an unknown action"
 
 # A shown battle is the hidden one: the same actions and hashes, fought to its end on the offscreen
-# screen, with a picture at every round's start, at the end and of the results window, none of them black.
+# screen, with a picture at every round's start, at the end and of the results window, none of them black;
+# the pointer swept over every hex before each of the attacker's actions draws nothing from the rules'
+# random source.
 "$tool" battle duel --fight --log --hash >"$dir/hidden.txt" || fail "a hidden fight"
-"$tool" battle duel --fight --log --hash --shown --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null || fail "a shown fight"
+"$tool" battle duel --fight --log --hash --shown --hover-sweep --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null ||
+  fail "a shown fight"
 grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
+grep -qx 'sweep draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
 grep -E '^([0-9]+ |HASH |END )' "$dir/hidden.txt" >"$dir/hidden.lines"
 grep -E '^([0-9]+ |HASH |END )' "$dir/shown.txt" >"$dir/shown.lines"
 cmp -s "$dir/hidden.lines" "$dir/shown.lines" ||
