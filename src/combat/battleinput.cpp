@@ -7,7 +7,9 @@
 #include "adventure/searcharray.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
+#include "combat/combatchat.h"
 #include "combat/combatmgr.h"
+#include "combat/combatoptions.h"
 #include "combat/combatstatus.h"
 #include "combat/combatwindow.h"
 #include "game/game.h"
@@ -165,6 +167,8 @@ void ShowBattleStackFiguresStandIn(const type_battle_stack& stack, bool rightCli
 int combatManager::HandleInput(EventMessage& msg) {
   type_battle_stack* active = GetActiveStack();
   if (msg.type == INPUT_KEY_DOWN) {
+    // An open chat line takes every key; a closed one takes only Tab, which opens it.
+    if (HandleCombatChatKey(msg) != MSG_NOT_HANDLED) return MSG_HANDLED;
     switch (msg.subtype) {
       case BATTLE_KEY_INFO:
         if (!tacticsPhase && active) {
@@ -173,9 +177,8 @@ int combatManager::HandleInput(EventMessage& msg) {
         }
         break;
       case BATTLE_KEY_F5:
-        gPrefs.sidePanelMode = (gPrefs.sidePanelMode + 1) % 3;
+        CycleSidePanelSetting();
         RedrawField();
-        SavePreferences();
         break;
       case BATTLE_KEY_F6:
         SetDisplayOptions(!gPrefs.battleDisplay[0], gPrefs.battleDisplay[1], gPrefs.battleDisplay[2], true);
@@ -191,9 +194,6 @@ int combatManager::HandleInput(EventMessage& msg) {
         break;
       case BATTLE_KEY_UP:
         if (gpCombatWindow) gpCombatWindow->ScrollLog(-1);
-        break;
-      case BATTLE_KEY_TAB:
-        if (gBattleInputHooks.openChat) gBattleInputHooks.openChat();
         break;
       default:
         break;

@@ -86,8 +86,6 @@ struct BattleInputHooks {
   void (*hidePanels)() = nullptr;
   // The battle options window, run modally; true when it changed anything.
   bool (*runOptionsWindow)() = nullptr;
-  // The chat line of a battle opens (Tab).
-  void (*openChat)() = nullptr;
   // The spellbook of the acting side's hero: open it and, when a spell is chosen, arm its targeting.
   void (*castFromSpellbook)() = nullptr;
   // The keep's and towers' information, as a pop-up (right click) or a box (click).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "combat/battleinput.h"
 #include "combat/battleresult.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"
@@ -300,6 +301,9 @@ void ShowCombatResults(int viewingSide, int64_t experience, int timeout) {
                                                        m->winner == 0 || m->winner == 1 ? m->winner : -1,
                                                        m->town != nullptr, experience);
   if (gpSoundManager) gpSoundManager->PlayMusic(OutcomeMusicName(gCombatOutcomeMusic), 1, true);
+  // Nobody at the machine reads it or clicks OK (no display, the autopilot): waiting would stop the
+  // game for good, so the window is left out.
+  if (!BattleInputHasPerson()) return;
   gCombatResultsDeadline = timeout > 0 ? vorlix_getTicks() + static_cast<uint32_t>(timeout) : 0;
   // A deadline of exactly tick 0 would read as none.
   if (timeout > 0 && gCombatResultsDeadline == 0) gCombatResultsDeadline = 1;

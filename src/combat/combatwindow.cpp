@@ -5,11 +5,13 @@
 #include <string>
 
 #include "combat/battledraw.h"
-#include "combat/combatchat.h"
 #include "combat/battleinput.h"
+#include "combat/combatchat.h"
 #include "combat/combatmgr.h"
+#include "combat/combatoptions.h"
 #include "combat/combatpanels.h"
 #include "combat/combatresults.h"
+#include "combat/spellcast.h"
 #include "game/game.h"
 #include "game/texttables.h"
 #include "platform/ticks.h"
@@ -406,10 +408,44 @@ void TurnStarted(bool localHuman) {
   m->RefreshControlState();
 }
 
+// The battlefield's input reaches the screen's own parts: the grid and shading, the side panels, the
+// options window and the spellbook.
+void PlaceCursorShadow(int hex) {
+  if (!gpCombatManager) return;
+  if (hex < 0) {
+    gpCombatManager->ShowCursorShadow(-1, {});
+  } else {
+    gpCombatManager->ShowCursorShadow(hex, {hex});
+  }
+}
+
+void RedrawGridAndShade() {
+  if (gpCombatManager && gpCombatManager->DrawGridAndShade(true, true))
+    gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
+}
+
+void ShowStackPanel(const type_battle_stack& stack, int /*mode*/) {
+  // The panel's form follows the side-panel setting, which the input passes as the mode.
+  ShowStackSidePanel(stack.side, stack.slot);
+}
+
+bool RunOptionsWindow() {
+  // The window writes the preferences itself when something changed.
+  RunCombatOptions();
+  return false;
+}
+
 }  // namespace
 
 void InstallCombatScreenHooks() {
   InstallBattleInput();
+  gBattleInputHooks.placeCursorShadow = PlaceCursorShadow;
+  gBattleInputHooks.redrawGridAndShade = RedrawGridAndShade;
+  gBattleInputHooks.showHeroPanel = ShowHeroSidePanel;
+  gBattleInputHooks.showStackPanel = ShowStackPanel;
+  gBattleInputHooks.hidePanels = HideSidePanels;
+  gBattleInputHooks.runOptionsWindow = RunOptionsWindow;
+  gBattleInputHooks.castFromSpellbook = OnSpellButton;
   gCombatHooks.turnStarted = TurnStarted;
   gCombatHooks.openWindow = OpenCombatScreen;
   gCombatHooks.closeWindow = CloseCombatScreen;

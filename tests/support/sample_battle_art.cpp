@@ -1,10 +1,13 @@
 #include "support/sample_battle_art.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "combat/obstacles.h"
+#include "combat/spell.h"
 #include "game/creature.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
@@ -299,11 +302,18 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
     }
     sprites.push_back(Sprite(missile, 65, 24, 24, {group}));
   }
-  // The effects the turn plays by itself: good and bad morale, the mana drain and first aid.
-  sprites.push_back(Effect("C09spW0.def", ART_GOLD));
-  sprites.push_back(Effect("C14spE0.def", ART_PURPLE));
-  sprites.push_back(Effect("sp08_.def", ART_BLUE));
-  sprites.push_back(Effect("sp12_.def", ART_GREEN));
+  // Every spell animation a battle may play (spells, abilities, the effects the turn plays by itself:
+  // morale, the mana drain, first aid), each a ring in its own colour. Names that differ only in case are
+  // one resource.
+  const uint8_t ramps[] = {ART_GOLD, ART_PURPLE, ART_BLUE, ART_GREEN, ART_BROWN, ART_GREY};
+  std::vector<std::string> written;
+  for (int i = 0; i < SPELL_ANIM_COUNT; ++i) {
+    std::string lower = gSpellAnimTable[i].sprite;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (std::find(written.begin(), written.end(), lower) != written.end()) continue;
+    written.push_back(lower);
+    sprites.push_back(Effect(gSpellAnimTable[i].sprite, ramps[i % std::size(ramps)]));
+  }
 }
 
 std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {

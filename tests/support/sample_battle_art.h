@@ -6,8 +6,8 @@
 // and the sample shooters' missiles; the battle windows' pictures ("CPResult.pcx", "comopbck.pcx",
 // "CHrPop.pcx", "CCrPop.pcx", "SpellInf.pcx"), the options' buttons, check boxes and volume levels and the
 // panels' morale, luck and spell-effect icons; the grid and shade cells "ccellgrd.pcx" and "ccellshd.pcx",
-// and the effects of morale, the mana drain and first aid ("C09spW0.def", "C14spE0.def", "sp08_.def",
-// "sp12_.def"). The banners are player-colour sprites (a sheet per colour) and are
+// and every spell animation of the spells' animation table (the effects of morale, the mana drain and
+// first aid among them). The banners are player-colour sprites (a sheet per colour) and are
 // not in the set. Their sheets come with the other sample sprites and bitmaps.
 #pragma once
 
