@@ -68,33 +68,22 @@ void Join(BattleRect& into, const BattleRect& other) {
   into.Extend(other);
 }
 
-BattleRect AreaOf(const combatManager& m) {
-  return {m.redrawArea[0], m.redrawArea[1], m.redrawArea[2], m.redrawArea[3]};
-}
-
-void SetArea(combatManager& m, const BattleRect& r) {
-  m.redrawArea[0] = r.left;
-  m.redrawArea[1] = r.top;
-  m.redrawArea[2] = r.right;
-  m.redrawArea[3] = r.bottom;
-}
-
 // The rectangle a sprite frame covers when drawn at (left, top); measured by the field's own clipping.
 BattleRect SpriteArea(combatManager& m, CSprite* sprite, int group, int frame, int left, int top, bool mirror) {
-  const BattleRect kept = AreaOf(m);
-  SetArea(m, BattleRect::EmptyFor(vorlix_getEnlargedWidth()));
+  const BattleRect kept = RedrawAreaOf(m);
+  SetRedrawArea(m, BattleRect::EmptyFor(vorlix_getEnlargedWidth()));
   m.measureOnly = m.collectArea = 1;
   m.DrawClippedSprite(sprite, group, frame, left, top, mirror, 0);
   m.measureOnly = m.collectArea = 0;
-  const BattleRect area = AreaOf(m);
-  SetArea(m, kept);
+  const BattleRect area = RedrawAreaOf(m);
+  SetRedrawArea(m, kept);
   return area;
 }
 
 // The rectangle the marked stacks cover in their present poses, widened for the next pose.
 BattleRect MarkedStacksArea(combatManager& m) {
   m.ComputeRedrawArea();
-  BattleRect area = AreaOf(m);
+  BattleRect area = RedrawAreaOf(m);
   if (area.Width() <= 0) return area;
   area.left -= kPoseMargin;
   area.right += kPoseMargin;
@@ -111,7 +100,7 @@ void DrawFrame(combatManager& m, BattleRect area, uint32_t frameMs, CSprite* ext
     m.DrawBattlefield(false, false, false, 0, true, false);
   } else {
     area.ClampToBattlefield();
-    SetArea(m, area);
+    SetRedrawArea(m, area);
     m.DrawBattlefield(false, false, true, 0, true, false);
   }
   if (extra && extraFrame >= 0) m.DrawClippedSprite(extra, 0, extraFrame, extraLeft, extraTop, extraMirror, 0);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class combatManager;
 struct type_battle_stack;
 
 // The battlefield on the battle screen (battlefield coordinates, inclusive): 800 x 556 at the top.
@@ -72,6 +73,9 @@ struct BattleRect {
   int Height() const { return bottom - top + 1; }
 };
 bool RectsOverlap(const BattleRect& a, const BattleRect& b);
+// The manager's redraw area as a rectangle, and set from one.
+BattleRect RedrawAreaOf(const combatManager& m);
+void SetRedrawArea(combatManager& m, const BattleRect& r);
 
 // Whether a corpse listed on a hex is drawn from it: a two-hex corpse is listed on both its hexes and
 // drawn from its reference hex only.

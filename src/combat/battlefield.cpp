@@ -47,17 +47,6 @@ int FieldOffset() {
   return (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2;
 }
 
-BattleRect AreaOf(const combatManager& m) {
-  return {m.redrawArea[0], m.redrawArea[1], m.redrawArea[2], m.redrawArea[3]};
-}
-
-void SetArea(combatManager& m, const BattleRect& r) {
-  m.redrawArea[0] = r.left;
-  m.redrawArea[1] = r.top;
-  m.redrawArea[2] = r.right;
-  m.redrawArea[3] = r.bottom;
-}
-
 // The visible rectangle of a sprite frame drawn with its top-left corner at (x, y), clipped to the
 // battlefield; empty without the frame.
 BattleRect FrameBounds(const CSprite* sprite, int group, int frame, int x, int y, bool mirror) {
@@ -127,7 +116,7 @@ bool combatManager::IsScreenShown() const {
 void combatManager::ResetRedrawArea() {
   std::fill(&redrawMarks[0][0], &redrawMarks[0][0] + sizeof redrawMarks, 0);
   std::fill(otherChanged, otherChanged + sizeof otherChanged, 0);
-  SetArea(*this, BattleRect::EmptyFor(vorlix_getEnlargedWidth()));
+  SetRedrawArea(*this, BattleRect::EmptyFor(vorlix_getEnlargedWidth()));
 }
 
 void combatManager::ComputeRedrawArea() {
@@ -152,9 +141,9 @@ void combatManager::ComputeRedrawArea() {
   }
   measureOnly = 0;
   collectArea = 0;
-  BattleRect area = AreaOf(*this);
+  BattleRect area = RedrawAreaOf(*this);
   area.ClampToBattlefield();
-  SetArea(*this, area);
+  SetRedrawArea(*this, area);
 }
 
 void combatManager::DrawClippedSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror,
@@ -162,11 +151,11 @@ void combatManager::DrawClippedSprite(CSprite* sprite, int group, int frame, int
   if (!sprite || group < 0 || frame < 0 || frame >= sprite->GetFrameCount(group)) return;
   const BattleRect bounds = FrameBounds(sprite, group, frame, x, y, mirror);
   if (bounds.Width() <= 0 || bounds.Height() <= 0) return;
-  if (clipToArea && !RectsOverlap(bounds, AreaOf(*this))) return;
+  if (clipToArea && !RectsOverlap(bounds, RedrawAreaOf(*this))) return;
   if (collectArea) {
-    BattleRect area = AreaOf(*this);
+    BattleRect area = RedrawAreaOf(*this);
     area.Extend(bounds);
-    SetArea(*this, area);
+    SetRedrawArea(*this, area);
   }
   if (measureOnly) return;
   Bitmap16Bit* screen = Screen();
@@ -255,7 +244,7 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
       PrepareBattlefieldBackground();
     } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID]) {
       if (partial || clipToArea) {
-        const BattleRect area = AreaOf(*this);
+        const BattleRect area = RedrawAreaOf(*this);
         if (area.Width() > 0 && area.Height() > 0)
           post->CopyClippedTo(area.left, area.top, area.Width(), area.Height(), screen, FieldOffset() + area.left,
                               area.top, 0);
@@ -315,7 +304,7 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
     if (!partial) {
       gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), BATTLE_SCREEN_HEIGHT);
     } else {
-      BattleRect area = AreaOf(*this);
+      BattleRect area = RedrawAreaOf(*this);
       area.ClampToBattlefield();
       if (area.Width() > 0 && area.Height() > 0)
         gpWindowManager->UpdateScreenRegion(FieldOffset() + area.left, area.top, area.Width(), area.Height());
@@ -430,7 +419,7 @@ void type_battle_stack::ShowPose(uint32_t frameTime, BattleRect& previous) {
   // The old pose's rectangle is restored with the new one, so that nothing of it stays.
   if (previous.Width() > 0) area.Extend(previous);
   area.ClampToBattlefield();
-  SetArea(*m, area);
+  SetRedrawArea(*m, area);
   m->DrawBattlefield(false, false, true, 0, true, false);
   WaitForAnimationDeadline(frameTime);
   if (gpWindowManager && area.Width() > 0 && area.Height() > 0)
@@ -481,4 +470,15 @@ int type_battle_stack::GetFrontX() const {
   if (!f) return GetCentreX();
   if (facing == 1) return x - kSpriteAnchorX + f->StoredX() + f->StoredWidth();
   return x - sprite->Width + kSpriteAnchorX + (sprite->Width - f->StoredX() - f->StoredWidth());
+}
+
+BattleRect RedrawAreaOf(const combatManager& m) {
+  return {m.redrawArea[0], m.redrawArea[1], m.redrawArea[2], m.redrawArea[3]};
+}
+
+void SetRedrawArea(combatManager& m, const BattleRect& r) {
+  m.redrawArea[0] = r.left;
+  m.redrawArea[1] = r.top;
+  m.redrawArea[2] = r.right;
+  m.redrawArea[3] = r.bottom;
 }
