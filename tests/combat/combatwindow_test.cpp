@@ -21,6 +21,7 @@
 #include "shell/border.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
+#include "support/combat_fixture.h"
 #include "support/sample_screen.h"
 #include "support/virtual_clock.h"
 
@@ -40,16 +41,7 @@ class BattleScreen : public SampleScreenTest {
       gCreatureTable[kind].speed = 5;
     }
     gCreatureTable[12].flags |= CREATURE_TWO_HEX;  // a big one
-    manager = std::make_unique<combatManager>();
-    gpCombatManager = manager.get();
-    manager->BuildNeighbourTable();
-    manager->SetupHexGeometry();
-    manager->shown = manager->presented = true;
-    manager->battleRunning = 1;
-    manager->background = "CmBkGrTr.pcx";
-    manager->owners[0] = 0;
-    manager->owners[1] = 1;
-    CreateCombatScreenBuffers();
+    manager = MakeShownCombatManager();
   }
   void TearDown() override {
     CloseWindow();
@@ -60,11 +52,7 @@ class BattleScreen : public SampleScreenTest {
     SampleScreenTest::TearDown();
   }
   type_battle_stack& Place(int side, int slot, int kind, int hex, int count) {
-    type_battle_stack& stack = manager->stacks[side][slot];
-    stack.PlaceOnField(kind, count, nullptr, side, slot, hex, slot);
-    stack.LoadResources();
-    manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
-    return stack;
+    return PlaceShownStack(*manager, side, slot, kind, hex, count);
   }
   void CloseWindow() {
     if (!window) return;

@@ -31,6 +31,7 @@
 #include "shell/iconwidget.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
+#include "support/combat_fixture.h"
 #include "support/general_texts.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
@@ -89,16 +90,7 @@ class BattleWindows : public SampleScreenTest {
     gCreatureTable[8].singularName.Set("Griffin");
     gCreatureTable[8].pluralName.Set("Griffins");
     gPrefs.battleSpeed = 2;
-    manager = std::make_unique<combatManager>();
-    gpCombatManager = manager.get();
-    manager->BuildNeighbourTable();
-    manager->SetupHexGeometry();
-    manager->shown = manager->presented = true;
-    manager->battleRunning = 1;
-    manager->background = "CmBkGrTr.pcx";
-    manager->owners[0] = 0;
-    manager->owners[1] = 1;
-    CreateCombatScreenBuffers();
+    manager = MakeShownCombatManager();
     gBattleSurrendered = gBattleRetreated = 0;
   }
   void TearDown() override {

@@ -26,6 +26,7 @@
 #include "render/csprite.h"
 #include "render/sdlgraph.h"
 #include "shell/preferences.h"
+#include "support/combat_fixture.h"
 #include "support/sample_screen.h"
 #include "support/spell_battle_fixture.h"
 #include "support/virtual_clock.h"
@@ -436,16 +437,7 @@ class LivingScreen : public SampleScreenTest {
       gCreatureTable[kind].hitPoints = 10;
       gCreatureTable[kind].speed = 4;
     }
-    manager = std::make_unique<combatManager>();
-    gpCombatManager = manager.get();
-    manager->BuildNeighbourTable();
-    manager->SetupHexGeometry();
-    manager->shown = manager->presented = true;
-    manager->battleRunning = 1;
-    manager->background = "CmBkGrTr.pcx";
-    manager->owners[0] = 0;
-    manager->owners[1] = 1;
-    CreateCombatScreenBuffers();
+    manager = MakeShownCombatManager();
     searchSaved_ = gpSearchArray;
     gpSearchArray = &search_;
   }
@@ -461,11 +453,7 @@ class LivingScreen : public SampleScreenTest {
     SampleScreenTest::TearDown();
   }
   type_battle_stack& Place(int side, int slot, int kind, int hex, int count) {
-    type_battle_stack& stack = manager->stacks[side][slot];
-    stack.PlaceOnField(kind, count, nullptr, side, slot, hex, slot);
-    stack.LoadResources();
-    manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
-    return stack;
+    return PlaceShownStack(*manager, side, slot, kind, hex, count);
   }
   void Open() {
     window = std::make_unique<TCombatWindow>(false);

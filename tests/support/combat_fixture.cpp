@@ -75,3 +75,25 @@ type_battle_stack& BattleFieldTest::PlaceStack(int side, int slot, int kind, int
   manager->stackCount[side] = std::max(manager->stackCount[side], slot + 1);
   return stack;
 }
+
+std::unique_ptr<combatManager> MakeShownCombatManager() {
+  auto manager = std::make_unique<combatManager>();
+  gpCombatManager = manager.get();
+  manager->BuildNeighbourTable();
+  manager->SetupHexGeometry();
+  manager->shown = manager->presented = true;
+  manager->battleRunning = 1;
+  manager->background = "CmBkGrTr.pcx";
+  manager->owners[0] = 0;
+  manager->owners[1] = 1;
+  CreateCombatScreenBuffers();
+  return manager;
+}
+
+type_battle_stack& PlaceShownStack(combatManager& m, int side, int slot, int kind, int hex, int count) {
+  type_battle_stack& stack = m.stacks[side][slot];
+  stack.PlaceOnField(kind, count, nullptr, side, slot, hex, slot);
+  stack.LoadResources();
+  m.stackCount[side] = std::max(m.stackCount[side], slot + 1);
+  return stack;
+}

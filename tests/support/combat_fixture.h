@@ -45,3 +45,10 @@ class BattleFieldTest : public CombatTest {
  private:
   searchArray* savedSearch_ = nullptr;
 };
+
+// A combat manager presented on the battle screen (neighbour table, hex geometry, the sample grass field,
+// the sides owned by players 0 and 1, the screen buffers made), installed as gpCombatManager: the set-up
+// of the screen tests of the battle.
+std::unique_ptr<combatManager> MakeShownCombatManager();
+// Places count creatures of the kind at the hex of a shown battle, their battle art loaded.
+type_battle_stack& PlaceShownStack(combatManager& m, int side, int slot, int kind, int hex, int count);
