@@ -9,6 +9,7 @@
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
 #include "adventure/mapbattle.h"
+#include "adventure/quickviews.h"
 #include "adventure/advhooks.h"
 #include "adventure/advnet.h"
 #include "adventure/resourcedisplay.h"
@@ -224,6 +225,7 @@ advManager::advManager() {
   InstallMapBattleHooks();
   InstallSelectionHooks();
   InstallAdvNetPoll();
+  InstallQuickViewHooks();
   gAdventureHooks.updateHeroList = HookUpdateHeroList;
   gAdventureHooks.resetTownList = HookResetTownList;
   gAdventureHooks.updateHeroSlot = HookUpdateHeroSlot;

@@ -5,6 +5,8 @@
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
+#include "adventure/objectinfo.h"
+#include "adventure/quickviews.h"
 #include "adventure/searcharray.h"
 #include "game/artifact.h"
 #include "game/game.h"
@@ -403,10 +405,9 @@ type_map_cell* advManager::ClickMapView(const EventMessage& msg, uint32_t& posit
 }
 
 void advManager::ShowRightClickOnMap(type_map_cell& cell, bool explored) {
-  const int x = PositionX(cellUnderMouse), y = PositionY(cellUnderMouse),
-            level = PositionLevel(cellUnderMouse);
+  const int level = PositionLevel(cellUnderMouse);
   if (!explored) {
-    if (gMapClickServices.showObjectInfo) gMapClickServices.showObjectInfo(x, y, level);
+    BuildObjectInfoText(*this, mouseColumn, mouseRow, level);
     return;
   }
   int heroId = cell.objectKind == OBJECT_KIND_HERO ? cell.objectData : -1;
@@ -414,21 +415,16 @@ void advManager::ShowRightClickOnMap(type_map_cell& cell, bool explored) {
   if (gCurrentPlayerIndex == gpGame->GetLocalPlayer() && centre && selectedHeroHeld && gpCurrentPlayer)
     heroId = gpCurrentPlayer->selectedHero;
   const int32_t px = mouseColumn * 32, py = mouseRow * 32;
-  if (heroId >= 0 && heroId < HERO_COUNT) {
-    if (gAdventureWindowServices.showHeroQuickView)
-      gAdventureWindowServices.showHeroQuickView(heroId, px, py);
-  } else if (cell.objectKind == OBJECT_KIND_GARRISON) {
-    if (gMapClickServices.showGarrisonQuickView)
-      gMapClickServices.showGarrisonQuickView(cell.objectData, px, py);
-  } else if (cell.objectKind == OBJECT_KIND_TOWN) {
-    if (gAdventureWindowServices.showTownQuickView)
-      gAdventureWindowServices.showTownQuickView(cell.objectData, px, py);
-  } else if (cell.objectKind == OBJECT_KIND_MONSTER) {
-    if (gMapClickServices.showMonsterQuickView)
-      gMapClickServices.showMonsterQuickView(cellUnderMouse, mouseColumn, mouseRow);
-  } else if (gMapClickServices.showObjectInfo) {
-    gMapClickServices.showObjectInfo(x, y, level);
-  }
+  if (heroId >= 0 && heroId < HERO_COUNT)
+    ShowMapHeroQuickView(heroId, px, py, 1);
+  else if (cell.objectKind == OBJECT_KIND_GARRISON)
+    ShowMapGarrisonQuickView(cell.objectData, px, py);
+  else if (cell.objectKind == OBJECT_KIND_TOWN)
+    ShowMapTownQuickView(cell.objectData, px, py, 1);
+  else if (cell.objectKind == OBJECT_KIND_MONSTER)
+    ShowMonsterQuickView(*this, cell, mouseColumn, mouseRow);
+  else
+    BuildObjectInfoText(*this, mouseColumn, mouseRow, level);
 }
 
 type_map_cell* advManager::HandleMapClick(uint32_t& position) {

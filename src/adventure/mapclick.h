@@ -79,12 +79,5 @@ MapCursorChoice ChooseOtherTurnCursor(const type_map_cell& cell, bool localHasHe
 struct MapClickServices {
   // The boat builder at the position for the player (buying a boat).
   void (*visitBoatBuilder)(uint32_t position, int player);
-  // A quick view or the right-click text at a view cell (pixels for the hero, town and garrison views,
-  // the view cell for the monster's and the text's). The right-click texts and quick views plug in here.
-  void (*showHeroQuickView)(int hero, int32_t x, int32_t y);
-  void (*showTownQuickView)(int town, int32_t x, int32_t y);
-  void (*showGarrisonQuickView)(int garrison, int32_t x, int32_t y);
-  void (*showMonsterQuickView)(uint32_t position, int32_t column, int32_t row);
-  void (*showObjectInfo)(int x, int y, int level);
 };
 extern MapClickServices gMapClickServices;

@@ -24,6 +24,25 @@
 
 const char* (*gQuestGiverName)(int record) = nullptr;
 
+const char* ObjectKindName(int32_t kind) {
+  if (kind < 0 || kind >= OBJECT_NAME_COUNT) return "";
+  return TextOrEmpty(gObjectNames[kind]);
+}
+
+const char* PlayerColourName(int player) {
+  return IsPlayerIndex(player) ? TextOrEmpty(gPlayerColorNames[player]) : "";
+}
+
+const type_hero* TextSelectedHero() {
+  if (!gpGame) return nullptr;
+  const int local = gpGame->GetLocalPlayer();
+  if (!IsPlayerIndex(local)) return nullptr;
+  const type_player& player = gpGame->players[local];
+  if (player.heroCount <= 0 || player.selectedHero < 0) return nullptr;
+  const type_hero* hero = gpGame->GetHero(player.selectedHero);
+  return hero && hero->owner == local ? hero : nullptr;
+}
+
 namespace {
 
 // The line of the array text where the town kind names begin.
@@ -42,12 +61,11 @@ std::string General(int entry, std::initializer_list<FormatArg> args) {
 }
 
 const char* ObjectName(int32_t kind) {
-  if (kind < 0 || kind >= OBJECT_NAME_COUNT) return "";
-  return TextOrEmpty(gObjectNames[kind]);
+  return ObjectKindName(kind);
 }
 
 const char* ColourName(int player) {
-  return IsPlayerIndex(player) ? TextOrEmpty(gPlayerColorNames[player]) : "";
+  return PlayerColourName(player);
 }
 
 const char* ResourceName(int resource) {
@@ -58,15 +76,8 @@ int LocalPlayer() {
   return gpGame ? gpGame->GetLocalPlayer() : -1;
 }
 
-// The local player's selected hero (the status line speaks to the seat at this machine).
 const type_hero* LocalSelectedHero() {
-  if (!gpGame) return nullptr;
-  const int local = LocalPlayer();
-  if (!IsPlayerIndex(local)) return nullptr;
-  const type_player& player = gpGame->players[local];
-  if (player.heroCount <= 0 || player.selectedHero < 0) return nullptr;
-  const type_hero* hero = gpGame->GetHero(player.selectedHero);
-  return hero && hero->owner == local ? hero : nullptr;
+  return TextSelectedHero();
 }
 
 uint32_t Bits(int32_t word, int low, int width) {
@@ -176,6 +187,10 @@ std::string OwnerSuffix(int owner) {
   return Formatted(" - %s", {ColourName(owner)});
 }
 
+}  // namespace
+
+namespace {
+
 // The entry cell's position of the object the cell stands for; the cell's own when it is the entry.
 bool EntryPosition(const type_map_cell& cell, uint32_t position, int& x, int& y, int& level) {
   if (cell.IsEntry()) {
@@ -192,22 +207,26 @@ bool EntryPosition(const type_map_cell& cell, uint32_t position, int& x, int& y,
   return true;
 }
 
-const type_mine* MineOf(const type_map_cell& cell, uint32_t position) {
+}  // namespace
+
+const type_mine* MineOfCell(const type_map_cell& cell, uint32_t position) {
   int x = 0, y = 0, level = 0;
   if (!EntryPosition(cell, position, x, y, level)) return nullptr;
   const int index = gpGame->FindMineAt(x, y, level);
   return index >= 0 ? &gpGame->mines[static_cast<size_t>(index)] : nullptr;
 }
 
-const type_dwelling* DwellingOf(const type_map_cell& cell, uint32_t position) {
+const type_dwelling* DwellingOfCell(const type_map_cell& cell, uint32_t position) {
   int x = 0, y = 0, level = 0;
   if (!EntryPosition(cell, position, x, y, level)) return nullptr;
   const int index = gpGame->FindDwellingAt(x, y, level);
   return index >= 0 ? &gpGame->dwellings[static_cast<size_t>(index)] : nullptr;
 }
 
+namespace {
+
 std::string DwellingText(const type_map_cell& cell, uint32_t position, const char* name) {
-  const type_dwelling* dwelling = DwellingOf(cell, position);
+  const type_dwelling* dwelling = DwellingOfCell(cell, position);
   if (dwelling && IsPlayerIndex(dwelling->owner))
     return Formatted("%s - %s", {name, ColourName(dwelling->owner)});
   return name;
@@ -219,7 +238,7 @@ std::string GuardWords(int32_t creature, int32_t count) {
 }
 
 std::string MineText(const type_map_cell& cell, uint32_t position) {
-  const type_mine* mine = MineOf(cell, position);
+  const type_mine* mine = MineOfCell(cell, position);
   if (!mine) return ObjectName(cell.objectKind);
   const bool known = mine->kind >= 0 && mine->kind < 7 && !mine->abandoned;
   std::string text = TextOrEmpty(gMineNames[known ? mine->kind : MINE_NAME_COUNT - 1]);
@@ -352,9 +371,11 @@ std::string BuildBankText(const type_map_cell& cell, bool listForm) {
   return text;
 }
 
-std::string BuildShrineText(const type_map_cell& cell) {
+std::string BuildShrineText(const type_map_cell& cell, int visitKind) {
   std::string text = ObjectName(cell.objectKind);
-  if (!WasVisitedByPlayer(cell, gCurrentPlayerIndex)) return text;
+  const bool visited = visitKind >= 0 ? IsVisitedByPlayer(visitKind, LocalPlayer())
+                                      : WasVisitedByPlayer(cell, gCurrentPlayerIndex);
+  if (!visited) return text;
   const uint32_t spell = Bits(cell.objectData, 13, 10);
   if (spell >= SPELL_COUNT) return text;
   text += ' ';
@@ -414,7 +435,7 @@ std::string BuildObjectStatusText(const type_map_cell& cell, uint32_t position) 
     case OBJECT_KIND_HERO:
       return HeroText(cell);
     case OBJECT_KIND_LIGHTHOUSE: {
-      const type_mine* record = MineOf(cell, position);
+      const type_mine* record = MineOfCell(cell, position);
       return std::string(ObjectName(kind)) + (record ? OwnerSuffix(record->owner) : "");
     }
     case OBJECT_KIND_MINE:
@@ -452,61 +473,52 @@ std::string BuildObjectStatusText(const type_map_cell& cell, uint32_t position) 
 
 // --- The manager's side --------------------------------------------------------------------------------
 
-namespace {
+TemporaryPlacement::~TemporaryPlacement() {
+  if (putOn_) putOn_->LiftFromMap();
+  if (lifted_) lifted_->PutOnMap(liftedKind_, liftedData_);
+}
 
-// A hero or boat put on (or lifted off) a cell for the time of one text, given back however the text
-// ends: the map holds the same bytes afterwards.
-class TemporaryPlacement {
- public:
-  TemporaryPlacement() = default;
-  TemporaryPlacement(const TemporaryPlacement&) = delete;
-  TemporaryPlacement& operator=(const TemporaryPlacement&) = delete;
-  ~TemporaryPlacement() {
-    if (putOn_) putOn_->LiftFromMap();
-    if (lifted_) lifted_->PutOnMap(liftedKind_, liftedData_);
-  }
-  void PutOn(type_map_placement& record, int32_t kind, int32_t data) {
-    if (record.onMap) return;
-    record.PutOnMap(kind, data);
-    putOn_ = &record;
-  }
-  void Lift(type_map_placement& record, int32_t kind, int32_t data) {
-    if (!record.onMap) return;
-    record.LiftFromMap();
-    lifted_ = &record;
-    liftedKind_ = kind;
-    liftedData_ = data;
-  }
+void TemporaryPlacement::PutOn(type_map_placement& record, int32_t kind, int32_t data) {
+  if (record.onMap) return;
+  record.PutOnMap(kind, data);
+  putOn_ = &record;
+}
 
- private:
-  type_map_placement* putOn_ = nullptr;
-  type_map_placement* lifted_ = nullptr;
-  int32_t liftedKind_ = 0;
-  int32_t liftedData_ = 0;
-};
+void TemporaryPlacement::Lift(type_map_placement& record, int32_t kind, int32_t data) {
+  if (!record.onMap) return;
+  record.LiftFromMap();
+  lifted_ = &record;
+  liftedKind_ = kind;
+  liftedData_ = data;
+}
 
-}  // namespace
+type_map_cell* PickDescribedCell(type_map& map, uint32_t& position, int column, int row, int halfColumns,
+                                 type_hero* held, TemporaryPlacement& placement) {
+  type_map_cell* cell = map.GetCell(position);
+  if (!cell) return nullptr;
+  if (column == halfColumns && row == 8 && held && map.Contains(held->x, held->y, held->level)) {
+    placement.PutOn(*held, OBJECT_KIND_HERO, held->id);
+    position = PackPosition(held->x, held->y, held->level);
+    return map.GetCell(position);
+  }
+  if (type_map_cell* entry = cell->GetEntryCell()) {
+    const int32_t kind = entry->objectKind;
+    if (kind != cell->objectKind && (kind == OBJECT_KIND_HERO || kind == OBJECT_KIND_BOAT)) {
+      if (type_map_placement* standing = map.StandingOn(*entry)) placement.Lift(*standing, kind, entry->objectData);
+    }
+  }
+  return cell;
+}
 
 void advManager::BuildRolloverText(uint32_t position, int column, int row) {
   if (window && window->focusId == ADV_WIDGET_CHAT) return;
   if (!gpGame || !map) return;
-  type_map_cell* cell = map->GetCell(position);
-  if (!cell) return;
   TemporaryPlacement placement;
-  const int32_t halfColumns = vorlix_getMapViewHalfColumns();
   type_hero* held =
       selectedHeroHeld && gpCurrentPlayer ? gpGame->GetHero(gpCurrentPlayer->selectedHero) : nullptr;
-  if (column == halfColumns && row == 8 && held && map->Contains(held->x, held->y, held->level)) {
-    placement.PutOn(*held, OBJECT_KIND_HERO, held->id);
-    position = PackPosition(held->x, held->y, held->level);
-    cell = map->GetCell(position);
-  } else if (type_map_cell* entry = cell->GetEntryCell()) {
-    const int32_t kind = entry->objectKind;
-    if (kind != cell->objectKind && (kind == OBJECT_KIND_HERO || kind == OBJECT_KIND_BOAT)) {
-      if (type_map_placement* standing = map->StandingOn(*entry))
-        placement.Lift(*standing, kind, entry->objectData);
-    }
-  }
+  const type_map_cell* cell =
+      PickDescribedCell(*map, position, column, row, vorlix_getMapViewHalfColumns(), held, placement);
+  if (!cell) return;
   const std::string text = BuildObjectStatusText(*cell, position);
   snprintf(gText, sizeof gText, "%s", text.c_str());
   SetRolloverText(gText);

@@ -42,4 +42,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battlerecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapbattle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/meetings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objectinfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quickviews.cpp
 )

@@ -1,4 +1,5 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/heroscreens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewworld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quickwindows.cpp
 )

@@ -1,6 +1,7 @@
 // The message box running: its dialog built from a laid-out spec, its time limits, its handlers and
 // answers, the right-click descriptions of its pictures, and its entry points.
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "base/random.h"
@@ -11,6 +12,7 @@
 #include "render/palette.h"
 #include "render/resourcemanager.h"
 #include "render/videomgr_linux.h"
+#include "shell/autopilot.h"
 #include "shell/button.h"
 #include "shell/dialogbox.h"
 #include "shell/herowindow.h"
@@ -193,6 +195,18 @@ bool type_normal_dialog_frame::OnClick(bool pressed, bool rightButton) {
   return true;
 }
 
+namespace {
+
+// One line "popup: <text>" with the text's line breaks written as \n.
+void LogPopupText(const std::string& text) {
+  std::string line;
+  for (char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+  fprintf(stderr, "popup: %s\n", line.c_str());
+  fflush(stderr);
+}
+
+}  // namespace
+
 // --- Running a box ----------------------------------------------------------------------------------
 
 void NormalDialogSpec::Run() {
@@ -262,8 +276,11 @@ void NormalDialogSpec::Run() {
   if (ComputerPlaysLocalTurn()) gDialogCloseDeadline = vorlix_getTicks() + DIALOG_COMPUTER_TURN_CLOSE_MS;
 
   if (gpWindowManager) {
-    if (mode == DIALOG_MODE_POPUP)
+    if (mode == DIALOG_MODE_POPUP) {
+      // A run without a person says on standard error which pop-up came, so that a script can tell.
+      if (AutopilotActive()) LogPopupText(text);
       gpWindowManager->WaitForClick(box);
+    }
     else if (mode == DIALOG_MODE_NOTICE_POPUP || mode == DIALOG_MODE_CANCEL_POPUP)
       gpWindowManager->RunModalDialog(box, NormalDialogPopupHandler, false);
     else

@@ -24,4 +24,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/creaturevisits_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapbattle_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapbattle_screen_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objectinfo_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quickviews_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rightclick_screen_test.cpp
 )

@@ -317,6 +317,7 @@ std::vector<std::string> SampleGeneralTextLines() {
       {12, "New Game"},
       {14, "%s, it is your turn."},
       {16, "%s the %s"},
+      {245, "They would join you for %d gold."},
       {63, "Month"},
       {64, "Week"},
       {65, "Day"},
