@@ -159,6 +159,7 @@ TEST_F(ObjectInfoTest, KindsWithTheirVisitAndHeroLines) {
       {"an owned dwelling", [&]() -> const type_map_cell& {
          type_dwelling dwelling;
          dwelling.x = dwelling.y = 4;
+         dwelling.level = 0;
          dwelling.owner = 1;
          game->dwellings.push_back(dwelling);
          return Object(17, true, 0, 3);

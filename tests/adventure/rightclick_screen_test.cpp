@@ -44,18 +44,18 @@ struct Popup {
 std::vector<Popup> gPopups;
 
 // What a quick view was shown with.
-struct Shown {
+struct QuickShown {
   std::string type;
   int detail = -1;
   int mode = -1, kind = -1, count = -1, reaction = -1, price = -1;
   int32_t x = 0, y = 0, width = 0, height = 0, flags = 0;
 };
-std::vector<Shown> gShown;
+std::vector<QuickShown> gShown;
 // A picture of the next quick view shown, under this name.
 const char* gShotName = nullptr;
 
 void RecordQuickView(heroWindow& window) {
-  Shown s;
+  QuickShown s;
   s.x = window.x;
   s.y = window.y;
   s.width = window.width;
@@ -271,7 +271,7 @@ TEST_F(RightClickScreenTest, AMonstersQuickViewIsGivenTheEstimateAndPlaced) {
   gShotName = "rightclick_monster";
   RightClickAt(7, 10);
   ASSERT_EQ(gShown.size(), 1u);
-  const Shown& s = gShown[0];
+  const QuickShown& s = gShown[0];
   EXPECT_EQ(s.type, "creature");
   EXPECT_EQ(s.mode, 1);
   EXPECT_EQ(s.kind, 5);
