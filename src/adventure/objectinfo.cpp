@@ -166,9 +166,9 @@ std::string MineText(const type_map_cell& cell, uint32_t position) {
   const bool known = mine->kind >= 0 && mine->kind < kMineKinds && !mine->abandoned;
   std::string text = TextOrEmpty(gMineNames[known ? mine->kind : MINE_NAME_COUNT - 1]);
   if (mine->guardCount > 0 && IsCreatureKind(mine->guardCreature)) {
-    text += Formatted("\n\n%s %s %s",
-                      {GeneralText(OBJECT_INFO_GUARDED_BY), GetQuantityText(mine->guardCount, 2),
-                       GetCreatureName(mine->guardCreature, mine->guardCount)});
+    text +=
+        Formatted("\n\n%s %s %s", {GeneralText(OBJECT_INFO_GUARDED_BY), GetQuantityText(mine->guardCount, 2),
+                                   GetCreatureName(mine->guardCreature, mine->guardCount)});
   } else if (IsPlayerIndex(mine->owner)) {
     text += Formatted("\n\n%s", {PlayerColourName(mine->owner)});
   }
@@ -286,7 +286,8 @@ std::string BuildObjectInfoString(const type_map_cell& cell, uint32_t position) 
   const VisitRule* rule = VisitRuleOf(kind);
   if (!rule || !cell.IsEntry()) return text;
   AppendVisitKindText(text, rule->visitKind, kind == kSingleBreakKind ? "\n" : "\n\n");
-  if (const type_hero* hero = TextSelectedHero()) AppendLine(text, HeroHad(*hero, rule->test, cell.objectData));
+  if (const type_hero* hero = TextSelectedHero())
+    AppendLine(text, HeroHad(*hero, rule->test, cell.objectData));
   return text;
 }
 

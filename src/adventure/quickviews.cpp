@@ -166,6 +166,7 @@ void ShowMonsterQuickView(const advManager& manager, const type_map_cell& cell, 
   const uint32_t position =
       PackPosition(PositionX(origin) + column, PositionY(origin) + row, PositionLevel(origin));
   const MonsterQuickView view = EstimateMonsterQuickView(cell, position);
-  ShowPlaced(new (std::nothrow) TQuickCreatureWindow(view.mode, view.kind, view.count, view.reaction, view.price),
+  ShowPlaced(new (std::nothrow)
+                 TQuickCreatureWindow(view.mode, view.kind, view.count, view.reaction, view.price),
              32 * column, 32 * row, true);
 }

@@ -76,7 +76,9 @@ std::string QuickArmyText(const type_army& army, int detail) {
     for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
       if (IsCreatureKind(army.kind[slot]) && army.count[slot] > 0) total += army.count[slot];
     }
-    if (total > 0) text = GetQuantityText(static_cast<int32_t>(std::min<int64_t>(total, int64_t{INT32_MAX})), kQuantityForm);
+    if (total > 0)
+      text =
+          GetQuantityText(static_cast<int32_t>(std::min<int64_t>(total, int64_t{INT32_MAX})), kQuantityForm);
     return text;
   }
   for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
@@ -84,14 +86,16 @@ std::string QuickArmyText(const type_army& army, int detail) {
     const int32_t count = army.count[slot];
     if (!IsCreatureKind(kind) || count <= 0) continue;
     AddLine(text, detail >= 3 ? Formatted("%d %s", {count, GetCreatureName(kind, count)})
-                              : Formatted("%s %s", {GetQuantityText(count, kQuantityForm), GetCreatureName(kind, 2)}));
+                              : Formatted("%s %s",
+                                          {GetQuantityText(count, kQuantityForm), GetCreatureName(kind, 2)}));
   }
   return text;
 }
 
 std::string QuickHeroText(const type_hero& hero, int detail) {
-  const char* className =
-      hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT ? gHeroClassTable[hero.heroClass].name.c_str() : "";
+  const char* className = hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT
+                              ? gHeroClassTable[hero.heroClass].name.c_str()
+                              : "";
   std::string text = FormatGeneralText(kHeroTextEntry, {hero.name, className});
   AddLine(text, Colour(hero.owner));
   if (detail >= 2) {
@@ -149,9 +153,10 @@ TQuickWindow::TQuickWindow(const std::string& shownText) : text(shownText) {
   LayoutFrame(0, 0, QUICK_WINDOW_WIDTH, textHeight + 2 * kMargin);
   const int32_t player = gpGame ? gpGame->GetLocalPlayer() : 0;
   for (int32_t id = firstFrameId; id <= lastId; ++id) SendCommand(WIDGET_CMD_PLAYER_COLOUR, id, player);
-  Own(new (std::nothrow) textWidget(static_cast<int16_t>(kMargin), static_cast<int16_t>((height - textHeight) / 2),
-                                    static_cast<int16_t>(width - 2 * kMargin), static_cast<int16_t>(textHeight),
-                                    text.c_str(), DIALOG_TEXT_FONT, kTextColour, -1, FONT_CENTRE, 0, 0));
+  Own(new (std::nothrow)
+          textWidget(static_cast<int16_t>(kMargin), static_cast<int16_t>((height - textHeight) / 2),
+                     static_cast<int16_t>(width - 2 * kMargin), static_cast<int16_t>(textHeight),
+                     text.c_str(), DIALOG_TEXT_FONT, kTextColour, -1, FONT_CENTRE, 0, 0));
 }
 
 TQuickHeroWindow::TQuickHeroWindow(const type_hero& shownHero, int shownDetail)
@@ -167,8 +172,8 @@ TQuickTownWindow* TQuickTownWindow::ConstructForGarrison(const type_map_garrison
   return new (std::nothrow) TQuickTownWindow(QuickGarrisonText(garrison, shownDetail), shownDetail);
 }
 
-TQuickCreatureWindow::TQuickCreatureWindow(int shownMode, int shownKind, int32_t shownCount, int shownReaction,
-                                           int32_t shownPrice)
+TQuickCreatureWindow::TQuickCreatureWindow(int shownMode, int shownKind, int32_t shownCount,
+                                           int shownReaction, int32_t shownPrice)
     : TQuickWindow(QuickCreatureText(shownMode, shownKind, shownCount, shownReaction, shownPrice)),
       mode(shownMode),
       kind(shownKind),

@@ -137,7 +137,8 @@ TEST_F(ObjectInfoTest, KindsWithTheirVisitAndHeroLines) {
          return Object(48, true, 2 | 0x40);
        },
        "Obj48\n\nAlly15\n\n<354>"},
-      {"kind 55 full and visited", [&]() -> const type_map_cell& {
+      {"kind 55 full and visited",
+       [&]() -> const type_map_cell& {
          MarkPlayerVisited(game->players[0], PLAYER_MASK_RENEWABLE_RESOURCE, 1);
          return Object(55, true, 1);
        },
@@ -156,7 +157,8 @@ TEST_F(ObjectInfoTest, KindsWithTheirVisitAndHeroLines) {
        "Green Obj10\n\n<353>"},
       {"a key giver has no player line", [&]() -> const type_map_cell& { return Object(9, true, 0, 3); },
        "Green Obj9"},
-      {"an owned dwelling", [&]() -> const type_map_cell& {
+      {"an owned dwelling",
+       [&]() -> const type_map_cell& {
          type_dwelling dwelling;
          dwelling.x = dwelling.y = 4;
          dwelling.level = 0;
@@ -265,13 +267,13 @@ TEST(ObjectInfoBox, KeepsEightFromTheViewsEdgesAndAbove552) {
     int32_t x, y;
   };
   const Row rows[] = {
-      {3, 4, 19, 128, 80, 96, 128},     // room enough: at the cell
-      {0, 0, 19, 128, 80, 8, 8},        // the top-left cell: 8 in
-      {18, 2, 19, 128, 80, 472, 64},    // the right edge: x + width = 32 x 19 - 8
-      {14, 2, 19, 128, 80, 448, 64},    // exactly fitting: x + width = 600
-      {5, 16, 19, 128, 80, 160, 472},   // the bottom row: y + height = 552
-      {5, 15, 19, 128, 72, 160, 480},   // exactly fitting at the bottom
-      {25, 16, 27, 320, 200, 536, 352}, // a wide view, both corners
+      {3, 4, 19, 128, 80, 96, 128},      // room enough: at the cell
+      {0, 0, 19, 128, 80, 8, 8},         // the top-left cell: 8 in
+      {18, 2, 19, 128, 80, 472, 64},     // the right edge: x + width = 32 x 19 - 8
+      {14, 2, 19, 128, 80, 448, 64},     // exactly fitting: x + width = 600
+      {5, 16, 19, 128, 80, 160, 472},    // the bottom row: y + height = 552
+      {5, 15, 19, 128, 72, 160, 480},    // exactly fitting at the bottom
+      {25, 16, 27, 320, 200, 536, 352},  // a wide view, both corners
   };
   for (const Row& r : rows) {
     int32_t x = 0, y = 0;

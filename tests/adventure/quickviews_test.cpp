@@ -61,9 +61,10 @@ class QuickViewRules : public RulesTest {
     type_map_cell& cell = *game->map.GetCell(6, 5, 0);
     cell.objectKind = OBJECT_KIND_MONSTER;
     cell.subtype = static_cast<int16_t>(kind);
-    cell.objectData = static_cast<int32_t>((static_cast<uint32_t>(count) & MONSTER_COUNT_MASK) |
-                                           ((static_cast<uint32_t>(disposition) & 0x1F) << MONSTER_DISPOSITION_SHIFT) |
-                                           (neverFlees ? MONSTER_NEVER_FLEES : 0));
+    cell.objectData =
+        static_cast<int32_t>((static_cast<uint32_t>(count) & MONSTER_COUNT_MASK) |
+                             ((static_cast<uint32_t>(disposition) & 0x1F) << MONSTER_DISPOSITION_SHIFT) |
+                             (neverFlees ? MONSTER_NEVER_FLEES : 0));
     return cell;
   }
   static uint32_t MonsterPlace() { return PackPosition(6, 5, 0); }
@@ -172,7 +173,8 @@ TEST_F(QuickViewRules, TheReactionsOfTheEncounterInTheirOrder) {
     SCOPED_TRACE(r.what);
     type_hero& hero = Selected(r.strength);
     if (r.ownOfKind > 0) hero.army.Add(kMonster, r.ownOfKind);
-    const MonsterQuickView view = EstimateMonsterQuickView(Monster(r.count, r.disposition, r.neverFlees), MonsterPlace());
+    const MonsterQuickView view =
+        EstimateMonsterQuickView(Monster(r.count, r.disposition, r.neverFlees), MonsterPlace());
     EXPECT_EQ(view.reaction, r.reaction);
   }
   // With skill 4 at K = 1, D <= A + 2K + 1 = 3 asks for gold: 10 x 60.
@@ -194,10 +196,8 @@ TEST_F(QuickViewRules, WithoutVisionsReachingTheMonsterOnlyTheQuantityWord) {
     int kind;
   };
   const Row rows[] = {
-      {"visions not cast", -1, true, 10, 10, kMonster},
-      {"no selected hero", 1, false, 10, 10, kMonster},
-      {"a count of 0", 1, true, 0, 10, kMonster},
-      {"a creature value of 0", 1, true, 10, 0, kMonster},
+      {"visions not cast", -1, true, 10, 10, kMonster},  {"no selected hero", 1, false, 10, 10, kMonster},
+      {"a count of 0", 1, true, 0, 10, kMonster},        {"a creature value of 0", 1, true, 10, 0, kMonster},
       {"a kind beyond the table", 1, true, 10, 10, 122},
   };
   for (const Row& r : rows) {
@@ -205,7 +205,8 @@ TEST_F(QuickViewRules, WithoutVisionsReachingTheMonsterOnlyTheQuantityWord) {
     Selected(300, r.visions);
     if (!r.selected) game->players[0].selectedHero = -1;
     gCreatureTable[kMonster].armyValue = static_cast<int16_t>(r.value);
-    const MonsterQuickView view = EstimateMonsterQuickView(Monster(r.count, 1, false, r.kind), MonsterPlace());
+    const MonsterQuickView view =
+        EstimateMonsterQuickView(Monster(r.count, 1, false, r.kind), MonsterPlace());
     EXPECT_EQ(view.mode, 0);
     EXPECT_EQ(view.reaction, 0);
     EXPECT_EQ(view.price, 0);
@@ -233,7 +234,10 @@ TEST_F(QuickViewRules, TheCountOfTheEstimatedView) {
     int32_t count;
     const char* want;
   };
-  const Row rows[] = {{1, "1 Pikeman"}, {999, "999 Pikemen"}, {1000, "1k Pikemen"}, {1500, "1k Pikemen"},
+  const Row rows[] = {{1, "1 Pikeman"},
+                      {999, "999 Pikemen"},
+                      {1000, "1k Pikemen"},
+                      {1500, "1k Pikemen"},
                       {4095, "4k Pikemen"}};
   for (const Row& r : rows) EXPECT_EQ(QuickCreatureText(1, kMonster, r.count, -1, 0), r.want) << r.count;
 }

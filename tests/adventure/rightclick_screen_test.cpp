@@ -179,8 +179,9 @@ class RightClickScreenTest : public SampleScreenTest {
     type_map_cell& cell = *game.map.GetCell(x, y, 0);
     cell.objectKind = OBJECT_KIND_MONSTER;
     cell.subtype = static_cast<int16_t>(kind);
-    cell.objectData = static_cast<int32_t>(static_cast<uint32_t>(count) |
-                                           ((static_cast<uint32_t>(disposition) & 0x1F) << MONSTER_DISPOSITION_SHIFT));
+    cell.objectData =
+        static_cast<int32_t>(static_cast<uint32_t>(count) |
+                             ((static_cast<uint32_t>(disposition) & 0x1F) << MONSTER_DISPOSITION_SHIFT));
     cell.flags |= CELL_ENTRY;
     return cell;
   }
