@@ -8,7 +8,7 @@
 // highlights, sounds) goes through gSpellCastHooks, filled by the combat screen's drawing; a null entry
 // shows nothing (the cursor and an effect over a stack then take the mouse manager and the screen's
 // stack effect). The damage and battlefield spells (10..26, 38..40, 63..69) carry out their own steps
-// through gSpellCastHooks.castFieldSpell once the common steps have run. Game thread only.
+// in combatManager::CastFieldSpell once the common steps have run. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,9 @@ constexpr int ABILITY_CAST_LEVEL = 2;
 constexpr int ABILITY_CAST_POWER = 6;
 
 struct SpellCastHooks {
-  // The steps of the damage and battlefield spells after the common steps (target may be null; turned
-  // is set when backlash turned the cast around).
-  void (*castFieldSpell)(int spell, int hex, bool abilityCaster, int secondHex, int skillLevel, int power,
-                         type_battle_stack* target, bool turned) = nullptr;
+  // Every stack a damage spell, a mine or a fire wall struck, with the damage it took and its deaths
+  // (tools and tests follow the strikes; nothing depends on it).
+  void (*spellStruck)(int spell, const type_battle_stack& stack, int damage, int deaths) = nullptr;
   // An effect animation over a stack (frame time in ms, with or without the stack's reaction) and at a
   // hex (kept on the field or not).
   void (*playEffectOnStack)(int animation, type_battle_stack& stack, int frameMs, bool reaction) = nullptr;
