@@ -230,10 +230,6 @@ void PlayAtHex(combatManager& m, int animation, int hex, bool keep) {
   if (m.presented && animation >= 0) m.PlayEffectAtHex(animation, hex, keep);
 }
 
-void PlayOverStack(combatManager& m, int animation, type_battle_stack& s, uint32_t frameMs, bool reaction) {
-  if (m.presented && animation >= 0) m.PlayEffectOnStack(animation, s, frameMs, reaction);
-}
-
 }  // namespace
 
 // --- damage ------------------------------------------------------------------------------------------
@@ -436,9 +432,8 @@ void combatManager::ChainLightning(int hex, int skillLevel, int power) {
   MarkersFromMarks(*this);
   const type_spell& record = gSpellTable[kSpellChainLightning];
   const int logged = hero ? hero->GetSpellDamage(kSpellChainLightning, base, -1) : base;
-  // The damage line first: the reactions settle the dead, and the line counts them.
-  LogDamage(record.name.c_str(), 1, logged, nullptr, deaths);
   PlayReactions(record.animation, true);
+  LogDamage(record.name.c_str(), 1, logged, nullptr, deaths);
   Redraw(*this);
 }
 

@@ -309,11 +309,12 @@ TEST_F(FieldSpells, ResurrectionNeverPassesTheStartAndOnlyTheLowLevelsLeaveAfter
       {2, 550, 20, 20, 0},   // advanced: they stay
       {3, 150, 20, 0, 0},    // more than was lost: the surplus is lost
   };
+  Hero(0).AddSecondarySkill(kAirSkill, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.skill);
     type_battle_stack& a = Add(0, 0, 20, Hex(3, 3));
     a.TakeDamage(c.damageTaken);
-    Hero(0).AddSecondarySkill(kAirSkill, c.skill);
+    Hero(0).skillLevel[kAirSkill] = static_cast<int8_t>(c.skill);
     manager->sidePower[0] = 10;
     manager->heroHasCast[0] = 0;
     CastSpell(38, a.hex, false, -1, 0, 0);
@@ -401,7 +402,7 @@ TEST_F(FieldSpells, AnElementalComesInFromTheOwnEdgeAndTheSideKeepsToOneSchool) 
 TEST_F(FieldSpells, TheRaisingAbilityBringsACorpseBackAsKind48InItsArmySlot) {
   Creature(48, CREATURE_LIVING).hitPoints = 20;
   Creature(51, 0).hitPoints = 30;
-  type_battle_stack& corpse = Add(1, 14, 10, Hex(4, 6));
+  type_battle_stack& corpse = Add(0, 14, 10, Hex(4, 6));
   corpse.armySlot = 3;
   corpse.TakeDamage(100000);
   corpse.Kill();
