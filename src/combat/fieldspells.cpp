@@ -36,6 +36,14 @@
 #include "shell/utils.h"
 #include "shell/winmgr.h"
 
+// One hex for traps and wall pieces, two or three going up for the force field (the offsets follow the
+// obstacle rule of odd rows).
+const type_obstacle_kind gSpellObstacleKinds[SPELL_OBSTACLE_KINDS] = {
+    {0, 1, 1, 1, 1, {0}, "C17SPE1.DEF"},          {0, 1, 1, 1, 1, {0}, "C09spF1.def"},
+    {0, 2, 2, 2, 0, {0, -16}, "C15spE1.def"},     {0, 3, 2, 3, 0, {0, -16, -34}, "C15spE10.def"},
+    {0, 1, 1, 1, 0, {0}, "C07spF61.def"},
+};
+
 namespace {
 
 enum : int {
@@ -93,13 +101,11 @@ constexpr float kMissileAngles[5] = {0.0f, -16.0f, -34.0f, -56.0f, -83.0f};
 constexpr int kQuake[15][2] = {{2, 2},  {4, 1},  {3, -2},   {0, -6},   {2, -2},  {-1, 3},  {-5, 4}, {-8, 6},
                                {-4, 2}, {-1, 1}, {-3, -3}, {-7, -5}, {-5, -7}, {-2, -3}, {0, 0}};
 
-// The obstacle templates of the spells: one hex for traps and wall pieces, two or three going up a
-// column for the force field (the offsets follow the obstacle rule of odd rows).
-const type_obstacle_kind kQuicksandKind = {0, 1, 1, 1, 1, {0}, "C17SPE1.DEF"};
-const type_obstacle_kind kLandMineKind = {0, 1, 1, 1, 1, {0}, "C09spF1.def"};
-const type_obstacle_kind kForceSmallKind = {0, 2, 2, 2, 0, {0, -16}, "C15spE1.def"};
-const type_obstacle_kind kForceLargeKind = {0, 3, 2, 3, 0, {0, -16, -34}, "C15spE10.def"};
-const type_obstacle_kind kFireWallKind = {0, 1, 1, 1, 0, {0}, "C07spF61.def"};
+const type_obstacle_kind& kQuicksandKind = gSpellObstacleKinds[0];
+const type_obstacle_kind& kLandMineKind = gSpellObstacleKinds[1];
+const type_obstacle_kind& kForceSmallKind = gSpellObstacleKinds[2];
+const type_obstacle_kind& kForceLargeKind = gSpellObstacleKinds[3];
+const type_obstacle_kind& kFireWallKind = gSpellObstacleKinds[4];
 
 int Clamp32(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct type_battle_stack;
+struct type_obstacle_kind;
 class type_army;
 class type_hero;
 
@@ -72,6 +73,10 @@ void GetHexesInSkillRadius(int hex, int skillLevel, std::vector<int>& list);
 int WallHex(int hex, int i, int side);
 // The cells of a force field aimed at a hex: two below skill level 2, three from it; may lie off the field.
 void ForceFieldHexes(int hex, int skillLevel, std::vector<int>& list);
+// The obstacles the spells put on the field: quicksand, land mine, the two- and three-hex force field,
+// a fire wall's piece.
+constexpr int SPELL_OBSTACLE_KINDS = 5;
+extern const type_obstacle_kind gSpellObstacleKinds[SPELL_OBSTACLE_KINDS];
 // Whether a side may summon the elemental of a spell now: fewer than 20 stacks and no elemental of
 // another kind summoned before.
 bool CanSummonElemental(int spell, int side);

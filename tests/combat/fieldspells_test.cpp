@@ -9,11 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "adventure/searcharray.h"
 #include "combat/battleattack.h"
+#include "combat/combatwindow.h"
 #include "combat/spellcast.h"
 #include "game/hero.h"
+#include "render/bitmap16.h"
+#include "render/sdlgraph.h"
+#include "shell/preferences.h"
+#include "support/combat_fixture.h"
 #include "support/general_texts.h"
+#include "support/sample_screen.h"
 #include "support/spell_battle_fixture.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
@@ -421,6 +429,109 @@ TEST_F(FieldSpells, TheRaisingAbilityBringsACorpseBackAsKind48InItsArmySlot) {
   EXPECT_EQ(raised->count, 10);
   EXPECT_EQ(raised->armySlot, 3);
   EXPECT_EQ(manager->hexes[Hex(4, 6)].deadStacks, 0);
+}
+
+// The same spells on the battle screen with the sample art: what they leave on the field shows, and
+// the rules come out as in a hidden battle.
+class FieldSpellScreen : public SampleScreenTest {
+ protected:
+  void SetUp() override {
+    SampleScreenTest::SetUp();
+    savedManager_ = gpCombatManager;
+    savedPrefs_ = gPrefs;
+    std::copy(gCreatureTable, gCreatureTable + CREATURE_KIND_COUNT, savedCreatures_);
+    savedSpells_.assign(gSpellTable, gSpellTable + SPELL_TABLE_SIZE);
+    gPrefs.battleSpeed = 2;
+    for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) gCreatureTable[kind].hitPoints = 100;
+    manager = MakeShownCombatManager();
+    searchSaved_ = gpSearchArray;
+    gpSearchArray = &search_;
+    manager->LoadBattleArt();
+    manager->sideToAct = 0;
+    Strikes()->clear();
+    gSpellCastHooks.spellStruck = [](int spell, const type_battle_stack& st, int damage, int) {
+      Strikes()->push_back({spell, st.side, st.slot, damage});
+    };
+  }
+  void TearDown() override {
+    gSpellCastHooks = SpellCastHooks{};
+    gSiegeHooks = SiegeHooks{};
+    if (window) windows->RemoveWindow(window.get());
+    window.reset();
+    manager->ReleaseBattleArt();
+    manager.reset();
+    gpSearchArray = searchSaved_;
+    gpCombatManager = savedManager_;
+    gPrefs = savedPrefs_;
+    std::copy(savedCreatures_, savedCreatures_ + CREATURE_KIND_COUNT, gCreatureTable);
+    std::copy(savedSpells_.begin(), savedSpells_.end(), gSpellTable);
+    SampleScreenTest::TearDown();
+  }
+  void Open() {
+    window = std::make_unique<TCombatWindow>(false);
+    windows->AddWindow(window.get(), 0);
+    manager->backgroundPrepared = 0;
+    manager->DrawBattlefield(true, false, false, 0, true, false);
+  }
+  static uint16_t FieldPixel(int x, int y) {
+    return gpWindowManager->screenBitmap->Pixel((vorlix_getEnlargedWidth() - 800) / 2 + x, y);
+  }
+  static std::vector<int> Damages() {
+    std::vector<int> out;
+    for (const Strike& st : *Strikes()) out.push_back(st.damage);
+    return out;
+  }
+
+  VirtualClock clock_;
+  std::unique_ptr<combatManager> manager;
+  std::unique_ptr<TCombatWindow> window;
+
+ private:
+  combatManager* savedManager_ = nullptr;
+  searchArray* searchSaved_ = nullptr;
+  searchArray search_;
+  Preferences savedPrefs_{};
+  type_creature savedCreatures_[CREATURE_KIND_COUNT];
+  std::vector<type_spell> savedSpells_;
+};
+
+TEST_F(FieldSpellScreen, AForceFieldStandsOnTheFieldUntilItIsRemoved) {
+  PlaceShownStack(*manager, 0, 0, 0, 57, 10);
+  Open();
+  const int aimed = Hex(5, 8);
+  const type_combat_hex& cell = manager->hexes[aimed];
+  const uint16_t bare = FieldPixel(cell.x, cell.y - 20);
+  manager->CastFieldSpell(12, aimed, true, -1, 0, 1, nullptr);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  SaveScreenShotWhenAsked("battle_force_field");
+  EXPECT_NE(FieldPixel(cell.x, cell.y - 20), bare);
+  EXPECT_TRUE(manager->IsHexBlocked(aimed));
+  manager->CastFieldSpell(64, aimed, true, -1, 0, 1, nullptr);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(FieldPixel(cell.x, cell.y - 20), bare);
+  EXPECT_FALSE(manager->IsHexBlocked(aimed));
+}
+
+TEST_F(FieldSpellScreen, ShownSpellsStrikeAsHiddenOnes) {
+  gSpellTable[19].powerFactor = 25;
+  gSpellTable[19].values[3] = 200;
+  type_battle_stack& d0 = PlaceShownStack(*manager, 1, 0, 14, Hex(5, 14), 10);
+  PlaceShownStack(*manager, 1, 1, 14, Hex(3, 12), 10);
+  PlaceShownStack(*manager, 1, 2, 14, Hex(7, 12), 10);
+  PlaceShownStack(*manager, 0, 0, 0, Hex(5, 3), 10);
+  PlaceShownStack(*manager, 0, 1, 0, Hex(2, 5), 10);
+  Open();
+  manager->CastFieldSpell(19, d0.hex, true, -1, 3, 10, &d0);
+  EXPECT_EQ(Damages(), (std::vector<int>{450, 225, 112, 56, 28}));
+  // The bolt, the ring, the storm and the clone's slide play through with the sample art.
+  Strikes()->clear();
+  manager->CastFieldSpell(15, d0.hex, true, -1, 0, 1, &d0);
+  manager->CastFieldSpell(20, Hex(4, 12), true, -1, 0, 1, nullptr);
+  manager->CastFieldSpell(26, -1, true, -1, 0, 1, nullptr);
+  EXPECT_EQ(Strikes()->size(), 1u + 1u + 5u) << "the bolt, the ring round D1, the storm on all five";
+  manager->CastFieldSpell(65, Hex(5, 3), true, -1, 0, 1, nullptr);
+  EXPECT_GE(manager->stacks[0][0].clone, 0);
+  SaveScreenShotWhenAsked("battle_after_field_spells");
 }
 
 }  // namespace
