@@ -382,6 +382,23 @@ TEST_F(FieldSpells, ACloneStandsByItsFacingInDirectionOrderSkippingTheBodysSides
   }
 }
 
+TEST_F(FieldSpells, TeleportMovesTheStackAndEndsItsBinding) {
+  type_battle_stack& traveller = Add(0, 0, 5, Hex(2, 3));
+  type_battle_stack& binder = Add(1, 14, 5, GetHexNeighbour(Hex(2, 3), 1));
+  traveller.ApplySpellEffect(72, 3, 0, nullptr);
+  ASSERT_TRUE(traveller.HasEffect(72));
+  traveller.boundBy.push_back(binder.Link());
+  binder.binds.push_back(traveller.Link());
+  const int from = traveller.hex, to = Hex(8, 10);
+  manager->TeleportStack(traveller, to);
+  EXPECT_EQ(traveller.hex, to);
+  EXPECT_EQ(manager->hexes[to].GetStack(), &traveller);
+  EXPECT_EQ(manager->hexes[from].GetStack(), nullptr);
+  EXPECT_FALSE(traveller.HasEffect(72));
+  EXPECT_TRUE(traveller.boundBy.empty());
+  EXPECT_TRUE(binder.binds.empty());
+}
+
 TEST_F(FieldSpells, AnElementalComesInFromTheOwnEdgeAndTheSideKeepsToOneSchool) {
   const int kind = GetElementalForSpell(66);
   ASSERT_TRUE(IsCreatureKind(kind));
