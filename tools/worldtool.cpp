@@ -86,7 +86,9 @@
 //                                     like D0) at that side's next turns, the baseline computer player
 //                                     playing the rest; stops after the last line unless --fight (to the
 //                                     end) or --rounds N (until N rounds are played). --log prints each
-//                                     action "N KIND P1 HEX P3" and ends "END winner=W ..." (or "STOP");
+//                                     action "N KIND P1 HEX P3", before it each stack a spell, mine or
+//                                     fire wall struck "strike SPELL SLOT DAMAGE DEATHS", and ends
+//                                     "END winner=W ..." (or "STOP");
 //                                     --hash prints "HASH N 0x..." after each action; --net-pair fights
 //                                     it on two machines (processes over a socket pair, one a side) with
 //                                     the real battle messages and prints "peers agree: N actions" or

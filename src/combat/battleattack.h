@@ -81,11 +81,13 @@ int GetCatapultLevel(const type_battle_stack& stack);
 // t itself when none qualifies. Usability is the siege's (gSiegeHooks); without it nothing is usable.
 int ChooseNearestCatapultTarget(int t, const int* candidates, int count);
 
-// The siege's own rules the catapult reaches: whether a wall target can still be shot at, and the
-// damage to it. Null: no target is usable, nothing is damaged.
+// The siege's own rules the catapult and the earthquake reach: whether a wall target can still be shot
+// at, the damage to it, and what it has left. Null: no target is usable, nothing is damaged or left.
 struct SiegeHooks {
   bool (*isWallTargetUsable)(int target) = nullptr;
   void (*damageWall)(int target, int damage) = nullptr;
+  // The hit points left to the piece a wall target stands for (0 when it is down or not built).
+  int (*wallHitPoints)(int target) = nullptr;
 };
 extern SiegeHooks gSiegeHooks;
 

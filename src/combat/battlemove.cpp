@@ -431,9 +431,14 @@ void type_battle_stack::AnimateTeleport(int target) {
 bool type_battle_stack::TriggerHexEffects(bool movingThrough) {
   bool struck = false;
   auto check = [&](int h) {
-    if (!IsHexOnField(h)) return;
-    if (gCombatHooks.triggerFireWall && gCombatHooks.triggerFireWall(h, *this, movingThrough)) struck = true;
-    if (gCombatHooks.triggerLandMine && gCombatHooks.triggerLandMine(h, *this, movingThrough)) struck = true;
+    if (!IsHexOnField(h) || !gpCombatManager) return;
+    // The hooks stand in for the spell layer's triggers where a test watches the hexes a body touches.
+    if (gCombatHooks.triggerFireWall ? gCombatHooks.triggerFireWall(h, *this, movingThrough)
+                                     : gpCombatManager->TriggerFireWall(h, *this, movingThrough))
+      struck = true;
+    if (gCombatHooks.triggerLandMine ? gCombatHooks.triggerLandMine(h, *this, movingThrough)
+                                     : gpCombatManager->TriggerLandMine(h, *this, movingThrough))
+      struck = true;
   };
   check(hex);
   if (IsTwoHex()) check(facing == 1 ? hex + 1 : hex - 1);

@@ -569,8 +569,7 @@ void CastSpell(int spell, int hex, bool abilityCaster, int secondHex, int skillL
     PlaySample(record.castSound, false);
     // 10. By spell.
     if (IsFieldSpell(spell)) {
-      if (gSpellCastHooks.castFieldSpell)
-        gSpellCastHooks.castFieldSpell(spell, hex, abilityCaster, secondHex, level, power, target, turned);
+      m.CastFieldSpell(spell, hex, abilityCaster, secondHex, level, power, target);
     } else if (IsEffectSpell(spell) || spell == kSpellBloodlust) {
       EffectSpell(m, spell, target, needsTarget, hero, level, power, side, abilityCaster);
     } else if (spell == kSpellDispel) {

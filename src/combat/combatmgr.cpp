@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/random.h"
+#include "combat/battledraw.h"
 #include "combat/battleheroes.h"
 #include "combat/battleresult.h"
 #include "combat/spell.h"
@@ -24,6 +25,7 @@
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 
 combatManager* gpCombatManager = nullptr;
 CombatHooks gCombatHooks;
@@ -348,8 +350,17 @@ int combatManager::AddStack(int side, int kind, int count, int hex, uint32_t fla
   stack.creature.flags |= flags;
   if (fresh) ++stackCount[side];
   if (presented) stack.LoadResources();
-  // The cross-fade of a new stack belongs to the battlefield drawing; nothing to show while hidden.
-  (void)animate;
+  // A stack called onto the field fades in over the picture without it.
+  if (animate && IsScreenShown() && gpWindowManager) {
+    const int left = (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2;
+    gpWindowManager->SaveRegion(left, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT);
+    DrawBattlefield(false, false, false, 0, true, false);
+    if (gbScreenTransitions) {
+      gpWindowManager->CrossFadeRegion(left, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, -1);
+    } else {
+      gpWindowManager->UpdateScreenRegion(left, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT);
+    }
+  }
   return slot;
 }
 

@@ -79,7 +79,8 @@ struct CombatHooks {
   void (*addLogText)(const char* text) = nullptr;
   void (*logDamage)(const char* source, int count, int damage, int deaths) = nullptr;
   void (*playStackEffect)(int animation, const type_battle_stack& stack) = nullptr;
-  // The spell layer: the fire wall and land mine that strike a stack on a hex (true when one struck).
+  // In place of the manager's fire-wall and land-mine triggers on a hex a stack touches (true when one
+  // struck); null: the manager's own TriggerFireWall and TriggerLandMine.
   bool (*triggerFireWall)(int hex, type_battle_stack& stack, bool moving) = nullptr;
   bool (*triggerLandMine)(int hex, type_battle_stack& stack, bool moving) = nullptr;
   // The user's input handling of a battle (clicks, keys, the command bar); its answer is ProcessMessage's
@@ -334,6 +335,50 @@ class combatManager : public baseManager {
   // Hit marks cleared, then each distinct living stack on the area's hexes marked and listed.
   void CollectStacksInRadius(int hex, int radius, bool includeCentre, std::vector<type_battle_stack*>& list);
   void CollectStacksInSkillRadius(int hex, int skillLevel, std::vector<type_battle_stack*>& list);
+  // --- damage spells and the spells that change the field (fieldspells.cpp) ---
+  // The steps of spells 10..26, 38..40 and 63..69 after the steps every cast shares (target: the stack
+  // the cast aimed at or backlash turned it onto, may be null).
+  void CastFieldSpell(int spell, int hex, bool abilityCaster, int secondHex, int skillLevel, int power,
+                      type_battle_stack* target);
+  // Spell damage: the base (power x power factor + value of the level), the hero's bonus, the kind's
+  // weakness or hardness and the stack's protection; with the message a changed amount is logged.
+  int ComputeSpellDamage(int spell, int power, int skillLevel, const type_hero* hero, type_battle_stack* stack,
+                         bool withMessage);
+  // The same from a base already computed (a trap's stored damage).
+  int ModifySpellDamage(int spell, int base, const type_hero* hero, type_battle_stack* stack, bool withMessage);
+  void SingleTargetDamage(int spell, type_battle_stack& target, int power, int skillLevel, const type_hero* hero,
+                          int side);
+  void AreaDamage(int hex, int spell, int skillLevel, int power);
+  void ChainLightning(int hex, int skillLevel, int power);
+  // The next stack of a chain after the last one struck: the nearest unmarked stack that passes (with
+  // roll: one draw per candidate) or could pass; its hex, -1 for none.
+  int FindChainLightningTarget(const type_battle_stack& last, bool withRoll);
+  // Spells 24 and 25: every stack with a roll each, side 0 then side 1.
+  void DamageEveryStack(int spell, int skillLevel, int power, bool abilityCaster);
+  void FireStorm(int skillLevel, int power);
+  void PlayFireStormFrames();
+  void ScatterTraps(int spell, int skillLevel, int power, bool abilityCaster);
+  void BuildForceField(int hex, int skillLevel, bool abilityCaster);
+  void BuildFireWall(int hex, int skillLevel, int power, bool abilityCaster);
+  // A stack on a hex of a mine or a fire wall (each hex it enters or stands on): true when struck.
+  bool TriggerLandMine(int hex, type_battle_stack& stack, bool moving);
+  bool TriggerFireWall(int hex, type_battle_stack& stack, bool moving);
+  bool StrikeFromObstacle(int spell, int hex, type_battle_stack& stack, bool moving, bool removeAfter);
+  void Earthquake(int skillLevel);
+  void RaiseCorpse(int spell, int hex, int power, int skillLevel, const type_hero* hero);
+  // Hit points' worth of creatures back into a stack, never above its starting count; temporary ones
+  // leave after the battle.
+  void RaiseStack(type_battle_stack& stack, int hitPoints, bool temporary);
+  void Sacrifice(type_battle_stack* target, int victimHex, int power, int skillLevel, bool abilityCaster);
+  // The raising ability: a corpse comes back as a new stack of kind 48 for the caster's side.
+  void RaiseCorpseAbility(type_battle_stack& caster, type_battle_stack& corpse);
+  void TeleportStack(type_battle_stack& stack, int destination);
+  void RemoveObstacleAt(int hex);
+  // Where a clone of a stack would stand, -1 when nowhere.
+  int FindCloneHex(const type_battle_stack& original) const;
+  void CloneStack(int hex);
+  void SummonElemental(int spell, int kind, int power, int skillLevel);
+
   // One per side and battle slot: the stacks a spell touched.
   uint8_t hitMarks[BATTLE_SIDES][BATTLE_ARMY_SLOTS] = {};
   // Set while the user repeats casts (the spell button is then left enabled after a cast).

@@ -29,6 +29,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/combatresults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatstatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fieldspells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obstacles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegelines.cpp

@@ -8,7 +8,7 @@
 // highlights, sounds) goes through gSpellCastHooks, filled by the combat screen's drawing; a null entry
 // shows nothing (the cursor and an effect over a stack then take the mouse manager and the screen's
 // stack effect). The damage and battlefield spells (10..26, 38..40, 63..69) carry out their own steps
-// through gSpellCastHooks.castFieldSpell once the common steps have run. Game thread only.
+// in combatManager::CastFieldSpell once the common steps have run. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <vector>
 
 struct type_battle_stack;
+struct type_obstacle_kind;
 class type_army;
 class type_hero;
 
@@ -24,10 +25,9 @@ constexpr int ABILITY_CAST_LEVEL = 2;
 constexpr int ABILITY_CAST_POWER = 6;
 
 struct SpellCastHooks {
-  // The steps of the damage and battlefield spells after the common steps (target may be null; turned
-  // is set when backlash turned the cast around).
-  void (*castFieldSpell)(int spell, int hex, bool abilityCaster, int secondHex, int skillLevel, int power,
-                         type_battle_stack* target, bool turned) = nullptr;
+  // Every stack a damage spell, a mine or a fire wall struck, with the damage it took and its deaths
+  // (tools and tests follow the strikes; nothing depends on it).
+  void (*spellStruck)(int spell, const type_battle_stack& stack, int damage, int deaths) = nullptr;
   // An effect animation over a stack (frame time in ms, with or without the stack's reaction) and at a
   // hex (kept on the field or not).
   void (*playEffectOnStack)(int animation, type_battle_stack& stack, int frameMs, bool reaction) = nullptr;
@@ -73,6 +73,10 @@ void GetHexesInSkillRadius(int hex, int skillLevel, std::vector<int>& list);
 int WallHex(int hex, int i, int side);
 // The cells of a force field aimed at a hex: two below skill level 2, three from it; may lie off the field.
 void ForceFieldHexes(int hex, int skillLevel, std::vector<int>& list);
+// The obstacles the spells put on the field: quicksand, land mine, the two- and three-hex force field,
+// a fire wall's piece.
+constexpr int SPELL_OBSTACLE_KINDS = 5;
+extern const type_obstacle_kind gSpellObstacleKinds[SPELL_OBSTACLE_KINDS];
 // Whether a side may summon the elemental of a spell now: fewer than 20 stacks and no elemental of
 // another kind summoned before.
 bool CanSummonElemental(int spell, int side);

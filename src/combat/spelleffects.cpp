@@ -24,6 +24,12 @@ type_battle_stack* FindLivingCorpseRule(int side, int hex) {
 type_battle_stack* FindResurrectionTargetRule(int side, int hex, bool abilityCaster) {
   return gpCombatManager ? gpCombatManager->FindResurrectionTarget(side, hex, abilityCaster) : nullptr;
 }
+void RaiseStackRule(type_battle_stack& target, int hitPoints, bool temporary) {
+  if (gpCombatManager) gpCombatManager->RaiseStack(target, hitPoints, temporary);
+}
+void RaiseCorpseAbilityRule(type_battle_stack& raiser, type_battle_stack& corpse) {
+  if (gpCombatManager) gpCombatManager->RaiseCorpseAbility(raiser, corpse);
+}
 }  // namespace
 
 // The casting and the aiming searches are the spell layer's own rules from the start.
@@ -32,6 +38,8 @@ SpellEffectHooks gSpellEffectHooks = [] {
   hooks.castSpell = CastSpell;
   hooks.findLivingCorpseAt = FindLivingCorpseRule;
   hooks.findResurrectionTarget = FindResurrectionTargetRule;
+  hooks.raiseStack = RaiseStackRule;
+  hooks.raiseCorpseAbility = RaiseCorpseAbilityRule;
   return hooks;
 }();
 

@@ -10,6 +10,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battlestack_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleturn_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/castspell_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fieldspells_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatbuffers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combathex_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatmgr_test.cpp

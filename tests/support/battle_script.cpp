@@ -304,13 +304,29 @@ bool ScriptedBattle::Step() {
   return true;
 }
 
+namespace {
+FILE* gStrikeLog = nullptr;
+// "strike SPELL SLOT DAMAGE DEATHS" for every stack a spell struck, in the order it was struck.
+void LogStrike(int spell, const type_battle_stack& stack, int damage, int deaths) {
+  if (gStrikeLog)
+    fprintf(gStrikeLog, "strike %d %c%d %d %d\n", spell, stack.side == 0 ? 'A' : 'D', stack.slot, damage, deaths);
+}
+}  // namespace
+
 BattleRunResult ScriptedBattle::Run() {
+  const SpellCastHooks saved = gSpellCastHooks;
+  if (options_.log && out_) {
+    gStrikeLog = out_;
+    gSpellCastHooks.spellStruck = LogStrike;
+  }
   while (Step()) {
     if (WaitingForPeer()) {
       result.error = "the battle waits for a peer";
       break;
     }
   }
+  gSpellCastHooks.spellStruck = saved.spellStruck;
+  gStrikeLog = nullptr;
   result.winner = manager_.winner;
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include "combat/obstacles.h"
 #include "combat/spell.h"
+#include "combat/spellcast.h"
 #include "game/creature.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
@@ -153,8 +154,7 @@ SampleSprite Creature(int kind) {
 }
 
 // An obstacle: rocks or a stump over its hexes, tall ones reaching into the rows above.
-SampleSprite Obstacle(int kind) {
-  const type_obstacle_kind& k = gObstacleKinds[kind];
+SampleSprite Obstacle(const type_obstacle_kind& k, int kind, int type = 65) {
   const int columns = std::max<int>(1, k.width), rows = std::max<int>(1, k.rowsUp);
   const int w = 44 * columns + 8, h = 52 + 42 * (rows - 1);
   Canvas8 c(w, h);
@@ -168,7 +168,7 @@ SampleSprite Obstacle(int kind) {
     }
   std::string prefix = std::string(k.sprite).substr(0, std::string(k.sprite).size() - 4);
   for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-  return Sprite(k.sprite, 65, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
+  return Sprite(k.sprite, type, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
 }
 
 // A window's picture: a dark plate with a player-coloured border and a title band.
@@ -288,19 +288,26 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
     const std::string name = gObstacleKinds[kind].sprite;
     if (std::find(obstacleNames.begin(), obstacleNames.end(), name) != obstacleNames.end()) continue;
     obstacleNames.push_back(name);
-    sprites.push_back(Obstacle(kind));
+    sprites.push_back(Obstacle(gObstacleKinds[kind], kind));
   }
-  // The shooters' missiles: a dart at three angles.
-  for (const char* missile : {"plcbowx.def", "cprzeax.def", "pelfx.def"}) {
+  // The spells' traps and walls, of a sprite type that keeps its group.
+  for (int i = 0; i < SPELL_OBSTACLE_KINDS; ++i) sprites.push_back(Obstacle(gSpellObstacleKinds[i], i, 64));
+  // The shooters' missiles and the bolts of spells 15 and 16 (one sprite per flight angle, their frames
+  // named apart from the spell animations' "C20SPX" frames).
+  for (const char* missile : {"plcbowx.def", "cprzeax.def", "pelfx.def", "c20spx0.def", "c20spx1.def", "c20spx2.def",
+                              "c20spx3.def", "c20spx4.def", "c08spw0.def", "c08spw1.def", "c08spw2.def",
+                              "c08spw3.def", "c08spw4.def"}) {
     std::string prefix = std::string(missile).substr(0, std::string(missile).size() - 4);
     for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    const bool bolt = prefix.size() == 7 && prefix[0] == 'C' && prefix[3] == 'S';
+    if (bolt) prefix = "BOLT" + prefix.substr(1, 2) + prefix.substr(6);
     DefGroupSpec group{0, {}};
     for (int f = 0; f < 3; ++f) {
       Canvas8 c(24, 24);
       for (int i = 0; i < 20; ++i) c.Fill(2 + i, 12 + (f - 1) * (i - 10) / 2, 2, 2, ArtShade(ART_BROWN, 20));
       group.frames.push_back(Frame(prefix + std::to_string(f) + ".pcx", c));
     }
-    sprites.push_back(Sprite(missile, 65, 24, 24, {group}));
+    sprites.push_back(Sprite(missile, bolt ? 64 : 65, 24, 24, {group}));
   }
   // Every spell animation a battle may play (spells, abilities, the effects the turn plays by itself:
   // morale, the mana drain, first aid), each a ring in its own colour. Names that differ only in case are

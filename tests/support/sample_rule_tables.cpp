@@ -55,8 +55,10 @@ Row SpellRow(int spell) {
   for (int column = 0; column < 4; ++column) row.push_back(spell % 4 == column ? "x" : " ");
   int base = 4 + 3 * level;
   for (int skill = 0; skill < 4; ++skill) row.push_back(N(base - (skill > 0 ? level : 0) - skill));
-  row.push_back(N(10));
-  for (int skill = 0; skill < 4; ++skill) row.push_back(N(10 * (skill + 1)));
+  // The chain of spell 19 halves from a strike big enough to show every jump (450 with power 10 at expert).
+  const bool chain = spell == 19;
+  row.push_back(N(chain ? 25 : 10));
+  for (int skill = 0; skill < 4; ++skill) row.push_back(N(chain ? 25 << skill : 10 * (skill + 1)));
   for (int faction = 0; faction < 8; ++faction) row.push_back(N(5 + (spell + faction) % 10));
   for (int skill = 0; skill < 4; ++skill) row.push_back(N(100 * level + 20 * skill));
   for (int skill = 0; skill < 4; ++skill) row.push_back("What " + name + " does at level " + N(skill) + ".");

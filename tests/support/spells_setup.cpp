@@ -21,7 +21,8 @@ void MakeSpellsSetup(SpellsSetup& setup) {
     hero.UpdateAvailableSpells();
     type_army& army = setup.armies[side];
     army.Clear();
-    army.Add(0, 10);
+    // Three stacks a side give a chain of lightning room for all five strikes.
+    for (int i = 0; i < 3; ++i) army.Add(0, 10, i);
     hero.army = army;
   }
 }

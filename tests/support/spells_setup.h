@@ -1,7 +1,7 @@
 // The battle set-up "spells", for the spellbook's tests and the world tool: two heroes, the attacker
 // (id 0, player 0) and the defender (id 1, player 1), each of power 10 and knowledge 3 with 30 spell
 // points, expert in the four schools, wearing the spell book and knowing every spell 0..69; each side's
-// army one stack of creature kind 0 (no kind that changes spell costs), and no hero carries anything
+// army three stacks of ten of creature kind 0 (no kind that changes spell costs), and no hero carries anything
 // that resists spells.
 // Game thread only.
 #pragma once

@@ -183,6 +183,11 @@ echo "$stacks" | grep -q '^D0 kind=0 .* effects=62$' || fail "the cast took effe
 points=$(echo "$stacks" | sed -n 's/^A hero=.* spellpoints=//p')
 [ -n "$points" ] && [ "$points" -lt 30 ] || fail "the caster paid for it: $stacks"
 echo "$stacks" | grep -q '^D hero=.* spellpoints=30$' || fail "the other hero paid nothing: $stacks"
+# Chain lightning from the attacker's expert hero of power 10 halves from 450 over five stacks.
+printf 'A cast 19 D0\n' >"$dir/chain.txt"
+log=$("$tool" battle spells --script "$dir/chain.txt" --log) || fail "a chain of lightning"
+[ "$(echo "$log" | sed -n 's/^strike 19 [AD][0-9]* \([0-9]*\) [0-9]*$/\1/p' | tr '\n' ' ')" = "450 225 112 56 28 " ] ||
+  fail "the chain's strikes: $log"
 "$tool" battle nosuchbattle 2>/dev/null
 [ $? = 2 ] || fail "an unknown battle"
 # Effects put on before the first turn: curse ends bless; a hostile chance for the other side's hero.
