@@ -517,6 +517,31 @@ TEST_F(AdvNet, WhatABattleReadPastReachesTheMapInOrderWhenTheBattleCloses) {
   EXPECT_EQ(B->session.HandlerDepth(), 2u);
 }
 
+TEST_F(AdvNet, ABattleRecordWaitsForAPopupThenIsFoughtHereAndAnswered) {
+  net->Activate(*A);
+  // A computer's hero, run by machine A, attacks a wandering army; B is to fight the battle.
+  type_hero raider = game->heroes[kWaiting];
+  raider.owner = 2;
+  raider.army.kind[0] = 1;
+  raider.army.count[0] = 50;
+  type_army guards;
+  guards.kind[0] = 1;
+  guards.count[0] = 1;
+  game->players[2].resources[RESOURCE_GOLD] = 4321;
+  ASSERT_TRUE(managerA->SendBattleRecord(PackPosition(7, 7, 0), &raider, &raider.army, -1, nullptr, nullptr, &guards,
+                                         42, 1, 0, 0, 0));
+  net->Activate(*B);
+  PollNetworkMessageDeferring();
+  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 0) << "the record waits for the pop-up";
+  EXPECT_TRUE(B->sent.empty());
+  B->session.Current().Poll(false);
+  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 4321) << "fought here with the sender's purse";
+  ASSERT_EQ(B->sent.size(), 1u) << "the result goes back to the computer's machine";
+  EXPECT_EQ(B->sent[0][8] | B->sent[0][9] << 8, NET_MSG_BATTLE_RECORD);
+  net->Activate(*A);
+  EXPECT_EQ(A->session.Queued(), 1u);
+}
+
 // --- Refused messages ---------------------------------------------------------------------------------------
 
 TEST_F(AdvNet, MalformedMessagesAreDroppedWithALogLineAndChangeNothing) {
