@@ -1,7 +1,7 @@
 // Opens a saved game's adventure map the way a player does, headless, and reports what the map shows:
 //
 //   ardent_advmap FOLDER --save FILE [--width W] [--seed N] [--script FILE] [--shot PNG] [--dump FILE]
-//                 [--cycles N]
+//                 [--cycles N] [--net-capture FILE]
 //
 // Writes the sample data set into FOLDER and starts the whole program there (its own start-up, logos and
 // main menu) with its user folder in FOLDER/home, a W x 600 window (800) and the rule generator seeded with
@@ -12,6 +12,10 @@
 // cache's reference total). Then the game is left for the main menu. With --cycles N the same game is
 // played N times; after each one is left, the main menu's dump (the reference total among it) is written
 // to the dump file's name with ".K" added (K from 1). The run ends through the program's orderly exit.
+// With --net-capture every game message the run sends to its peers is written to FILE as one line of hex
+// (worldtool netapply applies them to the saved game as another machine would). A game without network
+// play sends nothing; its messages are written as the machine of the player in turn would send them: from
+// that player, with 1 + its index as the machine's network id.
 // Exit code 0 when every step ran; a step that fails ends the run with the autopilot's message.
 #include <unistd.h>
 
@@ -19,8 +23,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "base/byte_reader.h"
 #include "base/files.h"
+#include "game/game.h"
+#include "net/netmsg.h"
 #include "shell/kblinux.h"
 #include "support/sample_data.h"
 
@@ -31,7 +39,7 @@ namespace {
 constexpr size_t kScriptLimit = 1u << 20;
 
 struct Options {
-  std::string folder, save, script, shot, dump;
+  std::string folder, save, script, shot, dump, capture;
   int width = 800;
   long seed = 1;
   int cycles = 1;
@@ -41,7 +49,7 @@ int Usage(const char* why) {
   if (why) fprintf(stderr, "ardent_advmap: %s\n", why);
   fprintf(stderr,
           "usage: ardent_advmap FOLDER --save FILE [--width W] [--seed N] [--script FILE] [--shot PNG] "
-          "[--dump FILE] [--cycles N]\n");
+          "[--dump FILE] [--cycles N] [--net-capture FILE]\n");
   return 2;
 }
 
@@ -49,6 +57,29 @@ bool ParseNumber(const char* text, long low, long high, long& value) {
   char* end = nullptr;
   value = strtol(text, &end, 10);
   return *text && !*end && value >= low && value <= high;
+}
+
+FILE* gCapture = nullptr;
+
+// One sent message as a hex line, with the sender fields its machine gives it; written through at once,
+// so that a run that ends abruptly keeps what it sent.
+void CaptureSent(const std::vector<uint8_t>& sent) {
+  if (!gCapture || sent.size() < NET_MSG_HEADER_SIZE) return;
+  std::vector<uint8_t> message = sent;
+  const int32_t from = gNetworkGame ? gLocalPlayerIndex : gCurrentPlayerIndex;
+  const int32_t machine = gNetworkGame ? gLocalNetworkId : 1 + gCurrentPlayerIndex;
+  PutU32At(message, 0, static_cast<uint32_t>(from));
+  PutU32At(message, 4, static_cast<uint32_t>(machine));
+  static const char kDigits[] = "0123456789abcdef";
+  std::string line;
+  line.reserve(message.size() * 2 + 1);
+  for (uint8_t byte : message) {
+    line += kDigits[byte >> 4];
+    line += kDigits[byte & 15];
+  }
+  line += '\n';
+  fputs(line.c_str(), gCapture);
+  fflush(gCapture);
 }
 
 // The steps of the whole run: each game loaded from the main menu, played as the script says, looked at
@@ -85,6 +116,8 @@ int main(int argc, char** argv) {
       o.shot = value;
     } else if (flag == "--dump") {
       o.dump = value;
+    } else if (flag == "--net-capture") {
+      o.capture = value;
     } else if (flag == "--width") {
       if (!ParseNumber(value, 800, 4096, number)) return Usage("the width is 800 to 4096");
       o.width = static_cast<int>(number);
@@ -102,7 +135,7 @@ int main(int argc, char** argv) {
 
   // Every path the user gave is taken from where the tool started, before the run moves into FOLDER.
   std::error_code ec;
-  for (std::string* path : {&o.save, &o.script, &o.shot, &o.dump})
+  for (std::string* path : {&o.save, &o.script, &o.shot, &o.dump, &o.capture})
     if (!path->empty()) *path = fs::absolute(*path, ec).string();
   std::string userScript;
   if (!o.script.empty() && !ReadFileBounded(o.script, kScriptLimit, userScript)) {
@@ -110,6 +143,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!o.capture.empty()) {
+    gCapture = fopen(o.capture.c_str(), "w");
+    if (!gCapture) {
+      fprintf(stderr, "ardent_advmap: cannot write the capture %s\n", o.capture.c_str());
+      return 1;
+    }
+    gNetSendTap = CaptureSent;
+  }
   std::string error;
   if (!WriteSampleData(o.folder, error) || chdir(o.folder.c_str()) != 0) {
     fprintf(stderr, "ardent_advmap: %s\n", error.empty() ? "cannot work in that folder" : error.c_str());

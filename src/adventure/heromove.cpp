@@ -17,6 +17,7 @@
 #include "game/replay.h"
 #include "game/town.h"
 #include "net/netmsg.h"
+#include "net/remotesession.h"
 #include "render/sdlgraph.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
@@ -243,8 +244,8 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
   }
   nextPosition = next;
   const bool remoteInNetwork = remote && gNetworkGame;
-  // Insertion point: never shown while the map's network handler defers its messages.
-  gShowThisStep = IsHeroMoveVisible(hero, direction) ? 1 : 0;
+  // A step is never shown while a modal screen holds the peers' messages: the view under it stays still.
+  gShowThisStep = IsHeroMoveVisible(hero, direction) && !NetMessagesDeferred() ? 1 : 0;
 
   const int32_t stepCost = GetHeroStepCost(hero, direction, start, hero.movementLeft);
   const int32_t continuation = ContinuationCost(hero, *nextCell, hero.movementLeft - stepCost);
@@ -353,7 +354,9 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
   if (!boarded && !landed) AppendRecord(std::make_unique<type_record_move_hero>(hero, direction, next));
 
   gpGame->RevealCircle(hero.x + dx, hero.y + dy, hero.level, hero.owner, hero.GetScoutingRadius(), false);
-  // Insertion point: a remote step of a hero of the local player's team redraws the radar.
+  // The local team sees what its ally's step revealed; the peer's own radar is its machine's business.
+  if (remoteInNetwork && gpGame->AreAllies(hero.owner, gpGame->GetLocalPlayer()) && window)
+    DrawRadar(viewOrigin.load(), true, false, false, false);
   // The hero leaves the cell its last search started from.
   if (gpAdvManager) gpAdvManager->searchStarted = 0;
 

@@ -22,6 +22,7 @@
 #include "game/turnpresenter.h"
 #include "game/victory.h"
 #include "net/netmsg.h"
+#include "net/netsession.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/soundmgr_linux.h"
@@ -250,6 +251,9 @@ void InstallMapBattleHooks() {
   gVisitServices.battleFromMap = GarrisonBattle;
   gHeroMoveHooks.playPickupFade = PickupFadeHook;
   gAdventureHooks.eraseObject = EraseObjectHook;
+  // While a battle runs it reads the queue itself; the map's messages wait for the map.
+  gCombatHooks.installPauseHandler = PushNetMsgPause;
+  gCombatHooks.removePauseHandler = PopNetMsgPause;
   InstallMeetingHandlers();
 }
 

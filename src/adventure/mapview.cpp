@@ -19,6 +19,8 @@
 #include "game/hero.h"
 #include "game/map.h"
 #include "game/mapobjects.h"
+#include "game/replay.h"
+#include "net/remotesession.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/cspriteframe.h"
@@ -146,9 +148,10 @@ void advManager::DrawMap(int x, int y, int level, bool force, bool refreshPanel)
   IdleTick();
   if (!gNetworkGame) {
     if (!force && !gMapShown) return;
+  } else if (NetMessagesDeferred() && !gReplayRunning && !gPuzzleDrawMode) {
+    // A modal screen holds the peers' messages: the map it covers would show a state about to change.
+    return;
   }
-  // Insertion point: in a network game nothing is drawn while the current network handler defers its
-  // messages, unless opponent moves are replayed or the puzzle map draws.
   if (!map || map->cells.empty() || !gpWindowManager || !gpWindowManager->screenBitmap) return;
   if (gViewHidden) x = y = 0;
 

@@ -14,6 +14,8 @@
 #include "game/map.h"
 #include "game/mapobjects.h"
 #include "game/position.h"
+#include "game/replay.h"
+#include "net/remotesession.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/palette.h"
@@ -193,10 +195,12 @@ uint16_t RadarCellColour(type_map_cell& cell, const RadarColours& colours, bool 
 void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMines, bool showHeroes,
                            bool showTowns) {
   if (!window || !gpGame || !map || map->size <= 0) return;
-  // Insertion point: in a network game, with update screen and a current player that is not a human at
-  // this seat, nothing is drawn while the map's network handler defers messages (unless opponent moves
-  // are replayed or the view-world screen is open).
   const bool humanSeat = gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0;
+  // While a modal screen holds the peers' messages, a peer's or the computer's turn leaves the radar as it
+  // was: what it would show is about to change.
+  if (updateScreen && gNetworkGame && NetMessagesDeferred() && !gReplayRunning && !gViewWorldOpen &&
+      !(humanSeat && gpGame->players[gCurrentPlayerIndex].humanControlled))
+    return;
   const bool computerPlaysLocal =
       gNormalDialogHooks.computerPlaysLocalTurn && gNormalDialogHooks.computerPlaysLocalTurn();
   if (!humanSeat) {

@@ -9,7 +9,9 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "net/netsession.h"
+#include "net/remotesession.h"
 #include "platform/ticks.h"
+#include "shell/vorlix.h"
 
 int32_t gBattleNetPlayers[2] = {127, 127};
 
@@ -150,7 +152,12 @@ bool SessionBattleNetLink::PopBattleMsg(std::vector<uint8_t>& message) {
     if (!PopNetMsg(message)) return false;
     NetMsgHeader header;
     if (ReadNetMsgHeader(message, header) && IsBattleMessage(header.id)) return true;
-    heldForMap.push_back(message);
+    // The queue cannot be peeked: what the map must see is held in front of it, in arrival order.
+    if (gpRemoteSession) {
+      gpRemoteSession->Current().Hold(std::move(message));
+    } else {
+      vorlix_logMessage(3, "Network: message %d read during a battle with no map to keep it for\n", header.id);
+    }
   }
   return false;
 }

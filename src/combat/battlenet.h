@@ -62,8 +62,9 @@ class BattleNetLink {
   // A network session is open.
   virtual bool SessionOpen() const = 0;
   // The next received message for the battle: 1004, 1006, 1008, 1014, and 1015 and 1076 for the default
-  // handling after the battle has seen them. The map's messages stay queued for the map. False when
-  // none waits.
+  // handling after the battle has seen them. The map's messages read past on the way are held, in
+  // arrival order, by the session's current handler (the battle's pause handler, which gives them to the
+  // map's when the battle closes). False when none waits.
   virtual bool PopBattleMsg(std::vector<uint8_t>& message) = 0;
   // Sends to the machine of a player (127 every player); false when it could not be sent.
   virtual bool SendToPlayer(std::vector<uint8_t>& message, int player) = 0;
@@ -84,9 +85,6 @@ class SessionBattleNetLink final : public BattleNetLink {
   void HandleDefault(const std::vector<uint8_t>& message) override;
   void HandlePlayerDrop(int32_t networkId) override;
   uint32_t NewSeed() override;
-  // The map's messages read past while the battle looked for its own, oldest first, for the map to take
-  // back when the battle is over.
-  std::vector<std::vector<uint8_t>> heldForMap;
 };
 
 BattleNetLink& GetBattleNetLink();

@@ -7,6 +7,7 @@
 #include "shell/vorlix.h"
 
 NetHooks gNetHooks{};
+void (*gNetSendTap)(const std::vector<uint8_t>& message) = nullptr;
 int32_t gLocalNetworkId = 0;
 
 std::vector<uint8_t> BuildNetMsg(int32_t id, const std::vector<uint8_t>& payload) {
@@ -34,7 +35,9 @@ bool SendNetMsgToAllPeers(std::vector<uint8_t>& message) {
 }
 
 bool SendNetMsgToNetId(std::vector<uint8_t>& message, int32_t destination) {
-  if (destination == 0 || !SessionCanSend()) return false;
+  if (destination == 0) return false;
+  if (gNetSendTap) gNetSendTap(message);
+  if (!SessionCanSend()) return false;
   FillNetMsgSender(message);
   return gNetHooks.sendMsg(message, destination);
 }

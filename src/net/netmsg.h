@@ -48,6 +48,10 @@ struct NetHooks {
 };
 
 extern NetHooks gNetHooks;
+// Sees every message the game hands to the sends below before the session takes it; in a game without
+// network play, where the sends stop there, every message it would have sent. Null: none. The map tool's
+// capture of a session (ardent_advmap --net-capture).
+extern void (*gNetSendTap)(const std::vector<uint8_t>& message);
 // This machine's network id, the sender id of its messages.
 extern int32_t gLocalNetworkId;
 

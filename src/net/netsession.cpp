@@ -1,5 +1,7 @@
 #include "net/netsession.h"
 
+#include <memory>
+
 #include "game/game.h"
 #include "net/netmsg.h"
 #include "net/remotesession.h"
@@ -54,12 +56,26 @@ std::string ChatMessageText(const std::vector<uint8_t>& message) {
   return text;
 }
 
+void PushNetMsgPause() {
+  if (gNetSessionHooks.pushPauseHandler)
+    gNetSessionHooks.pushPauseHandler();
+  else if (gpRemoteSession)
+    gpRemoteSession->PushHandler(std::make_unique<CNetMsgHandlerPause>());
+}
+
+void PopNetMsgPause() {
+  if (gNetSessionHooks.popPauseHandler)
+    gNetSessionHooks.popPauseHandler();
+  else if (gpRemoteSession)
+    gpRemoteSession->PopHandler();
+}
+
 NetMsgPauseScope::NetMsgPauseScope() {
-  if (gNetSessionHooks.pushPauseHandler) gNetSessionHooks.pushPauseHandler();
+  PushNetMsgPause();
 }
 
 NetMsgPauseScope::~NetMsgPauseScope() {
-  if (gNetSessionHooks.popPauseHandler) gNetSessionHooks.popPauseHandler();
+  PopNetMsgPause();
 }
 
 void ResetNetSessionHooksForTests() {

@@ -59,6 +59,12 @@ void PassTurnToNextPlayer(int player, int flag);
 // The text of a chat message (1004): the payload up to its terminator or the message's end.
 std::string ChatMessageText(const std::vector<uint8_t>& message);
 
+// Puts a pause handler in front of the session's current handler (a battle, a long wait), and takes it
+// off again, handing what it held back to the handler beneath. Through the session hooks when a link
+// layer installed them, else on the running RemoteSession; nothing outside a network game.
+void PushNetMsgPause();
+void PopNetMsgPause();
+
 // Keeps a pause handler in front of the session's current handler for the scope's life, so that only
 // its owner takes messages from the queue.
 class NetMsgPauseScope {

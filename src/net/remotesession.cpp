@@ -120,6 +120,10 @@ void RemoteSession::PopHandler() {
   }
 }
 
+bool NetMessagesDeferred() {
+  return gNetworkGame && gpRemoteSession && gpRemoteSession->Current().deferring;
+}
+
 bool PollNetworkMessageDeferring() {
   if (!gNetworkGame || !gpRemoteSession) return false;
   CNetMsgHandler& handler = gpRemoteSession->Current();

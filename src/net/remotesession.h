@@ -32,12 +32,12 @@ class CNetMsgHandler {
   // goes to the player-drop handling, 1076 (a fatal network error) ends network play; others are dropped.
   static void HandleDefault(const std::vector<uint8_t>& message);
 
+  // Keeps the message for the first Poll that does not defer (after what is already held).
+  void Hold(std::vector<uint8_t> message);
+
   uint8_t deferring = 0;
   // Held messages, oldest first; bounded, the oldest dropped (with a log line) beyond the ceiling.
   std::deque<std::vector<uint8_t>> held;
-
- protected:
-  void Hold(std::vector<uint8_t> message);
 };
 
 // Stands in front of the current handler while a battle or a long wait reads the queue itself: every
@@ -79,6 +79,10 @@ class RemoteSession {
 
 // The session of the running network game; null outside one.
 extern RemoteSession* gpRemoteSession;
+
+// In a network game, whether the session's current handler defers its messages (a modal screen waits):
+// the map, its radar and the steps are then not drawn.
+bool NetMessagesDeferred();
 
 // The modal loops' poll (the window hooks' pollNetworkMessage): polls the current handler with deferring set;
 // true when it now holds a message.

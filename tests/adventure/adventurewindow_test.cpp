@@ -18,8 +18,10 @@
 #include "game/map.h"
 #include "game/mapobjects.h"
 #include "game/position.h"
+#include "game/replay.h"
 #include "game/texttables.h"
 #include "game/town.h"
+#include "net/remotesession.h"
 #include "render/bitmap16.h"
 #include "render/bitmap816.h"
 #include "render/csprite.h"
@@ -554,6 +556,41 @@ TEST_F(RadarTest, AHiddenViewIsBlackAndAComputerTurnKeepsThePicture) {
   Draw(0, 0);
   EXPECT_EQ(ChangedSince(before), 0);
   EXPECT_EQ(At(5 * 4, 6 * 4), OwnerColour(0));
+}
+
+// In a network game a computer's or a peer's turn leaves the radar alone while a pop-up holds the peers'
+// messages; the replay of the opponents' moves draws it all the same.
+TEST_F(RadarTest, APopupThatHoldsThePeersMessagesKeepsTheRadarStill) {
+  NewGame(36);
+  Open();
+  RemoteSession session;
+  gpRemoteSession = &session;
+  gNetworkGame = 1;
+  Draw(20, 20);
+  // Player 3, a computer, plays while a pop-up's modal loop holds the peers' messages.
+  game.heroes[5].id = 5;
+  ASSERT_TRUE(game.heroes[5].AddToMap(3, PackPosition(20, 20, 0), true));
+  SetCurrentPlayer(3);
+  PollNetworkMessageDeferring();
+  const std::vector<uint16_t> before = BackBuffer();
+  Draw(0, 0);
+  EXPECT_EQ(ChangedSince(before), 0) << "held";
+  gReplayRunning = true;
+  Draw(0, 0);
+  EXPECT_GT(ChangedSince(before), 0) << "the replay of the opponents' moves draws all the same";
+  gReplayRunning = false;
+  // The human at this seat sees the radar under the pop-up.
+  SetCurrentPlayer(0);
+  const std::vector<uint16_t> replayed = BackBuffer();
+  Draw(20, 20);
+  EXPECT_GT(ChangedSince(replayed), 0);
+  SetCurrentPlayer(3);
+  // The pop-up closed: the map's own poll no longer defers.
+  session.Current().Poll(false);
+  const std::vector<uint16_t> after = BackBuffer();
+  Draw(0, 0);
+  EXPECT_GT(ChangedSince(after), 0);
+  gpRemoteSession = nullptr;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "adventure/travel.h"
 #include "adventure/visitrecords.h"
 #include "base/byte_reader.h"
+#include "combat/battlenet.h"
+#include "combat/combatmgr.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -491,6 +493,53 @@ TEST_F(AdvNet, HeldMessagesGoBackToTheHandlerBeneathInOrder) {
   session.PopHandler();  // never the base one
   EXPECT_EQ(session.HandlerDepth(), 1u);
   EXPECT_EQ(session.Current().held.size(), 2u);
+}
+
+TEST_F(AdvNet, WhatABattleReadPastReachesTheMapInOrderWhenTheBattleCloses) {
+  StepOnA(kEast);  // (5,5) -> (6,5)
+  net->Activate(*A);
+  std::vector<uint8_t> action = BuildNetMsg(NET_MSG_BATTLE_ACTION, std::vector<uint8_t>(BATTLE_ACTION_MSG_SIZE - NET_MSG_HEADER_SIZE, 0));
+  SendNetMsgToAllPeers(action);
+  StepOnA(kEast);  // (6,5) -> (7,5)
+  net->Activate(*B);
+  // The battle opens: its pause handler stands in front of the map's.
+  ASSERT_NE(gCombatHooks.installPauseHandler, nullptr);
+  gCombatHooks.installPauseHandler();
+  std::vector<uint8_t> message;
+  ASSERT_TRUE(GetBattleNetLink().PopBattleMsg(message)) << "the battle finds its action past the first step";
+  EXPECT_EQ(message[8] | message[9] << 8, NET_MSG_BATTLE_ACTION);
+  // A window of the battle polls the queue as every modal loop does: the second step waits as well.
+  PollNetworkMessageDeferring();
+  EXPECT_EQ(gameB->heroes[kHeroA].Position(), PackPosition(5, 5, 0)) << "the map waits for the battle";
+  gCombatHooks.removePauseHandler();
+  net->DrainActive();
+  EXPECT_EQ(gameB->heroes[kHeroA].Position(), PackPosition(7, 5, 0)) << "both steps, in the order they came";
+  EXPECT_EQ(B->session.HandlerDepth(), 2u);
+}
+
+TEST_F(AdvNet, ABattleRecordWaitsForAPopupThenIsFoughtHereAndAnswered) {
+  net->Activate(*A);
+  // A computer's hero, run by machine A, attacks a wandering army; B is to fight the battle.
+  type_hero raider = game->heroes[kWaiting];
+  raider.owner = 2;
+  raider.army.kind[0] = 1;
+  raider.army.count[0] = 50;
+  type_army guards;
+  guards.kind[0] = 1;
+  guards.count[0] = 1;
+  game->players[2].resources[RESOURCE_GOLD] = 4321;
+  ASSERT_TRUE(managerA->SendBattleRecord(PackPosition(7, 7, 0), &raider, &raider.army, -1, nullptr, nullptr, &guards,
+                                         42, 1, 0, 0, 0));
+  net->Activate(*B);
+  PollNetworkMessageDeferring();
+  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 0) << "the record waits for the pop-up";
+  EXPECT_TRUE(B->sent.empty());
+  B->session.Current().Poll(false);
+  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 4321) << "fought here with the sender's purse";
+  ASSERT_EQ(B->sent.size(), 1u) << "the result goes back to the computer's machine";
+  EXPECT_EQ(B->sent[0][8] | B->sent[0][9] << 8, NET_MSG_BATTLE_RECORD);
+  net->Activate(*A);
+  EXPECT_EQ(A->session.Queued(), 1u);
 }
 
 // --- Refused messages ---------------------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/replay.h"
+#include "net/remotesession.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/soundmgr_linux.h"
@@ -261,6 +263,43 @@ TEST_F(HeroStepScreenTest, ArrowsOnTheMapAndTheMoveButton) {
   manager->ClearPath(true, true, true);
   EXPECT_FALSE(moveButtonEnabled());
   EXPECT_EQ(manager->pathShown, 0);
+}
+
+// In a network game a pop-up that holds the peers' messages keeps the map under it still: no redraw, no
+// step shown, until its loop ends; the replay of the opponents' moves draws all the same.
+TEST_F(HeroStepScreenTest, WhileAPopupHoldsThePeersMessagesTheMapAndItsStepsStayStill) {
+  VirtualClock clock;
+  type_hero& hero = Start(6, 8, 1000);
+  RemoteSession session;
+  gpRemoteSession = &session;
+  gNetworkGame = 1;
+  manager->RedrawMap(true);
+  const uint32_t origin = manager->viewOrigin.load();
+  // A pop-up's modal loop polls the session's handler, deferring what must wait.
+  PollNetworkMessageDeferring();
+  const std::vector<uint16_t> before = BackBuffer();
+  manager->viewOrigin = origin + 1;
+  manager->RedrawMap(true);
+  EXPECT_EQ(ChangedSince(before), 0) << "not drawn, even when forced";
+  uint32_t next = NO_POSITION;
+  bool stopped = false, fought = false;
+  manager->MoveSelectedHero(2, false, next, stopped, false, fought, false);
+  EXPECT_EQ(hero.Position(), PackPosition(7, 8, 0)) << "the step itself is made";
+  EXPECT_TRUE(gFrames.empty()) << "but not shown";
+  gReplayRunning = true;
+  manager->RedrawMap(true);
+  EXPECT_GT(ChangedSince(before), 0) << "the replay draws";
+  gReplayRunning = false;
+
+  // The pop-up closed: the map's own poll no longer defers.
+  session.Current().Poll(false);
+  manager->MoveSelectedHero(2, false, next, stopped, false, fought, false);
+  EXPECT_FALSE(gFrames.empty()) << "steps are shown again";
+  const std::vector<uint16_t> shown = BackBuffer();
+  manager->viewOrigin = origin;
+  manager->RedrawMap(true);
+  EXPECT_GT(ChangedSince(shown), 0);
+  gpRemoteSession = nullptr;
 }
 
 }  // namespace

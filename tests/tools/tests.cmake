@@ -27,3 +27,7 @@ set_tests_properties(Tools.EndToEndGame PROPERTIES TIMEOUT 1500)
 add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_test.sh $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
 set_tests_properties(Tools.AdvMapOpensASavedGameFromTheMainMenu PROPERTIES TIMEOUT 900)
+# A walk captured by the map tool and applied by the world tool to the same save, as another machine would.
+add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
+set_tests_properties(Tools.NetCaptureReplaysAWalkOnAnotherMachine PROPERTIES TIMEOUT 900)
