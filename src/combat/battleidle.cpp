@@ -467,7 +467,8 @@ void combatManager::PlayMarkedSpellFrames(int animation, bool reactions) {
   }
   for (int i = 0; i < frames; ++i) {
     for (type_battle_stack* s : reacting) {
-      if (i == 0 || s->group == kGroupStanding) continue;
+      if (s->group == kGroupStanding) continue;
+      // A wince that reaches its end stands again; the fallen stay on their last frame.
       const int groupFrames = s->sprite ? s->sprite->GetFrameCount(s->group) : 0;
       if (s->frame + 1 < groupFrames) {
         ++s->frame;

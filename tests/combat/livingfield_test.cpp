@@ -213,6 +213,41 @@ TEST_F(LivingField, HeroesGestureAfterStandingAndPlayEachRequestOnce) {
   EXPECT_EQ(manager->heroGroup[1], 1);
 }
 
+TEST_F(LivingField, TheSpellOverMarkedStacksWincesTheLivingAndLaysTheFallenDown) {
+  const SpellCastHooks savedCastHooks = gSpellCastHooks;
+  const CombatHooks savedCombatHooks = gCombatHooks;
+  InstallBattleEffectHooks();
+  manager->presented = true;
+  auto body = CountedSprite(66, {{2, 1}, {3, 3}, {5, 2}});
+  type_battle_stack& living = Stack(1, 0);  // on hex 100
+  type_battle_stack& fallen = Add(1, 3, 5, 99);
+  type_battle_stack& apart = Stack(0, 0);   // on hex 86, outside the area
+  for (type_battle_stack* s : {&living, &fallen, &apart}) {
+    s->sprite = body.get();
+    s->group = 2;
+    s->frame = 0;
+  }
+  // As a damage spell does: the area's stacks are marked, then one of them loses every creature.
+  std::vector<type_battle_stack*> area;
+  manager->CollectStacksInRadius(100, 1, true, area);
+  EXPECT_EQ(area.size(), 2u);
+  fallen.TakeDamage(1000);
+  EXPECT_EQ(fallen.count, 0);
+  manager->PlaySpellOnMarked(20, true);
+  EXPECT_EQ(living.group, 2) << "the wince ran to its end and the stack stands again";
+  EXPECT_EQ(living.frame, 0);
+  EXPECT_FALSE(living.IsGone());
+  EXPECT_TRUE(fallen.IsGone()) << "a marked stack with no creatures left dies";
+  EXPECT_EQ(fallen.frame, 1) << "on the last frame of its death";
+  EXPECT_EQ(apart.group, 2);
+  EXPECT_FALSE(apart.IsGone());
+  EXPECT_EQ(living.hitMarker, 0);
+  for (type_battle_stack* s : {&living, &fallen, &apart}) s->sprite = nullptr;
+  manager->presented = false;
+  gSpellCastHooks = savedCastHooks;
+  gCombatHooks = savedCombatHooks;
+}
+
 TEST(EffectPlacement, ByTheAnimationsPlacementKind) {
   struct Case {
     int kind;
