@@ -7,13 +7,18 @@
 // battle plays no effect and waits for nothing.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
 #include "combat/battledraw.h"
+#include "combat/battleheroes.h"
 #include "combat/combatmgr.h"
 #include "combat/spell.h"
+#include "combat/spellcast.h"
 #include "combat/spelleffects.h"
 #include "game/game.h"
 #include "platform/ticks.h"
@@ -31,8 +36,8 @@ constexpr uint32_t kEffectFrameMs = 100;
 constexpr int kLastAnimation = SPELL_ANIM_COUNT - 1;
 constexpr uint32_t kBlendedBit = 0x100;
 
-enum : int { kGroupStanding = 2, kGroupIdle = 1, kGroupWince = 3 };
-enum : int { kHeroStanding = 0, kHeroGesture = 1, kHeroRequestA = 2, kHeroRequestB = 3 };
+enum : int { kGroupStanding = 2, kGroupIdle = 1, kGroupWince = 3, kGroupDeath = 5 };
+enum : int { kHeroStanding = 0, kHeroGesture = 1, kHeroRequestA = 2, kHeroRequestB = 3, kHeroCasting = 4 };
 
 // Whether tick a lies after tick b; the counter wraps after 49 days.
 bool After(uint32_t a, uint32_t b) {
@@ -331,11 +336,181 @@ void PlaySpellAnimationAt(int animation, int hex, int frameMs) {
     gpCombatManager->PlayEffectAtHex(animation, hex, false, static_cast<uint32_t>(std::max(0, frameMs)));
 }
 
+
+// --- casting's steps on the screen ---------------------------------------------------------------
+
+// The samples a cast started and may still await: a few at a time, the oldest stopped when a new one
+// needs its place.
+struct CastSample {
+  std::string name;
+  sample* s = nullptr;
+  int channel = -1;
+};
+CastSample gCastSamples[4];
+
+void ReleaseCastSample(CastSample& slot) {
+  if (slot.s) StopSample(slot.s, slot.channel);
+  slot = {};
+}
+
+void PlayCastSample(const char* name, bool wait) {
+  if (!name || !*name) return;
+  int channel = -1;
+  if (wait) {
+    sample* s = PlaySampleNamed(name, &channel);
+    if (s) WaitForSample(-1, s, channel);
+    return;
+  }
+  // A cast's sounds play in group 2; the ones awaited later are kept until then.
+  sample* s = PlaySampleNamedTimed(-1, name, &channel);
+  if (!s) return;
+  CastSample* place = nullptr;
+  for (CastSample& slot : gCastSamples) {
+    if (!slot.s) {
+      place = &slot;
+      break;
+    }
+  }
+  if (!place) {
+    ReleaseCastSample(gCastSamples[0]);
+    std::rotate(std::begin(gCastSamples), std::begin(gCastSamples) + 1, std::end(gCastSamples));
+    place = &gCastSamples[std::size(gCastSamples) - 1];
+  }
+  *place = {name, s, channel};
+}
+
+void AwaitCastSample(const char* name) {
+  if (!name) return;
+  for (auto it = std::rbegin(gCastSamples); it != std::rend(gCastSamples); ++it) {
+    if (!it->s || it->name != name) continue;
+    WaitForSample(-1, it->s, it->channel);
+    *it = {};
+    return;
+  }
+}
+
+void PlayEffectOverStack(int animation, type_battle_stack& stack, int frameMs, bool reaction) {
+  if (type_battle_stack* s = ManagersStack(stack))
+    gpCombatManager->PlayEffectOnStack(animation, *s, static_cast<uint32_t>(std::max(0, frameMs)), reaction);
+}
+
+void PlayEffectOnHex(int animation, int hex, bool keep) {
+  if (gpCombatManager) gpCombatManager->PlayEffectAtHex(animation, hex, keep);
+}
+
+void PlayOnMarked(int animation, bool reactions) {
+  if (gpCombatManager) gpCombatManager->PlayMarkedSpellFrames(animation, reactions);
+}
+
+void HeroCastAnimation(int side, bool begin) {
+  if (gpCombatManager) gpCombatManager->PlayHeroCastFrames(side, begin);
+}
+
+void TurnHighlight(bool on) {
+  if (gpCombatManager) gpCombatManager->ShowTurnHighlight(on);
+}
+
 }  // namespace
+
+void ReleaseCastSamples() {
+  for (CastSample& slot : gCastSamples) ReleaseCastSample(slot);
+}
+
+void combatManager::PlayHeroCastFrames(int side, bool begin) {
+  if (side < 0 || side >= BATTLE_SIDES || !heroes[side] || !IsScreenShown()) return;
+  CSprite* sprite = heroSprites[side];
+  const int frames = sprite ? sprite->GetFrameCount(kHeroCasting) : 0;
+  // A figure without a casting group keeps its pose rather than vanish while the spell plays.
+  if (frames <= 0) return;
+  const type_battle_hero_art* art = GetBattleHeroArt(*heroes[side]);
+  const int start = std::clamp(art ? static_cast<int>(art->castStartFrames) : 0, 0, frames);
+  animationRunning = 1;
+  auto show = [&](int frame) {
+    ResetRedrawArea();
+    otherChanged[side] = 1;
+    // The area is the old frame's and the new one's together.
+    ComputeRedrawArea();
+    heroFrame[side] = frame;
+    DrawBattlefield(true, true, false, kEffectFrameMs, true, true);
+  };
+  if (begin) {
+    heroGroup[side] = kHeroCasting;
+    for (int f = 0; f < start; ++f) show(f);
+  } else if (heroGroup[side] == kHeroCasting) {
+    for (int f = start; f < frames; ++f) show(f);
+    heroGroup[side] = kHeroStanding;
+    heroStandingSince[side] = vorlix_getTicks();
+    show(0);
+  }
+  animationRunning = 0;
+}
+
+void combatManager::PlayMarkedSpellFrames(int animation, bool reactions) {
+  if (IsBattleHidden()) return;
+  animationRunning = 1;
+  CSprite* effect = NamedAnimation(animation) ? LoadSpellAnimation(animation) : nullptr;
+  const int effectFrames = effect ? effect->GetFrameCount(0) : 0;
+  std::vector<type_battle_stack*> reacting;
+  int frames = effectFrames;
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    for (int slot = 0; slot < BATTLE_ARMY_SLOTS; ++slot) {
+      type_battle_stack& s = stacks[side][slot];
+      if (s.kind < 0 || !hitMarks[side][slot]) continue;
+      if (effect) s.hitMarker = 1;
+      if (!reactions || s.layerState == 3) continue;
+      s.group = s.count > 0 ? kGroupWince : kGroupDeath;
+      s.frame = 0;
+      s.PlaySound(s.count > 0 ? STACK_SOUND_WINCE : STACK_SOUND_KILL);
+      reacting.push_back(&s);
+      frames = std::max(frames, s.sprite ? s.sprite->GetFrameCount(s.group) : 0);
+    }
+  }
+  for (int i = 0; i < frames; ++i) {
+    for (type_battle_stack* s : reacting) {
+      if (s->group == kGroupStanding) continue;
+      // A wince that reaches its end stands again; the fallen stay on their last frame.
+      const int groupFrames = s->sprite ? s->sprite->GetFrameCount(s->group) : 0;
+      if (s->frame + 1 < groupFrames) {
+        ++s->frame;
+      } else if (s->group == kGroupWince) {
+        s->group = kGroupStanding;
+        s->frame = 0;
+      }
+    }
+    effectFrame = i < effectFrames ? i : -1;
+    DrawBattlefield(true, false, false, kEffectFrameMs, true, true);
+  }
+  effectFrame = -1;
+  animationRunning = 0;
+}
+
+void combatManager::ShowTurnHighlight(bool on) {
+  if (!IsScreenShown()) return;
+  type_battle_stack* active = GetActiveStack();
+  if (!on) {
+    currentHexMarker = -1;
+    DropHoverHighlight(false);
+    DrawBattlefield(true, false, false, 0, true, false);
+    return;
+  }
+  currentHexMarker = active && !active->IsGone() ? active->hex : -1;
+  if (currentHexMarker >= 0) {
+    HighlightActiveStack();
+  } else {
+    DrawBattlefield(true, false, false, 0, true, false);
+  }
+}
 
 void InstallBattleEffectHooks() {
   gCombatHooks.playStackEffect = PlayStackEffect;
   if (!gSpellEffectHooks.playEffect) gSpellEffectHooks.playEffect = PlayEffectWithSound;
   if (!gBattleAnimationHooks.playSpellAnimationAt)
     gBattleAnimationHooks.playSpellAnimationAt = PlaySpellAnimationAt;
+  gSpellCastHooks.playEffectOnStack = PlayEffectOverStack;
+  gSpellCastHooks.playEffectAtHex = PlayEffectOnHex;
+  gSpellCastHooks.playSpellOnMarked = PlayOnMarked;
+  gSpellCastHooks.heroCastAnimation = HeroCastAnimation;
+  gSpellCastHooks.playSample = PlayCastSample;
+  gSpellCastHooks.awaitSample = AwaitCastSample;
+  gSpellCastHooks.turnHighlight = TurnHighlight;
 }

@@ -97,6 +97,12 @@ void PlaySample(const char* name, bool wait) {
     gSpellCastHooks.playSample(name, wait);
 }
 
+// Waits for a sample started before without waiting.
+void AwaitSample(const char* name) {
+  if (gpCombatManager && gpCombatManager->presented && gSpellCastHooks.awaitSample)
+    gSpellCastHooks.awaitSample(name);
+}
+
 void Log(const std::string& text) {
   if (!text.empty() && gCombatHooks.addLogText) gCombatHooks.addLogText(text.c_str());
 }
@@ -318,6 +324,8 @@ void ManaDrain(combatManager& m, int side, int32_t cost) {
     gSpellCastHooks.playEffectAtHex(kAnimationDrainFrom, side == 0 ? 0 : 16, false);
     PlaySample("MagChFil.wav", false);
     gSpellCastHooks.playEffectAtHex(kAnimationDrainTo, side == 0 ? 16 : 0, false);
+    AwaitSample("MagChDrn.wav");
+    AwaitSample("MagChFil.wav");
   }
 }
 
@@ -454,7 +462,7 @@ void combatManager::ShowSpellResisted(type_battle_stack& stack) {
   Log(FormatGeneralText(kTextResisted,
                         {stack.GetName(), GeneralText(stack.count == 1 ? kTextCreature : kTextCreatures)}));
   PlayOnStack(kAnimationResisted, stack, false);
-  PlaySample("MagicRes.wav", true);
+  AwaitSample("MagicRes.wav");
 }
 
 void combatManager::ApplyEffectToAll(const type_hero* hero, int spell, int skillLevel, int power, int side,

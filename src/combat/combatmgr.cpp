@@ -419,6 +419,7 @@ CSprite* combatManager::LoadSpellAnimation(int index) {
 
 void combatManager::ReleaseBattleArt() {
   ReleaseGridCells();
+  ReleaseCastSamples();
   ::ReleaseSpellAnimation();
   spellAnimation = nullptr;
   spellAnimationIndex = -1;

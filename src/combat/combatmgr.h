@@ -116,6 +116,8 @@ void CreateCombatScreenBuffers();
 // The combat screen's effect players in the battle's hooks: effects over a stack (with or without a
 // sample) and spell animations at a hex, where nothing else plays them.
 void InstallBattleEffectHooks();
+// Stops and lets go the samples a cast started and nobody awaited (the battle's art is released).
+void ReleaseCastSamples();
 
 // Rows of a cell saved under a cursor highlight at a cell y: 52, fewer near the battlefield's bottom.
 int HighlightSaveRows(int cellY);
@@ -431,6 +433,13 @@ class combatManager : public baseManager {
   void PlayStackEffectWithSample(type_battle_stack& stack, int animation, const char* sampleName);
   // The frame of the effect being played drawn over a stack whose hit marker is set (the stack drawing).
   void DrawEffectOverStack(const type_battle_stack& stack, int x, int y);
+  // A cast on the screen: the side's hero plays its casting group (group 4) to the table's start-of-cast
+  // frame (begin) or from there to its end and back to standing; the spell animation over every
+  // hit-marked stack, with or without their winces and deaths; the active stack's turn highlight off or
+  // back. A figure without a casting group keeps its pose.
+  void PlayHeroCastFrames(int side, bool begin);
+  void PlayMarkedSpellFrames(int animation, bool reactions);
+  void ShowTurnHighlight(bool on);
   // One beam drawn to its end (battlebeam.h); finishing: the cursor is hidden meanwhile, the battlefield
   // redrawn after and the acting stack's group played to its end.
   void PlayBeamEffect(bool finishing, int fromX, int fromY, int toX, int toY, int fromWidth, int toWidth, int32_t kind,

@@ -36,8 +36,10 @@ struct SpellCastHooks {
   void (*playSpellOnMarked)(int animation, bool reactions) = nullptr;
   // The casting hero's animation: its first frames (begin) or the rest of them (end).
   void (*heroCastAnimation)(int side, bool begin) = nullptr;
-  // A sample by name, waited for or not.
+  // A sample by name, waited for or not; one not waited for can be awaited later by its name (the
+  // resisted spell's and the mana drain's samples sound over their animations).
   void (*playSample)(const char* name, bool wait) = nullptr;
+  void (*awaitSample)(const char* name) = nullptr;
   // The disruptor's missile from the caster to the target.
   void (*flyDisruptor)(int side, const type_battle_stack& target) = nullptr;
   // The active stack's turn highlight off (false) or back (true).

@@ -5,12 +5,14 @@
 // length) and the shading map of where a stack can go, the grid's redraw rules and the highlight's
 // key and size; and on the sample screen: the grid's edge columns, the shading and a highlight given
 // back exactly, an effect kept until the next draw, beams left on the screen until the field is
-// redrawn. Pictures are saved when ARDENT_SHOT_DIR is set.
+// redrawn, and a hero's cast in its order (turn highlight off, the hero raising its staff, the spell
+// over the stacks it reached, the cast's end, the highlight back). Pictures are saved when ARDENT_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "adventure/searcharray.h"
@@ -18,14 +20,19 @@
 #include "combat/battleactions.h"
 #include "combat/battlebeam.h"
 #include "combat/battledraw.h"
+#include "combat/battleheroes.h"
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
 #include "combat/spell.h"
+#include "combat/spellcast.h"
 #include "game/game.h"
+#include "game/hero.h"
+#include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/sdlgraph.h"
 #include "shell/preferences.h"
+#include "shell/shellhooks.h"
 #include "support/combat_fixture.h"
 #include "support/sample_screen.h"
 #include "support/spell_battle_fixture.h"
@@ -204,6 +211,41 @@ TEST_F(LivingField, HeroesGestureAfterStandingAndPlayEachRequestOnce) {
   clock_.Advance(4501);
   manager->AnimateIdle();
   EXPECT_EQ(manager->heroGroup[1], 1);
+}
+
+TEST_F(LivingField, TheSpellOverMarkedStacksWincesTheLivingAndLaysTheFallenDown) {
+  const SpellCastHooks savedCastHooks = gSpellCastHooks;
+  const CombatHooks savedCombatHooks = gCombatHooks;
+  InstallBattleEffectHooks();
+  manager->presented = true;
+  auto body = CountedSprite(66, {{2, 1}, {3, 3}, {5, 2}});
+  type_battle_stack& living = Stack(1, 0);  // on hex 100
+  type_battle_stack& fallen = Add(1, 3, 5, 99);
+  type_battle_stack& apart = Stack(0, 0);   // on hex 86, outside the area
+  for (type_battle_stack* s : {&living, &fallen, &apart}) {
+    s->sprite = body.get();
+    s->group = 2;
+    s->frame = 0;
+  }
+  // As a damage spell does: the area's stacks are marked, then one of them loses every creature.
+  std::vector<type_battle_stack*> area;
+  manager->CollectStacksInRadius(100, 1, true, area);
+  EXPECT_EQ(area.size(), 2u);
+  fallen.TakeDamage(1000);
+  EXPECT_EQ(fallen.count, 0);
+  manager->PlaySpellOnMarked(20, true);
+  EXPECT_EQ(living.group, 2) << "the wince ran to its end and the stack stands again";
+  EXPECT_EQ(living.frame, 0);
+  EXPECT_FALSE(living.IsGone());
+  EXPECT_TRUE(fallen.IsGone()) << "a marked stack with no creatures left dies";
+  EXPECT_EQ(fallen.frame, 1) << "on the last frame of its death";
+  EXPECT_EQ(apart.group, 2);
+  EXPECT_FALSE(apart.IsGone());
+  EXPECT_EQ(living.hitMarker, 0);
+  for (type_battle_stack* s : {&living, &fallen, &apart}) s->sprite = nullptr;
+  manager->presented = false;
+  gSpellCastHooks = savedCastHooks;
+  gCombatHooks = savedCombatHooks;
 }
 
 TEST(EffectPlacement, ByTheAnimationsPlacementKind) {
@@ -558,6 +600,158 @@ TEST_F(LivingScreen, ABeamStaysDrawnUntilTheFieldIsRedrawn) {
       << "the middle of the 5-pixel start of a white beam";
   manager->DrawBattlefield(true, false, false, 0, true, false);
   EXPECT_EQ(FieldPixel(300, 200), plain);
+}
+
+// What the screen showed at each wait of a cast: the caster's pose, the effect frame over the marked
+// stacks and the turn highlight.
+struct CastFrame {
+  int heroGroup, heroFrame, effectFrame, marker;
+};
+
+struct CastRecorder {
+  static CastRecorder*& Current() {
+    static CastRecorder* current = nullptr;
+    return current;
+  }
+  // Every battlefield drawing runs the idle tick: what it drew is recorded there.
+  static void Idle() {
+    CastRecorder* r = Current();
+    const combatManager& m = *r->manager;
+    const CastFrame now{m.heroGroup[0], m.heroFrame[0], m.effectFrame, m.currentHexMarker};
+    if (r->frames.empty() || r->frames.back().heroGroup != now.heroGroup ||
+        r->frames.back().heroFrame != now.heroFrame || r->frames.back().effectFrame != now.effectFrame ||
+        r->frames.back().marker != now.marker)
+      r->frames.push_back(now);
+    if (r->idleBefore) r->idleBefore();
+  }
+  // A frame's wait comes once it is drawn: the pictures are taken there.
+  static void Sleep(uint32_t milliseconds) {
+    CastRecorder* r = Current();
+    const combatManager& m = *r->manager;
+    if (m.heroGroup[0] == 4 && m.heroFrame[0] == 3 && m.effectFrame < 0 && !r->raisedShot) {
+      r->raisedShot = true;
+      SaveScreenShotWhenAsked("battle_cast_hero_raises_staff");
+    }
+    if (m.effectFrame == 1 && !r->effectShot) {
+      r->effectShot = true;
+      r->overStack = Region(r->probeX, r->probeY);
+      SaveScreenShotWhenAsked("battle_cast_spell_over_marked");
+    }
+    r->clock->Advance(milliseconds);
+  }
+  // The screen's pixels from 60 left of a point to 60 right of it, 120 above it to the point.
+  static std::vector<uint16_t> Region(int x, int y) {
+    std::vector<uint16_t> pixels;
+    for (int py = std::max(0, y - 120); py <= y; ++py)
+      for (int px = x - 60; px <= x + 60; ++px) pixels.push_back(gpWindowManager->screenBitmap->Pixel(px, py));
+    return pixels;
+  }
+  combatManager* manager = nullptr;
+  VirtualClock* clock = nullptr;
+  void (*idleBefore)() = nullptr;
+  std::vector<CastFrame> frames;
+  bool raisedShot = false, effectShot = false;
+  int probeX = 0, probeY = 0;
+  std::vector<uint16_t> overStack;
+};
+
+TEST_F(LivingScreen, AHeroCastPlaysTheCasterTheSpellOverTheStacksAndTheTurnHighlightInOrder) {
+  const SpellCastHooks savedCastHooks = gSpellCastHooks;
+  const CombatHooks savedCombatHooks = gCombatHooks;
+  auto savedSpells = std::make_unique<type_spell[]>(SPELL_TABLE_SIZE);
+  std::copy(gSpellTable, gSpellTable + SPELL_TABLE_SIZE, savedSpells.get());
+  ASSERT_TRUE(LoadBattleHeroArt());
+  InstallBattleEffectHooks();
+  constexpr int kBless = 41;
+  gSpellTable[kBless].level = 1;
+  // Bless passes over creatures that deal no damage.
+  for (int kind : {2, 6, 14}) gCreatureTable[kind].damageHigh = 2;
+  type_hero caster, enemy;
+  caster.id = 0;
+  caster.heroClass = 0;
+  caster.worn[17].id = 0;  // the spell book
+  caster.spellPoints = 20;
+  enemy.id = 1;
+  enemy.heroClass = 1;
+  manager->heroes[0] = &caster;
+  manager->heroes[1] = &enemy;
+  manager->magicPlains = 1;  // expert everywhere: bless reaches every stack of the side
+  type_battle_stack& first = Place(0, 0, 6, 57, 12);
+  Place(0, 1, 2, 91, 8);
+  Place(1, 0, 14, 60, 9);
+  manager->LoadBattleArt();
+  ASSERT_NE(manager->heroSprites[0], nullptr) << "the sample set has the hero figures";
+  ASSERT_GT(manager->heroSprites[0]->GetFrameCount(4), 4) << "and their casting group";
+  manager->sideToAct = manager->activeSide = 0;
+  manager->activeSlot = 0;
+  manager->currentHexMarker = first.hex;
+  Open();
+  CastRecorder recorder;
+  recorder.manager = manager.get();
+  recorder.clock = &clock_;
+  recorder.probeX = (vorlix_getEnlargedWidth() - 800) / 2 + manager->hexes[57].x;
+  recorder.probeY = manager->hexes[57].y;
+  recorder.idleBefore = gShellHooks.idleTick;
+  CastRecorder::Current() = &recorder;
+  vorlix_setSleepFunction(CastRecorder::Sleep);
+  gShellHooks.idleTick = CastRecorder::Idle;
+  CastSpell(kBless, -1, false, -1, 0, 0);
+  gShellHooks.idleTick = recorder.idleBefore;
+  vorlix_setSleepFunction(nullptr);
+  CastRecorder::Current() = nullptr;
+  SaveScreenShotWhenAsked("battle_cast_over");
+  const std::vector<uint16_t> after = CastRecorder::Region(recorder.probeX, recorder.probeY);
+
+  EXPECT_EQ(caster.spellPoints, 20 - caster.GetSpellCost(kBless, nullptr, true));
+  EXPECT_TRUE(first.HasEffect(kBless));
+  // The order: the staff rises over the table's four start frames, the spell plays over the marked
+  // stacks while the staff stays up, then the rest of the casting group, the figure standing again.
+  std::vector<CastFrame> rising, during, ending;
+  for (const CastFrame& f : recorder.frames) {
+    if (f.effectFrame >= 0) {
+      during.push_back(f);
+    } else if (during.empty()) {
+      rising.push_back(f);
+    } else {
+      ending.push_back(f);
+    }
+  }
+  std::string seen;
+  for (const CastFrame& f : recorder.frames)
+    seen += "(" + std::to_string(f.heroGroup) + " " + std::to_string(f.heroFrame) + " " +
+            std::to_string(f.effectFrame) + " " + std::to_string(f.marker) + ")";
+  SCOPED_TRACE(seen);
+  ASSERT_EQ(rising.size(), 5u) << "the highlight's removal, then four frames of the staff";
+  EXPECT_EQ(rising[0].heroGroup, 0);
+  rising.erase(rising.begin());
+  for (size_t i = 0; i < rising.size(); ++i) {
+    EXPECT_EQ(rising[i].heroGroup, 4);
+    EXPECT_EQ(rising[i].heroFrame, static_cast<int>(i));
+    EXPECT_EQ(rising[i].marker, -1) << "the turn highlight is off while the spell plays";
+  }
+  const int effectFrames = manager->spellAnimation ? manager->spellAnimation->GetFrameCount(0) : 0;
+  ASSERT_EQ(during.size(), static_cast<size_t>(effectFrames));
+  for (size_t i = 0; i < during.size(); ++i) {
+    EXPECT_EQ(during[i].effectFrame, static_cast<int>(i));
+    EXPECT_EQ(during[i].heroFrame, 3);
+  }
+  ASSERT_GE(ending.size(), 2u);
+  EXPECT_EQ(ending[0].heroFrame, 4);
+  EXPECT_EQ(ending[1].heroFrame, 5);
+  EXPECT_EQ(manager->heroGroup[0], 0);
+  EXPECT_EQ(manager->heroFrame[0], 0);
+  EXPECT_EQ(manager->currentHexMarker, first.hex) << "the highlight comes back";
+  EXPECT_EQ(first.hitMarker, 0);
+  ASSERT_EQ(recorder.overStack.size(), after.size());
+  int changed = 0;
+  for (size_t i = 0; i < after.size(); ++i) changed += recorder.overStack[i] != after[i] ? 1 : 0;
+  EXPECT_GT(changed, 100) << "the spell's ring was drawn over the blessed stack, and went with the cast";
+
+  CastRecorder::Current() = nullptr;
+  manager->heroes[0] = manager->heroes[1] = nullptr;
+  std::copy(savedSpells.get(), savedSpells.get() + SPELL_TABLE_SIZE, gSpellTable);
+  gSpellCastHooks = savedCastHooks;
+  gCombatHooks = savedCombatHooks;
 }
 
 }  // namespace

@@ -241,6 +241,46 @@ SampleSprite Effect(const char* name, uint8_t ramp) {
   return Sprite(name, 64, 64, 64, {group});
 }
 
+// A hero's battle figure of a class and sex, facing right in its full frame (drawn at the field's top
+// corner): a robed figure with a staff. It stands (group 0), gestures (1), plays the two event poses (2,
+// 3) and casts (4): the staff rises over the first four frames, which the cast shows before the spell,
+// and a spark flares at its tip over the last two.
+SampleSprite HeroFigure(int heroClass, int sex) {
+  const std::string prefix = std::string("CH") + static_cast<char>('0' + heroClass / 10) +
+                             static_cast<char>('0' + heroClass % 10) + (sex ? 'F' : 'M');
+  const std::string name = prefix + ".def";
+  const uint8_t robe = heroClass % 2 == 0 ? ART_BLUE : ART_PURPLE;
+  constexpr int kFullW = 150, kFullH = 175, kW = 44, kH = 104;
+  auto pose = [&](int raise, bool spark) {
+    Canvas8 c(kW, kH);
+    c.Fill(6, 30, 26, 70, ArtShade(robe, 12));
+    c.Fill(8, 32, 22, 66, ArtShade(robe, sex ? 20 : 16));
+    c.Fill(12, 14, 14, 16, ArtShade(ART_SAND, 22));  // the head
+    const int top = 24 - raise;
+    c.Fill(34, top, 3, 70 - top, ArtShade(ART_BROWN, 18));  // the staff
+    c.Fill(28, top + 16, 8, 4, ArtShade(ART_SAND, 20));     // the hand
+    if (spark) c.Fill(31, std::max(0, top - 8), 9, 9, ArtShade(ART_GOLD, 30));
+    return c;
+  };
+  struct Pose {
+    uint32_t group;
+    int raise;
+    bool spark;
+  };
+  const Pose poses[] = {{0, 0, false}, {1, 4, false}, {1, 8, false}, {2, 10, false}, {3, 10, true},
+                        {4, 4, false}, {4, 9, false}, {4, 14, false}, {4, 20, false}, {4, 20, true},
+                        {4, 10, true}};
+  std::vector<DefGroupSpec> groups;
+  for (const Pose& p : poses) {
+    if (groups.empty() || groups.back().index != p.group) groups.push_back({p.group, {}});
+    DefGroupSpec& group = groups.back();
+    const std::string frame = prefix + static_cast<char>('A' + p.group) +
+                              static_cast<char>('a' + group.frames.size()) + ".pcx";
+    group.frames.push_back(Frame(frame, pose(p.raise, p.spark), kFullW, kFullH, 62, 30));
+  }
+  return Sprite(name.c_str(), 73, kFullW, kFullH, groups);
+}
+
 }  // namespace
 
 const std::vector<int>& SampleBattleCreatureKinds() {
@@ -283,6 +323,8 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
   sprites.push_back(Marks("ilcks.def", "ILCKS", 22, 12, 7, ART_GREEN));
   sprites.push_back(Marks("spellint.def", "SPINT", 48, 36, 12, ART_PURPLE));
   for (int kind : SampleBattleCreatureKinds()) sprites.push_back(Creature(kind));
+  for (int heroClass = 0; heroClass < 16; ++heroClass)
+    for (int sex = 0; sex < 2; ++sex) sprites.push_back(HeroFigure(heroClass, sex));
   std::vector<std::string> obstacleNames;
   for (int kind = 0; kind < OBSTACLE_KIND_COUNT; ++kind) {
     const std::string name = gObstacleKinds[kind].sprite;

@@ -6,8 +6,9 @@
 // and the sample shooters' missiles; the battle windows' pictures ("CPResult.pcx", "comopbck.pcx",
 // "CHrPop.pcx", "CCrPop.pcx", "SpellInf.pcx"), the options' buttons, check boxes and volume levels and the
 // panels' morale, luck and spell-effect icons; the grid and shade cells "ccellgrd.pcx" and "ccellshd.pcx",
-// and every spell animation of the spells' animation table (the effects of morale, the mana drain and
-// first aid among them). The banners are player-colour sprites (a sheet per colour) and are
+// every spell animation of the spells' animation table (the effects of morale, the mana drain and
+// first aid among them), and a battle figure for every hero class and sex ("CH00M.def" .. "CH15F.def",
+// with the casting group). The banners are player-colour sprites (a sheet per colour) and are
 // not in the set. Their sheets come with the other sample sprites and bitmaps.
 #pragma once
 
