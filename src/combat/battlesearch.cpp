@@ -254,6 +254,8 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   };
   // Marking an enemy stack may write its cells' costs.
   auto markStack = [&](int h, int cost) {
+    // Blocked and edge hexes mostly hold nobody: nothing to mark there.
+    if (!IsHexOnField(h) || manager.hexes[h].occupantSide < 0) return false;
     const bool hit = MarkStackHexes(h, cost, side, target);
     if (const type_battle_stack* other = manager.hexes[h].GetStack()) {
       resync(other->hex);
