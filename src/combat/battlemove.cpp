@@ -113,8 +113,28 @@ inline bool FitsUnshifted(const combatManager& manager, const type_battle_stack&
 void type_battle_stack::MarkStandableHexes(std::array<bool, COMBAT_HEXES>& standable) const {
   standable.fill(false);
   if (!gpCombatManager) return;
-  int second = -1;
-  for (int h = 0; h < COMBAT_HEXES; ++h) standable[static_cast<size_t>(h)] = FitsUnshifted(*gpCombatManager, *this, h, second);
+  const combatManager& manager = *gpCombatManager;
+  // Nobody stands in an edge column: only the inner columns are asked, row by row.
+  if (IsTwoHex()) {
+    int second = -1;
+    for (int row = 0; row < COMBAT_ROWS; ++row) {
+      for (int column = 1; column < COMBAT_COLUMNS - 1; ++column) {
+        const int h = row * COMBAT_COLUMNS + column;
+        standable[static_cast<size_t>(h)] = FitsUnshifted(manager, *this, h, second);
+      }
+    }
+    return;
+  }
+  // A one-hex body needs only its own hex free. The answers are gathered in a local block first: a
+  // store to the caller's bools could alias the records read next.
+  std::array<bool, COMBAT_HEXES> free{};
+  for (int row = 0; row < COMBAT_ROWS; ++row) {
+    for (int column = 1; column < COMBAT_COLUMNS - 1; ++column) {
+      const int h = row * COMBAT_COLUMNS + column;
+      free[static_cast<size_t>(h)] = FreeForStack(manager, *this, h);
+    }
+  }
+  standable = free;
 }
 
 bool type_battle_stack::CanOccupyHex(int target, bool allowShift, int* out) const {

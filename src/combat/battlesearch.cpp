@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "adventure/advmgr.h"
 #include "adventure/searcharray.h"
@@ -104,21 +105,19 @@ void searchArray::BuildStopMap(const type_battle_stack& stack) {
 
 namespace {
 
-// The queueing of one hex, inlined into the flood (it runs once a reached hex).
-inline bool QueueCell(searchArray& search, int hex, int direction, int cost, int passOver, int limit) {
+// Queues a hex whose step the caller has already checked: on the field, within the limit and the
+// ceiling, and cheaper than what its cell holds. Only the queue's own room is left to ask.
+inline bool AppendCheckedCell(searchArray& search, int hex, int direction, int cost, int passOver) {
   type_search_cell* const cells = search.cells.get();
   SearchQueue& queue = search.queue;
   size_t& combatQueueHead = search.combatQueueHead;
-  if (!IsHexOnField(hex) || cost > limit || cost > SEARCH_COST_CEILING) return false;
-  type_search_cell& cell = cells[static_cast<size_t>(hex)];
-  if (cell.Has(SEARCH_REACHED) && cell.cost <= cost) return false;
   if (queue.size() - combatQueueHead >= SEARCH_QUEUE_LIMIT) return false;
   // Built whole and stored once, so the queue's copy does not read back fields just written.
   type_search_cell entry;
   entry.position = static_cast<uint32_t>(hex);
   entry.flags = CellFlags(direction, passOver);
   entry.cost = static_cast<uint16_t>(cost);
-  cell = entry;
+  cells[static_cast<size_t>(hex)] = entry;
   // The waiting entries from the head on are sorted by cost: the cheapest is taken from the head, and a
   // new entry goes behind those of its own cost so that the one queued first is taken first. A new
   // entry is seldom cheaper than the dearest, so it is mostly appended.
@@ -134,6 +133,14 @@ inline bool QueueCell(searchArray& search, int hex, int direction, int cost, int
                                  [cost](const type_search_cell& e) { return e.cost <= cost; });
   queue.insert(at, entry);
   return true;
+}
+
+// The queueing of one hex with all its checks.
+inline bool QueueCell(searchArray& search, int hex, int direction, int cost, int passOver, int limit) {
+  if (!IsHexOnField(hex) || cost > limit || cost > SEARCH_COST_CEILING) return false;
+  const type_search_cell& cell = search.cells[static_cast<size_t>(hex)];
+  if (cell.Has(SEARCH_REACHED) && cell.cost <= cost) return false;
+  return AppendCheckedCell(search, hex, direction, cost, passOver);
 }
 
 }  // namespace
@@ -203,7 +210,8 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   path.clear();
   queue.clear();
   combatQueueHead = 0;
-  std::fill(cells.get(), cells.get() + COMBAT_HEXES, type_search_cell{});
+  // Every field of a fresh cell is zero.
+  std::memset(static_cast<void*>(cells.get()), 0, sizeof(type_search_cell) * COMBAT_HEXES);
   int bestHex = -1;
   int bestDistance = 800;
   const uint8_t* stops = obstacleMap.get();
@@ -215,24 +223,57 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   const bool twoHex = stack->IsTwoHex();
   std::array<bool, COMBAT_HEXES> standable;
   stack->MarkStandableHexes(standable);
-  std::array<uint8_t, COMBAT_HEXES> hexInfo{};
-  for (int h = 0; h < COMBAT_HEXES; ++h) {
-    uint8_t info = standable[static_cast<size_t>(h)] ? kStandable : 0;
-    if (stops[h] != 0 || (twoHex && isStop(BesideOnFacingSide(*stack, h)))) info |= kStop;
-    hexInfo[static_cast<size_t>(h)] = info;
+  std::array<uint8_t, COMBAT_HEXES> hexInfo;
+  if (twoHex) {
+    for (int h = 0; h < COMBAT_HEXES; ++h) {
+      uint8_t info = standable[static_cast<size_t>(h)] ? kStandable : 0;
+      if (stops[h] != 0 || isStop(BesideOnFacingSide(*stack, h))) info |= kStop;
+      hexInfo[static_cast<size_t>(h)] = info;
+    }
+  } else {
+    for (int h = 0; h < COMBAT_HEXES; ++h) {
+      const uint8_t info = static_cast<uint8_t>(static_cast<uint8_t>(standable[static_cast<size_t>(h)]) |
+                                                (stops[h] != 0 ? kStop : 0));
+      hexInfo[static_cast<size_t>(h)] = info;
+    }
   }
   const int stackSpeed = stack->GetSpeed();
   const bool passes = stack->Flies() || stack->Teleports();
   const bool hasTarget = IsHexOnField(target);
-  const type_search_cell* const hexCells = cells.get();
+  // A step to a hex is refused from this cost on: over the limit or the cells' ceiling, or no cheaper
+  // than the cost its cell holds once reached. One compare a step instead of reading the cell; kept
+  // equal to the cells whenever the search writes one.
+  const int refusedAbove = std::min(limit, static_cast<int>(SEARCH_COST_CEILING));
+  std::array<int, COMBAT_HEXES> refuseFrom;
+  refuseFrom.fill(refusedAbove + 1);
+  auto resync = [&](int h) {
+    if (!IsHexOnField(h)) return;
+    const type_search_cell& cell = cells[static_cast<size_t>(h)];
+    refuseFrom[static_cast<size_t>(h)] =
+        cell.Has(SEARCH_REACHED) ? std::min<int>(cell.cost, refusedAbove + 1) : refusedAbove + 1;
+  };
+  // Marking an enemy stack may write its cells' costs.
+  auto markStack = [&](int h, int cost) {
+    // Blocked and edge hexes mostly hold nobody: nothing to mark there.
+    if (!IsHexOnField(h) || manager.hexes[h].occupantSide < 0) return false;
+    const bool hit = MarkStackHexes(h, cost, side, target);
+    if (const type_battle_stack* other = manager.hexes[h].GetStack()) {
+      resync(other->hex);
+      resync(other->GetSecondHex());
+    }
+    return hit;
+  };
   QueueHex(stack->hex, stack->facing == 1 ? 1 : 4, 0, 0, limit);
+  resync(stack->hex);
   int endHex = -1;
   bool ended = false;
   while (combatQueueHead < queue.size() && !ended) {
-    const type_search_cell entry = queue[combatQueueHead++];
-    const int p = HexOf(entry);
-    const int g = entry.cost;
-    const int k = PassOverOf(entry);
+    // Only the fields the step needs are read: the queue may move its block while this hex is expanded.
+    const type_search_cell& taken = queue[combatQueueHead++];
+    const uint32_t takenPosition = taken.position;
+    const int p = HexOf(taken);
+    const int g = taken.cost;
+    const int k = PassOverOf(taken);
     if (g > limit) continue;
     if (hasTarget && k == 0) {
       const int d = GetHexDistance(p, target);
@@ -247,34 +288,38 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
       }
     }
     if (!IsHexOnField(p)) continue;
-    const bool fromStop = (hexInfo[static_cast<size_t>(p)] & kStop) != 0;
     const int16_t* around = manager.neighbours[p];
-    // What a step from here costs: into a stop hex it spends the rest of the turn. Worked out once for
-    // the six neighbours.
     const int stepCost = g + 1;
-    const int stopCost = speed > 0 ? g + speed - g % speed : stepCost;
-    const int attackCost = stops[p] != 0 && speed > 0 ? g + speed : g;
-    const bool mayAttack = attackCost <= limit && !(limit <= speed && fromStop);
     for (int i = 0; i < COMBAT_DIRECTIONS; ++i) {
       const int n = around[i];
       if (!IsHexOnField(n)) continue;
       const uint8_t info = hexInfo[static_cast<size_t>(n)];
+      // Most steps of a flood go to a hex the stack can stand on and that ends no turn: a unit step.
+      if (info == kStandable) {
+        if (stepCost >= refuseFrom[static_cast<size_t>(n)]) continue;
+        if (AppendCheckedCell(*this, n, i, stepCost, 0)) refuseFrom[static_cast<size_t>(n)] = stepCost;
+        continue;
+      }
       int m = 0;
       if (!(info & kStandable)) {
-        const int o = attackCost;
+        // Next to a hex it cannot stand on the stack may attack what stands there; from a stop hex
+        // that takes the rest of its turn.
+        const bool fromStop = (hexInfo[static_cast<size_t>(p)] & kStop) != 0;
+        const int o = stops[p] != 0 && speed > 0 ? g + speed : g;
+        const bool mayAttack = o <= limit && !(limit <= speed && fromStop);
         if (mayAttack) {
           int hit = -1;
-          if (MarkStackHexes(n, o, side, target)) {
+          if (markStack(n, o)) {
             hit = n;
           } else if (twoHex) {
             const int beside = BesideOnFacingSide(*stack, n);
-            if (beside >= 0 && MarkStackHexes(beside, o, side, target)) hit = beside;
+            if (beside >= 0 && markStack(beside, o)) hit = beside;
           }
           if (hit >= 0) {
             type_search_cell& cell = cells[static_cast<size_t>(hit)];
             cell.position = static_cast<uint32_t>(hit);
             cell.flags = (cell.flags & ~SEARCH_DIRECTION_BITS) | (static_cast<uint32_t>(i) << SEARCH_DIRECTION_SHIFT);
-            cell.predecessor = entry.position;
+            cell.predecessor = takenPosition;
             path.push_back(&cell);
             endHex = p;
             ended = true;
@@ -285,13 +330,10 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
         m = k + 1;
         if (m >= stackSpeed) continue;
       }
-      const int cost = (info & kStop) ? stopCost : stepCost;
-      // What QueueHex refuses first (over the limit, no cheaper than before) is most steps of a flood:
-      // refused here without the call.
-      if (cost > limit) continue;
-      const type_search_cell& seen = hexCells[n];
-      if (seen.Has(SEARCH_REACHED) && seen.cost <= cost) continue;
-      QueueCell(*this, n, i, cost, m, limit);
+      // A step into a stop hex spends the rest of the turn.
+      const int cost = (info & kStop) && speed > 0 ? g + speed - g % speed : stepCost;
+      if (cost >= refuseFrom[static_cast<size_t>(n)]) continue;
+      if (AppendCheckedCell(*this, n, i, cost, m)) refuseFrom[static_cast<size_t>(n)] = cost;
     }
   }
   if (!ended) {
@@ -313,12 +355,14 @@ void searchArray::MarkReachableHexes(type_battle_stack* stack, int side, int lim
     if (stack->HasEffect(EFFECT_BIND)) limit = 0;
   }
   FindCombatPath(stack, side, -1, tactics, limit, speed);
+  const bool marksFront = stack->IsTwoHex() && !stack->IsWarMachine();
+  const type_search_cell* const searched = cells.get();
   for (int h = 0; h < COMBAT_HEXES; ++h) {
-    const type_search_cell& cell = cells[static_cast<size_t>(h)];
-    if (!cell.Has(SEARCH_REACHED) || cell.cost > speed || PassOverOf(cell) != 0) continue;
+    const type_search_cell& cell = searched[h];
+    if ((cell.flags & (SEARCH_REACHED | SEARCH_PASS_OVER_BITS)) != SEARCH_REACHED || cell.cost > speed) continue;
     if (tactics && IsOutsideZone(manager, side, h)) continue;
     manager.hexes[h].reachable = 1;
-    if (!stack->IsTwoHex() || stack->IsWarMachine()) continue;
+    if (!marksFront) continue;
     const int beside = BesideOnFacingSide(*stack, h);
     if (beside < 0 || IsEdgeColumnHex(beside)) continue;
     if (tactics && IsOutsideZone(manager, side, beside)) {

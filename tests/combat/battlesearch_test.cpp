@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,216 @@ TEST_F(BattleSearch, OnObstacleFieldsTheMarksEqualABreadthFirstFlood) {
     }
   }
   EXPECT_GT(obstacles, 0);
+}
+
+// The battlefield search written plainly: the stack's own standability and stop rules asked at every
+// step, every hex queued through QueueHex. The flood precomputes and shortcuts these; it must end with
+// the same cells, marks and path.
+bool PlainFindCombatPath(searchArray& s, type_battle_stack& stack, int side, int target, bool tactics, int limit,
+                         int speed) {
+  combatManager& manager = *gpCombatManager;
+  for (type_combat_hex& record : manager.hexes) record.reachable = record.reachableFront = 0;
+  if (tactics) {
+    speed = limit = 1000;
+  } else {
+    speed = speed == -1 ? stack.GetSpeed() : speed;
+    if (speed <= 0 || stack.HasEffect(EFFECT_BIND)) limit = 0;
+  }
+  if (!s.PrepareCombatCells()) return false;
+  s.BuildStopMap(stack);
+  s.path.clear();
+  s.queue.clear();
+  s.combatQueueHead = 0;
+  std::fill(s.cells.get(), s.cells.get() + COMBAT_HEXES, type_search_cell{});
+  auto beside = [&](int h) {
+    const int b = stack.facing == 1 ? h + 1 : h - 1;
+    return IsHexOnField(h) && IsHexOnField(b) && HexRow(b) == HexRow(h) ? b : -1;
+  };
+  auto isStop = [&](int h) { return IsHexOnField(h) && s.obstacleMap[h] != 0; };
+  auto stopHex = [&](int h) { return isStop(h) || (stack.IsTwoHex() && isStop(beside(h))); };
+  const bool passes = stack.Flies() || stack.Teleports();
+  int bestHex = -1, bestDistance = 800, endHex = -1;
+  bool ended = false;
+  s.QueueHex(stack.hex, stack.facing == 1 ? 1 : 4, 0, 0, limit);
+  while (s.combatQueueHead < s.queue.size() && !ended) {
+    const type_search_cell entry = s.queue[s.combatQueueHead++];
+    const int p = static_cast<int>(entry.position & 0x3FF);
+    const int g = entry.cost;
+    const int k = static_cast<int>((entry.flags & SEARCH_PASS_OVER_BITS) >> SEARCH_PASS_OVER_SHIFT);
+    if (g > limit) continue;
+    if (IsHexOnField(target) && k == 0) {
+      const int d = GetHexDistance(p, target);
+      if (d == 0) {
+        endHex = p;
+        break;
+      }
+      if (d < bestDistance) {
+        bestHex = p;
+        bestDistance = d;
+      }
+    }
+    for (int i = 0; i < COMBAT_DIRECTIONS && !ended; ++i) {
+      const int n = manager.neighbours[p][i];
+      if (!IsHexOnField(n)) continue;
+      int m = 0;
+      int out = n;
+      if (!stack.CanOccupyHex(n, false, &out)) {
+        const int o = isStop(p) && speed > 0 ? g + speed : g;
+        if (o <= limit && !(limit <= speed && stopHex(p))) {
+          int hit = -1;
+          if (s.MarkStackHexes(n, o, side, target)) {
+            hit = n;
+          } else if (stack.IsTwoHex() && beside(n) >= 0 && s.MarkStackHexes(beside(n), o, side, target)) {
+            hit = beside(n);
+          }
+          if (hit >= 0) {
+            type_search_cell& cell = s.cells[static_cast<size_t>(hit)];
+            cell.position = static_cast<uint32_t>(hit);
+            cell.flags = (cell.flags & ~SEARCH_DIRECTION_BITS) | (static_cast<uint32_t>(i) << SEARCH_DIRECTION_SHIFT);
+            cell.predecessor = entry.position;
+            s.path.push_back(&cell);
+            endHex = p;
+            ended = true;
+            break;
+          }
+        }
+        if (!passes) continue;
+        m = k + 1;
+        if (m >= stack.GetSpeed()) continue;
+      }
+      const int cost = stopHex(n) && speed > 0 ? g + speed - g % speed : g + 1;
+      s.QueueHex(n, i, cost, m, limit);
+    }
+  }
+  if (endHex < 0) endHex = !s.path.empty() ? static_cast<int>(s.path.front()->predecessor & 0x3FF) : bestHex;
+  const bool built = s.BuildCombatPath(stack, stack.hex, endHex, target);
+  s.queue.clear();
+  s.combatQueueHead = 0;
+  return built;
+}
+
+// What the marking of reachable hexes leaves after the plain search (no shooting: the shooters' marks
+// follow the search unchanged).
+void PlainMarkReachable(searchArray& s, type_battle_stack& stack, int side, int limit) {
+  const int speed = stack.GetSpeed();
+  if (stack.HasEffect(EFFECT_BIND)) limit = 0;
+  PlainFindCombatPath(s, stack, side, -1, false, limit, speed);
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    const type_search_cell& cell = s.cells[static_cast<size_t>(h)];
+    if (!cell.Has(SEARCH_REACHED) || cell.cost > speed || (cell.flags & SEARCH_PASS_OVER_BITS) != 0) continue;
+    gpCombatManager->hexes[h].reachable = 1;
+    if (!stack.IsTwoHex() || stack.IsWarMachine()) continue;
+    const int b = stack.facing == 1 ? h + 1 : h - 1;
+    if (!IsHexOnField(b) || HexRow(b) != HexRow(h) || IsEdgeColumnHex(b)) continue;
+    gpCombatManager->hexes[b].reachableFront = 1;
+  }
+}
+
+struct SearchOutcome {
+  std::vector<uint32_t> cells;  // position, flags, predecessor and cost of each hex's cell
+  std::vector<int> marks;       // reachable and reachable-front of each hex
+  std::vector<uint32_t> path;
+  bool built = false;
+};
+
+SearchOutcome Outcome(const searchArray& s, bool built) {
+  SearchOutcome o;
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    const type_search_cell& c = s.cells[static_cast<size_t>(h)];
+    o.cells.insert(o.cells.end(), {c.position, c.flags, c.predecessor, c.cost});
+    o.marks.push_back(gpCombatManager->hexes[h].reachable + 2 * gpCombatManager->hexes[h].reachableFront);
+  }
+  for (const type_search_cell* c : s.path) o.path.push_back(c->position);
+  o.built = built;
+  return o;
+}
+
+TEST_F(BattleSearch, TheFloodEqualsThePlainSearchOnRandomFields) {
+  std::mt19937 random(4242);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  searchArray plain;
+  int attacks = 0, stops = 0, passes = 0;
+  for (int round = 0; round < 600; ++round) {
+    // A fresh field each round.
+    manager = std::make_unique<combatManager>();
+    gpCombatManager = manager.get();
+    manager->BuildNeighbourTable();
+    manager->SetupHexGeometry();
+    manager->moat = pick(3) == 0;
+    manager->secondMoatLine = static_cast<uint8_t>(pick(2));
+    manager->gateState = pick(2) ? GATE_CLOSED : GATE_OPEN;
+    std::vector<int> blocked;
+    for (int i = pick(30); i > 0; --i) blocked.push_back(pick(COMBAT_HEXES));
+    Block(blocked);
+    // Traps: the mover's side's, the other's, nobody's; seen and unseen.
+    for (int i = pick(4); i > 0; --i) {
+      const int h = pick(COMBAT_HEXES);
+      type_obstacle trap;
+      trap.ownerSide = static_cast<uint8_t>(pick(3) == 0 ? 255 : pick(2));
+      trap.visible = static_cast<uint8_t>(pick(2));
+      manager->obstacles.push_back(trap);
+      manager->hexes[h].flags |= HEX_TRAP;
+      manager->hexes[h].obstacle = static_cast<int32_t>(manager->obstacles.size() - 1);
+    }
+    const int mover = pick(3);  // walker, flyer, teleporter
+    const uint32_t flags = (mover == 1 ? CREATURE_FLIES : 0u) | (pick(3) == 0 ? CREATURE_TWO_HEX : 0u);
+    const int kind = mover == 2 ? 54 : 3;
+    const int speed = 1 + pick(12);
+    const int side = pick(2);
+    auto fits = [&](int h) {
+      return IsHexOnField(h) && h + 1 < COMBAT_HEXES && !IsEdgeColumnHex(h) && !IsEdgeColumnHex(h + 1) &&
+             !IsEdgeColumnHex(h - 1) && manager->hexes[h].occupantSide < 0 && manager->hexes[h + 1].occupantSide < 0 &&
+             manager->hexes[h - 1].occupantSide < 0;
+    };
+    int start = pick(COMBAT_HEXES);
+    while (!fits(start)) start = pick(COMBAT_HEXES);
+    for (int h : {start - 1, start, start + 1}) manager->hexes[h].flags &= ~HEX_BLOCKED;
+    type_battle_stack& stack = PlaceStack(side, 0, kind, start, speed, flags);
+    // Enemies and friends on free hexes, the first of them two hexes wide.
+    int slots[BATTLE_SIDES] = {side == 0 ? 1 : 0, side == 1 ? 1 : 0};
+    for (int i = 0, placed = 0; i < 8 && placed < 5; ++i) {
+      const int h = pick(COMBAT_HEXES);
+      if (!fits(h)) continue;
+      const int otherSide = pick(3) == 0 ? side : 1 - side;
+      PlaceStack(otherSide, slots[otherSide]++, 10 + placed, h, 3, placed == 0 ? CREATURE_TWO_HEX : 0u);
+      ++placed;
+    }
+    if (pick(8) == 0) stack.effectDuration[EFFECT_BIND] = 1;
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    // The reach of this turn, then a search toward a hex over several turns.
+    const int limit = pick(4) == 0 ? 99 : speed;
+    PlainMarkReachable(plain, stack, side, limit);
+    const SearchOutcome expected = Outcome(plain, false);
+    search.MarkReachableHexes(&stack, side, limit, false, -1);
+    ASSERT_EQ(Outcome(search, false).cells, expected.cells);
+    ASSERT_EQ(Outcome(search, false).marks, expected.marks);
+
+    // Half the searches head for a stack of the other side, the rest for any hex.
+    int target = pick(COMBAT_HEXES);
+    const int enemies = manager->stackCount[1 - side];
+    if (enemies > 0 && pick(2)) target = manager->stacks[1 - side][pick(enemies)].hex;
+    stack.targetSide = -1;
+    if (const type_battle_stack* other = manager->hexes[target].GetStack(); other && other->side != side && pick(2)) {
+      stack.targetSide = other->side;
+      stack.targetSlot = other->slot;
+    }
+    const bool plainBuilt = PlainFindCombatPath(plain, stack, side, target, false, 99, -1);
+    const SearchOutcome wanted = Outcome(plain, plainBuilt);
+    const bool built = search.FindCombatPath(&stack, side, target, false, 99, -1);
+    const SearchOutcome got = Outcome(search, built);
+    ASSERT_EQ(got.built, wanted.built);
+    ASSERT_EQ(got.cells, wanted.cells);
+    ASSERT_EQ(got.marks, wanted.marks);
+    ASSERT_EQ(got.path, wanted.path);
+    attacks += !got.path.empty() && stack.targetSide >= 0;
+    stops += manager->moat;
+    passes += mover != 0 && !blocked.empty();
+  }
+  // The rounds went through the paths that differ: attacks on a target, stop hexes, passing over.
+  EXPECT_GT(attacks, 50);
+  EXPECT_GT(stops, 100);
+  EXPECT_GT(passes, 200);
 }
 
 TEST_F(BattleSearch, ABoundStackReachesOnlyItsHexButStillMarksItsNeighbours) {
