@@ -7,6 +7,7 @@
 #include "adventure/adventuremapwindow.h"
 #include "adventure/advmgr.h"
 #include "adventure/creaturevisits.h"
+#include "adventure/rollovertext.h"
 #include "ai/aistrength.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -30,16 +31,6 @@ void WaitForRelease(heroWindow& window) {
 
 bool InAlliance(int owner, int player) {
   return gpGame && owner >= 0 && player >= 0 && gpGame->AreAllies(owner, player);
-}
-
-const type_hero* LocalSelectedHero() {
-  if (!gpGame) return nullptr;
-  const int local = gpGame->GetLocalPlayer();
-  if (!IsPlayerIndex(local)) return nullptr;
-  const type_player& player = gpGame->players[local];
-  if (player.heroCount <= 0 || player.selectedHero < 0) return nullptr;
-  const type_hero* hero = gpGame->GetHero(player.selectedHero);
-  return hero && hero->owner == local ? hero : nullptr;
 }
 
 // Places the pop-up by the placement rule, takes the drop shadow off when asked, shows it and deletes it.
@@ -96,7 +87,7 @@ MonsterQuickView EstimateMonsterQuickView(const type_map_cell& cell, uint32_t po
   MonsterQuickView view;
   view.kind = cell.subtype;
   view.count = MonsterCount(cell.objectData);
-  const type_hero* hero = LocalSelectedHero();
+  const type_hero* hero = TextSelectedHero();
   if (!hero || hero->spell2Effect == -1 || !hero->IsInVisionRange(position)) return view;
   if (!IsCreatureKind(view.kind) || view.count <= 0) return view;
   const int32_t value = gCreatureTable[view.kind].armyValue;

@@ -187,10 +187,6 @@ std::string OwnerSuffix(int owner) {
   return Formatted(" - %s", {ColourName(owner)});
 }
 
-}  // namespace
-
-namespace {
-
 // The entry cell's position of the object the cell stands for; the cell's own when it is the entry.
 bool EntryPosition(const type_map_cell& cell, uint32_t position, int& x, int& y, int& level) {
   if (cell.IsEntry()) {
