@@ -91,6 +91,7 @@ combatManager::combatManager() {
 }
 
 combatManager::~combatManager() {
+  ReleaseCountBoxFaces();
   for (Bitmap16Bit*& buffer : screenBuffers) {
     delete buffer;
     buffer = nullptr;
@@ -409,6 +410,7 @@ CSprite* combatManager::LoadSpellAnimation(int index) {
 void combatManager::ReleaseBattleArt() {
   ReleaseGridCells();
   ReleaseCastSamples();
+  ReleaseCountBoxFaces();
   ::ReleaseSpellAnimation();
   spellAnimation = nullptr;
   spellAnimationIndex = -1;
