@@ -373,18 +373,41 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
   if (m->measureOnly) return;
   Bitmap16Bit* screen = Screen();
   const int sx = FieldOffset() + boxX;
-  if (m->countBox) {
-    m->countBox->CopyClippedTo(0, 0, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, screen, sx, boxY, 0);
-  } else {
-    screen->FillRect(sx, boxY, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, 0x8410);
-    screen->FillRect(sx + 1, boxY + 1, COUNT_BOX_WIDTH - 2, COUNT_BOX_HEIGHT - 2, 0xC618);
-  }
-  screen->ColorizeRectHS(sx + 1, boxY + 1, 28, 9, CountBoxHue(*this), COUNT_BOX_SATURATION);
+  m->CountBoxFace(CountBoxHue(*this))->CopyClippedTo(0, 0, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, screen, sx, boxY, 0);
   if (font* small = ResourceManager::GetFont("tiny.fnt")) {
     char text[16];
     snprintf(text, sizeof text, "%d", countShown != -1 ? countShown : count);
     small->DrawText(text, screen, sx, boxY, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, 1, FONT_CENTRE | FONT_MIDDLE, -1);
   }
+}
+
+Bitmap16Bit* combatManager::CountBoxFace(float hue) {
+  for (int i = 0; i < COUNT_BOX_FACES; ++i) {
+    if (countBoxFaces[i] && countBoxHues[i] == hue) return countBoxFaces[i];
+  }
+  // Colouring a box costs a pass of the HD picture through the colouring program and a scratch
+  // texture: each hue is coloured once and copied from then on.
+  const int slot = nextCountBoxFace;
+  nextCountBoxFace = (slot + 1) % COUNT_BOX_FACES;
+  Bitmap16Bit*& face = countBoxFaces[slot];
+  if (!face) face = new Bitmap16Bit(COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, "combatCountBox");
+  if (countBox) {
+    countBox->CopyClippedTo(0, 0, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, face, 0, 0, 0);
+  } else {
+    face->FillRect(0, 0, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, 0x8410);
+    face->FillRect(1, 1, COUNT_BOX_WIDTH - 2, COUNT_BOX_HEIGHT - 2, 0xC618);
+  }
+  face->ColorizeRectHS(1, 1, 28, 9, hue, COUNT_BOX_SATURATION);
+  countBoxHues[slot] = hue;
+  return face;
+}
+
+void combatManager::ReleaseCountBoxFaces() {
+  for (Bitmap16Bit*& face : countBoxFaces) {
+    delete face;
+    face = nullptr;
+  }
+  nextCountBoxFace = 0;
 }
 
 void type_battle_stack::PlayAnimationGroup(int newGroup, int frames, uint32_t ownFrameTime) {

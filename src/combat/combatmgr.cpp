@@ -93,6 +93,7 @@ combatManager::combatManager() {
 }
 
 combatManager::~combatManager() {
+  ReleaseCountBoxFaces();
   for (Bitmap16Bit*& buffer : screenBuffers) {
     delete buffer;
     buffer = nullptr;
@@ -420,6 +421,7 @@ CSprite* combatManager::LoadSpellAnimation(int index) {
 void combatManager::ReleaseBattleArt() {
   ReleaseGridCells();
   ReleaseCastSamples();
+  ReleaseCountBoxFaces();
   ::ReleaseSpellAnimation();
   spellAnimation = nullptr;
   spellAnimationIndex = -1;

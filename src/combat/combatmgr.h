@@ -499,8 +499,16 @@ class combatManager : public baseManager {
   // The hex the mouse highlights and the current stack's hex marker (outline colours), -1 none.
   int32_t outlinedHex = -1;
   int32_t currentHexMarker = -1;
-  // The number box behind the count of a stack.
+  // The number box behind the count of a stack, and its faces already coloured by hue (made by the
+  // first box drawn in a hue, owned here, let go with the battle art).
   Bitmap16Bit* countBox = nullptr;
+  static constexpr int COUNT_BOX_FACES = 8;
+  Bitmap16Bit* countBoxFaces[COUNT_BOX_FACES] = {};
+  float countBoxHues[COUNT_BOX_FACES] = {};
+  int32_t nextCountBoxFace = 0;
+  void ReleaseCountBoxFaces();
+  // The box in the hue, coloured now or before.
+  Bitmap16Bit* CountBoxFace(float hue);
 
   int32_t pendingAction = 0;
   int32_t actionParameters[3] = {-1, -1, -1};
