@@ -584,7 +584,23 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
     type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
     type_search_cell* const passing = standing ? standing + layerCells : nullptr;
-    RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, c.Layer() == 0 ? standing : passing);
+    type_search_cell* const stored = c.Layer() == 0 ? standing : passing;
+    // Most neighbours were reached before at least as well: refused here with the comparison the
+    // relaxation makes, without the call. Only where nothing before that comparison can differ: no jump
+    // (its rules come first), no value map (its danger enters the key), and sums within the ceiling (a
+    // sum above it marks the limit reached).
+    if (stored && stored->Has(SEARCH_REACHED) && !c.Has(SEARCH_IN_JUMP) && valueMap.empty()) {
+      const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
+      const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + candidate.penalty + cost;
+      if (newCost >= 0 && newCost <= SEARCH_COST_CEILING && newWeighted >= 0 && newWeighted <= SEARCH_COST_CEILING) {
+        const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
+        const int64_t key = c.score;
+        if (storedKey > key || (storedKey == key && newWeighted >= stored->weightedCost)) {
+          if (!((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE))) continue;
+        }
+      }
+    }
+    RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, stored);
     if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
       Candidate over = candidate;
       over.cell.flags &= ~SEARCH_STANDABLE;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,57 @@ TEST_F(PathSearch, StopAndResumeEqualsOneSearch) {
     ASSERT_EQ(a.weightedCost, b.weightedCost);
     ASSERT_EQ(a.predecessor, b.predecessor);
     ASSERT_EQ(a.pointsLeft, b.pointsLeft);
+  }
+}
+
+// The flood refuses a neighbour whose cell already holds as good a key without calling the relaxation.
+// A value map of zeros changes no key but sends every neighbour through the relaxation: on random maps,
+// in the screen's and the computer player's modes, with and without flight, both searches must leave
+// the same cells.
+TEST_F(PathSearch, RefusingBeforeTheRelaxationChangesNoCell) {
+  std::mt19937 random(3434);
+  const char grounds[] = "......dsnwrr~#x-=:C%*?";
+  const char objects[] = "RMGgTEF";
+  for (int round = 0; round < 16; ++round) {
+    const int size = 36;
+    std::vector<std::string> picture(static_cast<size_t>(size), std::string(static_cast<size_t>(size), '.'));
+    for (std::string& row : picture)
+      for (char& c : row) c = grounds[random() % (sizeof grounds - 1)];
+    for (int i = 0; i < 12; ++i)
+      picture[random() % size][random() % size] = objects[random() % (sizeof objects - 1)];
+    picture[17][18] = '.';
+    Draw(picture);
+    type_hero& hero = PlaceAt(18, 17);
+    const int mode = static_cast<int>(random() % 5);
+    hero.flightEffect = static_cast<int32_t>(random() % 5) - 1;
+    const int32_t points = 600 + static_cast<int32_t>(random() % 1500);
+    const int32_t limit = random() % 3 == 0 ? 2500 : SEARCH_LIMIT_SCREEN;
+    SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode));
+    searchArray shortcut, full;
+    ASSERT_TRUE(full.AllocateCells());
+    ASSERT_TRUE(full.SetValueMap(std::vector<int32_t>(static_cast<size_t>(size) * size, 0)));
+    shortcut.SearchFromHero(hero, hero.Position(), NO_POSITION, limit, false, mode, points, false);
+    full.SearchFromHero(hero, hero.Position(), NO_POSITION, limit, false, mode, points, false);
+    EXPECT_EQ(shortcut.limitReached, full.limitReached);
+    ASSERT_EQ(shortcut.CellCount(), full.CellCount());
+    size_t reached = 0;
+    for (size_t n = 0; n < full.CellCount(); ++n) {
+      const type_search_cell& a = *shortcut.GetCell(n);
+      const type_search_cell& b = *full.GetCell(n);
+      SCOPED_TRACE("cell " + std::to_string(n));
+      ASSERT_EQ(a.flags, b.flags);
+      ASSERT_EQ(a.cost, b.cost);
+      ASSERT_EQ(a.weightedCost, b.weightedCost);
+      ASSERT_EQ(a.predecessor, b.predecessor);
+      ASSERT_EQ(a.pointsLeft, b.pointsLeft);
+      ASSERT_EQ(a.score, b.score);
+      reached += a.Has(SEARCH_REACHED);
+    }
+    EXPECT_GT(reached, 100u);
+    hero.flightEffect = -1;
+    Hero().LiftFromMap();
+    game->players[0].heroCount = 0;
+    game->heroes[0].owner = -1;
   }
 }
 
