@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/random.h"
+#include "combat/battleattack.h"
 #include "combat/battleheroes.h"
 #include "combat/battleresult.h"
 #include "combat/spell.h"
@@ -348,8 +349,7 @@ int combatManager::AddStack(int side, int kind, int count, int hex, uint32_t fla
   stack.creature.flags |= flags;
   if (fresh) ++stackCount[side];
   if (presented) stack.LoadResources();
-  // The cross-fade of a new stack belongs to the battlefield drawing; nothing to show while hidden.
-  (void)animate;
+  if (animate && presented && gBattleAnimationHooks.fadeInAddedStack) gBattleAnimationHooks.fadeInAddedStack(stack);
   return slot;
 }
 
@@ -476,6 +476,7 @@ int combatManager::Open(int priority) {
   waitingPass = 0;
   NextStack(false);
   if (presented) {
+    if (window && gCombatHooks.showOpenedWindow) gCombatHooks.showOpenedWindow();
     // The battle-start sample paces the screen's fade-in; with no screen nothing waits for it.
     if (startSample && window) {
       WaitForSample(-1, startSample, startChannel);
