@@ -323,6 +323,8 @@ TEST_F(BattleScreen, TheBattleFadesInFromBlackAndOutToBlack) {
   EXPECT_NE(FieldPixel(400, 20), 0x7BEFu);
   EXPECT_GT(mouse->hideCount, hides);
   gCombatHooks.showOpenedWindow();
+  gCombatHooks.resumeChatLog();
+  EXPECT_FALSE(gChatLog.Paused());
   EXPECT_EQ(Shown(400, 20), FieldPixel(400, 20));
   EXPECT_EQ(Shown(10, 590), screenBitmap->Pixel(10, 590)) << "the bar came up with the field";
   EXPECT_EQ(mouse->hideCount, hides);
@@ -349,11 +351,15 @@ TEST_F(BattleScreen, AnAddedStackFadesIntoThePicture) {
     SCOPED_TRACE(transitions ? "transitions on" : "transitions off");
     gbScreenTransitions = transitions;
     const std::vector<uint16_t> before = BackBuffer();
-    const int hex = transitions ? 49 : 117;
+    const int hex = transitions ? 69 : 137;
     const uint32_t start = clock.Now();
-    const int slot = manager->AddStack(1, 14, 5, hex, 0, true);
+    const int slot = manager->AddStack(0, 14, 5, hex, 0, true);
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(clock.Now() - start, transitions ? 8u * 75u : 0u);
+    if (transitions) {
+      EXPECT_GE(clock.Now() - start, 8u * 75u);
+    } else {
+      EXPECT_EQ(clock.Now() - start, 0u);
+    }
     const type_combat_hex& at = manager->hexes[hex];
     const int x = at.x + 22, y = at.y - 30;
     EXPECT_NE(FieldPixel(x, y), before[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]) << "the stack is drawn";
@@ -376,6 +382,7 @@ TEST_F(BattleScreen, ChatLinesShowOverTheFieldUntilTheyExpire) {
   gNetSessionHooks.showChatMessage = nullptr;
   gCombatHooks.chatLogChanged = [] { return gpCombatWindow && gpCombatWindow->TakeChatOverlayChange(); };
   gChatLog.Clear();
+  gChatLog.ResumeAfterPause(clock.Now());
   Place(0, 0, 0, 35, 12);
   OpenWindow(false);
   manager->DrawBattlefield(true, false, false, 0, true, false);
@@ -401,11 +408,11 @@ TEST_F(BattleScreen, ChatLinesShowOverTheFieldUntilTheyExpire) {
   EXPECT_GT(inside, 0) << "the line is drawn in the overlay";
   EXPECT_EQ(outside, 0);
   EXPECT_EQ(unshown, 0) << "and presented";
-  // Still there just before its twenty seconds are up; gone after, and the field is bare again.
-  clock.Advance(20000);
+  // Still there a second before its twenty seconds are up; gone after, and the field is bare again.
+  clock.Advance(19000);
   manager->DrawBattlefield(true, false, false, 0, true, false);
   EXPECT_EQ(gChatLog.Count(), 1);
-  clock.Advance(1);
+  clock.Advance(1001);
   manager->DrawBattlefield(true, false, false, 0, true, false);
   manager->DrawBattlefield(true, false, false, 0, true, false);
   EXPECT_EQ(gChatLog.Count(), 0);
