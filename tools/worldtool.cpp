@@ -903,6 +903,8 @@ std::string gShownBattleShots;
 
 void ShootRoundStart(int round) {
   if (gShownBattleShots.empty() || !gpCombatManager) return;
+  // The first round starts while the opening battle is still held black: the picture comes up first.
+  if (gpWindowManager && gpWindowManager->screenHeld) gpWindowManager->FadeScreen(0, 0, false);
   if (const type_battle_stack* active = gpCombatManager->GetActiveStack(); active && IsHexOnField(active->hex)) {
     // Where a cursor over the active stack would point: its hex and the ring around it.
     std::vector<int> area = {active->hex};

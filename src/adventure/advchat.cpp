@@ -216,7 +216,7 @@ void CAdventurMapChatEdit::SendText(const char* line, int32_t target) {
       vorlix_logMessage(3, "vorlix_cheating\n");
       unlock_achievement(CHEAT_ACHIEVEMENT);
       text = GeneralText(CHEAT_REPLACEMENT_TEXT);
-      if (gpGame) gpGame->cheatUsed = 1;
+      if (gpGame) gpGame->MarkCheatUsed();
     }
   }
   if (text == SOLO_PLAY_WORD) {

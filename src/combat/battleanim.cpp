@@ -30,6 +30,7 @@ namespace {
 constexpr int kReactionFrameMs = 100;
 constexpr int kMissileStepMs = 33;
 constexpr int kFadeMs = 150;
+constexpr int kAddedStackFadeStepMs = 75;
 constexpr int kExplosionFrameMs = 100;
 constexpr int kExplosionDamageFrame = 5;
 // A settling loop ends at the latest after this many frames, whatever the sprites say.
@@ -368,6 +369,36 @@ void FadeOutRemovedStacks() {
   }
 }
 
+void FadeInAddedStack(type_battle_stack& stack) {
+  combatManager* m = Shown();
+  if (!m || !Placed(stack)) return;
+  // Its rectangle, measured as drawn; a stack of slot 20 has no redraw mark and is measured alone.
+  m->ResetRedrawArea();
+  BattleRect area;
+  if (stack.slot >= 0 && stack.slot < BATTLE_ARMY_SLOTS) {
+    m->redrawMarks[stack.side][stack.slot] = 1;
+    m->ComputeRedrawArea();
+    area = RedrawAreaOf(*m);
+  }
+  m->ResetRedrawArea();
+  const int left = FieldOffset();
+  if (IsEmpty(area)) {
+    m->DrawBattlefield(true, false, false, 0, true, false);
+    return;
+  }
+  // The picture without the stack is still on the screen: kept, the stack drawn, then blended in.
+  if (gpWindowManager) gpWindowManager->SaveRegion(left + area.left, area.top, area.Width(), area.Height());
+  SetRedrawArea(*m, area);
+  m->DrawBattlefield(false, false, true, 0, true, false);
+  m->ResetRedrawArea();
+  if (!gpWindowManager) return;
+  if (gbScreenTransitions) {
+    gpWindowManager->CrossFadeRegion(left + area.left, area.top, area.Width(), area.Height(), kAddedStackFadeStepMs);
+  } else {
+    gpWindowManager->UpdateScreenRegion(left + area.left, area.top, area.Width(), area.Height());
+  }
+}
+
 void CatapultShot(type_battle_stack& stack, int target, int damage, const std::function<void()>& atFrameFive) {
   combatManager* m = Shown();
   if (!m || target < 0 || target >= WALL_TARGETS || !IsHexOnField(stack.hex)) return;
@@ -414,5 +445,6 @@ void InstallBattleAnimationHooks() {
   gBattleAnimationHooks.pause = Pause;
   gBattleAnimationHooks.catapultShot = CatapultShot;
   gBattleAnimationHooks.fadeOutRemovedStacks = FadeOutRemovedStacks;
+  gBattleAnimationHooks.fadeInAddedStack = FadeInAddedStack;
   gBattleAnimationHooks.drawMissileStep = DrawMissileStep;
 }

@@ -54,6 +54,8 @@ struct BattleAnimationHooks {
       nullptr;
   // The stacks that left the field without a corpse fade out of the picture.
   void (*fadeOutRemovedStacks)() = nullptr;
+  // A stack put on the field during the battle (summoned, cloned) fades into the picture.
+  void (*fadeInAddedStack)(type_battle_stack& stack) = nullptr;
   // One step of a straight or curved flight: the missile's frame at a point (mirrored flying left);
   // frame -1 for a flight of no steps (the battlefield is drawn, no missile shown).
   void (*drawMissileStep)(CSprite* sprite, int frame, int x, int y, bool mirrored) = nullptr;

@@ -26,6 +26,7 @@
 #include "shell/herowindow.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
+#include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 
@@ -237,7 +238,12 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
     // The overlay's text changed: the whole field goes up again under it.
     clipToArea = 0;
     partial = false;
-    if (!backgroundPrepared) PrepareBattlefieldBackground();
+    if (!backgroundPrepared) {
+      PrepareBattlefieldBackground();
+    } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID]; post && gpCombatWindow && gpCombatWindow->overlay) {
+      const widget& o = *gpCombatWindow->overlay;
+      post->CopyClippedTo(o.x, o.y, o.width, o.height, screen, FieldOffset() + o.x, o.y, 0);
+    }
   }
   if (restore) {
     if (!backgroundPrepared) {
@@ -295,6 +301,7 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
   }
   if (gpCombatWindow && !measureOnly) {
     // The chat-log overlay over the field.
+    gpCombatWindow->RefreshChatOverlay();
     gpCombatWindow->DrawWidgets(false, 1, 1);
     // Shown side panels stay above the field.
     RedrawShownSidePanels();

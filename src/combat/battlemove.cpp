@@ -373,9 +373,19 @@ int TurnForDestination(type_battle_stack& stack, int target) {
     const int shifted = stack.facing == 1 ? target + 1 : target - 1;
     if (IsHexOnField(shifted) && HexRow(shifted) == HexRow(target)) destination = shifted;
   }
+  // On screen the stack turns before it takes off (or vanishes); the rule is the same without it.
+  const bool shown = gpCombatManager->IsScreenShown();
+  if (shown) {
+    stack.RedrawAlone();
+    stack.PlayAnimationGroup(stack.facing == 1 ? 7 : 9, -1);
+  }
   gpCombatManager->ClearStackHexes(stack);
   stack.facing = 1 - stack.facing;
   gpCombatManager->SetStackHexes(stack, stack.hex);
+  if (shown) {
+    stack.PlayAnimationGroup(stack.facing == 0 ? 10 : 8, -1);
+    stack.PlayAnimationGroup(2, 1);
+  }
   return destination;
 }
 

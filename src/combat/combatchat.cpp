@@ -96,7 +96,7 @@ bool CheckCombatCheatCode(std::string& text) {
   vorlix_logMessage(3, "vorlix_cheating\n");
   unlock_achievement(CHEAT_ACHIEVEMENT);
   text = GeneralText(CHEAT_REPLACEMENT_TEXT);
-  if (gpGame) gpGame->cheatUsed = 1;
+  if (gpGame) gpGame->MarkCheatUsed();
   return true;
 }
 

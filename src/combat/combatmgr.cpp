@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/random.h"
-#include "combat/battledraw.h"
+#include "combat/battleattack.h"
 #include "combat/battleheroes.h"
 #include "combat/battleresult.h"
 #include "combat/spell.h"
@@ -351,17 +351,7 @@ int combatManager::AddStack(int side, int kind, int count, int hex, uint32_t fla
   stack.creature.flags |= flags;
   if (fresh) ++stackCount[side];
   if (presented) stack.LoadResources();
-  // A stack called onto the field fades in over the picture without it.
-  if (animate && IsScreenShown() && gpWindowManager) {
-    const int left = (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2;
-    gpWindowManager->SaveRegion(left, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT);
-    DrawBattlefield(false, false, false, 0, true, false);
-    if (gbScreenTransitions) {
-      gpWindowManager->CrossFadeRegion(left, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, -1);
-    } else {
-      gpWindowManager->UpdateScreenRegion(left, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT);
-    }
-  }
+  if (animate && presented && gBattleAnimationHooks.fadeInAddedStack) gBattleAnimationHooks.fadeInAddedStack(stack);
   return slot;
 }
 
@@ -490,6 +480,7 @@ int combatManager::Open(int priority) {
   waitingPass = 0;
   NextStack(false);
   if (presented) {
+    if (window && gCombatHooks.showOpenedWindow) gCombatHooks.showOpenedWindow();
     // The battle-start sample paces the screen's fade-in; with no screen nothing waits for it.
     if (startSample && window) {
       WaitForSample(-1, startSample, startChannel);

@@ -56,10 +56,12 @@ enum : int {
 struct CombatHooks {
   // Siege walls, land mines and towers of a siege (the siege's own rules).
   void (*setupSiege)() = nullptr;
-  // The combat screen of a shown battle: created with the tactics flag and added to the window manager,
-  // then drawn; removed and deleted at Close. False when it could not be made: "Out of memory!" and the
-  // orderly exit.
+  // The combat screen of a shown battle: the screen faded out with the cursor hidden, the window created
+  // with the tactics flag, added to the window manager and drawn unseen; removed and deleted at Close,
+  // after the screen has faded out. False when it could not be made: "Out of memory!" and the orderly
+  // exit. Once the first stack is picked the drawn screen fades in with the cursor back.
   bool (*openWindow)(bool tactics) = nullptr;
+  void (*showOpenedWindow)() = nullptr;
   void (*closeWindow)() = nullptr;
   // Network play: the chat log resumes after its pause, and the pause handler goes in front of the
   // session's current handler (taking its held message) at Open and out again (giving it back) at Close.

@@ -14,12 +14,15 @@
 #include "combat/spellcast.h"
 #include "game/game.h"
 #include "game/texttables.h"
+#include "net/chatlog.h"
 #include "platform/ticks.h"
 #include "render/font.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "render/bitmap16.h"
 #include "shell/border.h"
 #include "shell/button.h"
+#include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/textwidget.h"
 #include "shell/widget.h"
@@ -336,14 +339,42 @@ bool TCombatWindow::ShowBarHelp(int32_t id) {
   return true;
 }
 
+void TCombatWindow::RefreshChatOverlay() {
+  if (!overlay) return;
+  if (gChatLog.RefreshWidget(overlay, CHAT_LOG_SCREEN_LINES, vorlix_getTicks())) overlayChanged = true;
+}
+
+bool TCombatWindow::TakeChatOverlayChange() {
+  const bool changed = overlayChanged || (overlay && gChatLog.NeedsComposing(overlay));
+  overlayChanged = false;
+  return changed;
+}
+
 // --- the combat manager's screen hooks ---------------------------------------------------------------
 
 namespace {
 
+// The battle's plain cursor until the battle's input picks one for the hex under the mouse.
+constexpr int32_t kBattleCursorSet = 2;
+
 bool OpenCombatScreen(bool tactics) {
   if (!gpWindowManager) return false;
+  // The screen beneath goes to black and is held there, the cursor hidden, while the battle is drawn
+  // unseen; ShowOpenedCombatScreen brings it up.
+  gpWindowManager->FadeScreen(1, 0, true);
+  // The chat log's lines keep their time while the battle opens.
+  gChatLog.Pause(vorlix_getTicks());
   auto* window = new TCombatWindow(tactics);
   gpWindowManager->AddWindow(window, kWindowLevel);
+  if (Bitmap16Bit* screen = gpWindowManager->screenBitmap) {
+    // The picture beneath stays in the back buffer; beside the centred battle screen it must not show.
+    const int32_t width = vorlix_getEnlargedWidth();
+    const int32_t left = (width - BATTLEFIELD_WIDTH) / 2;
+    if (left > 0) {
+      screen->FillRect(0, 0, left, BATTLE_SCREEN_HEIGHT, 0);
+      screen->FillRect(left + BATTLEFIELD_WIDTH, 0, width - left - BATTLEFIELD_WIDTH, BATTLE_SCREEN_HEIGHT, 0);
+    }
+  }
   if (gpCombatManager) {
     gpCombatManager->backgroundPrepared = 0;
     gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
@@ -352,12 +383,33 @@ bool OpenCombatScreen(bool tactics) {
   return true;
 }
 
+void ShowOpenedCombatScreen() {
+  if (!gpWindowManager) return;
+  if (gpMouseManager) gpMouseManager->SetCursor(0, kBattleCursorSet, false);
+  // Fades in from black to the drawn battle, and shows the cursor hidden at the open again.
+  gpWindowManager->FadeScreen(0, 0, false);
+}
+
 void CloseCombatScreen() {
   TCombatWindow* window = gpCombatWindow;
   if (!window) return;
-  if (gpWindowManager) gpWindowManager->RemoveWindow(window);
+  if (gpWindowManager) {
+    if (gpMouseManager) gpMouseManager->HideMouseCursor();
+    gpWindowManager->FadeOut(false);
+    gpWindowManager->RemoveWindow(window);
+  }
   delete window;
   if (gpCombatManager) gpCombatManager->backgroundPrepared = 0;
+  // The screen the battle returns to draws itself again over the black; its cursor is the one it had.
+  if (gpWindowManager && gpMouseManager) gpMouseManager->ShowMouseCursor(false);
+}
+
+void ResumeChatLog() {
+  gChatLog.ResumeAfterPause(vorlix_getTicks());
+}
+
+bool ChatOverlayChanged() {
+  return gpCombatWindow && gpCombatWindow->TakeChatOverlayChange();
 }
 
 void LogText(const char* text) {
@@ -448,7 +500,10 @@ void InstallCombatScreenHooks() {
   gBattleInputHooks.castFromSpellbook = OnSpellButton;
   gCombatHooks.turnStarted = TurnStarted;
   gCombatHooks.openWindow = OpenCombatScreen;
+  gCombatHooks.showOpenedWindow = ShowOpenedCombatScreen;
   gCombatHooks.closeWindow = CloseCombatScreen;
+  gCombatHooks.resumeChatLog = ResumeChatLog;
+  gCombatHooks.chatLogChanged = ChatOverlayChanged;
   gCombatHooks.addLogText = LogText;
   gCombatHooks.logRow = LogRow;
   gCombatHooks.logDamage = LogDamage;

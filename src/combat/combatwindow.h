@@ -148,6 +148,11 @@ class TCombatWindow : public heroWindow {
   bool ShowBarHelp(int32_t id);
   // The colour the bar takes: the owner of the side to act, else the local player's.
   static int32_t BarColour();
+  // The battlefield's draw: the chat log's lines stamped and expired, and composed into the overlay when
+  // the log changed or last went to another widget (the next frame then restores the field under it).
+  void RefreshChatOverlay();
+  // Whether the overlay's text changed since the field was last restored under it; asking clears it.
+  bool TakeChatOverlayChange();
 
   CombatStatusLog log;
   type_combat_sub_window* bar = nullptr;
@@ -157,6 +162,7 @@ class TCombatWindow : public heroWindow {
   CombatSidePanels* panels = nullptr;
   CCombatChatEdit* chatLine = nullptr;
   bool chatOpen = false;
+  bool overlayChanged = false;
 };
 
 // The battle window while one exists.

@@ -124,7 +124,8 @@ void type_campaign_progress::Reset() {
   currentCampaign = 0;
   memset(cleared2, 0, sizeof cleared2);
   scenarioCount = 0;
-  memset(cleared9, 0, sizeof cleared9);
+  cheated = 0;
+  memset(cleared10, 0, sizeof cleared10);
   memset(completed, 0, sizeof completed);
   memset(daysTaken, 0, sizeof daysTaken);
   memset(scores, 0, sizeof scores);
@@ -214,7 +215,8 @@ void type_campaign_progress::Serialize(std::string& out) const {
   PutI8(out, currentCampaign);
   PutBytes(out, cleared2, sizeof cleared2);
   PutI32(out, scenarioCount);
-  PutBytes(out, cleared9, sizeof cleared9);
+  PutU8(out, cheated);
+  PutBytes(out, cleared10, sizeof cleared10);
   PutBytes(out, completed, sizeof completed);
   for (const auto& campaign : daysTaken) {
     for (int16_t days : campaign) PutI16(out, days);
@@ -242,7 +244,8 @@ bool type_campaign_progress::Deserialize(ByteReader& reader) {
                   ReadI8(reader, read->currentCampaign, "current campaign") &&
                   reader.ReadBytes(read->cleared2, sizeof read->cleared2, "cleared bytes") &&
                   reader.ReadI32(read->scenarioCount, "scenario count") &&
-                  reader.ReadBytes(read->cleared9, sizeof read->cleared9, "cleared bytes") &&
+                  reader.ReadU8(read->cheated, "cheated flag") &&
+                  reader.ReadBytes(read->cleared10, sizeof read->cleared10, "cleared bytes") &&
                   reader.ReadBytes(read->completed, sizeof read->completed, "completed flags");
   for (auto& campaign : read->daysTaken) {
     for (int16_t& days : campaign) complete = complete && reader.ReadI16(days, "days taken");

@@ -97,7 +97,10 @@ class type_campaign_progress {
   int8_t currentCampaign = 0;  // 0-based
   uint8_t cleared2[3] = {};
   int32_t scenarioCount = 0;
-  uint8_t cleared9[101] = {};
+  // A cheat code was used in some scenario of this campaign (byte 9, which nothing else uses: 0 in a
+  // record written without a cheat).
+  uint8_t cheated = 0;
+  uint8_t cleared10[100] = {};
   uint8_t completed[CAMPAIGN_COUNT][CAMPAIGN_SCENARIOS] = {};
   int16_t daysTaken[CAMPAIGN_COUNT][CAMPAIGN_SCENARIOS] = {};
   int16_t scores[CAMPAIGN_COUNT][CAMPAIGN_SCENARIOS] = {};

@@ -539,3 +539,8 @@ void ResetGameGlobalsForTests() {
   ResetNetHooksForTests();
   ResetTurnGlobalsForTests();
 }
+
+void type_game::MarkCheatUsed() {
+  cheatUsed = 1;
+  if (gInCampaign) campaign.cheated = 1;
+}

@@ -227,6 +227,9 @@ class type_game {
   // A completed campaign scenario's heroes (the strongest the scenario carries) and artifact into the
   // campaign record, before it is saved.
   void CarryOverCampaignHeroes();
+  // A cheat code took effect: the game is marked, and in a campaign the campaign too, for all its
+  // scenarios to come.
+  void MarkCheatUsed();
 
 
   // The turn sequence (turn.h). Ends the current player's turn and starts the next one's; a day change

@@ -1,8 +1,12 @@
 #include "net/netsession.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <memory>
 
 #include "game/game.h"
+#include "net/chatlog.h"
 #include "net/netmsg.h"
 #include "net/remotesession.h"
 
@@ -26,6 +30,7 @@ void RemoveLocalPlayerName(int32_t key) {
 
 void EndNetworkGame() {
   if (gNetSessionHooks.endNetworkGame) gNetSessionHooks.endNetworkGame();
+  gChatLog.Clear();
   gNetworkGame = 0;
 }
 
@@ -34,11 +39,28 @@ void QueuePlayerLeft(int32_t networkId) {
 }
 
 void ShowChatMessage(const char* text, int fromPlayer) {
-  if (gNetSessionHooks.showChatMessage) gNetSessionHooks.showChatMessage(text, fromPlayer);
+  if (gNetSessionHooks.showChatMessage) {
+    gNetSessionHooks.showChatMessage(text, fromPlayer);
+    return;
+  }
+  if (!text) return;
+  if (fromPlayer < 0 || fromPlayer >= MAX_PLAYERS) fromPlayer = 0;
+  const char* name = gpGame ? gpGame->GetPlayerName(fromPlayer) : nullptr;
+  const std::string sender = name ? name : "";
+  // "/me waves" reads as the sender waving.
+  if (std::strlen(text) >= 4 && strncasecmp(text, "/me ", 4) == 0) {
+    gChatLog.AddLine((sender + " " + (text + 4)).c_str());
+  } else {
+    gChatLog.AddLine((sender + ": " + text).c_str());
+  }
 }
 
 void PrintSystemMessage(const char* text) {
-  if (gNetSessionHooks.printSystemMessage) gNetSessionHooks.printSystemMessage(text);
+  if (gNetSessionHooks.printSystemMessage) {
+    gNetSessionHooks.printSystemMessage(text);
+    return;
+  }
+  gChatLog.PrintSystemMessage(text);
 }
 
 void ClearDroppedTurnOwner() {

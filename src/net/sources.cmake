@@ -2,6 +2,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/busycursor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chatedit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chatlog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/loopback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netmsg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netsession.cpp

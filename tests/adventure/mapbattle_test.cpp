@@ -25,12 +25,21 @@
 #include "game/position.h"
 #include "game/replay.h"
 #include "net/netmsg.h"
+#include "render/resourcemanager.h"
+#include "render/sample.h"
+#include "render/soundmgr_linux.h"
 #include "render/textresource.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
+#include "shell/preferences.h"
 #include "shell/winmgr.h"
 #include "support/battle_records.h"
+#include "support/fake_mixer.h"
 #include "support/game_fixture.h"
+#include "support/sample_data.h"
+#include "support/snd_writer.h"
+#include "support/temp_home.h"
+#include "support/wav_writer.h"
 #include "town/townhooks.h"
 
 namespace {
@@ -659,6 +668,103 @@ TEST_F(MapBattles, TheNecromancyBoxIsShownOnlyWhenTheAttackerWins) {
       EXPECT_EQ(gTimedBoxes[0].second.type, 21);
       EXPECT_EQ(gTimedBoxes[0].second.subtype, 5 * 65536 + 112);
     }
+  }
+  gpCombatManager = kept;
+}
+
+}  // namespace
+
+namespace {
+
+int gLosingSide = 0;
+
+// A beaten hero leaves the map with the kill fade's sound, except the garrison hero of the town fought
+// over, who goes without a fade.
+class LosersLeaving : public MapBattles {
+ protected:
+  void SetUp() override {
+    MapBattles::SetUp();
+    keptPrefs_ = gPrefs;
+    keptTransitions_ = gbScreenTransitions;
+    gPrefs.soundVolume = 9;
+    gbScreenTransitions = 1;
+    const std::vector<SoundFixtureEntry> sounds{{"default", ToneWav(30, 0.0)}, {"killfade", ToneWav(30, 400.0)}};
+    std::string error;
+    ASSERT_TRUE(WriteSampleFile(GetSoundArchivePath("ardent.snd"), BuildSoundArchive(sounds), error)) << error;
+    ASSERT_TRUE(OpenSoundArchives());
+    mixer_ = std::make_unique<FakeMixer>();
+    sound_ = std::make_unique<soundManager>();
+    gpSoundManager = sound_.get();
+    ASSERT_EQ(sound_->Open(-1), 0);
+  }
+  void TearDown() override {
+    sound_->Close();
+    sound_.reset();
+    gpSoundManager = nullptr;
+    ResetSoundForTests();
+    mixer_.reset();
+    CloseSoundArchives();
+    gbScreenTransitions = keptTransitions_;
+    gPrefs = keptPrefs_;
+    MapBattles::TearDown();
+  }
+  bool KillFadeSounds() const {
+    sample* fade = ResourceManager::GetSample("killfade.82M");
+    bool playing = false;
+    for (const FakeChannel& c : mixer_->channels) {
+      if (c.playing && fade && fade->channel >= 0 && mixer_->channels[fade->channel].chunk == c.chunk) playing = true;
+    }
+    ResourceManager::Release(fade);
+    return playing;
+  }
+  void Silence() {
+    for (FakeChannel& c : mixer_->channels) c.playing = false;
+  }
+
+  TempHome home_;
+  Preferences keptPrefs_{};
+  int32_t keptTransitions_ = 0;
+  std::unique_ptr<FakeMixer> mixer_;
+  std::unique_ptr<soundManager> sound_;
+};
+
+TEST_F(LosersLeaving, AGarrisonHeroBeatenInItsTownLeavesWithoutAFade) {
+  game->players[0].humanSeat = game->players[0].humanControlled = 1;
+  type_hero& attacker = PlaceHero(1, 0, 5, 5, 0);
+  attacker.army.Clear();
+  attacker.army.Add(112, 10, 0);
+  combatManager combat;
+  combatManager* kept = gpCombatManager;
+  gpCombatManager = &combat;
+  // The battle's outcome as the combat manager leaves it.
+  gMapBattleServices.runCombat = [](combatManager& m) { m.winner = gLosingSide == 1 ? 0 : 1; };
+  struct Case {
+    const char* what;
+    bool garrison;  // the defender holds the town's garrison, else it only visits
+    int losingSide;
+    bool fades;
+  };
+  const Case cases[] = {
+      {"the garrison hero beaten", true, 1, false},
+      {"a visiting hero beaten", false, 1, true},
+      {"the attacker beaten by a garrison hero", true, 0, true},
+  };
+  int id = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    type_hero& defender = PlaceHero(id, 1, 6, 5, 0);
+    defender.army.Clear();
+    defender.army.Add(113, 3, 0);
+    type_town town;
+    (c.garrison ? town.garrisonHero : town.visitingHero) = static_cast<int8_t>(id);
+    gLosingSide = c.losingSide;
+    Silence();
+    manager.BattleFromMap(defender.Position(), &attacker, &attacker.army, 1, &town, &defender, &defender.army, 4,
+                          true, false);
+    const int loserOwner = c.losingSide, loserId = c.losingSide == 0 ? 1 : id;
+    EXPECT_EQ(game->players[loserOwner].FindHero(loserId), -1) << "the loser leaves play";
+    EXPECT_EQ(KillFadeSounds(), c.fades);
+    ++id;
   }
   gpCombatManager = kept;
 }

@@ -13,14 +13,19 @@
 
 #include "combat/battleattack.h"
 #include "combat/battledraw.h"
+#include "combat/battleinput.h"
 #include "combat/combatmgr.h"
+#include "combat/spelleffects.h"
 #include "game/creature.h"
+#include "net/chatlog.h"
+#include "net/netsession.h"
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "shell/animdeadline.h"
 #include "shell/border.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
+#include "shell/winmgr.h"
 #include "support/combat_fixture.h"
 #include "support/sample_screen.h"
 #include "support/virtual_clock.h"
@@ -283,8 +288,139 @@ TEST_F(BattleScreen, AFlyerCrossesTheFieldInSegmentsAndLeavesNoTrail) {
   const std::vector<uint16_t> landed = BackBuffer();
   manager->DrawBattlefield(true, false, false, 0, true, false);
   EXPECT_EQ(ChangedSince(landed), 0) << "the flight left something on the field";
+  // Back the way it came: it turns first (one frame each of the two turning groups and of standing).
+  ASSERT_EQ(flyer.facing, 1);
+  ResetAnimationDeadline();
+  const uint32_t back = clock.Now();
+  flyer.FlyTo(5 * COMBAT_COLUMNS + 2, false);
+  EXPECT_EQ(clock.Now() - back, 16u * 40u);
+  EXPECT_EQ(flyer.facing, 0);
+  EXPECT_EQ(flyer.hex, 5 * COMBAT_COLUMNS + 2);
   gCreatureAnimTable[6].walkTime = 0;
   gCreatureAnimTable[6].flightStep = 0;
+}
+
+// A shown battle comes up out of black: the screen beneath fades out with the cursor hidden, the battle
+// is drawn unseen and then fades in with the cursor back; closing fades it to black again and leaves the
+// cursor as it was.
+TEST_F(BattleScreen, TheBattleFadesInFromBlackAndOutToBlack) {
+  VirtualClock clock;
+  const CombatHooks keptCombat = gCombatHooks;
+  const BattleAnimationHooks keptAnimations = gBattleAnimationHooks;
+  const auto keptInput = gBattleInputHooks;
+  const auto keptEffects = gSpellEffectHooks;
+  InstallCombatScreenHooks();
+  Place(0, 0, 0, 35, 12);
+  // The screen beneath, on show.
+  screenBitmap->FillRect(0, 0, 800, 600, 0x7BEF);
+  windows->UpdateScreenRegion(0, 0, 800, 600);
+  ASSERT_EQ(Shown(400, 20), 0x7BEFu);
+  const int32_t hides = mouse->hideCount;
+  const uint32_t start = clock.Now();
+  ASSERT_TRUE(gCombatHooks.openWindow(false));
+  EXPECT_GT(clock.Now(), start) << "the fade out takes its steps";
+  EXPECT_EQ(Shown(400, 20), 0u) << "drawn, not yet seen";
+  EXPECT_NE(FieldPixel(400, 20), 0x7BEFu);
+  EXPECT_GT(mouse->hideCount, hides);
+  gCombatHooks.showOpenedWindow();
+  gCombatHooks.resumeChatLog();
+  EXPECT_FALSE(gChatLog.Paused());
+  EXPECT_EQ(Shown(400, 20), FieldPixel(400, 20));
+  EXPECT_EQ(Shown(10, 590), screenBitmap->Pixel(10, 590)) << "the bar came up with the field";
+  EXPECT_EQ(mouse->hideCount, hides);
+  gCombatHooks.closeWindow();
+  EXPECT_EQ(gpCombatWindow, nullptr);
+  EXPECT_EQ(Shown(400, 20), 0u) << "the battle faded to black";
+  EXPECT_EQ(mouse->hideCount, hides);
+  gCombatHooks = keptCombat;
+  gBattleAnimationHooks = keptAnimations;
+  gBattleInputHooks = keptInput;
+  gSpellEffectHooks = keptEffects;
+}
+
+// A stack put on the field during the battle shows at once, cross-faded in eight steps of 75 ms while
+// screen transitions are on and simply presented while they are off; nothing else of the field changes.
+TEST_F(BattleScreen, AnAddedStackFadesIntoThePicture) {
+  VirtualClock clock;
+  const BattleAnimationHooks keptAnimations = gBattleAnimationHooks;
+  const int32_t keptTransitions = gbScreenTransitions;
+  InstallBattleAnimationHooks();
+  Place(0, 0, 0, 35, 12);
+  OpenWindow(false);
+  for (int transitions : {1, 0}) {
+    SCOPED_TRACE(transitions ? "transitions on" : "transitions off");
+    gbScreenTransitions = transitions;
+    const std::vector<uint16_t> before = BackBuffer();
+    const int hex = transitions ? 69 : 137;
+    const uint32_t start = clock.Now();
+    const int slot = manager->AddStack(0, 14, 5, hex, 0, true);
+    ASSERT_GE(slot, 0);
+    if (transitions) {
+      EXPECT_GE(clock.Now() - start, 8u * 75u);
+    } else {
+      EXPECT_EQ(clock.Now() - start, 0u);
+    }
+    const type_combat_hex& at = manager->hexes[hex];
+    const int x = at.x + 22, y = at.y - 30;
+    EXPECT_NE(FieldPixel(x, y), before[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]) << "the stack is drawn";
+    EXPECT_EQ(Shown(x, y), FieldPixel(x, y)) << "and shown";
+    // Only the new stack's rectangle changed: a fresh whole frame draws the same picture.
+    const std::vector<uint16_t> faded = BackBuffer();
+    manager->DrawBattlefield(true, false, false, 0, true, false);
+    EXPECT_EQ(ChangedSince(faded), 0);
+  }
+  gbScreenTransitions = keptTransitions;
+  gBattleAnimationHooks = keptAnimations;
+}
+
+// A received chat line shows over the field at once, even when only a rectangle was to be redrawn, and
+// goes twenty seconds after it first showed, the field coming back whole beneath it.
+TEST_F(BattleScreen, ChatLinesShowOverTheFieldUntilTheyExpire) {
+  VirtualClock clock;
+  const CombatHooks keptCombat = gCombatHooks;
+  const NetSessionHooks keptSession = gNetSessionHooks;
+  gNetSessionHooks.showChatMessage = nullptr;
+  gCombatHooks.chatLogChanged = [] { return gpCombatWindow && gpCombatWindow->TakeChatOverlayChange(); };
+  gChatLog.Clear();
+  gChatLog.ResumeAfterPause(clock.Now());
+  Place(0, 0, 0, 35, 12);
+  OpenWindow(false);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  const std::vector<uint16_t> bare = BackBuffer();
+  ShowChatMessage("Hold the bridge!", 1);
+  // A partial frame of no stack: the changed log sends the whole field up with the overlay.
+  manager->ResetRedrawArea();
+  manager->DrawBattlefield(true, true, false, 0, true, false);
+  SaveScreenShotWhenAsked("battle_chat_overlay");
+  const std::string text = window->overlay->text;
+  EXPECT_EQ(text.substr(text.size() - 16), "Hold the bridge!");
+  const widget& o = *window->overlay;
+  const std::vector<uint16_t> withLine = BackBuffer();
+  int inside = 0, outside = 0, unshown = 0;
+  for (int y = 0; y < 556; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const size_t i = static_cast<size_t>(y) * 800 + static_cast<size_t>(x);
+      if (bare[i] == withLine[i]) continue;
+      const bool in = x >= o.x && x < o.x + o.width && y >= o.y && y < o.y + o.height;
+      (in ? inside : outside) += 1;
+      if (Shown(x, y) != withLine[i]) ++unshown;
+    }
+  EXPECT_GT(inside, 0) << "the line is drawn in the overlay";
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(unshown, 0) << "and presented";
+  // Still there a second before its twenty seconds are up; gone after, and the field is bare again.
+  clock.Advance(19000);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(gChatLog.Count(), 1);
+  clock.Advance(1001);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(gChatLog.Count(), 0);
+  EXPECT_EQ(window->overlay->text, "");
+  EXPECT_EQ(ChangedSince(bare), 0);
+  gChatLog.Clear();
+  gNetSessionHooks = keptSession;
+  gCombatHooks = keptCombat;
 }
 
 }  // namespace

@@ -502,8 +502,18 @@ TEST_F(BattleWindows, TheBattleCodesAndWhereTheyAreNotChecked) {
   EXPECT_EQ(gChat.back().first, "ardentarcana");
   EXPECT_EQ(log.find("vorlix_cheating"), std::string::npos);
   EXPECT_FALSE(IsAchievementUnlocked(CHEAT_ACHIEVEMENT));
-  // The second code (any letter case) fells the other side's stacks; the cheat line goes out instead.
+  // The second code (any letter case) fells the other side's stacks; the cheat line goes out instead. In
+  // a campaign the campaign is marked as well as the game.
+  auto game = std::make_unique<type_game>();
+  type_game* keptGame = gpGame;
+  const int32_t keptInCampaign = gInCampaign;
+  gpGame = game.get();
+  gInCampaign = 1;
   log = send("ArdentRout");
+  EXPECT_EQ(game->cheatUsed, 1);
+  EXPECT_EQ(game->campaign.cheated, 1);
+  gpGame = keptGame;
+  gInCampaign = keptInCampaign;
   EXPECT_EQ(gChat.back().first, "Cheater!");
   EXPECT_NE(log.find("vorlix_cheating"), std::string::npos);
   EXPECT_TRUE(IsAchievementUnlocked(CHEAT_ACHIEVEMENT));

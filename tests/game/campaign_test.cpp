@@ -34,7 +34,8 @@ constexpr size_t kBlockSize = CARRIED_HEROES * HERO_IMAGE_SIZE;
 
 TEST(CampaignSavedForm, GoldenLayout) {
   std::unique_ptr<type_campaign_progress> campaign = MakeSampleCampaign();
-  campaign->cleared9[100] = 0x5A;
+  campaign->cleared10[99] = 0x5A;
+  campaign->cheated = 1;
   const std::string bytes = Saved(*campaign);
   ASSERT_EQ(bytes.size(), CAMPAIGN_SAVED_SIZE);
   EXPECT_EQ(CAMPAIGN_SAVED_SIZE, 26281u);
@@ -43,6 +44,7 @@ TEST(CampaignSavedForm, GoldenLayout) {
       {1, 1, 4, "current campaign"},
       {2, 3, 0, "cleared bytes"},
       {5, 4, 3, "scenario count"},
+      {9, 1, 1, "cheated in the campaign"},
       {109, 1, 0x5A, "last cleared byte before the results"},
       {110 + 4 * 32 + 0, 1, 1, "completed 4/0"},
       {110 + 4 * 32 + 2, 1, 0, "completed 4/2"},
@@ -143,7 +145,7 @@ TEST(CampaignScenarioTable, BuiltInValues) {
 TEST(CampaignProgress, ResetClearsEverythingAndRebuildsTheTable) {
   auto fresh = std::make_unique<type_campaign_progress>();
   std::unique_ptr<type_campaign_progress> campaign = MakeSampleCampaign();
-  campaign->cleared2[1] = campaign->cleared9[50] = campaign->cleared1390[7] = 9;
+  campaign->cleared2[1] = campaign->cleared10[50] = campaign->cheated = campaign->cleared1390[7] = 9;
   campaign->scenarios[2][2].startBlock = 0;
   campaign->scenarios[7][7].difficulty = 4;
   campaign->carriedHeroCount[0] = 3;

@@ -1,3 +1,4 @@
 list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/chatlog_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netmsg_test.cpp
 )

@@ -1,0 +1,128 @@
+#include "net/chatlog.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/game.h"
+#include "render/font.h"
+#include "shell/textwidget.h"
+
+ChatLog gChatLog;
+
+namespace {
+
+constexpr int kSystemPrefixText = 54;
+
+}  // namespace
+
+void ChatLog::Add(const char* text, bool system) {
+  const bool following = newestVisible == count - 1;
+  if (count == CHAT_LOG_LINES) {
+    At(0) = Line_{};
+    head = (head + 1) % CHAT_LOG_LINES;
+    --count;
+  }
+  Line_& line = At(count);
+  line = Line_{};
+  std::strncpy(line.text, text ? text : "", CHAT_LOG_LINE_CHARS);
+  line.system = system;
+  ++count;
+  if (following) newestVisible = count - 1;
+  changed = true;
+}
+
+void ChatLog::AddLine(const char* text) {
+  Add(text, false);
+}
+
+void ChatLog::PrintSystemMessage(const char* text) {
+  const char* prefix = GeneralText(kSystemPrefixText);
+  const std::string line = std::string(prefix ? prefix : "") + (text ? text : "");
+  Add(line.c_str(), true);
+}
+
+void ChatLog::StampLines(uint32_t now) {
+  for (int i = 0; i < count; ++i) {
+    Line_& line = At(i);
+    if (line.stamped) continue;
+    line.stamp = now;
+    line.stamped = true;
+  }
+}
+
+void ChatLog::ExpireLines(uint32_t now) {
+  expired = false;
+  if (OldestLineExpired(now)) {
+    At(0) = Line_{};
+    head = (head + 1) % CHAT_LOG_LINES;
+    --count;
+    changed = expired = true;
+    // Plain lines already overdue behind the removed one stay a little longer, so that they go one by one.
+    for (int i = 0; i < count; ++i) {
+      Line_& line = At(i);
+      if (!line.stamped || now - line.stamp <= CHAT_LOG_LINE_LIFE_MS) break;
+      if (!line.system) line.stamp += CHAT_LOG_GRACE_MS;
+    }
+  }
+  newestVisible = count - 1;
+}
+
+bool ChatLog::OldestLineExpired(uint32_t now) const {
+  return count > 0 && At(0).stamped && now - At(0).stamp > CHAT_LOG_LINE_LIFE_MS;
+}
+
+std::string ChatLog::ComposeVisibleText(int maximum, const textWidget* widget) {
+  lastWidget = widget;
+  if (count == 0 || maximum <= 0) return {};
+  if (newestVisible < 0 || newestVisible >= count) newestVisible = count - 1;
+  int first = std::max(0, newestVisible - maximum + 1);
+  ::font* shape = widget ? widget->font : nullptr;
+  const int32_t width = widget ? widget->width : 0;
+  auto wrapped = [&](int i) { return shape && width > 0 ? std::max<int32_t>(1, shape->CountLines(Line(i), width)) : 1; };
+  int total = 0;
+  for (int i = first; i <= newestVisible; ++i) total += wrapped(i);
+  while (total > maximum && first < newestVisible) total -= wrapped(first++);
+  std::string text;
+  for (int i = first; i <= newestVisible; ++i) {
+    if (!text.empty()) text += '\n';
+    text += Line(i);
+  }
+  return text;
+}
+
+bool ChatLog::RefreshWidget(textWidget* widget, int maximum, uint32_t now) {
+  if (!paused) {
+    StampLines(now);
+    ExpireLines(now);
+  }
+  if (!widget || !NeedsComposing(widget)) return false;
+  widget->SetText(ComposeVisibleText(maximum, widget).c_str());
+  changed = false;
+  return true;
+}
+
+void ChatLog::Pause(uint32_t now) {
+  paused = true;
+  pauseStart = now;
+}
+
+void ChatLog::ResumeAfterPause(uint32_t now) {
+  if (!paused) return;
+  for (int i = 0; i < count; ++i) {
+    Line_& line = At(i);
+    if (line.stamped) line.stamp += now - pauseStart;
+  }
+  paused = false;
+  pauseStart = 0;
+}
+
+void ChatLog::Clear() {
+  for (Line_& line : lines) line = Line_{};
+  head = count = 0;
+  newestVisible = -1;
+  changed = true;
+}
+
+const char* ChatLog::Line(int i) const {
+  return i >= 0 && i < count ? At(i).text : "";
+}

@@ -1,0 +1,75 @@
+// The chat log every long-watched screen of a network game shows over its picture (the battlefield here):
+// the last lines typed by the players and the system's notices, each fading out 20 seconds after it was
+// first shown. A ring of 20 lines of at most 127 characters; a screen stamps and expires the lines as it
+// draws, and composes the newest lines that fit its text widget when the log changed or was last
+// composed for another widget. While a pause is recorded (a battle opening) lines are neither stamped
+// nor expired, and the pause's length is added to their stamps when it ends.
+//
+// The log's sounds are not played here. Game thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class textWidget;
+
+constexpr int CHAT_LOG_LINES = 20;
+constexpr int CHAT_LOG_LINE_CHARS = 127;
+// How long a line stays once stamped, and how much longer a plain line behind a removed one stays.
+constexpr uint32_t CHAT_LOG_LINE_LIFE_MS = 20000;
+constexpr uint32_t CHAT_LOG_GRACE_MS = 10000;
+// The most wrapped lines the adventure map, the battle and the trade screen compose.
+constexpr int CHAT_LOG_SCREEN_LINES = 20;
+
+class ChatLog {
+ public:
+  // A plain chat line (cut to 127 characters); the oldest goes when 20 are held.
+  void AddLine(const char* text);
+  // A system notice: the text after the system prefix (general text entry 54).
+  void PrintSystemMessage(const char* text);
+  // Every line without a stamp gets now.
+  void StampLines(uint32_t now);
+  // Removes the oldest line once it is older than 20 s (one per pass); plain lines overdue behind it get
+  // 10 s more.
+  void ExpireLines(uint32_t now);
+  bool OldestLineExpired(uint32_t now) const;
+  // The newest lines that fit `maximum` wrapped lines of the widget's font and width, oldest first,
+  // joined by line feeds; remembers the widget.
+  std::string ComposeVisibleText(int maximum, const textWidget* widget);
+  // A screen's draw: stamps and expires unless paused, then composes into the widget when the log
+  // changed or the widget is another than last time, and clears the changed flag. True when it composed.
+  bool RefreshWidget(textWidget* widget, int maximum, uint32_t now);
+  // Whether the widget's text must be composed again.
+  bool NeedsComposing(const textWidget* widget) const { return changed || widget != lastWidget; }
+  void Pause(uint32_t now);
+  void ResumeAfterPause(uint32_t now);
+  bool Paused() const { return paused; }
+  void Clear();
+
+  int Count() const { return count; }
+  // Line i, 0 the oldest held.
+  const char* Line(int i) const;
+  bool changed = true;
+  bool expired = false;
+
+ private:
+  struct Line_ {
+    char text[CHAT_LOG_LINE_CHARS + 1] = {};
+    uint32_t stamp = 0;
+    bool stamped = false;
+    bool system = false;
+  };
+  void Add(const char* text, bool system);
+  Line_& At(int i) { return lines[(head + i) % CHAT_LOG_LINES]; }
+  const Line_& At(int i) const { return lines[(head + i) % CHAT_LOG_LINES]; }
+
+  Line_ lines[CHAT_LOG_LINES];
+  int head = 0;
+  int count = 0;
+  int newestVisible = -1;
+  bool paused = false;
+  uint32_t pauseStart = 0;
+  const textWidget* lastWidget = nullptr;
+};
+
+extern ChatLog gChatLog;

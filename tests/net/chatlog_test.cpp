@@ -1,0 +1,93 @@
+// The chat log without a screen: the ring of twenty lines, the twenty-second life of a line stamped at its
+// first showing, one removal per pass with the grace of the plain lines behind, the pause of an opening
+// battle, and the newest lines that fit a screen's count.
+#include "net/chatlog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/game.h"
+#include "net/netsession.h"
+
+namespace {
+
+class ChatLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log.Clear(); }
+  ChatLog log;
+};
+
+TEST_F(ChatLogTest, TwentyLinesAreHeldAndALongLineIsCut) {
+  for (int i = 0; i < 21; ++i) log.AddLine(("line " + std::to_string(i)).c_str());
+  EXPECT_EQ(log.Count(), CHAT_LOG_LINES);
+  EXPECT_STREQ(log.Line(0), "line 1") << "the oldest went";
+  EXPECT_STREQ(log.Line(19), "line 20");
+  log.AddLine(std::string(300, 'x').c_str());
+  EXPECT_EQ(std::string(log.Line(19)).size(), 127u);
+}
+
+TEST_F(ChatLogTest, ALineLivesTwentySecondsFromItsFirstShowingAndTheyGoOneAPass) {
+  log.AddLine("first");
+  log.PrintSystemMessage("notice");
+  log.AddLine("second");
+  log.StampLines(1000);
+  log.ExpireLines(21000);
+  EXPECT_EQ(log.Count(), 3) << "exactly twenty seconds is not yet too old";
+  log.changed = false;
+  log.ExpireLines(21001);
+  ASSERT_EQ(log.Count(), 2) << "one line per pass";
+  EXPECT_TRUE(log.changed);
+  EXPECT_TRUE(log.expired);
+  // The plain line overdue behind it got ten seconds more; the system line did not.
+  log.ExpireLines(21002);
+  ASSERT_EQ(log.Count(), 1);
+  EXPECT_STREQ(log.Line(0), "second");
+  log.ExpireLines(31000);
+  EXPECT_EQ(log.Count(), 1);
+  log.ExpireLines(31002);
+  EXPECT_EQ(log.Count(), 0);
+}
+
+TEST_F(ChatLogTest, APauseIsAddedToTheStampsAndNothingExpiresMeanwhile) {
+  log.AddLine("before the battle");
+  textWidget* none = nullptr;
+  log.RefreshWidget(none, CHAT_LOG_SCREEN_LINES, 1000);
+  log.Pause(5000);
+  log.AddLine("during the opening");
+  log.RefreshWidget(none, CHAT_LOG_SCREEN_LINES, 40000);
+  EXPECT_EQ(log.Count(), 2) << "paused: neither stamped nor expired";
+  log.ResumeAfterPause(8000);
+  // The first line was 4 s old when the pause began: 3 s of pause later it has 16 s left.
+  log.RefreshWidget(none, CHAT_LOG_SCREEN_LINES, 24000);
+  EXPECT_EQ(log.Count(), 2);
+  log.RefreshWidget(none, CHAT_LOG_SCREEN_LINES, 24001);
+  EXPECT_EQ(log.Count(), 1);
+  EXPECT_STREQ(log.Line(0), "during the opening");
+}
+
+TEST_F(ChatLogTest, TheNewestLinesThatFitAreComposedOldestFirst) {
+  EXPECT_EQ(log.ComposeVisibleText(CHAT_LOG_SCREEN_LINES, nullptr), "");
+  for (const char* line : {"a", "b", "c"}) log.AddLine(line);
+  EXPECT_EQ(log.ComposeVisibleText(CHAT_LOG_SCREEN_LINES, nullptr), "a\nb\nc");
+  EXPECT_EQ(log.ComposeVisibleText(2, nullptr), "b\nc");
+}
+
+// A received line reads "name: text", a "/me" line "name text"; a sender outside 0-7 counts as player 0.
+TEST(ChatMessages, AReceivedLineGoesToTheLogUnderItsSendersName) {
+  NetSessionHooks kept = gNetSessionHooks;
+  gNetSessionHooks.showChatMessage = nullptr;
+  gChatLog.Clear();
+  ShowChatMessage("hello", 3);
+  ShowChatMessage("/me waves", 12);
+  ASSERT_EQ(gChatLog.Count(), 2);
+  const std::string first = gChatLog.Line(0), second = gChatLog.Line(1);
+  EXPECT_EQ(first.substr(first.size() - 7), ": hello");
+  EXPECT_EQ(second.substr(second.size() - 6), " waves");
+  EXPECT_EQ(second.find("/me"), std::string::npos);
+  EndNetworkGame();
+  EXPECT_EQ(gChatLog.Count(), 0) << "the end of network play empties the log";
+  gNetSessionHooks = kept;
+}
+
+}  // namespace
