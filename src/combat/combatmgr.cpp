@@ -1,5 +1,7 @@
 #include "combat/combatmgr.h"
 
+#include "combat/battleattack.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -88,6 +90,7 @@ combatManager::combatManager() {
   for (type_combat_hex& h : hexes) h.Clear();
   std::fill(std::begin(highlightSlot), std::end(highlightSlot), static_cast<uint8_t>(255));
   for (auto& row : neighbours) std::fill(std::begin(row), std::end(row), static_cast<int16_t>(-1));
+  InstallSiegeHooks();
 }
 
 combatManager::~combatManager() {
@@ -408,6 +411,7 @@ CSprite* combatManager::LoadSpellAnimation(int index) {
 
 void combatManager::ReleaseBattleArt() {
   ReleaseGridCells();
+  ReleaseSiegeArt();
   ::ReleaseSpellAnimation();
   spellAnimation = nullptr;
   spellAnimationIndex = -1;

@@ -13,6 +13,7 @@
 
 #include "base/random.h"
 #include "combat/battleactions.h"
+#include "combat/battleattack.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
 #include "combat/spellcast.h"
@@ -304,12 +305,31 @@ bool ScriptedBattle::Step() {
   return true;
 }
 
+namespace {
+FILE* gTowerLog = nullptr;
+// The arrow towers' shots join the log, each before the action it comes ahead of.
+void LogTowerShot(int tower, int side, int slot, int strength, int damage, int kills) {
+  if (gTowerLog)
+    fprintf(gTowerLog, "tower %d %c%d n=%d damage=%d kills=%d\n", tower, side == 0 ? 'A' : 'D', slot, strength,
+            damage, kills);
+}
+}  // namespace
+
 BattleRunResult ScriptedBattle::Run() {
+  const bool logTowers = options_.log && out_;
+  if (logTowers) {
+    gTowerLog = out_;
+    gTowerShotObserver = LogTowerShot;
+  }
   while (Step()) {
     if (WaitingForPeer()) {
       result.error = "the battle waits for a peer";
       break;
     }
+  }
+  if (logTowers) {
+    gTowerShotObserver = nullptr;
+    gTowerLog = nullptr;
   }
   result.winner = manager_.winner;
   return result;
