@@ -184,7 +184,8 @@ int combatManager::ExecuteAction(EventMessage& msg) {
   pendingAction = BATTLE_ACTION_NONE;
   std::fill(std::begin(actionParameters), std::end(actionParameters), -1);
   if (CheckBattleOver(msg)) return 2;
-  // The gate closes behind the last stack through it: the siege's own.
+  // The gate closes behind the last stack through it.
+  CloseGateIfFree();
   if (next) {
     if (!NextStack(true)) {
       NewRound();

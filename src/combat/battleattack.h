@@ -83,15 +83,21 @@ int GetCatapultLevel(const type_battle_stack& stack);
 // t itself when none qualifies. Usability is the siege's (gSiegeHooks); without it nothing is usable.
 int ChooseNearestCatapultTarget(int t, const int* candidates, int count);
 
-// The siege's own rules the catapult and the earthquake reach: whether a wall target can still be shot
-// at, the damage to it, and what it has left. Null: no target is usable, nothing is damaged or left.
+// The siege's own rules the catapult and the spells reach: whether a wall target can still be shot at,
+// the damage to it and its hit points left (0 when its piece is down or not built). Null: no target is
+// usable, nothing is damaged.
 struct SiegeHooks {
   bool (*isWallTargetUsable)(int target) = nullptr;
   void (*damageWall)(int target, int damage) = nullptr;
-  // The hit points left to the piece a wall target stands for (0 when it is down or not built).
-  int (*wallHitPoints)(int target) = nullptr;
+  int (*wallTargetHitPoints)(int target) = nullptr;
 };
 extern SiegeHooks gSiegeHooks;
+// Fills gSiegeHooks and the siege's entries of the battle's and the input's hooks with the combat
+// manager's siege rules (siege.cpp); every combat manager installs them when it is made.
+void InstallSiegeHooks();
+// Told of every arrow tower's shot (tower 0 keep, 1, 2; the target's side and slot; n; damage; kills):
+// the tools' battle log. Null: nobody listens.
+extern void (*gTowerShotObserver)(int tower, int side, int slot, int strength, int damage, int kills);
 
 // --- flights (battlereact.cpp): the geometry the screen draws, kept apart so it can be checked ---
 // Steps of a straight flight by frame: (distance + 20) / 40; by sprites: (distance + 15) / 31; of an

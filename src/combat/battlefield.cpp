@@ -200,8 +200,8 @@ void combatManager::PrepareBattlefieldBackground() {
   // A field whose backdrop the data set lacks is black, so that erasing still erases.
   post->FillRect(0, 0, post->Width, post->Height, 0);
   if (background) ResourceManager::GetBackdrop(background, post);
-  // The overlay, the siege's moat pieces and the grid and shading come with their own work; the
-  // pre-grid copy keeps the terrain for them.
+  DrawSiegeBackground(post);
+  // The pre-grid copy keeps the terrain (and the moat) for the grid and shading.
   if (pre) {
     const int w = std::min(post->Width - 58, 683), h = std::min(post->Height - 86, 472);
     if (w > 0 && h > 0) post->CopyClippedTo(58, 86, w, h, pre, 0, 0, 0);
@@ -216,10 +216,18 @@ void combatManager::PrepareBattlefieldBackground() {
   backgroundPrepared = 1;
 }
 
-void combatManager::DrawStackOnHex(int hex, int /*pass*/) {
+void combatManager::DrawStackOnHex(int hex, int pass) {
   type_battle_stack* stack = hexes[hex].GetStack();
   if (!stack) return;
-  // The siege's moat strip over the feet of a stack on a moat hex comes with the siege drawing.
+  stack->DrawStack(hexes[hex].x, hexes[hex].y, false);
+  // A stack in the moat stands in the water: the moat's front edge goes over its feet, then the stack's
+  // count goes over the edge. Over the lowered or broken bridge nobody stands in water.
+  if (fortLevel <= FORT_NONE || !moat || pass == 7 || (HexRow(hex) == 5 && gateState != GATE_CLOSED)) return;
+  const int second = stack->IsTwoHex() ? (stack->facing == 1 ? hex + 1 : hex - 1) : -1;
+  const bool first = IsMoatStripHex(hex), other = second >= 0 && IsMoatStripHex(second);
+  if (!first && !other) return;
+  if (first) DrawMoatStrip(hex);
+  if (other) DrawMoatStrip(second);
   stack->DrawStack(hexes[hex].x, hexes[hex].y, false);
 }
 
@@ -272,11 +280,18 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
     DrawHeroSprite(flagSprites[side], 0, bannerFrame[side], side == 0 ? 29 : 755, 20, mirror);
     DrawHeroSprite(heroSprites[side], heroGroup[side], heroFrame[side], side == 0 ? -43 : 693, -19, mirror);
   }
+  const bool siege = fortLevel > FORT_NONE;
+  if (siege) DrawSiegeWallPieces(255, 1);
   for (int row = 0; row < COMBAT_ROWS; ++row) {
+    if (siege && row == 5) DrawDrawbridge(false);
+    // Below the gate the rows go right to left, so that the wall slices overlap the right way.
+    const int step = siege && row >= 6 ? -1 : 1;
     for (int pass = 0; pass < 8; ++pass) {
-      for (int column = 0; column < COMBAT_COLUMNS; ++column) {
+      for (int i = 0; i < COMBAT_COLUMNS; ++i) {
+        const int column = step == 1 ? i : COMBAT_COLUMNS - 1 - i;
         const int hex = row * COMBAT_COLUMNS + column;
         const type_combat_hex& cell = hexes[hex];
+        if (pass == 0 && siege) DrawSiegeWallPieces(hex, step);
         if (pass == 1) {
           for (int i = 0; i < cell.deadStacks && i < HEX_MAX_DEAD_STACKS; ++i) {
             const int side = cell.deadSides[i], slot = cell.deadSlots[i];
@@ -296,8 +311,13 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
         DrawStackOnHex(hex, pass);
       }
     }
+    if (siege && row == 5) DrawDrawbridge(true);
     // Long frames keep input and sound alive; the idle tick never draws the battlefield itself.
     RunIdleTick();
+  }
+  if (siege) {
+    DrawSiegeWallPieces(200, 1);
+    DrawSiegeWallPieces(251, 1);
   }
   if (gpCombatWindow && !measureOnly) {
     // The chat-log overlay over the field.

@@ -222,6 +222,15 @@ bool type_battle_stack::WalkSearchedPath(bool turnBack) {
       result = false;
       break;
     }
+    // The drawbridge comes down for the defender before the step onto it.
+    if (manager.NeedsGateOpened(*this, next)) {
+      if (!first) {
+        EndMove();
+        if (manager.IsScreenShown()) manager.DrawBattlefield(true, false, false, 0, true, false);
+      }
+      manager.OpenGate();
+      first = true;
+    }
     bool stop = stopsAt(next);
     if (!stop && IsTwoHex()) {
       const int beside = facing == 1 ? next + 1 : next - 1;
@@ -248,6 +257,7 @@ bool type_battle_stack::WalkSearchedPath(bool turnBack) {
   moving = 0;
   // The walk over, the stack stands with its count box again.
   if (gpCombatManager->IsScreenShown()) gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
+  manager.CloseGateIfFree();
   return result;
 }
 
@@ -345,6 +355,7 @@ void type_battle_stack::FlyTo(int target, bool turnBack) {
   group = 2;
   frame = 0;
   TriggerHexEffects(false);
+  if (gpCombatManager) gpCombatManager->CloseGateIfFree();
 }
 
 void type_battle_stack::TeleportTo(int target, bool turnBack) {
@@ -358,9 +369,20 @@ void type_battle_stack::TeleportTo(int target, bool turnBack) {
   group = 2;
   frame = 0;
   TriggerHexEffects(false);
+  if (gpCombatManager) gpCombatManager->CloseGateIfFree();
 }
 
 namespace {
+
+// A defender flying or teleporting into the gate waits, standing, for the drawbridge.
+void OpenGateFor(type_battle_stack& stack, int target) {
+  combatManager& m = *gpCombatManager;
+  if (!m.NeedsGateOpened(stack, target)) return;
+  stack.group = 2;
+  stack.frame = 0;
+  if (m.IsScreenShown()) m.DrawBattlefield(true, false, false, 0, true, false);
+  m.OpenGate();
+}
 
 // The turn of a flight or teleport toward a destination column, and the destination a turning two-hex
 // body takes (its reference hex after turning).
@@ -393,6 +415,7 @@ int TurnForDestination(type_battle_stack& stack, int target) {
 
 void type_battle_stack::AnimateFlight(int target) {
   if (!gpCombatManager || !IsHexOnField(target)) return;
+  OpenGateFor(*this, target);
   redrawnAlone = 1;
   const int destination = TurnForDestination(*this, target);
   moving = 1;
@@ -443,6 +466,7 @@ void type_battle_stack::FlyOnScreen(int destination) {
 
 void type_battle_stack::AnimateTeleport(int target) {
   if (!gpCombatManager || !IsHexOnField(target)) return;
+  OpenGateFor(*this, target);
   const int destination = TurnForDestination(*this, target);
   redrawnAlone = 1;
   RedrawAlone();

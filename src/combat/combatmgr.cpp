@@ -1,5 +1,7 @@
 #include "combat/combatmgr.h"
 
+#include "combat/battleattack.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -90,6 +92,7 @@ combatManager::combatManager() {
   for (type_combat_hex& h : hexes) h.Clear();
   std::fill(std::begin(highlightSlot), std::end(highlightSlot), static_cast<uint8_t>(255));
   for (auto& row : neighbours) std::fill(std::begin(row), std::end(row), static_cast<int16_t>(-1));
+  InstallSiegeHooks();
 }
 
 combatManager::~combatManager() {
@@ -412,6 +415,7 @@ void combatManager::ReleaseBattleArt() {
   ReleaseGridCells();
   ReleaseCastSamples();
   ReleaseCountBoxFaces();
+  ReleaseSiegeArt();
   ::ReleaseSpellAnimation();
   spellAnimation = nullptr;
   spellAnimationIndex = -1;

@@ -19,6 +19,7 @@
 #include "combat/battlestack.h"
 #include "combat/combathex.h"
 #include "combat/obstacles.h"
+#include "combat/siegewalls.h"
 #include "game/hero.h"
 #include "shell/manager.h"
 
@@ -35,7 +36,7 @@ struct EventMessage;
 // The fort levels of a siege.
 enum : int32_t { FORT_NONE = 0, FORT_FORT = 1, FORT_CITADEL = 2, FORT_CASTLE = 3 };
 // Gate states.
-enum : int32_t { GATE_DESTROYED = 0, GATE_OPEN = 1, GATE_CLOSED = 3 };
+enum : int32_t { GATE_DESTROYED = 0, GATE_OPEN = 1, GATE_MOVING = 2, GATE_CLOSED = 3 };
 // Battlefield terrains besides the map's own: the ship deck.
 constexpr int32_t BATTLE_TERRAIN_SUBTERRANEAN = 6;
 constexpr int32_t BATTLE_TERRAIN_SHIP = 8;
@@ -198,6 +199,63 @@ class combatManager : public baseManager {
   bool IsMoatHex(int hex) const;
   bool HasWallShotPenalty(int side, int fromHex, int toHex) const;
   bool LineCrossesNoWall(int fromHex, int toHex) const;
+
+  // --- the siege: walls, gate, towers and the catapult's choice (siege.cpp) ---
+  // The walls' hit points and presence, the wall hexes blocked, the moat mines; then the towers.
+  void SetupSiegeWalls();
+  void SetupTowers();
+  // A wall target (0..7) loses hit points; at 0 its piece falls (a breach, the gate destroyed, a tower
+  // and its cover gone). Damage of 0 or less changes nothing.
+  void DamageWall(int target, int damage);
+  bool IsWallTargetUsable(int target) const;
+  // The living towers shoot at the attacker (the keep, then at a castle tower 1 and tower 2).
+  void ShootTowers();
+  void TowerShot(int tower);
+  // The strength n of a tower's shot: the town's tower strength, halved (rounded up) for towers 1, 2.
+  int GetTowerShotStrength(int tower) const;
+  // The attacker's stack a tower shoots at (battle slot), -1 when none is left.
+  int AIChooseTowerTarget(int expectedDamage) const;
+  // The automatic catapult: true when it set the pending action.
+  bool CatapultChoice();
+  bool NeedsGateOpened(const type_battle_stack& stack, int hex) const;
+  void OpenGate();
+  void CloseGate();
+  void CloseGateIfFree();
+  // The keep's and towers' lines (empty below a citadel), and the box or pop-up that shows them.
+  std::string FormatTowerInfo(int piece, int strength) const;
+  std::string BuildTowerInfo() const;
+  void ShowTowerInfo(bool rightClick);
+  // Hit points left, hit points at the start and presence of the 18 siege pieces.
+  int32_t wallHitPoints[SIEGE_PIECES] = {};
+  int32_t wallStartHitPoints[SIEGE_PIECES] = {};
+  int32_t wallPresent[SIEGE_PIECES] = {};
+  // The keep (0), tower 1 (bottom of the field) and tower 2 (top): their shooter figures.
+  struct SiegeTower {
+    int32_t kind = -1;  // -1: no tower
+    CSprite* sprite = nullptr;
+    CSprite* missile = nullptr;
+    int32_t x = 0, y = 0;
+    int32_t facing = 0;
+    int32_t state = 0, group = 0, frame = 0;
+  };
+  SiegeTower towers[3];
+
+  // --- the siege's pictures (siegedraw.cpp) ---
+  // The town kind's pieces, loaded with a presented siege's art; a picture the data set lacks is skipped.
+  void LoadSiegeArt();
+  void ReleaseSiegeArt();
+  // The moat and its lip into the prepared background.
+  void DrawSiegeBackground(Bitmap16Bit* background);
+  // The pieces keyed to a hex (or to 255 before the rows, 200 and 251 after them), sliced around their
+  // anchor so that the rows in front cover them; step is the row's drawing direction.
+  void DrawSiegeWallPieces(int key, int step);
+  // The drawbridge of the gate's state at row 5, and its second piece after the row while it is open.
+  void DrawDrawbridge(bool second);
+  // The moat's front edge over the feet of a stack on a moat hex.
+  void DrawMoatStrip(int hex);
+  bool IsMoatStripHex(int hex) const;
+  void DrawTowerShooter(int tower);
+  Bitmap816* siegeArt[SIEGE_PIECES][SIEGE_PIECE_PICTURES] = {};
 
   // --- the turn loop (battleturn.cpp) ---
   // Answers 2 when the battle has ended (the message then carries the end-of-battle system command).

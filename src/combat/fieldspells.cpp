@@ -638,7 +638,7 @@ void combatManager::Earthquake(int skillLevel) {
     int standing[WALL_TARGETS];
     int n = 0;
     for (int t = 0; t < WALL_TARGETS; ++t) {
-      const int hp = gSiegeHooks.wallHitPoints ? gSiegeHooks.wallHitPoints(t) : 0;
+      const int hp = gSiegeHooks.wallTargetHitPoints ? gSiegeHooks.wallTargetHitPoints(t) : 0;
       if (hp > given[t]) standing[n++] = t;
     }
     if (n == 0) break;

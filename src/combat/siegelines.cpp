@@ -43,7 +43,12 @@ bool combatManager::LineCrossesNoWall(int fromHex, int toHex) const {
     column += stepColumn;
     const int hex = static_cast<int>(row) * COMBAT_COLUMNS + static_cast<int>(column);
     if (!IsHexOnField(hex)) continue;
-    if (hex == kGateHex && gateState == GATE_CLOSED) return false;
+    // The gate's hex keeps the wall's blocked flag (walkers pass by the gate's own rule): a shot is
+    // stopped there by the closed gate only.
+    if (hex == kGateHex) {
+      if (gateState == GATE_CLOSED) return false;
+      continue;
+    }
     if (IsWallHex(hex) && (hexes[hex].flags & HEX_BLOCKED)) return false;
   }
   return true;

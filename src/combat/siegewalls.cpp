@@ -6,7 +6,6 @@
 #include "base/number_text.h"
 #include "render/resourcemanager.h"
 #include "render/textresource.h"
-#include "shell/vorlix.h"
 
 type_siege_piece gSiegePieces[SIEGE_TOWN_KINDS][SIEGE_PIECES];
 
@@ -76,16 +75,11 @@ bool FillSiegeWalls(const SpreadsheetRows& rows) {
 bool LoadSiegeWalls() {
   (void)kPicturesNamed;
   TSpreadsheetResource* sheet = ResourceManager::GetSpreadsheet("walls.txt");
-  if (!sheet) {
-    vorlix_logMessage(LOG_CONSOLE | LOG_PORT,
-                      "Text table walls.txt is missing: the siege walls have no names or hit points.\n");
-    return true;
-  }
-  if (!FillSiegeWalls(sheet->rows))
-    vorlix_logMessage(
-        LOG_CONSOLE | LOG_PORT,
-        "Text table walls.txt: %zu rows, at least %d needed; the siege walls have no names or hit points.\n",
-        sheet->rows.size(), SIEGE_WALLS_MIN_ROWS);
+  // Walls without hit points would block for ever and never fall: the start-up stops instead.
+  if (!sheet) return TableError("Text table walls.txt is missing.");
+  const size_t rows = sheet->rows.size();
+  const bool ok = FillSiegeWalls(sheet->rows);
   ResourceManager::Release(sheet);
+  if (!ok) return TableError("Text table walls.txt: %zu rows, at least %d needed.", rows, SIEGE_WALLS_MIN_ROWS);
   return true;
 }

@@ -44,6 +44,6 @@ int GetSiegeWallsRow(int townKind, int piece);
 // was); a cell a row lacks reads as empty (no name, 0 hit points); hit points beyond 16 bits are held at
 // the nearest end.
 bool FillSiegeWalls(const SpreadsheetRows& rows);
-// Reads "walls.txt" through the resource manager. A missing or short table is not read and the start-up
-// goes on (a log line says so): the siege pieces then keep no names and no hit points. Always true.
+// Reads "walls.txt" through the resource manager. A missing or short table fails the start-up with the
+// table's error (LastTableError).
 bool LoadSiegeWalls();

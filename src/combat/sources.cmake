@@ -32,6 +32,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fieldspells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obstacles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/siege.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/siegedraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegelines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegewalls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spell.cpp

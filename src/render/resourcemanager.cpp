@@ -501,6 +501,13 @@ bool ResourceManager::HasSprite(const char* name) {
   return lod.IsOpen() && lod.SeekEntry(key.c_str()) != 0;
 }
 
+bool ResourceManager::HasBitmap(const char* name) {
+  const std::string key = ToUpperAscii(name);
+  if (gCache.count(KeyOf(key.c_str()))) return true;
+  LODFile& lod = BitmapArchive(LessExtension(key));
+  return lod.IsOpen() && lod.SeekEntry(key.c_str()) != 0;
+}
+
 bool ResourceManager::HasText(const char* name) {
   if (gCache.count(KeyOf(name))) return true;
   LODFile& lod = TextArchive(name);

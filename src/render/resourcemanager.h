@@ -109,6 +109,8 @@ class ResourceManager {
   // Draws the 8-bit bitmap of the name (through GetBitmap8) into target from its top-left corner, index 0
   // included, over what both share of their sizes; keeps nothing.
   static void GetBackdrop(const char* name, Bitmap16Bit* target);
+  // Whether GetBitmap8 would find the name itself (cached or in its archive) rather than the default.
+  static bool HasBitmap(const char* name);
   // Whether a text table of that name is cached or in its archive; says nothing when it is not.
   static bool HasText(const char* name);
   // A sample from the sound archives by the name's part before its first "."; a missing one (or one whose

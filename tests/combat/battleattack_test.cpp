@@ -43,6 +43,7 @@ class BattleAttack : public CombatTest {
     }
     savedBlind_ = gSpellTable[EFFECT_BLIND];
     savedHooks_ = gSpellEffectHooks;
+    savedSiegeHooks_ = gSiegeHooks;
     gDraws = 0;
     gRandom.SetDrawObserver(CountDraw);
   }
@@ -50,7 +51,7 @@ class BattleAttack : public CombatTest {
     gRandom.ScriptForTests({});
     gSpellTable[EFFECT_BLIND] = savedBlind_;
     gSpellEffectHooks = savedHooks_;
-    gSiegeHooks = SiegeHooks{};
+    gSiegeHooks = savedSiegeHooks_;
     CombatTest::TearDown();
   }
   type_battle_stack& Place(int side, int slot, int kind, int count, int hex) {
@@ -77,6 +78,7 @@ class BattleAttack : public CombatTest {
  private:
   type_spell savedBlind_;
   SpellEffectHooks savedHooks_;
+  SiegeHooks savedSiegeHooks_;
 };
 
 // --- melee: retaliation -------------------------------------------------------------------------

@@ -64,6 +64,7 @@ class BattleInput : public BattleFieldTest {
     manager->activeSide = 0;
     manager->activeSlot = 0;
     savedHooks_ = gBattleInputHooks;
+    savedSiegeHooks_ = gSiegeHooks;
     savedCombatHooks_ = gCombatHooks;
     savedPrefs_ = gPrefs;
     gBattleInputHooks = BattleInputHooks{};
@@ -80,7 +81,7 @@ class BattleInput : public BattleFieldTest {
     gCombatHooks = savedCombatHooks_;
     gBattleInputScripted = false;
     gPrefs = savedPrefs_;
-    gSiegeHooks = SiegeHooks{};
+    gSiegeHooks = savedSiegeHooks_;
     BattleFieldTest::TearDown();
   }
   type_battle_stack& Active(int kind, int hex, int speed, uint32_t flags) {
@@ -99,6 +100,7 @@ class BattleInput : public BattleFieldTest {
   EventMessage Button(int32_t id) { return EventMessage{INPUT_COMMAND, WIDGET_NOTE_CLICKED, id, 0, 0, 0, 0, nullptr}; }
 
   BattleInputHooks savedHooks_;
+  SiegeHooks savedSiegeHooks_;
   CombatHooks savedCombatHooks_;
   Preferences savedPrefs_;
 };

@@ -106,7 +106,9 @@ TEST_F(BattleTurn, WaitersActAfterEveryoneSlowestFirst) {
 }
 
 TEST_F(BattleTurn, TheCartNeverActsAndTheCatapultGoesFirst) {
+  // The castle's towers shoot every round: the attackers outlast them.
   Creature(0).speed = 9;
+  Creature(0).hitPoints = 1000;
   Creature(14).speed = 8;
   Creature(CREATURE_CATAPULT).speed = 1;
   Creature(CREATURE_AMMO_CART, CREATURE_WAR_MACHINE).speed = 20;

@@ -286,7 +286,7 @@ int gWallHitPoints[WALL_TARGETS];
 std::vector<std::pair<int, int>> gWallHits;
 
 TEST_F(FieldSpells, TheEarthquakeSpreadsItsHitsOverTheStandingWallsByDraw) {
-  gSiegeHooks.wallHitPoints = [](int t) { return gWallHitPoints[t]; };
+  gSiegeHooks.wallTargetHitPoints = [](int t) { return gWallHitPoints[t]; };
   gSiegeHooks.damageWall = [](int t, int hits) { gWallHits.emplace_back(t, hits); };
   std::fill(std::begin(gWallHitPoints), std::end(gWallHitPoints), 0);
   gWallHitPoints[1] = 2;

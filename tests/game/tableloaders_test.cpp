@@ -203,8 +203,6 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
   const std::vector<SampleTextTable> all = tables;
   for (size_t i = 0; i < all.size(); ++i) {
     const std::string name = all[i].name;
-    // The siege walls are the one table the start-up goes on without (TheSiegeWallsMayBeMissingOrShort).
-    if (name == "walls.txt") continue;
     tables = all;
     tables.erase(tables.begin() + static_cast<long>(i));
     OpenArchives();
@@ -252,38 +250,47 @@ TEST_F(TableLoaders, TheDwellingNamesAndExtraInformationOfTheMap) {
   tables = all;
 }
 
-TEST_F(TableLoaders, TheSiegeWallsMayBeMissingOrShort) {
-  const std::vector<SampleTextTable> all = tables;
-  auto clearWalls = [] {
-    for (auto& kind : gSiegePieces) {
-      for (type_siege_piece& piece : kind) {
-        piece.name.Clear();
-        piece.hitPoints = 0;
-      }
-    }
-  };
-  clearWalls();
+// Each town kind's pieces come from their own section; a short table leaves the pieces as they were.
+TEST_F(TableLoaders, TheSiegeWallsAreReadByTownKindAndPiece) {
   OpenArchives();
   ASSERT_TRUE(Load()) << LastTableError();
   EXPECT_STREQ(gSiegePieces[7][SIEGE_PIECE_TOWER_2_COVER].name.get(), "Upper Cover");
   EXPECT_EQ(gSiegePieces[7][12].hitPoints, 3);
-  for (bool missing : {true, false}) {
-    clearWalls();
-    tables = all;
-    for (auto t = tables.begin(); t != tables.end(); ++t) {
-      if (t->name != "walls.txt") continue;
-      if (missing) {
-        tables.erase(t);
-      } else {
-        t->bytes = WithoutLastLine(t->bytes);
-      }
-      break;
+  EXPECT_EQ(gSiegePieces[0][SIEGE_PIECE_GATE_ARCH].hitPoints, 2);
+
+  // A table of the program's own layout with a value per kind and piece: row 3 + 20 k + p.
+  SpreadsheetRows rows(SIEGE_WALLS_MIN_ROWS);
+  std::string empty;
+  std::vector<std::string> cells;
+  cells.reserve(SIEGE_WALLS_MIN_ROWS * 3);
+  for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind) {
+    for (int piece = 0; piece < SIEGE_PIECES; ++piece) {
+      cells.push_back("name " + std::to_string(kind) + "/" + std::to_string(piece));
+      cells.push_back(std::to_string(kind * 100 + piece));
     }
-    OpenArchives();
-    EXPECT_TRUE(Load()) << LastTableError();
-    EXPECT_EQ(gSiegePieces[0][0].name.get(), nullptr) << "missing " << missing;
-    EXPECT_EQ(gSiegePieces[7][12].hitPoints, 0) << "missing " << missing;
   }
+  size_t c = 0;
+  for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind) {
+    for (int piece = 0; piece < SIEGE_PIECES; ++piece) {
+      SpreadsheetRow& row = rows[static_cast<size_t>(GetSiegeWallsRow(kind, piece))];
+      row = {empty.data(), cells[c].data(), cells[c + 1].data()};
+      c += 2;
+    }
+  }
+  ASSERT_TRUE(FillSiegeWalls(rows));
+  for (int kind : {0, 3, 7}) {
+    for (int piece : {0, 9, 17}) {
+      EXPECT_EQ(gSiegePieces[kind][piece].hitPoints, kind * 100 + piece);
+      EXPECT_EQ(std::string(gSiegePieces[kind][piece].name.get()),
+                "name " + std::to_string(kind) + "/" + std::to_string(piece));
+    }
+  }
+  rows.pop_back();
+  gSiegePieces[2][4].hitPoints = 55;
+  EXPECT_FALSE(FillSiegeWalls(rows));
+  EXPECT_EQ(gSiegePieces[2][4].hitPoints, 55) << "a short table changes nothing";
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
 }
 
 TEST_F(TableLoaders, TheBattleHeroArtIsTheProgramsUnlessTheDataSetHasIt) {

@@ -13,6 +13,7 @@
 
 #include "base/random.h"
 #include "combat/battleactions.h"
+#include "combat/battleattack.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
 #include "combat/spellcast.h"
@@ -311,13 +312,23 @@ void LogStrike(int spell, const type_battle_stack& stack, int damage, int deaths
   if (gStrikeLog)
     fprintf(gStrikeLog, "strike %d %c%d %d %d\n", spell, stack.side == 0 ? 'A' : 'D', stack.slot, damage, deaths);
 }
+FILE* gTowerLog = nullptr;
+// The arrow towers' shots join the log, each before the action it comes ahead of.
+void LogTowerShot(int tower, int side, int slot, int strength, int damage, int kills) {
+  if (gTowerLog)
+    fprintf(gTowerLog, "tower %d %c%d n=%d damage=%d kills=%d\n", tower, side == 0 ? 'A' : 'D', slot, strength,
+            damage, kills);
+}
 }  // namespace
 
 BattleRunResult ScriptedBattle::Run() {
   const SpellCastHooks saved = gSpellCastHooks;
-  if (options_.log && out_) {
+  const bool logging = options_.log && out_;
+  if (logging) {
     gStrikeLog = out_;
     gSpellCastHooks.spellStruck = LogStrike;
+    gTowerLog = out_;
+    gTowerShotObserver = LogTowerShot;
   }
   while (Step()) {
     if (WaitingForPeer()) {
@@ -327,6 +338,10 @@ BattleRunResult ScriptedBattle::Run() {
   }
   gSpellCastHooks.spellStruck = saved.spellStruck;
   gStrikeLog = nullptr;
+  if (logging) {
+    gTowerShotObserver = nullptr;
+    gTowerLog = nullptr;
+  }
   result.winner = manager_.winner;
   return result;
 }

@@ -15,7 +15,17 @@ namespace {
 constexpr int kMapSize = 36;
 constexpr int kGrass = 2;
 constexpr int kSkillTactics = 19;
+constexpr int kFort = 7;
+constexpr int kCitadel = 8;
 constexpr int kCastle = 9;
+
+// The fort building of a siege set-up's name: "siegeK" a castle, "citadelK" and "fortK" of town kind K
+// (0..7); -1 for any other name.
+int SiegeSetupBuilding(const std::string& name) {
+  if (name.empty() || name.back() < '0' || name.back() > '7') return -1;
+  const std::string stem = name.substr(0, name.size() - 1);
+  return stem == "siege" ? kCastle : stem == "citadel" ? kCitadel : stem == "fort" ? kFort : -1;
+}
 
 type_hero& FreshHero(int id, int owner) {
   type_hero& hero = gpGame->heroes[id];
@@ -52,6 +62,8 @@ void WearWarMachines(type_hero& hero) {
 std::vector<std::string> BattleSetupNames() {
   std::vector<std::string> names = {"duel", "bank", "seven", "wide4", "ship", "tactics", SPELLS_SETUP_NAME};
   for (int kind = 0; kind < TOWN_KIND_COUNT; ++kind) names.push_back("siege" + std::to_string(kind));
+  for (int kind = 0; kind < TOWN_KIND_COUNT; ++kind) names.push_back("citadel" + std::to_string(kind));
+  for (int kind = 0; kind < TOWN_KIND_COUNT; ++kind) names.push_back("fort" + std::to_string(kind));
   return names;
 }
 
@@ -98,14 +110,14 @@ const char* PrepareBattleSetup(const std::string& name, int x, int y, int level)
     MakeSpellsSetup(spells);
     attacker = spells.heroes[0];
     defender = spells.heroes[1];
-  } else if (name.size() == 6 && name.compare(0, 5, "siege") == 0 && name[5] >= '0' && name[5] < '8') {
+  } else if (int fort = SiegeSetupBuilding(name); fort >= 0) {
     type_town built;
-    built.faction = static_cast<int8_t>(name[5] - '0');
+    built.faction = static_cast<int8_t>(name.back() - '0');
     built.owner = 1;
     built.x = static_cast<uint8_t>(x);
     built.y = static_cast<uint8_t>(y);
     built.level = static_cast<uint8_t>(level);
-    built.built |= uint64_t{1} << kCastle;
+    built.built |= uint64_t{1} << fort;
     built.UpdateUsableBuildings();
     gpGame->towns.clear();
     gpGame->towns.push_back(built);

@@ -10,6 +10,8 @@
 //   spells   two expert casters knowing every spell (support/spells_setup.h)
 //   siege0..siege7
 //            a hero with war machines against a castle of that town kind and its hero with a ballista
+//   citadel0..citadel7, fort0..fort7
+//            the same against a citadel or a fort
 #pragma once
 
 #include <cstdint>

@@ -279,6 +279,85 @@ SampleSprite HeroFigure(int heroClass, int sex) {
     group.frames.push_back(Frame(frame, pose(p.raise, p.spark), kFullW, kFullH, 62, 30));
   }
   return Sprite(name.c_str(), 73, kFullW, kFullH, groups);
+// The siege of the first town kind, drawn to the battlefield's layout of the pieces: stone in blocks,
+// a fallen piece as rubble at its foot, the moat a band of water over its hexes' cells.
+SampleIndexedBitmap Stone(const char* name, int w, int h, bool fallen, uint8_t ramp = ART_GREY) {
+  Canvas8 c(w, h);
+  const int top = fallen ? h * 2 / 3 : 0;
+  for (int y = top; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool jag = fallen && y < top + 8 && ((x / 6) % 2 == 0);
+      if (jag) continue;
+      const bool mortar = y % 14 == 0 || (x + (y / 14) * 11) % 22 == 0;
+      c.Set(x, y, ArtShade(ramp, mortar ? 6 : 14 + ArtNoise(x / 3, y / 3, 11) / 48));
+    }
+  // Battlements along an intact top.
+  if (!fallen)
+    for (int x = 0; x < w; x += 12) c.Fill(x, 0, 6, 6, 0);
+  return {name, w, h, std::move(c.p.indexes)};
+}
+
+SampleIndexedBitmap Moat(const char* name, bool lip) {
+  constexpr int kX = 400, kY = 86, kW = 200, kH = 470;
+  constexpr int kMoat[11] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
+  Canvas8 c(kW, kH);
+  for (int hex : kMoat) {
+    const int row = hex / 17, column = hex % 17;
+    const int left = (row % 2 == 0 ? 36 : 14) + 44 * column - kX, top = 86 + 42 * row - kY;
+    if (lip) {
+      c.Fill(left, top + 8, 44, 3, ArtShade(ART_SAND, 20));
+    } else {
+      for (int y = top + 10; y < top + 52; ++y)
+        for (int x = left; x < left + 44; ++x) c.Set(x, y, ArtShade(ART_BLUE, 8 + ArtNoise(x / 4, y / 3, 13) / 40));
+    }
+  }
+  return {name, kW, kH, std::move(c.p.indexes)};
+}
+
+SampleIndexedBitmap Drawbridge(const char* name, int state) {
+  Canvas8 c(90, 60);
+  // 1 lowered: planks across the moat; 2 half way: a steep ramp; 3 broken: splinters.
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const bool plank = state == 1 ? y >= 24 && y < 44 : state == 2 ? x >= 50 && y >= 60 - (x - 50) * 3 / 2 : (x % 17 < 5 && y > 40);
+      if (plank) c.Set(x, y, ArtShade(ART_BROWN, (x % 10 == 0) ? 6 : 16));
+    }
+  return {name, 90, 60, std::move(c.p.indexes)};
+}
+
+void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
+  bitmaps.push_back(Backdrop("SgCsBack.pcx", ART_SAND, false));
+  bitmaps.push_back(Drawbridge("SgCsDrw1.pcx", 1));
+  bitmaps.push_back(Drawbridge("SgCsDrw2.pcx", 2));
+  bitmaps.push_back(Drawbridge("SgCsDrw3.pcx", 3));
+  bitmaps.push_back(Stone("SgCsDrwC.pcx", 40, 60, false, ART_BROWN));
+  bitmaps.push_back(Moat("SgCsMoat.pcx", false));
+  bitmaps.push_back(Moat("SgCsMlip.pcx", true));
+  struct Piece {
+    const char* intact;
+    const char* fallen;
+    int w, h;
+  } pieces[] = {
+      {"SgCsTpWl.pcx", nullptr, 80, 130}, {"SgCsTw22.pcx", "SgCsTw21.pcx", 90, 90},
+      {"SgCsWa62.pcx", "SgCsWa61.pcx", 70, 90}, {"SgCsWa5.pcx", nullptr, 70, 90},
+      {"SgCsWa42.pcx", "SgCsWa41.pcx", 70, 90}, {"SgCsArch.pcx", nullptr, 90, 140},
+      {"SgCsWa32.pcx", "SgCsWa31.pcx", 70, 90}, {"SgCsWa2.pcx", nullptr, 70, 90},
+      {"SgCsWa12.pcx", "SgCsWa11.pcx", 80, 122}, {"SgCsTw12.pcx", "SgCsTw11.pcx", 90, 86},
+      {"SgCsMan2.pcx", "SgCsMan1.pcx", 100, 150}, {"SgCsManC.pcx", nullptr, 100, 40},
+      {"SgCsTw1C.pcx", nullptr, 90, 30}, {"SgCsTw2C.pcx", nullptr, 90, 30},
+  };
+  for (const Piece& piece : pieces) {
+    SampleIndexedBitmap intact = Stone(piece.intact, piece.w, piece.h, false);
+    // The gate arch's opening shows the field through it.
+    if (std::string(piece.intact) == "SgCsArch.pcx") {
+      Canvas8 c(piece.w, piece.h);
+      c.p.indexes = std::move(intact.indexes);
+      c.Fill(20, 60, 50, 80, 0);
+      intact.indexes = std::move(c.p.indexes);
+    }
+    bitmaps.push_back(std::move(intact));
+    if (piece.fallen) bitmaps.push_back(Stone(piece.fallen, piece.w, piece.h, true));
+  }
 }
 
 }  // namespace
@@ -382,5 +461,6 @@ std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
   bitmaps.push_back(WindowPlate("SpellInf.pcx", 78, 126, ART_PURPLE));
   bitmaps.push_back(HexCell("ccellgrd.pcx", true));
   bitmaps.push_back(HexCell("ccellshd.pcx", false));
+  AddSiegeBitmaps(bitmaps);
   return bitmaps;
 }

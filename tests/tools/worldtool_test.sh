@@ -188,6 +188,21 @@ printf 'A cast 19 D0\n' >"$dir/chain.txt"
 log=$("$tool" battle spells --script "$dir/chain.txt" --log) || fail "a chain of lightning"
 [ "$(echo "$log" | sed -n 's/^strike 19 [AD][0-9]* \([0-9]*\) [0-9]*$/\1/p' | tr '\n' ' ')" = "450 225 112 56 28 " ] ||
   fail "the chain's strikes: $log"
+# A siege: the wall hexes blocked (one a row; 96 the gate), no random obstacles; fought out, each round
+# opens with the towers' shots, each between 2n and 4n.
+"$tool" battle siege0 --field >"$dir/siege.txt" || fail "battle siege0"
+for hex in 12 29 45 62 78 96 112 130 147 165 182; do
+  row=$((hex / 17)); column=$((hex % 17))
+  line=$(grep -v '^seed' "$dir/siege.txt" | sed -n "$((row + 1))p")
+  [ $((row % 2)) = 0 ] && line=${line# }
+  [ "${line:$column:1}" = "#" ] || fail "wall hex $hex: $line"
+done
+[ "$(grep -v '^seed' "$dir/siege.txt" | tr -cd '#' | wc -c)" = 11 ] || fail "only the walls block: $(cat "$dir/siege.txt")"
+"$tool" battle siege0 --fight --log >"$dir/siegefight.txt" || fail "a siege fought"
+grep -q '^tower 0 A[0-9]* n=[0-9]* damage=' "$dir/siegefight.txt" || fail "the keep shoots: $(head "$dir/siegefight.txt")"
+awk '/^tower/ { split($4, n, "="); split($5, d, "="); if (d[2] < 2 * n[2] || d[2] > 4 * n[2]) bad = 1 } END { exit bad }' \
+  "$dir/siegefight.txt" || fail "a tower's damage outside 2n..4n: $(grep '^tower' "$dir/siegefight.txt" | head)"
+grep -q '^[0-9]* catapult ' "$dir/siegefight.txt" || fail "the catapult shoots: $(head -20 "$dir/siegefight.txt")"
 "$tool" battle nosuchbattle 2>/dev/null
 [ $? = 2 ] || fail "an unknown battle"
 # Effects put on before the first turn: curse ends bless; a hostile chance for the other side's hero.
