@@ -168,7 +168,8 @@ SampleSprite Obstacle(int kind) {
     }
   std::string prefix = std::string(k.sprite).substr(0, std::string(k.sprite).size() - 4);
   for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-  return Sprite(k.sprite, 65, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
+  // One group of one frame: a sprite type that holds a group (65 holds none, so its frames were never read).
+  return Sprite(k.sprite, 64, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
 }
 
 // A window's picture: a dark plate with a player-coloured border and a title band.
@@ -244,7 +245,9 @@ SampleSprite Effect(const char* name, uint8_t ramp) {
 }  // namespace
 
 const std::vector<int>& SampleBattleCreatureKinds() {
-  static const std::vector<int> kinds = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 112};
+  // Every even kind of the first two factions, the armies of the playable sample maps (garrisons of 28,
+  // escorts of 30) and a neutral one.
+  static const std::vector<int> kinds = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 112};
   return kinds;
 }
 
