@@ -337,9 +337,9 @@ MapFileSpec Borderland() {
 }
 
 // The sample data set's map for a first game played by hand: two kingdoms (red a person's, blue the
-// computer's). Red's hero starts two cells east of a treasure chest's cell and four north of a handful of
-// savage peasants, so the first day holds a pick-up and a battle; past the peasants a lake of a few cells
-// has a boat at its shore and an ownerless mine beside it. Its name sorts it before every other sample
+// computer's). Red's hero starts two cells west of a treasure chest and four north of twelve savage
+// monsters of kind 0 (too many to flee), so the first day holds a pick-up and a battle; past them a lake
+// of a few cells has a boat at its shore and an ownerless mine beside it. Its name sorts it before every other sample
 // map, so New Game (which takes the first) starts on it.
 MapFileSpec Amberfield() {
   static const std::string kRedTown = "Emberhold", kBlueTown = "Frostgate";
@@ -349,7 +349,7 @@ MapFileSpec Amberfield() {
   MapFileSpec spec;
   MapHeaderSpec& h = spec.header;
   h.name = "Amberfield";
-  h.description = "A chest, a few peasants, a lake and a mine between two kingdoms.";
+  h.description = "A chest, a band of monsters, a lake and a mine between two kingdoms.";
   h.slots[0].human = h.slots[0].computer = 1;
   h.slots[1].computer = 1;
   const uint32_t townTemplate = spec.AddTemplate(OneCell(98, 2));
@@ -380,8 +380,8 @@ MapFileSpec Amberfield() {
     spec.AddObject(k.heroX, k.heroY, 0, heroTemplate, HeroRecord(hero));
   }
   spec.AddObject(12, 10, 0, spec.AddTemplate(OneCell(101)), "");
-  spec.AddObject(10, 14, 0, spec.AddTemplate(OneCell(54)), Monster(4, 4));
-  // The lake: three rows of water east of the peasants, its west shore a coast the boat lands on.
+  spec.AddObject(10, 14, 0, spec.AddTemplate(OneCell(54)), Monster(12, 4));
+  // The lake: three rows of water east of the monsters, its west shore a coast the boat lands on.
   for (int y = 14; y < 17; ++y) {
     for (int x = 14; x < 18; ++x) spec.Cell(x, y, 0) = MapTerrainCell{8, 25, 0, 0, 0, 0, 0};
     spec.Cell(13, y, 0).bits = 0x40;  // a land cell on the coast
