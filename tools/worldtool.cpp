@@ -421,6 +421,23 @@ void PrintSavedGame(const type_game& game, const type_saved_globals& globals,
   printf("map templates=%zu objects=%zu events=%zu quests=%zu timed_events=%zu town_events=%zu\n",
          game.map.templates.size(), game.map.objects.size(), game.map.events.size(), game.map.quests.size(),
          game.map.timedEvents.size(), game.map.townEvents.size());
+  // What a game played on changes: the heroes on the map, the mines' owners and the objects still standing.
+  for (const type_hero& hero : game.heroes) {
+    if (!hero.onMap) continue;
+    printf("hero_state %d owner=%d at=%d,%d,%d experience=%d level=%d\n", hero.id, hero.owner, hero.x, hero.y,
+           hero.level, hero.experience, hero.heroLevel);
+  }
+  for (size_t i = 0; i < game.mines.size(); ++i) {
+    const type_mine& m = game.mines[i];
+    printf("mine %zu kind=%d owner=%d at=%u,%u,%u\n", i, m.kind, m.owner, m.x, m.y, m.level);
+  }
+  for (size_t i = 0; i < game.map.cells.size(); ++i) {
+    const type_map_cell& cell = game.map.cells[i];
+    if (cell.objectKind == OBJECT_KIND_NONE || cell.objectKind == OBJECT_KIND_HERO || cell.objectKind == OBJECT_KIND_COAST)
+      continue;
+    const size_t size = std::max<size_t>(1, game.map.size);
+    printf("cell_object kind=%d at=%zu,%zu,%zu\n", cell.objectKind, i % size, i / size % size, i / (size * size));
+  }
 }
 
 int DumpSavedGame(const std::string& path) {

@@ -182,6 +182,8 @@ int advManager::ProcessMessage(EventMessage& msg) {
       if (gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
       AutopilotStage("turn", day);
     }
+    // Nothing waiting in the input: the map stands ready for the person's next move.
+    if (msg.type == INPUT_NONE) AutopilotStage("map", day);
   }
   if (MouseInWindow()) {
     int32_t x = 0, y = 0;

@@ -104,7 +104,8 @@ int HandleBattleInput(EventMessage& msg) {
 
 bool BattleInputHasPerson() {
   if (gBattleInputScripted) return true;
-  return !getenv("ARDENT_HEADLESS") && !AutopilotActive();
+  if (AutopilotActive()) return AutopilotGivesBattleInput();
+  return !getenv("ARDENT_HEADLESS");
 }
 
 void InstallBattleInput() {

@@ -100,8 +100,9 @@ struct BattleInputHooks {
 extern BattleInputHooks gBattleInputHooks;
 
 // Whether someone gives this machine's battle input: a person at a display, or a script standing in for
-// one (gBattleInputScripted). A run without a display or driven by the autopilot has nobody to click:
-// a person's side is then fought as the computer fights it, so the battle never waits for ever.
+// one (gBattleInputScripted). A run without a display, or driven by an autopilot whose script gives no
+// battle clicks, has nobody to click: a person's side is then fought as the computer fights it, so the
+// battle never waits for ever.
 extern bool gBattleInputScripted;
 bool BattleInputHasPerson();
 // Fills gCombatHooks.handleInput and askQuestion and the message box and stack window entries above.

@@ -16,6 +16,7 @@
 #include "platform/ticks.h"
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
+#include "shell/autopilot.h"
 #include "shell/preferences.h"
 #include "shell/utils.h"
 
@@ -92,6 +93,8 @@ int combatManager::ProcessMessage(EventMessage& msg) {
     if (IsComputerControlled() || !gCombatHooks.handleInput || !BattleInputHasPerson()) {
       ComputerSideTurn();
     } else {
+      // Nothing waiting in the input: the screen stands ready for the person's command.
+      if (msg.type == INPUT_NONE) AutopilotStage("battle", round);
       const int answer = gCombatHooks.handleInput ? gCombatHooks.handleInput(msg) : 1;
       if (pendingAction == BATTLE_ACTION_NONE) return answer;
     }

@@ -14,6 +14,7 @@
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "render/sdlgraph.h"
+#include "shell/autopilot.h"
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/iconwidget.h"
@@ -283,6 +284,7 @@ void TCombatResultsWindow::Hide(bool update) {
 
 int CombatResultsHandler(EventMessage& msg) {
   IdleTick();
+  if (msg.type == INPUT_NONE) AutopilotStage("results");
   const bool ok = msg.type == INPUT_COMMAND && msg.subtype == WIDGET_NOTE_CLICKED && msg.item == COMBAT_RESULTS_OK;
   const bool due = gCombatResultsDeadline != 0 && static_cast<int32_t>(vorlix_getTicks() - gCombatResultsDeadline) >= 0;
   if (!ok && !due) return MSG_HANDLED;

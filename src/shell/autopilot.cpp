@@ -320,6 +320,13 @@ bool AutopilotActive() {
   return gPilot.active;
 }
 
+bool AutopilotGivesBattleInput() {
+  if (!gPilot.active) return false;
+  for (const AutopilotStep& step : gPilot.steps)
+    if (step.command == "stage" && (step.text == "battle" || step.text == "results")) return true;
+  return false;
+}
+
 void StopAutopilotForTests() {
   if (gPilot.active && gShellHooks.idleTick == AutopilotIdle) gShellHooks.idleTick = gPilot.idleTick;
   if (gShellHooks.mousePosition == MousePosition) gShellHooks.mousePosition = nullptr;

@@ -8,7 +8,10 @@
 //   stage NAME [N]   wait until the program reaches the stage (with a value of at least N): "mainmenu",
 //                    "loading" (the pieces shown), "game" (a game run starts), "turn" (a human turn
 //                    begins: the day count), "modal" (a dialog came up after the step began and
-//                    takes input, with N modal loops running)
+//                    takes input, with N modal loops running), "map" (the adventure map waits for the
+//                    person's input on a human turn: the day count), "battle" (a battle's screen waits
+//                    for the person's command: the round, the first 0), "results" (a battle's results
+//                    window is up and waits for its OK)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
 //   move X Y         the mouse moved there
@@ -52,6 +55,10 @@ void StartAutopilot();
 void AutopilotStage(const char* stage, int value = 0);
 // Whether an autopilot drives this run.
 bool AutopilotActive();
+// Whether the autopilot stands in for the person in battles: its script waits for a battle's screen or
+// its results window, so it gives their clicks itself. Without such steps a battle of the run is fought
+// for the person's side as the computer fights it, and the results window is left out.
+bool AutopilotGivesBattleInput();
 
 // One step of a script, parsed.
 struct AutopilotStep {

@@ -19,10 +19,12 @@
 #include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/battlebeam.h"
+#include "combat/battleattack.h"
 #include "combat/battledraw.h"
 #include "combat/battleheroes.h"
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
+#include "combat/obstacles.h"
 #include "combat/spell.h"
 #include "combat/spellcast.h"
 #include "game/game.h"
@@ -30,6 +32,7 @@
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
+#include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
@@ -535,6 +538,22 @@ class LivingScreen : public SampleScreenTest {
   Preferences savedPrefs_{};
   type_creature savedCreatures_[CREATURE_KIND_COUNT];
 };
+
+// The sample data set draws what its playable maps put on the field: the escorts and garrisons of both
+// kingdoms, and every obstacle with a frame to show (a sprite type without groups keeps none).
+TEST_F(LivingScreen, ThePlayableMapsArmiesAndEveryObstacleHaveTheirArt) {
+  for (int kind : {0, 28, 30}) {
+    const type_battle_stack& stack = Place(0, 0, kind, 57, 5);
+    ASSERT_NE(stack.sprite, nullptr) << "kind " << kind;
+    EXPECT_NE(stack.sprite->GetFrame(STACK_GROUP_STANDING, 0), nullptr) << "kind " << kind;
+  }
+  for (int kind = 0; kind < OBSTACLE_KIND_COUNT; ++kind) {
+    CSprite* sprite = ResourceManager::GetSprite(gObstacleKinds[kind].sprite);
+    ASSERT_NE(sprite, nullptr) << gObstacleKinds[kind].sprite;
+    EXPECT_NE(sprite->GetFrame(0, 0), nullptr) << gObstacleKinds[kind].sprite;
+    ResourceManager::ReleaseSprite(sprite);
+  }
+}
 
 TEST_F(LivingScreen, GridShadingAndHighlightInTheBackground) {
   gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 0;

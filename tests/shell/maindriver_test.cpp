@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/battleinput.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/highscore.h"
 #include "frontend/frontmenus.h"
@@ -327,6 +328,27 @@ TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {
       testing::ExitedWithCode(5),
       testing::HasSubstr("autopilot: the game ended before day 5 (the last human turn began on day 2)\n"
                          "autopilot: stage mainmenu 0\n"));
+}
+
+// A script that waits for a battle's screen or its results window gives the battle's clicks itself, so the
+// battle waits for them as for a person's; any other autopilot run fights the person's side as the
+// computer does and leaves the results window out.
+TEST_F(AutopilotRun, OnlyAScriptWithBattleStepsIsThePersonAtTheBattle) {
+  struct Case {
+    const char* script;
+    bool person;
+  };
+  for (const Case& c : {Case{"stage map 1\nclick 100 100\nstage battle\nkey a\nquit\n", true},
+                        Case{"stage results\nkey return\n", true},
+                        Case{"stage turn 1\ndays 3\nquit\n", false},
+                        Case{"# stage battle\nquit\n", false}}) {
+    StopAutopilotForTests();
+    home.WriteFile("script.txt", c.script);
+    setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+    StartAutopilot();
+    EXPECT_EQ(AutopilotGivesBattleInput(), c.person) << c.script;
+    EXPECT_EQ(BattleInputHasPerson(), c.person) << c.script;
+  }
 }
 
 // The words of the map's scripts: a right click, typed text, the answer to the next message box, a saved

@@ -154,7 +154,7 @@ SampleSprite Creature(int kind) {
 }
 
 // An obstacle: rocks or a stump over its hexes, tall ones reaching into the rows above.
-SampleSprite Obstacle(const type_obstacle_kind& k, int kind, int type = 65) {
+SampleSprite Obstacle(const type_obstacle_kind& k, int kind) {
   const int columns = std::max<int>(1, k.width), rows = std::max<int>(1, k.rowsUp);
   const int w = 44 * columns + 8, h = 52 + 42 * (rows - 1);
   Canvas8 c(w, h);
@@ -168,7 +168,8 @@ SampleSprite Obstacle(const type_obstacle_kind& k, int kind, int type = 65) {
     }
   std::string prefix = std::string(k.sprite).substr(0, std::string(k.sprite).size() - 4);
   for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-  return Sprite(k.sprite, type, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
+  // One group of one frame: a sprite type that holds a group (65 holds none, so its frames were never read).
+  return Sprite(k.sprite, 64, w, h, {{0, {Frame(prefix.substr(0, 8) + "0.pcx", c)}}});
 }
 
 // A window's picture: a dark plate with a player-coloured border and a title band.
@@ -363,7 +364,9 @@ void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
 }  // namespace
 
 const std::vector<int>& SampleBattleCreatureKinds() {
-  static const std::vector<int> kinds = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 112};
+  // Every even kind of the first two factions, the armies of the playable sample maps (garrisons of 28,
+  // escorts of 30) and a neutral one.
+  static const std::vector<int> kinds = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 112};
   return kinds;
 }
 
@@ -412,7 +415,7 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
     sprites.push_back(Obstacle(gObstacleKinds[kind], kind));
   }
   // The spells' traps and walls, of a sprite type that keeps its group.
-  for (int i = 0; i < SPELL_OBSTACLE_KINDS; ++i) sprites.push_back(Obstacle(gSpellObstacleKinds[i], i, 64));
+  for (int i = 0; i < SPELL_OBSTACLE_KINDS; ++i) sprites.push_back(Obstacle(gSpellObstacleKinds[i], i));
   // The shooters' missiles and the bolts of spells 15 and 16 (one sprite per flight angle, their frames
   // named apart from the spell animations' "C20SPX" frames).
   for (const char* missile : {"plcbowx.def", "cprzeax.def", "pelfx.def", "c20spx0.def", "c20spx1.def", "c20spx2.def",

@@ -336,6 +336,62 @@ MapFileSpec Borderland() {
   return spec;
 }
 
+// The sample data set's map for a first game played by hand: two kingdoms (red a person's, blue the
+// computer's). Red's hero starts two cells west of a treasure chest and four north of twelve savage
+// monsters of kind 0 (too many to flee), so the first day holds a pick-up and a battle; past them a lake
+// of a few cells has a boat at its shore and an ownerless mine beside it. Its name sorts it before every other sample
+// map, so New Game (which takes the first) starts on it.
+MapFileSpec Amberfield() {
+  static const std::string kRedTown = "Emberhold", kBlueTown = "Frostgate";
+  static const std::string kRedHero = "Aldric", kBlueHero = "Morwen";
+  static const Army kGarrison{{{28, 20}}};
+  static const Army kEscort{{{30, 8}}};
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.name = "Amberfield";
+  h.description = "A chest, a band of monsters, a lake and a mine between two kingdoms.";
+  h.slots[0].human = h.slots[0].computer = 1;
+  h.slots[1].computer = 1;
+  const uint32_t townTemplate = spec.AddTemplate(OneCell(98, 2));
+  const uint32_t heroTemplate = spec.AddTemplate(OneCell(34));
+  struct Kingdom {
+    int8_t owner;
+    uint8_t townX, townY, heroX, heroY;
+    const std::string* town;
+    const std::string* hero;
+    int8_t heroId;
+  };
+  for (const Kingdom& k : {Kingdom{0, 6, 6, 10, 10, &kRedTown, &kRedHero, 5},
+                           Kingdom{1, 28, 28, 30, 29, &kBlueTown, &kBlueHero, 9}}) {
+    MapSlotSpec& slot = h.slots[k.owner];
+    slot.hasMainTown = 1;
+    slot.townX = k.townX;
+    slot.townY = k.townY;
+    Town t;
+    t.owner = k.owner;
+    t.name = k.town;
+    t.garrison = &kGarrison;
+    spec.AddObject(k.townX, k.townY, 0, townTemplate, TownRecord(t));
+    Hero hero;
+    hero.owner = k.owner;
+    hero.id = k.heroId;
+    hero.name = k.hero;
+    hero.army = &kEscort;
+    spec.AddObject(k.heroX, k.heroY, 0, heroTemplate, HeroRecord(hero));
+  }
+  spec.AddObject(12, 10, 0, spec.AddTemplate(OneCell(101)), "");
+  spec.AddObject(10, 14, 0, spec.AddTemplate(OneCell(54)), Monster(12, 4));
+  // The lake: three rows of water east of the monsters, its west shore a coast the boat lands on.
+  for (int y = 14; y < 17; ++y) {
+    for (int x = 14; x < 18; ++x) spec.Cell(x, y, 0) = MapTerrainCell{8, 25, 0, 0, 0, 0, 0};
+    spec.Cell(13, y, 0).bits = 0x40;  // a land cell on the coast
+  }
+  spec.AddObject(14, 15, 0, spec.AddTemplate(OneCell(8)), "");
+  spec.AddObject(12, 17, 0, spec.AddTemplate(OneCell(53, 3)), Owned(-1));
+  spec.rumours = {{"lake", "A boat waits on the lake by the mine."}};
+  return spec;
+}
+
 // 36 x 36 of grass and one hero: hero 0 of player 0 at (0, 0, 0), the path search's hand-computed map.
 MapFileSpec Grass36() {
   static const std::string kName = "Wanderer";
@@ -411,8 +467,8 @@ std::string FixtureDefName(int kind, int subtype) {
 }
 
 const std::vector<std::string>& MapFixtureNames() {
-  static const std::vector<std::string> kNames = {"allkinds", "teams",   "grail", "longname", "Borderland",
-                                                  "grass36",  "rewards"};
+  static const std::vector<std::string> kNames = {"allkinds", "teams",   "grail",     "longname", "Borderland",
+                                                  "grass36",  "rewards", "Amberfield"};
   return kNames;
 }
 
@@ -431,6 +487,8 @@ bool BuildMapFixture(const std::string& name, MapFileSpec& spec) {
     spec = Grass36();
   } else if (name == "rewards") {
     spec = Rewards();
+  } else if (name == "Amberfield") {
+    spec = Amberfield();
   } else {
     return false;
   }
@@ -504,7 +562,8 @@ std::vector<LodFixtureEntry> SampleMaskEntries() {
 }
 
 const std::vector<std::string>& SampleMapFiles() {
-  static const std::vector<std::string> kFiles = {"allkinds.z8m", "teams.z8m", "grail.z8m", "Borderland.z8m"};
+  static const std::vector<std::string> kFiles = {"allkinds.z8m", "teams.z8m", "grail.z8m", "Borderland.z8m",
+                                                  "Amberfield.z8m"};
   return kFiles;
 }
 

@@ -11,10 +11,13 @@
 
 // The fixture names, the all-kinds map first: "allkinds" (an object of every kind 1..164 on two
 // levels), "teams", "grail", "longname" (a scenario name too long for its field) and "Borderland" (two
-// kingdoms with a town and a hero each, for a game that runs week after week; its capital sorts it
-// first among the sample data set's maps, so the least New Game starts on it), "grass36" (36 x 36 grass,
-// hero 0 of player 0 at (0, 0, 0)) and "rewards" (hero 0 of player 0 at (0, 0, 0) carrying artifact 7, a
-// reward box of twelve artifacts at (1, 0, 0), a quest giver asking for artifact 7 at (0, 1, 0)).
+// kingdoms with a town and a hero each, for a game that runs week after week), "grass36" (36 x 36 grass,
+// hero 0 of player 0 at (0, 0, 0)), "rewards" (hero 0 of player 0 at (0, 0, 0) carrying artifact 7, a
+// reward box of twelve artifacts at (1, 0, 0), a quest giver asking for artifact 7 at (0, 1, 0)) and
+// "Amberfield" (two kingdoms; red's hero at (10, 10, 0) two cells from a treasure chest at (12, 10), four
+// from four savage peasants at (10, 14), a lake at x 14..17, y 14..16 with a boat at (14, 15) and an
+// ownerless mine at (12, 17); its capital sorts it first among the sample data set's maps, so New Game,
+// which takes the first, starts on it).
 const std::vector<std::string>& MapFixtureNames();
 // False for an unknown name.
 bool BuildMapFixture(const std::string& name, MapFileSpec& spec);

@@ -8,9 +8,11 @@
 
 #include "adventure/ambientsounds.h"
 #include "adventure/visitobject.h"
+#include "game/creature.h"
 #include "render/videomgr_linux.h"
 #include "support/mp3_writer.h"
 #include "support/ogg_writer.h"
+#include "support/sample_battle_art.h"
 #include "support/sample_data.h"
 #include "support/snd_writer.h"
 #include "support/wav_writer.h"
@@ -86,6 +88,16 @@ std::vector<std::string> SampleSoundNames() {
   for (const char* name : {"SummBoat.wav", "ScutBoat.wav", "Visions.wav", "Disguise.wav", "FlySpell.wav",
                            "WatrWalk.wav", "Telptout.wav", "view.wav", "telptout.wav", "killfade.82M"})
     if (!known(name)) names.push_back(name);
+  // A battle opens with one of eight sounds; every creature the sample set draws in battle moves, strikes,
+  // shoots, winces, dies and defends with sounds of its own.
+  for (int i = 0; i < 8; ++i) names.push_back("battle0" + std::to_string(i) + ".wav");
+  for (int kind : SampleBattleCreatureKinds()) {
+    const std::string prefix = gCreatureTable[kind].soundPrefix;
+    for (const char* ending : {"move", "attk", "wnce", "shot", "kill", "dfnd"}) {
+      const std::string name = prefix + ending + ".82M";
+      if (!known(name)) names.push_back(name);
+    }
+  }
   return names;
 }
 

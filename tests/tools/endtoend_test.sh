@@ -39,6 +39,11 @@ run() {
   return 0
 }
 
+# The weeks of play run on Borderland, whose calendar has events: the map sorted first, which New Game
+# takes, is set aside until the first day played by hand below.
+maps="$work/game/data/maps/EN"
+mv "$maps/Amberfield.z8m" "$work/Amberfield.z8m" || fail "the sample data set has no Amberfield.z8m"
+
 # A wide window (its side areas and borders), HD, the first launch: the whole game.
 run game "RESOLUTION=1280x720
 USEX2=1
@@ -112,6 +117,130 @@ shot mainmenu_sd.png
 quit
 "
 [ "$(png_size "$work/game/mainmenu_sd.png")" = 800x600 ] || fail "mainmenu_sd.png is not an 800 x 600 picture"
+
+mv "$work/Amberfield.z8m" "$maps/Amberfield.z8m"
+
+# A first day played by hand on Amberfield, as New Game starts it: a click on the chest two cells east
+# shows the path, a second walks there and the chest's question is answered with the gold; the hero walks
+# into the monsters four cells south; on the battlefield a move, a defence, an attack, a look into the
+# spellbook and then automatic combat; the results window; the mine by the lake flagged; the turns ended
+# to day 3; saved, left, loaded, left and quit. The map's clicks are cells in the central area: the view's
+# corner is (x0, y0) on day 1 and moves with the hero (x0 + 1 after the chest, y0 + 3 after the battle).
+# The battle's and the dialogs' clicks are the same in HD and SD.
+# In the wide HD window the map view starts left of the central area: its pixels are 133 further left
+# (the window's 1067 x 600 scaled picture less 800, halved).
+#   amber <name> <config> <x0> <y0> <shot suffix> <left> [steps on the main menu first]
+cell() { echo "$((8 + ($1) * 32 + 16 - left)) $((8 + ($2) * 32 + 16))"; }
+amber() {
+  local x0=$3 y0=$4 sfx=$5 left=$6
+  run "$1" "$2" "stage mainmenu
+${7:-}
+click 645 74
+stage map 1
+shot amber_day1_$sfx.png
+click $(cell $((12 - x0)) $((10 - y0)))
+stage map 1
+shot amber_path_$sfx.png
+click $(cell $((12 - x0)) $((10 - y0)))
+stage modal 1
+shot amber_chest_$sfx.png
+click 354 308
+key return
+stage map 1
+shot amber_walked_$sfx.png
+click $(cell $((10 - x0 - 1)) $((14 - y0)))
+stage map 1
+click $(cell $((10 - x0 - 1)) $((14 - y0)))
+stage battle 0
+shot amber_battle_$sfx.png
+click 224 300
+stage battle 1
+key d
+stage battle 2
+click 350 258
+stage battle 3
+shot amber_attack_$sfx.png
+key c
+stage modal 1
+shot amber_spellbook_$sfx.png
+key escape
+stage battle 3
+key a
+stage results
+shot amber_results_$sfx.png
+key return
+stage map 1
+shot amber_afterbattle_$sfx.png
+click $(cell $((12 - x0 - 1)) $((17 - y0 - 3)))
+stage map 1
+click $(cell $((12 - x0 - 1)) $((17 - y0 - 3)))
+stage modal 1
+shot amber_mine_$sfx.png
+key return
+stage map 1
+days 3
+stage map 3
+shot amber_day3_$sfx.png
+key s
+stage modal 1
+type Amber $sfx
+key return
+stage modal 1
+key return
+key escape
+stage modal 1
+key return
+stage mainmenu
+click 645 184
+stage map 3
+shot amber_loaded_$sfx.png
+dump amber_loaded_$sfx.txt
+key escape
+stage modal 1
+key return
+stage mainmenu
+key escape
+stage modal 2
+key return
+"
+  local log="$work/$1.log"
+  for stage in "stage map 1" "stage battle 0" "stage battle 3" "stage results 0" "stage map 3"; do
+    grep -q "autopilot: $stage" "$log" || fail "run $1 never reached $stage"
+  done
+  # The days between: no event of the calendar, the mine's gain at the start of each day.
+  local save="$user/pref/games/Amber $sfx.gm1"
+  [ -f "$save" ] || fail "run $1 saved no \"Amber $sfx.gm1\": $(ls "$user/pref/games")"
+  "$tool" --data "$work/game" dump "$save" > "$work/amber_$sfx.txt" 2>&1 || fail "the world tool could not dump $save"
+  local dump="$work/amber_$sfx.txt"
+  grep -q "^scenario=Amberfield " "$dump" || fail "run $1 did not play Amberfield"
+  grep -q "^date day=3 week=1 month=1$" "$dump" || fail "run $1 saved $(grep '^date' "$dump")"
+  # The monsters beaten and the chest taken are gone from the map; the mine by the lake is red's; the
+  # hero stands on it, past the hundred points of experience no hero starts with.
+  ! grep -q "^cell_object kind=54 " "$dump" || fail "run $1: the monsters still stand: $(grep 'kind=54' "$dump")"
+  ! grep -q "^cell_object kind=101 " "$dump" || fail "run $1: the chest still stands"
+  grep -q "^mine 0 kind=3 owner=0 at=12,17,0$" "$dump" || fail "run $1: the mine is not red's: $(grep '^mine' "$dump")"
+  local experience
+  experience=$(sed -n 's/^hero_state 5 owner=0 at=12,17,0 experience=\([0-9]*\) .*/\1/p' "$dump")
+  [ -n "$experience" ] && [ "$experience" -gt 100 ] ||
+    fail "run $1: the hero did not gain the battle's experience where it stood: $(grep '^hero_state 5 ' "$dump")"
+  # Red began with 30000 gold; the chest's 1000 and two days' income lie on top.
+  grep -q "^player0 .* gold=3[2-9][0-9][0-9][0-9]$" "$dump" || fail "run $1: red's gold is $(grep '^player0' "$dump")"
+  grep -q "^position=\|^origin=" "$work/game/amber_loaded_$sfx.txt" || fail "run $1 dumped no map after loading"
+}
+amber amber_hd "RESOLUTION=1280x720
+USEX2=1
+LANGUAGE=0
+1STLAUNCH=0
+" -4 2 hd 133
+amber amber_sd "RESOLUTION=800x600
+USEX2=0
+1STLAUNCH=0
+" 0 2 sd 0 "key f2
+wait 1000"
+for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_results amber_mine amber_loaded; do
+  [ "$(png_size "$work/game/${shot}_hd.png")" = 1280x720 ] || fail "${shot}_hd.png is not a 1280 x 720 picture"
+  [ "$(png_size "$work/game/${shot}_sd.png")" = 800x600 ] || fail "${shot}_sd.png is not an 800 x 600 picture"
+done
 
 if [ -n "${ARDENT_E2E_KEEP:-}" ]; then
   mkdir -p "$ARDENT_E2E_KEEP" && cp "$work"/game/*.png "$work"/*.log "$ARDENT_E2E_KEEP"/

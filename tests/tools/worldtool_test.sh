@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
-[ "$(echo "$names" | wc -l)" = 7 ] || fail "seven fixtures: $names"
+[ "$(echo "$names" | wc -l)" = 8 ] || fail "eight fixtures: $names"
 for name in $names; do
   "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
 done
