@@ -280,6 +280,8 @@ SampleSprite HeroFigure(int heroClass, int sex) {
     group.frames.push_back(Frame(frame, pose(p.raise, p.spark), kFullW, kFullH, 62, 30));
   }
   return Sprite(name.c_str(), 73, kFullW, kFullH, groups);
+}
+
 // The siege of the first town kind, drawn to the battlefield's layout of the pieces: stone in blocks,
 // a fallen piece as rubble at its foot, the moat a band of water over its hexes' cells.
 SampleIndexedBitmap Stone(const char* name, int w, int h, bool fallen, uint8_t ramp = ART_GREY) {
