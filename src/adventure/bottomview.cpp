@@ -222,7 +222,7 @@ TBottomViewNewTurn::TBottomViewNewTurn(heroWindow* parent) : type_bottom_view_wi
     FormatChecked(caption, "%s %d", {GeneralText(kWeekText), week});
   } else {
     FormatChecked(caption, "%s %d", {GeneralText(kDayText), day});
-    if (SoundOn()) PlaySampleNamed("newday.wav", nullptr);
+    if (SoundOn()) PlaySampleNamedUnheld("newday.wav");
   }
   icon = AddIcon(0, 0, 175, 166, 2001, sprite.c_str(), 0);
   text = AddText(10, 10, 148, 146, caption, kMediumFont, 4, 2002, FONT_CENTRE);

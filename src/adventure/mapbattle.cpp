@@ -497,14 +497,13 @@ void advManager::RemoveDefeatedHero(type_hero* hero, int fade) {
 
 void advManager::PlayPickupFade(int fade) {
   if (!gbScreenTransitions || (fade != 0 && fade != 1)) return;
-  int channel = -1;
   if (fade == 1) {
     // Which pick-up sound plays is cosmetic, and fades are a preference: the rule generator must not move.
     char name[32];
     snprintf(name, sizeof name, "pickup%02d.82M", gCosmeticRandom.Next() % kPickupFades + 1);
-    if (!gNoSound) PlaySampleNamed(name, &channel);
+    if (!gNoSound) PlaySampleNamedUnheld(name);
   } else if (!gNoSound) {
-    PlaySampleNamed("killfade.82M", &channel);
+    PlaySampleNamedUnheld("killfade.82M");
   }
   if (!gpWindowManager || !window || !gMapShown) return;
   if (gpMouseManager) gpMouseManager->HideMouseCursor();

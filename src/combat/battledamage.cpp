@@ -396,8 +396,7 @@ void type_battle_stack::RollLuck() {
   if (std::min(luck, 3) < r) return;
   luckyStrike = 1;
   if (gpCombatManager && !gpCombatManager->IsBattleHidden() && Presented()) {
-    int channel = -1;
-    if (sample* s = PlaySampleNamed("goodluck.82m", &channel)) static_cast<void>(s);
+    PlaySampleNamedUnheld("goodluck.82m");
     LogLine(FormatGeneralText(kLineLucky, {GetName()}));
     PlayEffect(18, *this);
   }

@@ -346,6 +346,10 @@ sample* PlaySampleNamed(const char* name, int* channel) {
   return s;
 }
 
+void PlaySampleNamedUnheld(const char* name) {
+  if (sample* s = PlaySampleNamed(name, nullptr)) ResourceManager::Release(s);
+}
+
 sample* PlaySampleNamedTimed(int duration, const char* name, int* channel) {
   if (channel) *channel = -1;
   if (Silent() || !Active() || SoundSetting() == 0) return nullptr;

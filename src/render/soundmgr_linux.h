@@ -93,6 +93,9 @@ void StopSample(sample* s, int channel);
 // Gets the sample by name and plays it in group 1; answers the sample (the caller releases it) and its
 // channel through channel.
 sample* PlaySampleNamed(const char* name, int* channel);
+// Plays the named sample in group 1 that nobody waits for or stops, and gives the resource back at once:
+// the mixer plays the decoded chunk the cache holds, so the sound plays on.
+void PlaySampleNamedUnheld(const char* name);
 // Gets the sample by name and plays it in group 2 for duration ms (-1: 10000); null when silent.
 sample* PlaySampleNamedTimed(int duration, const char* name, int* channel);
 // Waits while the channel plays, at most timeout ms (negative: 4000), keeping the program alive; then

@@ -708,13 +708,14 @@ class LosersLeaving : public MapBattles {
     gPrefs = keptPrefs_;
     MapBattles::TearDown();
   }
-  bool KillFadeSounds() const {
-    sample* fade = ResourceManager::GetSample("killfade.82M");
+  // The game gives the fade's sound back as soon as it plays; the test holds the same resource meanwhile,
+  // so the channel it played on can be read afterwards.
+  sample* HoldKillFadeSound() const { return ResourceManager::GetSample("killfade.82M"); }
+  bool KillFadeSounds(sample* fade) const {
     bool playing = false;
     for (const FakeChannel& c : mixer_->channels) {
       if (c.playing && fade && fade->channel >= 0 && mixer_->channels[fade->channel].chunk == c.chunk) playing = true;
     }
-    ResourceManager::Release(fade);
     return playing;
   }
   void Silence() {
@@ -759,11 +760,15 @@ TEST_F(LosersLeaving, AGarrisonHeroBeatenInItsTownLeavesWithoutAFade) {
     (c.garrison ? town.garrisonHero : town.visitingHero) = static_cast<int8_t>(id);
     gLosingSide = c.losingSide;
     Silence();
+    sample* fade = HoldKillFadeSound();
+    ASSERT_NE(fade, nullptr);
+    fade->channel = -1;
     manager.BattleFromMap(defender.Position(), &attacker, &attacker.army, 1, &town, &defender, &defender.army, 4,
                           true, false);
     const int loserOwner = c.losingSide, loserId = c.losingSide == 0 ? 1 : id;
     EXPECT_EQ(game->players[loserOwner].FindHero(loserId), -1) << "the loser leaves play";
-    EXPECT_EQ(KillFadeSounds(), c.fades);
+    EXPECT_EQ(KillFadeSounds(fade), c.fades);
+    ResourceManager::Release(fade);
     ++id;
   }
   gpCombatManager = kept;
