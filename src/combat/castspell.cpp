@@ -29,21 +29,7 @@ SpellCastHooks gSpellCastHooks;
 
 namespace {
 
-enum : int {
-  kSpellDispel = 35,
-  kSpellBacklash = 36,
-  kSpellCure = 37,
-  kSpellSacrifice = 40,
-  kSpellBloodlust = 43,
-  kSpellDisruptor = 47,
-  kSpellBerserk = 59,
-  kSpellTeleport = 63,
-  kSpellStoneGaze = 70,
-  kSpellPoison = 71,
-  kSpellBind = 72,
-  kSpellAge = 75,
-  kSpellDispelAbility = 78,
-};
+constexpr int kSpellBookSlot = 17;
 
 enum : int {
   kTextCastForbidden = 542,
@@ -58,7 +44,6 @@ enum : int {
 };
 
 constexpr int kSkillEagleEye = 11;
-constexpr int kSpellBookSlot = 17;
 constexpr int kArtifactSpellBook = 0;
 constexpr int kArtifactNoSpells = 126;
 constexpr int kKindManaDrainer = 43;

@@ -45,29 +45,6 @@ const type_obstacle_kind gSpellObstacleKinds[SPELL_OBSTACLE_KINDS] = {
 };
 
 namespace {
-
-enum : int {
-  kSpellQuicksand = 10,
-  kSpellLandMine = 11,
-  kSpellForceField = 12,
-  kSpellFireWall = 13,
-  kSpellEarthquake = 14,
-  kSpellMagicArrow = 15,
-  kSpellIceBolt = 16,
-  kSpellLightningBolt = 17,
-  kSpellChainLightning = 19,
-  kSpellFrostRing = 20,
-  kSpellInferno = 22,
-  kSpellDeathRipple = 24,
-  kSpellFireStorm = 26,
-  kSpellResurrection = 38,
-  kSpellAnimateDead = 39,
-  kSpellSacrifice = 40,
-  kSpellTeleport = 63,
-  kSpellRemoveObstacle = 64,
-  kSpellClone = 65,
-};
-
 enum : int {
   kTextLessDamageOne = 545,
   kTextLessDamageMany = 546,

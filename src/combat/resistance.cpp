@@ -19,13 +19,6 @@ constexpr uint32_t kLiving = 0x10;
 constexpr uint32_t kMindImmune = 0x400;
 constexpr uint32_t kFireImmune = 0x4000;
 
-constexpr int kSpellDispel = 35;
-constexpr int kSpellDispelAbility = 78;
-constexpr int kSpellWard = 34;
-constexpr int kSpellBacklash = 36;
-constexpr int kSpellSacrifice = 40;
-constexpr int kSpellHypnotise = 60;
-constexpr int kSpellClone = 65;
 
 bool IsSpell(int spell) {
   return spell >= 0 && spell < SPELL_TABLE_SIZE;

@@ -31,7 +31,6 @@ constexpr int kSecondGateMoatHex = 94;
 // The wall sections a castle thickens and the catapult prefers: pieces 6, 8, 10, 12 (targets 1, 2, 4, 5).
 constexpr int kSectionPieces[4] = {6, 8, 10, 12};
 constexpr int kSectionTargets[4] = {1, 2, 4, 5};
-constexpr int kSpellLandMine = 11;
 constexpr int kSkillBallistics = 10;
 constexpr int kTownKindMinedMoat = 2;
 constexpr int kLineTowerDamage = 376;

@@ -18,6 +18,45 @@ constexpr int SPELL_TABLE_SIZE = 80;
 // Spells a hero can know (0..69); the creature abilities follow them.
 constexpr int SPELL_HERO_SPELLS = 70;
 
+// Spells the battle's rules name by number.
+enum : int {
+  kSpellQuicksand = 10,
+  kSpellLandMine = 11,
+  kSpellForceField = 12,
+  kSpellFireWall = 13,
+  kSpellEarthquake = 14,
+  kSpellMagicArrow = 15,
+  kSpellIceBolt = 16,
+  kSpellLightningBolt = 17,
+  kSpellChainLightning = 19,
+  kSpellFrostRing = 20,
+  kSpellInferno = 22,
+  kSpellDeathRipple = 24,
+  kSpellFireStorm = 26,
+  kSpellWard = 34,
+  kSpellDispel = 35,
+  kSpellBacklash = 36,
+  kSpellCure = 37,
+  kSpellResurrection = 38,
+  kSpellAnimateDead = 39,
+  kSpellSacrifice = 40,
+  kSpellBloodlust = 43,
+  kSpellPrecision = 44,
+  kSpellDisruptor = 47,
+  kSpellSlayer = 55,
+  kSpellFear = 57,
+  kSpellBerserk = 59,
+  kSpellHypnotise = 60,
+  kSpellTeleport = 63,
+  kSpellRemoveObstacle = 64,
+  kSpellClone = 65,
+  kSpellStoneGaze = 70,
+  kSpellPoison = 71,
+  kSpellBind = 72,
+  kSpellAge = 75,
+  kSpellDispelAbility = 78,
+};
+
 // School bits of a spell.
 enum : uint32_t { SCHOOL_AIR = 1, SCHOOL_FIRE = 2, SCHOOL_WATER = 4, SCHOOL_EARTH = 8, SCHOOL_ALL = 15 };
 

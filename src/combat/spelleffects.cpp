@@ -45,10 +45,6 @@ SpellEffectHooks gSpellEffectHooks = [] {
 
 namespace {
 
-constexpr int kSpellCure = 37;
-constexpr int kSpellBloodlust = 43;
-constexpr int kSpellPrecision = 44;
-constexpr int kSpellSlayer = 55;
 constexpr int kKindResurrector = 13;
 constexpr int kKindRandomCaster = 37;
 constexpr int kKindRaiser = 51;

@@ -33,24 +33,6 @@
 
 namespace {
 
-enum : int {
-  kSpellQuicksand = 10,
-  kSpellLandMine = 11,
-  kSpellForceField = 12,
-  kSpellFireWall = 13,
-  kSpellEarthquake = 14,
-  kSpellChainLightning = 19,
-  kSpellDispel = 35,
-  kSpellBacklash = 36,
-  kSpellResurrection = 38,
-  kSpellAnimateDead = 39,
-  kSpellSacrifice = 40,
-  kSpellFear = 57,
-  kSpellBerserk = 59,
-  kSpellTeleport = 63,
-  kSpellRemoveObstacle = 64,
-  kSpellClone = 65,
-};
 
 // General text rows of the aiming steps and the book.
 enum : int {
