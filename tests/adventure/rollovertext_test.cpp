@@ -20,29 +20,15 @@
 #include "game/game.h"
 #include "game/herotables.h"
 #include "game/texttables.h"
-#include "search_fixture.h"
+#include "maptext_fixture.h"
 #include "support/table_rows.h"
 
 namespace {
 
-LinesFixture Named(const std::string& prefix, int count) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(i));
-  return LinesFixture(lines);
-}
-
-class StatusTextTest : public PathSearch {
+class StatusTextTest : public MapTextTest {
  protected:
   void SetUp() override {
-    PathSearch::SetUp();
-    ASSERT_TRUE(FillLineTable(LineTable::ObjectNames, objects_.lines()));
-    ASSERT_TRUE(FillLineTable(LineTable::PlayerColors, colours_.lines()));
-    ASSERT_TRUE(FillLineTable(LineTable::ResourceNames, resources_.lines()));
-    ASSERT_TRUE(FillLineTable(LineTable::MineNames, mines_.lines()));
-    ASSERT_TRUE(FillCreatureGeneratorNames(generators1_.lines(), generators4_.lines()));
-    ASSERT_TRUE(FillExtraInfoText(extra_.lines()));
-    gCreatureTable[5].singularName.Set("Pikeman");
-    gCreatureTable[5].pluralName.Set("Pikemen");
+    MapTextTest::SetUp();
     savedBank_ = gCreatureBankTable[10].name.c_str();
     gCreatureBankTable[10].name.Set("Crypt");
     gHeroClassTable[0].name.Set("Knight");
@@ -54,32 +40,11 @@ class StatusTextTest : public PathSearch {
   void TearDown() override {
     gCreatureBankTable[10].name.Set(savedBank_.c_str());
     gHeroClassTable[0].name.Clear();
-    ClearObjectTextsForTests();
-    ClearTextArraysForTests();
-    PathSearch::TearDown();
+    MapTextTest::TearDown();
   }
 
-  // The cell at (4, 4) as an object of the kind: entry or not, its data word and subtype.
-  type_map_cell& Object(int32_t kind, bool entry, int32_t data = 0, int16_t subtype = 0) {
-    type_map_cell& cell = *game->map.GetCell(4, 4, 0);
-    cell.objectKind = kind;
-    cell.objectData = data;
-    cell.subtype = subtype;
-    cell.flags = static_cast<uint16_t>(entry ? (cell.flags | CELL_ENTRY) : (cell.flags & ~CELL_ENTRY));
-    return cell;
-  }
   std::string Text(const type_map_cell& cell) { return BuildObjectStatusText(cell, At(4, 4)); }
 
-  type_hero* hero_ = nullptr;
-  LinesFixture objects_ = Named("Obj", OBJECT_NAME_COUNT);
-  LinesFixture colours_ = LinesFixture({"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"});
-  LinesFixture resources_ =
-      LinesFixture({"Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold", "All"});
-  LinesFixture mines_ =
-      LinesFixture({"Sawmill", "Lab", "Ore pit", "Dune", "Cavern", "Pond", "Gold mine", "Abandoned"});
-  LinesFixture generators1_ = Named("Gen", CREATURE_GENERATOR_1_NAMES);
-  LinesFixture generators4_ = Named("Four", CREATURE_GENERATOR_4_NAMES);
-  LinesFixture extra_ = Named("Ally", EXTRA_INFO_LINES);
   std::string savedBank_;
 };
 
