@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,14 +17,17 @@
 #include "render/csprite.h"
 #include "render/palette.h"
 #include "render/sample.h"
+#include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/kb.h"
+#include "shell/mousemgr.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
 #include "support/fake_mixer.h"
 #include "support/scripted_input.h"
 #include "support/test_widgets.h"
+#include "support/virtual_clock.h"
 #include "support/widget_messages.h"
 #include "support/wav_writer.h"
 #include "support/widget_art.h"
@@ -134,10 +138,13 @@ TEST_F(ButtonTable, TheFunctionButtonHandsItsCommandsToTheCallback) {
   EXPECT_THAT(seen, ElementsAre("512/12/9/0 w", "512/40/9/0 w"));
 }
 
-// With the art, the screen, the managers and the click sound.
+// With the art, the screen, the managers and the click sound. Time moves only when a test moves it: the
+// software cursor follows the mouse only once its move interval has passed, so on the real clock where
+// it rests (and which pixels it covers) would depend on the machine's load.
 class ButtonScreen : public WidgetArtTest {
  protected:
   void SetUp() override {
+    clock = std::make_unique<VirtualClock>();
     WidgetArtTest::SetUp();
     OpenManagers();
     savedPrefs = gPrefs;
@@ -161,6 +168,7 @@ class ButtonScreen : public WidgetArtTest {
     click.reset();
     gPrefs = savedPrefs;
     WidgetArtTest::TearDown();
+    clock.reset();
   }
   int Clicks() const {
     int plays = 0;
@@ -168,6 +176,7 @@ class ButtonScreen : public WidgetArtTest {
     return plays;
   }
 
+  std::unique_ptr<VirtualClock> clock;
   Preferences savedPrefs;
   std::unique_ptr<FakeMixer> mixer;
   std::unique_ptr<soundManager> sound;
@@ -183,8 +192,11 @@ struct ModalRun {
 ModalRun* gRun = nullptr;
 button* gWatched = nullptr;
 void (*gIdleBefore)() = nullptr;
+// Run at each idle tick before the program's (a test moves its clock there).
+std::function<void()> gBeforeIdle;
 
 void WatchButton() {
+  if (gBeforeIdle) gBeforeIdle();
   if (gIdleBefore) gIdleBefore();
   // The window's drawing runs idle ticks too: its states count once it is up.
   if (!gWatched->parent->shown) return;
@@ -216,6 +228,7 @@ ModalRun RunWindow(TestWindow& window, button* watched, ScriptedInput&) {
   return run;
 }
 
+// The clock stands still: the cursor stays where it began and never covers the pixel read.
 TEST_F(ButtonScreen, APressSpringsBackOutsideAndPressesAgainWhenTheMouseReturns) {
   TestWindow window(100, 100, 200, 100, 0);
   button* b = window.Make<button>(20, 30, 20, 10, 11, "ibtn.def", 0, 1, 0, 0);
@@ -232,6 +245,46 @@ TEST_F(ButtonScreen, APressSpringsBackOutsideAndPressesAgainWhenTheMouseReturns)
   EXPECT_EQ(Clicks(), 2) << "a click sound for each press";
   EXPECT_EQ(Sd(130, 135), WidgetArtColour(130));
   EXPECT_EQ(Shown(130, 135), WidgetArtColour(130)) << "each change reached the screen";
+}
+
+// The cursor catches up with the mouse once, when the pressed frame has reached the screen, and then
+// rests over the button while the release redraws it: the background it saved is the pressed frame, so
+// the release must replace it there, or the cursor's next move puts the pressed frame back.
+TEST_F(ButtonScreen, TheReleaseRedrawnUnderTheRestingCursorShowsWhenTheCursorLeaves) {
+  TestWindow window(100, 100, 200, 100, 0);
+  button* b = window.Make<button>(20, 30, 20, 10, 11, "ibtn.def", 0, 1, 0, 0);
+  bool followed = false;
+  ModalRun run;
+  {
+    ScriptedInput script;
+    script.LeftDown(125, 135).Move(180, 180).Move(130, 133).LeftUp(131, 134).Key('q');
+    gBeforeIdle = [&] {
+      if (!followed && Shown(130, 135) == WidgetArtColour(140) && script.MouseX() == 131) {
+        clock->Advance(2 * CURSOR_MOVE_INTERVAL_MS);
+        followed = true;
+      }
+    };
+    run = RunWindow(window, b, script);
+    gBeforeIdle = nullptr;
+  }
+  ASSERT_TRUE(followed);
+  EXPECT_THAT(run.pressed, ElementsAre(false, true, false, true, false));
+  const ScreenRect resting = gpMouseManager->GetCursorRect();
+  ASSERT_EQ(resting.left, 131) << "the cursor rests where the button went up";
+  ASSERT_EQ(resting.top, 134);
+  // Under the cursor's own pixels the screen shows the cursor; under its transparent ones, the button.
+  SDL_Surface* image = vorlix_cursorImageSurface;
+  Uint32 key = 0;
+  SDL_GetColorKey(image, &key);
+  const uint16_t cursorPixel = static_cast<const uint16_t*>(image->pixels)[2 * image->pitch / 2 + 1];
+  EXPECT_EQ(Shown(132, 136), cursorPixel == key ? WidgetArtColour(130) : cursorPixel);
+
+  // No script now: the mouse is elsewhere, and the cursor's next move uncovers the button.
+  clock->Advance(2 * CURSOR_MOVE_INTERVAL_MS);
+  RunIdleTick();
+  ASSERT_NE(gpMouseManager->GetCursorRect().left, 131);
+  EXPECT_EQ(Shown(132, 136), WidgetArtColour(130));
+  EXPECT_EQ(Sd(132, 136), WidgetArtColour(130));
 }
 
 TEST_F(ButtonScreen, AReleaseOutsideClicksNothing) {
