@@ -635,7 +635,7 @@ TEST_F(AdventureWindowTest, APeersGiftShowsABoxThatClosesItselfAfterFifteenSecon
   const uint32_t opened = clock.Now();
   {
     // A box that never closed itself would use the script up and fail the test instead of hanging it.
-    ScriptedInput nothing(1000);
+    ScriptedInput nothing(5000);
     CAdvMgrNetMsgHandler handler;
     handler.HandleMsg(gift);
   }

@@ -549,7 +549,14 @@ TEST_F(AdvNet, HeldMessagesGoBackToTheHandlerBeneathInOrder) {
 TEST_F(AdvNet, AGameStateHandedOverIsLoadedByTheMapsHandlerAndStartsTheTurnThere) {
   TempHome home;
   ASSERT_TRUE(MakeDirectories(PrefFilePath("data")));
-  const Preferences savedPrefs = gPrefs;
+  // The preferences' transfer names and the transfer's globals are put back however the test ends.
+  struct Restore {
+    Preferences prefs = gPrefs;
+    ~Restore() {
+      gPrefs = prefs;
+      ResetGameTransferForTests();
+    }
+  } restore;
   snprintf(gPrefs.sendCompleteName, sizeof gPrefs.sendCompleteName, "%s", "rmtq7zsc.bin");
   snprintf(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName, "%s", "rmtq7zrc.bin");
   ResetGameTransferForTests();
@@ -613,12 +620,12 @@ TEST_F(AdvNet, AGameStateHandedOverIsLoadedByTheMapsHandlerAndStartsTheTurnThere
   EXPECT_EQ(gLocalTurnStarted, 1) << "B's player plays";
   std::vector<int32_t> toA;
   for (const auto& m : B->sent) toA.push_back(MsgId(m));
-  // The acknowledgements while the chunks came, the whole file acknowledged, then the turn's start.
+  // The acknowledgements as the chunks came (the first chunk's first), the whole file acknowledged, then
+  // the turn's start.
   const auto complete = std::find(toA.begin(), toA.end(), NET_MSG_TRANSFER_COMPLETE);
   ASSERT_NE(complete, toA.end());
-  EXPECT_EQ(std::vector<int32_t>(toA.begin(), complete),
-            std::vector<int32_t>(std::count(toA.begin(), complete, NET_MSG_TRANSFER_RECEIVING), NET_MSG_TRANSFER_RECEIVING));
-  EXPECT_FALSE(toA.front() == NET_MSG_TRANSFER_COMPLETE) << "the first chunk was acknowledged as it came";
+  ASSERT_NE(complete, toA.begin());
+  EXPECT_TRUE(std::all_of(toA.begin(), complete, [](int32_t id) { return id == NET_MSG_TRANSFER_RECEIVING; }));
   ASSERT_NE(complete + 1, toA.end());
   EXPECT_EQ(complete[1], NET_MSG_COMPUTER_TURN) << "the turn's start told to A once the state was taken up";
   // A took the acknowledgements in its wait; the turn's message waits for its map.
@@ -627,9 +634,6 @@ TEST_F(AdvNet, AGameStateHandedOverIsLoadedByTheMapsHandlerAndStartsTheTurnThere
   ASSERT_TRUE(A->session.PopReceived(next));
   EXPECT_EQ(MsgId(next), NET_MSG_COMPUTER_TURN);
   EXPECT_EQ(gLocalTurn, 0);
-
-  gPrefs = savedPrefs;
-  ResetGameTransferForTests();
 }
 
 TEST_F(AdvNet, WhatABattleReadPastReachesTheMapInOrderWhenTheBattleCloses) {
