@@ -4,7 +4,8 @@
 // total length, no compression, the sender of the seat named by bits 2-4); the rest is the message. Whatever
 // it is, the handler must refuse it or apply it without a fault; held messages are then handed on too.
 // The game-state announcement (1000) and the battle record (1005) are left to their own targets: they start
-// a state transfer and a battle, which need a peer and a battlefield.
+// a state transfer and a battle, which need a peer and a battlefield. The roll-back after a player drop
+// (1017) reads nothing but its length and runs the turn sequence, which the turn's own tests cover.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (message.size() >= 12) {
     const int32_t id = static_cast<int32_t>(message[8] | message[9] << 8 | message[10] << 16 |
                                             static_cast<uint32_t>(message[11]) << 24);
-    if (id == NET_MSG_GAME_STATE || id == NET_MSG_BATTLE_RECORD) return 0;
+    if (id == NET_MSG_GAME_STATE || id == NET_MSG_BATTLE_RECORD || id == NET_MSG_ROLLBACK) return 0;
   }
 
   RemoteSession session;

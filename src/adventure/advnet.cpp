@@ -258,9 +258,21 @@ bool GameStateAnnounced(const std::vector<uint8_t>& message) {
   std::string error;
   if (!ReadGameStateStartMsg(message, start, &error)) return Drop(message, error);
   if (!ReceiveGameState(start.fileSize, FromOf(message), 1, start.deltaFlag != 0, start.crc)) return false;
-  if (start.passTurn) PassTurnToNextPlayer(gCurrentPlayerIndex, 0);
+  // The sender asks for the turn to pass on from its own player (with the notice) before the state is taken up.
+  if (start.passTurn) PassTurnToNextPlayer(FromOf(message), 1);
   if (gpAdvManager) gpAdvManager->ResumeAfterGameTransfer(start.keepBase != 0);
   return true;
+}
+
+// The roll-back after a player drop (1017): a turn this machine had started ends and passes on; one it had
+// not started yet starts here.
+void RollBackAfterPlayerDrop(const std::vector<uint8_t>& message) {
+  if (!SizeIs(message, 24)) return;
+  if (gLocalTurnStarted) {
+    gpGame->NextPlayer();
+  } else if (gpAdvManager) {
+    gpAdvManager->StartLocalPlayerTurn();
+  }
 }
 
 bool IsHeldKind(int32_t id) {
@@ -506,8 +518,10 @@ int CAdvMgrNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
       TurnChange(message, deferring != 0);
       break;
     case NET_MSG_ROLLBACK:
+      RollBackAfterPlayerDrop(message);
+      break;
     case NET_MSG_PLAYER_OUT:
-      // The roll-back and the player's exit belong to the session layer's player-drop handling.
+      // A player's exit belongs to the session layer's player-drop handling.
       HandleDefault(message);
       break;
     case NET_MSG_VICTORY_CONDITION:

@@ -126,7 +126,16 @@ bool LoopbackNetwork::Send(const std::vector<uint8_t>& message, int32_t destinat
 }
 
 bool LoopbackNetwork::Pop(std::vector<uint8_t>& message) {
-  return gLoopback && gLoopback->active_ && gLoopback->active_->session.PopReceived(message);
+  if (!gLoopback || !gLoopback->active_) return false;
+  LoopbackNetwork& net = *gLoopback;
+  LoopbackMachine& waiting = *net.active_;
+  if (waiting.session.PopReceived(message)) return true;
+  if (!net.onIdle || net.inIdle_) return false;
+  net.inIdle_ = true;
+  net.onIdle();
+  net.inIdle_ = false;
+  net.Activate(waiting);
+  return waiting.session.PopReceived(message);
 }
 
 void LoopbackNetwork::PushPause() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,11 @@ class LoopbackNetwork {
   int DrainActive();
 
   bool ready = true;
+  // Runs when the active machine finds its queue empty (never from inside itself): the other machines may
+  // take their turn here, as they would at the same time on their own machines, so that a long wait (the
+  // game-state hand-over waiting for its acknowledgement) is answered. The machine that was active is made
+  // active again afterwards.
+  std::function<void()> onIdle;
 
  private:
   static bool SessionReady();
@@ -78,4 +84,5 @@ class LoopbackNetwork {
   int32_t keptNetworkGame_ = 0;
   int32_t keptLocalNetworkId_ = 0;
   RemoteSession* keptSession_ = nullptr;
+  bool inIdle_ = false;
 };

@@ -11,8 +11,11 @@
 
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/advnet.h"
+#include "adventure/heromove.h"
 #include "adventure/radar.h"
 #include "adventure/resourcedisplay.h"
+#include "game/creature.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -21,7 +24,9 @@
 #include "game/replay.h"
 #include "game/texttables.h"
 #include "game/town.h"
+#include "net/netmsg.h"
 #include "net/remotesession.h"
+#include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/bitmap816.h"
 #include "render/csprite.h"
@@ -30,12 +35,17 @@
 #include "screens/viewworld.h"
 #include "shell/border.h"
 #include "shell/button.h"
+#include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/maindriver.h"
 #include "shell/normaldialog.h"
+#include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/sample_screen.h"
+#include "support/scripted_input.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
@@ -591,6 +601,95 @@ TEST_F(RadarTest, APopupThatHoldsThePeersMessagesKeepsTheRadarStill) {
   Draw(0, 0);
   EXPECT_GT(ChangedSince(after), 0);
   gpRemoteSession = nullptr;
+}
+
+// The clock of the gift box's test: it moves on by a step at every idle tick of the box's modal loop.
+VirtualClock* gGiftClock = nullptr;
+void TickGiftClock() {
+  IdleTick();
+  if (gGiftClock) gGiftClock->Advance(10);
+}
+
+// A peer's gift of resources raises this machine's player's stock and shows the box that says so, which
+// closes itself 15 seconds after it opened, with no click.
+TEST_F(AdventureWindowTest, APeersGiftShowsABoxThatClosesItselfAfterFifteenSeconds) {
+  NewGame(36);
+  Open();
+  InstallNormalDialogHooks();
+  RemoteSession session;
+  gpRemoteSession = &session;
+  gNetworkGame = 1;
+  gLocalPlayerIndex = 0;
+  game.players[1].humanSeat = 1;
+  game.players[1].peerId = 77;
+  SetCurrentPlayer(1);
+  game.players[0].resources[RESOURCE_GOLD] = 5;
+  game.players[1].resources[RESOURCE_GOLD] = 9;
+  std::vector<uint8_t> gift = BuildResourceGiftMsg(1, RESOURCE_GOLD, 20);
+  PutU32At(gift, 0, 1);
+  PutU32At(gift, 4, 77);
+
+  VirtualClock clock;
+  gGiftClock = &clock;
+  gShellHooks.idleTick = TickGiftClock;
+  const uint32_t opened = clock.Now();
+  {
+    // A box that never closed itself would use the script up and fail the test instead of hanging it.
+    ScriptedInput nothing(5000);
+    CAdvMgrNetMsgHandler handler;
+    handler.HandleMsg(gift);
+  }
+  const uint32_t closed = clock.Now() - opened;
+  gGiftClock = nullptr;
+  gShellHooks.idleTick = IdleTick;
+  EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_TIMED_OUT);
+  EXPECT_GE(closed, static_cast<uint32_t>(kGiftBoxMs));
+  EXPECT_LT(closed, static_cast<uint32_t>(kGiftBoxMs) + 1000);
+  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 25) << "this machine's player";
+  EXPECT_EQ(game.players[1].resources[RESOURCE_GOLD], 9) << "not the player in turn";
+  gpRemoteSession = nullptr;
+  gNetworkGame = 0;
+}
+
+// A peer's step on the map redraws the radar at once when its hero belongs to the local player's team
+// (the team sees what its ally's step revealed), and leaves the radar as it was for an enemy's hero.
+TEST_F(RadarTest, APeersStepRedrawsTheRadarOnlyForAnAllysHero) {
+  struct Case {
+    const char* name;
+    int8_t team;
+    bool redrawn;
+  };
+  for (const Case& c : {Case{"an ally", 0, true}, Case{"an enemy", 3, false}}) {
+    SCOPED_TRACE(c.name);
+    NewGame(36);
+    // Player 0 plays here and has explored the west of the map; player 3's seat is played on another machine.
+    game.header.team[0] = 0;
+    game.header.team[3] = c.team;
+    game.players[3].humanSeat = 1;
+    game.players[3].humanControlled = 0;
+    for (int y = 0; y < 36; ++y)
+      for (int x = 0; x < 36; ++x) gVisibilityMap[y * 36 + x] = x < 12 ? 1 : 0;
+    game.heroes[5].id = 5;
+    ASSERT_TRUE(game.heroes[5].AddToMap(3, PackPosition(11, 20, 0), true));
+    Open();
+    RemoteSession session;
+    gpRemoteSession = &session;
+    gNetworkGame = 1;
+    SetCurrentPlayer(3);
+    Draw(0, 0);
+    // The radar is now behind the map: an explored cell changed, which any redraw shows.
+    game.map.GetCell(2, 2, 0)->terrainType = 8;
+    const uint32_t stale = Texel(2, 2);
+
+    std::vector<uint8_t> step;
+    ASSERT_TRUE(BuildHeroMoveMsg(5, 2, true, PackPosition(11, 20, 0), step));
+    ASSERT_TRUE(ApplyRemoteMapChange(step));
+    EXPECT_EQ(game.heroes[5].Position(), PackPosition(12, 20, 0));
+    EXPECT_EQ(Texel(2, 2) != stale, c.redrawn) << "the radar drawn again";
+    gpRemoteSession = nullptr;
+    gNetworkGame = 0;
+    manager->Close();
+  }
 }
 
 }  // namespace

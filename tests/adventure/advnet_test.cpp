@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -18,23 +22,30 @@
 #include "adventure/travel.h"
 #include "adventure/visitrecords.h"
 #include "base/byte_reader.h"
+#include "base/files.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
+#include "game/gamepaths.h"
+#include "game/gametransfer.h"
 #include "game/hero.h"
 #include "game/map.h"
 #include "game/mapobjects.h"
 #include "game/ownermsg.h"
 #include "game/position.h"
+#include "game/transfermsg.h"
 #include "game/turn.h"
 #include "net/loopback.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "render/sdlgraph.h"
 #include "shell/normaldialog.h"
+#include "shell/preferences.h"
 #include "support/game_dump.h"
 #include "support/game_fixture.h"
+#include "support/temp_home.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
@@ -57,6 +68,7 @@ class World {
 
   void Build() {
     gpGame = &game_;
+    game_.header.mapSize = kSize;
     game_.map.Allocate(kSize, false);
     for (type_map_cell& cell : game_.map.cells) {
       cell.terrainType = 3;
@@ -65,6 +77,11 @@ class World {
     for (int y = 0; y < kSize; ++y)
       for (int x = 10; x <= 14; ++x) game_.map.GetCell(x, y, 0)->terrainType = TERRAIN_WATER;
     for (int p = 0; p < MAX_PLAYERS; ++p) game_.header.team[p] = static_cast<int8_t>(p);
+    // Every hero record names its hero, as in a new game.
+    for (int h = 0; h < static_cast<int>(std::size(game_.heroes)); ++h) {
+      game_.heroes[h].id = h;
+      game_.heroes[h].heroLevel = 1;
+    }
     for (int p : {0, 1}) game_.players[p].humanSeat = game_.players[p].humanControlled = 1;
     Object(15, 5, OBJECT_KIND_COAST, 0);
     boat = CreateBoat(10, 5, 0, -1, true, 0);
@@ -161,6 +178,15 @@ std::vector<std::string> Diff(const std::string& a, const std::string& b) {
     j = ej + 1;
   }
   return lines;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int32_t MsgId(const std::vector<uint8_t>& m) {
+  return m.size() >= 12 ? static_cast<int32_t>(m[8] | m[9] << 8) : -1;
 }
 
 class AdvNet : public GameTest {
@@ -440,6 +466,27 @@ TEST_F(AdvNet, ATurnChangeNamesOnlyHumanSeatsAndMakesThemTurnOwner) {
   }
 }
 
+// The roll-back after a player drop: a turn this machine had started ends and passes on; one it had not
+// started yet starts here, and the others are told.
+TEST_F(AdvNet, TheRollBackAfterAPlayerDropEndsAStartedTurnOrStartsIt) {
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started);
+    net->Activate(*B);
+    SetCurrentPlayer(1);
+    gLocalTurnStarted = started ? 1 : 0;
+    B->sent.clear();
+    HandOnB(FromA(Msg(NET_MSG_ROLLBACK, std::vector<uint8_t>(4, 0))));
+    if (started) {
+      EXPECT_EQ(gCurrentPlayerIndex, 0) << "the turn passed on";
+    } else {
+      EXPECT_EQ(gCurrentPlayerIndex, 1);
+      EXPECT_EQ(gLocalTurnStarted, 1);
+      ASSERT_FALSE(B->sent.empty());
+      EXPECT_EQ(MsgId(B->sent[0]), NET_MSG_COMPUTER_TURN) << "the turn's start told to the others";
+    }
+  }
+}
+
 // A map handler that notes what reaches it without deferring; a game-state announcement is only noted (its
 // transfer needs a sending machine).
 class NotingHandler : public CAdvMgrNetMsgHandler {
@@ -493,6 +540,100 @@ TEST_F(AdvNet, HeldMessagesGoBackToTheHandlerBeneathInOrder) {
   session.PopHandler();  // never the base one
   EXPECT_EQ(session.HandlerDepth(), 1u);
   EXPECT_EQ(session.Current().held.size(), 2u);
+}
+
+// The hand-over at a turn change, both ends real: A saves and sends its game state to B's machine and
+// waits for the acknowledgement; B's map handler takes the announcement (1000), receives the chunks,
+// passes the turn on when asked to, loads the state over its own, keeps the base copy and starts its
+// player's turn, which it tells A about.
+TEST_F(AdvNet, AGameStateHandedOverIsLoadedByTheMapsHandlerAndStartsTheTurnThere) {
+  TempHome home;
+  ASSERT_TRUE(MakeDirectories(PrefFilePath("data")));
+  // The preferences' transfer names and the transfer's globals are put back however the test ends.
+  struct Restore {
+    Preferences prefs = gPrefs;
+    ~Restore() {
+      gPrefs = prefs;
+      ResetGameTransferForTests();
+    }
+  } restore;
+  snprintf(gPrefs.sendCompleteName, sizeof gPrefs.sendCompleteName, "%s", "rmtq7zsc.bin");
+  snprintf(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName, "%s", "rmtq7zrc.bin");
+  ResetGameTransferForTests();
+  // A wait that goes wrong times out on this clock instead of the machine's.
+  VirtualClock clock;
+  static std::vector<std::string> passes;
+  passes.clear();
+  static type_game* receiver = nullptr;
+  receiver = gameB.get();
+  gNetSessionHooks.passTurnToNextPlayer = [](int player, int flag) {
+    // What the receiving machine holds when the turn is passed on: its own state, not yet the received one.
+    passes.push_back(std::to_string(player) + "," + std::to_string(flag) + " gold " +
+                     std::to_string(receiver->players[0].resources[RESOURCE_GOLD]));
+  };
+
+  // On A, player 0 spent gold and gained experience (nothing a peer is told), and its turn ended: player 1
+  // on B plays next.
+  net->Activate(*A);
+  game->players[0].resources[RESOURCE_GOLD] = 4321;
+  game->heroes[kHeroA].experience = 777;
+  SetCurrentPlayer(1);
+  gTurnOwnerIndex = 1;
+  gLocalTurn = 0;
+
+  // B's machine runs while A waits for its answer. The announcement asks B to pass the turn on first.
+  bool ran = false;
+  size_t queuedOnB = 0;
+  net->onIdle = [&] {
+    if (ran) return;
+    ran = true;
+    net->Activate(*B);
+    std::vector<std::vector<uint8_t>> queued;
+    std::vector<uint8_t> m;
+    while (B->session.PopReceived(m)) queued.push_back(std::move(m));
+    queuedOnB = queued.size();
+    ASSERT_FALSE(queued.empty());
+    ASSERT_EQ(MsgId(queued.front()), NET_MSG_GAME_STATE);
+    PutU32At(queued.front(), 28, 1);
+    for (auto& q : queued) B->session.Receive(std::move(q));
+    // A kept its own base copy: B's is the one looked for.
+    std::filesystem::remove(PrefFilePath(BASE_COPY_NAME));
+    net->DrainActive();
+  };
+  net->Activate(*A);
+  EXPECT_EQ(SendGameState(1, TRANSFER_MODE_GAME, true), 1) << "acknowledged by B";
+  net->onIdle = nullptr;
+  ASSERT_TRUE(ran);
+  const std::vector<uint8_t> sentFile = FileBytes(PrefFilePath(gPrefs.sendCompleteName));
+  ASSERT_FALSE(sentFile.empty());
+  // The announcement, every chunk and the control message.
+  EXPECT_EQ(queuedOnB, 2 + TransferChunkCount(static_cast<uint32_t>(sentFile.size())));
+
+  net->Activate(*B);
+  EXPECT_EQ(FileBytes(PrefFilePath(gPrefs.receiveCompleteName)), sentFile);
+  EXPECT_EQ(passes, std::vector<std::string>{"0,1 gold 0"}) << "the sender's player, before the load";
+  EXPECT_EQ(gameB->players[0].resources[RESOURCE_GOLD], 4321) << "the received state";
+  EXPECT_EQ(gameB->heroes[kHeroA].experience, 777);
+  EXPECT_TRUE(std::filesystem::exists(PrefFilePath(BASE_COPY_NAME))) << "the base of the next delta";
+  EXPECT_EQ(gCurrentPlayerIndex, 1);
+  EXPECT_EQ(gLocalTurn, 1);
+  EXPECT_EQ(gLocalTurnStarted, 1) << "B's player plays";
+  std::vector<int32_t> toA;
+  for (const auto& m : B->sent) toA.push_back(MsgId(m));
+  // The acknowledgements as the chunks came (the first chunk's first), the whole file acknowledged, then
+  // the turn's start.
+  const auto complete = std::find(toA.begin(), toA.end(), NET_MSG_TRANSFER_COMPLETE);
+  ASSERT_NE(complete, toA.end());
+  ASSERT_NE(complete, toA.begin());
+  EXPECT_TRUE(std::all_of(toA.begin(), complete, [](int32_t id) { return id == NET_MSG_TRANSFER_RECEIVING; }));
+  ASSERT_NE(complete + 1, toA.end());
+  EXPECT_EQ(complete[1], NET_MSG_COMPUTER_TURN) << "the turn's start told to A once the state was taken up";
+  // A took the acknowledgements in its wait; the turn's message waits for its map.
+  net->Activate(*A);
+  std::vector<uint8_t> next;
+  ASSERT_TRUE(A->session.PopReceived(next));
+  EXPECT_EQ(MsgId(next), NET_MSG_COMPUTER_TURN);
+  EXPECT_EQ(gLocalTurn, 0);
 }
 
 TEST_F(AdvNet, WhatABattleReadPastReachesTheMapInOrderWhenTheBattleCloses) {
