@@ -199,15 +199,17 @@ TEST_F(BattleScreen, TintedStacksAreTintedInTheHdPictureToo) {
   };
   const Rgb plain = hd();
   ASSERT_GT(plain.Spread(), 40) << "the probe lies on the creature's coloured body";
-  SaveScreenShotWhenAsked("battle_tint_plain");
+  SaveHdScreenShotWhenAsked("battle_tint_plain_hd");
 
   stack.ApplySpellEffect(EFFECT_STONE, 2, 1, nullptr);
   const Rgb stone = hd();
+  SaveHdScreenShotWhenAsked("battle_tint_stone_hd");
   EXPECT_LE(stone.Spread(), 6) << "stone is grey";
   stack.effectDuration[EFFECT_STONE] = 0;
 
   stack.creature.flags |= CREATURE_CLONE;
   const Rgb clone = hd();
+  SaveHdScreenShotWhenAsked("battle_tint_clone_hd");
   EXPECT_EQ(clone.Max(), clone.b) << "a clone turns blue";
   EXPECT_GT(clone.b - std::max(clone.r, clone.g), 40);
   stack.creature.flags &= ~CREATURE_CLONE;
@@ -215,6 +217,7 @@ TEST_F(BattleScreen, TintedStacksAreTintedInTheHdPictureToo) {
   stack.creature.flags |= STACK_FLAG_HUE_SHIFT;
   stack.colourShift = 1.0f;
   const Rgb glow = hd();
+  SaveHdScreenShotWhenAsked("battle_tint_glow_hd");
   EXPECT_EQ(glow.Max(), glow.r) << "the glow's height is red";
   EXPECT_GT(glow.r - std::max(glow.g, glow.b), 40);
   stack.creature.flags &= ~STACK_FLAG_HUE_SHIFT;
@@ -222,6 +225,7 @@ TEST_F(BattleScreen, TintedStacksAreTintedInTheHdPictureToo) {
   stack.creature.flags |= STACK_FLAG_SATURATION;
   stack.colourShift = 0.1f;
   const Rgb faded = hd();
+  SaveHdScreenShotWhenAsked("battle_tint_faded_hd");
   EXPECT_LT(faded.Spread(), plain.Spread() / 4) << "a low saturation shift fades the colour";
   stack.creature.flags &= ~STACK_FLAG_SATURATION;
   stack.colourShift = 0.0f;

@@ -156,7 +156,7 @@ class SpellAimScreen : public SampleScreenTest {
     if (!p.area) {
       handler(p.target, AIM_MOVE);
       p.outlineOn = OutlinePixelsAround(m, p.target);
-      SaveScreenShotWhenAsked("aim_single_target_outlined");
+      SaveHdScreenShotWhenAsked("aim_single_target_outlined_hd");
       handler(-1, AIM_MOVE);
       p.outlineOff = OutlinePixelsAround(m, p.target);
     } else {
