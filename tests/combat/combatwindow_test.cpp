@@ -152,8 +152,10 @@ TEST_F(BattleScreen, BattlesOnWaterAreFoughtOnDecks) {
   Place(0, 1, 4, 103, 20);
   Place(1, 0, 14, 49, 9);
   Place(1, 1, 16, 117, 6);
+  manager->sideToAct = 0;
   OpenWindow(false);
   SaveScreenShotWhenAsked("battle_ship_deck");
+  const uint16_t firstBar = Shown(10, 557);
   auto rgb = [](uint16_t p) { return std::array<int, 3>{(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31}; };
   auto middle = [&](int hex) { return rgb(FieldPixel(manager->hexes[hex].x, manager->hexes[hex].y - 20)); };
   constexpr int kMidDeck = 5 * COMBAT_COLUMNS + 8;
@@ -168,8 +170,10 @@ TEST_F(BattleScreen, BattlesOnWaterAreFoughtOnDecks) {
   manager->PlaceObstacles();
   ASSERT_TRUE(manager->hexes[kMidDeck - 1].flags & HEX_BLOCKED);
   manager->LoadBattleArt();
+  manager->sideToAct = 1;
   OpenWindow(false);
   SaveScreenShotWhenAsked("battle_ship_to_ship");
+  EXPECT_NE(Shown(10, 557), firstBar) << "the bar takes the colour of the other side's owner";
   const std::array<int, 3> sea = middle(kMidDeck - 1);
   EXPECT_GT(sea[2], sea[0] + 20) << "the blocked hexes between the decks are the sea";
   const std::array<int, 3> deck = middle(5 * COMBAT_COLUMNS + 3);
