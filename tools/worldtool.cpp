@@ -962,6 +962,11 @@ class ShownBattleScreen {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ARDENT_HEADLESS", "1", 0);
+    // The battle's screen may save the person's settings (a spell's aiming switches the movement shading
+    // off and back): the tool's settings go to a user folder of its own, never over the person's.
+    if (const char* documents = getenv("XDG_DOCUMENTS_DIR")) savedDocuments_ = documents;
+    hadDocuments_ = getenv("XDG_DOCUMENTS_DIR") != nullptr;
+    setenv("XDG_DOCUMENTS_DIR", (folder_ + "/Documents").c_str(), 1);
     vorlix_config.windowWidth = 1024;
     vorlix_config.windowHeight = 600;
     vorlix_hdFactor = 2;
@@ -977,6 +982,13 @@ class ShownBattleScreen {
   ~ShownBattleScreen() {
     if (ok) gCombatHooks = saved_;
     screen_.reset();
+    if (!folder_.empty()) {
+      if (hadDocuments_) {
+        setenv("XDG_DOCUMENTS_DIR", savedDocuments_.c_str(), 1);
+      } else {
+        unsetenv("XDG_DOCUMENTS_DIR");
+      }
+    }
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
@@ -987,6 +999,8 @@ class ShownBattleScreen {
 
  private:
   std::string folder_;
+  std::string savedDocuments_;
+  bool hadDocuments_ = false;
   VirtualClock clock_;
   std::unique_ptr<ToolScreen> screen_;
   CombatHooks saved_;

@@ -16,6 +16,7 @@
 #include "combat/combatpanels.h"
 #include "combat/combatwindow.h"
 #include "render/bitmap16.h"
+#include "render/coloureffect.h"
 #include "render/csprite.h"
 #include "render/cspriteframe.h"
 #include "render/font.h"
@@ -93,12 +94,33 @@ class PaletteKeeper {
   bool changed_ = false;
 };
 
-void ApplyTint(const type_battle_stack& stack, PaletteKeeper& keeper) {
+// The renderer's colour effect for a tinted stack's HD picture, put back when its drawing ends.
+class ColourEffectKeeper {
+ public:
+  explicit ColourEffectKeeper(const SpriteColourEffect& effect) : before_(SetSpriteColourEffect(effect)) {}
+  ~ColourEffectKeeper() { SetSpriteColourEffect(before_); }
+  ColourEffectKeeper(const ColourEffectKeeper&) = delete;
+  ColourEffectKeeper& operator=(const ColourEffectKeeper&) = delete;
+
+ private:
+  SpriteColourEffect before_;
+};
+
+// The tint of a stack on both pictures: its sprite's palette for the SD one, and the effect the HD one
+// is drawn with (the same hue, weight, saturation and value).
+SpriteColourEffect ApplyTint(const type_battle_stack& stack, PaletteKeeper& keeper) {
   const StackTint tint = ChooseStackTint(stack);
-  if (tint == StackTint::None) return;
-  TPalette16* palette = keeper.Change();
-  if (!palette) return;
   const float s = stack.colourShift;
+  SpriteColourEffect effect;
+  switch (tint) {
+    case StackTint::HueShift: effect = {SpriteColourMode::AdjustHsv, 0.0f, s, s + 1.0f, s + 1.0f}; break;
+    case StackTint::Saturation: effect = {SpriteColourMode::Saturation, s, 0.0f, 0.0f, 0.0f}; break;
+    case StackTint::Stone: effect = {SpriteColourMode::Grey, 0.0f, 0.0f, 0.0f, 0.0f}; break;
+    case StackTint::Clone: effect = {SpriteColourMode::AdjustHsv, 0.67f, 1.0f, 2.0f, 2.0f}; break;
+    case StackTint::None: return effect;
+  }
+  TPalette16* palette = keeper.Change();
+  if (!palette) return effect;
   switch (tint) {
     case StackTint::HueShift: palette->AdjustHSV(0.0f, s, s + 1.0f, s + 1.0f); break;
     case StackTint::Saturation: palette->AdjustSaturation(s); break;
@@ -106,6 +128,7 @@ void ApplyTint(const type_battle_stack& stack, PaletteKeeper& keeper) {
     case StackTint::Clone: palette->AdjustHSV(0.67f, 1.0f, 2.0f, 2.0f); break;
     case StackTint::None: break;
   }
+  return effect;
 }
 
 }  // namespace
@@ -364,7 +387,7 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
   const int shownGroup = ShownGroup(sprite, group);
   if (shownGroup >= 0) {
     PaletteKeeper keeper(sprite);
-    ApplyTint(*this, keeper);
+    const ColourEffectKeeper hdTint(ApplyTint(*this, keeper));
     const int frames = sprite->GetFrameCount(shownGroup);
     const int shownFrame = shownGroup == group ? std::clamp(frame, 0, frames - 1) : 0;
     const bool mirror = facing == 0;

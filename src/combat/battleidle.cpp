@@ -24,8 +24,10 @@
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
+#include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "shell/preferences.h"
 #include "shell/winmgr.h"
 
 namespace {
@@ -35,6 +37,7 @@ constexpr uint32_t kGestureAfterMs = 4500;
 constexpr uint32_t kEffectFrameMs = 100;
 constexpr int kLastAnimation = SPELL_ANIM_COUNT - 1;
 constexpr uint32_t kBlendedBit = 0x100;
+constexpr const char* kDisruptorMissile = "c07spA0.def";
 
 enum : int { kGroupStanding = 2, kGroupIdle = 1, kGroupWince = 3, kGroupDeath = 5 };
 enum : int { kHeroStanding = 0, kHeroGesture = 1, kHeroRequestA = 2, kHeroRequestB = 3, kHeroCasting = 4 };
@@ -410,6 +413,39 @@ void TurnHighlight(bool on) {
   if (gpCombatManager) gpCombatManager->ShowTurnHighlight(on);
 }
 
+// The disruptor's bolt leaves the casting hero's hand, as the other bolts do, for the target's body.
+void FlyDisruptor(int side, const type_battle_stack& target) {
+  combatManager* m = gpCombatManager;
+  if (!m || !m->IsScreenShown() || !IsHexOnField(target.hex) || !ResourceManager::HasSprite(kDisruptorMissile))
+    return;
+  CSprite* sprite = ResourceManager::GetSprite(kDisruptorMissile);
+  const float angles[1] = {0.0f};
+  m->FlyMissileBySprites(side == 0 ? 65 : 735, 80, target.GetCentreX(),
+                         m->hexes[target.hex].y - target.bodyHeight / 2, 1, angles, &sprite);
+  ResourceManager::ReleaseSprite(sprite);
+}
+
+// The stack an aimed spell would reach is outlined at once: the aiming's loop draws nothing itself.
+void AimedStackHighlight(int hex) {
+  combatManager* m = gpCombatManager;
+  if (!m || !m->IsScreenShown()) return;
+  m->DropHoverHighlight(false);
+  m->SetHoverHighlight(hex);
+  m->DrawBattlefield(true, false, false, 0, true, false);
+}
+
+void AimedHexesHighlight(int key, const std::vector<int>& hexList) {
+  if (gpCombatManager) gpCombatManager->HighlightHexes(key, hexList);
+}
+
+// An area's aiming keeps the cursor highlight and lets the movement shading go, so that the area reads
+// on the field; the settings are the player's and are saved as the options window saves them.
+void AimingMovementShading(bool on, bool redraw) {
+  combatManager* m = gpCombatManager;
+  if (!m || !m->IsScreenShown()) return;
+  m->SetDisplayOptions(gPrefs.battleDisplay[0], 1, on ? 1 : 0, redraw);
+}
+
 }  // namespace
 
 void ReleaseCastSamples() {
@@ -513,4 +549,8 @@ void InstallBattleEffectHooks() {
   gSpellCastHooks.playSample = PlayCastSample;
   gSpellCastHooks.awaitSample = AwaitCastSample;
   gSpellCastHooks.turnHighlight = TurnHighlight;
+  gSpellCastHooks.flyDisruptor = FlyDisruptor;
+  gSpellCastHooks.setHoverHighlight = AimedStackHighlight;
+  gSpellCastHooks.highlightHexes = AimedHexesHighlight;
+  gSpellCastHooks.setMovementShading = AimingMovementShading;
 }

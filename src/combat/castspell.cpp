@@ -542,7 +542,7 @@ void CastSpell(int spell, int hex, bool abilityCaster, int secondHex, int skillL
   // 7. Backlash turns the spell onto the caster's own stack.
   bool turned = false;
   if (secondHex != -1 && spell != kSpellTeleport && spell != kSpellSacrifice) {
-    if (target) PlayOnStack(kSpellBacklash, *target, false);
+    if (target) PlayOnStack(gSpellTable[kSpellBacklash].animation, *target, false);
     target = m.GetSpellTargetStack(spell, 1 - side, secondHex, false, abilityCaster);
     turned = true;
   }

@@ -472,8 +472,14 @@ void PlaceCursorShadow(int hex) {
 }
 
 void RedrawGridAndShade() {
-  if (gpCombatManager && gpCombatManager->DrawGridAndShade(true, true))
-    gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
+  combatManager* m = gpCombatManager;
+  if (!m || !m->IsScreenShown()) return;
+  // The marks live in the background: drawn again over it a shade would darken twice, and one switched
+  // off would stay. The background is composed afresh with the marks of the settings now, for the
+  // active stack's reach now.
+  m->DrawGridAndShade(false, true);
+  m->backgroundPrepared = 0;
+  m->DrawBattlefield(true, false, false, 0, true, false);
 }
 
 void ShowStackPanel(const type_battle_stack& stack, int /*mode*/) {

@@ -45,10 +45,12 @@ struct SpellCastHooks {
   // The active stack's turn highlight off (false) or back (true).
   void (*turnHighlight)(bool on) = nullptr;
   // Aiming's look: the cursor (set 2 combat cursors "crcombat.DEF", 3 spell cursors "crspell.DEF"), the
-  // hovered stack's highlight, the highlighted hexes, and the display settings switched for an area.
+  // hovered stack's highlight (-1 drops it), the highlighted hexes (a call with the previous call's key
+  // changes nothing; -1 with no hexes takes them away), and the movement shading switched off for an
+  // area's aiming and back on after it.
   void (*setCursor)(int set, int frame) = nullptr;
   void (*setHoverHighlight)(int hex) = nullptr;
-  void (*highlightHexes)(const std::vector<int>& hexes) = nullptr;
+  void (*highlightHexes)(int key, const std::vector<int>& hexes) = nullptr;
   void (*setMovementShading)(bool on, bool redraw) = nullptr;
   // One aiming step: runs the handler until it answers 2. Null: the window manager's modal loop over
   // the input messages when the battle is presented, otherwise the step is cancelled.

@@ -106,8 +106,14 @@ void HoverHighlight(int hex) {
   if (gSpellCastHooks.setHoverHighlight) gSpellCastHooks.setHoverHighlight(hex);
 }
 
-void Highlight(const std::vector<int>& hexes) {
-  if (gSpellCastHooks.highlightHexes) gSpellCastHooks.highlightHexes(hexes);
+// The cursor highlight of an aimed spell's hexes. Its key names the spell and the hex aimed at, apart
+// from the battlefield input's own keys (the hovered hex), so that every new aim shows and the input's
+// next highlight replaces it; no hexes take the highlight away.
+constexpr int kAimHighlightKeys = 1000;
+void Highlight(int spell, int hex, const std::vector<int>& hexes) {
+  if (!gSpellCastHooks.highlightHexes) return;
+  const int key = hexes.empty() ? -1 : kAimHighlightKeys + spell * COMBAT_HEXES + hex;
+  gSpellCastHooks.highlightHexes(key, hexes);
 }
 
 // A hex a wall or field may be built on: a field hex off the edge columns, free of obstacles and stacks.
@@ -414,7 +420,7 @@ void combatManager::ArmSpellTargeting(int spell) {
   auto area = [&](int (*handler)(int, int)) {
     pendingAction = BATTLE_ACTION_CAST;
     const bool switched = gPrefs.battleDisplay[2] && gPrefs.battleDisplay[1];
-    if (switched && gSpellCastHooks.setMovementShading) gSpellCastHooks.setMovementShading(false, false);
+    if (switched && gSpellCastHooks.setMovementShading) gSpellCastHooks.setMovementShading(false, true);
     RunAimingStep(*this, handler);
     if (switched && gSpellCastHooks.setMovementShading)
       gSpellCastHooks.setMovementShading(true, IsCancelled(*this));
@@ -559,13 +565,13 @@ int AimWallHandler(int hex, int input) {
         if (spell == kSpellFireWall && gPrefs.battleDisplay[1]) {
           std::vector<int> wall;
           for (int i = 0; i < (level < 2 ? 2 : 3); ++i) wall.push_back(WallHex(h, i, side));
-          Highlight(wall);
+          Highlight(spell, h, wall);
         }
       },
       [&](int h) {
         SetCursor(kCursorCombat, 0);
         m.ShowTargetStatus(spell, kTextNoTarget, h);
-        if (spell == kSpellFireWall) Highlight({});
+        if (spell == kSpellFireWall) Highlight(spell, h, {});
       });
 }
 
@@ -753,9 +759,11 @@ void combatManager::PreviewSpellArea(int spell, int skillLevel, int hex) {
       }
     }
   }
-  if (gPrefs.battleDisplay[1] && IsHexOnField(hex)) {
+  if (gPrefs.battleDisplay[1]) {
+    // Off the field the area is empty, and the highlight goes with the cursor.
     std::vector<int> hexList;
-    if (spell == kSpellBerserk) {
+    if (!IsHexOnField(hex)) {
+    } else if (spell == kSpellBerserk) {
       GetHexesInSkillRadius(hex, skillLevel, hexList);
     } else {
       GetHexesInRadius(hex, spell == 22 ? 2 : 1, spell != 20, hexList);
@@ -765,7 +773,7 @@ void combatManager::PreviewSpellArea(int spell, int skillLevel, int hex) {
       const type_battle_stack* stack = hexes[h].GetStack();
       if (!stack || stack->highlighted) shown.push_back(h);
     }
-    Highlight(shown);
+    Highlight(spell, hex, shown);
   }
   ClearHitMarks();
   if (changed && IsScreenShown()) DrawBattlefield(true, false, false, 0, true, false);

@@ -39,4 +39,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/csprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cspriteframe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_sd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/coloureffect.cpp
 )

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/battleactions.h"
@@ -18,6 +19,7 @@ constexpr int kBless = 41;
 constexpr int kCurse = 42;
 constexpr int kBlind = 62;
 constexpr int kDispel = 35;
+constexpr int kBacklash = 36;
 constexpr int kPoison = 71;
 constexpr int kAirSkill = 15;
 constexpr int kEagleEye = 11;
@@ -138,10 +140,28 @@ TEST_F(SpellCasting, AResistedCastKeepsTheCostAndTheCastMark) {
   EXPECT_FALSE(Stack(1, 0).HasEffect(kBless));
 }
 
+std::vector<std::pair<int, int>>* PlayedOnStacks() {
+  static std::vector<std::pair<int, int>> played;
+  return &played;
+}
+
 TEST_F(SpellCasting, BacklashTurnsAHostileSpellOntoTheCastersOwnStack) {
+  // On a presented battle backlash shows its own spell's animation over the first target, then the
+  // spell's over the stack it turned onto.
+  manager->presented = true;
+  PlayedOnStacks()->clear();
+  gSpellCastHooks.playEffectOnStack = [](int animation, type_battle_stack& s, int, bool) {
+    PlayedOnStacks()->push_back({animation, s.hex});
+  };
   CastSpell(kCurse, Stack(1, 0).hex, false, Stack(0, 0).hex, 0, 0);
+  manager->presented = false;
+  gSpellCastHooks.playEffectOnStack = nullptr;
   EXPECT_TRUE(Stack(0, 0).HasEffect(kCurse));
   EXPECT_FALSE(Stack(1, 0).HasEffect(kCurse));
+  const std::vector<std::pair<int, int>> expected = {{gSpellTable[kBacklash].animation, Stack(1, 0).hex},
+                                                     {gSpellTable[kCurse].animation, Stack(0, 0).hex}};
+  EXPECT_EQ(*PlayedOnStacks(), expected);
+  EXPECT_NE(gSpellTable[kBacklash].animation, kBacklash) << "the fixture tells the spell from its animation";
   // Backlash onto no stack leaves a spell that needs one without a target.
   CastSpell(kBlind, Stack(1, 0).hex, false, 3 * 17 + 5, 0, 0);
   EXPECT_FALSE(Stack(1, 0).HasEffect(kBlind));

@@ -7,19 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "combat/battleattack.h"
 #include "combat/battledraw.h"
+#include "combat/battleheroes.h"
 #include "combat/battleinput.h"
 #include "combat/combatmgr.h"
 #include "combat/spelleffects.h"
 #include "game/creature.h"
+#include "game/hero.h"
 #include "net/chatlog.h"
 #include "net/netsession.h"
 #include "render/bitmap16.h"
+#include "render/coloureffect.h"
 #include "render/sdlgraph.h"
 #include "shell/animdeadline.h"
 #include "shell/border.h"
@@ -124,6 +129,116 @@ TEST_F(BattleScreen, TheFieldInLayersWithBothBars) {
   EXPECT_EQ(window->GetWidget(COMBAT_ID_END_TACTICS), nullptr);
   ASSERT_NE(window->GetWidget(COMBAT_ID_STATUS), nullptr);
   EXPECT_FALSE(window->GetWidget(COMBAT_ID_WAIT)->flags & WIDGET_DISABLED);
+}
+
+// A battle on water: with one hero in a boat the field is a ship's deck; with both, two decks with the
+// sea between them, where the field blocks its hexes.
+TEST_F(BattleScreen, BattlesOnWaterAreFoughtOnDecks) {
+  ASSERT_TRUE(LoadBattleHeroArt());
+  type_hero sailor, other;
+  sailor.id = 0;
+  sailor.heroClass = 0;
+  sailor.flags |= HERO_IN_BOAT;
+  other.id = 1;
+  other.heroClass = 1;
+  manager->heroes[0] = &sailor;
+  manager->heroes[1] = &other;
+  manager->terrain = BATTLE_TERRAIN_SHIP;
+  manager->shipDeck = 1;
+  manager->background = manager->ChooseBackground();
+  EXPECT_STREQ(manager->background, "CmBkDeck.pcx");
+  manager->LoadBattleArt();
+  Place(0, 0, 0, 35, 12);
+  Place(0, 1, 4, 103, 20);
+  Place(1, 0, 14, 49, 9);
+  Place(1, 1, 16, 117, 6);
+  manager->sideToAct = 0;
+  OpenWindow(false);
+  SaveScreenShotWhenAsked("battle_ship_deck");
+  const uint16_t firstBar = Shown(10, 557);
+  auto rgb = [](uint16_t p) { return std::array<int, 3>{(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31}; };
+  auto middle = [&](int hex) { return rgb(FieldPixel(manager->hexes[hex].x, manager->hexes[hex].y - 20)); };
+  constexpr int kMidDeck = 5 * COMBAT_COLUMNS + 8;
+  const std::array<int, 3> planks = middle(kMidDeck);
+  EXPECT_GT(planks[0], planks[2] + 20) << "the middle of the field is the deck's brown planks";
+
+  CloseWindow();
+  manager->ReleaseBattleArt();
+  other.flags |= HERO_IN_BOAT;
+  manager->background = manager->ChooseBackground();
+  EXPECT_STREQ(manager->background, "CmBkBoat.pcx");
+  manager->PlaceObstacles();
+  ASSERT_TRUE(manager->hexes[kMidDeck - 1].flags & HEX_BLOCKED);
+  manager->LoadBattleArt();
+  manager->sideToAct = 1;
+  OpenWindow(false);
+  SaveScreenShotWhenAsked("battle_ship_to_ship");
+  EXPECT_NE(Shown(10, 557), firstBar) << "the bar takes the colour of the other side's owner";
+  const std::array<int, 3> sea = middle(kMidDeck - 1);
+  EXPECT_GT(sea[2], sea[0] + 20) << "the blocked hexes between the decks are the sea";
+  const std::array<int, 3> deck = middle(5 * COMBAT_COLUMNS + 3);
+  EXPECT_GT(deck[0], deck[2] + 20) << "either side of it a deck";
+  manager->heroes[0] = manager->heroes[1] = nullptr;
+}
+
+// In HD a tinted stack goes through the renderer's colour effect, as its palette is tinted for the SD
+// picture: grey under stone, blue as a clone, red at the height of a spell's glow, faded by a low
+// saturation shift; the effect ends with the stack's drawing.
+TEST_F(BattleScreen, TintedStacksAreTintedInTheHdPictureToo) {
+  manager->LoadBattleArt();
+  type_battle_stack& stack = Place(0, 0, 0, 57, 12);
+  Place(1, 0, 14, 60, 9);
+  OpenWindow(false);
+  const type_combat_hex& hex = manager->hexes[57];
+  const int x = (vorlix_getEnlargedWidth() - 800) / 2 + hex.x + 22, y = hex.y - 30;
+  struct Rgb {
+    int r, g, b;
+    int Max() const { return std::max({r, g, b}); }
+    int Spread() const { return Max() - std::min({r, g, b}); }
+  };
+  auto hd = [&] {
+    manager->DrawBattlefield(true, false, false, 0, true, false);
+    const uint32_t argb = Hd(x, y);
+    return Rgb{static_cast<int>((argb >> 16) & 255), static_cast<int>((argb >> 8) & 255), static_cast<int>(argb & 255)};
+  };
+  const Rgb plain = hd();
+  ASSERT_GT(plain.Spread(), 40) << "the probe lies on the creature's coloured body";
+  SaveHdScreenShotWhenAsked("battle_tint_plain_hd");
+
+  stack.ApplySpellEffect(EFFECT_STONE, 2, 1, nullptr);
+  const Rgb stone = hd();
+  SaveHdScreenShotWhenAsked("battle_tint_stone_hd");
+  EXPECT_LE(stone.Spread(), 6) << "stone is grey";
+  stack.effectDuration[EFFECT_STONE] = 0;
+
+  stack.creature.flags |= CREATURE_CLONE;
+  const Rgb clone = hd();
+  SaveHdScreenShotWhenAsked("battle_tint_clone_hd");
+  EXPECT_EQ(clone.Max(), clone.b) << "a clone turns blue";
+  EXPECT_GT(clone.b - std::max(clone.r, clone.g), 40);
+  stack.creature.flags &= ~CREATURE_CLONE;
+
+  stack.creature.flags |= STACK_FLAG_HUE_SHIFT;
+  stack.colourShift = 1.0f;
+  const Rgb glow = hd();
+  SaveHdScreenShotWhenAsked("battle_tint_glow_hd");
+  EXPECT_EQ(glow.Max(), glow.r) << "the glow's height is red";
+  EXPECT_GT(glow.r - std::max(glow.g, glow.b), 40);
+  stack.creature.flags &= ~STACK_FLAG_HUE_SHIFT;
+
+  stack.creature.flags |= STACK_FLAG_SATURATION;
+  stack.colourShift = 0.1f;
+  const Rgb faded = hd();
+  SaveHdScreenShotWhenAsked("battle_tint_faded_hd");
+  EXPECT_LT(faded.Spread(), plain.Spread() / 4) << "a low saturation shift fades the colour";
+  stack.creature.flags &= ~STACK_FLAG_SATURATION;
+  stack.colourShift = 0.0f;
+
+  const Rgb again = hd();
+  EXPECT_EQ(again.r, plain.r);
+  EXPECT_EQ(again.g, plain.g);
+  EXPECT_EQ(again.b, plain.b);
+  EXPECT_EQ(GetSpriteColourEffect().mode, SpriteColourMode::None) << "the effect ends with the stack";
 }
 
 TEST_F(BattleScreen, TheStatusLineHoldsFreshLinesAndShowsHelp) {

@@ -18,6 +18,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/combatwindow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combatwindows_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/livingfield_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spellaimscreen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siege_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegewalls_test.cpp

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "combat/combathex.h"
 #include "combat/obstacles.h"
 #include "combat/spell.h"
 #include "combat/spellcast.h"
@@ -72,6 +73,21 @@ SampleIndexedBitmap Backdrop(const char* name, uint8_t ground, bool deck) {
       c.Set(x, y, index);
     }
   return {name, kFieldWidth, kFieldHeight, std::move(c.p.indexes)};
+}
+
+// Two ships side by side: the deck with the sea between them over the hexes the field blocks there.
+SampleIndexedBitmap ShipToShip(const char* name) {
+  SampleIndexedBitmap b = Backdrop(name, ART_BROWN, true);
+  constexpr int kWater[] = {6,   7,   8,   9,   24,  25,  26,  58,  59,  60,  75,  76,  77,  92,  93,  94,
+                            109, 110, 111, 126, 127, 128, 159, 160, 161, 162, 163, 176, 177, 178, 179, 180};
+  for (int hex : kWater) {
+    type_combat_hex cell;
+    cell.SetGeometry(hex);
+    for (int y = std::max(0, static_cast<int>(cell.top) + 4); y < std::min(kFieldHeight, cell.bottom + 4); ++y)
+      for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(kFieldWidth, cell.left + 45); ++x)
+        b.indexes[static_cast<size_t>(y * kFieldWidth + x)] = ArtShade(ART_BLUE, 10 + ArtNoise(x / 5, y / 3, 9) / 40);
+  }
+  return b;
 }
 
 // A command bar: a dark strip with a rim in the player-colour entries, slots for the buttons.
@@ -451,8 +467,11 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
 
 std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
   std::vector<SampleIndexedBitmap> bitmaps;
-  // One field backdrop: each whole-screen picture costs its HD sheets at every factor.
+  // Few field backdrops: each whole-screen picture costs its HD sheets at every factor. Grass, and the
+  // battles on water: a ship's deck and two ships.
   bitmaps.push_back(Backdrop("CmBkGrTr.pcx", ART_GREEN, false));
+  bitmaps.push_back(Backdrop("CmBkDeck.pcx", ART_BROWN, true));
+  bitmaps.push_back(ShipToShip("CmBkBoat.pcx"));
   bitmaps.push_back(Bar("cbar.pcx"));
   bitmaps.push_back(Bar("CoPlacbr.pcx"));
   Canvas8 strip(400, 32, ArtShade(ART_BROWN, 6));

@@ -87,3 +87,15 @@ void SaveScreenShotWhenAsked(const char* name) {
   EXPECT_EQ(IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str()), 0);
   SDL_FreeSurface(surface);
 }
+
+void SampleScreenTest::SaveHdScreenShotWhenAsked(const char* name) {
+  const char* folder = getenv("ARDENT_SHOT_DIR");
+  if (!folder || !vorlix_screenTextureHD) return;
+  const int w = vorlix_getEnlargedWidth() * vorlix_hdFactor, h = 600 * vorlix_hdFactor;
+  std::vector<uint32_t> pixels = ReadTexture(vorlix_screenTextureHD);
+  if (pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str()), 0);
+  SDL_FreeSurface(surface);
+}

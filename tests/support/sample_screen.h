@@ -24,6 +24,9 @@ class SampleScreenTest : public GraphicsTest {
   static std::vector<uint16_t> BackBuffer();
   // How many of them differ from a copy taken before.
   static int ChangedSince(const std::vector<uint16_t>& before);
+  // The HD picture (what an HD screen presents) saved as <ARDENT_SHOT_DIR>/<name>.png at the HD factor's
+  // size, when that variable is set.
+  static void SaveHdScreenShotWhenAsked(const char* name);
 
   std::unique_ptr<inputManager> input;
   std::unique_ptr<mouseManager> mouse;

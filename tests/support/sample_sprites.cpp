@@ -61,6 +61,26 @@ Canvas8 Arrow(bool overWidget) {
   return c;
 }
 
+// The spell cursor: a four-pointed spark that turns and pulses over its frames (the set animates).
+Canvas8 Spark(int frame) {
+  Canvas8 c(32, 32);
+  const int reach = 9 + (frame % 3) * 2;
+  const bool diagonal = frame % 2 == 1;
+  for (int i = -reach; i <= reach; ++i) {
+    const int shade = 30 - std::abs(i);
+    if (diagonal) {
+      c.Fill(15 + i, 15 + i, 2, 2, ArtShade(ART_BLUE, shade));
+      c.Fill(15 + i, 15 - i, 2, 2, ArtShade(ART_BLUE, shade));
+    } else {
+      c.Fill(15 + i, 15, 2, 2, ArtShade(ART_BLUE, shade));
+      c.Fill(15, 15 + i, 2, 2, ArtShade(ART_BLUE, shade));
+    }
+  }
+  c.Fill(13, 13, 6, 6, ArtShade(ART_GOLD, 30));
+  c.Shadow(2, 2, 1);
+  return c;
+}
+
 // A button face of 64 x 30: its frame 0 up, 1 pressed, 2 disabled, 3 lit; mark is a check or a cross.
 Canvas8 Button(bool check, int state) {
   Canvas8 c(64, 30);
@@ -196,6 +216,9 @@ std::vector<SampleSprite> MakeSprites() {
   std::vector<DefFrameSpec> combat;
   for (int f = 0; f <= 22; ++f) combat.push_back(Frame("CRCMB" + std::to_string(f) + ".pcx", 1, Arrow(f >= 7 && f <= 14)));
   s.push_back({"crcombat.def", Sprite(70, 32, 32, {{0, combat}})});
+  std::vector<DefFrameSpec> spark;
+  for (int f = 0; f < 6; ++f) spark.push_back(Frame("CRSPELL" + std::to_string(f) + ".pcx", 1, Spark(f)));
+  s.push_back({"crspell.def", Sprite(70, 32, 32, {{0, spark}})});
   for (const bool check : {true, false}) {
     const std::string base = check ? "IOKAY" : "ICANCEL";
     std::vector<DefFrameSpec> frames;
