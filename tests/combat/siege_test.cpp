@@ -11,6 +11,7 @@
 #include "combat/battleattack.h"
 #include "combat/combatmgr.h"
 #include "combat/siegewalls.h"
+#include "combat/spellcast.h"
 #include "combat/spell.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -220,6 +221,30 @@ TEST_F(Siege, TheSecondMoatLineKeepsTheGateOpenOverHex94) {
   manager->gateState = GATE_OPEN;
   EXPECT_FALSE(manager->IsMoatHex(94)) << "the bridge over the second line";
   manager->CloseGateIfFree();
+  EXPECT_EQ(manager->gateState, GATE_OPEN);
+}
+
+TEST_F(Siege, ADefendersElementalCalledIntoTheGateOpensIt) {
+  Besiege(Town(0, {9}));
+  manager->sideToAct = 1;
+  const int kind = GetElementalForSpell(66);
+  ASSERT_TRUE(IsCreatureKind(kind));
+  const int savedValue = gSpellTable[66].values[0];
+  gSpellTable[66].values[0] = 2;
+  // Behind the wall only the gate is free: the columns from the defender's edge are tried first.
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    const int column = HexColumn(h);
+    if (column >= 11 && column <= 15 && h != 96 && manager->hexes[h].occupantSide == -1)
+      manager->hexes[h].flags |= HEX_BLOCKED;
+  }
+  ASSERT_EQ(manager->gateState, GATE_CLOSED);
+  CastSpell(66, -1, true, -1, 0, 3);
+  gSpellTable[66].values[0] = savedValue;
+  type_battle_stack* elemental = manager->hexes[96].GetStack();
+  ASSERT_NE(elemental, nullptr);
+  EXPECT_EQ(elemental->kind, kind);
+  EXPECT_EQ(elemental->side, 1);
+  EXPECT_EQ(elemental->count, 6);
   EXPECT_EQ(manager->gateState, GATE_OPEN);
 }
 
