@@ -323,8 +323,8 @@ void combatManager::SingleTargetDamage(int spell, type_battle_stack& target, int
   Struck(spell, target, damage, killed);
   const PlayingSample ice = spell == kSpellIceBolt ? StartSample(*this, "IceRayEx.wav") : PlayingSample{};
   target.hitMarker = 1;
-  LogDamage(record.name.c_str(), 1, damage, &target, killed);
   PlayReactions(record.animation, true);
+  LogDamage(record.name.c_str(), 1, damage, &target, killed);
   AwaitSample(ice);
 }
 

@@ -287,6 +287,25 @@ TEST_F(FieldSpells, TheFireWallBurnsBothSidesAndStays) {
   EXPECT_EQ(MarkedHexes(0x10).size(), 2u);
 }
 
+TEST_F(FieldSpells, TheForceFieldStandsOnTheAimedHexAndTheCellsAboveIt) {
+  struct Case {
+    int aimed, level;
+    std::vector<int> cells;
+  } cases[] = {
+      {Hex(5, 8), 0, {Hex(4, 8), Hex(5, 8)}},             // an odd row: the even row's cell moves left
+      {Hex(6, 8), 1, {Hex(5, 9), Hex(6, 8)}},             // an even row: straight up the offsets
+      {Hex(5, 8), 2, {Hex(3, 8), Hex(4, 8), Hex(5, 8)}},  // three hexes from advanced skill
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aimed * 10 + c.level);
+    CastSpell(12, c.aimed, true, -1, c.level, 1);
+    EXPECT_EQ(MarkedHexes(0x20), c.cells);
+    for (int h : c.cells) EXPECT_TRUE(manager->IsHexBlocked(h)) << h;
+    manager->RemoveObstacle(manager->hexes[c.aimed].obstacle);
+    EXPECT_TRUE(MarkedHexes(0x20).empty());
+  }
+}
+
 int gWallHitPoints[WALL_TARGETS];
 std::vector<std::pair<int, int>> gWallHits;
 
