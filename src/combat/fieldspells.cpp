@@ -377,7 +377,8 @@ void combatManager::DamageEveryStack(int spell, int skillLevel, int power, bool 
   int damaged = 0, oneDamage = 0;
   for (auto& sideStacks : stacks) {
     for (type_battle_stack& s : sideStacks) {
-      if (s.kind < 0) continue;
+      // The dead lie under the ripple unharmed: no roll, no strike, no count in its line.
+      if (s.kind < 0 || s.IsGone() || s.count <= 0) continue;
       const int chance = SpellChancePercent(GetSpellSuccessChance(spell, side, s, false, true, abilityCaster));
       const int roll = BattleRand("ripple") % 100 + 1;
       if (roll > chance) continue;
@@ -486,7 +487,7 @@ void combatManager::FireStorm(int skillLevel, int power) {
   bool damaged = false;
   for (auto& sideStacks : stacks) {
     for (type_battle_stack& s : sideStacks) {
-      if (s.kind < 0) continue;
+      if (s.kind < 0 || s.IsGone() || s.count <= 0) continue;
       if (!Rolls(*this, kSpellFireStorm, side, s, false, "fire storm")) continue;
       const int damage = ModifySpellDamage(kSpellFireStorm, BaseDamage(kSpellFireStorm, power, skillLevel), hero, &s, false);
       const int killed = s.TakeDamage(damage);

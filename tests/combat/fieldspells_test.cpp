@@ -214,6 +214,23 @@ TEST_F(FieldSpells, TheFireStormLogsItsDamageWithoutTheHerosBonus) {
   EXPECT_NE(std::find(LogLines()->begin(), LogLines()->end(), FormatGeneralText(89, {base})), LogLines()->end());
 }
 
+TEST_F(FieldSpells, TheRippleAndTheStormRollOncePerLivingStackAndLeaveTheDeadAlone) {
+  type_battle_stack& fallen = Add(1, 14, 5, Hex(2, 10));
+  fallen.TakeDamage(100000);
+  fallen.Kill();
+  ASSERT_TRUE(fallen.IsGone());
+  for (int spell : {24, 26}) {
+    SCOPED_TRACE(spell);
+    Strikes()->clear();
+    const std::vector<int> draws = Draws([&] { CastSpell(spell, -1, true, -1, 0, 1); });
+    EXPECT_EQ(draws.size(), 2u) << "A0 and D0, side 0 first";
+    ASSERT_EQ(Strikes()->size(), 2u);
+    EXPECT_EQ((*Strikes())[0].side, 0);
+    EXPECT_EQ((*Strikes())[1].side, 1);
+    EXPECT_EQ((*Strikes())[1].slot, Stack(1, 0).slot);
+  }
+}
+
 TEST_F(FieldSpells, TrapsAreScatteredByLevelOnFreeHexesUntilNoneIsLeft) {
   const int counts[4] = {4, 4, 6, 8};
   for (int level = 0; level < 4; ++level) {
