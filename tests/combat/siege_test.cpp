@@ -280,6 +280,32 @@ TEST_F(Siege, TheMinedMoatFromACitadel) {
   EXPECT_TRUE(manager->obstacles.empty());
 }
 
+TEST_F(Siege, TheMoatsMinesStrikeTheAttackerWhoWalksInAndSpareTheDefender) {
+  gSpellTable[11].powerFactor = 10;
+  gSpellTable[11].values[0] = 25;
+  Besiege(Town(2, {8}), false);
+  ASSERT_TRUE(manager->hexes[61].flags & HEX_HIDDEN_MINE);
+  ASSERT_TRUE(manager->hexes[129].flags & HEX_HIDDEN_MINE);
+  Creature(6, 0).hitPoints = 100;
+  type_battle_stack& attacker = PlaceStack(0, 5, 6, 59, 6, 0);
+  manager->sideToAct = 0;
+  manager->activeSide = 0;
+  manager->activeSlot = 5;
+  ASSERT_TRUE(attacker.MoveTo(61, false));
+  EXPECT_EQ(attacker.count * 100 - attacker.damage, 10 * 100 - (25 + 3 * 10)) << "the mine's whole strength";
+  EXPECT_FALSE(manager->hexes[61].flags & HEX_HIDDEN_MINE) << "spent";
+
+  Creature(7, 0).hitPoints = 100;
+  type_battle_stack& defender = PlaceStack(1, 5, 7, 131, 6, 0);
+  manager->sideToAct = 1;
+  manager->activeSide = 1;
+  manager->activeSlot = 5;
+  ASSERT_TRUE(defender.MoveTo(129, false));
+  EXPECT_EQ(defender.hex, 129);
+  EXPECT_EQ(defender.damage, 0);
+  EXPECT_TRUE(manager->hexes[129].flags & HEX_HIDDEN_MINE) << "the defender's own mine stays";
+}
+
 // A town with fourteen buildings: the keep's n is 18, each tower's 9.
 TEST_F(Siege, TowersShootTheirStrengthInRollsOfTwoToFour) {
   Besiege(Town(0, {9, 0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16}));
