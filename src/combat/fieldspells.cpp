@@ -31,6 +31,7 @@
 #include "render/soundmgr_linux.h"
 #include "shell/animdeadline.h"
 #include "shell/dialoghooks.h"
+#include "shell/mousemgr.h"
 #include "render/sdlgraph.h"
 #include "shell/preferences.h"
 #include "shell/utils.h"
@@ -213,6 +214,62 @@ void PlayAtHex(combatManager& m, int animation, int hex, bool keep) {
   if (m.presented && animation >= 0) m.PlayEffectAtHex(animation, hex, keep);
 }
 
+// The cursor stays off the field while a long effect plays over it, and comes back however the effect
+// ends.
+class HiddenCursor {
+ public:
+  explicit HiddenCursor(const combatManager& m) : hidden_(m.IsScreenShown() && gpMouseManager) {
+    if (hidden_) gpMouseManager->HideMouseCursor();
+  }
+  ~HiddenCursor() {
+    if (hidden_ && gpMouseManager) gpMouseManager->ShowMouseCursor(false);
+  }
+  HiddenCursor(const HiddenCursor&) = delete;
+  HiddenCursor& operator=(const HiddenCursor&) = delete;
+
+ private:
+  bool hidden_;
+};
+
+// The raising's light plays over the stack while a stack that lay dead gets up: its death group
+// backwards from the last frame, then standing; as many frames as the longer of the two.
+void PlayRaising(combatManager& m, type_battle_stack& stack, bool wasDead) {
+  if (m.IsBattleHidden()) return;
+  CSprite* light = m.LoadSpellAnimation(gSpellTable[kSpellResurrection].animation);
+  const int lightFrames = light ? std::max(0, light->GetFrameCount(0)) : 0;
+  const int deathFrames = wasDead && stack.sprite ? std::max(0, stack.sprite->GetFrameCount(STACK_GROUP_DEATH)) : 0;
+  const int steps = std::max(lightFrames, deathFrames);
+  m.animationRunning = 1;
+  stack.hitMarker = light ? 1 : 0;
+  for (int f = 0; f < steps; ++f) {
+    stack.group = f < deathFrames ? STACK_GROUP_DEATH : STACK_GROUP_STANDING;
+    stack.frame = f < deathFrames ? deathFrames - 1 - f : 0;
+    m.effectFrame = f < lightFrames ? f : -1;
+    m.DrawBattlefield(true, false, false, 100, true, true);
+  }
+  stack.group = STACK_GROUP_STANDING;
+  stack.frame = 0;
+  stack.hitMarker = 0;
+  m.effectFrame = -1;
+  m.animationRunning = 0;
+}
+
+// Where the battlefield draws each side's hero figure (the defender's mirrored).
+constexpr int kHeroFigureX[BATTLE_SIDES] = {-43, 693};
+constexpr int kHeroFigureY = -19;
+
+// A bolt leaves the casting hero from the middle of the figure's frame; without a figure, from the
+// figure's corner.
+void HeroFigureCentre(const combatManager& m, int side, int& x, int& y) {
+  side = std::clamp(side, 0, BATTLE_SIDES - 1);
+  x = kHeroFigureX[side];
+  y = kHeroFigureY;
+  if (const CSprite* figure = m.heroSprites[side]) {
+    x += figure->Width / 2;
+    y += figure->Height / 2;
+  }
+}
+
 }  // namespace
 
 // --- damage ------------------------------------------------------------------------------------------
@@ -250,9 +307,10 @@ void combatManager::SingleTargetDamage(int spell, type_battle_stack& target, int
         snprintf(name, sizeof name, "%s%d.def", stem, i);
         sprites[i] = ResourceManager::GetSprite(name);
       }
-      int toX = 0, toY = 0;
+      int fromX = 0, fromY = 0, toX = 0, toY = 0;
+      HeroFigureCentre(*this, side, fromX, fromY);
       StackCentre(*this, target, toX, toY);
-      FlyMissileBySprites(side == 0 ? 65 : 735, 80, toX, toY, 5, kMissileAngles, sprites);
+      FlyMissileBySprites(fromX, fromY, toX, toY, 5, kMissileAngles, sprites);
       for (CSprite* s : sprites) {
         if (s) ResourceManager::ReleaseSprite(s);
       }
@@ -265,8 +323,8 @@ void combatManager::SingleTargetDamage(int spell, type_battle_stack& target, int
   Struck(spell, target, damage, killed);
   const PlayingSample ice = spell == kSpellIceBolt ? StartSample(*this, "IceRayEx.wav") : PlayingSample{};
   target.hitMarker = 1;
-  LogDamage(record.name.c_str(), 1, damage, &target, killed);
   PlayReactions(record.animation, true);
+  LogDamage(record.name.c_str(), 1, damage, &target, killed);
   AwaitSample(ice);
 }
 
@@ -319,7 +377,8 @@ void combatManager::DamageEveryStack(int spell, int skillLevel, int power, bool 
   int damaged = 0, oneDamage = 0;
   for (auto& sideStacks : stacks) {
     for (type_battle_stack& s : sideStacks) {
-      if (s.kind < 0) continue;
+      // The dead lie under the ripple unharmed: no roll, no strike, no count in its line.
+      if (s.kind < 0 || s.IsGone() || s.count <= 0) continue;
       const int chance = SpellChancePercent(GetSpellSuccessChance(spell, side, s, false, true, abilityCaster));
       const int roll = BattleRand("ripple") % 100 + 1;
       if (roll > chance) continue;
@@ -380,6 +439,7 @@ void combatManager::ChainLightning(int hex, int skillLevel, int power) {
   const type_hero* hero = heroes[side];
   const int level = std::clamp(skillLevel, 0, 3);
   ClearHitMarks();
+  const HiddenCursor cursor(*this);
   const int base = BaseDamage(kSpellChainLightning, power, level);
   int current = base;
   int deaths = 0;
@@ -427,7 +487,7 @@ void combatManager::FireStorm(int skillLevel, int power) {
   bool damaged = false;
   for (auto& sideStacks : stacks) {
     for (type_battle_stack& s : sideStacks) {
-      if (s.kind < 0) continue;
+      if (s.kind < 0 || s.IsGone() || s.count <= 0) continue;
       if (!Rolls(*this, kSpellFireStorm, side, s, false, "fire storm")) continue;
       const int damage = ModifySpellDamage(kSpellFireStorm, BaseDamage(kSpellFireStorm, power, skillLevel), hero, &s, false);
       const int killed = s.TakeDamage(damage);
@@ -590,6 +650,7 @@ bool combatManager::TriggerFireWall(int hex, type_battle_stack& stack, bool movi
 
 void combatManager::Earthquake(int skillLevel) {
   const bool screen = IsScreenShown();
+  const HiddenCursor cursor(*this);
   if (screen) {
     // The field's picture shakes three times through its offsets, the uncovered edge left black.
     DrawBattlefield(false, false, false, 0, true, false);
@@ -635,13 +696,16 @@ void combatManager::Earthquake(int skillLevel) {
     return;
   }
   const PlayingSample boom = StartSample(*this, "WallHit.82m");
-  CSprite* blast = ResourceManager::GetSprite("SGEXPL.DEF");
+  CSprite* blast = ResourceManager::HasSprite("SGEXPL.DEF") ? ResourceManager::GetSprite("SGEXPL.DEF") : nullptr;
   const int frames = blast ? std::max(0, blast->GetFrameCount(0)) : 0;
   bool damaged = false;
   for (int f = 0; f < frames; ++f) {
     DrawBattlefield(false, false, false, 0, true, false);
+    // Each blast is centred on its wall piece, as a catapult stone's.
     for (int t = 0; t < WALL_TARGETS; ++t) {
-      if (given[t] > 0) DrawClippedSprite(blast, 0, f, gWallSections[t].screenX, gWallSections[t].screenY, false, 0);
+      if (given[t] > 0)
+        DrawClippedSprite(blast, 0, f, gWallSections[t].screenX - blast->Width / 2,
+                          gWallSections[t].screenY - blast->Height / 2, false, 0);
     }
     if (gpWindowManager) gpWindowManager->UpdateScreenRegion(FieldLeft(), 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT);
     WaitFrame(Scaled(15));
@@ -699,13 +763,7 @@ void combatManager::RaiseStack(type_battle_stack& stack, int hitPoints, bool tem
   if (shown && raised > 0) {
     Log(FormatGeneralText(raised > 1 ? kTextRaisedMany : kTextRaisedOne, {raised, stack.GetNameForCount(raised)}));
   }
-  if (presented && raised > 0) {
-    if (wasDead) {
-      stack.group = STACK_GROUP_STANDING;
-      stack.frame = 0;
-    }
-    PlayEffectOnStack(gSpellTable[kSpellResurrection].animation, stack, 100, false);
-  }
+  if (presented && raised > 0) PlayRaising(*this, stack, wasDead);
   stack.creature.flags &= ~CREATURE_GONE;
   stack.hitMarker = 0;
   Redraw(*this);
@@ -882,6 +940,11 @@ void combatManager::SummonElemental(int spell, int kind, int power, int skillLev
     return;
   }
   summonedKind[side] = kind;
+  // A defender's elemental called into the gate waits for the drawbridge, as a defender walking there.
+  if (NeedsGateOpened(probe, hex)) {
+    Redraw(*this);
+    OpenGate();
+  }
   const int count = Clamp32(static_cast<int64_t>(power) * gSpellTable[spell].values[std::clamp(skillLevel, 0, 3)]);
   if (shown) {
     const type_creature& creature = gCreatureTable[kind];

@@ -15,7 +15,12 @@
 #include "combat/spellcast.h"
 #include "game/hero.h"
 #include "render/bitmap16.h"
+#include "render/csprite.h"
+#include "render/cspriteframe.h"
+#include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "shell/dialoghooks.h"
+#include "shell/mousemgr.h"
 #include "shell/preferences.h"
 #include "support/combat_fixture.h"
 #include "support/general_texts.h"
@@ -209,6 +214,23 @@ TEST_F(FieldSpells, TheFireStormLogsItsDamageWithoutTheHerosBonus) {
   EXPECT_NE(std::find(LogLines()->begin(), LogLines()->end(), FormatGeneralText(89, {base})), LogLines()->end());
 }
 
+TEST_F(FieldSpells, TheRippleAndTheStormRollOncePerLivingStackAndLeaveTheDeadAlone) {
+  type_battle_stack& fallen = Add(1, 14, 5, Hex(2, 10));
+  fallen.TakeDamage(100000);
+  fallen.Kill();
+  ASSERT_TRUE(fallen.IsGone());
+  for (int spell : {24, 26}) {
+    SCOPED_TRACE(spell);
+    Strikes()->clear();
+    const std::vector<int> draws = Draws([&] { CastSpell(spell, -1, true, -1, 0, 1); });
+    EXPECT_EQ(draws.size(), 2u) << "A0 and D0, side 0 first";
+    ASSERT_EQ(Strikes()->size(), 2u);
+    EXPECT_EQ((*Strikes())[0].side, 0);
+    EXPECT_EQ((*Strikes())[1].side, 1);
+    EXPECT_EQ((*Strikes())[1].slot, Stack(1, 0).slot);
+  }
+}
+
 TEST_F(FieldSpells, TrapsAreScatteredByLevelOnFreeHexesUntilNoneIsLeft) {
   const int counts[4] = {4, 4, 6, 8};
   for (int level = 0; level < 4; ++level) {
@@ -280,6 +302,25 @@ TEST_F(FieldSpells, TheFireWallBurnsBothSidesAndStays) {
   EXPECT_TRUE(manager->TriggerFireWall(aimed, Stack(1, 0), false));
   EXPECT_EQ(Damages(), (std::vector<int>{16, 16}));
   EXPECT_EQ(MarkedHexes(0x10).size(), 2u);
+}
+
+TEST_F(FieldSpells, TheForceFieldStandsOnTheAimedHexAndTheCellsAboveIt) {
+  struct Case {
+    int aimed, level;
+    std::vector<int> cells;
+  } cases[] = {
+      {Hex(5, 8), 0, {Hex(4, 8), Hex(5, 8)}},             // an odd row: the even row's cell moves left
+      {Hex(6, 8), 1, {Hex(5, 9), Hex(6, 8)}},             // an even row: straight up the offsets
+      {Hex(5, 8), 2, {Hex(3, 8), Hex(4, 8), Hex(5, 8)}},  // three hexes from advanced skill
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aimed * 10 + c.level);
+    CastSpell(12, c.aimed, true, -1, c.level, 1);
+    EXPECT_EQ(MarkedHexes(0x20), c.cells);
+    for (int h : c.cells) EXPECT_TRUE(manager->IsHexBlocked(h)) << h;
+    manager->RemoveObstacle(manager->hexes[c.aimed].obstacle);
+    EXPECT_TRUE(MarkedHexes(0x20).empty());
+  }
 }
 
 int gWallHitPoints[WALL_TARGETS];
@@ -424,6 +465,66 @@ TEST_F(FieldSpells, AnElementalComesInFromTheOwnEdgeAndTheSideKeepsToOneSchool) 
   EXPECT_TRUE(fromRight);
 }
 
+// Every hex of columns 1..15 but those listed is walled off, as a field crowded with stacks and
+// obstacles would be.
+void WallOffFieldBut(combatManager& m, const std::vector<int>& open) {
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    if (IsEdgeColumnHex(h) || std::find(open.begin(), open.end(), h) != open.end()) continue;
+    if (m.hexes[h].occupantSide == -1) m.hexes[h].flags |= HEX_BLOCKED;
+  }
+}
+
+TEST_F(FieldSpells, AnElementalWithNoRoomComesNotAndItsCostStaysSpent) {
+  const int kind = GetElementalForSpell(66);
+  ASSERT_TRUE(IsCreatureKind(kind));
+  Creature(kind, CREATURE_LIVING).hitPoints = 30;
+  gSpellTable[66].cost[0] = 7;
+  WallOffFieldBut(*manager, {});
+  const int stacksBefore = manager->stackCount[0];
+  const int pointsBefore = Hero(0).spellPoints;
+  testing::internal::CaptureStderr();
+  CastSpell(66, -1, false, -1, 0, 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(manager->stackCount[0], stacksBefore);
+  for (type_battle_stack& s : manager->stacks[0]) EXPECT_NE(s.kind, kind);
+  EXPECT_EQ(Hero(0).spellPoints, pointsBefore - 7) << "the spell is spent though nothing comes";
+  EXPECT_EQ(manager->summonedKind[0], -1) << "the side may still call another school's elemental";
+  EXPECT_NE(said.find("No free hex for the elemental of spell 66"), std::string::npos) << said;
+}
+
+TEST_F(FieldSpells, ACloneWithNoHexOrNoFreeSlotShowsTheNoticeAndChangesNothing) {
+  const ScopedGeneralText texts({{189, "No room for the clone."}});
+  static std::vector<std::string> shownTexts;
+  const DialogHooks savedDialogs = gDialogHooks;
+  gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
+    shownTexts.push_back(text);
+  };
+  type_battle_stack& original = Add(0, 0, 4, Hex(5, 8));
+  for (bool noSlot : {false, true}) {
+    SCOPED_TRACE(noSlot ? "every slot taken" : "no hex");
+    shownTexts.clear();
+    std::vector<type_battle_stack*> added;
+    if (noSlot) {
+      for (int i = 0; manager->stackCount[0] < BATTLE_ARMY_SLOTS; ++i) added.push_back(&Add(0, 0, 1, Hex(i % 11, 2 + i / 11)));
+    } else {
+      WallOffFieldBut(*manager, {});
+    }
+    const int stacksBefore = manager->stackCount[0];
+    manager->shown = true;
+    CastSpell(65, original.hex, true, -1, 0, 0);
+    manager->shown = false;
+    EXPECT_EQ(shownTexts, std::vector<std::string>{"No room for the clone."});
+    EXPECT_EQ(manager->stackCount[0], stacksBefore);
+    EXPECT_EQ(original.clone, -1);
+    for (type_combat_hex& cell : manager->hexes) cell.flags &= ~HEX_BLOCKED;
+    for (type_battle_stack* s : added) {
+      manager->ClearStackHexes(*s);
+      s->Reset();
+    }
+  }
+  gDialogHooks = savedDialogs;
+}
+
 TEST_F(FieldSpells, TheRaisingAbilityBringsACorpseBackAsKind48InItsArmySlot) {
   Creature(48, CREATURE_LIVING).hitPoints = 20;
   Creature(51, 0).hitPoints = 30;
@@ -549,6 +650,61 @@ TEST_F(FieldSpellScreen, ShownSpellsStrikeAsHiddenOnes) {
   manager->CastFieldSpell(65, Hex(5, 3), true, -1, 0, 1, nullptr);
   EXPECT_GE(manager->stacks[0][0].clone, 0);
   SaveScreenShotWhenAsked("battle_after_field_spells");
+}
+
+int gHideCountAtStrike = -1;
+uint16_t gPixelAtBlast = 0;
+
+TEST_F(FieldSpellScreen, TheChainAndTheQuakeKeepTheCursorHiddenWhileTheyPlayAndTheBlastShowsOnTheWall) {
+  type_battle_stack& d0 = PlaceShownStack(*manager, 1, 0, 14, Hex(5, 14), 10);
+  PlaceShownStack(*manager, 0, 0, 0, Hex(5, 3), 10);
+  Open();
+  ASSERT_NE(gpMouseManager, nullptr);
+  gpMouseManager->ShowMouseCursor(true);
+  const int shownCount = gpMouseManager->hideCount;
+  gHideCountAtStrike = -1;
+  gSpellCastHooks.spellStruck = [](int, const type_battle_stack&, int, int) {
+    gHideCountAtStrike = gpMouseManager->hideCount;
+  };
+  manager->CastFieldSpell(19, d0.hex, true, -1, 0, 1, &d0);
+  EXPECT_GT(gHideCountAtStrike, shownCount) << "hidden while the chain strikes";
+  EXPECT_EQ(gpMouseManager->hideCount, shownCount) << "and back afterwards";
+
+  // The quake hits the wall piece of target 1 once; its blast is on the screen when the piece takes it.
+  const type_wall_section& wall = gWallSections[1];
+  const uint16_t bare = FieldPixel(wall.screenX, wall.screenY);
+  gHideCountAtStrike = -1;
+  gPixelAtBlast = bare;
+  gSpellTable[14].values[0] = 2;
+  gSiegeHooks.wallTargetHitPoints = [](int t) { return t == 1 ? 1 : 0; };
+  gSiegeHooks.damageWall = [](int t, int hits) {
+    if (t != 1 || hits != 1) return;
+    gHideCountAtStrike = gpMouseManager->hideCount;
+    gPixelAtBlast = FieldPixel(gWallSections[1].screenX, gWallSections[1].screenY);
+    SaveScreenShotWhenAsked("battle_earthquake_blast");
+  };
+  manager->CastFieldSpell(14, -1, true, -1, 0, 1, nullptr);
+  EXPECT_GT(gHideCountAtStrike, shownCount) << "the wall is struck once, the cursor hidden";
+  EXPECT_NE(gPixelAtBlast, bare) << "the blast covers the struck piece";
+  EXPECT_EQ(gpMouseManager->hideCount, shownCount);
+  EXPECT_EQ(FieldPixel(wall.screenX, wall.screenY), bare) << "and is gone after the quake";
+}
+
+TEST_F(FieldSpellScreen, AFireStormWhoseFramesHaveNoSizeStillStrikes) {
+  // The storm's picture as a data set might give it: a frame of no width, nothing to tile the field with.
+  CSprite* storm = ResourceManager::GetSprite(gSpellAnimTable[gSpellTable[26].animation].sprite);
+  ASSERT_NE(storm, nullptr);
+  CSpriteFrame* frame = storm->GetFrame(0, 0);
+  ASSERT_NE(frame, nullptr);
+  const int32_t width = frame->Width;
+  frame->Width = 0;
+  PlaceShownStack(*manager, 1, 0, 14, Hex(5, 14), 10);
+  PlaceShownStack(*manager, 0, 0, 0, Hex(5, 3), 10);
+  Open();
+  manager->CastFieldSpell(26, -1, true, -1, 0, 1, nullptr);
+  frame->Width = width;
+  ResourceManager::ReleaseSprite(storm);
+  EXPECT_EQ(Strikes()->size(), 2u);
 }
 
 }  // namespace

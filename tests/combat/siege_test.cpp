@@ -11,6 +11,7 @@
 #include "combat/battleattack.h"
 #include "combat/combatmgr.h"
 #include "combat/siegewalls.h"
+#include "combat/spellcast.h"
 #include "combat/spell.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -223,6 +224,30 @@ TEST_F(Siege, TheSecondMoatLineKeepsTheGateOpenOverHex94) {
   EXPECT_EQ(manager->gateState, GATE_OPEN);
 }
 
+TEST_F(Siege, ADefendersElementalCalledIntoTheGateOpensIt) {
+  Besiege(Town(0, {9}));
+  manager->sideToAct = 1;
+  const int kind = GetElementalForSpell(66);
+  ASSERT_TRUE(IsCreatureKind(kind));
+  const int savedValue = gSpellTable[66].values[0];
+  gSpellTable[66].values[0] = 2;
+  // Behind the wall only the gate is free: the columns from the defender's edge are tried first.
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    const int column = HexColumn(h);
+    if (column >= 11 && column <= 15 && h != 96 && manager->hexes[h].occupantSide == -1)
+      manager->hexes[h].flags |= HEX_BLOCKED;
+  }
+  ASSERT_EQ(manager->gateState, GATE_CLOSED);
+  CastSpell(66, -1, true, -1, 0, 3);
+  gSpellTable[66].values[0] = savedValue;
+  type_battle_stack* elemental = manager->hexes[96].GetStack();
+  ASSERT_NE(elemental, nullptr);
+  EXPECT_EQ(elemental->kind, kind);
+  EXPECT_EQ(elemental->side, 1);
+  EXPECT_EQ(elemental->count, 6);
+  EXPECT_EQ(manager->gateState, GATE_OPEN);
+}
+
 TEST_F(Siege, TheMinedMoatFromACitadel) {
   gSpellTable[11].powerFactor = 10;
   gSpellTable[11].values[0] = 25;
@@ -253,6 +278,32 @@ TEST_F(Siege, TheMinedMoatFromACitadel) {
   // Another town kind's citadel has no mines.
   Besiege(Town(0, {8}));
   EXPECT_TRUE(manager->obstacles.empty());
+}
+
+TEST_F(Siege, TheMoatsMinesStrikeTheAttackerWhoWalksInAndSpareTheDefender) {
+  gSpellTable[11].powerFactor = 10;
+  gSpellTable[11].values[0] = 25;
+  Besiege(Town(2, {8}), false);
+  ASSERT_TRUE(manager->hexes[61].flags & HEX_HIDDEN_MINE);
+  ASSERT_TRUE(manager->hexes[129].flags & HEX_HIDDEN_MINE);
+  Creature(6, 0).hitPoints = 100;
+  type_battle_stack& attacker = PlaceStack(0, 5, 6, 59, 6, 0);
+  manager->sideToAct = 0;
+  manager->activeSide = 0;
+  manager->activeSlot = 5;
+  ASSERT_TRUE(attacker.MoveTo(61, false));
+  EXPECT_EQ(attacker.count * 100 - attacker.damage, 10 * 100 - (25 + 3 * 10)) << "the mine's whole strength";
+  EXPECT_FALSE(manager->hexes[61].flags & HEX_HIDDEN_MINE) << "spent";
+
+  Creature(7, 0).hitPoints = 100;
+  type_battle_stack& defender = PlaceStack(1, 5, 7, 131, 6, 0);
+  manager->sideToAct = 1;
+  manager->activeSide = 1;
+  manager->activeSlot = 5;
+  ASSERT_TRUE(defender.MoveTo(129, false));
+  EXPECT_EQ(defender.hex, 129);
+  EXPECT_EQ(defender.damage, 0);
+  EXPECT_TRUE(manager->hexes[129].flags & HEX_HIDDEN_MINE) << "the defender's own mine stays";
 }
 
 // A town with fourteen buildings: the keep's n is 18, each tower's 9.

@@ -262,6 +262,27 @@ SampleSprite Effect(const char* name, uint8_t ramp) {
 // corner): a robed figure with a staff. It stands (group 0), gestures (1), plays the two event poses (2,
 // 3) and casts (4): the staff rises over the first four frames, which the cast shows before the spell,
 // and a spark flares at its tip over the last two.
+// The blast on a struck wall piece: a fire ball that swells over the first frames (the wall takes its
+// damage at the sixth) and falls to smoke.
+SampleSprite WallBlast() {
+  DefGroupSpec group{0, {}};
+  constexpr int kSize = 96, kFrames = 8;
+  for (int f = 0; f < kFrames; ++f) {
+    Canvas8 c(kSize, kSize);
+    const int r = f < 5 ? 12 + 8 * f : 44 - 4 * (f - 5);
+    const uint8_t ramp = f < 6 ? uint8_t{ART_RED} : uint8_t{ART_GREY};
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const int d2 = (x - kSize / 2) * (x - kSize / 2) + (y - kSize / 2) * (y - kSize / 2);
+        if (d2 > r * r) continue;
+        const bool core = f < 6 && d2 * 4 < r * r;
+        c.Set(x, y, ArtShade(core ? uint8_t{ART_GOLD} : ramp, 14 + ArtNoise(x, y, f) / 20));
+      }
+    group.frames.push_back(Frame("SGEXPL" + std::to_string(f) + ".pcx", c));
+  }
+  return Sprite("SGEXPL.DEF", 64, kSize, kSize, {group});
+}
+
 SampleSprite HeroFigure(int heroClass, int sex) {
   const std::string prefix = std::string("CH") + static_cast<char>('0' + heroClass / 10) +
                              static_cast<char>('0' + heroClass % 10) + (sex ? 'F' : 'M');
@@ -434,6 +455,7 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
   }
   // The spells' traps and walls, of a sprite type that keeps its group.
   for (int i = 0; i < SPELL_OBSTACLE_KINDS; ++i) sprites.push_back(Obstacle(gSpellObstacleKinds[i], i));
+  sprites.push_back(WallBlast());
   // The shooters' missiles and the bolts of spells 15 and 16 (one sprite per flight angle, their frames
   // named apart from the spell animations' "C20SPX" frames).
   for (const char* missile : {"plcbowx.def", "cprzeax.def", "pelfx.def", "c20spx0.def", "c20spx1.def", "c20spx2.def",
