@@ -137,11 +137,18 @@ inline bool AppendCheckedCell(searchArray& search, int hex, int direction, int c
 inline bool QueueCheckedHex(type_search_cell* cells, HexQueue& queue, int hex, int direction, int cost,
                             int passOver) {
   if (queue.Full()) return false;
-  type_search_cell entry;
-  entry.position = static_cast<uint32_t>(hex);
-  entry.flags = CellFlags(direction, passOver);
-  entry.cost = static_cast<uint16_t>(cost);
-  cells[static_cast<size_t>(hex)] = entry;
+  // Field by field into the cell: a whole cell built on the stack and copied is read back in 16-byte
+  // halves just after its narrow fields were written, and that read waits for the writes to retire.
+  type_search_cell& cell = cells[static_cast<size_t>(hex)];
+  cell.position = static_cast<uint32_t>(hex);
+  cell.flags = CellFlags(direction, passOver);
+  cell.predecessor = 0;
+  cell.guardPosition = 0;
+  cell.score = 0;
+  cell.danger = 0;
+  cell.cost = static_cast<uint16_t>(cost);
+  cell.weightedCost = 0;
+  cell.pointsLeft = 0;
   queue.Add(HexQueue::Pack(hex, cost, std::clamp(passOver, 0, SEARCH_PASS_OVER_MAX)));
   return true;
 }
