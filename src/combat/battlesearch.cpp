@@ -13,6 +13,7 @@
 #include "adventure/searcharray.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "combat/hexqueue.h"
 #include "combat/spellcast.h"
 
 namespace {
@@ -40,10 +41,6 @@ uint32_t CellFlags(int direction, int passOver) {
   const uint32_t m = static_cast<uint32_t>(std::clamp(passOver, 0, SEARCH_PASS_OVER_MAX));
   return SEARCH_REACHED | (static_cast<uint32_t>(direction & 0xF) << SEARCH_DIRECTION_SHIFT) |
          (m << SEARCH_PASS_OVER_SHIFT);
-}
-
-int PassOverOf(const type_search_cell& cell) {
-  return static_cast<int>((cell.flags & SEARCH_PASS_OVER_BITS) >> SEARCH_PASS_OVER_SHIFT);
 }
 
 int HexOf(const type_search_cell& cell) {
@@ -132,6 +129,27 @@ inline bool AppendCheckedCell(searchArray& search, int hex, int direction, int c
   auto at = std::partition_point(queue.begin() + static_cast<std::ptrdiff_t>(combatQueueHead), queue.end(),
                                  [cost](const type_search_cell& e) { return e.cost <= cost; });
   queue.insert(at, entry);
+  return true;
+}
+
+// Stores a queued hex's cell and queues it; the caller has checked the step (on the field, within the
+// limit and the ceiling, cheaper than what its cell holds). False when the queue is full.
+inline bool QueueCheckedHex(type_search_cell* cells, HexQueue& queue, int hex, int direction, int cost,
+                            int passOver) {
+  if (queue.Full()) return false;
+  // Field by field into the cell: a whole cell built on the stack and copied is read back in 16-byte
+  // halves just after its narrow fields were written, and that read waits for the writes to retire.
+  type_search_cell& cell = cells[static_cast<size_t>(hex)];
+  cell.position = static_cast<uint32_t>(hex);
+  cell.flags = CellFlags(direction, passOver);
+  cell.predecessor = 0;
+  cell.guardPosition = 0;
+  cell.score = 0;
+  cell.danger = 0;
+  cell.cost = static_cast<uint16_t>(cost);
+  cell.weightedCost = 0;
+  cell.pointsLeft = 0;
+  queue.Add(HexQueue::Pack(hex, cost, std::clamp(passOver, 0, SEARCH_PASS_OVER_MAX)));
   return true;
 }
 
@@ -263,17 +281,20 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
     }
     return hit;
   };
-  QueueHex(stack->hex, stack->facing == 1 ? 1 : 4, 0, 0, limit);
+  // The waiting hexes are the flood's own; the object's queue stays empty for its other users.
+  HexQueue waiting;
+  type_search_cell* const searchCells = cells.get();
+  if (IsHexOnField(stack->hex) && limit >= 0)
+    QueueCheckedHex(searchCells, waiting, stack->hex, stack->facing == 1 ? 1 : 4, 0, 0);
   resync(stack->hex);
   int endHex = -1;
   bool ended = false;
-  while (combatQueueHead < queue.size() && !ended) {
-    // Only the fields the step needs are read: the queue may move its block while this hex is expanded.
-    const type_search_cell& taken = queue[combatQueueHead++];
-    const uint32_t takenPosition = taken.position;
-    const int p = HexOf(taken);
-    const int g = taken.cost;
-    const int k = PassOverOf(taken);
+  while (waiting.HasWaiting() && !ended) {
+    const uint32_t taken = waiting.Take();
+    const int p = HexQueue::HexOf(taken);
+    const uint32_t takenPosition = static_cast<uint32_t>(p);
+    const int g = HexQueue::CostOf(taken);
+    const int k = HexQueue::PassOverOf(taken);
     if (g > limit) continue;
     if (hasTarget && k == 0) {
       const int d = GetHexDistance(p, target);
@@ -297,7 +318,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
       // Most steps of a flood go to a hex the stack can stand on and that ends no turn: a unit step.
       if (info == kStandable) {
         if (stepCost >= refuseFrom[static_cast<size_t>(n)]) continue;
-        if (AppendCheckedCell(*this, n, i, stepCost, 0)) refuseFrom[static_cast<size_t>(n)] = stepCost;
+        if (QueueCheckedHex(searchCells, waiting, n, i, stepCost, 0)) refuseFrom[static_cast<size_t>(n)] = stepCost;
         continue;
       }
       int m = 0;
@@ -333,7 +354,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
       // A step into a stop hex spends the rest of the turn.
       const int cost = (info & kStop) && speed > 0 ? g + speed - g % speed : stepCost;
       if (cost >= refuseFrom[static_cast<size_t>(n)]) continue;
-      if (AppendCheckedCell(*this, n, i, cost, m)) refuseFrom[static_cast<size_t>(n)] = cost;
+      if (QueueCheckedHex(searchCells, waiting, n, i, cost, m)) refuseFrom[static_cast<size_t>(n)] = cost;
     }
   }
   if (!ended) {

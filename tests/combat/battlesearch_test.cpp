@@ -9,6 +9,7 @@
 #include "adventure/searcharray.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "combat/hexqueue.h"
 #include "game/game.h"
 #include "support/battle_setups.h"
 #include "support/combat_fixture.h"
@@ -423,6 +424,56 @@ TEST_F(BattleSearch, TheQueueTakesTheCheapestFirstAndDropsANewEntryWhenFull) {
   EXPECT_EQ(waiting().size(), 500u);
   EXPECT_FALSE(search.GetCell(61)->Has(SEARCH_REACHED));
   EXPECT_EQ(waiting().front(), 42u);
+}
+
+// The flood's packed queue against a plain sorted list with the same rules, over long runs of adds and
+// takes: many more entries pass through it than its block holds, so it drops taken entries on the way,
+// and runs where the waiting entries fill up to the limit and a new one is dropped.
+TEST(HexQueue, KeepsTheOrderAndTheLimitOfAPlainSortedList) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 40; ++round) {
+    HexQueue queue;
+    std::deque<uint32_t> plain;  // waiting entries, cheapest first, in the order they came
+    const int costs = 1 + static_cast<int>(random() % 60);
+    // Some rounds mostly add, so the waiting entries reach the limit.
+    const unsigned addsIn8 = round % 3 == 0 ? 7 : 5;
+    int dropped = 0;
+    for (int op = 0; op < 6000; ++op) {
+      if (random() % 8 < addsIn8) {
+        const int hex = static_cast<int>(random() % COMBAT_HEXES);
+        const int cost = static_cast<int>(random() % static_cast<uint32_t>(costs)) + (round % 2 ? 65535 - costs : 0);
+        const int passOver = static_cast<int>(random() % 64);
+        const uint32_t entry = HexQueue::Pack(hex, cost, passOver);
+        ASSERT_EQ(queue.Full(), plain.size() >= SEARCH_QUEUE_LIMIT) << "round " << round << " op " << op;
+        if (queue.Full()) {
+          ++dropped;
+          continue;
+        }
+        queue.Add(entry);
+        auto at = std::upper_bound(plain.begin(), plain.end(), cost,
+                                   [](int c, uint32_t e) { return c < HexQueue::CostOf(e); });
+        plain.insert(at, entry);
+      } else {
+        ASSERT_EQ(queue.HasWaiting(), !plain.empty());
+        if (plain.empty()) continue;
+        const uint32_t taken = queue.Take();
+        ASSERT_EQ(taken, plain.front()) << "round " << round << " op " << op;
+        plain.pop_front();
+      }
+    }
+    while (!plain.empty()) {
+      ASSERT_TRUE(queue.HasWaiting());
+      const uint32_t taken = queue.Take();
+      EXPECT_EQ(HexQueue::HexOf(taken), HexQueue::HexOf(plain.front()));
+      EXPECT_EQ(HexQueue::CostOf(taken), HexQueue::CostOf(plain.front()));
+      EXPECT_EQ(HexQueue::PassOverOf(taken), HexQueue::PassOverOf(plain.front()));
+      plain.pop_front();
+    }
+    EXPECT_FALSE(queue.HasWaiting());
+    if (round % 3 == 0) {
+      EXPECT_GT(dropped, 0) << "round " << round;
+    }
+  }
 }
 
 TEST_F(BattleSearch, TurnsToReachAndThePathBack) {
