@@ -36,6 +36,7 @@
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/sample_screen.h"
+#include "support/rule_tables_guard.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ class AdventureWindowTest : public SampleScreenTest {
     return slotWidget->bitmap ? slotWidget->bitmap->name : "";
   }
 
+  // The loaded tables go when the test does.
+  ScopedRuleTables rules_;
   type_game game;
   std::unique_ptr<advManager> manager;
   AdventureWindowServices savedServices{};
