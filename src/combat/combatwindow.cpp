@@ -376,7 +376,7 @@ bool OpenCombatScreen(bool tactics) {
   auto* window = new TCombatWindow(tactics);
   gpWindowManager->AddWindow(window, kWindowLevel);
   // The picture beneath stays in the back buffer; beside the centred battle screen the leather covers it.
-  DrawLeatherSideAreas();
+  if (SideAreaWidth() > 0) DrawLeatherSideAreas();
   if (gpCombatManager) {
     gpCombatManager->backgroundPrepared = 0;
     gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
