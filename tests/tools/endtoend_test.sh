@@ -122,8 +122,8 @@ mv "$work/Amberfield.z8m" "$maps/Amberfield.z8m"
 
 # A first day played by hand on Amberfield, as New Game starts it: a click on the chest two cells east
 # shows the path, a second walks there and the chest's question is answered with the gold; the hero walks
-# into the monsters four cells south; on the battlefield the hero's spell from the spellbook aimed at the
-# monsters' hex, a move, a defence, an attack and then automatic combat; the results window; the mine by the lake flagged; the turns ended
+# into the monsters four cells south; on the battlefield (the band stands in two stacks of ten) the hero's
+# spell from the spellbook aimed at the upper stack, a move, a defence, an attack and then automatic combat; the results window; the mine by the lake flagged; the turns ended
 # to day 3; saved, left, loaded, left and quit. The map's clicks are cells in the central area: the view's
 # corner is (x0, y0) on day 1 and moves with the hero (x0 + 1 after the chest, y0 + 3 after the battle).
 # The battle's and the dialogs' clicks are the same in HD and SD.
@@ -158,7 +158,7 @@ stage modal 1
 shot amber_spellbook_$sfx.png
 click 246 123
 stage modal 1
-click 684 300
+click 703 178
 stage battle 0
 shot amber_cast_$sfx.png
 click 224 300
@@ -210,7 +210,7 @@ key return
   for stage in "stage map 1" "stage battle 0" "stage battle 3" "stage results 0" "stage map 3"; do
     grep -q "autopilot: $stage" "$log" || fail "run $1 never reached $stage"
   done
-  # The hero's starting spell, aimed at the monsters' hex, struck them before the first move.
+  # The hero's starting spell, aimed at the upper stack's hex, struck it before the first move.
   grep -q "^battle: Spell 21 does [1-9][0-9]* damage\. [1-9][0-9]* Pikes perish\.$" "$log" ||
     fail "run $1: the spell struck nothing: $(grep '^battle: ' "$log" | head -3)"
   # The days between: no event of the calendar, the mine's gain at the start of each day.
