@@ -20,10 +20,12 @@
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/bitmap16.h"
+#include "shell/autopilot.h"
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
+#include "shell/sideareas.h"
 #include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
@@ -289,6 +291,13 @@ void TCombatWindow::AddLogText(const char* text, bool logLine, bool force) {
     if (log.TransientAllowed(force, now)) SetStatusText(text);
     return;
   }
+  if (AutopilotActive()) {
+    // A run without a person says on standard error what the battle logged, so that a script can tell.
+    std::string line;
+    for (const char* c = text; *c; ++c) line += *c == '\n' ? std::string("\\n") : std::string(1, *c);
+    fprintf(stderr, "battle: %s\n", line.c_str());
+    fflush(stderr);
+  }
   ShowLogLine(log.Add(text, MeasureStatusLines, now));
 }
 
@@ -366,15 +375,8 @@ bool OpenCombatScreen(bool tactics) {
   gChatLog.Pause(vorlix_getTicks());
   auto* window = new TCombatWindow(tactics);
   gpWindowManager->AddWindow(window, kWindowLevel);
-  if (Bitmap16Bit* screen = gpWindowManager->screenBitmap) {
-    // The picture beneath stays in the back buffer; beside the centred battle screen it must not show.
-    const int32_t width = vorlix_getEnlargedWidth();
-    const int32_t left = (width - BATTLEFIELD_WIDTH) / 2;
-    if (left > 0) {
-      screen->FillRect(0, 0, left, BATTLE_SCREEN_HEIGHT, 0);
-      screen->FillRect(left + BATTLEFIELD_WIDTH, 0, width - left - BATTLEFIELD_WIDTH, BATTLE_SCREEN_HEIGHT, 0);
-    }
-  }
+  // The picture beneath stays in the back buffer; beside the centred battle screen the leather covers it.
+  if (SideAreaWidth() > 0) DrawLeatherSideAreas();
   if (gpCombatManager) {
     gpCombatManager->backgroundPrepared = 0;
     gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);

@@ -46,6 +46,7 @@
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
 #include "support/virtual_clock.h"
+#include "support/rule_tables_guard.h"
 
 namespace {
 
@@ -147,6 +148,8 @@ class AdventureWindowTest : public SampleScreenTest {
     return slotWidget->bitmap ? slotWidget->bitmap->name : "";
   }
 
+  // The loaded tables go when the test does.
+  ScopedRuleTables rules_;
   type_game game;
   std::unique_ptr<advManager> manager;
   AdventureWindowServices savedServices{};

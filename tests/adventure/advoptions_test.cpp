@@ -45,6 +45,7 @@
 #include "shell/winhooks.h"
 #include "shell/winmgr.h"
 #include "support/general_texts.h"
+#include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
 #include "support/virtual_clock.h"
@@ -191,6 +192,8 @@ class AdventureDialogsTest : public SampleScreenTest {
     return n;
   }
 
+  // The loaded tables go when the test does.
+  ScopedRuleTables rules_;
   std::unique_ptr<ScopedGeneralText> texts_;
   type_game game;
   std::unique_ptr<advManager> manager;

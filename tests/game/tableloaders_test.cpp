@@ -24,6 +24,7 @@
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "support/lod_writer.h"
+#include "support/rule_tables_guard.h"
 #include "support/sample_tables.h"
 #include "support/shell_fixture.h"
 
@@ -79,6 +80,8 @@ class TableLoaders : public ShellTest {
     return ok;
   }
 
+  // The loaded tables go when the test does.
+  ScopedRuleTables rules_;
   std::vector<SampleTextTable> tables;
   std::string missingMessage;
 };

@@ -337,9 +337,11 @@ MapFileSpec Borderland() {
 }
 
 // The sample data set's map for a first game played by hand: two kingdoms (red a person's, blue the
-// computer's). Red's hero starts two cells west of a treasure chest and four north of twelve savage
+// computer's). Red's hero starts two cells west of a treasure chest and four north of twenty savage
 // monsters of kind 0 (too many to flee), so the first day holds a pick-up and a battle; past them a lake
-// of a few cells has a boat at its shore and an ownerless mine beside it. Its name sorts it before every other sample
+// of a few cells has a boat at its shore and an ownerless mine beside it. Red's hero is 13, of a class
+// with a spell book, whose starting spell (21, a blast over a hex and its neighbours) it can cast in that
+// battle. Its name sorts it before every other sample
 // map, so New Game (which takes the first) starts on it.
 MapFileSpec Amberfield() {
   static const std::string kRedTown = "Emberhold", kBlueTown = "Frostgate";
@@ -361,7 +363,7 @@ MapFileSpec Amberfield() {
     const std::string* hero;
     int8_t heroId;
   };
-  for (const Kingdom& k : {Kingdom{0, 6, 6, 10, 10, &kRedTown, &kRedHero, 5},
+  for (const Kingdom& k : {Kingdom{0, 6, 6, 10, 10, &kRedTown, &kRedHero, 13},
                            Kingdom{1, 28, 28, 30, 29, &kBlueTown, &kBlueHero, 9}}) {
     MapSlotSpec& slot = h.slots[k.owner];
     slot.hasMainTown = 1;
@@ -380,7 +382,7 @@ MapFileSpec Amberfield() {
     spec.AddObject(k.heroX, k.heroY, 0, heroTemplate, HeroRecord(hero));
   }
   spec.AddObject(12, 10, 0, spec.AddTemplate(OneCell(101)), "");
-  spec.AddObject(10, 14, 0, spec.AddTemplate(OneCell(54)), Monster(12, 4));
+  spec.AddObject(10, 14, 0, spec.AddTemplate(OneCell(54)), Monster(20, 4));
   // The lake: three rows of water east of the monsters, its west shore a coast the boat lands on.
   for (int y = 14; y < 17; ++y) {
     for (int x = 14; x < 18; ++x) spec.Cell(x, y, 0) = MapTerrainCell{8, 25, 0, 0, 0, 0, 0};

@@ -8,6 +8,7 @@
 
 #include "adventure/ambientsounds.h"
 #include "adventure/visitobject.h"
+#include "combat/spell.h"
 #include "game/creature.h"
 #include "render/videomgr_linux.h"
 #include "support/mp3_writer.h"
@@ -97,6 +98,11 @@ std::vector<std::string> SampleSoundNames() {
       const std::string name = prefix + ending + ".82M";
       if (!known(name)) names.push_back(name);
     }
+  }
+  // Every battle spell a hero casts plays its own sound.
+  for (int spell = 10; spell < SPELL_HERO_SPELLS; ++spell) {
+    const char* name = gSpellTable[spell].castSound;
+    if (name && !known(name)) names.push_back(name);
   }
   return names;
 }

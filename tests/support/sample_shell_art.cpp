@@ -353,6 +353,14 @@ std::vector<std::string> SampleGeneralTextLines() {
       {726, "The heralds gather the lords of the realm."},
       {727, "Banners are raised over the castles."},
       {728, "The armies muster at the crossroads."},
+      {43, "creature"},
+      {44, "creatures"},
+      {196, "%s casts %s on the %s."},
+      {197, "%s casts %s."},
+      {377, "%s does %d damage."},
+      {378, "%s do %d damage."},
+      {379, " One %s perishes."},
+      {380, " %d %s perish."},
   };
   for (const Known& k : known) lines[static_cast<size_t>(k.line)] = k.text;
   return lines;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "render/cspriteframe.h"
 #include "render/resourcemanager.h"
 #include "shell/kb.h"
 #include "shell/vorlix.h"
@@ -10,6 +11,8 @@
 void ShellTest::SetUp() {
   vorlix_resetForTests();
   ResetShellForTests();
+  // Idle ticks of the test turned the palette cycle on; the next test's river and lava start at phase 0.
+  gPaletteCycleCounter = 0;
 }
 
 void ShellTest::TearDown() {
@@ -17,6 +20,8 @@ void ShellTest::TearDown() {
   ResourceManager::ResetForTests();
   vorlix_resetForTests();
   ResetShellForTests();
+  // Idle ticks of the test turned the palette cycle on; the next test's river and lava start at phase 0.
+  gPaletteCycleCounter = 0;
 }
 
 void ShellTest::WriteConfig(const std::string& text) {

@@ -122,8 +122,8 @@ mv "$work/Amberfield.z8m" "$maps/Amberfield.z8m"
 
 # A first day played by hand on Amberfield, as New Game starts it: a click on the chest two cells east
 # shows the path, a second walks there and the chest's question is answered with the gold; the hero walks
-# into the monsters four cells south; on the battlefield a move, a defence, an attack, a look into the
-# spellbook and then automatic combat; the results window; the mine by the lake flagged; the turns ended
+# into the monsters four cells south; on the battlefield (the band stands in two stacks of ten) the hero's
+# spell from the spellbook aimed at the upper stack, a move, a defence, an attack and then automatic combat; the results window; the mine by the lake flagged; the turns ended
 # to day 3; saved, left, loaded, left and quit. The map's clicks are cells in the central area: the view's
 # corner is (x0, y0) on day 1 and moves with the hero (x0 + 1 after the chest, y0 + 3 after the battle).
 # The battle's and the dialogs' clicks are the same in HD and SD.
@@ -153,6 +153,14 @@ stage map 1
 click $(cell $((10 - x0 - 1)) $((14 - y0)))
 stage battle 0
 shot amber_battle_$sfx.png
+key c
+stage modal 1
+shot amber_spellbook_$sfx.png
+click 246 123
+stage modal 1
+click 703 178
+stage battle 0
+shot amber_cast_$sfx.png
 click 224 300
 stage battle 1
 key d
@@ -160,11 +168,6 @@ stage battle 2
 click 350 258
 stage battle 3
 shot amber_attack_$sfx.png
-key c
-stage modal 1
-shot amber_spellbook_$sfx.png
-key escape
-stage battle 3
 key a
 stage results
 shot amber_results_$sfx.png
@@ -207,6 +210,9 @@ key return
   for stage in "stage map 1" "stage battle 0" "stage battle 3" "stage results 0" "stage map 3"; do
     grep -q "autopilot: $stage" "$log" || fail "run $1 never reached $stage"
   done
+  # The hero's starting spell, aimed at the upper stack's hex, struck it before the first move.
+  grep -q "^battle: Spell 21 does [1-9][0-9]* damage\. [1-9][0-9]* Pikes perish\.$" "$log" ||
+    fail "run $1: the spell struck nothing: $(grep '^battle: ' "$log" | head -3)"
   # The days between: no event of the calendar, the mine's gain at the start of each day.
   local save="$user/pref/games/Amber $sfx.gm1"
   [ -f "$save" ] || fail "run $1 saved no \"Amber $sfx.gm1\": $(ls "$user/pref/games")"
@@ -220,9 +226,9 @@ key return
   ! grep -q "^cell_object kind=101 " "$dump" || fail "run $1: the chest still stands"
   grep -q "^mine 0 kind=3 owner=0 at=12,17,0$" "$dump" || fail "run $1: the mine is not red's: $(grep '^mine' "$dump")"
   local experience
-  experience=$(sed -n 's/^hero_state 5 owner=0 at=12,17,0 experience=\([0-9]*\) .*/\1/p' "$dump")
+  experience=$(sed -n 's/^hero_state 13 owner=0 at=12,17,0 experience=\([0-9]*\) .*/\1/p' "$dump")
   [ -n "$experience" ] && [ "$experience" -gt 100 ] ||
-    fail "run $1: the hero did not gain the battle's experience where it stood: $(grep '^hero_state 5 ' "$dump")"
+    fail "run $1: the hero did not gain the battle's experience where it stood: $(grep '^hero_state 13 ' "$dump")"
   # Red began with 30000 gold; the chest's 1000 and two days' income lie on top.
   grep -q "^player0 .* gold=3[2-9][0-9][0-9][0-9]$" "$dump" || fail "run $1: red's gold is $(grep '^player0' "$dump")"
   grep -q "^position=\|^origin=" "$work/game/amber_loaded_$sfx.txt" || fail "run $1 dumped no map after loading"
@@ -237,7 +243,7 @@ USEX2=0
 1STLAUNCH=0
 " 0 2 sd 0 "key f2
 wait 1000"
-for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_results amber_mine amber_loaded; do
+for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine amber_loaded; do
   [ "$(png_size "$work/game/${shot}_hd.png")" = 1280x720 ] || fail "${shot}_hd.png is not a 1280 x 720 picture"
   [ "$(png_size "$work/game/${shot}_sd.png")" = 800x600 ] || fail "${shot}_sd.png is not an 800 x 600 picture"
 done
