@@ -43,10 +43,10 @@
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
 #include "support/virtual_clock.h"
-#include "support/rule_tables_guard.h"
 
 namespace {
 
