@@ -404,6 +404,21 @@ TEST_F(LivingField, ATwoHexStackFacingLeftShadesItsHexAndTheOneToItsLeft) {
   EXPECT_EQ(manager->shadeMaps[0][72], 0);
 }
 
+TEST_F(LivingField, ShadingMarksStacksInReachByTheirSideNotByWhoControlsThem) {
+  gPrefs.battleDisplay[2] = 1;
+  Creature(6).speed = 4;
+  type_battle_stack& walker = Add(0, 6, 5, 57);
+  walker.creature.speed = 4;
+  type_battle_stack& enemy = Add(1, 8, 5, 59);
+  enemy.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(0));
+  type_battle_stack& own = Add(0, 8, 5, 55);
+  own.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
+  ASSERT_TRUE(walker.IsHostile(&enemy));
+  manager->ComputeMovementShade(walker);
+  EXPECT_EQ(manager->shadeMaps[0][59], 1) << "a hypnotised enemy is still one to strike";
+  EXPECT_EQ(manager->shadeMaps[0][55], 0) << "an own stack under the enemy's control is not";
+}
+
 TEST_F(LivingField, WithTheGridOnAndShadingOffATurnChangeRedrawsNothing) {
   gPrefs.battleDisplay[0] = 1;
   gPrefs.battleDisplay[2] = 0;
