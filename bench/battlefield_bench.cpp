@@ -156,8 +156,9 @@ void BM_BattlefieldWalkingStackFrame(benchmark::State& state) {
 BENCHMARK(BM_BattlefieldWalkingStackFrame)->Unit(benchmark::kMillisecond);
 
 // One idle tick of the busy field with every stack in its idle group, banners and heroes (stand-in
-// figures) on both sides: the marks, the partial frame over what moved, the clock. Its budget is a tenth
-// of the 30 ms turn-loop tick, 3 ms.
+// figures) on both sides: the marks, the step of the backdrop's cycled water (the sample field's pond:
+// both buffers' pixels, their HD overlays and the pond's rectangle in the redraw area), the partial frame
+// over what moved, the clock. Its budget is a tenth of the 30 ms turn-loop tick, 3 ms.
 void BM_BattlefieldIdleTick(benchmark::State& state) {
   BattlefieldBench* bench = BenchOrSkip(state);
   if (!bench) return;

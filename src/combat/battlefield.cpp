@@ -16,6 +16,7 @@
 #include "combat/combatpanels.h"
 #include "combat/combatwindow.h"
 #include "render/bitmap16.h"
+#include "render/bitmap816.h"
 #include "render/coloureffect.h"
 #include "render/csprite.h"
 #include "render/cspriteframe.h"
@@ -222,8 +223,12 @@ void combatManager::PrepareBattlefieldBackground() {
   if (!post || !screen) return;
   // A field whose backdrop the data set lacks is black, so that erasing still erases.
   post->FillRect(0, 0, post->Width, post->Height, 0);
+  // Held across the drawing: the cycled water is found by the backdrop's own palette indexes.
+  Bitmap816* backdrop = background ? ResourceManager::GetBitmap8(background) : nullptr;
   if (background) ResourceManager::GetBackdrop(background, post);
   DrawSiegeBackground(post);
+  CollectCycledPositions(backdrop);
+  if (backdrop) ResourceManager::Release(backdrop);
   // The pre-grid copy keeps the terrain (and the moat) for the grid and shading.
   if (pre) {
     const int w = std::min(post->Width - 58, 683), h = std::min(post->Height - 86, 472);

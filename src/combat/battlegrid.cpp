@@ -83,7 +83,8 @@ void combatManager::ComputeMovementShade(type_battle_stack& stack) {
     const type_battle_stack* other = hexes[h].GetStack();
     if (!other) {
       shadeMaps[0][h] = kShadeReachable;
-    } else if (other->GetControllingSide() != side) {
+    } else if (other->side != side) {
+      // By its side, as an attack judges a foe: a hypnotised enemy is still one to strike.
       shadeMaps[0][h] = kShadeOwnOrEnemy;
     }
   }

@@ -1,6 +1,7 @@
 // The living battlefield between actions: banners wave, heroes fidget and play the gestures the battle
 // asked of them, standing stacks fall into their short idle animation now and then, animated obstacles
-// move on. And the two players of spell-effect animations, over a stack and at a hex.
+// move on, the backdrop's water cycles (battlecycle.cpp). And the two players of spell-effect
+// animations, over a stack and at a hex.
 //
 // The screen never steers the rules: every draw here takes the cosmetic stream (in network battles as
 // well, so neither machine's rule stream moves), the idle tick runs only on a shown battle, and a hidden
@@ -231,6 +232,7 @@ void combatManager::AnimateIdle() {
     }
   }
   ++obstacleFrameCounter;
+  CycleBattlefieldPalette();
   if (onScreen) DrawBattlefield(true, true, false, 0, true, false);
   idleAnimationClock = After(now, idleAnimationClock + kIdleTickMs) ? now : idleAnimationClock + kIdleTickMs;
   animationRunning = 0;

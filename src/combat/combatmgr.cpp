@@ -97,6 +97,7 @@ combatManager::combatManager() {
 
 combatManager::~combatManager() {
   ReleaseCountBoxFaces();
+  ReleasePaletteCycle();
   for (Bitmap16Bit*& buffer : screenBuffers) {
     delete buffer;
     buffer = nullptr;
@@ -415,6 +416,7 @@ void combatManager::ReleaseBattleArt() {
   ReleaseGridCells();
   ReleaseCastSamples();
   ReleaseCountBoxFaces();
+  ReleasePaletteCycle();
   ReleaseSiegeArt();
   ::ReleaseSpellAnimation();
   spellAnimation = nullptr;

@@ -25,6 +25,7 @@
 
 class Bitmap16Bit;
 class Bitmap816;
+struct BattlePaletteCycle;
 class CSprite;
 class sample;
 class type_army;
@@ -518,6 +519,14 @@ class combatManager : public baseManager {
   void RefreshMovementShading();
   // The grid and shade cells, loaded with the first drawing that needs them and given back with the art.
   void ReleaseGridCells();
+  // The backdrop's cycled water (battlecycle.cpp): its positions are read from the backdrop when the
+  // background is prepared; each idle tick moves both cycled ranges on by one entry, brings the new
+  // colours to both background buffers and their HD pictures and adds the water to the tick's redraw
+  // area. Let go with the battle art.
+  void CollectCycledPositions(Bitmap816* backdrop);
+  void CycleBattlefieldPalette();
+  void ReleasePaletteCycle();
+  BattlePaletteCycle* paletteCycle = nullptr;
 
   // Banner frame, hero group (0 standing, 1 gesture, 2 and 3 the requested animations), hero frame and
   // the tick its standing pose began, by side.

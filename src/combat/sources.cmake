@@ -2,6 +2,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleaction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleanim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleattack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlebeam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledamage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battledraw.cpp

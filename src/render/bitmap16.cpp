@@ -53,6 +53,10 @@ uint32_t MaskScale(uint32_t mask) {
 
 }  // namespace
 
+uint16_t HalvedColour16(uint16_t colour) {
+  return static_cast<uint16_t>((colour >> 1) & DarkenMask());
+}
+
 uint32_t vorlix_colour16ToArgb(uint16_t colour, uint8_t alpha) {
   const PixelFormat& f = gPixelFormat;
   auto channel = [colour](uint32_t mask, int shift, int bits) {

@@ -112,6 +112,8 @@ class Bitmap16Bit : public resource, public BitmapHDPicture {
 
 // The 16-bit colour as a true 0xAARRGGBB colour of that alpha, each channel moved to the top of its byte.
 uint32_t vorlix_colour16ToArgb(uint16_t colour, uint8_t alpha);
+// The colour with every channel halved, as the darkening drawings leave a pixel.
+uint16_t HalvedColour16(uint16_t colour);
 
 // The screen buffer: enlarged width x 600, attached to the screen surface's pixels and to backbufferTex.
 // Made and attached by InitGraphics, deleted by ShutdownGraphics (render/sdlgraph.h); the window manager

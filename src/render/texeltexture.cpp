@@ -15,6 +15,17 @@ Vorlix__Texture* vorlix_createTexelTexture(int32_t width, int32_t height, const 
   return texture;
 }
 
+Vorlix__Texture* vorlix_createOverlayTexels(int32_t width, int32_t height, const char* name) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  vorlix_lockRenderer();
+  Vorlix__Texture* texture =
+      vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height, name);
+  if (texture) texture->setBlendMode(SDL_BLENDMODE_BLEND);
+  vorlix_unlockRenderer();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  return texture;
+}
+
 void vorlix_uploadTexels(Vorlix__Texture* texture, const uint32_t* texels, int32_t pitch) {
   if (!texture || !texels) return;
   vorlix_lockRenderer();

@@ -12,6 +12,9 @@ class Bitmap16Bit;
 
 // A streaming ARGB8888 texture of w x h texels; the renderer halts when it cannot make one.
 Vorlix__Texture* vorlix_createTexelTexture(int32_t width, int32_t height, const char* name);
+// The same for an overlay: sampled without smoothing, so that each texel covers its own block of HD
+// pixels exactly, and drawn with its alpha, so that clear texels leave the picture under them.
+Vorlix__Texture* vorlix_createOverlayTexels(int32_t width, int32_t height, const char* name);
 // Replaces every texel from the buffer (rows of pitch bytes).
 void vorlix_uploadTexels(Vorlix__Texture* texture, const uint32_t* texels, int32_t pitch);
 // Draws the texels (0, 0, sourceWidth, sourceHeight) stretched over the SD rectangle (x, y, w, h) of the

@@ -9,8 +9,10 @@
 // over the stacks it reached, the cast's end, the highlight back). Pictures are saved when ARDENT_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "game/hero.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
+#include "render/bitmap816.h"
 #include "render/csprite.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
@@ -401,6 +404,21 @@ TEST_F(LivingField, ATwoHexStackFacingLeftShadesItsHexAndTheOneToItsLeft) {
   EXPECT_EQ(manager->shadeMaps[0][72], 0);
 }
 
+TEST_F(LivingField, ShadingMarksStacksInReachByTheirSideNotByWhoControlsThem) {
+  gPrefs.battleDisplay[2] = 1;
+  Creature(6).speed = 4;
+  type_battle_stack& walker = Add(0, 6, 5, 57);
+  walker.creature.speed = 4;
+  type_battle_stack& enemy = Add(1, 8, 5, 59);
+  enemy.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(0));
+  type_battle_stack& own = Add(0, 8, 5, 55);
+  own.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
+  ASSERT_TRUE(walker.IsHostile(&enemy));
+  manager->ComputeMovementShade(walker);
+  EXPECT_EQ(manager->shadeMaps[0][59], 1) << "a hypnotised enemy is still one to strike";
+  EXPECT_EQ(manager->shadeMaps[0][55], 0) << "an own stack under the enemy's control is not";
+}
+
 TEST_F(LivingField, WithTheGridOnAndShadingOffATurnChangeRedrawsNothing) {
   gPrefs.battleDisplay[0] = 1;
   gPrefs.battleDisplay[2] = 0;
@@ -619,6 +637,140 @@ TEST_F(LivingScreen, ABeamStaysDrawnUntilTheFieldIsRedrawn) {
       << "the middle of the 5-pixel start of a white beam";
   manager->DrawBattlefield(true, false, false, 0, true, false);
   EXPECT_EQ(FieldPixel(300, 200), plain);
+}
+
+// The sample field's pond: positions of the backdrop whose index lies in a cycled range, below the
+// stacks the tests place in row 3.
+struct WaterSpot {
+  int x, y;
+  uint8_t index;
+};
+
+class CycledWater {
+ public:
+  CycledWater() {
+    Bitmap816* backdrop = ResourceManager::GetBitmap8("CmBkGrTr.pcx");
+    if (!backdrop) return;
+    std::copy(std::begin(backdrop->palette16.colors), std::end(backdrop->palette16.colors), original_);
+    for (int y = 300; y < backdrop->Height; ++y)
+      for (int x = 0; x < backdrop->Width; ++x) {
+        const uint8_t index = backdrop->Index(x, y);
+        if ((index >= 110 && index <= 117) || (index >= 126 && index <= 133)) spots.push_back({x, y, index});
+      }
+    ResourceManager::Release(backdrop);
+  }
+  // The colour the backdrop's entry shows after that many steps: each step moves every colour of a range
+  // one entry up and its last to its first.
+  uint16_t After(uint8_t index, int steps) const {
+    const int first = index <= 117 ? 110 : 126;
+    return original_[first + ((index - first - steps) % 8 + 8) % 8];
+  }
+  // The first spot of each range that the test's rule picks.
+  template <class Pick>
+  std::vector<WaterSpot> OnePerRange(Pick pick) const {
+    std::vector<WaterSpot> chosen;
+    for (int first : {110, 126})
+      for (const WaterSpot& s : spots)
+        if (s.index >= first && s.index < first + 8 && pick(s)) {
+          chosen.push_back(s);
+          break;
+        }
+    return chosen;
+  }
+
+  std::vector<WaterSpot> spots;
+
+ private:
+  uint16_t original_[PALETTE_COLOURS] = {};
+};
+
+TEST_F(LivingScreen, TheBackdropsWaterMovesOnAtEveryIdleTickInBothBuffersAndOnBothPictures) {
+  gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 0;
+  manager->LoadBattleArt();
+  Place(0, 0, 6, 57, 12);
+  Place(1, 0, 14, 60, 9);
+  Open();
+  const CycledWater water;
+  Bitmap16Bit* post = manager->screenBuffers[COMBAT_BUFFER_POST_GRID];
+  Bitmap16Bit* pre = manager->screenBuffers[COMBAT_BUFFER_PRE_GRID];
+  const int offset = (vorlix_getEnlargedWidth() - 800) / 2;
+  const std::vector<WaterSpot> spots =
+      water.OnePerRange([&](const WaterSpot& s) { return FieldPixel(s.x, s.y) == water.After(s.index, 0); });
+  ASSERT_EQ(spots.size(), 2u) << "the sample field has water in both cycled ranges, in sight";
+  for (int step = 1; step <= 8; ++step) {
+    clock_.Advance(100);
+    manager->TickBattlefieldAnimation();
+    if (step == 1) SaveScreenShotWhenAsked("battle_water_cycled");
+    for (const WaterSpot& s : spots) {
+      const uint16_t expected = water.After(s.index, step);
+      SCOPED_TRACE(testing::Message() << "entry " << int{s.index} << " at " << s.x << "," << s.y << ", step "
+                                      << step);
+      if (step < 8) {
+        EXPECT_NE(expected, water.After(s.index, 0)) << "the step shows a colour of its own";
+      }
+      EXPECT_EQ(post->Pixel(s.x, s.y), expected);
+      EXPECT_EQ(pre->Pixel(s.x - 58, s.y - 86), expected) << "the bare terrain under the grid moves along";
+      EXPECT_EQ(Shown(offset + s.x, s.y), expected) << "presented";
+      EXPECT_COLOUR(Hd(offset + s.x, s.y), vorlix_colour16ToArgb(expected, 255), 2);
+    }
+  }
+}
+
+// What lies over the water in the background: a highlight (the shading's darkening) darkens the new
+// colours alike, the grid's outline stays as drawn, and a highlight taken away gives back its cells as
+// they were saved, colours of an earlier step that move on with the next.
+TEST_F(LivingScreen, DarkenedWaterMovesOnDarkenedTheOutlineStaysAndAHighlightsRestoredCellsMoveOn) {
+  gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = 1;
+  gPrefs.battleDisplay[2] = 0;
+  manager->LoadBattleArt();
+  Place(0, 0, 6, 57, 12);
+  Open();
+  const CycledWater water;
+  Bitmap16Bit* post = manager->screenBuffers[COMBAT_BUFFER_POST_GRID];
+  const int offset = (vorlix_getEnlargedWidth() - 800) / 2;
+  std::vector<WaterSpot> outline;
+  for (const WaterSpot& s : water.spots)
+    if (post->Pixel(s.x, s.y) != water.After(s.index, 0) && outline.size() < 5) outline.push_back(s);
+  ASSERT_FALSE(outline.empty()) << "the grid crosses the pond";
+  const int hex = 6 * COMBAT_COLUMNS + 8;
+  manager->HighlightHexes(1, {hex});
+  const type_combat_hex& cell = manager->hexes[hex];
+  const std::vector<WaterSpot> darkened = water.OnePerRange([&](const WaterSpot& s) {
+    return s.x >= cell.left && s.x < cell.left + 45 && s.y >= cell.top && s.y < cell.top + 52 &&
+           post->Pixel(s.x, s.y) == HalvedColour16(water.After(s.index, 0));
+  });
+  ASSERT_FALSE(darkened.empty()) << "the highlighted cell lies in the pond";
+  std::vector<uint16_t> outlineBefore;
+  std::vector<uint32_t> outlineHdBefore;
+  for (const WaterSpot& s : outline) {
+    outlineBefore.push_back(post->Pixel(s.x, s.y));
+    outlineHdBefore.push_back(Hd(offset + s.x, s.y));
+  }
+
+  clock_.Advance(100);
+  manager->TickBattlefieldAnimation();
+  for (const WaterSpot& s : darkened) {
+    const uint16_t expected = HalvedColour16(water.After(s.index, 1));
+    EXPECT_EQ(post->Pixel(s.x, s.y), expected) << s.x << "," << s.y;
+    EXPECT_EQ(Shown(offset + s.x, s.y), expected) << s.x << "," << s.y;
+    EXPECT_COLOUR(Hd(offset + s.x, s.y), vorlix_colour16ToArgb(expected, 255), 2);
+  }
+  for (size_t i = 0; i < outline.size(); ++i) {
+    EXPECT_EQ(post->Pixel(outline[i].x, outline[i].y), outlineBefore[i]) << "outline " << i;
+    EXPECT_COLOUR(Hd(offset + outline[i].x, outline[i].y), outlineHdBefore[i], 2);
+  }
+
+  // The highlight goes: its cell comes back as saved, before the step.
+  manager->HighlightHexes(2, {});
+  for (const WaterSpot& s : darkened) ASSERT_EQ(post->Pixel(s.x, s.y), water.After(s.index, 0));
+  clock_.Advance(100);
+  manager->TickBattlefieldAnimation();
+  for (const WaterSpot& s : darkened) {
+    const uint16_t expected = water.After(s.index, 2);
+    EXPECT_EQ(post->Pixel(s.x, s.y), expected) << s.x << "," << s.y;
+    EXPECT_EQ(Shown(offset + s.x, s.y), expected) << s.x << "," << s.y;
+    EXPECT_COLOUR(Hd(offset + s.x, s.y), vorlix_colour16ToArgb(expected, 255), 2);
+  }
 }
 
 // What the screen showed at each wait of a cast: the caster's pose, the effect frame over the marked

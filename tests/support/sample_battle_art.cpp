@@ -56,7 +56,20 @@ SampleSprite Sprite(const char* name, uint32_t type, int w, int h, std::vector<D
 }
 
 // The field: a sky band over ground of a ramp, with tufts of noise; the deck: planks between rails.
-SampleIndexedBitmap Backdrop(const char* name, uint8_t ground, bool deck) {
+// A pond in the cycled ranges: bands of the deep range across it, which the cycling sends over the
+// water, and a rim of the shore's range.
+void Pond(Canvas8& c, int cx, int cy, int rx, int ry) {
+  for (int y = cy - ry; y <= cy + ry; ++y)
+    for (int x = cx - rx; x <= cx + rx; ++x) {
+      const double dx = static_cast<double>(x - cx) / rx, dy = static_cast<double>(y - cy) / ry;
+      const double d = dx * dx + dy * dy;
+      if (d >= 1.0) continue;
+      const int shore = 126 + ((x + 2 * y) / 5) % 8, deep = 110 + ((x / 2 + y) / 3) % 8;
+      c.Set(x, y, static_cast<uint8_t>(d > 0.8 ? shore : deep));
+    }
+}
+
+SampleIndexedBitmap Backdrop(const char* name, uint8_t ground, bool deck, bool pond = false) {
   Canvas8 c(kFieldWidth, kFieldHeight);
   for (int y = 0; y < kFieldHeight; ++y)
     for (int x = 0; x < kFieldWidth; ++x) {
@@ -72,6 +85,8 @@ SampleIndexedBitmap Backdrop(const char* name, uint8_t ground, bool deck) {
       }
       c.Set(x, y, index);
     }
+  // Mid-field, below the rows where the armies start.
+  if (pond) Pond(c, 400, 360, 100, 38);
   return {name, kFieldWidth, kFieldHeight, std::move(c.p.indexes)};
 }
 
@@ -487,11 +502,28 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
   }
 }
 
+PaletteColours SampleBackdropPalette() {
+  PaletteColours p = SampleArtPalette();
+  for (int k = 0; k < 8; ++k) {
+    p[static_cast<size_t>(110 + k)] = {static_cast<uint8_t>(16 + 6 * k), static_cast<uint8_t>(60 + 14 * k),
+                                       static_cast<uint8_t>(130 + 15 * k)};
+    p[static_cast<size_t>(126 + k)] = {static_cast<uint8_t>(140 + 15 * k), static_cast<uint8_t>(190 + 9 * k),
+                                       static_cast<uint8_t>(225 + 4 * k)};
+  }
+  return p;
+}
+
+bool IsSampleBattleBackdrop(const char* name) {
+  const std::string n = name;
+  return n.size() >= 4 && (n[0] == 'C' || n[0] == 'c') && (n[1] == 'M' || n[1] == 'm') &&
+         (n[2] == 'B' || n[2] == 'b') && (n[3] == 'K' || n[3] == 'k');
+}
+
 std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
   std::vector<SampleIndexedBitmap> bitmaps;
-  // Few field backdrops: each whole-screen picture costs its HD sheets at every factor. Grass, and the
-  // battles on water: a ship's deck and two ships.
-  bitmaps.push_back(Backdrop("CmBkGrTr.pcx", ART_GREEN, false));
+  // Few field backdrops: each whole-screen picture costs its HD sheets at every factor. Grass with a pond
+  // whose colours cycle, and the battles on water: a ship's deck and two ships.
+  bitmaps.push_back(Backdrop("CmBkGrTr.pcx", ART_GREEN, false, true));
   bitmaps.push_back(Backdrop("CmBkDeck.pcx", ART_BROWN, true));
   bitmaps.push_back(ShipToShip("CmBkBoat.pcx"));
   bitmaps.push_back(Bar("cbar.pcx"));

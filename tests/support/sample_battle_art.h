@@ -1,5 +1,6 @@
-// The sample data set's battle art, drawn in code: the grass field's backdrop "CmBkGrTr.pcx", the
-// command bars "cbar.pcx" and "CoPlacbr.pcx" (player-coloured), the status strip "cRollovr.pcx", the bar's
+// The sample data set's battle art, drawn in code: the grass field's backdrop "CmBkGrTr.pcx" (with a pond
+// in the palette entries the battlefield cycles), the command bars "cbar.pcx" and "CoPlacbr.pcx"
+// (player-coloured), the status strip "cRollovr.pcx", the bar's
 // buttons "icm001.def" .. "icm007.def", "ICM011.def", "ICM012.def" and the log arrows "ComSlide.def", a
 // battle sprite for every creature kind of the canned battle set-ups (the standing, idle, walking,
 // turning, striking and shooting groups, the kind's number on its body), a sprite for every obstacle kind
@@ -14,12 +15,19 @@
 
 #include <vector>
 
+#include "support/palette_writer.h"
 #include "support/sample_dialogs.h"
 #include "support/sample_sprites.h"
 
 // Appends the sprites to the sample sprites.
 void AddSampleBattleSprites(std::vector<SampleSprite>& sprites);
-// The 8-bit bitmaps, in the sample art palette.
+// The 8-bit bitmaps, in the sample art palette; the field backdrops in their own (below).
 std::vector<SampleIndexedBitmap> SampleBattleBitmaps();
+// The field backdrops' palette: the art palette with water in the two ranges the battlefield cycles,
+// entries 110 to 117 (deep, dark to light) and 126 to 133 (the shore's ripples), where the art palette
+// has reds the backdrops never use.
+PaletteColours SampleBackdropPalette();
+// Whether a bitmap of the set is a field backdrop ("CmBk...").
+bool IsSampleBattleBackdrop(const char* name);
 // The creature kinds that have a battle sprite in the sample data set.
 const std::vector<int>& SampleBattleCreatureKinds();

@@ -181,10 +181,13 @@ std::string BaseName(const char* name) {
 void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                       std::vector<LodFixtureEntry>& languageBitmaps) {
   const PaletteColours palette = SampleArtPalette();
+  const PaletteColours backdrop = SampleBackdropPalette();
   vorlix_initLocalizedNameSets();
   for (const Indexed& b : IndexedBitmaps())
     (vorlix_locBitmapNames.count(BaseName(b.name)) ? languageBitmaps : dataBitmaps)
-        .push_back({b.name, BuildBitmap8Entry(b.w, b.h, b.indexes, palette), 1, true});
+        .push_back({b.name,
+                    BuildBitmap8Entry(b.w, b.h, b.indexes, IsSampleBattleBackdrop(b.name) ? backdrop : palette), 1,
+                    true});
   for (const TrueColour& b : TrueColourBitmaps())
     dataBitmaps.push_back({b.name, BuildBitmap24Entry(b.w, b.h, b.rgb), 1, true});
   // A bitmap missing from a language archive shows the default of that archive.
@@ -217,7 +220,8 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
       }
       continue;
     }
-    const SheetPicture picture = ArtPicture(b.w, b.h, b.indexes, palette, f);
+    const SheetPicture picture =
+        ArtPicture(b.w, b.h, b.indexes, IsSampleBattleBackdrop(b.name) ? SampleBackdropPalette() : palette, f);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
     if (frame == "HEROQVBK" || frame == "TOWNQVBK") {
