@@ -9,6 +9,7 @@
 #include <string>
 
 #include "combat/battleattack.h"
+#include "combat/battledraw.h"
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
 #include "combat/siegewalls.h"
@@ -201,7 +202,7 @@ TEST_F(SiegeScreen, TheDrawbridgeFollowsTheGateAndABreachShowsTheRubble) {
   EXPECT_TRUE(ShowsPiece(7, 0, 542, 184)) << "the wall behind it";
 }
 
-TEST_F(SiegeScreen, AStackInTheMoatStandsInTheWaterExceptOnTheBridge) {
+TEST_F(SiegeScreen, AStackInTheMoatStandsInTheWater) {
   VirtualClock clock;
   Besiege("siege0");
   // Two stacks of one kind: on the moat hex 61 and on dry land three hexes to its left, in the same row.
@@ -230,6 +231,56 @@ TEST_F(SiegeScreen, AStackInTheMoatStandsInTheWaterExceptOnTheBridge) {
     // Its body above the water shows either way.
     EXPECT_NE(FieldPixel(cell.x, cell.top + 20), Background(cell.x, cell.top + 20));
   }
+}
+
+// Every step of a missile's flight, counted on its way to the screen.
+void (*gScreenMissileStep)(CSprite*, int, int, int, bool) = nullptr;
+int gMissileSteps = 0;
+int gMissileLastX = 0, gMissileLastY = 0;
+void CountMissileStep(CSprite* sprite, int frame, int x, int y, bool mirrored) {
+  if (frame >= 0) {
+    ++gMissileSteps;
+    gMissileLastX = x;
+    gMissileLastY = y;
+  }
+  if (gScreenMissileStep) gScreenMissileStep(sprite, frame, x, y, mirrored);
+}
+
+TEST_F(SiegeScreen, TheKeepsShooterShootsAndItsRectangleJoinsTheRedrawArea) {
+  VirtualClock clock;
+  struct HooksBack {
+    BattleAnimationHooks saved = gBattleAnimationHooks;
+    ~HooksBack() { gBattleAnimationHooks = saved; }
+  } hooksBack;
+  InstallBattleAnimationHooks();
+  gScreenMissileStep = gBattleAnimationHooks.drawMissileStep;
+  gBattleAnimationHooks.drawMissileStep = CountMissileStep;
+  gMissileSteps = 0;
+  Besiege("siege0");
+  ASSERT_NE(manager->towers[0].sprite, nullptr);
+  ASSERT_NE(manager->towers[0].missile, nullptr);
+  // The changed shooter's rectangle: around its body at the keep.
+  manager->ResetRedrawArea();
+  manager->otherChanged[4] = 1;
+  manager->ComputeRedrawArea();
+  const BattleRect area{manager->redrawArea[0], manager->redrawArea[1], manager->redrawArea[2], manager->redrawArea[3]};
+  manager->ResetRedrawArea();
+  EXPECT_TRUE(area.left <= 780 && 780 <= area.right && area.top <= 210 && 210 <= area.bottom)
+      << area.left << " " << area.top << " " << area.right << " " << area.bottom;
+  EXPECT_LT(area.Width(), 200);
+
+  // The keep shoots at the attacker's first stack: the missile flies to it, the shooter stands again.
+  const int slot = manager->AIChooseTowerTarget(0);
+  ASSERT_GE(slot, 0);
+  const type_battle_stack& target = manager->stacks[0][slot];
+  const int before = target.count * 1000 - target.damage;
+  manager->TowerShot(0);
+  EXPECT_GT(gMissileSteps, 0);
+  EXPECT_NEAR(gMissileLastX, target.GetCentreX(), 45);
+  EXPECT_EQ(manager->towers[0].facing, 0) << "the attacker stands to its left";
+  EXPECT_EQ(manager->towers[0].group, 2);
+  EXPECT_EQ(manager->towers[0].frame, 0);
+  EXPECT_LT(target.count * 1000 - target.damage, before) << "it was hit";
 }
 
 }  // namespace
