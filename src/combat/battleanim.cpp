@@ -7,6 +7,7 @@
 // Every frame is a partial battlefield frame over the stacks that move, paced by the shared animation
 // deadline on the replaceable tick source.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
+#include "game/creature.h"
 #include "render/csprite.h"
+#include "render/cspriteframe.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/sdlgraph.h"
@@ -435,6 +438,96 @@ void CatapultShot(type_battle_stack& stack, int target, int damage, const std::f
   if (hit) ResourceManager::Release(hit);
 }
 
+// --- an arrow tower's shot --------------------------------------------------------------------------
+
+// The shot's sound, waited for when the shooter has finished.
+struct TowerShotSound {
+  sample* sound = nullptr;
+  int channel = -1;
+};
+TowerShotSound gTowerShotSound;
+
+// The rectangle the tower's shooter covers in its present pose.
+BattleRect TowerShooterArea(combatManager& m, int tower) {
+  m.ResetRedrawArea();
+  m.otherChanged[4 + tower] = 1;
+  m.ComputeRedrawArea();
+  const BattleRect area = RedrawAreaOf(m);
+  m.ResetRedrawArea();
+  return area;
+}
+
+// One pose of the shooter: the field restored and redrawn over its old and new rectangles.
+void ShowTowerPose(combatManager& m, int tower, BattleRect& previous, uint32_t frameMs) {
+  const BattleRect now = TowerShooterArea(m, tower);
+  BattleRect area = now;
+  Join(area, previous);
+  if (!IsEmpty(area)) DrawFrame(m, area, frameMs);
+  previous = now;
+}
+
+uint32_t TowerFrameMs(const combatManager::SiegeTower& t, int frames) {
+  return static_cast<uint32_t>(std::max(0, gCreatureAnimTable[t.kind].attackTime) / std::max(1, frames));
+}
+
+void TowerShoots(int tower, type_battle_stack& target) {
+  combatManager* m = Shown();
+  if (!m || tower < 0 || tower > 2 || !Placed(target)) return;
+  combatManager::SiegeTower& t = m->towers[tower];
+  if (t.kind < 0 || t.kind >= CREATURE_KIND_COUNT) return;
+  // The shooter stands at the tower's point as a stack at its hex's point.
+  int bodyHeight = 0;
+  if (t.sprite) {
+    if (const CSpriteFrame* standing = t.sprite->GetFrame(STACK_GROUP_STANDING, 0)) bodyHeight = 267 - standing->CroppedY;
+  }
+  int aimX = 0, aimY = 0;
+  AimPoint(*m, target, aimX, aimY);
+  int launchX = 0, launchY = 0, group = STACK_GROUP_SHOOT_STRAIGHT, missileFrame = 0;
+  GetMissileLaunch(t.kind, t.x, t.y - bodyHeight / 2, t.facing == 1, aimX, aimY, &launchX, &launchY, &group,
+                   &missileFrame);
+  char name[32];
+  snprintf(name, sizeof name, "%sshot.82m", gCreatureTable[t.kind].soundPrefix ? gCreatureTable[t.kind].soundPrefix : "");
+  gTowerShotSound.sound = PlaySampleNamed(name, &gTowerShotSound.channel);
+  // The shooting frames up to the missile's release.
+  const int groupFrames = t.sprite ? std::max(0, t.sprite->GetFrameCount(group)) : 0;
+  if (groupFrames > 0) {
+    int n = gCreatureAnimTable[t.kind].missileFrameCount;
+    if (n < 1 || n > groupFrames) n = groupFrames;
+    const uint32_t frameMs = TowerFrameMs(t, n);
+    BattleRect previous = TowerShooterArea(*m, tower);
+    t.group = group;
+    for (t.frame = 0; t.frame < n; ++t.frame) ShowTowerPose(*m, tower, previous, frameMs);
+    t.frame = n - 1;
+  }
+  if (t.missile) {
+    m->FlyMissileByFrame(launchX, launchY, aimX, aimY, gCreatureAnimTable[t.kind].missileAngles, t.missile);
+    EndMissileFlight(*m);
+  }
+}
+
+void TowerShotEnds(int tower) {
+  combatManager* m = Shown();
+  if (m && tower >= 0 && tower <= 2) {
+    combatManager::SiegeTower& t = m->towers[tower];
+    const int frames = t.sprite && t.group >= 0 ? std::max(0, t.sprite->GetFrameCount(t.group)) : 0;
+    if (t.group != STACK_GROUP_STANDING && frames > 0) {
+      const uint32_t frameMs = TowerFrameMs(t, frames);
+      BattleRect previous = TowerShooterArea(*m, tower);
+      while (++t.frame < frames) ShowTowerPose(*m, tower, previous, frameMs);
+      t.group = STACK_GROUP_STANDING;
+      t.frame = 0;
+      ShowTowerPose(*m, tower, previous, 0);
+    }
+  }
+  if (combatManager* each = gpCombatManager; each && tower >= 0 && tower <= 2) {
+    // Hidden or shown, the shooter stands again.
+    each->towers[tower].group = STACK_GROUP_STANDING;
+    each->towers[tower].frame = 0;
+  }
+  if (gTowerShotSound.sound) WaitForSample(-1, gTowerShotSound.sound, gTowerShotSound.channel);
+  gTowerShotSound = TowerShotSound{};
+}
+
 }  // namespace
 
 void InstallBattleAnimationHooks() {
@@ -447,4 +540,6 @@ void InstallBattleAnimationHooks() {
   gBattleAnimationHooks.fadeOutRemovedStacks = FadeOutRemovedStacks;
   gBattleAnimationHooks.fadeInAddedStack = FadeInAddedStack;
   gBattleAnimationHooks.drawMissileStep = DrawMissileStep;
+  gBattleAnimationHooks.towerShoots = TowerShoots;
+  gBattleAnimationHooks.towerShotEnds = TowerShotEnds;
 }

@@ -52,6 +52,12 @@ struct BattleAnimationHooks {
   // afterwards when the screen did not (a short explosion), so the wall is damaged exactly once.
   void (*catapultShot)(type_battle_stack& stack, int target, int damage, const std::function<void()>& atFrameFive) =
       nullptr;
+  // An arrow tower's shot (tower 0 the keep, 1, 2) at a stack: the shooter's frames up to the missile's
+  // release with the shot's sound, and the missile's flight to the stack. After the damage and the
+  // reactions `towerShotEnds` plays the rest of its shooting frames back to standing and waits for the
+  // sound.
+  void (*towerShoots)(int tower, type_battle_stack& target) = nullptr;
+  void (*towerShotEnds)(int tower) = nullptr;
   // The stacks that left the field without a corpse fade out of the picture.
   void (*fadeOutRemovedStacks)() = nullptr;
   // A stack put on the field during the battle (summoned, cloned) fades into the picture.

@@ -164,6 +164,9 @@ void combatManager::ComputeRedrawArea() {
     if (!obstacle.sprite || obstacle.sprite->GetFrameCount(0) <= 1) continue;
     DrawObstacle(obstacle.baseHex);
   }
+  for (int tower = 0; tower < 3; ++tower) {
+    if (otherChanged[4 + tower]) DrawTowerShooter(tower);
+  }
   measureOnly = 0;
   collectArea = 0;
   BattleRect area = RedrawAreaOf(*this);
@@ -256,7 +259,9 @@ void combatManager::DrawStackOnHex(int hex, int pass) {
   if (!first && !other) return;
   if (first) DrawMoatStrip(hex);
   if (other) DrawMoatStrip(second);
+  drawingOverMoat = 1;
   stack->DrawStack(hexes[hex].x, hexes[hex].y, false);
+  drawingOverMoat = 0;
 }
 
 void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea, uint32_t frameTime, bool restore,
@@ -390,7 +395,9 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
     if (highlighted) outline = kOutlineHighlight;
   }
   const int shownGroup = ShownGroup(sprite, group);
-  if (shownGroup >= 0) {
+  // Over the moat's edge only the count box is drawn again: the edge stays over the feet.
+  const bool overMoat = m->drawingOverMoat != 0;
+  if (shownGroup >= 0 && !overMoat) {
     PaletteKeeper keeper(sprite);
     const ColourEffectKeeper hdTint(ApplyTint(*this, keeper));
     const int frames = sprite->GetFrameCount(shownGroup);
@@ -399,7 +406,7 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
     const int left = mirror ? x - sprite->Width + kSpriteAnchorX : x - kSpriteAnchorX;
     m->DrawClippedSprite(sprite, shownGroup, shownFrame, left, y - kSpriteAnchorY, mirror, outline);
   }
-  if (!alone) m->DrawEffectOverStack(*this, x, y);
+  if (!alone && !overMoat) m->DrawEffectOverStack(*this, x, y);
   const bool countShownNow = alone || (!IsGone() && !IsWarMachine() && !moving && (group == 1 || group == 2));
   if (!countShownNow || count <= 0) return;
   bool frontTaken = false;

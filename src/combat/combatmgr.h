@@ -235,6 +235,7 @@ class combatManager : public baseManager {
     int32_t kind = -1;  // -1: no tower
     CSprite* sprite = nullptr;
     CSprite* missile = nullptr;
+    const char* missileName = nullptr;  // the town kind's missile sprite
     int32_t x = 0, y = 0;
     int32_t facing = 0;
     int32_t state = 0, group = 0, frame = 0;
@@ -256,7 +257,12 @@ class combatManager : public baseManager {
   void DrawMoatStrip(int hex);
   bool IsMoatStripHex(int hex) const;
   void DrawTowerShooter(int tower);
+  // Where a piece's picture stands on the field and the hex it is keyed to (-1: drawn otherwise);
+  // false for a number that is no piece.
+  static bool GetSiegePiecePlace(int piece, int* x, int* y, int* anchor);
   Bitmap816* siegeArt[SIEGE_PIECES][SIEGE_PIECE_PICTURES] = {};
+  // Set while a stack in the moat is drawn again over the moat's edge: its count box only.
+  uint8_t drawingOverMoat = 0;
 
   // --- the turn loop (battleturn.cpp) ---
   // Answers 2 when the battle has ended (the message then carries the end-of-battle system command).

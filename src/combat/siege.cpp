@@ -249,6 +249,7 @@ void combatManager::SetupTowers() {
   for (int t = 0; t < count; ++t) {
     SiegeTower& tower = towers[t];
     tower.kind = shooter.kind;
+    tower.missileName = shooter.missile;
     tower.x = positions[t][0];
     tower.y = positions[t][1];
     tower.state = 0;
@@ -287,6 +288,8 @@ void combatManager::TowerShot(int tower) {
   if (slot < 0) return;
   type_battle_stack& target = stacks[0][slot];
   towers[tower].facing = IsHexOnField(target.hex) && hexes[target.hex].x > towers[tower].x ? 1 : 0;
+  const bool shown = IsScreenShown();
+  if (shown && gBattleAnimationHooks.towerShoots) gBattleAnimationHooks.towerShoots(tower, target);
   int damage = 0;
   for (int i = 0; i < n; ++i) {
     const int roll = BattleRand("tower damage") % 3;
@@ -298,6 +301,7 @@ void combatManager::TowerShot(int tower) {
   if (gTowerShotObserver) gTowerShotObserver(tower, 0, slot, n, damage, kills);
   LogDamage(GeneralText(kLineTowerDamage), 1, damage, &target, kills);
   PlayReactions(-1, true);
+  if (shown && gBattleAnimationHooks.towerShotEnds) gBattleAnimationHooks.towerShotEnds(tower);
 }
 
 // --- the catapult -------------------------------------------------------------------------------

@@ -20,29 +20,36 @@ namespace {
 // slices and the whole pieces drawn with their row, 255 before the rows, 200 and 251 after them, -1 for
 // the pieces drawn otherwise (the drawbridge with row 5, the moat into the background). One layout
 // serves every town kind: each kind's pictures are drawn to it.
+//
+// A sliced piece draws its part left of the anchor's cell with the row after the anchor's and its part
+// right of the cell with the row before (in the drawing order of those rows), so: a piece keyed to row 0
+// or row 10 ends at its anchor cell's right edge (no row before row 0, none after row 10 going right to
+// left), and a piece keyed to row 5 or 6 starts at its anchor cell's left edge. The wall stands on its
+// wall hexes, each piece's foot on its anchor's cell; the towers' covers hide the shooters' feet (the
+// shooters' positions are the town kinds' own).
 struct PieceLayout {
   int16_t x, y;
   int16_t anchor;
 };
 constexpr PieceLayout kPieceLayout[SIEGE_PIECES] = {
-    {410, 250, -1},   // drawbridge
-    {452, 250, -1},   // drawbridge cover
+    {410, 290, -1},   // drawbridge: over the gate's moat hex 95
+    {492, 292, -1},   // drawbridge cover: the chains at the gate's edge
     {400, 86, -1},    // moat
     {400, 86, -1},    // moat lip
-    {540, 0, 12},     // top wall
-    {560, 0, 255},    // tower 2
-    {530, 100, 29},   // wall section
-    {508, 140, 45},   // wall
-    {486, 182, 62},   // wall section
-    {470, 220, 96},   // gate arch
-    {486, 350, 130},  // wall section
-    {508, 392, 147},  // wall
-    {530, 434, 182},  // wall section
-    {600, 470, 183},  // tower 1
-    {700, 150, 200},  // keep
-    {700, 150, 200},  // keep cover
-    {600, 470, 251},  // tower 1 cover
-    {560, 0, 251},    // tower 2 cover
+    {528, 0, 12},     // top wall: ends at hex 12's right edge
+    {550, 0, 255},    // tower 2
+    {530, 90, 29},    // wall section
+    {508, 132, 45},   // wall
+    {486, 174, 62},   // wall section
+    {486, 254, 96},   // gate arch from row 4 down to row 6
+    {486, 342, 130},  // wall section
+    {508, 384, 147},  // wall
+    {528, 434, 182},  // wall section: ends at hex 182's right edge
+    {604, 470, 183},  // tower 1
+    {710, 110, 200},  // keep
+    {710, 222, 200},  // keep cover
+    {604, 526, 251},  // tower 1 cover
+    {550, 66, 251},   // tower 2 cover
 };
 constexpr int kMoatHexes[COMBAT_ROWS] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
 constexpr int kSecondMoatHexes[COMBAT_ROWS] = {10, 27, 43, 60, 76, 94, 110, 128, 145, 163, 180};
@@ -90,6 +97,14 @@ void DrawBitmapPiece(combatManager& m, Bitmap816* bitmap, int sx, int w, int x, 
 
 }  // namespace
 
+bool combatManager::GetSiegePiecePlace(int piece, int* x, int* y, int* anchor) {
+  if (piece < 0 || piece >= SIEGE_PIECES) return false;
+  if (x) *x = kPieceLayout[piece].x;
+  if (y) *y = kPieceLayout[piece].y;
+  if (anchor) *anchor = kPieceLayout[piece].anchor;
+  return true;
+}
+
 void combatManager::LoadSiegeArt() {
   ReleaseSiegeArt();
   if (!presented || fortLevel <= FORT_NONE || townKind < 0 || townKind >= SIEGE_TOWN_KINDS) return;
@@ -103,6 +118,8 @@ void combatManager::LoadSiegeArt() {
     if (tower.kind < 0 || !IsCreatureKind(tower.kind)) continue;
     const char* sprite = CreatureSpriteName(tower.kind);
     if (sprite && *sprite && ResourceManager::HasSprite(sprite)) tower.sprite = ResourceManager::GetSprite(sprite);
+    if (tower.missileName && ResourceManager::HasSprite(tower.missileName))
+      tower.missile = ResourceManager::GetSprite(tower.missileName);
   }
 }
 

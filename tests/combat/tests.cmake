@@ -21,6 +21,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spellaimscreen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resistance_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siege_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/siegescreen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siegewalls_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spell_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbook_test.cpp

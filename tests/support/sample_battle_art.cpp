@@ -385,7 +385,7 @@ void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
   bitmaps.push_back(Drawbridge("SgCsDrw1.pcx", 1));
   bitmaps.push_back(Drawbridge("SgCsDrw2.pcx", 2));
   bitmaps.push_back(Drawbridge("SgCsDrw3.pcx", 3));
-  bitmaps.push_back(Stone("SgCsDrwC.pcx", 40, 60, false, ART_BROWN));
+  bitmaps.push_back(Stone("SgCsDrwC.pcx", 6, 56, false, ART_BROWN));
   bitmaps.push_back(Moat("SgCsMoat.pcx", false));
   bitmaps.push_back(Moat("SgCsMlip.pcx", true));
   struct Piece {
@@ -395,19 +395,19 @@ void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
   } pieces[] = {
       {"SgCsTpWl.pcx", nullptr, 80, 130}, {"SgCsTw22.pcx", "SgCsTw21.pcx", 90, 90},
       {"SgCsWa62.pcx", "SgCsWa61.pcx", 70, 90}, {"SgCsWa5.pcx", nullptr, 70, 90},
-      {"SgCsWa42.pcx", "SgCsWa41.pcx", 70, 90}, {"SgCsArch.pcx", nullptr, 90, 140},
+      {"SgCsWa42.pcx", "SgCsWa41.pcx", 70, 90}, {"SgCsArch.pcx", nullptr, 80, 136},
       {"SgCsWa32.pcx", "SgCsWa31.pcx", 70, 90}, {"SgCsWa2.pcx", nullptr, 70, 90},
       {"SgCsWa12.pcx", "SgCsWa11.pcx", 80, 122}, {"SgCsTw12.pcx", "SgCsTw11.pcx", 90, 86},
-      {"SgCsMan2.pcx", "SgCsMan1.pcx", 100, 150}, {"SgCsManC.pcx", nullptr, 100, 40},
+      {"SgCsMan2.pcx", "SgCsMan1.pcx", 90, 150}, {"SgCsManC.pcx", nullptr, 90, 40},
       {"SgCsTw1C.pcx", nullptr, 90, 30}, {"SgCsTw2C.pcx", nullptr, 90, 30},
   };
   for (const Piece& piece : pieces) {
     SampleIndexedBitmap intact = Stone(piece.intact, piece.w, piece.h, false);
-    // The gate arch's opening shows the field through it.
+    // The gate arch's opening over the gate hex shows the field through it.
     if (std::string(piece.intact) == "SgCsArch.pcx") {
       Canvas8 c(piece.w, piece.h);
       c.p.indexes = std::move(intact.indexes);
-      c.Fill(20, 60, 50, 80, 0);
+      c.Fill(12, 52, 44, 84, 0);
       intact.indexes = std::move(c.p.indexes);
     }
     bitmaps.push_back(std::move(intact));
