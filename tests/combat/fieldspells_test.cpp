@@ -22,6 +22,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
+#include "support/battle_screen_fixture.h"
 #include "support/combat_fixture.h"
 #include "support/general_texts.h"
 #include "support/sample_screen.h"
@@ -551,19 +552,11 @@ TEST_F(FieldSpells, TheRaisingAbilityBringsACorpseBackAsKind48InItsArmySlot) {
 
 // The same spells on the battle screen with the sample art: what they leave on the field shows, and
 // the rules come out as in a hidden battle.
-class FieldSpellScreen : public SampleScreenTest {
+class FieldSpellScreen : public ShownBattleTest {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    savedManager_ = gpCombatManager;
-    savedPrefs_ = gPrefs;
-    std::copy(gCreatureTable, gCreatureTable + CREATURE_KIND_COUNT, savedCreatures_);
-    savedSpells_.assign(gSpellTable, gSpellTable + SPELL_TABLE_SIZE);
-    gPrefs.battleSpeed = 2;
+    ShownBattleTest::SetUp();
     for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) gCreatureTable[kind].hitPoints = 100;
-    manager = MakeShownCombatManager();
-    searchSaved_ = gpSearchArray;
-    gpSearchArray = &search_;
     manager->LoadBattleArt();
     manager->sideToAct = 0;
     Strikes()->clear();
@@ -574,43 +567,13 @@ class FieldSpellScreen : public SampleScreenTest {
   void TearDown() override {
     gSpellCastHooks = SpellCastHooks{};
     gSiegeHooks = SiegeHooks{};
-    if (window) windows->RemoveWindow(window.get());
-    window.reset();
-    manager->ReleaseBattleArt();
-    manager.reset();
-    gpSearchArray = searchSaved_;
-    gpCombatManager = savedManager_;
-    gPrefs = savedPrefs_;
-    std::copy(savedCreatures_, savedCreatures_ + CREATURE_KIND_COUNT, gCreatureTable);
-    std::copy(savedSpells_.begin(), savedSpells_.end(), gSpellTable);
-    SampleScreenTest::TearDown();
-  }
-  void Open() {
-    window = std::make_unique<TCombatWindow>(false);
-    windows->AddWindow(window.get(), 0);
-    manager->backgroundPrepared = 0;
-    manager->DrawBattlefield(true, false, false, 0, true, false);
-  }
-  static uint16_t FieldPixel(int x, int y) {
-    return gpWindowManager->screenBitmap->Pixel((vorlix_getEnlargedWidth() - 800) / 2 + x, y);
+    ShownBattleTest::TearDown();
   }
   static std::vector<int> Damages() {
     std::vector<int> out;
     for (const Strike& st : *Strikes()) out.push_back(st.damage);
     return out;
   }
-
-  VirtualClock clock_;
-  std::unique_ptr<combatManager> manager;
-  std::unique_ptr<TCombatWindow> window;
-
- private:
-  combatManager* savedManager_ = nullptr;
-  searchArray* searchSaved_ = nullptr;
-  searchArray search_;
-  Preferences savedPrefs_{};
-  type_creature savedCreatures_[CREATURE_KIND_COUNT];
-  std::vector<type_spell> savedSpells_;
 };
 
 TEST_F(FieldSpellScreen, AForceFieldStandsOnTheFieldUntilItIsRemoved) {

@@ -39,6 +39,7 @@
 #include "render/sdlgraph.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
+#include "support/battle_screen_fixture.h"
 #include "support/combat_fixture.h"
 #include "support/sample_screen.h"
 #include "support/spell_battle_fixture.h"
@@ -487,42 +488,15 @@ TEST(HighlightSave, CellsNearTheBottomSaveOnlyTheRowsAboveIt) {
 
 namespace {
 
-class LivingScreen : public SampleScreenTest {
+class LivingScreen : public ShownBattleTest {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    savedManager_ = gpCombatManager;
-    savedPrefs_ = gPrefs;
-    std::copy(gCreatureTable, gCreatureTable + CREATURE_KIND_COUNT, savedCreatures_);
+    ShownBattleTest::SetUp();
     gPrefs.quickCombat = 0;
-    gPrefs.battleSpeed = 2;
     for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
       gCreatureTable[kind].hitPoints = 10;
       gCreatureTable[kind].speed = 4;
     }
-    manager = MakeShownCombatManager();
-    searchSaved_ = gpSearchArray;
-    gpSearchArray = &search_;
-  }
-  void TearDown() override {
-    if (window) windows->RemoveWindow(window.get());
-    window.reset();
-    manager->ReleaseBattleArt();
-    manager.reset();
-    gpSearchArray = searchSaved_;
-    gpCombatManager = savedManager_;
-    gPrefs = savedPrefs_;
-    std::copy(savedCreatures_, savedCreatures_ + CREATURE_KIND_COUNT, gCreatureTable);
-    SampleScreenTest::TearDown();
-  }
-  type_battle_stack& Place(int side, int slot, int kind, int hex, int count) {
-    return PlaceShownStack(*manager, side, slot, kind, hex, count);
-  }
-  void Open() {
-    window = std::make_unique<TCombatWindow>(false);
-    windows->AddWindow(window.get(), 0);
-    manager->backgroundPrepared = 0;
-    manager->DrawBattlefield(true, false, false, 0, true, false);
   }
   // The background's pixels over a cell.
   std::vector<uint16_t> Cell(int hex) const {
@@ -541,20 +515,6 @@ class LivingScreen : public SampleScreenTest {
     for (int y = cell.top + 14; y < cell.top + 38; ++y) pixels.push_back(post->Pixel(cell.left + dx, y));
     return pixels;
   }
-  static uint16_t FieldPixel(int x, int y) {
-    return gpWindowManager->screenBitmap->Pixel((vorlix_getEnlargedWidth() - 800) / 2 + x, y);
-  }
-
-  VirtualClock clock_;
-  std::unique_ptr<combatManager> manager;
-  std::unique_ptr<TCombatWindow> window;
-
- private:
-  combatManager* savedManager_ = nullptr;
-  searchArray* searchSaved_ = nullptr;
-  searchArray search_;
-  Preferences savedPrefs_{};
-  type_creature savedCreatures_[CREATURE_KIND_COUNT];
 };
 
 // The sample data set draws what its playable maps put on the field: the escorts and garrisons of both

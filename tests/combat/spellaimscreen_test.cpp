@@ -26,6 +26,7 @@
 #include "render/sdlgraph.h"
 #include "shell/preferences.h"
 #include "shell/winmgr.h"
+#include "support/battle_screen_fixture.h"
 #include "support/combat_fixture.h"
 #include "support/sample_screen.h"
 #include "support/virtual_clock.h"
@@ -37,24 +38,16 @@ constexpr int kFireball = 21;
 constexpr int kDisruptor = 47;
 constexpr uint16_t kHighlightOutline = 0xFFE0;
 
-class SpellAimScreen : public SampleScreenTest {
+class SpellAimScreen : public ShownBattleTest {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    savedManager_ = gpCombatManager;
-    savedPrefs_ = gPrefs;
+    ShownBattleTest::SetUp();
     savedCombatHooks_ = gCombatHooks;
     savedInputHooks_ = gBattleInputHooks;
     savedCastHooks_ = gSpellCastHooks;
     savedEffectHooks_ = gSpellEffectHooks;
     savedAnimationHooks_ = gBattleAnimationHooks;
-    savedSpells_ = std::make_unique<type_spell[]>(SPELL_TABLE_SIZE);
-    std::copy(gSpellTable, gSpellTable + SPELL_TABLE_SIZE, savedSpells_.get());
-    std::copy(gCreatureTable, gCreatureTable + CREATURE_KIND_COUNT, savedCreatures_);
-    searchSaved_ = gpSearchArray;
-    gpSearchArray = &search_;
     gPrefs.quickCombat = 0;
-    gPrefs.battleSpeed = 2;
     gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 1;
     for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
       gCreatureTable[kind].hitPoints = 10;
@@ -63,7 +56,6 @@ class SpellAimScreen : public SampleScreenTest {
       gCreatureTable[kind].defence = 10;
     }
     InstallCombatScreenHooks();
-    manager = MakeShownCombatManager();
     caster.id = 0;
     caster.heroClass = 0;
     caster.worn[17].id = 0;  // the spell book
@@ -76,38 +68,22 @@ class SpellAimScreen : public SampleScreenTest {
     manager->localControl = 1;
   }
   void TearDown() override {
-    if (window) windows->RemoveWindow(window.get());
-    window.reset();
     manager->heroes[0] = manager->heroes[1] = nullptr;
-    manager->ReleaseBattleArt();
-    manager.reset();
-    gpSearchArray = searchSaved_;
-    gpCombatManager = savedManager_;
-    gPrefs = savedPrefs_;
+    ShownBattleTest::TearDown();
     gCombatHooks = savedCombatHooks_;
     gBattleInputHooks = savedInputHooks_;
     gSpellCastHooks = savedCastHooks_;
     gSpellEffectHooks = savedEffectHooks_;
     gBattleAnimationHooks = savedAnimationHooks_;
-    std::copy(savedSpells_.get(), savedSpells_.get() + SPELL_TABLE_SIZE, gSpellTable);
-    std::copy(savedCreatures_, savedCreatures_ + CREATURE_KIND_COUNT, gCreatureTable);
-    SampleScreenTest::TearDown();
-  }
-  type_battle_stack& Place(int side, int slot, int kind, int hex, int count) {
-    return PlaceShownStack(*manager, side, slot, kind, hex, count);
   }
   // The field as a turn of the person's stack shows it: the stack's reach shaded.
   void OpenOnTurnOf(int side, int slot) {
     manager->sideToAct = manager->activeSide = side;
     manager->activeSlot = slot;
     manager->currentHexMarker = manager->stacks[side][slot].hex;
-    window = std::make_unique<TCombatWindow>(false);
-    windows->AddWindow(window.get(), 0);
-    manager->backgroundPrepared = 0;
-    manager->DrawBattlefield(true, false, false, 0, true, false);
+    Open();
     manager->RefreshMovementShading();
   }
-  static int FieldX(int x) { return (vorlix_getEnlargedWidth() - 800) / 2 + x; }
   // The presented picture at a cell's middle, where neither the grid nor a stack's count box reaches.
   static uint16_t CellMiddle(const combatManager& m, int hex) {
     return Shown(FieldX(m.hexes[hex].x), m.hexes[hex].y - 20);
@@ -200,23 +176,14 @@ class SpellAimScreen : public SampleScreenTest {
     }
   }
 
-  VirtualClock clock_;
-  std::unique_ptr<combatManager> manager;
-  std::unique_ptr<TCombatWindow> window;
   type_hero caster, enemy;
 
  private:
-  combatManager* savedManager_ = nullptr;
-  Preferences savedPrefs_{};
   CombatHooks savedCombatHooks_;
   BattleInputHooks savedInputHooks_;
   SpellCastHooks savedCastHooks_;
   SpellEffectHooks savedEffectHooks_;
   BattleAnimationHooks savedAnimationHooks_;
-  std::unique_ptr<type_spell[]> savedSpells_;
-  type_creature savedCreatures_[CREATURE_KIND_COUNT];
-  searchArray* searchSaved_ = nullptr;
-  searchArray search_;
 };
 
 
