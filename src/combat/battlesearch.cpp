@@ -137,18 +137,14 @@ inline bool AppendCheckedCell(searchArray& search, int hex, int direction, int c
 inline bool QueueCheckedHex(type_search_cell* cells, HexQueue& queue, int hex, int direction, int cost,
                             int passOver) {
   if (queue.Full()) return false;
-  // Field by field into the cell: a whole cell built on the stack and copied is read back in 16-byte
-  // halves just after its narrow fields were written, and that read waits for the writes to retire.
+  // Only the fields a step sets: the search cleared every cell before it began, and nothing else it
+  // writes (the attack's predecessor, an enemy's cost) is rewritten here. Field by field: a whole cell
+  // built on the stack and copied is read back in 16-byte halves just after its narrow fields were
+  // written, and that read waits for the writes to retire.
   type_search_cell& cell = cells[static_cast<size_t>(hex)];
   cell.position = static_cast<uint32_t>(hex);
   cell.flags = CellFlags(direction, passOver);
-  cell.predecessor = 0;
-  cell.guardPosition = 0;
-  cell.score = 0;
-  cell.danger = 0;
   cell.cost = static_cast<uint16_t>(cost);
-  cell.weightedCost = 0;
-  cell.pointsLeft = 0;
   queue.Add(HexQueue::Pack(hex, cost, std::clamp(passOver, 0, SEARCH_PASS_OVER_MAX)));
   return true;
 }
@@ -241,6 +237,14 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   const bool twoHex = stack->IsTwoHex();
   std::array<bool, COMBAT_HEXES> standable;
   stack->MarkStandableHexes(standable);
+  // A step to a hex is refused from this cost on: over the limit or the cells' ceiling, or no cheaper
+  // than the cost its cell holds once reached. One compare a step instead of reading the cell; kept
+  // equal to the cells whenever the search writes one.
+  const int refusedAbove = std::min(limit, static_cast<int>(SEARCH_COST_CEILING));
+  // Most steps of a flood go to a hex the stack can stand on and that ends no turn: a plain unit step.
+  // Such a hex keeps its bound in plainStep; every other hex keeps it in refuseFrom and holds -1 in
+  // plainStep, which sends a step there to the full rules. The missing neighbour (-1 in the neighbour
+  // table) reads plainStep[-1], 0: never cheaper, never sent on.
   std::array<uint8_t, COMBAT_HEXES> hexInfo;
   if (twoHex) {
     for (int h = 0; h < COMBAT_HEXES; ++h) {
@@ -255,24 +259,26 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
       hexInfo[static_cast<size_t>(h)] = info;
     }
   }
-  const int stackSpeed = stack->GetSpeed();
-  const bool passes = stack->Flies() || stack->Teleports();
-  const bool hasTarget = IsHexOnField(target);
-  // A step to a hex is refused from this cost on: over the limit or the cells' ceiling, or no cheaper
-  // than the cost its cell holds once reached. One compare a step instead of reading the cell; kept
-  // equal to the cells whenever the search writes one.
-  const int refusedAbove = std::min(limit, static_cast<int>(SEARCH_COST_CEILING));
   std::array<int, COMBAT_HEXES> refuseFrom;
   refuseFrom.fill(refusedAbove + 1);
+  std::array<int, COMBAT_HEXES + 1> plainStepBounds;
+  int* const plainStep = plainStepBounds.data() + 1;
+  plainStep[-1] = 0;
+  for (int h = 0; h < COMBAT_HEXES; ++h)
+    plainStep[h] = hexInfo[static_cast<size_t>(h)] == kStandable ? refusedAbove + 1 : -1;
+  auto setRefuse = [&](int h, int bound) {
+    if (hexInfo[static_cast<size_t>(h)] == kStandable)
+      plainStep[h] = bound;
+    else
+      refuseFrom[static_cast<size_t>(h)] = bound;
+  };
   auto resync = [&](int h) {
     if (!IsHexOnField(h)) return;
     const type_search_cell& cell = cells[static_cast<size_t>(h)];
-    refuseFrom[static_cast<size_t>(h)] =
-        cell.Has(SEARCH_REACHED) ? std::min<int>(cell.cost, refusedAbove + 1) : refusedAbove + 1;
+    setRefuse(h, cell.Has(SEARCH_REACHED) ? std::min<int>(cell.cost, refusedAbove + 1) : refusedAbove + 1);
   };
   // Marking an enemy stack may write its cells' costs.
   auto markStack = [&](int h, int cost) {
-    // Blocked and edge hexes mostly hold nobody: nothing to mark there.
     if (!IsHexOnField(h) || manager.hexes[h].occupantSide < 0) return false;
     const bool hit = MarkStackHexes(h, cost, side, target);
     if (const type_battle_stack* other = manager.hexes[h].GetStack()) {
@@ -281,6 +287,9 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
     }
     return hit;
   };
+  const int stackSpeed = stack->GetSpeed();
+  const bool passes = stack->Flies() || stack->Teleports();
+  const bool hasTarget = IsHexOnField(target);
   // The waiting hexes are the flood's own; the object's queue stays empty for its other users.
   HexQueue waiting;
   type_search_cell* const searchCells = cells.get();
@@ -308,19 +317,19 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
         bestDistance = d;
       }
     }
-    if (!IsHexOnField(p)) continue;
+    // The table holds a hex or -1 for each direction.
     const int16_t* around = manager.neighbours[p];
     const int stepCost = g + 1;
+#pragma GCC unroll 6
     for (int i = 0; i < COMBAT_DIRECTIONS; ++i) {
       const int n = around[i];
-      if (!IsHexOnField(n)) continue;
-      const uint8_t info = hexInfo[static_cast<size_t>(n)];
-      // Most steps of a flood go to a hex the stack can stand on and that ends no turn: a unit step.
-      if (info == kStandable) {
-        if (stepCost >= refuseFrom[static_cast<size_t>(n)]) continue;
-        if (QueueCheckedHex(searchCells, waiting, n, i, stepCost, 0)) refuseFrom[static_cast<size_t>(n)] = stepCost;
+      const int plainBound = plainStep[n];
+      if (stepCost < plainBound) {
+        if (QueueCheckedHex(searchCells, waiting, n, i, stepCost, 0)) plainStep[n] = stepCost;
         continue;
       }
+      if (plainBound >= 0) continue;
+      const uint8_t info = hexInfo[static_cast<size_t>(n)];
       int m = 0;
       if (!(info & kStandable)) {
         // Next to a hex it cannot stand on the stack may attack what stands there; from a stop hex
