@@ -126,14 +126,16 @@ void type_battle_stack::MarkStandableHexes(std::array<bool, COMBAT_HEXES>& stand
     return;
   }
   // A one-hex body needs only its own hex free. The answers are gathered in a local block first: a
-  // store to the caller's bools could alias the records read next.
+  // store to the caller's bools could alias the records read next. Only the gate's two hexes are
+  // blocked by more than their flag: those are asked again with the whole rule below.
   std::array<bool, COMBAT_HEXES> free{};
   for (int row = 0; row < COMBAT_ROWS; ++row) {
     for (int column = 1; column < COMBAT_COLUMNS - 1; ++column) {
       const int h = row * COMBAT_COLUMNS + column;
-      free[static_cast<size_t>(h)] = FreeForStack(manager, *this, h);
+      free[static_cast<size_t>(h)] = !(manager.hexes[h].flags & HEX_BLOCKED) && !HeldByOther(*this, h);
     }
   }
+  for (int h : {95, 96}) free[static_cast<size_t>(h)] = FreeForStack(manager, *this, h);
   standable = free;
 }
 

@@ -304,7 +304,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
     const uint32_t takenPosition = static_cast<uint32_t>(p);
     const int g = HexQueue::CostOf(taken);
     const int k = HexQueue::PassOverOf(taken);
-    if (g > limit) continue;
+    // Nothing waits above the limit: every bound a step must beat is at most one above it.
     if (hasTarget && k == 0) {
       const int d = GetHexDistance(p, target);
       if (d < bestDistance) {
@@ -387,19 +387,28 @@ void searchArray::MarkReachableHexes(type_battle_stack* stack, int side, int lim
   FindCombatPath(stack, side, -1, tactics, limit, speed);
   const bool marksFront = stack->IsTwoHex() && !stack->IsWarMachine();
   const type_search_cell* const searched = cells.get();
-  for (int h = 0; h < COMBAT_HEXES; ++h) {
-    const type_search_cell& cell = searched[h];
-    if ((cell.flags & (SEARCH_REACHED | SEARCH_PASS_OVER_BITS)) != SEARCH_REACHED || cell.cost > speed) continue;
-    if (tactics && IsOutsideZone(manager, side, h)) continue;
-    manager.hexes[h].reachable = 1;
-    if (!marksFront) continue;
-    const int beside = BesideOnFacingSide(*stack, h);
-    if (beside < 0 || IsEdgeColumnHex(beside)) continue;
-    if (tactics && IsOutsideZone(manager, side, beside)) {
-      manager.hexes[h].reachable = 0;
-      continue;
+  // A hex is reached this turn when the stack stands there (not passing over) within its speed.
+  auto reachedThisTurn = [speed](const type_search_cell& cell) {
+    return (cell.flags & (SEARCH_REACHED | SEARCH_PASS_OVER_BITS)) == SEARCH_REACHED && cell.cost <= speed;
+  };
+  if (!tactics && !marksFront) {
+    // Outside the tactics phase a stack without a front marks its reached hexes and no others. Every
+    // record is written, so that where the reached hexes end costs no mispredicted branch.
+    for (int h = 0; h < COMBAT_HEXES; ++h) manager.hexes[h].reachable |= reachedThisTurn(searched[h]) ? 1 : 0;
+  } else {
+    for (int h = 0; h < COMBAT_HEXES; ++h) {
+      if (!reachedThisTurn(searched[h])) continue;
+      if (tactics && IsOutsideZone(manager, side, h)) continue;
+      manager.hexes[h].reachable = 1;
+      if (!marksFront) continue;
+      const int beside = BesideOnFacingSide(*stack, h);
+      if (beside < 0 || IsEdgeColumnHex(beside)) continue;
+      if (tactics && IsOutsideZone(manager, side, beside)) {
+        manager.hexes[h].reachable = 0;
+        continue;
+      }
+      manager.hexes[beside].reachableFront = 1;
     }
-    manager.hexes[beside].reachableFront = 1;
   }
   const bool engaged = manager.IsEnemyAdjacentToHex(*stack, stack->hex, nullptr) ||
                        (stack->IsTwoHex() && manager.IsEnemyAdjacentToHex(*stack, stack->GetSecondHex(), nullptr));

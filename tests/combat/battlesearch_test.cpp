@@ -244,7 +244,7 @@ TEST_F(BattleSearch, TheFloodEqualsThePlainSearchOnRandomFields) {
   std::mt19937 random(4242);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
   searchArray plain;
-  int attacks = 0, stops = 0, passes = 0;
+  int attacks = 0, stops = 0, passes = 0, gates = 0;
   for (int round = 0; round < 600; ++round) {
     // A fresh field each round.
     manager = std::make_unique<combatManager>();
@@ -254,8 +254,12 @@ TEST_F(BattleSearch, TheFloodEqualsThePlainSearchOnRandomFields) {
     manager->moat = pick(3) == 0;
     manager->secondMoatLine = static_cast<uint8_t>(pick(2));
     manager->gateState = pick(2) ? GATE_CLOSED : GATE_OPEN;
+    // Behind a fort the gate's hexes are blocked by the gate, whatever their flags say.
+    manager->fortLevel = pick(3) == 0 ? FORT_FORT : FORT_NONE;
+    manager->sideToAct = pick(2);
     std::vector<int> blocked;
     for (int i = pick(30); i > 0; --i) blocked.push_back(pick(COMBAT_HEXES));
+    if (pick(2)) blocked.push_back(95 + pick(2));
     Block(blocked);
     // Traps: the mover's side's, the other's, nobody's; seen and unseen.
     for (int i = pick(4); i > 0; --i) {
@@ -321,11 +325,15 @@ TEST_F(BattleSearch, TheFloodEqualsThePlainSearchOnRandomFields) {
     attacks += !got.path.empty() && stack.targetSide >= 0;
     stops += manager->moat;
     passes += mover != 0 && !blocked.empty();
+    gates += manager->fortLevel != FORT_NONE &&
+             manager->IsHexBlocked(95) != ((manager->hexes[95].flags & HEX_BLOCKED) != 0);
   }
-  // The rounds went through the paths that differ: attacks on a target, stop hexes, passing over.
+  // The rounds went through the paths that differ: attacks on a target, stop hexes, passing over, a
+  // gate that blocks a hex its flag leaves free or frees one it blocks.
   EXPECT_GT(attacks, 50);
   EXPECT_GT(stops, 100);
   EXPECT_GT(passes, 200);
+  EXPECT_GT(gates, 30);
 }
 
 TEST_F(BattleSearch, ABoundStackReachesOnlyItsHexButStillMarksItsNeighbours) {
