@@ -333,11 +333,11 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
       int m = 0;
       if (!(info & kStandable)) {
         // Next to a hex it cannot stand on the stack may attack what stands there; from a stop hex
-        // that takes the rest of its turn.
+        // that takes the rest of its turn. Most such hexes are blocked and hold nobody: asked first.
+        const bool mayHoldTarget = manager.hexes[n].occupantSide >= 0 || twoHex;
         const bool fromStop = (hexInfo[static_cast<size_t>(p)] & kStop) != 0;
         const int o = stops[p] != 0 && speed > 0 ? g + speed : g;
-        const bool mayAttack = o <= limit && !(limit <= speed && fromStop);
-        if (mayAttack) {
+        if (mayHoldTarget && o <= limit && !(limit <= speed && fromStop)) {
           int hit = -1;
           if (markStack(n, o)) {
             hit = n;
