@@ -222,7 +222,7 @@ void PlainMarkReachable(searchArray& s, type_battle_stack& stack, int side, int 
 }
 
 struct SearchOutcome {
-  std::vector<uint32_t> cells;  // position, flags, predecessor and cost of each hex's cell
+  std::vector<uint32_t> cells;  // every field of each hex's cell
   std::vector<int> marks;       // reachable and reachable-front of each hex
   std::vector<uint32_t> path;
   bool built = false;
@@ -232,7 +232,8 @@ SearchOutcome Outcome(const searchArray& s, bool built) {
   SearchOutcome o;
   for (int h = 0; h < COMBAT_HEXES; ++h) {
     const type_search_cell& c = s.cells[static_cast<size_t>(h)];
-    o.cells.insert(o.cells.end(), {c.position, c.flags, c.predecessor, c.cost});
+    o.cells.insert(o.cells.end(), {c.position, c.flags, c.predecessor, c.guardPosition, static_cast<uint32_t>(c.score),
+                                   static_cast<uint32_t>(c.danger), c.cost, c.weightedCost, c.pointsLeft});
     o.marks.push_back(gpCombatManager->hexes[h].reachable + 2 * gpCombatManager->hexes[h].reachableFront);
   }
   for (const type_search_cell* c : s.path) o.path.push_back(c->position);
@@ -297,10 +298,22 @@ TEST_F(BattleSearch, TheFloodEqualsThePlainSearchOnRandomFields) {
     if (pick(8) == 0) stack.effectDuration[EFFECT_BIND] = 1;
     SCOPED_TRACE("round " + std::to_string(round));
 
-    // The reach of this turn, then a search toward a hex over several turns.
+    // The reach of this turn, then a search toward a hex over several turns. The map's search shares
+    // the cells and leaves every field of them set: nothing of that may survive into the battle's.
     const int limit = pick(4) == 0 ? 99 : speed;
     PlainMarkReachable(plain, stack, side, limit);
     const SearchOutcome expected = Outcome(plain, false);
+    auto leaveMapSearchCells = [&] {
+      ASSERT_TRUE(search.PrepareCombatCells());
+      type_search_cell used;
+      used.position = 0x3FF;
+      used.flags = ~0u;
+      used.predecessor = used.guardPosition = 0x12345;
+      used.score = used.danger = -7;
+      used.cost = used.weightedCost = used.pointsLeft = 0xBEEF;
+      std::fill(search.cells.get(), search.cells.get() + COMBAT_HEXES, used);
+    };
+    leaveMapSearchCells();
     search.MarkReachableHexes(&stack, side, limit, false, -1);
     ASSERT_EQ(Outcome(search, false).cells, expected.cells);
     ASSERT_EQ(Outcome(search, false).marks, expected.marks);
@@ -316,6 +329,7 @@ TEST_F(BattleSearch, TheFloodEqualsThePlainSearchOnRandomFields) {
     }
     const bool plainBuilt = PlainFindCombatPath(plain, stack, side, target, false, 99, -1);
     const SearchOutcome wanted = Outcome(plain, plainBuilt);
+    leaveMapSearchCells();
     const bool built = search.FindCombatPath(&stack, side, target, false, 99, -1);
     const SearchOutcome got = Outcome(search, built);
     ASSERT_EQ(got.built, wanted.built);
