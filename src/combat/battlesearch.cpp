@@ -137,10 +137,10 @@ inline bool AppendCheckedCell(searchArray& search, int hex, int direction, int c
 inline bool QueueCheckedHex(type_search_cell* cells, HexQueue& queue, int hex, int direction, int cost,
                             int passOver) {
   if (queue.Full()) return false;
-  // Only the fields a step sets: the search cleared every cell before it began, and nothing else it
-  // writes (the attack's predecessor, an enemy's cost) is rewritten here. Field by field: a whole cell
-  // built on the stack and copied is read back in 16-byte halves just after its narrow fields were
-  // written, and that read waits for the writes to retire.
+  // Only the fields a step sets: the search cleared every cell before it began, and the one other field
+  // it writes, the attack's predecessor, ends the flood. Field by field: a whole cell built on the stack
+  // and copied is read back in 16-byte halves just after its narrow fields were written, and that read
+  // waits for the writes to retire.
   type_search_cell& cell = cells[static_cast<size_t>(hex)];
   cell.position = static_cast<uint32_t>(hex);
   cell.flags = CellFlags(direction, passOver);
