@@ -317,6 +317,9 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
     lineLast = std::max(lineLast, right);
   }
 
+  // A 144 map on a radar whole on the screen has one pixel a cell: a row's colours are its line as they stand.
+  const bool oneToOne = size == RADAR_SIZE && lineFirst == 0 && lineLast == RADAR_SIZE;
+
   // Each map row is coloured into cellColours, which then fill the row's texels, and spread by the
   // columns' runs into line, which is copied to each screen row the map row covers.
   const bool hidden = gViewHidden != 0;
@@ -347,14 +350,18 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
     const int top = std::max(RadarRowStart(y, size), -radarY);
     const int bottom = std::min({RadarRowStart(y + 1, size), radarH, screenH - radarY});
     if (top >= bottom) continue;
-    for (int x = 0; x < size; ++x) {
-      const uint16_t colour = cellColours[static_cast<size_t>(x)];
-      const int right = columnRight[static_cast<size_t>(x)];
-      for (int px = columnLeft[static_cast<size_t>(x)]; px < right; ++px) line[static_cast<size_t>(px)] = colour;
+    const uint16_t* lineColours = cellColours.data();
+    if (!oneToOne) {
+      for (int x = 0; x < size; ++x) {
+        const uint16_t colour = cellColours[static_cast<size_t>(x)];
+        const int right = columnRight[static_cast<size_t>(x)];
+        for (int px = columnLeft[static_cast<size_t>(x)]; px < right; ++px) line[static_cast<size_t>(px)] = colour;
+      }
+      lineColours = line.data();
     }
     for (int py = top; py < bottom; ++py) {
       uint16_t* screenRow = screen->pixels + static_cast<size_t>(radarY + py) * screenPitch;
-      std::copy(line.begin() + lineFirst, line.begin() + lineLast, screenRow + radarX + lineFirst);
+      std::copy(lineColours + lineFirst, lineColours + lineLast, screenRow + radarX + lineFirst);
     }
   }
 
