@@ -3,7 +3,9 @@
 // band of shroud) against the same tile draws sent straight to the batch, and a whole frame of the map
 // view (every pass, presented) against one full-screen texture copy of the same size
 // (BM_FullScreenTextureCopy, sdlgraph_bench.cpp). The radar of a 144 map in the same window: DrawRadar
-// against copying its ready colours into the same texel buffer and screen rectangle plus one upload.
+// against copying its ready colours into the same texel buffer and into both pictures of the screen's
+// radar rectangle (the 16-bit pixels, and the HD picture by the one draw of the uploaded texels), plus
+// the one upload.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -363,8 +365,9 @@ void BM_DrawRadarGameThread(benchmark::State& state) {
 BENCHMARK(BM_DrawRadarGameThread)->Unit(benchmark::kMicrosecond);
 
 // The colours DrawRadar leaves in the texel buffer and the screen's radar rectangle, ready; copied back
-// into both (one pixel a cell at this size) and the texels uploaded once. With draw, the texels are also
-// drawn over the radar's HD rectangle as DrawRadar draws them (not the view frame).
+// into both (one pixel a cell at this size) and the texels uploaded once. With draw, the uploaded texels
+// are also drawn over the radar's HD rectangle as DrawRadar draws them (not the view frame): the screen
+// bitmap shows its HD picture, so only with that draw are the colours on the screen at the same scale.
 void RunRadarCopy(benchmark::State& state, bool draw) {
   MapViewBench* bench = BenchOrSkip(state);
   if (!bench) return;
@@ -408,18 +411,21 @@ void RunRadarCopy(benchmark::State& state, bool draw) {
   }
 }
 
+// The 16-bit pixels and the texel buffer only, with the upload: the screen's HD picture is left as it
+// was, so this does less than DrawRadar's result asks; reported, not the pair's target.
 void BM_RadarReadyColoursCopied(benchmark::State& state) {
   RunRadarCopy(state, false);
 }
 BENCHMARK(BM_RadarReadyColoursCopied)->Unit(benchmark::kMicrosecond);
-BENCH_PAIR("BM_DrawRadar", "BM_RadarReadyColoursCopied", 2.0,
-           "DrawRadar of a 144 map against its ready colours copied and uploaded");
+BENCH_PAIR("BM_DrawRadar", "BM_RadarReadyColoursCopied", 0,
+           "DrawRadar against the ready colours copied into the texels and 16-bit pixels, and uploaded");
 
+// The partner of the target: the same colours in the buffer and in both pictures of the screen.
 void BM_RadarReadyColoursCopiedAndDrawn(benchmark::State& state) {
   RunRadarCopy(state, true);
 }
 BENCHMARK(BM_RadarReadyColoursCopiedAndDrawn)->Unit(benchmark::kMicrosecond);
-BENCH_PAIR("BM_DrawRadar", "BM_RadarReadyColoursCopiedAndDrawn", 0,
-           "DrawRadar against the copy, the upload and the same HD draw");
+BENCH_PAIR("BM_DrawRadar", "BM_RadarReadyColoursCopiedAndDrawn", 2.0,
+           "DrawRadar of a 144 map against its ready colours copied into the buffer and the screen, uploaded");
 
 }  // namespace

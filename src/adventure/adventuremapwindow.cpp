@@ -168,6 +168,7 @@ TAdventureMapWindow::TAdventureMapWindow() : heroWindow(0, 0, vorlix_getEnlarged
   radarTexture = vorlix_createTexelTexture(ADV_RADAR_SIZE, ADV_RADAR_SIZE, "RadarTex");
   VORLIX_ASSERT_TEXT(radarTexture != NULL, "RadarTex != NULL");
   radarBuffer = new uint32_t[static_cast<size_t>(ADV_RADAR_SIZE) * ADV_RADAR_SIZE]();
+  radarPalette = ResourceManager::GetPalette("game.pal");
   add(new border(I16(w - 195), 389, 188, 182, I16(ADV_WIDGET_BOTTOM_PANEL), WIDGET_TYPE_FRAME));
   commandButton(w - 121, 196, 32, 32, ADV_WIDGET_KINGDOM, "iam002.def", 'k');
   commandButton(w - 89, 196, 32, 32, ADV_WIDGET_LEVEL, kLevelArt[0], 'u');
@@ -234,6 +235,8 @@ TAdventureMapWindow::~TAdventureMapWindow() {
   radarTexture = nullptr;
   delete[] radarBuffer;
   radarBuffer = nullptr;
+  ResourceManager::Release(radarPalette);
+  radarPalette = nullptr;
 }
 
 void TAdventureMapWindow::SetWidgetsSuspended(bool suspended) {

@@ -18,6 +18,7 @@
 
 #include "shell/herowindow.h"
 
+class TPalette16;
 class TResourceDisplay;
 class type_bottom_view_window;
 class type_hero;
@@ -92,7 +93,7 @@ class TAdventureMapWindow : public heroWindow {
   // Builds every widget in order, the radar buffer and texture and the resource bar (adventure layout,
   // right-aligned).
   TAdventureMapWindow();
-  // The resource bar, every widget, then the radar texture and its buffer.
+  // The resource bar, every widget, then the radar texture, its buffer and its palette.
   ~TAdventureMapWindow() override;
 
   // Every widget withdrawn (set-flags command with 0x2000: neither drawn nor handling commands) or back.
@@ -133,6 +134,10 @@ class TAdventureMapWindow : public heroWindow {
 
   uint32_t* RadarBuffer() { return radarBuffer; }
   Vorlix__Texture* RadarTexture() { return radarTexture; }
+  // The game palette "game.pal" the radar takes its owner colours from (null when it cannot be read).
+  // Held while the window lives, so that each radar draw finds it ready rather than reading and
+  // converting it from the archive again; a change of the colour boost rebuilds it in place.
+  const TPalette16* RadarPalette() const { return radarPalette; }
 
   TResourceDisplay* resourceBar = nullptr;
   // The bottom status panel now shown (owned; replaced by the adventure manager's panel builders).
@@ -148,6 +153,7 @@ class TAdventureMapWindow : public heroWindow {
 
   Vorlix__Texture* radarTexture = nullptr;
   uint32_t* radarBuffer = nullptr;
+  TPalette16* radarPalette = nullptr;
   textWidget* statusLine = nullptr;
   int32_t lastHoverId = -2;  // -2: none seen yet, -1: no widget
   int32_t lastLevel = -1;    // the level button's last level (-1: none yet)

@@ -1,8 +1,10 @@
 #include "adventure/radar.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "adventure/adventuremapwindow.h"
@@ -19,7 +21,6 @@
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/palette.h"
-#include "render/resourcemanager.h"
 #include "render/texeltexture.h"
 #include "screens/viewworld.h"
 #include "shell/normaldialog.h"
@@ -58,7 +59,7 @@ uint16_t OwnerColour(const RadarColours& colours, int owner, uint16_t fallback) 
   return colours.owner[owner];
 }
 
-bool OwnedStructureKind(int32_t kind) {
+constexpr bool OwnedStructureKind(int32_t kind) {
   switch (kind) {
     case 17:
     case 20:
@@ -72,6 +73,38 @@ bool OwnedStructureKind(int32_t kind) {
       return false;
   }
 }
+
+constexpr bool ObstacleKind(int32_t kind) {
+  switch (kind) {
+    case 116: case 118: case 119: case 121: case 123: case 126: case 128: case 131: case 133: case 134:
+    case 135: case 137: case 148: case 149: case 152: case 153: case 154: case 155: case 158: case 159:
+    case 160:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// How the radar colours a cell by its object kind, for the kinds the map's objects use (0 to 255): most
+// keep their terrain's colour, obstacles take the darker one on blocked ground, and heroes, boats and the
+// owned structures need RadarCellColour's whole rule (looking through to what they cover, the entry cell
+// and its owner). The table spares the cell loop that rule for the cells that cannot need it.
+enum class KindRule : uint8_t { Terrain, Obstacle, Whole };
+constexpr int kKindRules = 256;
+
+constexpr std::array<KindRule, kKindRules> MakeKindRules() {
+  std::array<KindRule, kKindRules> rules{};
+  for (int kind = 0; kind < kKindRules; ++kind) {
+    if (kind == OBJECT_KIND_HERO || kind == OBJECT_KIND_BOAT || OwnedStructureKind(kind))
+      rules[static_cast<size_t>(kind)] = KindRule::Whole;
+    else if (ObstacleKind(kind))
+      rules[static_cast<size_t>(kind)] = KindRule::Obstacle;
+    else
+      rules[static_cast<size_t>(kind)] = KindRule::Terrain;
+  }
+  return rules;
+}
+constexpr std::array<KindRule, kKindRules> kKindRule = MakeKindRules();
 
 // A dwelling of the creatures that no one can own (kinds 112 to 115).
 bool UnownableDwelling(type_map_cell& entry) {
@@ -148,14 +181,7 @@ uint32_t RadarTexel(uint16_t colour) {
 }
 
 bool IsRadarObstacleKind(int32_t kind) {
-  switch (kind) {
-    case 116: case 118: case 119: case 121: case 123: case 126: case 128: case 131: case 133: case 134:
-    case 135: case 137: case 148: case 149: case 152: case 153: case 154: case 155: case 158: case 159:
-    case 160:
-      return true;
-    default:
-      return false;
-  }
+  return ObstacleKind(kind);
 }
 
 uint16_t RadarCellColour(type_map_cell& cell, const RadarColours& colours, bool selectedHeroCell,
@@ -190,6 +216,37 @@ uint16_t RadarCellColour(type_map_cell& cell, const RadarColours& colours, bool 
   return plain;
 }
 
+namespace {
+
+// Whether a reveal choice of the view-world screen shows the cell although it is unexplored.
+bool RevealedKind(const type_map_cell& cell, bool mines, bool heroes, bool towns) {
+  if (heroes && cell.objectKind == OBJECT_KIND_HERO) return true;
+  if (!mines && !towns) return false;
+  const int32_t base = cell.GetBaseObjectType();
+  return (mines && (cell.objectKind == 53 || base == 53)) || (towns && (cell.objectKind == 98 || base == 98));
+}
+
+// A shown cell's colour: the kind table's where it settles it, else RadarCellColour's whole rule (which
+// also takes the selected hero's cell and the terrains and kinds outside the tables, and logs those).
+uint16_t ShownCellColour(type_map_cell& cell, const RadarColours& colours, bool selectedHeroCell,
+                         int selectedHeroOwner) {
+  const int32_t terrain = cell.terrainType, kind = cell.objectKind;
+  if (!selectedHeroCell && terrain >= 0 && terrain < static_cast<int32_t>(std::size(colours.terrain)) && kind >= 0 &&
+      kind < kKindRules) {
+    switch (kKindRule[static_cast<size_t>(kind)]) {
+      case KindRule::Terrain:
+        return colours.terrain[terrain][0];
+      case KindRule::Obstacle:
+        return colours.terrain[terrain][(cell.flags & CELL_PASSABLE) ? 0 : 1];
+      case KindRule::Whole:
+        break;
+    }
+  }
+  return RadarCellColour(cell, colours, selectedHeroCell, selectedHeroOwner);
+}
+
+}  // namespace
+
 // --- advManager::DrawRadar -------------------------------------------------------------------------------
 
 void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMines, bool showHeroes,
@@ -221,10 +278,9 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
       colours.terrain[t][1] = tiles->palette16->colors[9];
     }
   }
-  if (TPalette16* game = ResourceManager::GetPalette("game.pal")) {
+  if (const TPalette16* game = window->RadarPalette()) {
     for (int owner = 0; owner < 8; ++owner) colours.owner[owner] = game->colors[OwnerFlagColour(owner)];
     colours.noOwner = game->colors[OwnerFlagColour(-1)];
-    ResourceManager::Release(game);
   }
 
   int selectedX = -1, selectedY = -1, selectedOwner = -1;
@@ -245,56 +301,67 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   const uint32_t viewBit = gViewingPlayerBit;
 
   // Every cell is recoloured on each call, so what does not change from cell to cell is worked out
-  // once: the pixel columns of each map column, cut to the radar and the screen, and the level's run of
-  // visibility words (the map's cell order).
+  // once: each map column's run of radar pixels, cut to the radar, the buffer and the screen, and the
+  // first and last pixel the columns cover (they tile the radar, so a row's pixels form one run).
   const bool levelShown = map->Contains(0, 0, level);
-  std::vector<int> columnLeft(static_cast<size_t>(size)), columnRight(static_cast<size_t>(size));
   const int screenW = screen ? screen->Width : 0, screenH = screen ? screen->Height : 0;
-  for (int x = 0; x < size && levelShown; ++x) {
-    columnLeft[static_cast<size_t>(x)] = std::max(RadarColumnStart(x, size), -radarX);
-    columnRight[static_cast<size_t>(x)] = std::min({RadarColumnStart(x + 1, size), radarW, screenW - radarX});
-  }
-  const size_t levelBase = static_cast<size_t>(std::max(level, 0)) * map->size * map->size;
-  const size_t screenPitch = screen ? static_cast<size_t>(screen->pitch / 2) : 0;
-  // A map row's pixels are laid out once in a line and copied to each screen row the map row covers;
-  // the columns tile the radar, so the pixels written form one run.
-  std::vector<uint16_t> line(static_cast<size_t>(RADAR_SIZE));
+  std::vector<int> columnLeft(static_cast<size_t>(size)), columnRight(static_cast<size_t>(size));
   int lineFirst = RADAR_SIZE, lineLast = 0;
   for (int x = 0; x < size && levelShown; ++x) {
-    const int left = columnLeft[static_cast<size_t>(x)], right = std::min(columnRight[static_cast<size_t>(x)], RADAR_SIZE);
+    const int left = std::max(RadarColumnStart(x, size), -radarX);
+    const int right = std::min({RadarColumnStart(x + 1, size), radarW, screenW - radarX, RADAR_SIZE});
+    columnLeft[static_cast<size_t>(x)] = left;
+    columnRight[static_cast<size_t>(x)] = right;
     if (left >= right) continue;
     lineFirst = std::min(lineFirst, left);
     lineLast = std::max(lineLast, right);
   }
 
+  // A 144 map on a radar whole on the screen has one pixel a cell: a row's colours are its line as they stand.
+  const bool oneToOne = size == RADAR_SIZE && lineFirst == 0 && lineLast == RADAR_SIZE;
+
+  // Each map row is coloured into cellColours, which then fill the row's texels, and spread by the
+  // columns' runs into line, which is copied to each screen row the map row covers.
+  const bool hidden = gViewHidden != 0;
+  const bool revealKinds = showMines || showHeroes || showTowns;
+  const uint16_t* fog = gVisibilityMap.data();
+  const size_t fogWords = gVisibilityMap.size();
+  const size_t levelBase = static_cast<size_t>(std::max(level, 0)) * map->size * map->size;
+  const size_t screenPitch = screen ? static_cast<size_t>(screen->pitch / 2) : 0;
+  const int texelColumns = std::min(size, RADAR_SIZE);
+  std::vector<uint16_t> cellColours(static_cast<size_t>(size)), line(static_cast<size_t>(RADAR_SIZE));
   for (int y = 0; y < size && levelShown; ++y) {
-    const int top = std::max(RadarRowStart(y, size), -radarY);
-    const int bottom = std::min({RadarRowStart(y + 1, size), radarH, screenH - radarY});
     const size_t rowBase = levelBase + static_cast<size_t>(y) * map->size;
+    type_map_cell* row = &map->cells[rowBase];
+    const int rowSelectedX = y == selectedY ? selectedX : -1;
     for (int x = 0; x < size; ++x) {
-      type_map_cell* cell = &map->cells[rowBase + static_cast<size_t>(x)];
-      bool shown = false;
-      if (!gViewHidden) {
-        const size_t index = rowBase + static_cast<size_t>(x);
-        shown = index < gVisibilityMap.size() && (gVisibilityMap[index] & viewBit);
-        if ((showHeroes && cell->objectKind == 34) ||
-            ((showMines || showTowns) && [&] {
-              const int32_t kind = cell->GetBaseObjectType();
-              return (showMines && (cell->objectKind == 53 || kind == 53)) ||
-                     (showTowns && (cell->objectKind == 98 || kind == 98));
-            }()))
-          shown = true;
-      }
-      const uint16_t colour =
-          shown ? RadarCellColour(*cell, colours, x == selectedX && y == selectedY, selectedOwner) : 0;
-      if (x < RADAR_SIZE && y < RADAR_SIZE) texels[y * RADAR_SIZE + x] = RadarTexel(colour);
-      const int right = std::min(columnRight[static_cast<size_t>(x)], RADAR_SIZE);
-      for (int px = columnLeft[static_cast<size_t>(x)]; px < right; ++px) line[static_cast<size_t>(px)] = colour;
+      type_map_cell& cell = row[x];
+      const size_t index = rowBase + static_cast<size_t>(x);
+      const bool shown = !hidden && ((index < fogWords && (fog[index] & viewBit)) ||
+                                     (revealKinds && RevealedKind(cell, showMines, showHeroes, showTowns)));
+      cellColours[static_cast<size_t>(x)] =
+          shown ? ShownCellColour(cell, colours, x == rowSelectedX, selectedOwner) : uint16_t{0};
+    }
+    if (y < RADAR_SIZE) {
+      uint32_t* texelRow = texels + static_cast<size_t>(y) * RADAR_SIZE;
+      for (int x = 0; x < texelColumns; ++x) texelRow[x] = RadarTexel(cellColours[static_cast<size_t>(x)]);
     }
     if (!screen || lineFirst >= lineLast) continue;
+    const int top = std::max(RadarRowStart(y, size), -radarY);
+    const int bottom = std::min({RadarRowStart(y + 1, size), radarH, screenH - radarY});
+    if (top >= bottom) continue;
+    const uint16_t* lineColours = cellColours.data();
+    if (!oneToOne) {
+      for (int x = 0; x < size; ++x) {
+        const uint16_t colour = cellColours[static_cast<size_t>(x)];
+        const int right = columnRight[static_cast<size_t>(x)];
+        for (int px = columnLeft[static_cast<size_t>(x)]; px < right; ++px) line[static_cast<size_t>(px)] = colour;
+      }
+      lineColours = line.data();
+    }
     for (int py = top; py < bottom; ++py) {
-      uint16_t* row = screen->pixels + static_cast<size_t>(radarY + py) * screenPitch;
-      std::copy(line.begin() + lineFirst, line.begin() + lineLast, row + radarX + lineFirst);
+      uint16_t* screenRow = screen->pixels + static_cast<size_t>(radarY + py) * screenPitch;
+      std::copy(lineColours + lineFirst, lineColours + lineLast, screenRow + radarX + lineFirst);
     }
   }
 

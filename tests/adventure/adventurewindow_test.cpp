@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -569,6 +570,130 @@ TEST_F(RadarTest, AHiddenViewIsBlackAndAComputerTurnKeepsThePicture) {
   Draw(0, 0);
   EXPECT_EQ(ChangedSince(before), 0);
   EXPECT_EQ(At(5 * 4, 6 * 4), OwnerColour(0));
+}
+
+// The radar against its rule cell by cell, on random maps of each listed size and of two others (odd, and
+// larger than the radar): every kind the rule looks at, owners in and out of range, hero ids outside the
+// table, heroes and boats put on the map over other objects, unexplored cells and the selected hero; each
+// with no reveal choice, each choice alone, all three, and the view hidden. Every texel and every radar
+// pixel on the screen must be the colour of its cell as the rule gives it.
+TEST_F(RadarTest, EveryTexelAndPixelTakesItsCellsColourOnRandomMaps) {
+  std::mt19937 random(33);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int32_t kinds[] = {0,  0,  0,  0,  0,   3,   17,  20,  26,  33,  36,  42,  53,  77,  87,
+                           98, 34, 8,  116, 118, 131, 137, 160, 161, 124, 255, 256, 300, -1, -7};
+  for (const int size : {36, 72, 108, 144, 51, 173}) {
+    SCOPED_TRACE(size);
+    NewGame(size);
+    game.garrisons.clear();
+    game.dwellings.clear();
+    game.mines.clear();
+    game.boats.clear();
+    for (int i = 0; i < 4; ++i) {
+      type_map_garrison garrison;
+      garrison.owner = static_cast<int8_t>(below(10) - 1);
+      game.garrisons.push_back(garrison);
+      type_dwelling dwelling;
+      dwelling.owner = static_cast<int8_t>(below(10) - 1);
+      dwelling.creatures[0] = i == 1 ? 113 : 5 + i;
+      game.dwellings.push_back(dwelling);
+      type_mine mine;
+      mine.owner = static_cast<int8_t>(below(10) - 1);
+      game.mines.push_back(mine);
+      type_town town;
+      town.owner = static_cast<int8_t>(below(10) - 1);
+      game.towns.push_back(town);
+    }
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        type_map_cell& cell = *game.map.GetCell(x, y, 0);
+        cell.terrainType = below(100) == 0 ? (below(2) ? -1 : 10) : below(10);
+        cell.objectKind = below(4) == 0 ? below(256) : kinds[below(static_cast<int>(std::size(kinds)))];
+        cell.objectData = cell.objectKind == 87 ? below(0x200) : cell.objectKind == 34 ? below(140) : below(6);
+        cell.flags = static_cast<uint16_t>((below(2) ? CELL_PASSABLE : 0) | (below(3) == 0 ? CELL_ENTRY : 0) |
+                                           (below(2) ? CELL_BLOCKED : 0));
+        gVisibilityMap[static_cast<size_t>(y * size + x)] = static_cast<uint16_t>(below(4) == 0 ? 2 : 1 | 2 * below(2));
+      }
+    }
+    // Heroes of players in and out of range, and boats, put on the map over whatever their cells held.
+    for (int player = 0; player < 6; ++player) game.players[player].heroCount = 0;
+    for (int id = 0; id < 12; ++id) {
+      game.heroes[id] = type_hero();
+      game.heroes[id].id = id;
+      const int player = id % 6;
+      ASSERT_TRUE(game.heroes[id].AddToMap(player, PackPosition(below(size), below(size), 0), true)) << id;
+      if (id == 11) game.heroes[id].owner = 9;
+    }
+    for (int b = 0; b < 4; ++b) {
+      type_boat boat;
+      boat.x = static_cast<int16_t>(below(size));
+      boat.y = static_cast<int16_t>(below(size));
+      boat.level = 0;
+      game.boats.push_back(boat);
+    }
+    for (size_t b = 0; b < game.boats.size(); ++b) game.boats[b].PutOnMap(OBJECT_KIND_BOAT, static_cast<int32_t>(b));
+    // The selected hero sails boat 0: its cell shows the boat, the radar the hero's owner.
+    type_hero& sailor = game.heroes[12];
+    sailor = type_hero();
+    sailor.id = 12;
+    sailor.owner = 2;
+    sailor.x = game.boats[0].x;
+    sailor.y = game.boats[0].y;
+    sailor.level = 0;
+    game.map.GetCell(sailor.x, sailor.y, 0)->terrainType = 8;
+    gVisibilityMap[static_cast<size_t>(sailor.y * size + sailor.x)] = 1;
+    game.players[0].selectedHero = 12;
+    const int heroX = sailor.x, heroY = sailor.y, heroOwner = sailor.owner;
+    Open();
+
+    RadarColours colours;
+    for (int t = 0; t < 10; ++t) {
+      colours.terrain[t][0] = TerrainColour(t, 8);
+      colours.terrain[t][1] = TerrainColour(t, 9);
+    }
+    for (int owner = 0; owner < 8; ++owner) colours.owner[owner] = OwnerColour(owner);
+    colours.noOwner = OwnerColour(-1);
+    // The map cell each radar pixel column and row shows.
+    std::vector<int> cellOfColumn(RADAR_SIZE), cellOfRow(RADAR_SIZE);
+    for (int c = 0; c < size; ++c) {
+      for (int px = RadarColumnStart(c, size); px < RadarColumnStart(c + 1, size); ++px) cellOfColumn[px] = c;
+      for (int py = RadarRowStart(c, size); py < RadarRowStart(c + 1, size); ++py) cellOfRow[py] = c;
+    }
+
+    struct Mode {
+      const char* name;
+      bool mines, heroes, towns, hidden;
+    };
+    for (const Mode& mode : {Mode{"plain", false, false, false, false}, Mode{"mines", true, false, false, false},
+                             Mode{"heroes", false, true, false, false}, Mode{"towns", false, false, true, false},
+                             Mode{"all three", true, true, true, false}, Mode{"hidden", true, true, true, true}}) {
+      SCOPED_TRACE(mode.name);
+      gViewHidden = mode.hidden ? 1 : 0;
+      manager->DrawRadar(PackPosition(-200, -200, 0), false, mode.mines, mode.heroes, mode.towns);
+      std::vector<uint16_t> expected(static_cast<size_t>(size * size));
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          type_map_cell& cell = *game.map.GetCell(x, y, 0);
+          const int32_t kind = cell.objectKind, base = cell.GetBaseObjectType();
+          const bool shown = !mode.hidden && ((gVisibilityMap[static_cast<size_t>(y * size + x)] & 1) ||
+                                              (mode.heroes && kind == 34) ||
+                                              (mode.mines && (kind == 53 || base == 53)) ||
+                                              (mode.towns && (kind == 98 || base == 98)));
+          expected[static_cast<size_t>(y * size + x)] =
+              shown ? RadarCellColour(cell, colours, x == heroX && y == heroY, heroOwner) : 0;
+        }
+      }
+      for (int y = 0; y < std::min(size, RADAR_SIZE); ++y)
+        for (int x = 0; x < std::min(size, RADAR_SIZE); ++x)
+          ASSERT_EQ(Texel(x, y), RadarTexel(expected[static_cast<size_t>(y * size + x)])) << "texel " << x << "," << y;
+      for (int py = 0; py < RADAR_SIZE; ++py)
+        for (int px = 0; px < RADAR_SIZE; ++px)
+          ASSERT_EQ(At(px, py), expected[static_cast<size_t>(cellOfRow[py] * size + cellOfColumn[px])])
+              << "pixel " << px << "," << py;
+    }
+    gViewHidden = 0;
+    manager->Close();
+  }
 }
 
 // In a network game a computer's or a peer's turn leaves the radar alone while a pop-up holds the peers'
