@@ -190,9 +190,9 @@ void DrawVideoOverlayHD(const VorlixScreenGeometry& g) {
 void CopyBackbufferToScreenHD(int left, int top, int w, int h) {
   const int f = vorlix_hdFactor;
   const SDL_Rect area = {left * f, top * f, w * f, h * f};
-  VORLIX_ASSERT_TEXT(
-      vorlix_renderer->copyRect(backbufferTex->getSDLTexture(), vorlix_screenTextureHD->getSDLTexture(), area) == 0,
-      "vorlix_renderer->copyRect(backbufferTex, vorlix_screenTextureHD, area) == 0");
+  VORLIX_ASSERT_TEXT(vorlix_renderer->copyRect(backbufferTex->getSDLTexture(),
+                                               vorlix_screenTextureHD->getSDLTexture(), area) == 0,
+                     "vorlix_renderer->copyRect(backbufferTex, vorlix_screenTextureHD, area) == 0");
 }
 
 // Sleeps in 33 ms steps until the present step has shown that many frames of the switch.

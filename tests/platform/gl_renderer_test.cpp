@@ -36,7 +36,8 @@ class Renderer : public GraphicsTest {
   std::vector<uint32_t> ReadAll(Vorlix__RenderTexture* target) {
     r->setRenderTarget(target);
     std::vector<uint32_t> pixels(static_cast<size_t>(target->w) * target->h);
-    EXPECT_EQ(r->readPixels(nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), target->w * 4), 0) << SDL_GetError();
+    EXPECT_EQ(r->readPixels(nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), target->w * 4), 0)
+        << SDL_GetError();
     return pixels;
   }
   Vorlix__Renderer* r = nullptr;
@@ -196,8 +197,8 @@ TEST_F(Renderer, ARectangleCopiedBetweenTargetsIsWhatAnOpaqueDrawWouldLeave) {
     for (uint32_t& p : picture) p = random() | 0xFF000000u;
     for (uint32_t& p : under) p = random();
     std::vector<uint32_t> stored(kW * kH);
-    ASSERT_EQ(SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_ARGB8888, picture.data(), kW * 4, format, stored.data(),
-                                kW * 4),
+    ASSERT_EQ(SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_ARGB8888, picture.data(), kW * 4, format,
+                                stored.data(), kW * 4),
               0);
     ASSERT_EQ(r->updateTexture(source, nullptr, stored.data(), kW * 4), 0);
     ASSERT_EQ(SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_ARGB8888, under.data(), kW * 4, format, stored.data(),
@@ -209,7 +210,8 @@ TEST_F(Renderer, ARectangleCopiedBetweenTargetsIsWhatAnOpaqueDrawWouldLeave) {
     r->setRenderTarget(drawn);
     for (int i = 0; i < 40; ++i) {
       const int x = static_cast<int>(random() % kW), y = static_cast<int>(random() % kH);
-      const SDL_Rect area = {x, y, static_cast<int>(random() % (kW - x + 1)), static_cast<int>(random() % (kH - y + 1))};
+      const SDL_Rect area = {x, y, static_cast<int>(random() % (kW - x + 1)),
+                             static_cast<int>(random() % (kH - y + 1))};
       ASSERT_EQ(r->copyRect(source, copied, area), 0) << SDL_GetError();
       if (area.w > 0 && area.h > 0) {
         ASSERT_EQ(r->copy(source, &area, &area), 0);
