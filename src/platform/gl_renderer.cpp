@@ -286,10 +286,11 @@ Vorlix__Renderer::~Vorlix__Renderer() {
   if (fillProgram_) glDeleteProgram(fillProgram_);
 }
 
+// The video's program is built by the first copy of a video frame (copy): most runs never show one, and
+// every program built costs the start its compile and the driver's memory for it.
 bool Vorlix__Renderer::buildPrograms() {
   copyProgram_ = Link(kCopySource);
-  yuvProgram_ = copyProgram_ ? Link(kYuvSource) : 0;
-  fillProgram_ = yuvProgram_ ? Link(kFillSource) : 0;
+  fillProgram_ = copyProgram_ ? Link(kFillSource) : 0;
   return fillProgram_ != 0;
 }
 
@@ -657,6 +658,10 @@ int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const 
   const float u0 = static_cast<float>(s.x) / t->w, u1 = static_cast<float>(s.x + s.w) / t->w;
   const float v0 = static_cast<float>(s.y) / t->h, v1 = static_cast<float>(s.y + s.h) / t->h;
   const float texCoords[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
+  if (t->planar && !yuvProgram_) {
+    yuvProgram_ = Link(kYuvSource);
+    if (!yuvProgram_) return -1;  // Link said why
+  }
   const unsigned program = t->planar ? yuvProgram_ : copyProgram_;
   glUseProgram(program);
   // A planar texture decodes to true colours, which lie swapped in a swapped target.
@@ -682,6 +687,23 @@ int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const 
 int Vorlix__Renderer::present() {
   glFlush();
   SDL_GL_SwapWindow(window_);
+  return 0;
+}
+
+int Vorlix__Renderer::copyRect(Vorlix__RenderTexture* from, Vorlix__RenderTexture* to, const SDL_Rect& rect) {
+  if (!from || !to || from == to) return SDL_SetError("a copy needs two textures");
+  if (from->access != SDL_TEXTUREACCESS_TARGET) return SDL_SetError("a copy reads only a render target");
+  if (from->planar || to->planar || from->swapped != to->swapped)
+    return SDL_SetError("a copy needs two textures of one channel order");
+  if (rect.x < 0 || rect.y < 0 || rect.w < 0 || rect.h < 0 || rect.x + rect.w > std::min(from->w, to->w) ||
+      rect.y + rect.h > std::min(from->h, to->h))
+    return SDL_SetError("copy rectangle outside the textures");
+  if (rect.w == 0 || rect.h == 0) return 0;
+  // A target's rows lie in GL's order in its texture, so the rectangle is the same in both.
+  glBindFramebuffer(GL_FRAMEBUFFER, from->framebuffer);
+  glBindTexture(GL_TEXTURE_2D, to->id);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.x, rect.y, rect.w, rect.h);
+  bindTarget();
   return 0;
 }
 

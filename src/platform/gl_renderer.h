@@ -92,6 +92,10 @@ class Vorlix__Renderer {
   // Null source is the whole texture, null destination the whole target. The texture's blend mode,
   // colour and alpha modulation apply.
   int copy(Vorlix__RenderTexture* texture, const SDL_Rect* src, const SDL_Rect* dst);
+  // Copies a rectangle of a target texture's pixels, alpha and all, to the same place of another texture
+  // of the same channel order: no program, no blending, so a driver without a GPU copies rows of memory
+  // where a draw would shade every pixel. The current target stays current.
+  int copyRect(Vorlix__RenderTexture* from, Vorlix__RenderTexture* to, const SDL_Rect& rect);
   // Finishes the window's frame.
   int present();
   // Reads a rectangle of the current target (null: all of it; for the window in drawable pixels), top

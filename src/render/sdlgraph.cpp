@@ -184,16 +184,15 @@ void DrawVideoOverlayHD(const VorlixScreenGeometry& g) {
       "SDL_RenderCopy(vorlix_renderer, vorlix_videoTexture->getSDLTexture(), NULL, &dstVideo) == 0");
 }
 
-// The HD rectangle of backbufferTex onto the same rectangle of the HD screen texture.
+// The HD rectangle of backbufferTex onto the same rectangle of the HD screen texture, as it is: the
+// screen shows the picture, not the picture blended over the one shown before. A copy of memory, not a
+// draw, since every screen update pays it.
 void CopyBackbufferToScreenHD(int left, int top, int w, int h) {
   const int f = vorlix_hdFactor;
-  SDL_Rect area = {left * f, top * f, w * f, h * f};
-  Vorlix__DrawOptions options;
-  options.programFlags = PROGRAM_TEX;
-  options.alpha = 1.0f;
-  vorlix_setRenderTarget(vorlix_screenTextureHD);
-  vorlix_drawTexture(backbufferTex, &area, &area, &options, false, false, false);
-  vorlix_endShaderRendering();
+  const SDL_Rect area = {left * f, top * f, w * f, h * f};
+  VORLIX_ASSERT_TEXT(vorlix_renderer->copyRect(backbufferTex->getSDLTexture(),
+                                               vorlix_screenTextureHD->getSDLTexture(), area) == 0,
+                     "vorlix_renderer->copyRect(backbufferTex, vorlix_screenTextureHD, area) == 0");
 }
 
 // Sleeps in 33 ms steps until the present step has shown that many frames of the switch.

@@ -5,6 +5,9 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "render/sdlgraph.h"
 #include "support/graphics_fixture.h"
 
@@ -29,6 +32,13 @@ class Renderer : public GraphicsTest {
     SDL_Rect one = {x, y, 1, 1};
     EXPECT_EQ(r->readPixels(&one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
     return pixel;
+  }
+  std::vector<uint32_t> ReadAll(Vorlix__RenderTexture* target) {
+    r->setRenderTarget(target);
+    std::vector<uint32_t> pixels(static_cast<size_t>(target->w) * target->h);
+    EXPECT_EQ(r->readPixels(nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), target->w * 4), 0)
+        << SDL_GetError();
+    return pixels;
   }
   Vorlix__Renderer* r = nullptr;
 };
@@ -171,6 +181,103 @@ TEST_F(Renderer, UpdatesOfARectangleAndBadRectanglesAreRefused) {
   EXPECT_NE(r->updateTexture(t, nullptr, green, 8), 0) << "a pitch shorter than the row";
   r->destroyTexture(t);
   r->destroyTexture(target);
+}
+
+TEST_F(Renderer, ARectangleCopiedBetweenTargetsIsWhatAnOpaqueDrawWouldLeave) {
+  // The copy stands in for a blended draw of the same rectangle wherever the source is opaque: random
+  // pictures, random rectangles (edges, corners, empty ones), targets of either channel order.
+  std::mt19937 random(31);
+  constexpr int kW = 37, kH = 23;
+  for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    Vorlix__RenderTexture* source = r->createTexture(format, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    Vorlix__RenderTexture* copied = r->createTexture(format, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    Vorlix__RenderTexture* drawn = r->createTexture(format, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    ASSERT_TRUE(source && copied && drawn);
+    std::vector<uint32_t> picture(kW * kH), under(kW * kH);
+    for (uint32_t& p : picture) p = random() | 0xFF000000u;
+    for (uint32_t& p : under) p = random();
+    std::vector<uint32_t> stored(kW * kH);
+    ASSERT_EQ(SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_ARGB8888, picture.data(), kW * 4, format,
+                                stored.data(), kW * 4),
+              0);
+    ASSERT_EQ(r->updateTexture(source, nullptr, stored.data(), kW * 4), 0);
+    ASSERT_EQ(SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_ARGB8888, under.data(), kW * 4, format, stored.data(),
+                                kW * 4),
+              0);
+    ASSERT_EQ(r->updateTexture(copied, nullptr, stored.data(), kW * 4), 0);
+    ASSERT_EQ(r->updateTexture(drawn, nullptr, stored.data(), kW * 4), 0);
+    r->setTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    r->setRenderTarget(drawn);
+    for (int i = 0; i < 40; ++i) {
+      const int x = static_cast<int>(random() % kW), y = static_cast<int>(random() % kH);
+      const SDL_Rect area = {x, y, static_cast<int>(random() % (kW - x + 1)),
+                             static_cast<int>(random() % (kH - y + 1))};
+      ASSERT_EQ(r->copyRect(source, copied, area), 0) << SDL_GetError();
+      if (area.w > 0 && area.h > 0) {
+        ASSERT_EQ(r->copy(source, &area, &area), 0);
+      }
+    }
+    const SDL_Rect corner = {kW - 1, kH - 1, 1, 1};
+    ASSERT_EQ(r->copyRect(source, copied, corner), 0);
+    r->copy(source, &corner, &corner);
+    const std::vector<uint32_t> copiedPixels = ReadAll(copied), drawnPixels = ReadAll(drawn);
+    EXPECT_EQ(copiedPixels, drawnPixels) << SDL_GetPixelFormatName(format);
+    EXPECT_NE(copiedPixels, under) << "the copies reached the texture";
+    r->destroyTexture(source);
+    r->destroyTexture(copied);
+    r->destroyTexture(drawn);
+  }
+}
+
+TEST_F(Renderer, ACopyKeepsAlphaAndRefusesWhatItCannotCopy) {
+  Vorlix__RenderTexture* from = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  Vorlix__RenderTexture* to = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  r->setRenderTarget(from);
+  r->setDrawColor(0x20, 0x40, 0x60, 0x80);
+  r->clear();
+  r->setRenderTarget(to);
+  r->setDrawColor(0xFF, 0xFF, 0xFF, 0xFF);
+  r->clear();
+  ASSERT_EQ(r->copyRect(from, to, {1, 1, 2, 2}), 0);
+  EXPECT_EQ(Read(to, 1, 1), 0x80204060u) << "a half-transparent pixel arrives as it is, not blended";
+  EXPECT_EQ(Read(to, 0, 0), 0xFFFFFFFFu) << "only the rectangle";
+  EXPECT_EQ(Read(to, 3, 3), 0xFFFFFFFFu) << "only the rectangle";
+
+  Vorlix__RenderTexture* other = r->createTexture(SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  Vorlix__RenderTexture* plain = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+  Vorlix__RenderTexture* small = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2, 2);
+  EXPECT_NE(r->copyRect(from, other, {0, 0, 1, 1}), 0) << "channel orders differ";
+  EXPECT_NE(r->copyRect(plain, to, {0, 0, 1, 1}), 0) << "the source is no target";
+  EXPECT_NE(r->copyRect(from, from, {0, 0, 1, 1}), 0);
+  EXPECT_NE(r->copyRect(from, small, {1, 1, 2, 2}), 0) << "past the smaller texture";
+  EXPECT_NE(r->copyRect(from, to, {-1, 0, 2, 2}), 0);
+  EXPECT_NE(r->copyRect(from, nullptr, {0, 0, 1, 1}), 0);
+  for (Vorlix__RenderTexture* t : {from, to, other, plain, small}) r->destroyTexture(t);
+}
+
+TEST_F(Renderer, TheVideoProgramMadeByTheFirstFrameDrawsEveryFrameAlike) {
+  // A red YV12 frame (studio range): Y plane, then V, then U.
+  std::vector<uint8_t> frame(16, 81);
+  frame.insert(frame.end(), 4, 240);
+  frame.insert(frame.end(), 4, 90);
+  Vorlix__RenderTexture* video = r->createTexture(SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING, 4, 4);
+  ASSERT_NE(video, nullptr);
+  ASSERT_EQ(r->updateTexture(video, nullptr, frame.data(), 4), 0);
+  std::vector<uint32_t> pictures;
+  for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    // The first frame of the run builds the program; the later ones use it.
+    for (int pass = 0; pass < 2; ++pass) {
+      Vorlix__RenderTexture* target = r->createTexture(format, SDL_TEXTUREACCESS_TARGET, 4, 4);
+      r->setRenderTarget(target);
+      ASSERT_EQ(r->copy(video, nullptr, nullptr), 0) << SDL_GetError();
+      const uint32_t pixel = Read(target, 2, 1);
+      EXPECT_COLOUR(pixel, 0xFFFD0000u, 3) << SDL_GetPixelFormatName(format) << " pass " << pass;
+      pictures.push_back(pixel);
+      r->destroyTexture(target);
+    }
+  }
+  for (uint32_t pixel : pictures) EXPECT_EQ(pixel, pictures.front());
+  r->destroyTexture(video);
 }
 
 }  // namespace
