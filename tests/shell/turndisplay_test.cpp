@@ -237,6 +237,21 @@ TEST_F(TurnDisplayTest, TheHotSeatMessageShowsOverTheShieldWithTheNewTurnPanelAs
   EXPECT_GT(ShieldMismatches(), kGridPoints / 2) << "the next player's map after the box";
 }
 
+TEST_F(TurnDisplayTest, OpeningAHotSeatGameAnnouncesThePlayerInTurnOverTheShield) {
+  gGameType = GAME_TYPE_HOT_SEAT;
+  gHotSeatAnnounce = 1;
+  gHumanPlayerCount = 2;
+  static int mismatchesWhileShown;
+  mismatchesWhileShown = -2;
+  gWhileBoxShows = [] { mismatchesWhileShown = ShieldMismatches(); };
+  StartGame(true);
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_EQ(gBoxes[0], std::string(game.GetPlayerName(0)) + "'s turn.");
+  EXPECT_EQ(mismatchesWhileShown, 0);
+  EXPECT_GT(ShieldMismatches(), kGridPoints / 2) << "the map after the box";
+  EXPECT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_NEW_TURN);
+}
+
 TEST_F(TurnDisplayTest, TheStatusLineTakesTheTurnsTextsAndTheWeeksBoxRaisesTheMessageFlag) {
   StartGame(true);
   GetTurnPresenter().SetStatusText("Autosaving...");
