@@ -20,9 +20,10 @@
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/map.h"
+#include "game/turnpresenter.h"
 #include "net/netsession.h"
-#include "shell/normaldialog.h"
 #include "net/turntimer.h"
+#include "shell/normaldialog.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/bitmap816.h"
@@ -216,6 +217,8 @@ AdvManagerServices gAdvManagerServices{DefaultAiPlayerTurn, DefaultInitViewForPl
 advManager::advManager() {
   map = gpGame ? &gpGame->map : nullptr;
   gHumanTurnOnScreen = 1;
+  // A manager made after the screen takes the screen's map view at once.
+  if (vorlix_graphicsInitialized()) PlaceMapView();
   gShellHooks.suspendAdventure = SuspendAdventure;
   gShellHooks.resumeAdventure = ResumeAdventure;
   gAutopilotHooks.dump = DumpAdventureManager;
@@ -300,8 +303,10 @@ int advManager::Open(int priority) {
   if (gpMouseManager) gpMouseManager->HideMouseCursor();
   if (gpWindowManager) gpWindowManager->FadeOut(false);
 
-  if (human) RefreshMouseOverMap();
-  // Insertion point (otherwise): the computer-turn display (redraw or the shield over the map).
+  if (human)
+    RefreshMouseOverMap();
+  else
+    PrepareTurnDisplay();
   const bool hotSeat = gGameType == GAME_TYPE_HOT_SEAT;
   if (hotSeat) gHumanTurnOnScreen = 1;
 
@@ -314,9 +319,12 @@ int advManager::Open(int priority) {
   if (gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
 
   if (hotSeat && gpGame) {
-    // Insertion point: the turn's announcement (sound and message box) of the turn presenter.
     const std::string text = FormatGeneralText(kHotSeatTurnText, {gpGame->GetPlayerName(gCurrentPlayerIndex)});
     vorlix_logMessage(3, "advManager: %s\n", text.c_str());
+    if (gHotSeatAnnounce && gHumanPlayerCount > 1 && !gNetworkGame) {
+      GetTurnPresenter().ShowHotSeatTurnMessage(text.c_str(), gCurrentPlayerIndex);
+      if (gAdvManagerServices.redrawAdventureScreen) gAdvManagerServices.redrawAdventureScreen();
+    }
     bottomPanelRequested = kNewTurnPanel;
     requestExpiry = vorlix_getTicks() + kNewTurnPanelMs;
   } else {

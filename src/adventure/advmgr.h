@@ -230,6 +230,24 @@ class advManager : public baseManager {
   // offset of 0 goes back to the top).
   void UpdateHeroList(int scroll, int redraw, int update);
   void UpdateTownList(int scroll, int redraw, int update);
+  // --- The turn sequence on this screen (advmgr_turn.cpp) ---------------------------------------------
+  // The turn state is the bottom-panel request: 1 (new turn) for a while at a human turn's start, 8
+  // (frozen) through another player's turn, 0 (by state) otherwise. forMs 0 asks for no expiry.
+  void SetTurnState(int32_t state, uint32_t forMs);
+  // The hero and town lists, the buttons in the local player's colour and the bottom status panel
+  // redrawn and sent to the screen; force rebuilds the panel even when its kind is already shown.
+  void RefreshAdventurePanels(int force);
+  // The screen for another player's turn: the lists, the panel and the view frame brought up to date
+  // (the map redrawn as its owner sees it while the computer's moves are hidden), then the shield over
+  // the map for a computer player.
+  void PrepareTurnDisplay();
+  // "aishield.pcx" over the map view, once per computer turn (shieldDrawn); a full redraw of the screen
+  // clears the mark, so the next radar draw of the turn brings the shield back.
+  void DrawAiShield();
+  // Set from the start of a computer's (or a remote human's) turn to the start of a local human's.
+  uint8_t computerTurnMarker = 0;
+  // Raised while the week's or month's announcement shows.
+  int32_t weekMessageShowing = 0;
   // When the start of a network turn held the terrain music back for its theme (0: not held).
   uint32_t terrainMusicHeldSince = 0;
   // The player who last started a turn on this machine; -1 none.
@@ -523,7 +541,11 @@ class advManager : public baseManager {
   sample* stepSounds[ADV_STEP_SOUNDS] = {};
   int32_t shieldDrawn = 0;
   uint8_t stepAnimating = 0;
+  // The map view on the screen (inclusive edges); PlaceMapView sets them from the screen's width.
   int32_t mapViewLeft = 8, mapViewTop = 8, mapViewRight = 0, mapViewBottom = 551;
+  // The map view rectangle for the screen's enlarged width: (8, 8) to (view columns x 32 + 7, 551). The
+  // screen's creation runs it.
+  void PlaceMapView();
   int32_t bottomPanelShown = 0;
   int32_t bottomPanelRequested = 0;
   uint32_t requestExpiry = 0;

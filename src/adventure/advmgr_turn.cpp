@@ -1,13 +1,16 @@
 // The start of a turn played at this machine: the solo question, the turn message to the peers, the
 // turn timer, the prompt with the player's name, the network game's music; which machine plays the next
 // turn; and the resumption of the game after a game state came from a peer.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "adventure/adventuremapwindow.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/resourcedisplay.h"
 #include "base/byte_reader.h"
 #include "base/random.h"
 #include "game/game.h"
@@ -20,8 +23,11 @@
 #include "net/busycursor.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
+#include "render/bitmap16.h"
+#include "render/bitmap816.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
+#include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/dialoghooks.h"
 #include "shell/inputmgr.h"
@@ -177,4 +183,89 @@ bool advManager::ResumeAfterGameTransfer(bool save) {
   busy.End();
   StartLocalPlayerTurn();
   return true;
+}
+
+// --- The turn sequence on this screen ---------------------------------------------------------------------
+
+namespace {
+
+constexpr char kComputerTurnShield[] = "aishield.pcx";
+constexpr int32_t kMapViewRows = 17;
+
+}  // namespace
+
+void advManager::PlaceMapView() {
+  mapViewLeft = 8;
+  mapViewTop = 8;
+  mapViewRight = vorlix_getMapViewColumns() * 32 + 7;
+  mapViewBottom = 8 + kMapViewRows * 32 - 1;
+}
+
+void advManager::SetTurnState(int32_t state, uint32_t forMs) {
+  bottomPanelRequested = state;
+  requestExpiry = forMs ? vorlix_getTicks() + forMs : 0;
+}
+
+void advManager::RefreshAdventurePanels(int force) {
+  if (!window) return;
+  window->ColourButtonsForPlayer(true);
+  UpdateHeroList(-1, 1, 1);
+  UpdateTownList(-1, 1, 1);
+  window->UpdateQuestLogButton(true);
+  UpdateBottomView(force != 0, true, true);
+}
+
+void advManager::PrepareTurnDisplay() {
+  RefreshAdventurePanels(0);
+  if (!window || !gpCurrentPlayer) return;
+  const bool humanSeat = gpCurrentPlayer->humanSeat != 0;
+  const uint32_t origin = viewOrigin.load();
+  const auto listsAndPanels = [this, origin] {
+    UpdateHeroList(-1, 1, 0);
+    UpdateTownList(-1, 1, 0);
+    window->UpdateQuestLogButton(false);
+    UpdateBottomView(true, true, true);
+    if (window->resourceBar) window->resourceBar->Update(true, false);
+    DrawRadar(origin, false, false, false, false);
+  };
+  if (!gPrefs.hideOtherMoves || humanSeat) {
+    listsAndPanels();
+    const int32_t width = vorlix_getEnlargedWidth();
+    if (gpWindowManager) gpWindowManager->UpdateScreenRegion((width - 800) / 2, 0, 800, 600);
+  } else {
+    // With the computer's moves hidden the map is drawn once as its owner sees it, then covered.
+    uint8_t& controlled = gpCurrentPlayer->humanControlled;
+    const uint8_t was = controlled;
+    controlled = 1;
+    DrawMap(PositionX(origin), PositionY(origin), PositionLevel(origin), false, true);
+    listsAndPanels();
+    UpdateMapArea();
+    controlled = was;
+  }
+  if (!humanSeat) DrawAiShield();
+}
+
+void advManager::DrawAiShield() {
+  // Insertion point: the network session's display lock keeps the shield off while it is on.
+  if (shieldDrawn) return;
+  shieldDrawn = 1;
+  Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+  if (!screen) return;
+  Bitmap816* shield = ResourceManager::GetBitmap8(kComputerTurnShield);
+  if (!shield) {
+    vorlix_logMessage(LOG_PORT, "advManager: no %s; the computer's turn leaves the map in view\n",
+                      kComputerTurnShield);
+    return;
+  }
+  // The rectangle's last columns reach under the right-hand panel; the shield stops where the map does.
+  const int32_t width = std::min(mapViewRight - mapViewLeft + 1, vorlix_getMapViewWidth());
+  const int32_t height = mapViewBottom - mapViewTop + 1;
+  // A picture narrower than a wide screen's view is repeated across it.
+  const int32_t pieceWidth = static_cast<int32_t>(shield->Width);
+  const int32_t pieceHeight = std::min(height, static_cast<int32_t>(shield->Height));
+  for (int32_t dx = 0; pieceWidth > 0 && dx < width; dx += pieceWidth)
+    shield->DrawToBitmap(0, 0, std::min(pieceWidth, width - dx), pieceHeight, screen, mapViewLeft + dx, mapViewTop,
+                         false);
+  gpWindowManager->UpdateScreenRegion(mapViewLeft, mapViewTop, width, height);
+  ResourceManager::Release(shield);
 }

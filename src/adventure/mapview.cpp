@@ -20,13 +20,16 @@
 #include "game/map.h"
 #include "game/mapobjects.h"
 #include "game/replay.h"
+#include "net/chatlog.h"
 #include "net/remotesession.h"
+#include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/cspriteframe.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
 #include "shell/maindriver.h"
+#include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
@@ -191,8 +194,9 @@ void advManager::DrawMap(int x, int y, int level, bool force, bool refreshPanel)
   }
   IdleTick();
   if (!gPuzzleDrawMode && window) {
-    // Insertion point: the on-screen chat log's lines stamped, expired and composed into widget 37.
-    window->DrawWidgets(false, 37, 37);
+    if (auto* log = dynamic_cast<textWidget*>(window->GetWidget(ADV_WIDGET_TEXT_AREA)))
+      gChatLog.RefreshWidget(log, CHAT_LOG_SCREEN_LINES, vorlix_getTicks());
+    window->DrawWidgets(false, ADV_WIDGET_TEXT_AREA, ADV_WIDGET_TEXT_AREA);
   }
   if (refreshPanel) UpdateBottomView(false, true, true);
 }

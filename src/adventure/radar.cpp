@@ -261,8 +261,9 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   const bool computerPlaysLocal =
       gNormalDialogHooks.computerPlaysLocalTurn && gNormalDialogHooks.computerPlaysLocalTurn();
   if (!humanSeat) {
-    // Insertion point: the computer-turn shield over the view (DrawAiShield), drawn once a turn in a
-    // local game or while the computer plays the local turns; it sets shieldDrawn.
+    // The shield hides a computer player's map once a turn in a local game, or while the computer
+    // plays the local turns; a full redraw clears its mark and brings it back here.
+    if (!shieldDrawn && (!gNetworkGame || computerPlaysLocal)) DrawAiShield();
     if (!gNetworkGame && !computerPlaysLocal) return;
     if (shieldDrawn) return;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "adventure/advmgr.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
@@ -356,8 +357,8 @@ void InitGraphics() {
     gpWindowManager->screenRight = enlargedWidth - 1;
     gpWindowManager->screenBottom = ORIGINAL_SCREEN_HEIGHT - 1;
   }
-  // Insertion point: the adventure manager's map-view rectangle (8, 8, vorlix_getMapViewColumns() x 32 +
-  // 7, 551).
+  // The map view follows the screen's width.
+  if (gpAdvManager) gpAdvManager->PlaceMapView();
 
   const int f = vorlix_hdFactor;
   vorlix_displaySurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);

@@ -33,6 +33,7 @@
 #include "render/csprite.h"
 #include "render/palette.h"
 #include "render/resourcemanager.h"
+#include "render/sdlgraph.h"
 #include "screens/viewworld.h"
 #include "shell/border.h"
 #include "shell/button.h"
@@ -564,12 +565,25 @@ TEST_F(RadarTest, AHiddenViewIsBlackAndAComputerTurnKeepsThePicture) {
   gViewHidden = 0;
   Draw(20, 20);
   const std::vector<uint16_t> before = BackBuffer();
-  // Player 1, a computer, takes its turn in a local game: the radar stays as it was.
+  // Player 1, a computer, takes its turn in a local game: the radar stays as it was, and the shield
+  // covers the map view once for the turn.
   SetCurrentPlayer(1);
   for (uint16_t& word : gVisibilityMap) word = 0;
   Draw(0, 0);
-  EXPECT_EQ(ChangedSince(before), 0);
+  EXPECT_EQ(manager->shieldDrawn, 1);
+  const std::vector<uint16_t> after = BackBuffer();
+  int changedOutsideView = 0, changedInView = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const size_t i = static_cast<size_t>(y) * 800 + x;
+      const bool inView = x >= 8 && x < 8 + vorlix_getMapViewWidth() && y >= 8 && y < 552;
+      if (after[i] != before[i]) ++(inView ? changedInView : changedOutsideView);
+    }
+  EXPECT_EQ(changedOutsideView, 0);
+  EXPECT_GT(changedInView, 0) << "the shield";
   EXPECT_EQ(At(5 * 4, 6 * 4), OwnerColour(0));
+  Draw(0, 0);
+  EXPECT_EQ(ChangedSince(after), 0) << "the shield is drawn once a turn";
 }
 
 // The radar against its rule cell by cell, on random maps of each listed size and of two others (odd, and

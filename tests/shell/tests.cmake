@@ -14,6 +14,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/preferences_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textwidget_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/turndisplay_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utils_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget_demo_test.cpp

@@ -400,6 +400,24 @@ std::vector<SampleIndexedBitmap> SampleAdventureWindowBitmaps() {
         title.indexes.push_back(y < 2 ? static_cast<uint8_t>(224 + 16) : x < 2 ? ArtShade(ART_GOLD, 24) : ArtShade(ART_BROWN, 8));
     bitmaps.push_back(std::move(title));
   }
+  // The shield over the map view during a computer player's turn (the 800-wide screen's view; wider
+  // screens repeat it): a dark veil with a gold-rimmed shield in the middle.
+  {
+    SampleIndexedBitmap shield{"aishield.pcx", 592, 544, {}};
+    for (int y = 0; y < 544; ++y)
+      for (int x = 0; x < 592; ++x) {
+        const int dx = x - 296, dy = y - 250;
+        const int halfWidth = dy < 40 ? 90 : 90 - (dy - 40) * 90 / 100;
+        const bool inside = dy >= -100 && dy < 140 && dx > -halfWidth && dx < halfWidth;
+        const bool rim = inside && (dy < -92 || dx <= -halfWidth + 8 || dx >= halfWidth - 8 || dy >= 132);
+        const bool band = inside && dx > -14 && dx < 14;
+        shield.indexes.push_back(rim    ? ArtShade(ART_GOLD, 26)
+                                 : band ? ArtShade(ART_GOLD, 16)
+                                 : inside ? ArtShade(ART_PURPLE, 10)
+                                          : ArtShade(ART_GREY, 2 + ((x + y) / 12) % 2));
+      }
+    bitmaps.push_back(std::move(shield));
+  }
   // The adventure options' background: a rim in the player-colour entries around a brown ground, the
   // five buttons' wells and the status bar's strip.
   {
