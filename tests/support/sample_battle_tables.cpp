@@ -156,7 +156,7 @@ std::vector<std::pair<int, const char*>> SampleBattleGeneralTexts() {
       {190, "The %s shrug off the spell: not one %s is touched."},
       {362, "The %s drains %d life from the %s."},
       {363, "The %s drain %d life from the %s."},
-      {364, " One rises again."},
+      {364, " %d rises again."},
       {365, " %d rise again."},
       {366, "The %s strikes twice as hard."},
       {367, "The %s strike twice as hard."},
