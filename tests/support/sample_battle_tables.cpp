@@ -105,6 +105,13 @@ std::vector<std::pair<int, const char*>> SampleBattleGeneralTexts() {
       {128, "No hero leads this army: nobody can cast."},
       {129, "Your hero has already cast a spell this round."},
       {189, "There is no room on the field for a copy."},
+      {33, "%s will let your army go for %d gold. Pay?"},
+      {130, "%s's army is losing. Buy its way out for %d gold?"},
+      {341, "%s's army is bound to the field: no retreat."},
+      {342, "%s's army is bound to the field: no surrender."},
+      {414, "%s's army is losing. Flee the battle?"},
+      {416, "The attacking player has left: the battle is abandoned."},
+      {417, "The defending player has left the battle."},
       // The status line over the field.
       {37, "Attack the %s (damage %s)"},
       {38, "Shoot the %s (last shot, damage %s)"},
