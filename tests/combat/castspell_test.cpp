@@ -152,7 +152,8 @@ TEST_F(SpellCasting, BacklashTurnsAHostileSpellOntoTheCastersOwnStack) {
   const std::vector<std::pair<int, int>> expected = {{gSpellTable[kSpellBacklash].animation, Stack(1, 0).hex},
                                                      {gSpellTable[kSpellCurse].animation, Stack(0, 0).hex}};
   EXPECT_EQ(*PlayedOnStacks(), expected);
-  EXPECT_NE(gSpellTable[kSpellBacklash].animation, kSpellBacklash) << "the fixture tells the spell from its animation";
+  EXPECT_NE(gSpellTable[kSpellBacklash].animation, kSpellBacklash)
+      << "the fixture tells the spell from its animation";
   // Backlash onto no stack leaves a spell that needs one without a target.
   CastSpell(kSpellBlind, Stack(1, 0).hex, false, 3 * 17 + 5, 0, 0);
   EXPECT_FALSE(Stack(1, 0).HasEffect(kSpellBlind));
@@ -244,9 +245,11 @@ TEST_F(SpellCasting, TheAnnouncementNamesCasterSpellAndTarget) {
   gSpellTable[kSpellBless].name.Set("Bless");
   snprintf(Hero(0).name, sizeof Hero(0).name, "Ada");
   type_battle_stack& a = Stack(0, 0);
-  EXPECT_EQ(FormatCastAnnouncement(false, kSpellBless, &a), std::string("Ada casts Bless on ") + a.GetName() + ".");
+  EXPECT_EQ(FormatCastAnnouncement(false, kSpellBless, &a),
+            std::string("Ada casts Bless on ") + a.GetName() + ".");
   EXPECT_EQ(FormatCastAnnouncement(false, kSpellBless, nullptr), "Ada casts Bless.");
-  EXPECT_EQ(FormatCastAnnouncement(true, kSpellCurse, &a), std::string("The ") + a.GetName() + " are cursed.");
+  EXPECT_EQ(FormatCastAnnouncement(true, kSpellCurse, &a),
+            std::string("The ") + a.GetName() + " are cursed.");
   manager->activeSide = 1;
   manager->activeSlot = 0;
   EXPECT_EQ(FormatCastAnnouncement(true, kSpellBless, &a),
@@ -307,14 +310,16 @@ TEST_F(SpellAiming, RefusedBeforeAnyAiming) {
     void (*set)(combatManager& m);
   } cases[] = {
       {"earthquake outside a siege", kSpellEarthquake, [](combatManager&) {}},
-      {"land mines on the enemy's native terrain", kSpellLandMine, [](combatManager& m) { m.nativeTerrainMarks[1] = 1; }},
+      {"land mines on the enemy's native terrain", kSpellLandMine,
+       [](combatManager& m) { m.nativeTerrainMarks[1] = 1; }},
       {"clone with 20 stacks", kSpellClone,
        [](combatManager& m) {
          for (int hex = 2 * 17 + 2; m.stackCount[0] < 20; ++hex) {
            if (!m.hexes[hex].GetStack() && !IsEdgeColumnHex(hex)) m.AddStack(0, 0, 1, hex, 0, false);
          }
        }},
-      {"no target for a single-stack spell", kSpellBlind, [](combatManager& m) { m.stacks[1][0].creature.flags |= CREATURE_GONE; }},
+      {"no target for a single-stack spell", kSpellBlind,
+       [](combatManager& m) { m.stacks[1][0].creature.flags |= CREATURE_GONE; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -379,9 +384,11 @@ TEST_F(SpellAiming, WallsAndFieldsNeedFreeFieldHexes) {
   ASSERT_GE(open, 0);
   EXPECT_TRUE(manager->IsValidSpellTarget(kSpellFireWall, 0, open, 0, true));
   if (!free(WallHex(open, 2, 0))) {
-    EXPECT_FALSE(manager->IsValidSpellTarget(kSpellFireWall, 2, open, 0, true)) << "three hexes from advanced skill";
+    EXPECT_FALSE(manager->IsValidSpellTarget(kSpellFireWall, 2, open, 0, true))
+        << "three hexes from advanced skill";
   }
-  EXPECT_FALSE(manager->IsValidSpellTarget(kSpellFireWall, 0, 8, 0, true)) << "the hex above lies off the field";
+  EXPECT_FALSE(manager->IsValidSpellTarget(kSpellFireWall, 0, 8, 0, true))
+      << "the hex above lies off the field";
   // D0 stands on 100, the hex above 116 for the attacker.
   ASSERT_EQ(Stack(1, 0).hex, 100);
   EXPECT_FALSE(manager->IsValidSpellTarget(kSpellFireWall, 0, 116, 0, true));
@@ -402,7 +409,9 @@ TEST_F(SpellAiming, ObstacleSpellsByLevel) {
     SCOPED_TRACE(c.mark);
     manager->hexes[hex].flags = HEX_OBSTACLE_BASE | c.mark;
     manager->hexes[hex].obstacle = 0;
-    for (int level = 0; level < 4; ++level) EXPECT_EQ(manager->IsValidSpellTarget(kSpellRemoveObstacle, level, hex, 0, true), c.byLevel[level]) << level;
+    for (int level = 0; level < 4; ++level)
+      EXPECT_EQ(manager->IsValidSpellTarget(kSpellRemoveObstacle, level, hex, 0, true), c.byLevel[level])
+          << level;
   }
   manager->hexes[hex].flags = 0;
   manager->hexes[hex].obstacle = -1;

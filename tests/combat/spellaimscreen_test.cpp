@@ -248,7 +248,8 @@ TEST_F(SpellAimScreen, TheDisruptorsBoltFliesFromTheHeroToItsTarget) {
   CastSpell(kSpellDisruptor, target.hex, false, -1, 0, 0);
   gBattleAnimationHooks.drawMissileStep = flight.draw;
   CurrentFlight() = nullptr;
-  EXPECT_TRUE(target.HasEffect(kSpellDisruptor)) << "the disruptor took hold; points left " << caster.spellPoints;
+  EXPECT_TRUE(target.HasEffect(kSpellDisruptor))
+      << "the disruptor took hold; points left " << caster.spellPoints;
   EXPECT_LE(target.creature.defence, defence);
   EXPECT_GE(flight.steps, 5) << "the bolt flew in steps across the field";
   EXPECT_GE(flight.seen, flight.steps - 1) << "and each step showed it on the presented picture";
