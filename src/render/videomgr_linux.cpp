@@ -297,6 +297,7 @@ void THEORA_video::UploadFrame() {
                        "frame->height == texture_height");
     vorlix_lockRenderer();
     textureYUV->update(nullptr, frame->pixels, static_cast<int>(frame->width));
+    frameShown = true;
     vorlix_showVideoOverlay();
     vorlix_unlockRenderer();
   }
@@ -470,7 +471,7 @@ void UpdateVideoFrame(bool updateScreen) {
 
 void DrawVideoFrame() {
   THEORA_video* v = gCurrent;
-  if (!v || v->IsPaused() || v->fill || !v->textureYUV) return;
+  if (!v || v->IsPaused() || v->fill || !v->textureYUV || !v->frameShown) return;
   if (!gpWindowManager || !gpWindowManager->screenBitmap || !gpWindowManager->screenBitmap->texture) return;
   SDL_Rect src, dst;
   if (!FrameRects(v, src, dst)) return;

@@ -101,6 +101,8 @@ class THEORA_video : public video {
   THEORA_StreamInfo info;
   bool paused = false;
   Vorlix__Texture* textureYUV = nullptr;
+  // Set by the first upload: until then the texture holds no picture and nothing is drawn from it.
+  bool frameShown = false;
   int32_t textureWidth = 0;
   int32_t textureHeight = 0;
   // The frame handed over and not yet uploaded; guarded by the hand-off lock.
@@ -131,7 +133,8 @@ void UpdateVideoFrame(bool updateScreen);
 // without spinning. At once when a frame is ready or no video is current.
 void WaitForVideoFrame();
 constexpr uint32_t kVideoWaitStepMs = 10;
-// Draws the current frame into the HD screen bitmap at the video's place (not for full-window videos).
+// Draws the current frame into the HD screen bitmap at the video's place (not for full-window videos);
+// nothing before the video's first frame, so a window that shows a video keeps its own picture there.
 void DrawVideoFrame();
 // The decoding thread's frame callback.
 void OnVideoFrame(void* video, THEORAPLAY_VideoFrame* frame);

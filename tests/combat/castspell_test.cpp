@@ -15,15 +15,6 @@
 
 namespace {
 
-constexpr int kBless = 41;
-constexpr int kCurse = 42;
-constexpr int kBlind = 62;
-constexpr int kDispel = 35;
-constexpr int kBacklash = 36;
-constexpr int kPoison = 71;
-constexpr int kAirSkill = 15;
-constexpr int kEagleEye = 11;
-
 std::vector<std::string>* Tags() {
   static std::vector<std::string> tags;
   return &tags;
@@ -83,31 +74,31 @@ TEST_F(SpellCasting, AForbiddenOrUnaffordableCastSpendsAndCastsNothing) {
     manager->heroHasCast[0] = 0;
     c.set(*manager, Hero(0));
     const int points = Hero(0).spellPoints;
-    CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+    CastSpell(kSpellBless, Stack(0, 0).hex, false, -1, 0, 0);
     EXPECT_EQ(Hero(0).spellPoints, points);
     EXPECT_EQ(manager->heroHasCast[0], 0);
-    EXPECT_FALSE(Stack(0, 0).HasEffect(kBless));
+    EXPECT_FALSE(Stack(0, 0).HasEffect(kSpellBless));
   }
 }
 
 TEST_F(SpellCasting, AHeroCastCostsItsPointsAndLastsThePowerPlusDurationArtifacts) {
-  gSpellTable[kBless].cost[0] = 7;
+  gSpellTable[kSpellBless].cost[0] = 7;
   manager->sidePower[0] = 3;
   Hero(0).worn[0].id = 77;  // two more rounds for a timed spell
-  CastSpell(kBless, Stack(0, 0).hex, false, -1, 3, 99);
+  CastSpell(kSpellBless, Stack(0, 0).hex, false, -1, 3, 99);
   EXPECT_EQ(Hero(0).spellPoints, 43);
   EXPECT_EQ(manager->heroHasCast[0], 1);
-  EXPECT_EQ(Stack(0, 0).effectDuration[kBless], 5);
-  EXPECT_EQ(Stack(0, 0).effectLevel[kBless], 0) << "the hero's own level, not the passed one";
+  EXPECT_EQ(Stack(0, 0).effectDuration[kSpellBless], 5);
+  EXPECT_EQ(Stack(0, 0).effectLevel[kSpellBless], 0) << "the hero's own level, not the passed one";
 }
 
 TEST_F(SpellCasting, OnMagicPlainsEveryCastIsAtExpertLevel) {
   manager->magicPlains = 1;
-  CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
-  EXPECT_EQ(Stack(0, 0).effectLevel[kBless], 3);
+  CastSpell(kSpellBless, Stack(0, 0).hex, false, -1, 0, 0);
+  EXPECT_EQ(Stack(0, 0).effectLevel[kSpellBless], 3);
   manager->sideToAct = 1;
-  CastSpell(kCurse, Stack(0, 0).hex, true, -1, 0, 3);
-  EXPECT_EQ(Stack(0, 0).effectLevel[kCurse], 3) << "a creature's cast too";
+  CastSpell(kSpellCurse, Stack(0, 0).hex, true, -1, 0, 3);
+  EXPECT_EQ(Stack(0, 0).effectLevel[kSpellCurse], 3) << "a creature's cast too";
 }
 
 TEST_F(SpellCasting, EagleEyeNotesASpellOnlyWhenSkillPlusOneReachesItsLevel) {
@@ -121,23 +112,23 @@ TEST_F(SpellCasting, EagleEyeNotesASpellOnlyWhenSkillPlusOneReachesItsLevel) {
     manager->notedSpells[1].clear();
     manager->heroHasCast[0] = 0;
     Hero(0).spellPoints = 50;
-    Hero(1).skillLevel[kEagleEye] = static_cast<int8_t>(c.eye);
-    Hero(1).learnedSpells[kBless] = c.learned ? 1 : 0;
-    gSpellTable[kBless].level = c.spellLevel;
+    Hero(1).skillLevel[SKILL_EAGLE_EYE] = static_cast<int8_t>(c.eye);
+    Hero(1).learnedSpells[kSpellBless] = c.learned ? 1 : 0;
+    gSpellTable[kSpellBless].level = c.spellLevel;
     gRandom.ScriptForTests({0, 0});
-    const auto tags = DrawTags([&] { CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0); });
+    const auto tags = DrawTags([&] { CastSpell(kSpellBless, Stack(0, 0).hex, false, -1, 0, 0); });
     const bool drew = std::find(tags.begin(), tags.end(), "eagle eye") != tags.end();
     EXPECT_EQ(drew, c.draws);
-    EXPECT_EQ(manager->notedSpells[1].count(kBless), c.draws ? 1u : 0u);
+    EXPECT_EQ(manager->notedSpells[1].count(kSpellBless), c.draws ? 1u : 0u);
   }
 }
 
 TEST_F(SpellCasting, AResistedCastKeepsTheCostAndTheCastMark) {
   // A friendly spell on an enemy stack never takes hold.
-  CastSpell(kBless, Stack(1, 0).hex, false, -1, 0, 0);
+  CastSpell(kSpellBless, Stack(1, 0).hex, false, -1, 0, 0);
   EXPECT_EQ(Hero(0).spellPoints, 49);
   EXPECT_EQ(manager->heroHasCast[0], 1);
-  EXPECT_FALSE(Stack(1, 0).HasEffect(kBless));
+  EXPECT_FALSE(Stack(1, 0).HasEffect(kSpellBless));
 }
 
 std::vector<std::pair<int, int>>* PlayedOnStacks() {
@@ -153,18 +144,19 @@ TEST_F(SpellCasting, BacklashTurnsAHostileSpellOntoTheCastersOwnStack) {
   gSpellCastHooks.playEffectOnStack = [](int animation, type_battle_stack& s, int, bool) {
     PlayedOnStacks()->push_back({animation, s.hex});
   };
-  CastSpell(kCurse, Stack(1, 0).hex, false, Stack(0, 0).hex, 0, 0);
+  CastSpell(kSpellCurse, Stack(1, 0).hex, false, Stack(0, 0).hex, 0, 0);
   manager->presented = false;
   gSpellCastHooks.playEffectOnStack = nullptr;
-  EXPECT_TRUE(Stack(0, 0).HasEffect(kCurse));
-  EXPECT_FALSE(Stack(1, 0).HasEffect(kCurse));
-  const std::vector<std::pair<int, int>> expected = {{gSpellTable[kBacklash].animation, Stack(1, 0).hex},
-                                                     {gSpellTable[kCurse].animation, Stack(0, 0).hex}};
+  EXPECT_TRUE(Stack(0, 0).HasEffect(kSpellCurse));
+  EXPECT_FALSE(Stack(1, 0).HasEffect(kSpellCurse));
+  const std::vector<std::pair<int, int>> expected = {{gSpellTable[kSpellBacklash].animation, Stack(1, 0).hex},
+                                                     {gSpellTable[kSpellCurse].animation, Stack(0, 0).hex}};
   EXPECT_EQ(*PlayedOnStacks(), expected);
-  EXPECT_NE(gSpellTable[kBacklash].animation, kBacklash) << "the fixture tells the spell from its animation";
+  EXPECT_NE(gSpellTable[kSpellBacklash].animation, kSpellBacklash)
+      << "the fixture tells the spell from its animation";
   // Backlash onto no stack leaves a spell that needs one without a target.
-  CastSpell(kBlind, Stack(1, 0).hex, false, 3 * 17 + 5, 0, 0);
-  EXPECT_FALSE(Stack(1, 0).HasEffect(kBlind));
+  CastSpell(kSpellBlind, Stack(1, 0).hex, false, 3 * 17 + 5, 0, 0);
+  EXPECT_FALSE(Stack(1, 0).HasEffect(kSpellBlind));
 }
 
 TEST_F(SpellCasting, ManaDrainGivesAFifthOfTheCostPerDrainingSide) {
@@ -177,47 +169,47 @@ TEST_F(SpellCasting, ManaDrainGivesAFifthOfTheCostPerDrainingSide) {
     manager->heroHasCast[0] = 0;
     Hero(0).spellPoints = 50;
     Hero(1).spellPoints = 0;
-    gSpellTable[kBless].cost[0] = c.cost;
-    CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+    gSpellTable[kSpellBless].cost[0] = c.cost;
+    CastSpell(kSpellBless, Stack(0, 0).hex, false, -1, 0, 0);
     EXPECT_EQ(Hero(1).spellPoints, c.gain);
   }
 }
 
 TEST_F(SpellCasting, ManaDrainCountsKind43StacksByTheirController) {
-  gSpellTable[kBless].cost[0] = 10;
+  gSpellTable[kSpellBless].cost[0] = 10;
   type_battle_stack& ownDrainer = Add(0, 43, 2, 2 * 17 + 3);
   type_battle_stack& enemyDrainer = Add(1, 43, 2, 8 * 17 + 12);
   // The enemy's drainer hypnotised by the caster drains nothing; the caster's own hypnotised by the enemy
   // drains for the enemy.
   enemyDrainer.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(0));
   Hero(1).spellPoints = 0;
-  CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+  CastSpell(kSpellBless, Stack(0, 0).hex, false, -1, 0, 0);
   EXPECT_EQ(Hero(1).spellPoints, 0);
   manager->heroHasCast[0] = 0;
   ownDrainer.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
-  CastSpell(kBless, Stack(0, 0).hex, false, -1, 0, 0);
+  CastSpell(kSpellBless, Stack(0, 0).hex, false, -1, 0, 0);
   EXPECT_EQ(Hero(1).spellPoints, 2);
 }
 
 TEST_F(SpellCasting, DispelRemovesEveryEffectButPoison) {
   type_battle_stack& a = Stack(0, 0);
-  a.ApplySpellEffect(kBless, 3, 0, &Hero(0));
-  a.ApplySpellEffect(kPoison, 3, 0, nullptr);
-  CastSpell(kDispel, a.hex, false, -1, 0, 0);
-  EXPECT_FALSE(a.HasEffect(kBless));
-  EXPECT_TRUE(a.HasEffect(kPoison));
+  a.ApplySpellEffect(kSpellBless, 3, 0, &Hero(0));
+  a.ApplySpellEffect(kSpellPoison, 3, 0, nullptr);
+  CastSpell(kSpellDispel, a.hex, false, -1, 0, 0);
+  EXPECT_FALSE(a.HasEffect(kSpellBless));
+  EXPECT_TRUE(a.HasEffect(kSpellPoison));
   EXPECT_TRUE(a.EffectsConsistent());
 }
 
 TEST_F(SpellCasting, TheMassFormDrawsOncePerStackThatIsNotHypnotised) {
-  Skill(0, kAirSkill, 3);  // bless goes to every stack at expert skill
+  Skill(0, SKILL_AIR_MAGIC, 3);  // bless goes to every stack at expert skill
   type_battle_stack& b = Add(0, 0, 4, 2 * 17 + 3);
   Add(1, 0, 4, 8 * 17 + 12).ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(0));
   b.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
-  const auto tags = DrawTags([&] { CastSpell(kBless, -1, false, -1, 0, 0); });
+  const auto tags = DrawTags([&] { CastSpell(kSpellBless, -1, false, -1, 0, 0); });
   EXPECT_EQ(std::count(tags.begin(), tags.end(), "mass effect"), 2) << "A0 and D0 only";
-  EXPECT_TRUE(Stack(0, 0).HasEffect(kBless));
-  EXPECT_FALSE(b.HasEffect(kBless));
+  EXPECT_TRUE(Stack(0, 0).HasEffect(kSpellBless));
+  EXPECT_FALSE(b.HasEffect(kSpellBless));
 }
 
 TEST_F(SpellCasting, EveryMarkIsResetAfterACastEvenAResistedOne) {
@@ -232,7 +224,7 @@ TEST_F(SpellCasting, EveryMarkIsResetAfterACastEvenAResistedOne) {
         s.countShown = 3;
       }
     }
-    CastSpell(kBless, Stack(target, 0).hex, false, -1, 0, 0);
+    CastSpell(kSpellBless, Stack(target, 0).hex, false, -1, 0, 0);
     for (auto& side : manager->stacks) {
       for (type_battle_stack& s : side) {
         EXPECT_EQ(s.wasHit + s.dying + s.strikeMarker, 0);
@@ -250,15 +242,17 @@ TEST_F(SpellCasting, TheAnnouncementNamesCasterSpellAndTarget) {
                            {567, "The %s cast %s"},
                            {568, " on the %s."},
                            {558, "The %s are cursed."}});
-  gSpellTable[kBless].name.Set("Bless");
+  gSpellTable[kSpellBless].name.Set("Bless");
   snprintf(Hero(0).name, sizeof Hero(0).name, "Ada");
   type_battle_stack& a = Stack(0, 0);
-  EXPECT_EQ(FormatCastAnnouncement(false, kBless, &a), std::string("Ada casts Bless on ") + a.GetName() + ".");
-  EXPECT_EQ(FormatCastAnnouncement(false, kBless, nullptr), "Ada casts Bless.");
-  EXPECT_EQ(FormatCastAnnouncement(true, kCurse, &a), std::string("The ") + a.GetName() + " are cursed.");
+  EXPECT_EQ(FormatCastAnnouncement(false, kSpellBless, &a),
+            std::string("Ada casts Bless on ") + a.GetName() + ".");
+  EXPECT_EQ(FormatCastAnnouncement(false, kSpellBless, nullptr), "Ada casts Bless.");
+  EXPECT_EQ(FormatCastAnnouncement(true, kSpellCurse, &a),
+            std::string("The ") + a.GetName() + " are cursed.");
   manager->activeSide = 1;
   manager->activeSlot = 0;
-  EXPECT_EQ(FormatCastAnnouncement(true, kBless, &a),
+  EXPECT_EQ(FormatCastAnnouncement(true, kSpellBless, &a),
             std::string("The ") + Stack(1, 0).GetName() + " cast Bless on the " + a.GetName() + ".");
 }
 
@@ -289,23 +283,23 @@ class SpellAiming : public SpellCasting {
 
 TEST_F(SpellAiming, AClickOnAValidHexArmsTheCastAndEscapeCancelsIt) {
   const int d0 = Stack(1, 0).hex;
-  Arm(kBlind, {{d0, AIM_MOVE}, {d0, AIM_CLICK}});
+  Arm(kSpellBlind, {{d0, AIM_MOVE}, {d0, AIM_CLICK}});
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_CAST);
-  EXPECT_EQ(manager->actionParameters[0], kBlind);
+  EXPECT_EQ(manager->actionParameters[0], kSpellBlind);
   EXPECT_EQ(manager->actionParameters[1], d0);
   EXPECT_EQ(manager->actionParameters[2], -1);
-  Arm(kBlind, {{d0, AIM_MOVE}, {-1, AIM_CANCEL}});
+  Arm(kSpellBlind, {{d0, AIM_MOVE}, {-1, AIM_CANCEL}});
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
   // A click on an invalid hex is passed over: the step goes on.
-  Arm(kBlind, {{Stack(0, 0).hex, AIM_CLICK}, {d0, AIM_CLICK}});
+  Arm(kSpellBlind, {{Stack(0, 0).hex, AIM_CLICK}, {d0, AIM_CLICK}});
   EXPECT_EQ(manager->actionParameters[1], d0);
 }
 
 TEST_F(SpellAiming, ChainLightningIsNotAimedAtAnOwnStack) {
-  gSpellTable[19].values[0] = 10;
-  Arm(19, {{Stack(0, 0).hex, AIM_CLICK}});
+  gSpellTable[kSpellChainLightning].values[0] = 10;
+  Arm(kSpellChainLightning, {{Stack(0, 0).hex, AIM_CLICK}});
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
-  Arm(19, {{Stack(1, 0).hex, AIM_CLICK}});
+  Arm(kSpellChainLightning, {{Stack(1, 0).hex, AIM_CLICK}});
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_CAST);
 }
 
@@ -315,15 +309,17 @@ TEST_F(SpellAiming, RefusedBeforeAnyAiming) {
     int spell;
     void (*set)(combatManager& m);
   } cases[] = {
-      {"earthquake outside a siege", 14, [](combatManager&) {}},
-      {"land mines on the enemy's native terrain", 11, [](combatManager& m) { m.nativeTerrainMarks[1] = 1; }},
-      {"clone with 20 stacks", 65,
+      {"earthquake outside a siege", kSpellEarthquake, [](combatManager&) {}},
+      {"land mines on the enemy's native terrain", kSpellLandMine,
+       [](combatManager& m) { m.nativeTerrainMarks[1] = 1; }},
+      {"clone with 20 stacks", kSpellClone,
        [](combatManager& m) {
          for (int hex = 2 * 17 + 2; m.stackCount[0] < 20; ++hex) {
            if (!m.hexes[hex].GetStack() && !IsEdgeColumnHex(hex)) m.AddStack(0, 0, 1, hex, 0, false);
          }
        }},
-      {"no target for a single-stack spell", 62, [](combatManager& m) { m.stacks[1][0].creature.flags |= CREATURE_GONE; }},
+      {"no target for a single-stack spell", kSpellBlind,
+       [](combatManager& m) { m.stacks[1][0].creature.flags |= CREATURE_GONE; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,41 +329,41 @@ TEST_F(SpellAiming, RefusedBeforeAnyAiming) {
     EXPECT_EQ(aimingSteps, 0);
   }
   manager->nativeTerrainMarks[1] = 0;
-  Arm(11, {});
+  Arm(kSpellLandMine, {});
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_CAST) << "land mines otherwise go ahead at once";
 }
 
 TEST_F(SpellAiming, CancellingTheSecondStepCancelsTheWholeCast) {
   // Teleport: the stack, then its destination.
   const int a0 = Stack(0, 0).hex, to = 5 * 17 + 8;
-  Arm(63, {{a0, AIM_CLICK}, {-1, AIM_CANCEL}});
+  Arm(kSpellTeleport, {{a0, AIM_CLICK}, {-1, AIM_CANCEL}});
   EXPECT_EQ(aimingSteps, 2);
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
-  Arm(63, {{a0, AIM_CLICK}, {to, AIM_CLICK}});
+  Arm(kSpellTeleport, {{a0, AIM_CLICK}, {to, AIM_CLICK}});
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_CAST);
   EXPECT_EQ(manager->actionParameters[2], to);
 }
 
 TEST_F(SpellAiming, BacklashIsDrawnOnTheChoosingMachineAndTravelsInTheSecondHex) {
   type_battle_stack& d0 = Stack(1, 0);
-  d0.ApplySpellEffect(36, 3, 0, &Hero(1));
+  d0.ApplySpellEffect(kSpellBacklash, 3, 0, &Hero(1));
   d0.mirrorChance = 20;
   type_battle_stack& a1 = Add(0, 0, 4, 2 * 17 + 3);
   // Roll 20 of 100 turns it (RandomInRange draws 1 + rand % 100), then the pool draws a slot.
   gRandom.ScriptForTests({19, 1});
-  Arm(kCurse, {{d0.hex, AIM_CLICK}});
+  Arm(kSpellCurse, {{d0.hex, AIM_CLICK}});
   EXPECT_EQ(manager->actionParameters[2], a1.hex);
   gRandom.ScriptForTests({20});
-  Arm(kCurse, {{d0.hex, AIM_CLICK}});
+  Arm(kSpellCurse, {{d0.hex, AIM_CLICK}});
   EXPECT_EQ(manager->actionParameters[2], -1) << "roll 21 is above the mirror chance";
   // Dispel is never turned around.
   gRandom.ScriptForTests({0, 0});
-  EXPECT_EQ(DecideBacklash(kDispel, 0, d0.hex), -1);
+  EXPECT_EQ(DecideBacklash(kSpellDispel, 0, d0.hex), -1);
   // An exhausted pool leaves the second hex -1.
   Stack(0, 0).creature.flags |= CREATURE_GONE;
   a1.creature.flags |= CREATURE_GONE;
   gRandom.ScriptForTests({0, 0, 0});
-  EXPECT_EQ(DecideBacklash(kCurse, 0, d0.hex), -1);
+  EXPECT_EQ(DecideBacklash(kSpellCurse, 0, d0.hex), -1);
 }
 
 TEST_F(SpellAiming, WallsAndFieldsNeedFreeFieldHexes) {
@@ -386,14 +382,16 @@ TEST_F(SpellAiming, WallsAndFieldsNeedFreeFieldHexes) {
     if (free(h) && free(WallHex(h, 1, 0))) open = h;
   }
   ASSERT_GE(open, 0);
-  EXPECT_TRUE(manager->IsValidSpellTarget(13, 0, open, 0, true));
+  EXPECT_TRUE(manager->IsValidSpellTarget(kSpellFireWall, 0, open, 0, true));
   if (!free(WallHex(open, 2, 0))) {
-    EXPECT_FALSE(manager->IsValidSpellTarget(13, 2, open, 0, true)) << "three hexes from advanced skill";
+    EXPECT_FALSE(manager->IsValidSpellTarget(kSpellFireWall, 2, open, 0, true))
+        << "three hexes from advanced skill";
   }
-  EXPECT_FALSE(manager->IsValidSpellTarget(13, 0, 8, 0, true)) << "the hex above lies off the field";
+  EXPECT_FALSE(manager->IsValidSpellTarget(kSpellFireWall, 0, 8, 0, true))
+      << "the hex above lies off the field";
   // D0 stands on 100, the hex above 116 for the attacker.
   ASSERT_EQ(Stack(1, 0).hex, 100);
-  EXPECT_FALSE(manager->IsValidSpellTarget(13, 0, 116, 0, true));
+  EXPECT_FALSE(manager->IsValidSpellTarget(kSpellFireWall, 0, 116, 0, true));
   std::vector<int> field;
   ForceFieldHexes(5 * 17 + 8, 2, field);
   EXPECT_EQ(field, (std::vector<int>{93, 76, 59})) << "the even-row cell moves left under an odd-row aim";
@@ -411,11 +409,13 @@ TEST_F(SpellAiming, ObstacleSpellsByLevel) {
     SCOPED_TRACE(c.mark);
     manager->hexes[hex].flags = HEX_OBSTACLE_BASE | c.mark;
     manager->hexes[hex].obstacle = 0;
-    for (int level = 0; level < 4; ++level) EXPECT_EQ(manager->IsValidSpellTarget(64, level, hex, 0, true), c.byLevel[level]) << level;
+    for (int level = 0; level < 4; ++level)
+      EXPECT_EQ(manager->IsValidSpellTarget(kSpellRemoveObstacle, level, hex, 0, true), c.byLevel[level])
+          << level;
   }
   manager->hexes[hex].flags = 0;
   manager->hexes[hex].obstacle = -1;
-  EXPECT_FALSE(manager->IsValidSpellTarget(64, 3, hex, 0, true)) << "no obstacle";
+  EXPECT_FALSE(manager->IsValidSpellTarget(kSpellRemoveObstacle, 3, hex, 0, true)) << "no obstacle";
 }
 
 TEST_F(SpellAiming, ACorpseWhoseOtherHalfLiesUnderALivingStackIsNoTarget) {
@@ -439,30 +439,30 @@ TEST_F(SpellCasting, DisruptorDispellingAbilityAndMassCure) {
   // Disruptor lowers the defence by the value of the level, never below 0.
   type_battle_stack& d0 = Stack(1, 0);
   d0.creature.defence = 14;
-  CastSpell(47, d0.hex, false, -1, 0, 0);
+  CastSpell(kSpellDisruptor, d0.hex, false, -1, 0, 0);
   EXPECT_EQ(d0.creature.defence, 4);
   manager->heroHasCast[0] = 0;
-  CastSpell(47, d0.hex, false, -1, 0, 0);
+  CastSpell(kSpellDisruptor, d0.hex, false, -1, 0, 0);
   EXPECT_EQ(d0.creature.defence, 0);
-  EXPECT_TRUE(d0.HasEffect(47));
+  EXPECT_TRUE(d0.HasEffect(kSpellDisruptor));
   // The dispelling ability takes only friendly effects.
   type_battle_stack& a0 = Stack(0, 0);
-  a0.ApplySpellEffect(kBless, 3, 0, &Hero(0));
-  a0.ApplySpellEffect(kCurse, 3, 0, &Hero(1));
+  a0.ApplySpellEffect(kSpellBless, 3, 0, &Hero(0));
+  a0.ApplySpellEffect(kSpellCurse, 3, 0, &Hero(1));
   manager->sideToAct = 1;
-  CastSpell(78, a0.hex, true, -1, 0, 3);
-  EXPECT_FALSE(a0.HasEffect(kBless));
-  EXPECT_TRUE(a0.HasEffect(kCurse));
+  CastSpell(kSpellDispelAbility, a0.hex, true, -1, 0, 3);
+  EXPECT_FALSE(a0.HasEffect(kSpellBless));
+  EXPECT_TRUE(a0.HasEffect(kSpellCurse));
   // Cure at expert reaches every stack of the side that is not hypnotised.
   manager->sideToAct = 0;
   manager->heroHasCast[0] = 0;
-  Skill(0, kAirSkill, 3);
+  Skill(0, SKILL_AIR_MAGIC, 3);
   type_battle_stack& a1 = Add(0, 0, 4, 2 * 17 + 3);
-  a1.ApplySpellEffect(kCurse, 3, 0, &Hero(1));
+  a1.ApplySpellEffect(kSpellCurse, 3, 0, &Hero(1));
   a1.ApplySpellEffect(EFFECT_HYPNOTISED, 3, 0, &Hero(1));
-  CastSpell(37, -1, false, -1, 0, 0);
-  EXPECT_FALSE(a0.HasEffect(kCurse));
-  EXPECT_TRUE(a1.HasEffect(kCurse));
+  CastSpell(kSpellCure, -1, false, -1, 0, 0);
+  EXPECT_FALSE(a0.HasEffect(kSpellCurse));
+  EXPECT_TRUE(a1.HasEffect(kSpellCurse));
 }
 
 TEST_F(SpellAiming, TeleportAcrossTheWallByLevel) {
@@ -480,7 +480,7 @@ TEST_F(SpellAiming, TeleportAcrossTheWallByLevel) {
     manager->gateState = GATE_OPEN;
     manager->hexes[wall].flags = c.wallStanding ? HEX_BLOCKED : 0;
     manager->hexes[to].flags = 0;
-    Hero(0).skillLevel[kAirSkill] = static_cast<int8_t>(c.level);
+    Hero(0).skillLevel[SKILL_AIR_MAGIC] = static_cast<int8_t>(c.level);
     EXPECT_EQ(CanTeleportStackTo(a1, to), c.allowed);
   }
   manager->fortLevel = FORT_NONE;

@@ -28,13 +28,16 @@
 #include "net/chatedit.h"
 #include "net/netsession.h"
 #include "render/sdlgraph.h"
+#include "render/videomgr_linux.h"
 #include "shell/iconwidget.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
 #include "support/combat_fixture.h"
 #include "support/general_texts.h"
+#include "support/sample_media.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
+#include "support/test_watchdog.h"
 #include "support/virtual_clock.h"
 
 namespace {
@@ -221,6 +224,35 @@ TEST_F(BattleWindows, ResultsOfAWinAndOfATownLostAfterASurrender) {
   SaveScreenShotWhenAsked("battle_results_siege_lost_surrendered");
   windows->RemoveWindow(&lost);
   manager->town = nullptr;
+}
+
+TEST_F(BattleWindows, ResultsPlayTheOutcomeVideoInItsBox) {
+  TestWatchdog watchdog{90};
+  VirtualClock clock;
+  type_hero hero;
+  snprintf(hero.name, sizeof hero.name, "%s", "Orrin");
+  Place(0, 0, 4, 35, 10);
+  Place(1, 0, 8, 50, 10).TakeDamage(100);
+  TCombatResultsWindow won(&hero, nullptr, 0, 0, false, 100);
+  ASSERT_EQ(gCombatOutcomeVideo, 0);
+  ASSERT_NE(GetCurrentVideo(), nullptr) << "the data set's win video plays";
+  windows->AddWindow(&won, -1);
+  // The box's corner and centre, in the window's place on the 800-wide screen.
+  const int left = 272 + 2, top = 89 + 2, centreX = 272 + 32, centreY = 89 + 24;
+  const uint32_t before = Hd(centreX, centreY);
+  ASSERT_TRUE(WaitForCondition(IsVideoFrameReady));
+  UpdateVideoFrame(true);
+  SaveHdScreenShotWhenAsked("battle_results_video");
+  const uint32_t first = 0xFF000000u | SampleVideoFrameRgb(0);
+  EXPECT_COLOUR(Hd(left, top), first, 24);
+  EXPECT_COLOUR(Hd(centreX, centreY), first, 24);
+  EXPECT_NE(before, Hd(centreX, centreY)) << "the frame replaced what the window drew there";
+  clock.Advance(125);
+  ASSERT_TRUE(WaitForCondition(IsVideoFrameReady));
+  UpdateVideoFrame(true);
+  EXPECT_COLOUR(Hd(centreX, centreY), 0xFF000000u | SampleVideoFrameRgb(1), 24) << "the video plays on";
+  windows->RemoveWindow(&won);
+  EXPECT_EQ(GetCurrentVideo(), nullptr) << "hiding the window closes the video";
 }
 
 // --- options ------------------------------------------------------------------------------------------

@@ -19,47 +19,35 @@
 #include "render/bitmap816.h"
 #include "render/sdlgraph.h"
 #include "shell/preferences.h"
+#include "support/battle_screen_fixture.h"
 #include "support/battle_setups.h"
 #include "support/combat_fixture.h"
-#include "support/sample_screen.h"
-#include "support/virtual_clock.h"
 
 namespace {
 
-class SiegeScreen : public SampleScreenTest {
+// The shown battle's fixture with a game installed for the siege's town; the siege replaces the
+// fixture's plain manager with one the canned set-up fills.
+class SiegeScreen : public ShownBattleTest {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    savedManager_ = gpCombatManager;
+    ShownBattleTest::SetUp();
     savedGame_ = gpGame;
-    savedPrefs_ = gPrefs;
-    std::copy(&gSiegePieces[0][0], &gSiegePieces[0][0] + SIEGE_TOWN_KINDS * SIEGE_PIECES, &savedPieces_[0][0]);
-    std::copy(gCreatureTable, gCreatureTable + CREATURE_KIND_COUNT, savedCreatures_);
-    gPrefs.battleSpeed = 2;
     // No grid or shading in the background: a pixel of the field is the backdrop's or a picture's.
     gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 0;
     // The sample data set's walls: every piece stands with a few hit points.
     ASSERT_TRUE(LoadSiegeWalls());
   }
   void TearDown() override {
-    Leave();
-    gpCombatManager = savedManager_;
+    ShownBattleTest::TearDown();
+    game.reset();
     gpGame = savedGame_;
-    gPrefs = savedPrefs_;
-    std::copy(&savedPieces_[0][0], &savedPieces_[0][0] + SIEGE_TOWN_KINDS * SIEGE_PIECES, &gSiegePieces[0][0]);
-    std::copy(savedCreatures_, savedCreatures_ + CREATURE_KIND_COUNT, gCreatureTable);
-    SampleScreenTest::TearDown();
   }
-  void Leave() {
+  // The canned siege presented on the battle screen: armies placed, walls, towers and their art.
+  void Besiege(const char* setup) {
     if (window) windows->RemoveWindow(window.get());
     window.reset();
     if (manager) manager->ReleaseBattleArt();
     manager.reset();
-    game.reset();
-  }
-  // The canned siege presented on the battle screen: armies placed, walls, towers and their art.
-  void Besiege(const char* setup) {
-    Leave();
     game = std::make_unique<type_game>();
     gpGame = game.get();
     manager = std::make_unique<combatManager>();
@@ -70,16 +58,10 @@ class SiegeScreen : public SampleScreenTest {
     manager->ResetBattleState();
     manager->PlaceObstacles();
     manager->LoadBattleArt();
-    window = std::make_unique<TCombatWindow>(false);
-    windows->AddWindow(window.get(), 0);
-    manager->backgroundPrepared = 0;
-    Redraw();
+    Open();
   }
   void Redraw() { manager->DrawBattlefield(true, false, false, 0, true, false); }
 
-  static uint16_t FieldPixel(int x, int y) {
-    return gpWindowManager->screenBitmap->Pixel((vorlix_getEnlargedWidth() - 800) / 2 + x, y);
-  }
   uint16_t Background(int x, int y) const { return manager->screenBuffers[COMBAT_BUFFER_POST_GRID]->Pixel(x, y); }
   static uint16_t PictureColour(Bitmap816* picture, int x, int y) {
     uint16_t colour = 0;
@@ -104,15 +86,9 @@ class SiegeScreen : public SampleScreenTest {
   }
 
   std::unique_ptr<type_game> game;
-  std::unique_ptr<combatManager> manager;
-  std::unique_ptr<TCombatWindow> window;
 
  private:
-  combatManager* savedManager_ = nullptr;
   type_game* savedGame_ = nullptr;
-  Preferences savedPrefs_{};
-  type_siege_piece savedPieces_[SIEGE_TOWN_KINDS][SIEGE_PIECES];
-  type_creature savedCreatures_[CREATURE_KIND_COUNT];
 };
 
 // A point of each piece that only it covers once the field is drawn; a sliced piece has one in its part
@@ -132,7 +108,6 @@ constexpr Probe kProbes[] = {
 };
 
 TEST_F(SiegeScreen, EveryWallPieceDrawsWholeAndTheFortLevelGivesTheShooters) {
-  VirtualClock clock;
   struct Case {
     const char* setup;
     const char* shot;
@@ -168,7 +143,6 @@ TEST_F(SiegeScreen, EveryWallPieceDrawsWholeAndTheFortLevelGivesTheShooters) {
 }
 
 TEST_F(SiegeScreen, TheDrawbridgeFollowsTheGateAndABreachShowsTheRubble) {
-  VirtualClock clock;
   Besiege("siege0");
   // Over the gate's moat hex: the lowered bridge's planks, the broken bridge's posts.
   constexpr int kPlanksX = 440, kPlanksY = 324, kPostX = 412, kPostY = 340;
@@ -203,7 +177,6 @@ TEST_F(SiegeScreen, TheDrawbridgeFollowsTheGateAndABreachShowsTheRubble) {
 }
 
 TEST_F(SiegeScreen, AStackInTheMoatStandsInTheWater) {
-  VirtualClock clock;
   Besiege("siege0");
   // Two stacks of one kind: on the moat hex 61 and on dry land three hexes to its left, in the same row.
   struct Spot {
@@ -247,7 +220,6 @@ void CountMissileStep(CSprite* sprite, int frame, int x, int y, bool mirrored) {
 }
 
 TEST_F(SiegeScreen, TheKeepsShooterShootsAndItsRectangleJoinsTheRedrawArea) {
-  VirtualClock clock;
   struct HooksBack {
     BattleAnimationHooks saved = gBattleAnimationHooks;
     ~HooksBack() { gBattleAnimationHooks = saved; }

@@ -33,9 +33,6 @@
 
 namespace {
 
-constexpr int kBless = 41;
-constexpr int kFireball = 21;
-constexpr int kDisruptor = 47;
 constexpr uint16_t kHighlightOutline = 0xFFE0;
 
 class SpellAimScreen : public ShownBattleTest {
@@ -198,7 +195,7 @@ TEST_F(SpellAimScreen, ASingleTargetOutlinesTheStackUnderThePointerAndDropsItOff
   probe.target = friendStack.hex;
   CurrentProbe() = &probe;
   gSpellCastHooks.runAimingStep = AimStep;
-  manager->ArmSpellTargeting(kBless);
+  manager->ArmSpellTargeting(kSpellBless);
   CurrentProbe() = nullptr;
   EXPECT_EQ(before, 0) << "no stack but the active one is outlined at the turn's start";
   EXPECT_GT(probe.outlineOn, 30) << "the stack bless would reach is outlined";
@@ -226,7 +223,7 @@ TEST_F(SpellAimScreen, AnAreaIsShadedUnderThePointerWhileTheMovementShadingWaits
   probe.reached = reached;
   CurrentProbe() = &probe;
   gSpellCastHooks.runAimingStep = AimStep;
-  manager->ArmSpellTargeting(kFireball);
+  manager->ArmSpellTargeting(kSpellCombustion);
   CurrentProbe() = nullptr;
   EXPECT_EQ(probe.reachedDuring, bareReached) << "the movement shading is let go while the area is aimed";
   EXPECT_EQ(probe.areaBefore, BareMiddle(centre));
@@ -248,10 +245,11 @@ TEST_F(SpellAimScreen, TheDisruptorsBoltFliesFromTheHeroToItsTarget) {
   CurrentFlight() = &flight;
   gBattleAnimationHooks.drawMissileStep = MissileStep;
   const int defence = target.creature.defence;
-  CastSpell(kDisruptor, target.hex, false, -1, 0, 0);
+  CastSpell(kSpellDisruptor, target.hex, false, -1, 0, 0);
   gBattleAnimationHooks.drawMissileStep = flight.draw;
   CurrentFlight() = nullptr;
-  EXPECT_TRUE(target.HasEffect(kDisruptor)) << "the disruptor took hold; points left " << caster.spellPoints;
+  EXPECT_TRUE(target.HasEffect(kSpellDisruptor))
+      << "the disruptor took hold; points left " << caster.spellPoints;
   EXPECT_LE(target.creature.defence, defence);
   EXPECT_GE(flight.steps, 5) << "the bolt flew in steps across the field";
   EXPECT_GE(flight.seen, flight.steps - 1) << "and each step showed it on the presented picture";

@@ -154,6 +154,9 @@ TEST_F(VideoTest, FramesAreDrawnIntoTheScreenOnTime) {
   EXPECT_EQ(v->height, 24);
   EXPECT_EQ(GetCurrentVideoKind(), 6);
   EXPECT_TRUE(IsVideoModalUpdate());
+  // A window drawn before the first frame keeps its own picture where the video will be.
+  DrawVideoFrame();
+  EXPECT_COLOUR(Hd(116, 62), kBlack, 0) << "no picture before the first frame";
   ShowNextFrame();
   EXPECT_COLOUR(Hd(116, 62), kRed, kTolerance);
   EXPECT_COLOUR(Presented(116, 62), kRed, kTolerance) << "the area is pushed to the screen";

@@ -189,6 +189,14 @@ uint8_t FrameGreyLuma(int frame) {
   return static_cast<uint8_t>(16 + (frame * 16) % 208);
 }
 
+YuvColour YuvFromRgb(uint32_t rgb) {
+  const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  auto byte = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
+  return {byte(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255),
+          byte(128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255),
+          byte(128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255)};
+}
+
 std::string BuildOggClip(const OggClipSpec& spec) {
   std::vector<std::string> bos, headers;
   std::vector<TimedPage> pages;

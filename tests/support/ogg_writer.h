@@ -18,6 +18,8 @@ struct YuvColour {
 YuvColour FrameGrey(int frame);
 // The luma FrameGrey gives frame n.
 uint8_t FrameGreyLuma(int frame);
+// An 0xRRGGBB colour in the video's terms, rounded: what the decoder turns back into about that colour.
+YuvColour YuvFromRgb(uint32_t rgb);
 
 struct OggClipSpec {
   int width = 64;   // the picture, even

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/sample_tables.h"
@@ -15,3 +16,6 @@ std::string CreatureAnimSheet(size_t rows = 151);
 // hit points by town kind.
 std::string SiegeWallsSheet(size_t rows = 161);
 std::vector<SampleTextTable> SampleBattleTables();
+// The general text lines a battle shows (its status line, log, questions, windows and spell aiming), in
+// our own words, each with the conversions the program fills in, in their order.
+std::vector<std::pair<int, const char*>> SampleBattleGeneralTexts();

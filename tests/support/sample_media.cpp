@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -32,7 +33,8 @@ const std::string& Cached(const std::string& key, std::string (*make)(const std:
   return it->second;
 }
 
-// A clip of a flat colour per frame: width x height, 8 frames at 8 per second, with a tone.
+// A clip of a flat colour per frame: width x height, 8 frames at 8 per second, with a tone. The colours are
+// bright, so that a video's place on a screen is seen to play and told apart from a black box.
 std::string MakeClip(const std::string& key) {
   int width = 64, height = 48;
   sscanf(key.c_str(), "%dx%d", &width, &height);
@@ -43,6 +45,7 @@ std::string MakeClip(const std::string& key) {
   spec.fpsNumerator = 8;
   spec.toneHz = 330;
   spec.audioRate = 22050;
+  spec.colour = [](int frame) { return YuvFromRgb(SampleVideoFrameRgb(frame)); };
   return BuildOggClip(spec);
 }
 
@@ -60,6 +63,11 @@ std::string ClipSize(int kind) {
 }
 
 }  // namespace
+
+uint32_t SampleVideoFrameRgb(int frame) {
+  static const uint32_t colours[] = {0xE0B040, 0x40A0E0, 0xE05050, 0x60D060};
+  return colours[static_cast<size_t>(frame) % std::size(colours)];
+}
 
 std::vector<std::string> SampleSoundNames() {
   std::vector<std::string> names = {"default.wav", "button.wav", "newday.wav", "chat.wav", "playexit.wav", "sysmsg.wav",

@@ -3,11 +3,14 @@
 // Vorbis sound for every video the game plays.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // The samples of the main sound archive, by the names the game asks for ("button.wav" ...).
 std::vector<std::string> SampleSoundNames();
+// The colour (0xRRGGBB) of frame n of every sample video: four bright colours in turn.
+uint32_t SampleVideoFrameRgb(int frame);
 // The music tracks, by name without "mp3/" and ".mp3".
 std::vector<std::string> SampleMusicNames();
 

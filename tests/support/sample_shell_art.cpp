@@ -7,6 +7,7 @@
 #include "render/vorlix_hdassets.h"
 #include "support/bitmap_writer.h"
 #include "support/def_writer.h"
+#include "support/sample_battle_tables.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
 #include "support/sheet_writer.h"
@@ -363,6 +364,7 @@ std::vector<std::string> SampleGeneralTextLines() {
       {380, " %d %s perish."},
   };
   for (const Known& k : known) lines[static_cast<size_t>(k.line)] = k.text;
+  for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   return lines;
 }
 

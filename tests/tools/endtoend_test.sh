@@ -213,6 +213,8 @@ key return
   # The hero's starting spell, aimed at the upper stack's hex, struck it before the first move.
   grep -q "^battle: Spell 21 does [1-9][0-9]* damage\. [1-9][0-9]* Pikes perish\.$" "$log" ||
     fail "run $1: the spell struck nothing: $(grep '^battle: ' "$log" | head -3)"
+  # Every line of the battle's log has its words in the sample set.
+  ! grep -q "^battle: .*General text" "$log" || fail "run $1 logged a stand-in: $(grep '^battle: .*General text' "$log" | head -3)"
   # The days between: no event of the calendar, the mine's gain at the start of each day.
   local save="$user/pref/games/Amber $sfx.gm1"
   [ -f "$save" ] || fail "run $1 saved no \"Amber $sfx.gm1\": $(ls "$user/pref/games")"
