@@ -164,7 +164,11 @@ bool searchArray::AllocateCells() {
                  static_cast<size_t>(map.Levels());
   cells.reset(new (std::nothrow) type_search_cell[count]);
   obstacleMap.reset(new (std::nothrow) uint8_t[SEARCH_OBSTACLE_BYTES]());
-  if (!cells || !obstacleMap) {
+  const size_t mapCells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight) *
+                          static_cast<size_t>(map.Levels());
+  stepBytes_.reset(new (std::nothrow) uint8_t[mapCells]);
+  stepRowFilled_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(gMapHeight) * map.Levels()]());
+  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_) {
     FreeCells();
     return false;
   }
@@ -181,6 +185,8 @@ bool searchArray::AllocateCells() {
 void searchArray::FreeCells() {
   cells.reset();
   obstacleMap.reset();
+  stepBytes_.reset();
+  stepRowFilled_.reset();
   width = height = levels = 0;
   cellCount = 0;
   queue.clear();
@@ -277,6 +283,9 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   if (!fits && !AllocateCells()) return;
 
   run_ = Run{&hero, mode, limit, hero.GetSkillLevel(SKILL_PATHFINDING), hero.army.GetNativeTerrain(), start};
+  // The map, the exploration and the player may have changed since the last search (a resumed one too):
+  // the step bytes are read again, row by row as the flood comes near.
+  std::fill_n(stepRowFilled_.get(), static_cast<size_t>(height) * static_cast<size_t>(levels), uint8_t{0});
   MarkSearchStarted(!resume);
   if (!resume) {
     bool bothLayers = flyLevel >= 0 || waterWalkLevel >= 0 ||
@@ -431,14 +440,59 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
   const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
   type_search_cell* const standingLayer =
       cells && level < levels ? cells.get() + layerCells * static_cast<size_t>(2 * level) : nullptr;
+  // A neighbour reached before at least as well is refused here with the comparison the relaxation
+  // makes, without the call. Only where nothing before that comparison can differ: no jump (its rules
+  // come first), no value map (its danger enters the key), and sums within the ceiling (a sum above it
+  // marks the limit reached).
+  const bool refuseEarly = !fullRules && valueMap.empty();
+  auto reachedAsWell = [&](const type_search_cell* stored, int32_t cost, int32_t penalty, int32_t score) {
+    if (!refuseEarly || !stored || !stored->Has(SEARCH_REACHED)) return false;
+    const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
+    const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + penalty + cost;
+    if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted < 0 || newWeighted > SEARCH_COST_CEILING)
+      return false;
+    const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
+    return storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost);
+  };
+  // Most steps are walks from open ground onto open ground. For a hero on foot outside the planning
+  // mode, such a step passes every rule below untouched but the cost and the points left, so it is
+  // weighed from the step bytes alone. Whether the cell left lets the hero out upward is the same for
+  // every step.
+  const bool plainWalker = !fullRules && stepBytes_ && standingLayer && fromStandable && mode != SEARCH_MODE_PLANNING &&
+                           !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
+  const uint8_t plainStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
+  const bool shutUpward = fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
+  const uint8_t* const stepBytes = plainWalker ? stepBytes_.get() + levelBase : nullptr;
+  if (plainWalker) {
+    uint8_t* const rowFilled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
+    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height - 1); ++y)
+      if (!rowFilled[y]) FillStepRow(level, y);
+  }
 
   for (int direction = 0; direction < 8; ++direction) {
     const int nx = cx + gStepDirections[direction][0], ny = cy + gStepDirections[direction][1];
     if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
     const uint32_t position = PackPosition(nx, ny, level);
+    const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
+    if (confined && PositionsDiffer(position, monster)) continue;
+    if (plainWalker && (stepBytes[cellIndex] & plainStep) == plainStep) {
+      if (shutUpward && GoesUp(direction)) continue;
+      const bool road = (stepBytes[cellIndex] & kStepRoad) != 0;
+      int32_t& known = stepCosts[direction & 1][road ? 1 : 0];
+      if (known < 0)
+        known = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, road ? 1 : 0, -1, -1,
+                             run_.nativeTerrain);
+      const int32_t cost = known;
+      type_search_cell* const stored = standingLayer + cellIndex;
+      if (reachedAsWell(stored, cost, 0, cell.score)) continue;
+      Candidate candidate = CandidateAt(cell, position);
+      candidate.cell.flags |= SEARCH_STANDABLE;
+      candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
+      RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
+      continue;
+    }
     const size_t mapIndex = levelBase + static_cast<size_t>(ny) * map.size + static_cast<size_t>(nx);
     type_map_cell* to = &map.cells[mapIndex];
-    if (confined && PositionsDiffer(position, monster)) continue;
     Candidate candidate = CandidateAt(cell, position);
     type_search_cell& c = candidate.cell;
     c.flags |= SEARCH_STANDABLE;
@@ -581,25 +635,12 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     const bool toVisitedEntry =
         to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
     if (!fromStandable && toVisitedEntry) continue;
-    const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
     type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
     type_search_cell* const passing = standing ? standing + layerCells : nullptr;
     type_search_cell* const stored = c.Layer() == 0 ? standing : passing;
-    // Most neighbours were reached before at least as well: refused here with the comparison the
-    // relaxation makes, without the call. Only where nothing before that comparison can differ: no jump
-    // (its rules come first), no value map (its danger enters the key), and sums within the ceiling (a
-    // sum above it marks the limit reached).
-    if (stored && stored->Has(SEARCH_REACHED) && !c.Has(SEARCH_IN_JUMP) && valueMap.empty()) {
-      const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
-      const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + candidate.penalty + cost;
-      if (newCost >= 0 && newCost <= SEARCH_COST_CEILING && newWeighted >= 0 && newWeighted <= SEARCH_COST_CEILING) {
-        const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
-        const int64_t key = c.score;
-        if (storedKey > key || (storedKey == key && newWeighted >= stored->weightedCost)) {
-          if (!((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE))) continue;
-        }
-      }
-    }
+    if (!c.Has(SEARCH_IN_JUMP) && reachedAsWell(stored, cost, candidate.penalty, c.score) &&
+        !((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)))
+      continue;
     RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, stored);
     if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
       Candidate over = candidate;
@@ -607,6 +648,24 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
       RelaxInto(cell, over, direction, cost, false, nx, ny, passing);
     }
   }
+}
+
+void searchArray::FillStepRow(int level, int y) {
+  const type_map& map = gpGame->map;
+  const int player = gCurrentPlayerIndex;
+  const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
+  const size_t first = (static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)) *
+                       static_cast<size_t>(width);
+  for (size_t index = first; index < first + static_cast<size_t>(width); ++index) {
+    const type_map_cell& cell = map.cells[index];
+    uint8_t step = 0;
+    if (cell.terrainType != TERRAIN_ROCK && !IsWater(cell) && !(cell.flags & CELL_BLOCKED) && !cell.IsEntry())
+      step |= kStepOpen;
+    if (cell.roadType != 0) step |= kStepRoad;
+    if (index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0) step |= kStepExplored;
+    stepBytes_[index] = step;
+  }
+  stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }
 
 bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction,
