@@ -282,7 +282,13 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   const bool fits = cells && static_cast<uint32_t>(width) == map.size && levels == map.Levels();
   if (!fits && !AllocateCells()) return;
 
-  run_ = Run{&hero, mode, limit, hero.GetSkillLevel(SKILL_PATHFINDING), hero.army.GetNativeTerrain(), start};
+  run_ = Run{&hero,
+             mode,
+             limit,
+             hero.GetSkillLevel(SKILL_PATHFINDING),
+             hero.army.GetNativeTerrain(),
+             start,
+             gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0};
   // The map, the exploration and the player may have changed since the last search (a resumed one too):
   // the step bytes are read again, row by row as the flood comes near.
   std::fill_n(stepRowFilled_.get(), static_cast<size_t>(height) * static_cast<size_t>(levels), uint8_t{0});
@@ -409,244 +415,273 @@ bool searchArray::ContinueFromEntry(type_search_cell& cell) {
   }
 }
 
+// A neighbour reached before at least as well is refused with the comparison the relaxation makes,
+// without the call. Only where nothing before that comparison can differ: no jump (its rules come
+// first), no value map (its danger enters the key), and sums within the ceiling (a sum above it marks
+// the limit reached).
+bool searchArray::ReachedAsWell(const type_search_cell& from, const type_search_cell* stored, int32_t cost,
+                                int32_t penalty, int32_t score) const {
+  if (!stored || !stored->Has(SEARCH_REACHED)) return false;
+  const int64_t newCost = static_cast<int64_t>(from.cost) + cost;
+  const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + penalty + cost;
+  if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted < 0 || newWeighted > SEARCH_COST_CEILING)
+    return false;
+  const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
+  return storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost);
+}
+
 void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined,
                              uint32_t monster) {
   type_map& map = gpGame->map;
-  const type_hero& hero = *run_.hero;
   const int mode = run_.mode;
   const int cx = PositionX(cell.position), cy = PositionY(cell.position), level = PositionLevel(cell.position);
   const type_map_cell* from = map.GetCell(cx, cy, level);
   if (!from) return;
+  // The neighbours are found by index, not by packed position: the map's cells, the step bytes and the
+  // search's cells share one layout, shaped for this map.
+  const int size = static_cast<int>(map.size);
+  const size_t levelBase = static_cast<size_t>(level) * map.size * map.size;
+  type_search_cell* const standingLayer =
+      cells && level < levels ? cells.get() + static_cast<size_t>(width) * static_cast<size_t>(height) *
+                                                  static_cast<size_t>(2 * level)
+                              : nullptr;
+  const bool refuseEarly = !fullRules && valueMap.empty();
+  // Most steps are walks from open ground onto open ground. For a hero on foot outside the planning
+  // mode, such a step passes every rule of WeighStep untouched but the cost and the points left, so it
+  // is weighed here from the step bytes alone; and a blocked or rock cell, or one its player has not
+  // explored, stops such a hero whatever else the cell holds. The others go through WeighStep, in the
+  // same order. Whether the cell left lets the hero out upward is the same for every step.
+  const bool plainWalker = !fullRules && stepBytes_ && standingLayer && cell.Has(SEARCH_STANDABLE) &&
+                           mode != SEARCH_MODE_PLANNING &&
+                           !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
+  const uint8_t plainStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
+  const bool unexploredStops = run_.humanSeat && mode != SEARCH_MODE_THREAT;
+  // No neighbour lies off the map: the bounds need no test.
+  const bool inside = cx > 0 && cy > 0 && cx < size - 1 && cy < size - 1;
+  const bool shutUpward = from->IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
+  const uint8_t* const stepBytes = plainWalker ? stepBytes_.get() + levelBase : nullptr;
+  // A walking step's cost depends on the cell left, which is this one, and of the step only on its
+  // being diagonal and the road ahead (which counts only when this cell has a road too): four costs a
+  // cell, weighed before the steps so that choosing one is an index, not a branch.
+  int32_t stepCosts[2][2] = {};  // [diagonal][road ahead]
+  if (plainWalker) {
+    uint8_t* const rowFilled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
+    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height - 1); ++y)
+      if (!rowFilled[y]) FillStepRow(level, y);
+    for (int diagonal = 0; diagonal < 2; ++diagonal) {
+      stepCosts[diagonal][0] =
+          TileMoveCost(*from, diagonal, pointsLeftToday, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
+      stepCosts[diagonal][1] =
+          from->roadType != 0
+              ? TileMoveCost(*from, diagonal, pointsLeftToday, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
+              : stepCosts[diagonal][0];
+    }
+  }
+
+  for (int direction = 0; direction < 8; ++direction) {
+    const int nx = cx + gStepDirections[direction][0], ny = cy + gStepDirections[direction][1];
+    if (!inside && (nx < 0 || ny < 0 || nx >= size || ny >= size)) continue;
+    if (confined && PositionsDiffer(PackPosition(nx, ny, level), monster)) continue;
+    const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
+    if (!plainWalker) {
+      WeighStep(cell, pointsLeftToday, direction, nx, ny);
+      continue;
+    }
+    const uint8_t step = stepBytes[cellIndex];
+    if ((step & plainStep) != plainStep) {
+      if ((step & kStepWall) || (unexploredStops && !(step & kStepExplored))) continue;
+      WeighStep(cell, pointsLeftToday, direction, nx, ny);
+      continue;
+    }
+    if (shutUpward && GoesUp(direction)) continue;
+    const int32_t cost = stepCosts[direction & 1][(step & kStepRoad) ? 1 : 0];
+    type_search_cell* const stored = standingLayer + cellIndex;
+    if (refuseEarly && ReachedAsWell(cell, stored, cost, 0, cell.score)) continue;
+    Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, level));
+    candidate.cell.flags |= SEARCH_STANDABLE;
+    candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
+    RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
+  }
+}
+
+// The whole rule list for one step out of a cell, in its order.
+void searchArray::WeighStep(const type_search_cell& cell, int32_t pointsLeftToday, int direction, int nx, int ny) {
+  type_map& map = gpGame->map;
+  const type_hero& hero = *run_.hero;
+  const int mode = run_.mode;
+  const int cx = PositionX(cell.position), cy = PositionY(cell.position), level = PositionLevel(cell.position);
+  const size_t levelBase = static_cast<size_t>(level) * map.size * map.size;
+  const type_map_cell* const from = &map.cells[levelBase + static_cast<size_t>(cy) * map.size + static_cast<size_t>(cx)];
   const bool fromStandable = cell.Has(SEARCH_STANDABLE);
   const bool fromNoSpell = cell.Has(SEARCH_NO_SPELL);
   const bool onBoat = cell.Has(SEARCH_ON_BOAT);
   const bool fromEntry = from->IsEntry();
   const int player = gCurrentPlayerIndex;
-  // The neighbours are found by index, not by packed position: the map's cells and the visibility
-  // words share one layout, and the search's cells were shaped for this map.
-  const int size = static_cast<int>(map.size);
-  const size_t levelBase = static_cast<size_t>(level) * map.size * map.size;
   const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
   auto explored = [playerBit](size_t index) {
     return index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0;
   };
-  const bool humanSeat = gpGame->IsHumanSeat(player) != 0;
   const bool fromExplored = explored(levelBase + static_cast<size_t>(cy) * map.size + static_cast<size_t>(cx));
-  // A walking step's cost depends on the cell left, which is this one, and of the step only on its
-  // being diagonal and the road ahead: four costs a cell, weighed as the first step needs each.
+  const bool humanSeat = run_.humanSeat;
   const int stepFly = cell.Has(SEARCH_FLYING) ? flyLevel : -1;
   const int stepWalk = cell.Has(SEARCH_WATER_WALKING) ? waterWalkLevel : -1;
-  int32_t stepCosts[2][2] = {{-1, -1}, {-1, -1}};  // [diagonal][road ahead]
   const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
   type_search_cell* const standingLayer =
       cells && level < levels ? cells.get() + layerCells * static_cast<size_t>(2 * level) : nullptr;
-  // A neighbour reached before at least as well is refused here with the comparison the relaxation
-  // makes, without the call. Only where nothing before that comparison can differ: no jump (its rules
-  // come first), no value map (its danger enters the key), and sums within the ceiling (a sum above it
-  // marks the limit reached).
-  const bool refuseEarly = !fullRules && valueMap.empty();
-  auto reachedAsWell = [&](const type_search_cell* stored, int32_t cost, int32_t penalty, int32_t score) {
-    if (!refuseEarly || !stored || !stored->Has(SEARCH_REACHED)) return false;
-    const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
-    const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + penalty + cost;
-    if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted < 0 || newWeighted > SEARCH_COST_CEILING)
-      return false;
-    const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
-    return storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost);
-  };
-  // Most steps are walks from open ground onto open ground. For a hero on foot outside the planning
-  // mode, such a step passes every rule below untouched but the cost and the points left, so it is
-  // weighed from the step bytes alone. Whether the cell left lets the hero out upward is the same for
-  // every step.
-  const bool plainWalker = !fullRules && stepBytes_ && standingLayer && fromStandable && mode != SEARCH_MODE_PLANNING &&
-                           !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
-  const uint8_t plainStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
-  const bool shutUpward = fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
-  const uint8_t* const stepBytes = plainWalker ? stepBytes_.get() + levelBase : nullptr;
-  if (plainWalker) {
-    uint8_t* const rowFilled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
-    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height - 1); ++y)
-      if (!rowFilled[y]) FillStepRow(level, y);
+  const uint32_t position = PackPosition(nx, ny, level);
+  const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
+  const size_t mapIndex = levelBase + static_cast<size_t>(ny) * map.size + static_cast<size_t>(nx);
+  type_map_cell* to = &map.cells[mapIndex];
+  Candidate candidate = CandidateAt(cell, position);
+  type_search_cell& c = candidate.cell;
+  c.flags |= SEARCH_STANDABLE;
+  bool hardBlocked = false, stop = false, waterEntry = false;
+
+  // 1. A jump ends on the first cell it can stand on.
+  if (cell.Has(SEARCH_IN_JUMP) && fromStandable) c.flags &= ~(SEARCH_IN_JUMP | SEARCH_JUMP_BITS);
+  const bool inJump = c.Has(SEARCH_IN_JUMP);
+  bool flying = c.Has(SEARCH_FLYING);
+  bool walking = c.Has(SEARCH_WATER_WALKING);
+
+  // 2. The step's cost and penalties.
+  int32_t cost;
+  if (to->terrainType == TERRAIN_ROCK) {
+    cost = 0;
+    candidate.penalty += 100;
+    hardBlocked = true;
+    c.flags &= ~SEARCH_STANDABLE;
+  } else if (inJump) {
+    cost = 0;
+    candidate.penalty += 100;
+  } else if (onBoat) {
+    cost = 100;
+    if ((direction & 1) && !InDiagonalWindow(pointsLeftToday, RowCost(from->terrainType, run_.pathLevel)))
+      cost = Diagonal(cost);
+  } else {
+    cost = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, stepFly, stepWalk,
+                        run_.nativeTerrain);
   }
 
-  for (int direction = 0; direction < 8; ++direction) {
-    const int nx = cx + gStepDirections[direction][0], ny = cy + gStepDirections[direction][1];
-    if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
-    const uint32_t position = PackPosition(nx, ny, level);
-    const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
-    if (confined && PositionsDiffer(position, monster)) continue;
-    if (plainWalker && (stepBytes[cellIndex] & plainStep) == plainStep) {
-      if (shutUpward && GoesUp(direction)) continue;
-      const bool road = (stepBytes[cellIndex] & kStepRoad) != 0;
-      int32_t& known = stepCosts[direction & 1][road ? 1 : 0];
-      if (known < 0)
-        known = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, road ? 1 : 0, -1, -1,
+  // 3. Points left, or a new day.
+  if (cell.pointsLeft >= cost) {
+    candidate.pointsLeft = cell.pointsLeft - cost;
+  } else {
+    if (!fromStandable) return;
+    candidate.pointsLeft = onBoat ? seaPointsPerDay : landPointsPerDay;
+    if (flying || walking) {
+      cost = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, -1, -1,
                              run_.nativeTerrain);
-      const int32_t cost = known;
-      type_search_cell* const stored = standingLayer + cellIndex;
-      if (reachedAsWell(stored, cost, 0, cell.score)) continue;
-      Candidate candidate = CandidateAt(cell, position);
-      candidate.cell.flags |= SEARCH_STANDABLE;
-      candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
-      RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
-      continue;
+      c.flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);
+      flying = walking = false;
     }
-    const size_t mapIndex = levelBase + static_cast<size_t>(ny) * map.size + static_cast<size_t>(nx);
-    type_map_cell* to = &map.cells[mapIndex];
-    Candidate candidate = CandidateAt(cell, position);
-    type_search_cell& c = candidate.cell;
-    c.flags |= SEARCH_STANDABLE;
-    bool hardBlocked = false, stop = false, waterEntry = false;
+  }
 
-    // 1. A jump ends on the first cell it can stand on.
-    if (cell.Has(SEARCH_IN_JUMP) && fromStandable) c.flags &= ~(SEARCH_IN_JUMP | SEARCH_JUMP_BITS);
-    const bool inJump = c.Has(SEARCH_IN_JUMP);
-    bool flying = c.Has(SEARCH_FLYING);
-    bool walking = c.Has(SEARCH_WATER_WALKING);
+  // 4. Blocked and unexplored cells.
+  if (to->flags & CELL_BLOCKED) stop = true;
+  if (mode != SEARCH_MODE_THREAT && !explored(mapIndex)) {
+    if (humanSeat) {
+      stop = true;
+    } else if (!fromExplored && gpGame->players[player].townCount > 0) {
+      stop = true;
+    }
+  }
+  if (mode == SEARCH_MODE_THREAT && to->IsEntry() && to->objectKind == kKindNoMeeting) stop = true;
 
-    // 2. The step's cost and penalties.
-    int32_t cost;
-    if (to->terrainType == TERRAIN_ROCK) {
-      cost = 0;
-      candidate.penalty += 100;
-      hardBlocked = true;
-      c.flags &= ~SEARCH_STANDABLE;
-    } else if (inJump) {
-      cost = 0;
-      candidate.penalty += 100;
-    } else if (onBoat) {
-      cost = 100;
-      if ((direction & 1) && !InDiagonalWindow(pointsLeftToday, RowCost(from->terrainType, run_.pathLevel)))
-        cost = Diagonal(cost);
+  // 5. Entry cells that face one way.
+  if (GoesUp(direction) && fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind)) stop = true;
+  if (GoesDown(direction) && to->IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), to->objectKind)) return;
+
+  // 6 and 7. Water and coast.
+  if (IsWater(*to)) {
+    if (onBoat) {
+      if (to->IsEntry() && to->objectKind == kKindBoat) hardBlocked = true;
+      if (direction & 1) {
+        const type_map_cell* side1 = map.GetCell(Step(cell.position, (direction + 7) & 7));
+        const type_map_cell* side2 = map.GetCell(Step(cell.position, (direction + 1) & 7));
+        if (!side1 || !side2 || !IsWater(*side1) || !IsWater(*side2)) hardBlocked = true;
+      }
     } else {
-      int32_t& known = stepCosts[direction & 1][to->roadType != 0 ? 1 : 0];
-      if (known < 0)
-        known = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, stepFly, stepWalk,
-                             run_.nativeTerrain);
-      cost = known;
-    }
-
-    // 3. Points left, or a new day.
-    if (cell.pointsLeft >= cost) {
-      candidate.pointsLeft = cell.pointsLeft - cost;
-    } else {
-      if (!fromStandable) continue;
-      candidate.pointsLeft = onBoat ? seaPointsPerDay : landPointsPerDay;
-      if (flying || walking) {
-        cost = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, -1, -1,
-                               run_.nativeTerrain);
-        c.flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);
-        flying = walking = false;
-      }
-    }
-
-    // 4. Blocked and unexplored cells.
-    if (to->flags & CELL_BLOCKED) stop = true;
-    if (mode != SEARCH_MODE_THREAT && !explored(mapIndex)) {
-      if (humanSeat) {
-        stop = true;
-      } else if (!fromExplored && gpGame->players[player].townCount > 0) {
-        stop = true;
-      }
-    }
-    if (mode == SEARCH_MODE_THREAT && to->IsEntry() && to->objectKind == kKindNoMeeting) stop = true;
-
-    // 5. Entry cells that face one way.
-    if (GoesUp(direction) && fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind)) stop = true;
-    if (GoesDown(direction) && to->IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), to->objectKind)) continue;
-
-    // 6 and 7. Water and coast.
-    if (IsWater(*to)) {
-      if (onBoat) {
-        if (to->IsEntry() && to->objectKind == kKindBoat) hardBlocked = true;
-        if (direction & 1) {
-          const type_map_cell* side1 = map.GetCell(Step(cell.position, (direction + 7) & 7));
-          const type_map_cell* side2 = map.GetCell(Step(cell.position, (direction + 1) & 7));
-          if (!side1 || !side2 || !IsWater(*side1) || !IsWater(*side2)) hardBlocked = true;
-        }
-      } else {
-        bool standsOnWater = to->IsEntry() && (to->objectKind == kKindHero || to->objectKind == kKindBoat ||
-                                               to->objectKind == kKindSeaEntry);
-        if (inJump) {
-          hardBlocked = true;
-        } else if (!standsOnWater) {
-          waterEntry = true;
-          c.flags &= ~SEARCH_STANDABLE;
-        }
-      }
-    } else if (onBoat) {
-      if (inJump || to->objectKind != OBJECT_KIND_COAST) {
-        hardBlocked = true;
-      } else if (mode == SEARCH_MODE_PLANNING) {
-        // The landing leaves the boat and takes the rest of the day.
-        cost = cell.pointsLeft >= cost ? cell.pointsLeft : seaPointsPerDay + cell.pointsLeft;
-        candidate.pointsLeft = landPointsPerDay;
-        c.flags &= ~(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_WATER_WALKING);
-      }
-    }
-
-    // 8. A hero of another kingdom on a shrine can't be met.
-    if (to->IsEntry() && to->objectKind == kKindHero && to->GetBaseObjectType() == kKindNoMeeting) {
-      const type_hero* other = HeroOnCell(*to);
-      if (other && other->owner != hero.owner) stop = true;
-    }
-
-    // 9. Fights and guards, as the planning mode weighs them.
-    if (mode == SEARCH_MODE_PLANNING) {
-      if (to->IsEntry() &&
-          (to->objectKind == kKindHero || to->objectKind == kKindGarrison || to->objectKind == kKindMonster) &&
-          !ChargeEntryBattle(hero, c))
-        stop = true;
-      if (!hardBlocked && !stop && !waterEntry && ChargeGuardOfCell(hero, c, mode)) stop = true;
-    }
-
-    // 10. Cells nobody can stand on.
-    if (hardBlocked) {
+      bool standsOnWater = to->IsEntry() && (to->objectKind == kKindHero || to->objectKind == kKindBoat ||
+                                             to->objectKind == kKindSeaEntry);
       if (inJump) {
+        hardBlocked = true;
+      } else if (!standsOnWater) {
+        waterEntry = true;
         c.flags &= ~SEARCH_STANDABLE;
-      } else {
-        if (mode == SEARCH_MODE_PLANNING && canDimensionDoor && fromStandable && !fromNoSpell)
-          TryJump(cell, candidate, direction);
-        continue;
       }
     }
-
-    // 11. Cells the hero can't walk into.
-    if (stop && !hardBlocked) {
-      if (flying || inJump) {
-        c.flags &= ~SEARCH_STANDABLE;
-      } else {
-        if (mode == SEARCH_MODE_PLANNING && fromStandable && !fromNoSpell && (canFly || canDimensionDoor))
-          TrySpellPassage(cell, candidate, direction, false);
-        continue;
-      }
+  } else if (onBoat) {
+    if (inJump || to->objectKind != OBJECT_KIND_COAST) {
+      hardBlocked = true;
+    } else if (mode == SEARCH_MODE_PLANNING) {
+      // The landing leaves the boat and takes the rest of the day.
+      cost = cell.pointsLeft >= cost ? cell.pointsLeft : seaPointsPerDay + cell.pointsLeft;
+      candidate.pointsLeft = landPointsPerDay;
+      c.flags &= ~(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_WATER_WALKING);
     }
+  }
 
-    // 12 and 13. Water entered on foot: a boat, or a spell.
-    if (waterEntry && !flying && !walking && !inJump) {
-      if (!fromStandable) continue;
-      if (!to->IsEntry() && ((to->flags & CELL_BOAT_SPOT) || (canSummonBoat && !fromNoSpell)))
-        OfferBoat(cell, candidate, direction, pointsLeftToday);
-      if (!fromNoSpell && mode == SEARCH_MODE_PLANNING) TrySpellPassage(cell, candidate, direction, true);
-      continue;
-    }
+  // 8. A hero of another kingdom on a shrine can't be met.
+  if (to->IsEntry() && to->objectKind == kKindHero && to->GetBaseObjectType() == kKindNoMeeting) {
+    const type_hero* other = HeroOnCell(*to);
+    if (other && other->owner != hero.owner) stop = true;
+  }
 
-    // 14. The step itself.
-    const bool toVisitedEntry =
-        to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
-    if (!fromStandable && toVisitedEntry) continue;
-    type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
-    type_search_cell* const passing = standing ? standing + layerCells : nullptr;
-    type_search_cell* const stored = c.Layer() == 0 ? standing : passing;
-    if (!c.Has(SEARCH_IN_JUMP) && reachedAsWell(stored, cost, candidate.penalty, c.score) &&
-        !((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)))
-      continue;
-    RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, stored);
-    if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
-      Candidate over = candidate;
-      over.cell.flags &= ~SEARCH_STANDABLE;
-      RelaxInto(cell, over, direction, cost, false, nx, ny, passing);
+  // 9. Fights and guards, as the planning mode weighs them.
+  if (mode == SEARCH_MODE_PLANNING) {
+    if (to->IsEntry() &&
+        (to->objectKind == kKindHero || to->objectKind == kKindGarrison || to->objectKind == kKindMonster) &&
+        !ChargeEntryBattle(hero, c))
+      stop = true;
+    if (!hardBlocked && !stop && !waterEntry && ChargeGuardOfCell(hero, c, mode)) stop = true;
+  }
+
+  // 10. Cells nobody can stand on.
+  if (hardBlocked) {
+    if (inJump) {
+      c.flags &= ~SEARCH_STANDABLE;
+    } else {
+      if (mode == SEARCH_MODE_PLANNING && canDimensionDoor && fromStandable && !fromNoSpell)
+        TryJump(cell, candidate, direction);
+      return;
     }
+  }
+
+  // 11. Cells the hero can't walk into.
+  if (stop && !hardBlocked) {
+    if (flying || inJump) {
+      c.flags &= ~SEARCH_STANDABLE;
+    } else {
+      if (mode == SEARCH_MODE_PLANNING && fromStandable && !fromNoSpell && (canFly || canDimensionDoor))
+        TrySpellPassage(cell, candidate, direction, false);
+      return;
+    }
+  }
+
+  // 12 and 13. Water entered on foot: a boat, or a spell.
+  if (waterEntry && !flying && !walking && !inJump) {
+    if (!fromStandable) return;
+    if (!to->IsEntry() && ((to->flags & CELL_BOAT_SPOT) || (canSummonBoat && !fromNoSpell)))
+      OfferBoat(cell, candidate, direction, pointsLeftToday);
+    if (!fromNoSpell && mode == SEARCH_MODE_PLANNING) TrySpellPassage(cell, candidate, direction, true);
+    return;
+  }
+
+  // 14. The step itself.
+  const bool toVisitedEntry =
+      to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
+  if (!fromStandable && toVisitedEntry) return;
+  type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
+  type_search_cell* const passing = standing ? standing + layerCells : nullptr;
+  type_search_cell* const stored = c.Layer() == 0 ? standing : passing;
+  if (!c.Has(SEARCH_IN_JUMP) && !fullRules && valueMap.empty() && ReachedAsWell(cell, stored, cost, candidate.penalty, c.score) &&
+      !((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)))
+    return;
+  RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, stored);
+  if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
+    Candidate over = candidate;
+    over.cell.flags &= ~SEARCH_STANDABLE;
+    RelaxInto(cell, over, direction, cost, false, nx, ny, passing);
   }
 }
 
@@ -662,6 +697,7 @@ void searchArray::FillStepRow(int level, int y) {
     if (cell.terrainType != TERRAIN_ROCK && !IsWater(cell) && !(cell.flags & CELL_BLOCKED) && !cell.IsEntry())
       step |= kStepOpen;
     if (cell.roadType != 0) step |= kStepRoad;
+    if (cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED)) step |= kStepWall;
     if (index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0) step |= kStepExplored;
     stepBytes_[index] = step;
   }
@@ -757,11 +793,13 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   // 9 and 10. The queue: by key ascending and, for equal keys, by weighted cost descending, so that its
   // last entry is the next to expand. A full queue gives up that last entry.
   if (queue.size() >= SEARCH_QUEUE_LIMIT) queue.pop_back();
-  auto place = std::partition_point(queue.begin(), queue.end(), [&](const type_search_cell& e) {
-    int64_t k = KeyOf(e.score, e.danger, e.cost);
-    return k < key || (k == key && e.weightedCost > c.weightedCost);
-  });
-  queue.insert(place, c);
+  // Key, then weighted cost the other way, as one number: the key is a sum of two 32-bit values and the
+  // weighted cost fits 16 bits, so the order is exact.
+  auto order = [this](const type_search_cell& e) {
+    return KeyOf(e.score, e.danger, e.cost) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
+  };
+  const int64_t mine = key * 65536 + (SEARCH_COST_CEILING - c.weightedCost);
+  queue.insert(queue.PartitionPoint([&](const type_search_cell& e) { return order(e) < mine; }), c);
   if (!wasReached && c.Has(SEARCH_STANDABLE)) newlyReached.push_back(stored);
   *stored = c;
   return true;

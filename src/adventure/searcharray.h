@@ -124,6 +124,20 @@ class SearchQueue {
   }
   // Inserts before at; answers the new entry's place.
   iterator insert(iterator at, const type_search_cell& cell);
+  // As std::partition_point over the entries: the first for which before(entry) is false, for entries
+  // where it holds for a first run only. Each halving step moves by a computed amount rather than a
+  // branch: where a new entry sorts is a coin toss to the processor's branch prediction.
+  template <class Before>
+  iterator PartitionPoint(Before before) {
+    iterator first = begin();
+    size_t length = size();
+    while (length > 0) {
+      const size_t half = length / 2;
+      first += before(first[half]) ? length - half : 0;
+      length = half;
+    }
+    return first;
+  }
   // Removes the entries [from, to).
   void erase(iterator from, iterator to);
 
@@ -277,9 +291,14 @@ class searchArray {
     int pathLevel = 0;
     int nativeTerrain = -1;
     uint32_t start = 0;
+    bool humanSeat = false;  // the player whose turn it is sits at this machine
   };
 
   void ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined, uint32_t monster);
+  // One step of an expansion, to the neighbour at column nx and row ny, by the whole rule list.
+  void WeighStep(const type_search_cell& cell, int32_t pointsLeftToday, int direction, int nx, int ny);
+  bool ReachedAsWell(const type_search_cell& from, const type_search_cell* stored, int32_t cost, int32_t penalty,
+                     int32_t score) const;
   // Fills the step bytes of a row of a level from the map.
   void FillStepRow(int level, int y);
   bool ContinueFromEntry(type_search_cell& cell);
@@ -308,6 +327,7 @@ class searchArray {
   static constexpr uint8_t kStepOpen = 1;      // neither rock, water, blocked nor an entry cell
   static constexpr uint8_t kStepRoad = 2;      // a road of any kind
   static constexpr uint8_t kStepExplored = 4;  // explored by the player whose turn it is
+  static constexpr uint8_t kStepWall = 8;      // blocked or rock: no walker steps there
   std::unique_ptr<uint8_t[]> stepBytes_;
   std::unique_ptr<uint8_t[]> stepRowFilled_;  // a flag per row and level, cleared as each search starts
   // The shape the cells were allocated for.

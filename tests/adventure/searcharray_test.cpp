@@ -599,3 +599,27 @@ TEST(SearchQueueTest, KeepsTheOrderOfADoubleEndedQueueThroughEveryKindOfChange) 
   queue.push_back(entry(1));
   EXPECT_EQ(queue.back().position, 1u);
 }
+
+// The queue's own binary search finds the place std::partition_point finds, at every length from empty
+// on and for every place, runs of equal entries included.
+TEST(SearchQueueTest, PartitionPointFindsWhatTheLibraryFinds) {
+  SearchQueue queue;
+  std::mt19937 random(77);
+  for (int round = 0; round < 400; ++round) {
+    queue.clear();
+    const int length = round % 70;
+    uint32_t value = 0;
+    for (int i = 0; i < length; ++i) {
+      value += static_cast<uint32_t>(random() % 3);
+      type_search_cell cell;
+      cell.cost = static_cast<uint16_t>(value);
+      queue.push_back(cell);
+    }
+    for (uint32_t bound = 0; bound <= value + 1; ++bound) {
+      auto before = [bound](const type_search_cell& e) { return e.cost < bound; };
+      ASSERT_EQ(queue.PartitionPoint(before) - queue.begin(),
+                std::partition_point(queue.begin(), queue.end(), before) - queue.begin())
+          << "length " << length << " bound " << bound;
+    }
+  }
+}
