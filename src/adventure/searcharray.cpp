@@ -433,37 +433,50 @@ bool searchArray::ReachedAsWell(const type_search_cell& from, const type_search_
 void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined,
                              uint32_t monster) {
   type_map& map = gpGame->map;
+  const type_hero& hero = *run_.hero;
   const int mode = run_.mode;
   const int cx = PositionX(cell.position), cy = PositionY(cell.position), level = PositionLevel(cell.position);
   const type_map_cell* from = map.GetCell(cx, cy, level);
   if (!from) return;
-  // The neighbours are found by index, not by packed position: the map's cells, the step bytes and the
-  // search's cells share one layout, shaped for this map.
+  const bool fromStandable = cell.Has(SEARCH_STANDABLE);
+  const bool fromNoSpell = cell.Has(SEARCH_NO_SPELL);
+  const bool onBoat = cell.Has(SEARCH_ON_BOAT);
+  const bool fromEntry = from->IsEntry();
+  const int player = gCurrentPlayerIndex;
+  // The neighbours are found by index, not by packed position: the map's cells and the visibility
+  // words share one layout, and the search's cells were shaped for this map.
   const int size = static_cast<int>(map.size);
   const size_t levelBase = static_cast<size_t>(level) * map.size * map.size;
-  type_search_cell* const standingLayer =
-      cells && level < levels ? cells.get() + static_cast<size_t>(width) * static_cast<size_t>(height) *
-                                                  static_cast<size_t>(2 * level)
-                              : nullptr;
-  const bool refuseEarly = !fullRules && valueMap.empty();
-  // Most steps are walks from open ground onto open ground. For a hero on foot outside the planning
-  // mode, such a step passes every rule of WeighStep untouched but the cost and the points left, so it
-  // is weighed here from the step bytes alone; and a blocked or rock cell, or one its player has not
-  // explored, stops such a hero whatever else the cell holds. The others go through WeighStep, in the
-  // same order. Whether the cell left lets the hero out upward is the same for every step.
-  const bool plainWalker = !fullRules && stepBytes_ && standingLayer && cell.Has(SEARCH_STANDABLE) &&
-                           mode != SEARCH_MODE_PLANNING &&
-                           !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
-  const uint8_t plainStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
-  const bool unexploredStops = run_.humanSeat && mode != SEARCH_MODE_THREAT;
-  // No neighbour lies off the map: the bounds need no test.
-  const bool inside = cx > 0 && cy > 0 && cx < size - 1 && cy < size - 1;
-  const bool shutUpward = from->IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
-  const uint8_t* const stepBytes = plainWalker ? stepBytes_.get() + levelBase : nullptr;
+  const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
+  auto explored = [playerBit](size_t index) {
+    return index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0;
+  };
+  const bool humanSeat = run_.humanSeat;
+  const bool fromExplored = explored(levelBase + static_cast<size_t>(cy) * map.size + static_cast<size_t>(cx));
   // A walking step's cost depends on the cell left, which is this one, and of the step only on its
   // being diagonal and the road ahead (which counts only when this cell has a road too): four costs a
-  // cell, weighed before the steps so that choosing one is an index, not a branch.
-  int32_t stepCosts[2][2] = {};  // [diagonal][road ahead]
+  // cell, weighed as the first step needs each, or for a walker (below) before the steps so that
+  // choosing one is an index, not a branch.
+  const int stepFly = cell.Has(SEARCH_FLYING) ? flyLevel : -1;
+  const int stepWalk = cell.Has(SEARCH_WATER_WALKING) ? waterWalkLevel : -1;
+  int32_t stepCosts[2][2] = {{-1, -1}, {-1, -1}};  // [diagonal][road ahead]
+  const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
+  type_search_cell* const standingLayer =
+      cells && level < levels ? cells.get() + layerCells * static_cast<size_t>(2 * level) : nullptr;
+  const bool refuseEarly = !fullRules && valueMap.empty();
+  // Most steps are walks from open ground onto open ground. For a hero on foot outside the planning
+  // mode, such a step passes every rule below untouched but the cost and the points left, so it is
+  // weighed from the step bytes alone; and a blocked or rock cell, or one its player has not explored,
+  // stops such a hero whatever else the cell holds. Whether the cell left lets the hero out upward is the
+  // same for every step.
+  const bool plainWalker = !fullRules && stepBytes_ && standingLayer && fromStandable && mode != SEARCH_MODE_PLANNING &&
+                           !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
+  const uint8_t plainStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
+  const bool unexploredStops = humanSeat && mode != SEARCH_MODE_THREAT;
+  // No neighbour lies off the map: the bounds need no test.
+  const bool inside = cx > 0 && cy > 0 && cx < size - 1 && cy < size - 1;
+  const bool shutUpward = fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
+  const uint8_t* const stepBytes = plainWalker ? stepBytes_.get() + levelBase : nullptr;
   if (plainWalker) {
     uint8_t* const rowFilled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
     for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height - 1); ++y)
@@ -483,205 +496,178 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     if (!inside && (nx < 0 || ny < 0 || nx >= size || ny >= size)) continue;
     if (confined && PositionsDiffer(PackPosition(nx, ny, level), monster)) continue;
     const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
-    if (!plainWalker) {
-      WeighStep(cell, pointsLeftToday, direction, nx, ny);
-      continue;
-    }
-    const uint8_t step = stepBytes[cellIndex];
-    if ((step & plainStep) != plainStep) {
+    if (plainWalker) {
+      const uint8_t step = stepBytes[cellIndex];
+      if ((step & plainStep) == plainStep) {
+        if (shutUpward && GoesUp(direction)) continue;
+        const int32_t cost = stepCosts[direction & 1][(step & kStepRoad) ? 1 : 0];
+        type_search_cell* const stored = standingLayer + cellIndex;
+        if (refuseEarly && ReachedAsWell(cell, stored, cost, 0, cell.score)) continue;
+        Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, level));
+        candidate.cell.flags |= SEARCH_STANDABLE;
+        candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
+        RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
+        continue;
+      }
       if ((step & kStepWall) || (unexploredStops && !(step & kStepExplored))) continue;
-      WeighStep(cell, pointsLeftToday, direction, nx, ny);
+    }
+    const uint32_t position = PackPosition(nx, ny, level);
+    const size_t mapIndex = levelBase + static_cast<size_t>(ny) * map.size + static_cast<size_t>(nx);
+    type_map_cell* to = &map.cells[mapIndex];
+    Candidate candidate = CandidateAt(cell, position);
+    type_search_cell& c = candidate.cell;
+    c.flags |= SEARCH_STANDABLE;
+    bool hardBlocked = false, stop = false, waterEntry = false;
+
+    // 1. A jump ends on the first cell it can stand on.
+    if (cell.Has(SEARCH_IN_JUMP) && fromStandable) c.flags &= ~(SEARCH_IN_JUMP | SEARCH_JUMP_BITS);
+    const bool inJump = c.Has(SEARCH_IN_JUMP);
+    bool flying = c.Has(SEARCH_FLYING);
+    bool walking = c.Has(SEARCH_WATER_WALKING);
+
+    // 2. The step's cost and penalties.
+    int32_t cost;
+    if (to->terrainType == TERRAIN_ROCK) {
+      cost = 0;
+      candidate.penalty += 100;
+      hardBlocked = true;
+      c.flags &= ~SEARCH_STANDABLE;
+    } else if (inJump) {
+      cost = 0;
+      candidate.penalty += 100;
+    } else if (onBoat) {
+      cost = 100;
+      if ((direction & 1) && !InDiagonalWindow(pointsLeftToday, RowCost(from->terrainType, run_.pathLevel)))
+        cost = Diagonal(cost);
+    } else {
+      int32_t& known = stepCosts[direction & 1][to->roadType != 0 ? 1 : 0];
+      if (known < 0)
+        known = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, stepFly, stepWalk,
+                             run_.nativeTerrain);
+      cost = known;
+    }
+
+    // 3. Points left, or a new day.
+    if (cell.pointsLeft >= cost) {
+      candidate.pointsLeft = cell.pointsLeft - cost;
+    } else {
+      if (!fromStandable) continue;
+      candidate.pointsLeft = onBoat ? seaPointsPerDay : landPointsPerDay;
+      if (flying || walking) {
+        cost = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, -1, -1,
+                               run_.nativeTerrain);
+        c.flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);
+        flying = walking = false;
+      }
+    }
+
+    // 4. Blocked and unexplored cells.
+    if (to->flags & CELL_BLOCKED) stop = true;
+    if (mode != SEARCH_MODE_THREAT && !explored(mapIndex)) {
+      if (humanSeat) {
+        stop = true;
+      } else if (!fromExplored && gpGame->players[player].townCount > 0) {
+        stop = true;
+      }
+    }
+    if (mode == SEARCH_MODE_THREAT && to->IsEntry() && to->objectKind == kKindNoMeeting) stop = true;
+
+    // 5. Entry cells that face one way.
+    if (GoesUp(direction) && fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind)) stop = true;
+    if (GoesDown(direction) && to->IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), to->objectKind)) continue;
+
+    // 6 and 7. Water and coast.
+    if (IsWater(*to)) {
+      if (onBoat) {
+        if (to->IsEntry() && to->objectKind == kKindBoat) hardBlocked = true;
+        if (direction & 1) {
+          const type_map_cell* side1 = map.GetCell(Step(cell.position, (direction + 7) & 7));
+          const type_map_cell* side2 = map.GetCell(Step(cell.position, (direction + 1) & 7));
+          if (!side1 || !side2 || !IsWater(*side1) || !IsWater(*side2)) hardBlocked = true;
+        }
+      } else {
+        bool standsOnWater = to->IsEntry() && (to->objectKind == kKindHero || to->objectKind == kKindBoat ||
+                                               to->objectKind == kKindSeaEntry);
+        if (inJump) {
+          hardBlocked = true;
+        } else if (!standsOnWater) {
+          waterEntry = true;
+          c.flags &= ~SEARCH_STANDABLE;
+        }
+      }
+    } else if (onBoat) {
+      if (inJump || to->objectKind != OBJECT_KIND_COAST) {
+        hardBlocked = true;
+      } else if (mode == SEARCH_MODE_PLANNING) {
+        // The landing leaves the boat and takes the rest of the day.
+        cost = cell.pointsLeft >= cost ? cell.pointsLeft : seaPointsPerDay + cell.pointsLeft;
+        candidate.pointsLeft = landPointsPerDay;
+        c.flags &= ~(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_WATER_WALKING);
+      }
+    }
+
+    // 8. A hero of another kingdom on a shrine can't be met.
+    if (to->IsEntry() && to->objectKind == kKindHero && to->GetBaseObjectType() == kKindNoMeeting) {
+      const type_hero* other = HeroOnCell(*to);
+      if (other && other->owner != hero.owner) stop = true;
+    }
+
+    // 9. Fights and guards, as the planning mode weighs them.
+    if (mode == SEARCH_MODE_PLANNING) {
+      if (to->IsEntry() &&
+          (to->objectKind == kKindHero || to->objectKind == kKindGarrison || to->objectKind == kKindMonster) &&
+          !ChargeEntryBattle(hero, c))
+        stop = true;
+      if (!hardBlocked && !stop && !waterEntry && ChargeGuardOfCell(hero, c, mode)) stop = true;
+    }
+
+    // 10. Cells nobody can stand on.
+    if (hardBlocked) {
+      if (inJump) {
+        c.flags &= ~SEARCH_STANDABLE;
+      } else {
+        if (mode == SEARCH_MODE_PLANNING && canDimensionDoor && fromStandable && !fromNoSpell)
+          TryJump(cell, candidate, direction);
+        continue;
+      }
+    }
+
+    // 11. Cells the hero can't walk into.
+    if (stop && !hardBlocked) {
+      if (flying || inJump) {
+        c.flags &= ~SEARCH_STANDABLE;
+      } else {
+        if (mode == SEARCH_MODE_PLANNING && fromStandable && !fromNoSpell && (canFly || canDimensionDoor))
+          TrySpellPassage(cell, candidate, direction, false);
+        continue;
+      }
+    }
+
+    // 12 and 13. Water entered on foot: a boat, or a spell.
+    if (waterEntry && !flying && !walking && !inJump) {
+      if (!fromStandable) continue;
+      if (!to->IsEntry() && ((to->flags & CELL_BOAT_SPOT) || (canSummonBoat && !fromNoSpell)))
+        OfferBoat(cell, candidate, direction, pointsLeftToday);
+      if (!fromNoSpell && mode == SEARCH_MODE_PLANNING) TrySpellPassage(cell, candidate, direction, true);
       continue;
     }
-    if (shutUpward && GoesUp(direction)) continue;
-    const int32_t cost = stepCosts[direction & 1][(step & kStepRoad) ? 1 : 0];
-    type_search_cell* const stored = standingLayer + cellIndex;
-    if (refuseEarly && ReachedAsWell(cell, stored, cost, 0, cell.score)) continue;
-    Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, level));
-    candidate.cell.flags |= SEARCH_STANDABLE;
-    candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
-    RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
-  }
-}
 
-// The whole rule list for one step out of a cell, in its order.
-void searchArray::WeighStep(const type_search_cell& cell, int32_t pointsLeftToday, int direction, int nx, int ny) {
-  type_map& map = gpGame->map;
-  const type_hero& hero = *run_.hero;
-  const int mode = run_.mode;
-  const int cx = PositionX(cell.position), cy = PositionY(cell.position), level = PositionLevel(cell.position);
-  const size_t levelBase = static_cast<size_t>(level) * map.size * map.size;
-  const type_map_cell* const from = &map.cells[levelBase + static_cast<size_t>(cy) * map.size + static_cast<size_t>(cx)];
-  const bool fromStandable = cell.Has(SEARCH_STANDABLE);
-  const bool fromNoSpell = cell.Has(SEARCH_NO_SPELL);
-  const bool onBoat = cell.Has(SEARCH_ON_BOAT);
-  const bool fromEntry = from->IsEntry();
-  const int player = gCurrentPlayerIndex;
-  const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
-  auto explored = [playerBit](size_t index) {
-    return index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0;
-  };
-  const bool fromExplored = explored(levelBase + static_cast<size_t>(cy) * map.size + static_cast<size_t>(cx));
-  const bool humanSeat = run_.humanSeat;
-  const int stepFly = cell.Has(SEARCH_FLYING) ? flyLevel : -1;
-  const int stepWalk = cell.Has(SEARCH_WATER_WALKING) ? waterWalkLevel : -1;
-  const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
-  type_search_cell* const standingLayer =
-      cells && level < levels ? cells.get() + layerCells * static_cast<size_t>(2 * level) : nullptr;
-  const uint32_t position = PackPosition(nx, ny, level);
-  const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
-  const size_t mapIndex = levelBase + static_cast<size_t>(ny) * map.size + static_cast<size_t>(nx);
-  type_map_cell* to = &map.cells[mapIndex];
-  Candidate candidate = CandidateAt(cell, position);
-  type_search_cell& c = candidate.cell;
-  c.flags |= SEARCH_STANDABLE;
-  bool hardBlocked = false, stop = false, waterEntry = false;
-
-  // 1. A jump ends on the first cell it can stand on.
-  if (cell.Has(SEARCH_IN_JUMP) && fromStandable) c.flags &= ~(SEARCH_IN_JUMP | SEARCH_JUMP_BITS);
-  const bool inJump = c.Has(SEARCH_IN_JUMP);
-  bool flying = c.Has(SEARCH_FLYING);
-  bool walking = c.Has(SEARCH_WATER_WALKING);
-
-  // 2. The step's cost and penalties.
-  int32_t cost;
-  if (to->terrainType == TERRAIN_ROCK) {
-    cost = 0;
-    candidate.penalty += 100;
-    hardBlocked = true;
-    c.flags &= ~SEARCH_STANDABLE;
-  } else if (inJump) {
-    cost = 0;
-    candidate.penalty += 100;
-  } else if (onBoat) {
-    cost = 100;
-    if ((direction & 1) && !InDiagonalWindow(pointsLeftToday, RowCost(from->terrainType, run_.pathLevel)))
-      cost = Diagonal(cost);
-  } else {
-    cost = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, stepFly, stepWalk,
-                        run_.nativeTerrain);
-  }
-
-  // 3. Points left, or a new day.
-  if (cell.pointsLeft >= cost) {
-    candidate.pointsLeft = cell.pointsLeft - cost;
-  } else {
-    if (!fromStandable) return;
-    candidate.pointsLeft = onBoat ? seaPointsPerDay : landPointsPerDay;
-    if (flying || walking) {
-      cost = TileMoveCost(*from, direction, pointsLeftToday, run_.pathLevel, to->roadType, -1, -1,
-                             run_.nativeTerrain);
-      c.flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);
-      flying = walking = false;
+    // 14. The step itself.
+    const bool toVisitedEntry =
+        to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
+    if (!fromStandable && toVisitedEntry) continue;
+    type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
+    type_search_cell* const passing = standing ? standing + layerCells : nullptr;
+    type_search_cell* const stored = c.Layer() == 0 ? standing : passing;
+    if (!c.Has(SEARCH_IN_JUMP) && refuseEarly && ReachedAsWell(cell, stored, cost, candidate.penalty, c.score) &&
+        !((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)))
+      continue;
+    RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, stored);
+    if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
+      Candidate over = candidate;
+      over.cell.flags &= ~SEARCH_STANDABLE;
+      RelaxInto(cell, over, direction, cost, false, nx, ny, passing);
     }
-  }
-
-  // 4. Blocked and unexplored cells.
-  if (to->flags & CELL_BLOCKED) stop = true;
-  if (mode != SEARCH_MODE_THREAT && !explored(mapIndex)) {
-    if (humanSeat) {
-      stop = true;
-    } else if (!fromExplored && gpGame->players[player].townCount > 0) {
-      stop = true;
-    }
-  }
-  if (mode == SEARCH_MODE_THREAT && to->IsEntry() && to->objectKind == kKindNoMeeting) stop = true;
-
-  // 5. Entry cells that face one way.
-  if (GoesUp(direction) && fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind)) stop = true;
-  if (GoesDown(direction) && to->IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), to->objectKind)) return;
-
-  // 6 and 7. Water and coast.
-  if (IsWater(*to)) {
-    if (onBoat) {
-      if (to->IsEntry() && to->objectKind == kKindBoat) hardBlocked = true;
-      if (direction & 1) {
-        const type_map_cell* side1 = map.GetCell(Step(cell.position, (direction + 7) & 7));
-        const type_map_cell* side2 = map.GetCell(Step(cell.position, (direction + 1) & 7));
-        if (!side1 || !side2 || !IsWater(*side1) || !IsWater(*side2)) hardBlocked = true;
-      }
-    } else {
-      bool standsOnWater = to->IsEntry() && (to->objectKind == kKindHero || to->objectKind == kKindBoat ||
-                                             to->objectKind == kKindSeaEntry);
-      if (inJump) {
-        hardBlocked = true;
-      } else if (!standsOnWater) {
-        waterEntry = true;
-        c.flags &= ~SEARCH_STANDABLE;
-      }
-    }
-  } else if (onBoat) {
-    if (inJump || to->objectKind != OBJECT_KIND_COAST) {
-      hardBlocked = true;
-    } else if (mode == SEARCH_MODE_PLANNING) {
-      // The landing leaves the boat and takes the rest of the day.
-      cost = cell.pointsLeft >= cost ? cell.pointsLeft : seaPointsPerDay + cell.pointsLeft;
-      candidate.pointsLeft = landPointsPerDay;
-      c.flags &= ~(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_WATER_WALKING);
-    }
-  }
-
-  // 8. A hero of another kingdom on a shrine can't be met.
-  if (to->IsEntry() && to->objectKind == kKindHero && to->GetBaseObjectType() == kKindNoMeeting) {
-    const type_hero* other = HeroOnCell(*to);
-    if (other && other->owner != hero.owner) stop = true;
-  }
-
-  // 9. Fights and guards, as the planning mode weighs them.
-  if (mode == SEARCH_MODE_PLANNING) {
-    if (to->IsEntry() &&
-        (to->objectKind == kKindHero || to->objectKind == kKindGarrison || to->objectKind == kKindMonster) &&
-        !ChargeEntryBattle(hero, c))
-      stop = true;
-    if (!hardBlocked && !stop && !waterEntry && ChargeGuardOfCell(hero, c, mode)) stop = true;
-  }
-
-  // 10. Cells nobody can stand on.
-  if (hardBlocked) {
-    if (inJump) {
-      c.flags &= ~SEARCH_STANDABLE;
-    } else {
-      if (mode == SEARCH_MODE_PLANNING && canDimensionDoor && fromStandable && !fromNoSpell)
-        TryJump(cell, candidate, direction);
-      return;
-    }
-  }
-
-  // 11. Cells the hero can't walk into.
-  if (stop && !hardBlocked) {
-    if (flying || inJump) {
-      c.flags &= ~SEARCH_STANDABLE;
-    } else {
-      if (mode == SEARCH_MODE_PLANNING && fromStandable && !fromNoSpell && (canFly || canDimensionDoor))
-        TrySpellPassage(cell, candidate, direction, false);
-      return;
-    }
-  }
-
-  // 12 and 13. Water entered on foot: a boat, or a spell.
-  if (waterEntry && !flying && !walking && !inJump) {
-    if (!fromStandable) return;
-    if (!to->IsEntry() && ((to->flags & CELL_BOAT_SPOT) || (canSummonBoat && !fromNoSpell)))
-      OfferBoat(cell, candidate, direction, pointsLeftToday);
-    if (!fromNoSpell && mode == SEARCH_MODE_PLANNING) TrySpellPassage(cell, candidate, direction, true);
-    return;
-  }
-
-  // 14. The step itself.
-  const bool toVisitedEntry =
-      to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
-  if (!fromStandable && toVisitedEntry) return;
-  type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
-  type_search_cell* const passing = standing ? standing + layerCells : nullptr;
-  type_search_cell* const stored = c.Layer() == 0 ? standing : passing;
-  if (!c.Has(SEARCH_IN_JUMP) && !fullRules && valueMap.empty() && ReachedAsWell(cell, stored, cost, candidate.penalty, c.score) &&
-      !((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)))
-    return;
-  RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, stored);
-  if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
-    Candidate over = candidate;
-    over.cell.flags &= ~SEARCH_STANDABLE;
-    RelaxInto(cell, over, direction, cost, false, nx, ny, passing);
   }
 }
 

@@ -133,7 +133,7 @@ class SearchQueue {
     size_t length = size();
     while (length > 0) {
       const size_t half = length / 2;
-      first += before(first[half]) ? length - half : 0;
+      first += (length - half) * static_cast<size_t>(before(first[half]));
       length = half;
     }
     return first;
@@ -295,8 +295,6 @@ class searchArray {
   };
 
   void ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined, uint32_t monster);
-  // One step of an expansion, to the neighbour at column nx and row ny, by the whole rule list.
-  void WeighStep(const type_search_cell& cell, int32_t pointsLeftToday, int direction, int nx, int ny);
   bool ReachedAsWell(const type_search_cell& from, const type_search_cell* stored, int32_t cost, int32_t penalty,
                      int32_t score) const;
   // Fills the step bytes of a row of a level from the map.
