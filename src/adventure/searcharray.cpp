@@ -164,7 +164,11 @@ bool searchArray::AllocateCells() {
                  static_cast<size_t>(map.Levels());
   cells.reset(new (std::nothrow) type_search_cell[count]);
   obstacleMap.reset(new (std::nothrow) uint8_t[SEARCH_OBSTACLE_BYTES]());
-  if (!cells || !obstacleMap) {
+  const size_t mapCells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight) *
+                          static_cast<size_t>(map.Levels());
+  stepBytes_.reset(new (std::nothrow) uint8_t[mapCells]);
+  stepRowFilled_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(gMapHeight) * map.Levels()]());
+  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_) {
     FreeCells();
     return false;
   }
@@ -181,6 +185,8 @@ bool searchArray::AllocateCells() {
 void searchArray::FreeCells() {
   cells.reset();
   obstacleMap.reset();
+  stepBytes_.reset();
+  stepRowFilled_.reset();
   width = height = levels = 0;
   cellCount = 0;
   queue.clear();
@@ -276,7 +282,16 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   const bool fits = cells && static_cast<uint32_t>(width) == map.size && levels == map.Levels();
   if (!fits && !AllocateCells()) return;
 
-  run_ = Run{&hero, mode, limit, hero.GetSkillLevel(SKILL_PATHFINDING), hero.army.GetNativeTerrain(), start};
+  run_ = Run{&hero,
+             mode,
+             limit,
+             hero.GetSkillLevel(SKILL_PATHFINDING),
+             hero.army.GetNativeTerrain(),
+             start,
+             gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0};
+  // The map, the exploration and the player may have changed since the last search (a resumed one too):
+  // the step bytes are read again, row by row as the flood comes near.
+  std::fill_n(stepRowFilled_.get(), static_cast<size_t>(height) * static_cast<size_t>(levels), uint8_t{0});
   MarkSearchStarted(!resume);
   if (!resume) {
     bool bothLayers = flyLevel >= 0 || waterWalkLevel >= 0 ||
@@ -400,6 +415,21 @@ bool searchArray::ContinueFromEntry(type_search_cell& cell) {
   }
 }
 
+// A neighbour reached before at least as well is refused with the comparison the relaxation makes,
+// without the call. Only where nothing before that comparison can differ: no jump (its rules come
+// first), no value map (its danger enters the key), and sums within the ceiling (a sum above it marks
+// the limit reached).
+bool searchArray::ReachedAsWell(const type_search_cell& from, const type_search_cell* stored, int32_t cost,
+                                int32_t penalty, int32_t score) const {
+  if (!stored || !stored->Has(SEARCH_REACHED)) return false;
+  const int64_t newCost = static_cast<int64_t>(from.cost) + cost;
+  const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + penalty + cost;
+  if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted < 0 || newWeighted > SEARCH_COST_CEILING)
+    return false;
+  const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
+  return storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost);
+}
+
 void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined,
                              uint32_t monster) {
   type_map& map = gpGame->map;
@@ -421,24 +451,69 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
   auto explored = [playerBit](size_t index) {
     return index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0;
   };
-  const bool humanSeat = gpGame->IsHumanSeat(player) != 0;
+  const bool humanSeat = run_.humanSeat;
   const bool fromExplored = explored(levelBase + static_cast<size_t>(cy) * map.size + static_cast<size_t>(cx));
   // A walking step's cost depends on the cell left, which is this one, and of the step only on its
-  // being diagonal and the road ahead: four costs a cell, weighed as the first step needs each.
+  // being diagonal and the road ahead (which counts only when this cell has a road too): four costs a
+  // cell, weighed as the first step needs each, or for a walker (below) before the steps so that
+  // choosing one is an index, not a branch.
   const int stepFly = cell.Has(SEARCH_FLYING) ? flyLevel : -1;
   const int stepWalk = cell.Has(SEARCH_WATER_WALKING) ? waterWalkLevel : -1;
   int32_t stepCosts[2][2] = {{-1, -1}, {-1, -1}};  // [diagonal][road ahead]
   const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
   type_search_cell* const standingLayer =
       cells && level < levels ? cells.get() + layerCells * static_cast<size_t>(2 * level) : nullptr;
+  const bool refuseEarly = !fullRules && valueMap.empty();
+  // Most steps are walks from open ground onto open ground. For a hero on foot outside the planning
+  // mode, such a step passes every rule below untouched but the cost and the points left, so it is
+  // weighed from the step bytes alone; and a blocked or rock cell, or one its player has not explored,
+  // stops such a hero whatever else the cell holds. Whether the cell left lets the hero out upward is the
+  // same for every step.
+  const bool plainWalker = !fullRules && stepBytes_ && standingLayer && fromStandable && mode != SEARCH_MODE_PLANNING &&
+                           !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
+  const uint8_t plainStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
+  const bool unexploredStops = humanSeat && mode != SEARCH_MODE_THREAT;
+  // No neighbour lies off the map: the bounds need no test.
+  const bool inside = cx > 0 && cy > 0 && cx < size - 1 && cy < size - 1;
+  const bool shutUpward = fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
+  const uint8_t* const stepBytes = plainWalker ? stepBytes_.get() + levelBase : nullptr;
+  if (plainWalker) {
+    uint8_t* const rowFilled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
+    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height - 1); ++y)
+      if (!rowFilled[y]) FillStepRow(level, y);
+    for (int diagonal = 0; diagonal < 2; ++diagonal) {
+      stepCosts[diagonal][0] =
+          TileMoveCost(*from, diagonal, pointsLeftToday, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
+      stepCosts[diagonal][1] =
+          from->roadType != 0
+              ? TileMoveCost(*from, diagonal, pointsLeftToday, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
+              : stepCosts[diagonal][0];
+    }
+  }
 
   for (int direction = 0; direction < 8; ++direction) {
     const int nx = cx + gStepDirections[direction][0], ny = cy + gStepDirections[direction][1];
-    if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
+    if (!inside && (nx < 0 || ny < 0 || nx >= size || ny >= size)) continue;
+    if (confined && PositionsDiffer(PackPosition(nx, ny, level), monster)) continue;
+    const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
+    if (plainWalker) {
+      const uint8_t step = stepBytes[cellIndex];
+      if ((step & plainStep) == plainStep) {
+        if (shutUpward && GoesUp(direction)) continue;
+        const int32_t cost = stepCosts[direction & 1][(step & kStepRoad) ? 1 : 0];
+        type_search_cell* const stored = standingLayer + cellIndex;
+        if (refuseEarly && ReachedAsWell(cell, stored, cost, 0, cell.score)) continue;
+        Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, level));
+        candidate.cell.flags |= SEARCH_STANDABLE;
+        candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
+        RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
+        continue;
+      }
+      if ((step & kStepWall) || (unexploredStops && !(step & kStepExplored))) continue;
+    }
     const uint32_t position = PackPosition(nx, ny, level);
     const size_t mapIndex = levelBase + static_cast<size_t>(ny) * map.size + static_cast<size_t>(nx);
     type_map_cell* to = &map.cells[mapIndex];
-    if (confined && PositionsDiffer(position, monster)) continue;
     Candidate candidate = CandidateAt(cell, position);
     type_search_cell& c = candidate.cell;
     c.flags |= SEARCH_STANDABLE;
@@ -581,25 +656,12 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     const bool toVisitedEntry =
         to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
     if (!fromStandable && toVisitedEntry) continue;
-    const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
     type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
     type_search_cell* const passing = standing ? standing + layerCells : nullptr;
     type_search_cell* const stored = c.Layer() == 0 ? standing : passing;
-    // Most neighbours were reached before at least as well: refused here with the comparison the
-    // relaxation makes, without the call. Only where nothing before that comparison can differ: no jump
-    // (its rules come first), no value map (its danger enters the key), and sums within the ceiling (a
-    // sum above it marks the limit reached).
-    if (stored && stored->Has(SEARCH_REACHED) && !c.Has(SEARCH_IN_JUMP) && valueMap.empty()) {
-      const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
-      const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + candidate.penalty + cost;
-      if (newCost >= 0 && newCost <= SEARCH_COST_CEILING && newWeighted >= 0 && newWeighted <= SEARCH_COST_CEILING) {
-        const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
-        const int64_t key = c.score;
-        if (storedKey > key || (storedKey == key && newWeighted >= stored->weightedCost)) {
-          if (!((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE))) continue;
-        }
-      }
-    }
+    if (!c.Has(SEARCH_IN_JUMP) && refuseEarly && ReachedAsWell(cell, stored, cost, candidate.penalty, c.score) &&
+        !((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)))
+      continue;
     RelaxInto(cell, candidate, direction, cost, to->IsEntry(), nx, ny, stored);
     if ((flying || inJump) && to->IsEntry() && c.Has(SEARCH_STANDABLE)) {
       Candidate over = candidate;
@@ -607,6 +669,25 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
       RelaxInto(cell, over, direction, cost, false, nx, ny, passing);
     }
   }
+}
+
+void searchArray::FillStepRow(int level, int y) {
+  const type_map& map = gpGame->map;
+  const int player = gCurrentPlayerIndex;
+  const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
+  const size_t first = (static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)) *
+                       static_cast<size_t>(width);
+  for (size_t index = first; index < first + static_cast<size_t>(width); ++index) {
+    const type_map_cell& cell = map.cells[index];
+    uint8_t step = 0;
+    if (cell.terrainType != TERRAIN_ROCK && !IsWater(cell) && !(cell.flags & CELL_BLOCKED) && !cell.IsEntry())
+      step |= kStepOpen;
+    if (cell.roadType != 0) step |= kStepRoad;
+    if (cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED)) step |= kStepWall;
+    if (index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0) step |= kStepExplored;
+    stepBytes_[index] = step;
+  }
+  stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }
 
 bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction,
@@ -698,11 +779,13 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   // 9 and 10. The queue: by key ascending and, for equal keys, by weighted cost descending, so that its
   // last entry is the next to expand. A full queue gives up that last entry.
   if (queue.size() >= SEARCH_QUEUE_LIMIT) queue.pop_back();
-  auto place = std::partition_point(queue.begin(), queue.end(), [&](const type_search_cell& e) {
-    int64_t k = KeyOf(e.score, e.danger, e.cost);
-    return k < key || (k == key && e.weightedCost > c.weightedCost);
-  });
-  queue.insert(place, c);
+  // Key, then weighted cost the other way, as one number: the key is a sum of two 32-bit values and the
+  // weighted cost fits 16 bits, so the order is exact.
+  auto order = [this](const type_search_cell& e) {
+    return KeyOf(e.score, e.danger, e.cost) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
+  };
+  const int64_t mine = key * 65536 + (SEARCH_COST_CEILING - c.weightedCost);
+  queue.insert(queue.PartitionPoint([&](const type_search_cell& e) { return order(e) < mine; }), c);
   if (!wasReached && c.Has(SEARCH_STANDABLE)) newlyReached.push_back(stored);
   *stored = c;
   return true;

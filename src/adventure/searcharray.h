@@ -124,6 +124,20 @@ class SearchQueue {
   }
   // Inserts before at; answers the new entry's place.
   iterator insert(iterator at, const type_search_cell& cell);
+  // As std::partition_point over the entries: the first for which before(entry) is false, for entries
+  // where it holds for a first run only. Each halving step moves by a computed amount rather than a
+  // branch: where a new entry sorts is a coin toss to the processor's branch prediction.
+  template <class Before>
+  iterator PartitionPoint(Before before) {
+    iterator first = begin();
+    size_t length = size();
+    while (length > 0) {
+      const size_t half = length / 2;
+      first += (length - half) * static_cast<size_t>(before(first[half]));
+      length = half;
+    }
+    return first;
+  }
   // Removes the entries [from, to).
   void erase(iterator from, iterator to);
 
@@ -257,6 +271,9 @@ class searchArray {
   std::vector<type_search_cell*> newlyReached;
   std::unique_ptr<uint8_t[]> obstacleMap;
   std::vector<int32_t> valueMap;
+  // Weighs every step by the whole list of rules, with none of the flood's shortcuts for plain steps and
+  // for neighbours already reached as well: the reference the shortcuts are checked against.
+  bool fullRules = false;
 
  private:
   // A candidate cell on its way to a relaxation: the cell as it will be stored, with its penalties and
@@ -274,9 +291,14 @@ class searchArray {
     int pathLevel = 0;
     int nativeTerrain = -1;
     uint32_t start = 0;
+    bool humanSeat = false;  // the player whose turn it is sits at this machine
   };
 
   void ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined, uint32_t monster);
+  bool ReachedAsWell(const type_search_cell& from, const type_search_cell* stored, int32_t cost, int32_t penalty,
+                     int32_t score) const;
+  // Fills the step bytes of a row of a level from the map.
+  void FillStepRow(int level, int y);
   bool ContinueFromEntry(type_search_cell& cell);
   // Offers the candidate to its cell: true when it was stored and queued.
   bool RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
@@ -296,6 +318,16 @@ class searchArray {
   int32_t PointsAfter(const type_search_cell& from, int32_t cost, bool atSea) const;
 
   Run run_;
+  // What a step needs to know of the cell it enters, one byte a map cell (levels in the map's order):
+  // the flood looks at every neighbour of every cell it expands, and a byte array stays in the cache
+  // where the map's own cells do not. A row is filled from the map the first time a search expands a
+  // cell beside it, so a short search reads only the rows it comes near.
+  static constexpr uint8_t kStepOpen = 1;      // neither rock, water, blocked nor an entry cell
+  static constexpr uint8_t kStepRoad = 2;      // a road of any kind
+  static constexpr uint8_t kStepExplored = 4;  // explored by the player whose turn it is
+  static constexpr uint8_t kStepWall = 8;      // blocked or rock: no walker steps there
+  std::unique_ptr<uint8_t[]> stepBytes_;
+  std::unique_ptr<uint8_t[]> stepRowFilled_;  // a flag per row and level, cleared as each search starts
   // The shape the cells were allocated for.
   int32_t width = 0;
   int32_t height = 0;

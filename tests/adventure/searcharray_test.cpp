@@ -301,6 +301,95 @@ TEST_F(PathSearch, RefusingBeforeTheRelaxationChangesNoCell) {
   }
 }
 
+// The flood weighs plain walks from a byte a cell and refuses neighbours reached as well before the
+// relaxation; with fullRules every step goes through the whole rule list, reading the map's cells. On
+// random maps with every kind of ground and object, one or two levels, unexplored cells, in every mode,
+// on foot, flying, walking on water or in a boat, for a human or a computer seat, with a value map or
+// none and with a target that stops the search early, both must leave every cell, the limit flag and
+// the list of newly reached cells the same.
+TEST_F(PathSearch, ShortcutsLeaveTheCellsTheFullRulesLeave) {
+  std::mt19937 random(3437);
+  const char grounds[] = "......dsnwrrul~~#x-=:C%*??";
+  const char objects[] = "RMMGgTtEFKBSOWk";
+  for (int round = 0; round < 48; ++round) {
+    const int size = 24 + static_cast<int>(random() % 13);
+    const bool twoLevels = random() % 3 == 0;
+    auto randomPicture = [&]() {
+      std::vector<std::string> picture(static_cast<size_t>(size), std::string(static_cast<size_t>(size), '.'));
+      for (std::string& row : picture)
+        for (char& c : row) c = grounds[random() % (sizeof grounds - 1)];
+      for (int i = 0; i < 16; ++i)
+        picture[random() % size][random() % size] = objects[random() % (sizeof objects - 1)];
+      return picture;
+    };
+    std::vector<std::string> top = randomPicture(), under;
+    const int hx = size / 2, hy = size / 2;
+    const bool inBoat = random() % 6 == 0;
+    top[static_cast<size_t>(hy)][static_cast<size_t>(hx)] = inBoat ? '~' : '.';
+    if (twoLevels) {
+      under = randomPicture();
+      top[random() % size][random() % size] = 'U';
+      under[random() % size][random() % size] = 'U';
+    }
+    Draw(top, under);
+    type_hero& hero = PlaceAt(hx, hy);
+    if (inBoat) hero.flags |= HERO_IN_BOAT;
+    const int mode = static_cast<int>(random() % 6);
+    hero.flightEffect = random() % 3 == 0 ? static_cast<int32_t>(random() % 4) : -1;
+    hero.waterWalkEffect = random() % 3 == 0 ? static_cast<int32_t>(random() % 4) : -1;
+    game->players[0].humanSeat = static_cast<uint8_t>(random() % 2);
+    const int32_t points = 300 + static_cast<int32_t>(random() % 1800);
+    const int32_t limit = random() % 3 == 0 ? 1500 + static_cast<int32_t>(random() % 2000) : SEARCH_LIMIT_SCREEN;
+    const uint32_t target = random() % 3 == 0 ? At(static_cast<int>(random() % size), static_cast<int>(random() % size))
+                                              : NO_POSITION;
+    std::vector<int32_t> values;
+    if (random() % 3 == 0) {
+      values.resize(static_cast<size_t>(size) * size * (twoLevels ? 2 : 1));
+      for (int32_t& value : values) value = random() % 10 == 0 ? SEARCH_IMPASSABLE : -static_cast<int32_t>(random() % 300);
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode));
+    searchArray shortcut, full;
+    full.fullRules = true;
+    for (searchArray* search : {&shortcut, &full}) {
+      ASSERT_TRUE(search->AllocateCells());
+      if (!values.empty()) {
+        ASSERT_TRUE(search->SetValueMap(values));
+      }
+      search->SearchFromHero(hero, hero.Position(), target, limit, inBoat, mode, points, false);
+    }
+    EXPECT_EQ(shortcut.limitReached, full.limitReached);
+    ASSERT_EQ(shortcut.CellCount(), full.CellCount());
+    ASSERT_EQ(shortcut.newlyReached.size(), full.newlyReached.size());
+    for (size_t n = 0; n < full.newlyReached.size(); ++n)
+      ASSERT_EQ(shortcut.newlyReached[n] - shortcut.GetCell(0), full.newlyReached[n] - full.GetCell(0));
+    size_t reached = 0;
+    for (size_t n = 0; n < full.CellCount(); ++n) {
+      const type_search_cell& a = *shortcut.GetCell(n);
+      const type_search_cell& b = *full.GetCell(n);
+      SCOPED_TRACE("cell " + std::to_string(n));
+      ASSERT_EQ(a.position, b.position);
+      ASSERT_EQ(a.flags, b.flags);
+      ASSERT_EQ(a.cost, b.cost);
+      ASSERT_EQ(a.weightedCost, b.weightedCost);
+      ASSERT_EQ(a.predecessor, b.predecessor);
+      ASSERT_EQ(a.guardPosition, b.guardPosition);
+      ASSERT_EQ(a.pointsLeft, b.pointsLeft);
+      ASSERT_EQ(a.score, b.score);
+      ASSERT_EQ(a.danger, b.danger);
+      reached += a.Has(SEARCH_REACHED);
+    }
+    if (target == NO_POSITION && !inBoat) {
+      EXPECT_GT(reached, 20u);
+    }
+    hero.flightEffect = hero.waterWalkEffect = -1;
+    hero.flags &= ~HERO_IN_BOAT;
+    Hero().LiftFromMap();
+    game->players[0].heroCount = 0;
+    game->heroes[0].owner = -1;
+  }
+  game->players[0].humanSeat = 1;
+}
+
 TEST_F(PathSearch, TheHeroIsBackOnItsCellAfterEverySearch) {
   Draw({"H..", "...", "..."});
   ASSERT_EQ(game->map.GetCell(0, 0, 0)->objectKind, OBJECT_KIND_HERO);
@@ -509,4 +598,28 @@ TEST(SearchQueueTest, KeepsTheOrderOfADoubleEndedQueueThroughEveryKindOfChange) 
   EXPECT_TRUE(queue.empty());
   queue.push_back(entry(1));
   EXPECT_EQ(queue.back().position, 1u);
+}
+
+// The queue's own binary search finds the place std::partition_point finds, at every length from empty
+// on and for every place, runs of equal entries included.
+TEST(SearchQueueTest, PartitionPointFindsWhatTheLibraryFinds) {
+  SearchQueue queue;
+  std::mt19937 random(77);
+  for (int round = 0; round < 400; ++round) {
+    queue.clear();
+    const int length = round % 70;
+    uint32_t value = 0;
+    for (int i = 0; i < length; ++i) {
+      value += static_cast<uint32_t>(random() % 3);
+      type_search_cell cell;
+      cell.cost = static_cast<uint16_t>(value);
+      queue.push_back(cell);
+    }
+    for (uint32_t bound = 0; bound <= value + 1; ++bound) {
+      auto before = [bound](const type_search_cell& e) { return e.cost < bound; };
+      ASSERT_EQ(queue.PartitionPoint(before) - queue.begin(),
+                std::partition_point(queue.begin(), queue.end(), before) - queue.begin())
+          << "length " << length << " bound " << bound;
+    }
+  }
 }
