@@ -63,7 +63,7 @@ void type_map::ComputeObjectDepths(const type_map_object& object, int8_t depths[
 
 void type_map::InsertCoveringEntry(type_map_cell& cell, const type_covering_entry& entry,
                                    const int8_t* objectDepths) {
-  std::vector<type_covering_entry>& list = cell.covering;
+  type_covering_list& list = cell.covering;
   int8_t depths[TEMPLATE_CELLS];
   if (!objectDepths) {
     ComputeObjectDepths(objects[entry.objectIndex], depths);
