@@ -75,12 +75,13 @@ class type_covering_list {
   void reserve(size_t n) {
     if (n > capacity_) Grow(n);
   }
-  void push_back(const type_covering_entry& entry) {
+  // The entry is taken by value: it may be one of the list's own, which growing would move.
+  void push_back(type_covering_entry entry) {
     if (size_ == capacity_) Grow(size_ + 1u);
     data()[size_] = entry;
     ++size_;
   }
-  iterator insert(const_iterator at, const type_covering_entry& entry) {
+  iterator insert(const_iterator at, type_covering_entry entry) {
     const size_t index = static_cast<size_t>(at - begin());
     if (size_ == capacity_) Grow(size_ + 1u);
     type_covering_entry* list = data();
