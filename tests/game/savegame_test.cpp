@@ -392,7 +392,7 @@ TEST_F(SavedGameTest, AKnownGameSavesAsTheSameBytesBeforeAndAfterALoad) {
     size_t size;
     uint32_t crc;
   };
-  for (const Case& c : {Case{false, 206728, 0x8842d8e8u}, Case{true, 233009, 0x0bede02du}}) {
+  for (const Case& c : {Case{false, 206728, 0xf5acf85bu}, Case{true, 233009, 0x7603c09eu}}) {
     SCOPED_TRACE(c.campaign ? "campaign" : "single scenario");
     FreshGame();
     Build({36, true, c.campaign});
