@@ -36,18 +36,30 @@ void BM_MapReadLargest(benchmark::State& state) {
   }
   auto game = std::make_unique<type_game>();
   gpGame = game.get();
+  uint64_t taken = 0;
+  // The file is made before the clock runs.
+  benchmark::DoNotOptimize(LargestMapFile().size() + RawLength());
   for (auto _ : state) {
     gMapSizeSet = 0;
-    std::string error;
-    if (ReadBytesWith(
-            LargestMapFile(), [](GzReader& in) { return gpGame->ReadMapFile(in); }, &error) != 0)
-      state.SkipWithError(error.c_str());
+    // Opened as the program opens a map file (OpenGzRead's buffer), and as the partner opens it.
+    gzFile stream = OpenBytesAsGz(LargestMapFile());
+    gzbuffer(stream, 128 * 1024);
+    GzReader in(stream, "largest map");
+    const int result = gpGame->ReadMapFile(in);
+    taken = in.Offset();
+    gzclose(stream);
+    if (result != 0) {
+      state.SkipWithError(in.Error().c_str());
+      break;
+    }
     benchmark::DoNotOptimize(game->map.cells.data());
   }
-  // The read is whole only when every object of the file is in the game.
+  // The read is whole only when every object of the file is in the game, and it took every byte the
+  // partner inflates.
   static const size_t written = LargestMapSpec().objects.size();
   if (game->map.objects.size() != written)
     state.SkipWithError("the game holds another number of objects than the file");
+  if (taken != RawLength()) state.SkipWithError("the read took another number of bytes than the file holds");
   state.counters["objects"] = static_cast<double>(game->map.objects.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(LargestMapFile().size()));
@@ -57,6 +69,7 @@ BENCHMARK(BM_MapReadLargest)->Unit(benchmark::kMillisecond);
 
 void BM_MapInflateOnly(benchmark::State& state) {
   std::string out(1 << 16, '\0');
+  benchmark::DoNotOptimize(LargestMapFile().size() + RawLength());
   for (auto _ : state) {
     gzFile stream = OpenBytesAsGz(LargestMapFile());
     gzbuffer(stream, 128 * 1024);

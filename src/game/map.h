@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "adventure/quest.h"
+#include "game/coveringlist.h"
 #include "game/mapdefs.h"
 #include "game/position.h"
 
@@ -74,15 +75,6 @@ enum : uint16_t {
 // Bit 6 of a map file's cell bits: a land cell on the coast.
 constexpr uint8_t CELL_BITS_COAST = 0x40;
 
-// A placed object whose footprint covers a cell: its index among the placed objects, the position of the
-// cell in its template (row << 4 | column from the anchor) and its drawing depth.
-struct type_covering_entry {
-  uint16_t objectIndex = 0;
-  uint8_t templatePosition = 0;
-  int8_t depth = 0;
-};
-static_assert(sizeof(type_covering_entry) == 4);
-
 struct type_map_cell {
   int32_t objectData = 0;  // data word of the object the cell stands for (for a town: the town's index)
   int32_t terrainType = 0;
@@ -92,7 +84,7 @@ struct type_map_cell {
   uint8_t roadType = 0;
   uint8_t roadPicture = 0;
   uint16_t flags = 0;
-  std::vector<type_covering_entry> covering;  // in drawing order
+  type_covering_list covering;  // in drawing order
   int32_t objectKind = OBJECT_KIND_NONE;
   int16_t subtype = -1;
   int16_t objectIndex = -1;

@@ -255,6 +255,9 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
   // counted before any is kept, and checked again once the objects are known.
   constexpr uint64_t kMaxCovering = uint64_t{MAP_MAX_OBJECTS} * TEMPLATE_ROWS * TEMPLATE_COLUMNS;
   uint64_t covering = 0;
+  // The highest object index the cells name, checked against the objects once they are read: a second
+  // walk over the whole map, to name the first bad index, is needed only when one is out of range.
+  int32_t highestObject = -1;
   for (size_t c = 0; c < cellCount; ++c) {
     type_map_cell& cell = cells.emplace_back();
     uint8_t head[kCellHeadSize];
@@ -276,6 +279,7 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
         !in.CheckRange(cell.objectIndex, -1, MAP_MAX_OBJECTS - 1, "cell object index") ||
         !in.CheckRange(n, 0, MAP_MAX_OBJECTS, "covering objects"))
       return -1;
+    highestObject = std::max<int32_t>(highestObject, cell.objectIndex);
     covering += n;
     if (!in.CheckRange(static_cast<int64_t>(covering), 0, static_cast<int64_t>(kMaxCovering),
                        "covering entries of the map"))
@@ -291,6 +295,7 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
       if (!in.CheckRange(entry.templatePosition >> 4, 0, TEMPLATE_ROWS - 1, "covering row") ||
           !in.CheckRange(entry.templatePosition & 0xF, 0, TEMPLATE_COLUMNS - 1, "covering column"))
         return -1;
+      highestObject = std::max<int32_t>(highestObject, entry.objectIndex);
       cell.covering.push_back(entry);
     }
   }
@@ -344,12 +349,14 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
                      "covering entries for the objects"))
     return -1;
   // Every object index the cells name must name a read object.
-  for (const type_map_cell& cell : cells) {
-    if (!in.CheckRange(cell.objectIndex, -1, static_cast<int64_t>(objects.size()) - 1, "cell object index"))
-      return -1;
-    for (const type_covering_entry& entry : cell.covering) {
-      if (!in.CheckRange(entry.objectIndex, 0, static_cast<int64_t>(objects.size()) - 1, "covering object"))
+  if (highestObject >= static_cast<int64_t>(objects.size())) {
+    for (const type_map_cell& cell : cells) {
+      if (!in.CheckRange(cell.objectIndex, -1, static_cast<int64_t>(objects.size()) - 1, "cell object index"))
         return -1;
+      for (const type_covering_entry& entry : cell.covering) {
+        if (!in.CheckRange(entry.objectIndex, 0, static_cast<int64_t>(objects.size()) - 1, "covering object"))
+          return -1;
+      }
     }
   }
   int n;

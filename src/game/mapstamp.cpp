@@ -63,7 +63,7 @@ void type_map::ComputeObjectDepths(const type_map_object& object, int8_t depths[
 
 void type_map::InsertCoveringEntry(type_map_cell& cell, const type_covering_entry& entry,
                                    const int8_t* objectDepths) {
-  std::vector<type_covering_entry>& list = cell.covering;
+  type_covering_list& list = cell.covering;
   int8_t depths[TEMPLATE_CELLS];
   if (!objectDepths) {
     ComputeObjectDepths(objects[entry.objectIndex], depths);
@@ -198,12 +198,18 @@ namespace {
 // out again at once, or, with pending given, only marked there: a cell's outcome depends on its final
 // list alone, so the whole map's stamping works each cell out once at the end. A map event's cell is the
 // exception: it takes the event over whatever covers it, so what covers it so far is worked out first.
-void StampFootprint(type_map& map, int objectIndex, bool update, std::vector<uint8_t>* pending) {
+// The depths of the object's template may be given when the caller has them.
+void StampFootprint(type_map& map, int objectIndex, bool update, std::vector<uint8_t>* pending,
+                    const int8_t* templateDepths = nullptr) {
   const type_map_object& object = map.objects[static_cast<size_t>(objectIndex)];
   const type_map_template& t = map.TemplateOf(object);
   if (HasNoFootprint(t.kind)) return;
-  int8_t depths[TEMPLATE_CELLS];
-  map.ComputeObjectDepths(object, depths);
+  int8_t ownDepths[TEMPLATE_CELLS];
+  if (!templateDepths) {
+    map.ComputeObjectDepths(object, ownDepths);
+    templateDepths = ownDepths;
+  }
+  const int8_t* depths = templateDepths;
   for (int c = 0; c < t.width; ++c) {
     int x = object.x - c;
     for (int r = 0; r < t.height; ++r) {
@@ -243,7 +249,18 @@ void type_map::StampObject(int objectIndex, bool update) {
 
 void type_map::StampAllObjects() {
   std::vector<uint8_t> pending(cells.size(), 0);
-  for (size_t i = 0; i < objects.size(); ++i) StampFootprint(*this, static_cast<int>(i), true, &pending);
+  // An object's depths come from its template alone: worked out once for each template in use.
+  std::vector<int8_t> depths(templates.size() * TEMPLATE_CELLS);
+  std::vector<uint8_t> depthsKnown(templates.size(), 0);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const type_map_object& object = objects[i];
+    int8_t* templateDepths = &depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS];
+    if (!depthsKnown[object.templateIndex]) {
+      ComputeObjectDepths(object, templateDepths);
+      depthsKnown[object.templateIndex] = 1;
+    }
+    StampFootprint(*this, static_cast<int>(i), true, &pending, templateDepths);
+  }
   for (size_t i = 0; i < cells.size(); ++i) {
     if (pending[i]) RefreshCell(cells[i], true);
   }

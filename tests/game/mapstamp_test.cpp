@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "game/game.h"
@@ -367,4 +368,79 @@ TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurn) {
   }
   for (size_t o = 0; o < objectsInTurn.size(); ++o)
     EXPECT_EQ(game->map.objects[o].objectData, objectsInTurn[o].objectData) << o;
+}
+
+// The same over many random maps: templates of every shape with random passable, action and flat
+// choices, of kinds that take the cell over (events), are preferred blockers, obstacles, have no
+// footprint or are anything else; objects anywhere on both levels, overlapping and across the edges;
+// ground of every kind with coast cells. Where objects of the same depth meet, whether one lies below the
+// other decides their order; the maps must include such meetings for the comparison to mean anything.
+TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurnOnRandomMaps) {
+  const int kinds[] = {OBJECT_KIND_OBSTACLE, OBJECT_KIND_EVENT, OBJECT_KIND_TOWN, OBJECT_KIND_DWELLING, 57,
+                       40,  OBJECT_KIND_ARTIFACT, OBJECT_KIND_HERO, OBJECT_KIND_BOAT, OBJECT_KIND_MINE};
+  int sameDepthMeetings = 0;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    game->map.templates.clear();
+    game->map.objects.clear();
+    for (int i = 0; i < 12; ++i) {
+      const uint64_t passable = (uint64_t{random()} << 32 | random()) & (~uint64_t{0} >> 16);
+      const uint64_t action = below(3) == 0 ? MaskCell(below(3), below(2)) : 0;
+      AddTemplate(kinds[below(10)], 1 + below(TEMPLATE_COLUMNS), 1 + below(TEMPLATE_ROWS), passable, action,
+                  below(5) == 0, below(4));
+    }
+    const int objects = 10 + below(50);
+    for (int i = 0; i < objects; ++i) {
+      type_map_object o;
+      o.x = static_cast<uint8_t>(below(10));
+      o.y = static_cast<uint8_t>(below(10));
+      o.level = static_cast<uint8_t>(below(2));
+      o.templateIndex = static_cast<uint16_t>(below(12));
+      o.objectData = below(1000);
+      game->map.objects.push_back(o);
+    }
+    std::vector<int32_t> ground;
+    std::vector<uint16_t> groundFlags;
+    for (size_t i = 0; i < game->map.cells.size(); ++i) {
+      ground.push_back(below(TERRAIN_KINDS));
+      groundFlags.push_back(static_cast<uint16_t>(CELL_PASSABLE | (below(4) == 0 ? CELL_COAST : 0)));
+    }
+    auto freshMap = [&] {
+      MakeMap(10, true);
+      for (size_t i = 0; i < game->map.cells.size(); ++i) {
+        game->map.cells[i].terrainType = ground[i];
+        game->map.cells[i].flags = groundFlags[i];
+      }
+    };
+    const std::vector<type_map_object> unstamped = game->map.objects;
+    freshMap();
+    for (size_t i = 0; i < game->map.objects.size(); ++i) game->map.StampObject(static_cast<int>(i), true);
+    const std::vector<type_map_cell> inTurn = game->map.cells;
+    const std::vector<type_map_object> objectsInTurn = game->map.objects;
+
+    freshMap();
+    game->map.objects = unstamped;
+    game->map.StampAllObjects();
+    for (size_t i = 0; i < inTurn.size(); ++i) {
+      const type_map_cell& a = inTurn[i];
+      const type_map_cell& b = game->map.cells[i];
+      ASSERT_EQ(b.flags, a.flags) << i;
+      ASSERT_EQ(b.objectKind, a.objectKind) << i;
+      ASSERT_EQ(b.objectIndex, a.objectIndex) << i;
+      ASSERT_EQ(b.objectData, a.objectData) << i;
+      ASSERT_EQ(b.subtype, a.subtype) << i;
+      ASSERT_EQ(b.covering.size(), a.covering.size()) << i;
+      for (size_t e = 0; e < a.covering.size(); ++e) {
+        ASSERT_EQ(b.covering[e].objectIndex, a.covering[e].objectIndex) << i;
+        ASSERT_EQ(b.covering[e].templatePosition, a.covering[e].templatePosition) << i;
+        ASSERT_EQ(b.covering[e].depth, a.covering[e].depth) << i;
+        if (e > 0 && a.covering[e].depth == a.covering[e - 1].depth) ++sameDepthMeetings;
+      }
+    }
+    for (size_t o = 0; o < objectsInTurn.size(); ++o)
+      ASSERT_EQ(game->map.objects[o].objectData, objectsInTurn[o].objectData) << o;
+  }
+  EXPECT_GT(sameDepthMeetings, 0);
 }

@@ -1,6 +1,7 @@
 // The saved-game stream: its head, its sections in order with their sizes and the values at their
 // places, a game read back and written again byte for byte, the versions read, and streams cut short.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -381,4 +382,27 @@ TEST_F(SavedGameTest, TheFixedBlocksKeepEveryFieldAtItsOffset) {
   EXPECT_EQ(game->mines[mineIndex].y, savedMine.y);
   EXPECT_EQ(game->map.cells[cellIndex].subtype, subtype);
   EXPECT_EQ(game->map.cells[cellIndex].objectIndex, objectIndex);
+}
+
+// The bytes a known game saves as are fixed: how the running game keeps its state (the map's cells and
+// the objects covering them) may change, a saved file may not. Loaded and saved again, the same bytes.
+TEST_F(SavedGameTest, AKnownGameSavesAsTheSameBytesBeforeAndAfterALoad) {
+  struct Case {
+    bool campaign;
+    size_t size;
+    uint32_t crc;
+  };
+  for (const Case& c : {Case{false, 206728, 0xf5acf85bu}, Case{true, 233009, 0x7603c09eu}}) {
+    SCOPED_TRACE(c.campaign ? "campaign" : "single scenario");
+    FreshGame();
+    Build({36, true, c.campaign});
+    const std::string first = Saved();
+    EXPECT_EQ(first.size(), c.size);
+    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(first.data()), static_cast<uInt>(first.size())), c.crc);
+    FreshGame();
+    std::string error;
+    ASSERT_EQ(Load(first, &error), 0) << error;
+    for (int p = 0; p < MAX_PLAYERS; ++p) game->players[p].humanSeat = gSavedHumanSeats[p] ? 1 : 0;
+    ExpectSameBytes(Saved(), first, "loaded into a fresh game and saved again");
+  }
 }

@@ -14,6 +14,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mapobjects_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapsave_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapstamp_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/coveringlist_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_redo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp
