@@ -45,6 +45,7 @@
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
@@ -95,11 +96,7 @@ class AdventureWindowTest : public SampleScreenTest {
   // A new game on a size x size grass map, player 0 human at this seat and viewing, every cell explored
   // by it; the manager made but not opened.
   void NewGame(int size) {
-    game.ResetForNewGame();
-    game.header.mapSize = size;
-    game.map.Allocate(size, false);
-    SetMapSize(size);
-    for (type_map_cell& cell : game.map.cells) cell.terrainType = 2;
+    ResetToGrassMap(game, size, {.passable = false});
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
     game.players[0].heroCount = 0;
     game.players[0].townCount = 0;

@@ -37,6 +37,7 @@
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/general_texts.h"
+#include "support/grass_game.h"
 #include "support/sample_screen.h"
 #include "support/virtual_clock.h"
 
@@ -179,14 +180,7 @@ class AdventureInputTest : public SampleScreenTest {
   // A new game on a passable grass map, players 0 and 1 humans at this seat, player 0 in turn and
   // viewing, every cell explored; the manager opened.
   void NewGame(int size) {
-    game.ResetForNewGame();
-    game.header.mapSize = size;
-    game.map.Allocate(size, false);
-    SetMapSize(size);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.flags = CELL_PASSABLE;
-    }
+    ResetToGrassMap(game, size);
     for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
     for (type_player& player : game.players) player.selectedHero = player.selectedTown = -1;
     SetCurrentPlayer(0);

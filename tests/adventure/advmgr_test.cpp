@@ -26,6 +26,7 @@
 #include "shell/eventmessage.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/grass_game.h"
 #include "support/sample_data.h"
 #include "support/sample_screen.h"
 #include "support/snd_writer.h"
@@ -54,14 +55,7 @@ class AdvManagerTest : public SampleScreenTest {
   // A new game on a map of size x size (grass, tile frame by position), player 0 human at this seat and
   // viewing, every cell explored by it.
   void NewGame(int size, bool twoLevels) {
-    game.ResetForNewGame();
-    game.header.mapSize = size;
-    game.map.Allocate(size, twoLevels);
-    SetMapSize(size);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.terrainPicture = static_cast<uint8_t>((&cell - game.map.cells.data()) % 7);
-    }
+    ResetToGrassMap(game, size, {.passable = false, .variedPictures = true, .twoLevels = twoLevels});
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
     SetCurrentPlayer(0);
     SetViewingPlayer(0);

@@ -45,6 +45,7 @@
 #include "shell/winhooks.h"
 #include "shell/winmgr.h"
 #include "support/general_texts.h"
+#include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
@@ -136,14 +137,7 @@ class AdventureDialogsTest : public SampleScreenTest {
 
   // A grass map with a hole template, players 0 and 1 humans here, player 0 in turn; the manager open.
   void NewGame(int size) {
-    game.ResetForNewGame();
-    game.header.mapSize = size;
-    game.map.Allocate(size, false);
-    SetMapSize(size);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.flags = CELL_PASSABLE;
-    }
+    ResetToGrassMap(game, size);
     type_map_template hole;
     hole.kind = OBJECT_KIND_OBSTACLE;
     hole.defName = "big2x2.def";

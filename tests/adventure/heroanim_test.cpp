@@ -28,6 +28,7 @@
 #include "shell/preferences.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/grass_game.h"
 #include "support/sample_screen.h"
 #include "support/virtual_clock.h"
 
@@ -75,15 +76,7 @@ class HeroStepScreenTest : public SampleScreenTest {
   // A 16 x 16 grass map, player 0 human at this seat and viewing, everything explored; hero 0 of player
   // 0 (class 2) selected at (x, y) with the points, and the manager open with the view on it.
   type_hero& Start(int x, int y, int32_t points) {
-    game.ResetForNewGame();
-    game.header.mapSize = 16;
-    game.map.Allocate(16, false);
-    SetMapSize(16);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.flags = CELL_PASSABLE;
-      cell.terrainPicture = static_cast<uint8_t>((&cell - game.map.cells.data()) % 7);
-    }
+    ResetToGrassMap(game, 16, {.variedPictures = true});
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
     SetCurrentPlayer(0);
     SetViewingPlayer(0);

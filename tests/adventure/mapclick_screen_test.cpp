@@ -29,6 +29,7 @@
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/grass_game.h"
 #include "support/sample_screen.h"
 #include "support/table_rows.h"
 #include "support/virtual_clock.h"
@@ -85,15 +86,7 @@ class MapClickScreenTest : public SampleScreenTest {
   type_hero& Start(int x, bool showPathFirst) {
     gPrefs.showPathBeforeWalk = showPathFirst ? 1 : 0;
     gPrefs.ownMoveSpeed = 3;
-    game.ResetForNewGame();
-    game.header.mapSize = 24;
-    game.map.Allocate(24, false);
-    SetMapSize(24);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.flags = CELL_PASSABLE;
-      cell.terrainPicture = static_cast<uint8_t>((&cell - game.map.cells.data()) % 7);
-    }
+    ResetToGrassMap(game, 24, {.variedPictures = true});
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
     SetCurrentPlayer(0);
     SetViewingPlayer(0);

@@ -33,6 +33,7 @@
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/grass_game.h"
 #include "support/sample_screen.h"
 
 namespace {
@@ -133,14 +134,7 @@ class RightClickScreenTest : public SampleScreenTest {
   // A 24 x 24 grass map, players 0 (human, at this seat) and 1 on teams of their own, everything
   // explored by player 0; hero 0 of player 0 selected at (5, 10), the manager open.
   type_hero& Start() {
-    game.ResetForNewGame();
-    game.header.mapSize = 24;
-    game.map.Allocate(24, false);
-    SetMapSize(24);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.flags = CELL_PASSABLE;
-    }
+    ResetToGrassMap(game, 24);
     for (int p = 0; p < MAX_PLAYERS; ++p) game.header.team[p] = static_cast<int8_t>(p);
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
     SetCurrentPlayer(0);

@@ -35,6 +35,7 @@
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
 #include "support/general_texts.h"
+#include "support/grass_game.h"
 #include "support/sample_screen.h"
 #include "support/virtual_clock.h"
 
@@ -89,14 +90,7 @@ class SelectionTest : public SampleScreenTest {
 
   // A new game on a grass map, player 0 a human at this seat and viewing, every cell explored by it.
   void NewGame(int size) {
-    game.ResetForNewGame();
-    game.header.mapSize = size;
-    game.map.Allocate(size, false);
-    SetMapSize(size);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.flags = CELL_PASSABLE;
-    }
+    ResetToGrassMap(game, size);
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
     // As each turn's start leaves them: nothing selected.
     for (type_player& player : game.players) player.selectedHero = player.selectedTown = -1;

@@ -22,6 +22,7 @@
 #include "shell/mousemgr.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/grass_game.h"
 #include "support/sample_screen.h"
 
 namespace {
@@ -33,15 +34,7 @@ class TravelScreenTest : public SampleScreenTest {
     ResetAdvManagerGlobalsForTests();
     ResetHeroMoveForTests();
     gpGame = &game;
-    game.ResetForNewGame();
-    game.header.mapSize = 24;
-    game.map.Allocate(24, false);
-    SetMapSize(24);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.flags = CELL_PASSABLE;
-      cell.terrainPicture = static_cast<uint8_t>((&cell - game.map.cells.data()) % 7);
-    }
+    ResetToGrassMap(game, 24, {.variedPictures = true});
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
     SetCurrentPlayer(0);
     SetViewingPlayer(0);

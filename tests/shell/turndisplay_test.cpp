@@ -39,6 +39,7 @@
 #include "shell/winmgr.h"
 #include "support/general_texts.h"
 #include "support/graphics_fixture.h"
+#include "support/grass_game.h"
 #include "support/sample_screen.h"
 #include "support/virtual_clock.h"
 
@@ -97,14 +98,7 @@ class TurnDisplayTest : public SampleScreenTest {
   // 1 a human or the computer with a hero at (18, 18), the other seats out of the game. The manager is
   // opened and the first message starts the human turn on screen.
   void StartGame(bool secondHuman) {
-    game.ResetForNewGame();
-    game.header.mapSize = kMapSize;
-    game.map.Allocate(kMapSize, false);
-    SetMapSize(kMapSize);
-    for (type_map_cell& cell : game.map.cells) {
-      cell.terrainType = 2;
-      cell.flags = CELL_PASSABLE;
-    }
+    ResetToGrassMap(game, kMapSize);
     for (type_player& player : game.players) player.selectedHero = player.selectedTown = -1;
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
     game.players[1].humanSeat = game.players[1].humanControlled = secondHuman ? 1 : 0;

@@ -20,6 +20,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grass_game.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_writer.cpp
