@@ -31,6 +31,26 @@ type_map_cell Ground(int terrain, uint8_t road = 0) {
   return cell;
 }
 
+// Two searches of one map left the same cells, field by field; reached counts the cells they reached.
+void ExpectSameCells(searchArray& one, searchArray& other, size_t& reached) {
+  ASSERT_EQ(one.CellCount(), other.CellCount());
+  for (size_t n = 0; n < other.CellCount(); ++n) {
+    const type_search_cell& a = *one.GetCell(n);
+    const type_search_cell& b = *other.GetCell(n);
+    SCOPED_TRACE("cell " + std::to_string(n));
+    ASSERT_EQ(a.position, b.position);
+    ASSERT_EQ(a.flags, b.flags);
+    ASSERT_EQ(a.cost, b.cost);
+    ASSERT_EQ(a.weightedCost, b.weightedCost);
+    ASSERT_EQ(a.predecessor, b.predecessor);
+    ASSERT_EQ(a.guardPosition, b.guardPosition);
+    ASSERT_EQ(a.pointsLeft, b.pointsLeft);
+    ASSERT_EQ(a.score, b.score);
+    ASSERT_EQ(a.danger, b.danger);
+    reached += a.Has(SEARCH_REACHED);
+  }
+}
+
 }  // namespace
 
 TEST(StepCost, TerrainAndPathfindingTable) {
@@ -281,18 +301,7 @@ TEST_F(PathSearch, RefusingBeforeTheRelaxationChangesNoCell) {
     EXPECT_EQ(shortcut.limitReached, full.limitReached);
     ASSERT_EQ(shortcut.CellCount(), full.CellCount());
     size_t reached = 0;
-    for (size_t n = 0; n < full.CellCount(); ++n) {
-      const type_search_cell& a = *shortcut.GetCell(n);
-      const type_search_cell& b = *full.GetCell(n);
-      SCOPED_TRACE("cell " + std::to_string(n));
-      ASSERT_EQ(a.flags, b.flags);
-      ASSERT_EQ(a.cost, b.cost);
-      ASSERT_EQ(a.weightedCost, b.weightedCost);
-      ASSERT_EQ(a.predecessor, b.predecessor);
-      ASSERT_EQ(a.pointsLeft, b.pointsLeft);
-      ASSERT_EQ(a.score, b.score);
-      reached += a.Has(SEARCH_REACHED);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCells(shortcut, full, reached));
     EXPECT_GT(reached, 100u);
     hero.flightEffect = -1;
     Hero().LiftFromMap();
@@ -363,21 +372,7 @@ TEST_F(PathSearch, ShortcutsLeaveTheCellsTheFullRulesLeave) {
     for (size_t n = 0; n < full.newlyReached.size(); ++n)
       ASSERT_EQ(shortcut.newlyReached[n] - shortcut.GetCell(0), full.newlyReached[n] - full.GetCell(0));
     size_t reached = 0;
-    for (size_t n = 0; n < full.CellCount(); ++n) {
-      const type_search_cell& a = *shortcut.GetCell(n);
-      const type_search_cell& b = *full.GetCell(n);
-      SCOPED_TRACE("cell " + std::to_string(n));
-      ASSERT_EQ(a.position, b.position);
-      ASSERT_EQ(a.flags, b.flags);
-      ASSERT_EQ(a.cost, b.cost);
-      ASSERT_EQ(a.weightedCost, b.weightedCost);
-      ASSERT_EQ(a.predecessor, b.predecessor);
-      ASSERT_EQ(a.guardPosition, b.guardPosition);
-      ASSERT_EQ(a.pointsLeft, b.pointsLeft);
-      ASSERT_EQ(a.score, b.score);
-      ASSERT_EQ(a.danger, b.danger);
-      reached += a.Has(SEARCH_REACHED);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCells(shortcut, full, reached));
     if (target == NO_POSITION && !inBoat) {
       EXPECT_GT(reached, 20u);
     }
