@@ -53,6 +53,7 @@ bool vorlix_loadGLFunctions() {
   LOAD(GetProgramiv);
   LOAD(GetActiveUniform);
   LOAD(Clear);
+  LOAD(ClearColor);
   LOAD(ClearDepthf);
   LOAD(GenRenderbuffers);
   LOAD(BindRenderbuffer);

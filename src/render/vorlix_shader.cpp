@@ -157,6 +157,27 @@ void ColourInOrder(uint32_t color, int order, float out[4]) {
   out[3] = ((color >> 24) & 0xFF) / 255.0f;
 }
 
+// Whether an untextured draw replaces every pixel of a texture target with one colour. A clear does that
+// without a program: a driver without a GPU then writes memory where a draw would shade each pixel (and
+// its first draw would compile the program's code). Only a clear of the whole target qualifies: a
+// scissored one is drawn by the driver as a quad of its own.
+bool FillsWholeTarget(int code, const SDL_Rect* dstRect, const Vorlix__DrawOptions& options) {
+  if (!gTarget || options.outlineRectangle || !options.noBlend) return false;
+  if (code != NOTEX_SHADER && code != NOTEX_BGR_SHADER) return false;
+  if (!dstRect) return true;
+  return dstRect->x <= 0 && dstRect->y <= 0 && dstRect->x + dstRect->w >= rt_w &&
+         dstRect->y + dstRect->h >= rt_h;
+}
+
+// The colour NOTEX_SHADER (or NOTEX_BGR_SHADER, red and blue exchanged last) would write, as a clear.
+void ClearTarget(int code, uint32_t color) {
+  float c[4];
+  ColourInOrder(color, 1, c);
+  if (code == NOTEX_BGR_SHADER) std::swap(c[0], c[2]);
+  glFunctions.ClearColor(c[0], c[1], c[2], c[3]);
+  glFunctions.Clear(GL_COLOR_BUFFER_BIT);
+}
+
 void DrawStrip(GLenum mode, int count, const float* positions, int positionSize, const float* texCoords,
                const float* colors) {
   glFunctions.EnableVertexAttribArray(kVertexSlot);
@@ -499,9 +520,16 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
   Vorlix__DrawOptions defaults;
   if (!options) options = &defaults;
   const int code = vorlix_chooseProgram(src, gTarget, options->programFlags);
+  TextRun& run = gTextRun;
+  if (!src && FillsWholeTarget(code, dstRect, *options)) {
+    FlushTextRun();
+    run.texture = nullptr;
+    run.program = 0;
+    ClearTarget(code, options->color);
+    return;
+  }
   GLuint program = code == FONT_SHADER ? FontProgram(options->shadow != 0, options->outline != 0)
                                        : vorlix_getProgram(code);
-  TextRun& run = gTextRun;
   const bool gathered = run.open && code == FONT_SHADER;
   if (gathered && run.texture == src && run.program == program) {
     // The run's program and texture are set up: only the quad, in the text's colour, is added.

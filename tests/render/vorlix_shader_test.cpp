@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "platform/resources.h"
 #include "render/sdlgraph.h"
@@ -478,6 +479,41 @@ TEST_F(Shaders, BlendModesOfTexturesAndFills) {
   EXPECT_EQ(p[6 * 8 + 6], kGreen);
   EXPECT_EQ(p[0 * 8 + 0], kBlack) << "nothing outside";
   Delete(target);
+}
+
+// A fill that replaces a whole target is made by a clear, any other by a draw: both must leave the same
+// bytes, alpha included, for any colour on either channel order. The draw's fill is the same rectangle on
+// a target one column wider, which no clear can make.
+TEST_F(Shaders, AWholeTargetFillLeavesWhatTheDrawnFillLeaves) {
+  StartGraphics(640, 480, 2);
+  std::mt19937 random(31);
+  std::vector<uint32_t> colours = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0x80808080, 0x7F7F7F7F, 0x01FE02FD};
+  for (int i = 0; i < 48; ++i) colours.push_back(static_cast<uint32_t>(random()));
+  constexpr int kSide = 6;
+  const SDL_Rect rect = {0, 0, kSide, kSide};
+  for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    Vorlix__Texture* whole = MakeTarget(kSide, kSide, 0xFF336699, format);
+    Vorlix__Texture* wider = MakeTarget(kSide + 1, kSide, 0xFF336699, format);
+    for (uint32_t colour : colours) {
+      Vorlix__DrawOptions fill;
+      fill.color = colour;
+      fill.noBlend = 1;
+      Draw(whole, nullptr, nullptr, &rect, fill);
+      Draw(wider, nullptr, nullptr, &rect, fill);
+      const std::vector<uint32_t> cleared = ReadTexture(whole), drawn = ReadTexture(wider);
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          ASSERT_EQ(cleared[y * kSide + x], drawn[y * (kSide + 1) + x])
+              << std::hex << "colour " << colour << " at " << x << "," << y << " on "
+              << SDL_GetPixelFormatName(format);
+        }
+      }
+      EXPECT_EQ(cleared[0], colour) << std::hex << "true colours on " << SDL_GetPixelFormatName(format);
+    }
+    EXPECT_EQ(TexturePixel(wider, kSide, 0), 0xFF336699u) << "the draw keeps to its rectangle";
+    Delete(whole);
+    Delete(wider);
+  }
 }
 
 TEST_F(Shaders, BeamsRunBetweenTheirEndsAcrossTheTexture) {
