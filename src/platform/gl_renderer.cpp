@@ -286,12 +286,12 @@ Vorlix__Renderer::~Vorlix__Renderer() {
   if (fillProgram_) glDeleteProgram(fillProgram_);
 }
 
-// The video's program is built by the first copy of a video frame (copy): most runs never show one, and
-// every program built costs the start its compile and the driver's memory for it.
+// The video's program is built by the first copy of a video frame (copy), the fill's by the first fill
+// that is no clear (fillRect): most runs never need the one, the start never the other, and every
+// program built costs the start its compile and the driver's memory for it.
 bool Vorlix__Renderer::buildPrograms() {
   copyProgram_ = Link(kCopySource);
-  fillProgram_ = copyProgram_ ? Link(kFillSource) : 0;
-  return fillProgram_ != 0;
+  return copyProgram_ != 0;
 }
 
 int Vorlix__Renderer::maxTextureWidth() const {
@@ -635,6 +635,13 @@ int Vorlix__Renderer::fillRect(const SDL_Rect* rect) {
   int tw = 0, th = 0;
   getTargetSize(&tw, &th);
   SDL_Rect r = rect ? *rect : SDL_Rect{0, 0, tw, th};
+  // Replacing every pixel is a clear: the driver writes memory instead of shading each pixel.
+  if (drawBlend_ == SDL_BLENDMODE_NONE && r.x <= 0 && r.y <= 0 && r.x + r.w >= tw && r.y + r.h >= th)
+    return clear();
+  if (!fillProgram_) {
+    fillProgram_ = Link(kFillSource);
+    if (!fillProgram_) return -1;  // Link said why
+  }
   float positions[8];
   quadPositions(r, positions);
   const bool swap = targetSwapped();

@@ -229,6 +229,51 @@ TEST_F(Renderer, ARectangleCopiedBetweenTargetsIsWhatAnOpaqueDrawWouldLeave) {
   }
 }
 
+// An unblended fill of the whole target is made by a clear, any other by a draw: both must leave the same
+// bytes, alpha included, for any colour on either channel order. The draw's fill is the same rectangle on
+// a target one row taller, which no clear can make.
+TEST_F(Renderer, AnUnblendedFillOfTheWholeTargetLeavesWhatADrawnFillLeaves) {
+  std::mt19937 random(31);
+  std::vector<uint32_t> colours = {0x00000000, 0xFFFFFFFF, 0x80FF0000, 0x7F00FF01, 0x01FE02FD};
+  for (int i = 0; i < 48; ++i) colours.push_back(static_cast<uint32_t>(random()));
+  constexpr int kSide = 5;
+  const SDL_Rect rect = {0, 0, kSide, kSide};
+  for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    Vorlix__RenderTexture* whole = r->createTexture(format, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
+    Vorlix__RenderTexture* taller = r->createTexture(format, SDL_TEXTUREACCESS_TARGET, kSide, kSide + 1);
+    ASSERT_TRUE(whole && taller);
+    r->setRenderTarget(taller);
+    r->setDrawColor(1, 2, 3, 4);
+    r->clear();
+    r->setDrawBlendMode(SDL_BLENDMODE_NONE);
+    for (uint32_t colour : colours) {
+      r->setDrawColor(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF, colour >> 24);
+      r->setRenderTarget(whole);
+      ASSERT_EQ(r->fillRect(nullptr), 0);
+      r->setRenderTarget(taller);
+      ASSERT_EQ(r->fillRect(&rect), 0);
+      const std::vector<uint32_t> cleared = ReadAll(whole), drawn = ReadAll(taller);
+      const std::vector<uint32_t> top(drawn.begin(), drawn.begin() + kSide * kSide);
+      ASSERT_EQ(cleared, top) << std::hex << "colour " << colour << " on " << SDL_GetPixelFormatName(format);
+      EXPECT_EQ(cleared[0], colour) << std::hex << "true colours on " << SDL_GetPixelFormatName(format);
+      EXPECT_EQ(drawn[kSide * kSide], 0x04010203u) << "the draw keeps to its rectangle";
+    }
+    // A blended fill of the whole target still mixes with what is there.
+    r->setRenderTarget(whole);
+    r->setDrawColor(0, 0, 0, 255);
+    r->clear();
+    r->setDrawBlendMode(SDL_BLENDMODE_BLEND);
+    r->setDrawColor(255, 255, 255, 128);
+    ASSERT_EQ(r->fillRect(nullptr), 0);
+    r->setDrawBlendMode(SDL_BLENDMODE_NONE);
+    const uint32_t mixed = Read(whole, 2, 2);
+    EXPECT_EQ(mixed >> 24, 0xFFu) << std::hex << mixed;
+    EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 0x80, 1) << std::hex << mixed;
+    r->destroyTexture(whole);
+    r->destroyTexture(taller);
+  }
+}
+
 TEST_F(Renderer, ACopyKeepsAlphaAndRefusesWhatItCannotCopy) {
   Vorlix__RenderTexture* from = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
   Vorlix__RenderTexture* to = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
