@@ -43,7 +43,8 @@ struct Vorlix__RenderTexture {
 
 class Vorlix__Renderer {
  public:
-  // Builds the renderer's own programs on the context, which must be current. Null on failure.
+  // Builds the renderer's copy program on the context, which must be current (the fill's and the video's
+  // are built when first needed). Null on failure.
   static Vorlix__Renderer* create(SDL_Window* window, SDL_GLContext context);
   ~Vorlix__Renderer();
   Vorlix__Renderer(const Vorlix__Renderer&) = delete;
@@ -87,7 +88,8 @@ class Vorlix__Renderer {
   int setDrawColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   int setDrawBlendMode(SDL_BlendMode mode);
   int clear();
-  // Null fills the whole target.
+  // Null fills the whole target. An unblended fill of the whole target is made by a clear, which leaves
+  // the same bytes without shading a pixel.
   int fillRect(const SDL_Rect* rect);
   // Null source is the whole texture, null destination the whole target. The texture's blend mode,
   // colour and alpha modulation apply.

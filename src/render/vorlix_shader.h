@@ -136,7 +136,8 @@ int vorlix_chooseProgram(const Vorlix__Texture* src, const Vorlix__Texture* targ
 
 // Draws srcRect of src (null: an untextured fill or outline) into dstRect of the target. Null
 // rectangles are the whole texture or target. quarterTurn turns the picture a quarter clockwise. While
-// the depth-sorted batch is open (render/vorlix_batch.h) the draw is queued instead.
+// the depth-sorted batch is open (render/vorlix_batch.h) the draw is queued instead. An unblended fill of
+// a whole texture target is made by a clear, which leaves the same bytes with no program.
 void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL_Rect* dstRect,
                         const Vorlix__DrawOptions* options, bool mirrorX, bool mirrorY, bool quarterTurn);
 // A run of text inside a series: from begin to end, the FONT_SHADER draws of one texture and form are
