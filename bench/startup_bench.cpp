@@ -186,6 +186,17 @@ void BM_BareGLStartup(benchmark::State& state) {
   Runs(state, {ARDENT_BARE_GL_PATH});
 }
 BENCHMARK(BM_BareGLStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The floor of the start-up (bench/startup_floor.cpp): the parts of the start-up to the main menu that are
+// the platform's and the driver's, whatever the program does, run in the same folder and timed the same
+// way. Its ratio to the bare program is what any start-up to the main menu pays at least.
+void BM_StartupFloor(benchmark::State& state) {
+  Runs(state, {ARDENT_STARTUP_FLOOR_PATH});
+}
+BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCH_PAIR(
+    "BM_StartupFloor", "BM_BareGLStartup", 0,
+    "what no start-up to the main menu leaves out: audio open and closed, two HD targets, the backdrop, "
+    "the first shaded draw");
 BENCH_PAIR("BM_StartupToExit", "BM_BareGLStartup", 0,
            "start-up to the orderly exit, the logos, notice and intro held as they are by design");
 BENCH_PAIR("BM_StartupToMainMenu", "BM_BareGLStartup", 2.0,
