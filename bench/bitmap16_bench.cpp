@@ -244,7 +244,8 @@ BENCHMARK(BM_ColorizePixels16)->Unit(benchmark::kMillisecond);
 // True when the screen's pixels and its HD picture over the game's rectangle are all the colour.
 bool ScreenFilledWith(uint16_t colour) {
   const size_t count = static_cast<size_t>(kWidth) * kHeight;
-  if (!std::all_of(screenBitmap->pixels, screenBitmap->pixels + count, [&](uint16_t p) { return p == colour; }))
+  if (!std::all_of(screenBitmap->pixels, screenBitmap->pixels + count,
+                   [&](uint16_t p) { return p == colour; }))
     return false;
   int w = 0, h = 0;
   vorlix_lockRenderer();

@@ -40,8 +40,7 @@ void MakeTextures() {
   gTexturesGeneration = BenchGraphicsGeneration();
   std::vector<uint32_t> atlas(256 * 256);
   for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x)
-      atlas[y * 256 + x] = TileColour(x / 64, y / 64);
+    for (int x = 0; x < 256; ++x) atlas[y * 256 + x] = TileColour(x / 64, y / 64);
   const int w = vorlix_getEnlargedWidth() * vorlix_hdFactor, h = 600 * vorlix_hdFactor;
   std::vector<uint32_t> full(static_cast<size_t>(w) * h, 0xFF336699);
   vorlix_lockRenderer();
