@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "bench_pairs.h"
 #include "render/bitmap16.h"
 #include "render/bitmap16_keyed.h"
+#include "render/bitmaphd.h"
 #include "render/palette.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
+#include "support/target_pixels.h"
 
 namespace {
 
@@ -238,8 +241,33 @@ void BM_ColorizePixels16(benchmark::State& state) {
 BENCHMARK(BM_ColorizePixels16)->Unit(benchmark::kMillisecond);
 
 // FillRect and DarkenRect on the screen buffer: the pixels and the HD picture (3198 x 1800).
+// True when the screen's pixels and its HD picture over the game's rectangle are all the colour.
+bool ScreenFilledWith(uint16_t colour) {
+  const size_t count = static_cast<size_t>(kWidth) * kHeight;
+  if (!std::all_of(screenBitmap->pixels, screenBitmap->pixels + count,
+                   [&](uint16_t p) { return p == colour; }))
+    return false;
+  int w = 0, h = 0;
+  vorlix_lockRenderer();
+  screenBitmap->texture->query(nullptr, &w, &h);
+  vorlix_unlockRenderer();
+  const std::vector<uint32_t> hd = ReadTargetPixels(screenBitmap->texture, SDL_PIXELFORMAT_ARGB8888);
+  const SDL_Rect game = vorlix_hdRect(0, 0, kWidth, kHeight);
+  if (hd.size() != static_cast<size_t>(w) * h || game.x + game.w > w || game.y + game.h > h) return false;
+  const uint32_t argb = vorlix_colour16ToArgb(colour, 255);
+  for (int y = game.y; y < game.y + game.h; ++y)
+    for (int x = game.x; x < game.x + game.w; ++x)
+      if (hd[static_cast<size_t>(y) * w + x] != argb) return false;
+  return true;
+}
+
 void BM_FillBothPictures(benchmark::State& state) {
   StartBenchGraphics();
+  screenBitmap->FillRect(0, 0, kWidth, kHeight, 0x7BEF);
+  if (!ScreenFilledWith(0x7BEF)) {
+    state.SkipWithError("the filled screen is not the colour in both pictures");
+    return;
+  }
   uint16_t colour = 0;
   for (auto _ : state) {
     FinishGLUntimed(state);

@@ -3,6 +3,7 @@
 // screen's HD texture, ended with glFinish so the GPU's work counts).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "render/vorlix_texture.h"
 #include "support/font_writer.h"
 #include "support/sample_fonts.h"
+#include "support/target_pixels.h"
 
 namespace {
 
@@ -50,21 +52,70 @@ std::string Screenful() {
   return text;
 }
 
+// A black screen to draw text on: with an HD picture (hd) or its pixels alone.
+std::unique_ptr<Bitmap16Bit> TextTarget(bool hd) {
+  if (hd) {
+    auto target = std::make_unique<Bitmap16Bit>(kWidth, kHeight, "text");
+    // A new screen's pictures hold whatever their memory held.
+    target->FillRect(0, 0, kWidth, kHeight, 0);
+    return target;
+  }
+  auto target = std::make_unique<Bitmap16Bit>(nullptr, 0, 0);
+  std::vector<uint16_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0);
+  target->SetPixels(kWidth, kHeight, pixels.data());
+  return target;
+}
+
+// The text where DrawText lays it out (its lines, in colour 5, the braces switching to the next entry),
+// glyph by glyph with font::DrawGlyph, which draws each HD glyph in a series of its own: the plain path
+// that DrawText's run of glyphs must draw the same as.
+void DrawGlyphByGlyph(font* f, const std::string& text, Bitmap16Bit* target) {
+  constexpr int x = 4, y = 4, bw = kWidth - 8, bh = kHeight - 8;
+  const int entry = font::ColourEntry(5);
+  for (const TextLine& line : TextLayout(f->head).Lines(text.c_str(), bw, bh, 0)) {
+    const int top = y + line.top + f->head.verticalOffset;
+    if (top < y || top + f->Height() > y + bh) continue;
+    int px = x + line.shift;
+    const uint8_t first = static_cast<uint8_t>(text[line.start]);
+    if (f->head.metrics[first].leftBearing < 0) px -= f->head.metrics[first].leftBearing;
+    bool highlight = false;
+    for (int i = 0; i < line.length; ++i) {
+      const uint8_t c = static_cast<uint8_t>(text[line.start + static_cast<size_t>(i)]);
+      if (c == '{' || c == '}') {
+        highlight = c == '{';
+        continue;
+      }
+      if (px + f->Advance(c) > x + bw) break;
+      f->DrawGlyph(c, target, px, top, entry + (highlight ? 1 : 0));
+      px += f->Advance(c);
+    }
+  }
+}
+
+// True when DrawText gives the screen, in both pictures, that the glyphs drawn one by one give.
+bool DrawsAsGlyphByGlyph(font* f, const std::string& text, bool hd) {
+  std::unique_ptr<Bitmap16Bit> drawn = TextTarget(hd), expected = TextTarget(hd);
+  f->DrawText(text.c_str(), drawn.get(), 4, 4, kWidth - 8, kHeight - 8, 5, 0, -1);
+  DrawGlyphByGlyph(f, text, expected.get());
+  const size_t count = static_cast<size_t>(kWidth) * kHeight;
+  if (!std::equal(drawn->pixels, drawn->pixels + count, expected->pixels)) return false;
+  if (!hd) return true;
+  const std::vector<uint32_t> picture = ReadTargetPixels(drawn->texture, SDL_PIXELFORMAT_ARGB8888);
+  return !picture.empty() && picture == ReadTargetPixels(expected->texture, SDL_PIXELFORMAT_ARGB8888);
+}
+
 void BM_ScreenOfText(benchmark::State& state) {
   font* f = SmallFont();
   const bool hd = state.range(0) != 0;
-  std::unique_ptr<Bitmap16Bit> target;
-  if (hd) {
-    target = std::make_unique<Bitmap16Bit>(kWidth, kHeight, "text");
-  } else {
-    target = std::make_unique<Bitmap16Bit>(nullptr, 0, 0);
-    std::vector<uint16_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0);
-    target->SetPixels(kWidth, kHeight, pixels.data());
-  }
+  std::unique_ptr<Bitmap16Bit> target = TextTarget(hd);
   const std::string text = Screenful();
   const int lines = f->CountLines(text.c_str(), kWidth - 8);
   state.SetLabel((hd ? "SD and HD, " : "SD only, ") + std::to_string(lines) + " lines of " +
                  std::to_string(f->Height()) + " pixels");
+  if (!DrawsAsGlyphByGlyph(f, text, hd)) {
+    state.SkipWithError("the text drawn differs from its glyphs drawn one by one");
+    return;
+  }
   for (auto _ : state) {
     if (hd) FinishGLUntimed(state);
     f->DrawText(text.c_str(), target.get(), 4, 4, kWidth - 8, kHeight - 8, 5, 0, -1);

@@ -15,11 +15,21 @@
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/vorlix.h"
+#include "support/target_pixels.h"
 
 namespace {
 
 // A 256 x 256 texture of 16 tiles of 64 x 64, each its own colour, like a sheet page.
 Vorlix__Texture* gAtlas = nullptr;
+// The colour of the atlas's tile in that column and row, as an ABGR8888 word.
+uint32_t TileColour(int column, int row) {
+  return 0xFF000000u | static_cast<uint32_t>(column * 60) << 16 | static_cast<uint32_t>(row * 60) << 8 | 0x40;
+}
+// The tile DrawTiles (below) puts at (x, y) of the target.
+int TileAt(int x, int y) {
+  return (x / 64 + y / 64) % 16;
+}
+
 // A texture as large as the HD screen.
 Vorlix__Texture* gFullScreen = nullptr;
 int gTexturesGeneration = 0;
@@ -30,8 +40,7 @@ void MakeTextures() {
   gTexturesGeneration = BenchGraphicsGeneration();
   std::vector<uint32_t> atlas(256 * 256);
   for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x)
-      atlas[y * 256 + x] = 0xFF000000u | (x / 64 * 60) << 16 | (y / 64 * 60) << 8 | 0x40;
+    for (int x = 0; x < 256; ++x) atlas[y * 256 + x] = TileColour(x / 64, y / 64);
   const int w = vorlix_getEnlargedWidth() * vorlix_hdFactor, h = 600 * vorlix_hdFactor;
   std::vector<uint32_t> full(static_cast<size_t>(w) * h, 0xFF336699);
   vorlix_lockRenderer();
@@ -96,7 +105,7 @@ int DrawTiles(bool lockEach) {
   int draws = 0;
   for (int y = 0; y < h; y += 64) {
     for (int x = 0; x < w; x += 64) {
-      const int tile = (x / 64 + y / 64) % 16;
+      const int tile = TileAt(x, y);
       SDL_Rect src = {tile % 4 * 64, tile / 4 * 64, 64, 64};
       SDL_Rect dst = {x, y, 64, 64};
       if (lockEach && draws > 0) vorlix_lockRenderer();
@@ -116,6 +125,30 @@ int DrawTiles(bool lockEach) {
   return draws;
 }
 
+// True when backbufferTex shows what DrawTiles draws: every pixel in the colour of its tile.
+bool ShowsTheTiles() {
+  int w = 0, h = 0;
+  vorlix_lockRenderer();
+  backbufferTex->query(nullptr, &w, &h);
+  vorlix_unlockRenderer();
+  const std::vector<uint32_t> pixels = ReadTargetPixels(backbufferTex, SDL_PIXELFORMAT_ABGR8888);
+  if (pixels.size() != static_cast<size_t>(w) * h) return false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int tile = TileAt(x, y);
+      if (pixels[static_cast<size_t>(y) * w + x] != TileColour(tile % 4, tile / 4)) return false;
+    }
+  return true;
+}
+
+// Draws the tiles once and checks them; false (the benchmark failed with why) when they are not there.
+bool TilesChecked(benchmark::State& state, bool lockEach) {
+  DrawTiles(lockEach);
+  if (ShowsTheTiles()) return true;
+  state.SkipWithError("the target does not show the tiles drawn");
+  return false;
+}
+
 void CountDraws(benchmark::State& state, int draws) {
   state.counters["draws"] = draws;
   state.counters["draws/s"] =
@@ -125,6 +158,7 @@ void CountDraws(benchmark::State& state, int draws) {
 void BM_ScreenfulOfTexturedDraws(benchmark::State& state) {
   StartGraphics();
   const bool lockEach = state.range(0) != 0;
+  if (!TilesChecked(state, lockEach)) return;
   int draws = 0;
   for (auto _ : state) {
     FinishGLUntimed(state);
@@ -167,6 +201,7 @@ void BM_LockedDrawsAroundSwitch(benchmark::State& state) {
     StartBenchGraphicsWithoutSwitch();
   }
   MakeTextures();
+  if (!TilesChecked(state, true)) return;
   int draws = 0;
   for (auto _ : state) {
     FinishGLUntimed(state);

@@ -36,10 +36,27 @@ void SetBytes(benchmark::State& state, int w, int h) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 2);
 }
 
+// True when every pixel of `to` is what the per-pixel rule gives for the same pixel of `from`.
+template <typename Rule>
+bool EveryPixel(const Bitmap16Bit& to, int x, int y, const Bitmap16Bit& from, Rule rule) {
+  for (int row = 0; row < from.Height; ++row)
+    for (int column = 0; column < from.Width; ++column) {
+      const size_t at = static_cast<size_t>(row) * from.Width + column;
+      if (to.pixels[static_cast<size_t>(y + row) * to.Width + x + column] != rule(at)) return false;
+    }
+  return true;
+}
+
 void BM_FadeStep(benchmark::State& state) {
   auto snapshot = Picture(kScreenWidth, kScreenHeight, 1);
   auto screen = Picture(kScreenWidth, kScreenHeight, 2);
   const int shift = static_cast<int>(state.range(0));
+  FadePicture(*snapshot, *screen, shift);
+  if (!EveryPixel(*screen, 0, 0, *snapshot,
+                  [&](size_t at) { return FadePixel(snapshot->pixels[at], shift); })) {
+    state.SkipWithError("a pixel of the fade step differs from the pixel rule's");
+    return;
+  }
   for (auto _ : state) {
     FadePicture(*snapshot, *screen, shift);
     benchmark::DoNotOptimize(screen->pixels);
@@ -67,6 +84,12 @@ void BM_CrossFadeStep(benchmark::State& state) {
   auto from = Picture(kRegionWidth, kRegionHeight, 1);
   auto to = Picture(kRegionWidth, kRegionHeight, 99);
   auto screen = Picture(kScreenWidth, kScreenHeight, 5);
+  CrossFadePicture(*from, *to, *screen, 300, 150, 5);
+  if (!EveryPixel(*screen, 300, 150, *to,
+                  [&](size_t at) { return CrossFadePixel(from->pixels[at], to->pixels[at], 5); })) {
+    state.SkipWithError("a pixel of the cross-fade step differs from the pixel rule's");
+    return;
+  }
   for (auto _ : state) {
     CrossFadePicture(*from, *to, *screen, 300, 150, 5);
     benchmark::DoNotOptimize(screen->pixels);

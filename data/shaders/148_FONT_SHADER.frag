@@ -46,8 +46,11 @@ void main() {
   result = mix(near, result, 2.0 * result.a);
   vec4 far = vec4(0.0, 0.0, 0.0, coverage(v_texCoord - 2.0 * texel));
   result = mix(far, result, 2.0 * result.a);
+  // Only the shadow's mixes leave the unit range; a clamp in the other forms would cost as much as the
+  // rest of the program and change nothing.
+  result = clamp(result, 0.0, 1.0);
 #endif
-  result = clamp(result, 0.0, 1.0) * v_color;
+  result *= v_color;
 #ifdef FONT_OUTLINE
   result = outline(result);
 #endif

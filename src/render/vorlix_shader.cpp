@@ -414,6 +414,11 @@ void vorlix_resetShadersForTests() {
   vorlix_switchAnimTex = nullptr;
 }
 
+void vorlix_replaceProgramForTests(int code, GLuint program) {
+  VORLIX_ASSERT(vorlix_rendererIsLocked);
+  gPrograms[code] = program;
+}
+
 void vorlix_setRenderTarget(Vorlix__Texture* target, unsigned depthBufferId) {
   VORLIX_ASSERT(vorlix_rendererIsLocked);
   rendering_shader = true;

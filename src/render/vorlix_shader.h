@@ -166,3 +166,6 @@ void vorlix_drawSwitchAnimationFrame(int n, int N, bool toSD, Vorlix__Texture* t
 
 // Puts the renderer's tables back to their state before vorlix_initShaders. Tests only.
 void vorlix_resetShadersForTests();
+// Draws of code use program (made by vorlix_buildProgramFromSources) from now until the next start or
+// reset, so that a test can hold a program to a plainer one of the same effect. Tests only.
+void vorlix_replaceProgramForTests(int code, GLuint program);

@@ -215,6 +215,92 @@ TEST_F(Shaders, ATextRunKeepsEachGlyphsColourAndTheOrderOfDraws) {
   Delete(target);
 }
 
+// The font program's plain form, which leaves out the work of the others, against the textbook formula of
+// its effect (coverage from the distance by the edges, clamped, times the colour, red and blue exchanged)
+// built as a program of the test's own: a run of glyphs cut at random from a texture of random distances,
+// in random colours and places over a random ground, must give every pixel alike. The window is tall
+// enough that the edges leave most distances between full and none.
+TEST_F(Shaders, TheFontProgramsPlainFormDrawsWhatItsFormulaDraws) {
+  StartGraphics(1280, 1024, 2);
+  std::mt19937 random(31);
+  const auto pixels = [&](int w, int h) {
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+    for (uint32_t& p : argb) p = static_cast<uint32_t>(random());
+    return argb;
+  };
+  constexpr int kW = 96, kH = 64;
+  Vorlix__Texture* distances = MakeTexture(64, 32, pixels(64, 32));
+  Vorlix__Texture* ground = MakeTexture(kW, kH, pixels(kW, kH));
+  struct Glyph {
+    SDL_Rect from, onto;
+    uint32_t colour;
+  };
+  std::vector<Glyph> glyphs(300);
+  for (Glyph& g : glyphs) {
+    const int w = 1 + static_cast<int>(random() % 16), h = 1 + static_cast<int>(random() % 20);
+    g.from = {static_cast<int>(random() % (64 - w + 1)), static_cast<int>(random() % (32 - h + 1)), w, h};
+    g.onto = {static_cast<int>(random() % (kW - w + 1)), static_cast<int>(random() % (kH - h + 1)), w, h};
+    g.colour = static_cast<uint32_t>(random());
+  }
+  const auto drawRun = [&](const std::vector<Glyph>& run) {
+    Vorlix__Texture* target = MakeTarget(kW, kH, kBlack);
+    vorlix_lockRenderer();
+    distances->setBlendMode(SDL_BLENDMODE_BLEND);
+    vorlix_setRenderTarget(target);
+    Vorlix__DrawOptions copy;
+    copy.programFlags = PROGRAM_TEX;
+    vorlix_drawTexture(ground, nullptr, nullptr, &copy, false, false, false);
+    vorlix_beginTextRun();
+    Vorlix__DrawOptions font;
+    font.programFlags = FONT_SHADER;
+    for (const Glyph& g : run) {
+      font.color = g.colour;
+      vorlix_drawTexture(distances, &g.from, &g.onto, &font, false, false, false);
+    }
+    vorlix_endTextRun();
+    vorlix_endShaderRendering();
+    vorlix_unlockRenderer();
+    std::vector<uint32_t> drawn = ReadTexture(target);
+    Delete(target);
+    return drawn;
+  };
+  const std::vector<uint32_t> groundOnly = drawRun({});
+  const std::vector<uint32_t> program = drawRun(glyphs);
+
+  static const char* const kFormula = R"(#version 100
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D texSampler;
+uniform vec2 edges;
+void main() {
+  float coverage = smoothstep(edges.x, edges.y, texture2D(texSampler, v_texCoord).a);
+  gl_FragColor = (clamp(vec4(1.0, 1.0, 1.0, coverage), 0.0, 1.0) * v_color).bgra;
+}
+)";
+  vorlix_lockRenderer();
+  GLfloat edges[2] = {};
+  glGetUniformfv(vorlix_getProgram(FONT_SHADER),
+                 glGetUniformLocation(vorlix_getProgram(FONT_SHADER), "edges"), edges);
+  GLuint formula = 0;
+  vorlix_buildProgramFromSources(&formula, FONT_SHADER, vorlix_loadShaderResource(149).c_str(), kFormula);
+  vorlix_replaceProgramForTests(FONT_SHADER, formula);
+  vorlix_unlockRenderer();
+  EXPECT_LT(edges[1] - edges[0], 0.8f);
+  EXPECT_GT(edges[1] - edges[0], 0.5f) << "most distances in between";
+  const std::vector<uint32_t> expected = drawRun(glyphs);
+
+  int differing = 0, covered = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    differing += program[i] != expected[i];
+    covered += expected[i] != groundOnly[i];
+  }
+  EXPECT_GT(covered, static_cast<int>(expected.size()) / 2) << "the glyphs cover most of the ground";
+  EXPECT_EQ(differing, 0) << "of " << expected.size() << " pixels";
+  Delete(distances);
+  Delete(ground);
+}
+
 TEST_F(Shaders, ProgramChoiceAndSwapTable) {
   // Textures of each channel order, without GL: only their order counts.
   Vorlix__Texture rgb("rgb"), bgr("bgr"), video("video");

@@ -8,6 +8,7 @@
 #include "render/vorlix_texture.h"
 #include "shell/vorlix.h"
 #include "support/sample_hd.h"
+#include "support/target_pixels.h"
 
 void GraphicsTest::SetUp() {
   ShellTest::SetUp();
@@ -69,15 +70,16 @@ uint32_t GraphicsTest::WindowPixel(int x, int y) {
 }
 
 std::vector<uint32_t> GraphicsTest::ReadTexture(Vorlix__Texture* texture) {
-  int w = 0, h = 0;
-  vorlix_lockRenderer();
-  texture->query(nullptr, &w, &h);
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-  Vorlix__RenderTexture* old = vorlix_renderer->getRenderTarget();
-  vorlix_renderer->setRenderTarget(texture->getSDLTexture());
-  EXPECT_EQ(vorlix_renderer->readPixels(nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4), 0);
-  vorlix_renderer->setRenderTarget(old);
-  vorlix_unlockRenderer();
+  std::vector<uint32_t> pixels = ReadTargetPixels(texture, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_FALSE(pixels.empty()) << SDL_GetError();
+  if (pixels.empty()) {
+    // A failed read still gives the callers a picture of the texture's size to index.
+    int w = 0, h = 0;
+    vorlix_lockRenderer();
+    texture->query(nullptr, &w, &h);
+    vorlix_unlockRenderer();
+    pixels.resize(static_cast<size_t>(w) * h);
+  }
   return pixels;
 }
 

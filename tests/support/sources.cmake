@@ -53,6 +53,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/target_pixels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_data_copy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_demo.cpp

@@ -1,0 +1,17 @@
+#include "support/target_pixels.h"
+
+#include "render/sdlgraph.h"
+#include "render/vorlix_texture.h"
+
+std::vector<uint32_t> ReadTargetPixels(Vorlix__Texture* texture, uint32_t format) {
+  int w = 0, h = 0;
+  vorlix_lockRenderer();
+  texture->query(nullptr, &w, &h);
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  Vorlix__RenderTexture* old = vorlix_renderer->getRenderTarget();
+  vorlix_renderer->setRenderTarget(texture->getSDLTexture());
+  if (vorlix_renderer->readPixels(nullptr, format, pixels.data(), w * 4) != 0) pixels.clear();
+  vorlix_renderer->setRenderTarget(old);
+  vorlix_unlockRenderer();
+  return pixels;
+}
