@@ -190,12 +190,14 @@ void searchArray::FreeCells() {
   width = height = levels = 0;
   cellCount = 0;
   queue.clear();
+  mapQueue.clear();
   path.clear();
   newlyReached.clear();
 }
 
 void searchArray::ResetCells(int layers, int levelCount) {
   queue.clear();
+  mapQueue.clear();
   path.clear();
   newlyReached.clear();
   if (!cells) return;
@@ -236,7 +238,7 @@ bool searchArray::SetValueMap(std::vector<int32_t> values) {
 // --- the search ---
 
 int64_t searchArray::KeyOf(int32_t score, int32_t danger, int32_t cost) const {
-  return static_cast<int64_t>(score) + (cost > pointsToday ? danger : 0);
+  return SearchKey(score, danger, cost, pointsToday);
 }
 
 searchArray::Candidate searchArray::CandidateAt(const type_search_cell& from, uint32_t position) {
@@ -262,6 +264,8 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
 
   pointsToday = pointsToday_;
   limitReached = false;
+  limitRefused_ = false;
+  boardedInPlan_ = false;
   planning = false;
   canSummonBoat = canDimensionDoor = canFly = canWaterWalk = false;
   landPointsPerDay = hero.GetMaxMovementPoints(false);
@@ -281,6 +285,14 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   // A failed allocation answers "no path"; so does a map the cells can't be shaped for.
   const bool fits = cells && static_cast<uint32_t>(width) == map.size && levels == map.Levels();
   if (!fits && !AllocateCells()) return;
+  mapQueue.SetSortedOnly(fullRules);
+  mapQueue.SetPointsToday(pointsToday);
+  // A cell expanded in an earlier call of a stopped search is not known to be expanded as this call
+  // would: only this call's marks count. After 255 calls the marks start again from none.
+  if (++expansionCall_ == 0) {
+    for (size_t n = 0; n < cellCount; ++n) cells[n].expandedIn = 0;
+    expansionCall_ = 1;
+  }
 
   run_ = Run{&hero,
              mode,
@@ -330,12 +342,12 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   }
 
   const bool hasTarget = map.Contains(target);
-  while (!queue.empty()) {
-    type_search_cell queued = queue.back();
-    queue.pop_back();
-    if (!queue.empty() && PositionsEqual(queue.back().position, queued.position) &&
-        queue.back().Layer() == queued.Layer())
-      continue;
+  while (!mapQueue.empty()) {
+    const type_search_cell queued = mapQueue.Take();
+    if (!mapQueue.empty()) {
+      const type_search_cell& next = mapQueue.Next();
+      if (PositionsEqual(next.position, queued.position) && next.Layer() == queued.Layer()) continue;
+    }
     type_search_cell* stored = GetCellAt(queued.position, queued.Layer());
     if (!stored) continue;
     type_search_cell cell = *stored;
@@ -344,13 +356,23 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     const type_map_cell* mapCell = gpGame->map.GetCell(cell.position);
     if (!mapCell) continue;
     if (cell.Has(SEARCH_ON_BOAT) && !IsWater(*mapCell)) continue;
-    bool confined = false;
-    uint32_t monster = SEARCH_NO_POSITION;
-    if (mode <= SEARCH_MODE_THREAT && !cell.Has(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_IN_JUMP) &&
-        Guarded(map, cell.position) && PositionsDiffer(cell.position, start)) {
-      confined = advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition);
+    // An entry left waiting after its cell was expanded as it stands would offer every neighbour what it
+    // offered before. A neighbour's key and weighted cost only get better, so each offer is refused
+    // again, and nothing else changes: unless an offer was refused for the limit (a neighbour since
+    // reached at a lower key would take it) or a boarding raised a cell's cost in the plan.
+    const bool expandedAsItStands = stored->expandedIn == expansionCall_ && !fullRules && !limitRefused_ &&
+                                    !boardedInPlan_;
+    if (!expandedAsItStands) {
+      // Marked before: a relaxation of the cell itself while it expands clears the mark.
+      stored->expandedIn = expansionCall_;
+      bool confined = false;
+      uint32_t monster = SEARCH_NO_POSITION;
+      if (mode <= SEARCH_MODE_THREAT && !cell.Has(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_IN_JUMP) &&
+          Guarded(map, cell.position) && PositionsDiffer(cell.position, start)) {
+        confined = advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition);
+      }
+      ExpandCell(cell, pointsToday - cell.cost, confined, monster);
     }
-    ExpandCell(cell, pointsToday - cell.cost, confined, monster);
     if (hasTarget) {
       const type_search_cell* goal = GetCellAt(target, 0);
       if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
@@ -754,6 +776,7 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   }
   if (newCost > run_.limit && run_.limit > 0 && !better) {
     limitReached = true;
+    limitRefused_ = true;
     return false;
   }
 
@@ -775,17 +798,12 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   c.weightedCost = static_cast<uint16_t>(newWeighted);
   c.danger = danger;
   c.pointsLeft = static_cast<uint16_t>(std::clamp(candidate.pointsLeft, 0, SEARCH_COST_CEILING));
+  c.expandedIn = 0;
 
-  // 9 and 10. The queue: by key ascending and, for equal keys, by weighted cost descending, so that its
-  // last entry is the next to expand. A full queue gives up that last entry.
-  if (queue.size() >= SEARCH_QUEUE_LIMIT) queue.pop_back();
-  // Key, then weighted cost the other way, as one number: the key is a sum of two 32-bit values and the
-  // weighted cost fits 16 bits, so the order is exact.
-  auto order = [this](const type_search_cell& e) {
-    return KeyOf(e.score, e.danger, e.cost) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
-  };
-  const int64_t mine = key * 65536 + (SEARCH_COST_CEILING - c.weightedCost);
-  queue.insert(queue.PartitionPoint([&](const type_search_cell& e) { return order(e) < mine; }), c);
+  // 9 and 10. The queue: the highest key and, for equal keys, the lowest weighted cost is the next to
+  // expand. A full queue gives up that next entry.
+  if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
+  mapQueue.Push(c);
   if (!wasReached && c.Has(SEARCH_STANDABLE)) newlyReached.push_back(stored);
   *stored = c;
   return true;

@@ -87,6 +87,8 @@ struct type_search_cell {
   uint16_t cost = 0;          // movement points spent from the start
   uint16_t weightedCost = 0;  // the cost plus penalties: what the search minimises among equal scores
   uint16_t pointsLeft = 0;    // points left on arrival, in the day of arrival
+  // The map search's call that expanded the cell's contents as they are (0: none since they were stored).
+  uint8_t expandedIn = 0;
 
   bool Has(uint32_t flag) const { return (flags & flag) != 0; }
   int Layer() const { return Has(SEARCH_STANDABLE) ? 0 : 1; }
@@ -148,6 +150,59 @@ class SearchQueue {
   std::vector<type_search_cell> store_;
   size_t first_ = 0;
   size_t last_ = 0;
+};
+
+// The map search's key of a cell: its score and, beyond the first day, its danger. The higher key is
+// taken first, then the lower weighted cost.
+inline int64_t SearchKey(int32_t score, int32_t danger, int32_t cost, int32_t pointsToday) {
+  return static_cast<int64_t>(score) + (cost > pointsToday ? danger : 0);
+}
+
+// The map search's waiting cells. The next to take has the highest key and, among those, the lowest
+// weighted cost; among equals the one queued first: the order of a run sorted by key and then by
+// weighted cost the other way, where a new entry goes before its equals and the last entry is taken.
+// While every waiting cell has one key (no charges, no value map: a hero's walk) the cells wait in
+// buckets by weighted cost, a list each in the order they came, and taking or adding one is a few
+// steps. A cell of another key, weighted costs spread wider than the buckets, or a new day's points
+// while cells wait turn the buckets into that sorted run, kept until the queue runs empty.
+class MapSearchQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  void clear();
+  // With sortedOnly the cells always wait in the sorted run: the reference the buckets are checked
+  // against.
+  void SetSortedOnly(bool sortedOnly);
+  // The points of the first day, which decide whether a cell's danger counts in its key.
+  void SetPointsToday(int32_t points);
+  void Push(const type_search_cell& cell);
+  // The next to take; the queue must not be empty.
+  const type_search_cell& Next() const;
+  // Takes the next out of the queue (not empty).
+  type_search_cell Take();
+
+ private:
+  static constexpr uint32_t kBuckets = 4096;  // weighted costs a bucket each, modulo this
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  uint32_t FirstBucket() const;
+  void ToSortedRun();
+  void PushSorted(const type_search_cell& cell);
+
+  size_t count_ = 0;
+  bool sortedOnly_ = false;
+  bool sorted_ = false;  // the cells wait in run_, not in the buckets
+  int32_t pointsToday_ = 0;
+  SearchQueue run_;
+  // The buckets: every waiting cell has key_, and low_ <= its weighted cost <= high_ < low_ + kBuckets.
+  int64_t key_ = 0;
+  uint32_t low_ = 0;
+  uint32_t high_ = 0;
+  std::vector<type_search_cell> slots_;
+  std::vector<uint32_t> links_;  // the next slot of a bucket's list, or of the free list
+  uint32_t free_ = kNoSlot;
+  std::unique_ptr<uint32_t[]> ends_;  // the first and last slot of each bucket, valid where its bit is set
+  std::array<uint64_t, kBuckets / 64> bits_{};
+  uint64_t words_ = 0;  // a bit for each non-zero word of bits_
 };
 
 // The eight step directions 0..7 as (dx, dy), clockwise from up; odd directions are diagonal.
@@ -264,9 +319,10 @@ class searchArray {
   int32_t rectY0 = 0;
   int32_t rectX1 = 0;
   int32_t rectY1 = 0;
-  // Sorted so that its last entry is the next to take. New entries mostly sort toward the front (they
-  // cost more than those waiting).
+  // The battlefield search's waiting hexes.
   SearchQueue queue;
+  // The map search's waiting cells.
+  MapSearchQueue mapQueue;
   std::vector<type_search_cell*> path;
   std::vector<type_search_cell*> newlyReached;
   std::unique_ptr<uint8_t[]> obstacleMap;
@@ -318,6 +374,12 @@ class searchArray {
   int32_t PointsAfter(const type_search_cell& from, int32_t cost, bool atSea) const;
 
   Run run_;
+  // This call's mark for cells it expanded (type_search_cell::expandedIn); never 0.
+  uint8_t expansionCall_ = 0;
+  // An offer was refused for the limit in this call.
+  bool limitRefused_ = false;
+  // A boarding in the plan raised a stored cell's cost in this call.
+  bool boardedInPlan_ = false;
   // What a step needs to know of the cell it enters, one byte a map cell (levels in the map's order):
   // the flood looks at every neighbour of every cell it expands, and a byte array stays in the cache
   // where the map's own cells do not. A row is filled from the map the first time a search expands a
