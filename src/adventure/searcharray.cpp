@@ -301,6 +301,9 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
              hero.army.GetNativeTerrain(),
              start,
              gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0};
+  run_.openWalk = !fullRules && mode != SEARCH_MODE_PLANNING && valueMap.empty();
+  run_.openStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
+  run_.unexploredStops = run_.humanSeat && mode != SEARCH_MODE_THREAT;
   // The map, the exploration and the player may have changed since the last search (a resumed one too):
   // the step bytes are read again, row by row as the flood comes near.
   std::fill_n(stepRowFilled_.get(), static_cast<size_t>(height) * static_cast<size_t>(levels), uint8_t{0});
@@ -371,7 +374,13 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
           Guarded(map, cell.position) && PositionsDiffer(cell.position, start)) {
         confined = advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition);
       }
-      ExpandCell(cell, pointsToday - cell.cost, confined, monster);
+      const int x = PositionX(cell.position), y = PositionY(cell.position);
+      const bool openWalker =
+          run_.openWalk && !confined && x > 0 && y > 0 && x < width - 1 && y < height - 1 &&
+          (cell.flags & (SEARCH_STANDABLE | SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING)) ==
+              SEARCH_STANDABLE;
+      if (!openWalker || !ExpandOpenGround(cell, *mapCell, PositionLevel(cell.position), pointsToday - cell.cost))
+        ExpandCell(cell, pointsToday - cell.cost, confined, monster);
     }
     if (hasTarget) {
       const type_search_cell* goal = GetCellAt(target, 0);
@@ -493,8 +502,8 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
   // same for every step.
   const bool plainWalker = !fullRules && stepBytes_ && standingLayer && fromStandable && mode != SEARCH_MODE_PLANNING &&
                            !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
-  const uint8_t plainStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
-  const bool unexploredStops = humanSeat && mode != SEARCH_MODE_THREAT;
+  const uint8_t plainStep = run_.openStep;
+  const bool unexploredStops = run_.unexploredStops;
   // No neighbour lies off the map: the bounds need no test.
   const bool inside = cx > 0 && cy > 0 && cx < size - 1 && cy < size - 1;
   const bool shutUpward = fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
@@ -525,10 +534,7 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
         const int32_t cost = stepCosts[direction & 1][(step & kStepRoad) ? 1 : 0];
         type_search_cell* const stored = standingLayer + cellIndex;
         if (refuseEarly && ReachedAsWell(cell, stored, cost, 0, cell.score)) continue;
-        Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, level));
-        candidate.cell.flags |= SEARCH_STANDABLE;
-        candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
-        RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
+        RelaxOpenStep(cell, direction, cost, nx, ny, stored);
         continue;
       }
       if ((step & kStepWall) || (unexploredStops && !(step & kStepExplored))) continue;
@@ -691,6 +697,76 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
       RelaxInto(cell, over, direction, cost, false, nx, ny, passing);
     }
   }
+}
+
+void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
+                                type_search_cell* stored) {
+  Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, PositionLevel(cell.position)));
+  candidate.cell.flags |= SEARCH_STANDABLE;
+  candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
+  RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
+}
+
+bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
+                                   int32_t pointsLeftToday) {
+  const int cx = PositionX(cell.position), cy = PositionY(cell.position);
+  const ptrdiff_t row = width;
+  const size_t levelBase = static_cast<size_t>(level) * static_cast<size_t>(width) * static_cast<size_t>(height);
+  uint8_t* const rowFilled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
+  if (!(rowFilled[cy - 1] & rowFilled[cy] & rowFilled[cy + 1])) {
+    for (int y = cy - 1; y <= cy + 1; ++y)
+      if (!rowFilled[y]) FillStepRow(level, y);
+  }
+  const uint8_t* const stepBytes = stepBytes_.get() + levelBase;
+  type_search_cell* const standingLayer = cells.get() + 2 * levelBase;
+  const ptrdiff_t offsets[8] = {-row, 1 - row, 1, row + 1, row, row - 1, -1, -row - 1};
+  const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * row + cx;
+  // Which neighbours are open steps; any that is neither open nor shut to a walker needs the whole list.
+  const uint8_t openStep = run_.openStep;
+  const bool unexploredStops = run_.unexploredStops;
+  unsigned open = 0;
+#pragma GCC unroll 8
+  for (int direction = 0; direction < 8; ++direction) {
+    const uint8_t step = stepBytes[centre + offsets[direction]];
+    if ((step & openStep) == openStep) {
+      open |= 1u << direction;
+    } else if (!(step & kStepWall) && !(unexploredStops && !(step & kStepExplored))) {
+      return false;
+    }
+  }
+  if (from.IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind))
+    open &= ~((1u << 7) | (1u << 0) | (1u << 1));
+  // The cost of a step out of this cell: by its being diagonal and the road ahead, which counts only
+  // when this cell has a road too.
+  int32_t stepCosts[2][2];
+  for (int diagonal = 0; diagonal < 2; ++diagonal) {
+    stepCosts[diagonal][0] =
+        TileMoveCost(from, diagonal, pointsLeftToday, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
+    stepCosts[diagonal][1] =
+        from.roadType != 0 ? TileMoveCost(from, diagonal, pointsLeftToday, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
+                           : stepCosts[diagonal][0];
+  }
+  // ReachedAsWell for a step with no penalty, its operands held across the steps.
+  const int64_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
+  const int64_t score = cell.score;
+  const int32_t today = pointsToday;
+#pragma GCC unroll 8
+  for (int direction = 0; direction < 8; ++direction) {
+    if (!(open & (1u << direction))) continue;
+    const ptrdiff_t index = centre + offsets[direction];
+    const int32_t cost = stepCosts[direction & 1][(stepBytes[index] & kStepRoad) ? 1 : 0];
+    type_search_cell* const stored = standingLayer + index;
+    if (stored->Has(SEARCH_REACHED)) {
+      const int64_t newCost = fromCost + cost, newWeighted = fromWeighted + cost;
+      if (newCost <= SEARCH_COST_CEILING && newWeighted <= SEARCH_COST_CEILING) {
+        const int64_t storedKey = SearchKey(stored->score, stored->danger, stored->cost, today);
+        if (storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost)) continue;
+      }
+    }
+    RelaxOpenStep(cell, direction, cost, cx + gStepDirections[direction][0], cy + gStepDirections[direction][1],
+                  stored);
+  }
+  return true;
 }
 
 void searchArray::FillStepRow(int level, int y) {

@@ -348,11 +348,24 @@ class searchArray {
     int nativeTerrain = -1;
     uint32_t start = 0;
     bool humanSeat = false;  // the player whose turn it is sits at this machine
+    // A walker's expansion may take ExpandOpenGround: no reference run, no planning, no value map.
+    bool openWalk = false;
+    uint8_t openStep = 0;          // the step bits of open ground a walker steps on as on plain ground
+    bool unexploredStops = false;  // an unexplored cell stops a walker
   };
 
   void ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined, uint32_t monster);
   bool ReachedAsWell(const type_search_cell& from, const type_search_cell* stored, int32_t cost, int32_t penalty,
                      int32_t score) const;
+  // A walker's step onto open ground, as the whole rule list weighs it: the cost and the points left.
+  void RelaxOpenStep(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
+                     type_search_cell* stored);
+  // The expansion of a walker's cell (standing, on foot, not flying nor walking on water) off the map's
+  // edge, in a run that allows it (Run::openWalk), when every neighbour is open ground or shut to a
+  // walker by its step byte: each open step weighed as the whole list would weigh it, in the same order.
+  // False, with only step rows filled, when a neighbour needs the whole list.
+  bool ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
+                        int32_t pointsLeftToday);
   // Fills the step bytes of a row of a level from the map.
   void FillStepRow(int level, int y);
   bool ContinueFromEntry(type_search_cell& cell);
