@@ -13,6 +13,7 @@ void MapSearchQueue::clear() {
   free_ = kNoSlot;
   bits_.fill(0);
   words_ = 0;
+  first_ = kNoSlot;
 }
 
 void MapSearchQueue::SetSortedOnly(bool sortedOnly) {
@@ -51,13 +52,17 @@ void MapSearchQueue::Push(const type_search_cell& cell) {
     }
     key_ = key;
     low_ = high_ = weighted;
+    first_ = weighted & (kBuckets - 1);
   } else {
     const bool spreadFits = weighted < low_ ? high_ - weighted < kBuckets : weighted - low_ < kBuckets;
     if (key != key_ || !spreadFits) {
       ToSortedRun();
       return PushSorted(cell);
     }
-    low_ = std::min(low_, weighted);
+    if (weighted < low_) {
+      low_ = weighted;
+      first_ = weighted & (kBuckets - 1);
+    }
     high_ = std::max(high_, weighted);
   }
   uint32_t slot = free_;
@@ -96,9 +101,13 @@ uint32_t MapSearchQueue::FirstBucket() const {
   return (next << 6) | static_cast<uint32_t>(std::countr_zero(bits_[next]));
 }
 
-const type_search_cell& MapSearchQueue::Next() const {
+const type_search_cell& MapSearchQueue::Next() {
   if (sorted_) return run_.back();
-  return slots_[ends_[2 * FirstBucket()]];
+  if (first_ == kNoSlot) {
+    first_ = FirstBucket();
+    low_ += (first_ - low_) & (kBuckets - 1);
+  }
+  return slots_[ends_[2 * first_]];
 }
 
 type_search_cell MapSearchQueue::Take() {
@@ -109,7 +118,7 @@ type_search_cell MapSearchQueue::Take() {
     if (--count_ == 0 && !sortedOnly_) sorted_ = false;
     return cell;
   }
-  const uint32_t bucket = FirstBucket();
+  const uint32_t bucket = first_ != kNoSlot ? first_ : FirstBucket();
   low_ += (bucket - low_) & (kBuckets - 1);
   const uint32_t slot = ends_[2 * bucket];
   cell = slots_[slot];
@@ -117,8 +126,10 @@ type_search_cell MapSearchQueue::Take() {
     uint64_t& word = bits_[bucket >> 6];
     word &= ~(uint64_t{1} << (bucket & 63));
     if (!word) words_ &= ~(uint64_t{1} << (bucket >> 6));
+    first_ = kNoSlot;
   } else {
     ends_[2 * bucket] = links_[slot];
+    first_ = bucket;
   }
   links_[slot] = free_;
   free_ = slot;
@@ -148,4 +159,5 @@ void MapSearchQueue::ToSortedRun() {
   free_ = kNoSlot;
   bits_.fill(0);
   words_ = 0;
+  first_ = kNoSlot;
 }

@@ -344,7 +344,8 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     }
   }
 
-  const bool hasTarget = map.Contains(target);
+  // The cells stay where they are while the search runs.
+  const type_search_cell* const goal = map.Contains(target) ? GetCellAt(target, 0) : nullptr;
   while (!mapQueue.empty()) {
     const type_search_cell queued = mapQueue.Take();
     if (!mapQueue.empty()) {
@@ -371,7 +372,7 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
       bool confined = false;
       uint32_t monster = SEARCH_NO_POSITION;
       if (mode <= SEARCH_MODE_THREAT && !cell.Has(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_IN_JUMP) &&
-          Guarded(map, cell.position) && PositionsDiffer(cell.position, start)) {
+          GuardedAt(static_cast<size_t>(mapCell - map.cells.data())) && PositionsDiffer(cell.position, start)) {
         confined = advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition);
       }
       const int x = PositionX(cell.position), y = PositionY(cell.position);
@@ -382,10 +383,7 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
       if (!openWalker || !ExpandOpenGround(cell, *mapCell, PositionLevel(cell.position), pointsToday - cell.cost))
         ExpandCell(cell, pointsToday - cell.cost, confined, monster);
     }
-    if (hasTarget) {
-      const type_search_cell* goal = GetCellAt(target, 0);
-      if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
-    }
+    if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
   }
   MarkSearchCompleted();
 }

@@ -177,7 +177,7 @@ class MapSearchQueue {
   void SetPointsToday(int32_t points);
   void Push(const type_search_cell& cell);
   // The next to take; the queue must not be empty.
-  const type_search_cell& Next() const;
+  const type_search_cell& Next();
   // Takes the next out of the queue (not empty).
   type_search_cell Take();
 
@@ -197,6 +197,8 @@ class MapSearchQueue {
   int64_t key_ = 0;
   uint32_t low_ = 0;
   uint32_t high_ = 0;
+  // The bucket of the lowest waiting cost once known (its cost is then low_), else kNoSlot.
+  uint32_t first_ = kNoSlot;
   std::vector<type_search_cell> slots_;
   std::vector<uint32_t> links_;  // the next slot of a bucket's list, or of the free list
   uint32_t free_ = kNoSlot;
