@@ -8,6 +8,10 @@ void MapSearchQueue::clear() {
   count_ = 0;
   sorted_ = sortedOnly_;
   run_.clear();
+  EmptyBuckets();
+}
+
+void MapSearchQueue::EmptyBuckets() {
   slots_.clear();
   links_.clear();
   free_ = kNoSlot;
@@ -140,7 +144,6 @@ type_search_cell MapSearchQueue::Take() {
 void MapSearchQueue::ToSortedRun() {
   sorted_ = true;
   run_.clear();
-  if (count_ == 0) return;
   // The run's front holds the highest weighted cost and, among equal ones, the latest queued: each
   // bucket's list, oldest first, goes in backwards from the dearest bucket down.
   std::vector<uint32_t> bucketSlots;
@@ -154,10 +157,5 @@ void MapSearchQueue::ToSortedRun() {
     }
     for (auto it = bucketSlots.rbegin(); it != bucketSlots.rend(); ++it) run_.push_back(slots_[*it]);
   }
-  slots_.clear();
-  links_.clear();
-  free_ = kNoSlot;
-  bits_.fill(0);
-  words_ = 0;
-  first_ = kNoSlot;
+  EmptyBuckets();
 }

@@ -185,6 +185,7 @@ class MapSearchQueue {
   static constexpr uint32_t kBuckets = 4096;  // weighted costs a bucket each, modulo this
   static constexpr uint32_t kNoSlot = UINT32_MAX;
   uint32_t FirstBucket() const;
+  void EmptyBuckets();
   void ToSortedRun();
   void PushSorted(const type_search_cell& cell);
 
