@@ -3,7 +3,7 @@
 // destroyed at the orderly exit; the computer player may build more for private searches. The
 // battlefield search reuses the same object's cell array and its obstacle map.
 //
-// The search is a best-first flood over the eight-connected cells with a sorted queue of at most 500
+// The search is a best-first flood over the eight-connected cells with a queue of at most 500
 // entries. Each map cell has two search cells per level: the standing layer (the hero may end a day's
 // move there) and the passing layer (flown or jumped over). Mode 0 is the selected human hero's path;
 // modes 1 to 4 serve the computer player's plans (searchplan.cpp holds the extra rules of modes 3 and 4:
