@@ -190,12 +190,14 @@ void searchArray::FreeCells() {
   width = height = levels = 0;
   cellCount = 0;
   queue.clear();
+  mapQueue.clear();
   path.clear();
   newlyReached.clear();
 }
 
 void searchArray::ResetCells(int layers, int levelCount) {
   queue.clear();
+  mapQueue.clear();
   path.clear();
   newlyReached.clear();
   if (!cells) return;
@@ -236,7 +238,7 @@ bool searchArray::SetValueMap(std::vector<int32_t> values) {
 // --- the search ---
 
 int64_t searchArray::KeyOf(int32_t score, int32_t danger, int32_t cost) const {
-  return static_cast<int64_t>(score) + (cost > pointsToday ? danger : 0);
+  return SearchKey(score, danger, cost, pointsToday);
 }
 
 searchArray::Candidate searchArray::CandidateAt(const type_search_cell& from, uint32_t position) {
@@ -262,6 +264,8 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
 
   pointsToday = pointsToday_;
   limitReached = false;
+  limitRefused_ = false;
+  boardedInPlan_ = false;
   planning = false;
   canSummonBoat = canDimensionDoor = canFly = canWaterWalk = false;
   landPointsPerDay = hero.GetMaxMovementPoints(false);
@@ -281,6 +285,14 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   // A failed allocation answers "no path"; so does a map the cells can't be shaped for.
   const bool fits = cells && static_cast<uint32_t>(width) == map.size && levels == map.Levels();
   if (!fits && !AllocateCells()) return;
+  mapQueue.SetSortedOnly(fullRules);
+  mapQueue.SetPointsToday(pointsToday);
+  // A cell expanded in an earlier call of a stopped search is not known to be expanded as this call
+  // would: only this call's marks count. After 255 calls the marks start again from none.
+  if (++expansionCall_ == 0) {
+    for (size_t n = 0; n < cellCount; ++n) cells[n].expandedIn = 0;
+    expansionCall_ = 1;
+  }
 
   run_ = Run{&hero,
              mode,
@@ -289,6 +301,9 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
              hero.army.GetNativeTerrain(),
              start,
              gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0};
+  run_.openWalk = !fullRules && mode != SEARCH_MODE_PLANNING && valueMap.empty();
+  run_.openStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
+  run_.unexploredStops = run_.humanSeat && mode != SEARCH_MODE_THREAT;
   // The map, the exploration and the player may have changed since the last search (a resumed one too):
   // the step bytes are read again, row by row as the flood comes near.
   std::fill_n(stepRowFilled_.get(), static_cast<size_t>(height) * static_cast<size_t>(levels), uint8_t{0});
@@ -329,13 +344,14 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     }
   }
 
-  const bool hasTarget = map.Contains(target);
-  while (!queue.empty()) {
-    type_search_cell queued = queue.back();
-    queue.pop_back();
-    if (!queue.empty() && PositionsEqual(queue.back().position, queued.position) &&
-        queue.back().Layer() == queued.Layer())
-      continue;
+  // The cells stay where they are while the search runs.
+  const type_search_cell* const goal = map.Contains(target) ? GetCellAt(target, 0) : nullptr;
+  while (!mapQueue.empty()) {
+    const type_search_cell queued = mapQueue.Take();
+    if (!mapQueue.empty()) {
+      const type_search_cell& next = mapQueue.Next();
+      if (PositionsEqual(next.position, queued.position) && next.Layer() == queued.Layer()) continue;
+    }
     type_search_cell* stored = GetCellAt(queued.position, queued.Layer());
     if (!stored) continue;
     type_search_cell cell = *stored;
@@ -344,17 +360,30 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     const type_map_cell* mapCell = gpGame->map.GetCell(cell.position);
     if (!mapCell) continue;
     if (cell.Has(SEARCH_ON_BOAT) && !IsWater(*mapCell)) continue;
-    bool confined = false;
-    uint32_t monster = SEARCH_NO_POSITION;
-    if (mode <= SEARCH_MODE_THREAT && !cell.Has(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_IN_JUMP) &&
-        Guarded(map, cell.position) && PositionsDiffer(cell.position, start)) {
-      confined = advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition);
+    // An entry left waiting after its cell was expanded as it stands would offer every neighbour what it
+    // offered before. A neighbour's key and weighted cost only get better, so each offer is refused
+    // again, and nothing else changes: unless an offer was refused for the limit (a neighbour since
+    // reached at a lower key would take it) or a boarding raised a cell's cost in the plan.
+    const bool expandedAsItStands = stored->expandedIn == expansionCall_ && !fullRules && !limitRefused_ &&
+                                    !boardedInPlan_;
+    if (!expandedAsItStands) {
+      // Marked before: a relaxation of the cell itself while it expands clears the mark.
+      stored->expandedIn = expansionCall_;
+      bool confined = false;
+      uint32_t monster = SEARCH_NO_POSITION;
+      if (mode <= SEARCH_MODE_THREAT && !cell.Has(SEARCH_ON_BOAT | SEARCH_FLYING | SEARCH_IN_JUMP) &&
+          GuardedAt(static_cast<size_t>(mapCell - map.cells.data())) && PositionsDiffer(cell.position, start)) {
+        confined = advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition);
+      }
+      const int x = PositionX(cell.position), y = PositionY(cell.position);
+      const bool openWalker =
+          run_.openWalk && !confined && x > 0 && y > 0 && x < width - 1 && y < height - 1 &&
+          (cell.flags & (SEARCH_STANDABLE | SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING)) ==
+              SEARCH_STANDABLE;
+      if (!openWalker || !ExpandOpenGround(cell, *mapCell, PositionLevel(cell.position), pointsToday - cell.cost))
+        ExpandCell(cell, pointsToday - cell.cost, confined, monster);
     }
-    ExpandCell(cell, pointsToday - cell.cost, confined, monster);
-    if (hasTarget) {
-      const type_search_cell* goal = GetCellAt(target, 0);
-      if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
-    }
+    if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
   }
   MarkSearchCompleted();
 }
@@ -471,8 +500,8 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
   // same for every step.
   const bool plainWalker = !fullRules && stepBytes_ && standingLayer && fromStandable && mode != SEARCH_MODE_PLANNING &&
                            !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
-  const uint8_t plainStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
-  const bool unexploredStops = humanSeat && mode != SEARCH_MODE_THREAT;
+  const uint8_t plainStep = run_.openStep;
+  const bool unexploredStops = run_.unexploredStops;
   // No neighbour lies off the map: the bounds need no test.
   const bool inside = cx > 0 && cy > 0 && cx < size - 1 && cy < size - 1;
   const bool shutUpward = fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
@@ -503,10 +532,7 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
         const int32_t cost = stepCosts[direction & 1][(step & kStepRoad) ? 1 : 0];
         type_search_cell* const stored = standingLayer + cellIndex;
         if (refuseEarly && ReachedAsWell(cell, stored, cost, 0, cell.score)) continue;
-        Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, level));
-        candidate.cell.flags |= SEARCH_STANDABLE;
-        candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
-        RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
+        RelaxOpenStep(cell, direction, cost, nx, ny, stored);
         continue;
       }
       if ((step & kStepWall) || (unexploredStops && !(step & kStepExplored))) continue;
@@ -671,6 +697,76 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
   }
 }
 
+void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
+                                type_search_cell* stored) {
+  Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, PositionLevel(cell.position)));
+  candidate.cell.flags |= SEARCH_STANDABLE;
+  candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
+  RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
+}
+
+bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
+                                   int32_t pointsLeftToday) {
+  const int cx = PositionX(cell.position), cy = PositionY(cell.position);
+  const ptrdiff_t row = width;
+  const size_t levelBase = static_cast<size_t>(level) * static_cast<size_t>(width) * static_cast<size_t>(height);
+  uint8_t* const rowFilled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
+  if (!(rowFilled[cy - 1] & rowFilled[cy] & rowFilled[cy + 1])) {
+    for (int y = cy - 1; y <= cy + 1; ++y)
+      if (!rowFilled[y]) FillStepRow(level, y);
+  }
+  const uint8_t* const stepBytes = stepBytes_.get() + levelBase;
+  type_search_cell* const standingLayer = cells.get() + 2 * levelBase;
+  const ptrdiff_t offsets[8] = {-row, 1 - row, 1, row + 1, row, row - 1, -1, -row - 1};
+  const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * row + cx;
+  // Which neighbours are open steps; any that is neither open nor shut to a walker needs the whole list.
+  const uint8_t openStep = run_.openStep;
+  const bool unexploredStops = run_.unexploredStops;
+  unsigned open = 0;
+#pragma GCC unroll 8
+  for (int direction = 0; direction < 8; ++direction) {
+    const uint8_t step = stepBytes[centre + offsets[direction]];
+    if ((step & openStep) == openStep) {
+      open |= 1u << direction;
+    } else if (!(step & kStepWall) && !(unexploredStops && !(step & kStepExplored))) {
+      return false;
+    }
+  }
+  if (from.IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind))
+    open &= ~((1u << 7) | (1u << 0) | (1u << 1));
+  // The cost of a step out of this cell: by its being diagonal and the road ahead, which counts only
+  // when this cell has a road too.
+  int32_t stepCosts[2][2];
+  for (int diagonal = 0; diagonal < 2; ++diagonal) {
+    stepCosts[diagonal][0] =
+        TileMoveCost(from, diagonal, pointsLeftToday, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
+    stepCosts[diagonal][1] =
+        from.roadType != 0 ? TileMoveCost(from, diagonal, pointsLeftToday, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
+                           : stepCosts[diagonal][0];
+  }
+  // ReachedAsWell for a step with no penalty, its operands held across the steps.
+  const int64_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
+  const int64_t score = cell.score;
+  const int32_t today = pointsToday;
+#pragma GCC unroll 8
+  for (int direction = 0; direction < 8; ++direction) {
+    if (!(open & (1u << direction))) continue;
+    const ptrdiff_t index = centre + offsets[direction];
+    const int32_t cost = stepCosts[direction & 1][(stepBytes[index] & kStepRoad) ? 1 : 0];
+    type_search_cell* const stored = standingLayer + index;
+    if (stored->Has(SEARCH_REACHED)) {
+      const int64_t newCost = fromCost + cost, newWeighted = fromWeighted + cost;
+      if (newCost <= SEARCH_COST_CEILING && newWeighted <= SEARCH_COST_CEILING) {
+        const int64_t storedKey = SearchKey(stored->score, stored->danger, stored->cost, today);
+        if (storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost)) continue;
+      }
+    }
+    RelaxOpenStep(cell, direction, cost, cx + gStepDirections[direction][0], cy + gStepDirections[direction][1],
+                  stored);
+  }
+  return true;
+}
+
 void searchArray::FillStepRow(int level, int y) {
   const type_map& map = gpGame->map;
   const int player = gCurrentPlayerIndex;
@@ -754,6 +850,7 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   }
   if (newCost > run_.limit && run_.limit > 0 && !better) {
     limitReached = true;
+    limitRefused_ = true;
     return false;
   }
 
@@ -775,17 +872,12 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   c.weightedCost = static_cast<uint16_t>(newWeighted);
   c.danger = danger;
   c.pointsLeft = static_cast<uint16_t>(std::clamp(candidate.pointsLeft, 0, SEARCH_COST_CEILING));
+  c.expandedIn = 0;
 
-  // 9 and 10. The queue: by key ascending and, for equal keys, by weighted cost descending, so that its
-  // last entry is the next to expand. A full queue gives up that last entry.
-  if (queue.size() >= SEARCH_QUEUE_LIMIT) queue.pop_back();
-  // Key, then weighted cost the other way, as one number: the key is a sum of two 32-bit values and the
-  // weighted cost fits 16 bits, so the order is exact.
-  auto order = [this](const type_search_cell& e) {
-    return KeyOf(e.score, e.danger, e.cost) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
-  };
-  const int64_t mine = key * 65536 + (SEARCH_COST_CEILING - c.weightedCost);
-  queue.insert(queue.PartitionPoint([&](const type_search_cell& e) { return order(e) < mine; }), c);
+  // 9 and 10. The queue: the highest key and, for equal keys, the lowest weighted cost is the next to
+  // expand. A full queue gives up that next entry.
+  if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
+  mapQueue.Push(c);
   if (!wasReached && c.Has(SEARCH_STANDABLE)) newlyReached.push_back(stored);
   *stored = c;
   return true;

@@ -3,7 +3,7 @@
 // destroyed at the orderly exit; the computer player may build more for private searches. The
 // battlefield search reuses the same object's cell array and its obstacle map.
 //
-// The search is a best-first flood over the eight-connected cells with a sorted queue of at most 500
+// The search is a best-first flood over the eight-connected cells with a queue of at most 500
 // entries. Each map cell has two search cells per level: the standing layer (the hero may end a day's
 // move there) and the passing layer (flown or jumped over). Mode 0 is the selected human hero's path;
 // modes 1 to 4 serve the computer player's plans (searchplan.cpp holds the extra rules of modes 3 and 4:
@@ -87,6 +87,8 @@ struct type_search_cell {
   uint16_t cost = 0;          // movement points spent from the start
   uint16_t weightedCost = 0;  // the cost plus penalties: what the search minimises among equal scores
   uint16_t pointsLeft = 0;    // points left on arrival, in the day of arrival
+  // The map search's call that expanded the cell's contents as they are (0: none since they were stored).
+  uint8_t expandedIn = 0;
 
   bool Has(uint32_t flag) const { return (flags & flag) != 0; }
   int Layer() const { return Has(SEARCH_STANDABLE) ? 0 : 1; }
@@ -148,6 +150,62 @@ class SearchQueue {
   std::vector<type_search_cell> store_;
   size_t first_ = 0;
   size_t last_ = 0;
+};
+
+// The map search's key of a cell: its score and, beyond the first day, its danger. The higher key is
+// taken first, then the lower weighted cost.
+inline int64_t SearchKey(int32_t score, int32_t danger, int32_t cost, int32_t pointsToday) {
+  return static_cast<int64_t>(score) + (cost > pointsToday ? danger : 0);
+}
+
+// The map search's waiting cells. The next to take has the highest key and, among those, the lowest
+// weighted cost; among equals the one queued first: the order of a run sorted by key and then by
+// weighted cost the other way, where a new entry goes before its equals and the last entry is taken.
+// While every waiting cell has one key (no charges, no value map: a hero's walk) the cells wait in
+// buckets by weighted cost, a list each in the order they came, and taking or adding one is a few
+// steps. A cell of another key, weighted costs spread wider than the buckets, or a new day's points
+// while cells wait turn the buckets into that sorted run, kept until the queue runs empty.
+class MapSearchQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  void clear();
+  // With sortedOnly the cells always wait in the sorted run: the reference the buckets are checked
+  // against.
+  void SetSortedOnly(bool sortedOnly);
+  // The points of the first day, which decide whether a cell's danger counts in its key.
+  void SetPointsToday(int32_t points);
+  void Push(const type_search_cell& cell);
+  // The next to take; the queue must not be empty.
+  const type_search_cell& Next();
+  // Takes the next out of the queue (not empty).
+  type_search_cell Take();
+
+ private:
+  static constexpr uint32_t kBuckets = 4096;  // weighted costs a bucket each, modulo this
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  uint32_t FirstBucket() const;
+  void EmptyBuckets();
+  void ToSortedRun();
+  void PushSorted(const type_search_cell& cell);
+
+  size_t count_ = 0;
+  bool sortedOnly_ = false;
+  bool sorted_ = false;  // the cells wait in run_, not in the buckets
+  int32_t pointsToday_ = 0;
+  SearchQueue run_;
+  // The buckets: every waiting cell has key_, and low_ <= its weighted cost <= high_ < low_ + kBuckets.
+  int64_t key_ = 0;
+  uint32_t low_ = 0;
+  uint32_t high_ = 0;
+  // The bucket of the lowest waiting cost once known (its cost is then low_), else kNoSlot.
+  uint32_t first_ = kNoSlot;
+  std::vector<type_search_cell> slots_;
+  std::vector<uint32_t> links_;  // the next slot of a bucket's list, or of the free list
+  uint32_t free_ = kNoSlot;
+  std::unique_ptr<uint32_t[]> ends_;  // the first and last slot of each bucket, valid where its bit is set
+  std::array<uint64_t, kBuckets / 64> bits_{};
+  uint64_t words_ = 0;  // a bit for each non-zero word of bits_
 };
 
 // The eight step directions 0..7 as (dx, dy), clockwise from up; odd directions are diagonal.
@@ -264,9 +322,10 @@ class searchArray {
   int32_t rectY0 = 0;
   int32_t rectX1 = 0;
   int32_t rectY1 = 0;
-  // Sorted so that its last entry is the next to take. New entries mostly sort toward the front (they
-  // cost more than those waiting).
+  // The battlefield search's waiting hexes.
   SearchQueue queue;
+  // The map search's waiting cells.
+  MapSearchQueue mapQueue;
   std::vector<type_search_cell*> path;
   std::vector<type_search_cell*> newlyReached;
   std::unique_ptr<uint8_t[]> obstacleMap;
@@ -292,11 +351,24 @@ class searchArray {
     int nativeTerrain = -1;
     uint32_t start = 0;
     bool humanSeat = false;  // the player whose turn it is sits at this machine
+    // A walker's expansion may take ExpandOpenGround: no reference run, no planning, no value map.
+    bool openWalk = false;
+    uint8_t openStep = 0;          // the step bits of open ground a walker steps on as on plain ground
+    bool unexploredStops = false;  // an unexplored cell stops a walker
   };
 
   void ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined, uint32_t monster);
   bool ReachedAsWell(const type_search_cell& from, const type_search_cell* stored, int32_t cost, int32_t penalty,
                      int32_t score) const;
+  // A walker's step onto open ground, as the whole rule list weighs it: the cost and the points left.
+  void RelaxOpenStep(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
+                     type_search_cell* stored);
+  // The expansion of a walker's cell (standing, on foot, not flying nor walking on water) off the map's
+  // edge, in a run that allows it (Run::openWalk), when every neighbour is open ground or shut to a
+  // walker by its step byte: each open step weighed as the whole list would weigh it, in the same order.
+  // False, with only step rows filled, when a neighbour needs the whole list.
+  bool ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
+                        int32_t pointsLeftToday);
   // Fills the step bytes of a row of a level from the map.
   void FillStepRow(int level, int y);
   bool ContinueFromEntry(type_search_cell& cell);
@@ -318,6 +390,12 @@ class searchArray {
   int32_t PointsAfter(const type_search_cell& from, int32_t cost, bool atSea) const;
 
   Run run_;
+  // This call's mark for cells it expanded (type_search_cell::expandedIn); never 0.
+  uint8_t expansionCall_ = 0;
+  // An offer was refused for the limit in this call.
+  bool limitRefused_ = false;
+  // A boarding in the plan raised a stored cell's cost in this call.
+  bool boardedInPlan_ = false;
   // What a step needs to know of the cell it enters, one byte a map cell (levels in the map's order):
   // the flood looks at every neighbour of every cell it expands, and a byte array stays in the cache
   // where the map's own cells do not. A row is filled from the map the first time a search expands a

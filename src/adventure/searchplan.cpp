@@ -104,6 +104,7 @@ void searchArray::MarkBoarded(type_search_cell& cell) {
   cell.flags |= SEARCH_ON_BOAT;
   if (type_search_cell* stored = GetCellAt(cell.position, cell.Layer())) {
     if (planning) {
+      boardedInPlan_ = true;
       stored->cost = cell.cost;
       stored->pointsLeft = cell.pointsLeft;
       stored->flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);

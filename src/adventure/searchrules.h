@@ -125,6 +125,10 @@ inline uint16_t VisibilityWord(const type_map& map, uint32_t position) {
 inline bool Guarded(const type_map& map, uint32_t position) {
   return (VisibilityWord(map, position) & kGuardedBit) != 0;
 }
+// The same for the map cell of an index into the map's cells.
+inline bool GuardedAt(size_t index) {
+  return index < gVisibilityMap.size() && (gVisibilityMap[index] & kGuardedBit) != 0;
+}
 
 inline bool Explored(const type_map& map, uint32_t position, int player) {
   return player >= 0 && player < 8 && (VisibilityWord(map, position) & (1u << player)) != 0;

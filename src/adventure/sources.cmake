@@ -27,6 +27,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/rollovertext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savedialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searcharray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapsearchqueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/searchplan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitrecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visitobject.cpp

@@ -469,23 +469,25 @@ TEST_F(PathSearch, FullQueueDropsItsLastEntry) {
   Draw({"U..", "...", "..."}, {"...", "...", "..U"});
   ASSERT_TRUE(search_->AllocateCells());
   search_->ResetCells(1, 2);
-  // 500 entries of a higher key than the new one, the last with the lowest weighted cost.
+  // 500 entries of a higher key than the new one, the last queued with the lowest weighted cost: the
+  // next to take.
   for (int i = 0; i < 500; ++i) {
     type_search_cell entry;
     entry.position = At(i % 3, (i / 3) % 3, 1);
     entry.score = 10;
     entry.weightedCost = static_cast<uint16_t>(1000 - i);
-    search_->queue.push_back(entry);
+    search_->mapQueue.Push(entry);
   }
   type_search_cell from;
   from.position = At(0, 0);
   from.flags = SEARCH_STANDABLE | SEARCH_REACHED;
   from.guardPosition = SEARCH_NO_POSITION;
   search_->RelaxGateExit(from, *game->map.GetCell(0, 0, 0), SEARCH_LIMIT_SCREEN);
-  ASSERT_EQ(search_->queue.size(), 500u);
-  EXPECT_EQ(search_->queue.front().position, At(2, 2, 1)) << "the lower key goes first";
-  EXPECT_EQ(search_->queue.back().weightedCost, 1000 - 498) << "the entry that was last is gone";
-  EXPECT_EQ(search_->queue[1].weightedCost, 1000);
+  ASSERT_EQ(search_->mapQueue.size(), 500u);
+  EXPECT_EQ(search_->mapQueue.Take().weightedCost, 1000 - 498) << "the entry that was next is gone";
+  for (int i = 497; i >= 0; --i) ASSERT_EQ(search_->mapQueue.Take().weightedCost, 1000 - i);
+  EXPECT_EQ(search_->mapQueue.Take().position, At(2, 2, 1)) << "the lower key comes last";
+  EXPECT_TRUE(search_->mapQueue.empty());
 }
 
 TEST_F(PathSearch, ResetCellsClearsOnlyTheSearchRectangle) {
@@ -616,5 +618,71 @@ TEST(SearchQueueTest, PartitionPointFindsWhatTheLibraryFinds) {
                 std::partition_point(queue.begin(), queue.end(), before) - queue.begin())
           << "length " << length << " bound " << bound;
     }
+  }
+}
+
+// The map search's queue against the run it stands for: a SearchQueue sorted as the search sorts it, by
+// key and then by weighted cost the other way, a new entry before its equals, the next taken from the
+// back. Rounds of one key (the buckets), of a rare other key, of dangers and a new day's points while
+// cells wait, of costs spread wider than the buckets or below the cheapest waiting, and of the sorted
+// run alone; with a full queue giving up its next entry and the queue running empty now and then.
+TEST(MapSearchQueueTest, TakesWhatTheSortedRunTakes) {
+  std::mt19937 random(3401);
+  for (int round = 0; round < 50; ++round) {
+    const int kind = round % 5;
+    SCOPED_TRACE("round " + std::to_string(round));
+    MapSearchQueue queue;
+    SearchQueue run;
+    int32_t points = 1500;
+    queue.SetPointsToday(points);
+    auto order = [&points](const type_search_cell& e) {
+      return SearchKey(e.score, e.danger, e.cost, points) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
+    };
+    auto take = [&]() {
+      ASSERT_EQ(queue.Next().position, run.back().position);
+      ASSERT_EQ(queue.Take().position, run.back().position);
+      run.pop_back();
+    };
+    uint32_t base = static_cast<uint32_t>(random() % 50000);
+    uint32_t id = 0;
+    for (int step = 0; step < 5000; ++step) {
+      const uint32_t action = static_cast<uint32_t>(random() % 1000);
+      if (action < 560 || run.empty()) {
+        type_search_cell cell;
+        cell.position = ++id;
+        cell.score = kind == 1 && random() % 150 == 0 ? -static_cast<int32_t>(random() % 3 + 1) : 0;
+        cell.danger = kind == 2 ? -static_cast<int32_t>(random() % 40) : 0;
+        cell.cost = static_cast<uint16_t>(random() % 1500);
+        uint32_t weighted = base + static_cast<uint32_t>(random() % 400);
+        if (kind == 3 && random() % 300 == 0) weighted += 4000 + static_cast<uint32_t>(random() % 300);
+        if (kind == 3 && random() % 50 == 0) weighted -= std::min(weighted, static_cast<uint32_t>(random() % 600));
+        cell.weightedCost = static_cast<uint16_t>(std::min<uint32_t>(weighted, SEARCH_COST_CEILING));
+        if (run.size() >= SEARCH_QUEUE_LIMIT) {
+          ASSERT_NO_FATAL_FAILURE(take());
+        }
+        queue.Push(cell);
+        const int64_t mine = order(cell);
+        run.insert(run.PartitionPoint([&](const type_search_cell& e) { return order(e) < mine; }), cell);
+      } else if (action < 985) {
+        base = std::max<uint32_t>(base, run.back().weightedCost);
+        ASSERT_NO_FATAL_FAILURE(take());
+      } else if (action < 990 && kind == 2) {
+        // A day's points that make some waiting dangers count: the run is no longer in key order, and
+        // both must go on as the run would.
+        points = 200 + static_cast<int32_t>(random() % 1500);
+        queue.SetPointsToday(points);
+      } else if (action < 992 && kind == 4) {
+        queue.SetSortedOnly(random() % 2 == 0);
+      } else if (action < 995) {
+        while (!run.empty()) {
+          ASSERT_NO_FATAL_FAILURE(take());
+        }
+      }
+      ASSERT_EQ(queue.size(), run.size());
+    }
+    while (!run.empty()) {
+      ASSERT_NO_FATAL_FAILURE(take());
+    }
+    EXPECT_TRUE(queue.empty());
   }
 }

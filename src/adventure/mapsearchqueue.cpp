@@ -1,0 +1,161 @@
+#include <algorithm>
+#include <bit>
+#include <new>
+
+#include "adventure/searcharray.h"
+
+void MapSearchQueue::clear() {
+  count_ = 0;
+  sorted_ = sortedOnly_;
+  run_.clear();
+  EmptyBuckets();
+}
+
+void MapSearchQueue::EmptyBuckets() {
+  slots_.clear();
+  links_.clear();
+  free_ = kNoSlot;
+  bits_.fill(0);
+  words_ = 0;
+  first_ = kNoSlot;
+}
+
+void MapSearchQueue::SetSortedOnly(bool sortedOnly) {
+  sortedOnly_ = sortedOnly;
+  if (sortedOnly && !sorted_) ToSortedRun();
+}
+
+void MapSearchQueue::SetPointsToday(int32_t points) {
+  // The buckets hold keys weighed with the old points; the sorted run weighs each comparison anew.
+  if (points != pointsToday_ && !sorted_ && count_ > 0) ToSortedRun();
+  pointsToday_ = points;
+}
+
+void MapSearchQueue::PushSorted(const type_search_cell& cell) {
+  // Key, then weighted cost the other way, as one number: the key is a sum of two 32-bit values and the
+  // weighted cost fits 16 bits, so the order is exact.
+  auto order = [this](const type_search_cell& e) {
+    return SearchKey(e.score, e.danger, e.cost, pointsToday_) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
+  };
+  const int64_t mine = order(cell);
+  run_.insert(run_.PartitionPoint([&](const type_search_cell& e) { return order(e) < mine; }), cell);
+  ++count_;
+}
+
+void MapSearchQueue::Push(const type_search_cell& cell) {
+  if (sorted_) return PushSorted(cell);
+  const int64_t key = SearchKey(cell.score, cell.danger, cell.cost, pointsToday_);
+  const uint32_t weighted = cell.weightedCost;
+  if (count_ == 0) {
+    if (!ends_) {
+      ends_.reset(new (std::nothrow) uint32_t[2 * kBuckets]);
+      if (!ends_) {
+        sorted_ = true;
+        return PushSorted(cell);
+      }
+    }
+    key_ = key;
+    low_ = high_ = weighted;
+    first_ = weighted & (kBuckets - 1);
+  } else {
+    const bool spreadFits = weighted < low_ ? high_ - weighted < kBuckets : weighted - low_ < kBuckets;
+    if (key != key_ || !spreadFits) {
+      ToSortedRun();
+      return PushSorted(cell);
+    }
+    if (weighted < low_) {
+      low_ = weighted;
+      first_ = weighted & (kBuckets - 1);
+    }
+    high_ = std::max(high_, weighted);
+  }
+  uint32_t slot = free_;
+  if (slot != kNoSlot) {
+    free_ = links_[slot];
+    slots_[slot] = cell;
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(cell);
+    links_.push_back(kNoSlot);
+  }
+  links_[slot] = kNoSlot;
+  const uint32_t bucket = weighted & (kBuckets - 1);
+  uint64_t& word = bits_[bucket >> 6];
+  const uint64_t bit = uint64_t{1} << (bucket & 63);
+  if (word & bit) {
+    links_[ends_[2 * bucket + 1]] = slot;
+  } else {
+    ends_[2 * bucket] = slot;
+    word |= bit;
+    words_ |= uint64_t{1} << (bucket >> 6);
+  }
+  ends_[2 * bucket + 1] = slot;
+  ++count_;
+}
+
+uint32_t MapSearchQueue::FirstBucket() const {
+  // Every waiting cost lies in [low_, low_ + kBuckets): the first bucket in use from low_'s on, round
+  // the end, holds the lowest.
+  const uint32_t start = low_ & (kBuckets - 1);
+  const uint32_t word = start >> 6;
+  const uint64_t here = bits_[word] & (~uint64_t{0} << (start & 63));
+  if (here) return (word << 6) | static_cast<uint32_t>(std::countr_zero(here));
+  const uint64_t later = word == 63 ? 0 : words_ & (~uint64_t{0} << (word + 1));
+  const uint32_t next = static_cast<uint32_t>(std::countr_zero(later ? later : words_));
+  return (next << 6) | static_cast<uint32_t>(std::countr_zero(bits_[next]));
+}
+
+const type_search_cell& MapSearchQueue::Next() {
+  if (sorted_) return run_.back();
+  if (first_ == kNoSlot) {
+    first_ = FirstBucket();
+    low_ += (first_ - low_) & (kBuckets - 1);
+  }
+  return slots_[ends_[2 * first_]];
+}
+
+type_search_cell MapSearchQueue::Take() {
+  type_search_cell cell;
+  if (sorted_) {
+    cell = run_.back();
+    run_.pop_back();
+    if (--count_ == 0 && !sortedOnly_) sorted_ = false;
+    return cell;
+  }
+  const uint32_t bucket = first_ != kNoSlot ? first_ : FirstBucket();
+  low_ += (bucket - low_) & (kBuckets - 1);
+  const uint32_t slot = ends_[2 * bucket];
+  cell = slots_[slot];
+  if (slot == ends_[2 * bucket + 1]) {
+    uint64_t& word = bits_[bucket >> 6];
+    word &= ~(uint64_t{1} << (bucket & 63));
+    if (!word) words_ &= ~(uint64_t{1} << (bucket >> 6));
+    first_ = kNoSlot;
+  } else {
+    ends_[2 * bucket] = links_[slot];
+    first_ = bucket;
+  }
+  links_[slot] = free_;
+  free_ = slot;
+  --count_;
+  return cell;
+}
+
+void MapSearchQueue::ToSortedRun() {
+  sorted_ = true;
+  run_.clear();
+  // The run's front holds the highest weighted cost and, among equal ones, the latest queued: each
+  // bucket's list, oldest first, goes in backwards from the dearest bucket down.
+  std::vector<uint32_t> bucketSlots;
+  for (uint32_t offset = kBuckets; offset-- > 0;) {
+    const uint32_t bucket = (low_ + offset) & (kBuckets - 1);
+    if (!(bits_[bucket >> 6] & (uint64_t{1} << (bucket & 63)))) continue;
+    bucketSlots.clear();
+    for (uint32_t slot = ends_[2 * bucket];; slot = links_[slot]) {
+      bucketSlots.push_back(slot);
+      if (slot == ends_[2 * bucket + 1]) break;
+    }
+    for (auto it = bucketSlots.rbegin(); it != bucketSlots.rend(); ++it) run_.push_back(slots_[*it]);
+  }
+  EmptyBuckets();
+}
