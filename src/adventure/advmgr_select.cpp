@@ -152,6 +152,7 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
   } else {
     player.selectedTown = -1;
   }
+  const int previous = player.selectedHero;
   player.selectedHero = -1;
   player.selectedHero = static_cast<int8_t>(hero);
   if (!localView) {
@@ -181,7 +182,9 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
   }
 
   if (localHuman) {
-    UpdateBottomView(false, !(redraw && visible), true);
+    // The hero panel names the hero it was built for: another hero selected without a redraw (the one
+    // left after a battle took the selected hero) needs a panel of its own.
+    UpdateBottomView(previous != hero, !(redraw && visible), true);
     heldHeroRedraw = 1;
     if (redraw && visible) RedrawWholeScreen();
   }

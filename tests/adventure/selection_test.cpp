@@ -5,6 +5,7 @@
 // turn is a rule over the seats, tested without a screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,8 +14,10 @@
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/adventuremapwindow.h"
+#include "adventure/bottomview.h"
 #include "base/byte_reader.h"
 #include "game/game.h"
+#include "game/gamehooks.h"
 #include "game/gamepaths.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -31,6 +34,7 @@
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
+#include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
@@ -176,6 +180,36 @@ TEST_F(SelectionTest, SelectingAHeroLiftsItAndCentresTheView) {
     hero.flags &= ~HERO_IN_BOAT;
     ResetAdvManagerGlobalsForTests();
   }
+}
+
+// A battle from the map that takes the selected hero (it fled, surrendered or fell) selects the next hero
+// without redrawing the screen; the bottom panel then shows that hero, not the one who left.
+TEST_F(SelectionTest, TheHeroPanelFollowsTheSelectionAfterABattleTookTheHero) {
+  const GameRuleHooks keptRules = gGameRuleHooks;
+  InstallGameRules();
+  NewGame(24);
+  type_hero& fled = Hero(5, 0, 15, 11);
+  type_hero& next = Hero(6, 0, 4, 4);
+  snprintf(fled.name, sizeof fled.name, "Fled");
+  snprintf(next.name, sizeof next.name, "Next");
+  next.movementOfDay = next.movementLeft = 1500;
+  game.players[0].selectedHero = 5;
+  ASSERT_EQ(manager->Open(1), 0);
+  auto panelName = [&] {
+    auto* name = dynamic_cast<textWidget*>(manager->window->GetWidget(2002));
+    return name ? name->text : std::string("<none>");
+  };
+  ASSERT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_HERO);
+  ASSERT_EQ(panelName(), "Fled");
+  // As the battle's end does it: the loser leaves the map, then the selection is refreshed.
+  manager->PutSelectedHeroOnMap(0);
+  manager->RemoveDefeatedHero(&fled, 0);
+  manager->SelectDefaultHeroOrTown(1, 0, 0);
+  EXPECT_EQ(game.players[0].selectedHero, 6);
+  EXPECT_EQ(Origin(), CentredOn(4, 4));
+  EXPECT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_HERO);
+  EXPECT_EQ(panelName(), "Next");
+  gGameRuleHooks = keptRules;
 }
 
 TEST_F(SelectionTest, TheLocalViewSelectsForTheViewerWithoutLiftingItsHero) {
