@@ -300,6 +300,11 @@ std::vector<std::string> SampleGeneralTextLines() {
   // The lines the program formats (with their conversions) or shows as they stand.
   const Known known[] = {
       {1, "The adventure map could not be opened."},
+      {4, "%d per day"},
+      {56, "Some of your heroes can still move. End the turn anyway?"},
+      {331, "Here a hero may dig."},
+      {353, " (visited)"},
+      {354, " (not visited)"},
       {2, "%s has reached the level limit of this campaign."},
       {6, "%s has been vanquished!"},
       {173, "1st level"},
