@@ -168,10 +168,15 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
       gShowThisStep = 1;
       if (!localView) heldHeroRedraw = 1;
     }
-    const int oldLevel = PositionLevel(viewOrigin.load());
+    const uint32_t oldOrigin = viewOrigin.load();
     CentreViewOn(selected->x, selected->y, selected->level);
     if (window) window->SetLevelButton(PositionLevel(viewOrigin.load()));
-    if (oldLevel != selected->level) RedrawWholeScreen();
+    if (PositionLevel(oldOrigin) != selected->level) {
+      RedrawWholeScreen();
+    } else if (!redraw && localHuman && gMapShown && viewOrigin.load() != oldOrigin) {
+      // Without a redraw of the screen the radar would go on framing the view where it was.
+      DrawRadar(viewOrigin.load(), true, false, false, false);
+    }
   }
 
   if ((redraw && localHuman) || localView) ShowSelectionInLists();

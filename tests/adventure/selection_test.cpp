@@ -27,6 +27,7 @@
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/turntimer.h"
+#include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/border.h"
@@ -209,6 +210,19 @@ TEST_F(SelectionTest, TheHeroPanelFollowsTheSelectionAfterABattleTookTheHero) {
   EXPECT_EQ(Origin(), CentredOn(4, 4));
   EXPECT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_HERO);
   EXPECT_EQ(panelName(), "Next");
+  // The radar frames the view where it went: drawing it again for that view changes nothing.
+  const widget* radar = manager->window->GetWidget(ADV_WIDGET_RADAR);
+  ASSERT_NE(radar, nullptr);
+  auto radarPicture = [&] {
+    std::vector<uint16_t> pixels;
+    for (int y = radar->ScreenY(); y < radar->ScreenY() + radar->height; ++y)
+      for (int x = radar->ScreenX(); x < radar->ScreenX() + radar->width; ++x)
+        pixels.push_back(gpWindowManager->screenBitmap->Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint16_t> shown = radarPicture();
+  manager->DrawRadar(manager->viewOrigin.load(), true, false, false, false);
+  EXPECT_TRUE(radarPicture() == shown) << "the radar still framed the fled hero's view";
   gGameRuleHooks = keptRules;
 }
 
