@@ -152,6 +152,7 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
   } else {
     player.selectedTown = -1;
   }
+  const int previous = player.selectedHero;
   player.selectedHero = -1;
   player.selectedHero = static_cast<int8_t>(hero);
   if (!localView) {
@@ -167,10 +168,15 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
       gShowThisStep = 1;
       if (!localView) heldHeroRedraw = 1;
     }
-    const int oldLevel = PositionLevel(viewOrigin.load());
+    const uint32_t oldOrigin = viewOrigin.load();
     CentreViewOn(selected->x, selected->y, selected->level);
     if (window) window->SetLevelButton(PositionLevel(viewOrigin.load()));
-    if (oldLevel != selected->level) RedrawWholeScreen();
+    if (PositionLevel(oldOrigin) != selected->level) {
+      RedrawWholeScreen();
+    } else if (!redraw && localHuman && gMapShown && viewOrigin.load() != oldOrigin) {
+      // Without a redraw of the screen the radar would go on framing the view where it was.
+      DrawRadar(viewOrigin.load(), true, false, false, false);
+    }
   }
 
   if ((redraw && localHuman) || localView) ShowSelectionInLists();
@@ -181,7 +187,9 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
   }
 
   if (localHuman) {
-    UpdateBottomView(false, !(redraw && visible), true);
+    // The hero panel names the hero it was built for: another hero selected without a redraw (the one
+    // left after a battle took the selected hero) needs a panel of its own.
+    UpdateBottomView(previous != hero, !(redraw && visible), true);
     heldHeroRedraw = 1;
     if (redraw && visible) RedrawWholeScreen();
   }

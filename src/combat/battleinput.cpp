@@ -14,6 +14,8 @@
 #include "combat/combatwindow.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/town.h"
+#include "game/buildings.h"
 #include "platform/ticks.h"
 #include "render/sdlgraph.h"
 #include "shell/autopilot.h"
@@ -32,6 +34,8 @@ bool gBattleInputScripted = false;
 namespace {
 
 constexpr uint32_t kShootsAtWalls = 0x20;
+// The one town kind whose defender may retreat, once the town has building 17.
+constexpr int kRetreatTownKind = 6;
 constexpr int kBattlefieldWidth = 800;
 constexpr int kBattlefieldHeight = 556;
 constexpr int kDialogModeOk = 1;
@@ -614,6 +618,26 @@ void combatManager::DropHoverAnimations() {
     }
   }
   hoverHighlightHex = -1;
+}
+
+bool combatManager::CommandOffered(int32_t id) const {
+  const int side = std::clamp(sideToAct, 0, 1);
+  const type_hero* hero = heroes[side];
+  switch (id) {
+    case COMBAT_ID_SURRENDER:
+      return heroes[0] && heroes[1] && !(town && side == 1);
+    case COMBAT_ID_RETREAT:
+      return hero && (side == 0 || !town || (town->faction == kRetreatTownKind && town->Usable(BUILDING_17)));
+    case COMBAT_ID_SPELLBOOK:
+      return !tacticsPhase && hero && hero->worn[WORN_SLOT_SPELL_BOOK].id == ARTIFACT_SPELL_BOOK &&
+             !heroHasCast[side];
+    case COMBAT_ID_WAIT:
+      return !tacticsPhase && !waitingPass;
+    case COMBAT_ID_DEFEND:
+      return !tacticsPhase;
+    default:
+      return true;
+  }
 }
 
 void combatManager::RefreshControlState() {

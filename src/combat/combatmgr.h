@@ -288,6 +288,12 @@ class combatManager : public baseManager {
   bool IsNetworkBattle() const;
   // The hero of the side to act is allowed and able to cast now (not cast this round, spells possible).
   bool CanHeroCastNow(int side) const;
+  // Whether the command bar offers the command (a COMBAT_ID_* of the bar) to the side to act: surrender
+  // only between two heroes and never to a town's defender, retreat only to a hero (a town's defender
+  // only from a town of kind 6 with building 17), the spellbook to a hero with a book who has not cast
+  // this round, wait outside the waiting pass, defend; options and automatic combat always. Placing the
+  // stacks before the battle offers neither the spellbook, wait nor defend.
+  bool CommandOffered(int32_t id) const;
 
   // --- the battle's input (battleinput.cpp) and status texts (combatstatus.cpp) ---
   // The person's mouse, keys and command bar while this machine decides (or, while a peer decides, the

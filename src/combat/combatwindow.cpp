@@ -172,9 +172,19 @@ void type_combat_sub_window::DisableButtons() {
 void type_combat_sub_window::EnableButtons(bool autoCombat) {
   const bool twoPeople = gpCombatManager && gpCombatManager->humanSeat[0] && gpCombatManager->humanSeat[1];
   for (int32_t id : commandIds_) {
+    widget* w = parent->GetWidget(id);
+    if (!w) continue;
+    // A command the side to act may not give is drawn disabled and takes neither its click nor its key.
+    if (!gpCombatManager || gpCombatManager->CommandOffered(id)) {
+      w->flags &= static_cast<uint16_t>(~WIDGET_DISABLED);
+    } else {
+      w->flags |= WIDGET_DISABLED;
+    }
     if (id == COMBAT_ID_AUTO && (twoPeople || !autoCombat)) continue;
-    if (widget* w = parent->GetWidget(id)) w->flags &= static_cast<uint16_t>(~WIDGET_NO_HIT_TEST);
+    w->flags &= static_cast<uint16_t>(~WIDGET_NO_HIT_TEST);
   }
+  parent->DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(parent->x + x, y, width, height);
 }
 
 TCombatControlSubWindow::TCombatControlSubWindow(heroWindow* parentWindow, int32_t playerColour)

@@ -5,6 +5,7 @@
 // turn is a rule over the seats, tested without a screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,8 +14,10 @@
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/adventuremapwindow.h"
+#include "adventure/bottomview.h"
 #include "base/byte_reader.h"
 #include "game/game.h"
+#include "game/gamehooks.h"
 #include "game/gamepaths.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -24,6 +27,7 @@
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/turntimer.h"
+#include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/border.h"
@@ -31,6 +35,7 @@
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
+#include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
@@ -176,6 +181,49 @@ TEST_F(SelectionTest, SelectingAHeroLiftsItAndCentresTheView) {
     hero.flags &= ~HERO_IN_BOAT;
     ResetAdvManagerGlobalsForTests();
   }
+}
+
+// A battle from the map that takes the selected hero (it fled, surrendered or fell) selects the next hero
+// without redrawing the screen; the bottom panel then shows that hero, not the one who left.
+TEST_F(SelectionTest, TheHeroPanelFollowsTheSelectionAfterABattleTookTheHero) {
+  const GameRuleHooks keptRules = gGameRuleHooks;
+  InstallGameRules();
+  NewGame(24);
+  type_hero& fled = Hero(5, 0, 15, 11);
+  type_hero& next = Hero(6, 0, 4, 4);
+  snprintf(fled.name, sizeof fled.name, "Fled");
+  snprintf(next.name, sizeof next.name, "Next");
+  next.movementOfDay = next.movementLeft = 1500;
+  game.players[0].selectedHero = 5;
+  ASSERT_EQ(manager->Open(1), 0);
+  auto panelName = [&] {
+    auto* name = dynamic_cast<textWidget*>(manager->window->GetWidget(2002));
+    return name ? name->text : std::string("<none>");
+  };
+  ASSERT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_HERO);
+  ASSERT_EQ(panelName(), "Fled");
+  // As the battle's end does it: the loser leaves the map, then the selection is refreshed.
+  manager->PutSelectedHeroOnMap(0);
+  manager->RemoveDefeatedHero(&fled, 0);
+  manager->SelectDefaultHeroOrTown(1, 0, 0);
+  EXPECT_EQ(game.players[0].selectedHero, 6);
+  EXPECT_EQ(Origin(), CentredOn(4, 4));
+  EXPECT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_HERO);
+  EXPECT_EQ(panelName(), "Next");
+  // The radar frames the view where it went: drawing it again for that view changes nothing.
+  const widget* radar = manager->window->GetWidget(ADV_WIDGET_RADAR);
+  ASSERT_NE(radar, nullptr);
+  auto radarPicture = [&] {
+    std::vector<uint16_t> pixels;
+    for (int y = radar->ScreenY(); y < radar->ScreenY() + radar->height; ++y)
+      for (int x = radar->ScreenX(); x < radar->ScreenX() + radar->width; ++x)
+        pixels.push_back(gpWindowManager->screenBitmap->Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint16_t> shown = radarPicture();
+  manager->DrawRadar(manager->viewOrigin.load(), true, false, false, false);
+  EXPECT_TRUE(radarPicture() == shown) << "the radar still framed the fled hero's view";
+  gGameRuleHooks = keptRules;
 }
 
 TEST_F(SelectionTest, TheLocalViewSelectsForTheViewerWithoutLiftingItsHero) {

@@ -20,7 +20,9 @@
 #include "combat/combatmgr.h"
 #include "combat/spelleffects.h"
 #include "game/creature.h"
+#include "game/buildings.h"
 #include "game/hero.h"
+#include "game/town.h"
 #include "net/chatlog.h"
 #include "net/netsession.h"
 #include "render/bitmap16.h"
@@ -28,6 +30,8 @@
 #include "render/sdlgraph.h"
 #include "shell/animdeadline.h"
 #include "shell/border.h"
+#include "shell/button.h"
+#include "shell/eventmessage.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
@@ -298,6 +302,79 @@ TEST_F(BattleScreen, AutomaticCombatIsNoChoiceBetweenTwoPeople) {
   for (int32_t id : {COMBAT_ID_SURRENDER, COMBAT_ID_AUTO, COMBAT_ID_DEFEND}) EXPECT_TRUE(notHittable(id)) << id;
   window->bar->EnableButtons(true);
   EXPECT_FALSE(notHittable(COMBAT_ID_AUTO));
+}
+
+// At each turn of a person's stack the bar offers only the commands that side may give: no surrender to
+// wandering monsters or a town's defender, no retreat without a hero or from a town (but a town of kind 6
+// with building 17), no spellbook without a book or after this round's cast, no wait in the waiting pass.
+// A command not offered takes neither its click nor its hot key.
+TEST_F(BattleScreen, TheBarOffersOnlyTheCommandsTheSideMayGive) {
+  const CombatHooks keptCombat = gCombatHooks;
+  const auto keptInput = gBattleInputHooks;
+  InstallCombatScreenHooks();
+  type_hero attacker, defender, bookless;
+  attacker.worn[WORN_SLOT_SPELL_BOOK].id = ARTIFACT_SPELL_BOOK;
+  defender.worn[WORN_SLOT_SPELL_BOOK].id = ARTIFACT_SPELL_BOOK;
+  type_town fort, refuge;
+  fort.faction = 0;
+  refuge.faction = 6;
+  refuge.built = uint64_t{1} << BUILDING_17;
+  refuge.UpdateUsableBuildings();
+  ASSERT_TRUE(refuge.Usable(BUILDING_17));
+  Place(0, 0, 0, 35, 12);
+  Place(1, 0, 1, 43, 12);
+  OpenWindow(false);
+  struct Case {
+    const char* name;
+    type_hero* heroes[2];
+    type_town* town;
+    int side;
+    bool cast, waitingPass;
+    bool surrender, retreat, book, wait;
+  };
+  const Case cases[] = {
+      {"wandering monsters", {&attacker, nullptr}, nullptr, 0, false, false, false, true, true, true},
+      {"two heroes in the field", {&attacker, &defender}, nullptr, 0, false, false, true, true, true, true},
+      {"the defender in the field", {&attacker, &defender}, nullptr, 1, false, false, true, true, true, true},
+      {"a town's attacker", {&attacker, &defender}, &fort, 0, false, false, true, true, true, true},
+      {"a town's defender", {&attacker, &defender}, &fort, 1, false, false, false, false, true, true},
+      {"the defender of a refuge", {&attacker, &defender}, &refuge, 1, false, false, false, true, true, true},
+      {"creatures without a hero", {nullptr, &defender}, nullptr, 0, false, false, false, false, false, true},
+      {"a hero without a book", {&bookless, &defender}, nullptr, 0, false, false, true, true, false, true},
+      {"the hero has cast", {&attacker, &defender}, nullptr, 0, true, false, true, true, false, true},
+      {"the waiting pass", {&attacker, &defender}, nullptr, 0, false, true, true, true, true, false},
+  };
+  auto offered = [&](int32_t id) {
+    widget* w = window->GetWidget(id);
+    return w && !(w->flags & (WIDGET_DISABLED | WIDGET_NO_HIT_TEST));
+  };
+  for (const Case& c : cases) {
+    manager->heroes[0] = c.heroes[0];
+    manager->heroes[1] = c.heroes[1];
+    manager->town = c.town;
+    manager->sideToAct = manager->activeSide = c.side;
+    manager->activeSlot = 0;
+    manager->humanSeat[c.side] = manager->humanPlayer[c.side] = 1;
+    manager->humanSeat[1 - c.side] = manager->humanPlayer[1 - c.side] = 0;
+    manager->localControl = 1;
+    manager->heroHasCast[c.side] = c.cast ? 1 : 0;
+    manager->waitingPass = c.waitingPass ? 1 : 0;
+    manager->BeginStackTurn();
+    EXPECT_EQ(offered(COMBAT_ID_SURRENDER), c.surrender) << c.name;
+    EXPECT_EQ(offered(COMBAT_ID_RETREAT), c.retreat) << c.name;
+    EXPECT_EQ(offered(COMBAT_ID_SPELLBOOK), c.book) << c.name;
+    EXPECT_EQ(offered(COMBAT_ID_WAIT), c.wait) << c.name;
+    for (int32_t id : {COMBAT_ID_OPTIONS, COMBAT_ID_AUTO, COMBAT_ID_DEFEND}) EXPECT_TRUE(offered(id)) << c.name << " " << id;
+    auto* surrender = dynamic_cast<button*>(window->GetWidget(COMBAT_ID_SURRENDER));
+    ASSERT_NE(surrender, nullptr);
+    EventMessage key{INPUT_KEY_DOWN, 's', 0, 0, 0, 0, 0, nullptr};
+    EXPECT_EQ(surrender->HandleMessage(key) == MSG_HANDLED_WITH_RESULT, c.surrender) << c.name;
+    surrender->flags &= static_cast<uint16_t>(~WIDGET_PRESSED);
+  }
+  manager->heroes[0] = manager->heroes[1] = nullptr;
+  manager->town = nullptr;
+  gCombatHooks = keptCombat;
+  gBattleInputHooks = keptInput;
 }
 
 TEST_F(BattleScreen, AWalkingStackIsRedrawnInItsRectangleAlone) {

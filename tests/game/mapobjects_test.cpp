@@ -19,6 +19,7 @@
 #include "net/netmsg.h"
 #include "support/game_fixture.h"
 #include "support/map_fixture.h"
+#include "support/sample_shell_art.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -357,6 +358,21 @@ TEST_F(MapObjectsTest, RankingAndGrailRumours) {
       if (std::string(game->currentRumour).find("to the") != std::string::npos) break;
     }
     EXPECT_EQ(std::string(game->currentRumour), std::string("The grail lies to the ") + w.direction) << w.x;
+  }
+  // The sample data set's own rumours carry the leader's name and the grail's place as well: a line
+  // without its conversion would drop them.
+  const std::vector<std::string> sample = SampleGeneralTextLines();
+  for (int row : {209, 210, 211, 212, 213, 264, 265}) gRecorder.texts[row] = sample[static_cast<size_t>(row)];
+  game->day = 3;
+  game->grailX = 15;
+  game->grailLevel = 1;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SRand(seed);
+    PickRankingRumour();
+    const std::string rumour = game->currentRumour;
+    const bool named = rumour.find("Tan") != std::string::npos || rumour.find("Swamp") != std::string::npos ||
+                       rumour.find(" se") != std::string::npos;
+    EXPECT_TRUE(named) << "seed " << seed << ": " << rumour;
   }
   gTerrainNames[4] = nullptr;
 }

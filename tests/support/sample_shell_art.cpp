@@ -300,6 +300,19 @@ std::vector<std::string> SampleGeneralTextLines() {
   // The lines the program formats (with their conversions) or shows as they stand.
   const Known known[] = {
       {1, "The adventure map could not be opened."},
+      {4, "%d per day"},
+      {56, "Some of your heroes can still move. End the turn anyway?"},
+      {331, "Here a hero may dig."},
+      // The week's rumours: who leads a ranking, and where the grail lies.
+      {209, "They say %s carries the most treasures."},
+      {210, "They say %s leads the strongest armies."},
+      {211, "They say %s takes the most gold each day."},
+      {212, "They say %s leads the realm."},
+      {213, "They say the grail lies under %s."},
+      {264, "They say the grail lies to the %s."},
+      {265, "They say the grail lies deep below, to the %s."},
+      {353, " (visited)"},
+      {354, " (not visited)"},
       {2, "%s has reached the level limit of this campaign."},
       {6, "%s has been vanquished!"},
       {173, "1st level"},

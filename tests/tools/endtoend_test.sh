@@ -36,6 +36,11 @@ run() {
   local messages
   messages=$(grep "Message:" "$work/$1.log" | grep -v "Message: CREATURE_GENERATOR_[23] found at")
   [ -z "$messages" ] || fail "run $1 reported a message: $messages"
+  # Every text the run showed or formatted has its words in the sample set, with its numbers.
+  ! grep -q "A text does not use all its arguments" "$work/$1.log" ||
+    fail "run $1 formatted a text that drops its arguments: $(grep 'does not use all its arguments' "$work/$1.log" | head -3)"
+  ! grep -q '^autopilot: answered "General text\|^popup: .*General text' "$work/$1.log" ||
+    fail "run $1 showed a stand-in: $(grep '^autopilot: answered "General text\|^popup: .*General text' "$work/$1.log" | head -3)"
   return 0
 }
 
