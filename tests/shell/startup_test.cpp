@@ -45,15 +45,14 @@ void StartPort() {
   vorlix_startUp(2, argv);
 }
 
-// What a start-up in this process (InitGame) changes beyond the shell's own state, which the shell fixture
-// resets: the preferences it loads, the hooks and the turn presenter it installs, the rule tables and the
+// What a start-up in this process (InitGame) changes beyond the shell's own state and preferences, which
+// the shell fixture puts back: the hooks and the turn presenter it installs, the rule tables and the
 // new-game settings it fills. Kept as the test found them and put back when the object goes, so that the
 // suites run after these in one process see no installed program.
 class ScopedStartupGlobals {
  public:
   ScopedStartupGlobals()
-      : prefs_(gPrefs),
-        dialogs_(gDialogHooks),
+      : dialogs_(gDialogHooks),
         frontEnd_(gFrontEndHooks),
         transfer_(gGameTransferHooks),
         rules_(gGameRuleHooks),
@@ -65,7 +64,6 @@ class ScopedStartupGlobals {
     memcpy(gameName_, gGameName, sizeof gameName_);
   }
   ~ScopedStartupGlobals() {
-    gPrefs = prefs_;
     gDialogHooks = dialogs_;
     gFrontEndHooks = frontEnd_;
     gGameTransferHooks = transfer_;
@@ -81,7 +79,6 @@ class ScopedStartupGlobals {
   ScopedStartupGlobals& operator=(const ScopedStartupGlobals&) = delete;
 
  private:
-  Preferences prefs_;
   DialogHooks dialogs_;
   FrontEndHooks frontEnd_;
   GameTransferHooks transfer_;
