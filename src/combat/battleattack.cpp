@@ -50,11 +50,9 @@ constexpr int kKindCatapultB = 95;
 constexpr int kKindBreathGroupA = 110;
 constexpr int kKindBreathGroupB = 111;
 
-constexpr int kSpellLightning = 17;
-constexpr int kSpellAreaShot = 21;
-constexpr int kSpellDeathCloud = 76;
-constexpr int kSpellDeathStare = 79;
-constexpr int kEffectRemoveHelpful = 78;
+// An area shot borrows combustion's sound and animation.
+constexpr int kSpellAreaShot = kSpellCombustion;
+constexpr int kEffectRemoveHelpful = kSpellDispelAbility;
 
 constexpr int kArtifactEndlessShots = 5;
 constexpr int kSkillBallistics = 10;
@@ -568,7 +566,7 @@ void type_battle_stack::ApplyAfterAttackEffects(type_battle_stack& target, int d
     case kKindLightning: {
       if (target.count <= 0) return;
       const int r = BattleRand("lightning") % 100 + 1;
-      if (r > 20 || !RollSpellSuccess(kSpellLightning, GetControllingSide(), target, false, true)) return;
+      if (r > 20 || !RollSpellSuccess(kSpellLightningBolt, GetControllingSide(), target, false, true)) return;
       int64_t amount = static_cast<int64_t>(count) * 10;
       switch (target.kind) {
         case 32: amount /= 2; break;
@@ -578,14 +576,14 @@ void type_battle_stack::ApplyAfterAttackEffects(type_battle_stack& target, int d
         case 117: amount /= 20; break;
         default: break;
       }
-      const int protectedAmount = ApplySpellProtection(Clamp32(amount), kSpellLightning, target);
+      const int protectedAmount = ApplySpellProtection(Clamp32(amount), kSpellLightningBolt, target);
       if (protectedAmount <= 0) return;
       if (shown) {
         Log(Text(kLineLightning, {target.GetName()}));
         Effect(kAnimLightning, target, "LightBlt.wav");
       }
       const int killed = target.TakeDamage(protectedAmount);
-      manager.LogDamage(gSpellTable[kSpellLightning].name.c_str(), 1, protectedAmount, &target, killed);
+      manager.LogDamage(gSpellTable[kSpellLightningBolt].name.c_str(), 1, protectedAmount, &target, killed);
       target.hitMarker = 1;
       manager.PlayReactions(kAnimLightningReaction, true);
       return;

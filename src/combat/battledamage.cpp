@@ -26,23 +26,8 @@
 
 namespace {
 
-// Spell effects the damage rules read.
-constexpr int kShield = 27;
-constexpr int kAirShield = 28;
-constexpr int kFireShield = 29;
-constexpr int kBless = 41;
-constexpr int kCurse = 42;
-constexpr int kBloodlust = 43;
-constexpr int kPrecision = 44;
-constexpr int kMirth = 49;
-constexpr int kSorrow = 50;
-constexpr int kFortune = 51;
-constexpr int kMisfortune = 52;
-constexpr int kSlayer = 55;
-constexpr int kFrenzy = 56;
-constexpr int kForgetfulness = 61;
 // The spell whose expert value is the strength a paralysed stack answers with, in percent.
-constexpr int kParalysisValueSpell = 62;
+constexpr int kParalysisValueSpell = kSpellBlind;
 constexpr uint32_t kStrikesTwice = 0x8000;
 
 constexpr uint32_t kSlayerClassA = 0x80;
@@ -141,17 +126,18 @@ bool AreHatedKinds(int a, int b) {
 
 int type_battle_stack::GetAttack(const type_battle_stack* target, bool ranged) const {
   int a = creature.attack;
-  if (ranged && HasEffect(kPrecision)) a += precision;
-  if (!ranged && HasEffect(kBloodlust)) a += bloodlust;
-  if (HasEffect(kSlayer) && target) {
+  if (ranged && HasEffect(kSpellPrecision)) a += precision;
+  if (!ranged && HasEffect(kSpellBloodlust)) a += bloodlust;
+  if (HasEffect(kSpellSlayer) && target) {
     const uint32_t f = target->creature.flags;
     if (((f & kSlayerClassA) && slayerLevel >= 0) || ((f & kSlayerClassB) && slayerLevel >= 2) ||
         ((f & kSlayerClassC) && slayerLevel >= 3)) {
       a += 8;
-      if (const type_hero* hero = GetHero()) a += hero->GetSpellSpecialtyBonus(kSlayer, creature.level, 8);
+      if (const type_hero* hero = GetHero())
+        a += hero->GetSpellSpecialtyBonus(kSpellSlayer, creature.level, 8);
     }
   }
-  if (HasEffect(kFrenzy)) {
+  if (HasEffect(kSpellFrenzy)) {
     const float d = static_cast<float>(GetDefence(target, false));
     a = Trunc(d * frenzyFactor + static_cast<float>(a));
   }
@@ -159,7 +145,7 @@ int type_battle_stack::GetAttack(const type_battle_stack* target, bool ranged) c
 }
 
 int type_battle_stack::GetDefence(const type_battle_stack* attacker, bool ranged) const {
-  if (ranged && HasEffect(kFrenzy)) return 0;
+  if (ranged && HasEffect(kSpellFrenzy)) return 0;
   int d = creature.defence;
   if (attacker && attacker->kind == 96) {
     const float f = static_cast<float>(d);
@@ -175,25 +161,25 @@ int type_battle_stack::GetDefence(const type_battle_stack* attacker, bool ranged
 }
 
 int type_battle_stack::GetDamageDefence(const type_battle_stack* attacker, bool ranged) const {
-  if (HasEffect(kFrenzy)) return 0;
+  if (HasEffect(kSpellFrenzy)) return 0;
   return GetDefence(attacker, ranged);
 }
 
 int type_battle_stack::GetDefenceBonus() const {
-  if (HasEffect(kFrenzy)) return -(IsCreatureKind(kind) ? gCreatureTable[kind].defence : 0);
+  if (HasEffect(kSpellFrenzy)) return -(IsCreatureKind(kind) ? gCreatureTable[kind].defence : 0);
   const int base = IsCreatureKind(kind) ? gCreatureTable[kind].defence : 0;
   return GetDefence(nullptr, false) - base;
 }
 
 double type_battle_stack::GetBaseDamage() const {
-  if (HasEffect(kBless)) return static_cast<double>(creature.damageHigh) + blessBonus;
-  if (HasEffect(kCurse)) return std::max(1, creature.damageLow - curseMalus);
+  if (HasEffect(kSpellBless)) return static_cast<double>(creature.damageHigh) + blessBonus;
+  if (HasEffect(kSpellCurse)) return std::max(1, creature.damageLow - curseMalus);
   return (static_cast<double>(creature.damageLow) + creature.damageHigh) / 2.0;
 }
 
 int type_battle_stack::RollDamage(bool average) const {
   int64_t n = count;
-  if (IsShooter() && HasEffect(kForgetfulness)) n = std::max<int64_t>(1, count / 2);
+  if (IsShooter() && HasEffect(kSpellForget)) n = std::max<int64_t>(1, count / 2);
   int64_t low = creature.damageLow;
   int64_t high = creature.damageHigh;
   if (kind == CREATURE_BALLISTA) {
@@ -202,8 +188,8 @@ int type_battle_stack::RollDamage(bool average) const {
     low *= attack + 1;
     high *= attack + 1;
   }
-  if (HasEffect(kBless)) return Saturate(n * (high + blessBonus));
-  if (HasEffect(kCurse)) return Saturate(n * std::max<int64_t>(1, low - curseMalus));
+  if (HasEffect(kSpellBless)) return Saturate(n * (high + blessBonus));
+  if (HasEffect(kSpellCurse)) return Saturate(n * std::max<int64_t>(1, low - curseMalus));
   if (average) return Saturate(n * (low + high) / 2);
   const int64_t rolls = std::min<int64_t>(n, 10);
   int64_t sum = 0;
@@ -264,7 +250,7 @@ int type_battle_stack::ModifyDamage(int raw, bool ranged, const type_battle_stac
   if (const type_hero* hero = GetHero()) {
     const float factor = ranged ? hero->GetArcheryBonus() : hero->GetOffenseFactor();
     b = Trunc(factor * static_cast<float>(a) + static_cast<float>(b));
-    if (HasEffect(kBless) && IsSpellSpecialist(*hero, kBless)) {
+    if (HasEffect(kSpellBless) && IsSpellSpecialist(*hero, kSpellBless)) {
       const int64_t steps = hero->heroLevel / (creature.level + 1);
       b += Trunc(std::ceil(static_cast<double>(steps) * static_cast<double>(a) * 0.03));
     }
@@ -302,8 +288,8 @@ double type_battle_stack::GetDamageFactor(const type_battle_stack* target, bool 
 
 double type_battle_stack::GetDamageReceivedFactor(bool ranged) const {
   double f = 1.0;
-  if (ranged && HasEffect(kAirShield)) f = airShieldFactor;
-  if (!ranged && HasEffect(kShield)) f = shieldFactor;
+  if (ranged && HasEffect(kSpellAirShield)) f = airShieldFactor;
+  if (!ranged && HasEffect(kSpellShield)) f = shieldFactor;
   if (HasEffect(EFFECT_STONE)) f *= 0.5;
   if (const type_hero* hero = GetHero()) {
     const int level = hero->GetSkillLevel(kSkillArmorer);
@@ -354,21 +340,24 @@ void type_battle_stack::TakeFireShieldDamage(int amount) {
   const int k = ApplyDamage(*this, amount);
   if (!gpCombatManager->IsBattleHidden() && Presented()) {
     int channel = -1;
-    sample* s = gSpellTable[kFireShield].castSound ? PlaySampleNamed(gSpellTable[kFireShield].castSound, &channel)
-                                                   : nullptr;
+    sample* s = gSpellTable[kSpellFireShield].castSound
+                    ? PlaySampleNamed(gSpellTable[kSpellFireShield].castSound, &channel)
+                    : nullptr;
     PlayEffect(11, *this);
-    if (gCombatHooks.logDamage) gCombatHooks.logDamage(gSpellTable[kFireShield].name.c_str(), 1, amount, k);
+    if (gCombatHooks.logDamage)
+      gCombatHooks.logDamage(gSpellTable[kSpellFireShield].name.c_str(), 1, amount, k);
     if (s) WaitForSample(-1, s, channel);
   }
 }
 
 int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type_battle_stack& target,
                             int remaining) {
-  const bool shielded = target.HasEffect(kFireShield);
+  const bool shielded = target.HasEffect(kSpellFireShield);
   if ((!shielded && target.kind != 53) || (attacker.creature.flags & kNoFireShieldDamage)) return 0;
   const float x = shielded ? target.fireShieldFactor : 0.2f;
   int v = Trunc(static_cast<float>(std::min(e, remaining)) * x);
-  if (const type_hero* hero = target.GetHero()) v = hero->GetSpellDamage(kFireShield, v, attacker.creature.level);
+  if (const type_hero* hero = target.GetHero())
+    v = hero->GetSpellDamage(kSpellFireShield, v, attacker.creature.level);
   switch (attacker.kind) {
     case 32:
       v /= 2;
@@ -385,7 +374,7 @@ int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type
     default:
       break;
   }
-  return ApplySpellProtection(v, kFireShield, attacker);
+  return ApplySpellProtection(v, kSpellFireShield, attacker);
 }
 
 void type_battle_stack::RollLuck() {
@@ -408,8 +397,8 @@ void type_battle_stack::ComputeLuck(const type_hero* ownHero, const type_army* o
   if (!cursedGround && !(ownHero && ownHero->IsWearing(kArtifactNoLuck)) &&
       !(enemyHero && enemyHero->IsWearing(kArtifactNoLuck))) {
     if (ownArmy) value = type_hero::GetBattleLuck(ownHero, town, enemyHero, enemyArmy, false);
-    if (HasEffect(kFortune)) value += fortune;
-    if (HasEffect(kMisfortune)) value -= misfortune;
+    if (HasEffect(kSpellFortune)) value += fortune;
+    if (HasEffect(kSpellMisfortune)) value -= misfortune;
   }
   luck = value;
 }
@@ -425,8 +414,8 @@ void type_battle_stack::ComputeMorale(const type_hero* ownHero, const type_army*
       if (town) townInfo = town->GetArmyTownInfo();
       value = ownArmy->GetMorale(ownHero ? &heroInfo : nullptr, town ? &townInfo : nullptr, enemyArmy, false);
     }
-    if (HasEffect(kMirth)) value += mirth;
-    if (HasEffect(kSorrow)) value -= sorrow;
+    if (HasEffect(kSpellMirth)) value += mirth;
+    if (HasEffect(kSpellSorrow)) value -= sorrow;
     if (kind == 78 || kind == 79) value = std::max(value, 1);
     if (value > 0 && ((ownHero && ownHero->IsWearing(kArtifactNoMorale)) ||
                       (enemyHero && enemyHero->IsWearing(kArtifactNoMorale))))

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/aibattle.h"
+#include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/battleresult.h"
 #include "combat/combatmgr.h"
@@ -14,6 +15,8 @@
 #include "game/army.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "render/soundmgr_linux.h"
+#include "shell/dialoghooks.h"
 #include "shell/eventmessage.h"
 #include "shell/mousemgr.h"
 
@@ -25,7 +28,13 @@ constexpr int kNecromancyFallbackKind = 57;
 constexpr int kArtifactSpellBook = 0;
 constexpr int kSpellBookSlot = 17;
 constexpr int kNetworkTimeout = 15000;
-constexpr int kIconsPerBox = 8;
+constexpr int kIconsPerBox = DIALOG_MAX_PICTURES;
+constexpr int kIconArtifact = 8;
+constexpr int kIconSpell = 9;
+constexpr int kPickupSamples = 7;
+constexpr int kTextCapturedArtifacts = 31;
+constexpr int kTextLastJoin = 142;
+constexpr int kTextLearnedSpells = 222;
 
 bool IsHumanOwner(int owner) {
   return IsHumanPlayer(owner);
@@ -34,6 +43,25 @@ bool IsHumanOwner(int owner) {
 // Artifacts a winner never takes: the spell book and the war machines; 2 is destroyed with its loser.
 bool IsCapturable(int artifact) {
   return artifact != -1 && artifact != 0 && (artifact < 2 || artifact > 6);
+}
+
+// The learnt-spells sentence up to its first spell: the row filled with the hero's name and that spell. A
+// row that does not take them (its mismatch is logged) still names both.
+std::string LearnedSpellsOpening(const char* heroName, const char* spellName) {
+  std::string text;
+  if (FormatGeneralText(text, kTextLearnedSpells, {heroName, spellName})) return text;
+  return std::string(heroName) + ": " + spellName;
+}
+
+// One box of the battle's ending, after a pick-up sample; with a time-out it closes by itself.
+void ShowEndingBox(const std::string& text, const std::vector<DialogPicture>& icons, int timeout) {
+  if (!gNoSound) {
+    // Which sample plays is cosmetic: the rule generator must not move.
+    char name[32];
+    snprintf(name, sizeof name, "pickup%02d.82M", gCosmeticRandom.Next() % kPickupSamples + 1);
+    PlaySampleNamedUnheld(name);
+  }
+  ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, icons.data(), static_cast<int>(icons.size()), timeout);
 }
 
 }  // namespace
@@ -288,31 +316,32 @@ void combatManager::CaptureArtifacts(int w, std::vector<type_artifact_slot>& lis
 
 void combatManager::ShowLearnedSpells(int w, int timeout) {
   const type_hero* hero = heroes[w];
-  if (!hero || notedSpells[w].empty() || !gCombatHooks.showIconBox) return;
-  std::vector<int32_t> spells(notedSpells[w].begin(), notedSpells[w].end());
+  if (!hero || notedSpells[w].empty()) return;
+  std::vector<int32_t> spells;
+  for (int32_t spell : notedSpells[w]) {
+    if (spell >= 0 && spell < SPELL_TABLE_SIZE) spells.push_back(spell);
+  }
   for (size_t first = 0; first < spells.size(); first += kIconsPerBox) {
     const size_t last = std::min(spells.size(), first + kIconsPerBox);
-    std::string text = GeneralText(222);
-    text += " ";
-    text += hero->name;
-    std::vector<std::pair<int, int>> icons;
-    for (size_t i = first; i < last; ++i) {
-      text += i == first ? " " : (i + 1 == last ? std::string(" ") + GeneralText(142) + " " : std::string(", "));
+    std::string text = LearnedSpellsOpening(hero->name, gSpellTable[spells[first]].name.c_str());
+    std::vector<DialogPicture> icons = {{kIconSpell, spells[first]}};
+    for (size_t i = first + 1; i < last; ++i) {
+      text += i + 1 == last ? GeneralText(kTextLastJoin) : ", ";
       text += gSpellTable[spells[i]].name.c_str();
-      icons.emplace_back(9, spells[i]);
+      icons.push_back({kIconSpell, spells[i]});
     }
     text += ".";
-    gCombatHooks.showIconBox(text, icons, timeout);
+    ShowEndingBox(text, icons, timeout);
   }
 }
 
 void combatManager::ShowCapturedArtifacts(const std::vector<type_artifact_slot>& list, int timeout) {
-  if (list.empty() || !gCombatHooks.showIconBox) return;
   for (size_t first = 0; first < list.size(); first += kIconsPerBox) {
-    std::vector<std::pair<int, int>> icons;
+    std::vector<DialogPicture> icons;
     for (size_t i = first; i < std::min(list.size(), first + kIconsPerBox); ++i)
-      icons.emplace_back(8, static_cast<int>((list[i].id & 0xFFFF) | (static_cast<uint32_t>(list[i].extra) << 16)));
-    gCombatHooks.showIconBox(GeneralText(31), icons, timeout);
+      icons.push_back({kIconArtifact, static_cast<int32_t>((list[i].id & 0xFFFF) |
+                                                           (static_cast<uint32_t>(list[i].extra) << 16))});
+    ShowEndingBox(GeneralText(kTextCapturedArtifacts), icons, timeout);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
 #include "combat/hexqueue.h"
+#include "combat/spell.h"
 #include "combat/spellcast.h"
 
 namespace {
@@ -414,7 +415,7 @@ void searchArray::MarkReachableHexes(type_battle_stack* stack, int side, int lim
                        (stack->IsTwoHex() && manager.IsEnemyAdjacentToHex(*stack, stack->GetSecondHex(), nullptr));
   const bool canShoot = stack->kind == CREATURE_BALLISTA ||
                         (stack->IsShooter() && stack->creature.shots > 0 && !engaged &&
-                         !(stack->HasEffect(61) && stack->forgetfulnessLevel >= 2));
+                         !(stack->HasEffect(kSpellForget) && stack->forgetfulnessLevel >= 2));
   if (!canShoot || tactics || stack->kind == CREATURE_CATAPULT) return;
   const int other = 1 - side;
   if (other < 0 || other >= BATTLE_SIDES) return;

@@ -9,6 +9,7 @@
 #include "combat/battleattack.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "combat/spell.h"
 #include "combat/spelleffects.h"
 #include "game/hero.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kSkillArtillery = 20;
 constexpr double kBallistaValueFactor[4] = {1.0, 1.5, 1.5, 2.0};
-constexpr int kPrecision = 44;
-constexpr int kBloodlust = 43;
 
 int Trunc(double v) {
   if (std::isnan(v)) return 0;
@@ -33,9 +32,9 @@ bool CountsForItsSide(const type_battle_stack& s) {
 
 double type_battle_stack::GetUnitFightValue(int a, int b, bool ranged) const {
   double att = creature.attack;
-  if (ranged && HasEffect(kPrecision)) {
+  if (ranged && HasEffect(kSpellPrecision)) {
     att += precision;
-  } else if (HasEffect(kBloodlust)) {
+  } else if (HasEffect(kSpellBloodlust)) {
     att += bloodlust;
   }
   if (HasEffect(EFFECT_FRENZY)) att = std::trunc(static_cast<double>(creature.defence) * frenzyFactor + att);

@@ -59,13 +59,17 @@ bool IsSpell(int spell) {
 }
 
 bool IsEffectSpell(int spell) {
-  return (spell >= 27 && spell <= 34) || spell == kSpellBacklash || spell == 41 || spell == 42 ||
-         (spell >= 44 && spell <= 46) || (spell >= 48 && spell <= 56) || spell == 58 ||
-         (spell >= 60 && spell <= 62) || spell == 73 || spell == 74;
+  return (spell >= kSpellShield && spell <= kSpellWard) || spell == kSpellBacklash || spell == kSpellBless ||
+         spell == kSpellCurse || (spell >= kSpellPrecision && spell <= kSpellToughSkin) ||
+         (spell >= kSpellPrayer && spell <= kSpellFrenzy) || spell == kSpellCounterstrike ||
+         (spell >= kSpellHypnotise && spell <= kSpellBlind) || spell == kSpellDisease ||
+         spell == kSpellParalyze;
 }
 
 bool IsFieldSpell(int spell) {
-  return (spell >= 10 && spell <= 26) || (spell >= 38 && spell <= 40) || (spell >= 63 && spell <= 69);
+  return (spell >= kSpellQuicksand && spell <= kSpellFireStorm) ||
+         (spell >= kSpellResurrection && spell <= kSpellSacrifice) ||
+         (spell >= kSpellTeleport && spell <= kSpellSummonAirElemental);
 }
 
 void PlayOnStack(int animation, type_battle_stack& stack, bool reaction) {
@@ -404,9 +408,9 @@ std::string FormatCastAnnouncement(bool abilityCaster, int spell, const type_bat
   }
   const bool one = target && target->count == 1;
   switch (spell) {
-    case 42:
+    case kSpellCurse:
       return FormatGeneralText(558, {targetName});
-    case 62:
+    case kSpellBlind:
       return FormatGeneralText(557, {targetName});
     case kSpellStoneGaze:
       return FormatGeneralText(one ? 559 : 560, {targetName});
@@ -414,9 +418,9 @@ std::string FormatCastAnnouncement(bool abilityCaster, int spell, const type_bat
       return FormatGeneralText(one ? 562 : 563, {targetName});
     case kSpellBind:
       return FormatGeneralText(561, {targetName});
-    case 73:
+    case kSpellDisease:
       return FormatGeneralText(one ? 554 : 555, {targetName});
-    case 74:
+    case kSpellParalyze:
       return FormatGeneralText(one ? 564 : 565, {targetName});
     case kSpellAge: {
       int lost = 0;

@@ -95,10 +95,9 @@ struct CombatHooks {
   bool (*askQuestion)(int row, const char* name, bool yesNo, int gold) = nullptr;
   // A shown battle's status log line of a general text row with a name and a number.
   void (*logRow)(int row, const char* name, int number) = nullptr;
-  // The ending of a shown battle: the results window for a viewing side (experience, time-out), and the
-  // learned-spell and captured-artifact boxes.
+  // The ending of a shown battle: the results window for a viewing side (experience, time-out). The
+  // learnt-spell and captured-artifact boxes that follow it are the general message box's.
   void (*showResults)(int viewingSide, int64_t experience, int timeout) = nullptr;
-  void (*showIconBox)(const std::string& text, const std::vector<std::pair<int, int>>& icons, int timeout) = nullptr;
   // The arrow towers' shots of a round (siege).
   void (*towersShoot)() = nullptr;
   // The automatic catapult's choice (siege): true when it chose an action.

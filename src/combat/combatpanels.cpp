@@ -8,6 +8,7 @@
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
+#include "combat/spell.h"
 #include "combat/spelleffects.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kEffectBloodlust = 43;
-constexpr int kEffectPrecision = 44;
 constexpr int kMoatDefence = 3;
 constexpr int32_t kHeroPanelY = 135;
 constexpr int32_t kHeroPanelHeight = 202;
@@ -90,9 +89,9 @@ int PanelMoraleFrame(int value, int frames) {
 
 int PanelShownAttack(const type_battle_stack& stack) {
   const int current = stack.creature.attack;
-  const int bloodlust = stack.HasEffect(kEffectBloodlust) ? stack.bloodlust : 0;
+  const int bloodlust = stack.HasEffect(kSpellBloodlust) ? stack.bloodlust : 0;
   if (!stack.CanShoot()) return WithFrenzy(stack, current + bloodlust);
-  const int shot = WithFrenzy(stack, current + (stack.HasEffect(kEffectPrecision) ? stack.precision : 0));
+  const int shot = WithFrenzy(stack, current + (stack.HasEffect(kSpellPrecision) ? stack.precision : 0));
   const int melee = WithFrenzy(stack, current + bloodlust);
   return std::max(shot, melee);
 }

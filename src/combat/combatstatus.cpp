@@ -20,15 +20,13 @@
 
 namespace {
 
-constexpr int kBless = 41;
-constexpr int kCurse = 42;
 constexpr int kPrimaryAttack = 0;
 constexpr uint32_t kCreatureLiving = 0x10;
 constexpr uint32_t kCreatureSpellFlag400 = 0x400;
 constexpr uint32_t kCreatureFireImmune = 0x4000;
 constexpr uint32_t kSpellImmuneMachines = 0x1000;
 constexpr uint32_t kSpellFlag400 = 0x400;
-constexpr int kAbilitySpell = 43;
+constexpr int kAbilitySpell = kSpellBloodlust;
 constexpr int kRaisedKind = 48;
 constexpr int kKindResurrects = 13;
 constexpr int kKindAbilityOnStack = 37;
@@ -112,7 +110,7 @@ std::string GetDamageEstimateText(const type_battle_stack& attacker, const type_
   const int64_t n = attacker.count;
   int low = Saturate(n * attacker.creature.damageLow);
   int high = Saturate(n * attacker.creature.damageHigh);
-  if (attacker.HasEffect(kBless) || attacker.HasEffect(kCurse)) {
+  if (attacker.HasEffect(kSpellBless) || attacker.HasEffect(kSpellCurse)) {
     // Bless and curse fix the roll, so it draws nothing.
     low = high = attacker.RollDamage(false);
   } else if (attacker.kind == CREATURE_BALLISTA) {

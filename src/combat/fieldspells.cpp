@@ -975,23 +975,23 @@ void combatManager::CastFieldSpell(int spell, int hex, bool abilityCaster, int s
     case kSpellEarthquake:
       Earthquake(level);
       break;
-    case 15:
-    case 16:
-    case 17:
-    case 18:
+    case kSpellMagicArrow:
+    case kSpellIceBolt:
+    case kSpellLightningBolt:
+    case kSpellDecay:
       if (target) SingleTargetDamage(spell, *target, power, level, hero, side);
       break;
     case kSpellChainLightning:
       if (target) ChainLightning(target->hex, level, power);
       break;
-    case 20:
-    case 21:
-    case 22:
-    case 23:
+    case kSpellFrostRing:
+    case kSpellCombustion:
+    case kSpellInferno:
+    case kSpellMeteor:
       AreaDamage(hex, spell, level, power);
       break;
-    case 24:
-    case 25:
+    case kSpellDeathRipple:
+    case kSpellSacredBreath:
       DamageEveryStack(spell, level, power, abilityCaster);
       break;
     case kSpellFireStorm:
@@ -1013,10 +1013,10 @@ void combatManager::CastFieldSpell(int spell, int hex, bool abilityCaster, int s
     case kSpellClone:
       CloneStack(target ? target->hex : hex);
       break;
-    case 66:
-    case 67:
-    case 68:
-    case 69:
+    case kSpellSummonFireElemental:
+    case kSpellSummonEarthElemental:
+    case kSpellSummonWaterElemental:
+    case kSpellSummonAirElemental:
       if (CanSummonElemental(spell, side)) SummonElemental(spell, GetElementalForSpell(spell), power, level);
       break;
     default:

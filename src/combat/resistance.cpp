@@ -40,41 +40,41 @@ bool SpellBarredForKind(int spell, int kind, uint32_t f, const type_hero* target
   const bool noDamage = gCreatureTable[kind].damageHigh == 0;
   const bool shooter = (f & CREATURE_SHOOTS) != 0;
   switch (spell) {
-    case 17:
-    case 19:
+    case kSpellLightningBolt:
+    case kSpellChainLightning:
       return Wears(target, 106);
-    case 24:
+    case kSpellDeathRipple:
       return undead || Wears(target, 103);
-    case 25:
+    case kSpellSacredBreath:
       return !undead || Wears(target, 104);
-    case 38:
+    case kSpellResurrection:
       return undead;
-    case 39:
+    case kSpellAnimateDead:
       return !undead;
-    case 41:
+    case kSpellBless:
       return undead || noDamage;
-    case 42:
+    case kSpellCurse:
       return undead || noDamage || Wears(target, 102);
-    case 44:
+    case kSpellPrecision:
       return !shooter;
-    case 49:
-    case 50:
+    case kSpellMirth:
+    case kSpellSorrow:
       return (f & CREATURE_NO_MORALE) != 0;
-    case 51:
-    case 52:
-    case 55:
+    case kSpellFortune:
+    case kSpellMisfortune:
+    case kSpellSlayer:
       return noDamage;
-    case 59:
+    case kSpellBerserk:
       return Wears(target, 100);
-    case 60:
+    case kSpellHypnotise:
       return Wears(target, 105);
-    case 61:
+    case kSpellForget:
       return Wears(target, 107) || !shooter;
-    case 62:
+    case kSpellBlind:
       return Wears(target, 101) || kind == 70 || kind == 71 || undead;
-    case 70:
+    case kSpellStoneGaze:
       return kind == 70 || kind == 71;
-    case 71:
+    case kSpellPoison:
       return !(f & kLiving) || kind == 30 || kind == 31;
     default:
       return false;
@@ -97,11 +97,12 @@ float KindShare(int spell, int kind) {
     case 83:
       return 0.0f;
     case 112:
-      return spell == 23 || spell == 62 ? 0.0f : 1.0f;
+      return spell == kSpellMeteor || spell == kSpellBlind ? 0.0f : 1.0f;
     case 113:
-      return spell == 17 || spell == 19 || spell == 26 ? 0.0f : 1.0f;
+      return spell == kSpellLightningBolt || spell == kSpellChainLightning || spell == kSpellFireStorm ? 0.0f
+                                                                                                       : 1.0f;
     case 115:
-      return spell == 16 || spell == 20 ? 0.0f : 1.0f;
+      return spell == kSpellIceBolt || spell == kSpellFrostRing ? 0.0f : 1.0f;
     default:
       return 1.0f;
   }
@@ -178,11 +179,12 @@ float combatManager::GetSpellSuccessChance(int spell, int side, const type_battl
   }
   if (stack.HasEffect(kSpellWard) && record.level < stack.wardLevel && !(record.flags & SPELL_FLAG_ABILITY))
     return 0.0f;
-  if (stack.IsGone() && spell != 38 && spell != 39 && spell != kSpellSacrifice) return 0.0f;
+  if (stack.IsGone() && spell != kSpellResurrection && spell != kSpellAnimateDead && spell != kSpellSacrifice)
+    return 0.0f;
   if (stack.dying) return 0.0f;
   if (spell == kSpellSacrifice && !secondTarget && !ownSide) return 0.0f;
   if (!ignoreSide) {
-    if (record.targetSide == -1 && ownSide && spell != 59) return 0.0f;
+    if (record.targetSide == -1 && ownSide && spell != kSpellBerserk) return 0.0f;
     if (record.targetSide == 1 && !ownSide) return 0.0f;
   }
 
@@ -212,8 +214,8 @@ float combatManager::GetSpellSuccessChance(int spell, int side, const type_battl
       if (static_cast<int64_t>(stack.creature.hitPoints) * stack.count > limit + bonus) return 0.0f;
       break;
     }
-    case 38:
-    case 39: {
+    case kSpellResurrection:
+    case kSpellAnimateDead: {
       int64_t amount = 0;
       if (abilityCaster) {
         if (activeSide >= 0 && activeSide < BATTLE_SIDES && activeSlot >= 0 && activeSlot < BATTLE_SLOTS) {
@@ -280,13 +282,16 @@ int ModifySpellDamageForCreature(int damage, int spell, int kind) {
     case 117:
       return damage / 20;
     case 112:
-      return spell == 17 || spell == 19 || spell == 26 ? damage * 2 : damage;
+      return spell == kSpellLightningBolt || spell == kSpellChainLightning || spell == kSpellFireStorm
+                 ? damage * 2
+                 : damage;
     case 113:
-      return spell == 23 ? damage * 2 : damage;
+      return spell == kSpellMeteor ? damage * 2 : damage;
     case 114:
-      return spell == 16 || spell == 20 ? damage * 2 : damage;
+      return spell == kSpellIceBolt || spell == kSpellFrostRing ? damage * 2 : damage;
     case 115:
-      return spell == 21 || spell == 22 || spell == 26 ? damage * 2 : damage;
+      return spell == kSpellCombustion || spell == kSpellInferno || spell == kSpellFireStorm ? damage * 2
+                                                                                             : damage;
     default:
       return damage;
   }

@@ -206,13 +206,13 @@ const char* GetSpellLevelName(int spell) {
 
 int GetElementalForSpell(int spell) {
   switch (spell) {
-    case 66:
+    case kSpellSummonFireElemental:
       return 114;
-    case 67:
+    case kSpellSummonEarthElemental:
       return 113;
-    case 68:
+    case kSpellSummonWaterElemental:
       return 115;
-    case 69:
+    case kSpellSummonAirElemental:
       return 112;
     default:
       return -1;

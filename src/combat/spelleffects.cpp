@@ -129,19 +129,19 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
   auto specialty = [&]() { return caster ? caster->GetSpellSpecialtyBonus(spell, creature.level, v) : 0; };
   const bool warMachine = IsWarMachine();
   switch (spell) {
-    case 27:
+    case kSpellShield:
       shieldFactor = Share(v);
       break;
-    case 28:
+    case kSpellAirShield:
       airShieldFactor = Share(v);
       break;
-    case 29:
+    case kSpellFireShield:
       fireShieldFactor = Share(v);
       break;
-    case 30:
-    case 31:
-    case 32:
-    case 33:
+    case kSpellProtectionFromAir:
+    case kSpellProtectionFromFire:
+    case kSpellProtectionFromWater:
+    case kSpellProtectionFromEarth:
       protectionFactors[spell - 30] = Share(v);
       break;
     case EFFECT_WARD: {
@@ -155,7 +155,7 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
       }
       break;
     }
-    case 36:
+    case kSpellBacklash:
       mirrorChance = v;
       break;
     case EFFECT_BLESS:
@@ -186,16 +186,16 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
       creature.defence += prayer;
       if (!warMachine) creature.speed += prayer;
       break;
-    case 49:
+    case kSpellMirth:
       mirth = v;
       break;
-    case 50:
+    case kSpellSorrow:
       sorrow = v;
       break;
-    case 51:
+    case kSpellFortune:
       fortune = v + specialty();
       break;
-    case 52:
+    case kSpellMisfortune:
       misfortune = v;
       break;
     case EFFECT_HASTE:
@@ -230,7 +230,7 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
       UnlinkAuras();
       LinkAuras();
       break;
-    case 61:
+    case kSpellForget:
       forgetfulnessLevel = skillLevel;
       break;
     case EFFECT_BLIND:
@@ -568,17 +568,17 @@ bool IsSpellUsefulOnStack(int spell, const type_battle_stack& stack) {
   if (manager.GetSpellSuccessChance(spell, a, stack, false, false, false) <= 0.0f) return false;
   const int other = 1 - a;
   switch (spell) {
-    case 27:
-    case 29:
+    case kSpellShield:
+    case kSpellFireShield:
       return SideHasMeleeFighter(other);
-    case 28:
+    case kSpellAirShield:
       return SideHasShooter(other);
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-    case 36:
+    case kSpellProtectionFromAir:
+    case kSpellProtectionFromFire:
+    case kSpellProtectionFromWater:
+    case kSpellProtectionFromEarth:
+    case kSpellWard:
+    case kSpellBacklash:
       return other >= 0 && other < BATTLE_SIDES && CarriesSpellBook(manager.heroes[other]);
     case kSpellCure:
       return stack.damage > 0;

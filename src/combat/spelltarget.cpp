@@ -443,10 +443,10 @@ void combatManager::ArmSpellTargeting(int spell) {
         refuse(kTextNoSiege);
       }
       break;
-    case 20:
-    case 21:
-    case 22:
-    case 23:
+    case kSpellFrostRing:
+    case kSpellCombustion:
+    case kSpellInferno:
+    case kSpellMeteor:
     case kSpellBerserk:
       area(AimSpellHandler);
       break;
@@ -489,10 +489,10 @@ void combatManager::ArmSpellTargeting(int spell) {
       pendingAction = BATTLE_ACTION_CAST;
       RunAimingStep(*this, AimSpellHandler);
       break;
-    case 66:
-    case 67:
-    case 68:
-    case 69:
+    case kSpellSummonFireElemental:
+    case kSpellSummonEarthElemental:
+    case kSpellSummonWaterElemental:
+    case kSpellSummonAirElemental:
       if (CanSummonElemental(spell, side)) {
         pendingAction = BATTLE_ACTION_CAST;
       } else {
@@ -506,8 +506,10 @@ void combatManager::ArmSpellTargeting(int spell) {
     case kSpellFear:
       break;
     default:
-      if ((spell >= 15 && spell <= 19) || (spell >= 24 && spell <= 39) || (spell >= 41 && spell <= 56) ||
-          spell == 58 || (spell >= 60 && spell <= 62)) {
+      if ((spell >= kSpellMagicArrow && spell <= kSpellChainLightning) ||
+          (spell >= kSpellDeathRipple && spell <= kSpellAnimateDead) ||
+          (spell >= kSpellBless && spell <= kSpellFrenzy) || spell == kSpellCounterstrike ||
+          (spell >= kSpellHypnotise && spell <= kSpellBlind)) {
         if (!HasValidSpellTarget(spell, level, side, true)) {
           refuse(kTextNoValidTarget);
           break;
@@ -678,8 +680,8 @@ void combatManager::ShowTargetStatus(int spell, int defaultText, int hex) {
     const type_battle_stack* stack = IsHexOnField(hex) ? hexes[hex].GetStack() : nullptr;
     const type_hero* hero = side >= 0 && side < BATTLE_SIDES ? heroes[side] : nullptr;
     if (!stack) {
-    } else if (stack->HasEffect(34) && stack->wardLevel > record.level) {
-      text = Text(kTextWardBlocks, {gSpellTable[34].name.c_str(), stack->GetName()});
+    } else if (stack->HasEffect(kSpellWard) && stack->wardLevel > record.level) {
+      text = Text(kTextWardBlocks, {gSpellTable[kSpellWard].name.c_str(), stack->GetName()});
     } else if (record.targetSide < 0 && stack->side == side) {
       text = Text(kTextHostileOnOwn, {record.name.c_str()});
     } else if (record.targetSide > 0 && stack->side != side) {
@@ -722,10 +724,10 @@ void combatManager::ShowCastStatus(int spell, int hex, bool secondTarget) {
       break;
     case kSpellForceField:
     case kSpellFireWall:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
+    case kSpellFrostRing:
+    case kSpellCombustion:
+    case kSpellInferno:
+    case kSpellMeteor:
       text = Text(kTextCastSpell, {name});
       break;
     default:
@@ -742,7 +744,7 @@ void combatManager::PreviewSpellArea(int spell, int skillLevel, int hex) {
     if (spell == kSpellBerserk) {
       CollectStacksInSkillRadius(hex, skillLevel, area);
     } else {
-      CollectStacksInRadius(hex, spell == 22 ? 2 : 1, spell != 20, area);
+      CollectStacksInRadius(hex, spell == kSpellInferno ? 2 : 1, spell != kSpellFrostRing, area);
     }
   }
   bool changed = false;
@@ -766,7 +768,7 @@ void combatManager::PreviewSpellArea(int spell, int skillLevel, int hex) {
     } else if (spell == kSpellBerserk) {
       GetHexesInSkillRadius(hex, skillLevel, hexList);
     } else {
-      GetHexesInRadius(hex, spell == 22 ? 2 : 1, spell != 20, hexList);
+      GetHexesInRadius(hex, spell == kSpellInferno ? 2 : 1, spell != kSpellFrostRing, hexList);
     }
     std::vector<int> shown;
     for (int h : hexList) {

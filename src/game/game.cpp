@@ -87,11 +87,15 @@ const char* GeneralText(int line) {
 
 std::string FormatGeneralText(int line, std::initializer_list<FormatArg> args) {
   std::string text;
-  std::string error;
-  if (!FormatChecked(text, GeneralText(line), args, &error)) {
-    vorlix_logMessage(LOG_PORT, "genrltxt.txt line %d does not fit its arguments: %s\n", line, error.c_str());
-  }
+  FormatGeneralText(text, line, args);
   return text;
+}
+
+bool FormatGeneralText(std::string& out, int line, std::initializer_list<FormatArg> args) {
+  std::string error;
+  if (FormatChecked(out, GeneralText(line), args, &error)) return true;
+  vorlix_logMessage(LOG_PORT, "genrltxt.txt line %d does not fit its arguments: %s\n", line, error.c_str());
+  return false;
 }
 
 // --- players ---

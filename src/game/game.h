@@ -417,6 +417,9 @@ void RecordCampaignScenarioResult();
 const char* GeneralText(int line);
 // Line n formatted with the arguments; "" (with the mismatch logged) when they do not fit it.
 std::string FormatGeneralText(int line, std::initializer_list<FormatArg> args);
+// The same into out, answering false (out empty, the mismatch logged) when they do not fit it, for a
+// caller that says something else then.
+bool FormatGeneralText(std::string& out, int line, std::initializer_list<FormatArg> args);
 
 // Puts gpGame (to null, without deleting it), the current-player triple, the viewing player and every
 // other global of the game state and of the hooks its records call back to their start values. Tests

@@ -36,6 +36,7 @@
 #include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/adventure_screen_fixture.h"
 #include "support/general_texts.h"
 #include "support/grass_game.h"
 #include "support/sample_screen.h"
@@ -123,25 +124,23 @@ std::vector<AskedBox> gAsked;
 int32_t gAnswer = DIALOG_RESULT_YES;
 int32_t gMouseX = 400, gMouseY = 300;
 
-class AdventureInputTest : public SampleScreenTest {
+// The adventure manager's sentences, so that a test sees which was asked.
+class AdventureInputTest : public AdventureScreenTest {
  protected:
+  AdventureInputTest()
+      : AdventureScreenTest({{55, "The radar."},
+                             {56, "Heroes can still move. End the turn?"},
+                             {64, "Week"},
+                             {65, "Day"},
+                             {68, "Start a new game?"},
+                             {69, "Load a game?"},
+                             {70, "Are you sure you want to quit?"},
+                             {110, "The status window."},
+                             {391, "Towns"},
+                             {392, "Allies"},
+                             {631, "Player's turn"}}) {}
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    texts_ = std::make_unique<ScopedGeneralText>(std::map<int, std::string>{{55, "The radar."},
-                            {56, "Heroes can still move. End the turn?"},
-                            {64, "Week"},
-                            {65, "Day"},
-                            {68, "Start a new game?"},
-                            {69, "Load a game?"},
-                            {70, "Are you sure you want to quit?"},
-                            {110, "The status window."},
-                            {391, "Towns"},
-                            {392, "Allies"},
-                            {631, "Player's turn"}});
-    ResetAdvManagerGlobalsForTests();
-    savedDialogs_ = gDialogHooks;
-    savedMouse_ = gShellHooks.mousePosition;
-    savedPrefs_ = gPrefs;
+    AdventureScreenTest::SetUp();
     gAsked.clear();
     gAnswer = DIALOG_RESULT_YES;
     gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture*, int) {
@@ -156,25 +155,12 @@ class AdventureInputTest : public SampleScreenTest {
     gPendingMenuChoice = MENU_CHOICE_NONE;
     gPrefs.mapScroll = 0;
     gPrefs.warnEndOfTurn = 0;
-    gpGame = &game;
   }
   void TearDown() override {
-    if (manager && manager->open != MANAGER_CLOSED) manager->Close();
-    manager.reset();
-    gpAdvManager = nullptr;
-    gDialogHooks = savedDialogs_;
-    gShellHooks.mousePosition = savedMouse_;
-    gPrefs = savedPrefs_;
     gInputDrag.anchorX = -1;
     gInputDrag.anchorY = -1;
-    gGameType = 0;
-    gNetworkGame = 0;
     gPendingMenuChoice = MENU_CHOICE_NONE;
-    ResetAdvManagerGlobalsForTests();
-    ResetAdventureHooksForTests();
-    ResetGameGlobalsForTests();
-    texts_.reset();
-    SampleScreenTest::TearDown();
+    AdventureScreenTest::TearDown();
   }
 
   // A new game on a passable grass map, players 0 and 1 humans at this seat, player 0 in turn and
@@ -232,14 +218,6 @@ class AdventureInputTest : public SampleScreenTest {
   }
   uint32_t Origin() const { return manager->viewOrigin.load(); }
   static int Half() { return vorlix_getMapViewHalfColumns(); }
-
-  // The adventure manager's sentences, so that a test sees which was asked.
-  std::unique_ptr<ScopedGeneralText> texts_;
-  type_game game;
-  std::unique_ptr<advManager> manager;
-  DialogHooks savedDialogs_{};
-  void (*savedMouse_)(int32_t*, int32_t*) = nullptr;
-  Preferences savedPrefs_{};
 };
 
 TEST_F(AdventureInputTest, KeysOnLocalRemoteAndComputerTurns) {

@@ -8,8 +8,12 @@
 
 #include "combat/battleactions.h"
 #include "combat/battlerandom.h"
+#include "combat/combatmgr.h"
 #include "combat/spellcast.h"
+#include "game/game.h"
 #include "game/hero.h"
+#include "shell/dialoghooks.h"
+#include "support/battle_setups.h"
 #include "support/general_texts.h"
 #include "support/spell_battle_fixture.h"
 
@@ -254,6 +258,126 @@ TEST_F(SpellCasting, TheAnnouncementNamesCasterSpellAndTarget) {
   manager->activeSlot = 0;
   EXPECT_EQ(FormatCastAnnouncement(true, kSpellBless, &a),
             std::string("The ") + Stack(1, 0).GetName() + " cast Bless on the " + a.GetName() + ".");
+}
+
+// The spells the winner's hero watched the enemy cast, learnt and told at the battle's end: one sentence a
+// box of at most eight, the last spell of each joined by row 142.
+class LearntSpellsAtTheEnd : public SpellCasting {
+ protected:
+  struct Box {
+    std::string text;
+    std::vector<int> spells;
+    int32_t delay;
+  };
+  static std::vector<Box>& Shown() {
+    static std::vector<Box> boxes;
+    return boxes;
+  }
+  void SetUp() override {
+    SpellCasting::SetUp();
+    savedDialogs_ = gDialogHooks;
+    gDialogHooks.showTimedDialog = [](const char* text, int mode, const DialogPicture* pictures, int count,
+                                      int32_t delay) {
+      EXPECT_EQ(mode, DIALOG_MODE_OK);
+      Box box{text ? text : "", {}, delay};
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(pictures[i].type, 9) << "a spell's icon";
+        box.spells.push_back(pictures[i].subtype);
+      }
+      Shown().push_back(box);
+    };
+    gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
+      ADD_FAILURE() << "a box without the battle's time-out: " << (text ? text : "");
+    };
+    const char* names[] = {"Ash", "Birch", "Cedar", "Elm", "Fir", "Hazel", "Larch", "Oak", "Yew"};
+    for (int i = 0; i < 9; ++i) gSpellTable[kWatched[i]].name.Set(names[i]);
+  }
+  void TearDown() override {
+    gDialogHooks = savedDialogs_;
+    Shown().clear();
+    SpellCasting::TearDown();
+  }
+  // A fresh duel where hero 0 casts the first n watched spells on its own stack, each seen by hero 1's
+  // eagle eye, and hero 1's side wins; answers the boxes its end showed.
+  std::vector<Box> WatchAndWin(int n) {
+    if (manager->open) manager->Close();
+    EXPECT_NE(PrepareBattleSetup("duel", BATTLE_SETUP_X, BATTLE_SETUP_Y, 0), nullptr);
+    EXPECT_EQ(manager->Open(0), 0);
+    type_player& owner = game->players[Hero(1).owner];
+    owner.humanSeat = owner.humanControlled = 1;
+    snprintf(Hero(1).name, sizeof Hero(1).name, "Mira");
+    Hero(1).AddSecondarySkill(SKILL_EAGLE_EYE, 3);
+    for (int side : {0, 1}) Hero(side).worn[17].id = 0;
+    manager->sideToAct = 0;
+    for (int i = 0; i < n; ++i) {
+      manager->heroHasCast[0] = 0;
+      Hero(0).spellPoints = 50;
+      gRandom.ScriptForTests({0, 0, 0, 0});
+      CastSpell(kWatched[i], Stack(0, 0).hex, false, -1, 0, 0);
+    }
+    EXPECT_EQ(manager->notedSpells[1].size(), static_cast<size_t>(n));
+    Shown().clear();
+    manager->EndBattle(1);
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(Hero(1).learnedSpells[kWatched[i]]) << kWatched[i];
+    return Shown();
+  }
+  // Effect spells a hero casts on its own troops, in the order of their ids.
+  static constexpr int kWatched[9] = {kSpellShield,
+                                      kSpellAirShield,
+                                      kSpellProtectionFromAir,
+                                      kSpellProtectionFromFire,
+                                      kSpellProtectionFromWater,
+                                      kSpellProtectionFromEarth,
+                                      kSpellBless,
+                                      kSpellBloodlust,
+                                      kSpellPrecision};
+
+ private:
+  DialogHooks savedDialogs_;
+};
+
+TEST_F(LearntSpellsAtTheEnd, OneSentenceABoxOfAtMostEightSpells) {
+  ScopedGeneralText texts({{142, " and "}, {222, "%s learns %s"}});
+  struct Case {
+    int learnt;
+    std::vector<Box> boxes;
+  } cases[] = {
+      {1, {{"Mira learns Ash.", {kWatched[0]}, 0}}},
+      {2, {{"Mira learns Ash and Birch.", {kWatched[0], kWatched[1]}, 0}}},
+      {3, {{"Mira learns Ash, Birch and Cedar.", {kWatched[0], kWatched[1], kWatched[2]}, 0}}},
+      {9,
+       {{"Mira learns Ash, Birch, Cedar, Elm, Fir, Hazel, Larch and Oak.",
+         {kWatched[0], kWatched[1], kWatched[2], kWatched[3], kWatched[4], kWatched[5], kWatched[6],
+          kWatched[7]},
+         0},
+        {"Mira learns Yew.", {kWatched[8]}, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.learnt << " spells");
+    const std::vector<Box> shown = WatchAndWin(c.learnt);
+    ASSERT_EQ(shown.size(), c.boxes.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].text, c.boxes[i].text);
+      EXPECT_EQ(shown[i].spells, c.boxes[i].spells);
+      EXPECT_EQ(shown[i].delay, c.boxes[i].delay);
+    }
+  }
+  // Where nobody here waits to read (the turn is played on another machine) the boxes close by themselves.
+  const int32_t network = gNetworkGame, localTurn = gLocalTurn;
+  gNetworkGame = 1;
+  gLocalTurn = 0;
+  const std::vector<Box> remote = WatchAndWin(2);
+  gNetworkGame = network;
+  gLocalTurn = localTurn;
+  ASSERT_EQ(remote.size(), 1u);
+  EXPECT_EQ(remote[0].delay, 15000);
+}
+
+TEST_F(LearntSpellsAtTheEnd, ARowThatDoesNotTakeTheNamesStillNamesThem) {
+  ScopedGeneralText texts({{142, " and "}, {222, "%d spells for %s"}});
+  const std::vector<Box> shown = WatchAndWin(2);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Mira: Ash and Birch.");
 }
 
 // --- aiming -------------------------------------------------------------------------------------------------

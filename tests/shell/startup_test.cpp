@@ -5,24 +5,31 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "combat/battleinput.h"
+#include "combat/combatmgr.h"
 #include "combat/spell.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
+#include "frontend/frontendhooks.h"
 #include "game/gamehooks.h"
 #include "game/transferhooks.h"
+#include "game/turnpresenter.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
+#include "shell/dialoghooks.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "support/rule_tables_guard.h"
 #include "support/scoped_env.h"
 #include "support/shell_fixture.h"
 
@@ -38,10 +45,58 @@ void StartPort() {
   vorlix_startUp(2, argv);
 }
 
+// What a start-up in this process (InitGame) changes beyond the shell's own state and preferences, which
+// the shell fixture puts back: the hooks and the turn presenter it installs, the rule tables and the
+// new-game settings it fills. Kept as the test found them and put back when the object goes, so that the
+// suites run after these in one process see no installed program.
+class ScopedStartupGlobals {
+ public:
+  ScopedStartupGlobals()
+      : dialogs_(gDialogHooks),
+        frontEnd_(gFrontEndHooks),
+        transfer_(gGameTransferHooks),
+        rules_(gGameRuleHooks),
+        combat_(gCombatHooks),
+        battleInput_(gBattleInputHooks),
+        presenter_(&GetTurnPresenter()) {
+    memcpy(buildingCosts_, gBuildingCosts, sizeof buildingCosts_);
+    memcpy(presetHeroes_, gPresetRandomHeroes, sizeof presetHeroes_);
+    memcpy(gameName_, gGameName, sizeof gameName_);
+  }
+  ~ScopedStartupGlobals() {
+    gDialogHooks = dialogs_;
+    gFrontEndHooks = frontEnd_;
+    gGameTransferHooks = transfer_;
+    gGameRuleHooks = rules_;
+    gCombatHooks = combat_;
+    gBattleInputHooks = battleInput_;
+    SetTurnPresenter(presenter_);
+    memcpy(gBuildingCosts, buildingCosts_, sizeof buildingCosts_);
+    memcpy(gPresetRandomHeroes, presetHeroes_, sizeof presetHeroes_);
+    memcpy(gGameName, gameName_, sizeof gameName_);
+  }
+  ScopedStartupGlobals(const ScopedStartupGlobals&) = delete;
+  ScopedStartupGlobals& operator=(const ScopedStartupGlobals&) = delete;
+
+ private:
+  DialogHooks dialogs_;
+  FrontEndHooks frontEnd_;
+  GameTransferHooks transfer_;
+  GameRuleHooks rules_;
+  CombatHooks combat_;
+  BattleInputHooks battleInput_;
+  TurnPresenter* presenter_;
+  decltype(gBuildingCosts) buildingCosts_;
+  decltype(gPresetRandomHeroes) presetHeroes_;
+  decltype(gGameName) gameName_;
+  ScopedRuleTables tables_;
+};
+
 class Startup : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    kept = std::make_unique<ScopedStartupGlobals>();
     WriteSampleDataHere();
     WriteConfig("RESOLUTION=1024x768\nUSEX2=1\n");
     // A run that only has to start and end leaves at the first idle tick of the main driver.
@@ -51,6 +106,7 @@ class Startup : public ShellTest {
   void TearDown() override {
     quickScript.reset();
     ShellTest::TearDown();
+    kept.reset();
   }
   // Runs the program's main with these arguments; console output goes to the error stream so that the
   // death test sees both.
@@ -62,6 +118,7 @@ class Startup : public ShellTest {
     exit(ProgramMain(static_cast<int>(args.size()), argv.data()) + 100);
   }
   std::unique_ptr<ScopedEnv> quickScript;
+  std::unique_ptr<ScopedStartupGlobals> kept;
   std::string User(const std::string& name) { return home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/" + name); }
   bool UserDir(const std::string& name) { return fs::is_directory(home.userFolder() + "/" + name); }
   // What the port start-up does before InitGame: the user folder with its pref folder, and which text

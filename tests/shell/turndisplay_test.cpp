@@ -37,6 +37,7 @@
 #include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/adventure_screen_fixture.h"
 #include "support/general_texts.h"
 #include "support/graphics_fixture.h"
 #include "support/grass_game.h"
@@ -49,16 +50,12 @@ namespace {
 std::vector<std::string> gBoxes;
 std::function<void()> gWhileBoxShows;
 
-class TurnDisplayTest : public SampleScreenTest {
+class TurnDisplayTest : public AdventureScreenTest {
  protected:
+  TurnDisplayTest()
+      : AdventureScreenTest({{14, "%s's turn."}, {64, "Week"}, {65, "Day"}, {631, "Player's turn"}}) {}
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    texts_ = std::make_unique<ScopedGeneralText>(
-        std::map<int, std::string>{{14, "%s's turn."}, {64, "Week"}, {65, "Day"}, {631, "Player's turn"}});
-    ResetAdvManagerGlobalsForTests();
-    savedDialogs_ = gDialogHooks;
-    savedMouse_ = gShellHooks.mousePosition;
-    savedPrefs_ = gPrefs;
+    AdventureScreenTest::SetUp();
     gBoxes.clear();
     gWhileBoxShows = nullptr;
     gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
@@ -70,28 +67,12 @@ class TurnDisplayTest : public SampleScreenTest {
     gPrefs.warnEndOfTurn = 0;
     gPrefs.autosave = 0;
     gPrefs.hideOtherMoves = 0;
-    gpGame = &game;
     InstallTurnDisplay();
   }
   void TearDown() override {
-    if (manager && manager->open != MANAGER_CLOSED) manager->Close();
-    manager.reset();
-    gpAdvManager = nullptr;
-    gDialogHooks = savedDialogs_;
-    gShellHooks.mousePosition = savedMouse_;
-    gPrefs = savedPrefs_;
     gWhileBoxShows = nullptr;
-    gHotSeatAnnounce = 0;
-    gHumanPlayerCount = 0;
-    gAIMoveDisplay[0] = gAIMoveDisplay[1] = 0;
-    gGameType = 0;
     gChatLog.Clear();
-    ResetTurnGlobalsForTests();
-    ResetAdvManagerGlobalsForTests();
-    ResetAdventureHooksForTests();
-    ResetGameGlobalsForTests();
-    texts_.reset();
-    SampleScreenTest::TearDown();
+    AdventureScreenTest::TearDown();
   }
 
   // A grass map of 24 explored by everyone; player 0 a human at this seat with a hero at (5, 5), player
@@ -147,13 +128,6 @@ class TurnDisplayTest : public SampleScreenTest {
   }
   static constexpr int kGridPoints = 32 * 46;  // the rows and columns ShieldMismatches looks at on 800
   static constexpr int kMapSize = 24;
-
-  std::unique_ptr<ScopedGeneralText> texts_;
-  type_game game;
-  std::unique_ptr<advManager> manager;
-  DialogHooks savedDialogs_{};
-  void (*savedMouse_)(int32_t*, int32_t*) = nullptr;
-  Preferences savedPrefs_{};
 };
 
 TEST_F(TurnDisplayTest, AComputerTurnCoversTheMapAndTheHumanTurnAfterItShowsTheMapAgain) {

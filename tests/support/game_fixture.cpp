@@ -169,6 +169,7 @@ void FillKnownHeroTables() {
 }
 
 void GameTest::SetUp() {
+  ruleTables_ = std::make_unique<ScopedRuleTables>();
   ResetGameGlobalsForTests();
   gRecorder = HookRecorder{};
   gShellHooks = ShellHooks{};
@@ -185,6 +186,7 @@ void GameTest::TearDown() {
   ResetGameGlobalsForTests();
   gShellHooks = ShellHooks{};
   game.reset();
+  ruleTables_.reset();
 }
 
 void GameTest::MakeMap(int size, bool twoLevels) {

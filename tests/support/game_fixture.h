@@ -1,7 +1,8 @@
 // A test of the game state: a fresh type_game in gpGame, player 0 current and viewing, a map of the size
 // asked for, small known hero tables, and recording hooks for everything the records call back to (the
 // later rules, the adventure map, the network sends, the message box, the screens and the front end).
-// Every global the game state owns is reset before and after.
+// Every global the game state owns is reset before and after, and the rule tables (creatures, artifacts,
+// spells, hero tables, skills) are put back as the test found them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "game/game.h"
 #include "game/replay.h"
+#include "support/rule_tables_guard.h"
 
 // One call made through a hook: its name and its arguments.
 struct RecordedCall {
@@ -80,6 +82,9 @@ class GameTest : public testing::Test {
   }
 
   std::unique_ptr<type_game> game;
+
+ private:
+  std::unique_ptr<ScopedRuleTables> ruleTables_;
 };
 
 // Bytes written out as numbers 0..255 (-1 for 255).

@@ -102,6 +102,7 @@ std::vector<std::pair<int, const char*>> SampleBattleGeneralTexts() {
       {29, "Flee the battle? The army is lost, the hero escapes."},
       {30, "There is not enough gold to buy your way out."},
       {31, "Your hero takes these artifacts from the field:"},
+      {222, "%s learns from the enemy's casting: %s"},
       {128, "No hero leads this army: nobody can cast."},
       {129, "Your hero has already cast a spell this round."},
       {189, "There is no room on the field for a copy."},

@@ -9,6 +9,7 @@
 #include "support/sample_data_copy.h"
 
 void ShellTest::SetUp() {
+  savedPrefs_ = gPrefs;
   vorlix_resetForTests();
   ResetShellForTests();
   // Idle ticks of the test turned the palette cycle on; the next test's river and lava start at phase 0.
@@ -22,6 +23,7 @@ void ShellTest::TearDown() {
   ResetShellForTests();
   // Idle ticks of the test turned the palette cycle on; the next test's river and lava start at phase 0.
   gPaletteCycleCounter = 0;
+  gPrefs = savedPrefs_;
 }
 
 void ShellTest::WriteConfig(const std::string& text) {

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "shell/preferences.h"
 #include "support/temp_home.h"
 
-// A test with its own HOME, working directory and a fresh port layer.
+// A test with its own HOME, working directory and a fresh port layer. The preferences the test loads or
+// changes are put back as it found them.
 class ShellTest : public testing::Test {
  protected:
   void SetUp() override;
@@ -21,4 +23,7 @@ class ShellTest : public testing::Test {
   static void StartPortLayer();
 
   TempHome home;
+
+ private:
+  Preferences savedPrefs_;
 };

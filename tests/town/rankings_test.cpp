@@ -15,10 +15,6 @@ class RankingsTest : public GameTest {
     GameTest::SetUp();
     MakeMap(20, false);
   }
-  void TearDown() override {
-    for (type_creature& c : gCreatureTable) c = type_creature{};
-    GameTest::TearDown();
-  }
   void Values(int category, int32_t out[RANKING_SLOTS]) {
     int8_t players[RANKING_SLOTS];
     ComputeRankingValues(category, out, players);
