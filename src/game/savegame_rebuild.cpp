@@ -15,11 +15,12 @@ void type_game::RebuildAfterLoad() {
   VORLIX_ASSERT(gpGame == this);
   for (type_player& player : players) player.ownedObjects.clear();
   const int size = static_cast<int>(map.size);
+  // The cells in their own order, each found from the last rather than by its position.
+  type_map_cell* cell = map.cells.data();
+  if (map.cells.size() < static_cast<size_t>(map.Levels()) * map.size * map.size) return;
   for (int level = 0; level < map.Levels(); ++level) {
     for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) {
-        type_map_cell* cell = map.GetCell(x, y, level);
-        if (!cell) continue;
+      for (int x = 0; x < size; ++x, ++cell) {
         // The reader made sure that a cell showing a hero or a boat names one standing on it.
         type_hero* hero = cell->objectKind == OBJECT_KIND_HERO ? GetHero(cell->objectData) : nullptr;
         type_boat* boat = cell->objectKind == OBJECT_KIND_BOAT ? &boats.at(static_cast<size_t>(cell->objectData)) : nullptr;
