@@ -149,53 +149,50 @@ class type_gathered_templates {
   std::vector<type_facts> facts_;
 };
 
+// The cell's outcome is worked out in locals and written once at the end: the covering entries are
+// bytes, which a store to the cell might change as far as the compiler knows, so writing the cell as it
+// goes would read the list again after every store.
 template <typename Templates>
 void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Templates& templates) {
   std::vector<type_map_object>& objects = map.objects;
   if (update && cell.objectIndex >= 0 && static_cast<size_t>(cell.objectIndex) < objects.size())
     objects[static_cast<size_t>(cell.objectIndex)].objectData = cell.objectData;
 
-  cell.objectIndex = -1;
-  cell.objectKind = OBJECT_KIND_NONE;
-  cell.flags &= static_cast<uint16_t>(~(CELL_ENTRY | CELL_BLOCKED));
-  cell.flags |= CELL_PASSABLE;
+  int16_t objectIndex = -1;
+  int32_t objectKind = OBJECT_KIND_NONE;
+  int16_t subtype = cell.subtype;
+  int32_t objectData = cell.objectData;
+  uint16_t flags = static_cast<uint16_t>((cell.flags & ~(CELL_ENTRY | CELL_BLOCKED)) | CELL_PASSABLE);
   // Rock stays impassable whatever covers it.
-  if (cell.terrainType == TERRAIN_ROCK) {
-    cell.flags &= static_cast<uint16_t>(~CELL_PASSABLE);
-    cell.flags |= CELL_BLOCKED;
-  }
-  if (cell.flags & CELL_COAST)
-    cell.objectKind = cell.terrainType == TERRAIN_WATER ? OBJECT_KIND_NONE : OBJECT_KIND_COAST;
+  if (cell.terrainType == TERRAIN_ROCK) flags = static_cast<uint16_t>((flags & ~CELL_PASSABLE) | CELL_BLOCKED);
+  if (flags & CELL_COAST) objectKind = cell.terrainType == TERRAIN_WATER ? OBJECT_KIND_NONE : OBJECT_KIND_COAST;
 
-  for (const type_covering_entry& entry : cell.covering) {
-    if (templates.Animates(objects[entry.objectIndex].templateIndex)) cell.flags |= CELL_ANIMATED;
+  const type_covering_entry* const list = cell.covering.data();
+  const size_t count = cell.covering.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (templates.Animates(objects[list[i].objectIndex].templateIndex)) flags |= CELL_ANIMATED;
   }
 
   auto standFor = [&](const type_covering_entry& entry) {
     const type_map_object& object = objects[entry.objectIndex];
-    cell.objectIndex = static_cast<int16_t>(entry.objectIndex);
-    cell.objectKind = templates.Kind(object.templateIndex);
-    cell.subtype = static_cast<int16_t>(templates.Subtype(object.templateIndex));
-    if (update) cell.objectData = object.objectData;
-  };
-  auto block = [&] {
-    cell.flags &= static_cast<uint16_t>(~CELL_PASSABLE);
-    cell.flags |= CELL_BLOCKED;
+    objectIndex = static_cast<int16_t>(entry.objectIndex);
+    objectKind = templates.Kind(object.templateIndex);
+    subtype = static_cast<int16_t>(templates.Subtype(object.templateIndex));
+    if (update) objectData = object.objectData;
   };
   // From the last covering entry to the first: the first entry cell wins outright; otherwise the first
   // blocking part of a dwelling, garrison, mine-list object, town or shipyard, else the first blocking
   // part of anything, else the first obstacle.
+  const type_covering_entry* entryCell = nullptr;
   const type_covering_entry* preferred = nullptr;
   const type_covering_entry* blocker = nullptr;
   const type_covering_entry* obstacle = nullptr;
-  const auto& list = cell.covering;
-  for (size_t i = list.size(); i-- > 0;) {
+  for (size_t i = count; i-- > 0;) {
     const size_t t = objects[list[i].objectIndex].templateIndex;
     int column = ColumnOf(list[i]), row = RowOf(list[i]);
     if (templates.Action(t, column, row)) {
-      standFor(list[i]);
-      cell.flags |= CELL_ENTRY;
-      return;
+      entryCell = &list[i];
+      break;
     }
     const int32_t kind = templates.Kind(t);
     if (!templates.Passable(t, column, row)) {
@@ -204,12 +201,20 @@ void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Template
     }
     if (!obstacle && kind == OBJECT_KIND_OBSTACLE) obstacle = &list[i];
   }
-  if (preferred || blocker) {
+  if (entryCell) {
+    standFor(*entryCell);
+    flags |= CELL_ENTRY;
+  } else if (preferred || blocker) {
     standFor(preferred ? *preferred : *blocker);
-    block();
+    flags = static_cast<uint16_t>((flags & ~CELL_PASSABLE) | CELL_BLOCKED);
   } else if (obstacle) {
     standFor(*obstacle);
   }
+  cell.flags = flags;
+  cell.objectIndex = objectIndex;
+  cell.objectKind = objectKind;
+  cell.subtype = subtype;
+  cell.objectData = objectData;
 }
 
 template <typename Templates>
