@@ -17,10 +17,12 @@ void ClearGuarded(const type_map& map) {
 
 // A cell is guarded when a monster's entry cell lies in the 3 x 3 square around it (what
 // advManager::FindAdjacentMonster finds), which is when the cell lies in the square around a monster's
-// entry: each monster marks its square, rather than each cell looking for one. Cell i is looked at.
+// entry: each monster marks its square, rather than each cell looking for one.
+bool GuardsItsSquare(const type_map_cell& cell) {
+  return cell.objectKind == OBJECT_KIND_MONSTER && cell.IsEntry();
+}
+// Marks the square around cell i, the entry cell of a monster.
 void MarkGuardedAround(const type_map& map, size_t i) {
-  const type_map_cell& cell = map.cells[i];
-  if (cell.objectKind != OBJECT_KIND_MONSTER || !cell.IsEntry()) return;
   const int size = static_cast<int>(map.size);
   const size_t cells = std::min(map.cells.size(), gVisibilityMap.size());
   const int x = static_cast<int>(i % map.size);
@@ -63,7 +65,7 @@ void type_game::RebuildAfterLoad() {
         if (hero) hero->PutOnMap(OBJECT_KIND_HERO, hero->id);
         if (boat) boat->PutOnMap(OBJECT_KIND_BOAT, boat->index);
         const size_t i = static_cast<size_t>(cell - map.cells.data());
-        if (i < guardable) MarkGuardedAround(map, i);
+        if (GuardsItsSquare(*cell) && i < guardable) MarkGuardedAround(map, i);
       }
     }
   }
@@ -72,5 +74,7 @@ void type_game::RebuildAfterLoad() {
 void type_game::MarkMonsterGuardedCells() {
   ClearGuarded(map);
   const size_t cells = std::min(map.cells.size(), gVisibilityMap.size());
-  for (size_t i = 0; i < cells; ++i) MarkGuardedAround(map, i);
+  for (size_t i = 0; i < cells; ++i) {
+    if (GuardsItsSquare(map.cells[i])) MarkGuardedAround(map, i);
+  }
 }
