@@ -219,8 +219,9 @@ class type_game {
   // game, for the load dialog; without a stream the games folder's file named by the set-up's map-file
   // field, whose name the set-up keeps. 0, or -1 with this game as it was.
   int ReadSaveHeader(gzFile stream, std::string* error = nullptr);
-  // After a load: the players' owned structures from the map, and the heroes and boats lifted off their
-  // cells and put back, which renews what they cover.
+  // After a load: the players' owned structures from the map, the heroes and boats lifted off their
+  // cells and put back, which renews what they cover, and the cells guarded by monsters marked (as
+  // MarkMonsterGuardedCells does; the visibility words must be the loaded ones).
   void RebuildAfterLoad();
   // Bit 8 of every cell's visibility word: set next to a wandering monster, else cleared.
   void MarkMonsterGuardedCells();

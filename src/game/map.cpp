@@ -4,12 +4,18 @@
 #include "shell/vorlix.h"
 
 void type_map::Allocate(int32_t mapSize, bool levels2) {
+  cells.resize(ReserveCells(mapSize, levels2));
+}
+
+size_t type_map::ReserveCells(int32_t mapSize, bool levels2) {
   VORLIX_ASSERT(mapSize >= 0 && mapSize <= MAP_MAX_SIZE);
   size = static_cast<uint32_t>(mapSize);
   twoLevels = levels2 ? 1 : 0;
-  size_t count = static_cast<size_t>(Levels()) * size * size;
-  cells.assign(count, type_map_cell{});
+  const size_t count = static_cast<size_t>(Levels()) * size * size;
   gVisibilityMap.assign(count, 0);
+  cells.clear();
+  cells.reserve(count);
+  return count;
 }
 
 void type_map::ClearLists() {

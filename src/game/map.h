@@ -222,6 +222,19 @@ class type_map {
   void Allocate(int32_t mapSize, bool twoLevels);
   // Empties the templates (releasing their sprites), the placed objects and the map's own lists.
   void ClearLists();
+  // For a reader that builds each cell once, as it comes (appending to cells): sizes the map as Allocate
+  // does but leaves the cells empty with room for all of them, since filling the whole map with blank
+  // cells first and then overwriting them walks twice over memory larger than the caches. The cell
+  // count is returned. Whatever way the read ends, FillCells then leaves the map at its full size, blank
+  // cells past where the read stopped.
+  size_t ReserveCells(int32_t mapSize, bool twoLevels);
+  struct FillCells {
+    std::vector<type_map_cell>& cells;
+    size_t count;
+    ~FillCells() {
+      if (cells.size() < count) cells.resize(count);
+    }
+  };
 
   int32_t Levels() const { return twoLevels ? 2 : 1; }
   bool Contains(int x, int y, int level) const {
@@ -288,13 +301,22 @@ class type_map {
   // Puts a covering entry into the cell's list at its place in drawing order. The depths of the entry's
   // object may be given when the caller has them.
   void InsertCoveringEntry(type_map_cell& cell, const type_covering_entry& entry,
-                           const int8_t* objectDepths = nullptr);
+                           const int8_t* objectDepths = nullptr) {
+    // Nearly every entry goes deeper than all the cell holds (most cells hold none): it goes last, and
+    // no other object's footprint needs to be looked at.
+    if (cell.covering.empty() || cell.covering.back().depth < entry.depth) {
+      cell.covering.push_back(entry);
+    } else {
+      InsertCoveringEntryAmongOthers(cell, entry, objectDepths);
+    }
+  }
 
   // The map body of a map file (mapbody.cpp), read into the running game's map (this map must be
   // gpGame's) and the game's lists, which are emptied first: 0, or -1 with the reason in the reader.
   // Everything a file says is checked before it is used; what was read before a failure stays.
   int LoadFromMapFile(GzReader& in, int32_t mapSize, bool twoLevels);
-  int ReadTerrain(GzReader& in, int level);
+  // Appends the cells of the next level (reserved by ReserveCells).
+  int ReadTerrain(GzReader& in);
   // Templates and placed objects with their kind-specific records: 1, or -1.
   int ReadObjects(GzReader& in);
   int ReadTimedEvents(GzReader& in);
@@ -316,6 +338,11 @@ class type_map {
   std::vector<type_map_cell> cells;
   uint32_t size = 0;
   uint8_t twoLevels = 0;
+
+ private:
+  // InsertCoveringEntry where the entry does not simply go last.
+  void InsertCoveringEntryAmongOthers(type_map_cell& cell, const type_covering_entry& entry,
+                                      const int8_t* objectDepths);
 };
 
 // The largest template subtype a kind can have where the subtype names something: an artifact, a

@@ -776,11 +776,10 @@ bool MapBodyReader::ReadObject() {
 
 }  // namespace
 
-int type_map::ReadTerrain(GzReader& in, int level) {
+int type_map::ReadTerrain(GzReader& in) {
   std::vector<uint8_t> row(static_cast<size_t>(size) * 7);
   for (uint32_t y = 0; y < size; ++y) {
     if (!in.ReadBytes(row.data(), row.size(), "terrain")) return -1;
-    type_map_cell* line = &cells[(static_cast<size_t>(level) * size + y) * size];
     for (uint32_t x = 0; x < size; ++x) {
       const uint8_t* r = &row[x * 7];
       int32_t terrain = static_cast<int8_t>(r[0]);
@@ -789,7 +788,7 @@ int type_map::ReadTerrain(GzReader& in, int level) {
         return -1;
       // The flags are worked out from the file's bytes, not read back from the cell just written: a wide
       // read of narrow stores stalls on every cell.
-      type_map_cell& cell = line[x];
+      type_map_cell& cell = cells.emplace_back();
       cell.terrainType = terrain;
       cell.terrainPicture = r[1];
       cell.riverType = r[2];
@@ -832,6 +831,7 @@ int type_map::ReadObjects(GzReader& in) {
   LoadTemplateSprites();
   if (!in.ReadU32(count, "object count") || !in.CheckRange(count, 0, MAP_MAX_OBJECTS, "object count"))
     return -1;
+  objects.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     if (!reader.ReadObject()) return -1;
   }
@@ -856,9 +856,9 @@ int type_map::ReadTimedEvents(GzReader& in) {
 int type_map::LoadFromMapFile(GzReader& in, int32_t mapSize, bool levels2) {
   VORLIX_ASSERT(gpGame && &gpGame->map == this);
   if (!in.CheckRange(mapSize, 1, MAP_MAX_SIZE, "map size")) return -1;
-  Allocate(mapSize, levels2);
+  FillCells fullSize{cells, ReserveCells(mapSize, levels2)};
   for (int level = 0; level < Levels(); ++level) {
-    if (ReadTerrain(in, level) < 0) return -1;
+    if (ReadTerrain(in) < 0) return -1;
   }
   StepLoadingBar();
   ClearLists();

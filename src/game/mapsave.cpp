@@ -233,24 +233,9 @@ int type_map::WriteSave(GzWriter& out, int32_t mapSize, bool levels2) const {
 
 int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
   if (!in.CheckRange(mapSize, 1, MAP_MAX_SIZE, "map size")) return -1;
-  // Sized as Allocate does, but the cells are built once each, as they come, into the emptied list:
-  // filling the whole map with blank cells first and then overwriting them walks twice over memory
-  // larger than the caches. A read that fails leaves the map at its full size, blank cells past the
-  // failure.
-  size = static_cast<uint32_t>(mapSize);
-  twoLevels = levels2 ? 1 : 0;
-  const size_t cellCount = static_cast<size_t>(Levels()) * size * size;
-  gVisibilityMap.assign(cellCount, 0);
-  cells.clear();
-  cells.reserve(cellCount);
+  const size_t cellCount = ReserveCells(mapSize, levels2);
   ClearLists();
-  struct FullSizeOnFailure {
-    std::vector<type_map_cell>& cells;
-    size_t count;
-    ~FullSizeOnFailure() {
-      if (cells.size() < count) cells.resize(count);
-    }
-  } fullSize{cells, cellCount};
+  FillCells fullSize{cells, cellCount};
   // Each placed object covers at most its template's cells: a ceiling on the entries of the whole map,
   // counted before any is kept, and checked again once the objects are known.
   constexpr uint64_t kMaxCovering = uint64_t{MAP_MAX_OBJECTS} * TEMPLATE_ROWS * TEMPLATE_COLUMNS;

@@ -61,8 +61,8 @@ void type_map::ComputeObjectDepths(const type_map_object& object, int8_t depths[
   }
 }
 
-void type_map::InsertCoveringEntry(type_map_cell& cell, const type_covering_entry& entry,
-                                   const int8_t* objectDepths) {
+void type_map::InsertCoveringEntryAmongOthers(type_map_cell& cell, const type_covering_entry& entry,
+                                              const int8_t* objectDepths) {
   type_covering_list& list = cell.covering;
   int8_t depths[TEMPLATE_CELLS];
   if (!objectDepths) {
@@ -102,64 +102,138 @@ void type_map::InsertCoveringEntry(type_map_cell& cell, const type_covering_entr
   list.insert(list.begin(), entry);
 }
 
-void type_map::RecomputeCell(type_map_cell& cell, bool update) {
+namespace {
+
+// What working a cell out asks of the template of a covering object, read from the map's templates as
+// they are.
+class type_live_templates {
+ public:
+  explicit type_live_templates(const type_map& map) : map_(map) {}
+  bool Animates(size_t t) const { return map_.TemplateAnimates(t); }
+  bool Action(size_t t, int column, int row) const { return map_.templates[t].Action(column, row); }
+  bool Passable(size_t t, int column, int row) const { return map_.templates[t].Passable(column, row); }
+  int32_t Kind(size_t t) const { return map_.templates[t].kind; }
+  int32_t Subtype(size_t t) const { return map_.templates[t].subtype; }
+
+ private:
+  const type_map& map_;
+};
+
+// The same gathered once for every template, for a caller that works out many cells: a sprite's frame
+// count and a template's masks are then not looked up again for every covering entry.
+class type_gathered_templates {
+ public:
+  explicit type_gathered_templates(const type_map& map) : facts_(map.templates.size()) {
+    for (size_t t = 0; t < facts_.size(); ++t) {
+      const type_map_template& from = map.templates[t];
+      facts_[t] = {from.action.to_ullong(), from.passability.to_ullong(), from.kind, from.subtype,
+                   map.TemplateAnimates(t)};
+    }
+  }
+  bool Animates(size_t t) const { return facts_[t].animates; }
+  bool Action(size_t t, int column, int row) const { return (facts_[t].action >> TemplateBit(column, row)) & 1; }
+  bool Passable(size_t t, int column, int row) const {
+    return (facts_[t].passable >> TemplateBit(column, row)) & 1;
+  }
+  int32_t Kind(size_t t) const { return facts_[t].kind; }
+  int32_t Subtype(size_t t) const { return facts_[t].subtype; }
+
+ private:
+  struct type_facts {
+    uint64_t action;
+    uint64_t passable;
+    int32_t kind;
+    int32_t subtype;
+    bool animates;
+  };
+  std::vector<type_facts> facts_;
+};
+
+// The cell's outcome is worked out in locals and written once at the end: the covering entries are
+// bytes, which a store to the cell might change as far as the compiler knows, so writing the cell as it
+// goes would read the list again after every store.
+template <typename Templates>
+void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Templates& templates) {
+  std::vector<type_map_object>& objects = map.objects;
   if (update && cell.objectIndex >= 0 && static_cast<size_t>(cell.objectIndex) < objects.size())
     objects[static_cast<size_t>(cell.objectIndex)].objectData = cell.objectData;
 
-  cell.objectIndex = -1;
-  cell.objectKind = OBJECT_KIND_NONE;
-  cell.flags &= static_cast<uint16_t>(~(CELL_ENTRY | CELL_BLOCKED));
-  cell.flags |= CELL_PASSABLE;
+  int16_t objectIndex = -1;
+  int32_t objectKind = OBJECT_KIND_NONE;
+  int16_t subtype = cell.subtype;
+  int32_t objectData = cell.objectData;
+  uint16_t flags = static_cast<uint16_t>((cell.flags & ~(CELL_ENTRY | CELL_BLOCKED)) | CELL_PASSABLE);
   // Rock stays impassable whatever covers it.
-  if (cell.terrainType == TERRAIN_ROCK) {
-    cell.flags &= static_cast<uint16_t>(~CELL_PASSABLE);
-    cell.flags |= CELL_BLOCKED;
-  }
-  if (cell.flags & CELL_COAST)
-    cell.objectKind = cell.terrainType == TERRAIN_WATER ? OBJECT_KIND_NONE : OBJECT_KIND_COAST;
+  if (cell.terrainType == TERRAIN_ROCK) flags = static_cast<uint16_t>((flags & ~CELL_PASSABLE) | CELL_BLOCKED);
+  if (flags & CELL_COAST) objectKind = cell.terrainType == TERRAIN_WATER ? OBJECT_KIND_NONE : OBJECT_KIND_COAST;
 
-  for (const type_covering_entry& entry : cell.covering) {
-    if (TemplateAnimates(objects[entry.objectIndex].templateIndex)) cell.flags |= CELL_ANIMATED;
+  const type_covering_entry* const list = cell.covering.data();
+  const size_t count = cell.covering.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (templates.Animates(objects[list[i].objectIndex].templateIndex)) flags |= CELL_ANIMATED;
   }
 
   auto standFor = [&](const type_covering_entry& entry) {
     const type_map_object& object = objects[entry.objectIndex];
-    cell.objectIndex = static_cast<int16_t>(entry.objectIndex);
-    cell.objectKind = TemplateOf(object).kind;
-    cell.subtype = static_cast<int16_t>(TemplateOf(object).subtype);
-    if (update) cell.objectData = object.objectData;
-  };
-  auto block = [&] {
-    cell.flags &= static_cast<uint16_t>(~CELL_PASSABLE);
-    cell.flags |= CELL_BLOCKED;
+    objectIndex = static_cast<int16_t>(entry.objectIndex);
+    objectKind = templates.Kind(object.templateIndex);
+    subtype = static_cast<int16_t>(templates.Subtype(object.templateIndex));
+    if (update) objectData = object.objectData;
   };
   // From the last covering entry to the first: the first entry cell wins outright; otherwise the first
   // blocking part of a dwelling, garrison, mine-list object, town or shipyard, else the first blocking
   // part of anything, else the first obstacle.
+  const type_covering_entry* entryCell = nullptr;
   const type_covering_entry* preferred = nullptr;
   const type_covering_entry* blocker = nullptr;
   const type_covering_entry* obstacle = nullptr;
-  const auto& list = cell.covering;
-  for (size_t i = list.size(); i-- > 0;) {
-    const type_map_template& t = TemplateOf(objects[list[i].objectIndex]);
+  for (size_t i = count; i-- > 0;) {
+    const size_t t = objects[list[i].objectIndex].templateIndex;
     int column = ColumnOf(list[i]), row = RowOf(list[i]);
-    if (t.Action(column, row)) {
-      standFor(list[i]);
-      cell.flags |= CELL_ENTRY;
-      return;
+    if (templates.Action(t, column, row)) {
+      entryCell = &list[i];
+      break;
     }
-    if (!t.Passable(column, row)) {
-      if (!preferred && IsPreferredBlocker(t.kind)) preferred = &list[i];
+    const int32_t kind = templates.Kind(t);
+    if (!templates.Passable(t, column, row)) {
+      if (!preferred && IsPreferredBlocker(kind)) preferred = &list[i];
       if (!blocker) blocker = &list[i];
     }
-    if (!obstacle && t.kind == OBJECT_KIND_OBSTACLE) obstacle = &list[i];
+    if (!obstacle && kind == OBJECT_KIND_OBSTACLE) obstacle = &list[i];
   }
-  if (preferred || blocker) {
+  if (entryCell) {
+    standFor(*entryCell);
+    flags |= CELL_ENTRY;
+  } else if (preferred || blocker) {
     standFor(preferred ? *preferred : *blocker);
-    block();
+    flags = static_cast<uint16_t>((flags & ~CELL_PASSABLE) | CELL_BLOCKED);
   } else if (obstacle) {
     standFor(*obstacle);
   }
+  cell.flags = flags;
+  cell.objectIndex = objectIndex;
+  cell.objectKind = objectKind;
+  cell.subtype = subtype;
+  cell.objectData = objectData;
+}
+
+template <typename Templates>
+void RefreshCellWith(type_map& map, type_map_cell& cell, bool update, const Templates& templates) {
+  // Only a hero or a boat stands on a cell: the common case asks no more.
+  type_map_placement* standing = cell.objectKind == OBJECT_KIND_HERO || cell.objectKind == OBJECT_KIND_BOAT
+                                     ? map.StandingOn(cell)
+                                     : nullptr;
+  int32_t kind = cell.objectKind;
+  int32_t data = cell.objectData;
+  if (standing) standing->LiftFromMap();
+  if (cell.objectKind != OBJECT_KIND_EVENT) WorkOutCell(map, cell, update, templates);
+  if (standing) standing->PutOnMap(kind, data);
+}
+
+}  // namespace
+
+void type_map::RecomputeCell(type_map_cell& cell, bool update) {
+  WorkOutCell(*this, cell, update, type_live_templates(*this));
 }
 
 type_map_placement* type_map::StandingOn(type_map_cell& cell) {
@@ -177,12 +251,7 @@ type_map_placement* type_map::StandingOn(type_map_cell& cell) {
 }
 
 void type_map::RefreshCell(type_map_cell& cell, bool update) {
-  type_map_placement* standing = StandingOn(cell);
-  int32_t kind = cell.objectKind;
-  int32_t data = cell.objectData;
-  if (standing) standing->LiftFromMap();
-  if (cell.objectKind != OBJECT_KIND_EVENT) RecomputeCell(cell, update);
-  if (standing) standing->PutOnMap(kind, data);
+  RefreshCellWith(*this, cell, update, type_live_templates(*this));
 }
 
 void type_map::EraseObjectAt(type_map_cell& cell) {
@@ -194,48 +263,88 @@ void type_map::EraseObjectAt(type_map_cell& cell) {
 
 namespace {
 
+// The cells of an object's footprint that lie on the map: columns c and rows r from the anchor with
+// 0 <= x - c < size and 0 <= y - r < size; the cell c columns left of and r rows above the anchor is
+// anchor - r x size - c. Empty when the object's level is not on the map.
+struct type_footprint {
+  int firstColumn = 0, lastColumn = -1, firstRow = 0, lastRow = -1;
+  size_t anchor = 0;
+
+  type_footprint(const type_map& map, const type_map_object& object, const type_map_template& t) {
+    if (!map.Contains(0, 0, object.level)) return;
+    const int last = static_cast<int>(map.size) - 1;
+    firstColumn = std::max(0, object.x - last);
+    lastColumn = std::min(t.width - 1, static_cast<int>(object.x));
+    firstRow = std::max(0, object.y - last);
+    lastRow = std::min(t.height - 1, static_cast<int>(object.y));
+    anchor = (static_cast<size_t>(object.level) * map.size + object.y) * map.size + object.x;
+  }
+  size_t At(const type_map& map, int c, int r) const {
+    return anchor - static_cast<size_t>(r) * map.size - static_cast<size_t>(c);
+  }
+};
+
+// What stamping the whole map at once knows ahead: the depths and the animation of each template, and
+// the last object whose footprint covers each cell.
+struct type_whole_map_stamp {
+  explicit type_whole_map_stamp(const type_map& map) : templates(map) {}
+  type_gathered_templates templates;
+  std::vector<int8_t> depths;       // TEMPLATE_CELLS for each template
+  std::vector<int32_t> lastObject;  // for each cell, -1 when none covers it
+  std::vector<uint8_t> pending;     // for each cell: covered since it was last worked out
+};
+
 // Writes the object's covering entries into the cells of its footprint. Each cell it covers is worked
-// out again at once, or, with pending given, only marked there: a cell's outcome depends on its final
-// list alone, so the whole map's stamping works each cell out once at the end. A map event's cell is the
-// exception: it takes the event over whatever covers it, so what covers it so far is worked out first.
-// The depths of the object's template may be given when the caller has them.
-void StampFootprint(type_map& map, int objectIndex, bool update, std::vector<uint8_t>* pending,
-                    const int8_t* templateDepths = nullptr) {
+// out again at once; or, stamping the whole map, only once the last object that covers it is written
+// (a cell's outcome depends on its final list alone), a cell in between only marked pending. A map
+// event's cell is the exception: it takes the event over whatever covers it, so what covers it so far is
+// worked out first.
+void StampFootprint(type_map& map, int objectIndex, bool update, type_whole_map_stamp* whole) {
   const type_map_object& object = map.objects[static_cast<size_t>(objectIndex)];
   const type_map_template& t = map.TemplateOf(object);
   if (HasNoFootprint(t.kind)) return;
-  int8_t ownDepths[TEMPLATE_CELLS];
-  if (!templateDepths) {
-    map.ComputeObjectDepths(object, ownDepths);
-    templateDepths = ownDepths;
-  }
-  const int8_t* depths = templateDepths;
-  for (int c = 0; c < t.width; ++c) {
-    int x = object.x - c;
-    for (int r = 0; r < t.height; ++r) {
-      type_map_cell* cell = map.GetCell(x, object.y - r, object.level);
-      if (!cell) continue;
-      uint8_t* mark = pending ? &(*pending)[static_cast<size_t>(cell - map.cells.data())] : nullptr;
-      if (t.kind == OBJECT_KIND_EVENT) {
+  const type_footprint footprint(map, object, t);
+  type_map_cell* const cells = map.cells.data();
+  uint8_t* const marks = whole ? whole->pending.data() : nullptr;
+  if (t.kind == OBJECT_KIND_EVENT) {
+    for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
+      for (int r = footprint.firstRow; r <= footprint.lastRow; ++r) {
         if (!t.Action(c, r)) continue;
-        if (mark && *mark) {
-          map.RefreshCell(*cell, update);
-          *mark = 0;
+        const size_t at = footprint.At(map, c, r);
+        type_map_cell& cell = cells[at];
+        if (marks && marks[at]) {
+          RefreshCellWith(map, cell, update, whole->templates);
+          marks[at] = 0;
         }
-        cell->flags &= static_cast<uint16_t>(~(CELL_ENTRY | CELL_BLOCKED));
-        cell->objectKind = OBJECT_KIND_EVENT;
-        cell->objectData = object.objectData;
-        continue;
+        cell.flags &= static_cast<uint16_t>(~(CELL_ENTRY | CELL_BLOCKED));
+        cell.objectKind = OBJECT_KIND_EVENT;
+        cell.objectData = object.objectData;
       }
+    }
+    return;
+  }
+  int8_t ownDepths[TEMPLATE_CELLS];
+  const int8_t* depths = ownDepths;
+  if (whole) {
+    depths = &whole->depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS];
+  } else {
+    map.ComputeObjectDepths(object, ownDepths);
+  }
+  for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
+    for (int r = footprint.firstRow; r <= footprint.lastRow; ++r) {
+      const size_t at = footprint.At(map, c, r);
       type_covering_entry entry;
       entry.objectIndex = static_cast<uint16_t>(objectIndex);
       entry.templatePosition = static_cast<uint8_t>(r << 4 | c);
       entry.depth = depths[r * TEMPLATE_COLUMNS + c];
-      map.InsertCoveringEntry(*cell, entry, depths);
-      if (mark) {
-        *mark = 1;
+      map.InsertCoveringEntry(cells[at], entry, depths);
+      if (!whole) {
+        map.RefreshCell(cells[at], update);
+      } else if (whole->lastObject[at] == objectIndex) {
+        RefreshCellWith(map, cells[at], update, whole->templates);
+        marks[at] = 0;
       } else {
-        map.RefreshCell(*cell, update);
+        marks[at] = 1;
       }
     }
   }
@@ -248,20 +357,25 @@ void type_map::StampObject(int objectIndex, bool update) {
 }
 
 void type_map::StampAllObjects() {
-  std::vector<uint8_t> pending(cells.size(), 0);
+  type_whole_map_stamp whole(*this);
   // An object's depths come from its template alone: worked out once for each template in use.
-  std::vector<int8_t> depths(templates.size() * TEMPLATE_CELLS);
-  std::vector<uint8_t> depthsKnown(templates.size(), 0);
+  whole.depths.resize(templates.size() * TEMPLATE_CELLS);
+  std::vector<uint8_t> known(templates.size(), 0);
+  whole.lastObject.assign(cells.size(), -1);
   for (size_t i = 0; i < objects.size(); ++i) {
     const type_map_object& object = objects[i];
-    int8_t* templateDepths = &depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS];
-    if (!depthsKnown[object.templateIndex]) {
-      ComputeObjectDepths(object, templateDepths);
-      depthsKnown[object.templateIndex] = 1;
+    const type_map_template& t = TemplateOf(object);
+    if (!known[object.templateIndex]) {
+      ComputeObjectDepths(object, &whole.depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS]);
+      known[object.templateIndex] = 1;
     }
-    StampFootprint(*this, static_cast<int>(i), true, &pending, templateDepths);
+    if (HasNoFootprint(t.kind) || t.kind == OBJECT_KIND_EVENT) continue;
+    const type_footprint footprint(*this, object, t);
+    for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
+      for (int r = footprint.firstRow; r <= footprint.lastRow; ++r)
+        whole.lastObject[footprint.At(*this, c, r)] = static_cast<int32_t>(i);
+    }
   }
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (pending[i]) RefreshCell(cells[i], true);
-  }
+  whole.pending.assign(cells.size(), 0);
+  for (size_t i = 0; i < objects.size(); ++i) StampFootprint(*this, static_cast<int>(i), true, &whole);
 }

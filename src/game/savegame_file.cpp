@@ -94,7 +94,6 @@ void CommitLoadedGame(type_game& running, type_game& loaded, type_saved_globals&
   SetViewingPlayer(gNetworkGame ? gViewingPlayerIndex : gCurrentPlayerIndex);
   running.RebuildAfterLoad();
   gCurrentTurnIsHuman = IsHumanPlayer(gCurrentPlayerIndex) ? 1 : 0;
-  running.MarkMonsterGuardedCells();
   AIComputeMapStatistics();
 }
 

@@ -379,6 +379,7 @@ TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurnOnR
   const int kinds[] = {OBJECT_KIND_OBSTACLE, OBJECT_KIND_EVENT, OBJECT_KIND_TOWN, OBJECT_KIND_DWELLING, 57,
                        40,  OBJECT_KIND_ARTIFACT, OBJECT_KIND_HERO, OBJECT_KIND_BOAT, OBJECT_KIND_MINE};
   int sameDepthMeetings = 0;
+  int heroesOnObjects = 0;
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
@@ -407,22 +408,34 @@ TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurnOnR
       ground.push_back(below(TERRAIN_KINDS));
       groundFlags.push_back(static_cast<uint16_t>(CELL_PASSABLE | (below(4) == 0 ? CELL_COAST : 0)));
     }
+    // A hero stands somewhere before the objects are stamped: every refresh of its cell lifts it and puts
+    // it back on what the cell then holds.
+    const int heroX = below(10), heroY = below(10), heroLevel = below(2);
     auto freshMap = [&] {
       MakeMap(10, true);
       for (size_t i = 0; i < game->map.cells.size(); ++i) {
         game->map.cells[i].terrainType = ground[i];
         game->map.cells[i].flags = groundFlags[i];
       }
+      game->players[0].heroCount = 0;
+      game->heroes[0] = type_hero{};
+      PlaceHero(0, 0, heroX, heroY, heroLevel);
     };
     const std::vector<type_map_object> unstamped = game->map.objects;
     freshMap();
     for (size_t i = 0; i < game->map.objects.size(); ++i) game->map.StampObject(static_cast<int>(i), true);
     const std::vector<type_map_cell> inTurn = game->map.cells;
     const std::vector<type_map_object> objectsInTurn = game->map.objects;
+    const type_hero heroInTurn = game->heroes[0];
 
     freshMap();
     game->map.objects = unstamped;
     game->map.StampAllObjects();
+    const type_map_cell& heroCell = *game->map.GetCell(heroX, heroY, heroLevel);
+    if (heroCell.objectKind == OBJECT_KIND_HERO && !heroCell.covering.empty()) ++heroesOnObjects;
+    EXPECT_EQ(game->heroes[0].coveredKind, heroInTurn.coveredKind);
+    EXPECT_EQ(game->heroes[0].coveredData, heroInTurn.coveredData);
+    EXPECT_EQ(game->heroes[0].coveredEntry, heroInTurn.coveredEntry);
     for (size_t i = 0; i < inTurn.size(); ++i) {
       const type_map_cell& a = inTurn[i];
       const type_map_cell& b = game->map.cells[i];
@@ -443,4 +456,5 @@ TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurnOnR
       ASSERT_EQ(game->map.objects[o].objectData, objectsInTurn[o].objectData) << o;
   }
   EXPECT_GT(sameDepthMeetings, 0);
+  EXPECT_GT(heroesOnObjects, 0);
 }

@@ -190,6 +190,16 @@ TEST_F(TemplateSprites, EachTemplateHasTheSpriteOfItsDefNameAndAnimatesByItsFirs
     const type_map_cell* cell = map.GetCell(kPlaced[c.index].x, kPlaced[c.index].y, 0);
     EXPECT_EQ((cell->flags & CELL_ANIMATED) != 0, c.animates) << "the stamped cell: " << c.why;
   }
+  // Stamping the whole map asks each template once; every cell worked out again, asking the templates
+  // and sprites for each entry, comes out the same.
+  const std::vector<type_map_cell> stamped = map.cells;
+  for (type_map_cell& cell : game->map.cells) game->map.RefreshCell(cell, false);
+  for (size_t i = 0; i < stamped.size(); ++i) {
+    EXPECT_EQ(map.cells[i].flags, stamped[i].flags) << i;
+    EXPECT_EQ(map.cells[i].objectKind, stamped[i].objectKind) << i;
+    EXPECT_EQ(map.cells[i].objectIndex, stamped[i].objectIndex) << i;
+    EXPECT_EQ(map.cells[i].subtype, stamped[i].subtype) << i;
+  }
 }
 
 TEST_F(TemplateSprites, ClearingTheTemplatesGivesTheirReferencesBack) {

@@ -305,6 +305,12 @@ TEST_F(SavedGameLoadTest, MonstersGuardTheCellsAroundTheirEntry) {
   EXPECT_EQ(found, PackPosition(0, 0, 0));
   EXPECT_FALSE(advManager::FindAdjacentMonster(game->map, PackPosition(1, 0, 0), found, PackPosition(0, 0, 0)))
       << "the excluded monster";
+
+  // The repairs after a load mark the same cells in their own walk over the map.
+  const std::vector<uint16_t> marked = gVisibilityMap;
+  for (uint16_t& word : gVisibilityMap) word = 0x1A5;
+  game->RebuildAfterLoad();
+  EXPECT_EQ(gVisibilityMap, marked);
 }
 
 // Water over the walkable cells, and land slow for each pathfinding level: a swamp (175, 150, 125) is
