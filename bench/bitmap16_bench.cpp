@@ -50,6 +50,7 @@ void BM_Memcpy(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
+  if (to != from) state.SkipWithError("the copy is not the source");
   SetBytes(state);
 }
 BENCHMARK(BM_Memcpy);
@@ -169,6 +170,11 @@ BENCH_PAIR("BM_KeyedRowsForm/3", "BM_Memcpy", 0, "keyed copy, AVX-512, 25 % hole
 void BM_KeyedRowsPortable(benchmark::State& state) {
   Bitmap16Bit* b = WithHoles(25);
   std::vector<uint16_t> to = Ground();
+  // The rule itself, pixel by pixel: a hole keeps the ground, any other pixel is copied.
+  std::vector<uint16_t> expected = Ground();
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (b->pixels[i] != 1) expected[i] = b->pixels[i];
+  if (!Checked(state, PortableCopy(b, 1), expected)) return;
   for (auto _ : state) {
     for (int y = 0; y < kHeight; ++y)
       CopyKeyedRow16Portable(to.data() + static_cast<size_t>(y) * kWidth,
