@@ -48,6 +48,17 @@ const std::string& File(int level) {
   return stored;
 }
 
+// The bytes a gzip file inflates to, read through zlib's file reader in large blocks.
+std::string Inflated(const std::string& file) {
+  gzFile stream = OpenBytesAsGz(file);
+  std::string out, block(1 << 16, '\0');
+  int n;
+  while ((n = gzread(stream, block.data(), static_cast<unsigned>(block.size()))) > 0)
+    out.append(block.data(), static_cast<size_t>(n));
+  gzclose(stream);
+  return out;
+}
+
 // WriteGame into an in-memory file, as SaveGame writes it at the level.
 void BM_SaveLargest(benchmark::State& state) {
   type_game& game = LargestGame();
@@ -89,6 +100,10 @@ BENCHMARK(BM_SaveLargest)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_GzipAlone(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
+  if (Inflated(GzipBytes(Stream(), level)) != Stream()) {
+    state.SkipWithError("the compressed stream does not inflate to the stream");
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(GzipBytes(Stream(), level));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Stream().size()));
 }
@@ -124,6 +139,10 @@ BENCHMARK(BM_LoadLargest)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_InflateAlone(benchmark::State& state) {
   const std::string& file = File(static_cast<int>(state.range(0)));
+  if (Inflated(file) != Stream()) {
+    state.SkipWithError("the file does not inflate to the stream");
+    return;
+  }
   std::string out(1 << 16, '\0');
   for (auto _ : state) {
     gzFile stream = OpenBytesAsGz(file);
@@ -249,6 +268,8 @@ double LoadGrowthMegabytes(type_game& game, const std::string& file) {
 
 void LoadHostile(benchmark::State& state, const std::string& file) {
   type_game& game = LargestGame();
+  std::string before;
+  SaveGameBytes(game, before);
   bool loaded = false;
   for (auto _ : state) {
     gzFile stream = OpenBytesAsGz(file);
@@ -258,6 +279,14 @@ void LoadHostile(benchmark::State& state, const std::string& file) {
   }
   state.counters["file_bytes"] = static_cast<double>(file.size());
   state.counters["loaded"] = loaded ? 1 : 0;
+  // Outside the figure: a load that was refused left the running game as it was; one that succeeded
+  // holds what the file holds, so that it saves as the file's stream.
+  std::string after;
+  SaveGameBytes(game, after);
+  if (after != (loaded ? Inflated(file) : before)) {
+    state.SkipWithError(loaded ? "the game loaded does not save as the file's stream"
+                               : "a refused load changed the running game");
+  }
   state.counters["peak_growth_mb"] = LoadGrowthMegabytes(game, file);
 }
 
