@@ -75,7 +75,7 @@ void BM_CountEntryCells(benchmark::State& state) {
   int64_t own = 0;
   for (type_map_cell& cell : game.map.cells) own += cell.GetEntryCell() == &cell;
   state.counters["entries"] = static_cast<double>(entries);
-  if (entries != own) state.SkipWithError("the count is not the objects' entry cells");
+  if (entries != own) state.SkipWithError("the count is not the cells the entry lookup gives as their own");
 }
 BENCHMARK(BM_CountEntryCells)->Unit(benchmark::kMicrosecond);
 BENCH_PAIR("BM_NewDay/0", "BM_CountEntryCells", 0, "a plain new day on the largest map");
