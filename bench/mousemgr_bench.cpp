@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "bench_data.h"
@@ -61,6 +62,20 @@ bool ShowsTheCursorOnlyAt(mouseManager& mouse) {
   return differs;
 }
 
+// The whole screen pushed, then the cursor moved to each x in turn (at y 300); the benchmark fails with why
+// unless the cursor is drawn and shows only at its last place.
+void CheckCursorMoves(benchmark::State& state, mouseManager& mouse, std::initializer_list<int32_t> xs) {
+  UpdateScreenRect(ScreenRect{0, 0, vorlix_getEnlargedWidth(), ORIGINAL_SCREEN_HEIGHT});
+  for (int32_t x : xs) {
+    gX = x;
+    mouse.RedrawCursor(false);
+  }
+  if (!mouse.IsCursorDrawn())
+    state.SkipWithError("no cursor is drawn: the mouse has no cursor sprite (the sample archives are not open here)");
+  else if (!ShowsTheCursorOnlyAt(mouse))
+    state.SkipWithError("what is presented after the cursor moved is not the screen with the cursor at its place");
+}
+
 // A one-pixel move back and forth: the rectangles overlap, so each move is one pass over their union.
 void BM_CursorMove(benchmark::State& state) {
   StartBenchGraphics();
@@ -74,13 +89,7 @@ void BM_CursorMove(benchmark::State& state) {
   mouse.SetCursorFrame(0);
   int step = 0;
   // Once, outside the figure: a move shows the cursor at its new place and the screen everywhere else.
-  UpdateScreenRect(ScreenRect{0, 0, vorlix_getEnlargedWidth(), ORIGINAL_SCREEN_HEIGHT});
-  gX = 401;
-  mouse.RedrawCursor(false);
-  if (!mouse.IsCursorDrawn())
-    state.SkipWithError("no cursor is drawn: the mouse has no cursor sprite (the sample archives are not open here)");
-  else if (!ShowsTheCursorOnlyAt(mouse))
-    state.SkipWithError("what is presented after the move is not the screen with the cursor at its place");
+  CheckCursorMoves(state, mouse, {401});
   for (auto _ : state) {
     FinishGLUntimed(state);
     gX = 400 + (step++ & 1);
@@ -104,15 +113,7 @@ void BM_CursorJump(benchmark::State& state) {
   };
   int step = 0;
   // Once, outside the figure: after a jump the old place shows the screen again and the new one the cursor.
-  UpdateScreenRect(ScreenRect{0, 0, vorlix_getEnlargedWidth(), ORIGINAL_SCREEN_HEIGHT});
-  gX = 100;
-  mouse.RedrawCursor(false);
-  gX = 900;
-  mouse.RedrawCursor(false);
-  if (!mouse.IsCursorDrawn())
-    state.SkipWithError("no cursor is drawn: the mouse has no cursor sprite (the sample archives are not open here)");
-  else if (!ShowsTheCursorOnlyAt(mouse))
-    state.SkipWithError("what is presented after the jump is not the screen with the cursor at its place");
+  CheckCursorMoves(state, mouse, {100, 900});
   for (auto _ : state) {
     FinishGLUntimed(state);
     gX = (step++ & 1) ? 100 : 900;
