@@ -88,6 +88,20 @@ void BM_HiddenBattleSevenAgainstSeven(benchmark::State& state) {
       state.SkipWithError("the battle did not end");
       break;
     }
+    // Outside the figure, once: the battle fought to its end left exactly one side with stacks standing.
+    if (battles == 0) {
+      int sidesStanding = 0;
+      for (int side = 0; side < BATTLE_SIDES; ++side) {
+        bool standing = false;
+        for (int slot = 0; slot < manager->stackCount[side]; ++slot)
+          standing = standing || (manager->stacks[side][slot].count > 0 && !manager->stacks[side][slot].IsGone());
+        sidesStanding += standing;
+      }
+      if (sidesStanding != 1) {
+        state.SkipWithError("the battle ended with other than one side standing");
+        break;
+      }
+    }
     actions += result.actions;
     rounds += manager->round;
     ++battles;

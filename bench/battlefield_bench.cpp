@@ -3,9 +3,12 @@
 // same 800 x 556 pixels, and a frame that redraws one walking stack's rectangle against the whole frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_data.h"
 #include "bench_pairs.h"
@@ -102,6 +105,24 @@ BattlefieldBench* Bench() {
   return bench;
 }
 
+// The screen's 16-bit pixels over the battlefield, row by row.
+std::vector<uint16_t> FieldPixels() {
+  const Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  const int left = (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2;
+  std::vector<uint16_t> pixels;
+  for (int y = 0; y < BATTLEFIELD_HEIGHT; ++y) {
+    const uint16_t* row = screen->pixels + static_cast<size_t>(y) * (screen->pitch / 2) + left;
+    pixels.insert(pixels.end(), row, row + BATTLEFIELD_WIDTH);
+  }
+  return pixels;
+}
+
+// The field's pixels after a whole frame of the battle as it stands: what every partial frame must leave.
+std::vector<uint16_t> WholeFramePixels(combatManager& m) {
+  m.DrawBattlefield(false, false, false, 0, true, false);
+  return FieldPixels();
+}
+
 BattlefieldBench* BenchOrSkip(benchmark::State& state) {
   BattlefieldBench* bench = Bench();
   if (!bench) state.SkipWithError("no battlefield");
@@ -111,6 +132,26 @@ BattlefieldBench* BenchOrSkip(benchmark::State& state) {
 void BM_BattlefieldFrame(benchmark::State& state) {
   BattlefieldBench* bench = BenchOrSkip(state);
   if (!bench) return;
+  // Once, outside the figure: the frame is the prepared background with every stack drawn on it, so it
+  // differs from the background near each stack's hex.
+  const std::vector<uint16_t> frame = WholeFramePixels(*bench->manager);
+  bench->manager->screenBuffers[COMBAT_BUFFER_POST_GRID]->CopyClippedTo(
+      0, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, gpWindowManager->screenBitmap,
+      (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2, 0, 0);
+  const std::vector<uint16_t> background = FieldPixels();
+  for (const auto& side : bench->manager->stacks)
+    for (const type_battle_stack& stack : side) {
+      if (stack.kind < 0 || stack.count <= 0 || stack.hex < 0) continue;
+      const type_combat_hex& hex = bench->manager->hexes[stack.hex];
+      bool drawn = false;
+      for (int y = std::max(0, hex.y - 40); y < std::min(BATTLEFIELD_HEIGHT, hex.y + 10) && !drawn; ++y)
+        for (int x = std::max(0, hex.x - 20); x < std::min(BATTLEFIELD_WIDTH, hex.x + 20) && !drawn; ++x)
+          drawn = frame[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x] != background[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x];
+      if (!drawn) {
+        state.SkipWithError("a stack is not drawn on the frame");
+        return;
+      }
+    }
   for (auto _ : state) {
     FinishGLUntimed(state);
     bench->manager->DrawBattlefield(false, false, false, 0, true, false);
@@ -124,6 +165,18 @@ void BM_BattlefieldBackgroundCopy(benchmark::State& state) {
   BattlefieldBench* bench = BenchOrSkip(state);
   if (!bench) return;
   Bitmap16Bit* post = bench->manager->screenBuffers[COMBAT_BUFFER_POST_GRID];
+  // Once, outside the figure: after a whole frame, the copy leaves the field the background's pixels.
+  WholeFramePixels(*bench->manager);
+  post->CopyClippedTo(0, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, gpWindowManager->screenBitmap,
+                      (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2, 0, 0);
+  const std::vector<uint16_t> copied = FieldPixels();
+  for (int y = 0; y < BATTLEFIELD_HEIGHT; ++y)
+    if (!std::equal(copied.begin() + static_cast<ptrdiff_t>(y) * BATTLEFIELD_WIDTH,
+                    copied.begin() + static_cast<ptrdiff_t>(y + 1) * BATTLEFIELD_WIDTH,
+                    post->pixels + static_cast<size_t>(y) * (post->pitch / 2))) {
+      state.SkipWithError("the field is not the background copied");
+      return;
+    }
   for (auto _ : state) {
     FinishGLUntimed(state);
     post->CopyClippedTo(0, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, gpWindowManager->screenBitmap,
@@ -142,6 +195,34 @@ void BM_BattlefieldWalkingStackFrame(benchmark::State& state) {
   walker.group = 0;
   walker.stepDirection = 1;
   int frame = 0;
+  // Once, outside the figure: the walker's rectangle, covered with a mark first (its frames may look
+  // alike) and redrawn in its next frame, holds what a whole frame of the same battle holds there. (Outside
+  // the rectangle a whole frame differs here: the walking figure reaches past the rectangle computed for
+  // it; that is for the redraw's rules to settle, not this figure.)
+  WholeFramePixels(m);
+  walker.frame = 3;
+  m.ResetRedrawArea();
+  m.redrawMarks[0][4] = 1;
+  m.ComputeRedrawArea();
+  const BattleRect area = RedrawAreaOf(m);
+  gpWindowManager->screenBitmap->FillRect((vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2 + area.left, area.top,
+                                          area.Width(), area.Height(), 0xF81F);
+  m.ResetRedrawArea();
+  m.redrawMarks[0][4] = 1;
+  m.DrawBattlefield(false, true, false, 0, true, false);
+  const std::vector<uint16_t> partial = FieldPixels();
+  const std::vector<uint16_t> whole = WholeFramePixels(m);
+  bool same = true;
+  for (int y = area.top; y < area.top + area.Height(); ++y)
+    for (int x = area.left; x < area.left + area.Width(); ++x)
+      same = same && partial[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x] ==
+                         whole[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x];
+  if (!same || area.Width() <= 0 || area.Height() <= 0) {
+    state.SkipWithError("the walker's redrawn rectangle differs from a whole frame");
+    walker.group = 2;
+    walker.frame = 0;
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     walker.frame = frame++ % 8;
@@ -176,6 +257,12 @@ void BM_BattlefieldIdleTick(benchmark::State& state) {
       stack.group = 1;
       stack.frame = 0;
     }
+  // Once, outside the figure: a tick's partial frame leaves the field as a whole frame of the battle as
+  // the tick left it does.
+  WholeFramePixels(m);
+  m.AnimateIdle();
+  const std::vector<uint16_t> partial = FieldPixels();
+  if (partial != WholeFramePixels(m)) state.SkipWithError("an idle tick's frame differs from a whole frame");
   for (auto _ : state) {
     FinishGLUntimed(state);
     m.AnimateIdle();

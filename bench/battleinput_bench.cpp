@@ -3,6 +3,7 @@
 // with its damage estimate. The target is 5 ms a sweep, a sixth of the battle's 30 ms tick.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,32 @@
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"
+#include "hex_flood.h"
 #include "shell/preferences.h"
 
 namespace {
+
+// The cursor a hover over hex h must give, from the plain flood's walking distances: the walker's own
+// hex is looked at; an enemy is shot at by a shooter, or fought when a free hex beside it (or the
+// walker's own) lies within the walker's speed; an empty playable hex within the speed is walked to.
+bool CursorAsExpected(const combatManager& manager, const std::array<int16_t, COMBAT_HEXES>& distance, int h,
+                      int mode, bool shooter, int speed) {
+  auto within = [&](int hex) {
+    return distance[static_cast<size_t>(hex)] >= 0 && distance[static_cast<size_t>(hex)] <= speed;
+  };
+  if (h == 86) return mode == CURSOR_LOOK;
+  if (manager.hexes[h].occupantSide == 1) {
+    if (shooter) return mode == CURSOR_SHOOT || mode == CURSOR_SHOOT_HALF;
+    bool reach = false;
+    for (int d = 0; d < COMBAT_DIRECTIONS; ++d) {
+      const int n = manager.neighbours[h][d];
+      reach = reach || (n >= 0 && within(n));
+    }
+    return mode == (reach ? CURSOR_MELEE : CURSOR_NONE);
+  }
+  const bool walk = IsHexOnField(h) && !IsEdgeColumnHex(h) && within(h);
+  return mode == (walk ? CURSOR_WALK : CURSOR_NONE);
+}
 
 constexpr int kWalker = 3;
 constexpr int kEnemy = 4;
@@ -57,6 +81,16 @@ void BM_HoverEveryHex(benchmark::State& state) {
   manager->stackCount[1] = 7;
   std::string text;
   int melee = 0;
+  // Once, outside the figure: each hex's cursor is the one the plain flood's distances give. (The status
+  // lines' table is not loaded here, so the text itself stays empty and is not checked.)
+  const std::array<int16_t, COMBAT_HEXES> distance = PlainHexDistances(*manager, 86);
+  bool right = true;
+  for (int h = 0; h < COMBAT_HEXES && right; ++h) {
+    manager->hoveredHex = h;
+    const int mode = manager->GetCursorMode(h);
+    right = CursorAsExpected(*manager, distance, h, mode, shooter, 7);
+  }
+  if (!right) state.SkipWithError("a hex's cursor differs from the one the walker's reach gives");
   for (auto _ : state) {
     melee = 0;
     for (int h = 0; h < COMBAT_HEXES; ++h) {

@@ -11,6 +11,7 @@
 #include "combat/combatmgr.h"
 #include "game/creature.h"
 #include "bench_pairs.h"
+#include "hex_flood.h"
 
 namespace {
 
@@ -64,6 +65,22 @@ void BM_MarkReachableHexes(benchmark::State& state) {
   searchArray search;
   searchArray* saved = gpSearchArray;
   gpSearchArray = &search;
+  // Once, outside the figure: the hexes marked are the stack's own and the playable, free hexes that a
+  // walker's flood reaches within its speed, or any of them for a flyer or a teleporter.
+  search.MarkReachableHexes(field.stack, 0, kSpeed, false, -1);
+  const std::array<int16_t, COMBAT_HEXES> distance = PlainHexDistances(*field.manager, kStart);
+  const bool walks = state.range(0) == kWalker;
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    const type_combat_hex& hex = field.manager->hexes[h];
+    const bool free = !IsEdgeColumnHex(h) && !(hex.flags & HEX_BLOCKED) && hex.occupantSide < 0;
+    const int16_t steps = distance[static_cast<size_t>(h)];
+    const bool expected = h == kStart || (walks ? steps >= 0 && steps <= kSpeed : free);
+    if ((hex.reachable != 0) != expected) {
+      state.SkipWithError("the hexes marked reachable differ from the plain flood's");
+      gpSearchArray = saved;
+      return;
+    }
+  }
   for (auto _ : state) {
     search.MarkReachableHexes(field.stack, 0, kSpeed, false, -1);
     benchmark::DoNotOptimize(field.manager->hexes[0].reachable);
@@ -100,6 +117,12 @@ void BM_PlainHexFlood(benchmark::State& state) {
     benchmark::DoNotOptimize(distance.data());
   }
   state.counters["hexes"] = reached;
+  // Outside the figure: the field between the edge columns is one connected piece, so the flood reaches
+  // the start and every free hex of it.
+  int free = 0;
+  for (int h = 0; h < COMBAT_HEXES; ++h)
+    free += !IsEdgeColumnHex(h) && !(manager.hexes[h].flags & HEX_BLOCKED) && manager.hexes[h].occupantSide < 0;
+  if (reached != free + 1) state.SkipWithError("the flood did not reach every free hex of the field");
 }
 
 BENCHMARK(BM_MarkReachableHexes)->ArgsProduct({{kWalker, kFlyer, kTeleporter}, {0, 1}})->Unit(benchmark::kMicrosecond);

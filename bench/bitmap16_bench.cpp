@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +50,7 @@ void BM_Memcpy(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
+  if (to != from) state.SkipWithError("the copy is not the source");
   SetBytes(state);
 }
 BENCHMARK(BM_Memcpy);
@@ -168,6 +170,11 @@ BENCH_PAIR("BM_KeyedRowsForm/3", "BM_Memcpy", 0, "keyed copy, AVX-512, 25 % hole
 void BM_KeyedRowsPortable(benchmark::State& state) {
   Bitmap16Bit* b = WithHoles(25);
   std::vector<uint16_t> to = Ground();
+  // The rule itself, pixel by pixel: a hole keeps the ground, any other pixel is copied.
+  std::vector<uint16_t> expected = Ground();
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (b->pixels[i] != 1) expected[i] = b->pixels[i];
+  if (!Checked(state, PortableCopy(b, 1), expected)) return;
   for (auto _ : state) {
     for (int y = 0; y < kHeight; ++y)
       CopyKeyedRow16Portable(to.data() + static_cast<size_t>(y) * kWidth,
@@ -227,22 +234,18 @@ void BM_DarkenBlend16(benchmark::State& state) {
 BENCHMARK(BM_DarkenBlend16);
 BENCH_PAIR("BM_DarkenBlend16", "BM_Memcpy", 0, "50 % blend with black in place");
 
-// The HSV recolouring of the pixels.
-void BM_ColorizePixels16(benchmark::State& state) {
-  // Colorize needs the HD picture: the pixel loop is measured on the screen buffer, with the HD step.
-  StartBenchGraphics();
-  for (auto _ : state) {
-    FinishGLUntimed(state);
-    screenBitmap->ColorizeRectHS(0, 0, kWidth, kHeight, 0.3f, 0.8f);
-    FinishGL();
+// True when every channel of a and b differs by at most tolerance.
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+    if (d > tolerance || d < -tolerance) return false;
   }
-  SetBytes(state);
+  return true;
 }
-BENCHMARK(BM_ColorizePixels16)->Unit(benchmark::kMillisecond);
 
-// FillRect and DarkenRect on the screen buffer: the pixels and the HD picture (3198 x 1800).
-// True when the screen's pixels and its HD picture over the game's rectangle are all the colour.
-bool ScreenFilledWith(uint16_t colour) {
+// True when the screen's pixels are all colour and its HD picture over the game's rectangle is argb in
+// every channel within tolerance.
+bool ScreenShows(uint16_t colour, uint32_t argb, int tolerance) {
   const size_t count = static_cast<size_t>(kWidth) * kHeight;
   if (!std::all_of(screenBitmap->pixels, screenBitmap->pixels + count,
                    [&](uint16_t p) { return p == colour; }))
@@ -254,17 +257,75 @@ bool ScreenFilledWith(uint16_t colour) {
   const std::vector<uint32_t> hd = ReadTargetPixels(screenBitmap->texture, SDL_PIXELFORMAT_ARGB8888);
   const SDL_Rect game = vorlix_hdRect(0, 0, kWidth, kHeight);
   if (hd.size() != static_cast<size_t>(w) * h || game.x + game.w > w || game.y + game.h > h) return false;
-  const uint32_t argb = vorlix_colour16ToArgb(colour, 255);
   for (int y = game.y; y < game.y + game.h; ++y)
     for (int x = game.x; x < game.x + game.w; ++x)
-      if (hd[static_cast<size_t>(y) * w + x] != argb) return false;
+      if (!Near(hd[static_cast<size_t>(y) * w + x], argb, tolerance)) return false;
   return true;
 }
 
+// The HSV recolouring of the pixels.
+// The recolouring's rule for one pixel, worked out in doubles: the pixel's brightest channel becomes the
+// value of a colour of that hue and saturation. True when each channel of after is within one step of
+// its bits of the rule's (the program scales channels in 32-bit integers and floats, and truncates).
+bool ColorizedNear(uint16_t before, uint16_t after, double hue, double saturation) {
+  const PixelFormat& f = gPixelFormat;
+  const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
+  const int shifts[3] = {f.redShift, f.greenShift, f.blueShift};
+  double value = 0;
+  for (int c = 0; c < 3; ++c)
+    value = std::max(value, static_cast<double>((before & masks[c]) >> shifts[c]) / (masks[c] >> shifts[c]));
+  const int sector = static_cast<int>(hue * 6) % 6;
+  const double frac = hue * 6 - std::floor(hue * 6);
+  const double p = value * (1 - saturation), q = value * (1 - frac * saturation),
+               t = value * (1 - (1 - frac) * saturation);
+  const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
+                            {p, q, value}, {t, p, value}, {value, p, q}};
+  for (int c = 0; c < 3; ++c) {
+    const double levels = masks[c] >> shifts[c];
+    const double got = (after & masks[c]) >> shifts[c];
+    if (std::abs(got - rgb[sector][c] * levels) > 1) return false;
+  }
+  return true;
+}
+
+// True when both pictures of the screen hold a recoloured screen: its pixels, first set to every 16-bit
+// colour, each by the rule; its HD picture, first filled with one colour, that colour by the rule (within
+// the steps of 8-bit channels).
+bool ScreenColorizedByTheRule(float hue, float saturation) {
+  const size_t count = static_cast<size_t>(kWidth) * kHeight;
+  const std::vector<uint16_t> before(PixelsOnly()->pixels, PixelsOnly()->pixels + count);
+  std::copy(before.begin(), before.end(), screenBitmap->pixels);
+  screenBitmap->ColorizeRectHS(0, 0, kWidth, kHeight, hue, saturation);
+  for (size_t i = 0; i < count; ++i)
+    if (!ColorizedNear(before[i], screenBitmap->pixels[i], hue, saturation)) return false;
+  constexpr uint16_t fill = 0x7A2F;
+  screenBitmap->FillRect(0, 0, kWidth, kHeight, fill);
+  screenBitmap->ColorizeRectHS(0, 0, kWidth, kHeight, hue, saturation);
+  return ScreenShows(screenBitmap->pixels[0], vorlix_colour16ToArgb(screenBitmap->pixels[0], 255), 12) &&
+         ColorizedNear(fill, screenBitmap->pixels[0], hue, saturation);
+}
+
+void BM_ColorizePixels16(benchmark::State& state) {
+  // Colorize needs the HD picture: the pixel loop is measured on the screen buffer, with the HD step.
+  StartBenchGraphics();
+  if (!ScreenColorizedByTheRule(0.3f, 0.8f)) {
+    state.SkipWithError("the recoloured screen differs from the rule's colours");
+    return;
+  }
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    screenBitmap->ColorizeRectHS(0, 0, kWidth, kHeight, 0.3f, 0.8f);
+    FinishGL();
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_ColorizePixels16)->Unit(benchmark::kMillisecond);
+
+// FillRect and DarkenRect on the screen buffer: the pixels and the HD picture (3198 x 1800).
 void BM_FillBothPictures(benchmark::State& state) {
   StartBenchGraphics();
   screenBitmap->FillRect(0, 0, kWidth, kHeight, 0x7BEF);
-  if (!ScreenFilledWith(0x7BEF)) {
+  if (!ScreenShows(0x7BEF, vorlix_colour16ToArgb(0x7BEF, 255), 0)) {
     state.SkipWithError("the filled screen is not the colour in both pictures");
     return;
   }
@@ -280,6 +341,15 @@ BENCHMARK(BM_FillBothPictures)->Unit(benchmark::kMillisecond);
 
 void BM_DarkenBothPictures(benchmark::State& state) {
   StartBenchGraphics();
+  // A filled screen darkened once: its pixels the colour halved, its HD picture each channel halved.
+  constexpr uint16_t colour = 0x7BEF;
+  screenBitmap->FillRect(0, 0, kWidth, kHeight, colour);
+  screenBitmap->DarkenRect(0, 0, kWidth, kHeight);
+  const uint32_t argb = vorlix_colour16ToArgb(colour, 255);
+  if (!ScreenShows(HalvedColour16(colour), 0xFF000000u | (argb >> 1 & 0x7F7F7F), 1)) {
+    state.SkipWithError("the darkened screen is not the colour halved in both pictures");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     screenBitmap->DarkenRect(0, 0, kWidth, kHeight);
@@ -318,6 +388,32 @@ void BM_BatchOf5000SheetDraws(benchmark::State& state) {
   options.programFlags = TEX_SHADER;
   const bool flushOnly = state.range(0) != 0;
   const SDL_Rect src = {0, 0, 48, 48};
+  {
+    // Once, outside the figures: on a cleared screen, the flushed batch must leave the picture that the
+    // same draws made one by one in the order queued leave (of two overlapping frames, the later in front).
+    auto drawAll = [&] {
+      for (int i = 0; i < 5000; ++i) {
+        frame.x = (i % 5) * 48;
+        const SDL_Rect dst = {(i * 37) % 3100, (i * 53) % 1750, 48, 48};
+        vorlix_drawSheetFrame(frame, pages[static_cast<size_t>(i % 4)], &src, backbufferTex, &dst, i % 2,
+                              false, &options, false);
+      }
+    };
+    screenBitmap->FillRect(0, 0, kWidth, kHeight, 0);
+    vorlix_beginLayeredRendering(backbufferTex);
+    vorlix_batch.depth = true;
+    vorlix_batch.idx = 0;
+    drawAll();
+    vorlix_flushLayeredRendering();
+    vorlix_endLayeredRendering();
+    const std::vector<uint32_t> batched = ReadTargetPixels(backbufferTex, SDL_PIXELFORMAT_ARGB8888);
+    screenBitmap->FillRect(0, 0, kWidth, kHeight, 0);
+    drawAll();
+    if (batched.empty() || batched != ReadTargetPixels(backbufferTex, SDL_PIXELFORMAT_ARGB8888)) {
+      state.SkipWithError("the batch's picture differs from its draws made one by one");
+      return;
+    }
+  }
   for (auto _ : state) {
     // The driver finishes the last iteration's draws outside the figure, and its queue never grows.
     FinishGLUntimed(state);

@@ -69,6 +69,12 @@ void BM_ScreenPaletteLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.pixels.data());
     benchmark::ClobberMemory();
   }
+  // Outside the figure: every pixel is its index's colour (the palette's entry i is i * 257).
+  for (size_t i = 0; i < from.size(); ++i)
+    if (screen.pixels[i] != static_cast<uint16_t>(from[i] * 257)) {
+      state.SkipWithError("a pixel is not its index's colour");
+      break;
+    }
   SetBytes(state);
 }
 BENCHMARK(BM_ScreenPaletteLookup);

@@ -37,9 +37,20 @@ const Pair& Files() {
   return pair;
 }
 
+// True when the delta, applied to base, gives next: what an encoding must do.
+bool Restores(const std::vector<uint8_t>& delta, const std::vector<uint8_t>& base,
+              const std::vector<uint8_t>& next) {
+  std::vector<uint8_t> out;
+  return DeltaDecode(delta.data(), delta.size(), base.data(), base.size(), kSize * 2, out) && out == next;
+}
+
 void BM_DeltaEncodeScatteredChanges(benchmark::State& state) {
   const Pair& f = Files();
   size_t deltaSize = 0;
+  if (!Restores(DeltaEncode(f.base.data(), f.base.size(), f.next.data(), f.next.size()), f.base, f.next)) {
+    state.SkipWithError("the delta does not turn the base into the new file");
+    return;
+  }
   for (auto _ : state) {
     std::vector<uint8_t> delta = DeltaEncode(f.base.data(), f.base.size(), f.next.data(), f.next.size());
     deltaSize = delta.size();
@@ -54,6 +65,10 @@ void BM_DeltaDecodeScatteredChanges(benchmark::State& state) {
   const Pair& f = Files();
   const std::vector<uint8_t> delta = DeltaEncode(f.base.data(), f.base.size(), f.next.data(), f.next.size());
   std::vector<uint8_t> out;
+  if (!Restores(delta, f.base, f.next)) {
+    state.SkipWithError("the delta decoded is not the new file");
+    return;
+  }
   for (auto _ : state) {
     if (!DeltaDecode(delta.data(), delta.size(), f.base.data(), f.base.size(), kSize * 2, out))
       state.SkipWithError("decode failed");
@@ -72,6 +87,11 @@ void BM_GzipLevel6OfTheSave(benchmark::State& state) {
     compress2(out.data(), &length, f.next.data(), f.next.size(), 6);
     benchmark::DoNotOptimize(out.data());
   }
+  // Outside the figure: the last stream inflates to the file.
+  std::vector<uint8_t> back(f.next.size());
+  uLongf backLength = back.size();
+  if (uncompress(back.data(), &backLength, out.data(), length) != Z_OK || back != f.next)
+    state.SkipWithError("the compressed save does not inflate to the save");
   state.counters["gzip_bytes"] = static_cast<double>(length);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.next.size()));
 }
@@ -83,6 +103,10 @@ void BM_DeltaEncodeUnrelatedFiles(benchmark::State& state) {
   const std::vector<uint8_t> base = SaveLike(2);
   std::vector<uint8_t> next = SaveLike(3);
   for (size_t i = 0; i < next.size(); ++i) next[i] ^= 0x80;
+  if (!Restores(DeltaEncode(base.data(), base.size(), next.data(), next.size()), base, next)) {
+    state.SkipWithError("the delta does not turn the base into the other file");
+    return;
+  }
   for (auto _ : state) {
     std::vector<uint8_t> delta = DeltaEncode(base.data(), base.size(), next.data(), next.size());
     benchmark::DoNotOptimize(delta.data());

@@ -126,6 +126,56 @@ void BM_ScreenOfText(benchmark::State& state) {
 BENCHMARK(BM_ScreenOfText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCH_PAIR("BM_ScreenOfText/1", "BM_ScreenOfText/0", 0, "a screenful of text, HD glyphs too");
 
+// Draws the quads once onto the target cleared to black and reads it back: true when every pixel that
+// one quad alone covers is that quad's pixel of the whole font texture drawn over black in one draw, and
+// the quads covered such pixels with some of the glyphs' ink.
+bool QuadsShowTheirGlyphs(font* f, Bitmap16Bit& target,
+                          const std::vector<std::pair<SDL_Rect, SDL_Rect>>& quads,
+                          const Vorlix__DrawOptions& options) {
+  int w = 0, h = 0, fw = 0, fh = 0;
+  vorlix_lockRenderer();
+  target.texture->query(nullptr, &w, &h);
+  f->hdFont->texture->query(nullptr, &fw, &fh);
+  Vorlix__Texture* whole = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw, fh, "font");
+  vorlix_unlockRenderer();
+  auto drawOnBlack = [&](Vorlix__Texture* onto, const std::vector<std::pair<SDL_Rect, SDL_Rect>>& draws) {
+    Vorlix__DrawOptions black;
+    black.color = 0xFF000000u;
+    black.noBlend = 1;
+    vorlix_lockRenderer();
+    vorlix_setRenderTarget(onto);
+    vorlix_drawTexture(nullptr, nullptr, nullptr, &black, false, false, false);
+    for (const auto& [from, to] : draws)
+      vorlix_drawTexture(f->hdFont->texture, &from, &to, &options, false, false, false);
+    vorlix_endShaderRendering();
+    vorlix_unlockRenderer();
+  };
+  drawOnBlack(whole, {{SDL_Rect{0, 0, fw, fh}, SDL_Rect{0, 0, fw, fh}}});
+  drawOnBlack(target.texture, quads);
+  const std::vector<uint32_t> glyphs = ReadTargetPixels(whole, SDL_PIXELFORMAT_ARGB8888);
+  const std::vector<uint32_t> drawn = ReadTargetPixels(target.texture, SDL_PIXELFORMAT_ARGB8888);
+  vorlix_lockRenderer();
+  Vorlix__Texture::deleteTexture(whole);
+  vorlix_unlockRenderer();
+  if (drawn.size() != static_cast<size_t>(w) * h || glyphs.size() != static_cast<size_t>(fw) * fh) return false;
+  std::vector<uint8_t> cover(drawn.size(), 0);
+  for (const auto& quad : quads)
+    for (int y = quad.second.y; y < std::min(quad.second.y + quad.second.h, h); ++y)
+      for (int x = quad.second.x; x < std::min(quad.second.x + quad.second.w, w); ++x)
+        cover[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(std::min(cover[static_cast<size_t>(y) * w + x] + 1, 2));
+  size_t ink = 0;
+  for (const auto& [from, onto] : quads)
+    for (int dy = 0; dy < onto.h && onto.y + dy < h && from.y + dy < fh; ++dy)
+      for (int dx = 0; dx < onto.w && onto.x + dx < w && from.x + dx < fw; ++dx) {
+        const size_t at = static_cast<size_t>(onto.y + dy) * w + onto.x + dx;
+        if (cover[at] != 1) continue;
+        const uint32_t expected = glyphs[static_cast<size_t>(from.y + dy) * fw + from.x + dx];
+        if (drawn[at] != expected) return false;
+        ink += (expected & 0xFFFFFF) != 0;
+      }
+  return ink > 0;
+}
+
 // The partner of the HD text: as many quads as the screenful has glyphs, each a glyph's HD rectangle of
 // the font texture placed where the lines of text run, drawn one by one with the plain texture program in
 // one series (the least a textured glyph costs), with the SD glyphs of the same text drawn too.
@@ -156,6 +206,11 @@ void BM_ScreenOfGlyphQuads(benchmark::State& state) {
   sd->SetPixels(kWidth, kHeight, pixels.data());
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
+  // Once, outside the figure: the quads show their glyphs, and the SD text is drawn as its glyphs are.
+  if (!QuadsShowTheirGlyphs(f, target, quads, options) || !DrawsAsGlyphByGlyph(f, text, false)) {
+    state.SkipWithError("a quad does not show its glyph from the font texture, or the SD text its glyphs");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     f->DrawText(text.c_str(), sd.get(), 4, 4, kWidth - 8, kHeight - 8, 5, 0, -1);

@@ -36,6 +36,13 @@ const std::vector<LodFixtureEntry>& Entries() {
   return entries;
 }
 
+// The bytes of the fixture's entry of that name (empty for none).
+std::string EntryBytes(const std::string& name) {
+  for (const LodFixtureEntry& e : Entries())
+    if (e.name == name) return e.bytes;
+  return {};
+}
+
 void BM_LodReadEveryEntry(benchmark::State& state) {
   std::string bytes = BuildLodArchive(Entries());
   LODFile lod;
@@ -43,6 +50,16 @@ void BM_LodReadEveryEntry(benchmark::State& state) {
   std::vector<std::string> names;
   for (const LODEntry& e : lod.Entries()) names.push_back(e.name);
   std::string out(kEntrySize, '\0');
+  // Once, outside the figure: every entry read by name is the bytes written under that name.
+  for (const std::string& name : names) {
+    lod.SeekEntry(name.c_str());
+    lod.ResetRead();
+    if (names.size() != static_cast<size_t>(kEntries) || lod.Read(out.data(), static_cast<int32_t>(kEntrySize)) != 0 ||
+        out != EntryBytes(name)) {
+      state.SkipWithError("an entry read is not the bytes written under its name");
+      return;
+    }
+  }
   for (auto _ : state) {
     for (const std::string& name : names) {
       lod.SeekEntry(name.c_str());
@@ -60,6 +77,14 @@ void BM_LodZlibInflateOnly(benchmark::State& state) {
   std::vector<std::string> streams;
   for (const LodFixtureEntry& e : Entries()) streams.push_back(ZlibCompress(e.bytes));
   std::string out(kEntrySize, '\0');
+  for (size_t i = 0; i < streams.size(); ++i) {
+    uLongf length = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(streams[i].data()),
+                   streams[i].size()) != Z_OK || out != Entries()[i].bytes) {
+      state.SkipWithError("an entry does not inflate to its bytes");
+      return;
+    }
+  }
   for (auto _ : state) {
     for (const std::string& s : streams) {
       uLongf length = out.size();

@@ -72,6 +72,11 @@ void BM_FirstMoveAfterSelection(benchmark::State& state) {
     benchmark::DoNotOptimize(text.data());
   }
   state.counters["frame"] = frame;
+  // Outside the figure: the near target, 4 steps away, is a move within the day (1,500 points at any
+  // ground's cost); the far corner, 71 rows away and at least 100 points a step off the few road rows, is
+  // the move cursor of four days or more.
+  if (frame != (far == 76 ? ADV_CURSOR_MOVE : ADV_CURSOR_MOVE + 3 * 6))
+    state.SkipWithError("the cursor is not the move cursor of the days the target lies away");
   gpSearchArray = saved;
   gpGame = nullptr;
 }

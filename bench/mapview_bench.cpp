@@ -143,10 +143,50 @@ MapViewBench* BenchOrSkip(benchmark::State& state) {
   return bench;
 }
 
+// The view's cells as DrawMap walks them: rows -1..17, columns -1..the draw columns.
+template <typename Cell>
+void ForEachViewCell(Cell&& cell) {
+  for (int row = -1; row <= 17; ++row)
+    for (int col = -1; col <= vorlix_getMapDrawColumns(); ++col) cell(kOriginX + col, kOriginY + row, col, row);
+}
+
+// True when the screen's 16-bit picture shows, in every whole cell of the view with nothing but terrain
+// (no river, no road of its own or overhanging from the cell above, clear of the shroud band and its
+// edges), the cell's terrain tile drawn alone: with the cell's mirrors as DrawMap draws it, or without as
+// the straight draws do.
+bool ShowsTheTerrainTiles(MapViewBench& bench, bool mirrored) {
+  const Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  const size_t pitch = static_cast<size_t>(screen->pitch / 2);
+  Bitmap16Bit tile(nullptr, 0, 0);
+  std::vector<uint16_t> blank(32 * 32, 0);
+  int checked = 0;
+  bool same = true;
+  ForEachViewCell([&](int x, int y, int col, int row) {
+    const type_map_cell* cell = bench.game.map.GetCell(x, y, 0);
+    if (!same || !cell || col < 0 || row < 0 || row > 16 || 32 * (col + 1) > vorlix_getMapViewWidth() || x % 5 == 0 ||
+        y % 3 != 2 || (y >= 38 && y < 46))
+      return;
+    tile.SetPixels(32, 32, blank.data());
+    bench.manager->mapSprites[cell->terrainType]->DrawTile(cell->terrainPicture, 0, 0, 32, 32, &tile, 0, 0,
+                                                           mirrored && (cell->flags & 1) != 0,
+                                                           mirrored && (cell->flags & 2) != 0);
+    for (int r = 0; r < 32 && same; ++r)
+      same = std::equal(tile.pixels + r * 32, tile.pixels + (r + 1) * 32,
+                        screen->pixels + static_cast<size_t>(8 + 32 * row + r) * pitch + 8 + 32 * col);
+    ++checked;
+  });
+  return same && checked > 0;
+}
+
 // The whole map view drawn, and with present the screen presented in HD.
 void RunMapView(benchmark::State& state, bool present) {
   MapViewBench* bench = BenchOrSkip(state);
   if (!bench) return;
+  bench->manager->RedrawMap(true);
+  if (!ShowsTheTerrainTiles(*bench, true)) {
+    state.SkipWithError("a cell of the view drawn is not its terrain tile");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     bench->manager->RedrawMap(true);
@@ -158,13 +198,6 @@ void RunMapView(benchmark::State& state, bool present) {
   }
 }
 
-// The view's cells as DrawMap walks them: rows -1..17, columns -1..the draw columns.
-template <typename Cell>
-void ForEachViewCell(Cell&& cell) {
-  for (int row = -1; row <= 17; ++row)
-    for (int col = -1; col <= vorlix_getMapDrawColumns(); ++col) cell(kOriginX + col, kOriginY + row, col, row);
-}
-
 void BM_DrawMap(benchmark::State& state) {
   RunMapView(state, false);
 }
@@ -172,47 +205,57 @@ BENCHMARK(BM_DrawMap)->Unit(benchmark::kMillisecond);
 
 // The terrain, border, river, road and shroud tiles of the same view, drawn whole and in one pass into the
 // screen buffer's texture: the draws without the view's rules (clipping, passes, ordering, checks).
+size_t DrawTilesStraight(MapViewBench& bench) {
+  advManager& m = *bench.manager;
+  const type_map& map = bench.game.map;
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  size_t draws = 0;
+  vorlix_beginLayeredRendering(screen->texture);
+  ForEachViewCell([&](int x, int y, int col, int row) {
+    const int left = 8 + 32 * col, top = 8 + 32 * row;
+    if (left < 8 || top < 8 || top + 32 > 8 + 544) return;
+    const type_map_cell* cell = map.GetCell(x, y, 0);
+    if (!cell) {
+      m.mapSprites[ADV_SPRITE_EDGE]->DrawTile(MapEdgeFrame(x, y, kMapSize, kMapSize), 0, 0, 32, 32, screen, left,
+                                              top, false, false);
+      ++draws;
+      return;
+    }
+    m.mapSprites[cell->terrainType]->DrawTile(cell->terrainPicture, 0, 0, 32, 32, screen, left, top, false, false);
+    ++draws;
+    if (cell->riverType) {
+      m.mapSprites[ADV_SPRITE_RIVER_BASE + cell->riverType]->DrawTile(cell->riverPicture, 0, 0, 32, 32, screen,
+                                                                      left, top, false, false);
+      ++draws;
+    }
+    if (cell->roadType) {
+      m.mapSprites[ADV_SPRITE_ROAD_BASE + cell->roadType]->DrawTile(cell->roadPicture, 0, 0, 32, 32, screen, left,
+                                                                    top, false, false);
+      ++draws;
+    }
+    if (y >= 40 && y < 44) {
+      m.mapSprites[ADV_SPRITE_SHROUD]->DrawTile(FullShroudFrame(x, y), 0, 0, 32, 32, screen, left, top, false,
+                                                false);
+      ++draws;
+    }
+  });
+  vorlix_flushLayeredRendering();
+  vorlix_endLayeredRendering();
+  return draws;
+}
+
 void BM_DrawMapTilesStraight(benchmark::State& state) {
   MapViewBench* bench = BenchOrSkip(state);
   if (!bench) return;
-  advManager& m = *bench->manager;
-  const type_map& map = bench->game.map;
-  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
   size_t draws = 0;
+  DrawTilesStraight(*bench);
+  if (!ShowsTheTerrainTiles(*bench, false)) {
+    state.SkipWithError("a cell drawn straight is not its terrain tile");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
-    draws = 0;
-    vorlix_beginLayeredRendering(screen->texture);
-    ForEachViewCell([&](int x, int y, int col, int row) {
-      const int left = 8 + 32 * col, top = 8 + 32 * row;
-      if (left < 8 || top < 8 || top + 32 > 8 + 544) return;
-      const type_map_cell* cell = map.GetCell(x, y, 0);
-      if (!cell) {
-        m.mapSprites[ADV_SPRITE_EDGE]->DrawTile(MapEdgeFrame(x, y, kMapSize, kMapSize), 0, 0, 32, 32, screen, left,
-                                                top, false, false);
-        ++draws;
-        return;
-      }
-      m.mapSprites[cell->terrainType]->DrawTile(cell->terrainPicture, 0, 0, 32, 32, screen, left, top, false, false);
-      ++draws;
-      if (cell->riverType) {
-        m.mapSprites[ADV_SPRITE_RIVER_BASE + cell->riverType]->DrawTile(cell->riverPicture, 0, 0, 32, 32, screen,
-                                                                        left, top, false, false);
-        ++draws;
-      }
-      if (cell->roadType) {
-        m.mapSprites[ADV_SPRITE_ROAD_BASE + cell->roadType]->DrawTile(cell->roadPicture, 0, 0, 32, 32, screen, left,
-                                                                      top, false, false);
-        ++draws;
-      }
-      if (y >= 40 && y < 44) {
-        m.mapSprites[ADV_SPRITE_SHROUD]->DrawTile(FullShroudFrame(x, y), 0, 0, 32, 32, screen, left, top, false,
-                                                  false);
-        ++draws;
-      }
-    });
-    vorlix_flushLayeredRendering();
-    vorlix_endLayeredRendering();
+    draws = DrawTilesStraight(*bench);
     FinishGL();
   }
   state.counters["draws"] = static_cast<double>(draws);
@@ -324,6 +367,35 @@ class RadarScope {
 // The view's origin on the radar map: the frame lies whole inside the radar.
 const uint32_t kRadarView = PackPosition(40, 50, 0);
 
+// True when the radar's texels show every cell of the 144 map in the colour of the whole cell rule
+// (RadarCellColour, not the kind table DrawRadar settles most cells by): terrain colours from entries 8 and
+// 9 of the tiles' palettes, owners' from the radar palette, the selected hero's cell, black where player 0
+// has not explored.
+bool RadarShowsTheRule(advManager& m) {
+  RadarColours colours;
+  for (int t = 0; t < 10; ++t)
+    if (m.mapSprites[t] && m.mapSprites[t]->palette16) {
+      colours.terrain[t][0] = m.mapSprites[t]->palette16->colors[8];
+      colours.terrain[t][1] = m.mapSprites[t]->palette16->colors[9];
+    }
+  if (const TPalette16* palette = m.window->RadarPalette()) {
+    for (int owner = 0; owner < 8; ++owner) colours.owner[owner] = palette->colors[OwnerFlagColour(owner)];
+    colours.noOwner = palette->colors[OwnerFlagColour(-1)];
+  }
+  const type_hero* hero = gpGame->GetHero(gpGame->players[0].selectedHero);
+  const uint32_t* texels = m.window->RadarBuffer();
+  for (int y = 0; y < kRadarMapSize; ++y)
+    for (int x = 0; x < kRadarMapSize; ++x) {
+      const size_t index = static_cast<size_t>(y) * kRadarMapSize + static_cast<size_t>(x);
+      const bool shown = index < gVisibilityMap.size() && (gVisibilityMap[index] & gViewingPlayerBit) != 0;
+      const bool selected = hero && hero->level == 0 && hero->x == x && hero->y == y;
+      const uint16_t colour =
+          shown ? RadarCellColour(*gpGame->map.GetCell(x, y, 0), colours, selected, hero ? hero->owner : -1) : 0;
+      if (texels[index] != RadarTexel(colour)) return false;
+    }
+  return true;
+}
+
 // DrawRadar of the 144 map (every cell recoloured, the texels uploaded and drawn over the radar's HD
 // rectangle, the view frame drawn), the driver's work included.
 void BM_DrawRadar(benchmark::State& state) {
@@ -336,6 +408,11 @@ void BM_DrawRadar(benchmark::State& state) {
   }
   SetCurrentPlayer(0);
   SetViewingPlayer(0);
+  bench->manager->DrawRadar(kRadarView, false, false, false, false);
+  if (!RadarShowsTheRule(*bench->manager)) {
+    state.SkipWithError("a radar colour differs from the cell rule's");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     bench->manager->DrawRadar(kRadarView, false, false, false, false);
@@ -356,6 +433,11 @@ void BM_DrawRadarGameThread(benchmark::State& state) {
   }
   SetCurrentPlayer(0);
   SetViewingPlayer(0);
+  bench->manager->DrawRadar(kRadarView, false, false, false, false);
+  if (!RadarShowsTheRule(*bench->manager)) {
+    state.SkipWithError("a radar colour differs from the cell rule's");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     bench->manager->DrawRadar(kRadarView, false, false, false, false);
@@ -381,6 +463,11 @@ void RunRadarCopy(benchmark::State& state, bool draw) {
   advManager& m = *bench->manager;
   m.DrawRadar(kRadarView, false, false, false, false);
   FinishGL();
+  // The colours copied are the right ones: the cell rule's.
+  if (!RadarShowsTheRule(m)) {
+    state.SkipWithError("a radar colour differs from the cell rule's");
+    return;
+  }
   const widget* radar = m.window->GetWidget(ADV_WIDGET_RADAR);
   Bitmap16Bit* screen = gpWindowManager->screenBitmap;
   if (!radar || !screen || radar->ScreenX() < 0 || radar->ScreenY() < 0 ||

@@ -2,7 +2,11 @@
 // game screen): a move of the cursor, which recomposites only its own rectangles in the 16-bit surfaces
 // and hands the HD cursor its rectangles, against the push of the whole screen that a redraw without
 // the cursor's bookkeeping would need (16-bit copy and HD draw). Each figure includes the driver's work.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <initializer_list>
+#include <vector>
 
 #include "bench_data.h"
 #include "bench_pairs.h"
@@ -10,10 +14,67 @@
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "support/target_pixels.h"
 
 namespace {
 
 int32_t gX = 400, gY = 300;
+
+// The 16-bit pixel at (x, y) of a screen surface.
+uint16_t PixelAt(const SDL_Surface* surface, int x, int y) {
+  return static_cast<const uint16_t*>(surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 2) + x];
+}
+
+// The window's picture after presenting the screen, with the HD cursor shown or hidden.
+std::vector<uint32_t> PresentedWindow(bool cursorShown, int* width, int* height) {
+  const bool visible = gbMouseCursorVisible;
+  gbMouseCursorVisible = cursorShown;
+  vorlix_markScreenChanged();
+  vorlix_presentFrame();
+  FinishGL();
+  gbMouseCursorVisible = visible;
+  return ReadWindowPixels(width, height);
+}
+
+// True when the 16-bit picture presented (the display surface) is the screen's outside the cursor's
+// rectangle, and the presented window differs from one without the HD cursor only inside that rectangle
+// scaled to the window, and somewhere there.
+bool ShowsTheCursorOnlyAt(mouseManager& mouse) {
+  const ScreenRect cursor = mouse.GetCursorRect();
+  for (int y = 0; y < ORIGINAL_SCREEN_HEIGHT; ++y)
+    for (int x = 0; x < vorlix_getEnlargedWidth(); ++x)
+      if (!(x >= cursor.left && x < cursor.right && y >= cursor.top && y < cursor.bottom) &&
+          PixelAt(vorlix_displaySurface, x, y) != PixelAt(vorlix_screenSurface, x, y))
+        return false;
+  int w = 0, h = 0;
+  const std::vector<uint32_t> with = PresentedWindow(true, &w, &h);
+  const std::vector<uint32_t> without = PresentedWindow(false, &w, &h);
+  if (with.empty() || with.size() != without.size()) return false;
+  const double sx = static_cast<double>(w) / vorlix_getEnlargedWidth(), sy = static_cast<double>(h) / ORIGINAL_SCREEN_HEIGHT;
+  bool differs = false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (with[static_cast<size_t>(y) * w + x] == without[static_cast<size_t>(y) * w + x]) continue;
+      if (x < cursor.left * sx - 2 || x > cursor.right * sx + 2 || y < cursor.top * sy - 2 || y > cursor.bottom * sy + 2)
+        return false;
+      differs = true;
+    }
+  return differs;
+}
+
+// The whole screen pushed, then the cursor moved to each x in turn (at y 300); the benchmark fails with why
+// unless the cursor is drawn and shows only at its last place.
+void CheckCursorMoves(benchmark::State& state, mouseManager& mouse, std::initializer_list<int32_t> xs) {
+  UpdateScreenRect(ScreenRect{0, 0, vorlix_getEnlargedWidth(), ORIGINAL_SCREEN_HEIGHT});
+  for (int32_t x : xs) {
+    gX = x;
+    mouse.RedrawCursor(false);
+  }
+  if (!mouse.IsCursorDrawn())
+    state.SkipWithError("no cursor is drawn: the mouse has no cursor sprite (the sample archives are not open here)");
+  else if (!ShowsTheCursorOnlyAt(mouse))
+    state.SkipWithError("what is presented after the cursor moved is not the screen with the cursor at its place");
+}
 
 // A one-pixel move back and forth: the rectangles overlap, so each move is one pass over their union.
 void BM_CursorMove(benchmark::State& state) {
@@ -27,6 +88,8 @@ void BM_CursorMove(benchmark::State& state) {
   };
   mouse.SetCursorFrame(0);
   int step = 0;
+  // Once, outside the figure: a move shows the cursor at its new place and the screen everywhere else.
+  CheckCursorMoves(state, mouse, {401});
   for (auto _ : state) {
     FinishGLUntimed(state);
     gX = 400 + (step++ & 1);
@@ -49,6 +112,8 @@ void BM_CursorJump(benchmark::State& state) {
     *y = gY;
   };
   int step = 0;
+  // Once, outside the figure: after a jump the old place shows the screen again and the new one the cursor.
+  CheckCursorMoves(state, mouse, {100, 900});
   for (auto _ : state) {
     FinishGLUntimed(state);
     gX = (step++ & 1) ? 100 : 900;
@@ -63,6 +128,20 @@ BENCHMARK(BM_CursorJump)->Unit(benchmark::kMicrosecond);
 void BM_WholeScreenPush(benchmark::State& state) {
   StartBenchGraphics();
   const int width = vorlix_getEnlargedWidth();
+  {
+    // Once, outside the figure: the screen surface, filled with a pattern, is what is presented after a push.
+    auto* pixels = static_cast<uint16_t*>(vorlix_screenSurface->pixels);
+    for (int y = 0; y < vorlix_screenSurface->h; ++y)
+      for (int x = 0; x < vorlix_screenSurface->w; ++x)
+        pixels[static_cast<size_t>(y) * (vorlix_screenSurface->pitch / 2) + x] = static_cast<uint16_t>(x * 31 + y * 7);
+    UpdateScreenRect(ScreenRect{0, 0, width, ORIGINAL_SCREEN_HEIGHT});
+    for (int y = 0; y < ORIGINAL_SCREEN_HEIGHT; ++y)
+      for (int x = 0; x < width; ++x)
+        if (PixelAt(vorlix_displaySurface, x, y) != PixelAt(vorlix_screenSurface, x, y)) {
+          state.SkipWithError("what is presented is not the screen pushed");
+          return;
+        }
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     UpdateScreenRect(ScreenRect{0, 0, width, ORIGINAL_SCREEN_HEIGHT});

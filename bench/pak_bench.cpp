@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "bench_pairs.h"
 #include "render/PakManager.h"
@@ -33,6 +35,27 @@ void BM_PakReadSheets(benchmark::State& state) {
   std::string bytes = BuildPakArchive(Entries());
   PakManager* pak = PakManager::open(fmemopen(bytes.data(), bytes.size(), "rb"), "bench.pak");
   std::string error;
+  // Once, outside the figure: every sheet's page read is the page written for that sheet.
+  size_t pages = 0;
+  for (const PakEntryInfo& e : pak->entryList()) {
+    uint8_t* page = pak->tryReadSheet(e.sheetOffset(0), e.ddsSizeCompressed[0], e.ddsSizeUncompressed[0], error);
+    const auto written = std::find_if(Entries().begin(), Entries().end(),
+                                      [&](const PakFixtureEntry& w) { return w.name == e.name; });
+    const bool same = page && written != Entries().end() && e.ddsSizeUncompressed[0] == kPageSize &&
+                      memcmp(page, written->pages[0].data(), kPageSize) == 0;
+    if (page) vorlix_free(page);
+    if (!same) {
+      state.SkipWithError("a sheet's page read is not the page written");
+      delete pak;
+      return;
+    }
+    ++pages;
+  }
+  if (pages != kSheets) {
+    state.SkipWithError("the archive does not list every sheet");
+    delete pak;
+    return;
+  }
   for (auto _ : state) {
     for (const PakEntryInfo& e : pak->entryList()) {
       uint8_t* page =
@@ -55,6 +78,14 @@ void BM_ZlibInflateOnly(benchmark::State& state) {
   std::vector<std::string> pages;
   for (const PakFixtureEntry& e : Entries()) pages.push_back(ZlibCompress(e.pages[0]));
   std::string out(kPageSize, '\0');
+  for (size_t i = 0; i < pages.size(); ++i) {
+    uLongf length = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(pages[i].data()),
+                   pages[i].size()) != Z_OK || out != Entries()[i].pages[0]) {
+      state.SkipWithError("a page does not inflate to its bytes");
+      return;
+    }
+  }
   for (auto _ : state) {
     for (const std::string& p : pages) {
       uLongf length = out.size();

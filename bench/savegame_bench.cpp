@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,17 @@ const std::string& File(int level) {
   }
   static const std::string stored = GzipBytes(Stream(), 0);
   return stored;
+}
+
+// The bytes a gzip file inflates to, read through zlib's file reader in large blocks.
+std::string Inflated(const std::string& file) {
+  gzFile stream = OpenBytesAsGz(file);
+  std::string out, block(1 << 16, '\0');
+  int n;
+  while ((n = gzread(stream, block.data(), static_cast<unsigned>(block.size()))) > 0)
+    out.append(block.data(), static_cast<size_t>(n));
+  gzclose(stream);
+  return out;
 }
 
 // WriteGame into an in-memory file, as SaveGame writes it at the level.
@@ -89,6 +101,10 @@ BENCHMARK(BM_SaveLargest)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_GzipAlone(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
+  if (Inflated(GzipBytes(Stream(), level)) != Stream()) {
+    state.SkipWithError("the compressed stream does not inflate to the stream");
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(GzipBytes(Stream(), level));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Stream().size()));
 }
@@ -124,6 +140,10 @@ BENCHMARK(BM_LoadLargest)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_InflateAlone(benchmark::State& state) {
   const std::string& file = File(static_cast<int>(state.range(0)));
+  if (Inflated(file) != Stream()) {
+    state.SkipWithError("the file does not inflate to the stream");
+    return;
+  }
   std::string out(1 << 16, '\0');
   for (auto _ : state) {
     gzFile stream = OpenBytesAsGz(file);
@@ -175,17 +195,30 @@ type_save_section SectionOf(const std::string& stream, const char* name) {
   return type_save_section{};
 }
 
-// The full game's stream with every cell of its map covered 1,000 times.
-std::string CoveredStream() {
+// The stream of a full game built apart from the running one: the running game and its fog come back
+// after it, so that the running game still saves (the fog is the running game's, not a member of it).
+std::string StreamApart(const std::function<void(type_game&)>& change) {
+  type_game* running = gpGame;
+  std::vector<uint16_t> fog;
+  std::swap(fog, gVisibilityMap);
   type_game& game = *new type_game;
   gpGame = &game;
   BuildFullGame(game);
+  change(game);
   std::string stream;
   SaveGameBytes(game, stream);
+  std::swap(fog, gVisibilityMap);
+  gpGame = running;
+  return stream;
+}
+
+// The full game's stream with every cell of its map covered 1,000 times.
+std::string CoveredStream() {
+  size_t count = 0;
+  const std::string stream = StreamApart([&](type_game& game) { count = game.map.cells.size(); });
   const type_save_section map = SectionOf(stream, "map");
   std::string cells;
   size_t at = map.offset;
-  const size_t count = game.map.cells.size();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t covering = static_cast<uint8_t>(stream[at + 18]) | static_cast<uint8_t>(stream[at + 19]) << 8;
     std::string head = stream.substr(at, 22);
@@ -198,12 +231,7 @@ std::string CoveredStream() {
 
 // The full game's stream with 8,000 rumours of 32,767 characters.
 std::string RumourStream() {
-  type_game& game = *new type_game;
-  gpGame = &game;
-  BuildFullGame(game);
-  game.rumours.clear();
-  std::string stream;
-  SaveGameBytes(game, stream);
+  const std::string stream = StreamApart([](type_game& game) { game.rumours.clear(); });
   const type_save_section rumours = SectionOf(stream, "rumours");
   const size_t countAt = rumours.offset + rumours.length - 4;
   std::string one(2, '\0');
@@ -249,6 +277,11 @@ double LoadGrowthMegabytes(type_game& game, const std::string& file) {
 
 void LoadHostile(benchmark::State& state, const std::string& file) {
   type_game& game = LargestGame();
+  std::string before;
+  if (!SaveGameBytes(game, before)) {
+    state.SkipWithError("the running game does not save");
+    return;
+  }
   bool loaded = false;
   for (auto _ : state) {
     gzFile stream = OpenBytesAsGz(file);
@@ -258,6 +291,13 @@ void LoadHostile(benchmark::State& state, const std::string& file) {
   }
   state.counters["file_bytes"] = static_cast<double>(file.size());
   state.counters["loaded"] = loaded ? 1 : 0;
+  // Outside the figure: a load that was refused left the running game as it was; one that succeeded
+  // holds what the file holds, so that it saves as the file's stream.
+  std::string after;
+  if (!SaveGameBytes(game, after) || after != (loaded ? Inflated(file) : before)) {
+    state.SkipWithError(loaded ? "the game loaded does not save as the file's stream"
+                               : "a refused load changed the running game");
+  }
   state.counters["peak_growth_mb"] = LoadGrowthMegabytes(game, file);
 }
 

@@ -7,10 +7,12 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bench_data.h"
 #include "bench_pairs.h"
+#include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
@@ -56,9 +58,45 @@ void StartGraphics() {
   MakeTextures();
 }
 
+// True when every channel of a and b differs by at most tolerance.
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
+// The screen filled with a colour in both pictures and moved to what is presented; then one present.
+// True when it presented a frame and the window shows the colour across the picture (a grid of points
+// clear of the cursor's corner; the SD picture's channels widen from 5 and 6 bits, hence the tolerance).
+bool PresentsTheScreen() {
+  constexpr uint16_t colour = 0x7BEF;
+  const int ew = vorlix_getEnlargedWidth();
+  screenBitmap->FillRect(0, 0, ew, 600, colour);
+  UpdateScreenRect(ScreenRect{0, 0, ew, 600});
+  const unsigned before = vorlix_presentedFrameCount();
+  vorlix_markScreenChanged();
+  vorlix_presentFrame();
+  FinishGL();
+  if (vorlix_presentedFrameCount() != before + 1) return false;
+  int w = 0, h = 0;
+  const std::vector<uint32_t> window = ReadWindowPixels(&w, &h);
+  if (window.size() != static_cast<size_t>(w) * h) return false;
+  const uint32_t argb = vorlix_colour16ToArgb(colour, 255);
+  for (int gy = 1; gy < 8; ++gy)
+    for (int gx = 1; gx < 8; ++gx)
+      if (!Near(window[static_cast<size_t>(h * gy / 8) * w + w * gx / 8], argb, 8)) return false;
+  return true;
+}
+
 void Present(benchmark::State& state, bool hd) {
   StartGraphics();
   SwitchBenchScreen(hd);
+  if (!PresentsTheScreen()) {
+    state.SkipWithError("the window does not show the screen presented");
+    return;
+  }
   const unsigned before = vorlix_presentedFrameCount();
   for (auto _ : state) {
     FinishGLUntimed(state);
@@ -84,6 +122,13 @@ void BM_PresentUnchanged(benchmark::State& state) {
   StartGraphics();
   SwitchBenchScreen(true);
   vorlix_presentFrame();
+  // Its result is that nothing is presented: a frame shown here would be a whole present's work.
+  const unsigned before = vorlix_presentedFrameCount();
+  vorlix_presentFrame();
+  if (vorlix_presentedFrameCount() != before) {
+    state.SkipWithError("a present with nothing new drawn presented a frame");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     vorlix_presentFrame();
@@ -170,17 +215,30 @@ void BM_ScreenfulOfTexturedDraws(benchmark::State& state) {
 BENCHMARK(BM_ScreenfulOfTexturedDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same area in one draw: a plain full-screen texture copy.
-void BM_FullScreenTextureCopy(benchmark::State& state) {
-  StartGraphics();
+void CopyFullScreen() {
   Vorlix__DrawOptions options;
   options.programFlags = PROGRAM_TEX;
+  vorlix_lockRenderer();
+  vorlix_setRenderTarget(backbufferTex);
+  vorlix_drawTexture(gFullScreen, nullptr, nullptr, &options, false, false, false);
+  vorlix_endShaderRendering();
+  vorlix_unlockRenderer();
+}
+
+void BM_FullScreenTextureCopy(benchmark::State& state) {
+  StartGraphics();
+  // The tiles first, so that a copy which drew nothing would leave them to be seen.
+  DrawTiles(false);
+  CopyFullScreen();
+  const std::vector<uint32_t> copied = ReadTargetPixels(backbufferTex, SDL_PIXELFORMAT_ARGB8888);
+  if (copied.empty() ||
+      !std::all_of(copied.begin(), copied.end(), [](uint32_t p) { return p == 0xFF336699u; })) {
+    state.SkipWithError("the target is not the full-screen texture copied");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
-    vorlix_lockRenderer();
-    vorlix_setRenderTarget(backbufferTex);
-    vorlix_drawTexture(gFullScreen, nullptr, nullptr, &options, false, false, false);
-    vorlix_endShaderRendering();
-    vorlix_unlockRenderer();
+    CopyFullScreen();
     FinishGL();
   }
 }
@@ -214,7 +272,8 @@ BENCHMARK(BM_LockedDrawsAroundSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 BENCH_PAIR("BM_LockedDrawsAroundSwitch/1", "BM_LockedDrawsAroundSwitch/0", 1.2,
            "locked draws after an HD/SD switch");
 
-// Taking and releasing the renderer lock on the game thread, which keeps the context current.
+// Taking and releasing the renderer lock on the game thread, which keeps the context current. It has no
+// result to check: the lock is taken and given back, and nothing is drawn or read.
 void BM_RendererLock(benchmark::State& state) {
   StartGraphics();
   for (auto _ : state) {

@@ -5,6 +5,7 @@
 // same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <queue>
@@ -107,6 +108,36 @@ size_t ReachedStanding(searchArray& search) {
   return reached;
 }
 
+// True when a whole flood from the hero stands on exactly the cells of level 0 that the plain Dijkstra
+// reaches, and within the hero's first day (1,500 points) each at the Dijkstra's cost (later days count
+// a day's last step by the points it had left, which the Dijkstra does not know): the check each search
+// makes once, outside its figure, and the Dijkstra's of itself against the mode 0 search.
+bool SameAsDijkstra(searchArray& search, BenchGame& bench) {
+  std::vector<int32_t> dist;
+  Dijkstra(bench.game->map, bench.map.hero, dist);
+  const int size = static_cast<int>(bench.game->map.size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const type_search_cell* cell = search.GetCellAt(PackPosition(x, y, 0), 0);
+      const int32_t d = dist[static_cast<size_t>(y * size + x)];
+      const bool stands = cell && cell->Has(SEARCH_REACHED) && cell->Has(SEARCH_STANDABLE);
+      if (stands != (d != INT32_MAX) || (stands && d <= 1500 && cell->cost != d)) {
+        return false;
+      }
+    }
+  return true;
+}
+
+// One flood in the mode from the hero, checked against the Dijkstra's; false (the benchmark failed with
+// why) when they differ.
+bool FloodChecked(benchmark::State& state, searchArray& search, BenchGame& bench, int mode) {
+  type_hero& hero = bench.game->heroes[0];
+  search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, mode, 1500, false);
+  if (SameAsDijkstra(search, bench)) return true;
+  state.SkipWithError("the search's reach differs from the plain Dijkstra's");
+  return false;
+}
+
 void RunSearch(benchmark::State& state, int mode) {
   BenchGame bench(static_cast<int>(state.range(0)), static_cast<MapKind>(state.range(1)), false);
   if (!bench.ok) {
@@ -115,6 +146,7 @@ void RunSearch(benchmark::State& state, int mode) {
   }
   type_hero& hero = bench.game->heroes[0];
   searchArray search;
+  if (!FloodChecked(state, search, bench, mode)) return;
   for (auto _ : state) {
     search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, mode, 1500, false);
     benchmark::DoNotOptimize(search.GetCell(0));
@@ -138,6 +170,8 @@ void BM_Dijkstra(benchmark::State& state) {
     state.SkipWithError("map");
     return;
   }
+  searchArray search;
+  if (!FloodChecked(state, search, bench, SEARCH_MODE_PATH)) return;
   std::vector<int32_t> dist;
   size_t reached = 0;
   for (auto _ : state) {
@@ -175,6 +209,7 @@ void BM_Flood144x2(benchmark::State& state) {
   }
   type_hero& hero = bench.game->heroes[0];
   searchArray search;
+  if (!FloodChecked(state, search, bench, SEARCH_MODE_PATH)) return;
   for (auto _ : state) {
     search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, SEARCH_MODE_PATH, 1500, false);
     benchmark::DoNotOptimize(search.GetCell(0));
@@ -189,6 +224,16 @@ void BM_ResetCells144x2(benchmark::State& state) {
   if (!bench.ok || !search.AllocateCells()) {
     state.SkipWithError("cells");
     return;
+  }
+  // Once, outside the figure: a reset clears every cell of both layers on both levels, whatever they held.
+  for (size_t n = 0; n < search.CellCount(); ++n) memset(static_cast<void*>(search.GetCell(n)), 0xA5, sizeof(type_search_cell));
+  search.ResetCells(1, 2);
+  for (size_t n = 0; n < search.CellCount(); ++n) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(search.GetCell(n));
+    if (std::any_of(bytes, bytes + sizeof(type_search_cell), [](uint8_t b) { return b != 0; })) {
+      state.SkipWithError("a cell is not cleared");
+      return;
+    }
   }
   for (auto _ : state) {
     search.ResetCells(1, 2);
@@ -207,6 +252,8 @@ void BM_MemsetCells144x2(benchmark::State& state) {
     benchmark::DoNotOptimize(block.data());
     benchmark::ClobberMemory();
   }
+  if (std::any_of(block.begin(), block.end(), [](uint8_t b) { return b != 0; }))
+    state.SkipWithError("the block is not cleared");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_MemsetCells144x2)->Unit(benchmark::kMicrosecond);

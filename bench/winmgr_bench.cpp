@@ -4,6 +4,8 @@
 // GL draws.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -74,6 +76,7 @@ void BM_MemcpyScreen(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
+  if (to != from) state.SkipWithError("the copy is not the screen");
   SetBytes(state, kScreenWidth, kScreenHeight);
 }
 BENCHMARK(BM_MemcpyScreen);
@@ -111,6 +114,13 @@ void BM_MemcpyRegion(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
+  for (int row = 0; row < kRegionHeight; ++row)
+    if (!std::equal(from.begin() + static_cast<ptrdiff_t>(row) * kRegionWidth,
+                    from.begin() + static_cast<ptrdiff_t>(row + 1) * kRegionWidth,
+                    screen.begin() + static_cast<ptrdiff_t>(150 + row) * kScreenWidth + 300)) {
+      state.SkipWithError("the rectangle copied is not the region");
+      break;
+    }
   SetBytes(state, kRegionWidth, kRegionHeight);
 }
 BENCHMARK(BM_MemcpyRegion);
