@@ -14,16 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "guarded_buffer.h"
+#include "lod_input.h"
 #include "render/bitmap816.h"
 #include "render/bitmaphd.h"
 #include "render/lodfile.h"
 #include "render/palette.h"
-#include "support/lod_writer.h"
 
 namespace {
 
-constexpr int kRing = 8;
-constexpr uint16_t kGuard = 0xBEEF;
 constexpr size_t kParameters = 13;
 
 int32_t Signed16(const uint8_t* at) {
@@ -73,17 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    static_cast<int32_t>(read.indexes.size()));
   if (bitmap.Index(w - 1, h - 1) != read.indexes.back()) abort();
 
-  const int32_t stride = dw + 2 * kRing;
-  std::vector<uint16_t> ring(static_cast<size_t>(stride) * (dh + 2 * kRing), kGuard);
-  uint16_t* inside = &ring[static_cast<size_t>(kRing) * stride + kRing];
-  bitmap.DrawTo16Bit(sx, sy, sw, sh, inside, dx, dy, dw, dh, stride * 2, skipZero);
-  for (int32_t y = 0; y < dh + 2 * kRing; ++y)
-    for (int32_t x = 0; x < stride; ++x) {
-      const bool in = x >= kRing && x < kRing + dw && y >= kRing && y < kRing + dh;
-      if (!in && ring[static_cast<size_t>(y) * stride + x] != kGuard) abort();
-    }
+  GuardedBuffer destination(dw, dh);
+  bitmap.DrawTo16Bit(sx, sy, sw, sh, destination.Pixels(), dx, dy, dw, dh, destination.Pitch(), skipZero);
+  destination.CheckRing();
 
   std::vector<uint16_t> silhouette(static_cast<size_t>(SILHOUETTE_WIDTH) * SILHOUETTE_HEIGHT);
-  bitmap.DrawSilhouette(sx, sy, sw, sh, silhouette.data(), silhouetteX, silhouetteY, kGuard);
+  bitmap.DrawSilhouette(sx, sy, sw, sh, silhouette.data(), silhouetteX, silhouetteY, GuardedBuffer::kGuard);
   return 0;
 }
