@@ -40,12 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t dw = 1 + data[7] % 64, dh = 1 + data[8] % 64;
   const int32_t silhouetteX = Signed16(data + 9), silhouetteY = Signed16(data + 11);
   const std::string entry(reinterpret_cast<const char*>(data + kParameters), size - kParameters);
-  std::string archive = BuildLodArchive({{"FUZZ8.PCX", entry, 1, deflated}});
-  FILE* file = fmemopen(archive.data(), archive.size(), "rb");
-  if (!file) return 0;
+  std::string archive;
   LODFile lod;
-  if (lod.OpenStream(file, "fuzz.lod") != 0) abort();  // the writer's archive is whole
-  if (!lod.SeekEntry("fuzz8.pcx")) abort();
+  OpenAsOneEntry(lod, archive, "FUZZ8.PCX", entry, 1, deflated);
   Bitmap8Entry read;
   std::string error;
   if (!Bitmap816::ReadEntry(lod, read, error)) {
