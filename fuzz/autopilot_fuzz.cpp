@@ -18,8 +18,9 @@ bool TakesText(const std::string& command) {
 std::string Line(const AutopilotStep& step) {
   const std::string& c = step.command;
   if (c == "stage") return c + " " + step.text + " " + std::to_string(step.a);
-  // The key as its code: a key's name is a number, one character or a word, all read to the same code.
-  if (c == "key") return c + " " + std::to_string(step.a);
+  // The key as its code: a key's name is a number, one character or a word, all read to the same code. A
+  // single digit names the digit's key, so codes 0 to 9 take a leading zero.
+  if (c == "key") return c + (step.a >= 0 && step.a <= 9 ? " 0" : " ") + std::to_string(step.a);
   if (c == "click" || c == "move" || c == "right")
     return c + " " + std::to_string(step.a) + " " + std::to_string(step.b);
   if (c == "answer" || c == "wait" || c == "days") return c + " " + std::to_string(step.a);
