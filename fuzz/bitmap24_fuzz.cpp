@@ -16,14 +16,9 @@
 #include "render/bitmaphd.h"
 #include "render/lodfile.h"
 #include "render/palette.h"
-#include "support/lod_writer.h"
 
-namespace {
-
-constexpr int kRing = 8;
-constexpr uint16_t kGuard = 0xBEEF;
-
-}  // namespace
+#include "guarded_buffer.h"
+#include "lod_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 7) return 0;
@@ -32,12 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t dw = 1 + data[3] % 64, dh = 1 + data[4] % 64;
   const int32_t askW = data[5], askH = data[6];
   const std::string entry(reinterpret_cast<const char*>(data + 7), size - 7);
-  std::string archive = BuildLodArchive({{"FUZZ24.PCX", entry, 17, deflated}});
-  FILE* file = fmemopen(archive.data(), archive.size(), "rb");
-  if (!file) return 0;
+  std::string archive;
   LODFile lod;
-  if (lod.OpenStream(file, "fuzz.lod") != 0) abort();  // the writer's archive is whole
-  if (!lod.SeekEntry("fuzz24.pcx")) abort();
+  OpenAsOneEntry(lod, archive, "FUZZ24.PCX", entry, 17, deflated);
   Bitmap24Entry bitmap;
   std::string error;
   if (!Bitmap24Bit::ReadEntry(lod, bitmap, error)) {
@@ -56,15 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* last = &bitmap.bgr[bitmap.bgr.size() - 3];
   if (whole.back() != ConvertRgb24To16(last[2], last[1], last[0])) abort();
 
-  const int32_t stride = dw + 2 * kRing;
-  std::vector<uint16_t> ring(static_cast<size_t>(stride) * (dh + 2 * kRing), kGuard);
-  uint16_t* inside = &ring[static_cast<size_t>(kRing) * stride + kRing];
-  Bitmap24Bit::ConvertTo16(bitmap.bgr.data(), w, h, askW ? askW : w, askH ? askH : h, inside, dx, dy, dw, dh,
-                           stride * 2);
-  for (int32_t y = 0; y < dh + 2 * kRing; ++y)
-    for (int32_t x = 0; x < stride; ++x) {
-      const bool in = x >= kRing && x < kRing + dw && y >= kRing && y < kRing + dh;
-      if (!in && ring[static_cast<size_t>(y) * stride + x] != kGuard) abort();
-    }
+  GuardedBuffer destination(dw, dh);
+  Bitmap24Bit::ConvertTo16(bitmap.bgr.data(), w, h, askW ? askW : w, askH ? askH : h, destination.Pixels(), dx, dy,
+                           dw, dh, destination.Pitch());
+  destination.CheckRing();
   return 0;
 }

@@ -10,18 +10,11 @@
 #include "render/cspriteframe.h"
 #include "render/palette.h"
 
+#include "guarded_buffer.h"
+
 namespace {
 
-constexpr int kW = 64, kH = 48, kRing = 8, kStride = kW + 2 * kRing;
-constexpr uint16_t kGuard = 0xBEEF;
-
-void CheckGuard(const std::vector<uint16_t>& buffer) {
-  for (int y = 0; y < kH + 2 * kRing; ++y)
-    for (int x = 0; x < kStride; ++x) {
-      const bool inside = x >= kRing && x < kRing + kW && y >= kRing && y < kRing + kH;
-      if (!inside && buffer[static_cast<size_t>(y) * kStride + x] != kGuard) abort();
-    }
-}
+constexpr int kW = 64, kH = 48;
 
 }  // namespace
 
@@ -52,15 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          f.pixels, static_cast<int32_t>(bytes), static_cast<int32_t>(f.format),
                          static_cast<int32_t>(f.croppedWidth), static_cast<int32_t>(f.croppedHeight), f.croppedX,
                          f.croppedY);
-      std::vector<uint16_t> buffer(static_cast<size_t>(kStride) * (kH + 2 * kRing), kGuard);
-      uint16_t* pixels = &buffer[kRing * kStride + kRing];
+      GuardedBuffer buffer(kW, kH);
+      uint16_t* pixels = buffer.Pixels();
+      const int32_t pitch = buffer.Pitch();
       const int w = frame.Width, h = frame.Height;
-      frame.DrawToBuffer(0, 0, w, h, pixels, -3, -2, kW, kH, kStride * 2, &palette, drawn % 2 == 0, false);
-      frame.DrawWindowedToBuffer(0, 0, w, h, pixels, kW - w / 2, 5, kW, kH, kStride * 2, &palette, true, 0xF800);
-      frame.DrawShadowToBuffer(0, 0, w, h, pixels, 7, kH - h / 2, kW, kH, kStride * 2, &palette, false);
-      frame.DrawDarkenedToBuffer(0, 0, w, h, pixels, 1, 1, kW, kH, kStride * 2, &palette, true);
-      frame.DrawBlendedToBuffer(pixels, -w / 2, -h / 2, kW, kH, kStride * 2, &palette, false, true);
-      CheckGuard(buffer);
+      frame.DrawToBuffer(0, 0, w, h, pixels, -3, -2, kW, kH, pitch, &palette, drawn % 2 == 0, false);
+      frame.DrawWindowedToBuffer(0, 0, w, h, pixels, kW - w / 2, 5, kW, kH, pitch, &palette, true, 0xF800);
+      frame.DrawShadowToBuffer(0, 0, w, h, pixels, 7, kH - h / 2, kW, kH, pitch, &palette, false);
+      frame.DrawDarkenedToBuffer(0, 0, w, h, pixels, 1, 1, kW, kH, pitch, &palette, true);
+      frame.DrawBlendedToBuffer(pixels, -w / 2, -h / 2, kW, kH, pitch, &palette, false, true);
+      buffer.CheckRing();
     }
   }
   return 0;

@@ -12,10 +12,11 @@
 
 #include "render/font.h"
 
+#include "guarded_buffer.h"
+
 namespace {
 
-constexpr int kW = 60, kH = 40, kRing = 8, kStride = kW + 2 * kRing;
-constexpr uint16_t kGuard = 0xBEEF;
+constexpr int kW = 60, kH = 40;
 
 }  // namespace
 
@@ -54,21 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   layout.MaxWrappedWidth(t, bw);
   layout.MaxWordWidth(t);
   layout.MaxLineWidth(t);
-  std::vector<uint16_t> buffer(static_cast<size_t>(kStride) * (kH + 2 * kRing), kGuard);
-  uint16_t* pixels = &buffer[kRing * kStride + kRing];
+  GuardedBuffer buffer(kW, kH);
+  uint16_t* pixels = buffer.Pixels();
   uint16_t colours[256] = {};
   for (const TextLine& line : lines) {
     int32_t x = line.shift;
     for (int32_t i = 0; i < line.length; ++i) {
       const uint8_t ch = static_cast<uint8_t>(t[line.start + i]);
-      font::BlitGlyph(head, glyphs.data(), colours, ch, pixels, kW, kH, kStride * 2, x, line.top, ch);
+      font::BlitGlyph(head, glyphs.data(), colours, ch, pixels, kW, kH, buffer.Pitch(), x, line.top, ch);
       x += layout.Advance(ch);
     }
   }
-  for (int y = 0; y < kH + 2 * kRing; ++y)
-    for (int x = 0; x < kStride; ++x) {
-      const bool inside = x >= kRing && x < kRing + kW && y >= kRing && y < kRing + kH;
-      if (!inside && buffer[static_cast<size_t>(y) * kStride + x] != kGuard) abort();
-    }
+  buffer.CheckRing();
   return 0;
 }

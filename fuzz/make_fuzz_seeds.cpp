@@ -17,6 +17,7 @@
 #include "game/ownermsg.h"
 #include "game/victorymsg.h"
 #include "support/battle_records.h"
+#include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
 #include "support/dds_writer.h"
 #include "support/def_writer.h"
@@ -31,6 +32,7 @@
 #include "support/pcx_writer.h"
 #include "support/replay_records.h"
 #include "support/saved_games.h"
+#include "support/sample_bitmaps.h"
 #include "support/sample_data.h"
 #include "support/sample_fonts.h"
 #include "support/sample_hd.h"
@@ -305,6 +307,17 @@ static void FormatSeeds(const fs::path& dir) {
     seed("shape." + std::to_string(n++), format);
 }
 
+// 8-bit bitmap entries: small ones stored plain and deflated, drawn whole, cut by the destination's edges
+// and with index 0 skipped, and one as wide as a silhouette row.
+static void Bitmap8Seeds(const fs::path& dir) {
+  const PaletteColours palette = SampleArtPalette();
+  const std::string small = BuildBitmap8Entry(3, 2, {0, 1, 2, 200, 0, 255}, palette);
+  const std::string row = BuildBitmap8Entry(800, 1, std::vector<uint8_t>(800, 7), palette);
+  Seed(dir, "small", std::string{0, 0, 0, 3, 2, 0, 0, 15, 15, 0, 0, 0, 0} + small);
+  Seed(dir, "small_cut", std::string{3, -1, 0, 4, 4, -2, 62, 63, 63, 3, 0x20, 2, 0x57} + small);
+  Seed(dir, "row", std::string{1, 0, 0, 127, 1, 0, 0, 63, 0, 0, 0, 2, 0x57} + row);
+}
+
 // 24-bit bitmap entries: small ones stored plain and deflated, with and without the colour boost, drawn
 // at places that cut them; and the sample data set's default one.
 static void Bitmap24Seeds(const fs::path& dir) {
@@ -493,6 +506,12 @@ int main(int argc, char** argv) {
   }
   FormatSeeds(root / "format_fuzz");
   Bitmap24Seeds(root / "bitmap24_fuzz");
+  Bitmap8Seeds(root / "bitmap8_fuzz");
+  Seed(root / "autopilot_fuzz", "every_step",
+       "# every step\nstage loading 5\nstage map\nkey escape\nkey y\nkey 1073741883\nclick 400 300\n"
+       "move 10 20\nright 300 200\ntype go north\nanswer 30726\nwait 250\ndays 3\n"
+       "load saves/my game.gm1\nshot shots/first map.png \t\ndump state.txt\nquit\n");
+  Seed(root / "autopilot_fuzz", "refused", "stage mainmenu\r\nwait -1\n");
   SheetChainSeeds(root / "sheetchain_fuzz");
   FontListSeeds(root / "fontlist_fuzz");
   for (const std::string& name : MapFixtureNames()) {

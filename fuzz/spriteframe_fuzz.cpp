@@ -13,10 +13,11 @@
 #include "render/cspriteframe.h"
 #include "render/palette.h"
 
+#include "guarded_buffer.h"
+
 namespace {
 
-constexpr int kW = 40, kH = 24, kRing = 8, kStride = kW + 2 * kRing;
-constexpr uint16_t kGuard = 0xBEEF;
+constexpr int kW = 40, kH = 24;
 
 }  // namespace
 
@@ -33,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSpriteFrame frame("FUZZ.PCX", storedW + extraX * 2, storedH + extraY * 2, data + 20,
                      static_cast<int32_t>(size - 20), format, storedW, storedH, extraX, extraY);
   static const TPalette16 palette(TPalette24{});
-  std::vector<uint16_t> buffer(static_cast<size_t>(kStride) * (kH + 2 * kRing), kGuard);
-  uint16_t* pixels = &buffer[kRing * kStride + kRing];
+  GuardedBuffer buffer(kW, kH);
+  uint16_t* pixels = buffer.Pixels();
   const int sx = s(5), sy = s(6), w = s(7) * 2, h = s(8), dx = s(9), dy = s(10);
   const bool mirror = flags & 1, vflip = flags & 2, skip = flags & 8;
-  const int P = kStride * 2;
+  const int P = buffer.Pitch();
   switch (data[14] % 8) {
     case 0:
       frame.DrawToBuffer(sx, sy, w, h, pixels, dx, dy, kW, kH, P, &palette, mirror, skip);
@@ -64,11 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       frame.DrawBlendedToBuffer(pixels, dx, dy, kW, kH, P, &palette, mirror, skip);
       break;
   }
-  for (int y = 0; y < kH + 2 * kRing; ++y)
-    for (int x = 0; x < kStride; ++x) {
-      const bool inside = x >= kRing && x < kRing + kW && y >= kRing && y < kRing + kH;
-      if (!inside && buffer[static_cast<size_t>(y) * kStride + x] != kGuard) abort();
-    }
+  buffer.CheckRing();
   // The HD clip of the same draw stays inside the target and the widened rectangle.
   int32_t hsx = sx, hsy = sy, hw = w, hh = h, hdx = dx, hdy = dy;
   if (frame.ClipToTexture(hsx, hsy, hw, hh, hdx, hdy, kH, mirror, vflip, 0, kW) &&

@@ -103,8 +103,9 @@ bool LODFile::ReadDirectory() {
       return Fail(EntryText(e) + ": " + std::to_string(stored) + " bytes at offset " +
                   std::to_string(e.offset) + " run past the end of the file (" + std::to_string(fileSize) +
                   " bytes)");
-    if (e.size > static_cast<uint32_t>(INT32_MAX))
-      return Fail(EntryText(e) + ": size " + std::to_string(e.size) + " is too large");
+    if (e.size > LOD_MAX_ENTRY_SIZE)
+      return Fail(EntryText(e) + ": size " + std::to_string(e.size) + " is larger than any entry the game reads (" +
+                  std::to_string(LOD_MAX_ENTRY_SIZE) + ")");
     if (e.compressedSize && e.size > e.compressedSize * kMaxInflateRatio + kInflateSlack)
       return Fail(EntryText(e) + ": " + std::to_string(e.compressedSize) +
                   " compressed bytes cannot inflate to " + std::to_string(e.size));

@@ -27,6 +27,9 @@ constexpr size_t LOD_NAME_SIZE = 16;
 constexpr size_t LOD_COUNT_OFFSET = 8;
 // The entry type of a text table; other types are not interpreted.
 constexpr uint32_t LOD_TYPE_TEXT = 2;
+// No entry the game reads is larger (the largest is a sprite), so no directory may promise more: a deflated
+// entry is inflated whole on its first read, and a small stream must not ask for gigabytes.
+constexpr uint32_t LOD_MAX_ENTRY_SIZE = 64u << 20;
 
 struct LODEntry {
   char name[LOD_NAME_SIZE];  // NUL-terminated, at most 15 characters

@@ -15,6 +15,7 @@
 #include "render/csprite.h"
 #include "render/cspriteframe.h"
 #include "render/font.h"
+#include "render/lodfile.h"
 #include "render/palette.h"
 #include "render/sample.h"
 #include "render/sndarchive.h"
@@ -123,6 +124,10 @@ T* LoadEntry(const Lookup& where, const char* name, Read read) {
   fprintf(stderr, "ResourceManager::%s: %s\n", where.getter, error.c_str());
   return nullptr;
 }
+
+// Every kind's ceiling lies within the archive's, so an entry the archive opened with is refused only by its kind.
+static_assert(DEF_MAX_ENTRY_SIZE <= LOD_MAX_ENTRY_SIZE && FONT_MAX_ENTRY_SIZE <= LOD_MAX_ENTRY_SIZE);
+static_assert(uint64_t{BITMAP_MAX_PIXELS} * 3 + BITMAP_ENTRY_HEAD_SIZE <= LOD_MAX_ENTRY_SIZE);
 
 // The whole current entry, when it is no larger than ceiling.
 bool ReadWholeEntry(LODFile& lod, uint32_t ceiling, std::vector<uint8_t>& bytes, std::string& error) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -63,9 +65,14 @@ bool KeyCode(const std::string& name, int& code) {
   } else if (name.size() == 1) {
     code = static_cast<unsigned char>(name[0]);
   } else {
+    // The whole word is the number: a NUL inside it must not end it early, and a code out of an int's
+    // range is no key.
     char* end = nullptr;
+    errno = 0;
     const long value = strtol(name.c_str(), &end, 10);
-    if (name.empty() || *end) return false;
+    if (name.empty() || end != name.c_str() + name.size() || errno == ERANGE || value < INT_MIN ||
+        value > INT_MAX)
+      return false;
     code = static_cast<int>(value);
   }
   return true;

@@ -189,6 +189,16 @@ TEST_F(Lod, BrokenArchivesDoNotOpenAndSayWhatIsWrong) {
     SetU32(b, offset, v);
     return b;
   };
+  // 100,000 bytes that do not compress could inflate to 100 MB by the stream's length alone.
+  std::string noise(100000, '\0');
+  uint32_t state = 1;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::vector<LodFixtureEntry> noisy = {{"noise.def", noise, 1, true}};
+  std::string hugeDeflated = BuildLodArchive(noisy);
+  SetU32(hugeDeflated, DescribeLodArchive(noisy).directoryOffsets[0] + 20, LOD_MAX_ENTRY_SIZE + 1);
   std::string unterminated = good;
   memset(unterminated.data() + first, 'n', LOD_NAME_SIZE);
   const Case cases[] = {
@@ -205,8 +215,11 @@ TEST_F(Lod, BrokenArchivesDoNotOpenAndSayWhatIsWrong) {
        "entry 'a_first.def': 50 bytes at offset 4294967280 run past"},
       {"compressed stream past the end", with(packed + 28, static_cast<uint32_t>(good.size())),
        "entry 'zzz.fnt': "},
-      {"impossible inflated size", with(packed + 20, 0x7FFFFFF0u), "cannot inflate to 2147483632"},
-      {"size beyond the signed range", with(packed + 20, 0x80000000u), "size 2147483648 is too large"},
+      {"impossible inflated size", with(packed + 20, 0x03000000u), "cannot inflate to 50331648"},
+      {"size beyond the signed range", with(packed + 20, 0x80000000u),
+       "entry 'zzz.fnt': size 2147483648 is larger than any entry the game reads (67108864)"},
+      {"deflated size within its stream's reach, beyond any entry", hugeDeflated,
+       "entry 'noise.def': size 67108865 is larger than any entry the game reads (67108864)"},
       {"file cut inside the data", good.substr(0, good.size() - 1), "run past the end of the file"},
   };
   for (const Case& c : cases) {

@@ -264,10 +264,12 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   EXPECT_EQ(steps[7].command, "days");
   EXPECT_EQ(steps[7].a, 15);
   EXPECT_EQ(steps[8].command, "quit");
-  for (const char* bad : {"jump 3\n", "click 4\n", "wait -1\n", "days\n", "key\n", "key enter\n", "stage\n",
-                          "shot\n"}) {
+  using namespace std::string_literals;
+  for (const std::string& bad : {"jump 3\n"s, "click 4\n"s, "wait -1\n"s, "days\n"s, "key\n"s, "key enter\n"s,
+                                 "stage\n"s, "shot\n"s, "key 1\0\0\0 2\n"s, "key 4294967393\n"s,
+                                 "key -99999999999999999999\n"s}) {
     std::vector<AutopilotStep> none;
-    EXPECT_FALSE(ParseAutopilotScript(std::string("quit\n") + bad, none, error)) << bad;
+    EXPECT_FALSE(ParseAutopilotScript("quit\n" + bad, none, error)) << bad;
     EXPECT_THAT(error, testing::HasSubstr("line 2")) << bad;
   }
 }
