@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench_data.h"
 #include "bench_pairs.h"
@@ -39,16 +40,73 @@ struct BattlefieldBench {
 
 constexpr int kKinds[7] = {0, 2, 4, 6, 8, 10, 14};
 
+BattlefieldBench* gBench = nullptr;
+// The graphics gBench was made on (0: not tried on the graphics running now).
+int gBenchGeneration = 0;
+
+// Every creature with 10 hit points, as the field was set up with; the hidden battle's benchmark sets its
+// own table and gives the old back, whatever that was.
+void SetCreatureHitPoints() {
+  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) gCreatureTable[kind].hitPoints = 10;
+}
+
+// Makes the field's managers and rules the ones the program draws with: the benchmarks in between set
+// their own.
+void Enter(BattlefieldBench& b) {
+  gpInputManager = b.input.get();
+  gpMouseManager = b.mouse.get();
+  gpWindowManager = b.windows.get();
+  gpCombatManager = b.manager.get();
+  gPrefs.quickCombat = 0;
+  SetCreatureHitPoints();
+}
+
+// Closes what Bench made, on the graphics it was made on (before they are made again).
+void ReleaseBench() {
+  BattlefieldBench* b = std::exchange(gBench, nullptr);
+  gBenchGeneration = 0;
+  if (!b) return;
+  Enter(*b);
+  combatManager& m = *b->manager;
+  b->windows->RemoveWindow(b->window.get());
+  b->window.reset();
+  // The window is gone already: the close has none to take down.
+  m.presented = false;
+  m.Close();
+  b->manager.reset();
+  b->windows->Close();
+  b->mouse->Close();
+  b->input->Close();
+  gpCombatManager = nullptr;
+  gpWindowManager = nullptr;
+  gpMouseManager = nullptr;
+  gpInputManager = nullptr;
+  ResetShellForTests();
+  delete b;
+}
+
+// The graphics, the sample data set, the shell's managers and a busy battlefield drawn once, made once
+// for the graphics running; null (after a message) when any of it fails.
 BattlefieldBench* Bench() {
-  static BattlefieldBench* bench = nullptr;
-  static bool tried = false;
-  if (tried) return bench;
-  tried = true;
   StartBenchGraphics();
+  if (gBenchGeneration == BenchGraphicsGeneration()) {
+    if (gBench) Enter(*gBench);
+    return gBench;
+  }
+  static const bool releasedOnRestart = (OnBenchGraphicsRestart(ReleaseBench), true);
+  (void)releasedOnRestart;
+  gBenchGeneration = BenchGraphicsGeneration();
   SwitchBenchScreen(true);
-  const std::string folder = MakeBenchFolder("battlefield");
+  static std::string folder;
   std::string error;
-  if (!WriteSampleData(folder, error) || !OpenSampleArchives(folder, error)) {
+  if (folder.empty()) {
+    folder = MakeBenchFolder("battlefield");
+    if (!WriteSampleData(folder, error)) {
+      fprintf(stderr, "battlefield benchmarks: %s\n", error.c_str());
+      return nullptr;
+    }
+  }
+  if (!OpenSampleArchives(folder, error)) {
     fprintf(stderr, "battlefield benchmarks: %s\n", error.c_str());
     return nullptr;
   }
@@ -66,7 +124,7 @@ BattlefieldBench* Bench() {
     return nullptr;
   }
   gPrefs.quickCombat = 0;
-  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) gCreatureTable[kind].hitPoints = 10;
+  SetCreatureHitPoints();
   b->manager = std::make_unique<combatManager>();
   combatManager& m = *b->manager;
   gpCombatManager = &m;
@@ -98,8 +156,8 @@ BattlefieldBench* Bench() {
   b->window = std::make_unique<TCombatWindow>(false);
   b->windows->AddWindow(b->window.get(), 0);
   m.DrawBattlefield(false, false, false, 0, true, false);
-  bench = b;
-  return bench;
+  gBench = b;
+  return gBench;
 }
 
 BattlefieldBench* BenchOrSkip(benchmark::State& state) {

@@ -22,6 +22,11 @@ std::vector<std::string>& Folders() {
   return folders;
 }
 
+std::vector<void (*)()>& Releasers() {
+  static std::vector<void (*)()> releasers;
+  return releasers;
+}
+
 int gGeneration = 0;
 bool gSwitchedSinceStart = false;
 
@@ -80,6 +85,7 @@ void StartBenchGraphics() {
 void StartBenchGraphicsWithoutSwitch() {
   if (vorlix_graphicsInitialized() && gSwitchedSinceStart) {
     FinishGL();
+    for (void (*release)() : Releasers()) release();
     ShutdownGraphics();
     vorlix_resetGraphicsForTests();
   }
@@ -88,6 +94,10 @@ void StartBenchGraphicsWithoutSwitch() {
 
 int BenchGraphicsGeneration() {
   return gGeneration;
+}
+
+void OnBenchGraphicsRestart(void (*release)()) {
+  Releasers().push_back(release);
 }
 
 void SwitchBenchScreen(bool hd) {

@@ -22,6 +22,12 @@ void StartBenchGraphics();
 void StartBenchGraphicsWithoutSwitch();
 // Counts the starts of the graphics: textures a benchmark keeps must be made again when it changes.
 int BenchGraphicsGeneration();
+// What a benchmark keeps on the graphics (textures, a font, the shell's managers and the sprites and
+// buffers they hold) goes with them: release is called before the graphics are made again, on the graphics
+// it was made on, and the benchmark makes it again at its next use (BenchGraphicsGeneration tells). Kept
+// past that, it would name GL objects of a context that is gone, which in the new one are another
+// texture's or nothing, and point into the screen buffers the restart freed. Registered once.
+void OnBenchGraphicsRestart(void (*release)());
 // Switches the presented picture, with a presenting thread running as the event timer does.
 void SwitchBenchScreen(bool hd);
 

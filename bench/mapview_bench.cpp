@@ -54,6 +54,7 @@ struct MapViewBench {
   std::unique_ptr<mouseManager> mouse;
   std::unique_ptr<heroWindowManager> windows;
   std::unique_ptr<advManager> manager;
+  std::vector<uint16_t> fog;  // the map's fog (gVisibilityMap) as drawn
 };
 
 // A 72 x 72 map of every terrain kind in patches, a road on every third row, a river on every fifth
@@ -85,21 +86,69 @@ void DrawDenseMap(type_game& game) {
   SetViewingPlayer(0);
 }
 
+MapViewBench* gBench = nullptr;
+// The graphics gBench was made on (0: not tried on the graphics running now).
+int gBenchGeneration = 0;
+
+// Makes the map view's managers, game, map size and fog the ones the program draws with: the benchmarks
+// in between set their own.
+void Enter(MapViewBench& b) {
+  gpInputManager = b.input.get();
+  gpMouseManager = b.mouse.get();
+  gpWindowManager = b.windows.get();
+  gpAdvManager = b.manager.get();
+  gpGame = &b.game;
+  SetMapSize(kMapSize);
+  gVisibilityMap = b.fog;
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+}
+
+// Closes what Bench made, on the graphics it was made on (before they are made again).
+void ReleaseBench() {
+  MapViewBench* b = std::exchange(gBench, nullptr);
+  gBenchGeneration = 0;
+  if (!b) return;
+  Enter(*b);
+  if (b->manager->open != MANAGER_CLOSED) b->manager->Close();
+  b->windows->Close();
+  b->mouse->Close();
+  b->input->Close();
+  gpAdvManager = nullptr;
+  gpWindowManager = nullptr;
+  gpMouseManager = nullptr;
+  gpInputManager = nullptr;
+  gpGame = nullptr;
+  ResetShellForTests();
+  delete b;
+}
+
 // The graphics, the sample data set, the shell's managers and the adventure manager open on the dense
-// map, made once for the run; null (after a message) when any of it fails.
+// map, made once for the graphics running; null (after a message) when any of it fails.
 MapViewBench* Bench() {
-  static MapViewBench* bench = nullptr;
-  static bool tried = false;
-  if (tried) return bench;
-  tried = true;
   StartBenchGraphics();
+  if (gBenchGeneration == BenchGraphicsGeneration()) {
+    if (gBench) Enter(*gBench);
+    return gBench;
+  }
+  static const bool releasedOnRestart = (OnBenchGraphicsRestart(ReleaseBench), true);
+  (void)releasedOnRestart;
+  gBenchGeneration = BenchGraphicsGeneration();
   SwitchBenchScreen(true);
-  const std::string folder = MakeBenchFolder("mapview");
+  static std::string folder;
   std::string error;
-  if (!WriteSampleData(folder, error) || !OpenSampleArchives(folder, error)) {
+  if (folder.empty()) {
+    folder = MakeBenchFolder("mapview");
+    if (!WriteSampleData(folder, error)) {
+      fprintf(stderr, "map view benchmarks: %s\n", error.c_str());
+      return nullptr;
+    }
+  }
+  if (!OpenSampleArchives(folder, error)) {
     fprintf(stderr, "map view benchmarks: %s\n", error.c_str());
     return nullptr;
   }
+  // Kept as it is when a step fails: managers half open are not closed.
   auto* b = new MapViewBench;
   ResetShellForTests();
   b->input = std::make_unique<inputManager>();
@@ -116,6 +165,7 @@ MapViewBench* Bench() {
   }
   gpGame = &b->game;
   DrawDenseMap(b->game);
+  b->fog = gVisibilityMap;
   b->manager = std::make_unique<advManager>();
   gpAdvManager = b->manager.get();
   if (b->manager->Open(1) != 0) {
@@ -133,8 +183,8 @@ MapViewBench* Bench() {
         static_cast<uint8_t>(cell.roadPicture % frames(b->manager->mapSprites[ADV_SPRITE_ROAD_BASE + cell.roadType]));
   }
   b->manager->viewOrigin = PackPosition(kOriginX, kOriginY, 0);
-  bench = b;
-  return bench;
+  gBench = b;
+  return gBench;
 }
 
 MapViewBench* BenchOrSkip(benchmark::State& state) {
