@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "shell/vorlix.h"
 #include "support/presenter.h"
@@ -86,6 +87,8 @@ void StartBenchGraphicsWithoutSwitch() {
   if (vorlix_graphicsInitialized() && gSwitchedSinceStart) {
     FinishGL();
     for (void (*release)() : Releasers()) release();
+    // What is cached was made on these graphics too (fonts with their HD glyphs, sprites with their sheets).
+    ResourceManager::ReleaseAll();
     ShutdownGraphics();
     vorlix_resetGraphicsForTests();
   }

@@ -26,7 +26,8 @@ int BenchGraphicsGeneration();
 // buffers they hold) goes with them: release is called before the graphics are made again, on the graphics
 // it was made on, and the benchmark makes it again at its next use (BenchGraphicsGeneration tells). Kept
 // past that, it would name GL objects of a context that is gone, which in the new one are another
-// texture's or nothing, and point into the screen buffers the restart freed. Registered once.
+// texture's or nothing, and point into the screen buffers the restart freed. Registered once. After the
+// releases the resource cache is emptied: a game a benchmark keeps gives its sprites back in its release.
 void OnBenchGraphicsRestart(void (*release)());
 // Switches the presented picture, with a presenting thread running as the event timer does.
 void SwitchBenchScreen(bool hd);

@@ -360,6 +360,9 @@ class RadarScope {
       delete state;
       return nullptr;
     }
+    // Its objects took their sprites when the sprite archives were open.
+    static RadarGameState* made = state;
+    OnBenchGraphicsRestart([] { made->game.map.ReleaseTemplateSprites(); });
     return state;
   }
 

@@ -5,6 +5,7 @@
 // map.
 #include <benchmark/benchmark.h>
 
+#include "bench_data.h"
 #include "bench_pairs.h"
 #include "game/game.h"
 #include "support/saved_games.h"
@@ -13,6 +14,8 @@ namespace {
 
 type_game& LargestGame() {
   static type_game* game = [] {
+    // Objects a new month places take their sprites when the sprite archives are open.
+    OnBenchGraphicsRestart([] { LargestGame().map.ReleaseTemplateSprites(); });
     type_game* made = BuildLargestGame().release();
     // Every month a normal one, so that months do not pile wandering monsters up between iterations.
     made->tutorial = 1;

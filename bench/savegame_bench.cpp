@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "bench_pairs.h"
 #include "game/game.h"
 #include "game/savegame.h"
@@ -25,7 +26,11 @@ namespace {
 
 // The game, built once and kept as the running game for every benchmark here.
 type_game& LargestGame() {
-  static type_game* game = BuildLargestGame().release();
+  static type_game* game = [] {
+    // A game loaded with the sprite archives open holds its objects' sprites.
+    OnBenchGraphicsRestart([] { LargestGame().map.ReleaseTemplateSprites(); });
+    return BuildLargestGame().release();
+  }();
   gpGame = game;
   return *game;
 }
