@@ -31,9 +31,7 @@
 namespace {
 
 struct BattlefieldBench {
-  std::unique_ptr<inputManager> input;
-  std::unique_ptr<mouseManager> mouse;
-  std::unique_ptr<heroWindowManager> windows;
+  BenchShell shell;
   std::unique_ptr<combatManager> manager;
   std::unique_ptr<TCombatWindow> window;
 };
@@ -53,9 +51,7 @@ void SetCreatureHitPoints() {
 // Makes the field's managers and rules the ones the program draws with: the benchmarks in between set
 // their own.
 void Enter(BattlefieldBench& b) {
-  gpInputManager = b.input.get();
-  gpMouseManager = b.mouse.get();
-  gpWindowManager = b.windows.get();
+  b.shell.Enter();
   gpCombatManager = b.manager.get();
   gPrefs.quickCombat = 0;
   SetCreatureHitPoints();
@@ -68,20 +64,14 @@ void ReleaseBench() {
   if (!b) return;
   Enter(*b);
   combatManager& m = *b->manager;
-  b->windows->RemoveWindow(b->window.get());
+  b->shell.windows->RemoveWindow(b->window.get());
   b->window.reset();
   // The window is gone already: the close has none to take down.
   m.presented = false;
   m.Close();
   b->manager.reset();
-  b->windows->Close();
-  b->mouse->Close();
-  b->input->Close();
   gpCombatManager = nullptr;
-  gpWindowManager = nullptr;
-  gpMouseManager = nullptr;
-  gpInputManager = nullptr;
-  ResetShellForTests();
+  b->shell.Close();
   delete b;
 }
 
@@ -97,29 +87,14 @@ BattlefieldBench* Bench() {
   (void)releasedOnRestart;
   gBenchGeneration = BenchGraphicsGeneration();
   SwitchBenchScreen(true);
-  static std::string folder;
   std::string error;
-  if (folder.empty()) {
-    folder = MakeBenchFolder("battlefield");
-    if (!WriteSampleData(folder, error)) {
-      fprintf(stderr, "battlefield benchmarks: %s\n", error.c_str());
-      return nullptr;
-    }
-  }
-  if (!OpenSampleArchives(folder, error)) {
+  if (!OpenBenchSampleData(error)) {
     fprintf(stderr, "battlefield benchmarks: %s\n", error.c_str());
     return nullptr;
   }
+  // Kept as it is when a step fails: managers half open are not closed.
   auto* b = new BattlefieldBench;
-  ResetShellForTests();
-  b->input = std::make_unique<inputManager>();
-  b->mouse = std::make_unique<mouseManager>();
-  b->windows = std::make_unique<heroWindowManager>();
-  gpInputManager = b->input.get();
-  gpMouseManager = b->mouse.get();
-  gpWindowManager = b->windows.get();
-  InstallMouseHooks();
-  if (b->input->Open(-1) != 0 || b->mouse->Open(0) != 0 || b->windows->Open(1) != 0) {
+  if (!b->shell.Open()) {
     fprintf(stderr, "battlefield benchmarks: the shell's managers do not open\n");
     return nullptr;
   }
@@ -154,7 +129,7 @@ BattlefieldBench* Bench() {
       corpse.LoadResources();
     }
   b->window = std::make_unique<TCombatWindow>(false);
-  b->windows->AddWindow(b->window.get(), 0);
+  b->shell.windows->AddWindow(b->window.get(), 0);
   m.DrawBattlefield(false, false, false, 0, true, false);
   gBench = b;
   return gBench;

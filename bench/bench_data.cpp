@@ -14,7 +14,9 @@
 #include "render/sdlgraph.h"
 #include "shell/vorlix.h"
 #include "support/presenter.h"
+#include "support/sample_data.h"
 #include "support/sample_hd.h"
+#include "support/widget_demo.h"
 
 namespace {
 
@@ -120,4 +122,14 @@ void FinishGLUntimed(benchmark::State& state) {
   state.PauseTiming();
   FinishGL();
   state.ResumeTiming();
+}
+
+bool OpenBenchSampleData(std::string& error) {
+  static std::string folder;
+  if (folder.empty()) {
+    const std::string made = MakeBenchFolder("sample");
+    if (!WriteSampleData(made, error)) return false;
+    folder = made;
+  }
+  return OpenSampleArchives(folder, error);
 }

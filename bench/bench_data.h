@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+
+#include "support/shell_managers.h"
 
 // A new empty folder under the temporary folder, removed with the others when the run ends.
 std::string MakeBenchFolder(const char* name);
@@ -38,3 +41,19 @@ void SwitchBenchScreen(bool hd);
 // a benchmark whose figure includes the driver's work also calls FinishGL inside it.
 void FinishGL();
 void FinishGLUntimed(benchmark::State& state);
+
+// The sample data set, written into a folder of its own once for the run, its archives opened (again
+// after a restart of the graphics, which emptied what was loaded from them) and entered. False with the
+// reason in error.
+bool OpenBenchSampleData(std::string& error);
+
+// The shell's managers a screen of the game runs under (support/shell_managers.h).
+struct BenchShell {
+  std::unique_ptr<inputManager> input;
+  std::unique_ptr<mouseManager> mouse;
+  std::unique_ptr<heroWindowManager> windows;
+  bool Open() { return OpenShellManagers({input, mouse, windows}); }
+  // Makes them the running ones again (the benchmarks in between set their own).
+  void Enter() { EnterShellManagers({input, mouse, windows}); }
+  void Close() { CloseShellManagers({input, mouse, windows}); }
+};

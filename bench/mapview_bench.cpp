@@ -50,9 +50,7 @@ constexpr int kOriginX = -2, kOriginY = 30;
 
 struct MapViewBench {
   type_game game;
-  std::unique_ptr<inputManager> input;
-  std::unique_ptr<mouseManager> mouse;
-  std::unique_ptr<heroWindowManager> windows;
+  BenchShell shell;
   std::unique_ptr<advManager> manager;
   std::vector<uint16_t> fog;  // the map's fog (gVisibilityMap) as drawn
 };
@@ -93,9 +91,7 @@ int gBenchGeneration = 0;
 // Makes the map view's managers, game, map size and fog the ones the program draws with: the benchmarks
 // in between set their own.
 void Enter(MapViewBench& b) {
-  gpInputManager = b.input.get();
-  gpMouseManager = b.mouse.get();
-  gpWindowManager = b.windows.get();
+  b.shell.Enter();
   gpAdvManager = b.manager.get();
   gpGame = &b.game;
   SetMapSize(kMapSize);
@@ -111,15 +107,9 @@ void ReleaseBench() {
   if (!b) return;
   Enter(*b);
   if (b->manager->open != MANAGER_CLOSED) b->manager->Close();
-  b->windows->Close();
-  b->mouse->Close();
-  b->input->Close();
   gpAdvManager = nullptr;
-  gpWindowManager = nullptr;
-  gpMouseManager = nullptr;
-  gpInputManager = nullptr;
+  b->shell.Close();
   gpGame = nullptr;
-  ResetShellForTests();
   delete b;
 }
 
@@ -135,34 +125,18 @@ MapViewBench* Bench() {
   (void)releasedOnRestart;
   gBenchGeneration = BenchGraphicsGeneration();
   SwitchBenchScreen(true);
-  static std::string folder;
   std::string error;
-  if (folder.empty()) {
-    folder = MakeBenchFolder("mapview");
-    if (!WriteSampleData(folder, error)) {
-      fprintf(stderr, "map view benchmarks: %s\n", error.c_str());
-      return nullptr;
-    }
-  }
-  if (!OpenSampleArchives(folder, error)) {
+  if (!OpenBenchSampleData(error)) {
     fprintf(stderr, "map view benchmarks: %s\n", error.c_str());
     return nullptr;
   }
   // Kept as it is when a step fails: managers half open are not closed.
   auto* b = new MapViewBench;
-  ResetShellForTests();
-  b->input = std::make_unique<inputManager>();
-  b->mouse = std::make_unique<mouseManager>();
-  b->windows = std::make_unique<heroWindowManager>();
-  gpInputManager = b->input.get();
-  gpMouseManager = b->mouse.get();
-  gpWindowManager = b->windows.get();
-  InstallMouseHooks();
-  gShellHooks.idleTick = IdleTick;
-  if (b->input->Open(-1) != 0 || b->mouse->Open(0) != 0 || b->windows->Open(1) != 0) {
+  if (!b->shell.Open()) {
     fprintf(stderr, "map view benchmarks: the shell's managers do not open\n");
     return nullptr;
   }
+  gShellHooks.idleTick = IdleTick;
   gpGame = &b->game;
   DrawDenseMap(b->game);
   b->fog = gVisibilityMap;
