@@ -4,14 +4,17 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "render/soundmgr_linux.h"
 #include "shell/vorlix.h"
 #include "support/presenter.h"
 #include "support/sample_data.h"
@@ -131,5 +134,43 @@ bool OpenBenchSampleData(std::string& error) {
     if (!WriteSampleData(made, error)) return false;
     folder = made;
   }
-  return OpenSampleArchives(folder, error);
+  if (!OpenSampleArchives(folder, error)) return false;
+  // The stacks and the map's objects load their sounds as the program's do.
+  if (!OpenSoundArchives()) {
+    error = "the sample data set's sound archives do not open";
+    return false;
+  }
+  return true;
+}
+
+void KeptBenchGame::Keep(type_game* made) {
+  game = made;
+  fog = gVisibilityMap;
+  mapSize = gMapWidth;
+  currentPlayer = gCurrentPlayerIndex;
+  viewingPlayer = gViewingPlayerIndex;
+  inCampaign = gInCampaign;
+  header = gSaveHeader;
+  std::copy(std::begin(gSavedHumanSeats), std::end(gSavedHumanSeats), humanSeats);
+}
+
+type_game& KeptBenchGame::Enter() {
+  gpGame = game;
+  SetMapSize(mapSize);
+  gVisibilityMap = fog;
+  // A game made before any player was chosen keeps none.
+  if (IsPlayerIndex(currentPlayer)) SetCurrentPlayer(currentPlayer);
+  if (IsPlayerIndex(viewingPlayer)) SetViewingPlayer(viewingPlayer);
+  gInCampaign = inCampaign;
+  gSaveHeader = header;
+  std::copy(std::begin(humanSeats), std::end(humanSeats), gSavedHumanSeats);
+  return *game;
+}
+
+NoSpritesScope::NoSpritesScope() : saved_(ResourceManager::spriteArchivesOpen) {
+  ResourceManager::spriteArchivesOpen = false;
+}
+
+NoSpritesScope::~NoSpritesScope() {
+  ResourceManager::spriteArchivesOpen = saved_;
 }

@@ -5,8 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/savegame.h"
 
 #include "support/shell_managers.h"
 
@@ -42,7 +47,8 @@ void SwitchBenchScreen(bool hd);
 void FinishGL();
 void FinishGLUntimed(benchmark::State& state);
 
-// The sample data set, written into a folder of its own once for the run, its archives opened (again
+// The sample data set, written into a folder of its own once for the run, its archives (pictures,
+// sprites and sounds) opened (again
 // after a restart of the graphics, which emptied what was loaded from them) and entered. False with the
 // reason in error.
 bool OpenBenchSampleData(std::string& error);
@@ -56,4 +62,35 @@ struct BenchShell {
   // Makes them the running ones again (the benchmarks in between set their own).
   void Enter() { EnterShellManagers({input, mouse, windows}); }
   void Close() { CloseShellManagers({input, mouse, windows}); }
+};
+
+// A game a benchmark keeps for the run: each use makes it the running one again with the globals that go
+// with it (its map size, fog, current and viewing player, saved-game header and seats, campaign flag),
+// which the benchmarks in between set for their own games.
+struct KeptBenchGame {
+  type_game* game = nullptr;
+  std::vector<uint16_t> fog;
+  int32_t mapSize = 0;
+  int32_t currentPlayer = 0;
+  int32_t viewingPlayer = 0;
+  int32_t inCampaign = 0;
+  type_save_header header{};
+  uint32_t humanSeats[8] = {};
+  // Keeps game, the running one, with the map size and fog it has now.
+  void Keep(type_game* made);
+  type_game& Enter();
+};
+
+// The rules of a map read, a load or a new day without the screen's sprites: while it lives the sprite
+// archives count as closed, so that the objects read take none, whatever a screen benchmark opened before
+// (the figure is then the same in any order of the benchmarks, as when each runs alone).
+class NoSpritesScope {
+ public:
+  NoSpritesScope();
+  ~NoSpritesScope();
+  NoSpritesScope(const NoSpritesScope&) = delete;
+  NoSpritesScope& operator=(const NoSpritesScope&) = delete;
+
+ private:
+  bool saved_;
 };

@@ -26,13 +26,14 @@ namespace {
 
 // The game, built once and kept as the running game for every benchmark here.
 type_game& LargestGame() {
-  static type_game* game = [] {
+  static KeptBenchGame kept = [] {
     // A game loaded with the sprite archives open holds its objects' sprites.
     OnBenchGraphicsRestart([] { LargestGame().map.ReleaseTemplateSprites(); });
-    return BuildLargestGame().release();
+    KeptBenchGame k;
+    k.Keep(BuildLargestGame().release());
+    return k;
   }();
-  gpGame = game;
-  return *game;
+  return kept.Enter();
 }
 
 const std::string& Stream() {
@@ -104,6 +105,7 @@ BENCH_PAIR("BM_SaveLargest/0", "BM_GzipAlone/0", 0, "the largest saved game, sav
 // ReadGame of the saved file into the running game: the separate game, the checks, the commit and the
 // repairs after a load.
 void BM_LoadLargest(benchmark::State& state) {
+  const NoSpritesScope rules;
   type_game& game = LargestGame();
   const std::string& file = File(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -253,6 +255,7 @@ double LoadGrowthMegabytes(type_game& game, const std::string& file) {
 }
 
 void LoadHostile(benchmark::State& state, const std::string& file) {
+  const NoSpritesScope rules;
   type_game& game = LargestGame();
   bool loaded = false;
   for (auto _ : state) {
