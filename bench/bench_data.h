@@ -48,9 +48,8 @@ void FinishGL();
 void FinishGLUntimed(benchmark::State& state);
 
 // The sample data set, written into a folder of its own once for the run, its archives (pictures,
-// sprites and sounds) opened (again
-// after a restart of the graphics, which emptied what was loaded from them) and entered. False with the
-// reason in error.
+// sprites and sounds) opened and its folder entered: again after a restart of the graphics, which emptied
+// what was loaded from them. False with the reason in error.
 bool OpenBenchSampleData(std::string& error);
 
 // The shell's managers a screen of the game runs under (support/shell_managers.h).
@@ -76,7 +75,7 @@ struct KeptBenchGame {
   int32_t inCampaign = 0;
   type_save_header header{};
   uint32_t humanSeats[8] = {};
-  // Keeps game, the running one, with the map size and fog it has now.
+  // Keeps made, the running game, with the globals that go with it now.
   void Keep(type_game* made);
   type_game& Enter();
 };
