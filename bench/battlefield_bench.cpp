@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_data.h"
@@ -33,43 +34,75 @@
 namespace {
 
 struct BattlefieldBench {
-  std::unique_ptr<inputManager> input;
-  std::unique_ptr<mouseManager> mouse;
-  std::unique_ptr<heroWindowManager> windows;
+  BenchShell shell;
   std::unique_ptr<combatManager> manager;
   std::unique_ptr<TCombatWindow> window;
 };
 
 constexpr int kKinds[7] = {0, 2, 4, 6, 8, 10, 14};
 
+BattlefieldBench* gBench = nullptr;
+// The graphics gBench was made on (0: not tried on the graphics running now).
+int gBenchGeneration = 0;
+
+// Every creature with 10 hit points, as the field was set up with; the hidden battle's benchmark sets its
+// own table and gives the old back, whatever that was.
+void SetCreatureHitPoints() {
+  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) gCreatureTable[kind].hitPoints = 10;
+}
+
+// Makes the field's managers and rules the ones the program draws with: the benchmarks in between set
+// their own.
+void Enter(BattlefieldBench& b) {
+  b.shell.Enter();
+  gpCombatManager = b.manager.get();
+  gPrefs.quickCombat = 0;
+  SetCreatureHitPoints();
+}
+
+// Closes what Bench made, on the graphics it was made on (before they are made again).
+void ReleaseBench() {
+  BattlefieldBench* b = std::exchange(gBench, nullptr);
+  gBenchGeneration = 0;
+  if (!b) return;
+  Enter(*b);
+  combatManager& m = *b->manager;
+  b->shell.windows->RemoveWindow(b->window.get());
+  b->window.reset();
+  // The window is gone already: the close has none to take down.
+  m.presented = false;
+  m.Close();
+  b->manager.reset();
+  gpCombatManager = nullptr;
+  b->shell.Close();
+  delete b;
+}
+
+// The graphics, the sample data set, the shell's managers and a busy battlefield drawn once, made once
+// for the graphics running; null (after a message) when any of it fails.
 BattlefieldBench* Bench() {
-  static BattlefieldBench* bench = nullptr;
-  static bool tried = false;
-  if (tried) return bench;
-  tried = true;
   StartBenchGraphics();
+  if (gBenchGeneration == BenchGraphicsGeneration()) {
+    if (gBench) Enter(*gBench);
+    return gBench;
+  }
+  static const bool releasedOnRestart = (OnBenchGraphicsRestart(ReleaseBench), true);
+  (void)releasedOnRestart;
+  gBenchGeneration = BenchGraphicsGeneration();
   SwitchBenchScreen(true);
-  const std::string folder = MakeBenchFolder("battlefield");
   std::string error;
-  if (!WriteSampleData(folder, error) || !OpenSampleArchives(folder, error)) {
+  if (!OpenBenchSampleData(error)) {
     fprintf(stderr, "battlefield benchmarks: %s\n", error.c_str());
     return nullptr;
   }
+  // Kept as it is when a step fails: managers half open are not closed.
   auto* b = new BattlefieldBench;
-  ResetShellForTests();
-  b->input = std::make_unique<inputManager>();
-  b->mouse = std::make_unique<mouseManager>();
-  b->windows = std::make_unique<heroWindowManager>();
-  gpInputManager = b->input.get();
-  gpMouseManager = b->mouse.get();
-  gpWindowManager = b->windows.get();
-  InstallMouseHooks();
-  if (b->input->Open(-1) != 0 || b->mouse->Open(0) != 0 || b->windows->Open(1) != 0) {
+  if (!b->shell.Open()) {
     fprintf(stderr, "battlefield benchmarks: the shell's managers do not open\n");
     return nullptr;
   }
   gPrefs.quickCombat = 0;
-  for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) gCreatureTable[kind].hitPoints = 10;
+  SetCreatureHitPoints();
   b->manager = std::make_unique<combatManager>();
   combatManager& m = *b->manager;
   gpCombatManager = &m;
@@ -99,10 +132,10 @@ BattlefieldBench* Bench() {
       corpse.LoadResources();
     }
   b->window = std::make_unique<TCombatWindow>(false);
-  b->windows->AddWindow(b->window.get(), 0);
+  b->shell.windows->AddWindow(b->window.get(), 0);
   m.DrawBattlefield(false, false, false, 0, true, false);
-  bench = b;
-  return bench;
+  gBench = b;
+  return gBench;
 }
 
 // The screen's 16-bit pixels over the battlefield, row by row.

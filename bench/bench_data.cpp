@@ -4,22 +4,33 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "render/soundmgr_linux.h"
 #include "shell/vorlix.h"
 #include "support/presenter.h"
+#include "support/sample_data.h"
 #include "support/sample_hd.h"
+#include "support/widget_demo.h"
 
 namespace {
 
 std::vector<std::string>& Folders() {
   static std::vector<std::string> folders;
   return folders;
+}
+
+std::vector<void (*)()>& Releasers() {
+  static std::vector<void (*)()> releasers;
+  return releasers;
 }
 
 int gGeneration = 0;
@@ -80,6 +91,9 @@ void StartBenchGraphics() {
 void StartBenchGraphicsWithoutSwitch() {
   if (vorlix_graphicsInitialized() && gSwitchedSinceStart) {
     FinishGL();
+    for (void (*release)() : Releasers()) release();
+    // What is cached was made on these graphics too (fonts with their HD glyphs, sprites with their sheets).
+    ResourceManager::ReleaseAll();
     ShutdownGraphics();
     vorlix_resetGraphicsForTests();
   }
@@ -88,6 +102,10 @@ void StartBenchGraphicsWithoutSwitch() {
 
 int BenchGraphicsGeneration() {
   return gGeneration;
+}
+
+void OnBenchGraphicsRestart(void (*release)()) {
+  Releasers().push_back(release);
 }
 
 void SwitchBenchScreen(bool hd) {
@@ -107,4 +125,52 @@ void FinishGLUntimed(benchmark::State& state) {
   state.PauseTiming();
   FinishGL();
   state.ResumeTiming();
+}
+
+bool OpenBenchSampleData(std::string& error) {
+  static std::string folder;
+  if (folder.empty()) {
+    const std::string made = MakeBenchFolder("sample");
+    if (!WriteSampleData(made, error)) return false;
+    folder = made;
+  }
+  if (!OpenSampleArchives(folder, error)) return false;
+  // The stacks and the map's objects load their sounds as the program's do.
+  if (!OpenSoundArchives()) {
+    error = "the sample data set's sound archives do not open";
+    return false;
+  }
+  return true;
+}
+
+void KeptBenchGame::Keep(type_game* made) {
+  game = made;
+  fog = gVisibilityMap;
+  mapSize = gMapWidth;
+  currentPlayer = gCurrentPlayerIndex;
+  viewingPlayer = gViewingPlayerIndex;
+  inCampaign = gInCampaign;
+  header = gSaveHeader;
+  std::copy(std::begin(gSavedHumanSeats), std::end(gSavedHumanSeats), humanSeats);
+}
+
+type_game& KeptBenchGame::Enter() {
+  gpGame = game;
+  SetMapSize(mapSize);
+  gVisibilityMap = fog;
+  // A game made before any player was chosen keeps none.
+  if (IsPlayerIndex(currentPlayer)) SetCurrentPlayer(currentPlayer);
+  if (IsPlayerIndex(viewingPlayer)) SetViewingPlayer(viewingPlayer);
+  gInCampaign = inCampaign;
+  gSaveHeader = header;
+  std::copy(std::begin(humanSeats), std::end(humanSeats), gSavedHumanSeats);
+  return *game;
+}
+
+NoSpritesScope::NoSpritesScope() : saved_(ResourceManager::spriteArchivesOpen) {
+  ResourceManager::spriteArchivesOpen = false;
+}
+
+NoSpritesScope::~NoSpritesScope() {
+  ResourceManager::spriteArchivesOpen = saved_;
 }

@@ -5,7 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/savegame.h"
+
+#include "support/shell_managers.h"
 
 // A new empty folder under the temporary folder, removed with the others when the run ends.
 std::string MakeBenchFolder(const char* name);
@@ -22,6 +30,13 @@ void StartBenchGraphics();
 void StartBenchGraphicsWithoutSwitch();
 // Counts the starts of the graphics: textures a benchmark keeps must be made again when it changes.
 int BenchGraphicsGeneration();
+// What a benchmark keeps on the graphics (textures, a font, the shell's managers and the sprites and
+// buffers they hold) goes with them: release is called before the graphics are made again, on the graphics
+// it was made on, and the benchmark makes it again at its next use (BenchGraphicsGeneration tells). Kept
+// past that, it would name GL objects of a context that is gone, which in the new one are another
+// texture's or nothing, and point into the screen buffers the restart freed. Registered once. After the
+// releases the resource cache is emptied: a game a benchmark keeps gives its sprites back in its release.
+void OnBenchGraphicsRestart(void (*release)());
 // Switches the presented picture, with a presenting thread running as the event timer does.
 void SwitchBenchScreen(bool hd);
 
@@ -31,3 +46,50 @@ void SwitchBenchScreen(bool hd);
 // a benchmark whose figure includes the driver's work also calls FinishGL inside it.
 void FinishGL();
 void FinishGLUntimed(benchmark::State& state);
+
+// The sample data set, written into a folder of its own once for the run, its archives (pictures,
+// sprites and sounds) opened and its folder entered: again after a restart of the graphics, which emptied
+// what was loaded from them. False with the reason in error.
+bool OpenBenchSampleData(std::string& error);
+
+// The shell's managers a screen of the game runs under (support/shell_managers.h).
+struct BenchShell {
+  std::unique_ptr<inputManager> input;
+  std::unique_ptr<mouseManager> mouse;
+  std::unique_ptr<heroWindowManager> windows;
+  bool Open() { return OpenShellManagers({input, mouse, windows}); }
+  // Makes them the running ones again (the benchmarks in between set their own).
+  void Enter() { EnterShellManagers({input, mouse, windows}); }
+  void Close() { CloseShellManagers({input, mouse, windows}); }
+};
+
+// A game a benchmark keeps for the run: each use makes it the running one again with the globals that go
+// with it (its map size, fog, current and viewing player, saved-game header and seats, campaign flag),
+// which the benchmarks in between set for their own games.
+struct KeptBenchGame {
+  type_game* game = nullptr;
+  std::vector<uint16_t> fog;
+  int32_t mapSize = 0;
+  int32_t currentPlayer = 0;
+  int32_t viewingPlayer = 0;
+  int32_t inCampaign = 0;
+  type_save_header header{};
+  uint32_t humanSeats[8] = {};
+  // Keeps made, the running game, with the globals that go with it now.
+  void Keep(type_game* made);
+  type_game& Enter();
+};
+
+// The rules of a map read, a load or a new day without the screen's sprites: while it lives the sprite
+// archives count as closed, so that the objects read take none, whatever a screen benchmark opened before
+// (the figure is then the same in any order of the benchmarks, as when each runs alone).
+class NoSpritesScope {
+ public:
+  NoSpritesScope();
+  ~NoSpritesScope();
+  NoSpritesScope(const NoSpritesScope&) = delete;
+  NoSpritesScope& operator=(const NoSpritesScope&) = delete;
+
+ private:
+  bool saved_;
+};

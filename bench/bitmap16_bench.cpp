@@ -359,16 +359,25 @@ void BM_DarkenBothPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_DarkenBothPictures)->Unit(benchmark::kMillisecond);
 
+// The four sheet pages of the batch, released before the graphics are made again.
+std::vector<Vorlix__Texture*> gPages;
+
+void ReleasePages() {
+  vorlix_lockRenderer();
+  for (Vorlix__Texture* page : gPages) Vorlix__Texture::deleteTexture(page);
+  vorlix_unlockRenderer();
+  gPages.clear();
+}
+
 // 5,000 sheet-frame draws of 48 x 48 from four pages, queued in a depth pass and flushed onto the
 // screen's HD target. Measured: the queueing (arg 0), or the flush alone with the queueing paused (arg 1).
 void BM_BatchOf5000SheetDraws(benchmark::State& state) {
+  static const bool releasedOnRestart = (OnBenchGraphicsRestart(ReleasePages), true);
+  (void)releasedOnRestart;
   StartBenchGraphics();
-  static std::vector<Vorlix__Texture*> pages;
-  static int generation = 0;
-  if (generation != BenchGraphicsGeneration()) {
-    // Made afresh with the graphics (the old ones went with them).
-    pages.clear();
-    generation = BenchGraphicsGeneration();
+  std::vector<Vorlix__Texture*>& pages = gPages;
+  if (pages.empty()) {
+    // Made afresh with the graphics.
     std::vector<uint32_t> pixels(256 * 256);
     for (int p = 0; p < 4; ++p) {
       for (size_t i = 0; i < pixels.size(); ++i)

@@ -24,22 +24,23 @@ namespace {
 
 constexpr int kWidth = 1066, kHeight = 600;
 
+std::unique_ptr<font> gFont;
+
 // The font with its HD glyphs, made again whenever the graphics were started afresh (a benchmark before
-// this one may have restarted them, taking the glyphs' textures with them).
+// this one may have restarted them; the glyphs' textures were released first).
 font* SmallFont() {
-  static std::unique_ptr<font> made;
-  static int generation = -1;
+  static const bool releasedOnRestart = (OnBenchGraphicsRestart([] { gFont.reset(); }), true);
+  (void)releasedOnRestart;
   StartBenchGraphics();
-  if (made && generation == BenchGraphicsGeneration()) return made.get();
+  if (gFont) return gFont.get();
   const std::string entry = BuildFontEntry(SampleFont(2));
   FontHead head;
   std::vector<uint8_t> glyphs;
   std::string error;
   font::ParseEntry(reinterpret_cast<const uint8_t*>(entry.data()), entry.size(), head, glyphs, error);
-  made = std::make_unique<font>("SMALFONT.FNT", head, static_cast<int32_t>(glyphs.size()), glyphs.data());
-  for (int i = 0; i < 256; ++i) made->palette.colors[i] = static_cast<uint16_t>(0xFFFF - i * 97);
-  generation = BenchGraphicsGeneration();
-  return made.get();
+  gFont = std::make_unique<font>("SMALFONT.FNT", head, static_cast<int32_t>(glyphs.size()), glyphs.data());
+  for (int i = 0; i < 256; ++i) gFont->palette.colors[i] = static_cast<uint16_t>(0xFFFF - i * 97);
+  return gFont.get();
 }
 
 // Words of ordinary length, wrapped by the box; about as many lines as the screen holds.

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "base/gz_stream.h"
+#include "bench_data.h"
 #include "bench_pairs.h"
 #include "game/game.h"
+#include "render/resourcemanager.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
@@ -29,7 +31,9 @@ size_t RawLength() {
 }
 
 void BM_MapReadLargest(benchmark::State& state) {
-  static const bool masks = OpenSampleMasks();
+  const NoSpritesScope rules;
+  // The sample data set's sprite archive, when a screen benchmark opened it, holds the masks too: it stays.
+  static const bool masks = gDataSpriteLod.IsOpen() || OpenSampleMasks();
   if (!masks) {
     state.SkipWithError("no masks");
     return;

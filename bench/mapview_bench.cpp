@@ -50,10 +50,9 @@ constexpr int kOriginX = -2, kOriginY = 30;
 
 struct MapViewBench {
   type_game game;
-  std::unique_ptr<inputManager> input;
-  std::unique_ptr<mouseManager> mouse;
-  std::unique_ptr<heroWindowManager> windows;
+  BenchShell shell;
   std::unique_ptr<advManager> manager;
+  std::vector<uint16_t> fog;  // the map's fog (gVisibilityMap) as drawn
 };
 
 // A 72 x 72 map of every terrain kind in patches, a road on every third row, a river on every fifth
@@ -85,37 +84,62 @@ void DrawDenseMap(type_game& game) {
   SetViewingPlayer(0);
 }
 
+MapViewBench* gBench = nullptr;
+// The graphics gBench was made on (0: not tried on the graphics running now).
+int gBenchGeneration = 0;
+
+// Makes the map view's managers, game, map size and fog the ones the program draws with: the benchmarks
+// in between set their own.
+void Enter(MapViewBench& b) {
+  b.shell.Enter();
+  gpAdvManager = b.manager.get();
+  gpGame = &b.game;
+  SetMapSize(kMapSize);
+  gVisibilityMap = b.fog;
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+}
+
+// Closes what Bench made, on the graphics it was made on (before they are made again).
+void ReleaseBench() {
+  MapViewBench* b = std::exchange(gBench, nullptr);
+  gBenchGeneration = 0;
+  if (!b) return;
+  Enter(*b);
+  if (b->manager->open != MANAGER_CLOSED) b->manager->Close();
+  gpAdvManager = nullptr;
+  b->shell.Close();
+  gpGame = nullptr;
+  delete b;
+}
+
 // The graphics, the sample data set, the shell's managers and the adventure manager open on the dense
-// map, made once for the run; null (after a message) when any of it fails.
+// map, made once for the graphics running; null (after a message) when any of it fails.
 MapViewBench* Bench() {
-  static MapViewBench* bench = nullptr;
-  static bool tried = false;
-  if (tried) return bench;
-  tried = true;
   StartBenchGraphics();
+  if (gBenchGeneration == BenchGraphicsGeneration()) {
+    if (gBench) Enter(*gBench);
+    return gBench;
+  }
+  static const bool releasedOnRestart = (OnBenchGraphicsRestart(ReleaseBench), true);
+  (void)releasedOnRestart;
+  gBenchGeneration = BenchGraphicsGeneration();
   SwitchBenchScreen(true);
-  const std::string folder = MakeBenchFolder("mapview");
   std::string error;
-  if (!WriteSampleData(folder, error) || !OpenSampleArchives(folder, error)) {
+  if (!OpenBenchSampleData(error)) {
     fprintf(stderr, "map view benchmarks: %s\n", error.c_str());
     return nullptr;
   }
+  // Kept as it is when a step fails: managers half open are not closed.
   auto* b = new MapViewBench;
-  ResetShellForTests();
-  b->input = std::make_unique<inputManager>();
-  b->mouse = std::make_unique<mouseManager>();
-  b->windows = std::make_unique<heroWindowManager>();
-  gpInputManager = b->input.get();
-  gpMouseManager = b->mouse.get();
-  gpWindowManager = b->windows.get();
-  InstallMouseHooks();
-  gShellHooks.idleTick = IdleTick;
-  if (b->input->Open(-1) != 0 || b->mouse->Open(0) != 0 || b->windows->Open(1) != 0) {
+  if (!b->shell.Open()) {
     fprintf(stderr, "map view benchmarks: the shell's managers do not open\n");
     return nullptr;
   }
+  gShellHooks.idleTick = IdleTick;
   gpGame = &b->game;
   DrawDenseMap(b->game);
+  b->fog = gVisibilityMap;
   b->manager = std::make_unique<advManager>();
   gpAdvManager = b->manager.get();
   if (b->manager->Open(1) != 0) {
@@ -133,8 +157,8 @@ MapViewBench* Bench() {
         static_cast<uint8_t>(cell.roadPicture % frames(b->manager->mapSprites[ADV_SPRITE_ROAD_BASE + cell.roadType]));
   }
   b->manager->viewOrigin = PackPosition(kOriginX, kOriginY, 0);
-  bench = b;
-  return bench;
+  gBench = b;
+  return gBench;
 }
 
 MapViewBench* BenchOrSkip(benchmark::State& state) {
@@ -353,6 +377,9 @@ class RadarScope {
       delete state;
       return nullptr;
     }
+    // Its objects took their sprites when the sprite archives were open.
+    static RadarGameState* made = state;
+    OnBenchGraphicsRestart([] { made->game.map.ReleaseTemplateSprites(); });
     return state;
   }
 

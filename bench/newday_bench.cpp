@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "bench_data.h"
 #include "bench_pairs.h"
 #include "game/game.h"
 #include "game/turn.h"
@@ -16,18 +17,22 @@
 namespace {
 
 type_game& LargestGame() {
-  static type_game* game = [] {
+  static KeptBenchGame kept = [] {
+    // Objects a new month places take their sprites when the sprite archives are open.
+    OnBenchGraphicsRestart([] { LargestGame().map.ReleaseTemplateSprites(); });
     type_game* made = BuildLargestGame().release();
     // Every month a normal one, so that months do not pile wandering monsters up between iterations.
     made->tutorial = 1;
-    return made;
+    KeptBenchGame k;
+    k.Keep(made);
+    return k;
   }();
-  gpGame = game;
-  return *game;
+  return kept.Enter();
 }
 
 // The date before the new day: day 3 (a plain day), day 7 (a new week), day 7 of week 4 (a new month).
 void BM_NewDay(benchmark::State& state) {
+  const NoSpritesScope rules;
   type_game& game = LargestGame();
   const int kind = static_cast<int>(state.range(0));
   {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "bench_pairs.h"
 #include "game/game.h"
 #include "game/savegame.h"
@@ -26,9 +27,14 @@ namespace {
 
 // The game, built once and kept as the running game for every benchmark here.
 type_game& LargestGame() {
-  static type_game* game = BuildLargestGame().release();
-  gpGame = game;
-  return *game;
+  static KeptBenchGame kept = [] {
+    // A game loaded with the sprite archives open holds its objects' sprites.
+    OnBenchGraphicsRestart([] { LargestGame().map.ReleaseTemplateSprites(); });
+    KeptBenchGame k;
+    k.Keep(BuildLargestGame().release());
+    return k;
+  }();
+  return kept.Enter();
 }
 
 const std::string& Stream() {
@@ -115,6 +121,7 @@ BENCH_PAIR("BM_SaveLargest/0", "BM_GzipAlone/0", 0, "the largest saved game, sav
 // ReadGame of the saved file into the running game: the separate game, the checks, the commit and the
 // repairs after a load.
 void BM_LoadLargest(benchmark::State& state) {
+  const NoSpritesScope rules;
   type_game& game = LargestGame();
   const std::string& file = File(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -276,6 +283,7 @@ double LoadGrowthMegabytes(type_game& game, const std::string& file) {
 }
 
 void LoadHostile(benchmark::State& state, const std::string& file) {
+  const NoSpritesScope rules;
   type_game& game = LargestGame();
   std::string before;
   if (!SaveGameBytes(game, before)) {

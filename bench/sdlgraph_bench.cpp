@@ -34,12 +34,20 @@ int TileAt(int x, int y) {
 
 // A texture as large as the HD screen.
 Vorlix__Texture* gFullScreen = nullptr;
-int gTexturesGeneration = 0;
 
-// The graphics and the two textures (made again whenever the graphics were).
+void ReleaseTextures() {
+  vorlix_lockRenderer();
+  Vorlix__Texture::deleteTexture(gAtlas);
+  Vorlix__Texture::deleteTexture(gFullScreen);
+  vorlix_unlockRenderer();
+  gAtlas = gFullScreen = nullptr;
+}
+
+// The two textures, made again whenever the graphics were.
 void MakeTextures() {
-  if (gTexturesGeneration == BenchGraphicsGeneration()) return;
-  gTexturesGeneration = BenchGraphicsGeneration();
+  static const bool releasedOnRestart = (OnBenchGraphicsRestart(ReleaseTextures), true);
+  (void)releasedOnRestart;
+  if (gAtlas) return;
   std::vector<uint32_t> atlas(256 * 256);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x) atlas[y * 256 + x] = TileColour(x / 64, y / 64);

@@ -11,6 +11,30 @@ namespace {
 
 int gTestMaxTextureWidth = 0;
 int gTestMaxTextureHeight = 0;
+unsigned gRenderersMade = 0;
+
+// A driver flags each kind of error once until it is read: a few reads empty the queue, and the bound
+// keeps a driver that never answers "no error" from holding the caller.
+constexpr int kMostPendingErrors = 8;
+
+// Reads the errors earlier GL calls left, logging each once as what it is, so that the check after the
+// next call sees that call's error alone.
+void TakeStrayGLErrors(const char* before) {
+  for (int i = 0; i < kMostPendingErrors; ++i) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return;
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "GL error 0x%04x left by an earlier GL call (found before %s)", error,
+                before);
+  }
+}
+
+// The first error of the calls since TakeStrayGLErrors (GL_NO_ERROR when they made none); the queue is
+// left empty.
+GLenum TakeOwnGLError() {
+  const GLenum first = glGetError();
+  if (first != GL_NO_ERROR) TakeStrayGLErrors("the next renderer call");
+  return first;
+}
 
 // Attribute slots of the renderer's own programs; the shader renderer uses 10 to 12.
 constexpr GLuint kPositionSlot = 0;
@@ -271,6 +295,7 @@ Vorlix__Renderer* Vorlix__Renderer::create(SDL_Window* window, SDL_GLContext con
   Vorlix__Renderer* r = new Vorlix__Renderer();
   r->window_ = window;
   r->context_ = context;
+  r->generation_ = ++gRenderersMade;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &r->glMaxTextureSize_);
   if (!r->buildPrograms()) {
     delete r;
@@ -348,6 +373,8 @@ Vorlix__RenderTexture* Vorlix__Renderer::makeTexture(uint32_t format, int access
   t->blendMode = SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
   t->nearest = !quality || SDL_strcasecmp(quality, "nearest") == 0 || strcmp(quality, "0") == 0;
+  t->generation = generation_;
+  TakeStrayGLErrors("making a texture");
   if (planar) {
     t->id = NewPlane(GL_LUMINANCE, w, h, t->nearest);
     t->planeU = NewPlane(GL_LUMINANCE, (w + 1) / 2, (h + 1) / 2, t->nearest);
@@ -355,8 +382,8 @@ Vorlix__RenderTexture* Vorlix__Renderer::makeTexture(uint32_t format, int access
   } else {
     t->id = NewPlane(GL_RGBA, w, h, t->nearest, firstPixels);
   }
-  if (glGetError() != GL_NO_ERROR) {
-    SDL_SetError("GL could not make a %dx%d texture", w, h);
+  if (const GLenum error = TakeOwnGLError(); error != GL_NO_ERROR) {
+    SDL_SetError("GL could not make a %dx%d texture (GL error 0x%04x)", w, h, error);
     destroyTexture(t);
     return nullptr;
   }
@@ -423,8 +450,21 @@ Vorlix__RenderTexture* Vorlix__Renderer::createTextureFromSurface(SDL_Surface* s
   return t;
 }
 
+int Vorlix__Renderer::checkOwn(const Vorlix__RenderTexture* t, const char* call) const {
+  if (!t) return SDL_SetError("%s: no texture", call);
+  if (t->generation != generation_)
+    return SDL_SetError("%s: a %dx%d texture of graphics shut down since (renderer %u, now %u)", call, t->w, t->h,
+                        t->generation, generation_);
+  return 0;
+}
+
 void Vorlix__Renderer::destroyTexture(Vorlix__RenderTexture* t) {
   if (!t) return;
+  if (t->generation != generation_) {
+    // Its names went with its context; here they may be another texture's.
+    delete t;
+    return;
+  }
   if (target_ == t) setRenderTarget(nullptr);
   if (t->framebuffer) glDeleteFramebuffers(1, &t->framebuffer);
   GLuint ids[3] = {t->id, t->planeU, t->planeV};
@@ -434,7 +474,8 @@ void Vorlix__Renderer::destroyTexture(Vorlix__RenderTexture* t) {
 
 int Vorlix__Renderer::updateTexture(Vorlix__RenderTexture* t, const SDL_Rect* rect, const void* pixels,
                                     int pitch) {
-  if (!t || !pixels) return SDL_SetError("no texture or no pixels");
+  if (checkOwn(t, "update") != 0) return -1;
+  if (!pixels) return SDL_SetError("update: no pixels");
   SDL_Rect whole = {0, 0, t->w, t->h};
   SDL_Rect r = rect ? *rect : whole;
   if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > t->w || r.y + r.h > t->h)
@@ -517,7 +558,7 @@ int Vorlix__Renderer::setTextureAlphaMod(Vorlix__RenderTexture* t, uint8_t a) {
 }
 
 int Vorlix__Renderer::bindTexture(Vorlix__RenderTexture* t) {
-  if (!t) return SDL_SetError("no texture");
+  if (checkOwn(t, "bind") != 0) return -1;
   glBindTexture(GL_TEXTURE_2D, t->id);
   return 0;
 }
@@ -535,6 +576,7 @@ void Vorlix__Renderer::bindTarget() {
 }
 
 int Vorlix__Renderer::setRenderTarget(Vorlix__RenderTexture* target, unsigned depthRenderbuffer) {
+  if (target && checkOwn(target, "render target") != 0) return -1;
   if (target && target->access != SDL_TEXTUREACCESS_TARGET)
     return SDL_SetError("Texture not created with SDL_TEXTUREACCESS_TARGET");
   if (!target && depthRenderbuffer) return SDL_SetError("the window takes no depth buffer");
@@ -654,7 +696,7 @@ int Vorlix__Renderer::fillRect(const SDL_Rect* rect) {
 }
 
 int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const SDL_Rect* dst) {
-  if (!t) return SDL_SetError("no texture");
+  if (checkOwn(t, "copy") != 0) return -1;
   if (t == target_) return SDL_SetError("a texture can't be copied onto itself");
   int tw = 0, th = 0;
   getTargetSize(&tw, &th);
@@ -699,6 +741,7 @@ int Vorlix__Renderer::present() {
 
 int Vorlix__Renderer::copyRect(Vorlix__RenderTexture* from, Vorlix__RenderTexture* to, const SDL_Rect& rect) {
   if (!from || !to || from == to) return SDL_SetError("a copy needs two textures");
+  if (checkOwn(from, "copy from") != 0 || checkOwn(to, "copy to") != 0) return -1;
   if (from->access != SDL_TEXTUREACCESS_TARGET) return SDL_SetError("a copy reads only a render target");
   if (from->planar || to->planar || from->swapped != to->swapped)
     return SDL_SetError("a copy needs two textures of one channel order");

@@ -16,6 +16,12 @@
 // Threads: every call needs the GL context current on the calling thread, which the renderer lock
 // (render/sdlgraph.h) provides. Calls answer 0 (or an object) on success and -1 (or null) with the
 // reason in SDL_GetError on failure.
+//
+// Errors: GL keeps an error until it is read, so the checks read what is pending before the call they
+// check and log each such error once, as one an earlier GL call left (an SDL warning): a
+// checked call fails only for its own error. A texture made by an earlier renderer (graphics shut down
+// and made again) names GL objects of a context that is gone, which in this one are another texture's or
+// nothing: every call that would reach GL with one refuses it, and destroying one frees only the record.
 #pragma once
 
 #include <SDL.h>
@@ -36,6 +42,7 @@ struct Vorlix__RenderTexture {
   unsigned planeV = 0;
   unsigned framebuffer = 0;  // render targets only
   unsigned depth = 0;        // the depth renderbuffer attached to the framebuffer now
+  unsigned generation = 0;   // the renderer that made it (Vorlix__Renderer::generation)
   SDL_BlendMode blendMode = SDL_BLENDMODE_NONE;
   uint8_t r = 255, g = 255, b = 255, a = 255;
   std::vector<uint8_t> scratch;  // conversion buffer of updates
@@ -51,6 +58,8 @@ class Vorlix__Renderer {
   Vorlix__Renderer& operator=(const Vorlix__Renderer&) = delete;
 
   SDL_Window* window() const { return window_; }
+  // Counts the renderers made in this process: each texture keeps the count of the one that made it.
+  unsigned generation() const { return generation_; }
   SDL_GLContext context() const { return context_; }
   // The largest texture side, GL's own unless a test set a lower one (vorlix_setMaxTextureSizeForTests).
   int maxTextureWidth() const;
@@ -113,10 +122,13 @@ class Vorlix__Renderer {
   void drawQuad(unsigned program, const float* positions, const float* texCoords);
   void quadPositions(const SDL_Rect& dst, float* out) const;
   void applyBlend(SDL_BlendMode mode);
+  // 0 for a texture of this renderer; else -1, with the reason (what refused it) in SDL_GetError.
+  int checkOwn(const Vorlix__RenderTexture* texture, const char* call) const;
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   int glMaxTextureSize_ = 0;
+  unsigned generation_ = 0;
   Vorlix__RenderTexture* target_ = nullptr;
   uint8_t drawR_ = 0, drawG_ = 0, drawB_ = 0, drawA_ = 255;
   SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;

@@ -159,8 +159,10 @@ void Vorlix__Texture::query(int* bytesPerPixelOut, int* w, int* h) {
 void Vorlix__Texture::bind() {
   if (isCompressedTexture) {
     glFunctions.BindTexture(glTarget, glTextureId);
-  } else {
-    vorlix_renderer->bindTexture(sdlTexture);
+  } else if (vorlix_renderer->bindTexture(sdlTexture) != 0) {
+    // Drawing on would sample whatever texture is bound.
+    vorlix_logMessage(3, "texture '%s': %s\n", name, SDL_GetError());
+    VORLIX_HALT();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "render/sdlgraph.h"
@@ -145,6 +146,91 @@ TEST_F(Renderer, TargetsTakeADepthBufferAndOnlyTargetsAreTargets) {
   EXPECT_NE(r->copy(target, nullptr, nullptr), 0) << "a target is not copied onto itself";
   r->destroyTexture(plain);
   r->destroyTexture(target);
+}
+
+// The SDL log's lines while it lives, the output SDL had put back at its end.
+class LogLines {
+ public:
+  LogLines() {
+    SDL_LogGetOutputFunction(&saved_, &savedData_);
+    SDL_LogSetOutputFunction(&LogLines::Keep, this);
+  }
+  ~LogLines() { SDL_LogSetOutputFunction(saved_, savedData_); }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+  std::vector<std::string> lines;
+
+ private:
+  static void Keep(void* self, int, SDL_LogPriority, const char* message) {
+    static_cast<LogLines*>(self)->lines.push_back(message);
+  }
+  SDL_LogOutputFunction saved_ = nullptr;
+  void* savedData_ = nullptr;
+};
+
+TEST_F(Renderer, AnErrorAnEarlierCallLeftIsLoggedOnceAndFailsNoTexture) {
+  LogLines log;
+  // Outside GL work that fails (a program name GL never made) and leaves its error unread.
+  glUseProgram(0xBAD);
+  Vorlix__RenderTexture* page = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
+  ASSERT_NE(page, nullptr) << SDL_GetError();
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("GL error 0x0501 left by an earlier GL call"), std::string::npos) << log.lines[0];
+  Vorlix__RenderTexture* next = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 16, 16);
+  EXPECT_NE(next, nullptr) << SDL_GetError();
+  EXPECT_EQ(log.lines.size(), 1u) << "the error was reported once, when found";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  r->destroyTexture(next);
+  r->destroyTexture(page);
+}
+
+// The order the benchmarks ran in when a texture "could not be made": textures kept past a shut-down and
+// start of the graphics, then used and destroyed on the new ones.
+TEST_F(Renderer, TexturesOfGraphicsMadeAgainAreRefusedAndTheirDestroyLeavesTheNewOnesAlone) {
+  const std::vector<uint32_t> blue(4 * 4, 0xFF0000FF);
+  Vorlix__RenderTexture* oldPicture = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+  Vorlix__RenderTexture* oldTarget = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  ASSERT_NE(oldPicture, nullptr);
+  ASSERT_NE(oldTarget, nullptr);
+  const unsigned oldName = oldTarget->id;
+  r->setRenderTarget(nullptr);
+  vorlix_unlockRenderer();
+  ShutdownGraphics();
+  vorlix_resetGraphicsForTests();
+  StartGraphics(320, 240, 2);
+  vorlix_lockRenderer();
+  r = vorlix_renderer;
+
+  EXPECT_NE(r->bindTexture(oldPicture), 0);
+  EXPECT_NE(std::string(SDL_GetError()).find("graphics shut down since"), std::string::npos) << SDL_GetError();
+  EXPECT_NE(r->updateTexture(oldPicture, nullptr, blue.data(), 16), 0);
+  Vorlix__RenderTexture* current = r->getRenderTarget();
+  EXPECT_NE(r->setRenderTarget(oldTarget), 0);
+  EXPECT_EQ(r->getRenderTarget(), current) << "the refused target was not taken";
+  EXPECT_NE(r->copy(oldPicture, nullptr, nullptr), 0);
+
+  // The new graphics give their textures the names the old ones had: one of them takes the old target's.
+  std::vector<Vorlix__RenderTexture*> made;
+  Vorlix__RenderTexture* namesake = nullptr;
+  for (int i = 0; i < 64 && !namesake; ++i) {
+    Vorlix__RenderTexture* t = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    ASSERT_NE(t, nullptr) << SDL_GetError();
+    made.push_back(t);
+    if (t->id == oldName) namesake = t;
+  }
+  ASSERT_NE(namesake, nullptr) << "no new texture took the name " << oldName;
+  r->setRenderTarget(namesake);
+  r->setDrawColor(0, 255, 0, 255);
+  r->clear();
+  r->destroyTexture(oldTarget);
+  r->destroyTexture(oldPicture);
+  EXPECT_EQ(Read(namesake, 2, 2), 0xFF00FF00u) << "destroying the old target left its namesake whole";
+  Vorlix__RenderTexture* page = r->createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
+  EXPECT_NE(page, nullptr) << SDL_GetError();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  r->setRenderTarget(nullptr);
+  r->destroyTexture(page);
+  for (Vorlix__RenderTexture* t : made) r->destroyTexture(t);
 }
 
 TEST_F(Renderer, TheTextureLimitIsReportedAndKept) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "support/sample_data.h"
+#include "support/saved_games.h"
 
 namespace fs = std::filesystem;
 
@@ -546,6 +547,9 @@ std::vector<SampleTemplateShape> SampleTemplateShapes() {
   const uint8_t sizes[][2] = {{2, 2}, {3, 2}, {2, 1}, {2, 1}, {1, 1}, {1, 1}, {1, 1}};
   std::vector<MapTemplateSpec> large = LargeTemplates();
   for (size_t i = 0; i < large.size(); ++i) add(large[i], sizes[i][0], sizes[i][1]);
+  // The saved games built in code name their own.
+  for (const type_map_template& t : FullGameTemplates())
+    shapes[t.defName] = SampleTemplateShape{t.defName, t.width, t.height, static_cast<uint32_t>(t.kind)};
   std::vector<SampleTemplateShape> list;
   for (auto& [name, shape] : shapes) list.push_back(shape);
   return list;

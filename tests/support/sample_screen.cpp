@@ -14,6 +14,7 @@
 #include "shell/maindriver.h"
 #include "shell/shellhooks.h"
 #include "support/sample_data_copy.h"
+#include "support/shell_managers.h"
 #include "support/widget_demo.h"
 
 void SampleScreenTest::SetUp() {
@@ -24,28 +25,12 @@ void SampleScreenTest::SetUp() {
   ASSERT_TRUE(CopySampleData(".", error)) << error;
   ASSERT_TRUE(OpenSampleArchives(".", error)) << error;
   StartGraphics(800, 600, 2);
-  ResetShellForTests();
-  input = std::make_unique<inputManager>();
-  mouse = std::make_unique<mouseManager>();
-  windows = std::make_unique<heroWindowManager>();
-  gpInputManager = input.get();
-  gpMouseManager = mouse.get();
-  gpWindowManager = windows.get();
-  InstallMouseHooks();
+  ASSERT_TRUE(OpenShellManagers({input, mouse, windows}));
   gShellHooks.idleTick = IdleTick;
-  ASSERT_EQ(input->Open(-1), 0);
-  ASSERT_EQ(mouse->Open(0), 0);
-  ASSERT_EQ(windows->Open(1), 0);
 }
 
 void SampleScreenTest::TearDown() {
-  windows->Close();
-  mouse->Close();
-  input->Close();
-  gpWindowManager = nullptr;
-  gpMouseManager = nullptr;
-  gpInputManager = nullptr;
-  ResetShellForTests();
+  CloseShellManagers({input, mouse, windows});
   CloseSampleArt();
   GraphicsTest::TearDown();
 }

@@ -53,7 +53,10 @@ class Sites {
   int next_ = 0;
 };
 
-void AddTemplates(type_map& map) {
+}  // namespace
+
+std::vector<type_map_template> FullGameTemplates() {
+  std::vector<type_map_template> templates;
   for (int slot = 0; slot < kSlots; ++slot) {
     type_map_template t;
     t.defName = "full" + std::to_string(slot) + ".def";
@@ -67,8 +70,15 @@ void AddTemplates(type_map& map) {
       t.passability.set(TemplateBit(0, 0));
     }
     t.flat = slot == kEvent;
-    map.templates.push_back(t);
+    templates.push_back(t);
   }
+  return templates;
+}
+
+namespace {
+
+void AddTemplates(type_map& map) {
+  for (type_map_template& t : FullGameTemplates()) map.templates.push_back(std::move(t));
 }
 
 // A record kept by its position bytes (a town, a mine, a dwelling, a garrison) at a packed position.

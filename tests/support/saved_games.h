@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 
@@ -24,6 +25,10 @@ struct FullGameSpec {
 // The current player is 1; in a campaign gInCampaign is set and the campaign record holds results. The
 // rule generator is seeded first, so a spec always gives the same game.
 void BuildFullGame(type_game& game, const FullGameSpec& spec = FullGameSpec{});
+
+// The object templates BuildFullGame puts on the map, one for each kind of object it places: the sample
+// data set holds a sprite of each, as a map's author ships the sprites of the objects the map names.
+std::vector<type_map_template> FullGameTemplates();
 
 // A new game object made the running game (gpGame) and built on the largest map, 255 x 255 on both
 // levels, with every list at its ceiling.

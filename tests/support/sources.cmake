@@ -45,6 +45,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheet_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_managers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snd_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temp_home.cpp
