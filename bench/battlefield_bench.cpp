@@ -27,8 +27,6 @@
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
-#include "support/sample_data.h"
-#include "support/widget_demo.h"
 
 namespace {
 
@@ -49,9 +47,8 @@ BattlefieldBench* Bench() {
   tried = true;
   StartBenchGraphics();
   SwitchBenchScreen(true);
-  const std::string folder = MakeBenchFolder("battlefield");
   std::string error;
-  if (!WriteSampleData(folder, error) || !OpenSampleArchives(folder, error)) {
+  if (!OpenBenchSampleData("battlefield", error)) {
     fprintf(stderr, "battlefield benchmarks: %s\n", error.c_str());
     return nullptr;
   }

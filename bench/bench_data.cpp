@@ -13,7 +13,9 @@
 #include "render/sdlgraph.h"
 #include "shell/vorlix.h"
 #include "support/presenter.h"
+#include "support/sample_data.h"
 #include "support/sample_hd.h"
+#include "support/widget_demo.h"
 
 namespace {
 
@@ -62,6 +64,11 @@ void EnterBenchDataFolder() {
     fprintf(stderr, "benchmarks: cannot enter %s\n", folder.c_str());
     exit(1);
   }
+}
+
+bool OpenBenchSampleData(const char* name, std::string& error) {
+  const std::string folder = MakeBenchFolder(name);
+  return WriteSampleData(folder, error) && OpenSampleArchives(folder, error);
 }
 
 void StartBenchGraphics() {

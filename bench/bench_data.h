@@ -16,6 +16,10 @@ void RemoveBenchFolders();
 // The folder holding what InitGraphics loads (the sample data set's HD images and fonts), made and entered
 // once per run.
 void EnterBenchDataFolder();
+// Writes the sample data set into a new folder named after `name` and opens its archives there (the
+// folder becomes the working folder): the art the game's own screens load. False with a reason.
+bool OpenBenchSampleData(const char* name, std::string& error);
+
 // The graphics, started once in that folder.
 void StartBenchGraphics();
 // The graphics as they are before any HD/SD switch: started afresh when one has run since they were made.

@@ -38,9 +38,7 @@
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 #include "shell/widget.h"
-#include "support/sample_data.h"
 #include "support/text_map.h"
-#include "support/widget_demo.h"
 
 namespace {
 
@@ -94,9 +92,8 @@ MapViewBench* Bench() {
   tried = true;
   StartBenchGraphics();
   SwitchBenchScreen(true);
-  const std::string folder = MakeBenchFolder("mapview");
   std::string error;
-  if (!WriteSampleData(folder, error) || !OpenSampleArchives(folder, error)) {
+  if (!OpenBenchSampleData("mapview", error)) {
     fprintf(stderr, "map view benchmarks: %s\n", error.c_str());
     return nullptr;
   }
