@@ -28,8 +28,6 @@
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
-#include "support/sample_data.h"
-#include "support/widget_demo.h"
 
 namespace {
 

@@ -38,9 +38,7 @@
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 #include "shell/widget.h"
-#include "support/sample_data.h"
 #include "support/text_map.h"
-#include "support/widget_demo.h"
 
 namespace {
 

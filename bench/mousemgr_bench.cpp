@@ -1,11 +1,12 @@
 // The software cursor on the real screen layer (Mesa, offscreen; 1920 x 1080 at HD factor 3, a 1066 x 600
-// game screen): a move of the cursor, which recomposites only its own rectangles in the 16-bit surfaces
+// game screen), showing the default pointer of the sample data set: a move of the cursor, which recomposites only its own rectangles in the 16-bit surfaces
 // and hands the HD cursor its rectangles, against the push of the whole screen that a redraw without
 // the cursor's bookkeeping would need (16-bit copy and HD draw). Each figure includes the driver's work.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "bench_data.h"
@@ -71,22 +72,37 @@ void CheckCursorMoves(benchmark::State& state, mouseManager& mouse, std::initial
     mouse.RedrawCursor(false);
   }
   if (!mouse.IsCursorDrawn())
-    state.SkipWithError("no cursor is drawn: the mouse has no cursor sprite (the sample archives are not open here)");
+    state.SkipWithError("no cursor is drawn: the mouse has no cursor sprite");
   else if (!ShowsTheCursorOnlyAt(mouse))
     state.SkipWithError("what is presented after the cursor moved is not the screen with the cursor at its place");
 }
 
-// A one-pixel move back and forth: the rectangles overlap, so each move is one pass over their union.
-void BM_CursorMove(benchmark::State& state) {
+// The graphics, the sample data set's archives (again after a restart of the graphics) and an open mouse at (400, 300)
+// following gX and gY, showing the default pointer as the program sets it; false (the benchmark failed
+// with why) when the archives do not open.
+bool OpenMouseWithPointer(benchmark::State& state, mouseManager& mouse) {
   StartBenchGraphics();
-  mouseManager mouse;
+  std::string error;
+  if (!OpenBenchSampleData(error)) {
+    state.SkipWithError(("no sample data set: " + error).c_str());
+    return false;
+  }
   mouse.Open(0);
   mouse.hideCount = 0;
   gShellHooks.mousePosition = [](int32_t* x, int32_t* y) {
     *x = gX;
     *y = gY;
   };
-  mouse.SetCursorFrame(0);
+  gX = 400;
+  gY = 300;
+  mouse.SetCursor(0, 0, true);
+  return true;
+}
+
+// A one-pixel move back and forth: the rectangles overlap, so each move is one pass over their union.
+void BM_CursorMove(benchmark::State& state) {
+  mouseManager mouse;
+  if (!OpenMouseWithPointer(state, mouse)) return;
   int step = 0;
   // Once, outside the figure: a move shows the cursor at its new place and the screen everywhere else.
   CheckCursorMoves(state, mouse, {401});
@@ -103,14 +119,8 @@ BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond);
 
 // A jump far away: the old rectangle is restored and the new one drawn apart.
 void BM_CursorJump(benchmark::State& state) {
-  StartBenchGraphics();
   mouseManager mouse;
-  mouse.Open(0);
-  mouse.hideCount = 0;
-  gShellHooks.mousePosition = [](int32_t* x, int32_t* y) {
-    *x = gX;
-    *y = gY;
-  };
+  if (!OpenMouseWithPointer(state, mouse)) return;
   int step = 0;
   // Once, outside the figure: after a jump the old place shows the screen again and the new one the cursor.
   CheckCursorMoves(state, mouse, {100, 900});
