@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "game/savegame.h"
+#include "render/sdlgraph.h"
 
 #include "support/shell_managers.h"
 
@@ -58,8 +59,12 @@ struct BenchShell {
   std::unique_ptr<mouseManager> mouse;
   std::unique_ptr<heroWindowManager> windows;
   bool Open() { return OpenShellManagers({input, mouse, windows}); }
-  // Makes them the running ones again (the benchmarks in between set their own).
-  void Enter() { EnterShellManagers({input, mouse, windows}); }
+  // Makes them the running ones again (the benchmarks in between set their own), the mouse the screen's
+  // cursor as in the program: a cursor benchmark in between leaves none.
+  void Enter() {
+    EnterShellManagers({input, mouse, windows});
+    vorlix_setScreenCursor(mouse.get());
+  }
   void Close() { CloseShellManagers({input, mouse, windows}); }
 };
 

@@ -137,6 +137,8 @@ BENCHMARK(BM_CursorJump)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeScreenPush(benchmark::State& state) {
   StartBenchGraphics();
+  // A push without the cursor's bookkeeping: the cursor a kept screen fixture installed is not composited in.
+  vorlix_setScreenCursor(nullptr);
   const int width = vorlix_getEnlargedWidth();
   {
     // Once, outside the figure: the screen surface, filled with a pattern, is what is presented after a push.
