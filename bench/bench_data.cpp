@@ -105,7 +105,15 @@ int BenchGraphicsGeneration() {
 }
 
 void OnBenchGraphicsRestart(void (*release)()) {
-  Releasers().push_back(release);
+  std::vector<void (*)()>& releasers = Releasers();
+  if (std::find(releasers.begin(), releasers.end(), release) == releasers.end()) releasers.push_back(release);
+}
+
+bool KeptOnTheseGraphics(int& generation, void (*release)()) {
+  if (generation == gGeneration) return true;
+  OnBenchGraphicsRestart(release);
+  generation = gGeneration;
+  return false;
 }
 
 void SwitchBenchScreen(bool hd) {

@@ -38,6 +38,10 @@ int BenchGraphicsGeneration();
 // texture's or nothing, and point into the screen buffers the restart freed. Registered once. After the
 // releases the resource cache is emptied: a game a benchmark keeps gives its sprites back in its release.
 void OnBenchGraphicsRestart(void (*release)());
+// For a benchmark fixture kept across benchmarks: true when it was made on the graphics running now (its
+// generation matches); otherwise release is registered for the next restart, the generation becomes the
+// current one and false says the caller makes the fixture now.
+bool KeptOnTheseGraphics(int& generation, void (*release)());
 // Switches the presented picture, with a presenting thread running as the event timer does.
 void SwitchBenchScreen(bool hd);
 

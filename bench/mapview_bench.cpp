@@ -115,13 +115,10 @@ void ReleaseBench() {
 // map, made once for the graphics running; null (after a message) when any of it fails.
 MapViewBench* Bench() {
   StartBenchGraphics();
-  if (gBenchGeneration == BenchGraphicsGeneration()) {
+  if (KeptOnTheseGraphics(gBenchGeneration, ReleaseBench)) {
     if (gBench) Enter(*gBench);
     return gBench;
   }
-  static const bool releasedOnRestart = (OnBenchGraphicsRestart(ReleaseBench), true);
-  (void)releasedOnRestart;
-  gBenchGeneration = BenchGraphicsGeneration();
   SwitchBenchScreen(true);
   std::string error;
   if (!OpenBenchSampleData(error)) {
