@@ -14,6 +14,10 @@
 
 constexpr int CREATURE_BANK_COUNT = 11;
 constexpr int CREATURE_BANK_VARIANTS = 4;
+// A map numbers its bank sites in 12 bits of the bank's data word.
+constexpr int CREATURE_BANK_MAX_SITES = 4096;
+// A variant gives at most 255 artifacts of each of its four classes.
+constexpr int CREATURE_BANK_MAX_REWARD_ARTIFACTS = 4 * 255;
 
 struct type_creature_bank_variant {
   // Guard kinds are fixed per bank; stacks 0..3 take their counts from the row, and a stack 1..3 with

@@ -31,6 +31,7 @@ constexpr int kDefaultMapViewHalfColumns = 10;
 constexpr int kGuardCreatures = 118;
 // Indices kept in 12-bit fields of a data word.
 constexpr size_t kMaxIndexInField = 4096;
+static_assert(kMaxIndexInField == CREATURE_BANK_MAX_SITES);
 constexpr int kSkillsNotTaught[2] = {6, 12};
 
 uint32_t Bits(uint32_t word, int low, int width) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/gz_stream.h"
+#include "game/creaturebank.h"
 #include "game/game.h"
 #include "game/record_io.h"
 #include "game/replay.h"
@@ -361,7 +362,7 @@ bool SaveReader::Universities() {
 
 bool SaveReader::BankSites() {
   int count;
-  if (!Count16(count, static_cast<int>(SAVE_MAX_LIST16), "creature-bank count")) return false;
+  if (!Count16(count, CREATURE_BANK_MAX_SITES, "creature-bank count")) return false;
   game_.bankSites.assign(static_cast<size_t>(count), type_creature_bank_site{});
   for (type_creature_bank_site& site : game_.bankSites) {
     int artifacts;
@@ -373,7 +374,7 @@ bool SaveReader::BankSites() {
     if (!in_.ReadI32(site.rewardCreature, "bank reward creature") ||
         !in_.CheckRange(site.rewardCreature, -1, CREATURE_KIND_COUNT - 1, "bank reward creature") ||
         !in_.ReadU8(site.rewardCreatureCount, "bank reward creature count") ||
-        !Count16(artifacts, static_cast<int>(SAVE_MAX_LIST16), "bank artifact count")) {
+        !Count16(artifacts, CREATURE_BANK_MAX_REWARD_ARTIFACTS, "bank artifact count")) {
       return false;
     }
     site.rewardArtifacts.assign(static_cast<size_t>(artifacts), -1);

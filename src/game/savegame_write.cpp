@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/gz_stream.h"
+#include "game/creaturebank.h"
 #include "game/game.h"
 #include "game/record_io.h"
 #include "game/replay.h"
@@ -33,8 +34,8 @@ bool WriteArmy(GzWriter& out, const type_army& army) {
 }
 
 // A uint16 count of a list the reader takes as a signed count.
-bool WriteCount16(GzWriter& out, size_t count, const char* what) {
-  if (count > SAVE_MAX_LIST16) return out.Fail(std::string("too many ") + what);
+bool WriteCount16(GzWriter& out, size_t count, const char* what, size_t limit = SAVE_MAX_LIST16) {
+  if (count > limit) return out.Fail(std::string("too many ") + what);
   return out.WriteU16(static_cast<uint32_t>(count));
 }
 
@@ -49,8 +50,9 @@ bool WriteU32List(GzWriter& out, const std::vector<uint32_t>& list, const char* 
   return ok;
 }
 
-bool WriteI32List(GzWriter& out, const std::vector<int32_t>& list, const char* what) {
-  bool ok = WriteCount16(out, list.size(), what);
+bool WriteI32List(GzWriter& out, const std::vector<int32_t>& list, const char* what,
+                  size_t limit = SAVE_MAX_LIST16) {
+  bool ok = WriteCount16(out, list.size(), what, limit);
   for (int32_t value : list) ok = ok && out.WriteU32(static_cast<uint32_t>(value));
   return ok;
 }
@@ -147,12 +149,12 @@ bool WriteUniversities(GzWriter& out, const type_game& game) {
 }
 
 bool WriteBankSites(GzWriter& out, const type_game& game) {
-  bool ok = WriteCount16(out, game.bankSites.size(), "creature-bank sites");
+  bool ok = WriteCount16(out, game.bankSites.size(), "creature-bank sites", CREATURE_BANK_MAX_SITES);
   for (const type_creature_bank_site& site : game.bankSites) {
     ok = ok && WriteArmy(out, site.guards);
     for (int32_t amount : site.rewardResources) ok = ok && out.WriteU32(static_cast<uint32_t>(amount));
     ok = ok && out.WriteU32(static_cast<uint32_t>(site.rewardCreature)) && out.WriteU8(site.rewardCreatureCount) &&
-         WriteI32List(out, site.rewardArtifacts, "reward artifacts");
+         WriteI32List(out, site.rewardArtifacts, "reward artifacts", CREATURE_BANK_MAX_REWARD_ARTIFACTS);
   }
   return ok;
 }

@@ -120,6 +120,12 @@ bool PakManager::readTable(std::string& error, const char*& assertion) {
                 std::to_string(nbEntry) + " entries cannot fit in the table's " + std::to_string(toc.Remaining()) +
                     " bytes");
   entries.reserve(nbEntry);
+  // Entries whose data do not overlap claim together at most what the data before the table can inflate
+  // to; a table that points many entries at one page would have every sheet made from them ask for its
+  // whole size.
+  const uint64_t dataBytes = tocOffset - PAK_HEADER_SIZE;
+  uint64_t claimed = 0;
+  uint64_t pages = 0;
 
   for (uint32_t i = 0; i < nbEntry; ++i) {
     PakEntryInfo entry;
@@ -158,9 +164,17 @@ bool PakManager::readTable(std::string& error, const char*& assertion) {
                                                    " bytes, more than the largest page the game can use");
       if (entry.ddsSizeUncompressed[k] > entry.ddsSizeCompressed[k] * kMaxInflateRatio + kInflateSlack)
         return fail("uncompLen == uncompSize", at + ": page " + std::to_string(k) + " claims an impossible size");
+      claimed += entry.ddsSizeUncompressed[k];
     }
+    claimed += entry.descSize;
+    pages += entry.nbSheets;
     entries.push_back(std::move(entry));
   }
+  const uint64_t reach = dataBytes * kMaxInflateRatio + pages * kInflateSlack;
+  if (claimed > reach)
+    return fail("uncompLen == uncompSize", "the entries claim " + std::to_string(claimed) +
+                                               " bytes together, more than the " + std::to_string(dataBytes) +
+                                               " bytes of data can hold (" + std::to_string(reach) + ")");
   for (const PakEntryInfo& e : entries) nameMap[e.name] = &e;  // a repeated name maps to the later entry
   return true;
 }

@@ -3,7 +3,8 @@
 // descriptions and pages are read on request into buffers of the tracked pool (shell/vorlix.h), which
 // the caller hands back with vorlix_free.
 //
-// Every count, offset and size is checked against the file before it is used or allocated. The try*
+// Every count, offset and size is checked against the file before it is used or allocated, and the
+// entries together may claim no more than the archive's data could inflate to without sharing bytes. The try*
 // functions answer an error text naming the file and what was wrong; open, readEntryInfo and readSheet
 // are the platform-layer forms that halt on a broken archive (a broken install), after logging that text.
 //

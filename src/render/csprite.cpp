@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "base/byte_reader.h"
 #include "base/files.h"
@@ -177,6 +178,20 @@ bool CSprite::ParseEntry(const uint8_t* bytes, size_t size, DefEntry& out, std::
         return false;
       }
     out.groups.push_back(std::move(group));
+  }
+  // Every frame name gets its own copy of its pixels, so names pointed at one block would multiply it:
+  // the copies together may take at most twice the entry (room for frames that share their bytes).
+  std::unordered_set<std::string> names;
+  uint64_t copied = 0;
+  for (const DefGroup& group : out.groups)
+    for (const DefFrame& frame : group.frames)
+      if (names.insert(frame.name).second)
+        copied += frame.size ? frame.size : uint64_t{frame.croppedWidth} * frame.croppedHeight;
+  if (copied > 2 * uint64_t{size}) {
+    error = "the frames' pixels take " + std::to_string(copied) + " bytes, more than twice the " +
+            std::to_string(size) + "-byte entry";
+    out.groups.clear();
+    return false;
   }
   return true;
 }

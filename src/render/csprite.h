@@ -15,7 +15,8 @@
 // the encoded pixels.
 //
 // CSprite::ParseEntry checks everything before anything is built: counts, indexes and offsets against the
-// entry (in 64 bits), formats, sizes and stored rectangles; a bad entry is refused whole with the reason.
+// entry (in 64 bits), formats, sizes and stored rectangles, and that the pixels the frames copy (each name
+// once) take at most twice the entry; a bad entry is refused whole with the reason.
 // A group listed twice, or beyond the type's group count, is left out with a warning.
 //
 // Drawing: each operation takes a group and frame (or a frame of group 0), a source rectangle in the

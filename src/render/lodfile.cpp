@@ -87,6 +87,12 @@ bool LODFile::ReadDirectory() {
   if (fread(table.data(), 1, table.size(), file) != table.size()) return Fail("cannot read the directory");
   ByteReader reader(table.data(), table.size());
   directory.resize(count);
+  // Entries whose data do not overlap claim together at most what the bytes after the directory can
+  // inflate to; a directory that points many entries at one stream would have every cached resource made
+  // from it ask for its whole size.
+  const uint64_t dataBytes = room - uint64_t{count} * LOD_ENTRY_SIZE;
+  const uint64_t reach = dataBytes * kMaxInflateRatio + uint64_t{count} * kInflateSlack;
+  uint64_t claimed = 0;
   for (uint32_t i = 0; i < count; ++i) {
     LODEntry& e = directory[i];
     reader.ReadBytes(e.name, LOD_NAME_SIZE, "entry name");
@@ -109,7 +115,11 @@ bool LODFile::ReadDirectory() {
     if (e.compressedSize && e.size > e.compressedSize * kMaxInflateRatio + kInflateSlack)
       return Fail(EntryText(e) + ": " + std::to_string(e.compressedSize) +
                   " compressed bytes cannot inflate to " + std::to_string(e.size));
+    claimed += e.size;
   }
+  if (claimed > reach)
+    return Fail("the entries claim " + std::to_string(claimed) + " bytes together, more than the " +
+                std::to_string(dataBytes) + " bytes of data can hold (" + std::to_string(reach) + ")");
   entryCount = static_cast<int32_t>(count);
   return true;
 }

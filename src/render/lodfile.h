@@ -4,7 +4,8 @@
 //
 // Open reads and checks the head and the whole directory against the file before anything is used: the
 // entry count must fit in the file, every name must be terminated, every entry's data must lie inside the
-// file and a compressed entry must not claim more than zlib can inflate from its stream. An archive that
+// file, a compressed entry must not claim more than zlib can inflate from its stream, and all entries
+// together no more than the archive's data could hold without sharing bytes. An archive that
 // fails any check, or has no entries, does not open, and Error() names the file and what was wrong.
 //
 // Reading goes through a cursor over the current entry: SeekEntry finds an entry, ResetRead starts it

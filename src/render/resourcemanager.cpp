@@ -126,7 +126,8 @@ T* LoadEntry(const Lookup& where, const char* name, Read read) {
 }
 
 // Every kind's ceiling lies within the archive's, so an entry the archive opened with is refused only by its kind.
-static_assert(DEF_MAX_ENTRY_SIZE <= LOD_MAX_ENTRY_SIZE && FONT_MAX_ENTRY_SIZE <= LOD_MAX_ENTRY_SIZE);
+static_assert(DEF_MAX_ENTRY_SIZE <= LOD_MAX_ENTRY_SIZE && FONT_MAX_ENTRY_SIZE <= LOD_MAX_ENTRY_SIZE &&
+              TEXT_TABLE_MAX_SIZE <= LOD_MAX_ENTRY_SIZE);
 static_assert(uint64_t{BITMAP_MAX_PIXELS} * 3 + BITMAP_ENTRY_HEAD_SIZE <= LOD_MAX_ENTRY_SIZE);
 
 // The whole current entry, when it is no larger than ceiling.
@@ -193,13 +194,13 @@ T* GetText(const char* name) {
     lod.ResetRead();
     const LODEntry* entry = lod.Current();
     if (entry->type == LOD_TYPE_TEXT) {
-      std::vector<char> bytes(entry->size);
-      int32_t size = static_cast<int32_t>(entry->size);
-      if (lod.Read(bytes.data(), size) != 0) {
-        PrintReadError(getter, lod);
+      std::vector<uint8_t> bytes;
+      std::string error;
+      if (!ReadWholeEntry(lod, TEXT_TABLE_MAX_SIZE, bytes, error)) {
+        fprintf(stderr, "ResourceManager::%s: %s\n", getter, error.c_str());
         return nullptr;
       }
-      text = new T(name, size, bytes.data());
+      text = new T(name, static_cast<int32_t>(bytes.size()), reinterpret_cast<const char*>(bytes.data()));
       ResourceManager::Add(text);
       return text;
     }

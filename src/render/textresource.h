@@ -15,6 +15,10 @@
 
 #include "render/resource.h"
 
+// The largest text table read. The game's own are tens of kilobytes; a table is cut into a string per
+// line and a row per line, so a megabyte of empty lines already costs some fifty megabytes of vectors.
+constexpr uint32_t TEXT_TABLE_MAX_SIZE = 1u << 20;
+
 class TTextResource : public resource {
  public:
   TTextResource(const char* name, int32_t length, const char* data);

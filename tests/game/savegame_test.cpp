@@ -189,6 +189,12 @@ TEST_F(SavedGameTest, ListsLongerThanTheReaderTakesAreNotWritten) {
       {"dwellings", [](type_game& g) { g.dwellings.resize(32768); }},
       {"universities", [](type_game& g) { g.universities.resize(32768); }},
       {"sea teleporters", [](type_game& g) { g.seaTeleporters.resize(32768); }},
+      {"creature-bank sites", [](type_game& g) { g.bankSites.resize(CREATURE_BANK_MAX_SITES + 1); }},
+      {"a bank's artifacts",
+       [](type_game& g) {
+         g.bankSites.resize(1);
+         g.bankSites[0].rewardArtifacts.assign(CREATURE_BANK_MAX_REWARD_ARTIFACTS + 1, 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,6 +221,18 @@ TEST_F(SavedGameTest, ListsLongerThanTheReaderTakesAreNotWritten) {
   ASSERT_EQ(Load(bytes, &error), 0) << error;
   EXPECT_EQ(game->towns.size(), static_cast<size_t>(SAVE_MAX_TOWNS));
   EXPECT_EQ(game->towns.back().id, SAVE_MAX_TOWNS - 1);
+
+  // The most artifacts a bank can give, at the last site a map can number.
+  FreshGame();
+  Build({36, false});
+  game->bankSites.resize(CREATURE_BANK_MAX_SITES);
+  game->bankSites.back().rewardArtifacts.assign(CREATURE_BANK_MAX_REWARD_ARTIFACTS, 5);
+  const std::string banks = Saved();
+  FreshGame();
+  ASSERT_EQ(Load(banks, &error), 0) << error;
+  ASSERT_EQ(game->bankSites.size(), static_cast<size_t>(CREATURE_BANK_MAX_SITES));
+  EXPECT_EQ(game->bankSites.back().rewardArtifacts,
+            std::vector<int32_t>(CREATURE_BANK_MAX_REWARD_ARTIFACTS, 5));
 }
 
 // The current rumour fills its field: the longest one a game can hold reads back whole.

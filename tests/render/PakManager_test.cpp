@@ -106,6 +106,14 @@ TEST_F(Pak, BrokenTablesFailWithAnErrorNamingTheFile) {
     std::function<void(std::string&)> breakIt;
     const char* error;
   };
+  // A megabyte page of zeros and 100 entries whose records point at it: each record alone is sound.
+  std::vector<PakFixtureEntry> shared = {{"Big", "big\n", {std::string(1 << 20, '\0')}}};
+  for (int i = 0; i < 100; ++i) shared.push_back({"Copy" + std::to_string(i), "c\n", {"p"}});
+  std::string sharing = BuildPakArchive(shared);
+  const PakLayout sharedLayout = DescribePakArchive(shared);
+  // Offset, description size, page count, totals and the one page's two sizes.
+  const std::string bigRecord = sharing.substr(sharedLayout.entryTableOffsets[0] + 20, 28);
+  for (uint32_t record : sharedLayout.entryTableOffsets) sharing.replace(record + 20, 28, bigRecord);
   const Case cases[] = {
       {"version", [](std::string& b) { SetU32(b, 0, 3); }, "version 3, expected 4"},
       {"table past the end", [](std::string& b) { SetU32(b, 4, static_cast<uint32_t>(b.size())); }, "outside the file"},
@@ -125,6 +133,8 @@ TEST_F(Pak, BrokenTablesFailWithAnErrorNamingTheFile) {
       {"page past the largest the game uses",
        [&](std::string& b) { SetU32(b, first + 40 + 8, static_cast<uint32_t>(PAK_MAX_PAGE_BYTES + 1)); },
        "more than the largest page the game can use"},
+      {"entries sharing one page", [&](std::string& b) { b = sharing; },
+       "the entries claim 105906580 bytes together, more than the "},
   };
   for (const Case& c : cases) {
     std::string bytes = good;

@@ -201,6 +201,36 @@ TEST(DefEntry, EntriesThatDoNotHoldTogetherAreRefusedWhole) {
   }
 }
 
+// Each frame name gets its own copy of its pixels: an entry that points many names at one block of
+// pixels could make a small file fill memory, so the copies together may take at most twice the entry.
+TEST(DefEntry, NamesPointedAtOneBlockOfPixelsMayNotMultiplyItBeyondTwiceTheEntry) {
+  for (const auto& [copies, reads] : {std::pair{1, true}, std::pair{4, false}}) {
+    DefSpec d;
+    d.groups = {{0, {Frame("BIG0.pcx", 0, Solid(40, 25, 100))}}};
+    for (int i = 0; i < copies; ++i)
+      d.groups[0].frames.push_back(Frame("C" + std::to_string(i) + ".pcx", 0, Solid(1, 1, 20)));
+    std::string bytes = BuildDefEntry(d);
+    const DefLayout layout = DescribeDefEntry(d);
+    ASSERT_EQ(layout.frameNames[0], "BIG0.pcx");
+    const size_t offsets = layout.groupOffsets[0] + 16 + 13 * d.groups[0].frames.size();
+    for (int i = 1; i <= copies; ++i) PutField(bytes, offsets + 4 * i, 4, layout.frameOffsets[0]);
+    DefEntry def;
+    std::vector<std::string> warnings;
+    std::string error;
+    EXPECT_EQ(CSprite::ParseEntry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), def, warnings,
+                                  error),
+              reads)
+        << copies << " copies: " << error;
+    if (reads) {
+      ASSERT_EQ(def.groups.size(), 1u);
+      EXPECT_EQ(def.groups[0].frames[1].size, 1000u) << "the second name reads the shared block";
+    } else {
+      EXPECT_THAT(error, HasSubstr("the frames' pixels take 5000 bytes, more than twice the " +
+                                   std::to_string(bytes.size()) + "-byte entry"));
+    }
+  }
+}
+
 TEST(DefEntry, GroupsListedTwiceOrBeyondTheTypeAreLeftOut) {
   DefSpec d = Hero();
   d.groups.push_back({5, {Frame("AGAIN0.pcx", 1, Solid(2, 2, 20))}});

@@ -199,6 +199,18 @@ TEST_F(Lod, BrokenArchivesDoNotOpenAndSayWhatIsWrong) {
   const std::vector<LodFixtureEntry> noisy = {{"noise.def", noise, 1, true}};
   std::string hugeDeflated = BuildLodArchive(noisy);
   SetU32(hugeDeflated, DescribeLodArchive(noisy).directoryOffsets[0] + 20, LOD_MAX_ENTRY_SIZE + 1);
+  // One deflated megabyte of zeros and 100 entries pointing at its stream: each entry alone is sound.
+  std::vector<LodFixtureEntry> shared = {{"big.def", std::string(1 << 20, '\0'), 1, true}};
+  for (int i = 0; i < 100; ++i) shared.push_back({"copy" + std::to_string(i) + ".def", "", 1, false});
+  std::string sharing = BuildLodArchive(shared);
+  const LodLayout sharedLayout = DescribeLodArchive(shared);
+  size_t bigAt = 0;
+  while (sharedLayout.names[bigAt] != "big.def") ++bigAt;
+  for (size_t i = 0; i < shared.size(); ++i) {
+    SetU32(sharing, sharedLayout.directoryOffsets[i] + 16, sharedLayout.dataOffsets[bigAt]);
+    SetU32(sharing, sharedLayout.directoryOffsets[i] + 20, 1 << 20);
+    SetU32(sharing, sharedLayout.directoryOffsets[i] + 28, sharedLayout.storedSizes[bigAt]);
+  }
   std::string unterminated = good;
   memset(unterminated.data() + first, 'n', LOD_NAME_SIZE);
   const Case cases[] = {
@@ -221,6 +233,7 @@ TEST_F(Lod, BrokenArchivesDoNotOpenAndSayWhatIsWrong) {
       {"deflated size within its stream's reach, beyond any entry", hugeDeflated,
        "entry 'noise.def': size 67108865 is larger than any entry the game reads (67108864)"},
       {"file cut inside the data", good.substr(0, good.size() - 1), "run past the end of the file"},
+      {"entries sharing one stream", sharing, "the entries claim 105906176 bytes together, more than the "},
   };
   for (const Case& c : cases) {
     LODFile lod;

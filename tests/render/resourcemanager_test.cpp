@@ -322,6 +322,25 @@ TEST_F(Resources, TextTablesComeFromTheLanguageFolderWhenTheyAreLanguageTables) 
   EXPECT_EQ(ResourceManager::CachedCount(), 3u);
 }
 
+// A table is cut into a vector entry per line: a small deflated entry of empty lines must not ask for
+// gigabytes. The largest table read is a megabyte; a byte more is refused, naming the entry.
+TEST_F(Resources, TextTablesLargerThanAnyTheGameReadsAreRefused) {
+  dataBitmaps.push_back({"lines.txt", std::string(TEXT_TABLE_MAX_SIZE, '\r'), 2, true});
+  dataBitmaps.push_back({"over.txt", std::string(TEXT_TABLE_MAX_SIZE + 1, '\r'), 2, true});
+  Start();
+  TTextResource* lines = ResourceManager::GetResource("lines.txt");
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->lines.size(), size_t{TEXT_TABLE_MAX_SIZE});
+  ResourceManager::Release(lines);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ResourceManager::GetResource("over.txt"), nullptr);
+  EXPECT_EQ(ResourceManager::GetSpreadsheet("over.txt"), nullptr);
+  const std::string refused = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(refused,
+              testing::HasSubstr("entry 'over.txt' of 1048577 bytes is larger than any of its kind (1048576)"));
+  EXPECT_THAT(refused, testing::StartsWith("ResourceManager::GetResource: "));
+}
+
 TEST_F(Resources, ANameCachedAsAnotherKindIsRefused) {
   Start();
   TTextResource* lines = ResourceManager::GetResource("notes.txt");
