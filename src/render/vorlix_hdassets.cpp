@@ -133,10 +133,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A data file read whole, its name matched without regard to letter case when the exact one is missing.
+// A data file read whole, its name matched without regard to letter case when the exact one is missing;
+// one larger than any HD text file is not read.
 bool ReadDataFile(const std::string& path, std::string& text) {
   const std::string found = FindFileCaseInsensitive(path);
-  return ReadWholeFile(found.empty() ? path : found, text);
+  bool tooLarge = false;
+  if (ReadFileBounded(found.empty() ? path : found, VORLIX_HD_TEXT_FILE_LIMIT, text, &tooLarge)) return true;
+  if (tooLarge)
+    vorlix_logMessage(3, "%s is larger than any HD text file (%zu bytes)\n", path.c_str(), VORLIX_HD_TEXT_FILE_LIMIT);
+  return false;
 }
 
 const char* FactorSuffix() {

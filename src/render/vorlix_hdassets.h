@@ -144,6 +144,9 @@ Vorlix__FontInfo* vorlix_getFont(const char* name);
 // --- Flags on adventure-map sprites ----------------------------------------------------------------------
 
 constexpr int VORLIX_MAX_FLAGS_BY_BUILD = 4;
+// The HD text files (the font list, a font's glyph lines, the sprite flags) are read whole and split into
+// a string a line: none may be larger than this.
+constexpr size_t VORLIX_HD_TEXT_FILE_LIMIT = 4u << 20;
 constexpr size_t VORLIX_SPRITE_FLAGS_LINE_LIMIT = 400;
 
 struct Vorlix__SpriteFlag {

@@ -251,6 +251,10 @@ TEST_F(SpriteFlagsFile, AMissingTableOrACountAboveFourHalts) {
   EXPECT_EXIT(vorlix_loadSpriteFlagsInfo(), testing::ExitedWithCode(1), "Assert Failed");
   EXPECT_THAT(Log(), HasSubstr("data/spriteFlagsInfo.txt: line 2: 'B' has 5 flags, at most 4"));
   EXPECT_THAT(CrashDump(), HasSubstr("nbFlags >= 0 && nbFlags <= VORLIX_MAX_FLAGS_BY_BUILD"));
+  // Every line becomes a string: a file past the limit is not read at all.
+  home.WriteFile("data/spriteFlagsInfo.txt", std::string(VORLIX_HD_TEXT_FILE_LIMIT + 1, '\n'));
+  EXPECT_EXIT(vorlix_loadSpriteFlagsInfo(), testing::ExitedWithCode(1), "\\[Error\\]");
+  EXPECT_THAT(Log(), HasSubstr("data/spriteFlagsInfo.txt is larger than any HD text file (4194304 bytes)\n"));
 }
 
 TEST_F(HdAssets, EffectsDrawTheirStripAsABeamAtTheHDScale) {
