@@ -8,8 +8,12 @@ corpus="$build/corpus"
 for target in $(cat "$(dirname "$0")/targets.txt"); do
   mkdir -p "$corpus/$target"
   echo "== $target (${seconds}s)"
-  "$build/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/" \
-    "$corpus/$target" >"$build/$target.log" 2>&1 \
+  # The LOD target frees an inflated entry on every input: ASan's default quarantine of freed memory alone
+  # passes libFuzzer's memory limit in a long run.
+  options=${ASAN_OPTIONS:-}
+  if [ "$target" = lod_fuzz ]; then options="quarantine_size_mb=64${options:+:$options}"; fi
+  ASAN_OPTIONS="$options" "$build/$target" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$build/" "$corpus/$target" >"$build/$target.log" 2>&1 \
     || { tail -50 "$build/$target.log"; exit 1; }
   tail -3 "$build/$target.log"
 done
