@@ -258,9 +258,9 @@ int BankGuardNameKind(const type_army& guards) {
   for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
     const int32_t kind = guards.kind[slot];
     if (!IsCreatureKind(kind)) continue;
-    if (gCreatureTable[kind].armyValue > bestValue) {
+    if (gCreatureTable[kind].combatValue > bestValue) {
       best = kind;
-      bestValue = gCreatureTable[kind].armyValue;
+      bestValue = gCreatureTable[kind].combatValue;
     }
   }
   return best;

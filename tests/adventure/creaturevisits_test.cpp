@@ -415,6 +415,37 @@ TEST_F(CreatureVisits, MonstersFightSplitAtTheirPosition) {
   EXPECT_EQ(game->players[0].FindHero(before.id), -1) << "the beaten visitor leaves play";
 }
 
+// The guards' split weighs the hero's army and the monsters by the creatures' fight value (their first
+// value word), not by the army value that the monsters' decision and the computer player weigh: here the
+// two values say the opposite of each other.
+TEST_F(CreatureVisits, GuardsSplitByTheCreaturesFightValue) {
+  const struct {
+    const char* what;
+    int32_t heroCount;
+    int16_t heroFightValue, monsterFightValue;
+    int fewestStacks, mostStacks;
+  } cases[] = {
+      // By army value 5 x 10 against 40 x 10: seven stacks.
+      {"ten times stronger by fight value: two stacks, one more or less", 5, 100, 1, 1, 3},
+      // By army value 400 x 10 against 40 x 10: two stacks.
+      {"ten times weaker by fight value: seven stacks, one less at most", 400, 1, 100, 6, 7},
+  };
+  int id = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gCreatureTable[kImp].combatValue = c.heroFightValue;
+    gCreatureTable[kNeutral].combatValue = c.monsterFightValue;
+    gBattles.clear();
+    type_hero& hero = Hero(id++, 0, kImp, c.heroCount);
+    Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(40, 12, true), kNeutral);
+    Visit(hero, 20, 20, true);
+    ASSERT_EQ(gBattles.size(), 1u);
+    EXPECT_GE(gBattles[0].army.CountStacks(), c.fewestStacks);
+    EXPECT_LE(gBattles[0].army.CountStacks(), c.mostStacks);
+    EXPECT_EQ(gBattles[0].defenders, 40);
+  }
+}
+
 // After a won mine fight the selected hero is held off the map as the walk holds it, and put back when
 // the selection moves on; a computer hero that is not the selection stays on its cell.
 TEST_F(CreatureVisits, TheMinesVisitorIsNotLeftOffTheMap) {
@@ -719,15 +750,19 @@ TEST_F(BankVisits, APersonsBankFightIsABankBattle) {
   EXPECT_EQ(gBankBattleFlags, (std::vector<int>{1, 0}));
 }
 
+// The guards are named by the kind of the higher fight value (the first value word); the pair's higher army
+// value does not count.
 TEST_F(BankVisits, VictoryNamesTheStrongerGuardsAndShowsGoldAsArtifactsGold) {
+  gCreatureTable[kGuard].combatValue = 40;
+  gCreatureTable[kGuardPair].combatValue = 20;
   type_hero& hero = Hero(1, 0, kImp, 10);
-  type_map_cell& cell = Bank(20, 20, 16, {{kGuard, 10}, {kGuardPair, 1}});
+  type_map_cell& cell = Bank(20, 20, 16, {{kGuardPair, 1}, {kGuard, 10}});
   game->bankSites[0].rewardArtifacts = {7};
   gBattleWon = true;
   gAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
   ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[1].text.rfind("Beaten many3: ", 0), 0u) << gBoxes[1].text;
+  EXPECT_EQ(gBoxes[1].text.rfind("Beaten many2: ", 0), 0u) << gBoxes[1].text;
   ASSERT_EQ(gBoxes[1].pictures.size(), 2u);
   EXPECT_EQ(gBoxes[1].pictures[0].type, 8);
   EXPECT_EQ(gBoxes[1].pictures[1].type, 35);
