@@ -16,6 +16,7 @@
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "base/random.h"
+#include "game/artifact.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
@@ -500,6 +501,34 @@ TEST_F(CreatureVisits, TreasureArtifactMeetingAFullBackpackIsLost) {
   EXPECT_EQ(gpCurrentPlayer->resources[5], gems + 5);
 }
 
+// A monster's treasure artifact is handed over as every picked-up artifact is: a computer player's hero
+// then wears it where it is worth more than what it wore.
+TEST_F(CreatureVisits, AComputersHeroWearsTheBetterTreasureArtifact) {
+  struct KeptArtifacts {
+    uint32_t slots[2] = {gArtifactTable[30].slots, gArtifactTable[31].slots};
+    int32_t cost[2] = {gArtifactTable[30].cost, gArtifactTable[31].cost};
+    ~KeptArtifacts() {
+      for (int i = 0; i < 2; ++i) {
+        gArtifactTable[30 + i].slots = slots[i];
+        gArtifactTable[30 + i].cost = cost[i];
+      }
+    }
+  } kept;
+  gArtifactTable[30].slots = gArtifactTable[31].slots = 1u << 3;
+  gArtifactTable[30].cost = 100;
+  gArtifactTable[31].cost = 500;
+  type_hero& hero = Hero(9, 1, kImp, 100);
+  ASSERT_TRUE(hero.EquipArtifact({30, -1}, 3));
+  game->map.monsterMessages.push_back({"", {0, 0, 0, 0, 0, 0, 0}, 31});
+  Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 15) | static_cast<int32_t>(MONSTER_HAS_RECORD), kGuard);
+  gBattleWon = true;
+  Visit(hero, 20, 20, false);
+  ASSERT_EQ(gBattles.size(), 1u);
+  EXPECT_EQ(hero.worn[3].id, 31);
+  EXPECT_EQ(hero.backpack[0].id, 30);
+  EXPECT_EQ(hero.backpackCount, 1);
+}
+
 TEST_F(CreatureVisits, TheWalksGuardAttackReachesTheMonster) {
   type_hero& hero = Hero(1, 0, kImp, 100);
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 12), kGuard);
@@ -799,7 +828,10 @@ TEST_F(BankVisits, LootedGuardedBanksCostMoraleOnceUntilTheNextBattle) {
       gBoxes.clear();
       gAnswers = {DIALOG_RESULT_YES};
       Visit(hero, 20, 20, true);
-      EXPECT_EQ(Rows(), (std::vector<int>{b.question, b.looted}));
+      ASSERT_EQ(Rows(), (std::vector<int>{b.question, b.looted}));
+      ASSERT_EQ(gBoxes[1].pictures.size(), 1u) << "the looted text shows lowered morale";
+      EXPECT_EQ(gBoxes[1].pictures[0].type, 16);
+      EXPECT_EQ(gBoxes[1].mode, DIALOG_MODE_OK);
     }
     EXPECT_EQ(hero.tempMorale, -1);
     EXPECT_NE(hero.flags & b.bit, 0u);
