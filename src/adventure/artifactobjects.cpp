@@ -62,9 +62,11 @@ const char* GuardName(int32_t kind, int32_t count) {
   return IsCreatureKind(kind) ? GetCreatureName(kind, count) : "";
 }
 
-// The question of an announced artifact whose message is empty: the guards merged by kind and named.
-std::string GuardQuestion(const type_map_guarded_message& record) {
-  std::vector<std::pair<int32_t, int32_t>> stacks;  // kind, count
+using GuardStacks = std::vector<std::pair<int32_t, int32_t>>;  // kind, count
+
+// The guards of a record merged by kind, a negative count taken as none.
+GuardStacks MergedGuards(const type_map_guarded_message& record) {
+  GuardStacks stacks;
   for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
     const int32_t kind = record.guardKinds[slot];
     if (kind == -1) continue;
@@ -76,6 +78,13 @@ std::string GuardQuestion(const type_map_guarded_message& record) {
       stacks.emplace_back(kind, count);
     }
   }
+  return stacks;
+}
+
+// The question before a fight for an artifact: the first stack's quantity word, the guards named one
+// after another, and the one kind's name or the word for several kinds. Guards of one kind fill the same
+// three places, so that the row reads whole for the plain guarded artifact as for the announced one.
+std::string GuardQuestion(const GuardStacks& stacks) {
   if (stacks.empty()) return "";
   std::string names = GuardName(stacks[0].first, stacks[0].second);
   for (size_t i = 1; i < stacks.size(); ++i) {
@@ -187,9 +196,7 @@ void advManager::VisitArtifactGuarded(type_hero& hero, type_map_cell& cell, uint
   }
   if (ask) {
     ClearBottomPanelRequest();
-    const std::string question = FormatRow(GeneralText(kGeneralRowGuardQuestion),
-                                           {GetQuantityText(count, kQuantityForm), GuardName(kind, count)});
-    if (!Ask(question)) {
+    if (!Ask(GuardQuestion({{kind, count}}))) {
       Show(AdventureEventText(kRowGuardsDeclined));
       return;
     }
@@ -213,7 +220,8 @@ void advManager::VisitArtifactWithEvent(type_hero& hero, type_map_cell& cell, ui
   if (HasGuards(*record)) {
     if (ask) {
       ClearBottomPanelRequest();
-      const std::string question = record->message.empty() ? GuardQuestion(*record) : record->message;
+      const std::string question =
+          record->message.empty() ? GuardQuestion(MergedGuards(*record)) : record->message;
       if (!Ask(question)) return;
     } else if (!ComputerWantsObject(hero, position)) {
       return;

@@ -69,8 +69,8 @@ constexpr uint32_t BANK_SITE_MASK = 0xFFF;
 uint32_t CreatureBankSeed(int x, int y, int level);
 // The seed of the last bank battle begun (0 before the first).
 extern uint32_t gLastBankBattleSeed;
-// The guard kind that names a bank's guards: the highest army value above 0, the earlier slot on a tie;
-// -1 when none has a value.
+// The guard kind that names a bank's guards: the highest fight value (the first value word) above 0, the
+// earlier slot on a tie; -1 when none has a value.
 int BankGuardNameKind(const type_army& guards);
 
 // --- What the towns' windows and the computer player do with creatures -------------------------------

@@ -157,7 +157,7 @@ int GuardStackCount(double ratio) {
 
 int64_t GuardFightValue(int kind) {
   if (!IsCreatureKind(kind)) return 1;
-  const int64_t value = gCreatureTable[kind].armyValue;
+  const int64_t value = gCreatureTable[kind].combatValue;
   return value == 0 ? 1 : value;
 }
 
@@ -186,7 +186,8 @@ GuardSplit SplitGuards(int64_t heroStrength, int kind, int32_t count, uint32_t p
     split.army.kind[i] = kind;
     split.army.count[i] = count / n + (i < count % n ? 1 : 0);
   }
-  if (n >= 2 && IsBaseTownCreature(kind)) {
+  // Guards that share the fight with a second kind are never upgraded, and no draw is made for it.
+  if (secondKind == -1 && n >= 2 && IsBaseTownCreature(kind)) {
     const int u = Rand() % 100;
     split.upgradeDraw = u;
     if (u <= 49) split.army.kind[n / 2] = kind + 1;

@@ -29,7 +29,8 @@ struct GuardSplit {
 uint32_t GuardPositionSeed(int x, int y, int level);
 // Stacks by the ratio of hero strength to guard strength before the random change.
 int GuardStackCount(double ratio);
-// A creature's value in the strength sums; a value of 0 counts as 1.
+// A creature's fight value (its first value word, the battle's own measure, not the army value the
+// computer player weighs armies by) in the strength sums; a value of 0 counts as 1.
 int64_t GuardFightValue(int kind);
 // Seeds the rule generator with the position's seed and splits the guards (count of kind, and
 // secondCount of secondKind in secondStacks stacks, secondKind -1 for none) for a hero of the strength.

@@ -13,6 +13,7 @@
 #include "adventure/creaturevisits.h"
 #include "adventure/creaturevisits_shared.h"
 #include "adventure/heromove.h"
+#include "adventure/treasureobjects.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "ai/aistrength.h"
@@ -61,6 +62,7 @@ enum : int32_t {
   kPictureArtifact = 8,
   kPictureCreature = 21,
   kPictureGoldWithArtifacts = 35,
+  kPictureMoraleDown = 16,
 };
 constexpr int kMonsterSkill = 4;  // the secondary skill that makes monsters join
 constexpr int kGuardedBankTypes[][4] = {
@@ -258,9 +260,9 @@ int BankGuardNameKind(const type_army& guards) {
   for (int slot = 0; slot < ARMY_SLOTS; ++slot) {
     const int32_t kind = guards.kind[slot];
     if (!IsCreatureKind(kind)) continue;
-    if (gCreatureTable[kind].armyValue > bestValue) {
+    if (gCreatureTable[kind].combatValue > bestValue) {
       best = kind;
-      bestValue = gCreatureTable[kind].armyValue;
+      bestValue = gCreatureTable[kind].combatValue;
     }
   }
   return best;
@@ -477,7 +479,8 @@ void advManager::GiveMonsterTreasure(type_hero* hero, type_map_cell* cell, bool 
         const DialogPicture picture{kPictureArtifact, record->artifact};
         ShowVisitText("", &picture, 1);
       }
-      hero->AddArtifact(type_artifact_slot{record->artifact, -1});
+      // Handed over as every picked-up artifact is: a computer's hero then wears what is worth more.
+      treasure::GiveArtifact(*hero, record->artifact, -1);
     }
   }
   for (int r = 0; r < RESOURCE_COUNT; ++r) {
@@ -540,7 +543,10 @@ void advManager::VisitGuardedBank(type_hero* hero, type_map_cell* cell, int ques
   }
   cell->MarkVisitedByTeam(hero->owner);
   if (static_cast<uint32_t>(cell->objectData) & BANK_LOOTED) {
-    if (human) ShowVisitText(AdventureEventText(lootedRow));
+    if (human) {
+      const DialogPicture moraleDown{kPictureMoraleDown, 0};
+      ShowVisitText(AdventureEventText(lootedRow), &moraleDown, 1);
+    }
     // Once until the hero's next battle.
     TakeHeroStateBonus(*hero, stateBit, -1, 0);
     return;

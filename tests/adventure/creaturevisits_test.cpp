@@ -16,6 +16,7 @@
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "base/random.h"
+#include "game/artifact.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
@@ -415,6 +416,37 @@ TEST_F(CreatureVisits, MonstersFightSplitAtTheirPosition) {
   EXPECT_EQ(game->players[0].FindHero(before.id), -1) << "the beaten visitor leaves play";
 }
 
+// The guards' split weighs the hero's army and the monsters by the creatures' fight value (their first
+// value word), not by the army value that the monsters' decision and the computer player weigh: here the
+// two values say the opposite of each other.
+TEST_F(CreatureVisits, GuardsSplitByTheCreaturesFightValue) {
+  const struct {
+    const char* what;
+    int32_t heroCount;
+    int16_t heroFightValue, monsterFightValue;
+    int fewestStacks, mostStacks;
+  } cases[] = {
+      // By army value 5 x 10 against 40 x 10: seven stacks.
+      {"ten times stronger by fight value: two stacks, one more or less", 5, 100, 1, 1, 3},
+      // By army value 400 x 10 against 40 x 10: two stacks.
+      {"ten times weaker by fight value: seven stacks, one less at most", 400, 1, 100, 6, 7},
+  };
+  int id = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gCreatureTable[kImp].combatValue = c.heroFightValue;
+    gCreatureTable[kNeutral].combatValue = c.monsterFightValue;
+    gBattles.clear();
+    type_hero& hero = Hero(id++, 0, kImp, c.heroCount);
+    Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(40, 12, true), kNeutral);
+    Visit(hero, 20, 20, true);
+    ASSERT_EQ(gBattles.size(), 1u);
+    EXPECT_GE(gBattles[0].army.CountStacks(), c.fewestStacks);
+    EXPECT_LE(gBattles[0].army.CountStacks(), c.mostStacks);
+    EXPECT_EQ(gBattles[0].defenders, 40);
+  }
+}
+
 // After a won mine fight the selected hero is held off the map as the walk holds it, and put back when
 // the selection moves on; a computer hero that is not the selection stays on its cell.
 TEST_F(CreatureVisits, TheMinesVisitorIsNotLeftOffTheMap) {
@@ -467,6 +499,34 @@ TEST_F(CreatureVisits, TreasureArtifactMeetingAFullBackpackIsLost) {
   EXPECT_EQ(Rows(), (std::vector<int>{2, -1}));
   EXPECT_FALSE(hero.HasArtifact(20));
   EXPECT_EQ(gpCurrentPlayer->resources[5], gems + 5);
+}
+
+// A monster's treasure artifact is handed over as every picked-up artifact is: a computer player's hero
+// then wears it where it is worth more than what it wore.
+TEST_F(CreatureVisits, AComputersHeroWearsTheBetterTreasureArtifact) {
+  struct KeptArtifacts {
+    uint32_t slots[2] = {gArtifactTable[30].slots, gArtifactTable[31].slots};
+    int32_t cost[2] = {gArtifactTable[30].cost, gArtifactTable[31].cost};
+    ~KeptArtifacts() {
+      for (int i = 0; i < 2; ++i) {
+        gArtifactTable[30 + i].slots = slots[i];
+        gArtifactTable[30 + i].cost = cost[i];
+      }
+    }
+  } kept;
+  gArtifactTable[30].slots = gArtifactTable[31].slots = 1u << 3;
+  gArtifactTable[30].cost = 100;
+  gArtifactTable[31].cost = 500;
+  type_hero& hero = Hero(9, 1, kImp, 100);
+  ASSERT_TRUE(hero.EquipArtifact({30, -1}, 3));
+  game->map.monsterMessages.push_back({"", {0, 0, 0, 0, 0, 0, 0}, 31});
+  Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 15) | static_cast<int32_t>(MONSTER_HAS_RECORD), kGuard);
+  gBattleWon = true;
+  Visit(hero, 20, 20, false);
+  ASSERT_EQ(gBattles.size(), 1u);
+  EXPECT_EQ(hero.worn[3].id, 31);
+  EXPECT_EQ(hero.backpack[0].id, 30);
+  EXPECT_EQ(hero.backpackCount, 1);
 }
 
 TEST_F(CreatureVisits, TheWalksGuardAttackReachesTheMonster) {
@@ -719,15 +779,19 @@ TEST_F(BankVisits, APersonsBankFightIsABankBattle) {
   EXPECT_EQ(gBankBattleFlags, (std::vector<int>{1, 0}));
 }
 
+// The guards are named by the kind of the higher fight value (the first value word); the pair's higher army
+// value does not count.
 TEST_F(BankVisits, VictoryNamesTheStrongerGuardsAndShowsGoldAsArtifactsGold) {
+  gCreatureTable[kGuard].combatValue = 40;
+  gCreatureTable[kGuardPair].combatValue = 20;
   type_hero& hero = Hero(1, 0, kImp, 10);
-  type_map_cell& cell = Bank(20, 20, 16, {{kGuard, 10}, {kGuardPair, 1}});
+  type_map_cell& cell = Bank(20, 20, 16, {{kGuardPair, 1}, {kGuard, 10}});
   game->bankSites[0].rewardArtifacts = {7};
   gBattleWon = true;
   gAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
   ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[1].text.rfind("Beaten many3: ", 0), 0u) << gBoxes[1].text;
+  EXPECT_EQ(gBoxes[1].text.rfind("Beaten many2: ", 0), 0u) << gBoxes[1].text;
   ASSERT_EQ(gBoxes[1].pictures.size(), 2u);
   EXPECT_EQ(gBoxes[1].pictures[0].type, 8);
   EXPECT_EQ(gBoxes[1].pictures[1].type, 35);
@@ -764,7 +828,10 @@ TEST_F(BankVisits, LootedGuardedBanksCostMoraleOnceUntilTheNextBattle) {
       gBoxes.clear();
       gAnswers = {DIALOG_RESULT_YES};
       Visit(hero, 20, 20, true);
-      EXPECT_EQ(Rows(), (std::vector<int>{b.question, b.looted}));
+      ASSERT_EQ(Rows(), (std::vector<int>{b.question, b.looted}));
+      ASSERT_EQ(gBoxes[1].pictures.size(), 1u) << "the looted text shows lowered morale";
+      EXPECT_EQ(gBoxes[1].pictures[0].type, 16);
+      EXPECT_EQ(gBoxes[1].mode, DIALOG_MODE_OK);
     }
     EXPECT_EQ(hero.tempMorale, -1);
     EXPECT_NE(hero.flags & b.bit, 0u);

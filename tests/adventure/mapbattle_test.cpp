@@ -114,6 +114,26 @@ TEST(GuardSplit, ASecondKindSpreadsTheGuardsAndOnlyTheBasicKindCountsAsLeft) {
   EXPECT_EQ(CountGuardsLeft(upgraded, kBasic), 4) << "killed upgraded guards do not come back";
 }
 
+// Guards that share the fight with a second kind keep their basic kind: no upgrade is drawn for them, so a
+// draw that would upgrade a lone guard's middle stack is left for the battle.
+TEST(GuardSplit, GuardsBesideASecondKindAreNeverUpgraded) {
+  // A weak hero: 7 stacks (the draw 50 keeps them), less the second kind's 2, leaves 5 of the basic kind.
+  gRandom.ScriptForTests({50, 10});
+  const GuardSplit split = SplitGuards(1, kBasic, 10, PackPosition(1, 1, 0), 113, 4, 2);
+  ASSERT_EQ(split.stacks, 5);
+  EXPECT_EQ(split.upgradeDraw, -1);
+  EXPECT_EQ(gRandom.ScriptLeftForTests(), 1u) << "the second value is not drawn";
+  EXPECT_EQ(CountGuardsLeft(split.army, kBasic), 10);
+  gRandom.ScriptForTests({});
+
+  // The same guards alone: the draw of 10 upgrades the middle stack.
+  gRandom.ScriptForTests({50, 10});
+  const GuardSplit alone = SplitGuards(1, kBasic, 10, PackPosition(1, 1, 0), -1, 0, 0);
+  EXPECT_EQ(alone.upgradeDraw, 10);
+  EXPECT_EQ(alone.army.kind[alone.stacks / 2], kBasic + 1);
+  gRandom.ScriptForTests({});
+}
+
 // --- Network records ---------------------------------------------------------------------------------
 
 TEST(BattleRecords, LevelChoiceRoundTripsAndBadOnesAreRefused) {

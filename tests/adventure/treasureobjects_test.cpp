@@ -19,6 +19,7 @@
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "combat/spell.h"
+#include "game/army.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -592,11 +593,18 @@ TEST_F(TreasureObjects, ArtifactConditionsOfPriceAndSkill) {
 // Guarded artifacts: a won battle hands the artifact over and removes it; a lost one leaves the object
 // and its word as they were; an announced one with an empty message asks with the guards' names.
 TEST_F(TreasureObjects, GuardedArtifactsGoToTheWinner) {
+  // The question's row takes three texts, as the announced artifact fills it: a plain guarded artifact's
+  // one kind fills the last place too, and the row reads whole.
+  gRecorder.texts[421] = "%s %s guard it; fight the %s?";
   const int32_t guardedWord = 6 | 5 << 4 | 12 << 16;
   type_map_cell& cell = Object(OBJECT_KIND_ARTIFACT, guardedWord, 20);
   gAnswers = {kNo};
   Visit(*hero, true);
   EXPECT_EQ(Rows(), (std::vector<int>{-1, 11}));
+  ASSERT_FALSE(gBoxes.empty());
+  const std::string guards = GetCreatureName(5, 12);
+  EXPECT_EQ(gBoxes[0].text,
+            std::string(GetQuantityText(12, 2)) + " " + guards + " guard it; fight the " + guards + "?");
   EXPECT_EQ(gBattles, 0);
 
   gBoxes.clear();
