@@ -259,16 +259,23 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
     cell.objectIndex = static_cast<int16_t>(Get16(head + 12));
     cell.objectData = static_cast<int32_t>(Get32(head + 14));
     uint32_t n = Get32(head + 18);
-    if (!in.CheckRange(cell.terrainType, 0, TERRAIN_KINDS - 1, "terrain type") ||
-        !in.CheckRange(cell.objectKind, 0, MAP_OBJECT_KIND_COUNT - 1, "cell object kind") ||
-        !in.CheckRange(cell.objectIndex, -1, MAP_MAX_OBJECTS - 1, "cell object index") ||
-        !in.CheckRange(n, 0, MAP_MAX_OBJECTS, "covering objects"))
+    covering += n;
+    // Nearly every cell is in range: one test for all its fields, the checks that name the field only
+    // when one is not.
+    const bool inRange = static_cast<uint32_t>(cell.terrainType) < TERRAIN_KINDS &&
+                         static_cast<uint32_t>(cell.objectKind) < MAP_OBJECT_KIND_COUNT &&
+                         cell.objectIndex >= -1 && cell.objectIndex < MAP_MAX_OBJECTS &&
+                         n <= MAP_MAX_OBJECTS && covering <= kMaxCovering;
+    if (!inRange &&
+        (!in.CheckRange(cell.terrainType, 0, TERRAIN_KINDS - 1, "terrain type") ||
+         !in.CheckRange(cell.objectKind, 0, MAP_OBJECT_KIND_COUNT - 1, "cell object kind") ||
+         !in.CheckRange(cell.objectIndex, -1, MAP_MAX_OBJECTS - 1, "cell object index") ||
+         !in.CheckRange(n, 0, MAP_MAX_OBJECTS, "covering objects") ||
+         !in.CheckRange(static_cast<int64_t>(covering), 0, static_cast<int64_t>(kMaxCovering),
+                        "covering entries of the map")))
       return -1;
     highestObject = std::max<int32_t>(highestObject, cell.objectIndex);
-    covering += n;
-    if (!in.CheckRange(static_cast<int64_t>(covering), 0, static_cast<int64_t>(kMaxCovering),
-                       "covering entries of the map"))
-      return -1;
+    if (n == 0) continue;
     cell.covering.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
       uint8_t e[4];
@@ -277,8 +284,9 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
       entry.objectIndex = static_cast<uint16_t>(Get16(e));
       entry.templatePosition = e[2];
       entry.depth = static_cast<int8_t>(e[3]);
-      if (!in.CheckRange(entry.templatePosition >> 4, 0, TEMPLATE_ROWS - 1, "covering row") ||
-          !in.CheckRange(entry.templatePosition & 0xF, 0, TEMPLATE_COLUMNS - 1, "covering column"))
+      if ((entry.templatePosition >> 4 >= TEMPLATE_ROWS || (entry.templatePosition & 0xF) >= TEMPLATE_COLUMNS) &&
+          (!in.CheckRange(entry.templatePosition >> 4, 0, TEMPLATE_ROWS - 1, "covering row") ||
+           !in.CheckRange(entry.templatePosition & 0xF, 0, TEMPLATE_COLUMNS - 1, "covering column")))
         return -1;
       highestObject = std::max<int32_t>(highestObject, entry.objectIndex);
       cell.covering.push_back(entry);

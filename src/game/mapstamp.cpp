@@ -61,27 +61,56 @@ void type_map::ComputeObjectDepths(const type_map_object& object, int8_t depths[
   }
 }
 
+namespace {
+
+// Puts the entry into the list at its place in drawing order, where it does not simply go last: behind
+// every deeper entry, and behind an entry of the same depth whose object the new one lies below
+// somewhere their footprints meet.
+template <typename LiesBelow>
+void InsertAmongOthers(type_covering_list& list, const type_covering_entry& entry, const LiesBelow& liesBelow) {
+  for (size_t i = list.size(); i-- > 0;) {
+    const type_covering_entry& other = list[i];
+    if (other.depth > entry.depth) continue;
+    if (other.depth == entry.depth && liesBelow(other.objectIndex)) continue;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), entry);
+    return;
+  }
+  list.insert(list.begin(), entry);
+}
+
+// The cells where the footprints of two objects on one level meet, clipped to the map: false when they
+// do not meet.
+struct type_meeting {
+  int left, right, top, bottom;
+  type_meeting(const type_map& map, const type_map_object& mine, const type_map_object& other) {
+    const type_map_template& mt = map.TemplateOf(mine);
+    const type_map_template& ot = map.TemplateOf(other);
+    const int last = static_cast<int>(map.size) - 1;
+    left = std::max({mine.x - mt.width + 1, other.x - ot.width + 1, 0});
+    right = std::min({static_cast<int>(mine.x), static_cast<int>(other.x), last});
+    top = std::max({mine.y - mt.height + 1, other.y - ot.height + 1, 0});
+    bottom = std::min({static_cast<int>(mine.y), static_cast<int>(other.y), last});
+  }
+  bool Empty() const { return left > right || top > bottom; }
+};
+
+}  // namespace
+
 void type_map::InsertCoveringEntryAmongOthers(type_map_cell& cell, const type_covering_entry& entry,
                                               const int8_t* objectDepths) {
-  type_covering_list& list = cell.covering;
   int8_t depths[TEMPLATE_CELLS];
   if (!objectDepths) {
     ComputeObjectDepths(objects[entry.objectIndex], depths);
     objectDepths = depths;
   }
-  // Whether the new object lies below the other one somewhere their footprints meet.
+  // Whether the new object lies below the other one somewhere their footprints meet, by the other's
+  // entries in the cells there as they stand.
   auto liesBelow = [&](uint16_t otherIndex) {
     const type_map_object& mine = objects[entry.objectIndex];
-    const type_map_object& other = objects[otherIndex];
-    const type_map_template& mt = TemplateOf(mine);
-    const type_map_template& ot = TemplateOf(other);
-    int left = std::max({mine.x - mt.width + 1, other.x - ot.width + 1, 0});
-    int right = std::min({static_cast<int>(mine.x), static_cast<int>(other.x), static_cast<int>(size) - 1});
-    int top = std::max({mine.y - mt.height + 1, other.y - ot.height + 1, 0});
-    int bottom = std::min({static_cast<int>(mine.y), static_cast<int>(other.y), static_cast<int>(size) - 1});
-    if (left > right || top > bottom) return false;
-    for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) {
+    const type_meeting meeting(*this, mine, objects[otherIndex]);
+    if (meeting.Empty()) return false;
+    for (int y = meeting.top; y <= meeting.bottom; ++y) {
+      for (int x = meeting.left; x <= meeting.right; ++x) {
         const type_map_cell* there = GetCell(x, y, mine.level);
         if (!there) continue;
         int8_t myDepth = objectDepths[(mine.y - y) * TEMPLATE_COLUMNS + (mine.x - x)];
@@ -92,14 +121,7 @@ void type_map::InsertCoveringEntryAmongOthers(type_map_cell& cell, const type_co
     }
     return false;
   };
-  for (size_t i = list.size(); i-- > 0;) {
-    const type_covering_entry& other = list[i];
-    if (other.depth > entry.depth) continue;
-    if (other.depth == entry.depth && liesBelow(other.objectIndex)) continue;
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), entry);
-    return;
-  }
-  list.insert(list.begin(), entry);
+  InsertAmongOthers(cell.covering, entry, liesBelow);
 }
 
 namespace {
@@ -169,9 +191,6 @@ void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Template
 
   const type_covering_entry* const list = cell.covering.data();
   const size_t count = cell.covering.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (templates.Animates(objects[list[i].objectIndex].templateIndex)) flags |= CELL_ANIMATED;
-  }
 
   auto standFor = [&](const type_covering_entry& entry) {
     const type_map_object& object = objects[entry.objectIndex];
@@ -182,17 +201,20 @@ void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Template
   };
   // From the last covering entry to the first: the first entry cell wins outright; otherwise the first
   // blocking part of a dwelling, garrison, mine-list object, town or shipyard, else the first blocking
-  // part of anything, else the first obstacle.
+  // part of anything, else the first obstacle. The cell animates when any covering object does, so the
+  // walk goes on past the entry cell for that alone.
   const type_covering_entry* entryCell = nullptr;
   const type_covering_entry* preferred = nullptr;
   const type_covering_entry* blocker = nullptr;
   const type_covering_entry* obstacle = nullptr;
   for (size_t i = count; i-- > 0;) {
     const size_t t = objects[list[i].objectIndex].templateIndex;
+    if (templates.Animates(t)) flags |= CELL_ANIMATED;
+    if (entryCell) continue;
     int column = ColumnOf(list[i]), row = RowOf(list[i]);
     if (templates.Action(t, column, row)) {
       entryCell = &list[i];
-      break;
+      continue;
     }
     const int32_t kind = templates.Kind(t);
     if (!templates.Passable(t, column, row)) {
@@ -284,38 +306,59 @@ struct type_footprint {
   }
 };
 
-// What stamping the whole map at once knows ahead: the depths and the animation of each template, and
-// the last object whose footprint covers each cell.
+// What stamping the whole map at once knows ahead: the depths and the facts of each template.
 struct type_whole_map_stamp {
   explicit type_whole_map_stamp(const type_map& map) : templates(map) {}
+  const int8_t* DepthsOf(const type_map_object& object) const {
+    return &depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS];
+  }
   type_gathered_templates templates;
-  std::vector<int8_t> depths;       // TEMPLATE_CELLS for each template
-  std::vector<int32_t> lastObject;  // for each cell, -1 when none covers it
-  std::vector<uint8_t> pending;     // for each cell: covered since it was last worked out
+  std::vector<int8_t> depths;  // TEMPLATE_CELLS for each template
 };
 
+// InsertCoveringEntry while the whole map is stamped. Every object stamped so far has its entry in each
+// cell of its footprint on the map, with its template's depth there, and none has been taken out: where
+// two footprints meet, the other object's depth is its template's, and no cell needs to be looked at.
+void InsertWhileStampingAll(type_map& map, type_map_cell& cell, const type_covering_entry& entry,
+                            const type_whole_map_stamp& whole) {
+  if (cell.covering.empty() || cell.covering.back().depth < entry.depth) {
+    cell.covering.push_back(entry);
+    return;
+  }
+  const type_map_object& mine = map.objects[entry.objectIndex];
+  const int8_t* const myDepths = whole.DepthsOf(mine);
+  auto liesBelow = [&](uint16_t otherIndex) {
+    const type_map_object& other = map.objects[otherIndex];
+    const int8_t* const otherDepths = whole.DepthsOf(other);
+    const type_meeting meeting(map, mine, other);
+    for (int y = meeting.top; y <= meeting.bottom; ++y) {
+      for (int x = meeting.left; x <= meeting.right; ++x) {
+        if (myDepths[(mine.y - y) * TEMPLATE_COLUMNS + (mine.x - x)] <
+            otherDepths[(other.y - y) * TEMPLATE_COLUMNS + (other.x - x)])
+          return true;
+      }
+    }
+    return false;
+  };
+  InsertAmongOthers(cell.covering, entry, liesBelow);
+}
+
 // Writes the object's covering entries into the cells of its footprint. Each cell it covers is worked
-// out again at once; or, stamping the whole map, only once the last object that covers it is written
-// (a cell's outcome depends on its final list alone), a cell in between only marked pending. A map
-// event's cell is the exception: it takes the event over whatever covers it, so what covers it so far is
-// worked out first.
-void StampFootprint(type_map& map, int objectIndex, bool update, type_whole_map_stamp* whole) {
+// out again at once; stamping the whole map, every covered cell is worked out once at the end instead (a
+// cell's outcome depends on its final list alone). A map event's cell is the exception: it takes the
+// event over whatever covers it, so what covers it so far is worked out first.
+void StampFootprint(type_map& map, int objectIndex, bool update, const type_whole_map_stamp* whole) {
   const type_map_object& object = map.objects[static_cast<size_t>(objectIndex)];
   const type_map_template& t = map.TemplateOf(object);
   if (HasNoFootprint(t.kind)) return;
   const type_footprint footprint(map, object, t);
   type_map_cell* const cells = map.cells.data();
-  uint8_t* const marks = whole ? whole->pending.data() : nullptr;
   if (t.kind == OBJECT_KIND_EVENT) {
     for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
       for (int r = footprint.firstRow; r <= footprint.lastRow; ++r) {
         if (!t.Action(c, r)) continue;
-        const size_t at = footprint.At(map, c, r);
-        type_map_cell& cell = cells[at];
-        if (marks && marks[at]) {
-          RefreshCellWith(map, cell, update, whole->templates);
-          marks[at] = 0;
-        }
+        type_map_cell& cell = cells[footprint.At(map, c, r)];
+        if (whole && !cell.covering.empty()) RefreshCellWith(map, cell, update, whole->templates);
         cell.flags &= static_cast<uint16_t>(~(CELL_ENTRY | CELL_BLOCKED));
         cell.objectKind = OBJECT_KIND_EVENT;
         cell.objectData = object.objectData;
@@ -326,25 +369,22 @@ void StampFootprint(type_map& map, int objectIndex, bool update, type_whole_map_
   int8_t ownDepths[TEMPLATE_CELLS];
   const int8_t* depths = ownDepths;
   if (whole) {
-    depths = &whole->depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS];
+    depths = whole->DepthsOf(object);
   } else {
     map.ComputeObjectDepths(object, ownDepths);
   }
   for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
     for (int r = footprint.firstRow; r <= footprint.lastRow; ++r) {
-      const size_t at = footprint.At(map, c, r);
+      type_map_cell& cell = cells[footprint.At(map, c, r)];
       type_covering_entry entry;
       entry.objectIndex = static_cast<uint16_t>(objectIndex);
       entry.templatePosition = static_cast<uint8_t>(r << 4 | c);
       entry.depth = depths[r * TEMPLATE_COLUMNS + c];
-      map.InsertCoveringEntry(cells[at], entry, depths);
-      if (!whole) {
-        map.RefreshCell(cells[at], update);
-      } else if (whole->lastObject[at] == objectIndex) {
-        RefreshCellWith(map, cells[at], update, whole->templates);
-        marks[at] = 0;
+      if (whole) {
+        InsertWhileStampingAll(map, cell, entry, *whole);
       } else {
-        marks[at] = 1;
+        map.InsertCoveringEntry(cell, entry, depths);
+        map.RefreshCell(cell, update);
       }
     }
   }
@@ -361,21 +401,15 @@ void type_map::StampAllObjects() {
   // An object's depths come from its template alone: worked out once for each template in use.
   whole.depths.resize(templates.size() * TEMPLATE_CELLS);
   std::vector<uint8_t> known(templates.size(), 0);
-  whole.lastObject.assign(cells.size(), -1);
-  for (size_t i = 0; i < objects.size(); ++i) {
-    const type_map_object& object = objects[i];
-    const type_map_template& t = TemplateOf(object);
-    if (!known[object.templateIndex]) {
-      ComputeObjectDepths(object, &whole.depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS]);
-      known[object.templateIndex] = 1;
-    }
-    if (HasNoFootprint(t.kind) || t.kind == OBJECT_KIND_EVENT) continue;
-    const type_footprint footprint(*this, object, t);
-    for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
-      for (int r = footprint.firstRow; r <= footprint.lastRow; ++r)
-        whole.lastObject[footprint.At(*this, c, r)] = static_cast<int32_t>(i);
-    }
+  for (const type_map_object& object : objects) {
+    if (known[object.templateIndex]) continue;
+    ComputeObjectDepths(object, &whole.depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS]);
+    known[object.templateIndex] = 1;
   }
-  whole.pending.assign(cells.size(), 0);
   for (size_t i = 0; i < objects.size(); ++i) StampFootprint(*this, static_cast<int>(i), true, &whole);
+  // Every covered cell worked out once, in the cells' own order. A cell worked out for a map event
+  // before is the event's, which working out leaves alone.
+  for (type_map_cell& cell : cells) {
+    if (!cell.covering.empty()) RefreshCellWith(*this, cell, true, whole.templates);
+  }
 }

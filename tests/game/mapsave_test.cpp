@@ -7,6 +7,7 @@
 #include "base/gz_stream.h"
 #include "game/game.h"
 #include "render/resourcemanager.h"
+#include "support/map_cells.h"
 #include "support/map_fixture.h"
 #include "support/map_test_fixture.h"
 #include "support/map_writer.h"
@@ -43,29 +44,6 @@ class MapSaveTest : public MapReadTest {
   TempHome home_;
 };
 
-void ExpectSameCells(const type_map& a, const type_map& b) {
-  ASSERT_EQ(a.cells.size(), b.cells.size());
-  for (size_t i = 0; i < a.cells.size(); ++i) {
-    const type_map_cell& x = a.cells[i];
-    const type_map_cell& y = b.cells[i];
-    ASSERT_EQ(x.terrainType, y.terrainType) << i;
-    ASSERT_EQ(x.terrainPicture, y.terrainPicture) << i;
-    ASSERT_EQ(x.riverType, y.riverType) << i;
-    ASSERT_EQ(x.roadPicture, y.roadPicture) << i;
-    ASSERT_EQ(x.flags, y.flags) << i;
-    ASSERT_EQ(x.objectKind, y.objectKind) << i;
-    ASSERT_EQ(x.subtype, y.subtype) << i;
-    ASSERT_EQ(x.objectIndex, y.objectIndex) << i;
-    ASSERT_EQ(x.objectData, y.objectData) << i;
-    ASSERT_EQ(x.covering.size(), y.covering.size()) << i;
-    for (size_t e = 0; e < x.covering.size(); ++e) {
-      ASSERT_EQ(x.covering[e].objectIndex, y.covering[e].objectIndex);
-      ASSERT_EQ(x.covering[e].templatePosition, y.covering[e].templatePosition);
-      ASSERT_EQ(x.covering[e].depth, y.covering[e].depth);
-    }
-  }
-}
-
 }  // namespace
 
 TEST_F(MapSaveTest, SavingAndLoadingReproducesTheMap) {
@@ -75,7 +53,7 @@ TEST_F(MapSaveTest, SavingAndLoadingReproducesTheMap) {
   std::string error;
   ASSERT_EQ(ReadBytesWith(bytes, ReadInto, &error), 0) << error;
   const type_map& read = game->map;
-  ExpectSameCells(original, read);
+  ASSERT_TRUE(SameCells(original.cells, read.cells));
   ASSERT_EQ(read.templates.size(), original.templates.size());
   for (size_t i = 0; i < read.templates.size(); ++i) {
     const type_map_template& a = original.templates[i];
@@ -150,6 +128,12 @@ TEST_F(MapSaveTest, ValuesTheMapCannotHoldAreRefused) {
          m.cells[0].covering.push_back({0, 0x60, 1});
        },
        "covering row 6"},
+      {"a covering entry right of the template's columns",
+       [](type_map& m) {
+         m.cells[0].covering.push_back({0, 0x08, 1});
+       },
+       "covering column 8"},
+      {"a cell naming object -2", [](type_map& m) { m.cells[5].objectIndex = -2; }, "cell object index -2"},
       {"terrain 12", [](type_map& m) { m.cells[7].terrainType = 12; }, "terrain type 12"},
       {"a cell of kind 170", [](type_map& m) { m.cells[7].objectKind = 170; }, "cell object kind 170"},
       {"a template nine cells wide", [](type_map& m) { m.templates[3].width = 9; }, "template width 9"},

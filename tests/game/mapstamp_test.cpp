@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
 #include "support/game_fixture.h"
+#include "support/map_cells.h"
+#include "support/map_test_fixture.h"
 #include "support/map_writer.h"
+#include "support/sample_maps.h"
 
 namespace {
 
@@ -351,21 +356,7 @@ TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurn) {
   game->map.StampAllObjects();
   ASSERT_EQ(game->map.cells.size(), inTurn.size());
   ASSERT_EQ(Cell(4, 5).objectKind, OBJECT_KIND_EVENT) << "the scene puts the event over the blocker";
-  for (size_t i = 0; i < inTurn.size(); ++i) {
-    SCOPED_TRACE(i);
-    const type_map_cell& a = inTurn[i];
-    const type_map_cell& b = game->map.cells[i];
-    EXPECT_EQ(b.flags, a.flags);
-    EXPECT_EQ(b.objectKind, a.objectKind);
-    EXPECT_EQ(b.objectIndex, a.objectIndex);
-    EXPECT_EQ(b.objectData, a.objectData);
-    EXPECT_EQ(b.subtype, a.subtype);
-    ASSERT_EQ(b.covering.size(), a.covering.size());
-    for (size_t e = 0; e < a.covering.size(); ++e) {
-      EXPECT_EQ(b.covering[e].objectIndex, a.covering[e].objectIndex);
-      EXPECT_EQ(b.covering[e].depth, a.covering[e].depth);
-    }
-  }
+  EXPECT_TRUE(SameCells(inTurn, game->map.cells));
   for (size_t o = 0; o < objectsInTurn.size(); ++o)
     EXPECT_EQ(game->map.objects[o].objectData, objectsInTurn[o].objectData) << o;
 }
@@ -436,20 +427,10 @@ TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurnOnR
     EXPECT_EQ(game->heroes[0].coveredKind, heroInTurn.coveredKind);
     EXPECT_EQ(game->heroes[0].coveredData, heroInTurn.coveredData);
     EXPECT_EQ(game->heroes[0].coveredEntry, heroInTurn.coveredEntry);
-    for (size_t i = 0; i < inTurn.size(); ++i) {
-      const type_map_cell& a = inTurn[i];
-      const type_map_cell& b = game->map.cells[i];
-      ASSERT_EQ(b.flags, a.flags) << i;
-      ASSERT_EQ(b.objectKind, a.objectKind) << i;
-      ASSERT_EQ(b.objectIndex, a.objectIndex) << i;
-      ASSERT_EQ(b.objectData, a.objectData) << i;
-      ASSERT_EQ(b.subtype, a.subtype) << i;
-      ASSERT_EQ(b.covering.size(), a.covering.size()) << i;
-      for (size_t e = 0; e < a.covering.size(); ++e) {
-        ASSERT_EQ(b.covering[e].objectIndex, a.covering[e].objectIndex) << i;
-        ASSERT_EQ(b.covering[e].templatePosition, a.covering[e].templatePosition) << i;
-        ASSERT_EQ(b.covering[e].depth, a.covering[e].depth) << i;
-        if (e > 0 && a.covering[e].depth == a.covering[e - 1].depth) ++sameDepthMeetings;
+    ASSERT_TRUE(SameCells(inTurn, game->map.cells));
+    for (const type_map_cell& cell : inTurn) {
+      for (size_t e = 1; e < cell.covering.size(); ++e) {
+        if (cell.covering[e].depth == cell.covering[e - 1].depth) ++sameDepthMeetings;
       }
     }
     for (size_t o = 0; o < objectsInTurn.size(); ++o)
@@ -457,4 +438,54 @@ TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurnOnR
   }
   EXPECT_GT(sameDepthMeetings, 0);
   EXPECT_GT(heroesOnObjects, 0);
+}
+
+namespace {
+
+class MapReadStampTest : public MapReadTest {};
+
+}  // namespace
+
+// A map read stamps all its objects at once and works each covered cell out when they are all written;
+// every cell must come out as stamping each object in turn onto the same terrain makes it, and every
+// object and boat keep what it gets that way. The sample data set's maps (every kind of object, map
+// events, towns, heroes and boats), and the largest map with an object at every other cell of both
+// levels, whose footprints overlap at equal depths.
+TEST_F(MapReadStampTest, AMapReadStampsItsObjectsAsStampingEachInTurnDoes) {
+  std::vector<std::pair<std::string, MapFileSpec>> maps;
+  for (const std::string& file : SampleMapFiles()) {
+    const std::string name = file.substr(0, file.find('.'));
+    MapFileSpec spec;
+    ASSERT_TRUE(BuildMapFixture(name, spec));
+    maps.emplace_back(name, spec);
+  }
+  maps.emplace_back("largest", LargestMapSpec());
+  for (const auto& [name, spec] : maps) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Load(spec), 0) << error_;
+    const std::vector<type_map_cell> read = game->map.cells;
+    const std::vector<type_map_object> objects = game->map.objects;
+    const std::vector<type_boat> boats = game->boats;
+    // The same map without its objects gives the terrain as the read builds it. The read puts its boats
+    // on the map as their objects come, before any object is stamped: so here too.
+    MapFileSpec bare = spec;
+    bare.objects.clear();
+    ASSERT_EQ(Load(bare), 0) << error_;
+    game->map.objects = objects;
+    game->boats = boats;
+    for (type_boat& boat : game->boats) {
+      if (!boat.onMap) continue;
+      boat.onMap = 0;
+      boat.PutOnMap(OBJECT_KIND_BOAT, boat.index);
+    }
+    for (size_t i = 0; i < objects.size(); ++i) game->map.StampObject(static_cast<int>(i), true);
+    EXPECT_TRUE(SameCells(game->map.cells, read));
+    for (size_t b = 0; b < boats.size(); ++b) {
+      EXPECT_EQ(game->boats[b].coveredKind, boats[b].coveredKind) << b;
+      EXPECT_EQ(game->boats[b].coveredData, boats[b].coveredData) << b;
+      EXPECT_EQ(game->boats[b].coveredEntry, boats[b].coveredEntry) << b;
+    }
+    for (size_t o = 0; o < objects.size(); ++o)
+      ASSERT_EQ(game->map.objects[o].objectData, objects[o].objectData) << o;
+  }
 }
