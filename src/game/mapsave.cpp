@@ -266,13 +266,12 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
                          static_cast<uint32_t>(cell.objectKind) < MAP_OBJECT_KIND_COUNT &&
                          cell.objectIndex >= -1 && cell.objectIndex < MAP_MAX_OBJECTS &&
                          n <= MAP_MAX_OBJECTS && covering <= kMaxCovering;
-    if (!inRange &&
-        (!in.CheckRange(cell.terrainType, 0, TERRAIN_KINDS - 1, "terrain type") ||
-         !in.CheckRange(cell.objectKind, 0, MAP_OBJECT_KIND_COUNT - 1, "cell object kind") ||
-         !in.CheckRange(cell.objectIndex, -1, MAP_MAX_OBJECTS - 1, "cell object index") ||
-         !in.CheckRange(n, 0, MAP_MAX_OBJECTS, "covering objects") ||
-         !in.CheckRange(static_cast<int64_t>(covering), 0, static_cast<int64_t>(kMaxCovering),
-                        "covering entries of the map")))
+    if (!inRange && (!in.CheckRange(cell.terrainType, 0, TERRAIN_KINDS - 1, "terrain type") ||
+                     !in.CheckRange(cell.objectKind, 0, MAP_OBJECT_KIND_COUNT - 1, "cell object kind") ||
+                     !in.CheckRange(cell.objectIndex, -1, MAP_MAX_OBJECTS - 1, "cell object index") ||
+                     !in.CheckRange(n, 0, MAP_MAX_OBJECTS, "covering objects") ||
+                     !in.CheckRange(static_cast<int64_t>(covering), 0, static_cast<int64_t>(kMaxCovering),
+                                    "covering entries of the map")))
       return -1;
     highestObject = std::max<int32_t>(highestObject, cell.objectIndex);
     if (n == 0) continue;
@@ -284,7 +283,8 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
       entry.objectIndex = static_cast<uint16_t>(Get16(e));
       entry.templatePosition = e[2];
       entry.depth = static_cast<int8_t>(e[3]);
-      if ((entry.templatePosition >> 4 >= TEMPLATE_ROWS || (entry.templatePosition & 0xF) >= TEMPLATE_COLUMNS) &&
+      if ((entry.templatePosition >> 4 >= TEMPLATE_ROWS ||
+           (entry.templatePosition & 0xF) >= TEMPLATE_COLUMNS) &&
           (!in.CheckRange(entry.templatePosition >> 4, 0, TEMPLATE_ROWS - 1, "covering row") ||
            !in.CheckRange(entry.templatePosition & 0xF, 0, TEMPLATE_COLUMNS - 1, "covering column")))
         return -1;

@@ -67,7 +67,8 @@ namespace {
 // every deeper entry, and behind an entry of the same depth whose object the new one lies below
 // somewhere their footprints meet.
 template <typename LiesBelow>
-void InsertAmongOthers(type_covering_list& list, const type_covering_entry& entry, const LiesBelow& liesBelow) {
+void InsertAmongOthers(type_covering_list& list, const type_covering_entry& entry,
+                       const LiesBelow& liesBelow) {
   for (size_t i = list.size(); i-- > 0;) {
     const type_covering_entry& other = list[i];
     if (other.depth > entry.depth) continue;

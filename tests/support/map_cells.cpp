@@ -43,12 +43,14 @@ class type_cell_difference {
     d.Field("subtype", a.subtype, b.subtype);
     d.Field("object index", a.objectIndex, b.objectIndex);
     d.Field("object data", a.objectData, b.objectData);
-    d.Field("covering entries", static_cast<int64_t>(a.covering.size()), static_cast<int64_t>(b.covering.size()));
+    d.Field("covering entries", static_cast<int64_t>(a.covering.size()),
+            static_cast<int64_t>(b.covering.size()));
     for (size_t e = 0; e < a.covering.size() && !d.Found(); ++e) {
       d.Field("covering object", a.covering[e].objectIndex, b.covering[e].objectIndex);
       d.Field("covering template position", a.covering[e].templatePosition, b.covering[e].templatePosition);
       d.Field("covering depth", a.covering[e].depth, b.covering[e].depth);
-      if (d.Found()) return ::testing::AssertionFailure() << "cell " << i << ", entry " << e << ": " << d.Text();
+      if (d.Found())
+        return ::testing::AssertionFailure() << "cell " << i << ", entry " << e << ": " << d.Text();
     }
     if (d.Found()) return ::testing::AssertionFailure() << "cell " << i << ": " << d.Text();
   }
