@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adventure/searcharray.h"
 #include "ai/aicombat.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
@@ -30,6 +31,16 @@ void RaiseStackRule(type_battle_stack& target, int hitPoints, bool temporary) {
 void RaiseCorpseAbilityRule(type_battle_stack& raiser, type_battle_stack& corpse) {
   if (gpCombatManager) gpCombatManager->RaiseCorpseAbility(raiser, corpse);
 }
+// Every stack of either side is a target of the flood (side -1), as far as 127 steps; a hex the flood
+// did not mark stays out of reach.
+void MarkReachCostsRule(const type_battle_stack& from, int costs[COMBAT_HEXES]) {
+  if (!gpSearchArray || !gpCombatManager) return;
+  // The search reads the stack and writes only its own cells and the hexes' reach marks.
+  gpSearchArray->MarkReachableHexes(const_cast<type_battle_stack*>(&from), -1, 127, false, -1);
+  if (!gpSearchArray->cells) return;
+  for (int h = 0; h < COMBAT_HEXES; ++h)
+    costs[h] = gpCombatManager->hexes[h].reachable ? gpSearchArray->cells[static_cast<size_t>(h)].cost : -1;
+}
 }  // namespace
 
 // The casting and the aiming searches are the spell layer's own rules from the start.
@@ -40,6 +51,7 @@ SpellEffectHooks gSpellEffectHooks = [] {
   hooks.findResurrectionTarget = FindResurrectionTargetRule;
   hooks.raiseStack = RaiseStackRule;
   hooks.raiseCorpseAbility = RaiseCorpseAbilityRule;
+  hooks.markReachCosts = MarkReachCostsRule;
   return hooks;
 }();
 
