@@ -31,6 +31,13 @@ void RaiseStackRule(type_battle_stack& target, int hitPoints, bool temporary) {
 void RaiseCorpseAbilityRule(type_battle_stack& raiser, type_battle_stack& corpse) {
   if (gpCombatManager) gpCombatManager->RaiseCorpseAbility(raiser, corpse);
 }
+// The round's and the turn's notices go to the combat screen's status log like every other line.
+void AnnounceCastRule(int spell, const type_battle_stack& stack) {
+  if (gpCombatManager) gpCombatManager->AnnounceCast(true, spell, &stack);
+}
+void AddLogTextRule(const char* text) {
+  if (gCombatHooks.addLogText) gCombatHooks.addLogText(text);
+}
 // Every stack of either side is a target of the flood (side -1), as far as 127 steps; a hex the flood
 // did not mark stays out of reach.
 void MarkReachCostsRule(const type_battle_stack& from, int costs[COMBAT_HEXES]) {
@@ -52,6 +59,8 @@ SpellEffectHooks gSpellEffectHooks = [] {
   hooks.raiseStack = RaiseStackRule;
   hooks.raiseCorpseAbility = RaiseCorpseAbilityRule;
   hooks.markReachCosts = MarkReachCostsRule;
+  hooks.announceCast = AnnounceCastRule;
+  hooks.addLogText = AddLogTextRule;
   return hooks;
 }();
 

@@ -572,4 +572,39 @@ TEST_F(BattleTurn, ABerserkStackGoesForTheNearestStackItCanReach) {
   EXPECT_FALSE(berserk.HasEffect(EFFECT_BERSERK)) << "acting ends the rage";
 }
 
+TEST_F(BattleTurn, ThePoisonOfTheRoundAndTheRegenerationOfTheTurnAreToldInTheStatusLog) {
+  ScopedGeneralText texts({{371, "The %s regenerates."},
+                           {372, "The %s regenerate."},
+                           {562, "The %s is poisoned."},
+                           {563, "The %s are poisoned."}});
+  gCreatureTable[0].pluralName = type_owned_text("Archers");
+  gCreatureTable[60].pluralName = type_owned_text("Trolls");
+  Creature(0, CREATURE_LIVING).speed = 20;
+  Creature(60, CREATURE_LIVING | CREATURE_NO_RETALIATION).speed = 5;
+  Open({{0, 5}}, {{60, 5}});
+  for (int i = 0; i < static_cast<int>(manager->obstacles.size()); ++i) manager->RemoveObstacle(i);
+  for (type_combat_hex& cell : manager->hexes) cell.flags &= ~HEX_OBSTACLE_BITS;
+  ASSERT_TRUE(ApplySetupEffect(EFFECT_POISON, 0, 0, 0));
+  gPrefs.quickCombat = 0;
+  manager->shown = 1;
+  manager->presented = true;
+  const CaughtLog log;
+  // The archers wound the trolls' top creature; the trolls' turn heals it.
+  ASSERT_EQ(Active(), "A0");
+  const int target = Stack(1, 0).hex;
+  Pass(BATTLE_ACTION_MELEE, target - 1, target);
+  ASSERT_EQ(Active(), "D0");
+  EXPECT_EQ(Stack(1, 0).damage, 0);
+  EXPECT_TRUE(log.Has("The Trolls regenerate.")) << "the trolls' turn";
+  // The next round's start poisons the archers.
+  const int hitPoints = Stack(0, 0).creature.hitPoints;
+  Pass(BATTLE_ACTION_SKIP);
+  EXPECT_EQ(manager->round, 1);
+  EXPECT_LT(Stack(0, 0).creature.hitPoints, hitPoints);
+  EXPECT_TRUE(log.Has("The Archers are poisoned.")) << "the round's start";
+  manager->presented = false;
+  manager->shown = 0;
+  gPrefs.quickCombat = 1;
+}
+
 }  // namespace
