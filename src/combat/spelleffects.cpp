@@ -451,10 +451,12 @@ void type_battle_stack::Kill() {
       type_combat_hex* cells = gpCombatManager->hexes;
       cells[hex].AddDeadStack(side, slot, cells[hex].twoHexPart);
       if (second != hex && IsHexOnField(second)) cells[second].AddDeadStack(side, slot, cells[second].twoHexPart);
-      highlighted = 0;
-      gpCombatManager->highlightedHex = -1;
-      gpCombatManager->ClearStackHexes(*this);
     }
+    // A vanishing stack frees its hexes as a fallen one does: a clone whose rounds ran out at a round's
+    // start has no reaction to clear them later.
+    highlighted = 0;
+    gpCombatManager->highlightedHex = -1;
+    gpCombatManager->ClearStackHexes(*this);
   }
   if (cloneSource >= 0 && cloneSource < BATTLE_SLOTS && gpCombatManager) {
     gpCombatManager->stacks[side][cloneSource].clone = -1;

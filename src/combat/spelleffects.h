@@ -60,8 +60,7 @@ struct SpellEffectHooks {
   void (*raiseStack)(type_battle_stack& target, int hitPoints, bool temporary) = nullptr;
   void (*raiseCorpseAbility)(type_battle_stack& raiser, type_battle_stack& corpse) = nullptr;
   // The battlefield search from a stack that cannot shoot (side -1, limit 127, not tactics, speed -1):
-  // fills the search cost of every hex, -1 for a hex out of its reach (every hex without the search
-  // object). Null: the hex distance.
+  // fills the search cost of every hex, -1 for a hex out of its reach. Null: the hex distance.
   void (*markReachCosts)(const type_battle_stack& from, int costs[COMBAT_HEXES]) = nullptr;
   // A shown battle's presentation: a spell-like cast announced in the combat log, a log line, an effect
   // animation (and its sound, waited for) on a stack.
