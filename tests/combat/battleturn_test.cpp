@@ -12,6 +12,7 @@
 #include "ai/aibattle.h"
 #include "base/random.h"
 #include "combat/battleactions.h"
+#include "combat/battleattack.h"
 #include "combat/battleinput.h"
 #include "combat/battleresult.h"
 #include "combat/combathex.h"
@@ -584,7 +585,7 @@ TEST_F(BattleTurn, ThePoisonOfTheRoundAndTheRegenerationOfTheTurnAreToldInTheSta
   Open({{0, 5}}, {{60, 5}});
   for (int i = 0; i < static_cast<int>(manager->obstacles.size()); ++i) manager->RemoveObstacle(i);
   for (type_combat_hex& cell : manager->hexes) cell.flags &= ~HEX_OBSTACLE_BITS;
-  ASSERT_TRUE(ApplySetupEffect(EFFECT_POISON, 0, 0, 0));
+  Stack(0, 0).ApplySpellEffect(EFFECT_POISON, 3, 0, nullptr);  // as a poisoning strike leaves it
   gPrefs.quickCombat = 0;
   manager->shown = 1;
   manager->presented = true;
