@@ -43,7 +43,9 @@ constexpr int kArtifactNoMorale = 84;
 constexpr int kArtifactNoLuck = 85;
 
 constexpr int kBallistaDoubleChance[4] = {0, 50, 75, 100};
-constexpr float kArmorerReduction[4] = {0.0f, 0.05f, 0.10f, 0.15f};
+// Whole hundredths kept exact: a single-precision 0.05 lies just above it, and 5 % off 20 points would
+// truncate to 18.
+constexpr double kArmorerReduction[4] = {0.0, 0.05, 0.10, 0.15};
 
 // General text lines.
 constexpr int kLineLucky = 46;
@@ -293,11 +295,10 @@ double type_battle_stack::GetDamageReceivedFactor(bool ranged) const {
   if (HasEffect(EFFECT_STONE)) f *= 0.5;
   if (const type_hero* hero = GetHero()) {
     const int level = hero->GetSkillLevel(kSkillArmorer);
-    float r = kArmorerReduction[level];
-    if (level > 0 && hero->HasSkillSpecialty(kSkillArmorer))
-      r = (static_cast<float>(hero->heroLevel) * 0.05f + 1.0f) * r;
-    r = std::min(r, 1.0f);
-    f *= 1.0 - static_cast<double>(r);
+    double r = kArmorerReduction[level];
+    if (level > 0 && hero->HasSkillSpecialty(kSkillArmorer)) r = (hero->heroLevel * 0.05 + 1.0) * r;
+    r = std::min(r, 1.0);
+    f *= 1.0 - r;
   }
   return f;
 }
@@ -344,8 +345,8 @@ void type_battle_stack::TakeFireShieldDamage(int amount) {
                     ? PlaySampleNamed(gSpellTable[kSpellFireShield].castSound, &channel)
                     : nullptr;
     PlayEffect(11, *this);
-    if (gCombatHooks.logDamage)
-      gCombatHooks.logDamage(gSpellTable[kSpellFireShield].name.c_str(), 1, amount, k);
+    // The status log's damage line: the shield as the source, the burnt attacker as the target.
+    gpCombatManager->LogDamage(gSpellTable[kSpellFireShield].name.c_str(), 1, amount, this, k);
     if (s) WaitForSample(-1, s, channel);
   }
 }

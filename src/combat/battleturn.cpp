@@ -2,6 +2,7 @@
 // morale, the start of each stack's turn, the computer side's turn, the start of each round and the
 // tactics placement phase.
 #include <algorithm>
+#include <string>
 
 #include "ai/aibattle.h"
 #include "base/random.h"
@@ -178,7 +179,11 @@ void combatManager::ActivateStack(int side, int slot) {
     // The mana drain of kind 61 at the start of its turn.
     if (type_hero* hero = heroes[1 - sideToAct]; hero && hero->spellPoints > 0) {
       hero->spellPoints = static_cast<int16_t>(std::max(0, hero->spellPoints - 2));
-      if (shown && gCombatHooks.logRow) gCombatHooks.logRow(stack.count == 1 ? 374 : 375, stack.GetName(), 0);
+      // The line names the draining stack and the hero it drained.
+      if (shown && gCombatHooks.addLogText) {
+        const std::string text = FormatGeneralText(stack.count == 1 ? 374 : 375, {stack.GetName(), hero->name});
+        if (!text.empty()) gCombatHooks.addLogText(text.c_str());
+      }
       PlayStackEffectWithSample(stack, 77, "ManaDrai.wav");
     }
   }
@@ -310,6 +315,8 @@ void combatManager::NewRound() {
   if (tacticsPhase && active && IsComputerControlled() && (!somethingActed || round >= 3)) {
     tacticsPhase = 0;
     round = 0;
+    // The fighting bar takes the placement bar's place, as when a person ends the placing.
+    if (gpCombatWindow) gpCombatWindow->InstallControlBar();
     SendTacticsDone();
   }
   hoveredHex = -1;

@@ -449,13 +449,6 @@ void LogRow(int row, const char* name, int number) {
   if (!text.empty()) gpCombatWindow->AddLogText(text.c_str(), true, false);
 }
 
-void LogDamage(const char* source, int count, int damage, int deaths) {
-  if (!gpCombatWindow) return;
-  char text[256];
-  snprintf(text, sizeof text, "%s (%d): %d, %d", source ? source : "", count, damage, deaths);
-  gpCombatWindow->AddLogText(text, true, false);
-}
-
 void TurnStarted(bool localHuman) {
   combatManager* m = gpCombatManager;
   if (!m || !gpCombatWindow) return;
@@ -524,7 +517,6 @@ void InstallCombatScreenHooks() {
   gCombatHooks.chatLogChanged = ChatOverlayChanged;
   gCombatHooks.addLogText = LogText;
   gCombatHooks.logRow = LogRow;
-  gCombatHooks.logDamage = LogDamage;
   gCombatHooks.showResults = ShowCombatResults;
   InstallBattleAnimationHooks();
   InstallBattleEffectHooks();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adventure/searcharray.h"
 #include "ai/aicombat.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
@@ -30,6 +31,23 @@ void RaiseStackRule(type_battle_stack& target, int hitPoints, bool temporary) {
 void RaiseCorpseAbilityRule(type_battle_stack& raiser, type_battle_stack& corpse) {
   if (gpCombatManager) gpCombatManager->RaiseCorpseAbility(raiser, corpse);
 }
+// The round's and the turn's notices go to the combat screen's status log like every other line.
+void AnnounceCastRule(int spell, const type_battle_stack& stack) {
+  if (gpCombatManager) gpCombatManager->AnnounceCast(true, spell, &stack);
+}
+void AddLogTextRule(const char* text) {
+  if (gCombatHooks.addLogText) gCombatHooks.addLogText(text);
+}
+// Every stack of either side is a target of the flood (side -1), as far as 127 steps; a hex the flood
+// did not mark stays out of reach.
+void MarkReachCostsRule(const type_battle_stack& from, int costs[COMBAT_HEXES]) {
+  if (!gpSearchArray || !gpCombatManager) return;
+  // The search reads the stack and writes only its own cells and the hexes' reach marks.
+  gpSearchArray->MarkReachableHexes(const_cast<type_battle_stack*>(&from), -1, 127, false, -1);
+  if (!gpSearchArray->cells) return;
+  for (int h = 0; h < COMBAT_HEXES; ++h)
+    costs[h] = gpCombatManager->hexes[h].reachable ? gpSearchArray->cells[static_cast<size_t>(h)].cost : -1;
+}
 }  // namespace
 
 // The casting and the aiming searches are the spell layer's own rules from the start.
@@ -40,6 +58,9 @@ SpellEffectHooks gSpellEffectHooks = [] {
   hooks.findResurrectionTarget = FindResurrectionTargetRule;
   hooks.raiseStack = RaiseStackRule;
   hooks.raiseCorpseAbility = RaiseCorpseAbilityRule;
+  hooks.markReachCosts = MarkReachCostsRule;
+  hooks.announceCast = AnnounceCastRule;
+  hooks.addLogText = AddLogTextRule;
   return hooks;
 }();
 
@@ -430,10 +451,12 @@ void type_battle_stack::Kill() {
       type_combat_hex* cells = gpCombatManager->hexes;
       cells[hex].AddDeadStack(side, slot, cells[hex].twoHexPart);
       if (second != hex && IsHexOnField(second)) cells[second].AddDeadStack(side, slot, cells[second].twoHexPart);
-      highlighted = 0;
-      gpCombatManager->highlightedHex = -1;
-      gpCombatManager->ClearStackHexes(*this);
     }
+    // A vanishing stack frees its hexes as a fallen one does: a clone whose rounds ran out at a round's
+    // start has no reaction to clear them later.
+    highlighted = 0;
+    gpCombatManager->highlightedHex = -1;
+    gpCombatManager->ClearStackHexes(*this);
   }
   if (cloneSource >= 0 && cloneSource < BATTLE_SLOTS && gpCombatManager) {
     gpCombatManager->stacks[side][cloneSource].clone = -1;

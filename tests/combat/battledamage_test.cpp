@@ -245,7 +245,7 @@ TEST_F(BattleDamage, HeroSkillsAddOffenceAndArcheryAndArmourTakesOff) {
   ASSERT_GT(offence, 0.0f);
   EXPECT_EQ(attacker->ModifyDamage(100, false, target, true, 0), static_cast<int>(offence * 100.0f));
   EXPECT_EQ(attacker->ModifyDamage(100, true, target, true, 0), 0);  // no archery
-  EXPECT_DOUBLE_EQ(target->GetDamageReceivedFactor(false), 1.0 - static_cast<double>(0.10f));
+  EXPECT_DOUBLE_EQ(target->GetDamageReceivedFactor(false), 0.9);
 }
 
 TEST_F(BattleDamage, LuckCountsAtMostThreeAndNeedsAHero) {

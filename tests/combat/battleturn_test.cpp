@@ -2,6 +2,8 @@
 // loop as the game runs it (hidden battles: every stack is the computer's unless a test sets the action).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -10,16 +12,22 @@
 #include "ai/aibattle.h"
 #include "base/random.h"
 #include "combat/battleactions.h"
+#include "combat/battleattack.h"
 #include "combat/battleinput.h"
 #include "combat/battleresult.h"
+#include "combat/combathex.h"
 #include "combat/combatmgr.h"
+#include "combat/spell.h"
+#include "combat/spelleffects.h"
 #include "game/army.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/herotables.h"
 #include "shell/eventmessage.h"
+#include "shell/preferences.h"
 #include "support/battle_setups.h"
 #include "support/combat_fixture.h"
+#include "support/general_texts.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -447,6 +455,157 @@ TEST_F(BattleTurn, AQuickResultAlwaysEndsTheBattle) {
   EXPECT_TRUE(manager->AnySideOut());
   EXPECT_TRUE(manager->SideHasWon(1));
   EXPECT_FALSE(manager->SideHasWon(0));
+}
+
+std::vector<std::string>* LoggedLines() {
+  static std::vector<std::string> lines;
+  return &lines;
+}
+
+// The status log of a shown battle, caught for the test and put back afterwards.
+class CaughtLog {
+ public:
+  CaughtLog() : saved_(gCombatHooks.addLogText) {
+    LoggedLines()->clear();
+    gCombatHooks.addLogText = [](const char* text) { LoggedLines()->push_back(text); };
+  }
+  ~CaughtLog() { gCombatHooks.addLogText = saved_; }
+  CaughtLog(const CaughtLog&) = delete;
+  CaughtLog& operator=(const CaughtLog&) = delete;
+  bool Has(const std::string& line) const {
+    return std::find(LoggedLines()->begin(), LoggedLines()->end(), line) != LoggedLines()->end();
+  }
+
+ private:
+  void (*saved_)(const char*);
+};
+
+TEST_F(BattleTurn, AStackThatDrainsManaNamesTheHeroItDrainedInTheLog) {
+  ScopedGeneralText texts({{374, "The %s drains mana from %s."}, {375, "The %s drain mana from %s."}});
+  Creature(0).speed = 9;
+  Creature(61).speed = 5;
+  gCreatureTable[61].singularName = type_owned_text("Wraith");
+  gCreatureTable[61].pluralName = type_owned_text("Wraiths");
+  for (int count : {1, 4}) {
+    SCOPED_TRACE(count);
+    Open({{0, 5}}, {{61, count}}, "duel", [&] { snprintf(Hero(0).name, sizeof Hero(0).name, "Aldo"); });
+    Hero(0).spellPoints = 7;
+    manager->shown = 1;
+    const CaughtLog log;
+    ASSERT_EQ(Active(), "A0");
+    Pass(BATTLE_ACTION_SKIP);
+    manager->shown = 0;
+    ASSERT_EQ(Active(), "D0");
+    EXPECT_EQ(Hero(0).spellPoints, 5);
+    EXPECT_TRUE(log.Has(count == 1 ? "The Wraith drains mana from Aldo." : "The Wraiths drain mana from Aldo."));
+    manager->Close();
+  }
+}
+
+TEST_F(BattleTurn, TheFireShieldsBurnIsLoggedAsADamageLineAgainstTheAttacker) {
+  ScopedGeneralText texts({{377, "The %s does %d damage."},
+                           {378, "The %s do %d damage."},
+                           {379, "  One %s perishes."},
+                           {380, "  %d %s perish."}});
+  const type_spell savedShield = gSpellTable[kSpellFireShield];
+  gSpellTable[kSpellFireShield].name = type_owned_text("Fire Shield");
+  // Kind 53 burns a fifth of what it takes back at its attacker: 10 imps strike for 20 and take 4,
+  // which kills one of hit points 3. No answer follows, so the burn is all the imps lose.
+  Creature(1, CREATURE_NO_RETALIATION).speed = 15;
+  gCreatureTable[1].hitPoints = 3;
+  gCreatureTable[1].damageLow = gCreatureTable[1].damageHigh = 2;
+  gCreatureTable[1].singularName = type_owned_text("Imp");
+  gCreatureTable[1].pluralName = type_owned_text("Imps");
+  Creature(53).speed = 1;
+  Open({{1, 10}}, {{53, 100}});
+  ASSERT_EQ(Active(), "A0");
+  gPrefs.quickCombat = 0;
+  manager->presented = true;
+  const CaughtLog log;
+  const int target = Stack(1, 0).hex;
+  EXPECT_EQ(Pass(BATTLE_ACTION_MELEE, target - 1, target), 1);
+  manager->presented = false;
+  gPrefs.quickCombat = 1;
+  EXPECT_EQ(Stack(1, 0).GetTotalHitPoints(false), 1000 - 20);
+  EXPECT_EQ(Stack(0, 0).count, 9);
+  EXPECT_TRUE(log.Has("The Fire Shield does 4 damage.  One Imp perishes."));
+  gSpellTable[kSpellFireShield] = savedShield;
+}
+
+TEST_F(BattleTurn, ArmourTakesWholeHundredthsOffAStrike) {
+  // 10 creatures strike for 20 at even attack and defence; the defender's hero takes 5 % off by level.
+  Creature(1, CREATURE_NO_RETALIATION).speed = 15;
+  gCreatureTable[1].damageLow = gCreatureTable[1].damageHigh = 2;
+  Creature(14).speed = 1;
+  const int taken[4] = {20, 19, 18, 17};
+  for (int level = 0; level < 4; ++level) {
+    SCOPED_TRACE("armour level " + std::to_string(level));
+    Open({{1, 10}}, {{14, 100}}, "duel", [&] { Hero(1).AddSecondarySkill(23, level); });
+    ASSERT_EQ(Active(), "A0");
+    const int target = Stack(1, 0).hex;
+    EXPECT_EQ(Pass(BATTLE_ACTION_MELEE, target - 1, target), 1);
+    EXPECT_EQ(1000 - Stack(1, 0).GetTotalHitPoints(false), taken[level]);
+    manager->Close();
+  }
+}
+
+TEST_F(BattleTurn, ABerserkStackGoesForTheNearestStackItCanReach) {
+  // A friend three hexes away stands walled in; the enemy across the field is the one the berserk
+  // stack can reach, so it is the one it attacks.
+  Creature(0).speed = 20;
+  Creature(14).speed = 1;
+  Open({{0, 5}}, {{14, 5}});
+  for (int i = 0; i < static_cast<int>(manager->obstacles.size()); ++i) manager->RemoveObstacle(i);
+  for (type_combat_hex& cell : manager->hexes) cell.flags &= ~HEX_OBSTACLE_BITS;
+  ASSERT_EQ(Active(), "A0");
+  type_battle_stack& berserk = Stack(0, 0);
+  type_battle_stack& enemy = Stack(1, 0);
+  const int walled = berserk.hex + 3;
+  const int friendSlot = manager->AddStack(0, 2, 5, walled, 0, false);
+  ASSERT_GE(friendSlot, 0);
+  for (int d = 0; d < COMBAT_DIRECTIONS; ++d) manager->hexes[GetHexNeighbour(walled, d)].flags |= HEX_BLOCKED;
+  ASSERT_LT(GetHexDistance(berserk.hex, walled), GetHexDistance(berserk.hex, enemy.hex));
+  berserk.ApplySpellEffect(EFFECT_BERSERK, 1, 0, nullptr);
+  const int enemyBefore = enemy.GetTotalHitPoints(false);
+  Pass();
+  EXPECT_LT(enemy.GetTotalHitPoints(false), enemyBefore) << "the enemy was struck";
+  EXPECT_EQ(Stack(0, friendSlot).GetTotalHitPoints(false), 50);
+  EXPECT_FALSE(berserk.HasEffect(EFFECT_BERSERK)) << "acting ends the rage";
+}
+
+TEST_F(BattleTurn, ThePoisonOfTheRoundAndTheRegenerationOfTheTurnAreToldInTheStatusLog) {
+  ScopedGeneralText texts({{371, "The %s regenerates."},
+                           {372, "The %s regenerate."},
+                           {562, "The %s is poisoned."},
+                           {563, "The %s are poisoned."}});
+  gCreatureTable[0].pluralName = type_owned_text("Archers");
+  gCreatureTable[60].pluralName = type_owned_text("Trolls");
+  Creature(0, CREATURE_LIVING).speed = 20;
+  Creature(60, CREATURE_LIVING | CREATURE_NO_RETALIATION).speed = 5;
+  Open({{0, 5}}, {{60, 5}});
+  for (int i = 0; i < static_cast<int>(manager->obstacles.size()); ++i) manager->RemoveObstacle(i);
+  for (type_combat_hex& cell : manager->hexes) cell.flags &= ~HEX_OBSTACLE_BITS;
+  Stack(0, 0).ApplySpellEffect(EFFECT_POISON, 3, 0, nullptr);  // as a poisoning strike leaves it
+  gPrefs.quickCombat = 0;
+  manager->shown = 1;
+  manager->presented = true;
+  const CaughtLog log;
+  // The archers wound the trolls' top creature; the trolls' turn heals it.
+  ASSERT_EQ(Active(), "A0");
+  const int target = Stack(1, 0).hex;
+  Pass(BATTLE_ACTION_MELEE, target - 1, target);
+  ASSERT_EQ(Active(), "D0");
+  EXPECT_EQ(Stack(1, 0).damage, 0);
+  EXPECT_TRUE(log.Has("The Trolls regenerate.")) << "the trolls' turn";
+  // The next round's start poisons the archers.
+  const int hitPoints = Stack(0, 0).creature.hitPoints;
+  Pass(BATTLE_ACTION_SKIP);
+  EXPECT_EQ(manager->round, 1);
+  EXPECT_LT(Stack(0, 0).creature.hitPoints, hitPoints);
+  EXPECT_TRUE(log.Has("The Archers are poisoned.")) << "the round's start";
+  manager->presented = false;
+  manager->shown = 0;
+  gPrefs.quickCombat = 1;
 }
 
 }  // namespace

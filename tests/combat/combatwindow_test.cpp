@@ -135,6 +135,25 @@ TEST_F(BattleScreen, TheFieldInLayersWithBothBars) {
   EXPECT_FALSE(window->GetWidget(COMBAT_ID_WAIT)->flags & WIDGET_DISABLED);
 }
 
+TEST_F(BattleScreen, ATacticsPhaseTheComputerEndsAtARoundStartBringsUpTheFightingBar) {
+  Place(0, 0, 0, 35, 12);
+  Place(1, 0, 14, 49, 9);
+  manager->humanSeat[0] = manager->humanSeat[1] = 0;
+  manager->tacticsPhase = 1;
+  manager->tacticsDifference = 1;
+  manager->activeSide = 0;
+  manager->activeSlot = 0;
+  manager->sideToAct = 0;
+  OpenWindow(true);
+  ASSERT_NE(window->GetWidget(COMBAT_ID_END_TACTICS), nullptr);
+  ASSERT_TRUE(manager->IsComputerControlled());
+  manager->NewRound();
+  EXPECT_EQ(manager->tacticsPhase, 0);
+  EXPECT_EQ(window->GetWidget(COMBAT_ID_END_TACTICS), nullptr) << "the placement bar went with the phase";
+  ASSERT_NE(window->GetWidget(COMBAT_ID_STATUS), nullptr);
+  EXPECT_FALSE(window->GetWidget(COMBAT_ID_WAIT)->flags & WIDGET_DISABLED);
+}
+
 // A battle on water: with one hero in a boat the field is a ship's deck; with both, two decks with the
 // sea between them, where the field blocks its hexes.
 TEST_F(BattleScreen, BattlesOnWaterAreFoughtOnDecks) {

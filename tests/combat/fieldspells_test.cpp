@@ -424,6 +424,25 @@ TEST_F(FieldSpells, ACloneStandsByItsFacingInDirectionOrderSkippingTheBodysSides
   }
 }
 
+TEST_F(FieldSpells, ACloneWhoseRoundsRunOutLeavesItsHexFree) {
+  manager->sideToAct = 0;
+  manager->sidePower[0] = 2;
+  const int centre = Hex(5, 8);
+  type_battle_stack& original = Add(0, 0, 4, centre);
+  CastSpell(65, centre, true, -1, 0, 0);
+  ASSERT_GE(original.clone, 0);
+  type_battle_stack& clone = manager->stacks[0][original.clone];
+  const int cloneHex = clone.hex;
+  ASSERT_EQ(manager->hexes[cloneHex].GetStack(), &clone);
+  for (int round = 0; round < 4 && !clone.IsGone(); ++round) manager->NewRound();
+  ASSERT_TRUE(clone.IsGone()) << "its rounds ran out";
+  EXPECT_EQ(manager->hexes[cloneHex].GetStack(), nullptr);
+  EXPECT_EQ(manager->hexes[cloneHex].deadStacks, 0) << "a clone leaves no corpse";
+  EXPECT_EQ(original.clone, -1);
+  // The hex takes a stack again.
+  EXPECT_GE(manager->AddStack(1, 14, 1, cloneHex, 0, false), 0);
+}
+
 TEST_F(FieldSpells, TeleportMovesTheStackAndEndsItsBinding) {
   type_battle_stack& traveller = Add(0, 0, 5, Hex(2, 3));
   type_battle_stack& binder = Add(1, 14, 5, GetHexNeighbour(Hex(2, 3), 1));
