@@ -19,7 +19,7 @@
 #include "support/map_fixture.h"
 #include "support/map_test_fixture.h"
 #include "support/map_writer.h"
-#include "support/sample_data.h"
+#include "support/sample_data_copy.h"
 #include "support/sample_maps.h"
 #include "support/temp_home.h"
 
@@ -655,7 +655,7 @@ TEST_F(MapBodyTest, EveryTruncatedOrCorruptMapFailsCleanly) {
 TEST(SampleMaps, TheProgramsReaderLoadsTheSampleDataSetsMaps) {
   TempHome home;
   std::string error;
-  ASSERT_TRUE(WriteSampleData(home.root(), error)) << error;
+  ASSERT_TRUE(CopySampleData(home.root(), error)) << error;
   ResetGameGlobalsForTests();
   auto game = std::make_unique<type_game>();
   gpGame = game.get();

@@ -26,7 +26,6 @@
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "support/fake_mixer.h"
-#include "support/sample_data.h"
 #include "support/shell_fixture.h"
 #include "support/snd_writer.h"
 #include "support/virtual_clock.h"
@@ -642,8 +641,7 @@ class RealMixerTest : public ShellTest {
 };
 
 TEST_F(RealMixerTest, PlaysSamplesAndLoadsTheSampleMusic) {
-  std::string error;
-  ASSERT_TRUE(WriteSampleData(".", error)) << error;
+  WriteSampleDataHere();
   auto manager = std::make_unique<soundManager>();
   gpSoundManager = manager.get();
   ASSERT_FALSE(gNoSound) << SDL_GetError();
