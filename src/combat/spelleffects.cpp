@@ -30,6 +30,10 @@ void RaiseStackRule(type_battle_stack& target, int hitPoints, bool temporary) {
 void RaiseCorpseAbilityRule(type_battle_stack& raiser, type_battle_stack& corpse) {
   if (gpCombatManager) gpCombatManager->RaiseCorpseAbility(raiser, corpse);
 }
+// A stack's own effect (poison at its round's start) told in the combat log as the stack's cast on itself.
+void AnnounceCastRule(int spell, const type_battle_stack& stack) {
+  if (gpCombatManager) gpCombatManager->AnnounceCast(true, spell, &stack);
+}
 }  // namespace
 
 // The casting and the aiming searches are the spell layer's own rules from the start.
@@ -40,6 +44,7 @@ SpellEffectHooks gSpellEffectHooks = [] {
   hooks.findResurrectionTarget = FindResurrectionTargetRule;
   hooks.raiseStack = RaiseStackRule;
   hooks.raiseCorpseAbility = RaiseCorpseAbilityRule;
+  hooks.announceCast = AnnounceCastRule;
   return hooks;
 }();
 
