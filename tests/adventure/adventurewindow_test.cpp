@@ -143,6 +143,14 @@ class AdventureWindowTest : public SampleScreenTest {
     ASSERT_NE(manager->window, nullptr);
   }
   TAdventureMapWindow& Window() { return *manager->window; }
+  // A right press on the widget, as the window's input sends it.
+  static EventMessage RightPress(int32_t id) {
+    EventMessage msg{};
+    msg.type = INPUT_COMMAND;
+    msg.subtype = WIDGET_NOTE_RIGHT_PRESSED;
+    msg.item = id;
+    return msg;
+  }
   int Frame(int32_t id) { return static_cast<iconWidget*>(Window().GetWidget(id))->frame; }
   bool Disabled(int32_t id) { return (Window().GetWidget(id)->flags & WIDGET_DISABLED) != 0; }
   std::string SlotBitmap(int slot) {
@@ -354,10 +362,7 @@ TEST_F(AdventureWindowTest, StatusLineNamesWhatTheMouseIsOver) {
 TEST_F(AdventureWindowTest, RightClickHelpSitsBesideTheViewCentredInHeight) {
   NewGame(36);
   Open();
-  EventMessage msg{};
-  msg.type = INPUT_COMMAND;
-  msg.subtype = WIDGET_NOTE_RIGHT_PRESSED;
-  msg.item = ADV_WIDGET_END_TURN;
+  EventMessage msg = RightPress(ADV_WIDGET_END_TURN);
   ASSERT_EQ(Window().HandleRightClick(msg), 1);
   ASSERT_EQ(gPopups.size(), 1u);
   const char* const endTurn = "Ends your turn and hands it to the next player.";
@@ -391,16 +396,13 @@ bool IsStandIn(const std::string& text) {
 TEST_F(AdventureWindowTest, TheSampleDataSetWordsTheWindowsHelpAndTheCellsBeyondSight) {
   NewGame(36);
   Open();
-  EventMessage msg{};
-  msg.type = INPUT_COMMAND;
-  msg.subtype = WIDGET_NOTE_RIGHT_PRESSED;
   std::vector<int32_t> ids = {ADV_WIDGET_RADAR, ADV_WIDGET_BOTTOM_PANEL, ADV_WIDGET_HERO_SLOT, ADV_WIDGET_TOWN_UP,
                               ADV_WIDGET_TOWN_DOWN, ADV_WIDGET_TOWN_SLOT, ADV_WIDGET_STATUS};
   for (int32_t id = ADV_WIDGET_KINGDOM; id <= ADV_WIDGET_HERO_DOWN; ++id) ids.push_back(id);
   for (int32_t id = 1001; id <= 1015; ++id) ids.push_back(id);
   for (const int32_t id : ids) {
     gPopups.clear();
-    msg.item = id;
+    EventMessage msg = RightPress(id);
     if (id == ADV_WIDGET_HERO_SLOT || id == ADV_WIDGET_TOWN_SLOT) {
       // A list slot's right-click is its hero's or town's quick view; the help row names the list.
       ASSERT_GE(AdventureWindowHelpRow(id), 0) << id;

@@ -60,7 +60,10 @@ std::string ChangedArea(const std::vector<uint16_t>& a, const std::vector<uint16
 int ChangedInView(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
   int changed = 0;
   for (int y = 8; y < 8 + 544; ++y)
-    for (int x = 8; x < 8 + 584; ++x) changed += a[static_cast<size_t>(y) * 800 + x] != b[static_cast<size_t>(y) * 800 + x];
+    for (int x = 8; x < 8 + 584; ++x) {
+      const size_t i = static_cast<size_t>(y) * 800 + x;
+      changed += a[i] != b[i];
+    }
   return changed;
 }
 
