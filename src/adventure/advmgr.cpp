@@ -34,6 +34,7 @@
 #include "render/soundmgr_linux.h"
 #include "shell/autopilot.h"
 #include "shell/loadingbar.h"
+#include "shell/kblinux.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
@@ -202,6 +203,17 @@ void HookUpdateResourceDisplay(int redraw, int update) {
     gpAdvManager->window->resourceBar->Update(redraw != 0, update != 0);
 }
 
+// The replay of the other players' moves and the records it redoes draw the view through these.
+void HookDrawMapView() {
+  if (gpAdvManager) gpAdvManager->RedrawMap(false);
+}
+
+// The rules refresh the map's bars and lists (spell points spent, resources gained) only while the map
+// is the manager running.
+bool HookAdventureActive() {
+  return gpAdvManager && gpAdvManager->open == MANAGER_OPEN;
+}
+
 void SuspendAdventure() {
   if (gpAdvManager) gpAdvManager->Cover();
 }
@@ -233,6 +245,9 @@ advManager::advManager() {
   gAdventureHooks.resetTownList = HookResetTownList;
   gAdventureHooks.updateHeroSlot = HookUpdateHeroSlot;
   gAdventureHooks.updateResourceDisplay = HookUpdateResourceDisplay;
+  gAdventureHooks.adventureActive = HookAdventureActive;
+  gAdventureHooks.drawMapView = HookDrawMapView;
+  gAdventureHooks.refreshMapView = RefreshShownMapView;
 }
 
 advManager::~advManager() {
@@ -606,4 +621,11 @@ void PlayComputerTheme() {
   snprintf(track, sizeof track, "AITheme%d", theme);
   if (gpSoundManager) gpSoundManager->PlayMusic(track, 0, false);
   gComputerTurnMusic = 1;
+}
+
+void RefreshShownMapView() {
+  if (!gpAdvManager || gpAdvManager->open != MANAGER_OPEN || !gpAdvManager->window) return;
+  gpAdvManager->RedrawMap(false);
+  gpAdvManager->UpdateMapArea();
+  vorlix_processSystemEvents();
 }

@@ -273,6 +273,8 @@ class advManager : public baseManager {
                   int secondStacks);
   // A beaten hero leaves play with a fade (1 pick-up, 0 kill, other values none).
   void RemoveDefeatedHero(type_hero* hero, int fade);
+  // The fade over the view after an object or hero left the map (fades on: 1 pick-up, 0 kill); without
+  // a fade the view is drawn again at once.
   void PlayPickupFade(int fade);
   // Message 1005 to a player (127 every player): false when it was not sent (no network game, a player
   // without a machine, a failed send); the caller then fights the battle here.
@@ -664,6 +666,8 @@ double RadarDragScale(int mapSize);
 void DragScrollView();
 // Shows a message on the bottom panel for 5000 ms (the hand-over's progress texts, a save's notice).
 void ShowAdventureMessage(const char* text);
+// While the map is open with its window: the view drawn again at its origin and copied to the screen.
+void RefreshShownMapView();
 
 // Puts the manager's globals and services back to their start values. Tests only.
 void ResetAdvManagerGlobalsForTests();

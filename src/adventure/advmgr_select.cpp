@@ -295,6 +295,9 @@ void advManager::InitViewForPlayer() {
   FollowTerrainMusic(PositionX(centre), PositionY(centre), PositionLevel(centre));
   UpdateAmbientSounds(centre, 1);
   searchStarted = 0;
+  // The move button follows the selected hero's route from the first sight of the map (a game loaded, a
+  // turn begun), as it does after any other selection: a hero without a route has nothing to walk.
+  if (LocalHumanTurn() && GetSelectedHero()) ShowPath(false, true);
   const bool canMove = LocalHumanTurn() && gpCurrentPlayer->FindNextActiveHero() != -1;
   SendWindowCommand(*this, canMove ? WIDGET_CMD_CLEAR_FLAGS : WIDGET_CMD_SET_FLAGS, ADV_WIDGET_NEXT_HERO, kDisableNow);
 }

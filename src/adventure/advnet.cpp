@@ -101,10 +101,7 @@ void Redraw() {
     gAdventureHooks.refreshMapView();
     return;
   }
-  if (!gpAdvManager || gpAdvManager->open != MANAGER_OPEN || !gpAdvManager->window) return;
-  gpAdvManager->RedrawMap(false);
-  gpAdvManager->UpdateMapArea();
-  vorlix_processSystemEvents();
+  RefreshShownMapView();
 }
 
 const char* DisplayName(int player) {

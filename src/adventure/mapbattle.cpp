@@ -406,10 +406,14 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
   // Necromancy.
   if (manager && fought && winner == 0 && manager->raisedCount >= 1 && attackerOwner >= 0 &&
       IsHumanControlled(attackerOwner) && attackerHuman && IsCreatureKind(manager->raisedKind)) {
-    char name[32];
-    snprintf(name, sizeof name, "pickup%02d.82M", Rand() % kPickupFades + 1);
     int channel = -1;
-    sample* played = gNoSound ? nullptr : PlaySampleNamed(name, &channel);
+    sample* played = nullptr;
+    if (!gNoSound) {
+      // Which sample plays is cosmetic and drawn only with sound: the rule generator must not move.
+      char name[32];
+      snprintf(name, sizeof name, "pickup%02d.82M", gCosmeticRandom.Next() % kPickupFades + 1);
+      played = PlaySampleNamed(name, &channel);
+    }
     const type_creature& kind = gCreatureTable[manager->raisedKind];
     std::string text = GeneralText(manager->raisedCount == 1 ? kRowNecromancyOne : kRowNecromancyMany);
     if (manager->raisedCount == 1) {
@@ -497,7 +501,14 @@ void advManager::RemoveDefeatedHero(type_hero* hero, int fade) {
 }
 
 void advManager::PlayPickupFade(int fade) {
-  if (!gbScreenTransitions || (fade != 0 && fade != 1)) return;
+  if (!gbScreenTransitions || (fade != 0 && fade != 1)) {
+    // No fade: what left the map must still leave the view at once, not at the next redraw.
+    if (window && gMapShown) {
+      RedrawMap(false);
+      UpdateMapArea();
+    }
+    return;
+  }
   if (fade == 1) {
     // Which pick-up sound plays is cosmetic, and fades are a preference: the rule generator must not move.
     char name[32];

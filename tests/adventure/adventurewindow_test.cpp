@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -14,6 +16,7 @@
 #include "adventure/advmgr.h"
 #include "adventure/advnet.h"
 #include "adventure/heromove.h"
+#include "adventure/objectinfo.h"
 #include "adventure/radar.h"
 #include "adventure/resourcedisplay.h"
 #include "game/creature.h"
@@ -140,6 +143,14 @@ class AdventureWindowTest : public SampleScreenTest {
     ASSERT_NE(manager->window, nullptr);
   }
   TAdventureMapWindow& Window() { return *manager->window; }
+  // A right press on the widget, as the window's input sends it.
+  static EventMessage RightPress(int32_t id) {
+    EventMessage msg{};
+    msg.type = INPUT_COMMAND;
+    msg.subtype = WIDGET_NOTE_RIGHT_PRESSED;
+    msg.item = id;
+    return msg;
+  }
   int Frame(int32_t id) { return static_cast<iconWidget*>(Window().GetWidget(id))->frame; }
   bool Disabled(int32_t id) { return (Window().GetWidget(id)->flags & WIDGET_DISABLED) != 0; }
   std::string SlotBitmap(int slot) {
@@ -175,6 +186,23 @@ TEST_F(AdventureWindowTest, HeroSlotsShowTheBarsOfMovementAndSpellPoints) {
   EXPECT_EQ(Frame(ADV_WIDGET_MOVEMENT_BAR + 2), 0);
   EXPECT_EQ(Window().GetWidget(ADV_WIDGET_HERO_SLOT + 2)->flags & WIDGET_MOUSE_SENSITIVE, 0);
   EXPECT_NE(Window().GetWidget(ADV_WIDGET_HERO_SLOT + 1)->flags & WIDGET_MOUSE_SENSITIVE, 0);
+}
+
+// The map's bars follow the rules' changes while the map runs: spell points a hero spends and a resource
+// it gains show at once.
+TEST_F(AdventureWindowTest, SpentSpellPointsAndGainedResourcesShowWhileTheMapRuns) {
+  NewGame(36);
+  GiveHero(9, 1000, 100);
+  game.players[0].selectedHero = 9;
+  Open();
+  ASSERT_EQ(Frame(ADV_WIDGET_SPELL_BAR), 20);
+  game.heroes[9].SpendSpellPoints(60);
+  EXPECT_EQ(Frame(ADV_WIDGET_SPELL_BAR), 8) << "40 spell points left";
+  ASSERT_NE(Window().resourceBar, nullptr);
+  const std::string before = Window().resourceBar->AmountText(6);
+  game.heroes[9].AddResource(6, 750);
+  EXPECT_EQ(Window().resourceBar->AmountText(6), std::to_string(game.players[0].resources[6]));
+  EXPECT_NE(Window().resourceBar->AmountText(6), before);
 }
 
 TEST_F(AdventureWindowTest, HeroListScrollsWithinItsHeroesAndDisablesItsArrows) {
@@ -312,15 +340,15 @@ TEST_F(AdventureWindowTest, StatusLineNamesWhatTheMouseIsOver) {
       {w - 190 + 2, 213 + 4, "Hero 9 the Class 1"},  // its movement bar
       {w - 183 + 4, 212 + 32 + 4, ""},               // an empty slot
       {w - 53 + 4, 212 + 4, "Town 0, Grove"},        // town slot 0: name and town kind
-      {w - 121 + 4, 356 + 4, "Hint 241"},            // end turn: help row 11 of the block at 230
-      {w - 170 + 4, 26 + 4, "Hint 230"},             // the radar
+      {w - 121 + 4, 356 + 4, "End turn"},            // end turn: help row 11 of the block at 230
+      {w - 170 + 4, 26 + 4, "World map"},            // the radar
       {3 + 37 + 4, 575 + 5, ""},                     // a resource amount
       {400, 5, ""},                                  // nothing there
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     Window().MouseMoveOverWidgets(w - 121 + 4, 324 + 4);  // the next-hero button first
-    EXPECT_EQ(Window().StatusText(), "Hint 240");
+    EXPECT_EQ(Window().StatusText(), "Next hero");
     Window().MouseMoveOverWidgets(c.x, c.y);
     EXPECT_EQ(Window().StatusText(), c.want);
   }
@@ -328,21 +356,19 @@ TEST_F(AdventureWindowTest, StatusLineNamesWhatTheMouseIsOver) {
   Window().MouseMoveOverWidgets(w - 121 + 4, 324 + 4);
   Window().focusId = ADV_WIDGET_CHAT;
   Window().MouseMoveOverWidgets(w - 121 + 4, 356 + 4);
-  EXPECT_EQ(Window().StatusText(), "Hint 240");
+  EXPECT_EQ(Window().StatusText(), "Next hero");
 }
 
 TEST_F(AdventureWindowTest, RightClickHelpSitsBesideTheViewCentredInHeight) {
   NewGame(36);
   Open();
-  EventMessage msg{};
-  msg.type = INPUT_COMMAND;
-  msg.subtype = WIDGET_NOTE_RIGHT_PRESSED;
-  msg.item = ADV_WIDGET_END_TURN;
+  EventMessage msg = RightPress(ADV_WIDGET_END_TURN);
   ASSERT_EQ(Window().HandleRightClick(msg), 1);
   ASSERT_EQ(gPopups.size(), 1u);
-  EXPECT_EQ(gPopups[0].text, "Right-click text 241");
+  const char* const endTurn = "Ends your turn and hands it to the next player.";
+  EXPECT_EQ(gPopups[0].text, endTurn);
   int32_t width = 0, height = 0;
-  MeasureNormalDialog("Right-click text 241", width, height);
+  MeasureNormalDialog(endTurn, width, height);
   ASSERT_GT(width, 0);
   EXPECT_EQ(gPopups[0].x, 32 * 19 - width - 16) << "19 view columns at width 800";
   EXPECT_EQ(gPopups[0].y, (600 - height) / 2 - 10);
@@ -353,7 +379,53 @@ TEST_F(AdventureWindowTest, RightClickHelpSitsBesideTheViewCentredInHeight) {
   }
   msg.item = 1015;
   EXPECT_EQ(Window().HandleRightClick(msg), 1);
-  EXPECT_EQ(gPopups.back().text, "Right-click text 248") << "the gold area: row 18";
+  EXPECT_EQ(gPopups.back().text, "The gold of your kingdom's treasury.") << "the gold area: row 18";
+}
+
+// What a player reads on the map's own widgets and cells is worded by the sample data set, never a
+// numbered stand-in row.
+bool IsStandIn(const std::string& text) {
+  for (const char* prefix : {"Hint ", "Right-click text ", "General text "}) {
+    const size_t n = strlen(prefix);
+    if (text.compare(0, n, prefix) == 0 && text.size() > n && isdigit(static_cast<unsigned char>(text[n])))
+      return true;
+  }
+  return text.empty();
+}
+
+TEST_F(AdventureWindowTest, TheSampleDataSetWordsTheWindowsHelpAndTheCellsBeyondSight) {
+  NewGame(36);
+  Open();
+  std::vector<int32_t> ids = {ADV_WIDGET_RADAR, ADV_WIDGET_BOTTOM_PANEL, ADV_WIDGET_HERO_SLOT, ADV_WIDGET_TOWN_UP,
+                              ADV_WIDGET_TOWN_DOWN, ADV_WIDGET_TOWN_SLOT, ADV_WIDGET_STATUS};
+  for (int32_t id = ADV_WIDGET_KINGDOM; id <= ADV_WIDGET_HERO_DOWN; ++id) ids.push_back(id);
+  for (int32_t id = 1001; id <= 1015; ++id) ids.push_back(id);
+  for (const int32_t id : ids) {
+    gPopups.clear();
+    EventMessage msg = RightPress(id);
+    if (id == ADV_WIDGET_HERO_SLOT || id == ADV_WIDGET_TOWN_SLOT) {
+      // A list slot's right-click is its hero's or town's quick view; the help row names the list.
+      ASSERT_GE(AdventureWindowHelpRow(id), 0) << id;
+      const type_help_text help = HelpText(ADV_HELP_FIRST_ROW + AdventureWindowHelpRow(id));
+      EXPECT_FALSE(IsStandIn(help.status)) << id << ": " << help.status;
+      EXPECT_FALSE(IsStandIn(help.rightClick)) << id << ": " << help.rightClick;
+      continue;
+    }
+    ASSERT_EQ(Window().HandleRightClick(msg), 1) << id;
+    ASSERT_EQ(gPopups.size(), 1u) << id;
+    EXPECT_FALSE(IsStandIn(gPopups[0].text)) << id << ": " << gPopups[0].text;
+  }
+  // A right-click on a cell the player has not explored, and one beyond the map's edge.
+  gVisibilityMap[static_cast<size_t>(3 * 36 + 4)] = 0;
+  gPopups.clear();
+  BuildObjectInfoText(*manager, 4, 3, 0);
+  ASSERT_EQ(gPopups.size(), 1u);
+  EXPECT_FALSE(IsStandIn(gPopups[0].text)) << gPopups[0].text;
+  manager->viewOrigin = PackPosition(30, 0, 0);
+  gPopups.clear();
+  BuildObjectInfoText(*manager, 10, 3, 0);
+  ASSERT_EQ(gPopups.size(), 1u);
+  EXPECT_FALSE(IsStandIn(gPopups[0].text)) << gPopups[0].text;
 }
 
 TEST_F(AdventureWindowTest, ResourceBarPrintsPlainAmountsAndTheDateInBothLayouts) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,6 +42,30 @@ struct Frame {
 };
 std::vector<Frame> gFrames;
 VirtualClock* gClock = nullptr;
+
+// The rectangle of the pixels that differ between two pictures of the back buffer, for a failure's message.
+std::string ChangedArea(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+  int left = 800, top = 600, right = -1, bottom = -1;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const int x = static_cast<int>(i % 800), y = static_cast<int>(i / 800);
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  if (right < 0) return "none";
+  return std::to_string(left) + "," + std::to_string(top) + " to " + std::to_string(right) + "," +
+         std::to_string(bottom);
+}
+
+// How many pixels of the map view (8, 8, 584 x 544 at width 800) differ between two back-buffer pictures.
+int ChangedInView(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+  int changed = 0;
+  for (int y = 8; y < 8 + 544; ++y)
+    for (int x = 8; x < 8 + 584; ++x) {
+      const size_t i = static_cast<size_t>(y) * 800 + x;
+      changed += a[i] != b[i];
+    }
+  return changed;
+}
 
 class HeroStepScreenTest : public SampleScreenTest {
  protected:
@@ -293,6 +318,94 @@ TEST_F(HeroStepScreenTest, WhileAPopupHoldsThePeersMessagesTheMapAndItsStepsStay
   manager->RedrawMap(true);
   EXPECT_GT(ChangedSince(shown), 0);
   gpRemoteSession = nullptr;
+}
+
+// A hero beaten or fled leaves the view at once where no fade takes it away (fades off, or a garrison hero,
+// who goes without one): what is shown is the map as it now stands.
+TEST_F(HeroStepScreenTest, ABeatenHeroLeavesTheViewAtOnceWithOrWithoutAFade) {
+  struct Case {
+    int32_t transitions;
+    int fade;
+  } cases[] = {{0, 0}, {0, -1}, {1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "transitions " << c.transitions << " fade " << c.fade);
+    VirtualClock clock;
+    const int32_t keptTransitions = gbScreenTransitions;
+    gbScreenTransitions = c.transitions;
+    // The map's animation held still, so that a fade's waits change no picture but the hero's cells.
+    const int32_t keptFrozen = gAdvAnimationFrozen;
+    gAdvAnimationFrozen = 1;
+    type_hero& hero = Start(6, 8, 1000);
+    manager->PutSelectedHeroOnMap(0);
+    manager->RedrawMap(true);
+    manager->UpdateMapArea();
+    const std::vector<uint16_t> withHero = BackBuffer();
+    manager->RemoveDefeatedHero(&hero, c.fade);
+    gbScreenTransitions = keptTransitions;
+    gAdvAnimationFrozen = keptFrozen;
+    const std::vector<uint16_t> after = BackBuffer();
+    EXPECT_GT(ChangedInView(withHero, after), 0) << "the hero is gone from the screen's picture";
+    manager->RedrawMap(true);
+    EXPECT_EQ(ChangedInView(after, BackBuffer()), 0)
+        << "a fresh drawing shows nothing more gone: " << ChangedArea(after, BackBuffer());
+    // The presented screen shows it too.
+    const int left = vorlix_getMapViewHalfColumns() * 32 - 24;
+    int stale = 0;
+    for (int y = 232; y < 232 + 64; ++y)
+      for (int x = left; x < left + 96; ++x) stale += Shown(x, y) != after[static_cast<size_t>(y) * 800 + x];
+    EXPECT_EQ(stale, 0);
+    manager->Close();
+  }
+}
+
+// Watching the other players' moves draws the map view before the moves and after them.
+TEST_F(HeroStepScreenTest, TheReplayOfOtherPlayersMovesDrawsTheView) {
+  VirtualClock clock;
+  Start(6, 8, 1000);
+  manager->PutSelectedHeroOnMap(0);
+  manager->RedrawMap(true);
+  const std::vector<uint16_t> drawn = BackBuffer();
+  // Nothing selected to come back to, which would draw the screen whole on its own.
+  game.players[0].selectedHero = -1;
+  game.players[0].heroCount = 0;
+  game.players[0].towns[0] = -1;
+  gpWindowManager->screenBitmap->FillRect(8, 8, 584, 544, 0);
+  ASSERT_GT(ChangedInView(drawn, BackBuffer()), 0);
+  // The map's animation held still, so that the view drawn again is the same picture.
+  const int32_t keptFrozen = gAdvAnimationFrozen;
+  gAdvAnimationFrozen = 1;
+  ReplayOpponentMoves();
+  gAdvAnimationFrozen = keptFrozen;
+  EXPECT_EQ(ChangedInView(drawn, BackBuffer()), 0) << ChangedArea(drawn, BackBuffer());
+}
+
+// The move button says whether the selected hero has a route to walk today, the same when the map opens
+// (a game loaded, a turn begun) as when a battle's end selects the hero again.
+TEST_F(HeroStepScreenTest, TheMoveButtonFollowsTheRouteWhenTheMapOpensAsAfterABattle) {
+  struct Case {
+    const char* what;
+    int destinationX;
+    bool enabled;
+  } cases[] = {{"no route", -1, false}, {"a route walkable today", 8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    type_hero& hero = Start(6, 8, 1000);
+    manager->Close();
+    hero.destinationX = c.destinationX;
+    hero.destinationY = 8;
+    hero.destinationLevel = 0;
+    ASSERT_EQ(manager->Open(1), 0);
+    auto enabled = [&] {
+      const widget* button = manager->window->GetWidget(ADV_WIDGET_MOVE_HERO);
+      return button && !(button->flags & WIDGET_DISABLED);
+    };
+    EXPECT_EQ(enabled(), c.enabled) << "when the map opens";
+    // A battle's end: the selection restored as FightGuards restores it.
+    manager->SelectDefaultHeroOrTown(1, 0, 0);
+    manager->SetSelectedHero(0, 0, 0, 1);
+    EXPECT_EQ(enabled(), c.enabled) << "after a battle";
+    manager->Close();
+  }
 }
 
 }  // namespace

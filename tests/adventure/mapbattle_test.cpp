@@ -749,6 +749,54 @@ class LosersLeaving : public MapBattles {
   std::unique_ptr<soundManager> sound_;
 };
 
+// The necromancy message's pick-up sample is only heard: whether sound is on, and whether creatures were
+// raised at all, leaves the rule generator where the battle left it.
+using NecromancySound = LosersLeaving;
+
+int gRaisedCount = 0;
+int gNecromancyBoxes = 0;
+
+TEST_F(NecromancySound, TheRuleStreamIsTheSameWithAndWithoutSoundOrARaise) {
+  game->players[0].humanSeat = game->players[0].humanControlled = 1;
+  type_hero& attacker = PlaceHero(1, 0, 5, 5, 0);
+  combatManager combat;
+  combatManager* kept = gpCombatManager;
+  gpCombatManager = &combat;
+  gMapBattleServices.runCombat = [](combatManager& m) {
+    m.winner = 0;
+    m.raisedCount = gRaisedCount;
+    m.raisedKind = 112;
+  };
+  gNecromancyBoxes = 0;
+  gDialogHooks.showTimedDialog = [](const char*, int, const DialogPicture*, int, int32_t) { ++gNecromancyBoxes; };
+  // The rule generator's state after the same battle of the same hero from the same seed.
+  const type_hero start = attacker;
+  auto ruleStateAfter = [&](int raised) {
+    attacker = start;
+    attacker.army.Clear();
+    attacker.army.Add(112, 10, 0);
+    type_army guards;
+    guards.Clear();
+    guards.Add(113, 3, 0);
+    gRaisedCount = raised;
+    SRand(4321);
+    manager.BattleFromMap(PackPosition(6, 5, 0), &attacker, &attacker.army, -1, nullptr, nullptr, &guards, 4,
+                          false, false);
+    return gRandom.State();
+  };
+  ASSERT_FALSE(gNoSound) << "the fixture plays sound";
+  const uint32_t soundNone = ruleStateAfter(0);
+  const uint32_t soundRaised = ruleStateAfter(5);
+  EXPECT_EQ(gNecromancyBoxes, 1) << "the raise was told";
+  EXPECT_EQ(soundRaised, soundNone) << "the message with sound drew from the rule generator";
+  sound_->Close();
+  ASSERT_TRUE(gNoSound);
+  const uint32_t silentRaised = ruleStateAfter(5);
+  EXPECT_EQ(gNecromancyBoxes, 2);
+  EXPECT_EQ(silentRaised, soundRaised) << "the sound setting moved the rule generator";
+  gpCombatManager = kept;
+}
+
 TEST_F(LosersLeaving, AGarrisonHeroBeatenInItsTownLeavesWithoutAFade) {
   game->players[0].humanSeat = game->players[0].humanControlled = 1;
   type_hero& attacker = PlaceHero(1, 0, 5, 5, 0);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "base/random.h"
 #include "combat/combatmgr.h"
+#include "game/game.h"
 #include "game/hero.h"
+#include "support/general_texts.h"
 #include "support/spell_battle_fixture.h"
 
 namespace {
@@ -210,6 +213,24 @@ TEST_F(SpellEffects, PoisonWearsTheHitPointsDownToHalf) {
   EXPECT_EQ(hitPoints, (std::vector<int>{9, 8, 7, 6, 5, 5, 5}));
   EXPECT_EQ(marked, (std::vector<int>{1, 1, 1, 1, 0, 0}));
   EXPECT_FLOAT_EQ(a.hitPointFactor, 0.5f);
+}
+
+// The program's own hooks tell a shown battle's log of the poison that wears a stack down, as the stack's
+// cast on itself.
+TEST_F(SpellEffects, PoisonIsToldInTheLogOfAShownBattle) {
+  gSpellEffectHooks = ProgramHooks();
+  const ScopedGeneralText texts({{562, "The %s is poisoned."}, {563, "The %s are poisoned."}});
+  static std::vector<std::string> lines;
+  lines.clear();
+  gCombatHooks.addLogText = [](const char* text) { lines.emplace_back(text); };
+  type_battle_stack& a = Stack(0, 0);
+  a.ApplySpellEffect(EFFECT_POISON, 20, 0, nullptr);
+  manager->shown = manager->presented = true;
+  a.StartRound();
+  manager->shown = manager->presented = false;
+  gCombatHooks.addLogText = nullptr;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], FormatGeneralText(563, {a.GetName()}));
 }
 
 TEST_F(SpellEffects, ADeadStackLeavesItsCorpseUnlessTheHexIsFull) {

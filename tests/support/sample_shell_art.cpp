@@ -302,6 +302,11 @@ std::vector<std::string> SampleGeneralTextLines() {
       {1, "The adventure map could not be opened."},
       {4, "%d per day"},
       {56, "Some of your heroes can still move. End the turn anyway?"},
+      {62, "Uncharted land."},
+      {111, "Beyond the edge of the world."},
+      {203, "Guarded by"},
+      {348, "%s"},
+      {349, " - seeks the %s."},
       {331, "Here a hero may dig."},
       // The week's rumours: who leads a ranking, and where the grail lies.
       {209, "They say %s carries the most treasures."},

@@ -216,6 +216,37 @@ std::string HelpTable() {
       {"Options of the adventure map", "The options of the adventure map."},
       {"Return to the adventure map", "Closes this window and returns to the map."}};
   for (int i = 0; i < 7; ++i) rows[static_cast<size_t>(309 + i)] = {options[i][0], options[i][1]};
+  // The adventure map's window: radar, bottom panel, the buttons 3 to 14, the lists and their arrows, the
+  // resource bar (gold, the six others in their order, the date) and the status line.
+  const char* const adventure[27][2] = {
+      {"World map", "The land around the view. Click to look at another place."},
+      {"Status window", "Shows the selected hero or town, the date, or the last thing that happened."},
+      {"Kingdom overview", "Lists all your heroes, towns, mines and income."},
+      {"Surface / underground", "Switches the view between the surface and the underground."},
+      {"Quest log", "Lists the quests your heroes have taken on."},
+      {"Sleep / wake the hero", "A sleeping hero is passed over by the next-hero button."},
+      {"Move the hero", "The selected hero walks along the path shown."},
+      {"Cast an adventure spell", "The selected hero casts a spell of the adventure map."},
+      {"Adventure options", "Views of the world and the puzzle, scenario information and digging."},
+      {"System options", "Sound, speed and display settings; load, save, restart or quit."},
+      {"Next hero", "Selects your next hero that can still move."},
+      {"End turn", "Ends your turn and hands it to the next player."},
+      {"Scroll the heroes up", "Shows the heroes above in the list."},
+      {"Scroll the heroes down", "Shows the heroes below in the list."},
+      {"Your heroes", "Click to select a hero, again to open the hero screen."},
+      {"Scroll the towns up", "Shows the towns above in the list."},
+      {"Scroll the towns down", "Shows the towns below in the list."},
+      {"Your towns", "Click to select a town, again to enter it."},
+      {"Gold", "The gold of your kingdom's treasury."},
+      {"Wood", "The wood of your kingdom."},
+      {"Mercury", "The mercury of your kingdom."},
+      {"Ore", "The ore of your kingdom."},
+      {"Sulfur", "The sulfur of your kingdom."},
+      {"Crystal", "The crystal of your kingdom."},
+      {"Gems", "The gems of your kingdom."},
+      {"Date", "The month, the week and the day of the game."},
+      {"Status line", "Names what lies under the mouse."}};
+  for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
   return BuildSpreadsheet(rows);
 }
 

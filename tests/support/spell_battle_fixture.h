@@ -22,6 +22,8 @@ class SpellBattleTest : public CombatTest {
   type_hero& Hero(int side) { return *manager->heroes[side]; }
   // A stack added to the running battle at a free hex.
   type_battle_stack& Add(int side, int kind, int count, int hex, uint32_t flags = 0);
+  // The effect hooks as the program has them, before the fixture cleared them.
+  const SpellEffectHooks& ProgramHooks() const { return savedHooks_; }
   // Every rule draw made while `run` runs.
   template <typename F>
   std::vector<int> Draws(F run);
