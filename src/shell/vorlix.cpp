@@ -107,4 +107,5 @@ void vorlix_resetForTests() {
   vorlix_configFlags = 0;
   vorlix_config = VorlixConfig();
   vorlix_hdFactor = 3;
+  vorlix_steamResetForTests();
 }

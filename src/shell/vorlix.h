@@ -102,5 +102,5 @@ void vorlix_startUp(int argc, char** argv);
 void vorlix_shutDown();
 
 // Puts the port layer back to its state before start-up: closes the logs, clears the switches, the
-// configuration and the pool. Tests only; never while another thread logs.
+// configuration, the pool and the store services. Tests only; never while another thread logs.
 void vorlix_resetForTests();

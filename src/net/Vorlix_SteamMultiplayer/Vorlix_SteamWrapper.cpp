@@ -39,3 +39,11 @@ void vorlix_steamShutdown() {
 
 bool vorlix_steamRunning() { return gRunning.load(); }
 unsigned vorlix_steamPumpCount() { return gPumpCount.load(); }
+
+void vorlix_steamResetForTests() {
+  std::lock_guard<std::mutex> lock(mutexSteam);
+  gRunning = false;
+  gShutDown = false;
+  gPumpStopped = false;
+  gPumpCount = 0;
+}

@@ -21,3 +21,6 @@ void vorlix_stopSteamPump();
 // Observations for tests and the log: whether the services run, and how many pumps ran.
 bool vorlix_steamRunning();
 unsigned vorlix_steamPumpCount();
+// Puts the services back to before their start (not started, not shut down, pump running, no pumps
+// counted): a process that starts the port layer more than once is a test. Tests only; no pump may run.
+void vorlix_steamResetForTests();
