@@ -6,27 +6,23 @@
 
 #include <cstdio>
 
+#include "gl_window.h"
+
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "bare: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
+  GLWindow window;
+  if (!OpenGLWindow("bare", window)) {
     fprintf(stderr, "bare: %s\n", SDL_GetError());
     return 1;
   }
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  SDL_GL_SwapWindow(window);
+  SDL_GL_SwapWindow(window.window);
   glFinish();
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
+  CloseGLWindow(window);
   SDL_Quit();
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "adventure/searcharray.h"
 #include "base/random.h"
+#include "bench_checks.h"
 #include "combat/battleattack.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"

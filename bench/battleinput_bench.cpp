@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adventure/searcharray.h"
+#include "bench_checks.h"
 #include "combat/battleinput.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_checks.h"
 #include "game/game.h"
 #include "game/savegame.h"
 #include "render/sdlgraph.h"
-
 #include "support/shell_managers.h"
 
 // A new empty folder under the temporary folder, removed with the others when the run ends.

@@ -1,14 +1,19 @@
-// The benchmarks' main: runs them as Google Benchmark's own main does, then prints each registered pair
-// (bench_pairs.h) with both times and their ratio, and removes the folders the benchmarks wrote.
+// The benchmarks' main: runs them as Google Benchmark's own main does, in a temporary user folder of their
+// own (crash reports, preferences and the GL driver's cache never reach the real one), then prints each
+// registered pair (bench_pairs.h) with both times and their ratio, and every failed run, and removes the
+// folders the benchmarks wrote.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench_data.h"
 #include "bench_pairs.h"
+#include "support/process_home.h"
 
 namespace {
 
@@ -31,17 +36,35 @@ double Nanoseconds(benchmark::TimeUnit unit) {
   return 1;
 }
 
+std::string NameOf(const benchmark::BenchmarkReporter::Run& run) {
+  std::string name = run.run_name.function_name;
+  if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+  return name;
+}
+
 // The console report, and for each benchmark its real time per iteration: the median of the repetitions
-// when they are aggregated, else the mean of the runs seen.
+// when they are aggregated, else the mean of the runs seen. It is given every run, also when only the
+// aggregates are to be shown (aggregatesOnly; the library would not pass on the single runs then), so that
+// a failed run is always shown and counted.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  explicit CollectingReporter(bool aggregatesOnly) : aggregatesOnly_(aggregatesOnly) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    // The library aggregates the repetitions when at least two of them ran without error.
+    const bool aggregated = std::count_if(runs.begin(), runs.end(), [](const Run& r) {
+                              return r.run_type == Run::RT_Iteration && !r.error_occurred;
+                            }) >= 2;
+    std::vector<Run> shown;
+    for (const Run& run : runs)
+      if (!aggregatesOnly_ || run.run_type == Run::RT_Aggregate || run.error_occurred || !aggregated)
+        shown.push_back(run);
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     for (const Run& run : runs) {
-      std::string name = run.run_name.function_name;
-      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      const std::string name = NameOf(run);
       if (run.error_occurred) {
-        failed[name] = run.error_message;
+        // The first failure's own message; the runs after it only say that they did not run.
+        failed.emplace(name, run.error_message);
         continue;
       }
       const double ns = run.GetAdjustedRealTime() * Nanoseconds(run.time_unit);
@@ -66,6 +89,9 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> median, sum;
   std::map<std::string, int> count;
   std::map<std::string, std::string> failed;
+
+ private:
+  bool aggregatesOnly_;
 };
 
 std::string Duration(double ns) {
@@ -87,6 +113,7 @@ void PrintRatios(const CollectingReporter& reporter) {
   for (const BenchPair& pair : Pairs()) {
     double time = 0, partner = 0;
     const bool have = reporter.Time(pair.name, time) && reporter.Time(pair.partner, partner);
+    // A side that failed in any run has no figure to read, whatever its other runs measured.
     const bool failed = reporter.failed.count(pair.name) || reporter.failed.count(pair.partner);
     if (!have && !failed) continue;  // filtered out
     if (!header) {
@@ -95,7 +122,7 @@ void PrintRatios(const CollectingReporter& reporter) {
              "target", "");
       header = true;
     }
-    if (!have) {
+    if (failed) {
       printf("%-34s %-26s %10s %10s %7s %7s  %s: FAILED\n", pair.name, pair.partner, "-", "-", "-", "-",
              pair.what);
       continue;
@@ -109,6 +136,35 @@ void PrintRatios(const CollectingReporter& reporter) {
   }
 }
 
+void PrintFailures(const CollectingReporter& reporter) {
+  if (reporter.failed.empty()) return;
+  printf("\nFailed (the first error of each):\n");
+  for (const auto& [name, why] : reporter.failed) printf("%-34s %s\n", name.c_str(), why.c_str());
+}
+
+// Takes the library's flag that shows only the aggregates of repeated runs out of the arguments: the
+// reporter does that itself (CollectingReporter). True when it was given and set.
+bool TakeAggregatesOnlyFlag(int& argc, char** argv) {
+  bool set = false;
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    const char* a = argv[i];
+    for (const char* flag : {"--benchmark_report_aggregates_only", "--benchmark_display_aggregates_only"}) {
+      const size_t n = strlen(flag);
+      if (i > 0 && strncmp(a, flag, n) == 0 && (a[n] == '\0' || a[n] == '=')) {
+        const char* value = a[n] == '=' ? a + n + 1 : "true";
+        set = strcmp(value, "true") == 0 || strcmp(value, "1") == 0 || strcmp(value, "yes") == 0;
+        a = nullptr;
+        break;
+      }
+    }
+    if (a) argv[kept++] = argv[i];
+  }
+  argv[kept] = nullptr;
+  argc = kept;
+  return set;
+}
+
 }  // namespace
 
 int RegisterBenchPair(const BenchPair& pair) {
@@ -117,12 +173,15 @@ int RegisterBenchPair(const BenchPair& pair) {
 }
 
 int main(int argc, char** argv) {
+  ProcessHome home;
+  const bool aggregatesOnly = TakeAggregatesOnlyFlag(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CollectingReporter reporter;
+  CollectingReporter reporter(aggregatesOnly);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   PrintRatios(reporter);
+  PrintFailures(reporter);
   RemoveBenchFolders();
   return reporter.failed.empty() ? 0 : 1;
 }

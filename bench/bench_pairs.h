@@ -3,6 +3,8 @@
 // program). The run's main prints them as a table at its end, from the median of the repetitions.
 #pragma once
 
+#include "bench_checks.h"
+
 struct BenchPair {
   const char* name;     // the benchmark, as reported ("BM_Copy16/1")
   const char* partner;  // its partner

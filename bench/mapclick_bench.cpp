@@ -12,6 +12,7 @@
 #include "adventure/mapclick.h"
 #include "adventure/rollovertext.h"
 #include "adventure/searcharray.h"
+#include "bench_checks.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/movement.h"

@@ -77,11 +77,13 @@ void CheckCursorMoves(benchmark::State& state, mouseManager& mouse, std::initial
     state.SkipWithError("what is presented after the cursor moved is not the screen with the cursor at its place");
 }
 
-// The graphics, the sample data set's archives (again after a restart of the graphics) and an open mouse at (400, 300)
-// following gX and gY, showing the default pointer as the program sets it; false (the benchmark failed
-// with why) when the archives do not open.
+// The graphics showing the HD picture, the sample data set's archives (again after a restart of the
+// graphics) and an open mouse at (400, 300) following gX and gY, showing the default pointer as the
+// program sets it; false (the benchmark failed with why) when the archives do not open. The HD picture is
+// chosen here: a benchmark before may have left the SD one shown, which has the cursor in its 16-bit
+// pixels and no HD cursor over it, so that the check finds no cursor of its own.
 bool OpenMouseWithPointer(benchmark::State& state, mouseManager& mouse) {
-  StartBenchGraphics();
+  SwitchBenchScreen(true);
   std::string error;
   if (!OpenBenchSampleData(error)) {
     state.SkipWithError(("no sample data set: " + error).c_str());

@@ -69,10 +69,14 @@ bool RunToExit(const std::vector<std::string>& args, const std::vector<std::stri
   std::vector<std::string> env = {"HOME=" + folder.home, "XDG_DOCUMENTS_DIR=" + folder.home + "/Documents",
                                   "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ARDENT_HEADLESS=1"};
   env.insert(env.end(), extra.begin(), extra.end());
+  // The user folders the benchmarks' own temporary home names (configuration, cache, data) are left out
+  // too: the program's follow its HOME, so that the GL driver's shader cache is the runs' own and not
+  // one the benchmarks in this process filled.
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("HOME=", 0) && entry.rfind("XDG_DOCUMENTS_DIR=", 0) && entry.rfind("SDL_", 0) &&
-        entry.rfind("ARDENT_", 0))
+    if (entry.rfind("HOME=", 0) && entry.rfind("XDG_DOCUMENTS_DIR=", 0) &&
+        entry.rfind("XDG_CONFIG_HOME=", 0) && entry.rfind("XDG_CACHE_HOME=", 0) &&
+        entry.rfind("XDG_DATA_HOME=", 0) && entry.rfind("SDL_", 0) && entry.rfind("ARDENT_", 0))
       env.push_back(entry);
   }
   std::vector<char*> argv, envp;

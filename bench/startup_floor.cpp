@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include "gl_window.h"
+
 namespace {
 
 // The game's screen at the 2x factor for a 1280 x 720 window: 1066 x 600 game pixels, doubled.
@@ -66,13 +68,8 @@ int Fail(const char* what) {
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return Fail("SDL_Init");
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1 << 10) != 0) return Fail("Mix_OpenAudio");
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) return Fail("no GL context");
+  GLWindow window;
+  if (!OpenGLWindow("floor", window)) return Fail("no GL context");
   Target(kScreenW, kScreenH);
   const GLuint shown = Target(kScreenW, kScreenH);
 
@@ -95,7 +92,7 @@ int main(int, char**) {
   if (!program) return Fail("the copy program");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window, &w, &h);
+  SDL_GL_GetDrawableSize(window.window, &w, &h);
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -107,11 +104,10 @@ int main(int, char**) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, texels);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  SDL_GL_SwapWindow(window);
+  SDL_GL_SwapWindow(window.window);
   glFinish();
 
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
+  CloseGLWindow(window);
   Mix_CloseAudio();
   SDL_Quit();
   return 0;
