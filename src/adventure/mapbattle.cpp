@@ -428,7 +428,8 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
     const DialogPicture raised{kCreaturePicture, manager->raisedCount * 65536 + manager->raisedKind};
     ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, &raised, 1, kNecromancyTimeoutMs);
     if (gpGame->victory.CheckAccumulateCreatures()) CheckVictoryAndLoss(FORCE_NOTHING);
-    if (played && channel >= 0) gSoundMixer.haltChannel(channel);
+    // The cache holds the sample for this message only: halt it and give it back.
+    if (played) StopSample(played, channel);
   }
 
   // The losers leave the map.
