@@ -28,3 +28,7 @@ std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
 // The page: the header and the encoded blocks.
 std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
                           const std::vector<uint32_t>& argb);
+// The same for a picture whose rows below the whole rows argb holds are clear (0): a sheet page filled
+// from the top need not hold its empty bottom. Gives the bytes BuildDdsImage gives for the whole picture.
+std::string BuildDdsImageClearBelow(const char* fourCC, uint32_t width, uint32_t height,
+                                    const std::vector<uint32_t>& argb);

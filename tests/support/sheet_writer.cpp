@@ -13,6 +13,8 @@ int32_t RoundUp4(int32_t v) {
   return (v + 3) / 4 * 4;
 }
 
+// A page holds only the rows down to the lowest picture placed on it: the rest is clear margin, which
+// the encoder fills in, so that a page of megabytes is never filled with zeros and copied whole.
 struct Page {
   std::vector<uint32_t> argb;
   int32_t x = 0, y = 0, shelf = 0;
@@ -26,8 +28,7 @@ void Place(std::vector<Page>& pages, int32_t pageWidth, int32_t pageHeight, cons
             picture.height, pageWidth, pageHeight);
     abort();
   }
-  if (pages.empty())
-    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageWidth) * pageHeight, 0)});
+  if (pages.empty()) pages.emplace_back();
   Page* page = &pages.back();
   if (page->x + picture.width > pageWidth) {
     page->x = 0;
@@ -35,16 +36,17 @@ void Place(std::vector<Page>& pages, int32_t pageWidth, int32_t pageHeight, cons
     page->shelf = 0;
   }
   if (page->y + picture.height > pageHeight) {
-    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageWidth) * pageHeight, 0)});
+    pages.emplace_back();
     page = &pages.back();
   }
   pageIndex = static_cast<int32_t>(pages.size() - 1);
   x = page->x;
   y = page->y;
+  const size_t rows = static_cast<size_t>(y + picture.height);
+  if (page->argb.size() < rows * pageWidth) page->argb.resize(rows * pageWidth, 0);
   for (int32_t row = 0; row < picture.height; ++row)
-    for (int32_t col = 0; col < picture.width; ++col)
-      page->argb[static_cast<size_t>(y + row) * pageWidth + x + col] =
-          picture.argb[static_cast<size_t>(row) * picture.width + col];
+    std::copy_n(picture.argb.begin() + static_cast<ptrdiff_t>(row) * picture.width, picture.width,
+                page->argb.begin() + static_cast<ptrdiff_t>(y + row) * pageWidth + x);
   page->x += RoundUp4(picture.width);
   page->shelf = std::max(page->shelf, RoundUp4(picture.height));
 }
@@ -106,7 +108,8 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
   entry.name = entryName;
   for (const SheetImage& image : images) {
     Vorlix__SheetFrameInfo f;
-    const SheetPicture stored = image.rotate ? TurnForPage(image.picture) : image.picture;
+    const SheetPicture turned = image.rotate ? TurnForPage(image.picture) : SheetPicture();
+    const SheetPicture& stored = image.rotate ? turned : image.picture;
     Place(pages, pageWidth, pageHeight, stored, f.sheetId, f.x, f.y);
     f.width = stored.width;
     f.height = stored.height;
@@ -116,7 +119,8 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
     f.marginTop = image.margins[2];
     f.marginBottom = image.margins[3];
     if (!image.shadow.argb.empty()) {
-      const SheetPicture shadow = image.shadowRotate ? TurnForPage(image.shadow) : image.shadow;
+      const SheetPicture turnedShadow = image.shadowRotate ? TurnForPage(image.shadow) : SheetPicture();
+      const SheetPicture& shadow = image.shadowRotate ? turnedShadow : image.shadow;
       f.hasShadow = true;
       Place(pages, pageWidth, pageHeight, shadow, f.shadowSheetId, f.shadowX, f.shadowY);
       f.shadowWidth = shadow.width;
@@ -132,7 +136,7 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
   }
   for (const Page& page : pages)
     entry.pages.push_back(
-        BuildDdsImage(fourCC, static_cast<uint32_t>(pageWidth), static_cast<uint32_t>(pageHeight), page.argb));
+        BuildDdsImageClearBelow(fourCC, static_cast<uint32_t>(pageWidth), static_cast<uint32_t>(pageHeight), page.argb));
   return entry;
 }
 
