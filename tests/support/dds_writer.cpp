@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "base/byte_reader.h"
 
@@ -189,12 +190,10 @@ size_t EncodedSize(const char* fourCC, uint32_t width, uint32_t height) {
   return block * ((size_t{width} + 3) / 4) * ((size_t{height} + 3) / 4);
 }
 
-// Encodes the blocks into out, which holds EncodedSize bytes. argb holds the top rows of the picture;
-// the rows below them are clear (0). The pages of the sample data set are megabytes, mostly clear margin:
-// the blocks go straight into the page, and a block that repeats the one before it is encoded once.
+// Encodes the blocks of a whole picture into out, which holds EncodedSize bytes: straight into the page,
+// with a block that repeats the one before it (clear margins, flat areas) encoded once.
 void EncodeDxtBlocksInto(const char* fourCC, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb,
                          char* out) {
-  const size_t rows = width == 0 ? 0 : argb.size() / width;
   const bool dxt5 = memcmp(fourCC, "DXT5", 4) == 0;
   const size_t blockSize = dxt5 ? 16 : 8;
   // A block like the one before it (the clear margins of a page, flat areas) encodes the same.
@@ -204,15 +203,13 @@ void EncodeDxtBlocksInto(const char* fourCC, uint32_t width, uint32_t height, co
   for (uint32_t by = 0; by < height; by += 4) {
     for (uint32_t bx = 0; bx < width; bx += 4) {
       uint32_t block[16];
-      if (by >= rows) {
-        memset(block, 0, sizeof block);
-      } else if (bx + 4 <= width && by + 4 <= rows) {
+      if (bx + 4 <= width && by + 4 <= height) {
         for (uint32_t row = 0; row < 4; ++row)
           memcpy(block + 4 * row, argb.data() + static_cast<size_t>(by + row) * width + bx, 4 * sizeof(uint32_t));
       } else {
         for (uint32_t i = 0; i < 16; ++i) {
           const uint32_t x = std::min(bx + i % 4, width - 1), y = std::min(by + i / 4, height - 1);
-          block[i] = y < rows ? argb[static_cast<size_t>(y) * width + x] : 0;
+          block[i] = argb[static_cast<size_t>(y) * width + x];
         }
       }
       if (!encodedAny || memcmp(block, last, sizeof block) != 0) {
@@ -235,6 +232,15 @@ void RequireWholePicture(uint32_t width, uint32_t height, const std::vector<uint
   }
 }
 
+constexpr size_t kDdsHeaderSize = 128;
+
+// The page's header followed by room for its blocks.
+std::string PageForBlocks(const char* fourCC, uint32_t width, uint32_t height) {
+  std::string page = BuildDdsPage(fourCC, width, height, std::string());
+  page.resize(kDdsHeaderSize + EncodedSize(fourCC, width, height));
+  return page;
+}
+
 }  // namespace
 
 std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
@@ -248,18 +254,23 @@ std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
 std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
                           const std::vector<uint32_t>& argb) {
   RequireWholePicture(width, height, argb);
-  return BuildDdsImageClearBelow(fourCC, width, height, argb);
+  std::string page = PageForBlocks(fourCC, width, height);
+  EncodeDxtBlocksInto(fourCC, width, height, argb, page.data() + kDdsHeaderSize);
+  return page;
 }
 
-std::string BuildDdsImageClearBelow(const char* fourCC, uint32_t width, uint32_t height,
-                                    const std::vector<uint32_t>& argb) {
-  if (width != 0 && (argb.size() % width != 0 || argb.size() / width > height)) {
-    fprintf(stderr, "dds_writer: %zu pixels are not whole rows of a %ux%u picture\n", argb.size(), width, height);
-    abort();
+std::string BuildDdsImageInBands(const char* fourCC, uint32_t width, uint32_t height,
+                                 const std::function<void(uint32_t top, std::vector<uint32_t>& band)>& fill) {
+  std::string page = PageForBlocks(fourCC, width, height);
+  std::vector<uint32_t> band;
+  for (uint32_t top = 0; top < height; top += 4) {
+    // Each band is a picture of its own: a last band of fewer than 4 rows repeats its last row, as the
+    // whole picture's last blocks do.
+    const uint32_t rows = std::min(4u, height - top);
+    band.assign(size_t{width} * rows, 0);
+    fill(top, band);
+    RequireWholePicture(width, rows, band);
+    EncodeDxtBlocksInto(fourCC, width, rows, band, page.data() + kDdsHeaderSize + EncodedSize(fourCC, width, top));
   }
-  std::string page = BuildDdsPage(fourCC, width, height, std::string());
-  const size_t header = page.size();
-  page.resize(header + EncodedSize(fourCC, width, height));
-  EncodeDxtBlocksInto(fourCC, width, height, argb, page.data() + header);
   return page;
 }
