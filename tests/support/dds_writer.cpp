@@ -202,24 +202,26 @@ void EncodeDxtBlocksInto(const char* fourCC, uint32_t width, uint32_t height, co
   bool encodedAny = false;
   for (uint32_t by = 0; by < height; by += 4) {
     for (uint32_t bx = 0; bx < width; bx += 4) {
+      // Plain loops rather than memcpy and memcmp: the sanitizers' calls for those cost more than the
+      // sixteen pixels of a margin block.
       uint32_t block[16];
       if (bx + 4 <= width && by + 4 <= height) {
         for (uint32_t row = 0; row < 4; ++row)
-          memcpy(block + 4 * row, argb.data() + static_cast<size_t>(by + row) * width + bx, 4 * sizeof(uint32_t));
+          for (uint32_t col = 0; col < 4; ++col)
+            block[4 * row + col] = argb[static_cast<size_t>(by + row) * width + bx + col];
       } else {
         for (uint32_t i = 0; i < 16; ++i) {
           const uint32_t x = std::min(bx + i % 4, width - 1), y = std::min(by + i / 4, height - 1);
           block[i] = argb[static_cast<size_t>(y) * width + x];
         }
       }
-      if (!encodedAny || memcmp(block, last, sizeof block) != 0) {
+      if (!encodedAny || !std::equal(block, block + 16, last)) {
         if (dxt5) EncodeAlphaBlock(block, lastEncoded);
         EncodeColourBlock(block, !dxt5, lastEncoded + (dxt5 ? 8 : 0));
-        memcpy(last, block, sizeof block);
+        std::copy_n(block, 16, last);
         encodedAny = true;
       }
-      memcpy(out, lastEncoded, blockSize);
-      out += blockSize;
+      out = std::copy_n(lastEncoded, blockSize, out);
     }
   }
 }
