@@ -64,13 +64,19 @@ SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t
   SheetPicture picture;
   picture.width = width * f;
   picture.height = height * f;
-  picture.argb.reserve(static_cast<size_t>(picture.width) * picture.height);
-  for (int32_t y = 0; y < picture.height; ++y)
-    for (int32_t x = 0; x < picture.width; ++x) {
-      const uint8_t i = indexes[static_cast<size_t>(y / f) * width + x / f];
+  picture.argb.resize(static_cast<size_t>(picture.width) * picture.height);
+  // Each source row once, its pixels f wide; the f - 1 rows under it are copies.
+  for (int32_t y = 0; y < height; ++y) {
+    const auto row = picture.argb.begin() + static_cast<ptrdiff_t>(y) * f * picture.width;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t i = indexes[static_cast<size_t>(y) * width + x];
       const auto& c = palette[i];
-      picture.argb.push_back(i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0);
+      std::fill_n(row + static_cast<ptrdiff_t>(x) * f, f,
+                  i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u);
     }
+    for (int32_t copy = 1; copy < f; ++copy)
+      std::copy_n(row, picture.width, row + static_cast<ptrdiff_t>(copy) * picture.width);
+  }
   return picture;
 }
 
