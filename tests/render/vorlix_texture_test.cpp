@@ -224,9 +224,11 @@ TEST(DdsWriter, APageGivenInBandsEncodesAsTheWholePicture) {
         const std::string page = BuildDdsImage(fourCC, size.width, size.height, whole);
         const std::string banded = BuildDdsImageInBands(
             fourCC, size.width, size.height, [&](uint32_t top, std::vector<uint32_t>& band) {
-              std::copy_n(whole.begin() + static_cast<ptrdiff_t>(top * size.width), band.size(), band.begin());
+              std::copy_n(whole.begin() + static_cast<ptrdiff_t>(top * size.width), band.size(),
+                          band.begin());
             });
-        EXPECT_EQ(banded, page) << fourCC << " " << size.width << "x" << size.height << " clear from row " << cut;
+        EXPECT_EQ(banded, page) << fourCC << " " << size.width << "x" << size.height << " clear from row "
+                                << cut;
         EXPECT_EQ(page.substr(128), EncodeDxtBlocks(fourCC, size.width, size.height, whole)) << fourCC;
       }
 }

@@ -192,8 +192,8 @@ size_t EncodedSize(const char* fourCC, uint32_t width, uint32_t height) {
 
 // Encodes the blocks of a whole picture into out, which holds EncodedSize bytes: straight into the page,
 // with a block that repeats the one before it (clear margins, flat areas) encoded once.
-void EncodeDxtBlocksInto(const char* fourCC, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb,
-                         char* out) {
+void EncodeDxtBlocksInto(const char* fourCC, uint32_t width, uint32_t height,
+                         const std::vector<uint32_t>& argb, char* out) {
   const bool dxt5 = memcmp(fourCC, "DXT5", 4) == 0;
   const size_t blockSize = dxt5 ? 16 : 8;
   // A block like the one before it (the clear margins of a page, flat areas) encodes the same.
@@ -272,7 +272,8 @@ std::string BuildDdsImageInBands(const char* fourCC, uint32_t width, uint32_t he
     band.assign(size_t{width} * rows, 0);
     fill(top, band);
     RequireWholePicture(width, rows, band);
-    EncodeDxtBlocksInto(fourCC, width, rows, band, page.data() + kDdsHeaderSize + EncodedSize(fourCC, width, top));
+    EncodeDxtBlocksInto(fourCC, width, rows, band,
+                        page.data() + kDdsHeaderSize + EncodedSize(fourCC, width, top));
   }
   return page;
 }

@@ -150,9 +150,11 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
     if (frames) frames->push_back(f);
   }
   for (const Page& page : pages)
-    entry.pages.push_back(BuildDdsImageInBands(
-        fourCC, static_cast<uint32_t>(pageWidth), static_cast<uint32_t>(pageHeight),
-        [&](uint32_t top, std::vector<uint32_t>& band) { DrawBand(page, pageWidth, static_cast<int32_t>(top), band); }));
+    entry.pages.push_back(BuildDdsImageInBands(fourCC, static_cast<uint32_t>(pageWidth),
+                                               static_cast<uint32_t>(pageHeight),
+                                               [&](uint32_t top, std::vector<uint32_t>& band) {
+                                                 DrawBand(page, pageWidth, static_cast<int32_t>(top), band);
+                                               }));
   return entry;
 }
 
