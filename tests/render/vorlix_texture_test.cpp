@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "platform/gl_renderer.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_shader.h"
@@ -202,6 +204,33 @@ TEST_F(Texture, EncodedPagesDecodeToTheirPictures) {
     Delete(target);
     Delete(t);
   }
+}
+
+TEST(DdsWriter, APageGivenInBandsEncodesAsTheWholePicture) {
+  // Sheet pages are encoded a band of rows at a time. Random pictures of a few colours (so that blocks
+  // repeat, as margins do), clear below a random row as a page's margin is, with sides that are and are
+  // not multiples of 4: the page must be the one the whole picture gives, and its blocks the encoder's.
+  std::mt19937 random(31);
+  const uint32_t colours[] = {0x00000000u, 0xFF2080C0u, 0x80FFFFFFu, 0xFF000000u, 0x40102030u, 0xFFFFFFFFu};
+  struct Size {
+    uint32_t width, height;
+  };
+  for (const char* fourCC : {"DXT1", "DXT5"})
+    for (const Size size : {Size{8, 8}, Size{10, 6}, Size{13, 9}, Size{4, 1}, Size{1, 7}, Size{16, 3}})
+      for (uint32_t cut = 0; cut <= size.height; ++cut) {
+        std::vector<uint32_t> whole(size_t{size.width} * size.height, 0);
+        for (size_t i = 0; i < size_t{size.width} * cut; ++i)
+          whole[i] = random() % 3 == 0 ? colours[random() % 6] : (i > 0 ? whole[i - 1] : 0);
+        const std::string page = BuildDdsImage(fourCC, size.width, size.height, whole);
+        const std::string banded = BuildDdsImageInBands(
+            fourCC, size.width, size.height, [&](uint32_t top, std::vector<uint32_t>& band) {
+              std::copy_n(whole.begin() + static_cast<ptrdiff_t>(top * size.width), band.size(),
+                          band.begin());
+            });
+        EXPECT_EQ(banded, page) << fourCC << " " << size.width << "x" << size.height << " clear from row "
+                                << cut;
+        EXPECT_EQ(page.substr(128), EncodeDxtBlocks(fourCC, size.width, size.height, whole)) << fourCC;
+      }
 }
 
 TEST_F(Texture, BrokenPagesHaltNamingTheProblem) {

@@ -1,8 +1,10 @@
 #include "support/dds_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "base/byte_reader.h"
 
@@ -91,9 +93,19 @@ Rgb8 Mix(const Rgb8& a, const Rgb8& b, int wa, int wb) {
   return {(a.r * wa + b.r * wb) / sum, (a.g * wa + b.g * wb) / sum, (a.b * wa + b.b * wb) / sum};
 }
 
-// The colour half of a block: 4-colour mode (colour 0 above colour 1) unless transparent pixels ask for
-// 3-colour mode with index 3 transparent (DXT1 only).
-std::string ColourBlock(const uint32_t (&block)[16], bool allowTransparent) {
+void PutLe16(char* out, uint16_t v) {
+  out[0] = static_cast<char>(v & 0xFF);
+  out[1] = static_cast<char>(v >> 8);
+}
+
+void PutLe32(char* out, uint32_t v) {
+  PutLe16(out, static_cast<uint16_t>(v & 0xFFFF));
+  PutLe16(out + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// The colour half of a block (8 bytes at out): 4-colour mode (colour 0 above colour 1) unless transparent
+// pixels ask for 3-colour mode with index 3 transparent (DXT1 only).
+void EncodeColourBlock(const uint32_t (&block)[16], bool allowTransparent, char* out) {
   bool transparent[16], unseen[16];
   bool anyTransparent = false;
   for (int i = 0; i < 16; ++i) {
@@ -125,12 +137,13 @@ std::string ColourBlock(const uint32_t (&block)[16], bool allowTransparent) {
   }
   if (anyTransparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
   const Rgb8 e0 = Expand565(c0), e1 = Expand565(c1);
-  std::vector<Rgb8> palette = {e0, e1};
+  Rgb8 palette[4] = {e0, e1, {}, {}};
+  uint32_t colours = 2;
   if (anyTransparent) {
-    palette.push_back(Mix(e0, e1, 1, 1));
+    palette[colours++] = Mix(e0, e1, 1, 1);
   } else if (c0 != c1) {
-    palette.push_back(Mix(e0, e1, 2, 1));
-    palette.push_back(Mix(e0, e1, 1, 2));
+    palette[colours++] = Mix(e0, e1, 2, 1);
+    palette[colours++] = Mix(e0, e1, 1, 2);
   }
   uint32_t indexes = 0;
   for (int i = 0; i < 16; ++i) {
@@ -139,20 +152,18 @@ std::string ColourBlock(const uint32_t (&block)[16], bool allowTransparent) {
       const Rgb8 p = {static_cast<int>((block[i] >> 16) & 0xFF), static_cast<int>((block[i] >> 8) & 0xFF),
                       static_cast<int>(block[i] & 0xFF)};
       index = 0;
-      for (uint32_t k = 1; k < palette.size(); ++k)
+      for (uint32_t k = 1; k < colours; ++k)
         if (Distance(p, palette[k]) < Distance(p, palette[index])) index = k;
     }
     indexes |= index << (2 * i);
   }
-  std::string out;
-  PutU16(out, c0);
-  PutU16(out, c1);
-  PutU32(out, indexes);
-  return out;
+  PutLe16(out, c0);
+  PutLe16(out + 2, c1);
+  PutLe32(out + 4, indexes);
 }
 
-// The alpha half of a DXT5 block: 8-level mode between the largest and smallest alpha.
-std::string AlphaBlock(const uint32_t (&block)[16]) {
+// The alpha half of a DXT5 block (8 bytes at out): 8-level mode between the largest and smallest alpha.
+void EncodeAlphaBlock(const uint32_t (&block)[16], char* out) {
   int a0 = 0, a1 = 255;
   for (uint32_t p : block) {
     a0 = std::max(a0, static_cast<int>(p >> 24));
@@ -168,40 +179,101 @@ std::string AlphaBlock(const uint32_t (&block)[16]) {
       if (std::abs(levels[k] - a) < std::abs(levels[best] - a)) best = k;
     indexes |= static_cast<uint64_t>(best) << (3 * i);
   }
-  std::string out;
-  PutU8(out, static_cast<uint8_t>(a0));
-  PutU8(out, static_cast<uint8_t>(a1));
-  for (int i = 0; i < 6; ++i) PutU8(out, static_cast<uint8_t>(indexes >> (8 * i)));
-  return out;
+  out[0] = static_cast<char>(a0);
+  out[1] = static_cast<char>(a1);
+  for (int i = 0; i < 6; ++i) out[2 + i] = static_cast<char>((indexes >> (8 * i)) & 0xFF);
+}
+
+// Bytes the encoder writes: 16 a block for DXT5, 8 for every other FourCC (colour only).
+size_t EncodedSize(const char* fourCC, uint32_t width, uint32_t height) {
+  const size_t block = memcmp(fourCC, "DXT5", 4) == 0 ? 16 : 8;
+  return block * ((size_t{width} + 3) / 4) * ((size_t{height} + 3) / 4);
+}
+
+// Encodes the blocks of a whole picture into out, which holds EncodedSize bytes: straight into the page,
+// with a block that repeats the one before it (clear margins, flat areas) encoded once.
+void EncodeDxtBlocksInto(const char* fourCC, uint32_t width, uint32_t height,
+                         const std::vector<uint32_t>& argb, char* out) {
+  const bool dxt5 = memcmp(fourCC, "DXT5", 4) == 0;
+  const size_t blockSize = dxt5 ? 16 : 8;
+  // A block like the one before it (the clear margins of a page, flat areas) encodes the same.
+  uint32_t last[16] = {};
+  char lastEncoded[16] = {};
+  bool encodedAny = false;
+  for (uint32_t by = 0; by < height; by += 4) {
+    for (uint32_t bx = 0; bx < width; bx += 4) {
+      // Plain loops rather than memcpy and memcmp: the sanitizers' calls for those cost more than the
+      // sixteen pixels of a margin block.
+      uint32_t block[16];
+      if (bx + 4 <= width && by + 4 <= height) {
+        for (uint32_t row = 0; row < 4; ++row)
+          for (uint32_t col = 0; col < 4; ++col)
+            block[4 * row + col] = argb[static_cast<size_t>(by + row) * width + bx + col];
+      } else {
+        for (uint32_t i = 0; i < 16; ++i) {
+          const uint32_t x = std::min(bx + i % 4, width - 1), y = std::min(by + i / 4, height - 1);
+          block[i] = argb[static_cast<size_t>(y) * width + x];
+        }
+      }
+      if (!encodedAny || !std::equal(block, block + 16, last)) {
+        if (dxt5) EncodeAlphaBlock(block, lastEncoded);
+        EncodeColourBlock(block, !dxt5, lastEncoded + (dxt5 ? 8 : 0));
+        std::copy_n(block, 16, last);
+        encodedAny = true;
+      }
+      out = std::copy_n(lastEncoded, blockSize, out);
+    }
+  }
+}
+
+// A whole picture of width x height pixels, as a caller of the encoder must give.
+void RequireWholePicture(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
+  if (argb.size() != size_t{width} * height) {
+    fprintf(stderr, "dds_writer: %zu pixels for a %ux%u picture\n", argb.size(), width, height);
+    abort();
+  }
+}
+
+constexpr size_t kDdsHeaderSize = 128;
+
+// The page's header followed by room for its blocks.
+std::string PageForBlocks(const char* fourCC, uint32_t width, uint32_t height) {
+  std::string page = BuildDdsPage(fourCC, width, height, std::string());
+  page.resize(kDdsHeaderSize + EncodedSize(fourCC, width, height));
+  return page;
 }
 
 }  // namespace
 
 std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
                             const std::vector<uint32_t>& argb) {
-  const bool dxt5 = memcmp(fourCC, "DXT5", 4) == 0;
-  std::string out;
-  // A block like the one before it (the clear margins of a page, flat areas) encodes the same.
-  uint32_t last[16] = {};
-  std::string lastEncoded;
-  for (uint32_t by = 0; by < height; by += 4) {
-    for (uint32_t bx = 0; bx < width; bx += 4) {
-      uint32_t block[16];
-      for (uint32_t i = 0; i < 16; ++i) {
-        const uint32_t x = std::min(bx + i % 4, width - 1), y = std::min(by + i / 4, height - 1);
-        block[i] = argb[static_cast<size_t>(y) * width + x];
-      }
-      if (lastEncoded.empty() || memcmp(block, last, sizeof block) != 0) {
-        lastEncoded = (dxt5 ? AlphaBlock(block) : std::string()) + ColourBlock(block, !dxt5);
-        memcpy(last, block, sizeof block);
-      }
-      out += lastEncoded;
-    }
-  }
+  RequireWholePicture(width, height, argb);
+  std::string out(EncodedSize(fourCC, width, height), '\0');
+  EncodeDxtBlocksInto(fourCC, width, height, argb, out.data());
   return out;
 }
 
 std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
                           const std::vector<uint32_t>& argb) {
-  return BuildDdsPage(fourCC, width, height, EncodeDxtBlocks(fourCC, width, height, argb));
+  RequireWholePicture(width, height, argb);
+  std::string page = PageForBlocks(fourCC, width, height);
+  EncodeDxtBlocksInto(fourCC, width, height, argb, page.data() + kDdsHeaderSize);
+  return page;
+}
+
+std::string BuildDdsImageInBands(const char* fourCC, uint32_t width, uint32_t height,
+                                 const std::function<void(uint32_t top, std::vector<uint32_t>& band)>& fill) {
+  std::string page = PageForBlocks(fourCC, width, height);
+  std::vector<uint32_t> band;
+  for (uint32_t top = 0; top < height; top += 4) {
+    // Each band is a picture of its own: a last band of fewer than 4 rows repeats its last row, as the
+    // whole picture's last blocks do.
+    const uint32_t rows = std::min(4u, height - top);
+    band.assign(size_t{width} * rows, 0);
+    fill(top, band);
+    RequireWholePicture(width, rows, band);
+    EncodeDxtBlocksInto(fourCC, width, rows, band,
+                        page.data() + kDdsHeaderSize + EncodedSize(fourCC, width, top));
+  }
+  return page;
 }

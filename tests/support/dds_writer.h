@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,8 @@ std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
 // The page: the header and the encoded blocks.
 std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
                           const std::vector<uint32_t>& argb);
+// The same for a picture given in bands of 4 rows (fewer in a last band), top to bottom: fill receives
+// each band cleared (0) and writes its rows, starting at picture row top. A page of megabytes, mostly
+// clear margin, is then never held whole. Gives the bytes BuildDdsImage gives for the whole picture.
+std::string BuildDdsImageInBands(const char* fourCC, uint32_t width, uint32_t height,
+                                 const std::function<void(uint32_t top, std::vector<uint32_t>& band)>& fill);

@@ -4,19 +4,20 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "base/byte_reader.h"
 #include "render/PakManager.h"
 
 std::string ZlibCompress(const std::string& bytes) {
+  // Sheet pages are megabytes of mostly clear margin that compress to a few kilobytes: the bound-sized
+  // buffer is left unfilled, so only the pages zlib writes are ever touched.
   uLongf size = compressBound(bytes.size());
-  std::string out(size, '\0');
-  if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-               bytes.size()) != Z_OK)
+  const std::unique_ptr<Bytef[]> buffer(new Bytef[size]);
+  if (compress(buffer.get(), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()) != Z_OK)
     throw std::runtime_error("compress failed");
-  out.resize(size);
-  return out;
+  return std::string(reinterpret_cast<const char*>(buffer.get()), size);
 }
 
 namespace {

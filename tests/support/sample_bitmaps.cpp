@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "render/bitmaphd.h"
 #include "render/vorlix_hdassets.h"
@@ -63,13 +64,19 @@ SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t
   SheetPicture picture;
   picture.width = width * f;
   picture.height = height * f;
-  picture.argb.reserve(static_cast<size_t>(picture.width) * picture.height);
-  for (int32_t y = 0; y < picture.height; ++y)
-    for (int32_t x = 0; x < picture.width; ++x) {
-      const uint8_t i = indexes[static_cast<size_t>(y / f) * width + x / f];
+  picture.argb.resize(static_cast<size_t>(picture.width) * picture.height);
+  // Each source row once, its pixels f wide; the f - 1 rows under it are copies.
+  for (int32_t y = 0; y < height; ++y) {
+    const auto row = picture.argb.begin() + static_cast<ptrdiff_t>(y) * f * picture.width;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t i = indexes[static_cast<size_t>(y) * width + x];
       const auto& c = palette[i];
-      picture.argb.push_back(i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0);
+      std::fill_n(row + static_cast<ptrdiff_t>(x) * f, f,
+                  i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u);
     }
+    for (int32_t copy = 1; copy < f; ++copy)
+      std::copy_n(row, picture.width, row + static_cast<ptrdiff_t>(copy) * picture.width);
+  }
   return picture;
 }
 
@@ -196,6 +203,17 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
       {fallback.name, BuildBitmap8Entry(fallback.w, fallback.h, fallback.indexes, palette), 1, true});
 }
 
+namespace {
+
+// The one image of a sheet, its picture moved in: a braced list would copy it.
+std::vector<SheetImage> OnlyImage(std::string name, SheetPicture picture) {
+  std::vector<SheetImage> images;
+  images.emplace_back(std::move(name), std::move(picture));
+  return images;
+}
+
+}  // namespace
+
 void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vector<PakFixtureEntry>* languageSheets) {
   const PaletteColours palette = SampleArtPalette();
   vorlix_initLocalizedNameSets();
@@ -212,7 +230,7 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
         PaletteColours coloured = palette;
         for (int k = 0; k < 32; ++k) coloured[static_cast<size_t>(224 + k)] = players[static_cast<size_t>(32 * colour + k)];
         const std::string name = frame + PlayerColourSuffix(colour);
-        std::vector<SheetImage> image = {SheetImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f))};
+        std::vector<SheetImage> image = OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f));
         // One page the picture's size (a wide bar needs no square page).
         const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
         into.push_back(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language), image, "DXT1",
@@ -220,7 +238,7 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
       }
       continue;
     }
-    const SheetPicture picture =
+    SheetPicture picture =
         ArtPicture(b.w, b.h, b.indexes, IsSampleBattleBackdrop(b.name) ? SampleBackdropPalette() : palette, f);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
@@ -229,7 +247,7 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
         const std::string tinted = frame + PlayerColourSuffix(colour);
         sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
-                                         {SheetImage(tinted, picture)}, "DXT1", page));
+                                         OnlyImage(tinted, picture), "DXT1", page));
       }
       continue;
     }
@@ -237,10 +255,10 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
     if (sheet != frame) {
       // Bitmaps whose names start with a shared prefix (the hero portraits "HPS...", "AD...") live
       // together on the prefix's sheet.
-      shared[sheet].push_back(SheetImage(frame, picture));
+      shared[sheet].emplace_back(frame, std::move(picture));
       continue;
     }
-    sheets.push_back(BuildSheetEntry(sheet, {SheetImage(frame, picture)}, "DXT1", page));
+    sheets.push_back(BuildSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page));
   }
   for (const auto& [sheet, images] : shared) sheets.push_back(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images)));
   for (const TrueColour& b : TrueColourBitmaps()) {
@@ -255,6 +273,6 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
     sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
-                                     {SheetImage(frame, picture)}, "DXT1", page));
+                                     OnlyImage(frame, std::move(picture)), "DXT1", page));
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 #include "support/dds_writer.h"
 
@@ -13,12 +14,20 @@ int32_t RoundUp4(int32_t v) {
   return (v + 3) / 4 * 4;
 }
 
+// A page is the pictures placed on it: its pixels are made a band of rows at a time as its blocks are
+// encoded, so that a page of megabytes, mostly clear margin, is never filled with zeros and copied whole.
+struct Placed {
+  const SheetPicture* picture;
+  int32_t x, y;
+};
+
 struct Page {
-  std::vector<uint32_t> argb;
+  std::vector<Placed> placed;
   int32_t x = 0, y = 0, shelf = 0;
 };
 
-// Places a picture (already turned when it is stored turned) and answers its page and position.
+// Places a picture (already turned when it is stored turned; it must outlive the page) and answers its
+// page and position.
 void Place(std::vector<Page>& pages, int32_t pageWidth, int32_t pageHeight, const SheetPicture& picture,
            int32_t& pageIndex, int32_t& x, int32_t& y) {
   if (picture.width > pageWidth || picture.height > pageHeight) {
@@ -26,8 +35,7 @@ void Place(std::vector<Page>& pages, int32_t pageWidth, int32_t pageHeight, cons
             picture.height, pageWidth, pageHeight);
     abort();
   }
-  if (pages.empty())
-    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageWidth) * pageHeight, 0)});
+  if (pages.empty()) pages.emplace_back();
   Page* page = &pages.back();
   if (page->x + picture.width > pageWidth) {
     page->x = 0;
@@ -35,18 +43,26 @@ void Place(std::vector<Page>& pages, int32_t pageWidth, int32_t pageHeight, cons
     page->shelf = 0;
   }
   if (page->y + picture.height > pageHeight) {
-    pages.push_back(Page{std::vector<uint32_t>(static_cast<size_t>(pageWidth) * pageHeight, 0)});
+    pages.emplace_back();
     page = &pages.back();
   }
   pageIndex = static_cast<int32_t>(pages.size() - 1);
   x = page->x;
   y = page->y;
-  for (int32_t row = 0; row < picture.height; ++row)
-    for (int32_t col = 0; col < picture.width; ++col)
-      page->argb[static_cast<size_t>(y + row) * pageWidth + x + col] =
-          picture.argb[static_cast<size_t>(row) * picture.width + col];
+  page->placed.push_back({&picture, x, y});
   page->x += RoundUp4(picture.width);
   page->shelf = std::max(page->shelf, RoundUp4(picture.height));
+}
+
+// The page's rows from top on, band.size() / pageWidth of them, into band (clear where nothing lies).
+void DrawBand(const Page& page, int32_t pageWidth, int32_t top, std::vector<uint32_t>& band) {
+  const int32_t rows = static_cast<int32_t>(band.size()) / pageWidth;
+  for (const Placed& p : page.placed) {
+    const int32_t first = std::max(top, p.y), end = std::min(top + rows, p.y + p.picture->height);
+    for (int32_t row = first; row < end; ++row)
+      std::copy_n(p.picture->argb.begin() + static_cast<ptrdiff_t>(row - p.y) * p.picture->width,
+                  p.picture->width, band.begin() + static_cast<ptrdiff_t>(row - top) * pageWidth + p.x);
+  }
 }
 
 }  // namespace
@@ -102,11 +118,13 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
                                        const char* fourCC, int32_t pageWidth, int32_t pageHeight,
                                        std::vector<Vorlix__SheetFrameInfo>* frames) {
   std::vector<Page> pages;
+  std::deque<SheetPicture> turned;  // the turned pictures the pages show
   PakFixtureEntry entry;
   entry.name = entryName;
   for (const SheetImage& image : images) {
     Vorlix__SheetFrameInfo f;
-    const SheetPicture stored = image.rotate ? TurnForPage(image.picture) : image.picture;
+    const SheetPicture& stored =
+        image.rotate ? turned.emplace_back(TurnForPage(image.picture)) : image.picture;
     Place(pages, pageWidth, pageHeight, stored, f.sheetId, f.x, f.y);
     f.width = stored.width;
     f.height = stored.height;
@@ -116,7 +134,8 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
     f.marginTop = image.margins[2];
     f.marginBottom = image.margins[3];
     if (!image.shadow.argb.empty()) {
-      const SheetPicture shadow = image.shadowRotate ? TurnForPage(image.shadow) : image.shadow;
+      const SheetPicture& shadow =
+          image.shadowRotate ? turned.emplace_back(TurnForPage(image.shadow)) : image.shadow;
       f.hasShadow = true;
       Place(pages, pageWidth, pageHeight, shadow, f.shadowSheetId, f.shadowX, f.shadowY);
       f.shadowWidth = shadow.width;
@@ -131,8 +150,11 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
     if (frames) frames->push_back(f);
   }
   for (const Page& page : pages)
-    entry.pages.push_back(
-        BuildDdsImage(fourCC, static_cast<uint32_t>(pageWidth), static_cast<uint32_t>(pageHeight), page.argb));
+    entry.pages.push_back(BuildDdsImageInBands(fourCC, static_cast<uint32_t>(pageWidth),
+                                               static_cast<uint32_t>(pageHeight),
+                                               [&](uint32_t top, std::vector<uint32_t>& band) {
+                                                 DrawBand(page, pageWidth, static_cast<int32_t>(top), band);
+                                               }));
   return entry;
 }
 
