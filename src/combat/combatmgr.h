@@ -78,10 +78,8 @@ struct CombatHooks {
   // a round begins.
   void (*turnStarted)(bool localHuman) = nullptr;
   void (*roundStarted)(int round) = nullptr;
-  // The combat screen's status log: a line, and the damage line of a source (name, count, damage,
-  // deaths); an effect animation played over a stack.
+  // The combat screen's status log; an effect animation played over a stack.
   void (*addLogText)(const char* text) = nullptr;
-  void (*logDamage)(const char* source, int count, int damage, int deaths) = nullptr;
   void (*playStackEffect)(int animation, const type_battle_stack& stack) = nullptr;
   // In place of the manager's fire-wall and land-mine triggers on a hex a stack touches (true when one
   // struck); null: the manager's own TriggerFireWall and TriggerLandMine.
