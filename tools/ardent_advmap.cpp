@@ -1,21 +1,21 @@
 // Opens a saved game's adventure map the way a player does, headless, and reports what the map shows:
 //
 //   ardent_advmap FOLDER --save FILE [--width W] [--seed N] [--script FILE] [--shot PNG] [--dump FILE]
-//                 [--cycles N] [--net-capture FILE]
+//                 [--cycles N] [--net-capture FILE] [--data DIR]
 //
-// Writes the sample data set into FOLDER and starts the whole program there (its own start-up, logos and
-// main menu) with its user folder in FOLDER/home, a W x 600 window (800) and the rule generator seeded with
-// N. The saved game is copied into the user's games folder and loaded from the main menu with the
-// autopilot's "load" step; once its first human turn has begun, the script's steps run (the autopilot's
-// language: see shell/autopilot.h), the screen is saved as PNG and the adventure manager's state is
-// written as key=value lines (manager, type, state, origin, cursor, selection, heroes, widgets, the
-// cache's reference total). Then the game is left for the main menu. With --cycles N the same game is
-// played N times; after each one is left, the main menu's dump (the reference total among it) is written
-// to the dump file's name with ".K" added (K from 1). The run ends through the program's orderly exit.
-// With --net-capture every game message the run sends to its peers is written to FILE as one line of hex
-// (worldtool netapply applies them to the saved game as another machine would). A game without network
-// play sends nothing; its messages are written as the machine of the player in turn would send them: from
-// that player, with 1 + its index as the machine's network id.
+// Writes the sample data set into FOLDER (with --data, copies the data set already written in DIR there
+// instead: tool_data.h) and starts the whole program there (its own start-up, logos and main menu) with its
+// user folder in FOLDER/home, a W x 600 window (800) and the rule generator seeded with N. The saved game is
+// copied into the user's games folder and loaded from the main menu with the autopilot's "load" step; once
+// its first human turn has begun, the script's steps run (the autopilot's language: see shell/autopilot.h),
+// the screen is saved as PNG and the adventure manager's state is written as key=value lines (manager, type,
+// state, origin, cursor, selection, heroes, widgets, the cache's reference total). Then the game is left for
+// the main menu. With --cycles N the same game is played N times; after each one is left, the main menu's
+// dump (the reference total among it) is written to the dump file's name with ".K" added (K from 1). The run
+// ends through the program's orderly exit. With --net-capture every game message the run sends to its peers
+// is written to FILE as one line of hex (worldtool netapply applies them to the saved game as another machine
+// would). A game without network play sends nothing; its messages are written as the machine of the player in
+// turn would send them: from that player, with 1 + its index as the machine's network id.
 // Exit code 0 when every step ran; a step that fails ends the run with the autopilot's message.
 #include <unistd.h>
 
@@ -30,7 +30,7 @@
 #include "game/game.h"
 #include "net/netmsg.h"
 #include "shell/kblinux.h"
-#include "support/sample_data.h"
+#include "tool_data.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ namespace {
 constexpr size_t kScriptLimit = 1u << 20;
 
 struct Options {
-  std::string folder, save, script, shot, dump, capture;
+  std::string folder, save, script, shot, dump, capture, data;
   int width = 800;
   long seed = 1;
   int cycles = 1;
@@ -49,7 +49,7 @@ int Usage(const char* why) {
   if (why) fprintf(stderr, "ardent_advmap: %s\n", why);
   fprintf(stderr,
           "usage: ardent_advmap FOLDER --save FILE [--width W] [--seed N] [--script FILE] [--shot PNG] "
-          "[--dump FILE] [--cycles N] [--net-capture FILE]\n");
+          "[--dump FILE] [--cycles N] [--net-capture FILE] [--data DIR]\n");
   return 2;
 }
 
@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
       o.dump = value;
     } else if (flag == "--net-capture") {
       o.capture = value;
+    } else if (flag == "--data") {
+      o.data = value;
     } else if (flag == "--width") {
       if (!ParseNumber(value, 800, 4096, number)) return Usage("the width is 800 to 4096");
       o.width = static_cast<int>(number);
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
 
   // Every path the user gave is taken from where the tool started, before the run moves into FOLDER.
   std::error_code ec;
-  for (std::string* path : {&o.save, &o.script, &o.shot, &o.dump, &o.capture})
+  for (std::string* path : {&o.save, &o.script, &o.shot, &o.dump, &o.capture, &o.data})
     if (!path->empty()) *path = fs::absolute(*path, ec).string();
   std::string userScript;
   if (!o.script.empty() && !ReadFileBounded(o.script, kScriptLimit, userScript)) {
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
     gNetSendTap = CaptureSent;
   }
   std::string error;
-  if (!WriteSampleData(o.folder, error) || chdir(o.folder.c_str()) != 0) {
+  if (!PrepareToolData(o.folder, o.data, error) || chdir(o.folder.c_str()) != 0) {
     fprintf(stderr, "ardent_advmap: %s\n", error.empty() ? "cannot work in that folder" : error.c_str());
     return 1;
   }

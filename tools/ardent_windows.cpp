@@ -2,15 +2,14 @@
 // help, a click that closes it; tests/support/window_demo.h) on the real screen layer and saves what the
 // screen shows as PNG, so that the windows can be looked at:
 //
-//   ardent_windows <folder> [window width] [window height] [HD factor]
+//   ardent_windows [--data DIR] <folder> [window width] [window height] [HD factor]
 //
-// Writes the sample data set into <folder> and works there, as ardent_screenshot does. Writes
-// <folder>/windows_hd.png and <folder>/windows_sd.png while the dialog is up, and
-// <folder>/windows_after.png once it has gone. Runs under the offscreen video driver unless
-// SDL_VIDEODRIVER names another.
+// Writes the sample data set into <folder> and works there, as ardent_screenshot does; with --data it
+// copies the data set already written in DIR instead (tool_data.h). Writes <folder>/windows_hd.png and
+// <folder>/windows_sd.png while the dialog is up, and <folder>/windows_after.png once it has gone. Runs
+// under the offscreen video driver unless SDL_VIDEODRIVER names another.
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,30 +20,6 @@
 #include "tool_graphics.h"
 #include "shell/winmgr.h"
 #include "support/window_demo.h"
-
-namespace {
-
-int PresentUntilDone(void* done) {
-  while (!static_cast<std::atomic<bool>*>(done)->load()) vorlix_presentFrame();
-  return 0;
-}
-
-// Switches the presented picture (the switch animation needs a presenting thread).
-void SwitchDisplay(bool hd) {
-  std::atomic<bool> done{false};
-  SDL_Thread* presenter = SDL_CreateThread(PresentUntilDone, "presenter", &done);
-  vorlix_switchHDSD(hd, true);
-  done = true;
-  SDL_WaitThread(presenter, nullptr);
-}
-
-void Shoot(const std::string& path) {
-  vorlix_requestScreenshot(path);
-  vorlix_markScreenChanged();
-  vorlix_presentFrame();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string folder;
@@ -57,13 +32,8 @@ int main(int argc, char** argv) {
   input.Open(-1);
   manager.Open(1);
   DrawWindowDemoBackdrop();
-  const WindowDemoReport report = RunWindowDemo([&] {
-    Shoot("windows_hd.png");
-    SwitchDisplay(false);
-    Shoot("windows_sd.png");
-    SwitchDisplay(true);
-  });
-  Shoot("windows_after.png");
+  const WindowDemoReport report = RunWindowDemo([] { ToolShootBoth("windows"); });
+  ToolShoot("windows_after.png");
   printf("result %d, rollover texts %zu, help texts %zu\n", report.result, report.statuses.size(),
          report.help.size());
 

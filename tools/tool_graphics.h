@@ -1,6 +1,7 @@
-// What the picture-writing tools share. The start: "<tool> <folder> [window width] [window height] [HD
-// factor]", the sample data set written into <folder>, which becomes the working folder (the graphics load
-// their HD images and fonts from its data/), SDL's video on the offscreen driver unless the environment names
+// What the picture-writing tools share. The start: "<tool> [--data DIR] <folder> [window width] [window
+// height] [HD factor]", the sample data set written into <folder> (or, with --data, the data set already
+// written in DIR copied there: tool_data.h), which becomes the working folder (the graphics load their HD
+// images and fonts from its data/), SDL's video on the offscreen driver unless the environment names
 // another, and the window size and HD factor set for InitGraphicsOnce. Answers false after printing the
 // usage or what failed.
 #pragma once
@@ -24,15 +25,22 @@
 #include "shell/winmgr.h"
 #include "support/sample_data.h"
 #include "support/widget_demo.h"
+#include "tool_data.h"
 
 inline bool StartToolGraphics(int argc, char** argv, const char* tool, std::string& folder) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s <folder> [window width] [window height] [HD factor]\n", argv[0]);
+  std::string from;
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--data") {
+    from = argv[2];
+    first = 3;
+  }
+  if (argc <= first || argv[first][0] == '-') {
+    fprintf(stderr, "usage: %s [--data DIR] <folder> [window width] [window height] [HD factor]\n", argv[0]);
     return false;
   }
-  folder = argv[1];
+  folder = argv[first];
   std::string error;
-  if (!WriteSampleData(folder, error) || chdir(folder.c_str()) != 0) {
+  if (!PrepareToolData(folder, from, error) || chdir(folder.c_str()) != 0) {
     fprintf(stderr, "%s: %s\n", tool, error.empty() ? "cannot work in that folder" : error.c_str());
     return false;
   }
@@ -42,9 +50,9 @@ inline bool StartToolGraphics(int argc, char** argv, const char* tool, std::stri
     fprintf(stderr, "%s: %s\n", tool, SDL_GetError());
     return false;
   }
-  vorlix_config.windowWidth = argc > 2 ? atoi(argv[2]) : 1280;
-  vorlix_config.windowHeight = argc > 3 ? atoi(argv[3]) : 720;
-  vorlix_hdFactor = argc > 4 && atoi(argv[4]) == 3 ? 3 : 2;
+  vorlix_config.windowWidth = argc > first + 1 ? atoi(argv[first + 1]) : 1280;
+  vorlix_config.windowHeight = argc > first + 2 ? atoi(argv[first + 2]) : 720;
+  vorlix_hdFactor = argc > first + 3 && atoi(argv[first + 3]) == 3 ? 3 : 2;
   return true;
 }
 

@@ -5,11 +5,14 @@
 # current player's selection, the script's own picture must be there, and the cache must hold as many
 # references after each game left as after the first (nothing a game loaded stays behind).
 #
-#   advmap_test.sh <ardent_advmap> <worldtool>
+#   advmap_test.sh <sample data set> <ardent_advmap> <worldtool>
+#
+# The map tool runs on a copy of the sample data set the installer wrote (--data: tests/tools/sample_set.sh)
+# and must leave that set as it found it.
 #
 # ARDENT_ADVMAP_KEEP=<folder> keeps the pictures and the log there to be looked at.
 set -u
-advmap=$(realpath "$1") tool=$(realpath "$2")
+set=$(realpath "$1") advmap=$(realpath "$2") tool=$(realpath "$3")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-advmap-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -23,10 +26,12 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
 printf 'shot %s\nwait 100\n' "$work/script.png" > "$work/turn.script"
-(cd "$work" && "$advmap" "$work/map" --save start.gm1 --width 1066 --seed 5 --script turn.script \
+(cd "$work" && "$advmap" "$work/map" --data "$set" --save start.gm1 --width 1066 --seed 5 --script turn.script \
   --shot map.png --dump map.txt --cycles 3 > "$work/advmap.log" 2>&1)
 code=$?
 [ $code = 0 ] || fail "ardent_advmap ended with $code: $(tail -20 "$work/advmap.log")"
+[ -z "$(find "$set" -newer "$work/start.gm1" -print -quit)" ] ||
+  fail "ardent_advmap wrote into the data set it was given: $(find "$set" -newer "$work/start.gm1" | head -3)"
 
 dump="$work/map.txt"
 [ -f "$dump" ] || fail "no dump"

@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# The program run whole by the autopilot, as a user's copy runs it: the sample data set installed, the
-# program started through its logos to the main menu, a new game on a sample map played for two weeks of
-# days (every turn ended, every dialog answered), saved, left, loaded again, left, and the program quit from
-# the main menu; then a second run in another window size that switches to SD. Each run must end with exit
-# code 0, and the saved game must be read and written again byte for byte by the world tool.
+# The program run whole by the autopilot, as a user's copy runs it: a copy of the sample data set installed,
+# the program started through its logos to the main menu and played by a script. Each scenario is its own
+# run in a game folder and user folder of its own, and each must end with exit code 0:
+#   Game          a new game on a sample map played for two weeks of days (every turn ended, every dialog
+#                 answered) in a wide HD window on the first launch, with the loading bar; saved, left,
+#                 loaded again, left, and the program quit from the main menu. The saved game must be read
+#                 and written again byte for byte by the world tool.
+#   SD            an 800 x 600 window that switches to SD on the main menu.
+#   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below).
+#   AmberfieldSD  the same in SD in an 800 x 600 window.
 #
-#   endtoend_test.sh <ardent_install> <ardentfall> <worldtool>
+#   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <scenario>
 #
-# ARDENT_E2E_KEEP=<folder> keeps the screenshots there to be looked at.
+# The sample data set is a folder the installer wrote (`ardent_install --sample`, tests/tools/sample_set.sh):
+# the run copies it and installs the copy as its game folder. ARDENT_E2E_KEEP=<folder> keeps the screenshots
+# there to be looked at.
 set -u
+[ $# = 5 ] || { echo "usage: $0 <sample data set> <ardent_install> <ardentfall> <worldtool> <scenario>"; exit 2; }
 # Absolute: the runs happen in the game folder.
-install=$(realpath "$1") program=$(realpath "$2") tool=$(realpath "$3")
+set=$(realpath "$1") install=$(realpath "$2") program=$(realpath "$3") tool=$(realpath "$4") scenario=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-e2e-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($scenario): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT
 user="$HOME/Documents/Tavrune/Ardentfall - ZE Zaziziz"
-"$install" --sample "$work/game" > "$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
+[ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
+mkdir -p "$work/game" && cp -R "$set/." "$work/game/" || fail "cannot copy the sample data set"
+"$install" "$work/game" > "$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
 
 # The width and height of a PNG file, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
@@ -44,8 +54,16 @@ run() {
   return 0
 }
 
+# keep: the pictures and logs of the run, when ARDENT_E2E_KEEP names a folder for them.
+keep() {
+  if [ -n "${ARDENT_E2E_KEEP:-}" ]; then
+    mkdir -p "$ARDENT_E2E_KEEP" && cp "$work"/game/*.png "$work"/*.log "$ARDENT_E2E_KEEP"/
+  fi
+}
+
+group_Game() {
 # The weeks of play run on Borderland, whose calendar has events: the map sorted first, which New Game
-# takes, is set aside until the first day played by hand below.
+# takes, is set aside for this run (the first day played by hand on it is a scenario of its own).
 maps="$work/game/data/maps/EN"
 mv "$maps/Amberfield.z8m" "$work/Amberfield.z8m" || fail "the sample data set has no Amberfield.z8m"
 
@@ -110,7 +128,9 @@ cmp -s "$save" "$work/resaved.gm1" || fail "the saved game is not written again 
   fail "the world tool could not dump the saved game: $(tail -3 "$work/dump.txt")"
 grep -q "^date day=1 week=3 month=1$" "$work/dump.txt" || fail "the save is not of day 15: $(grep date "$work/dump.txt")"
 grep -q "^scenario=Borderland " "$work/dump.txt" || fail "the new game is not on the sample map Borderland"
+}
 
+group_SD() {
 # An 800 x 600 window (no side areas), SD by the F2 switch, not the first launch.
 run sd "RESOLUTION=800x600
 USEX2=0
@@ -122,8 +142,7 @@ shot mainmenu_sd.png
 quit
 "
 [ "$(png_size "$work/game/mainmenu_sd.png")" = 800x600 ] || fail "mainmenu_sd.png is not an 800 x 600 picture"
-
-mv "$work/Amberfield.z8m" "$maps/Amberfield.z8m"
+}
 
 # A first day played by hand on Amberfield, as New Game starts it: a click on the chest two cells east
 # shows the path, a second walks there and the chest's question is answered with the gold; the hero walks
@@ -240,22 +259,35 @@ key return
   grep -q "^player0 .* gold=3[2-9][0-9][0-9][0-9]$" "$dump" || fail "run $1: red's gold is $(grep '^player0' "$dump")"
   grep -q "^position=\|^origin=" "$work/game/amber_loaded_$sfx.txt" || fail "run $1 dumped no map after loading"
 }
-amber amber_hd "RESOLUTION=1280x720
+
+# The pictures of an Amberfield run, all of its window's size.
+amber_shots() {
+  local sfx=$1 size=$2
+  for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine amber_loaded; do
+    [ "$(png_size "$work/game/${shot}_$sfx.png")" = "$size" ] || fail "${shot}_$sfx.png is not a picture of $size"
+  done
+}
+
+group_AmberfieldHD() {
+  amber amber_hd "RESOLUTION=1280x720
 USEX2=1
 LANGUAGE=0
 1STLAUNCH=0
 " -4 2 hd 133
-amber amber_sd "RESOLUTION=800x600
+  amber_shots hd 1280x720
+}
+
+group_AmberfieldSD() {
+  amber amber_sd "RESOLUTION=800x600
 USEX2=0
 1STLAUNCH=0
 " 0 2 sd 0 "key f2
 wait 1000"
-for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine amber_loaded; do
-  [ "$(png_size "$work/game/${shot}_hd.png")" = 1280x720 ] || fail "${shot}_hd.png is not a 1280 x 720 picture"
-  [ "$(png_size "$work/game/${shot}_sd.png")" = 800x600 ] || fail "${shot}_sd.png is not an 800 x 600 picture"
-done
+  amber_shots sd 800x600
+}
 
-if [ -n "${ARDENT_E2E_KEEP:-}" ]; then
-  mkdir -p "$ARDENT_E2E_KEEP" && cp "$work"/game/*.png "$work"/*.log "$ARDENT_E2E_KEEP"/
-fi
+declare -F "group_$scenario" > /dev/null || fail "no such scenario (Game, SD, AmberfieldHD, AmberfieldSD)"
+"group_$scenario"
+
+keep
 echo "passed"

@@ -5,9 +5,11 @@
 # must be a hero step, all must be applied with none refused, and the hero must stand on the other machine
 # where the walk left it on the first (the view's centre in the map tool's dump).
 #
-#   netcapture_test.sh <ardent_advmap> <worldtool>
+#   netcapture_test.sh <sample data set> <ardent_advmap> <worldtool>
+#
+# The map tool runs on a copy of the sample data set the installer wrote (--data: tests/tools/sample_set.sh).
 set -u
-advmap=$(realpath "$1") tool=$(realpath "$2")
+set=$(realpath "$1") advmap=$(realpath "$2") tool=$(realpath "$3")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-netcapture-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -22,8 +24,8 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 # The view (800 wide: 10 columns left of its centre, 8 rows above) is centred on the selected hero: the
 # cell two columns east of it is chosen, then walked to.
 printf 'click 392 280\nwait 500\nclick 392 280\nwait 3000\n' > "$work/walk.script"
-(cd "$work" && "$advmap" "$work/map" --save start.gm1 --seed 5 --script walk.script --dump map.txt \
-  --net-capture sent.hex > "$work/advmap.log" 2>&1)
+(cd "$work" && "$advmap" "$work/map" --data "$set" --save start.gm1 --seed 5 --script walk.script \
+  --dump map.txt --net-capture sent.hex > "$work/advmap.log" 2>&1)
 code=$?
 [ $code = 0 ] || fail "ardent_advmap ended with $code: $(tail -20 "$work/advmap.log")"
 

@@ -6,28 +6,60 @@ add_test(NAME Tools.InstallRefusesAFolderWithoutData
 # The same through the Makefile's own run recipe: the run stops at the installer, the program never starts.
 add_test(NAME Tools.MakeRunStopsWhereTheInstallerRefuses
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/make_run_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
-# Only the sample folder (--sample) gets the sample data set.
+# Only the sample folder (--sample) gets the sample data set. The set this writes is the one the scripts
+# below share: written once a run, each script copies it instead of writing its own (a write is the
+# writers' whole work, a copy a fraction of a second).
+set(ARDENT_SAMPLE_SET ${CMAKE_BINARY_DIR}/tools-sample-data)
 add_test(NAME Tools.InstallWritesTheSampleDataSetWhenAsked
-  COMMAND sh ${ARDENT_TOOL_CASE} 0 data/.ardent-sample-data - $<TARGET_FILE:ardent_install> --sample @)
-# The picture tools make their own data in the folder they are given.
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/sample_set.sh $<TARGET_FILE:ardent_install> ${ARDENT_SAMPLE_SET})
+set_tests_properties(Tools.InstallWritesTheSampleDataSetWhenAsked PROPERTIES FIXTURES_SETUP ArdentSampleSet)
+# The picture tools make their own data in the folder they are given, or copy a set given with --data.
 add_test(NAME Tools.WindowsMakesItsDataAndSavesItsPictures
   COMMAND sh ${ARDENT_TOOL_CASE} 0 "data windows_hd.png windows_sd.png windows_after.png" -
           $<TARGET_FILE:ardent_windows> @ 800 600 2)
+add_test(NAME Tools.WindowsSavesItsPicturesOnAGivenDataSet
+  COMMAND sh ${ARDENT_TOOL_CASE} 0 "data/.ardent-sample-data windows_hd.png windows_sd.png windows_after.png" -
+          $<TARGET_FILE:ardent_windows> --data ${ARDENT_SAMPLE_SET} @ 800 600 2)
 set_tests_properties(Tools.InstallRefusesAFolderWithoutData Tools.InstallWritesTheSampleDataSetWhenAsked
-  Tools.WindowsMakesItsDataAndSavesItsPictures PROPERTIES
+  Tools.WindowsMakesItsDataAndSavesItsPictures Tools.WindowsSavesItsPicturesOnAGivenDataSet PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
-add_test(NAME WorldTool.Commands COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh $<TARGET_FILE:worldtool>)
-# The program run whole by its autopilot: start, logos, main menu, a new game played two weeks, saved, loaded,
-# quit; its pictures in HD, in SD, in a wide window and of the loading bar.
-add_test(NAME Tools.EndToEndGame
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/endtoend_test.sh $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall>
-          $<TARGET_FILE:worldtool>)
-set_tests_properties(Tools.EndToEndGame PROPERTIES TIMEOUT 1500)
+
+# Registers one entry per group of a script's cases, so that no entry runs the sum of them all: the groups
+# are the script's functions "group_<Name>", read from the script (a group added there is run), and entry
+# <prefix><Name> runs "bash <script> <arguments> <Name>". The entries' names are left in
+# ARDENT_SCRIPT_GROUPS.
+function(ardent_add_script_groups prefix script)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+  file(STRINGS ${script} lines REGEX "^group_[A-Za-z0-9]+\\(\\) {$")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^group_([A-Za-z0-9]+).*" "\\1" group "${line}")
+    add_test(NAME ${prefix}${group} COMMAND bash ${script} ${ARGN} ${group})
+    list(APPEND names ${prefix}${group})
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "${script} has no group_<Name> functions")
+  endif()
+  set(ARDENT_SCRIPT_GROUPS ${names} PARENT_SCOPE)
+endfunction()
+
+# The world tool's commands, a group of related cases to an entry.
+ardent_add_script_groups(WorldTool. ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh $<TARGET_FILE:worldtool>)
+# The program run whole by its autopilot, a scenario to an entry: start, logos, main menu, a new game played
+# two weeks, saved, loaded, quit, in a wide window with the loading bar; the main menu in SD; a first day
+# played by hand in HD and in SD.
+ardent_add_script_groups(Tools.EndToEnd ${CMAKE_CURRENT_LIST_DIR}/endtoend_test.sh ${ARDENT_SAMPLE_SET}
+  $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool>)
+set(ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The map tool: a saved game opened from the main menu three times, scripted, pictured and dumped.
 add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_test.sh $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
-set_tests_properties(Tools.AdvMapOpensASavedGameFromTheMainMenu PROPERTIES TIMEOUT 900)
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
+          $<TARGET_FILE:worldtool>)
 # A walk captured by the map tool and applied by the world tool to the same save, as another machine would.
 add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
-set_tests_properties(Tools.NetCaptureReplaysAWalkOnAnotherMachine PROPERTIES TIMEOUT 900)
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.AdvMapOpensASavedGameFromTheMainMenu
+  Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet)
+set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
+set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)

@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
 # The world tool's commands on the canned maps and saved games: names listed, maps and saves written,
-# headers, whole maps and saved games read, and bad files refused with exit code 2.
+# headers, whole maps and saved games read, and bad files refused with exit code 2. The cases come in groups
+# of related commands (the functions group_<Name> below), one group a run and a ctest entry:
+#
+#   worldtool_test.sh <worldtool> <group>
 set -u
-tool=$1
+[ $# = 2 ] || { echo "usage: $0 <worldtool> <group>"; exit 2; }
+tool=$1 group=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
+# The canned maps a group reads, written as the maps group writes them all.
+fixtures() {
+  for name in "$@"; do
+    "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
+  done
+}
 
+# Canned maps: listed, written, their headers and objects read, bad maps and usage errors refused, and
+# new games started from them.
+group_Maps() {
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
 [ "$(echo "$names" | wc -l)" = 8 ] || fail "eight fixtures: $names"
@@ -90,6 +103,14 @@ echo "$out" | grep -Eq "^grail at=1[1-3],(9|1[0-3]),0 placed=1$" || fail "the gr
 [ $? = 1 ] || fail "difficulty 5 is a usage error"
 "$tool" newgame "$dir/allkinds.z8m" --seed 1 2>/dev/null
 [ $? = 1 ] || fail "newgame needs --out"
+"$tool" 2>/dev/null
+[ $? = 1 ] || fail "no command is a usage error"
+"$tool" header 2>/dev/null
+[ $? = 1 ] || fail "a missing argument is a usage error"
+}
+
+# Saved games made, read, written again, dumped and cut short; days played on them.
+group_SavedGames() {
 # Saved games: made, read, written again byte for byte, dumped by their sections; cut short or unknown,
 # they fail with exit code 2 and a reason, never a signal.
 for name in full campaign largest; do
@@ -136,7 +157,10 @@ grep -q "^turns=[1-9][0-9]* day=5 week=3 month=4 .*game_over=0$" "$dir/t1.txt" |
 [ $? = 1 ] || fail "turns needs --out"
 "$tool" turns "$dir/full.sav" --days -1 --out "$dir/x.sav" 2>/dev/null
 [ $? = 1 ] || fail "days are not negative"
+}
 
+# The guard split and the spell table.
+group_Tables() {
 # The spell table: one line per id, the fixed flags beside the sample data set's levels and names.
 # The guard split: the golden splits of 10 basic guards at ratio 2.5, and a bad option refused.
 for case in "6,0,0 seed=1643729 stacks=0:4,0:3,0:3" "4,3,0 seed=1977354 stacks=0:5,1:5" \
@@ -152,7 +176,10 @@ spells=$("$tool" spells) || fail "spells"
 echo "$spells" | grep -Eq "^19 level=[1-5] schools=[1-8] flags=0x8211 side=0 .+$" || fail "spell 19: $spells"
 echo "$spells" | grep -Eq "^40 level=[1-5] schools=[1-8] flags=0x1011 side=1 .+$" || fail "spell 40: $spells"
 echo "$spells" | grep -Eq "^79 level=[0-9]+ schools=[0-9]+ flags=0x18 side=-1 " || fail "the last ability: $spells"
+}
 
+# Battles set up hidden: fields, stacks, casts, sieges, effects, reach and damage.
+group_Battles() {
 # Battles: the canned set-ups listed; one set up and opened hidden, its field drawn from the position
 # alone (the first rule draws are the obstacle budget and the group roll), the same twice, another at
 # another place, the same obstacles under other armies; stacks listed by side and slot.
@@ -237,7 +264,10 @@ awk -v speed=4 '
 out=$("$tool" battle duel --damage A0:D0) || fail "battle damage"
 echo "$out" | head -1 | grep -Eq '^[0-9]+-[0-9]+$' || fail "the damage range: $out"
 echo "$out" | grep -qx 'draws=0' || fail "an estimate draws: $out"
+}
 
+# Battles fought by script.
+group_ScriptedBattles() {
 # Scripted battles: the attacker's retreat ends the battle for the defender; the same script and seed
 # give the same battle; a script line that names no stack or action is refused.
 printf 'A retreat\n' >"$dir/retreat.txt"
@@ -257,7 +287,10 @@ printf 'A attack D9\n' >"$dir/bad.txt"
 printf 'A dance\n' >"$dir/bad.txt"
 "$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
 [ $? = 2 ] || fail "a script with an unknown action"
+}
 
+# A battle fought on the screen against the same battle hidden.
+group_ShownBattle() {
 # A shown battle is the hidden one: the same actions and hashes, fought to its end on the offscreen
 # screen, with a picture at every round's start, at the end and of the results window, none of them black;
 # the pointer swept over every hex before each of the attacker's actions draws nothing from the rules'
@@ -287,7 +320,11 @@ print(1 if any(b not in (0, 255) for b in zlib.decompress(idat)[1:4096]) else 0)
 done
 "$tool" battle duel --fight --shots "$dir/shots" 2>/dev/null
 [ $? = 1 ] || fail "--shots without --shown"
+}
 
+# Battles fought by two machines.
+group_NetBattles() {
+printf 'A retreat\n' >"$dir/retreat.txt"
 # Two machines fight one battle over the real messages and agree after every action, also when one
 # of them leaves.
 out=$("$tool" battle duel --script "$dir/retreat.txt" --net-pair --rounds 3) || fail "net pair: $out"
@@ -302,7 +339,10 @@ out=$("$tool" battle duel --net-pair --fight --leave A:2) || fail "the attacker 
 echo "$out" | grep -qx 'D END winner=3 .* abandoned' || fail "the attacker's leaving abandons the battle: $out"
 "$tool" battle duel --leave A:2 2>/dev/null
 [ $? = 1 ] || fail "--leave without --net-pair"
+}
 
+# Seven stacks a side fought out.
+group_FoughtBattles() {
 # Seven stacks a side fought to the end by the baseline: one position gives one battle, another
 # position another; a hero's name changes nothing; two machines fighting it agree and see one winner.
 "$tool" battle seven --fight --log >"$dir/f1.txt" || fail "seven fought"
@@ -319,7 +359,11 @@ echo "$out" | grep -q '^peers agree: [1-9][0-9]* actions$' || fail "the fight's 
 a=$(echo "$out" | grep '^A END' | sed 's/^A //')
 d=$(echo "$out" | grep '^D END' | sed 's/^D //')
 [ -n "$a" ] && [ "$a" = "$d" ] || fail "both machines end the fight alike: $out"
+}
 
+# Paths searched and walked.
+group_Paths() {
+fixtures grass36
 # The path search on the open grass: 35 diagonal steps, the 11th at straight cost when 1510 points
 # leave 100 for it.
 "$tool" newgame "$dir/grass36.z8m" --humans 0 --out "$dir/grass36.sav" >/dev/null 2>&1 || fail "newgame on grass36"
@@ -349,7 +393,11 @@ out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail 
 [ "$(echo "$out" | tail -1)" = "stopped 2,0,0 movement=0" ] || fail "250 points take two steps: $out"
 "$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0 2>/dev/null
 [ $? = 1 ] || fail "a walk's target needs its level"
+}
 
+# Objects visited.
+group_Visits() {
+fixtures allkinds rewards
 # A visit of the all-kinds map's knowledge stone (type 32 at 29,4,1) by player 0's hero 5: knowledge +1
 # with row 59, then, from the saved game, row 60 and nothing changes.
 "$tool" newgame "$dir/allkinds.z8m" --humans 1 --out "$dir/allkinds.sav" >/dev/null 2>&1 || fail "newgame on allkinds"
@@ -398,6 +446,11 @@ echo "$out" | grep -qx "object_kind=0" || fail "the box is gone: $out"
 gold=$("$tool" dump "$dir/rewards.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
 out=$("$tool" visit "$dir/rewards.sav" --hero 0 --at 0,1,0 --answers yes,yes) || fail "the quest giver's visit"
 echo "$out" | grep -qx "resource6=$((gold + 1000))" || fail "the quest pays 1000 gold: $out"
+}
+
+# Game messages applied to a saved game.
+group_NetApply() {
+"$tool" mksave full "$dir/full.sav" || fail "mksave full"
 # Messages received from player 1's machine (id 77) applied to the full saved game: a mine claimed, a mine
 # index beyond its signed byte (refused with a log line), a notice naming player 9; a line not in hex fails.
 msg() { printf '%08x' "$@" | sed -E 's/(..)(..)(..)(..)/\4\3\2\1/g'; }
@@ -416,9 +469,8 @@ echo "zz" > "$dir/notHex.txt"
 [ $? = 2 ] || fail "netapply of a line not in hex fails"
 "$tool" netapply "$dir/full.sav" "$dir/capture.txt" 2>/dev/null
 [ $? = 1 ] || fail "netapply without --out is a usage error"
+}
 
-"$tool" 2>/dev/null
-[ $? = 1 ] || fail "no command is a usage error"
-"$tool" header 2>/dev/null
-[ $? = 1 ] || fail "a missing argument is a usage error"
-echo "worldtool: all commands behave"
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"
+echo "worldtool: the $group commands behave"
