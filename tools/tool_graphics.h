@@ -77,15 +77,17 @@ inline void ToolShoot(const std::string& path) {
   vorlix_presentFrame();
 }
 
-// A tool's screen on the sample art: the sample archives opened from the working folder, the graphics
-// started, and the input, mouse and window managers opened as the program has them (the mouse hooks and the
-// idle tick installed), with the widget demo's backdrop drawn. ok is false (after a message) when the art
-// would not open. The destructor closes it all in the program's order.
+// A tool's screen on the sample art: the sample data set written into the working folder (or the data set
+// of the folder from copied there: tool_data.h) and its archives opened, the graphics started, and the
+// input, mouse and window managers opened as the program has them (the mouse hooks and the idle tick
+// installed), with the widget demo's backdrop drawn. ok is false (after a message) when the art would not
+// open. The destructor closes it all in the program's order.
 class ToolScreen {
  public:
-  explicit ToolScreen(const char* tool) {
+  explicit ToolScreen(const char* tool, const std::string& from = "") {
     std::string error;
-    if (!OpenSampleArt(std::filesystem::current_path().string(), error)) {
+    const std::string here = std::filesystem::current_path().string();
+    if (!PrepareToolData(here, from, error) || !OpenSampleArchives(here, error)) {
       fprintf(stderr, "%s: %s\n", tool, error.c_str());
       return;
     }

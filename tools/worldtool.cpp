@@ -124,8 +124,9 @@
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
 // for a new game likewise from "data/z8bitmap.lod" and its English language archive, else from the
-// sample data set's tables. Exit code 0 on success, 1 for a usage error, 2 when a file can't be read or
-// written (with the reason on standard error).
+// sample data set's tables. A shown battle and the spellbook draw on the sample art written into a
+// temporary folder, or, with --data DIR, on a copy of DIR's data set there. Exit code 0 on success, 1 for a
+// usage error, 2 when a file can't be read or written (with the reason on standard error).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -224,6 +225,9 @@ struct ToolGame {
 };
 
 std::string gDataFolder = ".";
+// The folder --data named, absolute (empty without --data): the screens of a shown battle and of the
+// spellbook copy its data set instead of writing the sample data set (tool_data.h).
+std::string gDataSet;
 
 // Opens the sprite archive for the template masks.
 bool OpenMasks() {
@@ -789,7 +793,7 @@ int CommandSpellbook(const std::vector<std::string>& args) {
   if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
     result = Fail("no headless screen in " + folder);
   } else {
-    ToolScreen screen("worldtool");
+    ToolScreen screen("worldtool", gDataSet);
     if (!screen.ok || !LoadTextTables()) {
       result = Fail("the sample data set can't be read");
     } else {
@@ -971,7 +975,7 @@ class ShownBattleScreen {
     vorlix_config.windowHeight = 600;
     vorlix_hdFactor = 2;
     if (chdir(folder_.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    screen_ = std::make_unique<ToolScreen>("worldtool");
+    screen_ = std::make_unique<ToolScreen>("worldtool", gDataSet);
     if (!screen_->ok) return;
     saved_ = gCombatHooks;
     InstallCombatScreenHooks();
@@ -2000,6 +2004,7 @@ int main(int argc, char** argv) {
     if (args.size() < 2) return Usage();
     gDataFolder = args[1];
     if (!DirectoryExists(gDataFolder)) return UsageError("--data " + gDataFolder + ": no such folder");
+    gDataSet = std::filesystem::absolute(gDataFolder).string();
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();

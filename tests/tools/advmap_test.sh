@@ -19,6 +19,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+# The program starts at its main menu without the logos, which are held for seconds by design (the
+# end-to-end runs play them).
+export ARDENT_SKIP_LOGOS=1
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
 
 "$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&

@@ -24,7 +24,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL ($scenario): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-unset ARDENT_HEADLESS ARDENT_SCREENSHOT
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SKIP_LOGOS
 user="$HOME/Documents/Tavrune/Ardentfall - ZE Zaziziz"
 [ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
 mkdir -p "$work/game" && cp -R "$set/." "$work/game/" || fail "cannot copy the sample data set"
@@ -268,7 +268,10 @@ amber_shots() {
   done
 }
 
+# The Amberfield runs start at the main menu without the logos, which are held for seconds by design: the
+# Game run plays them on a first launch and the SD run on a later one.
 group_AmberfieldHD() {
+  export ARDENT_SKIP_LOGOS=1
   amber amber_hd "RESOLUTION=1280x720
 USEX2=1
 LANGUAGE=0
@@ -278,6 +281,7 @@ LANGUAGE=0
 }
 
 group_AmberfieldSD() {
+  export ARDENT_SKIP_LOGOS=1
   amber amber_sd "RESOLUTION=800x600
 USEX2=0
 1STLAUNCH=0

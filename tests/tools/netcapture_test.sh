@@ -16,6 +16,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+# The program starts at its main menu without the logos, which are held for seconds by design (the
+# end-to-end runs play them).
+export ARDENT_SKIP_LOGOS=1
 
 "$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
   "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||

@@ -43,8 +43,9 @@ function(ardent_add_script_groups prefix script)
   set(ARDENT_SCRIPT_GROUPS ${names} PARENT_SCOPE)
 endfunction()
 
-# The world tool's commands, a group of related cases to an entry.
-ardent_add_script_groups(WorldTool. ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh $<TARGET_FILE:worldtool>)
+# The world tool's commands, a group of related cases to an entry; the shown battle draws on the shared set.
+ardent_add_script_groups(WorldTool. ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh ${ARDENT_SAMPLE_SET}
+  $<TARGET_FILE:worldtool>)
 # The program run whole by its autopilot, a scenario to an entry: start, logos, main menu, a new game played
 # two weeks, saved, loaded, quit, in a wide window with the loading bar; the main menu in SD; a first day
 # played by hand in HD and in SD.
@@ -59,7 +60,7 @@ add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
 add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.AdvMapOpensASavedGameFromTheMainMenu
+list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASavedGameFromTheMainMenu
   Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)

@@ -3,10 +3,13 @@
 # headers, whole maps and saved games read, and bad files refused with exit code 2. The cases come in groups
 # of related commands (the functions group_<Name> below), one group a run and a ctest entry:
 #
-#   worldtool_test.sh <worldtool> <group>
+#   worldtool_test.sh <sample data set> <worldtool> <group>
+#
+# The sample data set is a folder the installer wrote (tests/tools/sample_set.sh): the shown battle copies
+# its art (--data) instead of writing the sample data set again.
 set -u
-[ $# = 2 ] || { echo "usage: $0 <worldtool> <group>"; exit 2; }
-tool=$1 group=$2
+[ $# = 3 ] || { echo "usage: $0 <sample data set> <worldtool> <group>"; exit 2; }
+set=$(realpath "$1") tool=$2 group=$3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL ($group): $*"; exit 1; }
@@ -17,8 +20,7 @@ fixtures() {
   done
 }
 
-# Canned maps: listed, written, their headers and objects read, bad maps and usage errors refused, and
-# new games started from them.
+# Canned maps: listed, written, their headers and objects read; usage errors refused.
 group_Maps() {
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
@@ -52,7 +54,11 @@ echo "$dump" | grep -q "^object 53 kind=54 subtype=0 at=5,10,1 template=53 data=
 echo "$dump" | grep -q "^object 86 kind=87 .* data=0x00221200$" || fail "shipyard data word"
 echo "$dump" | grep -q "^grail at=3,7,1 radius=4$" || fail "grail"
 "$tool" dump "$dir/grail.z8m" >/dev/null || fail "dump of the grail map"
+}
 
+# Bad maps, files of another kind and commands without their arguments refused.
+group_BadMaps() {
+fixtures longname allkinds
 err=$("$tool" header "$dir/longname.z8m" 2>&1 >/dev/null)
 [ $? = 2 ] || fail "an over-long name fails with 2"
 echo "$err" | grep -q "count < MAP_NAME_LENGTH" || fail "the reason: $err"
@@ -69,6 +75,16 @@ done
 head -c 200 "$dir/allkinds.z8m" > "$dir/cut.z8m"
 "$tool" dump "$dir/cut.z8m" 2>/dev/null
 [ $? = 2 ] || fail "a truncated map fails with 2"
+"$tool" 2>/dev/null
+[ $? = 1 ] || fail "no command is a usage error"
+"$tool" header 2>/dev/null
+[ $? = 1 ] || fail "a missing argument is a usage error"
+}
+
+# New games started from the canned maps, and from a map cut short.
+group_NewGames() {
+fixtures allkinds
+head -c 200 "$dir/allkinds.z8m" > "$dir/cut.z8m"
 # A new game from a map: one seed gives one game, another seed another; what it starts with.
 "$tool" newgame "$dir/allkinds.z8m" --seed 5 --out "$dir/a.sav" >"$dir/a.txt" 2>/dev/null || fail "newgame"
 "$tool" newgame "$dir/allkinds.z8m" --seed 5 --out "$dir/b.sav" >"$dir/b.txt" 2>/dev/null || fail "newgame again"
@@ -103,13 +119,9 @@ echo "$out" | grep -Eq "^grail at=1[1-3],(9|1[0-3]),0 placed=1$" || fail "the gr
 [ $? = 1 ] || fail "difficulty 5 is a usage error"
 "$tool" newgame "$dir/allkinds.z8m" --seed 1 2>/dev/null
 [ $? = 1 ] || fail "newgame needs --out"
-"$tool" 2>/dev/null
-[ $? = 1 ] || fail "no command is a usage error"
-"$tool" header 2>/dev/null
-[ $? = 1 ] || fail "a missing argument is a usage error"
 }
 
-# Saved games made, read, written again, dumped and cut short; days played on them.
+# Saved games made, read, written again and dumped.
 group_SavedGames() {
 # Saved games: made, read, written again byte for byte, dumped by their sections; cut short or unknown,
 # they fail with exit code 2 and a reason, never a signal.
@@ -129,6 +141,11 @@ for line in "saved_game signature=Z8SVG version=18 campaign=0" "section head off
 done
 "$tool" dump "$dir/campaign.sav" | grep -qx "section campaign record offset=645 length=26281" ||
   fail "the campaign record after the flag"
+}
+
+# Saved games cut short.
+group_CutSaves() {
+"$tool" mksave full "$dir/full.sav" || fail "mksave full"
 size=$(stat -c %s "$dir/full.sav")
 for n in 0 1 10 20 100 1000 $((size / 2)) $((size - 9)) $((size - 1)); do
   head -c "$n" "$dir/full.sav" > "$dir/cut.sav"
@@ -140,6 +157,13 @@ for n in 0 1 10 20 100 1000 $((size / 2)) $((size - 9)) $((size - 1)); do
   code=$?
   [ $code = 2 ] || fail "a dump of a save cut at $n bytes fails with 2, not $code"
 done
+}
+
+# Days played on a saved game.
+group_Turns() {
+"$tool" mksave full "$dir/full.sav" || fail "mksave full"
+# The saved game cut one byte short, as the saved games' group cuts it last.
+head -c $(($(stat -c %s "$dir/full.sav") - 1)) "$dir/full.sav" > "$dir/cut.sav"
 # Days pass, every seat ending its turn at once: the date moves on, one saved game one run; a save that
 # does not load plays nothing, and the command needs its arguments.
 "$tool" dump "$dir/full.sav" | grep -qx "date day=3 week=2 month=4" || fail "the date of a saved game"
@@ -178,7 +202,7 @@ echo "$spells" | grep -Eq "^40 level=[1-5] schools=[1-8] flags=0x1011 side=1 .+$
 echo "$spells" | grep -Eq "^79 level=[0-9]+ schools=[0-9]+ flags=0x18 side=-1 " || fail "the last ability: $spells"
 }
 
-# Battles set up hidden: fields, stacks, casts, sieges, effects, reach and damage.
+# Battles set up hidden: fields, stacks and casts.
 group_Battles() {
 # Battles: the canned set-ups listed; one set up and opened hidden, its field drawn from the position
 # alone (the first rule draws are the obstacle budget and the group roll), the same twice, another at
@@ -215,6 +239,10 @@ printf 'A cast 19 D0\n' >"$dir/chain.txt"
 log=$("$tool" battle spells --script "$dir/chain.txt" --log) || fail "a chain of lightning"
 [ "$(echo "$log" | sed -n 's/^strike 19 [AD][0-9]* \([0-9]*\) [0-9]*$/\1/p' | tr '\n' ' ')" = "450 225 112 56 28 " ] ||
   fail "the chain's strikes: $log"
+}
+
+# Battles set up hidden: sieges, effects, reach and damage.
+group_Sieges() {
 # A siege: the wall hexes blocked (one a row; 96 the gate), no random obstacles; fought out, each round
 # opens with the towers' shots, each between 2n and 4n.
 "$tool" battle siege0 --field >"$dir/siege.txt" || fail "battle siege0"
@@ -296,7 +324,8 @@ group_ShownBattle() {
 # the pointer swept over every hex before each of the attacker's actions draws nothing from the rules'
 # random source.
 "$tool" battle duel --fight --log --hash >"$dir/hidden.txt" || fail "a hidden fight"
-"$tool" battle duel --fight --log --hash --shown --hover-sweep --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null ||
+[ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
+"$tool" --data "$set" battle duel --fight --log --hash --shown --hover-sweep --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null ||
   fail "a shown fight"
 grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
 grep -qx 'sweep draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
@@ -395,9 +424,9 @@ out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail 
 [ $? = 1 ] || fail "a walk's target needs its level"
 }
 
-# Objects visited.
+# Objects of the all-kinds map visited.
 group_Visits() {
-fixtures allkinds rewards
+fixtures allkinds
 # A visit of the all-kinds map's knowledge stone (type 32 at 29,4,1) by player 0's hero 5: knowledge +1
 # with row 59, then, from the saved game, row 60 and nothing changes.
 "$tool" newgame "$dir/allkinds.z8m" --humans 1 --out "$dir/allkinds.sav" >/dev/null 2>&1 || fail "newgame on allkinds"
@@ -433,7 +462,11 @@ out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 31,1,1 --hidden --answers 
 echo "$out" | grep -qx "battle seed=$((31 * 170101 + 250037 + 223252 + 82037))" || fail "the bank's seed: $out"
 echo "$out" | grep -q "^object_data=" || fail "the bank's visitor bits: $out"
 echo "$out" | grep -qx "owner=-1" || fail "the beaten visitor leaves play: $out"
+}
 
+# Objects that pay rewards visited.
+group_Rewards() {
+fixtures rewards
 # The rewards map: the box of twelve artifacts answered Yes pays them out in a box of 8 pictures, then one
 # of 4, and leaves the map; the quest giver answered Yes twice (the offer, then the hand-over of the
 # artifact the hero carries) completes and pays its 1000 gold.
