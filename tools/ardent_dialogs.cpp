@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   std::string folder;
   if (!StartToolGraphics(argc, argv, "ardent_dialogs", folder)) return 2;
   folder = std::filesystem::current_path().string();
-  ToolScreen screen("ardent_dialogs");
+  // The start put the data set in the working folder: the screen opens it there.
+  ToolScreen screen("ardent_dialogs", folder);
   if (!screen.ok) return 1;
   const DialogDemoReport report =
       RunDialogDemo([&](const char* stage) { ToolShootBoth(folder + "/dialogs_" + stage); });

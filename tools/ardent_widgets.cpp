@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   if (!StartToolGraphics(argc, argv, "ardent_widgets", folder)) return 2;
   // The start made the folder the working one: a relative name would now lead one level deeper.
   folder = std::filesystem::current_path().string();
-  ToolScreen screen("ardent_widgets");
+  // The start put the data set in the working folder: the screen opens it there.
+  ToolScreen screen("ardent_widgets", folder);
   if (!screen.ok) return 1;
   const WidgetDemoReport report =
       RunWidgetDemo([&](const char* stage) { ToolShootBoth(folder + "/widgets_" + stage); });
