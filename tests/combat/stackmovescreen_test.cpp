@@ -59,7 +59,8 @@ std::vector<uint16_t> FieldOf(const uint16_t* pixels, int pitchBytes) {
 // In SD the present step shows the display surface: what it holds as the frame goes out is the frame.
 void ObservePresent(bool switchFrame) {
   if (!gWatch || switchFrame) return;
-  gWatch->shown = FieldOf(static_cast<const uint16_t*>(vorlix_displaySurface->pixels), vorlix_displaySurface->pitch);
+  gWatch->shown =
+      FieldOf(static_cast<const uint16_t*>(vorlix_displaySurface->pixels), vorlix_displaySurface->pitch);
   gWatch->presented = true;
 }
 
@@ -103,11 +104,11 @@ void WatchIdleTick() {
 
 struct MoveCase {
   const char* name;
-  uint32_t flags;          // the mover's kind's flags (flying)
-  int start;               // the mover's hex; it faces right
-  int directions[3];       // the steps to its target (-1: no more)
-  int walkingPoses;        // presented frames of group 0 at the least
-  int shotFrame;           // the presented frame saved as a picture
+  uint32_t flags;     // the mover's kind's flags (flying)
+  int start;          // the mover's hex; it faces right
+  int directions[3];  // the steps to its target (-1: no more)
+  int walkingPoses;   // presented frames of group 0 at the least
+  int shotFrame;      // the presented frame saved as a picture
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) {
@@ -145,7 +146,8 @@ TEST_P(StackMoveScreen, EveryPresentedFrameIsAWholeFrameOfTheBattle) {
   const MoveCase& c = GetParam();
   constexpr int kKind = 6;
   gCreatureTable[kKind].speed = 10;
-  gCreatureTable[kKind].flags = (gCreatureTable[kKind].flags & ~(CREATURE_FLIES | CREATURE_TWO_HEX)) | c.flags;
+  gCreatureTable[kKind].flags =
+      (gCreatureTable[kKind].flags & ~(CREATURE_FLIES | CREATURE_TWO_HEX)) | c.flags;
   manager->LoadBattleArt();
   type_battle_stack& mover = Place(0, 0, kKind, c.start, 12);
   Place(1, 0, 14, 5 * COMBAT_COLUMNS + 12, 9);
@@ -185,10 +187,13 @@ TEST_P(StackMoveScreen, EveryPresentedFrameIsAWholeFrameOfTheBattle) {
     EXPECT_EQ(f.differing, 0) << "presented frame " << i << " (group " << f.group << ", frame " << f.frame
                               << ") differs from a whole frame in " << f.differing << " pixels";
   }
-  SavePictureWhenAsked(watch.shot, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, std::string("stack_move_") + c.name);
+  SavePictureWhenAsked(watch.shot, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT,
+                       std::string("stack_move_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, StackMoveScreen, testing::ValuesIn(kMoves),
-                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<MoveCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -70,7 +70,8 @@ void SaveScreenShotWhenAsked(const char* name) {
 
 void SavePictureWhenAsked(std::vector<uint16_t> pixels, int width, int height, const std::string& name) {
   const char* folder = getenv("ARDENT_SHOT_DIR");
-  if (!folder || width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+  if (!folder || width <= 0 || height <= 0 ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
     return;
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 16, width * 2, SDL_PIXELFORMAT_RGB565);
