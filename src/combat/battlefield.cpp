@@ -363,6 +363,8 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
   if (update && gpWindowManager) {
     if (!partial) {
       gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), BATTLE_SCREEN_HEIGHT);
+      // A restored whole frame on screen leaves no pose behind for the next animation to restore.
+      if (restore) lastPoseArea = BattleRect{};
     } else {
       BattleRect area = RedrawAreaOf(*this);
       area.ClampToBattlefield();
@@ -480,12 +482,11 @@ void type_battle_stack::PlayAnimationGroup(int newGroup, int frames, uint32_t ow
   const uint32_t frameTime =
       ownFrameTime > 0 ? ScaledFrameTime(ownFrameTime, gPrefs.battleSpeed)
                        : StackFrameTime(newGroup, sprite->GetFrameCount(kWalkGroup), anim.walkTime, gPrefs.battleSpeed);
-  BattleRect previous;
-  for (frame = 0; frame < frames; ++frame) ShowPose(frameTime, previous);
+  for (frame = 0; frame < frames; ++frame) ShowPose(frameTime);
   frame = std::max(0, frames - 1);
 }
 
-void type_battle_stack::ShowPose(uint32_t frameTime, BattleRect& previous) {
+void type_battle_stack::ShowPose(uint32_t frameTime) {
   combatManager* m = gpCombatManager;
   if (!m || !m->IsScreenShown()) return;
   if (slot >= BATTLE_ARMY_SLOTS) {
@@ -500,16 +501,19 @@ void type_battle_stack::ShowPose(uint32_t frameTime, BattleRect& previous) {
   m->aloneSlot = slot;
   m->ComputeRedrawArea();
   m->aloneSide = m->aloneSlot = -1;
-  BattleRect area{m->redrawArea[0] - 17, m->redrawArea[1], m->redrawArea[2] + 17, m->redrawArea[3]};
-  // The old pose's rectangle is restored with the new one, so that nothing of it stays.
-  if (previous.Width() > 0) area.Extend(previous);
-  area.ClampToBattlefield();
+  BattleRect pose{m->redrawArea[0] - 17, m->redrawArea[1], m->redrawArea[2] + 17, m->redrawArea[3]};
+  pose.ClampToBattlefield();
+  // The last pose presented is restored with the new one, so that nothing of it stays: also when it
+  // was the last frame of another group or of the step before, a few rows off this one on a slope.
+  BattleRect area = pose;
+  const BattleRect& previous = m->lastPoseArea;
+  if (previous.Width() > 0 && previous.Height() > 0) area.Extend(previous);
   SetRedrawArea(*m, area);
   m->DrawBattlefield(false, false, true, 0, true, false);
   WaitForAnimationDeadline(frameTime);
   if (gpWindowManager && area.Width() > 0 && area.Height() > 0)
     gpWindowManager->UpdateScreenRegion(FieldOffset() + area.left, area.top, area.Width(), area.Height());
-  previous = area;
+  m->lastPoseArea = pose;
 }
 
 void type_battle_stack::RedrawAlone() {

@@ -450,7 +450,6 @@ void type_battle_stack::FlyOnScreen(int destination) {
   const int frames = std::max(1, sprite->GetFrameCount(0));
   const uint32_t frameTime = StackFrameTime(0, sprite->GetFrameCount(0), anim.walkTime, gPrefs.battleSpeed);
   const int keptX = drawOffsetX, keptY = drawOffsetY;
-  BattleRect previous;
   group = 0;
   for (int segment = 0; segment < segments; ++segment) {
     for (int f = 0; f < frames; ++f) {
@@ -459,7 +458,7 @@ void type_battle_stack::FlyOnScreen(int destination) {
                          static_cast<float>(segments);
       drawOffsetX = keptX + static_cast<int>(static_cast<float>(dx) * part);
       drawOffsetY = keptY + static_cast<int>(static_cast<float>(dy) * part);
-      ShowPose(frameTime, previous);
+      ShowPose(frameTime);
     }
   }
   drawOffsetX = keptX;

@@ -305,9 +305,10 @@ struct type_battle_stack {
   // walking group by the walk time, others 100 ms), scaled by the battle speed; any other is scaled too.
   void PlayAnimationGroup(int group, int frames, uint32_t frameTime = 0);
   // Shows the stack's present pose (group, frame, drawing offsets) over the still battlefield: restored
-  // over the previous pose's rectangle and the new one, presented after the frame's wait; `previous`
-  // becomes the new rectangle. Nothing unless the screen is shown.
-  void ShowPose(uint32_t frameTime, BattleRect& previous);
+  // over the last pose's rectangle (the combat manager's, kept across groups and steps) and the new one,
+  // presented after the frame's wait; the new pose's rectangle becomes the last. Nothing unless the
+  // screen is shown.
+  void ShowPose(uint32_t frameTime);
   // The frames of a flight on a shown screen: the start group, then the body carried from its hex to the
   // destination's position (battlemove.cpp).
   void FlyOnScreen(int destination);

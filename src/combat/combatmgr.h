@@ -559,6 +559,9 @@ class combatManager : public baseManager {
   Bitmap816* shadeCell = nullptr;
   // The rectangle the last shading change took back to the bare terrain.
   int32_t lastShadeRepair[4] = {0, 0, -1, -1};
+  // The rectangle of the last animation pose presented (type_battle_stack::ShowPose), which the next
+  // pose restores with its own; empty once a restored whole frame was presented.
+  BattleRect lastPoseArea;
 
   int32_t backgroundPrepared = 0;
   int32_t clipToArea = 0;

@@ -27,4 +27,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spellbook_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbookwindow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spelleffects_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stackmovescreen_test.cpp
 )

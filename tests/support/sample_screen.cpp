@@ -60,14 +60,21 @@ int SampleScreenTest::ChangedSince(const std::vector<uint16_t>& before) {
 }
 
 void SaveScreenShotWhenAsked(const char* name) {
-  const char* folder = getenv("ARDENT_SHOT_DIR");
-  if (!folder || !gpWindowManager || !gpWindowManager->screenBitmap) return;
+  if (!getenv("ARDENT_SHOT_DIR") || !gpWindowManager || !gpWindowManager->screenBitmap) return;
   Bitmap16Bit* screen = gpWindowManager->screenBitmap;
   std::vector<uint16_t> pixels;
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) pixels.push_back(screen->Pixel(x, y));
+  SavePictureWhenAsked(pixels, 800, 600, name);
+}
+
+void SavePictureWhenAsked(std::vector<uint16_t> pixels, int width, int height, const std::string& name) {
+  const char* folder = getenv("ARDENT_SHOT_DIR");
+  if (!folder || width <= 0 || height <= 0 ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+    return;
   SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 800, 600, 16, 1600, SDL_PIXELFORMAT_RGB565);
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 16, width * 2, SDL_PIXELFORMAT_RGB565);
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str()), 0);
   SDL_FreeSurface(surface);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shell/inputmgr.h"
@@ -36,3 +37,5 @@ class SampleScreenTest : public GraphicsTest {
 // The screen buffer's 800 x 600 SD picture saved as <ARDENT_SHOT_DIR>/<name>.png, when that variable is
 // set (pictures of a test to look at); nothing otherwise.
 void SaveScreenShotWhenAsked(const char* name);
+// A 16-bit picture of width x height pixels, row by row, saved the same way.
+void SavePictureWhenAsked(std::vector<uint16_t> pixels, int width, int height, const std::string& name);
