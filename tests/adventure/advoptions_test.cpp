@@ -633,7 +633,8 @@ TEST_F(AdventureDialogsTest, ChatSoloWordAndOrdinaryChat) {
 // The solo word hands the local seat to the computer player: a university visited with questions takes
 // the computer's choice rather than opening its window, and the seat's next turn asks whether solo play
 // goes on (a box that closes itself after two seconds) in place of the turn prompt. A box left to close
-// itself keeps solo play; No ends it and gives the seat back.
+// itself keeps solo play; No ends it and gives the seat back. In a network game the seat's own machine
+// runs its turns.
 TEST_F(AdventureDialogsTest, TheSoloWordHandsUniversitiesAndTheTurnStartToTheComputer) {
   NewGame(16);
   type_hero& hero = Hero(3, 0, 5, 5);
@@ -699,6 +700,20 @@ TEST_F(AdventureDialogsTest, TheSoloWordHandsUniversitiesAndTheTurnStartToTheCom
     EXPECT_EQ(game.players[0].humanSeat, 1);
     EXPECT_EQ(game.players[0].humanControlled, 1);
   }
+
+  // In a network game the computer plays the solo seat's turns on the seat's own machine, so a selection
+  // made there lifts the hero as a local turn's does, though it is not the last human seat.
+  ASSERT_EQ(gSoloPlay, 1);
+  gNetworkGame = 1;
+  game.players[1].humanControlled = 0;  // a person at another machine, after this seat
+  game.players[0].humanSeat = game.players[0].humanControlled = 0;  // as the computer's turn runs it
+  manager->PutSelectedHeroOnMap(0);
+  ASSERT_EQ(game.map.GetCell(5, 5, 0)->objectKind, OBJECT_KIND_HERO);
+  manager->SetSelectedHero(3, 0, 0, 0);
+  EXPECT_TRUE(manager->selectedHeroHeld);
+  EXPECT_NE(game.map.GetCell(5, 5, 0)->objectKind, OBJECT_KIND_HERO) << "lifted off its cell";
+  manager->PutSelectedHeroOnMap(0);
+  gNetworkGame = 0;
 }
 
 TEST_F(AdventureDialogsTest, CheatCodesTheirEffectsAndMarks) {
