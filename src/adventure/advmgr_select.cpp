@@ -7,12 +7,12 @@
 #include "adventure/advmgr.h"
 #include "adventure/adventuremapwindow.h"
 #include "adventure/searcharray.h"
+#include "combat/combatmgr.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
 #include "game/town.h"
-#include "game/victory.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
@@ -51,12 +51,12 @@ int Viewer() {
 
 // In a network game the selection of a player who does not play here is only stored: the seat of a
 // person at another machine, or a computer's seat that this machine does not run (the last human seat
-// runs the computer players, and so does a machine whose own seat the computer plays).
+// runs the computer players, and so does a machine whose own seat the computer plays in solo play).
 bool SelectionOnlyStored() {
   if (!gNetworkGame || !gpCurrentPlayer) return false;
   const type_player& player = *gpCurrentPlayer;
   if (player.humanSeat) return !player.humanControlled;
-  return !gSeatHandBack && !IsLastHumanSeat(Viewer());
+  return !gSoloPlay && !IsLastHumanSeat(Viewer());
 }
 
 void SendWindowCommand(advManager& manager, int32_t subtype, int32_t id, int32_t flags) {

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "adventure/adventuremapwindow.h"
+#include "adventure/advchat.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/resourcedisplay.h"
 #include "base/byte_reader.h"
 #include "base/random.h"
+#include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
 #include "game/turn.h"
 #include "game/turnpresenter.h"
-#include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/busycursor.h"
@@ -57,12 +58,12 @@ bool LocalHumanTurn() {
   return gpCurrentPlayer && gpCurrentPlayer->IsHuman();
 }
 
-// The solo question: No gives the seat back to its person, anything else (the time-out too) leaves the
-// computer playing it.
+// The solo question: No ends solo play and gives the seat back to its person, anything else (the time-out
+// too) leaves the computer playing it.
 void AskSoloQuestion() {
-  gSeatHandBack = 0;
+  gSoloPlay = 0;
   ShowNormalDialog(GeneralText(kSoloQuestionText), DIALOG_MODE_YES_NO, nullptr, 0, kSoloQuestionMs);
-  SettleSeatHandBack(*gpGame, DialogResult());
+  if (!GiveSeatBackOnNo(*gpGame, gSoloPlayer, DialogResult())) gSoloPlay = 1;
 }
 
 // The network game's theme for a turn that is not the first day of a week (other than the game's first
@@ -109,7 +110,7 @@ void advManager::StartLocalPlayerTurn() {
   if (gpGame->eliminated[gCurrentPlayerIndex]) UpdateLocalTurnFlag();
   const int viewer = gpGame->GetLocalPlayer();
   const bool localHuman = LocalHumanTurn();
-  if (localHuman && gSeatHandBack) AskSoloQuestion();
+  if (localHuman && gSoloPlay) AskSoloQuestion();
   gShowThisStep = 1;
   GetTurnPresenter().RefreshRadarAndPanels();
   gLocalTurn = 1;
@@ -136,7 +137,7 @@ void advManager::ShowTurnPrompt() {
   if (gpSoundManager) gpSoundManager->active = 1;
   int channel = -1;
   sample* sound = PlaySampleNamed(kTurnPromptSound, &channel);
-  if (gSeatHandBack) {
+  if (gSoloPlay) {
     ResourceManager::Release(sound);
     return;
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "adventure/adventuremapwindow.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/creaturevisits.h"
@@ -13,6 +14,7 @@
 #include "adventure/treasureobjects.h"
 #include "adventure/visitrecords.h"
 #include "ai/aisearch.h"
+#include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -20,6 +22,7 @@
 #include "game/position.h"
 #include "game/turn.h"
 #include "game/victory.h"
+#include "net/remotesession.h"
 #include "platform/ticks.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
@@ -310,6 +313,11 @@ void advManager::ArriveAtObject(type_map_cell* cell, uint32_t position) {
     DrawRadar(viewOrigin.load(), false, false, false, false);
     UpdateHeroList(-1, 1, 0);
     UpdateTownList(-1, 1, 0);
+    // What the visit changed shows at once: a quest taken, the hero's buttons, its morale and luck.
+    window->UpdateQuestLogButton(true);
+    window->UpdateSleepButton(hero);
+    window->UpdateSpellButton(hero);
+    UpdateBottomView(true, true, true);
   }
   if (gAdventureHooks.updateResourceDisplay) gAdventureHooks.updateResourceDisplay(1, 0);
   RunVictoryChecks();
@@ -598,7 +606,7 @@ void advManager::VisitObject(type_hero* hero, type_map_cell* cell, uint32_t posi
       VisitGate(hero, cell, ask);
       return;
     case 104: {
-      if (ask && !gSeatHandBack) {
+      if (ask && !gSoloPlay) {
         ShowAdventurePointer();
         const int64_t index = (static_cast<uint32_t>(cell->objectData) >> kUniversityShift) & kUniversityBits;
         const type_university* university = Record(game.universities, index, "university");
@@ -627,6 +635,10 @@ void advManager::VisitObject(type_hero* hero, type_map_cell* cell, uint32_t posi
 void advManager::RevealSeerLookouts(bool ask) {
   type_game& game = *gpGame;
   if (ask) ShowRow(kRowSeerRevealed);
+  // The box deferred the map's network messages; the tour below draws the map, which a deferring
+  // handler would forbid.
+  if (gNetworkGame && gpRemoteSession && gCurrentPlayerIndex == game.GetLocalPlayer())
+    gpRemoteSession->Current().deferring = 0;
   const uint32_t savedOrigin = viewOrigin.load();
   PutSelectedHeroOnMap(0);
   for (int level = 0; level < game.map.Levels(); ++level) {

@@ -133,7 +133,11 @@ type_battle_stack* StackOn(int hex) {
 
 void ClearStrikeMarks() {
   for (auto& side : gpCombatManager->stacks) {
-    for (type_battle_stack& s : side) s.hitByCurrentAttack = 0;
+    for (type_battle_stack& s : side) {
+      s.hitByCurrentAttack = 0;
+      // A shield mark left by an attack whose attacker fell before it burnt is no longer owed.
+      s.firedShield = 0;
+    }
   }
 }
 
@@ -410,6 +414,7 @@ bool type_battle_stack::Strike(type_battle_stack& target, int direction) {
     damageDone = ComputeAttackDamage(&target, raw, false, false, hexesWalked, &fire);
     deaths = target.TakeDamage(damageDone);
     luckyStrike = 0;
+    if (fire > 0) target.firedShield = 1;
     if (breath) {
       int breathDamage = 0, breathDeaths = 0;
       DealDamage(*breath, &breathDamage, &breathDeaths, false);
@@ -428,7 +433,7 @@ bool type_battle_stack::Strike(type_battle_stack& target, int direction) {
   ApplyAfterAttackEffects(target, damageDone, deaths, before);
   if (fire > 0 && Alive(*this)) {
     TakeFireShieldDamage(fire);
-    // The fire shield's victim falls with the others' reactions settled.
+    // A hidden battle plays no reaction for the shield: its burnt attacker falls here instead.
     if (dying) manager.PlayReactions(-1, false);
   }
   if (target.retaliatingBlind && target.blindRetaliationFactor == 0.0f) return true;
@@ -450,6 +455,7 @@ void type_battle_stack::StrikeAllAround(uint8_t skipMask, int* damageOut, int* d
     total += amount;
     luckyStrike = 0;
     fire += shield;
+    if (shield > 0) victim->firedShield = 1;
     victim->hitByCurrentAttack = 1;
     victim->wasHit = 1;
     if (!kindOf) kindOf = victim;

@@ -35,6 +35,7 @@ constexpr uint32_t kSlayerClassB = 0x100;
 constexpr uint32_t kSlayerClassC = 0x200;
 constexpr uint32_t kNoMeleePenalty = 0x1000;
 constexpr uint32_t kNoFireShieldDamage = 0x4000;
+constexpr int kFireShieldAnimation = 11;
 
 constexpr int kSkillArtillery = 20;
 constexpr int kSkillArmorer = 23;
@@ -332,23 +333,23 @@ void type_battle_stack::TakeFireShieldDamage(int amount) {
   if (!gpCombatManager) return;
   for (auto& sideStacks : gpCombatManager->stacks) {
     for (type_battle_stack& s : sideStacks) {
-      if (!s.hitByCurrentAttack) continue;
+      if (!s.firedShield) continue;
       s.hitMarker = 1;
       s.redrawnAlone = 0;
-      s.hitByCurrentAttack = 0;
+      s.firedShield = 0;
     }
   }
   const int k = ApplyDamage(*this, amount);
-  if (!gpCombatManager->IsBattleHidden() && Presented()) {
-    int channel = -1;
-    sample* s = gSpellTable[kSpellFireShield].castSound
-                    ? PlaySampleNamed(gSpellTable[kSpellFireShield].castSound, &channel)
-                    : nullptr;
-    PlayEffect(11, *this);
-    // The status log's damage line: the shield as the source, the burnt attacker as the target.
-    gpCombatManager->LogDamage(gSpellTable[kSpellFireShield].name.c_str(), 1, amount, this, k);
-    if (s) WaitForSample(-1, s, channel);
-  }
+  if (gpCombatManager->IsBattleHidden()) return;
+  int channel = -1;
+  sample* s = Presented() && gSpellTable[kSpellFireShield].castSound
+                  ? PlaySampleNamed(gSpellTable[kSpellFireShield].castSound, &channel)
+                  : nullptr;
+  // The flames over the stacks whose shields fired, the attacker wincing (or falling) with them.
+  gpCombatManager->PlayReactions(kFireShieldAnimation, true);
+  // The status log's damage line: the shield as the source, the burnt attacker as the target.
+  if (Presented()) gpCombatManager->LogDamage(gSpellTable[kSpellFireShield].name.c_str(), 1, amount, this, k);
+  if (s) WaitForSample(-1, s, channel);
 }
 
 int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type_battle_stack& target,

@@ -362,6 +362,8 @@ struct type_battle_stack {
   uint8_t dying = 0;
   int32_t pendingReactionEffect = -1;
   uint8_t hitByCurrentAttack = 0;
+  // Its fire shield answered the current attack: the shield's flames play over it when the attacker burns.
+  uint8_t firedShield = 0;
   int32_t side = 0;
   int32_t slot = 0;
   uint32_t animationClock = 0;

@@ -377,11 +377,12 @@ void combatManager::DamageEveryStack(int spell, int skillLevel, int power, bool 
   int damaged = 0, oneDamage = 0;
   for (auto& sideStacks : stacks) {
     for (type_battle_stack& s : sideStacks) {
-      // The dead lie under the ripple unharmed: no roll, no strike, no count in its line.
-      if (s.kind < 0 || s.IsGone() || s.count <= 0) continue;
+      // Every stack rolls, the dead too: their chance is 0, so they lie under the ripple unharmed, but the
+      // draws stay one per stack of the sides however many have fallen.
+      if (s.kind < 0) continue;
       const int chance = SpellChancePercent(GetSpellSuccessChance(spell, side, s, false, true, abilityCaster));
       const int roll = BattleRand("ripple") % 100 + 1;
-      if (roll > chance) continue;
+      if (roll > chance || s.count <= 0) continue;
       SetMark(*this, s, 1);
       const int damage = ModifySpellDamage(spell, BaseDamage(spell, power, skillLevel), hero, &s, false);
       const int killed = s.TakeDamage(damage);
@@ -412,7 +413,8 @@ int combatManager::FindChainLightningTarget(const type_battle_stack& last, bool 
   int64_t bestDistance = 999999;
   for (auto& sideStacks : stacks) {
     for (type_battle_stack& s : sideStacks) {
-      if (s.kind < 0 || s.IsGone() || s.count <= 0 || IsMarked(*this, s)) continue;
+      // The fallen are candidates too (chance 0): with the roll each draws, and none ever qualifies.
+      if (s.kind < 0 || IsMarked(*this, s)) continue;
       const float chance = GetSpellSuccessChance(kSpellChainLightning, 1 - std::clamp(s.GetControllingSide(), 0, 1),
                                                  s, false, true, false);
       bool qualifies = chance > 0.0f;
@@ -420,7 +422,7 @@ int combatManager::FindChainLightningTarget(const type_battle_stack& last, bool 
         const int roll = BattleRand("chain lightning") % 100 + 1;
         qualifies = roll <= SpellChancePercent(chance);
       }
-      if (!qualifies) continue;
+      if (!qualifies || s.count <= 0) continue;
       int x = 0, y = 0;
       StackCentre(*this, s, x, y);
       const double dx = x - fromX, dy = y - fromY;
@@ -487,8 +489,9 @@ void combatManager::FireStorm(int skillLevel, int power) {
   bool damaged = false;
   for (auto& sideStacks : stacks) {
     for (type_battle_stack& s : sideStacks) {
-      if (s.kind < 0 || s.IsGone() || s.count <= 0) continue;
-      if (!Rolls(*this, kSpellFireStorm, side, s, false, "fire storm")) continue;
+      // As the ripple: every stack rolls, and the dead never pass.
+      if (s.kind < 0) continue;
+      if (!Rolls(*this, kSpellFireStorm, side, s, false, "fire storm") || s.count <= 0) continue;
       const int damage = ModifySpellDamage(kSpellFireStorm, BaseDamage(kSpellFireStorm, power, skillLevel), hero, &s, false);
       const int killed = s.TakeDamage(damage);
       Struck(kSpellFireStorm, s, damage, killed);

@@ -446,11 +446,18 @@ void type_battle_stack::Kill() {
       }
     } else {
       const int second = GetSecondHex();
+      const bool twoHexes = second != hex && IsHexOnField(second);
       // Each corpse entry keeps which half of the body lay there, so a raising spell can tell whether the
-      // other half still has room.
+      // other half still has room. A body lies whole or not at all: a full hex under either half keeps
+      // the corpse off both.
       type_combat_hex* cells = gpCombatManager->hexes;
-      cells[hex].AddDeadStack(side, slot, cells[hex].twoHexPart);
-      if (second != hex && IsHexOnField(second)) cells[second].AddDeadStack(side, slot, cells[second].twoHexPart);
+      auto hasRoom = [](const type_combat_hex& cell) {
+        return cell.deadStacks >= 0 && cell.deadStacks < HEX_MAX_DEAD_STACKS;
+      };
+      if (hasRoom(cells[hex]) && (!twoHexes || hasRoom(cells[second]))) {
+        cells[hex].AddDeadStack(side, slot, cells[hex].twoHexPart);
+        if (twoHexes) cells[second].AddDeadStack(side, slot, cells[second].twoHexPart);
+      }
     }
     // A vanishing stack frees its hexes as a fallen one does: a clone whose rounds ran out at a round's
     // start has no reaction to clear them later.

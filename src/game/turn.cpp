@@ -372,15 +372,17 @@ void ResetTurnGlobalsForTests() {
   SetTurnPresenter(nullptr);
 }
 
+bool GiveSeatBackOnNo(type_game& game, int player, int answer) {
+  if (answer != DIALOG_RESULT_NO || !IsPlayerIndex(player)) return false;
+  type_player& seat = game.players[player];
+  seat.humanControlled = 1;
+  seat.humanSeat = 1;
+  gViewingPlayerBit = 1u << player;
+  return true;
+}
+
 void SettleSeatHandBack(type_game& game, int answer) {
-  if (answer == DIALOG_RESULT_NO && IsPlayerIndex(gSeatHandBackPlayer)) {
-    type_player& seat = game.players[gSeatHandBackPlayer];
-    seat.humanControlled = 1;
-    seat.humanSeat = 1;
-    gViewingPlayerBit = 1u << gSeatHandBackPlayer;
-  } else {
-    gSeatHandBack = 1;
-  }
+  if (!GiveSeatBackOnNo(game, gSeatHandBackPlayer, answer)) gSeatHandBack = 1;
 }
 
 void TellTurnStarted(int player) {

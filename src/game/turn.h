@@ -85,11 +85,14 @@ void RevealTerrainForPlayer(int player, uint16_t terrainMask);
 // owner's map dwellings (the week's start).
 void PickExternalDwellingCreatures();
 
-// Puts the globals above back. Tests only.
-// The answer to the solo question: No gives the seat that the computer played back to its person (viewing
-// it again); anything else keeps the hand-back pending.
+// The answer to a question whether the computer goes on playing a person's seat: No gives the seat back
+// to its person (both human bytes, and the view shows that player's explored cells alone) and answers
+// true; anything else, a time-out too, answers false.
+bool GiveSeatBackOnNo(type_game& game, int player, int answer);
+// The answer to the hand-back question: the seat given back, or the hand-back pending again.
 void SettleSeatHandBack(type_game& game, int answer);
 // Message 1016 to every peer: the turn of this player starts on this machine.
 void TellTurnStarted(int player);
 
+// Puts the globals above back. Tests only.
 void ResetTurnGlobalsForTests();

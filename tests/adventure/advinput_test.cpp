@@ -18,6 +18,9 @@
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/bottomview.h"
+#include "adventure/heromove.h"
+#include "adventure/quest.h"
+#include "adventure/visitobject.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/hero.h"
@@ -26,6 +29,7 @@
 #include "net/turntimer.h"
 #include "render/csprite.h"
 #include "render/sdlgraph.h"
+#include "render/textresource.h"
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/inputmgr.h"
@@ -695,6 +699,76 @@ TEST_F(AdventureInputTest, TheNewTurnPanelPlaysOnceAndStaysOnItsLastFrame) {
   // Without force the panel already shown runs its timed step and is not rebuilt.
   EXPECT_FALSE(manager->ShowNewTurnView(false));
   EXPECT_EQ(manager->window->bottomView, panel);
+}
+
+// A visit changes what the window shows, and the window is brought up to date with it: a step onto a
+// morale bonus shows the higher morale in the hero panel at once, and accepting a quest at a seer's hut
+// enables the quest log.
+TEST_F(AdventureInputTest, AVisitBringsTheHeroPanelAndTheQuestLogUpToDate) {
+  VirtualClock clock;
+  NewGame(24);
+  type_hero& hero = Hero(3, 0, 12, 12);
+  game.players[0].selectedHero = 3;
+  for (int s = 0; s < ARMY_SLOTS; ++s) hero.army.kind[s] = -1;
+  hero.army.kind[0] = 4, hero.army.count[0] = 10;
+  type_map_cell& bonus = *game.map.GetCell(13, 12, 0);
+  bonus.objectKind = 11;
+  bonus.flags |= CELL_ENTRY;
+  // The seer's hut west of the hero asks for an artifact the hero lacks, for gold.
+  std::string seerText;
+  for (int line = 0; line < SEER_HUT_TEXT_LINES; ++line)
+    seerText += "Seer " + std::to_string(line) + " %s\r\n";
+  TTextResource seer("seerhut.txt", static_cast<int32_t>(seerText.size()), seerText.data());
+  ASSERT_TRUE(KeepSeerHutTexts(seer));
+  type_quest quest;
+  quest.wantedArtifact = 7;
+  quest.rewardKind = QUEST_REWARD_RESOURCE;
+  quest.rewardValue = 6;
+  quest.rewardAmount = 1000;
+  game.map.quests.push_back(quest);
+  type_map_cell& hut = *game.map.GetCell(11, 12, 0);
+  hut.objectKind = OBJECT_KIND_QUEST;
+  hut.objectData = 0;
+  hut.flags |= CELL_ENTRY;
+  ResetObjectVisitsForTests();
+  InstallObjectVisitHooks();
+  struct VisitsBack {
+    ~VisitsBack() {
+      ClearSeerHutTextsForTests();
+      ResetObjectVisitsForTests();
+      ResetHeroMoveForTests();
+    }
+  } back;
+  OpenAndStartTurn();
+  manager->SetSelectedHero(3, 0, 0, 0);
+  ASSERT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_HERO);
+  // The morale icon's frame, and the frame a morale shows (the icon wraps round its frames).
+  auto moraleFrame = [&] {
+    auto* icon = dynamic_cast<iconWidget*>(manager->window->bottomView->Find(2008));
+    return icon ? icon->frame : -99;
+  };
+  auto frameOf = [&](int m) {
+    auto* icon = dynamic_cast<iconWidget*>(manager->window->bottomView->Find(2008));
+    const int frames = icon ? icon->FramesOf(icon->group) : 0;
+    return frames > 0 ? (m + 3) % frames : -98;
+  };
+  const int morale = hero.GetMorale(true);
+  ASSERT_LT(morale, 3) << "room for the bonus";
+  EXPECT_EQ(moraleFrame(), frameOf(morale));
+  EXPECT_NE(manager->window->GetWidget(ADV_WIDGET_QUEST_LOG)->flags & WIDGET_DISABLED, 0);
+
+  // The bonus is visited from beside: the hero stays where it stood.
+  EventMessage east = TakeKey(SDLK_RIGHT, 0);
+  manager->ProcessMessage(east);
+  ASSERT_EQ(hero.GetMorale(true), morale + 1) << "the bonus was taken";
+  ASSERT_NE(frameOf(morale + 1), frameOf(morale));
+  EXPECT_EQ(moraleFrame(), frameOf(morale + 1)) << "the panel shows the morale the visit gave";
+
+  EventMessage west = TakeKey(SDLK_LEFT, 0);
+  manager->ProcessMessage(west);
+  ASSERT_EQ(game.map.quests[0].acceptedPlayers, 1) << "the quest was accepted";
+  EXPECT_EQ(manager->window->GetWidget(ADV_WIDGET_QUEST_LOG)->flags & WIDGET_DISABLED, 0)
+      << "the quest log has a quest to show";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "adventure/advmgr.h"
 #include "adventure/advoptions.h"
 #include "adventure/savedialog.h"
+#include "adventure/visitobject.h"
 #include "combat/combatmgr.h"
 #include "frontend/selectionwindow.h"
 #include "game/artifact.h"
@@ -28,6 +29,7 @@
 #include "game/hero.h"
 #include "game/texttables.h"
 #include "game/map.h"
+#include "game/mapobjects.h"
 #include "game/replay.h"
 #include "net/netsession.h"
 #include "net/turntimer.h"
@@ -626,6 +628,92 @@ TEST_F(AdventureDialogsTest, ChatSoloWordAndOrdinaryChat) {
   chat->SubmitToAll();
   EXPECT_EQ(gSoloPlay, 1);
   EXPECT_EQ(gViewingPlayerBit, 1u);
+}
+
+// The solo word hands the local seat to the computer player: a university visited with questions takes
+// the computer's choice rather than opening its window, and the seat's next turn asks whether solo play
+// goes on (a box that closes itself after two seconds) in place of the turn prompt. A box left to close
+// itself keeps solo play; No ends it and gives the seat back. In a network game the seat's own machine
+// runs its turns.
+TEST_F(AdventureDialogsTest, TheSoloWordHandsUniversitiesAndTheTurnStartToTheComputer) {
+  NewGame(16);
+  type_hero& hero = Hero(3, 0, 5, 5);
+  game.universities.push_back(type_university{});
+  type_map_cell& cell = *game.map.GetCell(6, 5, 0);
+  cell.objectKind = 104;
+  cell.objectData = 0;
+  cell.flags |= CELL_ENTRY;
+  static std::vector<std::string> used;
+  used.clear();
+  ResetObjectVisitsForTests();
+  struct ServicesBack {
+    ~ServicesBack() { ResetObjectVisitsForTests(); }
+  } back;
+  gVisitServices.runUniversityWindow = [](type_hero&, const type_university&) { used.push_back("window"); };
+  gVisitServices.aiUseUniversity = [](type_hero&, type_map_cell&) { used.push_back("computer"); };
+  const auto visit = [&] { manager->VisitObject(&hero, &cell, PackPosition(6, 5, 0), true); };
+  visit();
+  auto* chat = dynamic_cast<CAdventurMapChatEdit*>(manager->window->GetWidget(ADV_WIDGET_CHAT));
+  ASSERT_NE(chat, nullptr);
+  const auto goSolo = [&] {
+    chat->Open();
+    chat->SetText("bmtncr");
+    chat->SubmitToAll();
+  };
+  goSolo();
+  ASSERT_EQ(gSoloPlay, 1);
+  visit();
+  EXPECT_EQ(used, (std::vector<std::string>{"window", "computer"}));
+
+  const ScopedGeneralText lines({{14, "%s, your turn"}, {663, "Go on alone?"}});
+  struct Timed {
+    std::string text;
+    int mode;
+    int32_t delay;
+  };
+  static std::vector<Timed> timed;
+  // The question and the prompt (the turn's other boxes, the players out of the game, are not counted).
+  gDialogHooks.showTimedDialog = [](const char* text, int mode, const DialogPicture*, int, int32_t delay) {
+    const std::string shown = text ? text : "";
+    if (shown == "Go on alone?" || shown.find("your turn") != std::string::npos) timed.push_back({shown, mode, delay});
+    gpWindowManager->result = gBoxAnswer;
+  };
+  struct Case {
+    int32_t answer;
+    int soloAfter;
+    size_t boxes;  // the question, then the turn prompt when solo play has ended
+  };
+  for (const Case c : {Case{DIALOG_RESULT_NO, 0, 2}, Case{DIALOG_RESULT_TIMED_OUT, 1, 1}}) {
+    SCOPED_TRACE(c.answer);
+    goSolo();
+    timed.clear();
+    gBoxAnswer = c.answer;
+    manager->StartLocalPlayerTurn();
+    ASSERT_EQ(timed.size(), c.boxes);
+    EXPECT_EQ(timed[0].text, "Go on alone?");
+    EXPECT_EQ(timed[0].mode, DIALOG_MODE_YES_NO);
+    EXPECT_EQ(timed[0].delay, 2000);
+    EXPECT_EQ(gSoloPlay, c.soloAfter);
+    if (c.answer != DIALOG_RESULT_NO) continue;
+    EXPECT_EQ(timed[1].text, std::string(game.GetPlayerName(0)) + ", your turn");
+    EXPECT_EQ(gViewingPlayerBit, 1u) << "the seat's own view";
+    EXPECT_EQ(game.players[0].humanSeat, 1);
+    EXPECT_EQ(game.players[0].humanControlled, 1);
+  }
+
+  // In a network game the computer plays the solo seat's turns on the seat's own machine, so a selection
+  // made there lifts the hero as a local turn's does, though it is not the last human seat.
+  ASSERT_EQ(gSoloPlay, 1);
+  gNetworkGame = 1;
+  game.players[1].humanControlled = 0;  // a person at another machine, after this seat
+  game.players[0].humanSeat = game.players[0].humanControlled = 0;  // as the computer's turn runs it
+  manager->PutSelectedHeroOnMap(0);
+  ASSERT_EQ(game.map.GetCell(5, 5, 0)->objectKind, OBJECT_KIND_HERO);
+  manager->SetSelectedHero(3, 0, 0, 0);
+  EXPECT_TRUE(manager->selectedHeroHeld);
+  EXPECT_NE(game.map.GetCell(5, 5, 0)->objectKind, OBJECT_KIND_HERO) << "lifted off its cell";
+  manager->PutSelectedHeroOnMap(0);
+  gNetworkGame = 0;
 }
 
 TEST_F(AdventureDialogsTest, CheatCodesTheirEffectsAndMarks) {

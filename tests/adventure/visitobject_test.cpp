@@ -25,6 +25,7 @@
 #include "game/mapobjects.h"
 #include "game/movement.h"
 #include "game/position.h"
+#include "net/remotesession.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/sdlgraph.h"
@@ -292,6 +293,37 @@ TEST_F(ObjectVisits, TheSeerShowsEveryLookoutAndPutsTheViewBack) {
   EXPECT_NE(*VisibilityWordAt(game->map, 35, 5, 0) & 0x01, 0);
   EXPECT_GE(clock.Now() - start, 4000u);
   EXPECT_EQ(manager.viewOrigin.load(), PackPosition(3, 4, 0));
+}
+
+// In a network game the seer's box defers the map's messages as every modal box does; the tour that
+// follows draws the map, so the local player's visit takes the deferring back first. Another player's
+// visit on this machine leaves the session's handler as the box left it.
+TEST_F(ObjectVisits, TheSeersTourTakesTheMapsNetworkMessagesBackFromItsBox) {
+  VirtualClock clock;
+  type_hero& hero = PlaceHero(1, 0, 2, 2, 0);
+  Object(20, 20, 37, 0);
+  Object(35, 35, 27, 0);
+  RemoteSession session;
+  gpRemoteSession = &session;
+  gNetworkGame = 1;
+  const int32_t keptLocal = gLocalPlayerIndex;
+  // A modal box polls the session's handler with deferring set while it waits.
+  gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture* pictures, int count) {
+    RecordBox(text, mode, pictures, count);
+    PollNetworkMessageDeferring();
+  };
+  for (const int local : {0, 1}) {
+    SCOPED_TRACE(local == 0 ? "the visitor's own machine" : "another player's");
+    gLocalPlayerIndex = local;
+    session.Current().deferring = 0;
+    gBoxes.clear();
+    Visit(hero, 20, 20, true);
+    EXPECT_EQ(Rows(), std::vector<int>{61});
+    EXPECT_EQ(NetMessagesDeferred(), local != 0);
+  }
+  gLocalPlayerIndex = keptLocal;
+  gNetworkGame = 0;
+  gpRemoteSession = nullptr;
 }
 
 // Signs: a record's own text, else the random text of its column; the sign to take goes away; a data

@@ -521,14 +521,44 @@ TEST_F(BattleTurn, TheFireShieldsBurnIsLoggedAsADamageLineAgainstTheAttacker) {
   ASSERT_EQ(Active(), "A0");
   gPrefs.quickCombat = 0;
   manager->presented = true;
+  // The flames play as the shield's reaction over the stack whose shield fired, while the attacker
+  // winces: who reacts, with which animation, as the screen is asked.
+  struct Reaction {
+    int animation;
+    bool shieldMarked, attackerMarked, attackerHit;
+  };
+  static std::vector<Reaction> reactions;
+  static std::vector<int> stackEffects;
+  reactions.clear();
+  stackEffects.clear();
+  const BattleAnimationHooks keptAnimations = gBattleAnimationHooks;
+  const auto keptStackEffect = gCombatHooks.playStackEffect;
+  gBattleAnimationHooks.playReactions = [](int animation, bool) {
+    const type_battle_stack& attacker = gpCombatManager->stacks[0][0];
+    reactions.push_back({animation, gpCombatManager->stacks[1][0].hitMarker != 0, attacker.hitMarker != 0,
+                         attacker.wasHit != 0});
+  };
+  gCombatHooks.playStackEffect = [](int animation, const type_battle_stack&) {
+    stackEffects.push_back(animation);
+  };
   const CaughtLog log;
   const int target = Stack(1, 0).hex;
   EXPECT_EQ(Pass(BATTLE_ACTION_MELEE, target - 1, target), 1);
+  gBattleAnimationHooks = keptAnimations;
+  gCombatHooks.playStackEffect = keptStackEffect;
   manager->presented = false;
   gPrefs.quickCombat = 1;
   EXPECT_EQ(Stack(1, 0).GetTotalHitPoints(false), 1000 - 20);
   EXPECT_EQ(Stack(0, 0).count, 9);
   EXPECT_TRUE(log.Has("The Fire Shield does 4 damage.  One Imp perishes."));
+  const auto flames =
+      std::find_if(reactions.begin(), reactions.end(), [](const Reaction& r) { return r.animation == 11; });
+  ASSERT_NE(flames, reactions.end()) << "the shield's reaction plays with its animation";
+  EXPECT_TRUE(flames->shieldMarked) << "over the stack whose shield fired";
+  EXPECT_FALSE(flames->attackerMarked);
+  EXPECT_TRUE(flames->attackerHit) << "the attacker winces in the same reaction";
+  EXPECT_EQ(std::count(stackEffects.begin(), stackEffects.end(), 11), 0)
+      << "no effect of its own on the attacker";
   gSpellTable[kSpellFireShield] = savedShield;
 }
 

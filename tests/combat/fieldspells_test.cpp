@@ -190,10 +190,15 @@ TEST_F(FieldSpells, ChainLightningHalvesFromItsFirstStrikeAndNeverStrikesTwice) 
 TEST_F(FieldSpells, ChainLightningEndsWhenNoCandidatePassesItsRollAndSkipsTheImmune) {
   Add(1, 16, 5, Hex(5, 12));   // D1: 80 percent
   Add(1, 113, 5, Hex(4, 14));  // D2: immune to lightning
-  // After D0: A0 passes (1 of 100), D1 fails (100), D2 cannot pass; after A0: D1 fails, D2 again.
-  gRandom.ScriptForTests({0, 99, 0, 99, 0});
+  type_battle_stack& fallen = Add(1, 14, 5, Hex(8, 12));  // D3: fallen, a candidate that cannot pass
+  fallen.TakeDamage(100000);
+  fallen.Kill();
+  ASSERT_TRUE(fallen.IsGone());
+  // After D0: A0 passes (1 of 100), D1 fails (100), D2 and D3 cannot pass; after A0: D1 fails, D2 and
+  // D3 again.
+  gRandom.ScriptForTests({0, 99, 0, 0, 99, 0, 0});
   const std::vector<int> draws = Draws([&] { CastSpell(19, Stack(1, 0).hex, true, -1, 3, 1); });
-  EXPECT_EQ(draws.size(), 5u) << "one roll per unmarked candidate per jump";
+  EXPECT_EQ(draws.size(), 7u) << "one roll per unmarked candidate per jump, the fallen included";
   ASSERT_EQ(Strikes()->size(), 2u);
   EXPECT_EQ((*Strikes())[1].side, 0);
   for (const Strike& s : *Strikes()) EXPECT_NE(manager->stacks[s.side][s.slot].kind, 113);
@@ -215,7 +220,9 @@ TEST_F(FieldSpells, TheFireStormLogsItsDamageWithoutTheHerosBonus) {
   EXPECT_NE(std::find(LogLines()->begin(), LogLines()->end(), FormatGeneralText(89, {base})), LogLines()->end());
 }
 
-TEST_F(FieldSpells, TheRippleAndTheStormRollOncePerLivingStackAndLeaveTheDeadAlone) {
+// Every stack of the sides rolls, the fallen too: their chance is 0, so the roll never strikes them, but
+// it is drawn, and the rule stream moves the same on every machine however many have fallen.
+TEST_F(FieldSpells, TheRippleAndTheStormRollForEveryStackAndLeaveTheDeadAlone) {
   type_battle_stack& fallen = Add(1, 14, 5, Hex(2, 10));
   fallen.TakeDamage(100000);
   fallen.Kill();
@@ -223,8 +230,10 @@ TEST_F(FieldSpells, TheRippleAndTheStormRollOncePerLivingStackAndLeaveTheDeadAlo
   for (int spell : {24, 26}) {
     SCOPED_TRACE(spell);
     Strikes()->clear();
+    // The fallen stack's roll of 1 would pass any chance above 0.
+    gRandom.ScriptForTests({50, 50, 0});
     const std::vector<int> draws = Draws([&] { CastSpell(spell, -1, true, -1, 0, 1); });
-    EXPECT_EQ(draws.size(), 2u) << "A0 and D0, side 0 first";
+    EXPECT_EQ(draws.size(), 3u) << "A0, D0 and the fallen D1, side 0 first";
     ASSERT_EQ(Strikes()->size(), 2u);
     EXPECT_EQ((*Strikes())[0].side, 0);
     EXPECT_EQ((*Strikes())[1].side, 1);

@@ -265,6 +265,25 @@ TEST_F(SpellEffects, ADeadStackLeavesItsCorpseUnlessTheHexIsFull) {
   wide.Kill();
   EXPECT_EQ(manager->hexes[52].deadStacks, 1);
   EXPECT_EQ(manager->hexes[second].deadStacks, 1);
+  // A body that cannot lie whole leaves no corpse at all: with one half's hex full, the other half's
+  // hex gets no half corpse either, and both hexes are free.
+  for (const bool fullFirst : {true, false}) {
+    SCOPED_TRACE(fullFirst ? "the front hex full" : "the second hex full");
+    type_battle_stack& crowded = Add(0, 5, 3, fullFirst ? 108 : 126);
+    const int front = crowded.hex, back = crowded.GetSecondHex();
+    ASSERT_NE(front, back);
+    type_combat_hex& fullHex = manager->hexes[fullFirst ? front : back];
+    type_combat_hex& roomy = manager->hexes[fullFirst ? back : front];
+    while (fullHex.AddDeadStack(1, 9)) {
+    }
+    const int roomyBefore = roomy.deadStacks;
+    crowded.count = 0;
+    crowded.Kill();
+    EXPECT_EQ(roomy.deadStacks, roomyBefore);
+    EXPECT_EQ(fullHex.deadSlots[HEX_MAX_DEAD_STACKS - 1], 9);
+    EXPECT_EQ(manager->hexes[front].GetStack(), nullptr);
+    EXPECT_EQ(manager->hexes[back].GetStack(), nullptr);
+  }
   type_battle_stack& summoned = Add(1, 6, 3, 64, CREATURE_SUMMONED);
   summoned.Kill();
   EXPECT_EQ(manager->hexes[64].deadStacks, 0);
