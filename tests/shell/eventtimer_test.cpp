@@ -18,6 +18,7 @@
 #include "shell/kblinux.h"
 #include "shell/manager.h"
 #include "shell/shellhooks.h"
+#include "support/gl_driver_preload.h"
 #include "support/sdl_events.h"
 #include "support/shell_fixture.h"
 #include "support/virtual_clock.h"
@@ -292,6 +293,7 @@ class QuitRequest : public EventTimer {
  protected:
   void SetUp() override {
     EventTimer::SetUp();
+    LoadGLDriverForChildren();
     WriteSampleDataHere();
     WriteConfig("USEX2=1\n");
   }

@@ -20,6 +20,7 @@
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
+#include "support/gl_driver_preload.h"
 #include "support/shell_fixture.h"
 
 namespace {
@@ -470,6 +471,7 @@ TEST_F(ManagerChainTest, StopManagersRemovesEveryManagerAndClosesInput) {
 }
 
 TEST_F(ManagerChainTest, AManagerThatCannotStartEndsTheProgramWithItsText) {
+  LoadGLDriverForChildren();
   WriteSampleDataHere();
   WriteConfig("USEX2=1\n");
   struct Case {

@@ -29,6 +29,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "support/gl_driver_preload.h"
 #include "support/rule_tables_guard.h"
 #include "support/scoped_env.h"
 #include "support/shell_fixture.h"
@@ -97,6 +98,8 @@ class Startup : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     kept = std::make_unique<ScopedStartupGlobals>();
+    // Nearly every case runs the program in a child of its own.
+    LoadGLDriverForChildren();
     WriteSampleDataHere();
     WriteConfig("RESOLUTION=1024x768\nUSEX2=1\n");
     // A run that only has to start and end leaves at the first idle tick of the main driver.
