@@ -1,11 +1,13 @@
 // The sample data set's bitmaps, fonts and sprites as the program reads them: every one loads without a
-// message, and every picture's HD counterpart shows what its SD pixels show.
+// message, and every picture's HD counterpart shows what its SD pixels show; the message box finds the
+// pictures it names.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/buildings.h"
 #include "render/bitmap16.h"
 #include "render/bitmap24.h"
 #include "render/bitmap816.h"
@@ -14,6 +16,7 @@
 #include "render/font.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "shell/normaldialog.h"
 #include "shell/vorlix.h"
 #include "support/graphics_fixture.h"
 #include "support/sample_data.h"
@@ -117,6 +120,23 @@ TEST_F(SampleArt, EveryBitmapFontAndSpriteLoadsWithAMatchingHDPicture) {
     ResourceManager::ReleaseSprite(sprite);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing was missing";
+  EXPECT_EQ(ResourceManager::CachedCount(), 0u);
+}
+
+// A town of any faction tells of the buildings a timed event gives it with its faction's town hall
+// picture of each: the message box finds every one in the sample data set, in HD, without a message.
+TEST_F(SampleArt, TheMessageBoxFindsEveryFactionsTownHallPictures) {
+  for (int faction = 0; faction < 8; ++faction) {
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    for (int building = 0; building < BUILDING_COUNT; ++building) {
+      NormalDialogComponent picture;
+      picture.Set(PICTURE_TOWN_HALL + faction, building);
+      EXPECT_GT(picture.width, 2) << faction << " " << building;
+    }
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr() + logged, "") << "faction " << faction;
+  }
   EXPECT_EQ(ResourceManager::CachedCount(), 0u);
 }
 
