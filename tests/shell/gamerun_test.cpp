@@ -29,6 +29,7 @@
 #include "shell/shellhooks.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
+#include "support/sample_shell_art.h"
 #include "support/scripted_input.h"
 #include "support/shell_art.h"
 
@@ -360,6 +361,49 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   ReleaseLoadingScreen();
   EXPECT_FALSE(LoadGameMenu()) << "the next Load Game takes the newest again";
   gDialogHooks = DialogHooks{};
+}
+
+// A saved game named without the extension that saving gave it (as a script might name "Play1" for the
+// game saved as "Play1" by one person) is not a file of the folder: the load fails, the running game stays,
+// and the player is told, in the sample data set's words, that the file could not be read.
+TEST_F(GameRun, ASavedGameNamedWithoutItsExtensionIsNotLoadedAndThePlayerIsTold) {
+  static std::vector<std::string> sampleLines;
+  sampleLines = SampleGeneralTextLines();
+  const auto keptText = gShellHooks.generalText;
+  gShellHooks.generalText = [](int line) {
+    return line >= 0 && line < static_cast<int>(sampleLines.size()) ? sampleLines[line].c_str() : nullptr;
+  };
+  gNotices.clear();
+  gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
+    gNotices.push_back(text ? text : "");
+  };
+  std::filesystem::create_directories(std::string(vorlix_getUserFolder()) + "/pref/games");
+  game.ResetForNewGame();
+  game.header.mapSize = 8;
+  game.map.Allocate(8, false);
+  game.day = 3;
+  gHumanPlayerCount = 1;
+  advManager standIn;
+  gpAdvManager = &standIn;
+  ASSERT_TRUE(game.SaveGame("Play1", true, false, true, false));
+  gpAdvManager = nullptr;
+  game.day = 6;
+  gMainMenuUp = 1;
+  ASSERT_TRUE(RequestSavedGameLoad("Play1"));
+  gMainMenuUp = 0;
+  gPendingMenuChoice = MENU_CHOICE_NONE;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LoadGameMenu());
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("Saved game Play1: cannot be opened (No such file or directory)"))
+      << "the log says why";
+  EXPECT_EQ(game.day, 6) << "the running game is left as it was";
+  EXPECT_FALSE(IsLoadingScreenUp());
+  ASSERT_EQ(gNotices.size(), 1u);
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("Play1"));
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("could not be read"));
+  gDialogHooks = DialogHooks{};
+  gShellHooks.generalText = keptText;
 }
 
 // Every outcome of a game run: what the front end shows, in order, how many games the adventure manager
