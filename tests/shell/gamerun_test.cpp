@@ -18,6 +18,7 @@
 #include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/victory.h"
+#include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "shell/dialoghooks.h"
@@ -404,6 +405,49 @@ TEST_F(GameRun, ASavedGameNamedWithoutItsExtensionIsNotLoadedAndThePlayerIsTold)
   EXPECT_THAT(gNotices[0], testing::HasSubstr("could not be read"));
   gDialogHooks = DialogHooks{};
   gShellHooks.generalText = keptText;
+}
+
+// A saved game with several people's seats is played by them at this machine, each turn in turn: Load
+// Game makes it a hot-seat game, so that the lists, the view and the selection are the person's whose turn
+// it is, and each turn is announced; a game of one person's seat, loaded after it, is no hot-seat game.
+TEST_F(GameRun, ASavedGameOfSeveralPeopleIsPlayedInHotSeat) {
+  std::filesystem::create_directories(std::string(vorlix_getUserFolder()) + "/pref/games");
+  game.ResetForNewGame();
+  game.header.mapSize = 8;
+  game.map.Allocate(8, false);
+  advManager standIn;
+  gpAdvManager = &standIn;
+  struct Case {
+    const char* name;
+    std::vector<int> people;
+  } cases[] = {{"Together", {2, 5}}, {"Alone", {3}}};
+  for (const Case& c : cases) {
+    for (type_player& player : game.players) player.humanSeat = player.humanControlled = 0;
+    for (int p : c.people) game.players[p].humanSeat = game.players[p].humanControlled = 1;
+    gHumanPlayerCount = static_cast<int>(c.people.size());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(game.SaveGame(c.name, true, false, true, false)) << testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
+  }
+  gpAdvManager = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool together = c.people.size() > 1;
+    gMainMenuUp = 1;
+    ASSERT_TRUE(RequestSavedGameLoad(std::string(c.name) + ".gm" + std::to_string(c.people.size())));
+    gMainMenuUp = 0;
+    gPendingMenuChoice = MENU_CHOICE_NONE;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(LoadGameMenu()) << testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
+    ReleaseLoadingScreen();
+    EXPECT_EQ(gGameType == GAME_TYPE_HOT_SEAT, together);
+    EXPECT_EQ(gHotSeatAnnounce != 0, together);
+    for (int p : c.people) {
+      SetCurrentPlayer(p);
+      EXPECT_EQ(game.GetLocalPlayer(), p) << "the lists and the view are of the person in turn";
+    }
+  }
 }
 
 // Every outcome of a game run: what the front end shows, in order, how many games the adventure manager
