@@ -179,8 +179,8 @@ bool FailLoading() {
   return false;
 }
 
-// The seats for which human(i) holds are played on this machine, the first of them as the local player;
-// the others are the computer's. Answers how many there are.
+// The seats for which human(i) holds are played on this machine, the first of them as the local player,
+// each under the preferences' player name; the others are the computer's. Answers how many there are.
 template <typename IsHuman>
 int SeatPeopleHere(IsHuman human) {
   gLocalPlayerIndex = -1;
@@ -189,6 +189,7 @@ int SeatPeopleHere(IsHuman human) {
     type_player& player = gpGame->players[i];
     player.humanSeat = player.humanControlled = human(i) ? 1 : 0;
     if (!player.humanSeat) continue;
+    snprintf(player.name, sizeof player.name, "%s", gPrefs.playerName);
     ++humans;
     if (gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
   }
@@ -206,10 +207,8 @@ bool NewGameMenu() {
   ResetGameState();
   gpGame->tutorial = 0;
   StepLoadingBar();
-  // The seats the set-up gave the people, under the preferences' player name.
+  // The seats the set-up gave the people.
   SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; });
-  for (type_player& player : gpGame->players)
-    if (player.humanSeat) snprintf(player.name, sizeof player.name, "%s", gPrefs.playerName);
   SelectFirstHumanPlayer();
   if (StartNewGame(name.c_str(), nullptr) != 0) return FailLoading();
   StepLoadingBar();

@@ -27,6 +27,7 @@
 #include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
+#include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
@@ -409,7 +410,8 @@ TEST_F(GameRun, ASavedGameNamedWithoutItsExtensionIsNotLoadedAndThePlayerIsTold)
 
 // A saved game with several people's seats is played by them at this machine, each turn in turn: Load
 // Game makes it a hot-seat game, so that the lists, the view and the selection are the person's whose turn
-// it is, and each turn is announced; a game of one person's seat, loaded after it, is no hot-seat game.
+// it is, and each turn is announced; a game of one person's seat, loaded after it, is no hot-seat game. The
+// people are named as a new game names them.
 TEST_F(GameRun, ASavedGameOfSeveralPeopleIsPlayedInHotSeat) {
   std::filesystem::create_directories(std::string(vorlix_getUserFolder()) + "/pref/games");
   game.ResetForNewGame();
@@ -437,6 +439,8 @@ TEST_F(GameRun, ASavedGameOfSeveralPeopleIsPlayedInHotSeat) {
     ASSERT_TRUE(RequestSavedGameLoad(std::string(c.name) + ".gm" + std::to_string(c.people.size())));
     gMainMenuUp = 0;
     gPendingMenuChoice = MENU_CHOICE_NONE;
+    // Names are not saved: the running game's stay, as the computer's.
+    for (type_player& player : game.players) player.MakeComputer();
     testing::internal::CaptureStdout();
     ASSERT_TRUE(LoadGameMenu()) << testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStdout();
@@ -446,6 +450,7 @@ TEST_F(GameRun, ASavedGameOfSeveralPeopleIsPlayedInHotSeat) {
     for (int p : c.people) {
       SetCurrentPlayer(p);
       EXPECT_EQ(game.GetLocalPlayer(), p) << "the lists and the view are of the person in turn";
+      EXPECT_STREQ(game.players[p].name, gPrefs.playerName) << "a person is named as in a new game, not as the computer";
     }
   }
 }
