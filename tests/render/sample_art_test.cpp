@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/buildings.h"
+#include "game/creature.h"
 #include "render/bitmap16.h"
 #include "render/bitmap24.h"
 #include "render/bitmap816.h"
@@ -124,18 +125,32 @@ TEST_F(SampleArt, EveryBitmapFontAndSpriteLoadsWithAMatchingHDPicture) {
 }
 
 // A town of any faction tells of the buildings a timed event gives it with its faction's town hall
-// picture of each: the message box finds every one in the sample data set, in HD, without a message.
-TEST_F(SampleArt, TheMessageBoxFindsEveryFactionsTownHallPictures) {
-  for (int faction = 0; faction < 8; ++faction) {
+// picture of each, and of the creatures it gives with their portraits: the message box finds every one in
+// the sample data set, in HD, without a message.
+TEST_F(SampleArt, TheMessageBoxFindsEveryPictureOfATownsEvent) {
+  struct Pictures {
+    int type;
+    int subtypes;
+  } const kinds[] = {{PICTURE_TOWN_HALL, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 1, BUILDING_COUNT},
+                     {PICTURE_TOWN_HALL + 2, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 3, BUILDING_COUNT},
+                     {PICTURE_TOWN_HALL + 4, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 5, BUILDING_COUNT},
+                     {PICTURE_TOWN_HALL + 6, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 7, BUILDING_COUNT},
+                     {PICTURE_CREATURE, CREATURE_KIND_COUNT}};
+  for (const Pictures& kind : kinds) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    for (int building = 0; building < BUILDING_COUNT; ++building) {
+    // The sprite held meanwhile, so that each picture does not read it again.
+    NormalDialogComponent first;
+    first.Set(kind.type, 0);
+    CSprite* held = ResourceManager::GetSprite(first.spriteName.c_str());
+    for (int subtype = 0; subtype < kind.subtypes; ++subtype) {
       NormalDialogComponent picture;
-      picture.Set(PICTURE_TOWN_HALL + faction, building);
-      EXPECT_GT(picture.width, 2) << faction << " " << building;
+      picture.Set(kind.type, subtype);
+      EXPECT_GT(picture.width, 2) << kind.type << " " << subtype;
     }
+    ResourceManager::ReleaseSprite(held);
     const std::string logged = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr() + logged, "") << "faction " << faction;
+    EXPECT_EQ(testing::internal::GetCapturedStderr() + logged, "") << "picture type " << kind.type;
   }
   EXPECT_EQ(ResourceManager::CachedCount(), 0u);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/creature.h"
 #include "support/sample_bitmaps.h"
 
 namespace {
@@ -248,7 +249,7 @@ void AddSampleDialogSprites(std::vector<SampleSprite>& sprites) {
       {"imrl82.def", "DMRL", 42, 42, 5, [](int k) { return Outlook(false, k); }},
       {"pskill.def", "DPSKL", 42, 42, 6, PrimarySkill},
       {"secsk82.def", "DSSKL", 44, 44, 12, SecondarySkill},
-      {"twcrport.def", "DPORT", 58, 64, 10, Portrait},
+      {"twcrport.def", "DPORT", 58, 64, CREATURE_KIND_COUNT + 2, Portrait},
       {"iGPCrDiv.def", "DSLID", 16, 16, 5, SliderPiece},
   };
   for (const Kind& kind : kKinds) {
