@@ -14,6 +14,7 @@
 #include "game/turn.h"
 #include "game/scenario.h"
 #include "game/texttables.h"
+#include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
@@ -153,11 +154,14 @@ void PrepareScenarioSetup() {
 
 namespace {
 
-// The start of both sub-menus: no campaign, one person at this machine; with a file to open, the busy
-// cursor and the loading screen with its first step. False (the reason logged) when there is none.
+// The start of both sub-menus: no campaign, one person at this machine and so no hot seat; with a file to
+// open, the busy cursor and the loading screen with its first step. False (the reason logged) when there is
+// none.
 bool BeginLoading(const std::string& name, const char* noneText) {
   gInCampaign = 0;
   gHumanPlayerCount = 1;
+  gGameType = 0;
+  gHotSeatAnnounce = 0;
   if (name.empty()) {
     vorlix_logMessage(3, "%s\n", noneText);
     return false;
@@ -175,8 +179,8 @@ bool FailLoading() {
   return false;
 }
 
-// The seats for which human(i) holds are played on this machine, the first of them as the local player;
-// the others are the computer's. Answers how many there are.
+// The seats for which human(i) holds are played on this machine, the first of them as the local player,
+// each under the preferences' player name; the others are the computer's. Answers how many there are.
 template <typename IsHuman>
 int SeatPeopleHere(IsHuman human) {
   gLocalPlayerIndex = -1;
@@ -185,6 +189,7 @@ int SeatPeopleHere(IsHuman human) {
     type_player& player = gpGame->players[i];
     player.humanSeat = player.humanControlled = human(i) ? 1 : 0;
     if (!player.humanSeat) continue;
+    snprintf(player.name, sizeof player.name, "%s", gPrefs.playerName);
     ++humans;
     if (gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
   }
@@ -202,10 +207,8 @@ bool NewGameMenu() {
   ResetGameState();
   gpGame->tutorial = 0;
   StepLoadingBar();
-  // The seats the set-up gave the people, under the preferences' player name.
+  // The seats the set-up gave the people.
   SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; });
-  for (type_player& player : gpGame->players)
-    if (player.humanSeat) snprintf(player.name, sizeof player.name, "%s", gPrefs.playerName);
   SelectFirstHumanPlayer();
   if (StartNewGame(name.c_str(), nullptr) != 0) return FailLoading();
   StepLoadingBar();
@@ -239,8 +242,14 @@ bool LoadGameMenu() {
     ShowGeneralTextNotice(name.c_str());
     return false;
   }
-  // The seats that people played when the game was saved.
+  // The seats that people played when the game was saved. Several of them take their turns at this
+  // machine in hot seat: each turn shows its own person's kingdom, after the announcement that hides the
+  // last one's.
   gHumanPlayerCount = SeatPeopleHere([](int i) { return gSavedHumanSeats[i] != 0; });
+  if (gHumanPlayerCount > 1) {
+    gGameType = GAME_TYPE_HOT_SEAT;
+    gHotSeatAnnounce = 1;
+  }
   gCurrentTurnIsHuman = gpCurrentPlayer && gpCurrentPlayer->IsHuman() ? 1 : 0;
   StepLoadingBar();
   return true;

@@ -25,7 +25,8 @@ void PrepareScenarioSetup();
 // true when one was prepared.
 bool NewGameMenu();
 // Load Game: loads a saved game into the game state (the one named by RequestSavedGameLoad when one is
-// pending, else the newest); true when one was loaded.
+// pending, else the newest) and seats its people at this machine, in hot seat when there are several;
+// true when one was loaded.
 bool LoadGameMenu();
 // Names the saved game (a file of the user's games folder) that the next Load Game loads, and has the main
 // menu, when it is up, close with Load Game at its next pass. False, with a message, while no main menu is

@@ -191,9 +191,13 @@ int type_game::LoadGame(const char* name, std::string* error) {
   // A load, even one that fails, leaves no game over behind: the game it ended is no longer the question.
   gGameOver = 0;
   std::string path = SaveFilePath(name ? name : "", IsNetworkSaveName(name ? name : ""));
+  errno = 0;
   gzFile stream = path.empty() ? nullptr : OpenGzRead(path);
   if (!stream) {
-    std::string why = path.empty() ? "not a file name of the saved-games folder" : "cannot be opened";
+    // The reason tells a missing file (a name without its extension, say) from one that cannot be read.
+    std::string why = path.empty() ? "not a file name of the saved-games folder"
+                      : errno != 0  ? std::string("cannot be opened (") + strerror(errno) + ")"
+                                    : "cannot be opened";
     LogLoadFailure(name ? name : "", why);
     if (error) *error = why;
     return 0;

@@ -26,7 +26,8 @@
 //   answer CODE      the next message box that comes up is answered: Escape for 30721 (Cancel) and 30726
 //                    (No), Return for the others
 //   load NAME        from the main menu, the saved game NAME of the user's games folder loaded and played
-//                    (as Load Game does with the newest)
+//                    (as Load Game does with the newest); NAME is the file's name with the extension the
+//                    save gave it ("Play1.gm1" for a game saved as Play1 by one person)
 //   dump FILE        the adventure manager's state written as key=value lines
 //   quit             the orderly exit
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into

@@ -142,7 +142,7 @@ TEST_F(SavedGameFileTest, LoadedFromItsFolderAndSavedAgainTheSame) {
   EXPECT_EQ(FileCrc(Games("Round.gm2")), crc);
   std::string error;
   EXPECT_EQ(game->LoadGame("Missing.gm2", &error), 0);
-  EXPECT_EQ(error, "cannot be opened");
+  EXPECT_EQ(error, "cannot be opened (No such file or directory)");
 }
 
 // A save that cannot be written costs nothing: the old file keeps its bytes, no temporary file stays,

@@ -1,11 +1,14 @@
 // The sample data set's bitmaps, fonts and sprites as the program reads them: every one loads without a
-// message, and every picture's HD counterpart shows what its SD pixels show.
+// message, and every picture's HD counterpart shows what its SD pixels show; the message box finds the
+// pictures it names.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/buildings.h"
+#include "game/creature.h"
 #include "render/bitmap16.h"
 #include "render/bitmap24.h"
 #include "render/bitmap816.h"
@@ -14,6 +17,7 @@
 #include "render/font.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "shell/normaldialog.h"
 #include "shell/vorlix.h"
 #include "support/graphics_fixture.h"
 #include "support/sample_data.h"
@@ -117,6 +121,37 @@ TEST_F(SampleArt, EveryBitmapFontAndSpriteLoadsWithAMatchingHDPicture) {
     ResourceManager::ReleaseSprite(sprite);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing was missing";
+  EXPECT_EQ(ResourceManager::CachedCount(), 0u);
+}
+
+// A town of any faction tells of the buildings a timed event gives it with its faction's town hall
+// picture of each, and of the creatures it gives with their portraits: the message box finds every one in
+// the sample data set, in HD, without a message.
+TEST_F(SampleArt, TheMessageBoxFindsEveryPictureOfATownsEvent) {
+  struct Pictures {
+    int type;
+    int subtypes;
+  } const kinds[] = {{PICTURE_TOWN_HALL, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 1, BUILDING_COUNT},
+                     {PICTURE_TOWN_HALL + 2, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 3, BUILDING_COUNT},
+                     {PICTURE_TOWN_HALL + 4, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 5, BUILDING_COUNT},
+                     {PICTURE_TOWN_HALL + 6, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 7, BUILDING_COUNT},
+                     {PICTURE_CREATURE, CREATURE_KIND_COUNT}};
+  for (const Pictures& kind : kinds) {
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    // The sprite held meanwhile, so that each picture does not read it again.
+    NormalDialogComponent first;
+    first.Set(kind.type, 0);
+    CSprite* held = ResourceManager::GetSprite(first.spriteName.c_str());
+    for (int subtype = 0; subtype < kind.subtypes; ++subtype) {
+      NormalDialogComponent picture;
+      picture.Set(kind.type, subtype);
+      EXPECT_GT(picture.width, 2) << kind.type << " " << subtype;
+    }
+    ResourceManager::ReleaseSprite(held);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr() + logged, "") << "picture type " << kind.type;
+  }
   EXPECT_EQ(ResourceManager::CachedCount(), 0u);
 }
 

@@ -18,6 +18,7 @@
 #include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/victory.h"
+#include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "shell/dialoghooks.h"
@@ -26,9 +27,11 @@
 #include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
+#include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
+#include "support/sample_shell_art.h"
 #include "support/scripted_input.h"
 #include "support/shell_art.h"
 
@@ -360,6 +363,96 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   ReleaseLoadingScreen();
   EXPECT_FALSE(LoadGameMenu()) << "the next Load Game takes the newest again";
   gDialogHooks = DialogHooks{};
+}
+
+// A saved game named without the extension that saving gave it (as a script might name "Play1" for the
+// game saved as "Play1" by one person) is not a file of the folder: the load fails, the running game stays,
+// and the player is told, in the sample data set's words, that the file could not be read.
+TEST_F(GameRun, ASavedGameNamedWithoutItsExtensionIsNotLoadedAndThePlayerIsTold) {
+  static std::vector<std::string> sampleLines;
+  sampleLines = SampleGeneralTextLines();
+  const auto keptText = gShellHooks.generalText;
+  gShellHooks.generalText = [](int line) {
+    return line >= 0 && line < static_cast<int>(sampleLines.size()) ? sampleLines[line].c_str() : nullptr;
+  };
+  gNotices.clear();
+  gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
+    gNotices.push_back(text ? text : "");
+  };
+  std::filesystem::create_directories(std::string(vorlix_getUserFolder()) + "/pref/games");
+  game.ResetForNewGame();
+  game.header.mapSize = 8;
+  game.map.Allocate(8, false);
+  game.day = 3;
+  gHumanPlayerCount = 1;
+  advManager standIn;
+  gpAdvManager = &standIn;
+  ASSERT_TRUE(game.SaveGame("Play1", true, false, true, false));
+  gpAdvManager = nullptr;
+  game.day = 6;
+  gMainMenuUp = 1;
+  ASSERT_TRUE(RequestSavedGameLoad("Play1"));
+  gMainMenuUp = 0;
+  gPendingMenuChoice = MENU_CHOICE_NONE;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LoadGameMenu());
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("Saved game Play1: cannot be opened (No such file or directory)"))
+      << "the log says why";
+  EXPECT_EQ(game.day, 6) << "the running game is left as it was";
+  EXPECT_FALSE(IsLoadingScreenUp());
+  ASSERT_EQ(gNotices.size(), 1u);
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("Play1"));
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("could not be read"));
+  gDialogHooks = DialogHooks{};
+  gShellHooks.generalText = keptText;
+}
+
+// A saved game with several people's seats is played by them at this machine, each turn in turn: Load
+// Game makes it a hot-seat game, so that the lists, the view and the selection are the person's whose turn
+// it is, and each turn is announced; a game of one person's seat, loaded after it, is no hot-seat game. The
+// people are named as a new game names them.
+TEST_F(GameRun, ASavedGameOfSeveralPeopleIsPlayedInHotSeat) {
+  std::filesystem::create_directories(std::string(vorlix_getUserFolder()) + "/pref/games");
+  game.ResetForNewGame();
+  game.header.mapSize = 8;
+  game.map.Allocate(8, false);
+  advManager standIn;
+  gpAdvManager = &standIn;
+  struct Case {
+    const char* name;
+    std::vector<int> people;
+  } cases[] = {{"Together", {2, 5}}, {"Alone", {3}}};
+  for (const Case& c : cases) {
+    for (type_player& player : game.players) player.humanSeat = player.humanControlled = 0;
+    for (int p : c.people) game.players[p].humanSeat = game.players[p].humanControlled = 1;
+    gHumanPlayerCount = static_cast<int>(c.people.size());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(game.SaveGame(c.name, true, false, true, false)) << testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
+  }
+  gpAdvManager = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool together = c.people.size() > 1;
+    gMainMenuUp = 1;
+    ASSERT_TRUE(RequestSavedGameLoad(std::string(c.name) + ".gm" + std::to_string(c.people.size())));
+    gMainMenuUp = 0;
+    gPendingMenuChoice = MENU_CHOICE_NONE;
+    // Names are not saved: the running game's stay, as the computer's.
+    for (type_player& player : game.players) player.MakeComputer();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(LoadGameMenu()) << testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
+    ReleaseLoadingScreen();
+    EXPECT_EQ(gGameType == GAME_TYPE_HOT_SEAT, together);
+    EXPECT_EQ(gHotSeatAnnounce != 0, together);
+    for (int p : c.people) {
+      SetCurrentPlayer(p);
+      EXPECT_EQ(game.GetLocalPlayer(), p) << "the lists and the view are of the person in turn";
+      EXPECT_STREQ(game.players[p].name, gPrefs.playerName) << "a person is named as in a new game, not as the computer";
+    }
+  }
 }
 
 // Every outcome of a game run: what the front end shows, in order, how many games the adventure manager

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/creature.h"
 #include "support/sample_bitmaps.h"
 
 namespace {
@@ -191,11 +192,14 @@ Canvas8 Portrait(int frame) {
   return c;
 }
 
-Canvas8 Hall(int frame) {
+Canvas8 Hall(int faction, int frame) {
+  // Each faction's roof in its own colour.
+  static const uint8_t kRoofs[8] = {ART_RED, ART_GREEN, ART_BLUE, ART_GOLD, ART_PURPLE, ART_BROWN, ART_GREY, ART_RED};
+  static const int kRoofShades[8] = {20, 20, 20, 20, 12, 20, 8, 8};
   Canvas8 c(100, 50);
   Plate(c, ART_SAND);
   c.Fill(20, 20, 60, 26, ArtShade(ART_GREY, 18 + frame % 4));
-  for (int y = 0; y < 16; ++y) c.Fill(50 - y * 2, 4 + y, y * 4 + 1, 1, ArtShade(ART_RED, 20));
+  for (int y = 0; y < 16; ++y) c.Fill(50 - y * 2, 4 + y, y * 4 + 1, 1, ArtShade(kRoofs[faction], kRoofShades[faction]));
   c.Fill(44, 32, 12, 14, ArtShade(ART_BROWN, 6));
   return c;
 }
@@ -245,14 +249,24 @@ void AddSampleDialogSprites(std::vector<SampleSprite>& sprites) {
       {"imrl82.def", "DMRL", 42, 42, 5, [](int k) { return Outlook(false, k); }},
       {"pskill.def", "DPSKL", 42, 42, 6, PrimarySkill},
       {"secsk82.def", "DSSKL", 44, 44, 12, SecondarySkill},
-      {"twcrport.def", "DPORT", 58, 64, 10, Portrait},
-      {"HALLCSTL.def", "DHALL", 100, 50, 6, Hall},
+      {"twcrport.def", "DPORT", 58, 64, CREATURE_KIND_COUNT + 2, Portrait},
       {"iGPCrDiv.def", "DSLID", 16, 16, 5, SliderPiece},
   };
   for (const Kind& kind : kKinds) {
     std::vector<Canvas8> frames;
     for (int k = 0; k < kind.frames; ++k) frames.push_back(kind.paint(k));
     sprites.push_back(Sprite(kind.name, kind.prefix, kind.w, kind.h, frames));
+  }
+  // Every faction's town hall pictures, one for each building: a town of any faction tells of the
+  // buildings an event gives it.
+  constexpr int kHallFrames = 44;
+  static const char* const kHalls[8] = {"HALLCSTL.def", "HALLRAMP.def", "HALLtowr.def", "HALLINFR.def",
+                                        "HALLNECR.def", "HALLDUNG.def", "HALLSTRN.def", "HALLFORT.def"};
+  for (int faction = 0; faction < 8; ++faction) {
+    std::vector<Canvas8> frames;
+    for (int k = 0; k < kHallFrames; ++k) frames.push_back(Hall(faction, k));
+    const std::string prefix = "DHALL" + std::to_string(faction) + "_";
+    sprites.push_back(Sprite(kHalls[faction], prefix.c_str(), 100, 50, frames));
   }
 }
 

@@ -332,7 +332,7 @@ std::vector<std::string> SampleGeneralTextLines() {
       {8, "%s, you have lost your last town: take one within seven days."},
       {9, "%s has lost the last town."},
       {10, "The game %s could not be saved."},
-      {11, "The file %s has been received."},
+      {11, "The file %s could not be read or written."},
       {12, "New Game"},
       {14, "%s, it is your turn."},
       {16, "%s the %s"},
