@@ -277,6 +277,9 @@ void vorlix_resetEventStateForTests() {
   gInputDrag.anchorX = -1;
   gInputDrag.anchorY = -1;
   gInputDrag.startOrigin = 0;
+  // The removal of a test's timer stops the callbacks for good; the next test runs the callback itself.
+  std::lock_guard<std::mutex> guard(gCallbackLock);
+  gCallbacksStopped = false;
 }
 
 int ProgramMain(int argc, char** argv) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/rule_tables_guard.h"
 #include "support/table_rows.h"
 
 namespace {
@@ -20,9 +21,16 @@ SheetFixture SlotRows() {
   return SheetFixture::Labelled(ARTIFACT_SLOT_TABLE_MIN_ROWS, 1,
                                 [](size_t r, size_t) { return "slot" + std::to_string(r); });
 }
+
+// The loaders fill the program's own tables: each test puts them back for the tests run after it in the
+// same process.
+class ArtifactTable : public testing::Test {
+  ScopedRuleTables kept_;
+};
+
 }  // namespace
 
-TEST(ArtifactTable, EveryFieldComesFromItsRowAndCell) {
+TEST_F(ArtifactTable, EveryFieldComesFromItsRowAndCell) {
   SheetFixture traits = ArtifactRows();
   SheetFixture slots = SlotRows();
   ASSERT_TRUE(FillArtifactTables(traits.rows(), slots.rows())) << LastTableError();
@@ -40,7 +48,7 @@ TEST(ArtifactTable, EveryFieldComesFromItsRowAndCell) {
     EXPECT_EQ(gArtifactSlotNames[s].c_str(), "slot" + std::to_string(s));
 }
 
-TEST(ArtifactTable, SlotCellsSetTheirBitsUnlessEmptyOrStartingWithABlank) {
+TEST_F(ArtifactTable, SlotCellsSetTheirBitsUnlessEmptyOrStartingWithABlank) {
   struct Case {
     int cell;
     const char* mark;
@@ -62,13 +70,13 @@ TEST(ArtifactTable, SlotCellsSetTheirBitsUnlessEmptyOrStartingWithABlank) {
   EXPECT_EQ(gArtifactTable[126].slots, 0x3FFFFu);
 }
 
-TEST(ArtifactTable, ClassLetters) {
+TEST_F(ArtifactTable, ClassLetters) {
   const std::pair<const char*, int> cases[] = {{"R", 16}, {"J", 8}, {"N", 4},      {"T", 2}, {"S", 1},
                                                {"", 1},   {"r", 1}, {"Relic", 16}, {" R", 1}};
   for (const auto& [letter, value] : cases) EXPECT_EQ(ArtifactClassOfLetter(letter), value) << letter;
 }
 
-TEST(ArtifactTable, ShortTablesFailAndChangeNothing) {
+TEST_F(ArtifactTable, ShortTablesFailAndChangeNothing) {
   SheetFixture traits = ArtifactRows();
   SheetFixture slots = SlotRows();
   ASSERT_TRUE(FillArtifactTables(traits.rows(), slots.rows()));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/rule_tables_guard.h"
 #include "support/table_rows.h"
 
 namespace {
@@ -17,9 +18,15 @@ struct CreatureTables {
   bool Fill() { return FillCreatureTable(traits.rows(), flags.rows()); }
 };
 
+// The loaders fill the program's own tables: each test puts them back for the tests run after it in the
+// same process.
+class CreatureTable : public testing::Test {
+  ScopedRuleTables kept_;
+};
+
 }  // namespace
 
-TEST(CreatureTable, FixedColumnsAreThereFromTheStart) {
+TEST_F(CreatureTable, FixedColumnsAreThereFromTheStart) {
   struct Case {
     int kind, faction, level;
     const char* sprite;
@@ -49,7 +56,7 @@ TEST(CreatureTable, FixedColumnsAreThereFromTheStart) {
   for (const auto& [kind, value] : flags) EXPECT_EQ(gCreatureTable[kind].flags, value) << kind;
 }
 
-TEST(CreatureTable, NativeTerrainAndUpgrades) {
+TEST_F(CreatureTable, NativeTerrainAndUpgrades) {
   const int terrains[] = {-1, 2, 2, 3, 7, 0, 6, 5, 4};
   for (int faction = -1; faction < 8; ++faction)
     EXPECT_EQ(GetFactionNativeTerrain(faction), terrains[faction + 1]);
@@ -75,13 +82,13 @@ TEST(CreatureTable, NativeTerrainAndUpgrades) {
   }
 }
 
-TEST(CreatureTable, KindsComeFromTheirBlockRows) {
+TEST_F(CreatureTable, KindsComeFromTheirBlockRows) {
   const std::pair<int, int> rows[] = {{0, 2},    {13, 15},   {14, 19},   {27, 32},   {28, 36},   {97, 117},
                                       {98, 121}, {111, 134}, {112, 138}, {117, 143}, {118, 147}, {121, 150}};
   for (const auto& [kind, row] : rows) EXPECT_EQ(GetCreatureRow(kind), row) << kind;
 }
 
-TEST(CreatureTable, EveryFieldComesFromItsCell) {
+TEST_F(CreatureTable, EveryFieldComesFromItsCell) {
   CreatureTables tables;
   ASSERT_TRUE(tables.Fill()) << LastTableError();
   for (int kind = 0; kind < CREATURE_KIND_COUNT; ++kind) {
@@ -116,7 +123,7 @@ TEST(CreatureTable, EveryFieldComesFromItsCell) {
   EXPECT_EQ(gCreatureTable[56].flags, 0x60400u);
 }
 
-TEST(CreatureTable, CellsAreReadAsLeadingNumbersAndEmptyTextsAreNull) {
+TEST_F(CreatureTable, CellsAreReadAsLeadingNumbersAndEmptyTextsAreNull) {
   CreatureTables tables;
   auto& row = tables.traits.cells()[GetCreatureRow(5)];
   row[0] = "";
@@ -136,7 +143,7 @@ TEST(CreatureTable, CellsAreReadAsLeadingNumbersAndEmptyTextsAreNull) {
   EXPECT_EQ(c.cost[0], static_cast<int16_t>(70000));
 }
 
-TEST(CreatureTable, ShortTablesFailAndLeaveTheTableAsItWas) {
+TEST_F(CreatureTable, ShortTablesFailAndLeaveTheTableAsItWas) {
   CreatureTables good;
   ASSERT_TRUE(good.Fill());
   struct Case {

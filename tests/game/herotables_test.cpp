@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "support/rule_tables_guard.h"
 #include "support/table_rows.h"
 
 namespace {
@@ -42,9 +43,20 @@ SheetFixture HeroFixedRows() {
   });
 }
 
+
+// The loaders fill the program's own tables: each test puts them back for the tests run after it in the
+// same process.
+class HeroTableTest : public testing::Test {
+  ScopedRuleTables kept_;
+};
+using HeroTraits = HeroTableTest;
+using HeroClasses = HeroTableTest;
+using HeroSpecialties = HeroTableTest;
+using SecondarySkills = HeroTableTest;
+
 }  // namespace
 
-TEST(HeroTraits, FixedAndReadFieldsComeFromTheirCells) {
+TEST_F(HeroTraits, FixedAndReadFieldsComeFromTheirCells) {
   SheetFixture traits = SheetFixture::Numbered(HERO_TRAITS_MIN_ROWS, 9);
   traits.cells()[2 + 7][0] = "Name of hero 7";
   SheetFixture fixed = HeroFixedRows();
@@ -85,7 +97,7 @@ TEST(HeroTraits, FixedAndReadFieldsComeFromTheirCells) {
   EXPECT_EQ(withBook, 10);
 }
 
-TEST(HeroTraits, BadTablesFailAndChangeNothing) {
+TEST_F(HeroTraits, BadTablesFailAndChangeNothing) {
   SheetFixture goodTraits = SheetFixture::Numbered(HERO_TRAITS_MIN_ROWS, 9);
   SheetFixture goodFixed = HeroFixedRows();
   ASSERT_TRUE(FillHeroTraits(goodTraits.rows(), goodFixed.rows()));
@@ -125,7 +137,7 @@ TEST(HeroTraits, BadTablesFailAndChangeNothing) {
   }
 }
 
-TEST(HeroClasses, EveryFieldComesFromItsCell) {
+TEST_F(HeroClasses, EveryFieldComesFromItsCell) {
   // Cell c of class k's row holds k + c (small enough for the 8-bit fields); the aggression a fraction.
   SheetFixture rows = SheetFixture::Labelled(HERO_CLASS_MIN_ROWS, 50, [](size_t r, size_t c) -> std::string {
     if (c == 1) return std::to_string(r) + ".5";
@@ -155,7 +167,7 @@ TEST(HeroClasses, EveryFieldComesFromItsCell) {
   EXPECT_EQ(gHeroClassTable[15].name.c_str(), std::string("17"));
 }
 
-TEST(HeroSpecialties, TextsPointIntoTheTableAndKindsComeFromTheFixedTable) {
+TEST_F(HeroSpecialties, TextsPointIntoTheTableAndKindsComeFromTheFixedTable) {
   SheetFixture texts = SheetFixture::Labelled(HERO_SPECIALTY_MIN_ROWS, 3, [](size_t r, size_t c) {
     return "h" + std::to_string(r) + "t" + std::to_string(c);
   });
@@ -191,7 +203,7 @@ TEST(HeroSpecialties, TextsPointIntoTheTableAndKindsComeFromTheFixedTable) {
   EXPECT_NE(LastTableError().find("HeroSpec.txt: row 129 has 2 cells"), std::string::npos);
 }
 
-TEST(SecondarySkills, NamesAndLevelDescriptions) {
+TEST_F(SecondarySkills, NamesAndLevelDescriptions) {
   SheetFixture rows = SheetFixture::Numbered(SECONDARY_SKILL_MIN_ROWS, 4);
   ASSERT_TRUE(FillSecondarySkills(rows.rows()));
   for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) {

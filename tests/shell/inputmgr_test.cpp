@@ -27,6 +27,7 @@ std::string Show(const EventMessage& m) {
 class InputManagerTest : public testing::Test {
  protected:
   void SetUp() override {
+    savedPrefs_ = gPrefs;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     ResetShellForTests();
     vorlix_setScreenGeometryForTests({800, 600, 800, 0});
@@ -42,6 +43,8 @@ class InputManagerTest : public testing::Test {
     ResetShellForTests();
     vorlix_setScreenGeometryForTests({800, 600, 800, 0});
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    // The display switch flips the preference the tests after this one start from.
+    gPrefs = savedPrefs_;
   }
   std::vector<std::string> TakeAll() {
     std::vector<std::string> taken;
@@ -55,6 +58,9 @@ class InputManagerTest : public testing::Test {
   }
 
   inputManager* input = nullptr;
+
+ private:
+  Preferences savedPrefs_;
 };
 
 TEST_F(InputManagerTest, OpenGivesTheManagerItsIdentityAndAnEmptyRing) {

@@ -22,7 +22,7 @@ void CombatTest::SetUp() {
   savedSpecialties_ = std::make_unique<type_hero_specialty[]>(HERO_COUNT);
   std::copy(gHeroSpecialtyTable, gHeroSpecialtyTable + HERO_COUNT, savedSpecialties_.get());
   std::fill(gHeroSpecialtyTable, gHeroSpecialtyTable + HERO_COUNT, type_hero_specialty{});
-  savedQuickCombat_ = gPrefs.quickCombat;
+  savedPrefs_ = gPrefs;
   gPrefs.quickCombat = 1;
   savedManager_ = gpCombatManager;
   manager = std::make_unique<combatManager>();
@@ -33,7 +33,7 @@ void CombatTest::TearDown() {
   gRandom.SetDrawObserver(nullptr);
   gpCombatManager = savedManager_;
   manager.reset();
-  gPrefs.quickCombat = savedQuickCombat_;
+  gPrefs = savedPrefs_;
   std::copy(savedCreatures_.get(), savedCreatures_.get() + CREATURE_KIND_COUNT, gCreatureTable);
   std::copy(savedSpecialties_.get(), savedSpecialties_.get() + HERO_COUNT, gHeroSpecialtyTable);
   GameTest::TearDown();

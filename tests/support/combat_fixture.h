@@ -10,6 +10,7 @@
 #include "combat/combatmgr.h"
 #include "game/creature.h"
 #include "game/herotables.h"
+#include "shell/preferences.h"
 #include "support/game_fixture.h"
 
 class CombatTest : public GameTest {
@@ -27,7 +28,8 @@ class CombatTest : public GameTest {
  private:
   std::unique_ptr<type_creature[]> savedCreatures_;
   std::unique_ptr<type_hero_specialty[]> savedSpecialties_;
-  int32_t savedQuickCombat_ = 0;
+  // The battle tests switch quick combat on and the battle display options as they need them.
+  Preferences savedPrefs_{};
   combatManager* savedManager_ = nullptr;
 };
 

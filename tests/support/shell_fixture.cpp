@@ -8,6 +8,18 @@
 #include "shell/vorlix.h"
 #include "support/sample_data_copy.h"
 
+ScopedSdlSubsystems::~ScopedSdlSubsystems() {
+  // Events last: the others start it as their own dependency, and quitting them lets it go too.
+  for (Uint32 subsystem : {SDL_INIT_AUDIO, SDL_INIT_VIDEO, SDL_INIT_GAMECONTROLLER, SDL_INIT_JOYSTICK,
+                           SDL_INIT_HAPTIC, SDL_INIT_SENSOR, SDL_INIT_TIMER, SDL_INIT_EVENTS}) {
+    // SDL counts the starts of each subsystem; the bound only stops a count that never falls.
+    for (int i = 0; i < 16 && !(running_ & subsystem) && SDL_WasInit(subsystem); ++i) SDL_QuitSubSystem(subsystem);
+  }
+  // A quit of a dependant may have ended one that ran before.
+  const Uint32 ended = running_ & ~SDL_WasInit(0);
+  if (ended) SDL_InitSubSystem(ended);
+}
+
 void ShellTest::SetUp() {
   savedPrefs_ = gPrefs;
   vorlix_resetForTests();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/global_watch.h"
 #include "support/process_home.h"
 
 namespace {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   // Before anything reads HOME: no test reaches the real user folder.
   ProcessHome home;
   testing::InitGoogleTest(&argc, argv);
+  WatchGlobalsIfAsked();
   // ctest runs a few tests of one suite to a process (cmake/suite_tests.cmake), so a death test forks from
   // a process where earlier tests ran: each test stops the threads it started before it ends, and before a
   // death statement of its own. "fast" keeps the child's files in the parent's temporary folders, where
