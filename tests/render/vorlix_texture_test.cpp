@@ -206,31 +206,57 @@ TEST_F(Texture, EncodedPagesDecodeToTheirPictures) {
   }
 }
 
-TEST(DdsWriter, APageGivenInBandsEncodesAsTheWholePicture) {
-  // Sheet pages are encoded a band of rows at a time. Random pictures of a few colours (so that blocks
-  // repeat, as margins do), clear below a random row as a page's margin is, with sides that are and are
-  // not multiples of 4: the page must be the one the whole picture gives, and its blocks the encoder's.
+TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
+  // Sheet pages encode only the blocks under their pictures. Random pictures of a few colours (so that
+  // blocks repeat, as flat areas do), drawn at scales 1 to 3, with sides that are and are not multiples
+  // of 4, placed at random multiples of 4 that share no block, some against the page's sides, on pages
+  // whose sides are and are not multiples of 4: the page must be the one the whole drawn page gives.
   std::mt19937 random(31);
   const uint32_t colours[] = {0x00000000u, 0xFF2080C0u, 0x80FFFFFFu, 0xFF000000u, 0x40102030u, 0xFFFFFFFFu};
   struct Size {
     uint32_t width, height;
   };
   for (const char* fourCC : {"DXT1", "DXT5"})
-    for (const Size size : {Size{8, 8}, Size{10, 6}, Size{13, 9}, Size{4, 1}, Size{1, 7}, Size{16, 3}})
-      for (uint32_t cut = 0; cut <= size.height; ++cut) {
+    for (const Size size : {Size{8, 8}, Size{10, 6}, Size{13, 9}, Size{4, 1}, Size{1, 7}, Size{16, 3},
+                            Size{0, 4}, Size{37, 22}, Size{44, 40}})
+      for (int round = 0; round < 12; ++round) {
+        // A grid of cells of 12 x 12 pixels, each holding a picture or not; pictures in the last column
+        // or row may reach the page's side.
+        std::vector<std::vector<uint32_t>> drawn;
+        std::vector<DdsPlacedPicture> pictures;
         std::vector<uint32_t> whole(size_t{size.width} * size.height, 0);
-        for (size_t i = 0; i < size_t{size.width} * cut; ++i)
-          whole[i] = random() % 3 == 0 ? colours[random() % 6] : (i > 0 ? whole[i - 1] : 0);
-        const std::string page = BuildDdsImage(fourCC, size.width, size.height, whole);
-        const std::string banded = BuildDdsImageInBands(
-            fourCC, size.width, size.height, [&](uint32_t top, std::vector<uint32_t>& band) {
-              std::copy_n(whole.begin() + static_cast<ptrdiff_t>(top * size.width), band.size(),
-                          band.begin());
-            });
-        EXPECT_EQ(banded, page) << fourCC << " " << size.width << "x" << size.height << " clear from row "
-                                << cut;
-        EXPECT_EQ(page.substr(128), EncodeDxtBlocks(fourCC, size.width, size.height, whole)) << fourCC;
+        for (uint32_t y = 0; y < size.height; y += 12)
+          for (uint32_t x = 0; x < size.width; x += 12) {
+            if (random() % 4 == 0) continue;
+            const uint32_t scale = 1 + static_cast<uint32_t>(random() % 3);
+            const uint32_t columns = std::min((size.width - x) / scale, 1 + static_cast<uint32_t>(random() % 12) / scale),
+                           rows = std::min((size.height - y) / scale, 1 + static_cast<uint32_t>(random() % 12) / scale);
+            if (columns == 0 || rows == 0) continue;
+            std::vector<uint32_t>& p = drawn.emplace_back(size_t{columns} * rows);
+            for (size_t i = 0; i < p.size(); ++i)
+              p[i] = random() % 3 == 0 ? colours[random() % 6] : (i > 0 ? p[i - 1] : colours[1]);
+            pictures.push_back({nullptr, columns * scale, rows * scale, x, y, scale});
+            for (uint32_t row = 0; row < rows * scale; ++row)
+              for (uint32_t column = 0; column < columns * scale; ++column)
+                whole[size_t{y + row} * size.width + x + column] = p[size_t{row / scale} * columns + column / scale];
+          }
+        for (size_t k = 0; k < pictures.size(); ++k) pictures[k].argb = drawn[k].data();
+        EXPECT_EQ(BuildDdsImageOfPictures(fourCC, size.width, size.height, pictures),
+                  BuildDdsImage(fourCC, size.width, size.height, whole))
+            << fourCC << " " << size.width << "x" << size.height << " round " << round;
       }
+}
+
+TEST(DdsWriterDeathTest, APictureOffItsBlocksOrOverAnotherHalts) {
+  const std::vector<uint32_t> pixels(16, 0xFF102030u);
+  const uint32_t* p = pixels.data();
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 2, 0, 1}}), "does not lie on");
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 16, 0, 1}}), "does not lie on");
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 0, 0, 3}}), "drawn at scale 3");
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 0, 0, 1}, {p, 2, 2, 0, 0, 1}}), "shares blocks");
+  // A picture of 3 columns still takes its whole block: one beside it in that block overlaps.
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 3, 4, 4, 4, 1}, {p, 4, 4, 4, 4, 1}}), "shares blocks");
+  EXPECT_EQ(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 3, 4, 4, 4, 1}, {p, 4, 4, 8, 4, 1}}).size(), 128u + 8 * 16);
 }
 
 TEST_F(Texture, BrokenPagesHaltNamingTheProblem) {

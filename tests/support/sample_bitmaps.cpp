@@ -64,18 +64,12 @@ SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t
   SheetPicture picture;
   picture.width = width * f;
   picture.height = height * f;
-  picture.argb.resize(static_cast<size_t>(picture.width) * picture.height);
-  // Each source row once, its pixels f wide; the f - 1 rows under it are copies.
-  for (int32_t y = 0; y < height; ++y) {
-    const auto row = picture.argb.begin() + static_cast<ptrdiff_t>(y) * f * picture.width;
-    for (int32_t x = 0; x < width; ++x) {
-      const uint8_t i = indexes[static_cast<size_t>(y) * width + x];
-      const auto& c = palette[i];
-      std::fill_n(row + static_cast<ptrdiff_t>(x) * f, f,
-                  i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u);
-    }
-    for (int32_t copy = 1; copy < f; ++copy)
-      std::copy_n(row, picture.width, row + static_cast<ptrdiff_t>(copy) * picture.width);
+  picture.scale = f;
+  picture.argb.resize(static_cast<size_t>(width) * height);
+  for (size_t k = 0; k < picture.argb.size(); ++k) {
+    const uint8_t i = indexes[k];
+    const auto& c = palette[i];
+    picture.argb[k] = i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u;
   }
   return picture;
 }
@@ -266,10 +260,8 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
     SheetPicture picture;
     picture.width = b.w * f;
     picture.height = b.h * f;
-    picture.argb.reserve(static_cast<size_t>(picture.width) * picture.height);
-    for (int32_t y = 0; y < picture.height; ++y)
-      for (int32_t x = 0; x < picture.width; ++x)
-        picture.argb.push_back(0xFF000000u | b.rgb[static_cast<size_t>(y / f) * b.w + x / f]);
+    picture.scale = f;
+    for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
     sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
