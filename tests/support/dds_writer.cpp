@@ -120,20 +120,31 @@ void EncodeColourBlock(const uint32_t (&block)[16], bool allowTransparent, char*
     packed[i] = To565((block[i] >> 16) & 0xFF, (block[i] >> 8) & 0xFF, block[i] & 0xFF);
     expanded[i] = Expand565(packed[i]);
   }
-  uint16_t c0 = 0, c1 = 0;
-  int farthest = -1;
+  // The endpoints are the first pair of seen pixels, in pixel order, farthest apart. That pair is always
+  // two first showings of their colours (a later showing of either would make a pair as far apart that
+  // comes first), so only distinct colours are compared: an HD picture's block has a handful.
+  uint16_t distinct[16];
+  Rgb8 distinctExpanded[16];
+  int count = 0;
   for (int i = 0; i < 16; ++i) {
     if (unseen[i]) continue;
-    for (int j = i; j < 16; ++j) {
-      if (unseen[j]) continue;
-      const int d = Distance(expanded[i], expanded[j]);
+    bool known = false;
+    for (int k = 0; k < count && !known; ++k) known = distinct[k] == packed[i];
+    if (known) continue;
+    distinct[count] = packed[i];
+    distinctExpanded[count++] = expanded[i];
+  }
+  uint16_t c0 = 0, c1 = 0;
+  int farthest = -1;
+  for (int i = 0; i < count; ++i)
+    for (int j = i; j < count; ++j) {
+      const int d = Distance(distinctExpanded[i], distinctExpanded[j]);
       if (d > farthest) {
         farthest = d;
-        c0 = packed[i];
-        c1 = packed[j];
+        c0 = distinct[i];
+        c1 = distinct[j];
       }
     }
-  }
   if (anyTransparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
   const Rgb8 e0 = Expand565(c0), e1 = Expand565(c1);
   Rgb8 palette[4] = {e0, e1, {}, {}};
@@ -144,15 +155,32 @@ void EncodeColourBlock(const uint32_t (&block)[16], bool allowTransparent, char*
     palette[colours++] = Mix(e0, e1, 2, 1);
     palette[colours++] = Mix(e0, e1, 1, 2);
   }
-  uint32_t indexes = 0;
+  // Each pixel the nearest colour; a colour met before in the block takes the index it took then.
+  uint32_t indexes = 0, met[16], metIndex[16];
+  int metCount = 0;
   for (int i = 0; i < 16; ++i) {
     uint32_t index = 3;
     if (!transparent[i]) {
-      const Rgb8 p = {static_cast<int>((block[i] >> 16) & 0xFF), static_cast<int>((block[i] >> 8) & 0xFF),
-                      static_cast<int>(block[i] & 0xFF)};
-      index = 0;
-      for (uint32_t k = 1; k < colours; ++k)
-        if (Distance(p, palette[k]) < Distance(p, palette[index])) index = k;
+      const uint32_t rgb = block[i] & 0xFFFFFF;
+      int k = 0;
+      while (k < metCount && met[k] != rgb) ++k;
+      if (k < metCount) {
+        index = metIndex[k];
+      } else {
+        const Rgb8 p = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                        static_cast<int>(rgb & 0xFF)};
+        index = 0;
+        int nearest = Distance(p, palette[0]);
+        for (uint32_t c = 1; c < colours; ++c) {
+          const int d = Distance(p, palette[c]);
+          if (d < nearest) {
+            nearest = d;
+            index = c;
+          }
+        }
+        met[metCount] = rgb;
+        metIndex[metCount++] = index;
+      }
     }
     indexes |= index << (2 * i);
   }
