@@ -11,8 +11,20 @@ struct PakFixtureEntry {
   std::vector<std::string> pages;  // inflated page bytes; stored zlib-compressed
 };
 
+// An entry as the archive stores it: its pages compressed, and the sizes they inflate to.
+struct PakStoredEntry {
+  std::string name;
+  std::string description;
+  std::vector<std::string> compressedPages;
+  std::vector<uint32_t> pageSizes;
+};
+// The entry with its pages compressed. Writers of large archives store each entry as it is made, so
+// that the inflated pages (megabytes each, mostly clear margin) are never all held at once.
+PakStoredEntry StorePakEntry(const PakFixtureEntry& entry);
+
 // The whole archive as bytes: version 4, table offset, entry data, then the table.
 std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries);
+std::string BuildPakArchive(const std::vector<PakStoredEntry>& entries);
 // Offsets of the fields a test may want to break.
 struct PakLayout {
   uint32_t tocOffset;

@@ -183,7 +183,7 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                       std::vector<LodFixtureEntry>& languageBitmaps) {
   const PaletteColours palette = SampleArtPalette();
   const PaletteColours backdrop = SampleBackdropPalette();
-  vorlix_initLocalizedNameSets();
+  if (vorlix_locBitmapNames.empty()) vorlix_initLocalizedNameSets();
   for (const Indexed& b : IndexedBitmaps())
     (vorlix_locBitmapNames.count(BaseName(b.name)) ? languageBitmaps : dataBitmaps)
         .push_back({b.name,
@@ -208,15 +208,15 @@ std::vector<SheetImage> OnlyImage(std::string name, SheetPicture picture) {
 
 }  // namespace
 
-void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vector<PakFixtureEntry>* languageSheets) {
+void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vector<PakStoredEntry>* languageSheets) {
   const PaletteColours palette = SampleArtPalette();
-  vorlix_initLocalizedNameSets();
+  if (vorlix_locBitmapNames.empty()) vorlix_initLocalizedNameSets();
   std::map<std::string, std::vector<SheetImage>> shared;
   for (const Indexed& b : IndexedBitmaps()) {
     const std::string frame = BaseName(b.name);
     const bool language = vorlix_locBitmapNames.count(frame) != 0;
     if (language && !languageSheets) continue;
-    std::vector<PakFixtureEntry>& into = language ? *languageSheets : sheets;
+    std::vector<PakStoredEntry>& into = language ? *languageSheets : sheets;
     if (vorlix_playerColorBitmapNames.count(frame)) {
       // A player-colour bitmap has a sheet per colour: entries 224..255 take the player's colours.
       const PaletteColours players = SamplePlayersPalette();
@@ -227,8 +227,8 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
         std::vector<SheetImage> image = OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f));
         // One page the picture's size (a wide bar needs no square page).
         const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-        into.push_back(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language), image, "DXT1",
-                                              pageWidth, pageHeight));
+        into.push_back(StorePakEntry(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
+                                                            image, "DXT1", pageWidth, pageHeight)));
       }
       continue;
     }
@@ -240,8 +240,8 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
       // Player-colour bitmaps: a sheet for each colour.
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
         const std::string tinted = frame + PlayerColourSuffix(colour);
-        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
-                                         OnlyImage(tinted, picture), "DXT1", page));
+        sheets.push_back(StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
+                                                       OnlyImage(tinted, picture), "DXT1", page)));
       }
       continue;
     }
@@ -252,9 +252,10 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
       shared[sheet].emplace_back(frame, std::move(picture));
       continue;
     }
-    sheets.push_back(BuildSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page));
+    sheets.push_back(StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page)));
   }
-  for (const auto& [sheet, images] : shared) sheets.push_back(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images)));
+  for (const auto& [sheet, images] : shared)
+    sheets.push_back(StorePakEntry(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images))));
   for (const TrueColour& b : TrueColourBitmaps()) {
     const std::string frame = BaseName(b.name);
     SheetPicture picture;
@@ -264,7 +265,7 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
     for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
-                                     OnlyImage(frame, std::move(picture)), "DXT1", page));
+    sheets.push_back(StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
+                                                   OnlyImage(frame, std::move(picture)), "DXT1", page)));
   }
 }

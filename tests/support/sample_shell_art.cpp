@@ -276,15 +276,17 @@ void AddShellSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps) {
   dataBitmaps.push_back({"loadbar.pcx", BuildBitmap24Entry(800, 600, Backdrop()), 1, true});
 }
 
-void AddShellSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
+void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f) {
   SheetPicture picture;
   picture.width = 800 * f;
   picture.height = 600 * f;
   picture.scale = f;
   for (uint32_t rgb : Backdrop()) picture.argb.push_back(0xFF000000u | rgb);
   const int32_t page = std::max(picture.width, picture.height);
-  sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false),
-                                   {SheetImage("LOADBAR", std::move(picture))}, "DXT1", (page + 3) / 4 * 4));
+  std::vector<SheetImage> images;
+  images.emplace_back("LOADBAR", std::move(picture));
+  sheets.push_back(StorePakEntry(
+      BuildSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false), images, "DXT1", (page + 3) / 4 * 4)));
 }
 
 std::vector<std::string> SampleGeneralTextLines() {

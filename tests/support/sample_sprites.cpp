@@ -305,24 +305,24 @@ void AddSampleSprites(std::vector<LodFixtureEntry>& dataSprites,
   }
 }
 
-void AddSampleSpriteSheets(std::vector<PakFixtureEntry>& common, std::vector<PakFixtureEntry>& localized,
+void AddSampleSpriteSheets(std::vector<PakStoredEntry>& common, std::vector<PakStoredEntry>& localized,
                            int f) {
   for (const SampleSprite& s : SampleSprites()) {
     const std::string base = SheetBase(s.name);
     if (base == "CLRRVR") {
-      common.push_back(RiverSheet(s.def, f));
+      common.push_back(StorePakEntry(RiverSheet(s.def, f)));
     } else if (base == "DIALGBOX" || (base.size() == 6 && base.compare(0, 3, "IAM") == 0 && base <= "IAM011")) {
       // A sheet for each player colour: the border's band in the colour's entries of "Players.pal", as
       // the SD picture shows it once the colour is given to the sprite.
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
         DefSpec tinted = s.def;
         tinted.palette = InPlayerColour(s.def.palette, colour);
-        common.push_back(BuildDefSheet(base + PlayerColourSuffix(colour), tinted, f));
+        common.push_back(StorePakEntry(BuildDefSheet(base + PlayerColourSuffix(colour), tinted, f)));
       }
     } else if (s.localized) {
-      localized.push_back(BuildDefSheet(base, s.def, f));
+      localized.push_back(StorePakEntry(BuildDefSheet(base, s.def, f)));
     } else {
-      common.push_back(BuildDefSheet(base, s.def, f, s.def.type == 66 || s.def.type == 67));
+      common.push_back(StorePakEntry(BuildDefSheet(base, s.def, f, s.def.type == 66 || s.def.type == 67)));
     }
   }
 }
