@@ -4,20 +4,32 @@
 
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 
 #include "base/byte_reader.h"
 #include "render/PakManager.h"
+#include "support/at_once.h"
 
 std::string ZlibCompress(const std::string& bytes) {
-  // Sheet pages are megabytes of mostly clear margin that compress to a few kilobytes: the bound-sized
-  // buffer is left unfilled, so only the pages zlib writes are ever touched.
-  uLongf size = compressBound(bytes.size());
-  const std::unique_ptr<Bytef[]> buffer(new Bytef[size]);
-  if (compress(buffer.get(), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()) != Z_OK)
-    throw std::runtime_error("compress failed");
-  return std::string(reinterpret_cast<const char*>(buffer.get()), size);
+  // The zlib stream compress() makes, gathered a piece at a time: sheet pages are megabytes of mostly
+  // clear margin that compress to kilobytes, and a buffer of compressBound bytes for each would be
+  // mapped, poisoned and unmapped again by the sanitizers for nothing.
+  z_stream stream{};
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("compress failed");
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  std::string out;
+  Bytef piece[16384];
+  int result = Z_OK;
+  while (result == Z_OK) {
+    stream.next_out = piece;
+    stream.avail_out = sizeof piece;
+    result = deflate(&stream, Z_FINISH);
+    out.append(reinterpret_cast<const char*>(piece), sizeof piece - stream.avail_out);
+  }
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("compress failed");
+  return out;
 }
 
 PakStoredEntry StorePakEntry(const PakFixtureEntry& entry) {
@@ -27,6 +39,16 @@ PakStoredEntry StorePakEntry(const PakFixtureEntry& entry) {
     stored.pageSizes.push_back(static_cast<uint32_t>(page.size()));
   }
   return stored;
+}
+
+void PakEntriesAtOnce::Add(std::vector<PakStoredEntry>& list, std::function<PakStoredEntry()> make) {
+  asked_.push_back({&list, list.size(), std::move(make)});
+  list.emplace_back();
+}
+
+void PakEntriesAtOnce::Make(size_t threads) {
+  ForEachAtOnce(asked_.size(), threads, [this](size_t i) { (*asked_[i].list)[asked_[i].index] = asked_[i].make(); });
+  asked_.clear();
 }
 
 namespace {

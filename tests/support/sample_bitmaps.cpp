@@ -8,6 +8,7 @@
 #include "render/bitmaphd.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_namesets.h"
+#include "support/at_once.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
 #include "support/sample_adventure_art.h"
@@ -211,6 +212,8 @@ std::vector<SheetImage> OnlyImage(std::string name, SheetPicture picture) {
 void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vector<PakStoredEntry>* languageSheets) {
   const PaletteColours palette = SampleArtPalette();
   if (vorlix_locBitmapNames.empty()) vorlix_initLocalizedNameSets();
+  // The sheets are made at once, each in its place.
+  PakEntriesAtOnce made;
   std::map<std::string, std::vector<SheetImage>> shared;
   for (const Indexed& b : IndexedBitmaps()) {
     const std::string frame = BaseName(b.name);
@@ -224,11 +227,13 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vect
         PaletteColours coloured = palette;
         for (int k = 0; k < 32; ++k) coloured[static_cast<size_t>(224 + k)] = players[static_cast<size_t>(32 * colour + k)];
         const std::string name = frame + PlayerColourSuffix(colour);
-        std::vector<SheetImage> image = OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f));
-        // One page the picture's size (a wide bar needs no square page).
-        const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-        into.push_back(StorePakEntry(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
-                                                            image, "DXT1", pageWidth, pageHeight)));
+        made.Add(into, [&b, coloured, name, language, f] {
+          // One page the picture's size (a wide bar needs no square page).
+          const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
+          return StorePakEntry(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
+                                                      OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)),
+                                                      "DXT1", pageWidth, pageHeight));
+        });
       }
       continue;
     }
@@ -240,8 +245,10 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vect
       // Player-colour bitmaps: a sheet for each colour.
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
         const std::string tinted = frame + PlayerColourSuffix(colour);
-        sheets.push_back(StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
-                                                       OnlyImage(tinted, picture), "DXT1", page)));
+        made.Add(sheets, [tinted, picture, page] {
+          return StorePakEntry(
+              BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false), OnlyImage(tinted, picture), "DXT1", page));
+        });
       }
       continue;
     }
@@ -252,10 +259,12 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vect
       shared[sheet].emplace_back(frame, std::move(picture));
       continue;
     }
-    sheets.push_back(StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page)));
+    made.Add(sheets, [sheet, frame, picture = std::move(picture), page] {
+      return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
+    });
   }
   for (const auto& [sheet, images] : shared)
-    sheets.push_back(StorePakEntry(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images))));
+    made.Add(sheets, [&sheet, &images] { return StorePakEntry(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images))); });
   for (const TrueColour& b : TrueColourBitmaps()) {
     const std::string frame = BaseName(b.name);
     SheetPicture picture;
@@ -265,7 +274,10 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vect
     for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    sheets.push_back(StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
-                                                   OnlyImage(frame, std::move(picture)), "DXT1", page)));
+    made.Add(sheets, [frame, picture = std::move(picture), page] {
+      return StorePakEntry(
+          BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false), OnlyImage(frame, picture), "DXT1", page));
+    });
   }
+  made.Make(kThreadsPerWriter);
 }

@@ -8,11 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "render/vorlix_namesets.h"
+#include "support/at_once.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
@@ -189,22 +188,13 @@ bool RunAtOnce(const std::vector<std::function<bool(std::string&)>>& pieces, std
     std::exception_ptr thrown;
   };
   std::vector<Outcome> outcomes(pieces.size());
-  auto run = [&](size_t i) {
+  ForEachAtOnce(pieces.size(), pieces.size(), [&](size_t i) {
     try {
       outcomes[i].ok = pieces[i](outcomes[i].error);
     } catch (...) {
       outcomes[i].thrown = std::current_exception();
     }
-  };
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    try {
-      threads.emplace_back(run, i);
-    } catch (const std::system_error&) {
-      run(i);  // no thread to be had: this one does the piece
-    }
-  }
-  for (std::thread& thread : threads) thread.join();
+  });
   for (Outcome& outcome : outcomes) {
     if (outcome.thrown) std::rethrow_exception(outcome.thrown);
     if (!outcome.ok) {
