@@ -108,7 +108,7 @@ std::vector<PakStoredEntry> Store(const std::vector<PakFixtureEntry>& entries) {
 std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries) {
   return Build(Store(entries)).bytes;
 }
-std::string BuildPakArchive(const std::vector<PakStoredEntry>& entries) {
+std::string BuildStoredPakArchive(const std::vector<PakStoredEntry>& entries) {
   return Build(entries).bytes;
 }
 PakLayout DescribePakArchive(const std::vector<PakFixtureEntry>& entries) {

@@ -44,7 +44,7 @@ class PakEntriesAtOnce {
 
 // The whole archive as bytes: version 4, table offset, entry data, then the table.
 std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries);
-std::string BuildPakArchive(const std::vector<PakStoredEntry>& entries);
+std::string BuildStoredPakArchive(const std::vector<PakStoredEntry>& entries);
 // Offsets of the fields a test may want to break.
 struct PakLayout {
   uint32_t tocOffset;

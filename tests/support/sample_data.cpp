@@ -167,16 +167,16 @@ bool WriteBitmapSheets(const fs::path& data, int f, std::string& error) {
   for (const PakFixtureEntry& entry : SampleBitmapSheets(f)) sheets.push_back(StorePakEntry(entry));
   AddSampleBitmapSheets(sheets, f, &languageSheets);
   AddShellSampleBitmapSheets(sheets, f);
-  return Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildPakArchive(sheets), error) &&
-         WriteInEveryLanguage(data, "bitmap_DXT_loc_" + factor + ".pak", BuildPakArchive(languageSheets), error);
+  return Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildStoredPakArchive(sheets), error) &&
+         WriteInEveryLanguage(data, "bitmap_DXT_loc_" + factor + ".pak", BuildStoredPakArchive(languageSheets), error);
 }
 
 bool WriteSpriteSheets(const fs::path& data, int f, std::string& error) {
   const std::string factor = "x" + std::to_string(f);
   std::vector<PakStoredEntry> sheets, languageSheets;
   AddSampleSpriteSheets(sheets, languageSheets, f);
-  return Write(data / ("sprite_DXT_com_" + factor + ".pak"), BuildPakArchive(sheets), error) &&
-         WriteInEveryLanguage(data, "sprite_DXT_loc_" + factor + ".pak", BuildPakArchive(languageSheets), error);
+  return Write(data / ("sprite_DXT_com_" + factor + ".pak"), BuildStoredPakArchive(sheets), error) &&
+         WriteInEveryLanguage(data, "sprite_DXT_loc_" + factor + ".pak", BuildStoredPakArchive(languageSheets), error);
 }
 
 // Runs the pieces at once, a thread each, and waits for all. The error (or what was thrown) is that of
