@@ -216,7 +216,8 @@ std::string PlainColourHalf(const std::vector<uint32_t>& block, bool allowTransp
   auto packed = [](uint32_t p) {
     const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
               b = static_cast<int>(p & 0xFF);
-    return static_cast<uint16_t>((r * 31 + 127) / 255 << 11 | (g * 63 + 127) / 255 << 5 | (b * 31 + 127) / 255);
+    return static_cast<uint16_t>((r * 31 + 127) / 255 << 11 | (g * 63 + 127) / 255 << 5 |
+                                 (b * 31 + 127) / 255);
   };
   auto expand = [](uint16_t c) {
     const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
@@ -233,7 +234,8 @@ std::string PlainColourHalf(const std::vector<uint32_t>& block, bool allowTransp
   int farthest = -1;
   for (int i = 0; i < 16; ++i)
     for (int j = i; j < 16; ++j)
-      if (!unseen(i) && !unseen(j) && distance(expand(packed(block[i])), expand(packed(block[j]))) > farthest) {
+      if (!unseen(i) && !unseen(j) &&
+          distance(expand(packed(block[i])), expand(packed(block[j]))) > farthest) {
         farthest = distance(expand(packed(block[i])), expand(packed(block[j])));
         c0 = packed(block[i]);
         c1 = packed(block[j]);
@@ -241,7 +243,8 @@ std::string PlainColourHalf(const std::vector<uint32_t>& block, bool allowTransp
   if (anyTransparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
   const Rgb e0 = expand(c0), e1 = expand(c1);
   auto mix = [](Rgb a, Rgb b, int wa, int wb) {
-    return Rgb{(a.r * wa + b.r * wb) / (wa + wb), (a.g * wa + b.g * wb) / (wa + wb), (a.b * wa + b.b * wb) / (wa + wb)};
+    return Rgb{(a.r * wa + b.r * wb) / (wa + wb), (a.g * wa + b.g * wb) / (wa + wb),
+               (a.b * wa + b.b * wb) / (wa + wb)};
   };
   std::vector<Rgb> palette = {e0, e1};
   if (anyTransparent)
@@ -260,9 +263,13 @@ std::string PlainColourHalf(const std::vector<uint32_t>& block, bool allowTransp
     }
     indexes |= index << (2 * i);
   }
-  const char bytes[8] = {static_cast<char>(c0 & 0xFF), static_cast<char>(c0 >> 8), static_cast<char>(c1 & 0xFF),
-                         static_cast<char>(c1 >> 8), static_cast<char>(indexes & 0xFF),
-                         static_cast<char>(indexes >> 8 & 0xFF), static_cast<char>(indexes >> 16 & 0xFF),
+  const char bytes[8] = {static_cast<char>(c0 & 0xFF),
+                         static_cast<char>(c0 >> 8),
+                         static_cast<char>(c1 & 0xFF),
+                         static_cast<char>(c1 >> 8),
+                         static_cast<char>(indexes & 0xFF),
+                         static_cast<char>(indexes >> 8 & 0xFF),
+                         static_cast<char>(indexes >> 16 & 0xFF),
                          static_cast<char>(indexes >> 24)};
   return std::string(bytes, 8);
 }
@@ -280,7 +287,8 @@ TEST(DdsWriter, ColourBlocksTakeTheFirstFarthestPairAndEachPixelsNearestColour) 
     std::vector<uint32_t> block(16);
     for (uint32_t& p : block) p = set[random() % set.size()];
     EXPECT_EQ(EncodeDxtBlocks("DXT1", 4, 4, block), PlainColourHalf(block, true)) << "round " << round;
-    EXPECT_EQ(EncodeDxtBlocks("DXT5", 4, 4, block).substr(8), PlainColourHalf(block, false)) << "round " << round;
+    EXPECT_EQ(EncodeDxtBlocks("DXT5", 4, 4, block).substr(8), PlainColourHalf(block, false))
+        << "round " << round;
   }
 }
 
@@ -307,8 +315,10 @@ TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
           for (uint32_t x = 0; x < size.width; x += 12) {
             if (random() % 4 == 0) continue;
             const uint32_t scale = 1 + static_cast<uint32_t>(random() % 3);
-            const uint32_t columns = std::min((size.width - x) / scale, 1 + static_cast<uint32_t>(random() % 12) / scale),
-                           rows = std::min((size.height - y) / scale, 1 + static_cast<uint32_t>(random() % 12) / scale);
+            const uint32_t columns = std::min((size.width - x) / scale,
+                                              1 + static_cast<uint32_t>(random() % 12) / scale),
+                           rows = std::min((size.height - y) / scale,
+                                           1 + static_cast<uint32_t>(random() % 12) / scale);
             if (columns == 0 || rows == 0) continue;
             std::vector<uint32_t>& p = drawn.emplace_back(size_t{columns} * rows);
             for (size_t i = 0; i < p.size(); ++i)
@@ -316,7 +326,8 @@ TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
             pictures.push_back({nullptr, columns * scale, rows * scale, x, y, scale});
             for (uint32_t row = 0; row < rows * scale; ++row)
               for (uint32_t column = 0; column < columns * scale; ++column)
-                whole[size_t{y + row} * size.width + x + column] = p[size_t{row / scale} * columns + column / scale];
+                whole[size_t{y + row} * size.width + x + column] =
+                    p[size_t{row / scale} * columns + column / scale];
           }
         for (size_t k = 0; k < pictures.size(); ++k) pictures[k].argb = drawn[k].data();
         EXPECT_EQ(BuildDdsImageOfPictures(fourCC, size.width, size.height, pictures),
@@ -331,10 +342,13 @@ TEST(DdsWriterDeathTest, APictureOffItsBlocksOrOverAnotherHalts) {
   EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 2, 0, 1}}), "does not lie on");
   EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 16, 0, 1}}), "does not lie on");
   EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 0, 0, 3}}), "drawn at scale 3");
-  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 0, 0, 1}, {p, 2, 2, 0, 0, 1}}), "shares blocks");
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 0, 0, 1}, {p, 2, 2, 0, 0, 1}}),
+               "shares blocks");
   // A picture of 3 columns still takes its whole block: one beside it in that block overlaps.
-  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 3, 4, 4, 4, 1}, {p, 4, 4, 4, 4, 1}}), "shares blocks");
-  EXPECT_EQ(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 3, 4, 4, 4, 1}, {p, 4, 4, 8, 4, 1}}).size(), 128u + 8 * 16);
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 3, 4, 4, 4, 1}, {p, 4, 4, 4, 4, 1}}),
+               "shares blocks");
+  EXPECT_EQ(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 3, 4, 4, 4, 1}, {p, 4, 4, 8, 4, 1}}).size(),
+            128u + 8 * 16);
 }
 
 TEST_F(Texture, BrokenPagesHaltNamingTheProblem) {

@@ -15,7 +15,8 @@ TEST(AtOnce, EveryIndexRunsOnceOnAnyNumberOfThreads) {
   struct Case {
     size_t count, threads;
   };
-  for (const Case c : {Case{0, 3}, Case{1, 1}, Case{1, 4}, Case{7, 1}, Case{7, 3}, Case{7, 7}, Case{5, 9}, Case{200, 4}}) {
+  for (const Case c :
+       {Case{0, 3}, Case{1, 1}, Case{1, 4}, Case{7, 1}, Case{7, 3}, Case{7, 7}, Case{5, 9}, Case{200, 4}}) {
     std::vector<std::atomic<int>> runs(c.count);
     ForEachAtOnce(c.count, c.threads, [&](size_t i) { ++runs[i]; });
     for (size_t i = 0; i < c.count; ++i)

@@ -315,7 +315,8 @@ std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t
     }
     if (p.x % 4 != 0 || p.y % 4 != 0 || p.x > width || p.y > height || p.width > width - p.x ||
         p.height > height - p.y) {
-      fprintf(stderr, "dds_writer: a %ux%u picture at (%u, %u) does not lie on a %ux%u page at a multiple of 4\n",
+      fprintf(stderr,
+              "dds_writer: a %ux%u picture at (%u, %u) does not lie on a %ux%u page at a multiple of 4\n",
               p.width, p.height, p.x, p.y, width, height);
       abort();
     }
@@ -339,14 +340,16 @@ std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t
   page.reserve(kDdsHeaderSize + blocksSize);
   page.append(clear, std::min(blockSize, blocksSize));
   while (page.size() < kDdsHeaderSize + blocksSize)
-    page.append(page.data() + kDdsHeaderSize, std::min(page.size() - kDdsHeaderSize,
-                                                       kDdsHeaderSize + blocksSize - page.size()));
+    page.append(page.data() + kDdsHeaderSize,
+                std::min(page.size() - kDdsHeaderSize, kDdsHeaderSize + blocksSize - page.size()));
   for (size_t k = 0; k < pictures.size(); ++k) {
     const DdsPlacedPicture& p = pictures[k];
     const Blocks& b = blocks[k];
     const uint32_t stride = p.width / p.scale;
     // The drawn pixel shown at picture pixel (x, y).
-    auto at = [&](uint32_t x, uint32_t y) { return p.argb[static_cast<size_t>(y / p.scale) * stride + x / p.scale]; };
+    auto at = [&](uint32_t x, uint32_t y) {
+      return p.argb[static_cast<size_t>(y / p.scale) * stride + x / p.scale];
+    };
     for (uint32_t row = b.top; row < b.bottom; ++row) {
       char* out = page.data() + kDdsHeaderSize + (size_t{row} * pageColumns + b.left) * blockSize;
       for (uint32_t column = b.left; column < b.right; ++column) {

@@ -47,7 +47,8 @@ void PakEntriesAtOnce::Add(std::vector<PakStoredEntry>& list, std::function<PakS
 }
 
 void PakEntriesAtOnce::Make(size_t threads) {
-  ForEachAtOnce(asked_.size(), threads, [this](size_t i) { (*asked_[i].list)[asked_[i].index] = asked_[i].make(); });
+  ForEachAtOnce(asked_.size(), threads,
+                [this](size_t i) { (*asked_[i].list)[asked_[i].index] = asked_[i].make(); });
   asked_.clear();
 }
 

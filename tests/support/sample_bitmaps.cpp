@@ -12,8 +12,8 @@
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
 #include "support/sample_adventure_art.h"
-#include "support/sample_dialogs.h"
 #include "support/sample_battle_art.h"
+#include "support/sample_dialogs.h"
 #include "support/sample_spellbook_art.h"
 
 PaletteColours SampleArtPalette() {
@@ -209,7 +209,8 @@ std::vector<SheetImage> OnlyImage(std::string name, SheetPicture picture) {
 
 }  // namespace
 
-void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vector<PakStoredEntry>* languageSheets) {
+void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
+                           std::vector<PakStoredEntry>* languageSheets) {
   const PaletteColours palette = SampleArtPalette();
   if (vorlix_locBitmapNames.empty()) vorlix_initLocalizedNameSets();
   // The sheets are made at once, each in its place.
@@ -230,9 +231,9 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vect
         made.Add(into, [&b, coloured, name, language, f] {
           // One page the picture's size (a wide bar needs no square page).
           const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-          return StorePakEntry(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
-                                                      OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)),
-                                                      "DXT1", pageWidth, pageHeight));
+          return StorePakEntry(BuildSheetEntryOnPages(
+              vorlix_bitmapSheetName(name.c_str(), true, language),
+              OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)), "DXT1", pageWidth, pageHeight));
         });
       }
       continue;
@@ -246,8 +247,8 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vect
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
         const std::string tinted = frame + PlayerColourSuffix(colour);
         made.Add(sheets, [tinted, picture, page] {
-          return StorePakEntry(
-              BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false), OnlyImage(tinted, picture), "DXT1", page));
+          return StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
+                                               OnlyImage(tinted, picture), "DXT1", page));
         });
       }
       continue;
@@ -264,7 +265,9 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vect
     });
   }
   for (const auto& [sheet, images] : shared)
-    made.Add(sheets, [&sheet, &images] { return StorePakEntry(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images))); });
+    made.Add(sheets, [&sheet, &images] {
+      return StorePakEntry(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images)));
+    });
   for (const TrueColour& b : TrueColourBitmaps()) {
     const std::string frame = BaseName(b.name);
     SheetPicture picture;
@@ -275,8 +278,8 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f, std::vect
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
     made.Add(sheets, [frame, picture = std::move(picture), page] {
-      return StorePakEntry(
-          BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false), OnlyImage(frame, picture), "DXT1", page));
+      return StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
+                                           OnlyImage(frame, picture), "DXT1", page));
     });
   }
   made.Make(kThreadsPerWriter);

@@ -168,7 +168,8 @@ bool WriteBitmapSheets(const fs::path& data, int f, std::string& error) {
   AddSampleBitmapSheets(sheets, f, &languageSheets);
   AddShellSampleBitmapSheets(sheets, f);
   return Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildStoredPakArchive(sheets), error) &&
-         WriteInEveryLanguage(data, "bitmap_DXT_loc_" + factor + ".pak", BuildStoredPakArchive(languageSheets), error);
+         WriteInEveryLanguage(data, "bitmap_DXT_loc_" + factor + ".pak",
+                              BuildStoredPakArchive(languageSheets), error);
 }
 
 bool WriteSpriteSheets(const fs::path& data, int f, std::string& error) {
@@ -176,7 +177,8 @@ bool WriteSpriteSheets(const fs::path& data, int f, std::string& error) {
   std::vector<PakStoredEntry> sheets, languageSheets;
   AddSampleSpriteSheets(sheets, languageSheets, f);
   return Write(data / ("sprite_DXT_com_" + factor + ".pak"), BuildStoredPakArchive(sheets), error) &&
-         WriteInEveryLanguage(data, "sprite_DXT_loc_" + factor + ".pak", BuildStoredPakArchive(languageSheets), error);
+         WriteInEveryLanguage(data, "sprite_DXT_loc_" + factor + ".pak",
+                              BuildStoredPakArchive(languageSheets), error);
 }
 
 // Runs the pieces at once, a thread each, and waits for all. The error (or what was thrown) is that of

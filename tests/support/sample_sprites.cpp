@@ -6,13 +6,13 @@
 
 #include "render/bitmaphd.h"
 #include "support/at_once.h"
-#include "support/sample_bitmaps.h"
-#include "support/sample_shell_art.h"
-#include "support/sample_dialogs.h"
-#include "support/sample_battle_art.h"
-#include "support/sample_spellbook_art.h"
 #include "support/sample_adventure_art.h"
+#include "support/sample_battle_art.h"
+#include "support/sample_bitmaps.h"
+#include "support/sample_dialogs.h"
 #include "support/sample_map_sprites.h"
+#include "support/sample_shell_art.h"
+#include "support/sample_spellbook_art.h"
 #include "support/sheet_writer.h"
 
 namespace {

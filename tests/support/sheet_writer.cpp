@@ -80,7 +80,8 @@ SheetPicture TurnForPage(const SheetPicture& picture) {
   turned.argb.resize(picture.argb.size());
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x)
-      turned.argb[static_cast<size_t>(width - 1 - x) * height + y] = picture.argb[static_cast<size_t>(y) * width + x];
+      turned.argb[static_cast<size_t>(width - 1 - x) * height + y] =
+          picture.argb[static_cast<size_t>(y) * width + x];
   return turned;
 }
 
