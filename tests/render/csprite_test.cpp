@@ -499,7 +499,7 @@ TEST_F(Sprites, HDDrawsShowFlagsShadowsAndTranslucency) {
 SheetImage WidenedPicture(const std::string& name, int storedW, int storedH, int left, int top,
                           uint32_t colour) {
   const int w = 2 * (storedW + left), h = 2 * (storedH + top);
-  SheetPicture picture{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0)};
+  SheetPicture picture{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0), 1};
   for (int y = 2 * top; y < h; ++y)
     for (int x = 2 * left; x < w; ++x) picture.argb[static_cast<size_t>(y) * w + x] = colour;
   SheetImage image(name, picture);

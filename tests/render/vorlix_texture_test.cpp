@@ -206,31 +206,149 @@ TEST_F(Texture, EncodedPagesDecodeToTheirPictures) {
   }
 }
 
-TEST(DdsWriter, APageGivenInBandsEncodesAsTheWholePicture) {
-  // Sheet pages are encoded a band of rows at a time. Random pictures of a few colours (so that blocks
-  // repeat, as margins do), clear below a random row as a page's margin is, with sides that are and are
-  // not multiples of 4: the page must be the one the whole picture gives, and its blocks the encoder's.
+// The colour half of a block as the encoder first chose it, without its shortcuts: every pair of seen
+// pixels compared in pixel order (the first farthest pair wins), each pixel's nearest colour found
+// afresh. The fast encoder must give the same bytes.
+std::string PlainColourHalf(const std::vector<uint32_t>& block, bool allowTransparent) {
+  struct Rgb {
+    int r, g, b;
+  };
+  auto packed = [](uint32_t p) {
+    const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+              b = static_cast<int>(p & 0xFF);
+    return static_cast<uint16_t>((r * 31 + 127) / 255 << 11 | (g * 63 + 127) / 255 << 5 |
+                                 (b * 31 + 127) / 255);
+  };
+  auto expand = [](uint16_t c) {
+    const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+    return Rgb{r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
+  };
+  auto distance = [](Rgb a, Rgb b) {
+    return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+  };
+  auto transparent = [&](int i) { return allowTransparent && (block[i] >> 24) < 128; };
+  auto unseen = [&](int i) { return transparent(i) || (block[i] >> 24) == 0; };
+  bool anyTransparent = false;
+  for (int i = 0; i < 16; ++i) anyTransparent = anyTransparent || transparent(i);
+  uint16_t c0 = 0, c1 = 0;
+  int farthest = -1;
+  for (int i = 0; i < 16; ++i)
+    for (int j = i; j < 16; ++j)
+      if (!unseen(i) && !unseen(j) &&
+          distance(expand(packed(block[i])), expand(packed(block[j]))) > farthest) {
+        farthest = distance(expand(packed(block[i])), expand(packed(block[j])));
+        c0 = packed(block[i]);
+        c1 = packed(block[j]);
+      }
+  if (anyTransparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
+  const Rgb e0 = expand(c0), e1 = expand(c1);
+  auto mix = [](Rgb a, Rgb b, int wa, int wb) {
+    return Rgb{(a.r * wa + b.r * wb) / (wa + wb), (a.g * wa + b.g * wb) / (wa + wb),
+               (a.b * wa + b.b * wb) / (wa + wb)};
+  };
+  std::vector<Rgb> palette = {e0, e1};
+  if (anyTransparent)
+    palette.push_back(mix(e0, e1, 1, 1));
+  else if (c0 != c1)
+    palette.insert(palette.end(), {mix(e0, e1, 2, 1), mix(e0, e1, 1, 2)});
+  uint32_t indexes = 0;
+  for (int i = 0; i < 16; ++i) {
+    uint32_t index = 3;
+    if (!transparent(i)) {
+      const Rgb p = {static_cast<int>((block[i] >> 16) & 0xFF), static_cast<int>((block[i] >> 8) & 0xFF),
+                     static_cast<int>(block[i] & 0xFF)};
+      index = 0;
+      for (uint32_t k = 1; k < palette.size(); ++k)
+        if (distance(p, palette[k]) < distance(p, palette[index])) index = k;
+    }
+    indexes |= index << (2 * i);
+  }
+  const char bytes[8] = {static_cast<char>(c0 & 0xFF),
+                         static_cast<char>(c0 >> 8),
+                         static_cast<char>(c1 & 0xFF),
+                         static_cast<char>(c1 >> 8),
+                         static_cast<char>(indexes & 0xFF),
+                         static_cast<char>(indexes >> 8 & 0xFF),
+                         static_cast<char>(indexes >> 16 & 0xFF),
+                         static_cast<char>(indexes >> 24)};
+  return std::string(bytes, 8);
+}
+
+TEST(DdsWriter, ColourBlocksTakeTheFirstFarthestPairAndEachPixelsNearestColour) {
+  // Blocks of one to sixteen colours drawn from a small set (so that colours repeat in any order, equal
+  // distances tie, and near colours meet in 5:6:5), with opaque, half-clear and clear pixels.
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint32_t> set(1 + random() % 16);
+    for (uint32_t& c : set) {
+      const uint32_t alphas[] = {0xFF, 0xFF, 0x80, 0x7F, 0x00};
+      c = alphas[random() % 5] << 24 | (random() % 2 ? random() & 0xFFFFFF : (random() % 4) * 0x3F3F3Fu);
+    }
+    std::vector<uint32_t> block(16);
+    for (uint32_t& p : block) p = set[random() % set.size()];
+    EXPECT_EQ(EncodeDxtBlocks("DXT1", 4, 4, block), PlainColourHalf(block, true)) << "round " << round;
+    EXPECT_EQ(EncodeDxtBlocks("DXT5", 4, 4, block).substr(8), PlainColourHalf(block, false))
+        << "round " << round;
+  }
+}
+
+TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
+  // Sheet pages encode only the blocks under their pictures. Random pictures of a few colours (so that
+  // blocks repeat, as flat areas do), drawn at scales 1 to 3, with sides that are and are not multiples
+  // of 4, placed at random multiples of 4 that share no block, some against the page's sides, on pages
+  // whose sides are and are not multiples of 4: the page must be the one the whole drawn page gives.
   std::mt19937 random(31);
   const uint32_t colours[] = {0x00000000u, 0xFF2080C0u, 0x80FFFFFFu, 0xFF000000u, 0x40102030u, 0xFFFFFFFFu};
   struct Size {
     uint32_t width, height;
   };
   for (const char* fourCC : {"DXT1", "DXT5"})
-    for (const Size size : {Size{8, 8}, Size{10, 6}, Size{13, 9}, Size{4, 1}, Size{1, 7}, Size{16, 3}})
-      for (uint32_t cut = 0; cut <= size.height; ++cut) {
+    for (const Size size : {Size{8, 8}, Size{10, 6}, Size{13, 9}, Size{4, 1}, Size{1, 7}, Size{16, 3},
+                            Size{0, 4}, Size{37, 22}, Size{44, 40}})
+      for (int round = 0; round < 12; ++round) {
+        // A grid of cells of 12 x 12 pixels, each holding a picture or not; pictures in the last column
+        // or row may reach the page's side.
+        std::vector<std::vector<uint32_t>> drawn;
+        std::vector<DdsPlacedPicture> pictures;
         std::vector<uint32_t> whole(size_t{size.width} * size.height, 0);
-        for (size_t i = 0; i < size_t{size.width} * cut; ++i)
-          whole[i] = random() % 3 == 0 ? colours[random() % 6] : (i > 0 ? whole[i - 1] : 0);
-        const std::string page = BuildDdsImage(fourCC, size.width, size.height, whole);
-        const std::string banded = BuildDdsImageInBands(
-            fourCC, size.width, size.height, [&](uint32_t top, std::vector<uint32_t>& band) {
-              std::copy_n(whole.begin() + static_cast<ptrdiff_t>(top * size.width), band.size(),
-                          band.begin());
-            });
-        EXPECT_EQ(banded, page) << fourCC << " " << size.width << "x" << size.height << " clear from row "
-                                << cut;
-        EXPECT_EQ(page.substr(128), EncodeDxtBlocks(fourCC, size.width, size.height, whole)) << fourCC;
+        for (uint32_t y = 0; y < size.height; y += 12)
+          for (uint32_t x = 0; x < size.width; x += 12) {
+            if (random() % 4 == 0) continue;
+            const uint32_t scale = 1 + static_cast<uint32_t>(random() % 3);
+            const uint32_t columns = std::min((size.width - x) / scale,
+                                              1 + static_cast<uint32_t>(random() % 12) / scale),
+                           rows = std::min((size.height - y) / scale,
+                                           1 + static_cast<uint32_t>(random() % 12) / scale);
+            if (columns == 0 || rows == 0) continue;
+            std::vector<uint32_t>& p = drawn.emplace_back(size_t{columns} * rows);
+            for (size_t i = 0; i < p.size(); ++i)
+              p[i] = random() % 3 == 0 ? colours[random() % 6] : (i > 0 ? p[i - 1] : colours[1]);
+            pictures.push_back({nullptr, columns * scale, rows * scale, x, y, scale});
+            for (uint32_t row = 0; row < rows * scale; ++row)
+              for (uint32_t column = 0; column < columns * scale; ++column)
+                whole[size_t{y + row} * size.width + x + column] =
+                    p[size_t{row / scale} * columns + column / scale];
+          }
+        for (size_t k = 0; k < pictures.size(); ++k) pictures[k].argb = drawn[k].data();
+        EXPECT_EQ(BuildDdsImageOfPictures(fourCC, size.width, size.height, pictures),
+                  BuildDdsImage(fourCC, size.width, size.height, whole))
+            << fourCC << " " << size.width << "x" << size.height << " round " << round;
       }
+}
+
+TEST(DdsWriterDeathTest, APictureOffItsBlocksOrOverAnotherHalts) {
+  const std::vector<uint32_t> pixels(16, 0xFF102030u);
+  const uint32_t* p = pixels.data();
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 2, 0, 1}}), "does not lie on");
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 16, 0, 1}}), "does not lie on");
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 0, 0, 3}}), "drawn at scale 3");
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 4, 4, 0, 0, 1}, {p, 2, 2, 0, 0, 1}}),
+               "shares blocks");
+  // A picture of 3 columns still takes its whole block: one beside it in that block overlaps.
+  EXPECT_DEATH(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 3, 4, 4, 4, 1}, {p, 4, 4, 4, 4, 1}}),
+               "shares blocks");
+  EXPECT_EQ(BuildDdsImageOfPictures("DXT1", 16, 16, {{p, 3, 4, 4, 4, 1}, {p, 4, 4, 8, 4, 1}}).size(),
+            128u + 8 * 16);
 }
 
 TEST_F(Texture, BrokenPagesHaltNamingTheProblem) {

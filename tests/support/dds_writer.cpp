@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 
 #include "base/byte_reader.h"
 
@@ -121,20 +120,31 @@ void EncodeColourBlock(const uint32_t (&block)[16], bool allowTransparent, char*
     packed[i] = To565((block[i] >> 16) & 0xFF, (block[i] >> 8) & 0xFF, block[i] & 0xFF);
     expanded[i] = Expand565(packed[i]);
   }
-  uint16_t c0 = 0, c1 = 0;
-  int farthest = -1;
+  // The endpoints are the first pair of seen pixels, in pixel order, farthest apart. That pair is always
+  // two first showings of their colours (a later showing of either would make a pair as far apart that
+  // comes first), so only distinct colours are compared: an HD picture's block has a handful.
+  uint16_t distinct[16];
+  Rgb8 distinctExpanded[16];
+  int count = 0;
   for (int i = 0; i < 16; ++i) {
     if (unseen[i]) continue;
-    for (int j = i; j < 16; ++j) {
-      if (unseen[j]) continue;
-      const int d = Distance(expanded[i], expanded[j]);
+    bool known = false;
+    for (int k = 0; k < count && !known; ++k) known = distinct[k] == packed[i];
+    if (known) continue;
+    distinct[count] = packed[i];
+    distinctExpanded[count++] = expanded[i];
+  }
+  uint16_t c0 = 0, c1 = 0;
+  int farthest = -1;
+  for (int i = 0; i < count; ++i)
+    for (int j = i; j < count; ++j) {
+      const int d = Distance(distinctExpanded[i], distinctExpanded[j]);
       if (d > farthest) {
         farthest = d;
-        c0 = packed[i];
-        c1 = packed[j];
+        c0 = distinct[i];
+        c1 = distinct[j];
       }
     }
-  }
   if (anyTransparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
   const Rgb8 e0 = Expand565(c0), e1 = Expand565(c1);
   Rgb8 palette[4] = {e0, e1, {}, {}};
@@ -145,15 +155,32 @@ void EncodeColourBlock(const uint32_t (&block)[16], bool allowTransparent, char*
     palette[colours++] = Mix(e0, e1, 2, 1);
     palette[colours++] = Mix(e0, e1, 1, 2);
   }
-  uint32_t indexes = 0;
+  // Each pixel the nearest colour; a colour met before in the block takes the index it took then.
+  uint32_t indexes = 0, met[16], metIndex[16];
+  int metCount = 0;
   for (int i = 0; i < 16; ++i) {
     uint32_t index = 3;
     if (!transparent[i]) {
-      const Rgb8 p = {static_cast<int>((block[i] >> 16) & 0xFF), static_cast<int>((block[i] >> 8) & 0xFF),
-                      static_cast<int>(block[i] & 0xFF)};
-      index = 0;
-      for (uint32_t k = 1; k < colours; ++k)
-        if (Distance(p, palette[k]) < Distance(p, palette[index])) index = k;
+      const uint32_t rgb = block[i] & 0xFFFFFF;
+      int k = 0;
+      while (k < metCount && met[k] != rgb) ++k;
+      if (k < metCount) {
+        index = metIndex[k];
+      } else {
+        const Rgb8 p = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                        static_cast<int>(rgb & 0xFF)};
+        index = 0;
+        int nearest = Distance(p, palette[0]);
+        for (uint32_t c = 1; c < colours; ++c) {
+          const int d = Distance(p, palette[c]);
+          if (d < nearest) {
+            nearest = d;
+            index = c;
+          }
+        }
+        met[metCount] = rgb;
+        metIndex[metCount++] = index;
+      }
     }
     indexes |= index << (2 * i);
   }
@@ -190,20 +217,38 @@ size_t EncodedSize(const char* fourCC, uint32_t width, uint32_t height) {
   return block * ((size_t{width} + 3) / 4) * ((size_t{height} + 3) / 4);
 }
 
-// Encodes the blocks of a whole picture into out, which holds EncodedSize bytes: straight into the page,
-// with a block that repeats the one before it (clear margins, flat areas) encoded once.
+// Encodes blocks one after another; a block like the one before it (the clear margins of a page, flat
+// areas) is not encoded again.
+class BlockEncoder {
+ public:
+  explicit BlockEncoder(const char* fourCC) : dxt5_(memcmp(fourCC, "DXT5", 4) == 0) {}
+  size_t BlockSize() const { return dxt5_ ? 16 : 8; }
+  // The block's bytes at out; answers the end of them.
+  char* Put(const uint32_t (&block)[16], char* out) {
+    // Plain loops rather than memcpy and memcmp: the sanitizers' calls for those cost more than the
+    // sixteen pixels of a margin block.
+    if (!encodedAny_ || !std::equal(block, block + 16, last_)) {
+      if (dxt5_) EncodeAlphaBlock(block, lastEncoded_);
+      EncodeColourBlock(block, !dxt5_, lastEncoded_ + (dxt5_ ? 8 : 0));
+      std::copy_n(block, 16, last_);
+      encodedAny_ = true;
+    }
+    return std::copy_n(lastEncoded_, BlockSize(), out);
+  }
+
+ private:
+  bool dxt5_;
+  uint32_t last_[16] = {};
+  char lastEncoded_[16] = {};
+  bool encodedAny_ = false;
+};
+
+// Encodes the blocks of a whole picture into out, which holds EncodedSize bytes: straight into the page.
 void EncodeDxtBlocksInto(const char* fourCC, uint32_t width, uint32_t height,
                          const std::vector<uint32_t>& argb, char* out) {
-  const bool dxt5 = memcmp(fourCC, "DXT5", 4) == 0;
-  const size_t blockSize = dxt5 ? 16 : 8;
-  // A block like the one before it (the clear margins of a page, flat areas) encodes the same.
-  uint32_t last[16] = {};
-  char lastEncoded[16] = {};
-  bool encodedAny = false;
+  BlockEncoder encoder(fourCC);
   for (uint32_t by = 0; by < height; by += 4) {
     for (uint32_t bx = 0; bx < width; bx += 4) {
-      // Plain loops rather than memcpy and memcmp: the sanitizers' calls for those cost more than the
-      // sixteen pixels of a margin block.
       uint32_t block[16];
       if (bx + 4 <= width && by + 4 <= height) {
         for (uint32_t row = 0; row < 4; ++row)
@@ -215,13 +260,7 @@ void EncodeDxtBlocksInto(const char* fourCC, uint32_t width, uint32_t height,
           block[i] = argb[static_cast<size_t>(y) * width + x];
         }
       }
-      if (!encodedAny || !std::equal(block, block + 16, last)) {
-        if (dxt5) EncodeAlphaBlock(block, lastEncoded);
-        EncodeColourBlock(block, !dxt5, lastEncoded + (dxt5 ? 8 : 0));
-        std::copy_n(block, 16, last);
-        encodedAny = true;
-      }
-      out = std::copy_n(lastEncoded, blockSize, out);
+      out = encoder.Put(block, out);
     }
   }
 }
@@ -261,19 +300,81 @@ std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
   return page;
 }
 
-std::string BuildDdsImageInBands(const char* fourCC, uint32_t width, uint32_t height,
-                                 const std::function<void(uint32_t top, std::vector<uint32_t>& band)>& fill) {
-  std::string page = PageForBlocks(fourCC, width, height);
-  std::vector<uint32_t> band;
-  for (uint32_t top = 0; top < height; top += 4) {
-    // Each band is a picture of its own: a last band of fewer than 4 rows repeats its last row, as the
-    // whole picture's last blocks do.
-    const uint32_t rows = std::min(4u, height - top);
-    band.assign(size_t{width} * rows, 0);
-    fill(top, band);
-    RequireWholePicture(width, rows, band);
-    EncodeDxtBlocksInto(fourCC, width, rows, band,
-                        page.data() + kDdsHeaderSize + EncodedSize(fourCC, width, top));
+std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t height,
+                                    const std::vector<DdsPlacedPicture>& pictures) {
+  // Each picture's blocks: from its corner to its sides rounded up to 4, as far as the page goes.
+  struct Blocks {
+    uint32_t left, top, right, bottom;
+  };
+  const uint32_t pageColumns = (width + 3) / 4, pageRows = (height + 3) / 4;
+  std::vector<Blocks> blocks;
+  for (const DdsPlacedPicture& p : pictures) {
+    if (p.scale == 0 || p.width % p.scale != 0 || p.height % p.scale != 0) {
+      fprintf(stderr, "dds_writer: a %ux%u picture drawn at scale %u\n", p.width, p.height, p.scale);
+      abort();
+    }
+    if (p.x % 4 != 0 || p.y % 4 != 0 || p.x > width || p.y > height || p.width > width - p.x ||
+        p.height > height - p.y) {
+      fprintf(stderr,
+              "dds_writer: a %ux%u picture at (%u, %u) does not lie on a %ux%u page at a multiple of 4\n",
+              p.width, p.height, p.x, p.y, width, height);
+      abort();
+    }
+    const Blocks b = {p.x / 4, p.y / 4, std::min(pageColumns, (p.x + p.width + 3) / 4),
+                      std::min(pageRows, (p.y + p.height + 3) / 4)};
+    for (const Blocks& other : blocks)
+      if (b.left < other.right && other.left < b.right && b.top < other.bottom && other.top < b.bottom) {
+        fprintf(stderr, "dds_writer: the %ux%u picture at (%u, %u) shares blocks with another\n", p.width,
+                p.height, p.x, p.y);
+        abort();
+      }
+    blocks.push_back(b);
+  }
+  BlockEncoder encoder(fourCC);
+  const size_t blockSize = encoder.BlockSize();
+  // Every block no picture touches is clear: encoded once, then copied in doubling runs.
+  char clear[16];
+  encoder.Put({}, clear);
+  const size_t blocksSize = EncodedSize(fourCC, width, height);
+  std::string page = BuildDdsPage(fourCC, width, height, std::string());
+  page.reserve(kDdsHeaderSize + blocksSize);
+  page.append(clear, std::min(blockSize, blocksSize));
+  while (page.size() < kDdsHeaderSize + blocksSize)
+    page.append(page.data() + kDdsHeaderSize,
+                std::min(page.size() - kDdsHeaderSize, kDdsHeaderSize + blocksSize - page.size()));
+  for (size_t k = 0; k < pictures.size(); ++k) {
+    const DdsPlacedPicture& p = pictures[k];
+    const Blocks& b = blocks[k];
+    const uint32_t stride = p.width / p.scale;
+    // The drawn pixel shown at picture pixel (x, y).
+    auto at = [&](uint32_t x, uint32_t y) {
+      return p.argb[static_cast<size_t>(y / p.scale) * stride + x / p.scale];
+    };
+    for (uint32_t row = b.top; row < b.bottom; ++row) {
+      char* out = page.data() + kDdsHeaderSize + (size_t{row} * pageColumns + b.left) * blockSize;
+      for (uint32_t column = b.left; column < b.right; ++column) {
+        // The block's pixels, the page's last row or column repeated past its side; clear where the
+        // picture does not reach. No other picture lies in this block.
+        const uint32_t left = column * 4 - p.x, top = row * 4 - p.y;
+        uint32_t block[16];
+        if (left + 4 <= p.width && top + 4 <= p.height) {
+          size_t rows[4], columns[4];
+          for (uint32_t i = 0; i < 4; ++i) {
+            rows[i] = static_cast<size_t>((top + i) / p.scale) * stride;
+            columns[i] = (left + i) / p.scale;
+          }
+          for (uint32_t r = 0; r < 4; ++r)
+            for (uint32_t c = 0; c < 4; ++c) block[4 * r + c] = p.argb[rows[r] + columns[c]];
+        } else {
+          for (uint32_t i = 0; i < 16; ++i) {
+            const uint32_t x = std::min(column * 4 + i % 4, width - 1) - p.x,
+                           y = std::min(row * 4 + i / 4, height - 1) - p.y;
+            block[i] = x < p.width && y < p.height ? at(x, y) : 0;
+          }
+        }
+        out = encoder.Put(block, out);
+      }
+    }
   }
   return page;
 }

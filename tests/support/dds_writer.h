@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,16 @@ std::string EncodeDxtBlocks(const char* fourCC, uint32_t width, uint32_t height,
 // The page: the header and the encoded blocks.
 std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
                           const std::vector<uint32_t>& argb);
-// The same for a picture given in bands of 4 rows (fewer in a last band), top to bottom: fill receives
-// each band cleared (0) and writes its rows, starting at picture row top. A page of megabytes, mostly
-// clear margin, is then never held whole. Gives the bytes BuildDdsImage gives for the whole picture.
-std::string BuildDdsImageInBands(const char* fourCC, uint32_t width, uint32_t height,
-                                 const std::function<void(uint32_t top, std::vector<uint32_t>& band)>& fill);
+// A picture placed on a page: width x height 0xAARRGGBB pixels, rows top to bottom, its top left corner at
+// page pixel (x, y). Drawn at a scale, argb holds (width / scale) x (height / scale) pixels, each shown as
+// a square of scale x scale (width and height are multiples of scale).
+struct DdsPlacedPicture {
+  const uint32_t* argb;
+  uint32_t width, height, x, y, scale;
+};
+// The page of width x height that shows each picture at its place, clear (0) everywhere else: the bytes
+// BuildDdsImage gives for that page drawn whole. Only the blocks under a picture are encoded; the rest
+// of a page of megabytes, mostly clear margin, is one clear block copied. Each picture lies on the page
+// at a multiple of 4 and shares no block with another (a caller's bug otherwise: the writer halts).
+std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t height,
+                                    const std::vector<DdsPlacedPicture>& pictures);

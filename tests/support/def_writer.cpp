@@ -214,16 +214,11 @@ PakFixtureEntry BuildDefSheet(const std::string& sheetName, const DefSpec& def, 
       SheetPicture picture, shadow;
       picture.width = shadow.width = p.width * f;
       picture.height = shadow.height = p.height * f;
-      const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
-      picture.argb.resize(pixels);
-      if (shadows) shadow.argb.resize(pixels);
-      for (int32_t y = 0; y < picture.height; ++y)
-        for (int32_t x = 0; x < picture.width; ++x) {
-          const uint8_t index = p.At(x / f, y / f);
-          const size_t at = static_cast<size_t>(y) * picture.width + x;
-          picture.argb[at] = DefIndexArgb(def.palette, index);
-          if (shadows) shadow.argb[at] = index >= 1 && index <= 4 ? 0x80000000u : 0;
-        }
+      picture.scale = shadow.scale = f;
+      for (uint8_t index : p.indexes) {
+        picture.argb.push_back(DefIndexArgb(def.palette, index));
+        if (shadows) shadow.argb.push_back(index >= 1 && index <= 4 ? 0x80000000u : 0);
+      }
       SheetImage image(base, std::move(picture));
       if (shadows) image.shadow = std::move(shadow);
       images.push_back(std::move(image));

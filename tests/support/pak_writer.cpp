@@ -4,20 +4,52 @@
 
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 
 #include "base/byte_reader.h"
 #include "render/PakManager.h"
+#include "support/at_once.h"
 
 std::string ZlibCompress(const std::string& bytes) {
-  // Sheet pages are megabytes of mostly clear margin that compress to a few kilobytes: the bound-sized
-  // buffer is left unfilled, so only the pages zlib writes are ever touched.
-  uLongf size = compressBound(bytes.size());
-  const std::unique_ptr<Bytef[]> buffer(new Bytef[size]);
-  if (compress(buffer.get(), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()) != Z_OK)
-    throw std::runtime_error("compress failed");
-  return std::string(reinterpret_cast<const char*>(buffer.get()), size);
+  // The zlib stream compress() makes, gathered a piece at a time: sheet pages are megabytes of mostly
+  // clear margin that compress to kilobytes, and a buffer of compressBound bytes for each would be
+  // mapped, poisoned and unmapped again by the sanitizers for nothing.
+  z_stream stream{};
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("compress failed");
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  std::string out;
+  Bytef piece[16384];
+  int result = Z_OK;
+  while (result == Z_OK) {
+    stream.next_out = piece;
+    stream.avail_out = sizeof piece;
+    result = deflate(&stream, Z_FINISH);
+    out.append(reinterpret_cast<const char*>(piece), sizeof piece - stream.avail_out);
+  }
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("compress failed");
+  return out;
+}
+
+PakStoredEntry StorePakEntry(const PakFixtureEntry& entry) {
+  PakStoredEntry stored{entry.name, entry.description, {}, {}};
+  for (const std::string& page : entry.pages) {
+    stored.compressedPages.push_back(ZlibCompress(page));
+    stored.pageSizes.push_back(static_cast<uint32_t>(page.size()));
+  }
+  return stored;
+}
+
+void PakEntriesAtOnce::Add(std::vector<PakStoredEntry>& list, std::function<PakStoredEntry()> make) {
+  asked_.push_back({&list, list.size(), std::move(make)});
+  list.emplace_back();
+}
+
+void PakEntriesAtOnce::Make(size_t threads) {
+  ForEachAtOnce(asked_.size(), threads,
+                [this](size_t i) { (*asked_[i].list)[asked_[i].index] = asked_[i].make(); });
+  asked_.clear();
 }
 
 namespace {
@@ -27,19 +59,14 @@ struct Built {
   PakLayout layout;
 };
 
-Built Build(const std::vector<PakFixtureEntry>& entries) {
+Built Build(const std::vector<PakStoredEntry>& entries) {
   Built b;
   std::string data;
-  std::vector<std::vector<std::string>> compressed;
   std::vector<uint32_t> offsets;
-  for (const PakFixtureEntry& e : entries) {
+  for (const PakStoredEntry& e : entries) {
     offsets.push_back(static_cast<uint32_t>(8 + data.size()));
     data += e.description;
-    compressed.emplace_back();
-    for (const std::string& page : e.pages) {
-      compressed.back().push_back(ZlibCompress(page));
-      data += compressed.back().back();
-    }
+    for (const std::string& page : e.compressedPages) data += page;
   }
   uint32_t toc = static_cast<uint32_t>(8 + data.size());
   b.layout.tocOffset = toc;
@@ -49,35 +76,44 @@ Built Build(const std::vector<PakFixtureEntry>& entries) {
   out += data;
   PutU32(out, static_cast<uint32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
-    const PakFixtureEntry& e = entries[i];
+    const PakStoredEntry& e = entries[i];
     b.layout.entryTableOffsets.push_back(static_cast<uint32_t>(out.size()));
     char name[20] = {};
     memcpy(name, e.name.data(), e.name.size() < 20 ? e.name.size() : 20);
     out.append(name, 20);
     uint32_t totalComp = 0, totalRaw = 0;
-    for (size_t k = 0; k < e.pages.size(); ++k) {
-      totalComp += static_cast<uint32_t>(compressed[i][k].size());
-      totalRaw += static_cast<uint32_t>(e.pages[k].size());
+    for (size_t k = 0; k < e.compressedPages.size(); ++k) {
+      totalComp += static_cast<uint32_t>(e.compressedPages[k].size());
+      totalRaw += e.pageSizes[k];
     }
     PutU32(out, offsets[i]);
     PutU32(out, static_cast<uint32_t>(e.description.size()));
-    PutU32(out, static_cast<uint32_t>(e.pages.size()));
+    PutU32(out, static_cast<uint32_t>(e.compressedPages.size()));
     PutU32(out, totalComp);
     PutU32(out, totalRaw);
-    for (const std::string& c : compressed[i]) PutU32(out, static_cast<uint32_t>(c.size()));
-    for (const std::string& p : e.pages) PutU32(out, static_cast<uint32_t>(p.size()));
+    for (const std::string& c : e.compressedPages) PutU32(out, static_cast<uint32_t>(c.size()));
+    for (uint32_t size : e.pageSizes) PutU32(out, size);
   }
   b.bytes = std::move(out);
   return b;
 }
 
+std::vector<PakStoredEntry> Store(const std::vector<PakFixtureEntry>& entries) {
+  std::vector<PakStoredEntry> stored;
+  for (const PakFixtureEntry& e : entries) stored.push_back(StorePakEntry(e));
+  return stored;
+}
+
 }  // namespace
 
 std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries) {
+  return Build(Store(entries)).bytes;
+}
+std::string BuildStoredPakArchive(const std::vector<PakStoredEntry>& entries) {
   return Build(entries).bytes;
 }
 PakLayout DescribePakArchive(const std::vector<PakFixtureEntry>& entries) {
-  return Build(entries).layout;
+  return Build(Store(entries)).layout;
 }
 
 PakManager* OpenPakFile(const std::string& path, const std::vector<PakFixtureEntry>& entries) {

@@ -1,7 +1,9 @@
 // Writes PAK archives for fixtures and the sample data set: entries of a description and zlib pages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,38 @@ struct PakFixtureEntry {
   std::vector<std::string> pages;  // inflated page bytes; stored zlib-compressed
 };
 
+// An entry as the archive stores it: its pages compressed, and the sizes they inflate to.
+struct PakStoredEntry {
+  std::string name;
+  std::string description;
+  std::vector<std::string> compressedPages;
+  std::vector<uint32_t> pageSizes;
+};
+// The entry with its pages compressed. Writers of large archives store each entry as it is made, so
+// that the inflated pages (megabytes each, mostly clear margin) are never all held at once.
+PakStoredEntry StorePakEntry(const PakFixtureEntry& entry);
+
+// Entries made at once: each asked for with what makes it, keeping its place in its list.
+class PakEntriesAtOnce {
+ public:
+  // Keeps the place at the end of list for what make gives; list must not change until Make returns.
+  void Add(std::vector<PakStoredEntry>& list, std::function<PakStoredEntry()> make);
+  // Makes every entry asked for, on up to `threads` threads (see ForEachAtOnce: what the makers share
+  // must be safe to read from several threads).
+  void Make(size_t threads);
+
+ private:
+  struct Asked {
+    std::vector<PakStoredEntry>* list;
+    size_t index;
+    std::function<PakStoredEntry()> make;
+  };
+  std::vector<Asked> asked_;
+};
+
 // The whole archive as bytes: version 4, table offset, entry data, then the table.
 std::string BuildPakArchive(const std::vector<PakFixtureEntry>& entries);
+std::string BuildStoredPakArchive(const std::vector<PakStoredEntry>& entries);
 // Offsets of the fields a test may want to break.
 struct PakLayout {
   uint32_t tocOffset;

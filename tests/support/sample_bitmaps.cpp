@@ -8,11 +8,12 @@
 #include "render/bitmaphd.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_namesets.h"
+#include "support/at_once.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
 #include "support/sample_adventure_art.h"
-#include "support/sample_dialogs.h"
 #include "support/sample_battle_art.h"
+#include "support/sample_dialogs.h"
 #include "support/sample_spellbook_art.h"
 
 PaletteColours SampleArtPalette() {
@@ -64,18 +65,12 @@ SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t
   SheetPicture picture;
   picture.width = width * f;
   picture.height = height * f;
-  picture.argb.resize(static_cast<size_t>(picture.width) * picture.height);
-  // Each source row once, its pixels f wide; the f - 1 rows under it are copies.
-  for (int32_t y = 0; y < height; ++y) {
-    const auto row = picture.argb.begin() + static_cast<ptrdiff_t>(y) * f * picture.width;
-    for (int32_t x = 0; x < width; ++x) {
-      const uint8_t i = indexes[static_cast<size_t>(y) * width + x];
-      const auto& c = palette[i];
-      std::fill_n(row + static_cast<ptrdiff_t>(x) * f, f,
-                  i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u);
-    }
-    for (int32_t copy = 1; copy < f; ++copy)
-      std::copy_n(row, picture.width, row + static_cast<ptrdiff_t>(copy) * picture.width);
+  picture.scale = f;
+  picture.argb.resize(static_cast<size_t>(width) * height);
+  for (size_t k = 0; k < picture.argb.size(); ++k) {
+    const uint8_t i = indexes[k];
+    const auto& c = palette[i];
+    picture.argb[k] = i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u;
   }
   return picture;
 }
@@ -189,7 +184,7 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                       std::vector<LodFixtureEntry>& languageBitmaps) {
   const PaletteColours palette = SampleArtPalette();
   const PaletteColours backdrop = SampleBackdropPalette();
-  vorlix_initLocalizedNameSets();
+  if (vorlix_locBitmapNames.empty()) vorlix_initLocalizedNameSets();
   for (const Indexed& b : IndexedBitmaps())
     (vorlix_locBitmapNames.count(BaseName(b.name)) ? languageBitmaps : dataBitmaps)
         .push_back({b.name,
@@ -214,15 +209,18 @@ std::vector<SheetImage> OnlyImage(std::string name, SheetPicture picture) {
 
 }  // namespace
 
-void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vector<PakFixtureEntry>* languageSheets) {
+void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
+                           std::vector<PakStoredEntry>* languageSheets) {
   const PaletteColours palette = SampleArtPalette();
-  vorlix_initLocalizedNameSets();
+  if (vorlix_locBitmapNames.empty()) vorlix_initLocalizedNameSets();
+  // The sheets are made at once, each in its place.
+  PakEntriesAtOnce made;
   std::map<std::string, std::vector<SheetImage>> shared;
   for (const Indexed& b : IndexedBitmaps()) {
     const std::string frame = BaseName(b.name);
     const bool language = vorlix_locBitmapNames.count(frame) != 0;
     if (language && !languageSheets) continue;
-    std::vector<PakFixtureEntry>& into = language ? *languageSheets : sheets;
+    std::vector<PakStoredEntry>& into = language ? *languageSheets : sheets;
     if (vorlix_playerColorBitmapNames.count(frame)) {
       // A player-colour bitmap has a sheet per colour: entries 224..255 take the player's colours.
       const PaletteColours players = SamplePlayersPalette();
@@ -230,11 +228,13 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
         PaletteColours coloured = palette;
         for (int k = 0; k < 32; ++k) coloured[static_cast<size_t>(224 + k)] = players[static_cast<size_t>(32 * colour + k)];
         const std::string name = frame + PlayerColourSuffix(colour);
-        std::vector<SheetImage> image = OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f));
-        // One page the picture's size (a wide bar needs no square page).
-        const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-        into.push_back(BuildSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language), image, "DXT1",
-                                              pageWidth, pageHeight));
+        made.Add(into, [&b, coloured, name, language, f] {
+          // One page the picture's size (a wide bar needs no square page).
+          const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
+          return StorePakEntry(BuildSheetEntryOnPages(
+              vorlix_bitmapSheetName(name.c_str(), true, language),
+              OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)), "DXT1", pageWidth, pageHeight));
+        });
       }
       continue;
     }
@@ -246,8 +246,10 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
       // Player-colour bitmaps: a sheet for each colour.
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
         const std::string tinted = frame + PlayerColourSuffix(colour);
-        sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
-                                         OnlyImage(tinted, picture), "DXT1", page));
+        made.Add(sheets, [tinted, picture, page] {
+          return StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
+                                               OnlyImage(tinted, picture), "DXT1", page));
+        });
       }
       continue;
     }
@@ -258,21 +260,27 @@ void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f, std::vec
       shared[sheet].emplace_back(frame, std::move(picture));
       continue;
     }
-    sheets.push_back(BuildSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page));
+    made.Add(sheets, [sheet, frame, picture = std::move(picture), page] {
+      return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
+    });
   }
-  for (const auto& [sheet, images] : shared) sheets.push_back(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images)));
+  for (const auto& [sheet, images] : shared)
+    made.Add(sheets, [&sheet, &images] {
+      return StorePakEntry(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images)));
+    });
   for (const TrueColour& b : TrueColourBitmaps()) {
     const std::string frame = BaseName(b.name);
     SheetPicture picture;
     picture.width = b.w * f;
     picture.height = b.h * f;
-    picture.argb.reserve(static_cast<size_t>(picture.width) * picture.height);
-    for (int32_t y = 0; y < picture.height; ++y)
-      for (int32_t x = 0; x < picture.width; ++x)
-        picture.argb.push_back(0xFF000000u | b.rgb[static_cast<size_t>(y / f) * b.w + x / f]);
+    picture.scale = f;
+    for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
-                                     OnlyImage(frame, std::move(picture)), "DXT1", page));
+    made.Add(sheets, [frame, picture = std::move(picture), page] {
+      return StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
+                                           OnlyImage(frame, picture), "DXT1", page));
+    });
   }
+  made.Make(kThreadsPerWriter);
 }

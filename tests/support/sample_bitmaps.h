@@ -42,5 +42,5 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                       std::vector<LodFixtureEntry>& languageBitmaps);
 // Their sheets in the common bitmap archive of an HD factor.
 // The bitmaps of the language archives (the options windows' backgrounds) go to languageSheets.
-void AddSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int hdFactor,
-                           std::vector<PakFixtureEntry>* languageSheets = nullptr);
+void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int hdFactor,
+                           std::vector<PakStoredEntry>* languageSheets = nullptr);

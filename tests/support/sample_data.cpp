@@ -4,11 +4,14 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "render/vorlix_namesets.h"
+#include "support/at_once.h"
 #include "support/lod_writer.h"
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
@@ -106,7 +109,6 @@ LodFixtureEntry SampleSetEntry(const std::string& where) {
 // The game's text tables, each where the resource manager looks for it: the language tables in every
 // language folder's bitmap archive, the others in the data folder's. The larger ones are compressed.
 void AddTextTables(std::vector<LodFixtureEntry>& data, std::vector<LodFixtureEntry>& language) {
-  if (vorlix_locTextNames.empty()) vorlix_initLocalizedNameSets();
   for (SampleTextTable& table : SampleTextTables()) {
     std::string upper = table.name;
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -149,6 +151,62 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   return true;
 }
 
+// A file of the same name in every language folder.
+bool WriteInEveryLanguage(const fs::path& data, const std::string& name, const std::string& bytes,
+                          std::string& error) {
+  for (const char* language : kLanguages)
+    if (!Write(data / "LOC" / language / name, bytes, error)) return false;
+  return true;
+}
+
+// The HD archives of a factor: the common bitmap archive holds the sheets of the sample bitmaps, each
+// language folder's the sheets of its own bitmaps; likewise the sprite archives.
+bool WriteBitmapSheets(const fs::path& data, int f, std::string& error) {
+  const std::string factor = "x" + std::to_string(f);
+  std::vector<PakStoredEntry> sheets, languageSheets;
+  for (const PakFixtureEntry& entry : SampleBitmapSheets(f)) sheets.push_back(StorePakEntry(entry));
+  AddSampleBitmapSheets(sheets, f, &languageSheets);
+  AddShellSampleBitmapSheets(sheets, f);
+  return Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildStoredPakArchive(sheets), error) &&
+         WriteInEveryLanguage(data, "bitmap_DXT_loc_" + factor + ".pak",
+                              BuildStoredPakArchive(languageSheets), error);
+}
+
+bool WriteSpriteSheets(const fs::path& data, int f, std::string& error) {
+  const std::string factor = "x" + std::to_string(f);
+  std::vector<PakStoredEntry> sheets, languageSheets;
+  AddSampleSpriteSheets(sheets, languageSheets, f);
+  return Write(data / ("sprite_DXT_com_" + factor + ".pak"), BuildStoredPakArchive(sheets), error) &&
+         WriteInEveryLanguage(data, "sprite_DXT_loc_" + factor + ".pak",
+                              BuildStoredPakArchive(languageSheets), error);
+}
+
+// Runs the pieces at once, a thread each, and waits for all. The error (or what was thrown) is that of
+// the first piece in their order that failed, as when they ran one after another.
+bool RunAtOnce(const std::vector<std::function<bool(std::string&)>>& pieces, std::string& error) {
+  struct Outcome {
+    bool ok = false;
+    std::string error;
+    std::exception_ptr thrown;
+  };
+  std::vector<Outcome> outcomes(pieces.size());
+  ForEachAtOnce(pieces.size(), pieces.size(), [&](size_t i) {
+    try {
+      outcomes[i].ok = pieces[i](outcomes[i].error);
+    } catch (...) {
+      outcomes[i].thrown = std::current_exception();
+    }
+  });
+  for (Outcome& outcome : outcomes) {
+    if (outcome.thrown) std::rethrow_exception(outcome.thrown);
+    if (!outcome.ok) {
+      error = outcome.error;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteSampleData(const std::string& root, std::string& error) {
@@ -156,36 +214,24 @@ bool WriteSampleData(const std::string& root, std::string& error) {
   if (!Write(data / SAMPLE_DATA_MARKER,
              "Written by the Ardentfall sample-data maker; rewritten by each install.\n", error))
     return false;
-  // The HD archives: the common bitmap archive holds the sheets of the sample bitmaps; the others have
-  // nothing to hold yet and only need to open.
+  const std::vector<std::string> languages(std::begin(kLanguages), std::end(kLanguages));
+  // The pieces write files no other piece writes, so they run at once; the tables they share are
+  // filled first (the name sets) or filled under a lock (the media cache), and the PNG library is loaded
+  // once here, as SDL_image loads it on first use without a lock.
+  vorlix_initLocalizedNameSets();
+  IMG_Init(IMG_INIT_PNG);
+  std::vector<std::function<bool(std::string&)>> pieces;
   for (int f : {2, 3}) {
-    const std::string factor = "x" + std::to_string(f);
-    std::vector<PakFixtureEntry> bitmapSheets = SampleBitmapSheets(f), spriteSheets, languageSpriteSheets,
-                                 languageBitmapSheets;
-    AddSampleBitmapSheets(bitmapSheets, f, &languageBitmapSheets);
-    const std::string languageBitmapPak = BuildPakArchive(languageBitmapSheets);
-    AddShellSampleBitmapSheets(bitmapSheets, f);
-    AddSampleSpriteSheets(spriteSheets, languageSpriteSheets, f);
-    const std::string languageSpritePak = BuildPakArchive(languageSpriteSheets);
-    if (!Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildPakArchive(bitmapSheets), error) ||
-        !Write(data / ("sprite_DXT_com_" + factor + ".pak"), BuildPakArchive(spriteSheets), error))
-      return false;
-    for (const char* kind : {"sprite", "bitmap"}) {
-      for (const char* language : kLanguages) {
-        fs::path loc = data / "LOC" / language / (std::string(kind) + "_DXT_loc_" + factor + ".pak");
-        if (!Write(loc, std::string(kind) == "sprite" ? languageSpritePak : languageBitmapPak, error)) return false;
-      }
-    }
+    pieces.push_back([&data, f](std::string& e) { return WriteBitmapSheets(data, f, e); });
+    pieces.push_back([&data, f](std::string& e) { return WriteSpriteSheets(data, f, e); });
   }
-  if (!WriteStartupHdAssets(root, std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)),
-                            {2, 3}, error) ||
-      !WriteMenuHdAssets(root, error))
-    return false;
-  if (!WriteSampleMedia(root, std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), error))
-    return false;
-  return WriteLodArchives(data, error) &&
-         WriteSampleMaps(data.string(), std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), error) &&
-         WriteIcon(fs::path(root) / "icon.png", error);
+  pieces.push_back([&](std::string& e) { return WriteStartupHdAssets(root, languages, {2, 3}, e); });
+  pieces.push_back([&](std::string& e) { return WriteMenuHdAssets(root, e); });
+  pieces.push_back([&](std::string& e) { return WriteSampleMedia(root, languages, e); });
+  pieces.push_back([&](std::string& e) { return WriteLodArchives(data, e); });
+  pieces.push_back([&](std::string& e) { return WriteSampleMaps(data.string(), languages, e); });
+  pieces.push_back([&](std::string& e) { return WriteIcon(fs::path(root) / "icon.png", e); });
+  return RunAtOnce(pieces, error);
 }
 
 bool WriteSampleFile(const std::string& path, const std::string& bytes, std::string& error) {

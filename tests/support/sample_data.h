@@ -9,8 +9,9 @@
 constexpr const char* SAMPLE_DATA_MARKER = ".ardent-sample-data";
 
 // Writes "<root>/data/..." (archives of both HD factors, every language folder) and the window icon
-// "<root>/icon.png". False with a reason
-// when a file can't be written.
+// "<root>/icon.png". False with a reason when a file can't be written. The independent pieces of the set
+// (the HD archives of each factor, the LOD archives, the media, the maps ...) are written at once on
+// threads of its own, all joined before it returns; one call at a time in a process.
 bool WriteSampleData(const std::string& root, std::string& error);
 
 // Writes one file of the sample data set, making its folders; false with "cannot write <path>".

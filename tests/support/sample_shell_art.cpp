@@ -276,18 +276,17 @@ void AddShellSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps) {
   dataBitmaps.push_back({"loadbar.pcx", BuildBitmap24Entry(800, 600, Backdrop()), 1, true});
 }
 
-void AddShellSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int f) {
+void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f) {
   SheetPicture picture;
   picture.width = 800 * f;
   picture.height = 600 * f;
-  picture.argb.reserve(static_cast<size_t>(picture.width) * picture.height);
-  const std::vector<uint32_t>& rgb = Backdrop();
-  for (int32_t y = 0; y < picture.height; ++y)
-    for (int32_t x = 0; x < picture.width; ++x)
-      picture.argb.push_back(0xFF000000u | rgb[static_cast<size_t>(y / f) * 800 + x / f]);
+  picture.scale = f;
+  for (uint32_t rgb : Backdrop()) picture.argb.push_back(0xFF000000u | rgb);
   const int32_t page = std::max(picture.width, picture.height);
-  sheets.push_back(BuildSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false),
-                                   {SheetImage("LOADBAR", picture)}, "DXT1", (page + 3) / 4 * 4));
+  std::vector<SheetImage> images;
+  images.emplace_back("LOADBAR", std::move(picture));
+  sheets.push_back(StorePakEntry(
+      BuildSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false), images, "DXT1", (page + 3) / 4 * 4)));
 }
 
 std::vector<std::string> SampleGeneralTextLines() {

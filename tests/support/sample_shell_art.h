@@ -18,7 +18,7 @@
 std::vector<SampleSprite> ShellSampleSprites();
 // The 24-bit backdrop entry of the data folder's bitmap archive, and its sheet at an HD factor.
 void AddShellSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps);
-void AddShellSampleBitmapSheets(std::vector<PakFixtureEntry>& sheets, int hdFactor);
+void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int hdFactor);
 
 // "genrltxt.txt" and "advevent.txt", appended to the sample text tables.
 std::vector<SampleTextTable> ShellSampleTextTables();

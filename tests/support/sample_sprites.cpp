@@ -5,13 +5,14 @@
 #include <cstdlib>
 
 #include "render/bitmaphd.h"
-#include "support/sample_bitmaps.h"
-#include "support/sample_shell_art.h"
-#include "support/sample_dialogs.h"
-#include "support/sample_battle_art.h"
-#include "support/sample_spellbook_art.h"
+#include "support/at_once.h"
 #include "support/sample_adventure_art.h"
+#include "support/sample_battle_art.h"
+#include "support/sample_bitmaps.h"
+#include "support/sample_dialogs.h"
 #include "support/sample_map_sprites.h"
+#include "support/sample_shell_art.h"
+#include "support/sample_spellbook_art.h"
 #include "support/sheet_writer.h"
 
 namespace {
@@ -305,24 +306,30 @@ void AddSampleSprites(std::vector<LodFixtureEntry>& dataSprites,
   }
 }
 
-void AddSampleSpriteSheets(std::vector<PakFixtureEntry>& common, std::vector<PakFixtureEntry>& localized,
+void AddSampleSpriteSheets(std::vector<PakStoredEntry>& common, std::vector<PakStoredEntry>& localized,
                            int f) {
+  // The sheets are made at once, each in its place: they are the largest part of the data set.
+  PakEntriesAtOnce sheets;
   for (const SampleSprite& s : SampleSprites()) {
     const std::string base = SheetBase(s.name);
     if (base == "CLRRVR") {
-      common.push_back(RiverSheet(s.def, f));
+      sheets.Add(common, [&s, f] { return StorePakEntry(RiverSheet(s.def, f)); });
     } else if (base == "DIALGBOX" || (base.size() == 6 && base.compare(0, 3, "IAM") == 0 && base <= "IAM011")) {
       // A sheet for each player colour: the border's band in the colour's entries of "Players.pal", as
       // the SD picture shows it once the colour is given to the sprite.
-      for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
-        DefSpec tinted = s.def;
-        tinted.palette = InPlayerColour(s.def.palette, colour);
-        common.push_back(BuildDefSheet(base + PlayerColourSuffix(colour), tinted, f));
-      }
+      for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour)
+        sheets.Add(common, [&s, base, colour, f] {
+          DefSpec tinted = s.def;
+          tinted.palette = InPlayerColour(s.def.palette, colour);
+          return StorePakEntry(BuildDefSheet(base + PlayerColourSuffix(colour), tinted, f));
+        });
     } else if (s.localized) {
-      localized.push_back(BuildDefSheet(base, s.def, f));
+      sheets.Add(localized, [&s, base, f] { return StorePakEntry(BuildDefSheet(base, s.def, f)); });
     } else {
-      common.push_back(BuildDefSheet(base, s.def, f, s.def.type == 66 || s.def.type == 67));
+      sheets.Add(common, [&s, base, f] {
+        return StorePakEntry(BuildDefSheet(base, s.def, f, s.def.type == 66 || s.def.type == 67));
+      });
     }
   }
+  sheets.Make(kThreadsPerWriter);
 }

@@ -64,5 +64,5 @@ const std::vector<SampleSprite>& SampleSprites();
 void AddSampleSprites(std::vector<LodFixtureEntry>& dataSprites,
                       std::vector<LodFixtureEntry>& languageSprites);
 // Their sheets in the common and the localized sprite archives of an HD factor.
-void AddSampleSpriteSheets(std::vector<PakFixtureEntry>& common, std::vector<PakFixtureEntry>& localized,
+void AddSampleSpriteSheets(std::vector<PakStoredEntry>& common, std::vector<PakStoredEntry>& localized,
                            int hdFactor);

@@ -14,15 +14,10 @@ int32_t RoundUp4(int32_t v) {
   return (v + 3) / 4 * 4;
 }
 
-// A page is the pictures placed on it: its pixels are made a band of rows at a time as its blocks are
-// encoded, so that a page of megabytes, mostly clear margin, is never filled with zeros and copied whole.
-struct Placed {
-  const SheetPicture* picture;
-  int32_t x, y;
-};
-
+// A page is the pictures placed on it: only their blocks are encoded, so that a page of megabytes, mostly
+// clear margin, is never drawn whole.
 struct Page {
-  std::vector<Placed> placed;
+  std::vector<DdsPlacedPicture> placed;
   int32_t x = 0, y = 0, shelf = 0;
 };
 
@@ -49,20 +44,11 @@ void Place(std::vector<Page>& pages, int32_t pageWidth, int32_t pageHeight, cons
   pageIndex = static_cast<int32_t>(pages.size() - 1);
   x = page->x;
   y = page->y;
-  page->placed.push_back({&picture, x, y});
+  page->placed.push_back({picture.argb.data(), static_cast<uint32_t>(picture.width),
+                          static_cast<uint32_t>(picture.height), static_cast<uint32_t>(x),
+                          static_cast<uint32_t>(y), static_cast<uint32_t>(picture.scale)});
   page->x += RoundUp4(picture.width);
   page->shelf = std::max(page->shelf, RoundUp4(picture.height));
-}
-
-// The page's rows from top on, band.size() / pageWidth of them, into band (clear where nothing lies).
-void DrawBand(const Page& page, int32_t pageWidth, int32_t top, std::vector<uint32_t>& band) {
-  const int32_t rows = static_cast<int32_t>(band.size()) / pageWidth;
-  for (const Placed& p : page.placed) {
-    const int32_t first = std::max(top, p.y), end = std::min(top + rows, p.y + p.picture->height);
-    for (int32_t row = first; row < end; ++row)
-      std::copy_n(p.picture->argb.begin() + static_cast<ptrdiff_t>(row - p.y) * p.picture->width,
-                  p.picture->width, band.begin() + static_cast<ptrdiff_t>(row - top) * pageWidth + p.x);
-  }
 }
 
 }  // namespace
@@ -85,14 +71,17 @@ int32_t SheetPageSize(const std::vector<SheetImage>& images) {
 }
 
 SheetPicture TurnForPage(const SheetPicture& picture) {
+  // Turning the drawn pixels and showing them at the same scale is turning the picture shown.
   SheetPicture turned;
   turned.width = picture.height;
   turned.height = picture.width;
+  turned.scale = picture.scale;
+  const int32_t width = picture.width / picture.scale, height = picture.height / picture.scale;
   turned.argb.resize(picture.argb.size());
-  for (int32_t y = 0; y < picture.height; ++y)
-    for (int32_t x = 0; x < picture.width; ++x)
-      turned.argb[static_cast<size_t>(picture.width - 1 - x) * turned.width + y] =
-          picture.argb[static_cast<size_t>(y) * picture.width + x];
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      turned.argb[static_cast<size_t>(width - 1 - x) * height + y] =
+          picture.argb[static_cast<size_t>(y) * width + x];
   return turned;
 }
 
@@ -150,16 +139,13 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
     if (frames) frames->push_back(f);
   }
   for (const Page& page : pages)
-    entry.pages.push_back(BuildDdsImageInBands(fourCC, static_cast<uint32_t>(pageWidth),
-                                               static_cast<uint32_t>(pageHeight),
-                                               [&](uint32_t top, std::vector<uint32_t>& band) {
-                                                 DrawBand(page, pageWidth, static_cast<int32_t>(top), band);
-                                               }));
+    entry.pages.push_back(BuildDdsImageOfPictures(fourCC, static_cast<uint32_t>(pageWidth),
+                                                  static_cast<uint32_t>(pageHeight), page.placed));
   return entry;
 }
 
 SheetPicture SolidPicture(int32_t width, int32_t height, uint32_t argb) {
-  return SheetPicture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, argb)};
+  return SheetPicture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, argb), 1};
 }
 
 SheetPicture QuarteredPicture(int32_t width, int32_t height, uint32_t topLeft, uint32_t topRight,

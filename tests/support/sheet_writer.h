@@ -10,11 +10,14 @@
 #include "render/vorlix_spritesheet.h"
 #include "support/pak_writer.h"
 
-// One picture of w x h 0xAARRGGBB pixels, rows top to bottom.
+// One picture of w x h 0xAARRGGBB pixels, rows top to bottom. A picture drawn at a scale (an HD factor)
+// holds each drawn pixel once: argb has (width / scale) x (height / scale) pixels, each shown as a
+// square of scale x scale, and width and height are multiples of scale.
 struct SheetPicture {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint32_t> argb;
+  int32_t scale = 1;
 };
 
 struct SheetImage {
