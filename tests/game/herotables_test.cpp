@@ -43,7 +43,6 @@ SheetFixture HeroFixedRows() {
   });
 }
 
-
 // The loaders fill the program's own tables: each test puts them back for the tests run after it in the
 // same process.
 class HeroTableTest : public testing::Test {
