@@ -52,10 +52,10 @@ TEST(GzReader, ReadsLittleEndianFieldsFromGzipAndPlainStreams) {
 
 TEST(GzReader, TheFirstFailureSticks) {
   WithReader(std::string("\x05\x00\x00\x00", 4), true, [](GzReader& in) {
-    uint32_t v;
+    uint32_t v = 0;
     EXPECT_TRUE(in.ReadU32(v, "value"));
     EXPECT_FALSE(in.CheckRange(v, 0, 4, "count"));
-    uint8_t b;
+    uint8_t b = 0;
     EXPECT_FALSE(in.ReadU8(b, "later")) << "nothing is read after a failure";
     EXPECT_EQ(in.Error(), "test.bin: count 5 is out of range (offset 4)");
   });
