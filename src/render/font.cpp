@@ -73,9 +73,12 @@ font::font(const char* fontName, const FontHead& fontHead, int32_t length, const
     vorlix_logMessage(6, "font: no HD font '%s' in %sfonts_x%d/\n", key.c_str(), vorlix_getLocFolder(),
                       vorlix_hdFactor);
   hdFont = vorlix_getFont(name);
-  vorlix_lockRenderer();
-  hdFont->texture->setBlendMode(SDL_BLENDMODE_BLEND);
-  vorlix_unlockRenderer();
+  // A texture not made yet gets its blending when it is (vorlix_fontTexture).
+  if (hdFont->texture) {
+    vorlix_lockRenderer();
+    hdFont->texture->setBlendMode(SDL_BLENDMODE_BLEND);
+    vorlix_unlockRenderer();
+  }
   outline = CompareNoCase(name, "Verd10B.fnt") == 0 ? 1 : 0;
 }
 
@@ -194,12 +197,13 @@ void font::DrawGlyphHD(uint8_t ch, Bitmap16Bit* destination, int32_t x, int32_t 
   options.shadow = m > 11 ? 1 : 0;
   options.outline = outline;
   if (vorlix_batch.layered || gOpenTextTarget == destination->texture) {
-    vorlix_drawTexture(hdFont->texture, &src, &dst, &options, false, false, glyph.rotated);
+    vorlix_drawTexture(vorlix_fontTexture(*hdFont, true), &src, &dst, &options, false, false, glyph.rotated);
     return;
   }
+  Vorlix__Texture* texture = vorlix_fontTexture(*hdFont, false);
   vorlix_lockRenderer();
   vorlix_setRenderTarget(destination->texture);
-  vorlix_drawTexture(hdFont->texture, &src, &dst, &options, false, false, glyph.rotated);
+  vorlix_drawTexture(texture, &src, &dst, &options, false, false, glyph.rotated);
   vorlix_endShaderRendering();
   vorlix_unlockRenderer();
 }

@@ -1,6 +1,7 @@
 #include "render/vorlix_hdassets.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "render/PakManager.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
+#include "render/vorlix_gl.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
 #include "shell/filenames.h"
@@ -401,7 +403,6 @@ void vorlix_loadFonts() {
   for (const std::string& name : refused) LogRefusedFileName("HD fonts: " + folder + "fontList.txt", name);
   if (fontList.empty()) vorlix_logMessage(7, "HD fonts: %sfontList.txt names no font\n", folder.c_str());
   VORLIX_ASSERT(fontList.size() > 0);
-  vorlix_lockRenderer();
   for (const std::string& name : fontList) {
     auto* font = new Vorlix__FontInfo();
     std::string glyphs;
@@ -412,27 +413,46 @@ void vorlix_loadFonts() {
     vorlix_parseFontGlyphs(glyphs, *font, rejected);
     for (const std::string& why : rejected)
       vorlix_logMessage(3, "HD font %s%s.txt: %s, ignored\n", folder.c_str(), name.c_str(), why.c_str());
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const std::string image = folder + name + ".png";
     const std::string found = FindFileCaseInsensitive(image);
-    SDL_Surface* tmp = IMG_Load(found.empty() ? image.c_str() : found.c_str());
-    if (!tmp) vorlix_logMessage(7, "HD font image '%s' can't be loaded: %s\n", image.c_str(), IMG_GetError());
-    VORLIX_ASSERT(tmp);
-    Vorlix__Texture* fontTex = vorlix_createTextureFromSurface(tmp, name.c_str());
-    SDL_FreeSurface(tmp);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    VORLIX_ASSERT(fontTex != NULL);
-    fontTex->setBlendMode(SDL_BLENDMODE_BLEND);
-    font->texture = fontTex;
+    font->name = name;
+    font->image = found.empty() ? image : found;
+    // A missing image is a broken install, found at the start as when every image was decoded here.
+    const bool readable = access(font->image.c_str(), R_OK) == 0;
+    if (!readable)
+      vorlix_logMessage(7, "HD font image '%s' can't be loaded: %s\n", image.c_str(), strerror(errno));
+    VORLIX_ASSERT(readable);
     // A name listed twice keeps the later load.
     auto [it, added] = vorlix_fonts.emplace(name, font);
     if (!added) {
+      vorlix_lockRenderer();
       Vorlix__Texture::deleteTexture(it->second->texture);
+      vorlix_unlockRenderer();
       delete it->second;
       it->second = font;
     }
   }
-  vorlix_unlockRenderer();
+}
+
+Vorlix__Texture* vorlix_fontTexture(Vorlix__FontInfo& font, bool rendererHeld) {
+  if (font.texture) return font.texture;
+  if (!rendererHeld) vorlix_lockRenderer();
+  GLint bound = 0;
+  glFunctions.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_Surface* tmp = IMG_Load(font.image.c_str());
+  if (!tmp) vorlix_logMessage(7, "HD font image '%s' can't be loaded: %s\n", font.image.c_str(), IMG_GetError());
+  VORLIX_ASSERT(tmp);
+  Vorlix__Texture* fontTex = vorlix_createTextureFromSurface(tmp, font.name.c_str());
+  SDL_FreeSurface(tmp);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  VORLIX_ASSERT(fontTex != NULL);
+  fontTex->setBlendMode(SDL_BLENDMODE_BLEND);
+  font.texture = fontTex;
+  // A glyph drawn inside a run or a batch finds the binding the run left.
+  glFunctions.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  if (!rendererHeld) vorlix_unlockRenderer();
+  return fontTex;
 }
 
 void vorlix_releaseFonts() {

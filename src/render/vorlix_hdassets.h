@@ -116,7 +116,10 @@ struct Vorlix__GlyphInfo {
 };
 
 struct Vorlix__FontInfo {
+  // Made from image by the first glyph drawn (vorlix_fontTexture): most runs draw a few fonts or none.
   Vorlix__Texture* texture = nullptr;
+  std::string name;   // as fontList.txt writes it; the texture's name
+  std::string image;  // the "<name>.png" found at load
   int32_t padding = 0;  // around each glyph, font-wide
   Vorlix__GlyphInfo glyphs[256];
 };
@@ -134,9 +137,13 @@ void vorlix_parseFontGlyphs(const std::string& text, Vorlix__FontInfo& font,
 void vorlix_parseFontList(const std::string& text, std::vector<std::string>& names,
                           std::vector<std::string>& refused);
 // From the language folder + "fonts_x2/" or "fonts_x3/": the names in "fontList.txt" (there must be at
-// least one), each with its "<name>.txt" glyphs and its "<name>.png" distance-field image (nearest
-// scaling, blend).
+// least one), each with its "<name>.txt" glyphs and its "<name>.png" distance-field image, which must be
+// there to read; the image becomes the font's texture when first drawn.
 void vorlix_loadFonts();
+// The font's texture (nearest scaling, blend), made from its image the first time it is asked for; an
+// image that cannot be decoded halts. rendererHeld says whether this thread holds the renderer lock (a
+// glyph drawn inside a text run or a layered batch); the texture bound before is bound again after.
+Vorlix__Texture* vorlix_fontTexture(Vorlix__FontInfo& font, bool rendererHeld);
 void vorlix_releaseFonts();
 // The font of the upper-cased name; a name not loaded halts.
 Vorlix__FontInfo* vorlix_getFont(const char* name);

@@ -113,8 +113,11 @@ void vorlix_readConfigFile() {
     VORLIX_HALT();
   }
   vorlix_parseConfig(text, vorlix_config);
-  // Written back at once; an unwritable file keeps the values read in force.
-  if (!WriteFileAtomic(path, vorlix_formatConfig(vorlix_config)))
+  // Written back at once; an unwritable file keeps the values read in force. A file that already holds
+  // exactly what would be written is left as it is: every start after the first would otherwise pay a
+  // temporary file, two syncs and a rename to put the same bytes back.
+  const std::string formatted = vorlix_formatConfig(vorlix_config);
+  if (formatted != text && !WriteFileAtomic(path, formatted))
     vorlix_logMessage(3, "Warning: could not rewrite the config file at: %s\n", path.c_str());
 }
 

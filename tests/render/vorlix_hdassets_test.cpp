@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -69,7 +70,12 @@ TEST_F(HdAssets, TheScreenLoadsFlagsFontsEffectsAndTheShieldAndReleasesThem) {
   Vorlix__FontInfo* font = vorlix_getFont("smalfont.fnt");
   EXPECT_TRUE(font->glyphs['A'].present);
   EXPECT_FALSE(font->glyphs[200].present);
-  EXPECT_EQ(font->texture->getBlendMode(), SDL_BLENDMODE_BLEND);
+  EXPECT_EQ(font->texture, nullptr) << "made by the first glyph drawn";
+  Vorlix__Texture* texture = vorlix_fontTexture(*font, false);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_STREQ(texture->name, "SMALFONT.FNT");
+  EXPECT_EQ(texture->getBlendMode(), SDL_BLENDMODE_BLEND);
+  EXPECT_EQ(vorlix_fontTexture(*font, false), texture) << "made once";
 
   ShutdownGraphics();
   EXPECT_EQ(vorlix_flagRed, nullptr);
@@ -117,6 +123,18 @@ TEST_F(HdAssets, AMissingImageOrFontFileHaltsNamingItsPath) {
   std::filesystem::remove("data/LOC/EN/fonts_x3/BIGFONT.FNT.png");
   EXPECT_EXIT(StartGraphics(640, 480, 3), testing::ExitedWithCode(1), "Assert Failed");
   EXPECT_THAT(Log(), HasSubstr("HD font image 'data/LOC/EN/fonts_x3/BIGFONT.FNT.png' can't be loaded"));
+
+  // An image that is there but cannot be decoded halts where the font is first drawn, naming it.
+  WriteHdAssetsHere(3);
+  home.WriteFile("data/LOC/EN/fonts_x3/BIGFONT.FNT.png", "not a picture");
+  EXPECT_EXIT(
+      {
+        StartGraphics(640, 480, 3);
+        fprintf(stderr, "started\n");
+        vorlix_fontTexture(*vorlix_getFont("bigfont.fnt"), false);
+      },
+      testing::ExitedWithCode(1), "started.*Assert Failed");
+  EXPECT_THAT(CrashDump(), HasSubstr("VORLIX_ASSERT(tmp) failed"));
 
   home.WriteFile("data/LOC/EN/fonts_x3/fontList.txt", " \n");
   EXPECT_EXIT(StartGraphics(640, 480, 3), testing::ExitedWithCode(1), "Assert Failed");

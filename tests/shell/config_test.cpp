@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -96,6 +97,36 @@ TEST_F(ConfigFile, UnknownLinesAreDroppedAndValuesKept) {
   EXPECT_EQ(vorlix_config.firstLaunch, 1) << "in force for this start";
   EXPECT_EQ(home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/temra.ini"),
             "RESOLUTION=800x600\nFULLSCREEN=0\nENABLETAVLOG=1\nENABLEVORLIXLOG=1\nLANGUAGE=7\nUSEX2=0\n1STLAUNCH=0\n");
+}
+
+TEST_F(ConfigFile, OnlyAFileThatDiffersFromWhatIsWrittenIsReplaced) {
+  const std::string written =
+      "RESOLUTION=1280x720\nFULLSCREEN=0\nENABLETAVLOG=1\nENABLEVORLIXLOG=1\nLANGUAGE=0\nUSEX2=1\n1STLAUNCH=0\n";
+  struct Case {
+    std::string text;
+    bool replaced;
+  } cases[] = {
+      {written, false},
+      {written.substr(0, written.size() - 1), true},  // no newline after the last line
+      {"1STLAUNCH=0\n" + written.substr(0, written.size() - 12), true},  // the same values in another order
+      {written.substr(0, written.size() - 2) + "1\n", true},              // first launch still on
+  };
+  const std::string path = home.userFolder() + "/temra.ini";
+  for (const Case& c : cases) {
+    WriteConfig(c.text);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    testing::internal::CaptureStdout();
+    vorlix_readConfigFile();
+    testing::internal::GetCapturedStdout();
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    // The rewrite renames a new file over the old one: a file left alone keeps its inode.
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.text;
+    EXPECT_EQ(home.ReadFile("Documents/Tavrune/Ardentfall - ZE Zaziziz/temra.ini"), written) << c.text;
+    EXPECT_EQ(vorlix_config.windowWidth, 1280) << c.text;
+    EXPECT_EQ(vorlix_config.useX2, 1) << c.text;
+  }
 }
 
 TEST_F(ConfigFile, MissingFileHalts) {
