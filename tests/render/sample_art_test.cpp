@@ -64,7 +64,7 @@ class SampleArt : public GraphicsTest {
   }
 };
 
-TEST_F(SampleArt, EveryBitmapFontAndSpriteLoadsWithAMatchingHDPicture) {
+TEST_F(SampleArt, EveryBitmapAndFontLoadsWithAMatchingHDPicture) {
   testing::internal::CaptureStderr();
   for (const char* name : {"default.pcx", "DiBoxBck.pcx", "Box64x30.pcx"}) {
     Bitmap816* b = ResourceManager::GetBitmap8(name);
@@ -106,11 +106,27 @@ TEST_F(SampleArt, EveryBitmapFontAndSpriteLoadsWithAMatchingHDPicture) {
                                      << " SD ink pixels inked in HD";
     ResourceManager::Release(f);
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing was missing";
+  EXPECT_EQ(ResourceManager::CachedCount(), 0u);
+}
+
+// Every frame of every sample sprite is read back from the graphics driver, a few thousand of them, and a
+// few sprites hold most of the pixels: each test checks every fourth frame of the whole list, so that no one
+// test holds them all and the four share the large sprites alike.
+constexpr int kSpriteQuarters = 4;
+
+class SampleArtSprites : public SampleArt, public testing::WithParamInterface<int> {};
+
+TEST_P(SampleArtSprites, EveryFourthSpriteFrameLoadsWithAMatchingHDPicture) {
+  testing::internal::CaptureStderr();
+  int frames = 0, checked = 0;
   for (const SampleSprite& s : SampleSprites()) {
     CSprite* sprite = ResourceManager::GetSprite(s.name.c_str());
     ASSERT_NE(sprite, nullptr) << s.name;
     for (int g = 0; g < sprite->numSequences; ++g)
       for (int i = 0; i < sprite->GetFrameCount(g); ++i) {
+        if (frames++ % kSpriteQuarters != GetParam()) continue;
+        ++checked;
         CSpriteFrame* frame = sprite->GetFrame(g, i);
         Bitmap16Bit target(frame->Width, frame->Height, "target");
         target.FillRect(0, 0, frame->Width, frame->Height, 0x0001);
@@ -120,9 +136,13 @@ TEST_F(SampleArt, EveryBitmapFontAndSpriteLoadsWithAMatchingHDPicture) {
       }
     ResourceManager::ReleaseSprite(sprite);
   }
+  EXPECT_EQ(checked, (frames - GetParam() + kSpriteQuarters - 1) / kSpriteQuarters)
+      << "each test checks its share of the " << frames << " frames";
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing was missing";
   EXPECT_EQ(ResourceManager::CachedCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, SampleArtSprites, testing::Range(0, kSpriteQuarters));
 
 // A town of any faction tells of the buildings a timed event gives it with its faction's town hall
 // picture of each, and of the creatures it gives with their portraits: the message box finds every one in
