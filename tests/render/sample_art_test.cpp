@@ -151,7 +151,7 @@ TEST_F(SampleArt, TheMessageBoxFindsEveryPictureOfATownsEvent) {
   struct Pictures {
     int type;
     int subtypes;
-  } const kinds[] = {{PICTURE_TOWN_HALL, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 1, BUILDING_COUNT},
+  } const kinds[] = {{PICTURE_TOWN_HALL, BUILDING_COUNT},     {PICTURE_TOWN_HALL + 1, BUILDING_COUNT},
                      {PICTURE_TOWN_HALL + 2, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 3, BUILDING_COUNT},
                      {PICTURE_TOWN_HALL + 4, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 5, BUILDING_COUNT},
                      {PICTURE_TOWN_HALL + 6, BUILDING_COUNT}, {PICTURE_TOWN_HALL + 7, BUILDING_COUNT},
