@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
 # The program run whole by the autopilot, as a user's copy runs it: a copy of the sample data set installed,
-# the program started through its logos to the main menu and played by a script. Each scenario is its own
-# run in a game folder and user folder of its own, and each must end with exit code 0:
+# the program started through its logos to the main menu and played by a script. A scenario is played in
+# parts, each its own run of the program in a game folder and user folder of its own, and each must end with
+# exit code 0. A part after the first starts from the game the part before it saved through the program's
+# own Save, loaded as Load Game loads it, and takes over that part's pictures and log (the hand-over folder
+# holds them); the scenario's last part makes the checks of the whole play on them. The scenarios:
 #   Game          a new game on a sample map played for two weeks of days (every turn ended, every dialog
 #                 answered) in a wide HD window on the first launch, with the loading bar; saved, left,
 #                 loaded again, left, and the program quit from the main menu. The saved game must be read
-#                 and written again byte for byte by the world tool.
-#   SD            an 800 x 600 window that switches to SD on the main menu.
-#   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below).
-#   AmberfieldSD  the same in SD in an 800 x 600 window.
+#                 and written again byte for byte by the world tool. Parts: GameFirstLaunch (the logos, the
+#                 loading bar, day 1), GameFirstWeek (to day 9), GameSecondWeek (to day 15 and the rest).
+#   SD            an 800 x 600 window that switches to SD on the main menu (one part).
+#   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below). Parts:
+#                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays.
+#   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days).
 #
-#   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <scenario>
+#   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder> <part>
 #
 # The sample data set is a folder the installer wrote (`ardent_install --sample`, tests/tools/sample_set.sh):
-# the run copies it and installs the copy as its game folder. ARDENT_E2E_KEEP=<folder> keeps the screenshots
-# there to be looked at.
+# the run copies it and installs the copy as its game folder. A scenario's parts are run in their order (the
+# ctest entries require it). ARDENT_E2E_KEEP=<folder> keeps the screenshots there to be looked at.
 set -u
-[ $# = 5 ] || { echo "usage: $0 <sample data set> <ardent_install> <ardentfall> <worldtool> <scenario>"; exit 2; }
+[ $# = 6 ] || {
+  echo "usage: $0 <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder> <part>"
+  exit 2
+}
 # Absolute: the runs happen in the game folder.
-set=$(realpath "$1") install=$(realpath "$2") program=$(realpath "$3") tool=$(realpath "$4") scenario=$5
+set=$(realpath "$1") install=$(realpath "$2") program=$(realpath "$3") tool=$(realpath "$4")
+handover=$(realpath -m "$5") scenario=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-e2e-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL ($scenario): $*"; exit 1; }
@@ -61,17 +70,56 @@ keep() {
   fi
 }
 
-group_Game() {
+# The hand-over between a scenario's parts: the folder of the scenario (its name without the part's), which
+# its first part empties. give <saved game>: the part's saved game (a file of the user's games folder), its
+# logs and its pictures and dumps, for the next part. take <saved game>: what the earlier parts gave, the
+# saved game into the user's games folder.
+begin_scenario() {
+  parts="$handover/$1"
+  rm -rf "$parts" && mkdir -p "$parts" || fail "cannot make the hand-over folder $parts"
+}
+give() {
+  [ -f "$user/pref/games/$1" ] || fail "the part saved no \"$1\": $(ls "$user/pref/games")"
+  cp "$user/pref/games/$1" "$work"/*.log "$parts"/ && cp "$work"/game/*.png "$parts"/ ||
+    fail "cannot hand over to $parts"
+  if compgen -G "$work/game/*.txt" > /dev/null; then cp "$work"/game/*.txt "$parts"/ || fail "cannot hand over to $parts"; fi
+}
+take() {
+  parts="$handover/$2"
+  [ -f "$parts/$1" ] || fail "no \"$1\" in $parts: the part before this one has not run, or failed"
+  mkdir -p "$user/pref/games" && cp "$parts/$1" "$user/pref/games/" && cp "$parts"/*.log "$work"/ &&
+    cp "$parts"/*.png "$work/game/" || fail "cannot take over from $parts"
+  if compgen -G "$parts/*.txt" > /dev/null; then cp "$parts"/*.txt "$work/game/" || fail "cannot take over from $parts"; fi
+}
+
 # The weeks of play run on Borderland, whose calendar has events: the map sorted first, which New Game
-# takes, is set aside for this run (the first day played by hand on it is a scenario of its own).
+# takes, is set aside for these runs (the first day played by hand on it is a scenario of its own).
+set_maps_aside() {
 maps="$work/game/data/maps/EN"
 mv "$maps/Amberfield.z8m" "$work/Amberfield.z8m" || fail "the sample data set has no Amberfield.z8m"
+}
 
-# A wide window (its side areas and borders), HD, the first launch: the whole game.
-run game "RESOLUTION=1280x720
+# A wide window (its side areas and borders), HD: the whole game. Its first part is the first launch; the
+# later parts start at the main menu without the logos (the SD run plays those of a later launch).
+game_config="RESOLUTION=1280x720
 USEX2=1
 LANGUAGE=0
-1STLAUNCH=1
+"
+# The steps that save the game under a name from the adventure map and end the run there: a part's end.
+save_and_quit() {
+  echo "key s
+stage modal 1
+type $1
+key return
+stage modal 1
+key return
+quit"
+}
+
+group_GameFirstLaunch() {
+begin_scenario Game
+set_maps_aside
+run game1 "${game_config}1STLAUNCH=1
 " "stage mainmenu
 shot mainmenu_hd.png
 click 645 74
@@ -79,6 +127,34 @@ stage loading 6
 shot loading.png
 stage turn 1
 shot day1.png
+$(save_and_quit "Day 1")
+"
+give "Day 1.gm1"
+}
+
+# No dialog of the calendar comes as day 9 begins, where the part stops.
+group_GameFirstWeek() {
+take "Day 1.gm1" Game
+set_maps_aside
+export ARDENT_SKIP_LOGOS=1
+run game2 "${game_config}1STLAUNCH=0
+" "stage mainmenu
+load Day 1.gm1
+stage turn 1
+days 9
+$(save_and_quit "Day 9")
+"
+give "Day 9.gm1"
+}
+
+group_GameSecondWeek() {
+take "Day 9.gm1" Game
+set_maps_aside
+export ARDENT_SKIP_LOGOS=1
+run game3 "${game_config}1STLAUNCH=0
+" "stage mainmenu
+load Day 9.gm1
+stage turn 9
 days 15
 shot day15.png
 key s
@@ -103,6 +179,8 @@ key escape
 stage modal 2
 key return
 "
+# The play of all three parts, in their order.
+cat "$work/game1.log" "$work/game2.log" "$work/game3.log" > "$work/game.log" || fail "the parts' logs are missing"
 log="$work/game.log"
 for stage in "stage mainmenu" "stage loading 6" "stage turn 1" "stage turn 15"; do
   grep -q "autopilot: $stage" "$log" || fail "the run never reached $stage"
@@ -153,11 +231,18 @@ quit
 # The battle's and the dialogs' clicks are the same in HD and SD.
 # In the wide HD window the map view starts left of the central area: its pixels are 133 further left
 # (the window's 1067 x 600 scaled picture less 800, halved).
-#   amber <name> <config> <x0> <y0> <shot suffix> <left> [steps on the main menu first]
+# Three parts, each saved on the map for the next: Chest (to the chest taken), Battle (the walk into the
+# monsters to the results window) and Days (the mine to the end, and the checks of the whole day).
+#   amber <part> <name> <config> <x0> <y0> <shot suffix> <left> [steps on the main menu first]
 cell() { echo "$((8 + ($1) * 32 + 16 - left)) $((8 + ($2) * 32 + 16))"; }
 amber() {
-  local x0=$3 y0=$4 sfx=$5 left=$6
-  run "$1" "$2" "stage mainmenu
+  local part=$1 x0=$4 y0=$5 sfx=$6 left=$7
+  shift
+  local whole=${scenario%"$part"}
+  case $part in
+  Chest)
+    begin_scenario "$whole"
+    run "$1_chest" "$2" "stage mainmenu
 ${7:-}
 click 645 74
 stage map 1
@@ -172,6 +257,16 @@ click 354 308
 key return
 stage map 1
 shot amber_walked_$sfx.png
+$(save_and_quit "Amber $sfx chest")
+"
+    give "Amber $sfx chest.gm1"
+    return ;;
+  Battle)
+    take "Amber $sfx chest.gm1" "$whole"
+    run "$1_battle" "$2" "stage mainmenu
+${7:-}
+load Amber $sfx chest.gm1
+stage map 1
 click $(cell $((10 - x0 - 1)) $((14 - y0)))
 stage map 1
 click $(cell $((10 - x0 - 1)) $((14 - y0)))
@@ -198,6 +293,16 @@ shot amber_results_$sfx.png
 key return
 stage map 1
 shot amber_afterbattle_$sfx.png
+$(save_and_quit "Amber $sfx battle")
+"
+    give "Amber $sfx battle.gm1"
+    return ;;
+  esac
+  take "Amber $sfx battle.gm1" "$whole"
+  run "$1_days" "$2" "stage mainmenu
+${7:-}
+load Amber $sfx battle.gm1
+stage map 1
 click $(cell $((12 - x0 - 1)) $((17 - y0 - 3)))
 stage map 1
 click $(cell $((12 - x0 - 1)) $((17 - y0 - 3)))
@@ -230,6 +335,9 @@ key escape
 stage modal 2
 key return
 "
+  # The play of the three parts, in their order.
+  cat "$work/$1_chest.log" "$work/$1_battle.log" "$work/$1_days.log" > "$work/$1.log" ||
+    fail "the parts' logs are missing"
   local log="$work/$1.log"
   for stage in "stage map 1" "stage battle 0" "stage battle 3" "stage results 0" "stage map 3"; do
     grep -q "autopilot: $stage" "$log" || fail "run $1 never reached $stage"
@@ -270,27 +378,45 @@ amber_shots() {
 
 # The Amberfield runs start at the main menu without the logos, which are held for seconds by design: the
 # Game run plays them on a first launch and the SD run on a later one.
-group_AmberfieldHD() {
+amber_hd() {
   export ARDENT_SKIP_LOGOS=1
-  amber amber_hd "RESOLUTION=1280x720
+  amber "$1" amber_hd "RESOLUTION=1280x720
 USEX2=1
 LANGUAGE=0
 1STLAUNCH=0
 " -4 2 hd 133
-  amber_shots hd 1280x720
+  [ "$1" != Days ] || amber_shots hd 1280x720
+}
+group_AmberfieldHDChest() {
+  amber_hd Chest
+}
+group_AmberfieldHDBattle() {
+  amber_hd Battle
+}
+group_AmberfieldHDDays() {
+  amber_hd Days
 }
 
-group_AmberfieldSD() {
+amber_sd() {
   export ARDENT_SKIP_LOGOS=1
-  amber amber_sd "RESOLUTION=800x600
+  amber "$1" amber_sd "RESOLUTION=800x600
 USEX2=0
 1STLAUNCH=0
 " 0 2 sd 0 "key f2
 wait 1000"
-  amber_shots sd 800x600
+  [ "$1" != Days ] || amber_shots sd 800x600
+}
+group_AmberfieldSDChest() {
+  amber_sd Chest
+}
+group_AmberfieldSDBattle() {
+  amber_sd Battle
+}
+group_AmberfieldSDDays() {
+  amber_sd Days
 }
 
-declare -F "group_$scenario" > /dev/null || fail "no such scenario (Game, SD, AmberfieldHD, AmberfieldSD)"
+declare -F "group_$scenario" > /dev/null || fail "no such part: $(declare -F | sed -n 's/^declare -f group_//p' | tr '\n' ' ')"
 "group_$scenario"
 
 keep

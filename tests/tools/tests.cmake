@@ -46,11 +46,13 @@ endfunction()
 # The world tool's commands, a group of related cases to an entry; the shown battle draws on the shared set.
 ardent_add_script_groups(WorldTool. ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:worldtool>)
-# The program run whole by its autopilot, a scenario to an entry: start, logos, main menu, a new game played
-# two weeks, saved, loaded, quit, in a wide window with the loading bar; the main menu in SD; a first day
-# played by hand in HD and in SD.
+# The program run whole by its autopilot, a part of a scenario to an entry: start, logos, main menu, a new
+# game played two weeks, saved, loaded, quit, in a wide window with the loading bar; the main menu in SD; a
+# first day played by hand in HD and in SD. A part after a scenario's first starts from the game the part
+# before it saved, which it finds in the hand-over folder.
 ardent_add_script_groups(Tools.EndToEnd ${CMAKE_CURRENT_LIST_DIR}/endtoend_test.sh ${ARDENT_SAMPLE_SET}
-  $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool>)
+  $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool>
+  ${CMAKE_BINARY_DIR}/tools-endtoend-parts)
 set(ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The map tool: a saved game opened from the main menu three times, scripted, pictured and dumped.
 add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
@@ -64,3 +66,21 @@ list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASave
   Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)
+
+# The parts of one scenario, in their order: each is a fixture of the next, so that ctest runs them one
+# after another, and `ctest -R` of a later part runs the earlier ones first.
+function(ardent_chain_tests)
+  set(previous "")
+  foreach(test IN LISTS ARGN)
+    if(previous)
+      set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${previous})
+    endif()
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_SETUP ${test})
+    set(previous ${test})
+  endforeach()
+endfunction()
+ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameFirstWeek Tools.EndToEndGameSecondWeek)
+foreach(window HD SD)
+  ardent_chain_tests(Tools.EndToEndAmberfield${window}Chest Tools.EndToEndAmberfield${window}Battle
+    Tools.EndToEndAmberfield${window}Days)
+endforeach()
