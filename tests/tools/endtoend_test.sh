@@ -9,11 +9,12 @@
 #                 answered) in a wide HD window on the first launch, with the loading bar; saved, left,
 #                 loaded again, left, and the program quit from the main menu. The saved game must be read
 #                 and written again byte for byte by the world tool. Parts: GameFirstLaunch (the logos, the
-#                 loading bar, day 1), GameFirstWeek (to day 9), GameSecondWeek (to day 15 and the rest).
+#                 loading bar, day 1), GameFirstWeek (to day 9), GameSecondWeek (to day 15, saved, left),
+#                 GameLoaded (loaded, left, quit).
 #   SD            an 800 x 600 window that switches to SD on the main menu (one part).
 #   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below). Parts:
-#                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays.
-#   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days).
+#                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays, AmberfieldHDLoaded.
+#   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
 #
 #   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder> <part>
 #
@@ -105,14 +106,18 @@ game_config="RESOLUTION=1280x720
 USEX2=1
 LANGUAGE=0
 "
-# The steps that save the game under a name from the adventure map and end the run there: a part's end.
-save_and_quit() {
+# The steps that save the game under a name from the adventure map (the name typed, the notice that it
+# was saved answered), and those that also end the run there: a part's end.
+save_steps() {
   echo "key s
 stage modal 1
 type $1
 key return
 stage modal 1
-key return
+key return"
+}
+save_and_quit() {
+  echo "$(save_steps "$1")
 quit"
 }
 
@@ -132,42 +137,52 @@ $(save_and_quit "Day 1")
 give "Day 1.gm1"
 }
 
-# No dialog of the calendar comes as day 9 begins, where the part stops.
-group_GameFirstWeek() {
-take "Day 1.gm1" Game
+# A later part of the two weeks: the game the part before saved as "Day <day>" loaded from the main menu,
+# then the part's steps.
+#   later_game_part <name> <day> <steps>
+later_game_part() {
+take "Day $2.gm1" Game
 set_maps_aside
 export ARDENT_SKIP_LOGOS=1
-run game2 "${game_config}1STLAUNCH=0
+run "$1" "${game_config}1STLAUNCH=0
 " "stage mainmenu
-load Day 1.gm1
-stage turn 1
-days 9
+load Day $2.gm1
+stage turn $2
+$3"
+}
+
+# No dialog of the calendar comes as day 9 begins, where the part stops.
+group_GameFirstWeek() {
+later_game_part game2 1 "days 9
 $(save_and_quit "Day 9")
 "
 give "Day 9.gm1"
 }
 
 group_GameSecondWeek() {
-take "Day 9.gm1" Game
-set_maps_aside
-export ARDENT_SKIP_LOGOS=1
-run game3 "${game_config}1STLAUNCH=0
-" "stage mainmenu
-load Day 9.gm1
-stage turn 9
-days 15
+later_game_part game3 9 "days 15
 shot day15.png
-key s
-stage modal 1
-type New Game
-key return
-stage modal 1
-key return
+$(save_steps "New Game")
 key escape
 stage modal 1
 shot question.png
 key return
 stage mainmenu
+key escape
+stage modal 2
+key return
+"
+give "New Game.gm1"
+}
+
+# The game saved on day 15 loaded by Load Game (the newest of the games folder, which holds only it), left,
+# and the program quit from the main menu; then the checks of the whole two weeks.
+group_GameLoaded() {
+take "New Game.gm1" Game
+set_maps_aside
+export ARDENT_SKIP_LOGOS=1
+run game4 "${game_config}1STLAUNCH=0
+" "stage mainmenu
 click 645 184
 stage turn 15
 shot loaded.png
@@ -179,8 +194,9 @@ key escape
 stage modal 2
 key return
 "
-# The play of all three parts, in their order.
-cat "$work/game1.log" "$work/game2.log" "$work/game3.log" > "$work/game.log" || fail "the parts' logs are missing"
+# The play of all four parts, in their order.
+cat "$work/game1.log" "$work/game2.log" "$work/game3.log" "$work/game4.log" > "$work/game.log" ||
+  fail "the parts' logs are missing"
 log="$work/game.log"
 for stage in "stage mainmenu" "stage loading 6" "stage turn 1" "stage turn 15"; do
   grep -q "autopilot: $stage" "$log" || fail "the run never reached $stage"
@@ -224,15 +240,17 @@ quit
 
 # A first day played by hand on Amberfield, as New Game starts it: a click on the chest two cells east
 # shows the path, a second walks there and the chest's question is answered with the gold; the hero walks
-# into the monsters four cells south; on the battlefield (the band stands in two stacks of ten) the hero's
+# into the monsters four cells south; on the battlefield (the band stands in two stacks of ten) the combat
+# options' speed set to the fastest (the battle's pauses, which no check reads, at their shortest), the hero's
 # spell from the spellbook aimed at the upper stack, a move, a defence, an attack and then automatic combat; the results window; the mine by the lake flagged; the turns ended
 # to day 3; saved, left, loaded, left and quit. The map's clicks are cells in the central area: the view's
 # corner is (x0, y0) on day 1 and moves with the hero (x0 + 1 after the chest, y0 + 3 after the battle).
 # The battle's and the dialogs' clicks are the same in HD and SD.
 # In the wide HD window the map view starts left of the central area: its pixels are 133 further left
 # (the window's 1067 x 600 scaled picture less 800, halved).
-# Three parts, each saved on the map for the next: Chest (to the chest taken), Battle (the walk into the
-# monsters to the results window) and Days (the mine to the end, and the checks of the whole day).
+# Four parts, each saved for the next: Chest (to the chest taken), Battle (the walk into the monsters to the
+# results window), Days (the mine, the days, saved and left) and Loaded (the save loaded, left and quit, and
+# the checks of the whole day).
 #   amber <part> <name> <config> <x0> <y0> <shot suffix> <left> [steps on the main menu first]
 cell() { echo "$((8 + ($1) * 32 + 16 - left)) $((8 + ($2) * 32 + 16))"; }
 amber() {
@@ -272,6 +290,11 @@ stage map 1
 click $(cell $((10 - x0 - 1)) $((14 - y0)))
 stage battle 0
 shot amber_battle_$sfx.png
+key o
+stage modal 1
+click 346 325
+key return
+stage battle 0
 key c
 stage modal 1
 shot amber_spellbook_$sfx.png
@@ -297,9 +320,9 @@ $(save_and_quit "Amber $sfx battle")
 "
     give "Amber $sfx battle.gm1"
     return ;;
-  esac
-  take "Amber $sfx battle.gm1" "$whole"
-  run "$1_days" "$2" "stage mainmenu
+  Days)
+    take "Amber $sfx battle.gm1" "$whole"
+    run "$1_days" "$2" "stage mainmenu
 ${7:-}
 load Amber $sfx battle.gm1
 stage map 1
@@ -313,16 +336,22 @@ stage map 1
 days 3
 stage map 3
 shot amber_day3_$sfx.png
-key s
-stage modal 1
-type Amber $sfx
-key return
-stage modal 1
-key return
+$(save_steps "Amber $sfx")
 key escape
 stage modal 1
 key return
 stage mainmenu
+key escape
+stage modal 2
+key return
+"
+    give "Amber $sfx.gm1"
+    return ;;
+  esac
+  # Load Game takes the newest of the games folder, which holds only the game the part before saved.
+  take "Amber $sfx.gm1" "$whole"
+  run "$1_loaded" "$2" "stage mainmenu
+${7:-}
 click 645 184
 stage map 3
 shot amber_loaded_$sfx.png
@@ -335,8 +364,8 @@ key escape
 stage modal 2
 key return
 "
-  # The play of the three parts, in their order.
-  cat "$work/$1_chest.log" "$work/$1_battle.log" "$work/$1_days.log" > "$work/$1.log" ||
+  # The play of the four parts, in their order.
+  cat "$work/$1_chest.log" "$work/$1_battle.log" "$work/$1_days.log" "$work/$1_loaded.log" > "$work/$1.log" ||
     fail "the parts' logs are missing"
   local log="$work/$1.log"
   for stage in "stage map 1" "stage battle 0" "stage battle 3" "stage results 0" "stage map 3"; do
@@ -385,7 +414,7 @@ USEX2=1
 LANGUAGE=0
 1STLAUNCH=0
 " -4 2 hd 133
-  [ "$1" != Days ] || amber_shots hd 1280x720
+  [ "$1" != Loaded ] || amber_shots hd 1280x720
 }
 group_AmberfieldHDChest() {
   amber_hd Chest
@@ -396,6 +425,9 @@ group_AmberfieldHDBattle() {
 group_AmberfieldHDDays() {
   amber_hd Days
 }
+group_AmberfieldHDLoaded() {
+  amber_hd Loaded
+}
 
 amber_sd() {
   export ARDENT_SKIP_LOGOS=1
@@ -404,7 +436,7 @@ USEX2=0
 1STLAUNCH=0
 " 0 2 sd 0 "key f2
 wait 1000"
-  [ "$1" != Days ] || amber_shots sd 800x600
+  [ "$1" != Loaded ] || amber_shots sd 800x600
 }
 group_AmberfieldSDChest() {
   amber_sd Chest
@@ -414,6 +446,9 @@ group_AmberfieldSDBattle() {
 }
 group_AmberfieldSDDays() {
   amber_sd Days
+}
+group_AmberfieldSDLoaded() {
+  amber_sd Loaded
 }
 
 declare -F "group_$scenario" > /dev/null || fail "no such part: $(declare -F | sed -n 's/^declare -f group_//p' | tr '\n' ' ')"

@@ -79,8 +79,9 @@ function(ardent_chain_tests)
     set(previous ${test})
   endforeach()
 endfunction()
-ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameFirstWeek Tools.EndToEndGameSecondWeek)
+ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameFirstWeek Tools.EndToEndGameSecondWeek
+  Tools.EndToEndGameLoaded)
 foreach(window HD SD)
   ardent_chain_tests(Tools.EndToEndAmberfield${window}Chest Tools.EndToEndAmberfield${window}Battle
-    Tools.EndToEndAmberfield${window}Days)
+    Tools.EndToEndAmberfield${window}Days Tools.EndToEndAmberfield${window}Loaded)
 endforeach()
