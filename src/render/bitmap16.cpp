@@ -12,6 +12,7 @@
 #include "render/bitmap16_keyed.h"
 #include "render/bitmap816.h"
 #include "render/blitclip.h"
+#include "render/imageprefetch.h"
 #include "render/palette.h"
 #include "render/pcx.h"
 #include "render/sdlgraph.h"
@@ -23,6 +24,23 @@
 Bitmap16Bit* screenBitmap = nullptr;
 
 namespace {
+
+// "data/<relativePath>" under the current folder, its letter case as found on disk when it differs.
+std::string DataFilePath(const char* relativePath) {
+  char cwd[4096];
+  std::string fullPath = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/data/" + relativePath;
+  // Data folders made elsewhere may differ in letter case.
+  const std::string found = FindFileCaseInsensitive(fullPath);
+  return found.empty() ? fullPath : found;
+}
+
+// The HD image of a PCX picture's path by the HD factor.
+std::string HdPicturePath(const std::string& fullPath) {
+  return fullPath.substr(0, fullPath.size() >= 4 ? fullPath.size() - 4 : 0) +
+         (vorlix_hdFactor == 2 ? "_HD_x2.png" : "_HD_x3.png");
+}
+
+constexpr const char* kCreditsPicture = "bitmaps/credits.pcx";
 
 // One untextured draw (fill or outline) into target, bracketed under the renderer lock.
 void DrawUntextured(Vorlix__Texture* target, const SDL_Rect& rect, uint32_t argb, bool noBlend,
@@ -391,11 +409,7 @@ void Bitmap16Bit::DrawViewWorldBufferScaled(int32_t sx, int32_t sy, int32_t sw, 
 }
 
 int32_t Bitmap16Bit::importPCXFile(const char* relativePath) {
-  char cwd[4096];
-  std::string fullPath = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/data/" + relativePath;
-  // Data folders made elsewhere may differ in letter case.
-  const std::string found = FindFileCaseInsensitive(fullPath);
-  if (!found.empty()) fullPath = found;
+  const std::string fullPath = DataFilePath(relativePath);
   SDL_RWops* src = SDL_RWFromFile(fullPath.c_str(), "rb");
   if (!vorlix_isPCX(src)) {
     if (src) SDL_RWclose(src);
@@ -420,9 +434,8 @@ int32_t Bitmap16Bit::importPCXFile(const char* relativePath) {
   SetPixels(converted->w, converted->h, static_cast<const uint16_t*>(converted->pixels), converted->pitch);
   SDL_FreeSurface(converted);
 
-  const std::string hdPath = fullPath.substr(0, fullPath.size() >= 4 ? fullPath.size() - 4 : 0) +
-                             (vorlix_hdFactor == 2 ? "_HD_x2.png" : "_HD_x3.png");
-  SDL_Surface* hd = IMG_Load(hdPath.c_str());
+  const std::string hdPath = HdPicturePath(fullPath);
+  SDL_Surface* hd = vorlix_takeImage(hdPath);
   if (!hd) {
     vorlix_logMessage(2, "Bitmap16Bit::importPCXFile: IMG_Load error, file '%s', with error: %s\n",
                       hdPath.c_str(), IMG_GetError());
@@ -446,9 +459,13 @@ int32_t Bitmap16Bit::importPCXFile(const char* relativePath) {
   return PCX_IMPORT_OK;
 }
 
+void Bitmap16Bit::PrefetchCredits() {
+  vorlix_prefetchImages({HdPicturePath(DataFilePath(kCreditsPicture))});
+}
+
 Bitmap16Bit* Bitmap16Bit::LoadCredits() {
   auto* credits = new Bitmap16Bit("credits.pcx", 0, 0);
-  const int32_t result = credits->importPCXFile("bitmaps/credits.pcx");
+  const int32_t result = credits->importPCXFile(kCreditsPicture);
   if (result != PCX_IMPORT_OK) vorlix_logMessage(3, "credits.pcx: not loaded (%d)\n", result);
   return credits;
 }

@@ -56,6 +56,9 @@ class Bitmap16Bit : public resource, public BitmapHDPicture {
   // The main menu's backdrop: "credits.pcx" imported from "data/bitmaps/" (a bitmap without pixels when
   // that fails, after the log line).
   static Bitmap16Bit* LoadCredits();
+  // Starts decoding the backdrop's HD image on a thread of its own (render/imageprefetch.h), for
+  // LoadCredits to take. Game thread, the HD factor known.
+  static void PrefetchCredits();
 
   // --- Drawing (SD rectangles) -------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "adventure/advmgr.h"
 #include "base/files.h"
@@ -87,8 +88,16 @@ void FreeTracks() {
   gMusicName.clear();
 }
 
+bool gCloseOnItsOwnThread = false;
+std::thread gCloser;
+
 void CloseDevice() {
-  if (gDeviceOpen) gSoundMixer.closeAudio();
+  if (gDeviceOpen) {
+    if (gCloseOnItsOwnThread && !gCloser.joinable())
+      gCloser = std::thread(gSoundMixer.closeAudio);
+    else
+      gSoundMixer.closeAudio();
+  }
   gDeviceOpen = false;
   gNoSound = true;
 }
@@ -218,6 +227,7 @@ soundManager::soundManager() {
     gNoSound = true;
     return;
   }
+  FinishAudioClose();
   if (gSoundMixer.openAudio(kOutputFrequency, AUDIO_S16SYS, kOutputChannels, kChunkSize) != 0) {
     vorlix_logMessage(3, "Couldn't open audio: %s\n", SDL_GetError());
     gNoSound = true;
@@ -233,6 +243,15 @@ soundManager::soundManager() {
 soundManager::~soundManager() {
   if (open) Close();
   CloseDevice();
+}
+
+void BeginAudioCloseOnItsOwnThread() {
+  gCloseOnItsOwnThread = true;
+}
+
+void FinishAudioClose() {
+  if (gCloser.joinable()) gCloser.join();
+  gCloseOnItsOwnThread = false;
 }
 
 int soundManager::Open(int priorityValue) {
@@ -524,6 +543,7 @@ void InstallSoundHooks() {
 }
 
 void ResetSoundForTests() {
+  FinishAudioClose();
   gSampleCache.Clear();
   gMusicCurrent = gMusicNext = nullptr;
   gMusicName.clear();

@@ -61,6 +61,14 @@ class soundManager : public baseManager {
 extern soundManager* gpSoundManager;
 // The orderly exit's flag: set, nothing more starts.
 extern std::atomic<bool> gSoundOff;
+// The orderly exit's close of the audio device. After BeginAudioCloseOnItsOwnThread, the close of the
+// sound manager (or its destruction) hands Mix_CloseAudio to a thread of its own and goes on: SDL lets
+// the device drain for two chunks' time (about 46 ms) before its audio thread ends, whatever was halted,
+// and the exit tears the graphics down meanwhile. Nothing may call the mixer or SDL's audio between that
+// close and FinishAudioClose, which waits for the thread and closes as before from then on; call it
+// before SDL shuts down. Game thread. Opening the device again waits for a close under way.
+void BeginAudioCloseOnItsOwnThread();
+void FinishAudioClose();
 // Set when there is no audio device or it failed to open, and after the manager closed.
 extern bool gNoSound;
 // Plays samples and music while the manager is inactive (game code outside the sound manager sets it).

@@ -1,6 +1,7 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PakManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imageprefetch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texeltexture.cpp

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/transferhooks.h"
 #include "game/gamehooks.h"
+#include "render/imageprefetch.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
@@ -130,6 +131,7 @@ void ExitGame(const char* message) {
   if (gExitInProgress) return;
   gExitInProgress = 1;
   gSoundOff = true;
+  BeginAudioCloseOnItsOwnThread();
   ReleaseDriverResources();
   ReleaseSideAreaArt();
   if (message) {
@@ -153,6 +155,8 @@ void ExitGame(const char* message) {
   DestroyManagers();
   vorlix_stopPresenting();
   if (vorlix_graphicsInitialized()) ShutdownGraphics();
+  FinishAudioClose();
+  vorlix_dropPrefetchedImages();
   vorlix_shutDown();
   fflush(stdout);
   exit(message ? 1 : 0);

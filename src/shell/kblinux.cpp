@@ -15,6 +15,7 @@
 #include "combat/combatmgr.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "platform/ticks.h"
+#include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
@@ -318,6 +319,9 @@ int ProgramMain(int argc, char** argv) {
   SRand(static_cast<uint32_t>(time(nullptr)));
 
   if (!InitGame()) return 1;
+  // The main menu's backdrop is the first large picture the driver shows: it is decoded while SDL opens
+  // the window and loads the GL driver.
+  Bitmap16Bit::PrefetchCredits();
   {
     StartupPhaseTimer graphics(STARTUP_GRAPHICS);
     InitGraphicsOnce();

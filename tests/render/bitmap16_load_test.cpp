@@ -9,6 +9,7 @@
 
 #include "render/PakManager.h"
 #include "render/bitmap16.h"
+#include "render/imageprefetch.h"
 #include "render/palette.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
@@ -203,14 +204,14 @@ TEST_F(LoadedBitmaps, ASheetBitmapsHDPictureIsReadOnly) {
 // The credits picture: a PCX file beside its HD PNG.
 class PcxBitmaps : public LoadedBitmaps {
  protected:
-  void WriteCredits(int hdFactor) {
+  void WriteCredits(int hdFactor, uint32_t hdColour = 0xFF00FF00) {
     PaletteColours palette{};
     palette[1] = {255, 0, 0};
     palette[2] = {0, 0, 255};
     home.WriteFile("data/bitmaps/credits.pcx", BuildPcx8(3, 2, {1, 2, 1, 2, 2, 2}, palette));
     SDL_Surface* hd =
         SDL_CreateRGBSurfaceWithFormat(0, 3 * hdFactor, 2 * hdFactor, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(hd, nullptr, 0xFF00FF00);
+    SDL_FillRect(hd, nullptr, hdColour);
     const std::string name = std::string("data/bitmaps/credits_HD_x") + std::to_string(hdFactor) + ".png";
     ASSERT_EQ(IMG_SavePNG(hd, (home.root() + "/" + name).c_str()), 0);
     SDL_FreeSurface(hd);
@@ -230,6 +231,27 @@ TEST_F(PcxBitmaps, TheCreditsPictureLoadsWithItsHDImage) {
   EXPECT_EQ(w, 6);
   EXPECT_EQ(h, 4);
   EXPECT_EQ(HDOf(*credits, 2, 1), kGreen);
+}
+
+// The backdrop's HD image decoded ahead, on its own thread: the load takes that picture, once.
+TEST_F(PcxBitmaps, ThePrefetchedBackdropIsTakenByItsLoadOnce) {
+  WriteCredits(2);
+  Bitmap16Bit::PrefetchCredits();
+  // Taking another picture waits for the decoding thread: the backdrop is decoded by then.
+  EXPECT_EQ(vorlix_takeImage(home.root() + "/data/bitmaps/absent.png"), nullptr);
+  EXPECT_STRNE(IMG_GetError(), "");
+  WriteCredits(2, 0xFFFF0000);
+  std::unique_ptr<Bitmap16Bit> credits(Bitmap16Bit::LoadCredits());
+  EXPECT_EQ(HDOf(*credits, 2, 1), kGreen) << "the picture decoded ahead";
+  std::unique_ptr<Bitmap16Bit> again(Bitmap16Bit::LoadCredits());
+  EXPECT_EQ(HDOf(*again, 2, 1), kRed) << "read anew: a prefetched picture is taken once";
+
+  // A prefetch never taken is freed; the load after it reads the file.
+  Bitmap16Bit::PrefetchCredits();
+  vorlix_dropPrefetchedImages();
+  WriteCredits(2);
+  std::unique_ptr<Bitmap16Bit> after(Bitmap16Bit::LoadCredits());
+  EXPECT_EQ(HDOf(*after, 2, 1), kGreen);
 }
 
 TEST_F(PcxBitmaps, PicturesThatAreNotPcxOrBrokenAreResultCodes) {
@@ -252,10 +274,19 @@ TEST_F(PcxBitmaps, PicturesThatAreNotPcxOrBrokenAreResultCodes) {
 TEST_F(PcxBitmaps, AMissingHDImageHaltsNamingItsPath) {
   WriteCredits(3);  // only the x3 picture: the x2 one is missing
   OpenLogs();
-  EXPECT_EXIT(Bitmap16Bit::LoadCredits(), testing::ExitedWithCode(1), "\\[Error\\]");
-  EXPECT_THAT(Log(), HasSubstr("Bitmap16Bit::importPCXFile: IMG_Load error, file '"));
-  EXPECT_THAT(Log(), HasSubstr("/data/bitmaps/credits_HD_x2.png', with error: "));
-  EXPECT_THAT(PublisherLog(), HasSubstr("Cannot load file '"));
+  for (const bool prefetched : {false, true}) {
+    EXPECT_EXIT(
+        {
+          if (prefetched) Bitmap16Bit::PrefetchCredits();
+          Bitmap16Bit::LoadCredits();
+        },
+        testing::ExitedWithCode(1), "\\[Error\\]")
+        << prefetched;
+    EXPECT_THAT(Log(), HasSubstr("Bitmap16Bit::importPCXFile: IMG_Load error, file '"));
+    // The decoding thread's error is its own: the load reads the file again for the reason.
+    EXPECT_THAT(Log(), HasSubstr("/data/bitmaps/credits_HD_x2.png', with error: Couldn't open"));
+    EXPECT_THAT(PublisherLog(), HasSubstr("Cannot load file '"));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adventure/advmgr.h"
@@ -483,6 +484,38 @@ TEST_F(SoundTest, ClosingFreesEverythingAndSilences) {
   EXPECT_EQ(PlaySample(Make(kWav, 1), -1), -1);
   manager.reset();
   EXPECT_EQ(mixer->closed, 1) << "the device closes once";
+}
+
+// The orderly exit closes the device on a thread of its own while it goes on; whoever opens it again, and
+// the end of the exit, wait for that close.
+TEST_F(SoundTest, TheExitsCloseOfTheDeviceRunsBesideItAndIsWaitedFor) {
+  mixer->closeMs = 30;
+  BeginAudioCloseOnItsOwnThread();
+  PlaySample(Make(kWav, 1), -1);
+  manager->Close();
+  EXPECT_EQ(mixer->freedChunks.size(), 1u) << "the samples go at once, before the device";
+  EXPECT_TRUE(gNoSound);
+  FinishAudioClose();
+  EXPECT_EQ(mixer->closed, 1);
+  EXPECT_NE(mixer->closedOn, std::this_thread::get_id());
+  manager.reset();
+  EXPECT_EQ(mixer->closed, 1) << "the device closes once";
+
+  // A device opened again while its close runs opens after it.
+  manager = std::make_unique<soundManager>();
+  gpSoundManager = manager.get();
+  ASSERT_EQ(manager->Open(-1), 0);
+  BeginAudioCloseOnItsOwnThread();
+  manager->Close();
+  manager = std::make_unique<soundManager>();
+  gpSoundManager = manager.get();
+  ASSERT_EQ(manager->Open(-1), 0);
+  EXPECT_EQ(mixer->closedWhenOpened, 2);
+
+  // Once the exit's close is over, closes are the caller's again.
+  manager->Close();
+  EXPECT_EQ(mixer->closed, 3);
+  EXPECT_EQ(mixer->closedOn, std::this_thread::get_id());
 }
 
 TEST_F(SoundTest, WithoutADeviceTheGameRunsSilently) {

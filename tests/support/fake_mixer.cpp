@@ -26,6 +26,7 @@ int OpenAudio(int, Uint16, int, int) {
     return -1;
   }
   ++M().opened;
+  M().closedWhenOpened = M().closed;
   return 0;
 }
 int QuerySpec(int* frequency, Uint16* format, int* channels) {
@@ -35,6 +36,8 @@ int QuerySpec(int* frequency, Uint16* format, int* channels) {
   return 1;
 }
 void CloseAudio() {
+  if (M().closeMs > 0) SDL_Delay(static_cast<Uint32>(M().closeMs));
+  M().closedOn = std::this_thread::get_id();
   ++M().closed;
 }
 int AllocateChannels(int count) {

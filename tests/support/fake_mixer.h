@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct FakeChannel {
@@ -38,6 +39,11 @@ class FakeMixer {
   int allocated = 0;
   int opened = 0;
   int closed = 0;
+  // The thread the last close ran on, how long a close takes (SDL lets the device drain that long), and
+  // the count of closes done when the device last opened.
+  std::thread::id closedOn;
+  int closeMs = 0;
+  int closedWhenOpened = -1;
   int decoded = 0;  // chunks made
   std::vector<Mix_Chunk*> freedChunks;
   std::vector<std::string> loadedMusic;  // files, in load order
