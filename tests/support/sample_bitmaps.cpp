@@ -264,9 +264,10 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
       return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
     });
   }
-  for (const auto& [sheet, images] : shared)
-    made.Add(sheets, [&sheet, &images] {
-      return StorePakEntry(BuildSheetEntry(sheet, images, "DXT1", SheetPageSize(images)));
+  // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
+  for (const auto& entry : shared)
+    made.Add(sheets, [&entry] {
+      return StorePakEntry(BuildSheetEntry(entry.first, entry.second, "DXT1", SheetPageSize(entry.second)));
     });
   for (const TrueColour& b : TrueColourBitmaps()) {
     const std::string frame = BaseName(b.name);
