@@ -65,10 +65,9 @@ int heroWindowManager::Open(int priorityValue) {
     return 0;
   }
   const int32_t width = vorlix_getEnlargedWidth();
-  // No frame is presented here: the screen is black from the graphics' start (cleared and marked as
-  // changed), and the present step shows it together with the black screen refreshed below, one frame
-  // where presenting here showed the same black twice, each a full scaled draw of the HD picture.
+  vorlix_presentFrame();
   screenBitmap->FillRect(0, 0, width, ORIGINAL_SCREEN_HEIGHT, 0);
+  vorlix_presentFrame();
   RefreshScreenArea(0, 0, width, ORIGINAL_SCREEN_HEIGHT);
   if (gWindowHooks.resetCursor) gWindowHooks.resetCursor();
   OpenBase(MANAGER_TYPE_WINDOW, priorityValue, "heroWindowManager");
