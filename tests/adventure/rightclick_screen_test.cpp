@@ -34,6 +34,7 @@
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/grass_game.h"
+#include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 
 namespace {
@@ -180,6 +181,9 @@ class RightClickScreenTest : public SampleScreenTest {
     return cell;
   }
 
+  // Cases set creature values of their own; the tests after them in one process start from the table
+  // as it was.
+  ScopedRuleTables tables_;
   type_game game;
   std::unique_ptr<advManager> manager;
   searchArray search_;

@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "base/random.h"
+#include "support/rule_tables_guard.h"
 #include "support/table_rows.h"
 
 namespace {
+
+// The loader fills the program's own bank table: each test puts it back for the tests run after it in
+// the same process.
+class CreatureBankTable : public testing::Test {
+  ScopedRuleTables kept_;
+};
 
 // crbanks.txt: every cell holds a small number naming its row and cell, guard counts nonzero.
 SheetFixture BankRows() {
@@ -49,7 +56,7 @@ int NoArtifact(int) {
 
 }  // namespace
 
-TEST(CreatureBankTable, EveryVariantFieldComesFromItsCell) {
+TEST_F(CreatureBankTable, EveryVariantFieldComesFromItsCell) {
   SheetFixture rows = BankRows();
   ASSERT_TRUE(FillCreatureBanks(rows.rows())) << LastTableError();
   const int guardKinds[11][4] = {{94, 94, 94, 94},     {16, 16, 16, 16}, {4, 4, 4, 4},
@@ -78,7 +85,7 @@ TEST(CreatureBankTable, EveryVariantFieldComesFromItsCell) {
   }
 }
 
-TEST(CreatureBankTable, EmptyGuardStacksAndShortTables) {
+TEST_F(CreatureBankTable, EmptyGuardStacksAndShortTables) {
   SheetFixture rows = BankRows();
   auto& row = rows.cells()[2 + 4 * 9 + 1];
   row[8] = "0";   // stack 2 of bank 9, variant 1
@@ -107,6 +114,7 @@ TEST(CreatureBankTable, EmptyGuardStacksAndShortTables) {
 }
 
 TEST(GenerateCreatureBank, VariantByRunningChance) {
+  const ScopedRuleTables kept;
   SheetFixture rows = BankRows();
   const int chances[4] = {30, 30, 30, 10};
   const int guards[4] = {10, 0, 0, 0};
@@ -131,6 +139,7 @@ TEST(GenerateCreatureBank, VariantByRunningChance) {
 }
 
 TEST(GenerateCreatureBank, GuardsAreSplitByTheNumberOfStacks) {
+  const ScopedRuleTables kept;
   struct Case {
     int guards[4];
     std::vector<int> counts;  // per slot after the split, -1 for empty
@@ -172,6 +181,7 @@ TEST(GenerateCreatureBank, GuardsAreSplitByTheNumberOfStacks) {
 }
 
 TEST(GenerateCreatureBank, UpgradeDrawAndItsLimits) {
+  const ScopedRuleTables kept;
   SheetFixture rows = BankRows();
   const int chances[4] = {100, 0, 0, 0};
   const int guards[4] = {20, 10, 0, 0};
@@ -202,6 +212,7 @@ TEST(GenerateCreatureBank, UpgradeDrawAndItsLimits) {
 }
 
 TEST(GenerateCreatureBank, RewardsAndArtifactsInClassOrder) {
+  const ScopedRuleTables kept;
   SheetFixture rows = BankRows();
   const int chances[4] = {100, 0, 0, 0};
   const int guards[4] = {5, 5, 5, 5};

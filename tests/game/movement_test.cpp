@@ -2,9 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "support/rule_tables_guard.h"
 #include "support/table_rows.h"
 
-TEST(MovementTable, SpeedsSeaBasesAndBonusesComeFromTheirCells) {
+namespace {
+
+// The loaders fill the program's own tables: each test puts them back for the tests run after it in the
+// same process.
+class RuleTableTest : public testing::Test {
+  ScopedRuleTables kept_;
+};
+using MovementTable = RuleTableTest;
+using BallistaTable = RuleTableTest;
+
+}  // namespace
+
+TEST_F(MovementTable, SpeedsSeaBasesAndBonusesComeFromTheirCells) {
   SheetFixture rows = SheetFixture::Numbered(MOVEMENT_TABLE_MIN_ROWS, 6);
   // Rows past 7 need only two cells.
   for (size_t r = 8; r < rows.cells().size(); ++r) rows.cells()[r].resize(2);
@@ -29,7 +42,7 @@ TEST(MovementTable, SpeedsSeaBasesAndBonusesComeFromTheirCells) {
   EXPECT_EQ(gMovementBySpeed[20], 2201) << "unchanged";
 }
 
-TEST(BallistaTable, RowsTwoToFiveCellsTwoToNine) {
+TEST_F(BallistaTable, RowsTwoToFiveCellsTwoToNine) {
   SheetFixture rows = SheetFixture::Labelled(BALLISTA_TABLE_MIN_ROWS, 10,
                                              [](size_t r, size_t c) { return std::to_string(r * 10 + c); });
   ASSERT_TRUE(FillBallistaTable(rows.rows()));

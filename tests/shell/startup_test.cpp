@@ -60,7 +60,6 @@ class ScopedStartupGlobals {
         combat_(gCombatHooks),
         battleInput_(gBattleInputHooks),
         presenter_(&GetTurnPresenter()) {
-    memcpy(buildingCosts_, gBuildingCosts, sizeof buildingCosts_);
     memcpy(presetHeroes_, gPresetRandomHeroes, sizeof presetHeroes_);
     memcpy(gameName_, gGameName, sizeof gameName_);
   }
@@ -72,7 +71,6 @@ class ScopedStartupGlobals {
     gCombatHooks = combat_;
     gBattleInputHooks = battleInput_;
     SetTurnPresenter(presenter_);
-    memcpy(gBuildingCosts, buildingCosts_, sizeof buildingCosts_);
     memcpy(gPresetRandomHeroes, presetHeroes_, sizeof presetHeroes_);
     memcpy(gGameName, gameName_, sizeof gameName_);
   }
@@ -87,7 +85,6 @@ class ScopedStartupGlobals {
   CombatHooks combat_;
   BattleInputHooks battleInput_;
   TurnPresenter* presenter_;
-  decltype(gBuildingCosts) buildingCosts_;
   decltype(gPresetRandomHeroes) presetHeroes_;
   decltype(gGameName) gameName_;
   ScopedRuleTables tables_;

@@ -17,9 +17,12 @@
 #include "combat/spell.h"
 #include "combat/combatmgr.h"
 #include "game/artifact.h"
+#include "game/buildings.h"
 #include "game/creature.h"
+#include "game/creaturebank.h"
 #include "game/game.h"
 #include "game/herotables.h"
+#include "game/movement.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/remotesession.h"
 #include "render/PakManager.h"
@@ -110,6 +113,10 @@ std::string RuleTable(const type_hero_traits (&table)[HERO_TRAITS_COUNT]) {
   });
 }
 
+std::string RuleTable(const type_creature_bank (&table)[CREATURE_BANK_COUNT]) {
+  return TableHash(table, [](const type_creature_bank& b) { return std::vector<const type_owned_text*>{&b.name}; });
+}
+
 Snapshot Take() {
   return {
       {"gpGame", Pointer(gpGame)},
@@ -141,6 +148,10 @@ Snapshot Take() {
       {"artifact table", RuleTable(gArtifactTable)},
       {"spell table", RuleTable(gSpellTable)},
       {"hero traits table", RuleTable(gHeroTraitsTable)},
+      {"movement table", Hash(gMovementBySpeed, sizeof gMovementBySpeed) + Hash(&gMovementConstants, sizeof gMovementConstants)},
+      {"ballista table", Hash(gBallistaTable, sizeof gBallistaTable)},
+      {"building costs", Hash(gBuildingCosts, sizeof gBuildingCosts)},
+      {"creature bank table", RuleTable(gCreatureBankTable)},
       {"gPrefs", Hash(&gPrefs, sizeof gPrefs)},
   };
 }

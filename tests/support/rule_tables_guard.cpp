@@ -8,8 +8,11 @@
 #include "combat/siegewalls.h"
 #include "combat/spell.h"
 #include "game/artifact.h"
+#include "game/buildings.h"
 #include "game/creature.h"
+#include "game/creaturebank.h"
 #include "game/herotables.h"
+#include "game/movement.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ void CopyTable(const T (&from)[N], T (&to)[N]) {
 
 template <typename T, size_t N, size_t M>
 void CopyTable(const T (&from)[N][M], T (&to)[N][M]) {
+  for (size_t i = 0; i < N; ++i) CopyTable(from[i], to[i]);
+}
+
+template <typename T, size_t N, size_t M, size_t K>
+void CopyTable(const T (&from)[N][M][K], T (&to)[N][M][K]) {
   for (size_t i = 0; i < N; ++i) CopyTable(from[i], to[i]);
 }
 
@@ -37,6 +45,11 @@ struct ScopedRuleTables::Saved {
   type_secondary_skill skills[SECONDARY_SKILL_COUNT];
   type_battle_hero_art heroArt[BATTLE_HERO_CLASSES][BATTLE_HERO_SEXES];
   type_siege_piece siegePieces[SIEGE_TOWN_KINDS][SIEGE_PIECES];
+  int32_t movementBySpeed[MOVEMENT_SPEED_COUNT];
+  type_movement_constants movement;
+  uint8_t ballista[4][8];
+  int32_t buildingCosts[TOWN_FACTIONS][BUILDING_COUNT][7];
+  type_creature_bank banks[CREATURE_BANK_COUNT];
 };
 
 ScopedRuleTables::ScopedRuleTables() : saved_(std::make_unique<Saved>()) {
@@ -51,6 +64,11 @@ ScopedRuleTables::ScopedRuleTables() : saved_(std::make_unique<Saved>()) {
   CopyTable(gSecondarySkillTable, saved_->skills);
   CopyTable(gBattleHeroArt, saved_->heroArt);
   CopyTable(gSiegePieces, saved_->siegePieces);
+  CopyTable(gMovementBySpeed, saved_->movementBySpeed);
+  saved_->movement = gMovementConstants;
+  CopyTable(gBallistaTable, saved_->ballista);
+  CopyTable(gBuildingCosts, saved_->buildingCosts);
+  CopyTable(gCreatureBankTable, saved_->banks);
 }
 
 ScopedRuleTables::~ScopedRuleTables() {
@@ -65,4 +83,9 @@ ScopedRuleTables::~ScopedRuleTables() {
   CopyTable(saved_->skills, gSecondarySkillTable);
   CopyTable(saved_->heroArt, gBattleHeroArt);
   CopyTable(saved_->siegePieces, gSiegePieces);
+  CopyTable(saved_->movementBySpeed, gMovementBySpeed);
+  gMovementConstants = saved_->movement;
+  CopyTable(saved_->ballista, gBallistaTable);
+  CopyTable(saved_->buildingCosts, gBuildingCosts);
+  CopyTable(saved_->banks, gCreatureBankTable);
 }

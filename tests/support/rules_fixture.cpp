@@ -16,18 +16,6 @@
 
 namespace {
 
-// The static tables the rules read, as they were before the test.
-struct SavedTables {
-  type_creature creatures[CREATURE_KIND_COUNT];
-  type_artifact artifacts[ARTIFACT_COUNT];
-  type_spell spells[SPELL_TABLE_SIZE];
-  int32_t movementBySpeed[MOVEMENT_SPEED_COUNT];
-  type_movement_constants movement;
-  int32_t costs[TOWN_FACTIONS][BUILDING_COUNT][7];
-  type_secondary_skill skills[SECONDARY_SKILL_COUNT];
-};
-SavedTables* gSaved = nullptr;
-
 RulesTest* gTest = nullptr;
 
 void Record(const char* what, std::vector<int64_t> args) {
@@ -39,14 +27,6 @@ void Record(const char* what, std::vector<int64_t> args) {
 void RulesTest::SetUp() {
   GameTest::SetUp();
   gTest = this;
-  gSaved = new SavedTables;
-  for (int k = 0; k < CREATURE_KIND_COUNT; ++k) gSaved->creatures[k] = gCreatureTable[k];
-  for (int a = 0; a < ARTIFACT_COUNT; ++a) gSaved->artifacts[a] = gArtifactTable[a];
-  for (int s = 0; s < SPELL_TABLE_SIZE; ++s) gSaved->spells[s] = gSpellTable[s];
-  memcpy(gSaved->movementBySpeed, gMovementBySpeed, sizeof gMovementBySpeed);
-  gSaved->movement = gMovementConstants;
-  memcpy(gSaved->costs, gBuildingCosts, sizeof gBuildingCosts);
-  for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) gSaved->skills[s] = gSecondarySkillTable[s];
 
   for (type_artifact& artifact : gArtifactTable) artifact.slots = (1u << ARTIFACT_SLOT_COUNT) - 1;
   for (int a = 0; a < ARTIFACT_COUNT; ++a) gArtifactTable[a].name.Set(("Artifact" + std::to_string(a)).c_str());
@@ -95,15 +75,6 @@ void RulesTest::SetUp() {
 }
 
 void RulesTest::TearDown() {
-  for (int k = 0; k < CREATURE_KIND_COUNT; ++k) gCreatureTable[k] = gSaved->creatures[k];
-  for (int a = 0; a < ARTIFACT_COUNT; ++a) gArtifactTable[a] = gSaved->artifacts[a];
-  for (int s = 0; s < SPELL_TABLE_SIZE; ++s) gSpellTable[s] = gSaved->spells[s];
-  memcpy(gMovementBySpeed, gSaved->movementBySpeed, sizeof gMovementBySpeed);
-  gMovementConstants = gSaved->movement;
-  memcpy(gBuildingCosts, gSaved->costs, sizeof gBuildingCosts);
-  for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) gSecondarySkillTable[s] = gSaved->skills[s];
-  delete gSaved;
-  gSaved = nullptr;
   gTest = nullptr;
   GameTest::TearDown();
 }
