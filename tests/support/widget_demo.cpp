@@ -191,14 +191,24 @@ bool OpenSampleArchives(const std::string& folder, std::string& error) {
   vorlix_initLocalizedNameSets();
   const std::string factor = vorlix_hdFactor == 2 ? "x2" : "x3";
   const std::string loc = vorlix_getLocFolder();
-  const auto open = [](const std::string& path, PakManager*& pak) {
+  // Another copy of the test program can remove a shared set it takes for an earlier build's: say which
+  // archive went missing rather than hand the archive reader no file.
+  const auto open = [&error](const std::string& path, PakManager*& pak) {
     delete pak;
-    pak = PakManager::open(fopen(path.c_str(), "rb"), path.c_str());
+    pak = nullptr;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) {
+      error = "cannot open " + path;
+      return false;
+    }
+    pak = PakManager::open(file, path.c_str());
+    return true;
   };
-  open("data/bitmap_DXT_com_" + factor + ".pak", bitmapPAK_com);
-  open("data/sprite_DXT_com_" + factor + ".pak", spritePAK_com);
-  open(loc + "bitmap_DXT_loc_" + factor + ".pak", bitmapPAK_loc);
-  open(loc + "sprite_DXT_loc_" + factor + ".pak", spritePAK_loc);
+  if (!open("data/bitmap_DXT_com_" + factor + ".pak", bitmapPAK_com) ||
+      !open("data/sprite_DXT_com_" + factor + ".pak", spritePAK_com) ||
+      !open(loc + "bitmap_DXT_loc_" + factor + ".pak", bitmapPAK_loc) ||
+      !open(loc + "sprite_DXT_loc_" + factor + ".pak", spritePAK_loc))
+    return false;
   ResourceManager::SetLocFolder(loc.c_str());
   if (!ResourceManager::Init()) {
     error = "the sample data set's archives do not open";
