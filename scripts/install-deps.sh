@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   zlib1g-dev
