@@ -202,9 +202,10 @@ class type_gathered_templates {
 
 // The cell's outcome is worked out in locals and written once at the end: the covering entries are
 // bytes, which a store to the cell might change as far as the compiler knows, so writing the cell as it
-// goes would read the list again after every store.
+// goes would read the list again after every store. Inlined where it is called: stamping a whole map
+// works out tens of thousands of cells, most of them in a few instructions.
 template <typename Templates>
-void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Templates& templates) {
+[[gnu::always_inline]] inline void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Templates& templates) {
   std::vector<type_map_object>& objects = map.objects;
   if (update && cell.objectIndex >= 0 && static_cast<size_t>(cell.objectIndex) < objects.size())
     objects[static_cast<size_t>(cell.objectIndex)].objectData = cell.objectData;
@@ -351,7 +352,6 @@ struct type_footprint {
 struct type_whole_map_stamp {
   explicit type_whole_map_stamp(const type_map& map) : templates(map), covered((map.cells.size() + 63) / 64) {}
   const int8_t* DepthsOf(const type_map_object& object) const { return templates.Depths(object.templateIndex); }
-  void MarkCovered(size_t cell) { covered[cell / 64] |= uint64_t{1} << (cell % 64); }
   type_gathered_templates templates;
   std::vector<uint64_t> covered;
 };
@@ -383,11 +383,12 @@ void InsertWhileStampingAll(type_map& map, type_map_cell& cell, const type_cover
   InsertAmongOthers(cell.covering, entry, liesBelow);
 }
 
-// Writes the object's covering entries into the cells of its footprint. Each cell it covers is worked
-// out again at once; stamping the whole map, every covered cell is worked out once at the end instead (a
-// cell's outcome depends on its final list alone). A map event's cell is the exception: it takes the
-// event over whatever covers it, so what covers it so far is worked out first.
-void StampFootprint(type_map& map, int objectIndex, bool update, type_whole_map_stamp* whole) {
+// Writes the object's covering entries into the cells of its footprint, each cell it covers worked out
+// again at once. Stamping the whole map writes the entries of other objects itself and works every
+// covered cell out once at the end (a cell's outcome depends on its final list alone); only a map event
+// comes here then (whole given): it takes its cell over whatever covers it, so what covers it so far is
+// worked out first.
+void StampFootprint(type_map& map, int objectIndex, bool update, const type_whole_map_stamp* whole) {
   const type_map_object& object = map.objects[static_cast<size_t>(objectIndex)];
   const type_map_template& t = map.TemplateOf(object);
   if (HasNoFootprint(t.kind)) return;
@@ -406,28 +407,17 @@ void StampFootprint(type_map& map, int objectIndex, bool update, type_whole_map_
     }
     return;
   }
-  int8_t ownDepths[TEMPLATE_CELLS];
-  const int8_t* depths = ownDepths;
-  if (whole) {
-    depths = whole->DepthsOf(object);
-  } else {
-    map.ComputeObjectDepths(object, ownDepths);
-  }
+  int8_t depths[TEMPLATE_CELLS];
+  map.ComputeObjectDepths(object, depths);
   for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
     for (int r = footprint.firstRow; r <= footprint.lastRow; ++r) {
-      const size_t at = footprint.At(map, c, r);
-      type_map_cell& cell = cells[at];
+      type_map_cell& cell = cells[footprint.At(map, c, r)];
       type_covering_entry entry;
       entry.objectIndex = static_cast<uint16_t>(objectIndex);
       entry.templatePosition = static_cast<uint8_t>(r << 4 | c);
       entry.depth = depths[r * TEMPLATE_COLUMNS + c];
-      if (whole) {
-        if (cell.covering.empty()) whole->MarkCovered(at);
-        InsertWhileStampingAll(map, cell, entry, *whole);
-      } else {
-        map.InsertCoveringEntry(cell, entry, depths);
-        map.RefreshCell(cell, update);
-      }
+      map.InsertCoveringEntry(cell, entry, depths);
+      map.RefreshCell(cell, update);
     }
   }
 }
@@ -452,6 +442,7 @@ void type_map::StampAllObjects() {
   type_map_cell* const all = cells.data();
   const size_t side = size;
   const size_t objectCount = objects.size();
+  uint64_t* const covered = whole.covered.data();
   for (size_t i = 0; i < objectCount; ++i) {
     const type_map_object& object = objects[i];
     const type_map_template& t = TemplateOf(object);
@@ -461,16 +452,18 @@ void type_map::StampAllObjects() {
     }
     const type_footprint footprint(*this, object, t);
     const int8_t* const depths = whole.DepthsOf(object);
-    for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
-      for (int r = footprint.firstRow; r <= footprint.lastRow; ++r) {
-        const size_t at = footprint.anchor - static_cast<size_t>(r) * side - static_cast<size_t>(c);
+    const int lastColumn = footprint.lastColumn, firstRow = footprint.firstRow, lastRow = footprint.lastRow;
+    type_covering_entry entry;
+    entry.objectIndex = static_cast<uint16_t>(i);
+    for (int c = footprint.firstColumn; c <= lastColumn; ++c) {
+      // Up the column from its first row on the map: one row up is one map side back.
+      size_t at = footprint.anchor - static_cast<size_t>(firstRow) * side - static_cast<size_t>(c);
+      for (int r = firstRow; r <= lastRow; ++r, at -= side) {
         type_map_cell& cell = all[at];
-        type_covering_entry entry;
-        entry.objectIndex = static_cast<uint16_t>(i);
         entry.templatePosition = static_cast<uint8_t>(r << 4 | c);
         entry.depth = depths[r * TEMPLATE_COLUMNS + c];
         if (cell.covering.empty()) {
-          whole.MarkCovered(at);
+          covered[at / 64] |= uint64_t{1} << (at % 64);
           cell.covering.push_back(entry);
         } else {
           InsertWhileStampingAll(*this, cell, entry, whole);
