@@ -777,38 +777,45 @@ bool MapBodyReader::ReadObject() {
 }  // namespace
 
 int type_map::ReadTerrain(GzReader& in) {
-  std::vector<uint8_t> row(static_cast<size_t>(size) * 7);
-  for (uint32_t y = 0; y < size; ++y) {
+  const uint32_t side = size;
+  std::vector<uint8_t> row(static_cast<size_t>(side) * 7);
+  for (uint32_t y = 0; y < side; ++y) {
     if (!in.ReadBytes(row.data(), row.size(), "terrain")) return -1;
-    for (uint32_t x = 0; x < size; ++x) {
-      const uint8_t* r = &row[x * 7];
-      int32_t terrain = static_cast<int8_t>(r[0]);
+    // The row's cells are made blank first and then written through a pointer of our own: the cells'
+    // byte fields could hold the vector's own pointers as far as the compiler knows, so appending a cell
+    // at a time reloads them after every store. A row that stops at a bad cell leaves the rest blank, as
+    // the map is left past where a read stops.
+    const size_t first = cells.size();
+    cells.resize(first + side);
+    type_map_cell* out = cells.data() + first;
+    const uint8_t* r = row.data();
+    for (uint32_t x = 0; x < side; ++x, r += 7, ++out) {
+      // Every byte is taken before the cell is written.
+      const int32_t terrain = static_cast<int8_t>(r[0]);
       if ((terrain < 0 || terrain >= TERRAIN_KINDS) &&
           !in.CheckRange(terrain, 0, TERRAIN_KINDS - 1, "terrain type"))
         return -1;
-      // The flags are worked out from the file's bytes, not read back from the cell just written: a wide
-      // read of narrow stores stalls on every cell.
-      type_map_cell& cell = cells.emplace_back();
-      cell.terrainType = terrain;
-      cell.terrainPicture = r[1];
-      cell.riverType = r[2];
-      cell.riverPicture = r[3];
-      cell.roadType = r[4];
-      cell.roadPicture = r[5];
-      uint8_t bits = r[6];
+      const uint8_t picture = r[1], river = r[2], riverPicture = r[3], road = r[4], roadPicture = r[5];
+      const uint8_t bits = r[6];
       uint16_t flags = bits & CELL_PICTURE_BITS;
       if ((bits & CELL_BITS_COAST) && terrain != TERRAIN_WATER) {
-        cell.objectKind = OBJECT_KIND_COAST;
+        out->objectKind = OBJECT_KIND_COAST;
         flags = static_cast<uint16_t>((flags & ~CELL_ENTRY) | CELL_COAST);
       }
       flags = static_cast<uint16_t>((flags | CELL_PASSABLE) & ~CELL_BLOCKED);
       if (terrain == TERRAIN_ROCK) flags = static_cast<uint16_t>((flags & ~CELL_PASSABLE) | CELL_BLOCKED);
       if (terrain == TERRAIN_WATER) {
-        if (r[1] < 20) flags |= CELL_COAST;
+        if (picture < 20) flags |= CELL_COAST;
         flags |= CELL_ANIMATED;
       }
-      if (terrain == TERRAIN_LAVA || r[2] || r[4]) flags |= CELL_ANIMATED;
-      cell.flags = flags;
+      if (terrain == TERRAIN_LAVA || river || road) flags |= CELL_ANIMATED;
+      out->terrainType = terrain;
+      out->terrainPicture = picture;
+      out->riverType = river;
+      out->riverPicture = riverPicture;
+      out->roadType = road;
+      out->roadPicture = roadPicture;
+      out->flags = flags;
     }
   }
   return 0;

@@ -243,53 +243,65 @@ int type_map::ReadSave(GzReader& in, int32_t mapSize, bool levels2) {
   // The highest object index the cells name, checked against the objects once they are read: a second
   // walk over the whole map, to name the first bad index, is needed only when one is out of range.
   int32_t highestObject = -1;
-  for (size_t c = 0; c < cellCount; ++c) {
-    type_map_cell& cell = cells.emplace_back();
-    uint8_t head[kCellHeadSize];
-    if (!in.ReadBytes(head, sizeof head, "cell")) return -1;
-    cell.terrainType = static_cast<int8_t>(head[0]);
-    cell.terrainPicture = head[1];
-    cell.riverType = head[2];
-    cell.riverPicture = head[3];
-    cell.roadType = head[4];
-    cell.roadPicture = head[5];
-    cell.flags = static_cast<uint16_t>(Get16(head + 6));
-    cell.objectKind = static_cast<int32_t>(Get16(head + 8));
-    cell.subtype = static_cast<int16_t>(Get16(head + 10));
-    cell.objectIndex = static_cast<int16_t>(Get16(head + 12));
-    cell.objectData = static_cast<int32_t>(Get32(head + 14));
-    uint32_t n = Get32(head + 18);
-    covering += n;
-    // Nearly every cell is in range: one test for all its fields, the checks that name the field only
-    // when one is not.
-    const bool inRange = static_cast<uint32_t>(cell.terrainType) < TERRAIN_KINDS &&
-                         static_cast<uint32_t>(cell.objectKind) < MAP_OBJECT_KIND_COUNT &&
-                         cell.objectIndex >= -1 && cell.objectIndex < MAP_MAX_OBJECTS &&
-                         n <= MAP_MAX_OBJECTS && covering <= kMaxCovering;
-    if (!inRange && (!in.CheckRange(cell.terrainType, 0, TERRAIN_KINDS - 1, "terrain type") ||
-                     !in.CheckRange(cell.objectKind, 0, MAP_OBJECT_KIND_COUNT - 1, "cell object kind") ||
-                     !in.CheckRange(cell.objectIndex, -1, MAP_MAX_OBJECTS - 1, "cell object index") ||
-                     !in.CheckRange(n, 0, MAP_MAX_OBJECTS, "covering objects") ||
-                     !in.CheckRange(static_cast<int64_t>(covering), 0, static_cast<int64_t>(kMaxCovering),
-                                    "covering entries of the map")))
-      return -1;
-    highestObject = std::max<int32_t>(highestObject, cell.objectIndex);
-    if (n == 0) continue;
-    cell.covering.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-      uint8_t e[4];
-      if (!in.ReadBytes(e, 4, "covering entry")) return -1;
-      type_covering_entry entry;
-      entry.objectIndex = static_cast<uint16_t>(Get16(e));
-      entry.templatePosition = e[2];
-      entry.depth = static_cast<int8_t>(e[3]);
-      if ((entry.templatePosition >> 4 >= TEMPLATE_ROWS ||
-           (entry.templatePosition & 0xF) >= TEMPLATE_COLUMNS) &&
-          (!in.CheckRange(entry.templatePosition >> 4, 0, TEMPLATE_ROWS - 1, "covering row") ||
-           !in.CheckRange(entry.templatePosition & 0xF, 0, TEMPLATE_COLUMNS - 1, "covering column")))
+  // The cells are made blank a row at a time and written through a pointer of our own: the cells' byte
+  // fields could hold the vector's own pointers as far as the compiler knows, so appending a cell at a
+  // time reloads them after every store. A read that stops leaves the cells after it blank.
+  const size_t rowLength = static_cast<size_t>(mapSize);
+  for (size_t rowStart = 0; rowStart < cellCount; rowStart += rowLength) {
+    cells.resize(rowStart + rowLength);
+    type_map_cell* const rowCells = cells.data() + rowStart;
+    for (size_t c = 0; c < rowLength; ++c) {
+      type_map_cell& cell = rowCells[c];
+      uint8_t head[kCellHeadSize];
+      if (!in.ReadBytes(head, sizeof head, "cell")) return -1;
+      // The fields are checked from the bytes, not read back from the cell just written: a wide read of
+      // narrow stores stalls on every cell.
+      const int32_t terrain = static_cast<int8_t>(head[0]);
+      const int32_t kind = static_cast<int32_t>(Get16(head + 8));
+      const int16_t objectIndex = static_cast<int16_t>(Get16(head + 12));
+      cell.terrainType = terrain;
+      cell.terrainPicture = head[1];
+      cell.riverType = head[2];
+      cell.riverPicture = head[3];
+      cell.roadType = head[4];
+      cell.roadPicture = head[5];
+      cell.flags = static_cast<uint16_t>(Get16(head + 6));
+      cell.objectKind = kind;
+      cell.subtype = static_cast<int16_t>(Get16(head + 10));
+      cell.objectIndex = objectIndex;
+      cell.objectData = static_cast<int32_t>(Get32(head + 14));
+      const uint32_t n = Get32(head + 18);
+      covering += n;
+      // Nearly every cell is in range: one test for all its fields, the checks that name the field only
+      // when one is not.
+      const bool inRange = static_cast<uint32_t>(terrain) < TERRAIN_KINDS &&
+                           static_cast<uint32_t>(kind) < MAP_OBJECT_KIND_COUNT && objectIndex >= -1 &&
+                           objectIndex < MAP_MAX_OBJECTS && n <= MAP_MAX_OBJECTS && covering <= kMaxCovering;
+      if (!inRange && (!in.CheckRange(terrain, 0, TERRAIN_KINDS - 1, "terrain type") ||
+                       !in.CheckRange(kind, 0, MAP_OBJECT_KIND_COUNT - 1, "cell object kind") ||
+                       !in.CheckRange(objectIndex, -1, MAP_MAX_OBJECTS - 1, "cell object index") ||
+                       !in.CheckRange(n, 0, MAP_MAX_OBJECTS, "covering objects") ||
+                       !in.CheckRange(static_cast<int64_t>(covering), 0, static_cast<int64_t>(kMaxCovering),
+                                      "covering entries of the map")))
         return -1;
-      highestObject = std::max<int32_t>(highestObject, entry.objectIndex);
-      cell.covering.push_back(entry);
+      highestObject = std::max<int32_t>(highestObject, objectIndex);
+      if (n == 0) continue;
+      cell.covering.reserve(n);
+      for (uint32_t i = 0; i < n; ++i) {
+        uint8_t e[4];
+        if (!in.ReadBytes(e, 4, "covering entry")) return -1;
+        type_covering_entry entry;
+        entry.objectIndex = static_cast<uint16_t>(Get16(e));
+        entry.templatePosition = e[2];
+        entry.depth = static_cast<int8_t>(e[3]);
+        if ((entry.templatePosition >> 4 >= TEMPLATE_ROWS ||
+             (entry.templatePosition & 0xF) >= TEMPLATE_COLUMNS) &&
+            (!in.CheckRange(entry.templatePosition >> 4, 0, TEMPLATE_ROWS - 1, "covering row") ||
+             !in.CheckRange(entry.templatePosition & 0xF, 0, TEMPLATE_COLUMNS - 1, "covering column")))
+          return -1;
+        highestObject = std::max<int32_t>(highestObject, entry.objectIndex);
+        cell.covering.push_back(entry);
+      }
     }
   }
   StepLoadingBar();

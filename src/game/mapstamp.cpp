@@ -1,6 +1,7 @@
 // Stamping placed objects onto the cells of their footprints: the drawing order of the objects covering
 // a cell and the one object that the cell stands for.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -127,14 +128,35 @@ void type_map::InsertCoveringEntryAmongOthers(type_map_cell& cell, const type_co
 
 namespace {
 
+// What a covering entry's place in its template makes of the cell: bits of one byte, so that working a
+// cell out looks a covering object up once.
+enum : uint8_t {
+  ROLE_ACTION = 1,     // the object is visited from here: the cell is its entry cell
+  ROLE_BLOCKS = 2,     // not passable here
+  ROLE_PREFERRED = 4,  // not passable here, and of a kind that stands for a blocked cell before others
+  ROLE_OBSTACLE = 8,   // an obstacle's cell
+  ROLE_ANIMATES = 16,  // the object's sprite animates
+};
+
+uint8_t RoleOf(const type_map_template& t, bool animates, int column, int row) {
+  uint8_t role = animates ? ROLE_ANIMATES : 0;
+  if (t.Action(column, row)) role |= ROLE_ACTION;
+  if (!t.Passable(column, row)) {
+    role |= ROLE_BLOCKS;
+    if (IsPreferredBlocker(t.kind)) role |= ROLE_PREFERRED;
+  }
+  if (t.kind == OBJECT_KIND_OBSTACLE) role |= ROLE_OBSTACLE;
+  return role;
+}
+
 // What working a cell out asks of the template of a covering object, read from the map's templates as
 // they are.
 class type_live_templates {
  public:
   explicit type_live_templates(const type_map& map) : map_(map) {}
-  bool Animates(size_t t) const { return map_.TemplateAnimates(t); }
-  bool Action(size_t t, int column, int row) const { return map_.templates[t].Action(column, row); }
-  bool Passable(size_t t, int column, int row) const { return map_.templates[t].Passable(column, row); }
+  uint8_t Role(size_t t, const type_covering_entry& entry) const {
+    return RoleOf(map_.templates[t], map_.TemplateAnimates(t), ColumnOf(entry), RowOf(entry));
+  }
   int32_t Kind(size_t t) const { return map_.templates[t].kind; }
   int32_t Subtype(size_t t) const { return map_.templates[t].subtype; }
 
@@ -143,40 +165,47 @@ class type_live_templates {
 };
 
 // The same gathered once for every template, for a caller that works out many cells: a sprite's frame
-// count and a template's masks are then not looked up again for every covering entry.
+// count and a template's masks are then not looked up again for every covering entry. Also each
+// template's depths, for stamping.
 class type_gathered_templates {
  public:
   explicit type_gathered_templates(const type_map& map) : facts_(map.templates.size()) {
     for (size_t t = 0; t < facts_.size(); ++t) {
       const type_map_template& from = map.templates[t];
-      facts_[t] = {from.action.to_ullong(), from.passability.to_ullong(), from.kind, from.subtype,
-                   map.TemplateAnimates(t)};
+      type_facts& facts = facts_[t];
+      facts.kind = from.kind;
+      facts.subtype = from.subtype;
+      const bool animates = map.TemplateAnimates(t);
+      for (int r = 0; r < TEMPLATE_ROWS; ++r) {
+        for (int c = 0; c < TEMPLATE_COLUMNS; ++c) facts.roles[r * TEMPLATE_COLUMNS + c] = RoleOf(from, animates, c, r);
+      }
     }
   }
-  bool Animates(size_t t) const { return facts_[t].animates; }
-  bool Action(size_t t, int column, int row) const { return (facts_[t].action >> TemplateBit(column, row)) & 1; }
-  bool Passable(size_t t, int column, int row) const {
-    return (facts_[t].passable >> TemplateBit(column, row)) & 1;
+  uint8_t Role(size_t t, const type_covering_entry& entry) const {
+    return facts_[t].roles[RowOf(entry) * TEMPLATE_COLUMNS + ColumnOf(entry)];
   }
   int32_t Kind(size_t t) const { return facts_[t].kind; }
   int32_t Subtype(size_t t) const { return facts_[t].subtype; }
+  // An object's depths come from its template alone: filled for each template in use by the caller.
+  int8_t* Depths(size_t t) { return facts_[t].depths; }
+  const int8_t* Depths(size_t t) const { return facts_[t].depths; }
 
  private:
   struct type_facts {
-    uint64_t action;
-    uint64_t passable;
     int32_t kind;
     int32_t subtype;
-    bool animates;
+    uint8_t roles[TEMPLATE_CELLS];  // at [row x 8 + column]
+    int8_t depths[TEMPLATE_CELLS];
   };
   std::vector<type_facts> facts_;
 };
 
 // The cell's outcome is worked out in locals and written once at the end: the covering entries are
 // bytes, which a store to the cell might change as far as the compiler knows, so writing the cell as it
-// goes would read the list again after every store.
+// goes would read the list again after every store. Inlined where it is called: stamping a whole map
+// works out tens of thousands of cells, most of them in a few instructions.
 template <typename Templates>
-void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Templates& templates) {
+[[gnu::always_inline]] inline void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Templates& templates) {
   std::vector<type_map_object>& objects = map.objects;
   if (update && cell.objectIndex >= 0 && static_cast<size_t>(cell.objectIndex) < objects.size())
     objects[static_cast<size_t>(cell.objectIndex)].objectData = cell.objectData;
@@ -208,21 +237,31 @@ void WorkOutCell(type_map& map, type_map_cell& cell, bool update, const Template
   const type_covering_entry* preferred = nullptr;
   const type_covering_entry* blocker = nullptr;
   const type_covering_entry* obstacle = nullptr;
-  for (size_t i = count; i-- > 0;) {
-    const size_t t = objects[list[i].objectIndex].templateIndex;
-    if (templates.Animates(t)) flags |= CELL_ANIMATED;
+  if (count == 1) {
+    // Most covered cells: one object, whose role here decides alone.
+    const uint8_t role = templates.Role(objects[list[0].objectIndex].templateIndex, list[0]);
+    if (role & ROLE_ANIMATES) flags |= CELL_ANIMATED;
+    if (role & ROLE_ACTION) {
+      entryCell = list;
+    } else if (role & ROLE_BLOCKS) {
+      blocker = list;
+    } else if (role & ROLE_OBSTACLE) {
+      obstacle = list;
+    }
+  }
+  for (size_t i = count > 1 ? count : 0; i-- > 0;) {
+    const uint8_t role = templates.Role(objects[list[i].objectIndex].templateIndex, list[i]);
+    if (role & ROLE_ANIMATES) flags |= CELL_ANIMATED;
     if (entryCell) continue;
-    int column = ColumnOf(list[i]), row = RowOf(list[i]);
-    if (templates.Action(t, column, row)) {
+    if (role & ROLE_ACTION) {
       entryCell = &list[i];
       continue;
     }
-    const int32_t kind = templates.Kind(t);
-    if (!templates.Passable(t, column, row)) {
-      if (!preferred && IsPreferredBlocker(kind)) preferred = &list[i];
+    if (role & ROLE_BLOCKS) {
+      if (!preferred && (role & ROLE_PREFERRED)) preferred = &list[i];
       if (!blocker) blocker = &list[i];
     }
-    if (!obstacle && kind == OBJECT_KIND_OBSTACLE) obstacle = &list[i];
+    if (!obstacle && (role & ROLE_OBSTACLE)) obstacle = &list[i];
   }
   if (entryCell) {
     standFor(*entryCell);
@@ -307,14 +346,14 @@ struct type_footprint {
   }
 };
 
-// What stamping the whole map at once knows ahead: the depths and the facts of each template.
+// What stamping the whole map at once knows ahead: the facts and depths of each template, and which
+// cells hold covering entries (a bit for each cell, in the cells' order), so that only those are worked
+// out at the end.
 struct type_whole_map_stamp {
-  explicit type_whole_map_stamp(const type_map& map) : templates(map) {}
-  const int8_t* DepthsOf(const type_map_object& object) const {
-    return &depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS];
-  }
+  explicit type_whole_map_stamp(const type_map& map) : templates(map), covered((map.cells.size() + 63) / 64) {}
+  const int8_t* DepthsOf(const type_map_object& object) const { return templates.Depths(object.templateIndex); }
   type_gathered_templates templates;
-  std::vector<int8_t> depths;  // TEMPLATE_CELLS for each template
+  std::vector<uint64_t> covered;
 };
 
 // InsertCoveringEntry while the whole map is stamped. Every object stamped so far has its entry in each
@@ -344,10 +383,11 @@ void InsertWhileStampingAll(type_map& map, type_map_cell& cell, const type_cover
   InsertAmongOthers(cell.covering, entry, liesBelow);
 }
 
-// Writes the object's covering entries into the cells of its footprint. Each cell it covers is worked
-// out again at once; stamping the whole map, every covered cell is worked out once at the end instead (a
-// cell's outcome depends on its final list alone). A map event's cell is the exception: it takes the
-// event over whatever covers it, so what covers it so far is worked out first.
+// Writes the object's covering entries into the cells of its footprint, each cell it covers worked out
+// again at once. Stamping the whole map writes the entries of other objects itself and works every
+// covered cell out once at the end (a cell's outcome depends on its final list alone); only a map event
+// comes here then (whole given): it takes its cell over whatever covers it, so what covers it so far is
+// worked out first.
 void StampFootprint(type_map& map, int objectIndex, bool update, const type_whole_map_stamp* whole) {
   const type_map_object& object = map.objects[static_cast<size_t>(objectIndex)];
   const type_map_template& t = map.TemplateOf(object);
@@ -367,13 +407,8 @@ void StampFootprint(type_map& map, int objectIndex, bool update, const type_whol
     }
     return;
   }
-  int8_t ownDepths[TEMPLATE_CELLS];
-  const int8_t* depths = ownDepths;
-  if (whole) {
-    depths = whole->DepthsOf(object);
-  } else {
-    map.ComputeObjectDepths(object, ownDepths);
-  }
+  int8_t depths[TEMPLATE_CELLS];
+  map.ComputeObjectDepths(object, depths);
   for (int c = footprint.firstColumn; c <= footprint.lastColumn; ++c) {
     for (int r = footprint.firstRow; r <= footprint.lastRow; ++r) {
       type_map_cell& cell = cells[footprint.At(map, c, r)];
@@ -381,12 +416,8 @@ void StampFootprint(type_map& map, int objectIndex, bool update, const type_whol
       entry.objectIndex = static_cast<uint16_t>(objectIndex);
       entry.templatePosition = static_cast<uint8_t>(r << 4 | c);
       entry.depth = depths[r * TEMPLATE_COLUMNS + c];
-      if (whole) {
-        InsertWhileStampingAll(map, cell, entry, *whole);
-      } else {
-        map.InsertCoveringEntry(cell, entry, depths);
-        map.RefreshCell(cell, update);
-      }
+      map.InsertCoveringEntry(cell, entry, depths);
+      map.RefreshCell(cell, update);
     }
   }
 }
@@ -400,17 +431,50 @@ void type_map::StampObject(int objectIndex, bool update) {
 void type_map::StampAllObjects() {
   type_whole_map_stamp whole(*this);
   // An object's depths come from its template alone: worked out once for each template in use.
-  whole.depths.resize(templates.size() * TEMPLATE_CELLS);
   std::vector<uint8_t> known(templates.size(), 0);
   for (const type_map_object& object : objects) {
     if (known[object.templateIndex]) continue;
-    ComputeObjectDepths(object, &whole.depths[static_cast<size_t>(object.templateIndex) * TEMPLATE_CELLS]);
+    ComputeObjectDepths(object, whole.templates.Depths(object.templateIndex));
     known[object.templateIndex] = 1;
   }
-  for (size_t i = 0; i < objects.size(); ++i) StampFootprint(*this, static_cast<int>(i), true, &whole);
+  // What the loops need is kept in locals: the covering entries are bytes, which a store might change
+  // as far as the compiler knows, so members read in the loops would be read again after every store.
+  type_map_cell* const all = cells.data();
+  const size_t side = size;
+  const size_t objectCount = objects.size();
+  uint64_t* const covered = whole.covered.data();
+  for (size_t i = 0; i < objectCount; ++i) {
+    const type_map_object& object = objects[i];
+    const type_map_template& t = TemplateOf(object);
+    if (HasNoFootprint(t.kind) || t.kind == OBJECT_KIND_EVENT) {
+      StampFootprint(*this, static_cast<int>(i), true, &whole);
+      continue;
+    }
+    const type_footprint footprint(*this, object, t);
+    const int8_t* const depths = whole.DepthsOf(object);
+    const int lastColumn = footprint.lastColumn, firstRow = footprint.firstRow, lastRow = footprint.lastRow;
+    type_covering_entry entry;
+    entry.objectIndex = static_cast<uint16_t>(i);
+    for (int c = footprint.firstColumn; c <= lastColumn; ++c) {
+      // Up the column from its first row on the map: one row up is one map side back.
+      size_t at = footprint.anchor - static_cast<size_t>(firstRow) * side - static_cast<size_t>(c);
+      for (int r = firstRow; r <= lastRow; ++r, at -= side) {
+        type_map_cell& cell = all[at];
+        entry.templatePosition = static_cast<uint8_t>(r << 4 | c);
+        entry.depth = depths[r * TEMPLATE_COLUMNS + c];
+        if (cell.covering.empty()) {
+          covered[at / 64] |= uint64_t{1} << (at % 64);
+          cell.covering.push_back(entry);
+        } else {
+          InsertWhileStampingAll(*this, cell, entry, whole);
+        }
+      }
+    }
+  }
   // Every covered cell worked out once, in the cells' own order. A cell worked out for a map event
   // before is the event's, which working out leaves alone.
-  for (type_map_cell& cell : cells) {
-    if (!cell.covering.empty()) RefreshCellWith(*this, cell, true, whole.templates);
+  for (size_t word = 0; word < whole.covered.size(); ++word) {
+    for (uint64_t bits = whole.covered[word]; bits != 0; bits &= bits - 1)
+      RefreshCellWith(*this, all[word * 64 + static_cast<size_t>(std::countr_zero(bits))], true, whole.templates);
   }
 }

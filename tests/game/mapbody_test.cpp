@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -284,6 +285,60 @@ TEST_F(MapBodyTest, TerrainGivesTheCellFlags) {
   spec.Cell(2, 2, 0).terrain = 10;
   EXPECT_EQ(Load(spec), -1);
   EXPECT_NE(error_.find("terrain type 10"), std::string::npos) << error_;
+}
+
+// Every cell of the terrain as its seven bytes say, on maps of random bytes: the cells are written a row at
+// a time, so a cell put in another place, a byte taken from a neighbour or a field left from another cell
+// shows here. The flags are worked out from the bytes by the rules, written plainly.
+TEST_F(MapBodyTest, EveryCellOfRandomTerrainIsItsOwnBytes) {
+  std::mt19937 random(7);
+  auto byte = [&] { return static_cast<uint8_t>(random()); };
+  for (const int side : {1, 2, 37, 72}) {
+    SCOPED_TRACE(side);
+    MapFileSpec spec;
+    spec.header.size = static_cast<uint32_t>(side);
+    spec.header.twoLevels = 1;
+    for (int level = 0; level < 2; ++level) {
+      for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+          MapTerrainCell& c = spec.Cell(x, y, level);
+          c = {static_cast<int8_t>(random() % TERRAIN_KINDS), byte(), byte(), byte(), byte(), byte(), byte()};
+          // Rivers and roads are mostly absent, as on real maps, and water often lies at the coast.
+          if (random() % 2) c.river = 0;
+          if (random() % 2) c.road = 0;
+        }
+      }
+    }
+    ASSERT_EQ(Load(spec), 0) << error_;
+    ASSERT_EQ(game->map.cells.size(), static_cast<size_t>(2 * side * side));
+    for (int level = 0; level < 2; ++level) {
+      for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+          const MapTerrainCell& c = spec.Cell(x, y, level);
+          const type_map_cell& cell = *game->map.GetCell(x, y, level);
+          const bool water = c.terrain == TERRAIN_WATER;
+          const bool coast = (c.bits & CELL_BITS_COAST) && !water;
+          uint16_t flags = c.bits & CELL_PICTURE_BITS;
+          if (coast || (water && c.picture < 20)) flags |= CELL_COAST;
+          flags |= c.terrain == TERRAIN_ROCK ? CELL_BLOCKED : CELL_PASSABLE;
+          if (water || c.terrain == TERRAIN_LAVA || c.river || c.road) flags |= CELL_ANIMATED;
+          SCOPED_TRACE(testing::Message() << x << "," << y << "," << level);
+          ASSERT_EQ(cell.terrainType, c.terrain);
+          ASSERT_EQ(cell.terrainPicture, c.picture);
+          ASSERT_EQ(cell.riverType, c.river);
+          ASSERT_EQ(cell.riverPicture, c.riverPicture);
+          ASSERT_EQ(cell.roadType, c.road);
+          ASSERT_EQ(cell.roadPicture, c.roadPicture);
+          ASSERT_EQ(cell.flags, flags);
+          ASSERT_EQ(cell.objectKind, coast ? OBJECT_KIND_COAST : OBJECT_KIND_NONE);
+          ASSERT_EQ(cell.objectIndex, -1);
+          ASSERT_EQ(cell.subtype, -1);
+          ASSERT_EQ(cell.objectData, 0);
+          ASSERT_TRUE(cell.covering.empty());
+        }
+      }
+    }
+  }
 }
 
 TEST_F(MapBodyTest, TheRandomChoicesOfTheReader) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,60 @@ class MapStampTest : public GameTest {
     return list;
   }
 };
+
+// What a covered cell stands for, worked out plainly from its final list over its ground, apart from the
+// game's own working out: a reference for the stamping tests. From the last entry back, the first from
+// which its object is visited wins; else the first blocked part of a dwelling, garrison, lighthouse, mine,
+// town or shipyard; else the first blocked part of anything; else the first obstacle. The cell animates
+// when any object over it does.
+struct type_expected_cell {
+  uint16_t flags;
+  int32_t kind;
+  int16_t subtype;
+  int16_t index;
+  int32_t data;
+};
+type_expected_cell ExpectedCell(const type_map& map, const type_map_cell& cell, int32_t terrain,
+                                uint16_t groundFlags) {
+  type_expected_cell out{};
+  out.flags = static_cast<uint16_t>((groundFlags & ~(CELL_ENTRY | CELL_BLOCKED)) | CELL_PASSABLE);
+  if (terrain == TERRAIN_ROCK) out.flags = static_cast<uint16_t>((out.flags & ~CELL_PASSABLE) | CELL_BLOCKED);
+  out.kind = (groundFlags & CELL_COAST) && terrain != TERRAIN_WATER ? OBJECT_KIND_COAST : OBJECT_KIND_NONE;
+  out.subtype = -1;
+  out.index = -1;
+  const std::set<int32_t> preferredKinds = {OBJECT_KIND_DWELLING, OBJECT_KIND_DWELLING4, OBJECT_KIND_GARRISON,
+                                            OBJECT_KIND_LIGHTHOUSE, OBJECT_KIND_MINE,  OBJECT_KIND_RANDOM_TOWN,
+                                            OBJECT_KIND_SHIPYARD,   OBJECT_KIND_TOWN};
+  int entry = -1, preferred = -1, blocker = -1, obstacle = -1;
+  for (int i = static_cast<int>(cell.covering.size()) - 1; i >= 0; --i) {
+    const type_covering_entry& e = cell.covering[static_cast<size_t>(i)];
+    const type_map_template& t = map.templates[map.objects[e.objectIndex].templateIndex];
+    const int column = e.templatePosition & 0xF, row = e.templatePosition >> 4;
+    if (map.TemplateAnimates(map.objects[e.objectIndex].templateIndex)) out.flags |= CELL_ANIMATED;
+    if (t.Action(column, row) && entry < 0) entry = i;
+    if (!t.Passable(column, row) && preferredKinds.count(t.kind) && preferred < 0) preferred = i;
+    if (!t.Passable(column, row) && blocker < 0) blocker = i;
+    if (t.kind == OBJECT_KIND_OBSTACLE && obstacle < 0) obstacle = i;
+  }
+  int chosen = -1;
+  if (entry >= 0) {
+    chosen = entry;
+    out.flags |= CELL_ENTRY;
+  } else if (preferred >= 0 || blocker >= 0) {
+    chosen = preferred >= 0 ? preferred : blocker;
+    out.flags = static_cast<uint16_t>((out.flags & ~CELL_PASSABLE) | CELL_BLOCKED);
+  } else {
+    chosen = obstacle;
+  }
+  if (chosen >= 0) {
+    const type_map_object& object = map.objects[cell.covering[static_cast<size_t>(chosen)].objectIndex];
+    out.index = static_cast<int16_t>(cell.covering[static_cast<size_t>(chosen)].objectIndex);
+    out.kind = map.templates[object.templateIndex].kind;
+    out.subtype = static_cast<int16_t>(map.templates[object.templateIndex].subtype);
+    out.data = object.objectData;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -422,6 +477,18 @@ TEST_F(MapStampTest, StampingTheWholeMapAtOnceMatchesStampingEachObjectInTurnOnR
     freshMap();
     game->map.objects = unstamped;
     game->map.StampAllObjects();
+    // Every covered cell but the hero's and the map events' as the plain reference works it out.
+    const type_map_cell* const heroPlace = game->map.GetCell(heroX, heroY, heroLevel);
+    for (size_t i = 0; i < game->map.cells.size(); ++i) {
+      const type_map_cell& cell = game->map.cells[i];
+      if (cell.covering.empty() || &cell == heroPlace || cell.objectKind == OBJECT_KIND_EVENT) continue;
+      const type_expected_cell expected = ExpectedCell(game->map, cell, ground[i], groundFlags[i]);
+      ASSERT_EQ(cell.flags, expected.flags) << i;
+      ASSERT_EQ(cell.objectKind, expected.kind) << i;
+      ASSERT_EQ(cell.subtype, expected.subtype) << i;
+      ASSERT_EQ(cell.objectIndex, expected.index) << i;
+      ASSERT_EQ(cell.objectData, expected.data) << i;
+    }
     const type_map_cell& heroCell = *game->map.GetCell(heroX, heroY, heroLevel);
     if (heroCell.objectKind == OBJECT_KIND_HERO && !heroCell.covering.empty()) ++heroesOnObjects;
     EXPECT_EQ(game->heroes[0].coveredKind, heroInTurn.coveredKind);
