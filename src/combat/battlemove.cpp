@@ -40,6 +40,21 @@ bool IsBehind(const type_battle_stack& stack, int direction) {
   return stack.facing == 1 ? direction >= 3 : direction <= 2;
 }
 
+// The start of a walk or a flight on screen: the first sound, the start group whole, then the move
+// sound, which repeats until the move ends.
+void StartMoveOnScreen(type_battle_stack& stack) {
+  stack.PlaySound(STACK_SOUND_EXTRA1);
+  stack.PlayAnimationGroup(20, -1);
+  stack.PlaySound(STACK_SOUND_MOVE);
+}
+
+// One standing frame after a move; in a hidden battle only the pose changes.
+void ShowStanding(type_battle_stack& stack) {
+  stack.PlayAnimationGroup(2, 1);
+  stack.group = 2;
+  stack.frame = 0;
+}
+
 }  // namespace
 
 int type_battle_stack::GetSpeed() const {
@@ -284,7 +299,9 @@ void type_battle_stack::TurnAround(bool animate) {
 void type_battle_stack::StepToNeighbour(int direction, bool last, bool first) {
   if (!gpCombatManager) return;
   if (first) {
+    // Out of the background before it turns or starts, so that only the walker is animated.
     redrawnAlone = 1;
+    RedrawAlone();
     if (IsBehind(*this, direction)) TurnAround();
   }
   const int next = GetAdjacentHex(hex, direction);
@@ -292,16 +309,12 @@ void type_battle_stack::StepToNeighbour(int direction, bool last, bool first) {
   stepDirection = direction;
   if (direction == 0 || direction == 5) layerState = 3;
   if (direction == 2 || direction == 3) layerState = 7;
-  if (first) {
-    PlaySound(STACK_SOUND_EXTRA1);
-    PlaySound(STACK_SOUND_MOVE);
-  }
-  group = 0;
   // The walking frames carry the body from its hex toward the next one; then it stands there.
-  if (gpCombatManager->IsScreenShown() && !Flies()) {
-    if (first) RedrawAlone();
+  if (!gpCombatManager->IsBattleHidden()) {
+    if (first) StartMoveOnScreen(*this);
     PlayAnimationGroup(0, -1);
   }
+  group = 0;
   gpCombatManager->ClearStackHexes(*this);
   hex = next;
   gpCombatManager->SetStackHexes(*this, hex);
@@ -310,10 +323,12 @@ void type_battle_stack::StepToNeighbour(int direction, bool last, bool first) {
 }
 
 void type_battle_stack::EndMove() {
-  PlaySound(STACK_SOUND_EXTRA2);
-  StopMoveSound();
-  group = 2;
-  frame = 0;
+  if (gpCombatManager && !gpCombatManager->IsBattleHidden()) {
+    PlaySound(STACK_SOUND_EXTRA2);
+    StopMoveSound();
+    PlayAnimationGroup(21, -1);
+  }
+  ShowStanding(*this);
 }
 
 bool type_battle_stack::CanFlyTo(int target) const {
@@ -354,8 +369,7 @@ void type_battle_stack::FlyTo(int target, bool turnBack) {
   AnimateFlight(target);
   LinkAuras();
   if (facing != rememberedFacing && turnBack) TurnAround();
-  group = 2;
-  frame = 0;
+  ShowStanding(*this);
   TriggerHexEffects(false);
   if (gpCombatManager) gpCombatManager->CloseGateIfFree();
 }
@@ -368,8 +382,7 @@ void type_battle_stack::TeleportTo(int target, bool turnBack) {
   AnimateTeleport(target);
   LinkAuras();
   if (facing != rememberedFacing && turnBack) TurnAround();
-  group = 2;
-  frame = 0;
+  ShowStanding(*this);
   TriggerHexEffects(false);
   if (gpCombatManager) gpCombatManager->CloseGateIfFree();
 }
@@ -399,10 +412,7 @@ int TurnForDestination(type_battle_stack& stack, int target) {
   }
   // On screen the stack turns before it takes off (or vanishes); the rule is the same without it.
   const bool shown = gpCombatManager->IsScreenShown();
-  if (shown) {
-    stack.RedrawAlone();
-    stack.PlayAnimationGroup(stack.facing == 1 ? 7 : 9, -1);
-  }
+  if (shown) stack.PlayAnimationGroup(stack.facing == 1 ? 7 : 9, -1);
   gpCombatManager->ClearStackHexes(stack);
   stack.facing = 1 - stack.facing;
   gpCombatManager->SetStackHexes(stack, stack.hex);
@@ -417,30 +427,29 @@ int TurnForDestination(type_battle_stack& stack, int target) {
 
 void type_battle_stack::AnimateFlight(int target) {
   if (!gpCombatManager || !IsHexOnField(target)) return;
+  combatManager& m = *gpCombatManager;
   OpenGateFor(*this, target);
   redrawnAlone = 1;
+  RedrawAlone();
   const int destination = TurnForDestination(*this, target);
-  moving = 1;
-  PlaySound(STACK_SOUND_EXTRA1);
-  PlaySound(STACK_SOUND_MOVE);
-  if (gpCombatManager->IsScreenShown()) FlyOnScreen(destination);
-  gpCombatManager->ClearStackHexes(*this);
+  const bool hidden = m.IsBattleHidden();
+  if (!hidden) {
+    moving = 1;
+    StartMoveOnScreen(*this);
+    // The battlefield finds a stack to draw through its hex records: the flyer keeps them until it lands.
+    if (m.IsScreenShown()) FlyOnScreen(destination);
+  }
+  m.ClearStackHexes(*this);
   hex = destination;
-  gpCombatManager->SetStackHexes(*this, hex);
-  PlaySound(STACK_SOUND_EXTRA2);
-  StopMoveSound();
+  m.SetStackHexes(*this, hex);
+  EndMove();
   moving = 0;
-  PlayAnimationGroup(21, -1);
-  group = 2;
-  frame = 0;
-  gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
+  m.DrawBattlefield(true, false, false, 0, true, false);
 }
 
 void type_battle_stack::FlyOnScreen(int destination) {
   combatManager& m = *gpCombatManager;
   if (!sprite || !IsHexOnField(hex) || !IsHexOnField(destination)) return;
-  RedrawAlone();
-  PlayAnimationGroup(20, -1);
   // The body is drawn from its old hex, carried toward the destination by its drawing offsets, in
   // segments of the flight step, the walking frames playing through each.
   const int dx = m.hexes[destination].x - m.hexes[hex].x, dy = m.hexes[destination].y - m.hexes[hex].y;
@@ -467,20 +476,26 @@ void type_battle_stack::FlyOnScreen(int destination) {
 
 void type_battle_stack::AnimateTeleport(int target) {
   if (!gpCombatManager || !IsHexOnField(target)) return;
+  combatManager& m = *gpCombatManager;
   OpenGateFor(*this, target);
-  const int destination = TurnForDestination(*this, target);
   redrawnAlone = 1;
   RedrawAlone();
-  PlaySound(STACK_SOUND_EXTRA1);
-  PlayAnimationGroup(20, -1);
-  gpCombatManager->ClearStackHexes(*this);
+  const int destination = TurnForDestination(*this, target);
+  const bool hidden = m.IsBattleHidden();
+  if (!hidden) {
+    PlaySound(STACK_SOUND_EXTRA1);
+    PlayAnimationGroup(20, -1);
+  }
+  // It vanishes and appears at once: no move sound, nothing between the two groups.
+  m.ClearStackHexes(*this);
   hex = destination;
-  gpCombatManager->SetStackHexes(*this, hex);
-  PlaySound(STACK_SOUND_EXTRA2);
-  PlayAnimationGroup(21, -1);
-  group = 2;
-  frame = 0;
-  gpCombatManager->DrawBattlefield(true, false, false, 0, true, false);
+  m.SetStackHexes(*this, hex);
+  if (!hidden) {
+    PlaySound(STACK_SOUND_EXTRA2);
+    PlayAnimationGroup(21, -1);
+  }
+  ShowStanding(*this);
+  m.DrawBattlefield(true, false, false, 0, true, false);
 }
 
 bool type_battle_stack::TriggerHexEffects(bool movingThrough) {

@@ -198,6 +198,10 @@ void type_battle_stack::PlaceOnField(int kind_, int count_, const type_hero* her
   LinkAuras();
 }
 
+bool HasExtraMoveSounds(int kind) {
+  return kind == 54 || kind == 55 || kind == 62 || kind == 63;
+}
+
 void type_battle_stack::LoadResources() {
   if (!IsCreatureKind(kind)) return;
   anim = gCreatureAnimTable[kind];
@@ -216,7 +220,7 @@ void type_battle_stack::LoadResources() {
       nullptr,
       nullptr,
   };
-  if (kind == 54 || kind == 55 || kind == 62 || kind == 63) {
+  if (HasExtraMoveSounds(kind)) {
     endings[STACK_SOUND_EXTRA1] = "ext1";
     endings[STACK_SOUND_EXTRA2] = "ext2";
   }

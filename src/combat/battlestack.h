@@ -70,6 +70,10 @@ enum : int {
   STACK_SOUND_EXTRA2,
 };
 
+// The kinds that load a first and a second extra sound ("ext1", "ext2"), heard as they start and end a
+// move.
+bool HasExtraMoveSounds(int kind);
+
 // A creature kind's battle timings, a row of "cranim.txt".
 struct type_creature_anim {
   int16_t missileOrigin[6] = {};  // x, y for shooting up, straight, down (columns 4..9)
@@ -198,7 +202,11 @@ struct type_battle_stack {
   bool CanReachHex(int hex);
   bool MoveTo(int hex, bool turnBack);
   bool WalkTo(int hex, bool turnBack);
+  // One step of a walk. Unless the battle is hidden, the first step plays the first extra sound and the
+  // start group and starts the repeating move sound before the walking group.
   void StepToNeighbour(int direction, bool last, bool first);
+  // Unless the battle is hidden: the second extra sound, the move sound halted, the end group and one
+  // standing frame. The stack stands (group 2, frame 0) afterwards either way.
   void EndMove();
   bool CanFlyTo(int hex) const;
   bool CanFlyNextTo(int targetHex) const;
@@ -309,8 +317,8 @@ struct type_battle_stack {
   // presented after the frame's wait; the new pose's rectangle becomes the last. Nothing unless the
   // screen is shown.
   void ShowPose(uint32_t frameTime);
-  // The frames of a flight on a shown screen: the start group, then the body carried from its hex to the
-  // destination's position (battlemove.cpp).
+  // The walking frames of a flight on a shown screen: the body carried from its hex to the destination's
+  // position, between the start and end groups that AnimateFlight plays (battlemove.cpp).
   void FlyOnScreen(int destination);
   // Draws the stack at its hex's screen position (x, y) into the screen buffer; alone: the stack by
   // itself over the background (no outline, no spell effect over it).

@@ -490,9 +490,10 @@ TEST_F(BattleScreen, AFlyerCrossesTheFieldInSegmentsAndLeavesNoTrail) {
   ResetAnimationDeadline();
   const uint32_t start = clock.Now();
   // 7 hexes of 44 pixels in steps of 115: 3 segments of the 4 walking frames at 400 x 0.4 / 4 = 40 ms,
-  // with the one-frame start and end groups at 100 x 0.4; the first frame shows at once.
+  // with the one-frame start and end groups at 100 x 0.4, the landing's standing frame and the move's
+  // standing frame; the first frame shows at once.
   flyer.FlyTo(5 * COMBAT_COLUMNS + 9, false);
-  EXPECT_EQ(clock.Now() - start, 13u * 40u);
+  EXPECT_EQ(clock.Now() - start, 15u * 40u);
   EXPECT_EQ(flyer.hex, 5 * COMBAT_COLUMNS + 9);
   EXPECT_EQ(flyer.drawOffsetX, 0);
   SaveScreenShotWhenAsked("battle_after_flight");
@@ -504,7 +505,7 @@ TEST_F(BattleScreen, AFlyerCrossesTheFieldInSegmentsAndLeavesNoTrail) {
   ResetAnimationDeadline();
   const uint32_t back = clock.Now();
   flyer.FlyTo(5 * COMBAT_COLUMNS + 2, false);
-  EXPECT_EQ(clock.Now() - back, 16u * 40u);
+  EXPECT_EQ(clock.Now() - back, 18u * 40u);
   EXPECT_EQ(flyer.facing, 0);
   EXPECT_EQ(flyer.hex, 5 * COMBAT_COLUMNS + 2);
   gCreatureAnimTable[6].walkTime = 0;

@@ -137,23 +137,36 @@ SampleSprite Button(const char* name, const char* prefix, int w, int h, const st
 }
 
 // A creature of a kind: a body in its faction's colour with the kind's number on it; a pose moves it
-// (walking bobs, striking leans forward, turning narrows it). Facing right.
+// (walking bobs and strides, striking leans forward, turning narrows it, it crouches leaning forward
+// as a move starts and rises leaning back as it ends). Facing right. Every pose a move shows (start,
+// walking, end, standing) differs from the others, so that a picture tells which one is on screen.
 Canvas8 CreaturePose(int kind, int group, int frame) {
   static const uint8_t kRamps[9] = {ART_BLUE, ART_GREEN, ART_RED, ART_PURPLE, ART_GREY, ART_BROWN, ART_GOLD, ART_SAND, ART_GREY};
   const uint8_t ramp = kRamps[(kind / 14) % 9];
   const bool big = kind % 2 == 0 && kind % 14 >= 10;
   const int w = big ? 60 : 44, h = 72;
   Canvas8 c(w + 24, h + 8);
-  int lean = 0, lift = 0, narrow = 0;
-  if (group == 0) lift = frame % 2 == 0 ? 0 : 3;
+  int lean = 0, lift = 0, narrow = 0, stride = 0;
+  if (group == 0) {
+    lift = frame % 2 == 0 ? 0 : 3;
+    stride = frame % 2 == 0 ? 3 : -3;
+  }
   if (group >= 11 && group <= 19) lean = 4 + 4 * frame;
   if (group >= 7 && group <= 10) narrow = 8 + 6 * frame;
+  if (group == 20) {
+    lean = 3;
+    lift = -3;
+  }
+  if (group == 21) {
+    lean = -3;
+    lift = 2;
+  }
   const int left = 4 + narrow / 2 + lean, width = w - narrow;
   c.Fill(left, 14 - lift, width, h - 20, ArtShade(ramp, 20));
   c.Fill(left + 2, 16 - lift, width - 4, h - 26, ArtShade(ramp, 26));
   c.Fill(left + width / 2 - 8, 2 - lift, 16, 14, ArtShade(ART_SAND, 22));  // the head
-  c.Fill(left + 4, h - 8, 8, 8, ArtShade(ramp, 8));                        // the legs
-  c.Fill(left + width - 12, h - 8, 8, 8, ArtShade(ramp, 8));
+  c.Fill(left + 4 - stride, h - 8, 8, 8, ArtShade(ramp, 8));               // the legs
+  c.Fill(left + width - 12 + stride, h - 8, 8, 8, ArtShade(ramp, 8));
   if (group == 1) c.Fill(left + width - 6, 20, 6, 20, ArtShade(ART_GOLD, 28));
   Word(c, std::to_string(kind), left + 4, 30 - lift, 2, ArtShade(ART_GREY, 2));
   return c;
@@ -164,8 +177,10 @@ SampleSprite Creature(int kind) {
   std::vector<DefGroupSpec> groups;
   // Few frames a group keep the data set small: four walking frames, one or two for the rest.
   const bool shooter = kind == 2 || kind == 8 || kind == 18;
+  // Some creatures have no start and end groups of a move: here kind 63.
+  const int moveEnds = kind == 63 ? 0 : 1;
   const int counts[22] = {4, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, shooter ? 2 : 0, shooter ? 2 : 0,
-                          shooter ? 2 : 0, 0, 0, 0, 1, 1};
+                          shooter ? 2 : 0, 0, 0, 0, moveEnds, moveEnds};
   std::string prefix = base.substr(0, base.size() - 4);
   for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
   prefix = prefix.substr(0, 6);
@@ -419,8 +434,10 @@ void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
 
 const std::vector<int>& SampleBattleCreatureKinds() {
   // Every even kind of the first two factions, the armies of the playable sample maps (garrisons of 28,
-  // escorts of 30) and a neutral one.
-  static const std::vector<int> kinds = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 112};
+  // escorts of 30), a teleporter (54), two more kinds that start and end a move with sounds of their own
+  // (62, 63) and a neutral one.
+  static const std::vector<int> kinds = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18,
+                                         20, 22, 24, 26, 28, 30, 54, 62, 63, 112};
   return kinds;
 }
 

@@ -9,6 +9,7 @@
 
 #include "adventure/ambientsounds.h"
 #include "adventure/visitobject.h"
+#include "combat/battlestack.h"
 #include "combat/spell.h"
 #include "game/creature.h"
 #include "render/videomgr_linux.h"
@@ -98,11 +99,14 @@ std::vector<std::string> SampleSoundNames() {
                            "WatrWalk.wav", "Telptout.wav", "view.wav", "telptout.wav", "killfade.82M"})
     if (!known(name)) names.push_back(name);
   // A battle opens with one of eight sounds; every creature the sample set draws in battle moves, strikes,
-  // shoots, winces, dies and defends with sounds of its own.
+  // shoots, winces, dies and defends with sounds of its own (and a few start and end their moves with two
+  // more).
   for (int i = 0; i < 8; ++i) names.push_back("battle0" + std::to_string(i) + ".wav");
   for (int kind : SampleBattleCreatureKinds()) {
     const std::string prefix = gCreatureTable[kind].soundPrefix;
-    for (const char* ending : {"move", "attk", "wnce", "shot", "kill", "dfnd"}) {
+    std::vector<const char*> endings = {"move", "attk", "wnce", "shot", "kill", "dfnd"};
+    if (HasExtraMoveSounds(kind)) endings.insert(endings.end(), {"ext1", "ext2"});
+    for (const char* ending : endings) {
       const std::string name = prefix + ending + ".82M";
       if (!known(name)) names.push_back(name);
     }
