@@ -100,6 +100,8 @@ std::vector<std::string> SampleSoundNames() {
   // A battle opens with one of eight sounds; every creature the sample set draws in battle moves, strikes,
   // shoots, winces, dies and defends with sounds of its own.
   for (int i = 0; i < 8; ++i) names.push_back("battle0" + std::to_string(i) + ".wav");
+  // A siege's drawbridge going up and down.
+  names.push_back("drawbrg.82M");
   for (int kind : SampleBattleCreatureKinds()) {
     const std::string prefix = gCreatureTable[kind].soundPrefix;
     for (const char* ending : {"move", "attk", "wnce", "shot", "kill", "dfnd"}) {
