@@ -649,6 +649,25 @@ int LoadInto(ToolGame& tool, const std::string& path) {
   return result < 0 ? Fail(path + ": " + error) : 0;
 }
 
+// The seats come with the session, not with the player records a saved game is read into: the seats it
+// was saved with stand in for it, each played on this machine when `here`.
+void SeatSavedPeople(type_game& game, bool here) {
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    const uint8_t human = gSavedHumanSeats[p] ? 1 : 0;
+    game.players[p].humanSeat = human;
+    if (here) game.players[p].humanControlled = human;
+  }
+}
+
+// A saved game the tool read and changed, written to OUT with the seats it was read with, whatever the
+// command did with them for its own work: a game that lost its people would end at once when loaded.
+int SaveWithSavedSeats(type_game& game, const std::string& out) {
+  SeatSavedPeople(game, false);
+  std::string error;
+  if (!WriteSavedGameFile(game, out, true, error)) return Fail(out + ": " + error);
+  return 0;
+}
+
 int CommandLoad(const std::vector<std::string>& args) {
   ToolGame tool;
   int result = LoadInto(tool, args[0]);
@@ -662,11 +681,7 @@ int CommandResave(const std::vector<std::string>& args) {
   ToolGame tool;
   int result = LoadInto(tool, args[0]);
   if (result != 0) return result;
-  // The seats come with the session; the saved ones stand in for it.
-  for (int p = 0; p < MAX_PLAYERS; ++p) tool.game.players[p].humanSeat = gSavedHumanSeats[p] ? 1 : 0;
-  std::string error;
-  if (!WriteSavedGameFile(tool.game, args[1], true, error)) return Fail(args[1] + ": " + error);
-  return 0;
+  return SaveWithSavedSeats(tool.game, args[1]);
 }
 
 // Plays a saved game on for a number of days, every seat ending its turn at once (the stand-in for the
@@ -695,13 +710,9 @@ int CommandTurns(const std::vector<std::string>& args) {
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
   int result = LoadInto(tool, args[0]);
   if (result != 0) return result;
-  // The seats come with the session; the saved ones stand in for it, each played on this machine.
+  SeatSavedPeople(tool.game, true);
   int humans = 0;
-  for (int p = 0; p < MAX_PLAYERS; ++p) {
-    uint8_t human = gSavedHumanSeats[p] ? 1 : 0;
-    tool.game.players[p].humanSeat = tool.game.players[p].humanControlled = human;
-    humans += human;
-  }
+  for (const uint32_t seat : gSavedHumanSeats) humans += seat ? 1 : 0;
   gHumanPlayerCount = humans;
   gPrefs.autosave = 0;
   const int32_t until = tool.game.GetDayCount() + static_cast<int32_t>(days);
@@ -1549,11 +1560,7 @@ int CommandWalk(const std::vector<std::string>& args) {
   gpSearchArray = savedSearch;
   owner.humanSeat = seat;
   owner.humanControlled = controlled;
-  if (!parsed.out.empty()) {
-    std::string error;
-    if (!WriteSavedGameFile(tool.game, parsed.out, true, error)) return Fail(parsed.out + ": " + error);
-  }
-  return 0;
+  return parsed.out.empty() ? 0 : SaveWithSavedSeats(tool.game, parsed.out);
 }
 
 // Visits a cell's object with a saved game's hero, headless, as a person at this seat (asked) or as the
@@ -1783,11 +1790,7 @@ int CommandVisit(const std::vector<std::string>& args) {
   gVisitServices = keptServices;
   gMapBattleServices = keptBattles;
   gpCombatManager = keptCombat;
-  if (!parsed.out.empty()) {
-    std::string error;
-    if (!WriteSavedGameFile(tool.game, parsed.out, true, error)) return Fail(parsed.out + ": " + error);
-  }
-  return 0;
+  return parsed.out.empty() ? 0 : SaveWithSavedSeats(tool.game, parsed.out);
 }
 
 // The guard split of a fight as a plain function: the hero's strength is the ratio times the guards'.
@@ -1890,8 +1893,7 @@ int CommandNetApply(const std::vector<std::string>& args) {
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
   const int result = LoadInto(tool, args[0]);
   if (result != 0) return result;
-  // The seats come with the session; the saved ones stand in for it.
-  for (int p = 0; p < MAX_PLAYERS; ++p) tool.game.players[p].humanSeat = gSavedHumanSeats[p] ? 1 : 0;
+  SeatSavedPeople(tool.game, false);
   if (from < 0) from = gCurrentPlayerIndex;
   std::vector<std::vector<uint8_t>> messages;
   size_t lineNumber = 0;

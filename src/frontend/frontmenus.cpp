@@ -172,9 +172,11 @@ bool BeginLoading(const std::string& name, const char* noneText) {
   return true;
 }
 
-// A file that did not open as a game: the loading screen goes and the normal cursor comes back.
+// A file that did not open as a game: the loading screen goes, the menu's backdrop comes back in its place
+// (what a notice of the failure is then shown over) and so does the normal cursor.
 bool FailLoading() {
   ReleaseLoadingScreen();
+  DrawMainMenuBackdrop();
   if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
   return false;
 }

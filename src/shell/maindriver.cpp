@@ -110,9 +110,7 @@ void StartGameMain() {
   snprintf(gDefaultSaveName, sizeof gDefaultSaveName, "%s.gm1", name);
 }
 
-void RunMenuPass() {
-  if (gDriverQuitFlag) ExitGame(nullptr);
-  gTurnTimer.start = gTurnTimer.lastTick = gTurnTimer.warning = 0;
+void DrawMainMenuBackdrop() {
   if (!mainBack) {
     mainBack = Bitmap16Bit::LoadCredits();
     vorlix_loadMenuBorders();
@@ -123,6 +121,12 @@ void RunMenuPass() {
   DrawWideScreenBorders();
   mainBack->CopyClippedTo(0, 0, mainBack->Width, mainBack->Height, screen, (enlarged - mainBack->Width) / 2, 0, 0);
   gpWindowManager->UpdateScreenRegion(0, 0, enlarged, kScreenHeight);
+}
+
+void RunMenuPass() {
+  if (gDriverQuitFlag) ExitGame(nullptr);
+  gTurnTimer.start = gTurnTimer.lastTick = gTurnTimer.warning = 0;
+  DrawMainMenuBackdrop();
   if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
 
   int32_t choice;

@@ -113,6 +113,9 @@ void PlayLogoSequence();
 constexpr int NOTICE_HOLD_PASSES = 199;
 constexpr uint32_t NOTICE_HOLD_SLEEP_MS = 25;
 int HoldNotice(bool firstLaunch);
+// The main menu's backdrop (made when not held) between the side areas and the wide screen's borders,
+// pushed to the screen: what each menu pass, and a sub-menu whose load failed, shows under its windows.
+void DrawMainMenuBackdrop();
 // One pass of the menu loop (the quit flag set by the last pass ends the program first).
 void RunMenuPass();
 // StartGameMain, then the menu loop for ever.

@@ -10,6 +10,8 @@
 
 #include "combat/battleattack.h"
 #include "combat/battledraw.h"
+#include "combat/battlestack.h"
+#include "render/csprite.h"
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
 #include "combat/siegewalls.h"
@@ -139,6 +141,39 @@ TEST_F(SiegeScreen, EveryWallPieceDrawsWholeAndTheFortLevelGivesTheShooters) {
     // The moat lies in the background from a citadel on.
     const type_combat_hex& moat = manager->hexes[61];
     EXPECT_EQ(PictureColour(manager->siegeArt[2][0], moat.x - 400, moat.y - 86) == Background(moat.x, moat.y), c.moat);
+  }
+}
+
+// A siege of every town kind (the sample maps' towns are of kind 2) finds its art in the sample data set:
+// the field, every piece in each of its states, the towers' shooters with their missiles' frames and the
+// catapult's missile.
+TEST_F(SiegeScreen, ASiegeOfEveryTownKindFindsItsPictures) {
+  for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind) {
+    SCOPED_TRACE(kind);
+    Besiege(("siege" + std::to_string(kind)).c_str());
+    ASSERT_EQ(manager->townKind, kind);
+    for (int piece = 0; piece < SIEGE_PIECES; ++piece) {
+      for (int state = 0; state < SIEGE_PIECE_PICTURES; ++state) {
+        const char* name = gSiegePieces[kind][piece].pictures[state];
+        if (*name) {
+          EXPECT_NE(manager->siegeArt[piece][state], nullptr) << name;
+        }
+      }
+    }
+    for (int t = 0; t < 3; ++t) {
+      SCOPED_TRACE(t);
+      EXPECT_NE(manager->towers[t].sprite, nullptr);
+      ASSERT_NE(manager->towers[t].missile, nullptr);
+      EXPECT_GT(manager->towers[t].missile->GetFrameCount(0), 0) << manager->towers[t].missileName;
+    }
+    bool catapult = false;
+    for (const type_battle_stack& stack : manager->stacks[0]) {
+      if (stack.kind != CREATURE_CATAPULT) continue;
+      catapult = true;
+      ASSERT_NE(stack.missileSprite, nullptr);
+      EXPECT_GT(stack.missileSprite->GetFrameCount(0), 0);
+    }
+    EXPECT_TRUE(catapult);
   }
 }
 

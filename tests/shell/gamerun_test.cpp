@@ -21,6 +21,7 @@
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_hdassets.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/loadingbar.h"
@@ -31,6 +32,7 @@
 #include "shell/shellhooks.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
+#include "support/sample_hd.h"
 #include "support/sample_shell_art.h"
 #include "support/scripted_input.h"
 #include "support/shell_art.h"
@@ -108,9 +110,14 @@ class GameRun : public ShellArtTest {
     chain = std::make_unique<ManagerChain>();
     gpManagerChain = chain.get();
     gpAdvManager = &adventure;
+    // The menu's backdrop with its borders, as the main menu leaves them for a sub-menu.
     mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+    std::string error;
+    ASSERT_TRUE(WriteMenuHdAssets(".", error)) << error;
+    vorlix_loadMenuBorders();
   }
   void TearDown() override {
+    vorlix_releaseMenuBorders();
     delete mainBack;
     mainBack = nullptr;
     gpAdvManager = nullptr;
@@ -365,9 +372,19 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   gDialogHooks = DialogHooks{};
 }
 
+// The 16-bit screen buffer whole, row by row.
+std::vector<uint16_t> ScreenPixels() {
+  const Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  std::vector<uint16_t> pixels;
+  for (int32_t y = 0; y < screen->Height; ++y)
+    for (int32_t x = 0; x < screen->Width; ++x) pixels.push_back(screen->Pixel(x, y));
+  return pixels;
+}
+
 // A saved game named without the extension that saving gave it (as a script might name "Play1" for the
 // game saved as "Play1" by one person) is not a file of the folder: the load fails, the running game stays,
-// and the player is told, in the sample data set's words, that the file could not be read.
+// and the player is told, in the sample data set's words, that the file could not be read, over the menu's
+// backdrop rather than what the loading screen left.
 TEST_F(GameRun, ASavedGameNamedWithoutItsExtensionIsNotLoadedAndThePlayerIsTold) {
   static std::vector<std::string> sampleLines;
   sampleLines = SampleGeneralTextLines();
@@ -375,9 +392,16 @@ TEST_F(GameRun, ASavedGameNamedWithoutItsExtensionIsNotLoadedAndThePlayerIsTold)
   gShellHooks.generalText = [](int line) {
     return line >= 0 && line < static_cast<int>(sampleLines.size()) ? sampleLines[line].c_str() : nullptr;
   };
+  // The menu's backdrop covers the game's area, as the main menu's picture does.
+  delete mainBack;
+  mainBack = new Bitmap16Bit("credits.pcx", 800, 600);
+  mainBack->FillRect(0, 0, 800, 600, 0x07E0);
   gNotices.clear();
+  static std::vector<uint16_t> underNotice;
+  underNotice.clear();
   gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
     gNotices.push_back(text ? text : "");
+    underNotice = ScreenPixels();
   };
   std::filesystem::create_directories(std::string(vorlix_getUserFolder()) + "/pref/games");
   game.ResetForNewGame();
@@ -404,6 +428,10 @@ TEST_F(GameRun, ASavedGameNamedWithoutItsExtensionIsNotLoadedAndThePlayerIsTold)
   ASSERT_EQ(gNotices.size(), 1u);
   EXPECT_THAT(gNotices[0], testing::HasSubstr("Play1"));
   EXPECT_THAT(gNotices[0], testing::HasSubstr("could not be read"));
+  const std::vector<uint16_t> shown = underNotice;
+  gpWindowManager->screenBitmap->FillRect(0, 0, gpWindowManager->screenBitmap->Width, 600, 0);
+  DrawMainMenuBackdrop();
+  EXPECT_TRUE(shown == ScreenPixels()) << "the notice is shown over the main menu's backdrop";
   gDialogHooks = DialogHooks{};
   gShellHooks.generalText = keptText;
 }

@@ -8,6 +8,7 @@
 
 #include "combat/combathex.h"
 #include "combat/obstacles.h"
+#include "combat/siegewalls.h"
 #include "combat/spell.h"
 #include "combat/spellcast.h"
 #include "game/creature.h"
@@ -176,7 +177,8 @@ SampleSprite Creature(int kind) {
   const std::string base = CreatureSpriteName(kind);
   std::vector<DefGroupSpec> groups;
   // Few frames a group keep the data set small: four walking frames, one or two for the rest.
-  const bool shooter = kind == 2 || kind == 8 || kind == 18;
+  const std::vector<int>& siege = SampleSiegeCreatureKinds();
+  const bool shooter = kind == 2 || kind == 8 || kind == 18 || std::find(siege.begin(), siege.end(), kind) != siege.end();
   // Some creatures have no start and end groups of a move: here kind 63.
   const int moveEnds = kind == 63 ? 0 : 1;
   const int counts[22] = {4, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, shooter ? 2 : 0, shooter ? 2 : 0,
@@ -349,7 +351,7 @@ SampleSprite HeroFigure(int heroClass, int sex) {
   return Sprite(name.c_str(), 73, kFullW, kFullH, groups);
 }
 
-// The siege of the first town kind, drawn to the battlefield's layout of the pieces: stone in blocks,
+// A siege's pieces, drawn to the battlefield's layout: stone in blocks,
 // a fallen piece as rubble at its foot, the moat a band of water over its hexes' cells.
 SampleIndexedBitmap Stone(const char* name, int w, int h, bool fallen, uint8_t ramp = ART_GREY) {
   Canvas8 c(w, h);
@@ -395,49 +397,66 @@ SampleIndexedBitmap Drawbridge(const char* name, int state) {
   return {name, 90, 60, std::move(c.p.indexes)};
 }
 
+// The sieges of every town kind under the program's own picture names, each kind drawn alike: a siege
+// of any town the sample maps hold (of any faction, a random one too) finds its pictures.
 void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
-  bitmaps.push_back(Backdrop("SgCsBack.pcx", ART_SAND, false));
-  bitmaps.push_back(Drawbridge("SgCsDrw1.pcx", 1));
-  bitmaps.push_back(Drawbridge("SgCsDrw2.pcx", 2));
-  bitmaps.push_back(Drawbridge("SgCsDrw3.pcx", 3));
-  bitmaps.push_back(Stone("SgCsDrwC.pcx", 6, 56, false, ART_BROWN));
-  bitmaps.push_back(Moat("SgCsMoat.pcx", false));
-  bitmaps.push_back(Moat("SgCsMlip.pcx", true));
-  struct Piece {
-    const char* intact;
-    const char* fallen;
+  // The backdrops' names outlive the bitmaps: made once, never changed.
+  static const std::vector<std::string> kBackdrops = [] {
+    std::vector<std::string> names;
+    for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind)
+      names.push_back(std::string(gSiegePieces[kind][SIEGE_PIECE_DRAWBRIDGE].pictures[0], 4) + "Back.pcx");
+    return names;
+  }();
+  // Pieces 4 to 17 of the battlefield's layout: walls, the gate arch, the towers, the keep and the covers.
+  struct Size {
     int w, h;
-  } pieces[] = {
-      {"SgCsTpWl.pcx", nullptr, 80, 130}, {"SgCsTw22.pcx", "SgCsTw21.pcx", 90, 90},
-      {"SgCsWa62.pcx", "SgCsWa61.pcx", 70, 90}, {"SgCsWa5.pcx", nullptr, 70, 90},
-      {"SgCsWa42.pcx", "SgCsWa41.pcx", 70, 90}, {"SgCsArch.pcx", nullptr, 80, 136},
-      {"SgCsWa32.pcx", "SgCsWa31.pcx", 70, 90}, {"SgCsWa2.pcx", nullptr, 70, 90},
-      {"SgCsWa12.pcx", "SgCsWa11.pcx", 80, 122}, {"SgCsTw12.pcx", "SgCsTw11.pcx", 90, 86},
-      {"SgCsMan2.pcx", "SgCsMan1.pcx", 90, 150}, {"SgCsManC.pcx", nullptr, 90, 40},
-      {"SgCsTw1C.pcx", nullptr, 90, 30}, {"SgCsTw2C.pcx", nullptr, 90, 30},
   };
-  for (const Piece& piece : pieces) {
-    SampleIndexedBitmap intact = Stone(piece.intact, piece.w, piece.h, false);
-    // The gate arch's opening over the gate hex shows the field through it.
-    if (std::string(piece.intact) == "SgCsArch.pcx") {
-      Canvas8 c(piece.w, piece.h);
-      c.p.indexes = std::move(intact.indexes);
-      c.Fill(12, 52, 44, 84, 0);
-      intact.indexes = std::move(c.p.indexes);
+  constexpr Size kStones[SIEGE_PIECES] = {{}, {}, {}, {}, {80, 130}, {90, 90}, {70, 90}, {70, 90}, {70, 90},
+                                          {80, 136}, {70, 90}, {70, 90}, {80, 122}, {90, 86}, {90, 150},
+                                          {90, 40}, {90, 30}, {90, 30}};
+  for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind) {
+    const type_siege_piece* pieces = gSiegePieces[kind];
+    bitmaps.push_back(Backdrop(kBackdrops[static_cast<size_t>(kind)].c_str(), ART_SAND, false));
+    // The drawbridge's pictures run from broken (3) to lowered (1).
+    for (int state = 2; state >= 0; --state)
+      bitmaps.push_back(Drawbridge(pieces[SIEGE_PIECE_DRAWBRIDGE].pictures[state], 3 - state));
+    bitmaps.push_back(Stone(pieces[1].pictures[0], 6, 56, false, ART_BROWN));
+    bitmaps.push_back(Moat(pieces[2].pictures[0], false));
+    bitmaps.push_back(Moat(pieces[3].pictures[0], true));
+    for (int piece = 4; piece < SIEGE_PIECES; ++piece) {
+      const Size size = kStones[piece];
+      SampleIndexedBitmap intact = Stone(pieces[piece].pictures[0], size.w, size.h, false);
+      // The gate arch's opening over the gate hex shows the field through it.
+      if (piece == SIEGE_PIECE_GATE_ARCH) {
+        Canvas8 c(size.w, size.h);
+        c.p.indexes = std::move(intact.indexes);
+        c.Fill(12, 52, 44, 84, 0);
+        intact.indexes = std::move(c.p.indexes);
+      }
+      bitmaps.push_back(std::move(intact));
+      if (pieces[piece].pictures[1][0]) bitmaps.push_back(Stone(pieces[piece].pictures[1], size.w, size.h, true));
     }
-    bitmaps.push_back(std::move(intact));
-    if (piece.fallen) bitmaps.push_back(Stone(piece.fallen, piece.w, piece.h, true));
   }
 }
 
 }  // namespace
 
+const std::vector<int>& SampleSiegeCreatureKinds() {
+  // The towers' shooters of the town kinds beyond the first two factions' (2 and 18 are among theirs) and
+  // the catapult.
+  static const std::vector<int> kinds = {34, 44, 64, 76, 88, 100, 118};
+  return kinds;
+}
+
 const std::vector<int>& SampleBattleCreatureKinds() {
   // Every even kind of the first two factions, the armies of the playable sample maps (garrisons of 28,
   // escorts of 30), a teleporter (54), two more kinds that start and end a move with sounds of their own
-  // (62, 63) and a neutral one.
-  static const std::vector<int> kinds = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18,
-                                         20, 22, 24, 26, 28, 30, 54, 62, 63, 112};
+  // (62, 63), a neutral one, and what a siege of any town kind shows.
+  static const std::vector<int> kinds = [] {
+    std::vector<int> all = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 54, 62, 63, 112};
+    for (int kind : SampleSiegeCreatureKinds()) all.push_back(kind);
+    return all;
+  }();
   return kinds;
 }
 
@@ -488,11 +507,13 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
   // The spells' traps and walls, of a sprite type that keeps its group.
   for (int i = 0; i < SPELL_OBSTACLE_KINDS; ++i) sprites.push_back(Obstacle(gSpellObstacleKinds[i], i));
   sprites.push_back(WallBlast());
-  // The shooters' missiles and the bolts of spells 15 and 16 (one sprite per flight angle, their frames
-  // named apart from the spell animations' "C20SPX" frames).
-  for (const char* missile : {"plcbowx.def", "cprzeax.def", "pelfx.def", "c20spx0.def", "c20spx1.def", "c20spx2.def",
-                              "c20spx3.def", "c20spx4.def", "c08spw0.def", "c08spw1.def", "c08spw2.def",
-                              "c08spw3.def", "c08spw4.def"}) {
+  // The shooters' missiles (the towers' of every town kind and the catapult's among them) and the bolts of
+  // spells 15 and 16 (one sprite per flight angle, their frames named apart from the spell animations'
+  // "C20SPX" frames). Each is of a type of one group, whose frames are the flight's angles.
+  for (const char* missile : {"plcbowx.def", "cprzeax.def", "pelfx.def", "pmagex.def", "cprgogx.def", "PLICH.def",
+                              "pmedusx.def", "porchx.def", "pplizax.def", "SMCatx.def", "c20spx0.def",
+                              "c20spx1.def", "c20spx2.def", "c20spx3.def", "c20spx4.def", "c08spw0.def",
+                              "c08spw1.def", "c08spw2.def", "c08spw3.def", "c08spw4.def"}) {
     std::string prefix = std::string(missile).substr(0, std::string(missile).size() - 4);
     for (char& ch : prefix) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
     const bool bolt = prefix.size() == 7 && prefix[0] == 'C' && prefix[3] == 'S';
@@ -503,7 +524,7 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
       for (int i = 0; i < 20; ++i) c.Fill(2 + i, 12 + (f - 1) * (i - 10) / 2, 2, 2, ArtShade(ART_BROWN, 20));
       group.frames.push_back(Frame(prefix + std::to_string(f) + ".pcx", c));
     }
-    sprites.push_back(Sprite(missile, bolt ? 64 : 65, 24, 24, {group}));
+    sprites.push_back(Sprite(missile, 64, 24, 24, {group}));
   }
   // Every spell animation a battle may play (spells, abilities, the effects the turn plays by itself:
   // morale, the mana drain, first aid), each a ring in its own colour. Names that differ only in case are

@@ -31,3 +31,5 @@ PaletteColours SampleBackdropPalette();
 bool IsSampleBattleBackdrop(const char* name);
 // The creature kinds that have a battle sprite in the sample data set.
 const std::vector<int>& SampleBattleCreatureKinds();
+// Those of them a siege shows beyond the armies': the towers' shooters and the catapult.
+const std::vector<int>& SampleSiegeCreatureKinds();

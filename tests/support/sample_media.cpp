@@ -102,6 +102,8 @@ std::vector<std::string> SampleSoundNames() {
   // shoots, winces, dies and defends with sounds of its own (and a few start and end their moves with two
   // more).
   for (int i = 0; i < 8; ++i) names.push_back("battle0" + std::to_string(i) + ".wav");
+  // A siege's drawbridge going up and down.
+  names.push_back("drawbrg.82M");
   for (int kind : SampleBattleCreatureKinds()) {
     const std::string prefix = gCreatureTable[kind].soundPrefix;
     std::vector<const char*> endings = {"move", "attk", "wnce", "shot", "kill", "dfnd"};

@@ -422,6 +422,10 @@ out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail 
 [ "$(echo "$out" | tail -1)" = "stopped 2,0,0 movement=0" ] || fail "250 points take two steps: $out"
 "$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0 2>/dev/null
 [ $? = 1 ] || fail "a walk's target needs its level"
+# A walk saved keeps the people's seats: a game saved without them ends at once when loaded.
+"$tool" newgame "$dir/grass36.z8m" --humans 1 --out "$dir/seated.sav" >/dev/null 2>&1 || fail "newgame with a person"
+"$tool" walk "$dir/seated.sav" --hero 0 --to 3,0,0 --out "$dir/seatedwalk.sav" >/dev/null || fail "the seated walk"
+"$tool" dump "$dir/seatedwalk.sav" | grep -q '^player0 human_seat=1 ' || fail "the walk lost the person's seat"
 }
 
 # Objects of the all-kinds map visited.
@@ -433,6 +437,7 @@ fixtures allkinds
 out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 29,4,1 --out "$dir/visited.sav") || fail "the first visit"
 [ "$(echo "$out" | head -1)" = "advevent 59 Adventure event 59." ] || fail "the first visit's row: $out"
 echo "$out" | grep -qx "knowledge=3" || fail "knowledge +1: $out"
+"$tool" dump "$dir/visited.sav" | grep -q '^player0 human_seat=1 ' || fail "the visit lost the person's seat"
 out=$("$tool" visit "$dir/visited.sav" --hero 5 --at 29,4,1) || fail "the second visit"
 [ "$out" = "advevent 60 Adventure event 60." ] || fail "the second visit changes nothing: $out"
 # A paid question answered: the tree of knowledge at price kind 1 (data word 0x2000) answered No keeps
