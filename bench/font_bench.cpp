@@ -130,13 +130,13 @@ BENCH_PAIR("BM_ScreenOfText/1", "BM_ScreenOfText/0", 0, "a screenful of text, HD
 // Draws the quads once onto the target cleared to black and reads it back: true when every pixel that
 // one quad alone covers is that quad's pixel of the whole font texture drawn over black in one draw, and
 // the quads covered such pixels with some of the glyphs' ink.
-bool QuadsShowTheirGlyphs(font* f, Bitmap16Bit& target,
+bool QuadsShowTheirGlyphs(Vorlix__Texture* fontTexture, Bitmap16Bit& target,
                           const std::vector<std::pair<SDL_Rect, SDL_Rect>>& quads,
                           const Vorlix__DrawOptions& options) {
   int w = 0, h = 0, fw = 0, fh = 0;
   vorlix_lockRenderer();
   target.texture->query(nullptr, &w, &h);
-  f->hdFont->texture->query(nullptr, &fw, &fh);
+  fontTexture->query(nullptr, &fw, &fh);
   Vorlix__Texture* whole = vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw, fh, "font");
   vorlix_unlockRenderer();
   auto drawOnBlack = [&](Vorlix__Texture* onto, const std::vector<std::pair<SDL_Rect, SDL_Rect>>& draws) {
@@ -147,7 +147,7 @@ bool QuadsShowTheirGlyphs(font* f, Bitmap16Bit& target,
     vorlix_setRenderTarget(onto);
     vorlix_drawTexture(nullptr, nullptr, nullptr, &black, false, false, false);
     for (const auto& [from, to] : draws)
-      vorlix_drawTexture(f->hdFont->texture, &from, &to, &options, false, false, false);
+      vorlix_drawTexture(fontTexture, &from, &to, &options, false, false, false);
     vorlix_endShaderRendering();
     vorlix_unlockRenderer();
   };
@@ -207,8 +207,11 @@ void BM_ScreenOfGlyphQuads(benchmark::State& state) {
   sd->SetPixels(kWidth, kHeight, pixels.data());
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
+  // The font's texture is made when the font is first drawn: a restart of the graphics since the last
+  // text drawn leaves the new font without one.
+  Vorlix__Texture* const fontTexture = vorlix_fontTexture(*f->hdFont, false);
   // Once, outside the figure: the quads show their glyphs, and the SD text is drawn as its glyphs are.
-  if (!QuadsShowTheirGlyphs(f, target, quads, options) || !DrawsAsGlyphByGlyph(f, text, false)) {
+  if (!QuadsShowTheirGlyphs(fontTexture, target, quads, options) || !DrawsAsGlyphByGlyph(f, text, false)) {
     state.SkipWithError("a quad does not show its glyph from the font texture, or the SD text its glyphs");
     return;
   }
@@ -218,7 +221,7 @@ void BM_ScreenOfGlyphQuads(benchmark::State& state) {
     vorlix_lockRenderer();
     vorlix_setRenderTarget(target.texture);
     for (const auto& [from, onto] : quads)
-      vorlix_drawTexture(f->hdFont->texture, &from, &onto, &options, false, false, false);
+      vorlix_drawTexture(fontTexture, &from, &onto, &options, false, false, false);
     vorlix_endShaderRendering();
     vorlix_unlockRenderer();
     FinishGL();

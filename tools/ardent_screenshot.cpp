@@ -166,13 +166,15 @@ void DrawHDText(const char* fontName, const char* text, int x, int y, uint32_t c
   options.shadow = 1;
   int pen = x * f;
   vorlix_lockRenderer();
+  // Made by the first glyph drawn: null here, the draws would fill their rectangles with the colour.
+  Vorlix__Texture* glyphs = vorlix_fontTexture(*font, true);
   vorlix_setRenderTarget(backbufferTex);
   for (const char* c = text; *c; ++c) {
     const Vorlix__GlyphInfo& g = font->glyphs[static_cast<uint8_t>(*c)];
     if (!g.present) continue;
     const int P = font->padding, w = g.values[5] + 2 * P, h = g.values[6] + 2 * P;
     const SDL_Rect src = {g.values[7], g.values[8], w, h}, dst = {pen - P, y * f - P, w, h};
-    vorlix_drawTexture(font->texture, &src, &dst, &options, false, false, false);
+    vorlix_drawTexture(glyphs, &src, &dst, &options, false, false, false);
     pen += g.values[9];
   }
   vorlix_endShaderRendering();

@@ -113,8 +113,18 @@ struct BlendOp {
     // every store, so it is held in a local.
     const uint16_t half = shades.half;
     const uint16_t* const c = colours;
-    for (int32_t k = 0; k < n; ++k)
-      d[k * Step] = static_cast<uint16_t>(((c[s[k]] >> 1) & half) + ((d[k * Step] >> 1) & half));
+    // The colours are looked up a block at a time first: apart from the lookups, the blend over the
+    // destination runs as one vector loop.
+    constexpr int32_t kBlock = 64;
+    uint16_t looked[kBlock];
+    for (int32_t at = 0; at < n; at += kBlock) {
+      const int32_t m = n - at < kBlock ? n - at : kBlock;
+      const uint8_t* const from = s + at;
+      uint16_t* const onto = d + at * Step;
+      for (int32_t k = 0; k < m; ++k) looked[k] = c[from[k]];
+      for (int32_t k = 0; k < m; ++k)
+        onto[k * Step] = static_cast<uint16_t>(((looked[k] >> 1) & half) + ((onto[k * Step] >> 1) & half));
+    }
   }
   template <int Step>
   void Run(uint16_t*, uint8_t, int32_t) const {}
