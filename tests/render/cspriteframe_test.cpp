@@ -364,46 +364,57 @@ TEST_F(SpriteFrameBlit, TheClipWindowCutsTheWindowedDrawOnlyWithinTheDestination
   }
 }
 
+// Literals in stretches of 96 pixels between transparent pixels: longer than the blocks a blend works in.
+IndexedPicture LongLiterals(int w, int h) {
+  IndexedPicture p{w, h, {}};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p.indexes.push_back(static_cast<uint8_t>((x + y) % 97 == 0 ? 0 : 20 + (x * 13 + y * 7) % 200));
+  return p;
+}
+
 TEST_F(SpriteFrameBlit, BlendedDrawsTheWholeFrameByEncoding) {
   const TPalette16 palette = TestPalette();
-  const FrameCase c = {Patterned(40, 6), 44, 8, 2, 1};
   const Shading s;
-  for (int format = 0; format < 4; ++format) {
-    std::unique_ptr<CSpriteFrame> frame = MakeFrame(c, format);
-    for (bool blend : {false, true})
-      for (bool mirror : {false, true}) {
-        Guarded g(50, 10);
-        Guarded model = g;
-        frame->DrawBlendedToBuffer(g.Pixels(), 1, 1, g.w, g.h, g.Pitch(), &palette, mirror, blend);
-        // Without blend: the plain draw, runs skipped. With it: the rows draw (0, 2), the translucent
-        // draw (3), or format 1's literals blended.
-        const Blitter b = !blend                         ? Blitter::PlainSkip
-                          : (format == 0 || format == 2) ? Blitter::Rows
-                                                         : Blitter::Translucent;
-        const Draw d = {0, 0, c.fullW, c.fullH, 1, 1, mirror};
-        std::vector<uint16_t> want;
-        if (blend && format == 1) {
-          for (int y = 0; y < model.h; ++y)
-            for (int x = 0; x < model.w; ++x) {
-              const int seenX = x - 1, seenY = y - 1;
-              const int fx = mirror ? c.fullW - 1 - seenX : seenX;
-              const int px = fx - c.storedX, py = seenY - c.storedY;
-              if (seenX >= 0 && seenX < c.fullW && px >= 0 && py >= 0 && px < c.picture.width &&
-                  py < c.picture.height && c.picture.At(px, py) >= 8)
-                model.At(x, y) = s.Blend(palette.colors[c.picture.At(px, py)], model.At(x, y));
-              want.push_back(model.At(x, y));
-            }
-        } else {
-          want = Expected(c, format, b, d, model, palette, 0, model.w);
+  for (const FrameCase& c :
+       {FrameCase{Patterned(40, 6), 44, 8, 2, 1}, FrameCase{LongLiterals(200, 3), 204, 5, 2, 1}})
+    for (int format = 0; format < 4; ++format) {
+      std::unique_ptr<CSpriteFrame> frame = MakeFrame(c, format);
+      for (bool blend : {false, true})
+        for (bool mirror : {false, true}) {
+          Guarded g(c.fullW + 6, c.fullH + 2);
+          Guarded model = g;
+          frame->DrawBlendedToBuffer(g.Pixels(), 1, 1, g.w, g.h, g.Pitch(), &palette, mirror, blend);
+          // Without blend: the plain draw, runs skipped. With it: the rows draw (0, 2), the translucent
+          // draw (3), or format 1's literals blended.
+          const Blitter b = !blend                         ? Blitter::PlainSkip
+                            : (format == 0 || format == 2) ? Blitter::Rows
+                                                           : Blitter::Translucent;
+          const Draw d = {0, 0, c.fullW, c.fullH, 1, 1, mirror};
+          std::vector<uint16_t> want;
+          if (blend && format == 1) {
+            for (int y = 0; y < model.h; ++y)
+              for (int x = 0; x < model.w; ++x) {
+                const int seenX = x - 1, seenY = y - 1;
+                const int fx = mirror ? c.fullW - 1 - seenX : seenX;
+                const int px = fx - c.storedX, py = seenY - c.storedY;
+                if (seenX >= 0 && seenX < c.fullW && px >= 0 && py >= 0 && px < c.picture.width &&
+                    py < c.picture.height && c.picture.At(px, py) >= 8)
+                  model.At(x, y) = s.Blend(palette.colors[c.picture.At(px, py)], model.At(x, y));
+                want.push_back(model.At(x, y));
+              }
+          } else {
+            want = Expected(c, format, b, d, model, palette, 0, model.w);
+          }
+          std::vector<uint16_t> got;
+          for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x) got.push_back(g.At(x, y));
+          EXPECT_EQ(g.GuardBroken(), "");
+          EXPECT_EQ(FirstDifference(got, want, g.w), "")
+              << c.picture.width << " wide, format " << format << (blend ? " blended" : "")
+              << (mirror ? " mirrored" : "");
         }
-        std::vector<uint16_t> got;
-        for (int y = 0; y < g.h; ++y)
-          for (int x = 0; x < g.w; ++x) got.push_back(g.At(x, y));
-        EXPECT_EQ(g.GuardBroken(), "");
-        EXPECT_EQ(FirstDifference(got, want, g.w), "")
-            << "format " << format << (blend ? " blended" : "") << (mirror ? " mirrored" : "");
-      }
-  }
+    }
 }
 
 // The bytes of a frame with one row per string, each encoded by hand.
