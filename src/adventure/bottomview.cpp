@@ -510,7 +510,7 @@ bool advManager::UpdateBottomView(bool force, bool draw, bool updateScreen) {
 void advManager::PostResourceMessage(int resource, int32_t amount) {
   resourceMessage[0] = resource;
   resourceMessage[1] = amount;
-  messageText = gText;
+  messageText = gTextBuffer;
   RequestBottomPanel(BOTTOM_PANEL_RESOURCE_MESSAGE, BOTTOM_PANEL_MESSAGE_MS);
   UpdateBottomView(true, true, true);
   if (window && window->resourceBar) window->resourceBar->Update(true, true);

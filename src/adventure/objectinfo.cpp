@@ -322,11 +322,11 @@ int BuildObjectInfoText(advManager& manager, int column, int row, int level) {
         text = BuildObjectInfoString(*cell, position);
     }
   }
-  snprintf(gText, sizeof gText, "%s", text.c_str());
+  snprintf(gTextBuffer, sizeof gTextBuffer, "%s", text.c_str());
   int32_t width = 0, height = 0;
-  MeasureNormalDialog(gText, width, height);
+  MeasureNormalDialog(gTextBuffer, width, height);
   int32_t boxX = 0, boxY = 0;
   ObjectInfoBoxPlace(column, row, vorlix_getMapViewColumns(), width, height, boxX, boxY);
-  if (gAdventureWindowServices.showHelpPopup) gAdventureWindowServices.showHelpPopup(gText, boxX, boxY);
+  if (gAdventureWindowServices.showHelpPopup) gAdventureWindowServices.showHelpPopup(gTextBuffer, boxX, boxY);
   return gpWindowManager ? gpWindowManager->result : 0;
 }

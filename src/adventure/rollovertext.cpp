@@ -516,8 +516,8 @@ void advManager::BuildRolloverText(uint32_t position, int column, int row) {
       PickDescribedCell(*map, position, column, row, vorlix_getMapViewHalfColumns(), held, placement);
   if (!cell) return;
   const std::string text = BuildObjectStatusText(*cell, position);
-  snprintf(gText, sizeof gText, "%s", text.c_str());
-  SetRolloverText(gText);
+  snprintf(gTextBuffer, sizeof gTextBuffer, "%s", text.c_str());
+  SetRolloverText(gTextBuffer);
 }
 
 void advManager::SetRolloverText(const char* text) {

@@ -286,7 +286,7 @@ namespace {
 void PostPileMessage(int resource, int32_t amount) {
   if (!gpAdvManager) return;
   const std::string text = FormatRow(AdventureEventText(kRowPile), {ResourceNameLower(resource).c_str()});
-  snprintf(gText, sizeof gText, "%s", text.c_str());
+  snprintf(gTextBuffer, sizeof gTextBuffer, "%s", text.c_str());
   gpAdvManager->PostResourceMessage(resource, amount);
 }
 

@@ -173,7 +173,7 @@ void type_hero::LevelUp() {
                                            SkillLevelName(*this, offers[1]),
                                            gSecondarySkillTable[offers[1]].name.c_str()});
       }
-      snprintf(gText, sizeof gText, "%s", text.c_str());
+      snprintf(gTextBuffer, sizeof gTextBuffer, "%s", text.c_str());
       int first = offerCount > 0 ? OfferCode(*this, offers[0]) : -1;
       int second = offerCount > 1 ? OfferCode(*this, offers[1]) : -1;
       int result = RunLevelUpWindow(*this, primary, first, second);

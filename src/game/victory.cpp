@@ -114,11 +114,11 @@ void ShowGeneralTextBox(int line, const std::vector<FormatArg>& args, const Dial
     vorlix_logMessage(LOG_PORT, "genrltxt.txt line %d does not fit its arguments: %s\n", line, error.c_str());
     return;
   }
-  snprintf(gText, sizeof gText, "%s", text.c_str());
+  snprintf(gTextBuffer, sizeof gTextBuffer, "%s", text.c_str());
   if (autoCloseDelay > 0) {
-    ShowNormalDialog(gText, DIALOG_MODE_OK, pictures, pictureCount, autoCloseDelay);
+    ShowNormalDialog(gTextBuffer, DIALOG_MODE_OK, pictures, pictureCount, autoCloseDelay);
   } else {
-    ShowNormalDialog(gText, DIALOG_MODE_OK, pictures, pictureCount);
+    ShowNormalDialog(gTextBuffer, DIALOG_MODE_OK, pictures, pictureCount);
   }
 }
 

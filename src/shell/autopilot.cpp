@@ -100,8 +100,8 @@ void MousePosition(int32_t* x, int32_t* y) {
 
 void Fail(const std::string& reason) {
   vorlix_logMessage(3, "autopilot: %s\n", reason.c_str());
-  snprintf(gText, sizeof gText, "autopilot: %s", reason.c_str());
-  ExitGame(gText);
+  snprintf(gTextBuffer, sizeof gTextBuffer, "autopilot: %s", reason.c_str());
+  ExitGame(gTextBuffer);
 }
 
 // Plays on to the day: each human turn that begins before it is ended ('e'), and each dialog that comes up

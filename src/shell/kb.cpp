@@ -37,7 +37,7 @@
 #include "shell/winmgr.h"
 #include "town/townmgr.h"
 
-char gText[SHARED_TEXT_SIZE];
+char gTextBuffer[TEXT_BUFFER_SIZE];
 char gGameName[GAME_NAME_SIZE];
 uint8_t gAudioUnavailable = 0;
 uint32_t gStartupStatus = 0;
@@ -168,7 +168,7 @@ void InitDefaultGameName() {
 
 void OutOfMemory() {
   fprintf(stderr, "Out of memory!\n");
-  ExitGame(gText);
+  ExitGame(gTextBuffer);
 }
 
 void ResetShellForTests() {

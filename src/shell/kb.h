@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-constexpr int SHARED_TEXT_SIZE = 1024;
-// The scratch buffer into which game code formats its messages.
-extern char gText[SHARED_TEXT_SIZE];
+constexpr int TEXT_BUFFER_SIZE = 768;
+// The one shared scratch buffer into which game code and the screens format a status line or a message
+// before handing it to a widget or the message box. Game thread only; format into it with its size.
+extern char gTextBuffer[TEXT_BUFFER_SIZE];
 
 // 1 after a complete start-up, 0 when it had already run.
 int InitGame();

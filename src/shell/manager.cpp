@@ -23,8 +23,8 @@ namespace {
 void ExitWithGeneralText(int entry) {
   const char* text = gShellHooks.generalText ? gShellHooks.generalText(entry) : nullptr;
   if (!text) {
-    snprintf(gText, sizeof gText, "Fatal manager error (general text %d)", entry);
-    text = gText;
+    snprintf(gTextBuffer, sizeof gTextBuffer, "Fatal manager error (general text %d)", entry);
+    text = gTextBuffer;
   }
   ExitGame(text);
 }

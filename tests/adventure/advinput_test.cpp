@@ -567,7 +567,7 @@ TEST_F(AdventureInputTest, AMessageStaysFiveSecondsAndTheFrozenRequestHolds) {
   manager->UpdateBottomView(true, true, true);
   EXPECT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_HERO);
   const uint32_t t = clock.Now();
-  snprintf(gText, sizeof gText, "%s", "Found 5 gems");
+  snprintf(gTextBuffer, sizeof gTextBuffer, "%s", "Found 5 gems");
   manager->PostResourceMessage(5, 5);
   EXPECT_EQ(manager->bottomPanelShown, BOTTOM_PANEL_RESOURCE_MESSAGE);
   auto* text = dynamic_cast<textWidget*>(manager->window->bottomView->Find(BOTTOM_PANEL_ID_MESSAGE));

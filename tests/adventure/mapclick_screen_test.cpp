@@ -266,7 +266,7 @@ TEST_F(MapClickScreenTest, TheStatusLineLooksUnderHeroesAndPutsThemBack) {
   const std::vector<int32_t> before = bytes();
   const uint32_t origin = manager->viewOrigin.load();
   manager->BuildRolloverText(PackPosition(5, 10, 0), 5 - PositionX(origin), 10 - PositionY(origin));
-  EXPECT_NE(std::string(gText).find(hero.name), std::string::npos) << gText;
+  EXPECT_NE(std::string(gTextBuffer).find(hero.name), std::string::npos) << gTextBuffer;
   EXPECT_EQ(bytes(), before);
   EXPECT_FALSE(hero.onMap) << "held again";
 

@@ -664,7 +664,7 @@ TEST_F(HeroExperience, TheWindowShowsEachClassItsOffers) {
       EXPECT_EQ(hero.GetSkillLevel(SKILL_AIR_MAGIC), 1);
       EXPECT_EQ(hero.lastWisdomOfferLevel, 3);
       EXPECT_EQ(hero.lastSchoolOfferLevel, 3);
-      EXPECT_STREQ(gText, ("Hero" + std::to_string(8 * c + 1) +
+      EXPECT_STREQ(gTextBuffer, ("Hero" + std::to_string(8 * c + 1) +
                            " is now stronger.\nPower +1 Advanced Skill15 or Basic Skill7?")
                               .c_str());
     } else {

@@ -347,7 +347,7 @@ TEST_F(Startup, OutOfMemoryPrintsAndExitsThroughTheOrderlyExit) {
   auto oom = [] {
     testing::internal::CaptureStdout();
     StartPort();
-    snprintf(gText, sizeof gText, "%s", "while loading a map");
+    snprintf(gTextBuffer, sizeof gTextBuffer, "%s", "while loading a map");
     OutOfMemory();
   };
   EXPECT_EXIT(oom(), testing::ExitedWithCode(1), "Out of memory!\nMessage: while loading a map\n");
