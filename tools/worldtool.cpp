@@ -12,6 +12,10 @@
 //                                     "campaign" (the same in a campaign), "largest" (the largest map with
 //                                     every list at its ceiling)
 //   worldtool load SAVE               reads a saved game into the running game
+//   worldtool buildable SAVE --town N the building catalogue of the town with id N: "usable=", the
+//                                     buildings it has, "buildable=", those it can build now, and
+//                                     "affordable=", those of them the current player can pay for, each
+//                                     a comma-separated list of building ids
 //   worldtool resave IN OUT           reads a saved game and writes it again
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
@@ -183,6 +187,7 @@
 #include "combat/battleactions.h"
 #include "combat/spellcast.h"
 #include "support/spells_setup.h"
+#include "town/buildings.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -675,6 +680,30 @@ int CommandLoad(const std::vector<std::string>& args) {
     printf("loaded version=%u scenario=%s current_player=%d\n", gSaveHeader.version,
            tool.game.header.name.c_str(), gCurrentPlayerIndex);
   return result;
+}
+
+int CommandBuildable(const std::vector<std::string>& args) {
+  char* end = nullptr;
+  const long id = strtol(args[2].c_str(), &end, 10);
+  if (args[1] != "--town" || args[2].empty() || *end || id < 0 || id > 255) return Usage();
+  ToolGame tool;
+  const int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  type_town* town = tool.game.GetTown(static_cast<int>(id));
+  if (!town) return Fail("no town " + args[2] + " in " + args[0]);
+  auto list = [](uint64_t set) {
+    std::string ids;
+    for (int b = 0; b < BUILDING_COUNT; ++b)
+      if (set & BuildingBit(b)) ids += (ids.empty() ? "" : ",") + std::to_string(b);
+    return ids;
+  };
+  const uint64_t now = GetBuildableNowSet(*town);
+  printf("usable=%s
+buildable=%s
+affordable=%s
+", list(town->usable).c_str(), list(now).c_str(),
+         list(GetPayableSet(*town, now)).c_str());
+  return 0;
 }
 
 int CommandResave(const std::vector<std::string>& args) {
@@ -1970,6 +1999,7 @@ const Command kCommands[] = {
      CommandNewGame},
     {"mksave", "mksave full|campaign|largest OUT", 2, 2, CommandMakeSave},
     {"load", "load SAVE", 1, 1, CommandLoad},
+    {"buildable", "buildable SAVE --town N", 3, 3, CommandBuildable},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},

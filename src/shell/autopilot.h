@@ -11,7 +11,8 @@
 //                    takes input, with N modal loops running), "map" (the adventure map waits for the
 //                    person's input on a human turn: the day count), "battle" (a battle's screen waits
 //                    for the person's command: the round, the first 0), "results" (a battle's results
-//                    window is up and waits for its OK)
+//                    window is up and waits for its OK), "town" (the town screen waits for the person's
+//                    input)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
 //   move X Y         the mouse moved there

@@ -1,6 +1,6 @@
 // The hooks the start-up installs for parts of the program that were built before the code that now
-// fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, and
-// what the game-state hand-over asks of the sound manager and the video player.
+// fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, the
+// town screen, and what the game-state hand-over asks of the sound manager and the video player.
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -11,6 +11,7 @@
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
+#include "town/townmgr.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
 
 void InstallProgramHooks() {
   InstallCombatScreenHooks();
+  InstallTownScreenHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;
   gGameTransferHooks.musicTrack = CurrentMusicTrack;

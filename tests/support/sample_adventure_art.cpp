@@ -554,9 +554,9 @@ std::vector<SampleSprite> SampleAdventureSprites() {
   }
   // The dialog and quick-view art the manager pins (those the dialogs do not draw already) and the
   // adventure window's level button.
-  static const char* const kPinned[] = {"imrlb.def",  "ilckb.def", "ilck22.def", "imrl22.def",   "cprsmall.def",
-                                        "itpt.def",   "itmtl.def", "itmcl.def",  "iViewCr.def", "iViewCr2.def",
-                                        "iam010.def", "iam003.def"};
+  // The town pictures, level icons and small portraits are the town screen's (support/sample_town_art.h).
+  static const char* const kPinned[] = {"imrlb.def",   "ilckb.def",    "ilck22.def", "imrl22.def",
+                                        "iViewCr.def", "iViewCr2.def", "iam010.def", "iam003.def"};
   int which = 0;
   for (const char* name : kPinned) {
     std::vector<DefFrameSpec> frames;

@@ -15,6 +15,7 @@
 #include "support/sample_battle_art.h"
 #include "support/sample_dialogs.h"
 #include "support/sample_spellbook_art.h"
+#include "support/sample_town_art.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -161,13 +162,20 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleSpellbookBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleBattleBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
 }
 
 const std::vector<TrueColour>& TrueColourBitmaps() {
-  static const std::vector<TrueColour> bitmaps = {Leather(), MageBackdrop()};
+  static const std::vector<TrueColour> bitmaps = [] {
+    std::vector<TrueColour> all = {Leather(), MageBackdrop()};
+    // The town backgrounds' names live as long as the set's table of them.
+    static const std::vector<SampleTrueColourBitmap> towns = SampleTownBackgrounds();
+    for (const SampleTrueColourBitmap& b : towns) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
+    return all;
+  }();
   return bitmaps;
 }
 

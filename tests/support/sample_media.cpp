@@ -123,7 +123,7 @@ std::vector<std::string> SampleSoundNames() {
 
 std::vector<std::string> SampleMusicNames() {
   std::vector<std::string> names = {"MainMenu", "WinScenario", "WinBattle", "LoseCombat", "DefendCastle",
-                                    "CstleTown", "Rampart", "TowerTown", "InfernoTown", "NecroTown",
+                                    "CstleTown", "Rampart", "TowerTown", "InfernoTown", "NecroTown", "Dungeon", "StrongHold", "FortressTown",
                                     "Water", "Grass", "Snow", "Swamp", "Lava", "Sand", "Dirt", "Rough",
                                     "Underground"};
   for (int i = 1; i <= 4; ++i) names.push_back("Combat0" + std::to_string(i));

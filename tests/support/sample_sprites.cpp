@@ -13,6 +13,7 @@
 #include "support/sample_map_sprites.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_spellbook_art.h"
+#include "support/sample_town_art.h"
 #include "support/sheet_writer.h"
 
 namespace {
@@ -258,6 +259,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
+  for (SampleSprite& town : SampleTownSprites()) s.push_back(std::move(town));
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

@@ -8,6 +8,7 @@
 #include "support/sample_battle_tables.h"
 #include "support/sample_rule_tables.h"
 #include "support/sample_shell_art.h"
+#include "support/sample_town_art.h"
 #include "support/text_table_writer.h"
 
 namespace {
@@ -348,10 +349,10 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"plcolors.txt", BuildTextTable({"red", "blue", "tan", "green", "orange", "purple", "teal", "pink"})},
       {"priskill.txt", BuildTextTable({"Attack", "Defence", "Power", "Knowledge"})},
       {"skilllev.txt", BuildTextTable({"Basic", "Advanced", "Expert", "Extra 1", "Extra 2", "Extra 3"})},
-      {"bldgneut.txt", Spreadsheet(PairRows("Common building", "Description of common building", 28))},
-      {"bldgspec.txt", Spreadsheet(PairRows("Faction building", "Description of faction building", 99))},
-      {"dwelling.txt", Spreadsheet(PairRows("Dwelling", "Description of dwelling", 126))},
-      {"townname.txt", Spreadsheet(OneCell(Numbered("Town", 128)))},
+      {"bldgneut.txt", Spreadsheet(SampleNeutralBuildingRows())},
+      {"bldgspec.txt", Spreadsheet(SampleSpecialBuildingRows())},
+      {"dwelling.txt", Spreadsheet(SampleDwellingRows())},
+      {"townname.txt", Spreadsheet(OneCell(SampleTownNames()))},
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
       {"CastInfo.txt", BuildTextTable(Numbered("Fort text", 7))},
       {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
