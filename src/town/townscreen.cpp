@@ -337,11 +337,12 @@ void townManager::SetUpTownScreen() {
   selectedSlot = targetSlot = hoverSlot = STRIP_NO_SELECTION;
   ComputeDwellingLevels();
   for (int level = 0; level < TOWN_DWELLING_LEVELS; ++level) {
-    if (dwellingSprites[level]) ResourceManager::ReleaseSprite(dwellingSprites[level]);
-    dwellingSprites[level] = nullptr;
+    // The new sprite is taken before the old one is given back: a town of the same faction keeps them.
+    CSprite* previous = dwellingSprites[level];
     const int kind = GetFactionCreature(faction, dwellingLevel[level]);
-    if (IsCreatureKind(kind))
-      dwellingSprites[level] = ResourceManager::GetSprite(gCreatureTable[kind].spriteName);
+    dwellingSprites[level] =
+        IsCreatureKind(kind) ? ResourceManager::GetSprite(gCreatureTable[kind].spriteName) : nullptr;
+    if (previous) ResourceManager::ReleaseSprite(previous);
   }
   RefreshTownScreen();
   DrawLeatherSideAreas();

@@ -63,7 +63,9 @@ TEST_F(BuildingCatalogue, WhatCanBeBuiltNow) {
     for (int b : c.in) EXPECT_TRUE(now & BuildingBit(b)) << c.what << ": " << b;
     for (int b : c.out) EXPECT_FALSE(now & BuildingBit(b)) << c.what << ": " << b;
     // The town's own set ignores the built-today mark; its test of one building does not.
-    if (!c.builtToday) EXPECT_EQ(now, town.GetBuildableBuildings()) << c.what;
+    if (!c.builtToday) {
+      EXPECT_EQ(now, town.GetBuildableBuildings()) << c.what;
+    }
     for (int b = 0; b < BUILDING_COUNT; ++b)
       EXPECT_EQ(town.CanBuildNow(b), (now & BuildingBit(b)) != 0) << c.what << ": " << b;
   }
@@ -171,6 +173,12 @@ TEST_F(BuildingCatalogue, Descriptions) {
     EXPECT_EQ(GetBuildingDescription(*c.town, c.building, c.title, c.extra), c.text) << c.building;
   // Faction 1's resource buildings name this week's gathering (general text 679) or its absence (678).
   glade.smallValue = 0;
-  EXPECT_EQ(std::string(GetBuildingDescription(glade, 21, false, true)), "special 1.4\n\nspecial 1.0\n\n");
+  EXPECT_EQ(std::string(GetBuildingDescription(glade, 21, false, true)),
+            "special 1.4\n\nspecial 1.0\n\n<678>");
+  glade.smallValue = 3;
+  glade.signedSmallValue = 2;
+  EXPECT_EQ(std::string(GetBuildingDescription(glade, 17, false, true)), "special 1.0\n\n<679>");
+  EXPECT_EQ(std::string(GetBuildingDescription(glade, 17, false, false)), "special 1.0")
+      << "without the extra";
   ClearTextArraysForTests();
 }

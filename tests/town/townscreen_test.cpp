@@ -25,6 +25,7 @@
 #include "render/bitmap816.h"
 #include "render/palette.h"
 #include "render/resourcemanager.h"
+#include "shell/border.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/textwidget.h"
@@ -151,6 +152,9 @@ int SpriteIndexOf(const townManager& m, int building) {
 TEST_F(TownScreenTest, OpensTheScreenAndGivesEverythingBackOnClose) {
   game.towns.reserve(4);
   type_town& town = AddTown(0);
+  // A first stay: what the screen leaves loaded for the run (the map's cursor, palettes) is loaded now.
+  Open(town);
+  manager->Close();
   const int64_t referencesBefore = ResourceManager::TotalReferences();
   Open(town);
   EXPECT_EQ(std::string(manager->name), "townManager");
@@ -168,14 +172,15 @@ TEST_F(TownScreenTest, OpensTheScreenAndGivesEverythingBackOnClose) {
   for (int i = 0; i < manager->buildingSpriteCount; ++i) {
     const type_town_building_sprite& s = *manager->buildingSprites[i];
     EXPECT_EQ(s.shown, town.Built(s.building) ? 1 : 0) << s.building;
-    EXPECT_EQ(manager->window->GetWidget(static_cast<int32_t>(s.building)), s.hitWidget);
+    EXPECT_EQ(manager->window->GetWidget(static_cast<int32_t>(s.building)),
+              static_cast<widget*>(s.hitWidget));
   }
   manager->Close();
   EXPECT_EQ(manager->open, MANAGER_CLOSED);
   EXPECT_EQ(manager->window, nullptr);
   EXPECT_EQ(manager->town, &town) << "the town stays for the garrison windows";
   EXPECT_TRUE(windows->screenHeld) << "the screen stays black for the next one";
-  EXPECT_EQ(ResourceManager::TotalReferences(), referencesBefore) << "every picture given back";
+  EXPECT_EQ(ResourceManager::TotalReferences(), referencesBefore) << "a second stay gives back all it took";
 }
 
 TEST_F(TownScreenTest, GrantsItsBuildingsOnEveryOpen) {
@@ -215,12 +220,14 @@ TEST_F(TownScreenTest, SwitchingReloadsOnlyAnotherFactionsPictures) {
   type_town& other = AddTown(4, false);
   Open(first);
   type_town_building_sprite* kept = manager->buildingSprites[0];
+  for (int i = 0; i < manager->buildingSpriteCount; ++i) manager->buildingSprites[i]->frame = 3;
   const uint64_t loads = ResourceManager::LoadCount();
   manager->town = &second;
   manager->SwitchTown();
   EXPECT_EQ(ResourceManager::LoadCount(), loads) << "same faction: nothing loaded";
   EXPECT_EQ(manager->buildingSprites[0], kept);
-  for (int i = 0; i < manager->buildingSpriteCount; ++i) EXPECT_EQ(manager->buildingSprites[i]->frame, 0);
+  // The animations start again (the refresh after the set-up has drawn their first frame).
+  for (int i = 0; i < manager->buildingSpriteCount; ++i) EXPECT_LE(manager->buildingSprites[i]->frame, 1);
   manager->town = &other;
   manager->SwitchTown();
   EXPECT_GT(ResourceManager::LoadCount(), loads) << "another faction: its pictures";
@@ -247,7 +254,8 @@ TEST_F(TownScreenTest, TheHitMapTellsTheTopmostBuilding) {
   std::vector<uint8_t> solid(400, 1), holed(400, 1);
   holed[5 * 20 + 5] = 0;
   holed[15 * 20 + 15] = 0;
-  const TPalette16 palette{};
+  const uint16_t colours[256] = {};
+  const TPalette16 palette(colours);
   Bitmap816 lower("testlow", 20, 20, solid.data(), palette, 0),
       upper("testup", 20, 20, holed.data(), palette, 0);
   Bitmap816 side("testside", 20, 20, solid.data(), palette, 0);
@@ -272,7 +280,8 @@ TEST_F(TownScreenTest, TheHitMapTellsTheTopmostBuilding) {
       {"an unbuilt building", 565, 305, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadBuildingHitMap(map, 0, offset + c.x, c.y), c.building) << c.what;
-  EXPECT_EQ(manager->window->GetWidget(16), unbuilt.hitWidget) << "the unbuilt building keeps its widget";
+  EXPECT_EQ(manager->window->GetWidget(16), static_cast<widget*>(unbuilt.hitWidget))
+      << "the unbuilt building keeps its widget";
   EXPECT_EQ(ReadBuildingHitMap(map, TOWN_ID_AREA, offset + 112, 112), -1) << "not over a building widget";
   EXPECT_EQ(ReadBuildingHitMap(map, 5, offset - 1, 112), -1) << "left of the band";
   EXPECT_EQ(ReadBuildingHitMap(map, 5, offset + 10, 600), -1) << "past the map's end: no building, no halt";
