@@ -12,6 +12,7 @@
 #include "support/sample_hd.h"
 #include "support/sheet_writer.h"
 #include "support/text_table_writer.h"
+#include "support/sample_creature_window.h"
 
 namespace {
 
@@ -382,6 +383,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   };
   for (const Known& k : known) lines[static_cast<size_t>(k.line)] = k.text;
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  AddSampleCreatureWindowGeneralTexts(lines);
   return lines;
 }
 
