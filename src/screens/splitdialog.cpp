@@ -148,13 +148,19 @@ TSplitWindow::TSplitWindow(int kind)
   widgets.push_back(new button(20, 263, 64, 32, SPLIT_ID_OK, "iOk6432.def", 0, 1, 1, kKeyReturn));
   widgets.push_back(new button(214, 263, 64, 30, SPLIT_ID_CANCEL, "iCancel.def", 0, 1, 1, kKeyEscape));
   LinkWidgets();
-  leftEntry->SetVisible(true);
-  rightEntry->SetVisible(true);
 }
 
 TSplitWindow::~TSplitWindow() {
   for (widget* w : widgets) delete w;
   widgets.clear();
+}
+
+void TSplitWindow::ActivateRightEntry() {
+  SetFocusWidget(SPLIT_ID_RIGHT_COUNT);
+  // Made visible after the focus: an entry copies the screen under it at its first draw, which must be
+  // the window's own, not the screen before the window was shown.
+  leftEntry->SetVisible(true);
+  rightEntry->SetVisible(true);
 }
 
 SplitCounts TSplitWindow::Counts() const {
@@ -259,7 +265,7 @@ void SplitCreatureStacks(type_army& source, int sourceSlot, type_army& destinati
   window->rightMinimum = start.rightMinimum;
   window->SendCommand(SLIDER_CMD_RESET, SPLIT_ID_SLIDER, SplitSliderValues(start));
   window->SendCommand(SLIDER_CMD_SET_VALUE, SPLIT_ID_SLIDER, SplitSliderPosition(start));
-  window->SetFocusWidget(SPLIT_ID_RIGHT_COUNT);
+  window->ActivateRightEntry();
   window->ShowCounts(false);
   int32_t result = DIALOG_RESULT_CANCEL;
   if (gpWindowManager) {

@@ -82,6 +82,8 @@ class TSplitWindow : public CAdvPopup {
   // The status line for the widget under the mouse: Cancel's and OK's hints, else nothing.
   void UpdateStatusText(int32_t id);
   SplitCounts Counts() const;
+  // The right entry takes the typing; both entries start drawing with the window.
+  void ActivateRightEntry();
 
   slider* shareSlider = nullptr;
   textEntryWidget* leftEntry = nullptr;

@@ -505,7 +505,7 @@ TEST_F(CreatureWindowScreen, TheSplitDialogTakesTypedCountsAndTheSlider) {
   window.total = 14;
   window.leftCount = 14;
   window.shareSlider->Reset(15);
-  window.SetFocusWidget(SPLIT_ID_RIGHT_COUNT);
+  window.ActivateRightEntry();
   window.ShowCounts(false);
   ScriptedInput& t = Script();
   Tap(t, '9');

@@ -40,11 +40,9 @@ SampleIndexedBitmap StackWindow() {
   Canvas8 c = Plate(298, 311);
   Panel(c, 20, 21, 258, 19);   // the name
   Panel(c, 21, 48, 100, 130);  // the picture
-  for (int row = 0; row < 7; ++row) Panel(c, 150, 47 + 19 * row, 130, 17);  // the figures
-  Panel(c, 21, 187, 46, 42);   // morale
-  Panel(c, 75, 187, 46, 42);   // luck
-  Panel(c, 125, 184, 156, 40);  // the spell effects
-  Panel(c, 18, 232, 196, 43);   // the ability text or the buttons
+  Panel(c, 150, 46, 130, 133);  // the figures, a rule between rows
+  for (int row = 1; row < 7; ++row) c.Fill(152, 46 + 19 * row - 2, 126, 1, ArtShade(ART_BROWN, 9));
+  Panel(c, 18, 232, 196, 43);  // the ability text or the buttons
   return Take("CrStkPU.pcx", c);
 }
 
@@ -134,9 +132,41 @@ void Put(std::vector<std::string>& lines, size_t line, const char* text) {
   lines[line] = text;
 }
 
+// The upgrade (an arrow up, on blue) and dismiss (a cross, on red) buttons: normal, pressed (darker, moved
+// by a pixel) and disabled (grey).
+SampleSprite CommandButton(const char* name, const char* prefix, bool upgrade) {
+  DefSpec d;
+  d.type = 71;
+  d.width = 46;
+  d.height = 32;
+  d.palette = SampleArtPalette();
+  DefGroupSpec group{0, {}};
+  for (int frame = 0; frame < 3; ++frame) {
+    const uint8_t ramp = frame == 2 ? ART_GREY : upgrade ? ART_BLUE : ART_RED;
+    const int shift = frame == 1 ? 1 : 0;
+    Canvas8 c(46, 32, ArtShade(ART_GOLD, frame == 1 ? 12 : 20));
+    c.Fill(2, 2, 42, 28, ArtShade(ramp, frame == 1 ? 6 : 10));
+    const uint8_t ink = ArtShade(frame == 2 ? ART_GREY : ART_GOLD, frame == 2 ? 18 : 28);
+    if (upgrade) {
+      for (int y = 0; y < 9; ++y) c.Fill(23 - y + shift, 7 + y + shift, 2 * y + 1, 1, ink);
+      c.Fill(19 + shift, 16 + shift, 9, 9, ink);
+    } else {
+      for (int k = 0; k < 16; ++k) {
+        c.Fill(15 + k + shift, 8 + k + shift, 3, 2, ink);
+        c.Fill(30 - k + shift, 8 + k + shift, 3, 2, ink);
+      }
+    }
+    group.frames.push_back(Frame(std::string(prefix) + std::to_string(frame) + ".pcx", c));
+  }
+  d.groups.push_back(group);
+  return {name, d};
+}
+
 }  // namespace
 
 void AddSampleCreatureWindowSprites(std::vector<SampleSprite>& sprites) {
+  sprites.push_back(CommandButton("iViewCr.def", "CWUPG", true));
+  sprites.push_back(CommandButton("iViewCr2.def", "CWDIS", false));
   sprites.push_back(OutlookSprite("imrl42.def", "CWMRL", false));
   sprites.push_back(OutlookSprite("ilck42.def", "CWLCK", true));
 }
