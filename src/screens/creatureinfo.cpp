@@ -8,6 +8,7 @@
 #include "combat/battleinput.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "combat/combatpanels.h"
 #include "combat/spell.h"
 #include "game/army.h"
 #include "game/creature.h"
@@ -23,6 +24,7 @@
 #include "shell/animdeadline.h"
 #include "shell/border.h"
 #include "shell/button.h"
+#include "shell/dialogbox.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
 #include "shell/maindriver.h"
@@ -151,14 +153,6 @@ int32_t ShownBattleAttack(const type_battle_stack& stack) {
   return shooting ? std::max(shown, sum(false)) : shown;
 }
 
-int32_t ShownBattleDefence(const type_battle_stack& stack) {
-  if (stack.HasEffect(kSpellFrenzy)) return 0;
-  int32_t d = stack.creature.defence;
-  const combatManager* m = gpCombatManager;
-  if (m && m->moat && (m->IsMoatHex(stack.hex) || (stack.IsTwoHex() && m->IsMoatHex(stack.GetSecondHex())))) d -= 3;
-  return d;
-}
-
 int32_t ShownBattleSpeed(const type_battle_stack& stack) {
   if (!stack.HasEffect(kSpellMuckmire)) return stack.creature.speed;
   if (stack.IsWarMachine()) return 0;
@@ -260,7 +254,7 @@ CreatureWindowFigures BattleStackFigures(const type_battle_stack& stack) {
   const type_hero* controller = stack.GetHero();
   f.colour = ColourOf(controller);
   f.attack = ShownBattleAttack(stack);
-  f.defence = ShownBattleDefence(stack);
+  f.defence = PanelShownDefence(stack);
   f.shots = stack.creature.shots;
   f.damageLow = stack.creature.damageLow;
   f.damageHigh = stack.creature.damageHigh;
@@ -565,12 +559,7 @@ int TViewArmyWindow::WindowHandler(EventMessage& msg) {
     } else if (msg.item == CREATURE_ID_DISMISS) {
       close = Ask(GeneralText(CREATURE_TEXT_DISMISS_QUESTION), PICTURE_NONE, 0, PICTURE_NONE, 0);
     }
-    if (!close) return MSG_HANDLED;
-    if (gpWindowManager) gpWindowManager->result = msg.item;
-    msg.type = INPUT_COMMAND;
-    msg.subtype = WIDGET_NOTE_CLOSE;
-    msg.item = 10;
-    return MSG_HANDLED_WITH_RESULT;
+    return close ? MakeCloseCommand(msg) : MSG_HANDLED;
   }
   if (msg.type == INPUT_MOUSE_MOVE) {
     if (gpWindowManager) gpWindowManager->ProcessMessage(msg);

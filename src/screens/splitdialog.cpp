@@ -14,6 +14,7 @@
 #include "screens/creatureinfo.h"
 #include "shell/border.h"
 #include "shell/button.h"
+#include "shell/dialogbox.h"
 #include "shell/iconwidget.h"
 #include "shell/normaldialog.h"
 #include "shell/slider.h"
@@ -229,13 +230,8 @@ int TSplitWindow::WindowHandler(EventMessage& msg) {
     return MSG_HANDLED;
   }
   if (msg.subtype == WIDGET_NOTE_CLICKED &&
-      (msg.item == SPLIT_ID_OK || msg.item == SPLIT_ID_CANCEL || msg.item == DIALOG_RESULT_ANY)) {
-    if (gpWindowManager) gpWindowManager->result = msg.item;
-    msg.subtype = WIDGET_NOTE_CLOSE;
-    msg.item = 10;
-    msg.type = INPUT_COMMAND;
-    return MSG_HANDLED_WITH_RESULT;
-  }
+      (msg.item == SPLIT_ID_OK || msg.item == SPLIT_ID_CANCEL || msg.item == DIALOG_RESULT_ANY))
+    return MakeCloseCommand(msg);
   return MSG_HANDLED;
 }
 

@@ -113,18 +113,23 @@ int32_t CentreY(const widget& w) {
   return w.ScreenY() + w.height / 2;
 }
 
+// The sample set's text and rule tables, their loaders' console lines kept out of the test's output.
+bool LoadTablesQuietly() {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool loaded = LoadTextTables();
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return loaded;
+}
+
 // Loads the sample set's tables and installs the recording box; a game with player 0 human and in
 // turn.
 class CreatureWindowScreen : public SampleScreenTest {
  protected:
   void SetUp() override {
     SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadTablesQuietly());
     gpGame = &game;
     for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
     SetCurrentPlayer(0);
@@ -558,12 +563,7 @@ class CreatureWindowInBattle : public ShownBattleTest {
  protected:
   void SetUp() override {
     ShownBattleTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadTablesQuietly());
     keptCombat_ = gCombatHooks;
     keptInput_ = gBattleInputHooks;
     keptAnimation_ = gBattleAnimationHooks;
