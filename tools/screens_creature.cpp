@@ -1,8 +1,8 @@
 // ardent_screens' openers of the creature information window: "creature:KIND" shows a creature kind
 // alone (the form the recruitment windows open) and "slot:H,S" slot S of hero H's army ("first" for the
-// current player's first hero) as the army-slot box opens it (with the upgrade button when the hero stands in a town that offers it, and the dismiss
-// button). Both run until Escape closes them; their dump adds the kind, the count and the upgrade kind
-// to the widgets.
+// current player's first hero) as the army-slot box opens it (with the upgrade button when the hero stands in
+// a town that offers it, and the dismiss button). Both run until Escape closes them; their dump adds the
+// kind, the count and the upgrade kind to the widgets.
 #include <cstdlib>
 #include <string>
 
@@ -41,7 +41,8 @@ bool OpenSlot(const std::string& what, std::string& error) {
   const long hero = heroText == "first" ? FirstHeroOfCurrentPlayer() : Bounded(heroText, 0, HERO_COUNT - 1);
   const long slot = comma == std::string::npos ? -1 : Bounded(rest.substr(comma + 1), 0, ARMY_SLOTS - 1);
   if (!gpGame || hero < 0 || slot < 0) {
-    error = what + ": slot:H,S names hero H (0 to " + std::to_string(HERO_COUNT - 1) + " or first) and slot S (0 to 6)";
+    error = what + ": slot:H,S names hero H (0 to " + std::to_string(HERO_COUNT - 1) +
+            " or first) and slot S (0 to 6)";
     return false;
   }
   type_hero& h = gpGame->heroes[static_cast<size_t>(hero)];
@@ -49,12 +50,14 @@ bool OpenSlot(const std::string& what, std::string& error) {
     error = what + ": the slot is empty";
     return false;
   }
-  ShowArmySlotInfo(h.army, static_cast<int>(slot), &h, h.owner >= 0 ? h.GetTownUnderHero() : nullptr, true, false);
+  ShowArmySlotInfo(h.army, static_cast<int>(slot), &h, h.owner >= 0 ? h.GetTownUnderHero() : nullptr, true,
+                   false);
   return true;
 }
 
 void Dump(std::string& text) {
-  const auto* window = gpWindowManager ? dynamic_cast<const TViewArmyWindow*>(gpWindowManager->topWindow) : nullptr;
+  const auto* window =
+      gpWindowManager ? dynamic_cast<const TViewArmyWindow*>(gpWindowManager->topWindow) : nullptr;
   if (!window) {
     text += "window=none\n";
     return;

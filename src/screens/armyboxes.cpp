@@ -21,7 +21,8 @@ constexpr int kBasicDwellings = 7;
 
 void ShowOutlook(bool luck, int32_t value, const std::string& explanation, int32_t mode) {
   const std::string text = OutlookBoxText(luck, value, explanation);
-  gScreensMessageBox(ToTextBuffer(text), mode, -1, OUTLOOK_BOX_Y, OutlookPicture(luck, value), 0, PICTURE_NONE, 0);
+  gScreensMessageBox(ToTextBuffer(text), mode, -1, OUTLOOK_BOX_Y, OutlookPicture(luck, value), 0,
+                     PICTURE_NONE, 0);
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ void ApplyArmySlotChoice(int32_t result, type_army& army, int slot, int upgradeK
     GetCreatureUpgradeCost(army.kind[slot], army.count[slot], cost);
     if (payer)
       for (int r = 0; r < RESOURCE_COUNT; ++r)
-        payer->resources[r] = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, int64_t{payer->resources[r]} - cost[r]));
+        payer->resources[r] =
+            static_cast<int32_t>(std::max<int64_t>(INT32_MIN, int64_t{payer->resources[r]} - cost[r]));
     army.kind[slot] = upgradeKind;
   } else if (result == CREATURE_ID_DISMISS) {
     army.kind[slot] = ARMY_EMPTY;
@@ -59,8 +61,8 @@ void ApplyArmySlotChoice(int32_t result, type_army& army, int slot, int upgradeK
   }
 }
 
-void ShowArmySlotInfo(type_army& army, int slot, const type_hero* hero, const type_town* town, bool mayDismiss,
-                      bool rightButton) {
+void ShowArmySlotInfo(type_army& army, int slot, const type_hero* hero, const type_town* town,
+                      bool mayDismiss, bool rightButton) {
   if (slot < 0 || slot >= ARMY_SLOTS || army.kind[slot] == ARMY_EMPTY) return;
   const int upgrade = ArmySlotUpgradeTarget(army.kind[slot], town);
   std::unique_ptr<TViewArmyWindow> window =

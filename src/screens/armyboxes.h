@@ -34,5 +34,5 @@ void ApplyArmySlotChoice(int32_t result, type_army& army, int slot, int upgradeK
 // without buttons until the next click and changes nothing; otherwise it runs with the upgrade (when the
 // town offers one) and the dismiss button (when allowed) and applies the choice. An empty slot opens
 // nothing.
-void ShowArmySlotInfo(type_army& army, int slot, const type_hero* hero, const type_town* town, bool mayDismiss,
-                      bool rightButton);
+void ShowArmySlotInfo(type_army& army, int slot, const type_hero* hero, const type_town* town,
+                      bool mayDismiss, bool rightButton);

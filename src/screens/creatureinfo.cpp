@@ -81,8 +81,8 @@ int16_t I16(int32_t v) {
 }
 
 int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t ScreenShift() {
@@ -129,7 +129,8 @@ CreatureWindowFigures KindBase(int kind) {
 
 int TruncToInt(float v) {
   if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(static_cast<double>(v), static_cast<double>(std::numeric_limits<int>::min()),
+  return static_cast<int>(std::clamp(static_cast<double>(v),
+                                     static_cast<double>(std::numeric_limits<int>::min()),
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
 
@@ -227,8 +228,8 @@ int32_t OutlookPicture(bool luck, int32_t value) {
   return first + (value > 0 ? 0 : value == 0 ? 1 : 2);
 }
 
-void ShowScreensMessageBox(const char* text, int32_t mode, int32_t x, int32_t y, int32_t type1, int32_t subtype1,
-                           int32_t type2, int32_t subtype2) {
+void ShowScreensMessageBox(const char* text, int32_t mode, int32_t x, int32_t y, int32_t type1,
+                           int32_t subtype1, int32_t type2, int32_t subtype2) {
   ShowNormalDialog(text, mode, x, y, type1, subtype1, type2, subtype2, 0, 0, PICTURE_NONE);
 }
 
@@ -295,7 +296,8 @@ CreatureWindowFigures BattleStackFigures(const type_battle_stack& stack) {
   return f;
 }
 
-CreatureWindowFigures ArmySlotFigures(const type_army& army, int slot, const type_hero* hero, const type_town* town) {
+CreatureWindowFigures ArmySlotFigures(const type_army& army, int slot, const type_hero* hero,
+                                      const type_town* town) {
   const bool inArmy = slot >= 0 && slot < ARMY_SLOTS;
   const int kind = inArmy ? army.kind[slot] : -1;
   CreatureWindowFigures f = KindBase(kind);
@@ -333,7 +335,8 @@ CreatureWindowFigures CreatureKindFigures(int kind) {
 // --- the window -------------------------------------------------------------------------------------
 
 TViewArmyWindow::TViewArmyWindow(int32_t wx, int32_t wy)
-    : CAdvPopup(wx, wy, CREATURE_WINDOW_WIDTH, CREATURE_WINDOW_HEIGHT, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW) {
+    : CAdvPopup(wx, wy, CREATURE_WINDOW_WIDTH, CREATURE_WINDOW_HEIGHT,
+                WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW) {
   // A new window starts with nothing under the mouse, so that its first move sets the status bar.
   lastWidgetUnderMouse = -1;
 }
@@ -350,47 +353,52 @@ void TViewArmyWindow::Build(const CreatureWindowFigures& f, bool healthLeft, boo
   moraleText = f.moraleText;
   luck = f.luck;
   luckText = f.luckText;
-  auto* background =
-      new bitmapBorder(0, 0, CREATURE_WINDOW_WIDTH, CREATURE_WINDOW_HEIGHT, CREATURE_ID_BACKGROUND, "CrStkPU.pcx");
+  auto* background = new bitmapBorder(0, 0, CREATURE_WINDOW_WIDTH, CREATURE_WINDOW_HEIGHT,
+                                      CREATURE_ID_BACKGROUND, "CrStkPU.pcx");
   background->SetPlayerColour(f.colour);
   widgets.push_back(background);
-  widgets.push_back(Label(20, 21, 258, 19, f.title.c_str(), CREATURE_ID_TITLE, FONT_CENTRE | FONT_MIDDLE, kSmallFont,
-                          kTitleColour));
+  widgets.push_back(Label(20, 21, 258, 19, f.title.c_str(), CREATURE_ID_TITLE, FONT_CENTRE | FONT_MIDDLE,
+                          kSmallFont, kTitleColour));
   const type_creature& c = CreatureRecordOrEmpty(f.kind);
-  widgets.push_back(new bitmapBorder(21, 48, 100, 130, CREATURE_ID_PICTURE_BACKGROUND, CreatureBackgroundName(c.faction)));
+  widgets.push_back(
+      new bitmapBorder(21, 48, 100, 130, CREATURE_ID_PICTURE_BACKGROUND, CreatureBackgroundName(c.faction)));
   // A kind outside the table has no picture.
-  creaturePicture = new iconWidget(21, 48, 100, 130, CREATURE_ID_PICTURE, IsCreatureKind(f.kind) ? c.spriteName : nullptr,
-                                   0, 2, false, 0, ICON_MODE_PORTRAIT);
+  creaturePicture =
+      new iconWidget(21, 48, 100, 130, CREATURE_ID_PICTURE, IsCreatureKind(f.kind) ? c.spriteName : nullptr,
+                     0, 2, false, 0, ICON_MODE_PORTRAIT);
   widgets.push_back(creaturePicture);
   if (f.count > 0) {
     char text[16];
     snprintf(text, sizeof text, "%d", f.count);
-    widgets.push_back(Label(21, 160, 100, 20, text, CREATURE_ID_COUNT, FONT_RIGHT | FONT_BOTTOM, kCountFont, kCountColour));
+    widgets.push_back(
+        Label(21, 160, 100, 20, text, CREATURE_ID_COUNT, FONT_RIGHT | FONT_BOTTOM, kCountFont, kCountColour));
   }
   auto row = [this](const StatRow& r, const char* label, const std::string& value) {
     widgets.push_back(Label(kRowX, r.labelY, kRowWidth, kRowHeight, label, r.id, FONT_MIDDLE));
-    widgets.push_back(Label(kRowX, r.valueY, kRowWidth, kRowHeight, value.c_str(), r.id + 1, FONT_RIGHT | FONT_MIDDLE));
+    widgets.push_back(
+        Label(kRowX, r.valueY, kRowWidth, kRowHeight, value.c_str(), r.id + 1, FONT_RIGHT | FONT_MIDDLE));
   };
   row(kAttackRow, TextOrEmpty(gPrimarySkillNames[0]), CreatureRowText(f.attackBase, f.attack));
   row(kDefenceRow, TextOrEmpty(gPrimarySkillNames[1]), CreatureRowText(f.defenceBase, f.defence));
   if (f.shooter) row(kShotsRow, GeneralText(CREATURE_TEXT_SHOTS), CreatureRowText(f.shotsBase, f.shots));
   row(kDamageRow, GeneralText(CREATURE_TEXT_DAMAGE), CreatureDamageText(f.damageLow, f.damageHigh));
   row(kHealthRow, GeneralText(CREATURE_TEXT_HEALTH), CreatureRowText(f.healthBase, f.health));
-  if (healthLeft) row(kHealthLeftRow, GeneralText(CREATURE_TEXT_HEALTH_LEFT), CreatureRowText(f.healthLeft, f.healthLeft));
+  if (healthLeft)
+    row(kHealthLeftRow, GeneralText(CREATURE_TEXT_HEALTH_LEFT), CreatureRowText(f.healthLeft, f.healthLeft));
   row(kSpeedRow, GeneralText(CREATURE_TEXT_SPEED), CreatureSpeedText(f.speedBase, f.speed));
   if (outlook) {
-    widgets.push_back(new iconWidget(23, 189, 42, 38, CREATURE_ID_MORALE, "imrl42.def", CreatureOutlookFrame(f.morale), 0,
-                                     false, 0, ICON_MODE_CORNER));
-    widgets.push_back(new iconWidget(77, 189, 42, 38, CREATURE_ID_LUCK, "ilck42.def", CreatureOutlookFrame(f.luck), 0,
-                                     false, 0, ICON_MODE_CORNER));
+    widgets.push_back(new iconWidget(23, 189, 42, 38, CREATURE_ID_MORALE, "imrl42.def",
+                                     CreatureOutlookFrame(f.morale), 0, false, 0, ICON_MODE_CORNER));
+    widgets.push_back(new iconWidget(77, 189, 42, 38, CREATURE_ID_LUCK, "ilck42.def",
+                                     CreatureOutlookFrame(f.luck), 0, false, 0, ICON_MODE_CORNER));
   }
   if (effects) {
     for (int p = 0; p < CREATURE_WINDOW_EFFECT_ICONS; ++p) {
       spellIds[p] = f.spellIds[p];
       spellDurations[p] = f.spellDurations[p];
       if (spellIds[p] < 0) continue;
-      widgets.push_back(new iconWidget(kEffectX[p], 186, 48, 36, I16(CREATURE_ID_FIRST_EFFECT + p), "spellint.def",
-                                       spellIds[p] + 1, 0, false, 0, ICON_MODE_CORNER));
+      widgets.push_back(new iconWidget(kEffectX[p], 186, 48, 36, I16(CREATURE_ID_FIRST_EFFECT + p),
+                                       "spellint.def", spellIds[p] + 1, 0, false, 0, ICON_MODE_CORNER));
     }
   }
 }
@@ -403,25 +411,28 @@ void TViewArmyWindow::AddButtonsAndAbility(bool withButtons, bool upgrade, bool 
     close->hotKeys.push_back(kKeyReturn);
     widgets.push_back(close);
     if (upgrade) {
-      widgets.push_back(new button(75, 237, 46, 32, I16(CREATURE_ID_UPGRADE), "iViewCr.def", 0, 1, 0, kKeyUpgrade));
+      widgets.push_back(
+          new button(75, 237, 46, 32, I16(CREATURE_ID_UPGRADE), "iViewCr.def", 0, 1, 0, kKeyUpgrade));
       upgradeShown = 1;
     }
     if (dismiss) {
-      widgets.push_back(new button(20, 237, 46, 32, I16(CREATURE_ID_DISMISS), "iViewCr2.def", 0, 1, 0, kKeyDismiss));
+      widgets.push_back(
+          new button(20, 237, 46, 32, I16(CREATURE_ID_DISMISS), "iViewCr2.def", 0, 1, 0, kKeyDismiss));
       dismissShown = 1;
     }
   }
   const type_creature& c = CreatureRecordOrEmpty(creatureKind);
   if (!upgradeShown && !dismissShown && *c.abilityText.c_str())
     widgets.push_back(Label(20, 232, 192, 41, c.abilityText.c_str(), -1, 0, kSmallFont, 4));
-  statusBar = new bitmapBackedTextWidget(7, 285, 284, 19, "", kSmallFont, kTextColour, CREATURE_ID_STATUS, FONT_CENTRE,
-                                         0, 0, "VARBack.pcx");
+  statusBar = new bitmapBackedTextWidget(7, 285, 284, 19, "", kSmallFont, kTextColour, CREATURE_ID_STATUS,
+                                         FONT_CENTRE, 0, 0, "VARBack.pcx");
   widgets.push_back(statusBar);
   LinkWidgets();
 }
 
-std::unique_ptr<TViewArmyWindow> TViewArmyWindow::ConstructForBattleStack(const type_battle_stack& stack, int32_t x,
-                                                                          int32_t y, bool withButtons) {
+std::unique_ptr<TViewArmyWindow> TViewArmyWindow::ConstructForBattleStack(const type_battle_stack& stack,
+                                                                          int32_t x, int32_t y,
+                                                                          bool withButtons) {
   std::unique_ptr<TViewArmyWindow> w(new TViewArmyWindow(x + ScreenShift(), y));
   w->Build(BattleStackFigures(stack), true, true, true);
   w->AddButtonsAndAbility(withButtons, false, false);
@@ -429,9 +440,11 @@ std::unique_ptr<TViewArmyWindow> TViewArmyWindow::ConstructForBattleStack(const 
 }
 
 std::unique_ptr<TViewArmyWindow> TViewArmyWindow::ConstructForArmySlot(const type_army& army, int slot,
-                                                                       const type_hero* hero, const type_town* town,
-                                                                       int upgrade, bool mayDismiss, bool withButtons) {
-  std::unique_ptr<TViewArmyWindow> w(new TViewArmyWindow(ScreenShift() + CREATURE_WINDOW_X, CREATURE_WINDOW_SLOT_Y));
+                                                                       const type_hero* hero,
+                                                                       const type_town* town, int upgrade,
+                                                                       bool mayDismiss, bool withButtons) {
+  std::unique_ptr<TViewArmyWindow> w(
+      new TViewArmyWindow(ScreenShift() + CREATURE_WINDOW_X, CREATURE_WINDOW_SLOT_Y));
   w->Build(ArmySlotFigures(army, slot, hero, town), false, true, false);
   w->upgradeKind = withButtons ? upgrade : -1;
   w->AddButtonsAndAbility(withButtons, w->upgradeKind >= 0, withButtons && mayDismiss);
@@ -449,7 +462,8 @@ std::unique_ptr<TViewArmyWindow> TViewArmyWindow::ConstructForArmySlot(const typ
 }
 
 std::unique_ptr<TViewArmyWindow> TViewArmyWindow::ConstructForCreatureType(int kind, bool withButtons) {
-  std::unique_ptr<TViewArmyWindow> w(new TViewArmyWindow(ScreenShift() + CREATURE_WINDOW_X, CREATURE_WINDOW_KIND_Y));
+  std::unique_ptr<TViewArmyWindow> w(
+      new TViewArmyWindow(ScreenShift() + CREATURE_WINDOW_X, CREATURE_WINDOW_KIND_Y));
   w->Build(CreatureKindFigures(kind), false, false, false);
   w->AddButtonsAndAbility(withButtons, false, false);
   return w;
@@ -470,7 +484,8 @@ int TViewArmyWindow::GetHelpIndex(int32_t id) {
   if (id >= CREATURE_ID_ATTACK && id <= CREATURE_ID_SPEED + 1) return 2 + (id - CREATURE_ID_ATTACK) / 2;
   if (id == CREATURE_ID_MORALE) return 9;
   if (id == CREATURE_ID_LUCK) return 10;
-  if (id >= CREATURE_ID_FIRST_EFFECT && id < CREATURE_ID_FIRST_EFFECT + CREATURE_WINDOW_EFFECT_ICONS) return 11;
+  if (id >= CREATURE_ID_FIRST_EFFECT && id < CREATURE_ID_FIRST_EFFECT + CREATURE_WINDOW_EFFECT_ICONS)
+    return 11;
   if (id == CREATURE_ID_DISMISS) return 12;
   if (id == CREATURE_ID_UPGRADE) return 13;
   if (id == CREATURE_ID_CLOSE) return 14;
@@ -482,8 +497,8 @@ std::string TViewArmyWindow::StatusTextFor(int32_t id) const {
   if (icon >= 0 && icon < CREATURE_WINDOW_EFFECT_ICONS && spellIds[icon] >= 0) {
     const int32_t spell = spellIds[icon];
     const char* name = SpellName(spell);
-    const int named = spell == kSpellBind ? CREATURE_TEXT_BIND
-                      : spell == kSpellBerserk ? CREATURE_TEXT_BERSERK
+    const int named = spell == kSpellBind        ? CREATURE_TEXT_BIND
+                      : spell == kSpellBerserk   ? CREATURE_TEXT_BERSERK
                       : spell == kSpellDisruptor ? CREATURE_TEXT_DISRUPTOR
                                                  : -1;
     if (named >= 0) return FormatGeneralText(CREATURE_TEXT_EFFECT_NAMED, {name, GeneralText(named)});
@@ -507,7 +522,8 @@ std::string TViewArmyWindow::RightClickTextFor(int32_t id, int32_t& picture) con
   return TextOrEmpty(HelpText(CREATURE_HELP_FIRST_ROW + index).rightClick);
 }
 
-bool TViewArmyWindow::Ask(const char* text, int32_t type1, int32_t subtype1, int32_t type2, int32_t subtype2) {
+bool TViewArmyWindow::Ask(const char* text, int32_t type1, int32_t subtype1, int32_t type2,
+                          int32_t subtype2) {
   if (!gpWindowManager) return false;
   gScreensMessageBox(text, DIALOG_MODE_YES_NO, -1, -1, type1, subtype1, type2, subtype2);
   return gpWindowManager->result == DIALOG_RESULT_YES;
@@ -518,7 +534,8 @@ void TViewArmyWindow::SetStatus(const std::string& text) {
   statusBar->SendCommand(WIDGET_CMD_SET_TEXT, reinterpret_cast<intptr_t>(ToTextBuffer(text)));
   DrawWidgets(false, CREATURE_ID_STATUS, CREATURE_ID_STATUS);
   if (gpWindowManager)
-    gpWindowManager->UpdateScreenRegion(x + statusBar->x, y + statusBar->y, statusBar->width, statusBar->height);
+    gpWindowManager->UpdateScreenRegion(x + statusBar->x, y + statusBar->y, statusBar->width,
+                                        statusBar->height);
 }
 
 void TViewArmyWindow::StepAnimation() {
@@ -540,7 +557,8 @@ int TViewArmyWindow::WindowHandler(EventMessage& msg) {
       (msg.subtype == WIDGET_NOTE_PRESSED || msg.subtype == WIDGET_NOTE_RIGHT_PRESSED)) {
     int32_t picture = PICTURE_NONE;
     const std::string text = RightClickTextFor(msg.item, picture);
-    if (!text.empty()) gScreensMessageBox(ToTextBuffer(text), DIALOG_MODE_POPUP, -1, -1, picture, 0, PICTURE_NONE, 0);
+    if (!text.empty())
+      gScreensMessageBox(ToTextBuffer(text), DIALOG_MODE_POPUP, -1, -1, picture, 0, PICTURE_NONE, 0);
     return MSG_HANDLED;
   }
   if (msg.type == INPUT_COMMAND && msg.subtype == WIDGET_NOTE_CLICKED) {
@@ -555,7 +573,8 @@ int TViewArmyWindow::WindowHandler(EventMessage& msg) {
         amount = cost[r];
         break;
       }
-      close = Ask(GeneralText(CREATURE_TEXT_UPGRADE_QUESTION), PICTURE_GOLD, cost[RESOURCE_GOLD], second, amount);
+      close =
+          Ask(GeneralText(CREATURE_TEXT_UPGRADE_QUESTION), PICTURE_GOLD, cost[RESOURCE_GOLD], second, amount);
     } else if (msg.item == CREATURE_ID_DISMISS) {
       close = Ask(GeneralText(CREATURE_TEXT_DISMISS_QUESTION), PICTURE_NONE, 0, PICTURE_NONE, 0);
     }
@@ -578,7 +597,8 @@ int TViewArmyWindow::WindowHandler(EventMessage& msg) {
 // --- the battle's entry point ----------------------------------------------------------------------
 
 void ShowBattleStackWindow(const type_battle_stack& stack, bool rightClick, int32_t x, int32_t y) {
-  std::unique_ptr<TViewArmyWindow> window = TViewArmyWindow::ConstructForBattleStack(stack, x, y, !rightClick);
+  std::unique_ptr<TViewArmyWindow> window =
+      TViewArmyWindow::ConstructForBattleStack(stack, x, y, !rightClick);
   if (rightClick) {
     if (gpWindowManager) gpWindowManager->WaitForClick(window.get());
   } else {

@@ -114,7 +114,8 @@ struct CreatureWindowFigures {
 // hero, no morale text and no moat).
 CreatureWindowFigures BattleStackFigures(const type_battle_stack& stack);
 // A slot of an army under a hero and in a town, either of which may be null.
-CreatureWindowFigures ArmySlotFigures(const type_army& army, int slot, const type_hero* hero, const type_town* town);
+CreatureWindowFigures ArmySlotFigures(const type_army& army, int slot, const type_hero* hero,
+                                      const type_town* town);
 // A creature kind alone: every figure the kind's own, no count, morale, luck or effects.
 CreatureWindowFigures CreatureKindFigures(int kind);
 
@@ -142,8 +143,8 @@ using ScreensMessageBox = void (*)(const char* text, int32_t mode, int32_t x, in
                                    int32_t subtype1, int32_t type2, int32_t subtype2);
 extern ScreensMessageBox gScreensMessageBox;
 // The game's box, the default of gScreensMessageBox.
-void ShowScreensMessageBox(const char* text, int32_t mode, int32_t x, int32_t y, int32_t type1, int32_t subtype1,
-                           int32_t type2, int32_t subtype2);
+void ShowScreensMessageBox(const char* text, int32_t mode, int32_t x, int32_t y, int32_t type1,
+                           int32_t subtype1, int32_t type2, int32_t subtype2);
 // Copies a text into gTextBuffer (cut to its size) and answers the buffer.
 const char* ToTextBuffer(const std::string& text);
 
@@ -155,11 +156,12 @@ void GetCreatureUpgradeCost(int kind, int32_t count, int32_t cost[7]);
 class TViewArmyWindow : public CAdvPopup {
  public:
   // The battle form at (x + (enlarged width - 800) / 2, y), with the close button when buttons is set.
-  static std::unique_ptr<TViewArmyWindow> ConstructForBattleStack(const type_battle_stack& stack, int32_t x, int32_t y,
-                                                                  bool buttons);
+  static std::unique_ptr<TViewArmyWindow> ConstructForBattleStack(const type_battle_stack& stack, int32_t x,
+                                                                  int32_t y, bool buttons);
   // The army-slot form; without buttons the upgrade kind counts as -1 and dismissing as not allowed.
-  static std::unique_ptr<TViewArmyWindow> ConstructForArmySlot(const type_army& army, int slot, const type_hero* hero,
-                                                               const type_town* town, int upgradeKind, bool mayDismiss,
+  static std::unique_ptr<TViewArmyWindow> ConstructForArmySlot(const type_army& army, int slot,
+                                                               const type_hero* hero, const type_town* town,
+                                                               int upgradeKind, bool mayDismiss,
                                                                bool buttons);
   static std::unique_ptr<TViewArmyWindow> ConstructForCreatureType(int kind, bool buttons);
   // Deletes every widget of the window.

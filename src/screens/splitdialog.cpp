@@ -69,12 +69,13 @@ textEntryWidget* CountEntry(int16_t x, int32_t id) {
 
 // --- the rules --------------------------------------------------------------------------------------
 
-SplitCounts BeginSplit(const type_army& source, int sourceSlot, const type_army& destination, int destinationSlot,
-                       bool sourceIsHero, bool destinationIsHero) {
+SplitCounts BeginSplit(const type_army& source, int sourceSlot, const type_army& destination,
+                       int destinationSlot, bool sourceIsHero, bool destinationIsHero) {
   SplitCounts c;
   c.left = CountIn(source, sourceSlot);
   c.right = CountIn(destination, destinationSlot);
-  c.total = static_cast<int32_t>(std::min<int64_t>(int64_t{c.left} + c.right, std::numeric_limits<int32_t>::max()));
+  c.total =
+      static_cast<int32_t>(std::min<int64_t>(int64_t{c.left} + c.right, std::numeric_limits<int32_t>::max()));
   c.right = std::min(c.right, c.total);
   c.left = c.total - c.right;
   const bool destinationKeeps = IsHeroArmyWithOneStack(destination, destinationIsHero);
@@ -109,7 +110,8 @@ void TypeSplitCount(SplitCounts& c, bool rightSide, const char* text) {
 
 void FinishSplit(const SplitCounts& c, int kind, type_army& source, int sourceSlot, type_army& destination,
                  int destinationSlot) {
-  const int32_t right = std::min<int32_t>(std::max<int32_t>(c.right, c.rightMinimum), c.total - c.leftMinimum);
+  const int32_t right =
+      std::min<int32_t>(std::max<int32_t>(c.right, c.rightMinimum), c.total - c.leftMinimum);
   const int32_t kept = std::clamp<int32_t>(right, 0, c.total);
   SetSlot(destination, destinationSlot, kind, kept);
   SetSlot(source, sourceSlot, kind, c.total - kept);
@@ -127,8 +129,8 @@ TSplitWindow::TSplitWindow(int kind)
   background->SetPlayerColour(gpGame ? gpGame->GetLocalPlayer() : 0);
   widgets.push_back(background);
   const std::string title = FormatGeneralText(SPLIT_TEXT_TITLE, {c.pluralName.c_str()});
-  widgets.push_back(new textWidget(0, 20, SPLIT_WINDOW_WIDTH, 30, ToTextBuffer(title), "bigfont.fnt", kTitleColour,
-                                   SPLIT_ID_TITLE, FONT_CENTRE, 0, 0));
+  widgets.push_back(new textWidget(0, 20, SPLIT_WINDOW_WIDTH, 30, ToTextBuffer(title), "bigfont.fnt",
+                                   kTitleColour, SPLIT_ID_TITLE, FONT_CENTRE, 0, 0));
   const char* sprite = IsCreatureKind(kind) ? c.spriteName : nullptr;
   for (int16_t side : {kLeftX, kRightX})
     widgets.push_back(new bitmapBorder(side, 54, 100, 130, -1, CreatureBackgroundName(c.faction)));
@@ -142,10 +144,10 @@ TSplitWindow::TSplitWindow(int kind)
   widgets.push_back(rightEntry);
   shareSlider = new slider(21, 194, 257, 16, SPLIT_ID_SLIDER, 1, "iGPCrDiv.def", SplitSliderChanged);
   widgets.push_back(shareSlider);
-  widgets.push_back(new bitmapBorder(kStatusX, kStatusY, kStatusWidth, kStatusHeight, SPLIT_ID_STATUS_BACKGROUND,
-                                     "StatBar.pcx"));
-  widgets.push_back(new textWidget(kStatusX, kStatusY, kStatusWidth, kStatusHeight, "", "smalfont.fnt", kStatusColour,
-                                   SPLIT_ID_STATUS, FONT_CENTRE | FONT_MIDDLE, 0, 0));
+  widgets.push_back(new bitmapBorder(kStatusX, kStatusY, kStatusWidth, kStatusHeight,
+                                     SPLIT_ID_STATUS_BACKGROUND, "StatBar.pcx"));
+  widgets.push_back(new textWidget(kStatusX, kStatusY, kStatusWidth, kStatusHeight, "", "smalfont.fnt",
+                                   kStatusColour, SPLIT_ID_STATUS, FONT_CENTRE | FONT_MIDDLE, 0, 0));
   widgets.push_back(new button(20, 263, 64, 32, SPLIT_ID_OK, "iOk6432.def", 0, 1, 1, kKeyReturn));
   widgets.push_back(new button(214, 263, 64, 30, SPLIT_ID_CANCEL, "iCancel.def", 0, 1, 1, kKeyEscape));
   LinkWidgets();
@@ -200,7 +202,8 @@ void TSplitWindow::UpdateStatusText(int32_t id) {
   }
   SendCommand(WIDGET_CMD_SET_TEXT, SPLIT_ID_STATUS, reinterpret_cast<intptr_t>(ToTextBuffer(text)));
   DrawWidgets(false, SPLIT_ID_STATUS_BACKGROUND, SPLIT_ID_STATUS);
-  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(x + kStatusX, y + kStatusY, kStatusWidth, kStatusHeight);
+  if (gpWindowManager)
+    gpWindowManager->UpdateScreenRegion(x + kStatusX, y + kStatusY, kStatusWidth, kStatusHeight);
 }
 
 int TSplitWindow::WindowHandler(EventMessage& msg) {
@@ -248,12 +251,13 @@ void SplitSliderChanged(int32_t value, heroWindow*) {
 
 void SplitCreatureStacks(type_army& source, int sourceSlot, type_army& destination, int destinationSlot,
                          bool sourceIsHero, bool destinationIsHero) {
-  if (sourceSlot < 0 || sourceSlot >= ARMY_SLOTS || destinationSlot < 0 || destinationSlot >= ARMY_SLOTS) return;
+  if (sourceSlot < 0 || sourceSlot >= ARMY_SLOTS || destinationSlot < 0 || destinationSlot >= ARMY_SLOTS)
+    return;
   const int kind = source.kind[sourceSlot];
   auto window = std::make_unique<TSplitWindow>(kind);
   gpSplitWindow = window.get();
-  const SplitCounts start = BeginSplit(source, sourceSlot, destination, destinationSlot, sourceIsHero,
-                                       destinationIsHero);
+  const SplitCounts start =
+      BeginSplit(source, sourceSlot, destination, destinationSlot, sourceIsHero, destinationIsHero);
   window->total = start.total;
   window->leftCount = start.left;
   window->rightCount = start.right;

@@ -54,8 +54,8 @@ struct SplitCounts {
 // The counts at the start: left and right the slots' counts; the left minimum 1 when the source or the
 // destination is a hero's army with exactly one occupied slot, the right minimum 1 when the destination
 // is. The total is held to the int32 range.
-SplitCounts BeginSplit(const type_army& source, int sourceSlot, const type_army& destination, int destinationSlot,
-                       bool sourceIsHero, bool destinationIsHero);
+SplitCounts BeginSplit(const type_army& source, int sourceSlot, const type_army& destination,
+                       int destinationSlot, bool sourceIsHero, bool destinationIsHero);
 // The slider's number of values: total with a left minimum, else total + 1.
 int32_t SplitSliderValues(const SplitCounts& counts);
 // The slider's value for the counts: right - right minimum.
@@ -67,8 +67,8 @@ void SlideSplit(SplitCounts& counts, int32_t value);
 void TypeSplitCount(SplitCounts& counts, bool rightSide, const char* text);
 // OK: right held to right minimum .. total - left minimum; the destination slot takes the kind and right
 // (empty, kind -1, for 0), the source keeps total - right (empty for 0).
-void FinishSplit(const SplitCounts& counts, int kind, type_army& source, int sourceSlot, type_army& destination,
-                 int destinationSlot);
+void FinishSplit(const SplitCounts& counts, int kind, type_army& source, int sourceSlot,
+                 type_army& destination, int destinationSlot);
 
 class TSplitWindow : public CAdvPopup {
  public:

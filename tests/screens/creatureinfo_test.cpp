@@ -1,6 +1,8 @@
 // The creature window's rules without a screen: what each form shows of a battle stack, an army slot and
 // a creature kind, how a row's numbers are written, the help index of each widget, the upgrade's price,
 // the morale and luck boxes' texts, and the split dialog's counting rules.
+#include "screens/creatureinfo.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 #include "game/texttables.h"
 #include "game/town.h"
 #include "screens/armyboxes.h"
-#include "screens/creatureinfo.h"
 #include "screens/splitdialog.h"
 #include "shell/normaldialog.h"
 #include "support/combat_fixture.h"
@@ -293,11 +294,11 @@ TEST_F(CreatureWindowRules, KindsOutsideTheTableShowNothingOfTheTable) {
 }
 
 TEST_F(CreatureWindowRules, HelpIndexOfEachWidget) {
-  const int pairs[][2] = {{203, 0},  {204, 1},  {205, 2},  {206, 2},    {207, 3},   {208, 3},  {209, 4},
-                          {210, 4},  {211, 5},  {212, 5},  {213, 6},    {214, 6},   {215, 7},  {216, 7},
-                          {217, 8},  {218, 8},  {219, 9},  {220, 10},   {221, 11},  {222, 11}, {223, 11},
+  const int pairs[][2] = {{203, 0},    {204, 1},  {205, 2},    {206, 2},  {207, 3},  {208, 3},  {209, 4},
+                          {210, 4},    {211, 5},  {212, 5},    {213, 6},  {214, 6},  {215, 7},  {216, 7},
+                          {217, 8},    {218, 8},  {219, 9},    {220, 10}, {221, 11}, {222, 11}, {223, 11},
                           {30723, 12}, {300, 13}, {30722, 14}, {200, -1}, {201, -1}, {202, -1}, {224, -1},
-                          {225, -1}, {-1, -1},  {30721, -1}};
+                          {225, -1},   {-1, -1},  {30721, -1}};
   for (const auto& [id, index] : pairs) EXPECT_EQ(TViewArmyWindow::GetHelpIndex(id), index) << id;
 }
 
@@ -349,7 +350,8 @@ TEST_F(CreatureWindowRules, MoraleAndLuckBoxesTakeTheWordByTheSign) {
   type_hero hero;
   hero.owner = 0;
   EXPECT_EQ(hero.GetMorale(true), 0);
-  EXPECT_EQ(OutlookBoxText(false, hero.GetMorale(true), hero.BuildMoraleText()), "Normal morale. Morale untouched.");
+  EXPECT_EQ(OutlookBoxText(false, hero.GetMorale(true), hero.BuildMoraleText()),
+            "Normal morale. Morale untouched.");
   EXPECT_EQ(OutlookPicture(false, hero.GetMorale(true)), 15);
 }
 

@@ -15,9 +15,9 @@
 
 #include "combat/battleattack.h"
 #include "combat/battleinput.h"
-#include "combat/spelleffects.h"
 #include "combat/combatwindow.h"
 #include "combat/spell.h"
+#include "combat/spelleffects.h"
 #include "frontend/frontendhooks.h"
 #include "game/army.h"
 #include "game/game.h"
@@ -58,8 +58,8 @@ constexpr int32_t kShotKey = 0x4000003A;
 std::string gShotAtBox;
 std::string gShotAtKey;
 void (*gShoot)(const std::string& name) = nullptr;
-void RecordBox(const char* text, int32_t mode, int32_t x, int32_t y, int32_t type1, int32_t subtype1, int32_t type2,
-               int32_t subtype2) {
+void RecordBox(const char* text, int32_t mode, int32_t x, int32_t y, int32_t type1, int32_t subtype1,
+               int32_t type2, int32_t subtype2) {
   gBoxes.push_back({text ? text : "", mode, x, y, type1, subtype1, type2, subtype2});
   if (!gShotAtBox.empty() && gShoot) gShoot(gShotAtBox);
   gShotAtBox.clear();
@@ -81,8 +81,8 @@ void WatchIdle() {
   if (gWatched) {
     const std::vector<EventMessage>& taken = gWatched->Taken();
     for (; gTakenSeen < taken.size(); ++gTakenSeen)
-      if (taken[gTakenSeen].type == INPUT_KEY_DOWN && taken[gTakenSeen].subtype == kShotKey && !gShotAtKey.empty() &&
-          gShoot) {
+      if (taken[gTakenSeen].type == INPUT_KEY_DOWN && taken[gTakenSeen].subtype == kShotKey &&
+          !gShotAtKey.empty() && gShoot) {
         gShoot(gShotAtKey);
         gShotAtKey.clear();
       }
@@ -238,24 +238,37 @@ TEST_F(CreatureWindowScreen, EachFormHasItsWidgets) {
     bool ability;
   };
   Case cases[] = {
-      {"kind", TViewArmyWindow::ConstructForCreatureType(kArchers, true),
+      {"kind",
+       TViewArmyWindow::ConstructForCreatureType(kArchers, true),
        {CREATURE_ID_TITLE, CREATURE_ID_SHOTS, CREATURE_ID_CLOSE},
-       {CREATURE_ID_COUNT, CREATURE_ID_MORALE, CREATURE_ID_LUCK, CREATURE_ID_HEALTH_LEFT, CREATURE_ID_FIRST_EFFECT + 2,
-        CREATURE_ID_UPGRADE, CREATURE_ID_DISMISS},
+       {CREATURE_ID_COUNT, CREATURE_ID_MORALE, CREATURE_ID_LUCK, CREATURE_ID_HEALTH_LEFT,
+        CREATURE_ID_FIRST_EFFECT + 2, CREATURE_ID_UPGRADE, CREATURE_ID_DISMISS},
        true},
-      {"kind without buttons", TViewArmyWindow::ConstructForCreatureType(kPikes, false), {CREATURE_ID_SPEED},
+      {"kind without buttons",
+       TViewArmyWindow::ConstructForCreatureType(kPikes, false),
+       {CREATURE_ID_SPEED},
        {CREATURE_ID_CLOSE, CREATURE_ID_CLOSE_FRAME, CREATURE_ID_SHOTS},
        false},
-      {"slot with both buttons", TViewArmyWindow::ConstructForArmySlot(army, 0, &hero, nullptr, kArchers + 1, true, true),
+      {"slot with both buttons",
+       TViewArmyWindow::ConstructForArmySlot(army, 0, &hero, nullptr, kArchers + 1, true, true),
        {CREATURE_ID_COUNT, CREATURE_ID_MORALE, CREATURE_ID_LUCK, CREATURE_ID_UPGRADE, CREATURE_ID_DISMISS},
        {CREATURE_ID_HEALTH_LEFT, CREATURE_ID_FIRST_EFFECT + 2},
        false},
-      {"slot with dismiss only", TViewArmyWindow::ConstructForArmySlot(army, 0, &hero, nullptr, -1, true, true),
-       {CREATURE_ID_DISMISS}, {CREATURE_ID_UPGRADE}, false},
-      {"slot without either", TViewArmyWindow::ConstructForArmySlot(army, 0, &hero, nullptr, -1, false, true),
-       {CREATURE_ID_CLOSE}, {CREATURE_ID_UPGRADE, CREATURE_ID_DISMISS}, true},
-      {"slot by right click", TViewArmyWindow::ConstructForArmySlot(army, 0, &hero, nullptr, kArchers + 1, true, false),
-       {CREATURE_ID_COUNT}, {CREATURE_ID_CLOSE, CREATURE_ID_UPGRADE, CREATURE_ID_DISMISS}, true},
+      {"slot with dismiss only",
+       TViewArmyWindow::ConstructForArmySlot(army, 0, &hero, nullptr, -1, true, true),
+       {CREATURE_ID_DISMISS},
+       {CREATURE_ID_UPGRADE},
+       false},
+      {"slot without either",
+       TViewArmyWindow::ConstructForArmySlot(army, 0, &hero, nullptr, -1, false, true),
+       {CREATURE_ID_CLOSE},
+       {CREATURE_ID_UPGRADE, CREATURE_ID_DISMISS},
+       true},
+      {"slot by right click",
+       TViewArmyWindow::ConstructForArmySlot(army, 0, &hero, nullptr, kArchers + 1, true, false),
+       {CREATURE_ID_COUNT},
+       {CREATURE_ID_CLOSE, CREATURE_ID_UPGRADE, CREATURE_ID_DISMISS},
+       true},
   };
   for (Case& c : cases) {
     for (int32_t id : c.present) EXPECT_TRUE(Has(*c.window, id)) << c.what << ": " << id;
@@ -269,7 +282,6 @@ TEST_F(CreatureWindowScreen, EachFormHasItsWidgets) {
   EXPECT_EQ(cases[5].window->upgradeKind, -1) << "a right-click view offers no upgrade";
   EXPECT_EQ(cases[5].window->buttons, 0);
 }
-
 
 // Upgrade and dismiss ask first; No leaves the window open, Yes closes it with the button's id. One
 // resource short disables the upgrade, and a computer player's turn disables both.
@@ -522,7 +534,8 @@ TEST_F(CreatureWindowScreen, TheSplitDialogTakesTypedCountsAndTheSlider) {
   EXPECT_EQ(window.rightEntry->text, "14");
   EXPECT_EQ(window.leftEntry->text, "0");
   EXPECT_EQ(window.shareSlider->value, 14);
-  EXPECT_EQ(TextOf(window, SPLIT_ID_STATUS), FormatGeneralText(SPLIT_TEXT_TITLE, {gCreatureTable[kArchers].pluralName.c_str()}));
+  EXPECT_EQ(TextOf(window, SPLIT_ID_STATUS),
+            FormatGeneralText(SPLIT_TEXT_TITLE, {gCreatureTable[kArchers].pluralName.c_str()}));
   EXPECT_EQ(TextOf(window, SPLIT_ID_TITLE), TextOf(window, SPLIT_ID_STATUS));
   // The slider reports a value: the counts follow it.
   SplitSliderChanged(5, &window);
@@ -610,12 +623,19 @@ class CreatureWindowInBattle : public ShownBattleTest {
   }
   // The mouse over a hex, as the battle's input takes it.
   void Hover(int hex) {
-    EventMessage move{INPUT_MOUSE_MOVE, FieldX(manager->hexes[hex].x), manager->hexes[hex].y - 20, 0,
-                      FieldX(manager->hexes[hex].x), manager->hexes[hex].y - 20, 0, nullptr};
+    EventMessage move{INPUT_MOUSE_MOVE,
+                      FieldX(manager->hexes[hex].x),
+                      manager->hexes[hex].y - 20,
+                      0,
+                      FieldX(manager->hexes[hex].x),
+                      manager->hexes[hex].y - 20,
+                      0,
+                      nullptr};
     manager->HandleInput(move);
   }
   void FieldCommand(int32_t subtype, bool right) {
-    EventMessage msg{INPUT_COMMAND, subtype, COMBAT_ID_FIELD, right ? FLAG_RIGHT_BUTTON_COMMAND : 0, 0, 0, 0, nullptr};
+    EventMessage msg{INPUT_COMMAND, subtype, COMBAT_ID_FIELD, right ? FLAG_RIGHT_BUTTON_COMMAND : 0, 0, 0, 0,
+                     nullptr};
     manager->HandleInput(msg);
   }
 
@@ -643,7 +663,8 @@ TEST_F(CreatureWindowInBattle, ClicksOnAStackShowItsWindow) {
   manager->armies[1] = &armies[1];
   manager->localControl = 1;
   manager->humanSeat[0] = manager->humanPlayer[0] = 1;
-  const int ownHex = 5 * COMBAT_COLUMNS + 3, otherHex = 3 * COMBAT_COLUMNS + 2, enemyHex = 5 * COMBAT_COLUMNS + 12;
+  const int ownHex = 5 * COMBAT_COLUMNS + 3, otherHex = 3 * COMBAT_COLUMNS + 2,
+            enemyHex = 5 * COMBAT_COLUMNS + 12;
   Place(0, 0, 0, ownHex, 1);
   Place(0, 1, 2, otherHex, 10);
   type_battle_stack& enemy = Place(1, 0, 4, enemyHex, 25);
@@ -689,7 +710,9 @@ TEST_F(CreatureWindowInBattle, ClicksOnAStackShowItsWindow) {
   const widget& bless = *window->GetWidget(CREATURE_ID_FIRST_EFFECT);
   const widget& healthLeft = *window->GetWidget(CREATURE_ID_HEALTH_LEFT + 1);
   ScriptedInput& u = Script();
-  u.Move(CentreX(bless), CentreY(bless)).Move(CentreX(bind), CentreY(bind)).Move(CentreX(healthLeft), CentreY(healthLeft));
+  u.Move(CentreX(bless), CentreY(bless))
+      .Move(CentreX(bind), CentreY(bind))
+      .Move(CentreX(healthLeft), CentreY(healthLeft));
   u.Move(CentreX(bind), CentreY(bind));
   u.Add(EventMessage{INPUT_KEY_DOWN, kShotKey, 0, 0, 0, 0, 0, nullptr});
   u.Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
@@ -699,7 +722,8 @@ TEST_F(CreatureWindowInBattle, ClicksOnAStackShowItsWindow) {
   const std::vector<std::string>& statuses = gSeen[2].statuses;
   const std::vector<std::string> wanted = {
       FormatGeneralText(CREATURE_TEXT_EFFECT_ROUNDS, {gSpellTable[kSpellBless].name.c_str(), 3}),
-      FormatGeneralText(CREATURE_TEXT_EFFECT_NAMED, {gSpellTable[kSpellBind].name.c_str(), GeneralText(CREATURE_TEXT_BIND)}),
+      FormatGeneralText(CREATURE_TEXT_EFFECT_NAMED,
+                        {gSpellTable[kSpellBind].name.c_str(), GeneralText(CREATURE_TEXT_BIND)}),
       HelpText(CREATURE_HELP_FIRST_ROW + 7).status};
   for (const std::string& text : wanted) {
     EXPECT_FALSE(text.empty());

@@ -38,8 +38,8 @@ SampleIndexedBitmap Take(const char* name, Canvas8& c) {
 
 SampleIndexedBitmap StackWindow() {
   Canvas8 c = Plate(298, 311);
-  Panel(c, 20, 21, 258, 19);   // the name
-  Panel(c, 21, 48, 100, 130);  // the picture
+  Panel(c, 20, 21, 258, 19);    // the name
+  Panel(c, 21, 48, 100, 130);   // the picture
   Panel(c, 150, 46, 130, 133);  // the figures, a rule between rows
   for (int row = 1; row < 7; ++row) c.Fill(152, 46 + 19 * row - 2, 126, 1, ArtShade(ART_BROWN, 9));
   Panel(c, 18, 232, 196, 43);  // the ability text or the buttons
@@ -48,10 +48,10 @@ SampleIndexedBitmap StackWindow() {
 
 SampleIndexedBitmap SplitWindow() {
   Canvas8 c = Plate(298, 337);
-  Panel(c, 10, 18, 278, 32);    // the title
-  Panel(c, 20, 54, 100, 130);   // the two pictures
+  Panel(c, 10, 18, 278, 32);   // the title
+  Panel(c, 20, 54, 100, 130);  // the two pictures
   Panel(c, 177, 54, 100, 130);
-  Panel(c, 20, 218, 101, 37);   // the two counts
+  Panel(c, 20, 218, 101, 37);  // the two counts
   Panel(c, 177, 218, 101, 37);
   return Take("GPuCrDiv.pcx", c);
 }
@@ -187,7 +187,8 @@ std::vector<SampleIndexedBitmap> SampleCreatureWindowBitmaps() {
                          {"CrBkgInf.pcx", ART_RED, ART_BROWN},   {"CrBkgNec.pcx", ART_PURPLE, ART_GREY},
                          {"CrBkgDun.pcx", ART_GREY, ART_PURPLE}, {"CrBkgStr.pcx", ART_GOLD, ART_BROWN},
                          {"CrBkgFor.pcx", ART_GREEN, ART_BROWN}};
-  for (int k = 0; k < 9; ++k) bitmaps.push_back(Backdrop(lands[k].name, lands[k].sky, lands[k].ground, 40 + k));
+  for (int k = 0; k < 9; ++k)
+    bitmaps.push_back(Backdrop(lands[k].name, lands[k].sky, lands[k].ground, 40 + k));
   return bitmaps;
 }
 
@@ -213,7 +214,8 @@ void AddSampleCreatureWindowHelpRows(std::vector<std::vector<std::string>>& rows
       {"Name of the creature", "The kind of creature in this troop."},
       {"Number of creatures", "How many creatures stand in this troop."},
       {"Attack skill", "How hard the creatures strike. In brackets: with their hero's skill and spells."},
-      {"Defence skill", "How well the creatures ward off blows. In brackets: with their hero's skill and spells."},
+      {"Defence skill",
+       "How well the creatures ward off blows. In brackets: with their hero's skill and spells."},
       {"Shots", "How many shots the creatures have for a battle. In brackets: how many are left."},
       {"Damage", "The damage each creature does with one blow."},
       {"Health", "The hit points of each creature. In brackets: with the hero's artifacts."},
