@@ -46,6 +46,16 @@
 //                                     keys (support/spellbook_demo.h names them) and prints "tab=T page=P
 //                                     slots=..." with the spell ids shown, then "closed=R" when a key
 //                                     closed it; saves the screen as PNG. The one set-up is "spells".
+//   worldtool split --left L --right R --type N [--src-only] [--dst-only]
+//                                     the split dialog's rule headless: a source stack of L, a destination
+//                                     of R of the same kind (empty for 0), R typed as N and OK; with
+//                                     --src-only (--dst-only) the source's (destination's) army is a
+//                                     hero's with that one stack. Prints "left=A right=B"
+//   worldtool creature SAVE --hero H --slot S
+//                                     the creature window's rows for slot S of hero H in a saved game (in
+//                                     the town the hero stands in, when it does): title=, count=, attack=,
+//                                     defence=, shots= (shooters), damage=, health=, speed=, morale=,
+//                                     luck=, then upgrade= the price in the seven resources or none
 //   worldtool newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE
 //                                     a new game from the map, saved to SAVE; the rule generator is
 //                                     seeded with S (1), the game difficulty is D (1), the slots of the
@@ -169,6 +179,9 @@
 #include "net/remotesession.h"
 #include "game/standin_turns.h"
 #include "render/resourcemanager.h"
+#include "screens/armyboxes.h"
+#include "screens/creatureinfo.h"
+#include "screens/splitdialog.h"
 #include "render/vorlix_namesets.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
@@ -749,6 +762,92 @@ int CommandTurns(const std::vector<std::string>& args) {
          tool.game.month, gCurrentPlayerIndex, gGameOver);
   std::string error;
   if (!WriteSavedGameFile(tool.game, out, true, error)) return Fail(out + ": " + error);
+  return 0;
+}
+
+// A whole number of a command's arguments: false for anything else or one outside [low, high].
+bool ParseBounded(const std::string& text, long low, long high, long& out) {
+  char* end = nullptr;
+  out = strtol(text.c_str(), &end, 10);
+  return !text.empty() && end && *end == '\0' && out >= low && out <= high;
+}
+
+// The split dialog's rule for a typed right count: the source a stack of L (slot 0), the destination R of
+// the same kind in another army (empty for 0); a side named "only" is a hero's army of that one stack,
+// the other holds a second stack elsewhere.
+int CommandSplit(const std::vector<std::string>& args) {
+  long left = -1, right = -1, typed = -1;
+  bool sourceOnly = false, destinationOnly = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    bool ok = true;
+    if (args[i] == "--left" && hasValue) {
+      ok = ParseBounded(args[++i], 0, INT32_MAX, left);
+    } else if (args[i] == "--right" && hasValue) {
+      ok = ParseBounded(args[++i], 0, INT32_MAX, right);
+    } else if (args[i] == "--type" && hasValue) {
+      ok = ParseBounded(args[++i], 0, INT32_MAX, typed);
+    } else if (args[i] == "--src-only") {
+      sourceOnly = true;
+    } else if (args[i] == "--dst-only") {
+      destinationOnly = true;
+    } else {
+      ok = false;
+    }
+    if (!ok) left = -1;
+  }
+  if (left < 1 || right < 0 || typed < 0) return UsageError("split --left L (at least 1) --right R --type N");
+  constexpr int kKind = 0, kOtherKind = 2;
+  type_army source, destination;
+  source.kind[0] = kKind;
+  source.count[0] = static_cast<int32_t>(left);
+  if (!sourceOnly) source.Add(kOtherKind, 1, 4);
+  if (right > 0) destination.Add(kKind, static_cast<int32_t>(right), 0);
+  if (!destinationOnly) destination.Add(kOtherKind, 1, 5);
+  SplitCounts counts = BeginSplit(source, 0, destination, 0, sourceOnly, destinationOnly);
+  TypeSplitCount(counts, true, std::to_string(typed).c_str());
+  FinishSplit(counts, kKind, source, 0, destination, 0);
+  printf("left=%d right=%d\n", source.count[0], destination.count[0]);
+  return 0;
+}
+
+// The army-slot form of the creature window for a hero's slot, in the town it stands in (when it does),
+// as lines: the rows as the window writes them, the morale and luck values, and the upgrade's price in
+// the seven resources (or none).
+int CommandCreature(const std::vector<std::string>& args) {
+  long hero = -1, slot = -1;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--hero" && ParseBounded(args[i + 1], 0, HERO_COUNT - 1, hero)) continue;
+    if (args[i] == "--slot" && ParseBounded(args[i + 1], 0, ARMY_SLOTS - 1, slot)) continue;
+    hero = -1;
+    break;
+  }
+  if (args.size() != 5 || hero < 0 || slot < 0) return UsageError("creature SAVE --hero H --slot S");
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  const type_hero& h = tool.game.heroes[static_cast<size_t>(hero)];
+  const int s = static_cast<int>(slot);
+  if (h.army.kind[s] == ARMY_EMPTY) return Fail("hero " + std::to_string(hero) + " has no creatures in slot " + args[4]);
+  const type_town* town = h.owner >= 0 ? h.GetTownUnderHero() : nullptr;
+  const CreatureWindowFigures f = ArmySlotFigures(h.army, s, &h, town);
+  printf("title=%s\ncount=%d\n", f.title.c_str(), f.count);
+  printf("attack=%s\n", CreatureRowText(f.attackBase, f.attack).c_str());
+  printf("defence=%s\n", CreatureRowText(f.defenceBase, f.defence).c_str());
+  if (f.shooter) printf("shots=%s\n", CreatureRowText(f.shotsBase, f.shots).c_str());
+  printf("damage=%s\n", CreatureDamageText(f.damageLow, f.damageHigh).c_str());
+  printf("health=%s\n", CreatureRowText(f.healthBase, f.health).c_str());
+  printf("speed=%s\n", CreatureSpeedText(f.speedBase, f.speed).c_str());
+  printf("morale=%d\nluck=%d\n", f.morale, f.luck);
+  const int upgrade = ArmySlotUpgradeTarget(h.army.kind[s], town);
+  if (upgrade < 0) {
+    printf("upgrade=none\n");
+    return 0;
+  }
+  int32_t cost[RESOURCE_COUNT];
+  GetCreatureUpgradeCost(h.army.kind[s], f.count, cost);
+  printf("upgrade=%d,%d,%d,%d,%d,%d,%d\n", cost[0], cost[1], cost[2], cost[3], cost[4], cost[5], cost[6]);
   return 0;
 }
 
@@ -2016,6 +2115,8 @@ const Command kCommands[] = {
      "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,
      CommandGuards},
     {"spells", "spells", 0, 0, CommandSpells},
+    {"split", "split --left L --right R --type N [--src-only] [--dst-only]", 6, 8, CommandSplit},
+    {"creature", "creature SAVE --hero H --slot S", 5, 5, CommandCreature},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

@@ -559,6 +559,11 @@ std::vector<SampleSprite> SampleAdventureSprites() {
                                         "iViewCr.def", "iViewCr2.def", "iam010.def", "iam003.def"};
   int which = 0;
   for (const char* name : kPinned) {
+    // The creature window's upgrade and dismiss buttons are drawn with that window's art.
+    if (std::string(name).compare(0, 7, "iViewCr") == 0) {
+      ++which;
+      continue;
+    }
     std::vector<DefFrameSpec> frames;
     for (int f = 0; f < 4; ++f) frames.push_back(Frame(Numbered("PIN" + std::to_string(which), f), 1, Pinned(which, f)));
     s.push_back(Sprite(name, kTypeInterface, 32, 32, {{0, frames}}));

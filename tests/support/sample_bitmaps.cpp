@@ -16,6 +16,7 @@
 #include "support/sample_dialogs.h"
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
+#include "support/sample_creature_window.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -163,6 +164,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleBattleBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleCreatureWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;

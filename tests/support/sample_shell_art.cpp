@@ -13,6 +13,7 @@
 #include "support/sample_town_art.h"
 #include "support/sheet_writer.h"
 #include "support/text_table_writer.h"
+#include "support/sample_creature_window.h"
 
 namespace {
 
@@ -384,6 +385,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const Known& k : known) lines[static_cast<size_t>(k.line)] = k.text;
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  AddSampleCreatureWindowGeneralTexts(lines);
   return lines;
 }
 

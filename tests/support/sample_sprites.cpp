@@ -15,6 +15,7 @@
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
 #include "support/sheet_writer.h"
+#include "support/sample_creature_window.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ std::vector<SampleSprite> MakeSprites() {
   s.push_back({"SoMain.def", Sprite(71, 64, 30, {{0, menu}}), true});
   for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
   AddSampleDialogSprites(s);
+  AddSampleCreatureWindowSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));

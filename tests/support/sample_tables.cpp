@@ -10,6 +10,7 @@
 #include "support/sample_shell_art.h"
 #include "support/sample_town_art.h"
 #include "support/text_table_writer.h"
+#include "support/sample_creature_window.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ std::string HelpTable() {
       {"Date", "The month, the week and the day of the game."},
       {"Status line", "Names what lies under the mouse."}};
   for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
+  AddSampleCreatureWindowHelpRows(rows);
   return BuildSpreadsheet(rows);
 }
 
@@ -289,6 +291,7 @@ std::string ArrayTable() {
     lines[170 + 3 * band] = word;
     lines[171 + 3 * band] = word + " of";
   }
+  AddSampleCreatureWindowArrayTexts(lines);
   return BuildTextTable(lines);
 }
 

@@ -73,6 +73,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_creature_window.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)

@@ -68,6 +68,11 @@ add_test(NAME Tools.ScreensOpensATownScreen
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensATownScreen)
+# The screens tool's creature window: a kind and an army slot opened on a new game's first turn.
+add_test(NAME Tools.ScreensOpensTheCreatureWindow
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_creature_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheCreatureWindow)
 list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASavedGameFromTheMainMenu
   Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)

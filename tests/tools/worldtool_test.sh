@@ -351,6 +351,37 @@ done
 [ $? = 1 ] || fail "--shots without --shown"
 }
 
+# The creature window's rules headless: the split dialog's typed count under the last-creature rule, and
+# the army-slot form's rows of a saved game's hero.
+group_CreatureWindow() {
+while read -r left right typed flag expected; do
+  [ "$flag" = - ] && flag=
+  out=$("$tool" split --left "$left" --right "$right" --type "$typed" $flag) || fail "split $left $right $typed $flag"
+  [ "$out" = "$expected" ] || fail "split $left $right typed $typed $flag: $out, not $expected"
+done <<'CASES'
+10 0 10 --src-only left=1 right=9
+10 0 10 - left=0 right=10
+4 3 0 --dst-only left=6 right=1
+10 0 99 - left=0 right=10
+5 2 7 --src-only left=1 right=6
+CASES
+for args in "split --left 0 --right 1 --type 1" "split --left 3 --right 1 --type x" "split --left 3 --right 1" \
+    "creature $dir/none.gm1 --hero 0 --slot 7"; do
+  "$tool" $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "worldtool $args is a usage error"
+done
+fixtures allkinds
+"$tool" newgame "$dir/allkinds.z8m" --out "$dir/start.gm1" >/dev/null 2>&1 || fail "a new game to look at"
+rows=$("$tool" creature "$dir/start.gm1" --hero 0 --slot 0) || fail "the rows of hero 0's first slot"
+for key in title count attack defence damage health speed morale luck upgrade; do
+  echo "$rows" | grep -Eq "^$key=." || fail "row $key in: $rows"
+done
+echo "$rows" | grep -Eq '^attack=[0-9]+(\([0-9]+\))?$' || fail "the attack row as the window writes it: $rows"
+echo "$rows" | grep -Eq '^upgrade=(none|(-?[0-9]+,){6}-?[0-9]+)$' || fail "the upgrade's price or none: $rows"
+"$tool" creature "$dir/start.gm1" --hero 0 --slot 6 >/dev/null 2>&1
+[ $? = 2 ] || fail "an empty slot is refused"
+}
+
 # Battles fought by two machines.
 group_NetBattles() {
 printf 'A retreat\n' >"$dir/retreat.txt"
