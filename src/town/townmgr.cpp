@@ -77,6 +77,11 @@ townManager::~townManager() {
 }
 
 int townManager::Open(int priorityValue) {
+  // Without a town there is no screen to build: the manager only stands open in the chain.
+  if (!town) {
+    OpenBase(MANAGER_TYPE_TOWN, priorityValue, "townManager");
+    return 0;
+  }
   if (gpInputManager) gpInputManager->FlushInputMessages();
   if (gpMouseManager) gpMouseManager->SetCursor(kBusyCursorFrame, kAdventureCursorSet, false);
   UpdateMusic();

@@ -40,7 +40,8 @@ class townManager : public baseManager {
   townManager();
   ~townManager() override;
 
-  // Opens the town screen for the town field's town (see townmgr.cpp for the steps). Answers 0.
+  // Opens the town screen for the town field's town (see townmgr.cpp for the steps); without a town it
+  // only opens the manager's base part. Answers 0.
   int Open(int priority) override;
   // Releases the town's graphics, removes and deletes the window and the bar, fades the screen out and
   // holds it for the next screen, puts the network handler back.
