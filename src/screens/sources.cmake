@@ -2,4 +2,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/heroscreens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewworld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quickwindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/questlog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/herotexts.cpp
 )

@@ -1,6 +1,7 @@
 // The hooks the start-up installs for parts of the program that were built before the code that now
 // fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, and
-// what the game-state hand-over asks of the sound manager and the video player.
+// what the game-state hand-over asks of the sound manager and the video player, the map's quick views and
+// its quest log.
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -8,6 +9,8 @@
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
+#include "screens/questlog.h"
+#include "screens/quickwindows.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
@@ -41,4 +44,6 @@ void InstallProgramHooks() {
   gGameTransferHooks.replayMusicTrack = ReplayTerrainMusic;
   gGameTransferHooks.openVideo = OpenTransferVideo;
   gGameTransferHooks.closeVideo = CloseVideo;
+  InstallQuickViewScreens();
+  InstallQuestLogHooks();
 }

@@ -10,6 +10,7 @@
 #include "support/sample_battle_tables.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
+#include "support/sample_screen_texts.h"
 #include "support/sheet_writer.h"
 #include "support/text_table_writer.h"
 
@@ -382,6 +383,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   };
   for (const Known& k : known) lines[static_cast<size_t>(k.line)] = k.text;
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  AddSampleScreenGeneralTexts(lines);
   return lines;
 }
 

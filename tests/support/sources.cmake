@@ -72,6 +72,8 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_quickview_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_screen_texts.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
