@@ -40,6 +40,10 @@
 //   worldtool questlog SAVE --player P
 //                                     the quest log of player P in its order: "quest=N artifact=A
 //                                     giver=G" for each open quest record N
+//   worldtool quests SAVE --player P --open N [--done D] [--visited V] --out OUT
+//                                     the saved game with quest records added for player P: N open ones
+//                                     (accepted, wanting artifacts 7, 8, ... from givers 0, 1, ...), D
+//                                     accepted but done, V only visited; written to OUT
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
 //                     [--shot OUT.png]
 //                                     opens the book of a set-up's hero (the attacker's unless --side D;
@@ -763,7 +767,8 @@ int CommandTexts(const std::vector<std::string>& args) {
       scroll = args[i + 1];
       scrollGiven = true;
     } else if (args[i] == "--spell") {
-      if (!ParseWhole(args[i + 1], spell)) return UsageError("texts: --spell " + args[i + 1] + " is not a number");
+      if (!ParseWhole(args[i + 1], spell))
+        return UsageError("texts: --spell " + args[i + 1] + " is not a number");
       spellGiven = true;
     } else {
       return UsageError("texts: unknown option " + args[i]);
@@ -772,7 +777,8 @@ int CommandTexts(const std::vector<std::string>& args) {
   if (scrollGiven != spellGiven) return UsageError("texts: --scroll and --spell go together");
   for (size_t start = 0; !quantities.empty() && start <= quantities.size();) {
     const size_t comma = quantities.find(',', start);
-    const std::string one = quantities.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string one =
+        quantities.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     long count = 0;
     if (!ParseWhole(one, count) || count < 0 || count > INT32_MAX)
       return UsageError("texts: --quantity " + one + " is not a count");
@@ -799,6 +805,41 @@ int CommandQuestLog(const std::vector<std::string>& args) {
     printf("quest=%d artifact=%d giver=%d\n", quest, q.wantedArtifact, q.messageNumber);
   }
   return 0;
+}
+
+int CommandQuests(const std::vector<std::string>& args) {
+  long player = -1, open = 0, done = 0, visited = 0;
+  std::string out;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    long* number = args[i] == "--player"    ? &player
+                   : args[i] == "--open"    ? &open
+                   : args[i] == "--done"    ? &done
+                   : args[i] == "--visited" ? &visited
+                                            : nullptr;
+    if (args[i] == "--out") {
+      out = args[i + 1];
+    } else if (!number || !ParseWhole(args[i + 1], *number) || *number < 0 || *number > 1000) {
+      return UsageError("quests: " + args[i] + " " + args[i + 1]);
+    }
+  }
+  if (player < 0 || player >= MAX_PLAYERS || out.empty())
+    return UsageError("quests: --player P and --out OUT");
+  ToolGame tool;
+  if (const int result = LoadInto(tool, args[0])) return result;
+  const uint8_t bit = static_cast<uint8_t>(1u << player);
+  for (long n = 0; n < open + done + visited; ++n) {
+    type_quest quest;
+    quest.wantedArtifact = static_cast<int32_t>(7 + n % 100);
+    quest.rewardKind = QUEST_REWARD_EXPERIENCE;
+    quest.rewardValue = 500;
+    quest.messageNumber = static_cast<uint8_t>(n % QUEST_MESSAGE_COUNT);
+    quest.visitedPlayers = bit;
+    quest.acceptedPlayers = n < open + done ? bit : 0;
+    quest.done = n >= open && n < open + done ? 1 : 0;
+    if (quest.done) quest.completingPlayer = static_cast<uint8_t>(player);
+    tool.game.map.quests.push_back(quest);
+  }
+  return SaveWithSavedSeats(tool.game, out);
 }
 
 int Usage();
@@ -2046,6 +2087,7 @@ const Command kCommands[] = {
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
+    {"quests", "quests SAVE --player P --open N [--done D] [--visited V] --out OUT", 5, 11, CommandQuests},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "

@@ -55,18 +55,20 @@ void AddSampleScreenGeneralTexts(std::vector<std::string>& lines) {
   Set(lines, 244, "The creatures would gladly join you.");
   Set(lines, 246, "The creatures would flee before you.");
   Set(lines, 247, "The creatures would stand and fight.");
-  Set(lines, 465, "Bring the %s to %s");
+  Set(lines, 465, "The %s for %s");
 }
 
 void AddSampleQuestGiverTexts(std::vector<std::string>& lines) {
-  static const char* const kNames[16] = {"Maren", "Tobiah",  "Wenna",    "Orrin",  "Ysolde", "Caddoc",
-                                         "Liesl", "Brannoc", "Ottoline", "Gerwin", "Sabel",  "Harwood",
-                                         "Ilse",  "Pellam",  "Rowena",   "Aldric"};
-  static const char* const kPlaces[3] = {"of the Fens", "of Highcombe", "by the Old Mill"};
-  for (size_t n = 0; n < 48; ++n) {
-    const std::string giver = std::string(kNames[n % 16]) + " " + kPlaces[n / 16];
-    if (36 + n < lines.size()) lines[36 + n] = giver;
-  }
+  // Short enough that a quest log's row holds the giver with the wanted artifact's name.
+  static const char* const kGivers[48] = {
+      "Maren",    "Tobiah",  "Wenna",  "Orrin",   "Ysolde", "Caddoc",  "Liesl",   "Brannoc",
+      "Ottoline", "Gerwin",  "Sabel",  "Harwood", "Ilse",   "Pellam",  "Rowena",  "Aldric",
+      "Edda",     "Fenwick", "Gisla",  "Hobb",    "Iselda", "Jory",    "Kestrel", "Lorcan",
+      "Mab",      "Nessa",   "Osric",  "Perrin",  "Quenby", "Rhoswen", "Sigrun",  "Tamsin",
+      "Ulric",    "Verity",  "Wystan", "Yarrow",  "Zillah", "Anselm",  "Brida",   "Corwen",
+      "Dunstan",  "Elowen",  "Fulke",  "Gwyn",    "Hesper", "Ivo",     "Jessamy", "Kenelm"};
+  for (size_t n = 0; n < 48; ++n)
+    if (36 + n < lines.size()) lines[36 + n] = std::string(kGivers[n]) + " the seer";
 }
 
 void AddSampleScreenObjectNames(std::vector<std::string>& lines) {
