@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kInterface = 71;
 constexpr int kWidth = 194;
 constexpr int kHeight = 186;
 // The army slots' icons (32 x 32) of both pop-ups; the count plate lies 34 below each.
@@ -174,30 +173,6 @@ Canvas8 ToCanvas(const Picture& p) {
   return c;
 }
 
-DefFrameSpec Frame(const std::string& name, const Canvas8& c) {
-  DefFrameSpec f;
-  f.name = name;
-  f.format = 1;
-  f.stored = c.p;
-  return f;
-}
-
-// A sprite of one group; prefix names its frames (unique among the sample sprites).
-SampleSprite OneGroup(const char* name, const char* prefix, int w, int h,
-                      const std::vector<Canvas8>& frames) {
-  SampleSprite s;
-  s.name = name;
-  s.def.type = kInterface;
-  s.def.width = static_cast<uint32_t>(w);
-  s.def.height = static_cast<uint32_t>(h);
-  s.def.palette = SampleArtPalette();
-  DefGroupSpec group{0, {}};
-  for (size_t i = 0; i < frames.size(); ++i)
-    group.frames.push_back(Frame(prefix + std::to_string(i) + ".pcx", frames[i]));
-  s.def.groups.push_back(group);
-  return s;
-}
-
 // A creature's small face: its faction's colour behind, a head and shoulders whose size grows with its
 // level, and a gold band on an upgraded kind. Frames 0 and 1 are the empty slot and the selection.
 Canvas8 CreatureFace(int frame) {
@@ -307,25 +282,13 @@ Canvas8 LeaveButton(int frame) {
 }  // namespace
 
 void AddSampleQuickViewSprites(std::vector<SampleSprite>& sprites) {
-  struct Kind {
-    const char* name;
-    const char* prefix;
-    int w, h, frames;
-    Canvas8 (*paint)(int frame);
-  };
-  static const Kind kKinds[] = {
-      {"cprsmall.def", "QVCPR", 32, 32, CREATURE_KIND_COUNT + 2, CreatureFace},
-      {"itpt.def", "QVTPT", 58, 64, 32, TownPicture},
-      {"imrl22.def", "QVMRL", 22, 12, 7, [](int f) { return Outlook(false, f); }},
-      {"ilck22.def", "QVLCK", 22, 12, 7, [](int f) { return Outlook(true, f); }},
-      {"OvButn2.def", "QLSLD", 16, 16, 5, LogSliderPiece},
-      {"QLexit.def", "QLEXT", 32, 32, 4, LeaveButton},
-  };
-  for (const Kind& kind : kKinds) {
-    std::vector<Canvas8> frames;
-    for (int f = 0; f < kind.frames; ++f) frames.push_back(kind.paint(f));
-    sprites.push_back(OneGroup(kind.name, kind.prefix, kind.w, kind.h, frames));
-  }
+  AddSampleSpriteKinds({{"cprsmall.def", "QVCPR", 32, 32, CREATURE_KIND_COUNT + 2, CreatureFace},
+                        {"itpt.def", "QVTPT", 58, 64, 32, TownPicture},
+                        {"imrl22.def", "QVMRL", 22, 12, 7, [](int f) { return Outlook(false, f); }},
+                        {"ilck22.def", "QVLCK", 22, 12, 7, [](int f) { return Outlook(true, f); }},
+                        {"OvButn2.def", "QLSLD", 16, 16, 5, LogSliderPiece},
+                        {"QLexit.def", "QLEXT", 32, 32, 4, LeaveButton}},
+                       sprites);
 }
 
 std::vector<SampleIndexedBitmap> SampleQuickViewBitmaps() {
