@@ -25,6 +25,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/herotables.h"
 #include "game/map.h"
 #include "game/mapobjects.h"
 #include "game/texttables.h"
@@ -91,9 +92,11 @@ class QuickWindowsScreenTest : public SampleScreenTest {
     savedGeneralText_ = gShellHooks.generalText;
     gShellHooks.generalText = GeneralLine;
     gGeneralLines.clear();
-    for (int kind : {kPikes, kArchers, kDragons}) {
-      gCreatureTable[kind].singularName.Set(("One" + std::to_string(kind)).c_str());
-      gCreatureTable[kind].pluralName.Set(("Many" + std::to_string(kind)).c_str());
+    const char* const names[3][2] = {{"Pikeman", "Pikemen"}, {"Archer", "Archers"}, {"Dragon", "Dragons"}};
+    const int kinds[3] = {kPikes, kArchers, kDragons};
+    for (int k = 0; k < 3; ++k) {
+      gCreatureTable[kinds[k]].singularName.Set(names[k][0]);
+      gCreatureTable[kinds[k]].pluralName.Set(names[k][1]);
     }
     // Dragons are the strongest, archers stronger than pikes.
     gCreatureTable[kPikes].armyValue = 100;
@@ -124,6 +127,7 @@ class QuickWindowsScreenTest : public SampleScreenTest {
     hero.id = 3;
     hero.owner = 1;
     hero.portrait = 3;
+    gHeroTraitsTable[3].largePortrait.Set("HPL003AA.PCX");
     std::strcpy(hero.name, "Brannoc");
     hero.army.Clear();
     hero.army.Add(kPikes, 12345, 0);
@@ -293,6 +297,7 @@ TEST_F(QuickWindowsScreenTest, ATownsHallFortGarrisonHeroAndSilo) {
   for (const Row& r : rows) {
     type_town town;
     town.owner = 0;
+    std::strcpy(town.name, "Harrowgate");
     town.faction = static_cast<int8_t>(r.faction);
     for (int b : r.buildings) town.built |= uint64_t{1} << b;
     town.UpdateUsableBuildings();
@@ -346,13 +351,13 @@ TEST_F(QuickWindowsScreenTest, ACreaturePopUpExactOrNot) {
     std::vector<std::string> lines;
   };
   const Row rows[] = {
-      {true, kPikes, 1, 0, {"1 One5", "<246>"}},
-      {true, kPikes, 999, 1, {"999 Many5", "<247>"}},
-      {true, kPikes, 1500, 2, {"1k Many5", "<244>"}},
-      {true, kPikes, 12345, 3, {"12k Many5", "They would join for 600 gold."}},
-      {true, kPikes, 20, 4, {"20 Many5"}},  // a disposition outside 0..3 says nothing
-      {false, kPikes, 20, 2, {"Q3f1 Many5"}},
-      {false, kPikes, 1000, 0, {"Q8f1 Many5"}},
+      {true, kPikes, 1, 0, {"1 Pikeman", "<246>"}},
+      {true, kPikes, 999, 1, {"999 Pikemen", "<247>"}},
+      {true, kPikes, 1500, 2, {"1k Pikemen", "<244>"}},
+      {true, kPikes, 12345, 3, {"12k Pikemen", "They would join for 600 gold."}},
+      {true, kPikes, 20, 4, {"20 Pikemen"}},  // a disposition outside 0..3 says nothing
+      {false, kPikes, 20, 2, {"Q3f1 Pikemen"}},
+      {false, kPikes, 1000, 0, {"Q8f1 Pikemen"}},
   };
   for (const Row& r : rows) {
     TQuickCreatureWindow window(r.exact, r.kind, r.count, r.disposition, 600);
@@ -365,6 +370,7 @@ TEST_F(QuickWindowsScreenTest, ACreaturePopUpExactOrNot) {
     EXPECT_EQ(lines, r.lines) << r.count;
     EXPECT_EQ(FrameOf(window, 1000), r.kind + 2);
   }
+  gGeneralLines[244] = "The dragons would gladly join you.";
   TQuickCreatureWindow window(true, kDragons, 12, 2, 0);
   EXPECT_EQ(window.x, (vorlix_getEnlargedWidth() - 800) / 2);
   EXPECT_EQ(window.y, 0);
