@@ -6,3 +6,4 @@ list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/process_home_t
 list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/at_once_test.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/combat/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screens/creaturewindow.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/screens/tests.cmake)

@@ -38,6 +38,16 @@
 //                                     battle prints "battle seed=S" and is not won (no battle is fought)
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
+//   worldtool texts [--quantity C,...] [--scroll TEXT --spell S]
+//                                     the quick views' quantity band of each count ("band=B" a line), and
+//                                     the spell scroll's description TEXT naming spell S ("scroll=...")
+//   worldtool questlog SAVE --player P
+//                                     the quest log of player P in its order: "quest=N artifact=A
+//                                     giver=G" for each open quest record N
+//   worldtool quests SAVE --player P --open N [--done D] [--visited V] --out OUT
+//                                     the saved game with quest records added for player P: N open ones
+//                                     (accepted, wanting artifacts 7, 8, ... from givers 0, 1, ...), D
+//                                     accepted but done, V only visited; written to OUT
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
 //                     [--shot OUT.png]
 //                                     opens the book of a set-up's hero (the attacker's unless --side D;
@@ -171,6 +181,10 @@
 #include "adventure/advnet.h"
 #include "adventure/visitrecords.h"
 #include "adventure/visitobject.h"
+#include "adventure/quest.h"
+#include "game/artifact.h"
+#include "screens/herotexts.h"
+#include "screens/questlog.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
@@ -859,6 +873,100 @@ int CommandSpells(const std::vector<std::string>&) {
            s.name.c_str());
   }
   return 0;
+}
+
+// A whole number of the command line; false when the text is not one.
+bool ParseWhole(const std::string& text, long& value) {
+  char* end = nullptr;
+  value = strtol(text.c_str(), &end, 10);
+  return !text.empty() && end && *end == '\0';
+}
+
+int CommandTexts(const std::vector<std::string>& args) {
+  std::string quantities, scroll;
+  long spell = -1;
+  bool scrollGiven = false, spellGiven = false;
+  for (size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return UsageError("texts: " + args[i] + " needs a value");
+    if (args[i] == "--quantity") {
+      quantities = args[i + 1];
+    } else if (args[i] == "--scroll") {
+      scroll = args[i + 1];
+      scrollGiven = true;
+    } else if (args[i] == "--spell") {
+      if (!ParseWhole(args[i + 1], spell))
+        return UsageError("texts: --spell " + args[i + 1] + " is not a number");
+      spellGiven = true;
+    } else {
+      return UsageError("texts: unknown option " + args[i]);
+    }
+  }
+  if (scrollGiven != spellGiven) return UsageError("texts: --scroll and --spell go together");
+  for (size_t start = 0; !quantities.empty() && start <= quantities.size();) {
+    const size_t comma = quantities.find(',', start);
+    const std::string one =
+        quantities.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    long count = 0;
+    if (!ParseWhole(one, count) || count < 0 || count > INT32_MAX)
+      return UsageError("texts: --quantity " + one + " is not a count");
+    printf("band=%d\n", GetQuantityBand(static_cast<int32_t>(count)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (scrollGiven) {
+    if (!OpenTables() || !LoadSpellTraits()) return Fail("the spell table can't be read");
+    gArtifactTable[ARTIFACT_SPELL_SCROLL].description.Set(scroll.c_str());
+    const int32_t id = spell >= INT32_MIN && spell <= INT32_MAX ? static_cast<int32_t>(spell) : -1;
+    printf("scroll=%s\n", GetArtifactDescription({ARTIFACT_SPELL_SCROLL, id}).c_str());
+  }
+  return 0;
+}
+
+int CommandQuestLog(const std::vector<std::string>& args) {
+  long player = -1;
+  if (args[1] != "--player" || !ParseWhole(args[2], player)) return UsageError("questlog: --player P");
+  ToolGame tool;
+  if (const int result = LoadInto(tool, args[0])) return result;
+  for (const int quest : CollectOpenQuests(tool.game.map.quests, static_cast<int>(player))) {
+    const type_quest& q = tool.game.map.quests[static_cast<size_t>(quest)];
+    printf("quest=%d artifact=%d giver=%d\n", quest, q.wantedArtifact, q.messageNumber);
+  }
+  return 0;
+}
+
+int CommandQuests(const std::vector<std::string>& args) {
+  long player = -1, open = 0, done = 0, visited = 0;
+  std::string out;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    long* number = args[i] == "--player"    ? &player
+                   : args[i] == "--open"    ? &open
+                   : args[i] == "--done"    ? &done
+                   : args[i] == "--visited" ? &visited
+                                            : nullptr;
+    if (args[i] == "--out") {
+      out = args[i + 1];
+    } else if (!number || !ParseWhole(args[i + 1], *number) || *number < 0 || *number > 1000) {
+      return UsageError("quests: " + args[i] + " " + args[i + 1]);
+    }
+  }
+  if (player < 0 || player >= MAX_PLAYERS || out.empty())
+    return UsageError("quests: --player P and --out OUT");
+  ToolGame tool;
+  if (const int result = LoadInto(tool, args[0])) return result;
+  const uint8_t bit = static_cast<uint8_t>(1u << player);
+  for (long n = 0; n < open + done + visited; ++n) {
+    type_quest quest;
+    quest.wantedArtifact = static_cast<int32_t>(7 + n % 100);
+    quest.rewardKind = QUEST_REWARD_EXPERIENCE;
+    quest.rewardValue = 500;
+    quest.messageNumber = static_cast<uint8_t>(n % QUEST_MESSAGE_COUNT);
+    quest.visitedPlayers = bit;
+    quest.acceptedPlayers = n < open + done ? bit : 0;
+    quest.done = n >= open && n < open + done ? 1 : 0;
+    if (quest.done) quest.completingPlayer = static_cast<uint8_t>(player);
+    tool.game.map.quests.push_back(quest);
+  }
+  return SaveWithSavedSeats(tool.game, out);
 }
 
 int Usage();
@@ -2105,6 +2213,9 @@ const Command kCommands[] = {
     {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
      14, CommandVisit},
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
+    {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
+    {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
+    {"quests", "quests SAVE --player P --open N [--done D] [--visited V] --out OUT", 5, 11, CommandQuests},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "

@@ -240,7 +240,6 @@ advManager::advManager() {
   InstallMapBattleHooks();
   InstallSelectionHooks();
   InstallAdvNetPoll();
-  InstallQuickViewHooks();
   gAdventureHooks.updateHeroList = HookUpdateHeroList;
   gAdventureHooks.resetTownList = HookResetTownList;
   gAdventureHooks.updateHeroSlot = HookUpdateHeroSlot;

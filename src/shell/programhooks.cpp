@@ -10,6 +10,8 @@
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
+#include "screens/questlog.h"
+#include "screens/quickwindows.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
@@ -46,4 +48,6 @@ void InstallProgramHooks() {
   gGameTransferHooks.replayMusicTrack = ReplayTerrainMusic;
   gGameTransferHooks.openVideo = OpenTransferVideo;
   gGameTransferHooks.closeVideo = CloseVideo;
+  InstallQuickViewScreens();
+  InstallQuestLogHooks();
 }

@@ -14,6 +14,7 @@
 #include "support/sample_adventure_art.h"
 #include "support/sample_battle_art.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_quickview_art.h"
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
 #include "support/sample_creature_window.h"
@@ -165,6 +166,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleCreatureWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleQuickViewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
@@ -263,14 +265,15 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
       }
       continue;
     }
-    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, false);
+    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, language);
     if (sheet != frame) {
       // Bitmaps whose names start with a shared prefix (the hero portraits "HPS...", "AD...") live
       // together on the prefix's sheet.
       shared[sheet].emplace_back(frame, std::move(picture));
       continue;
     }
-    made.Add(sheets, [sheet, frame, picture = std::move(picture), page] {
+    // A language folder's bitmap (the quest log's page) has its sheet in that folder's archive.
+    made.Add(into, [sheet, frame, picture = std::move(picture), page] {
       return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
     });
   }

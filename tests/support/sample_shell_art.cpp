@@ -11,6 +11,7 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
 #include "support/sample_town_art.h"
+#include "support/sample_screen_texts.h"
 #include "support/sheet_writer.h"
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
@@ -386,6 +387,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   AddSampleCreatureWindowGeneralTexts(lines);
+  AddSampleScreenGeneralTexts(lines);
   return lines;
 }
 

@@ -10,6 +10,7 @@
 #include "support/sample_battle_art.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_quickview_art.h"
 #include "support/sample_map_sprites.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_spellbook_art.h"
@@ -258,6 +259,7 @@ std::vector<SampleSprite> MakeSprites() {
   for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
   AddSampleDialogSprites(s);
   AddSampleCreatureWindowSprites(s);
+  AddSampleQuickViewSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));

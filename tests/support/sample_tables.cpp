@@ -7,6 +7,7 @@
 #include "game/herotables.h"
 #include "support/sample_battle_tables.h"
 #include "support/sample_rule_tables.h"
+#include "support/sample_screen_texts.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_town_art.h"
 #include "support/text_table_writer.h"
@@ -292,6 +293,7 @@ std::string ArrayTable() {
     lines[171 + 3 * band] = word + " of";
   }
   AddSampleCreatureWindowArrayTexts(lines);
+  AddSampleScreenArrayTexts(lines);
   return BuildTextTable(lines);
 }
 
@@ -329,6 +331,7 @@ std::vector<SampleTextTable> SampleTextTables() {
          Lines lines = Numbered("Seer hut line", 84);
          for (int first : {1, 11, 16, 21})
            for (int set = 0; set < 3; ++set) lines[static_cast<size_t>(first + set)] += ": %s";
+         AddSampleQuestGiverTexts(lines);
          return lines;
        }())},
       {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
@@ -340,7 +343,11 @@ std::vector<SampleTextTable> SampleTextTables() {
        }())},
       {"terrname.txt", BuildTextTable({"Dirt", "Sand", "Grass", "Snow", "Swamp", "Rough", "Subterranean",
                                        "Lava", "Water", "Rock"})},
-      {"objnames.txt", BuildTextTable(Numbered("Object", 165))},
+      {"objnames.txt", BuildTextTable([] {
+         Lines lines = Numbered("Object", 165);
+         AddSampleScreenObjectNames(lines);
+         return lines;
+       }())},
       {"crgen1.txt", BuildTextTable(Numbered("Dwelling of creature", 59))},
       {"crgen4.txt", BuildTextTable(Numbered("Four-creature dwelling", 2))},
       {"xtrainfo.txt", BuildTextTable(Numbered("(visited by an ally: remark", 28))},
@@ -362,7 +369,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"HallInfo.txt", BuildTextTable(Numbered("Hall text", 10))},
       {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
       {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
-      {"HeroScrn.txt", BuildTextTable(Numbered("Hero screen text", 33))},
+      {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
       {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},

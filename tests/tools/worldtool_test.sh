@@ -540,6 +540,50 @@ echo "zz" > "$dir/notHex.txt"
 [ $? = 1 ] || fail "netapply without --out is a usage error"
 }
 
+# The quick views' quantity bands and the spell scroll's description, as the texts command prints them.
+group_ScreenTexts() {
+out=$("$tool" texts --quantity 4,5,999,1000) || fail "texts --quantity"
+[ "$out" = "$(printf 'band=0\nband=1\nband=7\nband=8')" ] || fail "the bands of 4, 5, 999, 1000: $out"
+out=$("$tool" texts --quantity 0,9,10,49,50,250,2147483647) || fail "texts --quantity edges"
+[ "$(echo $out)" = "band=0 band=1 band=2 band=3 band=4 band=6 band=8" ] || fail "the bands' edges: $out"
+spell=$("$tool" spells | awk '$1 == 53 { sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, ""); print }')
+[ -n "$spell" ] || fail "no name for spell 53"
+out=$("$tool" texts --scroll "A scroll of [the spell] power." --spell 53) || fail "texts --scroll"
+[ "$out" = "scroll=A scroll of $spell power." ] || fail "the spell in the brackets: $out"
+out=$("$tool" texts --scroll "Holds [the spell. Read it." --spell 53) || fail "texts --scroll, no ]"
+[ "$out" = "scroll=Holds $spell" ] || fail "a [ without ] ends after the name: $out"
+out=$("$tool" texts --scroll "No brackets here." --spell 53) || fail "texts --scroll, no ["
+[ "$out" = "scroll=No brackets here." ] || fail "a description without [ stands: $out"
+for args in "--quantity 4,x" "--quantity -1" "--scroll A" "--spell 3" "--colour 2"; do
+  "$tool" texts $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "texts $args is a usage error"
+done
+}
+
+# Quests added to a saved game and the quest log read back in its order: open ones only.
+group_QuestLog() {
+fixtures allkinds
+"$tool" newgame "$dir/allkinds.z8m" --out "$dir/start.sav" > /dev/null || fail "newgame"
+before=$("$tool" questlog "$dir/start.sav" --player 0) || fail "questlog of a new game"
+"$tool" quests "$dir/start.sav" --player 0 --open 3 --done 2 --visited 2 --out "$dir/q1.sav" || fail "quests"
+"$tool" quests "$dir/q1.sav" --player 1 --open 1 --out "$dir/q2.sav" || fail "quests for player 1"
+"$tool" quests "$dir/q2.sav" --player 0 --open 18 --out "$dir/q3.sav" || fail "quests, the second batch"
+out=$("$tool" questlog "$dir/q3.sav" --player 0) || fail "questlog"
+first=$(echo "$before" | grep -c quest=)
+[ "$(echo "$out" | grep -c '^quest=')" = $((first + 21)) ] || fail "21 open quests more than the new game's: $out"
+# The added records follow the map's own: 3 open, 2 done, 2 visited, 1 of player 1, then 18 open.
+base=$("$tool" dump "$dir/start.sav" | sed -n 's/.* quests=\([0-9]*\) .*/\1/p')
+echo "$out" | tail -21 | head -3 | awk '{print $1}' | tr '\n' ' ' | grep -qx "quest=$base quest=$((base + 1)) quest=$((base + 2)) " ||
+  fail "the first open ones in record order: $out"
+echo "$out" | tail -1 | grep -qx "quest=$((base + 25)) artifact=24 giver=17" || fail "the last one: $(echo "$out" | tail -1)"
+[ "$("$tool" questlog "$dir/q3.sav" --player 1 | grep -c quest=)" = 1 ] || fail "player 1 has one"
+[ "$("$tool" questlog "$dir/q3.sav" --player 9 | grep -c quest=)" = 0 ] || fail "no player 9"
+"$tool" questlog "$dir/q3.sav" --colour 0 >/dev/null 2>&1
+[ $? = 1 ] || fail "questlog without --player is a usage error"
+"$tool" questlog "$dir/nosuch.sav" --player 0 >/dev/null 2>&1
+[ $? = 2 ] || fail "questlog of a missing file fails with 2"
+}
+
 declare -F "group_$group" > /dev/null || fail "no such group"
 "group_$group"
 echo "worldtool: the $group commands behave"
