@@ -18,3 +18,6 @@ target_link_libraries(ardent_dialogs PRIVATE ardent_support)
 
 add_executable(ardent_advmap ${CMAKE_CURRENT_LIST_DIR}/ardent_advmap.cpp)
 target_link_libraries(ardent_advmap PRIVATE ardent_support)
+
+add_executable(ardent_pictures ${CMAKE_CURRENT_LIST_DIR}/ardent_pictures.cpp)
+target_link_libraries(ardent_pictures PRIVATE ardent_support)

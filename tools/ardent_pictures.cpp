@@ -1,0 +1,155 @@
+// Looks at the pictures and logs an end-to-end run kept, as the checks of support/picture_checks.h see them.
+//
+//   ardent_pictures check <references> <pictures> <failures> NAME...
+//       For each NAME: the picture <pictures>/NAME.png against its list <references>/NAME.txt (every check
+//       it names) and its reference <references>/NAME.png (reduced, the list's masks left out). A picture
+//       that fails the comparison is written into <failures> with the reference and a difference picture
+//       beside it (NAME.png, NAME.reference.png, NAME.difference.png). Exit code 1 when anything failed.
+//   ardent_pictures renew <references> <pictures> NAME...
+//       Makes each picture the new reference of its name, when every check of its list passes (the list
+//       must exist; a reference is only renewed for a change that is meant).
+//   ardent_pictures texts LOG...
+//       The texts the logs say the screen showed, each refused when it holds a numbered stand-in.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+#include "support/picture_checks.h"
+
+namespace {
+
+constexpr size_t kListLimit = 1u << 16;
+constexpr size_t kLogLimit = 64u << 20;
+
+int Usage(const char* program) {
+  fprintf(stderr,
+          "usage: %s check <references> <pictures> <failures> NAME...\n"
+          "       %s renew <references> <pictures> NAME...\n"
+          "       %s texts LOG...\n",
+          program, program, program);
+  return 2;
+}
+
+// Reads a name's picture and list; false after saying why.
+bool ReadPictureAndList(const std::string& references, const std::string& pictures, const std::string& name,
+                        Picture& shot, PictureSpec& spec) {
+  std::string error, list;
+  if (!LoadPicture(JoinPath(pictures, name + ".png"), shot, error)) {
+    printf("%s: %s\n", name.c_str(), error.c_str());
+    return false;
+  }
+  const std::string listPath = JoinPath(references, name + ".txt");
+  if (!ReadFileBounded(listPath, kListLimit, list)) {
+    printf("%s: no list of checks %s (a new picture needs one, even an empty one)\n", name.c_str(),
+           listPath.c_str());
+    return false;
+  }
+  if (!ParsePictureSpec(list, spec, error)) {
+    printf("%s: %s: %s\n", name.c_str(), listPath.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Every check of the list; true when all passed.
+bool RunChecks(const std::string& name, const Picture& shot, const PictureSpec& spec) {
+  const std::vector<std::string> failures = RunPictureChecks(shot, spec);
+  for (const std::string& failure : failures) printf("%s: %s\n", name.c_str(), failure.c_str());
+  return failures.empty();
+}
+
+int Check(const std::string& references, const std::string& pictures, const std::string& failed,
+          const std::vector<std::string>& names) {
+  bool all = true;
+  for (const std::string& name : names) {
+    Picture shot, reference;
+    PictureSpec spec;
+    if (!ReadPictureAndList(references, pictures, name, shot, spec)) {
+      all = false;
+      continue;
+    }
+    bool ok = RunChecks(name, shot, spec);
+    std::string error;
+    if (!LoadPicture(JoinPath(references, name + ".png"), reference, error)) {
+      printf("%s: no reference: %s (tests/tools/renew_pictures.sh makes it)\n", name.c_str(), error.c_str());
+      all = false;
+      continue;
+    }
+    const Comparison c = CompareWithReference(shot, reference, spec.masks);
+    if (!c.same) {
+      ok = false;
+      std::filesystem::create_directories(failed);
+      const std::string base = JoinPath(failed, name);
+      bool written = SavePicture(base + ".png", shot, error);
+      if (written && reference.width * kReferenceReduction == shot.width)
+        written =
+            SavePicture(base + ".reference.png", EnlargeReference(reference, kReferenceReduction), error);
+      if (written && !c.difference.pixels.empty())
+        written = SavePicture(base + ".difference.png", c.difference, error);
+      printf("%s: differs from its reference: %s; %s\n", name.c_str(), c.message.c_str(),
+             written ? ("the picture, the reference and the difference are in " + failed).c_str()
+                     : error.c_str());
+    }
+    if (ok) printf("%s: as its reference, every check passed\n", name.c_str());
+    all = all && ok;
+  }
+  return all ? 0 : 1;
+}
+
+int Renew(const std::string& references, const std::string& pictures, const std::vector<std::string>& names) {
+  bool all = true;
+  for (const std::string& name : names) {
+    Picture shot;
+    PictureSpec spec;
+    if (!ReadPictureAndList(references, pictures, name, shot, spec) || !RunChecks(name, shot, spec)) {
+      printf("%s: not renewed\n", name.c_str());
+      all = false;
+      continue;
+    }
+    std::string error;
+    const std::string path = JoinPath(references, name + ".png");
+    if (!SavePicture(path, ReducePicture(shot, kReferenceReduction), error)) {
+      printf("%s: %s\n", name.c_str(), error.c_str());
+      all = false;
+      continue;
+    }
+    printf("%s: renewed %s\n", name.c_str(), path.c_str());
+  }
+  return all ? 0 : 1;
+}
+
+int Texts(const std::vector<std::string>& logs) {
+  bool all = true;
+  for (const std::string& path : logs) {
+    std::string log;
+    if (!ReadFileBounded(path, kLogLimit, log)) {
+      printf("cannot read the log %s\n", path.c_str());
+      all = false;
+      continue;
+    }
+    for (const std::string& text : ScreenTextsOfLog(log)) {
+      const std::vector<std::string> standIns = FindStandIns(text);
+      if (standIns.empty()) continue;
+      all = false;
+      printf("%s: a numbered stand-in \"%s\" in the text \"%s\"\n", path.c_str(), standIns[0].c_str(),
+             text.c_str());
+    }
+  }
+  return all ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage(argv[0]);
+  const std::string command = argv[1];
+  std::vector<std::string> rest(argv + 2, argv + argc);
+  if (command == "texts" && !rest.empty()) return Texts(rest);
+  if (command == "renew" && rest.size() >= 3)
+    return Renew(rest[0], rest[1], std::vector<std::string>(rest.begin() + 2, rest.end()));
+  if (command == "check" && rest.size() >= 4)
+    return Check(rest[0], rest[1], rest[2], std::vector<std::string>(rest.begin() + 3, rest.end()));
+  return Usage(argv[0]);
+}
