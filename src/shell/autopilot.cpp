@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -296,7 +297,12 @@ void StartAutopilot() {
   gPilot.mouseY = 300;
   gPilot.idleTick = gShellHooks.idleTick;
   gShellHooks.idleTick = AutopilotIdle;
-  gShellHooks.mousePosition = MousePosition;
+  // A script that moves no mouse leaves the mouse to the person (or the program driving the display).
+  const bool movesMouse =
+      std::any_of(gPilot.steps.begin(), gPilot.steps.end(), [](const AutopilotStep& step) {
+        return step.command == "click" || step.command == "move" || step.command == "right";
+      });
+  if (movesMouse) gShellHooks.mousePosition = MousePosition;
   vorlix_logMessage(3, "autopilot: %d steps\n", static_cast<int>(gPilot.steps.size()));
 }
 

@@ -31,7 +31,9 @@
 //   dump FILE        the adventure manager's state written as key=value lines
 //   quit             the orderly exit
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
-// the input ring, so the program takes it as it takes the player's. A stage that does not come within 120
+// the input ring, so the program takes it as it takes the player's. The mouse's place is the autopilot's
+// when the script clicks or moves it, else SDL's: a script of stages and shots only watches a run that
+// someone else plays. A stage that does not come within 120
 // seconds (ARDENT_STAGE_TIMEOUT_MS), or a days step that stands still as long, ends the run with a message
 // naming it.
 //

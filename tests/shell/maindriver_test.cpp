@@ -16,8 +16,8 @@
 
 #include "combat/battleinput.h"
 #include "frontend/frontendhooks.h"
-#include "frontend/highscore.h"
 #include "frontend/frontmenus.h"
+#include "frontend/highscore.h"
 #include "frontend/mainmenu.h"
 #include "game/game.h"
 #include "render/sdlgraph.h"
@@ -25,6 +25,7 @@
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
+#include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "support/sample_hd.h"
 #include "support/scripted_input.h"
@@ -350,6 +351,29 @@ TEST_F(AutopilotRun, OnlyAScriptWithBattleStepsIsThePersonAtTheBattle) {
     StartAutopilot();
     EXPECT_EQ(AutopilotGivesBattleInput(), c.person) << c.script;
     EXPECT_EQ(BattleInputHasPerson(), c.person) << c.script;
+  }
+}
+
+// A script that clicks or moves the mouse holds the mouse's place; one of stages and shots only watches a
+// run played through SDL's own input (the real display's), so the place is SDL's.
+TEST_F(AutopilotRun, TheMouseIsTheScriptsOnlyWhenTheScriptMovesIt) {
+  struct Case {
+    const char* script;
+    bool scripted;
+  };
+  for (const Case& c :
+       {Case{"stage map 1\nclick 100 100\nquit\n", true}, Case{"move 5 5\n", true}, Case{"right 5 5\n", true},
+        Case{"stage mainmenu\nshot menu.png\nstage battle 0\nquit\n", false}}) {
+    StopAutopilotForTests();
+    home.WriteFile("script.txt", c.script);
+    setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+    StartAutopilot();
+    // The autopilot's mouse starts at the screen's middle; SDL's, with no window to point into, at its
+    // corner.
+    int32_t x = -1, y = -1;
+    ReadMousePosition(&x, &y);
+    EXPECT_EQ(x, c.scripted ? vorlix_getScreenGeometry().enlargedWidth / 2 : 0) << c.script;
+    EXPECT_EQ(y, c.scripted ? 300 : 0) << c.script;
   }
 }
 
