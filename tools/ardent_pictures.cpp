@@ -8,8 +8,14 @@
 //   ardent_pictures renew <references> <pictures> NAME...
 //       Makes each picture the new reference of its name, when every check of its list passes (the list
 //       must exist; a reference is only renewed for a change that is meant).
+//   ardent_pictures look <lists> <pictures> NAME...
+//       The checks of each list only, for pictures no reference can hold (a real display's, whose moments
+//       differ from run to run).
 //   ardent_pictures texts LOG...
 //       The texts the logs say the screen showed, each refused when it holds a numbered stand-in.
+//   ardent_pictures window WIDTHxHEIGHT X Y
+//       The window pixel that the mouse must point at for the program to see (X, Y) of the central area:
+//       "WX WY", for a script that drives a real display.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,8 +33,10 @@ int Usage(const char* program) {
   fprintf(stderr,
           "usage: %s check <references> <pictures> <failures> NAME...\n"
           "       %s renew <references> <pictures> NAME...\n"
-          "       %s texts LOG...\n",
-          program, program, program);
+          "       %s look <lists> <pictures> NAME...\n"
+          "       %s texts LOG...\n"
+          "       %s window WIDTHxHEIGHT X Y\n",
+          program, program, program, program, program);
   return 2;
 }
 
@@ -120,6 +128,35 @@ int Renew(const std::string& references, const std::string& pictures, const std:
   return all ? 0 : 1;
 }
 
+int Look(const std::string& lists, const std::string& pictures, const std::vector<std::string>& names) {
+  bool all = true;
+  for (const std::string& name : names) {
+    Picture shot;
+    PictureSpec spec;
+    const bool ok = ReadPictureAndList(lists, pictures, name, shot, spec) && RunChecks(name, shot, spec);
+    if (ok) printf("%s: every check passed\n", name.c_str());
+    all = all && ok;
+  }
+  return all ? 0 : 1;
+}
+
+// The program maps a window pixel to the game pixel its scaled position falls in (truncated): the first
+// window pixel whose game pixel is the one wanted.
+int Window(const std::string& size, const std::string& x, const std::string& y) {
+  int width = 0, height = 0;
+  double cx = 0, cy = 0;
+  if (sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 ||
+      sscanf(x.c_str(), "%lf", &cx) != 1 || sscanf(y.c_str(), "%lf", &cy) != 1)
+    return 2;
+  const ShotGeometry g = GeometryOf(width, height);
+  const int gameX = g.centreLeft + static_cast<int>(cx), gameY = static_cast<int>(cy);
+  const long wx =
+      (static_cast<long>(gameX) * g.screen.w + g.enlargedWidth - 1) / g.enlargedWidth + g.screen.x;
+  const long wy = (static_cast<long>(gameY) * g.screen.h + 599) / 600 + g.screen.y;
+  printf("%ld %ld\n", wx, wy);
+  return 0;
+}
+
 int Texts(const std::vector<std::string>& logs) {
   bool all = true;
   for (const std::string& path : logs) {
@@ -147,6 +184,9 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   std::vector<std::string> rest(argv + 2, argv + argc);
   if (command == "texts" && !rest.empty()) return Texts(rest);
+  if (command == "look" && rest.size() >= 3)
+    return Look(rest[0], rest[1], std::vector<std::string>(rest.begin() + 2, rest.end()));
+  if (command == "window" && rest.size() == 3) return Window(rest[0], rest[1], rest[2]);
   if (command == "renew" && rest.size() >= 3)
     return Renew(rest[0], rest[1], std::vector<std::string>(rest.begin() + 2, rest.end()));
   if (command == "check" && rest.size() >= 4)

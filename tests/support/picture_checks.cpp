@@ -575,6 +575,13 @@ bool ParsePictureSpec(const std::string& text, PictureSpec& spec, std::string& e
       PictureSpec::Pointer p;
       std::string set;
       ok = static_cast<bool>(words >> p.x >> p.y >> set);
+      const size_t colon = set.find(':');
+      if (ok && colon != std::string::npos) {
+        char tail = 0;
+        ok = sscanf(set.c_str() + colon + 1, "%d-%d%c", &p.first, &p.last, &tail) == 2 && p.first >= 0 &&
+             p.first <= p.last;
+        set.resize(colon);
+      }
       p.set = CursorSetNamed(set);
       ok = ok && p.set >= 0;
       p.what = rest();
@@ -597,8 +604,12 @@ std::vector<std::string> RunPictureChecks(const Picture& shot, const PictureSpec
   auto note = [&failures](const CheckResult& r, const std::string& check, const std::string& what) {
     if (!r.ok) failures.push_back(check + (what.empty() ? "" : " (" + what + ")") + ": " + r.message);
   };
-  for (const PictureSpec::Pointer& p : spec.pointers)
-    note(CheckPointerAt(shot, p.x, p.y, SampleCursorFrames(p.set)), "pointer", p.what);
+  for (const PictureSpec::Pointer& p : spec.pointers) {
+    std::vector<PointerFrame> frames = SampleCursorFrames(p.set);
+    if (static_cast<int>(frames.size()) > p.last + 1) frames.resize(static_cast<size_t>(p.last) + 1);
+    frames.erase(frames.begin(), frames.begin() + std::min(static_cast<size_t>(p.first), frames.size()));
+    note(CheckPointerAt(shot, p.x, p.y, frames), "pointer", p.what);
+  }
   for (const auto& [rect, what] : spec.boxes) note(CheckNotEmpty(shot, rect), "box", what);
   for (const auto& [rect, what] : spec.texts) note(CheckTextContrast(shot, rect), "text", what);
   if (spec.wide) note(CheckNoSideAreas(shot), "wide", "");

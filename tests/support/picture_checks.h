@@ -138,7 +138,8 @@ Picture EnlargeReference(const Picture& reference, int factor);
 //   box X Y W H         a text box that must not be empty
 //   text X Y W H        a text whose contrast must be at least 4.5:1
 //   pointer X Y SET     the pointer of the cursor set (default, adventure, combat, spell, artifact) at
-//                       (X, Y) of the central area
+//                       (X, Y) of the central area; SET:F-L only its frames F to L (adventure:1-42: any
+//                       of the map's cursors but the busy hourglass, its frame 0)
 //   wide                no side areas in the wide window
 struct PictureSpec {
   std::vector<PictureRect> masks;
@@ -148,6 +149,8 @@ struct PictureSpec {
     double x = 0;
     double y = 0;
     int set = 0;
+    int first = 0;  // the frames of the set that may show
+    int last = 1 << 30;
     std::string what;
   };
   std::vector<Pointer> pointers;

@@ -276,6 +276,7 @@ TEST(PictureChecks, TheListBesideAReferenceNamesItsChecks) {
                        "box 1 2 3 4 the name typed\n"
                        "text 5 6 7 8 losses\n"
                        "pointer 224.5 300 combat the battle pointer\n"
+                       "pointer 10 20 adventure:1-42\n"
                        "wide\n",
                        spec, error))
       << error;
@@ -285,16 +286,35 @@ TEST(PictureChecks, TheListBesideAReferenceNamesItsChecks) {
   EXPECT_EQ(spec.boxes[0].second, "the name typed");
   ASSERT_EQ(spec.texts.size(), 1u);
   EXPECT_EQ(spec.texts[0].first.x, 5);
-  ASSERT_EQ(spec.pointers.size(), 1u);
+  ASSERT_EQ(spec.pointers.size(), 2u);
   EXPECT_DOUBLE_EQ(spec.pointers[0].x, 224.5);
   EXPECT_EQ(spec.pointers[0].set, CursorSetNamed("combat"));
+  EXPECT_EQ(spec.pointers[1].set, CursorSetNamed("adventure"));
+  EXPECT_EQ(spec.pointers[1].first, 1);
+  EXPECT_EQ(spec.pointers[1].last, 42);
   EXPECT_TRUE(spec.wide);
   for (const char* bad :
-       {"mask 1 2 3\n", "box 1 2 0 4\n", "pointer 1 2 sword\n", "shadow 1 2 3 4\n", "text a b c d\n"}) {
+       {"mask 1 2 3\n", "box 1 2 0 4\n", "pointer 1 2 sword\n", "pointer 1 2 combat:3\n",
+        "pointer 1 2 combat:4-2\n", "pointer 1 2 combat:1-2x\n", "shadow 1 2 3 4\n", "text a b c d\n"}) {
     PictureSpec s;
     EXPECT_FALSE(ParsePictureSpec(bad, s, error)) << bad;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
   }
+}
+
+// The busy hourglass is the adventure set's first frame: a list that wants the map's own cursor leaves it
+// out.
+TEST(PictureChecks, AListCanLeaveFramesOfTheSetOut) {
+  Picture shot = Grass(800, 600);
+  PaintPointer(shot, SampleCursorFrames(CursorSetNamed("adventure"))[0], 300, 300);
+  PictureSpec any, mapCursors;
+  std::string error;
+  ASSERT_TRUE(ParsePictureSpec("pointer 300 300 adventure\n", any, error));
+  ASSERT_TRUE(ParsePictureSpec("pointer 300 300 adventure:1-42 the map's cursor\n", mapCursors, error));
+  EXPECT_TRUE(RunPictureChecks(shot, any).empty());
+  EXPECT_EQ(RunPictureChecks(shot, mapCursors).size(), 1u);
+  PaintPointer(shot, SampleCursorFrames(CursorSetNamed("adventure"))[3], 300, 300);
+  EXPECT_TRUE(RunPictureChecks(shot, mapCursors).empty());
 }
 
 TEST(PictureChecks, EveryCheckOfTheListIsRunAndEachFailureNamesItsLine) {
