@@ -150,7 +150,11 @@ bool RunStep(const AutopilotStep& step) {
   if (step.command == "stage") {
     // The modal stage is seen rather than told: a loop counts once it has flushed the input at its start,
     // so that a key the script presses next reaches it.
-    if (step.text == "modal" && gModalDepth >= step.a && gModalLoopsEntered != gPilot.modalLoopsAtStart) return true;
+    if (step.text == "modal" && gModalDepth >= step.a && gModalLoopsEntered != gPilot.modalLoopsAtStart) {
+      // Said as a told stage is, so that whoever plays the run can wait for the box.
+      vorlix_logMessage(3, "autopilot: stage modal %d\n", gModalDepth);
+      return true;
+    }
     if (now - gPilot.started > gPilot.stageTimeout)
       Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
     return false;  // AutopilotStage ends it
