@@ -115,6 +115,34 @@ double Luminance(uint32_t c) {
 // compression make of one colour, below any colour a text is meant to be seen in.
 constexpr int kStandsOut = 24;
 
+// What stands out in a rectangle: the rectangle's most common colour (its background), how many pixels
+// stand out from it, and the most common of those (the ink of a text).
+struct Ink {
+  uint32_t ground = 0;
+  long count = 0;
+  uint32_t commonest = 0;
+};
+// False when nothing of the rectangle lies in the picture.
+bool InkOf(const Picture& shot, const PictureRect& rect, Ink& ink) {
+  const PictureRect r = Clip(rect, shot);
+  if (r.w == 0 || r.h == 0) return false;
+  ColourCounts all, standing;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) all.Add(shot.At(x, y));
+  ink.ground = all.Commonest();
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (Distance(shot.At(x, y), ink.ground) > kStandsOut) {
+        standing.Add(shot.At(x, y));
+        ++ink.count;
+      }
+  ink.commonest = standing.Commonest();
+  return true;
+}
+
+// A letter is more than a few pixels; a speck of noise is not a text.
+constexpr long kLeastInk = 6;
+
 }  // namespace
 
 void Picture::Fill(int x, int y, int w, int h, uint32_t argb) {
@@ -285,19 +313,10 @@ CheckResult CheckPointerAt(const Picture& shot, double x, double y, const std::v
 // --- Boxes, strips and texts ----------------------------------------------------------------------
 
 CheckResult CheckNotEmpty(const Picture& shot, const PictureRect& box) {
-  const PictureRect r = Clip(box, shot);
-  if (r.w == 0 || r.h == 0) return {false, "the box " + Describe(box) + " lies outside the picture"};
-  ColourCounts counts;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) counts.Add(shot.At(x, y));
-  const uint32_t ground = counts.Commonest();
-  long standing = 0;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) standing += Distance(shot.At(x, y), ground) > kStandsOut;
-  // A letter is more than a few pixels; a speck of noise is not a text.
-  constexpr long kLeast = 6;
-  const std::string finding = std::to_string(standing) + " pixels stand out from its " + Hex(ground);
-  if (standing >= kLeast) return {true, finding};
+  Ink ink;
+  if (!InkOf(shot, box, ink)) return {false, "the box " + Describe(box) + " lies outside the picture"};
+  const std::string finding = std::to_string(ink.count) + " pixels stand out from its " + Hex(ink.ground);
+  if (ink.count >= kLeastInk) return {true, finding};
   return {false, "the box " + Describe(box) + " is empty: " + finding};
 }
 
@@ -341,24 +360,13 @@ double ContrastRatio(uint32_t a, uint32_t b) {
 }
 
 CheckResult CheckTextContrast(const Picture& shot, const PictureRect& text, double minimum) {
-  const PictureRect r = Clip(text, shot);
-  if (r.w == 0 || r.h == 0) return {false, "the text " + Describe(text) + " lies outside the picture"};
-  ColourCounts all;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) all.Add(shot.At(x, y));
-  const uint32_t ground = all.Commonest();
-  ColourCounts ink;
-  long inkCount = 0;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x)
-      if (Distance(shot.At(x, y), ground) > kStandsOut) {
-        ink.Add(shot.At(x, y));
-        ++inkCount;
-      }
-  if (inkCount < 6)
-    return {false,
-            "no text stands out in " + Describe(text) + ": all of it is about its background " + Hex(ground)};
-  const uint32_t letters = ink.Commonest();
+  Ink ink;
+  if (!InkOf(shot, text, ink)) return {false, "the text " + Describe(text) + " lies outside the picture"};
+  if (ink.count < kLeastInk)
+    return {false, "no text stands out in " + Describe(text) + ": all of it is about its background " +
+                       Hex(ink.ground)};
+  const uint32_t ground = ink.ground;
+  const uint32_t letters = ink.commonest;
   const double ratio = ContrastRatio(ground, letters);
   const std::string finding =
       "the text " + Hex(letters) + " on " + Hex(ground) + " has a contrast of " + Fixed(ratio, 2) + ":1";
