@@ -43,6 +43,14 @@ mkdir -p "$work/game" && cp -R "$set/." "$work/game/" || fail "cannot copy the s
 # The width and height of a PNG file, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
 
+# A numbered stand-in of a text table ("General text 12.", "Spell 21"): a row the sample set left without
+# words of its own.
+standins="(^|[^A-Za-z])(General text|Adventure event|Object|Mine event|Spell|Class|Hero|Artifact|Skill|Specialty|Spec|"
+standins+="Array text|Town|Town kind|Dwelling|Dwelling of creature|Four-creature dwelling|Hint|Right-click text|"
+standins+="Tavern rumour|Tavern text|Seer hut line|Dialog text|Region|Bank|Faction|Event|Campaign text|"
+standins+="You pick up artifact|The sign reads: way|Hero screen text|Town command|Fort text|Hall text|Overview text|"
+standins+="Biography of hero|Common building|Faction building|Description of [a-z ]+) [0-9]+([^0-9]|$)"
+
 # run <name> <config> <script>: the program in the game folder with the script, its output in <name>.log.
 run() {
   printf '%s' "$2" > "$user/temra.ini"
@@ -59,8 +67,11 @@ run() {
   # Every text the run showed or formatted has its words in the sample set, with its numbers.
   ! grep -q "A text does not use all its arguments" "$work/$1.log" ||
     fail "run $1 formatted a text that drops its arguments: $(grep 'does not use all its arguments' "$work/$1.log" | head -3)"
-  ! grep -q '^autopilot: answered "General text\|^popup: .*General text' "$work/$1.log" ||
-    fail "run $1 showed a stand-in: $(grep '^autopilot: answered "General text\|^popup: .*General text' "$work/$1.log" | head -3)"
+  # Nothing the player read on the way (a box, a line of the battle's log, any text a screen drew) is a
+  # numbered stand-in of a text table: the sample set speaks in words.
+  local shown
+  shown=$(grep -E "^(text|popup|battle): |^autopilot: answered " "$work/$1.log" | grep -E "$standins")
+  [ -z "$shown" ] || fail "run $1 showed a stand-in: $(echo "$shown" | head -5)"
   return 0
 }
 
@@ -372,7 +383,7 @@ key return
     grep -q "autopilot: $stage" "$log" || fail "run $1 never reached $stage"
   done
   # The hero's starting spell, aimed at the upper stack's hex, struck it before the first move.
-  grep -q "^battle: Spell 21 does [1-9][0-9]* damage\. [1-9][0-9]* Pikes perish\.$" "$log" ||
+  grep -q "^battle: Combustion does [1-9][0-9]* damage\. [1-9][0-9]* Amber Spearmen perish\.$" "$log" ||
     fail "run $1: the spell struck nothing: $(grep '^battle: ' "$log" | head -3)"
   # Every line of the battle's log has its words in the sample set.
   ! grep -q "^battle: .*General text" "$log" || fail "run $1 logged a stand-in: $(grep '^battle: .*General text' "$log" | head -3)"
