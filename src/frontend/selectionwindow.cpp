@@ -4,6 +4,8 @@
 
 #include "render/sdlgraph.h"
 #include "shell/vorlix.h"
+#include "render/font.h"
+#include "shell/border.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
 #include "shell/textentry.h"
@@ -15,11 +17,15 @@ char gSelectionFileName[SELECTION_FILE_NAME_SIZE] = {};
 
 namespace {
 
-constexpr int32_t kWidth = 360, kHeight = 60;
-constexpr int16_t kBoxId = 1, kFieldId = 2;
+constexpr int32_t kWidth = 360, kHeight = 110;
+constexpr int16_t kBoxId = 1, kFieldId = 2, kTitleId = 3, kPromptId = 4, kFrameId = 5, kFieldFrameId = 6;
 constexpr int32_t kKeyReturn = 13, kKeyEscape = 27;
-// The box's ground: an entry of the game palette.
-constexpr int32_t kGroundColour = 10;
+// The box's ground, an entry of the game palette, and the fonts' colours over it (font colour 1 the
+// light text, 2 the gold of a title): light on dark, as the message boxes read.
+constexpr int32_t kGroundColour = 32;
+constexpr int32_t kTextColour = 1, kTitleColour = 2;
+constexpr uint16_t kFrameColour = 0xFEA0;
+constexpr int16_t kFieldX = 20, kFieldY = 44, kFieldWidth = kWidth - 40, kFieldHeight = 22;
 
 }  // namespace
 
@@ -28,11 +34,19 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
                  WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW),
       mode(selectionMode) {
   if (mode == SELECTION_MODE_SAVE) std::memset(gSelectionFileName, 0, sizeof gSelectionFileName);
-  box = new textWidget(0, 0, kWidth, kHeight, "", "smalfont.fnt", 1, kBoxId, 0, kGroundColour, 0);
-  nameField = new textEntryWidget(20, 20, kWidth - 40, 20, static_cast<int32_t>(SELECTION_FILE_NAME_SIZE), "",
-                                  "smalfont.fnt", 1, 0, nullptr, 0, kFieldId, 0, 0, 0, 0, false);
+  box = new textWidget(0, 0, kWidth, kHeight, "", "smalfont.fnt", kTextColour, kBoxId, 0, kGroundColour, 0);
   widgets.push_back(box);
+  widgets.push_back(new coloredBorderFrame(0, 0, kWidth, kHeight, kFrameId, kFrameColour));
+  widgets.push_back(new textWidget(0, 12, kWidth, 20, "Save the game as", "medfont.fnt", kTitleColour, kTitleId,
+                                   FONT_CENTRE, 0, 0));
+  widgets.push_back(
+      new coloredBorderFrame(kFieldX - 2, kFieldY - 2, kFieldWidth + 4, kFieldHeight + 4, kFieldFrameId, kFrameColour));
+  nameField = new textEntryWidget(kFieldX, kFieldY, kFieldWidth, kFieldHeight,
+                                  static_cast<int32_t>(SELECTION_FILE_NAME_SIZE), "", "medfont.fnt", kTextColour, 0,
+                                  nullptr, 0, kFieldId, 0, TEXT_ENTRY_FRAME_INSET, 4, 3, false);
   widgets.push_back(nameField);
+  widgets.push_back(new textWidget(0, kFieldY + kFieldHeight + 12, kWidth, 16, "Return saves, Escape cancels.",
+                                   "smalfont.fnt", kTextColour, kPromptId, FONT_CENTRE, 0, 0));
   LinkWidgets();
 }
 

@@ -8,11 +8,13 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "base/files.h"
 #include "base/random.h"
 #include "platform/ticks.h"
+#include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
@@ -229,6 +231,16 @@ void AutopilotIdle() {
   Step();
 }
 
+// One line "text: <text>" for each text first drawn in the run, its line breaks written as \n: what the
+// player read on the screens, for the run's checks.
+void LogDrawnText(const char* text) {
+  static std::set<std::string> seen;
+  if (!seen.insert(text).second) return;
+  std::string line;
+  for (const char* c = text; *c; ++c) line += *c == '\n' ? std::string("\\n") : std::string(1, *c);
+  fprintf(stderr, "text: %s\n", line.c_str());
+}
+
 std::string BuiltInScript() {
   const char* shot = getenv("ARDENT_SCREENSHOT");
   const std::string file = shot && *shot ? shot : "mainmenu.png";
@@ -307,6 +319,7 @@ void StartAutopilot() {
         return step.command == "click" || step.command == "move" || step.command == "right";
       });
   if (movesMouse) gShellHooks.mousePosition = MousePosition;
+  gTextDrawnObserver = LogDrawnText;
   vorlix_logMessage(3, "autopilot: %d steps\n", static_cast<int>(gPilot.steps.size()));
 }
 
@@ -347,5 +360,6 @@ bool AutopilotGivesBattleInput() {
 void StopAutopilotForTests() {
   if (gPilot.active && gShellHooks.idleTick == AutopilotIdle) gShellHooks.idleTick = gPilot.idleTick;
   if (gShellHooks.mousePosition == MousePosition) gShellHooks.mousePosition = nullptr;
+  if (gTextDrawnObserver == LogDrawnText) gTextDrawnObserver = nullptr;
   gPilot = Autopilot{};
 }

@@ -30,6 +30,8 @@
 //                    save gave it ("Play1.gm1" for a game saved as Play1 by one person)
 //   dump FILE        the adventure manager's state written as key=value lines
 //   quit             the orderly exit
+// Each text the run's screens draw is written once to standard error as "text: TEXT" (line breaks as \n),
+// so that a run can say what a player read.
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
 // the input ring, so the program takes it as it takes the player's. The mouse's place is the autopilot's
 // when the script clicks or moves it, else SDL's: a script of stages and shots only watches a run that

@@ -66,6 +66,8 @@ class inputManager : public baseManager {
 
   // The modifier flags of SDL's current modifier state.
   static int32_t GetModifierFlags();
+  // The modifier flags of a set of SDL modifiers (a key event's own).
+  static int32_t ModifierFlagsOf(uint16_t mod);
   // Rewrites the key code of a key message in place: keypad keys become their characters, other codes
   // above 255 become 0.
   static void TranslateKeypadKey(EventMessage& msg);

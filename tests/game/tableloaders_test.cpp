@@ -23,6 +23,7 @@
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
+#include "support/sample_words.h"
 #include "support/lod_writer.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_tables.h"
@@ -123,7 +124,7 @@ TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
   EXPECT_STREQ(gTurnDurationTexts[10], "Unlimited") << "turn duration 10: no limit";
   // The visit texts: every advevent row the visits read, the pick-up text of the last artifact, and the
   // sign texts by column modulo 25.
-  EXPECT_STREQ(AdventureEventText(ADVENTURE_EVENT_ROWS - 1), "Adventure event 186.");
+  EXPECT_EQ(AdventureEventText(ADVENTURE_EVENT_ROWS - 1), SampleAdventureEventLines().back());
   EXPECT_STREQ(ArtifactEventText(ARTIFACT_EVENT_TEXTS - 1), "You pick up artifact 126");
   EXPECT_STREQ(RandomSignText(24), "The sign reads: way 24");
   EXPECT_STREQ(RandomSignText(49), "The sign reads: way 24");

@@ -441,7 +441,7 @@ std::vector<std::string> ScreenTextsOfLog(const std::string& log) {
   std::istringstream in(log);
   std::string line;
   static const std::string kAnswered = "autopilot: answered \"";
-  static const char* const kPrefixes[] = {"popup: ", "battle: ", "box: "};
+  static const char* const kPrefixes[] = {"popup: ", "battle: ", "box: ", "text: "};
   while (std::getline(in, line)) {
     if (line.rfind(kAnswered, 0) == 0) {
       const size_t end = line.rfind('"');

@@ -107,7 +107,8 @@ CheckResult CheckTextContrast(const Picture& shot, const PictureRect& text, doub
 // rightly numbers (Day 3, Week 2, ...) are not stand-ins.
 std::vector<std::string> FindStandIns(const std::string& text);
 // The texts a run's log says the screen showed: the answered message boxes ("autopilot: answered
-// \"...\""), the pop-ups ("popup: ...") and the battle's log ("battle: ...").
+// \"...\""), the boxes ("box: ...") and pop-ups ("popup: ...") with their texts, the battle's log
+// ("battle: ...") and every text a screen drew ("text: ...").
 std::vector<std::string> ScreenTextsOfLog(const std::string& log);
 
 // --- Reference pictures ----------------------------------------------------------------------------

@@ -202,11 +202,12 @@ TEST(PictureChecks, TheScreensTextsAreReadFromARunsLog) {
       "popup: A lake.\\nCalm water.\n"
       "battle: Round 1 begins.\n"
       "box: Adventure event 146.\n"
+      "text: Aldric\n"
       "ratioW: 1.6000\n"
       "  battle: not at the line's start\n";
   const std::vector<std::string> texts = ScreenTextsOfLog(log);
   EXPECT_EQ(texts, (std::vector<std::string>{"A merchant pays \"tribute\"", "A lake.\\nCalm water.",
-                                             "Round 1 begins.", "Adventure event 146."}));
+                                             "Round 1 begins.", "Adventure event 146.", "Aldric"}));
 }
 
 // A picture of a few shapes, with the slight noise two runs' pictures may differ by.

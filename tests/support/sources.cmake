@@ -44,6 +44,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_adventure_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_map_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_words.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheet_writer.cpp

@@ -67,6 +67,8 @@ run() {
   # Every text the run showed or formatted has its words in the sample set, with its numbers.
   ! grep -q "A text does not use all its arguments" "$work/$1.log" ||
     fail "run $1 formatted a text that drops its arguments: $(grep 'does not use all its arguments' "$work/$1.log" | head -3)"
+  # Nothing the player read on the way (a box, a line of the battle's log, any text a screen drew) is a
+  # numbered stand-in of a text table: the sample set speaks in words.
   "$pictures" texts "$work/$1.log" > "$work/$1.texts" || fail "run $1 showed a stand-in: $(head -3 "$work/$1.texts")"
   return 0
 }
@@ -396,7 +398,7 @@ key return
     grep -q "autopilot: $stage" "$log" || fail "run $1 never reached $stage"
   done
   # The hero's starting spell, aimed at the upper stack's hex, struck it before the first move.
-  grep -q "^battle: Spell 21 does [1-9][0-9]* damage\. [1-9][0-9]* Pikes perish\.$" "$log" ||
+  grep -q "^battle: Combustion does [1-9][0-9]* damage\. [1-9][0-9]* Amber Spearmen perish\.$" "$log" ||
     fail "run $1: the spell struck nothing: $(grep '^battle: ' "$log" | head -3)"
   # The days between: no event of the calendar, the mine's gain at the start of each day.
   local save="$user/pref/games/Amber $sfx.gm1"

@@ -13,6 +13,10 @@ set(ARDENT_SAMPLE_SET ${CMAKE_BINARY_DIR}/tools-sample-data)
 add_test(NAME Tools.InstallWritesTheSampleDataSetWhenAsked
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/sample_set.sh $<TARGET_FILE:ardent_install> ${ARDENT_SAMPLE_SET})
 set_tests_properties(Tools.InstallWritesTheSampleDataSetWhenAsked PROPERTIES FIXTURES_SETUP ArdentSampleSet)
+# The installer that `make run` starts with keeps a sample data set newer than itself, with a user's change.
+add_test(NAME Tools.InstallKeepsACurrentSampleSet
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_again_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>)
+set_tests_properties(Tools.InstallKeepsACurrentSampleSet PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 # The picture tools make their own data in the folder they are given, or copy a set given with --data.
 add_test(NAME Tools.WindowsMakesItsDataAndSavesItsPictures
   COMMAND sh ${ARDENT_TOOL_CASE} 0 "data windows_hd.png windows_sd.png windows_after.png" -
