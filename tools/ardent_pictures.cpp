@@ -63,7 +63,9 @@ bool ReadPictureAndList(const std::string& references, const std::string& pictur
 
 // Every check of the list; true when all passed.
 bool RunChecks(const std::string& name, const Picture& shot, const PictureSpec& spec) {
-  const std::vector<std::string> failures = RunPictureChecks(shot, spec);
+  std::vector<std::string> passed;
+  const std::vector<std::string> failures = RunPictureChecks(shot, spec, &passed);
+  for (const std::string& pass : passed) printf("%s: passed %s\n", name.c_str(), pass.c_str());
   for (const std::string& failure : failures) printf("%s: %s\n", name.c_str(), failure.c_str());
   return failures.empty();
 }
@@ -118,7 +120,7 @@ int Renew(const std::string& references, const std::string& pictures, const std:
     }
     std::string error;
     const std::string path = JoinPath(references, name + ".png");
-    if (!SavePicture(path, ReducePicture(shot, kReferenceReduction), error)) {
+    if (!SavePicture(path, ReferenceOf(shot), error)) {
       printf("%s: %s\n", name.c_str(), error.c_str());
       all = false;
       continue;

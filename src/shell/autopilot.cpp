@@ -162,6 +162,14 @@ bool RunStep(const AutopilotStep& step) {
     return false;  // AutopilotStage ends it
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
+  if (step.command == "settle") {
+    // The idle tick runs before the game takes its next message: an empty ring here means the last one
+    // was taken and handled in an earlier turn of the loop.
+    if (!gpInputManager || gpInputManager->WaitingCount() == 0) return true;
+    if (now - gPilot.started > gPilot.stageTimeout)
+      Fail("the input given was not taken within " + std::to_string(gPilot.stageTimeout) + " ms");
+    return false;
+  }
   if (step.command == "days") {
     if (PlayDays(step.a, now)) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
@@ -279,7 +287,7 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
     } else if (step.command == "wait" || step.command == "days") {
       ok = (words >> step.a) && step.a >= 0;
     } else {
-      ok = step.command == "quit";
+      ok = step.command == "quit" || step.command == "settle";
     }
     if (!ok) {
       error = "line " + std::to_string(number) + ": \"" + line + "\" is not a step";

@@ -219,6 +219,13 @@ bool inputManager::InjectMessage(const EventMessage& msg) {
   return Append(msg);
 }
 
+int32_t inputManager::WaitingCount() {
+  Lock();
+  const int32_t waiting = (writeIndex - readIndex + INPUT_RING_SIZE) % INPUT_RING_SIZE;
+  Unlock();
+  return waiting;
+}
+
 void inputManager::SetTakeObserver(TakeObserver observer, void* context) {
   takeObserver = observer;
   takeObserverContext = context;

@@ -60,6 +60,8 @@ class inputManager : public baseManager {
 
   // Scripted input (tests, tools): appends a message as given, flags included. False while closed.
   bool InjectMessage(const EventMessage& msg);
+  // The messages in the ring not taken yet. Any thread.
+  int32_t WaitingCount();
   // Scripted input: called on the game thread with every message GetInputMessage takes from the ring.
   using TakeObserver = void (*)(const EventMessage& msg, void* context);
   void SetTakeObserver(TakeObserver observer, void* context);

@@ -274,38 +274,51 @@ CheckResult CheckPointerAt(const Picture& shot, double x, double y, const std::v
   // to the window. Twenty levels keep the cursor's own pixels and leave out ground of a near colour (the
   // green visit cursor found a tenth of its pixels in the map's grass).
   constexpr int kTolerance = 20;
+  // A pixel either way is still the mouse's place to a player: the hot spots of a set's frames differ by
+  // that much, and so do the window's rounding and the cursor's own scaled draw.
+  constexpr int kReach = 1;
   double best = -1;
   std::string bestName;
+  int bestDx = 0, bestDy = 0;
   for (const PointerFrame& frame : frames) {
     const Picture& image = frame.image;
     auto solid = [&image](int fx, int fy) {
       return fx >= 0 && fy >= 0 && fx < image.width && fy < image.height && (image.At(fx, fy) >> 24) == 0xff;
     };
-    int solidCount = 0, matched = 0;
+    std::vector<std::pair<int, int>> inside;
     for (int fy = 0; fy < image.height; ++fy)
       for (int fx = 0; fx < image.width; ++fx) {
-        bool inside = true;
-        for (int dy = -1; dy <= 1 && inside; ++dy)
-          for (int dx = -1; dx <= 1 && inside; ++dx) inside = solid(fx + dx, fy + dy);
-        if (!inside) continue;
-        ++solidCount;
-        const int wx = static_cast<int>(std::floor(g.WindowX(x - frame.hotX + fx + 0.5)));
-        const int wy = static_cast<int>(std::floor(g.WindowY(y - frame.hotY + fy + 0.5)));
-        if (wx >= 0 && wy >= 0 && wx < shot.width && wy < shot.height &&
-            Distance(shot.At(wx, wy), image.At(fx, fy)) <= kTolerance)
-          ++matched;
+        bool all = true;
+        for (int dy = -1; dy <= 1 && all; ++dy)
+          for (int dx = -1; dx <= 1 && all; ++dx) all = solid(fx + dx, fy + dy);
+        if (all) inside.emplace_back(fx, fy);
       }
-    if (solidCount < 8) continue;
-    const double share = static_cast<double>(matched) / solidCount;
-    if (share > best) {
-      best = share;
-      bestName = frame.name;
-    }
+    if (inside.size() < 8) continue;
+    for (int oy = -kReach; oy <= kReach; ++oy)
+      for (int ox = -kReach; ox <= kReach; ++ox) {
+        size_t matched = 0;
+        for (const auto& [fx, fy] : inside) {
+          const int wx = static_cast<int>(std::floor(g.WindowX(x + ox - frame.hotX + fx + 0.5)));
+          const int wy = static_cast<int>(std::floor(g.WindowY(y + oy - frame.hotY + fy + 0.5)));
+          if (wx >= 0 && wy >= 0 && wx < shot.width && wy < shot.height &&
+              Distance(shot.At(wx, wy), image.At(fx, fy)) <= kTolerance)
+            ++matched;
+        }
+        const double share = static_cast<double>(matched) / static_cast<double>(inside.size());
+        if (share > best) {
+          best = share;
+          bestName = frame.name;
+          bestDx = ox;
+          bestDy = oy;
+        }
+      }
   }
   const std::string place = "(" + Fixed(x, 0) + ", " + Fixed(y, 0) + ")";
   if (best < 0) return {false, "no cursor frame to look for at " + place};
-  const std::string finding = "the best frame, " + bestName + ", shows " + Fixed(100 * best, 0) +
-                              " in a hundred of its pixels at " + place;
+  std::string finding = "the best frame, " + bestName + ", shows " + Fixed(100 * best, 0) +
+                        " in a hundred of its pixels at " + place;
+  if (bestDx || bestDy)
+    finding += " moved by (" + std::to_string(bestDx) + ", " + std::to_string(bestDy) + ")";
   if (best >= 0.8) return {true, finding};
   return {false, "no pointer at the mouse's place: " + finding + ", 80 wanted"};
 }
@@ -464,6 +477,13 @@ Picture ReducePicture(const Picture& picture, int factor) {
   return reduced;
 }
 
+Picture ReferenceOf(const Picture& picture) {
+  Picture reference = ReducePicture(picture, kReferenceReduction);
+  auto round = [](int v) { return std::min(255, (v + 4) / 8 * 8); };
+  for (uint32_t& p : reference.pixels) p = Argb(round(Red(p)), round(Green(p)), round(Blue(p)));
+  return reference;
+}
+
 Picture EnlargeReference(const Picture& reference, int factor) {
   Picture large(reference.width * factor, reference.height * factor);
   for (int y = 0; y < large.height; ++y)
@@ -607,10 +627,13 @@ bool ParsePictureSpec(const std::string& text, PictureSpec& spec, std::string& e
   return true;
 }
 
-std::vector<std::string> RunPictureChecks(const Picture& shot, const PictureSpec& spec) {
+std::vector<std::string> RunPictureChecks(const Picture& shot, const PictureSpec& spec,
+                                          std::vector<std::string>* passed) {
   std::vector<std::string> failures;
-  auto note = [&failures](const CheckResult& r, const std::string& check, const std::string& what) {
-    if (!r.ok) failures.push_back(check + (what.empty() ? "" : " (" + what + ")") + ": " + r.message);
+  auto note = [&failures, passed](const CheckResult& r, const std::string& check, const std::string& what) {
+    const std::string line = check + (what.empty() ? "" : " (" + what + ")") + ": " + r.message;
+    if (!r.ok) failures.push_back(line);
+    if (r.ok && passed) passed->push_back(line);
   };
   for (const PictureSpec::Pointer& p : spec.pointers) {
     std::vector<PointerFrame> frames = SampleCursorFrames(p.set);

@@ -83,9 +83,9 @@ std::vector<PointerFrame> SampleCursorFrames(int set);
 // The cursor set a word names ("default", "adventure", "combat", "spell", "artifact"); -1 for none.
 int CursorSetNamed(const std::string& word);
 
-// The pointer at (x, y) of the central area: true when, for one of the frames, at least 80 in a hundred of
-// its solid pixels (those inside the frame's drawing, away from its edge, which scaling blurs) show their
-// colour at their place in the picture.
+// The pointer at (x, y) of the central area: true when, for one of the frames placed by its hot spot there
+// (give or take a game pixel), at least 80 in a hundred of its solid pixels (those inside the frame's
+// drawing, away from its edge, which scaling blurs) show their colour at their place in the picture.
 CheckResult CheckPointerAt(const Picture& shot, double x, double y, const std::vector<PointerFrame>& frames);
 
 // The box's inside holds more than one colour: at least a few pixels stand out from its most common one.
@@ -116,6 +116,9 @@ std::vector<std::string> ScreenTextsOfLog(const std::string& log);
 // References are kept reduced: each pixel the mean of a block of factor x factor pixels of the picture.
 constexpr int kReferenceReduction = 4;
 Picture ReducePicture(const Picture& picture, int factor);
+// A picture's reference as the repository keeps it: reduced, each channel rounded to a multiple of 8 (half
+// the file, and 4 levels of the comparison's tolerance).
+Picture ReferenceOf(const Picture& picture);
 
 struct Comparison {
   bool same = true;
@@ -160,5 +163,6 @@ struct PictureSpec {
 // False with the line and the reason in error for a line it does not know.
 bool ParsePictureSpec(const std::string& text, PictureSpec& spec, std::string& error);
 // Every check of the list but the comparison, in the list's order: the messages of those that failed,
-// each naming its line's words.
-std::vector<std::string> RunPictureChecks(const Picture& shot, const PictureSpec& spec);
+// each naming its line's words; with passed, what each check that passed found (how near its line it is).
+std::vector<std::string> RunPictureChecks(const Picture& shot, const PictureSpec& spec,
+                                          std::vector<std::string>* passed = nullptr);

@@ -227,6 +227,8 @@ TEST(PictureChecks, AComparisonNamesTheRectangleThatDiffersAndLeavesMasksOut) {
   EXPECT_EQ(reference.width, 320 / kReferenceReduction);
   EXPECT_TRUE(CompareWithReference(Shapes(0), reference, {}).same);
   EXPECT_TRUE(CompareWithReference(Shapes(3), reference, {}).same) << "noise within the tolerance";
+  EXPECT_TRUE(CompareWithReference(Shapes(3), ReferenceOf(Shapes(0)), {}).same)
+      << "as the repository keeps it";
 
   Picture changed = Shapes(0);
   changed.Fill(150, 40, 24, 12, 0xffffffffu);

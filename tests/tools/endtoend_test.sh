@@ -130,13 +130,13 @@ LANGUAGE=0
 "
 # The steps that save the game under a name from the adventure map (the name typed, the notice that it
 # was saved answered), and those that also end the run there: a part's end. A second argument names a
-# picture of the save box with the name typed, taken once the keys are drawn.
+# picture of the save box with the name typed, taken once the program has taken every key.
 #   save_steps <name> [picture]
 save_steps() {
   echo "key s
 stage modal 1
 type $1"
-  [ -z "${2:-}" ] || echo "wait 500
+  [ -z "${2:-}" ] || echo "settle
 shot $2"
   echo "key return
 stage modal 1
