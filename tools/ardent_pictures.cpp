@@ -70,75 +70,81 @@ bool RunChecks(const std::string& name, const Picture& shot, const PictureSpec& 
   return failures.empty();
 }
 
-int Check(const std::string& references, const std::string& pictures, const std::string& failed,
-          const std::vector<std::string>& names) {
+// Runs what(name, picture, list) for each name whose picture and list could be read; true when every one
+// could and what answered true for it.
+template <typename What>
+bool ForEachPicture(const std::string& lists, const std::string& pictures,
+                    const std::vector<std::string>& names, What what) {
   bool all = true;
   for (const std::string& name : names) {
-    Picture shot, reference;
+    Picture shot;
     PictureSpec spec;
-    if (!ReadPictureAndList(references, pictures, name, shot, spec)) {
-      all = false;
-      continue;
-    }
-    bool ok = RunChecks(name, shot, spec);
-    std::string error;
-    if (!LoadPicture(JoinPath(references, name + ".png"), reference, error)) {
-      printf("%s: no reference: %s (tests/tools/renew_pictures.sh makes it)\n", name.c_str(), error.c_str());
-      all = false;
-      continue;
-    }
-    const Comparison c = CompareWithReference(shot, reference, spec.masks);
-    if (!c.same) {
-      ok = false;
-      std::filesystem::create_directories(failed);
-      const std::string base = JoinPath(failed, name);
-      bool written = SavePicture(base + ".png", shot, error);
-      if (written && reference.width * kReferenceReduction == shot.width)
-        written =
-            SavePicture(base + ".reference.png", EnlargeReference(reference, kReferenceReduction), error);
-      if (written && !c.difference.pixels.empty())
-        written = SavePicture(base + ".difference.png", c.difference, error);
-      printf("%s: differs from its reference: %s; %s\n", name.c_str(), c.message.c_str(),
-             written ? ("the picture, the reference and the difference are in " + failed).c_str()
-                     : error.c_str());
-    }
-    if (ok) printf("%s: as its reference, every check passed\n", name.c_str());
+    const bool ok = ReadPictureAndList(lists, pictures, name, shot, spec) && what(name, shot, spec);
     all = all && ok;
   }
+  return all;
+}
+
+int Check(const std::string& references, const std::string& pictures, const std::string& failed,
+          const std::vector<std::string>& names) {
+  const bool all = ForEachPicture(
+      references, pictures, names,
+      [&](const std::string& name, const Picture& shot, const PictureSpec& spec) {
+        bool ok = RunChecks(name, shot, spec);
+        std::string error;
+        Picture reference;
+        if (!LoadPicture(JoinPath(references, name + ".png"), reference, error)) {
+          printf("%s: no reference: %s (tests/tools/renew_pictures.sh makes it)\n", name.c_str(),
+                 error.c_str());
+          return false;
+        }
+        const Comparison c = CompareWithReference(shot, reference, spec.masks);
+        if (!c.same) {
+          ok = false;
+          std::filesystem::create_directories(failed);
+          const std::string base = JoinPath(failed, name);
+          bool written = SavePicture(base + ".png", shot, error);
+          if (written && reference.width * kReferenceReduction == shot.width)
+            written =
+                SavePicture(base + ".reference.png", EnlargeReference(reference, kReferenceReduction), error);
+          if (written && !c.difference.pixels.empty())
+            written = SavePicture(base + ".difference.png", c.difference, error);
+          printf("%s: differs from its reference: %s; %s\n", name.c_str(), c.message.c_str(),
+                 written ? ("the picture, the reference and the difference are in " + failed).c_str()
+                         : error.c_str());
+        }
+        if (ok) printf("%s: as its reference, every check passed\n", name.c_str());
+        return ok;
+      });
   return all ? 0 : 1;
 }
 
 int Renew(const std::string& references, const std::string& pictures, const std::vector<std::string>& names) {
-  bool all = true;
-  for (const std::string& name : names) {
-    Picture shot;
-    PictureSpec spec;
-    if (!ReadPictureAndList(references, pictures, name, shot, spec) || !RunChecks(name, shot, spec)) {
-      printf("%s: not renewed\n", name.c_str());
-      all = false;
-      continue;
-    }
-    std::string error;
-    const std::string path = JoinPath(references, name + ".png");
-    if (!SavePicture(path, ReferenceOf(shot), error)) {
-      printf("%s: %s\n", name.c_str(), error.c_str());
-      all = false;
-      continue;
-    }
-    printf("%s: renewed %s\n", name.c_str(), path.c_str());
-  }
+  const bool all = ForEachPicture(references, pictures, names,
+                                  [&](const std::string& name, const Picture& shot, const PictureSpec& spec) {
+                                    if (!RunChecks(name, shot, spec)) {
+                                      printf("%s: not renewed\n", name.c_str());
+                                      return false;
+                                    }
+                                    std::string error;
+                                    const std::string path = JoinPath(references, name + ".png");
+                                    if (!SavePicture(path, ReferenceOf(shot), error)) {
+                                      printf("%s: %s\n", name.c_str(), error.c_str());
+                                      return false;
+                                    }
+                                    printf("%s: renewed %s\n", name.c_str(), path.c_str());
+                                    return true;
+                                  });
   return all ? 0 : 1;
 }
 
 int Look(const std::string& lists, const std::string& pictures, const std::vector<std::string>& names) {
-  bool all = true;
-  for (const std::string& name : names) {
-    Picture shot;
-    PictureSpec spec;
-    const bool ok = ReadPictureAndList(lists, pictures, name, shot, spec) && RunChecks(name, shot, spec);
-    if (ok) printf("%s: every check passed\n", name.c_str());
-    all = all && ok;
-  }
+  const bool all = ForEachPicture(lists, pictures, names,
+                                  [](const std::string& name, const Picture& shot, const PictureSpec& spec) {
+                                    if (!RunChecks(name, shot, spec)) return false;
+                                    printf("%s: every check passed\n", name.c_str());
+                                    return true;
+                                  });
   return all ? 0 : 1;
 }
 

@@ -424,9 +424,10 @@ std::vector<std::string> FindStandIns(const std::string& text) {
     std::istringstream words(segment);
     std::vector<std::string> tokens;
     for (std::string t; words >> t;) tokens.push_back(t);
-    // A whole sentence of a few words and a number: a table's row named by its number.
+    // A whole sentence of a few words and a number: a table's row named by its number (but "Saved as
+    // Day 1": a name a game numbers may end a sentence).
     const size_t n = tokens.size();
-    if (n >= 2 && n <= 5 && isNumber(tokens[n - 1]) && !numbered(tokens[0]) &&
+    if (n >= 2 && n <= 5 && isNumber(tokens[n - 1]) && !numbered(tokens[n - 2]) &&
         std::all_of(tokens.begin(), tokens.end() - 1, isWord)) {
       found.push_back(segment.substr(segment.find_first_not_of(' ')));
       return;

@@ -186,6 +186,7 @@ TEST(PictureChecks, NumberedStandInsAreFoundAndTheGamesOwnNumbersAreNot) {
            {"OBJECT 101", {"OBJECT 101"}},
            {"Round 3 begins.", {}},
            {"Day 2, week 1.", {}},
+           {"Game saved as Day 1.", {}},
            {"The field is yours. Aldric gains 120 experience.", {}},
            {"Sgrgs do 37 damage. 5 Pikes perish.", {}},
            {"Some of your heroes can still move. End the turn anyway?", {}},
