@@ -48,7 +48,6 @@
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
-#include "support/sample_words.h"
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
@@ -334,14 +333,13 @@ TEST_F(AdventureWindowTest, StatusLineNamesWhatTheMouseIsOver) {
   const int32_t w = Window().width;
   struct Case {
     int32_t x, y;
-    std::string want;
+    const char* want;
   };
-  const std::string hero = SampleHeroName(9) + " the " + SampleClassName(1);
   const Case cases[] = {
-      {w - 183 + 4, 212 + 4, hero},                            // hero slot 0: general text 16 with name and class
-      {w - 190 + 2, 213 + 4, hero},                            // its movement bar
-      {w - 183 + 4, 212 + 32 + 4, ""},                         // an empty slot
-      {w - 53 + 4, 212 + 4, SampleTownName(0) + ", Grove"},  // town slot 0: name and town kind
+      {w - 183 + 4, 212 + 4, "Hero 9 the Class 1"},  // hero slot 0: general text 16 with name and class
+      {w - 190 + 2, 213 + 4, "Hero 9 the Class 1"},  // its movement bar
+      {w - 183 + 4, 212 + 32 + 4, ""},               // an empty slot
+      {w - 53 + 4, 212 + 4, "Town 0, Grove"},        // town slot 0: name and town kind
       {w - 121 + 4, 356 + 4, "End turn"},            // end turn: help row 11 of the block at 230
       {w - 170 + 4, 26 + 4, "World map"},            // the radar
       {3 + 37 + 4, 575 + 5, ""},                     // a resource amount
