@@ -38,6 +38,7 @@
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "screens/viewworld.h"
+#include "shell/loadingbar.h"
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
@@ -321,6 +322,24 @@ TEST_F(AdventureWindowTest, LevelAndSleepButtonsChangeOnlyOnANewState) {
   game.map.quests[0].done = 1;
   Window().UpdateQuestLogButton(false);
   EXPECT_TRUE(Disabled(ADV_WIDGET_QUEST_LOG));
+}
+
+// A game opened under the loading screen: the adventure window, added and drawn as the manager opens,
+// stays behind the loading picture while the art loads (its lists and resource bar are not drawn over it).
+TEST_F(AdventureWindowTest, UnderTheLoadingScreenTheWindowStaysUnseen) {
+  NewGame(36);
+  GiveHero(9, 100, 10);
+  ShowLoadingScreen();
+  ASSERT_TRUE(IsLoadingScreenUp());
+  const std::vector<uint16_t> loading = BackBuffer();
+  Open();
+  const std::vector<uint16_t> after = BackBuffer();
+  ReleaseLoadingScreen();
+  int changed = 0;
+  // Outside the loading bar, whose pieces the art's loading steps add, the picture is the loading screen's.
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 800; ++x) changed += after[static_cast<size_t>(y) * 800 + x] != loading[static_cast<size_t>(y) * 800 + x];
+  EXPECT_EQ(changed, 0) << "pixels of the adventure window over the loading screen";
 }
 
 TEST_F(AdventureWindowTest, StatusLineNamesWhatTheMouseIsOver) {

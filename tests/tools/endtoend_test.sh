@@ -119,11 +119,13 @@ LANGUAGE=0
 "
 # The steps that save the game under a name from the adventure map (the name typed, the notice that it
 # was saved answered), and those that also end the run there: a part's end.
+# save_steps <name> [picture]: the picture, when named, is of the save box with the name typed.
 save_steps() {
   echo "key s
 stage modal 1
-type $1
-key return
+type $1"
+  [ -z "${2:-}" ] || printf "wait 500\nshot %s\n" "$2"
+  echo "key return
 stage modal 1
 key return"
 }
@@ -347,7 +349,10 @@ stage map 1
 days 3
 stage map 3
 shot amber_day3_$sfx.png
-$(save_steps "Amber $sfx")
+key t
+wait 1000
+shot amber_town_$sfx.png
+$(save_steps "Amber $sfx" "amber_save_$sfx.png")
 key escape
 stage modal 1
 key return
@@ -411,7 +416,8 @@ key return
 # The pictures of an Amberfield run, all of its window's size.
 amber_shots() {
   local sfx=$1 size=$2
-  for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine amber_loaded; do
+  for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine \
+    amber_town amber_save amber_loaded; do
     [ "$(png_size "$work/game/${shot}_$sfx.png")" = "$size" ] || fail "${shot}_$sfx.png is not a picture of $size"
   done
 }

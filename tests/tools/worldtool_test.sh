@@ -426,6 +426,15 @@ out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail 
 "$tool" newgame "$dir/grass36.z8m" --humans 1 --out "$dir/seated.sav" >/dev/null 2>&1 || fail "newgame with a person"
 "$tool" walk "$dir/seated.sav" --hero 0 --to 3,0,0 --out "$dir/seatedwalk.sav" >/dev/null || fail "the seated walk"
 "$tool" dump "$dir/seatedwalk.sav" | grep -q '^player0 human_seat=1 ' || fail "the walk lost the person's seat"
+
+# The sample map New Game starts on: red's hero reaches the blue town over land within the first week, a
+# few days' walk at the 1300 points a day the slowest hero has (the search that crosses land not yet
+# explored, as the walk does once the hero has seen it).
+"$tool" --data "$set" newgame "$set/data/maps/EN/Amberfield.z8m" --seed 7 --out "$dir/amber.sav" >/dev/null 2>&1 ||
+  fail "newgame on Amberfield"
+out=$("$tool" --data "$set" path "$dir/amber.sav" --hero 13 --to 27,28,0 --mode 3 | head -1) || fail "path on Amberfield"
+cost=$(echo "$out" | sed -n 's/^steps=[1-9][0-9]* cost=\([0-9]*\) .*/\1/p')
+[ -n "$cost" ] && [ "$cost" -le $((5 * 1300)) ] || fail "the blue town is not within the first week's walk: $out"
 }
 
 # Objects of the all-kinds map visited.
