@@ -88,8 +88,7 @@ void ForEachMapSprite(Visit visit) {
   for (int artifact = 0; artifact < ARTIFACT_COUNT; ++artifact) add(ArtifactMapSpriteName(artifact), 1, 1, false, false);
   for (int creature = 0; creature < CREATURE_KIND_COUNT; ++creature)
     add(CreatureMapSpriteName(creature), 1, 1, true, false);
-  // A town stands three cells wide and two high around its gate, the cell it is placed at (the lower right
-  // one): a hero standing in the gate, as a new game puts each kingdom's first hero, leaves it in sight.
+  // A town's looks are the size of its templates (sample_maps.cpp): three cells by two.
   for (int faction = 0; faction < TOWN_FACTIONS; ++faction)
     for (int look : {TOWN_LOOK_VILLAGE, TOWN_LOOK_FORT, TOWN_LOOK_CAPITOL})
       add(TownMapSpriteName(faction, look), 3, 2, false, true);

@@ -432,7 +432,7 @@ out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail 
 # explored, as the walk does once the hero has seen it).
 "$tool" --data "$set" newgame "$set/data/maps/EN/Amberfield.z8m" --seed 7 --out "$dir/amber.sav" >/dev/null 2>&1 ||
   fail "newgame on Amberfield"
-out=$("$tool" --data "$set" path "$dir/amber.sav" --hero 13 --to 27,28,0 --mode 3 | head -1) || fail "path on Amberfield"
+out=$("$tool" --data "$set" path "$dir/amber.sav" --hero 13 --to 27,29,0 --mode 3 | head -1) || fail "path on Amberfield"
 cost=$(echo "$out" | sed -n 's/^steps=[1-9][0-9]* cost=\([0-9]*\) .*/\1/p')
 [ -n "$cost" ] && [ "$cost" -le $((5 * 1300)) ] || fail "the blue town is not within the first week's walk: $out"
 }
