@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "render/sdlgraph.h"
-#include "shell/vorlix.h"
 #include "render/font.h"
+#include "render/sdlgraph.h"
 #include "shell/border.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
 #include "shell/textentry.h"
 #include "shell/textwidget.h"
+#include "shell/vorlix.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 
@@ -30,23 +30,24 @@ constexpr int16_t kFieldX = 20, kFieldY = 44, kFieldWidth = kWidth - 40, kFieldH
 }  // namespace
 
 TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
-    : heroWindow((vorlix_getEnlargedWidth() - kWidth) / 2, (ORIGINAL_SCREEN_HEIGHT - kHeight) / 2, kWidth, kHeight,
-                 WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW),
+    : heroWindow((vorlix_getEnlargedWidth() - kWidth) / 2, (ORIGINAL_SCREEN_HEIGHT - kHeight) / 2, kWidth,
+                 kHeight, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW),
       mode(selectionMode) {
   if (mode == SELECTION_MODE_SAVE) std::memset(gSelectionFileName, 0, sizeof gSelectionFileName);
   box = new textWidget(0, 0, kWidth, kHeight, "", "smalfont.fnt", kTextColour, kBoxId, 0, kGroundColour, 0);
   widgets.push_back(box);
   widgets.push_back(new coloredBorderFrame(0, 0, kWidth, kHeight, kFrameId, kFrameColour));
-  widgets.push_back(new textWidget(0, 12, kWidth, 20, "Save the game as", "medfont.fnt", kTitleColour, kTitleId,
-                                   FONT_CENTRE, 0, 0));
-  widgets.push_back(
-      new coloredBorderFrame(kFieldX - 2, kFieldY - 2, kFieldWidth + 4, kFieldHeight + 4, kFieldFrameId, kFrameColour));
-  nameField = new textEntryWidget(kFieldX, kFieldY, kFieldWidth, kFieldHeight,
-                                  static_cast<int32_t>(SELECTION_FILE_NAME_SIZE), "", "medfont.fnt", kTextColour, 0,
-                                  nullptr, 0, kFieldId, 0, TEXT_ENTRY_FRAME_INSET, 4, 3, false);
+  widgets.push_back(new textWidget(0, 12, kWidth, 20, "Save the game as", "medfont.fnt", kTitleColour,
+                                   kTitleId, FONT_CENTRE, 0, 0));
+  widgets.push_back(new coloredBorderFrame(kFieldX - 2, kFieldY - 2, kFieldWidth + 4, kFieldHeight + 4,
+                                           kFieldFrameId, kFrameColour));
+  nameField = new textEntryWidget(
+      kFieldX, kFieldY, kFieldWidth, kFieldHeight, static_cast<int32_t>(SELECTION_FILE_NAME_SIZE), "",
+      "medfont.fnt", kTextColour, 0, nullptr, 0, kFieldId, 0, TEXT_ENTRY_FRAME_INSET, 4, 3, false);
   widgets.push_back(nameField);
-  widgets.push_back(new textWidget(0, kFieldY + kFieldHeight + 12, kWidth, 16, "Return saves, Escape cancels.",
-                                   "smalfont.fnt", kTextColour, kPromptId, FONT_CENTRE, 0, 0));
+  widgets.push_back(new textWidget(0, kFieldY + kFieldHeight + 12, kWidth, 16,
+                                   "Return saves, Escape cancels.", "smalfont.fnt", kTextColour, kPromptId,
+                                   FONT_CENTRE, 0, 0));
   LinkWidgets();
 }
 
@@ -60,8 +61,7 @@ int TSingleSelectionWindow::ProcessMessage(EventMessage& msg) {
     return MSG_NOT_HANDLED;
   const bool taken = msg.subtype == kKeyReturn;
   std::memset(gSelectionFileName, 0, sizeof gSelectionFileName);
-  if (taken)
-    std::strncpy(gSelectionFileName, nameField->text.c_str(), sizeof gSelectionFileName - 1);
+  if (taken) std::strncpy(gSelectionFileName, nameField->text.c_str(), sizeof gSelectionFileName - 1);
   msg.type = INPUT_COMMAND;
   msg.subtype = WIDGET_NOTE_CLOSE;
   msg.item = taken ? DIALOG_RESULT_OK : DIALOG_RESULT_CANCEL;

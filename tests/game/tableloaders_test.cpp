@@ -13,6 +13,7 @@
 #include "combat/battleheroes.h"
 #include "combat/siegewalls.h"
 #include "frontend/scenariotexts.h"
+#include "game/mapobjects.h"
 #include "game/artifact.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
@@ -229,10 +230,11 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
 TEST_F(TableLoaders, TheDwellingNamesAndExtraInformationOfTheMap) {
   OpenArchives();
   ASSERT_TRUE(Load()) << LastTableError();
-  EXPECT_STREQ(CreatureGeneratorName(0), "Dwelling of creature 0");
-  EXPECT_STREQ(CreatureGeneratorName(58), "Dwelling of creature 58");
+  // Each dwelling is named after the creature it houses.
+  EXPECT_EQ(CreatureGeneratorName(0), "Lodge of the " + SampleCreatureName(kDwellingCreatures[0], true));
+  EXPECT_EQ(CreatureGeneratorName(58), "Lodge of the " + SampleCreatureName(kDwellingCreatures[58], true));
   EXPECT_STREQ(CreatureGeneratorName(59), "");
-  EXPECT_STREQ(FourCreatureGeneratorName(1), "Four-creature dwelling 1");
+  EXPECT_STREQ(FourCreatureGeneratorName(1), "Hall of the Elements");
   EXPECT_STREQ(FourCreatureGeneratorName(2), "");
   EXPECT_STREQ(ExtraInfoText(27), "(visited by an ally: remark 27");
   EXPECT_STREQ(ExtraInfoText(-1), "");

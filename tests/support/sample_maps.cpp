@@ -547,7 +547,12 @@ std::vector<SampleTemplateShape> SampleTemplateShapes() {
   for (const std::string& fixture : MapFixtureNames()) {
     MapFileSpec spec;
     BuildMapFixture(fixture, spec);
-    for (const MapTemplateSpec& t : spec.templates) add(t, 1, 1);
+    // A town is drawn three cells wide and two high around its gate, the cell it is placed at: a hero in
+    // the gate, as a new game puts each kingdom's first hero, leaves the town in sight.
+    for (const MapTemplateSpec& t : spec.templates) {
+      const bool town = t.kind == 98 || t.kind == 77;
+      add(t, town ? 3 : 1, town ? 2 : 1);
+    }
   }
   const uint8_t sizes[][2] = {{2, 2}, {3, 2}, {2, 1}, {2, 1}, {1, 1}, {1, 1}, {1, 1}};
   std::vector<MapTemplateSpec> large = LargeTemplates();

@@ -23,17 +23,18 @@ std::string Plural(const std::string& name) {
 std::string SampleCreatureName(int kind, bool plural) {
   // Eight peoples of seven ranks, each rank in a plain and an upgraded form (the shooters of a rank named
   // as shooters); then the wild creatures and the war machines.
-  static const char* const kPeoples[8] = {"Amber", "Frost", "Grove", "Stone", "Storm", "Dusk", "Ash", "Marsh"};
-  static const char* const kRanks[7][2] = {{"Spearman", "Halberdier"}, {"Warden", "Guardian"},
-                                           {"Hound", "Warhound"},     {"Rider", "Lancer"},
-                                           {"Seer", "Oracle"},        {"Drake", "Firedrake"},
-                                           {"Giant", "Colossus"}};
-  static const char* const kShooters[7][2] = {{"Slinger", "Sharpshooter"}, {"Bowman", "Marksman"},
-                                              {"Spitter", "Venom Spitter"}, {"Crossbowman", "Arbalest"},
-                                              {"Mage", "Archmage"},         {"Hurler", "Boulder Hurler"},
-                                              {"Stormcaller", "Thundercaller"}};
-  static const char* const kOthers[10] = {"Wild Boar",   "Cave Troll", "Marsh Imp",    "Dune Runner", "Night Owl",
-                                          "Old Bear",    "Catapult",   "Bolt Thrower", "Healing Tent", "Supply Cart"};
+  static const char* const kPeoples[8] = {"Amber", "Frost", "Grove", "Stone",
+                                          "Storm", "Dusk",  "Ash",   "Marsh"};
+  static const char* const kRanks[7][2] = {
+      {"Spearman", "Halberdier"}, {"Warden", "Guardian"}, {"Hound", "Warhound"}, {"Rider", "Lancer"},
+      {"Seer", "Oracle"},         {"Drake", "Firedrake"}, {"Giant", "Colossus"}};
+  static const char* const kShooters[7][2] = {
+      {"Slinger", "Sharpshooter"},     {"Bowman", "Marksman"}, {"Spitter", "Venom Spitter"},
+      {"Crossbowman", "Arbalest"},     {"Mage", "Archmage"},   {"Hurler", "Boulder Hurler"},
+      {"Stormcaller", "Thundercaller"}};
+  static const char* const kOthers[10] = {"Wild Boar",    "Cave Troll", "Marsh Imp", "Dune Runner",
+                                          "Night Owl",    "Old Bear",   "Catapult",  "Bolt Thrower",
+                                          "Healing Tent", "Supply Cart"};
   std::string name;
   if (kind >= 0 && kind < 112) {
     const auto& nouns = IsBuiltInShooter(kind) ? kShooters : kRanks;
@@ -47,26 +48,27 @@ std::string SampleCreatureName(int kind, bool plural) {
 }
 
 std::string SampleHeroName(int hero) {
-  static const char* const kFirst[13] = {"Al", "Bel", "Cor", "Dar", "El", "Fen", "Gar",
-                                         "Hal", "Is", "Jor", "Kel", "Lor", "Mor"};
-  static const char* const kSecond[10] = {"dric", "wen", "ian", "a", "eth", "rin", "mund", "ora", "vald", "ith"};
+  static const char* const kFirst[13] = {"Al",  "Bel", "Cor", "Dar", "El",  "Fen", "Gar",
+                                         "Hal", "Is",  "Jor", "Kel", "Lor", "Mor"};
+  static const char* const kSecond[10] = {"dric", "wen",  "ian", "a",    "eth",
+                                          "rin",  "mund", "ora", "vald", "ith"};
   if (hero < 0 || hero >= 130) return "Nameless";
   return std::string(kFirst[hero / 10]) + kSecond[hero % 10];
 }
 
 std::string SampleClassName(int heroClass) {
-  static const char* const kClasses[16] = {"Warden",  "Sage",   "Ranger",  "Druid",  "Smith",  "Alchemist",
-                                           "Marshal", "Seer",   "Reaver",  "Witch",  "Raider", "Shaman",
+  static const char* const kClasses[16] = {"Warden",   "Sage",   "Ranger", "Druid", "Smith",  "Alchemist",
+                                           "Marshal",  "Seer",   "Reaver", "Witch", "Raider", "Shaman",
                                            "Sentinel", "Mystic", "Drover", "Oracle"};
   return heroClass >= 0 && heroClass < 16 ? kClasses[heroClass] : "Wanderer";
 }
 
 std::string SampleSkillName(int skill) {
   static const char* const kSkills[28] = {
-      "Trailfinding", "Bowcraft",    "Supply",       "Scouting",    "Parley",     "Seafaring",  "Leadership",
-      "Wisdom",       "Spellcraft",  "Fortune",      "Ballistics",  "Eagle Eye",  "Grave Lore", "Stewardship",
-      "Flame Lore",   "Wind Lore",   "Tide Lore",    "Stone Lore",  "Sharing",    "Tactics",    "Artillery",
-      "Quick Study",  "Swordplay",   "Shieldcraft",  "Insight",     "Sorcery",    "Steadfastness", "First Aid"};
+      "Trailfinding", "Bowcraft",   "Supply",      "Scouting",   "Parley",    "Seafaring",     "Leadership",
+      "Wisdom",       "Spellcraft", "Fortune",     "Ballistics", "Eagle Eye", "Grave Lore",    "Stewardship",
+      "Flame Lore",   "Wind Lore",  "Tide Lore",   "Stone Lore", "Sharing",   "Tactics",       "Artillery",
+      "Quick Study",  "Swordplay",  "Shieldcraft", "Insight",    "Sorcery",   "Steadfastness", "First Aid"};
   return skill >= 0 && skill < 28 ? kSkills[skill] : "Craft";
 }
 
@@ -78,11 +80,11 @@ std::string SampleSpellName(int spell) {
       // The battle spells.
       "Quicksand", "Land Mine", "Force Field", "Fire Wall", "Earthquake", "Magic Arrow", "Ice Bolt",
       "Lightning Bolt", "Decay", "Chain Lightning", "Frost Ring", "Combustion", "Inferno", "Meteor",
-      "Death Ripple", "Sacred Breath", "Fire Storm", "Shield", "Air Shield", "Fire Shield",
-      "Ward of Air", "Ward of Fire", "Ward of Water", "Ward of Earth", "Ward", "Dispel", "Backlash", "Cure",
-      "Resurrection", "Animate Dead", "Sacrifice", "Bless", "Curse", "Bloodlust", "Precision", "Weakness",
-      "Tough Skin", "Disruptor", "Prayer", "Mirth", "Sorrow", "Fortune", "Misfortune", "Tailwind", "Muckmire",
-      "Slayer", "Frenzy", "Fear", "Counterstrike", "Berserk", "Hypnotise", "Forget", "Blind", "Teleport",
+      "Death Ripple", "Sacred Breath", "Fire Storm", "Shield", "Air Shield", "Fire Shield", "Ward of Air",
+      "Ward of Fire", "Ward of Water", "Ward of Earth", "Ward", "Dispel", "Backlash", "Cure", "Resurrection",
+      "Animate Dead", "Sacrifice", "Bless", "Curse", "Bloodlust", "Precision", "Weakness", "Tough Skin",
+      "Disruptor", "Prayer", "Mirth", "Sorrow", "Fortune", "Misfortune", "Tailwind", "Muckmire", "Slayer",
+      "Frenzy", "Fear", "Counterstrike", "Berserk", "Hypnotise", "Forget", "Blind", "Teleport",
       "Remove Obstacle", "Clone", "Fire Spirit", "Earth Spirit", "Water Spirit", "Air Spirit",
       // The creatures' abilities.
       "Stone Gaze", "Poison", "Bind", "Disease", "Paralyze", "Age", "Death Cloud", "Lightning Strike",
@@ -91,13 +93,13 @@ std::string SampleSpellName(int spell) {
 }
 
 std::string SampleArtifactName(int artifact) {
-  static const char* const kFirst[7] = {"Spell Book", "Spell Scroll", "Grail", "Catapult", "Ballista",
-                                        "Supply Cart", "Healing Tent"};
+  static const char* const kFirst[7] = {"Spell Book", "Spell Scroll", "Grail",       "Catapult",
+                                        "Ballista",   "Supply Cart",  "Healing Tent"};
   if (artifact >= 0 && artifact < 7) return kFirst[artifact];
-  static const char* const kMaterials[8] = {"Oaken", "Iron", "Silver", "Golden", "Amber", "Crystal", "Ember",
-                                            "Frost"};
-  static const char* const kThings[16] = {"Helm",   "Cloak", "Amulet", "Sword", "Shield", "Mail",
-                                          "Ring",   "Band",  "Boots",  "Charm", "Orb",    "Horn",
+  static const char* const kMaterials[8] = {"Oaken", "Iron",    "Silver", "Golden",
+                                            "Amber", "Crystal", "Ember",  "Frost"};
+  static const char* const kThings[16] = {"Helm",    "Cloak", "Amulet",  "Sword", "Shield", "Mail",
+                                          "Ring",    "Band",  "Boots",   "Charm", "Orb",    "Horn",
                                           "Lantern", "Quill", "Chalice", "Crown"};
   if (artifact < 0 || artifact >= 7 + 8 * 16) return "Trinket";
   const int i = artifact - 7;
@@ -105,8 +107,9 @@ std::string SampleArtifactName(int artifact) {
 }
 
 std::string SampleTownName(int index) {
-  static const char* const kFirst[16] = {"Ember", "Frost", "Oak",  "Stone", "Storm", "Dusk",  "Ash",  "Reed",
-                                         "Bright", "Moss", "Iron", "Raven", "Willow", "Thorn", "Salt", "Elder"};
+  static const char* const kFirst[16] = {"Ember",  "Frost", "Oak",    "Stone", "Storm", "Dusk",
+                                         "Ash",    "Reed",  "Bright", "Moss",  "Iron",  "Raven",
+                                         "Willow", "Thorn", "Salt",   "Elder"};
   static const char* const kSecond[8] = {"hold", "gate", "ford", "wick", "vale", "haven", "crest", "mere"};
   if (index < 0 || index >= 128) return "Outpost";
   return std::string(kFirst[index % 16]) + kSecond[index / 16];
@@ -277,8 +280,12 @@ std::vector<std::string> SampleObjectNames() {
 }
 
 std::vector<std::string> SampleAdventureEventLines() {
-  std::vector<std::string> lines(187, "Nothing more happens here.");
-  // The rows the visits show, each with the conversions its visit formats it with.
+  // The rows not written here keep a numbered stand-in: the world tool names a row by its text, and the
+  // end-to-end runs refuse a stand-in on screen, so a row the main road shows cannot go unwritten.
+  std::vector<std::string> lines;
+  for (int row = 0; row < 187; ++row) lines.push_back("Adventure event " + std::to_string(row) + ".");
+  // The rows the visits show, each with the conversions its visit formats it with; every text differs
+  // from every other.
   const std::map<int, const char*> kRows = {
       {2, "Your hero's backpack is full: there is no room for more."},
       {3, "Only a hero who knows Wisdom may take this treasure."},
@@ -343,16 +350,16 @@ std::vector<std::string> SampleAdventureEventLines() {
       {113, "You find a heap of %s."},
       {114, "The sanctuary's peace keeps you safe."},
       {115, "You learn something new."},
-      {116, "The chest is empty."},
+      {116, "Someone has emptied this chest before you."},
       {117, "In the chest you find the %s."},
       {118, "The chest is full of gold."},
       {125, "A grateful traveller gives you the %s."},
       {126, "Your backpack is too full to take the traveller's gift."},
-      {130, "but it is beyond your hero's wisdom."},
-      {131, "but your hero has no spell book."},
+      {130, "but your hero's wisdom does not reach that far."},
+      {131, "but your hero carries no spell book to write it in."},
       {135, "You find a scroll of %s."},
       {142, "The thieves share what they know."},
-      {145, "In the chest you find the %s."},
+      {145, "Among the treasure lies the %s."},
       {146, "You find a chest of gold. Keep the gold, or give it to the poor for experience?"},
       {153, "The gate leads nowhere."},
       {154, "The wagon holds goods."},

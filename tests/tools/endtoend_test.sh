@@ -301,7 +301,7 @@ click 354 308
 key return
 stage map 1
 shot amber_walked_$sfx.png
-$(save_and_quit "Amber $sfx chest" "amber_save_$sfx.png")
+$(save_and_quit "Amber $sfx chest")
 "
     give "Amber $sfx chest.gm1"
     return ;;
@@ -362,7 +362,10 @@ stage map 1
 days 3
 stage map 3
 shot amber_day3_$sfx.png
-$(save_steps "Amber $sfx")
+key t
+wait 1000
+shot amber_town_$sfx.png
+$(save_steps "Amber $sfx" "amber_save_$sfx.png")
 key escape
 stage modal 1
 key return
@@ -423,15 +426,15 @@ key return
 
 # The pictures of an Amberfield run, all of its window's size; those of the road a player sees first looked
 # at: the path, the walk's end, the chest's box, the battlefield, the spellbook, the aimed spell, the results
-# window, the save box with a name typed and the loaded game.
+# window, the town on the map, the save box with a name typed and the loaded game.
 amber_shots() {
   local sfx=$1 size=$2
   for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine \
-    amber_save amber_loaded; do
+    amber_town amber_save amber_loaded; do
     [ "$(png_size "$work/game/${shot}_$sfx.png")" = "$size" ] || fail "${shot}_$sfx.png is not a picture of $size"
   done
   look_at amber_path_"$sfx" amber_walked_"$sfx" amber_chest_"$sfx" amber_battle_"$sfx" amber_spellbook_"$sfx" \
-    amber_cast_"$sfx" amber_results_"$sfx" amber_save_"$sfx" amber_loaded_"$sfx"
+    amber_cast_"$sfx" amber_results_"$sfx" amber_town_"$sfx" amber_save_"$sfx" amber_loaded_"$sfx"
 }
 
 # The Amberfield runs start at the main menu without the logos, which are held for seconds by design: the
