@@ -113,6 +113,9 @@ std::vector<std::string> SampleSoundNames() {
       if (!known(name)) names.push_back(name);
     }
   }
+  // A stack's good and bad morale in battle, and what a turn's start may drain or regenerate.
+  for (const char* name : {"GoodMrle.wav", "BadMrle.wav", "ManaDrai.wav", "Regener.wav"})
+    if (!known(name)) names.push_back(name);
   // Every battle spell a hero casts plays its own sound.
   for (int spell = 10; spell < SPELL_HERO_SPELLS; ++spell) {
     const char* name = gSpellTable[spell].castSound;

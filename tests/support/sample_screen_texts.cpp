@@ -71,10 +71,6 @@ void AddSampleQuestGiverTexts(std::vector<std::string>& lines) {
     if (36 + n < lines.size()) lines[36 + n] = std::string(kGivers[n]) + " the seer";
 }
 
-void AddSampleScreenObjectNames(std::vector<std::string>& lines) {
-  Set(lines, 33, "Garrison");
-}
-
 void AddSampleScreenArrayTexts(std::vector<std::string>& lines) {
   Set(lines, 2, "Attack: each point makes the hero's troops strike harder.");
   Set(lines, 3, "Defence: each point makes the hero's troops take less harm.");

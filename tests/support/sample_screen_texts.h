@@ -13,7 +13,5 @@ std::vector<std::string> SampleHeroScreenTexts();
 void AddSampleScreenGeneralTexts(std::vector<std::string>& lines);
 // Sets lines 36..83 of "seerhut.txt": the 48 quest givers.
 void AddSampleQuestGiverTexts(std::vector<std::string>& lines);
-// Sets the garrison's name among the object names and the primary skills' descriptions among the array
-// texts.
-void AddSampleScreenObjectNames(std::vector<std::string>& lines);
+// Sets the primary skills' descriptions among the array texts.
 void AddSampleScreenArrayTexts(std::vector<std::string>& lines);

@@ -579,16 +579,6 @@ std::vector<std::vector<std::string>> SampleDwellingRows() {
   return rows;
 }
 
-std::vector<std::string> SampleTownNames() {
-  static const char* const kEndings[16] = {"hold", "ford",  "gate", "haven", "mere", "crest",
-                                           "wick", "stead", "moor", "watch", "fell", "bridge",
-                                           "vale", "reach", "keep", "field"};
-  std::vector<std::string> names;
-  for (int faction = 0; faction < TOWN_FACTIONS; ++faction)
-    for (const char* ending : kEndings) names.push_back(std::string(kThemes[faction]) + ending);
-  return names;
-}
-
 std::vector<std::pair<int, const char*>> SampleTownGeneralTexts() {
   return {{51, "Welcome to the town."},
           {256, "Gold this town gathers each day"},

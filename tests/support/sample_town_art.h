@@ -36,7 +36,5 @@ std::vector<SampleTrueColourBitmap> SampleTownBackgrounds();
 std::vector<std::vector<std::string>> SampleNeutralBuildingRows();
 std::vector<std::vector<std::string>> SampleSpecialBuildingRows();
 std::vector<std::vector<std::string>> SampleDwellingRows();
-// "townname.txt": sixteen names a faction.
-std::vector<std::string> SampleTownNames();
 // General text lines of the town screen.
 std::vector<std::pair<int, const char*>> SampleTownGeneralTexts();

@@ -8,6 +8,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spell_battle_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_driver_preload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spells_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_spellbook_art.cpp
@@ -44,6 +45,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_adventure_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_map_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_words.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheet_writer.cpp

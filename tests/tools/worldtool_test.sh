@@ -457,6 +457,15 @@ out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail 
 "$tool" newgame "$dir/grass36.z8m" --humans 1 --out "$dir/seated.sav" >/dev/null 2>&1 || fail "newgame with a person"
 "$tool" walk "$dir/seated.sav" --hero 0 --to 3,0,0 --out "$dir/seatedwalk.sav" >/dev/null || fail "the seated walk"
 "$tool" dump "$dir/seatedwalk.sav" | grep -q '^player0 human_seat=1 ' || fail "the walk lost the person's seat"
+
+# The sample map New Game starts on: red's hero reaches the blue town over land within the first week, a
+# few days' walk at the 1300 points a day the slowest hero has (the search that crosses land not yet
+# explored, as the walk does once the hero has seen it).
+"$tool" --data "$set" newgame "$set/data/maps/EN/Amberfield.z8m" --seed 7 --out "$dir/amber.sav" >/dev/null 2>&1 ||
+  fail "newgame on Amberfield"
+out=$("$tool" --data "$set" path "$dir/amber.sav" --hero 13 --to 27,29,0 --mode 3 | head -1) || fail "path on Amberfield"
+cost=$(echo "$out" | sed -n 's/^steps=[1-9][0-9]* cost=\([0-9]*\) .*/\1/p')
+[ -n "$cost" ] && [ "$cost" -le $((5 * 1300)) ] || fail "the blue town is not within the first week's walk: $out"
 }
 
 # Objects of the all-kinds map visited.
@@ -482,7 +491,7 @@ echo "$out" | grep -q "^resource6=" && fail "No pays nothing: $out"
 gold=$("$tool" dump "$dir/allkinds.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
 [ -n "$gold" ] || fail "player 0's gold in the dump"
 out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 27,13,1 --data 1) || fail "the chest's visit"
-[ "$(echo "$out" | head -1)" = "advevent 118 Adventure event 118." ] || fail "the chest's row: $out"
+[ "$(echo "$out" | head -1)" = "advevent 118 The chest is full of gold." ] || fail "the chest's row: $out"
 echo "$out" | grep -qx "resource6=$((gold + 1500))" || fail "the chest's 1500 gold: $out"
 echo "$out" | grep -qx "erased 27,13,1" || fail "the chest is erased: $out"
 echo "$out" | grep -qx "object_kind=0" || fail "the chest's cell is empty: $out"
@@ -508,7 +517,7 @@ fixtures rewards
 # artifact the hero carries) completes and pays its 1000 gold.
 "$tool" newgame "$dir/rewards.z8m" --humans 1 --out "$dir/rewards.sav" >/dev/null 2>&1 || fail "newgame on rewards"
 out=$("$tool" visit "$dir/rewards.sav" --hero 0 --at 1,0,0 --answers yes) || fail "the reward box's visit"
-[ "$(echo "$out" | head -1)" = "advevent 14 Adventure event 14." ] || fail "the box asks first: $out"
+[ "$(echo "$out" | head -1)" = "advevent 14 A chest lies here, bound with iron. Will you open it?" ] || fail "the box asks first: $out"
 counts=$(echo "$out" | sed -n 's/^pictures //p' | awk '{print NF}' | tr '\n' ' ')
 [ "$counts" = "8 4 " ] || fail "the box's pictures, 8 then 4: $counts in $out"
 echo "$out" | grep -qx "object_kind=0" || fail "the box is gone: $out"
