@@ -202,12 +202,8 @@ TEST_F(Startup, WithoutForceAngleStopsBeforeAnyLogOpens) {
   EXPECT_THAT(User("crash.dmp"), testing::HasSubstr("VORLIX_ASSERT(vorlix_forceANGLE) failed at src/shell/vorlix.cpp"));
 }
 
-TEST_F(Startup, WithoutConfigurationOrDataItSaysWhatIsMissing) {
-  fs::remove(home.userFolder() + "/temra.ini");
-  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(1),
-              testing::AllOf(testing::HasSubstr("There is no configuration file " + home.userFolder() + "/temra.ini"),
-                             testing::HasSubstr("RESOLUTION="), testing::Not(testing::HasSubstr("undefined behavior"))));
-  WriteConfig("RESOLUTION=1024x768\nUSEX2=1\n");
+// (Without the configuration: MissingConfigurationHalts.)
+TEST_F(Startup, WithoutDataItSaysWhereToStart) {
   const fs::path here = fs::current_path();
   fs::create_directories(home.root() + "/elsewhere");
   fs::current_path(home.root() + "/elsewhere");
@@ -221,7 +217,9 @@ TEST_F(Startup, MissingConfigurationHalts) {
   fs::remove(home.userFolder() + "/temra.ini");
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1),
               testing::AllOf(testing::HasSubstr("Cannot find the config file at: " + home.userFolder() + "/temra.ini"),
-                             testing::HasSubstr("[Error] The program has encountered")));
+                             testing::HasSubstr("[Error] There is no configuration file " + home.userFolder() +
+                                                "/temra.ini"),
+                             testing::HasSubstr("RESOLUTION="), testing::Not(testing::HasSubstr("undefined behavior"))));
   EXPECT_THAT(User("vorlix_log.txt"), testing::HasSubstr("VORLIX_HALT at src/shell/vorlix_config.cpp"));
 }
 
