@@ -128,9 +128,18 @@ int64_t combatManager::GetFightValue(int side) const {
 }
 
 void combatManager::QuickResolve() {
+  // The simulation starts from the armies as they stand after thirty rounds, not as they came: the
+  // armies hold the counts the battle began with until it writes them back at its end.
   type_army copies[BATTLE_SIDES];
   for (int side = 0; side < BATTLE_SIDES; ++side) {
-    if (armies[side]) copies[side] = *armies[side];
+    if (!armies[side]) continue;
+    copies[side] = *armies[side];
+    for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+      const type_battle_stack& stack = stacks[side][s];
+      if (stack.kind < 0 || stack.IsWarMachine() || stack.armySlot < 0 || stack.armySlot >= ARMY_SLOTS)
+        continue;
+      copies[side].count[stack.armySlot] = stack.IsGone() ? 0 : std::max(0, stack.count);
+    }
   }
   GetBattleComputerPlayer().SimulateLosses(*this, copies[0], copies[1]);
   for (int side = 0; side < BATTLE_SIDES; ++side) {

@@ -411,12 +411,7 @@ void searchArray::MarkReachableHexes(type_battle_stack* stack, int side, int lim
       manager.hexes[beside].reachableFront = 1;
     }
   }
-  const bool engaged = manager.IsEnemyAdjacentToHex(*stack, stack->hex, nullptr) ||
-                       (stack->IsTwoHex() && manager.IsEnemyAdjacentToHex(*stack, stack->GetSecondHex(), nullptr));
-  const bool canShoot = stack->kind == CREATURE_BALLISTA ||
-                        (stack->IsShooter() && stack->creature.shots > 0 && !engaged &&
-                         !(stack->HasEffect(kSpellForget) && stack->forgetfulnessLevel >= 2));
-  if (!canShoot || tactics || stack->kind == CREATURE_CATAPULT) return;
+  if (!stack->CanShoot() || tactics || stack->kind == CREATURE_CATAPULT) return;
   const int other = 1 - side;
   if (other < 0 || other >= BATTLE_SIDES) return;
   for (int s = 0; s < manager.stackCount[other]; ++s) {

@@ -282,12 +282,11 @@ void combatManager::ResetBattleState() {
 
 void combatManager::SetupStacks(bool bank) {
   for (int side = 0; side < BATTLE_SIDES; ++side) {
-    for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+    // The records outlive the battle: each starts the next one as a fresh record, so that nothing of the
+    // last battle (a temporary raise, a forgetful shooter, a bind its end left standing) leaks into it.
+    for (int s = 0; s < BATTLE_SLOTS; ++s) {
       type_battle_stack& stack = stacks[side][s];
-      stack.Reset();
-      stack.kind = -1;
-      stack.count = 0;
-      stack.creature.flags = 0;
+      stack = type_battle_stack();
       stack.side = side;
       stack.slot = s;
     }

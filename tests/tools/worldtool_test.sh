@@ -309,6 +309,11 @@ grep -qx '1 defend -1 -1 -1' "$dir/h1.txt" || fail "the attacker defends first: 
 grep -q '^HASH 4 0x[0-9a-f]\{16\}$' "$dir/h1.txt" || fail "a hash after each action"
 tail -1 "$dir/h1.txt" | grep -q '^STOP ' || fail "the run stops after the last line"
 "$tool" battle duel --fight --log | tail -1 | grep -q '^END winner=' || fail "a fight to the end"
+# Behind this field's obstacles the baseline walks round to the enemy instead of striking at what it
+# cannot reach: the battle ends long before the hidden battle's thirty rounds run out.
+end=$("$tool" battle duel --pos 17,3 --fight --log | tail -1) || fail "a fight among obstacles"
+round=$(echo "$end" | sed -n 's/^END winner=[0-9-]* round=\([0-9]*\) .*/\1/p')
+[ -n "$round" ] && [ "$round" -lt 31 ] || fail "the fight among obstacles ends before round 31: $end"
 printf 'A attack D9\n' >"$dir/bad.txt"
 "$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
 [ $? = 2 ] || fail "a script naming no stack"
