@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kSkillWisdom = 7;
 constexpr int kSkillSharing = 18;
 constexpr int kSkillPicture = 20;
 constexpr int kSkillPictureBase = 56;
@@ -113,8 +112,8 @@ SpellExchange ExchangeSpells(type_hero& hero, type_hero& other) {
   if (shared == 0 || !HasSpellBook(hero) || !HasSpellBook(other)) return result;
   type_hero& teacher = otherLevel > visitorLevel ? other : hero;
   type_hero& pupil = &teacher == &hero ? other : hero;
-  result.teacherLimit = std::min(teacher.GetSkillLevel(kSkillWisdom) + 2, shared + 1);
-  result.pupilLimit = std::min(pupil.GetSkillLevel(kSkillWisdom) + 2, shared + 1);
+  result.teacherLimit = std::min(teacher.GetSkillLevel(SKILL_WISDOM) + 2, shared + 1);
+  result.pupilLimit = std::min(pupil.GetSkillLevel(SKILL_WISDOM) + 2, shared + 1);
   for (int spell = 0; spell < SPELL_COUNT; ++spell) {
     const int level = SpellLevel(spell);
     if (teacher.learnedSpells[spell] && !pupil.learnedSpells[spell] && level <= result.pupilLimit) {

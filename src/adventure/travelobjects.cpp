@@ -122,8 +122,11 @@ void VisitTwoWaySlot(type_hero* hero, type_map_cell* cell, uint32_t, bool ask) {
 void VisitBuilderSlot(type_hero*, type_map_cell* cell, uint32_t position, bool ask) {
   if (gpAdvManager) gpAdvManager->VisitBoatBuilder(cell, position, ask);
 }
+// The whirlpool takes its toll whether or not another one leads on.
 void VisitSeaSlot(type_hero* hero, type_map_cell* cell, uint32_t, bool) {
-  if (hero && gpAdvManager) gpAdvManager->VisitSeaTeleporter(*hero, cell);
+  if (!hero || !gpAdvManager) return;
+  gpAdvManager->ApplyTeleporterArmyLoss(*hero);
+  gpAdvManager->VisitSeaTeleporter(*hero, cell);
 }
 
 // A peer's step onto a boat, boarded once the step is over: the boat still stands on the hero's cell.
@@ -348,7 +351,6 @@ void advManager::VisitSeaTeleporter(type_hero& hero, type_map_cell* cell) {
   if (!cell || !gpGame) return;
   uint32_t exit = NO_POSITION;
   if (!gpGame->PickTeleportExit(gpGame->seaTeleporters, exit, kSeaTeleporter, cell->objectData)) return;
-  ApplyTeleporterArmyLoss(hero);
   StopHeroAnimation();
   TeleportHero(hero, exit, nullptr, false, true, false);
 }

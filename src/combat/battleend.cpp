@@ -25,7 +25,6 @@ namespace {
 constexpr int kHiddenRoundLimit = 30;
 constexpr int kNecromancyKind = 56;
 constexpr int kNecromancyFallbackKind = 57;
-constexpr int kArtifactSpellBook = 0;
 constexpr int kSpellBookSlot = 17;
 constexpr int kNetworkTimeout = 15000;
 constexpr int kIconsPerBox = DIALOG_MAX_PICTURES;
@@ -291,7 +290,7 @@ void combatManager::AddRaisedCreatures(int w) {
 
 void combatManager::LearnNotedSpells(int w) {
   type_hero* hero = heroes[w];
-  if (!hero || hero->worn[kSpellBookSlot].id != kArtifactSpellBook) return;
+  if (!hero || hero->worn[kSpellBookSlot].id != ARTIFACT_SPELL_BOOK) return;
   for (int32_t spell : notedSpells[w]) {
     if (spell < 0 || spell >= SPELL_COUNT) continue;
     if (hero->GetSkillLevel(SKILL_WISDOM) + 2 < gSpellTable[spell].level) continue;

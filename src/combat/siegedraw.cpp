@@ -6,6 +6,7 @@
 
 #include "combat/battledraw.h"
 #include "combat/combatmgr.h"
+#include "combat/siegehexes.h"
 #include "game/creature.h"
 #include "render/bitmap16.h"
 #include "render/bitmap816.h"
@@ -51,8 +52,6 @@ constexpr PieceLayout kPieceLayout[SIEGE_PIECES] = {
     {604, 526, 251},  // tower 1 cover
     {550, 66, 251},   // tower 2 cover
 };
-constexpr int kMoatHexes[COMBAT_ROWS] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
-constexpr int kSecondMoatHexes[COMBAT_ROWS] = {10, 27, 43, 60, 76, 94, 110, 128, 145, 163, 180};
 constexpr int kPieceDrawbridgeCover = 1;
 constexpr int kPieceMoat = 2;
 constexpr int kPieceMoatLip = 3;
@@ -148,9 +147,8 @@ void combatManager::DrawSiegeBackground(Bitmap16Bit* background) {
 }
 
 bool combatManager::IsMoatStripHex(int hex) const {
-  if (fortLevel <= FORT_NONE || !moat || !IsHexOnField(hex)) return false;
-  const int row = HexRow(hex);
-  return kMoatHexes[row] == hex || (secondMoatLine && kSecondMoatHexes[row] == hex);
+  if (fortLevel <= FORT_NONE || !moat) return false;
+  return IsSiegeMoatLineHex(hex, secondMoatLine != 0);
 }
 
 void combatManager::DrawMoatStrip(int hex) {

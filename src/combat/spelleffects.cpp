@@ -71,7 +71,6 @@ constexpr int kKindRandomCaster = 37;
 constexpr int kKindRaiser = 51;
 constexpr int kKindRaised = 48;
 constexpr int kKindBloodlustCaster = 91;
-constexpr int kArtifactSpellBook = 0;
 constexpr int kSpellBookSlot = 17;
 // The effects Cure ends.
 constexpr int kCuredEffects[] = {42, 45, 50, 52, 54, 59, 60, 61, 62, 70, 71, 73, 74, 75};
@@ -103,7 +102,7 @@ void RequestHeroAnimation(int side, int request) {
 }
 
 bool CarriesSpellBook(const type_hero* hero) {
-  return hero && hero->worn[kSpellBookSlot].id == kArtifactSpellBook;
+  return hero && hero->worn[kSpellBookSlot].id == ARTIFACT_SPELL_BOOK;
 }
 
 void LogText(int line, const char* name) {

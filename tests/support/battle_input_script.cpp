@@ -1,7 +1,5 @@
 #include "support/battle_input_script.h"
 
-#include "support/battle_setups.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -15,8 +13,11 @@
 #include "render/sdlgraph.h"
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
+#include "shell/mousemgr.h"
+#include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/battle_setups.h"
 
 namespace {
 
@@ -140,8 +141,21 @@ void BattleInputPoint(int hex, int sector, int32_t& x, int32_t& y) {
   x += ScreenLeft();
 }
 
+namespace {
+
+// Where the script's pointer is: the mouse the cursor is drawn at while a feeder plays.
+int32_t gPointerX = 400, gPointerY = 300;
+void ScriptedPointer(int32_t* x, int32_t* y) {
+  *x = gPointerX;
+  *y = gPointerY;
+}
+
+}  // namespace
+
 BattleInputFeeder::BattleInputFeeder(combatManager& manager, std::vector<BattleInputLine> lines, bool sweep, FILE* out)
     : manager_(manager), lines_(std::move(lines)), sweep_(sweep), out_(out) {
+  savedPointer_ = gShellHooks.mousePosition;
+  gShellHooks.mousePosition = ScriptedPointer;
   gBattleInputScripted = !lines_.empty();
   if (manager_.owners[0] < 0) manager_.owners[0] = 0;
   manager_.humanSeat[0] = manager_.humanPlayer[0] = 1;
@@ -150,6 +164,7 @@ BattleInputFeeder::BattleInputFeeder(combatManager& manager, std::vector<BattleI
 
 BattleInputFeeder::~BattleInputFeeder() {
   gBattleInputScripted = false;
+  gShellHooks.mousePosition = savedPointer_;
 }
 
 void BattleInputFeeder::Report() {
@@ -175,8 +190,12 @@ int BattleInputFeeder::HexOf(const BattleInputLine& line) const {
 void BattleInputFeeder::Hover(int hex, int sector) {
   int32_t x = 0, y = 0;
   BattleInputPoint(hex, sector, x, y);
+  // The pointer goes there too, so that the battle's cursor is drawn where the script points.
+  gPointerX = x;
+  gPointerY = y;
   EventMessage move = Mouse(INPUT_MOUSE_MOVE, x, y);
   manager_.HandleInput(move);
+  if (gpMouseManager) gpMouseManager->RedrawCursor(false);
 }
 
 void BattleInputFeeder::Sweep() {

@@ -8,6 +8,7 @@
 
 #include "combat/combathex.h"
 #include "combat/obstacles.h"
+#include "combat/siegehexes.h"
 #include "combat/siegewalls.h"
 #include "combat/spell.h"
 #include "combat/spellcast.h"
@@ -371,9 +372,8 @@ SampleIndexedBitmap Stone(const char* name, int w, int h, bool fallen, uint8_t r
 
 SampleIndexedBitmap Moat(const char* name, bool lip) {
   constexpr int kX = 400, kY = 86, kW = 200, kH = 470;
-  constexpr int kMoat[11] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
   Canvas8 c(kW, kH);
-  for (int hex : kMoat) {
+  for (int hex : SIEGE_MOAT_HEXES) {
     const int row = hex / 17, column = hex % 17;
     const int left = (row % 2 == 0 ? 36 : 14) + 44 * column - kX, top = 86 + 42 * row - kY;
     if (lip) {

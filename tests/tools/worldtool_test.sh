@@ -333,7 +333,7 @@ group_ShownBattle() {
 "$tool" --data "$set" battle duel --fight --log --hash --shown --hover-sweep --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null ||
   fail "a shown fight"
 grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
-grep -qx 'sweep draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
+grep -Eqx 'sweep sweeps=[1-9][0-9]* draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
 grep -E '^([0-9]+ |HASH |END )' "$dir/hidden.txt" >"$dir/hidden.lines"
 grep -E '^([0-9]+ |HASH |END )' "$dir/shown.txt" >"$dir/shown.lines"
 cmp -s "$dir/hidden.lines" "$dir/shown.lines" ||
