@@ -150,6 +150,13 @@ void ScriptedPointer(int32_t* x, int32_t* y) {
   *y = gPointerY;
 }
 
+// The pointer goes where the script points, so that the battle's cursor is drawn there.
+void PointAt(int32_t x, int32_t y) {
+  gPointerX = x;
+  gPointerY = y;
+  if (gpMouseManager) gpMouseManager->RedrawCursor(false);
+}
+
 }  // namespace
 
 BattleInputFeeder::BattleInputFeeder(combatManager& manager, std::vector<BattleInputLine> lines, bool sweep, FILE* out)
@@ -190,12 +197,9 @@ int BattleInputFeeder::HexOf(const BattleInputLine& line) const {
 void BattleInputFeeder::Hover(int hex, int sector) {
   int32_t x = 0, y = 0;
   BattleInputPoint(hex, sector, x, y);
-  // The pointer goes there too, so that the battle's cursor is drawn where the script points.
-  gPointerX = x;
-  gPointerY = y;
+  PointAt(x, y);
   EventMessage move = Mouse(INPUT_MOUSE_MOVE, x, y);
   manager_.HandleInput(move);
-  if (gpMouseManager) gpMouseManager->RedrawCursor(false);
 }
 
 void BattleInputFeeder::Sweep() {
@@ -235,6 +239,7 @@ void BattleInputFeeder::Next(EventMessage& msg) {
     if (line.verb == "hover") {
       int32_t x = 0, y = 0;
       BattleInputPoint(hex, line.sector, x, y);
+      PointAt(x, y);
       msg = Mouse(INPUT_MOUSE_MOVE, x, y);
     } else if (line.verb == "click" || line.verb == "rclick") {
       Hover(hex, line.sector);

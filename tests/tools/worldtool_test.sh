@@ -472,6 +472,10 @@ out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 31,1,1 --hidden --answers 
 echo "$out" | grep -qx "battle seed=$((31 * 170101 + 250037 + 223252 + 82037))" || fail "the bank's seed: $out"
 echo "$out" | grep -q "^object_data=" || fail "the bank's visitor bits: $out"
 echo "$out" | grep -qx "owner=-1" || fail "the beaten visitor leaves play: $out"
+# The bank asks its person first (the saved game's people sit at this machine), and a visitor who left
+# play changes no kind marks: its kingdom's lines stay in what is compared.
+echo "$out" | head -1 | grep -q '^advevent ' || fail "the bank asks its person: $out"
+echo "$out" | grep -q '^kind_mark' && fail "the bank's beaten visitor changes no kind marks: $out"
 }
 
 # Objects that pay rewards visited.
