@@ -1314,10 +1314,6 @@ int CommandBattle(const std::vector<std::string>& args) {
   // The shown battle fights by itself: automatic combat with every automatic option on; with input
   // (or the hover sweep) side A is a person at this machine from the battle's opening on, so that its
   // first turn and its tactics placement are a person's.
-  if (trace) gRandom.SetDrawObserver(PrintDraw);
-  manager->Open(0);
-  gRandom.SetDrawObserver(nullptr);
-  if (shown) manager->automaticCombat = 1;
   std::unique_ptr<BattleInputFeeder> feeder;
   BattleInputHooks savedInputHooks = gBattleInputHooks;
   if (shown && (!input.empty() || hoverSweep)) {
@@ -1333,7 +1329,10 @@ int CommandBattle(const std::vector<std::string>& args) {
       printf("window %c%d %s x=%d y=%d\n", stack.side == 0 ? 'A' : 'D', stack.slot, rightClick ? "popup" : "dialog", x, y);
     };
   }
-
+  if (trace) gRandom.SetDrawObserver(PrintDraw);
+  manager->Open(0);
+  gRandom.SetDrawObserver(nullptr);
+  if (shown && !feeder) manager->automaticCombat = 1;
   for (const BattleSpellArg& a : applies) {
     if (!ApplySetupEffect(a.spell, a.side, a.slot, a.level)) {
       manager->Close();
