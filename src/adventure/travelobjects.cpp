@@ -53,7 +53,6 @@ constexpr int kSeaTeleporter = 111;
 constexpr int kKeyGate = 9;
 constexpr int kKeyGiver = 10;
 constexpr int kBoatBuilder = 87;
-constexpr int kArtifactSafeVoyage = 123;
 constexpr int32_t kTeleporterRevealRadius = 1;
 constexpr const char* kTeleporterSound = "telptout.wav";
 
@@ -319,7 +318,7 @@ void advManager::ApplyTeleporterArmyLoss(type_hero& hero) {
   const int owner = hero.owner >= 0 && hero.owner < MAX_PLAYERS ? hero.owner : 0;
   if (!gpGame->IsHumanSeat(owner)) return;
   for (const type_artifact_slot& slot : hero.worn)
-    if (slot.id == kArtifactSafeVoyage) return;
+    if (slot.id == ARTIFACT_SEA_VOYAGE) return;
   int weakest = -1;
   int64_t weakestValue = 0;
   int stacks = 0;

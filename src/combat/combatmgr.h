@@ -249,6 +249,8 @@ class combatManager : public baseManager {
   void ReleaseSiegeArt();
   // The moat and its lip into the prepared background.
   void DrawSiegeBackground(Bitmap16Bit* background);
+  // The top wall, the siege's background piece: whole at its place, behind the heroes and all that stands.
+  void DrawSiegeBackgroundPiece();
   // The pieces keyed to a hex (or to 255 before the rows, 200 and 251 after them), sliced around their
   // anchor so that the rows in front cover them; step is the row's drawing direction.
   void DrawSiegeWallPieces(int key, int step);

@@ -33,6 +33,7 @@ enum : int32_t {
   ARTIFACT_NO_RANGE_PENALTY = 91,
   ARTIFACT_NO_DISPEL = 92,      // the target's hero: dispel and the dispelling ability fail
   ARTIFACT_IGNORE_RESIST = 93,  // the caster's hero: immunities and resistance are ignored
+  ARTIFACT_SEA_VOYAGE = 123,  // more movement at sea, and a whirlpool takes nothing of the army
   ARTIFACT_NO_RETREAT = 125,
   ARTIFACT_NO_SPELLS = 126,
 };

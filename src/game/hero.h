@@ -84,6 +84,7 @@ enum : int {
   SKILL_AIR_MAGIC = 15,
   SKILL_WATER_MAGIC = 16,
   SKILL_EARTH_MAGIC = 17,
+  SKILL_SPELL_SHARING = 18,  // how far two heroes of a team share their spells when they meet
   SKILL_TACTICS = 19,
   SKILL_ARTILLERY = 20,
   SKILL_LEARNING = 21,

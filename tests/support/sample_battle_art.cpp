@@ -411,7 +411,7 @@ void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
   struct Size {
     int w, h;
   };
-  constexpr Size kStones[SIEGE_PIECES] = {{}, {}, {}, {}, {80, 130}, {90, 90}, {70, 90}, {70, 90}, {70, 90},
+  constexpr Size kStones[SIEGE_PIECES] = {{}, {}, {}, {}, {272, 130}, {90, 90}, {70, 90}, {70, 90}, {70, 90},
                                           {80, 136}, {70, 90}, {70, 90}, {80, 122}, {90, 86}, {90, 150},
                                           {90, 40}, {90, 30}, {90, 30}};
   for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind) {
@@ -426,6 +426,13 @@ void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
     for (int piece = 4; piece < SIEGE_PIECES; ++piece) {
       const Size size = kStones[piece];
       SampleIndexedBitmap intact = Stone(pieces[piece].pictures[0], size.w, size.h, false);
+      // The top wall, the background piece: over its wall hex, then on along the field's top edge
+      // behind tower 2 to the field's right end.
+      if (piece == SIEGE_PIECE_TOP_WALL) {
+        constexpr int kOverHex = 80, kBandHeight = 56;
+        for (int y = kBandHeight; y < size.h; ++y)
+          for (int x = kOverHex; x < size.w; ++x) intact.indexes[static_cast<size_t>(y * size.w + x)] = 0;
+      }
       // The gate arch's opening over the gate hex shows the field through it.
       if (piece == SIEGE_PIECE_GATE_ARCH) {
         Canvas8 c(size.w, size.h);
