@@ -106,6 +106,16 @@ class SelectionTest : public SampleScreenTest {
     manager = std::make_unique<advManager>();
     gpAdvManager = manager.get();
   }
+  // The same in a network game whose session is ready; what the game sends is kept in gSent.
+  void NewNetworkGame(int size) {
+    NewGame(size);
+    gNetworkGame = 1;
+    gNetHooks.sessionReady = [] { return true; };
+    gNetHooks.sendMsg = [](const std::vector<uint8_t>& message, int32_t) {
+      gSent.push_back(message);
+      return true;
+    };
+  }
   type_hero& Hero(int id, int player, int x, int y, bool inBoat = false) {
     type_hero& hero = game.heroes[id];
     hero.id = static_cast<uint8_t>(id);
@@ -336,13 +346,7 @@ TEST_F(SelectionTest, ThePromptComesBackEvery15SecondsUntilTheTurnsTimeRunsOut) 
 
 TEST_F(SelectionTest, ALocalTurnTellsThePeersAndStartsTheTimer) {
   VirtualClock clock(2000);
-  NewGame(12);
-  gNetworkGame = 1;
-  gNetHooks.sessionReady = [] { return true; };
-  gNetHooks.sendMsg = [](const std::vector<uint8_t>& message, int32_t) {
-    gSent.push_back(message);
-    return true;
-  };
+  NewNetworkGame(12);
   struct Case {
     int32_t limit, warning;
   };
@@ -379,13 +383,7 @@ TEST_F(SelectionTest, ALocalTurnTellsThePeersAndStartsTheTimer) {
 TEST_F(SelectionTest, ATurnNoPersonHerePlaysTellsPromptsAndTimesNothing) {
   VirtualClock clock(2000);
   gClock = &clock;
-  NewGame(12);
-  gNetworkGame = 1;
-  gNetHooks.sessionReady = [] { return true; };
-  gNetHooks.sendMsg = [](const std::vector<uint8_t>& message, int32_t) {
-    gSent.push_back(message);
-    return true;
-  };
+  NewNetworkGame(12);
   // Player 0 dropped out of the game; its turn is decided by the first human seat after it.
   struct Case {
     const char* what;
