@@ -119,9 +119,9 @@
 //                                     the first difference, then each machine's END line; --leave D:N
 //                                     makes the defender's machine (A the attacker's) leave after N
 //                                     actions; --hero-name gives a side's hero another name (a battle
-//                                     never depends on it). --shown runs the battle on the offscreen screen with the
-//                                     sample art, dummy audio and a virtual clock, fought by automatic
-//                                     combat with every automatic option on; --shots DIR writes
+//                                     never depends on it). --shown runs the battle on the offscreen screen
+//                                     with the sample art, dummy audio and a virtual clock, fought by
+//                                     automatic combat with every automatic option on; --shots DIR writes
 //                                     DIR/roundNN.png at every round's start and DIR/end.png at the end;
 //                                     the results window is drawn (DIR/results.png) and its choice printed
 //                                     as "results side=S outcome=LINE music=NAME video=KIND";
@@ -143,7 +143,8 @@
 //                                     "status: TEXT" when they change, "box ROW" for a message box
 //                                     (answered yes) and "window SLOT ..." for a stack's window.
 //                                     --hover-sweep hovers every hex before each of A's actions and
-//                                     prints "sweep draws=N", the rule draws the pointing made.
+//                                     prints "sweep sweeps=S draws=N": how many sweeps ran and
+//                                     the rule draws the pointing made.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -1290,7 +1291,7 @@ std::vector<std::string> TakeInputLine(std::initializer_list<const char*> words)
 
 void InputShot(const std::string& name) {
   if (!gBattleInput || gBattleInput->shots.empty()) return;
-  ToolShoot(gBattleInput->shots + "/" + name);
+  ToolShoot(gBattleInput->shots + "/" + name + ".png");
 }
 
 int32_t InputSpellbook(type_hero& hero, const type_army* enemy, bool forcedExpert) {
@@ -1545,12 +1546,9 @@ int CommandBattle(const std::vector<std::string>& args) {
     snprintf(hero->name, sizeof hero->name, "%s", heroName.c_str());
   }
   if (field) printf("seed=%u terrain=%d background=%s\n", manager->seed, manager->terrain, background);
-  if (trace) gRandom.SetDrawObserver(PrintDraw);
-  manager->Open(0);
-  gRandom.SetDrawObserver(nullptr);
   // The shown battle fights by itself: automatic combat with every automatic option on; with input
-  // (or the hover sweep) side A is a person at this machine.
-  if (shown) manager->automaticCombat = 1;
+  // (or the hover sweep) side A is a person at this machine from the battle's opening on, so that its
+  // first turn and its tactics placement are a person's.
   std::unique_ptr<BattleInputFeeder> feeder;
   BattleInputHooks savedInputHooks = gBattleInputHooks;
   if (shown && (!input.empty() || hoverSweep)) {
@@ -1566,6 +1564,10 @@ int CommandBattle(const std::vector<std::string>& args) {
       printf("window %c%d %s x=%d y=%d\n", stack.side == 0 ? 'A' : 'D', stack.slot, rightClick ? "popup" : "dialog", x, y);
     };
   }
+  if (trace) gRandom.SetDrawObserver(PrintDraw);
+  manager->Open(0);
+  gRandom.SetDrawObserver(nullptr);
+  if (shown && !feeder) manager->automaticCombat = 1;
   for (const BattleSpellArg& a : applies) {
     if (!ApplySetupEffect(a.spell, a.side, a.slot, a.level)) {
       manager->Close();
@@ -1616,7 +1618,7 @@ int CommandBattle(const std::vector<std::string>& args) {
     const BattleRunResult ran = battle.Run();
     if (feeder) {
       feeder->Report();
-      if (hoverSweep) printf("sweep draws=%d\n", feeder->sweepDraws);
+      if (hoverSweep) printf("sweep sweeps=%d draws=%d\n", feeder->sweeps, feeder->sweepDraws);
     }
     if (!ran.error.empty()) {
       result = Fail(ran.error);
@@ -1876,9 +1878,10 @@ bool ParseVisitArgs(const std::vector<std::string>& args, VisitArgs& parsed) {
   return ok && parsed.hero >= 0 && parsed.hero < HERO_COUNT && parsed.at != NO_POSITION;
 }
 
-// The hero's and its kingdom's values a visit may change, by name.
+// The hero's and its kingdom's values a visit may change, by name. The kingdom is the one the hero
+// belonged to when the visit began (-1 none), so that a visitor leaving play keeps the same lines.
 std::vector<std::pair<std::string, int64_t>> VisitState(const type_game& game, const type_hero& hero,
-                                                         const type_map_cell& cell) {
+                                                        const type_map_cell& cell, int kingdom) {
   std::vector<std::pair<std::string, int64_t>> state = {
       {"attack", hero.primarySkill[0]},      {"defence", hero.primarySkill[1]},
       {"power", hero.primarySkill[2]},       {"knowledge", hero.primarySkill[3]},
@@ -1895,8 +1898,8 @@ std::vector<std::pair<std::string, int64_t>> VisitState(const type_game& game, c
     state.push_back({"army" + std::to_string(slot) + "_kind", hero.army.kind[slot]});
     state.push_back({"army" + std::to_string(slot) + "_count", hero.army.count[slot]});
   }
-  if (hero.owner >= 0 && hero.owner < MAX_PLAYERS) {
-    const type_player& player = game.players[hero.owner];
+  if (kingdom >= 0 && kingdom < MAX_PLAYERS) {
+    const type_player& player = game.players[kingdom];
     for (int r = 0; r < 7; ++r) state.push_back({"resource" + std::to_string(r), player.resources[r]});
   }
   for (int k = 0; k < TEAM_VISIT_MARKS; ++k) state.push_back({"kind_mark" + std::to_string(k), game.teamVisitMarks[k]});
@@ -1946,6 +1949,11 @@ int CommandVisit(const std::vector<std::string>& args) {
     return Fail("hero " + std::to_string(parsed.hero) + " is not on the map");
   type_map_cell* cell = tool.game.map.GetCell(parsed.at);
   if (!tool.game.map.Contains(parsed.at) || !cell) return Fail(args[0] + ": the cell lies off the map");
+  // The people of the saved game sit at this machine, so that what asks a person asks; a computer's
+  // visit seats the visitor's kingdom as the computer's.
+  SeatSavedPeople(tool.game, true);
+  if (parsed.computer)
+    tool.game.players[hero.owner].humanSeat = tool.game.players[hero.owner].humanControlled = 0;
   SetCurrentPlayer(hero.owner);
   tool.game.players[hero.owner].selectedHero = static_cast<int8_t>(hero.id);
   if (parsed.setData) cell->objectData = parsed.data;
@@ -2006,12 +2014,13 @@ int CommandVisit(const std::vector<std::string>& args) {
   // The tool has no view: a hero leaving play selects nothing.
   gAdventureHooks.selectDefaultHeroOrTown = nullptr;
 
-  const auto before = VisitState(tool.game, hero, *cell);
+  const int kingdom = hero.owner;
+  const auto before = VisitState(tool.game, hero, *cell, kingdom);
   if (parsed.computer)
     manager->VisitObjectSilently(cell, &hero, parsed.at);
   else
     manager->ArriveAtObject(cell, parsed.at);
-  const auto after = VisitState(tool.game, hero, *cell);
+  const auto after = VisitState(tool.game, hero, *cell, kingdom);
   for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
     if (after[i].second != before[i].second) printf("%s=%lld\n", after[i].first.c_str(), static_cast<long long>(after[i].second));
   }

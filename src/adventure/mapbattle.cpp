@@ -352,7 +352,7 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
   combatManager* manager = gpCombatManager;
   if (fought && manager) {
     if (attacker && !IsHumanSeat(attackerOwner)) gMapBattleServices.aiPrepareAttackerArmy(attacker, *attackerArmy);
-    if (defender && !defenderHuman && (!attacker || defender->GetSkillLevel(19) > attacker->GetSkillLevel(19)))
+    if (defender && !defenderHuman && (!attacker || defender->GetSkillLevel(SKILL_TACTICS) > attacker->GetSkillLevel(SKILL_TACTICS)))
       gMapBattleServices.aiArrangeDefenderArmy(*defender, *defenderArmy);
     if (manager->InitCombat(position, attacker, attackerArmy, defenderOwner, town, defender, defenderArmy,
                             PositionX(position), PositionY(position), bankBattle)) {

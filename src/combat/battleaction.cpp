@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kSkillFirstAid = 27;
-
 void EndCommand(EventMessage& msg) {
   msg.type = BATTLE_END_COMMAND_TYPE;
   msg.subtype = BATTLE_END_COMMAND_SUBTYPE;
@@ -228,8 +226,8 @@ bool combatManager::MeleeAction(EventMessage& msg) {
 
 void combatManager::FirstAidAction(type_battle_stack& tent) {
   const type_hero* hero = tent.GetHero();
-  double x = hero ? hero->GetSkillLevel(kSkillFirstAid) : 0;
-  if (hero && hero->HasSkillSpecialty(kSkillFirstAid)) x *= 1.0 + 0.05 * hero->heroLevel;
+  double x = hero ? hero->GetSkillLevel(SKILL_FIRST_AID) : 0;
+  if (hero && hero->HasSkillSpecialty(SKILL_FIRST_AID)) x *= 1.0 + 0.05 * hero->heroLevel;
   const int a = static_cast<int>(x * 25 + 25);
   const int heal = a <= 1 ? 1 : BattleRand("first aid") % a + 1;
   const int hex = actionParameters[1];
@@ -258,7 +256,7 @@ void combatManager::FirstAidTentChoice() {
     return;
   }
   const type_hero* hero = tent->GetHero();
-  if (!IsComputerControlled() && hero && hero->GetSkillLevel(kSkillFirstAid) > 0) return;
+  if (!IsComputerControlled() && hero && hero->GetSkillLevel(SKILL_FIRST_AID) > 0) return;
   SetPendingAction(BATTLE_ACTION_FIRST_AID, -1, best->hex, -1);
 }
 

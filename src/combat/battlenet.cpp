@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/byte_reader.h"
+#include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/combatmgr.h"
 #include "combat/spell.h"
@@ -10,7 +11,6 @@
 #include "game/hero.h"
 #include "net/netsession.h"
 #include "net/remotesession.h"
-#include "platform/ticks.h"
 #include "shell/vorlix.h"
 
 int32_t gBattleNetPlayers[2] = {127, 127};
@@ -181,8 +181,8 @@ void SessionBattleNetLink::HandlePlayerDrop(int32_t networkId) {
   ::HandlePlayerDrop(networkId);
 }
 
-uint32_t SessionBattleNetLink::NewSeed() {
-  return vorlix_getTicks();
+uint32_t BattleNetLink::NewSeed() {
+  return gRandom.State();
 }
 
 BattleNetLink& GetBattleNetLink() {

@@ -162,7 +162,11 @@ std::string Ballistics() {
   Rows rows = {{kStandIn}, {"Level", "Name"}};
   for (int level = 0; level < 4; ++level) {
     std::vector<std::string> row = {N(level), "Level " + N(level)};
-    const int values[8] = {1 + (level > 0), 10, 40 + 10 * level, 50, 60, 70, 80, 90};
+    // Hit chances against the keep, a tower, the gate and a wall section; the shots a turn (column 4);
+    // the chances of no damage and of one point. A shot or two a turn leaves the walls standing for
+    // several rounds, so that a siege goes on.
+    const int values[8] = {
+        5 + 5 * level, 10 + 5 * level, 30 + 10 * level, 50 + 5 * level, level < 2 ? 1 : 2, 20, 60, 0};
     for (int v : values) row.push_back(N(v));
     rows.push_back(row);
   }

@@ -309,6 +309,11 @@ grep -qx '1 defend -1 -1 -1' "$dir/h1.txt" || fail "the attacker defends first: 
 grep -q '^HASH 4 0x[0-9a-f]\{16\}$' "$dir/h1.txt" || fail "a hash after each action"
 tail -1 "$dir/h1.txt" | grep -q '^STOP ' || fail "the run stops after the last line"
 "$tool" battle duel --fight --log | tail -1 | grep -q '^END winner=' || fail "a fight to the end"
+# Behind this field's obstacles the baseline walks round to the enemy instead of striking at what it
+# cannot reach: the battle ends long before the hidden battle's thirty rounds run out.
+end=$("$tool" battle duel --pos 17,3 --fight --log | tail -1) || fail "a fight among obstacles"
+round=$(echo "$end" | sed -n 's/^END winner=[0-9-]* round=\([0-9]*\) .*/\1/p')
+[ -n "$round" ] && [ "$round" -lt 31 ] || fail "the fight among obstacles ends before round 31: $end"
 printf 'A attack D9\n' >"$dir/bad.txt"
 "$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
 [ $? = 2 ] || fail "a script naming no stack"
@@ -328,7 +333,7 @@ group_ShownBattle() {
 "$tool" --data "$set" battle duel --fight --log --hash --shown --hover-sweep --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null ||
   fail "a shown fight"
 grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
-grep -qx 'sweep draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
+grep -Eqx 'sweep sweeps=[1-9][0-9]* draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
 grep -E '^([0-9]+ |HASH |END )' "$dir/hidden.txt" >"$dir/hidden.lines"
 grep -E '^([0-9]+ |HASH |END )' "$dir/shown.txt" >"$dir/shown.lines"
 cmp -s "$dir/hidden.lines" "$dir/shown.lines" ||
@@ -349,6 +354,34 @@ print(1 if any(b not in (0, 255) for b in zlib.decompress(idat)[1:4096]) else 0)
 done
 "$tool" battle duel --fight --shots "$dir/shots" 2>/dev/null
 [ $? = 1 ] || fail "--shots without --shown"
+# With input, side A is a person from the battle's opening: its first turn, pictured before it acts,
+# shows the movement shading that --shade asks for.
+printf 'hover A0\nshot first\n' >"$dir/first.txt"
+for shade in plain --shade; do
+  mkdir -p "$dir/first$shade"
+  args="--shown --input $dir/first.txt --shots $dir/first$shade --rounds 1"
+  [ $shade = plain ] || args="$args $shade"
+  "$tool" --data "$set" battle duel $args >/dev/null 2>&1 || fail "a person's first turn $shade"
+  [ -s "$dir/first$shade/first.png" ] || fail "the script's picture is a .png: $(ls "$dir/first$shade")"
+done
+cmp -s "$dir/firstplain/first.png" "$dir/first--shade/first.png" && fail "a person's first turn is shaded"
+# A person's spellbook and aiming: the book opened, its first slot chosen (spell 15), the defender's
+# stack D1 (hex 100) aimed at and struck; each script picture a .png. A closed book casts nothing.
+printf 'book\nshot book\nkey press:213\nmove 696 316\nshot aim\nclick 696 316\n' >"$dir/cast.txt"
+mkdir -p "$dir/cast"
+out=$("$tool" --data "$set" battle spells --shown --cast-input "$dir/cast.txt" --shots "$dir/cast" --stacks 2>/dev/null) ||
+  fail "a cast from the book: $out"
+echo "$out" | grep -qx 'cast 15 100 -1' || fail "spell 15 at hex 100: $out"
+echo "$out" | grep -q '^D1 kind=0 count=[0-9] ' || fail "D1 struck: $(echo "$out" | grep '^D1')"
+echo "$out" | grep -qx 'A hero=Attacker spellpoints=27' || fail "the cast's cost: $out"
+[ -s "$dir/cast/book.png" ] && [ -s "$dir/cast/aim.png" ] || fail "the cast's pictures: $(ls "$dir/cast")"
+printf 'book\nkey esc\n' >"$dir/nocast.txt"
+out=$("$tool" --data "$set" battle spells --shown --cast-input "$dir/nocast.txt" --stacks 2>/dev/null) ||
+  fail "a closed book: $out"
+echo "$out" | grep -qx 'no cast' || fail "a closed book casts nothing: $out"
+echo "$out" | grep -qx 'A hero=Attacker spellpoints=30' || fail "a closed book costs nothing: $out"
+printf 'book\nkey nosuchkey\n' >"$dir/badcast.txt"
+"$tool" --data "$set" battle spells --shown --cast-input "$dir/badcast.txt" >/dev/null 2>&1 && fail "an unknown key"
 }
 
 # The creature window's rules headless: the split dialog's typed count under the last-creature rule, and
@@ -501,12 +534,17 @@ out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 10,35,0) || fail "boarding
 echo "$out" | grep -qx "movement=0" || fail "boarding ends the move: $out"
 echo "$out" | grep -qx "flags=262144" || fail "the hero is in the boat: $out"
 echo "$out" | grep -qx "object_kind=0" || fail "the boat left its cell: $out"
-# The creature bank at 31,1,1, its battle hidden: the seed is 31 x 170101 + 1 x 250037 + 1 x 223252 + 82037,
-# and the visitor who does not win leaves it unlooted with its team's visitor bit set, and leaves play.
+# The creature bank at 31,1,1, its battle hidden: a person's battle is fought on the combat manager, which
+# seeds it by the battle's cell (1 x 167801 + 31 x 110291 + 81569) over the bank's own seed; the visitor
+# who does not win leaves it unlooted with its team's visitor bit set, and leaves play.
 out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 31,1,1 --hidden --answers yes) || fail "the bank visit"
-echo "$out" | grep -qx "battle seed=$((31 * 170101 + 250037 + 223252 + 82037))" || fail "the bank's seed: $out"
+echo "$out" | grep -qx "battle seed=$((167801 + 31 * 110291 + 81569))" || fail "the bank's seed: $out"
 echo "$out" | grep -q "^object_data=" || fail "the bank's visitor bits: $out"
 echo "$out" | grep -qx "owner=-1" || fail "the beaten visitor leaves play: $out"
+# The bank asks its person first (the saved game's people sit at this machine), and a visitor who left
+# play changes no kind marks: its kingdom's lines stay in what is compared.
+echo "$out" | head -1 | grep -q '^advevent ' || fail "the bank asks its person: $out"
+echo "$out" | grep -q '^kind_mark' && fail "the bank's beaten visitor changes no kind marks: $out"
 }
 
 # Objects that pay rewards visited.
