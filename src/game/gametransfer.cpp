@@ -17,6 +17,7 @@
 #include "game/transfermsg.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "platform/ticks.h"
 #include "shell/dialoghooks.h"
 #include "shell/filenames.h"
@@ -40,8 +41,6 @@ constexpr int kTextReceiving = 100;
 constexpr int kTextNetworkError = 329;
 constexpr int kTextHostLeft = 432;
 constexpr int kTextTurnOwnerLeft = 471;
-// The host's session id: its leaving ends the network game.
-constexpr int32_t kHostNetworkId = 1;
 // Object sprites kept while a transfer waits.
 constexpr int kSpritesKept = 4;
 // A wait's system step runs when this much time has passed, and the map's animation time moves this far.
@@ -587,7 +586,7 @@ class GameStateReceiver {
         ShowChat(message, header, mode_);
         break;
       case NET_MSG_PLAYER_LEFT:
-        if (header.senderId == kHostNetworkId) {
+        if (header.senderId == NET_HOST_NETWORK_ID) {
           display.StopVideo();
           EndNetworkGame();
           ShowNormalDialog(GeneralText(kTextHostLeft), DIALOG_MODE_OK, nullptr, 0);

@@ -56,6 +56,8 @@ constexpr int kHeroA = 0;   // player 0's walker
 constexpr int kHeroB = 1;   // player 1's hero
 constexpr int kWaiting = 5; // the hero waiting in the prison
 constexpr int kEast = 2;
+constexpr int kSecondHero = 2;  // a second hero of player 0, where a test needs one
+constexpr int kRaider = 3;      // a computer player's hero, where a test needs one
 
 std::vector<std::string> gChat;
 std::vector<std::string> gSystemLines;
@@ -273,6 +275,16 @@ class AdvNet : public GameTest {
     machine.manager->PutSelectedHeroOnMap(0);
     return Sight(*machine.game, gVisibilityMap);
   }
+  // A hero of the player placed alike on both machines, nothing sent.
+  void AddHeroOnBoth(int hero, int player, int x, int y) {
+    net->ready = false;
+    for (LoopbackMachine* machine : {A, B}) {
+      net->Activate(*machine);
+      World(*machine->game).Hero(hero, player, x, y);
+    }
+    net->ready = true;
+    net->Activate(*A);
+  }
   // A message as player p's machine sends it.
   std::vector<uint8_t> From(std::vector<uint8_t> message, int player, int32_t id) {
     PutU32At(message, 0, static_cast<uint32_t>(player));
@@ -364,7 +376,11 @@ TEST_F(AdvNet, AStepThatNoLongerStartsWhereTheHeroStandsIsIgnored) {
   // The same step again: the hero has already left (5, 5) on this machine.
   const std::string log = HandOnB(step);
   EXPECT_EQ(gameB->heroes[kHeroA].Position(), PackPosition(6, 5, 0));
-  EXPECT_EQ(log, "") << "dropped without a trace";
+  EXPECT_NE(
+      log.find(
+          "message 1050 from player 0 (machine 101) dropped: hero 0 no longer stands where the step starts"),
+      std::string::npos)
+      << log;
 }
 
 TEST_F(AdvNet, AHeroRemovedElsewhereStaysInPlay) {
@@ -428,11 +444,12 @@ TEST_F(AdvNet, AGiftRaisesTheLocalPlayersStockAndItsBoxClosesItself) {
   net->Activate(*B);
   SetCurrentPlayer(0);
   gameB->players[1].resources[RESOURCE_GOLD] = 100;
-  gameB->players[0].resources[RESOURCE_GOLD] = 7;
+  gameB->players[0].resources[RESOURCE_GOLD] = 700;
+  gameB->players[0].resources[2] = 9000;
   snprintf(gameB->players[0].name, sizeof gameB->players[0].name, "Alda");
   HandOnB(FromA(BuildResourceGiftMsg(0, RESOURCE_GOLD, 250)));
   EXPECT_EQ(gameB->players[1].resources[RESOURCE_GOLD], 350) << "the local player's stock";
-  EXPECT_EQ(gameB->players[0].resources[RESOURCE_GOLD], 7) << "not the current player's";
+  EXPECT_EQ(gameB->players[0].resources[RESOURCE_GOLD], 700) << "not the current player's";
   const std::vector<RecordedCall> boxes = gRecorder.Named("showTimedDialog");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Gift from Alda");
@@ -453,10 +470,13 @@ TEST_F(AdvNet, ATurnChangeNamesOnlyHumanSeatsAndMakesThemTurnOwner) {
     std::vector<std::string> lines;
     int owner;
   };
-  for (const Case& c : std::vector<Case>{{4, false, {}, 0}, {1, true, {"Turn of Bren"}, 1}}) {
+  // Player 0's machine holds the turn: after player 1 (the last human seat) the computer player 2 follows,
+  // after player 0 the human seat 1.
+  for (const Case& c : std::vector<Case>{{2, false, {}, 0}, {1, true, {"Turn of Bren"}, 1}}) {
     SCOPED_TRACE(c.player);
     gSystemLines.clear();
     gTurnOwnerIndex = 0;
+    SetCurrentPlayer(c.player == 2 ? 1 : 0);
     std::vector<uint8_t> payload(4, 0);
     PutU32At(payload, 0, static_cast<uint32_t>(c.player));
     HandOnB(FromA(Msg(NET_MSG_COMPUTER_TURN, payload)));
@@ -501,9 +521,10 @@ class NotingHandler : public CAdvMgrNetMsgHandler {
 };
 
 TEST_F(AdvNet, WhileAPopupDefersAPairAndAStateWaitInOrderAndChatShowsAtOnce) {
+  AddHeroOnBoth(kSecondHero, 0, 5, 6);
   net->Activate(*A);
   game->heroes[kHeroA].experience = 4321;
-  std::vector<uint8_t> pair = BuildHeroPairMsg(game->heroes[kHeroA], game->heroes[kHeroB]);
+  std::vector<uint8_t> pair = BuildHeroPairMsg(game->heroes[kHeroA], game->heroes[kSecondHero]);
   std::vector<uint8_t> chat = BuildNetMsg(NET_MSG_CHAT, {'h', 'i', 0});
   std::vector<uint8_t> state = BuildNetMsg(NET_MSG_GAME_STATE, std::vector<uint8_t>(16, 0));
   for (auto* m : {&pair, &chat, &state}) SendNetMsgToAllPeers(*m);
@@ -659,24 +680,26 @@ TEST_F(AdvNet, WhatABattleReadPastReachesTheMapInOrderWhenTheBattleCloses) {
 }
 
 TEST_F(AdvNet, ABattleRecordWaitsForAPopupThenIsFoughtHereAndAnswered) {
+  // A computer player's hero, played by machine A (which holds the turn), attacks player 1's hero: B, whose
+  // player defends, fights the battle.
+  AddHeroOnBoth(kRaider, 2, 2, 16);
+  for (LoopbackMachine* machine : {A, B}) {
+    net->Activate(*machine);
+    SetCurrentPlayer(2);
+  }
   net->Activate(*A);
-  // A computer's hero, run by machine A, attacks a wandering army; B is to fight the battle.
-  type_hero raider = game->heroes[kWaiting];
-  raider.owner = 2;
+  type_hero& raider = game->heroes[kRaider];
   raider.army.kind[0] = 1;
   raider.army.count[0] = 50;
-  type_army guards;
-  guards.kind[0] = 1;
-  guards.count[0] = 1;
   game->players[2].resources[RESOURCE_GOLD] = 4321;
-  ASSERT_TRUE(managerA->SendBattleRecord(PackPosition(7, 7, 0), &raider, &raider.army, -1, nullptr, nullptr, &guards,
-                                         42, 1, 0, 0, 0));
+  type_hero& defender = game->heroes[kHeroB];
+  ASSERT_TRUE(managerA->SendBattleRecord(defender.Position(), &raider, &raider.army, 1, nullptr, &defender,
+                                         &defender.army, 42, 1, 0, 0, 0));
   net->Activate(*B);
   PollNetworkMessageDeferring();
-  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 0) << "the record waits for the pop-up";
-  EXPECT_TRUE(B->sent.empty());
+  EXPECT_TRUE(B->sent.empty()) << "the record waits for the pop-up";
   B->session.Current().Poll(false);
-  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 4321) << "fought here with the sender's purse";
+  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 0) << "the purse stays this machine's own";
   ASSERT_EQ(B->sent.size(), 1u) << "the result goes back to the computer's machine";
   EXPECT_EQ(B->sent[0][8] | B->sent[0][9] << 8, NET_MSG_BATTLE_RECORD);
   net->Activate(*A);
