@@ -35,6 +35,7 @@
 #include "game/ownermsg.h"
 #include "game/position.h"
 #include "game/transfermsg.h"
+#include "game/victorymsg.h"
 #include "game/turn.h"
 #include "net/loopback.h"
 #include "net/netmsg.h"
@@ -757,6 +758,144 @@ TEST_F(AdvNet, MalformedMessagesAreDroppedWithALogLineAndChangeNothing) {
     EXPECT_EQ(GameDumpBytes(*gameB), before);
     EXPECT_EQ(gVisibilityMap, seen);
   }
+}
+
+// A peer may only do what its player may, in the state the message assumes: machine A (player 0) holds
+// the turn, a third machine C (player 2) does not, and neither is the host. Every refusal leaves B's game,
+// its view and the session's globals as they were and writes one line naming the sender, the message and
+// the reason.
+TEST_F(AdvNet, APeerMayOnlyDoWhatItsPlayerMay) {
+  AddHeroOnBoth(kSecondHero, 0, 5, 6);
+  constexpr int32_t kIdC = 303;
+  net->Activate(*B);
+  gameB->players[2].peerId = kIdC;
+  gameB->victory.kind = VICTORY_FLAG_MINES;
+  gameB->players[0].resources[RESOURCE_GOLD] = 500;
+  static std::vector<int32_t> drops;
+  drops.clear();
+  gNetSessionHooks.handlePlayerDrop = [](int32_t id) { drops.push_back(id); };
+
+  const type_hero& walker = gameB->heroes[kHeroA];
+  const type_hero& second = gameB->heroes[kSecondHero];
+  const type_hero& theirs = gameB->heroes[kHeroB];
+  type_hero moved = second;
+  moved.x = 9;
+  type_hero given = second;
+  given.owner = 1;
+  type_victory_condition flagged = gameB->victory;
+  flagged.satisfied = 1;
+  flagged.winner = 0;
+  auto word = [](int32_t value) {
+    std::vector<uint8_t> bytes(4);
+    PutU32At(bytes, 0, static_cast<uint32_t>(value));
+    return bytes;
+  };
+  auto left = [&](int32_t id, int32_t machine) {
+    std::vector<uint8_t> message = BuildNetMsg(id, word(machine));
+    return message;
+  };
+  auto placed = [](int hero, int x, int y, int owner) {
+    std::vector<uint8_t> payload{static_cast<uint8_t>(hero), static_cast<uint8_t>(x), 0, static_cast<uint8_t>(y), 0};
+    payload.resize(8, 0);
+    payload.push_back(static_cast<uint8_t>(owner));
+    payload.resize(12, 0);
+    return BuildNetMsg(NET_MSG_SHOW_HERO, payload);
+  };
+  std::vector<uint8_t> teleport;
+  ASSERT_TRUE(BuildHeroTeleportMsg(kHeroB, PackPosition(3, 3, 0), teleport));
+  std::vector<uint8_t> record = InitBattleRecordMsg();
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> message;
+    int player;
+    int32_t machine;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"C starts a turn that is not its own", BuildNetMsg(NET_MSG_COMPUTER_TURN, word(2)), 2, kIdC,
+       "player 2 may not hand the turn to player 2"},
+      {"the turn handed past the seat that follows", BuildNetMsg(NET_MSG_COMPUTER_TURN, word(4)), 0, kIdA,
+       "player 0 may not hand the turn to player 4"},
+      {"a meeting told by a player not in turn", BuildHeroPairMsg(walker, second), 2, kIdC,
+       "player 2 does not hold the turn"},
+      {"a meeting with another player's hero", BuildHeroPairMsg(walker, theirs), 0, kIdA,
+       "hero 1 is not a hero of the player in turn"},
+      {"a meeting that moves a hero", BuildHeroPairMsg(walker, moved), 0, kIdA,
+       "the record of hero 2 puts it on another cell"},
+      {"a meeting that gives a hero away", BuildHeroPairMsg(walker, given), 0, kIdA,
+       "the record of hero 2 gives it another owner"},
+      {"a gift in another giver's name", BuildResourceGiftMsg(0, RESOURCE_GOLD, 100), 2, kIdC,
+       "the giver 0 is not the sender's player"},
+      {"a gift beyond the giver's stock", BuildResourceGiftMsg(0, RESOURCE_GOLD, 2147483647), 0, kIdA,
+       "the amount 2147483647 is beyond the giver's stock of 500"},
+      {"a battle record from a player not in turn", record, 2, kIdC, "player 2 does not hold the turn"},
+      {"a victory claimed by a player not in turn", BuildVictoryConditionMsg(0, flagged), 2, kIdC,
+       "player 2 does not hold the turn"},
+      {"a victory not met here", BuildVictoryConditionMsg(0, flagged), 0, kIdA,
+       "message 1019: the victory is not borne out: it is not met in the game here"},
+      {"network play ended by a machine not the host", BuildNetMsg(NET_MSG_FATAL_ERROR, {}), 0, kIdA,
+       "only the host ends network play"},
+      {"B's machine said to have left", left(NET_MSG_PLAYER_LEFT, kIdB), 0, kIdA,
+       "only the host or machine 202 says it left"},
+      {"B's machine said to have dropped in turn", left(NET_MSG_TURN_OWNER_LEFT, kIdB), 2, kIdC,
+       "only the host or machine 202 says it left"},
+      {"another player's hero placed again", placed(kHeroB, 4, 4, 0), 0, kIdA, "hero 1 is already in play"},
+      {"another player's hero put in a garrison", BuildNetMsg(NET_MSG_HERO_TO_GARRISON, word(kHeroB)), 0, kIdA,
+       "hero 1 is not a hero of the player in turn"},
+      {"another player's hero teleported", teleport, 0, kIdA, "hero 1 is not a hero of the player in turn"},
+      {"a quick-combat choice beyond a flag", BuildNetMsg(NET_MSG_QUICK_COMBAT, word(256)), 0, kIdA,
+       "the quick-combat choice 256"},
+      {"an over-long quick-combat choice", BuildNetMsg(NET_MSG_QUICK_COMBAT, std::vector<uint8_t>(4980, 1)), 0, kIdA,
+       "5000 bytes, not 24"},
+      {"an id nobody takes", BuildNetMsg(1099, word(0)), 0, kIdA, "no handler here takes message 1099"},
+  };
+  const std::string before = GameDumpBytes(*gameB);
+  const std::vector<uint16_t> seen = gVisibilityMap;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = HandOnB(From(c.message, c.player, c.machine));
+    const std::string line = "message " + std::to_string(MsgId(c.message)) + " from player " + std::to_string(c.player) +
+                             " (machine " + std::to_string(c.machine) + ") dropped: " + c.reason;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "one line: " << log;
+    EXPECT_EQ(GameDumpBytes(*gameB), before);
+    EXPECT_EQ(gVisibilityMap, seen);
+    EXPECT_EQ(gCurrentPlayerIndex, 0);
+    EXPECT_EQ(gTurnOwnerIndex, 0);
+    EXPECT_EQ(gNetworkGame, 1);
+    EXPECT_TRUE(drops.empty());
+    EXPECT_EQ(B->session.Queued(), 0u);
+  }
+}
+
+// A peer that floods this machine cannot push out what it holds already or make it keep unbounded bytes:
+// a full set of held messages refuses the newcomer, and the queue has a ceiling of bytes as well as of
+// messages.
+TEST_F(AdvNet, AFloodNeitherPushesOutAHeldRecordNorFillsTheMemory) {
+  CNetMsgHandlerPause holder;
+  ASSERT_TRUE(holder.Hold(BuildNetMsg(NET_MSG_BATTLE_RECORD, std::vector<uint8_t>(8, 0))));
+  testing::internal::CaptureStdout();
+  size_t refused = 0;
+  for (size_t i = 0; i < RemoteSession::kMaxQueued + 10; ++i)
+    refused += holder.Hold(BuildNetMsg(NET_MSG_HERO_PAIR, {})) ? 0 : 1;
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(refused, 11u);
+  EXPECT_EQ(MsgId(*holder.GetHeldMsg()), NET_MSG_BATTLE_RECORD) << "the oldest held message stays";
+  EXPECT_NE(log.find("the new message 1064 is refused"), std::string::npos) << log;
+
+  RemoteSession session;
+  const std::vector<uint8_t> large = BuildNetMsg(NET_MSG_CHAT, std::vector<uint8_t>(RemoteSession::kMaxMessageBytes - NET_MSG_HEADER_SIZE, 'x'));
+  testing::internal::CaptureStdout();
+  size_t taken = 0;
+  while (session.Receive(large)) ++taken;
+  EXPECT_FALSE(session.Receive(BuildNetMsg(NET_MSG_CHAT, std::vector<uint8_t>(RemoteSession::kMaxMessageBytes / 2, 'y'))));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(taken, RemoteSession::kMaxQueuedBytes / RemoteSession::kMaxMessageBytes);
+  EXPECT_LE(session.QueuedBytes(), RemoteSession::kMaxQueuedBytes);
+  std::vector<uint8_t> first;
+  ASSERT_TRUE(session.PopReceived(first));
+  EXPECT_TRUE(session.Receive(large)) << "room again once one is taken";
 }
 
 TEST_F(AdvNet, AMineOrTownBeyondASignedByteIsNeverSent) {
