@@ -62,8 +62,13 @@ add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
 add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
+# The orderly exit taken from inside the map's and a battle's modal boxes.
+add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/modalexit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>
+          $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASavedGameFromTheMainMenu
-  Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet)
+  Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet
+  Tools.QuitFromAModalBoxExitsCleanly)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)
 
