@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -331,8 +332,9 @@ class GameStateSender {
     return true;
   }
 
-  // With a base copy in <pref>/data, the file to send becomes the delta from it; false only when the
-  // delta could not be written (the program then ends).
+  // With a base copy in <pref>/data, the file to send becomes the delta from it. A delta that cannot be
+  // written costs only bytes on the wire: the whole saved game goes instead, and the log says so. Always
+  // true: there is a file to send either way.
   bool MakeDelta(std::string& path) {
     std::vector<uint8_t> base;
     std::vector<uint8_t> next;
@@ -341,7 +343,12 @@ class GameStateSender {
     std::vector<uint8_t> delta = DeltaEncode(base.data(), base.size(), next.data(), next.size());
     DeltaSeal(delta, next.data(), next.size());
     const std::string deltaPath = PrefFilePath(kDeltaName);
-    if (!WriteGzipFile(deltaPath, delta)) return FailOnFile(deltaPath);
+    if (!WriteGzipFile(deltaPath, delta)) {
+      vorlix_logMessage(LOG_CONSOLE | LOG_PORT,
+                        "Game transfer: the delta %s cannot be written (%s); the whole saved game is sent\n",
+                        deltaPath.c_str(), strerror(errno));
+      return true;
+    }
     path = deltaPath;
     delta_ = true;
     deltaSize_ = static_cast<uint32_t>(delta.size());

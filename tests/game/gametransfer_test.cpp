@@ -578,6 +578,27 @@ TEST_F(GameTransferTest, SendsTheDeltaAgainstTheBaseCopy) {
   EXPECT_LT(receiver.file.size(), 1000u);
 }
 
+// A delta that cannot be written costs only bytes on the wire: the whole save goes instead, and the log
+// says so; the program goes on.
+TEST_F(GameTransferTest, AnUnwritableDeltaSendsTheWholeSave) {
+  Seat(3, 7);
+  FakeReceiver receiver(3, 7);
+  link().AddPeer(receiver);
+  ASSERT_TRUE(game->SaveGame("base.bin", false, true, false, true));
+  WriteBytes(PrefFilePath("data/orig.dat"), ReadBytes(PrefFilePath("base.bin")));
+  game->players[0].resources[6] += 12345;
+  // A folder where the delta's file should be: it cannot be written.
+  ASSERT_TRUE(MakeDirectories(PrefFilePath("data/diff.dat")));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 1);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("the whole saved game is sent"), std::string::npos) << log;
+  GameStateStartMsg start;
+  ASSERT_TRUE(ReadGameStateStartMsg(link().SentWithId(NET_MSG_GAME_STATE)[0].bytes, start));
+  EXPECT_EQ(start.deltaFlag, 0);
+  EXPECT_EQ(receiver.file, Saved());
+}
+
 // Nothing is sent when the save fails (it has shown its own message) or leaves a file too large to send
 // (the file is named in general text 11), and the lobby never sends a delta.
 TEST_F(GameTransferTest, SendsNothingWithoutAFreshSave) {
@@ -621,15 +642,6 @@ TEST_F(GameTransferTest, SendsNothingWithoutAFreshSave) {
   gScene = Scene{};
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_LOBBY, false), 1);
   EXPECT_EQ(receiver.file, Saved());
-}
-
-TEST_F(GameTransferTest, AnUnwritableDeltaEndsTheProgram) {
-  Seat(3, 7);
-  WriteBytes(PrefFilePath("data/orig.dat"), RandomBytes(500, 10));
-  ASSERT_TRUE(MakeDirectories(PrefFilePath("data/diff.dat")));
-  gpWindowManager = nullptr;  // the orderly exit deletes the managers it finds
-  EXPECT_EXIT(SendGameState(3, TRANSFER_MODE_GAME, false), testing::ExitedWithCode(1),
-              "Message: Cannot use .*/pref/data/diff.dat");
 }
 
 // --- receiving ---

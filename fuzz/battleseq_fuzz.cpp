@@ -1,0 +1,99 @@
+// A battle's messages on the attacker's machine of a network battle, in a siege and in a bank battle: a
+// sequence of messages from the defender's machine, from the host and from machines outside the battle
+// reaches the battle's loop one by one, which refuses or carries out each and plays its own side between
+// them, until the battle ends. Whatever comes, the battle must end or wait without a fault.
+//
+// Input: a byte choosing the set-up (bit 0: a bank's guards, else the siege of a town), then records of a
+// control byte and a 16-bit little-endian length followed by that many bytes. The control byte's low
+// three bits name the sending seat (player 0 plays here and attacks, player 1 defends on its own machine,
+// 0's machine is the host), bit 3 makes the header whole (that seat's sender fields, total length, not
+// compressed), and bits 4-5 the passes of the battle's loop that follow (1 to 4).
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "adventure/searcharray.h"
+#include "combat/battlenet.h"
+#include "combat/combatmgr.h"
+#include "game/game.h"
+#include "net/netmsg.h"
+#include "shell/eventmessage.h"
+#include "shell/preferences.h"
+#include "support/battle_setups.h"
+
+namespace {
+
+class QueueLink final : public BattleNetLink {
+ public:
+  bool SessionOpen() const override { return true; }
+  bool PopBattleMsg(std::vector<uint8_t>& message) override {
+    if (queue.empty()) return false;
+    message = std::move(queue.front());
+    queue.pop_front();
+    return true;
+  }
+  bool SendToPlayer(std::vector<uint8_t>&, int) override { return true; }
+  void HandleDefault(const std::vector<uint8_t>&) override {}
+  void HandlePlayerDrop(int32_t) override {}
+  uint32_t NewSeed() override { return 7; }
+  std::deque<std::vector<uint8_t>> queue;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  auto game = std::make_unique<type_game>();
+  gpGame = game.get();
+  auto manager = std::make_unique<combatManager>();
+  gpCombatManager = manager.get();
+  auto search = std::make_unique<searchArray>();
+  gpSearchArray = search.get();
+  gPrefs.quickCombat = 1;
+  gNetworkGame = 1;
+  for (int p = 0; p < MAX_PLAYERS; ++p) game->players[p].peerId = static_cast<uint32_t>(p == 0 ? 1 : 100 + p);
+  for (int p = 0; p < 2; ++p) {
+    game->players[p].humanSeat = 1;
+    game->players[p].humanControlled = p == 0 ? 1 : 0;
+    game->players[p].word = 1;
+  }
+  gLocalPlayerIndex = 0;
+  gLocalNetworkId = 1;
+  gBattleNetPlayers[0] = 0;
+  gBattleNetPlayers[1] = 1;
+  QueueLink link;
+  SetBattleNetLink(&link);
+  if (PrepareBattleSetup(data[0] & 1 ? "bank" : "siege0", BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) {
+    manager->Open(0);
+    size_t at = 1;
+    for (int step = 0; step < 32 && at + 3 <= size && !manager->battleOver; ++step) {
+      const uint8_t control = data[at];
+      const size_t length = static_cast<size_t>(data[at + 1] | data[at + 2] << 8);
+      at += 3;
+      const size_t take = length < size - at ? length : size - at;
+      std::vector<uint8_t> message(data + at, data + at + take);
+      at += take;
+      const int seat = control & 7;
+      if ((control & 8) && message.size() >= NET_MSG_HEADER_SIZE) {
+        PutU32At(message, 0, static_cast<uint32_t>(seat));
+        PutU32At(message, 4, game->players[seat].peerId);
+        PutU32At(message, 12, static_cast<uint32_t>(message.size()));
+        PutU32At(message, 16, 0);
+      }
+      link.queue.push_back(std::move(message));
+      for (int pass = 0; pass <= ((control >> 4) & 3) && !manager->battleOver; ++pass) {
+        EventMessage msg{};
+        manager->ProcessMessage(msg);
+      }
+    }
+    manager->Close();
+  }
+  SetBattleNetLink(nullptr);
+  gNetworkGame = 0;
+  gpSearchArray = nullptr;
+  gpCombatManager = nullptr;
+  gpGame = nullptr;
+  return 0;
+}
