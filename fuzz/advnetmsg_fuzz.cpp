@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adv_world.h"
+#include "fuzz_support.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/advnet.h"
@@ -25,7 +26,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static advManager* manager = new advManager();
-  auto game = std::make_unique<type_game>();
+  type_game* game = &fuzzsupport::Fresh<type_game>();
   fuzzworld::Build(*game, false);
   manager->map = &game->map;
   gpAdvManager = manager;

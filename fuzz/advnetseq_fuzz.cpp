@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "adv_world.h"
+#include "fuzz_support.h"
 #include "adventure/advmgr.h"
 #include "adventure/advnet.h"
 #include "adventure/battlerecords.h"
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorlix_setTickSource(Now);
   vorlix_setSleepFunction(Sleep);
   const bool hostIsPlayerZero = data[0] & 1;
-  auto game = std::make_unique<type_game>();
+  type_game* game = &fuzzsupport::Fresh<type_game>();
   fuzzworld::Build(*game, hostIsPlayerZero);
   manager->map = &game->map;
   gpAdvManager = manager;
@@ -55,15 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gpRemoteSession = &session;
   session.PushHandler(std::make_unique<CAdvMgrNetMsgHandler>());
   const size_t depth = session.HandlerDepth();
-  size_t at = 1;
+  fuzzsupport::RecordReader records(data, size, 1);
+  uint8_t control = 0;
+  std::vector<uint8_t> message;
   // Bounded work: a record at most does one thing, and the polls take what waits one message at a time.
-  for (int step = 0; step < 64 && at + 3 <= size && gpRemoteSession; ++step) {
-    const uint8_t control = data[at];
-    const size_t length = static_cast<size_t>(data[at + 1] | data[at + 2] << 8);
-    at += 3;
-    const size_t take = length < size - at ? length : size - at;
-    std::vector<uint8_t> message(data + at, data + at + take);
-    at += take;
+  for (int step = 0; step < 64 && gpRemoteSession && records.Next(control, message); ++step) {
     const int seat = control & 7;
     if (control & 8) fuzzworld::MakeWhole(message, seat, hostIsPlayerZero);
     if (fuzzworld::HasOwnTarget(message)) continue;

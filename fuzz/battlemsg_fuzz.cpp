@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "adventure/searcharray.h"
+#include "fuzz_support.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
 #include "game/game.h"
@@ -42,12 +42,9 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
-  auto manager = std::make_unique<combatManager>();
-  gpCombatManager = manager.get();
-  auto search = std::make_unique<searchArray>();
-  gpSearchArray = search.get();
+  fuzzsupport::BattleManagers managers;
+  type_game* game = managers.game;
+  combatManager* manager = managers.combat;
   gPrefs.quickCombat = 1;
   gNetworkGame = 1;
   for (int p = 0; p < 2; ++p) {
@@ -80,8 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SetBattleNetLink(nullptr);
   gNetworkGame = 0;
-  gpSearchArray = nullptr;
-  gpCombatManager = nullptr;
-  gpGame = nullptr;
   return 0;
 }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "adventure/searcharray.h"
+#include "fuzz_support.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
 #include "game/game.h"
@@ -45,12 +45,9 @@ class QueueLink final : public BattleNetLink {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
-  auto manager = std::make_unique<combatManager>();
-  gpCombatManager = manager.get();
-  auto search = std::make_unique<searchArray>();
-  gpSearchArray = search.get();
+  fuzzsupport::BattleManagers managers;
+  type_game* game = managers.game;
+  combatManager* manager = managers.combat;
   gPrefs.quickCombat = 1;
   gNetworkGame = 1;
   for (int p = 0; p < MAX_PLAYERS; ++p) game->players[p].peerId = static_cast<uint32_t>(p == 0 ? 1 : 100 + p);
@@ -67,14 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetBattleNetLink(&link);
   if (PrepareBattleSetup(data[0] & 1 ? "bank" : "siege0", BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) {
     manager->Open(0);
-    size_t at = 1;
-    for (int step = 0; step < 32 && at + 3 <= size && !manager->battleOver; ++step) {
-      const uint8_t control = data[at];
-      const size_t length = static_cast<size_t>(data[at + 1] | data[at + 2] << 8);
-      at += 3;
-      const size_t take = length < size - at ? length : size - at;
-      std::vector<uint8_t> message(data + at, data + at + take);
-      at += take;
+    fuzzsupport::RecordReader records(data, size, 1);
+    uint8_t control = 0;
+    std::vector<uint8_t> message;
+    for (int step = 0; step < 32 && !manager->battleOver && records.Next(control, message); ++step) {
       const int seat = control & 7;
       if ((control & 8) && message.size() >= NET_MSG_HEADER_SIZE) {
         PutU32At(message, 0, static_cast<uint32_t>(seat));
@@ -92,8 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SetBattleNetLink(nullptr);
   gNetworkGame = 0;
-  gpSearchArray = nullptr;
-  gpCombatManager = nullptr;
-  gpGame = nullptr;
   return 0;
 }

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/mapbattle.h"
-#include "adventure/searcharray.h"
 #include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -34,12 +34,8 @@ constexpr int kTown = 2;       // player 2's town
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static advManager* manager = new advManager();
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
-  auto combat = std::make_unique<combatManager>();
-  gpCombatManager = combat.get();
-  auto search = std::make_unique<searchArray>();
-  gpSearchArray = search.get();
+  fuzzsupport::BattleManagers managers;
+  type_game* game = managers.game;
   gLocalTurn = 0;
   game->map.Allocate(kSize, false);
   for (type_map_cell& cell : game->map.cells) {
@@ -82,8 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   manager->ApplyRemoteBattle(message);
   gpAdvManager = nullptr;
-  gpSearchArray = nullptr;
-  gpCombatManager = nullptr;
-  gpGame = nullptr;
   return 0;
 }

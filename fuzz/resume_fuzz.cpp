@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_support.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "game/game.h"
@@ -23,24 +24,8 @@
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
 
-namespace {
-
-std::string gHome;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!freopen("/dev/null", "w", stdout)) return 0;
-  std::string pattern = (std::filesystem::temp_directory_path() / "ardent-resume-fuzz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) abort();
-  gHome = pattern;
-  setenv("HOME", gHome.c_str(), 1);
-  unsetenv("XDG_DOCUMENTS_DIR");
-  std::filesystem::create_directories(PrefFilePath("data"));
-  atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(gHome, ec);
-  });
+  fuzzsupport::UseTemporaryHome("ardent-resume-fuzz");
   strcpy(gPrefs.receiveCompleteName, "rmtfuzrc.bin");
   gPrefs.autosave = 0;
   gDialogHooks.showNormalDialog = [](const char*, int, const DialogPicture*, int) {};
@@ -54,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream file(PrefFilePath(gPrefs.receiveCompleteName), std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
   SetCurrentPlayer(0);
   SetViewingPlayer(0);
   gLocalPlayerIndex = (data[0] >> 1) & 7;

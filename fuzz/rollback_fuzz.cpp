@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "adv_world.h"
+#include "fuzz_support.h"
 #include "adventure/advmgr.h"
 #include "adventure/advnet.h"
 #include "game/game.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static advManager* manager = new advManager();
   gPrefs.autosave = 0;
   const bool hostIsPlayerZero = data[0] & 32;
-  auto game = std::make_unique<type_game>();
+  type_game* game = &fuzzsupport::Fresh<type_game>();
   fuzzworld::Build(*game, hostIsPlayerZero);
   const int inTurn = (data[0] >> 6) & 3;
   SetCurrentPlayer(inTurn);

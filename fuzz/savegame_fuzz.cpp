@@ -11,21 +11,21 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/savegame.h"
 #include "support/saved_games.h"
 
 namespace {
 
-type_game& Running() {
-  static type_game* game = [] {
-    auto* made = new type_game();
-    gpGame = made;
-    SetCurrentPlayer(0);
-    SetViewingPlayer(0);
-    return made;
-  }();
-  return *game;
+// The running game, made empty again after each input that loaded into it, so that the next input's
+// checks serialize an empty game, not the last one loaded.
+type_game& EmptyRunning() {
+  type_game& running = fuzzsupport::Fresh<type_game, 1>();
+  gpGame = &running;
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+  return running;
 }
 
 gzFile OpenBytes(const uint8_t* data, size_t size) {
@@ -58,28 +58,36 @@ const uint8_t* Bytes(const std::string& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  type_game& running = Running();
-  auto separate = std::make_unique<type_game>();
+  static type_game* running = &EmptyRunning();
+  // The running game's stream, made again only when a load changed the running game: what a refused load
+  // must leave. The globals a load sets (the campaign flag among them) count, as they are now.
+  static std::string before;
+  if (before.empty() && !SaveGameBytes(*running, before)) abort();
+  type_game& separate = fuzzsupport::Fresh<type_game>();
+  gpGame = running;
   type_saved_globals globals;
   std::string error;
   gzFile stream = OpenBytes(data, size);
-  bool read = ReadSavedGame(stream, *separate, globals, error) == 0;
+  bool read = ReadSavedGame(stream, separate, globals, error) == 0;
   gzclose(stream);
-  std::string before;
-  if (!SaveGameBytes(running, before)) abort();
 
-  if (LoadBytes(running, data, size) != read) abort();
+  if (LoadBytes(*running, data, size) != read) abort();
   std::string first;
-  if (!SaveGameBytes(running, first)) abort();
+  if (!SaveGameBytes(*running, first)) abort();
   if (!read) {
     if (first != before) abort();
     return 0;
   }
-  if (!LoadBytes(running, Bytes(first), first.size())) abort();
+  if (!LoadBytes(*running, Bytes(first), first.size())) abort();
   std::string second;
-  if (!SaveGameBytes(running, second)) abort();
-  if (!LoadBytes(running, Bytes(second), second.size())) abort();
-  std::string third;
-  if (!SaveGameBytes(running, third) || third != second) abort();
+  if (!SaveGameBytes(*running, second)) abort();
+  // The same bytes load into the same game: once a write gives back what it read, the next one would too.
+  if (second != first) {
+    if (!LoadBytes(*running, Bytes(second), second.size())) abort();
+    std::string third;
+    if (!SaveGameBytes(*running, third) || third != second) abort();
+  }
+  running = &EmptyRunning();
+  before.clear();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/mapbattle.h"
@@ -49,8 +50,8 @@ uint32_t Word(const uint8_t* p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kHead = 16;
   if (size < kHead) return 0;
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
   game->ResetForNewGame();
   game->map.Allocate(kMapSize, data[15] & 1);
   for (type_map_cell& cell : game->map.cells) {

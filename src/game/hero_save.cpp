@@ -103,6 +103,7 @@ bool CheckHero(ByteReader& reader, const type_hero& hero, const type_record_boun
 
 void type_hero::Serialize(std::string& out) const {
   size_t start = out.size();
+  out.reserve(start + HERO_SAVED_SIZE);
   WritePlacement(out);
   PutI8(out, owner);
   PutI8(out, patrolRadius);

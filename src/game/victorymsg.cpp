@@ -91,21 +91,15 @@ std::string LossConditionFault(const type_loss_condition& c) {
   return "";
 }
 
-// Whether two conditions are the same but for being met and by whom.
-bool SameCondition(type_victory_condition a, type_victory_condition b) {
+// Whether two conditions are the same but for being met and by whom (the winner, or the loser).
+template <typename Condition>
+bool SameCondition(Condition a, Condition b, uint8_t Condition::*who,
+                   void (*write)(const Condition&, std::vector<uint8_t>&)) {
   a.satisfied = b.satisfied = 0;
-  a.winner = b.winner = 0;
+  a.*who = b.*who = 0;
   std::vector<uint8_t> wireA, wireB;
-  WriteVictoryConditionWire(a, wireA);
-  WriteVictoryConditionWire(b, wireB);
-  return wireA == wireB;
-}
-bool SameCondition(type_loss_condition a, type_loss_condition b) {
-  a.satisfied = b.satisfied = 0;
-  a.loser = b.loser = 0;
-  std::vector<uint8_t> wireA, wireB;
-  WriteLossConditionWire(a, wireA);
-  WriteLossConditionWire(b, wireB);
+  write(a, wireA);
+  write(b, wireB);
   return wireA == wireB;
 }
 
@@ -115,7 +109,8 @@ bool SameCondition(type_loss_condition a, type_loss_condition b) {
 // of towns, mines and dwellings), the game's own test finds it met here, by the same winner.
 std::string VictoryClaimFault(const type_victory_condition& claim) {
   const type_victory_condition& running = gpGame->victory;
-  if (!SameCondition(claim, running)) return "it is not the scenario's condition";
+  if (!SameCondition(claim, running, &type_victory_condition::winner, WriteVictoryConditionWire))
+    return "it is not the scenario's condition";
   const int winner = static_cast<int8_t>(claim.winner);
   if (gpGame->eliminated[winner]) return "its winner is out of the game";
   type_victory_condition here = running;
@@ -153,7 +148,8 @@ std::string VictoryClaimFault(const type_victory_condition& claim) {
 // with it, a lost town is no longer its loser's here, a lost hero is its loser's or out of play here.
 std::string LossClaimFault(const type_loss_condition& claim) {
   const type_loss_condition& running = gpGame->loss;
-  if (!SameCondition(claim, running)) return "it is not the scenario's condition";
+  if (!SameCondition(claim, running, &type_loss_condition::loser, WriteLossConditionWire))
+    return "it is not the scenario's condition";
   const int loser = static_cast<int8_t>(claim.loser);
   switch (claim.kind) {
     case LOSS_TIME_LIMIT:
