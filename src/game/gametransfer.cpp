@@ -432,8 +432,13 @@ class GameStateSender {
             ShowChat(message, header, mode_);
             break;
           case NET_MSG_PLAYER_LEFT: {
-            const int player = gpGame->FindPlayerByPeer(static_cast<uint32_t>(header.senderId));
-            HandlePlayerDrop(header.senderId);
+            int32_t leaving = 0;
+            if (!AcceptLeavingNotice(message, leaving)) {
+              taken = false;
+              break;
+            }
+            const int player = gpGame->FindPlayerByPeer(static_cast<uint32_t>(leaving));
+            HandlePlayerDrop(leaving);
             if (target_ != TRANSFER_TARGET_ALL && player == target_) {
               gHandOverToAll = true;
               display.StopVideo();
@@ -592,15 +597,18 @@ class GameStateReceiver {
       case NET_MSG_CHAT:
         ShowChat(message, header, mode_);
         break;
-      case NET_MSG_PLAYER_LEFT:
-        if (header.senderId == NET_HOST_NETWORK_ID) {
+      case NET_MSG_PLAYER_LEFT: {
+        int32_t leaving = 0;
+        if (!AcceptLeavingNotice(message, leaving)) break;
+        if (leaving == NET_HOST_NETWORK_ID) {
           display.StopVideo();
           EndNetworkGame();
           ShowNormalDialog(GeneralText(kTextHostLeft), DIALOG_MODE_OK, nullptr, 0);
           return false;
         }
-        HandlePlayerDrop(header.senderId);
+        HandlePlayerDrop(leaving);
         break;
+      }
       case NET_MSG_TURN_OWNER_LEFT:
         PrintSystemMessage(GeneralText(kTextTurnOwnerLeft));
         break;
@@ -628,7 +636,8 @@ class GameStateReceiver {
       LogRefused("receiver", why);
       return;
     }
-    if (chunk.size) memcpy(buffer_.data() + size_t{chunk.index} * TRANSFER_CHUNK_SIZE, chunk.bytes, chunk.size);
+    if (chunk.size)
+      memcpy(buffer_.data() + size_t{chunk.index} * TRANSFER_CHUNK_SIZE, chunk.bytes, chunk.size);
     if (!requested_) {
       display.Show(static_cast<float>(chunk.index) / static_cast<float>(chunkCount_));
       if (chunk.index % TRANSFER_ACK_INTERVAL == 0) {
@@ -695,9 +704,12 @@ class GameStateReceiver {
     display.HideDialog();
     if (deltaFlag_) {
       switch (RebuildFromDelta()) {
-        case Rebuild::kDone: break;
-        case Rebuild::kBadDelta: return GiveUp(display);
-        case Rebuild::kFileFailed: return false;
+        case Rebuild::kDone:
+          break;
+        case Rebuild::kBadDelta:
+          return GiveUp(display);
+        case Rebuild::kFileFailed:
+          return false;
       }
     }
     const std::string path = NamedPrefFile(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName);
@@ -728,7 +740,8 @@ class GameStateReceiver {
     }
     std::vector<uint8_t> delta;
     if (!ReadGzipFile(deltaPath, static_cast<size_t>(deltaSize_), delta)) {
-      LogRefused("receiver", "delta: " + deltaPath + " does not hold " + std::to_string(deltaSize_) + " bytes");
+      LogRefused("receiver",
+                 "delta: " + deltaPath + " does not hold " + std::to_string(deltaSize_) + " bytes");
       return Rebuild::kBadDelta;
     }
     const std::string basePath = DeltaBasePath();

@@ -64,15 +64,34 @@ bool ReadLeavingNetworkId(const std::vector<uint8_t>& message, int32_t& networkI
   return true;
 }
 
+namespace {
+
+bool MayReportLeaving(const std::vector<uint8_t>& message, const PeerSender& sender, int32_t networkId) {
+  if (!PeerMayReportLeaving(sender, networkId))
+    return DropPeerMessage(message,
+                           "only the host or machine " + std::to_string(networkId) + " says it left");
+  return true;
+}
+
+}  // namespace
+
 bool AcceptPlayerLeft(const std::vector<uint8_t>& message, int32_t& networkId) {
   PeerSender sender;
   std::string why;
   if (!IdentifyPeer(message, sender, &why) || !ReadLeavingNetworkId(message, networkId, &why))
     return DropPeerMessage(message, why);
-  if (!PeerMayReportLeaving(sender, networkId))
-    return DropPeerMessage(message,
-                           "only the host or machine " + std::to_string(networkId) + " says it left");
-  return true;
+  return MayReportLeaving(message, sender, networkId);
+}
+
+bool AcceptLeavingNotice(const std::vector<uint8_t>& message, int32_t& networkId) {
+  NetMsgHeader header;
+  std::string why;
+  if (!ReadNetMsgHeader(message, header, &why) || !ReadLeavingNetworkId(message, networkId, &why))
+    return DropPeerMessage(message, why);
+  PeerSender sender;
+  sender.networkId = header.senderId;
+  sender.id = header.id;
+  return MayReportLeaving(message, sender, networkId);
 }
 
 bool AcceptEndOfNetworkPlay(const std::vector<uint8_t>& message) {

@@ -54,3 +54,6 @@ bool ReadLeavingNetworkId(const std::vector<uint8_t>& message, int32_t& networkI
 // and nothing done, otherwise; networkId is the machine that left.
 bool AcceptPlayerLeft(const std::vector<uint8_t>& message, int32_t& networkId);
 bool AcceptEndOfNetworkPlay(const std::vector<uint8_t>& message);
+// The same right for a player-left message read while a game state is handed over, where the session's
+// own notices name no player: the machine it names said so itself, or the host did.
+bool AcceptLeavingNotice(const std::vector<uint8_t>& message, int32_t& networkId);

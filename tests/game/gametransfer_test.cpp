@@ -436,9 +436,16 @@ TEST_F(GameTransferTest, TargetLeavingEndsTheTransfer) {
   std::vector<uint8_t> otherLeft = left;
   otherLeft[20] = 8;
   link().Deliver(FromPeer(otherLeft, -1, 8));
+  // Machine 8 cannot say that the target's machine left.
+  link().Deliver(FromPeer(left, -1, 8));
   link().Deliver(FromPeer(left, -1, 7));
 
+  testing::internal::CaptureStdout();
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("message 1014 from player -1 (machine 8) dropped: only the host or machine 7 says it left"),
+            std::string::npos)
+      << log;
   EXPECT_TRUE(gHandOverToAll);
   EXPECT_EQ(link().sessionCalls,
             (std::vector<std::string>{"chat 5 hey", "handlePlayerDrop 8", "handlePlayerDrop 7"}));
@@ -865,17 +872,26 @@ TEST_F(GameTransferReceiveTest, AnsweringNoGivesUp) {
 }
 
 // Chat and the turn owner's leaving are shown; another machine leaving is handled; the host leaving
-// (network id 1) ends network play with text 432.
+// (network id 1) ends network play with text 432. A machine that says the host left is not believed: only
+// the host, or the machine that leaves, says so.
 TEST_F(GameTransferReceiveTest, HostLeavingEndsNetworkPlay) {
   std::vector<uint8_t> left = BuildRemovePeerMsg(9);
   left[8] = NET_MSG_PLAYER_LEFT & 0xFF;
   left[9] = NET_MSG_PLAYER_LEFT >> 8;
+  std::vector<uint8_t> hostLeftSaysNine = left;
+  hostLeftSaysNine[20] = 1;
   link().Deliver(FromPeer(BuildNetMsg(NET_MSG_CHAT, {'g', 'o', 0}), 3, 7));
+  link().Deliver(FromPeer(hostLeftSaysNine, -1, 9));
   link().Deliver(FromPeer(BuildNetMsg(NET_MSG_TURN_OWNER_LEFT, {}), 3, 7));
   link().Deliver(FromPeer(left, -1, 9));
   left[20] = 1;
   link().Deliver(FromPeer(left, -1, 1));
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(ReceiveGameState(5000, 3, TRANSFER_MODE_GAME, false, 0));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("message 1014 from player -1 (machine 9) dropped: only the host or machine 1 says it left"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(link().sessionCalls, (std::vector<std::string>{"clearDroppedTurnOwner", "chat 3 go", "system <471>",
                                                             "handlePlayerDrop 9", "endNetworkGame"}));
   EXPECT_EQ(gRecorder.Named("showNormalDialog").back().text, "<432>");

@@ -382,10 +382,6 @@ std::vector<uint16_t> ScreenPixels() {
   return pixels;
 }
 
-// A saved game named without the extension that saving gave it (as a script might name "Play1" for the
-// game saved as "Play1" by one person) is not a file of the folder: the load fails, the running game stays,
-// and the player is told, in the sample data set's words, that the file could not be read, over the menu's
-// backdrop rather than what the loading screen left.
 // New Game on a map whose header reads but whose body is damaged goes back to the main menu with a box
 // that names the map and what was wrong with it, as Load Game does for a saved game.
 TEST_F(GameRun, ANewGameOnADamagedMapNamesTheMapAndTheReason) {
@@ -408,6 +404,10 @@ TEST_F(GameRun, ANewGameOnADamagedMapNamesTheMapAndTheReason) {
   std::filesystem::remove_all("data/maps");
 }
 
+// A saved game named without the extension that saving gave it (as a script might name "Play1" for the
+// game saved as "Play1" by one person) is not a file of the folder: the load fails, the running game stays,
+// and the player is told, in the sample data set's words, that the file could not be read, over the menu's
+// backdrop rather than what the loading screen left.
 TEST_F(GameRun, ASavedGameNamedWithoutItsExtensionIsNotLoadedAndThePlayerIsTold) {
   static std::vector<std::string> sampleLines;
   sampleLines = SampleGeneralTextLines();
