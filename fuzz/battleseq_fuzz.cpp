@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "block_cache.h"
 #include "fuzz_support.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"

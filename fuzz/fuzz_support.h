@@ -47,7 +47,12 @@ class RecordReader {
 inline void UseTemporaryHome(const char* prefix) {
   static std::string home;
   if (!freopen("/dev/null", "w", stdout)) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  // A folder in memory where there is one: the targets write and read a whole saved game per input.
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) abort();
   home = pattern;
   setenv("HOME", home.c_str(), 1);
@@ -74,7 +79,8 @@ T& Fresh() {
 
 // A fresh game, combat manager and search array made the running ones for one input, and let go of again.
 struct BattleManagers {
-  BattleManagers() : game(&Fresh<type_game>()), combat(&Fresh<combatManager>()), search(&Fresh<searchArray>()) {
+  BattleManagers()
+      : game(&Fresh<type_game>()), combat(&Fresh<combatManager>()), search(&Fresh<searchArray>()) {
     gpGame = game;
     gpCombatManager = combat;
     gpSearchArray = search;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "block_cache.h"
 #include "fuzz_support.h"
 #include "base/gz_stream.h"
 #include "game/game.h"

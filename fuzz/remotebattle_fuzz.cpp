@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "block_cache.h"
 #include "fuzz_support.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"

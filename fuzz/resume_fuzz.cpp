@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "block_cache.h"
 #include "fuzz_support.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"

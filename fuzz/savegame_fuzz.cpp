@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "block_cache.h"
 #include "fuzz_support.h"
 #include "game/game.h"
 #include "game/savegame.h"
@@ -28,19 +29,43 @@ type_game& EmptyRunning() {
   return running;
 }
 
-gzFile OpenBytes(const uint8_t* data, size_t size) {
-  int fd = memfd_create("saved-game", 0);
+// One file in memory for the bytes read and one for the bytes written, used again by every input: a new
+// file per read or write costs its pages afresh.
+int ReusedFile(int& fd) {
+  if (fd < 0) fd = memfd_create("saved-game", 0);
   if (fd < 0) abort();
+  return fd;
+}
+
+gzFile OpenBytes(const uint8_t* data, size_t size) {
+  static int fd = -1;
+  ReusedFile(fd);
   size_t done = 0;
   while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
+    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
     if (n <= 0) abort();
     done += static_cast<size_t>(n);
   }
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) abort();
   lseek(fd, 0, SEEK_SET);
-  gzFile stream = gzdopen(fd, "rb");
+  gzFile stream = gzdopen(dup(fd), "rb");
   if (!stream) abort();
   return stream;
+}
+
+// The running game's saved bytes, as the test writers' SaveGameBytes gives them.
+bool SaveBytes(type_game& game, std::string& out) {
+  static int fd = -1;
+  ReusedFile(fd);
+  if (ftruncate(fd, 0) != 0) abort();
+  lseek(fd, 0, SEEK_SET);
+  gzFile stream = gzdopen(dup(fd), "wbT");
+  bool ok = stream && game.WriteGame(stream) == 0;
+  if (stream) ok = gzclose(stream) == Z_OK && ok;
+  if (!ok) return false;
+  const off_t size = lseek(fd, 0, SEEK_END);
+  out.resize(static_cast<size_t>(size));
+  return pread(fd, out.data(), out.size(), 0) == size;
 }
 
 bool LoadBytes(type_game& game, const uint8_t* data, size_t size) {
@@ -62,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The running game's stream, made again only when a load changed the running game: what a refused load
   // must leave. The globals a load sets (the campaign flag among them) count, as they are now.
   static std::string before;
-  if (before.empty() && !SaveGameBytes(*running, before)) abort();
+  if (before.empty() && !SaveBytes(*running, before)) abort();
   type_game& separate = fuzzsupport::Fresh<type_game>();
   gpGame = running;
   type_saved_globals globals;
@@ -72,20 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gzclose(stream);
 
   if (LoadBytes(*running, data, size) != read) abort();
-  std::string first;
-  if (!SaveGameBytes(*running, first)) abort();
+  static std::string first;
+  if (!SaveBytes(*running, first)) abort();
   if (!read) {
     if (first != before) abort();
     return 0;
   }
   if (!LoadBytes(*running, Bytes(first), first.size())) abort();
-  std::string second;
-  if (!SaveGameBytes(*running, second)) abort();
+  static std::string second;
+  if (!SaveBytes(*running, second)) abort();
   // The same bytes load into the same game: once a write gives back what it read, the next one would too.
   if (second != first) {
     if (!LoadBytes(*running, Bytes(second), second.size())) abort();
-    std::string third;
-    if (!SaveGameBytes(*running, third) || third != second) abort();
+    static std::string third;
+    if (!SaveBytes(*running, third) || third != second) abort();
   }
   running = &EmptyRunning();
   before.clear();
