@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "block_cache.h"
-#include "fuzz_support.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "shell/eventmessage.h"
@@ -18,23 +18,6 @@
 #include "support/battle_setups.h"
 
 namespace {
-
-class OneMessageLink final : public BattleNetLink {
- public:
-  bool SessionOpen() const override { return true; }
-  bool PopBattleMsg(std::vector<uint8_t>& message) override {
-    if (!pending) return false;
-    pending = false;
-    message = queued;
-    return true;
-  }
-  bool SendToPlayer(std::vector<uint8_t>&, int) override { return true; }
-  void HandleDefault(const std::vector<uint8_t>&) override {}
-  void HandlePlayerDrop(int32_t) override {}
-  uint32_t NewSeed() override { return 1; }
-  std::vector<uint8_t> queued;
-  bool pending = false;
-};
 
 void Check(bool ok) {
   if (!ok) abort();
@@ -58,20 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gLocalNetworkId = 2;
   gBattleNetPlayers[0] = 0;
   gBattleNetPlayers[1] = 1;
-  OneMessageLink link;
+  fuzzsupport::QueueBattleLink link(1);
   SetBattleNetLink(&link);
   if (PrepareBattleSetup("duel", BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) {
     manager->Open(0);
-    link.queued.assign(data, data + size);
+    const std::vector<uint8_t> message(data, data + size);
     BattleActionMsg action;
-    if (ReadBattleActionMsg(link.queued, action)) {
+    if (ReadBattleActionMsg(message, action)) {
       std::vector<uint8_t> again = BuildBattleActionMsg(action);
       // The sender fields and the plain form of the length are the header's own; the id and fields rebuild.
       Check(again.size() == size && std::memcmp(again.data() + 8, data + 8, 8) == 0 &&
             std::memcmp(again.data() + 20, data + 20, size - 20) == 0);
     }
-    CheckPeerBattleAction(*manager, link.queued, action);
-    link.pending = true;
+    CheckPeerBattleAction(*manager, message, action);
+    link.queue.push_back(message);
     EventMessage msg{};
     manager->ProcessMessage(msg);
     manager->Close();

@@ -10,39 +10,18 @@
 // compressed), and bits 4-5 the passes of the battle's loop that follow (1 to 4).
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "block_cache.h"
-#include "fuzz_support.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "net/netmsg.h"
 #include "shell/eventmessage.h"
 #include "shell/preferences.h"
 #include "support/battle_setups.h"
-
-namespace {
-
-class QueueLink final : public BattleNetLink {
- public:
-  bool SessionOpen() const override { return true; }
-  bool PopBattleMsg(std::vector<uint8_t>& message) override {
-    if (queue.empty()) return false;
-    message = std::move(queue.front());
-    queue.pop_front();
-    return true;
-  }
-  bool SendToPlayer(std::vector<uint8_t>&, int) override { return true; }
-  void HandleDefault(const std::vector<uint8_t>&) override {}
-  void HandlePlayerDrop(int32_t) override {}
-  uint32_t NewSeed() override { return 7; }
-  std::deque<std::vector<uint8_t>> queue;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -61,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gLocalNetworkId = 1;
   gBattleNetPlayers[0] = 0;
   gBattleNetPlayers[1] = 1;
-  QueueLink link;
+  fuzzsupport::QueueBattleLink link(7);
   SetBattleNetLink(&link);
   if (PrepareBattleSetup(data[0] & 1 ? "bank" : "siege0", BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) {
     manager->Open(0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "adventure/searcharray.h"
+#include "combat/battlenet.h"
 #include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
@@ -76,6 +78,28 @@ T& Fresh() {
   made = new (storage) T();
   return *made;
 }
+
+// A battle's link to the other machine: the battle takes the messages queued here, one a poll; what it
+// sends goes nowhere, and the seed of a new battle is the one given.
+class QueueBattleLink final : public BattleNetLink {
+ public:
+  explicit QueueBattleLink(uint32_t seed) : seed_(seed) {}
+  bool SessionOpen() const override { return true; }
+  bool PopBattleMsg(std::vector<uint8_t>& message) override {
+    if (queue.empty()) return false;
+    message = std::move(queue.front());
+    queue.pop_front();
+    return true;
+  }
+  bool SendToPlayer(std::vector<uint8_t>&, int) override { return true; }
+  void HandleDefault(const std::vector<uint8_t>&) override {}
+  void HandlePlayerDrop(int32_t) override {}
+  uint32_t NewSeed() override { return seed_; }
+  std::deque<std::vector<uint8_t>> queue;
+
+ private:
+  uint32_t seed_;
+};
 
 // A fresh game, combat manager and search array made the running ones for one input, and let go of again.
 struct BattleManagers {
