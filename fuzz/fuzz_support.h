@@ -19,6 +19,7 @@
 #include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
+#include "scratch_folder.h"
 
 namespace fuzzsupport {
 
@@ -49,12 +50,7 @@ class RecordReader {
 inline void UseTemporaryHome(const char* prefix) {
   static std::string home;
   if (!freopen("/dev/null", "w", stdout)) return;
-  // A folder in memory where there is one: the targets write and read a whole saved game per input.
-  std::error_code ec;
-  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
-  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+  std::string pattern = (ScratchFolder() / (std::string(prefix) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) abort();
   home = pattern;
   setenv("HOME", home.c_str(), 1);
