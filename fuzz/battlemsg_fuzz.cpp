@@ -29,18 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::BattleManagers managers;
   type_game* game = managers.game;
   combatManager* manager = managers.combat;
-  gPrefs.quickCombat = 1;
-  gNetworkGame = 1;
-  for (int p = 0; p < 2; ++p) {
-    game->players[p].humanSeat = 1;
-    game->players[p].humanControlled = p == 1 ? 1 : 0;
-    game->players[p].word = 1;
-    game->players[p].peerId = static_cast<uint32_t>(p + 1);
-  }
-  gLocalPlayerIndex = 1;
-  gLocalNetworkId = 2;
-  gBattleNetPlayers[0] = 0;
-  gBattleNetPlayers[1] = 1;
+  for (int p = 0; p < 2; ++p) game->players[p].peerId = static_cast<uint32_t>(p + 1);
+  fuzzsupport::SeatNetworkBattle(*game, 1);
   fuzzsupport::QueueBattleLink link(1);
   SetBattleNetLink(&link);
   if (PrepareBattleSetup("duel", BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) {

@@ -28,18 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::BattleManagers managers;
   type_game* game = managers.game;
   combatManager* manager = managers.combat;
-  gPrefs.quickCombat = 1;
-  gNetworkGame = 1;
   for (int p = 0; p < MAX_PLAYERS; ++p) game->players[p].peerId = static_cast<uint32_t>(p == 0 ? 1 : 100 + p);
-  for (int p = 0; p < 2; ++p) {
-    game->players[p].humanSeat = 1;
-    game->players[p].humanControlled = p == 0 ? 1 : 0;
-    game->players[p].word = 1;
-  }
-  gLocalPlayerIndex = 0;
-  gLocalNetworkId = 1;
-  gBattleNetPlayers[0] = 0;
-  gBattleNetPlayers[1] = 1;
+  fuzzsupport::SeatNetworkBattle(*game, 0);
   fuzzsupport::QueueBattleLink link(7);
   SetBattleNetLink(&link);
   if (PrepareBattleSetup(data[0] & 1 ? "bank" : "siege0", BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) {

@@ -19,7 +19,9 @@
 #include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
+#include "net/netmsg.h"
 #include "scratch_folder.h"
+#include "shell/preferences.h"
 
 namespace fuzzsupport {
 
@@ -96,6 +98,23 @@ class QueueBattleLink final : public BattleNetLink {
  private:
   uint32_t seed_;
 };
+
+// Players 0 and 1 as the two people of a network battle, each on a machine of its own (their peer ids set
+// by the caller), this machine playing the local one; player 0 attacks, and each has asked for the battle
+// to be shown.
+inline void SeatNetworkBattle(type_game& game, int local) {
+  gPrefs.quickCombat = 1;
+  gNetworkGame = 1;
+  for (int p = 0; p < 2; ++p) {
+    game.players[p].humanSeat = 1;
+    game.players[p].humanControlled = p == local ? 1 : 0;
+    game.players[p].word = 1;
+  }
+  gLocalPlayerIndex = local;
+  gLocalNetworkId = static_cast<int32_t>(game.players[local].peerId);
+  gBattleNetPlayers[0] = 0;
+  gBattleNetPlayers[1] = 1;
+}
 
 // A fresh game, combat manager and search array made the running ones for one input, and let go of again.
 struct BattleManagers {
