@@ -20,6 +20,7 @@
 #include "game/game.h"
 #include "game/gamepaths.h"
 #include "net/netmsg.h"
+#include "platform/ticks.h"
 #include "scratch_folder.h"
 #include "shell/preferences.h"
 
@@ -98,6 +99,14 @@ class QueueBattleLink final : public BattleNetLink {
  private:
   uint32_t seed_;
 };
+
+// A virtual clock for the targets whose code pauses (an animation's step, a sound's end): time passes only
+// when that code sleeps, and a sleep passes at once instead of holding the input up.
+inline uint32_t gVirtualNow = 0;
+inline void UseVirtualClock() {
+  vorlix_setTickSource([] { return gVirtualNow; });
+  vorlix_setSleepFunction([](uint32_t milliseconds) { gVirtualNow += milliseconds; });
+}
 
 // Players 0 and 1 as the two people of a network battle, each on a machine of its own (their peer ids set
 // by the caller), this machine playing the local one; player 0 attacks, and each has asked for the battle

@@ -51,6 +51,8 @@ uint32_t Word(const uint8_t* p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kHead = 16;
   if (size < kHead) return 0;
+  static const bool clock = (fuzzsupport::UseVirtualClock(), true);
+  (void)clock;
   type_game* game = &fuzzsupport::Fresh<type_game>();
   gpGame = game;
   game->ResetForNewGame();
