@@ -49,6 +49,8 @@ enum class BattleActionCheck {
   CANNOT_AFFORD,    // too few spell points
   ALREADY_CAST,     // the hero cast this round, or spells are not possible here
   WRONG_SURRENDER,  // surrender gold other than the cost computed here
+  NOT_OFFERED,      // a retreat or surrender the side's buttons do not offer (no hero, a town's defender)
+  CANNOT_PAY,       // a surrender beyond the side's gold
 };
 const char* BattleActionCheckName(BattleActionCheck check);
 // Checks a received 1006 against the running battle; fills the action when accepted.

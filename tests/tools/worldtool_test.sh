@@ -578,8 +578,33 @@ msg() { printf '%08x' "$@" | sed -E 's/(..)(..)(..)(..)/\4\3\2\1/g'; }
 } > "$dir/capture.txt"
 out=$("$tool" netapply "$dir/full.sav" "$dir/capture.txt" --out "$dir/applied.sav") || fail "netapply: $out"
 echo "$out" | grep -qx "applied 3" || fail "netapply hands every message on: $out"
-echo "$out" | grep -q "message 1052 from player 1 dropped: an index beyond a signed byte" || fail "netapply refuses: $out"
+echo "$out" | grep -q "message 1052 from player 1 (machine 77) dropped: an index beyond a signed byte" ||
+  fail "netapply refuses: $out"
 "$tool" load "$dir/applied.sav" >/dev/null || fail "the applied game loads"
+# What player 1's machine, in turn, may not do to player 0's hero 0 (on the map at 1,1,0): place it again
+# (1060), put it into a garrison (1062), teleport it (1051); nor may it keep a quick-combat choice beyond a
+# flag (1009). Each is refused with its line, and the hero stays where it was, still player 0's.
+{
+  echo "$(msg 1 77 1060 32 0)000500050000000001000000"
+  echo "$(msg 1 77 1062 24 0 0)"
+  echo "$(msg 1 77 1051 28 0)0005000500000000"
+  echo "$(msg 1 77 1009 24 0 257)"
+} > "$dir/theirs.txt"
+out=$("$tool" netapply "$dir/full.sav" "$dir/theirs.txt" --out "$dir/theirs.sav") || fail "netapply of a hero not the sender's: $out"
+for line in "message 1060 from player 1 (machine 77) dropped: hero 0 is already in play" \
+            "message 1062 from player 1 (machine 77) dropped: hero 0 is not a hero of the player in turn" \
+            "message 1051 from player 1 (machine 77) dropped: hero 0 is not a hero of the player in turn" \
+            "message 1009 from player 1 (machine 77) dropped: the quick-combat choice 257"; do
+  echo "$out" | grep -qF "$line" || fail "netapply refuses with \"$line\": $out"
+done
+"$tool" dump "$dir/theirs.sav" | grep -qx "hero_state 0 owner=0 at=1,1,0 experience=0 level=1" ||
+  fail "hero 0 changed: $("$tool" dump "$dir/theirs.sav" | grep 'hero_state 0 ')"
+# The same teleport of player 1's own hero 8 is taken.
+echo "$(msg 1 77 1051 28 0)0805000500000000" > "$dir/own.txt"
+out=$("$tool" netapply "$dir/full.sav" "$dir/own.txt" --out "$dir/own.sav") || fail "netapply of the sender's hero: $out"
+[ "$out" = "applied 1" ] || fail "the sender's own teleport is refused: $out"
+"$tool" dump "$dir/own.sav" | grep -q "^hero_state 8 owner=1 at=5,5,0 " ||
+  fail "hero 8 was not teleported: $("$tool" dump "$dir/own.sav" | grep 'hero_state 8 ')"
 echo "zz" > "$dir/notHex.txt"
 "$tool" netapply "$dir/full.sav" "$dir/notHex.txt" --out "$dir/x.sav" 2>/dev/null
 [ $? = 2 ] || fail "netapply of a line not in hex fails"
