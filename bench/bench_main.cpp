@@ -183,7 +183,7 @@ void PrintRatios(const CollectingReporter& reporter) {
             "\nRatios (real time per iteration, or the peak memory where it says MiB; the median when "
             "repeated; targets at %s):\n",
             BenchScreenSizeAt(0).label);
-        printf("%-34s %-12s %-28s %10s %10s %7s %7s  %s\n", "benchmark", "size", "partner", "time", "partner",
+        printf("%-36s %-12s %-28s %10s %10s %7s %7s  %s\n", "benchmark", "size", "partner", "time", "partner",
                "ratio", "target", "");
         header = true;
       }
@@ -192,7 +192,7 @@ void PrintRatios(const CollectingReporter& reporter) {
       if (pair.target > 0 && pass == 0) snprintf(target, sizeof target, "%.2gx", pair.target);
       // A side that failed in any run has no figure to read, whatever its other runs measured.
       if (figures.failed.count(pair.name) || figures.failed.count(pair.partner)) {
-        printf("%-34s %-12s %-28s %10s %10s %7s %7s  %s: FAILED\n", pair.name, size, pair.partner, "-", "-",
+        printf("%-36s %-12s %-28s %10s %10s %7s %7s  %s: FAILED\n", pair.name, size, pair.partner, "-", "-",
                "-", target, pair.what);
         continue;
       }
@@ -205,14 +205,14 @@ void PrintRatios(const CollectingReporter& reporter) {
       double time = 0, partner = 0;
       const bool haveTime = figure(pair.name, time);
       if (!figure(pair.partner, partner) || !haveTime) {
-        printf("%-34s %-12s %-28s %10s %10s %7s %7s  %s: %s%s\n", pair.name, size, pair.partner,
+        printf("%-36s %-12s %-28s %10s %10s %7s %7s  %s: %s%s\n", pair.name, size, pair.partner,
                haveTime ? shown(time).c_str() : "-", "-", "-", target, pair.what,
                haveTime ? "its partner did not run" : "no figure",
                pass == 0 && pair.target > 0 ? "  (no verdict)" : "");
         continue;
       }
       const double ratio = time / partner;
-      printf("%-34s %-12s %-28s %10s %10s %6.2fx %7s  %s%s\n", pair.name, size, pair.partner,
+      printf("%-36s %-12s %-28s %10s %10s %6.2fx %7s  %s%s\n", pair.name, size, pair.partner,
              shown(time).c_str(), shown(partner).c_str(), ratio, target, pair.what,
              Verdict(p, pair.target > 0, ratio <= pair.target));
     }
@@ -229,7 +229,7 @@ void PrintBudgets(const CollectingReporter& reporter) {
       if (!header) {
         printf("\nBudgets (time per iteration, the median when repeated; budgets at %s):\n",
                BenchScreenSizeAt(0).label);
-        printf("%-34s %-12s %-6s %10s %10s  %s\n", "benchmark", "size", "clock", "time", "budget", "");
+        printf("%-36s %-12s %-6s %10s %10s  %s\n", "benchmark", "size", "clock", "time", "budget", "");
         header = true;
       }
       const char* clock = budget.clock == BenchClock::kReal ? "real" : "cpu";
@@ -237,11 +237,11 @@ void PrintBudgets(const CollectingReporter& reporter) {
       if (pass == 0) snprintf(limit, sizeof limit, "%.3g ms", budget.milliseconds);
       double ns = 0;
       if (figures.failed.count(budget.name) || !figures.Time(budget.name, budget.clock, ns)) {
-        printf("%-34s %-12s %-6s %10s %10s  %s: FAILED\n", budget.name, SizeOf(budget.name, p), clock, "-",
+        printf("%-36s %-12s %-6s %10s %10s  %s: FAILED\n", budget.name, SizeOf(budget.name, p), clock, "-",
                limit, budget.what);
         continue;
       }
-      printf("%-34s %-12s %-6s %10s %10s  %s%s\n", budget.name, SizeOf(budget.name, p), clock,
+      printf("%-36s %-12s %-6s %10s %10s  %s%s\n", budget.name, SizeOf(budget.name, p), clock,
              Duration(ns).c_str(), limit, budget.what, Verdict(p, true, ns <= budget.milliseconds * 1e6));
     }
   }
@@ -253,7 +253,7 @@ void PrintFailures(const CollectingReporter& reporter) {
     for (const auto& [name, why] : reporter.passes[pass].failed) {
       if (!header) printf("\nFailed (the first error of each):\n");
       header = true;
-      printf("%-34s %-12s %s\n", name.c_str(), SizeOf(name, static_cast<int>(pass)), why.c_str());
+      printf("%-36s %-12s %s\n", name.c_str(), SizeOf(name, static_cast<int>(pass)), why.c_str());
     }
 }
 

@@ -662,6 +662,8 @@ void BM_DrawRadarGameThread(benchmark::State& state) {
   FinishGL();
 }
 BENCHMARK(BM_DrawRadarGameThread)->Unit(benchmark::kMicrosecond);
+BENCH_BUDGET("BM_DrawRadarGameThread", 0.3, BenchClock::kReal,
+             "the radar of a 144 map redrawn, the game thread's share");
 
 // The colours DrawRadar leaves in the texel buffer and the screen's radar rectangle, ready; copied back
 // into both (one pixel a cell at this size) and the texels uploaded once. With draw, the uploaded texels

@@ -122,12 +122,17 @@ size_t ReachedStanding(searchArray& search) {
 // True when a whole flood from the hero stands on exactly the cells that the plain Dijkstra reaches, and
 // within the hero's first day (1,500 points) on the hero's level each at the Dijkstra's cost (later days
 // count a day's last step by the points it had left, which the Dijkstra does not know): the check each
-// search makes once, outside its figure, and the Dijkstra's of itself against the mode 0 search. On a map of
-// two levels the second level is reached through the gates (with a mode that follows them): there the
-// flood stands where the Dijkstra from the lower gate reaches, and the gates' own cells are not compared.
+// search makes once, outside its figure, and the Dijkstra's of itself against the mode 0 search.
+//
+// On a map of two levels, with a mode that goes through gates, the second level is reached through them:
+// there the flood stands where the Dijkstra from the lower gate reaches (the gates' own cells are not
+// compared). Two fronts at once outgrow the queue's 500 entries on these maps, and a full queue drops its
+// last entry (the rules' bound): so there the flood stands on no cell the Dijkstra does not reach, at its
+// cost within the first day, and on at least 95 % of those it reaches on each level.
 bool SameAsDijkstra(searchArray& search, BenchGame& bench, bool throughGates) {
   const type_map& map = bench.game->map;
   const int size = static_cast<int>(map.size);
+  const bool bounded = throughGates && map.Levels() > 1;
   for (int level = 0; level < map.Levels(); ++level) {
     std::vector<int32_t> dist;
     if (level == 0)
@@ -136,15 +141,20 @@ bool SameAsDijkstra(searchArray& search, BenchGame& bench, bool throughGates) {
       Dijkstra(map, PackPosition(kGateX, kGateY, level), dist);
     else
       dist.assign(static_cast<size_t>(size) * static_cast<size_t>(size), INT32_MAX);
+    size_t reachable = 0, stood = 0;
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
         if (map.Levels() > 1 && x == kGateX && y == kGateY) continue;
         const type_search_cell* cell = search.GetCellAt(PackPosition(x, y, level), 0);
         const int32_t d = dist[static_cast<size_t>(y * size + x)];
         const bool stands = cell && cell->Has(SEARCH_REACHED) && cell->Has(SEARCH_STANDABLE);
-        if (stands != (d != INT32_MAX) || (level == 0 && stands && d <= 1500 && cell->cost != d))
+        reachable += d != INT32_MAX;
+        stood += stands;
+        if ((stands && d == INT32_MAX) || (!bounded && !stands && d != INT32_MAX) ||
+            (level == 0 && stands && d <= 1500 && cell->cost != d))
           return false;
       }
+    if (stood * 100 < reachable * 95) return false;
   }
   return true;
 }
@@ -221,27 +231,35 @@ BENCH_PAIR("BM_SearchMode0/144/1", "BM_Dijkstra/144/1", 3.0, "mode 0 flood, maze
 BENCH_PAIR("BM_SearchMode0/144/2", "BM_Dijkstra/144/2", 3.0, "mode 0 flood, mixed 144");
 BENCH_PAIR("BM_SearchMode4/144/2", "BM_Dijkstra/144/2", 0, "mode 4 flood, mixed 144");
 
-// A whole flood of the largest of these maps on both levels, joined by an underground gate, in the
-// computer player's planning mode: the adventure screen's mode 0 never goes through a gate, so its flood
-// stays on the hero's level. The cells counter counts both levels.
+// A whole flood of the largest of these maps on both levels, joined by an underground gate, in the modes
+// that go through gates: the computer player's threat (3) and planning (4) searches. The adventure screen's
+// mode 0 never goes through a gate, so its flood stays on the hero's level. The cells counter counts both
+// levels. Arguments: the map (open, mixed) and the mode.
 void BM_Flood144x2(benchmark::State& state) {
   BenchGame bench(144, static_cast<MapKind>(state.range(0)), true);
+  const int mode = static_cast<int>(state.range(1));
   if (!bench.ok) {
     state.SkipWithError("map");
     return;
   }
   type_hero& hero = bench.game->heroes[0];
   searchArray search;
-  if (!FloodChecked(state, search, bench, SEARCH_MODE_PLANNING)) return;
+  if (!FloodChecked(state, search, bench, mode)) return;
   for (auto _ : state) {
-    search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, SEARCH_MODE_PLANNING, 1500, false);
+    search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, mode, 1500, false);
     benchmark::DoNotOptimize(search.GetCell(0));
   }
   state.counters["cells"] = static_cast<double>(ReachedStanding(search));
 }
-BENCHMARK(BM_Flood144x2)->Arg(kOpen)->Arg(kMixed)->Unit(benchmark::kMillisecond);
-BENCH_BUDGET("BM_Flood144x2/0", 2.0, BenchClock::kCpu, "a flood of 144 x 144 on both levels, open");
-BENCH_BUDGET("BM_Flood144x2/2", 2.0, BenchClock::kCpu, "a flood of 144 x 144 on both levels, mixed");
+BENCHMARK(BM_Flood144x2)
+    ->ArgsProduct({{kOpen, kMixed}, {SEARCH_MODE_THREAT, SEARCH_MODE_PLANNING}})
+    ->Unit(benchmark::kMillisecond);
+BENCH_BUDGET("BM_Flood144x2/0/3", 2.0, BenchClock::kCpu, "a threat flood of 144 x 144 on both levels, open");
+BENCH_BUDGET("BM_Flood144x2/2/3", 2.0, BenchClock::kCpu, "a threat flood of 144 x 144 on both levels, mixed");
+BENCH_BUDGET("BM_Flood144x2/0/4", 2.0, BenchClock::kCpu,
+             "a planning flood of 144 x 144 on both levels, open");
+BENCH_BUDGET("BM_Flood144x2/2/4", 2.0, BenchClock::kCpu,
+             "a planning flood of 144 x 144 on both levels, mixed");
 
 void BM_ResetCells144x2(benchmark::State& state) {
   BenchGame bench(144, kOpen, true);
