@@ -16,5 +16,12 @@ target_link_libraries(worldtool PRIVATE ardent_support)
 add_executable(ardent_dialogs ${CMAKE_CURRENT_LIST_DIR}/ardent_dialogs.cpp)
 target_link_libraries(ardent_dialogs PRIVATE ardent_support)
 
-add_executable(ardent_advmap ${CMAKE_CURRENT_LIST_DIR}/ardent_advmap.cpp)
+add_executable(ardent_advmap ${CMAKE_CURRENT_LIST_DIR}/ardent_advmap.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp)
 target_link_libraries(ardent_advmap PRIVATE ardent_support)
+
+# The screens tool: one file of openers for each family of windows (tools/screens_openers.h).
+set(ARDENT_SCREENS_OPENERS
+)
+add_executable(ardent_screens ${CMAKE_CURRENT_LIST_DIR}/ardent_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_openers.cpp ${ARDENT_SCREENS_OPENERS})
+target_link_libraries(ardent_screens PRIVATE ardent_support)

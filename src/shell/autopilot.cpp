@@ -209,10 +209,28 @@ bool RunStep(const AutopilotStep& step) {
   return true;
 }
 
+// The open step: the window's own loop runs the steps after it from its idle ticks, so the stepping is
+// handed over while the window is up.
+void OpenWindowStep() {
+  const std::string what = gPilot.steps[gPilot.next].text;
+  ++gPilot.next;
+  gPilot.waiting = false;
+  if (!gAutopilotHooks.open) Fail("\"open\" is not available in this run");
+  gPilot.stepping = false;
+  const bool opened = gAutopilotHooks.open(what);
+  gPilot.stepping = true;
+  if (!opened) Fail("open " + what + " failed");
+}
+
 void Step() {
   if (gPilot.stepping) return;
   gPilot.stepping = true;
-  while (gPilot.next < gPilot.steps.size() && RunStep(gPilot.steps[gPilot.next])) {
+  while (gPilot.next < gPilot.steps.size()) {
+    if (gPilot.steps[gPilot.next].command == "open") {
+      OpenWindowStep();
+      continue;
+    }
+    if (!RunStep(gPilot.steps[gPilot.next])) break;
     ++gPilot.next;
     gPilot.waiting = false;
   }
@@ -254,7 +272,8 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
     } else if (step.command == "type") {
       std::getline(words >> std::ws, step.text);
       ok = !step.text.empty();
-    } else if (step.command == "shot" || step.command == "load" || step.command == "dump") {
+    } else if (step.command == "shot" || step.command == "load" || step.command == "dump" ||
+               step.command == "open") {
       // The rest of the line: a file name may hold spaces.
       std::getline(words >> std::ws, step.text);
       while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back()))) step.text.pop_back();

@@ -28,7 +28,11 @@
 //   load NAME        from the main menu, the saved game NAME of the user's games folder loaded and played
 //                    (as Load Game does with the newest); NAME is the file's name with the extension the
 //                    save gave it ("Play1.gm1" for a game saved as Play1 by one person)
-//   dump FILE        the adventure manager's state written as key=value lines
+//   dump FILE        the adventure manager's state written as key=value lines (while a window that the
+//                    open step opened is up, that window's state)
+//   open WHAT        a window opened as the hook's owner names it (the screens tool: "town:first"); the
+//                    steps after it run inside the window, from its own loop, and the step is done when
+//                    the window has closed again
 //   quit             the orderly exit
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
 // the input ring, so the program takes it as it takes the player's. A stage that does not come within 120
@@ -46,6 +50,8 @@
 struct AutopilotHooks {
   bool (*load)(const std::string& file);
   bool (*dump)(const std::string& file);
+  // Runs the window until it closes.
+  bool (*open)(const std::string& what);
 };
 extern AutopilotHooks gAutopilotHooks;
 
