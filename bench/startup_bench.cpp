@@ -272,6 +272,8 @@ BENCH_PAIR("BM_StartupToExit", "BM_BareGLStartup", 0,
 BENCH_PAIR("BM_StartupToMainMenu", "BM_BareGLStartup", 2.0,
            "start-up to the main menu and exit, logos skipped (its phases are its counters)");
 BENCH_MEMORY_PAIR("BM_StartupToMainMenu", "BM_BareGLStartup", 1.5, "peak memory to the main menu");
+BENCH_MEMORY_PAIR("BM_StartupFloor", "BM_BareGLStartup", 0,
+                  "the peak memory no start-up to the main menu leaves out");
 
 // The program driven by a script (ARDENT_SCRIPT) from its main menu, logos skipped, to a place of the game
 // and out through the orderly exit: its peak memory there, and what held it (counters).
