@@ -3,16 +3,34 @@
 // a data folder of its own. Only with --sample does it write the sample data set, into a folder that has
 // no data/ yet or one that it wrote itself (marked by SAMPLE_DATA_MARKER), so the sample data set follows
 // the program as it grows; any other folder must already hold data/ (a mistyped folder is an error, not
-// a new sample data set).
+// a new sample data set). A sample data set already there is written again only when it is older than
+// the installer (a newer installer writes a set that has grown with the program): a user's change in the
+// data folder survives the next `make run`.
 //
 //   ardent_install [--sample] <program folder>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "base/files.h"
 #include "platform/documents.h"
 #include "support/sample_data.h"
+
+namespace {
+
+// Whether the sample data set marked at `marker` was written after this installer was built.
+bool SampleSetIsCurrent(const std::string& marker) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return false;
+  const auto written = std::filesystem::last_write_time(marker, error);
+  if (error) return false;
+  const auto built = std::filesystem::last_write_time(self, error);
+  return !error && written >= built;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const bool sample = argc == 3 && std::string(argv[1]) == "--sample";
@@ -29,7 +47,10 @@ int main(int argc, char** argv) {
             root.c_str());
     return 1;
   }
-  if (sample && (!DirectoryExists(data) || FileExists(JoinPath(data, SAMPLE_DATA_MARKER)))) {
+  const std::string marker = JoinPath(data, SAMPLE_DATA_MARKER);
+  if (sample && FileExists(marker) && SampleSetIsCurrent(marker)) {
+    printf("ardent_install: the sample data set in %s/data is up to date\n", root.c_str());
+  } else if (sample && (!DirectoryExists(data) || FileExists(marker))) {
     std::string error;
     if (!WriteSampleData(root, error)) {
       fprintf(stderr, "ardent_install: %s\n", error.c_str());

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "base/files.h"
-#include "shell/autopilot.h"
 #include "screens_openers.h"
+#include "shell/autopilot.h"
 #include "tool_run.h"
 
 namespace {
@@ -56,7 +56,8 @@ bool OpenWindow(const std::string& what) {
 
 std::string RunScript(const ProgramRunOptions& run, const std::string& what, const ScreenOpener& opener,
                       const std::string& userScript) {
-  std::string s = "stage mainmenu\nload " + SavedGameName(run) + "\nstage turn\nstage map\nopen " + what + "\n";
+  std::string s =
+      "stage mainmenu\nload " + SavedGameName(run) + "\nstage turn\nstage map\nopen " + what + "\n";
   s += std::string(opener.ready) + "\n" + userScript + "\n";
   if (!run.shot.empty()) s += "shot " + run.shot + "\n";
   if (!run.dump.empty()) s += "dump " + run.dump + "\n";

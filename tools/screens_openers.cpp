@@ -31,7 +31,8 @@ const ScreenOpener* FindScreenOpener(const std::string& what) {
 
 std::string ScreenOpenerPrefixes() {
   std::string prefixes;
-  for (const ScreenOpener& opener : Openers()) prefixes += (prefixes.empty() ? "" : " ") + std::string(opener.prefix) + "N";
+  for (const ScreenOpener& opener : Openers())
+    prefixes += (prefixes.empty() ? "" : " ") + std::string(opener.prefix) + "N";
   return prefixes;
 }
 
@@ -57,10 +58,11 @@ int FirstHeroOfCurrentPlayer() {
 
 void DumpWindowWidgets(const heroWindow& window, std::string& text) {
   for (const widget* w = window.bottomWidget; w; w = w->nextAbove) {
-    text += "widget=" + std::to_string(w->id) + " x=" + std::to_string(w->ScreenX()) + " y=" +
-            std::to_string(w->ScreenY()) + " w=" + std::to_string(w->width) + " h=" + std::to_string(w->height) +
-            " flags=" + std::to_string(w->flags);
-    if (const auto* icon = dynamic_cast<const iconWidget*>(w)) text += " frame=" + std::to_string(icon->frame);
+    text += "widget=" + std::to_string(w->id) + " x=" + std::to_string(w->ScreenX()) +
+            " y=" + std::to_string(w->ScreenY()) + " w=" + std::to_string(w->width) +
+            " h=" + std::to_string(w->height) + " flags=" + std::to_string(w->flags);
+    if (const auto* icon = dynamic_cast<const iconWidget*>(w))
+      text += " frame=" + std::to_string(icon->frame);
     if (const auto* label = dynamic_cast<const textWidget*>(w)) {
       std::string shown = label->text;
       for (char& c : shown)

@@ -24,7 +24,8 @@ bool ParseNumber(const char* text, long low, long high, long& value) {
 
 }  // namespace
 
-int TakeProgramRunOption(const std::string& flag, const char* value, ProgramRunOptions& o, std::string& error) {
+int TakeProgramRunOption(const std::string& flag, const char* value, ProgramRunOptions& o,
+                         std::string& error) {
   long number = 0;
   if (flag == "--save") {
     o.save = value;
@@ -70,7 +71,8 @@ std::string SavedGameName(const ProgramRunOptions& o) {
   return fs::path(o.save).filename().string();
 }
 
-int RunProgramOnSavedGame(const char* tool, char* argv0, const ProgramRunOptions& o, const std::string& script) {
+int RunProgramOnSavedGame(const char* tool, char* argv0, const ProgramRunOptions& o,
+                          const std::string& script) {
   std::string error;
   if (!PrepareToolData(o.folder, o.data, error) || chdir(o.folder.c_str()) != 0) {
     fprintf(stderr, "%s: %s\n", tool, error.empty() ? "cannot work in that folder" : error.c_str());
@@ -82,11 +84,14 @@ int RunProgramOnSavedGame(const char* tool, char* argv0, const ProgramRunOptions
   const std::string user = home + "/Documents/Tavrune/Ardentfall - ZE Zaziziz";
   const std::string saveName = SavedGameName(o);
   fs::create_directories(user + "/pref/games", ec);
-  if (ec || !fs::copy_file(o.save, user + "/pref/games/" + saveName, fs::copy_options::overwrite_existing, ec)) {
-    fprintf(stderr, "%s: cannot copy %s into the games folder: %s\n", tool, o.save.c_str(), ec.message().c_str());
+  if (ec ||
+      !fs::copy_file(o.save, user + "/pref/games/" + saveName, fs::copy_options::overwrite_existing, ec)) {
+    fprintf(stderr, "%s: cannot copy %s into the games folder: %s\n", tool, o.save.c_str(),
+            ec.message().c_str());
     return 1;
   }
-  const std::string config = "RESOLUTION=" + std::to_string(o.width) + "x600\nUSEX2=0\nLANGUAGE=0\n1STLAUNCH=0\n";
+  const std::string config =
+      "RESOLUTION=" + std::to_string(o.width) + "x600\nUSEX2=0\nLANGUAGE=0\n1STLAUNCH=0\n";
   if (!WriteFileAtomic(user + "/temra.ini", config) || !WriteFileAtomic("run.script", script)) {
     fprintf(stderr, "%s: cannot write the run's settings in %s\n", tool, user.c_str());
     return 1;

@@ -19,8 +19,14 @@ target_link_libraries(ardent_dialogs PRIVATE ardent_support)
 add_executable(ardent_advmap ${CMAKE_CURRENT_LIST_DIR}/ardent_advmap.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp)
 target_link_libraries(ardent_advmap PRIVATE ardent_support)
 
+add_executable(ardent_pictures ${CMAKE_CURRENT_LIST_DIR}/ardent_pictures.cpp)
+target_link_libraries(ardent_pictures PRIVATE ardent_support)
+
 # The screens tool: one file of openers for each family of windows (tools/screens_openers.h).
 set(ARDENT_SCREENS_OPENERS
+  ${CMAKE_CURRENT_LIST_DIR}/screens_town.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_creature.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_quick.cpp
 )
 add_executable(ardent_screens ${CMAKE_CURRENT_LIST_DIR}/ardent_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_openers.cpp ${ARDENT_SCREENS_OPENERS})

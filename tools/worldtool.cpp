@@ -12,6 +12,10 @@
 //                                     "campaign" (the same in a campaign), "largest" (the largest map with
 //                                     every list at its ceiling)
 //   worldtool load SAVE               reads a saved game into the running game
+//   worldtool buildable SAVE --town N the building catalogue of the town with id N: "usable=", the
+//                                     buildings it has, "buildable=", those it can build now, and
+//                                     "affordable=", those of them the current player can pay for, each
+//                                     a comma-separated list of building ids
 //   worldtool resave IN OUT           reads a saved game and writes it again
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
@@ -34,6 +38,16 @@
 //                                     battle prints "battle seed=S" and is not won (no battle is fought)
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
+//   worldtool texts [--quantity C,...] [--scroll TEXT --spell S]
+//                                     the quick views' quantity band of each count ("band=B" a line), and
+//                                     the spell scroll's description TEXT naming spell S ("scroll=...")
+//   worldtool questlog SAVE --player P
+//                                     the quest log of player P in its order: "quest=N artifact=A
+//                                     giver=G" for each open quest record N
+//   worldtool quests SAVE --player P --open N [--done D] [--visited V] --out OUT
+//                                     the saved game with quest records added for player P: N open ones
+//                                     (accepted, wanting artifacts 7, 8, ... from givers 0, 1, ...), D
+//                                     accepted but done, V only visited; written to OUT
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
 //                     [--shot OUT.png]
 //                                     opens the book of a set-up's hero (the attacker's unless --side D;
@@ -42,6 +56,16 @@
 //                                     keys (support/spellbook_demo.h names them) and prints "tab=T page=P
 //                                     slots=..." with the spell ids shown, then "closed=R" when a key
 //                                     closed it; saves the screen as PNG. The one set-up is "spells".
+//   worldtool split --left L --right R --type N [--src-only] [--dst-only]
+//                                     the split dialog's rule headless: a source stack of L, a destination
+//                                     of R of the same kind (empty for 0), R typed as N and OK; with
+//                                     --src-only (--dst-only) the source's (destination's) army is a
+//                                     hero's with that one stack. Prints "left=A right=B"
+//   worldtool creature SAVE --hero H --slot S
+//                                     the creature window's rows for slot S of hero H in a saved game (in
+//                                     the town the hero stands in, when it does): title=, count=, attack=,
+//                                     defence=, shots= (shooters), damage=, health=, speed=, morale=,
+//                                     luck=, then upgrade= the price in the seven resources or none
 //   worldtool newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE
 //                                     a new game from the map, saved to SAVE; the rule generator is
 //                                     seeded with S (1), the game difficulty is D (1), the slots of the
@@ -157,6 +181,10 @@
 #include "adventure/advnet.h"
 #include "adventure/visitrecords.h"
 #include "adventure/visitobject.h"
+#include "adventure/quest.h"
+#include "game/artifact.h"
+#include "screens/herotexts.h"
+#include "screens/questlog.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
@@ -165,6 +193,9 @@
 #include "net/remotesession.h"
 #include "game/standin_turns.h"
 #include "render/resourcemanager.h"
+#include "screens/armyboxes.h"
+#include "screens/creatureinfo.h"
+#include "screens/splitdialog.h"
 #include "render/vorlix_namesets.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
@@ -183,6 +214,7 @@
 #include "combat/battleactions.h"
 #include "combat/spellcast.h"
 #include "support/spells_setup.h"
+#include "town/buildings.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -677,6 +709,29 @@ int CommandLoad(const std::vector<std::string>& args) {
   return result;
 }
 
+int Usage();
+
+int CommandBuildable(const std::vector<std::string>& args) {
+  char* end = nullptr;
+  const long id = strtol(args[2].c_str(), &end, 10);
+  if (args[1] != "--town" || args[2].empty() || *end || id < 0 || id > 255) return Usage();
+  ToolGame tool;
+  const int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  type_town* town = tool.game.GetTown(static_cast<int>(id));
+  if (!town) return Fail("no town " + args[2] + " in " + args[0]);
+  auto list = [](uint64_t set) {
+    std::string ids;
+    for (int b = 0; b < BUILDING_COUNT; ++b)
+      if (set & BuildingBit(b)) ids += (ids.empty() ? "" : ",") + std::to_string(b);
+    return ids;
+  };
+  const uint64_t now = GetBuildableNowSet(*town);
+  printf("usable=%s\nbuildable=%s\naffordable=%s\n", list(town->usable).c_str(), list(now).c_str(),
+         list(GetPayableSet(*town, now)).c_str());
+  return 0;
+}
+
 int CommandResave(const std::vector<std::string>& args) {
   ToolGame tool;
   int result = LoadInto(tool, args[0]);
@@ -724,6 +779,92 @@ int CommandTurns(const std::vector<std::string>& args) {
   return 0;
 }
 
+// A whole number of a command's arguments: false for anything else or one outside [low, high].
+bool ParseBounded(const std::string& text, long low, long high, long& out) {
+  char* end = nullptr;
+  out = strtol(text.c_str(), &end, 10);
+  return !text.empty() && end && *end == '\0' && out >= low && out <= high;
+}
+
+// The split dialog's rule for a typed right count: the source a stack of L (slot 0), the destination R of
+// the same kind in another army (empty for 0); a side named "only" is a hero's army of that one stack,
+// the other holds a second stack elsewhere.
+int CommandSplit(const std::vector<std::string>& args) {
+  long left = -1, right = -1, typed = -1;
+  bool sourceOnly = false, destinationOnly = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    bool ok = true;
+    if (args[i] == "--left" && hasValue) {
+      ok = ParseBounded(args[++i], 0, INT32_MAX, left);
+    } else if (args[i] == "--right" && hasValue) {
+      ok = ParseBounded(args[++i], 0, INT32_MAX, right);
+    } else if (args[i] == "--type" && hasValue) {
+      ok = ParseBounded(args[++i], 0, INT32_MAX, typed);
+    } else if (args[i] == "--src-only") {
+      sourceOnly = true;
+    } else if (args[i] == "--dst-only") {
+      destinationOnly = true;
+    } else {
+      ok = false;
+    }
+    if (!ok) left = -1;
+  }
+  if (left < 1 || right < 0 || typed < 0) return UsageError("split --left L (at least 1) --right R --type N");
+  constexpr int kKind = 0, kOtherKind = 2;
+  type_army source, destination;
+  source.kind[0] = kKind;
+  source.count[0] = static_cast<int32_t>(left);
+  if (!sourceOnly) source.Add(kOtherKind, 1, 4);
+  if (right > 0) destination.Add(kKind, static_cast<int32_t>(right), 0);
+  if (!destinationOnly) destination.Add(kOtherKind, 1, 5);
+  SplitCounts counts = BeginSplit(source, 0, destination, 0, sourceOnly, destinationOnly);
+  TypeSplitCount(counts, true, std::to_string(typed).c_str());
+  FinishSplit(counts, kKind, source, 0, destination, 0);
+  printf("left=%d right=%d\n", source.count[0], destination.count[0]);
+  return 0;
+}
+
+// The army-slot form of the creature window for a hero's slot, in the town it stands in (when it does),
+// as lines: the rows as the window writes them, the morale and luck values, and the upgrade's price in
+// the seven resources (or none).
+int CommandCreature(const std::vector<std::string>& args) {
+  long hero = -1, slot = -1;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--hero" && ParseBounded(args[i + 1], 0, HERO_COUNT - 1, hero)) continue;
+    if (args[i] == "--slot" && ParseBounded(args[i + 1], 0, ARMY_SLOTS - 1, slot)) continue;
+    hero = -1;
+    break;
+  }
+  if (args.size() != 5 || hero < 0 || slot < 0) return UsageError("creature SAVE --hero H --slot S");
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  const type_hero& h = tool.game.heroes[static_cast<size_t>(hero)];
+  const int s = static_cast<int>(slot);
+  if (h.army.kind[s] == ARMY_EMPTY) return Fail("hero " + std::to_string(hero) + " has no creatures in slot " + args[4]);
+  const type_town* town = h.owner >= 0 ? h.GetTownUnderHero() : nullptr;
+  const CreatureWindowFigures f = ArmySlotFigures(h.army, s, &h, town);
+  printf("title=%s\ncount=%d\n", f.title.c_str(), f.count);
+  printf("attack=%s\n", CreatureRowText(f.attackBase, f.attack).c_str());
+  printf("defence=%s\n", CreatureRowText(f.defenceBase, f.defence).c_str());
+  if (f.shooter) printf("shots=%s\n", CreatureRowText(f.shotsBase, f.shots).c_str());
+  printf("damage=%s\n", CreatureDamageText(f.damageLow, f.damageHigh).c_str());
+  printf("health=%s\n", CreatureRowText(f.healthBase, f.health).c_str());
+  printf("speed=%s\n", CreatureSpeedText(f.speedBase, f.speed).c_str());
+  printf("morale=%d\nluck=%d\n", f.morale, f.luck);
+  const int upgrade = ArmySlotUpgradeTarget(h.army.kind[s], town);
+  if (upgrade < 0) {
+    printf("upgrade=none\n");
+    return 0;
+  }
+  int32_t cost[RESOURCE_COUNT];
+  GetCreatureUpgradeCost(h.army.kind[s], f.count, cost);
+  printf("upgrade=%d,%d,%d,%d,%d,%d,%d\n", cost[0], cost[1], cost[2], cost[3], cost[4], cost[5], cost[6]);
+  return 0;
+}
+
 int CommandSpells(const std::vector<std::string>&) {
   if (!OpenTables() || !LoadSpellTraits()) return Fail("the spell table can't be read");
   for (int id = 0; id < SPELL_TABLE_SIZE; ++id) {
@@ -732,6 +873,100 @@ int CommandSpells(const std::vector<std::string>&) {
            s.name.c_str());
   }
   return 0;
+}
+
+// A whole number of the command line; false when the text is not one.
+bool ParseWhole(const std::string& text, long& value) {
+  char* end = nullptr;
+  value = strtol(text.c_str(), &end, 10);
+  return !text.empty() && end && *end == '\0';
+}
+
+int CommandTexts(const std::vector<std::string>& args) {
+  std::string quantities, scroll;
+  long spell = -1;
+  bool scrollGiven = false, spellGiven = false;
+  for (size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return UsageError("texts: " + args[i] + " needs a value");
+    if (args[i] == "--quantity") {
+      quantities = args[i + 1];
+    } else if (args[i] == "--scroll") {
+      scroll = args[i + 1];
+      scrollGiven = true;
+    } else if (args[i] == "--spell") {
+      if (!ParseWhole(args[i + 1], spell))
+        return UsageError("texts: --spell " + args[i + 1] + " is not a number");
+      spellGiven = true;
+    } else {
+      return UsageError("texts: unknown option " + args[i]);
+    }
+  }
+  if (scrollGiven != spellGiven) return UsageError("texts: --scroll and --spell go together");
+  for (size_t start = 0; !quantities.empty() && start <= quantities.size();) {
+    const size_t comma = quantities.find(',', start);
+    const std::string one =
+        quantities.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    long count = 0;
+    if (!ParseWhole(one, count) || count < 0 || count > INT32_MAX)
+      return UsageError("texts: --quantity " + one + " is not a count");
+    printf("band=%d\n", GetQuantityBand(static_cast<int32_t>(count)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (scrollGiven) {
+    if (!OpenTables() || !LoadSpellTraits()) return Fail("the spell table can't be read");
+    gArtifactTable[ARTIFACT_SPELL_SCROLL].description.Set(scroll.c_str());
+    const int32_t id = spell >= INT32_MIN && spell <= INT32_MAX ? static_cast<int32_t>(spell) : -1;
+    printf("scroll=%s\n", GetArtifactDescription({ARTIFACT_SPELL_SCROLL, id}).c_str());
+  }
+  return 0;
+}
+
+int CommandQuestLog(const std::vector<std::string>& args) {
+  long player = -1;
+  if (args[1] != "--player" || !ParseWhole(args[2], player)) return UsageError("questlog: --player P");
+  ToolGame tool;
+  if (const int result = LoadInto(tool, args[0])) return result;
+  for (const int quest : CollectOpenQuests(tool.game.map.quests, static_cast<int>(player))) {
+    const type_quest& q = tool.game.map.quests[static_cast<size_t>(quest)];
+    printf("quest=%d artifact=%d giver=%d\n", quest, q.wantedArtifact, q.messageNumber);
+  }
+  return 0;
+}
+
+int CommandQuests(const std::vector<std::string>& args) {
+  long player = -1, open = 0, done = 0, visited = 0;
+  std::string out;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    long* number = args[i] == "--player"    ? &player
+                   : args[i] == "--open"    ? &open
+                   : args[i] == "--done"    ? &done
+                   : args[i] == "--visited" ? &visited
+                                            : nullptr;
+    if (args[i] == "--out") {
+      out = args[i + 1];
+    } else if (!number || !ParseWhole(args[i + 1], *number) || *number < 0 || *number > 1000) {
+      return UsageError("quests: " + args[i] + " " + args[i + 1]);
+    }
+  }
+  if (player < 0 || player >= MAX_PLAYERS || out.empty())
+    return UsageError("quests: --player P and --out OUT");
+  ToolGame tool;
+  if (const int result = LoadInto(tool, args[0])) return result;
+  const uint8_t bit = static_cast<uint8_t>(1u << player);
+  for (long n = 0; n < open + done + visited; ++n) {
+    type_quest quest;
+    quest.wantedArtifact = static_cast<int32_t>(7 + n % 100);
+    quest.rewardKind = QUEST_REWARD_EXPERIENCE;
+    quest.rewardValue = 500;
+    quest.messageNumber = static_cast<uint8_t>(n % QUEST_MESSAGE_COUNT);
+    quest.visitedPlayers = bit;
+    quest.acceptedPlayers = n < open + done ? bit : 0;
+    quest.done = n >= open && n < open + done ? 1 : 0;
+    if (quest.done) quest.completingPlayer = static_cast<uint8_t>(player);
+    tool.game.map.quests.push_back(quest);
+  }
+  return SaveWithSavedSeats(tool.game, out);
 }
 
 int Usage();
@@ -1970,6 +2205,7 @@ const Command kCommands[] = {
      CommandNewGame},
     {"mksave", "mksave full|campaign|largest OUT", 2, 2, CommandMakeSave},
     {"load", "load SAVE", 1, 1, CommandLoad},
+    {"buildable", "buildable SAVE --town N", 3, 3, CommandBuildable},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
@@ -1977,6 +2213,9 @@ const Command kCommands[] = {
     {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
      14, CommandVisit},
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
+    {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
+    {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
+    {"quests", "quests SAVE --player P --open N [--done D] [--visited V] --out OUT", 5, 11, CommandQuests},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
@@ -1987,6 +2226,8 @@ const Command kCommands[] = {
      "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,
      CommandGuards},
     {"spells", "spells", 0, 0, CommandSpells},
+    {"split", "split --left L --right R --type N [--src-only] [--dst-only]", 6, 8, CommandSplit},
+    {"creature", "creature SAVE --hero H --slot S", 5, 5, CommandCreature},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

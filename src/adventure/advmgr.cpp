@@ -240,7 +240,6 @@ advManager::advManager() {
   InstallMapBattleHooks();
   InstallSelectionHooks();
   InstallAdvNetPoll();
-  InstallQuickViewHooks();
   gAdventureHooks.updateHeroList = HookUpdateHeroList;
   gAdventureHooks.resetTownList = HookResetTownList;
   gAdventureHooks.updateHeroSlot = HookUpdateHeroSlot;
@@ -288,6 +287,9 @@ int advManager::Open(int priority) {
   window->UpdateHeroList(0, false, false);
   window->UpdateTownList(0, false, false);
   window->UpdateQuestLogButton(false);
+  // Added, the window drew itself: under the loading screen it stays unseen until the map comes up, so
+  // the loading screen goes back over it before the art's loading steps show their pieces.
+  if (IsLoadingScreenUp()) ShowLoadingScreen();
 
   PinAssets();
   attackSprite = Load("avwattak.def");

@@ -197,6 +197,10 @@ const char* SeerHutText(int line) {
   return gSeerHutTexts[line];
 }
 
+const char* QuestGiverName(const type_quest& quest) {
+  return SeerHutText(SEER_HUT_NAMES + std::min<int>(quest.messageNumber, QUEST_MESSAGE_COUNT - 1));
+}
+
 void ClearSeerHutTextsForTests() {
   for (const char*& line : gSeerHutTexts) line = nullptr;
 }
@@ -209,10 +213,6 @@ namespace {
 std::string QuestLine(const type_quest& quest, int first, const char* name) {
   const int line = first + std::min<int>(quest.textSet, QUEST_TEXT_SETS - 1);
   return name ? treasure::FormatRow(SeerHutText(line), {name}) : std::string(SeerHutText(line));
-}
-
-const char* GiverName(const type_quest& quest) {
-  return SeerHutText(SEER_HUT_NAMES + std::min<int>(quest.messageNumber, QUEST_MESSAGE_COUNT - 1));
 }
 
 const char* WantedName(const type_quest& quest) {
@@ -253,7 +253,7 @@ void type_quest::Visit(type_hero& hero, bool human) {
   const uint8_t bit = CurrentPlayerBit();
   visitedPlayers |= bit;
   if (done) {
-    treasure::Show(QuestLine(*this, SEER_HUT_DONE, GiverName(*this)));
+    treasure::Show(QuestLine(*this, SEER_HUT_DONE, QuestGiverName(*this)));
     return;
   }
   const DialogPicture wanted{kPictureArtifact, wantedArtifact};

@@ -97,6 +97,9 @@ bool LoadSeerHutTexts();
 bool KeepSeerHutTexts(const TTextResource& table);
 // Line n; "" outside 0..83 or before the loader ran.
 const char* SeerHutText(int line);
+// The giver's line of a quest (line 36 + its message number): its name on the map's status line, its
+// message in the quest log.
+const char* QuestGiverName(const type_quest& quest);
 // Points the lines back at nothing. Tests only.
 void ClearSeerHutTextsForTests();
 

@@ -25,10 +25,6 @@ namespace {
 constexpr int kMonsterSkill = 4;
 constexpr int kBottomRow = 599;
 
-void WaitForRelease(heroWindow& window) {
-  if (gpWindowManager) gpWindowManager->WaitForClick(&window);
-}
-
 bool InAlliance(int owner, int player) {
   return gpGame && owner >= 0 && player >= 0 && gpGame->AreAllies(owner, player);
 }
@@ -55,7 +51,7 @@ void ShowTownFromSlot(int town, int32_t x, int32_t y) {
 
 }  // namespace
 
-QuickViewServices gQuickViewServices{WaitForRelease};
+QuickViewServices gQuickViewServices{};
 
 int GetBestVisionsLevel(uint32_t position) {
   int best = -1;
@@ -131,7 +127,7 @@ void ShowMapHeroQuickView(int hero, int32_t x, int32_t y, uint8_t shadow) {
 }
 
 void ShowMapTownQuickView(int town, int32_t x, int32_t y, uint8_t shadow) {
-  const type_town* shown = gpGame ? gpGame->GetTown(town) : nullptr;
+  type_town* shown = gpGame ? gpGame->GetTown(town) : nullptr;
   if (!shown) return;
   const int detail = TownQuickViewDetail(shown->owner, PackPosition(shown->x, shown->y, shown->level),
                                          gpGame->GetLocalPlayer());
@@ -148,7 +144,7 @@ void ShowMapGarrisonQuickView(int garrison, int32_t x, int32_t y) {
     OutOfMemory();
     return;
   }
-  CenterWindowAt(*window, x, y);
+  window->CenterAt(x, y);
   if (gQuickViewServices.show) gQuickViewServices.show(*window);
 }
 
@@ -158,6 +154,6 @@ void ShowMonsterQuickView(const advManager& manager, const type_map_cell& cell, 
       PackPosition(PositionX(origin) + column, PositionY(origin) + row, PositionLevel(origin));
   const MonsterQuickView view = EstimateMonsterQuickView(cell, position);
   ShowPlaced(new (std::nothrow)
-                 TQuickCreatureWindow(view.mode, view.kind, view.count, view.reaction, view.price),
+                 TQuickCreatureWindow(view.mode != 0, view.kind, view.count, view.reaction, view.price),
              32 * column, 32 * row, true);
 }

@@ -48,8 +48,9 @@ MonsterQuickView EstimateMonsterQuickView(const type_map_cell& cell, uint32_t po
 void QuickViewPlace(int32_t x, int32_t y, int32_t width, int32_t height, int32_t screenWidth, int32_t& left,
                     int32_t& top);
 
-// How a placed pop-up is shown: until a left press or release or a right release (the window manager's
-// WaitForClick). Tests install one that records the window instead.
+// How a placed pop-up is shown: the program's start installs the wait until a left press or release or a
+// right release (the window manager's WaitForClick); tests install one that records the window. Null:
+// nothing is shown.
 struct QuickViewServices {
   void (*show)(heroWindow& window);
 };
@@ -65,5 +66,5 @@ void ShowMapGarrisonQuickView(int garrison, int32_t x, int32_t y);
 void ShowMonsterQuickView(const advManager& manager, const type_map_cell& cell, int column, int row);
 
 // The hero and town list slots of the adventure window show these views (without the drop shadow);
-// the manager's constructor installs them.
+// the program's start installs them.
 void InstallQuickViewHooks();

@@ -9,7 +9,6 @@
 #include "net/busycursor.h"
 #include "shell/dialoghooks.h"
 #include "shell/mousemgr.h"
-#include "shell/sideareas.h"
 #include "shell/winmgr.h"
 
 namespace {
@@ -62,7 +61,9 @@ bool SaveGameDialog(bool outside) {
     gpMouseManager->RedrawCursor(false);
   }
   const std::string extension = DefaultSaveExtension(humanSeats);
-  DrawLeatherSideAreas();
+  // The selection window in its least form is a box over the map, not the full 800-wide selection screen:
+  // the side areas of the enlarged screen stay the map's (leather over them would hide the radar and the
+  // panel beside the box).
   gbFullRedrawPending = true;
   {
     TSingleSelectionWindow window(SELECTION_MODE_SAVE);

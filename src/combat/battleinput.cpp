@@ -40,7 +40,6 @@ constexpr int kBattlefieldWidth = 800;
 constexpr int kBattlefieldHeight = 556;
 constexpr int kDialogModeOk = 1;
 constexpr int kDialogModeYesNo = 2;
-constexpr int kDialogModePopup = 4;
 constexpr int32_t kAnswerYes = 30725;
 
 int BattleScreenX() {
@@ -116,7 +115,6 @@ void InstallBattleInput() {
   gCombatHooks.handleInput = HandleBattleInput;
   gCombatHooks.askQuestion = AskQuestion;
   gBattleInputHooks.messageBox = ShowRowBox;
-  gBattleInputHooks.showStackWindow = ShowBattleStackFiguresStandIn;
 }
 
 int AttackSectorOf(int dx, int dy) {
@@ -153,18 +151,6 @@ void FillAttackDirections(int32_t frames[ATTACK_HALF_DIRECTIONS], int32_t hexes[
 void StackInfoWindowPlace(int hexX, int hexY, int32_t& x, int32_t& y) {
   x = hexX <= 148 ? 0 : hexX >= 652 ? 502 : hexX - 149;
   y = hexY <= 139 ? 0 : hexY >= 416 ? 275 : hexY - 140;
-}
-
-void ShowBattleStackFiguresStandIn(const type_battle_stack& stack, bool rightClick, int32_t x, int32_t y) {
-  std::string text;
-  FormatChecked(text,
-                "%s\n\n%s: %d\n%s: %d\n%s: %d\n%s: %d-%d\n%s: %d / %d\n%s: %d\n%s: %d",
-                {stack.GetName(), "Number", stack.count, "Attack", stack.GetAttack(nullptr, false), "Defence",
-                 stack.GetDefence(nullptr, false), "Damage", stack.creature.damageLow, stack.creature.damageHigh,
-                 "Health", std::max(0, stack.creature.hitPoints - stack.damage), stack.creature.hitPoints, "Speed",
-                 stack.GetSpeed(), "Shots", stack.creature.shots});
-  ShowNormalDialog(text.c_str(), rightClick ? kDialogModePopup : kDialogModeOk, x + BattleScreenX(), y, -1, 0, -1, 0,
-                   0, 0, -1);
 }
 
 // --- the combat manager's input ----------------------------------------------------------------------

@@ -94,7 +94,8 @@ struct BattleInputHooks {
   // Filled by InstallBattleInput with the game's message box; tools and tests answer in its place.
   bool (*messageBox)(int row, const char* name, bool yesNo, int gold) = nullptr;
   // The creature window of a battle stack at a place of the battle screen (800 x 600, before centring):
-  // a right-click pop-up (until the next click) or a modal dialog. Filled by InstallBattleInput with the stand-in below.
+  // a right-click pop-up (until the next click) or a modal dialog. The program's start fills it with the
+  // creature window (screens/creatureinfo.h).
   void (*showStackWindow)(const type_battle_stack& stack, bool rightClick, int32_t x, int32_t y) = nullptr;
 };
 extern BattleInputHooks gBattleInputHooks;
@@ -105,9 +106,5 @@ extern BattleInputHooks gBattleInputHooks;
 // battle never waits for ever.
 extern bool gBattleInputScripted;
 bool BattleInputHasPerson();
-// Fills gCombatHooks.handleInput and askQuestion and the message box and stack window entries above.
+// Fills gCombatHooks.handleInput and askQuestion and the message box entry above.
 void InstallBattleInput();
-
-// The stand-in creature window of a battle stack until the army screens build theirs: a plain box with
-// the stack's figures (name, count, attack, defence, damage, hit points left, speed, shots).
-void ShowBattleStackFiguresStandIn(const type_battle_stack& stack, bool rightClick, int32_t x, int32_t y);

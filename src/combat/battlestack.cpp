@@ -47,14 +47,6 @@ int ClampSkill(int value) {
   return std::clamp(value, 0, 99);
 }
 
-bool IsSpecialtyKind(const type_hero& hero, int kind) {
-  if (hero.id < 0 || hero.id >= HERO_COUNT) return false;
-  const type_hero_specialty& specialty = gHeroSpecialtyTable[hero.id];
-  if (specialty.kind != 1) return false;
-  if (specialty.subject == kind) return true;
-  return specialty.subject != CREATURE_BALLISTA && GetUpgradedCreature(specialty.subject) == kind;
-}
-
 }  // namespace
 
 int GetCreatureAnimRow(int kind) {
@@ -149,7 +141,7 @@ void type_battle_stack::Setup(int kind_, int count_, const type_hero* hero, int 
   if (hero) {
     creature.attack += ClampSkill(hero->primarySkill[0]);
     creature.defence += ClampSkill(hero->primarySkill[1]);
-    if (IsCreatureKind(kind) && IsSpecialtyKind(*hero, kind)) {
+    if (IsCreatureKind(kind) && IsCreatureSpecialtyKind(hero->id, kind)) {
       const float f = static_cast<float>(hero->heroLevel / (creature.level + 1)) * 0.05f;
       creature.attack += static_cast<int32_t>(std::ceil(static_cast<float>(gCreatureTable[kind].attack) * f));
       creature.defence +=

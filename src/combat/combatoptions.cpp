@@ -25,6 +25,7 @@ TCombatOptionsWindow* gpCombatOptionsWindow = nullptr;
 namespace {
 
 constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kPointerSet = 0;
 constexpr int32_t kPopupMode = 4;
 constexpr int16_t kLabel = -1;
@@ -122,7 +123,10 @@ TCombatOptionsWindow::TCombatOptionsWindow()
   background->SetPlayerColour(gpGame ? gpGame->GetLocalPlayer() : 0);
   widgets.push_back(background);
   widgets.push_back(new button(246, 359, 100, 48, I16(COMBAT_OPT_DEFAULTS), "codefaul.def", 1, 0, 0, 0));
-  widgets.push_back(new button(357, 359, 100, 48, I16(COMBAT_OPT_CLOSE), "soretrn.def", 1, 0, 0, kKeyEnter));
+  auto* close = new button(357, 359, 100, 48, I16(COMBAT_OPT_CLOSE), "soretrn.def", 1, 0, 0, kKeyEnter);
+  // Escape leaves the window as every other window of the game is left: the changes made stay made.
+  close->hotKeys.push_back(kKeyEscape);
+  widgets.push_back(close);
   for (int i = 0; i < COMBAT_VOLUME_LEVELS; ++i) {
     widgets.push_back(new iconWidget(I16(29 + 19 * i), 303, 18, 36, I16(COMBAT_OPT_MUSIC_FIRST + i), "syslb.def", 0, 0,
                                      false, 0, ICON_MODE_CORNER));

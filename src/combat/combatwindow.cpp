@@ -375,9 +375,14 @@ namespace {
 
 // The battle's plain cursor until the battle's input picks one for the hex under the mouse.
 constexpr int32_t kBattleCursorSet = 2;
+// The hides of the cursor that the screen beneath the battle held when it opened: a battle begun by a
+// hero's walk opens while the walk has the cursor hidden. The battle is played with the mouse and shows
+// its cursor whatever was hidden beneath; the screen beneath gets its hides back when the battle closes.
+int32_t gHidesBeneathBattle = 0;
 
 bool OpenCombatScreen(bool tactics) {
   if (!gpWindowManager) return false;
+  gHidesBeneathBattle = gpMouseManager ? std::max(gpMouseManager->hideCount, 0) : 0;
   // The screen beneath goes to black and is held there, the cursor hidden, while the battle is drawn
   // unseen; ShowOpenedCombatScreen brings it up.
   gpWindowManager->FadeScreen(1, 0, true);
@@ -400,6 +405,7 @@ void ShowOpenedCombatScreen() {
   if (gpMouseManager) gpMouseManager->SetCursor(0, kBattleCursorSet, false);
   // Fades in from black to the drawn battle, and shows the cursor hidden at the open again.
   gpWindowManager->FadeScreen(0, 0, false);
+  if (gpMouseManager) gpMouseManager->ShowMouseCursor(true);
 }
 
 void CloseCombatScreen() {
@@ -412,8 +418,13 @@ void CloseCombatScreen() {
   }
   delete window;
   if (gpCombatManager) gpCombatManager->backgroundPrepared = 0;
-  // The screen the battle returns to draws itself again over the black; its cursor is the one it had.
-  if (gpWindowManager && gpMouseManager) gpMouseManager->ShowMouseCursor(false);
+  // The screen the battle returns to draws itself again over the black; its cursor is the one it had,
+  // hidden as often as it was when the battle opened.
+  if (gpWindowManager && gpMouseManager) {
+    gpMouseManager->ShowMouseCursor(false);
+    for (int32_t i = 0; i < gHidesBeneathBattle; ++i) gpMouseManager->HideMouseCursor();
+  }
+  gHidesBeneathBattle = 0;
 }
 
 void ResumeChatLog() {

@@ -164,6 +164,8 @@ bool BeginLoading(const std::string& name, const char* noneText) {
   gHotSeatAnnounce = 0;
   if (name.empty()) {
     vorlix_logMessage(3, "%s\n", noneText);
+    // The player clicked and must see why nothing starts, not only the console.
+    ShowNormalDialog(noneText, DIALOG_MODE_OK, nullptr, 0);
     return false;
   }
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
@@ -203,7 +205,9 @@ int SeatPeopleHere(IsHuman human) {
 
 bool NewGameMenu() {
   const std::string name = FindFirstPlayableScenario();
-  if (!BeginLoading(name, "No scenario of the maps folders can be played.")) return false;
+  if (!BeginLoading(name,
+                    "There is no scenario that one person can play: put a map into the game's data/maps "
+                    "folder or into the maps folder of your user folder (pref/maps).")) return false;
   snprintf(gGameName, sizeof gGameName, "%s", name.c_str());
   snprintf(gpGame->setup.mapFileName, sizeof gpGame->setup.mapFileName, "%s", name.c_str());
   ResetGameState();
@@ -236,7 +240,7 @@ bool RequestSavedGameLoad(const std::string& name) {
 bool LoadGameMenu() {
   const std::string name = gRequestedSave.empty() ? FindNewestSavedGame() : gRequestedSave;
   gRequestedSave.clear();
-  if (!BeginLoading(name, "No saved game to load.")) return false;
+  if (!BeginLoading(name, "There is no saved game to load yet: save a game with S on the adventure map.")) return false;
   vorlix_logMessage(3, "Load Game: %s\n", name.c_str());
   std::string error;
   if (!gpGame->LoadGame(name.c_str(), &error)) {

@@ -1,6 +1,7 @@
 // The saved-game selection window in save mode, in its least form until the front end's own screen is
-// built: a box with one name field over the screen. It empties the shared file-name buffer as it opens;
-// Enter leaves the typed name in the buffer, Escape leaves it empty (cancelled).
+// built: a framed box over the screen with a title, one name field and a line naming the keys. It empties the
+// shared file-name buffer as it opens; Enter leaves the typed name in the buffer, Escape leaves it empty
+// (cancelled).
 //
 // Game thread only.
 #pragma once

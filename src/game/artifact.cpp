@@ -6,6 +6,16 @@
 type_artifact gArtifactTable[ARTIFACT_COUNT];
 type_owned_text gArtifactSlotNames[ARTIFACT_SLOT_COUNT];
 
+std::string SpellScrollDescription(const char* description, const char* spellName) {
+  const std::string text = description ? description : "";
+  const size_t open = text.find('[');
+  if (open == std::string::npos) return text;
+  const size_t close = text.find(']', open);
+  std::string out = text.substr(0, open) + (spellName ? spellName : "");
+  if (close != std::string::npos) out += text.substr(close + 1);
+  return out;
+}
+
 int32_t ArtifactClassOfLetter(const char* cell) {
   switch (cell ? cell[0] : '\0') {
     case 'R':

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/owned_text.h"
 #include "game/tablerows.h"
@@ -33,6 +34,11 @@ extern type_owned_text gArtifactSlotNames[ARTIFACT_SLOT_COUNT];
 inline bool IsArtifactId(int id) {
   return id >= 0 && id < ARTIFACT_COUNT;
 }
+
+// The spell scroll's description names its spell: what stands before the first "[" of the description,
+// the spell's name, and what follows the next "]" (nothing when none follows). A description without
+// "[" is the description.
+std::string SpellScrollDescription(const char* description, const char* spellName);
 
 constexpr int ARTIFACT_TABLE_MIN_ROWS = 2 + ARTIFACT_COUNT;
 constexpr int ARTIFACT_SLOT_TABLE_MIN_ROWS = ARTIFACT_SLOT_COUNT;

@@ -177,3 +177,12 @@ bool FillSecondarySkills(const SpreadsheetRows& skills) {
   for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) gSecondarySkillTable[s] = std::move(table[s]);
   return true;
 }
+
+bool IsCreatureSpecialtyKind(int heroId, int kind) {
+  constexpr int kBallista = 119;
+  if (heroId < 0 || heroId >= HERO_COUNT) return false;
+  const type_hero_specialty& specialty = gHeroSpecialtyTable[heroId];
+  if (specialty.kind != SPECIALTY_CREATURE) return false;
+  if (specialty.subject == kind) return true;
+  return specialty.subject != kBallista && GetUpgradedCreature(specialty.subject) == kind;
+}

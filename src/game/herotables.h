@@ -63,6 +63,9 @@ struct type_secondary_skill {
 extern type_hero_traits gHeroTraitsTable[HERO_TRAITS_COUNT];
 extern type_hero_class gHeroClassTable[HERO_CLASS_COUNT];
 extern type_hero_specialty gHeroSpecialtyTable[HERO_COUNT];
+// Whether a hero's specialty is a creature kind: the specialty's own kind, or its upgrade unless the
+// specialty is the ballista. False for a hero id outside the table.
+bool IsCreatureSpecialtyKind(int heroId, int kind);
 extern type_secondary_skill gSecondarySkillTable[SECONDARY_SKILL_COUNT];
 
 // Hero h belongs to class h / 8 (records 128 and 129 to class 0); a class of one of these has a spell

@@ -90,7 +90,8 @@ class type_town {
   int AddBuilding(int building);
   // Builds with every consequence: the build wait (when asked), the usable set, the mage guild, the
   // town's picture on the map, the victory check, the map revealed, and the visit bonuses (when asked).
-  void BuildBuilding(int building, bool startWait, bool bonuses);
+  // Answers the building recorded, whose picture shows it (BUILDING_NONE for no building).
+  int BuildBuilding(int building, bool startWait, bool bonuses);
   // Pays the owner's resources and builds; false (changing nothing) when that cannot be done now.
   bool BuyBuilding(int building);
   bool CanBuildNow(int building) const;
@@ -172,5 +173,7 @@ class type_town {
 // Building ids of a map building number for a faction; BUILDING_NONE when the number means nothing for
 // it.
 int TranslateMapBuilding(int faction, int number);
+// The artifact whose wearers add to the growth of a dwelling index 0..13, -1 for none.
+int GrowthArtifactOfDwelling(int dwelling);
 // A recruit pool after adding creatures, held within the int16 range.
 int16_t AddToRecruitPool(int16_t pool, int64_t amount);

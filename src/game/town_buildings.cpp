@@ -105,11 +105,11 @@ int type_town::AddBuilding(int building) {
   return recorded;
 }
 
-void type_town::BuildBuilding(int building, bool startWait, bool bonuses) {
-  if (!ValidBuilding(building)) return;
+int type_town::BuildBuilding(int building, bool startWait, bool bonuses) {
+  if (!ValidBuilding(building)) return BUILDING_NONE;
   bool hadFort = HasFort();
   bool hadCapitol = Built(BUILDING_CAPITOL);
-  AddBuilding(building);
+  const int recorded = AddBuilding(building);
 
   if (startWait && building != BUILDING_BOAT_AT_SHIPYARD) {
     bool hard = gpGame && gpGame->setup.difficulty > 1;
@@ -139,6 +139,7 @@ void type_town::BuildBuilding(int building, bool startWait, bool bonuses) {
       if (hero) ApplyBuildingBonuses(*hero);
     }
   }
+  return recorded;
 }
 
 bool type_town::BuyBuilding(int building) {
@@ -266,11 +267,15 @@ int32_t type_town::GetSpecialBuildingGrowth(int dwelling) const {
   return record ? record->bonus : 0;
 }
 
-int32_t type_town::GetArtifactGrowthBonus(int dwelling) const {
+int GrowthArtifactOfDwelling(int dwelling) {
   static const int kArtifactOfLevel[7] = {-1, 118, 119, 120, 121, 122, -1};
+  return dwelling >= 0 ? kArtifactOfLevel[dwelling % 7] : -1;
+}
+
+int32_t type_town::GetArtifactGrowthBonus(int dwelling) const {
   static const int kBonusOfLevel[7] = {0, 5, 4, 3, 2, 1, 0};
   if (!gpGame || dwelling < 0) return 0;
-  int artifact = kArtifactOfLevel[dwelling % 7];
+  int artifact = GrowthArtifactOfDwelling(dwelling);
   if (artifact < 0) return 0;
   int visitor = visitingHero;
   if (visitor < 0) {

@@ -248,9 +248,12 @@ void font::DrawRun(const char* s, int32_t n, Bitmap16Bit* destination, int32_t x
   if (caret == i) DrawGlyph(FONT_CARET_GLYPH, destination, Clamp32(px), top, e + (highlight ? 1 : 0));
 }
 
+void (*gTextDrawnObserver)(const char* text) = nullptr;
+
 void font::DrawText(const char* text, Bitmap16Bit* destination, int32_t x, int32_t y, int32_t bw, int32_t bh,
                     int32_t colour, int32_t flags, int32_t caret) {
   if (!text) return;
+  if (gTextDrawnObserver && text[0]) gTextDrawnObserver(text);
   TextSeries series(destination);
   if (!text[0]) {
     if (caret != -1) DrawGlyph(FONT_CARET_GLYPH, destination, x, y, ColourEntry(colour));

@@ -103,6 +103,10 @@ class TextLayout {
   const FontHead& head_;
 };
 
+// Called with every text font::DrawText draws, when set: an autopilot run logs the texts its screens
+// showed, so that a run can say what a player read. Game thread only.
+extern void (*gTextDrawnObserver)(const char* text);
+
 class font : public resource {
  public:
   // Takes the head and glyphDataLength bytes of glyph data (ParseEntry has checked them) and binds the HD

@@ -284,10 +284,19 @@ resource* ResourceManager::Find(const char* name) {
   return it->second;
 }
 
+namespace {
+uint64_t gCacheAdds = 0;
+}  // namespace
+
 void ResourceManager::Add(resource* object) {
   bool added = gCache.emplace(KeyOf(object->name), object).second;
   VORLIX_ASSERT(added);
   ++object->refCount;
+  ++gCacheAdds;
+}
+
+uint64_t ResourceManager::LoadCount() {
+  return gCacheAdds;
 }
 
 void ResourceManager::Release(resource* object) {

@@ -145,6 +145,9 @@ class ResourceManager {
   static bool spriteArchivesOpen;
 
   static size_t CachedCount();
+  // How many objects have been loaded into the cache since start-up: a screen that reuses what it holds
+  // leaves it unchanged.
+  static uint64_t LoadCount();
   // The sum of the cached objects' reference counts: what a run holds, for leak checks.
   static int64_t TotalReferences();
   // Empties the cache, closes the archives and the sound archives, and clears the flags, the language

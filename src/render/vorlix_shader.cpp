@@ -254,7 +254,8 @@ void vorlix_compileShader(GLuint shader, const char* source, const char* name) {
   glFunctions.CompileShader(shader);
   char log[301] = {};
   glFunctions.GetShaderInfoLog(shader, 300, nullptr, log);
-  vorlix_logMessage(3, "Compile log for shader '%s' :\n%s\n", name, log);
+  // A shader that compiled cleanly has an empty log: only what the driver said is worth a line.
+  if (log[0]) vorlix_logMessage(3, "Compile log for shader '%s' :\n%s\n", name, log);
   GLint compiled = 0;
   glFunctions.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
   if (compiled == 0) {
@@ -283,7 +284,7 @@ void vorlix_buildProgramFromSources(GLuint* programOut, int code, const char* ve
   glFunctions.LinkProgram(program);
   char log[301] = {};
   glFunctions.GetProgramInfoLog(program, 300, nullptr, log);
-  vorlix_logMessage(3, "Compile log for prog '%s' :\n%s\n", name.c_str(), log);
+  if (log[0]) vorlix_logMessage(3, "Compile log for prog '%s' :\n%s\n", name.c_str(), log);
   // A program that does not link would draw nothing, silently: it is as fatal as a failed compile.
   GLint linked = 0;
   glFunctions.GetProgramiv(program, GL_LINK_STATUS, &linked);

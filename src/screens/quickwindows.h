@@ -1,84 +1,115 @@
-// The right-click pop-ups of the map's heroes, towns, garrisons and wandering monsters: small dialog boxes
-// that show as much as their detail level allows and close when the button is released (the map side
-// decides the detail, the reaction and the place; adventure/quickviews.h).
+// The quick views: the small pop-ups shown while the right mouse button is held on a hero, a town, a
+// map garrison or a wandering creature stack (on the adventure map, the hero screen and the town
+// screen). Each is built whole by its constructor from the game state, shown by its opener until the
+// next click (heroWindowManager::WaitForClick) and deleted; none takes input of its own.
 //
-// Detail levels: a hero 1 (army sizes as quantity words) or 2 (exact sizes and the primary skills); a
-// town or garrison 0 (name and owner only), 1 (the garrison's size as one quantity word), 2 (each stack as
-// a quantity word) or 3 (each stack's exact size). A creature pop-up in mode 0 shows the quantity word
-// and the plural name, in mode 1 the exact count ("%dk" from 1000 on) and the reaction text (general text
-// 246 flee, 247 fight, 244 join, 245 join for the price).
+// How much a pop-up reveals is its information level, chosen by the opener:
+//   hero 0: picture, portrait and name; 1: and the army with a quantity word under each stack; 2 (or
+//     more): and the primary skills, spell points, morale, luck and the army's exact counts.
+//   town 0: picture, name and fort; 1: and the garrison's creatures without counts; 2: with a quantity
+//     word under each; 3: and the hall, the garrison-hero mark, the silo's resources, the daily gold and
+//     the exact counts. A garrison shows its title and its army by the same levels.
+//   creature: inexact (portrait, quantity word and plural name) or exact (portrait, count and name, and
+//     a line telling how the stack would meet the viewer's hero).
+// A level below the lowest (or a town level above 3) counts as the lowest. A hero under the disguise
+// spell shows its army disguised (QuickHeroArmy).
 //
-// Each window keeps what it was built from, so that a caller (or a test) can read it back. The texts are
-// plain functions over the game state. Game thread only.
+// Every text is formatted into gTextBuffer, bounded by its size, before a widget takes a copy.
+// Game thread only.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "game/army.h"
 #include "shell/dialogbox.h"
+#include "shell/herowindow.h"
 
 class type_hero;
 class type_town;
-class type_army;
 struct type_map_garrison;
 
-// General text entries of the creature pop-up's reactions, by reaction 0 flee, 1 fight, 2 join, 3 join
-// for gold.
-enum : int {
-  QUICK_TEXT_FLEE = 246,
-  QUICK_TEXT_FIGHT = 247,
-  QUICK_TEXT_JOIN = 244,
-  QUICK_TEXT_JOIN_FOR_GOLD = 245,
+// The pop-ups' size and place before the opener moves them: ((enlarged width - 800) / 2 + 200, 200).
+constexpr int32_t QUICK_VIEW_WIDTH = 194;
+constexpr int32_t QUICK_VIEW_HEIGHT = 186;
+constexpr int32_t QUICK_GARRISON_WIDTH = 188;
+constexpr int32_t QUICK_GARRISON_HEIGHT = 182;
+constexpr int32_t QUICK_CREATURE_SIZE = 256;
+constexpr int32_t QUICK_VIEW_X = 200;
+constexpr int32_t QUICK_VIEW_Y = 200;
+// Save the background, drop shadow.
+constexpr int32_t QUICK_VIEW_FLAGS = WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW;
+
+// The widgets' ids. The army rows hand out ids in creation order from their first id (icon, count,
+// next icon ...; a town's exact counts take id -1).
+enum : int32_t {
+  QUICK_ID_BACKGROUND = 2000,
+  QUICK_ID_PORTRAIT = 2001,
+  QUICK_ID_NAME = 2002,
+  QUICK_ID_FIRST_SKILL = 2003,  // 2003..2006: attack, defence, power, knowledge
+  QUICK_ID_HALL = 2003,
+  QUICK_ID_FORT = 2004,
+  QUICK_ID_DAILY_GOLD = 2006,
+  QUICK_ID_RESOURCE = 2007,
+  QUICK_ID_MORALE = 2008,
+  QUICK_ID_GARRISON_HERO = 2008,
+  QUICK_ID_LUCK = 2009,
+  QUICK_ID_SPELL_POINTS = 2010,
+  QUICK_ID_HERO_ARMY = 2011,
+  QUICK_ID_TOWN_ARMY = 2009,
+  QUICK_ID_CREATURE_PORTRAIT = 1000,
+  QUICK_ID_CREATURE_TEXT = 1001,
 };
-// The pop-ups' width; the height follows the text.
-constexpr int32_t QUICK_WINDOW_WIDTH = 256;
+// General text entries of the creature pop-up's disposition line, by disposition 0..3.
+constexpr int QUICK_DISPOSITION_TEXTS[4] = {246, 247, 244, 245};
+// The object name of the garrison pop-up's title.
+constexpr int QUICK_GARRISON_TITLE = 33;
 
-// The texts the pop-ups show.
-std::string QuickHeroText(const type_hero& hero, int detail);
-std::string QuickTownText(const type_town& town, int detail);
-std::string QuickGarrisonText(const type_map_garrison& garrison, int detail);
-std::string QuickCreatureText(int mode, int kind, int32_t count, int reaction, int32_t price);
-// The army lines of a detail level (0: none).
-std::string QuickArmyText(const type_army& army, int detail);
+// The army a hero pop-up shows under the hero's disguise level (adventure spell 4, -1 none): with -1 (or
+// above 3) each slot its own kind; with 0..2 every occupied slot the kind of the highest creature value
+// among the occupied slots (the earlier slot wins a tie); with 3 the highest value among kinds 0..117 of
+// the faction chosen for the hero's owner in the game set-up (-1 without an owner; the lowest kind wins
+// a tie; own kinds when no kind has that faction). The counts are the slots' own while the level is
+// below 2, else 0. Empty slots stay empty; a kind outside the creature table counts as empty.
+type_army QuickHeroArmy(const type_hero& hero);
 
-class TQuickWindow : public TDialogBox {
+// The creature pop-up's name line, into gTextBuffer (answered): exact "%d %s" with the count and the
+// singular for one, the plural otherwise, or "%dk %s" with the thousands and the plural from 1000 on;
+// inexact "%s %s" with the quantity word (form 1) and the plural. (The hero and town pop-ups write a
+// count as the status panel does: "%d", or "%dk" from 10000 on.)
+const char* QuickCreatureNameText(bool exact, int kind, int32_t count);
+
+class TQuickHeroWindow : public heroWindow {
  public:
-  // Lays the box out at (0, 0) sized to the text (QUICK_WINDOW_WIDTH wide) with the text centred in it;
-  // the caller places it.
-  explicit TQuickWindow(const std::string& text);
-
-  std::string text;
+  TQuickHeroWindow(const type_hero& hero, int level);
+  // Deletes the widgets.
+  ~TQuickHeroWindow() override;
 };
 
-class TQuickHeroWindow : public TQuickWindow {
+class TQuickTownWindow : public heroWindow {
  public:
-  TQuickHeroWindow(const type_hero& hero, int detail);
-  int hero;
-  int detail;
-};
-
-class TQuickTownWindow : public TQuickWindow {
- public:
-  TQuickTownWindow(const type_town& town, int detail);
-  // The small pop-up of a map garrison (town -1).
-  static TQuickTownWindow* ConstructForGarrison(const type_map_garrison& garrison, int detail);
-  int town = -1;
-  int detail = 0;
+  TQuickTownWindow(type_town& town, int level);
+  ~TQuickTownWindow() override;
+  // The pop-up of a map garrison: its title and its army by the level, no player colours. Null when it
+  // cannot be made. The opener centres it on the pointer (heroWindow::CenterAt).
+  static TQuickTownWindow* ConstructForGarrison(const type_map_garrison& garrison, int level);
+  // The army part of the town and garrison pop-ups: nothing below level 1 or for an army without a
+  // creature; otherwise for each occupied slot its icon from id 2009 upward, then (level 2) the quantity
+  // word under it with the next id, or (level 3) the exact count with id -1.
+  void AddArmyRow(const type_army& army, int level);
 
  private:
-  TQuickTownWindow(const std::string& text, int detail);
+  TQuickTownWindow();
 };
 
-class TQuickCreatureWindow : public TQuickWindow {
+class TQuickCreatureWindow : public TDialogBox {
  public:
-  TQuickCreatureWindow(int mode, int kind, int32_t count, int reaction, int32_t price);
-  int mode;
-  int kind;
-  int32_t count;
-  int reaction;
-  int32_t price;
+  // exact: count and disposition shown; disposition 0..3 (another shows no line); gold: the amount a
+  // join for gold costs (the opener passes count x the kind's gold cost). A kind outside the creature
+  // table shows no picture and an empty name.
+  TQuickCreatureWindow(bool exact, int kind, int32_t count, int disposition, int32_t gold);
 };
 
-// Centres a window on a point kept inside the base 800 x 600 screen: a wide screen's extra columns are
-// not used.
-void CenterWindowAt(heroWindow& window, int32_t x, int32_t y);
+// Shows a placed quick view until the next click (the window manager's WaitForClick).
+void ShowQuickViewUntilClick(heroWindow& window);
+// The map's quick views as the program has them: the list slots' views and the wait until the click.
+void InstallQuickViewScreens();

@@ -2,4 +2,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/heroscreens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewworld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quickwindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/creatureinfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/splitdialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/armyboxes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/questlog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/herotexts.cpp
 )

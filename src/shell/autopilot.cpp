@@ -2,16 +2,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "base/files.h"
 #include "base/random.h"
 #include "platform/ticks.h"
+#include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
@@ -149,12 +152,24 @@ bool RunStep(const AutopilotStep& step) {
   if (step.command == "stage") {
     // The modal stage is seen rather than told: a loop counts once it has flushed the input at its start,
     // so that a key the script presses next reaches it.
-    if (step.text == "modal" && gModalDepth >= step.a && gModalLoopsEntered != gPilot.modalLoopsAtStart) return true;
+    if (step.text == "modal" && gModalDepth >= step.a && gModalLoopsEntered != gPilot.modalLoopsAtStart) {
+      // Said as a told stage is, so that whoever plays the run can wait for the box.
+      vorlix_logMessage(3, "autopilot: stage modal %d\n", gModalDepth);
+      return true;
+    }
     if (now - gPilot.started > gPilot.stageTimeout)
       Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
     return false;  // AutopilotStage ends it
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
+  if (step.command == "settle") {
+    // The idle tick runs before the game takes its next message: an empty ring here means the last one
+    // was taken and handled in an earlier turn of the loop.
+    if (!gpInputManager || gpInputManager->WaitingCount() == 0) return true;
+    if (now - gPilot.started > gPilot.stageTimeout)
+      Fail("the input given was not taken within " + std::to_string(gPilot.stageTimeout) + " ms");
+    return false;
+  }
   if (step.command == "days") {
     if (PlayDays(step.a, now)) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
@@ -242,6 +257,16 @@ void AutopilotIdle() {
   Step();
 }
 
+// One line "text: <text>" for each text first drawn in the run, its line breaks written as \n: what the
+// player read on the screens, for the run's checks.
+void LogDrawnText(const char* text) {
+  static std::set<std::string> seen;
+  if (!seen.insert(text).second) return;
+  std::string line;
+  for (const char* c = text; *c; ++c) line += *c == '\n' ? std::string("\\n") : std::string(1, *c);
+  fprintf(stderr, "text: %s\n", line.c_str());
+}
+
 std::string BuiltInScript() {
   const char* shot = getenv("ARDENT_SCREENSHOT");
   const std::string file = shot && *shot ? shot : "mainmenu.png";
@@ -281,7 +306,7 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
     } else if (step.command == "wait" || step.command == "days") {
       ok = (words >> step.a) && step.a >= 0;
     } else {
-      ok = step.command == "quit";
+      ok = step.command == "quit" || step.command == "settle";
     }
     if (!ok) {
       error = "line " + std::to_string(number) + ": \"" + line + "\" is not a step";
@@ -315,7 +340,13 @@ void StartAutopilot() {
   gPilot.mouseY = 300;
   gPilot.idleTick = gShellHooks.idleTick;
   gShellHooks.idleTick = AutopilotIdle;
-  gShellHooks.mousePosition = MousePosition;
+  // A script that moves no mouse leaves the mouse to the person (or the program driving the display).
+  const bool movesMouse =
+      std::any_of(gPilot.steps.begin(), gPilot.steps.end(), [](const AutopilotStep& step) {
+        return step.command == "click" || step.command == "move" || step.command == "right";
+      });
+  if (movesMouse) gShellHooks.mousePosition = MousePosition;
+  gTextDrawnObserver = LogDrawnText;
   vorlix_logMessage(3, "autopilot: %d steps\n", static_cast<int>(gPilot.steps.size()));
 }
 
@@ -356,5 +387,6 @@ bool AutopilotGivesBattleInput() {
 void StopAutopilotForTests() {
   if (gPilot.active && gShellHooks.idleTick == AutopilotIdle) gShellHooks.idleTick = gPilot.idleTick;
   if (gShellHooks.mousePosition == MousePosition) gShellHooks.mousePosition = nullptr;
+  if (gTextDrawnObserver == LogDrawnText) gTextDrawnObserver = nullptr;
   gPilot = Autopilot{};
 }

@@ -11,7 +11,8 @@
 //                    takes input, with N modal loops running), "map" (the adventure map waits for the
 //                    person's input on a human turn: the day count), "battle" (a battle's screen waits
 //                    for the person's command: the round, the first 0), "results" (a battle's results
-//                    window is up and waits for its OK)
+//                    window is up and waits for its OK), "town" (the town screen waits for the person's
+//                    input)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
 //   move X Y         the mouse moved there
@@ -23,6 +24,8 @@
 //                    progress (no turn, no dialog) within the time-out ends the run with a message
 //   right X Y        the mouse moved to (X, Y) of the central area and the right button clicked
 //   type TEXT        the rest of the line typed, one key per character
+//   settle           waits until the program has taken every input message given before it (a shot after
+//                    typed keys then shows them all)
 //   answer CODE      the next message box that comes up is answered: Escape for 30721 (Cancel) and 30726
 //                    (No), Return for the others
 //   load NAME        from the main menu, the saved game NAME of the user's games folder loaded and played
@@ -34,8 +37,12 @@
 //                    steps after it run inside the window, from its own loop, and the step is done when
 //                    the window has closed again
 //   quit             the orderly exit
+// Each text the run's screens draw is written once to standard error as "text: TEXT" (line breaks as \n),
+// so that a run can say what a player read.
 // The autopilot steps at each idle tick, taking the next step when the current one is done; input goes into
-// the input ring, so the program takes it as it takes the player's. A stage that does not come within 120
+// the input ring, so the program takes it as it takes the player's. The mouse's place is the autopilot's
+// when the script clicks or moves it, else SDL's: a script of stages and shots only watches a run that
+// someone else plays. A stage that does not come within 120
 // seconds (ARDENT_STAGE_TIMEOUT_MS), or a days step that stands still as long, ends the run with a message
 // naming it.
 //

@@ -87,6 +87,10 @@ class heroWindow {
   // Centres the window on the screen (kept inside it); a window with a saved background moves its
   // background along and redraws itself.
   void CenterOnScreen();
+  // Centres the window on a point kept inside the base 800 x 600 screen (the enlarged width's extra
+  // columns are not used): with halves hw and hh (truncated), x = min(max(px, hw), 799 - hw) - hw and
+  // y = min(max(py, hh), 599 - hh) - hh. Moves nothing else.
+  void CenterAt(int32_t px, int32_t py);
   // For each id in [firstId, endId) gives the widget with that id (when present) the next pair of
   // (status text, right-click text), borrowed. The array advances one pair per id.
   void SetWidgetTexts(const char* const (*pairs)[2], int32_t firstId, int32_t endId);

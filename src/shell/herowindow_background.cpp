@@ -80,3 +80,9 @@ void heroWindow::CenterOnScreen() {
                                       std::abs(newX - oldX) + CoveredWidth(),
                                       std::abs(newY - oldY) + CoveredHeight());
 }
+
+void heroWindow::CenterAt(int32_t px, int32_t py) {
+  const int32_t halfWidth = width / 2, halfHeight = height / 2;
+  x = std::min(std::max(px, halfWidth), ORIGINAL_SCREEN_WIDTH - 1 - halfWidth) - halfWidth;
+  y = std::min(std::max(py, halfHeight), ORIGINAL_SCREEN_HEIGHT - 1 - halfHeight) - halfHeight;
+}

@@ -104,7 +104,9 @@ int inputManager::QueueKeyboardEvent(const SDL_Event& event) {
     return 1;
   }
   msg.subtype = event.key.keysym.sym == SDLK_KP_ENTER ? 13 : event.key.keysym.sym;
-  msg.flags = GetModifierFlags();
+  // The event's own modifiers: by the time the ring is filled SDL's current state may already be that
+  // of a later event (a Shift released right after its letter when typing is quick).
+  msg.flags = ModifierFlagsOf(event.key.keysym.mod);
   return Append(msg) ? 0 : 1;
 }
 
@@ -217,13 +219,23 @@ bool inputManager::InjectMessage(const EventMessage& msg) {
   return Append(msg);
 }
 
+int32_t inputManager::WaitingCount() {
+  Lock();
+  const int32_t waiting = (writeIndex - readIndex + INPUT_RING_SIZE) % INPUT_RING_SIZE;
+  Unlock();
+  return waiting;
+}
+
 void inputManager::SetTakeObserver(TakeObserver observer, void* context) {
   takeObserver = observer;
   takeObserverContext = context;
 }
 
 int32_t inputManager::GetModifierFlags() {
-  const SDL_Keymod mod = SDL_GetModState();
+  return ModifierFlagsOf(SDL_GetModState());
+}
+
+int32_t inputManager::ModifierFlagsOf(uint16_t mod) {
   int32_t flags = 0;
   if (mod & KMOD_CTRL) flags |= MOD_FLAG_CTRL;
   if (mod & KMOD_ALT) flags |= MOD_FLAG_ALT;

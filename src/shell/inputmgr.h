@@ -60,12 +60,16 @@ class inputManager : public baseManager {
 
   // Scripted input (tests, tools): appends a message as given, flags included. False while closed.
   bool InjectMessage(const EventMessage& msg);
+  // The messages in the ring not taken yet. Any thread.
+  int32_t WaitingCount();
   // Scripted input: called on the game thread with every message GetInputMessage takes from the ring.
   using TakeObserver = void (*)(const EventMessage& msg, void* context);
   void SetTakeObserver(TakeObserver observer, void* context);
 
   // The modifier flags of SDL's current modifier state.
   static int32_t GetModifierFlags();
+  // The modifier flags of a set of SDL modifiers (a key event's own).
+  static int32_t ModifierFlagsOf(uint16_t mod);
   // Rewrites the key code of a key message in place: keypad keys become their characters, other codes
   // above 255 become 0.
   static void TranslateKeypadKey(EventMessage& msg);

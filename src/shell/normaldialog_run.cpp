@@ -197,11 +197,12 @@ bool type_normal_dialog_frame::OnClick(bool pressed, bool rightButton) {
 
 namespace {
 
-// One line "popup: <text>" with the text's line breaks written as \n.
-void LogPopupText(const std::string& text) {
+// One line "popup: <text>" (or "box: <text>" for a box that waits for an answer) with the text's line
+// breaks written as \n.
+void LogBoxText(const char* kind, const std::string& text) {
   std::string line;
   for (char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
-  fprintf(stderr, "popup: %s\n", line.c_str());
+  fprintf(stderr, "%s: %s\n", kind, line.c_str());
   fflush(stderr);
 }
 
@@ -276,12 +277,12 @@ void NormalDialogSpec::Run() {
   if (ComputerPlaysLocalTurn()) gDialogCloseDeadline = vorlix_getTicks() + DIALOG_COMPUTER_TURN_CLOSE_MS;
 
   if (gpWindowManager) {
+    // A run without a person says on standard error which box came, so that a script can tell and can
+    // look at the words it showed.
+    if (AutopilotActive()) LogBoxText(mode == DIALOG_MODE_POPUP ? "popup" : "box", text);
     if (mode == DIALOG_MODE_POPUP) {
-      // A run without a person says on standard error which pop-up came, so that a script can tell.
-      if (AutopilotActive()) LogPopupText(text);
       gpWindowManager->WaitForClick(box);
-    }
-    else if (mode == DIALOG_MODE_NOTICE_POPUP || mode == DIALOG_MODE_CANCEL_POPUP)
+    } else if (mode == DIALOG_MODE_NOTICE_POPUP || mode == DIALOG_MODE_CANCEL_POPUP)
       gpWindowManager->RunModalDialog(box, NormalDialogPopupHandler, false);
     else
       gpWindowManager->RunModalDialog(box, NormalDialogHandler, false);

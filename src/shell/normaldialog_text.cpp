@@ -76,17 +76,6 @@ const char* PrimarySkillName(int32_t type) {
   return TextOrEmpty(gPrimarySkillNames[type - PICTURE_PRIMARY_SKILL]);
 }
 
-// The spell scroll's description: the part in brackets names the scroll's spell.
-std::string ScrollDescription(const char* description, const char* spellName) {
-  const std::string text = description;
-  const size_t open = text.find('[');
-  if (open == std::string::npos) return text;
-  const size_t close = text.find(']', open);
-  std::string out = text.substr(0, open) + spellName;
-  if (close != std::string::npos) out += text.substr(close + 1);
-  return out;
-}
-
 }  // namespace
 
 std::string NormalDialogCaption(int32_t type, int32_t subtype) {
@@ -153,7 +142,7 @@ bool NormalDialogDescription(int32_t type, int32_t subtype, std::string& text, D
     if (id == kSpellScroll) {
       const int32_t spell = static_cast<int32_t>(static_cast<uint32_t>(subtype) >> 16);
       const bool valid = ValidSpell(spell);
-      text = ScrollDescription(text.c_str(), valid ? gSpellTable[spell].name.c_str() : "");
+      text = SpellScrollDescription(text.c_str(), valid ? gSpellTable[spell].name.c_str() : "");
       if (valid) picture = DialogPicture{PICTURE_SPELL, spell};
     }
   } else if (type == PICTURE_SPELL) {

@@ -1,6 +1,7 @@
 // The hooks the start-up installs for parts of the program that were built before the code that now
-// fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, and
-// what the game-state hand-over asks of the sound manager and the video player.
+// fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, what
+// the game-state hand-over asks of the sound manager and the video player, and the screens the map, the
+// towns and the battles open (each screen family installs its own).
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -8,9 +9,13 @@
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
+#include "screens/creatureinfo.h"
+#include "screens/questlog.h"
+#include "screens/quickwindows.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
+#include "town/townmgr.h"
 
 namespace {
 
@@ -35,10 +40,14 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
 
 void InstallProgramHooks() {
   InstallCombatScreenHooks();
+  InstallTownScreenHooks();
+  InstallCreatureWindowHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;
   gGameTransferHooks.musicTrack = CurrentMusicTrack;
   gGameTransferHooks.replayMusicTrack = ReplayTerrainMusic;
   gGameTransferHooks.openVideo = OpenTransferVideo;
   gGameTransferHooks.closeVideo = CloseVideo;
+  InstallQuickViewScreens();
+  InstallQuestLogHooks();
 }

@@ -52,7 +52,12 @@ void vorlix_startUp(int argc, char** argv) {
     if (strcmp(argv[i], "--VORLIXreport") == 0) vorlix_vorlixReport = 1;
     if (strcmp(argv[i], "--forceANGLE") == 0) vorlix_forceANGLE = 1;
   }
-  VORLIX_ASSERT(vorlix_forceANGLE);
+  // The installer's shortcut and `make run` pass the switch; a start by hand without it is told so.
+  if (!vorlix_forceANGLE)
+    vorlix_assertFailedTelling("vorlix_forceANGLE",
+                               "Ardentfall must be started with the switch --forceANGLE, as the installer's "
+                               "shortcut and `make run` start it: ardentfall --forceANGLE",
+                               __FILE__, __LINE__);
   vorlix_openLogs();
   vorlix_logMessage(2, "**** VORLIX INIT ****\n");
   vorlix_logMessage(2, "**** ORIGINAL_SCREEN_WIDTH=%d\n", ORIGINAL_SCREEN_WIDTH);
@@ -74,6 +79,13 @@ void vorlix_startUp(int argc, char** argv) {
   if (vorlix_forceANGLE) vorlix_configFlags |= CONFIG_FORCE_ANGLE;
   if (vorlix_config.useX2) vorlix_hdFactor = 2;
 
+  // Every archive lies under data/ of the working folder: a start from elsewhere is told where to start.
+  if (!DirectoryExists("data")) {
+    const std::string message = "There is no data/ folder in " + GetCurrentFolder() +
+                                ". Start Ardentfall in the folder that holds the game's data/ folder (`make run` "
+                                "starts it in build/release, beside the sample data set it writes there).";
+    VORLIX_HALT_TELLING(message.c_str());
+  }
   vorlix_loadSpriteFlagsInfo();
   const char* factor = vorlix_hdFactor == 2 ? "x2" : "x3";
   std::string loc = vorlix_getLocFolder();

@@ -31,6 +31,8 @@ int vorlix_logMessage(int mask, const char* format, ...) __attribute__((format(p
 [[noreturn]] void vorlix_assertFailedTelling(const char* expression, const char* message, const char* file,
                                              int line);
 [[noreturn]] void vorlix_halt(const char* file, int line);
+// A halt whose box tells the user what is missing and what to do (null: the general text).
+[[noreturn]] void vorlix_haltTelling(const char* message, const char* file, int line);
 #define VORLIX_ASSERT(expression)                                             \
   do {                                                                        \
     if (!(expression)) vorlix_assertFailed(#expression, __FILE__, __LINE__); \
@@ -42,6 +44,7 @@ int vorlix_logMessage(int mask, const char* format, ...) __attribute__((format(p
     if (!(condition)) vorlix_assertFailed(text, __FILE__, __LINE__);     \
   } while (0)
 #define VORLIX_HALT() vorlix_halt(__FILE__, __LINE__)
+#define VORLIX_HALT_TELLING(message) vorlix_haltTelling(message, __FILE__, __LINE__)
 
 // Writes "crash.dmp" into the user folder (a text report: see platform/crash.h).
 void vorlix_writeCrashDump(const char* reason);

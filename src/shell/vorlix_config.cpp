@@ -110,7 +110,13 @@ void vorlix_readConfigFile() {
                         VORLIX_CONFIG_MAX_BYTES);
     else
       vorlix_logMessage(7, "Cannot find the config file at: %s\n", path.c_str());
-    VORLIX_HALT();
+    const std::string message =
+        (tooLarge ? "The configuration file " + path + " is too large to be read." :
+                    "There is no configuration file " + path + ".") +
+        " The installer writes a default one (`make run` runs it: build/release/ardent_install"
+        " --sample build/release); or write it yourself with lines such as RESOLUTION=1280x720, USEX2=1,"
+        " FULLSCREEN=0 and LANGUAGE=0.";
+    VORLIX_HALT_TELLING(message.c_str());
   }
   vorlix_parseConfig(text, vorlix_config);
   // Written back at once; an unwritable file keeps the values read in force. A file that already holds

@@ -163,11 +163,17 @@ void vorlix_assertFailedTelling(const char* expression, const char* message, con
 }
 
 void vorlix_halt(const char* file, int line) {
+  vorlix_haltTelling(nullptr, file, line);
+}
+
+void vorlix_haltTelling(const char* message, const char* file, int line) {
   EnterFailure();
-  vorlix_logMessage(LOG_PORT | LOG_PUBLISHER, "VORLIX_HALT at %s, line: %d\n", file, line);
-  char reason[512];
-  snprintf(reason, sizeof reason, "VORLIX_HALT at %s, line: %d", file, line);
-  EndAfterFailure(reason, "Error");
+  vorlix_logMessage(LOG_PORT | LOG_PUBLISHER, "VORLIX_HALT at %s, line: %d%s%s\n", file, line, message ? ": " : "",
+                    message ? message : "");
+  char reason[1024];
+  snprintf(reason, sizeof reason, "VORLIX_HALT at %s, line: %d%s%s", file, line, message ? ": " : "",
+           message ? message : "");
+  EndAfterFailure(reason, "Error", message);
 }
 
 void vorlix_installLastChanceHandlers() {

@@ -38,6 +38,7 @@
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "screens/viewworld.h"
+#include "shell/loadingbar.h"
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
@@ -48,6 +49,7 @@
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/sample_words.h"
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
@@ -323,6 +325,35 @@ TEST_F(AdventureWindowTest, LevelAndSleepButtonsChangeOnlyOnANewState) {
   EXPECT_TRUE(Disabled(ADV_WIDGET_QUEST_LOG));
 }
 
+// A game opened under the loading screen: the adventure window, added and drawn as the manager opens,
+// stays behind the loading picture while the map's art loads (its lists are not drawn over it). The
+// picture is taken as the first of those loading steps puts its piece on the screen.
+TEST_F(AdventureWindowTest, UnderTheLoadingScreenTheWindowStaysUnseen) {
+  NewGame(36);
+  GiveHero(9, 100, 10);
+  ShowLoadingScreen();
+  ASSERT_TRUE(IsLoadingScreenUp());
+  static std::vector<uint16_t> loading, during;
+  static int32_t piecesAtOpen = 0;
+  static void (*previousIdle)() = nullptr;
+  loading = BackBuffer();
+  during.clear();
+  piecesAtOpen = gLoadingScreen.pieces;
+  previousIdle = gShellHooks.idleTick;
+  gShellHooks.idleTick = [] {
+    if (previousIdle) previousIdle();
+    if (during.empty() && IsLoadingScreenUp() && gLoadingScreen.pieces > piecesAtOpen) during = BackBuffer();
+  };
+  Open();
+  gShellHooks.idleTick = previousIdle;
+  ReleaseLoadingScreen();
+  ASSERT_FALSE(during.empty()) << "the manager's opening steps the loading bar";
+  int changed = 0;
+  // Above the loading bar, whose pieces the steps add, the picture is the loading screen's.
+  for (size_t i = 0; i < static_cast<size_t>(500 * 800); ++i) changed += during[i] != loading[i];
+  EXPECT_EQ(changed, 0) << "pixels of the adventure window over the loading screen";
+}
+
 TEST_F(AdventureWindowTest, StatusLineNamesWhatTheMouseIsOver) {
   NewGame(36);
   GiveHero(9, 100, 10);
@@ -333,11 +364,11 @@ TEST_F(AdventureWindowTest, StatusLineNamesWhatTheMouseIsOver) {
   const int32_t w = Window().width;
   struct Case {
     int32_t x, y;
-    const char* want;
+    std::string want;
   };
   const Case cases[] = {
-      {w - 183 + 4, 212 + 4, "Hero 9 the Class 1"},  // hero slot 0: general text 16 with name and class
-      {w - 190 + 2, 213 + 4, "Hero 9 the Class 1"},  // its movement bar
+      {w - 183 + 4, 212 + 4, "Hero 9 the " + SampleClassName(1)},  // hero slot 0: general text 16, name and class
+      {w - 190 + 2, 213 + 4, "Hero 9 the " + SampleClassName(1)},  // its movement bar
       {w - 183 + 4, 212 + 32 + 4, ""},               // an empty slot
       {w - 53 + 4, 212 + 4, "Town 0, Grove"},        // town slot 0: name and town kind
       {w - 121 + 4, 356 + 4, "End turn"},            // end turn: help row 11 of the block at 230

@@ -23,6 +23,7 @@
 #include "adventure/visitobject.h"
 #include "combat/combatmgr.h"
 #include "frontend/selectionwindow.h"
+#include "shell/textentry.h"
 #include "game/artifact.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
@@ -573,6 +574,37 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   EXPECT_EQ(seenAtSave, 0);
   EXPECT_EQ(gCurrentPlayerIndex, 1);
   gNetworkGame = 0;
+}
+
+// The save box shows what the player types: a framed box with its title, the field with the typed name
+// in a text colour that stands out from the box's ground (Shift's capitals as typed), and the caret.
+TEST_F(AdventureDialogsTest, TheSaveBoxShowsItsTitleAndTheTypedName) {
+  TSingleSelectionWindow window(SELECTION_MODE_SAVE);
+  windows->AddWindow(&window, -1);
+  window.SetFocusWidget(window.nameField->id);
+  window.nameField->SetVisible(true);
+  window.DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  windows->UpdateScreenRegion(window.x, window.y, window.width, window.height);
+  const int32_t fx = window.x + window.nameField->x, fy = window.y + window.nameField->y;
+  const int32_t fw = window.nameField->width, fh = window.nameField->height;
+  const uint16_t ground = Shown(window.x + 4, window.y + window.height - 4);
+  auto ink = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+    int n = 0;
+    for (int32_t py = y; py < y + h; ++py)
+      for (int32_t px = x; px < x + w; ++px) n += Shown(px, py) != ground;
+    return n;
+  };
+  EXPECT_GT(ink(window.x + 20, window.y + 10, window.width - 40, 24), 20) << "the title";
+  const int empty = ink(fx + 4, fy + 3, fw - 8, fh - 6);
+  for (int32_t key : {'a', 'b', 'c', 'd'}) {
+    const bool capital = key == 'a' || key == 'c';
+    EventMessage msg{INPUT_KEY_DOWN, key, 0, capital ? MOD_FLAG_SHIFT : 0, 0, 0, 0, nullptr};
+    window.nameField->HandleMessage(msg);
+  }
+  EXPECT_EQ(window.nameField->text, "AbCd");
+  EXPECT_GT(ink(fx + 4, fy + 3, fw - 8, fh - 6), empty + 20) << "the typed name is drawn in a colour of its own";
+  SaveScreenShotWhenAsked("save_box");
+  windows->RemoveWindow(&window);
 }
 
 // --- The chat line ------------------------------------------------------------------------------------

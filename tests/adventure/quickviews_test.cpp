@@ -129,15 +129,12 @@ TEST_F(QuickViewRules, AMonsterOfDispositionOneJoinsTheStrongAndFightsTheWeak) {
     const char* what;
     int strength;
     int reaction;
-    int entry;
   };
   const Row rows[] = {
-      {"1.5 times as strong: R = 1", 150, 2, QUICK_TEXT_JOIN},
-      {"a little weaker than that: R = 0", 140, 1, QUICK_TEXT_FIGHT},
-      {"half as strong: R = -2", 50, 1, QUICK_TEXT_FIGHT},
+      {"1.5 times as strong: R = 1", 150, 2},
+      {"a little weaker than that: R = 0", 140, 1},
+      {"half as strong: R = -2", 50, 1},
   };
-  gRecorder.texts[QUICK_TEXT_JOIN] = "join";
-  gRecorder.texts[QUICK_TEXT_FIGHT] = "fight";
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     Selected(r.strength);
@@ -147,8 +144,7 @@ TEST_F(QuickViewRules, AMonsterOfDispositionOneJoinsTheStrongAndFightsTheWeak) {
     EXPECT_EQ(view.count, 10);
     EXPECT_EQ(view.reaction, r.reaction);
     EXPECT_EQ(view.price, 600) << "the price is passed for every reaction";
-    EXPECT_EQ(QuickCreatureText(view.mode, view.kind, view.count, view.reaction, view.price),
-              "10 Pikemen\n" + gRecorder.texts[r.entry]);
+    EXPECT_STREQ(QuickCreatureNameText(view.mode != 0, view.kind, view.count), "10 Pikemen");
   }
 }
 
@@ -182,8 +178,7 @@ TEST_F(QuickViewRules, TheReactionsOfTheEncounterInTheirOrder) {
   hero.AddSecondarySkill(4, 1);
   const MonsterQuickView paid = EstimateMonsterQuickView(Monster(10, 3), MonsterPlace());
   EXPECT_EQ(paid.reaction, 3);
-  gRecorder.texts[QUICK_TEXT_JOIN_FOR_GOLD] = "join for %d";
-  EXPECT_EQ(QuickCreatureText(1, kMonster, 10, paid.reaction, paid.price), "10 Pikemen\njoin for 600");
+  EXPECT_EQ(paid.price, 600);
 }
 
 TEST_F(QuickViewRules, WithoutVisionsReachingTheMonsterOnlyTheQuantityWord) {
@@ -214,7 +209,7 @@ TEST_F(QuickViewRules, WithoutVisionsReachingTheMonsterOnlyTheQuantityWord) {
   gCreatureTable[kMonster].armyValue = 10;
   Selected(300, 1);
   EXPECT_EQ(EstimateMonsterQuickView(Monster(10, 1), PackPosition(15, 5, 0)).mode, 0) << "out of reach";
-  EXPECT_EQ(QuickCreatureText(0, kMonster, 30, 0, 0), std::string(GetQuantityText(30, 0)) + " Pikemen");
+  EXPECT_EQ(std::string(QuickCreatureNameText(false, kMonster, 30)), std::string(GetQuantityText(30, 1)) + " Pikemen");
 }
 
 TEST_F(QuickViewRules, TheEstimateLeavesOutTheEasiestDifficultysBonus) {
@@ -238,8 +233,9 @@ TEST_F(QuickViewRules, TheCountOfTheEstimatedView) {
                       {999, "999 Pikemen"},
                       {1000, "1k Pikemen"},
                       {1500, "1k Pikemen"},
-                      {4095, "4k Pikemen"}};
-  for (const Row& r : rows) EXPECT_EQ(QuickCreatureText(1, kMonster, r.count, -1, 0), r.want) << r.count;
+                      {4095, "4k Pikemen"},
+                      {12345, "12k Pikemen"}};
+  for (const Row& r : rows) EXPECT_STREQ(QuickCreatureNameText(true, kMonster, r.count), r.want) << r.count;
 }
 
 TEST(QuickViewPlacement, CentredOnThePointAndKeptOnTheScreen) {

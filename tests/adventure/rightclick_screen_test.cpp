@@ -16,7 +16,9 @@
 #include "adventure/creaturevisits.h"
 #include "adventure/heromove.h"
 #include "adventure/objectinfo.h"
+#include "adventure/quest.h"
 #include "adventure/quickviews.h"
+#include "adventure/rollovertext.h"
 #include "adventure/searcharray.h"
 #include "game/creature.h"
 #include "game/fogofwar.h"
@@ -24,13 +26,16 @@
 #include "game/hero.h"
 #include "game/mapobjects.h"
 #include "game/texttables.h"
+#include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "screens/questlog.h"
 #include "screens/quickwindows.h"
 #include "shell/eventmessage.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
+#include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/grass_game.h"
@@ -45,16 +50,33 @@ struct Popup {
 };
 std::vector<Popup> gPopups;
 
-// What a quick view was shown with.
+// What a quick view showed: its kind and its information level as its widgets tell them, the creature
+// pop-up's lines, and where it stood.
 struct QuickShown {
   std::string type;
   int detail = -1;
-  int mode = -1, kind = -1, count = -1, reaction = -1, price = -1;
+  std::vector<std::string> lines;
   int32_t x = 0, y = 0, width = 0, height = 0, flags = 0;
 };
 std::vector<QuickShown> gShown;
 // A picture of the next quick view shown, under this name.
 const char* gShotName = nullptr;
+
+bool Has(heroWindow& window, int32_t id) {
+  for (widget* w : window.widgets)
+    if (w && w->id == id) return true;
+  return false;
+}
+
+// A hero's level: the skills show from 2, the army from 1. A town's or garrison's: exact counts (id -1)
+// at 3, quantity words (texts among the army's ids) at 2, creature icons alone at 1.
+int ShownLevel(heroWindow& window, bool hero) {
+  if (hero) return Has(window, QUICK_ID_FIRST_SKILL) ? 2 : Has(window, QUICK_ID_HERO_ARMY) ? 1 : 0;
+  if (Has(window, -1) || Has(window, QUICK_ID_HALL)) return 3;
+  for (widget* w : window.widgets)
+    if (w && w->id >= QUICK_ID_TOWN_ARMY && w->type == WIDGET_TYPE_TEXT) return 2;
+  return Has(window, QUICK_ID_TOWN_ARMY) ? 1 : 0;
+}
 
 void RecordQuickView(heroWindow& window) {
   QuickShown s;
@@ -63,19 +85,16 @@ void RecordQuickView(heroWindow& window) {
   s.width = window.width;
   s.height = window.height;
   s.flags = window.flags;
-  if (auto* hero = dynamic_cast<TQuickHeroWindow*>(&window)) {
+  if (dynamic_cast<TQuickHeroWindow*>(&window)) {
     s.type = "hero";
-    s.detail = hero->detail;
-  } else if (auto* town = dynamic_cast<TQuickTownWindow*>(&window)) {
-    s.type = town->town >= 0 ? "town" : "garrison";
-    s.detail = town->detail;
-  } else if (auto* creature = dynamic_cast<TQuickCreatureWindow*>(&window)) {
+    s.detail = ShownLevel(window, true);
+  } else if (dynamic_cast<TQuickTownWindow*>(&window)) {
+    s.type = Has(window, QUICK_ID_PORTRAIT) ? "town" : "garrison";
+    s.detail = ShownLevel(window, false);
+  } else if (dynamic_cast<TQuickCreatureWindow*>(&window)) {
     s.type = "creature";
-    s.mode = creature->mode;
-    s.kind = creature->kind;
-    s.count = creature->count;
-    s.reaction = creature->reaction;
-    s.price = creature->price;
+    for (widget* w : window.widgets)
+      if (auto* text = dynamic_cast<textWidget*>(w)) s.lines.push_back(text->text);
   }
   gShown.push_back(s);
   if (gShotName && gpWindowManager) {
@@ -152,8 +171,8 @@ class RightClickScreenTest : public SampleScreenTest {
     EXPECT_EQ(manager->Open(1), 0);
     gAdvManagerServices.redrawAdventureScreen = nullptr;
     manager->SetSelectedHero(0, 0, 0, 1);
-    // The lists' quick views are the manager's (its constructor installs them); the box is recorded.
-    EXPECT_NE(gAdventureWindowServices.showHeroQuickView, nullptr);
+    // The lists' quick views as the program's start installs them; the box is recorded.
+    InstallQuickViewHooks();
     return hero;
   }
 
@@ -272,11 +291,8 @@ TEST_F(RightClickScreenTest, AMonstersQuickViewIsGivenTheEstimateAndPlaced) {
   ASSERT_EQ(gShown.size(), 1u);
   const QuickShown& s = gShown[0];
   EXPECT_EQ(s.type, "creature");
-  EXPECT_EQ(s.mode, 1);
-  EXPECT_EQ(s.kind, 5);
-  EXPECT_EQ(s.count, 10);
-  EXPECT_EQ(s.reaction, 2) << "1.5 times as strong: they join";
-  EXPECT_EQ(s.price, 10 * gCreatureTable[5].cost[RESOURCE_GOLD]);
+  const std::string tens = std::string("10 ") + gCreatureTable[5].pluralName.c_str();
+  EXPECT_EQ(s.lines, (std::vector<std::string>{tens, "<244>"})) << "1.5 times as strong: they join";
   int32_t left = 0, top = 0;
   QuickViewPlace(32 * Column(7), 32 * Row(10), s.width, s.height, vorlix_getEnlargedWidth(), left, top);
   EXPECT_EQ(s.x, left);
@@ -287,7 +303,8 @@ TEST_F(RightClickScreenTest, AMonstersQuickViewIsGivenTheEstimateAndPlaced) {
   hero.spell2Effect = -1;
   RightClickAt(7, 10);
   ASSERT_EQ(gShown.size(), 2u);
-  EXPECT_EQ(gShown[1].mode, 0);
+  ASSERT_EQ(gShown[1].lines.size(), 1u) << "no disposition line";
+  EXPECT_EQ(gShown[1].lines[0], std::string(GetQuantityText(10, 1)) + " " + gCreatureTable[5].pluralName.c_str());
 }
 
 TEST_F(RightClickScreenTest, GarrisonsFollowTheViewerHeroesAndTownsTheLocalSeat) {
@@ -298,6 +315,7 @@ TEST_F(RightClickScreenTest, GarrisonsFollowTheViewerHeroesAndTownsTheLocalSeat)
   garrison.owner = 1;
   garrison.x = 8;
   garrison.y = 12;
+  garrison.army.Add(5, 40);
   game.garrisons.push_back(garrison);
   type_map_cell& post = *game.map.GetCell(8, 12, 0);
   post.objectKind = OBJECT_KIND_GARRISON;
@@ -305,6 +323,7 @@ TEST_F(RightClickScreenTest, GarrisonsFollowTheViewerHeroesAndTownsTheLocalSeat)
   post.flags |= CELL_ENTRY;
   type_hero& enemy = game.heroes[1];
   enemy.id = 1;
+  enemy.army.Add(5, 12);
   ASSERT_TRUE(enemy.AddToMap(1, PackPosition(9, 8, 0), true));
   type_town town;
   town.id = 0;
@@ -312,6 +331,7 @@ TEST_F(RightClickScreenTest, GarrisonsFollowTheViewerHeroesAndTownsTheLocalSeat)
   town.x = 10;
   town.y = 11;
   std::strcpy(town.name, "Westmarch");
+  town.garrison.Add(5, 7);
   game.towns.push_back(town);
   type_map_cell& gate = *game.map.GetCell(10, 11, 0);
   gate.objectKind = OBJECT_KIND_TOWN;
@@ -355,12 +375,112 @@ TEST(QuickWindowPlace, AGarrisonsPopUpStaysInTheFirst800Pixels) {
   struct Row {
     int32_t x, y, left, top;
   };
-  const Row rows[] = {{400, 300, 272, 236}, {1000, 300, 544, 236}, {10, 590, 0, 472}};
+  // The right edge ends at 799 at most, the bottom at 599, whatever the screen's width; odd sizes halve
+  // truncated (a 255 x 127 window: halves 127 and 63).
+  const Row rows[] = {{400, 300, 272, 236}, {1000, 300, 543, 236}, {1060, 300, 543, 236}, {10, 590, 0, 471}};
   for (const Row& r : rows) {
-    CenterWindowAt(window, r.x, r.y);
+    window.CenterAt(r.x, r.y);
     EXPECT_EQ(window.x, r.left) << r.x;
     EXPECT_EQ(window.y, r.top) << r.y;
   }
+  heroWindow odd(0, 0, 255, 127, WINDOW_DROP_SHADOW);
+  odd.CenterAt(1000, 598);
+  EXPECT_EQ(odd.x, 545);
+  EXPECT_EQ(odd.y, 473);
 }
 
 }  // namespace
+
+// --- The program's own pop-ups ---------------------------------------------------------------------------
+
+// What the idle tick saw while a pop-up of the program waited; it then lets the pop-up go.
+struct SeenPopup {
+  bool hero = false;
+  bool log = false;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  std::string firstRow;
+  int changed = -1;
+};
+SeenPopup gSeen;
+void (*gIdleBeforePopups)() = nullptr;
+inputManager* gPopupInput = nullptr;
+
+void Inject(int32_t type, int32_t subtype) {
+  EventMessage msg{};
+  msg.type = type;
+  msg.subtype = subtype;
+  gPopupInput->InjectMessage(msg);
+}
+
+void LookAtThePopup() {
+  if (gIdleBeforePopups) gIdleBeforePopups();
+  heroWindow* top = gpWindowManager ? gpWindowManager->topWindow : nullptr;
+  if (!gSeen.hero && top && top->shown && dynamic_cast<TQuickHeroWindow*>(top)) {
+    gSeen.hero = true;
+    gSeen.x = top->x;
+    gSeen.y = top->y;
+    gSeen.width = top->width;
+    gSeen.height = top->height;
+    gSeen.changed = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (gpWindowManager->screenBitmap->Pixel(x, y) != gBeforeBox[static_cast<size_t>(y * 800 + x)]) ++gSeen.changed;
+    SaveScreenShotWhenAsked("map_quick_hero");
+    Inject(INPUT_RIGHT_UP, 0);
+  }
+  if (!gSeen.log && gpQuestLog && gpQuestLog->shown) {
+    gSeen.log = true;
+    for (widget* w : gpQuestLog->widgets)
+      if (w->id == QUEST_LOG_ID_FIRST_ROW) gSeen.firstRow = static_cast<textWidget*>(w)->text;
+    SaveScreenShotWhenAsked("map_questlog");
+    Inject(INPUT_KEY_DOWN, 13);
+    Inject(INPUT_KEY_UP, 13);
+  }
+}
+
+TEST_F(RightClickScreenTest, TheProgramsHooksShowAHerosPopUpAndTheQuestLogOnTheMap) {
+  Start();
+  gAdventureWindowServices = savedWindowServices_;
+  gQuickViewServices = savedQuickViews_;
+  const auto keptGiverName = gQuestGiverName;
+  InstallQuickViewScreens();
+  InstallQuestLogHooks();
+  type_hero& enemy = game.heroes[1];
+  enemy.id = 1;
+  std::strcpy(enemy.name, "Corvin");
+  enemy.army.Add(5, 25);
+  ASSERT_TRUE(enemy.AddToMap(1, PackPosition(8, 10, 0), true));
+  type_quest quest;
+  quest.wantedArtifact = 12;
+  quest.acceptedPlayers = quest.visitedPlayers = 0b1;
+  game.map.quests.push_back(quest);
+
+  gSeen = SeenPopup{};
+  gPopupInput = input.get();
+  gIdleBeforePopups = gShellHooks.idleTick;
+  gShellHooks.idleTick = LookAtThePopup;
+  const uint32_t origin = manager->viewOrigin.load();
+  manager->MouseMoveOverMap(8 + 32 * (8 - PositionX(origin)) + 16, 8 + 32 * (10 - PositionY(origin)) + 16);
+  gBeforeBox = BackBuffer();
+  RightClickAt(8, 10);
+  EXPECT_TRUE(gSeen.hero) << "the hero's pop-up waited on the screen";
+  EXPECT_GT(gSeen.changed, 1000) << "and was drawn";
+  EXPECT_EQ(ChangedSince(gBeforeBox), 0) << "the map under it restored";
+  int32_t left = 0, top = 0;
+  // The map centres it on the cell's corner in the view, as the monster's.
+  QuickViewPlace(32 * Column(8), 32 * Row(10), gSeen.width, gSeen.height, vorlix_getEnlargedWidth(), left, top);
+  EXPECT_EQ(gSeen.width, QUICK_VIEW_WIDTH);
+  EXPECT_EQ(gSeen.x, left);
+  EXPECT_EQ(gSeen.y, top);
+
+  EventMessage press{};
+  press.type = INPUT_COMMAND;
+  press.subtype = WIDGET_NOTE_CLICKED;
+  press.item = ADV_WIDGET_QUEST_LOG;
+  manager->ProcessMessage(press);
+  gShellHooks.idleTick = gIdleBeforePopups;
+  EXPECT_TRUE(gSeen.log) << "the quest-log button opened the log";
+  EXPECT_FALSE(gSeen.firstRow.empty()) << "with the accepted quest in its first row";
+  EXPECT_EQ(gpQuestLog, nullptr);
+  gQuestGiverName = keptGiverName;
+}

@@ -513,8 +513,9 @@ TEST_F(BattleScreen, AFlyerCrossesTheFieldInSegmentsAndLeavesNoTrail) {
 }
 
 // A shown battle comes up out of black: the screen beneath fades out with the cursor hidden, the battle
-// is drawn unseen and then fades in with the cursor back; closing fades it to black again and leaves the
-// cursor as it was.
+// is drawn unseen and then fades in with the cursor shown, however often the screen beneath had hidden it
+// (a hero's walk hides it for the walk, and the battle the walk runs into is played with the mouse);
+// closing fades it to black again and leaves the cursor as the screen beneath had it.
 TEST_F(BattleScreen, TheBattleFadesInFromBlackAndOutToBlack) {
   VirtualClock clock;
   const CombatHooks keptCombat = gCombatHooks;
@@ -523,27 +524,37 @@ TEST_F(BattleScreen, TheBattleFadesInFromBlackAndOutToBlack) {
   const auto keptEffects = gSpellEffectHooks;
   InstallCombatScreenHooks();
   Place(0, 0, 0, 35, 12);
-  // The screen beneath, on show.
-  screenBitmap->FillRect(0, 0, 800, 600, 0x7BEF);
-  windows->UpdateScreenRegion(0, 0, 800, 600);
-  ASSERT_EQ(Shown(400, 20), 0x7BEFu);
-  const int32_t hides = mouse->hideCount;
-  const uint32_t start = clock.Now();
-  ASSERT_TRUE(gCombatHooks.openWindow(false));
-  EXPECT_GT(clock.Now(), start) << "the fade out takes its steps";
-  EXPECT_EQ(Shown(400, 20), 0u) << "drawn, not yet seen";
-  EXPECT_NE(FieldPixel(400, 20), 0x7BEFu);
-  EXPECT_GT(mouse->hideCount, hides);
-  gCombatHooks.showOpenedWindow();
-  gCombatHooks.resumeChatLog();
-  EXPECT_FALSE(gChatLog.Paused());
-  EXPECT_EQ(Shown(400, 20), FieldPixel(400, 20));
-  EXPECT_EQ(Shown(10, 590), screenBitmap->Pixel(10, 590)) << "the bar came up with the field";
-  EXPECT_EQ(mouse->hideCount, hides);
-  gCombatHooks.closeWindow();
-  EXPECT_EQ(gpCombatWindow, nullptr);
-  EXPECT_EQ(Shown(400, 20), 0u) << "the battle faded to black";
-  EXPECT_EQ(mouse->hideCount, hides);
+  const int32_t shownBefore = mouse->hideCount;
+  for (int beneath : {0, 1, 2}) {
+    SCOPED_TRACE("hides beneath: " + std::to_string(beneath));
+    mouse->ShowMouseCursor(true);
+    for (int i = 0; i < beneath; ++i) mouse->HideMouseCursor();
+    // The screen beneath, on show.
+    screenBitmap->FillRect(0, 0, 800, 600, 0x7BEF);
+    windows->UpdateScreenRegion(0, 0, 800, 600);
+    ASSERT_EQ(Shown(400, 20), 0x7BEFu);
+    const int32_t hides = mouse->hideCount;
+    const uint32_t start = clock.Now();
+    ASSERT_TRUE(gCombatHooks.openWindow(false));
+    EXPECT_GT(clock.Now(), start) << "the fade out takes its steps";
+    EXPECT_EQ(Shown(400, 20), 0u) << "drawn, not yet seen";
+    EXPECT_NE(FieldPixel(400, 20), 0x7BEFu);
+    EXPECT_GT(mouse->hideCount, hides);
+    gCombatHooks.showOpenedWindow();
+    gCombatHooks.resumeChatLog();
+    EXPECT_FALSE(gChatLog.Paused());
+    EXPECT_EQ(Shown(400, 20), FieldPixel(400, 20));
+    EXPECT_EQ(Shown(10, 590), screenBitmap->Pixel(10, 590)) << "the bar came up with the field";
+    EXPECT_EQ(mouse->hideCount, 0) << "the battle's pointer is shown";
+    EXPECT_TRUE(gbMouseCursorVisible);
+    EXPECT_EQ(mouse->cursorSet, 2) << "the battle's cursor set";
+    gCombatHooks.closeWindow();
+    EXPECT_EQ(gpCombatWindow, nullptr);
+    EXPECT_EQ(Shown(400, 20), 0u) << "the battle faded to black";
+    EXPECT_EQ(mouse->hideCount, hides);
+  }
+  mouse->ShowMouseCursor(true);
+  for (int i = 0; i < shownBefore; ++i) mouse->HideMouseCursor();
   gCombatHooks = keptCombat;
   gBattleAnimationHooks = keptAnimations;
   gBattleInputHooks = keptInput;

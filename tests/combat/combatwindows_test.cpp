@@ -264,8 +264,10 @@ class BattleOptions : public BattleWindows {
   static void Click(ScriptedInput& s, int32_t wx, int32_t wy) {
     s.Move(X(wx), Y(wy)).LeftDown(X(wx), Y(wy)).LeftUp(X(wx), Y(wy));
   }
-  // Enter closes the window.
-  static void Close(ScriptedInput& s) { s.Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr}); }
+  // Enter closes the window, and so does Escape.
+  static void Close(ScriptedInput& s, int32_t key = 13) {
+    s.Key(key).Add(EventMessage{INPUT_KEY_UP, key, 0, 0, 0, 0, 0, nullptr});
+  }
   static std::vector<uint8_t> PreferenceBytes() {
     std::ifstream in(PreferencesPath(), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -300,10 +302,12 @@ TEST_F(BattleOptions, ThePanelBoxesExcludeEachOther) {
 TEST_F(BattleOptions, ClosingUnchangedWritesNothing) {
   OpenWindow();
   std::filesystem::create_directories(std::filesystem::path(PreferencesPath()).parent_path());
-  std::filesystem::remove(PreferencesPath());
-  Close(Script());
-  RunCombatOptions();
-  EXPECT_FALSE(std::filesystem::exists(PreferencesPath()));
+  for (int32_t key : {13, 27}) {
+    std::filesystem::remove(PreferencesPath());
+    Close(Script(), key);
+    RunCombatOptions();
+    EXPECT_FALSE(std::filesystem::exists(PreferencesPath())) << "closed with key " << key;
+  }
 }
 
 TEST_F(BattleOptions, ClicksChangeThePreferencesAndTheFileOnClosing) {
@@ -327,7 +331,8 @@ TEST_F(BattleOptions, ClicksChangeThePreferencesAndTheFileOnClosing) {
   Click(s, 246 + 16, 114 + 12);      // automatic spells off
   Click(s, 24 + 16, 55 + 12);        // grid off
   Click(s, 24 + 16, 154 + 12);       // spellbook animation off
-  Close(s);
+  // Escape closes as Enter does: what was changed stays changed and is written.
+  Close(s, 27);
   RunCombatOptions();
   EXPECT_EQ(gPrefs.sidePanelMode, 1);
   EXPECT_EQ(gPrefs.battleSpeed, 2);

@@ -13,6 +13,7 @@
 #include "combat/battleheroes.h"
 #include "combat/siegewalls.h"
 #include "frontend/scenariotexts.h"
+#include "game/mapobjects.h"
 #include "game/artifact.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
@@ -23,6 +24,7 @@
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
+#include "support/sample_words.h"
 #include "support/lod_writer.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_tables.h"
@@ -123,7 +125,7 @@ TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
   EXPECT_STREQ(gTurnDurationTexts[10], "Unlimited") << "turn duration 10: no limit";
   // The visit texts: every advevent row the visits read, the pick-up text of the last artifact, and the
   // sign texts by column modulo 25.
-  EXPECT_STREQ(AdventureEventText(ADVENTURE_EVENT_ROWS - 1), "Adventure event 186.");
+  EXPECT_EQ(AdventureEventText(ADVENTURE_EVENT_ROWS - 1), SampleAdventureEventLines().back());
   EXPECT_STREQ(ArtifactEventText(ARTIFACT_EVENT_TEXTS - 1), "You pick up artifact 126");
   EXPECT_STREQ(RandomSignText(24), "The sign reads: way 24");
   EXPECT_STREQ(RandomSignText(49), "The sign reads: way 24");
@@ -228,10 +230,11 @@ TEST_F(TableLoaders, AMissingOrShortTableFailsTheLoadNamingIt) {
 TEST_F(TableLoaders, TheDwellingNamesAndExtraInformationOfTheMap) {
   OpenArchives();
   ASSERT_TRUE(Load()) << LastTableError();
-  EXPECT_STREQ(CreatureGeneratorName(0), "Dwelling of creature 0");
-  EXPECT_STREQ(CreatureGeneratorName(58), "Dwelling of creature 58");
+  // Each dwelling is named after the creature it houses.
+  EXPECT_EQ(CreatureGeneratorName(0), "Lodge of the " + SampleCreatureName(kDwellingCreatures[0], true));
+  EXPECT_EQ(CreatureGeneratorName(58), "Lodge of the " + SampleCreatureName(kDwellingCreatures[58], true));
   EXPECT_STREQ(CreatureGeneratorName(59), "");
-  EXPECT_STREQ(FourCreatureGeneratorName(1), "Four-creature dwelling 1");
+  EXPECT_STREQ(FourCreatureGeneratorName(1), "Hall of the Elements");
   EXPECT_STREQ(FourCreatureGeneratorName(2), "");
   EXPECT_STREQ(ExtraInfoText(27), "(visited by an ally: remark 27");
   EXPECT_STREQ(ExtraInfoText(-1), "");

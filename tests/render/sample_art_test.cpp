@@ -3,6 +3,7 @@
 // pictures it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "render/font.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "adventure/mapclick.h"
+#include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/vorlix.h"
 #include "support/graphics_fixture.h"
@@ -143,6 +146,39 @@ TEST_P(SampleArtSprites, EveryFourthSpriteFrameLoadsWithAMatchingHDPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Quarters, SampleArtSprites, testing::Range(0, kSpriteQuarters));
+
+// The map's pointer (frame 0 of the adventure cursors, shown whenever nothing under the mouse asks for
+// another) and its wait cursor (frame 1, shown while a game loads or saves) are drawn where the mouse is:
+// each frame's ink lies around its hot spot, the pointer's tip at it. A wait cursor drawn as the pointer
+// stays on screen after every walk and load.
+TEST_F(SampleArt, TheMapsPointerAndWaitCursorSitOnTheirHotSpots) {
+  CSprite* sprite = ResourceManager::GetSprite(kCursorSetNames[ADV_CURSOR_SET]);
+  ASSERT_NE(sprite, nullptr);
+  for (int frameIndex : {int{ADV_CURSOR_ARROW}, 1}) {
+    SCOPED_TRACE("frame " + std::to_string(frameIndex));
+    CSpriteFrame* frame = sprite->GetFrame(0, frameIndex);
+    ASSERT_NE(frame, nullptr);
+    Bitmap16Bit target(frame->Width, frame->Height, "target");
+    target.FillRect(0, 0, frame->Width, frame->Height, 0x0001);
+    sprite->DrawFrame(0, frameIndex, 0, 0, frame->Width, frame->Height, &target, 0, 0, false, true);
+    int left = frame->Width, top = frame->Height, right = -1, bottom = -1;
+    for (int y = 0; y < target.Height; ++y)
+      for (int x = 0; x < target.Width; ++x)
+        if (target.Pixel(x, y) != 0x0001) {
+          left = std::min(left, x), top = std::min(top, y);
+          right = std::max(right, x), bottom = std::max(bottom, y);
+        }
+    const CursorHotSpot hot = CursorHotSpotOf(ADV_CURSOR_SET, frameIndex);
+    EXPECT_TRUE(hot.x >= left && hot.x <= right && hot.y >= top && hot.y <= bottom)
+        << "hot spot " << hot.x << "," << hot.y << " outside the ink " << left << "," << top << " - " << right
+        << "," << bottom;
+    if (frameIndex == ADV_CURSOR_ARROW) {
+      EXPECT_LE(left, hot.x + 1) << "the pointer's tip is at the hot spot";
+      EXPECT_LE(top, hot.y + 1) << "the pointer's tip is at the hot spot";
+    }
+  }
+  ResourceManager::ReleaseSprite(sprite);
+}
 
 // A town of any faction tells of the buildings a timed event gives it with its faction's town hall
 // picture of each, and of the creatures it gives with their portraits: the message box finds every one in

@@ -130,7 +130,10 @@ TEST_F(Shaders, ProgramsAreBuiltWhenFirstAskedFor) {
   };
   const int atStart = built();
   EXPECT_LT(atStart, VORLIX_PROGRAM_COUNT);
+  testing::internal::CaptureStdout();
   const GLuint gray = vorlix_getProgram(TEX_GRAY_OUTLINE_BGR_SHADER);
+  // A clean compile has nothing to say: no empty log headers on the console.
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::Not(testing::HasSubstr("Compile log")));
   EXPECT_NE(gray, 0u);
   EXPECT_EQ(built(), atStart + 1);
   EXPECT_EQ(vorlix_getProgram(TEX_GRAY_OUTLINE_BGR_SHADER), gray) << "kept";

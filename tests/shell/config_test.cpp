@@ -129,9 +129,9 @@ TEST_F(ConfigFile, OnlyAFileThatDiffersFromWhatIsWrittenIsReplaced) {
   }
 }
 
-TEST_F(ConfigFile, MissingFileHalts) {
+TEST_F(ConfigFile, MissingFileHaltsTellingWhatToDo) {
   EXPECT_EXIT(vorlix_readConfigFile(), testing::ExitedWithCode(1),
-              "\\[Error\\] The program has encountered an undefined behavior, see the logs for more details");
+              "\\[Error\\] There is no configuration file .*temra.ini\\. The installer writes a default one");
 }
 
 TEST_F(ConfigFile, MissingFileNamesItsPathOnTheConsole) {

@@ -315,6 +315,17 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
     gNotices.push_back(text ? text : "");
   };
   EXPECT_FALSE(LoadGameMenu()) << "no saved game yet";
+  // The player sees why nothing loads.
+  ASSERT_EQ(gNotices.size(), 1u);
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("no saved game to load"));
+  gNotices.clear();
+  // Nor does New Game start without a map that one person can play.
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(NewGameMenu());
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(gNotices.size(), 1u);
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("no scenario that one person can play"));
+  gNotices.clear();
 
   game.ResetForNewGame();
   game.header.mapSize = 8;

@@ -77,7 +77,7 @@ TEST_F(InputManagerTest, KeyboardEventsWithTheirModifierFlags) {
   struct Case {
     Uint32 type;
     SDL_Keycode key;
-    SDL_Keymod modState;
+    SDL_Keymod mod;
     const char* expected;
   };
   const Case cases[] = {
@@ -98,10 +98,14 @@ TEST_F(InputManagerTest, KeyboardEventsWithTheirModifierFlags) {
       {SDL_KEYDOWN, 'b', SDL_Keymod(KMOD_CAPS | KMOD_LALT | KMOD_LCTRL | KMOD_RSHIFT), "1/98/0/103/0/0"},
       {SDL_KEYDOWN, 'b', SDL_Keymod(KMOD_NUM | KMOD_GUI | KMOD_MODE), "1/98/0/0/0/0"},
   };
+  // The flags are the event's own, whatever SDL's state is when the ring takes it: quick typing has
+  // released (or pressed) a modifier since.
   for (const Case& c : cases) {
-    SDL_SetModState(c.modState);
-    EXPECT_EQ(input->QueueKeyboardEvent(KeyEvent(c.type, c.key)), 0);
-    EXPECT_EQ(TakeOne(), c.expected) << "key " << c.key << " mod " << c.modState;
+    for (SDL_Keymod state : {KMOD_NONE, SDL_Keymod(KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT | KMOD_CAPS)}) {
+      SDL_SetModState(state);
+      EXPECT_EQ(input->QueueKeyboardEvent(KeyEvent(c.type, c.key, c.mod)), 0);
+      EXPECT_EQ(TakeOne(), c.expected) << "key " << c.key << " mod " << c.mod << " state " << state;
+    }
   }
   // Keypad keys other than Enter reach the ring as SDL's own codes.
   SDL_SetModState(KMOD_NONE);

@@ -16,15 +16,17 @@
 
 #include "combat/battleinput.h"
 #include "frontend/frontendhooks.h"
-#include "frontend/highscore.h"
 #include "frontend/frontmenus.h"
+#include "frontend/highscore.h"
 #include "frontend/mainmenu.h"
 #include "game/game.h"
 #include "render/sdlgraph.h"
 #include "shell/autopilot.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
+#include "shell/inputmgr.h"
 #include "shell/kb.h"
+#include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
 #include "support/sample_hd.h"
 #include "support/scripted_input.h"
@@ -353,16 +355,62 @@ TEST_F(AutopilotRun, OnlyAScriptWithBattleStepsIsThePersonAtTheBattle) {
   }
 }
 
+// A script that clicks or moves the mouse holds the mouse's place; one of stages and shots only watches a
+// run played through SDL's own input (the real display's), so the place is SDL's.
+TEST_F(AutopilotRun, TheMouseIsTheScriptsOnlyWhenTheScriptMovesIt) {
+  struct Case {
+    const char* script;
+    bool scripted;
+  };
+  for (const Case& c :
+       {Case{"stage map 1\nclick 100 100\nquit\n", true}, Case{"move 5 5\n", true}, Case{"right 5 5\n", true},
+        Case{"stage mainmenu\nshot menu.png\nstage battle 0\nquit\n", false}}) {
+    StopAutopilotForTests();
+    home.WriteFile("script.txt", c.script);
+    setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+    StartAutopilot();
+    // The autopilot's mouse starts at the screen's middle; SDL's, with no window to point into, at its
+    // corner.
+    int32_t x = -1, y = -1;
+    ReadMousePosition(&x, &y);
+    EXPECT_EQ(x, c.scripted ? vorlix_getScreenGeometry().enlargedWidth / 2 : 0) << c.script;
+    EXPECT_EQ(y, c.scripted ? 300 : 0) << c.script;
+  }
+}
+
+// A shot after typed keys must show them all: "settle" holds the script until the program has taken every
+// message given before it, and no longer.
+TEST_F(AutopilotRun, SettleWaitsUntilTheGivenKeysAreTaken) {
+  inputManager input;
+  ASSERT_EQ(input.Open(-1), 0);
+  gpInputManager = &input;
+  home.WriteFile("script.txt", "type ab\nsettle\nkey z\n");
+  setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+  StartAutopilot();
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 4) << "a and b, each down and up";
+  EventMessage msg{};
+  for (int taken = 0; taken < 4; ++taken) {
+    input.GetInputMessage(msg);  // its idle tick comes before the message is taken
+    EXPECT_NE(msg.subtype, 'z') << "taken " << taken;
+  }
+  EXPECT_EQ(input.WaitingCount(), 0) << "the key after the settle came before the typed keys were taken";
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 2) << "the key after the settle never came";
+  gpInputManager = nullptr;
+}
+
 // The words of the map's scripts: a right click, typed text, the answer to the next message box, a saved
 // game to load and a dump of the adventure manager, the file names to the end of the line.
 TEST(AutopilotScript, MapWordsTakeTheirArguments) {
   std::vector<AutopilotStep> steps;
   std::string error;
-  ASSERT_TRUE(ParseAutopilotScript("right 300 200\ntype go north\nanswer 30726\nload saves/my game.gm1\n"
-                                   "dump out/state.txt\n",
-                                   steps, error))
+  ASSERT_TRUE(
+      ParseAutopilotScript("right 300 200\ntype go north\nanswer 30726\nload saves/my game.gm1\n"
+                           "dump out/state.txt\nsettle\n",
+                           steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 5u);
+  ASSERT_EQ(steps.size(), 6u);
   EXPECT_EQ(steps[0].command, "right");
   EXPECT_EQ(steps[0].a, 300);
   EXPECT_EQ(steps[0].b, 200);

@@ -190,19 +190,36 @@ TEST_F(Startup, TheProgramWiresTheDisplaySwitchKey) {
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), testing::HasSubstr("display switch hooks: set\n"));
 }
 
+// A start by hand that lacks what the installer gives it stops with a box that says what is missing and
+// what to do, never the general "undefined behavior" text: without the switch (before any log opens),
+// without the configuration file, started outside the folder that holds data/.
 TEST_F(Startup, WithoutForceAngleStopsBeforeAnyLogOpens) {
   EXPECT_EXIT(Run({"ardentfall", "--VORLIXreport", "--TAVreport"}), testing::ExitedWithCode(1),
               testing::AllOf(testing::HasSubstr("**** arg1=--VORLIXreport"), testing::HasSubstr("[Assert Failed]"),
-                             testing::Not(testing::HasSubstr("VORLIX_ASSERT(vorlix_forceANGLE)"))));
+                             testing::HasSubstr("must be started with the switch --forceANGLE"),
+                             testing::Not(testing::HasSubstr("undefined behavior"))));
   EXPECT_FALSE(fs::exists(home.userFolder() + "/vorlix_log.txt"));
   EXPECT_THAT(User("crash.dmp"), testing::HasSubstr("VORLIX_ASSERT(vorlix_forceANGLE) failed at src/shell/vorlix.cpp"));
+}
+
+// (Without the configuration: MissingConfigurationHalts.)
+TEST_F(Startup, WithoutDataItSaysWhereToStart) {
+  const fs::path here = fs::current_path();
+  fs::create_directories(home.root() + "/elsewhere");
+  fs::current_path(home.root() + "/elsewhere");
+  EXPECT_EXIT(Run({"ardentfall", "--forceANGLE"}), testing::ExitedWithCode(1),
+              testing::AllOf(testing::HasSubstr("There is no data/ folder in " + home.root() + "/elsewhere"),
+                             testing::Not(testing::HasSubstr("undefined behavior"))));
+  fs::current_path(here);
 }
 
 TEST_F(Startup, MissingConfigurationHalts) {
   fs::remove(home.userFolder() + "/temra.ini");
   EXPECT_EXIT(Run({"ardentfall", "--forceANGLE", "--VORLIXreport"}), testing::ExitedWithCode(1),
               testing::AllOf(testing::HasSubstr("Cannot find the config file at: " + home.userFolder() + "/temra.ini"),
-                             testing::HasSubstr("[Error] The program has encountered")));
+                             testing::HasSubstr("[Error] There is no configuration file " + home.userFolder() +
+                                                "/temra.ini"),
+                             testing::HasSubstr("RESOLUTION="), testing::Not(testing::HasSubstr("undefined behavior"))));
   EXPECT_THAT(User("vorlix_log.txt"), testing::HasSubstr("VORLIX_HALT at src/shell/vorlix_config.cpp"));
 }
 

@@ -554,11 +554,17 @@ std::vector<SampleSprite> SampleAdventureSprites() {
   }
   // The dialog and quick-view art the manager pins (those the dialogs do not draw already) and the
   // adventure window's level button.
-  static const char* const kPinned[] = {"imrlb.def",  "ilckb.def", "ilck22.def", "imrl22.def",   "cprsmall.def",
-                                        "itpt.def",   "itmtl.def", "itmcl.def",  "iViewCr.def", "iViewCr2.def",
-                                        "iam010.def", "iam003.def"};
+  // The town pictures, level icons and small portraits are the town screen's (support/sample_town_art.h),
+  // the quick views' own sprites come from support/sample_quickview_art.h.
+  static const char* const kPinned[] = {"imrlb.def",   "ilckb.def",
+                                        "iViewCr.def", "iViewCr2.def", "iam010.def", "iam003.def"};
   int which = 0;
   for (const char* name : kPinned) {
+    // The creature window's upgrade and dismiss buttons are drawn with that window's art.
+    if (std::string(name).compare(0, 7, "iViewCr") == 0) {
+      ++which;
+      continue;
+    }
     std::vector<DefFrameSpec> frames;
     for (int f = 0; f < 4; ++f) frames.push_back(Frame(Numbered("PIN" + std::to_string(which), f), 1, Pinned(which, f)));
     s.push_back(Sprite(name, kTypeInterface, 32, 32, {{0, frames}}));
@@ -623,16 +629,6 @@ std::vector<SampleSprite> SampleAdventureSprites() {
 
 std::vector<SampleIndexedBitmap> SampleAdventureBitmaps() {
   std::vector<SampleIndexedBitmap> bitmaps;
-  for (const char* name : {"heroqvbk.pcx", "townqvbk.pcx"}) {
-    const bool hero = name[0] == 'h';
-    SampleIndexedBitmap b{name, 192, 192, {}};
-    for (int y = 0; y < 192; ++y)
-      for (int x = 0; x < 192; ++x) {
-        const bool rim = x < 4 || y < 4 || x >= 188 || y >= 188;
-        b.indexes.push_back(rim ? ArtShade(ART_GOLD, 22) : ArtShade(hero ? ART_BROWN : ART_SAND, 6 + ArtNoise(x, y, 9) / 40));
-      }
-    bitmaps.push_back(std::move(b));
-  }
   for (SampleIndexedBitmap& b : SampleAdventureWindowBitmaps()) bitmaps.push_back(std::move(b));
   return bitmaps;
 }

@@ -18,7 +18,7 @@
 constexpr int SAMPLE_TERRAIN_FRAMES = 40;
 
 std::vector<SampleSprite> SampleAdventureSprites();
-// "heroqvbk.pcx" and "townqvbk.pcx", in the sample art palette.
+// The adventure map's 8-bit bitmaps, in the sample art palette.
 std::vector<SampleIndexedBitmap> SampleAdventureBitmaps();
 // The adventure window's pictures (part of SampleAdventureBitmaps).
 std::vector<SampleIndexedBitmap> SampleAdventureWindowBitmaps();

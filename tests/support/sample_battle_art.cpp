@@ -493,7 +493,8 @@ void AddSampleBattleSprites(std::vector<SampleSprite>& sprites) {
   sprites.push_back(Marks("syslb.def", "SYSLB", 18, 36, 10, ART_BLUE));
   sprites.push_back(Marks("imrls.def", "IMRLS", 22, 12, 7, ART_RED));
   sprites.push_back(Marks("ilcks.def", "ILCKS", 22, 12, 7, ART_GREEN));
-  sprites.push_back(Marks("spellint.def", "SPINT", 48, 36, 12, ART_PURPLE));
+  // One frame for no effect and one for each spell, its id plus one.
+  sprites.push_back(Marks("spellint.def", "SPINT", 48, 36, 81, ART_PURPLE));
   for (int kind : SampleBattleCreatureKinds()) sprites.push_back(Creature(kind));
   for (int heroClass = 0; heroClass < 16; ++heroClass)
     for (int sex = 0; sex < 2; ++sex) sprites.push_back(HeroFigure(heroClass, sex));

@@ -14,7 +14,10 @@
 #include "support/sample_adventure_art.h"
 #include "support/sample_battle_art.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_quickview_art.h"
 #include "support/sample_spellbook_art.h"
+#include "support/sample_town_art.h"
+#include "support/sample_creature_window.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -161,13 +164,22 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleSpellbookBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleBattleBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleCreatureWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleQuickViewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
 }
 
 const std::vector<TrueColour>& TrueColourBitmaps() {
-  static const std::vector<TrueColour> bitmaps = {Leather(), MageBackdrop()};
+  static const std::vector<TrueColour> bitmaps = [] {
+    std::vector<TrueColour> all = {Leather(), MageBackdrop()};
+    // The town backgrounds' names live as long as the set's table of them.
+    static const std::vector<SampleTrueColourBitmap> towns = SampleTownBackgrounds();
+    for (const SampleTrueColourBitmap& b : towns) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
+    return all;
+  }();
   return bitmaps;
 }
 
@@ -253,14 +265,15 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
       }
       continue;
     }
-    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, false);
+    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, language);
     if (sheet != frame) {
       // Bitmaps whose names start with a shared prefix (the hero portraits "HPS...", "AD...") live
       // together on the prefix's sheet.
       shared[sheet].emplace_back(frame, std::move(picture));
       continue;
     }
-    made.Add(sheets, [sheet, frame, picture = std::move(picture), page] {
+    // A language folder's bitmap (the quest log's page) has its sheet in that folder's archive.
+    made.Add(into, [sheet, frame, picture = std::move(picture), page] {
       return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
     });
   }

@@ -64,8 +64,10 @@ void ReservedColours(PaletteColours& p) {
   for (int i = 5; i <= 9; ++i) p[i] = {255, static_cast<uint8_t>(175 + i * 8), 0};
 }
 
-// The game palette: a 6 x 6 x 6 colour cube, then a ramp of greys; the fonts' first colours (entries
-// 10 to 12: text, highlight, disabled) and their shadow (32) in place of the cube's first.
+// The game palette: a 6 x 6 x 6 colour cube, then a ramp of greys; the fonts' colours (entries 10 to 18:
+// text, highlight, disabled, then the colours the windows choose for their sentences and headings, each
+// light enough to read on the dark grounds of the game's windows) and their shadow (32) in place of the
+// cube's first.
 PaletteColours GamePalette() {
   PaletteColours p{};
   ReservedColours(p);
@@ -81,6 +83,12 @@ PaletteColours GamePalette() {
   p[10] = {236, 226, 190};
   p[11] = {255, 214, 80};
   p[12] = {150, 150, 150};
+  p[13] = {255, 244, 214};
+  p[14] = {255, 226, 140};
+  p[15] = {206, 226, 255};
+  p[16] = {206, 255, 206};
+  p[17] = {255, 200, 90};
+  p[18] = {230, 230, 230};
   p[32] = {20, 14, 8};
   return p;
 }

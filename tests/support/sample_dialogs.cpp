@@ -232,31 +232,27 @@ std::vector<uint8_t> Track(int w, int h, bool horizontal) {
 
 }  // namespace
 
-void AddSampleDialogSprites(std::vector<SampleSprite>& sprites) {
-  struct Kind {
-    const char* name;
-    const char* prefix;
-    int w, h, frames;
-    Canvas8 (*paint)(int frame);
-  };
-  static const Kind kKinds[] = {
-      {"resour82.def", "DRES", 32, 32, 8, [](int k) { return Resource(k, 32); }},
-      {"resource.def", "DRESL", 56, 56, 7, [](int k) { return Resource(k, 56); }},
-      {"artifact.def", "DARTF", 44, 44, 5, Artifact},
-      {"spellScr.def", "DSPSC", 48, 36, 10, Spell},
-      {"crest58.def", "DCRST", 58, 64, 8, Crest},
-      {"ilck82.def", "DLUCK", 42, 42, 5, [](int k) { return Outlook(true, k); }},
-      {"imrl82.def", "DMRL", 42, 42, 5, [](int k) { return Outlook(false, k); }},
-      {"pskill.def", "DPSKL", 42, 42, 6, PrimarySkill},
-      {"secsk82.def", "DSSKL", 44, 44, 12, SecondarySkill},
-      {"twcrport.def", "DPORT", 58, 64, CREATURE_KIND_COUNT + 2, Portrait},
-      {"iGPCrDiv.def", "DSLID", 16, 16, 5, SliderPiece},
-  };
-  for (const Kind& kind : kKinds) {
+void AddSampleSpriteKinds(const std::vector<SampleSpriteKind>& kinds, std::vector<SampleSprite>& sprites) {
+  for (const SampleSpriteKind& kind : kinds) {
     std::vector<Canvas8> frames;
     for (int k = 0; k < kind.frames; ++k) frames.push_back(kind.paint(k));
     sprites.push_back(Sprite(kind.name, kind.prefix, kind.w, kind.h, frames));
   }
+}
+
+void AddSampleDialogSprites(std::vector<SampleSprite>& sprites) {
+  AddSampleSpriteKinds({{"resour82.def", "DRES", 32, 32, 8, [](int k) { return Resource(k, 32); }},
+                        {"resource.def", "DRESL", 56, 56, 7, [](int k) { return Resource(k, 56); }},
+                        {"artifact.def", "DARTF", 44, 44, 5, Artifact},
+                        {"spellScr.def", "DSPSC", 48, 36, 10, Spell},
+                        {"crest58.def", "DCRST", 58, 64, 8, Crest},
+                        {"ilck82.def", "DLUCK", 42, 42, 5, [](int k) { return Outlook(true, k); }},
+                        {"imrl82.def", "DMRL", 42, 42, 5, [](int k) { return Outlook(false, k); }},
+                        {"pskill.def", "DPSKL", 42, 42, 6, PrimarySkill},
+                        {"secsk82.def", "DSSKL", 44, 44, 12, SecondarySkill},
+                        {"twcrport.def", "DPORT", 58, 64, CREATURE_KIND_COUNT + 2, Portrait},
+                        {"iGPCrDiv.def", "DSLID", 16, 16, 5, SliderPiece}},
+                       sprites);
   // Every faction's town hall pictures, one for each building: a town of any faction tells of the
   // buildings an event gives it.
   constexpr int kHallFrames = 44;

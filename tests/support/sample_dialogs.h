@@ -13,6 +13,17 @@
 // Appends the sprites to the sample sprites.
 void AddSampleDialogSprites(std::vector<SampleSprite>& sprites);
 
+// A sprite of one group drawn frame by frame in the sample art palette: its name, the prefix of its
+// frames' names (unique among the sample sprites: frames are cached by name), its size, its frame count
+// and the painter of a frame.
+struct SampleSpriteKind {
+  const char* name;
+  const char* prefix;
+  int w, h, frames;
+  Canvas8 (*paint)(int frame);
+};
+void AddSampleSpriteKinds(const std::vector<SampleSpriteKind>& kinds, std::vector<SampleSprite>& sprites);
+
 struct SampleIndexedBitmap {
   const char* name;
   int32_t w, h;

@@ -88,9 +88,10 @@ void ForEachMapSprite(Visit visit) {
   for (int artifact = 0; artifact < ARTIFACT_COUNT; ++artifact) add(ArtifactMapSpriteName(artifact), 1, 1, false, false);
   for (int creature = 0; creature < CREATURE_KIND_COUNT; ++creature)
     add(CreatureMapSpriteName(creature), 1, 1, true, false);
+  // A town's looks are the size of its templates (sample_maps.cpp): three cells by two.
   for (int faction = 0; faction < TOWN_FACTIONS; ++faction)
     for (int look : {TOWN_LOOK_VILLAGE, TOWN_LOOK_FORT, TOWN_LOOK_CAPITOL})
-      add(TownMapSpriteName(faction, look), 1, 1, false, true);
+      add(TownMapSpriteName(faction, look), 3, 2, false, true);
   for (int resource = 0; resource < RESOURCE_COUNT; ++resource)
     add(ResourceMapSpriteName(resource), 1, 1, false, false);
   for (int terrain = 0; terrain < TERRAIN_KINDS; ++terrain) add(ObstacleMapSpriteName(terrain), 1, 1, false, false);

@@ -338,13 +338,16 @@ MapFileSpec Borderland() {
 }
 
 // The sample data set's map for a first game played by hand: two kingdoms (red a person's, blue the
-// computer's). Red's hero starts two cells west of a treasure chest and four north of twenty savage
+// computer's), the blue town reached over land within the first week. Red's hero starts two cells west of a treasure chest and four north of twenty savage
 // monsters of kind 0 (too many to flee), so the first day holds a pick-up and a battle; past them a lake
 // of a few cells has a boat at its shore and an ownerless mine beside it. Red's hero is 13, of a class
 // with a spell book, whose starting spell (21, a blast over a hex and its neighbours) it can cast in that
-// battle. Its name sorts it before every other sample
+// battle. West of its start a dwelling offers bowmen, shooters, for hire. Its name sorts it before every
+// other sample
 // map, so New Game (which takes the first) starts on it.
 MapFileSpec Amberfield() {
+  // The one-creature dwelling whose creature (kind 2) shoots.
+  constexpr int kBowmenDwelling = 57;
   static const std::string kRedTown = "Emberhold", kBlueTown = "Frostgate";
   static const std::string kRedHero = "Aldric", kBlueHero = "Morwen";
   static const Army kGarrison{{{28, 20}}};
@@ -391,6 +394,8 @@ MapFileSpec Amberfield() {
   }
   spec.AddObject(14, 15, 0, spec.AddTemplate(OneCell(8)), "");
   spec.AddObject(12, 17, 0, spec.AddTemplate(OneCell(53, 3)), Owned(-1));
+  // A dwelling of bowmen west of the hero's start: shooters to hire from the first day.
+  spec.AddObject(7, 11, 0, spec.AddTemplate(OneCell(17, kBowmenDwelling)), Owned(-1));
   spec.rumours = {{"lake", "A boat waits on the lake by the mine."}};
   return spec;
 }
@@ -542,7 +547,12 @@ std::vector<SampleTemplateShape> SampleTemplateShapes() {
   for (const std::string& fixture : MapFixtureNames()) {
     MapFileSpec spec;
     BuildMapFixture(fixture, spec);
-    for (const MapTemplateSpec& t : spec.templates) add(t, 1, 1);
+    // A town is drawn three cells wide and two high around its gate, the cell it is placed at: a hero in
+    // the gate, as a new game puts each kingdom's first hero, leaves the town in sight.
+    for (const MapTemplateSpec& t : spec.templates) {
+      const bool town = t.kind == 98 || t.kind == 77;
+      add(t, town ? 3 : 1, town ? 2 : 1);
+    }
   }
   const uint8_t sizes[][2] = {{2, 2}, {3, 2}, {2, 1}, {2, 1}, {1, 1}, {1, 1}, {1, 1}};
   std::vector<MapTemplateSpec> large = LargeTemplates();

@@ -113,6 +113,9 @@ std::vector<std::string> SampleSoundNames() {
       if (!known(name)) names.push_back(name);
     }
   }
+  // A stack's good and bad morale in battle, and what a turn's start may drain or regenerate.
+  for (const char* name : {"GoodMrle.wav", "BadMrle.wav", "ManaDrai.wav", "Regener.wav"})
+    if (!known(name)) names.push_back(name);
   // Every battle spell a hero casts plays its own sound.
   for (int spell = 10; spell < SPELL_HERO_SPELLS; ++spell) {
     const char* name = gSpellTable[spell].castSound;
@@ -123,7 +126,7 @@ std::vector<std::string> SampleSoundNames() {
 
 std::vector<std::string> SampleMusicNames() {
   std::vector<std::string> names = {"MainMenu", "WinScenario", "WinBattle", "LoseCombat", "DefendCastle",
-                                    "CstleTown", "Rampart", "TowerTown", "InfernoTown", "NecroTown",
+                                    "CstleTown", "Rampart", "TowerTown", "InfernoTown", "NecroTown", "Dungeon", "StrongHold", "FortressTown",
                                     "Water", "Grass", "Snow", "Swamp", "Lava", "Sand", "Dirt", "Rough",
                                     "Underground"};
   for (int i = 1; i <= 4; ++i) names.push_back("Combat0" + std::to_string(i));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/sample_words.h"
 #include "support/text_table_writer.h"
 
 namespace {
@@ -49,8 +50,8 @@ std::string BuildingCosts() {
 
 Row SpellRow(int spell) {
   int level = spell < 10 ? 1 + spell / 2 : 1 + (spell - 10) % 5;
-  std::string name = "Spell " + N(spell);
-  Row row = {name, "Sp" + N(spell), N(level)};
+  std::string name = SampleSpellName(spell);
+  Row row = {name, name.substr(0, 4), N(level)};
   // One school each, earth, water, fire and air in turn; a single blank leaves a school unmarked.
   for (int column = 0; column < 4; ++column) row.push_back(spell % 4 == column ? "x" : " ");
   int base = 4 + 3 * level;
@@ -61,7 +62,8 @@ Row SpellRow(int spell) {
   for (int skill = 0; skill < 4; ++skill) row.push_back(N(chain ? 25 << skill : 10 * (skill + 1)));
   for (int faction = 0; faction < 8; ++faction) row.push_back(N(5 + (spell + faction) % 10));
   for (int skill = 0; skill < 4; ++skill) row.push_back(N(100 * level + 20 * skill));
-  for (int skill = 0; skill < 4; ++skill) row.push_back("What " + name + " does at level " + N(skill) + ".");
+  static const char* const kMastery[4] = {"unschooled", "basic", "advanced", "expert"};
+  for (int skill = 0; skill < 4; ++skill) row.push_back(name + ", cast with " + kMastery[skill] + " skill.");
   return row;
 }
 

@@ -24,7 +24,7 @@ void SampleScreenTest::SetUp() {
   // The set written once for the run's tests, copied here.
   ASSERT_TRUE(CopySampleData(".", error)) << error;
   ASSERT_TRUE(OpenSampleArchives(".", error)) << error;
-  StartGraphics(800, 600, 2);
+  StartGraphics(windowWidth, windowHeight, 2);
   ASSERT_TRUE(OpenShellManagers({input, mouse, windows}));
   gShellHooks.idleTick = IdleTick;
 }

@@ -29,6 +29,10 @@ class SampleScreenTest : public GraphicsTest {
   // size, when that variable is set.
   static void SaveHdScreenShotWhenAsked(const char* name);
 
+  // The window the graphics start for (1280 x 720 gives the enlarged width 1066); set before SetUp.
+  int windowWidth = 800;
+  int windowHeight = 600;
+
   std::unique_ptr<inputManager> input;
   std::unique_ptr<mouseManager> mouse;
   std::unique_ptr<heroWindowManager> windows;

@@ -10,8 +10,12 @@
 #include "support/sample_battle_tables.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
+#include "support/sample_town_art.h"
+#include "support/sample_screen_texts.h"
+#include "support/sample_words.h"
 #include "support/sheet_writer.h"
 #include "support/text_table_writer.h"
+#include "support/sample_creature_window.h"
 
 namespace {
 
@@ -173,17 +177,22 @@ IndexedPicture MapCursor(int frame) {
   return p;
 }
 
-// The adventure cursors: the busy hourglass shown while a game loads as the first frame, then the
-// map's cursors.
-SampleSprite BusyCursor() {
-  IndexedPicture p = Picture(32, 32);
+// The adventure cursors: the pointer, with its tip at the hot spot (0, 0); the busy hourglass the game
+// shows while it works (a game loading, a game saved); then the map's cursors.
+SampleSprite AdventureCursors() {
+  IndexedPicture pointer = Picture(32, 32);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x <= y * 3 / 5; ++x) Set(pointer, x, y, ArtShade(ART_GOLD, 28 - y / 2));
+  for (int y = 13; y < 25; ++y)
+    for (int x = 4; x < 8; ++x) Set(pointer, x, y, ArtShade(ART_GOLD, 14));
+  IndexedPicture hourglass = Picture(32, 32);
   for (int y = 2; y < 30; ++y) {
     const int half = y < 16 ? 14 - y : y - 17;
     for (int x = 16 - half - 1; x <= 16 + half; ++x)
-      Set(p, x, y, y == 2 || y == 29 ? ArtShade(ART_BROWN, 20) : ArtShade(ART_SAND, 24 + (x + y) % 5));
+      Set(hourglass, x, y, y == 2 || y == 29 ? ArtShade(ART_BROWN, 20) : ArtShade(ART_SAND, 24 + (x + y) % 5));
   }
-  std::vector<DefFrameSpec> frames = {Frame("CRADVNTR0.pcx", p)};
-  for (int frame = 1; frame < 43; ++frame)
+  std::vector<DefFrameSpec> frames = {Frame("CRADVNTR0.pcx", pointer), Frame("CRADVNTR1.pcx", hourglass)};
+  for (int frame = 2; frame < 43; ++frame)
     frames.push_back(Frame("CRADV" + std::to_string(frame) + ".pcx", MapCursor(frame)));
   DefSpec def = Sprite(32, 32, frames);
   def.type = 70;
@@ -264,7 +273,7 @@ const std::vector<uint32_t>& Backdrop() {
 std::vector<SampleSprite> ShellSampleSprites() {
   return {Marble(),
           LoadingPieces(),
-          BusyCursor(),
+          AdventureCursors(),
           MenuButton("mmenung.def", "NEW GAME"),
           MenuButton("mmenulg.def", "LOAD GAME"),
           MenuButton("mmenuhs.def", "HIGH SCORES"),
@@ -382,12 +391,13 @@ std::vector<std::string> SampleGeneralTextLines() {
   };
   for (const Known& k : known) lines[static_cast<size_t>(k.line)] = k.text;
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  AddSampleCreatureWindowGeneralTexts(lines);
+  AddSampleScreenGeneralTexts(lines);
   return lines;
 }
 
 std::vector<SampleTextTable> ShellSampleTextTables() {
-  std::vector<std::string> events;
-  // Every row the object visits read.
-  for (int i = 0; i < ADVENTURE_EVENT_ROWS; ++i) events.push_back("Adventure event " + std::to_string(i) + ".");
-  return {{"genrltxt.txt", BuildTextTable(SampleGeneralTextLines())}, {"advevent.txt", BuildTextTable(events)}};
+  return {{"genrltxt.txt", BuildTextTable(SampleGeneralTextLines())},
+          {"advevent.txt", BuildTextTable(SampleAdventureEventLines())}};
 }

@@ -120,10 +120,11 @@ std::vector<uint8_t> BookCover() {
       const bool ribbon = x >= 300 && x < 318 && y >= 470 && y < 540;
       const bool band = (y >= 396 && y < 456 && x >= 200 && x < 530) && !(leftPage || rightPage);
       const bool status = y >= 565 && y < 592 && x >= 4 && x < 616;
+      // Old, darkened pages: the book's captions and figures are written on them in light colours.
       if (leftPage || rightPage) {
-        i = ArtShade(ART_SAND, 19 + ArtNoise(x, y, 12) / 128 - (std::abs(x - 309) < 24 ? 3 : 0));
+        i = ArtShade(ART_SAND, 5 + ArtNoise(x, y, 12) / 128 - (std::abs(x - 309) < 24 ? 2 : 0));
       } else if (gutter) {
-        i = ArtShade(ART_SAND, 14);
+        i = ArtShade(ART_SAND, 2);
       } else if (ribbon) {
         i = static_cast<uint8_t>(kPlayerColourFirst + 8 + (x - 300));
       } else if (status) {

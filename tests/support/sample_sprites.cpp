@@ -10,10 +10,13 @@
 #include "support/sample_battle_art.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_quickview_art.h"
 #include "support/sample_map_sprites.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_spellbook_art.h"
+#include "support/sample_town_art.h"
 #include "support/sheet_writer.h"
+#include "support/sample_creature_window.h"
 
 namespace {
 
@@ -255,9 +258,12 @@ std::vector<SampleSprite> MakeSprites() {
   s.push_back({"SoMain.def", Sprite(71, 64, 30, {{0, menu}}), true});
   for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
   AddSampleDialogSprites(s);
+  AddSampleCreatureWindowSprites(s);
+  AddSampleQuickViewSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
+  for (SampleSprite& town : SampleTownSprites()) s.push_back(std::move(town));
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

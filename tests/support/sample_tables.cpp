@@ -5,10 +5,15 @@
 #include "game/builtintables.h"
 #include "game/creature.h"
 #include "game/herotables.h"
+#include "game/mapobjects.h"
 #include "support/sample_battle_tables.h"
 #include "support/sample_rule_tables.h"
+#include "support/sample_screen_texts.h"
 #include "support/sample_shell_art.h"
+#include "support/sample_town_art.h"
+#include "support/sample_words.h"
 #include "support/text_table_writer.h"
+#include "support/sample_creature_window.h"
 
 namespace {
 
@@ -27,18 +32,11 @@ Lines Numbered(const std::string& prefix, int count, int first = 0) {
   return lines;
 }
 
-// Name and plural from the creature's sound prefix: "pike" gives "Pike" and "Pikes".
-std::string CreatureName(int kind) {
-  std::string name = gCreatureTable[kind].soundPrefix;
-  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
-  return name;
-}
-
 std::vector<std::string> CreatureRow(int kind) {
   const int level = gCreatureTable[kind].level;
   const int upgraded = kind < 112 ? kind % 2 : 0;
   const int l1 = level + 1;
-  std::vector<std::string> row = {CreatureName(kind), CreatureName(kind) + "s"};
+  std::vector<std::string> row = {SampleCreatureName(kind, false), SampleCreatureName(kind, true)};
   for (int r = 0; r < 6; ++r) row.push_back(level == 6 && r == 5 ? "1" : "0");
   row.push_back(N(50 * l1 * l1 + 25 * upgraded * l1));   // gold
   row.push_back(N(80 * l1 * l1));                        // combat value
@@ -75,12 +73,13 @@ std::string ArtifactTraits() {
   Rows rows = {{kStandIn}, {"Name", "Cost", "Slots"}};
   const char* classes = "TNJR";
   for (int id = 0; id < 127; ++id) {
-    std::vector<std::string> row = {"Artifact " + N(id), N(id < 7 ? 0 : 500 * (1 + id % 8))};
+    const std::string name = SampleArtifactName(id);
+    std::vector<std::string> row = {name, N(id < 7 ? 0 : 500 * (1 + id % 8))};
     // The spell book goes into slot 17; the others into one of the body slots 0..12.
     int slot = id == 0 ? 17 : id < 7 ? 13 + id % 4 : id % 13;
     for (int cell = 2; cell <= 19; ++cell) row.push_back(19 - cell == slot ? "x" : "");
     row.push_back(id < 7 ? "S" : std::string(1, classes[id % 4]));
-    row.push_back("Stand-in description of artifact " + N(id) + ".");
+    row.push_back("The " + name + " has passed from hero to hero for many years.");
     rows.push_back(row);
   }
   return BuildSpreadsheet(rows);
@@ -99,7 +98,7 @@ std::string HeroTraits() {
   Rows rows = {{kStandIn},
                {"Name", "Low 1", "High 1", "Kind 1", "Low 2", "High 2", "Kind 2", "Low 3", "High 3"}};
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
-    rows.push_back({"Hero " + N(hero), "10", "20", "first", "4", "8", "second", "1", "3"});
+    rows.push_back({SampleHeroName(hero), "10", "20", "first", "4", "8", "second", "1", "3"});
   }
   return BuildSpreadsheet(rows);
 }
@@ -110,7 +109,7 @@ std::string HeroClasses() {
     bool magic = c % 2 == 1;
     char aggression[8];
     snprintf(aggression, sizeof aggression, "%.2f", 0.8 + 0.05 * (c % 5));
-    std::vector<std::string> row = {"Class " + N(c), aggression};
+    std::vector<std::string> row = {SampleClassName(c), aggression};
     for (int v : magic ? std::vector<int>{0, 0, 2, 2} : std::vector<int>{2, 2, 1, 1}) row.push_back(N(v));
     for (int v : magic ? std::vector<int>{15, 15, 35, 35} : std::vector<int>{35, 35, 15, 15})
       row.push_back(N(v));
@@ -126,8 +125,8 @@ std::string HeroClasses() {
 std::string HeroSpecialtyTexts() {
   Rows rows = {{kStandIn}, {"Specialty", "Short", "Description"}};
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
-    rows.push_back(
-        {"Specialty " + N(hero), "Spec " + N(hero), "Stand-in specialty of hero " + N(hero) + "."});
+    const std::string skill = SampleSkillName(hero % SECONDARY_SKILL_COUNT);
+    rows.push_back({"Master of " + skill, skill, SampleHeroName(hero) + " is known far and wide for " + skill + "."});
   }
   return BuildSpreadsheet(rows);
 }
@@ -136,7 +135,7 @@ std::string HeroSpecialtyTexts() {
 std::string SecondarySkills() {
   Rows rows = {{kStandIn}, {"Name", "Basic", "Advanced", "Expert"}};
   for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) {
-    std::string name = "Skill " + N(s);
+    std::string name = SampleSkillName(s);
     rows.push_back({name, "Basic " + name, "Advanced " + name, "Expert " + name});
   }
   return BuildSpreadsheet(rows);
@@ -247,6 +246,7 @@ std::string HelpTable() {
       {"Date", "The month, the week and the day of the game."},
       {"Status line", "Names what lies under the mouse."}};
   for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
+  AddSampleCreatureWindowHelpRows(rows);
   return BuildSpreadsheet(rows);
 }
 
@@ -288,6 +288,8 @@ std::string ArrayTable() {
     lines[170 + 3 * band] = word;
     lines[171 + 3 * band] = word + " of";
   }
+  AddSampleCreatureWindowArrayTexts(lines);
+  AddSampleScreenArrayTexts(lines);
   return BuildTextTable(lines);
 }
 
@@ -316,7 +318,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"ballist.txt", Ballistics()},
       {"crbanks.txt", CreatureBanks()},
       {"campbttn.txt", BuildTextTable(Numbered("Campaign text", 68))},
-      {"mineevnt.txt", BuildTextTable(Numbered("Mine event", 8))},
+      {"mineevnt.txt", BuildTextTable(SampleMineEventLines())},
       {"randtvrn.txt", BuildTextTable(Numbered("Tavern rumour", 256))},
       {"artevent.txt", BuildTextTable(Numbered("You pick up artifact", 127))},
       {"randsign.txt", BuildTextTable(Numbered("The sign reads: way", 25))},
@@ -325,6 +327,7 @@ std::vector<SampleTextTable> SampleTextTables() {
          Lines lines = Numbered("Seer hut line", 84);
          for (int first : {1, 11, 16, 21})
            for (int set = 0; set < 3; ++set) lines[static_cast<size_t>(first + set)] += ": %s";
+         AddSampleQuestGiverTexts(lines);
          return lines;
        }())},
       {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
@@ -336,9 +339,15 @@ std::vector<SampleTextTable> SampleTextTables() {
        }())},
       {"terrname.txt", BuildTextTable({"Dirt", "Sand", "Grass", "Snow", "Swamp", "Rough", "Subterranean",
                                        "Lava", "Water", "Rock"})},
-      {"objnames.txt", BuildTextTable(Numbered("Object", 165))},
-      {"crgen1.txt", BuildTextTable(Numbered("Dwelling of creature", 59))},
-      {"crgen4.txt", BuildTextTable(Numbered("Four-creature dwelling", 2))},
+      {"objnames.txt", BuildTextTable(SampleObjectNames())},
+      {"crgen1.txt", BuildTextTable([] {
+         Lines lines;
+         // Each dwelling named after the creature it houses.
+         for (int i = 0; i < DWELLING1_SUBTYPES; ++i)
+           lines.push_back("Lodge of the " + SampleCreatureName(kDwellingCreatures[i], true));
+         return lines;
+       }())},
+      {"crgen4.txt", BuildTextTable({"Hall of the Four Peoples", "Hall of the Elements"})},
       {"xtrainfo.txt", BuildTextTable(Numbered("(visited by an ally: remark", 28))},
       {"restypes.txt",
        BuildTextTable({"Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold", "Resources"})},
@@ -348,17 +357,21 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"plcolors.txt", BuildTextTable({"red", "blue", "tan", "green", "orange", "purple", "teal", "pink"})},
       {"priskill.txt", BuildTextTable({"Attack", "Defence", "Power", "Knowledge"})},
       {"skilllev.txt", BuildTextTable({"Basic", "Advanced", "Expert", "Extra 1", "Extra 2", "Extra 3"})},
-      {"bldgneut.txt", Spreadsheet(PairRows("Common building", "Description of common building", 28))},
-      {"bldgspec.txt", Spreadsheet(PairRows("Faction building", "Description of faction building", 99))},
-      {"dwelling.txt", Spreadsheet(PairRows("Dwelling", "Description of dwelling", 126))},
-      {"townname.txt", Spreadsheet(OneCell(Numbered("Town", 128)))},
+      {"bldgneut.txt", Spreadsheet(SampleNeutralBuildingRows())},
+      {"bldgspec.txt", Spreadsheet(SampleSpecialBuildingRows())},
+      {"dwelling.txt", Spreadsheet(SampleDwellingRows())},
+      {"townname.txt", Spreadsheet([] {
+         Rows rows;
+         for (int i = 0; i < 128; ++i) rows.push_back({SampleTownName(i)});
+         return rows;
+       }())},
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
       {"CastInfo.txt", BuildTextTable(Numbered("Fort text", 7))},
       {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
       {"HallInfo.txt", BuildTextTable(Numbered("Hall text", 10))},
       {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
       {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
-      {"HeroScrn.txt", BuildTextTable(Numbered("Hero screen text", 33))},
+      {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
       {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},

@@ -8,9 +8,11 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spell_battle_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_driver_preload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spells_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_spellbook_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_town_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_battle_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbook_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_dump.cpp
@@ -43,6 +45,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_adventure_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_map_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_words.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheet_writer.cpp
@@ -72,6 +75,9 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_creature_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_quickview_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_screen_texts.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)

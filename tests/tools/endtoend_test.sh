@@ -16,19 +16,27 @@
 #                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays, AmberfieldHDLoaded.
 #   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
 #
-#   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder> <part>
+#   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>
+#                    <ardent_pictures> <reference pictures> <part>
 #
 # The sample data set is a folder the installer wrote (`ardent_install --sample`, tests/tools/sample_set.sh):
 # the run copies it and installs the copy as its game folder. A scenario's parts are run in their order (the
 # ctest entries require it). ARDENT_E2E_KEEP=<folder> keeps the screenshots there to be looked at.
+# Every text a run showed is refused when it holds a numbered stand-in, and a scenario's last part looks at
+# its pictures: each against its reference and the checks listed beside it in <reference pictures>
+# (ardent_pictures check). A picture that differs is written, with its reference and the difference, into
+# Testing/Temporary/pictures beside the tests' log; with ARDENT_RENEW_PICTURES=1 the pictures become the new
+# references instead (tests/tools/renew_pictures.sh).
 set -u
-[ $# = 6 ] || {
-  echo "usage: $0 <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder> <part>"
+[ $# = 8 ] || {
+  echo "usage: $0 <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>" \
+    "<ardent_pictures> <reference pictures> <part>"
   exit 2
 }
 # Absolute: the runs happen in the game folder.
 set=$(realpath "$1") install=$(realpath "$2") program=$(realpath "$3") tool=$(realpath "$4")
-handover=$(realpath -m "$5") scenario=$6
+handover=$(realpath -m "$5") pictures=$(realpath "$6") references=$(realpath "$7") scenario=$8
+failed_pictures=$(dirname "$handover")/Testing/Temporary/pictures
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-e2e-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL ($scenario): $*"; exit 1; }
@@ -59,9 +67,23 @@ run() {
   # Every text the run showed or formatted has its words in the sample set, with its numbers.
   ! grep -q "A text does not use all its arguments" "$work/$1.log" ||
     fail "run $1 formatted a text that drops its arguments: $(grep 'does not use all its arguments' "$work/$1.log" | head -3)"
-  ! grep -q '^autopilot: answered "General text\|^popup: .*General text' "$work/$1.log" ||
-    fail "run $1 showed a stand-in: $(grep '^autopilot: answered "General text\|^popup: .*General text' "$work/$1.log" | head -3)"
+  # Nothing the player read on the way (a box, a line of the battle's log, any text a screen drew) is a
+  # numbered stand-in of a text table: the sample set speaks in words.
+  "$pictures" texts "$work/$1.log" > "$work/$1.texts" || fail "run $1 showed a stand-in: $(head -3 "$work/$1.texts")"
   return 0
+}
+
+# look_at <picture>...: the pictures of the game folder (names without .png) against their references and
+# the checks listed beside them; renewed instead when ARDENT_RENEW_PICTURES is set.
+look_at() {
+  if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+    "$pictures" renew "$references" "$work/game" "$@" > "$work/renew.log" 2>&1 ||
+      fail "the pictures were not renewed: $(grep -v '^ratio\|^originalRatio\|^targetGameWidth' "$work/renew.log")"
+    return 0
+  fi
+  "$pictures" check "$references" "$work/game" "$failed_pictures" "$@" > "$work/look.log" 2>&1 ||
+    fail "the pictures do not show what they must:
+$(grep -v '^ratio\|^originalRatio\|^targetGameWidth\|every check passed$' "$work/look.log")"
 }
 
 # keep: the pictures and logs of the run, when ARDENT_E2E_KEEP names a folder for them.
@@ -107,17 +129,21 @@ USEX2=1
 LANGUAGE=0
 "
 # The steps that save the game under a name from the adventure map (the name typed, the notice that it
-# was saved answered), and those that also end the run there: a part's end.
+# was saved answered), and those that also end the run there: a part's end. A second argument names a
+# picture of the save box with the name typed, taken once the program has taken every key.
+#   save_steps <name> [picture]
 save_steps() {
   echo "key s
 stage modal 1
-type $1
-key return
+type $1"
+  [ -z "${2:-}" ] || echo "settle
+shot $2"
+  echo "key return
 stage modal 1
 key return"
 }
 save_and_quit() {
-  echo "$(save_steps "$1")
+  echo "$(save_steps "$@")
 quit"
 }
 
@@ -336,7 +362,10 @@ stage map 1
 days 3
 stage map 3
 shot amber_day3_$sfx.png
-$(save_steps "Amber $sfx")
+key t
+wait 1000
+shot amber_town_$sfx.png
+$(save_steps "Amber $sfx" "amber_save_$sfx.png")
 key escape
 stage modal 1
 key return
@@ -372,10 +401,8 @@ key return
     grep -q "autopilot: $stage" "$log" || fail "run $1 never reached $stage"
   done
   # The hero's starting spell, aimed at the upper stack's hex, struck it before the first move.
-  grep -q "^battle: Spell 21 does [1-9][0-9]* damage\. [1-9][0-9]* Pikes perish\.$" "$log" ||
+  grep -q "^battle: Combustion does [1-9][0-9]* damage\. [1-9][0-9]* Amber Spearmen perish\.$" "$log" ||
     fail "run $1: the spell struck nothing: $(grep '^battle: ' "$log" | head -3)"
-  # Every line of the battle's log has its words in the sample set.
-  ! grep -q "^battle: .*General text" "$log" || fail "run $1 logged a stand-in: $(grep '^battle: .*General text' "$log" | head -3)"
   # The days between: no event of the calendar, the mine's gain at the start of each day.
   local save="$user/pref/games/Amber $sfx.gm1"
   [ -f "$save" ] || fail "run $1 saved no \"Amber $sfx.gm1\": $(ls "$user/pref/games")"
@@ -397,12 +424,17 @@ key return
   grep -q "^position=\|^origin=" "$work/game/amber_loaded_$sfx.txt" || fail "run $1 dumped no map after loading"
 }
 
-# The pictures of an Amberfield run, all of its window's size.
+# The pictures of an Amberfield run, all of its window's size; those of the road a player sees first looked
+# at: the path, the walk's end, the chest's box, the battlefield, the spellbook, the aimed spell, the results
+# window, the town on the map, the save box with a name typed and the loaded game.
 amber_shots() {
   local sfx=$1 size=$2
-  for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine amber_loaded; do
+  for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine \
+    amber_town amber_save amber_loaded; do
     [ "$(png_size "$work/game/${shot}_$sfx.png")" = "$size" ] || fail "${shot}_$sfx.png is not a picture of $size"
   done
+  look_at amber_path_"$sfx" amber_walked_"$sfx" amber_chest_"$sfx" amber_battle_"$sfx" amber_spellbook_"$sfx" \
+    amber_cast_"$sfx" amber_results_"$sfx" amber_town_"$sfx" amber_save_"$sfx" amber_loaded_"$sfx"
 }
 
 # The Amberfield runs start at the main menu without the logos, which are held for seconds by design: the

@@ -13,6 +13,10 @@ set(ARDENT_SAMPLE_SET ${CMAKE_BINARY_DIR}/tools-sample-data)
 add_test(NAME Tools.InstallWritesTheSampleDataSetWhenAsked
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/sample_set.sh $<TARGET_FILE:ardent_install> ${ARDENT_SAMPLE_SET})
 set_tests_properties(Tools.InstallWritesTheSampleDataSetWhenAsked PROPERTIES FIXTURES_SETUP ArdentSampleSet)
+# The installer that `make run` starts with keeps a sample data set newer than itself, with a user's change.
+add_test(NAME Tools.InstallKeepsACurrentSampleSet
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_again_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>)
+set_tests_properties(Tools.InstallKeepsACurrentSampleSet PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 # The picture tools make their own data in the folder they are given, or copy a set given with --data.
 add_test(NAME Tools.WindowsMakesItsDataAndSavesItsPictures
   COMMAND sh ${ARDENT_TOOL_CASE} 0 "data windows_hd.png windows_sd.png windows_after.png" -
@@ -52,7 +56,7 @@ ardent_add_script_groups(WorldTool. ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh 
 # before it saved, which it finds in the hand-over folder.
 ardent_add_script_groups(Tools.EndToEnd ${CMAKE_CURRENT_LIST_DIR}/endtoend_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool>
-  ${CMAKE_BINARY_DIR}/tools-endtoend-parts)
+  ${CMAKE_BINARY_DIR}/tools-endtoend-parts $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures)
 set(ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The map tool: a saved game opened from the main menu three times, scripted, pictured and dumped.
 add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
@@ -62,7 +66,30 @@ add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
 add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
-list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASavedGameFromTheMainMenu
+# The screens tool: a town screen opened, pictured and dumped at two widths, the same screen reached from
+# the map's town list, and the world tool's building catalogue of the town.
+add_test(NAME Tools.ScreensOpensATownScreen
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensATownScreen)
+# The screens tool's creature window: a kind and an army slot opened on a new game's first turn.
+add_test(NAME Tools.ScreensOpensTheCreatureWindow
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_creature_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheCreatureWindow)
+# The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
+ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
+  $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
+# The HD road played on a real X display through SDL's own input (Xvfb, xdotool), its pictures looked at
+# and kept in Testing/Temporary/pictures/real-display beside the tests' log; skipped, with a line that says
+# why, where no X server can start.
+add_test(NAME Tools.RealDisplayRoad
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/xdisplay_run.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>
+          $<TARGET_FILE:ardentfall> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/real-display)
+set_tests_properties(Tools.RealDisplayRoad PROPERTIES SKIP_RETURN_CODE 77)
+list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASavedGameFromTheMainMenu Tools.RealDisplayRoad
   Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)

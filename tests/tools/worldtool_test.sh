@@ -351,6 +351,37 @@ done
 [ $? = 1 ] || fail "--shots without --shown"
 }
 
+# The creature window's rules headless: the split dialog's typed count under the last-creature rule, and
+# the army-slot form's rows of a saved game's hero.
+group_CreatureWindow() {
+while read -r left right typed flag expected; do
+  [ "$flag" = - ] && flag=
+  out=$("$tool" split --left "$left" --right "$right" --type "$typed" $flag) || fail "split $left $right $typed $flag"
+  [ "$out" = "$expected" ] || fail "split $left $right typed $typed $flag: $out, not $expected"
+done <<'CASES'
+10 0 10 --src-only left=1 right=9
+10 0 10 - left=0 right=10
+4 3 0 --dst-only left=6 right=1
+10 0 99 - left=0 right=10
+5 2 7 --src-only left=1 right=6
+CASES
+for args in "split --left 0 --right 1 --type 1" "split --left 3 --right 1 --type x" "split --left 3 --right 1" \
+    "creature $dir/none.gm1 --hero 0 --slot 7"; do
+  "$tool" $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "worldtool $args is a usage error"
+done
+fixtures allkinds
+"$tool" newgame "$dir/allkinds.z8m" --out "$dir/start.gm1" >/dev/null 2>&1 || fail "a new game to look at"
+rows=$("$tool" creature "$dir/start.gm1" --hero 0 --slot 0) || fail "the rows of hero 0's first slot"
+for key in title count attack defence damage health speed morale luck upgrade; do
+  echo "$rows" | grep -Eq "^$key=." || fail "row $key in: $rows"
+done
+echo "$rows" | grep -Eq '^attack=[0-9]+(\([0-9]+\))?$' || fail "the attack row as the window writes it: $rows"
+echo "$rows" | grep -Eq '^upgrade=(none|(-?[0-9]+,){6}-?[0-9]+)$' || fail "the upgrade's price or none: $rows"
+"$tool" creature "$dir/start.gm1" --hero 0 --slot 6 >/dev/null 2>&1
+[ $? = 2 ] || fail "an empty slot is refused"
+}
+
 # Battles fought by two machines.
 group_NetBattles() {
 printf 'A retreat\n' >"$dir/retreat.txt"
@@ -426,6 +457,15 @@ out=$("$tool" walk "$dir/grass36.sav" --hero 0 --to 3,0,0 --points 250) || fail 
 "$tool" newgame "$dir/grass36.z8m" --humans 1 --out "$dir/seated.sav" >/dev/null 2>&1 || fail "newgame with a person"
 "$tool" walk "$dir/seated.sav" --hero 0 --to 3,0,0 --out "$dir/seatedwalk.sav" >/dev/null || fail "the seated walk"
 "$tool" dump "$dir/seatedwalk.sav" | grep -q '^player0 human_seat=1 ' || fail "the walk lost the person's seat"
+
+# The sample map New Game starts on: red's hero reaches the blue town over land within the first week, a
+# few days' walk at the 1300 points a day the slowest hero has (the search that crosses land not yet
+# explored, as the walk does once the hero has seen it).
+"$tool" --data "$set" newgame "$set/data/maps/EN/Amberfield.z8m" --seed 7 --out "$dir/amber.sav" >/dev/null 2>&1 ||
+  fail "newgame on Amberfield"
+out=$("$tool" --data "$set" path "$dir/amber.sav" --hero 13 --to 27,29,0 --mode 3 | head -1) || fail "path on Amberfield"
+cost=$(echo "$out" | sed -n 's/^steps=[1-9][0-9]* cost=\([0-9]*\) .*/\1/p')
+[ -n "$cost" ] && [ "$cost" -le $((5 * 1300)) ] || fail "the blue town is not within the first week's walk: $out"
 }
 
 # Objects of the all-kinds map visited.
@@ -451,7 +491,7 @@ echo "$out" | grep -q "^resource6=" && fail "No pays nothing: $out"
 gold=$("$tool" dump "$dir/allkinds.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
 [ -n "$gold" ] || fail "player 0's gold in the dump"
 out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 27,13,1 --data 1) || fail "the chest's visit"
-[ "$(echo "$out" | head -1)" = "advevent 118 Adventure event 118." ] || fail "the chest's row: $out"
+[ "$(echo "$out" | head -1)" = "advevent 118 The chest is full of gold." ] || fail "the chest's row: $out"
 echo "$out" | grep -qx "resource6=$((gold + 1500))" || fail "the chest's 1500 gold: $out"
 echo "$out" | grep -qx "erased 27,13,1" || fail "the chest is erased: $out"
 echo "$out" | grep -qx "object_kind=0" || fail "the chest's cell is empty: $out"
@@ -477,7 +517,7 @@ fixtures rewards
 # artifact the hero carries) completes and pays its 1000 gold.
 "$tool" newgame "$dir/rewards.z8m" --humans 1 --out "$dir/rewards.sav" >/dev/null 2>&1 || fail "newgame on rewards"
 out=$("$tool" visit "$dir/rewards.sav" --hero 0 --at 1,0,0 --answers yes) || fail "the reward box's visit"
-[ "$(echo "$out" | head -1)" = "advevent 14 Adventure event 14." ] || fail "the box asks first: $out"
+[ "$(echo "$out" | head -1)" = "advevent 14 A chest lies here, bound with iron. Will you open it?" ] || fail "the box asks first: $out"
 counts=$(echo "$out" | sed -n 's/^pictures //p' | awk '{print NF}' | tr '\n' ' ')
 [ "$counts" = "8 4 " ] || fail "the box's pictures, 8 then 4: $counts in $out"
 echo "$out" | grep -qx "object_kind=0" || fail "the box is gone: $out"
@@ -507,6 +547,50 @@ echo "zz" > "$dir/notHex.txt"
 [ $? = 2 ] || fail "netapply of a line not in hex fails"
 "$tool" netapply "$dir/full.sav" "$dir/capture.txt" 2>/dev/null
 [ $? = 1 ] || fail "netapply without --out is a usage error"
+}
+
+# The quick views' quantity bands and the spell scroll's description, as the texts command prints them.
+group_ScreenTexts() {
+out=$("$tool" texts --quantity 4,5,999,1000) || fail "texts --quantity"
+[ "$out" = "$(printf 'band=0\nband=1\nband=7\nband=8')" ] || fail "the bands of 4, 5, 999, 1000: $out"
+out=$("$tool" texts --quantity 0,9,10,49,50,250,2147483647) || fail "texts --quantity edges"
+[ "$(echo $out)" = "band=0 band=1 band=2 band=3 band=4 band=6 band=8" ] || fail "the bands' edges: $out"
+spell=$("$tool" spells | awk '$1 == 53 { sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, ""); print }')
+[ -n "$spell" ] || fail "no name for spell 53"
+out=$("$tool" texts --scroll "A scroll of [the spell] power." --spell 53) || fail "texts --scroll"
+[ "$out" = "scroll=A scroll of $spell power." ] || fail "the spell in the brackets: $out"
+out=$("$tool" texts --scroll "Holds [the spell. Read it." --spell 53) || fail "texts --scroll, no ]"
+[ "$out" = "scroll=Holds $spell" ] || fail "a [ without ] ends after the name: $out"
+out=$("$tool" texts --scroll "No brackets here." --spell 53) || fail "texts --scroll, no ["
+[ "$out" = "scroll=No brackets here." ] || fail "a description without [ stands: $out"
+for args in "--quantity 4,x" "--quantity -1" "--scroll A" "--spell 3" "--colour 2"; do
+  "$tool" texts $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "texts $args is a usage error"
+done
+}
+
+# Quests added to a saved game and the quest log read back in its order: open ones only.
+group_QuestLog() {
+fixtures allkinds
+"$tool" newgame "$dir/allkinds.z8m" --out "$dir/start.sav" > /dev/null || fail "newgame"
+before=$("$tool" questlog "$dir/start.sav" --player 0) || fail "questlog of a new game"
+"$tool" quests "$dir/start.sav" --player 0 --open 3 --done 2 --visited 2 --out "$dir/q1.sav" || fail "quests"
+"$tool" quests "$dir/q1.sav" --player 1 --open 1 --out "$dir/q2.sav" || fail "quests for player 1"
+"$tool" quests "$dir/q2.sav" --player 0 --open 18 --out "$dir/q3.sav" || fail "quests, the second batch"
+out=$("$tool" questlog "$dir/q3.sav" --player 0) || fail "questlog"
+first=$(echo "$before" | grep -c quest=)
+[ "$(echo "$out" | grep -c '^quest=')" = $((first + 21)) ] || fail "21 open quests more than the new game's: $out"
+# The added records follow the map's own: 3 open, 2 done, 2 visited, 1 of player 1, then 18 open.
+base=$("$tool" dump "$dir/start.sav" | sed -n 's/.* quests=\([0-9]*\) .*/\1/p')
+echo "$out" | tail -21 | head -3 | awk '{print $1}' | tr '\n' ' ' | grep -qx "quest=$base quest=$((base + 1)) quest=$((base + 2)) " ||
+  fail "the first open ones in record order: $out"
+echo "$out" | tail -1 | grep -qx "quest=$((base + 25)) artifact=24 giver=17" || fail "the last one: $(echo "$out" | tail -1)"
+[ "$("$tool" questlog "$dir/q3.sav" --player 1 | grep -c quest=)" = 1 ] || fail "player 1 has one"
+[ "$("$tool" questlog "$dir/q3.sav" --player 9 | grep -c quest=)" = 0 ] || fail "no player 9"
+"$tool" questlog "$dir/q3.sav" --colour 0 >/dev/null 2>&1
+[ $? = 1 ] || fail "questlog without --player is a usage error"
+"$tool" questlog "$dir/nosuch.sav" --player 0 >/dev/null 2>&1
+[ $? = 2 ] || fail "questlog of a missing file fails with 2"
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

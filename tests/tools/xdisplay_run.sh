@@ -1,27 +1,49 @@
 #!/usr/bin/env bash
-# `make run` on a real X server, driven as a person drives it: a virtual X display (Xvfb) of the given
-# size, the Makefile's own run recipe started on it with a fresh user folder, the main menu waited for,
-# New Game clicked with xdotool, and the adventure map waited for. Pictures of the whole display are saved
-# along the way (main menu, the map) for a person to look at. Not part of `make test`: it needs Xvfb and
-# xdotool (scripts/install-deps.sh installs them) and waits on what the display shows.
+# The HD end-to-end road played on a real X server as a person plays it: a virtual X display (Xvfb) the size
+# of the window, the program started on a copy of the sample data set, and every click and key given through
+# SDL's own input by xdotool, in window pixels: New Game, the chest two cells east (its path, the walk, the
+# gold taken), the walk into the monsters, the battle (the mouse over the field, then automatic combat), the
+# results window, the save box with a name typed with Shift, and the way out through the main menu. The
+# autopilot only watches: its script is the stages the road passes, which it says in the log, and the script
+# here waits for each before it plays on. Pictures of the display are taken on the way and looked at by the
+# picture checks (the lists in <lists>: the pointer at the mouse's place, the typed name in the save box,
+# no side areas on the wide map); the saved game must carry the capitals typed.
 #
-#   xdisplay_run.sh <source folder> <build folder> <picture folder> [WIDTHxHEIGHT]
+#   xdisplay_run.sh <sample data set> <ardent_install> <ardentfall> <ardent_pictures> <lists> <pictures> [WxH]
 #
-# The program is ended at the end by its process id; the exit code is 0 when the map came up.
+# Exit code 0 when the road was played and every check passed, 1 on a failure, 77 (skipped) where no X server
+# can start: the line before it says why.
 set -u
-src=$(realpath "$1") build=$(realpath "$2") out=$(realpath -m "$3") size=${4:-1280x720}
-mkdir -p "$out"
+[ $# -ge 6 ] || {
+  echo "usage: $0 <sample data set> <ardent_install> <ardentfall> <ardent_pictures> <lists> <pictures> [WxH]"
+  exit 2
+}
+set_dir=$(realpath "$1") install=$(realpath "$2") program=$(realpath "$3") pictures_tool=$(realpath "$4")
+lists=$(realpath "$5") out=$(realpath -m "$6") size=${7:-1280x720}
+w=${size%x*} h=${size#*x}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-xrun-XXXXXX") || exit 1
-xpid="" mpid=""
+xpid="" ppid_game=""
 cleanup() {
-  [ -n "$mpid" ] && kill -- -"$mpid" 2>/dev/null
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  [ -n "$ppid_game" ] && kill "$ppid_game" 2> /dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2> /dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-for tool in Xvfb xdotool import compare; do
-  command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+fail() {
+  echo "FAIL: $*"
+  if [ -f "$work/run.log" ]; then
+    cp "$work/run.log" "$out/x_run.log"
+    echo "--- the run's last lines (the whole log is $out/x_run.log):"
+    tail -15 "$work/run.log"
+  fi
+  exit 1
+}
+skip() {
+  echo "SKIPPED: $* (the real-display road was not played)"
+  exit 77
+}
+for tool in Xvfb xdotool import; do
+  command -v "$tool" > /dev/null || skip "$tool is not installed; scripts/install-deps.sh installs it"
 done
 
 # A display number nobody holds.
@@ -30,78 +52,142 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do dis
 Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xpid=$!
 export DISPLAY=":$display"
-for _ in $(seq 100); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry > /dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry > /dev/null 2>&1 && break
+  kill -0 "$xpid" 2> /dev/null || break
+  sleep 0.1
+done
+xdotool getdisplaygeometry > /dev/null 2>&1 || skip "no X server could start here: $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
 
+[ -e "$set_dir/data/.ardent-sample-data" ] || fail "$set_dir holds no sample data set"
+mkdir -p "$work/game" "$out" && cp -R "$set_dir/." "$work/game/" || fail "cannot copy the sample data set"
+rm -f "$out"/x_*.png
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER ARDENT_HEADLESS ARDENT_SCRIPT MAKEFLAGS MFLAGS MAKELEVEL
-mkdir -p "$XDG_DOCUMENTS_DIR"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER ARDENT_HEADLESS ARDENT_SCREENSHOT
+export SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1 ARDENT_SEED=7
+"$install" "$work/game" > "$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
 user="$XDG_DOCUMENTS_DIR/Tavrune/Ardentfall - ZE Zaziziz"
 mkdir -p "$user"
-# The window as large as the display, in HD: the widened screen and its side areas.
-w=${size%x*} h=${size#*x}
 printf 'RESOLUTION=%sx%s\nUSEX2=1\nLANGUAGE=0\n1STLAUNCH=0\n' "$w" "$h" > "$user/temra.ini"
-export LSAN_OPTIONS="suppressions=$src/tests/lsan.supp"
-setsid make -s --no-print-directory -C "$src" run RUN_BUILD="$build" JOBS=2 > "$work/run.log" 2>&1 &
-mpid=$!
+# The stages the road passes, in order: the autopilot says each in the log as it comes, and does nothing else.
+cat > "$work/watch.script" << 'EOF'
+stage mainmenu
+stage map 1
+stage modal 1
+stage map 1
+stage battle 0
+stage modal 1
+stage battle 0
+stage results
+stage map 1
+stage modal 1
+stage modal 1
+stage map 1
+stage modal 1
+stage mainmenu
+stage modal 2
+EOF
+export LSAN_OPTIONS="suppressions=$lists/../lsan.supp"
+(cd "$work/game" && ARDENT_SCRIPT="$work/watch.script" exec "$program" --forceANGLE > "$work/run.log" 2>&1) &
+ppid_game=$!
+started=$SECONDS
 
-# The whole display as a picture.
-shot() { import -display "$DISPLAY" -window root "$1" 2> /dev/null; }
-# Waits up to $1 seconds until a window of the program is mapped.
-wait_window() {
-  for _ in $(seq $(($1 * 2))); do
-    xdotool search --onlyvisible --name "Ardentfall" > /dev/null 2>&1 && return 0
-    kill -0 "$mpid" 2> /dev/null || return 1
-    sleep 0.5
-  done
-  return 1
-}
-# How many pixels of two pictures differ.
-differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
-# Waits up to $1 seconds until $4 (default 4) pictures in a row half a second apart are alike and differ
-# from $2: the screen has changed and settled. Alike allows a few hundred pixels (the menu's twinkling
-# stars, a blinking cursor); a change is a fiftieth of the display (a message box). The last picture is
-# saved as $3.
-wait_settled() {
-  local previous="$work/previous.png" now="$work/now.png" alike=0 needed=${4:-4}
-  local change=$((w * h / 50))
-  shot "$previous"
-  for _ in $(seq $(($1 * 2))); do
-    sleep 0.5
-    shot "$now"
-    if [ "$(differing "$previous" "$now")" -lt 500 ]; then alike=$((alike + 1)); else alike=0; fi
-    if [ "$alike" -ge $((needed - 1)) ] && [ "$(differing "$2" "$now")" -gt "$change" ]; then
-      cp "$now" "$3"
+# stage <n> <what>: waits until the autopilot has said the n-th stage of its script.
+stage() {
+  local seen
+  for _ in $(seq 1200); do
+    seen=$(grep -c '^autopilot: stage ' "$work/run.log" 2> /dev/null)
+    if [ "${seen:-0}" -ge "$1" ]; then
+      echo "$((SECONDS - started)) s: $2"
       return 0
     fi
-    cp "$now" "$previous"
-    kill -0 "$mpid" 2> /dev/null || return 1
+    kill -0 "$ppid_game" 2> /dev/null || fail "the program ended before $2"
+    sleep 0.1
   done
-  return 1
+  fail "$2 did not come"
+}
+# The window's id, once it is mapped.
+window=""
+find_window() {
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name "Ardentfall" 2> /dev/null | head -1)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  fail "no window of the program came up"
+}
+# point <x> <y>: the mouse moved, in window pixels, to where the program sees (x, y) of the central area.
+point() {
+  local at
+  at=$("$pictures_tool" window "$size" "$1" "$2" | tail -1)
+  xdotool mousemove --window "$window" ${at% *} ${at#* }
+  sleep 0.1
+}
+click() {
+  point "$1" "$2"
+  xdotool click 1
+  sleep 0.2
+}
+key() {
+  xdotool key --window "$window" "$1"
+}
+# shot <name>: the whole display as <pictures>/<name>.png, once what the last input changed is drawn.
+shot() {
+  sleep 0.6
+  import -display "$DISPLAY" -window root "$out/$1.png" 2> /dev/null || fail "cannot take a picture of the display"
 }
 
-wait_window 600 || fail "no window came up: $(tail -20 "$work/run.log")"
-window=$(xdotool search --onlyvisible --name "Ardentfall" | head -1)
-echo "window $window: $(xdotool getwindowname "$window"), $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
-# The logos and the notice (held about five seconds) run on to the main menu, which stands still once
-# it is up: it is the first picture to stay for ten seconds.
-shot "$work/blank.png"
-wait_settled 600 "$work/blank.png" "$out/x_mainmenu.png" 20 || fail "the main menu did not settle"
-# New Game: the top button of the menu, at (645, 74) of the central 800 x 600 area, scaled to the window.
-x=$(( (w - h * 800 / 600) / 2 + 645 * h / 600 )) y=$(( 74 * h / 600 ))
-xdotool mousemove --window "$window" "$x" "$y" click 1
-wait_settled 600 "$out/x_mainmenu.png" "$out/x_map.png" || fail "nothing came after New Game"
-echo "main menu: $out/x_mainmenu.png, after New Game: $out/x_map.png"
-# The window manager's close asks whether to quit, as on a desktop; the program then leaves in order.
-program=$(pgrep -n -f "$build/ardentfall" -s "$mpid")
-[ -n "$program" ] || fail "the program is not running"
-kill -TERM "$program"
-wait_settled 600 "$out/x_map.png" "$out/x_quit.png" || fail "no question came after the close"
-xdotool key --window "$window" Return
-for _ in $(seq 1200); do kill -0 "$mpid" 2> /dev/null || break; sleep 0.5; done
-wait "$mpid"
+stage 1 "the main menu"
+find_window
+click 645 74                          # New Game
+stage 2 "the map"
+click 403 280                         # the chest two cells east: its path
+click 403 280                         # the walk
+stage 3 "the chest's box"
+shot x_chest
+click 354 308                         # the gold
+key Return
+stage 4 "the map after the chest"
+click 307 408                         # the monsters four cells south: the path
+click 307 408                         # the walk into them
+stage 5 "the battle"
+key o                                 # the battle's options: the fastest speed, as the end-to-end run sets it
+stage 6 "the battle's options"
+click 346 325
+key Return
+stage 7 "the battle again"
+point 350 258                         # over the field
+shot x_battle
+key a                                 # automatic combat
+stage 8 "the results window"
+shot x_results
+key Return
+stage 9 "the map after the battle"
+key s
+stage 10 "the save box"
+xdotool type --window "$window" --delay 60 "Xd Road"
+shot x_save
+key Return
+stage 11 "the notice that the game was saved"
+key Return
+stage 12 "the map after saving"
+shot x_map
+key Escape
+stage 13 "the question whether to leave the game"
+key Return
+stage 14 "the main menu again"
+key Escape
+stage 15 "the question whether to quit"
+key Return
+for _ in $(seq 600); do kill -0 "$ppid_game" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$ppid_game" 2> /dev/null && fail "the program did not end after Quit"
+wait "$ppid_game"
 code=$?
-mpid=""
-[ "$code" = 0 ] || fail "make run ended with $code: $(tail -20 "$work/run.log")"
-grep "Message:" "$work/run.log" && fail "the run reported a message"
+ppid_game=""
+[ "$code" = 0 ] || fail "the program ended with $code"
+! grep -q "Message:" "$work/run.log" || fail "the run reported a message: $(grep 'Message:' "$work/run.log" | head -3)"
+# The capitals typed with Shift reached the name.
+[ -f "$user/pref/games/Xd Road.gm1" ] ||
+  fail "the game was not saved as \"Xd Road.gm1\" (the name typed with Shift): $(ls "$user/pref/games" 2> /dev/null | tr '\n' ' ')"
+"$pictures_tool" look "$lists" "$out" x_battle x_save x_map || fail "the pictures in $out do not hold what they must"
 echo "passed"

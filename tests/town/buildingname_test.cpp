@@ -42,12 +42,24 @@ TEST_F(BuildingNameTest, ByFactionAndId) {
     int building;
     const char* name;
   } cases[] = {
-      {0, 0, "common 0"},     {3, 14, "common 14"},     {3, 16, "common 16"},     {2, 15, "special 2.10"},
-      {2, 17, "special 2.0"}, {8, 26, "special 8.9"},   {5, 30, "dwelling 5.0"},  {5, 43, "dwelling 5.13"},
-      {0, 27, ""},            {0, 29, ""},              {0, 44, ""},              {0, -1, ""},
-      {9, 5, ""},             {-1, 5, ""},              {9, 17, ""},
+      {0, 0, "common 0"},
+      {3, 14, "common 14"},
+      {3, 16, "common 16"},
+      {2, 15, "special 2.10"},
+      {2, 17, "special 2.0"},
+      {8, 26, "special 8.9"},
+      {5, 30, "dwelling 5.0"},
+      {5, 43, "dwelling 5.13"},
+      {0, 27, ""},
+      {0, 29, ""},
+      {0, 44, ""},
+      {0, -1, ""},
+      {9, 5, ""},
+      {-1, 5, ""},
+      {9, 17, ""},
   };
-  for (const Case& c : cases) EXPECT_STREQ(GetBuildingName(c.faction, c.building), c.name) << c.faction << "/" << c.building;
+  for (const Case& c : cases)
+    EXPECT_STREQ(GetBuildingName(c.faction, c.building), c.name) << c.faction << "/" << c.building;
   ClearTextArraysForTests();
   EXPECT_STREQ(GetBuildingName(0, 20), "") << "before the tables are loaded";
 }

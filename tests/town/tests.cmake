@@ -1,4 +1,7 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/rankings_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buildingname_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/buildings_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/armystrip_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/townscreen_test.cpp
 )

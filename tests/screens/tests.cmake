@@ -1,0 +1,5 @@
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/herotexts_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quickwindows_screen_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quickwindows_test.cpp
+)
