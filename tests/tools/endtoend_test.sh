@@ -9,11 +9,12 @@
 #                 answered) in a wide HD window on the first launch, with the loading bar; saved, left,
 #                 loaded again, left, and the program quit from the main menu. The saved game must be read
 #                 and written again byte for byte by the world tool. Parts: GameFirstLaunch (the logos, the
-#                 loading bar, day 1), GameFirstWeek (to day 9), GameSecondWeek (to day 15, saved, left),
-#                 GameLoaded (loaded, left, quit).
+#                 loading bar, day 1), GameDay5, GameDay9, GameDay12 (each to its day), GameDay15 (to day 15,
+#                 saved, left), GameLoaded (loaded, left, quit).
 #   SD            an 800 x 600 window that switches to SD on the main menu (one part).
 #   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below). Parts:
-#                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays, AmberfieldHDLoaded.
+#                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDResults, AmberfieldHDDays,
+#                 AmberfieldHDLoaded.
 #   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
 #
 #   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>
@@ -177,16 +178,27 @@ stage turn $2
 $3"
 }
 
-# No dialog of the calendar comes as day 9 begins, where the part stops.
-group_GameFirstWeek() {
-later_game_part game2 1 "days 9
-$(save_and_quit "Day 9")
+# The two weeks in parts of three or four days, each saved where it stops: no dialog of the calendar comes
+# as days 5, 9 or 12 begin.
+#   game_days_part <name> <from day> <to day>
+game_days_part() {
+later_game_part "$1" "$2" "days $3
+$(save_and_quit "Day $3")
 "
-give "Day 9.gm1"
+give "Day $3.gm1"
+}
+group_GameDay5() {
+game_days_part game2 1 5
+}
+group_GameDay9() {
+game_days_part game3 5 9
+}
+group_GameDay12() {
+game_days_part game4 9 12
 }
 
-group_GameSecondWeek() {
-later_game_part game3 9 "days 15
+group_GameDay15() {
+later_game_part game5 12 "days 15
 shot day15.png
 $(save_steps "New Game")
 key escape
@@ -207,7 +219,7 @@ group_GameLoaded() {
 take "New Game.gm1" Game
 set_maps_aside
 export ARDENT_SKIP_LOGOS=1
-run game4 "${game_config}1STLAUNCH=0
+run game6 "${game_config}1STLAUNCH=0
 " "stage mainmenu
 click 645 184
 stage turn 15
@@ -220,8 +232,9 @@ key escape
 stage modal 2
 key return
 "
-# The play of all four parts, in their order.
-cat "$work/game1.log" "$work/game2.log" "$work/game3.log" "$work/game4.log" > "$work/game.log" ||
+# The play of all six parts, in their order.
+cat "$work/game1.log" "$work/game2.log" "$work/game3.log" "$work/game4.log" "$work/game5.log" "$work/game6.log" \
+  > "$work/game.log" ||
   fail "the parts' logs are missing"
 log="$work/game.log"
 for stage in "stage mainmenu" "stage loading 6" "stage turn 1" "stage turn 15"; do
@@ -274,11 +287,24 @@ quit
 # The battle's and the dialogs' clicks are the same in HD and SD.
 # In the wide HD window the map view starts left of the central area: its pixels are 133 further left
 # (the window's 1067 x 600 scaled picture less 800, halved).
-# Four parts, each saved for the next: Chest (to the chest taken), Battle (the walk into the monsters to the
-# results window), Days (the mine, the days, saved and left) and Loaded (the save loaded, left and quit, and
-# the checks of the whole day).
+# Five parts, each saved for the next: Chest (to the chest taken), Battle (the walk into the monsters to the
+# battle's first round, where the speed is set), Results (the battle to its results window), Days (the mine,
+# the days, saved and left) and Loaded (the save loaded, left and quit, and the checks of the whole day). A
+# battle is not saved while it is fought: Results walks into it again from the chest's save, with the
+# preferences Battle left (the fastest speed from the first round on), and the battle goes as it went.
 #   amber <part> <name> <config> <x0> <y0> <shot suffix> <left> [steps on the main menu first]
 cell() { echo "$((8 + ($1) * 32 + 16 - left)) $((8 + ($2) * 32 + 16))"; }
+# The steps from the main menu into the battle: the chest's save loaded, the path to the monsters shown and
+# walked, to the battle's first round.
+#   into_battle <shot suffix> <x0> <y0>
+into_battle() {
+  echo "load Amber $1 chest.gm1
+stage map 1
+click $(cell $((10 - $2 - 1)) $((14 - $3)))
+stage map 1
+click $(cell $((10 - $2 - 1)) $((14 - $3)))
+stage battle 0"
+}
 amber() {
   local part=$1 x0=$4 y0=$5 sfx=$6 left=$7
   shift
@@ -309,18 +335,24 @@ $(save_and_quit "Amber $sfx chest")
     take "Amber $sfx chest.gm1" "$whole"
     run "$1_battle" "$2" "stage mainmenu
 ${7:-}
-load Amber $sfx chest.gm1
-stage map 1
-click $(cell $((10 - x0 - 1)) $((14 - y0)))
-stage map 1
-click $(cell $((10 - x0 - 1)) $((14 - y0)))
-stage battle 0
+$(into_battle "$sfx" "$x0" "$y0")
 shot amber_battle_$sfx.png
 key o
 stage modal 1
 click 346 325
 key return
 stage battle 0
+quit
+"
+    give "Amber $sfx chest.gm1"
+    cp "$user/pref/z8prefs" "$parts/" || fail "the part left no preferences"
+    return ;;
+  Results)
+    take "Amber $sfx chest.gm1" "$whole"
+    cp "$parts/z8prefs" "$user/pref/" || fail "no preferences in $parts: the battle's first part has not run"
+    run "$1_results" "$2" "stage mainmenu
+${7:-}
+$(into_battle "$sfx" "$x0" "$y0")
 key c
 stage modal 1
 shot amber_spellbook_$sfx.png
@@ -393,8 +425,9 @@ key escape
 stage modal 2
 key return
 "
-  # The play of the four parts, in their order.
-  cat "$work/$1_chest.log" "$work/$1_battle.log" "$work/$1_days.log" "$work/$1_loaded.log" > "$work/$1.log" ||
+  # The play of the five parts, in their order.
+  cat "$work/$1_chest.log" "$work/$1_battle.log" "$work/$1_results.log" "$work/$1_days.log" "$work/$1_loaded.log" \
+    > "$work/$1.log" ||
     fail "the parts' logs are missing"
   local log="$work/$1.log"
   for stage in "stage map 1" "stage battle 0" "stage battle 3" "stage results 0" "stage map 3"; do
@@ -454,6 +487,9 @@ group_AmberfieldHDChest() {
 group_AmberfieldHDBattle() {
   amber_hd Battle
 }
+group_AmberfieldHDResults() {
+  amber_hd Results
+}
 group_AmberfieldHDDays() {
   amber_hd Days
 }
@@ -475,6 +511,9 @@ group_AmberfieldSDChest() {
 }
 group_AmberfieldSDBattle() {
   amber_sd Battle
+}
+group_AmberfieldSDResults() {
+  amber_sd Results
 }
 group_AmberfieldSDDays() {
   amber_sd Days
