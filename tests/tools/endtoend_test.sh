@@ -291,7 +291,8 @@ quit
 # battle's first round, where the speed is set), Results (the battle to its results window), Days (the mine,
 # the days, saved and left) and Loaded (the save loaded, left and quit, and the checks of the whole day). A
 # battle is not saved while it is fought: Results walks into it again from the chest's save, with the
-# preferences Battle left (the fastest speed from the first round on), and the battle goes as it went.
+# preferences Battle left (the fastest speed from the first round on), the pointer where the click on the
+# speed left it, and the battle goes as it went.
 #   amber <part> <name> <config> <x0> <y0> <shot suffix> <left> [steps on the main menu first]
 cell() { echo "$((8 + ($1) * 32 + 16 - left)) $((8 + ($2) * 32 + 16))"; }
 # The steps from the main menu into the battle: the chest's save loaded, the path to the monsters shown and
@@ -353,6 +354,7 @@ quit
     run "$1_results" "$2" "stage mainmenu
 ${7:-}
 $(into_battle "$sfx" "$x0" "$y0")
+move 346 325
 key c
 stage modal 1
 shot amber_spellbook_$sfx.png
