@@ -13,8 +13,7 @@
 #                 saved, left), GameLoaded (loaded, left, quit).
 #   SD            an 800 x 600 window that switches to SD on the main menu (one part).
 #   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below). Parts:
-#                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDResults, AmberfieldHDDays,
-#                 AmberfieldHDLoaded.
+#                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays, AmberfieldHDLoaded.
 #   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
 #
 #   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>
@@ -287,25 +286,11 @@ quit
 # The battle's and the dialogs' clicks are the same in HD and SD.
 # In the wide HD window the map view starts left of the central area: its pixels are 133 further left
 # (the window's 1067 x 600 scaled picture less 800, halved).
-# Five parts, each saved for the next: Chest (to the chest taken), Battle (the walk into the monsters to the
-# battle's first round, where the speed is set), Results (the battle to its results window), Days (the mine,
-# the days, saved and left) and Loaded (the save loaded, left and quit, and the checks of the whole day). A
-# battle is not saved while it is fought: Results walks into it again from the chest's save, with the
-# preferences Battle left (the fastest speed from the first round on), the pointer where the click on the
-# speed left it, and the battle goes as it went.
+# Four parts, each saved for the next: Chest (to the chest taken), Battle (the walk into the monsters to the
+# results window), Days (the mine, the days, saved and left) and Loaded (the save loaded, left and quit, and
+# the checks of the whole day).
 #   amber <part> <name> <config> <x0> <y0> <shot suffix> <left> [steps on the main menu first]
 cell() { echo "$((8 + ($1) * 32 + 16 - left)) $((8 + ($2) * 32 + 16))"; }
-# The steps from the main menu into the battle: the chest's save loaded, the path to the monsters shown and
-# walked, to the battle's first round.
-#   into_battle <shot suffix> <x0> <y0>
-into_battle() {
-  echo "load Amber $1 chest.gm1
-stage map 1
-click $(cell $((10 - $2 - 1)) $((14 - $3)))
-stage map 1
-click $(cell $((10 - $2 - 1)) $((14 - $3)))
-stage battle 0"
-}
 amber() {
   local part=$1 x0=$4 y0=$5 sfx=$6 left=$7
   shift
@@ -336,25 +321,18 @@ $(save_and_quit "Amber $sfx chest")
     take "Amber $sfx chest.gm1" "$whole"
     run "$1_battle" "$2" "stage mainmenu
 ${7:-}
-$(into_battle "$sfx" "$x0" "$y0")
+load Amber $sfx chest.gm1
+stage map 1
+click $(cell $((10 - x0 - 1)) $((14 - y0)))
+stage map 1
+click $(cell $((10 - x0 - 1)) $((14 - y0)))
+stage battle 0
 shot amber_battle_$sfx.png
 key o
 stage modal 1
 click 346 325
 key return
 stage battle 0
-quit
-"
-    give "Amber $sfx chest.gm1"
-    cp "$user/pref/z8prefs" "$parts/" || fail "the part left no preferences"
-    return ;;
-  Results)
-    take "Amber $sfx chest.gm1" "$whole"
-    cp "$parts/z8prefs" "$user/pref/" || fail "no preferences in $parts: the battle's first part has not run"
-    run "$1_results" "$2" "stage mainmenu
-${7:-}
-$(into_battle "$sfx" "$x0" "$y0")
-move 346 325
 key c
 stage modal 1
 shot amber_spellbook_$sfx.png
@@ -427,9 +405,8 @@ key escape
 stage modal 2
 key return
 "
-  # The play of the five parts, in their order.
-  cat "$work/$1_chest.log" "$work/$1_battle.log" "$work/$1_results.log" "$work/$1_days.log" "$work/$1_loaded.log" \
-    > "$work/$1.log" ||
+  # The play of the four parts, in their order.
+  cat "$work/$1_chest.log" "$work/$1_battle.log" "$work/$1_days.log" "$work/$1_loaded.log" > "$work/$1.log" ||
     fail "the parts' logs are missing"
   local log="$work/$1.log"
   for stage in "stage map 1" "stage battle 0" "stage battle 3" "stage results 0" "stage map 3"; do
@@ -489,9 +466,6 @@ group_AmberfieldHDChest() {
 group_AmberfieldHDBattle() {
   amber_hd Battle
 }
-group_AmberfieldHDResults() {
-  amber_hd Results
-}
 group_AmberfieldHDDays() {
   amber_hd Days
 }
@@ -513,9 +487,6 @@ group_AmberfieldSDChest() {
 }
 group_AmberfieldSDBattle() {
   amber_sd Battle
-}
-group_AmberfieldSDResults() {
-  amber_sd Results
 }
 group_AmberfieldSDDays() {
   amber_sd Days

@@ -110,6 +110,5 @@ ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameDay5 Tools.En
   Tools.EndToEndGameDay12 Tools.EndToEndGameDay15 Tools.EndToEndGameLoaded)
 foreach(window HD SD)
   ardent_chain_tests(Tools.EndToEndAmberfield${window}Chest Tools.EndToEndAmberfield${window}Battle
-    Tools.EndToEndAmberfield${window}Results Tools.EndToEndAmberfield${window}Days
-    Tools.EndToEndAmberfield${window}Loaded)
+    Tools.EndToEndAmberfield${window}Days Tools.EndToEndAmberfield${window}Loaded)
 endforeach()
