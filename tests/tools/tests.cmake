@@ -111,8 +111,8 @@ function(ardent_chain_tests)
     set(previous ${test})
   endforeach()
 endfunction()
-ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameFirstWeek Tools.EndToEndGameSecondWeek
-  Tools.EndToEndGameLoaded)
+ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameDay5 Tools.EndToEndGameDay9
+  Tools.EndToEndGameDay12 Tools.EndToEndGameDay15 Tools.EndToEndGameLoaded)
 foreach(window HD SD)
   ardent_chain_tests(Tools.EndToEndAmberfield${window}Chest Tools.EndToEndAmberfield${window}Battle
     Tools.EndToEndAmberfield${window}Days Tools.EndToEndAmberfield${window}Loaded)
