@@ -443,18 +443,22 @@ RecruitOutcome recruitUnit::Purchase() {
   if (gold > player->resources[RESOURCE_GOLD] || amount > *available ||
       (secondResource >= 0 && second > player->resources[secondResource]))
     return RecruitOutcome::Nothing;
+  int32_t delivered = amount;
   if (HasWarMachineFlag(currentKind)) {
     const int artifact = WarMachineArtifactOfCreature(currentKind);
     if (!hero || artifact < 0) return RecruitOutcome::Nothing;
     if (hero->backpackCount + amount > HERO_BACKPACK_SIZE) return RecruitOutcome::BackpackFull;
-    for (int32_t n = 0; n < amount; ++n) hero->AddArtifact(type_artifact_slot{artifact, -1});
+    // Paid for as placed: a machine with no slot to go to is neither given nor charged.
+    for (delivered = 0; delivered < amount; ++delivered)
+      if (!hero->AddArtifact(type_artifact_slot{artifact, -1})) break;
+    if (delivered == 0) return RecruitOutcome::Nothing;
   } else {
     if (!targetArmy || !targetArmy->CanAccept(currentKind)) return RecruitOutcome::ArmyFull;
     if (!targetArmy->Add(currentKind, amount, -1)) return RecruitOutcome::ArmyFull;
   }
-  player->resources[RESOURCE_GOLD] -= static_cast<int32_t>(gold);
-  if (secondResource >= 0) player->resources[secondResource] -= static_cast<int32_t>(second);
-  *available = static_cast<int16_t>(*available - amount);
+  player->resources[RESOURCE_GOLD] -= static_cast<int32_t>(int64_t{goldCost} * delivered);
+  if (secondResource >= 0) player->resources[secondResource] -= static_cast<int32_t>(int64_t{secondCost} * delivered);
+  *available = static_cast<int16_t>(*available - delivered);
   return RecruitOutcome::Bought;
 }
 

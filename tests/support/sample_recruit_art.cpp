@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/creature.h"
 #include "support/sample_bitmaps.h"
 
 namespace {
@@ -138,6 +139,36 @@ Canvas8 Button(int w, int h, Glyph glyph, int frame) {
   return c;
 }
 
+// A war machine for the recruitment portraits: a wooden body on two wheels, in the standing and idle
+// groups. The kinds: catapult, ballista, first aid tent, ammunition cart.
+SampleSprite WarMachine(int kind) {
+  Canvas8 c(64, 80);
+  const int body = kind == 120 ? 30 : 22;
+  c.Fill(10, 70 - body - 14, 44, body, ArtShade(kind == 120 ? ART_RED : ART_BROWN, 16));
+  c.Fill(12, 72 - body - 14, 40, body - 4, ArtShade(kind == 120 ? ART_RED : ART_BROWN, 22));
+  if (kind == 118 || kind == 119) c.Fill(20, 18, 4, 40, ArtShade(ART_BROWN, 10));  // the arm
+  if (kind == 120) c.Fill(30, 36, 4, 14, ArtShade(ART_GREY, 30));                 // a white cross
+  if (kind == 120) c.Fill(25, 41, 14, 4, ArtShade(ART_GREY, 30));
+  for (int cx : {18, 46})
+    for (int y = -8; y <= 8; ++y)
+      for (int x = -8; x <= 8; ++x)
+        if (x * x + y * y <= 64) c.Set(cx + x, 68 + y, ArtShade(ART_GREY, x * x + y * y <= 9 ? 24 : 8));
+  c.Ring(1);
+  const std::string frame = "RCWM" + std::to_string(kind) + ".pcx";
+  DefFrameSpec f;
+  f.name = frame;
+  f.format = 1;
+  f.stored = c.p;
+  SampleSprite sprite;
+  sprite.name = CreatureSpriteName(kind);
+  sprite.def.type = 66;
+  sprite.def.width = 64;
+  sprite.def.height = 80;
+  sprite.def.palette = SampleArtPalette();
+  sprite.def.groups = {{0, {f}}, {2, {f}}};
+  return sprite;
+}
+
 bool HasSprite(const std::vector<SampleSprite>& sprites, const char* name) {
   return std::any_of(sprites.begin(), sprites.end(), [name](const SampleSprite& s) { return s.name == name; });
 }
@@ -159,6 +190,8 @@ void AddSampleRecruitSprites(std::vector<SampleSprite>& sprites) {
   for (const SampleSpriteKind& kind : kinds)
     if (!HasSprite(sprites, kind.name)) missing.push_back(kind);
   AddSampleSpriteKinds(missing, sprites);
+  for (int kind = 118; kind <= 121; ++kind)
+    if (!HasSprite(sprites, CreatureSpriteName(kind))) sprites.push_back(WarMachine(kind));
 }
 
 std::vector<SampleIndexedBitmap> SampleRecruitBitmaps() {

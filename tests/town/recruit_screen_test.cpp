@@ -597,6 +597,7 @@ TEST_F(RecruitScreen, TheMapsDwellingsAndFactoryRecruitThroughTheWindow) {
   d.objectType = DWELLING_ONE_CREATURE;
   d.x = 9;
   d.y = 8;
+  d.level = 0;
   d.owner = 0;
   d.creatures[0] = 2;
   d.available[0] = 8;
@@ -623,7 +624,7 @@ TEST_F(RecruitScreen, TheMapsDwellingsAndFactoryRecruitThroughTheWindow) {
   factory.objectKind = 106;
   factory.flags |= CELL_ENTRY;
   ScriptedInput& again = Script();
-  ClickOnRecruit(again, 138 + 50, 65 + 65);  // the second machine
+  ClickOnRecruit(again, 193 + 50, 65 + 65);  // the second of three machines
   ClickOnRecruit(again, 134 + 32, 313 + 16);
   ClickOnRecruit(again, 212 + 32, 313 + 16);
   Tap(again, 27);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/army.h"
+#include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -203,6 +204,7 @@ TEST_F(RecruitPurchase, AnotherPlayersTownOrAComputerTurnInANetworkGameSellsNoth
     Player().humanSeat = c.humanSeat;
     Player().humanControlled = c.humanControlled;
     Player().resources[RESOURCE_GOLD] = 1000;
+    Player().resources[4] = 5;
     auto unit = recruitUnit::recruitUnitForDwelling(*town_, kDwelling);
     unit->RefreshFigures(-1);
     EXPECT_EQ(unit->maximum, 2) << c.what << ": the figures are shown either way";
@@ -215,6 +217,8 @@ TEST_F(RecruitPurchase, AnotherPlayersTownOrAComputerTurnInANetworkGameSellsNoth
 
 TEST_F(RecruitPurchase, TheFactorySellsEachMachineOnceAndNotToAHeroWhoHasIt) {
   type_hero& hero = PlaceHero(1, 0, 3, 3, 0);
+  // Each machine has a body slot of its own.
+  for (int artifact = 4; artifact <= 6; ++artifact) gArtifactTable[artifact].slots = 1u << (10 + artifact);
   for (int kind : {119, 120, 121}) {
     for (int16_t& cost : gCreatureTable[kind].cost) cost = 0;
     gCreatureTable[kind].cost[RESOURCE_GOLD] = 100;
@@ -247,4 +251,11 @@ TEST_F(RecruitPurchase, TheFactorySellsEachMachineOnceAndNotToAHeroWhoHasIt) {
   second->selected = 0;
   second->RefreshFigures(0);
   EXPECT_EQ(second->maximum, 1) << "the other machines are still for sale";
+  // A machine that finds no place on the hero is neither given nor paid for.
+  gArtifactTable[4].slots = 0;
+  second->amount = 1;
+  const int32_t gold = Player().resources[RESOURCE_GOLD];
+  EXPECT_EQ(second->Purchase(), RecruitOutcome::Nothing);
+  EXPECT_EQ(Player().resources[RESOURCE_GOLD], gold);
+  EXPECT_FALSE(other.HasArtifact(4));
 }
