@@ -8,6 +8,10 @@
 
 namespace {
 
+// The battle's creature frame: its size and the point the creature stands on.
+constexpr int kCreatureFrameWidth = 450, kCreatureFrameHeight = 400;
+constexpr int kCreatureFrameAnchorX = 218, kCreatureFrameAnchorY = 271;
+
 // The first of the 32 entries a player-colour bitmap shows in its player's colours, dark to light.
 constexpr uint8_t kPlayerFirst = 224;
 
@@ -155,15 +159,20 @@ SampleSprite WarMachine(int kind) {
         if (x * x + y * y <= 64) c.Set(cx + x, 68 + y, ArtShade(ART_GREY, x * x + y * y <= 9 ? 24 : 8));
   c.Ring(1);
   const std::string frame = "RCWM" + std::to_string(kind) + ".pcx";
+  // Framed as the battle's creatures are, so that portraits stand it on their bottom edge.
   DefFrameSpec f;
   f.name = frame;
   f.format = 1;
   f.stored = c.p;
+  f.fullWidth = kCreatureFrameWidth;
+  f.fullHeight = kCreatureFrameHeight;
+  f.croppedX = kCreatureFrameAnchorX - 32;
+  f.croppedY = kCreatureFrameAnchorY - 80;
   SampleSprite sprite;
   sprite.name = CreatureSpriteName(kind);
   sprite.def.type = 66;
-  sprite.def.width = 64;
-  sprite.def.height = 80;
+  sprite.def.width = kCreatureFrameWidth;
+  sprite.def.height = kCreatureFrameHeight;
   sprite.def.palette = SampleArtPalette();
   sprite.def.groups = {{0, {f}}, {2, {f}}};
   return sprite;
@@ -222,9 +231,9 @@ void AddSampleRecruitGeneralTexts(std::vector<std::string>& lines) {
   Put(lines, 195, "Growth");
   Put(lines, 218, "Available:");
   Put(lines, 327, "The hero's backpack cannot hold so many war machines.");
-  Put(lines, 347, "Cost per troop");
+  Put(lines, 347, "Unit cost");
   Put(lines, 426, "Your army has no room for the %s.");
-  Put(lines, 466, "Available");
+  Put(lines, 466, "Ready");
   Put(lines, 467, "Total cost");
 }
 

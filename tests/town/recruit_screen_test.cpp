@@ -131,13 +131,13 @@ class RecruitScreen : public SampleScreenTest {
     ResetTownScreenGlobalsForTests();
     town_ = std::make_unique<townManager>();
     gpTownManager = town_.get();
-    // Known costs: kinds 0..5 of faction 0 (dwelling d houses kind 2d, its upgrade 2d + 1), the upgraded
-    // ones with ore as their second resource.
-    for (int kind = 0; kind < 6; ++kind) {
+    // Known costs: kinds 0..7 of faction 0 (dwelling d houses kind 2d, its upgrade 2d + 1); kinds 2 and 6
+    // take ore as their second resource.
+    for (int kind = 0; kind < 8; ++kind) {
       type_creature& c = gCreatureTable[kind];
       for (int16_t& cost : c.cost) cost = 0;
       c.cost[RESOURCE_GOLD] = static_cast<int16_t>(50 + 25 * kind);
-      if (kind % 2) c.cost[3] = 1;
+      if (kind % 4 == 2) c.cost[3] = 1;
     }
   }
   void TearDown() override {
@@ -227,7 +227,7 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
   game.players[0].resources[RESOURCE_GOLD] = 1000;
   game.players[0].resources[3] = 3;
   int16_t counts[4] = {5, 9, 4, 2};
-  const int kinds[4] = {0, 1, 2, 3};
+  const int kinds[4] = {0, 2, 4, 6};
   int16_t* pointers[4] = {&counts[0], &counts[1], &counts[2], &counts[3]};
   type_army army;
   recruitUnit unit(&army, false, kinds, pointers);
@@ -263,15 +263,15 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
   EXPECT_EQ(look.amount, 0);
   EXPECT_EQ(look.amountText, "0");
   EXPECT_TRUE(look.buyDisabled);
-  // Kind 1 costs 75 gold and one ore: three ore allow three.
+  // Kind 2 costs 100 gold and one ore: three ore allow three.
   EXPECT_EQ(counts[1], 6);
   EXPECT_EQ(look.available, "6");
   EXPECT_EQ(counts[0], 5);
-  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 1000 - 3 * 75);
+  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 1000 - 3 * 100);
   EXPECT_EQ(game.players[0].resources[3], 0);
-  EXPECT_EQ(army.kind[0], 1);
+  EXPECT_EQ(army.kind[0], 2);
   EXPECT_EQ(army.count[0], 3);
-  EXPECT_EQ(look.title, std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[1].pluralName.c_str());
+  EXPECT_EQ(look.title, std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[2].pluralName.c_str());
   EXPECT_EQ(look.secondFrame, PaletteColour(RECRUIT_SELECTED_COLOUR));
   EXPECT_EQ(gpRecruitWindow, nullptr);
   EXPECT_EQ(unit.open, MANAGER_CLOSED);
@@ -287,7 +287,7 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
   int16_t* pointers[4] = {&counts[0], &counts[1], &counts[2], &counts[3]};
   type_army army;
   {
-    const int kinds[4] = {1, 0, 2, 3};
+    const int kinds[4] = {2, 0, 4, 6};
     recruitUnit unit(&army, false, kinds, pointers);
     ASSERT_EQ(unit.Open(2), 0);
     TRecruitWindow& w = *unit.window;
@@ -298,11 +298,11 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
     EXPECT_TRUE(Drawn(w, RECRUIT_ID_SECOND_ICON));
     EXPECT_EQ(static_cast<iconWidget*>(Find(w, RECRUIT_ID_SECOND_ICON))->frame, 3);
     EXPECT_EQ(Find(w, RECRUIT_ID_GOLD_ICON)->x, 74);
-    EXPECT_EQ(TextOf(w, RECRUIT_ID_GOLD_COST), "75");
+    EXPECT_EQ(TextOf(w, RECRUIT_ID_GOLD_COST), "100");
     EXPECT_EQ(TextOf(w, RECRUIT_ID_SECOND_COST), "1");
     EXPECT_TRUE(Disabled(w, RECRUIT_ID_BUY)) << "nothing chosen yet";
     EXPECT_FALSE(Disabled(w, RECRUIT_ID_MAXIMUM));
-    // 1000 / 75 = 13, but 7 there.
+    // 1000 / 100 = 10, but 7 there.
     const struct {
       const char* typed;
       int32_t amount;
@@ -312,7 +312,7 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
       Command(unit, WIDGET_NOTE_PRESSED, RECRUIT_ID_AMOUNT);
       EXPECT_EQ(unit.amount, t.amount) << t.typed;
       EXPECT_EQ(w.amountSlider->value, t.amount) << t.typed;
-      EXPECT_EQ(TextOf(w, RECRUIT_ID_TOTAL_GOLD), std::to_string(75 * t.amount)) << t.typed;
+      EXPECT_EQ(TextOf(w, RECRUIT_ID_TOTAL_GOLD), std::to_string(100 * t.amount)) << t.typed;
       EXPECT_EQ(TextOf(w, RECRUIT_ID_AVAILABLE), std::to_string(7 - t.amount)) << t.typed;
       EXPECT_EQ(Disabled(w, RECRUIT_ID_BUY), t.amount == 0) << t.typed;
     }
@@ -410,14 +410,14 @@ TEST_F(RecruitScreen, ReadOnlyAndFullArmies) {
 // gold 24 px right; the owner and a stranger see the same figures.
 TEST_F(RecruitScreen, TheQuickPanelShowsTheSameFiguresToEveryone) {
   type_town& town = Town(0, 0);
-  town.recruitPool[1] = 0;
+  town.recruitPool[0] = 0;
   std::vector<std::vector<std::string>> seen;
   for (int viewer : {0, 1}) {
     gLocalPlayerIndex = viewer;
-    TRecruitQuickWindow panel(GetFactionCreature(0, 1), town.recruitPool[1]);
+    TRecruitQuickWindow panel(GetFactionCreature(0, 0), town.recruitPool[0]);
     EXPECT_EQ(panel.x, 356);
     EXPECT_EQ(TextOf(panel, RECRUIT_ID_AVAILABLE), std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " 0");
-    EXPECT_EQ(Find(panel, RECRUIT_ID_GOLD_ICON)->x, 64) << "kind 2 costs gold alone";
+    EXPECT_EQ(Find(panel, RECRUIT_ID_GOLD_ICON)->x, 64) << "kind 0 costs gold alone";
     EXPECT_FALSE(Drawn(panel, RECRUIT_ID_SECOND_ICON));
     EXPECT_FALSE(Drawn(panel, RECRUIT_ID_SECOND_COST));
     seen.push_back({TextOf(panel, RECRUIT_QUICK_ID_TITLE), TextOf(panel, RECRUIT_ID_AVAILABLE),
@@ -425,7 +425,7 @@ TEST_F(RecruitScreen, TheQuickPanelShowsTheSameFiguresToEveryone) {
   }
   EXPECT_EQ(seen[0], seen[1]);
   gLocalPlayerIndex = 0;
-  TRecruitQuickWindow second(GetFactionCreature(0, 7), 4);
+  TRecruitQuickWindow second(GetFactionCreature(0, 1), 4);
   EXPECT_TRUE(Drawn(second, RECRUIT_ID_SECOND_ICON));
   EXPECT_EQ(Find(second, RECRUIT_ID_GOLD_ICON)->x, 40);
   EXPECT_EQ(TextOf(second, RECRUIT_ID_SECOND_COST), "1");
@@ -599,7 +599,7 @@ TEST_F(RecruitScreen, TheMapsDwellingsAndFactoryRecruitThroughTheWindow) {
   d.y = 8;
   d.level = 0;
   d.owner = 0;
-  d.creatures[0] = 2;
+  d.creatures[0] = 4;
   d.available[0] = 8;
   game.dwellings.push_back(d);
   type_map_cell& cell = *game.map.GetCell(9, 8, 0);
@@ -610,11 +610,12 @@ TEST_F(RecruitScreen, TheMapsDwellingsAndFactoryRecruitThroughTheWindow) {
   Tap(s, 13);                              // buy with Enter
   adventure.VisitObject(&hero, &cell, PackPosition(9, 8, 0), true);
   ASSERT_EQ(gRecruitTitles.size(), 1u);
-  EXPECT_EQ(gRecruitTitles[0], std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[2].pluralName.c_str());
-  EXPECT_EQ(game.dwellings[0].available[0], 0);
-  EXPECT_EQ(hero.army.kind[1], 2);
-  EXPECT_EQ(hero.army.count[1], 8);
-  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 1000 - 8 * 100);
+  EXPECT_EQ(gRecruitTitles[0], std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[4].pluralName.c_str());
+  // 150 gold each: six of the eight.
+  EXPECT_EQ(game.dwellings[0].available[0], 2);
+  EXPECT_EQ(hero.army.kind[1], 4);
+  EXPECT_EQ(hero.army.count[1], 6);
+  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 1000 - 6 * 150);
 
   for (int kind : {119, 120, 121}) {
     for (int16_t& cost : gCreatureTable[kind].cost) cost = 0;
@@ -632,6 +633,6 @@ TEST_F(RecruitScreen, TheMapsDwellingsAndFactoryRecruitThroughTheWindow) {
   ASSERT_EQ(gRecruitTitles.size(), 2u);
   EXPECT_TRUE(hero.HasArtifact(WarMachineArtifactOfCreature(120)));
   EXPECT_FALSE(hero.HasArtifact(WarMachineArtifactOfCreature(119)));
-  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 200 - 50);
+  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 100 - 50);
   gpAdvManager = keptAdventure;
 }
