@@ -295,6 +295,28 @@ void recruitUnit::RedrawAll() {
   if (window) window->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
 }
 
+void recruitUnit::ShowCostColumns() {
+  if (!window) return;
+  // Laid out for the kind shown, not only for the first: a kind chosen later that costs a second
+  // resource must show it, and a gold-only one must not show the previous kind's.
+  const bool second = secondResource >= 0;
+  const int16_t shift = second ? 0 : RECRUIT_GOLD_ONLY_SHIFT;
+  const std::pair<int32_t, int16_t> gold[] = {{RECRUIT_ID_GOLD_ICON, 74},
+                                              {RECRUIT_ID_GOLD_COST, 66},
+                                              {RECRUIT_ID_TOTAL_GOLD_ICON, 332},
+                                              {RECRUIT_ID_TOTAL_GOLD, 324}};
+  for (const auto& [id, x] : gold)
+    if (widget* w = window->GetWidget(id)) w->x = static_cast<int16_t>(x + shift);
+  for (int32_t id : {RECRUIT_ID_SECOND_ICON, RECRUIT_ID_TOTAL_SECOND_ICON, RECRUIT_ID_SECOND_COST,
+                     RECRUIT_ID_TOTAL_SECOND})
+    window->SendCommand(second ? WIDGET_CMD_SET_FLAGS : WIDGET_CMD_CLEAR_FLAGS, id,
+                        WIDGET_DRAWN | WIDGET_MOUSE_SENSITIVE);
+  if (second) {
+    window->SendCommand(ICON_CMD_SET_FRAME, RECRUIT_ID_SECOND_ICON, secondResource);
+    window->SendCommand(ICON_CMD_SET_FRAME, RECRUIT_ID_TOTAL_SECOND_ICON, secondResource);
+  }
+}
+
 void recruitUnit::UpdateDisplay(bool resetSlider, int index) {
   RefreshFigures(index);
   if (!window) return;
@@ -324,6 +346,7 @@ void recruitUnit::UpdateDisplay(bool resetSlider, int index) {
     snprintf(text, sizeof text, "%d", secondCost);
     SetWidgetText(RECRUIT_ID_SECOND_COST, text);
   }
+  ShowCostColumns();
   const uint16_t plain = GamePaletteColour(RECRUIT_FRAME_COLOUR);
   for (int i = 0; i < RECRUIT_KINDS; ++i)
     window->SendCommand(BORDER_CMD_SET_COLOUR, RECRUIT_ID_FIRST_FRAME + i, plain);
@@ -344,13 +367,8 @@ int recruitUnit::Open(int priority) {
   if (secondResource >= 0) {
     snprintf(text, sizeof text, "%d", secondCost);
     SetWidgetText(RECRUIT_ID_SECOND_COST, text);
-    window->SendCommand(ICON_CMD_SET_FRAME, RECRUIT_ID_SECOND_ICON, secondResource);
-    window->SendCommand(ICON_CMD_SET_FRAME, RECRUIT_ID_TOTAL_SECOND_ICON, secondResource);
-  } else {
-    for (int32_t id : {RECRUIT_ID_SECOND_ICON, RECRUIT_ID_TOTAL_SECOND_ICON, RECRUIT_ID_SECOND_COST,
-                       RECRUIT_ID_TOTAL_SECOND})
-      window->ClearWidgetFlags(id, WIDGET_DRAWN | WIDGET_MOUSE_SENSITIVE);
   }
+  ShowCostColumns();
   if (gpMouseManager && gpMouseManager->hideCount <= 0) gpMouseManager->SetCursor(0, 0, false);
   for (int i = OfferedKinds() - 1; i >= 0; --i) UpdateDisplay(true, i);
   if (gpWindowManager) {

@@ -167,6 +167,9 @@ class recruitUnit : public baseManager {
   void RefreshFigures(int index);
   // Every figure and control state; with resetSlider the slider gets maximum + 1 values.
   void UpdateDisplay(bool resetSlider, int index);
+  // The gold column moved 24 px right and the second resource's widgets hidden for a gold-only kind;
+  // for another the second resource's widgets shown with its picture.
+  void ShowCostColumns();
   // The status bar's hint for a widget.
   void ShowStatusText(int32_t id);
   // The window manager's result 30720 and the leave command; answers 2.

@@ -199,6 +199,36 @@ class RecruitScreen : public SampleScreenTest {
     return game.towns.back();
   }
 
+  // The pictures kept as references: recruitment with four kinds and with one gold-only kind, the castle
+  // windows of the towns (factions 0 and 5 with its outer dwelling), at the screen's width (HD pictures).
+  void TakePictures() {
+    const std::string width = "_" + std::to_string(vorlix_getEnlargedWidth());
+    game.players[0].resources[RESOURCE_GOLD] = 1000;
+    game.players[0].resources[3] = 3;
+    int16_t counts[4] = {5, 9, 4, 2};
+    int16_t* pointers[4] = {&counts[0], &counts[1], &counts[2], &counts[3]};
+    type_army army;
+    const int four[4] = {2, 0, 4, 6};
+    const int one[4] = {4, -1, -1, -1};
+    for (const int* kinds : {four, one}) {
+      recruitUnit unit(&army, false, kinds, pointers);
+      ASSERT_EQ(unit.Open(2), 0);
+      unit.SetAmount(2);
+      unit.window->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+      SaveHdScreenShotWhenAsked(((kinds == four ? "recruit_four_kinds" : "recruit_gold_only") + width).c_str());
+      unit.Close();
+    }
+    for (type_town& town : game.towns) {
+      town_->town = &town;
+      TCastleWindow castle;
+      town_->FillCastleWindow(castle);
+      gpWindowManager->AddWindow(&castle, -1);
+      castle.DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+      SaveHdScreenShotWhenAsked(("castle_faction" + std::to_string(town.faction) + width).c_str());
+      gpWindowManager->RemoveWindow(&castle);
+    }
+  }
+
   type_game game;
   ScopedRuleTables rules_;
   ManagerChain chain_;
@@ -235,7 +265,8 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
     bool open = false;
     int32_t amount = -1, selected = -1;
     std::string available, amountText, title;
-    bool buyDisabled = false;
+    bool buyDisabled = false, secondShown = false;
+    int16_t goldX = 0;
     uint16_t secondFrame = 0;
   } look;
   gLook = [&look] {
@@ -248,8 +279,9 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
     look.amountText = TextOf(*w, RECRUIT_ID_AMOUNT);
     look.title = TextOf(*w, RECRUIT_ID_TITLE);
     look.buyDisabled = Disabled(*w, RECRUIT_ID_BUY);
+    look.secondShown = Drawn(*w, RECRUIT_ID_SECOND_ICON) && Drawn(*w, RECRUIT_ID_TOTAL_SECOND);
+    look.goldX = Find(*w, RECRUIT_ID_GOLD_ICON)->x;
     look.secondFrame = static_cast<coloredBorderFrame*>(Find(*w, RECRUIT_ID_FIRST_FRAME + 1))->colour;
-    Shoot("recruit_four_kinds");
   };
   ScriptedInput& s = Script();
   ClickOnRecruit(s, 138 + 50, 65 + 65);  // the second portrait
@@ -273,6 +305,8 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
   EXPECT_EQ(army.count[0], 3);
   EXPECT_EQ(look.title, std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[2].pluralName.c_str());
   EXPECT_EQ(look.secondFrame, PaletteColour(RECRUIT_SELECTED_COLOUR));
+  EXPECT_TRUE(look.secondShown) << "the first kind costs gold alone, the chosen one ore as well";
+  EXPECT_EQ(look.goldX, 74);
   EXPECT_EQ(gpRecruitWindow, nullptr);
   EXPECT_EQ(unit.open, MANAGER_CLOSED);
 }
@@ -345,7 +379,6 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
                                                {RECRUIT_ID_TOTAL_GOLD_ICON, 356},
                                                {RECRUIT_ID_TOTAL_GOLD, 348}};
     for (const auto& [id, x] : shifted) EXPECT_EQ(Find(w, id)->x, x) << id;
-    Shoot("recruit_gold_only");
     unit.Close();
   }
   {
@@ -433,7 +466,7 @@ TEST_F(RecruitScreen, TheQuickPanelShowsTheSameFiguresToEveryone) {
   bool up = false;
   gLook = [&up] {
     up = gpWindowManager->topWindow && dynamic_cast<TRecruitQuickWindow*>(gpWindowManager->topWindow);
-    Shoot("recruit_quick_panel");
+    Shoot("recruit_quick_panel_" + std::to_string(vorlix_getEnlargedWidth()));
   };
   ScriptedInput& s = Script();
   Tap(s, kLookKey);
@@ -551,7 +584,6 @@ TEST_F(RecruitScreen, APanelPressRecruitsAndTheCountFollows) {
   gLook = [&countAfter] {
     auto* castle = dynamic_cast<TCastleWindow*>(gpWindowManager->topWindow);
     countAfter = castle ? TextOf(*castle, CASTLE_ID_AVAILABLE + 0) : "<no castle>";
-    Shoot("castle_faction0");
   };
   const int32_t left = (vorlix_getEnlargedWidth() - 800) / 2;
   ScriptedInput& s = Script();
@@ -635,4 +667,25 @@ TEST_F(RecruitScreen, TheMapsDwellingsAndFactoryRecruitThroughTheWindow) {
   EXPECT_FALSE(hero.HasArtifact(WarMachineArtifactOfCreature(119)));
   EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 100 - 50);
   gpAdvManager = keptAdventure;
+}
+
+TEST_F(RecruitScreen, Pictures) {
+  Town(0, 0);
+  type_town& outer = Town(5, 0);
+  outer.built |= BuildingBit(22) | BuildingBit(BUILDING_UPGRADED_DWELLING_1 + 2);
+  outer.UpdateUsableBuildings();
+  outer.outsideCreature = GetFactionCreature(1, 2);
+  outer.outsideGrowth = 4;
+  TakePictures();
+}
+
+TEST_F(WideRecruitScreen, Pictures) {
+  ASSERT_EQ(vorlix_getEnlargedWidth(), 1066);
+  Town(0, 0);
+  type_town& outer = Town(5, 0);
+  outer.built |= BuildingBit(22);
+  outer.UpdateUsableBuildings();
+  outer.outsideCreature = GetFactionCreature(1, 2);
+  outer.outsideGrowth = 4;
+  TakePictures();
 }
