@@ -32,7 +32,8 @@ bool OpenRecruit(const std::string& what, std::string& error) {
   const size_t comma = rest.find(',');
   type_town* town = comma == std::string::npos ? nullptr : TargetTown(rest.substr(0, comma));
   const std::string levelText = comma == std::string::npos ? "" : rest.substr(comma + 1);
-  const int level = levelText.size() == 1 && levelText[0] >= '0' && levelText[0] <= '6' ? levelText[0] - '0' : -1;
+  const int level =
+      levelText.size() == 1 && levelText[0] >= '0' && levelText[0] <= '6' ? levelText[0] - '0' : -1;
   if (!town || level < 0) {
     error = what + ": recruit:N,L names town N (or first) and dwelling level L (0 to 6)";
     return false;
@@ -63,20 +64,22 @@ void DumpRecruit(std::string& text) {
   }
   const recruitUnit& unit = gpRecruitWindow->unit;
   DumpManagerLines(unit.name, unit.type, text);
-  text += "kind=" + std::to_string(unit.currentKind) + "\navailable=" +
-          std::to_string(unit.available ? *unit.available : 0) + "\nmaximum=" + std::to_string(unit.maximum) +
-          "\namount=" + std::to_string(unit.amount) + "\nreadonly=" + std::to_string(unit.readOnly) + "\n";
+  text += "kind=" + std::to_string(unit.currentKind) +
+          "\navailable=" + std::to_string(unit.available ? *unit.available : 0) +
+          "\nmaximum=" + std::to_string(unit.maximum) + "\namount=" + std::to_string(unit.amount) +
+          "\nreadonly=" + std::to_string(unit.readOnly) + "\n";
   DumpWindowWidgets(*gpRecruitWindow, text);
 }
 
 void DumpCastle(std::string& text) {
-  const auto* castle = gpWindowManager ? dynamic_cast<const TCastleWindow*>(gpWindowManager->topWindow) : nullptr;
+  const auto* castle =
+      gpWindowManager ? dynamic_cast<const TCastleWindow*>(gpWindowManager->topWindow) : nullptr;
   if (!castle) {
     text += "window=none\n";
     return;
   }
-  text += "panels=" + std::to_string(castle->eighthPanel ? 8 : 7) + "\nfort=" + std::to_string(castle->fortification) +
-          "\n";
+  text += "panels=" + std::to_string(castle->eighthPanel ? 8 : 7) +
+          "\nfort=" + std::to_string(castle->fortification) + "\n";
   DumpWindowWidgets(*castle, text);
 }
 

@@ -879,9 +879,10 @@ int CommandRecruitMax(const std::vector<std::string>& args) {
     if (!ok) gold = -1;
   }
   if (args.size() % 2 || gold < 0 || cost < 1 || available < 0)
-    return UsageError("recruitmax --gold G --cost C (at least 1) --available A [--second-cost K --second-stock R]");
-  printf("max=%d\n", RecruitMaximum(gold, static_cast<int32_t>(cost), secondStock, static_cast<int32_t>(secondCost),
-                                    static_cast<int32_t>(available)));
+    return UsageError(
+        "recruitmax --gold G --cost C (at least 1) --available A [--second-cost K --second-stock R]");
+  printf("max=%d\n", RecruitMaximum(gold, static_cast<int32_t>(cost), secondStock,
+                                    static_cast<int32_t>(secondCost), static_cast<int32_t>(available)));
   return 0;
 }
 
@@ -893,10 +894,14 @@ int CommandRecruit(const std::vector<std::string>& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
     bool ok = false;
-    if (args[i] == "--town" && hasValue) ok = ParseBounded(args[++i], 0, 255, town);
-    else if (args[i] == "--level" && hasValue) ok = ParseBounded(args[++i], 0, 6, level);
-    else if (args[i] == "--amount" && hasValue) ok = ParseBounded(args[++i], 0, INT32_MAX, amount);
-    else if (args[i] == "--max") ok = most = true;
+    if (args[i] == "--town" && hasValue)
+      ok = ParseBounded(args[++i], 0, 255, town);
+    else if (args[i] == "--level" && hasValue)
+      ok = ParseBounded(args[++i], 0, 6, level);
+    else if (args[i] == "--amount" && hasValue)
+      ok = ParseBounded(args[++i], 0, INT32_MAX, amount);
+    else if (args[i] == "--max")
+      ok = most = true;
     if (!ok) town = -1;
   }
   if (town < 0 || level < 0 || (amount < 0) == !most)
@@ -919,12 +924,11 @@ int CommandRecruit(const std::vector<std::string>& args) {
   const RecruitOutcome outcome = unit->Purchase();
   const int32_t* r = tool.game.players[t->owner].resources;
   printf("bought=%d\navailable=%d\nresources=%d,%d,%d,%d,%d,%d,%d\n",
-         outcome == RecruitOutcome::Bought ? asked : 0, t->recruitPool[dwelling], r[0], r[1], r[2], r[3], r[4],
-         r[5], r[6]);
+         outcome == RecruitOutcome::Bought ? asked : 0, t->recruitPool[dwelling], r[0], r[1], r[2], r[3],
+         r[4], r[5], r[6]);
   if (outcome == RecruitOutcome::ArmyFull) printf("refused=army full\n");
   return 0;
 }
-
 int CommandSpells(const std::vector<std::string>&) {
   if (!OpenTables() || !LoadSpellTraits()) return Fail("the spell table can't be read");
   for (int id = 0; id < SPELL_TABLE_SIZE; ++id) {

@@ -225,11 +225,16 @@ void type_hero::StripArtifacts() {
 
 int WarMachineCreatureOfArtifact(int artifact) {
   switch (artifact) {
-    case 3: return 118;
-    case 4: return 119;
-    case 5: return 121;
-    case 6: return 120;
-    default: return -1;
+    case 3:
+      return 118;
+    case 4:
+      return 119;
+    case 5:
+      return 121;
+    case 6:
+      return 120;
+    default:
+      return -1;
   }
 }
 

@@ -43,7 +43,8 @@ constexpr int32_t kKeyEscape = 27;
 constexpr int kCastleInfoLeave = 6;
 constexpr int kHoverRowsPerLabel = 8;
 // The status line's screen rectangle, right of the window's own left edge.
-constexpr int32_t kStatusUpdateX = 10, kStatusUpdateY = 556, kStatusUpdateWidth = 726, kStatusUpdateHeight = 19;
+constexpr int32_t kStatusUpdateX = 10, kStatusUpdateY = 556, kStatusUpdateWidth = 726,
+                  kStatusUpdateHeight = 19;
 // The value rows in order (attack, defence, damage, health, speed, growth) and their y offsets.
 constexpr int32_t kValueRows[6] = {CASTLE_ID_ATTACK, CASTLE_ID_DEFENCE, CASTLE_ID_DAMAGE,
                                    CASTLE_ID_HEALTH, CASTLE_ID_SPEED,   CASTLE_ID_GROWTH};
@@ -51,10 +52,11 @@ constexpr int16_t kRowY[6] = {26, 46, 67, 87, 108, 128};
 const char* const kBackdrops[8] = {"TPCasCas.pcx", "TPCasRam.pcx", "TPCasTow.pcx", "TPCasInf.pcx",
                                    "TPCasNec.pcx", "TPCasDun.pcx", "TPCasStr.pcx", "TPCasFor.pcx"};
 
-textWidget* Text(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, int32_t alignment, const char* text = "") {
+textWidget* Text(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, int32_t alignment,
+                 const char* text = "") {
   return new textWidget(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-                        static_cast<int16_t>(h), text, kSmallFont, kColour, static_cast<int16_t>(id), alignment,
-                        0, 0);
+                        static_cast<int16_t>(h), text, kSmallFont, kColour, static_cast<int16_t>(id),
+                        alignment, 0, 0);
 }
 
 bool HasOuterPanel(const type_town& town) {
@@ -62,7 +64,9 @@ bool HasOuterPanel(const type_town& town) {
 }
 
 int FortificationOf(const type_town& town) {
-  return town.Built(BUILDING_CASTLE) ? BUILDING_CASTLE : town.Built(BUILDING_CITADEL) ? BUILDING_CITADEL : BUILDING_FORT;
+  return town.Built(BUILDING_CASTLE)    ? BUILDING_CASTLE
+         : town.Built(BUILDING_CITADEL) ? BUILDING_CITADEL
+                                        : BUILDING_FORT;
 }
 
 std::string FormatNumber(int32_t n) {
@@ -100,13 +104,13 @@ int ResourceBarHelpRow(int32_t id) {
   return -1;
 }
 
-TCastleWindow::TCastleWindow()
-    : CAdvPopup((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0) {
+TCastleWindow::TCastleWindow() : CAdvPopup((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0) {
   closeType = INPUT_COMMAND;
   closeSubtype = WINDOW_CLOSE_COMMAND;
   closeResult = DIALOG_RESULT_CANCEL;
   type_town* town = gpTownManager ? gpTownManager->town : nullptr;
-  if (town && town->faction == kFaction5 && town->Built(kOuterDwellingBuilding) && town->outsideCreature == -1)
+  if (town && town->faction == kFaction5 && town->Built(kOuterDwellingBuilding) &&
+      town->outsideCreature == -1)
     town->PickExternalDwellingCreature();
   eighthPanel = town && HasOuterPanel(*town) ? 1 : 0;
   fortification = town ? FortificationOf(*town) : BUILDING_FORT;
@@ -115,15 +119,16 @@ TCastleWindow::TCastleWindow()
   int32_t px[CASTLE_PANELS], py[CASTLE_PANELS];
   for (int p = 0; p < panels; ++p) CastlePanelOffset(p, eighthPanel, px[p], py[p]);
 
-  widgets.push_back(new bitmapBorder(0, 0, 800, 600, CASTLE_ID_BACKGROUND, eighthPanel ? "TPCastl8.pcx" : "TPCastl7.pcx"));
-  widgets.push_back(new textWidget(0, 0, 800, 30, GetBuildingName(faction, fortification), "bigfont.fnt", kColour,
-                                   0, FONT_CENTRE | FONT_MIDDLE, 0, 0));
+  widgets.push_back(
+      new bitmapBorder(0, 0, 800, 600, CASTLE_ID_BACKGROUND, eighthPanel ? "TPCastl8.pcx" : "TPCastl7.pcx"));
+  widgets.push_back(new textWidget(0, 0, 800, 30, GetBuildingName(faction, fortification), "bigfont.fnt",
+                                   kColour, 0, FONT_CENTRE | FONT_MIDDLE, 0, 0));
   for (int p = 0; p < panels; ++p)
-    widgets.push_back(new bitmapBorder(static_cast<int16_t>(271 + px[p]), static_cast<int16_t>(25 + py[p]), 23, 121,
-                                       -1, "TPCaInfo.pcx"));
+    widgets.push_back(new bitmapBorder(static_cast<int16_t>(271 + px[p]), static_cast<int16_t>(25 + py[p]),
+                                       23, 121, -1, "TPCaInfo.pcx"));
   for (int p = 0; p < panels; ++p)
-    widgets.push_back(new bitmapBorder(static_cast<int16_t>(169 + px[p]), static_cast<int16_t>(26 + py[p]), 100, 120,
-                                       -1, kBackdrops[faction]));
+    widgets.push_back(new bitmapBorder(static_cast<int16_t>(169 + px[p]), static_cast<int16_t>(26 + py[p]),
+                                       100, 120, -1, kBackdrops[faction]));
   for (int p = 0; p < panels; ++p)
     widgets.push_back(Text(14 + px[p], 115 + py[p], 150, 20, CASTLE_ID_NAME + p, FONT_CENTRE));
   for (int p = 0; p < panels; ++p)
@@ -132,17 +137,18 @@ TCastleWindow::TCastleWindow()
   const std::string outerHall = std::string("hall") + gFactionFileCodes[kFaction5] + ".def";
   for (int p = 0; p < panels; ++p) {
     const bool outer = p == 7;
-    widgets.push_back(new iconWidget(static_cast<int16_t>(14 + px[p]), static_cast<int16_t>(43 + py[p]), 150, 70,
-                                     static_cast<int16_t>(CASTLE_ID_PICTURE + p),
-                                     (outer ? outerHall : hallName).c_str(), outer ? kOuterDwellingBuilding : 0, 0,
-                                     false, 0, ICON_MODE_CORNER));
+    widgets.push_back(new iconWidget(static_cast<int16_t>(14 + px[p]), static_cast<int16_t>(43 + py[p]), 150,
+                                     70, static_cast<int16_t>(CASTLE_ID_PICTURE + p),
+                                     (outer ? outerHall : hallName).c_str(),
+                                     outer ? kOuterDwellingBuilding : 0, 0, false, 0, ICON_MODE_CORNER));
   }
   for (int p = 0; p < panels; ++p) {
-    const int kind = p == 7 ? town->outsideCreature
-                            : GetFactionCreature(faction, gpTownManager ? gpTownManager->dwellingLevel[p] : p);
-    creaturePictures[p] = new iconWidget(static_cast<int16_t>(169 + px[p]), static_cast<int16_t>(26 + py[p]), 99,
-                                         119, -1, IsCreatureKind(kind) ? gCreatureTable[kind].spriteName : nullptr,
-                                         0, 2, false, 0, ICON_MODE_PORTRAIT);
+    const int kind = p == 7
+                         ? town->outsideCreature
+                         : GetFactionCreature(faction, gpTownManager ? gpTownManager->dwellingLevel[p] : p);
+    creaturePictures[p] = new iconWidget(
+        static_cast<int16_t>(169 + px[p]), static_cast<int16_t>(26 + py[p]), 99, 119, -1,
+        IsCreatureKind(kind) ? gCreatureTable[kind].spriteName : nullptr, 0, 2, false, 0, ICON_MODE_PORTRAIT);
     widgets.push_back(creaturePictures[p]);
   }
   for (int p = 0; p < panels; ++p)
@@ -193,7 +199,8 @@ void townManager::FillCastleWindow(TCastleWindow& castle) {
     if (built) {
       const std::string count =
           std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " " + FormatNumber(town->recruitPool[d]);
-      castle.SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_AVAILABLE + r, reinterpret_cast<intptr_t>(count.c_str()));
+      castle.SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_AVAILABLE + r,
+                         reinterpret_cast<intptr_t>(count.c_str()));
     }
     const type_creature& creature = CreatureRecordOrEmpty(kind);
     castle.SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_CREATURE + r,
@@ -202,10 +209,12 @@ void townManager::FillCastleWindow(TCastleWindow& castle) {
                                     CastleDamageText(creature.damageLow, creature.damageHigh),
                                     FormatNumber(creature.hitPoints), FormatNumber(creature.speed)};
     for (int row = 0; row < 5; ++row)
-      castle.SendCommand(WIDGET_CMD_SET_TEXT, kValueRows[row] + r, reinterpret_cast<intptr_t>(figures[row].c_str()));
+      castle.SendCommand(WIDGET_CMD_SET_TEXT, kValueRows[row] + r,
+                         reinterpret_cast<intptr_t>(figures[row].c_str()));
     if (built) {
       const std::string growth = FormatNumber(town->GetWeeklyGrowth(d));
-      castle.SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_GROWTH + r, reinterpret_cast<intptr_t>(growth.c_str()));
+      castle.SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_GROWTH + r,
+                         reinterpret_cast<intptr_t>(growth.c_str()));
     }
   }
   if (!castle.eighthPanel) return;
@@ -215,12 +224,14 @@ void townManager::FillCastleWindow(TCastleWindow& castle) {
   castle.SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_NAME + 7,
                      reinterpret_cast<intptr_t>(GetBuildingName(kFaction5, kOuterDwellingBuilding)));
   const type_creature& outer = CreatureRecordOrEmpty(town->outsideCreature);
-  castle.SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_CREATURE + 7, reinterpret_cast<intptr_t>(outer.pluralName.c_str()));
+  castle.SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_CREATURE + 7,
+                     reinterpret_cast<intptr_t>(outer.pluralName.c_str()));
   const std::string figures[5] = {FormatNumber(outer.attack), FormatNumber(outer.defence),
-                                  CastleDamageText(outer.damageLow, outer.damageHigh), FormatNumber(outer.hitPoints),
-                                  FormatNumber(outer.speed)};
+                                  CastleDamageText(outer.damageLow, outer.damageHigh),
+                                  FormatNumber(outer.hitPoints), FormatNumber(outer.speed)};
   for (int row = 0; row < 5; ++row)
-    castle.SendCommand(WIDGET_CMD_SET_TEXT, kValueRows[row] + 7, reinterpret_cast<intptr_t>(figures[row].c_str()));
+    castle.SendCommand(WIDGET_CMD_SET_TEXT, kValueRows[row] + 7,
+                       reinterpret_cast<intptr_t>(figures[row].c_str()));
 }
 
 void TCastleWindow::RecruitPanel(int panel) {
@@ -273,8 +284,8 @@ void TCastleWindow::ShowStatusText() {
   SendCommand(WIDGET_CMD_SET_TEXT, CASTLE_ID_STATUS, reinterpret_cast<intptr_t>(gTextBuffer));
   DrawWidgets(false, CASTLE_ID_STATUS_BACKGROUND, CASTLE_ID_STATUS);
   if (gpWindowManager)
-    gpWindowManager->UpdateScreenRegion((vorlix_getEnlargedWidth() - 800) / 2 + kStatusUpdateX, kStatusUpdateY,
-                                        kStatusUpdateWidth, kStatusUpdateHeight);
+    gpWindowManager->UpdateScreenRegion((vorlix_getEnlargedWidth() - 800) / 2 + kStatusUpdateX,
+                                        kStatusUpdateY, kStatusUpdateWidth, kStatusUpdateHeight);
 }
 
 void TCastleWindow::StepAnimation() {
@@ -309,8 +320,9 @@ int TCastleWindow::WindowHandler(EventMessage& msg) {
     const int row = ResourceBarHelpRow(msg.item);
     const int panel = PanelOfPress(msg.item);
     if (row >= 0) {
-      gScreensMessageBox(ToTextBuffer(TextOrEmpty(HelpText(row).rightClick)), right ? DIALOG_MODE_POPUP : DIALOG_MODE_OK,
-                         -1, -1, PICTURE_NONE, 0, PICTURE_NONE, 0);
+      gScreensMessageBox(ToTextBuffer(TextOrEmpty(HelpText(row).rightClick)),
+                         right ? DIALOG_MODE_POPUP : DIALOG_MODE_OK, -1, -1, PICTURE_NONE, 0, PICTURE_NONE,
+                         0);
     } else if (panel == 7) {
       RecruitEighthPanel();
     } else if (panel >= 0) {

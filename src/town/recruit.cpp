@@ -13,10 +13,10 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/hero.h"
-#include "game/warmachine.h"
 #include "game/map.h"
 #include "game/texttables.h"
 #include "game/town.h"
+#include "game/warmachine.h"
 #include "platform/ticks.h"
 #include "render/font.h"
 #include "render/palette.h"
@@ -80,7 +80,8 @@ textWidget* Label(int16_t x, int16_t y, int16_t w, int16_t h, const char* text, 
 
 // "Recruit" and the kind's plural name.
 std::string RecruitTitle(int kind) {
-  return std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + CreatureRecordOrEmpty(kind).pluralName.c_str();
+  return std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " +
+         CreatureRecordOrEmpty(kind).pluralName.c_str();
 }
 
 bool HasWarMachineFlag(int kind) {
@@ -137,8 +138,8 @@ int32_t RecruitPortraitX(int shown, int index) {
 // --- the window -------------------------------------------------------------------------------------
 
 TRecruitWindow::TRecruitWindow(recruitUnit& owner)
-    : heroWindow((vorlix_getEnlargedWidth() - 800) / 2 + RECRUIT_WINDOW_X, RECRUIT_WINDOW_Y, RECRUIT_WINDOW_WIDTH,
-                 RECRUIT_WINDOW_HEIGHT, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW),
+    : heroWindow((vorlix_getEnlargedWidth() - 800) / 2 + RECRUIT_WINDOW_X, RECRUIT_WINDOW_Y,
+                 RECRUIT_WINDOW_WIDTH, RECRUIT_WINDOW_HEIGHT, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW),
       unit(owner) {
   const int16_t shift = owner.secondResource < 0 ? RECRUIT_GOLD_ONLY_SHIFT : 0;
   const uint16_t frameColour = GamePaletteColour(RECRUIT_FRAME_COLOUR);
@@ -153,27 +154,28 @@ TRecruitWindow::TRecruitWindow(recruitUnit& owner)
   widgets.push_back(Label(66, 224, 95, 17, GeneralText(RECRUIT_TEXT_COST_PER_TROOP), RECRUIT_ID_COST_LABEL));
   widgets.push_back(new iconWidget(static_cast<int16_t>(74 + shift), 243, 32, 32, RECRUIT_ID_GOLD_ICON,
                                    "resource.def", RESOURCE_GOLD, 0, false, 0, ICON_MODE_CORNER));
-  widgets.push_back(
-      new iconWidget(122, 243, 32, 32, RECRUIT_ID_SECOND_ICON, "resource.def", 0, 0, false, 0, ICON_MODE_CORNER));
+  widgets.push_back(new iconWidget(122, 243, 32, 32, RECRUIT_ID_SECOND_ICON, "resource.def", 0, 0, false, 0,
+                                   ICON_MODE_CORNER));
   widgets.push_back(Label(static_cast<int16_t>(66 + shift), 279, 48, 17, "", RECRUIT_ID_GOLD_COST));
   widgets.push_back(Label(114, 279, 48, 17, "", RECRUIT_ID_SECOND_COST));
   widgets.push_back(Label(173, 223, 65, 21, GeneralText(RECRUIT_TEXT_AVAILABLE), RECRUIT_ID_AVAILABLE_LABEL));
   widgets.push_back(Label(174, 245, 63, 17, "", RECRUIT_ID_AVAILABLE));
   widgets.push_back(Label(247, 223, 65, 21, GeneralText(RECRUIT_TEXT_RECRUIT), RECRUIT_ID_AMOUNT_LABEL));
-  amountEntry = new textEntryWidget(248, 245, 63, 17, kAmountLength, "0", kSmallFont, kTextColour,
-                                    FONT_CENTRE | FONT_MIDDLE, nullptr, 0, RECRUIT_ID_AMOUNT, 0, 0, 0, 0, false);
+  amountEntry =
+      new textEntryWidget(248, 245, 63, 17, kAmountLength, "0", kSmallFont, kTextColour,
+                          FONT_CENTRE | FONT_MIDDLE, nullptr, 0, RECRUIT_ID_AMOUNT, 0, 0, 0, 0, false);
   widgets.push_back(amountEntry);
   amountSlider = new slider(176, 279, 135, 16, RECRUIT_ID_SLIDER, 1, "iGPCrDiv.def", RecruitSliderChanged);
   widgets.push_back(amountSlider);
   widgets.push_back(Label(324, 224, 95, 17, GeneralText(RECRUIT_TEXT_TOTAL_COST), RECRUIT_ID_TOTAL_LABEL));
   widgets.push_back(new iconWidget(static_cast<int16_t>(332 + shift), 243, 32, 32, RECRUIT_ID_TOTAL_GOLD_ICON,
                                    "resource.def", RESOURCE_GOLD, 0, false, 0, ICON_MODE_CORNER));
-  widgets.push_back(new iconWidget(380, 243, 32, 32, RECRUIT_ID_TOTAL_SECOND_ICON, "resource.def", 0, 0, false,
-                                   0, ICON_MODE_CORNER));
+  widgets.push_back(new iconWidget(380, 243, 32, 32, RECRUIT_ID_TOTAL_SECOND_ICON, "resource.def", 0, 0,
+                                   false, 0, ICON_MODE_CORNER));
   widgets.push_back(Label(static_cast<int16_t>(324 + shift), 279, 48, 17, "", RECRUIT_ID_TOTAL_GOLD));
   widgets.push_back(Label(372, 279, 48, 17, "", RECRUIT_ID_TOTAL_SECOND));
-  widgets.push_back(new bitmapBorder(kStatusX, kStatusY, kStatusWidth, kStatusHeight, RECRUIT_ID_STATUS_BACKGROUND,
-                                     "StatBar.pcx"));
+  widgets.push_back(new bitmapBorder(kStatusX, kStatusY, kStatusWidth, kStatusHeight,
+                                     RECRUIT_ID_STATUS_BACKGROUND, "StatBar.pcx"));
   widgets.push_back(Label(kStatusX, kStatusY, kStatusWidth, kStatusHeight, "", RECRUIT_ID_STATUS));
   for (int16_t bx : {133, 211, 289}) widgets.push_back(new bitmapBorder(bx, 312, 66, 34, -1, "Box64x32.pcx"));
   maximumButton = new button(134, 313, 64, 32, RECRUIT_ID_MAXIMUM, "ircbtns.def", 0, 1, 0, kKeyMaximum);
@@ -194,7 +196,8 @@ TRecruitWindow::~TRecruitWindow() {
 
 void TRecruitWindow::AddCreaturePortrait(int i, int16_t px, int kind) {
   const type_creature& creature = CreatureRecordOrEmpty(kind);
-  widgets.push_back(new bitmapBorder(px, kPortraitY, 100, 130, static_cast<int16_t>(RECRUIT_ID_FIRST_BACKDROP + i),
+  widgets.push_back(new bitmapBorder(px, kPortraitY, 100, 130,
+                                     static_cast<int16_t>(RECRUIT_ID_FIRST_BACKDROP + i),
                                      CreatureBackgroundName(creature.faction)));
   portraits[i] = new iconWidget(px, kPortraitY, 100, 130, static_cast<int16_t>(RECRUIT_ID_FIRST_PICTURE + i),
                                 IsCreatureKind(kind) ? creature.spriteName : nullptr, 0, 2, false, 0,
@@ -425,7 +428,8 @@ void recruitUnit::ShowStatusText(int32_t id) {
   SetWidgetText(RECRUIT_ID_STATUS, ToTextBuffer(hint));
   window->DrawWidgets(false, RECRUIT_ID_STATUS_BACKGROUND, RECRUIT_ID_STATUS);
   if (gpWindowManager)
-    gpWindowManager->UpdateScreenRegion(window->x + kStatusX, window->y + kStatusY, kStatusWidth, kStatusHeight);
+    gpWindowManager->UpdateScreenRegion(window->x + kStatusX, window->y + kStatusY, kStatusWidth,
+                                        kStatusHeight);
 }
 
 void recruitUnit::StepAnimation(uint32_t now) {
@@ -475,7 +479,8 @@ RecruitOutcome recruitUnit::Purchase() {
     if (!targetArmy->Add(currentKind, amount, -1)) return RecruitOutcome::ArmyFull;
   }
   player->resources[RESOURCE_GOLD] -= static_cast<int32_t>(int64_t{goldCost} * delivered);
-  if (secondResource >= 0) player->resources[secondResource] -= static_cast<int32_t>(int64_t{secondCost} * delivered);
+  if (secondResource >= 0)
+    player->resources[secondResource] -= static_cast<int32_t>(int64_t{secondCost} * delivered);
   *available = static_cast<int16_t>(*available - delivered);
   return RecruitOutcome::Bought;
 }
@@ -490,7 +495,8 @@ int recruitUnit::Buy(EventMessage& msg) {
   }
   if (outcome == RecruitOutcome::ArmyFull) {
     std::string text = GeneralText(RECRUIT_TEXT_TOWN_ARMY_FULL);
-    if (!townPurchase) text = FormatGeneralText(RECRUIT_TEXT_ARMY_FULL, {GetCreatureName(currentKind, amount)});
+    if (!townPurchase)
+      text = FormatGeneralText(RECRUIT_TEXT_ARMY_FULL, {GetCreatureName(currentKind, amount)});
     ShowOkBox(text);
     return MSG_HANDLED;
   }

@@ -52,10 +52,10 @@ TRecruitQuickWindow::TRecruitQuickWindow(int kind, int32_t availableCount)
   widgets.push_back(Label(32, 218, 96, 19, GeneralText(RECRUIT_TEXT_COST_PER_TROOP), RECRUIT_ID_COST_LABEL));
   widgets.push_back(new iconWidget(static_cast<int16_t>(40 + shift), 238, 32, 32, RECRUIT_ID_GOLD_ICON,
                                    "resource.def", RESOURCE_GOLD, 0, false, 0, ICON_MODE_CORNER));
-  widgets.push_back(
-      new iconWidget(90, 238, 32, 32, RECRUIT_ID_SECOND_ICON, "resource.def", 0, 0, false, 0, ICON_MODE_CORNER));
-  widgets.push_back(
-      Label(static_cast<int16_t>(40 + shift), 273, 32, 17, std::to_string(cost.gold).c_str(), RECRUIT_ID_GOLD_COST));
+  widgets.push_back(new iconWidget(90, 238, 32, 32, RECRUIT_ID_SECOND_ICON, "resource.def", 0, 0, false, 0,
+                                   ICON_MODE_CORNER));
+  widgets.push_back(Label(static_cast<int16_t>(40 + shift), 273, 32, 17, std::to_string(cost.gold).c_str(),
+                          RECRUIT_ID_GOLD_COST));
   widgets.push_back(Label(90, 273, 32, 17, std::to_string(cost.secondCost).c_str(), RECRUIT_ID_SECOND_COST));
   LinkWidgets();
   if (cost.secondResource >= 0) {

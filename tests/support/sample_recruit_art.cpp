@@ -42,19 +42,19 @@ SampleIndexedBitmap Take(const char* name, Canvas8& c) {
 
 SampleIndexedBitmap RecruitBackground() {
   Canvas8 c = Plate(485, 395, 61);
-  Sunken(c, 15, 20, 456, 26);    // the title
-  Sunken(c, 20, 60, 445, 140);   // the portraits
-  Sunken(c, 64, 222, 99, 76);    // cost per troop
-  Sunken(c, 322, 222, 99, 76);   // total cost
-  Sunken(c, 172, 222, 67, 42);   // available
-  Sunken(c, 246, 222, 67, 42);   // amount
-  Sunken(c, 8, 370, 468, 18);    // the status line
+  Sunken(c, 15, 20, 456, 26);   // the title
+  Sunken(c, 20, 60, 445, 140);  // the portraits
+  Sunken(c, 64, 222, 99, 76);   // cost per troop
+  Sunken(c, 322, 222, 99, 76);  // total cost
+  Sunken(c, 172, 222, 67, 42);  // available
+  Sunken(c, 246, 222, 67, 42);  // amount
+  Sunken(c, 8, 370, 468, 18);   // the status line
   return Take("TPrcrt.pcx", c);
 }
 
 SampleIndexedBitmap QuickBackground() {
   Canvas8 c = Plate(161, 324, 62);
-  Sunken(c, 10, 18, 141, 22);  // the name
+  Sunken(c, 10, 18, 141, 22);   // the name
   Sunken(c, 26, 180, 108, 20);  // the count
   Sunken(c, 28, 216, 104, 78);  // the cost
   return Take("crtoinfo.pcx", c);
@@ -94,8 +94,9 @@ SampleIndexedBitmap Backdrop(const char* name, uint8_t sky, uint8_t ground, int 
   for (int y = 0; y < 120; ++y)
     for (int x = 0; x < 100; ++x) {
       const int horizon = 80 + ArtNoise(x / 10, 0, seed) / 40;
-      c.Set(x, y, y < horizon ? ArtShade(sky, 10 + y * 12 / horizon)
-                              : ArtShade(ground, 8 + (y - horizon) / 5 + ArtNoise(x / 2, y / 2, seed) / 110));
+      c.Set(x, y,
+            y < horizon ? ArtShade(sky, 10 + y * 12 / horizon)
+                        : ArtShade(ground, 8 + (y - horizon) / 5 + ArtNoise(x / 2, y / 2, seed) / 110));
     }
   return Take(name, c);
 }
@@ -109,7 +110,9 @@ SampleIndexedBitmap Surround() {
 // A command button 64 x 32: normal, pressed (darker, moved by a pixel) and disabled (grey), with a glyph.
 enum Glyph { GLYPH_MAXIMUM, GLYPH_BUY, GLYPH_CANCEL, GLYPH_LEAVE };
 Canvas8 Button(int w, int h, Glyph glyph, int frame) {
-  const uint8_t ramp = frame == 2 ? uint8_t{ART_GREY} : glyph == GLYPH_CANCEL ? uint8_t{ART_RED} : uint8_t{ART_GREEN};
+  const uint8_t ramp = frame == 2              ? uint8_t{ART_GREY}
+                       : glyph == GLYPH_CANCEL ? uint8_t{ART_RED}
+                                               : uint8_t{ART_GREEN};
   const int shift = frame == 1 ? 1 : 0;
   Canvas8 c(w, h, ArtShade(ART_GOLD, frame == 1 ? 12 : 22));
   c.Fill(2, 2, w - 4, h - 4, ArtShade(glyph == GLYPH_LEAVE ? uint8_t{ART_BROWN} : ramp, frame == 1 ? 6 : 10));
@@ -151,7 +154,7 @@ SampleSprite WarMachine(int kind) {
   c.Fill(10, 70 - body - 14, 44, body, ArtShade(kind == 120 ? ART_RED : ART_BROWN, 16));
   c.Fill(12, 72 - body - 14, 40, body - 4, ArtShade(kind == 120 ? ART_RED : ART_BROWN, 22));
   if (kind == 118 || kind == 119) c.Fill(20, 18, 4, 40, ArtShade(ART_BROWN, 10));  // the arm
-  if (kind == 120) c.Fill(30, 36, 4, 14, ArtShade(ART_GREY, 30));                 // a white cross
+  if (kind == 120) c.Fill(30, 36, 4, 14, ArtShade(ART_GREY, 30));                  // a white cross
   if (kind == 120) c.Fill(25, 41, 14, 4, ArtShade(ART_GREY, 30));
   for (int cx : {18, 46})
     for (int y = -8; y <= 8; ++y)
@@ -179,7 +182,8 @@ SampleSprite WarMachine(int kind) {
 }
 
 bool HasSprite(const std::vector<SampleSprite>& sprites, const char* name) {
-  return std::any_of(sprites.begin(), sprites.end(), [name](const SampleSprite& s) { return s.name == name; });
+  return std::any_of(sprites.begin(), sprites.end(),
+                     [name](const SampleSprite& s) { return s.name == name; });
 }
 
 void Put(std::vector<std::string>& lines, size_t line, const char* text) {
@@ -215,11 +219,12 @@ std::vector<SampleIndexedBitmap> SampleRecruitBitmaps() {
     const char* name;
     uint8_t sky, ground;
   };
-  const Land lands[8] = {{"TPCasCas.pcx", ART_BLUE, ART_GREEN}, {"TPCasRam.pcx", ART_BLUE, ART_GREEN},
-                         {"TPCasTow.pcx", ART_BLUE, ART_SAND},  {"TPCasInf.pcx", ART_RED, ART_BROWN},
+  const Land lands[8] = {{"TPCasCas.pcx", ART_BLUE, ART_GREEN},  {"TPCasRam.pcx", ART_BLUE, ART_GREEN},
+                         {"TPCasTow.pcx", ART_BLUE, ART_SAND},   {"TPCasInf.pcx", ART_RED, ART_BROWN},
                          {"TPCasNec.pcx", ART_PURPLE, ART_GREY}, {"TPCasDun.pcx", ART_GREY, ART_PURPLE},
-                         {"TPCasStr.pcx", ART_GOLD, ART_BROWN}, {"TPCasFor.pcx", ART_GREEN, ART_BROWN}};
-  for (int k = 0; k < 8; ++k) bitmaps.push_back(Backdrop(lands[k].name, lands[k].sky, lands[k].ground, 70 + k));
+                         {"TPCasStr.pcx", ART_GOLD, ART_BROWN},  {"TPCasFor.pcx", ART_GREEN, ART_BROWN}};
+  for (int k = 0; k < 8; ++k)
+    bitmaps.push_back(Backdrop(lands[k].name, lands[k].sky, lands[k].ground, 70 + k));
   return bitmaps;
 }
 
@@ -247,7 +252,11 @@ void AddSampleRecruitHelpRows(std::vector<std::vector<std::string>>& rows) {
 }
 
 std::vector<std::string> SampleCastleInfoLines() {
-  return {"How hard the creatures strike", "How well they ward off blows", "The damage of one blow",
-          "The hit points of each creature", "How far they move in a turn", "How many come each week",
+  return {"How hard the creatures strike",
+          "How well they ward off blows",
+          "The damage of one blow",
+          "The hit points of each creature",
+          "How far they move in a turn",
+          "How many come each week",
           "Leave the %s"};
 }

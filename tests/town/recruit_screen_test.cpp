@@ -215,7 +215,8 @@ class RecruitScreen : public SampleScreenTest {
       ASSERT_EQ(unit.Open(2), 0);
       unit.SetAmount(2);
       unit.window->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
-      SaveHdScreenShotWhenAsked(((kinds == four ? "recruit_four_kinds" : "recruit_gold_only") + width).c_str());
+      SaveHdScreenShotWhenAsked(
+          ((kinds == four ? "recruit_four_kinds" : "recruit_gold_only") + width).c_str());
       unit.Close();
     }
     for (type_town& town : game.towns) {
@@ -284,7 +285,7 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
     look.secondFrame = static_cast<coloredBorderFrame*>(Find(*w, RECRUIT_ID_FIRST_FRAME + 1))->colour;
   };
   ScriptedInput& s = Script();
-  ClickOnRecruit(s, 138 + 50, 65 + 65);  // the second portrait
+  ClickOnRecruit(s, 138 + 50, 65 + 65);   // the second portrait
   ClickOnRecruit(s, 134 + 32, 313 + 16);  // maximum
   ClickOnRecruit(s, 212 + 32, 313 + 16);  // buy
   Tap(s, kLookKey);
@@ -303,7 +304,8 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
   EXPECT_EQ(game.players[0].resources[3], 0);
   EXPECT_EQ(army.kind[0], 2);
   EXPECT_EQ(army.count[0], 3);
-  EXPECT_EQ(look.title, std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[2].pluralName.c_str());
+  EXPECT_EQ(look.title,
+            std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[2].pluralName.c_str());
   EXPECT_EQ(look.secondFrame, PaletteColour(RECRUIT_SELECTED_COLOUR));
   EXPECT_TRUE(look.secondShown) << "the first kind costs gold alone, the chosen one ore as well";
   EXPECT_EQ(look.goldX, 74);
@@ -449,7 +451,8 @@ TEST_F(RecruitScreen, TheQuickPanelShowsTheSameFiguresToEveryone) {
     gLocalPlayerIndex = viewer;
     TRecruitQuickWindow panel(GetFactionCreature(0, 0), town.recruitPool[0]);
     EXPECT_EQ(panel.x, 356);
-    EXPECT_EQ(TextOf(panel, RECRUIT_ID_AVAILABLE), std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " 0");
+    EXPECT_EQ(TextOf(panel, RECRUIT_ID_AVAILABLE),
+              std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " 0");
     EXPECT_EQ(Find(panel, RECRUIT_ID_GOLD_ICON)->x, 64) << "kind 0 costs gold alone";
     EXPECT_FALSE(Drawn(panel, RECRUIT_ID_SECOND_ICON));
     EXPECT_FALSE(Drawn(panel, RECRUIT_ID_SECOND_COST));
@@ -509,9 +512,11 @@ TEST_F(RecruitScreen, TheCastleShowsTheUpgradedDwellings) {
   for (int r = 0; r < 7; ++r) {
     const int d = r + 7;
     EXPECT_EQ(town_->dwellingLevel[r], d);
-    EXPECT_EQ(static_cast<iconWidget*>(castle.GetWidget(CASTLE_ID_PICTURE + r))->frame, BUILDING_DWELLING_1 + d);
-    EXPECT_EQ(TextOf(castle, CASTLE_ID_AVAILABLE + r),
-              std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " " + std::to_string(town.recruitPool[d]));
+    EXPECT_EQ(static_cast<iconWidget*>(castle.GetWidget(CASTLE_ID_PICTURE + r))->frame,
+              BUILDING_DWELLING_1 + d);
+    EXPECT_EQ(
+        TextOf(castle, CASTLE_ID_AVAILABLE + r),
+        std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " " + std::to_string(town.recruitPool[d]));
     ExpectCastleTexts(castle, r, gCreatureTable[GetFactionCreature(0, d)],
                       std::to_string(town.GetWeeklyGrowth(d)));
   }
@@ -526,7 +531,8 @@ TEST_F(RecruitScreen, TheCastleShowsTheUpgradedDwellings) {
   TCastleWindow basic;
   town_->FillCastleWindow(basic);
   EXPECT_EQ(town_->dwellingLevel[0], 0);
-  EXPECT_EQ(TextOf(basic, CASTLE_ID_CREATURE + 0), gCreatureTable[GetFactionCreature(0, 0)].pluralName.c_str());
+  EXPECT_EQ(TextOf(basic, CASTLE_ID_CREATURE + 0),
+            gCreatureTable[GetFactionCreature(0, 0)].pluralName.c_str());
   EXPECT_EQ(TextOf(basic, CASTLE_ID_AVAILABLE + 4), "");
   EXPECT_EQ(TextOf(basic, CASTLE_ID_GROWTH + 4), "");
   EventMessage hover{INPUT_MOUSE_MOVE, 0, CASTLE_ID_PRESS + 4, 0, 0, 0, 0, nullptr};
@@ -566,7 +572,8 @@ TEST_F(RecruitScreen, TheOuterDwellingsPanel) {
   EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 7)->x, 14 + 394);
   EXPECT_EQ(static_cast<iconWidget*>(Find(castle, CASTLE_ID_PICTURE + 7))->frame, 22);
   ExpectCastleTexts(castle, 7, gCreatureTable[outer], "0");
-  EXPECT_EQ(TextOf(castle, CASTLE_ID_AVAILABLE + 7), std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " 6");
+  EXPECT_EQ(TextOf(castle, CASTLE_ID_AVAILABLE + 7),
+            std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " 6");
   EventMessage hover{INPUT_MOUSE_MOVE, 0, CASTLE_ID_PRESS + 7, 0, 0, 0, 0, nullptr};
   castle.ShowHoverText(hover);
   EXPECT_EQ(TextOf(castle, CASTLE_ID_STATUS), "") << "the eighth panel has no hover text";
@@ -587,7 +594,7 @@ TEST_F(RecruitScreen, APanelPressRecruitsAndTheCountFollows) {
   };
   const int32_t left = (vorlix_getEnlargedWidth() - 800) / 2;
   ScriptedInput& s = Script();
-  ClickAt(s, left + 100, 60);            // panel 0's press area
+  ClickAt(s, left + 100, 60);             // panel 0's press area
   ClickOnRecruit(s, 134 + 32, 313 + 16);  // maximum
   ClickOnRecruit(s, 212 + 32, 313 + 16);  // buy: one kind, the window closes
   Tap(s, kLookKey);
@@ -639,10 +646,11 @@ TEST_F(RecruitScreen, TheMapsDwellingsAndFactoryRecruitThroughTheWindow) {
   cell.flags |= CELL_ENTRY;
   ScriptedInput& s = Script();
   ClickOnRecruit(s, 134 + 32, 313 + 16);  // maximum
-  Tap(s, 13);                              // buy with Enter
+  Tap(s, 13);                             // buy with Enter
   adventure.VisitObject(&hero, &cell, PackPosition(9, 8, 0), true);
   ASSERT_EQ(gRecruitTitles.size(), 1u);
-  EXPECT_EQ(gRecruitTitles[0], std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[4].pluralName.c_str());
+  EXPECT_EQ(gRecruitTitles[0],
+            std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " + gCreatureTable[4].pluralName.c_str());
   // 150 gold each: six of the eight.
   EXPECT_EQ(game.dwellings[0].available[0], 2);
   EXPECT_EQ(hero.army.kind[1], 4);

@@ -1,6 +1,8 @@
 // Recruitment's rules without a screen: the maximum a player can buy, typed amounts, the war machines'
 // artifacts, the second resource a kind costs, and purchases (what they take and give, and what they
 // refuse) made by the recruitment manager with no window open.
+#include "town/recruit.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,7 +18,6 @@
 #include "game/warmachine.h"
 #include "support/game_fixture.h"
 #include "town/castlewindow.h"
-#include "town/recruit.h"
 
 TEST(RecruitRules, TheMaximumIsTheLeastThePlayerCanPayForAndWhatIsThere) {
   struct Case {
@@ -27,22 +28,22 @@ TEST(RecruitRules, TheMaximumIsTheLeastThePlayerCanPayForAndWhatIsThere) {
     int32_t available;
     int32_t maximum;
   } cases[] = {
-      {1000, 150, 0, 0, 7, 6},          // gold decides
-      {1000, 150, 5, 2, 7, 2},          // the second resource decides
-      {1000, 150, 0, 0, 0, 0},          // nothing there
-      {1000, 150, 0, 0, -4, 0},         // a negative count is none
-      {149, 150, 0, 0, 7, 0},           // one gold short
-      {150, 150, 1, 1, 7, 1},           // exactly enough of both
-      {100000, 10, 100, 1, 12, 12},     // the available count decides
-      {1000, 150, 0, 3, 7, 0},          // none of the second resource
-      {-50, 150, 0, 0, 7, 0},           // a debt buys nothing
+      {1000, 150, 0, 0, 7, 6},       // gold decides
+      {1000, 150, 5, 2, 7, 2},       // the second resource decides
+      {1000, 150, 0, 0, 0, 0},       // nothing there
+      {1000, 150, 0, 0, -4, 0},      // a negative count is none
+      {149, 150, 0, 0, 7, 0},        // one gold short
+      {150, 150, 1, 1, 7, 1},        // exactly enough of both
+      {100000, 10, 100, 1, 12, 12},  // the available count decides
+      {1000, 150, 0, 3, 7, 0},       // none of the second resource
+      {-50, 150, 0, 0, 7, 0},        // a debt buys nothing
       {INT32_MAX, 1, INT32_MAX, 1, INT16_MAX, INT16_MAX},
-      {1000, 0, 0, 0, 9, 9},            // a free kind: only the count limits
+      {1000, 0, 0, 0, 9, 9},  // a free kind: only the count limits
   };
   for (const Case& c : cases)
     EXPECT_EQ(RecruitMaximum(c.gold, c.goldCost, c.secondStock, c.secondCost, c.available), c.maximum)
-        << c.gold << " gold, " << c.goldCost << " each, " << c.secondStock << " of the second at " << c.secondCost
-        << ", " << c.available << " there";
+        << c.gold << " gold, " << c.goldCost << " each, " << c.secondStock << " of the second at "
+        << c.secondCost << ", " << c.available << " there";
 }
 
 TEST(RecruitRules, ATypedAmountIsItsLeadingNumberHeldToTheMaximum) {
@@ -50,10 +51,11 @@ TEST(RecruitRules, ATypedAmountIsItsLeadingNumberHeldToTheMaximum) {
     const char* text;
     int32_t maximum;
     int32_t amount;
-  } cases[] = {{"-3", 6, 0},   {"999", 6, 6},   {"abc", 6, 0},  {"4", 6, 4},   {"4x", 6, 4},
-               {"", 6, 0},     {"0", 6, 0},     {"6", 6, 6},    {"7", 6, 6},   {"99999999999999", 6, 6},
-               {"3", 0, 0},    {"12", -1, 0},   {" 5", 6, 5},   {"-0", 6, 0}};
-  for (const Case& c : cases) EXPECT_EQ(ParseRecruitAmount(c.text, c.maximum), c.amount) << '"' << c.text << '"';
+  } cases[] = {{"-3", 6, 0}, {"999", 6, 6}, {"abc", 6, 0}, {"4", 6, 4}, {"4x", 6, 4},
+               {"", 6, 0},   {"0", 6, 0},   {"6", 6, 6},   {"7", 6, 6}, {"99999999999999", 6, 6},
+               {"3", 0, 0},  {"12", -1, 0}, {" 5", 6, 5},  {"-0", 6, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseRecruitAmount(c.text, c.maximum), c.amount) << '"' << c.text << '"';
   EXPECT_EQ(ParseRecruitAmount(nullptr, 6), 0);
 }
 
@@ -70,7 +72,8 @@ TEST(RecruitRules, WarMachineArtifactsAndCreaturesMapBothWays) {
 TEST(RecruitRules, PortraitsStandAtTheirPlacesForOneToFourKinds) {
   const int expected[4][4] = {{193}, {133, 253}, {30, 193, 356}, {28, 138, 248, 358}};
   for (int shown = 1; shown <= 4; ++shown)
-    for (int i = 0; i < shown; ++i) EXPECT_EQ(RecruitPortraitX(shown, i), expected[shown - 1][i]) << shown << "/" << i;
+    for (int i = 0; i < shown; ++i)
+      EXPECT_EQ(RecruitPortraitX(shown, i), expected[shown - 1][i]) << shown << "/" << i;
 }
 
 TEST(CastleRules, PanelsDamageAndResourceBarRows) {
@@ -79,8 +82,8 @@ TEST(CastleRules, PanelsDamageAndResourceBarRows) {
     int panel;
     bool eighth;
     int32_t x, y;
-  } places[] = {{0, false, 0, 0}, {1, false, 394, 0}, {5, false, 394, 266}, {6, false, 196, 399},
-                {6, true, 0, 399}, {7, true, 394, 399}};
+  } places[] = {{0, false, 0, 0},     {1, false, 394, 0}, {5, false, 394, 266},
+                {6, false, 196, 399}, {6, true, 0, 399},  {7, true, 394, 399}};
   for (const auto& p : places) {
     CastlePanelOffset(p.panel, p.eighth, x, y);
     EXPECT_EQ(x, p.x) << p.panel << (p.eighth ? " of eight" : " of seven");
