@@ -300,9 +300,11 @@ void TCastleWindow::StepAnimation() {
 int TCastleWindow::WindowHandler(EventMessage& msg) {
   if (const int answer = CAdvPopup::WindowHandler(msg)) return answer;
   if (msg.type == INPUT_MOUSE_MOVE) {
+    // The widgets the window manager offers the move to write their id over the position: read it first.
+    const int32_t mouseX = msg.subtype, mouseY = msg.item;
     if (gpWindowManager) gpWindowManager->ProcessMessage(msg);
     EventMessage hover = msg;
-    hover.item = WidgetIdAt(msg.subtype, msg.item);
+    hover.item = WidgetIdAt(mouseX, mouseY);
     const int32_t modifiers = msg.flags;
     if (hover.item != (gpTownManager ? gpTownManager->lastHoverId : -1) ||
         modifiers != (gpTownManager ? gpTownManager->lastHoverModifiers : -1)) {

@@ -523,8 +523,10 @@ int recruitUnit::ProcessMessage(EventMessage& msg) {
     return MSG_HANDLED;
   }
   if (msg.type == INPUT_MOUSE_MOVE) {
+    // The widgets the window manager offers the move to write their id over the position: read it first.
+    const int32_t mouseX = msg.subtype, mouseY = msg.item;
     if (gpWindowManager) gpWindowManager->ProcessMessage(msg);
-    const int32_t id = window->WidgetIdAt(msg.subtype, msg.item);
+    const int32_t id = window->WidgetIdAt(mouseX, mouseY);
     if (id != lastHoverId_) {
       lastHoverId_ = id;
       ShowStatusText(id);

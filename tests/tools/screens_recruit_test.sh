@@ -11,7 +11,7 @@
 set -u
 set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-screens-XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${ARDENT_SCREENS_KEEP:-}" ] && cp "$work"/*.txt "$work"/*.log "$ARDENT_SCREENS_KEEP"/ 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
