@@ -21,7 +21,7 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
   "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 # The pointer rests on the maximum button, as a player's would.
-printf 'move 310 330\nwait 100\n' > "$work/point.script"
+printf 'move 300 335\nmove 310 330\nsettle\nwait 200\n' > "$work/point.script"
 
 run() {  # name width what
   (cd "$work" && "$screens" "$work/$1" --data "$set" --save start.gm1 --width "$2" --open "$3" \
