@@ -216,6 +216,7 @@
 #include "combat/spellcast.h"
 #include "support/spells_setup.h"
 #include "town/buildings.h"
+#include "town/recruit.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -866,6 +867,69 @@ int CommandCreature(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The recruitment window's maximum for a player's gold and second resource: "max=M".
+int CommandRecruitMax(const std::vector<std::string>& args) {
+  long gold = -1, cost = -1, available = -1, secondCost = 0, secondStock = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    bool ok = false;
+    if (args[i] == "--gold") ok = ParseBounded(args[i + 1], 0, INT32_MAX, gold);
+    if (args[i] == "--cost") ok = ParseBounded(args[i + 1], 1, INT16_MAX, cost);
+    if (args[i] == "--available") ok = ParseBounded(args[i + 1], 0, INT16_MAX, available);
+    if (args[i] == "--second-cost") ok = ParseBounded(args[i + 1], 0, INT16_MAX, secondCost);
+    if (args[i] == "--second-stock") ok = ParseBounded(args[i + 1], 0, INT32_MAX, secondStock);
+    if (!ok) gold = -1;
+  }
+  if (args.size() % 2 || gold < 0 || cost < 1 || available < 0)
+    return UsageError(
+        "recruitmax --gold G --cost C (at least 1) --available A [--second-cost K --second-stock R]");
+  printf("max=%d\n", RecruitMaximum(gold, static_cast<int32_t>(cost), secondStock,
+                                    static_cast<int32_t>(secondCost), static_cast<int32_t>(available)));
+  return 0;
+}
+
+// A purchase at a dwelling level 0..6 of a town (the upgraded dwelling when it stands) by the town's owner,
+// as the castle window makes it, headless: "bought=", "available=" and the owner's seven "resources=".
+int CommandRecruit(const std::vector<std::string>& args) {
+  long town = -1, level = -1, amount = -1;
+  bool most = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    bool ok = false;
+    if (args[i] == "--town" && hasValue)
+      ok = ParseBounded(args[++i], 0, 255, town);
+    else if (args[i] == "--level" && hasValue)
+      ok = ParseBounded(args[++i], 0, 6, level);
+    else if (args[i] == "--amount" && hasValue)
+      ok = ParseBounded(args[++i], 0, INT32_MAX, amount);
+    else if (args[i] == "--max")
+      ok = most = true;
+    if (!ok) town = -1;
+  }
+  if (town < 0 || level < 0 || (amount < 0) == !most)
+    return UsageError("recruit SAVE --town N --level L (0 to 6) --amount A|--max");
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  type_town* t = tool.game.GetTown(static_cast<int>(town));
+  if (!t) return Fail("no town " + std::to_string(town) + " in " + args[0]);
+  if (t->owner < 0 || t->owner >= MAX_PLAYERS) return Fail("town " + std::to_string(town) + " has no owner");
+  SetCurrentPlayer(t->owner);
+  const int l = static_cast<int>(level);
+  const int dwelling = t->Usable(BUILDING_UPGRADED_DWELLING_1 + l) ? l + 7 : l;
+  if (!t->Usable(BUILDING_DWELLING_1 + dwelling)) return Fail("the town has no dwelling of level " + args[4]);
+  auto unit = recruitUnit::recruitUnitForDwelling(*t, dwelling);
+  unit->RefreshFigures(-1);
+  unit->amount = most ? unit->maximum : std::min<int32_t>(static_cast<int32_t>(amount), unit->maximum);
+  const int32_t asked = unit->amount;
+  const RecruitOutcome outcome = unit->Purchase();
+  const int32_t* r = tool.game.players[t->owner].resources;
+  printf("bought=%d\navailable=%d\nresources=%d,%d,%d,%d,%d,%d,%d\n",
+         outcome == RecruitOutcome::Bought ? asked : 0, t->recruitPool[dwelling], r[0], r[1], r[2], r[3],
+         r[4], r[5], r[6]);
+  if (outcome == RecruitOutcome::ArmyFull) printf("refused=army full\n");
+  return 0;
+}
 int CommandSpells(const std::vector<std::string>&) {
   if (!OpenTables() || !LoadSpellTraits()) return Fail("the spell table can't be read");
   for (int id = 0; id < SPELL_TABLE_SIZE; ++id) {
@@ -2237,6 +2301,9 @@ const Command kCommands[] = {
     {"spells", "spells", 0, 0, CommandSpells},
     {"split", "split --left L --right R --type N [--src-only] [--dst-only]", 6, 8, CommandSplit},
     {"creature", "creature SAVE --hero H --slot S", 5, 5, CommandCreature},
+    {"recruitmax", "recruitmax --gold G --cost C --available A [--second-cost K --second-stock R]", 6, 10,
+     CommandRecruitMax},
+    {"recruit", "recruit SAVE --town N --level L --amount A|--max", 6, 7, CommandRecruit},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

@@ -15,6 +15,7 @@
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
+#include "town/recruit.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -41,6 +42,7 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
 void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
+  InstallRecruitHooks();
   InstallCreatureWindowHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;

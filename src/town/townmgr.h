@@ -25,6 +25,7 @@ class type_army_strip;
 class type_town;
 class type_town_building_sprite;
 class CSprite;
+class TCastleWindow;
 
 constexpr int TOWN_DWELLING_LEVELS = 7;
 constexpr int TOWN_STATUS_TEXT_SIZE = 80;
@@ -82,6 +83,8 @@ class townManager : public baseManager {
   int BuildingUnderMouse(int32_t widgetId, int32_t screenX, int32_t screenY) const;
   // statusText into the status line and its area updated.
   void ShowStatusText();
+  // The castle window's texts and pictures for the town (castlewindow.cpp); sets gTownDialogFlag.
+  void FillCastleWindow(TCastleWindow& castle);
 
   type_town* town = nullptr;
   bitmapBorder16* backgroundBorder = nullptr;

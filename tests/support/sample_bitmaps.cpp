@@ -18,6 +18,7 @@
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_recruit_art.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -167,6 +168,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleCreatureWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleQuickViewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleRecruitBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;

@@ -16,6 +16,7 @@
 #include "support/sheet_writer.h"
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_recruit_art.h"
 
 namespace {
 
@@ -393,6 +394,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   AddSampleCreatureWindowGeneralTexts(lines);
+  AddSampleRecruitGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);
   return lines;
 }

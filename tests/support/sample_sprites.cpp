@@ -17,6 +17,7 @@
 #include "support/sample_town_art.h"
 #include "support/sheet_writer.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_recruit_art.h"
 
 namespace {
 
@@ -271,6 +272,8 @@ std::vector<SampleSprite> MakeSprites() {
       art.def.palette = InPlayerColour(art.def.palette, kBorderColour);
     s.push_back(std::move(art));
   }
+  // Last: it adds only the buttons no other window has brought.
+  AddSampleRecruitSprites(s);
   return s;
 }
 

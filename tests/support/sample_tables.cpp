@@ -14,6 +14,7 @@
 #include "support/sample_words.h"
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_recruit_art.h"
 
 namespace {
 
@@ -251,6 +252,7 @@ std::string HelpTable() {
       {"Status line", "Names what lies under the mouse."}};
   for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
   AddSampleCreatureWindowHelpRows(rows);
+  AddSampleRecruitHelpRows(rows);
   return BuildSpreadsheet(rows);
 }
 
@@ -370,7 +372,7 @@ std::vector<SampleTextTable> SampleTextTables() {
          return rows;
        }())},
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
-      {"CastInfo.txt", BuildTextTable(Numbered("Fort text", 7))},
+      {"CastInfo.txt", BuildTextTable(SampleCastleInfoLines())},
       {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
       {"HallInfo.txt", BuildTextTable(Numbered("Hall text", 10))},
       {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},

@@ -415,6 +415,43 @@ echo "$rows" | grep -Eq '^upgrade=(none|(-?[0-9]+,){6}-?[0-9]+)$' || fail "the u
 [ $? = 2 ] || fail "an empty slot is refused"
 }
 
+# Recruitment: the maximum a player can buy, and purchases at a town's dwelling, headless.
+group_Recruit() {
+while read -r args expected; do
+  out=$("$tool" recruitmax ${args//,/ }) || fail "recruitmax $args"
+  [ "$out" = "$expected" ] || fail "recruitmax $args: $out, not $expected"
+done <<'CASES'
+--gold,1000,--cost,150,--available,7 max=6
+--gold,1000,--cost,150,--available,7,--second-cost,2,--second-stock,5 max=2
+--gold,1000,--cost,150,--available,0 max=0
+--gold,149,--cost,150,--available,7 max=0
+CASES
+fixtures Amberfield
+"$tool" newgame "$dir/Amberfield.z8m" --out "$dir/amber.gm1" >/dev/null 2>&1 || fail "a new game to recruit in"
+field() { echo "$1" | sed -n "s/^$2=//p"; }
+gold() { field "$1" resources | cut -d, -f7; }
+none=$("$tool" recruit "$dir/amber.gm1" --town 0 --level 0 --amount 0) || fail "recruit nothing: $none"
+three=$("$tool" recruit "$dir/amber.gm1" --town 0 --level 0 --amount 3) || fail "recruit three: $three"
+most=$("$tool" recruit "$dir/amber.gm1" --town 0 --level 0 --max) || fail "recruit the most: $most"
+over=$("$tool" recruit "$dir/amber.gm1" --town 0 --level 0 --amount 99999) || fail "recruit too many: $over"
+there=$(field "$none" available)
+[ "$(field "$none" bought)" = 0 ] || fail "nothing bought: $none"
+[ "$there" -gt 3 ] || fail "the sample town's first dwelling has more than three: $none"
+[ "$(field "$three" bought)" = 3 ] && [ "$(field "$three" available)" = $((there - 3)) ] || fail "three bought: $three"
+[ "$(field "$most" bought)" = "$there" ] && [ "$(field "$most" available)" = 0 ] || fail "all bought: $most"
+[ "$over" = "$most" ] || fail "an amount above the maximum buys the maximum: $over"
+spent3=$(( $(gold "$none") - $(gold "$three") )) spentall=$(( $(gold "$none") - $(gold "$most") ))
+[ "$spent3" -gt 0 ] && [ $((spent3 * there)) = $((spentall * 3)) ] || fail "gold falls by the price of each: $spent3 for 3, $spentall for $there"
+for args in "recruitmax --gold 1000 --cost 0 --available 7" "recruitmax --gold x --cost 1 --available 7" \
+    "recruit $dir/amber.gm1 --town 0 --level 7 --max" "recruit $dir/amber.gm1 --town 0 --level 0" \
+    "recruit $dir/amber.gm1 --town 0 --level 0 --amount 2 --max"; do
+  "$tool" $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "worldtool $args is a usage error"
+done
+"$tool" recruit "$dir/amber.gm1" --town 9 --level 0 --max >/dev/null 2>&1
+[ $? = 2 ] || fail "a town the game does not have is refused"
+}
+
 # Battles fought by two machines.
 group_NetBattles() {
 printf 'A retreat\n' >"$dir/retreat.txt"
