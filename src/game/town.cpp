@@ -338,7 +338,7 @@ void type_town::UpdateMageGuildSpellCounts() {
   for (uint8_t& count : guildSpellCount) count = 0;
   int levels = std::clamp<int>(guildLevel, 0, GUILD_LEVELS);
   for (int guild = 1; guild <= levels; ++guild) {
-    int count = GUILD_PLACES - guild;
+    int count = gMageGuildSpellsPerLevel[guild - 1];
     if (faction == 2 && Usable(22)) ++count;
     while (count > 0 && guildSpells[guild - 1][count - 1] == -1) --count;
     guildSpellCount[guild - 1] = static_cast<uint8_t>(count);

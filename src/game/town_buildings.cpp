@@ -155,6 +155,18 @@ bool type_town::BuyBuilding(int building) {
   return true;
 }
 
+uint64_t type_town::RequiredBuildings(int building) const {
+  return ValidBuilding(building) ? Requirements(*this, building) : 0;
+}
+
+bool type_town::HasShipyardSpot() const {
+  return HasBoatSpot(*this);
+}
+
+bool type_town::OwnerHasAnyCapitol() const {
+  return OwnerHasCapitol(*this);
+}
+
 bool type_town::IsBuildingAllowed(int building) const {
   return ValidBuilding(building) && (allowed & BuildingBit(building));
 }

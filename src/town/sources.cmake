@@ -8,4 +8,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/buildings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rankings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buildingname.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/townpopups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hallwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/buybuild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mageguild.cpp
 )

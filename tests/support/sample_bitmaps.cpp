@@ -18,6 +18,7 @@
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_town_windows.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -141,15 +142,15 @@ TrueColour Leather() {
   return b;
 }
 
-// The mage's backdrop: a purple dusk with a gold star.
+// The mage guild's hall: a purple dusk over the whole screen with a gold star high in the middle.
 TrueColour MageBackdrop() {
-  TrueColour b{"TPMage.pcx", 200, 150, {}};
+  TrueColour b{"TPMage.pcx", 800, 600, {}};
   for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x) {
-      const float dx = static_cast<float>(x - 100), dy = static_cast<float>(y - 60);
+      const float dx = static_cast<float>(x - 400), dy = static_cast<float>(y - 30);
       const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
       const bool star = r < 18 + 14 * std::cos(5 * a);
-      const int shade = 40 + y;
+      const int shade = 40 + y * 150 / 600;
       b.rgb.push_back(star ? 0xF0C840u
                            : static_cast<uint32_t>(shade / 2) << 16 | static_cast<uint32_t>(shade / 5) << 8 |
                                  static_cast<uint32_t>(shade * 2 / 3));
@@ -165,6 +166,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleBattleBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleTownWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleCreatureWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleQuickViewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;

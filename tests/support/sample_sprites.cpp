@@ -17,6 +17,7 @@
 #include "support/sample_town_art.h"
 #include "support/sheet_writer.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_town_windows.h"
 
 namespace {
 
@@ -264,6 +265,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
   for (SampleSprite& town : SampleTownSprites()) s.push_back(std::move(town));
+  AddSampleTownWindowSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

@@ -14,6 +14,7 @@
 #include "support/sample_words.h"
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_town_windows.h"
 
 namespace {
 
@@ -247,6 +248,8 @@ std::string HelpTable() {
       {"Status line", "Names what lies under the mouse."}};
   for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
   AddSampleCreatureWindowHelpRows(rows);
+  for (const auto& [row, texts] : SampleResourceBarHelpRows())
+    rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);
 }
 
@@ -368,7 +371,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
       {"CastInfo.txt", BuildTextTable(Numbered("Fort text", 7))},
       {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
-      {"HallInfo.txt", BuildTextTable(Numbered("Hall text", 10))},
+      {"HallInfo.txt", BuildTextTable(SampleHallInfoLines())},
       {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
       {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
