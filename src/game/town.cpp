@@ -15,6 +15,7 @@
 #include "game/gamestart.h"
 #include "game/movement.h"
 #include "game/texttables.h"
+#include "game/town_rules.h"
 #include "net/netmsg.h"
 #include "shell/dialoghooks.h"
 #include "shell/vorlix.h"

@@ -28,8 +28,6 @@ constexpr int TOWN_NAME_SIZE = 37;
 constexpr int TOWN_DWELLINGS = 14;  // dwelling index 0..6 plain, 7..13 upgraded
 constexpr int GUILD_LEVELS = 5;
 constexpr int GUILD_PLACES = 6;
-// The spell places of guild levels 1 to 5 (a faction-2 town with building 22 has one more on each).
-constexpr int gMageGuildSpellsPerLevel[GUILD_LEVELS] = {5, 4, 3, 2, 1};
 constexpr size_t TOWN_SAVED_SIZE = 417;
 
 class type_town {
@@ -101,12 +99,6 @@ class type_town {
   bool CanBuild(int building) const;
   uint64_t GetBuildableBuildings() const;
   bool IsBuildingAllowed(int building) const;
-  // Every building the building needs first (in the tutorial faction 0's building 32 does without 16).
-  uint64_t RequiredBuildings(int building) const;
-  // The shipyard's water cell is known.
-  bool HasShipyardSpot() const;
-  // The town's owner already has a capitol (without an owner: this town has one).
-  bool OwnerHasAnyCapitol() const;
   // Hall 13 only once per player: this town's becomes 12 when another town of its owner has one.
   void EnforceSingleCapitol();
   // Building 20 marks a boat or a hero on the shipyard's water cell.

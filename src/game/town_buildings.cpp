@@ -11,6 +11,7 @@
 #include "game/gamehooks.h"
 #include "game/victory.h"
 #include "game/town.h"
+#include "game/town_rules.h"
 
 namespace {
 
@@ -155,16 +156,16 @@ bool type_town::BuyBuilding(int building) {
   return true;
 }
 
-uint64_t type_town::RequiredBuildings(int building) const {
-  return ValidBuilding(building) ? Requirements(*this, building) : 0;
+uint64_t TownRequiredBuildings(const type_town& town, int building) {
+  return ValidBuilding(building) ? Requirements(town, building) : 0;
 }
 
-bool type_town::HasShipyardSpot() const {
-  return HasBoatSpot(*this);
+bool TownHasBoatSpot(const type_town& town) {
+  return HasBoatSpot(town);
 }
 
-bool type_town::OwnerHasAnyCapitol() const {
-  return OwnerHasCapitol(*this);
+bool TownOwnerHasCapitol(const type_town& town) {
+  return OwnerHasCapitol(town);
 }
 
 bool type_town::IsBuildingAllowed(int building) const {

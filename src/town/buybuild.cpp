@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "game/town.h"
+#include "game/town_rules.h"
 #include "render/font.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
@@ -66,7 +67,7 @@ BuyCostPlace BuyCostItemPlace(int n, int k) {
 
 uint64_t MissingRequirements(const type_town& town, int building) {
   if (building < 0 || building >= BUILDING_COUNT) return 0;
-  uint64_t missing = town.RequiredBuildings(building) & ~town.usable;
+  uint64_t missing = TownRequiredBuildings(town, building) & ~town.usable;
   const int faction = TownFaction(town);
   for (int i = 0; i < BUILDING_COUNT; ++i) {
     // The growth buildings stand beside their dwellings rather than above them: they hide nothing.
@@ -159,9 +160,9 @@ void TBuyBuildWindow::SetRequirementText(const type_town& town, int b) {
   for (int i = 0; i < BUILDING_COUNT; ++i)
     if (missing & BuildingBit(i)) names.push_back(GetBuildingName(faction, i));
   std::string text;
-  if (b == BUILDING_CAPITOL && town.OwnerHasAnyCapitol())
+  if (b == BUILDING_CAPITOL && TownOwnerHasCapitol(town))
     text = HallInfoText(kInfoCapitolElsewhere);
-  else if (b == BUILDING_SHIPYARD && !town.HasShipyardSpot())
+  else if (b == BUILDING_SHIPYARD && !TownHasBoatSpot(town))
     text = HallInfoText(kInfoNoBoatSpot);
   else if (!town.IsBuildingAllowed(b))
     text = HallInfoText(kInfoNotAllowed);

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/texttables.h"
 #include "game/town.h"
+#include "game/town_rules.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/border.h"
@@ -257,9 +258,9 @@ void THallWindow::ShowHoverText(int32_t id) {
     } else if (town->Built(b)) {
       FormatChecked(text, HallInfoText(kInfoBuilt), {name});
     } else if (!(m->hallBuildableSet & BuildingBit(b))) {
-      if (b == BUILDING_CAPITOL && town->OwnerHasAnyCapitol())
+      if (b == BUILDING_CAPITOL && TownOwnerHasCapitol(*town))
         text = HallInfoText(kInfoCapitolElsewhere);
-      else if (b == BUILDING_SHIPYARD && !town->HasShipyardSpot())
+      else if (b == BUILDING_SHIPYARD && !TownHasBoatSpot(*town))
         text = HallInfoText(kInfoNoBoatSpot);
       else if (!town->IsBuildingAllowed(b))
         text = HallInfoText(kInfoNotAllowed);

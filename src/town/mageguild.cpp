@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/town.h"
+#include "game/town_rules.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/border.h"

@@ -157,9 +157,15 @@ class TownWindowsTest : public SampleScreenTest {
   void Rich(int32_t amount = 100000) {
     for (int32_t& r : game.players[0].resources) r = amount;
   }
+  // A new script; the one before goes first (one at a time: each takes the idle tick over).
   ScriptedInput& Script() {
+    script_.reset();
     script_ = std::make_unique<ScriptedInput>();
     return *script_;
+  }
+  // A key pressed and released: buttons act on the release.
+  static ScriptedInput& Tap(ScriptedInput& s, int32_t key) {
+    return s.Key(key).Add(EventMessage{INPUT_KEY_UP, key, 0, 0, 0, 0, 0, nullptr});
   }
   // The menu filled for the manager's town, not run.
   std::unique_ptr<THallWindow> FilledHall() {
@@ -176,6 +182,9 @@ class TownWindowsTest : public SampleScreenTest {
     auto* t = dynamic_cast<textWidget*>(w.GetWidget(id));
     return t ? t->text : "<none>";
   }
+  // The menus of two factions, the dialog with seven costs and a full guild, each pictured when it comes
+  // up (with ARDENT_SHOT_DIR set) and closed by its key; the windows stand centred on the screen.
+  void PictureTheWindows(const std::string& width);
   static EventMessage Command(int32_t subtype, int32_t item, int32_t flags = 0) {
     return EventMessage{INPUT_COMMAND, subtype, item, flags, 0, 0, 0, nullptr};
   }
@@ -338,7 +347,7 @@ TEST_F(TownWindowsTest, ATownThatBuiltTodayOffersNothingAndSaysSo) {
   // A press on the citadel's slot opens the dialog with Buy disabled; Escape leaves it, nothing paid.
   const int citadelSlot = 11;
   ASSERT_EQ(gHallSlotBuildings[citadelSlot], BUILDING_CITADEL);
-  Script().Key(27);
+  Tap(Script(), 27);
   EventMessage press = Command(WIDGET_NOTE_PRESSED, HALL_ID_PICTURE + citadelSlot);
   EXPECT_EQ(hall->WindowHandler(press), MSG_HANDLED);
   ASSERT_EQ(gSeen.size(), 1u);
@@ -421,7 +430,7 @@ TEST_F(TownWindowsTest, BuyingFromTheMenuPaysClosesAndLeavesTheBuildingPending) 
   ASSERT_EQ(gHallSlotBuildings[11], BUILDING_FORT);
   int32_t cost[7];
   town.CopyBuildingCost(BUILDING_FORT, cost);
-  Script().Key(13);
+  Tap(Script(), 13);
   EventMessage press = Command(WIDGET_NOTE_PRESSED, HALL_ID_NAME + 11);
   EXPECT_EQ(hall->WindowHandler(press), MSG_HANDLED_WITH_RESULT);
   EXPECT_EQ(press.subtype, WIDGET_NOTE_CLOSE);
@@ -697,7 +706,7 @@ TEST_F(TownWindowsTest, AHeroWithoutABookIsOfferedOneBeforeTheGuild) {
     gBoxes.clear();
     gSeen.clear();
     gBoxAnswer = c.answer;
-    Script().Key(13);
+    Tap(Script(), 13);
     manager->OpenMageGuild();
     if (c.boxMode) {
       ASSERT_EQ(gBoxes.size(), 1u);
@@ -719,7 +728,7 @@ TEST_F(TownWindowsTest, AHeroWithoutABookIsOfferedOneBeforeTheGuild) {
 TEST_F(TownWindowsTest, ATownWithoutHeroesOpensTheGuildAtOnce) {
   game.players[0].resources[RESOURCE_GOLD] = 0;
   AddTown(3, Bits({10, 2}));
-  Script().Key(13);
+  Tap(Script(), 13);
   manager->OpenMageGuild();
   EXPECT_TRUE(gBoxes.empty());
   ASSERT_EQ(gSeen.size(), 1u);
@@ -749,7 +758,7 @@ TEST_F(TownWindowsTest, PressingTheHallAndTheGuildOnTheTownScreenOpensThem) {
     ASSERT_EQ(msg.subtype, WIDGET_NOTE_PRESSED);
     EXPECT_EQ(manager->ProcessMessage(msg), MSG_HANDLED);
   };
-  Script().Key(27);
+  Tap(Script(), 27);
   press(BUILDING_TOWN_HALL_LEVEL_1);
   ASSERT_EQ(gSeen.size(), 1u);
   EXPECT_EQ(gSeen[0].kind, "hall");
@@ -764,7 +773,7 @@ TEST_F(TownWindowsTest, PressingTheHallAndTheGuildOnTheTownScreenOpensThem) {
     const widget* w = probe.GetWidget(HALL_ID_PICTURE + 11);
     ASSERT_NE(w, nullptr);
     const int32_t x = w->ScreenX() + 40, y = w->ScreenY() + 30;
-    Script().Move(x, y).LeftDown(x, y).LeftUp(x, y).Key(13);
+    Tap(Script().Move(x, y).LeftDown(x, y).LeftUp(x, y), 13);
   }
   press(BUILDING_TOWN_HALL_LEVEL_1);
   ASSERT_EQ(gSeen.size(), 2u);
@@ -774,9 +783,73 @@ TEST_F(TownWindowsTest, PressingTheHallAndTheGuildOnTheTownScreenOpensThem) {
   EXPECT_EQ(manager->pendingBuilding, -1);
   // The guild: its window, then the visiting hero (none here) learns nothing; the screen is back.
   gSeen.clear();
-  Script().Key(13);
+  Tap(Script(), 13);
   press(BUILDING_MAGE_GUILD_1);
   ASSERT_EQ(gSeen.size(), 1u);
   EXPECT_EQ(gSeen[0].kind, "guild");
   EXPECT_EQ(manager->openPopup, nullptr);
+}
+
+// --- pictures ---------------------------------------------------------------------------------------
+
+namespace {
+
+class WideTownWindowsTest : public TownWindowsTest {
+ protected:
+  void SetUp() override {
+    windowWidth = 1280;
+    windowHeight = 720;
+    TownWindowsTest::SetUp();
+  }
+};
+
+}  // namespace
+
+void TownWindowsTest::PictureTheWindows(const std::string& width) {
+  for (int32_t& r : game.players[0].resources) r = 100000;
+  game.players[0].resources[RESOURCE_GOLD] = 2500;
+  static std::string name;
+  gAtIdle = [] {
+    SaveScreenShotWhenAsked(name.c_str());
+    SaveHdScreenShotWhenAsked((name + "_hd").c_str());
+  };
+  const int32_t offset = (vorlix_getEnlargedWidth() - 800) / 2;
+  for (int faction : {0, 5}) {
+    AddTown(faction, Bits({11, 7, 30, 31, 38, 5, 14, 0}));
+    name = "town_hall_f" + std::to_string(faction) + "_" + width;
+    gSeen.clear();
+    Tap(Script(), 27);
+    manager->RunBuildMenu();
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].window->x, offset);
+  }
+  type_town& town = AddTown(2, Bits({11, 7, 30}));
+  for (int r = 0; r < 7; ++r) gBuildingCosts[2][BUILDING_CITADEL][r] = r == RESOURCE_GOLD ? 2500 : 5 + r;
+  name = "town_buy_seven_" + width;
+  gSeen.clear();
+  Tap(Script(), 27);
+  EXPECT_EQ(RunBuyBuildingDialog(BUILDING_CITADEL, false, false), 0);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].window->x, offset + 202);
+  town.built |= Bits({4, BUILDING_22});
+  town.UpdateUsableBuildings();
+  town.guildLevel = 5;
+  for (int level = 0; level < 5; ++level)
+    for (int p = 0; p < 6 - level; ++p) town.guildSpells[level][p] = (7 * level + p * 3) % 60;
+  town.UpdateMageGuildSpellCounts();
+  name = "town_guild_full_" + width;
+  gSeen.clear();
+  Tap(Script(), 13);
+  manager->OpenMageGuild();
+  ASSERT_EQ(gSeen.size(), 1u);
+  gAtIdle = nullptr;
+}
+
+TEST_F(TownWindowsTest, PicturesAt800) {
+  PictureTheWindows("800");
+}
+
+TEST_F(WideTownWindowsTest, PicturesAt1066) {
+  ASSERT_EQ(vorlix_getEnlargedWidth(), 1066);
+  PictureTheWindows("1066");
 }
