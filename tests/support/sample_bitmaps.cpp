@@ -279,11 +279,6 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
       return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
     });
   }
-  // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
-  for (const auto& entry : shared)
-    made.Add(sheets, [&entry] {
-      return StorePakEntry(BuildSheetEntry(entry.first, entry.second, "DXT1", SheetPageSize(entry.second)));
-    });
   for (const TrueColour& b : TrueColourBitmaps()) {
     const std::string frame = BaseName(b.name);
     SheetPicture picture;
@@ -291,12 +286,22 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     picture.height = b.h * f;
     picture.scale = f;
     for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
+    // The guild's backdrop shares its prefix's sheet with the guild pictures of the factions.
+    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, false);
+    if (shared.count(sheet)) {
+      shared[sheet].emplace_back(frame, std::move(picture));
+      continue;
+    }
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    made.Add(sheets, [frame, picture = std::move(picture), page] {
-      return StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
-                                           OnlyImage(frame, picture), "DXT1", page));
+    made.Add(sheets, [sheet, frame, picture = std::move(picture), page] {
+      return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
     });
   }
+  // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
+  for (const auto& entry : shared)
+    made.Add(sheets, [&entry] {
+      return StorePakEntry(BuildSheetEntry(entry.first, entry.second, "DXT1", SheetPageSize(entry.second)));
+    });
   made.Make(kThreadsPerWriter);
 }

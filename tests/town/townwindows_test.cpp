@@ -19,6 +19,7 @@
 #include "game/hero.h"
 #include "game/texttables.h"
 #include "game/town.h"
+#include "net/remotesession.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
@@ -58,7 +59,8 @@ struct WidgetSeen {
   std::string text;
 };
 struct WindowSeen {
-  const heroWindow* window;
+  const heroWindow* window;  // gone once the window closed: compared, never followed
+  int32_t x;
   std::string kind;
   std::vector<WidgetSeen> widgets;
 };
@@ -74,7 +76,7 @@ void WatchIdle() {
                      : dynamic_cast<TMageGuildWindow*>(top) ? "guild"
                                                             : nullptr;
   if (!kind || (!gSeen.empty() && gSeen.back().window == top)) return;
-  WindowSeen seen{top, kind, {}};
+  WindowSeen seen{top, top->x, kind, {}};
   for (const widget* w = top->bottomWidget; w; w = w->nextAbove) {
     WidgetSeen s{w->id, w->x, w->y, w->flags, -1, {}};
     if (auto* icon = dynamic_cast<const iconWidget*>(w)) s.frame = icon->frame;
@@ -668,8 +670,9 @@ TEST_F(TownWindowsTest, GuildScrollsShowSpellsClosedPlacesAndNothingElse) {
 TEST_F(TownWindowsTest, AFactionTwoTownWithItsLibraryHasOneMorePlaceOnEachLevel) {
   type_town& town = AddTown(2, Bits({10, 4, BUILDING_22}));
   for (int level = 0; level < 5; ++level) EXPECT_EQ(MageGuildPlaces(town, level), 6 - level) << level;
-  type_town& plain = AddTown(0, Bits({10, 4}));
-  for (int level = 0; level < 5; ++level) EXPECT_EQ(MageGuildPlaces(plain, level), 5 - level) << level;
+  // Faction 0's guild stops at level 4: the fifth level has no places at all.
+  type_town& plain = AddTown(0, Bits({10, 3}));
+  for (int level = 0; level < 5; ++level) EXPECT_EQ(MageGuildPlaces(plain, level), level == 4 ? 0 : 5 - level) << level;
 }
 
 TEST_F(TownWindowsTest, AHeroWithoutABookIsOfferedOneBeforeTheGuild) {
@@ -741,6 +744,9 @@ TEST_F(TownWindowsTest, ATownWithoutHeroesOpensTheGuildAtOnce) {
 
 TEST_F(TownWindowsTest, PressingTheHallAndTheGuildOnTheTownScreenOpensThem) {
   Rich();
+  // A network session, so that the screen puts its handler in front (the menu lends it its own bar).
+  RemoteSession session;
+  gpRemoteSession = &session;
   type_town& town = AddTown(0, Bits({10, 0, 7, 30, 5, 14}));
   town.guildLevel = 1;
   town.guildSpells[0][0] = 5;
@@ -788,6 +794,8 @@ TEST_F(TownWindowsTest, PressingTheHallAndTheGuildOnTheTownScreenOpensThem) {
   ASSERT_EQ(gSeen.size(), 1u);
   EXPECT_EQ(gSeen[0].kind, "guild");
   EXPECT_EQ(manager->openPopup, nullptr);
+  manager->Close();
+  gpRemoteSession = nullptr;
 }
 
 // --- pictures ---------------------------------------------------------------------------------------
@@ -821,7 +829,7 @@ void TownWindowsTest::PictureTheWindows(const std::string& width) {
     Tap(Script(), 27);
     manager->RunBuildMenu();
     ASSERT_EQ(gSeen.size(), 1u);
-    EXPECT_EQ(gSeen[0].window->x, offset);
+    EXPECT_EQ(gSeen[0].x, offset);
   }
   type_town& town = AddTown(2, Bits({11, 7, 30}));
   for (int r = 0; r < 7; ++r) gBuildingCosts[2][BUILDING_CITADEL][r] = r == RESOURCE_GOLD ? 2500 : 5 + r;
@@ -830,7 +838,7 @@ void TownWindowsTest::PictureTheWindows(const std::string& width) {
   Tap(Script(), 27);
   EXPECT_EQ(RunBuyBuildingDialog(BUILDING_CITADEL, false, false), 0);
   ASSERT_EQ(gSeen.size(), 1u);
-  EXPECT_EQ(gSeen[0].window->x, offset + 202);
+  EXPECT_EQ(gSeen[0].x, offset + 202);
   town.built |= Bits({4, BUILDING_22});
   town.UpdateUsableBuildings();
   town.guildLevel = 5;
