@@ -4,11 +4,15 @@
 # slot) and its buy rule (a purchase, then a second one the same day refused at the rule); the screens
 # tool's build menu at 800 and 1066 wide, the buy-building dialog and the mage guild, pictured and dumped.
 #
-#   townwindows_tool_test.sh <sample data set> <ardent_screens> <worldtool>
+#   townwindows_tool_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
+#       <failures>
 #
+# The pictures are compared with their references (tests/pictures/town_*.png and their lists of checks);
+# one that fails is written into <failures> beside its reference and a difference picture.
 # ARDENT_SCREENS_KEEP=<folder> keeps the pictures and the dumps there to be looked at.
 set -u
-set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3")
+set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") pictures=$(realpath "$4") references=$(realpath "$5")
+failures=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-townwindows-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -70,7 +74,15 @@ grep -q '^widget=-1 .* frame=6' "$work/buy.txt" || fail "no gold among the costs
 (cd "$work" && "$screens" "$work/runguild" --data "$set" --save start.gm1 --open "guild:$town" \
   --shot guild.png --dump guild.txt > "$work/guild.log" 2>&1) || fail "the guild: $(tail -20 "$work/guild.log")"
 
+# The pictures against their references.
+mkdir -p "$work/shots"
+cp "$work/hall800.png" "$work/shots/town_hall_800.png" && cp "$work/hall1066.png" "$work/shots/town_hall_1066.png" &&
+  cp "$work/buy.png" "$work/shots/town_buy_800.png" && cp "$work/guild.png" "$work/shots/town_guild_800.png" ||
+  fail "a picture is missing"
+"$pictures" check "$references" "$work/shots" "$failures" town_hall_800 town_hall_1066 town_buy_800 town_guild_800 \
+  > "$work/pictures.txt" 2>&1 || fail "the pictures: $(cat "$work/pictures.txt")"
+
 if [ -n "${ARDENT_SCREENS_KEEP:-}" ]; then
-  mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$work"/*.txt "$ARDENT_SCREENS_KEEP"/
+  mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$work"/*.txt "$work"/shots/*.png "$ARDENT_SCREENS_KEEP"/
 fi
 echo "PASS"
