@@ -501,10 +501,10 @@ namespace {
 
 const char* const kThemes[9] = {"Lion", "Glade", "Cloud", "Ember", "Barrow", "Deep", "Tusk", "Mire", "Wild"};
 const char* const kNeutralNames[19] = {"Mage Guild",
-                                       "Mage Guild, Second Circle",
-                                       "Mage Guild, Third Circle",
-                                       "Mage Guild, Fourth Circle",
-                                       "Mage Guild, Fifth Circle",
+                                       "Mage Guild II",
+                                       "Mage Guild III",
+                                       "Mage Guild IV",
+                                       "Mage Guild V",
                                        "Tavern",
                                        "Shipyard",
                                        "Fort",

@@ -160,9 +160,11 @@ class TownWindowsTest : public SampleScreenTest {
     for (int32_t& r : game.players[0].resources) r = amount;
   }
   // A new script; the one before goes first (one at a time: each takes the idle tick over).
-  ScriptedInput& Script() {
+  // emptyTicks: how many idle ticks with nothing left the script allows (a construction's animation takes
+  // many of them after the last key).
+  ScriptedInput& Script(int emptyTicks = 500) {
     script_.reset();
-    script_ = std::make_unique<ScriptedInput>();
+    script_ = std::make_unique<ScriptedInput>(emptyTicks);
     return *script_;
   }
   // A key pressed and released: buttons act on the release.
@@ -779,7 +781,7 @@ TEST_F(TownWindowsTest, PressingTheHallAndTheGuildOnTheTownScreenOpensThem) {
     const widget* w = probe.GetWidget(HALL_ID_PICTURE + 11);
     ASSERT_NE(w, nullptr);
     const int32_t x = w->ScreenX() + 40, y = w->ScreenY() + 30;
-    Tap(Script().Move(x, y).LeftDown(x, y).LeftUp(x, y), 13);
+    Tap(Script(1000000).Move(x, y).LeftDown(x, y).LeftUp(x, y), 13);
   }
   press(BUILDING_TOWN_HALL_LEVEL_1);
   ASSERT_EQ(gSeen.size(), 2u);
