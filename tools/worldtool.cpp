@@ -16,6 +16,14 @@
 //                                     buildings it has, "buildable=", those it can build now, and
 //                                     "affordable=", those of them the current player can pay for, each
 //                                     a comma-separated list of building ids
+//   worldtool build SAVE --town N --building B [--out OUT]
+//                                     buys building B in the town with id N by the town's rule (what
+//                                     it can build now, the owner's payment, the built-today mark):
+//                                     "built=B resources=R,...", the owner's seven resources after it,
+//                                     or "refused REASON" (no-owner, built-today, not-allowed, built,
+//                                     requirements, cost); the game saved to OUT when given
+//   worldtool hall SAVE --town N      the build menu of the town: "slot=I building=B state=S" for each
+//                                     slot, S one of built, buyable, dear, notyet, never
 //   worldtool resave IN OUT           reads a saved game and writes it again
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
@@ -217,6 +225,7 @@
 #include "support/spells_setup.h"
 #include "town/buildings.h"
 #include "town/recruit.h"
+#include "town/hallwindow.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -731,6 +740,79 @@ int CommandBuildable(const std::vector<std::string>& args) {
   const uint64_t now = GetBuildableNowSet(*town);
   printf("usable=%s\nbuildable=%s\naffordable=%s\n", list(town->usable).c_str(), list(now).c_str(),
          list(GetPayableSet(*town, now)).c_str());
+  return 0;
+}
+
+// The town of "--town N" at args[1..2] in the loaded game, null after a usage or lookup failure (the
+// answer then in result).
+type_town* ToolTownArgument(ToolGame& tool, const std::vector<std::string>& args, int& result) {
+  char* end = nullptr;
+  const long id = args.size() > 2 ? strtol(args[2].c_str(), &end, 10) : -1;
+  if (args.size() < 3 || args[1] != "--town" || args[2].empty() || *end || id < 0 || id > 255) {
+    result = Usage();
+    return nullptr;
+  }
+  result = LoadInto(tool, args[0]);
+  if (result != 0) return nullptr;
+  type_town* town = tool.game.GetTown(static_cast<int>(id));
+  if (!town) result = Fail("no town " + args[2] + " in " + args[0]);
+  return town;
+}
+
+int CommandBuild(const std::vector<std::string>& args) {
+  if (args.size() != 5 && args.size() != 7) return Usage();
+  if (args[3] != "--building" || (args.size() == 7 && args[5] != "--out")) return Usage();
+  char* end = nullptr;
+  const long building = strtol(args[4].c_str(), &end, 10);
+  if (args[4].empty() || *end || building < 0 || building >= BUILDING_COUNT) return Usage();
+  ToolGame tool;
+  int result = 0;
+  type_town* town = ToolTownArgument(tool, args, result);
+  if (!town) return result;
+  const int b = static_cast<int>(building);
+  const char* reason = nullptr;
+  if (town->owner < 0 || town->owner >= MAX_PLAYERS)
+    reason = "no-owner";
+  else if (town->buildWait != 0)
+    reason = "built-today";
+  else if (!town->IsBuildingAllowed(b))
+    reason = "not-allowed";
+  else if (town->Usable(b))
+    reason = "built";
+  else if (!town->CanBuildNow(b))
+    reason = "requirements";
+  else if (!town->BuyBuilding(b))
+    reason = "cost";
+  if (reason) {
+    printf("refused %s\n", reason);
+    return 0;
+  }
+  const int32_t* r = tool.game.players[town->owner].resources;
+  printf("built=%d resources=%d,%d,%d,%d,%d,%d,%d\n", b, r[0], r[1], r[2], r[3], r[4], r[5], r[6]);
+  return args.size() == 7 ? SaveWithSavedSeats(tool.game, args[6]) : 0;
+}
+
+int CommandHall(const std::vector<std::string>& args) {
+  ToolGame tool;
+  int result = 0;
+  type_town* town = ToolTownArgument(tool, args, result);
+  if (!town) return result;
+  // The menu's payer is the player in turn; a game without one pays from the town's owner.
+  if (!gpCurrentPlayer && town->owner >= 0 && town->owner < MAX_PLAYERS)
+    gpCurrentPlayer = &tool.game.players[town->owner];
+  const int faction = std::clamp<int>(town->faction, 0, TOWN_FACTIONS - 1);
+  const uint64_t now = GetBuildableNowSet(*town);
+  for (int slot = 0; slot < gHallBuildingCounts[faction]; ++slot) {
+    const int b = HallSlotBuilding(*town, slot);
+    const BuildingDisplayState state =
+        GetBuildingDisplayState(*town, b, now, CanAffordBuilding(*town, b) ? BuildingBit(b) : 0);
+    const char* name = state == BUILDING_STATE_BUILT      ? "built"
+                       : state == BUILDING_STATE_BUYABLE  ? "buyable"
+                       : state == BUILDING_STATE_TOO_DEAR ? "dear"
+                       : town->CanBuild(b)                ? "notyet"
+                                                          : "never";
+    printf("slot=%d building=%d state=%s\n", slot, b, name);
+  }
   return 0;
 }
 
@@ -2279,6 +2361,8 @@ const Command kCommands[] = {
     {"mksave", "mksave full|campaign|largest OUT", 2, 2, CommandMakeSave},
     {"load", "load SAVE", 1, 1, CommandLoad},
     {"buildable", "buildable SAVE --town N", 3, 3, CommandBuildable},
+    {"build", "build SAVE --town N --building B [--out OUT]", 5, 7, CommandBuild},
+    {"hall", "hall SAVE --town N", 3, 3, CommandHall},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},

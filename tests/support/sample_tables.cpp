@@ -15,6 +15,7 @@
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_town_windows.h"
 
 namespace {
 
@@ -253,6 +254,8 @@ std::string HelpTable() {
   for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
   AddSampleCreatureWindowHelpRows(rows);
   AddSampleRecruitHelpRows(rows);
+  for (const auto& [row, texts] : SampleResourceBarHelpRows())
+    rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);
 }
 
@@ -374,7 +377,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
       {"CastInfo.txt", BuildTextTable(SampleCastleInfoLines())},
       {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
-      {"HallInfo.txt", BuildTextTable(Numbered("Hall text", 10))},
+      {"HallInfo.txt", BuildTextTable(SampleHallInfoLines())},
       {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
       {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},

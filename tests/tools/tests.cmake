@@ -82,6 +82,13 @@ add_test(NAME Tools.ScreensOpensRecruitmentAndTheCastle
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_recruit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensRecruitmentAndTheCastle)
+# The build menu, the buy-building dialog and the mage guild through the screens tool, and the world
+# tool's menu and buy rule on the same town.
+add_test(NAME Tools.ScreensOpensTheTownsConstructionWindows
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/townwindows_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsConstructionWindows)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
