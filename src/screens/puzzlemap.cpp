@@ -336,10 +336,14 @@ uint32_t GetPuzzleMapCenterOf(int player) {
 // --- Opening from the map -----------------------------------------------------------------------------
 
 void ShowPuzzleMap() {
+  if (gpGame) ShowPuzzleMapOf(gpGame->GetLocalPlayer());
+}
+
+void ShowPuzzleMapOf(int shownPlayer) {
   if (!gpGame) return;
   if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
   if (gpAdvManager) gpAdvManager->PutSelectedHeroOnMap(1);
-  const int player = std::clamp(gpGame->GetLocalPlayer(), 0, MAX_PLAYERS - 1);
+  const int player = std::clamp(shownPlayer, 0, MAX_PLAYERS - 1);
   ComputePuzzlePieces(player, false);
   std::unique_ptr<TPuzzleWindow> window(new (std::nothrow) TPuzzleWindow(PuzzleFactionOf(player)));
   if (!window) {

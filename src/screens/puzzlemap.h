@@ -94,7 +94,8 @@ uint32_t FindPuzzleMatch(int player, const PuzzleView& view);
 // The cell to dig for the player's grail, or NO_POSITION.
 uint32_t GetPuzzleMapCenterOf(int player);
 
-// Opens the puzzle map of the local player over the map and runs it.
+// Opens the puzzle map of the local player (or of the player) over the map and runs it.
 void ShowPuzzleMap();
+void ShowPuzzleMapOf(int player);
 // The map's key and button, the obelisk's visit and the game state's puzzle centre use these.
 void InstallPuzzleMapHooks();

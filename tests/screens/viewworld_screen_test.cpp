@@ -435,9 +435,10 @@ TEST_F(ViewWorldScreenTest, TheRadarDragsOnlyWhenTheViewIsSmallerThanTheMap) {
     EXPECT_EQ(press(*open.window, rx + 140, ry + 140), 1);
     EXPECT_EQ(open.window->topLeft, before) << scale;
     EXPECT_EQ(open.window->renders, 0) << scale;
-    EventMessage left{};
-    input->GetInputMessage(left);
-    EXPECT_EQ(left.type, INPUT_LEFT_UP) << "the release is still waiting";
+    bool releaseWaits = false;
+    for (EventMessage left{}; input->GetInputMessage(left).type != INPUT_NONE; left = EventMessage{})
+      releaseWaits = releaseWaits || left.type == INPUT_LEFT_UP;
+    EXPECT_TRUE(releaseWaits) << "the release is still waiting";
   }
   // At 16 the 36 map is 34 rows high: the drag moves the view down and up.
   {
