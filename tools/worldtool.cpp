@@ -25,6 +25,8 @@
 //                                     the player's uncovered puzzle pieces and the cell its puzzle points
 //                                     at (at difficulty D when given): "pieces=K center=X,Y,L" or
 //                                     "pieces=K center=none"
+//   worldtool puzzle SAVE --player P --bonus K --out OUT
+//                                     gives the player K extra puzzle pieces and saves the game to OUT
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
 //                                     once, headless, and saves it to OUT; prints the turns and the date
@@ -164,6 +166,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -1011,6 +1014,32 @@ int PlaySpellbook(int side, int mode, bool expert, bool noSpells, const std::str
 }
 
 // The book of a set-up's hero on the sample art in a temporary folder, with the screen started headless.
+// Runs what on the sample data set (or --data's) with the graphics started headless in a temporary
+// folder of its own, a window of the width and 600 high; its answer, or a failure when the screen or the
+// data cannot be had.
+int OnHeadlessScreen(const char* name, int width, const std::function<int()>& what) {
+  std::string pattern = std::string("/tmp/worldtool-") + name + "-XXXXXX";
+  std::vector<char> folderTemplate(pattern.begin(), pattern.end());
+  folderTemplate.push_back('\0');
+  if (!mkdtemp(folderTemplate.data())) return Fail("no temporary folder");
+  const std::string folder = folderTemplate.data();
+  int result = 0;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ARDENT_HEADLESS", "1", 0);
+  vorlix_config.windowWidth = width;
+  vorlix_config.windowHeight = 600;
+  vorlix_hdFactor = 2;
+  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+    result = Fail("no headless screen in " + folder);
+  } else {
+    ToolScreen screen("worldtool", gDataSet);
+    result = screen.ok ? what() : Fail("the sample data set can't be read");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return result;
+}
+
 int CommandSpellbook(const std::vector<std::string>& args) {
   if (args[0] != SPELLS_SETUP_NAME) return Fail("unknown set-up " + args[0] + " (the set-ups: spells)");
   int side = 0, mode = -1;
@@ -1037,28 +1066,10 @@ int CommandSpellbook(const std::vector<std::string>& args) {
     }
   }
   if (mode < 0) return Usage();
-  char folderTemplate[] = "/tmp/worldtool-spellbook-XXXXXX";
-  if (!mkdtemp(folderTemplate)) return Fail("no temporary folder");
-  const std::string folder = folderTemplate;
-  int result = 0;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("ARDENT_HEADLESS", "1", 0);
-  vorlix_config.windowWidth = 1024;
-  vorlix_config.windowHeight = 600;
-  vorlix_hdFactor = 2;
-  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
-    result = Fail("no headless screen in " + folder);
-  } else {
-    ToolScreen screen("worldtool", gDataSet);
-    if (!screen.ok || !LoadTextTables()) {
-      result = Fail("the sample data set can't be read");
-    } else {
-      result = PlaySpellbook(side, mode, expert, noSpells, keys, shot);
-    }
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return result;
+  return OnHeadlessScreen("spellbook", 1024, [&] {
+    if (!LoadTextTables()) return Fail("the sample data set can't be read");
+    return PlaySpellbook(side, mode, expert, noSpells, keys, shot);
+  });
 }
 
 int Usage();
@@ -2245,45 +2256,42 @@ int CommandViewWorld(const std::vector<std::string>& args) {
 
 // A player's uncovered puzzle pieces and the cell the puzzle points at, with the data set's pieces.
 int CommandPuzzle(const std::vector<std::string>& args) {
-  long player = -1, difficulty = -1;
+  long player = -1, difficulty = -1, bonus = -1;
+  std::string out;
   for (size_t i = 1; i + 1 < args.size(); i += 2) {
-    long* number = args[i] == "--player" ? &player : args[i] == "--difficulty" ? &difficulty : nullptr;
+    if (args[i] == "--out") {
+      out = std::filesystem::absolute(args[i + 1]).string();
+      continue;
+    }
+    long* number = args[i] == "--player"       ? &player
+                   : args[i] == "--difficulty" ? &difficulty
+                   : args[i] == "--bonus"      ? &bonus
+                                               : nullptr;
     if (!number || !ParseWhole(args[i + 1], *number)) return UsageError("puzzle: " + args[i] + " " + args[i + 1]);
   }
-  if (player < 0 || player >= MAX_PLAYERS || difficulty > 4 || args.size() % 2 == 0) return Usage();
+  if (player < 0 || player >= MAX_PLAYERS || difficulty > 4 || bonus > PUZZLE_PIECES || args.size() % 2 == 0 ||
+      (bonus >= 0) != !out.empty())
+    return Usage();
   const std::string save = std::filesystem::absolute(args[0]).string();
   ToolGame tool;
   if (const int result = LoadInto(tool, save)) return result;
   if (difficulty >= 0) tool.game.setup.difficulty = static_cast<uint8_t>(difficulty);
-  char folderTemplate[] = "/tmp/worldtool-puzzle-XXXXXX";
-  if (!mkdtemp(folderTemplate)) return Fail("no temporary folder");
-  const std::string folder = folderTemplate;
-  int result = 0;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("ARDENT_HEADLESS", "1", 0);
-  vorlix_config.windowWidth = 800;
-  vorlix_config.windowHeight = 600;
-  vorlix_hdFactor = 2;
-  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
-    result = Fail("no headless screen in " + folder);
-  } else {
-    // The pieces' pictures decide which cells the covered puzzle hides.
-    ToolScreen screen("worldtool", gDataSet);
-    if (!screen.ok) {
-      result = Fail("the sample data set can't be read");
-    } else {
-      gpGame = &tool.game;
-      const int pieces = ComputePuzzlePieces(static_cast<int>(player), true);
-      const uint32_t centre = GetPuzzleMapCenterOf(static_cast<int>(player));
-      if (centre == NO_POSITION)
-        printf("pieces=%d center=none\n", pieces);
-      else
-        printf("pieces=%d center=%d,%d,%d\n", pieces, PositionX(centre), PositionY(centre), PositionLevel(centre));
-    }
+  if (bonus >= 0) {
+    // The player's extra pieces, as the chat's puzzle code gives them, saved for a run to show.
+    tool.game.players[player].bonusPuzzlePieces = static_cast<uint8_t>(bonus);
+    return SaveWithSavedSeats(tool.game, out);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return result;
+  // The pieces' pictures decide which cells the covered puzzle hides.
+  return OnHeadlessScreen("puzzle", 800, [&] {
+    gpGame = &tool.game;
+    const int pieces = ComputePuzzlePieces(static_cast<int>(player), true);
+    const uint32_t centre = GetPuzzleMapCenterOf(static_cast<int>(player));
+    if (centre == NO_POSITION)
+      printf("pieces=%d center=none\n", pieces);
+    else
+      printf("pieces=%d center=%d,%d,%d\n", pieces, PositionX(centre), PositionY(centre), PositionLevel(centre));
+    return 0;
+  });
 }
 
 const Command kCommands[] = {
@@ -2305,7 +2313,8 @@ const Command kCommands[] = {
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
     {"viewworld", "viewworld --size N --scale S --width W --center X,Y", 8, 8, CommandViewWorld},
-    {"puzzle", "puzzle SAVE --player P [--difficulty D]", 3, 5, CommandPuzzle},
+    {"puzzle", "puzzle SAVE --player P [--difficulty D] | puzzle SAVE --player P --bonus K --out OUT", 3, 7,
+     CommandPuzzle},
     {"quests", "quests SAVE --player P --open N [--done D] [--visited V] --out OUT", 5, 11, CommandQuests},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "

@@ -120,8 +120,8 @@ int CellScreenY(int row) {
 
 // Each pass composes its cell in the cleared scratch bitmap's top-left 32 x 32 pixels.
 void ClearBuffer() {
-  gViewWorldBuffer->FillRect(0, 0, kBufferSize, kBufferSize, 0);
-  gViewWorldBuffer->FillTextureRect(0, 0, kBufferSize, kBufferSize, 0, 0);
+  gViewWorldBuffer->FillRect(0, 0, kCell, kCell, 0);
+  gViewWorldBuffer->FillTextureRect(0, 0, kCell, kCell, 0, 0);
 }
 
 void Copy(int column, int row) {
@@ -330,10 +330,10 @@ void ViewWorldFlatObjectPass(int x, int y, int level, int column, int row) {
   if (!sight.onMap || !(sight.explored || gRevealAllTerrain)) return;
   type_map& map = *RunningMap();
   bool drawn = false;
-  ClearBuffer();
   for (const type_covering_entry& entry : map.GetCell(x, y, level)->covering) {
     const type_map_template* t = TemplateOf(map, entry);
     if (!t || !t->flat) continue;
+    if (!drawn) ClearBuffer();
     gpAdvManager->DrawCoveringEntryInto(gViewWorldBuffer, entry, false);
     drawn = true;
   }
@@ -345,9 +345,9 @@ void ViewWorldShadowPass(int x, int y, int level, int column, int row) {
   if (!sight.onMap) return;
   type_map& map = *RunningMap();
   bool drawn = false;
-  ClearBuffer();
   for (const type_covering_entry& entry : map.GetCell(x, y, level)->covering) {
     if (!Chosen(map, entry, true, sight.explored)) continue;
+    if (!drawn) ClearBuffer();
     gpAdvManager->DrawCoveringEntryInto(gViewWorldBuffer, entry, true);
     drawn = true;
   }
@@ -356,6 +356,7 @@ void ViewWorldShadowPass(int x, int y, int level, int column, int row) {
     const bool anyHero = gpAdvManager->FindAdjacentObjects(x, y, level, OBJECT_KIND_HERO, heroes);
     const bool anyBoat = gpAdvManager->FindAdjacentObjects(x, y, level, OBJECT_KIND_BOAT, boats);
     if (anyHero || anyBoat) {
+      if (!drawn) ClearBuffer();
       gpAdvManager->DrawFiguresInto(gViewWorldBuffer, heroes, boats, 0, 5, true);
       drawn = true;
     }
@@ -374,6 +375,9 @@ void ViewWorldObjectPass(int x, int y, int level, int column, int row) {
     const bool anyHero = gpAdvManager->FindAdjacentObjects(x, y, level, OBJECT_KIND_HERO, heroes);
     figures = gpAdvManager->FindAdjacentObjects(x, y, level, OBJECT_KIND_BOAT, boats) || anyHero;
   }
+  bool chosen = false;
+  for (const type_covering_entry& entry : cell.covering) chosen = chosen || Chosen(map, entry, false, sight.explored);
+  if (!chosen && !figures) return;
   bool drawn = false;
   ClearBuffer();
   if (!cell.covering.empty()) {
