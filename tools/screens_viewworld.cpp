@@ -22,17 +22,12 @@ bool OpenViewWorld(const std::string& what, std::string& error) {
     return false;
   }
   int kind = VIEW_WORLD_PLAIN, level = 0;
-  if (what != "viewworld") {
-    const std::string rest = what.rfind("viewworld:", 0) == 0 ? what.substr(10) : "";
-    const size_t comma = rest.find(',');
-    char* end = nullptr;
-    kind = comma == std::string::npos ? -1 : static_cast<int>(strtol(rest.substr(0, comma).c_str(), &end, 10));
-    level = comma == std::string::npos ? -1 : static_cast<int>(strtol(rest.substr(comma + 1).c_str(), &end, 10));
-    if ((kind != VIEW_WORLD_SPELL_3 && kind != VIEW_WORLD_SPELL_5 && kind != VIEW_WORLD_PLAIN) || level < 0 ||
-        level > 3 || (end && *end)) {
-      error = "nothing opens " + what + " (viewworld, viewworld:KIND,LEVEL with kind 0, 3 or 5 and level 0 to 3)";
-      return false;
-    }
+  char extra = 0;
+  if (what != "viewworld" && (sscanf(what.c_str(), "viewworld:%d,%d%c", &kind, &level, &extra) != 2 ||
+                              (kind != VIEW_WORLD_SPELL_3 && kind != VIEW_WORLD_SPELL_5 && kind != VIEW_WORLD_PLAIN) ||
+                              level < 0 || level > 3)) {
+    error = "nothing opens " + what + " (viewworld, viewworld:KIND,LEVEL with kind 0, 3 or 5 and level 0 to 3)";
+    return false;
   }
   ShowViewWorld(kind, level);
   return true;

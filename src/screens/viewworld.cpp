@@ -633,6 +633,8 @@ void TViewWorldWindow::RadarDrag(const EventMessage& press) {
     }
     if (remembered.type == INPUT_MOUSE_MOVE) MoveViewFromRadar(remembered.x, remembered.y, scale, false);
   }
+  // The release went to the drag, not to the hit area: it is let go here.
+  if (widget* area = GetWidget(VIEW_WORLD_ID_RADAR)) area->flags = static_cast<uint16_t>(area->flags & ~WIDGET_PRESSED);
   MoveViewFromRadar(remembered.x, remembered.y, scale, true);
 }
 

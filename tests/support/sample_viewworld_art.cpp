@@ -36,6 +36,18 @@ Canvas8 Symbol(int frame) {
       for (int i = 0; i < 6; ++i) c.Fill(16 - i, 10 + i, 2 * i + 1, 1, ArtShade(ART_GOLD, 20 + i));
       for (int i = 0; i < 6; ++i) c.Fill(11 + i, 16 + i, 11 - 2 * i, 1, ArtShade(ART_GOLD, 24 - i));
       break;
+    case 3:  // a ring of stones
+      for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 32; ++j) {
+          const int d = (i - 16) * (i - 16) + (j - 16) * (j - 16);
+          if (d >= 20 && d <= 42) c.Set(i, j, fill);
+        }
+      break;
+    case 4:  // an arch
+      c.Fill(10, 10, 12, 3, fill);
+      c.Fill(10, 13, 3, 9, fill);
+      c.Fill(19, 13, 3, 9, fill);
+      break;
     default:
       if (k >= 5 && k <= 11) {  // a mine: a dark mouth under a roof, the resource's hue inside
         c.Fill(10, 11, 12, 10, rim);
