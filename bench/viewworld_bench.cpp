@@ -131,6 +131,20 @@ void BM_ViewWorldRender(benchmark::State& state) {
   SetViewWorldScale(VIEW_WORLD_ZOOM_SMALL);
   BuildViewWorldSampleTable();
   const ViewWorldGeometry g = FitViewWorld(kMapSize, gViewWorldCellSize, vorlix_getMapDrawColumns(), 72, 72);
+  // Checked once, outside the figure: the explored cells came out as terrain, the unexplored band black.
+  RenderViewWorld(g.left, g.top, 0, g.columns, g.rows);
+  const Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  const int bandY = 8 + g.offsetY + (62 - g.top) * gViewWorldCellSize + 3;
+  const int clearY = 8 + g.offsetY + (70 - g.top) * gViewWorldCellSize + 3;
+  int drawn = 0, band = 0;
+  for (int x = 8; x < screen->Width - 200; ++x) {
+    drawn += screen->Pixel(x, clearY) != 0;
+    band += screen->Pixel(x, bandY) != 0;
+  }
+  if (drawn < (screen->Width - 208) / 2 || band != 0) {
+    state.SkipWithError("the view-world render does not show the explored map");
+    return;
+  }
   for (auto _ : state) {
     FinishGLUntimed(state);
     RenderViewWorld(g.left, g.top, 0, g.columns, g.rows);

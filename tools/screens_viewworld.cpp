@@ -23,10 +23,12 @@ bool OpenViewWorld(const std::string& what, std::string& error) {
   }
   int kind = VIEW_WORLD_PLAIN, level = 0;
   char extra = 0;
-  if (what != "viewworld" && (sscanf(what.c_str(), "viewworld:%d,%d%c", &kind, &level, &extra) != 2 ||
-                              (kind != VIEW_WORLD_SPELL_3 && kind != VIEW_WORLD_SPELL_5 && kind != VIEW_WORLD_PLAIN) ||
-                              level < 0 || level > 3)) {
-    error = "nothing opens " + what + " (viewworld, viewworld:KIND,LEVEL with kind 0, 3 or 5 and level 0 to 3)";
+  if (what != "viewworld" &&
+      (sscanf(what.c_str(), "viewworld:%d,%d%c", &kind, &level, &extra) != 2 ||
+       (kind != VIEW_WORLD_SPELL_3 && kind != VIEW_WORLD_SPELL_5 && kind != VIEW_WORLD_PLAIN) || level < 0 ||
+       level > 3)) {
+    error =
+        "nothing opens " + what + " (viewworld, viewworld:KIND,LEVEL with kind 0, 3 or 5 and level 0 to 3)";
     return false;
   }
   ShowViewWorld(kind, level);
@@ -40,10 +42,10 @@ void DumpViewWorld(std::string& text) {
   snprintf(line, sizeof line,
            "scale=%.2f\ncell=%d\ntopleft=%d,%d,%d\ncols=%d\nrows=%d\noffset=%d,%d\nrenders=%d\n"
            "reveal=%d%d%d%d%d%d\n",
-           static_cast<double>(gViewWorldScale), gViewWorldCellSize, PositionX(w->topLeft), PositionY(w->topLeft),
-           PositionLevel(w->topLeft), w->columns, w->rows, w->offsetX, w->offsetY, w->renders,
-           gRevealResourceSymbols, gRevealMineSymbols, gRevealAllTerrain, gRevealArtifactSymbols, gRevealHeroSymbols,
-           gRevealTownSymbols);
+           static_cast<double>(gViewWorldScale), gViewWorldCellSize, PositionX(w->topLeft),
+           PositionY(w->topLeft), PositionLevel(w->topLeft), w->columns, w->rows, w->offsetX, w->offsetY,
+           w->renders, gRevealResourceSymbols, gRevealMineSymbols, gRevealAllTerrain, gRevealArtifactSymbols,
+           gRevealHeroSymbols, gRevealTownSymbols);
   text += line;
   DumpWindowWidgets(*w, text);
 }
@@ -61,7 +63,8 @@ bool OpenPuzzle(const std::string& what, std::string& error) {
 void DumpPuzzle(std::string& text) {
   const TPuzzleWindow* w = gpPuzzleWindow;
   if (!w) return;
-  text += "faction=" + std::to_string(w->faction) + "\nuncovered=" + std::to_string(gPuzzlePieces.count()) + "\n";
+  text +=
+      "faction=" + std::to_string(w->faction) + "\nuncovered=" + std::to_string(gPuzzlePieces.count()) + "\n";
   DumpWindowWidgets(*w, text);
 }
 

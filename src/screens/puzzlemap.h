@@ -65,9 +65,9 @@ extern TPuzzleWindow* gpPuzzleWindow;
 
 // One cell of the 19 x 17 puzzle view as the grail search compares it.
 struct type_puzzle_cell {
-  uint16_t kind = 0;        // the covering object's kind (from its template), 0 without one
-  uint8_t offsets = 0xFF;   // the cell's place inside that object (dx low nibble, dy high), 0xFF without one
-  uint8_t terrain = 31;     // 31: not filled
+  uint16_t kind = 0;       // the covering object's kind (from its template), 0 without one
+  uint8_t offsets = 0xFF;  // the cell's place inside that object (dx low nibble, dy high), 0xFF without one
+  uint8_t terrain = 31;    // 31: not filled
   uint8_t river = 0;
   uint8_t road = 0;
   bool canDig = true;

@@ -1,11 +1,11 @@
 #include "screens/viewworld.h"
 
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
-
-#include <SDL_mixer.h>
 
 #include "adventure/advcommands.h"
 #include "adventure/adventuremapwindow.h"
@@ -103,7 +103,8 @@ CellSight SightOf(int x, int y, int level) {
   const uint16_t* word = VisibilityWordAt(*map, x, y, level);
   if (!word) return s;
   s.explored = (*word >> LocalPlayerIndex()) & 1u;
-  const uint32_t team = gpGame && IsPlayerIndex(gCurrentPlayerIndex) ? gpGame->GetTeamMask(gCurrentPlayerIndex) : 0;
+  const uint32_t team =
+      gpGame && IsPlayerIndex(gCurrentPlayerIndex) ? gpGame->GetTeamMask(gCurrentPlayerIndex) : 0;
   s.visible = (*word & team & 0xFFu) != 0;
   return s;
 }
@@ -166,12 +167,13 @@ bool Chosen(const type_map& map, const type_covering_entry& entry, bool shadow, 
 void SampledCopy(int px, int py, int left, int right, int top, int bottom) {
   Bitmap16Bit* screen = gpWindowManager->screenBitmap;
   const int size = gViewWorldCellSize;
-  const size_t screenPitch = static_cast<size_t>(screen->pitch / 2), bufferPitch =
-                                                                         static_cast<size_t>(gViewWorldBuffer->pitch / 2);
+  const size_t screenPitch = static_cast<size_t>(screen->pitch / 2),
+               bufferPitch = static_cast<size_t>(gViewWorldBuffer->pitch / 2);
   const int firstRow = std::max(0, top - py), lastRow = std::min(size, bottom - py);
   const int firstColumn = std::max(0, left - px), lastColumn = std::min(size, right - px);
   for (int i = firstRow; i < lastRow; ++i) {
-    const uint16_t* source = gViewWorldBuffer->pixels + static_cast<size_t>(gViewWorldSampleTable[i]) * bufferPitch;
+    const uint16_t* source =
+        gViewWorldBuffer->pixels + static_cast<size_t>(gViewWorldSampleTable[i]) * bufferPitch;
     uint16_t* target = screen->pixels + static_cast<size_t>(py + i) * screenPitch + px;
     for (int j = firstColumn; j < lastColumn; ++j) {
       const uint16_t pixel = source[gViewWorldSampleTable[j]];
@@ -226,7 +228,8 @@ ViewWorldGeometry FitViewWorld(int mapSize, int cellSize, int drawColumns, int c
 void BuildViewWorldSampleTable() {
   const float step = static_cast<float>(kCell) / gViewWorldScale;
   for (int i = 0; i < VIEW_WORLD_MAX_CELL; ++i)
-    gViewWorldSampleTable[i] = i < gViewWorldCellSize ? std::min(static_cast<int>(static_cast<float>(i) * step), kCell - 1) : 0;
+    gViewWorldSampleTable[i] =
+        i < gViewWorldCellSize ? std::min(static_cast<int>(static_cast<float>(i) * step), kCell - 1) : 0;
 }
 
 bool ViewWorldClippedRects(int px, int py, int cellSize, int screenWidth, ViewWorldRects& out) {
@@ -299,7 +302,8 @@ void ViewWorldTerrainPass(int x, int y, int level, int column, int row) {
   const type_map_cell& cell = *RunningMap()->GetCell(x, y, level);
   if (cell.terrainType < 0 || cell.terrainType >= TERRAIN_KINDS) return;
   ClearBuffer();
-  if (DrawTile(gpAdvManager->mapSprites[cell.terrainType], cell.terrainPicture, cell.flags & 1, cell.flags & 2, false))
+  if (DrawTile(gpAdvManager->mapSprites[cell.terrainType], cell.terrainPicture, cell.flags & 1,
+               cell.flags & 2, false))
     Copy(column, row);
 }
 
@@ -309,8 +313,8 @@ void ViewWorldRiverPass(int x, int y, int level, int column, int row) {
   const type_map_cell& cell = *RunningMap()->GetCell(x, y, level);
   if (cell.riverType <= 0 || cell.riverType > 4) return;
   ClearBuffer();
-  if (DrawTile(gpAdvManager->mapSprites[ADV_SPRITE_RIVER_BASE + cell.riverType], cell.riverPicture, cell.flags & 4,
-               cell.flags & 8, false))
+  if (DrawTile(gpAdvManager->mapSprites[ADV_SPRITE_RIVER_BASE + cell.riverType], cell.riverPicture,
+               cell.flags & 4, cell.flags & 8, false))
     Copy(column, row);
 }
 
@@ -320,8 +324,8 @@ void ViewWorldRoadPass(int x, int y, int level, int column, int row) {
   const type_map_cell& cell = *RunningMap()->GetCell(x, y, level);
   if (cell.roadType <= 0 || cell.roadType > 3) return;
   ClearBuffer();
-  if (DrawTile(gpAdvManager->mapSprites[ADV_SPRITE_ROAD_BASE + cell.roadType], cell.roadPicture, cell.flags & 16,
-               cell.flags & 32, false))
+  if (DrawTile(gpAdvManager->mapSprites[ADV_SPRITE_ROAD_BASE + cell.roadType], cell.roadPicture,
+               cell.flags & 16, cell.flags & 32, false))
     Copy(column, row);
 }
 
@@ -376,7 +380,8 @@ void ViewWorldObjectPass(int x, int y, int level, int column, int row) {
     figures = gpAdvManager->FindAdjacentObjects(x, y, level, OBJECT_KIND_BOAT, boats) || anyHero;
   }
   bool chosen = false;
-  for (const type_covering_entry& entry : cell.covering) chosen = chosen || Chosen(map, entry, false, sight.explored);
+  for (const type_covering_entry& entry : cell.covering)
+    chosen = chosen || Chosen(map, entry, false, sight.explored);
   if (!chosen && !figures) return;
   bool drawn = false;
   ClearBuffer();
@@ -402,8 +407,8 @@ void ViewWorldShroudPass(int x, int y, int level, int column, int row) {
   if (!sight.onMap || !sight.explored || sight.visible) return;
   const ShroudPiece piece = ShroudPieceOfCode(GetShroudEdgeIndex(x, y, level), x, y);
   ClearBuffer();
-  if (DrawTile(gpAdvManager->mapSprites[piece.full ? ADV_SPRITE_SHROUD : ADV_SPRITE_SHROUD_EDGES], piece.frame,
-               piece.mirror, false, true))
+  if (DrawTile(gpAdvManager->mapSprites[piece.full ? ADV_SPRITE_SHROUD : ADV_SPRITE_SHROUD_EDGES],
+               piece.frame, piece.mirror, false, true))
     Copy(column, row);
 }
 
@@ -431,7 +436,8 @@ void BlitViewWorldCell(int px, int py) {
   ViewWorldRects r;
   Bitmap16Bit* screen = gpWindowManager->screenBitmap;
   if (screen->texture && ViewWorldClippedRects(px, py, size, ScreenWidth(), r))
-    gViewWorldBuffer->DrawViewWorldBufferScaled(r.sx, r.sy, r.sw, r.sh, screen->texture, r.dx, r.dy, r.dw, r.dh);
+    gViewWorldBuffer->DrawViewWorldBufferScaled(r.sx, r.sy, r.sw, r.sh, screen->texture, r.dx, r.dy, r.dw,
+                                                r.dh);
 }
 
 void BlitViewWorldCellClipped(int px, int py) {
@@ -462,11 +468,13 @@ void DrawViewWorldSymbol(int symbol, int px, int py, const type_map_cell& cell) 
   if (w <= 0 || h <= 0) return;
   int owner = -1;
   if (cell.objectKind == kKindHero) {
-    if (gpGame && cell.objectData >= 0 && cell.objectData < HERO_COUNT) owner = gpGame->heroes[cell.objectData].owner;
+    if (gpGame && cell.objectData >= 0 && cell.objectData < HERO_COUNT)
+      owner = gpGame->heroes[cell.objectData].owner;
   } else if (HasOwnerFlag(cell.objectKind)) {
     owner = GetObjectOwner(cell);
   }
-  const int frame = IsPlayerIndex(owner) ? symbol + VIEW_WORLD_SYMBOLS * owner : symbol + VIEW_WORLD_NEUTRAL_SYMBOLS;
+  const int frame =
+      IsPlayerIndex(owner) ? symbol + VIEW_WORLD_SYMBOLS * owner : symbol + VIEW_WORLD_NEUTRAL_SYMBOLS;
   if (frame >= gViewWorldSymbols->GetFrameCount(0)) return;
   gViewWorldSymbols->DrawFrame(0, frame, sx, sy, w, h, screen, dx, dy, false, false);
 }
@@ -475,9 +483,9 @@ void RenderViewWorld(int x, int y, int level, int columns, int rows) {
   if (!Ready()) return;
   gpWindowManager->screenBitmap->FillRect(kAreaLeft, kAreaTop, ScreenWidth() - 208, kAreaHeight, 0);
   using Pass = void (*)(int, int, int, int, int);
-  static const Pass kPasses[] = {ViewWorldTerrainPass, ViewWorldRiverPass,  ViewWorldRoadPass,
+  static const Pass kPasses[] = {ViewWorldTerrainPass,    ViewWorldRiverPass,  ViewWorldRoadPass,
                                  ViewWorldFlatObjectPass, ViewWorldShadowPass, ViewWorldObjectPass,
-                                 ViewWorldShroudPass, ViewWorldSymbolPass};
+                                 ViewWorldShroudPass,     ViewWorldSymbolPass};
   for (Pass pass : kPasses) {
     if (pass == ViewWorldShroudPass && gRevealAllTerrain) continue;
     for (int r = -1; r <= rows; ++r)
@@ -493,34 +501,42 @@ TViewWorldWindow::TViewWorldWindow() : CAdvPopup(0, 0, vorlix_getEnlargedWidth()
   const int16_t W = static_cast<int16_t>(vorlix_getEnlargedWidth());
   const int player = LocalPlayerIndex();
   widgets.reserve(40);
-  auto text = [this](int x, int y, int w, int h, int entry, const char* font, int colour, int16_t id, int align) {
+  auto text = [this](int x, int y, int w, int h, int entry, const char* font, int colour, int16_t id,
+                     int align) {
     widgets.push_back(new (std::nothrow) textWidget(static_cast<int16_t>(x), static_cast<int16_t>(y),
                                                     static_cast<int16_t>(w), static_cast<int16_t>(h),
                                                     GeneralText(entry), font, colour, id, align, 0, 0));
   };
-  widgets.push_back(new (std::nothrow) bitmapBorder(W - 193, 195, 190, 381, VIEW_WORLD_ID_PANEL, "VWorld.pcx"));
+  widgets.push_back(new (std::nothrow)
+                        bitmapBorder(W - 193, 195, 190, 381, VIEW_WORLD_ID_PANEL, "VWorld.pcx"));
   widgets.push_back(new (std::nothrow) border(W - 170, 26, 144, 144, VIEW_WORLD_ID_RADAR, WIDGET_TYPE_FRAME));
   text(W - 192, 194, 188, 49, kTitleText, "bigfont.fnt", 7, VIEW_WORLD_ID_TITLE, 1);
   for (int k = 0; k < VIEW_WORLD_SYMBOLS; ++k) {
     const int x = k < 12 ? W - 188 : W - 39;
     const int y = k < 5 ? 254 + 20 * k : k < 12 ? 378 + 20 * (k - 5) : 378 + 20 * (k - 12);
-    widgets.push_back(new (std::nothrow) iconWidget(static_cast<int16_t>(x), static_cast<int16_t>(y), 32, 32,
-                                                    VIEW_WORLD_ID_SYMBOL, "VWsymbol.def",
-                                                    VIEW_WORLD_SYMBOLS * player + k, 0, false, 0, ICON_MODE_CORNER));
+    widgets.push_back(new (std::nothrow) iconWidget(
+        static_cast<int16_t>(x), static_cast<int16_t>(y), 32, 32, VIEW_WORLD_ID_SYMBOL, "VWsymbol.def",
+        VIEW_WORLD_SYMBOLS * player + k, 0, false, 0, ICON_MODE_CORNER));
   }
   for (int i = 0; i < 5; ++i)
     text(W - 150, 260 + 20 * i, 130, 20, kFirstLabelText + i, "Calli10R.fnt", 1, static_cast<int16_t>(i), 4);
   text(W - 186, 368, 60, 18, kMineHeadingText, "Calli10R.fnt", 1, 12, 0);
   text(W - 78, 368, 70, 18, kResourceHeadingText, "Calli10R.fnt", 1, 13, 2);
   static const int16_t kKindIds[7] = {6, 7, 8, 9, 10, 11, 5};
-  for (int i = 0; i < 7; ++i) text(W - 152, 384 + 20 * i, 120, 20, kFirstKindText + i, "Calli10R.fnt", 1, kKindIds[i], 5);
-  widgets.push_back(new (std::nothrow) button(W - 192, 218, 60, 32, VIEW_WORLD_ID_ZOOM_SMALL, "VWMag1.def", 0, 1, 0, '1'));
-  widgets.push_back(new (std::nothrow) button(W - 129, 218, 60, 32, VIEW_WORLD_ID_ZOOM_MEDIUM, "VWMag2.def", 0, 1, 0, '2'));
-  widgets.push_back(new (std::nothrow) button(W - 65, 218, 60, 32, VIEW_WORLD_ID_ZOOM_LARGE, "VWMag4.def", 0, 1, 0, '4'));
+  for (int i = 0; i < 7; ++i)
+    text(W - 152, 384 + 20 * i, 120, 20, kFirstKindText + i, "Calli10R.fnt", 1, kKindIds[i], 5);
+  widgets.push_back(new (std::nothrow)
+                        button(W - 192, 218, 60, 32, VIEW_WORLD_ID_ZOOM_SMALL, "VWMag1.def", 0, 1, 0, '1'));
+  widgets.push_back(new (std::nothrow)
+                        button(W - 129, 218, 60, 32, VIEW_WORLD_ID_ZOOM_MEDIUM, "VWMag2.def", 0, 1, 0, '2'));
+  widgets.push_back(new (std::nothrow)
+                        button(W - 65, 218, 60, 32, VIEW_WORLD_ID_ZOOM_LARGE, "VWMag4.def", 0, 1, 0, '4'));
   widgets.push_back(new (std::nothrow) bitmapBorder(W - 189, 537, 68, 34, -1, "box66x32.pcx"));
-  widgets.push_back(new (std::nothrow) button(W - 188, 538, 66, 32, VIEW_WORLD_ID_PUZZLE, "VWPuz.def", 0, 1, 0, 'p'));
+  widgets.push_back(new (std::nothrow)
+                        button(W - 188, 538, 66, 32, VIEW_WORLD_ID_PUZZLE, "VWPuz.def", 0, 1, 0, 'p'));
   widgets.push_back(new (std::nothrow) bitmapBorder(W - 75, 537, 68, 34, -1, "box66x32.pcx"));
-  widgets.push_back(new (std::nothrow) button(W - 74, 538, 66, 32, VIEW_WORLD_ID_OK, "iOkay32.def", 0, 1, 0, kKeyEscape));
+  widgets.push_back(new (std::nothrow)
+                        button(W - 74, 538, 66, 32, VIEW_WORLD_ID_OK, "iOkay32.def", 0, 1, 0, kKeyEscape));
   LinkWidgets();
 }
 
@@ -553,7 +569,8 @@ void TViewWorldWindow::SetView(uint32_t centre, bool refreshRadar) {
   topLeft = PackPosition(g.left, g.top, PositionLevel(centre));
   if (gpMouseManager && gpMouseManager->IsCursorDrawn()) gpMouseManager->SetCursor(0, 1, false);
   if (gpAdvManager)
-    gpAdvManager->DrawRadar(topLeft, refreshRadar, gRevealMineSymbols, gRevealHeroSymbols, gRevealTownSymbols);
+    gpAdvManager->DrawRadar(topLeft, refreshRadar, gRevealMineSymbols, gRevealHeroSymbols,
+                            gRevealTownSymbols);
 }
 
 void TViewWorldWindow::Redraw() {
@@ -584,18 +601,23 @@ void TViewWorldWindow::SetZoom(EventMessage& msg) {
 
 void TViewWorldWindow::MoveViewFromRadar(int32_t x, int32_t y, double radarScale, bool redraw) {
   const type_map* map = RunningMap();
-  const widget* radar = gpAdvManager && gpAdvManager->window ? gpAdvManager->window->GetWidget(ADV_WIDGET_RADAR) : nullptr;
+  const widget* radar =
+      gpAdvManager && gpAdvManager->window ? gpAdvManager->window->GetWidget(ADV_WIDGET_RADAR) : nullptr;
   if (!map || !radar || radarScale <= 0) return;
   const int32_t left = radar->ScreenX(), top = radar->ScreenY();
-  const int32_t px = std::clamp(x, left, left + radar->width - 1), py = std::clamp(y, top, top + radar->height - 1);
+  const int32_t px = std::clamp(x, left, left + radar->width - 1),
+                py = std::clamp(y, top, top + radar->height - 1);
   const int size = static_cast<int>(map->size);
-  const int tx = std::clamp(static_cast<int>((px - left) / radarScale) - halfColumns, 0, std::max(size - columns, 0));
-  const int ty = std::clamp(static_cast<int>((py - top) / radarScale) - halfRows, 0, std::max(size - rows, 0));
+  const int tx =
+      std::clamp(static_cast<int>((px - left) / radarScale) - halfColumns, 0, std::max(size - columns, 0));
+  const int ty =
+      std::clamp(static_cast<int>((py - top) / radarScale) - halfRows, 0, std::max(size - rows, 0));
   topLeft = PackPosition(tx, ty, PositionLevel(topLeft));
   gpAdvManager->DrawRadar(topLeft, true, gRevealMineSymbols, gRevealHeroSymbols, gRevealTownSymbols);
   if (redraw) {
     Redraw();
-    if (gpWindowManager) gpWindowManager->UpdateScreenRegion(kAreaLeft, kAreaTop, ScreenWidth() - 208, kAreaHeight);
+    if (gpWindowManager)
+      gpWindowManager->UpdateScreenRegion(kAreaLeft, kAreaTop, ScreenWidth() - 208, kAreaHeight);
   }
 }
 
@@ -609,7 +631,8 @@ void TViewWorldWindow::RadarDrag(const EventMessage& press) {
   // A lost release must not hold the game: the drag also ends when the input closes or a quit is asked.
   while (!released) {
     vorlix_processSystemEvents();
-    if (!gpInputManager || gpInputManager->open == MANAGER_CLOSED || !vorlix_isGameActive() || SDL_QuitRequested())
+    if (!gpInputManager || gpInputManager->open == MANAGER_CLOSED || !vorlix_isGameActive() ||
+        SDL_QuitRequested())
       break;
     EventMessage in{};
     gpInputManager->GetInputMessage(in);
@@ -634,7 +657,8 @@ void TViewWorldWindow::RadarDrag(const EventMessage& press) {
     if (remembered.type == INPUT_MOUSE_MOVE) MoveViewFromRadar(remembered.x, remembered.y, scale, false);
   }
   // The release went to the drag, not to the hit area: it is let go here.
-  if (widget* area = GetWidget(VIEW_WORLD_ID_RADAR)) area->flags = static_cast<uint16_t>(area->flags & ~WIDGET_PRESSED);
+  if (widget* area = GetWidget(VIEW_WORLD_ID_RADAR))
+    area->flags = static_cast<uint16_t>(area->flags & ~WIDGET_PRESSED);
   MoveViewFromRadar(remembered.x, remembered.y, scale, true);
 }
 
@@ -643,13 +667,15 @@ namespace {
 // The music of the terrain under the selected hero, when none plays.
 void KeepMusicPlaying() {
   if (!gpSoundManager || Mix_PlayingMusic()) return;
-  static const char* const kMusic[9] = {"Dirt", "Sand", "Grass", "Snow", "Swamp", "Rough", "Underground", "Lava", "Water"};
+  static const char* const kMusic[9] = {"Dirt",  "Sand",        "Grass", "Snow", "Swamp",
+                                        "Rough", "Underground", "Lava",  "Water"};
   const type_player* local = gpGame ? GetLocalPlayerRecord() : nullptr;
   const type_hero* hero = local ? gpGame->GetHero(local->selectedHero) : nullptr;
   const type_map_cell* cell = hero && gpGame->map.Contains(hero->x, hero->y, hero->level)
                                   ? gpGame->map.GetCell(hero->x, hero->y, hero->level)
                                   : nullptr;
-  if (cell && cell->terrainType >= 0 && cell->terrainType < 9) gpSoundManager->PlayMusic(kMusic[cell->terrainType], 0, false);
+  if (cell && cell->terrainType >= 0 && cell->terrainType < 9)
+    gpSoundManager->PlayMusic(kMusic[cell->terrainType], 0, false);
 }
 
 int Close(EventMessage& msg) {
@@ -665,7 +691,8 @@ int Close(EventMessage& msg) {
 int TViewWorldWindow::WindowHandler(EventMessage& msg) {
   if (const int answer = CAdvPopup::WindowHandler(msg)) return answer;
   KeepMusicPlaying();
-  if (msg.type == INPUT_KEY_DOWN && (msg.subtype == kKeyReturn || msg.subtype == kKeyEscape)) return Close(msg);
+  if (msg.type == INPUT_KEY_DOWN && (msg.subtype == kKeyReturn || msg.subtype == kKeyEscape))
+    return Close(msg);
   if (msg.type != INPUT_COMMAND) return 1;
   if (msg.subtype == WIDGET_NOTE_CLICKED) {
     switch (msg.item) {
@@ -676,7 +703,7 @@ int TViewWorldWindow::WindowHandler(EventMessage& msg) {
       case VIEW_WORLD_ID_ZOOM_LARGE:
         SetViewWorldScale(msg.item == VIEW_WORLD_ID_ZOOM_SMALL    ? VIEW_WORLD_ZOOM_SMALL
                           : msg.item == VIEW_WORLD_ID_ZOOM_MEDIUM ? VIEW_WORLD_ZOOM_MEDIUM
-                                                                   : VIEW_WORLD_ZOOM_LARGE);
+                                                                  : VIEW_WORLD_ZOOM_LARGE);
         SetZoom(msg);
         return 1;
       case VIEW_WORLD_ID_PUZZLE: {

@@ -17,10 +17,10 @@
 #include "adventure/advmgr.h"
 #include "adventure/heromove.h"
 #include "adventure/quickviews.h"
+#include "adventure/rollovertext.h"
 #include "adventure/searcharray.h"
 #include "adventure/travel.h"
 #include "adventure/visitobject.h"
-#include "adventure/rollovertext.h"
 #include "combat/battleattack.h"
 #include "combat/battleinput.h"
 #include "combat/combatmgr.h"
@@ -46,10 +46,10 @@
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
-#include "town/townhooks.h"
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
+#include "town/townhooks.h"
 
 namespace {
 
@@ -98,9 +98,10 @@ TEST(ViewWorldGeometry, SampleTablesOfTheThreeZooms) {
     int cell;
     std::vector<int> table;
   };
-  const Row rows[] = {{VIEW_WORLD_ZOOM_SMALL, 7, {0, 4, 8, 12, 16, 20, 25}},
-                      {VIEW_WORLD_ZOOM_MEDIUM, 11, {0, 2, 5, 8, 10, 13, 16, 18, 21, 24, 27}},
-                      {VIEW_WORLD_ZOOM_LARGE, 16, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}}};
+  const Row rows[] = {
+      {VIEW_WORLD_ZOOM_SMALL, 7, {0, 4, 8, 12, 16, 20, 25}},
+      {VIEW_WORLD_ZOOM_MEDIUM, 11, {0, 2, 5, 8, 10, 13, 16, 18, 21, 24, 27}},
+      {VIEW_WORLD_ZOOM_LARGE, 16, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}}};
   for (const Row& r : rows) {
     SetViewWorldScale(r.scale);
     BuildViewWorldSampleTable();
@@ -142,19 +143,24 @@ TEST(ViewWorldReveal, WhatEachOpeningShowsOfUnseenCells) {
     cell.flags = CELL_ENTRY;
     return cell;
   };
-  const type_map_cell artifact = cellOf(5, 3), hero = cellOf(34, 0), mine = cellOf(53, 2), heap = cellOf(79, 5),
-                      town = cellOf(98, 0);
+  const type_map_cell artifact = cellOf(5, 3), hero = cellOf(34, 0), mine = cellOf(53, 2),
+                      heap = cellOf(79, 5), town = cellOf(98, 0);
   struct Row {
     int kind, level;
     std::vector<int> symbols;  // artifact, hero, mine, heap, town
     bool allTerrain;
   };
   const Row rows[] = {
-      {VIEW_WORLD_PLAIN, 0, {-1, -1, -1, -1, -1}, false}, {VIEW_WORLD_PLAIN, 3, {-1, -1, -1, -1, -1}, false},
-      {VIEW_WORLD_SPELL_3, 0, {-1, -1, -1, 17, -1}, false}, {VIEW_WORLD_SPELL_3, 1, {-1, -1, -1, 17, -1}, false},
-      {VIEW_WORLD_SPELL_3, 2, {-1, -1, 7, 17, -1}, false},   {VIEW_WORLD_SPELL_3, 3, {-1, -1, 7, 17, -1}, true},
-      {VIEW_WORLD_SPELL_5, 0, {2, -1, -1, -1, -1}, false},   {VIEW_WORLD_SPELL_5, 1, {2, -1, -1, -1, -1}, false},
-      {VIEW_WORLD_SPELL_5, 2, {2, 1, -1, -1, -1}, false},    {VIEW_WORLD_SPELL_5, 3, {2, 1, -1, -1, 0}, false},
+      {VIEW_WORLD_PLAIN, 0, {-1, -1, -1, -1, -1}, false},
+      {VIEW_WORLD_PLAIN, 3, {-1, -1, -1, -1, -1}, false},
+      {VIEW_WORLD_SPELL_3, 0, {-1, -1, -1, 17, -1}, false},
+      {VIEW_WORLD_SPELL_3, 1, {-1, -1, -1, 17, -1}, false},
+      {VIEW_WORLD_SPELL_3, 2, {-1, -1, 7, 17, -1}, false},
+      {VIEW_WORLD_SPELL_3, 3, {-1, -1, 7, 17, -1}, true},
+      {VIEW_WORLD_SPELL_5, 0, {2, -1, -1, -1, -1}, false},
+      {VIEW_WORLD_SPELL_5, 1, {2, -1, -1, -1, -1}, false},
+      {VIEW_WORLD_SPELL_5, 2, {2, 1, -1, -1, -1}, false},
+      {VIEW_WORLD_SPELL_5, 3, {2, 1, -1, -1, 0}, false},
       {4, 3, {-1, -1, -1, -1, -1}, false},
   };
   for (const Row& r : rows) {
@@ -330,8 +336,12 @@ class ViewWorldScreenTest : public SampleScreenTest {
   };
 
   // The screen point of the middle of view cell (column, row) of the open window.
-  static int CellX(int column) { return 8 + gpViewWorldWindow->offsetX + column * gViewWorldCellSize + gViewWorldCellSize / 2; }
-  static int CellY(int row) { return 8 + gpViewWorldWindow->offsetY + row * gViewWorldCellSize + gViewWorldCellSize / 2; }
+  static int CellX(int column) {
+    return 8 + gpViewWorldWindow->offsetX + column * gViewWorldCellSize + gViewWorldCellSize / 2;
+  }
+  static int CellY(int row) {
+    return 8 + gpViewWorldWindow->offsetY + row * gViewWorldCellSize + gViewWorldCellSize / 2;
+  }
 
   // The screen buffer's pixel (what the renderer drew, before any update).
   static uint16_t Drawn(int x, int y) { return gpWindowManager->screenBitmap->Pixel(x, y); }
@@ -366,7 +376,8 @@ TEST_F(ViewWorldScreenTest, OnlyExploredCellsAreDrawnUnlessAllTerrainIsRevealed)
     int kind, level;
     bool unexploredDrawn;
   };
-  for (const Case c : {Case{VIEW_WORLD_PLAIN, 0, false}, Case{VIEW_WORLD_SPELL_3, 2, false}, Case{VIEW_WORLD_SPELL_3, 3, true}}) {
+  for (const Case c : {Case{VIEW_WORLD_PLAIN, 0, false}, Case{VIEW_WORLD_SPELL_3, 2, false},
+                       Case{VIEW_WORLD_SPELL_3, 3, true}}) {
     OpenView open(c.kind, c.level, VIEW_WORLD_ZOOM_LARGE);
     open.window->SetView(PackPosition(18, 18, 0), false);
     open.window->Redraw();
@@ -402,6 +413,30 @@ TEST_F(ViewWorldScreenTest, ARevealedArtifactShowsItsSymbolOnABlackCell) {
       EXPECT_GT(lit, 10) << "the artifact's symbol";
     }
   }
+}
+
+TEST_F(ViewWorldScreenTest, TheScaledCopyLeavesColourZeroAndTheAreaOutside) {
+  Start(36, 5, 10);
+  OpenView open(VIEW_WORLD_PLAIN, 0, VIEW_WORLD_ZOOM_LARGE);
+  BuildViewWorldSampleTable();
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  constexpr uint16_t kUnder = 0x1234, kPiece = 0x7BEF;
+  // A cell image of one solid row at source row 4 (destination row 2 at 16 a cell), clear elsewhere.
+  gViewWorldBuffer->FillRect(0, 0, 64, 64, 0);
+  gViewWorldBuffer->FillRect(0, 4, 32, 1, kPiece);
+  screen->FillRect(0, 0, 200, 200, kUnder);
+  BlitViewWorldCell(40, 40);
+  EXPECT_EQ(Drawn(40, 42), kPiece);
+  EXPECT_EQ(Drawn(55, 42), kPiece);
+  EXPECT_EQ(Drawn(40, 41), kUnder) << "colour 0 lets what lies under it show";
+  EXPECT_EQ(Drawn(47, 50), kUnder);
+  // Half outside the map area's left edge: only the part inside is written.
+  BlitViewWorldCell(0, 100);
+  EXPECT_EQ(Drawn(7, 102), kUnder) << "left of the map area";
+  EXPECT_EQ(Drawn(8, 102), kPiece);
+  // Wholly outside: nothing.
+  BlitViewWorldCell(-20, 120);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(Drawn(x, 122), kUnder);
 }
 
 TEST_F(ViewWorldScreenTest, TheRadarDragsOnlyWhenTheViewIsSmallerThanTheMap) {
@@ -499,7 +534,8 @@ TEST_F(ViewWorldScreenTest, ADragRendersOnlyOnReleaseAndStopsAtTheRightEdge) {
 void Patterned(type_game& game) {
   for (int y = 0; y < static_cast<int>(game.map.size); ++y)
     for (int x = 0; x < static_cast<int>(game.map.size); ++x)
-      game.map.GetCell(x, y, 0)->terrainType = static_cast<int32_t>((x * 7 + y * 13 + (x * y) % 5 + x / 3) % 8);
+      game.map.GetCell(x, y, 0)->terrainType =
+          static_cast<int32_t>((x * 7 + y * 13 + (x * y) % 5 + x / 3) % 8);
 }
 
 TEST_F(ViewWorldScreenTest, PiecesDrawnAreThoseStillCovered) {
@@ -536,7 +572,8 @@ TEST_F(ViewWorldScreenTest, TheGrailIsFoundOnlyWithEnoughPiecesForTheDifficulty)
     game.setup.difficulty = static_cast<uint8_t>(r.difficulty);
     game.players[0].bonusPuzzlePieces = static_cast<uint8_t>(r.pieces);
     const uint32_t found = GetPuzzleMapCenterOf(0);
-    EXPECT_EQ(found != NO_POSITION, r.found) << "difficulty " << r.difficulty << ", " << r.pieces << " pieces";
+    EXPECT_EQ(found != NO_POSITION, r.found)
+        << "difficulty " << r.difficulty << ", " << r.pieces << " pieces";
     if (found == NO_POSITION) continue;
     // The grail's own cell when it is uncovered, else a covered diggable cell near the matched centre.
     PuzzleMask mask{};

@@ -10,7 +10,8 @@ namespace {
 
 // The players' flag ramps in colour order (red, blue, tan, green, orange, purple, teal, pink), and the
 // neutral grey.
-const uint8_t kOwnerRamp[9] = {ART_RED, ART_BLUE, ART_SAND, ART_GREEN, ART_GOLD, ART_PURPLE, ART_BLUE, ART_RED, ART_GREY};
+const uint8_t kOwnerRamp[9] = {ART_RED,    ART_BLUE, ART_SAND, ART_GREEN, ART_GOLD,
+                               ART_PURPLE, ART_BLUE, ART_RED,  ART_GREY};
 
 // Legend symbol k (0 town, 1 hero, 2 artifact, 3-4 spare, 5-11 mines, 12-18 resources) of owner o (8 none):
 // a small sign on clear ground, so that it sits on the map's cell without hiding its neighbours.
@@ -55,7 +56,9 @@ Canvas8 Symbol(int frame) {
         c.Fill(14, 16, 4, 3, ArtShade(k == 11 ? uint8_t{ART_GOLD} : kOwnerRamp[(k - 5) % 8], 24));
         c.Fill(10, 11, 12, 2, fill);
       } else if (k >= 12) {  // a resource: a heap in its hue
-        const uint8_t hue = k == 18 ? uint8_t{ART_GOLD} : k == 12 ? uint8_t{ART_BROWN} : kOwnerRamp[(k - 12) % 8];
+        const uint8_t hue = k == 18   ? uint8_t{ART_GOLD}
+                            : k == 12 ? uint8_t{ART_BROWN}
+                                      : kOwnerRamp[(k - 12) % 8];
         for (int i = 0; i < 5; ++i) c.Fill(16 - i - 1, 12 + i, 2 * i + 2, 1, ArtShade(hue, 26 - i * 2));
         c.Fill(11, 17, 10, 2, rim);
       }
@@ -95,7 +98,8 @@ Canvas8 WideButton(int frame, bool puzzle) {
   c.Fill(2, 2, 62, 28, ArtShade(puzzle ? ART_BLUE : ART_GREEN, pressed ? 8 : 12));
   if (puzzle) {
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 3; ++x) c.Fill(18 + x * 10, 7 + y * 9, 9, 8, ArtShade(ART_SAND, 18 + (x + y) % 2 * 6));
+      for (int x = 0; x < 3; ++x)
+        c.Fill(18 + x * 10, 7 + y * 9, 9, 8, ArtShade(ART_SAND, 18 + (x + y) % 2 * 6));
   } else {
     for (int i = 0; i < 6; ++i) c.Fill(24 + i, 14 + i, 3, 3, ArtShade(ART_GOLD, 28));
     for (int i = 0; i < 10; ++i) c.Fill(30 + i, 19 - i, 3, 3, ArtShade(ART_GOLD, 28));
@@ -117,7 +121,8 @@ struct Picture {
       : w(width), h(height), px(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
   void Box(int x, int y, int bw, int bh, uint8_t i) {
     for (int row = std::max(y, 0); row < std::min(y + bh, h); ++row)
-      for (int col = std::max(x, 0); col < std::min(x + bw, w); ++col) px[static_cast<size_t>(row) * w + col] = i;
+      for (int col = std::max(x, 0); col < std::min(x + bw, w); ++col)
+        px[static_cast<size_t>(row) * w + col] = i;
   }
 };
 
@@ -132,10 +137,12 @@ Picture Panel() {
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x) p.px[static_cast<size_t>(y) * p.w + x] = Stone(x, y);
   p.Box(0, 0, 190, 2, ArtShade(ART_GOLD, 18));
-  p.Box(4, 56, 182, 112, ArtShade(ART_BROWN, 6));
-  p.Box(5, 57, 180, 110, ArtShade(ART_SAND, 20));
-  p.Box(4, 172, 182, 166, ArtShade(ART_BROWN, 6));
-  p.Box(5, 173, 180, 164, ArtShade(ART_SAND, 20));
+  // A plain dark band behind the title and dark wells behind the legend: the light lettering reads on them.
+  p.Box(2, 2, 186, 20, ArtShade(ART_GREY, 3));
+  p.Box(4, 56, 182, 112, ArtShade(ART_GOLD, 14));
+  p.Box(5, 57, 180, 110, ArtShade(ART_BROWN, 3));
+  p.Box(4, 172, 182, 166, ArtShade(ART_GOLD, 14));
+  p.Box(5, 173, 180, 164, ArtShade(ART_BROWN, 3));
   return p;
 }
 
@@ -153,7 +160,8 @@ Picture PuzzleFrame() {
     for (int x = 0; x < p.w; ++x) p.px[static_cast<size_t>(y) * p.w + x] = Stone(x, y);
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < 608; ++x)
-      if (x < 4 || y < 4 || y >= 556 || (x >= 604 && x < 608)) p.px[static_cast<size_t>(y) * p.w + x] = static_cast<uint8_t>(224 + 12 + (x + y) % 8);
+      if (x < 4 || y < 4 || y >= 556 || (x >= 604 && x < 608))
+        p.px[static_cast<size_t>(y) * p.w + x] = static_cast<uint8_t>(224 + 12 + (x + y) % 8);
   p.Box(8, 8, 592, 544, 0);
   return p;
 }
@@ -162,7 +170,8 @@ Picture PuzzleLogo() {
   Picture p(190, 71, ArtShade(ART_BROWN, 8));
   p.Box(2, 2, 186, 67, ArtShade(ART_SAND, 16));
   // A broken map: four skewed tiles.
-  for (int k = 0; k < 4; ++k) p.Box(40 + k * 28, 14 + (k % 2) * 6, 24, 36, ArtShade(k % 2 ? ART_GREEN : ART_SAND, 24));
+  for (int k = 0; k < 4; ++k)
+    p.Box(40 + k * 28, 14 + (k % 2) * 6, 24, 36, ArtShade(k % 2 ? ART_GREEN : ART_SAND, 24));
   return p;
 }
 
@@ -204,7 +213,9 @@ std::vector<Picture> Pieces(int faction) {
         const bool seam = ownerAt(vx - 1, vy) != p || ownerAt(vx + 1, vy) != p || ownerAt(vx, vy - 1) != p ||
                           ownerAt(vx, vy + 1) != p;
         piece.px[static_cast<size_t>(y) * piece.w + x] =
-            seam ? ArtShade(ART_BROWN, 6) : ArtShade((vx / 40 + vy / 40) % 3 ? uint8_t{ART_SAND} : tint, 14 + ArtNoise(vx, vy, 5) / 40);
+            seam
+                ? ArtShade(ART_BROWN, 6)
+                : ArtShade((vx / 40 + vy / 40) % 3 ? uint8_t{ART_SAND} : tint, 14 + ArtNoise(vx, vy, 5) / 40);
       }
     pieces.push_back(std::move(piece));
   }
@@ -238,8 +249,9 @@ std::vector<SampleIndexedBitmap> SampleViewWorldBitmaps() {
   for (int f = 0; f < PUZZLE_FACTIONS; ++f) {
     std::vector<Picture> pieces = Pieces(f);
     for (int p = 0; p < PUZZLE_PIECES; ++p)
-      bitmaps.push_back({names[static_cast<size_t>(f * PUZZLE_PIECES + p)].c_str(), pieces[static_cast<size_t>(p)].w,
-                         pieces[static_cast<size_t>(p)].h, std::move(pieces[static_cast<size_t>(p)].px)});
+      bitmaps.push_back({names[static_cast<size_t>(f * PUZZLE_PIECES + p)].c_str(),
+                         pieces[static_cast<size_t>(p)].w, pieces[static_cast<size_t>(p)].h,
+                         std::move(pieces[static_cast<size_t>(p)].px)});
   }
   return bitmaps;
 }

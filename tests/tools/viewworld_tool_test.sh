@@ -17,7 +17,12 @@ failures=$6
 mkdir -p "$failures" && failures=$(realpath "$failures")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-viewworld-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+keep() {
+  [ -n "${ARDENT_VIEWWORLD_KEEP:-}" ] || return 0
+  mkdir -p "$ARDENT_VIEWWORLD_KEEP" && cp "$work"/*.png "$work"/*.txt "$work"/*.log "$ARDENT_VIEWWORLD_KEEP/" 2>/dev/null
+  return 0
+}
+fail() { echo "FAIL: $*"; keep; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
@@ -76,13 +81,19 @@ for width in 800 1066; do
   open_window start.gm1 viewworld "viewworld_drag_$width" "$width" "$(cat <<SCRIPT
 click $(zoom 192) 234
 settle
+wait 500
 shot $work/viewworld_small_$width.png
+wait 500
 click $(zoom 129) 234
 settle
+wait 500
 shot $work/viewworld_medium_$width.png
+wait 500
 click $(zoom 65) 234
 settle
+wait 500
 shot $work/viewworld_large_$width.png
+wait 500
 press $radar 98
 move $radar 150
 move $radar 260
@@ -107,8 +118,6 @@ SCRIPT
   done
 done
 
-if [ -n "${ARDENT_VIEWWORLD_KEEP:-}" ]; then
-  mkdir -p "$ARDENT_VIEWWORLD_KEEP" && cp "$work"/*.png "$work"/*.txt "$work"/*.log "$ARDENT_VIEWWORLD_KEEP/"
-fi
+keep
 "$pictures" check "$refs" "$work" "$failures" "${names[@]}" || fail "the pictures differ from their references (see $failures)"
 echo "PASS"
