@@ -595,8 +595,11 @@ void TViewWorldWindow::SetZoom(EventMessage& msg) {
   if (widget* pressed = GetWidget(msg.item)) pressed->flags |= WIDGET_HIGHLIGHTED;
   SetView(Centre(), true);
   Redraw();
+  // The map area is pushed as soon as it is composed, and at the end the whole screen: on a wide screen
+  // the map area reaches beyond the central 800 columns.
+  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(kAreaLeft, kAreaTop, ScreenWidth() - 208, kAreaHeight);
   DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
-  if (gpWindowManager) gpWindowManager->UpdateScreenRegion((ScreenWidth() - 800) / 2, 0, 800, kScreenHeight);
+  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, ScreenWidth(), kScreenHeight);
 }
 
 void TViewWorldWindow::MoveViewFromRadar(int32_t x, int32_t y, double radarScale, bool redraw) {
