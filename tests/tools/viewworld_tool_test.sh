@@ -76,20 +76,24 @@ for width in 800 1066; do
   shift=$(( (width - 800) / 2 ))
   zoom() { echo $(( width - $1 + 30 - shift )); }
   radar=$(( width - 170 + 72 - shift ))
-  # The three zooms pictured, then a drag on the radar from its middle down past its bottom: at 16 pixels
+  # The three zooms pictured, each once the move after its click was taken (the click's render is done by
+  # then), then a drag on the radar from its middle down past its bottom: at 16 pixels
   # a cell the 36 map is 34 rows high, so the view ends on its last two rows.
   open_window start.gm1 viewworld "viewworld_drag_$width" "$width" "$(cat <<SCRIPT
 click $(zoom 192) 234
+move $(zoom 192) 234
 settle
 wait 500
 shot $work/viewworld_small_$width.png
 wait 500
 click $(zoom 129) 234
+move $(zoom 129) 234
 settle
 wait 500
 shot $work/viewworld_medium_$width.png
 wait 500
 click $(zoom 65) 234
+move $(zoom 65) 234
 settle
 wait 500
 shot $work/viewworld_large_$width.png
