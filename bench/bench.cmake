@@ -33,3 +33,6 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battlefield_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleinput_bench.cpp
 )
+list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/viewworld_bench.cpp
+)

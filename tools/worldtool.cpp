@@ -25,6 +25,16 @@
 //   worldtool hall SAVE --town N      the build menu of the town: "slot=I building=B state=S" for each
 //                                     slot, S one of built, buyable, dear, notyet, never
 //   worldtool resave IN OUT           reads a saved game and writes it again
+//   worldtool viewworld --size N --scale S --width W --center X,Y
+//                                     the view-world screen's view of an N x N map at zoom S (7.68, 11.84
+//                                     or 16) on a screen W wide around the centre: "cols=C rows=R
+//                                     topleft=X,Y offset=X,Y"
+//   worldtool puzzle SAVE --player P [--difficulty D]
+//                                     the player's uncovered puzzle pieces and the cell its puzzle points
+//                                     at (at difficulty D when given): "pieces=K center=X,Y,L" or
+//                                     "pieces=K center=none"
+//   worldtool puzzle SAVE --player P --bonus K --out OUT
+//                                     gives the player K extra puzzle pieces and saves the game to OUT
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
 //                                     once, headless, and saves it to OUT; prints the turns and the date
@@ -165,6 +175,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -204,7 +215,9 @@
 #include "render/resourcemanager.h"
 #include "screens/armyboxes.h"
 #include "screens/creatureinfo.h"
+#include "screens/puzzlemap.h"
 #include "screens/splitdialog.h"
+#include "screens/viewworld.h"
 #include "render/vorlix_namesets.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
@@ -1148,6 +1161,32 @@ int PlaySpellbook(int side, int mode, bool expert, bool noSpells, const std::str
 }
 
 // The book of a set-up's hero on the sample art in a temporary folder, with the screen started headless.
+// Runs what on the sample data set (or --data's) with the graphics started headless in a temporary
+// folder of its own, a window of the width and 600 high; its answer, or a failure when the screen or the
+// data cannot be had.
+int OnHeadlessScreen(const char* name, int width, const std::function<int()>& what) {
+  std::string pattern = std::string("/tmp/worldtool-") + name + "-XXXXXX";
+  std::vector<char> folderTemplate(pattern.begin(), pattern.end());
+  folderTemplate.push_back('\0');
+  if (!mkdtemp(folderTemplate.data())) return Fail("no temporary folder");
+  const std::string folder = folderTemplate.data();
+  int result = 0;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ARDENT_HEADLESS", "1", 0);
+  vorlix_config.windowWidth = width;
+  vorlix_config.windowHeight = 600;
+  vorlix_hdFactor = 2;
+  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+    result = Fail("no headless screen in " + folder);
+  } else {
+    ToolScreen screen("worldtool", gDataSet);
+    result = screen.ok ? what() : Fail("the sample data set can't be read");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return result;
+}
+
 int CommandSpellbook(const std::vector<std::string>& args) {
   if (args[0] != SPELLS_SETUP_NAME) return Fail("unknown set-up " + args[0] + " (the set-ups: spells)");
   int side = 0, mode = -1;
@@ -1174,28 +1213,10 @@ int CommandSpellbook(const std::vector<std::string>& args) {
     }
   }
   if (mode < 0) return Usage();
-  char folderTemplate[] = "/tmp/worldtool-spellbook-XXXXXX";
-  if (!mkdtemp(folderTemplate)) return Fail("no temporary folder");
-  const std::string folder = folderTemplate;
-  int result = 0;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("ARDENT_HEADLESS", "1", 0);
-  vorlix_config.windowWidth = 1024;
-  vorlix_config.windowHeight = 600;
-  vorlix_hdFactor = 2;
-  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
-    result = Fail("no headless screen in " + folder);
-  } else {
-    ToolScreen screen("worldtool", gDataSet);
-    if (!screen.ok || !LoadTextTables()) {
-      result = Fail("the sample data set can't be read");
-    } else {
-      result = PlaySpellbook(side, mode, expert, noSpells, keys, shot);
-    }
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return result;
+  return OnHeadlessScreen("spellbook", 1024, [&] {
+    if (!LoadTextTables()) return Fail("the sample data set can't be read");
+    return PlaySpellbook(side, mode, expert, noSpells, keys, shot);
+  });
 }
 
 int Usage();
@@ -2352,6 +2373,82 @@ int CommandNetApply(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The view-world screen's geometry for a square map, a zoom of the table and a screen width.
+int CommandViewWorld(const std::vector<std::string>& args) {
+  long size = -1, width = -1, cx = -1, cy = -1;
+  float scale = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string& key = args[i];
+    const std::string& value = args[i + 1];
+    if (key == "--size") {
+      if (!ParseWhole(value, size) || size < 1 || size > 1023) return UsageError("viewworld: --size " + value);
+    } else if (key == "--width") {
+      if (!ParseWhole(value, width) || width < 800 || width > 4096) return UsageError("viewworld: --width " + value);
+    } else if (key == "--scale") {
+      // Only the three zooms of the window: no other cell size can reach the renderer.
+      const float zooms[3] = {VIEW_WORLD_ZOOM_SMALL, VIEW_WORLD_ZOOM_MEDIUM, VIEW_WORLD_ZOOM_LARGE};
+      char* end = nullptr;
+      const float asked = strtof(value.c_str(), &end);
+      for (float zoom : zooms)
+        if (!value.empty() && end && *end == '\0' && asked == zoom) scale = zoom;
+      if (scale == 0) return UsageError("viewworld: --scale is 7.68, 11.84 or 16");
+    } else if (key == "--center") {
+      const size_t comma = value.find(',');
+      if (comma == std::string::npos || !ParseWhole(value.substr(0, comma), cx) ||
+          !ParseWhole(value.substr(comma + 1), cy) || cx < 0 || cy < 0)
+        return UsageError("viewworld: --center X,Y");
+    } else {
+      return Usage();
+    }
+  }
+  if (size < 0 || width < 0 || scale == 0 || cx < 0) return Usage();
+  const ViewWorldGeometry g = FitViewWorld(static_cast<int>(size), static_cast<int>(scale),
+                                           (static_cast<int>(width) - 192) / 32, static_cast<int>(cx),
+                                           static_cast<int>(cy));
+  printf("cols=%d rows=%d topleft=%d,%d offset=%d,%d\n", g.columns, g.rows, g.left, g.top, g.offsetX, g.offsetY);
+  return 0;
+}
+
+// A player's uncovered puzzle pieces and the cell the puzzle points at, with the data set's pieces.
+int CommandPuzzle(const std::vector<std::string>& args) {
+  long player = -1, difficulty = -1, bonus = -1;
+  std::string out;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--out") {
+      out = std::filesystem::absolute(args[i + 1]).string();
+      continue;
+    }
+    long* number = args[i] == "--player"       ? &player
+                   : args[i] == "--difficulty" ? &difficulty
+                   : args[i] == "--bonus"      ? &bonus
+                                               : nullptr;
+    if (!number || !ParseWhole(args[i + 1], *number)) return UsageError("puzzle: " + args[i] + " " + args[i + 1]);
+  }
+  if (player < 0 || player >= MAX_PLAYERS || difficulty > 4 || bonus > PUZZLE_PIECES || args.size() % 2 == 0 ||
+      (bonus >= 0) != !out.empty())
+    return Usage();
+  const std::string save = std::filesystem::absolute(args[0]).string();
+  ToolGame tool;
+  if (const int result = LoadInto(tool, save)) return result;
+  if (difficulty >= 0) tool.game.setup.difficulty = static_cast<uint8_t>(difficulty);
+  if (bonus >= 0) {
+    // The player's extra pieces, as the chat's puzzle code gives them, saved for a run to show.
+    tool.game.players[player].bonusPuzzlePieces = static_cast<uint8_t>(bonus);
+    return SaveWithSavedSeats(tool.game, out);
+  }
+  // The pieces' pictures decide which cells the covered puzzle hides.
+  return OnHeadlessScreen("puzzle", 800, [&] {
+    gpGame = &tool.game;
+    const int pieces = ComputePuzzlePieces(static_cast<int>(player), true);
+    const uint32_t centre = GetPuzzleMapCenterOf(static_cast<int>(player));
+    if (centre == NO_POSITION)
+      printf("pieces=%d center=none\n", pieces);
+    else
+      printf("pieces=%d center=%d,%d,%d\n", pieces, PositionX(centre), PositionY(centre), PositionLevel(centre));
+    return 0;
+  });
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -2372,6 +2469,9 @@ const Command kCommands[] = {
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
+    {"viewworld", "viewworld --size N --scale S --width W --center X,Y", 8, 8, CommandViewWorld},
+    {"puzzle", "puzzle SAVE --player P [--difficulty D] | puzzle SAVE --player P --bonus K --out OUT", 3, 7,
+     CommandPuzzle},
     {"quests", "quests SAVE --player P --open N [--done D] [--visited V] --out OUT", 5, 11, CommandQuests},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "

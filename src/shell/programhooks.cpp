@@ -10,8 +10,10 @@
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
+#include "screens/puzzlemap.h"
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
+#include "screens/viewworld.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
@@ -52,4 +54,6 @@ void InstallProgramHooks() {
   gGameTransferHooks.closeVideo = CloseVideo;
   InstallQuickViewScreens();
   InstallQuestLogHooks();
+  InstallViewWorldHooks();
+  InstallPuzzleMapHooks();
 }

@@ -89,7 +89,7 @@ class AdventureWindowTest : public SampleScreenTest {
     gpAdvManager = nullptr;
     gAdventureWindowServices = savedServices;
     gListsConcealed = 0;
-    gViewWorldOpen = 0;
+    gViewWorldActive = 0;
     ResetAdvManagerGlobalsForTests();
     ResetAdventureHooksForTests();
     ResetGameGlobalsForTests();

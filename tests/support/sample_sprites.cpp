@@ -11,6 +11,7 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_dialogs.h"
 #include "support/sample_quickview_art.h"
+#include "support/sample_viewworld_art.h"
 #include "support/sample_map_sprites.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_spellbook_art.h"
@@ -262,6 +263,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleDialogSprites(s);
   AddSampleCreatureWindowSprites(s);
   AddSampleQuickViewSprites(s);
+  AddSampleViewWorldSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));

@@ -93,6 +93,12 @@ list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsConstructionWindow
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
+# The view-world screen and the puzzle map through the tools, pictured at two widths against references.
+add_test(NAME Tools.ViewWorldAndPuzzle
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/viewworld_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/viewworld)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ViewWorldAndPuzzle)
 # The HD road played on a real X display through SDL's own input (Xvfb, xdotool), its pictures looked at
 # and kept in Testing/Temporary/pictures/real-display beside the tests' log; skipped, with a line that says
 # why, where no X server can start.
