@@ -64,7 +64,6 @@ bool SaveGameDialog(bool outside) {
   // The selection window in its least form is a box over the map, not the full 800-wide selection screen:
   // the side areas of the enlarged screen stay the map's (leather over them would hide the radar and the
   // panel beside the box).
-  gbFullRedrawPending = true;
   {
     TSingleSelectionWindow window(SELECTION_MODE_SAVE);
     RunSelectionWindowModal(window);
