@@ -94,5 +94,13 @@ bool SaveGameDialog(bool outside) {
     }
   }
   if (!outside) EnableAdventureButtons();
+  // The boxes left their own pointer up: the map's comes back for the cell under the mouse now, not at the
+  // mouse's next move.
+  if (!outside && gpAdvManager && gpAdvManager->open == MANAGER_OPEN) {
+    gpAdvManager->mouseColumn = gpAdvManager->mouseRow = -1;
+    int32_t mx = 0, my = 0;
+    ReadMousePosition(&mx, &my);
+    gpAdvManager->MouseMoveOverMap(mx, my);
+  }
   return saved;
 }
