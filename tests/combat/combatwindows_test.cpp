@@ -304,9 +304,12 @@ TEST_F(BattleOptions, TheHeadingsAndLinesReadAgainstTheWindow) {
     const char* what;
     int x, y, w, h;
   };
-  const Text texts[] = {{"the title", 26, 19, 432, 28},          {"the speed heading", 26, 204, 193, 20},
-                        {"the panels heading", 26, 283, 193, 20}, {"the sound heading", 26, 349, 193, 20},
-                        {"the auto heading", 248, 56, 211, 20},   {"the first auto line", 283, 84, 182, 24},
+  const Text texts[] = {{"the title", 26, 19, 432, 28},
+                        {"the speed heading", 26, 204, 193, 20},
+                        {"the panels heading", 26, 283, 193, 20},
+                        {"the sound heading", 26, 349, 193, 20},
+                        {"the auto heading", 248, 56, 211, 20},
+                        {"the first auto line", 283, 84, 182, 24},
                         {"the first display line", 61, 55, 168, 24}};
   for (const Text& t : texts) {
     const PictureRect rect{X(t.x) * f, Y(t.y) * f, t.w * f, t.h * f};

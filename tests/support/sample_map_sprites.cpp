@@ -50,14 +50,17 @@ Canvas8 TownToken(int width, int height) {
   const int w = width * kCell, h = height * kCell;
   Canvas8 c(w, h);
   const int wallTop = h / 2 + 4, bottom = h - 4, towerW = 12;
-  auto stone = [](int x, int y) { return ArtShade(ART_GREY, 20 + ((x / 4 + y / 3) % 2) * 3 - (y % 3 == 0 ? 2 : 0)); };
+  auto stone = [](int x, int y) {
+    return ArtShade(ART_GREY, 20 + ((x / 4 + y / 3) % 2) * 3 - (y % 3 == 0 ? 2 : 0));
+  };
   // The keep, behind the wall, with its roof.
   const int keepL = w / 2 - 12, keepR = w / 2 + 12, keepTop = 16;
   for (int y = keepTop; y < wallTop; ++y)
     for (int x = keepL; x < keepR; ++x) c.Set(x, y, stone(x, y));
   for (int y = 4; y < keepTop; ++y) {
     const int half = (y - 4) * 14 / (keepTop - 4);
-    for (int x = w / 2 - half; x <= w / 2 + half; ++x) c.Set(x, y, ArtShade(ART_RED, 16 + (x < w / 2 ? 4 : 0)));
+    for (int x = w / 2 - half; x <= w / 2 + half; ++x)
+      c.Set(x, y, ArtShade(ART_RED, 16 + (x < w / 2 ? 4 : 0)));
   }
   // The wall with its battlements.
   for (int y = wallTop; y < bottom; ++y)
@@ -142,9 +145,8 @@ void ForEachMapSprite(Visit visit) {
 
 std::vector<SampleSprite> SampleMapSprites() {
   std::vector<SampleSprite> sprites;
-  ForEachMapSprite([&](const std::string& def, int width, int height, bool bobs, bool, bool town, int number) {
-    sprites.push_back(MapSprite(def, width, height, bobs, town, number));
-  });
+  ForEachMapSprite([&](const std::string& def, int width, int height, bool bobs, bool, bool town,
+                       int number) { sprites.push_back(MapSprite(def, width, height, bobs, town, number)); });
   return sprites;
 }
 
@@ -153,7 +155,8 @@ std::string SampleMapSpriteFlags() {
   ForEachMapSprite([&](const std::string&, int, int, bool bobs, bool flagged, bool, int number) {
     if (!flagged) return;
     // The flag inside the token's upper left corner, where no neighbour's piece covers it.
-    for (int frame = 0; frame < (bobs ? 2 : 1); ++frame) lines += SpriteFlagsLine(FrameName(number, frame), {{6, 6, false}});
+    for (int frame = 0; frame < (bobs ? 2 : 1); ++frame)
+      lines += SpriteFlagsLine(FrameName(number, frame), {{6, 6, false}});
   });
   return lines;
 }
