@@ -375,6 +375,7 @@ days 3
 stage map 3
 shot amber_day3_$sfx.png
 key t
+settle
 wait 1000
 shot amber_town_$sfx.png
 $(save_steps "Amber $sfx" "amber_save_$sfx.png")
