@@ -27,6 +27,7 @@
 #include "town/buildings.h"
 #include "town/recruit.h"
 #include "town/townmgr.h"
+#include "town/townpopups.h"
 
 const int kCastleFigureTexts[6] = {191, 192, 200, 389, 194, 195};
 
@@ -94,14 +95,6 @@ void CastlePanelOffset(int panel, bool eighth, int32_t& x, int32_t& y) {
 
 std::string CastleDamageText(int32_t low, int32_t high) {
   return low == high ? FormatNumber(low) : FormatNumber(low) + "-" + FormatNumber(high);
-}
-
-int ResourceBarHelpRow(int32_t id) {
-  if (id == 1008) return 25;
-  if (id == 1007 || id == 1015) return 18;
-  if (id >= 1001 && id <= 1006) return 19 + (id - 1001);
-  if (id >= 1009 && id <= 1014) return 19 + (id - 1009);
-  return -1;
 }
 
 TCastleWindow::TCastleWindow() : CAdvPopup((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0) {

@@ -48,9 +48,6 @@ extern const int kCastleFigureTexts[6];
 void CastlePanelOffset(int panel, bool eighthPanel, int32_t& x, int32_t& y);
 // A creature's damage: "a-b", or one number when both are equal.
 std::string CastleDamageText(int32_t low, int32_t high);
-// The help row of a resource bar widget 1001..1015 (-1 for any other id): 1001 and 1009 row 19 up to
-// 1006 and 1014 row 24, 1007 and 1015 row 18, 1008 (the date) row 25.
-int ResourceBarHelpRow(int32_t id);
 
 class TCastleWindow : public CAdvPopup {
  public:

@@ -18,6 +18,7 @@
 #include "game/warmachine.h"
 #include "support/game_fixture.h"
 #include "town/castlewindow.h"
+#include "town/townpopups.h"
 
 TEST(RecruitRules, TheMaximumIsTheLeastThePlayerCanPayForAndWhatIsThere) {
   struct Case {
