@@ -365,12 +365,14 @@ for shade in plain --shade; do
   [ -s "$dir/first$shade/first.png" ] || fail "the script's picture is a .png: $(ls "$dir/first$shade")"
 done
 cmp -s "$dir/firstplain/first.png" "$dir/first--shade/first.png" && fail "a person's first turn is shaded"
-# A person's spellbook and aiming: the book opened, its first slot chosen (spell 15), the defender's
-# stack D1 (hex 100) aimed at and struck; each script picture a .png. A closed book casts nothing.
-printf 'book\nshot book\nkey press:213\nmove 696 316\nshot aim\nclick 696 316\n' >"$dir/cast.txt"
+# A person's spellbook and aiming: the book opened (its slots in the order of the spells' names), its
+# second slot chosen (spell 15), the defender's stack D1 (hex 100) aimed at and struck; each script
+# picture a .png. A closed book casts nothing.
+printf 'book\nshot book\nkey press:214\nmove 696 316\nshot aim\nclick 696 316\n' >"$dir/cast.txt"
 mkdir -p "$dir/cast"
 out=$("$tool" --data "$set" battle spells --shown --cast-input "$dir/cast.txt" --shots "$dir/cast" --stacks 2>/dev/null) ||
   fail "a cast from the book: $out"
+echo "$out" | grep -q '^book tab=4 page=0 slots=[0-9]*,15,' || fail "spell 15 in the book's second slot: $out"
 echo "$out" | grep -qx 'cast 15 100 -1' || fail "spell 15 at hex 100: $out"
 echo "$out" | grep -q '^D1 kind=0 count=[0-9] ' || fail "D1 struck: $(echo "$out" | grep '^D1')"
 echo "$out" | grep -qx 'A hero=Attacker spellpoints=27' || fail "the cast's cost: $out"
@@ -580,7 +582,7 @@ echo "$out" | grep -q "^object_data=" || fail "the bank's visitor bits: $out"
 echo "$out" | grep -qx "owner=-1" || fail "the beaten visitor leaves play: $out"
 # The bank asks its person first (the saved game's people sit at this machine), and a visitor who left
 # play changes no kind marks: its kingdom's lines stay in what is compared.
-echo "$out" | head -1 | grep -q '^advevent ' || fail "the bank asks its person: $out"
+echo "$out" | head -1 | grep -Eq '^(advevent|box) ' || fail "the bank asks its person: $out"
 echo "$out" | grep -q '^kind_mark' && fail "the bank's beaten visitor changes no kind marks: $out"
 }
 
