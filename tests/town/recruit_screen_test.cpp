@@ -313,6 +313,36 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
   EXPECT_EQ(unit.open, MANAGER_CLOSED);
 }
 
+// The keys as a person types them: digits go into the amount, the letter m presses maximum (the amount
+// entry keeps the focus, so it must leave the letter to the button), Enter buys.
+TEST_F(RecruitScreen, DigitsTypeTheAmountAndMPressesMaximum) {
+  game.players[0].resources[RESOURCE_GOLD] = 1000;
+  int16_t counts[4] = {9, 0, 0, 0};
+  const int kinds[4] = {0, -1, -1, -1};
+  int16_t* pointers[4] = {&counts[0], nullptr, nullptr, nullptr};
+  type_army army;
+  recruitUnit unit(&army, false, kinds, pointers);
+  std::vector<std::pair<std::string, int32_t>> seen;
+  gLook = [&seen] {
+    if (TRecruitWindow* w = gpRecruitWindow) seen.emplace_back(TextOf(*w, RECRUIT_ID_AMOUNT), w->unit.amount);
+  };
+  ScriptedInput& s = Script();
+  Tap(s, '2');
+  Tap(s, kLookKey);
+  Tap(s, 'm');
+  Tap(s, kLookKey);
+  Tap(s, 13);
+  EXPECT_EQ(RunRecruitment(unit), RECRUIT_ID_BUY);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(std::string("2"), 2));
+  // Kind 0 costs 50 gold: the gold allows 20, the dwelling holds 9.
+  EXPECT_EQ(seen[1].second, 9) << "m pressed maximum instead of going into the amount";
+  EXPECT_EQ(seen[1].first.find('m'), std::string::npos);
+  EXPECT_EQ(counts[0], 0);
+  EXPECT_EQ(army.count[0], 9);
+  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 1000 - 9 * 50);
+}
+
 // The layout: four portraits at their places, the second resource's widgets shown with its frame; a
 // gold-only kind hides them and moves the gold column 24 px right. Typed amounts are read as numbers
 // held to the maximum, the maximum button fills it, and with nothing there buy and maximum stay off.
