@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/manager.h"
+#include "render/basemanager.h"
 
 class sample;
 
@@ -142,11 +142,9 @@ const std::string& CurrentMusicName();
 bool HasNextMusic();
 bool HasCurrentMusic();
 
-// The audio pause of the event timer (shellhooks.h): marks the manager paused and pauses every channel
-// and the music, or undoes it.
+// The audio pause of the event timer (the shell's audio-pause hook, installed by the shell:
+// shell/renderanswers.h): marks the manager paused and pauses every channel and the music, or undoes it.
 void SetAudioPaused(bool paused);
-// Installs SetAudioPaused as the shell's audio-pause hook.
-void InstallSoundHooks();
 
 // --- The sample cache -----------------------------------------------------------------------------
 
