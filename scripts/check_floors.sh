@@ -2,14 +2,12 @@
 # Keeps the lower floors of src/ from reaching up: the project-wide tools (base/), the stand-ins for what
 # the machine lacks (platform/) and the renderer with sound and video (render/) include only their own
 # floor and the ones below it, never the shell or anything built on them; the game state (game/) never
-# includes the adventure map or the battle, which are built on it. Upper floors reach down through hooks
-# that they fill (game/advhooks.h and the like).
+# includes the adventure map or the battle, which are built on it. Where a lower floor needs an answer
+# from above, it asks a hook that the upper floor fills (render/renderhooks.h, game/advhooks.h).
 #
 #   check_floors.sh [<source root>]   (default: this checkout)
 #
-# Prints each include that breaks a rule with its file and line, and fails when there is one. The
-# includes still waiting to be moved down are listed in scripts/floors_pending.txt ("<file> <header>" a
-# line); the list may only shrink: a listed include that is gone fails too, until its line is removed.
+# Prints each include that breaks a rule with its file and line, and fails when there is one.
 set -u
 root=${1:-$(dirname "$0")/..}
 [ -d "$root/src" ] || { echo "check_floors: no src/ folder in $root"; exit 2; }
@@ -24,17 +22,8 @@ rules=(
   "game|!adventure combat"
 )
 folders=" $(cd src && find . -mindepth 1 -maxdepth 1 -type d -printf '%f ') "
-pending=scripts/floors_pending.txt
-declare -A waiting=()
-if [ -f "$pending" ]; then
-  while read -r file header rest; do
-    case $file in '' | '#'*) continue ;; esac
-    waiting["$file $header"]=1
-  done < "$pending"
-fi
 
 broken=0
-declare -A seen=()
 for rule in "${rules[@]}"; do
   floor=${rule%%|*} listed=${rule#*|}
   [ -d "src/$floor" ] || continue
@@ -49,19 +38,10 @@ for rule in "${rules[@]}"; do
       *) case " $listed " in *" $target "*) continue ;; esac
          why="$floor/ may include only $(printf '%s/ ' $listed)" ;;
     esac
-    if [ -n "${waiting["$file $header"]:-}" ]; then
-      seen["$file $header"]=1
-      continue
-    fi
     echo "$file:$line: includes \"$header\" (${why% })"
     broken=1
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "src/$floor" --include='*.h' --include='*.cpp' |
            sort -t: -k1,1 -k2,2n)
 done
-for entry in "${!waiting[@]}"; do
-  [ -n "${seen["$entry"]:-}" ] && continue
-  echo "$pending: \"$entry\" is no longer included: remove its line"
-  broken=1
-done
 [ "$broken" = 0 ] || { echo "check_floors: a lower floor reaches up (see above)"; exit 1; }
-echo "check_floors: every floor includes only what it may (${#waiting[@]} includes still pending)"
+echo "check_floors: every floor includes only what it may"

@@ -18,6 +18,7 @@
 soundManager* gpSoundManager = nullptr;
 std::atomic<bool> gSoundOff{false};
 bool gNoSound = true;
+uint8_t gAudioUnavailable = 0;
 bool gSoundOverride = false;
 bool gKeepSamples = false;
 sample* gpButtonSample = nullptr;

@@ -71,6 +71,8 @@ void BeginAudioCloseOnItsOwnThread();
 void FinishAudioClose();
 // Set when there is no audio device or it failed to open, and after the manager closed.
 extern bool gNoSound;
+// Set by start-up when it found no audio device: the manager then opens none.
+extern uint8_t gAudioUnavailable;
 // Plays samples and music while the manager is inactive (game code outside the sound manager sets it).
 extern bool gSoundOverride;
 // While set, StopSample, WaitForSample and PlayMusic leave the samples playing.

@@ -41,7 +41,6 @@
 
 char gTextBuffer[TEXT_BUFFER_SIZE];
 char gGameName[GAME_NAME_SIZE];
-uint8_t gAudioUnavailable = 0;
 uint32_t gStartupStatus = 0;
 
 namespace {

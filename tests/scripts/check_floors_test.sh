@@ -16,7 +16,6 @@ clean=$work/clean
 for dir in base platform render game shell adventure combat net net/Vorlix_SteamMultiplayer; do
   mkdir -p "$clean/src/$dir"
 done
-mkdir -p "$clean/scripts"
 printf '#pragma once\n#include <cstdint>\n' > "$clean/src/base/files.h"
 printf '#include "platform/crash.h"\n#include "base/files.h"\n' > "$clean/src/platform/crash.cpp"
 printf '#include "render/bitmap.h"\n#include "platform/crash.h"\n#include "base/files.h"\n#include <SDL.h>\n' \
@@ -26,13 +25,12 @@ printf '#include "game/game.h"\n#include "render/bitmap.h"\n#include "shell/dial
 printf '#include "adventure/advmgr.h"\n#include "combat/combatmgr.h"\n#include "game/game.h"\n' \
   > "$clean/src/shell/kb.cpp"
 
-# plant <case> <file> <line to append> [<pending list line>]: a copy of the clean tree with the line
-# appended to the file (the pending list written when given); prints the tree's folder.
+# plant <case> <file> <line to append>: a copy of the clean tree with the line appended to the file;
+# prints the tree's folder.
 plant() {
   local tree=$work/$1
   cp -R "$clean" "$tree"
   printf '%s\n' "$3" >> "$tree/$2"
-  [ $# -lt 4 ] || printf '# still to move\n%s\n' "$4" > "$tree/scripts/floors_pending.txt"
   echo "$tree"
 }
 
@@ -69,23 +67,6 @@ commentedInclude|src/render/bitmap.cpp|// #include "shell/kb.h"
 libraryHeader|src/render/bitmap.cpp|#include "SDL_mixer.h"
 upperFloorIncludesAnything|src/adventure/advmgr.cpp|#include "screens/heroscreens.h"
 CASES
-
-# The pending list: a listed include passes, an include not listed still fails, a listed include that is
-# gone fails until its line is removed.
-tree=$(plant pendingListed src/render/bitmap.cpp '#include "shell/winmgr.h"' 'src/render/bitmap.cpp shell/winmgr.h')
-out=$(bash "$check" "$tree" 2>&1) || fail "a pending include failed: $out"
-tree=$(plant pendingOther src/render/bitmap.cpp '#include "shell/kb.h"' 'src/render/bitmap.cpp shell/winmgr.h')
-if out=$(bash "$check" "$tree" 2>&1); then
-  fail "an include that is not pending passed beside a pending one: $out"
-else
-  case $out in *'src/render/bitmap.cpp:5: includes "shell/kb.h"'*) ;; *) fail "pendingOther: $out" ;; esac
-fi
-tree=$(plant pendingGone src/render/bitmap.cpp '' 'src/render/bitmap.cpp shell/winmgr.h')
-if out=$(bash "$check" "$tree" 2>&1); then
-  fail "a pending include that is gone passed: $out"
-else
-  case $out in *'"src/render/bitmap.cpp shell/winmgr.h" is no longer included'*) ;; *) fail "pendingGone: $out" ;; esac
-fi
 
 [ "$failures" = 0 ] || exit 1
 echo "passed"
