@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_gl.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
-#include "shell/vorlix.h"
 
 Vorlix__Batch vorlix_batch;
 
