@@ -45,11 +45,11 @@ bool OpenWindow(const std::string& what) {
   const ScreenOpener* opener = FindScreenOpener(what);
   if (!opener) return false;
   gOpener = opener;
-  bool (*mapDump)(const std::string&) = gAutopilotHooks.dump;
+  // The family's dump stays for the steps after the window closed: a script that closes the window
+  // itself reads there what the window left behind.
   gAutopilotHooks.dump = DumpOpenWindow;
   std::string error;
   const bool opened = opener->open(what, error);
-  gAutopilotHooks.dump = mapDump;
   if (!opened) fprintf(stderr, "ardent_screens: %s\n", error.c_str());
   return opened;
 }

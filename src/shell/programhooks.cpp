@@ -10,6 +10,7 @@
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
+#include "screens/heroscreen.h"
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
 #include "shell/kb.h"
@@ -50,4 +51,5 @@ void InstallProgramHooks() {
   gGameTransferHooks.closeVideo = CloseVideo;
   InstallQuickViewScreens();
   InstallQuestLogHooks();
+  InstallHeroScreenHooks();
 }

@@ -14,6 +14,7 @@
 #include "support/sample_adventure_art.h"
 #include "support/sample_battle_art.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_heroscreen_art.h"
 #include "support/sample_quickview_art.h"
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
@@ -167,6 +168,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleCreatureWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleQuickViewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleHeroScreenBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;

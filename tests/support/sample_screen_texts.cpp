@@ -58,6 +58,17 @@ void AddSampleScreenGeneralTexts(std::vector<std::string>& lines) {
   Set(lines, 465, "The %s for %s");
 }
 
+void AddSampleHeroScreenGeneralTexts(std::vector<std::string>& lines) {
+  Set(lines, 5, "or");
+  Set(lines, 23, "Dismiss this hero? The hero leaves with the army and every artifact.");
+  Set(lines, 204, "The hero may learn %s %s.");
+  Set(lines, 205, "The hero may learn %s %s or %s %s.");
+  Set(lines, 313, "The catapult rides with the hero's army and cannot be taken off.");
+  Set(lines, 343, "Level %d %s");
+  Set(lines, 445, "%s has gained a level.");
+  Set(lines, 446, "%s is now a level %d %s.");
+}
+
 void AddSampleQuestGiverTexts(std::vector<std::string>& lines) {
   // Short enough that a quest log's row holds the giver with the wanted artifact's name.
   static const char* const kGivers[48] = {

@@ -11,6 +11,8 @@
 std::vector<std::string> SampleHeroScreenTexts();
 // Sets the general text lines these screens read (the table must be long enough; it is).
 void AddSampleScreenGeneralTexts(std::vector<std::string>& lines);
+// The hero screen's and the level-up window's general texts: 5, 23, 204, 205, 313, 343, 445, 446.
+void AddSampleHeroScreenGeneralTexts(std::vector<std::string>& lines);
 // Sets lines 36..83 of "seerhut.txt": the 48 quest givers.
 void AddSampleQuestGiverTexts(std::vector<std::string>& lines);
 // Sets the primary skills' descriptions among the array texts.

@@ -394,6 +394,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   AddSampleCreatureWindowGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);
+  AddSampleHeroScreenGeneralTexts(lines);
   return lines;
 }
 

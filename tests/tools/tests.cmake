@@ -77,6 +77,12 @@ add_test(NAME Tools.ScreensOpensTheCreatureWindow
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_creature_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheCreatureWindow)
+# The screens tool's hero screen and level-up window: opened on a new game's first turn, the level-up
+# window closed by the script with its choice reported.
+add_test(NAME Tools.ScreensOpensTheHeroScreen
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_hero_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheHeroScreen)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
