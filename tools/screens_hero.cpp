@@ -102,7 +102,8 @@ void Dump(std::string& text) {
   const bool open = !gClosed && (dynamic_cast<THeroScreenWindow*>(top) || dynamic_cast<TLevelUpWindow*>(top));
   if (open) {
     DumpWindowWidgets(*top, text);
-    if (auto* levelUp = dynamic_cast<TLevelUpWindow*>(top)) text += "chosen=" + std::to_string(levelUp->chosen) + "\n";
+    if (auto* levelUp = dynamic_cast<TLevelUpWindow*>(top))
+      text += "chosen=" + std::to_string(levelUp->chosen) + "\n";
   } else {
     text += "result=" + std::to_string(gResult) + "\n";
   }

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
+#include "adventure/adventuremapwindow.h"
 #include "adventure/advmgr.h"
 #include "combat/spellbookwindow.h"
 #include "game/army.h"
@@ -28,8 +28,8 @@
 #include "screens/quickwindows.h"
 #include "screens/splitdialog.h"
 #include "shell/border.h"
-#include "shell/dialoghooks.h"
 #include "shell/button.h"
+#include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
@@ -175,7 +175,8 @@ void SetTakesInput(int32_t id, bool takes) {
 }
 
 void RedrawAll() {
-  if (gpHeroScreen && gpHeroScreen->shown) gpHeroScreen->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  if (gpHeroScreen && gpHeroScreen->shown)
+    gpHeroScreen->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
 }
 
 void SetCursor(int32_t frame, int32_t set) {
@@ -254,17 +255,21 @@ void GiveHeldArtifactBack(type_hero& hero) {
                     gHeldArtifact.id);
 }
 
-// Put down on a backpack place: an empty place past the last item keeps the places before it empty;
-// elsewhere the artifact goes in there and the later items move up.
+// Put down on a backpack place: it goes in there and every later entry moves up one place; an empty
+// place past the last item keeps the empty places before it. The hero's own refusals (a war machine, a
+// full backpack) are asked of a copy, since the hero's backpack keeps its items packed where the screen
+// keeps the places the player chose.
 bool PutInBackpack(type_hero& hero, type_artifact_slot artifact, int place) {
-  if (hero.backpack[place].id == -1 && place > hero.GetLastBackpackIndex()) {
-    // The hero's own refusals (a war machine, a full backpack) hold here too: asked at the end.
-    if (!hero.AddToBackpack(artifact, -1)) return false;
-    const int placed = hero.GetLastBackpackIndex();
-    if (placed != place) std::swap(hero.backpack[placed], hero.backpack[place]);
-    return true;
+  type_hero probe = hero;
+  if (!probe.AddToBackpack(artifact, -1)) return false;
+  const int last = hero.GetLastBackpackIndex();
+  if (hero.backpack[place].id != -1) {
+    if (last + 1 >= HERO_BACKPACK_SIZE) return false;
+    for (int p = last; p >= place; --p) hero.backpack[p + 1] = hero.backpack[p];
   }
-  return hero.AddToBackpack(artifact, place);
+  hero.backpack[place] = artifact;
+  hero.backpackCount = static_cast<uint8_t>(std::min<int>(hero.backpackCount + 1, HERO_BACKPACK_SIZE));
+  return true;
 }
 
 // The hero's cell shows a hero's entry (it is on the map, not held by the map view).
@@ -311,7 +316,8 @@ THeroScreenWindow::THeroScreenWindow()
   b.Text(82, 30, 220, 40, HERO_SCREEN_ID_NAME, "bigfont.fnt", kTitleColour, FONT_CENTRE);
   b.Text(82, 57, 220, 30, HERO_SCREEN_ID_LEVEL_LINE, "medfont.fnt", kTextColour, FONT_CENTRE);
   b.Bitmap(19, 19, 58, 64, HERO_SCREEN_ID_PORTRAIT, nullptr);
-  for (int n = 0; n < 4; ++n) b.Text(kPrimaryX[n], 91, 66, 18, 101 + n, kSmallFont, kTitleColour, FONT_CENTRE);
+  for (int n = 0; n < 4; ++n)
+    b.Text(kPrimaryX[n], 91, 66, 18, 101 + n, kSmallFont, kTitleColour, FONT_CENTRE);
   b.Text(68, 184, 90, 18, HERO_SCREEN_ID_SPECIALTY_CAPTION, kSmallFont, kTextColour, 0);
   b.Text(68, 232, 90, 18, HERO_SCREEN_ID_EXPERIENCE_CAPTION, kSmallFont, kTextColour, 0);
   b.Text(211, 232, 90, 18, HERO_SCREEN_ID_SPELL_POINTS_CAPTION, kSmallFont, kTextColour, 0);
@@ -323,9 +329,11 @@ THeroScreenWindow::THeroScreenWindow()
   for (int n = 0; n < ARMY_SLOTS; ++n)
     b.Icon(15 + 66 * n, 485, 58, 64, HERO_SCREEN_ID_FIRST_ARMY_PORTRAIT + n, "twcrport.def", 0);
   for (int n = 0; n < ARMY_SLOTS; ++n)
-    b.Text(15 + 66 * n, 534, 58, 18, HERO_SCREEN_ID_FIRST_ARMY_COUNT + n, "Verd10B.fnt", kTextColour, FONT_RIGHT);
+    b.Text(15 + 66 * n, 534, 58, 18, HERO_SCREEN_ID_FIRST_ARMY_COUNT + n, "Verd10B.fnt", kTextColour,
+           FONT_RIGHT);
   for (int n = 0; n < 4; ++n)
-    b.Icon(kPrimaryPictureX[n], 111, 42, 42, HERO_SCREEN_ID_FIRST_PRIMARY + n, "pskil42.def", kPrimaryFrames[n]);
+    b.Icon(kPrimaryPictureX[n], 111, 42, 42, HERO_SCREEN_ID_FIRST_PRIMARY + n, "pskil42.def",
+           kPrimaryFrames[n]);
   for (int n = 0; n < ARMY_SLOTS; ++n)
     b.Icon(15 + 66 * n, 485, 58, 64, HERO_SCREEN_ID_FIRST_ARMY + n, "twcrport.def", 1);
   for (int n = 0; n < HERO_SCREEN_SKILL_SLOTS; ++n)
@@ -337,7 +345,8 @@ THeroScreenWindow::THeroScreenWindow()
     b.Text(n % 2 ? 211 : 68, kSkillLevelY[n / 2], 90, 18, HERO_SCREEN_ID_FIRST_SKILL_LEVEL + n, kSmallFont,
            kTextColour, 0);
   for (int w = 0; w < HERO_WORN_SLOTS; ++w)
-    b.Icon(kWornPlaces[w].x, kWornPlaces[w].y, 44, 44, HERO_SCREEN_ID_FIRST_LOWER_WORN + w, "artifact.def", 0);
+    b.Icon(kWornPlaces[w].x, kWornPlaces[w].y, 44, 44, HERO_SCREEN_ID_FIRST_LOWER_WORN + w, "artifact.def",
+           0);
   for (int w = 0; w < HERO_WORN_SLOTS; ++w)
     b.Icon(kWornPlaces[w].x, kWornPlaces[w].y, 44, 44, HERO_SCREEN_ID_FIRST_WORN + w, "artifact.def", 0);
   for (int n = 0; n < HERO_SCREEN_BACKPACK_PLACES; ++n)
@@ -395,16 +404,19 @@ void THeroScreenWindow::Update() {
   const int local = LocalPlayerIndex();
   for (widget* w : widgets) w->SendCommand(WIDGET_CMD_PLAYER_COLOUR, IsPlayerIndex(local) ? local : 0);
   SetText(HERO_SCREEN_ID_NAME, hero->name);
-  const char* className =
-      hero->heroClass >= 0 && hero->heroClass < HERO_CLASS_COUNT ? gHeroClassTable[hero->heroClass].name.get() : "";
-  SetText(HERO_SCREEN_ID_LEVEL_LINE, IntoBuffer(FormatGeneralText(kTextLevelLine, {hero->heroLevel, className})));
+  const char* className = hero->heroClass >= 0 && hero->heroClass < HERO_CLASS_COUNT
+                              ? gHeroClassTable[hero->heroClass].name.get()
+                              : "";
+  SetText(HERO_SCREEN_ID_LEVEL_LINE,
+          IntoBuffer(FormatGeneralText(kTextLevelLine, {hero->heroLevel, className})));
   if (TownDialog())
     ShowWidget(HERO_SCREEN_ID_HERO_LIST_FRAME, false);
   else
     RefreshHeroList();
   for (int n = 0; n < ARMY_SLOTS; ++n) ShowWidget(HERO_SCREEN_ID_FIRST_ARMY + n, false);
   SetFlag(HERO_SCREEN_ID_DISMISS, WIDGET_DISABLED, HeroDismissalDisabled(*hero));
-  if (auto* portrait = Widget<bitmapBorder>(HERO_SCREEN_ID_PORTRAIT)) portrait->SetBitmap(TraitsText(*hero, true));
+  if (auto* portrait = Widget<bitmapBorder>(HERO_SCREEN_ID_PORTRAIT))
+    portrait->SetBitmap(TraitsText(*hero, true));
   RefreshPrimarySkills();
   SetFrame(HERO_SCREEN_ID_SPECIALTY_PICTURE, hero->id);
   const bool knownHero = hero->id >= 0 && hero->id < HERO_COUNT;
@@ -415,7 +427,8 @@ void THeroScreenWindow::Update() {
   SetFlag(HERO_SCREEN_ID_SPREAD, WIDGET_HIGHLIGHTED, !grouped);
   const bool tactics = hero->GetSkillLevel(kSkillTactics) > 0;
   SetFlag(HERO_SCREEN_ID_TACTICS, WIDGET_DISABLED, !tactics);
-  SetFlag(HERO_SCREEN_ID_TACTICS, WIDGET_HIGHLIGHTED, tactics && (hero->spareByte & HERO_ARRANGEMENT_TACTICS));
+  SetFlag(HERO_SCREEN_ID_TACTICS, WIDGET_HIGHLIGHTED,
+          tactics && (hero->spareByte & HERO_ARRANGEMENT_TACTICS));
   char points[32];
   snprintf(points, sizeof points, "%d/%d", hero->spellPoints, hero->GetMaxSpellPoints());
   SetText(HERO_SCREEN_ID_SPELL_POINTS, points);
@@ -428,7 +441,8 @@ void THeroScreenWindow::Update() {
     if (shown) {
       SetFrame(HERO_SCREEN_ID_FIRST_SKILL + n, 3 * skill + 2 + level);
       SetText(HERO_SCREEN_ID_FIRST_SKILL_NAME + n, gSecondarySkillTable[skill].name.get());
-      SetText(HERO_SCREEN_ID_FIRST_SKILL_LEVEL + n, gSkillLevelNames[level - 1] ? gSkillLevelNames[level - 1] : "");
+      SetText(HERO_SCREEN_ID_FIRST_SKILL_LEVEL + n,
+              gSkillLevelNames[level - 1] ? gSkillLevelNames[level - 1] : "");
     }
     ShowWidget(HERO_SCREEN_ID_FIRST_SKILL + n, shown);
     ShowWidget(HERO_SCREEN_ID_FIRST_SKILL_NAME + n, shown);
@@ -440,8 +454,8 @@ void THeroScreenWindow::Update() {
   // Another player's turn shows the hero read-only; leaving still works.
   const bool human = CurrentPlayerHuman();
   for (int n = 0; n < ARMY_SLOTS; ++n) SetTakesInput(HERO_SCREEN_ID_FIRST_ARMY + n, human);
-  for (int32_t id : {HERO_SCREEN_ID_SPLIT, HERO_SCREEN_ID_DISMISS, HERO_SCREEN_ID_SPREAD, HERO_SCREEN_ID_GROUPED,
-                     HERO_SCREEN_ID_TACTICS})
+  for (int32_t id : {HERO_SCREEN_ID_SPLIT, HERO_SCREEN_ID_DISMISS, HERO_SCREEN_ID_SPREAD,
+                     HERO_SCREEN_ID_GROUPED, HERO_SCREEN_ID_TACTICS})
     SetTakesInput(id, human);
   SetTakesInput(HERO_SCREEN_ID_LEAVE, true);
 }
@@ -763,7 +777,8 @@ int THeroScreenWindow::WindowHandler(EventMessage& msg) {
         ShowMoraleInfo(*hero, mode);
       else
         ShowLuckInfo(*hero, mode);
-    } else if (IsInformationWidget(id) || (right && id >= HERO_SCREEN_ID_SPREAD && id <= HERO_SCREEN_ID_DISMISS)) {
+    } else if (IsInformationWidget(id) ||
+               (right && id >= HERO_SCREEN_ID_SPREAD && id <= HERO_SCREEN_ID_DISMISS)) {
       ShowHeroScreenInfo(*hero, id, right);
     }
     return MSG_HANDLED;
@@ -774,9 +789,12 @@ int THeroScreenWindow::WindowHandler(EventMessage& msg) {
     case HERO_SCREEN_ID_SPREAD:
     case HERO_SCREEN_ID_GROUPED:
     case HERO_SCREEN_ID_TACTICS:
-      if (id == HERO_SCREEN_ID_SPREAD) hero->spareByte = static_cast<uint8_t>(hero->spareByte & ~HERO_ARRANGEMENT_GROUPED);
-      if (id == HERO_SCREEN_ID_GROUPED) hero->spareByte = static_cast<uint8_t>(hero->spareByte | HERO_ARRANGEMENT_GROUPED);
-      if (id == HERO_SCREEN_ID_TACTICS) hero->spareByte = static_cast<uint8_t>(hero->spareByte ^ HERO_ARRANGEMENT_TACTICS);
+      if (id == HERO_SCREEN_ID_SPREAD)
+        hero->spareByte = static_cast<uint8_t>(hero->spareByte & ~HERO_ARRANGEMENT_GROUPED);
+      if (id == HERO_SCREEN_ID_GROUPED)
+        hero->spareByte = static_cast<uint8_t>(hero->spareByte | HERO_ARRANGEMENT_GROUPED);
+      if (id == HERO_SCREEN_ID_TACTICS)
+        hero->spareByte = static_cast<uint8_t>(hero->spareByte ^ HERO_ARRANGEMENT_TACTICS);
       Update();
       RedrawAll();
       break;

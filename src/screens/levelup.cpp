@@ -111,7 +111,8 @@ uint32_t LevelUpDeadline(uint32_t now, uint32_t preset) {
   if (gNetworkGame && !CurrentPlayerHuman()) deadline = now + LEVEL_UP_WAIT_MS;
   const bool timerRuns = gNormalDialogHooks.turnTimerRunning ? gNormalDialogHooks.turnTimerRunning() : true;
   if (gTurnTimer.limit > 0 && !gInCampaign && gTurnTimer.start != 0 && timerRuns &&
-      static_cast<int64_t>(gTurnTimer.start) + gTurnTimer.limit < static_cast<int64_t>(now) + LEVEL_UP_WAIT_MS)
+      static_cast<int64_t>(gTurnTimer.start) + gTurnTimer.limit <
+          static_cast<int64_t>(now) + LEVEL_UP_WAIT_MS)
     deadline = now + LEVEL_UP_WAIT_MS;
   if (gNormalDialogHooks.computerPlaysLocalTurn && gNormalDialogHooks.computerPlaysLocalTurn())
     deadline = now + LEVEL_UP_COMPUTER_WAIT_MS;
@@ -119,8 +120,8 @@ uint32_t LevelUpDeadline(uint32_t now, uint32_t preset) {
 }
 
 TLevelUpWindow::TLevelUpWindow(const type_hero& hero, int primarySkill, int32_t first, int32_t second)
-    : CAdvPopup((vorlix_getEnlargedWidth() - ORIGINAL_SCREEN_WIDTH) / 2 + LEVEL_UP_X, LEVEL_UP_Y, LEVEL_UP_WIDTH,
-                LEVEL_UP_HEIGHT, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW) {
+    : CAdvPopup((vorlix_getEnlargedWidth() - ORIGINAL_SCREEN_WIDTH) / 2 + LEVEL_UP_X, LEVEL_UP_Y,
+                LEVEL_UP_WIDTH, LEVEL_UP_HEIGHT, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW) {
   int skill = 0, level = 0;
   firstOffer = DecodeLevelUpOffer(first, skill, level) ? first : -1;
   secondOffer = DecodeLevelUpOffer(second, skill, level) ? second : -1;
@@ -131,10 +132,11 @@ TLevelUpWindow::TLevelUpWindow(const type_hero& hero, int primarySkill, int32_t 
   auto keep = [this](widget* w) { widgets.push_back(w); };
   auto text = [&keep](int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* font, int32_t align,
                       const std::string& content) {
-    keep(new (std::nothrow) textWidget(I16(x), I16(y), I16(w), I16(h), content.c_str(), font, kTextColour, I16(id),
-                                       align, 0, 0));
+    keep(new (std::nothrow) textWidget(I16(x), I16(y), I16(w), I16(h), content.c_str(), font, kTextColour,
+                                       I16(id), align, 0, 0));
   };
-  auto icon = [&keep](int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* sprite, int32_t frame) {
+  auto icon = [&keep](int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* sprite,
+                      int32_t frame) {
     auto* made = new (std::nothrow)
         iconWidget(I16(x), I16(y), I16(w), I16(h), I16(id), sprite, 0, 0, false, 0, ICON_MODE_CORNER);
     if (made) made->SetFrame(frame);
@@ -144,15 +146,18 @@ TLevelUpWindow::TLevelUpWindow(const type_hero& hero, int primarySkill, int32_t 
     keep(new (std::nothrow) coloredBorderFrame(I16(x), 325, 47, 46, I16(id), FrameColour()));
   };
 
-  auto* background =
-      new (std::nothrow) bitmapBorder(0, 0, LEVEL_UP_WIDTH, LEVEL_UP_HEIGHT, LEVEL_UP_ID_BACKGROUND, "lvlupbkg.pcx");
+  auto* background = new (std::nothrow)
+      bitmapBorder(0, 0, LEVEL_UP_WIDTH, LEVEL_UP_HEIGHT, LEVEL_UP_ID_BACKGROUND, "lvlupbkg.pcx");
   if (background && IsPlayerIndex(hero.owner)) background->SetPlayerColour(hero.owner);
   keep(background);
-  const char* portrait = hero.portrait < HERO_TRAITS_COUNT ? gHeroTraitsTable[hero.portrait].largePortrait.get() : nullptr;
+  const char* portrait =
+      hero.portrait < HERO_TRAITS_COUNT ? gHeroTraitsTable[hero.portrait].largePortrait.get() : nullptr;
   keep(new (std::nothrow) bitmapBorder(171, 66, 58, 64, LEVEL_UP_ID_PORTRAIT, portrait));
-  const char* className =
-      hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT ? OrEmpty(gHeroClassTable[hero.heroClass].name.get()) : "";
-  text(23, 22, 339, 23, LEVEL_UP_ID_TITLE, kMediumFont, kCentredBothWays, FormatGeneralText(kTextTitle, {hero.name}));
+  const char* className = hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT
+                              ? OrEmpty(gHeroClassTable[hero.heroClass].name.get())
+                              : "";
+  text(23, 22, 339, 23, LEVEL_UP_ID_TITLE, kMediumFont, kCentredBothWays,
+       FormatGeneralText(kTextTitle, {hero.name}));
   text(23, 151, 339, 23, LEVEL_UP_ID_LEVEL_LINE, kMediumFont, kCentredBothWays,
        FormatGeneralText(kTextLevel, {hero.name, static_cast<int>(hero.heroLevel), className}));
   text(23, 242, 339, 23, LEVEL_UP_ID_PRIMARY_LINE, kMediumFont, kCentredBothWays,
@@ -167,8 +172,8 @@ TLevelUpWindow::TLevelUpWindow(const type_hero& hero, int primarySkill, int32_t 
     chosen = LEVEL_UP_ID_FIRST_OFFER;
   } else if (firstOffer >= 0) {
     text(23, 270, 339, 52, LEVEL_UP_ID_OFFER_LINE, kMediumFont, FONT_CENTRE,
-         FormatGeneralText(kTextTwoOffers, {LevelName(firstOffer), SkillName(firstOffer), LevelName(secondOffer),
-                                            SkillName(secondOffer)}));
+         FormatGeneralText(kTextTwoOffers, {LevelName(firstOffer), SkillName(firstOffer),
+                                            LevelName(secondOffer), SkillName(secondOffer)}));
     text(169, 325, 50, 46, LEVEL_UP_ID_OR, kMediumFont, kCentredBothWays, OrEmpty(GeneralText(kTextOr)));
     frame(122, LEVEL_UP_ID_FIRST_FRAME);
     frame(220, LEVEL_UP_ID_SECOND_FRAME);
@@ -188,7 +193,8 @@ TLevelUpWindow::TLevelUpWindow(const type_hero& hero, int primarySkill, int32_t 
     if (ok) ok->SetEnabled(false);
   }
   gDialogCloseDeadline = LevelUpDeadline(vorlix_getTicks(), gDialogCloseDeadline);
-  if (gpMouseManager && gpMouseManager->open == MANAGER_OPEN) gpMouseManager->SetCursor(0, kMapCursorSet, false);
+  if (gpMouseManager && gpMouseManager->open == MANAGER_OPEN)
+    gpMouseManager->SetCursor(0, kMapCursorSet, false);
   gpLevelUpWindow = this;
 }
 
@@ -233,7 +239,8 @@ int TLevelUpWindow::WindowHandler(EventMessage& msg) {
     const int32_t under = WidgetIdAt(msg.x, msg.y);
     if (under != hoverId) {
       hoverId = under;
-      if (gpMouseManager && gpMouseManager->open == MANAGER_OPEN) gpMouseManager->SetCursor(0, kMapCursorSet, false);
+      if (gpMouseManager && gpMouseManager->open == MANAGER_OPEN)
+        gpMouseManager->SetCursor(0, kMapCursorSet, false);
     }
     return MSG_HANDLED;
   }
@@ -245,7 +252,8 @@ int TLevelUpWindow::WindowHandler(EventMessage& msg) {
     if (msg.item == LEVEL_UP_ID_SECOND_OFFER || msg.item == LEVEL_UP_ID_SECOND_FRAME) code = secondOffer;
     int skill = 0, level = 0;
     if (DecodeLevelUpOffer(code, skill, level)) {
-      snprintf(gTextBuffer, sizeof gTextBuffer, "%s", OrEmpty(gSecondarySkillTable[skill].levelDescriptions[level].get()));
+      snprintf(gTextBuffer, sizeof gTextBuffer, "%s",
+               OrEmpty(gSecondarySkillTable[skill].levelDescriptions[level].get()));
       gScreensMessageBox(gTextBuffer, DIALOG_MODE_POPUP, -1, -1, PICTURE_NONE, 0, PICTURE_NONE, 0);
     }
     return MSG_HANDLED;
@@ -270,7 +278,8 @@ int TLevelUpWindow::WindowHandler(EventMessage& msg) {
 }
 
 int RunLevelUpWindowModal(type_hero& hero, int primarySkill, int offer1, int offer2) {
-  std::unique_ptr<TLevelUpWindow> window(new (std::nothrow) TLevelUpWindow(hero, primarySkill, offer1, offer2));
+  std::unique_ptr<TLevelUpWindow> window(new (std::nothrow)
+                                             TLevelUpWindow(hero, primarySkill, offer1, offer2));
   if (!window) {
     OutOfMemory();
     return LEVEL_UP_TIMED_OUT;

@@ -17,6 +17,7 @@
 #include "game/artifact.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/herotables.h"
 #include "game/map.h"
 #include "game/scenario.h"
 #include "game/texttables.h"
@@ -48,7 +49,8 @@ struct Box {
 };
 std::vector<Box> gBoxes;
 int32_t gAnswer = DIALOG_RESULT_NO;
-void RecordBox(const char* text, int32_t mode, int32_t, int32_t, int32_t type1, int32_t subtype1, int32_t, int32_t) {
+void RecordBox(const char* text, int32_t mode, int32_t, int32_t, int32_t type1, int32_t subtype1, int32_t,
+               int32_t) {
   gBoxes.push_back({text ? text : "", mode, type1, subtype1});
   if (gpWindowManager) gpWindowManager->result = gAnswer;
 }
@@ -68,11 +70,13 @@ void WatchIdle() {
   heroWindow* top = gpWindowManager ? gpWindowManager->topWindow : nullptr;
   if (auto* screen = dynamic_cast<THeroScreenWindow*>(top)) {
     gSeen.heroScreen = true;
-    if (auto* name = dynamic_cast<textWidget*>(screen->GetWidget(HERO_SCREEN_ID_NAME))) gSeen.name = name->text;
+    if (auto* name = dynamic_cast<textWidget*>(screen->GetWidget(HERO_SCREEN_ID_NAME)))
+      gSeen.name = name->text;
   }
   if (dynamic_cast<TLevelUpWindow*>(top)) gSeen.levelUp = true;
   if (dynamic_cast<TSplitWindow*>(top)) gSeen.split = true;
-  if (!gShotName.empty() && top && (dynamic_cast<TLevelUpWindow*>(top) || dynamic_cast<THeroScreenWindow*>(top))) {
+  if (!gShotName.empty() && top &&
+      (dynamic_cast<TLevelUpWindow*>(top) || dynamic_cast<THeroScreenWindow*>(top))) {
     SaveScreenShotWhenAsked(gShotName.c_str());
     gShotName.clear();
   }
@@ -92,15 +96,8 @@ bool LoadTablesQuietly() {
 
 class HeroScreenTest : public AdventureScreenTest {
  protected:
-  HeroScreenTest()
-      : AdventureScreenTest({{5, "or"},
-                             {23, "Dismiss the hero?"},
-                             {204, "Learn %s %s."},
-                             {205, "Learn %s %s or %s %s."},
-                             {313, "The catapult stays."},
-                             {343, "Level %d %s"},
-                             {445, "%s gained a level."},
-                             {446, "%s is a level %d %s."}}) {}
+  // The sample set's own texts are loaded: the fixture names none of its own.
+  HeroScreenTest() : AdventureScreenTest({}) {}
   void SetUp() override {
     AdventureScreenTest::SetUp();
     ASSERT_TRUE(LoadTablesQuietly());
@@ -179,6 +176,7 @@ class HeroScreenTest : public AdventureScreenTest {
     return icon ? icon->frame : -1;
   }
   ScriptedInput& Script() {
+    script_.reset();
     script_ = std::make_unique<ScriptedInput>();
     return *script_;
   }
@@ -227,6 +225,11 @@ TEST_F(HeroScreenTest, TheDismissButtonFollowsTheHeroesPlaceAndItsPlayer) {
     SCOPED_TRACE(c.what);
     ResetToGrassMap(game, 16);
     for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
+    game.players[0].heroCount = 0;
+    game.players[0].townCount = 0;
+    for (int32_t& listed : game.players[0].heroes) listed = -1;
+    game.heroes[1] = type_hero{};
+    game.heroes[2] = type_hero{};
     type_hero& hero = Hero(1, 0, 4, 4);
     if (c.secondHero) Hero(2, 0, 8, 8);
     if (c.town) game.players[0].townCount = 1;
@@ -261,7 +264,7 @@ TEST_F(HeroScreenTest, DismissalAskedYesRemovesTheHeroAndNoKeepsIt) {
     if (answer == DIALOG_RESULT_NO) Tap(s, 13);
     const int dismissed = OpenHeroScreen(1, 0, 1, 0);
     ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0].text, "Dismiss the hero?");
+    EXPECT_EQ(gBoxes[0].text, GeneralText(23));
     EXPECT_EQ(gBoxes[0].mode, DIALOG_MODE_YES_NO);
     EXPECT_EQ(dismissed, answer == DIALOG_RESULT_YES ? 1 : 0);
     EXPECT_EQ(game.players[0].FindHero(1) >= 0, answer == DIALOG_RESULT_NO);
@@ -315,7 +318,7 @@ TEST_F(HeroScreenTest, AHeldArtifactMarksTheSlotsItFitsAndGoesOnlyThere) {
   // The catapult stays and says so; the book's slot opens the book; neither gives its artifact up.
   ClickWornSlot(HERO_SCREEN_ID_FIRST_WORN + HERO_WORN_CATAPULT, false);
   ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].text, "The catapult stays.");
+  EXPECT_EQ(gBoxes[0].text, GeneralText(313));
   EXPECT_EQ(gBoxes[0].type1, PICTURE_ARTIFACT);
   EXPECT_EQ(gBoxes[0].subtype1, 3);
   ClickWornSlot(HERO_SCREEN_ID_FIRST_WORN + HERO_WORN_SPELL_BOOK, false);
@@ -483,8 +486,8 @@ TEST_F(HeroScreenTest, AnotherPlayersTurnShowsTheHeroReadOnlyAndLeaveStillWorks)
   game.players[0].humanSeat = 0;  // the computer plays this seat now
   Open(hero);
   for (int s = 0; s < ARMY_SLOTS; ++s) EXPECT_TRUE(Ignores(HERO_SCREEN_ID_FIRST_ARMY + s)) << s;
-  for (int32_t id : {HERO_SCREEN_ID_SPLIT, HERO_SCREEN_ID_DISMISS, HERO_SCREEN_ID_SPREAD, HERO_SCREEN_ID_GROUPED,
-                     HERO_SCREEN_ID_TACTICS})
+  for (int32_t id : {HERO_SCREEN_ID_SPLIT, HERO_SCREEN_ID_DISMISS, HERO_SCREEN_ID_SPREAD,
+                     HERO_SCREEN_ID_GROUPED, HERO_SCREEN_ID_TACTICS})
     EXPECT_TRUE(Ignores(id)) << id;
   EXPECT_FALSE(Ignores(HERO_SCREEN_ID_LEAVE));
   Close();
@@ -512,8 +515,8 @@ TEST_F(HeroScreenTest, FormationAndTacticsButtonsSetTheArrangementByte) {
   Close();
   const int32_t buttonsY = kScreenY + 483 + 16, lowerY = kScreenY + 519 + 16;
   ScriptedInput& s = Script();
-  Click(s, kScreenX + 481 + 27, lowerY);      // grouped
-  Click(s, kScreenX + 539 + 27, buttonsY);    // tactics on
+  Click(s, kScreenX + 481 + 27, lowerY);    // grouped
+  Click(s, kScreenX + 539 + 27, buttonsY);  // tactics on
   Tap(s, 13);
   OpenHeroScreen(1, 0, 1, 0);
   EXPECT_EQ(hero.spareByte, HERO_ARRANGEMENT_GROUPED | HERO_ARRANGEMENT_TACTICS);
@@ -538,9 +541,21 @@ TEST_F(HeroScreenTest, TheLevelUpWindowAnswersTheChoiceAndAppliesNothing) {
   };
   // Offer codes: skill 1 at basic (6) and skill 4 at advanced (16).
   const Case cases[] = {
-      {"two offers: OK waits, then 2 and Return", 6, 16, {{Step::kClick, okX, okY}, {Step::kKey, 50, 0}, {Step::kKey, 13, 0}}, LEVEL_UP_SECOND_OFFER},
-      {"two offers: Return waits, a click on the first, Escape", 6, 16, {{Step::kKey, 13, 0}, {Step::kClick, firstX, offerY}, {Step::kKey, 27, 0}}, LEVEL_UP_FIRST_OFFER},
-      {"two offers: 2 then 1 then OK", 6, 16, {{Step::kKey, 50, 0}, {Step::kKey, 49, 0}, {Step::kClick, okX, okY}}, LEVEL_UP_FIRST_OFFER},
+      {"two offers: OK waits, then 2 and Return",
+       6,
+       16,
+       {{Step::kClick, okX, okY}, {Step::kKey, 50, 0}, {Step::kKey, 13, 0}},
+       LEVEL_UP_SECOND_OFFER},
+      {"two offers: Return waits, a click on the first, Escape",
+       6,
+       16,
+       {{Step::kKey, 13, 0}, {Step::kClick, firstX, offerY}, {Step::kKey, 27, 0}},
+       LEVEL_UP_FIRST_OFFER},
+      {"two offers: 2 then 1 then OK",
+       6,
+       16,
+       {{Step::kKey, 50, 0}, {Step::kKey, 49, 0}, {Step::kClick, okX, okY}},
+       LEVEL_UP_FIRST_OFFER},
       {"one offer: OK", 6, -1, {{Step::kClick, okX, okY}}, LEVEL_UP_FIRST_OFFER},
       {"no offer: OK", -1, -1, {{Step::kClick, okX, okY}}, 0},
   };
@@ -572,11 +587,15 @@ TEST_F(HeroScreenTest, TheLevelUpWindowShowsTheHeroTheSkillAndTheOffers) {
     auto* t = dynamic_cast<textWidget*>(two.GetWidget(id));
     return t ? t->text : std::string("<none>");
   };
-  EXPECT_EQ(text(LEVEL_UP_ID_TITLE), "Wenna gained a level.");
+  EXPECT_EQ(text(LEVEL_UP_ID_TITLE), FormatGeneralText(445, {"Wenna"}));
+  EXPECT_EQ(text(LEVEL_UP_ID_LEVEL_LINE),
+            FormatGeneralText(446, {"Wenna", 5, gHeroClassTable[hero.heroClass].name.get()}));
   EXPECT_EQ(text(LEVEL_UP_ID_PRIMARY_LINE), std::string(gPrimarySkillNames[3]) + " +1");
-  EXPECT_EQ(text(LEVEL_UP_ID_OR), "or");
-  EXPECT_EQ(text(LEVEL_UP_ID_FIRST_CAPTION), std::string(gSkillLevelNames[0]) + "\n" + gSecondarySkillTable[1].name.get());
-  EXPECT_EQ(text(LEVEL_UP_ID_SECOND_CAPTION), std::string(gSkillLevelNames[1]) + "\n" + gSecondarySkillTable[4].name.get());
+  EXPECT_EQ(text(LEVEL_UP_ID_OR), GeneralText(5));
+  EXPECT_EQ(text(LEVEL_UP_ID_FIRST_CAPTION),
+            std::string(gSkillLevelNames[0]) + "\n" + gSecondarySkillTable[1].name.get());
+  EXPECT_EQ(text(LEVEL_UP_ID_SECOND_CAPTION),
+            std::string(gSkillLevelNames[1]) + "\n" + gSecondarySkillTable[4].name.get());
   auto* first = dynamic_cast<iconWidget*>(two.GetWidget(LEVEL_UP_ID_FIRST_OFFER));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->frame, 6);
@@ -594,7 +613,8 @@ TEST_F(HeroScreenTest, TheLevelUpWindowShowsTheHeroTheSkillAndTheOffers) {
     int32_t chosen;
     bool secondIcon;
   };
-  const Case cases[] = {{-1, 9, LEVEL_UP_FIRST_OFFER, false}, {2, -1, 0, false}, {6, 999, LEVEL_UP_FIRST_OFFER, false}};
+  const Case cases[] = {
+      {-1, 9, LEVEL_UP_FIRST_OFFER, false}, {2, -1, 0, false}, {6, 999, LEVEL_UP_FIRST_OFFER, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first * 1000 + c.second);
     TLevelUpWindow w(hero, 0, c.first, c.second);
@@ -607,24 +627,33 @@ TEST_F(HeroScreenTest, TheLevelUpWindowClosesItselfOnItsDeadlines) {
   type_hero& hero = Hero(1, 0, 4, 4);
   VirtualClock clock(100000);
   static VirtualClock* sClock = nullptr;
-  static uint32_t sLastUp = 0;
+  static uint32_t sLastUp = 0, sReturnAt = 0;
   sClock = &clock;
-  // Each idle tick is a quarter second of the player doing nothing.
+  // Each idle tick is a quarter second of the player doing nothing, until Return at sReturnAt.
   gIdleBefore = [] {
     IdleTick();
     if (gpLevelUpWindow) sLastUp = sClock->Now();
+    if (gpLevelUpWindow && sReturnAt && sClock->Now() >= sReturnAt && gpInputManager) {
+      gpInputManager->InjectMessage(EventMessage{INPUT_KEY_DOWN, 13, 0, 0, 0, 0, 0, nullptr});
+      gpInputManager->InjectMessage(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
+      sReturnAt = 0;
+    }
     sClock->Advance(250);
-    if (sClock->Now() > 200000) throw ScriptExhausted();
+    if (sClock->Now() > 400000) throw ScriptExhausted();
   };
   struct Case {
     const char* what;
     bool network, otherTurn;
     int32_t turnLeftMs;  // 0: no timed turn
     uint32_t closesAfter;
+    int32_t result;
   };
+  // The player presses Return after 30 s: only a window without a deadline is still there to take it.
   const Case cases[] = {
-      {"another player's network turn", true, true, 0, LEVEL_UP_WAIT_MS},
-      {"ten seconds of turn time left", false, false, 10000, LEVEL_UP_WAIT_MS},
+      {"another player's network turn", true, true, 0, LEVEL_UP_WAIT_MS, LEVEL_UP_TIMED_OUT},
+      {"ten seconds of turn time left", false, false, 10000, LEVEL_UP_WAIT_MS, LEVEL_UP_TIMED_OUT},
+      {"a minute of turn time left", false, false, 60000, 30000, LEVEL_UP_FIRST_OFFER},
+      {"the player's own network turn", true, false, 0, 30000, LEVEL_UP_FIRST_OFFER},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -633,23 +662,21 @@ TEST_F(HeroScreenTest, TheLevelUpWindowClosesItselfOnItsDeadlines) {
     if (c.otherTurn) game.players[1].humanSeat = 0;
     gTurnTimer = TurnTimer{};
     if (c.turnLeftMs) {
-      gTurnTimer.limit = 60000;
-      gTurnTimer.start = static_cast<int32_t>(clock.Now()) - 60000 + c.turnLeftMs;
+      gTurnTimer.limit = 120000;
+      gTurnTimer.start = static_cast<int32_t>(clock.Now()) - 120000 + c.turnLeftMs;
     }
     const uint32_t start = clock.Now();
-    EXPECT_EQ(RunLevelUpWindowModal(hero, 0, 6, 16), LEVEL_UP_TIMED_OUT);
+    sReturnAt = start + 30000;
+    EXPECT_EQ(RunLevelUpWindowModal(hero, 0, 6, -1), c.result);
     EXPECT_GE(sLastUp - start, c.closesAfter - 250);
-    EXPECT_LT(sLastUp - start, c.closesAfter + 500);
+    // A key takes a few ticks to pass through the OK button; a deadline closes within a tick or two.
+    EXPECT_LE(sLastUp - start, c.closesAfter + (c.result == LEVEL_UP_TIMED_OUT ? 1000u : 3000u));
     game.players[1].humanSeat = 1;
     gTurnTimer = TurnTimer{};
+    gNetworkGame = 0;
   }
-  // No deadline: the window waits for the player (the script's end proves it still waits).
-  gNetworkGame = 0;
   SetCurrentPlayer(0);
   gIdleBefore = IdleTick;
-  ScriptedInput& s = Script();
-  s.Move(10, 10);
-  EXPECT_THROW(RunLevelUpWindowModal(hero, 0, 6, 16), ScriptExhausted);
   sClock = nullptr;
 }
 

@@ -18,13 +18,15 @@ void Ball(Canvas8& c, int cx, int cy, int r, uint8_t ramp, int light) {
   for (int y = cy - r; y <= cy + r; ++y)
     for (int x = cx - r; x <= cx + r; ++x) {
       const int dx = x - cx, dy = y - cy;
-      if (dx * dx + dy * dy <= r * r) c.Set(x, y, ArtShade(ramp, std::clamp(light - (dx + dy) * 6 / std::max(r, 1), 0, 31)));
+      if (dx * dx + dy * dy <= r * r)
+        c.Set(x, y, ArtShade(ramp, std::clamp(light - (dx + dy) * 6 / std::max(r, 1), 0, 31)));
     }
 }
 
 void ParchmentFill(Canvas8& c, int x0, int y0, int w, int h, int base, int seed) {
   for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) c.Set(x, y, ArtShade(ART_SAND, std::min(20, base + ArtNoise(x, y, seed) / 90)));
+    for (int x = x0; x < x0 + w; ++x)
+      c.Set(x, y, ArtShade(ART_SAND, std::min(20, base + ArtNoise(x, y, seed) / 90)));
 }
 
 // A frame k pixels wide in the player-colour entries, darkest outside, with a gold line inside.
@@ -65,9 +67,11 @@ Canvas8 HeroScreenBackground() {
     const int half = y < 90 ? 18 : y < 230 ? 44 : 30;
     c.Fill(454 - half + 22, y, 2 * half - 44 > 0 ? 2 * half - 44 : 4, 1, ArtShade(ART_BROWN, 17));
   }
-  for (const auto& w : kWorn) Well(c, w[0] - 1, w[1] - 1, 46, 46, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 6));
+  for (const auto& w : kWorn)
+    Well(c, w[0] - 1, w[1] - 1, 46, 46, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 6));
   c.Fill(310, 352, 288, 56, ArtShade(ART_BROWN, 12));
-  for (int n = 0; n < 5; ++n) Well(c, 337 + 46 * n, 356, 46, 46, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 6));
+  for (int n = 0; n < 5; ++n)
+    Well(c, 337 + 46 * n, 356, 46, 46, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 6));
   // The army strip and the hero list column.
   for (int n = 0; n < 7; ++n) Well(c, 14 + 66 * n, 484, 60, 68, rim, dark);
   Well(c, 603, 5, 62, 68, rim, dark);
@@ -163,7 +167,7 @@ Canvas8 Specialty(int hero) {
 // A button of the screen: frames normal, pressed, disabled, latched; the glyph names its use.
 template <int Glyph>
 Canvas8 Button(int frame) {
-  constexpr int kSizes[10][2] = {{52, 36}, {0, 0}, {52, 36}, {22, 46}, {52, 36},
+  constexpr int kSizes[10][2] = {{52, 36}, {0, 0},   {52, 36}, {22, 46}, {52, 36},
                                  {22, 46}, {54, 32}, {54, 32}, {54, 32}, {54, 32}};
   const int w = kSizes[Glyph][0], h = kSizes[Glyph][1];
   Canvas8 c(w, h);
@@ -231,7 +235,8 @@ void AddSampleHeroScreenSprites(std::vector<SampleSprite>& sprites) {
 
 std::vector<SampleIndexedBitmap> SampleHeroScreenBitmaps() {
   std::vector<SampleIndexedBitmap> bitmaps;
-  for (auto [name, canvas] : {std::pair{"heroscr3.pcx", HeroScreenBackground()}, {"HeroBar.pcx", StatusBar()},
+  for (auto [name, canvas] : {std::pair{"heroscr3.pcx", HeroScreenBackground()},
+                              {"HeroBar.pcx", StatusBar()},
                               {"lvlupbkg.pcx", LevelUpBackground()}})
     bitmaps.push_back({name, canvas.p.width, canvas.p.height, std::move(canvas.p.indexes)});
   return bitmaps;

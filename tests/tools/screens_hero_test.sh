@@ -37,11 +37,31 @@ grep -Eq "^slot=0 kind=[0-9]+ count=[1-9]" "$work/hero.txt" || fail "the hero's 
 run hero1066 1066 hero:first 'move 500 200\nwait 100\n'
 grep -q "^widget=0 x=197 y=7 " "$work/hero1066.txt" || fail "the screen moved right by (1066 - 800) / 2"
 
+# The first hero dressed (every free worn slot and six backpack items): the full doll, then an artifact
+# taken from the backpack onto the cursor with the slots it fits marked.
+hero=$(sed -n 's/^hero=//p' "$work/hero.txt")
+[ -n "$hero" ] || fail "the dump names no hero"
+"$tool" dress "$work/start.gm1" --hero "$hero" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
+  fail "dress: $(tail -3 "$work/dress.log")"
+cp "$work/start.gm1" "$work/plain.gm1" && cp "$work/dressed.gm1" "$work/start.gm1"
+run full 800 hero:first 'move 500 200\nwait 100\n'
+[ "$(grep -c '^worn=' "$work/full.txt")" -ge 16 ] || fail "the doll is not full: $(grep -c '^worn=' "$work/full.txt") worn"
+[ "$(grep -c '^pack=' "$work/full.txt")" -eq 6 ] || fail "six backpack items: $(grep '^pack=' "$work/full.txt")"
+grep -q "^widget=76 .*flags=6 " "$work/full.txt" || fail "six items let the backpack scroll: $(grep '^widget=76 ' "$work/full.txt")"
+run full1066 1066 hero:first 'move 500 200\nwait 100\n'
+run held 800 hero:first 'click 424 386\nmove 470 300\nwait 100\n'
+[ "$(grep -c ' frame=127' "$work/held.txt")" -ge 1 ] || fail "no slot marked for the held artifact"
+[ "$(grep -c '^pack=' "$work/held.txt")" -eq 5 ] || fail "one of six items on the cursor: $(grep '^pack=' "$work/held.txt")"
+run held1066 1066 hero:first 'click 424 386\nmove 470 300\nwait 100\n'
+cp "$work/plain.gm1" "$work/start.gm1"
+
 # One offer and Return: the first offer. Two offers: Return waits, 2 and Return choose the second.
-run levelup 800 levelup:first,0,5,-1 'key return\n'
+run levelup 800 levelup:first,0,5,-1 'key return\nwait 500\n'
 grep -qx "result=2010" "$work/levelup.txt" || fail "one offer and Return: $(head -3 "$work/levelup.txt")"
 grep -Eq "^slot=0 kind=[0-9]+" "$work/levelup.txt" || fail "the hero after the window"
-run levelup2 800 levelup:first,2,6,16 "key return\ndump $work/waiting.txt\nkey 2\nkey return\n"
+run levelup2 800 levelup:first,2,6,16 "key return\nwait 500\ndump $work/waiting.txt\nshot levelup_two.png\nkey 2\nkey return\nwait 500\n"
+run levelup1066 1066 levelup:first,2,6,16 "move 300 300\nwait 100\nshot levelup_two1066.png\nkey 1\nkey return\nwait 500\n"
+grep -qx "result=2010" "$work/levelup1066.txt" || fail "1 and Return: $(head -3 "$work/levelup1066.txt")"
 grep -q "^widget=2011 " "$work/waiting.txt" || fail "Return closed the window before a choice: $(head -3 "$work/waiting.txt")"
 grep -qx "chosen=0" "$work/waiting.txt" || fail "nothing chosen yet"
 grep -qx "result=2011" "$work/levelup2.txt" || fail "2 and Return: $(head -3 "$work/levelup2.txt")"
