@@ -51,15 +51,16 @@ run: deps $(RUN_BUILD)/build.ninja
 	@bash scripts/run.sh $(RUN_BUILD) "$(DATA)"
 
 # Each benchmark runs BENCH_REPETITIONS times, the repetitions of all of them interleaved in random order, so
-# that a busy moment of the machine spreads over every benchmark; the run ends with the table of each
-# benchmark against its partner, from the medians.
+# that a busy moment of the machine spreads over every benchmark; the run ends with the tables of each
+# benchmark against its partner and of the budgets, from the medians. BENCH_FILTER is a regular expression
+# passed as it was given (its value unexpanded: `$` ends a name there, it is no make variable).
 BENCH_REPETITIONS ?= 5
 BENCH_FILTER ?= .
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/ardent_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-	  --benchmark_filter='$(BENCH_FILTER)'
+	  --benchmark_filter='$(value BENCH_FILTER)'
 
 fuzz: deps build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS)

@@ -10,7 +10,7 @@
 
 #include "adventure/searcharray.h"
 #include "base/random.h"
-#include "bench_checks.h"
+#include "bench_pairs.h"
 #include "combat/battleattack.h"
 #include "combat/combatmgr.h"
 #include "game/creature.h"
@@ -95,7 +95,8 @@ void BM_HiddenBattleSevenAgainstSeven(benchmark::State& state) {
       for (int side = 0; side < BATTLE_SIDES; ++side) {
         bool standing = false;
         for (int slot = 0; slot < manager->stackCount[side]; ++slot)
-          standing = standing || (manager->stacks[side][slot].count > 0 && !manager->stacks[side][slot].IsGone());
+          standing =
+              standing || (manager->stacks[side][slot].count > 0 && !manager->stacks[side][slot].IsGone());
         sidesStanding += standing;
       }
       if (sidesStanding != 1) {
@@ -118,5 +119,7 @@ void BM_HiddenBattleSevenAgainstSeven(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HiddenBattleSevenAgainstSeven)->Unit(benchmark::kMillisecond);
+BENCH_BUDGET("BM_HiddenBattleSevenAgainstSeven", 20.0, BenchClock::kCpu,
+             "a hidden battle of seven against seven");
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The battlefield drawing on the sample data set's battle art, in the benchmarks' window: a whole frame
 // of a busy field (20 stacks, corpses, obstacles) against copying the prepared background alone over the
-// same 800 x 556 pixels, and a frame that redraws one walking stack's rectangle against the whole frame.
+// same 800 x 556 pixels, and a frame that redraws one walking stack's rectangle against the whole frame;
+// both also presented as a battle shows them, against one presented full-screen copy
+// (BM_FullScreenCopyPresented, sdlgraph_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -174,7 +176,8 @@ void BM_BattlefieldFrame(benchmark::State& state) {
       bool drawn = false;
       for (int y = std::max(0, hex.y - 40); y < std::min(BATTLEFIELD_HEIGHT, hex.y + 10) && !drawn; ++y)
         for (int x = std::max(0, hex.x - 20); x < std::min(BATTLEFIELD_WIDTH, hex.x + 20) && !drawn; ++x)
-          drawn = frame[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x] != background[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x];
+          drawn = frame[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x] !=
+                  background[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x];
       if (!drawn) {
         state.SkipWithError("a stack is not drawn on the frame");
         return;
@@ -187,6 +190,30 @@ void BM_BattlefieldFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BattlefieldFrame)->Unit(benchmark::kMillisecond);
+
+// A whole frame of the busy field as a battle shows it: drawn, the battle screen copied to the picture
+// shown (the window manager's screen update) and presented.
+void BM_BattlefieldFramePresented(benchmark::State& state) {
+  BattlefieldBench* bench = BenchOrSkip(state);
+  if (!bench) return;
+  combatManager& m = *bench->manager;
+  // Once, outside the figure: the frame drawn is the whole frame of the battle, and it is presented.
+  const std::vector<uint16_t> whole = WholeFramePixels(m);
+  const unsigned before = vorlix_presentedFrameCount();
+  m.DrawBattlefield(true, false, false, 0, true, false);
+  vorlix_presentFrame();
+  if (FieldPixels() != whole || vorlix_presentedFrameCount() != before + 1) {
+    state.SkipWithError("the presented frame is not the whole frame, or it was not presented");
+    return;
+  }
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    m.DrawBattlefield(true, false, false, 0, true, false);
+    vorlix_presentFrame();
+    FinishGL();
+  }
+}
+BENCHMARK(BM_BattlefieldFramePresented)->Unit(benchmark::kMillisecond);
 
 // The background alone over the battlefield: the erase every whole frame begins with.
 void BM_BattlefieldBackgroundCopy(benchmark::State& state) {
@@ -214,8 +241,9 @@ void BM_BattlefieldBackgroundCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BattlefieldBackgroundCopy)->Unit(benchmark::kMillisecond);
 
-// One walking stack's frame: its rectangle restored and redrawn.
-void BM_BattlefieldWalkingStackFrame(benchmark::State& state) {
+// One walking stack's frame: its rectangle restored and redrawn; with present, also copied to the picture
+// shown and presented, as the battle shows a step of its walk.
+void RunWalkingStack(benchmark::State& state, bool present) {
   BattlefieldBench* bench = BenchOrSkip(state);
   if (!bench) return;
   combatManager& m = *bench->manager;
@@ -233,11 +261,13 @@ void BM_BattlefieldWalkingStackFrame(benchmark::State& state) {
   m.redrawMarks[0][4] = 1;
   m.ComputeRedrawArea();
   const BattleRect area = RedrawAreaOf(m);
-  gpWindowManager->screenBitmap->FillRect((vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2 + area.left, area.top,
-                                          area.Width(), area.Height(), 0xF81F);
+  gpWindowManager->screenBitmap->FillRect((vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2 + area.left,
+                                          area.top, area.Width(), area.Height(), 0xF81F);
   m.ResetRedrawArea();
   m.redrawMarks[0][4] = 1;
-  m.DrawBattlefield(false, true, false, 0, true, false);
+  const unsigned before = vorlix_presentedFrameCount();
+  m.DrawBattlefield(present, true, false, 0, true, false);
+  if (present) vorlix_presentFrame();
   const std::vector<uint16_t> partial = FieldPixels();
   const std::vector<uint16_t> whole = WholeFramePixels(m);
   bool same = true;
@@ -247,22 +277,32 @@ void BM_BattlefieldWalkingStackFrame(benchmark::State& state) {
                          whole[static_cast<size_t>(y) * BATTLEFIELD_WIDTH + x];
   if (!same || area.Width() <= 0 || area.Height() <= 0) {
     state.SkipWithError("the walker's redrawn rectangle differs from a whole frame");
-    walker.group = 2;
-    walker.frame = 0;
-    return;
-  }
-  for (auto _ : state) {
-    FinishGLUntimed(state);
-    walker.frame = frame++ % 8;
-    m.ResetRedrawArea();
-    m.redrawMarks[0][4] = 1;
-    m.DrawBattlefield(false, true, false, 0, true, false);
-    FinishGL();
+  } else if (present && vorlix_presentedFrameCount() != before + 1) {
+    state.SkipWithError("the walker's frame was not presented");
+  } else {
+    for (auto _ : state) {
+      FinishGLUntimed(state);
+      walker.frame = frame++ % 8;
+      m.ResetRedrawArea();
+      m.redrawMarks[0][4] = 1;
+      m.DrawBattlefield(present, true, false, 0, true, false);
+      if (present) vorlix_presentFrame();
+      FinishGL();
+    }
   }
   walker.group = 2;
   walker.frame = 0;
 }
+
+void BM_BattlefieldWalkingStackFrame(benchmark::State& state) {
+  RunWalkingStack(state, false);
+}
 BENCHMARK(BM_BattlefieldWalkingStackFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BattlefieldWalkingStackPresented(benchmark::State& state) {
+  RunWalkingStack(state, true);
+}
+BENCHMARK(BM_BattlefieldWalkingStackPresented)->Unit(benchmark::kMillisecond);
 
 // One idle tick of the busy field with every stack in its idle group, banners and heroes (stand-in
 // figures) on both sides: the marks, the step of the backdrop's cycled water (the sample field's pond:
@@ -302,10 +342,15 @@ void BM_BattlefieldIdleTick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BattlefieldIdleTick)->Unit(benchmark::kMillisecond);
+BENCH_BUDGET("BM_BattlefieldIdleTick", 3.0, BenchClock::kReal, "an idle tick of a busy field, drawn");
 
 BENCH_PAIR("BM_BattlefieldFrame", "BM_BattlefieldBackgroundCopy", 4.0,
            "a whole battlefield frame against copying its background");
 BENCH_PAIR("BM_BattlefieldWalkingStackFrame", "BM_BattlefieldFrame", 0.25,
            "one walking stack's rectangle against the whole frame");
+BENCH_PAIR("BM_BattlefieldFramePresented", "BM_FullScreenCopyPresented", 2.0,
+           "a whole battlefield frame, presented, against one presented full-screen copy");
+BENCH_PAIR("BM_BattlefieldWalkingStackPresented", "BM_FullScreenCopyPresented", 1.2,
+           "one walking stack's frame, presented, against one presented full-screen copy");
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "adventure/searcharray.h"
-#include "bench_checks.h"
+#include "bench_pairs.h"
 #include "combat/battleinput.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
@@ -78,7 +78,8 @@ void BM_HoverEveryHex(benchmark::State& state) {
   manager->activeSlot = 0;
   manager->stacks[0][0].PlaceOnField(kWalker, 20, nullptr, 0, 0, 86, 0);
   manager->stackCount[0] = 1;
-  for (int i = 0; i < 7; ++i) manager->stacks[1][i].PlaceOnField(kEnemy, 10, nullptr, 1, i, kEnemyHexes[i], i);
+  for (int i = 0; i < 7; ++i)
+    manager->stacks[1][i].PlaceOnField(kEnemy, 10, nullptr, 1, i, kEnemyHexes[i], i);
   manager->stackCount[1] = 7;
   std::string text;
   int melee = 0;
@@ -114,5 +115,7 @@ void BM_HoverEveryHex(benchmark::State& state) {
   gpCombatManager = savedManager;
 }
 BENCHMARK(BM_HoverEveryHex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCH_BUDGET("BM_HoverEveryHex/0", 5.0, BenchClock::kCpu, "a hover over every hex, a walker");
+BENCH_BUDGET("BM_HoverEveryHex/1", 5.0, BenchClock::kCpu, "a hover over every hex, a shooter");
 
 }  // namespace

@@ -28,7 +28,11 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/search_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapclick_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/played_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/town_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlefield_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleinput_bench.cpp
+)
+list(APPEND ARDENT_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/viewworld_bench.cpp
 )

@@ -6,8 +6,9 @@
 // middle of the run. So every benchmark runs through RunCheckedBenchmark, which BENCHMARK registers
 // here instead of the function itself:
 // - a failed run always completes its (empty) timed loop, so that it counts the iterations of the others;
-// - once a benchmark failed, each later run of it (any of its arguments) fails at once without running,
-//   saying so: its figures are not to be read, and the first failure's own message is in the report.
+// - once a benchmark failed, each later run of it (any of its arguments) in the same pass fails at once
+//   without running, saying so: its figures are not to be read, and the first failure's own message is in
+//   the report.
 // The run's main prints every failed run, also when only the aggregates are shown, marks each pair
 // with a failed side as FAILED, and ends with a non-zero code.
 #pragma once
@@ -15,6 +16,10 @@
 #include <benchmark/benchmark.h>
 
 void RunCheckedBenchmark(benchmark::State& state, void (*run)(benchmark::State&), const char* name);
+// The function name of the benchmark running now (empty between runs).
+const char* RunningBenchmark();
+// Starts a new pass of the benchmarks (another screen size): failures of the pass before no longer skip.
+void ForgetBenchmarkFailures();
 
 #undef BENCHMARK
 #define BENCHMARK(function)                                             \

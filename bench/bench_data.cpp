@@ -35,6 +35,14 @@ std::vector<void (*)()>& Releasers() {
 
 int gGeneration = 0;
 bool gSwitchedSinceStart = false;
+// The size the graphics start at, and the one they were started at.
+int gSizeIndex = 0;
+int gStartedAt = -1;
+
+std::set<std::string>& OnGraphics() {
+  static std::set<std::string> names;
+  return names;
+}
 
 }  // namespace
 
@@ -75,28 +83,57 @@ void EnterBenchDataFolder() {
   }
 }
 
+const BenchScreenSize& BenchScreenSizeAt(int index) {
+  static const BenchScreenSize kSizes[kBenchScreenSizes] = {{1280, 720, 2, "1280x720 x2"},
+                                                            {1920, 1080, 3, "1920x1080 x3"}};
+  return kSizes[index < 0 || index >= kBenchScreenSizes ? 0 : index];
+}
+
+void UseBenchScreenSize(int index) {
+  gSizeIndex = index;
+}
+
+int BenchScreenSizeIndex() {
+  return gSizeIndex;
+}
+
+const std::set<std::string>& BenchmarksOnGraphics() {
+  return OnGraphics();
+}
+
+namespace {
+
+// Ends the graphics running, after what the benchmarks keep on them was released.
+void StopBenchGraphics() {
+  FinishGL();
+  for (void (*release)() : Releasers()) release();
+  // What is cached was made on these graphics too (fonts with their HD glyphs, sprites with their sheets).
+  ResourceManager::ReleaseAll();
+  ShutdownGraphics();
+  vorlix_resetGraphicsForTests();
+}
+
+}  // namespace
+
 void StartBenchGraphics() {
+  if (*RunningBenchmark()) OnGraphics().insert(RunningBenchmark());
+  const BenchScreenSize& size = BenchScreenSizeAt(gSizeIndex);
+  if (vorlix_graphicsInitialized() && gStartedAt != gSizeIndex) StopBenchGraphics();
   if (vorlix_graphicsInitialized()) return;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
   EnterBenchDataFolder();
-  vorlix_config.windowWidth = 1920;
-  vorlix_config.windowHeight = 1080;
-  vorlix_hdFactor = 3;
+  vorlix_config.windowWidth = size.windowWidth;
+  vorlix_config.windowHeight = size.windowHeight;
+  vorlix_hdFactor = size.hdFactor;
   InitGraphicsOnce();
   ++gGeneration;
+  gStartedAt = gSizeIndex;
   gSwitchedSinceStart = false;
 }
 
 void StartBenchGraphicsWithoutSwitch() {
-  if (vorlix_graphicsInitialized() && gSwitchedSinceStart) {
-    FinishGL();
-    for (void (*release)() : Releasers()) release();
-    // What is cached was made on these graphics too (fonts with their HD glyphs, sprites with their sheets).
-    ResourceManager::ReleaseAll();
-    ShutdownGraphics();
-    vorlix_resetGraphicsForTests();
-  }
+  if (vorlix_graphicsInitialized() && gSwitchedSinceStart) StopBenchGraphics();
   StartBenchGraphics();
 }
 

@@ -1,12 +1,12 @@
-// What the benchmarks share: the folders they write (each removed when the run ends), the graphics of a
-// 1920 x 1080 window at HD factor 3 (a 1066 x 600 game screen) under the offscreen driver, and the way
-// every GL benchmark waits for the driver.
+// What the benchmarks share: the folders they write (each removed when the run ends), the graphics under
+// the offscreen driver at one of two screen sizes, and the way every GL benchmark waits for the driver.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,10 +22,29 @@ std::string MakeBenchFolder(const char* name);
 // main calls it last; it runs at exit too.
 void RemoveBenchFolders();
 
+// The screen sizes the GL benchmarks run at, both a 1066 x 600 game screen: the program's default, a
+// 1280 x 720 window at HD factor 2 (2132 x 1200 HD pictures), and a 1920 x 1080 window at factor 3
+// (3198 x 1800). The run's main runs every benchmark at the first and then those that started the
+// graphics again at the second; the targets hold at the first.
+struct BenchScreenSize {
+  int windowWidth;
+  int windowHeight;
+  int hdFactor;
+  const char* label;
+};
+constexpr int kBenchScreenSizes = 2;
+const BenchScreenSize& BenchScreenSizeAt(int index);
+// The size the graphics start at from now on; graphics running at another size start again at the next
+// StartBenchGraphics (what the benchmarks keep on them is released first, see OnBenchGraphicsRestart).
+void UseBenchScreenSize(int index);
+int BenchScreenSizeIndex();
+// The benchmarks (by function name) that started the graphics in this run.
+const std::set<std::string>& BenchmarksOnGraphics();
+
 // The folder holding what InitGraphics loads (the sample data set's HD images and fonts), made and entered
 // once per run.
 void EnterBenchDataFolder();
-// The graphics, started once in that folder.
+// The graphics, started once in that folder at the size in use.
 void StartBenchGraphics();
 // The graphics as they are before any HD/SD switch: started afresh when one has run since they were made.
 void StartBenchGraphicsWithoutSwitch();

@@ -321,7 +321,7 @@ void BM_ColorizePixels16(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorizePixels16)->Unit(benchmark::kMillisecond);
 
-// FillRect and DarkenRect on the screen buffer: the pixels and the HD picture (3198 x 1800).
+// FillRect and DarkenRect on the screen buffer: the pixels and the HD picture.
 void BM_FillBothPictures(benchmark::State& state) {
   StartBenchGraphics();
   screenBitmap->FillRect(0, 0, kWidth, kHeight, 0x7BEF);

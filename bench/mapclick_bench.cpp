@@ -12,7 +12,7 @@
 #include "adventure/mapclick.h"
 #include "adventure/rollovertext.h"
 #include "adventure/searcharray.h"
-#include "bench_checks.h"
+#include "bench_pairs.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/movement.h"
@@ -90,5 +90,13 @@ BENCHMARK(BM_FirstMoveAfterSelection)
     ->Args({76, 1})
     ->Args({143, 1})
     ->Unit(benchmark::kMillisecond);
+BENCH_BUDGET("BM_FirstMoveAfterSelection/76/0", 5.0, BenchClock::kCpu,
+             "the first move after a selection, near, open");
+BENCH_BUDGET("BM_FirstMoveAfterSelection/143/0", 5.0, BenchClock::kCpu,
+             "the first move after a selection, far, open");
+BENCH_BUDGET("BM_FirstMoveAfterSelection/76/1", 5.0, BenchClock::kCpu,
+             "the first move after a selection, near, mixed");
+BENCH_BUDGET("BM_FirstMoveAfterSelection/143/1", 5.0, BenchClock::kCpu,
+             "the first move after a selection, far, mixed");
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The adventure map view on the sample data set's map art, in the benchmarks' window (a 1066 x 600 game
-// screen at HD factor 3): DrawMap of a dense view (terrain of every kind, roads, rivers, the border, a
-// band of shroud) against the same tile draws sent straight to the batch, and a whole frame of the map
-// view (every pass, presented) against one full-screen texture copy of the same size
-// (BM_FullScreenTextureCopy, sdlgraph_bench.cpp). The radar of a 144 map in the same window: DrawRadar
-// against copying its ready colours into the same texel buffer and into both pictures of the screen's
-// radar rectangle (the 16-bit pixels, and the HD picture by the one draw of the uploaded texels), plus
-// the one upload.
+// The adventure map view on the sample data set's map art, at the benchmarks' screen sizes (a 1066 x 600
+// game screen): DrawMap of a dense view of terrain (every kind, roads, rivers, the border, a band of
+// shroud) against the same tile draws sent straight to the batch; and on a view full of what a played map
+// holds (bench/played_map.h: towns, mines, dwellings, monsters, heroes with flags, boats, trees, mountains)
+// a whole frame as the map's animation shows it, a hero's step and a scroll step, each presented, against
+// one presented full-screen copy (BM_FullScreenCopyPresented, sdlgraph_bench.cpp). The radar of a 144 map:
+// DrawRadar against copying its ready colours into the same texel buffer and into both pictures of the
+// screen's radar rectangle (the 16-bit pixels, and the HD picture by the one draw of the uploaded
+// texels), plus the one upload.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,15 +17,17 @@
 #include <utility>
 #include <vector>
 
-#include "adventure/advhooks.h"
 #include "adventure/adventuremapwindow.h"
+#include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/heromove.h"
 #include "adventure/mapview_rules.h"
 #include "adventure/radar.h"
 #include "bench_data.h"
 #include "bench_pairs.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
+#include "played_map.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/sdlgraph.h"
@@ -34,17 +37,22 @@
 #include "shell/kb.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
+#include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
-#include "shell/winmgr.h"
 #include "shell/widget.h"
+#include "shell/winmgr.h"
 #include "support/text_map.h"
 
 namespace {
 
 constexpr int kMapSize = 72;
-// The view's origin: the map's left border and a shroud band in sight.
+// The dense view's origin: the map's left border and a shroud band in sight.
 constexpr int kOriginX = -2, kOriginY = 30;
+// The played view's origin: the lake with its boats in sight.
+constexpr int kPlayedOriginX = 20, kPlayedOriginY = 24;
+
+enum ViewMap { kDenseView, kPlayedView, kViewMaps };
 
 struct MapViewBench {
   type_game game;
@@ -82,9 +90,9 @@ void DrawDenseMap(type_game& game) {
   SetViewingPlayer(0);
 }
 
-MapViewBench* gBench = nullptr;
-// The graphics gBench was made on (0: not tried on the graphics running now).
-int gBenchGeneration = 0;
+MapViewBench* gBench[kViewMaps] = {};
+// The graphics each was made on (0: not tried on the graphics running now).
+int gBenchGeneration[kViewMaps] = {};
 
 // Makes the map view's managers, game, map size and fog the ones the program draws with: the benchmarks
 // in between set their own.
@@ -99,25 +107,29 @@ void Enter(MapViewBench& b) {
 }
 
 // Closes what Bench made, on the graphics it was made on (before they are made again).
-void ReleaseBench() {
-  MapViewBench* b = std::exchange(gBench, nullptr);
-  gBenchGeneration = 0;
+void ReleaseBench(ViewMap which) {
+  MapViewBench* b = std::exchange(gBench[which], nullptr);
+  gBenchGeneration[which] = 0;
   if (!b) return;
   Enter(*b);
   if (b->manager->open != MANAGER_CLOSED) b->manager->Close();
   gpAdvManager = nullptr;
   b->shell.Close();
+  // The played map's objects took their sprites from the cache.
+  b->game.map.ReleaseTemplateSprites();
   gpGame = nullptr;
   delete b;
 }
 
-// The graphics, the sample data set, the shell's managers and the adventure manager open on the dense
-// map, made once for the graphics running; null (after a message) when any of it fails.
-MapViewBench* Bench() {
+void (*const kRelease[kViewMaps])() = {[] { ReleaseBench(kDenseView); }, [] { ReleaseBench(kPlayedView); }};
+
+// The graphics, the sample data set, the shell's managers and the adventure manager open on the map,
+// made once for the graphics running; null (after a message) when any of it fails.
+MapViewBench* Bench(ViewMap which) {
   StartBenchGraphics();
-  if (KeptOnTheseGraphics(gBenchGeneration, ReleaseBench)) {
-    if (gBench) Enter(*gBench);
-    return gBench;
+  if (KeptOnTheseGraphics(gBenchGeneration[which], kRelease[which])) {
+    if (gBench[which]) Enter(*gBench[which]);
+    return gBench[which];
   }
   SwitchBenchScreen(true);
   std::string error;
@@ -133,7 +145,12 @@ MapViewBench* Bench() {
   }
   gShellHooks.idleTick = IdleTick;
   gpGame = &b->game;
-  DrawDenseMap(b->game);
+  if (which == kDenseView) {
+    DrawDenseMap(b->game);
+  } else if (!BuildPlayedMapGame(b->game, error)) {
+    fprintf(stderr, "map view benchmarks: the played map: %s\n", error.c_str());
+    return nullptr;
+  }
   b->fog = gVisibilityMap;
   b->manager = std::make_unique<advManager>();
   gpAdvManager = b->manager.get();
@@ -145,28 +162,50 @@ MapViewBench* Bench() {
   // Every picture within its sprite's frames, so that both sides draw every piece.
   auto frames = [](CSprite* sprite) { return sprite ? std::max(sprite->GetFrameCount(0), 1) : 1; };
   for (type_map_cell& cell : b->game.map.cells) {
-    cell.terrainPicture = static_cast<uint8_t>(cell.terrainPicture % frames(b->manager->mapSprites[cell.terrainType]));
-    cell.riverPicture =
-        static_cast<uint8_t>(cell.riverPicture % frames(b->manager->mapSprites[ADV_SPRITE_RIVER_BASE + cell.riverType]));
-    cell.roadPicture =
-        static_cast<uint8_t>(cell.roadPicture % frames(b->manager->mapSprites[ADV_SPRITE_ROAD_BASE + cell.roadType]));
+    cell.terrainPicture =
+        static_cast<uint8_t>(cell.terrainPicture % frames(b->manager->mapSprites[cell.terrainType]));
+    cell.riverPicture = static_cast<uint8_t>(
+        cell.riverPicture % frames(b->manager->mapSprites[ADV_SPRITE_RIVER_BASE + cell.riverType]));
+    cell.roadPicture = static_cast<uint8_t>(
+        cell.roadPicture % frames(b->manager->mapSprites[ADV_SPRITE_ROAD_BASE + cell.roadType]));
   }
-  b->manager->viewOrigin = PackPosition(kOriginX, kOriginY, 0);
-  gBench = b;
-  return gBench;
+  b->manager->viewOrigin = which == kDenseView ? PackPosition(kOriginX, kOriginY, 0)
+                                               : PackPosition(kPlayedOriginX, kPlayedOriginY, 0);
+  gBench[which] = b;
+  return b;
 }
 
-MapViewBench* BenchOrSkip(benchmark::State& state) {
-  MapViewBench* bench = Bench();
+MapViewBench* BenchOrSkip(benchmark::State& state, ViewMap which = kDenseView) {
+  MapViewBench* bench = Bench(which);
   if (!bench) state.SkipWithError("no map view");
   return bench;
 }
 
-// The view's cells as DrawMap walks them: rows -1..17, columns -1..the draw columns.
+// The view's cells as DrawMap walks them from its origin: rows -1..17, columns -1..the draw columns.
+template <typename Cell>
+void ForEachViewCell(uint32_t origin, Cell&& cell) {
+  for (int row = -1; row <= 17; ++row)
+    for (int col = -1; col <= vorlix_getMapDrawColumns(); ++col)
+      cell(PositionX(origin) + col, PositionY(origin) + row, col, row);
+}
 template <typename Cell>
 void ForEachViewCell(Cell&& cell) {
-  for (int row = -1; row <= 17; ++row)
-    for (int col = -1; col <= vorlix_getMapDrawColumns(); ++col) cell(kOriginX + col, kOriginY + row, col, row);
+  ForEachViewCell(PackPosition(kOriginX, kOriginY, 0), cell);
+}
+
+// True for a view cell drawn whole on the screen.
+bool WholeInView(int col, int row) {
+  return col >= 0 && row >= 0 && row <= 16 && 32 * (col + 1) <= vorlix_getMapViewWidth();
+}
+
+// The 32 x 32 picture of a cell's terrain tile drawn alone, with its mirrors or without.
+void TerrainTile(const MapViewBench& bench, const type_map_cell& cell, bool mirrored, Bitmap16Bit& tile) {
+  static std::vector<uint16_t> blank;
+  blank.assign(32 * 32, 0);
+  tile.SetPixels(32, 32, blank.data());
+  bench.manager->mapSprites[cell.terrainType]->DrawTile(cell.terrainPicture, 0, 0, 32, 32, &tile, 0, 0,
+                                                        mirrored && (cell.flags & 1) != 0,
+                                                        mirrored && (cell.flags & 2) != 0);
 }
 
 // True when the screen's 16-bit picture shows, in every whole cell of the view with nothing but terrain
@@ -177,18 +216,12 @@ bool ShowsTheTerrainTiles(MapViewBench& bench, bool mirrored) {
   const Bitmap16Bit* screen = gpWindowManager->screenBitmap;
   const size_t pitch = static_cast<size_t>(screen->pitch / 2);
   Bitmap16Bit tile(nullptr, 0, 0);
-  std::vector<uint16_t> blank(32 * 32, 0);
   int checked = 0;
   bool same = true;
   ForEachViewCell([&](int x, int y, int col, int row) {
     const type_map_cell* cell = bench.game.map.GetCell(x, y, 0);
-    if (!same || !cell || col < 0 || row < 0 || row > 16 || 32 * (col + 1) > vorlix_getMapViewWidth() || x % 5 == 0 ||
-        y % 3 != 2 || (y >= 38 && y < 46))
-      return;
-    tile.SetPixels(32, 32, blank.data());
-    bench.manager->mapSprites[cell->terrainType]->DrawTile(cell->terrainPicture, 0, 0, 32, 32, &tile, 0, 0,
-                                                           mirrored && (cell->flags & 1) != 0,
-                                                           mirrored && (cell->flags & 2) != 0);
+    if (!same || !cell || !WholeInView(col, row) || x % 5 == 0 || y % 3 != 2 || (y >= 38 && y < 46)) return;
+    TerrainTile(bench, *cell, mirrored, tile);
     for (int r = 0; r < 32 && same; ++r)
       same = std::equal(tile.pixels + r * 32, tile.pixels + (r + 1) * 32,
                         screen->pixels + static_cast<size_t>(8 + 32 * row + r) * pitch + 8 + 32 * col);
@@ -197,8 +230,8 @@ bool ShowsTheTerrainTiles(MapViewBench& bench, bool mirrored) {
   return same && checked > 0;
 }
 
-// The whole map view drawn, and with present the screen presented in HD.
-void RunMapView(benchmark::State& state, bool present) {
+// The dense view drawn.
+void BM_DrawMap(benchmark::State& state) {
   MapViewBench* bench = BenchOrSkip(state);
   if (!bench) return;
   bench->manager->RedrawMap(true);
@@ -209,16 +242,8 @@ void RunMapView(benchmark::State& state, bool present) {
   for (auto _ : state) {
     FinishGLUntimed(state);
     bench->manager->RedrawMap(true);
-    if (present) {
-      vorlix_markScreenChanged();
-      vorlix_presentFrame();
-    }
     FinishGL();
   }
-}
-
-void BM_DrawMap(benchmark::State& state) {
-  RunMapView(state, false);
 }
 BENCHMARK(BM_DrawMap)->Unit(benchmark::kMillisecond);
 
@@ -235,21 +260,22 @@ size_t DrawTilesStraight(MapViewBench& bench) {
     if (left < 8 || top < 8 || top + 32 > 8 + 544) return;
     const type_map_cell* cell = map.GetCell(x, y, 0);
     if (!cell) {
-      m.mapSprites[ADV_SPRITE_EDGE]->DrawTile(MapEdgeFrame(x, y, kMapSize, kMapSize), 0, 0, 32, 32, screen, left,
-                                              top, false, false);
+      m.mapSprites[ADV_SPRITE_EDGE]->DrawTile(MapEdgeFrame(x, y, kMapSize, kMapSize), 0, 0, 32, 32, screen,
+                                              left, top, false, false);
       ++draws;
       return;
     }
-    m.mapSprites[cell->terrainType]->DrawTile(cell->terrainPicture, 0, 0, 32, 32, screen, left, top, false, false);
+    m.mapSprites[cell->terrainType]->DrawTile(cell->terrainPicture, 0, 0, 32, 32, screen, left, top, false,
+                                              false);
     ++draws;
     if (cell->riverType) {
-      m.mapSprites[ADV_SPRITE_RIVER_BASE + cell->riverType]->DrawTile(cell->riverPicture, 0, 0, 32, 32, screen,
-                                                                      left, top, false, false);
+      m.mapSprites[ADV_SPRITE_RIVER_BASE + cell->riverType]->DrawTile(cell->riverPicture, 0, 0, 32, 32,
+                                                                      screen, left, top, false, false);
       ++draws;
     }
     if (cell->roadType) {
-      m.mapSprites[ADV_SPRITE_ROAD_BASE + cell->roadType]->DrawTile(cell->roadPicture, 0, 0, 32, 32, screen, left,
-                                                                    top, false, false);
+      m.mapSprites[ADV_SPRITE_ROAD_BASE + cell->roadType]->DrawTile(cell->roadPicture, 0, 0, 32, 32, screen,
+                                                                    left, top, false, false);
       ++draws;
     }
     if (y >= 40 && y < 44) {
@@ -280,15 +306,181 @@ void BM_DrawMapTilesStraight(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(draws);
 }
 BENCHMARK(BM_DrawMapTilesStraight)->Unit(benchmark::kMillisecond);
-BENCH_PAIR("BM_DrawMap", "BM_DrawMapTilesStraight", 2.0, "DrawMap of a dense view against its tiles drawn straight");
+BENCH_PAIR("BM_DrawMap", "BM_DrawMapTilesStraight", 2.0,
+           "DrawMap of a dense view against its tiles drawn straight");
 
-// A whole frame: every pass drawn and the screen presented in HD.
+// --- the played view, presented ------------------------------------------------------------------------
+
+// True when every object, hero and boat of the played view stands drawn on its cell: in each whole cell
+// of the view that holds the anchor of a placed object that is not flat, a hero or a boat, and whose
+// terrain nothing else covers (PlainTerrainCell), the middle 8 x 8 pixels differ from the terrain tile
+// drawn alone. (The sample's objects are tokens that fill their cells' middles; their shadows lie at their
+// edges.) checked counts the cells looked at.
+bool ShowsTheObjects(MapViewBench& bench, int& checked) {
+  const Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  const size_t pitch = static_cast<size_t>(screen->pitch / 2);
+  const type_map& map = bench.game.map;
+  std::vector<uint8_t> occupied(map.cells.size(), 0);
+  for (const type_map_object& object : map.objects) {
+    const type_map_template* t =
+        object.templateIndex < map.templates.size() ? &map.templates[object.templateIndex] : nullptr;
+    if (t && !t->flat && object.level == 0) occupied[static_cast<size_t>(object.y) * kMapSize + object.x] = 1;
+  }
+  for (size_t n = 0; n < map.cells.size(); ++n) {
+    const int kind = map.cells[n].objectKind;
+    if (map.cells[n].IsEntry() && (kind == OBJECT_KIND_HERO || kind == OBJECT_KIND_BOAT)) occupied[n] = 1;
+  }
+  Bitmap16Bit tile(nullptr, 0, 0);
+  bool drawn = true;
+  checked = 0;
+  ForEachViewCell(bench.manager->viewOrigin.load(), [&](int x, int y, int col, int row) {
+    const type_map_cell* cell = map.GetCell(x, y, 0);
+    if (!drawn || !cell || !WholeInView(col, row) || !occupied[static_cast<size_t>(y) * kMapSize + x]) return;
+    const bool onWater = cell->terrainType == 8;
+    if (!onWater && !PlainTerrainCell(bench.game, x, y)) return;
+    TerrainTile(bench, *cell, true, tile);
+    bool differs = false;
+    for (int r = 12; r < 20; ++r)
+      differs = differs || !std::equal(tile.pixels + r * 32 + 12, tile.pixels + r * 32 + 20,
+                                       screen->pixels + static_cast<size_t>(8 + 32 * row + r) * pitch + 8 +
+                                           32 * col + 12);
+    drawn = differs;
+    ++checked;
+  });
+  return drawn;
+}
+
+// The played view drawn whole as the map's animation steps it: the animation counter on by one, every
+// pass drawn, the view copied to the screen, the screen presented (as the timer's present shows it).
+void PresentView(advManager& manager) {
+  manager.RedrawMap(true);
+  gpWindowManager->UpdateScreenRegion(8, 8, vorlix_getMapViewWidth(), 544);
+  vorlix_presentFrame();
+}
+
+MapViewBench* PlayedViewChecked(benchmark::State& state) {
+  MapViewBench* bench = BenchOrSkip(state, kPlayedView);
+  if (!bench) return nullptr;
+  bench->manager->viewOrigin = PackPosition(kPlayedOriginX, kPlayedOriginY, 0);
+  const unsigned presented = vorlix_presentedFrameCount();
+  PresentView(*bench->manager);
+  int checked = 0;
+  if (!ShowsTheObjects(*bench, checked) || checked < 40) {
+    state.SkipWithError("an object, hero or boat of the view is not drawn on its cell");
+    return nullptr;
+  }
+  if (vorlix_presentedFrameCount() != presented + 1) {
+    state.SkipWithError("the view drawn was not presented");
+    return nullptr;
+  }
+  state.counters["objects_seen"] = checked;
+  return bench;
+}
+
 void BM_MapViewFramePresented(benchmark::State& state) {
-  RunMapView(state, true);
+  MapViewBench* bench = PlayedViewChecked(state);
+  if (!bench) return;
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    ++gAdvAnimationFrame;
+    PresentView(*bench->manager);
+    FinishGL();
+  }
 }
 BENCHMARK(BM_MapViewFramePresented)->Unit(benchmark::kMillisecond);
-BENCH_PAIR("BM_MapViewFramePresented", "BM_FullScreenTextureCopy", 3.0,
-           "a map view frame presented in HD against one full-screen texture copy");
+BENCH_PAIR("BM_MapViewFramePresented", "BM_FullScreenCopyPresented", 2.0,
+           "a played map view's frame, presented, against one presented full-screen copy");
+
+// One scroll step of the played view, one cell right and then back left, as the arrow keys make them:
+// the radar and the map view redrawn, the view copied to the screen, presented.
+void BM_MapScrollStepPresented(benchmark::State& state) {
+  MapViewBench* bench = PlayedViewChecked(state);
+  if (!bench) return;
+  const int32_t savedScroll = gPrefs.mapScroll;
+  gPrefs.mapScroll = 0;
+  int direction = 2;
+  // Once, outside the figure: a step moves the view by a cell.
+  const uint32_t before = bench->manager->viewOrigin.load();
+  if (!bench->manager->ScrollView(direction, false) ||
+      bench->manager->viewOrigin.load() != PackPosition(kPlayedOriginX + 1, kPlayedOriginY, 0)) {
+    state.SkipWithError("a scroll step does not move the view one cell");
+  } else {
+    vorlix_presentFrame();
+    for (auto _ : state) {
+      FinishGLUntimed(state);
+      direction = 8 - direction;  // 6 (left) and 2 (right) by turns
+      bench->manager->ScrollView(direction, false);
+      vorlix_presentFrame();
+      FinishGL();
+    }
+  }
+  bench->manager->viewOrigin = before;
+  gPrefs.mapScroll = savedScroll;
+}
+BENCHMARK(BM_MapScrollStepPresented)->Unit(benchmark::kMillisecond);
+BENCH_PAIR("BM_MapScrollStepPresented", "BM_FullScreenCopyPresented", 1.5,
+           "a scroll step of the played view, presented, against one presented full-screen copy");
+
+// The hero of player 0 nearest the middle of the played map, made the selected hero and held.
+type_hero* HoldMiddleHero(MapViewBench& bench) {
+  type_hero* best = nullptr;
+  int bestDistance = 1 << 30;
+  for (type_hero& hero : bench.game.heroes) {
+    if (hero.owner != 0 || !hero.onMap || (hero.flags & HERO_IN_BOAT)) continue;
+    const int distance = std::abs(hero.x - kMapSize / 2) + std::abs(hero.y - kMapSize / 2);
+    if (distance < bestDistance) best = &hero, bestDistance = distance;
+  }
+  if (!best) return nullptr;
+  bench.game.players[0].selectedHero = static_cast<int8_t>(best->id);
+  bench.manager->HoldSelectedHero();
+  bench.manager->heldHeroRedraw = 1;
+  return best;
+}
+
+// One step of a hero of player 0 on the played map at the own heroes' fastest speed, one frame: the view
+// recentred on the hero, the map drawn beneath it with the held hero in the middle, the view copied to the
+// screen, presented. It walks one cell right and back by turns.
+void BM_HeroStepPresented(benchmark::State& state) {
+  MapViewBench* bench = PlayedViewChecked(state);
+  if (!bench) return;
+  advManager& m = *bench->manager;
+  type_hero* hero = HoldMiddleHero(*bench);
+  const int32_t savedSpeeds[2] = {gPrefs.ownMoveSpeed, gPrefs.otherMoveSpeed};
+  const uint32_t savedOrigin = m.viewOrigin.load();
+  // The fastest speed draws a step in one frame (the slower ones draw the same frame three or more times,
+  // waiting between them).
+  gPrefs.ownMoveSpeed = gPrefs.otherMoveSpeed = HERO_STEP_SPEEDS - 1;
+  const int startX = hero ? hero->x : 0;
+  if (!hero) {
+    state.SkipWithError("no hero of player 0 to walk");
+  } else {
+    // Once, outside the figure: the step moves the hero and centres the view on it.
+    m.AnimateHeroStep(*hero, 2, 1, 0);
+    if (hero->x != startX + 1 ||
+        m.viewOrigin.load() != PackPosition(hero->x - vorlix_getMapViewHalfColumns(), hero->y - 8, 0)) {
+      state.SkipWithError("the step does not move the hero and the view a cell");
+    } else {
+      vorlix_presentFrame();
+      int direction = 2;
+      for (auto _ : state) {
+        FinishGLUntimed(state);
+        direction = 8 - direction;
+        m.AnimateHeroStep(*hero, direction, direction == 2 ? 1 : -1, 0);
+        vorlix_presentFrame();
+        FinishGL();
+      }
+    }
+    m.stepAnimating = 0;
+    hero->x = static_cast<int16_t>(startX);
+    m.PutSelectedHeroOnMap(0);
+  }
+  m.viewOrigin = savedOrigin;
+  gPrefs.ownMoveSpeed = savedSpeeds[0];
+  gPrefs.otherMoveSpeed = savedSpeeds[1];
+}
+BENCHMARK(BM_HeroStepPresented)->Unit(benchmark::kMillisecond);
+BENCH_PAIR("BM_HeroStepPresented", "BM_FullScreenCopyPresented", 1.5,
+           "a hero's step on the played view, presented, against one presented full-screen copy");
 
 // --- the radar ---------------------------------------------------------------------------------------
 
@@ -412,7 +604,8 @@ bool RadarShowsTheRule(advManager& m) {
       const bool shown = index < gVisibilityMap.size() && (gVisibilityMap[index] & gViewingPlayerBit) != 0;
       const bool selected = hero && hero->level == 0 && hero->x == x && hero->y == y;
       const uint16_t colour =
-          shown ? RadarCellColour(*gpGame->map.GetCell(x, y, 0), colours, selected, hero ? hero->owner : -1) : 0;
+          shown ? RadarCellColour(*gpGame->map.GetCell(x, y, 0), colours, selected, hero ? hero->owner : -1)
+                : 0;
       if (texels[index] != RadarTexel(colour)) return false;
     }
   return true;
@@ -442,6 +635,8 @@ void BM_DrawRadar(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawRadar)->Unit(benchmark::kMicrosecond);
+BENCH_BUDGET("BM_DrawRadar", 0.3, BenchClock::kReal,
+             "the radar of a 144 map redrawn, the driver's work included");
 
 // The same, the game thread's share only: the driver's work on the upload and the draws is waited for
 // outside the figure.
@@ -467,6 +662,8 @@ void BM_DrawRadarGameThread(benchmark::State& state) {
   FinishGL();
 }
 BENCHMARK(BM_DrawRadarGameThread)->Unit(benchmark::kMicrosecond);
+BENCH_BUDGET("BM_DrawRadarGameThread", 0.3, BenchClock::kReal,
+             "the radar of a 144 map redrawn, the game thread's share");
 
 // The colours DrawRadar leaves in the texel buffer and the screen's radar rectangle, ready; copied back
 // into both (one pixel a cell at this size) and the texels uploaded once. With draw, the uploaded texels
@@ -534,7 +731,8 @@ void BM_RadarReadyColoursCopiedAndDrawn(benchmark::State& state) {
   RunRadarCopy(state, true);
 }
 BENCHMARK(BM_RadarReadyColoursCopiedAndDrawn)->Unit(benchmark::kMicrosecond);
-BENCH_PAIR("BM_DrawRadar", "BM_RadarReadyColoursCopiedAndDrawn", 2.0,
-           "DrawRadar of a 144 map against its ready colours copied into the buffer and the screen, uploaded");
+BENCH_PAIR(
+    "BM_DrawRadar", "BM_RadarReadyColoursCopiedAndDrawn", 2.0,
+    "DrawRadar of a 144 map against its ready colours copied into the buffer and the screen, uploaded");
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The software cursor on the real screen layer (Mesa, offscreen; 1920 x 1080 at HD factor 3, a 1066 x 600
-// game screen), showing the default pointer of the sample data set: a move of the cursor, which recomposites only its own rectangles in the 16-bit surfaces
-// and hands the HD cursor its rectangles, against the push of the whole screen that a redraw without
-// the cursor's bookkeeping would need (16-bit copy and HD draw). Each figure includes the driver's work.
+// The software cursor on the real screen layer (Mesa, offscreen, a 1066 x 600 game screen at the
+// benchmarks' screen sizes), showing the default pointer of the sample data set: a move of the cursor, which
+// recomposites only its own rectangles in the 16-bit surfaces and hands the HD cursor its rectangles, against
+// the push of the whole screen that a redraw without the cursor's bookkeeping would need (16-bit copy and HD
+// draw). Each figure includes the driver's work.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -51,12 +52,14 @@ bool ShowsTheCursorOnlyAt(mouseManager& mouse) {
   const std::vector<uint32_t> with = PresentedWindow(true, &w, &h);
   const std::vector<uint32_t> without = PresentedWindow(false, &w, &h);
   if (with.empty() || with.size() != without.size()) return false;
-  const double sx = static_cast<double>(w) / vorlix_getEnlargedWidth(), sy = static_cast<double>(h) / ORIGINAL_SCREEN_HEIGHT;
+  const double sx = static_cast<double>(w) / vorlix_getEnlargedWidth(),
+               sy = static_cast<double>(h) / ORIGINAL_SCREEN_HEIGHT;
   bool differs = false;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       if (with[static_cast<size_t>(y) * w + x] == without[static_cast<size_t>(y) * w + x]) continue;
-      if (x < cursor.left * sx - 2 || x > cursor.right * sx + 2 || y < cursor.top * sy - 2 || y > cursor.bottom * sy + 2)
+      if (x < cursor.left * sx - 2 || x > cursor.right * sx + 2 || y < cursor.top * sy - 2 ||
+          y > cursor.bottom * sy + 2)
         return false;
       differs = true;
     }
@@ -74,7 +77,8 @@ void CheckCursorMoves(benchmark::State& state, mouseManager& mouse, std::initial
   if (!mouse.IsCursorDrawn())
     state.SkipWithError("no cursor is drawn: the mouse has no cursor sprite");
   else if (!ShowsTheCursorOnlyAt(mouse))
-    state.SkipWithError("what is presented after the cursor moved is not the screen with the cursor at its place");
+    state.SkipWithError(
+        "what is presented after the cursor moved is not the screen with the cursor at its place");
 }
 
 // The graphics showing the HD picture, the sample data set's archives (again after a restart of the
@@ -147,7 +151,8 @@ void BM_WholeScreenPush(benchmark::State& state) {
     auto* pixels = static_cast<uint16_t*>(vorlix_screenSurface->pixels);
     for (int y = 0; y < vorlix_screenSurface->h; ++y)
       for (int x = 0; x < vorlix_screenSurface->w; ++x)
-        pixels[static_cast<size_t>(y) * (vorlix_screenSurface->pitch / 2) + x] = static_cast<uint16_t>(x * 31 + y * 7);
+        pixels[static_cast<size_t>(y) * (vorlix_screenSurface->pitch / 2) + x] =
+            static_cast<uint16_t>(x * 31 + y * 7);
     UpdateScreenRect(ScreenRect{0, 0, width, ORIGINAL_SCREEN_HEIGHT});
     for (int y = 0; y < ORIGINAL_SCREEN_HEIGHT; ++y)
       for (int x = 0; x < width; ++x)

@@ -3,7 +3,8 @@
 // same area, and the same tiles drawn each under its own renderer lock before any HD/SD switch and after
 // one. Every GL benchmark starts each iteration from an idle driver, waited for outside its figure; the
 // figures that say so include the driver's own work (glFinish inside them).
-// The window is 1920 x 1080 at HD factor 3: a 1066 x 600 game screen, 3198 x 1800 HD textures.
+// At either of the benchmarks' screen sizes (bench_data.h): a 1066 x 600 game screen, HD textures of
+// 2132 x 1200 or 3198 x 1800.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -75,9 +76,20 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
   return true;
 }
 
+// True when the window shows the colour across the picture: a grid of points clear of the cursor's corner.
+bool WindowShows(uint32_t argb, int tolerance) {
+  int w = 0, h = 0;
+  const std::vector<uint32_t> window = ReadWindowPixels(&w, &h);
+  if (window.size() != static_cast<size_t>(w) * h || window.empty()) return false;
+  for (int gy = 1; gy < 8; ++gy)
+    for (int gx = 1; gx < 8; ++gx)
+      if (!Near(window[static_cast<size_t>(h * gy / 8) * w + w * gx / 8], argb, tolerance)) return false;
+  return true;
+}
+
 // The screen filled with a colour in both pictures and moved to what is presented; then one present.
-// True when it presented a frame and the window shows the colour across the picture (a grid of points
-// clear of the cursor's corner; the SD picture's channels widen from 5 and 6 bits, hence the tolerance).
+// True when it presented a frame and the window shows the colour across the picture (the SD picture's
+// channels widen from 5 and 6 bits, hence the tolerance).
 bool PresentsTheScreen() {
   constexpr uint16_t colour = 0x7BEF;
   const int ew = vorlix_getEnlargedWidth();
@@ -88,14 +100,7 @@ bool PresentsTheScreen() {
   vorlix_presentFrame();
   FinishGL();
   if (vorlix_presentedFrameCount() != before + 1) return false;
-  int w = 0, h = 0;
-  const std::vector<uint32_t> window = ReadWindowPixels(&w, &h);
-  if (window.size() != static_cast<size_t>(w) * h) return false;
-  const uint32_t argb = vorlix_colour16ToArgb(colour, 255);
-  for (int gy = 1; gy < 8; ++gy)
-    for (int gx = 1; gx < 8; ++gx)
-      if (!Near(window[static_cast<size_t>(h * gy / 8) * w + w * gx / 8], argb, 8)) return false;
-  return true;
+  return WindowShows(vorlix_colour16ToArgb(colour, 255), 8);
 }
 
 void Present(benchmark::State& state, bool hd) {
@@ -251,8 +256,41 @@ void BM_FullScreenTextureCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullScreenTextureCopy)->Unit(benchmark::kMillisecond);
-BENCH_PAIR("BM_ScreenfulOfTexturedDraws/0", "BM_FullScreenTextureCopy", 0, "1,450 tiles in one series");
-BENCH_PAIR("BM_ScreenfulOfTexturedDraws/1", "BM_FullScreenTextureCopy", 0, "1,450 tiles, each locked");
+
+// The least a frame of the game that changes the whole screen does to be seen: one full-screen texture
+// copy into the picture the game draws into, that picture copied to the one shown (the window manager's
+// screen update) and presented.
+void CopyFullScreenPresented() {
+  CopyFullScreen();
+  UpdateScreenRect(ScreenRect{0, 0, vorlix_getEnlargedWidth(), 600});
+  vorlix_presentFrame();
+}
+
+void BM_FullScreenCopyPresented(benchmark::State& state) {
+  StartGraphics();
+  SwitchBenchScreen(true);
+  // The tiles first, so that a copy which reached nothing would leave them to be seen.
+  DrawTiles(false);
+  UpdateScreenRect(ScreenRect{0, 0, vorlix_getEnlargedWidth(), 600});
+  vorlix_presentFrame();
+  const unsigned before = vorlix_presentedFrameCount();
+  CopyFullScreenPresented();
+  FinishGL();
+  if (vorlix_presentedFrameCount() != before + 1 || !WindowShows(0xFF336699u, 2)) {
+    state.SkipWithError("the window does not show the full-screen copy presented");
+    return;
+  }
+  for (auto _ : state) {
+    FinishGLUntimed(state);
+    CopyFullScreenPresented();
+    FinishGL();
+  }
+}
+BENCHMARK(BM_FullScreenCopyPresented)->Unit(benchmark::kMillisecond);
+BENCH_PAIR("BM_ScreenfulOfTexturedDraws/0", "BM_FullScreenTextureCopy", 0,
+           "a screenful of 64 x 64 tiles in one series");
+BENCH_PAIR("BM_ScreenfulOfTexturedDraws/1", "BM_FullScreenTextureCopy", 0,
+           "a screenful of 64 x 64 tiles, each locked");
 
 // The tiles each under its own lock, the game thread's share only (the driver's work waited for outside
 // the figure): on graphics that have never switched (arg 0), and after a switch to SD and back (arg 1).

@@ -1,8 +1,8 @@
 // The path search over the adventure map, against a plain 8-connected Dijkstra with a binary heap over
 // the same step costs: whole floods from a corner of open, maze and mixed maps of 36 to 144 cells a side,
 // in mode 0 (the adventure screen) and mode 4 (the computer player's planning). Each reports the cells
-// it reached, so the time per reached cell compares the two. Clearing the cells against memset of the
-// same bytes.
+// it reached, so the time per reached cell compares the two. A flood of 144 x 144 on both levels, joined by
+// an underground gate, against its 2 ms budget. Clearing the cells against memset of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "adventure/searcharray.h"
+#include "bench_pairs.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/movement.h"
 #include "support/text_map.h"
-#include "bench_pairs.h"
 
 namespace {
 
@@ -45,6 +45,9 @@ std::vector<std::string> Picture(int size, MapKind kind) {
   return rows;
 }
 
+// Where the two levels' underground gates stand, one above the other, when a map has both.
+constexpr int kGateX = 72, kGateY = 72;
+
 struct BenchGame {
   BenchGame(int size, MapKind kind, bool twoLevels) : game(std::make_unique<type_game>()) {
     gpGame = game.get();
@@ -56,6 +59,12 @@ struct BenchGame {
     if (twoLevels) {
       std::vector<std::string> under = Picture(size, kind);
       under[0][0] = 'u';
+      // Each gate in a clearing, so that the flood reaches it on any of the maps.
+      for (std::vector<std::string>* picture : {&levels[0], &under})
+        for (int y = kGateY - 1; y <= kGateY + 1; ++y)
+          for (int x = kGateX - 1; x <= kGateX + 1; ++x)
+            (*picture)[static_cast<size_t>(y)][static_cast<size_t>(x)] =
+                x == kGateX && y == kGateY ? 'U' : '.';
       levels.push_back(under);
     }
     std::string error;
@@ -67,9 +76,11 @@ struct BenchGame {
   bool ok = false;
 };
 
-// The same step costs with none of the search's rules: blocked, rock and water cells are walls.
+// The same step costs with none of the search's rules, over the level of start: blocked, rock and water
+// cells are walls.
 size_t Dijkstra(const type_map& map, uint32_t start, std::vector<int32_t>& dist) {
   const int size = static_cast<int>(map.size);
+  const int level = PositionLevel(start);
   dist.assign(static_cast<size_t>(size) * static_cast<size_t>(size), INT32_MAX);
   using Entry = std::pair<int32_t, int32_t>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
@@ -83,10 +94,10 @@ size_t Dijkstra(const type_map& map, uint32_t start, std::vector<int32_t>& dist)
     if (d != dist[static_cast<size_t>(n)]) continue;
     ++reached;
     const int x = n % size, y = n / size;
-    const type_map_cell& from = *map.GetCell(x, y, 0);
+    const type_map_cell& from = *map.GetCell(x, y, level);
     for (int direction = 0; direction < 8; ++direction) {
       const int nx = x + gStepDirections[direction][0], ny = y + gStepDirections[direction][1];
-      const type_map_cell* to = map.GetCell(nx, ny, 0);
+      const type_map_cell* to = map.GetCell(nx, ny, level);
       if (!to || (to->flags & CELL_BLOCKED) || to->terrainType >= TERRAIN_WATER) continue;
       const int32_t cost = d + GetTileMoveCost(from, direction, 100000, 0, to->roadType, -1, -1, -1);
       const size_t m = static_cast<size_t>(ny * size + nx);
@@ -108,23 +119,43 @@ size_t ReachedStanding(searchArray& search) {
   return reached;
 }
 
-// True when a whole flood from the hero stands on exactly the cells of level 0 that the plain Dijkstra
-// reaches, and within the hero's first day (1,500 points) each at the Dijkstra's cost (later days count
-// a day's last step by the points it had left, which the Dijkstra does not know): the check each search
-// makes once, outside its figure, and the Dijkstra's of itself against the mode 0 search.
-bool SameAsDijkstra(searchArray& search, BenchGame& bench) {
-  std::vector<int32_t> dist;
-  Dijkstra(bench.game->map, bench.map.hero, dist);
-  const int size = static_cast<int>(bench.game->map.size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const type_search_cell* cell = search.GetCellAt(PackPosition(x, y, 0), 0);
-      const int32_t d = dist[static_cast<size_t>(y * size + x)];
-      const bool stands = cell && cell->Has(SEARCH_REACHED) && cell->Has(SEARCH_STANDABLE);
-      if (stands != (d != INT32_MAX) || (stands && d <= 1500 && cell->cost != d)) {
-        return false;
+// True when a whole flood from the hero stands on exactly the cells that the plain Dijkstra reaches, and
+// within the hero's first day (1,500 points) on the hero's level each at the Dijkstra's cost (later days
+// count a day's last step by the points it had left, which the Dijkstra does not know): the check each
+// search makes once, outside its figure, and the Dijkstra's of itself against the mode 0 search.
+//
+// On a map of two levels, with a mode that goes through gates, the second level is reached through them:
+// there the flood stands where the Dijkstra from the lower gate reaches (the gates' own cells are not
+// compared). Two fronts at once outgrow the queue's 500 entries on these maps, and a full queue drops its
+// last entry (the rules' bound): so there the flood stands on no cell the Dijkstra does not reach, at its
+// cost within the first day, and on at least 95 % of those it reaches on each level.
+bool SameAsDijkstra(searchArray& search, BenchGame& bench, bool throughGates) {
+  const type_map& map = bench.game->map;
+  const int size = static_cast<int>(map.size);
+  const bool bounded = throughGates && map.Levels() > 1;
+  for (int level = 0; level < map.Levels(); ++level) {
+    std::vector<int32_t> dist;
+    if (level == 0)
+      Dijkstra(map, bench.map.hero, dist);
+    else if (throughGates)
+      Dijkstra(map, PackPosition(kGateX, kGateY, level), dist);
+    else
+      dist.assign(static_cast<size_t>(size) * static_cast<size_t>(size), INT32_MAX);
+    size_t reachable = 0, stood = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        if (map.Levels() > 1 && x == kGateX && y == kGateY) continue;
+        const type_search_cell* cell = search.GetCellAt(PackPosition(x, y, level), 0);
+        const int32_t d = dist[static_cast<size_t>(y * size + x)];
+        const bool stands = cell && cell->Has(SEARCH_REACHED) && cell->Has(SEARCH_STANDABLE);
+        reachable += d != INT32_MAX;
+        stood += stands;
+        if ((stands && d == INT32_MAX) || (!bounded && !stands && d != INT32_MAX) ||
+            (level == 0 && stands && d <= 1500 && cell->cost != d))
+          return false;
       }
-    }
+    if (stood * 100 < reachable * 95) return false;
+  }
   return true;
 }
 
@@ -133,7 +164,7 @@ bool SameAsDijkstra(searchArray& search, BenchGame& bench) {
 bool FloodChecked(benchmark::State& state, searchArray& search, BenchGame& bench, int mode) {
   type_hero& hero = bench.game->heroes[0];
   search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, mode, 1500, false);
-  if (SameAsDijkstra(search, bench)) return true;
+  if (SameAsDijkstra(search, bench, mode >= SEARCH_MODE_THREAT)) return true;
   state.SkipWithError("the search's reach differs from the plain Dijkstra's");
   return false;
 }
@@ -153,8 +184,8 @@ void RunSearch(benchmark::State& state, int mode) {
   }
   const double reached = static_cast<double>(ReachedStanding(search));
   state.counters["cells"] = reached;
-  state.counters["per_cell"] = benchmark::Counter(reached, benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
+  state.counters["per_cell"] = benchmark::Counter(
+      reached, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_SearchMode0(benchmark::State& state) {
@@ -179,9 +210,9 @@ void BM_Dijkstra(benchmark::State& state) {
     benchmark::DoNotOptimize(dist.data());
   }
   state.counters["cells"] = static_cast<double>(reached);
-  state.counters["per_cell"] = benchmark::Counter(static_cast<double>(reached),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_cell"] =
+      benchmark::Counter(static_cast<double>(reached),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void MapArgs(benchmark::internal::Benchmark* b) {
@@ -200,23 +231,35 @@ BENCH_PAIR("BM_SearchMode0/144/1", "BM_Dijkstra/144/1", 3.0, "mode 0 flood, maze
 BENCH_PAIR("BM_SearchMode0/144/2", "BM_Dijkstra/144/2", 3.0, "mode 0 flood, mixed 144");
 BENCH_PAIR("BM_SearchMode4/144/2", "BM_Dijkstra/144/2", 0, "mode 4 flood, mixed 144");
 
-// A whole flood of the largest of these maps on both levels (the hero floods its own level).
+// A whole flood of the largest of these maps on both levels, joined by an underground gate, in the modes
+// that go through gates: the computer player's threat (3) and planning (4) searches. The adventure screen's
+// mode 0 never goes through a gate, so its flood stays on the hero's level. The cells counter counts both
+// levels. Arguments: the map (open, mixed) and the mode.
 void BM_Flood144x2(benchmark::State& state) {
   BenchGame bench(144, static_cast<MapKind>(state.range(0)), true);
+  const int mode = static_cast<int>(state.range(1));
   if (!bench.ok) {
     state.SkipWithError("map");
     return;
   }
   type_hero& hero = bench.game->heroes[0];
   searchArray search;
-  if (!FloodChecked(state, search, bench, SEARCH_MODE_PATH)) return;
+  if (!FloodChecked(state, search, bench, mode)) return;
   for (auto _ : state) {
-    search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, SEARCH_MODE_PATH, 1500, false);
+    search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, mode, 1500, false);
     benchmark::DoNotOptimize(search.GetCell(0));
   }
   state.counters["cells"] = static_cast<double>(ReachedStanding(search));
 }
-BENCHMARK(BM_Flood144x2)->Arg(kOpen)->Arg(kMixed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Flood144x2)
+    ->ArgsProduct({{kOpen, kMixed}, {SEARCH_MODE_THREAT, SEARCH_MODE_PLANNING}})
+    ->Unit(benchmark::kMillisecond);
+BENCH_BUDGET("BM_Flood144x2/0/3", 2.0, BenchClock::kCpu, "a threat flood of 144 x 144 on both levels, open");
+BENCH_BUDGET("BM_Flood144x2/2/3", 2.0, BenchClock::kCpu, "a threat flood of 144 x 144 on both levels, mixed");
+BENCH_BUDGET("BM_Flood144x2/0/4", 2.0, BenchClock::kCpu,
+             "a planning flood of 144 x 144 on both levels, open");
+BENCH_BUDGET("BM_Flood144x2/2/4", 2.0, BenchClock::kCpu,
+             "a planning flood of 144 x 144 on both levels, mixed");
 
 void BM_ResetCells144x2(benchmark::State& state) {
   BenchGame bench(144, kOpen, true);
@@ -226,7 +269,8 @@ void BM_ResetCells144x2(benchmark::State& state) {
     return;
   }
   // Once, outside the figure: a reset clears every cell of both layers on both levels, whatever they held.
-  for (size_t n = 0; n < search.CellCount(); ++n) memset(static_cast<void*>(search.GetCell(n)), 0xA5, sizeof(type_search_cell));
+  for (size_t n = 0; n < search.CellCount(); ++n)
+    memset(static_cast<void*>(search.GetCell(n)), 0xA5, sizeof(type_search_cell));
   search.ResetCells(1, 2);
   for (size_t n = 0; n < search.CellCount(); ++n) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(search.GetCell(n));

@@ -6,7 +6,9 @@
 // BM_StartupToMainMenu runs it the same way with the logos skipped (ARDENT_SKIP_LOGOS), timed by the same
 // clock as the bare program; the phases its log gives (archives, tables, window, shaders and logos) are its
 // counters in milliseconds, so that the slowest phase is known. Each run's peak resident memory is a
-// counter too (peak_rss_mb), for the main menu's memory against the bare program's.
+// counter too (peak_rss_mb), for the main menu's memory against the bare program's, with what held the
+// memory when it was largest (anonymous, libraries, other). The same for scripted runs to a new game's
+// map and on into a battle.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,19 +55,67 @@ std::string UserFolder() {
   return Folder().home + "/Documents/Tavrune/Ardentfall - ZE Zaziziz";
 }
 
-// A running process's peak resident memory (VmHWM) in KiB; 0 once it has ended.
-long HighWaterKb(pid_t pid) {
+// A running process's peak resident memory (VmHWM) and its resident memory now (VmRSS), in KiB; 0 once it
+// has ended.
+void ResidentKb(pid_t pid, long& peak, long& now) {
+  peak = now = 0;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind("VmHWM:", 0) == 0) peak = strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind("VmRSS:", 0) == 0) now = strtol(line.c_str() + 6, nullptr, 10);
   }
-  return 0;
 }
 
+// A process's resident memory by what holds it, in KiB, from its /proc/PID/smaps: anonymous memory (the
+// heap with the game's pictures, sprites and tables, and the GL driver's textures and buffers, which the
+// software driver keeps in ordinary memory; thread stacks), the libraries' code and data, and the rest
+// (files and devices mapped).
+struct ResidentParts {
+  long anonymous = 0, libraries = 0, other = 0;
+};
+
+bool ReadResidentParts(pid_t pid, ResidentParts& parts) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  if (!smaps) return false;
+  parts = ResidentParts{};
+  long* part = &parts.other;
+  for (std::string line; std::getline(smaps, line);) {
+    if (line.rfind("Rss:", 0) == 0) {
+      *part += strtol(line.c_str() + 4, nullptr, 10);
+      continue;
+    }
+    // A mapping's header: "start-end perms offset dev inode [path]"; its fields follow it.
+    const size_t dash = line.find('-');
+    if (dash == std::string::npos || dash == 0 || line.find(':') < dash) continue;
+    std::string path;
+    {
+      std::istringstream fields(line);
+      std::string skip;
+      for (int i = 0; i < 5; ++i) fields >> skip;
+      std::getline(fields >> std::ws, path);
+    }
+    if (path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0 || path == "[stack]")
+      part = &parts.anonymous;
+    else if (path.find(".so") != std::string::npos)
+      part = &parts.libraries;
+    else
+      part = &parts.other;
+  }
+  return true;
+}
+
+// What the memory figures of a run are: its peak resident memory, and what held its memory when it was
+// largest (read again each time it grew by a megabyte, so at about the peak).
+struct PeakMemory {
+  long peakKb = 0;
+  long largestKb = 0;
+  ResidentParts parts;
+};
+
 // Runs the program to its end with its output thrown away, with the extra environment entries given;
-// false when it does not end with code 0. With peakKb given, the process's peak resident memory in KiB.
+// false when it does not end with code 0. With peak given, its memory figures.
 bool RunToExit(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
-               long* peakKb = nullptr) {
+               PeakMemory* peak = nullptr) {
   const StartupFolder& folder = Folder();
   std::vector<std::string> env = {"HOME=" + folder.home, "XDG_DOCUMENTS_DIR=" + folder.home + "/Documents",
                                   "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ARDENT_HEADLESS=1"};
@@ -97,36 +148,51 @@ bool RunToExit(const std::vector<std::string>& args, const std::vector<std::stri
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  if (!peakKb) {
+  if (!peak) {
     if (waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   // The child's own high-water mark, read while it runs: the rusage of a spawned child counts this
   // process's memory too (the child shares it until its exec). Read every 2 ms; the peak is reached
   // before the orderly exit, which only frees.
-  *peakKb = 0;
+  *peak = PeakMemory{};
   for (;;) {
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) break;
     if (done < 0) return false;
-    *peakKb = std::max(*peakKb, HighWaterKb(child));
+    long hwm = 0, now = 0;
+    ResidentKb(child, hwm, now);
+    peak->peakKb = std::max(peak->peakKb, hwm);
+    // Read again when it grew by a megabyte: each read takes a millisecond or two.
+    ResidentParts parts;
+    if (now > peak->largestKb + 1024 && ReadResidentParts(child, parts)) {
+      peak->largestKb = now;
+      peak->parts = parts;
+    }
     usleep(2000);
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The largest peak resident memory of the runs, in MiB: the figure the memory target at the main menu is
-// read from (the program runs only to its main menu and out, so its peak is its peak up to the menu).
-void CountPeak(benchmark::State& state, long peakKb) {
-  const double mb = static_cast<double>(peakKb) / 1024.0;
-  if (mb > state.counters["peak_rss_mb"]) state.counters["peak_rss_mb"] = mb;
+// The largest peak resident memory of the runs, in MiB: the figure the memory targets are read from (the
+// program runs only to where it is measured and out, so its peak is its peak up to there); and, from the
+// run with the largest peak, what held its memory when it was largest.
+void CountPeak(benchmark::State& state, const PeakMemory& peak) {
+  const double mb = static_cast<double>(peak.peakKb) / 1024.0;
+  if (mb <= state.counters["peak_rss_mb"]) return;
+  state.counters["peak_rss_mb"] = mb;
+  if (peak.largestKb <= 0) return;
+  state.counters["anon_mb"] = static_cast<double>(peak.parts.anonymous) / 1024.0;
+  state.counters["libs_mb"] = static_cast<double>(peak.parts.libraries) / 1024.0;
+  state.counters["other_mb"] = static_cast<double>(peak.parts.other) / 1024.0;
 }
 
-void Runs(benchmark::State& state, const std::vector<std::string>& args) {
+void Runs(benchmark::State& state, const std::vector<std::string>& args,
+          const std::vector<std::string>& extra = {}) {
   Folder();
   for (auto _ : state) {
-    long peak = 0;
-    if (!RunToExit(args, {}, &peak)) {
+    PeakMemory peak;
+    if (!RunToExit(args, extra, &peak)) {
       state.SkipWithError((args[0] + " did not end with code 0").c_str());
       break;
     }
@@ -168,7 +234,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove(UserFolder() + "/vorlix_log.txt");
     state.ResumeTiming();
-    long peak = 0;
+    PeakMemory peak;
     const bool ended =
         RunToExit({ARDENT_PROGRAM_PATH, "--forceANGLE", "--VORLIXreport"}, {"ARDENT_SKIP_LOGOS=1"}, &peak);
     state.PauseTiming();
@@ -205,5 +271,39 @@ BENCH_PAIR("BM_StartupToExit", "BM_BareGLStartup", 0,
            "start-up to the orderly exit, the logos, notice and intro held as they are by design");
 BENCH_PAIR("BM_StartupToMainMenu", "BM_BareGLStartup", 2.0,
            "start-up to the main menu and exit, logos skipped (its phases are its counters)");
+BENCH_MEMORY_PAIR("BM_StartupToMainMenu", "BM_BareGLStartup", 1.5, "peak memory to the main menu");
+BENCH_MEMORY_PAIR("BM_StartupFloor", "BM_BareGLStartup", 0,
+                  "the peak memory no start-up to the main menu leaves out");
+
+// The program driven by a script (ARDENT_SCRIPT) from its main menu, logos skipped, to a place of the game
+// and out through the orderly exit: its peak memory there, and what held it (counters).
+void RunScripted(benchmark::State& state, const char* name, const std::string& steps) {
+  const std::string script = Folder().home + "/" + name + ".txt";
+  std::string error;
+  if (!WriteSampleFile(script, steps, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Runs(state, {ARDENT_PROGRAM_PATH, "--forceANGLE"}, {"ARDENT_SKIP_LOGOS=1", "ARDENT_SCRIPT=" + script});
+}
+
+// New Game from the main menu (the sample data set's first map, Amberfield), to its first day on the map.
+void BM_MemoryOnTheMap(benchmark::State& state) {
+  RunScripted(state, "to-the-map", "stage mainmenu\nclick 645 74\nstage map 1\nquit\n");
+}
+BENCHMARK(BM_MemoryOnTheMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCH_MEMORY_PAIR("BM_MemoryOnTheMap", "BM_BareGLStartup", 0,
+                  "peak memory to a new game's first day on the map");
+
+// The same, and on: the hero walks into the monsters four cells south of it (a click on them shows the
+// path, a second walks it), to the battle's first round. The clicks are the map cell's middle in the
+// 1280 x 720 window's central area, as the end-to-end run gives them.
+void BM_MemoryInABattle(benchmark::State& state) {
+  RunScripted(state, "to-a-battle",
+              "stage mainmenu\nclick 645 74\nstage map 1\nclick 339 408\nstage map 1\nclick 339 408\n"
+              "stage battle 0\nquit\n");
+}
+BENCHMARK(BM_MemoryInABattle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCH_MEMORY_PAIR("BM_MemoryInABattle", "BM_BareGLStartup", 0, "peak memory to a battle's first round");
 
 }  // namespace

@@ -5,9 +5,14 @@
 # start before its own work; one process per test made those costs most of the run. Grouped, the driver
 # starts once per group, and the groups stay small enough to spread over the cores.
 #
+# A suite whose tests each take long (seconds of GL read-backs, death tests) is given a smaller group of
+# its own (SUITE_GROUPS, "Suite=N" entries): one entry of four such tests took as long as a hundred small
+# entries, on one core, while the others had finished.
+#
 # Included by the build (ardent_add_suite_tests, at configure time), and run as a script after each link
-# of the program (-P, with TEST_EXECUTABLE, CTEST_FILE, GROUP, ENVIRONMENT and WORKING_DIRECTORY set): the
-# script lists the tests and writes the ctest file that the build directory's test list includes.
+# of the program (-P, with TEST_EXECUTABLE, CTEST_FILE, GROUP, SUITE_GROUPS, ENVIRONMENT and
+# WORKING_DIRECTORY set): the script lists the tests and writes the ctest file that the build directory's
+# test list includes.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -41,6 +46,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endforeach()
 
   string(REPLACE "|" ";" ENVIRONMENT "${ENVIRONMENT}")
+  string(REPLACE "|" ";" SUITE_GROUPS "${SUITE_GROUPS}")
+  foreach(entry IN LISTS SUITE_GROUPS)
+    if(NOT entry MATCHES "^(.+)=([1-9][0-9]*)$")
+      message(FATAL_ERROR "a suite's group is \"Suite=N\", not \"${entry}\"")
+    endif()
+    string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" suite_key)
+    set("group_${suite_key}" "${CMAKE_MATCH_2}")
+  endforeach()
   set(script "")
   foreach(suite IN LISTS suites)
     string(MAKE_C_IDENTIFIER "${suite}" suite_key)
@@ -49,7 +62,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
     if(count EQUAL 0)
       continue()
     endif()
-    math(EXPR groups "(${count} + ${GROUP} - 1) / ${GROUP}")
+    set(group "${GROUP}")
+    if(DEFINED "group_${suite_key}")
+      set(group "${group_${suite_key}}")
+    endif()
+    math(EXPR groups "(${count} + ${group} - 1) / ${group}")
     # Even groups: 11 tests in groups of at most 8 make 6 and 5, not 8 and 3.
     math(EXPR size "(${count} + ${groups} - 1) / ${groups}")
     set(first 0)
@@ -77,14 +94,16 @@ endif()
 set(ARDENT_SUITE_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 # Registers target's tests in groups of at most group per entry, each run with environment (a list of
-# NAME=value, none holding "|") in the build directory.
-function(ardent_add_suite_tests target group environment)
+# NAME=value, none holding "|") in the build directory; suite_groups (a list of "Suite=N") gives a suite
+# groups of its own size.
+function(ardent_add_suite_tests target group environment suite_groups)
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
   string(REPLACE ";" "|" environment "${environment}")
+  string(REPLACE ";" "|" suite_groups "${suite_groups}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "CTEST_FILE=${ctest_file}"
-      -D "GROUP=${group}" -D "ENVIRONMENT=${environment}" -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
-      -P "${ARDENT_SUITE_TESTS_SCRIPT}"
+      -D "GROUP=${group}" -D "SUITE_GROUPS=${suite_groups}" -D "ENVIRONMENT=${environment}"
+      -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -P "${ARDENT_SUITE_TESTS_SCRIPT}"
     VERBATIM)
   # Before the first build the file is not there yet: ctest then runs none of these.
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${ctest_file}")

@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "adventure/searcharray.h"
+#include "block_cache.h"
 #include "combat/battlenet.h"
 #include "combat/combatmgr.h"
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "shell/eventmessage.h"
@@ -18,23 +19,6 @@
 
 namespace {
 
-class OneMessageLink final : public BattleNetLink {
- public:
-  bool SessionOpen() const override { return true; }
-  bool PopBattleMsg(std::vector<uint8_t>& message) override {
-    if (!pending) return false;
-    pending = false;
-    message = queued;
-    return true;
-  }
-  bool SendToPlayer(std::vector<uint8_t>&, int) override { return true; }
-  void HandleDefault(const std::vector<uint8_t>&) override {}
-  void HandlePlayerDrop(int32_t) override {}
-  uint32_t NewSeed() override { return 1; }
-  std::vector<uint8_t> queued;
-  bool pending = false;
-};
-
 void Check(bool ok) {
   if (!ok) abort();
 }
@@ -42,46 +26,30 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
-  auto manager = std::make_unique<combatManager>();
-  gpCombatManager = manager.get();
-  auto search = std::make_unique<searchArray>();
-  gpSearchArray = search.get();
-  gPrefs.quickCombat = 1;
-  gNetworkGame = 1;
-  for (int p = 0; p < 2; ++p) {
-    game->players[p].humanSeat = 1;
-    game->players[p].humanControlled = p == 1 ? 1 : 0;
-    game->players[p].word = 1;
-    game->players[p].peerId = static_cast<uint32_t>(p + 1);
-  }
-  gLocalPlayerIndex = 1;
-  gLocalNetworkId = 2;
-  gBattleNetPlayers[0] = 0;
-  gBattleNetPlayers[1] = 1;
-  OneMessageLink link;
+  fuzzsupport::BattleManagers managers;
+  type_game* game = managers.game;
+  combatManager* manager = managers.combat;
+  for (int p = 0; p < 2; ++p) game->players[p].peerId = static_cast<uint32_t>(p + 1);
+  fuzzsupport::SeatNetworkBattle(*game, 1);
+  fuzzsupport::QueueBattleLink link(1);
   SetBattleNetLink(&link);
   if (PrepareBattleSetup("duel", BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) {
     manager->Open(0);
-    link.queued.assign(data, data + size);
+    const std::vector<uint8_t> message(data, data + size);
     BattleActionMsg action;
-    if (ReadBattleActionMsg(link.queued, action)) {
+    if (ReadBattleActionMsg(message, action)) {
       std::vector<uint8_t> again = BuildBattleActionMsg(action);
       // The sender fields and the plain form of the length are the header's own; the id and fields rebuild.
       Check(again.size() == size && std::memcmp(again.data() + 8, data + 8, 8) == 0 &&
             std::memcmp(again.data() + 20, data + 20, size - 20) == 0);
     }
-    CheckPeerBattleAction(*manager, link.queued, action);
-    link.pending = true;
+    CheckPeerBattleAction(*manager, message, action);
+    link.queue.push_back(message);
     EventMessage msg{};
     manager->ProcessMessage(msg);
     manager->Close();
   }
   SetBattleNetLink(nullptr);
   gNetworkGame = 0;
-  gpSearchArray = nullptr;
-  gpCombatManager = nullptr;
-  gpGame = nullptr;
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "render/vorlix_hdassets.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +47,7 @@ bool InFolder(const std::string& path) {
 
 // A fonts folder below a folder of its own, with files inside and beside it, for the case-blind lookup.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gRoot = fs::temp_directory_path() / ("fontlist_fuzz." + std::to_string(getpid()));
+  gRoot = fuzzsupport::ScratchFolder() / ("fontlist_fuzz." + std::to_string(getpid()));
   fs::create_directories(gRoot / "fonts_x2");
   for (const char* name : {"fonts_x2/SMALFONT.FNT.txt", "fonts_x2/a.txt", "outside.txt", "OUTSIDE.PNG"})
     std::ofstream(gRoot / name) << "x";
@@ -73,11 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
       abort();
   }
-  for (const std::string& name : names) {
+  // Every name is joined and checked; the case-blind lookup, which reads the folders on the way for each
+  // name, runs for the first few only: a long list would spend each input in the file system, and the
+  // fuzzer moves a name it finds interesting to the front as readily as anywhere.
+  constexpr size_t kLookedUp = 4;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     if (name.find('\0') != std::string::npos) abort();
     for (const char* extension : {".txt", ".png"}) {
       const std::string path = gFolder + name + extension;
       if (!InFolder(path)) abort();
+      if (i >= kLookedUp) continue;
       const std::string found = FindFileCaseInsensitive(path);
       if (!found.empty() && !InFolder(found)) abort();
     }

@@ -1,7 +1,8 @@
 // The messages of changes of owner and of the game's result from arbitrary bytes, read against a small
 // game and, when accepted, applied or evaluated as the receiving machine does. The first byte chooses the
 // scenario's victory kind, the second its loss kind; the rest is the message. Whatever a reader accepts
-// must build again into a message that reads back the same; a hero's teleport (1051) likewise.
+// must build again into a message that reads back the same; a hero's teleport (1051) likewise. A victory
+// or loss claim that reads is applied, or refused as not borne out by the game here with nothing changed.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -79,11 +80,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteVictoryConditionWire(victory, first);
     WriteVictoryConditionWire(reread, second);
     Check(first == second);
-    Check(ApplyVictoryConditionMsg(message, nullptr));
+    // A claim that the game here does not bear out is refused, and the scenario's condition stays.
+    std::vector<uint8_t> before, after;
+    WriteVictoryConditionWire(game->victory, before);
+    if (!ApplyVictoryConditionMsg(message, &error)) {
+      WriteVictoryConditionWire(game->victory, after);
+      Check(error.find("not borne out") != std::string::npos && before == after && !gGameOver);
+    }
   }
 
   type_loss_condition loss;
-  if (ReadLossConditionMsg(message, loss, &error)) Check(ApplyLossConditionMsg(message, nullptr));
+  if (ReadLossConditionMsg(message, loss, &error)) {
+    std::vector<uint8_t> before, after;
+    WriteLossConditionWire(game->loss, before);
+    if (!ApplyLossConditionMsg(message, &error)) {
+      WriteLossConditionWire(game->loss, after);
+      Check(error.find("not borne out") != std::string::npos && before == after && !gGameOver);
+    }
+  }
 
   int hero = -1;
   uint32_t destination = 0;

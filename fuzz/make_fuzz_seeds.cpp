@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "adv_world.h"
+#include "adventure/advhooks.h"
+#include "adventure/advmgr.h"
 #include "adventure/advnet.h"
+#include "adventure/battlerecords.h"
+#include "adventure/meetings.h"
 #include "adventure/quest.h"
 #include "base/format.h"
 #include "combat/battleheroes.h"
@@ -15,6 +20,7 @@
 #include "game/army.h"
 #include "game/delta.h"
 #include "game/ownermsg.h"
+#include "game/turn.h"
 #include "game/victorymsg.h"
 #include "support/battle_records.h"
 #include "support/bitmap8_writer.h"
@@ -248,6 +254,109 @@ static void AdvNetMessageSeeds(const fs::path& dir) {
   seed("placed", 2, BuildNetMsg(1060, {2, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// A record of the exchange targets: the control byte, a 16-bit length and the bytes.
+static std::string Record(uint8_t control, const std::vector<uint8_t>& message = {}) {
+  std::string bytes{static_cast<char>(control), static_cast<char>(message.size() & 0xFF),
+                    static_cast<char>(message.size() >> 8)};
+  return bytes + std::string(message.begin(), message.end());
+}
+
+// What the map of the machine in turn sends while its player plays in the shared world of the exchange
+// targets (fuzz/adv_world.h): a walk of two steps, a mine claimed, a boat built, a waiting hero freed, a
+// teleport, a meeting of two of its heroes and the turn handed on, each captured as the game hands it to
+// the session.
+static std::vector<std::vector<uint8_t>> CapturedTurn() {
+  static std::vector<std::vector<uint8_t>>* captured = nullptr;
+  std::vector<std::vector<uint8_t>> messages;
+  captured = &messages;
+  auto game = std::make_unique<type_game>();
+  fuzzworld::Build(*game, true);
+  advManager manager;
+  manager.map = &game->map;
+  gpAdvManager = &manager;
+  gNetSendTap = [](const std::vector<uint8_t>& message) { captured->push_back(message); };
+  gLocalTurn = 1;
+  game->players[0].selectedHero = 0;
+  for (int step = 0; step < 2; ++step) {
+    uint32_t next = NO_POSITION;
+    bool stopped = false, fought = false;
+    manager.MoveSelectedHero(2, step == 1, next, stopped, true, fought, false);
+  }
+  game->RecordClaimMine(1, 0);
+  CreateBoat(7, 1, 0, 0, false, 0);
+  game->heroes[5].id = 5;
+  game->heroes[5].heroLevel = 1;
+  game->heroes[5].AddToMap(0, PackPosition(1, 8, 0), true);
+  manager.TeleportHero(game->heroes[2], PackPosition(9, 9, 0), nullptr, false, true, false);
+  std::vector<uint8_t> pair = BuildHeroPairMsg(game->heroes[0], game->heroes[2]);
+  SendGameMessageIfNetwork(pair);
+  TellTurnStarted(1);
+  gNetSendTap = nullptr;
+  gLocalTurn = 0;
+  gpAdvManager = nullptr;
+  gpGame = nullptr;
+  return messages;
+}
+
+// Exchanges with the map's handler: the captured turn as it arrives from player 0's machine (the host),
+// taken at once, held behind a modal screen and a battle's pause, and mixed with a wait for player 1's
+// level choice, a chat line, a departure and the end of network play.
+static void AdvNetSequenceSeeds(const fs::path& dir) {
+  const std::vector<std::vector<uint8_t>> turn = CapturedTurn();
+  std::string plain(1, '\1'), held(1, '\1'), mixed(1, '\1');
+  for (const std::vector<uint8_t>& message : turn) {
+    plain += Record(0x08, message) + Record(0x10);
+    held += Record(0x08, message) + Record(0x20);
+  }
+  held += Record(0x30) + Record(0x10) + Record(0x40) + Record(0x10);
+  std::vector<uint8_t> pick(LEVEL_PICK_SIZE - NET_MSG_HEADER_SIZE, 0);
+  mixed += Record(0x09, BuildNetMsg(NET_MSG_CHAT, {'h', 'i', 0})) + Record(0x09, BuildNetMsg(NET_MSG_LEVEL_PICK, pick)) +
+           Record(0x51) + Record(0x08, turn.empty() ? std::vector<uint8_t>{} : turn[0]) + Record(0x61) +
+           Record(0x79, BuildPlayerLeftMsg(101)) + Record(0x78, BuildNetMsg(NET_MSG_FATAL_ERROR, {}));
+  Seed(dir, "captured_turn", plain);
+  Seed(dir, "captured_turn_held", held);
+  Seed(dir, "wait_and_leave", mixed);
+}
+
+// A battle's messages from the defender's machine (player 1) on the attacker's, in a siege and at a bank.
+static void BattleSequenceSeeds(const fs::path& dir) {
+  std::string actions;
+  for (const BattleActionMsg& action : {BattleActionMsg{8, -1, -1, -1, 5}, BattleActionMsg{3, -1, -1, -1, 6},
+                                        BattleActionMsg{2, -1, 90, -1, 7}, BattleActionMsg{7, -1, 100, -1, 8}})
+    actions += Record(0x19, BuildBattleActionMsg(action));
+  const std::string rest = Record(0x09, BuildNetMsg(NET_MSG_CHAT, {'g', 'g', 0})) + Record(0x09, BuildTacticsDoneMsg()) +
+                           Record(0x39, BuildPlayerLeftMsg(101));
+  Seed(dir, "siege", std::string(1, '\0') + actions + rest);
+  Seed(dir, "bank", std::string(1, '\1') + actions + rest);
+}
+
+// Battle records as the machine in turn (player 0) sends them to player 2's, which defends: against a
+// hero in its town, and against the hero in the field.
+static void RemoteBattleSeeds(const fs::path& dir) {
+  BattleRecord r = SampleBattleRecord();
+  r.fromPlayer = 0;
+  r.senderId = 100;
+  r.attackerOwner = 0;
+  r.attackerHero.owner = 0;
+  r.defenderOwner = r.defenderHero.owner = r.town.owner = 2;
+  r.position = PackPosition(12, 9, 0);
+  r.town.level = 0;
+  r.attackerHero.level = r.defenderHero.level = 0;
+  const std::vector<uint8_t> town = BuildBattleRecordMsg(r);
+  Seed(dir, "town", std::string(1, '\x11') + std::string(town.begin(), town.end()));
+  r.hasTown = false;
+  const std::vector<uint8_t> field = BuildBattleRecordMsg(r);
+  Seed(dir, "field", std::string(1, '\x01') + std::string(field.begin(), field.end()));
+}
+
+// The roll-back after a drop from the machine in turn, of a turn started here and of one not yet started.
+static void RollbackSeeds(const fs::path& dir) {
+  const std::vector<uint8_t> rollback = BuildNetMsg(1017, {0, 0, 0, 0});
+  Seed(dir, "started", std::string(1, '\x11') + std::string(rollback.begin(), rollback.end()));
+  Seed(dir, "not_started", std::string(1, '\x01') + std::string(rollback.begin(), rollback.end()));
+  Seed(dir, "from_host", std::string(1, '\x61') + std::string(rollback.begin(), rollback.end()));
+}
+
 // Saved games built in code: inflated and as gzip files, in a single scenario and a campaign, and a game
 // on a one-level map without replay records.
 static void SavedGameSeeds(const fs::path& dir) {
@@ -261,6 +370,8 @@ static void SavedGameSeeds(const fs::path& dir) {
     if (!SaveGameBytes(*game, bytes)) abort();
     Seed(dir, names[i], bytes);
     Seed(dir, std::string(names[i]) + ".gz", GzipBytes(bytes, 9));
+    // The same states as a peer hands them over, taken up by the map (base copy kept or not).
+    Seed(dir.parent_path() / "resume_fuzz", names[i], std::string(1, static_cast<char>(i & 1)) + GzipBytes(bytes, 9));
     gpGame = nullptr;
   }
 }
@@ -457,6 +568,10 @@ int main(int argc, char** argv) {
   TransferSeeds(root / "transfer_fuzz");
   GameMessageSeeds(root / "gamemsg_fuzz");
   AdvNetMessageSeeds(root / "advnetmsg_fuzz");
+  AdvNetSequenceSeeds(root / "advnetseq_fuzz");
+  BattleSequenceSeeds(root / "battleseq_fuzz");
+  RemoteBattleSeeds(root / "remotebattle_fuzz");
+  RollbackSeeds(root / "rollback_fuzz");
   BattleMessageSeeds(root / "battlemsg_fuzz");
   BattleRecordSeeds(root / "battlerecord_fuzz");
   {

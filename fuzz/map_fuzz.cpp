@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "block_cache.h"
+#include "fuzz_support.h"
 #include "base/gz_stream.h"
 #include "game/game.h"
 #include "support/map_fixture.h"
@@ -41,8 +43,8 @@ bool SavedFormReadsBack(const type_map& map) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool masks = OpenSampleMasks();
   if (!masks || size < 1) return 0;
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
   gMapSizeSet = 0;
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] == 0) {

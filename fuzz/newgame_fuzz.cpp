@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "block_cache.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
 #include "game/artifact.h"

@@ -11,36 +11,61 @@
 #include <memory>
 #include <string>
 
+#include "block_cache.h"
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/savegame.h"
 #include "support/saved_games.h"
 
 namespace {
 
-type_game& Running() {
-  static type_game* game = [] {
-    auto* made = new type_game();
-    gpGame = made;
-    SetCurrentPlayer(0);
-    SetViewingPlayer(0);
-    return made;
-  }();
-  return *game;
+// The running game, made empty again after each input that loaded into it, so that the next input's
+// checks serialize an empty game, not the last one loaded.
+type_game& EmptyRunning() {
+  type_game& running = fuzzsupport::Fresh<type_game, 1>();
+  gpGame = &running;
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+  return running;
+}
+
+// One file in memory for the bytes read and one for the bytes written, used again by every input: a new
+// file per read or write costs its pages afresh.
+int ReusedFile(int& fd) {
+  if (fd < 0) fd = memfd_create("saved-game", 0);
+  if (fd < 0) abort();
+  return fd;
 }
 
 gzFile OpenBytes(const uint8_t* data, size_t size) {
-  int fd = memfd_create("saved-game", 0);
-  if (fd < 0) abort();
+  static int fd = -1;
+  ReusedFile(fd);
   size_t done = 0;
   while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
+    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
     if (n <= 0) abort();
     done += static_cast<size_t>(n);
   }
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) abort();
   lseek(fd, 0, SEEK_SET);
-  gzFile stream = gzdopen(fd, "rb");
+  gzFile stream = gzdopen(dup(fd), "rb");
   if (!stream) abort();
   return stream;
+}
+
+// The running game's saved bytes, as the test writers' SaveGameBytes gives them.
+bool SaveBytes(type_game& game, std::string& out) {
+  static int fd = -1;
+  ReusedFile(fd);
+  if (ftruncate(fd, 0) != 0) abort();
+  lseek(fd, 0, SEEK_SET);
+  gzFile stream = gzdopen(dup(fd), "wbT");
+  bool ok = stream && game.WriteGame(stream) == 0;
+  if (stream) ok = gzclose(stream) == Z_OK && ok;
+  if (!ok) return false;
+  const off_t size = lseek(fd, 0, SEEK_END);
+  out.resize(static_cast<size_t>(size));
+  return pread(fd, out.data(), out.size(), 0) == size;
 }
 
 bool LoadBytes(type_game& game, const uint8_t* data, size_t size) {
@@ -58,28 +83,36 @@ const uint8_t* Bytes(const std::string& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  type_game& running = Running();
-  auto separate = std::make_unique<type_game>();
+  static type_game* running = &EmptyRunning();
+  // The running game's stream, made again only when a load changed the running game: what a refused load
+  // must leave. The globals a load sets (the campaign flag among them) count, as they are now.
+  static std::string before;
+  if (before.empty() && !SaveBytes(*running, before)) abort();
+  type_game& separate = fuzzsupport::Fresh<type_game>();
+  gpGame = running;
   type_saved_globals globals;
   std::string error;
   gzFile stream = OpenBytes(data, size);
-  bool read = ReadSavedGame(stream, *separate, globals, error) == 0;
+  bool read = ReadSavedGame(stream, separate, globals, error) == 0;
   gzclose(stream);
-  std::string before;
-  if (!SaveGameBytes(running, before)) abort();
 
-  if (LoadBytes(running, data, size) != read) abort();
-  std::string first;
-  if (!SaveGameBytes(running, first)) abort();
+  if (LoadBytes(*running, data, size) != read) abort();
+  static std::string first;
+  if (!SaveBytes(*running, first)) abort();
   if (!read) {
     if (first != before) abort();
     return 0;
   }
-  if (!LoadBytes(running, Bytes(first), first.size())) abort();
-  std::string second;
-  if (!SaveGameBytes(running, second)) abort();
-  if (!LoadBytes(running, Bytes(second), second.size())) abort();
-  std::string third;
-  if (!SaveGameBytes(running, third) || third != second) abort();
+  if (!LoadBytes(*running, Bytes(first), first.size())) abort();
+  static std::string second;
+  if (!SaveBytes(*running, second)) abort();
+  // The same bytes load into the same game: once a write gives back what it read, the next one would too.
+  if (second != first) {
+    if (!LoadBytes(*running, Bytes(second), second.size())) abort();
+    static std::string third;
+    if (!SaveBytes(*running, third) || third != second) abort();
+  }
+  running = &EmptyRunning();
+  before.clear();
   return 0;
 }

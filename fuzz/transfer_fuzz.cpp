@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
 #include "game/gametransfer.h"
@@ -30,7 +31,6 @@ constexpr int32_t kIds[] = {NET_MSG_STATE_CHUNK,        NET_MSG_TRANSFER_CONTROL
                             NET_MSG_PLAYER_LEFT,        NET_MSG_TURN_OWNER_LEFT,  NET_MSG_CHUNK_REQUEST,
                             NET_MSG_TRANSFER_RECEIVING, NET_MSG_TRANSFER_COMPLETE};
 type_game* gGame = nullptr;
-std::string gHome;
 
 class Reader {
  public:
@@ -74,17 +74,7 @@ void ReadEveryWay(const std::vector<uint8_t>& message) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!freopen("/dev/null", "w", stdout)) return 0;
-  std::string pattern = (std::filesystem::temp_directory_path() / "ardent-transfer-fuzz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) abort();
-  gHome = pattern;
-  setenv("HOME", gHome.c_str(), 1);
-  unsetenv("XDG_DOCUMENTS_DIR");
-  std::filesystem::create_directories(PrefFilePath("data"));
-  atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(gHome, ec);
-  });
+  fuzzsupport::UseTemporaryHome("ardent-transfer-fuzz");
   gGame = new type_game();
   gpGame = gGame;
   strcpy(gPrefs.sendCompleteName, "rmtfuzsc.bin");

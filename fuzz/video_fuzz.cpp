@@ -13,6 +13,7 @@
 
 #include "render/theoraplay.h"
 #include "render/vorlix_theoraplayer.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ void Close(THEORAPLAY_Io* io) {
 
 const std::string& ScratchFile() {
   static const std::string path = [] {
-    char name[] = "/tmp/video_fuzz_XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = (fuzzsupport::ScratchFolder() / "video_fuzz_XXXXXX").string();
+    const int fd = mkstemp(name.data());
     if (fd >= 0) close(fd);
-    return std::string(name);
+    return name;
   }();
   return path;
 }

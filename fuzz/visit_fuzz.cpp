@@ -10,7 +10,9 @@
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/mapbattle.h"
+#include "adventure/travel.h"
 #include "adventure/visitobject.h"
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -49,8 +51,10 @@ uint32_t Word(const uint8_t* p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kHead = 16;
   if (size < kHead) return 0;
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
+  static const bool clock = (fuzzsupport::UseVirtualClock(), true);
+  (void)clock;
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
   game->ResetForNewGame();
   game->map.Allocate(kMapSize, data[15] & 1);
   for (type_map_cell& cell : game->map.cells) {
@@ -146,6 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gAnswerBytes = data + kHead;
   gAnswerCount = size - kHead;
   gDialogHooks.showNormalDialog = AnswerBox;
+  // A text placed on the screen (the boat builder's blocked water) is a box like the others here.
+  gTravelServices.showTextAt = [](const char* text, int32_t, int32_t) { AnswerBox(text, 0, nullptr, 0); };
   gAdventureHooks.refreshMapView = [] {};
   gAdventureHooks.eraseObject = [](type_map_cell& erased, uint32_t, int) { erased.objectKind = 0; };
   // A battle the input decides: won, or lost with half the defenders left.
@@ -163,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gVisitServices.battleFromMap = [](type_hero&, type_army&, int) { return won; };
     // Guard, monster and bank fights go through the battle from the map; with no person the input
     // decides it, the beaten guards keeping half their counts.
-    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army* defender, type_town*,
-                                           uint32_t) {
+    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army* defender,
+                                           type_town*, uint32_t) {
       if (won) {
         defender->Clear();
       } else {

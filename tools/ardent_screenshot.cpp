@@ -249,9 +249,9 @@ void DrawArt() {
   screen->FillRect(0, 0, width, 600, 0x0000);
   ResourceManager::GetBackdrop("DiBoxBck.pcx", screen);
   Bitmap24Bit* mage = ResourceManager::GetBitmap24("TPMage.pcx");
-  mage->DrawTo16Bit(mage->Width, mage->Height, screen->pixels, left + 560, 20, screen->Width, screen->Height,
-                    screen->pitch);
-  mage->DrawToTexture(mage->Width, mage->Height, screen->texture, left + 560, 20, screen->Width, screen->Height);
+  // A corner of the guild's backdrop.
+  mage->DrawTo16Bit(200, 150, screen->pixels, left + 560, 20, screen->Width, screen->Height, screen->pitch);
+  mage->DrawToTexture(200, 150, screen->texture, left + 560, 20, screen->Width, screen->Height);
   ResourceManager::Release(mage);
   Bitmap816* box = ResourceManager::GetBitmap8("Box64x30.pcx");
   CSprite* okay = ResourceManager::GetSprite("iOkay.def");

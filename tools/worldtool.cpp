@@ -16,7 +16,25 @@
 //                                     buildings it has, "buildable=", those it can build now, and
 //                                     "affordable=", those of them the current player can pay for, each
 //                                     a comma-separated list of building ids
+//   worldtool build SAVE --town N --building B [--out OUT]
+//                                     buys building B in the town with id N by the town's rule (what
+//                                     it can build now, the owner's payment, the built-today mark):
+//                                     "built=B resources=R,...", the owner's seven resources after it,
+//                                     or "refused REASON" (no-owner, built-today, not-allowed, built,
+//                                     requirements, cost); the game saved to OUT when given
+//   worldtool hall SAVE --town N      the build menu of the town: "slot=I building=B state=S" for each
+//                                     slot, S one of built, buyable, dear, notyet, never
 //   worldtool resave IN OUT           reads a saved game and writes it again
+//   worldtool viewworld --size N --scale S --width W --center X,Y
+//                                     the view-world screen's view of an N x N map at zoom S (7.68, 11.84
+//                                     or 16) on a screen W wide around the centre: "cols=C rows=R
+//                                     topleft=X,Y offset=X,Y"
+//   worldtool puzzle SAVE --player P [--difficulty D]
+//                                     the player's uncovered puzzle pieces and the cell its puzzle points
+//                                     at (at difficulty D when given): "pieces=K center=X,Y,L" or
+//                                     "pieces=K center=none"
+//   worldtool puzzle SAVE --player P --bonus K --out OUT
+//                                     gives the player K extra puzzle pieces and saves the game to OUT
 //   worldtool turns SAVE --days N --out OUT
 //                                     plays the saved game on for N days, every seat ending its turn at
 //                                     once, headless, and saves it to OUT; prints the turns and the date
@@ -123,9 +141,9 @@
 //                                     the first difference, then each machine's END line; --leave D:N
 //                                     makes the defender's machine (A the attacker's) leave after N
 //                                     actions; --hero-name gives a side's hero another name (a battle
-//                                     never depends on it). --shown runs the battle on the offscreen screen with the
-//                                     sample art, dummy audio and a virtual clock, fought by automatic
-//                                     combat with every automatic option on; --shots DIR writes
+//                                     never depends on it). --shown runs the battle on the offscreen screen
+//                                     with the sample art, dummy audio and a virtual clock, fought by
+//                                     automatic combat with every automatic option on; --shots DIR writes
 //                                     DIR/roundNN.png at every round's start and DIR/end.png at the end;
 //                                     the results window is drawn (DIR/results.png) and its choice printed
 //                                     as "results side=S outcome=LINE music=NAME video=KIND";
@@ -147,7 +165,8 @@
 //                                     "status: TEXT" when they change, "box ROW" for a message box
 //                                     (answered yes) and "window SLOT ..." for a stack's window.
 //                                     --hover-sweep hovers every hex before each of A's actions and
-//                                     prints "sweep draws=N", the rule draws the pointing made.
+//                                     prints "sweep sweeps=S draws=N": how many sweeps ran and
+//                                     the rule draws the pointing made.
 //
 // The masks of the templates come from "data/z8sprite.lod" below the working folder when there is one
 // (or below the folder named by --data DIR), else from the sample data set's masks; the game's tables
@@ -160,6 +179,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -199,7 +219,9 @@
 #include "render/resourcemanager.h"
 #include "screens/armyboxes.h"
 #include "screens/creatureinfo.h"
+#include "screens/puzzlemap.h"
 #include "screens/splitdialog.h"
+#include "screens/viewworld.h"
 #include "render/vorlix_namesets.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
@@ -219,6 +241,8 @@
 #include "combat/spellcast.h"
 #include "support/spells_setup.h"
 #include "town/buildings.h"
+#include "town/recruit.h"
+#include "town/hallwindow.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -736,6 +760,79 @@ int CommandBuildable(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The town of "--town N" at args[1..2] in the loaded game, null after a usage or lookup failure (the
+// answer then in result).
+type_town* ToolTownArgument(ToolGame& tool, const std::vector<std::string>& args, int& result) {
+  char* end = nullptr;
+  const long id = args.size() > 2 ? strtol(args[2].c_str(), &end, 10) : -1;
+  if (args.size() < 3 || args[1] != "--town" || args[2].empty() || *end || id < 0 || id > 255) {
+    result = Usage();
+    return nullptr;
+  }
+  result = LoadInto(tool, args[0]);
+  if (result != 0) return nullptr;
+  type_town* town = tool.game.GetTown(static_cast<int>(id));
+  if (!town) result = Fail("no town " + args[2] + " in " + args[0]);
+  return town;
+}
+
+int CommandBuild(const std::vector<std::string>& args) {
+  if (args.size() != 5 && args.size() != 7) return Usage();
+  if (args[3] != "--building" || (args.size() == 7 && args[5] != "--out")) return Usage();
+  char* end = nullptr;
+  const long building = strtol(args[4].c_str(), &end, 10);
+  if (args[4].empty() || *end || building < 0 || building >= BUILDING_COUNT) return Usage();
+  ToolGame tool;
+  int result = 0;
+  type_town* town = ToolTownArgument(tool, args, result);
+  if (!town) return result;
+  const int b = static_cast<int>(building);
+  const char* reason = nullptr;
+  if (town->owner < 0 || town->owner >= MAX_PLAYERS)
+    reason = "no-owner";
+  else if (town->buildWait != 0)
+    reason = "built-today";
+  else if (!town->IsBuildingAllowed(b))
+    reason = "not-allowed";
+  else if (town->Usable(b))
+    reason = "built";
+  else if (!town->CanBuildNow(b))
+    reason = "requirements";
+  else if (!town->BuyBuilding(b))
+    reason = "cost";
+  if (reason) {
+    printf("refused %s\n", reason);
+    return 0;
+  }
+  const int32_t* r = tool.game.players[town->owner].resources;
+  printf("built=%d resources=%d,%d,%d,%d,%d,%d,%d\n", b, r[0], r[1], r[2], r[3], r[4], r[5], r[6]);
+  return args.size() == 7 ? SaveWithSavedSeats(tool.game, args[6]) : 0;
+}
+
+int CommandHall(const std::vector<std::string>& args) {
+  ToolGame tool;
+  int result = 0;
+  type_town* town = ToolTownArgument(tool, args, result);
+  if (!town) return result;
+  // The menu's payer is the player in turn; a game without one pays from the town's owner.
+  if (!gpCurrentPlayer && town->owner >= 0 && town->owner < MAX_PLAYERS)
+    gpCurrentPlayer = &tool.game.players[town->owner];
+  const int faction = std::clamp<int>(town->faction, 0, TOWN_FACTIONS - 1);
+  const uint64_t now = GetBuildableNowSet(*town);
+  for (int slot = 0; slot < gHallBuildingCounts[faction]; ++slot) {
+    const int b = HallSlotBuilding(*town, slot);
+    const BuildingDisplayState state =
+        GetBuildingDisplayState(*town, b, now, CanAffordBuilding(*town, b) ? BuildingBit(b) : 0);
+    const char* name = state == BUILDING_STATE_BUILT      ? "built"
+                       : state == BUILDING_STATE_BUYABLE  ? "buyable"
+                       : state == BUILDING_STATE_TOO_DEAR ? "dear"
+                       : town->CanBuild(b)                ? "notyet"
+                                                          : "never";
+    printf("slot=%d building=%d state=%s\n", slot, b, name);
+  }
+  return 0;
+}
+
 int CommandResave(const std::vector<std::string>& args) {
   ToolGame tool;
   int result = LoadInto(tool, args[0]);
@@ -869,6 +966,69 @@ int CommandCreature(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The recruitment window's maximum for a player's gold and second resource: "max=M".
+int CommandRecruitMax(const std::vector<std::string>& args) {
+  long gold = -1, cost = -1, available = -1, secondCost = 0, secondStock = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    bool ok = false;
+    if (args[i] == "--gold") ok = ParseBounded(args[i + 1], 0, INT32_MAX, gold);
+    if (args[i] == "--cost") ok = ParseBounded(args[i + 1], 1, INT16_MAX, cost);
+    if (args[i] == "--available") ok = ParseBounded(args[i + 1], 0, INT16_MAX, available);
+    if (args[i] == "--second-cost") ok = ParseBounded(args[i + 1], 0, INT16_MAX, secondCost);
+    if (args[i] == "--second-stock") ok = ParseBounded(args[i + 1], 0, INT32_MAX, secondStock);
+    if (!ok) gold = -1;
+  }
+  if (args.size() % 2 || gold < 0 || cost < 1 || available < 0)
+    return UsageError(
+        "recruitmax --gold G --cost C (at least 1) --available A [--second-cost K --second-stock R]");
+  printf("max=%d\n", RecruitMaximum(gold, static_cast<int32_t>(cost), secondStock,
+                                    static_cast<int32_t>(secondCost), static_cast<int32_t>(available)));
+  return 0;
+}
+
+// A purchase at a dwelling level 0..6 of a town (the upgraded dwelling when it stands) by the town's owner,
+// as the castle window makes it, headless: "bought=", "available=" and the owner's seven "resources=".
+int CommandRecruit(const std::vector<std::string>& args) {
+  long town = -1, level = -1, amount = -1;
+  bool most = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    bool ok = false;
+    if (args[i] == "--town" && hasValue)
+      ok = ParseBounded(args[++i], 0, 255, town);
+    else if (args[i] == "--level" && hasValue)
+      ok = ParseBounded(args[++i], 0, 6, level);
+    else if (args[i] == "--amount" && hasValue)
+      ok = ParseBounded(args[++i], 0, INT32_MAX, amount);
+    else if (args[i] == "--max")
+      ok = most = true;
+    if (!ok) town = -1;
+  }
+  if (town < 0 || level < 0 || (amount < 0) == !most)
+    return UsageError("recruit SAVE --town N --level L (0 to 6) --amount A|--max");
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  type_town* t = tool.game.GetTown(static_cast<int>(town));
+  if (!t) return Fail("no town " + std::to_string(town) + " in " + args[0]);
+  if (t->owner < 0 || t->owner >= MAX_PLAYERS) return Fail("town " + std::to_string(town) + " has no owner");
+  SetCurrentPlayer(t->owner);
+  const int l = static_cast<int>(level);
+  const int dwelling = t->Usable(BUILDING_UPGRADED_DWELLING_1 + l) ? l + 7 : l;
+  if (!t->Usable(BUILDING_DWELLING_1 + dwelling)) return Fail("the town has no dwelling of level " + args[4]);
+  auto unit = recruitUnit::recruitUnitForDwelling(*t, dwelling);
+  unit->RefreshFigures(-1);
+  unit->amount = most ? unit->maximum : std::min<int32_t>(static_cast<int32_t>(amount), unit->maximum);
+  const int32_t asked = unit->amount;
+  const RecruitOutcome outcome = unit->Purchase();
+  const int32_t* r = tool.game.players[t->owner].resources;
+  printf("bought=%d\navailable=%d\nresources=%d,%d,%d,%d,%d,%d,%d\n",
+         outcome == RecruitOutcome::Bought ? asked : 0, t->recruitPool[dwelling], r[0], r[1], r[2], r[3],
+         r[4], r[5], r[6]);
+  if (outcome == RecruitOutcome::ArmyFull) printf("refused=army full\n");
+  return 0;
+}
 int CommandSpells(const std::vector<std::string>&) {
   if (!OpenTables() || !LoadSpellTraits()) return Fail("the spell table can't be read");
   for (int id = 0; id < SPELL_TABLE_SIZE; ++id) {
@@ -1041,6 +1201,32 @@ int PlaySpellbook(int side, int mode, bool expert, bool noSpells, const std::str
 }
 
 // The book of a set-up's hero on the sample art in a temporary folder, with the screen started headless.
+// Runs what on the sample data set (or --data's) with the graphics started headless in a temporary
+// folder of its own, a window of the width and 600 high; its answer, or a failure when the screen or the
+// data cannot be had.
+int OnHeadlessScreen(const char* name, int width, const std::function<int()>& what) {
+  std::string pattern = std::string("/tmp/worldtool-") + name + "-XXXXXX";
+  std::vector<char> folderTemplate(pattern.begin(), pattern.end());
+  folderTemplate.push_back('\0');
+  if (!mkdtemp(folderTemplate.data())) return Fail("no temporary folder");
+  const std::string folder = folderTemplate.data();
+  int result = 0;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ARDENT_HEADLESS", "1", 0);
+  vorlix_config.windowWidth = width;
+  vorlix_config.windowHeight = 600;
+  vorlix_hdFactor = 2;
+  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+    result = Fail("no headless screen in " + folder);
+  } else {
+    ToolScreen screen("worldtool", gDataSet);
+    result = screen.ok ? what() : Fail("the sample data set can't be read");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return result;
+}
+
 int CommandSpellbook(const std::vector<std::string>& args) {
   if (args[0] != SPELLS_SETUP_NAME) return Fail("unknown set-up " + args[0] + " (the set-ups: spells)");
   int side = 0, mode = -1;
@@ -1067,28 +1253,10 @@ int CommandSpellbook(const std::vector<std::string>& args) {
     }
   }
   if (mode < 0) return Usage();
-  char folderTemplate[] = "/tmp/worldtool-spellbook-XXXXXX";
-  if (!mkdtemp(folderTemplate)) return Fail("no temporary folder");
-  const std::string folder = folderTemplate;
-  int result = 0;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("ARDENT_HEADLESS", "1", 0);
-  vorlix_config.windowWidth = 1024;
-  vorlix_config.windowHeight = 600;
-  vorlix_hdFactor = 2;
-  if (chdir(folder.c_str()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
-    result = Fail("no headless screen in " + folder);
-  } else {
-    ToolScreen screen("worldtool", gDataSet);
-    if (!screen.ok || !LoadTextTables()) {
-      result = Fail("the sample data set can't be read");
-    } else {
-      result = PlaySpellbook(side, mode, expert, noSpells, keys, shot);
-    }
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return result;
+  return OnHeadlessScreen("spellbook", 1024, [&] {
+    if (!LoadTextTables()) return Fail("the sample data set can't be read");
+    return PlaySpellbook(side, mode, expert, noSpells, keys, shot);
+  });
 }
 
 int Usage();
@@ -1330,7 +1498,7 @@ std::vector<std::string> TakeInputLine(std::initializer_list<const char*> words)
 
 void InputShot(const std::string& name) {
   if (!gBattleInput || gBattleInput->shots.empty()) return;
-  ToolShoot(gBattleInput->shots + "/" + name);
+  ToolShoot(gBattleInput->shots + "/" + name + ".png");
 }
 
 int32_t InputSpellbook(type_hero& hero, const type_army* enemy, bool forcedExpert) {
@@ -1585,12 +1753,9 @@ int CommandBattle(const std::vector<std::string>& args) {
     snprintf(hero->name, sizeof hero->name, "%s", heroName.c_str());
   }
   if (field) printf("seed=%u terrain=%d background=%s\n", manager->seed, manager->terrain, background);
-  if (trace) gRandom.SetDrawObserver(PrintDraw);
-  manager->Open(0);
-  gRandom.SetDrawObserver(nullptr);
   // The shown battle fights by itself: automatic combat with every automatic option on; with input
-  // (or the hover sweep) side A is a person at this machine.
-  if (shown) manager->automaticCombat = 1;
+  // (or the hover sweep) side A is a person at this machine from the battle's opening on, so that its
+  // first turn and its tactics placement are a person's.
   std::unique_ptr<BattleInputFeeder> feeder;
   BattleInputHooks savedInputHooks = gBattleInputHooks;
   if (shown && (!input.empty() || hoverSweep)) {
@@ -1606,6 +1771,10 @@ int CommandBattle(const std::vector<std::string>& args) {
       printf("window %c%d %s x=%d y=%d\n", stack.side == 0 ? 'A' : 'D', stack.slot, rightClick ? "popup" : "dialog", x, y);
     };
   }
+  if (trace) gRandom.SetDrawObserver(PrintDraw);
+  manager->Open(0);
+  gRandom.SetDrawObserver(nullptr);
+  if (shown && !feeder) manager->automaticCombat = 1;
   for (const BattleSpellArg& a : applies) {
     if (!ApplySetupEffect(a.spell, a.side, a.slot, a.level)) {
       manager->Close();
@@ -1656,7 +1825,7 @@ int CommandBattle(const std::vector<std::string>& args) {
     const BattleRunResult ran = battle.Run();
     if (feeder) {
       feeder->Report();
-      if (hoverSweep) printf("sweep draws=%d\n", feeder->sweepDraws);
+      if (hoverSweep) printf("sweep sweeps=%d draws=%d\n", feeder->sweeps, feeder->sweepDraws);
     }
     if (!ran.error.empty()) {
       result = Fail(ran.error);
@@ -1916,9 +2085,10 @@ bool ParseVisitArgs(const std::vector<std::string>& args, VisitArgs& parsed) {
   return ok && parsed.hero >= 0 && parsed.hero < HERO_COUNT && parsed.at != NO_POSITION;
 }
 
-// The hero's and its kingdom's values a visit may change, by name.
+// The hero's and its kingdom's values a visit may change, by name. The kingdom is the one the hero
+// belonged to when the visit began (-1 none), so that a visitor leaving play keeps the same lines.
 std::vector<std::pair<std::string, int64_t>> VisitState(const type_game& game, const type_hero& hero,
-                                                         const type_map_cell& cell) {
+                                                        const type_map_cell& cell, int kingdom) {
   std::vector<std::pair<std::string, int64_t>> state = {
       {"attack", hero.primarySkill[0]},      {"defence", hero.primarySkill[1]},
       {"power", hero.primarySkill[2]},       {"knowledge", hero.primarySkill[3]},
@@ -1935,8 +2105,8 @@ std::vector<std::pair<std::string, int64_t>> VisitState(const type_game& game, c
     state.push_back({"army" + std::to_string(slot) + "_kind", hero.army.kind[slot]});
     state.push_back({"army" + std::to_string(slot) + "_count", hero.army.count[slot]});
   }
-  if (hero.owner >= 0 && hero.owner < MAX_PLAYERS) {
-    const type_player& player = game.players[hero.owner];
+  if (kingdom >= 0 && kingdom < MAX_PLAYERS) {
+    const type_player& player = game.players[kingdom];
     for (int r = 0; r < 7; ++r) state.push_back({"resource" + std::to_string(r), player.resources[r]});
   }
   for (int k = 0; k < TEAM_VISIT_MARKS; ++k) state.push_back({"kind_mark" + std::to_string(k), game.teamVisitMarks[k]});
@@ -1986,6 +2156,11 @@ int CommandVisit(const std::vector<std::string>& args) {
     return Fail("hero " + std::to_string(parsed.hero) + " is not on the map");
   type_map_cell* cell = tool.game.map.GetCell(parsed.at);
   if (!tool.game.map.Contains(parsed.at) || !cell) return Fail(args[0] + ": the cell lies off the map");
+  // The people of the saved game sit at this machine, so that what asks a person asks; a computer's
+  // visit seats the visitor's kingdom as the computer's.
+  SeatSavedPeople(tool.game, true);
+  if (parsed.computer)
+    tool.game.players[hero.owner].humanSeat = tool.game.players[hero.owner].humanControlled = 0;
   SetCurrentPlayer(hero.owner);
   tool.game.players[hero.owner].selectedHero = static_cast<int8_t>(hero.id);
   if (parsed.setData) cell->objectData = parsed.data;
@@ -2046,12 +2221,13 @@ int CommandVisit(const std::vector<std::string>& args) {
   // The tool has no view: a hero leaving play selects nothing.
   gAdventureHooks.selectDefaultHeroOrTown = nullptr;
 
-  const auto before = VisitState(tool.game, hero, *cell);
+  const int kingdom = hero.owner;
+  const auto before = VisitState(tool.game, hero, *cell, kingdom);
   if (parsed.computer)
     manager->VisitObjectSilently(cell, &hero, parsed.at);
   else
     manager->ArriveAtObject(cell, parsed.at);
-  const auto after = VisitState(tool.game, hero, *cell);
+  const auto after = VisitState(tool.game, hero, *cell, kingdom);
   for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
     if (after[i].second != before[i].second) printf("%s=%lld\n", after[i].first.c_str(), static_cast<long long>(after[i].second));
   }
@@ -2237,6 +2413,82 @@ int CommandNetApply(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The view-world screen's geometry for a square map, a zoom of the table and a screen width.
+int CommandViewWorld(const std::vector<std::string>& args) {
+  long size = -1, width = -1, cx = -1, cy = -1;
+  float scale = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string& key = args[i];
+    const std::string& value = args[i + 1];
+    if (key == "--size") {
+      if (!ParseWhole(value, size) || size < 1 || size > 1023) return UsageError("viewworld: --size " + value);
+    } else if (key == "--width") {
+      if (!ParseWhole(value, width) || width < 800 || width > 4096) return UsageError("viewworld: --width " + value);
+    } else if (key == "--scale") {
+      // Only the three zooms of the window: no other cell size can reach the renderer.
+      const float zooms[3] = {VIEW_WORLD_ZOOM_SMALL, VIEW_WORLD_ZOOM_MEDIUM, VIEW_WORLD_ZOOM_LARGE};
+      char* end = nullptr;
+      const float asked = strtof(value.c_str(), &end);
+      for (float zoom : zooms)
+        if (!value.empty() && end && *end == '\0' && asked == zoom) scale = zoom;
+      if (scale == 0) return UsageError("viewworld: --scale is 7.68, 11.84 or 16");
+    } else if (key == "--center") {
+      const size_t comma = value.find(',');
+      if (comma == std::string::npos || !ParseWhole(value.substr(0, comma), cx) ||
+          !ParseWhole(value.substr(comma + 1), cy) || cx < 0 || cy < 0)
+        return UsageError("viewworld: --center X,Y");
+    } else {
+      return Usage();
+    }
+  }
+  if (size < 0 || width < 0 || scale == 0 || cx < 0) return Usage();
+  const ViewWorldGeometry g = FitViewWorld(static_cast<int>(size), static_cast<int>(scale),
+                                           (static_cast<int>(width) - 192) / 32, static_cast<int>(cx),
+                                           static_cast<int>(cy));
+  printf("cols=%d rows=%d topleft=%d,%d offset=%d,%d\n", g.columns, g.rows, g.left, g.top, g.offsetX, g.offsetY);
+  return 0;
+}
+
+// A player's uncovered puzzle pieces and the cell the puzzle points at, with the data set's pieces.
+int CommandPuzzle(const std::vector<std::string>& args) {
+  long player = -1, difficulty = -1, bonus = -1;
+  std::string out;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--out") {
+      out = std::filesystem::absolute(args[i + 1]).string();
+      continue;
+    }
+    long* number = args[i] == "--player"       ? &player
+                   : args[i] == "--difficulty" ? &difficulty
+                   : args[i] == "--bonus"      ? &bonus
+                                               : nullptr;
+    if (!number || !ParseWhole(args[i + 1], *number)) return UsageError("puzzle: " + args[i] + " " + args[i + 1]);
+  }
+  if (player < 0 || player >= MAX_PLAYERS || difficulty > 4 || bonus > PUZZLE_PIECES || args.size() % 2 == 0 ||
+      (bonus >= 0) != !out.empty())
+    return Usage();
+  const std::string save = std::filesystem::absolute(args[0]).string();
+  ToolGame tool;
+  if (const int result = LoadInto(tool, save)) return result;
+  if (difficulty >= 0) tool.game.setup.difficulty = static_cast<uint8_t>(difficulty);
+  if (bonus >= 0) {
+    // The player's extra pieces, as the chat's puzzle code gives them, saved for a run to show.
+    tool.game.players[player].bonusPuzzlePieces = static_cast<uint8_t>(bonus);
+    return SaveWithSavedSeats(tool.game, out);
+  }
+  // The pieces' pictures decide which cells the covered puzzle hides.
+  return OnHeadlessScreen("puzzle", 800, [&] {
+    gpGame = &tool.game;
+    const int pieces = ComputePuzzlePieces(static_cast<int>(player), true);
+    const uint32_t centre = GetPuzzleMapCenterOf(static_cast<int>(player));
+    if (centre == NO_POSITION)
+      printf("pieces=%d center=none\n", pieces);
+    else
+      printf("pieces=%d center=%d,%d,%d\n", pieces, PositionX(centre), PositionY(centre), PositionLevel(centre));
+    return 0;
+  });
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -2246,6 +2498,8 @@ const Command kCommands[] = {
     {"mksave", "mksave full|campaign|largest OUT", 2, 2, CommandMakeSave},
     {"load", "load SAVE", 1, 1, CommandLoad},
     {"buildable", "buildable SAVE --town N", 3, 3, CommandBuildable},
+    {"build", "build SAVE --town N --building B [--out OUT]", 5, 7, CommandBuild},
+    {"hall", "hall SAVE --town N", 3, 3, CommandHall},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
@@ -2255,6 +2509,9 @@ const Command kCommands[] = {
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
+    {"viewworld", "viewworld --size N --scale S --width W --center X,Y", 8, 8, CommandViewWorld},
+    {"puzzle", "puzzle SAVE --player P [--difficulty D] | puzzle SAVE --player P --bonus K --out OUT", 3, 7,
+     CommandPuzzle},
     {"quests", "quests SAVE --player P --open N [--done D] [--visited V] --out OUT", 5, 11, CommandQuests},
     {"dress", "dress SAVE --hero H --backpack N --out OUT", 7, 7, CommandDress},
     {"battle",
@@ -2269,6 +2526,9 @@ const Command kCommands[] = {
     {"spells", "spells", 0, 0, CommandSpells},
     {"split", "split --left L --right R --type N [--src-only] [--dst-only]", 6, 8, CommandSplit},
     {"creature", "creature SAVE --hero H --slot S", 5, 5, CommandCreature},
+    {"recruitmax", "recruitmax --gold G --cost C --available A [--second-cost K --second-stock R]", 6, 10,
+     CommandRecruitMax},
+    {"recruit", "recruit SAVE --town N --level L --amount A|--max", 6, 7, CommandRecruit},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

@@ -140,7 +140,7 @@ void DefaultRedrawAdventureScreen() {
 // map or the view-world screen.
 bool AdventureDragAllowed() {
   const advManager* m = gpAdvManager;
-  return m && m->open == MANAGER_OPEN && gModalDepth == 0 && !gMainMenuUp && !gPuzzleDrawMode && !gViewWorldOpen;
+  return m && m->open == MANAGER_OPEN && gModalDepth == 0 && !gMainMenuUp && !gPuzzleDrawMode && !gViewWorldActive;
 }
 
 // The autopilot's dump: the manager's state as key=value lines (also between games, from the main menu).
@@ -608,6 +608,7 @@ void ResetAdvManagerGlobalsForTests() {
   gMapShown = 0;
   gViewHidden = 0;
   gPuzzleDrawMode = 0;
+  ResetViewWorldForTests();
   gAssetsPinned = false;
   gLocalTurnStarted = 0;
   gSoloPlay = 0;

@@ -21,6 +21,7 @@
 
 #include "shell/manager.h"
 
+class Bitmap16Bit;
 class CSprite;
 class resource;
 class sample;
@@ -137,6 +138,12 @@ class advManager : public baseManager {
     int32_t data = -1;
   };
   bool FindAdjacentObjects(int x, int y, int level, int32_t kind, AdjacentSlot result[6]) const;
+  // The view-world screen composes each cell whole in a scratch bitmap from the map view's own pieces, so
+  // that both views draw objects, heroes and boats alike: a covering object's piece of the cell, and the
+  // heroes' (then the boats') pieces of grid entries first..last, each at (0, 0) of the target.
+  void DrawCoveringEntryInto(Bitmap16Bit* target, const type_covering_entry& entry, bool shadow);
+  void DrawFiguresInto(Bitmap16Bit* target, const AdjacentSlot heroes[6], const AdjacentSlot boats[6], int first,
+                       int last, bool shadow);
 
   // Whether one of the 3 x 3 cells around the packed position (on its level, inside the map) is the entry
   // cell of a wandering monster other than the excluded position; the first found, columns from the
@@ -605,6 +612,9 @@ class advManager : public baseManager {
   // the map's animation; nothing when the sprite lacks the group.
   void DrawMapPiece(CSprite* sprite, int group, bool mirror, const AdjacentSlot& record, const CellClip& clip,
                     bool shadow);
+  // Where the pieces go: the screen buffer, or the view-world's scratch bitmap while it composes a cell.
+  Bitmap16Bit* PieceTarget() const;
+  Bitmap16Bit* pieceTarget_ = nullptr;
 };
 
 extern advManager* gpAdvManager;

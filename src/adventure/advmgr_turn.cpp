@@ -110,18 +110,21 @@ void advManager::StartLocalPlayerTurn() {
   if (gpGame->eliminated[gCurrentPlayerIndex]) UpdateLocalTurnFlag();
   const int viewer = gpGame->GetLocalPlayer();
   const bool localHuman = LocalHumanTurn();
-  if (localHuman && gSoloPlay) AskSoloQuestion();
-  gShowThisStep = 1;
-  GetTurnPresenter().RefreshRadarAndPanels();
-  gLocalTurn = 1;
-  if (gpSoundManager) gpSoundManager->active = 0;
-  TellTurnStarted(viewer);
-  StartTurnTimer();
-  ShowTurnPrompt();
-  lastLocalPlayer = viewer;
-  gLocalTurnStarted = 1;
-
-  if (gNetworkGame && localHuman) PlayNetworkTurnMusic(*this);
+  // A person's turn at this machine only: the turn of a player who is out, or one another machine plays,
+  // keeps the local-turn flag as UpdateLocalTurnFlag left it, and tells, prompts and times nothing.
+  if (localHuman) {
+    if (gSoloPlay) AskSoloQuestion();
+    gShowThisStep = 1;
+    GetTurnPresenter().RefreshRadarAndPanels();
+    gLocalTurn = 1;
+    if (gpSoundManager) gpSoundManager->active = 0;
+    TellTurnStarted(viewer);
+    StartTurnTimer();
+    ShowTurnPrompt();
+    lastLocalPlayer = viewer;
+    gLocalTurnStarted = 1;
+    if (gNetworkGame) PlayNetworkTurnMusic(*this);
+  }
 
   gpGame->StartHumanTurn();
   ShowSelectionInLists();

@@ -27,6 +27,7 @@
 #include "game/victorymsg.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "shell/dialoghooks.h"
 #include "platform/ticks.h"
 #include "shell/kblinux.h"
@@ -57,9 +58,7 @@ int32_t FromOf(const std::vector<uint8_t>& m) {
 }
 
 bool Drop(const std::vector<uint8_t>& message, const std::string& why) {
-  vorlix_logMessage(3, "Network: message %d from player %d dropped: %s\n", IdOf(message), FromOf(message),
-                    why.c_str());
-  return false;
+  return DropPeerMessage(message, why);
 }
 
 bool SizeIs(const std::vector<uint8_t>& message, size_t size) {
@@ -95,6 +94,20 @@ type_hero* HeroById(int32_t id) {
   return hero && hero->id == id ? hero : nullptr;
 }
 
+// A hero of the player in turn, in play: listed in its kingdom and standing on the map.
+bool InPlayForCurrentPlayer(const type_hero& hero) {
+  if (hero.owner != gCurrentPlayerIndex || !PlayerIndex(hero.owner)) return false;
+  return gpGame->players[hero.owner].FindHero(hero.id) >= 0 && gpGame->map.Contains(hero.Position());
+}
+
+// Why a hero's message is refused: the hero is not one of the player in turn's, in play. Empty when it is.
+std::string HeroOfTurnFault(const type_hero& hero) {
+  if (hero.owner != gCurrentPlayerIndex)
+    return "hero " + std::to_string(hero.id) + " is not a hero of the player in turn";
+  if (!InPlayForCurrentPlayer(hero)) return "hero " + std::to_string(hero.id) + " is not in play";
+  return "";
+}
+
 // The map drawn again at the view origin and copied to the screen, where a screen shows it.
 void Redraw() {
   if (gAdventureHooks.refreshMapView) {
@@ -122,7 +135,8 @@ bool HeroStep(const std::vector<uint8_t>& message) {
   if (!WordPosition(message, 23, start)) return Drop(message, "a start off the map");
   if (hero->owner != gCurrentPlayerIndex) return Drop(message, "a hero of a player not in turn");
   // A step that does not start where the sender's did is one this machine has already moved past.
-  if (hero->Position() != start) return true;
+  if (hero->Position() != start)
+    return Drop(message, "hero " + std::to_string(id) + " no longer stands where the step starts");
   if (!gpAdvManager || !gpAdvManager->map) return Drop(message, "no adventure map");
   // A closed manager (a tool, a headless run) has no view to place: the hero only becomes the selection.
   if (gpAdvManager->open != MANAGER_CLOSED)
@@ -145,6 +159,10 @@ bool HeroTeleported(const std::vector<uint8_t>& message) {
   if (!ReadHeroTeleportMsg(message, hero, destination) || !PackedPosition(I32(message, 21), destination))
     return Drop(message, "a hero or destination outside the game");
   if (!gpAdvManager) return Drop(message, "no adventure map");
+  const type_hero* record = HeroById(hero);
+  if (!record) return Drop(message, "hero " + std::to_string(hero));
+  const std::string fault = HeroOfTurnFault(*record);
+  if (!fault.empty()) return Drop(message, fault);
   return ApplyHeroTeleportMsg(message) || Drop(message, "hero " + std::to_string(hero));
 }
 
@@ -154,6 +172,12 @@ bool OwnerChange(const std::vector<uint8_t>& message) {
     // The index travels as a signed byte; the rest of its word must be empty.
     if (message.size() >= 24 && (message[20] > 127 || message[21] || message[22] || message[23]))
       return Drop(message, "an index beyond a signed byte");
+  }
+  // The player in turn claims for itself, or frees what an eliminated player held.
+  if (message.size() == OWNER_MSG_SIZE) {
+    const int32_t owner = I32(message, 24);
+    if (owner != -1 && owner != gCurrentPlayerIndex)
+      return Drop(message, "the owner " + std::to_string(owner) + " is not the player in turn");
   }
   std::string error;
   if (!ApplyOwnerChangeMsg(message, &error)) return Drop(message, error);
@@ -167,6 +191,8 @@ bool BoatCreated(const std::vector<uint8_t>& message) {
   const int32_t owner = I32(message, 24);
   if (!WordPosition(message, 20, position)) return Drop(message, "a boat off the map");
   if (owner < -1 || owner >= MAX_PLAYERS) return Drop(message, "owner " + std::to_string(owner));
+  if (owner != -1 && owner != gCurrentPlayerIndex)
+    return Drop(message, "the owner " + std::to_string(owner) + " is not the player in turn");
   if (CreateBoat(PositionX(position), PositionY(position), PositionLevel(position), owner, true,
                  kRemoteBoatSubtype) < 0)
     return Drop(message, "no free boat");
@@ -191,7 +217,8 @@ bool HeroRemoved(const std::vector<uint8_t>& message) {
   type_hero* hero = HeroById(id);
   if (!hero) return Drop(message, "hero " + std::to_string(id));
   if (!WordPosition(message, 21, position)) return Drop(message, "a position off the map");
-  if (hero->Position() != position || hero->owner < 0) return true;
+  if (hero->owner < 0) return Drop(message, "hero " + std::to_string(id) + " is not in play");
+  if (hero->Position() != position) return Drop(message, "hero " + std::to_string(id) + " stands elsewhere");
   hero->RemoveFromGame(true);
   if (gpAdvManager && gpAdvManager->open == MANAGER_OPEN && gpAdvManager->window) gpAdvManager->UpdateMapArea();
   return true;
@@ -201,6 +228,12 @@ bool HeroToGarrison(const std::vector<uint8_t>& message) {
   if (!SizeIs(message, 24)) return false;
   type_hero* hero = HeroById(I32(message, 20));
   if (!hero) return Drop(message, "hero " + std::to_string(I32(message, 20)));
+  const std::string fault = HeroOfTurnFault(*hero);
+  if (!fault.empty()) return Drop(message, fault);
+  // A hero goes into the garrison of a town of its own that it stands in.
+  const type_town* town = gpGame->GetTown(gpGame->FindTownAt(hero->x, hero->y, hero->level));
+  if (!town || town->owner != hero->owner)
+    return Drop(message, "hero " + std::to_string(hero->id) + " stands in no town of its player");
   hero->LiftFromMap();
   return true;
 }
@@ -228,10 +261,18 @@ bool AreaChange(const std::vector<uint8_t>& message, bool conceal) {
   return true;
 }
 
-bool TurnChange(const std::vector<uint8_t>& message, bool deferring) {
+bool TurnChange(const std::vector<uint8_t>& message, const PeerSender& sender, bool deferring) {
   if (!SizeIs(message, 24)) return false;
   const int32_t player = I32(message, 20);
   if (!PlayerIndex(player)) return Drop(message, "player " + std::to_string(player));
+  // The machine in turn hands the turn on to the seat that follows; a machine starts its own seat's turn
+  // once the turn has come to it (the hand-over of the game state made it current, or it follows).
+  const int next = NextSeatInTurnOrder(*gpGame, gCurrentPlayerIndex);
+  const bool handedOn = PeerHoldsTurn(sender) && player == next;
+  const bool ownTurn = player == sender.player && (player == gCurrentPlayerIndex || player == next);
+  if (!handedOn && !ownTurn)
+    return Drop(message, "player " + std::to_string(sender.player) + " may not hand the turn to player " +
+                             std::to_string(player));
   SetCurrentPlayer(player);
   if (!deferring && gpAdvManager && gpAdvManager->open == MANAGER_OPEN && gpAdvManager->window) {
     gpAdvManager->bottomPanelShown = 0;
@@ -245,12 +286,16 @@ bool TurnChange(const std::vector<uint8_t>& message, bool deferring) {
 }
 
 bool QuickCombatOption(const std::vector<uint8_t>& message) {
-  if (message.size() < 24) return Drop(message, "too short");
-  gpGame->players[FromOf(message)].word = static_cast<uint8_t>(message[20]);
+  if (!SizeIs(message, 24)) return false;
+  const int32_t value = I32(message, 20);
+  if (value != 0 && value != 1) return Drop(message, "the quick-combat choice " + std::to_string(value));
+  gpGame->players[FromOf(message)].word = value;
   return true;
 }
 
-bool GameStateAnnounced(const std::vector<uint8_t>& message) {
+bool GameStateAnnounced(const std::vector<uint8_t>& message, const PeerSender& sender) {
+  if (!PeerHoldsTurn(sender) && !PeerIsHost(sender))
+    return Drop(message, "a game state from a player who does not hold the turn");
   GameStateStartMsg start;
   std::string error;
   if (!ReadGameStateStartMsg(message, start, &error)) return Drop(message, error);
@@ -263,8 +308,12 @@ bool GameStateAnnounced(const std::vector<uint8_t>& message) {
 
 // The roll-back after a player drop (1017): a turn this machine had started ends and passes on; one it had
 // not started yet starts here.
-void RollBackAfterPlayerDrop(const std::vector<uint8_t>& message) {
+void RollBackAfterPlayerDrop(const std::vector<uint8_t>& message, const PeerSender& sender) {
   if (!SizeIs(message, 24)) return;
+  if (!PeerHoldsTurn(sender) && !PeerIsHost(sender)) {
+    Drop(message, "a roll-back from a player who neither holds the turn nor hosts");
+    return;
+  }
   if (gLocalTurnStarted) {
     gpGame->NextPlayer();
   } else if (gpAdvManager) {
@@ -288,34 +337,15 @@ bool IsHeldKind(int32_t id) {
   }
 }
 
-bool ChangesMap(int32_t id) {
-  return (id >= 1049 && id <= 1063) || id == NET_MSG_REVEAL_AREA || id == NET_MSG_CONCEAL_AREA;
+// What only the machine that holds the turn tells: the map's changes, a meeting, a battle it started and
+// the game's result it reached.
+bool NeedsTurn(int32_t id) {
+  return (id >= 1049 && id <= 1063) || id == NET_MSG_REVEAL_AREA || id == NET_MSG_CONCEAL_AREA ||
+         id == NET_MSG_HERO_PAIR || id == NET_MSG_BATTLE_RECORD || id == NET_MSG_VICTORY_CONDITION ||
+         id == NET_MSG_LOSS_CONDITION;
 }
 
 }  // namespace
-
-bool CheckPeerMessage(const std::vector<uint8_t>& message, std::string* error) {
-  NetMsgHeader header;
-  std::string why;
-  if (!ReadNetMsgHeader(message, header, &why)) {
-    if (error) *error = why;
-    return false;
-  }
-  if (!PlayerIndex(header.fromPlayer)) {
-    if (error) *error = "from player " + std::to_string(header.fromPlayer);
-    return false;
-  }
-  if (!gpGame || header.senderId == 0 ||
-      gpGame->players[header.fromPlayer].peerId != static_cast<uint32_t>(header.senderId)) {
-    if (error) *error = "not from the machine of player " + std::to_string(header.fromPlayer);
-    return false;
-  }
-  return true;
-}
-
-bool SenderHoldsTurn(const std::vector<uint8_t>& message) {
-  return FromOf(message) == gTurnOwnerIndex;
-}
 
 bool ApplyRemoteMapChange(const std::vector<uint8_t>& message) {
   if (!gpGame) return false;
@@ -358,6 +388,21 @@ bool ApplyRemoteHeroPlaced(const std::vector<uint8_t>& message) {
   if (!hero) return Drop(message, "hero " + std::to_string(id));
   if (!WordPosition(message, 21, position)) return Drop(message, "a position off the map");
   if (!PlayerIndex(owner)) return Drop(message, "owner " + std::to_string(owner));
+  if (owner != gCurrentPlayerIndex)
+    return Drop(message, "the owner " + std::to_string(owner) + " is not the player in turn");
+  // Only a hero that waits off the map comes onto it: one nobody plays (in a prison, a tavern, not yet
+  // placed), or one of the player in turn leaving a garrison for its town's cell.
+  if (hero->owner >= 0) {
+    const type_town* garrison = nullptr;
+    for (const type_town& town : gpGame->towns)
+      if (town.owner == owner && town.garrisonHero == hero->id) garrison = &town;
+    if (hero->owner != owner || !garrison)
+      return Drop(message, "hero " + std::to_string(id) + " is already in play");
+    if (garrison->Position() != position)
+      return Drop(message, "hero " + std::to_string(id) + " leaves its garrison for another cell");
+  } else if (hero->onMap) {
+    return Drop(message, "hero " + std::to_string(id) + " already stands on the map");
+  }
   hero->x = static_cast<int16_t>(PositionX(position));
   hero->y = static_cast<int16_t>(PositionY(position));
   hero->level = static_cast<int16_t>(PositionLevel(position));
@@ -410,9 +455,18 @@ bool ApplyRemoteHeroPair(const std::vector<uint8_t>& message) {
     return Drop(message, "a hero record out of bounds: " + reader.Error());
   type_hero* a = HeroById(first.id);
   type_hero* b = HeroById(second.id);
-  if (!a || !b || a == b) return Drop(message, "heroes " + std::to_string(first.id) + " and " + std::to_string(second.id));
-  const int32_t sender = FromOf(message);
-  if (a->owner != sender && b->owner != sender) return Drop(message, "neither hero belongs to the sender's player");
+  if (!a || !b || a == b)
+    return Drop(message, "heroes " + std::to_string(first.id) + " and " + std::to_string(second.id));
+  // The player in turn tells of a meeting of two of its own heroes; the records change neither their owner
+  // nor their place.
+  for (const auto& [hero, record] : {std::pair<type_hero*, const type_hero*>{a, &first}, {b, &second}}) {
+    const std::string fault = HeroOfTurnFault(*hero);
+    if (!fault.empty()) return Drop(message, fault);
+    if (record->owner != hero->owner)
+      return Drop(message, "the record of hero " + std::to_string(hero->id) + " gives it another owner");
+    if (record->Position() != hero->Position())
+      return Drop(message, "the record of hero " + std::to_string(hero->id) + " puts it on another cell");
+  }
   *a = first;
   *b = second;
   if (gpAdvManager) gpAdvManager->MeetHero(*a, *b);
@@ -455,6 +509,16 @@ void CAdvMgrNetMsgHandler::ReceiveResourceGift(const std::vector<uint8_t>& messa
     Drop(message, "amount " + std::to_string(amount));
     return;
   }
+  // A player gives of its own stock, as far as this machine knows it.
+  if (giver != FromOf(message)) {
+    Drop(message, "the giver " + std::to_string(giver) + " is not the sender's player");
+    return;
+  }
+  if (amount > gpGame->players[giver].resources[kind]) {
+    Drop(message, "the amount " + std::to_string(amount) + " is beyond the giver's stock of " +
+                      std::to_string(gpGame->players[giver].resources[kind]));
+    return;
+  }
   const int local = gpGame->GetLocalPlayer();
   if (!PlayerIndex(local)) return;
   const std::string text = FormatGeneralText(kResourceGiftText, {DisplayName(giver)});
@@ -473,14 +537,15 @@ void CTownNetMsgHandler::ReceiveResourceGift(const std::vector<uint8_t>& message
 }
 
 int CAdvMgrNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
+  PeerSender sender;
   std::string error;
-  if (!CheckPeerMessage(message, &error)) {
+  if (!IdentifyPeer(message, sender, &error)) {
     Drop(message, error);
     return 0;
   }
-  const int32_t id = IdOf(message);
-  if (ChangesMap(id) && !SenderHoldsTurn(message)) {
-    Drop(message, "a map change from a player who does not hold the turn");
+  const int32_t id = sender.id;
+  if (NeedsTurn(id) && !PeerHoldsTurn(sender)) {
+    Drop(message, "player " + std::to_string(sender.player) + " does not hold the turn");
     return 0;
   }
   if (deferring && IsHeldKind(id)) {
@@ -489,10 +554,10 @@ int CAdvMgrNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
   }
   switch (id) {
     case NET_MSG_GAME_STATE:
-      GameStateAnnounced(message);
+      GameStateAnnounced(message, sender);
       break;
     case NET_MSG_CHAT:
-      ShowChatMessage(ChatMessageText(message).c_str(), FromOf(message));
+      ShowChatMessage(ChatMessageText(message).c_str(), sender.player);
       break;
     case NET_MSG_BATTLE_RECORD:
       if (gpAdvManager) gpAdvManager->ApplyRemoteBattle(message);
@@ -501,8 +566,8 @@ int CAdvMgrNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
       QuickCombatOption(message);
       break;
     case NET_MSG_PLAYER_LEFT: {
-      if (!SizeIs(message, 24)) break;
-      const int32_t networkId = I32(message, 20);
+      int32_t networkId = 0;
+      if (!AcceptPlayerLeft(message, networkId)) break;
       const int player = gpGame->FindPlayerByPeer(static_cast<uint32_t>(networkId));
       if (deferring && player >= 0 && player == gTurnOwnerIndex) {
         Hold(std::move(message));
@@ -512,14 +577,10 @@ int CAdvMgrNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
       break;
     }
     case NET_MSG_COMPUTER_TURN:
-      TurnChange(message, deferring != 0);
+      TurnChange(message, sender, deferring != 0);
       break;
     case NET_MSG_ROLLBACK:
-      RollBackAfterPlayerDrop(message);
-      break;
-    case NET_MSG_PLAYER_OUT:
-      // A player's exit belongs to the session layer's player-drop handling.
-      HandleDefault(message);
+      RollBackAfterPlayerDrop(message, sender);
       break;
     case NET_MSG_VICTORY_CONDITION:
       if (!ApplyVictoryConditionMsg(message, &error)) Drop(message, error);

@@ -3,10 +3,12 @@
 // 1050 to 1062, the hero pair of a meeting, the turn changes, the gifts and notices, and the hold rule
 // that keeps what must wait while a modal screen defers.
 //
-// Every message is checked whole before any field is used: its length against its layout, its sender
-// (a player 0..7 whose machine sent it), and every index, owner, position, resource kind and radius
-// against the running game. Map changes are taken only from the machine whose player holds the network
-// turn. A refused message is dropped with a log line and changes nothing. Game thread only.
+// Every message is checked whole before any field is used, under the rule of net/peerrights.h: its length
+// against its layout, its sender (a player 0..7 whose machine sent it), the sender's right to do what it
+// says (map changes, meetings, battles and results only from the machine whose player holds the network
+// turn, and only for that player's heroes in the state the message assumes), and every index, owner,
+// position, resource kind and radius against the running game. A refused message is dropped with a log
+// line naming the sender, the message and the reason, and changes nothing. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -56,13 +58,6 @@ class CTownNetMsgHandler : public CAdvMgrNetMsgHandler {
   void ReceiveResourceGift(const std::vector<uint8_t>& message) override;
   TResourceDisplay* resourceBar = nullptr;
 };
-
-// The checks every received message passes first: whole and plain, from a player 0..7 whose machine (its
-// peer id, never 0) sent it. False with the reason otherwise.
-bool CheckPeerMessage(const std::vector<uint8_t>& message, std::string* error);
-// Whether a message that changes the map may be taken from its sender: the sender's player holds the
-// network turn.
-bool SenderHoldsTurn(const std::vector<uint8_t>& message);
 
 // The remote map changes 1049..1063: checked, then applied in their received forms (nothing sent or
 // recorded again). False, with nothing changed and a log line, for a refused one; 1049 and 1063 do nothing.

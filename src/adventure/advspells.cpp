@@ -60,8 +60,6 @@ enum : int {
 constexpr int kSpellbookAdventureMode = 1;
 constexpr int kViewWorldKind3 = 3;
 constexpr int kViewWorldKind5 = 5;
-constexpr int kArtifactFlying = 72;
-constexpr int kArtifactWaterWalking = 90;
 constexpr int32_t kJumpCost = 300;
 constexpr int32_t kExpertJumpCost = 200;
 constexpr int32_t kSoundWaitMs = 4000;
@@ -509,7 +507,7 @@ void advManager::CastFly(int level) {
     Tell(*hero, kTextFlyInBoat);
     return;
   }
-  if (hero->flightEffect != -1 || hero->IsWearing(kArtifactFlying)) return;
+  if (hero->flightEffect != -1 || hero->IsWearing(ARTIFACT_FLYING)) return;
   SpellSound sound;
   sound.Play(SpellSoundName(ADV_SPELL_FLY));
   hero->flightEffect = level;
@@ -521,7 +519,8 @@ void advManager::CastFly(int level) {
 void advManager::CastWaterWalk(int level) {
   type_hero* hero = GetSelectedHero();
   if (!hero) return;
-  if (!(hero->flags & HERO_IN_BOAT) && (hero->waterWalkEffect != -1 || hero->IsWearing(kArtifactWaterWalking)))
+  if (!(hero->flags & HERO_IN_BOAT) &&
+      (hero->waterWalkEffect != -1 || hero->IsWearing(ARTIFACT_WATER_WALKING)))
     return;
   SpellSound sound;
   sound.Play(SpellSoundName(ADV_SPELL_WATER_WALK));

@@ -44,8 +44,6 @@ constexpr int kGeneralRowSeveralKinds = 44;
 constexpr int kQuantityForm = 2;
 constexpr uint32_t kAnnouncedBit = 31;
 constexpr int kArtifactIdMask = 127;
-constexpr int kSkillWisdom = 7;
-constexpr int kSkillLeadership = 6;
 constexpr int kMoraleDown = 16;
 constexpr int32_t kPenaltyMorale = -3;
 
@@ -119,10 +117,10 @@ void advManager::VisitArtifact(type_hero& hero, type_map_cell& cell, uint32_t po
       VisitArtifactForPayment(hero, cell, position, kRowPayGold, 2000, 0, ask);
       break;
     case 2:
-      VisitArtifactNeedingSkill(hero, cell, position, kSkillWisdom, kRowNeedsWisdom, ask);
+      VisitArtifactNeedingSkill(hero, cell, position, SKILL_WISDOM, kRowNeedsWisdom, ask);
       break;
     case 3:
-      VisitArtifactNeedingSkill(hero, cell, position, kSkillLeadership, kRowNeedsLeadership, ask);
+      VisitArtifactNeedingSkill(hero, cell, position, SKILL_LEADERSHIP, kRowNeedsLeadership, ask);
       break;
     case 4:
       VisitArtifactForPayment(hero, cell, position, kRowPayGoldAndResource3, 2500, 3, ask);
@@ -192,6 +190,11 @@ void advManager::VisitArtifactGuarded(type_hero& hero, type_map_cell& cell, uint
   const int32_t count = static_cast<int32_t>(Field(cell.objectData, 16, 15));
   if (!IsCreatureKind(kind)) {
     LogBadVisitIndex("guard creature kind", kind);
+    return;
+  }
+  // Nobody guards it: no question and no fight, it lies free for the taking.
+  if (count <= 0) {
+    VisitArtifactPlain(hero, cell, position, ask);
     return;
   }
   if (ask) {

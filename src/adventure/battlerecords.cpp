@@ -374,3 +374,40 @@ void ApplyLevelPick(const LevelPick& pick, type_hero& hero) {
   for (int p = 0; p < PRIMARY_SKILL_COUNT; ++p) hero.primarySkill[p] = pick.primaries[p];
   hero.skillCount = GetI32At(pick.skillCount);
 }
+
+bool BattleRecordRightsHold(const BattleRecord& r, std::string& why) {
+  if (!gpGame) {
+    why = "no game";
+    return false;
+  }
+  auto refuse = [&why](const std::string& reason) {
+    why = reason;
+    return false;
+  };
+  if (r.attackerOwner != gCurrentPlayerIndex)
+    return refuse("the attacker " + std::to_string(r.attackerOwner) + " is not the player in turn");
+  const int local = gpGame->GetLocalPlayer();
+  if (r.defenderOwner != local)
+    return refuse("the defender " + std::to_string(r.defenderOwner) + " is not this machine's player");
+  // Each hero of the record is its side's owner's hero here, under its own id.
+  const struct {
+    bool present;
+    const type_hero& record;
+    int32_t owner;
+    const char* side;
+  } sides[] = {{r.hasAttacker, r.attackerHero, r.attackerOwner, "attacker"},
+               {r.hasDefender, r.defenderHero, r.defenderOwner, "defender"}};
+  for (const auto& side : sides) {
+    if (!side.present) continue;
+    const type_hero* here = gpGame->GetHero(side.record.id);
+    if (!here || here->id != side.record.id || here->owner != side.owner || side.record.owner != side.owner)
+      return refuse(std::string("the ") + side.side + "'s hero " + std::to_string(side.record.id) +
+                    " is not its player's here");
+  }
+  if (r.hasTown) {
+    const type_town* town = gpGame->GetTown(r.town.id);
+    if (!town || town->owner != r.defenderOwner || town->Position() != r.town.Position())
+      return refuse("the town " + std::to_string(r.town.id) + " is not the defender's here");
+  }
+  return true;
+}

@@ -77,6 +77,11 @@ std::vector<uint8_t> BuildBattleRecordMsg(const BattleRecord& record);
 bool ReadBattleRecordMsg(const std::vector<uint8_t>& message, const type_record_bounds& bounds, BattleRecord& out,
                          std::string& error);
 
+// The rights a received record must hold beside its form: a battle the player in turn started (its
+// attacker), with heroes and a town that are their owners' here, fought on this machine against its own
+// player. False with the reason otherwise. Reads the running game (gpGame) and the turn globals.
+bool BattleRecordRightsHold(const BattleRecord& record, std::string& why);
+
 // The town's fixed image and its checked reading.
 void WriteBattleTownImage(const type_town& town, uint8_t out[BATTLE_TOWN_IMAGE_SIZE]);
 bool ReadBattleTownImage(const uint8_t in[BATTLE_TOWN_IMAGE_SIZE], const type_record_bounds& bounds, type_town& town,

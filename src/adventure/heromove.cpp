@@ -30,9 +30,6 @@ namespace {
 
 using namespace search_rules;
 
-constexpr int kKindCoast = OBJECT_KIND_COAST;
-constexpr int kKindEvent = OBJECT_KIND_EVENT;
-
 // Kinds a hero passes without a visit when a step ends on them.
 constexpr std::array<uint8_t, 165> kNeverVisitedKinds = KindSet({{116, 116},
                                                                  {118, 120},
@@ -78,17 +75,6 @@ int BoatIndex(const type_boat* boat) {
   return boat ? static_cast<int>(boat - gpGame->boats.data()) : -1;
 }
 
-// Near a cell the viewing player explored: the cell or one of its eight neighbours inside the map.
-bool NearExploredByViewer(int x, int y, int level) {
-  if (!gpGame) return false;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      const uint16_t* word = VisibilityWordAt(gpGame->map, x + dx, y + dy, level);
-      if (word && (*word & gViewingPlayerBit)) return true;
-    }
-  return false;
-}
-
 void AppendRecord(std::unique_ptr<type_event_record> record) {
   gpGame->replayRecords.push_back(std::move(record));
 }
@@ -113,7 +99,8 @@ bool CanStepTo(const type_hero& hero, int direction, bool strict) {
   const bool walksOnWater = !boat && !strict && CanWaterWalkOnFoot(hero);
   if (!boat && IsWater(*next) && !walksOnWater) {
     // The boat itself, not what it covers, is the way onto the water.
-    if (!next->IsEntry() || (next->objectKind != kKindBoat && next->objectKind != kKindSeaEntry))
+    if (!next->IsEntry() ||
+        (next->objectKind != OBJECT_KIND_BOAT && next->objectKind != OBJECT_KIND_SEA_BANK))
       return false;
   }
   if (IsWater(*here) && (direction & 1) && !walksOnWater) {
@@ -121,7 +108,7 @@ bool CanStepTo(const type_hero& hero, int direction, bool strict) {
     const type_map_cell* side2 = map.GetCell(hero.x, hero.y + gStepDirections[direction][1], hero.level);
     if (!side1 || !side2 || !IsWater(*side1) || !IsWater(*side2)) return false;
   }
-  if (boat && !IsWater(*next)) return next->objectKind == kKindCoast;
+  if (boat && !IsWater(*next)) return next->objectKind == OBJECT_KIND_COAST;
   if (GoesUp(direction) && here->IsBaseEntryCell() &&
       !KindIn(gObjectEnterableFromAnySide.data(), here->GetBaseObjectType()))
     return false;
@@ -134,7 +121,7 @@ bool CanStepTo(const type_hero& hero, int direction, bool strict) {
 bool CanEnterStep(const type_hero& hero, int direction) {
   if (!gpGame || direction < 0 || direction > 7) return false;
   const type_map_cell* next = CellAt(Step(hero.Position(), direction));
-  if (next && next->objectKind == kKindHero && next->IsEntry()) {
+  if (next && next->objectKind == OBJECT_KIND_HERO && next->IsEntry()) {
     if (!InBoat(hero)) return true;
     const type_hero* other = HeroOnCell(*next);
     return other && InBoat(*other);
@@ -154,10 +141,10 @@ bool IsHeroAirborne(const type_hero& hero) {
 
 bool IsHeroMoveVisible(const type_hero& hero, int direction) {
   if (!LocalHumanTurn() && gPrefs.hideOtherMoves) return false;
-  if (NearExploredByViewer(hero.x, hero.y, hero.level)) return true;
+  if (IsPositionVisible(hero.x, hero.y, hero.level)) return true;
   if (direction < 0 || direction > 7) return false;
-  return NearExploredByViewer(hero.x + gStepDirections[direction][0], hero.y + gStepDirections[direction][1],
-                              hero.level);
+  return IsPositionVisible(hero.x + gStepDirections[direction][0], hero.y + gStepDirections[direction][1],
+                           hero.level);
 }
 
 // --- Message 1050 ---------------------------------------------------------------------------------------
@@ -257,13 +244,13 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
     return FinishStep(hero, nullptr, remote, start, lastStep, fought);
   }
 
-  HoldSelectedHero();
+  SelectDefaultHeroOrTown(1, 0, 0);
   if (gShowThisStep) heldHeroRedraw = 1;
   if (heldFacing != direction) heldFrame = 0;
   hero.facing = static_cast<uint8_t>(direction);
 
   bool landed = false;
-  if (InBoat(hero) && nextCell->objectKind == kKindCoast) {
+  if (InBoat(hero) && nextCell->objectKind == OBJECT_KIND_COAST) {
     type_boat* boat = FindBoatOfHero(hero.id, 1);
     if (remoteInNetwork) {
       hero.LiftFromMap();
@@ -303,7 +290,7 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
     const int kind = nextCell->objectKind;
     const bool airborne = IsHeroAirborne(hero);
     bool besideKind = KindIn(gObjectVisitedFromBeside.data(), kind);
-    if (kind == kKindBoat) {
+    if (kind == OBJECT_KIND_BOAT) {
       if (InBoat(hero)) return FinishStep(hero, nullptr, remote, start, lastStep, fought);
       const int boat = nextCell->objectData;
       RecordHideHero(hero, hero.owner, false);
@@ -318,7 +305,7 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
       }
       boarded = true;
       besideKind = false;
-    } else if (kind == kKindHero) {
+    } else if (kind == OBJECT_KIND_HERO) {
       const type_hero* other = HeroOnCell(*nextCell);
       if (InBoat(hero) && other && !InBoat(*other))
         return FinishStep(hero, nullptr, remote, start, lastStep, fought);
@@ -333,7 +320,7 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
       }
       return VisitFromBeside(hero, *nextCell, stepCost, continuation, lastStep, fought, remote);
     }
-    if (kind == kKindTown && nextCell->objectData >= 0 &&
+    if (kind == OBJECT_KIND_TOWN && nextCell->objectData >= 0 &&
         static_cast<size_t>(nextCell->objectData) < gpGame->towns.size()) {
       const type_town& town = gpGame->towns[static_cast<size_t>(nextCell->objectData)];
       if (!gpGame->AreAllies(town.owner, gCurrentPlayerIndex) && town.IsGuarded())
@@ -373,7 +360,7 @@ type_map_cell* advManager::MoveSelectedHero(int direction, bool lastStep, uint32
 
   type_map_cell* here = map->GetCell(hero.x, hero.y, hero.level);
   const bool eventHere =
-      !remote && here && here->objectKind == kKindEvent && here->EventAppliesToCurrentPlayer();
+      !remote && here && here->objectKind == OBJECT_KIND_EVENT && here->EventAppliesToCurrentPlayer();
   if (eventHere && !automatic) {
     lastStep = true;
     StopHeroAnimation();
@@ -401,13 +388,13 @@ type_map_cell* advManager::VisitCellAfterStep(const type_hero& hero, bool lastSt
   type_map_cell* cell = map->GetCell(hero.x, hero.y, hero.level);
   if (!cell) return nullptr;
   const int kind = cell->objectKind;
-  const bool coast = InBoat(hero) && kind == kKindCoast;
+  const bool coast = InBoat(hero) && kind == OBJECT_KIND_COAST;
   if (!cell->IsEntry() && !coast) return nullptr;
   if (!InBoat(hero) && CanFlyOnFoot(hero) && !lastStep && !AtDestination(hero, hero.Position()))
     return nullptr;
-  if (KindIn(gObjectVisitedFromBeside.data(), kind) && IsHeroAirborne(hero) && kind != kKindBoat)
+  if (KindIn(gObjectVisitedFromBeside.data(), kind) && IsHeroAirborne(hero) && kind != OBJECT_KIND_BOAT)
     return nullptr;
-  if (kind == kKindGarrison && !AtDestination(hero, hero.Position()) &&
+  if (kind == OBJECT_KIND_GARRISON && !AtDestination(hero, hero.Position()) &&
       gpGame->IsHumanSeat(gCurrentPlayerIndex) && AlliedGarrison(*gpGame, *cell, gCurrentPlayerIndex))
     return nullptr;
   if (KindIn(kNeverVisitedKinds.data(), kind)) return nullptr;
@@ -432,7 +419,7 @@ type_map_cell* advManager::FinishStep(type_hero& hero, type_map_cell* visit, boo
   if (window) DrawRadar(viewOrigin.load(), true, false, false, false);
   const bool moved = hero.x != PositionX(start) || hero.y != PositionY(start);
   if (!remote && moved && !InBoat(hero) && Guarded(*map, hero.Position()) &&
-      !(visit && visit->objectKind == kKindBoat)) {
+      !(visit && visit->objectKind == OBJECT_KIND_BOAT)) {
     const bool flies = CanFlyOnFoot(hero);
     if (!flies || lastStep || AtDestination(hero, hero.Position())) {
       AttackAdjacentGuard(hero, fought);

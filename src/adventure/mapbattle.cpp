@@ -23,6 +23,7 @@
 #include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/soundmgr_linux.h"
@@ -352,7 +353,7 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
   combatManager* manager = gpCombatManager;
   if (fought && manager) {
     if (attacker && !IsHumanSeat(attackerOwner)) gMapBattleServices.aiPrepareAttackerArmy(attacker, *attackerArmy);
-    if (defender && !defenderHuman && (!attacker || defender->GetSkillLevel(19) > attacker->GetSkillLevel(19)))
+    if (defender && !defenderHuman && (!attacker || defender->GetSkillLevel(SKILL_TACTICS) > attacker->GetSkillLevel(SKILL_TACTICS)))
       gMapBattleServices.aiArrangeDefenderArmy(*defender, *defenderArmy);
     if (manager->InitCombat(position, attacker, attackerArmy, defenderOwner, town, defender, defenderArmy,
                             PositionX(position), PositionY(position), bankBattle)) {
@@ -581,14 +582,11 @@ bool advManager::SendBattleRecord(uint32_t position, type_hero* attacker, type_a
 bool advManager::ApplyRemoteBattle(const std::vector<uint8_t>& message) {
   BattleRecord r;
   std::string error;
-  if (!ReadBattleRecordMsg(message, RecordBounds(), r, error)) {
-    vorlix_logMessage(2, "%s\n", std::string("Battle record dropped: " + error).c_str());
-    return false;
-  }
+  if (!ReadBattleRecordMsg(message, RecordBounds(), r, error) || !BattleRecordRightsHold(r, error))
+    return DropPeerMessage(message, error);
   gBattleRetreated = r.retreated;
   gBattleSurrendered = r.surrendered;
-  if (r.attackerOwner >= 0) gpGame->players[r.attackerOwner].resources[RESOURCE_GOLD] = r.attackerGold;
-  if (r.defenderOwner >= 0) gpGame->players[r.defenderOwner].resources[RESOURCE_GOLD] = r.defenderGold;
+  // The purses are this machine's own: a peer's record never sets gold.
   gBattleNetPlayers[0] = r.fromPlayer;
   gBattleNetPlayers[1] = gLocalPlayerIndex;
   if (gNetworkGame && open) {

@@ -27,12 +27,8 @@ MapClickServices gMapClickServices{};
 namespace {
 
 constexpr uint16_t kGuardedBit = 0x100;
-constexpr int32_t kKindLeaveBoat = OBJECT_KIND_COAST;
-constexpr int32_t kKindSeaBank = 85;
 // Flying and water walking by artifact: their walks are neither interrupted nor limited to a day's
 // search beyond the points left.
-constexpr int kArtifactFlying = 72;
-constexpr int kArtifactWaterWalking = 90;
 
 bool IsWater(const type_map_cell& cell) {
   return cell.terrainType == TERRAIN_WATER;
@@ -78,7 +74,7 @@ int32_t MovementFrame(const type_map_cell& cell, uint32_t position, bool sailing
   const bool entry = cell.IsEntry();
   if (sailing) return entry && IsWater(cell) ? ADV_CURSOR_SEA_VISIT : ADV_CURSOR_BOAT;
   if (Guarded(position) && !(entry && IsGuardExemptKind(cell.objectKind))) return ADV_CURSOR_ATTACK;
-  if (entry && (!IsWater(cell) || cell.objectKind == kKindSeaBank)) return ADV_CURSOR_VISIT;
+  if (entry && (!IsWater(cell) || cell.objectKind == OBJECT_KIND_SEA_BANK)) return ADV_CURSOR_VISIT;
   return ADV_CURSOR_MOVE;
 }
 
@@ -143,11 +139,11 @@ MapCursorChoice ChooseHeroCursor(const type_map_cell& cell, uint32_t position, c
   }
   const bool entry = cell.IsEntry();
   if (!sailing && IsWater(cell) &&
-      !(entry && (kind == OBJECT_KIND_HERO || kind == OBJECT_KIND_BOAT || kind == kKindSeaBank))) {
+      !(entry && (kind == OBJECT_KIND_HERO || kind == OBJECT_KIND_BOAT || kind == OBJECT_KIND_SEA_BANK))) {
     choice.dropPath = true;
     return choice;
   }
-  if (sailing && !IsWater(cell) && kind != kKindLeaveBoat) {
+  if (sailing && !IsWater(cell) && kind != OBJECT_KIND_COAST) {
     choice.dropPath = true;
     return choice;
   }
@@ -160,7 +156,7 @@ MapCursorChoice ChooseHeroCursor(const type_map_cell& cell, uint32_t position, c
       if (sailing) return {ADV_CURSOR_ARROW, MAP_CLICK_NONE, false};
       frame = ADV_CURSOR_BOAT;
       break;
-    case kKindLeaveBoat:
+    case OBJECT_KIND_COAST:
       if (sailing) frame = ADV_CURSOR_LEAVE_BOAT;
       break;
     case OBJECT_KIND_HERO: {
@@ -255,7 +251,7 @@ bool Sails(const type_hero& hero) {
 // A walk that nothing on the way may stop: the hero flies or walks on water.
 bool FliesOrWalksOnWater(const type_hero& hero) {
   return !Sails(hero) && (hero.CanFly(false) || hero.CanWalkOnWater(false) ||
-                          hero.IsWearing(kArtifactFlying) || hero.IsWearing(kArtifactWaterWalking));
+                          hero.IsWearing(ARTIFACT_FLYING) || hero.IsWearing(ARTIFACT_WATER_WALKING));
 }
 
 // Between two steps of a walk: the system step (a quit request is answered here), then the next input

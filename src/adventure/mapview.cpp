@@ -264,7 +264,7 @@ void advManager::DrawCoveringEntry(const type_covering_entry& entry, const CellC
   const int dx = static_cast<int8_t>(entry.templatePosition << 4) >> 4;
   const int dy = static_cast<int8_t>(entry.templatePosition) >> 4;
   const int32_t sx = kCell * (t.width - dx - 1) + clip.sx, sy = kCell * (t.height - dy - 1) + clip.sy;
-  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  Bitmap16Bit* screen = PieceTarget();
   const bool attacking = !t.flat && attackingObject == entry.objectIndex && !gPuzzleDrawMode;
   if (attacking) {
     const int frame = attackSide + 2 * attackKind;
@@ -421,6 +421,31 @@ void advManager::DrawCellObjects(int x, int y, int level, int col, int row) {
   }
 }
 
+Bitmap16Bit* advManager::PieceTarget() const {
+  return pieceTarget_ ? pieceTarget_ : gpWindowManager->screenBitmap;
+}
+
+void advManager::DrawCoveringEntryInto(Bitmap16Bit* target, const type_covering_entry& entry, bool shadow) {
+  if (!map || !target) return;
+  CellClip whole;
+  whole.w = whole.h = kCell;
+  pieceTarget_ = target;
+  DrawCoveringEntry(entry, whole, shadow);
+  pieceTarget_ = nullptr;
+}
+
+void advManager::DrawFiguresInto(Bitmap16Bit* target, const AdjacentSlot heroes[6], const AdjacentSlot boats[6],
+                                 int first, int last, bool shadow) {
+  if (!map || !target) return;
+  CellClip whole;
+  whole.w = whole.h = kCell;
+  const AdjacentSlot none[6] = {};
+  pieceTarget_ = target;
+  DrawPieces(heroes, none, first, last, whole, shadow);
+  DrawPieces(none, boats, first, last, whole, shadow);
+  pieceTarget_ = nullptr;
+}
+
 // The held hero stands at the view centre: its upper pieces in view row 7, its lower ones in row 8, for
 // view columns H - 1 .. H + 1 (H the half of the visible columns). pieceRow -1 draws either.
 void advManager::DrawHeldHeroPieces(int col, int row, int pieceRow, bool shadow) {
@@ -441,7 +466,7 @@ void advManager::DrawMapPiece(CSprite* sprite, int group, bool mirror, const Adj
   if (frames <= 0 || group >= sprite->numSequences || sprite->GetFrameCount(group) <= 0) return;
   const int frame = static_cast<int>(gAdvAnimationFrame % static_cast<uint32_t>(frames)) % sprite->GetFrameCount(group);
   const int32_t sx = kCell * (1 - record.dx) + clip.sx, sy = kCell * (1 - record.dy) + clip.sy;
-  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  Bitmap16Bit* screen = PieceTarget();
   if (shadow)
     sprite->DrawFrameShadow(group, frame, sx, sy, clip.w, clip.h, screen, clip.x, clip.y, mirror);
   else

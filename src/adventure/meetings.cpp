@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kSkillWisdom = 7;
-constexpr int kSkillSharing = 18;
 constexpr int kSkillPicture = 20;
 constexpr int kSkillPictureBase = 56;
 constexpr int kSpellPicture = 9;
@@ -107,14 +105,14 @@ void TakeTown(type_game& game, int townIndex, bool testLossAlways) {
 
 SpellExchange ExchangeSpells(type_hero& hero, type_hero& other) {
   SpellExchange result;
-  const int visitorLevel = hero.GetSkillLevel(kSkillSharing);
-  const int otherLevel = other.GetSkillLevel(kSkillSharing);
+  const int visitorLevel = hero.GetSkillLevel(SKILL_SPELL_SHARING);
+  const int otherLevel = other.GetSkillLevel(SKILL_SPELL_SHARING);
   const int shared = std::max(visitorLevel, otherLevel);
   if (shared == 0 || !HasSpellBook(hero) || !HasSpellBook(other)) return result;
   type_hero& teacher = otherLevel > visitorLevel ? other : hero;
   type_hero& pupil = &teacher == &hero ? other : hero;
-  result.teacherLimit = std::min(teacher.GetSkillLevel(kSkillWisdom) + 2, shared + 1);
-  result.pupilLimit = std::min(pupil.GetSkillLevel(kSkillWisdom) + 2, shared + 1);
+  result.teacherLimit = std::min(teacher.GetSkillLevel(SKILL_WISDOM) + 2, shared + 1);
+  result.pupilLimit = std::min(pupil.GetSkillLevel(SKILL_WISDOM) + 2, shared + 1);
   for (int spell = 0; spell < SPELL_COUNT; ++spell) {
     const int level = SpellLevel(spell);
     if (teacher.learnedSpells[spell] && !pupil.learnedSpells[spell] && level <= result.pupilLimit) {
@@ -148,7 +146,7 @@ SpellExchange ExchangeSpells(type_hero& hero, type_hero& other) {
   }
   text += ".";
   std::vector<DialogPicture> pictures;
-  pictures.push_back(DialogPicture{kSkillPicture, kSkillPictureBase + teacher.GetSkillLevel(kSkillSharing)});
+  pictures.push_back(DialogPicture{kSkillPicture, kSkillPictureBase + teacher.GetSkillLevel(SKILL_SPELL_SHARING)});
   const size_t taughtShown = static_cast<size_t>(std::max<int>(4, 7 - static_cast<int>(result.learned.size())));
   const size_t learnedShown = static_cast<size_t>(std::max<int>(3, 7 - static_cast<int>(result.taught.size())));
   for (size_t i = 0; i < result.taught.size() && i < taughtShown; ++i)

@@ -255,7 +255,7 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   const bool humanSeat = gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0;
   // While a modal screen holds the peers' messages, a peer's or the computer's turn leaves the radar as it
   // was: what it would show is about to change.
-  if (updateScreen && gNetworkGame && NetMessagesDeferred() && !gReplayRunning && !gViewWorldOpen &&
+  if (updateScreen && gNetworkGame && NetMessagesDeferred() && !gReplayRunning && !gViewWorldActive &&
       !(humanSeat && gpGame->players[gCurrentPlayerIndex].humanControlled))
     return;
   const bool computerPlaysLocal =
@@ -324,6 +324,10 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   // Each map row is coloured into cellColours, which then fill the row's texels, and spread by the
   // columns' runs into line, which is copied to each screen row the map row covers.
   const bool hidden = gViewHidden != 0;
+  // What a viewing spell revealed stays marked until the next view-world opening.
+  showMines = showMines || gRevealMineSymbols;
+  showHeroes = showHeroes || gRevealHeroSymbols;
+  showTowns = showTowns || gRevealTownSymbols;
   const bool revealKinds = showMines || showHeroes || showTowns;
   const uint16_t* fog = gVisibilityMap.data();
   const size_t fogWords = gVisibilityMap.size();
@@ -370,7 +374,7 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   vorlix_uploadTexels(window->RadarTexture(), texels, 4 * RADAR_SIZE);
   if (screen) vorlix_drawTexelsScaled(window->RadarTexture(), drawn, drawn, screen, radarX, radarY, radarW, radarH);
 
-  const int frame = RadarViewFrame(size, gViewWorldOpen != 0, gViewWorldZoom);
+  const int frame = RadarViewFrame(size, gViewWorldActive != 0, gViewWorldScale);
   CSprite* frames = mapSprites[ADV_SPRITE_RADAR];
   if (frame >= 0 && frames && screen && frame < frames->GetFrameCount(0)) {
     const CSpriteFrame* picture = frames->GetFrame(0, frame);

@@ -64,7 +64,6 @@ bool SaveGameDialog(bool outside) {
   // The selection window in its least form is a box over the map, not the full 800-wide selection screen:
   // the side areas of the enlarged screen stay the map's (leather over them would hide the radar and the
   // panel beside the box).
-  gbFullRedrawPending = true;
   {
     TSingleSelectionWindow window(SELECTION_MODE_SAVE);
     RunSelectionWindowModal(window);
@@ -95,5 +94,13 @@ bool SaveGameDialog(bool outside) {
     }
   }
   if (!outside) EnableAdventureButtons();
+  // The boxes left their own pointer up: the map's comes back for the cell under the mouse now, not at the
+  // mouse's next move.
+  if (!outside && gpAdvManager && gpAdvManager->open == MANAGER_OPEN) {
+    gpAdvManager->mouseColumn = gpAdvManager->mouseRow = -1;
+    int32_t mx = 0, my = 0;
+    ReadMousePosition(&mx, &my);
+    gpAdvManager->MouseMoveOverMap(mx, my);
+  }
   return saved;
 }

@@ -39,7 +39,7 @@ class LiftedHero {
     if (was_) hero_.LiftFromMap();
   }
   ~LiftedHero() {
-    if (was_) hero_.PutOnMap(kKindHero, hero_.id);
+    if (was_) hero_.PutOnMap(OBJECT_KIND_HERO, hero_.id);
   }
   LiftedHero(const LiftedHero&) = delete;
   LiftedHero& operator=(const LiftedHero&) = delete;
@@ -85,8 +85,8 @@ int32_t GetHeroStepCost(const type_hero& hero, int direction, uint32_t position,
   const type_map_cell* to = gpGame->map.GetCell(Step(position, direction));
   if (!from || !to) return 0;
   bool inBoat = (hero.flags & HERO_IN_BOAT) != 0;
-  int flyLevel = inBoat ? -1 : (hero.IsWearing(kArtifactFlying) ? 3 : hero.flightEffect);
-  int walkLevel = inBoat ? -1 : (hero.IsWearing(kArtifactWaterWalking) ? 3 : hero.waterWalkEffect);
+  int flyLevel = inBoat ? -1 : (hero.IsWearing(ARTIFACT_FLYING) ? 3 : hero.flightEffect);
+  int walkLevel = inBoat ? -1 : (hero.IsWearing(ARTIFACT_WATER_WALKING) ? 3 : hero.waterWalkEffect);
   return GetTileMoveCost(*from, direction, pointsLeft, hero.GetSkillLevel(SKILL_PATHFINDING), to->roadType,
                          flyLevel, walkLevel, hero.army.GetNativeTerrain());
 }
@@ -272,8 +272,8 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   seaPointsPerDay = hero.GetMaxMovementPoints(true);
   flyLevel = hero.flightEffect >= 0 ? std::min(hero.flightEffect, 3) : -1;
   waterWalkLevel = hero.waterWalkEffect >= 0 ? std::min(hero.waterWalkEffect, 3) : -1;
-  if (hero.IsWearing(kArtifactFlying)) flyLevel = 3;
-  if (hero.IsWearing(kArtifactWaterWalking)) waterWalkLevel = 3;
+  if (hero.IsWearing(ARTIFACT_FLYING)) flyLevel = 3;
+  if (hero.IsWearing(ARTIFACT_WATER_WALKING)) waterWalkLevel = 3;
   // What the hero has in effect now; a spell the plan may cast (the spell bytes) begins on the way.
   const bool startsFlying = flyLevel >= 0 && !onBoat;
   const bool startsWalking = waterWalkLevel >= 0 && !onBoat;
@@ -328,7 +328,7 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     candidate.pointsLeft = std::max(pointsToday, 0);
     RelaxNeighbour(seed, candidate, 2, 0, false);
     const type_map_cell* startCell = gpGame->map.GetCell(PositionX(start), PositionY(start), PositionLevel(start));
-    if (mode >= SEARCH_MODE_THREAT && startCell && startCell->objectKind == kKindTown) {
+    if (mode >= SEARCH_MODE_THREAT && startCell && startCell->objectKind == OBJECT_KIND_TOWN) {
       type_search_cell* stored = GetCellAt(start, 0);
       const type_town* town = gpGame->GetTown(startCell->objectData);
       if (stored && town) {
@@ -395,9 +395,10 @@ bool searchArray::ContinueFromEntry(type_search_cell& cell) {
   const int mode = run_.mode;
   const int kind = mapCell->objectKind;
   const bool followsLinks = mode == SEARCH_MODE_THREAT || mode == SEARCH_MODE_PLANNING;
-  if (mode == SEARCH_MODE_PATH) return kind == kKindGarrison && AlliedGarrison(*gpGame, *mapCell, hero.owner);
+  if (mode == SEARCH_MODE_PATH)
+    return kind == OBJECT_KIND_GARRISON && AlliedGarrison(*gpGame, *mapCell, hero.owner);
   switch (kind) {
-    case kKindBoat:
+    case OBJECT_KIND_BOAT:
       if (mode != SEARCH_MODE_PLANNING || cell.Has(SEARCH_ON_BOAT)) return false;
       MarkBoarded(cell);
       return true;
@@ -406,11 +407,11 @@ bool searchArray::ContinueFromEntry(type_search_cell& cell) {
       return mode == SEARCH_MODE_PLANNING && subtype >= 0 && subtype < 8 &&
              (gpGame->keyMarks[subtype] & gCurrentPlayerBit) != 0;
     }
-    case kKindGarrison:
+    case OBJECT_KIND_GARRISON:
       return AlliedGarrison(*gpGame, *mapCell, hero.owner) || mode == SEARCH_MODE_PLANNING;
-    case kKindMonster:
+    case OBJECT_KIND_MONSTER:
       return mode == SEARCH_MODE_PLANNING;
-    case kKindHero: {
+    case OBJECT_KIND_HERO: {
       const type_hero* other = HeroOnCell(*mapCell);
       bool allied = other && other->owner >= 0 && gpGame->AreAllies(other->owner, hero.owner);
       return !allied && followsLinks;
@@ -430,13 +431,13 @@ bool searchArray::ContinueFromEntry(type_search_cell& cell) {
         RelaxTeleporterExits(hero, gpGame->seaTeleporters, kKindWhirlpool, mapCell->objectData, cell, run_.limit,
                              mode);
       return false;
-    case kKindTown: {
+    case OBJECT_KIND_TOWN: {
       if (!followsLinks || ChargeGuardOfCell(hero, cell, mode)) return false;
       if (const type_town* town = gpGame->GetTown(mapCell->objectData))
         RelaxTownGateTargets(hero, *town, cell, run_.limit, mode);
       return true;
     }
-    case kKindGate:
+    case OBJECT_KIND_GATE:
       if (followsLinks && !ChargeGuardOfCell(hero, cell, mode)) RelaxGateExit(cell, *mapCell, run_.limit);
       return false;
     default:
@@ -605,15 +606,16 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     // 6 and 7. Water and coast.
     if (IsWater(*to)) {
       if (onBoat) {
-        if (to->IsEntry() && to->objectKind == kKindBoat) hardBlocked = true;
+        if (to->IsEntry() && to->objectKind == OBJECT_KIND_BOAT) hardBlocked = true;
         if (direction & 1) {
           const type_map_cell* side1 = map.GetCell(Step(cell.position, (direction + 7) & 7));
           const type_map_cell* side2 = map.GetCell(Step(cell.position, (direction + 1) & 7));
           if (!side1 || !side2 || !IsWater(*side1) || !IsWater(*side2)) hardBlocked = true;
         }
       } else {
-        bool standsOnWater = to->IsEntry() && (to->objectKind == kKindHero || to->objectKind == kKindBoat ||
-                                               to->objectKind == kKindSeaEntry);
+        bool standsOnWater =
+            to->IsEntry() && (to->objectKind == OBJECT_KIND_HERO || to->objectKind == OBJECT_KIND_BOAT ||
+                              to->objectKind == OBJECT_KIND_SEA_BANK);
         if (inJump) {
           hardBlocked = true;
         } else if (!standsOnWater) {
@@ -633,7 +635,7 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     }
 
     // 8. A hero of another kingdom on a shrine can't be met.
-    if (to->IsEntry() && to->objectKind == kKindHero && to->GetBaseObjectType() == kKindNoMeeting) {
+    if (to->IsEntry() && to->objectKind == OBJECT_KIND_HERO && to->GetBaseObjectType() == kKindNoMeeting) {
       const type_hero* other = HeroOnCell(*to);
       if (other && other->owner != hero.owner) stop = true;
     }
@@ -641,7 +643,8 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     // 9. Fights and guards, as the planning mode weighs them.
     if (mode == SEARCH_MODE_PLANNING) {
       if (to->IsEntry() &&
-          (to->objectKind == kKindHero || to->objectKind == kKindGarrison || to->objectKind == kKindMonster) &&
+          (to->objectKind == OBJECT_KIND_HERO || to->objectKind == OBJECT_KIND_GARRISON ||
+           to->objectKind == OBJECT_KIND_MONSTER) &&
           !ChargeEntryBattle(hero, c))
         stop = true;
       if (!hardBlocked && !stop && !waterEntry && ChargeGuardOfCell(hero, c, mode)) stop = true;
@@ -679,8 +682,8 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     }
 
     // 14. The step itself.
-    const bool toVisitedEntry =
-        to->IsEntry() && (to->objectKind == kKindTown || KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
+    const bool toVisitedEntry = to->IsEntry() && (to->objectKind == OBJECT_KIND_TOWN ||
+                                                  KindIn(gObjectVisitedFromBeside.data(), to->objectKind));
     if (!fromStandable && toVisitedEntry) continue;
     type_search_cell* const standing = standingLayer && nx < width && ny < height ? standingLayer + cellIndex : nullptr;
     type_search_cell* const passing = standing ? standing + layerCells : nullptr;

@@ -47,14 +47,14 @@ bool OnOneTeam(int a, int b) {
 void searchArray::SetSpellBytes(const type_hero& hero) {
   canDimensionDoor = Affordable(hero, kSpellDimensionDoor);
   canSummonBoat = CanSummonBoatHere(hero);
-  if (hero.IsWearing(kArtifactFlying)) {
+  if (hero.IsWearing(ARTIFACT_FLYING)) {
     canFly = true;
   } else if (Affordable(hero, kSpellFly)) {
     canFly = true;
     int level = SchoolLevel(hero, kSpellFly);
     flyLevel = flyLevel >= 0 ? std::min(flyLevel, level) : level;
   }
-  if (hero.IsWearing(kArtifactWaterWalking)) {
+  if (hero.IsWearing(ARTIFACT_WATER_WALKING)) {
     canWaterWalk = true;
   } else if (Affordable(hero, kSpellWaterWalk)) {
     canWaterWalk = true;
@@ -68,7 +68,7 @@ bool searchArray::CanSummonBoatHere(const type_hero& hero) const {
   uint32_t at = PackPosition(hero.x, hero.y, hero.level);
   for (int direction = 0; direction < 8; ++direction) {
     const type_map_cell* cell = gpGame->map.GetCell(Step(at, direction));
-    if (cell && cell->IsEntry() && cell->objectKind == kKindBoat) return false;
+    if (cell && cell->IsEntry() && cell->objectKind == OBJECT_KIND_BOAT) return false;
   }
   return true;
 }
@@ -152,10 +152,10 @@ bool searchArray::TrySpellPassage(const type_search_cell& from, Candidate candid
   if (!fly && !walk) return false;
   const bool useFlying = fly && (!walk || flyLevel > waterWalkLevel);
   if (useFlying) {
-    if (!hero.IsWearing(kArtifactFlying)) candidate.penalty += 500;
+    if (!hero.IsWearing(ARTIFACT_FLYING)) candidate.penalty += 500;
     c.flags |= SEARCH_FLYING;
   } else {
-    if (!hero.IsWearing(kArtifactWaterWalking)) candidate.penalty += 500;
+    if (!hero.IsWearing(ARTIFACT_WATER_WALKING)) candidate.penalty += 500;
     c.flags |= SEARCH_WATER_WALKING;
   }
   int32_t cost = GetTileMoveCost(*fromCell, direction, pointsToday - from.cost, run_.pathLevel, to->roadType,
@@ -200,7 +200,7 @@ void searchArray::RelaxTeleporterExits(const type_hero& hero, const std::vector<
     const type_map_cell* exit = map.GetCell(position);
     if (!exit) continue;
     bool entry = false;
-    if (exit->IsEntry() && exit->objectKind == kKindHero) {
+    if (exit->IsEntry() && exit->objectKind == OBJECT_KIND_HERO) {
       const type_hero* other = HeroOnCell(*exit);
       if (!other || OnOneTeam(other->owner, hero.owner)) continue;
       entry = true;
@@ -231,7 +231,7 @@ void searchArray::RelaxGateExit(const type_search_cell& cell, const type_map_cel
   if (!exitCell) return;
   Candidate candidate = CandidateAt(cell, exit);
   candidate.cell.flags |= SEARCH_STANDABLE;
-  bool heroThere = exitCell->objectKind == kKindHero && exitCell->IsEntry();
+  bool heroThere = exitCell->objectKind == OBJECT_KIND_HERO && exitCell->IsEntry();
   RelaxNeighbour(cell, candidate, cell.Direction(), 0, heroThere);
 }
 

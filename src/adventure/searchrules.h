@@ -19,24 +19,15 @@ namespace search_rules {
 
 constexpr int kCursedGround = 21;
 constexpr float kDiagonal = 1.4142135f;
-constexpr int kKindGarrison = 33;
-constexpr int kKindHero = 34;
-constexpr int kKindBoat = 8;
 constexpr int kKindKeyGate = 9;
 constexpr int kKindOneWayTeleporter = 43;
 constexpr int kKindOneWayExit = 44;
 constexpr int kKindTwoWayTeleporter = 45;
-constexpr int kKindMonster = 54;
 constexpr int kKindNoMeeting = 80;  // a hero standing on an object of this kind can't be met
-constexpr int kKindSeaEntry = 85;
-constexpr int kKindTown = 98;
-constexpr int kKindGate = 103;
 constexpr int kKindWhirlpool = 111;
 constexpr uint16_t kGuardedBit = 0x100;
 constexpr int kDefaultHalfColumns = 10;
 constexpr int kJumpRows = 8;
-constexpr int kArtifactFlying = 72;
-constexpr int kArtifactWaterWalking = 90;
 
 constexpr std::array<uint8_t, 165> KindSet(std::initializer_list<std::pair<int, int>> ranges) {
   std::array<uint8_t, 165> set{};
@@ -148,7 +139,7 @@ inline bool AlliedGarrison(const type_game& game, const type_map_cell& cell, int
 }
 
 inline const type_hero* HeroOnCell(const type_map_cell& cell) {
-  if (!gpGame || cell.objectKind != kKindHero) return nullptr;
+  if (!gpGame || cell.objectKind != OBJECT_KIND_HERO) return nullptr;
   return gpGame->GetHero(cell.objectData);
 }
 

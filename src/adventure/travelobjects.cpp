@@ -53,7 +53,6 @@ constexpr int kSeaTeleporter = 111;
 constexpr int kKeyGate = 9;
 constexpr int kKeyGiver = 10;
 constexpr int kBoatBuilder = 87;
-constexpr int kArtifactSafeVoyage = 123;
 constexpr int32_t kTeleporterRevealRadius = 1;
 constexpr const char* kTeleporterSound = "telptout.wav";
 
@@ -122,8 +121,11 @@ void VisitTwoWaySlot(type_hero* hero, type_map_cell* cell, uint32_t, bool ask) {
 void VisitBuilderSlot(type_hero*, type_map_cell* cell, uint32_t position, bool ask) {
   if (gpAdvManager) gpAdvManager->VisitBoatBuilder(cell, position, ask);
 }
+// The whirlpool takes its toll whether or not another one leads on.
 void VisitSeaSlot(type_hero* hero, type_map_cell* cell, uint32_t, bool) {
-  if (hero && gpAdvManager) gpAdvManager->VisitSeaTeleporter(*hero, cell);
+  if (!hero || !gpAdvManager) return;
+  gpAdvManager->ApplyTeleporterArmyLoss(*hero);
+  gpAdvManager->VisitSeaTeleporter(*hero, cell);
 }
 
 // A peer's step onto a boat, boarded once the step is over: the boat still stands on the hero's cell.
@@ -316,7 +318,7 @@ void advManager::ApplyTeleporterArmyLoss(type_hero& hero) {
   const int owner = hero.owner >= 0 && hero.owner < MAX_PLAYERS ? hero.owner : 0;
   if (!gpGame->IsHumanSeat(owner)) return;
   for (const type_artifact_slot& slot : hero.worn)
-    if (slot.id == kArtifactSafeVoyage) return;
+    if (slot.id == ARTIFACT_SEA_VOYAGE) return;
   int weakest = -1;
   int64_t weakestValue = 0;
   int stacks = 0;
@@ -348,7 +350,6 @@ void advManager::VisitSeaTeleporter(type_hero& hero, type_map_cell* cell) {
   if (!cell || !gpGame) return;
   uint32_t exit = NO_POSITION;
   if (!gpGame->PickTeleportExit(gpGame->seaTeleporters, exit, kSeaTeleporter, cell->objectData)) return;
-  ApplyTeleporterArmyLoss(hero);
   StopHeroAnimation();
   TeleportHero(hero, exit, nullptr, false, true, false);
 }

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "adventure/searcharray.h"
 #include "combat/combatmgr.h"
 #include "combat/spelleffects.h"
 
 namespace {
+
+// A search over the whole field: the way to a target however many turns it takes.
+constexpr int kWholeFieldLimit = 1000;
 
 bool Adjacent(const type_battle_stack& a, const type_battle_stack& b) {
   for (int x : {a.hex, a.GetSecondHex()}) {
@@ -16,11 +20,16 @@ bool Adjacent(const type_battle_stack& a, const type_battle_stack& b) {
   return false;
 }
 
-// A hex the stack could stand on: on the field, not blocked, free or its own, not an edge column.
-bool CanStandOn(const combatManager& manager, const type_battle_stack& stack, int hex) {
-  if (!IsHexOnField(hex) || IsEdgeColumnHex(hex) || manager.IsHexBlocked(hex)) return false;
-  const type_battle_stack* there = manager.hexes[hex].GetStack();
-  return !there || there == &stack;
+int HexOf(const type_search_cell& cell) {
+  return static_cast<int>(cell.position & 0x3FF);
+}
+
+// The target's hexes the search may strike at: its own, and a two-hex body's second.
+int TargetHexes(const type_battle_stack& target, int out[2]) {
+  out[0] = target.hex;
+  if (!target.IsTwoHex() || target.GetSecondHex() == target.hex) return 1;
+  out[1] = target.GetSecondHex();
+  return 2;
 }
 
 }  // namespace
@@ -38,32 +47,44 @@ void AIMoveToAttack(type_battle_stack& stack, const type_battle_stack& target) {
     manager.pendingAction = BATTLE_ACTION_MELEE;
     return;
   }
-  const int speed = stack.creature.speed;
-  int strikeFrom = -1, strikeCost = 0;
-  int nearest = -1, nearestLeft = 0;
-  for (int hex = 0; hex < COMBAT_HEXES; ++hex) {
-    if (!CanStandOn(manager, stack, hex)) continue;
-    const int cost = GetHexDistance(stack.hex, hex);
-    if (cost > speed) continue;
-    const int left = std::min(GetHexDistance(hex, target.hex), GetHexDistance(hex, target.GetSecondHex()));
-    if (left == 1 && (strikeFrom < 0 || cost < strikeCost)) {
-      strikeFrom = hex;
-      strikeCost = cost;
-    }
-    if (nearest < 0 || left < nearestLeft) {
-      nearest = hex;
-      nearestLeft = left;
-    }
-  }
-  if (strikeFrom >= 0) {
-    manager.pendingAction = BATTLE_ACTION_MELEE;
-    manager.actionParameters[0] = strikeFrom;
-    return;
-  }
-  if (nearest >= 0 && nearest != stack.hex) {
-    manager.pendingAction = BATTLE_ACTION_MOVE;
-    manager.actionParameters[1] = nearest;
-    return;
-  }
   manager.pendingAction = BATTLE_ACTION_SKIP;
+  searchArray* search = gpSearchArray;
+  const int speed = stack.GetSpeed();
+  if (!search || speed <= 0) return;
+  // The search marks the stacks of every side but its own as attackable: the target's side is the other
+  // one, which lets a berserk stack find a stack of its own side too.
+  const int side = 1 - target.side;
+  int aims[2];
+  const int aimCount = TargetHexes(target, aims);
+  // A strike this turn: the search reaches a hex beside the target within the stack's speed; the path
+  // then holds the target's cell first and the hex to strike from is its step's origin.
+  for (int i = 0; i < aimCount; ++i) {
+    if (!search->FindCombatPath(&stack, side, aims[i], false, speed, -1) || search->path.empty()) continue;
+    const type_search_cell& first = *search->path.front();
+    if (HexOf(first) != aims[i]) continue;
+    const int from = static_cast<int>(first.predecessor & 0x3FF);
+    manager.pendingAction = BATTLE_ACTION_MELEE;
+    manager.actionParameters[0] = from == stack.hex ? -1 : from;
+    manager.actionParameters[1] = aims[i];
+    return;
+  }
+  // Out of reach this turn: along the searched way to the target, as far as this turn carries it (the
+  // dearest hex of the way it can stand on within its speed).
+  for (int i = 0; i < aimCount; ++i) {
+    if (!search->FindCombatPath(&stack, side, aims[i], false, kWholeFieldLimit, -1)) continue;
+    int destination = -1, destinationCost = -1;
+    for (const type_search_cell* cell : search->path) {
+      const int hex = HexOf(*cell);
+      if (hex == aims[0] || (aimCount > 1 && hex == aims[1])) continue;
+      if ((cell->flags & SEARCH_PASS_OVER_BITS) != 0 || cell->cost > speed) continue;
+      if (cell->cost > destinationCost) {
+        destination = hex;
+        destinationCost = cell->cost;
+      }
+    }
+    if (destination < 0 || destination == stack.hex) continue;
+    manager.pendingAction = BATTLE_ACTION_MOVE;
+    manager.actionParameters[1] = destination;
+    return;
+  }
 }

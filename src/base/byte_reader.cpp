@@ -89,12 +89,15 @@ bool ByteReader::Seek(size_t pos, const char* what) {
 }
 
 void PutU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+// Whole fields appended at once: the saved game's writer puts tens of thousands of them.
 void PutU16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
+  const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  out.append(bytes, sizeof bytes);
 }
 void PutU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  out.append(bytes, sizeof bytes);
 }
 
 void PutU32At(std::vector<uint8_t>& out, size_t offset, uint32_t v) {

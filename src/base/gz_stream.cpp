@@ -74,8 +74,17 @@ bool GzReader::ShortRead(const char* what, size_t wanted, size_t got, bool strea
   if (streamError) {
     int code = 0;
     const char* message = gzerror(stream_, &code);
-    snprintf(text, sizeof text, "stream error reading %s at offset %llu: %s", what,
-             static_cast<unsigned long long>(offset_), message ? message : "unknown");
+    const std::string zlib = message ? message : "unknown";
+    // zlib checks a gzip file's CRC-32 and length at its end, while the read that reached the end still
+    // runs: the fault is the check's, not the field's being read.
+    if (zlib.find("incorrect data check") != std::string::npos) {
+      snprintf(text, sizeof text, "the gzip CRC-32 check failed (incorrect data check); the stream's bytes are damaged");
+    } else if (zlib.find("incorrect length check") != std::string::npos) {
+      snprintf(text, sizeof text, "the gzip length check failed (incorrect length check); the stream is cut or padded");
+    } else {
+      snprintf(text, sizeof text, "stream error reading %s at offset %llu: %s", what,
+               static_cast<unsigned long long>(offset_), zlib.c_str());
+    }
   } else {
     snprintf(text, sizeof text, "short read of %s at offset %llu (%zu bytes wanted, %zu read)", what,
              static_cast<unsigned long long>(offset_), wanted, got);

@@ -13,12 +13,11 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "shell/eventmessage.h"
 #include "shell/kb.h"
 
 namespace {
-
-constexpr int kSkillFirstAid = 27;
 
 void EndCommand(EventMessage& msg) {
   msg.type = BATTLE_END_COMMAND_TYPE;
@@ -228,8 +227,8 @@ bool combatManager::MeleeAction(EventMessage& msg) {
 
 void combatManager::FirstAidAction(type_battle_stack& tent) {
   const type_hero* hero = tent.GetHero();
-  double x = hero ? hero->GetSkillLevel(kSkillFirstAid) : 0;
-  if (hero && hero->HasSkillSpecialty(kSkillFirstAid)) x *= 1.0 + 0.05 * hero->heroLevel;
+  double x = hero ? hero->GetSkillLevel(SKILL_FIRST_AID) : 0;
+  if (hero && hero->HasSkillSpecialty(SKILL_FIRST_AID)) x *= 1.0 + 0.05 * hero->heroLevel;
   const int a = static_cast<int>(x * 25 + 25);
   const int heal = a <= 1 ? 1 : BattleRand("first aid") % a + 1;
   const int hex = actionParameters[1];
@@ -258,7 +257,7 @@ void combatManager::FirstAidTentChoice() {
     return;
   }
   const type_hero* hero = tent->GetHero();
-  if (!IsComputerControlled() && hero && hero->GetSkillLevel(kSkillFirstAid) > 0) return;
+  if (!IsComputerControlled() && hero && hero->GetSkillLevel(SKILL_FIRST_AID) > 0) return;
   SetPendingAction(BATTLE_ACTION_FIRST_AID, -1, best->hex, -1);
 }
 
@@ -288,21 +287,23 @@ bool combatManager::OnPlayerLeft(int32_t networkId, EventMessage& msg) {
 }
 
 int combatManager::HandleBattleMessage(const std::vector<uint8_t>& message, EventMessage& msg) {
-  NetMsgHeader header;
+  PeerSender sender;
   std::string error;
-  if (!ReadNetMsgHeader(message, header, &error)) {
-    fprintf(stderr, "Battle message dropped: %s\n", error.c_str());
+  if (!IdentifyPeer(message, sender, &error)) {
+    DropPeerMessage(message, error);
     return 0;
   }
-  switch (header.id) {
+  // What ends or steers the battle comes only from the battle's two machines.
+  const bool fromSide = sender.player == owners[0] || sender.player == owners[1];
+  switch (sender.id) {
     case NET_MSG_CHAT:
-      ReceiveCombatChat(ChatMessageText(message).c_str(), header.fromPlayer);
+      ReceiveCombatChat(ChatMessageText(message).c_str(), sender.player);
       return 1;
     case NET_MSG_BATTLE_ACTION: {
       BattleActionMsg action;
       const BattleActionCheck check = CheckPeerBattleAction(*this, message, action);
       if (check != BattleActionCheck::ACCEPTED) {
-        fprintf(stderr, "Battle action of player %d dropped: %s\n", header.fromPlayer, BattleActionCheckName(check));
+        DropPeerMessage(message, BattleActionCheckName(check));
         return 0;
       }
       SetPendingAction(action.kind, action.parameter1, action.targetHex, action.parameter3);
@@ -311,15 +312,32 @@ int combatManager::HandleBattleMessage(const std::vector<uint8_t>& message, Even
       return 1;
     }
     case NET_MSG_TACTICS_DONE:
+      if (!fromSide) {
+        DropPeerMessage(message, "the sender fights no side of this battle");
+        return 0;
+      }
       EndTacticsPhase();
       return 1;
     case NET_MSG_PLAYER_LEFT: {
       int32_t id = 0;
-      if (!ReadPlayerLeftMsg(message, id)) return 0;
+      if (!AcceptPlayerLeft(message, id)) return 0;
       return OnPlayerLeft(id, msg) ? 2 : 1;
     }
     case NET_MSG_TURN_OWNER_LEFT: {
-      // The turn's player is the attacker: the battle is abandoned, then the default handling runs.
+      int32_t id = 0;
+      if (!AcceptPlayerLeft(message, id)) return 0;
+      // The turn's player is the attacker: when its machine fights here the battle is abandoned; the
+      // default handling runs either way.
+      const int player = gpGame ? gpGame->FindPlayerByPeer(static_cast<uint32_t>(id)) : -1;
+      // A computer attacker is played by the machine that holds the turn.
+      const bool attackersMachine =
+          player >= 0 &&
+          (player == owners[0] || (owners[0] >= 0 && owners[0] < MAX_PLAYERS &&
+                                   !gpGame->IsHumanSeat(owners[0]) && player == gTurnOwnerIndex));
+      if (!attackersMachine) {
+        GetBattleNetLink().HandleDefault(message);
+        return 1;
+      }
       abandoned = 1;
       battleOver = 1;
       winner = BATTLE_NO_WINNER_YET;
@@ -328,9 +346,11 @@ int combatManager::HandleBattleMessage(const std::vector<uint8_t>& message, Even
       return 2;
     }
     case NET_MSG_FATAL_ERROR:
+      if (!AcceptEndOfNetworkPlay(message)) return 0;
       GetBattleNetLink().HandleDefault(message);
       return 1;
     default:
+      DropPeerMessage(message, "not a message of the battle");
       return 0;
   }
 }

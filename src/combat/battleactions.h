@@ -26,10 +26,8 @@ constexpr uint32_t STACK_WAITING = 0x2000000;
 // A stack that has acted this round or left the field takes no turn.
 constexpr uint32_t STACK_DONE = uint32_t{STACK_ACTED} | uint32_t{CREATURE_GONE};
 
-// Artifacts and effects the loop and the actions read.
+// Effects the loop and the actions read.
 enum : int {
-  ARTIFACT_NO_RETREAT = 125,
-  ARTIFACT_NO_SPELLS = 126,
   EFFECT_NO_ACTION_A = 62,
   EFFECT_NO_ACTION_B = 70,
   EFFECT_NO_ACTION_C = 74,

@@ -18,6 +18,7 @@
 #include "combat/combathex.h"
 #include "combat/combatmgr.h"
 #include "combat/resistance.h"
+#include "combat/siegehexes.h"
 #include "combat/spell.h"
 #include "combat/spelleffects.h"
 #include "game/game.h"
@@ -36,8 +37,6 @@ const type_wall_section gWallSections[WALL_TARGETS] = {
 
 namespace {
 
-constexpr int kWallHexes[11] = {12, 29, 45, 62, 78, 96, 112, 130, 147, 165, 182};
-
 constexpr int kKindThreeHeads = 47;
 constexpr int kKindAreaShot = 45;
 constexpr int kKindLivingAreaShotA = 64;
@@ -53,10 +52,6 @@ constexpr int kKindBreathGroupB = 111;
 // An area shot borrows combustion's sound and animation.
 constexpr int kSpellAreaShot = kSpellCombustion;
 constexpr int kEffectRemoveHelpful = kSpellDispelAbility;
-
-constexpr int kArtifactEndlessShots = 5;
-constexpr int kSkillBallistics = 10;
-constexpr int kSkillArtillery = 20;
 
 constexpr int kLineDrainOne = 362;
 constexpr int kLineDrainMany = 363;
@@ -274,7 +269,7 @@ void type_battle_stack::ShootTarget() {
   if ((creature.flags & CREATURE_STRIKES_TWICE) && target->count > 0) Shoot(*target);
   if (kind == CREATURE_BALLISTA && target->count > 0) {
     const type_hero* hero = GetHero();
-    if (hero && hero->GetSkillLevel(kSkillArtillery) >= 2) Shoot(*target);
+    if (hero && hero->GetSkillLevel(SKILL_ARTILLERY) >= 2) Shoot(*target);
   }
   if (turned && !IsGone()) TurnAnimated(*this);
   EndEffectsOnEvent(1);
@@ -294,7 +289,7 @@ void type_battle_stack::Shoot(type_battle_stack& target) {
   RollLuck();
   FlyMissile(target);
   const type_hero* hero = GetHero();
-  if (!(hero && hero->IsWearing(kArtifactEndlessShots)) && creature.shots > 0) --creature.shots;
+  if (!(hero && hero->IsWearing(ARTIFACT_AMMO_CART)) && creature.shots > 0) --creature.shots;
   const bool area = kind == kKindAreaShot;
   const bool livingArea = kind == kKindLivingAreaShotA || kind == kKindLivingAreaShotB;
   if (area || livingArea) {
@@ -622,8 +617,8 @@ void type_battle_stack::ApplyAfterAttackEffects(type_battle_stack& target, int d
 // --- the catapult ------------------------------------------------------------------------------
 
 int type_wall_section::GetHex() const {
-  if (wallRow < 0 || wallRow >= static_cast<int>(std::size(kWallHexes))) return -1;
-  return kWallHexes[wallRow];
+  if (wallRow < 0 || wallRow >= COMBAT_ROWS) return -1;
+  return SIEGE_WALL_HEXES[wallRow];
 }
 
 int FindWallTarget(int hex) {
@@ -638,7 +633,7 @@ int GetCatapultLevel(const type_battle_stack& stack) {
   if (stack.kind == kKindCatapultB) return 2;
   if (stack.kind != CREATURE_CATAPULT) return -1;
   const type_hero* hero = stack.GetHero();
-  return hero ? std::clamp(hero->GetSkillLevel(kSkillBallistics), 0, 3) : 0;
+  return hero ? std::clamp(hero->GetSkillLevel(SKILL_BALLISTICS), 0, 3) : 0;
 }
 
 namespace {

@@ -36,12 +36,8 @@ constexpr uint32_t kSlayerClassC = 0x200;
 constexpr uint32_t kNoMeleePenalty = 0x1000;
 constexpr uint32_t kNoFireShieldDamage = 0x4000;
 constexpr int kFireShieldAnimation = 11;
-
-constexpr int kSkillArtillery = 20;
-constexpr int kSkillArmorer = 23;
-constexpr int kArtifactNoRangePenalty = 91;
-constexpr int kArtifactNoMorale = 84;
-constexpr int kArtifactNoLuck = 85;
+// Defence lost by a stack standing in the moat.
+constexpr int kMoatDefencePenalty = 3;
 
 constexpr int kBallistaDoubleChance[4] = {0, 50, 75, 100};
 // Whole hundredths kept exact: a single-precision 0.05 lies just above it, and 5 % off 20 points would
@@ -159,7 +155,7 @@ int type_battle_stack::GetDefence(const type_battle_stack* attacker, bool ranged
   }
   if (gpCombatManager && gpCombatManager->moat &&
       (gpCombatManager->IsMoatHex(hex) || gpCombatManager->IsMoatHex(GetSecondHex())))
-    d -= 3;
+    d -= kMoatDefencePenalty;
   return d;
 }
 
@@ -224,7 +220,7 @@ int type_battle_stack::ModifyDamage(int raw, bool ranged, const type_battle_stac
   const bool hidden = !gpCombatManager || gpCombatManager->IsBattleHidden();
   if (kind == CREATURE_BALLISTA && !estimate) {
     const type_hero* hero = GetHero();
-    const int chance = kBallistaDoubleChance[hero ? hero->GetSkillLevel(kSkillArtillery) : 0];
+    const int chance = kBallistaDoubleChance[hero ? hero->GetSkillLevel(SKILL_ARTILLERY) : 0];
     gBattleDrawTag = "ballista double";
     const int roll = RandomInRange(1, 100);
     if (roll <= chance) {
@@ -271,10 +267,7 @@ double type_battle_stack::GetDamageFactor(const type_battle_stack* target, bool 
     if (kind != 34 && kind != 35 && gpCombatManager &&
         gpCombatManager->HasWallShotPenalty(GetControllingSide(), front, target->hex))
       f *= 0.5;
-    const type_hero* hero = GetHero();
-    if (!(hero && hero->IsWearing(kArtifactNoRangePenalty)) && GetHexDistance(front, target->hex) > 10 &&
-        (!target->IsTwoHex() || GetHexDistance(front, target->GetSecondHex()) > 10))
-      f *= 0.5;
+    if (combatManager::HasRangePenalty(*this, *target)) f *= 0.5;
   }
   if (!ranged && IsShooter() && !(creature.flags & kNoMeleePenalty)) f *= 0.5;
   const double blind = blindRetaliationFactor;
@@ -295,9 +288,9 @@ double type_battle_stack::GetDamageReceivedFactor(bool ranged) const {
   if (!ranged && HasEffect(kSpellShield)) f = shieldFactor;
   if (HasEffect(EFFECT_STONE)) f *= 0.5;
   if (const type_hero* hero = GetHero()) {
-    const int level = hero->GetSkillLevel(kSkillArmorer);
+    const int level = hero->GetSkillLevel(SKILL_ARMORER);
     double r = kArmorerReduction[level];
-    if (level > 0 && hero->HasSkillSpecialty(kSkillArmorer)) r = (hero->heroLevel * 0.05 + 1.0) * r;
+    if (level > 0 && hero->HasSkillSpecialty(SKILL_ARMORER)) r = (hero->heroLevel * 0.05 + 1.0) * r;
     r = std::min(r, 1.0);
     f *= 1.0 - r;
   }
@@ -396,8 +389,8 @@ void type_battle_stack::RollLuck() {
 void type_battle_stack::ComputeLuck(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
                                     const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround) {
   int value = 0;
-  if (!cursedGround && !(ownHero && ownHero->IsWearing(kArtifactNoLuck)) &&
-      !(enemyHero && enemyHero->IsWearing(kArtifactNoLuck))) {
+  if (!cursedGround && !(ownHero && ownHero->IsWearing(ARTIFACT_NO_LUCK)) &&
+      !(enemyHero && enemyHero->IsWearing(ARTIFACT_NO_LUCK))) {
     if (ownArmy) value = type_hero::GetBattleLuck(ownHero, town, enemyHero, enemyArmy, false);
     if (HasEffect(kSpellFortune)) value += fortune;
     if (HasEffect(kSpellMisfortune)) value -= misfortune;
@@ -419,8 +412,8 @@ void type_battle_stack::ComputeMorale(const type_hero* ownHero, const type_army*
     if (HasEffect(kSpellMirth)) value += mirth;
     if (HasEffect(kSpellSorrow)) value -= sorrow;
     if (kind == 78 || kind == 79) value = std::max(value, 1);
-    if (value > 0 && ((ownHero && ownHero->IsWearing(kArtifactNoMorale)) ||
-                      (enemyHero && enemyHero->IsWearing(kArtifactNoMorale))))
+    if (value > 0 && ((ownHero && ownHero->IsWearing(ARTIFACT_NO_MORALE)) ||
+                      (enemyHero && enemyHero->IsWearing(ARTIFACT_NO_MORALE))))
       value = 0;
   }
   morale = value;

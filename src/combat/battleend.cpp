@@ -25,7 +25,6 @@ namespace {
 constexpr int kHiddenRoundLimit = 30;
 constexpr int kNecromancyKind = 56;
 constexpr int kNecromancyFallbackKind = 57;
-constexpr int kArtifactSpellBook = 0;
 constexpr int kSpellBookSlot = 17;
 constexpr int kNetworkTimeout = 15000;
 constexpr int kIconsPerBox = DIALOG_MAX_PICTURES;
@@ -128,9 +127,18 @@ int64_t combatManager::GetFightValue(int side) const {
 }
 
 void combatManager::QuickResolve() {
+  // The simulation starts from the armies as they stand after thirty rounds, not as they came: the
+  // armies hold the counts the battle began with until it writes them back at its end.
   type_army copies[BATTLE_SIDES];
   for (int side = 0; side < BATTLE_SIDES; ++side) {
-    if (armies[side]) copies[side] = *armies[side];
+    if (!armies[side]) continue;
+    copies[side] = *armies[side];
+    for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+      const type_battle_stack& stack = stacks[side][s];
+      if (stack.kind < 0 || stack.IsWarMachine() || stack.armySlot < 0 || stack.armySlot >= ARMY_SLOTS)
+        continue;
+      copies[side].count[stack.armySlot] = stack.IsGone() ? 0 : std::max(0, stack.count);
+    }
   }
   GetBattleComputerPlayer().SimulateLosses(*this, copies[0], copies[1]);
   for (int side = 0; side < BATTLE_SIDES; ++side) {
@@ -282,7 +290,7 @@ void combatManager::AddRaisedCreatures(int w) {
 
 void combatManager::LearnNotedSpells(int w) {
   type_hero* hero = heroes[w];
-  if (!hero || hero->worn[kSpellBookSlot].id != kArtifactSpellBook) return;
+  if (!hero || hero->worn[kSpellBookSlot].id != ARTIFACT_SPELL_BOOK) return;
   for (int32_t spell : notedSpells[w]) {
     if (spell < 0 || spell >= SPELL_COUNT) continue;
     if (hero->GetSkillLevel(SKILL_WISDOM) + 2 < gSpellTable[spell].level) continue;

@@ -307,6 +307,7 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
       const type_obstacle& obstacle = obstacles[static_cast<size_t>(hexes[hex].obstacle)];
       if (obstacle.kind && obstacle.kind->flat && obstacle.baseHex == hex) DrawObstacle(hex);
     }
+  DrawSiegeBackgroundPiece();
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     if (!heroes[side]) continue;
     const bool mirror = side == 1;

@@ -427,16 +427,21 @@ void combatManager::ClickAction(int mode) {
       if (!a->CanUseAbilityAt(h)) return;
       act(BATTLE_ACTION_ABILITY, -1, h);
       break;
-    case CURSOR_OWN_HERO:
+    case CURSOR_OWN_HERO: {
       if (tacticsPhase) return;
+      // The book opens whether or not the hero has cast this round, so that its spells can be read; the
+      // round's one cast is asked of the spell chosen.
+      const int spell = OpenSpellbook();
+      if (spell < 0) return;
       if (heroHasCast[std::clamp(sideToAct, 0, 1)]) {
         AskRow(BATTLE_ROW_HERO_HAS_CAST, "", false, 0);
         return;
       }
       if (gBattleInputHooks.hidePanels) gBattleInputHooks.hidePanels();
       SetBattleCursor(0, 0);
-      if (gBattleInputHooks.castFromSpellbook) gBattleInputHooks.castFromSpellbook();
+      ArmSpellTargeting(spell);
       break;
+    }
     case CURSOR_LOOK:
       ShowStackInfo(LiveStackOn(*this, h), false);
       RefreshControlState();

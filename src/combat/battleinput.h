@@ -86,8 +86,6 @@ struct BattleInputHooks {
   void (*hidePanels)() = nullptr;
   // The battle options window, run modally; true when it changed anything.
   bool (*runOptionsWindow)() = nullptr;
-  // The spellbook of the acting side's hero: open it and, when a spell is chosen, arm its targeting.
-  void (*castFromSpellbook)() = nullptr;
   // The keep's and towers' information, as a pop-up (right click) or a box (click).
   void (*showTowerInfo)(bool rightClick) = nullptr;
   // A message box of a general text row with a name and a gold amount: OK (answer false) or yes/no.

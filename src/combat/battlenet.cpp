@@ -3,14 +3,16 @@
 #include <cstdio>
 
 #include "base/byte_reader.h"
+#include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/combatmgr.h"
+#include "combat/combatwindow.h"
 #include "combat/spell.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "net/remotesession.h"
-#include "platform/ticks.h"
 #include "shell/vorlix.h"
 
 int32_t gBattleNetPlayers[2] = {127, 127};
@@ -96,6 +98,10 @@ const char* BattleActionCheckName(BattleActionCheck check) {
       return "the hero cannot cast now";
     case BattleActionCheck::WRONG_SURRENDER:
       return "surrender gold differs from the cost";
+    case BattleActionCheck::NOT_OFFERED:
+      return "the side could not do that at its own machine";
+    case BattleActionCheck::CANNOT_PAY:
+      return "the side cannot pay its surrender";
   }
   return "?";
 }
@@ -103,13 +109,12 @@ const char* BattleActionCheckName(BattleActionCheck check) {
 BattleActionCheck CheckPeerBattleAction(const combatManager& manager, const std::vector<uint8_t>& message,
                                         BattleActionMsg& action) {
   if (message.size() != BATTLE_ACTION_MSG_SIZE) return BattleActionCheck::BAD_LENGTH;
-  NetMsgHeader header;
-  if (!ReadNetMsgHeader(message, header) || !ReadBattleActionMsg(message, action)) return BattleActionCheck::BAD_LENGTH;
+  PeerSender sender;
+  if (!IdentifyPeer(message, sender, nullptr)) return BattleActionCheck::WRONG_SENDER;
+  if (!ReadBattleActionMsg(message, action)) return BattleActionCheck::BAD_LENGTH;
   const int side = manager.sideToAct;
   const int owner = side >= 0 && side < BATTLE_SIDES ? manager.owners[side] : -1;
-  if (owner < 0 || owner >= MAX_PLAYERS || header.fromPlayer != owner || !gpGame ||
-      static_cast<uint32_t>(header.senderId) != gpGame->players[owner].peerId)
-    return BattleActionCheck::WRONG_SENDER;
+  if (owner < 0 || owner >= MAX_PLAYERS || sender.player != owner) return BattleActionCheck::WRONG_SENDER;
   if (action.kind < BATTLE_ACTION_NONE || action.kind > BATTLE_ACTION_LAST) return BattleActionCheck::BAD_KIND;
   switch (action.kind) {
     case BATTLE_ACTION_CAST: {
@@ -133,9 +138,17 @@ BattleActionCheck CheckPeerBattleAction(const combatManager& manager, const std:
       if (action.targetHex < 0 || action.targetHex >= COMBAT_HEXES || !HexOrNone(action.parameter1))
         return BattleActionCheck::BAD_HEX;
       break;
-    case BATTLE_ACTION_SURRENDER:
-      if (static_cast<int64_t>(action.parameter1) != manager.GetSurrenderCost()) return BattleActionCheck::WRONG_SURRENDER;
+    case BATTLE_ACTION_RETREAT:
+      // What the side could not do at its own machine: the button rules decide.
+      if (!manager.CommandOffered(COMBAT_ID_RETREAT)) return BattleActionCheck::NOT_OFFERED;
       break;
+    case BATTLE_ACTION_SURRENDER: {
+      if (!manager.CommandOffered(COMBAT_ID_SURRENDER)) return BattleActionCheck::NOT_OFFERED;
+      const int64_t cost = manager.GetSurrenderCost();
+      if (static_cast<int64_t>(action.parameter1) != cost) return BattleActionCheck::WRONG_SURRENDER;
+      if (gpGame->players[owner].resources[RESOURCE_GOLD] < cost) return BattleActionCheck::CANNOT_PAY;
+      break;
+    }
     default:
       break;
   }
@@ -181,8 +194,8 @@ void SessionBattleNetLink::HandlePlayerDrop(int32_t networkId) {
   ::HandlePlayerDrop(networkId);
 }
 
-uint32_t SessionBattleNetLink::NewSeed() {
-  return vorlix_getTicks();
+uint32_t BattleNetLink::NewSeed() {
+  return gRandom.State();
 }
 
 BattleNetLink& GetBattleNetLink() {

@@ -49,6 +49,8 @@ enum class BattleActionCheck {
   CANNOT_AFFORD,    // too few spell points
   ALREADY_CAST,     // the hero cast this round, or spells are not possible here
   WRONG_SURRENDER,  // surrender gold other than the cost computed here
+  NOT_OFFERED,      // a retreat or surrender the side's buttons do not offer (no hero, a town's defender)
+  CANNOT_PAY,       // a surrender beyond the side's gold
 };
 const char* BattleActionCheckName(BattleActionCheck check);
 // Checks a received 1006 against the running battle; fills the action when accepted.
@@ -72,8 +74,10 @@ class BattleNetLink {
   virtual void HandleDefault(const std::vector<uint8_t>& message) = 0;
   // A dropped player who owns neither side.
   virtual void HandlePlayerDrop(int32_t networkId) = 0;
-  // The seed of an action sent: the millisecond tick count.
-  virtual uint32_t NewSeed() = 0;
+  // The seed sent with an action: the rule generator's state. Both machines re-seed with it, so they
+  // draw alike, and a battle over the link draws exactly what the same battle fought at one machine
+  // draws: a clock's tick here would make every network battle unrepeatable.
+  virtual uint32_t NewSeed();
 };
 
 // The game's link over the session's queue and sends (net/netsession.h, net/netmsg.h).
@@ -84,7 +88,6 @@ class SessionBattleNetLink final : public BattleNetLink {
   bool SendToPlayer(std::vector<uint8_t>& message, int player) override;
   void HandleDefault(const std::vector<uint8_t>& message) override;
   void HandlePlayerDrop(int32_t networkId) override;
-  uint32_t NewSeed() override;
 };
 
 BattleNetLink& GetBattleNetLink();

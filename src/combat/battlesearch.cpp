@@ -14,15 +14,12 @@
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
 #include "combat/hexqueue.h"
+#include "combat/siegehexes.h"
 #include "combat/spell.h"
 #include "combat/spellcast.h"
 
 namespace {
 
-constexpr int kMoatHexes[COMBAT_ROWS] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
-constexpr int kSecondMoatHexes[COMBAT_ROWS] = {10, 27, 43, 60, 76, 94, 110, 128, 145, 163, 180};
-constexpr int kGateMoatHex = 95;
-constexpr int kSecondGateMoatHex = 94;
 constexpr int kTacticsLimit = 1000;
 
 // The hex beside another on the facing side of a stack, in the same row; -1 when there is none.
@@ -78,14 +75,14 @@ void searchArray::BuildStopMap(const type_battle_stack& stack) {
   if (stack.Flies() || stack.Teleports() || !gpCombatManager) return;
   const combatManager& manager = *gpCombatManager;
   if (manager.moat) {
-    for (int h : kMoatHexes) obstacleMap[h] = 1;
+    for (int h : SIEGE_MOAT_HEXES) obstacleMap[h] = 1;
     if (manager.secondMoatLine) {
-      for (int h : kSecondMoatHexes) obstacleMap[h] = 1;
+      for (int h : SIEGE_SECOND_MOAT_HEXES) obstacleMap[h] = 1;
     }
     // The gate's hex of the moat is a bridge, except for an attacker before a closed gate.
     if (!(manager.gateState == GATE_CLOSED && stack.GetControllingSide() != 1)) {
-      obstacleMap[kGateMoatHex] = 0;
-      if (manager.secondMoatLine) obstacleMap[kSecondGateMoatHex] = 0;
+      obstacleMap[SIEGE_GATE_MOAT_HEX] = 0;
+      if (manager.secondMoatLine) obstacleMap[SIEGE_SECOND_GATE_MOAT_HEX] = 0;
     }
   }
   const int own = stack.GetControllingSide();
@@ -411,12 +408,7 @@ void searchArray::MarkReachableHexes(type_battle_stack* stack, int side, int lim
       manager.hexes[beside].reachableFront = 1;
     }
   }
-  const bool engaged = manager.IsEnemyAdjacentToHex(*stack, stack->hex, nullptr) ||
-                       (stack->IsTwoHex() && manager.IsEnemyAdjacentToHex(*stack, stack->GetSecondHex(), nullptr));
-  const bool canShoot = stack->kind == CREATURE_BALLISTA ||
-                        (stack->IsShooter() && stack->creature.shots > 0 && !engaged &&
-                         !(stack->HasEffect(kSpellForget) && stack->forgetfulnessLevel >= 2));
-  if (!canShoot || tactics || stack->kind == CREATURE_CATAPULT) return;
+  if (!stack->CanShoot() || tactics || stack->kind == CREATURE_CATAPULT) return;
   const int other = 1 - side;
   if (other < 0 || other >= BATTLE_SIDES) return;
   for (int s = 0; s < manager.stackCount[other]; ++s) {

@@ -25,9 +25,6 @@ uint8_t gSoloPlay = 0;
 
 namespace {
 
-constexpr int kSkillBallistics = 10;
-constexpr int kSkillArtillery = 20;
-constexpr int kSkillFirstAid = 27;
 constexpr int kSpeedLevels = 20;
 
 enum : int { kAutoCreatures = 0, kAutoHeroSpells = 1, kAutoCatapult = 2, kAutoBallista = 3, kAutoFirstAid = 4 };
@@ -257,13 +254,13 @@ bool combatManager::IsComputerControlled() {
   };
   switch (active->kind) {
     case CREATURE_CATAPULT:
-      if (machine(kAutoCatapult, kSkillBallistics)) return true;
+      if (machine(kAutoCatapult, SKILL_BALLISTICS)) return true;
       break;
     case CREATURE_BALLISTA:
-      if (machine(kAutoBallista, kSkillArtillery)) return true;
+      if (machine(kAutoBallista, SKILL_ARTILLERY)) return true;
       break;
     case CREATURE_FIRST_AID_TENT:
-      if (machine(kAutoFirstAid, kSkillFirstAid)) return true;
+      if (machine(kAutoFirstAid, SKILL_FIRST_AID)) return true;
       break;
     default:
       if (automaticCombat && gPrefs.autoCombat[kAutoCreatures]) return true;

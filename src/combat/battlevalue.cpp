@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kSkillArtillery = 20;
 constexpr double kBallistaValueFactor[4] = {1.0, 1.5, 1.5, 2.0};
 
 int Trunc(double v) {
@@ -44,7 +43,7 @@ double type_battle_stack::GetUnitFightValue(int a, int b, bool ranged) const {
   if (IsShooter() && !ranged) g *= 0.5;
   if (kind == CREATURE_BALLISTA) {
     if (const type_hero* hero = GetHero()) {
-      const int level = std::clamp(hero->GetSkillLevel(kSkillArtillery), 0, 3);
+      const int level = std::clamp(hero->GetSkillLevel(SKILL_ARTILLERY), 0, 3);
       if (level > 1) g *= 2.0;
       g *= kBallistaValueFactor[level];
     }

@@ -43,9 +43,6 @@ enum : int {
   kTextDrainMany = 113,
 };
 
-constexpr int kSkillEagleEye = 11;
-constexpr int kArtifactSpellBook = 0;
-constexpr int kArtifactNoSpells = 126;
 constexpr int kKindManaDrainer = 43;
 constexpr int kAnimationResisted = 78;
 constexpr int kAnimationDrainFrom = 76;
@@ -503,9 +500,9 @@ void CastSpell(int spell, int hex, bool abilityCaster, int secondHex, int skillL
   if (!abilityCaster) {
     // 3a. What forbids a hero's cast; nothing is spent then.
     const bool forbidden = m.cursedGround || m.spellsForbidden || !hero ||
-                           hero->worn[kSpellBookSlot].id != kArtifactSpellBook ||
-                           (m.heroes[0] && m.heroes[0]->IsWearing(kArtifactNoSpells)) ||
-                           (m.heroes[1] && m.heroes[1]->IsWearing(kArtifactNoSpells));
+                           hero->worn[kSpellBookSlot].id != ARTIFACT_SPELL_BOOK ||
+                           (m.heroes[0] && m.heroes[0]->IsWearing(ARTIFACT_NO_SPELLS)) ||
+                           (m.heroes[1] && m.heroes[1]->IsWearing(ARTIFACT_NO_SPELLS));
     if (forbidden) {
       const std::string text = FormatGeneralText(kTextCastForbidden, {hero ? hero->name : ""});
       ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, nullptr, 0);
@@ -516,7 +513,7 @@ void CastSpell(int spell, int hex, bool abilityCaster, int secondHex, int skillL
     if (cost > hero->spellPoints) return;
     // 3b. The enemy hero's eagle eye.
     if (enemyHero && spell < SPELL_COUNT && !enemyHero->learnedSpells[spell]) {
-      const int eye = enemyHero->GetSkillLevel(kSkillEagleEye);
+      const int eye = enemyHero->GetSkillLevel(SKILL_EAGLE_EYE);
       if (eye >= 1 && eye + 1 >= record.level) {
         const int chance = static_cast<int>(enemyHero->GetEagleEyeChance() * 100.0f);
         gBattleDrawTag = "eagle eye";

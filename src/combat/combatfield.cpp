@@ -4,6 +4,7 @@
 
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
+#include "combat/siegehexes.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -15,14 +16,11 @@ const char* gBattleDrawTag = "";
 
 namespace {
 
-constexpr int kArtifactNoRangePenalty = 91;
 constexpr int kGroundMagicPlains = 46;
 constexpr int kGroundCursed = 21;
 constexpr int kGroundNoSpells = 33;
 
-// The wall hex of each row of a siege; the gate row counts hex 93 when obstacles are placed.
-constexpr int kWallHexes[COMBAT_ROWS] = {12, 29, 45, 62, 78, 96, 112, 130, 147, 165, 182};
-constexpr int kGateRow = 5;
+// Obstacles keep clear of the walls of a siege; the gate row counts hex 93 as its wall.
 constexpr int kGateRowObstacleLimit = 93;
 
 constexpr int kShipWater[] = {6,   7,   8,   9,   24,  25,  26,  58,  59,  60,  75,  76,  77,  92,  93,  94,
@@ -211,7 +209,7 @@ bool combatManager::PlaceObstacle(int kind) {
     }
     if (!fits) continue;
     if (walled) {
-      const int wall = row == kGateRow ? kGateRowObstacleLimit : kWallHexes[row];
+      const int wall = row == SIEGE_GATE_ROW ? kGateRowObstacleLimit : SIEGE_WALL_HEXES[row];
       if (b + k.width >= wall - 2) continue;
     }
     type_obstacle record;
@@ -258,12 +256,12 @@ void combatManager::RemoveObstacle(int index) {
 bool combatManager::IsGateHexBlocked() const {
   if (gateState != GATE_CLOSED) return false;
   auto taken = [this](int h) { return hexes[h].occupantSide != -1 || hexes[h].deadStacks > 0; };
-  return sideToAct != 1 || taken(95) || taken(94);
+  return sideToAct != 1 || taken(SIEGE_GATE_MOAT_HEX) || taken(SIEGE_SECOND_GATE_MOAT_HEX);
 }
 
-bool combatManager::HasRangePenalty(const type_battle_stack& shooter, const type_battle_stack& target) const {
+bool combatManager::HasRangePenalty(const type_battle_stack& shooter, const type_battle_stack& target) {
   const type_hero* hero = shooter.GetHero();
-  if (hero && hero->IsWearing(kArtifactNoRangePenalty)) return false;
+  if (hero && hero->IsWearing(ARTIFACT_NO_RANGE_PENALTY)) return false;
   const int front = shooter.GetSecondHex();
   if (GetHexDistance(front, target.hex) <= 10) return false;
   return !target.IsTwoHex() || GetHexDistance(front, target.GetSecondHex()) > 10;

@@ -34,12 +34,6 @@ CombatHooks gCombatHooks;
 
 namespace {
 
-constexpr int kSkillTactics = 19;
-constexpr int kArtifactSpellBook = 0;
-constexpr int kArtifactBallista = 4;
-constexpr int kArtifactAmmoCart = 5;
-constexpr int kArtifactFirstAidTent = 6;
-constexpr int kArtifactNoSpells = 126;
 constexpr int kSpellBookSlot = 17;
 
 // Formation hexes by side and formation position 0..6.
@@ -190,10 +184,10 @@ bool combatManager::CanCastSpells(int side, bool needsSpellBook) const {
   if (cursedGround || spellsForbidden) return false;
   if (needsSpellBook) {
     const type_hero* hero = side >= 0 && side < BATTLE_SIDES ? heroes[side] : nullptr;
-    if (!hero || hero->worn[kSpellBookSlot].id != kArtifactSpellBook) return false;
+    if (!hero || hero->worn[kSpellBookSlot].id != ARTIFACT_SPELL_BOOK) return false;
   }
   for (const type_hero* hero : heroes) {
-    if (hero && hero->IsWearing(kArtifactNoSpells)) return false;
+    if (hero && hero->IsWearing(ARTIFACT_NO_SPELLS)) return false;
   }
   return true;
 }
@@ -282,12 +276,11 @@ void combatManager::ResetBattleState() {
 
 void combatManager::SetupStacks(bool bank) {
   for (int side = 0; side < BATTLE_SIDES; ++side) {
-    for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
+    // The records outlive the battle: each starts the next one as a fresh record, so that nothing of the
+    // last battle (a temporary raise, a forgetful shooter, a bind its end left standing) leaks into it.
+    for (int s = 0; s < BATTLE_SLOTS; ++s) {
       type_battle_stack& stack = stacks[side][s];
-      stack.Reset();
-      stack.kind = -1;
-      stack.count = 0;
-      stack.creature.flags = 0;
+      stack = type_battle_stack();
       stack.side = side;
       stack.slot = s;
     }
@@ -316,10 +309,10 @@ void combatManager::SetupStacks(bool bank) {
       };
       const Machine machines[] = {
           {side == 0 && fortLevel > FORT_NONE, CREATURE_CATAPULT, 119},
-          {hero->IsWearing(kArtifactBallista) && !(side == 1 && fortLevel > FORT_NONE), CREATURE_BALLISTA,
+          {hero->IsWearing(ARTIFACT_BALLISTA) && !(side == 1 && fortLevel > FORT_NONE), CREATURE_BALLISTA,
            side == 0 ? 51 : 67},
-          {hero->IsWearing(kArtifactFirstAidTent), CREATURE_FIRST_AID_TENT, side == 0 ? 153 : 169},
-          {hero->IsWearing(kArtifactAmmoCart), CREATURE_AMMO_CART, side == 0 ? 18 : 32},
+          {hero->IsWearing(ARTIFACT_FIRST_AID_TENT), CREATURE_FIRST_AID_TENT, side == 0 ? 153 : 169},
+          {hero->IsWearing(ARTIFACT_AMMO_CART), CREATURE_AMMO_CART, side == 0 ? 18 : 32},
       };
       for (const Machine& m : machines) {
         if (!m.wanted || placed >= BATTLE_ARMY_SLOTS) continue;
@@ -468,8 +461,8 @@ int combatManager::Open(int priority) {
   spellAnimation = nullptr;
   spellAnimationIndex = -1;
   tacticsDifference = 0;
-  if (heroes[0]) tacticsDifference += heroes[0]->GetSkillLevel(kSkillTactics);
-  if (heroes[1]) tacticsDifference -= heroes[1]->GetSkillLevel(kSkillTactics);
+  if (heroes[0]) tacticsDifference += heroes[0]->GetSkillLevel(SKILL_TACTICS);
+  if (heroes[1]) tacticsDifference -= heroes[1]->GetSkillLevel(SKILL_TACTICS);
   tacticsPhase = tacticsDifference != 0 && !bankBattle ? 1 : 0;
   if (tacticsPhase && shown) {
     const int leader = tacticsDifference > 0 ? 0 : 1;

@@ -19,6 +19,7 @@
 #include "combat/battlestack.h"
 #include "combat/combathex.h"
 #include "combat/obstacles.h"
+#include "combat/siegehexes.h"
 #include "combat/siegewalls.h"
 #include "game/hero.h"
 #include "shell/manager.h"
@@ -177,11 +178,14 @@ class combatManager : public baseManager {
   // Asked for every hex of every search: the common case is inline, the gate's rule apart.
   bool IsHexBlocked(int hex) const {
     if (!IsHexOnField(hex)) return true;
-    if (fortLevel > FORT_NONE && (hex == 95 || hex == 96)) return IsGateHexBlocked();
+    if (fortLevel > FORT_NONE && (hex == SIEGE_GATE_MOAT_HEX || hex == SIEGE_GATE_HEX))
+      return IsGateHexBlocked();
     return (hexes[hex].flags & HEX_BLOCKED) != 0;
   }
   bool IsGateHexBlocked() const;
-  bool HasRangePenalty(const type_battle_stack& shooter, const type_battle_stack& target) const;
+  // A long shot, at half damage: from the shooter's front hex more than 10 hexes to the target (to both
+  // hexes of a two-hex target), unless the shooter's hero wears the artifact that lifts it.
+  static bool HasRangePenalty(const type_battle_stack& shooter, const type_battle_stack& target);
   bool IsEnemyAdjacentToHex(const type_battle_stack& stack, int hex, const type_battle_stack* excluded) const;
   void SetStackHexes(const type_battle_stack& stack, int hex);
   void ClearStackHexes(const type_battle_stack& stack);
@@ -245,6 +249,8 @@ class combatManager : public baseManager {
   void ReleaseSiegeArt();
   // The moat and its lip into the prepared background.
   void DrawSiegeBackground(Bitmap16Bit* background);
+  // The top wall, the siege's background piece: whole at its place, behind the heroes and all that stands.
+  void DrawSiegeBackgroundPiece();
   // The pieces keyed to a hex (or to 255 before the rows, 200 and 251 after them), sliced around their
   // anchor so that the rows in front cover them; step is the row's drawing direction.
   void DrawSiegeWallPieces(int key, int step);

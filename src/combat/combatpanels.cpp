@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kMoatDefence = 3;
 constexpr int32_t kHeroPanelY = 135;
 constexpr int32_t kHeroPanelHeight = 202;
 constexpr int32_t kFullPanelY = 267;
@@ -97,12 +96,8 @@ int PanelShownAttack(const type_battle_stack& stack) {
 }
 
 int PanelShownDefence(const type_battle_stack& stack) {
-  if (stack.HasEffect(EFFECT_FRENZY)) return 0;
-  int d = stack.creature.defence;
-  const combatManager* m = gpCombatManager;
-  if (m && m->moat && (m->IsMoatHex(stack.hex) || (stack.IsTwoHex() && m->IsMoatHex(stack.GetSecondHex()))))
-    d -= kMoatDefence;
-  return d;
+  // The defence the damage rules see with no attacker: none under frenzy, the moat's penalty in it.
+  return stack.GetDamageDefence(nullptr, false);
 }
 
 std::string PanelDamageText(int low, int high) {

@@ -519,7 +519,6 @@ void InstallCombatScreenHooks() {
   gBattleInputHooks.showStackPanel = ShowStackPanel;
   gBattleInputHooks.hidePanels = HideSidePanels;
   gBattleInputHooks.runOptionsWindow = RunOptionsWindow;
-  gBattleInputHooks.castFromSpellbook = OnSpellButton;
   gCombatHooks.turnStarted = TurnStarted;
   gCombatHooks.openWindow = OpenCombatScreen;
   gCombatHooks.showOpenedWindow = ShowOpenedCombatScreen;

@@ -5,16 +5,10 @@
 // the stack's damage and the computer player share them. Game thread only.
 #pragma once
 
+#include "game/artifact.h"
+
 struct type_battle_stack;
 class type_hero;
-
-// Artifacts that the resistance rules test.
-enum : int {
-  ARTIFACT_NO_HIGH_SPELLS = 83,  // either hero: spells of level 3 and above fail
-  ARTIFACT_NO_DISPEL = 92,       // target's hero: dispel and the dispelling ability fail
-  ARTIFACT_IGNORE_RESIST = 93,   // caster's hero: immunities and resistance are ignored
-  ARTIFACT_MIND_WARD = 49,       // target's hero: mind spells fail
-};
 
 // The share 0..1 of a spell's effect that creatures of a kind suffer. Either hero may be null. A spell
 // or kind outside the tables gets 0. Never NaN.

@@ -13,6 +13,7 @@
 #include "combat/battlerandom.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "combat/siegehexes.h"
 #include "combat/spell.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -23,15 +24,9 @@
 
 namespace {
 
-constexpr int kWallHexes[COMBAT_ROWS] = {12, 29, 45, 62, 78, 96, 112, 130, 147, 165, 182};
-constexpr int kMoatHexes[COMBAT_ROWS] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
-constexpr int kGateMoatHex = 95;
-constexpr int kGateHex = 96;
-constexpr int kSecondGateMoatHex = 94;
 // The wall sections a castle thickens and the catapult prefers: pieces 6, 8, 10, 12 (targets 1, 2, 4, 5).
 constexpr int kSectionPieces[4] = {6, 8, 10, 12};
 constexpr int kSectionTargets[4] = {1, 2, 4, 5};
-constexpr int kSkillBallistics = 10;
 constexpr int kTownKindMinedMoat = 2;
 constexpr int kLineTowerDamage = 376;
 constexpr int kLineTowerDestroyed = 155;
@@ -39,20 +34,18 @@ constexpr int kLineTowerInfo = 156;
 constexpr int kDialogModeOk = 1;
 constexpr int kDialogModePopup = 4;
 
-// The arrow towers' shooter and where each tower stands, by town kind.
+// The arrow towers' shooter of each town kind.
 struct TowerShooter {
   int kind;
-  int keepX, keepY;
-  int tower1X, tower1Y;
-  int tower2X, tower2Y;
   const char* missile;
 };
 constexpr TowerShooter kTowerShooters[SIEGE_TOWN_KINDS] = {
-    {2, 780, 238, 648, 566, 596, 80, "plcbowx.def"},    {18, 786, 240, 625, 563, 595, 81, "pelfx.def"},
-    {34, 753, 251, 609, 578, 600, 92, "pmagex.def"},    {44, 765, 230, 623, 565, 595, 80, "cprgogx.def"},
-    {64, 755, 365, 625, 570, 593, 90, "PLICH.def"},     {76, 785, 217, 625, 560, 596, 80, "pmedusx.def"},
-    {88, 785, 222, 615, 557, 596, 80, "porchx.def"},    {100, 795, 230, 626, 575, 580, 85, "pplizax.def"},
+    {2, "plcbowx.def"}, {18, "pelfx.def"},   {34, "pmagex.def"}, {44, "cprgogx.def"},
+    {64, "PLICH.def"},  {76, "pmedusx.def"}, {88, "porchx.def"}, {100, "pplizax.def"},
 };
+// Where the keep's, tower 1's and tower 2's shooters stand. One wall layout serves every town kind (the
+// pieces of siegedraw.cpp), so one set of places stands its shooters on its towers, behind their covers.
+constexpr int kTowerPlaces[3][2] = {{780, 238}, {648, 566}, {596, 80}};
 // The wall piece that carries each tower: the keep, tower 1, tower 2.
 constexpr int kTowerPieces[3] = {SIEGE_PIECE_KEEP, SIEGE_PIECE_TOWER_1, SIEGE_PIECE_TOWER_2};
 
@@ -119,7 +112,7 @@ void combatManager::SetupSiegeWalls() {
     for (int piece : kSectionPieces) ++wallHitPoints[piece];
   }
   std::copy(std::begin(wallHitPoints), std::end(wallHitPoints), std::begin(wallStartHitPoints));
-  for (int hex : kWallHexes) hexes[hex].flags |= HEX_BLOCKED;
+  for (int hex : SIEGE_WALL_HEXES) hexes[hex].flags |= HEX_BLOCKED;
 
   if (townKind != kTownKindMinedMoat || fortLevel < FORT_CITADEL) return;
   // The mined moat: hidden mines of the defender on every moat hex but the bridge's.
@@ -131,8 +124,8 @@ void combatManager::SetupSiegeWalls() {
   } else {
     strength = spell.values[0] + 3 * spell.powerFactor;
   }
-  for (int hex : kMoatHexes) {
-    if (hex == kGateMoatHex) continue;
+  for (int hex : SIEGE_MOAT_HEXES) {
+    if (hex == SIEGE_GATE_MOAT_HEX) continue;
     type_obstacle mine;
     mine.kind = &gObstacleKinds[OBSTACLE_LAND_MINE];
     mine.baseHex = static_cast<uint8_t>(hex);
@@ -192,7 +185,9 @@ void combatManager::DamageWall(int target, int damage) {
 
 bool combatManager::NeedsGateOpened(const type_battle_stack& stack, int hex) const {
   if (fortLevel <= FORT_NONE || gateState != GATE_CLOSED || stack.GetControllingSide() != 1) return false;
-  auto gateHex = [](int h) { return h == kSecondGateMoatHex || h == kGateMoatHex || h == kGateHex; };
+  auto gateHex = [](int h) {
+    return h == SIEGE_SECOND_GATE_MOAT_HEX || h == SIEGE_GATE_MOAT_HEX || h == SIEGE_GATE_HEX;
+  };
   if (gateHex(hex)) return true;
   if (!stack.IsTwoHex()) return false;
   const int other = stack.facing == 1 ? hex + 1 : hex - 1;
@@ -228,8 +223,8 @@ void combatManager::CloseGate() {
 
 void combatManager::CloseGateIfFree() {
   if (!town || fortLevel <= FORT_NONE || gateState != GATE_OPEN) return;
-  if (TakenOrStrewn(*this, kGateMoatHex) || TakenOrStrewn(*this, kGateHex)) return;
-  if (townKind == 7 && TakenOrStrewn(*this, kSecondGateMoatHex)) return;
+  if (TakenOrStrewn(*this, SIEGE_GATE_MOAT_HEX) || TakenOrStrewn(*this, SIEGE_GATE_HEX)) return;
+  if (townKind == 7 && TakenOrStrewn(*this, SIEGE_SECOND_GATE_MOAT_HEX)) return;
   CloseGate();
 }
 
@@ -243,15 +238,13 @@ void combatManager::SetupTowers() {
   }
   if (fortLevel < FORT_CITADEL || townKind < 0 || townKind >= SIEGE_TOWN_KINDS) return;
   const TowerShooter& shooter = kTowerShooters[townKind];
-  const int positions[3][2] = {
-      {shooter.keepX, shooter.keepY}, {shooter.tower1X, shooter.tower1Y}, {shooter.tower2X, shooter.tower2Y}};
   const int count = fortLevel == FORT_CASTLE ? 3 : 1;
   for (int t = 0; t < count; ++t) {
     SiegeTower& tower = towers[t];
     tower.kind = shooter.kind;
     tower.missileName = shooter.missile;
-    tower.x = positions[t][0];
-    tower.y = positions[t][1];
+    tower.x = kTowerPlaces[t][0];
+    tower.y = kTowerPlaces[t][1];
     tower.state = 0;
     tower.group = 2;
     tower.frame = 0;
@@ -315,7 +308,7 @@ bool combatManager::CatapultChoice() {
   }
   const type_battle_stack* catapult = GetActiveStack();
   const type_hero* hero = catapult ? catapult->GetHero() : nullptr;
-  const bool ballistics = hero && hero->GetSkillLevel(kSkillBallistics) > 0;
+  const bool ballistics = hero && hero->GetSkillLevel(SKILL_BALLISTICS) > 0;
   if (ballistics && !IsComputerControlled()) return false;
   int standing = 0;
   for (int piece : kSectionPieces) standing += wallHitPoints[piece] > 0 ? 1 : 0;

@@ -6,6 +6,7 @@
 
 #include "combat/battledraw.h"
 #include "combat/combatmgr.h"
+#include "combat/siegehexes.h"
 #include "game/creature.h"
 #include "render/bitmap16.h"
 #include "render/bitmap816.h"
@@ -18,13 +19,14 @@ namespace {
 
 // Where each piece stands (its top-left corner) and the hex it is keyed to: a field hex for the wall
 // slices and the whole pieces drawn with their row, 255 before the rows, 200 and 251 after them, -1 for
-// the pieces drawn otherwise (the drawbridge with row 5, the moat into the background). One layout
-// serves every town kind: each kind's pictures are drawn to it.
+// the pieces drawn otherwise (the drawbridge with row 5, the moat into the background, the top wall as the
+// background piece behind the heroes). One layout serves every town kind: each kind's pictures are drawn
+// to it.
 //
 // A sliced piece draws its part left of the anchor's cell with the row after the anchor's and its part
-// right of the cell with the row before (in the drawing order of those rows), so: a piece keyed to row 0
-// or row 10 ends at its anchor cell's right edge (no row before row 0, none after row 10 going right to
-// left), and a piece keyed to row 5 or 6 starts at its anchor cell's left edge. The wall stands on its
+// right of the cell with the row before (in the drawing order of those rows), so: a piece keyed to row 10
+// ends at its anchor cell's right edge (no row after it going right to left), and a piece keyed to row 5
+// or 6 starts at its anchor cell's left edge. The wall stands on its
 // wall hexes, each piece's foot on its anchor's cell; the towers' covers hide the shooters' feet (the
 // shooters' positions are the town kinds' own).
 struct PieceLayout {
@@ -36,7 +38,7 @@ constexpr PieceLayout kPieceLayout[SIEGE_PIECES] = {
     {492, 292, -1},   // drawbridge cover: the chains at the gate's edge
     {400, 86, -1},    // moat
     {400, 86, -1},    // moat lip
-    {528, 0, 12},     // top wall: ends at hex 12's right edge
+    {528, 0, -1},     // top wall: over hex 12 and along the field's top edge, behind everything
     {550, 0, 255},    // tower 2
     {530, 90, 29},    // wall section
     {508, 132, 45},   // wall
@@ -51,8 +53,6 @@ constexpr PieceLayout kPieceLayout[SIEGE_PIECES] = {
     {604, 526, 251},  // tower 1 cover
     {550, 66, 251},   // tower 2 cover
 };
-constexpr int kMoatHexes[COMBAT_ROWS] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
-constexpr int kSecondMoatHexes[COMBAT_ROWS] = {10, 27, 43, 60, 76, 94, 110, 128, 145, 163, 180};
 constexpr int kPieceDrawbridgeCover = 1;
 constexpr int kPieceMoat = 2;
 constexpr int kPieceMoatLip = 3;
@@ -147,10 +147,17 @@ void combatManager::DrawSiegeBackground(Bitmap16Bit* background) {
   }
 }
 
+void combatManager::DrawSiegeBackgroundPiece() {
+  if (fortLevel <= FORT_NONE) return;
+  Bitmap816* picture = siegeArt[SIEGE_PIECE_TOP_WALL][0];
+  if (!picture) return;
+  const PieceLayout& at = kPieceLayout[SIEGE_PIECE_TOP_WALL];
+  DrawBitmapPiece(*this, picture, 0, picture->Width, at.x, at.y);
+}
+
 bool combatManager::IsMoatStripHex(int hex) const {
-  if (fortLevel <= FORT_NONE || !moat || !IsHexOnField(hex)) return false;
-  const int row = HexRow(hex);
-  return kMoatHexes[row] == hex || (secondMoatLine && kSecondMoatHexes[row] == hex);
+  if (fortLevel <= FORT_NONE || !moat) return false;
+  return IsSiegeMoatLineHex(hex, secondMoatLine != 0);
 }
 
 void combatManager::DrawMoatStrip(int hex) {

@@ -4,29 +4,19 @@
 #include <cstdlib>
 
 #include "combat/combatmgr.h"
+#include "combat/siegehexes.h"
 #include "game/hero.h"
 
 namespace {
 
-constexpr int kArtifactNoRangePenalty = 91;
-constexpr int kGateHex = 96;
-// The wall hex of each row.
-constexpr int kWallHexes[COMBAT_ROWS] = {12, 29, 45, 62, 78, 96, 112, 130, 147, 165, 182};
-constexpr int kMoatHexes[COMBAT_ROWS] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
-constexpr int kSecondMoatHexes[COMBAT_ROWS] = {10, 27, 43, 60, 76, 94, 110, 128, 145, 163, 180};
-
-bool IsWallHex(int hex) {
-  return IsHexOnField(hex) && kWallHexes[HexRow(hex)] == hex;
-}
 
 }  // namespace
 
 bool combatManager::IsMoatHex(int hex) const {
   if (!moat || !IsHexOnField(hex)) return false;
-  const int row = HexRow(hex);
-  if (kMoatHexes[row] == hex) return hex != 95 || gateState == GATE_CLOSED;
-  if (secondMoatLine && kSecondMoatHexes[row] == hex) return hex != 94 || gateState == GATE_CLOSED;
-  return false;
+  if (!IsSiegeMoatLineHex(hex, secondMoatLine != 0)) return false;
+  // The drawbridge's hexes are moat only while the gate is closed.
+  return (hex != SIEGE_GATE_MOAT_HEX && hex != SIEGE_SECOND_GATE_MOAT_HEX) || gateState == GATE_CLOSED;
 }
 
 bool combatManager::LineCrossesNoWall(int fromHex, int toHex) const {
@@ -45,20 +35,20 @@ bool combatManager::LineCrossesNoWall(int fromHex, int toHex) const {
     if (!IsHexOnField(hex)) continue;
     // The gate's hex keeps the wall's blocked flag (walkers pass by the gate's own rule): a shot is
     // stopped there by the closed gate only.
-    if (hex == kGateHex) {
+    if (hex == SIEGE_GATE_HEX) {
       if (gateState == GATE_CLOSED) return false;
       continue;
     }
-    if (IsWallHex(hex) && (hexes[hex].flags & HEX_BLOCKED)) return false;
+    if (IsSiegeWallHex(hex) && (hexes[hex].flags & HEX_BLOCKED)) return false;
   }
   return true;
 }
 
 bool combatManager::HasWallShotPenalty(int side, int fromHex, int toHex) const {
   if (fortLevel <= FORT_NONE || !IsHexOnField(fromHex) || !IsHexOnField(toHex)) return false;
-  if (HexColumn(fromHex) >= HexColumn(kWallHexes[HexRow(fromHex)])) return false;
-  if (HexColumn(toHex) < HexColumn(kWallHexes[HexRow(toHex)])) return false;
+  if (HexColumn(fromHex) >= HexColumn(SIEGE_WALL_HEXES[HexRow(fromHex)])) return false;
+  if (HexColumn(toHex) < HexColumn(SIEGE_WALL_HEXES[HexRow(toHex)])) return false;
   const type_hero* hero = side >= 0 && side < BATTLE_SIDES ? heroes[side] : nullptr;
-  if (hero && hero->IsWearing(kArtifactNoRangePenalty)) return false;
+  if (hero && hero->IsWearing(ARTIFACT_NO_RANGE_PENALTY)) return false;
   return !LineCrossesNoWall(fromHex, toHex);
 }

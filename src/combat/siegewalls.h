@@ -17,6 +17,7 @@ constexpr size_t SIEGE_PICTURE_NAME_SIZE = 16;
 // Pieces the siege rules name.
 enum : int {
   SIEGE_PIECE_DRAWBRIDGE = 0,
+  SIEGE_PIECE_TOP_WALL = 4,
   SIEGE_PIECE_TOWER_2 = 5,
   SIEGE_PIECE_GATE_ARCH = 9,
   SIEGE_PIECE_TOWER_1 = 13,

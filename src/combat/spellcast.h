@@ -101,7 +101,6 @@ int AimTeleportDestinationHandler(int hex, int input);
 int AimSacrificeTargetHandler(int hex, int input);
 int AimSacrificeVictimHandler(int hex, int input);
 
-// The entries of the battle's input: the spell button 2008 and a click on the own hero both open the
-// book of the side to act's hero and aim the chosen spell (a row-128 box when there is no hero).
+// The spell button 2008: the own hero's click (the book, then the chosen spell aimed unless the hero has
+// cast this round), or a row-128 box when the side to act has no hero.
 void OnSpellButton();
-void OnOwnHeroClicked();

@@ -71,7 +71,6 @@ constexpr int kKindRandomCaster = 37;
 constexpr int kKindRaiser = 51;
 constexpr int kKindRaised = 48;
 constexpr int kKindBloodlustCaster = 91;
-constexpr int kArtifactSpellBook = 0;
 constexpr int kSpellBookSlot = 17;
 // The effects Cure ends.
 constexpr int kCuredEffects[] = {42, 45, 50, 52, 54, 59, 60, 61, 62, 70, 71, 73, 74, 75};
@@ -97,17 +96,13 @@ bool InPlay(const type_battle_stack& stack) {
   return stack.kind >= 0 && !stack.IsGone();
 }
 
-bool IsEngaged(const type_battle_stack& stack) {
-  return stack.IsEngaged(nullptr);
-}
-
 void RequestHeroAnimation(int side, int request) {
   if (!gpCombatManager || side < 0 || side >= BATTLE_SIDES) return;
   gpCombatManager->heroAnimation[side * 4 + request] = 1;
 }
 
 bool CarriesSpellBook(const type_hero* hero) {
-  return hero && hero->worn[kSpellBookSlot].id == kArtifactSpellBook;
+  return hero && hero->worn[kSpellBookSlot].id == ARTIFACT_SPELL_BOOK;
 }
 
 void LogText(int line, const char* name) {
@@ -499,7 +494,9 @@ void type_battle_stack::Cure(int skillLevel, int power, const type_hero* caster)
 bool type_battle_stack::CanShoot() const {
   if (kind == CREATURE_BALLISTA) return true;
   if (!(creature.flags & CREATURE_SHOOTS) || creature.shots <= 0) return false;
-  return forgetfulnessLevel < 2 && !IsEngaged(nullptr);
+  // The level stays in the record after the effect ends; only the effect while it lasts stops the shots.
+  if (HasEffect(kSpellForget) && forgetfulnessLevel >= 2) return false;
+  return !IsEngaged(nullptr);
 }
 
 void type_battle_stack::FindClosestStacks(type_stack_list& out) const {
@@ -563,8 +560,7 @@ bool SideHasMeleeFighter(int side) {
     if (!InPlay(s) || s.IsIncapacitated()) continue;
     if (s.kind == CREATURE_BALLISTA || s.kind == CREATURE_FIRST_AID_TENT || s.kind == CREATURE_AMMO_CART)
       continue;
-    const bool shooter = (s.creature.flags & CREATURE_SHOOTS) != 0;
-    if (!shooter || s.creature.shots <= 0 || IsEngaged(s) || s.forgetfulnessLevel >= 2) return true;
+    if (!s.CanShoot()) return true;
   }
   return false;
 }
@@ -573,11 +569,7 @@ bool SideHasShooter(int side) {
   if (!gpCombatManager || side < 0 || side >= BATTLE_SIDES) return false;
   for (const type_battle_stack& s : gpCombatManager->stacks[side]) {
     if (!InPlay(s) || s.IsIncapacitated()) continue;
-    if (s.kind == CREATURE_BALLISTA) return true;
-    if (s.kind == CREATURE_FIRST_AID_TENT || s.kind == CREATURE_AMMO_CART) continue;
-    if ((s.creature.flags & CREATURE_SHOOTS) && s.creature.shots > 0 && !IsEngaged(s) &&
-        s.forgetfulnessLevel < 2)
-      return true;
+    if (s.CanShoot()) return true;
   }
   return false;
 }

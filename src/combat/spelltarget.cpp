@@ -7,10 +7,12 @@
 
 #include "base/format.h"
 #include "combat/battleactions.h"
+#include "combat/battleinput.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
 #include "combat/resistance.h"
+#include "combat/siegehexes.h"
 #include "combat/spell.h"
 #include "combat/spellbook.h"
 #include "combat/spellbookwindow.h"
@@ -67,15 +69,11 @@ enum : int {
 // The mouse manager's cursor sets of aiming: "crcombat.DEF" and "crspell.DEF".
 constexpr int kCursorCombat = 2;
 constexpr int kCursorSpell = 3;
-constexpr int kArtifactNoHighSpells = 83;
-constexpr int kArtifactNoSpells = 126;
 constexpr int kMaxSideStacks = 20;
 constexpr uint32_t kFlagLiving = 0x10;
 constexpr uint32_t kFlagUndead = 0x40000;
 constexpr int32_t kSpellObstacleMarks = 0x4 | 0x8 | 0x10 | 0x20;
 constexpr int32_t kFireWallMark = 0x10;
-// The wall hex of each row: a hex of a lower number lies in front of the wall.
-constexpr int kWallLine[COMBAT_ROWS] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
 
 bool IsSpell(int spell) {
   return spell >= 0 && spell < SPELL_TABLE_SIZE;
@@ -348,8 +346,9 @@ bool CanTeleportStackTo(const type_battle_stack& stack, int hex) {
   const int level = !hero ? 0 : m->magicPlains ? 3 : hero->GetSpellSchoolLevel(kSpellTeleport, false);
   bool crosses = false;
   if (m->fortLevel > FORT_NONE && IsHexOnField(stack.hex)) {
-    const bool fromFront = stack.hex < kWallLine[HexRow(stack.hex)];
-    const bool toFront = hex < kWallLine[HexRow(hex)];
+    // A hex below its row's moat hex lies in front of the wall; the moat itself is behind the line.
+    const bool fromFront = stack.hex < SIEGE_MOAT_HEXES[HexRow(stack.hex)];
+    const bool toFront = hex < SIEGE_MOAT_HEXES[HexRow(hex)];
     crosses = fromFront != toFront;
   }
   const bool clear = m->LineCrossesNoWall(stack.hex, hex);
@@ -390,16 +389,16 @@ int combatManager::OpenSpellbook() {
     OkBox(GeneralText(kTextCursedGround));
     return -1;
   }
-  if (const type_hero* wearer = WearerOf(*this, kArtifactNoSpells)) {
-    OkBox(Text(kTextNoSpellsArtifact, {wearer->name, gArtifactTable[kArtifactNoSpells].name.c_str()}));
+  if (const type_hero* wearer = WearerOf(*this, ARTIFACT_NO_SPELLS)) {
+    OkBox(Text(kTextNoSpellsArtifact, {wearer->name, gArtifactTable[ARTIFACT_NO_SPELLS].name.c_str()}));
     return -1;
   }
   const int32_t chosen = gSpellCastHooks.runSpellbook
                              ? gSpellCastHooks.runSpellbook(*hero, armies[1 - side], magicPlains != 0)
                              : RunSpellbook(*hero, armies[1 - side], SPELLBOOK_BATTLE, magicPlains != 0);
   if (chosen == SPELLBOOK_NO_CHOICE || !IsSpell(chosen)) return -1;
-  if (gSpellTable[chosen].level >= 3 && WearerOf(*this, kArtifactNoHighSpells)) {
-    OkBox(Text(kTextHighLevelBlocked, {gArtifactTable[kArtifactNoHighSpells].name.c_str(), hero->name}));
+  if (gSpellTable[chosen].level >= 3 && WearerOf(*this, ARTIFACT_NO_HIGH_SPELLS)) {
+    OkBox(Text(kTextHighLevelBlocked, {gArtifactTable[ARTIFACT_NO_HIGH_SPELLS].name.c_str(), hero->name}));
     return -1;
   }
   return chosen;
@@ -661,12 +660,7 @@ void OnSpellButton() {
     OkBox(GeneralText(128));
     return;
   }
-  const int spell = m->OpenSpellbook();
-  if (spell >= 0) m->ArmSpellTargeting(spell);
-}
-
-void OnOwnHeroClicked() {
-  OnSpellButton();
+  m->ClickAction(CURSOR_OWN_HERO);
 }
 
 // --- status texts and previews ---------------------------------------------------------------------------

@@ -216,7 +216,12 @@ bool NewGameMenu() {
   // The seats the set-up gave the people.
   SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; });
   SelectFirstHumanPlayer();
-  if (StartNewGame(name.c_str(), nullptr) != 0) return FailLoading();
+  std::string error;
+  if (StartNewGame(name.c_str(), nullptr, &error) != 0) {
+    FailLoading();
+    ShowGeneralTextNotice(name.c_str(), error);
+    return false;
+  }
   StepLoadingBar();
   StepLoadingBar();
   return true;
@@ -245,7 +250,7 @@ bool LoadGameMenu() {
   std::string error;
   if (!gpGame->LoadGame(name.c_str(), &error)) {
     FailLoading();
-    ShowGeneralTextNotice(name.c_str());
+    ShowGeneralTextNotice(name.c_str(), error);
     return false;
   }
   // The seats that people played when the game was saved. Several of them take their turns at this

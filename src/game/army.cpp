@@ -20,8 +20,6 @@ constexpr int kMoraleDrainer = 68;
 constexpr int kMoraleDrainerUpgraded = 69;
 constexpr int kSteadfast = 78;
 constexpr int kSteadfastUpgraded = 79;
-constexpr int kArtifactNoMorale = 84;
-constexpr int kArtifactNoLuck = 85;
 // Buildings: the neutral building with a morale bonus, and the faction buildings of faction 0 (morale)
 // and faction 1 (luck); the special-building texts hold building 17 + k at entry k.
 constexpr int kMoraleBuilding = 5;
@@ -392,7 +390,7 @@ int32_t type_army::GetStackMorale(int slot, const ArmyHeroInfo* hero, const Army
   if (Creature(kind[slot]).flags & CREATURE_NO_MORALE) return 0;
   int32_t morale = GetMorale(hero, town, nullptr, false);
   if ((kind[slot] == kSteadfast || kind[slot] == kSteadfastUpgraded) && morale < 1) morale = 1;
-  if (hero && hero->Wears(kArtifactNoMorale) && morale >= 1) morale = 0;
+  if (hero && hero->Wears(ARTIFACT_NO_MORALE) && morale >= 1) morale = 0;
   if (clamp) morale = std::clamp(morale, -3, 3);
   return morale;
 }
@@ -430,9 +428,9 @@ std::string type_army::BuildMoraleText(int creatureKind, int32_t shown, const Ar
     accounted = 1;
   }
   bool artifact =
-      (hero && hero->Wears(kArtifactNoMorale)) || (enemyHero && enemyHero->Wears(kArtifactNoMorale));
+      (hero && hero->Wears(ARTIFACT_NO_MORALE)) || (enemyHero && enemyHero->Wears(ARTIFACT_NO_MORALE));
   if (artifact && accounted > 0) {
-    AppendArrayText(text, kLineMoraleArtifact, {gArtifactTable[kArtifactNoMorale].name.c_str()});
+    AppendArrayText(text, kLineMoraleArtifact, {gArtifactTable[ARTIFACT_NO_MORALE].name.c_str()});
     accounted = 0;
   }
   if (shown != accounted) AppendArrayText(text, kLineRemainder, {static_cast<int64_t>(shown) - accounted});
@@ -443,9 +441,9 @@ std::string type_army::BuildLuckText(int32_t shown, const ArmyHeroInfo* hero, co
                                      const type_army* enemy, const ArmyHeroInfo* enemyHero,
                                      bool noLuck) const {
   if (noLuck) return ArrayText(kLineNoLuck);
-  if ((hero && hero->Wears(kArtifactNoLuck)) || (enemyHero && enemyHero->Wears(kArtifactNoLuck))) {
+  if ((hero && hero->Wears(ARTIFACT_NO_LUCK)) || (enemyHero && enemyHero->Wears(ARTIFACT_NO_LUCK))) {
     std::string text;
-    AppendArrayText(text, kLineLuckArtifact, {gArtifactTable[kArtifactNoLuck].name.c_str()});
+    AppendArrayText(text, kLineLuckArtifact, {gArtifactTable[ARTIFACT_NO_LUCK].name.c_str()});
     return text;
   }
   int32_t accounted = GetBattleLuck(hero, town, enemyHero, enemy);
@@ -463,7 +461,7 @@ std::string type_army::BuildLuckText(int32_t shown, const ArmyHeroInfo* hero, co
 
 int32_t GetBattleLuck(const ArmyHeroInfo* hero, const ArmyTownInfo* town, const ArmyHeroInfo* enemyHero,
                       const type_army* enemy) {
-  if ((hero && hero->Wears(kArtifactNoLuck)) || (enemyHero && enemyHero->Wears(kArtifactNoLuck))) return 0;
+  if ((hero && hero->Wears(ARTIFACT_NO_LUCK)) || (enemyHero && enemyHero->Wears(ARTIFACT_NO_LUCK))) return 0;
   int32_t luck = hero ? hero->luck : 0;
   if (enemy && (enemy->HasKind(kLuckDrainer) || enemy->HasKind(kLuckDrainerUpgraded))) luck -= 1;
   if (town && town->faction == 1 && town->Usable(kFaction1LuckBuilding)) luck += 2;

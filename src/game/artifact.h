@@ -20,6 +20,25 @@ enum : int32_t {
   ARTIFACT_CLASS_RELIC = 16,
 };
 
+// Artifacts with a rule of their own, named wherever a rule reads them.
+enum : int32_t {
+  ARTIFACT_BALLISTA = 4,
+  ARTIFACT_AMMO_CART = 5,
+  ARTIFACT_FIRST_AID_TENT = 6,
+  ARTIFACT_MIND_WARD = 49,  // the target's hero: mind spells fail
+  ARTIFACT_FLYING = 72,
+  ARTIFACT_NO_HIGH_SPELLS = 83,  // either hero: spells of level 3 and above fail
+  ARTIFACT_NO_MORALE = 84,
+  ARTIFACT_NO_LUCK = 85,
+  ARTIFACT_WATER_WALKING = 90,
+  ARTIFACT_NO_RANGE_PENALTY = 91,
+  ARTIFACT_NO_DISPEL = 92,      // the target's hero: dispel and the dispelling ability fail
+  ARTIFACT_IGNORE_RESIST = 93,  // the caster's hero: immunities and resistance are ignored
+  ARTIFACT_SEA_VOYAGE = 123,  // more movement at sea, and a whirlpool takes nothing of the army
+  ARTIFACT_NO_RETREAT = 125,
+  ARTIFACT_NO_SPELLS = 126,
+};
+
 struct type_artifact {
   type_owned_text name;         // artraits.txt cell 0
   int32_t cost = 0;             // cell 1

@@ -180,7 +180,8 @@ class type_game {
   int FindPlayerByPeer(uint32_t peer) const;
   // The map file named by gNewGameMapName (FindMapFile): its header, rumours and body. 0, or -1 with the
   // reason logged; what was read before a failure stays.
-  int LoadMapFile();
+  // The map file of the new game (gNewGameMapName); -1 with the reason in error when it does not read.
+  int LoadMapFile(std::string* error = nullptr);
   // The same from an open map file's stream.
   int ReadMapFile(GzReader& in);
   // Adjusts the scenario's conditions to the game: with full clear only the standard-victory flag; with

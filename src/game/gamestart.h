@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "game/artifact.h"
 #include "game/herotables.h"
@@ -92,7 +93,7 @@ type_town_name DrawTownName(int faction);
 // and the starting bonus choices the front end prepared. startingHeroes (or null): per player a hero id
 // to start in the main town, -1 none; the entries placed become -1. 0, or -1 when the map failed to load:
 // the game is then reset, never half built.
-int StartNewGame(const char* mapFileName, int32_t* startingHeroes);
+int StartNewGame(const char* mapFileName, int32_t* startingHeroes, std::string* error = nullptr);
 // The same with the map read by loadMap into gpGame (0, or -1 with the reason reported).
 int StartNewGameWith(const char* mapFileName, int32_t* startingHeroes, const std::function<int()>& loadMap);
 // The first human seat becomes the current player; the viewing player follows it in hot seat (else the

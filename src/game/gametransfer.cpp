@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/transfermsg.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "platform/ticks.h"
 #include "shell/dialoghooks.h"
 #include "shell/filenames.h"
@@ -40,8 +42,6 @@ constexpr int kTextReceiving = 100;
 constexpr int kTextNetworkError = 329;
 constexpr int kTextHostLeft = 432;
 constexpr int kTextTurnOwnerLeft = 471;
-// The host's session id: its leaving ends the network game.
-constexpr int32_t kHostNetworkId = 1;
 // Object sprites kept while a transfer waits.
 constexpr int kSpritesKept = 4;
 // A wait's system step runs when this much time has passed, and the map's animation time moves this far.
@@ -332,8 +332,9 @@ class GameStateSender {
     return true;
   }
 
-  // With a base copy in <pref>/data, the file to send becomes the delta from it; false only when the
-  // delta could not be written (the program then ends).
+  // With a base copy in <pref>/data, the file to send becomes the delta from it. A delta that cannot be
+  // written costs only bytes on the wire: the whole saved game goes instead, and the log says so. Always
+  // true: there is a file to send either way.
   bool MakeDelta(std::string& path) {
     std::vector<uint8_t> base;
     std::vector<uint8_t> next;
@@ -342,7 +343,12 @@ class GameStateSender {
     std::vector<uint8_t> delta = DeltaEncode(base.data(), base.size(), next.data(), next.size());
     DeltaSeal(delta, next.data(), next.size());
     const std::string deltaPath = PrefFilePath(kDeltaName);
-    if (!WriteGzipFile(deltaPath, delta)) return FailOnFile(deltaPath);
+    if (!WriteGzipFile(deltaPath, delta)) {
+      vorlix_logMessage(LOG_CONSOLE | LOG_PORT,
+                        "Game transfer: the delta %s cannot be written (%s); the whole saved game is sent\n",
+                        deltaPath.c_str(), strerror(errno));
+      return true;
+    }
     path = deltaPath;
     delta_ = true;
     deltaSize_ = static_cast<uint32_t>(delta.size());
@@ -426,8 +432,13 @@ class GameStateSender {
             ShowChat(message, header, mode_);
             break;
           case NET_MSG_PLAYER_LEFT: {
-            const int player = gpGame->FindPlayerByPeer(static_cast<uint32_t>(header.senderId));
-            HandlePlayerDrop(header.senderId);
+            int32_t leaving = 0;
+            if (!AcceptLeavingNotice(message, leaving)) {
+              taken = false;
+              break;
+            }
+            const int player = gpGame->FindPlayerByPeer(static_cast<uint32_t>(leaving));
+            HandlePlayerDrop(leaving);
             if (target_ != TRANSFER_TARGET_ALL && player == target_) {
               gHandOverToAll = true;
               display.StopVideo();
@@ -586,15 +597,18 @@ class GameStateReceiver {
       case NET_MSG_CHAT:
         ShowChat(message, header, mode_);
         break;
-      case NET_MSG_PLAYER_LEFT:
-        if (header.senderId == kHostNetworkId) {
+      case NET_MSG_PLAYER_LEFT: {
+        int32_t leaving = 0;
+        if (!AcceptLeavingNotice(message, leaving)) break;
+        if (leaving == NET_HOST_NETWORK_ID) {
           display.StopVideo();
           EndNetworkGame();
           ShowNormalDialog(GeneralText(kTextHostLeft), DIALOG_MODE_OK, nullptr, 0);
           return false;
         }
-        HandlePlayerDrop(header.senderId);
+        HandlePlayerDrop(leaving);
         break;
+      }
       case NET_MSG_TURN_OWNER_LEFT:
         PrintSystemMessage(GeneralText(kTextTurnOwnerLeft));
         break;
@@ -622,7 +636,8 @@ class GameStateReceiver {
       LogRefused("receiver", why);
       return;
     }
-    if (chunk.size) memcpy(buffer_.data() + size_t{chunk.index} * TRANSFER_CHUNK_SIZE, chunk.bytes, chunk.size);
+    if (chunk.size)
+      memcpy(buffer_.data() + size_t{chunk.index} * TRANSFER_CHUNK_SIZE, chunk.bytes, chunk.size);
     if (!requested_) {
       display.Show(static_cast<float>(chunk.index) / static_cast<float>(chunkCount_));
       if (chunk.index % TRANSFER_ACK_INTERVAL == 0) {
@@ -689,9 +704,12 @@ class GameStateReceiver {
     display.HideDialog();
     if (deltaFlag_) {
       switch (RebuildFromDelta()) {
-        case Rebuild::kDone: break;
-        case Rebuild::kBadDelta: return GiveUp(display);
-        case Rebuild::kFileFailed: return false;
+        case Rebuild::kDone:
+          break;
+        case Rebuild::kBadDelta:
+          return GiveUp(display);
+        case Rebuild::kFileFailed:
+          return false;
       }
     }
     const std::string path = NamedPrefFile(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName);
@@ -722,7 +740,8 @@ class GameStateReceiver {
     }
     std::vector<uint8_t> delta;
     if (!ReadGzipFile(deltaPath, static_cast<size_t>(deltaSize_), delta)) {
-      LogRefused("receiver", "delta: " + deltaPath + " does not hold " + std::to_string(deltaSize_) + " bytes");
+      LogRefused("receiver",
+                 "delta: " + deltaPath + " does not hold " + std::to_string(deltaSize_) + " bytes");
       return Rebuild::kBadDelta;
     }
     const std::string basePath = DeltaBasePath();

@@ -8,6 +8,7 @@
 #include "game/gamehooks.h"
 #include "game/victory.h"
 #include "game/hero.h"
+#include "game/warmachine.h"
 #include "shell/vorlix.h"
 
 namespace {
@@ -222,8 +223,30 @@ void type_hero::StripArtifacts() {
   backpackCount = 0;
 }
 
+int WarMachineCreatureOfArtifact(int artifact) {
+  switch (artifact) {
+    case 3:
+      return 118;
+    case 4:
+      return 119;
+    case 5:
+      return 121;
+    case 6:
+      return 120;
+    default:
+      return -1;
+  }
+}
+
+int WarMachineArtifactOfCreature(int creatureKind) {
+  for (int artifact = ARTIFACT_FIRST_WAR_MACHINE; artifact <= ARTIFACT_LAST_WAR_MACHINE; ++artifact)
+    if (WarMachineCreatureOfArtifact(artifact) == creatureKind) return artifact;
+  return -1;
+}
+
 void type_hero::LoseWarMachine(int creatureKind) {
-  int artifact = creatureKind == 119 ? 4 : creatureKind == 120 ? 6 : creatureKind == 121 ? 5 : -1;
+  // A catapult (118) destroyed in battle stays with its hero.
+  const int artifact = creatureKind == 118 ? -1 : WarMachineArtifactOfCreature(creatureKind);
   if (artifact < 0) return;
   for (int s = 0; s < HERO_WORN_SLOTS; ++s) {
     if (worn[s].id == artifact) {

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kArtifactAllLuckAndMorale = 108;
-constexpr int kArtifactNoLuck = 85;
 constexpr int32_t kForced = 500;
 constexpr int kLineForced = 438;  // general text
 // Array text lines of the explanations.
@@ -117,7 +116,8 @@ int32_t type_hero::GetMorale(bool clamp) const {
 
 int32_t type_hero::GetLuck(const type_hero* opposing, bool noLuck, bool clamp) const {
   if (!(flags & HERO_MAX_LUCK)) {
-    if (noLuck || IsWearing(kArtifactNoLuck) || (opposing && opposing->IsWearing(kArtifactNoLuck))) return 0;
+    if (noLuck || IsWearing(ARTIFACT_NO_LUCK) || (opposing && opposing->IsWearing(ARTIFACT_NO_LUCK)))
+      return 0;
   }
   int32_t luck = SkillValue(*this, SKILL_LUCK);
   if (IsWearing(kArtifactAllLuckAndMorale)) luck += 3;
@@ -141,7 +141,7 @@ int32_t type_hero::GetBattleLuck(const type_hero* hero, const type_town* town, c
 }
 
 int32_t GetDisplayedLuck(const type_hero* hero, const type_town* town) {
-  if (hero && hero->IsWearing(kArtifactNoLuck)) return 0;
+  if (hero && hero->IsWearing(ARTIFACT_NO_LUCK)) return 0;
   int32_t luck = hero ? hero->GetLuck(nullptr, false, false) : 0;
   if (town && town->faction == 1 && town->Usable(BUILDING_21)) luck += 2;
   return std::clamp(luck, -3, 3);

@@ -14,7 +14,6 @@ constexpr int32_t kUnlimitedMovement = 1000000;
 constexpr int kArtifactLandBonus70 = 70;
 constexpr int kArtifactLandBonus98 = 98;
 constexpr int kArtifactSeaBonus71 = 71;
-constexpr int kArtifactLighthouse = 123;
 constexpr int kLighthouseKind = 100;
 constexpr int kBallista = 119;
 
@@ -53,7 +52,7 @@ int32_t SeaMovement(const type_hero& hero) {
       if (mine.owner == hero.owner && mine.kind == kLighthouseKind) movement += lighthouse;
     }
   }
-  if (hero.IsWearing(kArtifactLighthouse)) movement += lighthouse;
+  if (hero.IsWearing(ARTIFACT_SEA_VOYAGE)) movement += lighthouse;
   if (gpGame) {
     for (const type_town& town : gpGame->towns) {
       if (town.faction == 0 && town.Built(BUILDING_17)) movement += lighthouse;

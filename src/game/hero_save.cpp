@@ -12,9 +12,16 @@ namespace {
 const char* const kRecord = "hero";
 
 void PutArtifacts(std::string& out, const type_artifact_slot* slots, int count) {
+  // One append for the whole list: a save writes 78 slots for every hero of the game.
+  const size_t start = out.size();
+  out.resize(start + static_cast<size_t>(count) * 8);
+  auto put = [&out](size_t at, int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (int b = 0; b < 4; ++b) out[at + static_cast<size_t>(b)] = static_cast<char>((v >> (8 * b)) & 0xFF);
+  };
   for (int i = 0; i < count; ++i) {
-    PutI32(out, slots[i].id);
-    PutI32(out, slots[i].extra);
+    put(start + static_cast<size_t>(i) * 8, slots[i].id);
+    put(start + static_cast<size_t>(i) * 8 + 4, slots[i].extra);
   }
 }
 
@@ -103,6 +110,7 @@ bool CheckHero(ByteReader& reader, const type_hero& hero, const type_record_boun
 
 void type_hero::Serialize(std::string& out) const {
   size_t start = out.size();
+  out.reserve(start + HERO_SAVED_SIZE);
   WritePlacement(out);
   PutI8(out, owner);
   PutI8(out, patrolRadius);

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kSpellSummonBoat = 0;
 constexpr int kSpellVisions = 2;
-constexpr int kArtifactWings = 72;
-constexpr int kArtifactWaterWalking = 90;
 
 // School bits of a spell and the secondary skill of each.
 struct School {
@@ -219,13 +217,13 @@ bool type_hero::IsInVisionRange(uint32_t position) const {
 
 bool type_hero::CanFly(bool checkCell) const {
   if (flags & HERO_IN_BOAT) return false;
-  if (flightEffect == -1 && !IsWearing(kArtifactWings)) return false;
+  if (flightEffect == -1 && !IsWearing(ARTIFACT_FLYING)) return false;
   return !(checkCell && IsOnBlockedCell());
 }
 
 bool type_hero::CanWalkOnWater(bool checkCell) const {
   if (flags & HERO_IN_BOAT) return false;
-  if (waterWalkEffect == -1 && !IsWearing(kArtifactWaterWalking)) return false;
+  if (waterWalkEffect == -1 && !IsWearing(ARTIFACT_WATER_WALKING)) return false;
   return !(checkCell && IsOnBlockedCell());
 }
 

@@ -51,6 +51,7 @@ enum : int32_t {
   OBJECT_KIND_RESOURCE = 79,
   OBJECT_KIND_TEACHER = 81,
   OBJECT_KIND_QUEST = 83,
+  OBJECT_KIND_SEA_BANK = 85,  // a bank on the water, entered from a boat or by a hero on foot
   OBJECT_KIND_SHIPYARD = 87,
   OBJECT_KIND_SIGN = 91,
   OBJECT_KIND_SPELL_SCROLL = 93,

@@ -79,17 +79,21 @@ int type_game::ReadMapFile(GzReader& in) {
   return map.LoadFromMapFile(in, static_cast<int32_t>(header.mapSize), header.twoLevels != 0);
 }
 
-int type_game::LoadMapFile() {
+int type_game::LoadMapFile(std::string* error) {
   std::string path = FindMapFile(gNewGameMapName);
   gzFile stream = path.empty() ? nullptr : OpenGzRead(path);
   if (!stream) {
     if (errno == 0) errno = ENOENT;
     perror("gzopen");
+    if (error) *error = std::string("cannot be opened (") + strerror(errno) + ")";
     return -1;
   }
   GzReader in(stream, path);
   int result = ReadMapFile(in);
   gzclose(stream);
-  if (result < 0) LogFailure(gNewGameMapName, in);
+  if (result < 0) {
+    LogFailure(gNewGameMapName, in);
+    if (error) *error = in.Error();
+  }
   return result < 0 ? -1 : 0;
 }

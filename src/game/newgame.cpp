@@ -197,8 +197,8 @@ void PickFirstRumour() {
 
 }  // namespace
 
-int StartNewGame(const char* mapFileName, int32_t* startingHeroes) {
-  return StartNewGameWith(mapFileName, startingHeroes, [] { return gpGame->LoadMapFile(); });
+int StartNewGame(const char* mapFileName, int32_t* startingHeroes, std::string* error) {
+  return StartNewGameWith(mapFileName, startingHeroes, [error] { return gpGame->LoadMapFile(error); });
 }
 
 int StartNewGameWith(const char* mapFileName, int32_t* startingHeroes, const std::function<int()>& loadMap) {

@@ -2,6 +2,7 @@
 
 #include "base/byte_reader.h"
 #include "game/game.h"
+#include "net/peerrights.h"
 
 namespace {
 
@@ -58,14 +59,8 @@ bool ReadPeerMsgHeader(const std::vector<uint8_t>& message, int32_t id, size_t s
     return Refuse(error,
                   name + " has " + std::to_string(message.size()) + " bytes, not " + std::to_string(size));
   }
-  if (header.fromPlayer < 0 || header.fromPlayer >= MAX_PLAYERS) {
-    return Refuse(error, name + " names the player " + std::to_string(header.fromPlayer));
-  }
-  if (!gpGame || header.senderId == 0 ||
-      gpGame->players[header.fromPlayer].peerId != static_cast<uint32_t>(header.senderId)) {
-    return Refuse(error,
-                  name + " does not come from the machine of player " + std::to_string(header.fromPlayer));
-  }
+  PeerSender sender;
+  if (!IdentifyPeer(message, sender, &why)) return Refuse(error, name + ": " + why);
   return true;
 }
 

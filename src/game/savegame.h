@@ -42,6 +42,11 @@ constexpr int SAVE_MAX_TOWNS = 48;
 // A saved current rumour holds at most this many characters.
 constexpr size_t SAVE_RUMOUR_LIMIT = 300;
 
+// The signatures a saved game starts with: a single scenario's and a campaign's. A file that starts with
+// anything else is not a saved game and is refused as one.
+constexpr char SAVE_SIGNATURE_SCENARIO[SAVE_SIGNATURE_SIZE] = {'Z', '8', 'S', 'V', 'G', 0, 0, 0};
+constexpr char SAVE_SIGNATURE_CAMPAIGN[SAVE_SIGNATURE_SIZE] = {'Z', '8', 'S', 'V', 'C', 0, 0, 0};
+
 // The head of the last saved game read or written: the signature ("Z8SVG" in a single scenario, "Z8SVC"
 // in a campaign, three zero bytes after it), the version, 32 reserved bytes.
 struct type_save_header {
@@ -87,6 +92,9 @@ int ReadSavedGameHead(gzFile stream, type_game& game, type_saved_globals& global
 // stored: false, with the reason in error and the old file as it was, when it cannot be created or
 // written.
 bool WriteSavedGameFile(type_game& game, const std::string& path, bool compress, std::string& error);
+// The reason a save could not be written, shown to the player, from the system's error of the step that
+// failed (0 when it gave none): a full disk says so.
+std::string SavedGameWriteFailure(int error);
 
 // The file name of a save under a name typed by the player: the name up to its first "." with the
 // extension "cgm" in a campaign, "tgm" in the tutorial, else "gm" and the number of human players.

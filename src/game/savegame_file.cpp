@@ -128,18 +128,34 @@ bool WriteSavedGameFile(type_game& game, const std::string& path, bool compress,
     error = std::string("The file cannot be created (") + strerror(errno) + ").";
     return false;
   }
+  // The reason of the first step that failed, as the system gave it (0: none given).
+  int fault = 0;
+  auto failed = [&fault](bool stepOk) {
+    if (!stepOk && fault == 0) fault = errno;
+    return stepOk;
+  };
+  errno = 0;
   int fd = dup(file.Descriptor());
   gzFile stream = fd < 0 ? nullptr : gzdopen(fd, compress ? "wb9" : "wb0");
   if (!stream && fd >= 0) close(fd);
-  bool ok = stream != nullptr;
-  ok = ok && game.WriteGame(stream) == 0;
-  if (stream) ok = gzclose(stream) == Z_OK && ok;
-  ok = ok && file.Commit();
+  bool ok = failed(stream != nullptr);
+  errno = 0;
+  ok = ok && failed(game.WriteGame(stream) == 0);
+  errno = 0;
+  if (stream) ok = failed(gzclose(stream) == Z_OK) && ok;
+  errno = 0;
+  ok = ok && failed(file.Commit());
   if (!ok) {
     file.Abandon();
-    error = "The file could not be written whole; the old one is kept.";
+    error = SavedGameWriteFailure(fault);
   }
   return ok;
+}
+
+std::string SavedGameWriteFailure(int error) {
+  if (error == ENOSPC || error == EDQUOT) return "The disk is full; the old file is kept.";
+  if (error != 0) return std::string("The file could not be written whole (") + strerror(error) + "); the old one is kept.";
+  return "The file could not be written whole; the old one is kept.";
 }
 
 bool type_game::SaveGame(const char* name, bool addExtension, bool keepHeldHero, bool compress, bool inPrefFolder) {

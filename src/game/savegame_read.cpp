@@ -65,14 +65,20 @@ class SaveReader {
   }
   uint64_t Offset() const { return in_.Offset(); }
 
-  // A block of n bytes read whole and handed to a reader of bytes; its failure fails the stream.
+  // A block of n bytes read whole and handed to a reader of bytes; its failure fails the stream, naming
+  // the record (with its index when it is one of a list), where it starts and the byte within it.
   template <typename Read>
-  bool Block(size_t n, const char* what, Read read) {
+  bool Block(size_t n, const char* what, Read read, int index = -1) {
+    const uint64_t start = Offset();
     std::vector<uint8_t> bytes(n);
     if (!in_.ReadBytes(bytes.data(), n, what)) return false;
     ByteReader reader(bytes.data(), bytes.size());
     if (read(reader)) return true;
-    return in_.Fail(reader.Error().empty() ? std::string(what) + " is bad" : reader.Error());
+    std::string record = what;
+    if (index >= 0) record += " " + std::to_string(index);
+    return in_.Fail(record + " at offset " + std::to_string(start) + ", its byte " +
+                    std::to_string(reader.Position()) + ": " +
+                    (reader.Error().empty() ? std::string("the record is bad") : reader.Error()));
   }
   // A list count of a uint16 field, taken as signed; a negative count is refused (no writer makes one).
   bool Count16(int& count, int limit, const char* what) {
@@ -119,8 +125,11 @@ class SaveReader {
 bool SaveReader::ReadHead() {
   type_save_header& head = globals_.head;
   Begin("head");
-  if (!in_.ReadBytes(head.signature, sizeof head.signature, "signature") ||
-      !in_.ReadU32(head.version, "version") ||
+  if (!in_.ReadBytes(head.signature, sizeof head.signature, "signature")) return false;
+  if (memcmp(head.signature, SAVE_SIGNATURE_SCENARIO, SAVE_SIGNATURE_SIZE) != 0 &&
+      memcmp(head.signature, SAVE_SIGNATURE_CAMPAIGN, SAVE_SIGNATURE_SIZE) != 0)
+    return in_.Fail("not a saved game (its first 8 bytes are no saved game's signature)");
+  if (!in_.ReadU32(head.version, "version") ||
       !in_.CheckRange(head.version, SAVE_OLDEST_VERSION, SAVE_VERSION, "saved-game version") ||
       !in_.ReadBytes(head.reserved, sizeof head.reserved, "reserved bytes")) {
     return false;
@@ -249,7 +258,7 @@ bool SaveReader::Garrisons() {
   for (type_map_garrison& garrison : game_.garrisons) {
     if (!in_.ReadI8(garrison.owner, "garrison owner") ||
         !in_.CheckRange(garrison.owner, -1, MAX_PLAYERS - 1, "garrison owner") ||
-        !Block(ARMY_SAVED_SIZE, "garrison army", [&](ByteReader& r) { return garrison.army.Deserialize(r); }) ||
+        !Block(ARMY_SAVED_SIZE, "garrison army", [&](ByteReader& r) { return garrison.army.Deserialize(r); }, static_cast<int>(&garrison - game_.garrisons.data())) ||
         !in_.ReadU8(garrison.x, "garrison x") || !in_.ReadU8(garrison.y, "garrison y") ||
         !in_.ReadU8(garrison.level, "garrison level") ||
         !OnMap(PackPosition(garrison.x, garrison.y, garrison.level), "a map garrison")) {
@@ -291,7 +300,7 @@ bool SaveReader::Towns() {
   type_record_bounds bounds = RecordBoundsOf(game_);
   for (int t = 0; t < count; ++t) {
     type_town& town = game_.towns[static_cast<size_t>(t)];
-    if (!Block(TOWN_SAVED_SIZE, "town", [&](ByteReader& r) { return town.Deserialize(r, bounds); })) return false;
+    if (!Block(TOWN_SAVED_SIZE, "town", [&](ByteReader& r) { return town.Deserialize(r, bounds); }, t)) return false;
     if (town.id != t) return in_.CheckRange(town.id, t, t, "town id");
   }
   return true;
@@ -301,7 +310,7 @@ bool SaveReader::Heroes() {
   type_record_bounds bounds = RecordBoundsOf(game_);
   for (int h = 0; h < HERO_COUNT; ++h) {
     type_hero& hero = game_.heroes[h];
-    if (!Block(HERO_SAVED_SIZE, "hero", [&](ByteReader& r) { return hero.Deserialize(r, bounds); })) return false;
+    if (!Block(HERO_SAVED_SIZE, "hero", [&](ByteReader& r) { return hero.Deserialize(r, bounds); }, h)) return false;
     if (hero.id != h) return in_.CheckRange(hero.id, h, h, "hero id");
   }
   return true;

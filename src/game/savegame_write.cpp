@@ -273,7 +273,8 @@ int type_game::WriteGame(gzFile stream) {
   GzWriter out(stream, "saved game");
   const bool inCampaign = gInCampaign != 0;
   gSaveHeader = type_save_header{};
-  memcpy(gSaveHeader.signature, inCampaign ? "Z8SVC" : "Z8SVG", 5);
+  memcpy(gSaveHeader.signature, inCampaign ? SAVE_SIGNATURE_CAMPAIGN : SAVE_SIGNATURE_SCENARIO,
+         SAVE_SIGNATURE_SIZE);
   gSaveHeader.version = SAVE_VERSION;
 
   bool ok = out.WriteBytes(gSaveHeader.signature, sizeof gSaveHeader.signature) &&

@@ -15,6 +15,7 @@
 #include "game/gamestart.h"
 #include "game/movement.h"
 #include "game/texttables.h"
+#include "game/town_rules.h"
 #include "net/netmsg.h"
 #include "shell/dialoghooks.h"
 #include "shell/vorlix.h"
@@ -338,7 +339,7 @@ void type_town::UpdateMageGuildSpellCounts() {
   for (uint8_t& count : guildSpellCount) count = 0;
   int levels = std::clamp<int>(guildLevel, 0, GUILD_LEVELS);
   for (int guild = 1; guild <= levels; ++guild) {
-    int count = GUILD_PLACES - guild;
+    int count = gMageGuildSpellsPerLevel[guild - 1];
     if (faction == 2 && Usable(22)) ++count;
     while (count > 0 && guildSpells[guild - 1][count - 1] == -1) --count;
     guildSpellCount[guild - 1] = static_cast<uint8_t>(count);

@@ -11,6 +11,7 @@
 #include "game/gamehooks.h"
 #include "game/victory.h"
 #include "game/town.h"
+#include "game/town_rules.h"
 
 namespace {
 
@@ -153,6 +154,18 @@ bool type_town::BuyBuilding(int building) {
   for (int resource = 0; resource < 7; ++resource) player.resources[resource] -= cost[resource];
   BuildBuilding(building, true, true);
   return true;
+}
+
+uint64_t TownRequiredBuildings(const type_town& town, int building) {
+  return ValidBuilding(building) ? Requirements(town, building) : 0;
+}
+
+bool TownHasBoatSpot(const type_town& town) {
+  return HasBoatSpot(town);
+}
+
+bool TownOwnerHasCapitol(const type_town& town) {
+  return OwnerHasCapitol(town);
 }
 
 bool type_town::IsBuildingAllowed(int building) const {

@@ -385,6 +385,18 @@ void SettleSeatHandBack(type_game& game, int answer) {
   if (!GiveSeatBackOnNo(game, gSeatHandBackPlayer, answer)) gSeatHandBack = 1;
 }
 
+int NextSeatInTurnOrder(const type_game& game, int player) {
+  if (!IsPlayerIndex(player) || !AnyPlayerLeft(game)) return -1;
+  bool human = game.IsHumanSeat(player) != 0;
+  int index = player;
+  // Two passes over both kinds reach every seat still in the game.
+  for (int step = 0; step < 4 * (MAX_PLAYERS + 1); ++step) {
+    StepTurnOrder(index, human);
+    if (TakesTurn(game, index, human)) return index;
+  }
+  return -1;
+}
+
 void TellTurnStarted(int player) {
   std::vector<uint8_t> payload(4);
   PutU32At(payload, 0, static_cast<uint32_t>(player));

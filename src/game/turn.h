@@ -93,6 +93,10 @@ bool GiveSeatBackOnNo(type_game& game, int player, int answer);
 void SettleSeatHandBack(type_game& game, int answer);
 // Message 1016 to every peer: the turn of this player starts on this machine.
 void TellTurnStarted(int player);
+// The seat whose turn follows the player's in the turn order (human seats in index order, then the
+// computer players, each still in the game), as NextPlayer walks it but without the new day it runs on the
+// way; -1 when nobody is left. Reads the game only: what a peer's turn change is held against.
+int NextSeatInTurnOrder(const type_game& game, int player);
 
 // Puts the globals above back. Tests only.
 void ResetTurnGlobalsForTests();

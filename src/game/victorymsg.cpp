@@ -91,6 +91,82 @@ std::string LossConditionFault(const type_loss_condition& c) {
   return "";
 }
 
+// Whether two conditions are the same but for being met and by whom (the winner, or the loser).
+template <typename Condition>
+bool SameCondition(Condition a, Condition b, uint8_t Condition::*who,
+                   void (*write)(const Condition&, std::vector<uint8_t>&)) {
+  a.satisfied = b.satisfied = 0;
+  a.*who = b.*who = 0;
+  std::vector<uint8_t> wireA, wireB;
+  write(a, wireA);
+  write(b, wireB);
+  return wireA == wireB;
+}
+
+// Whether the game here bears a victory claim out, as far as this machine's state follows the machine in
+// turn: the claim is the scenario's own condition, its winner still in the game and the player whose own
+// progress met it; where the state it rests on reaches this machine through the map's messages (the owners
+// of towns, mines and dwellings), the game's own test finds it met here, by the same winner.
+std::string VictoryClaimFault(const type_victory_condition& claim) {
+  const type_victory_condition& running = gpGame->victory;
+  if (!SameCondition(claim, running, &type_victory_condition::winner, WriteVictoryConditionWire))
+    return "it is not the scenario's condition";
+  const int winner = static_cast<int8_t>(claim.winner);
+  if (gpGame->eliminated[winner]) return "its winner is out of the game";
+  type_victory_condition here = running;
+  here.satisfied = 0;
+  bool metHere = false;
+  switch (claim.kind) {
+    case VICTORY_DEFEAT_HERO:
+      // Either side of the battle may have won it.
+      return "";
+    case VICTORY_UPGRADE_TOWN: {
+      const type_town* town = gpGame->GetTown(gpGame->FindTownAt(claim.townX, claim.townY, claim.townLevel));
+      return town && town->owner == winner ? "" : "its town is not the winner's here";
+    }
+    case VICTORY_BUILD_GRAIL:
+      return gpGame->AreAllies(winner, gCurrentPlayerIndex) ? "" : "its winner is not of the team in turn";
+    case VICTORY_CAPTURE_TOWN:
+      metHere = here.CheckCaptureTown();
+      break;
+    case VICTORY_FLAG_DWELLINGS:
+      metHere = here.CheckFlagDwellings();
+      break;
+    case VICTORY_FLAG_MINES:
+      metHere = here.CheckFlagMines();
+      break;
+    default:
+      // The heroes' artifacts and armies and the kingdom's stock reach this machine only with the turn's
+      // game state: the player in turn is the one who can have met them.
+      return winner == gCurrentPlayerIndex ? "" : "its winner is not the player in turn";
+  }
+  if (!metHere || static_cast<int8_t>(here.winner) != winner) return "it is not met in the game here";
+  return winner == gCurrentPlayerIndex ? "" : "its winner is not the player in turn";
+}
+
+// The same for a loss claim: the scenario's condition; the time limit names the player whose turn ended
+// with it, a lost town is no longer its loser's here, a lost hero is its loser's or out of play here.
+std::string LossClaimFault(const type_loss_condition& claim) {
+  const type_loss_condition& running = gpGame->loss;
+  if (!SameCondition(claim, running, &type_loss_condition::loser, WriteLossConditionWire))
+    return "it is not the scenario's condition";
+  const int loser = static_cast<int8_t>(claim.loser);
+  switch (claim.kind) {
+    case LOSS_TIME_LIMIT:
+      return loser == gCurrentPlayerIndex ? "" : "its losing player is not the player in turn";
+    case LOSS_LOSE_TOWN: {
+      const type_town* town = gpGame->GetTown(gpGame->FindTownAt(claim.townX, claim.townY, claim.townLevel));
+      return town && town->owner != loser ? "" : "its town is still its loser's here";
+    }
+    case LOSS_LOSE_HERO: {
+      const type_hero* hero = gpGame->GetHero(claim.targetHero);
+      return hero && (hero->owner == loser || hero->owner < 0) ? "" : "its hero is another player's here";
+    }
+    default:
+      return "";
+  }
+}
+
 std::vector<uint8_t> PlayerMsg(int32_t id, int player) {
   std::vector<uint8_t> payload;
   PutI32(payload, player);
@@ -237,7 +313,11 @@ bool ReadLossConditionMsg(const std::vector<uint8_t>& message, type_loss_conditi
 bool ApplyVictoryConditionMsg(const std::vector<uint8_t>& message, std::string* error) {
   type_victory_condition condition;
   if (!ReadVictoryConditionMsg(message, condition, error)) return false;
-  gpGame->victory = condition;
+  const std::string fault = VictoryClaimFault(condition);
+  if (!fault.empty()) return Refuse(error, "message 1019: the victory is not borne out: " + fault);
+  // Only whether and by whom it was met is taken over: the rest is the scenario's.
+  gpGame->victory.satisfied = condition.satisfied;
+  gpGame->victory.winner = condition.winner;
   bool won = false;
   bool lost = false;
   CheckVictoryCondition(gpGame->victory, won, lost, true);
@@ -248,6 +328,8 @@ bool ApplyVictoryConditionMsg(const std::vector<uint8_t>& message, std::string* 
 bool ApplyLossConditionMsg(const std::vector<uint8_t>& message, std::string* error) {
   type_loss_condition condition;
   if (!ReadLossConditionMsg(message, condition, error)) return false;
+  const std::string fault = LossClaimFault(condition);
+  if (!fault.empty()) return Refuse(error, "message 1020: the loss is not borne out: " + fault);
   bool won = false;
   bool lost = false;
   CheckLossCondition(condition, won, lost, true);

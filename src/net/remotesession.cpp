@@ -1,9 +1,12 @@
 #include "net/remotesession.h"
 
+#include <algorithm>
+
 #include "base/byte_reader.h"
+#include "game/game.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
-#include "game/game.h"
+#include "net/peerrights.h"
 #include "shell/vorlix.h"
 
 RemoteSession* gpRemoteSession = nullptr;
@@ -18,16 +21,19 @@ int32_t IdOf(const std::vector<uint8_t>& message) {
   return ReadNetMsgHeader(message, header) ? header.id : -1;
 }
 
+// Whether one more message of the size fits beside count messages of bytes in all.
+bool FitsCeilings(size_t count, size_t bytes, size_t size) {
+  return count < RemoteSession::kMaxQueued && size <= RemoteSession::kMaxMessageBytes &&
+         bytes + size <= RemoteSession::kMaxQueuedBytes;
+}
+
 }  // namespace
 
 bool CNetMsgHandler::Poll(bool deferringNow, int /*unused*/) {
   deferring = deferringNow ? 1 : 0;
   std::vector<uint8_t> message;
-  if (!deferring && !held.empty()) {
-    message = std::move(held.front());
-    held.pop_front();
-  } else if (!PopNetMsg(message)) {
-    return false;
+  if (deferring || !TakeOldest(message)) {
+    if (!PopNetMsg(message)) return false;
   }
   HandleMsg(std::move(message));
   return true;
@@ -44,24 +50,43 @@ int CNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
 
 void CNetMsgHandler::HandleDefault(const std::vector<uint8_t>& message) {
   NetMsgHeader header;
-  if (!ReadNetMsgHeader(message, header)) return;
+  std::string why;
+  if (!ReadNetMsgHeader(message, header, &why)) {
+    DropPeerMessage(message, why);
+    return;
+  }
   if (header.id == kTurnOwnerLeft) {
-    if (message.size() < NET_MSG_HEADER_SIZE + 4) return;
-    ByteReader reader(message.data() + NET_MSG_HEADER_SIZE, 4);
     int32_t networkId = 0;
-    reader.ReadI32(networkId, "network id");
-    HandlePlayerDrop(networkId);
+    if (AcceptPlayerLeft(message, networkId)) HandlePlayerDrop(networkId);
   } else if (header.id == kFatalNetworkError) {
-    EndNetworkGame();
+    if (AcceptEndOfNetworkPlay(message)) EndNetworkGame();
+  } else {
+    DropPeerMessage(message, "no handler here takes message " + std::to_string(header.id));
   }
 }
 
-void CNetMsgHandler::Hold(std::vector<uint8_t> message) {
-  if (held.size() >= RemoteSession::kMaxQueued) {
-    vorlix_logMessage(2, "Network: too many held messages; message %d dropped\n", IdOf(held.front()));
-    held.pop_front();
+bool CNetMsgHandler::Hold(std::vector<uint8_t> message) {
+  if (!FitsCeilings(held.size(), heldBytes_, message.size())) {
+    vorlix_logMessage(3, "Network: %zu messages (%zu bytes) held already; the new message %d is refused\n",
+                      held.size(), heldBytes_, IdOf(message));
+    return false;
   }
+  heldBytes_ += message.size();
   held.push_back(std::move(message));
+  return true;
+}
+
+bool CNetMsgHandler::TakeOldest(std::vector<uint8_t>& message) {
+  if (held.empty()) return false;
+  message = std::move(held.front());
+  held.pop_front();
+  heldBytes_ -= std::min(heldBytes_, message.size());
+  return true;
+}
+
+void CNetMsgHandler::TakeHeld(CNetMsgHandler& other) {
+  std::vector<uint8_t> message;
+  while (other.TakeOldest(message)) Hold(std::move(message));
 }
 
 int CNetMsgHandlerPause::HandleMsg(std::vector<uint8_t> message) {
@@ -77,22 +102,26 @@ RemoteSession::~RemoteSession() {
   if (gpRemoteSession == this) gpRemoteSession = nullptr;
 }
 
-void RemoteSession::Receive(std::vector<uint8_t> message) {
+bool RemoteSession::Receive(std::vector<uint8_t> message) {
   if (message.size() > kMaxMessageBytes) {
-    vorlix_logMessage(2, "Network: a message of %zu bytes dropped\n", message.size());
-    return;
+    vorlix_logMessage(3, "Network: a message of %zu bytes dropped\n", message.size());
+    return false;
   }
-  if (queue_.size() >= kMaxQueued) {
-    vorlix_logMessage(2, "Network: the receive queue is full; message %d dropped\n", IdOf(message));
-    return;
+  if (!FitsCeilings(queue_.size(), queuedBytes_, message.size())) {
+    vorlix_logMessage(3, "Network: the receive queue is full (%zu messages, %zu bytes); message %d dropped\n",
+                      queue_.size(), queuedBytes_, IdOf(message));
+    return false;
   }
+  queuedBytes_ += message.size();
   queue_.push_back(std::move(message));
+  return true;
 }
 
 bool RemoteSession::PopReceived(std::vector<uint8_t>& message) {
   if (queue_.empty()) return false;
   message = std::move(queue_.front());
   queue_.pop_front();
+  queuedBytes_ -= std::min(queuedBytes_, message.size());
   return true;
 }
 
@@ -100,10 +129,7 @@ void RemoteSession::PushHandler(std::unique_ptr<CNetMsgHandler> handler) {
   if (!handler) return;
   CNetMsgHandler& covered = Current();
   handler->deferring = covered.deferring;
-  while (!covered.held.empty()) {
-    handler->held.push_back(std::move(covered.held.front()));
-    covered.held.pop_front();
-  }
+  handler->TakeHeld(covered);
   handlers_.push_back(std::move(handler));
 }
 
@@ -114,10 +140,7 @@ void RemoteSession::PopHandler() {
   CNetMsgHandler& beneath = Current();
   beneath.deferring = top->deferring;
   // What the top one held arrived after anything the one beneath still holds.
-  while (!top->held.empty()) {
-    beneath.held.push_back(std::move(top->held.front()));
-    top->held.pop_front();
-  }
+  beneath.TakeHeld(*top);
 }
 
 bool NetMessagesDeferred() {

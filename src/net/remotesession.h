@@ -32,12 +32,23 @@ class CNetMsgHandler {
   // goes to the player-drop handling, 1076 (a fatal network error) ends network play; others are dropped.
   static void HandleDefault(const std::vector<uint8_t>& message);
 
-  // Keeps the message for the first Poll that does not defer (after what is already held).
-  void Hold(std::vector<uint8_t> message);
+  // Keeps the message for the first Poll that does not defer (after what is already held). Beyond the
+  // ceilings of RemoteSession the new message is refused with a log line: what is held already (a battle
+  // record, a game state) is never pushed out by what came after it. False when refused.
+  bool Hold(std::vector<uint8_t> message);
+  // Takes over what another handler holds, after its own (a handler pushed or popped).
+  void TakeHeld(CNetMsgHandler& other);
+  size_t HeldBytes() const { return heldBytes_; }
 
   uint8_t deferring = 0;
-  // Held messages, oldest first; bounded, the oldest dropped (with a log line) beyond the ceiling.
+  // Held messages, oldest first.
   std::deque<std::vector<uint8_t>> held;
+
+ private:
+  friend class RemoteSession;
+  // Takes the oldest held message out; false when none is held.
+  bool TakeOldest(std::vector<uint8_t>& message);
+  size_t heldBytes_ = 0;
 };
 
 // Stands in front of the current handler while a battle or a long wait reads the queue itself: every
@@ -49,20 +60,25 @@ class CNetMsgHandlerPause : public CNetMsgHandler {
 
 class RemoteSession {
  public:
-  // Ceilings: a peer cannot make this machine keep an unbounded backlog.
+  // Ceilings: a peer cannot make this machine keep an unbounded backlog. They hold for the received queue
+  // and, apart, for what each handler holds: a message count, the largest message, and the bytes of all
+  // messages together (room for the largest game state a hand-over sends, with its chunks' headers).
   static constexpr size_t kMaxQueued = 4096;
   static constexpr size_t kMaxMessageBytes = 4u << 20;
+  static constexpr size_t kMaxQueuedBytes = 48u << 20;
 
   RemoteSession();
   ~RemoteSession();
   RemoteSession(const RemoteSession&) = delete;
   RemoteSession& operator=(const RemoteSession&) = delete;
 
-  // A message from the link layer; one too large, or beyond the queue's ceiling, is dropped and logged.
-  void Receive(std::vector<uint8_t> message);
+  // A message from the link layer; one too large, or beyond the queue's ceilings, is dropped and logged.
+  // False when dropped.
+  bool Receive(std::vector<uint8_t> message);
   // The oldest received message, taken out of the queue; false when none waits.
   bool PopReceived(std::vector<uint8_t>& message);
   size_t Queued() const { return queue_.size(); }
+  size_t QueuedBytes() const { return queuedBytes_; }
 
   CNetMsgHandler& Current() { return *handlers_.back(); }
   // Makes the handler current; it takes over the deferring flag and the held messages of the one it covers.
@@ -74,6 +90,7 @@ class RemoteSession {
 
  private:
   std::deque<std::vector<uint8_t>> queue_;
+  size_t queuedBytes_ = 0;
   std::vector<std::unique_ptr<CNetMsgHandler>> handlers_;
 };
 

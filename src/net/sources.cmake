@@ -6,6 +6,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/loopback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netmsg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netsession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/peerrights.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remotesession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/turntimer.cpp
 )

@@ -1,6 +1,7 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/heroscreens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewworld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/puzzlemap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quickwindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creatureinfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/splitdialog.cpp

@@ -198,6 +198,9 @@ bool RunStep(const AutopilotStep& step) {
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
     InjectMouse(INPUT_LEFT_DOWN, CentreLeft() + step.a, step.b);
     InjectMouse(INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
+  } else if (step.command == "press" || step.command == "release") {
+    InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
+    InjectMouse(step.command == "press" ? INPUT_LEFT_DOWN : INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
   } else if (step.command == "right") {
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
     InjectMouse(INPUT_RIGHT_DOWN, CentreLeft() + step.a, step.b);
@@ -288,7 +291,8 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       if (ok && !(words >> step.a)) step.a = 0;
     } else if (step.command == "key") {
       ok = (words >> step.text) && KeyCode(step.text, step.a);
-    } else if (step.command == "click" || step.command == "move") {
+    } else if (step.command == "click" || step.command == "move" || step.command == "press" ||
+               step.command == "release") {
       ok = static_cast<bool>(words >> step.a >> step.b);
     } else if (step.command == "right") {
       ok = static_cast<bool>(words >> step.a >> step.b);
@@ -343,7 +347,8 @@ void StartAutopilot() {
   // A script that moves no mouse leaves the mouse to the person (or the program driving the display).
   const bool movesMouse =
       std::any_of(gPilot.steps.begin(), gPilot.steps.end(), [](const AutopilotStep& step) {
-        return step.command == "click" || step.command == "move" || step.command == "right";
+        return step.command == "click" || step.command == "move" || step.command == "right" ||
+               step.command == "press" || step.command == "release";
       });
   if (movesMouse) gShellHooks.mousePosition = MousePosition;
   gTextDrawnObserver = LogDrawnText;

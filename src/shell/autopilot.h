@@ -16,6 +16,8 @@
 //   key K            a key pressed and released: a number, one character, or escape, return, f2
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
 //   move X Y         the mouse moved there
+//   press X Y        the mouse moved there and the left button pressed (a drag: press, moves, release)
+//   release X Y      the mouse moved there and the left button let go
 //   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
 //   wait MS          nothing for MS milliseconds
 //   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that

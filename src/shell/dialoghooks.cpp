@@ -18,7 +18,7 @@ void ShowNormalDialog(const char* text, int mode, const DialogPicture* pictures,
   }
 }
 
-std::string ShowGeneralTextNotice(const char* text) {
+std::string ShowGeneralTextNotice(const char* text, const std::string& reason) {
   constexpr int kNoticeLine = 11;
   constexpr size_t kNoticeSize = 512;
   const char* format = gShellHooks.generalText ? gShellHooks.generalText(kNoticeLine) : nullptr;
@@ -26,6 +26,8 @@ std::string ShowGeneralTextNotice(const char* text) {
   // The notice is there to name the file: a text that does not take the name gives way to the name.
   if (!format || CountConversions(format) != 1 || !FormatChecked(notice, format, {text}))
     notice = text ? text : "";
+  // What was wrong with it follows, as the box of a save that failed gives its reason.
+  if (!reason.empty()) notice += "\n\n" + reason;
   if (notice.size() >= kNoticeSize) notice.resize(kNoticeSize - 1);
   ShowNormalDialog(notice.c_str(), DIALOG_MODE_OK, nullptr, 0);
   return notice;

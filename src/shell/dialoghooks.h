@@ -34,4 +34,4 @@ void ShowNormalDialog(const char* text, int mode, const DialogPicture* pictures,
                       int32_t autoCloseDelay);
 // General text 11 formatted with one text (a path) into a 512-byte buffer, shown in an OK box; answers
 // the text shown.
-std::string ShowGeneralTextNotice(const char* text);
+std::string ShowGeneralTextNotice(const char* text, const std::string& reason = "");

@@ -75,11 +75,16 @@ void CreateManagers() {
   gpSearchArray = Make<searchArray>();
 }
 
-void DestroyManagers() {
+// The managers of play hold sprites and samples of the resource cache until they close.
+static void DestroyPlayManagers() {
   Destroy(gpSearchArray);
   Destroy(gpTownManager);
   Destroy(gpCombatManager);
   Destroy(gpAdvManager);
+}
+
+void DestroyManagers() {
+  DestroyPlayManagers();
   Destroy(gpGame);
   Destroy(gpHighScoreManager);
   Destroy(gpSoundManager);
@@ -142,6 +147,10 @@ void ExitGame(const char* message) {
   ReleaseDriverFonts();
   EndNetworkGame();
   if (gpManagerChain) StopManagers();
+  // A manager the exit came from inside, still in its Open (the hot-seat turn box) or in a modal box of a
+  // battle, was never in the chain to be closed: it gives back what it holds of the cache before the cache
+  // goes.
+  DestroyPlayManagers();
   CloseVideo();
   if (gpSoundManager) gpSoundManager->Close();
   ReleaseNetworkSamples();

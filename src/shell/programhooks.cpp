@@ -11,11 +11,14 @@
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
 #include "screens/heroscreen.h"
+#include "screens/puzzlemap.h"
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
+#include "screens/viewworld.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
+#include "town/recruit.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -42,6 +45,7 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
 void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
+  InstallRecruitHooks();
   InstallCreatureWindowHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;
@@ -52,4 +56,6 @@ void InstallProgramHooks() {
   InstallQuickViewScreens();
   InstallQuestLogHooks();
   InstallHeroScreenHooks();
+  InstallViewWorldHooks();
+  InstallPuzzleMapHooks();
 }

@@ -208,6 +208,12 @@ int townManager::ProcessMessage(EventMessage& msg) {
       if (msg.subtype == WIDGET_NOTE_CLICKED && msg.item == TOWN_ID_LEAVE &&
           !(msg.flags & FLAG_RIGHT_BUTTON_COMMAND))
         return Leave(msg);
+      if (msg.subtype == WIDGET_NOTE_PRESSED && !(msg.flags & FLAG_RIGHT_BUTTON_COMMAND) && msg.item >= 0 &&
+          msg.item < BUILDING_COUNT) {
+        const int building = BuildingUnderMouse(msg.item, msg.x, msg.y);
+        gBuildingUnderMouse = -1;
+        if (PressBuildingWindow(building)) lastHoverId = -1;
+      }
       return MSG_HANDLED;
     default:
       return MSG_HANDLED;

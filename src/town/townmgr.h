@@ -25,6 +25,9 @@ class type_army_strip;
 class type_town;
 class type_town_building_sprite;
 class CSprite;
+class TCastleWindow;
+class THallWindow;
+class TMageGuildWindow;
 
 constexpr int TOWN_DWELLING_LEVELS = 7;
 constexpr int TOWN_STATUS_TEXT_SIZE = 80;
@@ -82,6 +85,20 @@ class townManager : public baseManager {
   int BuildingUnderMouse(int32_t widgetId, int32_t screenX, int32_t screenY) const;
   // statusText into the status line and its area updated.
   void ShowStatusText();
+  // The castle window's texts and pictures for the town (castlewindow.cpp); sets gTownDialogFlag.
+  void FillCastleWindow(TCastleWindow& castle);
+
+  // The build menu (hallwindow.cpp): its slots filled for the town, and its whole run from the town
+  // screen, the construction of a bought building after it.
+  void FillHallWindow(THallWindow* hall);
+  void RunBuildMenu();
+  // The mage guild (mageguild.cpp): the spell book offer, then the guild's window with its own bar.
+  void OpenMageGuild();
+  void FillMageGuildWindow(TMageGuildWindow* guild);
+  // A town bar of its own on the window, replacing the one there was; shown at once.
+  void AttachPopupResourceDisplay(heroWindow* popup);
+  // A left press on a building that opens one of the windows above; false for the others.
+  bool PressBuildingWindow(int building);
 
   type_town* town = nullptr;
   bitmapBorder16* backgroundBorder = nullptr;

@@ -89,7 +89,7 @@ class AdventureWindowTest : public SampleScreenTest {
     gpAdvManager = nullptr;
     gAdventureWindowServices = savedServices;
     gListsConcealed = 0;
-    gViewWorldOpen = 0;
+    gViewWorldActive = 0;
     ResetAdvManagerGlobalsForTests();
     ResetAdventureHooksForTests();
     ResetGameGlobalsForTests();
@@ -866,7 +866,8 @@ TEST_F(AdventureWindowTest, APeersGiftShowsABoxThatClosesItselfAfterFifteenSecon
   game.players[1].peerId = 77;
   SetCurrentPlayer(1);
   game.players[0].resources[RESOURCE_GOLD] = 5;
-  game.players[1].resources[RESOURCE_GOLD] = 9;
+  // The giver gives of its own stock, which this machine knows.
+  game.players[1].resources[RESOURCE_GOLD] = 29;
   std::vector<uint8_t> gift = BuildResourceGiftMsg(1, RESOURCE_GOLD, 20);
   PutU32At(gift, 0, 1);
   PutU32At(gift, 4, 77);
@@ -888,7 +889,7 @@ TEST_F(AdventureWindowTest, APeersGiftShowsABoxThatClosesItselfAfterFifteenSecon
   EXPECT_GE(closed, static_cast<uint32_t>(kGiftBoxMs));
   EXPECT_LT(closed, static_cast<uint32_t>(kGiftBoxMs) + 1000);
   EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 25) << "this machine's player";
-  EXPECT_EQ(game.players[1].resources[RESOURCE_GOLD], 9) << "not the player in turn";
+  EXPECT_EQ(game.players[1].resources[RESOURCE_GOLD], 29) << "not the player in turn";
   gpRemoteSession = nullptr;
   gNetworkGame = 0;
 }

@@ -35,6 +35,7 @@
 #include "game/ownermsg.h"
 #include "game/position.h"
 #include "game/transfermsg.h"
+#include "game/victorymsg.h"
 #include "game/turn.h"
 #include "net/loopback.h"
 #include "net/netmsg.h"
@@ -56,6 +57,8 @@ constexpr int kHeroA = 0;   // player 0's walker
 constexpr int kHeroB = 1;   // player 1's hero
 constexpr int kWaiting = 5; // the hero waiting in the prison
 constexpr int kEast = 2;
+constexpr int kSecondHero = 2;  // a second hero of player 0, where a test needs one
+constexpr int kRaider = 3;      // a computer player's hero, where a test needs one
 
 std::vector<std::string> gChat;
 std::vector<std::string> gSystemLines;
@@ -273,6 +276,16 @@ class AdvNet : public GameTest {
     machine.manager->PutSelectedHeroOnMap(0);
     return Sight(*machine.game, gVisibilityMap);
   }
+  // A hero of the player placed alike on both machines, nothing sent.
+  void AddHeroOnBoth(int hero, int player, int x, int y) {
+    net->ready = false;
+    for (LoopbackMachine* machine : {A, B}) {
+      net->Activate(*machine);
+      World(*machine->game).Hero(hero, player, x, y);
+    }
+    net->ready = true;
+    net->Activate(*A);
+  }
   // A message as player p's machine sends it.
   std::vector<uint8_t> From(std::vector<uint8_t> message, int player, int32_t id) {
     PutU32At(message, 0, static_cast<uint32_t>(player));
@@ -364,7 +377,11 @@ TEST_F(AdvNet, AStepThatNoLongerStartsWhereTheHeroStandsIsIgnored) {
   // The same step again: the hero has already left (5, 5) on this machine.
   const std::string log = HandOnB(step);
   EXPECT_EQ(gameB->heroes[kHeroA].Position(), PackPosition(6, 5, 0));
-  EXPECT_EQ(log, "") << "dropped without a trace";
+  EXPECT_NE(
+      log.find(
+          "message 1050 from player 0 (machine 101) dropped: hero 0 no longer stands where the step starts"),
+      std::string::npos)
+      << log;
 }
 
 TEST_F(AdvNet, AHeroRemovedElsewhereStaysInPlay) {
@@ -428,11 +445,12 @@ TEST_F(AdvNet, AGiftRaisesTheLocalPlayersStockAndItsBoxClosesItself) {
   net->Activate(*B);
   SetCurrentPlayer(0);
   gameB->players[1].resources[RESOURCE_GOLD] = 100;
-  gameB->players[0].resources[RESOURCE_GOLD] = 7;
+  gameB->players[0].resources[RESOURCE_GOLD] = 700;
+  gameB->players[0].resources[2] = 9000;
   snprintf(gameB->players[0].name, sizeof gameB->players[0].name, "Alda");
   HandOnB(FromA(BuildResourceGiftMsg(0, RESOURCE_GOLD, 250)));
   EXPECT_EQ(gameB->players[1].resources[RESOURCE_GOLD], 350) << "the local player's stock";
-  EXPECT_EQ(gameB->players[0].resources[RESOURCE_GOLD], 7) << "not the current player's";
+  EXPECT_EQ(gameB->players[0].resources[RESOURCE_GOLD], 700) << "not the current player's";
   const std::vector<RecordedCall> boxes = gRecorder.Named("showTimedDialog");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Gift from Alda");
@@ -453,10 +471,13 @@ TEST_F(AdvNet, ATurnChangeNamesOnlyHumanSeatsAndMakesThemTurnOwner) {
     std::vector<std::string> lines;
     int owner;
   };
-  for (const Case& c : std::vector<Case>{{4, false, {}, 0}, {1, true, {"Turn of Bren"}, 1}}) {
+  // Player 0's machine holds the turn: after player 1 (the last human seat) the computer player 2 follows,
+  // after player 0 the human seat 1.
+  for (const Case& c : std::vector<Case>{{2, false, {}, 0}, {1, true, {"Turn of Bren"}, 1}}) {
     SCOPED_TRACE(c.player);
     gSystemLines.clear();
     gTurnOwnerIndex = 0;
+    SetCurrentPlayer(c.player == 2 ? 1 : 0);
     std::vector<uint8_t> payload(4, 0);
     PutU32At(payload, 0, static_cast<uint32_t>(c.player));
     HandOnB(FromA(Msg(NET_MSG_COMPUTER_TURN, payload)));
@@ -501,9 +522,10 @@ class NotingHandler : public CAdvMgrNetMsgHandler {
 };
 
 TEST_F(AdvNet, WhileAPopupDefersAPairAndAStateWaitInOrderAndChatShowsAtOnce) {
+  AddHeroOnBoth(kSecondHero, 0, 5, 6);
   net->Activate(*A);
   game->heroes[kHeroA].experience = 4321;
-  std::vector<uint8_t> pair = BuildHeroPairMsg(game->heroes[kHeroA], game->heroes[kHeroB]);
+  std::vector<uint8_t> pair = BuildHeroPairMsg(game->heroes[kHeroA], game->heroes[kSecondHero]);
   std::vector<uint8_t> chat = BuildNetMsg(NET_MSG_CHAT, {'h', 'i', 0});
   std::vector<uint8_t> state = BuildNetMsg(NET_MSG_GAME_STATE, std::vector<uint8_t>(16, 0));
   for (auto* m : {&pair, &chat, &state}) SendNetMsgToAllPeers(*m);
@@ -659,24 +681,26 @@ TEST_F(AdvNet, WhatABattleReadPastReachesTheMapInOrderWhenTheBattleCloses) {
 }
 
 TEST_F(AdvNet, ABattleRecordWaitsForAPopupThenIsFoughtHereAndAnswered) {
+  // A computer player's hero, played by machine A (which holds the turn), attacks player 1's hero: B, whose
+  // player defends, fights the battle.
+  AddHeroOnBoth(kRaider, 2, 2, 16);
+  for (LoopbackMachine* machine : {A, B}) {
+    net->Activate(*machine);
+    SetCurrentPlayer(2);
+  }
   net->Activate(*A);
-  // A computer's hero, run by machine A, attacks a wandering army; B is to fight the battle.
-  type_hero raider = game->heroes[kWaiting];
-  raider.owner = 2;
+  type_hero& raider = game->heroes[kRaider];
   raider.army.kind[0] = 1;
   raider.army.count[0] = 50;
-  type_army guards;
-  guards.kind[0] = 1;
-  guards.count[0] = 1;
   game->players[2].resources[RESOURCE_GOLD] = 4321;
-  ASSERT_TRUE(managerA->SendBattleRecord(PackPosition(7, 7, 0), &raider, &raider.army, -1, nullptr, nullptr, &guards,
-                                         42, 1, 0, 0, 0));
+  type_hero& defender = game->heroes[kHeroB];
+  ASSERT_TRUE(managerA->SendBattleRecord(defender.Position(), &raider, &raider.army, 1, nullptr, &defender,
+                                         &defender.army, 42, 1, 0, 0, 0));
   net->Activate(*B);
   PollNetworkMessageDeferring();
-  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 0) << "the record waits for the pop-up";
-  EXPECT_TRUE(B->sent.empty());
+  EXPECT_TRUE(B->sent.empty()) << "the record waits for the pop-up";
   B->session.Current().Poll(false);
-  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 4321) << "fought here with the sender's purse";
+  EXPECT_EQ(gameB->players[2].resources[RESOURCE_GOLD], 0) << "the purse stays this machine's own";
   ASSERT_EQ(B->sent.size(), 1u) << "the result goes back to the computer's machine";
   EXPECT_EQ(B->sent[0][8] | B->sent[0][9] << 8, NET_MSG_BATTLE_RECORD);
   net->Activate(*A);
@@ -734,6 +758,144 @@ TEST_F(AdvNet, MalformedMessagesAreDroppedWithALogLineAndChangeNothing) {
     EXPECT_EQ(GameDumpBytes(*gameB), before);
     EXPECT_EQ(gVisibilityMap, seen);
   }
+}
+
+// A peer may only do what its player may, in the state the message assumes: machine A (player 0) holds
+// the turn, a third machine C (player 2) does not, and neither is the host. Every refusal leaves B's game,
+// its view and the session's globals as they were and writes one line naming the sender, the message and
+// the reason.
+TEST_F(AdvNet, APeerMayOnlyDoWhatItsPlayerMay) {
+  AddHeroOnBoth(kSecondHero, 0, 5, 6);
+  constexpr int32_t kIdC = 303;
+  net->Activate(*B);
+  gameB->players[2].peerId = kIdC;
+  gameB->victory.kind = VICTORY_FLAG_MINES;
+  gameB->players[0].resources[RESOURCE_GOLD] = 500;
+  static std::vector<int32_t> drops;
+  drops.clear();
+  gNetSessionHooks.handlePlayerDrop = [](int32_t id) { drops.push_back(id); };
+
+  const type_hero& walker = gameB->heroes[kHeroA];
+  const type_hero& second = gameB->heroes[kSecondHero];
+  const type_hero& theirs = gameB->heroes[kHeroB];
+  type_hero moved = second;
+  moved.x = 9;
+  type_hero given = second;
+  given.owner = 1;
+  type_victory_condition flagged = gameB->victory;
+  flagged.satisfied = 1;
+  flagged.winner = 0;
+  auto word = [](int32_t value) {
+    std::vector<uint8_t> bytes(4);
+    PutU32At(bytes, 0, static_cast<uint32_t>(value));
+    return bytes;
+  };
+  auto left = [&](int32_t id, int32_t machine) {
+    std::vector<uint8_t> message = BuildNetMsg(id, word(machine));
+    return message;
+  };
+  auto placed = [](int hero, int x, int y, int owner) {
+    std::vector<uint8_t> payload{static_cast<uint8_t>(hero), static_cast<uint8_t>(x), 0, static_cast<uint8_t>(y), 0};
+    payload.resize(8, 0);
+    payload.push_back(static_cast<uint8_t>(owner));
+    payload.resize(12, 0);
+    return BuildNetMsg(NET_MSG_SHOW_HERO, payload);
+  };
+  std::vector<uint8_t> teleport;
+  ASSERT_TRUE(BuildHeroTeleportMsg(kHeroB, PackPosition(3, 3, 0), teleport));
+  std::vector<uint8_t> record = InitBattleRecordMsg();
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> message;
+    int player;
+    int32_t machine;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"C starts a turn that is not its own", BuildNetMsg(NET_MSG_COMPUTER_TURN, word(2)), 2, kIdC,
+       "player 2 may not hand the turn to player 2"},
+      {"the turn handed past the seat that follows", BuildNetMsg(NET_MSG_COMPUTER_TURN, word(4)), 0, kIdA,
+       "player 0 may not hand the turn to player 4"},
+      {"a meeting told by a player not in turn", BuildHeroPairMsg(walker, second), 2, kIdC,
+       "player 2 does not hold the turn"},
+      {"a meeting with another player's hero", BuildHeroPairMsg(walker, theirs), 0, kIdA,
+       "hero 1 is not a hero of the player in turn"},
+      {"a meeting that moves a hero", BuildHeroPairMsg(walker, moved), 0, kIdA,
+       "the record of hero 2 puts it on another cell"},
+      {"a meeting that gives a hero away", BuildHeroPairMsg(walker, given), 0, kIdA,
+       "the record of hero 2 gives it another owner"},
+      {"a gift in another giver's name", BuildResourceGiftMsg(0, RESOURCE_GOLD, 100), 2, kIdC,
+       "the giver 0 is not the sender's player"},
+      {"a gift beyond the giver's stock", BuildResourceGiftMsg(0, RESOURCE_GOLD, 2147483647), 0, kIdA,
+       "the amount 2147483647 is beyond the giver's stock of 500"},
+      {"a battle record from a player not in turn", record, 2, kIdC, "player 2 does not hold the turn"},
+      {"a victory claimed by a player not in turn", BuildVictoryConditionMsg(0, flagged), 2, kIdC,
+       "player 2 does not hold the turn"},
+      {"a victory not met here", BuildVictoryConditionMsg(0, flagged), 0, kIdA,
+       "message 1019: the victory is not borne out: it is not met in the game here"},
+      {"network play ended by a machine not the host", BuildNetMsg(NET_MSG_FATAL_ERROR, {}), 0, kIdA,
+       "only the host ends network play"},
+      {"B's machine said to have left", left(NET_MSG_PLAYER_LEFT, kIdB), 0, kIdA,
+       "only the host or machine 202 says it left"},
+      {"B's machine said to have dropped in turn", left(NET_MSG_TURN_OWNER_LEFT, kIdB), 2, kIdC,
+       "only the host or machine 202 says it left"},
+      {"another player's hero placed again", placed(kHeroB, 4, 4, 0), 0, kIdA, "hero 1 is already in play"},
+      {"another player's hero put in a garrison", BuildNetMsg(NET_MSG_HERO_TO_GARRISON, word(kHeroB)), 0, kIdA,
+       "hero 1 is not a hero of the player in turn"},
+      {"another player's hero teleported", teleport, 0, kIdA, "hero 1 is not a hero of the player in turn"},
+      {"a quick-combat choice beyond a flag", BuildNetMsg(NET_MSG_QUICK_COMBAT, word(256)), 0, kIdA,
+       "the quick-combat choice 256"},
+      {"an over-long quick-combat choice", BuildNetMsg(NET_MSG_QUICK_COMBAT, std::vector<uint8_t>(4980, 1)), 0, kIdA,
+       "5000 bytes, not 24"},
+      {"an id nobody takes", BuildNetMsg(1099, word(0)), 0, kIdA, "no handler here takes message 1099"},
+  };
+  const std::string before = GameDumpBytes(*gameB);
+  const std::vector<uint16_t> seen = gVisibilityMap;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = HandOnB(From(c.message, c.player, c.machine));
+    const std::string line = "message " + std::to_string(MsgId(c.message)) + " from player " + std::to_string(c.player) +
+                             " (machine " + std::to_string(c.machine) + ") dropped: " + c.reason;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "one line: " << log;
+    EXPECT_EQ(GameDumpBytes(*gameB), before);
+    EXPECT_EQ(gVisibilityMap, seen);
+    EXPECT_EQ(gCurrentPlayerIndex, 0);
+    EXPECT_EQ(gTurnOwnerIndex, 0);
+    EXPECT_EQ(gNetworkGame, 1);
+    EXPECT_TRUE(drops.empty());
+    EXPECT_EQ(B->session.Queued(), 0u);
+  }
+}
+
+// A peer that floods this machine cannot push out what it holds already or make it keep unbounded bytes:
+// a full set of held messages refuses the newcomer, and the queue has a ceiling of bytes as well as of
+// messages.
+TEST_F(AdvNet, AFloodNeitherPushesOutAHeldRecordNorFillsTheMemory) {
+  CNetMsgHandlerPause holder;
+  ASSERT_TRUE(holder.Hold(BuildNetMsg(NET_MSG_BATTLE_RECORD, std::vector<uint8_t>(8, 0))));
+  testing::internal::CaptureStdout();
+  size_t refused = 0;
+  for (size_t i = 0; i < RemoteSession::kMaxQueued + 10; ++i)
+    refused += holder.Hold(BuildNetMsg(NET_MSG_HERO_PAIR, {})) ? 0 : 1;
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(refused, 11u);
+  EXPECT_EQ(MsgId(*holder.GetHeldMsg()), NET_MSG_BATTLE_RECORD) << "the oldest held message stays";
+  EXPECT_NE(log.find("the new message 1064 is refused"), std::string::npos) << log;
+
+  RemoteSession session;
+  const std::vector<uint8_t> large = BuildNetMsg(NET_MSG_CHAT, std::vector<uint8_t>(RemoteSession::kMaxMessageBytes - NET_MSG_HEADER_SIZE, 'x'));
+  testing::internal::CaptureStdout();
+  size_t taken = 0;
+  while (session.Receive(large)) ++taken;
+  EXPECT_FALSE(session.Receive(BuildNetMsg(NET_MSG_CHAT, std::vector<uint8_t>(RemoteSession::kMaxMessageBytes / 2, 'y'))));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(taken, RemoteSession::kMaxQueuedBytes / RemoteSession::kMaxMessageBytes);
+  EXPECT_LE(session.QueuedBytes(), RemoteSession::kMaxQueuedBytes);
+  std::vector<uint8_t> first;
+  ASSERT_TRUE(session.PopReceived(first));
+  EXPECT_TRUE(session.Receive(large)) << "room again once one is taken";
 }
 
 TEST_F(AdvNet, AMineOrTownBeyondASignedByteIsNeverSent) {

@@ -19,6 +19,7 @@
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/advoptions.h"
+#include "adventure/mapclick.h"
 #include "adventure/savedialog.h"
 #include "adventure/visitobject.h"
 #include "combat/combatmgr.h"
@@ -574,6 +575,31 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   EXPECT_EQ(seenAtSave, 0);
   EXPECT_EQ(gCurrentPlayerIndex, 1);
   gNetworkGame = 0;
+}
+
+// The box and the notice put their own pointer up; once they close, the map's pointer for the cell under the
+// mouse is back without the mouse moving, saved or cancelled.
+TEST_F(AdventureDialogsTest, AfterTheSaveBoxTheMapsPointerIsBack) {
+  NewGame(16);
+  std::filesystem::create_directories(std::string(vorlix_getUserFolder()) + "/pref/games");
+  // The notice sets the default pointer as the program's message box does.
+  gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture*, int) {
+    gShown.push_back({text ? text : "", mode});
+    gpMouseManager->SetCursor(0, 0, false);
+    gpWindowManager->result = DIALOG_RESULT_OK;
+  };
+  for (const int32_t key : {13, 27}) {
+    gShown.clear();
+    ScriptedInput& s = Script();
+    s.Move(manager->mapViewLeft + 40, manager->mapViewTop + 40);
+    Type(s, "pointer");
+    s.Key(key);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SaveGameDialog(false), key == 13);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gShown.size(), key == 13 ? 1u : 0u);
+    EXPECT_EQ(gpMouseManager->cursorSet, ADV_CURSOR_SET) << "key " << key;
+  }
 }
 
 // The save box shows what the player types: a framed box with its title, the field with the typed name

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "shell/winmgr.h"
 #include "support/battle_records.h"
 #include "support/fake_mixer.h"
+#include "support/game_dump.h"
 #include "support/game_fixture.h"
 #include "support/sample_data.h"
 #include "support/snd_writer.h"
@@ -521,26 +523,74 @@ TEST_F(MapBattles, AWaitingHeroIsFreedOnlyWhileItWaitsAndThereIsRoom) {
 
 namespace {
 
-TEST_F(MapBattles, ARecordFromPlayerZeroSetsPlayerZerosGold) {
-  BattleRecord record = SampleBattleRecord();
-  record.fromPlayer = 0;
-  record.attackerOwner = 0;
-  record.attackerHero.owner = 0;
-  record.attackerGold = 4321;
-  record.defenderGold = 99;
-  record.position = PackPosition(12, 9, 0);
-  record.town.level = 0;
-  record.attackerHero.level = record.defenderHero.level = 0;
+// A peer's record is fought here only when the player in turn started it against this machine's player,
+// with heroes and a town that are their owners' here; the purses stay this machine's own. A refused record
+// changes nothing and leaves a line naming why.
+TEST_F(MapBattles, ARecordIsFoughtOnlyAsThePlayerInTurnStartedIt) {
+  PlaceHero(9, 0, 11, 9, 0);
+  PlaceHero(40, 2, 12, 9, 0);
+  game->towns.resize(3);
+  game->towns[2].id = 2;
+  game->towns[2].owner = 2;
+  game->towns[2].x = 12;
+  game->towns[2].y = 9;
+  game->towns[2].level = 0;
+  const int32_t keptLocal = gLocalPlayerIndex;
+  gLocalPlayerIndex = 2;
   game->players[0].resources[RESOURCE_GOLD] = 10;
-  EXPECT_TRUE(manager.ApplyRemoteBattle(BuildBattleRecordMsg(record)));
-  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 4321);
-  EXPECT_EQ(game->players[2].resources[RESOURCE_GOLD], 99);
-
-  std::vector<uint8_t> bad = BuildBattleRecordMsg(record);
+  game->players[2].resources[RESOURCE_GOLD] = 20;
+  auto base = [] {
+    BattleRecord record = SampleBattleRecord();
+    record.fromPlayer = 0;
+    record.attackerOwner = 0;
+    record.attackerHero.owner = 0;
+    record.attackerGold = 4321;
+    record.defenderGold = -99;
+    record.position = PackPosition(12, 9, 0);
+    record.town.level = 0;
+    record.attackerHero.level = record.defenderHero.level = 0;
+    return record;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(BattleRecord&)> change;
+    int current;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a player not in turn attacks", [](BattleRecord&) {}, 1, "the attacker 0 is not the player in turn"},
+      {"the defender is another machine's",
+       [](BattleRecord& r) { r.defenderOwner = r.defenderHero.owner = r.town.owner = 3; }, 0,
+       "the defender 3 is not this machine's player"},
+      {"the attacker's hero is another's", [](BattleRecord& r) { r.attackerHero.id = 40; }, 0,
+       "the attacker's hero 40"},
+      {"the defending hero is another's", [](BattleRecord& r) { r.defenderHero.id = 9; }, 0,
+       "the defender's hero 9"},
+      {"a town elsewhere", [](BattleRecord& r) { r.town.x = 3; }, 0, "the town 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentPlayer(c.current);
+    BattleRecord record = base();
+    c.change(record);
+    const std::string before = GameDumpBytes(*game);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(manager.ApplyRemoteBattle(BuildBattleRecordMsg(record)));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(std::string("message 1005 from player 0 (machine 34) dropped: ") + c.refusal),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(GameDumpBytes(*game), before);
+  }
+  std::vector<uint8_t> bad = BuildBattleRecordMsg(base());
   bad[40] = 12;
-  game->players[0].resources[RESOURCE_GOLD] = 10;
+  SetCurrentPlayer(0);
   EXPECT_FALSE(manager.ApplyRemoteBattle(bad)) << "a bad record is dropped";
-  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 10);
+
+  EXPECT_TRUE(manager.ApplyRemoteBattle(BuildBattleRecordMsg(base())));
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 10) << "gold is not a field a peer sets";
+  EXPECT_EQ(game->players[2].resources[RESOURCE_GOLD], 20);
+  gLocalPlayerIndex = keptLocal;
 }
 
 TEST_F(MapBattles, ABattleRecordForAPlayerWithoutAMachineIsNotSent) {

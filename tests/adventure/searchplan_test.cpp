@@ -234,6 +234,24 @@ TEST_F(PlanningSearch, BoardingAndLandingTakeTheDay) {
   EXPECT_EQ(PathTo(At(4, 0), 1500, SEARCH_MODE_THREAT).steps, 0) << "threats don't sail";
 }
 
+TEST_F(PlanningSearch, AVoyageOfTwoDaysStartsItsSecondWithTheSeaPoints) {
+  // Boarding at 1400 left gives the day at sea's 1500: fifteen sea steps spend it, the sixteenth starts
+  // a new day at sea with 1500 again (no day on land, the step's cost not taken off), and the landing
+  // then takes all 1500 of that day before a day on land of 2000.
+  std::vector<std::string> map(20, std::string(20, '#'));
+  map[0] = "HB~~~~~~~~~~~~~~~~K.";
+  Draw(map);
+  const PathResult path = PathTo(At(19, 0), 1500, SEARCH_MODE_PLANNING);
+  EXPECT_EQ(path.steps, 19);
+  EXPECT_EQ(path.cost, 100 + 1400 + 16 * 100 + 1500 + 100);
+  struct Row {
+    int x;
+    int pointsLeft;
+  } rows[] = {{1, 1500}, {16, 0}, {17, 1500}, {18, 2000}, {19, 1900}};
+  for (const Row& r : rows)
+    EXPECT_EQ(search_->GetCellAt(At(r.x, 0), 0)->pointsLeft, r.pointsLeft) << "x " << r.x;
+}
+
 TEST_F(PlanningSearch, FlightAndWaterWalkingBeginWhereTheWalkStops) {
   // Two lake cells, then a wall of blocked ground; the target lies beyond either. A spell begins where
   // the feet stop, on a cell the hero stands on, at +500 unless an artifact carries the hero.

@@ -106,6 +106,16 @@ class SelectionTest : public SampleScreenTest {
     manager = std::make_unique<advManager>();
     gpAdvManager = manager.get();
   }
+  // The same in a network game whose session is ready; what the game sends is kept in gSent.
+  void NewNetworkGame(int size) {
+    NewGame(size);
+    gNetworkGame = 1;
+    gNetHooks.sessionReady = [] { return true; };
+    gNetHooks.sendMsg = [](const std::vector<uint8_t>& message, int32_t) {
+      gSent.push_back(message);
+      return true;
+    };
+  }
   type_hero& Hero(int id, int player, int x, int y, bool inBoat = false) {
     type_hero& hero = game.heroes[id];
     hero.id = static_cast<uint8_t>(id);
@@ -336,13 +346,7 @@ TEST_F(SelectionTest, ThePromptComesBackEvery15SecondsUntilTheTurnsTimeRunsOut) 
 
 TEST_F(SelectionTest, ALocalTurnTellsThePeersAndStartsTheTimer) {
   VirtualClock clock(2000);
-  NewGame(12);
-  gNetworkGame = 1;
-  gNetHooks.sessionReady = [] { return true; };
-  gNetHooks.sendMsg = [](const std::vector<uint8_t>& message, int32_t) {
-    gSent.push_back(message);
-    return true;
-  };
+  NewNetworkGame(12);
   struct Case {
     int32_t limit, warning;
   };
@@ -374,6 +378,41 @@ TEST_F(SelectionTest, ALocalTurnTellsThePeersAndStartsTheTimer) {
     EXPECT_EQ(header.totalLength, 24u);
     EXPECT_EQ(message[20] | message[21] << 8 | message[22] << 16 | message[23] << 24, 0) << "the viewing player";
   }
+}
+
+TEST_F(SelectionTest, ATurnNoPersonHerePlaysTellsPromptsAndTimesNothing) {
+  VirtualClock clock(2000);
+  gClock = &clock;
+  NewNetworkGame(12);
+  // Player 0 dropped out of the game; its turn is decided by the first human seat after it.
+  struct Case {
+    const char* what;
+    bool deciderHere;
+  } cases[] = {{"the deciding seat is another machine's", false},
+               {"the deciding seat is this machine's", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int p = 0; p < MAX_PLAYERS; ++p) game.players[p].humanSeat = game.players[p].humanControlled = 0;
+    game.players[0].humanSeat = 1;
+    game.eliminated[0] = 1;
+    game.players[1].humanSeat = 1;
+    game.players[1].humanControlled = c.deciderHere ? 1 : 0;
+    SetCurrentPlayer(0);
+    gSent.clear();
+    gBoxes.clear();
+    gLocalTurn = 1;
+    gLocalTurnStarted = 0;
+    gTurnTimer = TurnTimer{};
+    gTurnTimer.limit = 60000;
+    manager->StartLocalPlayerTurn();
+    EXPECT_EQ(gLocalTurn, c.deciderHere ? 1 : 0) << "the flag as the deciding seat leaves it";
+    EXPECT_EQ(gLocalTurnStarted, 0);
+    EXPECT_TRUE(gSent.empty()) << "no 1016";
+    EXPECT_TRUE(gBoxes.empty()) << "no turn prompt";
+    EXPECT_EQ(gTurnTimer.start, 0) << "no timer";
+  }
+  game.eliminated[0] = 0;
+  gClock = nullptr;
 }
 
 // A received game state replaces the running one only when it reads whole; a bad one leaves the game as

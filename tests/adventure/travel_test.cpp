@@ -507,6 +507,7 @@ TEST_F(Travel, SeaTeleporterCostsAPersonHalfItsWeakestStack) {
     std::vector<std::pair<int, int32_t>> army;  // kind, count per slot
     std::vector<std::pair<int, int32_t>> after;
     bool safeVoyage;
+    bool alone = false;  // no other whirlpool to lead on to
   };
   const std::vector<Case> cases = {
       {"a single stack of 1", 0, {{1, 1}}, {{1, 1}}, false},
@@ -517,6 +518,7 @@ TEST_F(Travel, SeaTeleporterCostsAPersonHalfItsWeakestStack) {
       {"a stack of 1 among others empties", 0, {{1, 1}, {2, 50}}, {{-1, 0}, {2, 50}}, false},
       {"a computer's hero", 1, {{1, 7}}, {{1, 7}}, false},
       {"the artifact that saves the army", 0, {{1, 7}}, {{1, 7}}, true},
+      {"a whirlpool alone on the sea takes its toll and leads nowhere", 0, {{1, 7}}, {{1, 3}}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -535,8 +537,11 @@ TEST_F(Travel, SeaTeleporterCostsAPersonHalfItsWeakestStack) {
     MakeWater(5, 6, 0);
     MakeWater(12, 12, 0);
     Object(5, 6, 0, 111, 0);
-    Object(12, 12, 0, 111, 1);
-    game->seaTeleporters = {PackPosition(5, 6, 0), PackPosition(12, 12, 0)};
+    game->seaTeleporters = {PackPosition(5, 6, 0)};
+    if (!c.alone) {
+      Object(12, 12, 0, 111, 1);
+      game->seaTeleporters.push_back(PackPosition(12, 12, 0));
+    }
     Visit(hero, 5, 6, 0, c.owner == 0);
     for (size_t i = 0; i < c.after.size(); ++i) {
       EXPECT_EQ(hero.army.kind[i], c.after[i].first) << "slot " << i;
@@ -544,7 +549,7 @@ TEST_F(Travel, SeaTeleporterCostsAPersonHalfItsWeakestStack) {
     }
     const bool told = c.owner == 0 && !c.safeVoyage;
     EXPECT_EQ(LastBox(), told ? "Row 168" : "");
-    EXPECT_EQ(hero.Position(), PackPosition(12, 12, 0));
+    EXPECT_EQ(hero.Position(), c.alone ? PackPosition(5, 5, 0) : PackPosition(12, 12, 0));
   }
 }
 

@@ -647,6 +647,18 @@ TEST_F(TreasureObjects, GuardedArtifactsGoToTheWinner) {
   Object(OBJECT_KIND_ARTIFACT, guardedWord, 20);
   Visit(computer, false);
   EXPECT_EQ(gBattles, 3);
+
+  // A guard count of 0: nobody to ask about or fight, the artifact is taken as a free one.
+  Object(OBJECT_KIND_ARTIFACT, 6 | 5 << 4, 22);
+  gBoxes.clear();
+  gErased.clear();
+  gAnswers = {};
+  Visit(*hero, true);
+  EXPECT_EQ(gBattles, 3);
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_NE(gBoxes[0].mode, DIALOG_MODE_YES_NO);
+  EXPECT_TRUE(hero->HasArtifact(22));
+  EXPECT_TRUE(Erased());
 }
 
 // The morale-penalty artifact: the first visitor takes it, every visitor loses morale once per battle,

@@ -426,6 +426,54 @@ TEST_F(ObjectVisits, BadIndicesAndAMissingGateExitDoNothing) {
   }
 }
 
+// What the meeting at a gate's exit left: the visitor won (the enemy off the exit, the gate shown
+// again) or lost (the visitor out of play).
+bool gMeetingWon = false;
+std::vector<uint32_t> gMeetings;
+void MeetAtExit(type_hero* hero, type_map_cell*, uint32_t position, bool) {
+  gMeetings.push_back(position);
+  if (gMeetingWon) {
+    gpGame->heroes[5].LiftFromMap();
+  } else {
+    hero->owner = -1;
+  }
+}
+
+// A gate whose exit holds an enemy hero: the exit is revealed, the two meet there first, and the
+// teleport follows only a won meeting.
+TEST_F(ObjectVisits, AGatesExitHeldByAnEnemyIsFoughtForBeforeTheTeleport) {
+  for (bool won : {false, true}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    gRecorder.calls.clear();
+    gMeetings.clear();
+    gMeetingWon = won;
+    game->gatePositions = {PackPosition(10, 10, 0), PackPosition(30, 30, 0)};
+    game->gatePartners = {1, 0};
+    Object(10, 10, 103, 0);
+    Object(30, 30, 103, 1);
+    type_hero& enemy = PlaceHero(5, 1, 30, 30, 0);
+    ASSERT_EQ(game->map.GetCell(30, 30, 0)->objectKind, OBJECT_KIND_HERO);
+    type_hero& hero = PlaceHero(1, 0, 9, 10, 0);
+    gObjectVisitHandlers[OBJECT_KIND_HERO] = MeetAtExit;
+    for (int y = 28; y <= 32; ++y)
+      for (int x = 28; x <= 32; ++x) *VisibilityWordAt(game->map, x, y, 0) &= static_cast<uint16_t>(~0x01);
+    Visit(hero, 10, 10, true);
+    EXPECT_EQ(gMeetings, std::vector<uint32_t>{PackPosition(30, 30, 0)});
+    EXPECT_NE(*VisibilityWordAt(game->map, 31, 31, 0) & 0x01, 0) << "the exit's surroundings revealed";
+    const std::vector<RecordedCall> teleports = gRecorder.Named("teleportHero");
+    if (won) {
+      ASSERT_EQ(teleports.size(), 1u);
+      EXPECT_EQ(teleports[0].args[0], hero.id);
+      EXPECT_EQ(teleports[0].args[1], PackPosition(30, 30, 0));
+    } else {
+      EXPECT_TRUE(teleports.empty());
+      if (enemy.owner >= 0) enemy.LiftFromMap();
+    }
+    hero.LiftFromMap();
+    ResetObjectVisitsForTests();
+  }
+}
+
 // Towers reveal 20 cells around them for the visitor's team; the obelisk is marked for the whole team
 // once and tells the second visitor so.
 TEST_F(ObjectVisits, TowersRevealAndObelisksCountOncePerTeam) {

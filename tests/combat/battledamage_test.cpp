@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/random.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
+#include "combat/spell.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "support/combat_fixture.h"
@@ -95,6 +98,35 @@ TEST_F(BattleDamage, DefenceAsPiercingAttackersAndFrenzySeeIt) {
   EXPECT_EQ(target.GetDefence(&attacker, true), 0);
   EXPECT_EQ(target.GetDefence(&attacker, false), 10);
   EXPECT_EQ(target.GetDamageDefence(&attacker, false), 0);
+}
+
+TEST_F(BattleDamage, AStackInTheMoatDefendsWithThreeLess) {
+  // A citadel's moat, the gate closed unless a case opens it.
+  manager->fortLevel = FORT_CITADEL;
+  manager->moat = 1;
+  Creature(4).defence = 10;
+  Creature(6, CREATURE_TWO_HEX).defence = 10;
+  struct Case {
+    const char* what;
+    int kind, hex;
+    int gate;
+    int seen;
+  } cases[] = {
+      {"on the moat hex of row 4", 4, 77, GATE_CLOSED, 7},
+      {"one hex in front of it", 4, 76, GATE_CLOSED, 10},
+      {"a two-hex body whose second hex lies in the moat", 6, 78, GATE_CLOSED, 7},
+      {"on the bridge's hex before a closed gate", 4, 95, GATE_CLOSED, 7},
+      {"on the bridge's hex before an open gate", 4, 95, GATE_OPEN, 10},
+  };
+  type_battle_stack& attacker = Place(0, 0, 3, 10, 52);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager->gateState = c.gate;
+    type_battle_stack& target = Place(1, 0, c.kind, 10, c.hex);
+    EXPECT_EQ(target.GetDefence(&attacker, false), c.seen);
+    EXPECT_EQ(target.GetDefence(nullptr, true), c.seen) << "shots see it too";
+    manager->ClearStackHexes(target);
+  }
 }
 
 TEST_F(BattleDamage, RollsAtMostTenTimesAndScalesTheSum) {
@@ -187,18 +219,21 @@ TEST_F(BattleDamage, ShotsOverTheWallAndFromAfarLoseHalfEach) {
     bool artifact;
     int expected;
   } cases[] = {
-      {3, 69, 82, false, 25},   // row 4 across wall hex 78, 13 hexes: a quarter
-      {34, 69, 82, false, 50},  // kinds 34 and 35 only the range half
-      {35, 69, 82, false, 50},
-      {3, 69, 82, true, 100},   // artifact 91: neither
-      {3, 73, 82, false, 50},   // 9 hexes: the wall half alone
-      {3, 69, 77, false, 100},  // 8 hexes to a target in front of the wall: neither
+      {3, 69, 82, false, 25},                           // row 4 across wall hex 78, 13 hexes: a quarter
+      {34, 69, 82, false, 50},                          // kinds 34 and 35 only the range half
+      {35, 69, 82, false, 50}, {3, 69, 82, true, 100},  // artifact 91: neither
+      {3, 73, 82, false, 50},                           // 9 hexes: the wall half alone
+      {3, 69, 77, false, 100},                          // 8 hexes to a target in front of the wall: neither
+      {3, 0, 10, false, 100},   // row 0 in front of its wall: 10 hexes are not yet a long shot
+      {3, 0, 11, false, 50},    // 11 are
+      {3, 0, -11, false, 100},  // a two-hex target on 11 and 10: its nearer hex counts
   };
+  Creature(6, CREATURE_TWO_HEX);
   for (const Case& c : cases) {
     hero.worn[0].id = c.artifact ? kArtifactNoRangePenalty : -1;
     Creature(c.kind, kShooterFlag).attack = 5;
     type_battle_stack& shooter = Place(0, 0, c.kind, 10, c.from);
-    type_battle_stack& target = Place(1, 0, 4, 10, c.to);
+    type_battle_stack& target = Place(1, 0, c.to < 0 ? 6 : 4, 10, c.to < 0 ? -c.to : c.to);
     EXPECT_EQ(shooter.ComputeAttackDamage(&target, 100, true, true, 0, nullptr), c.expected)
         << "kind " << c.kind << " from " << c.from << " to " << c.to;
     manager->ClearStackHexes(shooter);
@@ -210,6 +245,75 @@ TEST_F(BattleDamage, ShotsOverTheWallAndFromAfarLoseHalfEach) {
   type_battle_stack& next = Place(1, 1, 4, 10, 53);
   hero.worn[0].id = -1;
   EXPECT_EQ(archer.ComputeAttackDamage(&next, 100, false, true, 0, nullptr), 50);
+}
+
+TEST_F(BattleDamage, ShieldsStoneAndArmourTakeTheirShareOffWhatATargetTakes) {
+  type_hero& hero = Hero(1, 1);
+  struct Case {
+    const char* what;
+    bool ranged;
+    int shield, airShield;  // 0 off, else the factor in hundredths
+    bool stone;
+    int armorer;          // the hero's armourer level, 0 none
+    int specialistLevel;  // the hero's level when armourer is its specialty, 0 when it is not
+    double factor;
+  } cases[] = {
+      {"nothing on it", false, 0, 0, false, 0, 0, 1.0},
+      {"shield against a blow", false, 70, 0, false, 0, 0, 0.7},
+      {"shield against a shot", true, 70, 0, false, 0, 0, 1.0},
+      {"air shield against a shot", true, 0, 60, false, 0, 0, 0.6},
+      {"air shield against a blow", false, 0, 60, false, 0, 0, 1.0},
+      {"turned to stone", false, 0, 0, true, 0, 0, 0.5},
+      {"stone under a shield", false, 70, 0, true, 0, 0, 0.35},
+      {"advanced armourer", false, 0, 0, false, 2, 0, 0.9},
+      {"an armourer specialist of level 10 at advanced", false, 0, 0, false, 2, 10, 1.0 - 0.10 * 1.5},
+      {"an armourer specialist of level 30 at expert", true, 0, 0, false, 3, 30, 1.0 - 0.15 * 2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hero.skillLevel[SKILL_ARMORER] = 0;
+    if (c.armorer) hero.AddSecondarySkill(SKILL_ARMORER, c.armorer);
+    hero.heroLevel = static_cast<int8_t>(c.specialistLevel ? c.specialistLevel : 1);
+    gHeroSpecialtyTable[hero.id] = {};
+    if (c.specialistLevel) gHeroSpecialtyTable[hero.id] = {0, SKILL_ARMORER, {"", "", ""}};
+    type_battle_stack& target = Place(1, 0, 4, 10, 53);
+    if (c.shield) {
+      target.effectDuration[kSpellShield] = 1;
+      target.shieldFactor = static_cast<float>(c.shield) / 100.0f;
+    }
+    if (c.airShield) {
+      target.effectDuration[kSpellAirShield] = 1;
+      target.airShieldFactor = static_cast<float>(c.airShield) / 100.0f;
+    }
+    if (c.stone) target.effectDuration[EFFECT_STONE] = 1;
+    EXPECT_NEAR(target.GetDamageReceivedFactor(c.ranged), c.factor, 1e-6);
+    manager->ClearStackHexes(target);
+  }
+}
+
+TEST_F(BattleDamage, ABlindOrParalysedStackAnswersWeakened) {
+  // A paralysed stack answers at the advanced value of blindness (spell 62) in percent.
+  const type_spell saved = gSpellTable[EFFECT_BLIND];
+  const int32_t values[4] = {10, 20, 30, 40};
+  std::copy(std::begin(values), std::end(values), gSpellTable[EFFECT_BLIND].values);
+  struct Case {
+    bool blind, paralysed;
+    int expected;
+  } cases[] = {
+      {false, false, 100},
+      {true, false, 50},  // its own blindness factor
+      {false, true, 30},  // spell 62's value at skill level 2
+      {true, true, 30},   // the smaller of the two
+  };
+  for (const Case& c : cases) {
+    auto [answer, attacker] = Pair(3, 5, 4, 5);
+    answer->blindRetaliationFactor = 0.5f;
+    answer->retaliatingBlind = c.blind;
+    answer->retaliatingParalysed = c.paralysed;
+    EXPECT_EQ(answer->ComputeAttackDamage(attacker, 100, false, true, 0, nullptr), c.expected)
+        << "blind " << c.blind << " paralysed " << c.paralysed;
+  }
+  gSpellTable[EFFECT_BLIND] = saved;
 }
 
 TEST_F(BattleDamage, ElementalsAndHatredAddTheirShare) {
@@ -379,8 +483,16 @@ TEST_F(BattleDamage, MoraleAndLuckOfEveryStackFromTheSides) {
   hero.worn[0].id = kArtifactNoMorale;
   manager->UpdateMoraleAndLuck();
   EXPECT_EQ(stack.morale, 0);
-  manager->cursedGround = 1;
+  // Luck is nothing while either hero wears artifact 85: the enemy's takes it too.
   hero.worn[0].id = -1;
+  type_hero& enemy = Hero(1, 1);
+  manager->UpdateMoraleAndLuck();
+  ASSERT_EQ(stack.luck, plain.luck + 2);
+  enemy.worn[0].id = ARTIFACT_NO_LUCK;
+  manager->UpdateMoraleAndLuck();
+  EXPECT_EQ(stack.luck, 0);
+  enemy.worn[0].id = -1;
+  manager->cursedGround = 1;
   manager->UpdateMoraleAndLuck();
   EXPECT_EQ(stack.morale, 0);
   EXPECT_EQ(stack.luck, 0);

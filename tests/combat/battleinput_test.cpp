@@ -1,5 +1,7 @@
 // The battle's input rules: cursor modes by hex, the attack cursor's sectors and directions, clicks as
 // actions, the status texts and their numbers, and that pointing never draws from the rule source.
+#include "combat/battleinput.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,14 +12,16 @@
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
 #include "combat/battlenet.h"
-#include "combat/battleinput.h"
 #include "combat/combatstatus.h"
+#include "combat/combatwindow.h"
+#include "combat/spell.h"
+#include "combat/spellbook.h"
+#include "combat/spellcast.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "shell/eventmessage.h"
 #include "shell/preferences.h"
 #include "shell/widget.h"
-#include "combat/combatwindow.h"
 #include "support/combat_fixture.h"
 #include "support/general_texts.h"
 
@@ -360,6 +364,62 @@ TEST_F(BattleInput, ButtonsAndKeys) {
   msg = Button(COMBAT_ID_SPELLBOOK);
   manager->HandleInput(msg);
   EXPECT_EQ(gBox.row, BATTLE_ROW_NO_HERO_TO_CAST);
+}
+
+int gBooksOpened = 0;
+int32_t gBookChoice = -1;
+int32_t CountedBook(type_hero&, const type_army*, bool) {
+  ++gBooksOpened;
+  return gBookChoice;
+}
+
+TEST_F(BattleInput, TheHerosBookOpensFirstAndTheRoundsOneCastIsAskedOfTheChosenSpell) {
+  type_hero attackerHero;
+  manager->heroes[0] = &attackerHero;
+  Active(kWalker, kTarget - 2, 4, 0);
+  const SpellCastHooks saved = gSpellCastHooks;
+  gSpellCastHooks.runSpellbook = CountedBook;
+  struct Case {
+    const char* what;
+    bool cast;       // the hero has cast this round
+    int32_t choice;  // what the book answers
+    int box;         // the box shown, -1 none
+    bool armed;
+  } cases[] = {
+      {"a spell chosen", false, kSpellQuicksand, -1, true},
+      {"a spell chosen after this round's cast", true, kSpellQuicksand, BATTLE_ROW_HERO_HAS_CAST, false},
+      {"the book closed after this round's cast", true, SPELLBOOK_NO_CHOICE, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager->heroHasCast[0] = c.cast ? 1 : 0;
+    manager->pendingAction = BATTLE_ACTION_NONE;
+    gBooksOpened = 0;
+    gBookChoice = c.choice;
+    // The own hero's click and the spell button take the same way.
+    for (bool button : {false, true}) {
+      gBox = BoxSeen{};
+      if (button) {
+        EventMessage msg = Button(COMBAT_ID_SPELLBOOK);
+        manager->HandleInput(msg);
+      } else {
+        manager->ClickAction(CURSOR_OWN_HERO);
+      }
+      EXPECT_EQ(gBooksOpened, button ? 2 : 1) << "the book opens first";
+      EXPECT_EQ(gBox.row, c.box);
+      EXPECT_EQ(
+          manager->pendingAction == BATTLE_ACTION_CAST && manager->actionParameters[0] == kSpellQuicksand,
+          c.armed);
+      manager->pendingAction = BATTLE_ACTION_NONE;
+    }
+  }
+  // Placing stacks in the tactics phase, the hero's click opens nothing.
+  manager->tacticsPhase = 1;
+  gBooksOpened = 0;
+  manager->ClickAction(CURSOR_OWN_HERO);
+  EXPECT_EQ(gBooksOpened, 0);
+  manager->tacticsPhase = 0;
+  gSpellCastHooks = saved;
 }
 
 TEST_F(BattleInput, TheStackWindowStaysOnTheScreen) {

@@ -1,5 +1,7 @@
 // The battle's network messages: their bytes, the checks a peer's action passes, and what a received
 // message does to the battle.
+#include "combat/battlenet.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "base/random.h"
 #include "combat/battleactions.h"
-#include "combat/battlenet.h"
 #include "combat/combatmgr.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -203,6 +204,13 @@ TEST_F(BattleNet, AReceivedActionRunsFromItsSeedAndABadOneIsDropped) {
   EXPECT_EQ(link.sent[0][4], 2) << "from the local machine";
 }
 
+// A message as player p's machine (network id p + 1, the host for player 0) sends it.
+Bytes From(Bytes message, int player, int32_t machine = 0) {
+  PutU32At(message, 0, static_cast<uint32_t>(player));
+  PutU32At(message, 4, static_cast<uint32_t>(machine ? machine : player + 1));
+  return message;
+}
+
 TEST_F(BattleNet, ThePlayersLeavingEndsTheBattle) {
   struct Case {
     const char* what;
@@ -213,9 +221,9 @@ TEST_F(BattleNet, ThePlayersLeavingEndsTheBattle) {
   };
   Bytes turnOwnerLeft = BuildPlayerLeftMsg(1);
   turnOwnerLeft[8] = NET_MSG_TURN_OWNER_LEFT & 0xFF;
-  for (const Case& c : {Case{"the defender's player", BuildPlayerLeftMsg(2), 0, false, 0},
-                        Case{"the attacker's player", BuildPlayerLeftMsg(1), 3, true, 0},
-                        Case{"the turn's player", turnOwnerLeft, 3, true, 1}}) {
+  for (const Case& c : {Case{"the defender's player", From(BuildPlayerLeftMsg(2), 1), 0, false, 0},
+                        Case{"the attacker's player", From(BuildPlayerLeftMsg(1), 0), 3, true, 0},
+                        Case{"the turn's player", From(turnOwnerLeft, 0), 3, true, 1}}) {
     SCOPED_TRACE(c.what);
     link.defaults.clear();
     OpenNetworkDuel(c.winner == 0 ? 0 : 1);
@@ -237,11 +245,11 @@ TEST_F(BattleNet, OtherMessagesLeaveTheBattleAlone) {
   gNetSessionHooks.showChatMessage = [](const char* text, int) { seen->push_back(text); };
   Bytes hello = BuildNetMsg(NET_MSG_CHAT, {'h', 'i', 0});
   EXPECT_EQ(hello, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0xEC, 0x03, 0, 0, 23, 0, 0, 0, 0, 0, 0, 0, 'h', 'i', 0}));
-  link.queue.push_back(hello);
-  link.queue.push_back(BuildPlayerLeftMsg(99));  // nobody's machine
-  link.queue.push_back(BuildNetMsg(NET_MSG_CLAIM_MINE, {1, 2, 3}));
+  link.queue.push_back(From(hello, 1));
+  link.queue.push_back(From(BuildPlayerLeftMsg(99), 0));  // nobody's machine, told by the host
+  link.queue.push_back(From(BuildNetMsg(NET_MSG_CLAIM_MINE, {1, 2, 3}), 1));
   const uint32_t state = gRandom.State();
-  link.queue.push_back(BuildNetMsg(NET_MSG_FATAL_ERROR, {}));
+  link.queue.push_back(From(BuildNetMsg(NET_MSG_FATAL_ERROR, {}), 0));
   // Handed to the battle one by one, as its loop takes them (without letting the computer act between).
   for (const Bytes& message : link.queue) {
     EventMessage msg{};
@@ -254,6 +262,69 @@ TEST_F(BattleNet, OtherMessagesLeaveTheBattleAlone) {
   EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
   EXPECT_EQ(manager->battleOver, 0);
   EXPECT_EQ(gRandom.State(), state) << "nothing draws between actions";
+}
+
+// Only the host, or a machine itself, says that a machine left; only the battle's two machines end the
+// battle; only the host ends network play; a side's retreat or surrender is what its own buttons offer.
+// Each refusal leaves one line naming the sender, the message and why, and the battle as it was.
+TEST_F(BattleNet, WhatAPeerMayNotDoLeavesTheBattleAsItWas) {
+  Bytes turnOwnerLeft = BuildPlayerLeftMsg(4);
+  turnOwnerLeft[8] = NET_MSG_TURN_OWNER_LEFT & 0xFF;
+  Bytes shortLeft = BuildPlayerLeftMsg(2);
+  shortLeft.resize(22);
+  PutU32At(shortLeft, 12, 22);
+  struct Case {
+    const char* what;
+    Bytes message;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"the defender's leaving told by the attacker's machine", From(BuildPlayerLeftMsg(2), 0, 7),
+       "message 1014 from player 0 (machine 7) dropped: only the host or machine 2 says it left"},
+      {"a 22-byte 1014", From(shortLeft, 1),
+       "message 1014 from player 1 (machine 2) dropped: 22 bytes, not 24"},
+      {"a machine outside the battle leaving as the turn's", From(turnOwnerLeft, 3), nullptr},
+      {"network play ended by a machine not the host", From(BuildNetMsg(NET_MSG_FATAL_ERROR, {}), 1),
+       "message 1076 from player 1 (machine 2) dropped: only the host ends network play"},
+      {"the tactics ended by a machine outside the battle", From(BuildTacticsDoneMsg(), 3),
+       "message 1008 from player 3 (machine 4) dropped: the sender fights no side of this battle"},
+      {"a retreat the defender of a town could not make",
+       From(BuildBattleActionMsg({BATTLE_ACTION_RETREAT, -1, -1, -1, 7}), 0, 7),
+       "message 1006 from player 0 (machine 7) dropped: the side could not do that at its own machine"},
+      {"a surrender without the other side's hero",
+       From(BuildBattleActionMsg({BATTLE_ACTION_SURRENDER, 0, -1, -1, 7}), 0, 7),
+       "message 1006 from player 0 (machine 7) dropped: the side could not do that at its own machine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    link.defaults.clear();
+    OpenNetworkDuel(1);
+    game->players[3].peerId = 4;
+    // The attacker's machine is 7 here: machine 1 is the host, whose word counts for any machine.
+    game->players[0].peerId = 7;
+    // The acting side has no hero to retreat with, and the defender none to surrender to.
+    manager->heroes[0] = nullptr;
+    manager->heroes[1] = nullptr;
+    const int side = manager->sideToAct;
+    testing::internal::CaptureStdout();
+    EventMessage msg{};
+    const int handled = manager->HandleBattleMessage(c.message, msg);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(handled, 2);
+    EXPECT_EQ(manager->battleOver, 0);
+    EXPECT_EQ(manager->abandoned, 0);
+    EXPECT_EQ(manager->fled[0] | manager->fled[1], 0);
+    EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_NONE);
+    EXPECT_EQ(manager->sideToAct, side);
+    EXPECT_TRUE(link.drops.empty());
+    if (c.line) {
+      EXPECT_NE(log.find(c.line), std::string::npos) << log;
+      EXPECT_TRUE(link.defaults.empty());
+    } else {
+      EXPECT_EQ(link.defaults.size(), 1u) << "the drop handling runs, the battle goes on";
+    }
+    manager->Close();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/aibattle.h"
+#include "ai/aicombat.h"
 #include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
@@ -455,6 +456,87 @@ TEST_F(BattleTurn, AQuickResultAlwaysEndsTheBattle) {
   EXPECT_TRUE(manager->AnySideOut());
   EXPECT_TRUE(manager->SideHasWon(1));
   EXPECT_FALSE(manager->SideHasWon(0));
+}
+
+TEST_F(BattleTurn, AQuickResultTakesTheLossesOffTheCountsAsTheyStand) {
+  // Ninety of the attacker's hundred fell before round 30; the quick result costs the ten survivors
+  // half their number (their fight value is twice the defender's), and brings none of the dead back.
+  Open({{0, 100}}, {{14, 5}});
+  ASSERT_EQ(Stack(0, 0).TakeDamage(900), 90);
+  manager->QuickResolve();
+  EXPECT_EQ(Stack(0, 0).count, 5);
+  EXPECT_EQ(Stack(1, 0).count, 0);
+  EXPECT_TRUE(Stack(1, 0).IsGone());
+  EventMessage msg{};
+  ASSERT_TRUE(manager->CheckBattleOver(msg));
+  EXPECT_EQ(manager->winner, 0);
+  EXPECT_EQ(Hero(0).army.count[0], 5);
+}
+
+// The baseline's strike and walk on a field it searches: what it can reach with its present speed,
+// around what stands in the way.
+TEST_F(BattleTurn, TheBaselineStrikesOnlyWhatItsSearchReachesAndElseWalksTheWayThere) {
+  struct Case {
+    const char* what;
+    bool wall;    // a wall of blocked hexes between the two, open at its ends
+    bool slowed;  // slow takes the speed from 6 to 3
+    int expected;
+  } cases[] = {
+      {"open field within the speed", false, false, BATTLE_ACTION_MELEE},
+      {"behind a wall, its way longer than the speed", true, false, BATTLE_ACTION_MOVE},
+      {"slowed below the distance", false, true, BATTLE_ACTION_MOVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Creature(0).speed = 6;
+    Open({{0, 5}}, {{14, 5}});
+    for (int i = 0; i < static_cast<int>(manager->obstacles.size()); ++i) manager->RemoveObstacle(i);
+    for (type_combat_hex& cell : manager->hexes) cell.flags &= ~HEX_OBSTACLE_BITS;
+    type_battle_stack& stack = Stack(0, 0);
+    type_battle_stack& target = Stack(1, 0);
+    manager->ClearStackHexes(stack);
+    manager->ClearStackHexes(target);
+    // Row 5: the stack at column 3, the target at column 8 (five hexes).
+    stack.hex = 5 * COMBAT_COLUMNS + 3;
+    target.hex = 5 * COMBAT_COLUMNS + 8;
+    manager->SetStackHexes(stack, stack.hex);
+    manager->SetStackHexes(target, target.hex);
+    if (c.wall) {
+      for (int row = 2; row <= 8; ++row) manager->hexes[row * COMBAT_COLUMNS + 6].flags |= HEX_BLOCKED;
+    }
+    if (c.slowed) {
+      stack.ApplySpellEffect(EFFECT_SLOW, 2, 3, nullptr);
+      stack.slowFactor = 0.5f;
+    }
+    ASSERT_EQ(GetHexDistance(stack.hex, target.hex), 5);
+    ASSERT_EQ(stack.GetSpeed(), c.slowed ? 3 : 6);
+    ASSERT_EQ(Active(), "A0");
+    manager->pendingAction = BATTLE_ACTION_NONE;
+    AIMoveToAttack(stack, target);
+    EXPECT_EQ(manager->pendingAction, c.expected);
+    // What it chose is what the search lets it do this turn.
+    const int destination = manager->pendingAction == BATTLE_ACTION_MELEE ? manager->actionParameters[0]
+                                                                          : manager->actionParameters[1];
+    ASSERT_TRUE(IsHexOnField(destination));
+    const int targetSide = stack.targetSide;
+    stack.targetSide = -1;
+    EXPECT_TRUE(stack.CanReachHex(destination)) << "hex " << destination;
+    stack.targetSide = targetSide;
+    if (c.expected == BATTLE_ACTION_MELEE) {
+      EXPECT_TRUE(AreHexesAdjacent(destination, target.hex));
+      EXPECT_EQ(manager->actionParameters[1], target.hex);
+    } else {
+      EXPECT_LT(search.TurnsToReachHex(stack, destination), 2);
+      EXPECT_NE(destination, stack.hex) << "it walks";
+    }
+    // Carried out, the turn moves the stack (and strikes when it chose to).
+    const int before = target.GetTotalHitPoints(false);
+    EventMessage msg{};
+    manager->ExecuteAction(msg);
+    EXPECT_EQ(stack.hex, destination);
+    EXPECT_EQ(target.GetTotalHitPoints(false) < before, c.expected == BATTLE_ACTION_MELEE);
+    manager->Close();
+  }
 }
 
 std::vector<std::string>* LoggedLines() {

@@ -32,8 +32,10 @@
 #include "shell/iconwidget.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
+#include "shell/vorlix.h"
 #include "support/combat_fixture.h"
 #include "support/general_texts.h"
+#include "support/picture_checks.h"
 #include "support/sample_media.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
@@ -278,6 +280,45 @@ class BattleOptions : public BattleWindows {
                                 static_cast<uint32_t>(bytes[offset + 3]) << 24);
   }
 };
+
+// The window's headings and the lines beside its boxes read against the window's ground, as a player sees
+// them in the HD picture: a contrast of at least 4.5:1.
+TEST_F(BattleOptions, TheHeadingsAndLinesReadAgainstTheWindow) {
+  const ScopedGeneralText words({{393, "Battle options"},
+                                 {394, "Battle speed"},
+                                 {395, "Side panels"},
+                                 {396, "Sound volume"},
+                                 {397, "Fought for you"},
+                                 {399, "Creatures"},
+                                 {405, "Hex grid"}});
+  OpenWindow();
+  TCombatOptionsWindow options;
+  windows->AddWindow(&options, -1);
+  const int f = vorlix_hdFactor;
+  Picture shot;
+  shot.pixels = ReadTexture(vorlix_screenTextureHD);
+  shot.width = vorlix_getEnlargedWidth() * f;
+  shot.height = ORIGINAL_SCREEN_HEIGHT * f;
+  ASSERT_EQ(shot.pixels.size(), static_cast<size_t>(shot.width) * shot.height);
+  struct Text {
+    const char* what;
+    int x, y, w, h;
+  };
+  const Text texts[] = {{"the title", 26, 19, 432, 28},
+                        {"the speed heading", 26, 204, 193, 20},
+                        {"the panels heading", 26, 283, 193, 20},
+                        {"the sound heading", 26, 349, 193, 20},
+                        {"the auto heading", 248, 56, 211, 20},
+                        {"the first auto line", 283, 84, 182, 24},
+                        {"the first display line", 61, 55, 168, 24}};
+  for (const Text& t : texts) {
+    const PictureRect rect{X(t.x) * f, Y(t.y) * f, t.w * f, t.h * f};
+    const CheckResult result = CheckTextContrast(shot, rect);
+    EXPECT_TRUE(result.ok) << t.what << ": " << result.message;
+  }
+  SaveHdScreenShotWhenAsked("battle_options");
+  windows->RemoveWindow(&options);
+}
 
 TEST_F(BattleOptions, ThePanelBoxesExcludeEachOther) {
   gPrefs.sidePanelMode = 2;

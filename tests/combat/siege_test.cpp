@@ -11,14 +11,17 @@
 #include "combat/battleattack.h"
 #include "combat/combatmgr.h"
 #include "combat/siegewalls.h"
-#include "combat/spellcast.h"
 #include "combat/spell.h"
+#include "combat/spellcast.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/movement.h"
 #include "game/town.h"
+#include "render/textresource.h"
 #include "support/combat_fixture.h"
 #include "support/general_texts.h"
+#include "support/sample_battle_tables.h"
+#include "support/sample_tables.h"
 
 namespace {
 
@@ -116,6 +119,61 @@ TEST_F(Siege, WallsAndTowersByFortLevel) {
   Besiege(Town(0, {7}));
   EXPECT_FALSE(manager->IsWallTargetUsable(7));
   EXPECT_TRUE(manager->IsWallTargetUsable(3));
+}
+
+TEST_F(Siege, EveryTownKindsShootersStandOnTheTowersOfTheWallLayout) {
+  // The keep's, tower 1's and tower 2's shooters stand behind the covers 15, 16 and 17: their place
+  // from the cover's is the same for every town kind, whose walls are drawn to one layout.
+  const int covers[3] = {SIEGE_PIECE_KEEP_COVER, SIEGE_PIECE_TOWER_1_COVER, SIEGE_PIECE_TOWER_2_COVER};
+  int offsets[3][2] = {};
+  for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind) {
+    SCOPED_TRACE("town kind " + std::to_string(kind));
+    Besiege(Town(kind, {9}));
+    for (int t = 0; t < 3; ++t) {
+      int x = 0, y = 0, anchor = 0;
+      ASSERT_TRUE(combatManager::GetSiegePiecePlace(covers[t], &x, &y, &anchor));
+      ASSERT_GE(manager->towers[t].kind, 0);
+      const int dx = manager->towers[t].x - x, dy = manager->towers[t].y - y;
+      if (kind == 0) {
+        offsets[t][0] = dx;
+        offsets[t][1] = dy;
+      }
+      EXPECT_EQ(dx, offsets[t][0]) << "tower " << t;
+      EXPECT_EQ(dy, offsets[t][1]) << "tower " << t;
+    }
+  }
+}
+
+TEST_F(Siege, TheSampleSetsWallsStandTwoRoundsOfTheCatapult) {
+  // The sample set's catapult table and wall pieces, as a run of the program reads them.
+  for (const SampleTextTable& table : SampleTextTables()) {
+    if (table.name != "ballist.txt") continue;
+    TSpreadsheetResource sheet(table.name.c_str(), static_cast<int32_t>(table.bytes.size()),
+                               table.bytes.data());
+    ASSERT_TRUE(FillBallistaTable(sheet.rows));
+  }
+  for (const SampleTextTable& table : SampleBattleTables()) {
+    if (table.name != "walls.txt") continue;
+    TSpreadsheetResource sheet(table.name.c_str(), static_cast<int32_t>(table.bytes.size()),
+                               table.bytes.data());
+    ASSERT_TRUE(FillSiegeWalls(sheet.rows));
+  }
+  for (int skill = 0; skill <= 3; ++skill) {
+    SCOPED_TRACE("ballistics " + std::to_string(skill));
+    Besiege(Town(0, {9}));
+    manager->heroes[0]->skillLevel[SKILL_BALLISTICS] = static_cast<int8_t>(skill);
+    type_battle_stack* catapult = nullptr;
+    for (type_battle_stack& stack : manager->stacks[0]) {
+      if (stack.kind == CREATURE_CATAPULT) catapult = &stack;
+    }
+    ASSERT_NE(catapult, nullptr);
+    SRand(static_cast<uint32_t>(1000 + skill));
+    // Two rounds of the catapult at a wall section (a fallen target passes its shots to the nearest).
+    for (int round = 0; round < 2; ++round) catapult->CatapultAttack(gWallSections[2].GetHex());
+    int standing = 0;
+    for (int piece : {6, 8, 10, 12}) standing += manager->wallHitPoints[piece] > 0 ? 1 : 0;
+    EXPECT_GE(standing, 2) << "the wall sections still stand";
+  }
 }
 
 TEST_F(Siege, FallenPiecesOpenBreachesAndTheGate) {
@@ -246,6 +304,37 @@ TEST_F(Siege, ADefendersElementalCalledIntoTheGateOpensIt) {
   EXPECT_EQ(elemental->side, 1);
   EXPECT_EQ(elemental->count, 6);
   EXPECT_EQ(manager->gateState, GATE_OPEN);
+}
+
+TEST_F(Siege, TheMoatsHiddenMinesAreShownOnlyToWhoMaySeeThem) {
+  // The defender's mines, hidden: the defender's person sees them while it acts, and while the
+  // attacker's computer acts; the attacker's person never does until one is found.
+  Besiege(Town(2, {8}), false);
+  const type_combat_hex& cell = manager->hexes[77];
+  ASSERT_TRUE(cell.flags & HEX_HIDDEN_MINE);
+  type_obstacle& mine = manager->obstacles[static_cast<size_t>(cell.obstacle)];
+  ASSERT_EQ(mine.ownerSide, 1);
+  struct Case {
+    const char* what;
+    int sideToAct;
+    bool personActs;  // the acting side is played by a person at this machine
+    bool found;       // the mine is known to all
+    bool seen;
+  } cases[] = {
+      {"the defender's person acts", 1, true, false, true},
+      {"the defender's computer acts", 1, false, false, false},
+      {"the attacker's person acts", 0, true, false, false},
+      {"the attacker's computer acts", 0, false, false, true},
+      {"a found mine, the attacker's person acts", 0, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager->sideToAct = c.sideToAct;
+    manager->humanPlayer[0] = manager->humanPlayer[1] = 0;
+    manager->humanPlayer[c.sideToAct] = c.personActs ? 1 : 0;
+    mine.visible = c.found ? 1 : 0;
+    EXPECT_EQ(manager->IsObstacleVisible(mine), c.seen);
+  }
 }
 
 TEST_F(Siege, TheMinedMoatFromACitadel) {

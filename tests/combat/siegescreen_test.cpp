@@ -94,13 +94,15 @@ class SiegeScreen : public ShownBattleTest {
 };
 
 // A point of each piece that only it covers once the field is drawn; a sliced piece has one in its part
-// left of its anchor's cell, one over the cell and one right of it (none where the piece ends there).
+// left of its anchor's cell, one over the cell and one right of it (none where the piece ends there). The
+// top wall, the background piece, is drawn whole before everything that stands.
 struct Probe {
   int piece, x, y;
   const char* part;
 };
 constexpr Probe kProbes[] = {
-    {4, 550, 12, "left"},   {4, 568, 12, "middle"},  {5, 612, 12, "whole"},   {6, 534, 100, "left"},
+    {4, 535, 12, "left of tower 2"}, {4, 540, 60, "left of tower 2"}, {4, 660, 40, "along the top edge"},
+    {5, 612, 12, "whole"},   {6, 534, 100, "left"},
     {6, 546, 100, "middle"}, {6, 590, 100, "right"},  {7, 512, 142, "left"},   {7, 542, 142, "middle"},
     {7, 568, 142, "right"},  {8, 490, 184, "left"},   {8, 520, 184, "middle"}, {8, 546, 184, "right"},
     {9, 520, 262, "whole"},  {10, 490, 352, "left"},  {10, 502, 352, "middle"}, {10, 546, 352, "right"},
@@ -122,9 +124,9 @@ TEST_F(SiegeScreen, EveryWallPieceDrawsWholeAndTheFortLevelGivesTheShooters) {
       {"fort0", "siege_fort", FORT_FORT, {false, false, false}, false},
   };
   // The shooters' bodies above their covers (the keep's, tower 1's and tower 2's) and the piece that
-  // shows there without a shooter: tower 2's shooter stands over the top wall.
+  // shows there without a shooter: tower 2's shooter stands over tower 2, which stands before the top wall.
   const int shooterPoints[3][2] = {{780, 210}, {648, 518}, {596, 55}};
-  const int shooterPieces[3] = {SIEGE_PIECE_KEEP, SIEGE_PIECE_TOWER_1, 4};
+  const int shooterPieces[3] = {SIEGE_PIECE_KEEP, SIEGE_PIECE_TOWER_1, SIEGE_PIECE_TOWER_2};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setup);
     Besiege(c.setup);

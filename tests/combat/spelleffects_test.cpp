@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/searcharray.h"
 #include "base/random.h"
 #include "combat/combatmgr.h"
 #include "game/game.h"
@@ -425,7 +426,21 @@ TEST_F(SpellEffects, AnAbilityNeedsChargesAndSpellsAllowed) {
   EXPECT_FALSE(caster.CanUseAbilityAt(Stack(0, 0).hex));
 }
 
+// The battlefield search the berserk stack's strike is found by, for one test.
+class ScopedBattleSearch {
+ public:
+  ScopedBattleSearch() : saved_(gpSearchArray) { gpSearchArray = &search_; }
+  ~ScopedBattleSearch() { gpSearchArray = saved_; }
+  ScopedBattleSearch(const ScopedBattleSearch&) = delete;
+  ScopedBattleSearch& operator=(const ScopedBattleSearch&) = delete;
+
+ private:
+  searchArray search_;
+  searchArray* saved_;
+};
+
 TEST_F(SpellEffects, ABerserkStackDrawsOnlyBetweenTwoTargets) {
+  ScopedBattleSearch search;
   type_battle_stack& a = Stack(0, 0);  // hex 86
   a.ApplySpellEffect(EFFECT_BERSERK, 1, 0, nullptr);
   // The defender at 100 is far; one friend at distance 2.

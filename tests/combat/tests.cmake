@@ -6,6 +6,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battleinput_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlemove_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battlerepeat_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlesearch_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlestack_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battleturn_test.cpp

@@ -436,9 +436,16 @@ TEST_F(GameTransferTest, TargetLeavingEndsTheTransfer) {
   std::vector<uint8_t> otherLeft = left;
   otherLeft[20] = 8;
   link().Deliver(FromPeer(otherLeft, -1, 8));
+  // Machine 8 cannot say that the target's machine left.
+  link().Deliver(FromPeer(left, -1, 8));
   link().Deliver(FromPeer(left, -1, 7));
 
+  testing::internal::CaptureStdout();
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("message 1014 from player -1 (machine 8) dropped: only the host or machine 7 says it left"),
+            std::string::npos)
+      << log;
   EXPECT_TRUE(gHandOverToAll);
   EXPECT_EQ(link().sessionCalls,
             (std::vector<std::string>{"chat 5 hey", "handlePlayerDrop 8", "handlePlayerDrop 7"}));
@@ -578,6 +585,27 @@ TEST_F(GameTransferTest, SendsTheDeltaAgainstTheBaseCopy) {
   EXPECT_LT(receiver.file.size(), 1000u);
 }
 
+// A delta that cannot be written costs only bytes on the wire: the whole save goes instead, and the log
+// says so; the program goes on.
+TEST_F(GameTransferTest, AnUnwritableDeltaSendsTheWholeSave) {
+  Seat(3, 7);
+  FakeReceiver receiver(3, 7);
+  link().AddPeer(receiver);
+  ASSERT_TRUE(game->SaveGame("base.bin", false, true, false, true));
+  WriteBytes(PrefFilePath("data/orig.dat"), ReadBytes(PrefFilePath("base.bin")));
+  game->players[0].resources[6] += 12345;
+  // A folder where the delta's file should be: it cannot be written.
+  ASSERT_TRUE(MakeDirectories(PrefFilePath("data/diff.dat")));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SendGameState(3, TRANSFER_MODE_GAME, false), 1);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("the whole saved game is sent"), std::string::npos) << log;
+  GameStateStartMsg start;
+  ASSERT_TRUE(ReadGameStateStartMsg(link().SentWithId(NET_MSG_GAME_STATE)[0].bytes, start));
+  EXPECT_EQ(start.deltaFlag, 0);
+  EXPECT_EQ(receiver.file, Saved());
+}
+
 // Nothing is sent when the save fails (it has shown its own message) or leaves a file too large to send
 // (the file is named in general text 11), and the lobby never sends a delta.
 TEST_F(GameTransferTest, SendsNothingWithoutAFreshSave) {
@@ -621,15 +649,6 @@ TEST_F(GameTransferTest, SendsNothingWithoutAFreshSave) {
   gScene = Scene{};
   EXPECT_EQ(SendGameState(3, TRANSFER_MODE_LOBBY, false), 1);
   EXPECT_EQ(receiver.file, Saved());
-}
-
-TEST_F(GameTransferTest, AnUnwritableDeltaEndsTheProgram) {
-  Seat(3, 7);
-  WriteBytes(PrefFilePath("data/orig.dat"), RandomBytes(500, 10));
-  ASSERT_TRUE(MakeDirectories(PrefFilePath("data/diff.dat")));
-  gpWindowManager = nullptr;  // the orderly exit deletes the managers it finds
-  EXPECT_EXIT(SendGameState(3, TRANSFER_MODE_GAME, false), testing::ExitedWithCode(1),
-              "Message: Cannot use .*/pref/data/diff.dat");
 }
 
 // --- receiving ---
@@ -853,17 +872,26 @@ TEST_F(GameTransferReceiveTest, AnsweringNoGivesUp) {
 }
 
 // Chat and the turn owner's leaving are shown; another machine leaving is handled; the host leaving
-// (network id 1) ends network play with text 432.
+// (network id 1) ends network play with text 432. A machine that says the host left is not believed: only
+// the host, or the machine that leaves, says so.
 TEST_F(GameTransferReceiveTest, HostLeavingEndsNetworkPlay) {
   std::vector<uint8_t> left = BuildRemovePeerMsg(9);
   left[8] = NET_MSG_PLAYER_LEFT & 0xFF;
   left[9] = NET_MSG_PLAYER_LEFT >> 8;
+  std::vector<uint8_t> hostLeftSaysNine = left;
+  hostLeftSaysNine[20] = 1;
   link().Deliver(FromPeer(BuildNetMsg(NET_MSG_CHAT, {'g', 'o', 0}), 3, 7));
+  link().Deliver(FromPeer(hostLeftSaysNine, -1, 9));
   link().Deliver(FromPeer(BuildNetMsg(NET_MSG_TURN_OWNER_LEFT, {}), 3, 7));
   link().Deliver(FromPeer(left, -1, 9));
   left[20] = 1;
   link().Deliver(FromPeer(left, -1, 1));
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(ReceiveGameState(5000, 3, TRANSFER_MODE_GAME, false, 0));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("message 1014 from player -1 (machine 9) dropped: only the host or machine 1 says it left"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(link().sessionCalls, (std::vector<std::string>{"clearDroppedTurnOwner", "chat 3 go", "system <471>",
                                                             "handlePlayerDrop 9", "endNetworkGame"}));
   EXPECT_EQ(gRecorder.Named("showNormalDialog").back().text, "<432>");

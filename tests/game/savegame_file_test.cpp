@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -157,7 +159,7 @@ TEST_F(SavedGameFileTest, AFailedSaveKeepsTheOldFile) {
   game->players[1].resources[6] = 99999;  // what a new save would change
   strcpy(game->saveName, "Before");
   const std::string cannotCreate = "The file cannot be created (Permission denied).";
-  const std::string notWhole = "The file could not be written whole; the old one is kept.";
+  const std::string notWhole = "The file could not be written whole (File too large); the old one is kept.";
   auto readOnlySave = [&] {
     chmod(PrefFilePath("games").c_str(), 0555);
     ScopedPermissionChecks checks;
@@ -197,6 +199,14 @@ TEST_F(SavedGameFileTest, AFailedSaveKeepsTheOldFile) {
   }
   ASSERT_TRUE(game->SaveGame("Kept", true, true, true, false));
   EXPECT_NE(FileCrc(path), crc) << "a save that can be written replaces the file";
+}
+
+// The reason shown for a save that failed names a full disk as such.
+TEST(SavedGameWriteFailure, AFullDiskSaysSo) {
+  EXPECT_EQ(SavedGameWriteFailure(ENOSPC), "The disk is full; the old file is kept.");
+  EXPECT_EQ(SavedGameWriteFailure(EDQUOT), "The disk is full; the old file is kept.");
+  EXPECT_EQ(SavedGameWriteFailure(EIO), "The file could not be written whole (Input/output error); the old one is kept.");
+  EXPECT_EQ(SavedGameWriteFailure(0), "The file could not be written whole; the old one is kept.");
 }
 
 // A file that opens but does not read leaves the running game as it was.

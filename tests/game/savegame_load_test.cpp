@@ -95,11 +95,20 @@ TEST_F(SavedGameLoadTest, ARefusedValueLeavesTheGameAsItWas) {
   const size_t boatCell = CellOffset(good, map, (boat.level * 36u + boat.y) * 36u + boat.x);
   const size_t rumourCount = at("rumours") + 2 + strlen(game->currentRumour) + 256;
 
+  const std::string garrisonArmy = "garrison army 0 at offset " + std::to_string(at("map garrisons") + 2) + ", its byte 56: ";
+  // A hero's army follows its placement, 19 single bytes, 6 words, 5 half-words, its visited sets and flags.
+  const size_t heroArmy = PLACEMENT_SAVED_SIZE + 19 + 4 * 6 + 2 * 5 + 4 * HERO_VISITED_SETS + 4;
+  const std::string heroRecord = "hero 3 at offset " + std::to_string(at("heroes") + 3 * 1065) + ", its byte " +
+                                 std::to_string(heroArmy + ARMY_SAVED_SIZE) + ": army slot 2 holds creature kind 250";
+  const std::string mapFile = BuildMapFile(MapFileSpec{});
   struct Case {
     const char* name;
     std::function<void(std::string&)> corrupt;
-    const char* reason;
+    std::string reason;
   } cases[] = {
+      {"signature", [&](std::string& b) { b[4] = 'X'; }, "not a saved game"},
+      {"a campaign's signature with bytes after it", [&](std::string& b) { b[4] = 'C', b[6] = 1; }, "not a saved game"},
+      {"a map", [&](std::string& b) { b = mapFile; }, "not a saved game"},
       {"map size", [&](std::string& b) { Put32(b, at("scenario header") + 5, 256); }, "map size 256"},
       {"town choice", [&](std::string& b) { Put32(b, at("set-up") + 16, 9); }, "town choice 9"},
       {"handicap", [&](std::string& b) { b[at("set-up") + 8] = 3; }, "handicap 3"},
@@ -122,7 +131,9 @@ TEST_F(SavedGameLoadTest, ARefusedValueLeavesTheGameAsItWas) {
       {"mine kind", [&](std::string& b) { b[at("mines") + 2] = 7; }, "mine kind 7"},
       {"mine position", [&](std::string& b) { b[at("mines") + 6] = 40; }, "a mine lies outside the map"},
       {"dwelling count", [&](std::string& b) { Put16(b, at("dwellings"), 0xFFFF); }, "dwelling count -1"},
-      {"garrison army", [&](std::string& b) { Put32(b, at("map garrisons") + 2, 500); }, "creature kind 500"},
+      {"garrison army", [&](std::string& b) { Put32(b, at("map garrisons") + 2, 500); },
+       garrisonArmy + "army slot 0 holds creature kind 500"},
+      {"a hero's army", [&](std::string& b) { Put32(b, at("heroes") + 3 * 1065 + heroArmy + 8, 250); }, heroRecord},
       {"boat count", [&](std::string& b) { b[at("boats")] = 65; }, "boat count 65"},
       {"boat slot", [&](std::string& b) { b[at("boats") + 2] = 6; }, "boat slot 6"},
       {"boat facing", [&](std::string& b) { b[at("boats") + 4] = 8; }, "boat facing 8"},
@@ -218,7 +229,8 @@ TEST_F(SavedGameLoadTest, EveryTruncationFailsCleanly) {
   damaged[gz.size() - 8] = static_cast<char>(damaged[gz.size() - 8] ^ 1);
   std::string why;
   EXPECT_EQ(Load(damaged, &why), -1) << "a wrong check sum";
-  EXPECT_NE(why.find("incorrect data check"), std::string::npos) << why;
+  EXPECT_NE(why.find("the gzip CRC-32 check failed (incorrect data check)"), std::string::npos) << why;
+  EXPECT_EQ(why.find("signature"), std::string::npos) << "the check, not the field being read: " << why;
   EXPECT_TRUE(State() == before);
   std::string error;
   EXPECT_EQ(Load(gz, &error), 0) << error;

@@ -1,5 +1,7 @@
 // The messages of the game's result and the wire forms of the condition records: golden bytes, and a
 // received message checked field by field before it is used.
+#include "game/victorymsg.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "base/byte_reader.h"
 #include "game/game.h"
 #include "game/victory.h"
-#include "game/victorymsg.h"
 #include "net/netmsg.h"
 #include "support/game_fixture.h"
 
@@ -298,6 +299,14 @@ TEST_F(VictoryMessageTest, AReceivedResultIsEvaluatedHere) {
   game->header.team[3] = 1;
   gNetworkGame = 1;
   gRecorder.sessionReady = true;
+  // Player 3 plays the turn in which it met the condition; the town its loss names is another's by now.
+  SetCurrentPlayer(3);
+  type_town lost;
+  lost.x = 0x11;
+  lost.y = 0x12;
+  lost.level = 1;
+  lost.owner = 0;
+  game->towns.push_back(lost);
 
   // Refused: nothing changes.
   type_victory_condition other = SampleVictory();
@@ -343,6 +352,100 @@ TEST_F(VictoryMessageTest, AReceivedResultIsEvaluatedHere) {
   ASSERT_TRUE(ApplyLossConditionMsg(FromPeer(InitLossCondition(3, loss)), &error)) << error;
   EXPECT_EQ(gGameOver, 0);
   EXPECT_EQ(gGameResult, 1);
+}
+
+// A claim is held against the game here: the scenario's own condition, met by the player in turn, and met
+// in this machine's state where that state follows the map's messages. A refused claim changes nothing.
+TEST_F(VictoryMessageTest, AClaimIsHeldAgainstTheGameHere) {
+  gNetworkGame = 1;
+  gRecorder.sessionReady = true;
+  game->header.team[3] = 1;
+  type_town town;
+  town.x = 4;
+  town.y = 5;
+  town.level = 0;
+  game->towns.push_back(town);
+  type_mine mine;
+  game->mines.push_back(mine);
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    std::function<void(type_victory_condition&)> claim;
+    int current;
+    int townOwner;
+    int mineOwner;
+    const char* refusal;  // null: accepted
+  };
+  auto none = [](type_victory_condition&) {};
+  const std::vector<Case> cases = {
+      {"an artifact carried by the player in turn", VICTORY_TRANSPORT_ARTIFACT, none, 3, 0, 0, nullptr},
+      {"an artifact claimed for a player not in turn", VICTORY_TRANSPORT_ARTIFACT, none, 0, 0, 0,
+       "not the player in turn"},
+      {"another artifact than the scenario's", VICTORY_TRANSPORT_ARTIFACT,
+       [](type_victory_condition& c) { c.artifact = 0x30; }, 3, 0, 0, "not the scenario's condition"},
+      {"an easier amount than the scenario's", VICTORY_ACCUMULATE_RESOURCE,
+       [](type_victory_condition& c) { c.resource = RESOURCE_GOLD, c.resourceAmount = 1; }, 3, 0, 0,
+       "not the scenario's condition"},
+      {"a town taken here", VICTORY_CAPTURE_TOWN,
+       [](type_victory_condition& c) { c.townX = 4, c.townY = 5, c.townLevel = 0; }, 3, 3, 0, nullptr},
+      {"a town still its owner's here", VICTORY_CAPTURE_TOWN,
+       [](type_victory_condition& c) { c.townX = 4, c.townY = 5, c.townLevel = 0; }, 3, 0, 0,
+       "not met in the game here"},
+      {"every mine flagged here", VICTORY_FLAG_MINES, none, 3, 0, 3, nullptr},
+      {"a mine still another's here", VICTORY_FLAG_MINES, none, 3, 0, 0, "not met in the game here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gGameOver = 0;
+    game->victory = SampleVictory();
+    game->victory.kind = c.kind;
+    if (c.kind == VICTORY_CAPTURE_TOWN)
+      game->victory.townX = 4, game->victory.townY = 5, game->victory.townLevel = 0;
+    if (c.kind == VICTORY_ACCUMULATE_RESOURCE) game->victory.resource = RESOURCE_GOLD;
+    game->victory.satisfied = 0;
+    game->towns.back().owner = static_cast<int8_t>(c.townOwner);
+    game->mines.back().owner = static_cast<int8_t>(c.mineOwner);
+    SetCurrentPlayer(c.current);
+    type_victory_condition claim = SampleVictory();
+    claim.kind = c.kind;
+    c.claim(claim);
+    std::string error;
+    const bool applied = ApplyVictoryConditionMsg(FromPeer(BuildVictoryConditionMsg(3, claim)), &error);
+    EXPECT_EQ(applied, c.refusal == nullptr) << error;
+    if (c.refusal) {
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_EQ(game->victory.satisfied, 0);
+      EXPECT_EQ(gGameOver, 0);
+    } else {
+      EXPECT_EQ(gGameOver, 1);
+    }
+  }
+
+  // Losses: the time limit names the player whose turn ended; a town lost is no longer its loser's here.
+  struct LossCase {
+    uint8_t kind;
+    int loser;
+    int townOwner;
+    bool accepted;
+  };
+  for (const LossCase& c : std::vector<LossCase>{{LOSS_TIME_LIMIT, 3, 0, true},
+                                                 {LOSS_TIME_LIMIT, 0, 0, false},
+                                                 {LOSS_LOSE_TOWN, 0, 3, true},
+                                                 {LOSS_LOSE_TOWN, 0, 0, false}}) {
+    SCOPED_TRACE(std::to_string(c.kind) + " loser " + std::to_string(c.loser));
+    gGameOver = 0;
+    SetCurrentPlayer(3);
+    game->loss = SampleLoss();
+    game->loss.kind = c.kind;
+    game->loss.townX = 4, game->loss.townY = 5, game->loss.townLevel = 0;
+    game->towns.back().owner = static_cast<int8_t>(c.townOwner);
+    type_loss_condition claim = game->loss;
+    claim.satisfied = 1;
+    claim.loser = static_cast<uint8_t>(c.loser);
+    std::string error;
+    EXPECT_EQ(ApplyLossConditionMsg(FromPeer(InitLossCondition(c.loser, claim)), &error), c.accepted)
+        << error;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "shell/shellhooks.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
+#include "support/map_writer.h"
 #include "support/sample_hd.h"
 #include "support/sample_shell_art.h"
 #include "support/scripted_input.h"
@@ -390,6 +391,28 @@ std::vector<uint16_t> ScreenPixels() {
   for (int32_t y = 0; y < screen->Height; ++y)
     for (int32_t x = 0; x < screen->Width; ++x) pixels.push_back(screen->Pixel(x, y));
   return pixels;
+}
+
+// New Game on a map whose header reads but whose body is damaged goes back to the main menu with a box
+// that names the map and what was wrong with it, as Load Game does for a saved game.
+TEST_F(GameRun, ANewGameOnADamagedMapNamesTheMapAndTheReason) {
+  MapFileSpec spec;
+  const std::string whole = BuildMapFile(spec);
+  const std::string cut = whole.substr(0, BuildMapHeader(spec.header).size() + 10);
+  std::filesystem::create_directories("data/maps/EN");
+  std::ofstream("data/maps/EN/Broken.z8m", std::ios::binary) << GzipBytes(cut, 9);
+  gNotices.clear();
+  gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
+    gNotices.push_back(text ? text : "");
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(NewGameMenu());
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(IsLoadingScreenUp());
+  ASSERT_EQ(gNotices.size(), 1u);
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("Broken.z8m"));
+  EXPECT_THAT(gNotices[0], testing::HasSubstr("short read of"));
+  std::filesystem::remove_all("data/maps");
 }
 
 // A saved game named without the extension that saving gave it (as a script might name "Play1" for the

@@ -1,7 +1,5 @@
 #include "support/battle_input_script.h"
 
-#include "support/battle_setups.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -15,8 +13,11 @@
 #include "render/sdlgraph.h"
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
+#include "shell/mousemgr.h"
+#include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/battle_setups.h"
 
 namespace {
 
@@ -140,8 +141,28 @@ void BattleInputPoint(int hex, int sector, int32_t& x, int32_t& y) {
   x += ScreenLeft();
 }
 
+namespace {
+
+// Where the script's pointer is: the mouse the cursor is drawn at while a feeder plays.
+int32_t gPointerX = 400, gPointerY = 300;
+void ScriptedPointer(int32_t* x, int32_t* y) {
+  *x = gPointerX;
+  *y = gPointerY;
+}
+
+// The pointer goes where the script points, so that the battle's cursor is drawn there.
+void PointAt(int32_t x, int32_t y) {
+  gPointerX = x;
+  gPointerY = y;
+  if (gpMouseManager) gpMouseManager->RedrawCursor(false);
+}
+
+}  // namespace
+
 BattleInputFeeder::BattleInputFeeder(combatManager& manager, std::vector<BattleInputLine> lines, bool sweep, FILE* out)
     : manager_(manager), lines_(std::move(lines)), sweep_(sweep), out_(out) {
+  savedPointer_ = gShellHooks.mousePosition;
+  gShellHooks.mousePosition = ScriptedPointer;
   gBattleInputScripted = !lines_.empty();
   if (manager_.owners[0] < 0) manager_.owners[0] = 0;
   manager_.humanSeat[0] = manager_.humanPlayer[0] = 1;
@@ -150,6 +171,7 @@ BattleInputFeeder::BattleInputFeeder(combatManager& manager, std::vector<BattleI
 
 BattleInputFeeder::~BattleInputFeeder() {
   gBattleInputScripted = false;
+  gShellHooks.mousePosition = savedPointer_;
 }
 
 void BattleInputFeeder::Report() {
@@ -175,6 +197,7 @@ int BattleInputFeeder::HexOf(const BattleInputLine& line) const {
 void BattleInputFeeder::Hover(int hex, int sector) {
   int32_t x = 0, y = 0;
   BattleInputPoint(hex, sector, x, y);
+  PointAt(x, y);
   EventMessage move = Mouse(INPUT_MOUSE_MOVE, x, y);
   manager_.HandleInput(move);
 }
@@ -216,6 +239,7 @@ void BattleInputFeeder::Next(EventMessage& msg) {
     if (line.verb == "hover") {
       int32_t x = 0, y = 0;
       BattleInputPoint(hex, line.sector, x, y);
+      PointAt(x, y);
       msg = Mouse(INPUT_MOUSE_MOVE, x, y);
     } else if (line.verb == "click" || line.verb == "rclick") {
       Hover(hex, line.sector);

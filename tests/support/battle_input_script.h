@@ -69,4 +69,5 @@ class BattleInputFeeder {
   FILE* out_ = nullptr;
   int shownCursor_ = -99;
   std::string shownStatus_;
+  void (*savedPointer_)(int32_t*, int32_t*) = nullptr;
 };

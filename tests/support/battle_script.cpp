@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -387,7 +388,6 @@ class SocketBattleNetLink final : public BattleNetLink {
   }
   void HandleDefault(const std::vector<uint8_t>&) override {}
   void HandlePlayerDrop(int32_t) override {}
-  uint32_t NewSeed() override { return seeds_ = seeds_ * 1103515245u + 12345u + static_cast<uint32_t>(getpid()); }
   // Waits until a message can be read; false when the peer is gone or silent.
   bool WaitReadable() {
     if (closed_) return false;
@@ -417,7 +417,6 @@ class SocketBattleNetLink final : public BattleNetLink {
   }
   int fd_;
   bool closed_ = false;
-  uint32_t seeds_ = 12345;
 };
 
 // The machine of one side: its run's hashes ("H 0x..."), then "E " and its END line, to the pipe.
@@ -479,8 +478,8 @@ struct MachineReport {
 
 }  // namespace
 
-int RunBattleNetPair(const std::string& setup, const std::vector<BattleScriptLine>& lines, BattleRunOptions options,
-                     int leaver, FILE* out) {
+int RunBattleNetPair(const std::string& setup, const std::vector<BattleScriptLine>& lines,
+                     BattleRunOptions options, int leaver, FILE* out, BattleNetPairReport* report) {
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return 3;
   int pipes[2][2];
@@ -528,6 +527,14 @@ int RunBattleNetPair(const std::string& setup, const std::vector<BattleScriptLin
     for (std::string line; std::getline(in, line);) {
       if (line.compare(0, 2, "H ") == 0) reports[m].hashes.push_back(line.substr(2));
       if (line.compare(0, 2, "E ") == 0) reports[m].end = line.substr(2);
+    }
+  }
+  if (report) {
+    for (int m = 0; m < 2; ++m) {
+      report->hashes[m].clear();
+      for (const std::string& hash : reports[m].hashes)
+        report->hashes[m].push_back(strtoull(hash.c_str(), nullptr, 16));
+      report->end[m] = reports[m].end;
     }
   }
   if (failed) {

@@ -96,6 +96,11 @@ std::string BattleEndLine(const combatManager& manager, const BattleRunResult& r
 // set-up name, plays its side's script lines and sends its actions as 1006 messages; the parent compares
 // the hashes after each action. `leaver` (0 attacker's machine, 1 defender's, -1 none) leaves after
 // `leaveAfter` actions with a 1014. Prints "peers agree: N actions" or the first difference, and each
-// machine's END line; answers 0 when they agree.
-int RunBattleNetPair(const std::string& setup, const std::vector<BattleScriptLine>& lines, BattleRunOptions options,
-                     int leaver, FILE* out);
+// machine's END line; answers 0 when they agree. With a report, each machine's hashes and END line go
+// there too.
+struct BattleNetPairReport {
+  std::vector<uint64_t> hashes[2];
+  std::string end[2];
+};
+int RunBattleNetPair(const std::string& setup, const std::vector<BattleScriptLine>& lines,
+                     BattleRunOptions options, int leaver, FILE* out, BattleNetPairReport* report = nullptr);

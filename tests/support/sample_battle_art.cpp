@@ -8,6 +8,7 @@
 
 #include "combat/combathex.h"
 #include "combat/obstacles.h"
+#include "combat/siegehexes.h"
 #include "combat/siegewalls.h"
 #include "combat/spell.h"
 #include "combat/spellcast.h"
@@ -371,9 +372,8 @@ SampleIndexedBitmap Stone(const char* name, int w, int h, bool fallen, uint8_t r
 
 SampleIndexedBitmap Moat(const char* name, bool lip) {
   constexpr int kX = 400, kY = 86, kW = 200, kH = 470;
-  constexpr int kMoat[11] = {11, 28, 44, 61, 77, 95, 111, 129, 146, 164, 181};
   Canvas8 c(kW, kH);
-  for (int hex : kMoat) {
+  for (int hex : SIEGE_MOAT_HEXES) {
     const int row = hex / 17, column = hex % 17;
     const int left = (row % 2 == 0 ? 36 : 14) + 44 * column - kX, top = 86 + 42 * row - kY;
     if (lip) {
@@ -411,7 +411,7 @@ void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
   struct Size {
     int w, h;
   };
-  constexpr Size kStones[SIEGE_PIECES] = {{}, {}, {}, {}, {80, 130}, {90, 90}, {70, 90}, {70, 90}, {70, 90},
+  constexpr Size kStones[SIEGE_PIECES] = {{}, {}, {}, {}, {272, 130}, {90, 90}, {70, 90}, {70, 90}, {70, 90},
                                           {80, 136}, {70, 90}, {70, 90}, {80, 122}, {90, 86}, {90, 150},
                                           {90, 40}, {90, 30}, {90, 30}};
   for (int kind = 0; kind < SIEGE_TOWN_KINDS; ++kind) {
@@ -426,6 +426,13 @@ void AddSiegeBitmaps(std::vector<SampleIndexedBitmap>& bitmaps) {
     for (int piece = 4; piece < SIEGE_PIECES; ++piece) {
       const Size size = kStones[piece];
       SampleIndexedBitmap intact = Stone(pieces[piece].pictures[0], size.w, size.h, false);
+      // The top wall, the background piece: over its wall hex, then on along the field's top edge
+      // behind tower 2 to the field's right end.
+      if (piece == SIEGE_PIECE_TOP_WALL) {
+        constexpr int kOverHex = 80, kBandHeight = 56;
+        for (int y = kBandHeight; y < size.h; ++y)
+          for (int x = kOverHex; x < size.w; ++x) intact.indexes[static_cast<size_t>(y * size.w + x)] = 0;
+      }
       // The gate arch's opening over the gate hex shows the field through it.
       if (piece == SIEGE_PIECE_GATE_ARCH) {
         Canvas8 c(size.w, size.h);

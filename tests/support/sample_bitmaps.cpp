@@ -16,9 +16,12 @@
 #include "support/sample_dialogs.h"
 #include "support/sample_heroscreen_art.h"
 #include "support/sample_quickview_art.h"
+#include "support/sample_viewworld_art.h"
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_recruit_art.h"
+#include "support/sample_town_windows.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -142,15 +145,15 @@ TrueColour Leather() {
   return b;
 }
 
-// The mage's backdrop: a purple dusk with a gold star.
+// The mage guild's hall: a purple dusk over the whole screen with a gold star high in the middle.
 TrueColour MageBackdrop() {
-  TrueColour b{"TPMage.pcx", 200, 150, {}};
+  TrueColour b{"TPMage.pcx", 800, 600, {}};
   for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x) {
-      const float dx = static_cast<float>(x - 100), dy = static_cast<float>(y - 60);
+      const float dx = static_cast<float>(x - 400), dy = static_cast<float>(y - 30);
       const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
       const bool star = r < 18 + 14 * std::cos(5 * a);
-      const int shade = 40 + y;
+      const int shade = 40 + y * 150 / 600;
       b.rgb.push_back(star ? 0xF0C840u
                            : static_cast<uint32_t>(shade / 2) << 16 | static_cast<uint32_t>(shade / 5) << 8 |
                                  static_cast<uint32_t>(shade * 2 / 3));
@@ -166,9 +169,12 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleBattleBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleTownWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleCreatureWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleQuickViewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleHeroScreenBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleRecruitBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleViewWorldBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
@@ -279,11 +285,6 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
       return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
     });
   }
-  // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
-  for (const auto& entry : shared)
-    made.Add(sheets, [&entry] {
-      return StorePakEntry(BuildSheetEntry(entry.first, entry.second, "DXT1", SheetPageSize(entry.second)));
-    });
   for (const TrueColour& b : TrueColourBitmaps()) {
     const std::string frame = BaseName(b.name);
     SheetPicture picture;
@@ -291,12 +292,22 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     picture.height = b.h * f;
     picture.scale = f;
     for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
+    // The guild's backdrop shares its prefix's sheet with the guild pictures of the factions.
+    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, false);
+    if (shared.count(sheet)) {
+      shared[sheet].emplace_back(frame, std::move(picture));
+      continue;
+    }
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    made.Add(sheets, [frame, picture = std::move(picture), page] {
-      return StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(frame.c_str(), false, false),
-                                           OnlyImage(frame, picture), "DXT1", page));
+    made.Add(sheets, [sheet, frame, picture = std::move(picture), page] {
+      return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
     });
   }
+  // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
+  for (const auto& entry : shared)
+    made.Add(sheets, [&entry] {
+      return StorePakEntry(BuildSheetEntry(entry.first, entry.second, "DXT1", SheetPageSize(entry.second)));
+    });
   made.Make(kThreadsPerWriter);
 }

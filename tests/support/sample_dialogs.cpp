@@ -7,6 +7,7 @@
 
 #include "game/creature.h"
 #include "support/sample_bitmaps.h"
+#include "support/sample_town_art.h"
 
 namespace {
 
@@ -202,14 +203,14 @@ Canvas8 Portrait(int frame) {
 }
 
 Canvas8 Hall(int faction, int frame) {
-  // Each faction's roof in its own colour.
-  static const uint8_t kRoofs[8] = {ART_RED, ART_GREEN, ART_BLUE, ART_GOLD, ART_PURPLE, ART_BROWN, ART_GREY, ART_RED};
-  static const int kRoofShades[8] = {20, 20, 20, 20, 12, 20, 8, 8};
-  Canvas8 c(100, 50);
-  Plate(c, ART_SAND);
-  c.Fill(20, 20, 60, 26, ArtShade(ART_GREY, 18 + frame % 4));
-  for (int y = 0; y < 16; ++y) c.Fill(50 - y * 2, 4 + y, y * 4 + 1, 1, ArtShade(kRoofs[faction], kRoofShades[faction]));
-  c.Fill(44, 32, 12, 14, ArtShade(ART_BROWN, 6));
+  // The building itself on a plate of sky and grass, as the build menu and the message box show it.
+  Canvas8 c(150, 70);
+  Plate(c, ART_BLUE);
+  c.Fill(1, 52, 148, 17, ArtShade(ART_GREEN, 10));
+  const Canvas8 building = SampleBuildingPicture(faction, frame, 120, 64);
+  for (int y = 0; y < building.p.height; ++y)
+    for (int x = 0; x < building.p.width; ++x)
+      if (const uint8_t i = building.Get(x, y)) c.Set(15 + x, 4 + y, i);
   return c;
 }
 
@@ -271,7 +272,7 @@ void AddSampleDialogSprites(std::vector<SampleSprite>& sprites) {
     std::vector<Canvas8> frames;
     for (int k = 0; k < kHallFrames; ++k) frames.push_back(Hall(faction, k));
     const std::string prefix = "DHALL" + std::to_string(faction) + "_";
-    sprites.push_back(Sprite(kHalls[faction], prefix.c_str(), 100, 50, frames));
+    sprites.push_back(Sprite(kHalls[faction], prefix.c_str(), 150, 70, frames));
   }
 }
 

@@ -43,20 +43,63 @@ Canvas8 Token(int width, int height, uint8_t ramp, int seed, int frame) {
   return c;
 }
 
+// A town: light stone walls with battlements, two towers under red roofs, a keep behind them and a dark gate
+// in the lower right cell (the cell the town stands on, where a hero enters), so that it reads as a town
+// against any ground; the owner's flag sits in the upper left corner as on every flagged object.
+Canvas8 TownToken(int width, int height) {
+  const int w = width * kCell, h = height * kCell;
+  Canvas8 c(w, h);
+  const int wallTop = h / 2 + 4, bottom = h - 4, towerW = 12;
+  auto stone = [](int x, int y) {
+    return ArtShade(ART_GREY, 20 + ((x / 4 + y / 3) % 2) * 3 - (y % 3 == 0 ? 2 : 0));
+  };
+  // The keep, behind the wall, with its roof.
+  const int keepL = w / 2 - 12, keepR = w / 2 + 12, keepTop = 16;
+  for (int y = keepTop; y < wallTop; ++y)
+    for (int x = keepL; x < keepR; ++x) c.Set(x, y, stone(x, y));
+  for (int y = 4; y < keepTop; ++y) {
+    const int half = (y - 4) * 14 / (keepTop - 4);
+    for (int x = w / 2 - half; x <= w / 2 + half; ++x)
+      c.Set(x, y, ArtShade(ART_RED, 16 + (x < w / 2 ? 4 : 0)));
+  }
+  // The wall with its battlements.
+  for (int y = wallTop; y < bottom; ++y)
+    for (int x = 4; x < w - 4; ++x) c.Set(x, y, stone(x, y));
+  for (int x = 4; x < w - 4; x += 6) c.Fill(x, wallTop - 3, 3, 3, ArtShade(ART_GREY, 24));
+  // The towers and their pointed roofs.
+  for (const int left : {4, w - kCell - towerW + 2}) {
+    for (int y = wallTop - 12; y < bottom; ++y)
+      for (int x = left; x < left + towerW; ++x) c.Set(x, y, stone(x + 2, y));
+    for (int y = wallTop - 24; y < wallTop - 12; ++y) {
+      const int half = (y - (wallTop - 24)) * (towerW / 2 + 1) / 12;
+      for (int x = left + towerW / 2 - half; x < left + towerW / 2 + half; ++x)
+        c.Set(x, y, ArtShade(ART_RED, 18 + (x < left + towerW / 2 ? 4 : 0)));
+    }
+    c.Fill(left + towerW / 2 - 1, wallTop - 6, 2, 4, ArtShade(ART_GREY, 4));
+  }
+  // The gate.
+  const int gate = w - kCell / 2;
+  c.Fill(gate - 7, bottom - 14, 14, 14, ArtShade(ART_BROWN, 4));
+  c.Fill(gate - 5, bottom - 16, 10, 2, ArtShade(ART_BROWN, 4));
+  c.Ring(5);
+  c.Shadow(3, 1, 4);
+  return c;
+}
+
 // The frame's name without its extension, as the HD flag table knows it.
 std::string FrameName(int number, int frame) {
   const std::string digits = std::to_string(number % 10000);
   return "MO" + std::string(4 - digits.size(), '0') + digits + std::to_string(frame);
 }
 
-SampleSprite MapSprite(const std::string& defName, int width, int height, bool bobs, int number) {
+SampleSprite MapSprite(const std::string& defName, int width, int height, bool bobs, bool town, int number) {
   static const uint8_t kRamps[] = {ART_GREY, ART_BROWN, ART_GOLD, ART_RED, ART_GREEN, ART_BLUE, ART_SAND, ART_PURPLE};
   DefGroupSpec group;
   for (int frame = 0; frame < (bobs ? 2 : 1); ++frame) {
     DefFrameSpec f;
     f.name = FrameName(number, frame) + ".pcx";
     f.format = kMapObjectFormat;
-    f.stored = Token(width, height, kRamps[number % 8], number, frame).p;
+    f.stored = (town ? TownToken(width, height) : Token(width, height, kRamps[number % 8], number, frame)).p;
     group.frames.push_back(std::move(f));
   }
   SampleSprite s;
@@ -73,25 +116,26 @@ SampleSprite MapSprite(const std::string& defName, int width, int height, bool b
 
 namespace {
 
-// Every map sprite once, in the order that numbers them: its DEF name, size in cells, whether it bobs and
-// whether its object shows its owner's flag.
+// Every map sprite once, in the order that numbers them: its DEF name, size in cells, whether it bobs,
+// whether its object shows its owner's flag and whether it is a town's.
 template <typename Visit>
 void ForEachMapSprite(Visit visit) {
   std::set<std::string> named;
   int number = 0;
-  auto add = [&](const std::string& def, int width, int height, bool bobs, bool flagged) {
+  auto add = [&](const std::string& def, int width, int height, bool bobs, bool flagged, bool town = false) {
     if (!named.insert(def).second) return;
-    visit(def, width, height, bobs, flagged, number++);
+    visit(def, width, height, bobs, flagged, town, number++);
   };
   for (const SampleTemplateShape& t : SampleTemplateShapes())
-    add(t.def, t.width, t.height, Bobs(t.kind), HasOwnerFlag(static_cast<int32_t>(t.kind)));
+    add(t.def, t.width, t.height, Bobs(t.kind), HasOwnerFlag(static_cast<int32_t>(t.kind)),
+        t.kind == OBJECT_KIND_TOWN || t.kind == OBJECT_KIND_RANDOM_TOWN);
   for (int artifact = 0; artifact < ARTIFACT_COUNT; ++artifact) add(ArtifactMapSpriteName(artifact), 1, 1, false, false);
   for (int creature = 0; creature < CREATURE_KIND_COUNT; ++creature)
     add(CreatureMapSpriteName(creature), 1, 1, true, false);
   // A town's looks are the size of its templates (sample_maps.cpp): three cells by two.
   for (int faction = 0; faction < TOWN_FACTIONS; ++faction)
     for (int look : {TOWN_LOOK_VILLAGE, TOWN_LOOK_FORT, TOWN_LOOK_CAPITOL})
-      add(TownMapSpriteName(faction, look), 3, 2, false, true);
+      add(TownMapSpriteName(faction, look), 3, 2, false, true, true);
   for (int resource = 0; resource < RESOURCE_COUNT; ++resource)
     add(ResourceMapSpriteName(resource), 1, 1, false, false);
   for (int terrain = 0; terrain < TERRAIN_KINDS; ++terrain) add(ObstacleMapSpriteName(terrain), 1, 1, false, false);
@@ -101,18 +145,18 @@ void ForEachMapSprite(Visit visit) {
 
 std::vector<SampleSprite> SampleMapSprites() {
   std::vector<SampleSprite> sprites;
-  ForEachMapSprite([&](const std::string& def, int width, int height, bool bobs, bool, int number) {
-    sprites.push_back(MapSprite(def, width, height, bobs, number));
-  });
+  ForEachMapSprite([&](const std::string& def, int width, int height, bool bobs, bool, bool town,
+                       int number) { sprites.push_back(MapSprite(def, width, height, bobs, town, number)); });
   return sprites;
 }
 
 std::string SampleMapSpriteFlags() {
   std::string lines;
-  ForEachMapSprite([&](const std::string&, int, int, bool bobs, bool flagged, int number) {
+  ForEachMapSprite([&](const std::string&, int, int, bool bobs, bool flagged, bool, int number) {
     if (!flagged) return;
     // The flag inside the token's upper left corner, where no neighbour's piece covers it.
-    for (int frame = 0; frame < (bobs ? 2 : 1); ++frame) lines += SpriteFlagsLine(FrameName(number, frame), {{6, 6, false}});
+    for (int frame = 0; frame < (bobs ? 2 : 1); ++frame)
+      lines += SpriteFlagsLine(FrameName(number, frame), {{6, 6, false}});
   });
   return lines;
 }

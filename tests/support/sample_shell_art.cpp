@@ -11,11 +11,14 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
 #include "support/sample_town_art.h"
+#include "support/sample_viewworld_art.h"
 #include "support/sample_screen_texts.h"
 #include "support/sample_words.h"
 #include "support/sheet_writer.h"
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_recruit_art.h"
+#include "support/sample_town_windows.h"
 
 namespace {
 
@@ -392,7 +395,10 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const Known& k : known) lines[static_cast<size_t>(k.line)] = k.text;
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  for (const auto& [line, text] : SampleTownWindowGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  for (const auto& [line, text] : SampleViewWorldGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   AddSampleCreatureWindowGeneralTexts(lines);
+  AddSampleRecruitGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);
   AddSampleHeroScreenGeneralTexts(lines);
   return lines;

@@ -1,5 +1,7 @@
 #include "support/sample_spellbook_art.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -53,15 +55,23 @@ SampleSprite Sprite(const char* name, const char* prefix, int w, int h, const st
   return {name, d};
 }
 
-// A spell's picture: a dark plate with a disc in the colour of a school and the spell's id on it.
+// A spell's picture: a dark plate with a disc in the colour of a school and a gold star on it, its number of
+// rays (3 to 7) and its turn chosen by the spell, so that neighbouring spells look apart.
 Canvas8 SpellPicture(int spell) {
   Canvas8 c(78, 65);
   const uint8_t ramp = kSchoolRamps[spell % 4];
   c.Fill(4, 2, 70, 61, ArtShade(ART_GREY, 3));
   c.Fill(5, 3, 68, 59, ArtShade(ramp, 6));
-  Disc(c, 39, 32, 24 - spell % 3 * 3, ramp);
-  const std::string id = std::to_string(spell);
-  Word(c, id, 39 - WordWidth(id, 3) / 2, 25, 3, ArtShade(ART_GOLD, 30));
+  const int radius = 24 - spell % 3 * 3;
+  Disc(c, 39, 32, radius, ramp);
+  const int rays = 3 + spell % 5;
+  const double turn = (spell / 5) * 0.37, inner = radius * 0.3, outer = radius * 0.85;
+  for (int y = 32 - radius; y <= 32 + radius; ++y)
+    for (int x = 39 - radius; x <= 39 + radius; ++x) {
+      const double dx = x - 39, dy = y - 32, r = std::sqrt(dx * dx + dy * dy);
+      const double ray = std::pow(std::max(0.0, std::cos(rays * (std::atan2(dy, dx) - turn))), 3.0);
+      if (r <= inner + (outer - inner) * ray) c.Set(x, y, ArtShade(ART_GOLD, r < inner * 0.6 ? 31 : 26));
+    }
   return c;
 }
 

@@ -12,12 +12,15 @@
 #include "support/sample_dialogs.h"
 #include "support/sample_heroscreen_art.h"
 #include "support/sample_quickview_art.h"
+#include "support/sample_viewworld_art.h"
 #include "support/sample_map_sprites.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
 #include "support/sheet_writer.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_recruit_art.h"
+#include "support/sample_town_windows.h"
 
 namespace {
 
@@ -262,10 +265,12 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleCreatureWindowSprites(s);
   AddSampleQuickViewSprites(s);
   AddSampleHeroScreenSprites(s);
+  AddSampleViewWorldSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
   for (SampleSprite& town : SampleTownSprites()) s.push_back(std::move(town));
+  AddSampleTownWindowSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.
@@ -273,6 +278,8 @@ std::vector<SampleSprite> MakeSprites() {
       art.def.palette = InPlayerColour(art.def.palette, kBorderColour);
     s.push_back(std::move(art));
   }
+  // Last: it adds only the buttons no other window has brought.
+  AddSampleRecruitSprites(s);
   return s;
 }
 

@@ -14,6 +14,8 @@
 #include "support/sample_words.h"
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
+#include "support/sample_recruit_art.h"
+#include "support/sample_town_windows.h"
 
 namespace {
 
@@ -162,7 +164,11 @@ std::string Ballistics() {
   Rows rows = {{kStandIn}, {"Level", "Name"}};
   for (int level = 0; level < 4; ++level) {
     std::vector<std::string> row = {N(level), "Level " + N(level)};
-    const int values[8] = {1 + (level > 0), 10, 40 + 10 * level, 50, 60, 70, 80, 90};
+    // Hit chances against the keep, a tower, the gate and a wall section; the shots a turn (column 4);
+    // the chances of no damage and of one point. A shot or two a turn leaves the walls standing for
+    // several rounds, so that a siege goes on.
+    const int values[8] = {
+        5 + 5 * level, 10 + 5 * level, 30 + 10 * level, 50 + 5 * level, level < 2 ? 1 : 2, 20, 60, 0};
     for (int v : values) row.push_back(N(v));
     rows.push_back(row);
   }
@@ -247,6 +253,9 @@ std::string HelpTable() {
       {"Status line", "Names what lies under the mouse."}};
   for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
   AddSampleCreatureWindowHelpRows(rows);
+  AddSampleRecruitHelpRows(rows);
+  for (const auto& [row, texts] : SampleResourceBarHelpRows())
+    rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);
 }
 
@@ -366,9 +375,9 @@ std::vector<SampleTextTable> SampleTextTables() {
          return rows;
        }())},
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
-      {"CastInfo.txt", BuildTextTable(Numbered("Fort text", 7))},
+      {"CastInfo.txt", BuildTextTable(SampleCastleInfoLines())},
       {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
-      {"HallInfo.txt", BuildTextTable(Numbered("Hall text", 10))},
+      {"HallInfo.txt", BuildTextTable(SampleHallInfoLines())},
       {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
       {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},

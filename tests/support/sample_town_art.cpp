@@ -382,6 +382,10 @@ SampleSprite DwellingCreature(int kind) {
 
 }  // namespace
 
+Canvas8 SampleBuildingPicture(int faction, int building, int w, int h) {
+  return BuildingPicture(faction, building, w, h, 0, 0);
+}
+
 std::vector<SampleSprite> SampleTownSprites() {
   std::vector<SampleSprite> sprites;
   for (int faction = 0; faction < TOWN_FACTIONS; ++faction) {
@@ -451,9 +455,9 @@ std::vector<SampleIndexedBitmap> SampleTownBitmaps() {
                                   : ArtShade(ART_BROWN, (row ? 3 : 9) + ArtNoise(x, y, 31) / 86));
     }
   bitmaps.push_back(std::move(panel));
-  SampleIndexedBitmap bar{"TStatBar.pcx", 256, 19, {}};
+  SampleIndexedBitmap bar{"TStatBar.pcx", 800, 19, {}};
   for (int y = 0; y < 19; ++y)
-    for (int x = 0; x < 256; ++x) bar.indexes.push_back(ArtShade(ART_BROWN, y == 0 || y == 18 ? 14 : 5));
+    for (int x = 0; x < 800; ++x) bar.indexes.push_back(ArtShade(ART_BROWN, y == 0 || y == 18 ? 14 : 5));
   bitmaps.push_back(std::move(bar));
   return bitmaps;
 }
@@ -497,10 +501,10 @@ namespace {
 
 const char* const kThemes[9] = {"Lion", "Glade", "Cloud", "Ember", "Barrow", "Deep", "Tusk", "Mire", "Wild"};
 const char* const kNeutralNames[19] = {"Mage Guild",
-                                       "Mage Guild, Second Circle",
-                                       "Mage Guild, Third Circle",
-                                       "Mage Guild, Fourth Circle",
-                                       "Mage Guild, Fifth Circle",
+                                       "Mage Guild II",
+                                       "Mage Guild III",
+                                       "Mage Guild IV",
+                                       "Mage Guild V",
                                        "Tavern",
                                        "Shipyard",
                                        "Fort",

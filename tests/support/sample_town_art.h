@@ -28,6 +28,8 @@ struct SampleTrueColourBitmap {
 };
 
 std::vector<SampleSprite> SampleTownSprites();
+// A building of the faction drawn by its role into w x h (its first frame, the town's usual look).
+Canvas8 SampleBuildingPicture(int faction, int building, int w, int h);
 // The outlines, masks, panel and status bar (names live as long as the process).
 std::vector<SampleIndexedBitmap> SampleTownBitmaps();
 std::vector<SampleTrueColourBitmap> SampleTownBackgrounds();

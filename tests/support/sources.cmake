@@ -13,6 +13,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spells_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_spellbook_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_town_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_battle_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbook_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_dump.cpp
@@ -76,8 +77,10 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_creature_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_recruit_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_quickview_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_heroscreen_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_viewworld_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_screen_texts.cpp
 )
 if(ARDENT_TESTS)

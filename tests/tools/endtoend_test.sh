@@ -9,8 +9,8 @@
 #                 answered) in a wide HD window on the first launch, with the loading bar; saved, left,
 #                 loaded again, left, and the program quit from the main menu. The saved game must be read
 #                 and written again byte for byte by the world tool. Parts: GameFirstLaunch (the logos, the
-#                 loading bar, day 1), GameFirstWeek (to day 9), GameSecondWeek (to day 15, saved, left),
-#                 GameLoaded (loaded, left, quit).
+#                 loading bar, day 1), GameDay5, GameDay9, GameDay12 (each to its day), GameDay15 (to day 15,
+#                 saved, left), GameLoaded (loaded, left, quit).
 #   SD            an 800 x 600 window that switches to SD on the main menu (one part).
 #   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below). Parts:
 #                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays, AmberfieldHDLoaded.
@@ -177,16 +177,27 @@ stage turn $2
 $3"
 }
 
-# No dialog of the calendar comes as day 9 begins, where the part stops.
-group_GameFirstWeek() {
-later_game_part game2 1 "days 9
-$(save_and_quit "Day 9")
+# The two weeks in parts of three or four days, each saved where it stops: no dialog of the calendar comes
+# as days 5, 9 or 12 begin.
+#   game_days_part <name> <from day> <to day>
+game_days_part() {
+later_game_part "$1" "$2" "days $3
+$(save_and_quit "Day $3")
 "
-give "Day 9.gm1"
+give "Day $3.gm1"
+}
+group_GameDay5() {
+game_days_part game2 1 5
+}
+group_GameDay9() {
+game_days_part game3 5 9
+}
+group_GameDay12() {
+game_days_part game4 9 12
 }
 
-group_GameSecondWeek() {
-later_game_part game3 9 "days 15
+group_GameDay15() {
+later_game_part game5 12 "days 15
 shot day15.png
 $(save_steps "New Game")
 key escape
@@ -207,7 +218,7 @@ group_GameLoaded() {
 take "New Game.gm1" Game
 set_maps_aside
 export ARDENT_SKIP_LOGOS=1
-run game4 "${game_config}1STLAUNCH=0
+run game6 "${game_config}1STLAUNCH=0
 " "stage mainmenu
 click 645 184
 stage turn 15
@@ -220,8 +231,9 @@ key escape
 stage modal 2
 key return
 "
-# The play of all four parts, in their order.
-cat "$work/game1.log" "$work/game2.log" "$work/game3.log" "$work/game4.log" > "$work/game.log" ||
+# The play of all six parts, in their order.
+cat "$work/game1.log" "$work/game2.log" "$work/game3.log" "$work/game4.log" "$work/game5.log" "$work/game6.log" \
+  > "$work/game.log" ||
   fail "the parts' logs are missing"
 log="$work/game.log"
 for stage in "stage mainmenu" "stage loading 6" "stage turn 1" "stage turn 15"; do
@@ -363,6 +375,7 @@ days 3
 stage map 3
 shot amber_day3_$sfx.png
 key t
+settle
 wait 1000
 shot amber_town_$sfx.png
 $(save_steps "Amber $sfx" "amber_save_$sfx.png")

@@ -83,10 +83,28 @@ add_test(NAME Tools.ScreensOpensTheHeroScreen
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_hero_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheHeroScreen)
+# The screens tool's recruitment and castle window: the first town's first dwelling and its castle.
+add_test(NAME Tools.ScreensOpensRecruitmentAndTheCastle
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_recruit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensRecruitmentAndTheCastle)
+# The build menu, the buy-building dialog and the mage guild through the screens tool, and the world
+# tool's menu and buy rule on the same town.
+add_test(NAME Tools.ScreensOpensTheTownsConstructionWindows
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/townwindows_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsConstructionWindows)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
+# The view-world screen and the puzzle map through the tools, pictured at two widths against references.
+add_test(NAME Tools.ViewWorldAndPuzzle
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/viewworld_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/viewworld)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ViewWorldAndPuzzle)
 # The HD road played on a real X display through SDL's own input (Xvfb, xdotool), its pictures looked at
 # and kept in Testing/Temporary/pictures/real-display beside the tests' log; skipped, with a line that says
 # why, where no X server can start.
@@ -95,8 +113,13 @@ add_test(NAME Tools.RealDisplayRoad
           $<TARGET_FILE:ardentfall> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/real-display)
 set_tests_properties(Tools.RealDisplayRoad PROPERTIES SKIP_RETURN_CODE 77)
+# The orderly exit taken from inside the map's and a battle's modal boxes.
+add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/modalexit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>
+          $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASavedGameFromTheMainMenu Tools.RealDisplayRoad
-  Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet)
+  Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet
+  Tools.QuitFromAModalBoxExitsCleanly)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)
 
@@ -112,9 +135,16 @@ function(ardent_chain_tests)
     set(previous ${test})
   endforeach()
 endfunction()
-ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameFirstWeek Tools.EndToEndGameSecondWeek
-  Tools.EndToEndGameLoaded)
+ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameDay5 Tools.EndToEndGameDay9
+  Tools.EndToEndGameDay12 Tools.EndToEndGameDay15 Tools.EndToEndGameLoaded)
 foreach(window HD SD)
   ardent_chain_tests(Tools.EndToEndAmberfield${window}Chest Tools.EndToEndAmberfield${window}Battle
     Tools.EndToEndAmberfield${window}Days Tools.EndToEndAmberfield${window}Loaded)
 endforeach()
+# The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
+add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/recruit)
+set_tests_properties(Tools.RecruitAndCastlePicturesMatchTheirReferences PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")

@@ -309,6 +309,11 @@ grep -qx '1 defend -1 -1 -1' "$dir/h1.txt" || fail "the attacker defends first: 
 grep -q '^HASH 4 0x[0-9a-f]\{16\}$' "$dir/h1.txt" || fail "a hash after each action"
 tail -1 "$dir/h1.txt" | grep -q '^STOP ' || fail "the run stops after the last line"
 "$tool" battle duel --fight --log | tail -1 | grep -q '^END winner=' || fail "a fight to the end"
+# Behind this field's obstacles the baseline walks round to the enemy instead of striking at what it
+# cannot reach: the battle ends long before the hidden battle's thirty rounds run out.
+end=$("$tool" battle duel --pos 17,3 --fight --log | tail -1) || fail "a fight among obstacles"
+round=$(echo "$end" | sed -n 's/^END winner=[0-9-]* round=\([0-9]*\) .*/\1/p')
+[ -n "$round" ] && [ "$round" -lt 31 ] || fail "the fight among obstacles ends before round 31: $end"
 printf 'A attack D9\n' >"$dir/bad.txt"
 "$tool" battle duel --script "$dir/bad.txt" 2>/dev/null
 [ $? = 2 ] || fail "a script naming no stack"
@@ -328,7 +333,7 @@ group_ShownBattle() {
 "$tool" --data "$set" battle duel --fight --log --hash --shown --hover-sweep --shots "$dir/shots" >"$dir/shown.txt" 2>/dev/null ||
   fail "a shown fight"
 grep -q '^END winner=' "$dir/shown.txt" || fail "the shown fight ends: $(tail -2 "$dir/shown.txt")"
-grep -qx 'sweep draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
+grep -Eqx 'sweep sweeps=[1-9][0-9]* draws=0' "$dir/shown.txt" || fail "pointing draws nothing: $(tail -2 "$dir/shown.txt")"
 grep -E '^([0-9]+ |HASH |END )' "$dir/hidden.txt" >"$dir/hidden.lines"
 grep -E '^([0-9]+ |HASH |END )' "$dir/shown.txt" >"$dir/shown.lines"
 cmp -s "$dir/hidden.lines" "$dir/shown.lines" ||
@@ -349,6 +354,36 @@ print(1 if any(b not in (0, 255) for b in zlib.decompress(idat)[1:4096]) else 0)
 done
 "$tool" battle duel --fight --shots "$dir/shots" 2>/dev/null
 [ $? = 1 ] || fail "--shots without --shown"
+# With input, side A is a person from the battle's opening: its first turn, pictured before it acts,
+# shows the movement shading that --shade asks for.
+printf 'hover A0\nshot first\n' >"$dir/first.txt"
+for shade in plain --shade; do
+  mkdir -p "$dir/first$shade"
+  args="--shown --input $dir/first.txt --shots $dir/first$shade --rounds 1"
+  [ $shade = plain ] || args="$args $shade"
+  "$tool" --data "$set" battle duel $args >/dev/null 2>&1 || fail "a person's first turn $shade"
+  [ -s "$dir/first$shade/first.png" ] || fail "the script's picture is a .png: $(ls "$dir/first$shade")"
+done
+cmp -s "$dir/firstplain/first.png" "$dir/first--shade/first.png" && fail "a person's first turn is shaded"
+# A person's spellbook and aiming: the book opened (its slots in the order of the spells' names), its
+# second slot chosen (spell 15), the defender's stack D1 (hex 100) aimed at and struck; each script
+# picture a .png. A closed book casts nothing.
+printf 'book\nshot book\nkey press:214\nmove 696 316\nshot aim\nclick 696 316\n' >"$dir/cast.txt"
+mkdir -p "$dir/cast"
+out=$("$tool" --data "$set" battle spells --shown --cast-input "$dir/cast.txt" --shots "$dir/cast" --stacks 2>/dev/null) ||
+  fail "a cast from the book: $out"
+echo "$out" | grep -q '^book tab=4 page=0 slots=[0-9]*,15,' || fail "spell 15 in the book's second slot: $out"
+echo "$out" | grep -qx 'cast 15 100 -1' || fail "spell 15 at hex 100: $out"
+echo "$out" | grep -q '^D1 kind=0 count=[0-9] ' || fail "D1 struck: $(echo "$out" | grep '^D1')"
+echo "$out" | grep -qx 'A hero=Attacker spellpoints=27' || fail "the cast's cost: $out"
+[ -s "$dir/cast/book.png" ] && [ -s "$dir/cast/aim.png" ] || fail "the cast's pictures: $(ls "$dir/cast")"
+printf 'book\nkey esc\n' >"$dir/nocast.txt"
+out=$("$tool" --data "$set" battle spells --shown --cast-input "$dir/nocast.txt" --stacks 2>/dev/null) ||
+  fail "a closed book: $out"
+echo "$out" | grep -qx 'no cast' || fail "a closed book casts nothing: $out"
+echo "$out" | grep -qx 'A hero=Attacker spellpoints=30' || fail "a closed book costs nothing: $out"
+printf 'book\nkey nosuchkey\n' >"$dir/badcast.txt"
+"$tool" --data "$set" battle spells --shown --cast-input "$dir/badcast.txt" >/dev/null 2>&1 && fail "an unknown key"
 }
 
 # The creature window's rules headless: the split dialog's typed count under the last-creature rule, and
@@ -380,6 +415,43 @@ echo "$rows" | grep -Eq '^attack=[0-9]+(\([0-9]+\))?$' || fail "the attack row a
 echo "$rows" | grep -Eq '^upgrade=(none|(-?[0-9]+,){6}-?[0-9]+)$' || fail "the upgrade's price or none: $rows"
 "$tool" creature "$dir/start.gm1" --hero 0 --slot 6 >/dev/null 2>&1
 [ $? = 2 ] || fail "an empty slot is refused"
+}
+
+# Recruitment: the maximum a player can buy, and purchases at a town's dwelling, headless.
+group_Recruit() {
+while read -r args expected; do
+  out=$("$tool" recruitmax ${args//,/ }) || fail "recruitmax $args"
+  [ "$out" = "$expected" ] || fail "recruitmax $args: $out, not $expected"
+done <<'CASES'
+--gold,1000,--cost,150,--available,7 max=6
+--gold,1000,--cost,150,--available,7,--second-cost,2,--second-stock,5 max=2
+--gold,1000,--cost,150,--available,0 max=0
+--gold,149,--cost,150,--available,7 max=0
+CASES
+fixtures Amberfield
+"$tool" newgame "$dir/Amberfield.z8m" --out "$dir/amber.gm1" >/dev/null 2>&1 || fail "a new game to recruit in"
+field() { echo "$1" | sed -n "s/^$2=//p"; }
+gold() { field "$1" resources | cut -d, -f7; }
+none=$("$tool" recruit "$dir/amber.gm1" --town 0 --level 0 --amount 0) || fail "recruit nothing: $none"
+three=$("$tool" recruit "$dir/amber.gm1" --town 0 --level 0 --amount 3) || fail "recruit three: $three"
+most=$("$tool" recruit "$dir/amber.gm1" --town 0 --level 0 --max) || fail "recruit the most: $most"
+over=$("$tool" recruit "$dir/amber.gm1" --town 0 --level 0 --amount 99999) || fail "recruit too many: $over"
+there=$(field "$none" available)
+[ "$(field "$none" bought)" = 0 ] || fail "nothing bought: $none"
+[ "$there" -gt 3 ] || fail "the sample town's first dwelling has more than three: $none"
+[ "$(field "$three" bought)" = 3 ] && [ "$(field "$three" available)" = $((there - 3)) ] || fail "three bought: $three"
+[ "$(field "$most" bought)" = "$there" ] && [ "$(field "$most" available)" = 0 ] || fail "all bought: $most"
+[ "$over" = "$most" ] || fail "an amount above the maximum buys the maximum: $over"
+spent3=$(( $(gold "$none") - $(gold "$three") )) spentall=$(( $(gold "$none") - $(gold "$most") ))
+[ "$spent3" -gt 0 ] && [ $((spent3 * there)) = $((spentall * 3)) ] || fail "gold falls by the price of each: $spent3 for 3, $spentall for $there"
+for args in "recruitmax --gold 1000 --cost 0 --available 7" "recruitmax --gold x --cost 1 --available 7" \
+    "recruit $dir/amber.gm1 --town 0 --level 7 --max" "recruit $dir/amber.gm1 --town 0 --level 0" \
+    "recruit $dir/amber.gm1 --town 0 --level 0 --amount 2 --max"; do
+  "$tool" $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "worldtool $args is a usage error"
+done
+"$tool" recruit "$dir/amber.gm1" --town 9 --level 0 --max >/dev/null 2>&1
+[ $? = 2 ] || fail "a town the game does not have is refused"
 }
 
 # Battles fought by two machines.
@@ -501,12 +573,17 @@ out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 10,35,0) || fail "boarding
 echo "$out" | grep -qx "movement=0" || fail "boarding ends the move: $out"
 echo "$out" | grep -qx "flags=262144" || fail "the hero is in the boat: $out"
 echo "$out" | grep -qx "object_kind=0" || fail "the boat left its cell: $out"
-# The creature bank at 31,1,1, its battle hidden: the seed is 31 x 170101 + 1 x 250037 + 1 x 223252 + 82037,
-# and the visitor who does not win leaves it unlooted with its team's visitor bit set, and leaves play.
+# The creature bank at 31,1,1, its battle hidden: a person's battle is fought on the combat manager, which
+# seeds it by the battle's cell (1 x 167801 + 31 x 110291 + 81569) over the bank's own seed; the visitor
+# who does not win leaves it unlooted with its team's visitor bit set, and leaves play.
 out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 31,1,1 --hidden --answers yes) || fail "the bank visit"
-echo "$out" | grep -qx "battle seed=$((31 * 170101 + 250037 + 223252 + 82037))" || fail "the bank's seed: $out"
+echo "$out" | grep -qx "battle seed=$((167801 + 31 * 110291 + 81569))" || fail "the bank's seed: $out"
 echo "$out" | grep -q "^object_data=" || fail "the bank's visitor bits: $out"
 echo "$out" | grep -qx "owner=-1" || fail "the beaten visitor leaves play: $out"
+# The bank asks its person first (the saved game's people sit at this machine), and a visitor who left
+# play changes no kind marks: its kingdom's lines stay in what is compared.
+echo "$out" | head -1 | grep -Eq '^(advevent|box) ' || fail "the bank asks its person: $out"
+echo "$out" | grep -q '^kind_mark' && fail "the bank's beaten visitor changes no kind marks: $out"
 }
 
 # Objects that pay rewards visited.
@@ -540,8 +617,33 @@ msg() { printf '%08x' "$@" | sed -E 's/(..)(..)(..)(..)/\4\3\2\1/g'; }
 } > "$dir/capture.txt"
 out=$("$tool" netapply "$dir/full.sav" "$dir/capture.txt" --out "$dir/applied.sav") || fail "netapply: $out"
 echo "$out" | grep -qx "applied 3" || fail "netapply hands every message on: $out"
-echo "$out" | grep -q "message 1052 from player 1 dropped: an index beyond a signed byte" || fail "netapply refuses: $out"
+echo "$out" | grep -q "message 1052 from player 1 (machine 77) dropped: an index beyond a signed byte" ||
+  fail "netapply refuses: $out"
 "$tool" load "$dir/applied.sav" >/dev/null || fail "the applied game loads"
+# What player 1's machine, in turn, may not do to player 0's hero 0 (on the map at 1,1,0): place it again
+# (1060), put it into a garrison (1062), teleport it (1051); nor may it keep a quick-combat choice beyond a
+# flag (1009). Each is refused with its line, and the hero stays where it was, still player 0's.
+{
+  echo "$(msg 1 77 1060 32 0)000500050000000001000000"
+  echo "$(msg 1 77 1062 24 0 0)"
+  echo "$(msg 1 77 1051 28 0)0005000500000000"
+  echo "$(msg 1 77 1009 24 0 257)"
+} > "$dir/theirs.txt"
+out=$("$tool" netapply "$dir/full.sav" "$dir/theirs.txt" --out "$dir/theirs.sav") || fail "netapply of a hero not the sender's: $out"
+for line in "message 1060 from player 1 (machine 77) dropped: hero 0 is already in play" \
+            "message 1062 from player 1 (machine 77) dropped: hero 0 is not a hero of the player in turn" \
+            "message 1051 from player 1 (machine 77) dropped: hero 0 is not a hero of the player in turn" \
+            "message 1009 from player 1 (machine 77) dropped: the quick-combat choice 257"; do
+  echo "$out" | grep -qF "$line" || fail "netapply refuses with \"$line\": $out"
+done
+"$tool" dump "$dir/theirs.sav" | grep -qx "hero_state 0 owner=0 at=1,1,0 experience=0 level=1" ||
+  fail "hero 0 changed: $("$tool" dump "$dir/theirs.sav" | grep 'hero_state 0 ')"
+# The same teleport of player 1's own hero 8 is taken.
+echo "$(msg 1 77 1051 28 0)0805000500000000" > "$dir/own.txt"
+out=$("$tool" netapply "$dir/full.sav" "$dir/own.txt" --out "$dir/own.sav") || fail "netapply of the sender's hero: $out"
+[ "$out" = "applied 1" ] || fail "the sender's own teleport is refused: $out"
+"$tool" dump "$dir/own.sav" | grep -q "^hero_state 8 owner=1 at=5,5,0 " ||
+  fail "hero 8 was not teleported: $("$tool" dump "$dir/own.sav" | grep 'hero_state 8 ')"
 echo "zz" > "$dir/notHex.txt"
 "$tool" netapply "$dir/full.sav" "$dir/notHex.txt" --out "$dir/x.sav" 2>/dev/null
 [ $? = 2 ] || fail "netapply of a line not in hex fails"

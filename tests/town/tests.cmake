@@ -4,4 +4,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/buildings_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/armystrip_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townscreen_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recruit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recruit_screen_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/townwindows_test.cpp
 )

@@ -16,6 +16,7 @@
 #include "adventure/advhooks.h"
 #include "adventure/advnet.h"
 #include "adventure/resourcedisplay.h"
+#include "base/byte_reader.h"
 #include "game/buildings.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -342,14 +343,21 @@ TEST_F(TownScreenTest, AGiftRefreshesTheBarThatIsVisible) {
   manager->popupResourceBar = menuBar.get();
   manager->netHandler->resourceBar = menuBar.get();
   game.players[0].resources[3] = 5;
-  manager->netHandler->ReceiveResourceGift(BuildResourceGiftMsg(1, 3, 40));
+  // Player 1 gives of its own stock, as the handler checks.
+  game.players[1].resources[3] = 100;
+  const auto giftOf = [](int32_t amount) {
+    std::vector<uint8_t> gift = BuildResourceGiftMsg(1, 3, amount);
+    PutU32At(gift, 0, 1);
+    return gift;
+  };
+  manager->netHandler->ReceiveResourceGift(giftOf(40));
   EXPECT_EQ(game.players[0].resources[3], 45);
   EXPECT_EQ(menuBar->AmountText(3), "45") << "the menu's bar shows the gift";
   EXPECT_EQ(gBoxes.size(), 1u);
   manager->netHandler->resourceBar = manager->resourceBar;
   manager->popupResourceBar = nullptr;
   menuBar.reset();
-  manager->netHandler->ReceiveResourceGift(BuildResourceGiftMsg(1, 3, 5));
+  manager->netHandler->ReceiveResourceGift(giftOf(5));
   EXPECT_EQ(manager->resourceBar->AmountText(3), "50") << "back on the town screen's bar";
   manager->Close();
   gpRemoteSession = nullptr;

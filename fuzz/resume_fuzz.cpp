@@ -1,0 +1,57 @@
+// A game state handed over by a peer (1000) and taken up by the map: the received file, whatever it
+// holds, is loaded over the running game only when it reads whole, the base copy of the next hand-over is
+// kept when asked, and the local player's turn starts on it; a file that does not read ends network play
+// and leaves the running game as it was.
+//
+// Input: a control byte (bit 0: keep the base copy; bits 1-3: this machine's player), then the received
+// file's bytes (a saved game, gzip or plain).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "block_cache.h"
+#include "fuzz_support.h"
+#include "adventure/advhooks.h"
+#include "adventure/advmgr.h"
+#include "game/game.h"
+#include "game/gamepaths.h"
+#include "net/netmsg.h"
+#include "shell/dialoghooks.h"
+#include "shell/preferences.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::UseTemporaryHome("ardent-resume-fuzz");
+  strcpy(gPrefs.receiveCompleteName, "rmtfuzrc.bin");
+  gPrefs.autosave = 0;
+  gDialogHooks.showNormalDialog = [](const char*, int, const DialogPicture*, int) {};
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  static advManager* manager = new advManager();
+  {
+    std::ofstream file(PrefFilePath(gPrefs.receiveCompleteName), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  }
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
+  SetCurrentPlayer(0);
+  SetViewingPlayer(0);
+  gLocalPlayerIndex = (data[0] >> 1) & 7;
+  gNetworkGame = 1;
+  gAdventureHooks.refreshMapView = [] {};
+  manager->map = &game->map;
+  gpAdvManager = manager;
+  manager->ResumeAfterGameTransfer(data[0] & 1);
+  gpAdvManager = nullptr;
+  gNetworkGame = 0;
+  gpGame = nullptr;
+  return 0;
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The town's construction and guild windows as a user reaches them with the tools, on a new game of the
+# sample map Borderland: the world tool's build menu of the current player's first town (one line per
+# slot) and its buy rule (a purchase, then a second one the same day refused at the rule); the screens
+# tool's build menu at 800 and 1066 wide, the buy-building dialog and the mage guild, pictured and dumped.
+#
+#   townwindows_tool_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
+#       <failures>
+#
+# The pictures are compared with their references (tests/pictures/town_*.png and their lists of checks);
+# one that fails is written into <failures> beside its reference and a difference picture.
+# ARDENT_SCREENS_KEEP=<folder> keeps the pictures and the dumps there to be looked at.
+set -u
+set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") pictures=$(realpath "$4") references=$(realpath "$5")
+failures=$6
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-townwindows-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+export ARDENT_SKIP_LOGOS=1
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
+
+"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
+  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
+  fail "newgame: $(tail -3 "$work/newgame.log")"
+
+# The menu of the first town: the town id from the screens tool's dump of the menu itself.
+for width in 800 1066; do
+  (cd "$work" && "$screens" "$work/run$width" --data "$set" --save start.gm1 --open hall:first --width $width \
+    --shot "hall$width.png" --dump "hall$width.txt" > "$work/hall$width.log" 2>&1)
+  code=$?
+  [ $code = 0 ] || fail "the build menu at $width ended with $code: $(tail -20 "$work/hall$width.log")"
+  [ "$(png_size "$work/hall$width.png")" = "${width}x600" ] || fail "hall$width.png is not $width x 600"
+  for id in 0 501 502 503 30720 1000; do
+    grep -q "^widget=$id " "$work/hall$width.txt" || fail "no widget $id in the menu at $width"
+  done
+done
+offset=$(( (1066 - 800) / 2 ))
+grep -q "^widget=0 x=$offset y=0 w=800 h=600" "$work/hall1066.txt" || fail "the menu is not centred at 1066"
+town=$(sed -n 's/^town=\([0-9]*\) .*/\1/p' "$work/hall800.txt")
+[ -n "$town" ] || fail "no town in the menu's dump"
+
+"$tool" hall "$work/start.gm1" --town "$town" > "$work/hall.txt" 2>&1 || fail "hall: $(cat "$work/hall.txt")"
+slots=$(grep -c '^slot=' "$work/hall.txt")
+[ "$slots" -ge 16 ] && [ "$slots" -le 18 ] || fail "$slots slots: $(cat "$work/hall.txt")"
+grep -vq '^slot=[0-9]* building=[0-9]* state=\(built\|buyable\|dear\|notyet\|never\)$' "$work/hall.txt" &&
+  fail "a line of another form: $(grep -v 'state=' "$work/hall.txt")"
+# The world tool's slots are the menu's.
+for line in $(sed -n 's/^slot=\([0-9]*\) building=\([0-9]*\) .*/\1:\2/p' "$work/hall.txt"); do
+  grep -q "^slot=${line%%:*} building=${line##*:}$" "$work/hall800.txt" || fail "slot ${line%%:*} differs in the menu"
+done
+grep -q 'building=10 state=built\|building=11 \|building=12 \|building=13 ' "$work/hall.txt" || fail "no hall slot"
+
+# The buy rule: the marketplace, then anything else buyable that day is refused.
+grep -q '^slot=[0-9]* building=14 state=buyable$' "$work/hall.txt" || fail "the marketplace is not buyable: $(cat "$work/hall.txt")"
+"$tool" build "$work/start.gm1" --town "$town" --building 14 --out "$work/built.gm1" > "$work/build.txt" 2>&1 ||
+  fail "build: $(cat "$work/build.txt")"
+grep -q '^built=14 resources=[-0-9,]*$' "$work/build.txt" || fail "build said: $(cat "$work/build.txt")"
+other=$(sed -n 's/^slot=[0-9]* building=\([0-9]*\) state=buyable$/\1/p' "$work/hall.txt" | grep -vx 14 | head -1)
+[ -n "$other" ] || fail "nothing else was buyable"
+"$tool" build "$work/built.gm1" --town "$town" --building "$other" > "$work/again.txt" 2>&1
+[ "$(cat "$work/again.txt")" = "refused built-today" ] || fail "a second purchase the same day: $(cat "$work/again.txt")"
+"$tool" hall "$work/built.gm1" --town "$town" | grep -q '^slot=[0-9]* building=15 state=notyet$' ||
+  fail "after the purchase the marketplace's slot does not offer the silo for later"
+"$tool" build "$work/start.gm1" --town 99 --building 14 > /dev/null 2>&1 && fail "build took a town that is not there"
+
+# The dialog with the marketplace, and the guild.
+(cd "$work" && "$screens" "$work/runbuy" --data "$set" --save start.gm1 --open "buy:$town,14" \
+  --shot buy.png --dump buy.txt > "$work/buy.log" 2>&1) || fail "the buy dialog: $(tail -20 "$work/buy.log")"
+for id in 1 2 3 4 5 7 30721 30722; do grep -q "^widget=$id " "$work/buy.txt" || fail "no widget $id in the dialog"; done
+grep -q '^widget=-1 .* frame=6' "$work/buy.txt" || fail "no gold among the costs"
+(cd "$work" && "$screens" "$work/runguild" --data "$set" --save start.gm1 --open "guild:$town" \
+  --shot guild.png --dump guild.txt > "$work/guild.log" 2>&1) || fail "the guild: $(tail -20 "$work/guild.log")"
+
+# The pictures against their references.
+mkdir -p "$work/shots"
+cp "$work/hall800.png" "$work/shots/town_hall_800.png" && cp "$work/hall1066.png" "$work/shots/town_hall_1066.png" &&
+  cp "$work/buy.png" "$work/shots/town_buy_800.png" && cp "$work/guild.png" "$work/shots/town_guild_800.png" ||
+  fail "a picture is missing"
+"$pictures" check "$references" "$work/shots" "$failures" town_hall_800 town_hall_1066 town_buy_800 town_guild_800 \
+  > "$work/pictures.txt" 2>&1 || fail "the pictures: $(cat "$work/pictures.txt")"
+
+if [ -n "${ARDENT_SCREENS_KEEP:-}" ]; then
+  mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$work"/*.txt "$work"/shots/*.png "$ARDENT_SCREENS_KEEP"/
+fi
+echo "PASS"
