@@ -183,7 +183,7 @@ void inputManager::PostMouseMoveMessage() {
 
 EventMessage& inputManager::GetInputMessage(EventMessage& msg) {
   msg = EventMessage{};
-  RunIdleTick();
+  RunInputIdleTick();
   Lock();
   if (open && readIndex != writeIndex) {
     msg = ring[readIndex];
@@ -201,7 +201,7 @@ EventMessage& inputManager::GetInputMessage(EventMessage& msg) {
 
 EventMessage& inputManager::PeekInputMessage(EventMessage& msg) {
   msg = EventMessage{};
-  RunIdleTick();
+  RunInputIdleTick();
   Lock();
   if (open && readIndex != writeIndex) msg = ring[readIndex];
   Unlock();

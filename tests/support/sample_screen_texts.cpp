@@ -69,6 +69,15 @@ void AddSampleHeroScreenGeneralTexts(std::vector<std::string>& lines) {
   Set(lines, 446, "%s is now a level %d %s.");
 }
 
+void AddSampleHeroScreenDialogTexts(std::vector<std::string>& lines) {
+  // Lines 1-9: the hero screen's captions 101-109, in the widths of their boxes (66 pixels for the primary
+  // skills, 90 for the panels, 66 x 40 beside the quest-log and dismiss buttons).
+  static const char* const kCaptions[9] = {"Attack",       "Defence",   "Power",
+                                           "Knowledge",    "Specialty", "Experience",
+                                           "Spell Points", "Quest Log", "Dismiss Hero"};
+  for (size_t i = 0; i < 9; ++i) Set(lines, 1 + i, kCaptions[i]);
+}
+
 void AddSampleQuestGiverTexts(std::vector<std::string>& lines) {
   // Short enough that a quest log's row holds the giver with the wanted artifact's name.
   static const char* const kGivers[48] = {
