@@ -70,11 +70,11 @@ void AddSampleHeroScreenGeneralTexts(std::vector<std::string>& lines) {
 }
 
 void AddSampleHeroScreenDialogTexts(std::vector<std::string>& lines) {
-  // Lines 1-9: the hero screen's captions 101-109, in the widths of their boxes (66 pixels for the primary
-  // skills, 90 for the panels, 66 x 40 beside the quest-log and dismiss buttons).
-  static const char* const kCaptions[9] = {"Attack",       "Defence",   "Power",
-                                           "Knowledge",    "Specialty", "Experience",
-                                           "Spell Points", "Quest Log", "Dismiss Hero"};
+  // Lines 1-9: the hero screen's captions 101-109. Each fits its box in the sample font (eight pixels a
+  // letter): eight letters for the primary skills' 66 pixels, eleven for the panels' 90; the two beside the
+  // quest-log and dismiss buttons wrap in their 66 x 40.
+  static const char* const kCaptions[9] = {"Attack",     "Defence",   "Power",     "Knowl.",      "Specialty",
+                                           "Experience", "Spell Pts", "Quest Log", "Dismiss Hero"};
   for (size_t i = 0; i < 9; ++i) Set(lines, 1 + i, kCaptions[i]);
 }
 
