@@ -66,6 +66,10 @@
 //                                     the saved game with quest records added for player P: N open ones
 //                                     (accepted, wanting artifacts 7, 8, ... from givers 0, 1, ...), D
 //                                     accepted but done, V only visited; written to OUT
+//   worldtool dress SAVE --hero H --backpack N --out OUT
+//                                     the saved game with hero H wearing an artifact in every free worn slot
+//                                     (the first from 7 that fits it and is not worn yet) and carrying N more
+//                                     in its backpack; written to OUT
 //   worldtool spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells]
 //                     [--shot OUT.png]
 //                                     opens the book of a set-up's hero (the attacker's unless --side D;
@@ -1125,6 +1129,42 @@ int CommandQuests(const std::vector<std::string>& args) {
     quest.done = n >= open && n < open + done ? 1 : 0;
     if (quest.done) quest.completingPlayer = static_cast<uint8_t>(player);
     tool.game.map.quests.push_back(quest);
+  }
+  return SaveWithSavedSeats(tool.game, out);
+}
+
+int CommandDress(const std::vector<std::string>& args) {
+  long hero = -1, carried = -1;
+  std::string out;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--hero" && ParseBounded(args[i + 1], 0, HERO_COUNT - 1, hero)) continue;
+    if (args[i] == "--backpack" && ParseBounded(args[i + 1], 0, HERO_BACKPACK_SIZE, carried)) continue;
+    if (args[i] == "--out") {
+      out = args[i + 1];
+      continue;
+    }
+    hero = -1;
+    break;
+  }
+  if (args.size() != 7 || hero < 0 || carried < 0 || out.empty())
+    return UsageError("dress SAVE --hero H --backpack N --out OUT");
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  type_hero& h = tool.game.heroes[static_cast<size_t>(hero)];
+  int next = 7;
+  for (int w = 0; w < HERO_WORN_SLOTS; ++w) {
+    if (h.worn[w].id != -1) continue;
+    for (int a = 7; a < ARTIFACT_COUNT; ++a) {
+      if (!ArtifactFitsSlot(a, w) || h.HasArtifact(a)) continue;
+      h.EquipArtifact({a, -1}, w);
+      break;
+    }
+  }
+  for (long n = 0; n < carried; ++n) {
+    while (next < ARTIFACT_COUNT && h.HasArtifact(next)) ++next;
+    if (next >= ARTIFACT_COUNT || !h.AddToBackpack({next, -1}, -1)) return Fail("the backpack took no more");
   }
   return SaveWithSavedSeats(tool.game, out);
 }
@@ -2473,6 +2513,7 @@ const Command kCommands[] = {
     {"puzzle", "puzzle SAVE --player P [--difficulty D] | puzzle SAVE --player P --bonus K --out OUT", 3, 7,
      CommandPuzzle},
     {"quests", "quests SAVE --player P --open N [--done D] [--visited V] --out OUT", 5, 11, CommandQuests},
+    {"dress", "dress SAVE --hero H --backpack N --out OUT", 7, 7, CommandDress},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "

@@ -210,6 +210,8 @@ class advManager : public baseManager {
   void SelectDefaultHeroOrTown(int reselect, int unused, int redraw);
   // Puts a held selected hero back on its cell.
   void PutSelectedHeroOnMap(int redraw);
+  // The hero screen of the local player's selected hero, with the map's sounds and redraw around it.
+  void OpenLocalHeroScreen();
   // The adventure options pop-up (advoptions.cpp), its result acted on; answers the result (111: the
   // campaign briefing asked to restart).
   int RunAdventureOptions();
@@ -571,7 +573,6 @@ class advManager : public baseManager {
   MapCursorChoice ChooseCursorUnderMouse();
   const type_search_cell* ReachableSearchCell(uint32_t position);
   void ShowRightClickOnMap(type_map_cell& cell, bool explored);
-  void OpenLocalHeroScreen();
   type_map_cell* WalkSelectedHeroToDestination(uint32_t& position);
   // The hero and town lists and the resource bar show the selection (advmgr_select.cpp).
   void ShowSelectionInLists();

@@ -163,9 +163,10 @@ bool RunStep(const AutopilotStep& step) {
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
   if (step.command == "settle") {
-    // The idle tick runs before the game takes its next message: an empty ring here means the last one
-    // was taken and handled in an earlier turn of the loop.
-    if (!gpInputManager || gpInputManager->WaitingCount() == 0) return true;
+    // An input loop's idle tick runs before it takes its next message: an empty ring there means the
+    // last one was taken and handled. The ticks inside the handling (a button drawn, a window removed
+    // with its background restored) come while the message's work is still going on.
+    if (!gpInputManager || (gpInputManager->WaitingCount() == 0 && IdleTickWaitsForInput())) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
       Fail("the input given was not taken within " + std::to_string(gPilot.stageTimeout) + " ms");
     return false;

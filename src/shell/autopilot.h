@@ -26,8 +26,9 @@
 //                    progress (no turn, no dialog) within the time-out ends the run with a message
 //   right X Y        the mouse moved to (X, Y) of the central area and the right button clicked
 //   type TEXT        the rest of the line typed, one key per character
-//   settle           waits until the program has taken every input message given before it (a shot after
-//                    typed keys then shows them all)
+//   settle           waits until the program has taken and handled every input message given before it
+//                    and asks for the next (a shot after typed keys then shows them all; a dump after a
+//                    closing key sees the window gone)
 //   answer CODE      the next message box that comes up is answered: Escape for 30721 (Cancel) and 30726
 //                    (No), Return for the others
 //   load NAME        from the main menu, the saved game NAME of the user's games folder loaded and played

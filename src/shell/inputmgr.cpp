@@ -194,7 +194,7 @@ void inputManager::PostMouseMoveMessage() {
 
 EventMessage& inputManager::GetInputMessage(EventMessage& msg) {
   msg = EventMessage{};
-  RunIdleTick();
+  RunInputIdleTick();
   Lock();
   if (open && readIndex != writeIndex) {
     msg = ring[readIndex];
@@ -212,7 +212,7 @@ EventMessage& inputManager::GetInputMessage(EventMessage& msg) {
 
 EventMessage& inputManager::PeekInputMessage(EventMessage& msg) {
   msg = EventMessage{};
-  RunIdleTick();
+  RunInputIdleTick();
   Lock();
   if (open && readIndex != writeIndex) msg = ring[readIndex];
   Unlock();

@@ -10,6 +10,7 @@
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
+#include "screens/heroscreen.h"
 #include "screens/puzzlemap.h"
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
@@ -54,6 +55,7 @@ void InstallProgramHooks() {
   gGameTransferHooks.closeVideo = CloseVideo;
   InstallQuickViewScreens();
   InstallQuestLogHooks();
+  InstallHeroScreenHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
 }

@@ -423,6 +423,29 @@ TEST_F(AutopilotRun, SettleWaitsUntilTheGivenKeysAreTaken) {
   gpInputManager = nullptr;
 }
 
+// A key whose handling is still going on (its button drawn, its window removed, each running idle ticks) is
+// not yet settled although the ring is empty: a dump then would see the window that the key closes.
+TEST_F(AutopilotRun, SettleWaitsUntilTheTakenKeysHandlingEnds) {
+  inputManager input;
+  ASSERT_EQ(input.Open(-1), 0);
+  gpInputManager = &input;
+  home.WriteFile("script.txt", "key return\nsettle\nkey z\n");
+  setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+  StartAutopilot();
+  gShellHooks.idleTick();
+  EventMessage msg{};
+  input.GetInputMessage(msg);
+  input.GetInputMessage(msg);
+  ASSERT_EQ(msg.type, INPUT_KEY_UP);
+  ASSERT_EQ(input.WaitingCount(), 0);
+  RunIdleTick();  // the handling of the key up draws
+  EXPECT_EQ(input.WaitingCount(), 0) << "the key after the settle came while the taken key was handled";
+  input.PeekInputMessage(msg);  // the loop asks for its next message
+  EXPECT_EQ(input.WaitingCount(), 2) << "the key after the settle never came";
+  EXPECT_EQ(msg.subtype, 'z');
+  gpInputManager = nullptr;
+}
+
 // The words of the map's scripts: a right click, typed text, the answer to the next message box, a saved
 // game to load and a dump of the adventure manager, the file names to the end of the line.
 TEST(AutopilotScript, MapWordsTakeTheirArguments) {

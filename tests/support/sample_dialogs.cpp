@@ -101,6 +101,12 @@ Canvas8 Resource(int kind, int size) {
 
 Canvas8 Artifact(int kind) {
   Canvas8 c(44, 44);
+  if (kind == 127) {
+    // The hero screen's mark of a slot the carried artifact fits: a gold ring, clear inside.
+    c.Fill(0, 0, 44, 44, ArtShade(ART_GOLD, 28));
+    c.Fill(3, 3, 38, 38, 0);
+    return c;
+  }
   Plate(c, ART_BROWN);
   switch (kind) {
     case 0:  // a spell book
@@ -116,10 +122,13 @@ Canvas8 Artifact(int kind) {
       for (int i = 0; i < 24; ++i) c.Fill(10 + i, 32 - i, 3, 3, ArtShade(ART_GREY, 28 - i / 3));
       c.Fill(12, 26, 10, 3, ArtShade(ART_GOLD, 22));
       break;
-    default:  // a shield
-      Disc(c, 22, 22, 13, kind == 3 ? ART_BLUE : ART_RED, 22);
-      Disc(c, 22, 22, 4, ART_GOLD, 26);
+    default: {  // a shield
+      // The later kinds differ by colour and boss, so that a full doll tells them apart.
+      static constexpr uint8_t kRamps[5] = {ART_RED, ART_GREEN, ART_BLUE, ART_GOLD, ART_PURPLE};
+      Disc(c, 22, 22, 13, kind == 3 ? kRamps[2] : kind < 5 ? kRamps[0] : kRamps[kind % 5], 22);
+      Disc(c, 22, 22, kind < 5 ? 4 : 4 + kind % 4, ART_GOLD, 26);
       break;
+    }
   }
   return c;
 }
@@ -244,7 +253,7 @@ void AddSampleSpriteKinds(const std::vector<SampleSpriteKind>& kinds, std::vecto
 void AddSampleDialogSprites(std::vector<SampleSprite>& sprites) {
   AddSampleSpriteKinds({{"resour82.def", "DRES", 32, 32, 8, [](int k) { return Resource(k, 32); }},
                         {"resource.def", "DRESL", 56, 56, 7, [](int k) { return Resource(k, 56); }},
-                        {"artifact.def", "DARTF", 44, 44, 5, Artifact},
+                        {"artifact.def", "DARTF", 44, 44, 128, Artifact},
                         {"spellScr.def", "DSPSC", 48, 36, 10, Spell},
                         {"crest58.def", "DCRST", 58, 64, 8, Crest},
                         {"ilck82.def", "DLUCK", 42, 42, 5, [](int k) { return Outlook(true, k); }},

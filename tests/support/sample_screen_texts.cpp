@@ -58,6 +58,26 @@ void AddSampleScreenGeneralTexts(std::vector<std::string>& lines) {
   Set(lines, 465, "The %s for %s");
 }
 
+void AddSampleHeroScreenGeneralTexts(std::vector<std::string>& lines) {
+  Set(lines, 5, "or");
+  Set(lines, 23, "Dismiss this hero? The hero leaves with the army and every artifact.");
+  Set(lines, 204, "The hero may learn %s %s.");
+  Set(lines, 205, "The hero may learn %s %s or %s %s.");
+  Set(lines, 313, "The catapult rides with the hero's army and cannot be taken off.");
+  Set(lines, 343, "Level %d %s");
+  Set(lines, 445, "%s has gained a level.");
+  Set(lines, 446, "%s is now a level %d %s.");
+}
+
+void AddSampleHeroScreenDialogTexts(std::vector<std::string>& lines) {
+  // Lines 1-9: the hero screen's captions 101-109. Each fits its box in the sample font (eight pixels a
+  // letter): eight letters for the primary skills' 66 pixels, eleven for the panels' 90; the two beside the
+  // quest-log and dismiss buttons wrap in their 66 x 40.
+  static const char* const kCaptions[9] = {"Attack",     "Defence",   "Power",     "Knowl.",      "Specialty",
+                                           "Experience", "Spell Pts", "Quest Log", "Dismiss Hero"};
+  for (size_t i = 0; i < 9; ++i) Set(lines, 1 + i, kCaptions[i]);
+}
+
 void AddSampleQuestGiverTexts(std::vector<std::string>& lines) {
   // Short enough that a quest log's row holds the giver with the wanted artifact's name.
   static const char* const kGivers[48] = {

@@ -400,6 +400,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleCreatureWindowGeneralTexts(lines);
   AddSampleRecruitGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);
+  AddSampleHeroScreenGeneralTexts(lines);
   return lines;
 }
 

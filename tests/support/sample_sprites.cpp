@@ -10,6 +10,7 @@
 #include "support/sample_battle_art.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_dialogs.h"
+#include "support/sample_heroscreen_art.h"
 #include "support/sample_quickview_art.h"
 #include "support/sample_viewworld_art.h"
 #include "support/sample_map_sprites.h"
@@ -263,6 +264,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleDialogSprites(s);
   AddSampleCreatureWindowSprites(s);
   AddSampleQuickViewSprites(s);
+  AddSampleHeroScreenSprites(s);
   AddSampleViewWorldSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);

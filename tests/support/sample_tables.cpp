@@ -125,10 +125,12 @@ std::string HeroClasses() {
 }
 
 std::string HeroSpecialtyTexts() {
-  Rows rows = {{kStandIn}, {"Specialty", "Short", "Description"}};
+  // The first text stands in the hero screen's specialty panel, one line 90 pixels wide: the skill's name.
+  Rows rows = {{kStandIn}, {"Panel", "Title", "Description"}};
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
     const std::string skill = SampleSkillName(hero % SECONDARY_SKILL_COUNT);
-    rows.push_back({"Master of " + skill, skill, SampleHeroName(hero) + " is known far and wide for " + skill + "."});
+    rows.push_back(
+        {skill, "Master of " + skill, SampleHeroName(hero) + " is known far and wide for " + skill + "."});
   }
   return BuildSpreadsheet(rows);
 }
@@ -385,7 +387,11 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},
       {"Arraytxt.txt", ArrayTable()},
-      {"jktext.txt", BuildTextTable(Numbered("Dialog text", 44))},
+      {"jktext.txt", BuildTextTable([] {
+         Lines lines = Numbered("Dialog text", 44);
+         AddSampleHeroScreenDialogTexts(lines);
+         return lines;
+       }())},
       {"vcdesc.txt", BuildTextTable({"Defeat all enemies", "Acquire a specific artifact", "Accumulate creatures",
                                      "Accumulate resources", "Upgrade a specific town", "Build the grail structure",
                                      "Defeat a specific hero", "Capture a specific town",
