@@ -65,6 +65,12 @@ bool KeyCode(const std::string& name, int& code) {
     code = 13;
   } else if (name == "f2") {
     code = SDLK_F2;
+  } else if (name == "space") {
+    code = ' ';
+  } else if (name == "up") {
+    code = SDLK_UP;
+  } else if (name == "down") {
+    code = SDLK_DOWN;
   } else if (name.size() == 1) {
     code = static_cast<unsigned char>(name[0]);
   } else {
@@ -86,14 +92,15 @@ int AnswerKey(int code) {
   return code == 30721 || code == 30726 ? 27 : 13;
 }
 
-void Inject(int32_t type, int32_t subtype, int32_t item, int32_t x, int32_t y) {
-  if (gpInputManager) gpInputManager->InjectMessage(EventMessage{type, subtype, item, 0, x, y, 0, nullptr});
+void Inject(int32_t type, int32_t subtype, int32_t item, int32_t x, int32_t y, int32_t modifiers = 0) {
+  if (gpInputManager)
+    gpInputManager->InjectMessage(EventMessage{type, subtype, item, modifiers, x, y, 0, nullptr});
 }
 
-void InjectMouse(int32_t type, int32_t x, int32_t y) {
+void InjectMouse(int32_t type, int32_t x, int32_t y, int32_t modifiers = 0) {
   gPilot.mouseX = x;
   gPilot.mouseY = y;
-  Inject(type, x, y, x, y);
+  Inject(type, x, y, x, y, modifiers);
 }
 
 void MousePosition(int32_t* x, int32_t* y) {
@@ -195,9 +202,11 @@ bool RunStep(const AutopilotStep& step) {
   } else if (step.command == "move") {
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
   } else if (step.command == "click") {
-    InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
-    InjectMouse(INPUT_LEFT_DOWN, CentreLeft() + step.a, step.b);
-    InjectMouse(INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
+    // "shift" after the place: the move and the click come with Shift held.
+    const int32_t modifiers = step.text == "shift" ? MOD_FLAG_SHIFT : 0;
+    InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b, modifiers);
+    InjectMouse(INPUT_LEFT_DOWN, CentreLeft() + step.a, step.b, modifiers);
+    InjectMouse(INPUT_LEFT_UP, CentreLeft() + step.a, step.b, modifiers);
   } else if (step.command == "press" || step.command == "release") {
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
     InjectMouse(step.command == "press" ? INPUT_LEFT_DOWN : INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
@@ -291,8 +300,10 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       if (ok && !(words >> step.a)) step.a = 0;
     } else if (step.command == "key") {
       ok = (words >> step.text) && KeyCode(step.text, step.a);
-    } else if (step.command == "click" || step.command == "move" || step.command == "press" ||
-               step.command == "release") {
+    } else if (step.command == "click") {
+      ok = static_cast<bool>(words >> step.a >> step.b);
+      if (ok && (words >> step.text)) ok = step.text == "shift";
+    } else if (step.command == "move" || step.command == "press" || step.command == "release") {
       ok = static_cast<bool>(words >> step.a >> step.b);
     } else if (step.command == "right") {
       ok = static_cast<bool>(words >> step.a >> step.b);

@@ -199,9 +199,11 @@ void type_garrison_base_window::UpdateHoverStatus(const EventMessage& msg) {
   const bool split = (msg.flags & MOD_FLAG_SHIFT) != 0;
   if (item >= STRIP_ID_UPPER_FRAME && item < STRIP_ID_UPPER_FRAME + ARMY_SLOTS) {
     m->statusText[0] = '\0';
+    gTownStatusSource = {"", -1};
     m->HoverStripSlot(m->garrisonStrip, item - STRIP_ID_UPPER_FRAME, split, joinMode != 0);
   } else if (item >= STRIP_ID_LOWER_FRAME && item < STRIP_ID_LOWER_FRAME + ARMY_SLOTS) {
     m->statusText[0] = '\0';
+    gTownStatusSource = {"", -1};
     m->HoverStripSlot(m->visitingStrip, item - STRIP_ID_LOWER_FRAME, split, joinMode != 0);
   } else if (item == STRIP_ID_LOWER_PORTRAIT) {
     // The portrait opens the hero screen; the status line keeps what it said.
@@ -212,12 +214,13 @@ void type_garrison_base_window::UpdateHoverStatus(const EventMessage& msg) {
     const type_army_strip* s = m->selectedStrip;
     if (s && s->army && m->selectedSlot >= 0 && m->selectedSlot < ARMY_SLOTS &&
         IsCreatureKind(s->army->kind[m->selectedSlot]))
-      FormatTownStatus(m->statusText, sizeof m->statusText, TownCommandText(0),
+      TownStatusEntry(m->statusText, sizeof m->statusText, 0,
                        {GetCreatureName(s->army->kind[m->selectedSlot], 2)});
     else
-      FormatTownStatus(m->statusText, sizeof m->statusText, TownCommandText(3), {});
+      TownStatusEntry(m->statusText, sizeof m->statusText, 3, {});
   } else {
     m->statusText[0] = '\0';
+    gTownStatusSource = {"", -1};
   }
   ShowStatusText();
 }

@@ -128,6 +128,13 @@ void FormatTownStatus(char* out, size_t size, const char* format, std::initializ
   snprintf(out, size, "%s", text.c_str());
 }
 
+TownStatusSource gTownStatusSource{"", -1};
+
+void TownStatusEntry(char* out, size_t size, int entry, std::initializer_list<FormatArg> args) {
+  FormatTownStatus(out, size, TownCommandText(entry), args);
+  gTownStatusSource = {"TCommand.txt", entry};
+}
+
 int TownDwellingOfBuilding(int faction, int building) {
   const int f = std::clamp(faction, 0, TOWN_FACTIONS - 1);
   switch (building) {
@@ -150,9 +157,9 @@ namespace {
 // The text a building gives the status line.
 void DescribeBuilding(char* out, size_t size, const type_town& town, int building) {
   const int faction = Faction(town);
-  auto entry = [&](int n) { FormatTownStatus(out, size, TownCommandText(n), {}); };
+  auto entry = [&](int n) { TownStatusEntry(out, size, n, {}); };
   auto dwelling = [&](int level) {
-    FormatTownStatus(out, size, TownCommandText(21),
+    TownStatusEntry(out, size, 21,
                      {GetCreatureName(GetFactionCreature(faction, level), 2)});
   };
   switch (building) {
@@ -206,6 +213,7 @@ void DescribeBuilding(char* out, size_t size, const type_town& town, int buildin
     case 23:
     case 26:
       FormatTownStatus(out, size, "%s", {GetBuildingName(faction, building)});
+      gTownStatusSource = {"bldgspec.txt", building - 17};
       return;
     case 18:
     case 19:
@@ -251,13 +259,14 @@ int32_t townManager::HoverItem(const EventMessage& msg) const {
 void townManager::UpdateHoverStatus(const EventMessage& msg) {
   action = TOWN_ACTION_NONE;
   statusText[0] = '\0';
+  gTownStatusSource = {"", -1};
   const int32_t item = HoverItem(msg);
   gBuildingUnderMouse = item >= 0 && item < BUILDING_COUNT ? item : -1;
   const bool split = (msg.flags & MOD_FLAG_SHIFT) != 0;
   type_hero* garrisonHero = town ? HeroOf(town->garrisonHero) : nullptr;
   type_hero* visitingHero = town ? HeroOf(town->visitingHero) : nullptr;
   auto entry = [&](int n, std::initializer_list<FormatArg> args) {
-    FormatTownStatus(statusText, sizeof statusText, TownCommandText(n), args);
+    TownStatusEntry(statusText, sizeof statusText, n, args);
   };
   const bool portraitSelected = selectedStrip && selectedSlot == STRIP_PORTRAIT;
   if (item >= 0 && item < BUILDING_COUNT) {
@@ -321,6 +330,7 @@ void townManager::UpdateHoverStatus(const EventMessage& msg) {
       entry(18, {});
   } else if (item == TOWN_ID_GOLD) {
     FormatTownStatus(statusText, sizeof statusText, "%s", {GeneralText(kTextGold)});
+    gTownStatusSource = {"genrltxt.txt", kTextGold};
   } else if (item >= TOWN_ID_PANEL_PICTURE && item < TOWN_ID_PANEL_PICTURE + TOWN_PANEL_SLOTS - 1) {
     // The eighth panel (171, 179) says nothing: only the seven dwellings' panels describe themselves.
     const iconWidget* picture = window ? window->panelIcons[item - TOWN_ID_PANEL_PICTURE] : nullptr;
@@ -333,6 +343,7 @@ void townManager::UpdateHoverStatus(const EventMessage& msg) {
   } else if (ResourceBarHelpRow(item) >= 0) {
     const type_help_text help = HelpText(ResourceBarHelpRow(item));
     FormatTownStatus(statusText, sizeof statusText, "%s", {help.status});
+    gTownStatusSource = {"Help.txt", ResourceBarHelpRow(item)};
   } else if (item == TOWN_ID_LEAVE) {
     entry(8, {});
   }
@@ -355,11 +366,11 @@ void townManager::DescribeStripSlot(type_army_strip* strip, int32_t slot, bool j
   hoverSlot = slot;
   if (strip && SlotHasCreature(strip->army, slot)) {
     const int entry = strip->lowerRow ? (join ? 34 : 32) : (join ? 33 : 12);
-    FormatTownStatus(statusText, sizeof statusText, TownCommandText(entry),
+    TownStatusEntry(statusText, sizeof statusText, entry,
                      {GetCreatureName(strip->army->kind[slot], strip->army->count[slot])});
     action = TOWN_ACTION_SELECT;
   } else {
-    FormatTownStatus(statusText, sizeof statusText, TownCommandText(11), {});
+    TownStatusEntry(statusText, sizeof statusText, 11, {});
     action = TOWN_ACTION_NONE;
   }
 }
@@ -384,7 +395,7 @@ void townManager::DescribeStackTarget(bool split, bool join) {
   const int sKind = sArmy.kind[selectedSlot];
   const bool lastStack = sArmy.CountStacks() == 1 && t != s && IsHeroArmyStrip(s);
   auto entry = [&](int n, std::initializer_list<FormatArg> args) {
-    FormatTownStatus(statusText, sizeof statusText, TownCommandText(n), args);
+    TownStatusEntry(statusText, sizeof statusText, n, args);
   };
   if (t == s && targetSlot == selectedSlot) {
     entry(4, {GetCreatureName(sKind, 2)});
@@ -432,7 +443,7 @@ void townManager::DescribeHeroTarget() {
   type_hero* g = town ? HeroOf(town->garrisonHero) : nullptr;
   type_hero* v = town ? HeroOf(town->visitingHero) : nullptr;
   auto entry = [&](int n, std::initializer_list<FormatArg> args) {
-    FormatTownStatus(statusText, sizeof statusText, TownCommandText(n), args);
+    TownStatusEntry(statusText, sizeof statusText, n, args);
   };
   if (!selectedStrip || !targetStrip) return;
   if (selectedStrip == targetStrip) {

@@ -29,6 +29,15 @@ const char* TownCommandText(int entry);
 // The format with its arguments into out, cut at size (a long name is cut, never overflows); empty when
 // the arguments do not fit the format.
 void FormatTownStatus(char* out, size_t size, const char* format, std::initializer_list<FormatArg> args);
+// What the status line shows: the table and entry it was formatted from ("" and -1 while it is empty or
+// shows a panel's own text). The tools' dumps name it.
+struct TownStatusSource {
+  const char* table;
+  int entry;
+};
+extern TownStatusSource gTownStatusSource;
+// "TCommand.txt" entry formatted into out as FormatTownStatus does, recorded as the status line's source.
+void TownStatusEntry(char* out, size_t size, int entry, std::initializer_list<FormatArg> args);
 // The dwelling (0..13, upgraded from 7) that building 18, 19, 24, 25 or 30..43 of the faction stands for;
 // -1 for another building.
 int TownDwellingOfBuilding(int faction, int building);
