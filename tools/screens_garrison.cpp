@@ -1,8 +1,8 @@
 // The garrison and join windows in ardent_screens, opened through the map's own services as a visit opens
-// them (H a hero id, or "first" for the current player's first hero): "garrison:H,X,Y,L" hero H at the map garrison standing at (X, Y) on level L, "join:H,KIND,COUNT"
-// COUNT creatures of KIND offering to join hero H. While a window is up the dump lists its widgets and the
-// exchange lines (screens_exchange.h); once it closed, the window manager's result and the armies the run
-// changed.
+// them (H a hero id, or "first" for the current player's first hero): "garrison:H,X,Y,L" hero H at the map
+// garrison standing at (X, Y) on level L, "join:H,KIND,COUNT" COUNT creatures of KIND offering to join hero
+// H. While a window is up the dump lists its widgets and the exchange lines (screens_exchange.h); once it
+// closed, the window manager's result and the armies the run changed.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,7 +34,8 @@ std::vector<long> Numbers(const std::string& what) {
   size_t start = 0;
   for (;;) {
     const size_t comma = rest.find(',', start);
-    const std::string part = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string part =
+        rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     char* end = nullptr;
     const long n = part == "first" && out.empty() ? -2 : strtol(part.c_str(), &end, 10);
     if (part.empty() || (end && *end != '\0')) return {};
@@ -139,9 +140,7 @@ void DumpExchangeLines(std::string& text) {
   text += "status=" + std::string(*gTownStatusSource.table ? gTownStatusSource.table : "none") + ":" +
           std::to_string(gTownStatusSource.entry) + " text=" + m->statusText + "\n";
   text += "action=" + std::to_string(m->action) + "\n";
-  const char* row = !m->selectedStrip                     ? "none"
-                    : m->selectedStrip == m->garrisonStrip ? "upper"
-                                                           : "lower";
+  const char* row = !m->selectedStrip ? "none" : m->selectedStrip == m->garrisonStrip ? "upper" : "lower";
   text += "selected=" + std::string(row) + "," + std::to_string(m->selectedSlot) + "\n";
   text += "upper=" + ArmyList(m->garrisonStrip ? m->garrisonStrip->army : nullptr) + "\n";
   text += "lower=" + ArmyList(m->visitingStrip ? m->visitingStrip->army : nullptr) + "\n";
@@ -153,7 +152,8 @@ void RememberGameArmies() {
   for (int h = 0; h < HERO_COUNT; ++h)
     gRemembered.push_back({"hero:" + std::to_string(h), &gpGame->heroes[h].army, gpGame->heroes[h].army});
   for (size_t t = 0; t < gpGame->towns.size(); ++t)
-    gRemembered.push_back({"town:" + std::to_string(t), &gpGame->towns[t].garrison, gpGame->towns[t].garrison});
+    gRemembered.push_back(
+        {"town:" + std::to_string(t), &gpGame->towns[t].garrison, gpGame->towns[t].garrison});
   for (size_t g = 0; g < gpGame->garrisons.size(); ++g)
     gRemembered.push_back(
         {"garrison:" + std::to_string(g), &gpGame->garrisons[g].army, gpGame->garrisons[g].army});

@@ -215,7 +215,7 @@ void type_garrison_base_window::UpdateHoverStatus(const EventMessage& msg) {
     if (s && s->army && m->selectedSlot >= 0 && m->selectedSlot < ARMY_SLOTS &&
         IsCreatureKind(s->army->kind[m->selectedSlot]))
       TownStatusEntry(m->statusText, sizeof m->statusText, 0,
-                       {GetCreatureName(s->army->kind[m->selectedSlot], 2)});
+                      {GetCreatureName(s->army->kind[m->selectedSlot], 2)});
     else
       TownStatusEntry(m->statusText, sizeof m->statusText, 3, {});
   } else {

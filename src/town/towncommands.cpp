@@ -159,8 +159,7 @@ void DescribeBuilding(char* out, size_t size, const type_town& town, int buildin
   const int faction = Faction(town);
   auto entry = [&](int n) { TownStatusEntry(out, size, n, {}); };
   auto dwelling = [&](int level) {
-    TownStatusEntry(out, size, 21,
-                     {GetCreatureName(GetFactionCreature(faction, level), 2)});
+    TownStatusEntry(out, size, 21, {GetCreatureName(GetFactionCreature(faction, level), 2)});
   };
   switch (building) {
     case 0:
@@ -367,7 +366,7 @@ void townManager::DescribeStripSlot(type_army_strip* strip, int32_t slot, bool j
   if (strip && SlotHasCreature(strip->army, slot)) {
     const int entry = strip->lowerRow ? (join ? 34 : 32) : (join ? 33 : 12);
     TownStatusEntry(statusText, sizeof statusText, entry,
-                     {GetCreatureName(strip->army->kind[slot], strip->army->count[slot])});
+                    {GetCreatureName(strip->army->kind[slot], strip->army->count[slot])});
     action = TOWN_ACTION_SELECT;
   } else {
     TownStatusEntry(statusText, sizeof statusText, 11, {});

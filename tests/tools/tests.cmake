@@ -154,3 +154,11 @@ add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/recruit)
 set_tests_properties(Tools.RecruitAndCastlePicturesMatchTheirReferences PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The town screen's target frames and the garrison and join windows' pictures (800 and 1066 wide) against
+# their references.
+add_test(NAME Tools.TownCommandPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/towncommands_pictures.sh $<TARGET_FILE:ardent_tests>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/towncommands)
+set_tests_properties(Tools.TownCommandPicturesMatchTheirReferences PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")

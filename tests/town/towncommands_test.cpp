@@ -26,6 +26,7 @@
 #include "game/mapobjects.h"
 #include "game/texttables.h"
 #include "game/town.h"
+#include "render/sdlgraph.h"
 #include "screens/creatureinfo.h"
 #include "screens/splitdialog.h"
 #include "shell/dialoghooks.h"
@@ -653,4 +654,81 @@ TEST_F(TownCommandsTest, TheMapOpensTheWindowsThroughTheProgramsHooks) {
   JoinHeroArmy(hero, c_, 5, true);
   EXPECT_EQ(gSeen.titles, std::vector<std::string>{FormatGeneralText(36, {GetCreatureName(c_, 5)})});
   gpAdvManager = keptAdventure;
+}
+
+// --- Pictures ----------------------------------------------------------------------------------------------
+
+namespace {
+
+class WideTownCommandsTest : public TownCommandsTest {
+ protected:
+  void SetUp() override {
+    windowWidth = 1280;
+    windowHeight = 720;
+    TownCommandsTest::SetUp();
+  }
+};
+
+// The sample screen's picture saving, for the helper below.
+struct Shots : SampleScreenTest {
+  using SampleScreenTest::SaveHdScreenShotWhenAsked;
+};
+
+// The pictures kept as references (HD, at the screen's width): the town screen in split mode with its
+// target frames and the status line of the split button, the garrison window and the join window with a
+// stack selected and the status line of a target.
+void TakeExchangePictures(type_game& game, townManager& manager, int a, int c) {
+  const std::string width = "_" + std::to_string(vorlix_getEnlargedWidth());
+  type_town& town = game.towns.back();
+  // The windows first, over the screen as the test found it.
+  type_hero& hero = game.heroes[town.visitingHero];
+  for (const bool join : {false, true}) {
+    type_army upper;
+    Fill(upper, join ? Army{{c, 9}} : Army{{a, 15}, {-1, 0}, {c, 4}});
+    std::unique_ptr<type_garrison_base_window> window;
+    if (join)
+      window = std::make_unique<type_monster_join_window>(hero, upper);
+    else
+      window = std::make_unique<TGarrisonWindow>(hero, 0, upper);
+    gpWindowManager->AddWindow(window.get(), -1);
+    // The first upper stack selected, the mouse on the hero's first slot.
+    const int32_t wx = window->x + 92 + 29, upperY = window->y + 126 + 32, lowerY = window->y + 222 + 32;
+    EventMessage pick = ScriptedInput::Mouse(INPUT_MOUSE_MOVE, wx, upperY);
+    window->WindowHandler(pick);
+    EventMessage press{INPUT_COMMAND, WIDGET_NOTE_PRESSED, STRIP_ID_UPPER_FRAME, 0, wx, upperY, 0, nullptr};
+    window->WindowHandler(press);
+    EventMessage target = ScriptedInput::Mouse(INPUT_MOUSE_MOVE, wx, lowerY);
+    window->WindowHandler(target);
+    window->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+    Shots::SaveHdScreenShotWhenAsked(((join ? "join_window" : "garrison_window") + width).c_str());
+    gpWindowManager->RemoveWindow(window.get());
+  }
+  // Then the town screen (its close leaves the screen faded out for the map).
+  manager.town = &town;
+  ASSERT_EQ(manager.Open(3), 0);
+  const int32_t offset = TownScreenOffset();
+  EventMessage move = ScriptedInput::Mouse(INPUT_MOUSE_MOVE, offset + 305 + 29, 387 + 32);
+  manager.ProcessMessage(move);
+  EventMessage down = ScriptedInput::Mouse(INPUT_LEFT_DOWN, offset + 305 + 29, 387 + 32);
+  manager.window->OfferMessageToWidgets(down);
+  manager.ProcessMessage(down);
+  EventMessage split{INPUT_COMMAND, WIDGET_NOTE_CLICKED, TOWN_ID_SPLIT, 0, 0, 0, 0, nullptr};
+  manager.ProcessMessage(split);
+  EventMessage over = ScriptedInput::Mouse(INPUT_MOUSE_MOVE, offset + 744 + 24, 382 + 15);
+  manager.ProcessMessage(over);
+  manager.window->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  Shots::SaveHdScreenShotWhenAsked(("town_target_frames" + width).c_str());
+  manager.Close();
+}
+
+}  // namespace
+
+TEST_F(TownCommandsTest, Pictures) {
+  AddTown({{a_, 14}, {-1, 0}, {c_, 3}}, {{b_, 6}, {c_, 2}});
+  TakeExchangePictures(game, *manager, a_, c_);
+}
+
+TEST_F(WideTownCommandsTest, Pictures) {
+  AddTown({{a_, 14}, {-1, 0}, {c_, 3}}, {{b_, 6}, {c_, 2}});
+  TakeExchangePictures(game, *manager, a_, c_);
 }
