@@ -272,35 +272,12 @@ void townManager::UpdateHoverStatus(const EventMessage& msg) {
     if (town) DescribeBuilding(statusText, sizeof statusText, *town, item);
   } else if (item == STRIP_ID_CREST || item == STRIP_ID_UPPER_PORTRAIT ||
              item == STRIP_ID_UPPER_PORTRAIT_FRAME) {
-    if (portraitSelected) {
-      targetStrip = garrisonStrip;
-      targetSlot = STRIP_PORTRAIT;
-      DescribeHeroTarget();
-    } else {
-      hoverStrip = garrisonStrip;
-      hoverSlot = STRIP_PORTRAIT;
-      if (!garrisonHero) {
-        entry(11, {});
-      } else {
-        entry(12, {garrisonHero->name});
-        action = TOWN_ACTION_SELECT;
-      }
-    }
+    DescribePortrait(garrisonStrip, portraitSelected, garrisonHero, 12);
   } else if (item == STRIP_ID_LOWER_PORTRAIT || item == STRIP_ID_LOWER_PORTRAIT_FRAME) {
-    if (portraitSelected && visitingStrip && gpGame && visitingStrip->owner == gpGame->GetLocalPlayer()) {
-      targetStrip = visitingStrip;
-      targetSlot = STRIP_PORTRAIT;
-      DescribeHeroTarget();
-    } else {
-      hoverStrip = visitingStrip;
-      hoverSlot = STRIP_PORTRAIT;
-      if (!visitingHero) {
-        entry(11, {});
-      } else {
-        entry(32, {visitingHero->name});
-        action = TOWN_ACTION_SELECT;
-      }
-    }
+    // A portrait is a target only in a row of the person at this machine.
+    const bool mayTarget =
+        portraitSelected && visitingStrip && gpGame && visitingStrip->owner == gpGame->GetLocalPlayer();
+    DescribePortrait(visitingStrip, mayTarget, visitingHero, 32);
   } else if (item >= STRIP_ID_UPPER_FRAME && item < STRIP_ID_UPPER_FRAME + ARMY_SLOTS) {
     HoverStripSlot(garrisonStrip, item - STRIP_ID_UPPER_FRAME, split, false);
   } else if (item >= STRIP_ID_LOWER_FRAME && item < STRIP_ID_LOWER_FRAME + ARMY_SLOTS) {
@@ -347,6 +324,23 @@ void townManager::UpdateHoverStatus(const EventMessage& msg) {
     entry(8, {});
   }
   ShowStatusText();
+}
+
+void townManager::DescribePortrait(type_army_strip* strip, bool asTarget, const type_hero* hero, int entry) {
+  if (asTarget) {
+    targetStrip = strip;
+    targetSlot = STRIP_PORTRAIT;
+    DescribeHeroTarget();
+    return;
+  }
+  hoverStrip = strip;
+  hoverSlot = STRIP_PORTRAIT;
+  if (!hero) {
+    TownStatusEntry(statusText, sizeof statusText, 11, {});
+  } else {
+    TownStatusEntry(statusText, sizeof statusText, entry, {hero->name});
+    action = TOWN_ACTION_SELECT;
+  }
 }
 
 void townManager::HoverStripSlot(type_army_strip* strip, int32_t slot, bool split, bool join) {

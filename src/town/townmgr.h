@@ -22,6 +22,7 @@ class TTownScreenWindow;
 class bitmapBorder16;
 class heroWindow;
 class type_army_strip;
+class type_hero;
 class type_town;
 class type_town_building_sprite;
 class CSprite;
@@ -67,6 +68,8 @@ class townManager : public baseManager {
   void DescribeStripSlot(type_army_strip* strip, int32_t slot, bool join);
   void DescribeStackTarget(bool split, bool join);
   void DescribeHeroTarget();
+  // A portrait under the mouse: the target of a selected portrait, else the hero named (entry) to select.
+  void DescribePortrait(type_army_strip* strip, bool asTarget, const type_hero* hero, int entry);
   // Carries out an action code; inWindow with the garrison or join window that asks.
   void PerformStripAction(int32_t actionCode, bool inWindow, heroWindow* popup);
   void ClearStackSelection();
