@@ -1,6 +1,8 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/townhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townmgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/towncommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/garrisonwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townscreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townbuildings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/towntables.cpp

@@ -19,6 +19,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_town_windows.h"
+#include "support/sample_town_commands.h"
 
 namespace {
 
@@ -401,6 +402,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleRecruitGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);
   AddSampleHeroScreenGeneralTexts(lines);
+  AddSampleTownCommandGeneralTexts(lines);
   return lines;
 }
 

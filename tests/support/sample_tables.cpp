@@ -16,6 +16,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_town_windows.h"
+#include "support/sample_town_commands.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"CastInfo.txt", BuildTextTable(SampleCastleInfoLines())},
       {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
       {"HallInfo.txt", BuildTextTable(SampleHallInfoLines())},
-      {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
+      {"TCommand.txt", BuildTextTable(SampleTownCommandLines())},
       {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
       {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},

@@ -82,6 +82,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_heroscreen_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_viewworld_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_screen_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_town_commands.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
@@ -98,4 +99,5 @@ if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/sample_screen.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/adventure_screen_fixture.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_screen_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/town_screen_fixture.cpp)
 endif()

@@ -106,6 +106,12 @@ add_test(NAME Tools.ViewWorldAndPuzzle
           $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/viewworld)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ViewWorldAndPuzzle)
+# The screens tool's town screen stack moves, garrison and join windows: the refused last stack's status,
+# the armies after the moves, and a refusal.
+add_test(NAME Tools.ScreensMovesStacksInTownGarrisonAndJoin
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_garrison_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensMovesStacksInTownGarrisonAndJoin)
 # The HD road played on a real X display through SDL's own input (Xvfb, xdotool), its pictures looked at
 # and kept in Testing/Temporary/pictures/real-display beside the tests' log; skipped, with a line that says
 # why, where no X server can start.
@@ -148,4 +154,12 @@ add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/recruit)
 set_tests_properties(Tools.RecruitAndCastlePicturesMatchTheirReferences PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The town screen's target frames and the garrison and join windows' pictures (800 and 1066 wide) against
+# their references.
+add_test(NAME Tools.TownCommandPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/towncommands_pictures.sh $<TARGET_FILE:ardent_tests>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/towncommands)
+set_tests_properties(Tools.TownCommandPicturesMatchTheirReferences PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
