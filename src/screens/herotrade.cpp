@@ -296,14 +296,14 @@ TSwapWindow::~TSwapWindow() {
 }
 
 void TSwapWindow::UpdateControlArrows() {
-  if (!leftArrow || !rightArrow || !g_swap_manager) return;
-  const bool local0 = g_swap_manager->heroes[0] && g_swap_manager->heroes[0]->owner == LocalPlayer();
-  const bool hero0Controls = (g_swap_manager->holdsControl != 0) == local0;
+  if (!leftArrow || !rightArrow || !manager) return;
+  const bool local0 = manager->heroes[0] && manager->heroes[0]->owner == LocalPlayer();
+  const bool hero0Controls = (manager->holdsControl != 0) == local0;
   rightArrow->SetVisible(hero0Controls);
   leftArrow->SetVisible(!hero0Controls);
   if (passControl)
-    SendCommand(g_swap_manager->holdsControl ? WIDGET_CMD_CLEAR_FLAGS : WIDGET_CMD_SET_FLAGS,
-                TRADE_ID_PASS_CONTROL, WIDGET_DISABLED);
+    SendCommand(manager->holdsControl ? WIDGET_CMD_CLEAR_FLAGS : WIDGET_CMD_SET_FLAGS, TRADE_ID_PASS_CONTROL,
+                WIDGET_DISABLED);
 }
 
 // --- the manager ----------------------------------------------------------------------------------------
@@ -340,6 +340,7 @@ int swapManager::Open(int priorityValue) {
   const bool rightArrowOnly = !networkTrade && heroes[1]->owner != local;
   window = new (std::nothrow) TSwapWindow(networkTrade != 0, rightArrowOnly);
   if (!window) OutOfMemory();
+  window->manager = this;
   ResetSelection();
   window->SendCommand(WIDGET_CMD_PLAYER_COLOUR, TRADE_ID_BACKGROUND, IsPlayerIndex(local) ? local : 0);
   for (int h = 0; h < 2; ++h) window->SendCommand(WIDGET_CMD_SET_FLAGS, TRADE_ID_SPLIT + h, WIDGET_DISABLED);
@@ -382,7 +383,7 @@ int swapManager::Open(int priorityValue) {
   OpenBase(MANAGER_TYPE_SWAP, priorityValue, "swapManager");
   if (gpRemoteSession) {
     savedNetHandler = &gpRemoteSession->Current();
-    auto handler = std::make_unique<CSwapMgrNetMsgHandler>();
+    auto handler = std::make_unique<CSwapMgrNetMsgHandler>(this);
     tradeHandler = handler.get();
     gpRemoteSession->PushHandler(std::move(handler));
   }

@@ -107,6 +107,8 @@ class TSwapWindow : public heroWindow {
   // Which side controls the trade, from the manager's control flag (network trades only).
   void UpdateControlArrows();
 
+  // The trade the window shows (set by swapManager::Open).
+  swapManager* manager = nullptr;
   textWidget* chatLog = nullptr;
   CSwapManagerChatEdit* chatLine = nullptr;
   bitmapBorder* leftArrow = nullptr;
@@ -118,8 +120,12 @@ class TSwapWindow : public heroWindow {
 // and control; everything else goes to the default handling.
 class CSwapMgrNetMsgHandler : public CNetMsgHandler {
  public:
+  explicit CSwapMgrNetMsgHandler(swapManager* trade) : trade_(trade) {}
   int HandleMsg(std::vector<uint8_t> message) override;
   uint8_t tradeEnded = 0;
+
+ private:
+  swapManager* trade_;
 };
 
 class swapManager : public baseManager {

@@ -132,7 +132,7 @@ bool swapManager::ApplyRemoteHeroUpdate(const std::vector<uint8_t>& message) {
 }
 
 int CSwapMgrNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
-  swapManager* trade = g_swap_manager;
+  swapManager* trade = trade_;
   PeerSender sender;
   std::string why;
   if (!IdentifyPeer(message, sender, &why)) {
