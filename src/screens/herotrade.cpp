@@ -159,6 +159,13 @@ void ScreenBox(const char* text, int32_t mode, int32_t y) {
   gScreensMessageBox(gTextBuffer, mode, -1, y, PICTURE_NONE, 0, PICTURE_NONE, 0);
 }
 
+// A box the hero screen's texts describe, shown through the screens' box.
+void ShowBox(const HeroScreenBox& box) {
+  if (box.text.empty() && box.picture.type == PICTURE_NONE) return;
+  gScreensMessageBox(ToTextBuffer(box.text), box.mode, -1, box.y, box.picture.type, box.picture.subtype,
+                     PICTURE_NONE, 0);
+}
+
 int32_t Mode(bool rightButton) {
   return rightButton ? DIALOG_MODE_POPUP : DIALOG_MODE_OK;
 }
@@ -213,7 +220,10 @@ class Builder {
 CSwapManagerChatEdit::CSwapManagerChatEdit()
     : CGameChatEdit(kStatusX, kStatusY, kStatusW, kStatusH, TRADE_CHAT_MAX_CHARS + 1, "", kSmallFont,
                     kChatLineColour, 0, "TStatBar.pcx", 0, static_cast<int16_t>(TRADE_ID_CHAT_LINE), 0, 0, 0,
-                    0, false) {}
+                    0, false) {
+  // Closed until Tab opens it: the status line shows beneath.
+  flags = static_cast<uint16_t>(flags & ~(WIDGET_DRAWN | WIDGET_MOUSE_SENSITIVE));
+}
 
 void CSwapManagerChatEdit::SendText(const char* line, int32_t target) {
   if (line && *line) SubmitChatText(line, target);
@@ -221,7 +231,8 @@ void CSwapManagerChatEdit::SendText(const char* line, int32_t target) {
 }
 
 TSwapWindow::TSwapWindow(bool networkTrade, bool rightArrowOnly)
-    : heroWindow(Offset(), 0, TRADE_WINDOW_WIDTH, TRADE_WINDOW_HEIGHT, WINDOW_BASE) {
+    // Not a base window: it stands above the map's windows, which stay open beneath the trade.
+    : heroWindow(Offset(), 0, TRADE_WINDOW_WIDTH, TRADE_WINDOW_HEIGHT, 0) {
   Builder b(*this);
   b.Bitmap(0, 0, TRADE_WINDOW_WIDTH, TRADE_WINDOW_HEIGHT, TRADE_ID_BACKGROUND, "trade.pcx");
   if (networkTrade) {
@@ -681,7 +692,7 @@ void swapManager::ClickWornSlot(int h, int w, bool rightButton) {
       if (worn.id == ARTIFACT_SPELL_BOOK)
         ScreenBox(GeneralText(kTextStaysWorn), DIALOG_MODE_POPUP, kBoxY);
       else
-        ShowArtifactDescription(worn, true);
+        ShowBox(ArtifactDescriptionBox(worn, true));
       return;
     }
     if (w == HERO_WORN_CATAPULT || w == HERO_WORN_SPELL_BOOK) {
@@ -719,7 +730,7 @@ void swapManager::ClickBackpackSlot(int h, int b, bool rightButton) {
     const type_artifact_slot entry = hero.backpack[b];
     if (entry.id == -1 || !CanModifyHero(h)) return;
     if (rightButton) {
-      ShowArtifactDescription(entry, true);
+      ShowBox(ArtifactDescriptionBox(entry, true));
       return;
     }
     hero.RemoveFromBackpack(b);
@@ -767,11 +778,11 @@ void swapManager::PressWidget(int32_t id, bool rightButton, bool shift) {
     return;
   }
   if ((h = SideOf(id, kPrimaryRow, n)) >= 0) {
-    ShowPrimarySkillInfo(*heroes[h], n, rightButton);
+    ShowBox(PrimarySkillBox(*heroes[h], n, rightButton));
     return;
   }
   if (id >= TRADE_ID_FIRST_MIDDLE_PRIMARY && id < TRADE_ID_FIRST_MIDDLE_PRIMARY + PRIMARY_SKILL_COUNT) {
-    ShowPrimarySkillInfo(*heroes[1], id - TRADE_ID_FIRST_MIDDLE_PRIMARY, rightButton);
+    ShowBox(PrimarySkillBox(*heroes[1], id - TRADE_ID_FIRST_MIDDLE_PRIMARY, rightButton));
     return;
   }
   if ((h = SideOf(id, kArmyRow, n)) >= 0 || (h = SideOf(id, kCountRow, n)) >= 0) {
@@ -792,7 +803,9 @@ void swapManager::PressWidget(int32_t id, bool rightButton, bool shift) {
   const bool ownBox = (id >= TRADE_ID_SPECIALTY && id <= TRADE_ID_SPECIALTY + 1) ||
                       (id >= TRADE_ID_EXPERIENCE_PICTURE && id <= TRADE_ID_SPELL_POINTS_PICTURE + 1) ||
                       SideOf(id, kSkillRow, n) >= 0;
-  if (ownBox && screenId >= 0 && h >= 0) ShowHeroScreenInfo(*heroes[h], screenId, rightButton);
+  HeroScreenBox box;
+  if (ownBox && screenId >= 0 && h >= 0 && HeroScreenInfoBox(*heroes[h], screenId, rightButton, box))
+    ShowBox(box);
 }
 
 bool swapManager::HandleCommand(int32_t id) {
@@ -851,6 +864,7 @@ int swapManager::ProcessMessage(EventMessage& msg) {
     }
   }
   bool ends = false;
+  if (getenv("S04DBG")) fprintf(stderr, "S04 msg type=%d sub=%d item=%d top=%d\n", msg.type, msg.subtype, msg.item, gpWindowManager && gpWindowManager->topWindow == window);
   const bool right = (msg.flags & FLAG_RIGHT_BUTTON_COMMAND) != 0;
   switch (msg.type) {
     case INPUT_NONE:

@@ -87,10 +87,11 @@ void swapManager::SendHeroUpdate() {
   if (!gNetworkGame || !networkTrade || !holdsControl) return;
   if (tradeHandler && !tradeHandler->held.empty()) return;
   std::vector<uint8_t> message = NetMsg::InitTradeUpdate(*heroes[0], *heroes[1]);
-  FillNetMsgSender(message);
-  std::vector<uint8_t> compressed = CompressNetMsg(message);
   const int32_t destination = OtherMachine(*this);
   if (destination == 0) return;
+  if (gNetSendTap) gNetSendTap(message);
+  FillNetMsgSender(message);
+  std::vector<uint8_t> compressed = CompressNetMsg(message);
   SendNetPacket(compressed.empty() ? message : compressed, destination);
 }
 

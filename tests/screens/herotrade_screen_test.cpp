@@ -31,6 +31,7 @@
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
 #include "shell/maindriver.h"
+#include "shell/manager.h"
 #include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/textwidget.h"
@@ -109,10 +110,12 @@ class HeroTradeTest : public AdventureScreenTest {
     gIdleBefore = gShellHooks.idleTick ? gShellHooks.idleTick : IdleTick;
     savedIdle_ = gShellHooks.idleTick;
     gShellHooks.idleTick = WatchIdle;
+    gpManagerChain = &chain_;
   }
   void TearDown() override {
     script_.reset();
     trade_.reset();
+    gpManagerChain = nullptr;
     gHeldArtifact = type_artifact_slot{};
     gSplitPending = 0;
     gShellHooks.idleTick = savedIdle_;
@@ -185,6 +188,7 @@ class HeroTradeTest : public AdventureScreenTest {
   }
 
   ScopedRuleTables rules_;
+  ManagerChain chain_;
   std::unique_ptr<swapManager> trade_;
   std::unique_ptr<ScriptedInput> script_;
   ScreensMessageBox savedBox_ = nullptr;

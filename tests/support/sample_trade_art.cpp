@@ -169,6 +169,8 @@ void AddSampleTradeSprites(std::vector<SampleSprite>& sprites) {
                         {"ilck30.def", "TRLCK", 30, 20, 7, Outlook<ART_GOLD>},
                         {"trrecb.def", "TRPAS", 98, 48, 4, PassButton}},
                        sprites);
+  // The pass button's sprite is read from the language folder's archive.
+  sprites.back().localized = true;
 }
 
 std::vector<SampleIndexedBitmap> SampleTradeBitmaps() {
