@@ -864,7 +864,6 @@ int swapManager::ProcessMessage(EventMessage& msg) {
     }
   }
   bool ends = false;
-  if (getenv("S04DBG")) fprintf(stderr, "S04 msg type=%d sub=%d item=%d top=%d\n", msg.type, msg.subtype, msg.item, gpWindowManager && gpWindowManager->topWindow == window);
   const bool right = (msg.flags & FLAG_RIGHT_BUTTON_COMMAND) != 0;
   switch (msg.type) {
     case INPUT_NONE:

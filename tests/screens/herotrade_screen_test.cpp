@@ -65,8 +65,9 @@ void WatchIdle() {
   heroWindow* top = gpWindowManager ? gpWindowManager->topWindow : nullptr;
   if (auto* trade = dynamic_cast<TSwapWindow*>(top)) {
     gSeen.trade = true;
-    for (int32_t id : {int32_t{TRADE_ID_NAME}, int32_t{TRADE_ID_NAME + 1}})
-      if (auto* name = dynamic_cast<textWidget*>(trade->GetWidget(id))) gSeen.names += name->text + "|";
+    if (gSeen.names.empty())
+      for (int32_t id : {int32_t{TRADE_ID_NAME}, int32_t{TRADE_ID_NAME + 1}})
+        if (auto* name = dynamic_cast<textWidget*>(trade->GetWidget(id))) gSeen.names += name->text + "|";
   }
   if (auto* view = dynamic_cast<TViewArmyWindow*>(top)) {
     gSeen.creature = true;
@@ -172,9 +173,10 @@ class HeroTradeTest : public AdventureScreenTest {
   }
   bool Shown(int32_t id) { return (W(id).flags & WIDGET_DRAWN) != 0; }
   bool Disabled(int32_t id) { return (W(id).flags & WIDGET_DISABLED) != 0; }
-  ScriptedInput& Script() {
+  // The map's redraws after the trade take idle ticks of their own: room for them past the script's end.
+  ScriptedInput& Script(int emptyTicks = 500) {
     script_.reset();
-    script_ = std::make_unique<ScriptedInput>();
+    script_ = std::make_unique<ScriptedInput>(emptyTicks);
     return *script_;
   }
   static void Tap(ScriptedInput& s, int32_t key) {
@@ -474,7 +476,7 @@ TEST_F(HeroTradeTest, TheMapsMeetingOpensTheTradeThroughTheProgramsHooks) {
   ASSERT_EQ(manager->Open(1), 0);
   InstallProgramHooks();
   EXPECT_EQ(gMapBattleServices.runTradeScreen, RunTradeScreen);
-  ScriptedInput& s = Script();
+  ScriptedInput& s = Script(100000);
   Tap(s, 13);  // the leave button's key
   manager->MeetHero(a, b);
   EXPECT_TRUE(gSeen.trade);

@@ -182,3 +182,7 @@ std::vector<SampleIndexedBitmap> SampleTradeBitmaps() {
     bitmaps.push_back({name, canvas.p.width, canvas.p.height, std::move(canvas.p.indexes)});
   return bitmaps;
 }
+
+std::vector<std::pair<int, const char*>> SampleTradeGeneralTexts() {
+  return {{22, "The spell book and the catapult stay with their hero."}, {139, "%s, level %d %s"}};
+}

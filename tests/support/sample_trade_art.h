@@ -6,6 +6,7 @@
 // Their sheets come with the other sample sprites and bitmaps.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "support/sample_dialogs.h"
@@ -13,3 +14,5 @@
 
 void AddSampleTradeSprites(std::vector<SampleSprite>& sprites);
 std::vector<SampleIndexedBitmap> SampleTradeBitmaps();
+// The general texts the trade screen shows: the worn slots that stay (22) and a hero's name line (139).
+std::vector<std::pair<int, const char*>> SampleTradeGeneralTexts();
