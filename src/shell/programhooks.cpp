@@ -11,6 +11,7 @@
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
 #include "screens/heroscreen.h"
+#include "screens/herotrade.h"
 #include "screens/puzzlemap.h"
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
@@ -58,6 +59,7 @@ void InstallProgramHooks() {
   InstallQuickViewScreens();
   InstallQuestLogHooks();
   InstallHeroScreenHooks();
+  InstallHeroTradeHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
 }

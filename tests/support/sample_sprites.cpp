@@ -11,6 +11,7 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_dialogs.h"
 #include "support/sample_heroscreen_art.h"
+#include "support/sample_trade_art.h"
 #include "support/sample_quickview_art.h"
 #include "support/sample_viewworld_art.h"
 #include "support/sample_map_sprites.h"
@@ -266,6 +267,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleCreatureWindowSprites(s);
   AddSampleQuickViewSprites(s);
   AddSampleHeroScreenSprites(s);
+  AddSampleTradeSprites(s);
   AddSampleViewWorldSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);
