@@ -11,6 +11,7 @@
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
 #include "screens/heroscreen.h"
+#include "screens/kingdomoverview.h"
 #include "screens/puzzlemap.h"
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
@@ -58,4 +59,5 @@ void InstallProgramHooks() {
   InstallHeroScreenHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
+  InstallKingdomOverviewHooks();
 }
