@@ -12,6 +12,7 @@
 #include "support/sample_hd.h"
 #include "support/sample_town_art.h"
 #include "support/sample_viewworld_art.h"
+#include "support/sample_overview.h"
 #include "support/sample_screen_texts.h"
 #include "support/sample_words.h"
 #include "support/sheet_writer.h"
@@ -401,6 +402,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleRecruitGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);
   AddSampleHeroScreenGeneralTexts(lines);
+  AddSampleOverviewGeneralTexts(lines);
   return lines;
 }
 
