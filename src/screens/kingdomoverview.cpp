@@ -913,7 +913,9 @@ void SetOverviewPage(int page, bool redraw) {
   }
   RebuildOverviewRows(false);
   if (redraw && window) {
-    window->DrawWidgets(false, 100, 999);
+    // The whole window, not only the rows and headers: the old page's headers may stand wider than the
+    // title picture under them, and nothing else would paint them over.
+    window->DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
     UpdateWindowArea();
   }
 }

@@ -36,8 +36,8 @@ struct Autopilot {
   bool active = false;
   std::vector<AutopilotStep> steps;
   size_t next = 0;
-  bool waiting = false;  // the current step has begun and waits
-  uint32_t started = 0;  // when the current step began
+  bool waiting = false;            // the current step has begun and waits
+  uint32_t started = 0;            // when the current step began
   uint32_t modalLoopsAtStart = 0;  // the modal loops that had begun to take input when it began
   uint32_t stageTimeout = kDefaultStageTimeoutMs;
   bool stepping = false;
@@ -65,6 +65,14 @@ bool KeyCode(const std::string& name, int& code) {
     code = 13;
   } else if (name == "f2") {
     code = SDLK_F2;
+  } else if (name == "home") {
+    code = SDLK_HOME;
+  } else if (name == "end") {
+    code = SDLK_END;
+  } else if (name == "pageup") {
+    code = SDLK_PAGEUP;
+  } else if (name == "pagedown") {
+    code = SDLK_PAGEDOWN;
   } else if (name.size() == 1) {
     code = static_cast<unsigned char>(name[0]);
   } else {
@@ -158,7 +166,8 @@ bool RunStep(const AutopilotStep& step) {
       return true;
     }
     if (now - gPilot.started > gPilot.stageTimeout)
-      Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
+      Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) +
+           " ms");
     return false;  // AutopilotStage ends it
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
@@ -214,7 +223,8 @@ bool RunStep(const AutopilotStep& step) {
     bool (*hook)(const std::string&) = step.command == "load" ? gAutopilotHooks.load : gAutopilotHooks.dump;
     if (!hook) Fail("\"" + step.command + "\" is not available in this run");
     // A saved game is named as the games folder knows it; a dump goes where the working folder says.
-    const std::string file = step.command == "load" ? step.text : std::filesystem::absolute(step.text).string();
+    const std::string file =
+        step.command == "load" ? step.text : std::filesystem::absolute(step.text).string();
     if (!hook(file)) Fail(step.command + " " + step.text + " failed");
   } else if (step.command == "shot") {
     vorlix_requestScreenshot(std::filesystem::absolute(step.text).string());
@@ -305,7 +315,8 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
                step.command == "open") {
       // The rest of the line: a file name may hold spaces.
       std::getline(words >> std::ws, step.text);
-      while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back()))) step.text.pop_back();
+      while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back())))
+        step.text.pop_back();
       ok = !step.text.empty();
     } else if (step.command == "wait" || step.command == "days") {
       ok = (words >> step.a) && step.a >= 0;
@@ -335,7 +346,8 @@ void StartAutopilot() {
   std::string error;
   gPilot.steps.clear();
   if (!ParseAutopilotScript(script, gPilot.steps, error)) Fail(error);
-  if (const char* timeout = getenv("ARDENT_STAGE_TIMEOUT_MS")) gPilot.stageTimeout = static_cast<uint32_t>(atol(timeout));
+  if (const char* timeout = getenv("ARDENT_STAGE_TIMEOUT_MS"))
+    gPilot.stageTimeout = static_cast<uint32_t>(atol(timeout));
   if (const char* seed = getenv("ARDENT_SEED")) SRand(static_cast<uint32_t>(strtoul(seed, nullptr, 10)));
   gPilot.active = true;
   gPilot.next = 0;

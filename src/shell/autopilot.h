@@ -13,7 +13,8 @@
 //                    for the person's command: the round, the first 0), "results" (a battle's results
 //                    window is up and waits for its OK), "town" (the town screen waits for the person's
 //                    input)
-//   key K            a key pressed and released: a number, one character, or escape, return, f2
+//   key K            a key pressed and released: a number, one character, or escape, return, f2, home, end,
+//                    pageup, pagedown
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
 //   move X Y         the mouse moved there
 //   press X Y        the mouse moved there and the left button pressed (a drag: press, moves, release)
