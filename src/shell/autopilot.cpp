@@ -71,6 +71,14 @@ bool KeyCode(const std::string& name, int& code) {
     code = SDLK_UP;
   } else if (name == "down") {
     code = SDLK_DOWN;
+  } else if (name == "home") {
+    code = SDLK_HOME;
+  } else if (name == "end") {
+    code = SDLK_END;
+  } else if (name == "pageup") {
+    code = SDLK_PAGEUP;
+  } else if (name == "pagedown") {
+    code = SDLK_PAGEDOWN;
   } else if (name.size() == 1) {
     code = static_cast<unsigned char>(name[0]);
   } else {

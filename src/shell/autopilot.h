@@ -14,7 +14,7 @@
 //                    window is up and waits for its OK), "town" (the town screen waits for the person's
 //                    input)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2, space,
-//                    up, down
+//                    up, down, home, end, pageup, pagedown
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked;
 //                    "click X Y shift" with Shift held
 //   move X Y         the mouse moved there

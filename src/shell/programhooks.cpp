@@ -12,6 +12,7 @@
 #include "screens/creatureinfo.h"
 #include "screens/heroscreen.h"
 #include "screens/herotrade.h"
+#include "screens/kingdomoverview.h"
 #include "screens/puzzlemap.h"
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
@@ -62,4 +63,5 @@ void InstallProgramHooks() {
   InstallHeroTradeHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
+  InstallKingdomOverviewHooks();
 }

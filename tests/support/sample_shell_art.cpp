@@ -13,6 +13,7 @@
 #include "support/sample_town_art.h"
 #include "support/sample_trade_art.h"
 #include "support/sample_viewworld_art.h"
+#include "support/sample_overview.h"
 #include "support/sample_screen_texts.h"
 #include "support/sample_words.h"
 #include "support/sheet_writer.h"
@@ -405,6 +406,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleScreenGeneralTexts(lines);
   AddSampleHeroScreenGeneralTexts(lines);
   AddSampleTownCommandGeneralTexts(lines);
+  AddSampleOverviewGeneralTexts(lines);
   return lines;
 }
 

@@ -12,6 +12,7 @@
 #include "support/sample_dialogs.h"
 #include "support/sample_heroscreen_art.h"
 #include "support/sample_trade_art.h"
+#include "support/sample_overview.h"
 #include "support/sample_quickview_art.h"
 #include "support/sample_viewworld_art.h"
 #include "support/sample_map_sprites.h"
@@ -268,6 +269,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleQuickViewSprites(s);
   AddSampleHeroScreenSprites(s);
   AddSampleTradeSprites(s);
+  AddSampleOverviewSprites(s);
   AddSampleViewWorldSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);

@@ -8,6 +8,7 @@
 #include "game/mapobjects.h"
 #include "support/sample_battle_tables.h"
 #include "support/sample_rule_tables.h"
+#include "support/sample_overview.h"
 #include "support/sample_screen_texts.h"
 #include "support/sample_shell_art.h"
 #include "support/sample_town_art.h"
@@ -382,7 +383,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
       {"HallInfo.txt", BuildTextTable(SampleHallInfoLines())},
       {"TCommand.txt", BuildTextTable(SampleTownCommandLines())},
-      {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
+      {"Overview.txt", BuildTextTable(SampleOverviewTexts())},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
       {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},

@@ -117,6 +117,13 @@ add_test(NAME Tools.ScreensMovesStacksInTownGarrisonAndJoin
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_garrison_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensMovesStacksInTownGarrisonAndJoin)
+# The kingdom overview through the screens tool: both pages at two widths, the paging keys, a town's
+# portrait that the map opens and a hero's portrait that opens the hero screen.
+add_test(NAME Tools.ScreensOpensTheKingdomOverview
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/kingdom)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheKingdomOverview)
 # The HD road played on a real X display through SDL's own input (Xvfb, xdotool), its pictures looked at
 # and kept in Testing/Temporary/pictures/real-display beside the tests' log; skipped, with a line that says
 # why, where no X server can start.
