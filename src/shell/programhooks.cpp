@@ -18,6 +18,7 @@
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
+#include "town/altarhooks.h"
 #include "town/recruit.h"
 #include "town/townmgr.h"
 
@@ -46,6 +47,7 @@ void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
   InstallRecruitHooks();
+  InstallAltarWindowHooks();
   InstallCreatureWindowHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;
