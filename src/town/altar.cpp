@@ -117,10 +117,9 @@ bool SacrificeCreaturesAllowed(int faction) {
   return faction > 2;
 }
 
-int32_t SacrificeArtifactValue(int artifact, const type_hero& hero) {
-  if (!IsArtifactId(artifact)) return 0;
+int32_t SacrificeClassValue(int32_t artifactClass, const type_hero& hero) {
   int32_t base = 0;
-  switch (gArtifactTable[artifact].artifactClass) {
+  switch (artifactClass) {
     case ARTIFACT_CLASS_TREASURE:
       base = 1000;
       break;
@@ -139,10 +138,18 @@ int32_t SacrificeArtifactValue(int artifact, const type_hero& hero) {
   return static_cast<int32_t>(hero.GetExperienceFactor() * static_cast<float>(base));
 }
 
-int64_t SacrificeCreatureExperience(int kind, int64_t k, const type_hero& hero) {
-  if (!IsCreatureKind(kind) || k <= 0) return 0;
-  const int64_t per = 5 * (gCreatureTable[kind].armyValue / 40);
+int32_t SacrificeArtifactValue(int artifact, const type_hero& hero) {
+  return IsArtifactId(artifact) ? SacrificeClassValue(gArtifactTable[artifact].artifactClass, hero) : 0;
+}
+
+int64_t SacrificeValueExperience(int32_t armyValue, int64_t k, const type_hero& hero) {
+  if (k <= 0) return 0;
+  const int64_t per = 5 * (armyValue / 40);
   return static_cast<int64_t>(static_cast<float>(per * k) * hero.GetExperienceFactor());
+}
+
+int64_t SacrificeCreatureExperience(int kind, int64_t k, const type_hero& hero) {
+  return IsCreatureKind(kind) ? SacrificeValueExperience(gCreatureTable[kind].armyValue, k, hero) : 0;
 }
 
 int32_t ClampExperienceGain(const type_hero& hero, int64_t total) {

@@ -37,8 +37,12 @@ bool SacrificeCreaturesAllowed(int faction);
 // The experience an artifact is worth to the hero: 1000 treasure, 1500 minor, 3000 major, 6000 relic,
 // 0 special, times the hero's experience factor (single precision, truncated).
 int32_t SacrificeArtifactValue(int artifact, const type_hero& hero);
+// The same for an artifact class (a single class bit; any other counts as special).
+int32_t SacrificeClassValue(int32_t artifactClass, const type_hero& hero);
 // The experience of k creatures of a kind: 5 x (army value div 40) x k times the experience factor.
 int64_t SacrificeCreatureExperience(int kind, int64_t k, const type_hero& hero);
+// The same for creatures of a given army value.
+int64_t SacrificeValueExperience(int32_t armyValue, int64_t k, const type_hero& hero);
 // The experience a hero can still take: the total held to what his experience may reach.
 int32_t ClampExperienceGain(const type_hero& hero, int64_t total);
 

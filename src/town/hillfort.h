@@ -50,7 +50,8 @@ class THillFortWindow : public heroWindow {
  public:
   struct Slot {
     char countText[10] = {};
-    char goldText[10] = {};
+    // Wider than a number needs: the free and not-here texts are table entries that must not be cut.
+    char goldText[32] = {};
     char secondText[12] = {};
     int32_t cost[7] = {};
     int32_t second = -1;

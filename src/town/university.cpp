@@ -151,10 +151,10 @@ type_university_window::type_university_window(type_hero& h, const int32_t skill
   gold->SetHelpTexts(GeneralText(kTextGoldHint), GeneralText(kTextGoldHelp), false);
   page(gold);
   page(make.Text(196, 259, 69, 17, id++, kSmallFont, 1, kCentred, std::to_string(UNIVERSITY_PRICE).c_str()));
-  page(make.Bitmap(147, 299, 66, 34, id++, "box64x32.pcx"));
+  page(make.Bitmap(147, 299, 66, 34, id++, "Box64x32.pcx"));
   buyButton = make.Button(148, 300, 64, 32, id++, "iBuy30.def", 0);
   page(buyButton);
-  page(make.Bitmap(251, 299, 66, 34, id++, "box64x32.pcx"));
+  page(make.Bitmap(251, 299, 66, 34, id++, "Box64x32.pcx"));
   backButton = make.Button(252, 300, 64, 32, id++, "iCancel.def", 0);
   SetHelpRow(page(backButton), kHelpBack);
   status = make.Text(8, 362, 448, 18, id++, kSmallFont, 1, kCentred, "");

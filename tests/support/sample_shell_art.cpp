@@ -18,6 +18,7 @@
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_altar_windows.h"
 #include "support/sample_town_windows.h"
 
 namespace {
@@ -401,6 +402,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleRecruitGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);
   AddSampleHeroScreenGeneralTexts(lines);
+  AddSampleAltarWindowGeneralTexts(lines);
   return lines;
 }
 
