@@ -186,66 +186,66 @@
 #include <string>
 #include <vector>
 
-#include "adventure/advhooks.h"
-#include "adventure/advmgr.h"
-#include "adventure/advnet.h"
-#include "adventure/heromove.h"
-#include "adventure/mapbattle.h"
-#include "adventure/quest.h"
-#include "adventure/searcharray.h"
-#include "adventure/visitobject.h"
-#include "adventure/visitrecords.h"
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
-#include "combat/battleactions.h"
 #include "combat/battleinput.h"
 #include "combat/battlerandom.h"
-#include "combat/combatmgr.h"
 #include "combat/combatresults.h"
 #include "combat/combatwindow.h"
+#include "combat/combatmgr.h"
 #include "combat/resistance.h"
 #include "combat/spell.h"
-#include "combat/spellcast.h"
 #include "frontend/frontendhooks.h"
+#include "adventure/mapbattle.h"
+#include "adventure/advmgr.h"
+#include "adventure/heromove.h"
+#include "adventure/searcharray.h"
+#include "adventure/advhooks.h"
+#include "adventure/advnet.h"
+#include "adventure/visitrecords.h"
+#include "adventure/visitobject.h"
+#include "adventure/quest.h"
 #include "game/artifact.h"
+#include "screens/herotexts.h"
+#include "screens/questlog.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
-#include "game/standin_turns.h"
 #include "net/netmsg.h"
 #include "net/remotesession.h"
+#include "game/standin_turns.h"
 #include "render/resourcemanager.h"
-#include "render/vorlix_namesets.h"
 #include "screens/armyboxes.h"
 #include "screens/creatureinfo.h"
-#include "screens/herotexts.h"
 #include "screens/puzzlemap.h"
-#include "screens/questlog.h"
 #include "screens/splitdialog.h"
 #include "screens/viewworld.h"
+#include "render/vorlix_namesets.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
-#include "shell/preferences.h"
 #include "shell/winmgr.h"
+#include "shell/preferences.h"
 #include "support/battle_input_script.h"
 #include "support/battle_script.h"
 #include "support/battle_setups.h"
+#include "support/virtual_clock.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
 #include "support/sample_tables.h"
 #include "support/saved_games.h"
 #include "support/spellbook_demo.h"
+#include "combat/battleactions.h"
+#include "combat/spellcast.h"
 #include "support/spells_setup.h"
-#include "support/virtual_clock.h"
-#include "tool_graphics.h"
-#include "town/altar.h"
 #include "town/buildings.h"
-#include "town/hallwindow.h"
-#include "town/hillfort.h"
 #include "town/recruit.h"
+#include "town/hallwindow.h"
+#include "town/altar.h"
+#include "town/hillfort.h"
+#include "tool_graphics.h"
 
 namespace {
 
@@ -454,8 +454,7 @@ bool IsSavedGame(const std::string& path) {
   gzFile stream = OpenGzRead(path);
   if (!stream) return false;
   char head[4] = {};
-  bool saved =
-      gzread(stream, head, sizeof head) == static_cast<int>(sizeof head) && memcmp(head, "Z8SV", 4) == 0;
+  bool saved = gzread(stream, head, sizeof head) == static_cast<int>(sizeof head) && memcmp(head, "Z8SV", 4) == 0;
   gzclose(stream);
   return saved;
 }
@@ -480,12 +479,11 @@ void PrintSavedGame(const type_game& game, const type_saved_globals& globals,
   }
   int onMap = 0;
   for (const type_hero& hero : game.heroes) onMap += hero.onMap;
-  printf(
-      "lists towns=%zu heroes_on_map=%d mines=%zu dwellings=%zu garrisons=%zu boats=%zu signs=%zu "
-      "black_markets=%zu rumours=%zu universities=%zu bank_sites=%zu replay_records=%zu\n",
-      game.towns.size(), onMap, game.mines.size(), game.dwellings.size(), game.garrisons.size(),
-      game.boats.size(), game.signs.size(), game.blackMarkets.size(), game.rumours.size(),
-      game.universities.size(), game.bankSites.size(), game.replayRecords.size());
+  printf("lists towns=%zu heroes_on_map=%d mines=%zu dwellings=%zu garrisons=%zu boats=%zu signs=%zu "
+         "black_markets=%zu rumours=%zu universities=%zu bank_sites=%zu replay_records=%zu\n",
+         game.towns.size(), onMap, game.mines.size(), game.dwellings.size(), game.garrisons.size(),
+         game.boats.size(), game.signs.size(), game.blackMarkets.size(), game.rumours.size(),
+         game.universities.size(), game.bankSites.size(), game.replayRecords.size());
   printf("map templates=%zu objects=%zu events=%zu quests=%zu timed_events=%zu town_events=%zu\n",
          game.map.templates.size(), game.map.objects.size(), game.map.events.size(), game.map.quests.size(),
          game.map.timedEvents.size(), game.map.townEvents.size());
@@ -501,12 +499,10 @@ void PrintSavedGame(const type_game& game, const type_saved_globals& globals,
   }
   for (size_t i = 0; i < game.map.cells.size(); ++i) {
     const type_map_cell& cell = game.map.cells[i];
-    if (cell.objectKind == OBJECT_KIND_NONE || cell.objectKind == OBJECT_KIND_HERO ||
-        cell.objectKind == OBJECT_KIND_COAST)
+    if (cell.objectKind == OBJECT_KIND_NONE || cell.objectKind == OBJECT_KIND_HERO || cell.objectKind == OBJECT_KIND_COAST)
       continue;
     const size_t size = std::max<size_t>(1, game.map.size);
-    printf("cell_object kind=%d at=%zu,%zu,%zu\n", cell.objectKind, i % size, i / size % size,
-           i / (size * size));
+    printf("cell_object kind=%d at=%zu,%zu,%zu\n", cell.objectKind, i % size, i / size % size, i / (size * size));
   }
 }
 
@@ -879,8 +875,8 @@ int CommandTurns(const std::vector<std::string>& args) {
   gPrefs.autosave = 0;
   const int32_t until = tool.game.GetDayCount() + static_cast<int32_t>(days);
   const int turns = EndTurnsWithStandIn(tool.game, until);
-  printf("turns=%d day=%u week=%u month=%u current_player=%d game_over=%d\n", turns, tool.game.day,
-         tool.game.week, tool.game.month, gCurrentPlayerIndex, gGameOver);
+  printf("turns=%d day=%u week=%u month=%u current_player=%d game_over=%d\n", turns, tool.game.day, tool.game.week,
+         tool.game.month, gCurrentPlayerIndex, gGameOver);
   std::string error;
   if (!WriteSavedGameFile(tool.game, out, true, error)) return Fail(out + ": " + error);
   return 0;
@@ -950,8 +946,7 @@ int CommandCreature(const std::vector<std::string>& args) {
   if (const int result = LoadInto(tool, args[0])) return result;
   const type_hero& h = tool.game.heroes[static_cast<size_t>(hero)];
   const int s = static_cast<int>(slot);
-  if (h.army.kind[s] == ARMY_EMPTY)
-    return Fail("hero " + std::to_string(hero) + " has no creatures in slot " + args[4]);
+  if (h.army.kind[s] == ARMY_EMPTY) return Fail("hero " + std::to_string(hero) + " has no creatures in slot " + args[4]);
   const type_town* town = h.owner >= 0 ? h.GetTownUnderHero() : nullptr;
   const CreatureWindowFigures f = ArmySlotFigures(h.army, s, &h, town);
   printf("title=%s\ncount=%d\n", f.title.c_str(), f.count);
@@ -1253,8 +1248,7 @@ int PlaySpellbook(int side, int mode, bool expert, bool noSpells, const std::str
   size_t start = 0;
   while (!keys.empty() && result == 0) {
     const size_t comma = keys.find(',', start);
-    const std::string key =
-        keys.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string key = keys.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!demo.Play(key)) result = Fail("unknown key " + key);
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -1305,10 +1299,7 @@ int CommandSpellbook(const std::vector<std::string>& args) {
       side = args[++i] == "D" ? 1 : 0;
     } else if (args[i] == "--mode" && hasValue) {
       const std::string& m = args[++i];
-      mode = m == "battle" ? SPELLBOOK_BATTLE
-             : m == "map"  ? SPELLBOOK_MAP
-             : m == "view" ? SPELLBOOK_VIEW
-                           : -1;
+      mode = m == "battle" ? SPELLBOOK_BATTLE : m == "map" ? SPELLBOOK_MAP : m == "view" ? SPELLBOOK_VIEW : -1;
       if (mode < 0) return Usage();
     } else if (args[i] == "--keys" && hasValue) {
       keys = args[++i];
@@ -1336,10 +1327,7 @@ void PrintBattleField(const combatManager& manager) {
     std::string line = row % 2 == 0 ? " " : "";
     for (int column = 0; column < COMBAT_COLUMNS; ++column) {
       const type_combat_hex& hex = manager.hexes[row * COMBAT_COLUMNS + column];
-      line += hex.occupantSide == 0       ? 'A'
-              : hex.occupantSide == 1     ? 'D'
-              : (hex.flags & HEX_BLOCKED) ? '#'
-                                          : '.';
+      line += hex.occupantSide == 0 ? 'A' : hex.occupantSide == 1 ? 'D' : (hex.flags & HEX_BLOCKED) ? '#' : '.';
     }
     printf("%s\n", line.c_str());
   }
@@ -1382,8 +1370,7 @@ void PrintReach(combatManager& manager, type_battle_stack& stack) {
   searchArray search;
   searchArray* saved = gpSearchArray;
   gpSearchArray = &search;
-  search.MarkReachableHexes(&stack, stack.GetControllingSide(), stack.GetSpeed(), manager.tacticsPhase != 0,
-                            -1);
+  search.MarkReachableHexes(&stack, stack.GetControllingSide(), stack.GetSpeed(), manager.tacticsPhase != 0, -1);
   for (int h = 0; h < COMBAT_HEXES; ++h) {
     if (!manager.hexes[h].reachable) continue;
     const type_search_cell* cell = search.GetCell(static_cast<size_t>(h));
@@ -1454,8 +1441,7 @@ void ShootRoundStart(int round) {
   if (gShownBattleShots.empty() || !gpCombatManager) return;
   // The first round starts while the opening battle is still held black: the picture comes up first.
   if (gpWindowManager && gpWindowManager->screenHeld) gpWindowManager->FadeScreen(0, 0, false);
-  if (const type_battle_stack* active = gpCombatManager->GetActiveStack();
-      active && IsHexOnField(active->hex)) {
+  if (const type_battle_stack* active = gpCombatManager->GetActiveStack(); active && IsHexOnField(active->hex)) {
     // Where a cursor over the active stack would point: its hex and the ring around it.
     std::vector<int> area = {active->hex};
     for (int d = 0; d < COMBAT_DIRECTIONS; ++d) {
@@ -1476,8 +1462,7 @@ void ShootResults(int viewingSide, int64_t experience, int /*timeout*/) {
   combatManager* m = gpCombatManager;
   if (!m || !gpWindowManager) return;
   const int winner = m->winner == 0 || m->winner == 1 ? m->winner : -1;
-  TCombatResultsWindow results(m->heroes[0], m->heroes[1], viewingSide, winner, m->town != nullptr,
-                               experience);
+  TCombatResultsWindow results(m->heroes[0], m->heroes[1], viewingSide, winner, m->town != nullptr, experience);
   gpWindowManager->AddWindow(&results, -1);
   if (!gShownBattleShots.empty()) ToolShoot(gShownBattleShots + "/results.png");
   printf("results side=%d outcome=%d music=%s video=%d\n", viewingSide, results.outcome.line,
@@ -1607,8 +1592,7 @@ void InputAimingStep(int (*handler)(int hex, int input)) {
       return;
     }
     int x = 0, y = 0;
-    if (line.size() != 3 || sscanf(line[1].c_str(), "%d", &x) != 1 ||
-        sscanf(line[2].c_str(), "%d", &y) != 1) {
+    if (line.size() != 3 || sscanf(line[1].c_str(), "%d", &x) != 1 || sscanf(line[2].c_str(), "%d", &y) != 1) {
       gBattleInput->error = "a move or click without its point";
       break;
     }
@@ -1628,8 +1612,7 @@ int PlayBattleInput(combatManager& manager, BattleInputRun& run) {
       OnSpellButton();
       manager.DrawBattlefield(true, false, false, 0, true, false);
       if (manager.pendingAction == BATTLE_ACTION_CAST) {
-        printf("cast %d %d %d\n", manager.actionParameters[0], manager.actionParameters[1],
-               manager.actionParameters[2]);
+        printf("cast %d %d %d\n", manager.actionParameters[0], manager.actionParameters[1], manager.actionParameters[2]);
         EventMessage msg{};
         manager.ExecuteAction(msg);
       } else {
@@ -1762,12 +1745,10 @@ int CommandBattle(const std::vector<std::string>& args) {
     if (!ReadFileBounded(scriptFile, 1 << 20, text)) return Fail("can't read " + scriptFile);
     if (!ParseBattleScript(text, script, error)) return Fail(scriptFile + ": " + error);
   }
-  if (netPair && (x != BATTLE_SETUP_X || y != BATTLE_SETUP_Y || level != 0 || !applies.empty()))
-    return Usage();
+  if (netPair && (x != BATTLE_SETUP_X || y != BATTLE_SETUP_Y || level != 0 || !applies.empty())) return Usage();
   if (leaver >= 0 && !netPair) return Usage();
   if (renamedSide >= 0 && netPair) return Usage();
-  if ((!shotsDir.empty() || speed >= 0 || run.idleMs > 0 || grid || shade || highlight ||
-       !castInputFile.empty()) &&
+  if ((!shotsDir.empty() || speed >= 0 || run.idleMs > 0 || grid || shade || highlight || !castInputFile.empty()) &&
       !shown)
     return Usage();
   BattleInputRun castInput;
@@ -1839,8 +1820,7 @@ int CommandBattle(const std::vector<std::string>& args) {
   std::unique_ptr<BattleInputFeeder> feeder;
   BattleInputHooks savedInputHooks = gBattleInputHooks;
   if (shown && (!input.empty() || hoverSweep)) {
-    feeder =
-        std::make_unique<BattleInputFeeder>(*manager, input, hoverSweep, input.empty() ? nullptr : stdout);
+    feeder = std::make_unique<BattleInputFeeder>(*manager, input, hoverSweep, input.empty() ? nullptr : stdout);
     feeder->shoot = [](const std::string& name) {
       if (!gShownBattleShots.empty()) ToolShoot(gShownBattleShots + "/" + name + ".png");
     };
@@ -1848,10 +1828,8 @@ int CommandBattle(const std::vector<std::string>& args) {
       printf("box %d\n", row);
       return true;
     };
-    gBattleInputHooks.showStackWindow = [](const type_battle_stack& stack, bool rightClick, int32_t x,
-                                           int32_t y) {
-      printf("window %c%d %s x=%d y=%d\n", stack.side == 0 ? 'A' : 'D', stack.slot,
-             rightClick ? "popup" : "dialog", x, y);
+    gBattleInputHooks.showStackWindow = [](const type_battle_stack& stack, bool rightClick, int32_t x, int32_t y) {
+      printf("window %c%d %s x=%d y=%d\n", stack.side == 0 ? 'A' : 'D', stack.slot, rightClick ? "popup" : "dialog", x, y);
     };
   }
   if (trace) gRandom.SetDrawObserver(PrintDraw);
@@ -1894,10 +1872,8 @@ int CommandBattle(const std::vector<std::string>& args) {
   }
   if (!damage.empty() && result == 0) {
     const size_t colon = damage.find(':');
-    type_battle_stack* attacker =
-        colon == std::string::npos ? nullptr : ParseBattleSlot(*manager, damage.substr(0, colon));
-    type_battle_stack* target =
-        colon == std::string::npos ? nullptr : ParseBattleSlot(*manager, damage.substr(colon + 1));
+    type_battle_stack* attacker = colon == std::string::npos ? nullptr : ParseBattleSlot(*manager, damage.substr(0, colon));
+    type_battle_stack* target = colon == std::string::npos ? nullptr : ParseBattleSlot(*manager, damage.substr(colon + 1));
     if (attacker && target) {
       PrintDamageEstimate(*manager, *attacker, *target);
     } else {
@@ -1933,8 +1909,7 @@ bool ParsePosition(const std::string& text, uint32_t& position) {
   int x = 0, y = 0, level = 0;
   char rest = 0;
   if (sscanf(text.c_str(), "%d,%d,%d%c", &x, &y, &level, &rest) != 3) return false;
-  if (x < 0 || y < 0 || level < 0 || x >= MAP_MAX_SIZE || y >= MAP_MAX_SIZE || level >= MAP_MAX_LEVELS)
-    return false;
+  if (x < 0 || y < 0 || level < 0 || x >= MAP_MAX_SIZE || y >= MAP_MAX_SIZE || level >= MAP_MAX_LEVELS) return false;
   position = PackPosition(x, y, level);
   return true;
 }
@@ -1974,9 +1949,8 @@ bool ParseHeroTargetArgs(const std::vector<std::string>& args, bool walk, HeroTa
       ok = false;
     }
   }
-  return ok && parsed.hero >= 0 && parsed.hero < HERO_COUNT && parsed.target != NO_POSITION &&
-         parsed.points >= -1 && parsed.points <= 1000000 && parsed.mode >= 0 &&
-         parsed.mode <= SEARCH_MODE_PLANNING_NO_SPELLS;
+  return ok && parsed.hero >= 0 && parsed.hero < HERO_COUNT && parsed.target != NO_POSITION && parsed.points >= -1 &&
+         parsed.points <= 1000000 && parsed.mode >= 0 && parsed.mode <= SEARCH_MODE_PLANNING_NO_SPELLS;
 }
 
 // The path search of a saved game's hero: its cheapest way to a cell with the points it has (or those
@@ -2005,16 +1979,15 @@ int CommandPath(const std::vector<std::string>& args) {
   record.destinationLevel = static_cast<int16_t>(PositionLevel(target));
   searchArray search;
   const int32_t today = points >= 0 ? static_cast<int32_t>(points) : record.movementLeft;
-  search.SearchFromHero(record, record.Position(), target, SEARCH_LIMIT_COMPUTER,
-                        (record.flags & HERO_IN_BOAT) != 0, static_cast<int>(mode), today, false);
+  search.SearchFromHero(record, record.Position(), target, SEARCH_LIMIT_COMPUTER, (record.flags & HERO_IN_BOAT) != 0,
+                        static_cast<int>(mode), today, false);
   const int steps = BuildHeroPath(search, record, SEARCH_LIMIT_COMPUTER);
   const type_search_cell* last = steps > 0 ? search.path.front() : nullptr;
   printf("steps=%d cost=%d weighted=%d\n", steps, last ? last->cost : 0, last ? last->weightedCost : 0);
   for (auto it = search.path.rbegin(); it != search.path.rend(); ++it) {
     const type_search_cell& cell = **it;
-    printf("step %d,%d,%d cost=%d weighted=%d left=%d score=%d\n", PositionX(cell.position),
-           PositionY(cell.position), PositionLevel(cell.position), cell.cost, cell.weightedCost,
-           cell.pointsLeft, cell.score);
+    printf("step %d,%d,%d cost=%d weighted=%d left=%d score=%d\n", PositionX(cell.position), PositionY(cell.position),
+           PositionLevel(cell.position), cell.cost, cell.weightedCost, cell.pointsLeft, cell.score);
   }
   return 0;
 }
@@ -2059,8 +2032,8 @@ int CommandWalk(const std::vector<std::string>& args) {
   gpSearchArray = &search;
   auto manager = std::make_unique<advManager>();
   gpAdvManager = manager.get();
-  search.SearchFromHero(hero, hero.Position(), parsed.target, SEARCH_LIMIT_SCREEN,
-                        (hero.flags & HERO_IN_BOAT) != 0, SEARCH_MODE_PATH, hero.movementLeft, false);
+  search.SearchFromHero(hero, hero.Position(), parsed.target, SEARCH_LIMIT_SCREEN, (hero.flags & HERO_IN_BOAT) != 0,
+                       SEARCH_MODE_PATH, hero.movementLeft, false);
   BuildHeroPath(search, hero, SEARCH_LIMIT_SCREEN);
   const WalkResult walked = WalkSelectedHeroPath(false, PrintWalkStep);
   const uint32_t at = walked.position == NO_POSITION ? hero.Position() : walked.position;
@@ -2114,8 +2087,8 @@ bool ParseAnswer(const std::string& word, int32_t& answer) {
   static const struct {
     const char* word;
     int32_t answer;
-  } kWords[] = {{"yes", 30725},    {"no", 30726},     {"first", 30729},
-                {"second", 30730}, {"cancel", 30721}, {"ok", 30722}};
+  } kWords[] = {{"yes", 30725}, {"no", 30726}, {"first", 30729}, {"second", 30730}, {"cancel", 30721},
+                {"ok", 30722}};
   for (const auto& w : kWords) {
     if (word == w.word) {
       answer = w.answer;
@@ -2178,20 +2151,13 @@ bool ParseVisitArgs(const std::vector<std::string>& args, VisitArgs& parsed) {
 std::vector<std::pair<std::string, int64_t>> VisitState(const type_game& game, const type_hero& hero,
                                                         const type_map_cell& cell, int kingdom) {
   std::vector<std::pair<std::string, int64_t>> state = {
-      {"attack", hero.primarySkill[0]},
-      {"defence", hero.primarySkill[1]},
-      {"power", hero.primarySkill[2]},
-      {"knowledge", hero.primarySkill[3]},
-      {"morale", hero.tempMorale},
-      {"luck", hero.tempLuck},
-      {"movement_of_day", hero.movementOfDay},
-      {"movement", hero.movementLeft},
-      {"spell_points", hero.spellPoints},
-      {"experience", hero.experience},
-      {"level", hero.heroLevel},
-      {"flags", hero.flags},
-      {"owner", hero.owner},
-      {"object_kind", cell.objectKind},
+      {"attack", hero.primarySkill[0]},      {"defence", hero.primarySkill[1]},
+      {"power", hero.primarySkill[2]},       {"knowledge", hero.primarySkill[3]},
+      {"morale", hero.tempMorale},           {"luck", hero.tempLuck},
+      {"movement_of_day", hero.movementOfDay}, {"movement", hero.movementLeft},
+      {"spell_points", hero.spellPoints},    {"experience", hero.experience},
+      {"level", hero.heroLevel},             {"flags", hero.flags},
+      {"owner", hero.owner},                 {"object_kind", cell.objectKind},
       {"object_data", static_cast<uint32_t>(cell.objectData)},
   };
   for (int slot = 0; slot < HERO_VISITED_SETS; ++slot)
@@ -2204,8 +2170,7 @@ std::vector<std::pair<std::string, int64_t>> VisitState(const type_game& game, c
     const type_player& player = game.players[kingdom];
     for (int r = 0; r < 7; ++r) state.push_back({"resource" + std::to_string(r), player.resources[r]});
   }
-  for (int k = 0; k < TEAM_VISIT_MARKS; ++k)
-    state.push_back({"kind_mark" + std::to_string(k), game.teamVisitMarks[k]});
+  for (int k = 0; k < TEAM_VISIT_MARKS; ++k) state.push_back({"kind_mark" + std::to_string(k), game.teamVisitMarks[k]});
   return state;
 }
 
@@ -2274,8 +2239,7 @@ int CommandVisit(const std::vector<std::string>& args) {
     // Guard, monster and bank fights go through the battle from the map: decided by the simulator
     // without a person, by the combat manager with one; either way the seed is printed and the
     // visitor loses.
-    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army*, type_town*,
-                                           uint32_t) {
+    gMapBattleServices.simulateBattle = [](type_hero*, type_army*, type_hero*, type_army*, type_town*, uint32_t) {
       printf("battle seed=%u\n", gRandom.State());
       return false;
     };
@@ -2326,8 +2290,7 @@ int CommandVisit(const std::vector<std::string>& args) {
     manager->ArriveAtObject(cell, parsed.at);
   const auto after = VisitState(tool.game, hero, *cell, kingdom);
   for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
-    if (after[i].second != before[i].second)
-      printf("%s=%lld\n", after[i].first.c_str(), static_cast<long long>(after[i].second));
+    if (after[i].second != before[i].second) printf("%s=%lld\n", after[i].first.c_str(), static_cast<long long>(after[i].second));
   }
 
   gpAdvManager = nullptr;
@@ -2463,8 +2426,7 @@ int CommandNetApply(const std::vector<std::string>& args) {
   for (const std::vector<uint8_t>& message : messages) {
     NetMsgHeader header;
     if (!ReadNetMsgHeader(message, header) || header.fromPlayer != from) continue;
-    if (tool.game.players[from].peerId == 0)
-      tool.game.players[from].peerId = static_cast<uint32_t>(header.senderId);
+    if (tool.game.players[from].peerId == 0) tool.game.players[from].peerId = static_cast<uint32_t>(header.senderId);
     break;
   }
 
@@ -2520,11 +2482,9 @@ int CommandViewWorld(const std::vector<std::string>& args) {
     const std::string& key = args[i];
     const std::string& value = args[i + 1];
     if (key == "--size") {
-      if (!ParseWhole(value, size) || size < 1 || size > 1023)
-        return UsageError("viewworld: --size " + value);
+      if (!ParseWhole(value, size) || size < 1 || size > 1023) return UsageError("viewworld: --size " + value);
     } else if (key == "--width") {
-      if (!ParseWhole(value, width) || width < 800 || width > 4096)
-        return UsageError("viewworld: --width " + value);
+      if (!ParseWhole(value, width) || width < 800 || width > 4096) return UsageError("viewworld: --width " + value);
     } else if (key == "--scale") {
       // Only the three zooms of the window: no other cell size can reach the renderer.
       const float zooms[3] = {VIEW_WORLD_ZOOM_SMALL, VIEW_WORLD_ZOOM_MEDIUM, VIEW_WORLD_ZOOM_LARGE};
@@ -2543,11 +2503,10 @@ int CommandViewWorld(const std::vector<std::string>& args) {
     }
   }
   if (size < 0 || width < 0 || scale == 0 || cx < 0) return Usage();
-  const ViewWorldGeometry g =
-      FitViewWorld(static_cast<int>(size), static_cast<int>(scale), (static_cast<int>(width) - 192) / 32,
-                   static_cast<int>(cx), static_cast<int>(cy));
-  printf("cols=%d rows=%d topleft=%d,%d offset=%d,%d\n", g.columns, g.rows, g.left, g.top, g.offsetX,
-         g.offsetY);
+  const ViewWorldGeometry g = FitViewWorld(static_cast<int>(size), static_cast<int>(scale),
+                                           (static_cast<int>(width) - 192) / 32, static_cast<int>(cx),
+                                           static_cast<int>(cy));
+  printf("cols=%d rows=%d topleft=%d,%d offset=%d,%d\n", g.columns, g.rows, g.left, g.top, g.offsetX, g.offsetY);
   return 0;
 }
 
@@ -2564,11 +2523,10 @@ int CommandPuzzle(const std::vector<std::string>& args) {
                    : args[i] == "--difficulty" ? &difficulty
                    : args[i] == "--bonus"      ? &bonus
                                                : nullptr;
-    if (!number || !ParseWhole(args[i + 1], *number))
-      return UsageError("puzzle: " + args[i] + " " + args[i + 1]);
+    if (!number || !ParseWhole(args[i + 1], *number)) return UsageError("puzzle: " + args[i] + " " + args[i + 1]);
   }
-  if (player < 0 || player >= MAX_PLAYERS || difficulty > 4 || bonus > PUZZLE_PIECES ||
-      args.size() % 2 == 0 || (bonus >= 0) != !out.empty())
+  if (player < 0 || player >= MAX_PLAYERS || difficulty > 4 || bonus > PUZZLE_PIECES || args.size() % 2 == 0 ||
+      (bonus >= 0) != !out.empty())
     return Usage();
   const std::string save = std::filesystem::absolute(args[0]).string();
   ToolGame tool;
@@ -2587,8 +2545,7 @@ int CommandPuzzle(const std::vector<std::string>& args) {
     if (centre == NO_POSITION)
       printf("pieces=%d center=none\n", pieces);
     else
-      printf("pieces=%d center=%d,%d,%d\n", pieces, PositionX(centre), PositionY(centre),
-             PositionLevel(centre));
+      printf("pieces=%d center=%d,%d,%d\n", pieces, PositionX(centre), PositionY(centre), PositionLevel(centre));
     return 0;
   });
 }
@@ -2608,8 +2565,7 @@ const Command kCommands[] = {
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
-    {"visit",
-     "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
+    {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
      14, CommandVisit},
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
@@ -2622,8 +2578,7 @@ const Command kCommands[] = {
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
-     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] "
-     "[--idle MS] "
+     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] "
      "[--grid] [--shade] [--highlight] [--input FILE] [--hover-sweep] [--cast-input FILE]]]]",
      0, 64, CommandBattle},
     {"guards",
@@ -2640,9 +2595,8 @@ const Command kCommands[] = {
      "altar --major|--minor|--special --skill-level S | altar --creatures K --value V --skill-level S", 3, 6,
      CommandAltar},
     {"spellbook",
-     "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot "
-     "OUT.png]",
-     3, 11, CommandSpellbook},
+     "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
+     11, CommandSpellbook},
 };
 
 int Usage() {
