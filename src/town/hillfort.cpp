@@ -181,7 +181,9 @@ void THillFortWindow::ComputeUpgradeCosts(bool again) {
       Command(WIDGET_CMD_SET_TEXT, HILL_FORT_ID_COUNT + i, reinterpret_cast<intptr_t>(s.countText));
       Command(WIDGET_CMD_SET_FLAGS, HILL_FORT_ID_COUNT + i, WIDGET_SHOWN_FLAGS);
       Command(WIDGET_CMD_SET_TEXT, HILL_FORT_ID_GOLD + i, reinterpret_cast<intptr_t>(s.goldText));
-      Command(WIDGET_CMD_SET_FLAGS, HILL_FORT_ID_GOLD_ICON + i, WIDGET_SHOWN_FLAGS);
+      // The coin stands before a price; the not-here line names no price and is wider than one.
+      Command(upgradable ? WIDGET_CMD_SET_FLAGS : WIDGET_CMD_CLEAR_FLAGS, HILL_FORT_ID_GOLD_ICON + i,
+              WIDGET_SHOWN_FLAGS);
       if (s.second >= 0) {
         Command(ICON_CMD_SET_FRAME, HILL_FORT_ID_SECOND_ICON + i, s.second);
         Command(WIDGET_CMD_SET_FLAGS, HILL_FORT_ID_SECOND_ICON + i, WIDGET_SHOWN_FLAGS);

@@ -95,6 +95,12 @@ add_test(NAME Tools.ScreensOpensTheTownsConstructionWindows
           $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsConstructionWindows)
+# The screens tool's altar, skeleton transformer and hill fort on a new game's first hero, each closed by
+# Escape with the hero dumped as it left him; the world tool's hill fort and altar rules.
+add_test(NAME Tools.ScreensOpensTheAltarWindows
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_altar_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheAltarWindows)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)

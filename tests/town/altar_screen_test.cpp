@@ -179,13 +179,12 @@ class AltarScreen : public SampleScreenTest {
       altar.OnDollSlotClick(3, false);
       Present(altar);
       Shoot("altar_artifacts");
-      gpWindowManager->RemoveWindow(&altar);
       altar.SetCreatureMode();
       altar.OnArmySlotClick(0, false, 1);
       altar.SetRowOffer(0, 4);
       altar.SetRowOffer(1, 5);
       altar.UpdateExperienceTexts();
-      Present(altar);
+      altar.DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
       Shoot("altar_creatures");
       gpWindowManager->RemoveWindow(&altar);
     }
