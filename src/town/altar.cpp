@@ -376,6 +376,8 @@ void type_sacrifice_window::Redraw() {
 // --- Modes --------------------------------------------------------------------------------------
 
 void type_sacrifice_window::SetArtifactMode() {
+  // The mode first: the doll and the rows draw only for the mode they belong to.
+  mode = 1;
   ShowGroup(creatureWidgets, false);
   ShowGroup(artifactWidgets, true);
   carried.Clear();
@@ -383,7 +385,6 @@ void type_sacrifice_window::SetArtifactMode() {
   for (int c = 0; c < SACRIFICE_GRID_CELLS; ++c) UpdateOfferCell(c);
   UpdateBackpack();
   UpdateCarried();
-  mode = 1;
   const bool backpack = hero.GetLastBackpackIndex() >= 0;
   EnableWidget(offerBackpackButton, backpack);
   EnableWidget(offerAllButton, backpack);
@@ -410,6 +411,7 @@ void type_sacrifice_window::ResetSelection() {
 }
 
 void type_sacrifice_window::SetCreatureMode() {
+  mode = 0;
   ShowGroup(artifactWidgets, false);
   ShowGroup(creatureWidgets, true);
   for (int r = 0; r < 7; ++r) {
@@ -421,7 +423,6 @@ void type_sacrifice_window::SetCreatureMode() {
   }
   total = 0;
   ResetSelection();
-  mode = 0;
   EnableWidget(sacrificeButton, false);
   SetHelpRow(sacrificeButton, kHelpSacrificeCreatures);
   EnableWidget(allButOneButton, hero.army.GetTotalCount() > 1);

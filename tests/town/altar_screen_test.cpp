@@ -395,6 +395,9 @@ TEST_F(AltarScreen, ArtifactsMoveAndComeBack) {
   type_sacrifice_window window(*hero_, 0);
   window.SetArtifactMode();
   Present(window);
+  EXPECT_TRUE(Drawn(window.dollSlots[3]));
+  EXPECT_EQ(window.dollSlots[3]->frame, 10);
+  EXPECT_TRUE(Drawn(window.backpackSlots[0]));
   EXPECT_EQ(window.total, 0);
   EXPECT_TRUE(WidgetEnabled(window.offerBackpackButton));
   EXPECT_FALSE(WidgetEnabled(window.sacrificeButton));
@@ -460,6 +463,11 @@ TEST_F(AltarScreen, AllButOneLeavesOneCreature) {
   type_sacrifice_window window(*hero_, 0);
   window.SetCreatureMode();
   Present(window);
+  EXPECT_TRUE(Drawn(window.rows[1].leftPortrait));
+  EXPECT_EQ(window.rows[1].leftPortrait->frame, 21 + 2);
+  EXPECT_EQ(TextOf(window, window.rows[1].leftText->id), "5");
+  EXPECT_FALSE(Drawn(window.rows[1].rightPortrait)) << "nothing offered yet";
+  EXPECT_FALSE(Drawn(window.rows[2].leftPortrait)) << "an empty slot";
   EXPECT_TRUE(WidgetEnabled(window.allButOneButton));
   EXPECT_FALSE(WidgetEnabled(window.toArtifactsButton));
   window.OnArmySlotClick(0, false, 1);
