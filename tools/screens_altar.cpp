@@ -101,7 +101,8 @@ bool OpenHillFort(const std::string& what, std::string& error) {
 
 bool OpenUniversity(const std::string& what, std::string& error) {
   const std::vector<std::string> parts = Parts(what);
-  if (parts.size() != 4) return (error = what + ": university:H,X,Y,L names a hero and a map position", false);
+  if (parts.size() != 4)
+    return (error = what + ": university:H,X,Y,L names a hero and a map position", false);
   type_hero* hero = HeroOf(parts[0], what, error);
   if (!hero) return false;
   const long x = Bounded(parts[1], 0, 255), y = Bounded(parts[2], 0, 255), level = Bounded(parts[3], 0, 1);
@@ -132,7 +133,8 @@ void DumpHero(std::string& text) {
   for (int k = 0; k < SECONDARY_SKILL_COUNT; ++k)
     if (hero.GetSkillLevel(k) > 0)
       text += "skill=" + std::to_string(k) + " level=" + std::to_string(hero.GetSkillLevel(k)) + "\n";
-  text += "experience=" + std::to_string(hero.experience) + "\nlevel=" + std::to_string(hero.heroLevel) + "\n";
+  text +=
+      "experience=" + std::to_string(hero.experience) + "\nlevel=" + std::to_string(hero.heroLevel) + "\n";
   if (IsPlayerIndex(hero.owner)) {
     text += "resources=";
     for (int r = 0; r < RESOURCE_COUNT; ++r)
@@ -156,10 +158,9 @@ void Dump(std::string& text) {
   DumpHero(text);
 }
 
-const bool kRegistered =
-    RegisterScreenOpener({"altar:", OpenAltar, Dump, "stage modal 1", ""}) &&
-    RegisterScreenOpener({"skeletons:", OpenSkeletons, Dump, "stage modal 1", ""}) &&
-    RegisterScreenOpener({"university:", OpenUniversity, Dump, "stage modal 1", ""}) &&
-    RegisterScreenOpener({"hillfort:", OpenHillFort, Dump, "stage modal 1", ""});
+const bool kRegistered = RegisterScreenOpener({"altar:", OpenAltar, Dump, "stage modal 1", ""}) &&
+                         RegisterScreenOpener({"skeletons:", OpenSkeletons, Dump, "stage modal 1", ""}) &&
+                         RegisterScreenOpener({"university:", OpenUniversity, Dump, "stage modal 1", ""}) &&
+                         RegisterScreenOpener({"hillfort:", OpenHillFort, Dump, "stage modal 1", ""});
 
 }  // namespace

@@ -121,7 +121,8 @@ SampleIndexedBitmap Room(const char* name, int w, int h, uint8_t ramp, int seed,
       bool panel = false;
       for (const auto& p : panels)
         if (x >= p[0] && y >= p[1] && x < p[0] + p[2] && y < p[1] + p[3]) panel = true;
-      const int grain = ArtNoise(x / 3, y / 3, seed) / 48;
+      // A light grain: the labels drawn on the stone must stand out from it.
+      const int grain = panel ? 0 : ArtNoise(x / 3, y / 3, seed) / 128;
       b.indexes.push_back(rim ? kPlayerRim : ArtShade(ramp, (panel ? 3 : 8) + grain));
     }
   return b;
