@@ -243,6 +243,8 @@
 #include "town/buildings.h"
 #include "town/recruit.h"
 #include "town/hallwindow.h"
+#include "town/altar.h"
+#include "town/hillfort.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -983,6 +985,65 @@ int CommandRecruitMax(const std::vector<std::string>& args) {
         "recruitmax --gold G --cost C (at least 1) --available A [--second-cost K --second-stock R]");
   printf("max=%d\n", RecruitMaximum(gold, static_cast<int32_t>(cost), secondStock,
                                     static_cast<int32_t>(secondCost), static_cast<int32_t>(available)));
+  return 0;
+}
+
+// A hill fort's price for count creatures of a level whose upgrade costs the gold difference more (and a
+// second resource difference more, paid in full): "gold=G other=O".
+int CommandHillFort(const std::vector<std::string>& args) {
+  long level = -1, goldDiff = -1, count = -1, otherDiff = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    bool ok = false;
+    if (args[i] == "--level") ok = ParseBounded(args[i + 1], 0, 6, level);
+    if (args[i] == "--gold-diff") ok = ParseBounded(args[i + 1], 0, INT16_MAX, goldDiff);
+    if (args[i] == "--count") ok = ParseBounded(args[i + 1], 0, INT32_MAX, count);
+    if (args[i] == "--other-diff") ok = ParseBounded(args[i + 1], 0, INT16_MAX, otherDiff);
+    if (!ok) level = -1;
+  }
+  if (args.size() % 2 || level < 0 || goldDiff < 0 || count < 0)
+    return UsageError("hillfort --level L (0 to 6) --gold-diff D --count K [--other-diff E]");
+  int32_t difference[RESOURCE_COUNT] = {};
+  difference[RESOURCE_GOLD] = static_cast<int32_t>(goldDiff);
+  difference[0] = static_cast<int32_t>(otherDiff);
+  int32_t cost[RESOURCE_COUNT];
+  HillFortScaleCost(static_cast<int>(level), difference, static_cast<int32_t>(count), cost);
+  printf("gold=%d other=%d\n", cost[RESOURCE_GOLD], cost[0]);
+  return 0;
+}
+
+// The altar's experience for one artifact of a class, or for K creatures of army value V, offered by a
+// hero with the learning skill at level S: "experience=X".
+int CommandAltar(const std::vector<std::string>& args) {
+  long skill = -1, creatures = -1, value = -1;
+  int32_t artifactClass = 0;
+  bool bad = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--major" || args[i] == "--minor" || args[i] == "--special") {
+      if (artifactClass) bad = true;
+      artifactClass = args[i] == "--major"   ? ARTIFACT_CLASS_MAJOR
+                      : args[i] == "--minor" ? ARTIFACT_CLASS_MINOR
+                                             : ARTIFACT_CLASS_SPECIAL;
+    } else if (args[i] == "--skill-level" && hasValue) {
+      bad |= !ParseBounded(args[++i], 0, HERO_MAX_SKILL_LEVEL, skill);
+    } else if (args[i] == "--creatures" && hasValue) {
+      bad |= !ParseBounded(args[++i], 0, INT32_MAX, creatures);
+    } else if (args[i] == "--value" && hasValue) {
+      bad |= !ParseBounded(args[++i], 0, INT16_MAX, value);
+    } else {
+      bad = true;
+    }
+  }
+  const bool forCreatures = creatures >= 0 && value >= 0;
+  if (bad || skill < 0 || (artifactClass != 0) == forCreatures || ((creatures >= 0) != (value >= 0)))
+    return UsageError(
+        "altar --major|--minor|--special --skill-level S | altar --creatures K --value V --skill-level S");
+  type_hero hero;
+  hero.skillLevel[SKILL_LEARNING] = static_cast<int8_t>(skill);
+  const int64_t experience = forCreatures
+                                 ? SacrificeValueExperience(static_cast<int32_t>(value), creatures, hero)
+                                 : SacrificeClassValue(artifactClass, hero);
+  printf("experience=%lld\n", static_cast<long long>(experience));
   return 0;
 }
 
@@ -2574,6 +2635,10 @@ const Command kCommands[] = {
     {"recruitmax", "recruitmax --gold G --cost C --available A [--second-cost K --second-stock R]", 6, 10,
      CommandRecruitMax},
     {"recruit", "recruit SAVE --town N --level L --amount A|--max", 6, 7, CommandRecruit},
+    {"hillfort", "hillfort --level L --gold-diff D --count K [--other-diff E]", 6, 8, CommandHillFort},
+    {"altar",
+     "altar --major|--minor|--special --skill-level S | altar --creatures K --value V --skill-level S", 3, 6,
+     CommandAltar},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

@@ -21,6 +21,7 @@
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
 #include "town/garrisonwindow.h"
+#include "town/altarhooks.h"
 #include "town/recruit.h"
 #include "town/townmgr.h"
 
@@ -50,6 +51,7 @@ void InstallProgramHooks() {
   InstallTownScreenHooks();
   InstallRecruitHooks();
   InstallGarrisonWindowHooks();
+  InstallAltarWindowHooks();
   InstallCreatureWindowHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;

@@ -17,4 +17,10 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hallwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buybuild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mageguild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/townwidgets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/altar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/skeletons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/university.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hillfort.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/altarhooks.cpp
 )

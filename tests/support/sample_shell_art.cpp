@@ -20,6 +20,7 @@
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_altar_windows.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
 
@@ -407,6 +408,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleHeroScreenGeneralTexts(lines);
   AddSampleTownCommandGeneralTexts(lines);
   AddSampleOverviewGeneralTexts(lines);
+  AddSampleAltarWindowGeneralTexts(lines);
   return lines;
 }
 

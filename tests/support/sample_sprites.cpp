@@ -22,6 +22,7 @@
 #include "support/sheet_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_altar_windows.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
 
@@ -277,6 +278,7 @@ std::vector<SampleSprite> MakeSprites() {
   for (SampleSprite& town : SampleTownSprites()) s.push_back(std::move(town));
   AddSampleTownWindowSprites(s);
   AddSampleGarrisonWindowSprites(s);
+  AddSampleAltarWindowSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

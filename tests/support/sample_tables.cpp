@@ -16,6 +16,7 @@
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_altar_windows.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
 
@@ -258,6 +259,7 @@ std::string HelpTable() {
   for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
   AddSampleCreatureWindowHelpRows(rows);
   AddSampleRecruitHelpRows(rows);
+  AddSampleAltarWindowHelpRows(rows);
   for (const auto& [row, texts] : SampleResourceBarHelpRows())
     rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);

@@ -101,6 +101,12 @@ add_test(NAME Tools.ScreensOpensTheTownsConstructionWindows
           $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsConstructionWindows)
+# The screens tool's altar, skeleton transformer and hill fort on a new game's first hero, each closed by
+# Escape with the hero dumped as it left him; the world tool's hill fort and altar rules.
+add_test(NAME Tools.ScreensOpensTheAltarWindows
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_altar_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheAltarWindows)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
@@ -174,4 +180,12 @@ add_test(NAME Tools.TownCommandPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/towncommands)
 set_tests_properties(Tools.TownCommandPicturesMatchTheirReferences PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The altar's, the transformer's, the university's and the hill fort's pictures (800 and 1066 wide)
+# against their references.
+add_test(NAME Tools.AltarWindowPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/altar_pictures.sh $<TARGET_FILE:ardent_tests>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/altar)
+set_tests_properties(Tools.AltarWindowPicturesMatchTheirReferences PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
