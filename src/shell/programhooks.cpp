@@ -19,6 +19,7 @@
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
 #include "town/recruit.h"
+#include "town/townshops.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -58,4 +59,5 @@ void InstallProgramHooks() {
   InstallHeroScreenHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
+  InstallTownShopHooks();
 }

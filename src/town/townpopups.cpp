@@ -53,6 +53,7 @@ void RunTownPopup(townManager& manager, heroWindow* popup) {
 }
 
 bool townManager::PressBuildingWindow(int building) {
+  constexpr int kBlacksmithBuilding = 16;
   if (!town) return false;
   if (building >= BUILDING_MAGE_GUILD_1 && building <= BUILDING_MAGE_GUILD_5) {
     OpenMageGuild();
@@ -62,6 +63,18 @@ bool townManager::PressBuildingWindow(int building) {
   }
   if (building >= BUILDING_TOWN_HALL_LEVEL_1 && building <= BUILDING_CAPITOL) {
     RunBuildMenu();
+    return true;
+  }
+  if (building == BUILDING_5 || (building == BUILDING_22 && town->faction == 0)) {
+    OpenTavern();
+    return true;
+  }
+  if (building == kBlacksmithBuilding || (building == BUILDING_22 && town->faction == 6)) {
+    OpenTownBlacksmith(building == kBlacksmithBuilding ? town->faction : 0);
+    return true;
+  }
+  if (building == BUILDING_SHIPYARD) {
+    OpenShipyard();
     return true;
   }
   return false;

@@ -18,6 +18,7 @@
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
 
 namespace {
@@ -396,6 +397,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownWindowGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  for (const auto& [line, text] : SampleTownShopGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleViewWorldGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   AddSampleCreatureWindowGeneralTexts(lines);
   AddSampleRecruitGeneralTexts(lines);

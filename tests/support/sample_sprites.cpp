@@ -20,6 +20,7 @@
 #include "support/sheet_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
 
 namespace {
@@ -271,6 +272,7 @@ std::vector<SampleSprite> MakeSprites() {
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
   for (SampleSprite& town : SampleTownSprites()) s.push_back(std::move(town));
   AddSampleTownWindowSprites(s);
+  AddSampleTownShopSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

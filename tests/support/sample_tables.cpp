@@ -10,6 +10,7 @@
 #include "support/sample_rule_tables.h"
 #include "support/sample_screen_texts.h"
 #include "support/sample_shell_art.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_art.h"
 #include "support/sample_words.h"
 #include "support/text_table_writer.h"
@@ -260,9 +261,22 @@ std::string HelpTable() {
 }
 
 // Arraytxt.txt: plain stand-in lines, with formats where the rules format a line.
+Lines TownCommandLines() {
+  Lines lines = Numbered("Town command", 35);
+  AddSampleTownShopCommandLines(lines);
+  return lines;
+}
+
+Lines DialogTextLines() {
+  Lines lines = Numbered("Dialog text", 44);
+  AddSampleTownShopDialogLines(lines);
+  return lines;
+}
+
 std::string ArrayTable() {
   Lines lines = Numbered("Array text", 262);
   lines[0] = kStandIn;
+  AddSampleTownShopArrayLines(lines);
   lines[82] = " %s: no luck.";
   lines[113] = " Troops of %d factions: %+d.";
   lines[114] = " Troops of one faction: +1.";
@@ -376,16 +390,16 @@ std::vector<SampleTextTable> SampleTextTables() {
        }())},
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
       {"CastInfo.txt", BuildTextTable(SampleCastleInfoLines())},
-      {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
+      {"TvrnInfo.txt", BuildTextTable(SampleTavernInfoLines())},
       {"HallInfo.txt", BuildTextTable(SampleHallInfoLines())},
-      {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
+      {"TCommand.txt", BuildTextTable(TownCommandLines())},
       {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
       {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},
       {"Arraytxt.txt", ArrayTable()},
-      {"jktext.txt", BuildTextTable(Numbered("Dialog text", 44))},
+      {"jktext.txt", BuildTextTable(DialogTextLines())},
       {"vcdesc.txt", BuildTextTable({"Defeat all enemies", "Acquire a specific artifact", "Accumulate creatures",
                                      "Accumulate resources", "Upgrade a specific town", "Build the grail structure",
                                      "Defeat a specific hero", "Capture a specific town",
