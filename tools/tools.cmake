@@ -30,6 +30,7 @@ set(ARDENT_SCREENS_OPENERS
   ${CMAKE_CURRENT_LIST_DIR}/screens_hero.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_recruit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_hall.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_viewworld.cpp
 )
 add_executable(ardent_screens ${CMAKE_CURRENT_LIST_DIR}/ardent_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp

@@ -196,7 +196,8 @@ void TTavernWindow::SetRolloverText(int32_t id) {
 int TTavernWindow::WindowHandler(EventMessage& msg) {
   if (const int answer = CAdvPopup::WindowHandler(msg)) return answer;
   if (msg.type == INPUT_MOUSE_MOVE) {
-    const int32_t id = PopupWidgetIdAt(*this, msg.x, msg.y);
+    // A dead hire button still tells why it is dead.
+    const int32_t id = PopupWidgetIdAt(*this, msg.x, msg.y, true);
     if (gpWindowManager) gpWindowManager->ProcessMessage(msg);
     if (id != lastRolloverId || msg.flags != lastRolloverFlags) {
       lastRolloverId = id;
@@ -277,12 +278,12 @@ bool RunTavernWindow() {
 
 int RunMapTavernWindow() {
   gbMapTavern = 1;
-  const bool hired = RunTavernWindow();
+  int hired = -1;
+  if (RunTavernWindow() && gpTavernHero)
+    for (int slot = 0; slot < 2; ++slot)
+      if (TavernPairHero(slot) == gpTavernHero) hired = slot;
   gbMapTavern = 0;
-  if (!hired || !gpTavernHero) return -1;
-  for (int slot = 0; slot < 2; ++slot)
-    if (TavernPairHero(slot) == gpTavernHero) return slot;
-  return -1;
+  return hired;
 }
 
 void townManager::OpenTavern() {

@@ -10,10 +10,11 @@
 #include "town/townmgr.h"
 #include "town/townscreen.h"
 
-int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY) {
+int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY, bool seeDisabled) {
   const int32_t px = screenX - window.x, py = screenY - window.y;
+  const uint16_t excluded = seeDisabled ? WIDGET_NO_HIT_TEST : WIDGET_DISABLED | WIDGET_NO_HIT_TEST;
   for (widget* w = window.topWidget; w; w = w->nextBelow) {
-    if (!(w->flags & WIDGET_MOUSE_SENSITIVE) || (w->flags & (WIDGET_DISABLED | WIDGET_NO_HIT_TEST))) continue;
+    if (!(w->flags & WIDGET_MOUSE_SENSITIVE) || (w->flags & excluded)) continue;
     if (px >= w->x && px < w->x + w->width && py >= w->y && py < w->y + w->height) return w->id;
   }
   return -1;

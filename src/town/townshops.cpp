@@ -126,7 +126,8 @@ const type_town* ShownTown() {
 
 bool StepShopAnimationTick(uint32_t now) {
   if (now < gTownAnimationTick) return false;
-  gTownAnimationTick = std::max(now, gTownAnimationTick + SHOP_ANIMATION_MS);
+  // A late step waits a whole step from now: never two frames within one step.
+  gTownAnimationTick = std::max(now, gTownAnimationTick) + SHOP_ANIMATION_MS;
   return true;
 }
 
@@ -225,7 +226,9 @@ void OpenBlacksmith(int heroId, int machineFaction) {
 // --- the shipyard -----------------------------------------------------------------------------------
 
 TShipWindow::TShipWindow(int picture) : CAdvPopup(ShopLeft(), 106, kWidth, kHeight, 0x12) {
+  // Only three factions have a boat of their own; the others build the map's boat.
   const char* sprite = gShipyardBoatSprites[ClampFactionIndex(picture)];
+  if (!*sprite) sprite = gShipyardBoatSprites[0];
   widgets.push_back(new bitmapBorder(0, 0, kWidth, kHeight, SHOP_ID_BACKGROUND, "TPShip.pcx"));
   widgets.push_back(Text(0, 15, kWidth, 30, "", "bigfont.fnt", kWhite, SHOP_ID_TITLE, FONT_CENTRE));
   widgets.push_back(Text(0, 210, kWidth, 30, "", "medfont.fnt", kText, SHOP_ID_CAPTION, FONT_CENTRE));
@@ -235,8 +238,8 @@ TShipWindow::TShipWindow(int picture) : CAdvPopup(ShopLeft(), 106, kWidth, kHeig
       new iconWidget(101, 245, 32, 32, -1, "resource.def", RESOURCE_GOLD, 0, false, 0, ICON_MODE_CORNER));
   widgets.push_back(new iconWidget(196, 245, 32, 32, -1, "resource.def", 0, 0, false, 0, ICON_MODE_CORNER));
   widgets.push_back(new bitmapBorder(100, 69, 128, 96, SHOP_ID_PICTURE_BACK, "tpshipbk.pcx"));
-  boatPicture = new iconWidget(116, 85, 96, 64, SHOP_ID_PICTURE, *sprite ? sprite : nullptr, 0, kBoatGroup,
-                               false, 0, ICON_MODE_CORNER);
+  boatPicture =
+      new iconWidget(116, 85, 96, 64, SHOP_ID_PICTURE, sprite, 0, kBoatGroup, false, 0, ICON_MODE_CORNER);
   widgets.push_back(boatPicture);
   AddShopFrame(*this);
   LinkWidgets();

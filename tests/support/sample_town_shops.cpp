@@ -89,29 +89,13 @@ Canvas8 Strip(int) {
   return c;
 }
 
-// A boat on its group-7 rocking frames: the hull rises and falls a pixel a frame.
-Canvas8 Boat(uint8_t sail, int frame) {
-  Canvas8 c(96, 64);
-  const int lift = frame == 1 || frame == 2 ? 2 : 0;
-  for (int row = 0; row < 14; ++row)
-    c.Fill(12 + row, 44 + row - lift, 72 - 2 * row, 1, ArtShade(ART_BROWN, 10));
-  c.Fill(46, 8 - lift, 4, 38, ArtShade(ART_BROWN, 6));
-  for (int row = 0; row < 26; ++row) c.Fill(50, 10 + row - lift, 4 + row, 1, ArtShade(sail, 24));
-  return c;
-}
-
 }  // namespace
 
 void AddSampleTownShopSprites(std::vector<SampleSprite>& sprites) {
   AddSampleSpriteKinds({{"TPTav01.def", "TPTV1", 96, 54, 3, HireButton},
                         {"TPTav02.def", "TPTV2", 64, 30, 3, GuildButton},
-                        {"PRStrips.def", "PRSTR", 66, 540, 1, Strip},
-                        {"AB01_.def", "ABT1_", 96, 64, 4, [](int k) { return Boat(ART_GREY, k); }},
-                        {"AB02_.def", "ABT2_", 96, 64, 4, [](int k) { return Boat(ART_SAND, k); }},
-                        {"AB03_.def", "ABT3_", 96, 64, 4, [](int k) { return Boat(ART_RED, k); }}},
+                        {"PRStrips.def", "PRSTR", 66, 540, 1, Strip}},
                        sprites);
-  // The boats rock in group 7.
-  for (size_t i = sprites.size() - 3; i < sprites.size(); ++i) sprites[i].def.groups[0].index = 7;
 }
 
 std::vector<SampleIndexedBitmap> SampleTownShopBitmaps() {
@@ -127,7 +111,7 @@ std::vector<SampleIndexedBitmap> SampleTownShopBitmaps() {
                   {"PRTeal.pcx", ART_GREEN, 26},  {"PRRose.pcx", ART_RED, 27}};
   for (const auto& banner : banners) b.push_back(Banner(banner.name, banner.ramp, banner.shade));
   b.push_back(TavernRoom());
-  b.push_back(Plain("TPTavDes.pcx", 234, 36, ART_SAND, 22, 73, false));
+  b.push_back(Plain("TPTavDes.pcx", 234, 36, ART_BROWN, 3, 73, false));
   b.push_back(Plain("TPTavRol.pcx", 381, 19, ART_BROWN, 3, 74, false));
   b.push_back(Plain("TPTavSel.pcx", 62, 68, ART_GOLD, 24, 75, false));
   SampleIndexedBitmap forge = Plain("TPSmith.pcx", 329, 388, ART_GREY, 6, 76, true);

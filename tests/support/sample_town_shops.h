@@ -2,9 +2,9 @@
 // the rankings' board "TPRank.pcx" with its column strips "PRStrips.def" and the eight player banners
 // "PRRed.pcx" .. "PRRose.pcx"; the tavern's room "TPTavern.pcx" with its description and status backs,
 // the portrait frame and the hire and guild buttons "TPTav01.def" and "TPTav02.def"; the forge
-// "TPSmith.pcx" and its glow "tpsmitbk.pcx"; the shipyard "TPShip.pcx", its sea "tpshipbk.pcx" and the
-// three boats "AB01_.def" .. "AB03_.def" rocking in group 7; and the lines of the general, tavern, town
-// command, array and dialog tables these windows show.
+// "TPSmith.pcx" and its glow "tpsmitbk.pcx"; the shipyard "TPShip.pcx" and its sea "tpshipbk.pcx" (the
+// boats are the map's own sprites); and the lines of the general, tavern, town command, array and dialog
+// tables these windows show.
 #pragma once
 
 #include <string>

@@ -33,6 +33,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
@@ -57,7 +58,8 @@ struct Box {
 };
 std::vector<Box> gBoxes;
 
-// What a window of these kinds showed at its first idle tick: its widgets as they stood.
+// What a window of these kinds showed at its first idle tick: its widgets as they stood. The test's
+// look (gAtIdle) runs at every idle tick while one of them is up.
 struct WidgetSeen {
   int32_t id, x, y;
   uint16_t flags;
@@ -97,8 +99,8 @@ void WatchIdle() {
   if (gIdleBefore) gIdleBefore();
   heroWindow* top = gpWindowManager ? gpWindowManager->topWindow : nullptr;
   const char* kind = KindOf(top);
-  if (!kind || (!gSeen.empty() && gSeen.back().window == top)) return;
-  gSeen.push_back({top, kind, WidgetsOf(*top)});
+  if (!kind) return;
+  if (gSeen.empty() || gSeen.back().window != top) gSeen.push_back({top, kind, WidgetsOf(*top)});
   if (gAtIdle) gAtIdle();
 }
 
@@ -191,6 +193,10 @@ class TownShopsTest : public SampleScreenTest {
     town.built = built;
     town.UpdateUsableBuildings();
     game.towns.push_back(town);
+    type_map_cell* cell = game.map.GetCell(town.x, town.y, 0);
+    cell->objectKind = OBJECT_KIND_TOWN;
+    cell->objectData = town.id;
+    cell->flags |= CELL_ENTRY;
     type_player& player = game.players[owner];
     player.towns[player.townCount++] = static_cast<int8_t>(town.id);
     manager->town = &game.towns.back();
@@ -555,7 +561,9 @@ TEST_F(TownShopsTest, EachFactionsSmithSellsItsMachine) {
     game.players[0].resources[RESOURCE_GOLD] = c.gold;
     gSeen.clear();
     gBoxes.clear();
-    Tap(Script(), 13);
+    ScriptedInput& s = Script();
+    Tap(s, 13);
+    if (!c.buyEnabled) Tap(s, 27);  // Return does nothing: leave
     OpenBlacksmith(50, c.faction);
     ASSERT_EQ(gSeen.size(), 1u);
     const WidgetSeen* buy = Find(gSeen[0].widgets, SHOP_ID_BUY);
@@ -591,8 +599,8 @@ TEST(TownShopAnimation, StepsAtMostOncePerHundredMilliseconds) {
   EXPECT_FALSE(StepShopAnimationTick(1050));
   // Late: the next step waits a full step from now, never two at once.
   EXPECT_TRUE(StepShopAnimationTick(1500));
-  EXPECT_EQ(gTownAnimationTick, 1500u);
-  EXPECT_FALSE(StepShopAnimationTick(1500));
+  EXPECT_EQ(gTownAnimationTick, 1600u);
+  EXPECT_FALSE(StepShopAnimationTick(1599));
   gTownAnimationTick = 0;
 }
 
@@ -629,15 +637,13 @@ TEST_F(TownShopsTest, CancelEscapeAndAForcedCloseBuildNothing) {
   EXPECT_EQ(RunShipyardWindow(7), SHOP_ID_CANCEL);
   Tap(Script(), 27);
   EXPECT_EQ(RunShipyardWindow(7), SHOP_ID_CANCEL);
-  Script().Command(WIDGET_NOTE_CLOSE, 10);
-  gAtIdle = [] {
-    if (auto* ship = dynamic_cast<TShipWindow*>(gpWindowManager->topWindow)) {
-      EventMessage msg{INPUT_COMMAND, 0, 0, 0, 0, 0, 0, nullptr};
-      ship->ForceClose(msg);
-    }
-  };
-  gSeen.clear();
+  // A forced close: the turn's time ran out while the window was up.
+  Script();
+  const auto keptHooks = gNormalDialogHooks;
+  gNormalDialogHooks.turnTimeExpired = [] { return true; };
   EXPECT_EQ(RunShipyardWindow(7), SHOP_ID_CANCEL);
+  EXPECT_EQ(gpWindowManager->result, SHOP_ID_CANCEL);
+  gNormalDialogHooks = keptHooks;
   gAtIdle = nullptr;
   Tap(Script(), 13);
   EXPECT_EQ(RunShipyardWindow(7), SHOP_ID_BUY);
@@ -647,10 +653,11 @@ TEST_F(TownShopsTest, CancelEscapeAndAForcedCloseBuildNothing) {
 TEST_F(TownShopsTest, EachIndexShowsItsBoat) {
   EXPECT_STREQ(gShipyardBoatSprites[7], "AB03_.def");
   EXPECT_STREQ(gShipyardBoatSprites[0], "AB02_.def");
-  for (int index : {0, 7}) {
+  // A faction without a boat of its own builds the map's.
+  for (auto [index, shown] : {std::pair{0, 0}, {7, 7}, {2, 0}}) {
     TShipWindow window(index);
     ASSERT_NE(window.boatPicture->sprite, nullptr) << index;
-    std::string expected = gShipyardBoatSprites[index];
+    std::string expected = gShipyardBoatSprites[shown];
     for (char& ch : expected) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
     EXPECT_EQ(window.boatPicture->sprite->name, expected);
     EXPECT_EQ(window.boatPicture->group, 7);
