@@ -240,6 +240,7 @@ class TownShopsTest : public SampleScreenTest {
     game.extraTavernHeroes[1] = 13;
   }
   int32_t Left() const { return (vorlix_getEnlargedWidth() - 800) / 2; }
+  void PictureTheGuildOfFourKingdoms(const std::string& width);
 
   type_game game;
   std::unique_ptr<townManager> manager;
@@ -743,4 +744,53 @@ TEST_F(TownShopsTest, TheMapsTavernGuildAndBoatBuilderOpenTheirWindows) {
   EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 0);
   EXPECT_EQ(game.players[0].resources[0], 10);
   gpAdvManager = keptAdventure;
+}
+
+// --- pictures ---------------------------------------------------------------------------------------
+
+namespace {
+
+class WideTownShopsTest : public TownShopsTest {
+ protected:
+  void SetUp() override {
+    windowWidth = 1280;
+    windowHeight = 720;
+    TownShopsTest::SetUp();
+  }
+};
+
+}  // namespace
+
+// The guild at level 99 in a game of four kingdoms, each with a hero and an army, pictured when it comes
+// up (with ARDENT_SHOT_DIR set) and left with Return.
+void TownShopsTest::PictureTheGuildOfFourKingdoms(const std::string& width) {
+  for (int p = 0; p < 4; ++p) {
+    game.players[p].resources[RESOURCE_GOLD] = 1000 * (4 - p % 3);
+    game.players[p].personality = p == 0 ? 3 : p % 3;
+    type_hero& hero = Hero(60 + p, p);
+    hero.army.Add(2 + 3 * p, 10 + p);
+    hero.primarySkill[0] = static_cast<int8_t>(p * 3);
+    hero.primarySkill[3] = static_cast<int8_t>(1 + p);
+    gCreatureTable[2 + 3 * p].armyValue = static_cast<int16_t>(20 + p);
+  }
+  static std::string name;
+  name = "shops_thieves_four_" + width;
+  gAtIdle = [] {
+    SaveScreenShotWhenAsked(name.c_str());
+    gAtIdle = nullptr;
+  };
+  Tap(Script(), 13);
+  RunThievesGuildWindow(99);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].kind, "guild");
+  EXPECT_TRUE(Drawn(gSeen[0].widgets, GUILD_RANK_ID_COLOUR + 3));
+  EXPECT_FALSE(Drawn(gSeen[0].widgets, GUILD_RANK_ID_COLOUR + 4));
+}
+
+TEST_F(TownShopsTest, PicturesOfFourKingdomsAt800) {
+  PictureTheGuildOfFourKingdoms("800");
+}
+
+TEST_F(WideTownShopsTest, PicturesOfFourKingdomsAt1066) {
+  PictureTheGuildOfFourKingdoms("1066");
 }
