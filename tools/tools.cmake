@@ -32,6 +32,7 @@ set(ARDENT_SCREENS_OPENERS
   ${CMAKE_CURRENT_LIST_DIR}/screens_altar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_recruit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_hall.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_viewworld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_garrison.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom.cpp

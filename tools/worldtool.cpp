@@ -24,6 +24,12 @@
 //                                     requirements, cost); the game saved to OUT when given
 //   worldtool hall SAVE --town N      the build menu of the town: "slot=I building=B state=S" for each
 //                                     slot, S one of built, buyable, dear, notyet, never
+//   worldtool rank SAVE --category C  the kingdom ranking of category C (0..8): "place=K players=P,...
+//                                     value=V" for each place from 1 (tied players share a place)
+//   worldtool hire SAVE --town N --slot 0|1 [--out OUT]
+//                                     the town's owner hires its tavern hero of the slot at the town:
+//                                     "hired=ID gold=-2500", or "refused R" with R one of no-owner,
+//                                     no-hero, gold, heroes, visitor
 //   worldtool resave IN OUT           reads a saved game and writes it again
 //   worldtool viewworld --size N --scale S --width W --center X,Y
 //                                     the view-world screen's view of an N x N map at zoom S (7.68, 11.84
@@ -245,6 +251,9 @@
 #include "town/hallwindow.h"
 #include "town/altar.h"
 #include "town/hillfort.h"
+#include "town/rankings.h"
+#include "town/tavern.h"
+#include "town/thievesguild.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -2594,6 +2603,61 @@ int CommandPuzzle(const std::vector<std::string>& args) {
   });
 }
 
+int CommandRank(const std::vector<std::string>& args) {
+  long category = -1;
+  if (args[1] != "--category" || !ParseWhole(args[2], category) || category < 0 || category >= RANKING_CATEGORIES)
+    return Usage();
+  ToolGame tool;
+  if (const int result = LoadInto(tool, args[0])) return result;
+  gpGame = &tool.game;
+  int groups[RANKING_COLUMNS][RANKING_COLUMNS], sizes[RANKING_COLUMNS];
+  int32_t values[RANKING_SLOTS];
+  int8_t players[RANKING_SLOTS];
+  ComputeRankingValues(static_cast<int>(category), values, players);
+  const int places = RankPlayers(static_cast<int>(category), groups, sizes);
+  for (int place = 0; place < places; ++place) {
+    std::string list;
+    for (int i = 0; i < sizes[place]; ++i) list += (i ? "," : "") + std::to_string(groups[place][i]);
+    printf("place=%d players=%s value=%d\n", place + 1, list.c_str(), values[groups[place][0]]);
+  }
+  return 0;
+}
+
+int CommandHire(const std::vector<std::string>& args) {
+  if (args.size() != 5 && args.size() != 7) return Usage();
+  long slot = -1;
+  if (args[3] != "--slot" || !ParseWhole(args[4], slot) || slot < 0 || slot > 1 ||
+      (args.size() == 7 && args[5] != "--out"))
+    return Usage();
+  ToolGame tool;
+  int result = 0;
+  type_town* town = ToolTownArgument(tool, args, result);
+  if (!town) return result;
+  gpGame = &tool.game;
+  const int owner = town->owner;
+  const char* reason = nullptr;
+  const int32_t hero = owner >= 0 && owner < MAX_PLAYERS ? tool.game.players[owner].tavernHeroes[slot] : -1;
+  const int refusal = owner >= 0 && owner < MAX_PLAYERS ? TavernHireRefusal(owner, town) : TAVERN_HIRE_OK;
+  if (owner < 0 || owner >= MAX_PLAYERS)
+    reason = "no-owner";
+  else if (hero < 0 || hero >= HERO_COUNT)
+    reason = "no-hero";
+  else if (refusal == TAVERN_HIRE_NO_GOLD)
+    reason = "gold";
+  else if (refusal == TAVERN_HIRE_TOO_MANY)
+    reason = "heroes";
+  else if (refusal == TAVERN_HIRE_VISITOR)
+    reason = "visitor";
+  const int32_t goldBefore = owner >= 0 && owner < MAX_PLAYERS ? tool.game.players[owner].resources[RESOURCE_GOLD] : 0;
+  if (!reason && !town->RecruitHero(hero, owner)) reason = "gold";
+  if (reason) {
+    printf("refused %s\n", reason);
+    return 0;
+  }
+  printf("hired=%d gold=%d\n", hero, tool.game.players[owner].resources[RESOURCE_GOLD] - goldBefore);
+  return args.size() == 7 ? SaveWithSavedSeats(tool.game, args[6]) : 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -2605,6 +2669,8 @@ const Command kCommands[] = {
     {"buildable", "buildable SAVE --town N", 3, 3, CommandBuildable},
     {"build", "build SAVE --town N --building B [--out OUT]", 5, 7, CommandBuild},
     {"hall", "hall SAVE --town N", 3, 3, CommandHall},
+    {"rank", "rank SAVE --category C", 3, 3, CommandRank},
+    {"hire", "hire SAVE --town N --slot 0|1 [--out OUT]", 5, 7, CommandHire},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},

@@ -23,6 +23,7 @@
 #include "town/garrisonwindow.h"
 #include "town/altarhooks.h"
 #include "town/recruit.h"
+#include "town/townshops.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -66,4 +67,5 @@ void InstallProgramHooks() {
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
   InstallKingdomOverviewHooks();
+  InstallTownShopHooks();
 }

@@ -23,4 +23,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/university.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hillfort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/altarhooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/thievesguild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/townshops.cpp
 )

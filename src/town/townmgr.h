@@ -131,6 +131,12 @@ class townManager : public baseManager {
   void FillMageGuildWindow(TMageGuildWindow* guild);
   // A town bar of its own on the window, replacing the one there was; shown at once.
   void AttachPopupResourceDisplay(heroWindow* popup);
+  // The tavern (tavern.cpp): the window, then the hire of the chosen hero as the visiting hero.
+  void OpenTavern();
+  // The shipyard and the blacksmith (townshops.cpp): the boat placed on the town's spot and paid once it
+  // stands; the faction's war machine for the visiting hero, the bar refreshed.
+  void OpenShipyard();
+  void OpenTownBlacksmith(int faction);
   // A left press on a building that opens one of the windows above; false for the others.
   bool PressBuildingWindow(int building);
 

@@ -12,7 +12,8 @@ class townManager;
 
 // The id of the topmost widget under a screen point in the window's drawing list (the resource bar's
 // widgets included), mouse-sensitive and neither disabled nor excluded from hit tests; -1 for none.
-int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY);
+// With seeDisabled, disabled widgets count too.
+int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY, bool seeDisabled = false);
 // The help table row of a resource bar widget (amounts 1001..1007, date 1008, icon areas 1009..1015);
 // -1 for any other id.
 int ResourceBarHelpRow(int32_t id);

@@ -21,6 +21,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
 
@@ -400,6 +401,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownWindowGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  for (const auto& [line, text] : SampleTownShopGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleViewWorldGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTradeGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   AddSampleCreatureWindowGeneralTexts(lines);

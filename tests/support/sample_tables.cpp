@@ -11,6 +11,7 @@
 #include "support/sample_overview.h"
 #include "support/sample_screen_texts.h"
 #include "support/sample_shell_art.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_art.h"
 #include "support/sample_words.h"
 #include "support/text_table_writer.h"
@@ -266,9 +267,23 @@ std::string HelpTable() {
 }
 
 // Arraytxt.txt: plain stand-in lines, with formats where the rules format a line.
+Lines TownCommandLines() {
+  Lines lines = SampleTownCommandLines();
+  AddSampleTownShopCommandLines(lines);
+  return lines;
+}
+
+Lines DialogTextLines() {
+  Lines lines = Numbered("Dialog text", 44);
+  AddSampleHeroScreenDialogTexts(lines);
+  AddSampleTownShopDialogLines(lines);
+  return lines;
+}
+
 std::string ArrayTable() {
   Lines lines = Numbered("Array text", 262);
   lines[0] = kStandIn;
+  AddSampleTownShopArrayLines(lines);
   lines[82] = " %s: no luck.";
   lines[113] = " Troops of %d factions: %+d.";
   lines[114] = " Troops of one faction: +1.";
@@ -382,20 +397,16 @@ std::vector<SampleTextTable> SampleTextTables() {
        }())},
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
       {"CastInfo.txt", BuildTextTable(SampleCastleInfoLines())},
-      {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
+      {"TvrnInfo.txt", BuildTextTable(SampleTavernInfoLines())},
       {"HallInfo.txt", BuildTextTable(SampleHallInfoLines())},
-      {"TCommand.txt", BuildTextTable(SampleTownCommandLines())},
+      {"TCommand.txt", BuildTextTable(TownCommandLines())},
       {"Overview.txt", BuildTextTable(SampleOverviewTexts())},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
       {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},
       {"Arraytxt.txt", ArrayTable()},
-      {"jktext.txt", BuildTextTable([] {
-         Lines lines = Numbered("Dialog text", 44);
-         AddSampleHeroScreenDialogTexts(lines);
-         return lines;
-       }())},
+      {"jktext.txt", BuildTextTable(DialogTextLines())},
       {"vcdesc.txt", BuildTextTable({"Defeat all enemies", "Acquire a specific artifact", "Accumulate creatures",
                                      "Accumulate resources", "Upgrade a specific town", "Build the grail structure",
                                      "Defeat a specific hero", "Capture a specific town",

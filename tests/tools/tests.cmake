@@ -107,6 +107,13 @@ add_test(NAME Tools.ScreensOpensTheAltarWindows
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_altar_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheAltarWindows)
+# The thieves guild, the tavern, the blacksmith and the shipyard through the screens tool, and the world
+# tool's rankings and hire on the same game.
+add_test(NAME Tools.ScreensOpensTheTownsShops
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/townshops_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsShops)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
