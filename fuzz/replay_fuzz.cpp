@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ bool ReadThroughStream(type_game& game, const uint8_t* data, size_t size, int ve
 }
 
 }  // namespace
+
+// The readers log every refusal on the console: a line and a flush for each input, which cost more than
+// many of the readings. The fuzzer's own output goes to the standard error and stays.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

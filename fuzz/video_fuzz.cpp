@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -47,6 +48,13 @@ const std::string& ScratchFile() {
 }
 
 }  // namespace
+
+// The readers log every refusal on the console: a line and a flush for each input, which cost more than
+// many of the readings. The fuzzer's own output goes to the standard error and stays.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
+}
 
 // The player's start polls the decoder every 10 ms with SDL_Delay (render/vorlix_theoraplayer.cpp), a wait
 // on the decoder's thread that ran a hundred times longer than the decoding of most inputs. Here a poll
