@@ -42,7 +42,7 @@ done
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
 run() {  # name width what script-before-Escape
-  printf '%b' "move 400 300\nwait 200\n$4shot $work/$1_open.png\ndump $work/$1_open.txt\nkey escape\nwait 300\n" \
+  printf '%b' "move 400 300\nwait 200\n$4shot $work/$1_open.png\ndump $work/$1_open.txt\nkey escape\nsettle\nwait 500\n" \
     > "$work/$1.script"
   (cd "$work" && "$screens" "$work/$1" --data "$set" --save start.gm1 --width "$2" --open "$3" \
     --script "$1.script" --shot "$1.png" --dump "$1.txt" > "$work/$1.log" 2>&1) ||
