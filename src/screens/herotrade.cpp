@@ -881,26 +881,11 @@ int swapManager::ProcessMessage(EventMessage& msg) {
       }
       break;
     }
-    case INPUT_LEFT_DOWN:
-    case INPUT_RIGHT_DOWN: {
-      // The pictures of the screen (slots, skills) do not turn a press into a command themselves: the
-      // press goes to the widget under the pointer. Outside any widget the right button clears.
-      const bool rightDown = msg.type == INPUT_RIGHT_DOWN;
-      const int32_t id = window ? window->WidgetIdAt(msg.subtype, msg.item) : -1;
-      if (id > 0 && id != TRADE_ID_LEAVE && id != TRADE_ID_CHAT_LINE) {
-        PressWidget(id, rightDown, (msg.flags & MOD_FLAG_SHIFT) != 0);
-        if (!rightDown) {
-          RefreshAll();
-          RedrawWindow();
-          DrawSelectionFrames();
-        }
-      } else if (rightDown) {
-        ResetSelection();
-        RefreshAll();
-        RedrawWindow();
-      }
+    case INPUT_RIGHT_DOWN:
+      ResetSelection();
+      RefreshAll();
+      RedrawWindow();
       break;
-    }
     case INPUT_COMMAND:
       if (msg.subtype == WIDGET_NOTE_CLOSE) {
         if (gNetworkGame && networkTrade) SendTradeClosed();
