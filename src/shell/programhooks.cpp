@@ -11,7 +11,6 @@
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
 #include "screens/heroscreen.h"
-#include "screens/herotrade.h"
 #include "screens/kingdomoverview.h"
 #include "screens/puzzlemap.h"
 #include "screens/questlog.h"
@@ -63,7 +62,6 @@ void InstallProgramHooks() {
   InstallQuickViewScreens();
   InstallQuestLogHooks();
   InstallHeroScreenHooks();
-  InstallHeroTradeHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
   InstallKingdomOverviewHooks();
