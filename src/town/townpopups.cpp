@@ -20,6 +20,14 @@ int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY, bo
   return -1;
 }
 
+bool TakePopupMouseMove(heroWindow& window, EventMessage& msg, int32_t& lastId) {
+  const int32_t id = PopupWidgetIdAt(window, msg.x, msg.y);
+  if (gpWindowManager) gpWindowManager->ProcessMessage(msg);
+  if (id == lastId) return false;
+  lastId = id;
+  return true;
+}
+
 int ResourceBarHelpRow(int32_t id) {
   // Wood .. gems at rows 19..24, gold at 18, the date at 25.
   static const int kRows[8] = {19, 20, 21, 22, 23, 24, 18, 25};

@@ -185,12 +185,7 @@ void TBlacksmithWindow::ShowWarMachineHelp() {
 int TBlacksmithWindow::WindowHandler(EventMessage& msg) {
   if (const int answer = CAdvPopup::WindowHandler(msg)) return answer;
   if (msg.type == INPUT_MOUSE_MOVE) {
-    const int32_t id = PopupWidgetIdAt(*this, msg.x, msg.y);
-    if (gpWindowManager) gpWindowManager->ProcessMessage(msg);
-    if (id != lastRolloverId) {
-      lastRolloverId = id;
-      SetRolloverText(id);
-    }
+    if (TakePopupMouseMove(*this, msg, lastRolloverId)) SetRolloverText(lastRolloverId);
     return MSG_HANDLED;
   }
   if (msg.type == INPUT_COMMAND && msg.subtype == WIDGET_NOTE_RIGHT_PRESSED) ShowWarMachineHelp();
@@ -265,14 +260,8 @@ void TShipWindow::SetRolloverText(int32_t id) {
 int TShipWindow::WindowHandler(EventMessage& msg) {
   if (const int answer = CAdvPopup::WindowHandler(msg)) return answer;
   if (msg.type == INPUT_MOUSE_MOVE) {
-    const int32_t id = PopupWidgetIdAt(*this, msg.x, msg.y);
-    if (gpWindowManager) {
-      gpWindowManager->ProcessMessage(msg);
-      if (id != gpWindowManager->hoverId) {
-        gpWindowManager->hoverId = id;
-        SetRolloverText(id);
-      }
-    }
+    if (gpWindowManager && TakePopupMouseMove(*this, msg, gpWindowManager->hoverId))
+      SetRolloverText(gpWindowManager->hoverId);
     return MSG_HANDLED;
   }
   if (StepShopAnimationTick(vorlix_getTicks()) && boatPicture) {
