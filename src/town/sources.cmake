@@ -15,4 +15,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hallwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buybuild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mageguild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/market.cpp
 )

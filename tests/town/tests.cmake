@@ -7,4 +7,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/recruit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recruit_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townwindows_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/market_test.cpp
 )
