@@ -247,6 +247,7 @@
 #include "combat/spellcast.h"
 #include "support/spells_setup.h"
 #include "town/buildings.h"
+#include "town/market.h"
 #include "town/recruit.h"
 #include "town/hallwindow.h"
 #include "town/altar.h"
@@ -974,6 +975,76 @@ int CommandCreature(const std::vector<std::string>& args) {
   int32_t cost[RESOURCE_COUNT];
   GetCreatureUpgradeCost(h.army.kind[s], f.count, cost);
   printf("upgrade=%d,%d,%d,%d,%d,%d,%d\n", cost[0], cost[1], cost[2], cost[3], cost[4], cost[5], cost[6]);
+  return 0;
+}
+
+// The marketplace's rates on explicit inputs: "rate=R yields=D max=M". With --offer and --want the resource
+// trade (the stock of the offered resource from --stock, seven counts, 0 by default); --artifact-cost with
+// --pay the price of an artifact; --sell-artifact with --for what it sells for; --creature-gold with --for
+// what a stack of --creatures (1 by default; --only-stack when it is the army's last) sells for.
+int CommandMarket(const std::vector<std::string>& args) {
+  constexpr const char* kUsage =
+      "market --count N (--offer O --want W | --artifact-cost C --pay O | --sell-artifact C --for R | "
+      "--creature-gold G --for R [--creatures K] [--only-stack]) [--stock a,b,c,d,e,f,g]";
+  long count = -1, offer = -1, want = -1, artifactCost = -1, pay = -1, sellCost = -1, forResource = -1,
+       creatureGold = -1, creatures = 1;
+  bool onlyStack = false, ok = true;
+  int32_t stock[MARKET_RESOURCES] = {};
+  for (size_t i = 0; i < args.size() && ok; ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--only-stack") {
+      onlyStack = true;
+      continue;
+    }
+    if (!hasValue) {
+      ok = false;
+      break;
+    }
+    const std::string& v = args[++i];
+    if (a == "--count") ok = ParseBounded(v, 0, 1000, count);
+    else if (a == "--offer") ok = ParseBounded(v, 0, MARKET_RESOURCES - 1, offer);
+    else if (a == "--want") ok = ParseBounded(v, 0, MARKET_RESOURCES - 1, want);
+    else if (a == "--artifact-cost") ok = ParseBounded(v, 0, INT32_MAX, artifactCost);
+    else if (a == "--pay") ok = ParseBounded(v, 0, MARKET_RESOURCES - 1, pay);
+    else if (a == "--sell-artifact") ok = ParseBounded(v, 0, INT32_MAX, sellCost);
+    else if (a == "--for") ok = ParseBounded(v, 0, MARKET_RESOURCES - 1, forResource);
+    else if (a == "--creature-gold") ok = ParseBounded(v, 0, INT16_MAX, creatureGold);
+    else if (a == "--creatures") ok = ParseBounded(v, 0, INT32_MAX, creatures);
+    else if (a == "--stock") {
+      size_t start = 0;
+      for (int r = 0; r < MARKET_RESOURCES && ok; ++r) {
+        const size_t comma = v.find(',', start);
+        if ((comma == std::string::npos) != (r == MARKET_RESOURCES - 1)) ok = false;
+        long n = 0;
+        if (ok) ok = ParseBounded(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+                                  INT32_MIN, INT32_MAX, n);
+        stock[r] = static_cast<int32_t>(n);
+        start = comma + 1;
+      }
+    } else {
+      ok = false;
+    }
+  }
+  const int kinds = (offer >= 0 || want >= 0) + (artifactCost >= 0 || pay >= 0) + (sellCost >= 0) + (creatureGold >= 0);
+  if (!ok || count < 0 || kinds != 1) return UsageError(kUsage);
+  const int n = static_cast<int>(count);
+  MarketRate rate;
+  if (offer >= 0 || want >= 0) {
+    if (offer < 0 || want < 0) return UsageError(kUsage);
+    rate = ResourceTradeRate(static_cast<int>(offer), static_cast<int>(want), n, stock[offer]);
+  } else if (artifactCost >= 0 || pay >= 0) {
+    if (artifactCost < 0 || pay < 0) return UsageError(kUsage);
+    rate = ArtifactBuyPrice(static_cast<int>(pay), static_cast<int32_t>(artifactCost), n, stock[pay]);
+  } else if (forResource < 0) {
+    return UsageError(kUsage);
+  } else if (sellCost >= 0) {
+    rate = ArtifactSellPrice(static_cast<int32_t>(sellCost), static_cast<int>(forResource), n);
+  } else {
+    rate = CreatureSellRate(static_cast<int32_t>(creatureGold), static_cast<int32_t>(creatures), onlyStack,
+                            static_cast<int>(forResource), n);
+  }
+  printf("rate=%d yields=%d max=%d\n", rate.amount, rate.yields, rate.maximum);
   return 0;
 }
 
@@ -2660,6 +2731,10 @@ const Command kCommands[] = {
     {"altar",
      "altar --major|--minor|--special --skill-level S | altar --creatures K --value V --skill-level S", 3, 6,
      CommandAltar},
+    {"market",
+     "market --count N (--offer O --want W | --artifact-cost C --pay O | --sell-artifact C --for R | "
+     "--creature-gold G --for R [--creatures K] [--only-stack]) [--stock a,b,c,d,e,f,g]",
+     4, 11, CommandMarket},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

@@ -26,4 +26,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/thievesguild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townshops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/market.cpp
 )
