@@ -57,7 +57,6 @@ constexpr int kMaxTownListIndex = 71;
 // Building pictures of the message box: type 22 + faction, subtype the building.
 constexpr int32_t kBuildingPictureType = 22;
 // General texts of the refusals.
-constexpr int kTextNoBoats = 52;
 constexpr int kTextHeroesFull = 19;
 constexpr int kTextEmptyGarrison = 20;
 constexpr int kTextNoGarrisonRoom = 276;
@@ -655,16 +654,6 @@ void townManager::PressBuilding(int building, bool rightButton) {
     return;
   }
   if (PressBuildingWindow(building)) return;
-  if (building == BUILDING_SHIPYARD) {
-    // The leave button stays off while the shipyard is busy, and comes back whatever happened.
-    if (gpWindowManager) gpWindowManager->SendWidgetDisableCommand(WIDGET_CMD_SET_FLAGS, TOWN_ID_LEAVE);
-    if (CountBoats() >= MAX_BOATS)
-      ShowNormalDialog(GeneralText(kTextNoBoats), DIALOG_MODE_OK, nullptr, 0);
-    else if (gTownBuildingActions.press)
-      gTownBuildingActions.press(building);
-    if (gpWindowManager) gpWindowManager->SendWidgetDisableCommand(WIDGET_CMD_CLEAR_FLAGS, TOWN_ID_LEAVE);
-    return;
-  }
   if (building == 20 || (building >= 27 && building <= 29)) return;
   if (gTownBuildingActions.press) gTownBuildingActions.press(building);
 }

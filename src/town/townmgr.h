@@ -133,9 +133,11 @@ class townManager : public baseManager {
   void AttachPopupResourceDisplay(heroWindow* popup);
   // The tavern (tavern.cpp): the window, then the hire of the chosen hero as the visiting hero.
   void OpenTavern();
-  // The shipyard and the blacksmith (townshops.cpp): the boat placed on the town's spot and paid once it
-  // stands; the faction's war machine for the visiting hero, the bar refreshed.
+  // The shipyard and the blacksmith (townshops.cpp): refused with every boat afloat, else the window, and
+  // the boat placed on the town's spot and paid once it stands; the faction's war machine for the visiting
+  // hero, the bar refreshed.
   void OpenShipyard();
+  void BuyBoat();
   void OpenTownBlacksmith(int faction);
   // A left press on a building that opens one of the windows above; false for the others.
   bool PressBuildingWindow(int building);

@@ -284,22 +284,28 @@ int32_t RunShipyardWindow(int picture) {
 
 void townManager::OpenShipyard() {
   if (!town || !gpGame) return;
+  // The leave button stays off while the shipyard is busy, and comes back whatever happened.
+  if (window) window->SendCommand(WIDGET_CMD_SET_FLAGS, TOWN_ID_LEAVE, WIDGET_DISABLED);
   if (CountBoats() >= MAX_BOATS) {
     ShowNormalDialog(GeneralText(kBoatLimitText), DIALOG_MODE_OK, nullptr, 0);
-    return;
+  } else {
+    const int32_t answer = RunShipyardWindow(town->faction);
+    if (resourceBar) resourceBar->Update(true, true);
+    if (answer == SHOP_ID_BUY) BuyBoat();
   }
-  if (window) window->SendCommand(WIDGET_CMD_SET_FLAGS, TOWN_ID_LEAVE, WIDGET_DISABLED);
-  const int32_t answer = RunShipyardWindow(town->faction);
   if (window) window->SendCommand(WIDGET_CMD_CLEAR_FLAGS, TOWN_ID_LEAVE, WIDGET_DISABLED);
-  if (answer != SHOP_ID_BUY) return;
+}
+
+void townManager::BuyBoat() {
   const int local = gpGame->GetLocalPlayer();
   // The boat is paid for only once it stands: a spot that cannot take it costs nothing.
   const bool spotOnMap = gpGame->map.Contains(town->boatX, town->boatY, town->level);
-  if (!spotOnMap || CreateBoat(town->boatX, town->boatY, town->level, local, false, 0) < 0) return;
+  if (!spotOnMap || CreateBoat(town->boatX, town->boatY, town->level, local, false, 1) < 0) return;
+  BuildWithAnimation(BUILDING_BOAT_AT_SHIPYARD);
   type_player& player = gpGame->players[local];
   player.resources[RESOURCE_GOLD] -= SHIPYARD_GOLD;
   player.resources[kWood] -= SHIPYARD_WOOD;
-  if (window) RefreshTownScreen();
+  if (resourceBar) resourceBar->Update(true, true);
 }
 
 void townManager::OpenTownBlacksmith(int faction) {

@@ -46,6 +46,7 @@
 #include "town/townhooks.h"
 #include "town/townmgr.h"
 #include "town/townscreen.h"
+#include "town/townshops.h"
 
 void InstallProgramHooks();
 
@@ -485,24 +486,39 @@ TEST_F(TownCommandsTest, TheShipyardRefusesWithSixtyFourBoatsAndLeaveComesBack) 
   type_town& town = AddTown({}, {});
   town.built |= BuildingBit(BUILDING_SHIPYARD);
   town.UpdateUsableBuildings();
-  static std::vector<int> pressed;
-  pressed.clear();
-  gTownBuildingActions.press = [](int building) { pressed.push_back(building); };
   Open(town);
   int32_t x = 0, y = 0;
   BuildingPoint(BUILDING_SHIPYARD, x, y);
-  // Sixty-three boats: the shipyard's own window is asked for.
-  game.boats.resize(MAX_BOATS);
-  for (int i = 0; i < MAX_BOATS - 1; ++i) game.boats[static_cast<size_t>(i)].inUse = 1;
-  PressAt(x, y);
-  EXPECT_EQ(pressed, std::vector<int>{BUILDING_SHIPYARD});
-  EXPECT_TRUE(gBoxes.empty());
-  game.boats.back().inUse = 1;
-  PressAt(x, y);
-  EXPECT_EQ(pressed.size(), 1u) << "no shipyard window with every boat afloat";
-  EXPECT_EQ(gBoxes, std::vector<std::string>{GeneralText(52)});
+  // Whether the shipyard's window came up, and whether the leave button was off while it did.
+  static bool shipyardShown, leaveOffMeanwhile;
+  shipyardShown = false;
+  leaveOffMeanwhile = true;
+  static townManager* screen;
+  screen = manager.get();
+  gAtIdle = [] {
+    if (!dynamic_cast<TShipWindow*>(gpWindowManager->topWindow)) return;
+    shipyardShown = true;
+    const widget* leave = screen->window->GetWidget(TOWN_ID_LEAVE);
+    if (!leave || (leave->flags & WIDGET_DISABLED) == 0) leaveOffMeanwhile = false;
+  };
   const widget* leave = manager->window->GetWidget(TOWN_ID_LEAVE);
   ASSERT_NE(leave, nullptr);
+  // Sixty-three boats: the shipyard's own window comes up, and Escape leaves it.
+  game.boats.resize(MAX_BOATS);
+  for (int i = 0; i < MAX_BOATS - 1; ++i) game.boats[static_cast<size_t>(i)].inUse = 1;
+  Tap(Script(), 27);
+  PressAt(x, y);
+  EXPECT_TRUE(shipyardShown);
+  EXPECT_TRUE(leaveOffMeanwhile);
+  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_EQ(leave->flags & WIDGET_DISABLED, 0);
+  // Sixty-four: refused before any window.
+  shipyardShown = false;
+  game.boats.back().inUse = 1;
+  Tap(Script(), 27);
+  PressAt(x, y);
+  EXPECT_FALSE(shipyardShown) << "no shipyard window with every boat afloat";
+  EXPECT_EQ(gBoxes, std::vector<std::string>{GeneralText(52)});
   EXPECT_EQ(leave->flags & WIDGET_DISABLED, 0);
 }
 
