@@ -131,7 +131,7 @@ void LogMissingService(int which, const char* what) {
 void NoSacrificeWindow(type_hero&, int) {
   LogMissingService(0, "the sacrifice window");
 }
-void NoArtifactMarket(type_hero&, const type_black_market&) {
+void NoArtifactMarket(type_hero&, type_black_market&) {
   LogMissingService(1, "the artifact market");
 }
 void NoGarrisonWindow(type_hero&, type_army&) {

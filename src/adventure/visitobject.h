@@ -50,7 +50,8 @@ bool IsHandedToLaterHandler(int type);
 struct VisitServices {
   // --- Windows of the towns ---
   void (*runSacrificeWindow)(type_hero& hero, int player);
-  void (*openArtifactMarket)(type_hero& hero, const type_black_market& market);
+  // A bought artifact leaves the market's list for good.
+  void (*openArtifactMarket)(type_hero& hero, type_black_market& market);
   void (*runGarrisonWindow)(type_hero& hero, type_army& garrison);
   void (*runHillFortWindow)(type_hero& hero);
   // The hired tavern slot (0 or 1), or -1 when nobody was hired.

@@ -21,6 +21,7 @@
 #include "shell/winmgr.h"
 #include "town/garrisonwindow.h"
 #include "town/altarhooks.h"
+#include "town/markethooks.h"
 #include "town/recruit.h"
 #include "town/townshops.h"
 #include "town/townmgr.h"
@@ -66,4 +67,5 @@ void InstallProgramHooks() {
   InstallPuzzleMapHooks();
   InstallKingdomOverviewHooks();
   InstallTownShopHooks();
+  InstallMarketHooks();
 }

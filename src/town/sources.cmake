@@ -27,4 +27,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townshops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/market.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/marketwindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/marketgoods.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/markethooks.cpp
 )
