@@ -18,6 +18,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
+#include "support/sample_market_art.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
 
@@ -261,6 +262,7 @@ std::string HelpTable() {
   AddSampleCreatureWindowHelpRows(rows);
   AddSampleRecruitHelpRows(rows);
   AddSampleAltarWindowHelpRows(rows);
+  AddSampleMarketHelpRows(rows);
   for (const auto& [row, texts] : SampleResourceBarHelpRows())
     rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);

@@ -11,5 +11,6 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/altar_rules_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/altar_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townshops_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/market_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/market_test.cpp
 )
