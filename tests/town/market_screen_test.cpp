@@ -29,6 +29,7 @@
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
+#include "shell/slider.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
@@ -238,6 +239,7 @@ class MarketScreenTest : public SampleScreenTest {
   ScriptedInput& Mode(ScriptedInput& s, int32_t x, int32_t y) { return Click(s, x + 32, y + 16); }
 
   int32_t& Stock(int r) { return game.players[0].resources[r]; }
+  void TakePictures();
 
   type_game game;
   std::unique_ptr<townManager> manager;
@@ -649,6 +651,95 @@ TEST_F(MarketScreenTest, TheMapsTradingPostAndBlackMarketOpenTheirWindows) {
   // 2000 at five markets: 5000 gold.
   EXPECT_EQ(Stock(RESOURCE_GOLD), 15000);
   gpAdvManager = keptAdventure;
+}
+
+// --- Pictures -------------------------------------------------------------------------------------
+
+class WideMarketScreenTest : public MarketScreenTest {
+ protected:
+  void SetUp() override {
+    windowWidth = 1280;
+    windowHeight = 720;
+    MarketScreenTest::SetUp();
+  }
+};
+
+// The five windows for a hero of the artifact merchants' town, each with a pair chosen, shown and
+// pictured (with ARDENT_SHOT_DIR set).
+void MarketScreenTest::TakePictures() {
+  for (int a = 40; a < 47; ++a) gArtifactTable[a].cost = 500 * (a - 38);
+  gCreatureTable[5].cost[RESOURCE_GOLD] = 100;
+  gCreatureTable[8].cost[RESOURCE_GOLD] = 250;
+  type_town& town = AddTown(2, WithMarket(17), 2);
+  type_hero& hero = Hero(3);
+  hero.army.Add(5, 24);
+  hero.army.Add(8, 6);
+  hero.EquipArtifact({40, -1}, -1);
+  for (int a = 41; a < 44; ++a) hero.AddToBackpack({a, -1}, -1);
+  town.visitingHero = 3;
+  const int32_t stock[7] = {12, 6, 9, 4, 5, 3, 12500};
+  for (int r = 0; r < 7; ++r) Stock(r) = stock[r];
+  for (int i = 0; i < 7; ++i) game.merchantArtifacts[i] = i == 3 ? -1 : 44 + i % 3;
+  gMarketOffer = game.merchantArtifacts;
+  CountOwnedMarketplaces();
+  gMarketHero = &hero;
+  gMarketSource = MARKET_AT_TOWN;
+  gMarketWindowX = 100;
+  gMarketWindowY = 3;
+  auto shoot = [](TMarketWindow& window, const char* name, int32_t units) {
+    if (window.unitsSlider) window.unitsSlider->SetValue(units);
+    gMarketUnits = units;
+    window.Update(false);
+    gpWindowManager->AddWindow(&window, -1);
+    window.DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+    SaveHdScreenShotWhenAsked((std::string(name) + "_" + std::to_string(vorlix_getEnlargedWidth())).c_str());
+    gpWindowManager->RemoveWindow(&window);
+  };
+  auto choose = [](int left, int right) {
+    gMarketLeft = left;
+    gMarketRight = right;
+    gMarketDealDone = 0;
+  };
+  {
+    TTradeResourceWindow window;
+    choose(0, 6);
+    window.ComputeRate();
+    shoot(window, "market_trade", 4);
+  }
+  {
+    TGiveResourceWindow window;
+    window.FillRecipients();
+    choose(6, 1);
+    window.ComputeRate();
+    shoot(window, "market_gift", 1500);
+  }
+  {
+    TBuyArtifactWindow window;
+    choose(6, 1);
+    window.ComputeRate();
+    shoot(window, "market_buy", gMarketUnits);
+  }
+  {
+    TSellArtifactWindow window;
+    choose(MARKET_SELL_SLOTS - 5, 2);
+    window.ComputeRate();
+    shoot(window, "market_sell", 1);
+  }
+  {
+    TSellCreatureWindow window;
+    choose(0, 6);
+    window.ComputeRate();
+    shoot(window, "market_creatures", 10);
+  }
+}
+
+TEST_F(MarketScreenTest, Pictures) {
+  TakePictures();
+}
+
+TEST_F(WideMarketScreenTest, Pictures) {
+  ASSERT_EQ(vorlix_getEnlargedWidth(), 1066);
+  TakePictures();
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The marketplace's five windows against their references: the window tests take them (HD, at 800 and at
+# 1066 wide, each with a pair chosen) into a temporary folder, and ardent_pictures checks each against its
+# list and its reference in tests/pictures; a picture that differs is kept in the failures folder with its
+# reference and a difference picture.
+#
+#   market_pictures.sh ARDENT_TESTS ARDENT_PICTURES REFERENCES FAILURES
+set -u
+tests=$1 pictures_tool=$2 references=$3 failures=$4
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+(cd "$(dirname "$tests")" &&
+  ARDENT_SHOT_DIR="$shots" "$tests" --gtest_filter='MarketScreenTest.Pictures:WideMarketScreenTest.Pictures') ||
+  { echo "the window tests that take the pictures failed"; exit 1; }
+names=""
+for width in 800 1066; do
+  for window in market_trade market_gift market_buy market_sell market_creatures; do
+    names="$names ${window}_$width"
+  done
+done
+# shellcheck disable=SC2086
+"$pictures_tool" check "$references" "$shots" "$failures" $names
