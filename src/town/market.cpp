@@ -11,11 +11,11 @@
 const int16_t gMarketResourceValue[MARKET_RESOURCES] = {250, 500, 250, 500, 500, 500, 1};
 const int16_t gMarketArtifactResourceValue[MARKET_RESOURCES] = {125, 250, 125, 250, 250, 250, 1};
 const float gMarketResourceEfficiency[MARKET_MAX_COUNT + 1] = {0.0f,  0.1f, 0.15f, 0.2f, 0.25f, 0.3f,
-                                                               0.35f, 0.4f, 0.45f,  0.5f, 0.5f};
+                                                               0.35f, 0.4f, 0.45f, 0.5f, 0.5f};
 const float gMarketArtifactEfficiency[MARKET_MAX_COUNT + 1] = {0.0f,  0.2f, 0.25f, 0.3f, 0.35f, 0.4f,
-                                                               0.45f, 0.5f, 0.55f,  0.6f, 0.6f};
+                                                               0.45f, 0.5f, 0.55f, 0.6f, 0.6f};
 const float gMarketCreatureEfficiency[MARKET_MAX_COUNT + 1] = {0.0f,  0.3f, 0.45f, 0.5f, 0.65f, 0.7f,
-                                                               0.85f, 0.9f, 1.0f,   1.0f, 1.0f};
+                                                               0.85f, 0.9f, 1.0f,  1.0f, 1.0f};
 
 int32_t* gMarketOffer = nullptr;
 type_hero* gMarketHero = nullptr;
@@ -58,7 +58,8 @@ int32_t MarketHalfUp(float v) {
 
 MarketRate ResourceTradeRate(int offered, int wanted, int count, int32_t offeredStock) {
   if (!IsResource(offered) || !IsResource(wanted)) return {};
-  const float divisor = static_cast<float>(gMarketResourceValue[offered]) * gMarketResourceEfficiency[ClampCount(count)];
+  const float divisor =
+      static_cast<float>(gMarketResourceValue[offered]) * gMarketResourceEfficiency[ClampCount(count)];
   // Without a marketplace there is no divisor, and nothing to trade.
   if (divisor == 0.0f) return {};
   const float x = static_cast<float>(gMarketResourceValue[wanted]) / divisor;
@@ -72,7 +73,8 @@ MarketRate ResourceTradeRate(int offered, int wanted, int count, int32_t offered
 
 MarketRate ArtifactBuyPrice(int paying, int32_t artifactCost, int count, int32_t payingStock) {
   if (!IsResource(paying)) return {};
-  const float p = static_cast<float>(gMarketArtifactResourceValue[paying]) * gMarketArtifactEfficiency[ClampCount(count)];
+  const float p =
+      static_cast<float>(gMarketArtifactResourceValue[paying]) * gMarketArtifactEfficiency[ClampCount(count)];
   if (p == 0.0f || artifactCost == 0) return {};
   // An artifact far cheaper than one unit of the paying resource still costs that one unit: a price that
   // rounds to nothing would leave nothing to divide the stock by.
@@ -144,8 +146,8 @@ MarketRate GetCreatureSellRate(int resource) {
   const type_army& army = gMarketHero->army;
   const int kind = army.kind[gMarketLeft];
   if (!IsCreatureKind(kind) || army.count[gMarketLeft] <= 0) return {};
-  return CreatureSellRate(gCreatureTable[kind].cost[RESOURCE_GOLD], army.count[gMarketLeft], army.CountStacks() == 1,
-                          resource, gMarketCount);
+  return CreatureSellRate(gCreatureTable[kind].cost[RESOURCE_GOLD], army.count[gMarketLeft],
+                          army.CountStacks() == 1, resource, gMarketCount);
 }
 
 void CountOwnedMarketplaces() {

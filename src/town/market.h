@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 
-constexpr int MARKET_RESOURCES = 7;       // 0..5 the other resources, 6 gold
-constexpr int MARKET_MAX_COUNT = 10;      // marketplaces counted at most
+constexpr int MARKET_RESOURCES = 7;   // 0..5 the other resources, 6 gold
+constexpr int MARKET_MAX_COUNT = 10;  // marketplaces counted at most
 constexpr int MARKET_OFFER_SLOTS = 7;
 
 enum MarketMode : int32_t {

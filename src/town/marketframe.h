@@ -30,6 +30,8 @@ MarketPlace MarketArmyPlace(int i);
 // The title (widget 1) and the info text (widget 2) at its place.
 void MakeMarketHead(heroWindow& window, int32_t infoX, int32_t infoY);
 
+// A rate into gMarketRate, gMarketRateYields and gMarketMaxUnits.
+void StoreMarketRate(const MarketRate& rate);
 // "" outside the tables.
 const char* MarketResourceName(int resource);
 const char* MarketColourName(int player);

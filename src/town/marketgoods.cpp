@@ -82,10 +82,7 @@ TBuyArtifactWindow::TBuyArtifactWindow() {
   MakeMarketHead(*this, 319, 50);
   make.Icon(141, 457, 32, 32, MARKET_ID_LEFT_ICON, "resource.def", 0);
   make.Icon(424, 448, 44, 44, MARKET_ID_BUY_ARTIFACT, "artifact.def", 0);
-  make.Text(124, 497, 66, 20, MARKET_ID_LEFT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(411, 497, 66, 20, MARKET_ID_RIGHT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(28, 140, 257, 20, MARKET_ID_LEFT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(317, 139, 257, 20, MARKET_ID_RIGHT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
+  MakeTradeLabels(497, 497, 140, 139);
   make.Button(268, 520, 64, 32, MARKET_ID_DEAL, "TPMrkB.def", 0);
   MakeModeButton(MARKET_TRADE_RESOURCES, 515, 451);
   MakeModeButton(MARKET_GIVE_RESOURCES, 18, 521);
@@ -234,10 +231,7 @@ TSellArtifactWindow::TSellArtifactWindow() {
   MakeMarketHead(*this, 319, 50);
   make.Icon(429, 480, 32, 32, MARKET_ID_RIGHT_ICON, "resource.def", 0);
   make.Icon(135, 469, 44, 44, MARKET_ID_SELL_ARTIFACT, "artifact.def", 0);
-  make.Text(124, 519, 66, 20, MARKET_ID_LEFT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(411, 520, 66, 20, MARKET_ID_RIGHT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(28, 48, 257, 20, MARKET_ID_LEFT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(317, 139, 257, 20, MARKET_ID_RIGHT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
+  MakeTradeLabels(519, 520, 48, 139);
   make.Button(268, 520, 64, 32, MARKET_ID_DEAL, "TPMrkB.def", 0);
   MakeModeButton(MARKET_TRADE_RESOURCES, 515, 471);
   MakeModeButton(MARKET_GIVE_RESOURCES, 18, 521);
@@ -433,10 +427,7 @@ TSellCreatureWindow::TSellCreatureWindow() {
   MakeMarketHead(*this, 319, 47);
   make.Icon(429, 457, 32, 32, MARKET_ID_RIGHT_ICON, "resource.def", 0);
   make.Icon(128, 450, 58, 64, MARKET_ID_SELL_CREATURE, "twcrport.def", 0);
-  make.Text(124, 518, 66, 20, MARKET_ID_LEFT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(411, 497, 66, 20, MARKET_ID_RIGHT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(28, 93, 257, 20, MARKET_ID_LEFT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(317, 139, 257, 20, MARKET_ID_RIGHT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
+  MakeTradeLabels(518, 497, 93, 139);
   make.Button(306, 520, 64, 32, MARKET_ID_DEAL, "TPMrkB.def", 0);
   MakeModeButton(MARKET_TRADE_RESOURCES, 515, 451);
   MakeModeButton(MARKET_GIVE_RESOURCES, 18, 521);
@@ -469,10 +460,7 @@ bool TSellCreatureWindow::HasModeButton(int mode) const {
 }
 
 void TSellCreatureWindow::ComputeRate() {
-  const MarketRate rate = GetCreatureSellRate(gMarketRight);
-  gMarketRate = rate.amount;
-  gMarketRateYields = rate.yields;
-  gMarketMaxUnits = rate.maximum;
+  StoreMarketRate(GetCreatureSellRate(gMarketRight));
   ResetSlider();
 }
 

@@ -206,6 +206,21 @@ void TMarketWindow::MakeStatusAndOk() {
   ok->hotKeys.push_back(kKeyEscape);
 }
 
+void TMarketWindow::MakeTradeLabels(int32_t leftAmountY, int32_t rightAmountY, int32_t leftHeaderY,
+                                    int32_t rightHeaderY) {
+  WidgetMaker make(*this);
+  make.Text(124, leftAmountY, 66, 20, MARKET_ID_LEFT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
+  make.Text(411, rightAmountY, 66, 20, MARKET_ID_RIGHT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
+  make.Text(28, leftHeaderY, 257, 20, MARKET_ID_LEFT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
+  make.Text(317, rightHeaderY, 257, 20, MARKET_ID_RIGHT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
+}
+
+void StoreMarketRate(const MarketRate& rate) {
+  gMarketRate = rate.amount;
+  gMarketRateYields = rate.yields;
+  gMarketMaxUnits = rate.maximum;
+}
+
 void TMarketWindow::MakeSlider(SliderCallback callback) {
   unitsSlider = WidgetMaker(*this).Keep(
       new (std::nothrow) slider(231, 490, 137, 16, MARKET_ID_SLIDER, 11, "iGPCrDiv.def", callback));
@@ -405,10 +420,7 @@ TTradeResourceWindow::TTradeResourceWindow() {
   MakeMarketHead(*this, 319, 47);
   make.Icon(141, 457, 32, 32, MARKET_ID_LEFT_ICON, "resource.def", 0);
   make.Icon(429, 457, 32, 32, MARKET_ID_RIGHT_ICON, "resource.def", 0);
-  make.Text(124, 497, 66, 20, MARKET_ID_LEFT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(411, 497, 66, 20, MARKET_ID_RIGHT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(28, 140, 257, 20, MARKET_ID_LEFT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(317, 139, 257, 20, MARKET_ID_RIGHT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
+  MakeTradeLabels(497, 497, 140, 139);
   make.Button(306, 520, 64, 32, MARKET_ID_DEAL, "TPMrkB.def", 0);
   MakeModeButton(MARKET_GIVE_RESOURCES, 18, 521);
   MakeModeButton(MARKET_BUY_ARTIFACTS, 18, 451);
@@ -431,10 +443,7 @@ bool TTradeResourceWindow::HasModeButton(int mode) const {
 }
 
 void TTradeResourceWindow::ComputeRate() {
-  const MarketRate rate = GetResourceTradeRate(gMarketRight);
-  gMarketRate = rate.amount;
-  gMarketRateYields = rate.yields;
-  gMarketMaxUnits = rate.maximum;
+  StoreMarketRate(GetResourceTradeRate(gMarketRight));
   ResetSlider();
 }
 
@@ -540,10 +549,7 @@ TGiveResourceWindow::TGiveResourceWindow() {
   MakeMarketHead(*this, 33, 47);
   make.Icon(141, 457, 32, 32, MARKET_ID_LEFT_ICON, "resource.def", 0);
   make.Icon(416, 451, 58, 64, MARKET_ID_CREST, "crest58.def", 0);
-  make.Text(124, 497, 66, 20, MARKET_ID_LEFT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(411, 517, 66, 20, MARKET_ID_RIGHT_AMOUNT, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(28, 140, 257, 20, MARKET_ID_LEFT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
-  make.Text(317, 48, 257, 20, MARKET_ID_RIGHT_HEADER, kMarketFont, 1, FONT_CENTRE, "");
+  MakeTradeLabels(497, 517, 140, 48);
   make.Button(306, 520, 64, 32, MARKET_ID_DEAL, "TPMrkB.def", 0);
   MakeModeButton(MARKET_TRADE_RESOURCES, 515, 451);
   MakeModeButton(MARKET_BUY_ARTIFACTS, 18, 451);

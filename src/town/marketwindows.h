@@ -106,6 +106,8 @@ class TMarketWindow : public CAdvPopup {
   // The right half's seven resources with their labels and selection frames.
   void MakeRightResources();
   void MakeModeButton(int mode, int32_t x, int32_t y);
+  // The trade area's amounts (x 124 and 411) and the halves' headers (x 28 and 317) at their heights.
+  void MakeTradeLabels(int32_t leftAmountY, int32_t rightAmountY, int32_t leftHeaderY, int32_t rightHeaderY);
 
   void SetText(int32_t id, const std::string& text);
   void SetFrame(int32_t id, int32_t frame);

@@ -109,6 +109,11 @@ add_test(NAME Tools.ScreensOpensTheTownsShops
           $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsShops)
+# The marketplace through the screens tool: a deal at a trading post and a town's marketplace.
+add_test(NAME Tools.ScreensOpensTheMarketplace
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/market_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheMarketplace)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
