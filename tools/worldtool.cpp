@@ -2603,8 +2603,11 @@ int CommandSimBattle(const std::vector<std::string>& args) {
   bool fled = false;
   const bool won = SimulateBattleReported(&hero, &hero.army, enemy.hero, enemy.army, enemy.town, a.at, &fled);
   gRandom.SetDrawObserver(nullptr);
-  printf("winner=%c\nattacker=%s\ndefender=%s\nfled=%d\ndraws=%d\n", won ? 'A' : 'D', ArmyText(hero.army).c_str(),
-         ArmyText(*enemy.army).c_str(), fled ? 1 : 0, gEstimateDraws);
+  // A beaten hero left play (and the game gave it its pool army): it kept nothing.
+  const bool attackerLeft = hero.owner < 0, defenderLeft = enemy.hero && enemy.hero->owner < 0;
+  printf("winner=%c\nattacker=%s\ndefender=%s\nfled=%d\ndraws=%d\n", won ? 'A' : 'D',
+         attackerLeft ? "none" : ArmyText(hero.army).c_str(), defenderLeft ? "none" : ArmyText(*enemy.army).c_str(),
+         fled ? 1 : 0, gEstimateDraws);
   return a.out.empty() ? 0 : SaveWithSavedSeats(tool.game, a.out);
 }
 

@@ -10,6 +10,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/herotables.h"
 #include "game/map.h"
 #include "game/mapobjects.h"
 #include "game/spell.h"
@@ -95,6 +96,14 @@ void RemoveBeatenHero(type_hero* hero, const type_town* town) {
     gpAdvManager->RemoveDefeatedHero(hero, fade);
   else
     hero->RemoveFromGame(false);
+}
+
+// The hero's aggression is drawn when it is set up and lives only as long as the run: a hero read from a
+// saved game has none, and fights with its class's.
+double HeroAggression(const type_hero& hero) {
+  if (hero.aggression > 0.0f) return hero.aggression;
+  return hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT ? gHeroClassTable[hero.heroClass].aggression
+                                                                  : 0.0;
 }
 
 double DrawSideFactor() {
@@ -703,7 +712,7 @@ int32_t AIRaiseFallen(const type_hero& hero, type_army& army, int64_t loserCount
 int32_t EstimateBattleOutcome(const type_hero& hero, const type_hero* enemyHero, const type_army& enemyArmy,
                               const type_town* town, const type_map_cell* cell,
                               type_sim_estimate_trace* trace) {
-  double heroFactor = hero.aggression;
+  double heroFactor = HeroAggression(hero);
   if (gpGame && gpGame->victory.kind == VICTORY_DEFEAT_HERO && gpGame->victory.targetHero == hero.id)
     heroFactor /= 2;
   double enemyFactor = 1.25;
