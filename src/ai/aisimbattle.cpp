@@ -6,6 +6,8 @@
 
 #include "adventure/advmgr.h"
 #include "base/random.h"
+#include "combat/battleattack.h"
+#include "combat/battlestack.h"
 #include "combat/resistance.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -23,20 +25,10 @@ float gAIComputerHeroFactor = 1.0f;
 namespace {
 
 constexpr uint32_t kNoMeleePenalty = 0x1000;
-constexpr uint32_t kShootsTwice = 0x8000;
-constexpr uint32_t kFlies = 0x2;
-constexpr int kSpellBookSlot = 17;
-constexpr int kNoMagicArtifact = 126;
-constexpr int kLowSpellsArtifact = 83;
-constexpr int kLostOnDefeatArtifact = 2;
 constexpr int kSpellPointDrainer = 43;
 constexpr int kRaisedKind = 56;
 constexpr int kLastRound = 4;
-constexpr int kWallSpell = 14;
-constexpr int kChainSpell = 19;
-constexpr int kTwoNeighbourSpell = 22;
 constexpr int kWallShooter = 35;
-constexpr int kTwoSidedModifier = 35;
 
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(
@@ -155,8 +147,8 @@ type_sim_army::type_sim_army(type_hero* h, type_army* a, const type_hero* enemy,
   spellPoints = hero ? hero->spellPoints : 0;
   const int ground = cell ? cell->GetSpecialGround() : 0;
   specialGround46 = ground == 46;
-  canCast = hero && hero->worn[kSpellBookSlot].id == 0 && !hero->IsWearing(kNoMagicArtifact) &&
-            !(enemyHero && enemyHero->IsWearing(kNoMagicArtifact)) && ground != 21 && ground != 33;
+  canCast = hero && hero->worn[WORN_SLOT_SPELL_BOOK].id == 0 && !hero->IsWearing(ARTIFACT_NO_SPELLS) &&
+            !(enemyHero && enemyHero->IsWearing(ARTIFACT_NO_SPELLS)) && ground != 21 && ground != 33;
   BuildStacks(sideFactor);
 }
 
@@ -164,7 +156,7 @@ void type_sim_army::SetSiegeWalls(const type_town* town) {
   walls = 0;
   wallDelay = 0;
   if (!town || !town->HasFort()) return;
-  if (hero && hero->availableSpells[kWallSpell]) return;
+  if (hero && hero->availableSpells[kSpellEarthquake]) return;
   walls = 1;
   int delay = town->Built(9) ? 6 : town->Built(8) ? 5 : 4;
   if (hero) delay = std::max(2, delay - hero->GetSkillLevel(SKILL_BALLISTICS));
@@ -204,7 +196,7 @@ void type_sim_army::BuildStacks(double sideFactor) {
     s.durability = penalty ? 0.7 : 1.0;
     if (shooter) {
       s.rangedShare = archery;
-      if (creature.flags & kShootsTwice) s.rangedShare *= 2;
+      if (creature.flags & CREATURE_STRIKES_TWICE) s.rangedShare *= 2;
       if (walls && kind != kWallShooter) s.rangedShare /= 2;
     }
     const int hp = std::max(1, creature.hitPoints);
@@ -216,7 +208,7 @@ void type_sim_army::BuildStacks(double sideFactor) {
     } else {
       const int speed = std::max(1, s.speed);
       s.arrivalRound = std::min(kLastRound, (speed + (7 - approachBonus) * 2) / speed);
-      if (!(creature.flags & kFlies)) s.arrivalRound = std::max<int>(s.arrivalRound, wallDelay);
+      if (!(creature.flags & CREATURE_FLIES)) s.arrivalRound = std::max<int>(s.arrivalRound, wallDelay);
     }
     s.strength = Clamp32(static_cast<int64_t>(s.unitValue) * s.count);
     total = Clamp32(static_cast<int64_t>(total) + s.strength);
@@ -244,7 +236,8 @@ int type_sim_army::FindNextChainTarget(uint32_t hit, const type_sim_army& enemy,
                                        int32_t damage) const {
   auto fits = [&](int i) {
     const type_sim_stack& s = enemy.stacks[i];
-    return !(hit & (1u << i)) && s.strength > 0 && s.DamageValue(kChainSpell, damage, hero, enemy.hero) > 0;
+    return !(hit & (1u << i)) && s.strength > 0 &&
+           s.DamageValue(kSpellChainLightning, damage, hero, enemy.hero) > 0;
   };
   for (int i = from - 1; i >= 0; --i)
     if (fits(i)) return i;
@@ -287,8 +280,8 @@ int32_t type_sim_army::AdjacentValue(const type_AI_spell_candidate& choice, cons
 
 namespace {
 int NeighboursHit(int spell) {
-  if (spell == kTwoNeighbourSpell) return 2;
-  if (spell == 20 || spell == 21 || spell == 23) return 1;
+  if (spell == kSpellInferno) return 2;
+  if (spell == kSpellFrostRing || spell == kSpellCombustion || spell == kSpellMeteor) return 1;
   return 0;
 }
 }  // namespace
@@ -305,7 +298,7 @@ void type_sim_army::ChooseDamageTarget(type_AI_spell_candidate& choice, const ty
   }
   if (best <= 0) return;
   int64_t value = best;
-  if (choice.spell == kChainSpell) value += ChainValue(choice, enemy);
+  if (choice.spell == kSpellChainLightning) value += ChainValue(choice, enemy);
   if (const int n = NeighboursHit(choice.spell)) value += AdjacentValue(choice, enemy, n);
   choice.value = Clamp32(value);
 }
@@ -343,7 +336,7 @@ void type_sim_army::ApplyDamageSpell(const type_AI_spell_candidate& choice, type
   if (choice.target < 0 || choice.target >= static_cast<int>(enemy.stacks.size())) return;
   type_sim_stack& target = enemy.stacks[choice.target];
   Hurt(target, target.DamageValue(choice.spell, BaseDamage(choice), hero, enemy.hero), enemy.total);
-  if (choice.spell == kChainSpell) ApplyChain(choice, enemy);
+  if (choice.spell == kSpellChainLightning) ApplyChain(choice, enemy);
   if (const int n = NeighboursHit(choice.spell)) ApplyAdjacent(choice, enemy, n);
 }
 
@@ -385,7 +378,7 @@ int32_t type_sim_army::ModifierValueOnSide(type_AI_spell_candidate& choice, cons
 void type_sim_army::ChooseModifier(type_AI_spell_candidate& choice, const type_sim_army& enemy) const {
   if (choice.spell >= 30 && choice.spell <= 37 && !enemy.canCast) return;
   const type_spell& spell = gSpellTable[choice.spell];
-  if (choice.spell == kTwoSidedModifier) {
+  if (choice.spell == kSpellDispel) {
     int own = -1, theirs = -1;
     int64_t value = ModifierValueOnSide(choice, hero, own);
     if (choice.schoolLevel >= 3) {
@@ -426,7 +419,7 @@ void type_sim_army::ApplyModifier(const type_AI_spell_candidate& choice, const t
 }
 
 void type_sim_army::ApplyModifierToSides(const type_AI_spell_candidate& choice, type_sim_army& enemy) {
-  if (choice.spell == kTwoSidedModifier) {
+  if (choice.spell == kSpellDispel) {
     if (choice.schoolLevel >= 3) {
       ApplyModifier(choice, hero, true, -1);
       enemy.ApplyModifier(choice, hero, false, -1);
@@ -455,8 +448,8 @@ void type_sim_army::ChooseRaiseTarget(type_AI_spell_candidate& choice) const {
 
 int type_sim_army::CastBestSpell(type_sim_army& enemy, int round) {
   if (total <= 0 || spellPoints <= 0 || !canCast || !hero) return -1;
-  const bool lowOnly =
-      hero->IsWearing(kLowSpellsArtifact) || (enemyHero && enemyHero->IsWearing(kLowSpellsArtifact));
+  const bool lowOnly = hero->IsWearing(ARTIFACT_NO_HIGH_SPELLS) ||
+                       (enemyHero && enemyHero->IsWearing(ARTIFACT_NO_HIGH_SPELLS));
   const int32_t power = CasterPower(hero);
   const int32_t duration = power + hero->GetSpellDurationBonus();
   type_AI_spell_candidate best;
@@ -488,7 +481,7 @@ int type_sim_army::CastBestSpell(type_sim_army& enemy, int round) {
         ChooseModifier(choice, enemy);
         break;
       case SPELL_CLASS_RAISE:
-        if (id == 38 || id == 39) ChooseRaiseTarget(choice);
+        if (id == kSpellResurrection || id == kSpellAnimateDead) ChooseRaiseTarget(choice);
         break;
       default:
         break;
@@ -761,7 +754,7 @@ namespace {
 // The first combat spell, in id order, that the beaten hero has and the winner's eagle eye can learn.
 void LearnByEagleEye(type_hero& winner, const type_hero& loser) {
   const int eye = winner.GetSkillLevel(SKILL_EAGLE_EYE);
-  if (eye <= 0 || winner.worn[kSpellBookSlot].id != 0) return;
+  if (eye <= 0 || winner.worn[WORN_SLOT_SPELL_BOOK].id != 0) return;
   for (int id = 0; id < SPELL_HERO_SPELLS; ++id) {
     const type_spell& spell = gSpellTable[id];
     if (!loser.availableSpells[id] || winner.availableSpells[id] || winner.learnedSpells[id]) continue;
@@ -784,13 +777,13 @@ bool ApplyResult(type_sim_army& winner, type_sim_army& loser, type_town* town) {
     winner.hero->GainExperience(Truncate(static_cast<double>(strength) * winner.hero->GetExperienceFactor()),
                                 true, false);
     if (loser.hero) {
-      loser.hero->RemoveArtifact(kLostOnDefeatArtifact);
+      loser.hero->RemoveArtifact(ARTIFACT_2);
       if (!fled) winner.hero->TakeAllArtifacts(*loser.hero);
     }
     if (town && gpGame && town->owner != winner.hero->owner)
       gpGame->SetTownOwner(town->id, winner.hero->owner, false, true);
   } else if (winner.hero) {
-    winner.hero->RemoveArtifact(kLostOnDefeatArtifact);
+    winner.hero->RemoveArtifact(ARTIFACT_2);
   }
   winner.WriteBack(true, town);
   loser.WriteBack(true, town);

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kSpellBookSlot = 17;
-constexpr int kNoMagicArtifact = 126;
-constexpr int kLowSpellsArtifact = 83;
 constexpr uint32_t kDamageClasses =
     SPELL_CLASS_DAMAGE_ONE | SPELL_CLASS_DAMAGE_SPREAD | SPELL_CLASS_DAMAGE_ALL;
 
@@ -27,9 +24,9 @@ double Casts(int casts) {
 }
 
 bool CanCast(const type_hero& hero) {
-  if (hero.worn[kSpellBookSlot].id != 0) return false;
+  if (hero.worn[WORN_SLOT_SPELL_BOOK].id != 0) return false;
   for (const type_artifact_slot& slot : hero.worn)
-    if (slot.id == kNoMagicArtifact) return false;
+    if (slot.id == ARTIFACT_NO_SPELLS) return false;
   return true;
 }
 
@@ -144,7 +141,7 @@ int32_t type_AI_spell_evaluator::BoundedEffectValue(int64_t amount, int casts) c
 
 int32_t type_AI_spell_evaluator::BestSpellValue(uint32_t mask) const {
   if (power == 0) return 0;
-  const bool lowOnly = hero.IsWearing(kLowSpellsArtifact);
+  const bool lowOnly = hero.IsWearing(ARTIFACT_NO_HIGH_SPELLS);
   int32_t best = 0;
   for (int spell = 0; spell < SPELL_HERO_SPELLS; ++spell) {
     if (!hero.learnedSpells[spell] || !(gSpellTable[spell].flags & mask)) continue;
