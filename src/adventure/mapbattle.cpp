@@ -349,14 +349,15 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
 
   combatManager* manager = gpCombatManager;
   if (fought && manager) {
-    // The armies are a hero's own here; a garrison or a guard army is never spread.
-    if (attacker && attackerArmy == &attacker->army && !IsHumanSeat(attackerOwner))
-      gMapBattleServices.aiPrepareAttackerArmy(*attacker, defender, *defenderArmy);
-    if (defender && defenderArmy == &defender->army && !defenderHuman &&
-        (!attacker || defender->GetSkillLevel(SKILL_TACTICS) > attacker->GetSkillLevel(SKILL_TACTICS)))
-      gMapBattleServices.aiArrangeDefenderArmy(*defender, attacker, *attackerArmy);
     if (manager->InitCombat(position, attacker, attackerArmy, defenderOwner, town, defender, defenderArmy,
                             PositionX(position), PositionY(position), bankBattle)) {
+      // The battle places the stacks when it opens: a computer hero spreads its own army before that. A
+      // garrison or a guard army is never spread.
+      if (attacker && attackerArmy == &attacker->army && !IsHumanSeat(attackerOwner))
+        gMapBattleServices.aiPrepareAttackerArmy(*attacker, defender, *defenderArmy);
+      if (defender && defenderArmy == &defender->army && !defenderHuman &&
+          (!attacker || defender->GetSkillLevel(SKILL_TACTICS) > attacker->GetSkillLevel(SKILL_TACTICS)))
+        gMapBattleServices.aiArrangeDefenderArmy(*defender, attacker, *attackerArmy);
       if (gMapSpritesCached > 2900)
         gMapSpriteTrimLevel = 2;
       else if (gMapSpritesCached > 900)
