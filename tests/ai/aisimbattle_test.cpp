@@ -260,6 +260,90 @@ TEST_F(AISimulator, SpreadingDamageIsCastOnlyInTheFirstRound) {
   EXPECT_EQ(bookless.CastBestSpell(other, 1), -1) << "no book, no spell";
 }
 
+// Three enemy stacks of unit values 100, 200 and 300 (10 hit points each) in army slots 0, 2 and 1; the
+// hero's damage spells deal 10 x power 5 + 10 = 60 at full share: 600, 1200 and 1800 of their strength.
+class AISimulatorSpells : public AISimulator {
+ protected:
+  void SetUp() override {
+    AISimulator::SetUp();
+    gCreatureTable[kArcher].flags = 0;
+    gCreatureTable[kArcher].combatValue = 200;
+    gCreatureTable[kFlyer].flags = 0;
+    gCreatureTable[kFlyer].combatValue = 300;
+    hero.worn[17].id = 0;
+    hero.primarySkill[2] = 5;
+    hero.spellPoints = 50;
+    hero.army = Army({{kWalker, 10}});
+    enemy.Add(kWalker, 100, 0);
+    enemy.Add(kFlyer, 100, 1);
+    enemy.Add(kArcher, 100, 2);
+  }
+  type_AI_spell_candidate Choice(int spell) const {
+    type_AI_spell_candidate choice;
+    choice.Reset(0, 5, 5);
+    choice.spell = spell;
+    return choice;
+  }
+  type_army enemy;
+};
+
+TEST_F(AISimulatorSpells, DamageSpellsAimAtTheMostAndReachTheirNeighbours) {
+  struct Case {
+    int spell;
+    int32_t value;  // on the 300-unit stack in slot 1, plus what else the spell reaches
+  };
+  // The chain jumps with halved damage to the nearest stack below, then below again: 30 x 20 + 15 x 10.
+  // Two-neighbour damage takes both slots beside slot 1, one-neighbour damage the first in stack order.
+  for (const Case c :
+       {Case{19, 1800 + 600 + 150}, Case{22, 1800 + 600 + 1200}, Case{20, 1800 + 600}, Case{15, 1800}}) {
+    TeachSpell(c.spell, c.spell == 19 || c.spell == 22 ? SPELL_CLASS_DAMAGE_SPREAD : SPELL_CLASS_DAMAGE_ONE);
+    const type_sim_army own(&hero, &hero.army, nullptr, nullptr, nullptr, 1.0);
+    type_sim_army other(nullptr, &enemy, &hero, nullptr, nullptr, 1.0);
+    ASSERT_EQ(other.stacks[2].slot, 1);
+    type_AI_spell_candidate choice = Choice(c.spell);
+    own.ChooseDamageTarget(choice, other);
+    EXPECT_EQ(choice.target, 2) << c.spell;
+    EXPECT_EQ(choice.value, c.value) << c.spell;
+    const int32_t before = other.total;
+    own.ApplyDamageSpell(choice, other);
+    EXPECT_EQ(before - other.total, c.value) << c.spell << " takes what it was worth";
+    EXPECT_EQ(other.stacks[2].count, 94) << c.spell << ": 1800 of 30000";
+  }
+}
+
+TEST_F(AISimulatorSpells, RaisingBringsBackTheFallenUpToTheStart) {
+  TeachSpell(kSpellResurrection, SPELL_CLASS_RAISE);
+  gSpellTable[kSpellResurrection].targetSide = 1;
+  type_sim_army own(&hero, &hero.army, nullptr, nullptr, nullptr, 1.0);
+  type_sim_army other(nullptr, &enemy, &hero, nullptr, nullptr, 1.0);
+  EXPECT_EQ(own.CastBestSpell(other, 1), -1) << "nobody has fallen";
+  own.TakeDamage(450, 0);  // 1000 - 450: 6 of 10 left (5.5 rounded up)
+  ASSERT_EQ(own.stacks[0].count, 6);
+  // 60 hit points at 10 a creature: 6 raised, but only the 4 that fell come back.
+  EXPECT_EQ(own.CastBestSpell(other, 1), kSpellResurrection);
+  EXPECT_EQ(own.stacks[0].count, 10);
+  EXPECT_EQ(own.total, 550 + 400);
+}
+
+TEST_F(AISimulatorSpells, ACastFeedsTheEnemyHerosDrainingStack) {
+  TeachSpell(15, SPELL_CLASS_DAMAGE_ONE);
+  type_hero enemyHero;
+  enemyHero.id = 2;
+  enemyHero.spellPoints = 3;
+  type_army drainer = enemy;
+  drainer.Add(43, 1, 3);
+  gCreatureTable[43].combatValue = 1;
+  gCreatureTable[43].hitPoints = 10;
+  type_sim_army own(&hero, &hero.army, &enemyHero, nullptr, nullptr, 1.0);
+  type_sim_army other(&enemyHero, &drainer, &hero, nullptr, nullptr, 1.0);
+  ASSERT_EQ(own.CastBestSpell(other, 1), 15);
+  EXPECT_EQ(own.spellPoints, 45);
+  EXPECT_EQ(other.spellPoints, 3 + 5 / 5);
+  type_sim_army plain(&enemyHero, &enemy, &hero, nullptr, nullptr, 1.0);
+  own.CastBestSpell(plain, 1);
+  EXPECT_EQ(plain.spellPoints, 3) << "without the draining kind nothing flows";
+}
+
 // A computer hero against another on the map, through the simulated battle: the draws it makes and
 // what it leaves.
 struct SimOutcome {
