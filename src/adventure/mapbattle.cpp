@@ -299,7 +299,8 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
     // Losers leave the map as after a fought battle, unless the simulation already took them off.
     type_hero* loser = winner == 0 ? defender : attacker;
     if (removeLoser && loser && loser->owner >= 0)
-      RemoveDefeatedHero(loser, winner == 0 && town && defender && town->garrisonHero == defender->id ? -1 : 0);
+      RemoveDefeatedHero(loser,
+                         winner == 0 && town && defender && town->garrisonHero == defender->id ? -1 : 0);
     EndBattleBookkeeping();
     return winner;
   }
