@@ -62,6 +62,24 @@
 //                                     battle prints "battle seed=S" and is not won (no battle is fought)
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
+//   worldtool estimate SAVE --hero H (--at X,Y,L | --enemy-hero H2)
+//                                     the computer's estimate of hero H's fight against what stands at
+//                                     the position or against hero H2: "estimate=V", the simulated
+//                                     stacks ("side=A|D slot= kind= count= unit= strength= arrival="),
+//                                     each round ("round=N engage=A,B spells=ID,ID totals=A,B") and
+//                                     "draws=0"
+//   worldtool simbattle SAVE --hero H --at X,Y,L [--seed S] [--out F]
+//                                     resolves hero H's battle against what stands at the position
+//                                     without the battlefield, the rule generator seeded with S (1):
+//                                     "winner=A|D", the survivors ("attacker=", "defender=" as
+//                                     kind:count lists), "fled=0|1" and "draws=N"; saved to F when given
+//   worldtool aisplit --count C --value V --piece P --free F
+//                                     the computer's cut of a stack of C creatures worth V into pieces
+//                                     worth P with F free slots: "added=N own=C new=c,..."
+//   worldtool spellvalue SAVE --hero H [--spell S]
+//                                     what hero H's known spells (or spell S, with "learn=" the worth of
+//                                     learning it) are worth to its army: "spell=S value=V" each, then
+//                                     "best=MASK:V" over every category
 //   worldtool texts [--quantity C,...] [--scroll TEXT --spell S]
 //                                     the quick views' quantity band of each count ("band=B" a line), and
 //                                     the spell scroll's description TEXT naming spell S ("scroll=...")
@@ -195,6 +213,10 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "ai/aisimbattle.h"
+#include "ai/aispellvalue.h"
+#include "ai/aisplit.h"
+#include "adventure/creaturevisits.h"
 #include "combat/battleinput.h"
 #include "combat/battlerandom.h"
 #include "combat/combatresults.h"
@@ -2436,6 +2458,200 @@ int CommandGuards(const std::vector<std::string>& args) {
   return 0;
 }
 
+// --- The computer player's battle work --------------------------------------------------------------------
+
+// "kind:count,..." of an army's occupied slots ("none" for an empty army).
+std::string ArmyText(const type_army& army) {
+  std::string text;
+  for (int i = 0; i < ARMY_SLOTS; ++i) {
+    if (army.kind[i] == ARMY_EMPTY) continue;
+    if (!text.empty()) text += ",";
+    text += std::to_string(army.kind[i]) + ":" + std::to_string(army.count[i]);
+  }
+  return text.empty() ? "none" : text;
+}
+
+// What a hero meets at a position: a hero standing there, else a town (its garrison hero or garrison),
+// else a wandering monster's guards as the map splits them for that hero. False when nothing is there.
+struct BattleOpponent {
+  type_hero* hero = nullptr;
+  type_town* town = nullptr;
+  type_army* army = nullptr;
+  type_army guards;
+};
+bool FindOpponentAt(type_game& game, const type_hero& attacker, uint32_t position, BattleOpponent& out) {
+  for (type_hero& h : game.heroes) {
+    if (h.owner >= 0 && h.id != attacker.id && h.Position() == position) {
+      out.hero = &h;
+      out.army = &h.army;
+      return true;
+    }
+  }
+  out.town = game.GetTown(game.FindTownAt(PositionX(position), PositionY(position), PositionLevel(position)));
+  if (out.town) {
+    if (out.town->garrisonHero >= 0 && out.town->garrisonHero < HERO_COUNT) {
+      out.hero = &game.heroes[static_cast<size_t>(out.town->garrisonHero)];
+      out.army = &out.hero->army;
+    } else {
+      out.army = &out.town->garrison;
+    }
+    return true;
+  }
+  const type_map_cell* cell = game.GetMapCell(position);
+  if (!cell || cell->objectKind != OBJECT_KIND_MONSTER || !IsCreatureKind(cell->subtype)) return false;
+  int64_t strength = 0;
+  for (int i = 0; i < ARMY_SLOTS; ++i)
+    if (attacker.army.kind[i] != ARMY_EMPTY && attacker.army.count[i] > 0)
+      strength += GuardFightValue(attacker.army.kind[i]) * attacker.army.count[i];
+  out.guards = SplitGuards(strength, cell->subtype, MonsterCount(cell->objectData), position, -1, 0, 0).army;
+  out.army = &out.guards;
+  return true;
+}
+
+// The options SAVE --hero H (--at X,Y,L | --enemy-hero H2) [--seed S] [--spell S] [--out F]; which of
+// them a command takes is its own check.
+struct AiToolArgs {
+  long hero = -1, enemyHero = -1, seed = -1, spell = -1;
+  uint32_t at = NO_POSITION;
+  std::string out;
+};
+bool ParseAiToolArgs(const std::vector<std::string>& args, AiToolArgs& parsed) {
+  if (args.size() % 2 != 1) return false;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    const std::string& key = args[i];
+    const std::string& value = args[i + 1];
+    bool ok = true;
+    if (key == "--hero")
+      ok = ParseBounded(value, 0, HERO_COUNT - 1, parsed.hero);
+    else if (key == "--enemy-hero")
+      ok = ParseBounded(value, 0, HERO_COUNT - 1, parsed.enemyHero);
+    else if (key == "--at")
+      ok = ParsePosition(value, parsed.at);
+    else if (key == "--seed")
+      ok = ParseBounded(value, 0, INT32_MAX, parsed.seed);
+    else if (key == "--spell")
+      ok = ParseBounded(value, 0, SPELL_TABLE_SIZE - 1, parsed.spell);
+    else if (key == "--out")
+      ok = !(parsed.out = value).empty();
+    else
+      ok = false;
+    if (!ok) return false;
+  }
+  return parsed.hero >= 0;
+}
+
+// The game's tables (creatures, spells, heroes) and the saved game, for the commands below.
+int LoadForComputerPlayer(ToolGame& tool, const std::string& path) {
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  return LoadInto(tool, path);
+}
+
+void PrintSimStacks(char side, const std::vector<type_sim_stack>& stacks) {
+  for (const type_sim_stack& s : stacks)
+    printf("side=%c slot=%d kind=%d count=%d unit=%d strength=%d arrival=%d\n", side, s.slot, s.kind, s.count,
+           s.unitValue, s.strength, s.arrivalRound);
+}
+
+int CommandEstimate(const std::vector<std::string>& args) {
+  AiToolArgs a;
+  if (!ParseAiToolArgs(args, a) || (a.at == NO_POSITION) == (a.enemyHero < 0) || a.seed >= 0 || a.spell >= 0 ||
+      !a.out.empty())
+    return UsageError("estimate SAVE --hero H (--at X,Y,L | --enemy-hero H2)");
+  ToolGame tool;
+  TablesKept kept;
+  if (const int result = LoadForComputerPlayer(tool, args[0])) return result;
+  type_hero& hero = tool.game.heroes[static_cast<size_t>(a.hero)];
+  BattleOpponent enemy;
+  const type_map_cell* cell = nullptr;
+  if (a.enemyHero >= 0) {
+    enemy.hero = &tool.game.heroes[static_cast<size_t>(a.enemyHero)];
+    enemy.army = &enemy.hero->army;
+    cell = tool.game.GetMapCell(enemy.hero->Position());
+  } else {
+    if (!FindOpponentAt(tool.game, hero, a.at, enemy)) return Fail("nothing to fight at " + args[args.size() - 1]);
+    cell = tool.game.GetMapCell(a.at);
+  }
+  AISetDifficultyFactors(tool.game.setup.difficulty);
+  gEstimateDraws = 0;
+  gRandom.SetDrawObserver(CountEstimateDraw);
+  type_sim_estimate_trace trace;
+  const int32_t value = EstimateBattleOutcome(hero, enemy.hero, *enemy.army, enemy.town, cell, &trace);
+  gRandom.SetDrawObserver(nullptr);
+  printf("estimate=%d\n", value);
+  PrintSimStacks('A', trace.sides[0]);
+  PrintSimStacks('D', trace.sides[1]);
+  for (const type_sim_round& r : trace.rounds)
+    printf("round=%d engage=%d,%d spells=%d,%d totals=%d,%d\n", r.round, r.engage[0] ? 1 : 0, r.engage[1] ? 1 : 0,
+           r.spells[0], r.spells[1], r.totals[0], r.totals[1]);
+  printf("draws=%d\n", gEstimateDraws);
+  return 0;
+}
+
+int CommandSimBattle(const std::vector<std::string>& args) {
+  AiToolArgs a;
+  if (!ParseAiToolArgs(args, a) || a.at == NO_POSITION || a.enemyHero >= 0 || a.spell >= 0)
+    return UsageError("simbattle SAVE --hero H --at X,Y,L [--seed S] [--out F]");
+  ToolGame tool;
+  TablesKept kept;
+  if (const int result = LoadForComputerPlayer(tool, args[0])) return result;
+  type_hero& hero = tool.game.heroes[static_cast<size_t>(a.hero)];
+  BattleOpponent enemy;
+  if (!FindOpponentAt(tool.game, hero, a.at, enemy)) return Fail("nothing to fight at the position");
+  SRand(static_cast<uint32_t>(a.seed >= 0 ? a.seed : 1));
+  gEstimateDraws = 0;
+  gRandom.SetDrawObserver(CountEstimateDraw);
+  bool fled = false;
+  const bool won = SimulateBattleReported(&hero, &hero.army, enemy.hero, enemy.army, enemy.town, a.at, &fled);
+  gRandom.SetDrawObserver(nullptr);
+  // A beaten hero left play (and the game gave it its pool army): it kept nothing.
+  const bool attackerLeft = hero.owner < 0, defenderLeft = enemy.hero && enemy.hero->owner < 0;
+  printf("winner=%c\nattacker=%s\ndefender=%s\nfled=%d\ndraws=%d\n", won ? 'A' : 'D',
+         attackerLeft ? "none" : ArmyText(hero.army).c_str(), defenderLeft ? "none" : ArmyText(*enemy.army).c_str(),
+         fled ? 1 : 0, gEstimateDraws);
+  return a.out.empty() ? 0 : SaveWithSavedSeats(tool.game, a.out);
+}
+
+int CommandAiSplit(const std::vector<std::string>& args) {
+  long count = -1, value = -1, piece = -1, free = -1;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string& key = args[i];
+    const std::string& v = args[i + 1];
+    const bool ok = key == "--count"   ? ParseBounded(v, 0, INT32_MAX, count)
+                    : key == "--value" ? ParseBounded(v, 0, INT32_MAX, value)
+                    : key == "--piece" ? ParseBounded(v, 0, INT32_MAX, piece)
+                    : key == "--free"  ? ParseBounded(v, 0, ARMY_SLOTS - 1, free)
+                                       : false;
+    if (!ok) return UsageError("aisplit --count C --value V --piece P --free F");
+  }
+  if (args.size() != 8 || count < 0 || value < 0 || piece < 0 || free < 0)
+    return UsageError("aisplit --count C --value V --piece P --free F");
+  const AISplitPlan plan =
+      AIPlanStackSplit(static_cast<int32_t>(count), value, piece, static_cast<int>(free));
+  std::string pieces;
+  for (int32_t p : plan.pieces) pieces += (pieces.empty() ? "" : ",") + std::to_string(p);
+  printf("added=%zu own=%d new=%s\n", plan.pieces.size(), plan.own, pieces.c_str());
+  return 0;
+}
+
+int CommandSpellValue(const std::vector<std::string>& args) {
+  AiToolArgs a;
+  if (!ParseAiToolArgs(args, a) || a.at != NO_POSITION || a.enemyHero >= 0 || a.seed >= 0 || !a.out.empty())
+    return UsageError("spellvalue SAVE --hero H [--spell S]");
+  ToolGame tool;
+  TablesKept kept;
+  if (const int result = LoadForComputerPlayer(tool, args[0])) return result;
+  const type_hero& hero = tool.game.heroes[static_cast<size_t>(a.hero)];
+  const type_AI_spell_evaluator evaluator(hero);
+  for (int spell = 0; spell < SPELL_HERO_SPELLS; ++spell) {
+    if (a.spell >= 0 ? spell != a.spell : !hero.learnedSpells[spell]) continue;
+    printf("spell=%d value=%d", spell, evaluator.SpellValue(spell));
+    if (a.spell >= 0) printf(" learn=%d", AISpellValueForHero(hero, spell));
+    printf("\n");
+  }
+  printf("best=0x%X:%d\n", static_cast<unsigned>(SPELL_CLASS_MASK), evaluator.BestSpellValue(SPELL_CLASS_MASK));
+  return 0;
+}
+
 // --- netapply -------------------------------------------------------------------------------------------
 
 // One hex line as bytes; false for an odd length or a character that is no hex digit.
@@ -2722,6 +2938,10 @@ const Command kCommands[] = {
      "guards --at X,Y,L --kind A --count N --ratio R [--second K --second-count D --second-stacks S]", 8, 14,
      CommandGuards},
     {"spells", "spells", 0, 0, CommandSpells},
+    {"estimate", "estimate SAVE --hero H (--at X,Y,L | --enemy-hero H2)", 5, 5, CommandEstimate},
+    {"simbattle", "simbattle SAVE --hero H --at X,Y,L [--seed S] [--out F]", 5, 9, CommandSimBattle},
+    {"aisplit", "aisplit --count C --value V --piece P --free F", 8, 8, CommandAiSplit},
+    {"spellvalue", "spellvalue SAVE --hero H [--spell S]", 3, 5, CommandSpellValue},
     {"split", "split --left L --right R --type N [--src-only] [--dst-only]", 6, 8, CommandSplit},
     {"creature", "creature SAVE --hero H --slot S", 5, 5, CommandCreature},
     {"recruitmax", "recruitmax --gold G --cost C --available A [--second-cost K --second-stock R]", 6, 10,

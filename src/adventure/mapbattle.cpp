@@ -72,8 +72,8 @@ int OwnerOf(const type_hero* hero) {
   return hero ? hero->owner : -1;
 }
 
-void NoAttackerPreparation(type_hero*, type_army&) {}
-void NoDefenderArrangement(type_hero&, type_army&) {}
+void NoAttackerPreparation(type_hero&, const type_hero*, const type_army&) {}
+void NoDefenderArrangement(type_hero&, const type_hero*, const type_army&) {}
 void ComputerMeetsNobody(type_hero&, type_hero&) {}
 void ComputerLeavesTownAlone(type_hero&, type_town&) {}
 
@@ -296,11 +296,11 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
     winner = attackerWon ? 0 : 1;
     CheckDefeat(winner == 0 ? attackerOwner : defenderOwner, winner == 0 ? defender : attacker);
     if (open) SelectDefaultHeroOrTown(1, 0, 0);
-    // Losers leave the map as after a fought battle.
-    if (removeLoser) RemoveDefeatedHero(winner == 0 ? defender : attacker, winner == 0 && town && defender &&
-                                                                                   town->garrisonHero == defender->id
-                                                                               ? -1
-                                                                               : 0);
+    // Losers leave the map as after a fought battle, unless the simulation already took them off.
+    type_hero* loser = winner == 0 ? defender : attacker;
+    if (removeLoser && loser && loser->owner >= 0)
+      RemoveDefeatedHero(loser,
+                         winner == 0 && town && defender && town->garrisonHero == defender->id ? -1 : 0);
     EndBattleBookkeeping();
     return winner;
   }
@@ -350,11 +350,15 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
 
   combatManager* manager = gpCombatManager;
   if (fought && manager) {
-    if (attacker && !IsHumanSeat(attackerOwner)) gMapBattleServices.aiPrepareAttackerArmy(attacker, *attackerArmy);
-    if (defender && !defenderHuman && (!attacker || defender->GetSkillLevel(SKILL_TACTICS) > attacker->GetSkillLevel(SKILL_TACTICS)))
-      gMapBattleServices.aiArrangeDefenderArmy(*defender, *defenderArmy);
     if (manager->InitCombat(position, attacker, attackerArmy, defenderOwner, town, defender, defenderArmy,
                             PositionX(position), PositionY(position), bankBattle)) {
+      // The battle places the stacks when it opens: a computer hero spreads its own army before that. A
+      // garrison or a guard army is never spread.
+      if (attacker && attackerArmy == &attacker->army && !IsHumanSeat(attackerOwner))
+        gMapBattleServices.aiPrepareAttackerArmy(*attacker, defender, *defenderArmy);
+      if (defender && defenderArmy == &defender->army && !defenderHuman &&
+          (!attacker || defender->GetSkillLevel(SKILL_TACTICS) > attacker->GetSkillLevel(SKILL_TACTICS)))
+        gMapBattleServices.aiArrangeDefenderArmy(*defender, attacker, *attackerArmy);
       if (gMapSpritesCached > 2900)
         gMapSpriteTrimLevel = 2;
       else if (gMapSpritesCached > 900)

@@ -47,10 +47,12 @@ struct MapBattleServices {
                          type_town* town, uint32_t position);
   // Runs the prepared combat manager until its battle ends.
   void (*runCombat)(combatManager& manager);
-  // Before a battle a computer attacker merges, picks and sorts its army; a computer defender with the
-  // better tactics rearranges its own.
-  void (*aiPrepareAttackerArmy)(type_hero* attacker, type_army& army);
-  void (*aiArrangeDefenderArmy)(type_hero& defender, type_army& army);
+  // Before a battle a computer attacker spreads its army against the defending hero (or none) and
+  // army; a computer defender with the better tactics does the same against the attacker.
+  void (*aiPrepareAttackerArmy)(type_hero& attacker, const type_hero* defender,
+                                const type_army& defenderArmy);
+  void (*aiArrangeDefenderArmy)(type_hero& defender, const type_hero* attacker,
+                                const type_army& attackerArmy);
   // The waits for a peer: the battle record sent back by the defender's machine, and the defender's
   // level choice (message 1011). False when the session or the peer ended first.
   bool (*waitForRemoteBattle)(int player, std::vector<uint8_t>& record);

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "ai/aicombat.h"
+#include "ai/aisimbattle.h"
 #include "combat/battleactions.h"
 #include "combat/combatmgr.h"
 #include "game/army.h"
+#include "game/game.h"
 #include "game/hero.h"
 
 namespace {
@@ -18,13 +20,15 @@ bool Alive(const type_battle_stack& stack) {
 }
 
 // The nearest live enemy stack by hex distance (the first in slot order among equals).
-const type_battle_stack* NearestEnemy(const combatManager& manager, const type_battle_stack& stack, int enemySide) {
+const type_battle_stack* NearestEnemy(const combatManager& manager, const type_battle_stack& stack,
+                                      int enemySide) {
   const type_battle_stack* best = nullptr;
   int bestDistance = 0;
   for (int s = 0; s < BATTLE_ARMY_SLOTS; ++s) {
     const type_battle_stack& other = manager.stacks[enemySide][s];
     if (!Alive(other) || other.IsWarMachine()) continue;
-    const int d = std::min(GetHexDistance(stack.hex, other.hex), GetHexDistance(stack.hex, other.GetSecondHex()));
+    const int d =
+        std::min(GetHexDistance(stack.hex, other.hex), GetHexDistance(stack.hex, other.GetSecondHex()));
     if (!best || d < bestDistance) {
       best = &other;
       bestDistance = d;
@@ -88,17 +92,8 @@ void BaselineBattleComputerPlayer::ConsiderHeroSpell(combatManager&) {
 
 void BaselineBattleComputerPlayer::SimulateLosses(combatManager& manager, type_army& attacker,
                                                   type_army& defender) {
-  const int64_t a = manager.GetFightValue(0);
-  const int64_t d = manager.GetFightValue(1);
-  type_army& loser = a < d ? attacker : defender;
-  type_army& winner = a < d ? defender : attacker;
-  const int64_t lost = std::min(a, d), kept = std::max<int64_t>(1, std::max(a, d));
-  for (int s = 0; s < ARMY_SLOTS; ++s) {
-    if (loser.kind[s] != ARMY_EMPTY) loser.count[s] = 0;
-    if (winner.kind[s] == ARMY_EMPTY || winner.count[s] <= 0) continue;
-    const int64_t dead = static_cast<int64_t>(winner.count[s]) * lost / kept;
-    winner.count[s] = static_cast<int32_t>(std::max<int64_t>(1, winner.count[s] - dead));
-  }
+  const type_map_cell* cell = gpGame ? gpGame->GetMapCell(manager.mapPosition) : nullptr;
+  SimulateBattleLosses(manager.heroes[0], manager.heroes[1], attacker, defender, manager.town, cell);
 }
 
 BattleComputerPlayer& GetBattleComputerPlayer() {

@@ -26,8 +26,7 @@ class BattleComputerPlayer {
 
 // The baseline: a stack shoots, or strikes, the enemy of highest fight value it can hit this turn, else
 // walks towards the nearest enemy; war machines that cannot shoot defend; it never leaves a battle and
-// casts no hero spells; a cut-short battle is lost whole by the side of lower fight value and the winner
-// loses the loser's share of its own.
+// casts no hero spells; the losses of a cut-short battle are the computer player's simulated battle.
 class BaselineBattleComputerPlayer final : public BattleComputerPlayer {
  public:
   void ChooseStackAction(combatManager& manager) override;

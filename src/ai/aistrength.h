@@ -4,7 +4,6 @@
 
 class type_hero;
 
-// Sum over the army's stacks of count x the creature's army value, times
-// sqrt((1 + 0.05 x attack) x (1 + 0.05 x defence)) with attack and defence clamped to 0..99, in single
-// precision, truncated.
+// Sum over the army's stacks of count x the creature's army value, times the hero's attack/defence
+// factor, in single precision, truncated.
 int GetHeroArmyStrength(const type_hero& hero);

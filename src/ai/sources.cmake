@@ -20,3 +20,9 @@ list(APPEND ARDENT_SOURCES
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aiartifacts.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aisplit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aisimbattle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aispellvalue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aibattlehooks.cpp
+)

@@ -2,6 +2,7 @@
 // fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, what
 // the game-state hand-over asks of the sound manager and the video player, and the screens the map, the
 // towns and the battles open (each screen family installs its own).
+#include "ai/aibattlehooks.h"
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -68,4 +69,5 @@ void InstallProgramHooks() {
   InstallKingdomOverviewHooks();
   InstallTownShopHooks();
   InstallMarketHooks();
+  InstallComputerBattleHooks();
 }

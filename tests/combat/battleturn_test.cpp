@@ -449,6 +449,8 @@ TEST_F(BattleTurn, TheComputersTacticsPhaseEndsAtTheRoundStartAndTheFightBegins)
 }
 
 TEST_F(BattleTurn, AQuickResultAlwaysEndsTheBattle) {
+  // The simulation weighs creatures by their fight value.
+  Creature(0).combatValue = Creature(14).combatValue = 100;
   Open({{0, 5}}, {{14, 6}});
   const int64_t attacker = manager->GetFightValue(0), defender = manager->GetFightValue(1);
   ASSERT_LT(attacker, defender);
@@ -459,18 +461,21 @@ TEST_F(BattleTurn, AQuickResultAlwaysEndsTheBattle) {
 }
 
 TEST_F(BattleTurn, AQuickResultTakesTheLossesOffTheCountsAsTheyStand) {
-  // Ninety of the attacker's hundred fell before round 30; the quick result costs the ten survivors
-  // half their number (their fight value is twice the defender's), and brings none of the dead back.
+  // Ninety of the attacker's hundred fell before round 30; the quick result is the computer player's
+  // simulated battle of the ten survivors against the five, which they win at some cost, and it brings
+  // none of the dead back.
+  Creature(0).combatValue = Creature(14).combatValue = 100;
   Open({{0, 100}}, {{14, 5}});
   ASSERT_EQ(Stack(0, 0).TakeDamage(900), 90);
   manager->QuickResolve();
-  EXPECT_EQ(Stack(0, 0).count, 5);
+  EXPECT_GE(Stack(0, 0).count, 1);
+  EXPECT_LE(Stack(0, 0).count, 10);
   EXPECT_EQ(Stack(1, 0).count, 0);
   EXPECT_TRUE(Stack(1, 0).IsGone());
   EventMessage msg{};
   ASSERT_TRUE(manager->CheckBattleOver(msg));
   EXPECT_EQ(manager->winner, 0);
-  EXPECT_EQ(Hero(0).army.count[0], 5);
+  EXPECT_EQ(Hero(0).army.count[0], Stack(0, 0).count);
 }
 
 // The baseline's strike and walk on a field it searches: what it can reach with its present speed,

@@ -520,6 +520,49 @@ d=$(echo "$out" | grep '^D END' | sed 's/^D //')
 [ -n "$a" ] && [ "$a" = "$d" ] || fail "both machines end the fight alike: $out"
 }
 
+# The computer player's battle work on a new game: a stack's cut, the estimate with its rounds, a
+# simulated battle that one seed repeats and that takes a beaten hero off the map, and spell values.
+group_ComputerBattles() {
+out=$("$tool" aisplit --count 100 --value 10000 --piece 500 --free 6) || fail "aisplit"
+[ "$out" = "added=6 own=15 new=14,14,14,14,14,15" ] || fail "a stack of 100 in pieces of 500: $out"
+out=$("$tool" aisplit --count 1 --value 10000 --piece 500 --free 6) || fail "aisplit of one"
+[ "$out" = "added=0 own=1 new=" ] || fail "one creature never splits: $out"
+"$tool" aisplit --count 10 --value 100 --piece 5 --free 7 2>/dev/null
+[ $? = 1 ] || fail "seven free slots are a usage error"
+fixtures allkinds
+"$tool" newgame "$dir/allkinds.z8m" --seed 5 --out "$dir/a.sav" >/dev/null 2>&1 || fail "newgame"
+# Hero 14 (the computer's) against hero 3 (the person's).
+"$tool" estimate "$dir/a.sav" --hero 14 --enemy-hero 3 >"$dir/e1.txt" 2>/dev/null || fail "estimate"
+grep -Eq '^estimate=-?[0-9]+$' "$dir/e1.txt" || fail "the estimate: $(cat "$dir/e1.txt")"
+grep -Eq '^side=A slot=[0-6] kind=[0-9]+ count=[0-9]+ unit=[1-9][0-9]* strength=[0-9]+ arrival=[0-4]$' "$dir/e1.txt" ||
+  fail "the hero's simulated stacks: $(cat "$dir/e1.txt")"
+grep -q '^side=D ' "$dir/e1.txt" || fail "the enemy's simulated stacks"
+grep -Eq '^round=1 engage=[01],[01] spells=-?[0-9]+,-?[0-9]+ totals=-?[0-9]+,-?[0-9]+$' "$dir/e1.txt" ||
+  fail "the first round: $(cat "$dir/e1.txt")"
+grep -qx 'draws=0' "$dir/e1.txt" || fail "an estimate draws nothing"
+"$tool" estimate "$dir/a.sav" --hero 14 --enemy-hero 3 >"$dir/e2.txt" 2>/dev/null
+cmp -s "$dir/e1.txt" "$dir/e2.txt" || fail "one estimate every time"
+"$tool" estimate "$dir/a.sav" --hero 14 2>/dev/null
+[ $? = 1 ] || fail "an estimate needs an enemy"
+# The same battle against the hero standing at 25,16,1 with one seed, twice; a beaten hero leaves.
+"$tool" simbattle "$dir/a.sav" --hero 14 --at 25,16,1 --seed 3 --out "$dir/s.sav" >"$dir/s1.txt" 2>/dev/null ||
+  fail "simbattle"
+"$tool" simbattle "$dir/a.sav" --hero 14 --at 25,16,1 --seed 3 >"$dir/s2.txt" 2>/dev/null || fail "simbattle again"
+cmp -s "$dir/s1.txt" "$dir/s2.txt" || fail "one seed, one battle: $(cat "$dir/s1.txt") / $(cat "$dir/s2.txt")"
+grep -Eq '^winner=[AD]$' "$dir/s1.txt" && grep -Eq '^fled=[01]$' "$dir/s1.txt" &&
+  grep -Eq '^draws=[0-9]+$' "$dir/s1.txt" || fail "the battle's lines: $(cat "$dir/s1.txt")"
+if grep -qx 'winner=A' "$dir/s1.txt"; then beaten=3; else beaten=14; fi
+"$tool" dump "$dir/s.sav" 2>/dev/null | grep -q "^hero_state $beaten " && fail "the beaten hero $beaten left the map"
+# Against the monsters at 5,13,0 nobody can flee: two draws, the side factors.
+out=$("$tool" simbattle "$dir/a.sav" --hero 14 --at 5,13,0 --seed 1 2>/dev/null) || fail "simbattle on monsters"
+echo "$out" | grep -qx 'draws=2' || fail "two side factors: $out"
+"$tool" simbattle "$dir/a.sav" --hero 14 --at 0,0,0 >/dev/null 2>&1
+[ $? = 2 ] || fail "nothing to fight at an empty cell"
+out=$("$tool" spellvalue "$dir/a.sav" --hero 14 2>/dev/null) || fail "spellvalue"
+echo "$out" | grep -Eq '^spell=[0-9]+ value=[0-9]+$' || fail "the known spells' values: $out"
+echo "$out" | grep -Eq '^best=0xFC000:[0-9]+$' || fail "the best value: $out"
+}
+
 # Paths searched and walked.
 group_Paths() {
 fixtures grass36

@@ -1,0 +1,11 @@
+#include "ai/aibattlehooks.h"
+
+#include "adventure/mapbattle.h"
+#include "ai/aisimbattle.h"
+#include "ai/aisplit.h"
+
+void InstallComputerBattleHooks() {
+  gMapBattleServices.simulateBattle = SimulateBattle;
+  gMapBattleServices.aiPrepareAttackerArmy = AIPrepareArmyForBattle;
+  gMapBattleServices.aiArrangeDefenderArmy = AIPrepareArmyForBattle;
+}

@@ -1,0 +1,6 @@
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aisplit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aisimbattle_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aispellvalue_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aibattlehooks_test.cpp
+)
