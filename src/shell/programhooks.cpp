@@ -23,6 +23,7 @@
 #include "town/altarhooks.h"
 #include "town/recruit.h"
 #include "town/townshops.h"
+#include "town/towngate.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -66,4 +67,5 @@ void InstallProgramHooks() {
   InstallPuzzleMapHooks();
   InstallKingdomOverviewHooks();
   InstallTownShopHooks();
+  InstallTownGateHooks();
 }

@@ -20,6 +20,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
+#include "support/sample_town_gate.h"
 #include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
@@ -409,6 +410,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleTownCommandGeneralTexts(lines);
   AddSampleOverviewGeneralTexts(lines);
   AddSampleAltarWindowGeneralTexts(lines);
+  AddSampleTownGateGeneralTexts(lines);
   return lines;
 }
 

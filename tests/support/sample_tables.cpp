@@ -18,6 +18,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
+#include "support/sample_town_gate.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
 
@@ -277,6 +278,7 @@ Lines DialogTextLines() {
   Lines lines = Numbered("Dialog text", 44);
   AddSampleHeroScreenDialogTexts(lines);
   AddSampleTownShopDialogLines(lines);
+  AddSampleTownGateDialogLines(lines);
   return lines;
 }
 
