@@ -22,7 +22,6 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
-#include "support/sample_town_gate.h"
 #include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
@@ -279,7 +278,6 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleTownWindowSprites(s);
   AddSampleGarrisonWindowSprites(s);
   AddSampleAltarWindowSprites(s);
-  AddSampleTownGateSprites(s);
   AddSampleTownShopSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture

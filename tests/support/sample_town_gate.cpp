@@ -10,7 +10,6 @@ namespace {
 constexpr uint8_t kPlayerRim = 224 + 18;
 constexpr int kGateWidth = 306;
 constexpr int kGateHeight = 469;
-constexpr int kTownPortal = 9;
 
 // The gate's stone: a rim in the player's colour, a dark well where the nine rows and the subtitle stand,
 // a sunk groove for the slider and a frame around the picture.
@@ -45,31 +44,7 @@ SampleIndexedBitmap SelectionBar() {
   return b;
 }
 
-// A parchment scroll with rolled ends and the spell's sign: a gate for the town portal, a rune otherwise.
-Canvas8 Scroll(int spell) {
-  Canvas8 c(83, 61);
-  c.Fill(10, 8, 63, 45, ArtShade(ART_SAND, 24));
-  c.Fill(4, 4, 8, 53, ArtShade(ART_SAND, 14));
-  c.Fill(71, 4, 8, 53, ArtShade(ART_SAND, 14));
-  const uint8_t ink = ArtShade(ART_BROWN, 6);
-  if (spell == kTownPortal) {
-    c.Fill(28, 18, 6, 28, ink);
-    c.Fill(49, 18, 6, 28, ink);
-    c.Fill(28, 14, 27, 6, ink);
-    c.Fill(36, 22, 11, 24, ArtShade(ART_BLUE, 20));
-  } else {
-    const int turn = spell % 4;
-    c.Fill(38, 16, 7, 30, ink);
-    c.Fill(turn < 2 ? 28 : 45, 20 + 6 * turn, 10, 5, ink);
-  }
-  return c;
-}
-
 }  // namespace
-
-void AddSampleTownGateSprites(std::vector<SampleSprite>& sprites) {
-  AddSampleSpriteKinds({{"SpellScr.def", "SPSCR", 83, 61, 70, Scroll}}, sprites);
-}
 
 std::vector<SampleIndexedBitmap> SampleTownGateBitmaps() {
   std::vector<SampleIndexedBitmap> bitmaps;

@@ -58,14 +58,23 @@ void (*gIdleBefore)() = nullptr;
 // A hook run at idle ticks while a gate window is on top.
 void (*gAtGate)(TTownGateWindow&) = nullptr;
 
+// The window last seen on top; the town screen in between makes the next window a new one.
+heroWindow* gLastTop = nullptr;
+
 void WatchIdle() {
   if (gIdleBefore) gIdleBefore();
   heroWindow* top = gpWindowManager ? gpWindowManager->topWindow : nullptr;
-  if (!top || dynamic_cast<TTownScreenWindow*>(top)) return;
-  std::string name = typeid(*top).name();
-  // Mangled names carry the class name after its length.
-  while (!name.empty() && name.front() >= '0' && name.front() <= '9') name.erase(name.begin());
-  if (gWindows.empty() || gWindows.back() != name) gWindows.push_back(name);
+  if (!top || dynamic_cast<TTownScreenWindow*>(top)) {
+    gLastTop = nullptr;
+    return;
+  }
+  if (top != gLastTop) {
+    gLastTop = top;
+    std::string name = typeid(*top).name();
+    // Mangled names carry the class name after its length.
+    while (!name.empty() && name.front() >= '0' && name.front() <= '9') name.erase(name.begin());
+    gWindows.push_back(name);
+  }
   if (auto* gate = dynamic_cast<TTownGateWindow*>(top); gate && gAtGate) gAtGate(*gate);
 }
 
@@ -160,6 +169,7 @@ class BuildingPressTest : public TownScreenFixture {
   // Escape and Return taps for whatever window a press opens (the build menu leaves on Return), and a
   // click for a panel that waits for one.
   void CloseEverything() {
+    gLastTop = nullptr;
     ScriptedInput& s = Script();
     for (int32_t key : {kEscape, kEscape, kEscape, kReturn, kReturn})
       s.Key(key).Add(EventMessage{INPUT_KEY_UP, key, 0, 0, 0, 0, 0, nullptr});
@@ -419,10 +429,6 @@ TEST_F(BuildingPressTest, TheGateListsTownsWithOneSliderValueUpToNine) {
     EXPECT_EQ(colours[1], TOWN_GATE_INELIGIBLE_COLOUR);
     EXPECT_EQ(flags[1] & WIDGET_MOUSE_SENSITIVE, 0);
     EXPECT_TRUE(okIgnored) << "OK waits for a chosen row";
-    // Past the list's end the rows are hidden.
-    gate.towns.resize(3);
-    gate.UpdateRows();
-    EXPECT_EQ(gate.GetWidget(TOWN_GATE_ID_FIRST_ROW + 3)->flags & WIDGET_DRAWN, 0);
     script_.reset();
   }
 }
@@ -450,6 +456,11 @@ TEST_F(BuildingPressTest, TheGateSelectionSurvivesScrollingAndTheBarFollowsIt) {
   EXPECT_EQ(bar->flags & WIDGET_DRAWN, 0);
   gate.OnScroll(0);
   EXPECT_NE(bar->flags & WIDGET_DRAWN, 0);
+  // Past the list's end the rows are hidden.
+  gate.towns.resize(3);
+  gate.OnScroll(0);
+  EXPECT_EQ(gate.GetWidget(TOWN_GATE_ID_FIRST_ROW + 2)->flags & WIDGET_DRAWN, WIDGET_DRAWN);
+  EXPECT_EQ(gate.GetWidget(TOWN_GATE_ID_FIRST_ROW + 3)->flags & WIDGET_DRAWN, 0);
   // OK answers the chosen town's id.
   EventMessage ok{INPUT_COMMAND, WIDGET_NOTE_CLICKED, TOWN_GATE_ID_OK, 0, 0, 0, 0, &gate};
   EXPECT_EQ(gate.WindowHandler(ok), 2);
