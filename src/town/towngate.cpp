@@ -91,10 +91,10 @@ TTownGateWindow::TTownGateWindow(bool spell)
                         bitmapBorder(kRowX, kBarFirstY, kRowWidth, 24, TOWN_GATE_ID_BAR, "TPGateS.pcx"));
   if (spell)
     widgets.push_back(new (std::nothrow) iconWidget(111, 44, 83, 61, TOWN_GATE_ID_PICTURE, "SpellScr.def",
-                                                    kTownPortalSpell, 0, false, 0, 0));
+                                                    kTownPortalSpell, 0, false, 0, ICON_MODE_CORNER));
   else
     widgets.push_back(new (std::nothrow) iconWidget(78, 40, 150, 70, TOWN_GATE_ID_PICTURE, "hallinfr.def",
-                                                    BUILDING_22, 0, false, 0, 0));
+                                                    BUILDING_22, 0, false, 0, ICON_MODE_CORNER));
   widgets.push_back(new (std::nothrow)
                         slider(277, 120, 16, 258, TOWN_GATE_ID_SLIDER, 1, "OvButn2.def", OnSliderChanged));
   widgets.push_back(new (std::nothrow) button(15, 402, 64, 30, static_cast<int16_t>(TOWN_GATE_ID_OK),

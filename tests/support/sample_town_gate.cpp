@@ -58,7 +58,7 @@ void AddSampleTownGateGeneralTexts(std::vector<std::string>& lines) {
       {127, "Only a hero who stands in the town may pass through its gate."},
       {598, "Your hero carries the grail. Raise its great building in this town?"},
       {674, "The grail's great building cannot be raised in this town."},
-      {687, "Choose the town to travel to."},
+      {687, "Choose a town to travel to."},
   };
   for (const auto& [line, text] : known)
     if (line < static_cast<int>(lines.size())) lines[static_cast<size_t>(line)] = text;
@@ -67,5 +67,5 @@ void AddSampleTownGateGeneralTexts(std::vector<std::string>& lines) {
 void AddSampleTownGateDialogLines(std::vector<std::string>& lines) {
   if (lines.size() < 42) return;
   lines[40] = "Castle Gate";
-  lines[41] = "Choose a town whose gate stands open.";
+  lines[41] = "Where shall the hero go?";
 }

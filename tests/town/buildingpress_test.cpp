@@ -568,8 +568,11 @@ struct Shots : SampleScreenTest {
 std::string gShotName;
 int gIdleTicksToShot = -1;
 
+// Counts the idle ticks of a cross-fade (the window manager holds the old picture meanwhile) and saves the
+// screen at the one asked for.
 void ShootAtIdle() {
   if (gIdleBefore) gIdleBefore();
+  if (!gpWindowManager || !gpWindowManager->savedRegion) return;
   if (gIdleTicksToShot < 0 || gIdleTicksToShot-- > 0) return;
   Shots::SaveHdScreenShotWhenAsked(gShotName.c_str());
 }
@@ -584,6 +587,7 @@ void TakeBuildingPressPictures(type_game& game, townManager& manager, type_town&
   const int32_t keptTransitions = gbScreenTransitions;
   gbScreenTransitions = 1;
   gShotName = "town_construction" + width;
+  // The fade's fifth step: its idle tick sees the fourth of eight blends shown.
   gIdleTicksToShot = 4;
   gShellHooks.idleTick = ShootAtIdle;
   manager.BuildWithAnimation(14);
