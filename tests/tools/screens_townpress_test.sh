@@ -48,11 +48,14 @@ grep -Eq "^buildings built=[0-9]+ usable=[0-9]+$" "$work/after.txt" || fail "the
 grep -Eq "^resources=-?[0-9]+(,-?[0-9]+){6}$" "$work/after.txt" || fail "the resources after close: $(grep '^resources' "$work/after.txt")"
 grep -Eq "^hero=(none|[0-9]+ x=[0-9]+ y=[0-9]+ town=1)$" "$work/after.txt" || fail "the hero's town after close: $(grep '^hero' "$work/after.txt")"
 
-# The town portal of the first hero: the gate in its spell form, every row an allied town without a
-# visitor, none chosen yet.
+# The town portal of the first hero: the gate in its spell form, titled with the spell's name, nothing
+# chosen yet and OK ignoring input until a row is (the towns it offers are the allied ones without a
+# visitor; a list without any still opens, for Cancel).
 run gate start.gm1 gate:first 'settle\nwait 100\n'
-grep -Eq "^gate spell=1 towns=[0-9]+(,[0-9]+)* scroll=0 selected=-1$" "$work/gate.txt" || fail "the gate: $(grep '^gate' "$work/gate.txt")"
-grep -q "^row=0 colour=1 pressable=1 text=." "$work/gate.txt" || fail "the gate's first row: $(grep '^row=0' "$work/gate.txt")"
+grep -Eq "^gate spell=1 towns=([0-9]+(,[0-9]+)*)? scroll=0 selected=-1$" "$work/gate.txt" || fail "the gate: $(grep '^gate' "$work/gate.txt")"
+grep -q "^widget=1 .* text=Town Portal$" "$work/gate.txt" || fail "the gate's title: $(grep '^widget=1 ' "$work/gate.txt")"
+flags=$(sed -n 's/^widget=30722 .* flags=\([0-9]*\).*/\1/p' "$work/gate.txt")
+[ -n "$flags" ] && [ $((flags & 32)) = 32 ] || fail "OK takes input before a town is chosen: flags $flags"
 
 # The world tool: a hero standing in no town has no gate to pass.
 "$tool" gate "$work/start.gm1" --hero 127 > "$work/gate-none.log" 2>&1 && fail "a hero in no town was given gate destinations"
