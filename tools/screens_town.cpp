@@ -11,6 +11,7 @@
 #include "game/town.h"
 #include "screens_exchange.h"
 #include "screens_openers.h"
+#include "screens_townpress.h"
 #include "shell/border.h"
 #include "shell/manager.h"
 #include "town/armystrip.h"
@@ -79,6 +80,7 @@ void DumpTown(std::string& text) {
     text += "heroes garrison=" + std::to_string(m->town->garrisonHero) +
             " visiting=" + std::to_string(m->town->visitingHero) + "\n";
   if (m->open == MANAGER_CLOSED) DumpChangedArmies(text);
+  DumpTownPressLines(text);
   if (m->window) DumpWindowWidgets(*m->window, text);
 }
 

@@ -25,6 +25,7 @@ target_link_libraries(ardent_pictures PRIVATE ardent_support)
 # The screens tool: one file of openers for each family of windows (tools/screens_openers.h).
 set(ARDENT_SCREENS_OPENERS
   ${CMAKE_CURRENT_LIST_DIR}/screens_town.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_townpress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_creature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_quick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_hero.cpp

@@ -277,6 +277,7 @@
 #include "town/rankings.h"
 #include "town/tavern.h"
 #include "town/thievesguild.h"
+#include "town/towngate.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -963,6 +964,21 @@ int CommandSplit(const std::vector<std::string>& args) {
 // The army-slot form of the creature window for a hero's slot, in the town it stands in (when it does),
 // as lines: the rows as the window writes them, the morale and luck values, and the upgrade's price in
 // the seven resources (or none).
+// The towns the castle gate of the town hero H stands in offers it, as "town=ID" lines in its owner's town
+// list order.
+int CommandGate(const std::vector<std::string>& args) {
+  long hero = -1;
+  if (args[1] != "--hero" || !ParseBounded(args[2], 0, HERO_COUNT - 1, hero)) return UsageError("gate SAVE --hero H");
+  ToolGame tool;
+  if (const int result = LoadInto(tool, args[0])) return result;
+  const type_hero& h = tool.game.heroes[static_cast<size_t>(hero)];
+  const type_town* town = h.owner >= 0 ? h.GetTownUnderHero() : nullptr;
+  if (!town) return Fail("hero " + args[2] + " stands in no town");
+  if (!town->Usable(BUILDING_22)) return Fail("town " + std::to_string(town->id) + " has no gate");
+  for (int id : CastleGateDestinations(*town, h.owner)) printf("town=%d\n", id);
+  return 0;
+}
+
 int CommandCreature(const std::vector<std::string>& args) {
   long hero = -1, slot = -1;
   for (size_t i = 1; i + 1 < args.size(); i += 2) {
@@ -2912,6 +2928,7 @@ const Command kCommands[] = {
     {"buildable", "buildable SAVE --town N", 3, 3, CommandBuildable},
     {"build", "build SAVE --town N --building B [--out OUT]", 5, 7, CommandBuild},
     {"hall", "hall SAVE --town N", 3, 3, CommandHall},
+    {"gate", "gate SAVE --hero H", 3, 3, CommandGate},
     {"rank", "rank SAVE --category C", 3, 3, CommandRank},
     {"hire", "hire SAVE --town N --slot 0|1 [--out OUT]", 5, 7, CommandHire},
     {"resave", "resave IN OUT", 2, 2, CommandResave},

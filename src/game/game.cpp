@@ -255,7 +255,7 @@ void type_game::ResetForNewGame() {
   grailLevel = -1;
   grailRadius = 127;
   grailPlaced = 0;
-  keptByte20 = 0;
+  grailRefusalShown = 0;
   day = week = month = 1;
   for (uint32_t& word : perPlayerWords) word &= ~0xFFu;
   obeliskCount = 0;

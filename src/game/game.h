@@ -306,7 +306,8 @@ class type_game {
   int8_t grailLevel = -1;
   uint8_t grailRadius = 127;
   uint8_t grailPlaced = 0;
-  uint8_t keptByte20 = 0;
+  // Set once a player has been told that a town may not raise the grail building: told once a game.
+  uint8_t grailRefusalShown = 0;
   uint8_t cheatUsed = 0;
   uint8_t tutorial = 0;
   type_game_setup setup;

@@ -110,7 +110,7 @@ bool DeserializeFixedFields(ByteReader& reader, type_game& game) {
   int32_t extraTavernHeroes[2];
   int8_t heroOwners[HERO_COUNT];
   // Zero until read: the optimiser cannot see that nothing below runs unless every read succeeded.
-  uint8_t keptByte7 = 0, slotCount = 0, grailRadius = 0, grailPlaced = 0, keptByte20 = 0, cheatUsed = 0;
+  uint8_t keptByte7 = 0, slotCount = 0, grailRadius = 0, grailPlaced = 0, grailRefusalShown = 0, cheatUsed = 0;
   int16_t grailX = 0, grailY = 0;
   int8_t grailLevel = 0;
   uint16_t day = 0, week = 0, month = 0;
@@ -125,7 +125,7 @@ bool DeserializeFixedFields(ByteReader& reader, type_game& game) {
              reader.ReadU8(keptByte7, "kept byte") && reader.ReadU8(slotCount, "player-slot count") &&
              reader.ReadI16(grailX, "grail x") && reader.ReadI16(grailY, "grail y") &&
              ReadI8Field(reader, grailLevel, "grail level") && reader.ReadU8(grailRadius, "grail radius") &&
-             reader.ReadU8(grailPlaced, "grail placed") && reader.ReadU8(keptByte20, "kept byte") &&
+             reader.ReadU8(grailPlaced, "grail placed") && reader.ReadU8(grailRefusalShown, "grail refusal flag") &&
              reader.ReadU8(cheatUsed, "cheat-used flag") && reader.ReadU16(day, "day") &&
              reader.ReadU16(week, "week") && reader.ReadU16(month, "month");
   for (uint32_t& word : perPlayerWords) complete = complete && reader.ReadU32(word, "per-player word");
@@ -163,7 +163,7 @@ bool DeserializeFixedFields(ByteReader& reader, type_game& game) {
   game.grailLevel = grailLevel;
   game.grailRadius = grailRadius;
   game.grailPlaced = grailPlaced ? 1 : 0;
-  game.keptByte20 = keptByte20;
+  game.grailRefusalShown = grailRefusalShown;
   game.cheatUsed = cheatUsed;
   game.day = day;
   game.week = week;

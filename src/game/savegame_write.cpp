@@ -204,7 +204,7 @@ std::string SerializeFixedFields(const type_game& game) {
   PutI8(out, game.grailLevel);
   PutU8(out, game.grailRadius);
   PutU8(out, game.grailPlaced);
-  PutU8(out, game.keptByte20);
+  PutU8(out, game.grailRefusalShown);
   PutU8(out, game.cheatUsed);
   PutU16(out, game.day);
   PutU16(out, game.week);

@@ -153,8 +153,21 @@ bool PlayDays(int32_t day, uint32_t now) {
   return false;
 }
 
+// A click's named place as the screen up finds it now; a place it does not know ends the run.
+AutopilotStep Placed(const AutopilotStep& step) {
+  AutopilotStep placed = step;
+  if (step.place.empty()) return placed;
+  if (!gAutopilotHooks.place) Fail("no screen up knows places such as \"" + step.place + "\"");
+  int32_t x = 0, y = 0;
+  if (!gAutopilotHooks.place(step.place, x, y)) Fail("the screen up has no place \"" + step.place + "\"");
+  placed.a = x;
+  placed.b = y;
+  return placed;
+}
+
 // Runs the current step; true when it is done and the next may begin.
-bool RunStep(const AutopilotStep& step) {
+bool RunStep(const AutopilotStep& given) {
+  const AutopilotStep step = Placed(given);
   const uint32_t now = vorlix_getTicks();
   if (!gPilot.waiting) {
     gPilot.waiting = true;
@@ -298,6 +311,24 @@ std::string BuiltInScript() {
 
 }  // namespace
 
+namespace {
+
+// A named place ("building:14") in place of a step's X Y; the words are left as they were otherwise.
+bool ReadPlace(std::istringstream& words, std::string& place) {
+  const std::streampos start = words.tellg();
+  std::string word;
+  if ((words >> word) && word.find(':') != std::string::npos &&
+      !std::isdigit(static_cast<unsigned char>(word[0]))) {
+    place = word;
+    return true;
+  }
+  words.clear();
+  words.seekg(start);
+  return false;
+}
+
+}  // namespace
+
 bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>& steps, std::string& error) {
   std::istringstream in(script);
   std::string line;
@@ -311,6 +342,8 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       if (ok && !(words >> step.a)) step.a = 0;
     } else if (step.command == "key") {
       ok = (words >> step.text) && KeyCode(step.text, step.a);
+    } else if ((step.command == "click" || step.command == "right") && ReadPlace(words, step.place)) {
+      ok = !(words >> step.text) || (step.command == "click" && step.text == "shift");
     } else if (step.command == "click") {
       ok = static_cast<bool>(words >> step.a >> step.b);
       if (ok && (words >> step.text)) ok = step.text == "shift";

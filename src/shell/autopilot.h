@@ -27,6 +27,8 @@
 //                    that ends before (the main menu comes back) ends the step, and a step that makes no
 //                    progress (no turn, no dialog) within the time-out ends the run with a message
 //   right X Y        the mouse moved to (X, Y) of the central area and the right button clicked
+//   click PLACE, right PLACE   the same at a named place of the screen up (the town screen's
+//                    "building:B": the building's centre on its hit map), found when the step runs
 //   type TEXT        the rest of the line typed, one key per character
 //   settle           waits until the program has taken and handled every input message given before it
 //                    and asks for the next (a shot after typed keys then shows them all; a dump after a
@@ -54,6 +56,7 @@
 // Game thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,8 @@ struct AutopilotHooks {
   bool (*dump)(const std::string& file);
   // Runs the window until it closes.
   bool (*open)(const std::string& what);
+  // A named place of the screen up, in the central 800 x 600 area's coordinates.
+  bool (*place)(const std::string& name, int32_t& x, int32_t& y);
 };
 extern AutopilotHooks gAutopilotHooks;
 
@@ -82,7 +87,8 @@ bool AutopilotGivesBattleInput();
 // One step of a script, parsed.
 struct AutopilotStep {
   std::string command;
-  std::string text;  // the stage's name, the key's name, the file
+  std::string text;   // the stage's name, the key's name, the file
+  std::string place;  // a click's or right click's named place (its a, b found when the step runs)
   int a = 0;
   int b = 0;
 };

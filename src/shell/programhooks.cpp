@@ -25,6 +25,7 @@
 #include "town/markethooks.h"
 #include "town/recruit.h"
 #include "town/townshops.h"
+#include "town/towngate.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -70,4 +71,5 @@ void InstallProgramHooks() {
   InstallTownShopHooks();
   InstallMarketHooks();
   InstallComputerBattleHooks();
+  InstallTownGateHooks();
 }

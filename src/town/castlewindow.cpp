@@ -242,12 +242,7 @@ void TCastleWindow::RecruitPanel(int panel) {
 void TCastleWindow::RecruitEighthPanel() {
   type_town* town = gpTownManager ? gpTownManager->town : nullptr;
   if (!town || !eighthPanel) return;
-  const int kinds[RECRUIT_KINDS] = {town->outsideCreature, -1, -1, -1};
-  int16_t* const counts[RECRUIT_KINDS] = {&town->outsideGrowth, nullptr, nullptr, nullptr};
-  {
-    recruitUnit unit(&town->GetGarrisonArmy(), true, kinds, counts);
-    RunRecruitment(unit);
-  }
+  RecruitOutsideDwelling(*town);
   if (resourceBar) resourceBar->Update(true, true);
   SetAvailableText(CASTLE_ID_AVAILABLE + 7, town->outsideGrowth);
 }

@@ -588,6 +588,13 @@ int RunRecruitment(recruitUnit& unit) {
   return RunManagerModal(&unit);
 }
 
+void RecruitOutsideDwelling(type_town& town) {
+  const int kinds[RECRUIT_KINDS] = {town.outsideCreature, -1, -1, -1};
+  int16_t* const counts[RECRUIT_KINDS] = {&town.outsideGrowth, nullptr, nullptr, nullptr};
+  recruitUnit unit(&town.GetGarrisonArmy(), true, kinds, counts);
+  RunRecruitment(unit);
+}
+
 // --- the map's hooks --------------------------------------------------------------------------------
 
 namespace {

@@ -218,6 +218,9 @@ void RecruitSliderChanged(int32_t value, heroWindow* window);
 
 // Runs a recruitment for the unit modally and answers the run's result.
 int RunRecruitment(recruitUnit& unit);
+// The town's outside dwelling: its creature from its own pool, no other kind, into the garrison hero's
+// army (else the town's garrison), run modally.
+void RecruitOutsideDwelling(type_town& town);
 
 // --- the quick creature panel ------------------------------------------------------------------------
 

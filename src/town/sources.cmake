@@ -10,6 +10,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/buildings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rankings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buildingname.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/buildingpress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/towngate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recruit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recruitquick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/castlewindow.cpp

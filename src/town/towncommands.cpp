@@ -41,7 +41,6 @@
 #include "town/buildings.h"
 #include "town/garrisonwindow.h"
 #include "town/recruit.h"
-#include "town/townhooks.h"
 #include "town/townmgr.h"
 #include "town/townpopups.h"
 #include "town/townscreen.h"
@@ -102,17 +101,17 @@ int LocalTownCount() {
   return player ? std::clamp<int>(player->townCount, 0, PLAYER_MAX_TOWNS) : 0;
 }
 
-void ShowBuildingBox(const type_town& town, int building, int mode) {
-  const DialogPicture picture{kBuildingPictureType + Faction(town), building};
-  ShowNormalDialog(GetBuildingDescription(town, building, true, true), mode, &picture, 1);
-}
-
 void ShowHelpBox(int row, int mode) {
   const type_help_text help = HelpText(row);
   ShowNormalDialog(help.rightClick ? help.rightClick : "", mode, nullptr, 0);
 }
 
 }  // namespace
+
+void ShowBuildingBox(const type_town& town, int building, int mode) {
+  const DialogPicture picture{kBuildingPictureType + Faction(town), building};
+  ShowNormalDialog(GetBuildingDescription(town, building, true, true), mode, &picture, 1);
+}
 
 const char* TownCommandText(int entry) {
   if (entry < 0 || entry >= TOWN_COMMAND_TEXT_COUNT || !gTownCommandTexts[entry]) return "";
@@ -635,27 +634,6 @@ int townManager::ForceLeave(EventMessage& msg) {
   msg.subtype = SYSCMD_LEAVE;
   msg.item = kCloseItem;
   return MSG_HANDLED_WITH_RESULT;
-}
-
-// --- Buildings ---------------------------------------------------------------------------------------------
-
-void townManager::PressBuilding(int building, bool rightButton) {
-  if (!town || building < 0 || building >= BUILDING_COUNT) return;
-  type_town& t = *town;
-  const int faction = Faction(t);
-  const bool dwelling =
-      building == 18 || building == 19 || building == 24 || building == 25 || building >= BUILDING_DWELLING_1;
-  if (rightButton) {
-    if (building == 20 || (building >= 27 && building <= 29)) return;
-    if (dwelling)
-      ShowDwellingCreatureInfo(t, TownDwellingOfBuilding(faction, building));
-    else
-      ShowBuildingBox(t, building, DIALOG_MODE_POPUP);
-    return;
-  }
-  if (PressBuildingWindow(building)) return;
-  if (building == 20 || (building >= 27 && building <= 29)) return;
-  if (gTownBuildingActions.press) gTownBuildingActions.press(building);
 }
 
 // --- The messages --------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include "base/format.h"
 
+class type_town;
+
 // What a press on the described item does (the town manager's action field).
 enum : int32_t {
   TOWN_ACTION_NONE = -2,
@@ -38,6 +40,8 @@ struct TownStatusSource {
 extern TownStatusSource gTownStatusSource;
 // "TCommand.txt" entry formatted into out as FormatTownStatus does, recorded as the status line's source.
 void TownStatusEntry(char* out, size_t size, int entry, std::initializer_list<FormatArg> args);
+// The building's description in the general message box with its picture, in the mode (1 OK, 4 popup).
+void ShowBuildingBox(const type_town& town, int building, int mode);
 // The dwelling (0..13, upgraded from 7) that building 18, 19, 24, 25 or 30..43 of the faction stands for;
 // -1 for another building.
 int TownDwellingOfBuilding(int faction, int building);

@@ -139,8 +139,25 @@ class townManager : public baseManager {
   void OpenShipyard();
   void BuyBoat();
   void OpenTownBlacksmith(int faction);
-  // A left press on a building that opens one of the windows above; false for the others.
-  bool PressBuildingWindow(int building);
+
+  // --- The building press table (buildingpress.cpp) ---
+  // The hall: a hero carrying the grail is asked to raise the grail building (or told once a game that
+  // the town may not), else the build menu.
+  void ClickHall();
+  // The outside dwelling of building 22 (faction 5): its creature drawn when it has none, refused when
+  // there is still none.
+  void RecruitExternalDwelling();
+  // The skeleton transformer on the visiting hero's army (else the garrison's, or the upper row's when
+  // that is selected).
+  void RunSkeletonTransformer();
+  // A left press on building 22, by faction.
+  void PressSpecialBuilding22();
+  // The market window of building 14, 17 or 21.
+  void OpenMarketBuilding(int building);
+  // A left press on a dwelling or growth building: recruitment from the dwelling 0..13.
+  void RecruitAtDwelling(int dwelling);
+  // The town gate (towngate.cpp): the visiting hero travels to another town of the player with a gate.
+  void UseCastleGate();
 
   type_town* town = nullptr;
   bitmapBorder16* backgroundBorder = nullptr;

@@ -60,31 +60,3 @@ void RunTownPopup(townManager& manager, heroWindow* popup) {
   delete manager.popupResourceBar;
   manager.popupResourceBar = nullptr;
 }
-
-bool townManager::PressBuildingWindow(int building) {
-  constexpr int kBlacksmithBuilding = 16;
-  if (!town) return false;
-  if (building >= BUILDING_MAGE_GUILD_1 && building <= BUILDING_MAGE_GUILD_5) {
-    OpenMageGuild();
-    town->TeachSpells();
-    RefreshTownScreen();
-    return true;
-  }
-  if (building >= BUILDING_TOWN_HALL_LEVEL_1 && building <= BUILDING_CAPITOL) {
-    RunBuildMenu();
-    return true;
-  }
-  if (building == BUILDING_5 || (building == BUILDING_22 && town->faction == 0)) {
-    OpenTavern();
-    return true;
-  }
-  if (building == kBlacksmithBuilding || (building == BUILDING_22 && town->faction == 6)) {
-    OpenTownBlacksmith(building == kBlacksmithBuilding ? town->faction : 0);
-    return true;
-  }
-  if (building == BUILDING_SHIPYARD) {
-    OpenShipyard();
-    return true;
-  }
-  return false;
-}

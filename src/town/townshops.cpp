@@ -26,6 +26,7 @@
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
+#include "town/buildingpress.h"
 #include "town/tavern.h"
 #include "town/thievesguild.h"
 #include "town/townmgr.h"
@@ -287,8 +288,10 @@ void townManager::OpenShipyard() {
   // The leave button stays off while the shipyard is busy, and comes back whatever happened.
   if (window) window->SendCommand(WIDGET_CMD_SET_FLAGS, TOWN_ID_LEAVE, WIDGET_DISABLED);
   if (CountBoats() >= MAX_BOATS) {
+    RecordTownPressBox("genrltxt.txt", kBoatLimitText);
     ShowNormalDialog(GeneralText(kBoatLimitText), DIALOG_MODE_OK, nullptr, 0);
   } else {
+    RecordTownPressWindow("shipyard");
     const int32_t answer = RunShipyardWindow(town->faction);
     if (resourceBar) resourceBar->Update(true, true);
     if (answer == SHOP_ID_BUY) BuyBoat();

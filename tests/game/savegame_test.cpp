@@ -332,7 +332,7 @@ TEST_F(SavedGameTest, TheFixedBlocksKeepEveryFieldAtItsOffset) {
   g.setup.turnDuration = 9;
   g.setup.startingBonus[0] = 2;
   g.setup.startingHero[0] = 17;
-  g.keptByte20 = 0x5A;
+  g.grailRefusalShown = 0x5A;
   g.cheatUsed = 1;
   g.grailRadius = 6;
   type_player& player = g.players[1];
@@ -394,7 +394,7 @@ TEST_F(SavedGameTest, TheFixedBlocksKeepEveryFieldAtItsOffset) {
   EXPECT_EQ(game->players[1].townCount, townCount);
   EXPECT_EQ(game->players[1].selectedTown, -1);
   EXPECT_EQ(game->players[1].townLossCountdown, 5);
-  EXPECT_EQ(game->keptByte20, 0x5A);
+  EXPECT_EQ(game->grailRefusalShown, 0x5A);
   EXPECT_EQ(game->cheatUsed, 1);
   EXPECT_EQ(game->mines[mineIndex].x, savedMine.x);
   EXPECT_EQ(game->mines[mineIndex].y, savedMine.y);

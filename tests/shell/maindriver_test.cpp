@@ -465,7 +465,18 @@ TEST(AutopilotScript, MapWordsTakeTheirArguments) {
   EXPECT_EQ(steps[3].text, "saves/my game.gm1");
   EXPECT_EQ(steps[4].command, "dump");
   EXPECT_EQ(steps[4].text, "out/state.txt");
-  for (const char* bad : {"right 4\n", "type\n", "answer\n", "answer yes\n", "load\n", "dump\n"}) {
+  // A named place stands for X Y; the screen up finds it when the step runs.
+  std::vector<AutopilotStep> placed;
+  ASSERT_TRUE(ParseAutopilotScript("click building:14\nright building:30\nclick building:5 shift\n", placed, error))
+      << error;
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_EQ(placed[0].place, "building:14");
+  EXPECT_EQ(placed[1].command, "right");
+  EXPECT_EQ(placed[1].place, "building:30");
+  EXPECT_EQ(placed[2].text, "shift");
+  EXPECT_TRUE(steps[0].place.empty());
+  for (const char* bad : {"right 4\n", "type\n", "answer\n", "answer yes\n", "load\n", "dump\n",
+                          "right building:3 shift\n", "click building:3 now\n", "click building\n"}) {
     std::vector<AutopilotStep> none;
     EXPECT_FALSE(ParseAutopilotScript(std::string("quit\n") + bad, none, error)) << bad;
   }

@@ -21,6 +21,7 @@
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
 #include "support/sample_market_art.h"
+#include "support/sample_town_gate.h"
 #include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
@@ -411,6 +412,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleOverviewGeneralTexts(lines);
   AddSampleAltarWindowGeneralTexts(lines);
   AddSampleMarketGeneralTexts(lines);
+  AddSampleTownGateGeneralTexts(lines);
   return lines;
 }
 

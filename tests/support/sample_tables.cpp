@@ -19,6 +19,7 @@
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
 #include "support/sample_market_art.h"
+#include "support/sample_town_gate.h"
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
 
@@ -279,6 +280,7 @@ Lines DialogTextLines() {
   Lines lines = Numbered("Dialog text", 44);
   AddSampleHeroScreenDialogTexts(lines);
   AddSampleTownShopDialogLines(lines);
+  AddSampleTownGateDialogLines(lines);
   return lines;
 }
 

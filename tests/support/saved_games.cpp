@@ -247,7 +247,7 @@ void BuildFullGame(type_game& game, const FullGameSpec& spec) {
   game.keptValue = 0x1234;
   game.keptByte7 = 7;
   game.keptByte10 = 10;
-  game.keptByte20 = 20;
+  game.grailRefusalShown = 20;
   game.eliminated[6] = 1;
   game.day = 3;
   game.week = 2;

@@ -130,6 +130,12 @@ add_test(NAME Tools.ScreensMovesStacksInTownGarrisonAndJoin
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_garrison_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensMovesStacksInTownGarrisonAndJoin)
+# The town screen's building presses by the building's place on the screen, and the town gate of the town
+# portal, through the screens tool; the world tool's gate destinations.
+add_test(NAME Tools.ScreensPressesTheTownsBuildings
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_townpress_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensPressesTheTownsBuildings)
 # The kingdom overview through the screens tool: both pages at two widths, the paging keys, a town's
 # portrait that the map opens and a hero's portrait that opens the hero screen.
 add_test(NAME Tools.ScreensOpensTheKingdomOverview
@@ -187,6 +193,14 @@ add_test(NAME Tools.TownCommandPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/towncommands)
 set_tests_properties(Tools.TownCommandPicturesMatchTheirReferences PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The construction cross-fade half-way and the town gate with ten towns (800 and 1066 wide) against their
+# references.
+add_test(NAME Tools.BuildingPressPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/buildingpress_pictures.sh $<TARGET_FILE:ardent_tests>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/buildingpress)
+set_tests_properties(Tools.BuildingPressPicturesMatchTheirReferences PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
 # The altar's, the transformer's, the university's and the hill fort's pictures (800 and 1066 wide)
 # against their references.

@@ -132,7 +132,6 @@ class TownCommandsTest : public TownScreenFixture {
     if (HasFatalFailure()) return;
     savedDialogs_ = gDialogHooks;
     savedNormal_ = gNormalDialogHooks;
-    savedActions_ = gTownBuildingActions;
     gBoxes.clear();
     gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
       gBoxes.push_back(text ? text : "");
@@ -151,7 +150,6 @@ class TownCommandsTest : public TownScreenFixture {
     gAtIdle = nullptr;
     gDialogHooks = savedDialogs_;
     gNormalDialogHooks = savedNormal_;
-    gTownBuildingActions = savedActions_;
     gpManagerChain = nullptr;
     ResetObjectVisitsForTests();
     ResetCreatureVisitsForTests();
@@ -259,7 +257,6 @@ class TownCommandsTest : public TownScreenFixture {
  private:
   DialogHooks savedDialogs_{};
   NormalDialogHooks savedNormal_{};
-  TownBuildingActions savedActions_{};
 };
 
 }  // namespace
