@@ -906,8 +906,11 @@ int swapManager::ProcessMessage(EventMessage& msg) {
         if (gNetworkGame && networkTrade) SendTradeClosed();
         ends = true;
       } else if (msg.subtype == WIDGET_NOTE_PRESSED || msg.subtype == WIDGET_NOTE_RIGHT_PRESSED) {
-        PressWidget(msg.item, right, (msg.flags & MOD_FLAG_SHIFT) != 0);
-        if (!right && msg.item != TRADE_ID_CHAT_LINE) {
+        // The background picture answers for the pictures over it that take no press themselves.
+        int32_t id = msg.item;
+        if (id == TRADE_ID_BACKGROUND && window) id = window->WidgetIdAt(msg.x, msg.y);
+        PressWidget(id, right, (msg.flags & MOD_FLAG_SHIFT) != 0);
+        if (!right && id != TRADE_ID_CHAT_LINE) {
           RefreshAll();
           RedrawWindow();
           DrawSelectionFrames();
