@@ -73,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bitmap.DrawTo16Bit(sx, sy, sw, sh, destination.Pixels(), dx, dy, dw, dh, destination.Pitch(), skipZero);
   destination.CheckRing();
 
-  std::vector<uint16_t> silhouette(static_cast<size_t>(SILHOUETTE_WIDTH) * SILHOUETTE_HEIGHT);
+  // One buffer for every input: zeroing 940 KiB afresh for each cost more than the drawing. Its contents
+  // are never checked, only that nothing is written past its ends, which the sanitizer's guards around it
+  // still watch.
+  static std::vector<uint16_t> silhouette(static_cast<size_t>(SILHOUETTE_WIDTH) * SILHOUETTE_HEIGHT);
   bitmap.DrawSilhouette(sx, sy, sw, sh, silhouette.data(), silhouetteX, silhouetteY, GuardedBuffer::kGuard);
   return 0;
 }

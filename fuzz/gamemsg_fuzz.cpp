@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adventure/travel.h"
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/ownermsg.h"
 #include "game/victory.h"
@@ -18,9 +19,11 @@
 
 namespace {
 
-std::unique_ptr<type_game> MakeGame(uint8_t victoryKind, uint8_t lossKind) {
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
+// The game is made in the same memory for every input (a new allocation of the large record costs more in
+// fresh pages than the readers under test do); what the last input left is destroyed first.
+type_game* MakeGame(uint8_t victoryKind, uint8_t lossKind) {
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
   game->map.Allocate(16, true);
   for (int p = 0; p < MAX_PLAYERS; ++p) {
     game->players[p].heroCount = 1;
@@ -54,7 +57,7 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  std::unique_ptr<type_game> game = MakeGame(data[0], data[1]);
+  type_game* game = MakeGame(data[0], data[1]);
   const std::vector<uint8_t> message(data + 2, data + size);
   std::string error;
 

@@ -1,28 +1,31 @@
 // The preferences block and the configuration file from arbitrary bytes. The first byte picks the reader:
 // 2 writes the rest as the preferences file of a temporary user folder and loads it as the start-up does
 // (so the size check runs too), any other even byte the configuration text, an odd byte the block.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "scratch_folder.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
 
 // The readers log every step on the console; keep the fuzzer's own output readable.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!freopen("/dev/null", "w", stdout)) return 0;
-  // A user folder of the fuzzer's own: the file mode writes z8prefs there.
-  static char home[] = "/tmp/ardent-fuzz-XXXXXX";
-  if (!mkdtemp(home)) abort();
+  // A user folder of the fuzzer's own, in memory where there is such a folder: the file mode writes
+  // z8prefs there for every input.
+  static std::string home = (fuzzsupport::ScratchFolder() / "ardent-prefs-fuzz-XXXXXX").string();
+  if (!mkdtemp(home.data())) abort();
   atexit([] {
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
   });
-  setenv("HOME", home, 1);
+  setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_DOCUMENTS_DIR");
   std::filesystem::create_directories(vorlix_getUserFolder() + "/pref");
   return 0;

@@ -7,8 +7,10 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "support/replay_records.h"
@@ -24,15 +26,29 @@ type_game& Game() {
   return *game;
 }
 
-// The bytes compressed into an in-memory file and read back through the saved-game stream.
+// The bytes compressed as a gzip file, as gzopen's "wb1" writes it, into an in-memory file, and read back
+// through the saved-game stream. The compressor and the file are made once and reset for each input: a
+// new compressor's quarter of a megabyte of tables, and a new file, cost far more than the lists read.
 bool ReadThroughStream(type_game& game, const uint8_t* data, size_t size, int version, std::string& saved) {
-  int fd = memfd_create("replay", 0);
-  if (fd < 0) abort();
-  gzFile out = gzdopen(dup(fd), "wb1");
-  if (!out || (size && gzwrite(out, data, static_cast<unsigned>(size)) != static_cast<int>(size))) abort();
-  if (gzclose(out) != Z_OK) abort();
+  static int fd = memfd_create("replay", 0);
+  static z_stream* deflater = [] {
+    auto* z = new z_stream{};
+    if (deflateInit2(z, 1, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) abort();
+    return z;
+  }();
+  static std::vector<uint8_t> packed;
+  if (fd < 0 || deflateReset(deflater) != Z_OK) abort();
+  packed.resize(deflateBound(deflater, size));
+  deflater->next_in = const_cast<uint8_t*>(data);
+  deflater->avail_in = static_cast<uInt>(size);
+  deflater->next_out = packed.data();
+  deflater->avail_out = static_cast<uInt>(packed.size());
+  if (deflate(deflater, Z_FINISH) != Z_STREAM_END) abort();
+  const size_t packedSize = packed.size() - deflater->avail_out;
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, packed.data(), packedSize, 0) != static_cast<ssize_t>(packedSize))
+    abort();
   lseek(fd, 0, SEEK_SET);
-  gzFile stream = gzdopen(fd, "rb");
+  gzFile stream = gzdopen(dup(fd), "rb");
   if (!stream) abort();
   bool read = game.ReadReplayRecords(stream, version);
   gzclose(stream);
@@ -42,6 +58,13 @@ bool ReadThroughStream(type_game& game, const uint8_t* data, size_t size, int ve
 }
 
 }  // namespace
+
+// The readers log every refusal on the console: a line and a flush for each input, which cost more than
+// many of the readings. The fuzzer's own output goes to the standard error and stays.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -1,12 +1,13 @@
 // The video opener from arbitrary bytes: the decoder over the bytes in memory, run to its end (every
 // frame and packet taken), then the player's start over the same bytes as a file, which must answer
 // (a player or none) without waiting past the decoder.
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -48,6 +49,20 @@ const std::string& ScratchFile() {
 
 }  // namespace
 
+// The readers log every refusal on the console: a line and a flush for each input, which cost more than
+// many of the readings. The fuzzer's own output goes to the standard error and stays.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
+}
+
+// The player's start polls the decoder every 10 ms with SDL_Delay (render/vorlix_theoraplayer.cpp), a wait
+// on the decoder's thread that ran a hundred times longer than the decoding of most inputs. Here a poll
+// only gives the decoder's thread the processor: the player still waits for exactly the same states.
+extern "C" void SDL_Delay(Uint32) {
+  std::this_thread::yield();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* io = new THEORAPLAY_Io{Read, Close, new Memory{data, size, 0}};
   THEORAPLAY_Decoder* decoder = theoraplay_start(io, -1, -1);
@@ -58,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!theoraplay_isDecoding(decoder) && theoraplay_availableVideo(decoder) == 0 &&
         theoraplay_availableAudio(decoder) == 0)
       break;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::yield();
   }
   theoraplay_stop(decoder);
 

@@ -7,10 +7,10 @@
 // --data the set of DIR copied there; the user folder in FOLDER/home; a W x 600 window), loads the saved
 // game from the main menu, and once the map waits on its first human turn opens the window WHAT names
 // (the openers of screens_openers.h: "town:N" the town with id N, "town:first" the current player's first
-// town). Inside the window the script's steps run (the autopilot's language, shell/autopilot.h); then the
-// screen is saved as PNG and the window's state written as key=value lines (manager name and type, every
-// widget with its id, place, flags and frame or text, and the family's own lines), the window is left, and
-// the program leaves the game and ends through its orderly exit.
+// town). Inside the window the script's steps run (the autopilot's language, shell/autopilot.h); once the
+// program has handled their input, the screen is saved as PNG and the window's state written as key=value
+// lines (manager name and type, every widget with its id, place, flags and frame or text, and the family's
+// own lines), the window is left, and the program leaves the game and ends through its orderly exit.
 // Exit code 0 when every step ran; 2 for a bad command line; a step that fails ends the run with the
 // autopilot's message.
 #include <cstdio>
@@ -58,7 +58,9 @@ std::string RunScript(const ProgramRunOptions& run, const std::string& what, con
                       const std::string& userScript) {
   std::string s =
       "stage mainmenu\nload " + SavedGameName(run) + "\nstage turn\nstage map\nopen " + what + "\n";
-  s += std::string(opener.ready) + "\n" + userScript + "\n";
+  // The picture and the dump wait for the script's last input to be handled: a closing key has closed
+  // the window by then.
+  s += std::string(opener.ready) + "\n" + userScript + "\nsettle\n";
   if (!run.shot.empty()) s += "shot " + run.shot + "\n";
   if (!run.dump.empty()) s += "dump " + run.dump + "\n";
   s += std::string(opener.leave) + "\n";

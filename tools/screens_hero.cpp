@@ -1,10 +1,10 @@
 // ardent_screens' openers of the hero screen and the level-up window: "hero:H" opens hero H's screen
 // ("first" for the current player's first hero) as the map does and runs it until it closes (its leave
-// key is Return); "levelup:H,P,O1,O2" shows hero H's level-up window for primary skill P (0..3) with the
-// offer codes O1 and O2 (-1 none), which the script closes (Return, or a digit and Return). While the window
-// is up the dump lists its widgets; once it has closed, the window manager's result ("result=") and the
-// hero's army ("slot=S kind=K count=C"), worn slots ("worn=W artifact=A") and backpack ("pack=I artifact=A")
-// as the window left them.
+// key is Return); "levelup:H,P,O1,O2" raises hero H a level and its primary skill P (0..3) and shows its
+// level-up window with the offer codes O1 and O2 (-1 none), which the script closes (Return, or a digit and
+// Return). While the window is up the dump lists its widgets; once it has closed, the window manager's
+// result ("result=") and the hero's army ("slot=S kind=K count=C"), worn slots ("worn=W artifact=A") and
+// backpack ("pack=I artifact=A") as the window left them.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,6 +76,11 @@ bool OpenLevelUp(const std::string& what, std::string& error) {
   }
   gClosed = false;
   gHero = static_cast<int>(hero);
+  // The window shows a hero that has gained the level: the game raises the level and the primary skill
+  // before it asks.
+  type_hero& gaining = gpGame->heroes[hero];
+  ++gaining.heroLevel;
+  gaining.primarySkill[primary] = static_cast<int8_t>(gaining.primarySkill[primary] + 1);
   RunLevelUpWindowModal(gpGame->heroes[hero], static_cast<int>(primary), static_cast<int>(first),
                         static_cast<int>(second));
   Closed(static_cast<int>(hero));

@@ -1,6 +1,7 @@
 // The town screen in ardent_screens: "town:N" opens the town with id N, "town:first" the current player's
 // first town, the way the map opens it; the dump adds the town, the shown background, the strips, the
-// selection and the building under the mouse.
+// selection and the building under the mouse, the status line with its table and entry, the action a press
+// would take and both rows' armies; once the screen closed, the town's heroes and the armies it changed.
 #include <string>
 
 #include "adventure/advcommands.h"
@@ -8,6 +9,7 @@
 #include "game/army.h"
 #include "game/game.h"
 #include "game/town.h"
+#include "screens_exchange.h"
 #include "screens_openers.h"
 #include "shell/border.h"
 #include "shell/manager.h"
@@ -30,6 +32,7 @@ bool OpenTown(const std::string& what, std::string& error) {
   }
   // The map opens the screen from its own dispatch: the chain's current manager is the map's meanwhile.
   gpManagerChain->current = gpAdvManager;
+  RememberGameArmies();
   gAdvCommandServices.townScreen(id);
   return true;
 }
@@ -71,6 +74,11 @@ void DumpTown(std::string& text) {
                                                                                : "none") +
           "," + std::to_string(m->selectedSlot) + "\n";
   text += "under=" + std::to_string(gBuildingUnderMouse) + "\n";
+  if (m->open != MANAGER_CLOSED) DumpExchangeLines(text);
+  if (m->open == MANAGER_CLOSED && m->town)
+    text += "heroes garrison=" + std::to_string(m->town->garrisonHero) +
+            " visiting=" + std::to_string(m->town->visitingHero) + "\n";
+  if (m->open == MANAGER_CLOSED) DumpChangedArmies(text);
   if (m->window) DumpWindowWidgets(*m->window, text);
 }
 

@@ -29,9 +29,13 @@ set(ARDENT_SCREENS_OPENERS
   ${CMAKE_CURRENT_LIST_DIR}/screens_quick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_hero.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_trade.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_altar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_recruit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_hall.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_viewworld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_garrison.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom.cpp
 )
 add_executable(ardent_screens ${CMAKE_CURRENT_LIST_DIR}/ardent_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_openers.cpp ${ARDENT_SCREENS_OPENERS})

@@ -24,6 +24,12 @@
 //                                     requirements, cost); the game saved to OUT when given
 //   worldtool hall SAVE --town N      the build menu of the town: "slot=I building=B state=S" for each
 //                                     slot, S one of built, buyable, dear, notyet, never
+//   worldtool rank SAVE --category C  the kingdom ranking of category C (0..8): "place=K players=P,...
+//                                     value=V" for each place from 1 (tied players share a place)
+//   worldtool hire SAVE --town N --slot 0|1 [--out OUT]
+//                                     the town's owner hires its tavern hero of the slot at the town:
+//                                     "hired=ID gold=-2500", or "refused R" with R one of no-owner,
+//                                     no-hero, gold, heroes, visitor
 //   worldtool resave IN OUT           reads a saved game and writes it again
 //   worldtool viewworld --size N --scale S --width W --center X,Y
 //                                     the view-world screen's view of an N x N map at zoom S (7.68, 11.84
@@ -241,8 +247,14 @@
 #include "combat/spellcast.h"
 #include "support/spells_setup.h"
 #include "town/buildings.h"
+#include "town/market.h"
 #include "town/recruit.h"
 #include "town/hallwindow.h"
+#include "town/altar.h"
+#include "town/hillfort.h"
+#include "town/rankings.h"
+#include "town/tavern.h"
+#include "town/thievesguild.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -966,6 +978,76 @@ int CommandCreature(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The marketplace's rates on explicit inputs: "rate=R yields=D max=M". With --offer and --want the resource
+// trade (the stock of the offered resource from --stock, seven counts, 0 by default); --artifact-cost with
+// --pay the price of an artifact; --sell-artifact with --for what it sells for; --creature-gold with --for
+// what a stack of --creatures (1 by default; --only-stack when it is the army's last) sells for.
+int CommandMarket(const std::vector<std::string>& args) {
+  constexpr const char* kUsage =
+      "market --count N (--offer O --want W | --artifact-cost C --pay O | --sell-artifact C --for R | "
+      "--creature-gold G --for R [--creatures K] [--only-stack]) [--stock a,b,c,d,e,f,g]";
+  long count = -1, offer = -1, want = -1, artifactCost = -1, pay = -1, sellCost = -1, forResource = -1,
+       creatureGold = -1, creatures = 1;
+  bool onlyStack = false, ok = true;
+  int32_t stock[MARKET_RESOURCES] = {};
+  for (size_t i = 0; i < args.size() && ok; ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--only-stack") {
+      onlyStack = true;
+      continue;
+    }
+    if (!hasValue) {
+      ok = false;
+      break;
+    }
+    const std::string& v = args[++i];
+    if (a == "--count") ok = ParseBounded(v, 0, 1000, count);
+    else if (a == "--offer") ok = ParseBounded(v, 0, MARKET_RESOURCES - 1, offer);
+    else if (a == "--want") ok = ParseBounded(v, 0, MARKET_RESOURCES - 1, want);
+    else if (a == "--artifact-cost") ok = ParseBounded(v, 0, INT32_MAX, artifactCost);
+    else if (a == "--pay") ok = ParseBounded(v, 0, MARKET_RESOURCES - 1, pay);
+    else if (a == "--sell-artifact") ok = ParseBounded(v, 0, INT32_MAX, sellCost);
+    else if (a == "--for") ok = ParseBounded(v, 0, MARKET_RESOURCES - 1, forResource);
+    else if (a == "--creature-gold") ok = ParseBounded(v, 0, INT16_MAX, creatureGold);
+    else if (a == "--creatures") ok = ParseBounded(v, 0, INT32_MAX, creatures);
+    else if (a == "--stock") {
+      size_t start = 0;
+      for (int r = 0; r < MARKET_RESOURCES && ok; ++r) {
+        const size_t comma = v.find(',', start);
+        if ((comma == std::string::npos) != (r == MARKET_RESOURCES - 1)) ok = false;
+        long n = 0;
+        if (ok) ok = ParseBounded(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+                                  INT32_MIN, INT32_MAX, n);
+        stock[r] = static_cast<int32_t>(n);
+        start = comma + 1;
+      }
+    } else {
+      ok = false;
+    }
+  }
+  const int kinds = (offer >= 0 || want >= 0) + (artifactCost >= 0 || pay >= 0) + (sellCost >= 0) + (creatureGold >= 0);
+  if (!ok || count < 0 || kinds != 1) return UsageError(kUsage);
+  const int n = static_cast<int>(count);
+  MarketRate rate;
+  if (offer >= 0 || want >= 0) {
+    if (offer < 0 || want < 0) return UsageError(kUsage);
+    rate = ResourceTradeRate(static_cast<int>(offer), static_cast<int>(want), n, stock[offer]);
+  } else if (artifactCost >= 0 || pay >= 0) {
+    if (artifactCost < 0 || pay < 0) return UsageError(kUsage);
+    rate = ArtifactBuyPrice(static_cast<int>(pay), static_cast<int32_t>(artifactCost), n, stock[pay]);
+  } else if (forResource < 0) {
+    return UsageError(kUsage);
+  } else if (sellCost >= 0) {
+    rate = ArtifactSellPrice(static_cast<int32_t>(sellCost), static_cast<int>(forResource), n);
+  } else {
+    rate = CreatureSellRate(static_cast<int32_t>(creatureGold), static_cast<int32_t>(creatures), onlyStack,
+                            static_cast<int>(forResource), n);
+  }
+  printf("rate=%d yields=%d max=%d\n", rate.amount, rate.yields, rate.maximum);
+  return 0;
+}
+
 // The recruitment window's maximum for a player's gold and second resource: "max=M".
 int CommandRecruitMax(const std::vector<std::string>& args) {
   long gold = -1, cost = -1, available = -1, secondCost = 0, secondStock = 0;
@@ -983,6 +1065,65 @@ int CommandRecruitMax(const std::vector<std::string>& args) {
         "recruitmax --gold G --cost C (at least 1) --available A [--second-cost K --second-stock R]");
   printf("max=%d\n", RecruitMaximum(gold, static_cast<int32_t>(cost), secondStock,
                                     static_cast<int32_t>(secondCost), static_cast<int32_t>(available)));
+  return 0;
+}
+
+// A hill fort's price for count creatures of a level whose upgrade costs the gold difference more (and a
+// second resource difference more, paid in full): "gold=G other=O".
+int CommandHillFort(const std::vector<std::string>& args) {
+  long level = -1, goldDiff = -1, count = -1, otherDiff = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    bool ok = false;
+    if (args[i] == "--level") ok = ParseBounded(args[i + 1], 0, 6, level);
+    if (args[i] == "--gold-diff") ok = ParseBounded(args[i + 1], 0, INT16_MAX, goldDiff);
+    if (args[i] == "--count") ok = ParseBounded(args[i + 1], 0, INT32_MAX, count);
+    if (args[i] == "--other-diff") ok = ParseBounded(args[i + 1], 0, INT16_MAX, otherDiff);
+    if (!ok) level = -1;
+  }
+  if (args.size() % 2 || level < 0 || goldDiff < 0 || count < 0)
+    return UsageError("hillfort --level L (0 to 6) --gold-diff D --count K [--other-diff E]");
+  int32_t difference[RESOURCE_COUNT] = {};
+  difference[RESOURCE_GOLD] = static_cast<int32_t>(goldDiff);
+  difference[0] = static_cast<int32_t>(otherDiff);
+  int32_t cost[RESOURCE_COUNT];
+  HillFortScaleCost(static_cast<int>(level), difference, static_cast<int32_t>(count), cost);
+  printf("gold=%d other=%d\n", cost[RESOURCE_GOLD], cost[0]);
+  return 0;
+}
+
+// The altar's experience for one artifact of a class, or for K creatures of army value V, offered by a
+// hero with the learning skill at level S: "experience=X".
+int CommandAltar(const std::vector<std::string>& args) {
+  long skill = -1, creatures = -1, value = -1;
+  int32_t artifactClass = 0;
+  bool bad = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--major" || args[i] == "--minor" || args[i] == "--special") {
+      if (artifactClass) bad = true;
+      artifactClass = args[i] == "--major"   ? ARTIFACT_CLASS_MAJOR
+                      : args[i] == "--minor" ? ARTIFACT_CLASS_MINOR
+                                             : ARTIFACT_CLASS_SPECIAL;
+    } else if (args[i] == "--skill-level" && hasValue) {
+      bad |= !ParseBounded(args[++i], 0, HERO_MAX_SKILL_LEVEL, skill);
+    } else if (args[i] == "--creatures" && hasValue) {
+      bad |= !ParseBounded(args[++i], 0, INT32_MAX, creatures);
+    } else if (args[i] == "--value" && hasValue) {
+      bad |= !ParseBounded(args[++i], 0, INT16_MAX, value);
+    } else {
+      bad = true;
+    }
+  }
+  const bool forCreatures = creatures >= 0 && value >= 0;
+  if (bad || skill < 0 || (artifactClass != 0) == forCreatures || ((creatures >= 0) != (value >= 0)))
+    return UsageError(
+        "altar --major|--minor|--special --skill-level S | altar --creatures K --value V --skill-level S");
+  type_hero hero;
+  hero.skillLevel[SKILL_LEARNING] = static_cast<int8_t>(skill);
+  const int64_t experience = forCreatures
+                                 ? SacrificeValueExperience(static_cast<int32_t>(value), creatures, hero)
+                                 : SacrificeClassValue(artifactClass, hero);
+  printf("experience=%lld\n", static_cast<long long>(experience));
   return 0;
 }
 
@@ -2533,6 +2674,61 @@ int CommandPuzzle(const std::vector<std::string>& args) {
   });
 }
 
+int CommandRank(const std::vector<std::string>& args) {
+  long category = -1;
+  if (args[1] != "--category" || !ParseWhole(args[2], category) || category < 0 || category >= RANKING_CATEGORIES)
+    return Usage();
+  ToolGame tool;
+  if (const int result = LoadInto(tool, args[0])) return result;
+  gpGame = &tool.game;
+  int groups[RANKING_COLUMNS][RANKING_COLUMNS], sizes[RANKING_COLUMNS];
+  int32_t values[RANKING_SLOTS];
+  int8_t players[RANKING_SLOTS];
+  ComputeRankingValues(static_cast<int>(category), values, players);
+  const int places = RankPlayers(static_cast<int>(category), groups, sizes);
+  for (int place = 0; place < places; ++place) {
+    std::string list;
+    for (int i = 0; i < sizes[place]; ++i) list += (i ? "," : "") + std::to_string(groups[place][i]);
+    printf("place=%d players=%s value=%d\n", place + 1, list.c_str(), values[groups[place][0]]);
+  }
+  return 0;
+}
+
+int CommandHire(const std::vector<std::string>& args) {
+  if (args.size() != 5 && args.size() != 7) return Usage();
+  long slot = -1;
+  if (args[3] != "--slot" || !ParseWhole(args[4], slot) || slot < 0 || slot > 1 ||
+      (args.size() == 7 && args[5] != "--out"))
+    return Usage();
+  ToolGame tool;
+  int result = 0;
+  type_town* town = ToolTownArgument(tool, args, result);
+  if (!town) return result;
+  gpGame = &tool.game;
+  const int owner = town->owner;
+  const char* reason = nullptr;
+  const int32_t hero = owner >= 0 && owner < MAX_PLAYERS ? tool.game.players[owner].tavernHeroes[slot] : -1;
+  const int refusal = owner >= 0 && owner < MAX_PLAYERS ? TavernHireRefusal(owner, town) : TAVERN_HIRE_OK;
+  if (owner < 0 || owner >= MAX_PLAYERS)
+    reason = "no-owner";
+  else if (hero < 0 || hero >= HERO_COUNT)
+    reason = "no-hero";
+  else if (refusal == TAVERN_HIRE_NO_GOLD)
+    reason = "gold";
+  else if (refusal == TAVERN_HIRE_TOO_MANY)
+    reason = "heroes";
+  else if (refusal == TAVERN_HIRE_VISITOR)
+    reason = "visitor";
+  const int32_t goldBefore = owner >= 0 && owner < MAX_PLAYERS ? tool.game.players[owner].resources[RESOURCE_GOLD] : 0;
+  if (!reason && !town->RecruitHero(hero, owner)) reason = "gold";
+  if (reason) {
+    printf("refused %s\n", reason);
+    return 0;
+  }
+  printf("hired=%d gold=%d\n", hero, tool.game.players[owner].resources[RESOURCE_GOLD] - goldBefore);
+  return args.size() == 7 ? SaveWithSavedSeats(tool.game, args[6]) : 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -2544,6 +2740,8 @@ const Command kCommands[] = {
     {"buildable", "buildable SAVE --town N", 3, 3, CommandBuildable},
     {"build", "build SAVE --town N --building B [--out OUT]", 5, 7, CommandBuild},
     {"hall", "hall SAVE --town N", 3, 3, CommandHall},
+    {"rank", "rank SAVE --category C", 3, 3, CommandRank},
+    {"hire", "hire SAVE --town N --slot 0|1 [--out OUT]", 5, 7, CommandHire},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
@@ -2574,6 +2772,14 @@ const Command kCommands[] = {
     {"recruitmax", "recruitmax --gold G --cost C --available A [--second-cost K --second-stock R]", 6, 10,
      CommandRecruitMax},
     {"recruit", "recruit SAVE --town N --level L --amount A|--max", 6, 7, CommandRecruit},
+    {"hillfort", "hillfort --level L --gold-diff D --count K [--other-diff E]", 6, 8, CommandHillFort},
+    {"altar",
+     "altar --major|--minor|--special --skill-level S | altar --creatures K --value V --skill-level S", 3, 6,
+     CommandAltar},
+    {"market",
+     "market --count N (--offer O --want W | --artifact-cost C --pay O | --sell-artifact C --for R | "
+     "--creature-gold G --for R [--creatures K] [--only-stack]) [--stock a,b,c,d,e,f,g]",
+     4, 11, CommandMarket},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

@@ -6,12 +6,12 @@
 #include <strings.h>
 
 #include "adventure/advchat.h"
-#include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
-#include "adventure/mapbattle.h"
-#include "adventure/quickviews.h"
+#include "adventure/adventuremapwindow.h"
 #include "adventure/advhooks.h"
 #include "adventure/advnet.h"
+#include "adventure/mapbattle.h"
+#include "adventure/quickviews.h"
 #include "adventure/resourcedisplay.h"
 #include "adventure/visitobject.h"
 #include "base/files.h"
@@ -23,25 +23,26 @@
 #include "game/turnpresenter.h"
 #include "net/netsession.h"
 #include "net/turntimer.h"
-#include "shell/normaldialog.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/bitmap816.h"
 #include "render/csprite.h"
+#include "render/renderhooks.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "screens/viewworld.h"
 #include "shell/autopilot.h"
-#include "shell/loadingbar.h"
 #include "shell/kblinux.h"
+#include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
+#include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
-#include "screens/viewworld.h"
 #include "town/townmgr.h"
 
 advManager* gpAdvManager = nullptr;
@@ -52,6 +53,17 @@ uint8_t gComputerTurnMusic = 0;
 int32_t gMapShown = 0;
 int32_t gViewHidden = 0;
 int32_t gPuzzleDrawMode = 0;
+
+namespace {
+// The renderer's questions that this file answers (render/renderhooks.h), filled before main.
+[[maybe_unused]] const bool kRenderHooksFilled = [] {
+  gRenderHooks.placeMapView = [] {
+    if (gpAdvManager) gpAdvManager->PlaceMapView();
+  };
+  gRenderHooks.mapMusicTerrain = [] { return static_cast<int>(gMusicTerrain); };
+  return true;
+}();
+}  // namespace
 
 const char* const kAdvPinnedAssetNames[ADV_PINNED_ASSETS] = {
     "diboxbck.pcx", "dialgbox.def", "iokay.def",    "icancel.def",  "resource.def", "crest58.def",

@@ -34,8 +34,6 @@
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
-uint8_t gBattleRetreated = 0;
-uint8_t gBattleSurrendered = 0;
 int32_t gMapSpriteTrimLevel = 0;
 int32_t gMapSpritesCached = 0;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/army.h"
+#include "game/battleresult.h"
 
 class combatManager;
 class type_hero;
@@ -69,9 +70,7 @@ bool SimulateBattleByArmyStrength(type_hero* attacker, type_army* attackerArmy, 
                                   type_army* defenderArmy, type_town* town, uint32_t position);
 
 // Globals of a battle from the map: the two network players of the battle, the retreat and surrender
-// bytes a record carries, and the sprite-cache trim level while a battle runs.
-extern uint8_t gBattleRetreated;
-extern uint8_t gBattleSurrendered;
+// bytes a record carries (game/battleresult.h), and the sprite-cache trim level while a battle runs.
 extern int32_t gMapSpriteTrimLevel;
 // The number of map sprites held: above 900 a battle trims level 1, above 2900 level 2.
 extern int32_t gMapSpritesCached;

@@ -9,6 +9,7 @@
 
 #include "adventure/advmgr.h"
 #include "ai/aisearch.h"
+#include "game/advhooks.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
@@ -17,18 +18,15 @@
 
 searchArray* gpSearchArray = nullptr;
 
-const int8_t gStepDirections[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-
-const int32_t gTerrainMoveCost[MOVE_COST_ROWS][4] = {
-    {100, 100, 100, 100}, {150, 125, 100, 100}, {100, 100, 100, 100}, {150, 125, 100, 100},
-    {175, 150, 125, 100}, {125, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100},
-    {100, 100, 100, 100}, {0, 0, 0, 0},         {75, 75, 75, 75},     {65, 65, 65, 65},
-    {50, 50, 50, 50},
-};
-const int32_t gRoadCostRow[4] = {-1, 10, 11, 12};
-const int32_t gFlyWalkCost[4] = {140, 140, 120, 100};
-
 namespace {
+
+void FreeSearchCellsForNewMapSize() {
+  if (gpSearchArray) gpSearchArray->FreeCells();
+}
+
+// Filled before main rather than when a manager is built: a map size can change before any manager
+// exists, and tests point gpSearchArray at searches of their own.
+[[maybe_unused]] const bool kMapSizeHookFilled = (gMapSizeChangedHook = FreeSearchCellsForNewMapSize, true);
 
 using namespace search_rules;
 

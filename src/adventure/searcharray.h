@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/movement.h"
 #include "game/position.h"
 
 struct type_map_cell;
@@ -208,16 +209,8 @@ class MapSearchQueue {
   uint64_t words_ = 0;  // a bit for each non-zero word of bits_
 };
 
-// The eight step directions 0..7 as (dx, dy), clockwise from up; odd directions are diagonal.
-extern const int8_t gStepDirections[8][2];
-// The cost of leaving a cell by terrain (rows 0..9) and the road pseudo-terrains (rows 10..12, dirt,
-// gravel and cobblestone road), by the hero's pathfinding level 0..3.
-constexpr int MOVE_COST_ROWS = 13;
-extern const int32_t gTerrainMoveCost[MOVE_COST_ROWS][4];
-// The row of road kinds 1..3 (index 0: no road).
-extern const int32_t gRoadCostRow[4];
-// The cost of a step while flying or walking on water, by the spell's level 0..3.
-extern const int32_t gFlyWalkCost[4];
+// The step directions and the move-cost tables are game/movement.h's.
+
 // Per object kind 0..164: visited from the neighbouring cell without stepping onto it.
 extern const std::array<uint8_t, 165> gObjectVisitedFromBeside;
 // Per object kind 0..164: the entry cell may be entered from above as well.
@@ -415,14 +408,7 @@ class searchArray {
 
 extern searchArray* gpSearchArray;
 
-// The cost of one step out of a cell in a direction 0..7 (odd directions are diagonal), for a hero with
-// the points left, its pathfinding level 0..3, the road kind of the cell entered, its flying and
-// water-walking levels (-1 none) and its army's native terrain (-1 none). The cell left decides the cost:
-// its road when the cell entered has one too, 100 on the native terrain (not on cursed ground), else its
-// terrain; flying and water walking then set their own cost, and a diagonal step costs 1.4142135 times
-// as much unless the points left cover the straight cost but not the diagonal one.
-int32_t GetTileMoveCost(const type_map_cell& from, int direction, int32_t pointsLeft, int pathLevel,
-                        int roadAhead, int flyLevel, int waterWalkLevel, int nativeTerrain);
+// GetTileMoveCost, the cost of one step out of a cell, is game/movement.h's.
 // The cost of the hero's step from a position in a direction, as its movement spends it: its
 // pathfinding, flying and water walking (none in a boat) and its army's native terrain. 0 when either
 // cell lies off the map.

@@ -2,7 +2,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/adventuremapwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advchat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advdig.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/advhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advnet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/advmgr_ambient.cpp

@@ -7,4 +7,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_compare.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_rewrite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filenames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startupphases.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/port_config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tracked_buffers.cpp
 )

@@ -1,8 +1,4 @@
-// How the hero of the last battle left it, set when a battle ends and read when a hero is taken out of
-// play. Game thread only.
+// The battle result moved beside the game state that reads it (game/battleresult.h).
 #pragma once
 
-#include <cstdint>
-
-extern uint8_t gBattleRetreated;
-extern uint8_t gBattleSurrendered;
+#include "game/battleresult.h"

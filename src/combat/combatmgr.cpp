@@ -17,9 +17,10 @@
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/playerpalette.h"
+#include "render/renderhooks.h"
 #include "render/resourcemanager.h"
-#include "render/sdlgraph.h"
 #include "render/sample.h"
+#include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
@@ -30,6 +31,14 @@
 #include "shell/winmgr.h"
 
 combatManager* gpCombatManager = nullptr;
+
+namespace {
+// The renderer's questions that this file answers (render/renderhooks.h), filled before main.
+[[maybe_unused]] const bool kRenderHooksFilled = [] {
+  gRenderHooks.battleRunning = [] { return gpCombatManager && gpCombatManager->battleRunning; };
+  return true;
+}();
+}  // namespace
 CombatHooks gCombatHooks;
 
 namespace {

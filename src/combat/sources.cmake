@@ -15,7 +15,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battlemove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlenet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlereact.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/battleresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlesearch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlestack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battlevalue.cpp

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "base/format.h"
+#include "base/log.h"
 #include "game/creature.h"
 #include "game/texttables.h"
-#include "shell/vorlix.h"
 
 namespace {
 

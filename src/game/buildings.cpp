@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/vorlix.h"
+#include "base/log.h"
 
 uint64_t gBuildingImplied[TOWN_FACTIONS][BUILDING_COUNT];
 uint64_t gBuildingRequirements[TOWN_FACTIONS][BUILDING_COUNT];

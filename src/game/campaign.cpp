@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "base/log.h"
 #include "game/artifact.h"
 #include "game/map.h"
 #include "game/record_io.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "base/log.h"
 #include "base/random.h"
 #include "game/artifact.h"
-#include "shell/vorlix.h"
 
 type_creature_bank gCreatureBankTable[CREATURE_BANK_COUNT];
 

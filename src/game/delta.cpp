@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
-#include "shell/vorlix.h"
+#include "base/log.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // counts down the days of one left without a town, and what an eliminated player leaves behind.
 #include <algorithm>
 
-#include "combat/battleresult.h"
+#include "base/log.h"
+#include "game/battleresult.h"
 #include "game/game.h"
 #include "game/ownermsg.h"
 #include "game/victory.h"
 #include "game/victorymsg.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adventure/advhooks.h"
-#include "adventure/searcharray.h"
-#include "ai/aisearch.h"
 #include "ai/aihooks.h"
 #include "ai/aimove.h"
+#include "ai/aisearch.h"
+#include "base/log.h"
+#include "base/port_config.h"
 #include "base/random.h"
 #include "base/text_compare.h"
-#include "combat/battleresult.h"
 #include "frontend/frontendhooks.h"
+#include "game/advhooks.h"
+#include "game/battleresult.h"
 #include "game/buildings.h"
 #include "game/gamehooks.h"
 #include "game/replay.h"
@@ -23,7 +24,6 @@
 #include "screens/heroscreens.h"
 #include "shell/dialoghooks.h"
 #include "shell/shellhooks.h"
-#include "shell/vorlix.h"
 #include "town/townhooks.h"
 
 type_game* gpGame = nullptr;
@@ -350,7 +350,7 @@ void SetMapSize(int32_t size) {
   gMapWidth = gMapHeight = size;
   gMapSizeSet = 1;
   // The path search's cells follow the map size: the next search allocates them for the new one.
-  if (changed && gpSearchArray) gpSearchArray->FreeCells();
+  if (changed && gMapSizeChangedHook) gMapSizeChangedHook();
 }
 
 void SetViewingPlayer(int player) {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "adventure/advhooks.h"
+#include "base/filenames.h"
 #include "base/files.h"
+#include "base/log.h"
+#include "game/advhooks.h"
 #include "game/delta.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
@@ -21,12 +23,10 @@
 #include "net/peerrights.h"
 #include "platform/ticks.h"
 #include "shell/dialoghooks.h"
-#include "shell/filenames.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
-#include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
 GameTransferHooks gGameTransferHooks{};

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adventure/advhooks.h"
 #include "ai/aimove.h"
+#include "base/log.h"
 #include "base/random.h"
-#include "combat/battleresult.h"
+#include "game/advhooks.h"
+#include "game/battleresult.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
-#include "game/replay.h"
 #include "game/gamestart.h"
+#include "game/replay.h"
 #include "net/netmsg.h"
-#include "shell/vorlix.h"
 
 namespace {
 

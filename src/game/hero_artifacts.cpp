@@ -9,7 +9,6 @@
 #include "game/victory.h"
 #include "game/hero.h"
 #include "game/warmachine.h"
-#include "shell/vorlix.h"
 
 namespace {
 

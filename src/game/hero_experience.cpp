@@ -6,10 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "adventure/advhooks.h"
 #include "ai/aihooks.h"
 #include "base/format.h"
+#include "base/log.h"
 #include "base/random.h"
+#include "game/advhooks.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
@@ -22,7 +23,6 @@
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/utils.h"
-#include "shell/vorlix.h"
 
 namespace {
 

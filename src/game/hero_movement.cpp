@@ -1,7 +1,6 @@
 // A hero's movement points for a day on land or at sea, and whether it can still step.
 #include <algorithm>
 
-#include "adventure/searcharray.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"

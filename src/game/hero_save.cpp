@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/log.h"
 #include "game/artifact.h"
 #include "game/hero.h"
 #include "game/record_io.h"
-#include "shell/vorlix.h"
 
 namespace {
 

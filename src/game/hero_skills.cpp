@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/log.h"
 #include "game/game.h"
 #include "game/hero.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "adventure/advhooks.h"
-#include "combat/spell.h"
+#include "base/log.h"
+#include "game/advhooks.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/hero.h"
-#include "shell/vorlix.h"
+#include "game/spell.h"
 
 static_assert(SPELL_HERO_SPELLS == SPELL_COUNT, "a hero knows the spells 0..69 of the table");
 

@@ -1,7 +1,7 @@
 #include "game/map.h"
 
+#include "base/log.h"
 #include "game/game.h"
-#include "shell/vorlix.h"
 
 void type_map::Allocate(int32_t mapSize, bool levels2) {
   cells.resize(ReserveCells(mapSize, levels2));

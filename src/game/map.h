@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "adventure/quest.h"
 #include "game/coveringlist.h"
 #include "game/mapdefs.h"
 #include "game/position.h"
+#include "game/quest.h"
 
 class GzReader;
 class GzWriter;

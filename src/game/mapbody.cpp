@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "base/gz_stream.h"
+#include "base/log.h"
 #include "base/random.h"
-#include "combat/spell.h"
 #include "frontend/frontendhooks.h"
 #include "game/artifact.h"
 #include "game/creature.h"
@@ -16,10 +16,10 @@
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
 #include "game/map.h"
+#include "game/spell.h"
 #include "game/texttables.h"
 #include "render/resourcemanager.h"
 #include "shell/loadingbar.h"
-#include "shell/vorlix.h"
 
 namespace {
 

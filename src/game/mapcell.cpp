@@ -1,11 +1,11 @@
 // The cell queries of the adventure map, the entry cell of a placed object and the small table
 // accessors that the map's users share.
+#include "base/log.h"
 #include "game/artifact.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "game/mapobjects.h"
-#include "shell/vorlix.h"
 
 namespace {
 

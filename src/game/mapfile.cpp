@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/filenames.h"
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "game/game.h"
 #include "game/scenario.h"
-#include "shell/filenames.h"
 #include "shell/vorlix.h"
 
 char gNewGameMapName[MAP_FILE_NAME_SIZE];

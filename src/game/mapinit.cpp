@@ -6,13 +6,13 @@
 #include <cstdio>
 
 #include "base/random.h"
-#include "combat/spell.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
 #include "game/mapobjects.h"
+#include "game/spell.h"
 #include "shell/utils.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "base/byte_reader.h"
 #include "base/gz_stream.h"
+#include "base/log.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/replay.h"
 #include "net/netmsg.h"
-#include "shell/vorlix.h"
 
 const int32_t kDwellingCreatures[DWELLING1_SUBTYPES] = {
     106, 96, 74, 66,  68, 10, 14, 112, 12,  94,  54,  104, 16, 113, 52, 18, 114, 30, 36, 86,

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/log.h"
 #include "base/random.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "game/mapsprites.h"
 #include "game/texttables.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -41,3 +41,14 @@ bool FillBallistaTable(const SpreadsheetRows& rows) {
   memcpy(gBallistaTable, table, sizeof table);
   return true;
 }
+
+const int8_t gStepDirections[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+
+const int32_t gTerrainMoveCost[MOVE_COST_ROWS][4] = {
+    {100, 100, 100, 100}, {150, 125, 100, 100}, {100, 100, 100, 100}, {150, 125, 100, 100},
+    {175, 150, 125, 100}, {125, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100},
+    {100, 100, 100, 100}, {0, 0, 0, 0},         {75, 75, 75, 75},     {65, 65, 65, 65},
+    {50, 50, 50, 50},
+};
+const int32_t gRoadCostRow[4] = {-1, 10, 11, 12};
+const int32_t gFlyWalkCost[4] = {140, 140, 120, 100};

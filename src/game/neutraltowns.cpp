@@ -2,10 +2,10 @@
 // their defenders, drawn from the towns' own recruit pools.
 #include <algorithm>
 
+#include "base/log.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
-#include "shell/vorlix.h"
 #include "shell/utils.h"
 
 namespace {

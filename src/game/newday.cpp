@@ -2,12 +2,12 @@
 // bonus of the faction-1 towns, the day's income, and the visibility upkeep of the cover buildings.
 #include <algorithm>
 
+#include "base/log.h"
 #include "base/random.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
-#include "shell/vorlix.h"
 #include "game/turn.h"
 #include "game/victory.h"
 

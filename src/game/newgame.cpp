@@ -6,6 +6,7 @@
 
 #include "ai/aihooks.h"
 #include "ai/aimapstats.h"
+#include "base/log.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
 #include "game/creature.h"
@@ -14,7 +15,6 @@
 #include "game/mapobjects.h"
 #include "game/victory.h"
 #include "shell/utils.h"
-#include "shell/vorlix.h"
 
 namespace {
 

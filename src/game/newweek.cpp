@@ -3,11 +3,11 @@
 // creature or plague, its wandering monsters and the artifact merchants' stock.
 #include <algorithm>
 
+#include "base/log.h"
 #include "base/random.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
-#include "shell/vorlix.h"
 #include "game/gamestart.h"
 #include "game/mapobjects.h"
 #include "game/turn.h"

@@ -2,12 +2,12 @@
 // creature dwellings, map garrisons and the structures known only by their cell.
 #include <algorithm>
 
+#include "base/log.h"
 #include "game/creature.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/ownermsg.h"
 #include "game/victory.h"
-#include "shell/vorlix.h"
 
 namespace {
 

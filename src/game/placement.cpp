@@ -1,8 +1,8 @@
 #include "game/placement.h"
 
+#include "base/log.h"
 #include "game/game.h"
 #include "game/record_io.h"
-#include "shell/vorlix.h"
 
 type_record_bounds RecordBoundsOf(const type_game& game) {
   type_record_bounds bounds;

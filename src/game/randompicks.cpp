@@ -2,14 +2,14 @@
 // others are left, and the town names of each faction.
 #include <memory>
 
+#include "base/log.h"
 #include "base/random.h"
-#include "combat/spell.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamestart.h"
+#include "game/spell.h"
 #include "game/texttables.h"
 #include "shell/utils.h"
-#include "shell/vorlix.h"
 
 namespace {
 

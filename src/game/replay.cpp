@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "base/gz_stream.h"
+#include "base/log.h"
 #include "game/game.h"
 #include "game/record_io.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 // window manager and the input manager when they exist.
 #include <algorithm>
 
-#include "adventure/advhooks.h"
+#include "base/log.h"
+#include "game/advhooks.h"
 #include "game/game.h"
 #include "game/replay.h"
 #include "platform/ticks.h"
@@ -12,7 +13,6 @@
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
-#include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
 namespace {

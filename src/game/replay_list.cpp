@@ -2,10 +2,10 @@
 #include <string>
 
 #include "base/gz_stream.h"
+#include "base/log.h"
 #include "game/game.h"
 #include "game/record_io.h"
 #include "game/replay.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "adventure/advhooks.h"
+#include "base/log.h"
+#include "game/advhooks.h"
 #include "game/game.h"
 #include "game/ownermsg.h"
 #include "game/replay.h"
-#include "shell/vorlix.h"
 
 bool gReplayRunning = false;
 

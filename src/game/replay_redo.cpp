@@ -3,14 +3,14 @@
 // ownership rules through gGameRuleHooks.
 #include <string>
 
-#include "adventure/advhooks.h"
 #include "base/format.h"
+#include "base/log.h"
+#include "game/advhooks.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/replay.h"
 #include "shell/dialoghooks.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "adventure/advhooks.h"
 #include "ai/aimapstats.h"
 #include "base/file_rewrite.h"
 #include "base/files.h"
 #include "base/gz_stream.h"
+#include "base/log.h"
 #include "base/text_compare.h"
+#include "game/advhooks.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
 #include "game/savegame.h"
 #include "game/turn.h"
 #include "shell/dialoghooks.h"
-#include "shell/vorlix.h"
 
 namespace {
 

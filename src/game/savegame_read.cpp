@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/gz_stream.h"
+#include "base/log.h"
 #include "game/creaturebank.h"
 #include "game/game.h"
 #include "game/record_io.h"
 #include "game/replay.h"
 #include "game/savegame.h"
 #include "game/savegame_fields.h"
-#include "shell/vorlix.h"
 
 static_assert(SAVE_MAX_TOWNS == HERO_TOWNS_VISITED, "a town's id is its bit in a hero's visited set");
 

@@ -2,8 +2,8 @@
 // under heroes and boats, and the cells guarded by wandering monsters.
 #include <algorithm>
 
+#include "base/log.h"
 #include "game/game.h"
-#include "shell/vorlix.h"
 
 namespace {
 

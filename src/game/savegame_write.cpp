@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "base/gz_stream.h"
+#include "base/log.h"
 #include "game/creaturebank.h"
 #include "game/game.h"
 #include "game/record_io.h"
 #include "game/replay.h"
 #include "game/savegame.h"
 #include "game/savegame_fields.h"
-#include "shell/vorlix.h"
 
 type_save_header gSaveHeader;
 uint32_t gSavedHumanSeats[8] = {};

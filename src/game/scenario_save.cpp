@@ -5,12 +5,12 @@
 #include <string>
 
 #include "base/gz_stream.h"
+#include "base/log.h"
 #include "game/artifact.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/scenario.h"
 #include "game/scenario_fields.h"
-#include "shell/vorlix.h"
 
 namespace {
 

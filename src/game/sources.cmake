@@ -1,6 +1,8 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/advhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/army.cpp
   ${CMAKE_CURRENT_LIST_DIR}/artifact.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/battleresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buildings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaign.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaign_start.cpp
@@ -29,6 +31,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario_read.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario_save.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tableloaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablerows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/teleport.cpp

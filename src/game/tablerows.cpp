@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/log.h"
 #include "base/number_text.h"
-#include "shell/vorlix.h"
 
 namespace {
 std::string gLastTableError;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <bitset>
 
+#include "base/log.h"
 #include "base/random.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "shell/utils.h"
-#include "shell/vorlix.h"
 
 namespace {
 

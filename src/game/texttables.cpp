@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "base/log.h"
 #include "game/mapobjects.h"
-#include "shell/vorlix.h"
 
 const char* gCampaignButtonTexts[CAMPAIGN_BUTTON_TEXT_COUNT];
 const char* gMineEventTexts[MINE_EVENT_TEXT_COUNT];

@@ -4,21 +4,21 @@
 #include <cstring>
 #include <string>
 
-#include "adventure/advhooks.h"
 #include "base/format.h"
+#include "base/log.h"
 #include "base/random.h"
-#include "combat/spell.h"
+#include "game/advhooks.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
-#include "game/replay.h"
 #include "game/gamestart.h"
 #include "game/movement.h"
+#include "game/replay.h"
+#include "game/spell.h"
 #include "game/texttables.h"
 #include "game/town_rules.h"
 #include "net/netmsg.h"
 #include "shell/dialoghooks.h"
-#include "shell/vorlix.h"
 #include "town/buildingname.h"
 #include "town/townhooks.h"
 

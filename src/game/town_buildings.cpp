@@ -4,14 +4,14 @@
 #include <bit>
 #include <cstring>
 
-#include "adventure/advhooks.h"
+#include "game/advhooks.h"
 #include "game/creature.h"
-#include "game/game.h"
 #include "game/fogofwar.h"
+#include "game/game.h"
 #include "game/gamehooks.h"
-#include "game/victory.h"
 #include "game/town.h"
 #include "game/town_rules.h"
+#include "game/victory.h"
 
 namespace {
 

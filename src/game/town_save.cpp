@@ -1,11 +1,11 @@
 // The town's saved form (417 bytes).
 #include <cstdio>
 
+#include "base/log.h"
 #include "game/creature.h"
 #include "game/hero.h"
 #include "game/record_io.h"
 #include "game/town.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "adventure/advhooks.h"
 #include "ai/aimove.h"
 #include "base/byte_reader.h"
+#include "base/log.h"
+#include "game/advhooks.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/gametransfer.h"
@@ -19,7 +20,6 @@
 #include "net/netmsg.h"
 #include "net/turntimer.h"
 #include "shell/preferences.h"
-#include "shell/vorlix.h"
 
 int32_t gCurrentTurnIsHuman = 0;
 

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
+#include "base/log.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/texttables.h"
 #include "game/victorymsg.h"
 #include "net/netmsg.h"
 #include "shell/kb.h"
-#include "shell/vorlix.h"
 
 int32_t gGameResult = 0;
 uint8_t gWonByConquest = 0;

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
-#include "shell/vorlix.h"
+#include "base/log.h"
+#include "base/tracked_buffers.h"
 
 PakManager* spritePAK_com = nullptr;
 PakManager* bitmapPAK_com = nullptr;

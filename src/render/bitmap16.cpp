@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "base/log.h"
 #include "render/bitmap16_keyed.h"
 #include "render/bitmap816.h"
 #include "render/blitclip.h"
@@ -19,7 +20,6 @@
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
-#include "shell/vorlix.h"
 
 Bitmap16Bit* screenBitmap = nullptr;
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/log.h"
 #include "render/blitclip.h"
 #include "render/lodfile.h"
 #include "render/palette.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_texture.h"
-#include "shell/vorlix.h"
 
 Bitmap24Bit::Bitmap24Bit(const char* bitmapName, int32_t width, int32_t height, const uint8_t* source,
                          int32_t length)

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/log.h"
 #include "render/bitmap16.h"
 #include "render/blitclip.h"
 #include "render/lodfile.h"
 #include "render/vorlix_hdassets.h"
-#include "shell/vorlix.h"
 
 Bitmap816::Bitmap816(const char* bitmapName, int32_t width, int32_t height, const uint8_t* source,
                      const TPalette16& palette, int32_t length)

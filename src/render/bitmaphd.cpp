@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
+#include "base/log.h"
 #include "render/PakManager.h"
 #include "render/lodfile.h"
 #include "render/sdlgraph.h"
@@ -11,7 +12,6 @@
 #include "render/vorlix_namesets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
-#include "shell/vorlix.h"
 
 const char* const gPlayerColourSuffix[PLAYER_COLOUR_COUNT] = {"_RED",    "_BLUE",   "_SAND",    "_GREEN",
                                                               "_ORANGE", "_PURPLE", "_BLUEWIN", "_FLESH"};

@@ -6,6 +6,7 @@
 
 #include "base/byte_reader.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "base/text_compare.h"
 #include "render/bitmap16.h"
 #include "render/bitmaphd.h"
@@ -13,7 +14,6 @@
 #include "render/resourcemanager.h"
 #include "render/vorlix_namesets.h"
 #include "render/vorlix_spritesheet.h"
-#include "shell/vorlix.h"
 
 namespace {
 

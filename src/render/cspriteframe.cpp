@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/log.h"
 #include "render/bitmap16.h"
 #include "render/bitmaphd.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
-#include "shell/vorlix.h"
 
 HorizontalClipWindow gHorizontalClipWindow;
 int32_t gPaletteCycleCounter = 0;

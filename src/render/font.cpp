@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "base/byte_reader.h"
+#include "base/log.h"
+#include "base/port_config.h"
 #include "base/text_compare.h"
 #include "render/bitmap16.h"
 #include "render/blitclip.h"
@@ -13,7 +15,6 @@
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "base/byte_reader.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "base/text_compare.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "base/byte_reader.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "base/text_compare.h"
 #include "render/bitmap16.h"
 #include "render/bitmap24.h"
@@ -21,7 +22,6 @@
 #include "render/sndarchive.h"
 #include "render/textresource.h"
 #include "render/vorlix_namesets.h"
-#include "shell/vorlix.h"
 
 LODFile gDataBitmapLod;
 LODFile gLocBitmapLod;

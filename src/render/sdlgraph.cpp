@@ -6,10 +6,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "adventure/advmgr.h"
-#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "base/log.h"
+#include "base/port_config.h"
+#include "base/startupphases.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
+#include "render/renderhooks.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_batch.h"
 #include "render/vorlix_gl.h"
@@ -18,12 +20,6 @@
 #include "render/vorlix_png.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
-#include "shell/kb.h"
-#include "shell/kblinux.h"
-#include "shell/preferences.h"
-#include "shell/startupphases.h"
-#include "shell/vorlix.h"
-#include "shell/winmgr.h"
 
 int vorlix_hdFactor = 3;
 Vorlix__Renderer* vorlix_renderer = nullptr;
@@ -351,14 +347,9 @@ void InitGraphics() {
   if (!renderer) vorlix_logMessage(3, "no renderer: %s\n", SDL_GetError());
   VORLIX_ASSERT_TEXT(renderer, "vorlix_renderer");
   vorlix_initRenderer(window, renderer, context);
-  if (gpWindowManager) {
-    gpWindowManager->screenLeft = 0;
-    gpWindowManager->screenTop = 0;
-    gpWindowManager->screenRight = enlargedWidth - 1;
-    gpWindowManager->screenBottom = ORIGINAL_SCREEN_HEIGHT - 1;
-  }
+  if (gRenderHooks.setScreenBounds) gRenderHooks.setScreenBounds(0, 0, enlargedWidth - 1, ORIGINAL_SCREEN_HEIGHT - 1);
   // The map view follows the screen's width.
-  if (gpAdvManager) gpAdvManager->PlaceMapView();
+  if (gRenderHooks.placeMapView) gRenderHooks.placeMapView();
 
   const int f = vorlix_hdFactor;
   vorlix_displaySurface = NewScreenSurface(enlargedWidth, ORIGINAL_SCREEN_HEIGHT);
@@ -421,7 +412,7 @@ void InitMouseSurfaces() {
   vorlix_cursorBackgroundSurface = NewScreenSurface(64, 64);
   vorlix_cursorWorkSurface = NewScreenSurface(128, 128);
   if (!vorlix_cursorImageSurface || !vorlix_cursorBackgroundSurface || !vorlix_cursorWorkSurface)
-    ExitGame("Unable to initialize mouse surfaces!");
+    RenderExitGame("Unable to initialize mouse surfaces!");
   SDL_SetColorKey(vorlix_cursorImageSurface, SDL_TRUE,
                   SDL_MapRGB(vorlix_cursorImageSurface->format, 255, 255, 0));
 }
@@ -568,7 +559,7 @@ void vorlix_stopPresenting() {
   vorlix_lockRenderer();
   gPresentStopped = true;
   vorlix_unlockRenderer();
-  vorlix_stopSteamPump();
+  if (gRenderHooks.stopStorePump) gRenderHooks.stopStorePump();
 }
 
 void vorlix_switchHDSD(bool hd, bool fromUI) {
@@ -667,8 +658,8 @@ void UpdateScreenRect(const ScreenRect& rect) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   // While the game is paused nothing reaches the screen: the system-event step runs (it is what sees the
   // resume) every 30 ms until then.
-  while (vorlix_isPaused()) {
-    vorlix_processSystemEvents();
+  while (RenderPaused()) {
+    RenderSystemEvents();
     vorlix_sleep(30);
   }
   // Rectangles reach the surfaces only inside the screen.
@@ -729,15 +720,14 @@ std::vector<SDL_Rect> vorlix_queuedScreenRects() {
 }
 
 void RefreshScreen() {
-  if (!gPrefs.saveAtExit) return;
+  if (!gRenderHooks.saveAtExit || !gRenderHooks.saveAtExit()) return;
   const int left = (enlargedWidth - ORIGINAL_SCREEN_WIDTH) / 2;
   // Through the window manager, which holds back a held screen and widens to a pending full redraw;
   // before there is one, straight to the screen.
-  if (gpWindowManager)
-    gpWindowManager->UpdateScreenRegion(left, 0, ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT);
-  else
+  if (!gRenderHooks.updateScreenRegion ||
+      !gRenderHooks.updateScreenRegion(left, 0, ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT))
     UpdateScreenRect(ScreenRect{left, 0, left + ORIGINAL_SCREEN_WIDTH, ORIGINAL_SCREEN_HEIGHT});
-  SavePreferences();
+  if (gRenderHooks.savePreferences) gRenderHooks.savePreferences();
 }
 
 void vorlix_resetGraphicsForTests() {

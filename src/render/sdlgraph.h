@@ -167,9 +167,6 @@ bool vorlix_isHDMode();
 // The running switch: frames presented, its length, and whether it goes to HD.
 void vorlix_getSwitchProgress(int* presented, int* length, bool* toHD);
 extern bool vorlix_switchHDSDLocked;
-// Wires the input manager's F2 switch to this screen layer (the shell's display-switch hooks): F2 may
-// switch when no switch is locked or under way, and switches as a key asks. The program's start-up.
-void vorlix_installDisplaySwitchHooks();
 
 // The video overlay (under the renderer lock); clears the overlay-shown flag, which
 // vorlix_showVideoOverlay sets once a frame has been uploaded. doubled plays no part in presenting.

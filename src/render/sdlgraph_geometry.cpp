@@ -1,8 +1,9 @@
 // The geometry of the widened screen: pure functions of the window size, HD factor and texture limit.
 #include <algorithm>
 
+#include "base/log.h"
+#include "base/port_config.h"
 #include "render/sdlgraph.h"
-#include "shell/vorlix.h"
 
 VorlixScreenGeometry vorlix_computeScreenGeometry(uint32_t windowWidth, uint32_t windowHeight, int hdFactor,
                                                   int maxTextureWidth) {

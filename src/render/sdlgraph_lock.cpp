@@ -4,9 +4,9 @@
 
 #include <mutex>
 
+#include "base/log.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_glcontext.h"
-#include "shell/vorlix.h"
 
 std::atomic<bool> vorlix_rendererIsLocked{false};
 

@@ -5,24 +5,20 @@
 #include <cstdio>
 #include <thread>
 
-#include "adventure/advmgr.h"
+#include "base/filenames.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "base/random.h"
-#include "combat/combatmgr.h"
 #include "platform/ticks.h"
+#include "render/renderhooks.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/sndarchive.h"
-#include "shell/kb.h"
-#include "shell/kblinux.h"
-#include "shell/filenames.h"
-#include "shell/preferences.h"
-#include "shell/shellhooks.h"
-#include "shell/vorlix.h"
 
 soundManager* gpSoundManager = nullptr;
 std::atomic<bool> gSoundOff{false};
 bool gNoSound = true;
+uint8_t gAudioUnavailable = 0;
 bool gSoundOverride = false;
 bool gKeepSamples = false;
 sample* gpButtonSample = nullptr;
@@ -58,10 +54,10 @@ bool Active() {
 
 // The settings of the preferences, 0 to 9 (0 is silent).
 int SoundSetting() {
-  return gPrefs.soundVolume;
+  return gRenderHooks.soundVolume ? gRenderHooks.soundVolume() : 0;
 }
 int MusicSetting() {
-  return gPrefs.musicVolume;
+  return gRenderHooks.musicVolume ? gRenderHooks.musicVolume() : 0;
 }
 
 bool Silent() {
@@ -111,8 +107,8 @@ void WaitWhilePlaying(int channel, int timeout) {
   if (Silent() || !ValidChannel(channel)) return;
   const uint32_t deadline = vorlix_getTicks() + static_cast<uint32_t>(timeout);
   while (gSoundMixer.playing(channel) && static_cast<int32_t>(vorlix_getTicks() - deadline) < 0) {
-    vorlix_processSystemEvents();
-    RunIdleTick();
+    RenderSystemEvents();
+    RenderIdleTick();
     vorlix_sleep(10);
   }
 }
@@ -289,7 +285,7 @@ bool OpenSoundArchives() {
   std::string error;
   if (!gSoundArchive.Open(GetSoundArchivePath("ardent.snd"), error)) {
     fprintf(stderr, "%s\n", error.c_str());
-    const char* text = gShellHooks.generalText ? gShellHooks.generalText(kSoundArchiveText) : nullptr;
+    const char* text = gRenderHooks.generalText ? gRenderHooks.generalText(kSoundArchiveText) : nullptr;
     fprintf(stderr, "Message: %s\n", text && *text ? text : "Unable to open the sound archive ardent.snd.");
     return false;
   }
@@ -476,11 +472,11 @@ void soundManager::ResumeMusic() {
     if (gSoundMixer.playingMusic()) gSoundMixer.volumeMusic(MixerVolume(127, VOLUME_CODE_MUSIC));
     return;
   }
-  if (gpCombatManager && gpCombatManager->battleRunning) {
+  if (gRenderHooks.battleRunning && gRenderHooks.battleRunning()) {
     char name[16];
     snprintf(name, sizeof name, "Combat%02d", gCosmeticRandom.Next() % 4 + 1);
     PlayMusic(name, 0, true);
-  } else if (const char* track = TerrainTrack(gMusicTerrain)) {
+  } else if (const char* track = TerrainTrack(gRenderHooks.mapMusicTerrain ? gRenderHooks.mapMusicTerrain() : 0)) {
     PlayMusic(track, 0, false);
   }
 }
@@ -536,10 +532,6 @@ void SetAudioPaused(bool paused) {
     gSoundMixer.resume(-1);
     gSoundMixer.resumeMusic();
   }
-}
-
-void InstallSoundHooks() {
-  gShellHooks.setAudioPaused = SetAudioPaused;
 }
 
 void ResetSoundForTests() {

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/manager.h"
+#include "render/basemanager.h"
 
 class sample;
 
@@ -71,6 +71,8 @@ void BeginAudioCloseOnItsOwnThread();
 void FinishAudioClose();
 // Set when there is no audio device or it failed to open, and after the manager closed.
 extern bool gNoSound;
+// Set by start-up when it found no audio device: the manager then opens none.
+extern uint8_t gAudioUnavailable;
 // Plays samples and music while the manager is inactive (game code outside the sound manager sets it).
 extern bool gSoundOverride;
 // While set, StopSample, WaitForSample and PlayMusic leave the samples playing.
@@ -142,11 +144,9 @@ const std::string& CurrentMusicName();
 bool HasNextMusic();
 bool HasCurrentMusic();
 
-// The audio pause of the event timer (shellhooks.h): marks the manager paused and pauses every channel
-// and the music, or undoes it.
+// The audio pause of the event timer (the shell's audio-pause hook, installed by the shell:
+// shell/renderanswers.h): marks the manager paused and pauses every channel and the music, or undoes it.
 void SetAudioPaused(bool paused);
-// Installs SetAudioPaused as the shell's audio-pause hook.
-void InstallSoundHooks();
 
 // --- The sample cache -----------------------------------------------------------------------------
 

@@ -6,7 +6,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texeltexture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_switchkey.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/renderhooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/basemanager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lodfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette.cpp

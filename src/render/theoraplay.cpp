@@ -13,7 +13,7 @@
 #include <new>
 #include <thread>
 
-#include "shell/vorlix.h"
+#include "base/log.h"
 
 // The context of one decoder. The fields under "guarded" belong to the lock.
 struct THEORAPLAY_Decoder {

@@ -5,21 +5,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/filenames.h"
 #include "base/files.h"
+#include "base/log.h"
+#include "base/port_config.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
+#include "render/eventmessage.h"
+#include "render/renderhooks.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/vorlix_texture.h"
-#include "shell/eventmessage.h"
-#include "shell/filenames.h"
-#include "shell/inputmgr.h"
-#include "shell/kblinux.h"
-#include "shell/preferences.h"
-#include "shell/shellhooks.h"
-#include "shell/vorlix.h"
-#include "shell/winhooks.h"
-#include "shell/winmgr.h"
 
 // The crops of the campaign videos: 92 rows at the top and at the bottom.
 #define CAMPAIGN(name) {name, "", false, 92, 92, 0, 0}
@@ -113,7 +109,7 @@ void SetOverlayFrom(THEORA_video* v) {
 }
 
 bool SoundOnForVideo() {
-  return !gNoSound && !gSoundOff && gPrefs.soundVolume > 0;
+  return !gNoSound && !gSoundOff && gRenderHooks.soundVolume && gRenderHooks.soundVolume() > 0;
 }
 
 bool IsSkipRequest(const EventMessage& msg) {
@@ -133,6 +129,8 @@ bool FrameRects(const THEORA_video* v, SDL_Rect& src, SDL_Rect& dst) {
   return src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0;
 }
 
+}  // namespace
+
 bool VideoPlayingHook() {
   return AdvanceVideo();
 }
@@ -140,8 +138,6 @@ bool VideoPlayingHook() {
 void ModalVideoStep() {
   if (gModalUpdate && AdvanceVideo() && gFrameReady) UpdateVideoFrame(true);
 }
-
-}  // namespace
 
 // --- THEORA_video ---------------------------------------------------------------------------------
 
@@ -440,8 +436,8 @@ void WaitForVideoFrame() {
   // Until the held frame falls due, sleep through the tick source (a virtual clock in tests moves to the
   // frame's time, never past it); the step bounds how late a skip request or the video's end is seen.
   const int64_t due = v->player->nextFrameDue;
-  const int64_t now = vorlix_getUnpausedTicks();
-  if (due > now && !vorlix_isPaused()) {
+  const int64_t now = RenderUnpausedTicks();
+  if (due > now && !RenderPaused()) {
     vorlix_sleep(static_cast<uint32_t>(std::min<int64_t>(due - now, kVideoWaitStepMs)));
     return;
   }
@@ -463,21 +459,22 @@ void UpdateVideoFrame(bool updateScreen) {
   }
   DrawVideoFrame();
   SDL_Rect src, dst;
-  if (updateScreen && gpWindowManager && FrameRects(v, src, dst)) {
+  if (updateScreen && gRenderHooks.updateScreenRegion && FrameRects(v, src, dst)) {
     const int f = vorlix_hdFactor;
-    gpWindowManager->UpdateScreenRegion(dst.x / f, dst.y / f, dst.w / f, dst.h / f);
+    gRenderHooks.updateScreenRegion(dst.x / f, dst.y / f, dst.w / f, dst.h / f);
   }
 }
 
 void DrawVideoFrame() {
   THEORA_video* v = gCurrent;
   if (!v || v->IsPaused() || v->fill || !v->textureYUV || !v->frameShown) return;
-  if (!gpWindowManager || !gpWindowManager->screenBitmap || !gpWindowManager->screenBitmap->texture) return;
+  Bitmap16Bit* screen = gRenderHooks.screenBitmap ? gRenderHooks.screenBitmap() : nullptr;
+  if (!screen || !screen->texture) return;
   SDL_Rect src, dst;
   if (!FrameRects(v, src, dst)) return;
   vorlix_lockRenderer();
   VORLIX_ASSERT_TEXT(
-      vorlix_renderer->setRenderTarget(gpWindowManager->screenBitmap->texture->getSDLTexture(), 0) == 0,
+      vorlix_renderer->setRenderTarget(screen->texture->getSDLTexture(), 0) == 0,
       "SDL_SetRenderTarget(vorlix_renderer, gpWindowManager->screenBitmap->GetTexture()->getSDLTexture(), 0) == "
       "0");
   VORLIX_ASSERT_TEXT(vorlix_renderer->copy(v->textureYUV->getSDLTexture(), &src, &dst) == 0,
@@ -490,14 +487,14 @@ bool PlayVideoModal(int kind, int x, int y, int width, int height, bool fill) {
   const bool pageTurn = kind == VIDEO_PAGE_TURN_LEFT || kind == VIDEO_PAGE_TURN_RIGHT;
   if (pageTurn) vorlix_switchHDSDLocked = true;
   OpenVideo(kind, x, y, width, height, false, true, fill);
-  if (gWindowHooks.hideMouseCursor) gWindowHooks.hideMouseCursor();
+  if (gRenderHooks.hideMouseCursor) gRenderHooks.hideMouseCursor();
   bool skipped = false;
   const bool skippable = kind != VIDEO_UNSKIPPABLE_LOGO && !(fill && vorlix_config.firstLaunch);
   while (AdvanceVideo()) {
-    RunIdleTick();
-    vorlix_processSystemEvents();
+    RenderIdleTick();
+    RenderSystemEvents();
     EventMessage msg{};
-    if (gpInputManager) gpInputManager->GetInputMessage(msg);
+    if (gRenderHooks.nextInputMessage) gRenderHooks.nextInputMessage(msg);
     if (IsSkipRequest(msg) && skippable) {
       skipped = true;
       break;
@@ -508,12 +505,12 @@ bool PlayVideoModal(int kind, int x, int y, int width, int height, bool fill) {
       WaitForVideoFrame();
   }
   CloseVideo();
-  if (gpWindowManager) {
-    if (skipped && kind >= 0 && kind < VIDEO_CATALOGUE_SIZE && gVideoCatalogue[kind].fadeWhenSkipped)
-      gpWindowManager->FadeOut(false);
-    gpWindowManager->UpdateScreenRegion(x, y, width, height);
-  }
-  if (gWindowHooks.showMouseCursor) gWindowHooks.showMouseCursor();
+  // Both through the window manager; without one they do nothing.
+  if (skipped && kind >= 0 && kind < VIDEO_CATALOGUE_SIZE && gVideoCatalogue[kind].fadeWhenSkipped &&
+      gRenderHooks.fadeOut)
+    gRenderHooks.fadeOut();
+  if (gRenderHooks.updateScreenRegion) gRenderHooks.updateScreenRegion(x, y, width, height);
+  if (gRenderHooks.showMouseCursor) gRenderHooks.showMouseCursor();
   if (pageTurn) vorlix_switchHDSDLocked = false;
   return !skipped;
 }
@@ -540,8 +537,3 @@ int GetVideoPauseCount() {
   return gPauseCount;
 }
 
-void InstallVideoHooks() {
-  gWindowHooks.videoPlaying = VideoPlayingHook;
-  gWindowHooks.drawVideoFrame = DrawVideoFrame;
-  gWindowHooks.modalVideoStep = ModalVideoStep;
-}

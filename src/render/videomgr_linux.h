@@ -153,5 +153,7 @@ bool IsVideoFrameReady();
 bool IsVideoModalUpdate();
 int GetVideoPauseCount();
 
-// Installs the window toolkit's video hooks (winhooks.h): playing, drawing the frame, the modal step.
-void InstallVideoHooks();
+// The video's answers to the window toolkit's hooks (the shell installs them: shell/renderanswers.h):
+// whether a video plays (advancing it), and the modal step that shows a ready frame.
+bool VideoPlayingHook();
+void ModalVideoStep();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_gl.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
-#include "shell/vorlix.h"
 
 Vorlix__Batch vorlix_batch;
 
@@ -17,6 +17,8 @@ constexpr GLuint kTexCoordSlot = 11;
 constexpr GLuint kColorSlot = 12;
 // Two triangles of the corners right-top, left-top, right-bottom, left-bottom.
 constexpr int kCornerOrder[6] = {0, 1, 3, 0, 3, 2};
+// The same corners as the two triangles of a strip, as a single draw makes them (vorlix_drawTexture).
+constexpr int kStripCornerOrder[6] = {0, 1, 2, 2, 1, 3};
 constexpr int kMaxFloatsPerVertex = 9;
 
 }  // namespace
@@ -176,7 +178,7 @@ void vorlix_flushLayeredRendering() {
       for (ptrdiff_t i = 0; i < chunk; ++i) {
         const VorlixBatchElement* e = it1[i];
         const float z = b.depth ? vorlix_computeElementDepth(e) : 0.0f;
-        for (int corner : kCornerOrder) {
+        for (int corner : b.stripCorners ? kStripCornerOrder : kCornerOrder) {
           *v++ = e->positions[corner][0];
           *v++ = e->positions[corner][1];
           if (b.depth) *v++ = z;

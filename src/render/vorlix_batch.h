@@ -45,6 +45,9 @@ constexpr int32_t VORLIX_BATCH_START_CAPACITY = 1000;
 struct Vorlix__Batch {
   bool layered = false;  // draws are queued
   bool depth = false;    // the current pass is depth-tested
+  // Each quad split along the diagonal a single draw splits it on (vorlix_drawTexture's strip), so that
+  // a batch of scaled copies samples exactly the texels the same copies drawn one by one would.
+  bool stripCorners = false;
   std::vector<VorlixBatchElement> elements;
   int32_t capacity = VORLIX_BATCH_START_CAPACITY;  // doubled whenever full
   int32_t count = 0;

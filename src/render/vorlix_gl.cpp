@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "shell/vorlix.h"
+#include "base/log.h"
 
 VorlixGLFunctions glFunctions = {};
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/log.h"
 #include "render/sdlgraph.h"
-#include "shell/vorlix.h"
 
 GLContextHandOver::GLContextHandOver(MakeCurrentFn makeCurrent, uint32_t askWaitMs, uint32_t turnWaitMs)
     : makeCurrent_(std::move(makeCurrent)), askWaitMs_(askWaitMs), turnWaitMs_(turnWaitMs) {}

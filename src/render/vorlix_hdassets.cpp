@@ -9,7 +9,10 @@
 #include <map>
 #include <sstream>
 
+#include "base/filenames.h"
 #include "base/files.h"
+#include "base/log.h"
+#include "base/port_config.h"
 #include "base/text_compare.h"
 #include "render/PakManager.h"
 #include "render/sdlgraph.h"
@@ -17,8 +20,6 @@
 #include "render/vorlix_gl.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
-#include "shell/filenames.h"
-#include "shell/vorlix.h"
 
 const char* const vorlix_sheetPrefixes[VORLIX_SHEET_PREFIX_COUNT] = {
     "AD",     "CAMP",   "CBO",    "CCELL",  "CRBK",   "E1",     "E2",     "G1",  "G2",   "G3",

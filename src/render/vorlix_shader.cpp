@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/log.h"
 #include "platform/resources.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_batch.h"
 #include "render/vorlix_gl.h"
-#include "shell/vorlix.h"
 
 int vorlix_colorMode = 0;
 float vorlix_hue = 0;

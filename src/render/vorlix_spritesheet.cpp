@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/log.h"
 #include "base/text_compare.h"
+#include "base/tracked_buffers.h"
 #include "render/PakManager.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_texture.h"
-#include "shell/vorlix.h"
 
 namespace {
 

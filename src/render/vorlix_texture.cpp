@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
+#include "base/log.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_gl.h"
-#include "shell/vorlix.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/log.h"
 #include "platform/ticks.h"
-#include "shell/kblinux.h"
-#include "shell/vorlix.h"
+#include "render/renderhooks.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ bool THEORA_startThread(THEORA_player* p) {
 
 int THEORA_decodingThread(void* arg) {
   auto* p = static_cast<THEORA_player*>(arg);
-  uint32_t start = vorlix_getUnpausedTicks();
+  uint32_t start = RenderUnpausedTicks();
   if (p->info.hasAudio) {
     ReleaseHeldAudio(p);
     THEORA_takeAudio(p, 0);
@@ -234,18 +234,18 @@ int THEORA_decodingThread(void* arg) {
   while (!p->stop) {
     if (NothingMore(p)) {
       if (!p->loop || !THEORA_restart(p)) break;
-      start = vorlix_getUnpausedTicks();
+      start = RenderUnpausedTicks();
       if (p->info.hasAudio) ReleaseHeldAudio(p);
       continue;
     }
-    while (vorlix_isPaused()) {
+    while (RenderPaused()) {
       if (p->stop) {
         p->running = false;
         return 0;
       }
       SDL_Delay(kPollMs);
     }
-    const uint32_t elapsed = vorlix_getUnpausedTicks() - start;
+    const uint32_t elapsed = RenderUnpausedTicks() - start;
     if (!p->heldFrame && p->decoder) p->heldFrame = theoraplay_getVideo(p->decoder);
     p->nextFrameDue = p->heldFrame ? static_cast<int64_t>(start) + p->heldFrame->playms : -1;
     if (p->heldFrame && elapsed >= p->heldFrame->playms) {
@@ -306,7 +306,7 @@ void THEORA_takeAudio(THEORA_player* p, uint32_t timeMs) {
 
 void THEORA_audioCallback(void* arg, Uint8* stream, int length) {
   memset(stream, 0, static_cast<size_t>(std::max(length, 0)));
-  if (vorlix_isPaused()) return;
+  if (RenderPaused()) return;
   auto* p = static_cast<THEORA_player*>(arg);
   VORLIX_ASSERT(p->audioEnabled);
   if (!p->info.hasAudio || p->outputFrequency <= 0) return;

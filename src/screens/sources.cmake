@@ -12,4 +12,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/herotradenet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heroscreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levelup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kingdomoverview.cpp
 )

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <map>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "adventure/advcommands.h"
 #include "adventure/adventuremapwindow.h"
@@ -23,6 +27,8 @@
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
+#include "render/vorlix_batch.h"
+#include "render/vorlix_shader.h"
 #include "screens/puzzlemap.h"
 #include "shell/border.h"
 #include "shell/button.h"
@@ -119,24 +125,130 @@ int CellScreenY(int row) {
   return kAreaTop + (w ? w->offsetY : 0) + row * gViewWorldCellSize;
 }
 
-// Each pass composes its cell in the cleared scratch bitmap's top-left 32 x 32 pixels.
-void ClearBuffer() {
-  gViewWorldBuffer->FillRect(0, 0, kCell, kCell, 0);
-  gViewWorldBuffer->FillTextureRect(0, 0, kCell, kCell, 0, 0);
+// Each pass composes its cell in a cleared scratch bitmap's top-left 32 x 32 pixels and copies it scaled to
+// the screen. Composing costs the GL driver the cell's whole 32 x 32 picture (at the HD factor) twice,
+// against the few pixels the copy leaves on the screen; and most cells of a map repeat one of a few
+// terrain tiles. So during a render a cell made of one tile of a map sprite (the terrain, river, road and
+// shroud passes) is composed once for each tile, frame and mirroring, kept, and copied from there.
+// The kept images are 32 x 32, half gViewWorldBuffer's side: the copy's texture coordinates are then
+// those into gViewWorldBuffer times two, a power of two, so every copy reads the very texels it would.
+// Their HD copies are queued and drawn at the pass's end in one batch (as the map view draws its cells):
+// drawn one by one, each small copy costs the driver more than its pixels. The cells of a pass never
+// overlap on the screen, so the batch's order changes no pixel.
+struct TileKey {
+  const CSprite* sprite;
+  int frame;
+  bool mirror, flip, shaded;
+  auto operator<=>(const TileKey&) const = default;
+};
+
+// How many composed tiles a render keeps (each 32 x 32 pixels at the HD factor, 36 KiB at 3): a map with
+// more tiles composes the others in gViewWorldBuffer, as every other cell.
+constexpr size_t kKeptTiles = 256;
+
+class TileCache {
+ public:
+  // The composed image of the tile, composing it at its first use; nullptr when the tile draws nothing
+  // (a frame out of range: drawsNothing set) or no more can be kept.
+  Bitmap16Bit* Get(const TileKey& key, bool& drawsNothing);
+  // Queues an HD copy of a kept image (HD rectangles), or draws the queue onto the screen's picture.
+  void Queue(Vorlix__Texture* texture, const SDL_Rect& source, const SDL_Rect& destination);
+  void DrawQueued();
+
+ private:
+  struct QueuedCopy {
+    Vorlix__Texture* texture;
+    SDL_Rect source, destination;
+  };
+  std::map<TileKey, std::unique_ptr<Bitmap16Bit>> tiles_;
+  std::vector<QueuedCopy> queued_;
+};
+TileCache* gTileCache = nullptr;
+
+// Opens a tile cache for one render.
+class TileCacheScope {
+ public:
+  TileCacheScope() { gTileCache = &cache_; }
+  ~TileCacheScope() { gTileCache = nullptr; }
+  TileCacheScope(const TileCacheScope&) = delete;
+  TileCacheScope& operator=(const TileCacheScope&) = delete;
+
+ private:
+  TileCache cache_;
+};
+
+void Clear(Bitmap16Bit* scratch) {
+  scratch->FillRect(0, 0, kCell, kCell, 0);
+  scratch->FillTextureRect(0, 0, kCell, kCell, 0, 0);
 }
+
+void ClearBuffer() {
+  Clear(gViewWorldBuffer);
+}
+
+void BlitCellFrom(Bitmap16Bit* source, int px, int py, bool queued = false);
+void SampledCopyClipped(const Bitmap16Bit* source, int px, int py);
 
 void Copy(int column, int row) {
   BlitViewWorldCell(CellScreenX(column), CellScreenY(row));
 }
 
-// A tile of one of the map's sprites, drawn when its kind and frame are in range.
-bool DrawTile(CSprite* sprite, int frame, bool mirror, bool flip, bool shaded) {
-  if (!sprite || frame < 0 || frame >= sprite->GetFrameCount(0)) return false;
-  if (shaded)
-    sprite->DrawTileShaded(frame, 0, 0, kCell, kCell, gViewWorldBuffer, 0, 0, mirror, flip);
+// A tile of one of the map's sprites drawn into target, when its kind and frame are in range.
+bool DrawTileInto(Bitmap16Bit* target, const TileKey& key) {
+  CSprite* sprite = const_cast<CSprite*>(key.sprite);
+  if (!sprite || key.frame < 0 || key.frame >= sprite->GetFrameCount(0)) return false;
+  if (key.shaded)
+    sprite->DrawTileShaded(key.frame, 0, 0, kCell, kCell, target, 0, 0, key.mirror, key.flip);
   else
-    sprite->DrawTile(frame, 0, 0, kCell, kCell, gViewWorldBuffer, 0, 0, mirror, flip);
+    sprite->DrawTile(key.frame, 0, 0, kCell, kCell, target, 0, 0, key.mirror, key.flip);
   return true;
+}
+
+Bitmap16Bit* TileCache::Get(const TileKey& key, bool& drawsNothing) {
+  drawsNothing = false;
+  if (auto found = tiles_.find(key); found != tiles_.end()) {
+    drawsNothing = !found->second;
+    return found->second.get();
+  }
+  if (tiles_.size() >= kKeptTiles) return nullptr;
+  std::unique_ptr<Bitmap16Bit> image(new (std::nothrow) Bitmap16Bit(kCell, kCell, "VWmemoryBuffer"));
+  if (!image || !image->texture) return nullptr;
+  Clear(image.get());
+  if (!DrawTileInto(image.get(), key)) image.reset();
+  drawsNothing = !image;
+  return tiles_.emplace(key, std::move(image)).first->second.get();
+}
+
+void TileCache::Queue(Vorlix__Texture* texture, const SDL_Rect& source, const SDL_Rect& destination) {
+  queued_.push_back(QueuedCopy{texture, source, destination});
+}
+
+void TileCache::DrawQueued() {
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  if (queued_.empty() || !screen->texture) return;
+  Vorlix__DrawOptions options;
+  options.programFlags = TEX_SHADER;
+  vorlix_beginLayeredRendering(screen->texture);
+  vorlix_batch.depth = false;
+  vorlix_batch.idx = 0;
+  vorlix_batch.stripCorners = true;
+  for (const QueuedCopy& copy : queued_)
+    vorlix_drawTexture(copy.texture, &copy.source, &copy.destination, &options, false, false, false);
+  vorlix_flushLayeredRendering();
+  vorlix_batch.stripCorners = false;
+  vorlix_endLayeredRendering();
+  queued_.clear();
+}
+
+// The cell of one tile of a map sprite: copied from the render's kept image, or composed and copied.
+void DrawTileCell(CSprite* sprite, int frame, bool mirror, bool flip, bool shaded, int column, int row) {
+  const TileKey key{sprite, frame, mirror, flip, shaded};
+  bool drawsNothing = false;
+  if (Bitmap16Bit* kept = gTileCache ? gTileCache->Get(key, drawsNothing) : nullptr)
+    return BlitCellFrom(kept, CellScreenX(column), CellScreenY(row), true);
+  if (drawsNothing) return;
+  ClearBuffer();
+  if (DrawTileInto(gViewWorldBuffer, key)) Copy(column, row);
 }
 
 bool Ready() {
@@ -163,20 +275,20 @@ bool Chosen(const type_map& map, const type_covering_entry& entry, bool shadow, 
   return explored || (t->kind >= kRevealedAllKinds && gRevealAllTerrain);
 }
 
-// The software half of the scaled copy for the destination pixels inside [left, right) x [top, bottom).
-void SampledCopy(int px, int py, int left, int right, int top, int bottom) {
+// The software half of the scaled copy from source for the destination pixels inside [left, right) x
+// [top, bottom).
+void SampledCopy(const Bitmap16Bit* source, int px, int py, int left, int right, int top, int bottom) {
   Bitmap16Bit* screen = gpWindowManager->screenBitmap;
   const int size = gViewWorldCellSize;
   const size_t screenPitch = static_cast<size_t>(screen->pitch / 2),
-               bufferPitch = static_cast<size_t>(gViewWorldBuffer->pitch / 2);
+               bufferPitch = static_cast<size_t>(source->pitch / 2);
   const int firstRow = std::max(0, top - py), lastRow = std::min(size, bottom - py);
   const int firstColumn = std::max(0, left - px), lastColumn = std::min(size, right - px);
   for (int i = firstRow; i < lastRow; ++i) {
-    const uint16_t* source =
-        gViewWorldBuffer->pixels + static_cast<size_t>(gViewWorldSampleTable[i]) * bufferPitch;
+    const uint16_t* row = source->pixels + static_cast<size_t>(gViewWorldSampleTable[i]) * bufferPitch;
     uint16_t* target = screen->pixels + static_cast<size_t>(py + i) * screenPitch + px;
     for (int j = firstColumn; j < lastColumn; ++j) {
-      const uint16_t pixel = source[gViewWorldSampleTable[j]];
+      const uint16_t pixel = row[gViewWorldSampleTable[j]];
       if (pixel != 0) target[j] = pixel;
     }
   }
@@ -301,10 +413,8 @@ void ViewWorldTerrainPass(int x, int y, int level, int column, int row) {
   if (!sight.onMap || !(sight.explored || gRevealAllTerrain)) return;
   const type_map_cell& cell = *RunningMap()->GetCell(x, y, level);
   if (cell.terrainType < 0 || cell.terrainType >= TERRAIN_KINDS) return;
-  ClearBuffer();
-  if (DrawTile(gpAdvManager->mapSprites[cell.terrainType], cell.terrainPicture, cell.flags & 1,
-               cell.flags & 2, false))
-    Copy(column, row);
+  DrawTileCell(gpAdvManager->mapSprites[cell.terrainType], cell.terrainPicture, cell.flags & 1,
+               cell.flags & 2, false, column, row);
 }
 
 void ViewWorldRiverPass(int x, int y, int level, int column, int row) {
@@ -312,10 +422,8 @@ void ViewWorldRiverPass(int x, int y, int level, int column, int row) {
   if (!sight.onMap || !(sight.explored || gRevealAllTerrain)) return;
   const type_map_cell& cell = *RunningMap()->GetCell(x, y, level);
   if (cell.riverType <= 0 || cell.riverType > 4) return;
-  ClearBuffer();
-  if (DrawTile(gpAdvManager->mapSprites[ADV_SPRITE_RIVER_BASE + cell.riverType], cell.riverPicture,
-               cell.flags & 4, cell.flags & 8, false))
-    Copy(column, row);
+  DrawTileCell(gpAdvManager->mapSprites[ADV_SPRITE_RIVER_BASE + cell.riverType], cell.riverPicture,
+               cell.flags & 4, cell.flags & 8, false, column, row);
 }
 
 void ViewWorldRoadPass(int x, int y, int level, int column, int row) {
@@ -323,10 +431,8 @@ void ViewWorldRoadPass(int x, int y, int level, int column, int row) {
   if (!sight.onMap || !(sight.explored || gRevealAllTerrain)) return;
   const type_map_cell& cell = *RunningMap()->GetCell(x, y, level);
   if (cell.roadType <= 0 || cell.roadType > 3) return;
-  ClearBuffer();
-  if (DrawTile(gpAdvManager->mapSprites[ADV_SPRITE_ROAD_BASE + cell.roadType], cell.roadPicture,
-               cell.flags & 16, cell.flags & 32, false))
-    Copy(column, row);
+  DrawTileCell(gpAdvManager->mapSprites[ADV_SPRITE_ROAD_BASE + cell.roadType], cell.roadPicture,
+               cell.flags & 16, cell.flags & 32, false, column, row);
 }
 
 void ViewWorldFlatObjectPass(int x, int y, int level, int column, int row) {
@@ -406,10 +512,8 @@ void ViewWorldShroudPass(int x, int y, int level, int column, int row) {
   const CellSight sight = SightOf(x, y, level);
   if (!sight.onMap || !sight.explored || sight.visible) return;
   const ShroudPiece piece = ShroudPieceOfCode(GetShroudEdgeIndex(x, y, level), x, y);
-  ClearBuffer();
-  if (DrawTile(gpAdvManager->mapSprites[piece.full ? ADV_SPRITE_SHROUD : ADV_SPRITE_SHROUD_EDGES],
-               piece.frame, piece.mirror, false, true))
-    Copy(column, row);
+  DrawTileCell(gpAdvManager->mapSprites[piece.full ? ADV_SPRITE_SHROUD : ADV_SPRITE_SHROUD_EDGES],
+               piece.frame, piece.mirror, false, true, column, row);
 }
 
 void ViewWorldSymbolPass(int x, int y, int level, int column, int row) {
@@ -423,29 +527,48 @@ void ViewWorldSymbolPass(int x, int y, int level, int column, int row) {
 // --- Copies and symbols -------------------------------------------------------------------------------
 
 void BlitViewWorldCell(int px, int py) {
-  if (!gViewWorldBuffer || !gpWindowManager || !gpWindowManager->screenBitmap) return;
-  const int size = gViewWorldCellSize;
-  if (px >= kAreaLeft && px + size < AreaRight() && py >= kAreaTop && py + size < kAreaBottom) {
-    Bitmap16Bit* screen = gpWindowManager->screenBitmap;
-    if (screen->texture)
-      gViewWorldBuffer->DrawViewWorldBufferScaled(0, 0, kCell, kCell, screen->texture, px, py, size, size);
-    SampledCopy(px, py, px, px + size, py, py + size);
-    return;
-  }
-  BlitViewWorldCellClipped(px, py);
-  ViewWorldRects r;
-  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
-  if (screen->texture && ViewWorldClippedRects(px, py, size, ScreenWidth(), r))
-    gViewWorldBuffer->DrawViewWorldBufferScaled(r.sx, r.sy, r.sw, r.sh, screen->texture, r.dx, r.dy, r.dw,
-                                                r.dh);
+  BlitCellFrom(gViewWorldBuffer, px, py);
 }
 
 void BlitViewWorldCellClipped(int px, int py) {
   if (!gViewWorldBuffer || !gpWindowManager || !gpWindowManager->screenBitmap) return;
+  SampledCopyClipped(gViewWorldBuffer, px, py);
+}
+
+namespace {
+
+void SampledCopyClipped(const Bitmap16Bit* source, int px, int py) {
   const int size = gViewWorldCellSize;
   if (px + size < kAreaLeft || px >= AreaRight() || py + size < kAreaTop || py >= kAreaBottom) return;
-  SampledCopy(px, py, kAreaLeft, AreaRight(), kAreaTop, kAreaBottom);
+  SampledCopy(source, px, py, kAreaLeft, AreaRight(), kAreaTop, kAreaBottom);
 }
+
+// The HD half of a cell's copy; queued (for a kept image, while a render keeps them) or drawn now. Both
+// rectangles lie inside the map area here, so the copy needs none of the scaled draw's own clipping.
+void CopyHD(Bitmap16Bit* source, const ViewWorldRects& r, bool queued) {
+  Vorlix__Texture* screen = gpWindowManager->screenBitmap->texture;
+  if (!screen) return;
+  if (queued && gTileCache && source->texture)
+    gTileCache->Queue(source->texture, vorlix_hdRect(r.sx, r.sy, r.sw, r.sh),
+                      vorlix_hdRect(r.dx, r.dy, r.dw, r.dh));
+  else
+    source->DrawViewWorldBufferScaled(r.sx, r.sy, r.sw, r.sh, screen, r.dx, r.dy, r.dw, r.dh);
+}
+
+void BlitCellFrom(Bitmap16Bit* source, int px, int py, bool queued) {
+  if (!source || !gpWindowManager || !gpWindowManager->screenBitmap) return;
+  const int size = gViewWorldCellSize;
+  if (px >= kAreaLeft && px + size < AreaRight() && py >= kAreaTop && py + size < kAreaBottom) {
+    CopyHD(source, ViewWorldRects{0, 0, kCell, kCell, px, py, size, size}, queued);
+    SampledCopy(source, px, py, px, px + size, py, py + size);
+    return;
+  }
+  SampledCopyClipped(source, px, py);
+  ViewWorldRects r;
+  if (ViewWorldClippedRects(px, py, size, ScreenWidth(), r)) CopyHD(source, r, queued);
+}
+
+}  // namespace
 
 void DrawViewWorldSymbol(int symbol, int px, int py, const type_map_cell& cell) {
   Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
@@ -486,10 +609,13 @@ void RenderViewWorld(int x, int y, int level, int columns, int rows) {
   static const Pass kPasses[] = {ViewWorldTerrainPass,    ViewWorldRiverPass,  ViewWorldRoadPass,
                                  ViewWorldFlatObjectPass, ViewWorldShadowPass, ViewWorldObjectPass,
                                  ViewWorldShroudPass,     ViewWorldSymbolPass};
+  TileCacheScope tiles;
   for (Pass pass : kPasses) {
     if (pass == ViewWorldShroudPass && gRevealAllTerrain) continue;
     for (int r = -1; r <= rows; ++r)
       for (int c = -1; c <= columns; ++c) pass(x + c, y + r, level, c, r);
+    // The next pass draws over this one.
+    gTileCache->DrawQueued();
   }
   gpAdvManager->DrawViewCorners();
 }
@@ -597,7 +723,8 @@ void TViewWorldWindow::SetZoom(EventMessage& msg) {
   Redraw();
   // The map area is pushed as soon as it is composed, and at the end the whole screen: on a wide screen
   // the map area reaches beyond the central 800 columns.
-  if (gpWindowManager) gpWindowManager->UpdateScreenRegion(kAreaLeft, kAreaTop, ScreenWidth() - 208, kAreaHeight);
+  if (gpWindowManager)
+    gpWindowManager->UpdateScreenRegion(kAreaLeft, kAreaTop, ScreenWidth() - 208, kAreaHeight);
   DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
   if (gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, ScreenWidth(), kScreenHeight);
 }

@@ -36,8 +36,8 @@ struct Autopilot {
   bool active = false;
   std::vector<AutopilotStep> steps;
   size_t next = 0;
-  bool waiting = false;  // the current step has begun and waits
-  uint32_t started = 0;  // when the current step began
+  bool waiting = false;            // the current step has begun and waits
+  uint32_t started = 0;            // when the current step began
   uint32_t modalLoopsAtStart = 0;  // the modal loops that had begun to take input when it began
   uint32_t stageTimeout = kDefaultStageTimeoutMs;
   bool stepping = false;
@@ -65,6 +65,20 @@ bool KeyCode(const std::string& name, int& code) {
     code = 13;
   } else if (name == "f2") {
     code = SDLK_F2;
+  } else if (name == "space") {
+    code = ' ';
+  } else if (name == "up") {
+    code = SDLK_UP;
+  } else if (name == "down") {
+    code = SDLK_DOWN;
+  } else if (name == "home") {
+    code = SDLK_HOME;
+  } else if (name == "end") {
+    code = SDLK_END;
+  } else if (name == "pageup") {
+    code = SDLK_PAGEUP;
+  } else if (name == "pagedown") {
+    code = SDLK_PAGEDOWN;
   } else if (name.size() == 1) {
     code = static_cast<unsigned char>(name[0]);
   } else {
@@ -86,14 +100,15 @@ int AnswerKey(int code) {
   return code == 30721 || code == 30726 ? 27 : 13;
 }
 
-void Inject(int32_t type, int32_t subtype, int32_t item, int32_t x, int32_t y) {
-  if (gpInputManager) gpInputManager->InjectMessage(EventMessage{type, subtype, item, 0, x, y, 0, nullptr});
+void Inject(int32_t type, int32_t subtype, int32_t item, int32_t x, int32_t y, int32_t modifiers = 0) {
+  if (gpInputManager)
+    gpInputManager->InjectMessage(EventMessage{type, subtype, item, modifiers, x, y, 0, nullptr});
 }
 
-void InjectMouse(int32_t type, int32_t x, int32_t y) {
+void InjectMouse(int32_t type, int32_t x, int32_t y, int32_t modifiers = 0) {
   gPilot.mouseX = x;
   gPilot.mouseY = y;
-  Inject(type, x, y, x, y);
+  Inject(type, x, y, x, y, modifiers);
 }
 
 void MousePosition(int32_t* x, int32_t* y) {
@@ -158,14 +173,16 @@ bool RunStep(const AutopilotStep& step) {
       return true;
     }
     if (now - gPilot.started > gPilot.stageTimeout)
-      Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
+      Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) +
+           " ms");
     return false;  // AutopilotStage ends it
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
   if (step.command == "settle") {
-    // The idle tick runs before the game takes its next message: an empty ring here means the last one
-    // was taken and handled in an earlier turn of the loop.
-    if (!gpInputManager || gpInputManager->WaitingCount() == 0) return true;
+    // An input loop's idle tick runs before it takes its next message: an empty ring there means the
+    // last one was taken and handled. The ticks inside the handling (a button drawn, a window removed
+    // with its background restored) come while the message's work is still going on.
+    if (!gpInputManager || (gpInputManager->WaitingCount() == 0 && IdleTickWaitsForInput())) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
       Fail("the input given was not taken within " + std::to_string(gPilot.stageTimeout) + " ms");
     return false;
@@ -195,9 +212,11 @@ bool RunStep(const AutopilotStep& step) {
   } else if (step.command == "move") {
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
   } else if (step.command == "click") {
-    InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
-    InjectMouse(INPUT_LEFT_DOWN, CentreLeft() + step.a, step.b);
-    InjectMouse(INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
+    // "shift" after the place: the move and the click come with Shift held.
+    const int32_t modifiers = step.text == "shift" ? MOD_FLAG_SHIFT : 0;
+    InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b, modifiers);
+    InjectMouse(INPUT_LEFT_DOWN, CentreLeft() + step.a, step.b, modifiers);
+    InjectMouse(INPUT_LEFT_UP, CentreLeft() + step.a, step.b, modifiers);
   } else if (step.command == "press" || step.command == "release") {
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
     InjectMouse(step.command == "press" ? INPUT_LEFT_DOWN : INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
@@ -214,7 +233,8 @@ bool RunStep(const AutopilotStep& step) {
     bool (*hook)(const std::string&) = step.command == "load" ? gAutopilotHooks.load : gAutopilotHooks.dump;
     if (!hook) Fail("\"" + step.command + "\" is not available in this run");
     // A saved game is named as the games folder knows it; a dump goes where the working folder says.
-    const std::string file = step.command == "load" ? step.text : std::filesystem::absolute(step.text).string();
+    const std::string file =
+        step.command == "load" ? step.text : std::filesystem::absolute(step.text).string();
     if (!hook(file)) Fail(step.command + " " + step.text + " failed");
   } else if (step.command == "shot") {
     vorlix_requestScreenshot(std::filesystem::absolute(step.text).string());
@@ -291,8 +311,10 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       if (ok && !(words >> step.a)) step.a = 0;
     } else if (step.command == "key") {
       ok = (words >> step.text) && KeyCode(step.text, step.a);
-    } else if (step.command == "click" || step.command == "move" || step.command == "press" ||
-               step.command == "release") {
+    } else if (step.command == "click") {
+      ok = static_cast<bool>(words >> step.a >> step.b);
+      if (ok && (words >> step.text)) ok = step.text == "shift";
+    } else if (step.command == "move" || step.command == "press" || step.command == "release") {
       ok = static_cast<bool>(words >> step.a >> step.b);
     } else if (step.command == "right") {
       ok = static_cast<bool>(words >> step.a >> step.b);
@@ -305,7 +327,8 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
                step.command == "open") {
       // The rest of the line: a file name may hold spaces.
       std::getline(words >> std::ws, step.text);
-      while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back()))) step.text.pop_back();
+      while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back())))
+        step.text.pop_back();
       ok = !step.text.empty();
     } else if (step.command == "wait" || step.command == "days") {
       ok = (words >> step.a) && step.a >= 0;
@@ -335,7 +358,8 @@ void StartAutopilot() {
   std::string error;
   gPilot.steps.clear();
   if (!ParseAutopilotScript(script, gPilot.steps, error)) Fail(error);
-  if (const char* timeout = getenv("ARDENT_STAGE_TIMEOUT_MS")) gPilot.stageTimeout = static_cast<uint32_t>(atol(timeout));
+  if (const char* timeout = getenv("ARDENT_STAGE_TIMEOUT_MS"))
+    gPilot.stageTimeout = static_cast<uint32_t>(atol(timeout));
   if (const char* seed = getenv("ARDENT_SEED")) SRand(static_cast<uint32_t>(strtoul(seed, nullptr, 10)));
   gPilot.active = true;
   gPilot.next = 0;

@@ -13,8 +13,10 @@
 //                    for the person's command: the round, the first 0), "results" (a battle's results
 //                    window is up and waits for its OK), "town" (the town screen waits for the person's
 //                    input)
-//   key K            a key pressed and released: a number, one character, or escape, return, f2
-//   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked
+//   key K            a key pressed and released: a number, one character, or escape, return, f2, space,
+//                    up, down, home, end, pageup, pagedown
+//   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked;
+//                    "click X Y shift" with Shift held
 //   move X Y         the mouse moved there
 //   press X Y        the mouse moved there and the left button pressed (a drag: press, moves, release)
 //   release X Y      the mouse moved there and the left button let go
@@ -26,8 +28,9 @@
 //                    progress (no turn, no dialog) within the time-out ends the run with a message
 //   right X Y        the mouse moved to (X, Y) of the central area and the right button clicked
 //   type TEXT        the rest of the line typed, one key per character
-//   settle           waits until the program has taken every input message given before it (a shot after
-//                    typed keys then shows them all)
+//   settle           waits until the program has taken and handled every input message given before it
+//                    and asks for the next (a shot after typed keys then shows them all; a dump after a
+//                    closing key sees the window gone)
 //   answer CODE      the next message box that comes up is answered: Escape for 30721 (Cancel) and 30726
 //                    (No), Return for the others
 //   load NAME        from the main menu, the saved game NAME of the user's games folder loaded and played

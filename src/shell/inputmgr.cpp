@@ -6,6 +6,7 @@
 
 #include "adventure/advmgr.h"
 #include "platform/ticks.h"
+#include "render/renderhooks.h"
 #include "render/sdlgraph.h"
 #include "shell/kblinux.h"
 #include "shell/mousemgr.h"
@@ -15,6 +16,16 @@
 
 inputManager* gpInputManager = nullptr;
 InputDragState gInputDrag;
+
+namespace {
+// The renderer's questions that this file answers (render/renderhooks.h), filled before main.
+[[maybe_unused]] const bool kRenderHooksFilled = [] {
+  gRenderHooks.nextInputMessage = [](EventMessage& msg) {
+    if (gpInputManager) gpInputManager->GetInputMessage(msg);
+  };
+  return true;
+}();
+}  // namespace
 
 namespace {
 
@@ -183,7 +194,7 @@ void inputManager::PostMouseMoveMessage() {
 
 EventMessage& inputManager::GetInputMessage(EventMessage& msg) {
   msg = EventMessage{};
-  RunIdleTick();
+  RunInputIdleTick();
   Lock();
   if (open && readIndex != writeIndex) {
     msg = ring[readIndex];
@@ -201,7 +212,7 @@ EventMessage& inputManager::GetInputMessage(EventMessage& msg) {
 
 EventMessage& inputManager::PeekInputMessage(EventMessage& msg) {
   msg = EventMessage{};
-  RunIdleTick();
+  RunInputIdleTick();
   Lock();
   if (open && readIndex != writeIndex) msg = ring[readIndex];
   Unlock();

@@ -9,9 +9,11 @@
 #include "combat/combatmgr.h"
 #include "frontend/highscore.h"
 #include "game/game.h"
-#include "game/transferhooks.h"
 #include "game/gamehooks.h"
+#include "game/transferhooks.h"
+#include "net/netsession.h"
 #include "render/imageprefetch.h"
+#include "render/renderhooks.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
@@ -22,14 +24,14 @@
 #include "shell/kblinux.h"
 #include "shell/loadingbar.h"
 #include "shell/maindriver.h"
-#include "net/netsession.h"
-#include "shell/sideareas.h"
-#include "shell/startupphases.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
+#include "shell/renderanswers.h"
 #include "shell/shellhooks.h"
+#include "shell/sideareas.h"
+#include "shell/startupphases.h"
 #include "shell/turndisplay.h"
 #include "shell/vorlix.h"
 #include "shell/widget.h"
@@ -39,13 +41,20 @@
 
 char gTextBuffer[TEXT_BUFFER_SIZE];
 char gGameName[GAME_NAME_SIZE];
-uint8_t gAudioUnavailable = 0;
 uint32_t gStartupStatus = 0;
 
 namespace {
 constexpr int kDefaultGameNameText = 101;
 int32_t gStartupDone = 0;
 uint8_t gExitInProgress = 0;
+
+namespace {
+// The renderer's questions that this file answers (render/renderhooks.h), filled before main.
+[[maybe_unused]] const bool kRenderHooksFilled = [] {
+  gRenderHooks.exitGame = ExitGame;
+  return true;
+}();
+}  // namespace
 
 template <typename T>
 T* Make() {

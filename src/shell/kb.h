@@ -43,8 +43,8 @@ extern char gGameName[GAME_NAME_SIZE];
 // Gives gGameName its start-up value.
 void InitDefaultGameName();
 
-// Start-up state.
-extern uint8_t gAudioUnavailable;
+// Start-up state (gAudioUnavailable, set when start-up found no audio device, is the sound manager's:
+// render/soundmgr_linux.h).
 extern uint32_t gStartupStatus;
 
 // Puts the shell's start-up state back (start-up-done and exit-in-progress flags, the event flags, the

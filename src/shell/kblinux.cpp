@@ -16,14 +16,16 @@
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
+#include "render/renderhooks.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
-#include "shell/inputmgr.h"
 #include "shell/autopilot.h"
+#include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/maindriver.h"
 #include "shell/manager.h"
+#include "shell/renderanswers.h"
 #include "shell/shellhooks.h"
 #include "shell/startupphases.h"
 #include "shell/vorlix.h"
@@ -53,6 +55,16 @@ std::atomic<int> gEventTimer{0};
 // Held for the whole of each callback; the timer's removal takes it to wait for a running one.
 std::mutex gCallbackLock;
 std::atomic<bool> gCallbacksStopped{false};
+
+namespace {
+// The renderer's questions that this file answers (render/renderhooks.h), filled before main.
+[[maybe_unused]] const bool kRenderHooksFilled = [] {
+  gRenderHooks.paused = vorlix_isPaused;
+  gRenderHooks.processSystemEvents = vorlix_processSystemEvents;
+  gRenderHooks.unpausedTicks = vorlix_getUnpausedTicks;
+  return true;
+}();
+}  // namespace
 
 // A folder counts as missing when it can't be opened for reading and writing.
 void EnsureFolder(const std::string& path) {

@@ -7,10 +7,22 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "platform/ticks.h"
+#include "render/renderhooks.h"
 #include "shell/filenames.h"
 #include "shell/vorlix.h"
 
 Preferences gPrefs;
+
+namespace {
+// The renderer's questions that this file answers (render/renderhooks.h), filled before main.
+[[maybe_unused]] const bool kRenderHooksFilled = [] {
+  gRenderHooks.soundVolume = [] { return static_cast<int>(gPrefs.soundVolume); };
+  gRenderHooks.musicVolume = [] { return static_cast<int>(gPrefs.musicVolume); };
+  gRenderHooks.saveAtExit = [] { return gPrefs.saveAtExit != 0; };
+  gRenderHooks.savePreferences = SavePreferences;
+  return true;
+}();
+}  // namespace
 
 namespace {
 

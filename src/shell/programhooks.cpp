@@ -12,6 +12,7 @@
 #include "screens/creatureinfo.h"
 #include "screens/heroscreen.h"
 #include "screens/herotrade.h"
+#include "screens/kingdomoverview.h"
 #include "screens/puzzlemap.h"
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
@@ -19,7 +20,10 @@
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
+#include "town/garrisonwindow.h"
+#include "town/altarhooks.h"
 #include "town/recruit.h"
+#include "town/townshops.h"
 #include "town/townmgr.h"
 
 namespace {
@@ -47,6 +51,8 @@ void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
   InstallRecruitHooks();
+  InstallGarrisonWindowHooks();
+  InstallAltarWindowHooks();
   InstallCreatureWindowHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;
@@ -60,4 +66,6 @@ void InstallProgramHooks() {
   InstallHeroTradeHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
+  InstallKingdomOverviewHooks();
+  InstallTownShopHooks();
 }

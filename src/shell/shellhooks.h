@@ -55,5 +55,11 @@ struct ShellHooks {
 
 extern ShellHooks gShellHooks;
 
-// The idle tick, when one is installed.
+// The idle tick, when one is installed. The ticks that run while the program is busy with what it took
+// (drawing, a fade, an animation's wait, a window's removal) come through RunIdleTick; the one that a loop
+// runs just before it takes its next message (the input manager's) through RunInputIdleTick.
 void RunIdleTick();
+void RunInputIdleTick();
+// Whether the idle tick now running is an input loop's, so that every message taken before has been
+// handled; true outside both (an idle tick called directly).
+bool IdleTickWaitsForInput();

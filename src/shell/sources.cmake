@@ -4,7 +4,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialoghooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogtexts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/filenames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herowindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herowindow_background.cpp
   ${CMAKE_CURRENT_LIST_DIR}/iconwidget.cpp
@@ -20,11 +19,11 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/textwidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/vorlix_alloc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winhooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/renderanswers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
@@ -35,7 +34,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/programhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainlogos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sideareas.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/startupphases.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmgr_fade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textentry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slider.cpp

@@ -185,6 +185,10 @@ int textEntryWidget::HandleKey(EventMessage& msg) {
         const bool shift = (msg.flags & MOD_FLAG_SHIFT) != 0, caps = (msg.flags & MOD_FLAG_CAPS) != 0;
         if (c >= 'a' && c <= 'z' && shift != caps) c -= 'a' - 'A';
         typedKey.subtype = c;
+        if (digitsOnly) {
+          const char ch = TranslateTypedChar(typedKey);
+          if (ch < '0' || ch > '9') return MSG_NOT_HANDLED;
+        }
         if (c != 0 && static_cast<int32_t>(edit.size()) + 1 < maxLength) {
           if (const char ch = TranslateTypedChar(typedKey)) {
             edit.insert(at, 1, ch);

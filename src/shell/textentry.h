@@ -101,6 +101,9 @@ class textEntryWidget : public textWidget {
   Bitmap816* background = nullptr;
   CTextEntrySave* saved = nullptr;
   bool masked;
+  // An entry for a number leaves every other typed character to the window's buttons, so that a letter
+  // that is a button's hot key presses the button instead of going into the number.
+  bool digitsOnly = false;
   uint16_t caret = 0;
   uint16_t maxLength = 0;  // the text takes at most maxLength - 1 characters
   int16_t editWidth;

@@ -10,8 +10,6 @@
 #include "platform/documents.h"
 #include "shell/vorlix.h"
 
-VorlixConfig vorlix_config;
-
 namespace {
 
 // Standard ascii-to-integer reading (leading blanks, optional sign, digits), kept inside the int range
@@ -149,13 +147,6 @@ std::string vorlix_getUserFolder() {
     VORLIX_HALT();
   }
   return folder;
-}
-
-const char* vorlix_getLocFolder() {
-  static const char* const kFolders[] = {"data/LOC/EN/", "data/LOC/FR/", "data/LOC/IT/", "data/LOC/DE/",
-                                         "data/LOC/ES/", "data/LOC/PL/", "data/LOC/RU/"};
-  if (vorlix_config.language < 0 || vorlix_config.language > 6) VORLIX_HALT();
-  return kFolders[vorlix_config.language];
 }
 
 size_t vorlix_readWholeFile(char* buffer, size_t bufferSize, FILE* file) {

@@ -2,6 +2,7 @@
 // screen. The back buffer's own drawing (opening, saved regions, cross-fade, fades) is winmgr_screen.cpp.
 #include "shell/winmgr.h"
 
+#include "render/renderhooks.h"
 #include "render/sdlgraph.h"
 #include "shell/eventmessage.h"
 #include "shell/herowindow.h"
@@ -17,6 +18,29 @@ heroWindowManager* gpWindowManager = nullptr;
 int32_t gModalDepth = 0;
 uint32_t gModalLoopsEntered = 0;
 std::atomic<bool> gbInModalLoop{false};
+
+namespace {
+// The renderer's questions that this file answers (render/renderhooks.h), filled before main.
+[[maybe_unused]] const bool kRenderHooksFilled = [] {
+  gRenderHooks.setScreenBounds = [](int left, int top, int right, int bottom) {
+    if (!gpWindowManager) return;
+    gpWindowManager->screenLeft = left;
+    gpWindowManager->screenTop = top;
+    gpWindowManager->screenRight = right;
+    gpWindowManager->screenBottom = bottom;
+  };
+  gRenderHooks.updateScreenRegion = [](int x, int y, int width, int height) {
+    if (!gpWindowManager) return false;
+    gpWindowManager->UpdateScreenRegion(x, y, width, height);
+    return true;
+  };
+  gRenderHooks.screenBitmap = []() -> Bitmap16Bit* { return gpWindowManager ? gpWindowManager->screenBitmap : nullptr; };
+  gRenderHooks.fadeOut = [] {
+    if (gpWindowManager) gpWindowManager->FadeOut(false);
+  };
+  return true;
+}();
+}  // namespace
 uint8_t gActivityMark = 0;
 bool gbFullRedrawPending = false;
 int32_t gbScreenTransitions = 0;

@@ -3,8 +3,8 @@
 #include "game/texttables.h"
 
 namespace {
-constexpr int kFactionOwnName = 15, kLastCommon = 16, kFirstSpecial = 17, kLastSpecial = 26, kFirstDwelling = 30,
-              kLastDwelling = 43;
+constexpr int kFactionOwnName = 15, kLastCommon = 16, kFirstSpecial = 17, kLastSpecial = 26,
+              kFirstDwelling = 30, kLastDwelling = 43;
 constexpr int kFactionOwnNameEntry = 10;
 }  // namespace
 

@@ -289,11 +289,8 @@ int THallWindow::WindowHandler(EventMessage& msg) {
   if (const int answer = CAdvPopup::WindowHandler(msg)) return answer;
   townManager* m = gpTownManager;
   if (msg.type == INPUT_MOUSE_MOVE) {
-    const int32_t id = PopupWidgetIdAt(*this, msg.x, msg.y);
-    if (gpWindowManager) gpWindowManager->ProcessMessage(msg);
-    if (!m || id == m->lastHoverId) return MSG_HANDLED;
-    m->lastHoverId = id;
-    ShowHoverText(id);
+    int32_t noManager = -1;
+    if (TakePopupMouseMove(*this, msg, m ? m->lastHoverId : noManager) && m) ShowHoverText(m->lastHoverId);
     return MSG_HANDLED;
   }
   if (msg.type != INPUT_COMMAND) return MSG_HANDLED;

@@ -115,14 +115,8 @@ void TMageGuildWindow::SetRolloverText(int32_t id) {
 int TMageGuildWindow::WindowHandler(EventMessage& msg) {
   if (const int answer = CAdvPopup::WindowHandler(msg)) return answer;
   if (msg.type == INPUT_MOUSE_MOVE) {
-    const int32_t id = PopupWidgetIdAt(*this, msg.x, msg.y);
-    if (gpWindowManager) {
-      gpWindowManager->ProcessMessage(msg);
-      if (id != gpWindowManager->hoverId) {
-        gpWindowManager->hoverId = id;
-        SetRolloverText(id);
-      }
-    }
+    if (gpWindowManager && TakePopupMouseMove(*this, msg, gpWindowManager->hoverId))
+      SetRolloverText(gpWindowManager->hoverId);
     return MSG_HANDLED;
   }
   if (msg.type == INPUT_COMMAND &&

@@ -164,6 +164,7 @@ TRecruitWindow::TRecruitWindow(recruitUnit& owner)
   amountEntry =
       new textEntryWidget(248, 245, 63, 17, kAmountLength, "0", kSmallFont, kTextColour,
                           FONT_CENTRE | FONT_MIDDLE, nullptr, 0, RECRUIT_ID_AMOUNT, 0, 0, 0, 0, false);
+  amountEntry->digitsOnly = true;
   widgets.push_back(amountEntry);
   amountSlider = new slider(176, 279, 135, 16, RECRUIT_ID_SLIDER, 1, "iGPCrDiv.def", RecruitSliderChanged);
   widgets.push_back(amountSlider);

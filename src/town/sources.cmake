@@ -1,6 +1,8 @@
 list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/townhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townmgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/towncommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/garrisonwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townscreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townbuildings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/towntables.cpp
@@ -15,4 +17,14 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hallwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buybuild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mageguild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/townwidgets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/altar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/skeletons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/university.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hillfort.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/altarhooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/thievesguild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tavern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/townshops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/market.cpp
 )

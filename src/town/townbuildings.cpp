@@ -81,8 +81,11 @@ type_town_building_sprite::type_town_building_sprite(int factionIndex, int build
     width = sprite->Width;
     height = sprite->Height;
   }
+  // The hit widget stops at the panel: a picture reaching below the building area is hidden there, and
+  // the panel's rows and buttons take the mouse.
+  const int32_t hitHeight = std::clamp(TOWN_AREA_HEIGHT - y, 0, height);
   hitWidget = new border(static_cast<int16_t>(x - TownScreenOffset()), static_cast<int16_t>(y),
-                         static_cast<int16_t>(width), static_cast<int16_t>(height),
+                         static_cast<int16_t>(width), static_cast<int16_t>(hitHeight),
                          static_cast<int16_t>(building), 1);
   if (!hitWidget) OutOfMemory();
   const char* outlineName = gTownBuildingOutlineNames[faction][building];

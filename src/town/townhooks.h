@@ -14,3 +14,12 @@ struct TownScreenHooks {
 extern TownScreenHooks gTownScreenHooks;
 // 1 while the town screen is open.
 extern int32_t gTownScreenActive;
+
+// What a left press on a building of the town screen opens when the screen has no window of its own for
+// it (the building actions come with their windows). The default logs the building once and does
+// nothing. Game thread only.
+struct TownBuildingActions {
+  void (*press)(int building);
+};
+extern TownBuildingActions gTownBuildingActions;
+TownBuildingActions DefaultTownBuildingActions();

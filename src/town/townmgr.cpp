@@ -43,17 +43,6 @@ namespace {
 
 constexpr int32_t kBusyCursorFrame = 1;
 constexpr int32_t kAdventureCursorSet = 1;
-constexpr int32_t kLeaveResult = 30720;
-constexpr int32_t kCloseItem = 10;
-
-// The message becomes the leave command of the chain, the window manager's result the leave button's.
-int Leave(EventMessage& msg) {
-  if (gpWindowManager) gpWindowManager->result = kLeaveResult;
-  msg.type = INPUT_SYSTEM_COMMAND;
-  msg.subtype = SYSCMD_LEAVE;
-  msg.item = kCloseItem;
-  return MSG_HANDLED_WITH_RESULT;
-}
 
 int LocalTownIndex(const type_town& town) {
   const type_player* player = gpGame ? GetLocalPlayerRecord() : nullptr;
@@ -184,40 +173,6 @@ void townManager::ReleaseTownGraphics() {
   delete backgroundBorder;
   backgroundBorder = nullptr;
   loadedFaction = -1;
-}
-
-int townManager::ProcessMessage(EventMessage& msg) {
-  StepIdleAnimation(vorlix_getTicks());
-  switch (msg.type) {
-    case INPUT_NONE:
-      // Nothing waiting in the input: the screen stands ready for the person.
-      AutopilotStage("town");
-      return MSG_HANDLED;
-    case INPUT_MOUSE_MOVE: {
-      if (gpWindowManager) gpWindowManager->ProcessMessage(msg);
-      const int id = window ? window->WidgetIdAt(msg.subtype, msg.item) : -1;
-      const int building = BuildingUnderMouse(id, msg.subtype, msg.item);
-      if (building != gBuildingUnderMouse) {
-        gBuildingUnderMouse = building;
-        DrawBuildings(true, false);
-      }
-      return MSG_HANDLED;
-    }
-    case INPUT_COMMAND:
-      if (msg.subtype == WINDOW_CLOSE_COMMAND) return Leave(msg);
-      if (msg.subtype == WIDGET_NOTE_CLICKED && msg.item == TOWN_ID_LEAVE &&
-          !(msg.flags & FLAG_RIGHT_BUTTON_COMMAND))
-        return Leave(msg);
-      if (msg.subtype == WIDGET_NOTE_PRESSED && !(msg.flags & FLAG_RIGHT_BUTTON_COMMAND) && msg.item >= 0 &&
-          msg.item < BUILDING_COUNT) {
-        const int building = BuildingUnderMouse(msg.item, msg.x, msg.y);
-        gBuildingUnderMouse = -1;
-        if (PressBuildingWindow(building)) lastHoverId = -1;
-      }
-      return MSG_HANDLED;
-    default:
-      return MSG_HANDLED;
-  }
 }
 
 void RunTownScreen(type_town& town) {

@@ -22,6 +22,7 @@ class TTownScreenWindow;
 class bitmapBorder16;
 class heroWindow;
 class type_army_strip;
+class type_hero;
 class type_town;
 class type_town_building_sprite;
 class CSprite;
@@ -49,8 +50,41 @@ class townManager : public baseManager {
   // Releases the town's graphics, removes and deletes the window and the bar, fades the screen out and
   // holds it for the next screen, puts the network handler back.
   void Close() override;
-  // The screen's input: the idle animation, the mouse over the buildings, and leaving.
+  // The screen's whole input (towncommands.cpp): the forced leave, the idle animation, the keys, the
+  // status line of whatever lies under the mouse, clicks and presses on widgets and buildings. Answers 2
+  // with the leave command, 1 otherwise.
   int ProcessMessage(EventMessage& msg) override;
+
+  // --- The screen's commands (towncommands.cpp); the hover rules and the stack and hero actions are
+  // shared with the garrison and join windows, which lend the manager their strips. ---
+  // The status line and the action code for the message's item (a widget, or a building 0..43 from the
+  // hit map), then shown.
+  void UpdateHoverStatus(const EventMessage& msg);
+  // The item a message describes: the widget under a mouse move or the pressed widget; for a building's
+  // hit widget the building the hit map finds (-1 none).
+  int32_t HoverItem(const EventMessage& msg) const;
+  // The hover rules of an army row: a move of the selected stack towards the slot, or the slot itself.
+  void HoverStripSlot(type_army_strip* strip, int32_t slot, bool split, bool join);
+  void DescribeStripSlot(type_army_strip* strip, int32_t slot, bool join);
+  void DescribeStackTarget(bool split, bool join);
+  void DescribeHeroTarget();
+  // A portrait under the mouse: the target of a selected portrait, else the hero named (entry) to select.
+  void DescribePortrait(type_army_strip* strip, bool asTarget, const type_hero* hero, int entry);
+  // Carries out an action code; inWindow with the garrison or join window that asks.
+  void PerformStripAction(int32_t actionCode, bool inWindow, heroWindow* popup);
+  void ClearStackSelection();
+  void SwapGarrisonAndVisitingHero();
+  void MoveVisitingHeroIntoGarrison();
+  void MoveGarrisonHeroOut();
+  // The window manager's result becomes the leave button's and the message the leave command; answers 2.
+  int ForceLeave(EventMessage& msg);
+  // A left or right press on building 0..43 of the screen.
+  void PressBuilding(int building, bool rightButton);
+  void HandleKey(int32_t key);
+  int HandleCommand(EventMessage& msg);
+  void PressWidget(EventMessage& msg, bool rightButton);
+  // Whether a strip's army is a hero's: the lower row, or the upper row holding the garrison hero's.
+  bool IsHeroArmyStrip(const type_army_strip* strip) const;
 
   // The buildings the screen grants on every open and switch: with the build-everything flag outside
   // network and hot-seat games every faction building not yet usable is built; otherwise factions 0 and
@@ -97,6 +131,14 @@ class townManager : public baseManager {
   void FillMageGuildWindow(TMageGuildWindow* guild);
   // A town bar of its own on the window, replacing the one there was; shown at once.
   void AttachPopupResourceDisplay(heroWindow* popup);
+  // The tavern (tavern.cpp): the window, then the hire of the chosen hero as the visiting hero.
+  void OpenTavern();
+  // The shipyard and the blacksmith (townshops.cpp): refused with every boat afloat, else the window, and
+  // the boat placed on the town's spot and paid once it stands; the faction's war machine for the visiting
+  // hero, the bar refreshed.
+  void OpenShipyard();
+  void BuyBoat();
+  void OpenTownBlacksmith(int faction);
   // A left press on a building that opens one of the windows above; false for the others.
   bool PressBuildingWindow(int building);
 

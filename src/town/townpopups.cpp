@@ -10,13 +10,22 @@
 #include "town/townmgr.h"
 #include "town/townscreen.h"
 
-int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY) {
+int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY, bool seeDisabled) {
   const int32_t px = screenX - window.x, py = screenY - window.y;
+  const uint16_t excluded = seeDisabled ? WIDGET_NO_HIT_TEST : WIDGET_DISABLED | WIDGET_NO_HIT_TEST;
   for (widget* w = window.topWidget; w; w = w->nextBelow) {
-    if (!(w->flags & WIDGET_MOUSE_SENSITIVE) || (w->flags & (WIDGET_DISABLED | WIDGET_NO_HIT_TEST))) continue;
+    if (!(w->flags & WIDGET_MOUSE_SENSITIVE) || (w->flags & excluded)) continue;
     if (px >= w->x && px < w->x + w->width && py >= w->y && py < w->y + w->height) return w->id;
   }
   return -1;
+}
+
+bool TakePopupMouseMove(heroWindow& window, EventMessage& msg, int32_t& lastId) {
+  const int32_t id = PopupWidgetIdAt(window, msg.x, msg.y);
+  if (gpWindowManager) gpWindowManager->ProcessMessage(msg);
+  if (id == lastId) return false;
+  lastId = id;
+  return true;
 }
 
 int ResourceBarHelpRow(int32_t id) {
@@ -53,6 +62,7 @@ void RunTownPopup(townManager& manager, heroWindow* popup) {
 }
 
 bool townManager::PressBuildingWindow(int building) {
+  constexpr int kBlacksmithBuilding = 16;
   if (!town) return false;
   if (building >= BUILDING_MAGE_GUILD_1 && building <= BUILDING_MAGE_GUILD_5) {
     OpenMageGuild();
@@ -62,6 +72,18 @@ bool townManager::PressBuildingWindow(int building) {
   }
   if (building >= BUILDING_TOWN_HALL_LEVEL_1 && building <= BUILDING_CAPITOL) {
     RunBuildMenu();
+    return true;
+  }
+  if (building == BUILDING_5 || (building == BUILDING_22 && town->faction == 0)) {
+    OpenTavern();
+    return true;
+  }
+  if (building == kBlacksmithBuilding || (building == BUILDING_22 && town->faction == 6)) {
+    OpenTownBlacksmith(building == kBlacksmithBuilding ? town->faction : 0);
+    return true;
+  }
+  if (building == BUILDING_SHIPYARD) {
+    OpenShipyard();
     return true;
   }
   return false;

@@ -8,11 +8,17 @@
 #include <cstdint>
 
 class heroWindow;
+struct EventMessage;
 class townManager;
 
 // The id of the topmost widget under a screen point in the window's drawing list (the resource bar's
 // widgets included), mouse-sensitive and neither disabled nor excluded from hit tests; -1 for none.
-int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY);
+// With seeDisabled, disabled widgets count too.
+int32_t PopupWidgetIdAt(heroWindow& window, int32_t screenX, int32_t screenY, bool seeDisabled = false);
+// A mouse move over a popup: the id under the pointer is read first (the widgets the window manager then
+// offers the move write over its position), the window manager takes the move, and when the id differs
+// from `lastId` it becomes `lastId` and the answer is true: the caller shows that widget's text.
+bool TakePopupMouseMove(heroWindow& window, EventMessage& msg, int32_t& lastId);
 // The help table row of a resource bar widget (amounts 1001..1007, date 1008, icon areas 1009..1015);
 // -1 for any other id.
 int ResourceBarHelpRow(int32_t id);

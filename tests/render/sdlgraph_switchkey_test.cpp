@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/sdlgraph.h"
+#include "shell/renderanswers.h"
 #include "shell/shellhooks.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "shell/kb.h"
 #include "shell/kblinux.h"
 #include "shell/preferences.h"
+#include "shell/renderanswers.h"
 #include "shell/shellhooks.h"
 #include "support/fake_mixer.h"
 #include "support/shell_fixture.h"

@@ -19,6 +19,7 @@
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
 #include "shell/preferences.h"
+#include "shell/renderanswers.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
 #include "shell/winhooks.h"

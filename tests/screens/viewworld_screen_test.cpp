@@ -49,6 +49,7 @@
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
+#include "support/target_pixels.h"
 #include "town/townhooks.h"
 
 namespace {
@@ -437,6 +438,70 @@ TEST_F(ViewWorldScreenTest, TheScaledCopyLeavesColourZeroAndTheAreaOutside) {
   // Wholly outside: nothing.
   BlitViewWorldCell(-20, 120);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(Drawn(x, 122), kUnder);
+}
+
+bool ExploredBand(int x, int y) {
+  return x < 30 && y != 12;
+}
+
+// A render keeps the image of each tile it composed and draws their copies together; what it leaves on the
+// screen, in both pictures, must be what composing and copying every cell alone leaves (the passes called
+// one by one outside a render), at every zoom: terrain of every kind in several frames and mirrorings,
+// rivers, roads, the hero, and explored cells that the playing team does not see (shroud).
+TEST_F(ViewWorldScreenTest, ARenderDrawsWhatComposingEachCellAloneDraws) {
+  Start(36, 5, 10, ExploredBand);
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 36; ++x) {
+      type_map_cell& cell = *game.map.GetCell(x, y, 0);
+      cell.terrainType = (x / 5 + y / 4) % 8;
+      cell.terrainPicture = static_cast<uint8_t>((x * 7 + y * 3) % 5);
+      cell.flags = static_cast<uint16_t>((cell.flags & ~0x3Fu) | ((x + 2 * y) % 4));
+      if (x % 7 == 3)
+        cell.riverType = static_cast<uint8_t>(1 + y % 4), cell.riverPicture = static_cast<uint8_t>(y % 3);
+      if (y % 6 == 2)
+        cell.roadType = static_cast<uint8_t>(1 + x % 3), cell.roadPicture = static_cast<uint8_t>(x % 4);
+      // The right part of the explored band is seen by player 0 alone; player 1 plays, on a team of its
+      // own, and sees only the left part: the rest is shrouded for it.
+      uint16_t& word = *VisibilityWordAt(game.map, x, y, 0);
+      if (word && x < 15) word |= 2;
+    }
+  game.players[1].humanSeat = game.players[1].humanControlled = 1;
+  SetCurrentPlayer(1);
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  struct Picture {
+    std::vector<uint16_t> pixels;
+    std::vector<uint32_t> hd;
+  };
+  auto take = [screen] {
+    Picture p;
+    for (int y = 0; y < screen->Height; ++y)
+      for (int x = 0; x < screen->Width; ++x) p.pixels.push_back(screen->Pixel(x, y));
+    p.hd = ReadTargetPixels(screen->texture, SDL_PIXELFORMAT_ARGB8888);
+    return p;
+  };
+  for (const float zoom : {VIEW_WORLD_ZOOM_SMALL, VIEW_WORLD_ZOOM_MEDIUM, VIEW_WORLD_ZOOM_LARGE}) {
+    OpenView open(VIEW_WORLD_PLAIN, 0, zoom);
+    open.window->SetView(PackPosition(18, 18, 0), false);
+    const int x0 = PositionX(open.window->topLeft), y0 = PositionY(open.window->topLeft);
+    const int columns = open.window->columns, rows = open.window->rows;
+    RenderViewWorld(x0, y0, 0, columns, rows);
+    const Picture rendered = take();
+    screen->FillRect(8, 8, screen->Width - 208, 544, 0);
+    using Pass = void (*)(int, int, int, int, int);
+    for (const Pass pass :
+         {ViewWorldTerrainPass, ViewWorldRiverPass, ViewWorldRoadPass, ViewWorldFlatObjectPass,
+          ViewWorldShadowPass, ViewWorldObjectPass, ViewWorldShroudPass, ViewWorldSymbolPass})
+      for (int r = -1; r <= rows; ++r)
+        for (int c = -1; c <= columns; ++c) pass(x0 + c, y0 + r, 0, c, r);
+    manager->DrawViewCorners();
+    const Picture alone = take();
+    ASSERT_FALSE(rendered.hd.empty());
+    size_t sdDiffer = 0, hdDiffer = 0;
+    for (size_t i = 0; i < rendered.pixels.size(); ++i) sdDiffer += rendered.pixels[i] != alone.pixels[i];
+    for (size_t i = 0; i < rendered.hd.size(); ++i) hdDiffer += rendered.hd[i] != alone.hd[i];
+    EXPECT_EQ(sdDiffer, 0u) << "pixels differ at zoom " << zoom;
+    EXPECT_EQ(hdDiffer, 0u) << "HD pixels differ at zoom " << zoom;
+  }
 }
 
 TEST_F(ViewWorldScreenTest, TheRadarDragsOnlyWhenTheViewIsSmallerThanTheMap) {

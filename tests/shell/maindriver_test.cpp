@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "frontend/highscore.h"
 #include "frontend/mainmenu.h"
 #include "game/game.h"
+#include "render/bitmap16.h"
 #include "render/sdlgraph.h"
 #include "shell/autopilot.h"
 #include "shell/button.h"
@@ -154,6 +156,27 @@ TEST_F(MainMenuTest, TheButtonUnderThePointerIsLitAndOnlyIt) {
   EXPECT_THAT(lit, testing::ElementsAre(102, 102, 0, 104));
   EXPECT_EQ(gpWindowManager->result, 104) << "c is the credits' key";
   EXPECT_EQ(gMainMenuLastHover, 104) << "kept for the next menu";
+}
+
+// The backdrop's own pictures (the sample set's banner) stay clear of the buttons: nothing red or gold
+// within a button's rectangle, where the two would run into each other.
+TEST_F(MainMenuTest, TheBackdropLeavesTheButtonsClear) {
+  std::unique_ptr<Bitmap16Bit> backdrop(Bitmap16Bit::LoadCredits());
+  ASSERT_EQ(backdrop->Width, 800);
+  TMainMenu menu;
+  bool bannerSeen = false;
+  for (int y = 0; y < backdrop->Height; ++y)
+    for (int x = 0; x < backdrop->Width; ++x) {
+      const uint16_t p = backdrop->Pixel(x, y);
+      const int r = (p >> 11) << 3, b = (p & 0x1F) << 3;
+      if (r <= b + 40) continue;
+      bannerSeen = true;
+      for (const button* button : menu.buttons)
+        ASSERT_FALSE(x >= button->x && x < button->x + button->width && y >= button->y &&
+                     y < button->y + button->height)
+            << "backdrop pixel " << x << "," << y << " under button " << button->id;
+    }
+  EXPECT_TRUE(bannerSeen) << "the check sees the banner's colours";
 }
 
 class NoticeHold : public ShellArtTest {
@@ -397,6 +420,29 @@ TEST_F(AutopilotRun, SettleWaitsUntilTheGivenKeysAreTaken) {
   EXPECT_EQ(input.WaitingCount(), 0) << "the key after the settle came before the typed keys were taken";
   gShellHooks.idleTick();
   EXPECT_EQ(input.WaitingCount(), 2) << "the key after the settle never came";
+  gpInputManager = nullptr;
+}
+
+// A key whose handling is still going on (its button drawn, its window removed, each running idle ticks) is
+// not yet settled although the ring is empty: a dump then would see the window that the key closes.
+TEST_F(AutopilotRun, SettleWaitsUntilTheTakenKeysHandlingEnds) {
+  inputManager input;
+  ASSERT_EQ(input.Open(-1), 0);
+  gpInputManager = &input;
+  home.WriteFile("script.txt", "key return\nsettle\nkey z\n");
+  setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+  StartAutopilot();
+  gShellHooks.idleTick();
+  EventMessage msg{};
+  input.GetInputMessage(msg);
+  input.GetInputMessage(msg);
+  ASSERT_EQ(msg.type, INPUT_KEY_UP);
+  ASSERT_EQ(input.WaitingCount(), 0);
+  RunIdleTick();  // the handling of the key up draws
+  EXPECT_EQ(input.WaitingCount(), 0) << "the key after the settle came while the taken key was handled";
+  input.PeekInputMessage(msg);  // the loop asks for its next message
+  EXPECT_EQ(input.WaitingCount(), 2) << "the key after the settle never came";
+  EXPECT_EQ(msg.subtype, 'z');
   gpInputManager = nullptr;
 }
 

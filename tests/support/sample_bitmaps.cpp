@@ -16,13 +16,17 @@
 #include "support/sample_dialogs.h"
 #include "support/sample_heroscreen_art.h"
 #include "support/sample_trade_art.h"
+#include "support/sample_overview.h"
 #include "support/sample_quickview_art.h"
 #include "support/sample_viewworld_art.h"
 #include "support/sample_spellbook_art.h"
 #include "support/sample_town_art.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_altar_windows.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
+#include "support/sample_town_commands.h"
 
 PaletteColours SampleArtPalette() {
   PaletteColours p{};
@@ -171,10 +175,14 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleAdventureBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleTownBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleTownWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleGarrisonWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleAltarWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleTownShopBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleCreatureWindowBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleQuickViewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleHeroScreenBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleTradeBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleOverviewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleRecruitBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleViewWorldBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;

@@ -24,7 +24,8 @@ void Disc(Canvas8& c, int cx, int cy, int r, uint8_t ramp, int light = 22) {
 void Diamond(Canvas8& c, int cx, int cy, int r, uint8_t ramp) {
   for (int y = cy - r; y <= cy + r; ++y)
     for (int x = cx - r; x <= cx + r; ++x)
-      if (std::abs(x - cx) + std::abs(y - cy) <= r) c.Set(x, y, ArtShade(ramp, 26 - (y - cy + r) * 12 / (2 * r + 1)));
+      if (std::abs(x - cx) + std::abs(y - cy) <= r)
+        c.Set(x, y, ArtShade(ramp, 26 - (y - cy + r) * 12 / (2 * r + 1)));
 }
 
 // The dark square the message box's pictures stand on.
@@ -66,7 +67,8 @@ Canvas8 Resource(int kind, int size) {
   const int m = size / 2, r = size / 3;
   switch (kind) {
     case 0:  // logs
-      for (int i = 0; i < 3; ++i) c.Fill(m - r, m - r / 2 + i * r / 2, 2 * r, r / 2 - 1, ArtShade(ART_BROWN, 14 + i * 4));
+      for (int i = 0; i < 3; ++i)
+        c.Fill(m - r, m - r / 2 + i * r / 2, 2 * r, r / 2 - 1, ArtShade(ART_BROWN, 14 + i * 4));
       break;
     case 1:  // a flask
       Disc(c, m, m + r / 3, r * 2 / 3, ART_GREY, 28);
@@ -143,7 +145,8 @@ Canvas8 Spell(int kind) {
 }
 
 Canvas8 Crest(int colour) {
-  static const uint8_t kRamps[8] = {ART_RED, ART_BLUE, ART_SAND, ART_GREEN, ART_GOLD, ART_PURPLE, ART_BLUE, ART_SAND};
+  static const uint8_t kRamps[8] = {ART_RED,  ART_BLUE,   ART_SAND, ART_GREEN,
+                                    ART_GOLD, ART_PURPLE, ART_BLUE, ART_SAND};
   Canvas8 c(58, 64);
   for (int y = 6; y < 58; ++y) {
     const int inset = y < 36 ? 8 : 8 + (y - 36) * 20 / 22;
@@ -193,6 +196,17 @@ Canvas8 SecondarySkill(int frame) {
 
 Canvas8 Portrait(int frame) {
   Canvas8 c(58, 64);
+  if (frame == 1) {
+    // Frame 1 is the army rows' selection frame: a gold ring over whatever the slot shows.
+    for (int r = 0; r < 3; ++r) {
+      const uint8_t gold = ArtShade(ART_GOLD, 28 - 4 * r);
+      c.Fill(r, r, 58 - 2 * r, 1, gold);
+      c.Fill(r, 63 - r, 58 - 2 * r, 1, gold);
+      c.Fill(r, r, 1, 64 - 2 * r, gold);
+      c.Fill(57 - r, r, 1, 64 - 2 * r, gold);
+    }
+    return c;
+  }
   Plate(c, ART_GREEN);
   const uint8_t ramp = frame % 2 ? ART_RED : ART_SAND;
   Disc(c, 29, 24, 12, ramp, 24);

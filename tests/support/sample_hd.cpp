@@ -271,10 +271,30 @@ float CreditsHill(float x) {
   return 430 + 40 * std::sin(x / 90.0f) + 20 * std::sin(x / 37.0f + 1.0f);
 }
 
+// The banner with the game's name, left of the menu's buttons (they stand from x 520): gold letters of
+// the sample face, 8 pixels to a dot, on red inside a gold rim.
+constexpr int kBannerLeft = 60, kBannerRight = 500, kBannerTop = 120, kBannerBottom = 200, kBannerDot = 8;
+constexpr char kBannerTitle[] = "ARDENTFALL";
+
+bool BannerLetterDot(float x, float y) {
+  constexpr int letters = static_cast<int>(sizeof kBannerTitle) - 1;
+  constexpr int advance = 4 * kBannerDot;
+  const float left = (kBannerLeft + kBannerRight - (letters * advance - kBannerDot)) / 2.0f;
+  const float top = (kBannerTop + kBannerBottom - 5 * kBannerDot) / 2.0f;
+  if (x < left || y < top) return false;
+  const int px = static_cast<int>(x - left), py = static_cast<int>(y - top);
+  const int letter = px / advance;
+  if (letter >= letters) return false;
+  return SampleFaceDot(kBannerTitle[letter], px % advance / kBannerDot, py / kBannerDot);
+}
+
 // The colour at (x, y) in SD pixels, with the hill's height in that column.
 int CreditsIndex(float x, float y, float hill) {
   if (y > hill) return 1 + std::min(3, static_cast<int>((y - hill) / 40));
-  if (x > 250 && x < 550 && y > 120 && y < 200) return (y < 126 || y > 194 || x < 256 || x > 544) ? 7 : 6;
+  if (x > kBannerLeft && x < kBannerRight && y > kBannerTop && y < kBannerBottom) {
+    const bool rim = y < kBannerTop + 6 || y > kBannerBottom - 6 || x < kBannerLeft + 6 || x > kBannerRight - 6;
+    return rim || BannerLetterDot(x, y) ? 7 : 6;
+  }
   const int star = static_cast<int>(x) * 7919 + static_cast<int>(y) * 104729;
   if (y < 380 && star % 997 == 0) return 8;
   return 9 + std::min(5, static_cast<int>(y / 80));

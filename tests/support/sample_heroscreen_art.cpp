@@ -52,7 +52,8 @@ Canvas8 HeroScreenBackground() {
   const uint8_t rim = ArtShade(ART_BROWN, 4), dark = ArtShade(ART_BROWN, 8), light = ArtShade(ART_SAND, 18);
   // The portrait, the name plate, and the four primary skills with their value plates.
   Well(c, 17, 17, 62, 68, rim, dark);
-  Well(c, 84, 30, 216, 26, ArtShade(ART_BROWN, 9), ArtShade(ART_SAND, 17));
+  // The name reads in its pale colour on a dark plate.
+  Well(c, 84, 30, 216, 26, ArtShade(ART_GOLD, 16), dark);
   for (int n = 0; n < 4; ++n) {
     Well(c, 30 + 70 * n, 109, 46, 46, rim, dark);
     Well(c, 31 + 70 * n, 157, 44, 18, ArtShade(ART_BROWN, 9), light);
@@ -90,7 +91,8 @@ Canvas8 LevelUpBackground() {
   ParchmentFill(c, 0, 0, 385, 470, 11, 9);
   ColourFrame(c, 6);
   const uint8_t rim = ArtShade(ART_BROWN, 4), dark = ArtShade(ART_BROWN, 8);
-  for (int y : {20, 149, 240}) Well(c, 21, y, 343, 27, ArtShade(ART_BROWN, 10), ArtShade(ART_SAND, 17));
+  // The three lines' bars: dark, so that the cream text reads on them.
+  for (int y : {20, 149, 240}) Well(c, 21, y, 343, 27, ArtShade(ART_GOLD, 16), dark);
   Well(c, 169, 64, 62, 68, rim, dark);
   Well(c, 172, 188, 46, 46, rim, dark);
   Well(c, 294, 411, 68, 34, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 10));

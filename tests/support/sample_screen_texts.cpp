@@ -69,6 +69,15 @@ void AddSampleHeroScreenGeneralTexts(std::vector<std::string>& lines) {
   Set(lines, 446, "%s is now a level %d %s.");
 }
 
+void AddSampleHeroScreenDialogTexts(std::vector<std::string>& lines) {
+  // Lines 1-9: the hero screen's captions 101-109. Each fits its box in the sample font (eight pixels a
+  // letter): eight letters for the primary skills' 66 pixels, eleven for the panels' 90; the two beside the
+  // quest-log and dismiss buttons wrap in their 66 x 40.
+  static const char* const kCaptions[9] = {"Attack",     "Defence",   "Power",     "Knowl.",      "Specialty",
+                                           "Experience", "Spell Pts", "Quest Log", "Dismiss Hero"};
+  for (size_t i = 0; i < 9; ++i) Set(lines, 1 + i, kCaptions[i]);
+}
+
 void AddSampleQuestGiverTexts(std::vector<std::string>& lines) {
   // Short enough that a quest log's row holds the giver with the wanted artifact's name.
   static const char* const kGivers[48] = {

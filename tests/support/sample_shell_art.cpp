@@ -13,13 +13,17 @@
 #include "support/sample_town_art.h"
 #include "support/sample_trade_art.h"
 #include "support/sample_viewworld_art.h"
+#include "support/sample_overview.h"
 #include "support/sample_screen_texts.h"
 #include "support/sample_words.h"
 #include "support/sheet_writer.h"
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_altar_windows.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
+#include "support/sample_town_commands.h"
 
 namespace {
 
@@ -397,12 +401,16 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const auto& [line, text] : SampleBattleGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownWindowGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  for (const auto& [line, text] : SampleTownShopGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleViewWorldGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTradeGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   AddSampleCreatureWindowGeneralTexts(lines);
   AddSampleRecruitGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);
   AddSampleHeroScreenGeneralTexts(lines);
+  AddSampleTownCommandGeneralTexts(lines);
+  AddSampleOverviewGeneralTexts(lines);
+  AddSampleAltarWindowGeneralTexts(lines);
   return lines;
 }
 

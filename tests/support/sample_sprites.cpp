@@ -12,6 +12,7 @@
 #include "support/sample_dialogs.h"
 #include "support/sample_heroscreen_art.h"
 #include "support/sample_trade_art.h"
+#include "support/sample_overview.h"
 #include "support/sample_quickview_art.h"
 #include "support/sample_viewworld_art.h"
 #include "support/sample_map_sprites.h"
@@ -21,7 +22,10 @@
 #include "support/sheet_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_altar_windows.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
+#include "support/sample_town_commands.h"
 
 namespace {
 
@@ -267,12 +271,16 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleQuickViewSprites(s);
   AddSampleHeroScreenSprites(s);
   AddSampleTradeSprites(s);
+  AddSampleOverviewSprites(s);
   AddSampleViewWorldSprites(s);
   AddSampleSpellbookSprites(s);
   AddSampleBattleSprites(s);
   for (SampleSprite& object : SampleMapSprites()) s.push_back(std::move(object));
   for (SampleSprite& town : SampleTownSprites()) s.push_back(std::move(town));
   AddSampleTownWindowSprites(s);
+  AddSampleGarrisonWindowSprites(s);
+  AddSampleAltarWindowSprites(s);
+  AddSampleTownShopSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

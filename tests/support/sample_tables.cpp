@@ -8,14 +8,18 @@
 #include "game/mapobjects.h"
 #include "support/sample_battle_tables.h"
 #include "support/sample_rule_tables.h"
+#include "support/sample_overview.h"
 #include "support/sample_screen_texts.h"
 #include "support/sample_shell_art.h"
+#include "support/sample_town_shops.h"
 #include "support/sample_town_art.h"
 #include "support/sample_words.h"
 #include "support/text_table_writer.h"
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
+#include "support/sample_altar_windows.h"
 #include "support/sample_town_windows.h"
+#include "support/sample_town_commands.h"
 
 namespace {
 
@@ -125,10 +129,12 @@ std::string HeroClasses() {
 }
 
 std::string HeroSpecialtyTexts() {
-  Rows rows = {{kStandIn}, {"Specialty", "Short", "Description"}};
+  // The first text stands in the hero screen's specialty panel, one line 90 pixels wide: the skill's name.
+  Rows rows = {{kStandIn}, {"Panel", "Title", "Description"}};
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
     const std::string skill = SampleSkillName(hero % SECONDARY_SKILL_COUNT);
-    rows.push_back({"Master of " + skill, skill, SampleHeroName(hero) + " is known far and wide for " + skill + "."});
+    rows.push_back(
+        {skill, "Master of " + skill, SampleHeroName(hero) + " is known far and wide for " + skill + "."});
   }
   return BuildSpreadsheet(rows);
 }
@@ -254,15 +260,30 @@ std::string HelpTable() {
   for (int i = 0; i < 27; ++i) rows[static_cast<size_t>(230 + i)] = {adventure[i][0], adventure[i][1]};
   AddSampleCreatureWindowHelpRows(rows);
   AddSampleRecruitHelpRows(rows);
+  AddSampleAltarWindowHelpRows(rows);
   for (const auto& [row, texts] : SampleResourceBarHelpRows())
     rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);
 }
 
 // Arraytxt.txt: plain stand-in lines, with formats where the rules format a line.
+Lines TownCommandLines() {
+  Lines lines = SampleTownCommandLines();
+  AddSampleTownShopCommandLines(lines);
+  return lines;
+}
+
+Lines DialogTextLines() {
+  Lines lines = Numbered("Dialog text", 44);
+  AddSampleHeroScreenDialogTexts(lines);
+  AddSampleTownShopDialogLines(lines);
+  return lines;
+}
+
 std::string ArrayTable() {
   Lines lines = Numbered("Array text", 262);
   lines[0] = kStandIn;
+  AddSampleTownShopArrayLines(lines);
   lines[82] = " %s: no luck.";
   lines[113] = " Troops of %d factions: %+d.";
   lines[114] = " Troops of one faction: +1.";
@@ -376,16 +397,16 @@ std::vector<SampleTextTable> SampleTextTables() {
        }())},
       {"HeroBios.txt", BuildTextTable(Numbered("Biography of hero", 130))},
       {"CastInfo.txt", BuildTextTable(SampleCastleInfoLines())},
-      {"TvrnInfo.txt", BuildTextTable(Numbered("Tavern text", 8))},
+      {"TvrnInfo.txt", BuildTextTable(SampleTavernInfoLines())},
       {"HallInfo.txt", BuildTextTable(SampleHallInfoLines())},
-      {"TCommand.txt", BuildTextTable(Numbered("Town command", 35))},
-      {"Overview.txt", BuildTextTable(Numbered("Overview text", 16))},
+      {"TCommand.txt", BuildTextTable(TownCommandLines())},
+      {"Overview.txt", BuildTextTable(SampleOverviewTexts())},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
       {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},
       {"Arraytxt.txt", ArrayTable()},
-      {"jktext.txt", BuildTextTable(Numbered("Dialog text", 44))},
+      {"jktext.txt", BuildTextTable(DialogTextLines())},
       {"vcdesc.txt", BuildTextTable({"Defeat all enemies", "Acquire a specific artifact", "Accumulate creatures",
                                      "Accumulate resources", "Upgrade a specific town", "Build the grail structure",
                                      "Defeat a specific hero", "Capture a specific town",

@@ -65,10 +65,10 @@ std::string SampleClassName(int heroClass) {
 
 std::string SampleSkillName(int skill) {
   static const char* const kSkills[28] = {
-      "Trailfinding", "Bowcraft",   "Supply",      "Scouting",   "Parley",    "Seafaring",     "Leadership",
-      "Wisdom",       "Spellcraft", "Fortune",     "Ballistics", "Eagle Eye", "Grave Lore",    "Stewardship",
-      "Flame Lore",   "Wind Lore",  "Tide Lore",   "Stone Lore", "Sharing",   "Tactics",       "Artillery",
-      "Quick Study",  "Swordplay",  "Shieldcraft", "Insight",    "Sorcery",   "Steadfastness", "First Aid"};
+      "Wayfinding",  "Bowcraft",   "Supply",      "Scouting",   "Parley",    "Seafaring",  "Leadership",
+      "Wisdom",      "Spellcraft", "Fortune",     "Ballistics", "Eagle Eye", "Grave Lore", "Stewardship",
+      "Flame Lore",  "Wind Lore",  "Tide Lore",   "Stone Lore", "Sharing",   "Tactics",    "Artillery",
+      "Quick Study", "Swordplay",  "Shieldcraft", "Insight",    "Sorcery",   "Resolve",    "First Aid"};
   return skill >= 0 && skill < 28 ? kSkills[skill] : "Craft";
 }
 

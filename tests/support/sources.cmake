@@ -14,6 +14,8 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_spellbook_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_altar_windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_town_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_battle_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbook_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_dump.cpp
@@ -81,8 +83,10 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_quickview_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_heroscreen_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_trade_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_overview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_viewworld_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_screen_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_town_commands.cpp
 )
 if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_fixture.cpp)
@@ -99,4 +103,5 @@ if(ARDENT_TESTS)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/sample_screen.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/adventure_screen_fixture.cpp)
   list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_screen_fixture.cpp)
+  list(APPEND ARDENT_SUPPORT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/town_screen_fixture.cpp)
 endif()

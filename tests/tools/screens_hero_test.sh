@@ -3,16 +3,32 @@
 # Amberfield made by the world tool, then the first hero's screen (800 and 1066 wide) and its level-up
 # window opened on the first turn, saved as PNG and dumped. The hero screen's dump names its widgets where
 # the screen stands on that width; the level-up window closed by the script reports the choice as result=
-# and the hero it left; what opens nothing is refused.
+# and the hero it left; what opens nothing is refused. The pictures (the hero's screen, the dressed hero,
+# an artifact held, the level-up window with two offers, each 800 and 1066 wide) are compared with their
+# references in tests/pictures (ardent_pictures check); one that differs is written, with its reference and
+# the difference, into the failures folder. The hero screen and the level-up window are a group each (the
+# functions group_<Name> below), one ctest entry a group:
 #
-#   screens_hero_test.sh <sample data set> <ardent_screens> <worldtool>
+#   screens_hero_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
+#                        <failures> <group>
 #
 # ARDENT_SCREENS_KEEP=<folder> keeps the pictures there to be looked at.
 set -u
-set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3")
+[ $# = 7 ] || {
+  echo "usage: $0 <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references> <failures> <group>"
+  exit 2
+}
+set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") pictures=$(realpath "$4") refs=$(realpath "$5")
+failures=$6 group=$7
+mkdir -p "$failures" && failures=$(realpath "$failures")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-hero-XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+keep() {
+  [ -n "${ARDENT_SCREENS_KEEP:-}" ] || return 0
+  mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$work"/*.txt "$ARDENT_SCREENS_KEEP"/ 2>/dev/null
+  return 0
+}
+trap 'keep; rm -rf "$work"' EXIT
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
@@ -28,49 +44,70 @@ run() {  # name width what script
     fail "ardent_screens --open $3 ended with $?: $(tail -20 "$work/$1.log")"
   [ -s "$work/$1.png" ] || fail "no picture of $3"
 }
-# The pointer rests on the doll, as a player's would.
-run hero 800 hero:first 'move 500 200\nwait 100\n'
-grep -q "^widget=0 x=64 y=7 w=672 h=586 " "$work/hero.txt" || fail "the screen's place: $(grep '^widget=0 ' "$work/hero.txt")"
-grep -q "^widget=1 .* text=[A-Za-z]" "$work/hero.txt" || fail "the hero's name shown"
-grep -q "^widget=30720 x=674 y=523 " "$work/hero.txt" || fail "the leave button"
-grep -Eq "^slot=0 kind=[0-9]+ count=[1-9]" "$work/hero.txt" || fail "the hero's army: $(grep '^slot=' "$work/hero.txt")"
-run hero1066 1066 hero:first 'move 500 200\nwait 100\n'
-grep -q "^widget=0 x=197 y=7 " "$work/hero1066.txt" || fail "the screen moved right by (1066 - 800) / 2"
+# The pictures of the names at both widths against their references.
+check_pictures() {
+  local names=() width name
+  for width in 800 1066; do
+    for name in "$@"; do names+=("${name}_$width"); done
+  done
+  "$pictures" check "$refs" "$work" "$failures" "${names[@]}" ||
+    fail "the pictures differ from their references (see $failures)"
+}
 
-# The first hero dressed (every free worn slot and six backpack items): the full doll, then an artifact
-# taken from the backpack onto the cursor with the slots it fits marked.
-hero=$(sed -n 's/^hero=//p' "$work/hero.txt")
-[ -n "$hero" ] || fail "the dump names no hero"
-"$tool" dress "$work/start.gm1" --hero "$hero" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
-  fail "dress: $(tail -3 "$work/dress.log")"
-cp "$work/start.gm1" "$work/plain.gm1" && cp "$work/dressed.gm1" "$work/start.gm1"
-# The sample artifacts dress fifteen of the slots.
-run full 800 hero:first 'move 500 200\nwait 100\n'
-[ "$(grep -c '^worn=' "$work/full.txt")" -ge 15 ] || fail "the doll is not full: $(grep -c '^worn=' "$work/full.txt") worn"
-[ "$(grep -c '^pack=' "$work/full.txt")" -eq 6 ] || fail "six backpack items: $(grep '^pack=' "$work/full.txt")"
-grep -q "^widget=76 .* flags=6$" "$work/full.txt" || fail "six items let the backpack scroll: $(grep '^widget=76 ' "$work/full.txt")"
-run full1066 1066 hero:first 'move 500 200\nwait 100\n'
-run held 800 hero:first 'click 424 386\nmove 470 300\nwait 100\n'
-[ "$(grep -c ' frame=127' "$work/held.txt")" -ge 1 ] || fail "no slot marked for the held artifact"
-[ "$(grep -c '^pack=' "$work/held.txt")" -eq 5 ] || fail "one of six items on the cursor: $(grep '^pack=' "$work/held.txt")"
-run held1066 1066 hero:first 'click 424 386\nmove 470 300\nwait 100\n'
-cp "$work/plain.gm1" "$work/start.gm1"
+group_Screen() {
+  # The pointer rests on the doll, as a player's would.
+  run hero_screen_800 800 hero:first 'move 500 200\nwait 100\n'
+  dump=$work/hero_screen_800.txt
+  grep -q "^widget=0 x=64 y=7 w=672 h=586 " "$dump" || fail "the screen's place: $(grep '^widget=0 ' "$dump")"
+  grep -q "^widget=1 .* text=[A-Za-z]" "$dump" || fail "the hero's name shown"
+  grep -q "^widget=30720 x=674 y=523 " "$dump" || fail "the leave button"
+  grep -Eq "^slot=0 kind=[0-9]+ count=[1-9]" "$dump" || fail "the hero's army: $(grep '^slot=' "$dump")"
+  run hero_screen_1066 1066 hero:first 'move 500 200\nwait 100\n'
+  grep -q "^widget=0 x=197 y=7 " "$work/hero_screen_1066.txt" || fail "the screen moved right by (1066 - 800) / 2"
 
-# One offer and Return: the first offer. Two offers: Return waits, 2 and Return choose the second.
-run levelup 800 levelup:first,0,5,-1 'key return\nwait 500\n'
-grep -qx "result=2010" "$work/levelup.txt" || fail "one offer and Return: $(head -3 "$work/levelup.txt")"
-grep -Eq "^slot=0 kind=[0-9]+" "$work/levelup.txt" || fail "the hero after the window"
-run levelup2 800 levelup:first,2,6,16 "key return\nwait 500\ndump $work/waiting.txt\nshot levelup_two.png\nkey 2\nkey return\nwait 500\n"
-run levelup1066 1066 levelup:first,2,6,16 "move 300 300\nwait 100\nshot levelup_two1066.png\nkey 1\nkey return\nwait 500\n"
-grep -qx "result=2010" "$work/levelup1066.txt" || fail "1 and Return: $(head -3 "$work/levelup1066.txt")"
-grep -q "^widget=2011 " "$work/waiting.txt" || fail "Return closed the window before a choice: $(head -3 "$work/waiting.txt")"
-grep -qx "chosen=0" "$work/waiting.txt" || fail "nothing chosen yet"
-grep -qx "result=2011" "$work/levelup2.txt" || fail "2 and Return: $(head -3 "$work/levelup2.txt")"
-if [ -n "${ARDENT_SCREENS_KEEP:-}" ]; then
-  mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$ARDENT_SCREENS_KEEP"/
-fi
-for what in hero:200 levelup:first,4,5,-1 levelup:first,0; do
-  (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open "$what" > "$work/bad.log" 2>&1) &&
-    fail "ardent_screens --open $what opened something"
-done
-exit 0
+  # The first hero dressed (every free worn slot and six backpack items): the full doll, then an artifact
+  # taken from the backpack onto the cursor with the slots it fits marked.
+  hero=$(sed -n 's/^hero=//p' "$dump")
+  [ -n "$hero" ] || fail "the dump names no hero"
+  "$tool" dress "$work/start.gm1" --hero "$hero" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
+    fail "dress: $(tail -3 "$work/dress.log")"
+  cp "$work/start.gm1" "$work/plain.gm1" && cp "$work/dressed.gm1" "$work/start.gm1"
+  # The sample artifacts dress fifteen of the slots.
+  run hero_dressed_800 800 hero:first 'move 500 200\nwait 100\n'
+  dump=$work/hero_dressed_800.txt
+  [ "$(grep -c '^worn=' "$dump")" -ge 15 ] || fail "the doll is not full: $(grep -c '^worn=' "$dump") worn"
+  [ "$(grep -c '^pack=' "$dump")" -eq 6 ] || fail "six backpack items: $(grep '^pack=' "$dump")"
+  grep -q "^widget=76 .* flags=6$" "$dump" || fail "six items let the backpack scroll: $(grep '^widget=76 ' "$dump")"
+  run hero_dressed_1066 1066 hero:first 'move 500 200\nwait 100\n'
+  run hero_held_800 800 hero:first 'click 424 386\nmove 470 300\nwait 100\n'
+  dump=$work/hero_held_800.txt
+  [ "$(grep -c ' frame=127' "$dump")" -ge 1 ] || fail "no slot marked for the held artifact"
+  [ "$(grep -c '^pack=' "$dump")" -eq 5 ] || fail "one of six items on the cursor: $(grep '^pack=' "$dump")"
+  run hero_held_1066 1066 hero:first 'click 424 386\nmove 470 300\nwait 100\n'
+  check_pictures hero_screen hero_dressed hero_held
+}
+
+group_LevelUp() {
+  # One offer and Return: the first offer (the window closes on the key alone: the tool dumps once the
+  # program has handled it). Two offers: Return waits, 2 and Return choose the second; at 1066, 1 and Return
+  # the first. The pointer follows a move within the mouse's next interval, hence the waits before a picture.
+  run levelup 800 levelup:first,0,5,-1 'key return\n'
+  grep -qx "result=2010" "$work/levelup.txt" || fail "one offer and Return: $(head -3 "$work/levelup.txt")"
+  grep -Eq "^slot=0 kind=[0-9]+" "$work/levelup.txt" || fail "the hero after the window"
+  run levelup2 800 levelup:first,2,6,16 "move 300 300\nwait 100\nkey return\nsettle\ndump $work/waiting.txt\nshot $work/levelup_two_800.png\nkey 2\nkey return\n"
+  grep -q "^widget=2011 " "$work/waiting.txt" || fail "Return closed the window before a choice: $(head -3 "$work/waiting.txt")"
+  grep -qx "chosen=0" "$work/waiting.txt" || fail "nothing chosen yet"
+  grep -qx "result=2011" "$work/levelup2.txt" || fail "2 and Return: $(head -3 "$work/levelup2.txt")"
+  run levelup1066 1066 levelup:first,2,6,16 "move 300 300\nwait 100\nkey 1\nsettle\ndump $work/chosen.txt\nshot $work/levelup_two_1066.png\nkey return\n"
+  grep -qx "chosen=2010" "$work/chosen.txt" || fail "1 chose the first: $(grep '^chosen=' "$work/chosen.txt")"
+  grep -qx "result=2010" "$work/levelup1066.txt" || fail "1 and Return: $(head -3 "$work/levelup1066.txt")"
+  for what in hero:200 levelup:first,4,5,-1 levelup:first,0; do
+    (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open "$what" > "$work/bad.log" 2>&1) &&
+      fail "ardent_screens --open $what opened something"
+  done
+  check_pictures levelup_two
+}
+
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"
+echo "PASS"

@@ -78,11 +78,12 @@ add_test(NAME Tools.ScreensOpensTheCreatureWindow
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheCreatureWindow)
 # The screens tool's hero screen and level-up window: opened on a new game's first turn, the level-up
-# window closed by the script with its choice reported.
-add_test(NAME Tools.ScreensOpensTheHeroScreen
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_hero_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool>)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheHeroScreen)
+# window closed by the script with its choice reported, pictured at two widths against references; a
+# window to an entry.
+ardent_add_script_groups(Tools.ScreensOpensTheHero ${CMAKE_CURRENT_LIST_DIR}/screens_hero_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/hero)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's trade screen: a refused move, a move, a held artifact and the control arrow.
 add_test(NAME Tools.ScreensOpensTheTradeScreen
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_trade_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
@@ -100,6 +101,19 @@ add_test(NAME Tools.ScreensOpensTheTownsConstructionWindows
           $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsConstructionWindows)
+# The screens tool's altar, skeleton transformer and hill fort on a new game's first hero, each closed by
+# Escape with the hero dumped as it left him; the world tool's hill fort and altar rules.
+add_test(NAME Tools.ScreensOpensTheAltarWindows
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_altar_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheAltarWindows)
+# The thieves guild, the tavern, the blacksmith and the shipyard through the screens tool, and the world
+# tool's rankings and hire on the same game.
+add_test(NAME Tools.ScreensOpensTheTownsShops
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/townshops_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsShops)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
@@ -110,6 +124,19 @@ add_test(NAME Tools.ViewWorldAndPuzzle
           $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/viewworld)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ViewWorldAndPuzzle)
+# The screens tool's town screen stack moves, garrison and join windows: the refused last stack's status,
+# the armies after the moves, and a refusal.
+add_test(NAME Tools.ScreensMovesStacksInTownGarrisonAndJoin
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_garrison_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensMovesStacksInTownGarrisonAndJoin)
+# The kingdom overview through the screens tool: both pages at two widths, the paging keys, a town's
+# portrait that the map opens and a hero's portrait that opens the hero screen.
+add_test(NAME Tools.ScreensOpensTheKingdomOverview
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/kingdom)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheKingdomOverview)
 # The HD road played on a real X display through SDL's own input (Xvfb, xdotool), its pictures looked at
 # and kept in Testing/Temporary/pictures/real-display beside the tests' log; skipped, with a line that says
 # why, where no X server can start.
@@ -152,4 +179,20 @@ add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/recruit)
 set_tests_properties(Tools.RecruitAndCastlePicturesMatchTheirReferences PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The town screen's target frames and the garrison and join windows' pictures (800 and 1066 wide) against
+# their references.
+add_test(NAME Tools.TownCommandPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/towncommands_pictures.sh $<TARGET_FILE:ardent_tests>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/towncommands)
+set_tests_properties(Tools.TownCommandPicturesMatchTheirReferences PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The altar's, the transformer's, the university's and the hill fort's pictures (800 and 1066 wide)
+# against their references.
+add_test(NAME Tools.AltarWindowPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/altar_pictures.sh $<TARGET_FILE:ardent_tests>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/altar)
+set_tests_properties(Tools.AltarWindowPicturesMatchTheirReferences PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")

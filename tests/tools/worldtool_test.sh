@@ -454,6 +454,33 @@ done
 [ $? = 2 ] || fail "a town the game does not have is refused"
 }
 
+# The marketplace's rates on explicit inputs, and the inputs it refuses.
+group_Market() {
+while read -r rate yields max args; do
+  out=$("$tool" market $args) || fail "market $args"
+  [ "$out" = "$rate $yields $max" ] || fail "market $args: $out, not $rate $yields $max"
+done <<'CASES'
+rate=25 yields=1 max=0 --count 1 --offer 0 --want 6
+rate=25 yields=1 max=3 --count 1 --offer 0 --want 6 --stock 3,0,0,0,0,0,0
+rate=20 yields=0 max=2 --count 1 --offer 0 --want 1 --stock 59,0,0,0,0,0,0
+rate=1667 yields=0 max=2 --count 5 --offer 6 --want 1 --stock 0,0,0,0,0,0,5000
+rate=250 yields=1 max=0 --count 12 --offer 1 --want 6
+rate=0 yields=0 max=0 --count 0 --offer 0 --want 6
+rate=10000 yields=0 max=2 --count 1 --artifact-cost 2000 --pay 6 --stock 0,0,0,0,0,0,25000
+rate=20 yields=0 max=0 --count 5 --artifact-cost 2000 --pay 1
+rate=2 yields=1 max=1 --count 1 --sell-artifact 2000 --for 0
+rate=800 yields=1 max=1 --count 5 --sell-artifact 2000 --for 6
+rate=17 yields=0 max=2 --count 1 --creature-gold 100 --for 1 --creatures 40
+rate=2 yields=1 max=4 --count 1 --creature-gold 1500 --for 0 --creatures 5 --only-stack
+CASES
+for args in "market --offer 0 --want 6" "market --count 1 --offer 0" "market --count 1 --offer 7 --want 6" \
+    "market --count 1 --offer 0 --want 6 --pay 1 --artifact-cost 5" "market --count 1 --sell-artifact 5" \
+    "market --count 1 --offer 0 --want 6 --stock 1,2,3" "market --count x --offer 0 --want 6"; do
+  "$tool" $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "worldtool $args is a usage error"
+done
+}
+
 # Battles fought by two machines.
 group_NetBattles() {
 printf 'A retreat\n' >"$dir/retreat.txt"

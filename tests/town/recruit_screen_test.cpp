@@ -43,6 +43,7 @@
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
+#include "support/town_screen_fixture.h"
 #include "town/castlewindow.h"
 #include "town/recruit.h"
 #include "town/townmgr.h"
@@ -102,22 +103,12 @@ uint16_t PaletteColour(int index) {
   return colour;
 }
 
-class RecruitScreen : public SampleScreenTest {
+class RecruitScreen : public TownScreenFixture {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
-    gpGame = &game;
-    ResetToGrassMap(game, 24);
-    for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
-    SetCurrentPlayer(0);
-    SetViewingPlayer(0);
-    gLocalPlayerIndex = 0;
+    TownScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
+    game.players[1].humanSeat = game.players[1].humanControlled = 1;
     savedDialogs_ = gDialogHooks;
     savedBox_ = gScreensMessageBox;
     gScreensMessageBox = RecordBox;
@@ -128,9 +119,6 @@ class RecruitScreen : public SampleScreenTest {
     savedIdle_ = gShellHooks.idleTick;
     gShellHooks.idleTick = WatchIdle;
     gpManagerChain = &chain_;
-    ResetTownScreenGlobalsForTests();
-    town_ = std::make_unique<townManager>();
-    gpTownManager = town_.get();
     // Known costs: kinds 0..7 of faction 0 (dwelling d houses kind 2d, its upgrade 2d + 1); kinds 2 and 6
     // take ore as their second resource.
     for (int kind = 0; kind < 8; ++kind) {
@@ -147,17 +135,11 @@ class RecruitScreen : public SampleScreenTest {
     gShellHooks.idleTick = savedIdle_;
     gScreensMessageBox = savedBox_;
     gDialogHooks = savedDialogs_;
-    gpTownManager = nullptr;
-    town_.reset();
-    gpManagerChain = nullptr;
     gNetworkGame = 0;
     ResetCreatureVisitsForTests();
     ResetObjectVisitsForTests();
-    ResetTownScreenGlobalsForTests();
-    ResetGameGlobalsForTests();
-    ForgetTextTablesForTests();
-    ClearTextArraysForTests();
-    SampleScreenTest::TearDown();
+    TownScreenFixture::TearDown();
+    gpManagerChain = nullptr;
   }
   ScriptedInput& Script() {
     script_.reset();
@@ -220,9 +202,9 @@ class RecruitScreen : public SampleScreenTest {
       unit.Close();
     }
     for (type_town& town : game.towns) {
-      town_->town = &town;
+      manager->town = &town;
       TCastleWindow castle;
-      town_->FillCastleWindow(castle);
+      manager->FillCastleWindow(castle);
       gpWindowManager->AddWindow(&castle, -1);
       castle.DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
       SaveHdScreenShotWhenAsked(("castle_faction" + std::to_string(town.faction) + width).c_str());
@@ -230,10 +212,8 @@ class RecruitScreen : public SampleScreenTest {
     }
   }
 
-  type_game game;
   ScopedRuleTables rules_;
   ManagerChain chain_;
-  std::unique_ptr<townManager> town_;
   std::unique_ptr<ScriptedInput> script_;
   void (*savedIdle_)() = nullptr;
   ScreensMessageBox savedBox_ = nullptr;
@@ -311,6 +291,36 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
   EXPECT_EQ(look.goldX, 74);
   EXPECT_EQ(gpRecruitWindow, nullptr);
   EXPECT_EQ(unit.open, MANAGER_CLOSED);
+}
+
+// The keys as a person types them: digits go into the amount, the letter m presses maximum (the amount
+// entry keeps the focus, so it must leave the letter to the button), Enter buys.
+TEST_F(RecruitScreen, DigitsTypeTheAmountAndMPressesMaximum) {
+  game.players[0].resources[RESOURCE_GOLD] = 1000;
+  int16_t counts[4] = {9, 0, 0, 0};
+  const int kinds[4] = {0, -1, -1, -1};
+  int16_t* pointers[4] = {&counts[0], nullptr, nullptr, nullptr};
+  type_army army;
+  recruitUnit unit(&army, false, kinds, pointers);
+  std::vector<std::pair<std::string, int32_t>> seen;
+  gLook = [&seen] {
+    if (TRecruitWindow* w = gpRecruitWindow) seen.emplace_back(TextOf(*w, RECRUIT_ID_AMOUNT), w->unit.amount);
+  };
+  ScriptedInput& s = Script();
+  Tap(s, '2');
+  Tap(s, kLookKey);
+  Tap(s, 'm');
+  Tap(s, kLookKey);
+  Tap(s, 13);
+  EXPECT_EQ(RunRecruitment(unit), RECRUIT_ID_BUY);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(std::string("2"), 2));
+  // Kind 0 costs 50 gold: the gold allows 20, the dwelling holds 9.
+  EXPECT_EQ(seen[1].second, 9) << "m pressed maximum instead of going into the amount";
+  EXPECT_EQ(seen[1].first.find('m'), std::string::npos);
+  EXPECT_EQ(counts[0], 0);
+  EXPECT_EQ(army.count[0], 9);
+  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 1000 - 9 * 50);
 }
 
 // The layout: four portraits at their places, the second resource's widgets shown with its frame; a
@@ -503,15 +513,15 @@ TEST_F(RecruitScreen, TheCastleShowsTheUpgradedDwellings) {
   gCreatureTable[GetFactionCreature(0, 7)].damageHigh = 4;
   gCreatureTable[GetFactionCreature(0, 8)].damageLow = 2;
   gCreatureTable[GetFactionCreature(0, 8)].damageHigh = 5;
-  town_->town = &town;
+  manager->town = &town;
   TCastleWindow castle;
-  town_->FillCastleWindow(castle);
+  manager->FillCastleWindow(castle);
   EXPECT_EQ(gTownDialogFlag, 1);
   EXPECT_EQ(castle.eighthPanel, 0);
   EXPECT_EQ(castle.x, 0);
   for (int r = 0; r < 7; ++r) {
     const int d = r + 7;
-    EXPECT_EQ(town_->dwellingLevel[r], d);
+    EXPECT_EQ(manager->dwellingLevel[r], d);
     EXPECT_EQ(static_cast<iconWidget*>(castle.GetWidget(CASTLE_ID_PICTURE + r))->frame,
               BUILDING_DWELLING_1 + d);
     EXPECT_EQ(
@@ -529,8 +539,8 @@ TEST_F(RecruitScreen, TheCastleShowsTheUpgradedDwellings) {
   for (int d = 0; d < 7; ++d) town.built &= ~BuildingBit(BUILDING_UPGRADED_DWELLING_1 + d);
   town.UpdateUsableBuildings();
   TCastleWindow basic;
-  town_->FillCastleWindow(basic);
-  EXPECT_EQ(town_->dwellingLevel[0], 0);
+  manager->FillCastleWindow(basic);
+  EXPECT_EQ(manager->dwellingLevel[0], 0);
   EXPECT_EQ(TextOf(basic, CASTLE_ID_CREATURE + 0),
             gCreatureTable[GetFactionCreature(0, 0)].pluralName.c_str());
   EXPECT_EQ(TextOf(basic, CASTLE_ID_AVAILABLE + 4), "");
@@ -553,7 +563,7 @@ TEST_F(RecruitScreen, TheOuterDwellingsPanel) {
   type_town& town = Town(5, 0);
   town.built |= BuildingBit(22);
   town.UpdateUsableBuildings();
-  town_->town = &town;
+  manager->town = &town;
   {
     TCastleWindow castle;
     EXPECT_EQ(town.outsideCreature, -1);
@@ -565,7 +575,7 @@ TEST_F(RecruitScreen, TheOuterDwellingsPanel) {
   town.outsideCreature = outer;
   town.outsideGrowth = 6;
   TCastleWindow castle;
-  town_->FillCastleWindow(castle);
+  manager->FillCastleWindow(castle);
   ASSERT_EQ(castle.eighthPanel, 1);
   EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 6)->x, 14);
   EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 6)->y, 43 + 399);
@@ -585,8 +595,8 @@ TEST_F(RecruitScreen, APanelPressRecruitsAndTheCountFollows) {
   game.players[0].resources[RESOURCE_GOLD] = 1000;
   type_town& town = Town(0, 0);
   town.garrison.Clear();
-  town_->town = &town;
-  town_->ComputeDwellingLevels();
+  manager->town = &town;
+  manager->ComputeDwellingLevels();
   std::string countAfter;
   gLook = [&countAfter] {
     auto* castle = dynamic_cast<TCastleWindow*>(gpWindowManager->topWindow);

@@ -33,6 +33,7 @@
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
+#include "support/town_screen_fixture.h"
 #include "support/virtual_clock.h"
 #include "town/armystrip.h"
 #include "town/townmgr.h"
@@ -41,22 +42,11 @@ namespace {
 
 std::vector<std::string> gBoxes;
 
-class TownScreenTest : public SampleScreenTest {
+class TownScreenTest : public TownScreenFixture {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
-    gpGame = &game;
-    ResetToGrassMap(game, 24);
-    game.players[0].humanSeat = game.players[0].humanControlled = 1;
-    SetCurrentPlayer(0);
-    SetViewingPlayer(0);
-    gLocalPlayerIndex = 0;
+    TownScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
     savedDialogs_ = gDialogHooks;
     gBoxes.clear();
     gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
@@ -65,23 +55,14 @@ class TownScreenTest : public SampleScreenTest {
     gDialogHooks.showTimedDialog = [](const char* text, int, const DialogPicture*, int, int32_t) {
       gBoxes.push_back(text);
     };
-    ResetTownScreenGlobalsForTests();
-    manager = std::make_unique<townManager>();
-    gpTownManager = manager.get();
   }
   void TearDown() override {
     if (manager && manager->open != MANAGER_CLOSED) manager->Close();
-    manager.reset();
-    gpTownManager = nullptr;
     gTownBuildAllFlag = 0;
     gGameType = 0;
     gDialogHooks = savedDialogs_;
-    ResetTownScreenGlobalsForTests();
     ResetAdventureHooksForTests();
-    ResetGameGlobalsForTests();
-    ForgetTextTablesForTests();
-    ClearTextArraysForTests();
-    SampleScreenTest::TearDown();
+    TownScreenFixture::TearDown();
   }
 
   // A town of the faction owned by player 0 (its dwellings of levels 1 and 2 built), with a hero of the
@@ -124,8 +105,6 @@ class TownScreenTest : public SampleScreenTest {
     ASSERT_EQ(manager->Open(3), 0);
   }
 
-  type_game game;
-  std::unique_ptr<townManager> manager;
   // The loaded tables go when the test does.
   ScopedRuleTables rules_;
 

@@ -34,6 +34,7 @@
 #include "support/sample_screen.h"
 #include "support/sample_town_windows.h"
 #include "support/scripted_input.h"
+#include "support/town_screen_fixture.h"
 #include "town/buildingname.h"
 #include "town/buybuild.h"
 #include "town/hallwindow.h"
@@ -87,22 +88,11 @@ void WatchIdle() {
   if (gAtIdle) gAtIdle();
 }
 
-class TownWindowsTest : public SampleScreenTest {
+class TownWindowsTest : public TownScreenFixture {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
-    gpGame = &game;
-    ResetToGrassMap(game, 24);
-    game.players[0].humanSeat = game.players[0].humanControlled = 1;
-    SetCurrentPlayer(0);
-    SetViewingPlayer(0);
-    gLocalPlayerIndex = 0;
+    TownScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
     savedDialogs_ = gDialogHooks;
     gBoxes.clear();
     gBoxAnswer = DIALOG_RESULT_NO;
@@ -114,24 +104,15 @@ class TownWindowsTest : public SampleScreenTest {
     gAtIdle = nullptr;
     gIdleBefore = gShellHooks.idleTick;
     gShellHooks.idleTick = WatchIdle;
-    ResetTownScreenGlobalsForTests();
-    manager = std::make_unique<townManager>();
-    gpTownManager = manager.get();
   }
   void TearDown() override {
     script_.reset();
     gShellHooks.idleTick = gIdleBefore;
     gAtIdle = nullptr;
     if (manager && manager->open != MANAGER_CLOSED) manager->Close();
-    manager.reset();
-    gpTownManager = nullptr;
     vorlix_config.language = 0;
     gDialogHooks = savedDialogs_;
-    ResetTownScreenGlobalsForTests();
-    ResetGameGlobalsForTests();
-    ForgetTextTablesForTests();
-    ClearTextArraysForTests();
-    SampleScreenTest::TearDown();
+    TownScreenFixture::TearDown();
   }
 
   // A town of the faction owned by player 0 with its village hall, every building it may have allowed,
@@ -193,8 +174,6 @@ class TownWindowsTest : public SampleScreenTest {
     return EventMessage{INPUT_COMMAND, subtype, item, flags, 0, 0, 0, nullptr};
   }
 
-  type_game game;
-  std::unique_ptr<townManager> manager;
   ScopedRuleTables rules_;
 
  private:
@@ -674,7 +653,8 @@ TEST_F(TownWindowsTest, AFactionTwoTownWithItsLibraryHasOneMorePlaceOnEachLevel)
   for (int level = 0; level < 5; ++level) EXPECT_EQ(MageGuildPlaces(town, level), 6 - level) << level;
   // Faction 0's guild stops at level 4: the fifth level has no places at all.
   type_town& plain = AddTown(0, Bits({10, 3}));
-  for (int level = 0; level < 5; ++level) EXPECT_EQ(MageGuildPlaces(plain, level), level == 4 ? 0 : 5 - level) << level;
+  for (int level = 0; level < 5; ++level)
+    EXPECT_EQ(MageGuildPlaces(plain, level), level == 4 ? 0 : 5 - level) << level;
 }
 
 TEST_F(TownWindowsTest, AHeroWithoutABookIsOfferedOneBeforeTheGuild) {

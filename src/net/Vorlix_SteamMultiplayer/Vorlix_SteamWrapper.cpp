@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "render/renderhooks.h"
 
 namespace {
 std::mutex mutexSteam;
@@ -10,6 +11,14 @@ std::atomic<bool> gRunning{false};
 std::atomic<bool> gShutDown{false};
 bool gPumpStopped = false;  // guarded by mutexSteam
 std::atomic<unsigned> gPumpCount{0};
+}  // namespace
+
+namespace {
+// The renderer's questions that this file answers (render/renderhooks.h), filled before main.
+[[maybe_unused]] const bool kRenderHooksFilled = [] {
+  gRenderHooks.stopStorePump = vorlix_stopSteamPump;
+  return true;
+}();
 }  // namespace
 
 void vorlix_lockSteam() { mutexSteam.lock(); }

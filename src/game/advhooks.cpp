@@ -1,4 +1,4 @@
-#include "adventure/advhooks.h"
+#include "game/advhooks.h"
 
 #include "game/game.h"
 #include "net/netmsg.h"
@@ -12,6 +12,7 @@ uint32_t gAdvNextAnimationTime = 0;
 uint32_t gAdvAnimationFrame = 0;
 int32_t gAdvAnimationFrozen = 0;
 uint8_t gPassableEntryKinds[MAP_OBJECT_KIND_COUNT] = {};
+void (*gMapSizeChangedHook)() = nullptr;
 
 void SendGameMessageIfNetwork(std::vector<uint8_t>& message) {
   // Only the machine whose player is in turn tells the others what changed: a machine replaying a

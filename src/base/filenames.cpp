@@ -1,7 +1,7 @@
-#include "shell/filenames.h"
+#include "base/filenames.h"
 
 #include "base/files.h"
-#include "shell/vorlix.h"
+#include "base/log.h"
 
 void LogRefusedFileName(const std::string& source, const std::string& name) {
   // The name is outside input: a line feed in it must not forge a log line of its own.

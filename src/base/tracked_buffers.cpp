@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/vorlix.h"
+#include "base/log.h"
+#include "base/tracked_buffers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "shell/startupphases.h"
+#include "base/startupphases.h"
 
 #include <cstdio>
 
-#include "shell/vorlix.h"
+#include "base/log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "combat/battleresult.h"
+#include "game/battleresult.h"
 
 uint8_t gBattleRetreated = 0;
 uint8_t gBattleSurrendered = 0;
