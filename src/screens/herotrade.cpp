@@ -30,6 +30,7 @@
 #include "screens/herotexts.h"
 #include "screens/questlog.h"
 #include "screens/splitdialog.h"
+#include "screens/widgetbuilder.h"
 #include "shell/autopilot.h"
 #include "shell/border.h"
 #include "shell/button.h"
@@ -81,10 +82,6 @@ constexpr int16_t kPrimaryY1[4] = {26, 62, 98, 134};
 
 int32_t Offset() {
   return (vorlix_getEnlargedWidth() - ORIGINAL_SCREEN_WIDTH) / 2;
-}
-
-int16_t I16(int32_t v) {
-  return static_cast<int16_t>(v);
 }
 
 int LocalPlayer() {
@@ -174,45 +171,6 @@ void SetCursor(int32_t frame, int32_t set) {
   if (gpMouseManager && gpMouseManager->open == MANAGER_OPEN) gpMouseManager->SetCursor(frame, set, false);
 }
 
-// --- widget building ---
-
-class Builder {
- public:
-  explicit Builder(heroWindow& window) : window_(window) {}
-  textWidget* Text(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* font, int32_t colour,
-                   int32_t alignment) {
-    auto* t = new (std::nothrow)
-        textWidget(I16(x), I16(y), I16(w), I16(h), "", font, colour, I16(id), alignment, 0, 0);
-    Keep(t);
-    return t;
-  }
-  void Icon(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* sprite, int32_t frame) {
-    auto* icon = new (std::nothrow)
-        iconWidget(I16(x), I16(y), I16(w), I16(h), I16(id), sprite, 0, 0, false, 0, ICON_MODE_CORNER);
-    if (icon) icon->SetFrame(frame);
-    Keep(icon);
-  }
-  bitmapBorder* Bitmap(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* name) {
-    auto* b = new (std::nothrow) bitmapBorder(I16(x), I16(y), I16(w), I16(h), I16(id), name);
-    Keep(b);
-    return b;
-  }
-  button* Button(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* sprite,
-                 int32_t closeMode, int32_t hotKey) {
-    auto* b =
-        new (std::nothrow) button(I16(x), I16(y), I16(w), I16(h), I16(id), sprite, 0, 1, closeMode, hotKey);
-    Keep(b);
-    return b;
-  }
-  void Keep(widget* w) {
-    if (!w) OutOfMemory();
-    window_.widgets.push_back(w);
-  }
-
- private:
-  heroWindow& window_;
-};
-
 }  // namespace
 
 // --- the window -----------------------------------------------------------------------------------------
@@ -233,7 +191,7 @@ void CSwapManagerChatEdit::SendText(const char* line, int32_t target) {
 TSwapWindow::TSwapWindow(bool networkTrade, bool rightArrowOnly)
     // Not a base window: it stands above the map's windows, which stay open beneath the trade.
     : heroWindow(Offset(), 0, TRADE_WINDOW_WIDTH, TRADE_WINDOW_HEIGHT, 0) {
-  Builder b(*this);
+  ScreenWidgetBuilder b(*this);
   b.Bitmap(0, 0, TRADE_WINDOW_WIDTH, TRADE_WINDOW_HEIGHT, TRADE_ID_BACKGROUND, "trade.pcx");
   if (networkTrade) {
     leftArrow = b.Bitmap(366, 250, 67, 271, 0, "trarrowl.pcx");
@@ -881,36 +839,18 @@ int swapManager::ProcessMessage(EventMessage& msg) {
       }
       break;
     }
-    case INPUT_LEFT_DOWN:
-    case INPUT_RIGHT_DOWN: {
-      // The pictures of the screen (slots, skills) do not turn a press into a command themselves: the
-      // press goes to the widget under the pointer. Outside any widget the right button clears.
-      const bool rightDown = msg.type == INPUT_RIGHT_DOWN;
-      const int32_t id = window ? window->WidgetIdAt(msg.subtype, msg.item) : -1;
-      if (id > 0 && id != TRADE_ID_LEAVE && id != TRADE_ID_CHAT_LINE) {
-        PressWidget(id, rightDown, (msg.flags & MOD_FLAG_SHIFT) != 0);
-        if (!rightDown) {
-          RefreshAll();
-          RedrawWindow();
-          DrawSelectionFrames();
-        }
-      } else if (rightDown) {
-        ResetSelection();
-        RefreshAll();
-        RedrawWindow();
-      }
+    case INPUT_RIGHT_DOWN:
+      ResetSelection();
+      RefreshAll();
+      RedrawWindow();
       break;
-    }
     case INPUT_COMMAND:
       if (msg.subtype == WIDGET_NOTE_CLOSE) {
         if (gNetworkGame && networkTrade) SendTradeClosed();
         ends = true;
       } else if (msg.subtype == WIDGET_NOTE_PRESSED || msg.subtype == WIDGET_NOTE_RIGHT_PRESSED) {
-        // The background picture answers for the pictures over it that take no press themselves.
-        int32_t id = msg.item;
-        if (id == TRADE_ID_BACKGROUND && window) id = window->WidgetIdAt(msg.x, msg.y);
-        PressWidget(id, right, (msg.flags & MOD_FLAG_SHIFT) != 0);
-        if (!right && id != TRADE_ID_CHAT_LINE) {
+        PressWidget(msg.item, right, (msg.flags & MOD_FLAG_SHIFT) != 0);
+        if (!right && msg.item != TRADE_ID_CHAT_LINE) {
           RefreshAll();
           RedrawWindow();
           DrawSelectionFrames();

@@ -12,6 +12,7 @@
 #include "adventure/advmgr.h"
 #include "adventure/mapbattle.h"
 #include "base/byte_reader.h"
+#include "base/port_config.h"
 #include "game/army.h"
 #include "game/artifact.h"
 #include "game/game.h"
@@ -21,6 +22,7 @@
 #include "net/loopback.h"
 #include "net/netcompress.h"
 #include "net/netsession.h"
+#include "render/sdlgraph.h"
 #include "screens/creatureinfo.h"
 #include "screens/heroscreen.h"
 #include "screens/herotexts.h"
@@ -483,6 +485,43 @@ TEST_F(HeroTradeTest, TheMapsMeetingOpensTheTradeThroughTheProgramsHooks) {
   EXPECT_NE(gSeen.names.find("Orrin"), std::string::npos) << gSeen.names;
   EXPECT_NE(gSeen.names.find("Vessa"), std::string::npos) << gSeen.names;
   EXPECT_EQ(g_swap_manager, nullptr) << "the trade ended and went";
+}
+
+// The player's clicks on the pictures of the meeting's trade screen, through the program's own input path
+// (the input ring, the window manager's widgets, the trade's manager), not calls of the handlers.
+TEST_F(HeroTradeTest, ClicksOnTheMeetingsTradeScreenMoveAStackAndAnArtifact) {
+  manager = std::make_unique<advManager>();
+  gpAdvManager = manager.get();
+  type_hero& a = Hero(3, 0, 6, 6, {{kPikes, 10}, {kGriffins, 2}});
+  type_hero& b = Hero(4, 0, 7, 6, {{kArchers, 7}});
+  const int helm = ArtifactFor(0);
+  ASSERT_GE(helm, 0);
+  a.worn[0] = {helm, -1};
+  ASSERT_EQ(manager->Open(1), 0);
+  InstallProgramHooks();
+  const int32_t left = (vorlix_getEnlargedWidth() - ORIGINAL_SCREEN_WIDTH) / 2;
+  auto click = [left](ScriptedInput& s, int32_t x, int32_t y) {
+    s.Move(left + x, y).LeftDown(left + x, y).LeftUp(left + x, y);
+  };
+  ScriptedInput& s = Script(100000);
+  click(s, 69 + 16, 131 + 16);            // hero 0's first stack
+  click(s, 487 + 6 * 36 + 16, 131 + 16);  // hero 1's last slot
+  click(s, 174 + 22, 180 + 22);           // hero 0's helmet, onto the cursor
+  click(s, 174 + 432 + 22, 180 + 22);     // hero 1's empty helmet slot
+  Tap(s, 13);
+  manager->MeetHero(a, b);
+  EXPECT_TRUE(gSeen.trade);
+  EXPECT_EQ(ArmyOf(a), (Slots{{ARMY_EMPTY, 0}, {kGriffins, 2}}));
+  EXPECT_EQ(ArmyOf(b), (Slots{{kArchers, 7},
+                              {ARMY_EMPTY, 0},
+                              {ARMY_EMPTY, 0},
+                              {ARMY_EMPTY, 0},
+                              {ARMY_EMPTY, 0},
+                              {ARMY_EMPTY, 0},
+                              {kPikes, 10}}));
+  EXPECT_EQ(a.worn[0].id, -1);
+  EXPECT_EQ(b.worn[0].id, helm);
+  EXPECT_EQ(gHeldArtifact.id, -1);
 }
 
 // --- Network trade: two machines in one process, joined by the loopback network ---------------------------
