@@ -311,7 +311,8 @@ int swapManager::Open(int priorityValue) {
   if (!window) OutOfMemory();
   window->manager = this;
   ResetSelection();
-  window->SendCommand(WIDGET_CMD_PLAYER_COLOUR, TRADE_ID_BACKGROUND, IsPlayerIndex(local) ? local : 0);
+  // Straight to the background: the control arrows share its id and would take a command sent by id.
+  window->widgets.front()->SendCommand(WIDGET_CMD_PLAYER_COLOUR, IsPlayerIndex(local) ? local : 0);
   for (int h = 0; h < 2; ++h) window->SendCommand(WIDGET_CMD_SET_FLAGS, TRADE_ID_SPLIT + h, WIDGET_DISABLED);
   for (int h = 0; h < 2; ++h) {
     const type_hero& hero = *heroes[h];
