@@ -29,6 +29,7 @@ set(ARDENT_SCREENS_OPENERS
   ${CMAKE_CURRENT_LIST_DIR}/screens_creature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_quick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_hero.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_trade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_altar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_recruit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_hall.cpp

@@ -1348,6 +1348,50 @@ int CommandDress(const std::vector<std::string>& args) {
   return SaveWithSavedSeats(tool.game, out);
 }
 
+// A hero's army set to the stacks given in order (KIND:COUNT, comma-separated; "-" an empty slot): the
+// fixture for the trade screen's cases.
+int CommandArmy(const std::vector<std::string>& args) {
+  long hero = -1;
+  std::string out, slots;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--hero" && ParseBounded(args[i + 1], 0, HERO_COUNT - 1, hero)) continue;
+    if (args[i] == "--slots") {
+      slots = args[i + 1];
+      continue;
+    }
+    if (args[i] == "--out") {
+      out = args[i + 1];
+      continue;
+    }
+    hero = -1;
+    break;
+  }
+  if (args.size() != 7 || hero < 0 || slots.empty() || out.empty())
+    return UsageError("army SAVE --hero H --slots KIND:COUNT,... --out OUT");
+  type_army army;
+  int s = 0;
+  for (size_t start = 0; start <= slots.size(); ++s) {
+    const size_t comma = std::min(slots.find(',', start), slots.size());
+    const std::string stack = slots.substr(start, comma - start);
+    start = comma + 1;
+    if (s >= ARMY_SLOTS) return UsageError("at most seven stacks");
+    if (stack == "-") continue;
+    const size_t colon = stack.find(':');
+    long kind = -1, count = -1;
+    if (colon == std::string::npos || !ParseBounded(stack.substr(0, colon), 0, CREATURE_KIND_COUNT - 1, kind) ||
+        !ParseBounded(stack.substr(colon + 1), 1, 32767, count))
+      return UsageError("a stack is KIND:COUNT or -, not " + stack);
+    army.kind[s] = static_cast<int>(kind);
+    army.count[s] = static_cast<int>(count);
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  tool.game.heroes[static_cast<size_t>(hero)].army = army;
+  return SaveWithSavedSeats(tool.game, out);
+}
+
 int Usage();
 
 // The spells set-up's book played on a started screen.
@@ -2945,6 +2989,7 @@ const Command kCommands[] = {
      CommandPuzzle},
     {"quests", "quests SAVE --player P --open N [--done D] [--visited V] --out OUT", 5, 11, CommandQuests},
     {"dress", "dress SAVE --hero H --backpack N --out OUT", 7, 7, CommandDress},
+    {"army", "army SAVE --hero H --slots KIND:COUNT,... --out OUT", 7, 7, CommandArmy},
     {"battle",
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "

@@ -4,6 +4,7 @@
 
 #include "base/byte_reader.h"
 #include "game/game.h"
+#include "net/netcompress.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/peerrights.h"
@@ -103,6 +104,11 @@ RemoteSession::~RemoteSession() {
 }
 
 bool RemoteSession::Receive(std::vector<uint8_t> message) {
+  // A message that came deflated is queued as the plain message it was: handlers read plain ones only.
+  if (IsCompressedNetMsg(message) && !InflateNetMsg(message, kMaxMessageBytes)) {
+    vorlix_logMessage(3, "Network: a compressed message %d that does not inflate dropped\n", IdOf(message));
+    return false;
+  }
   if (message.size() > kMaxMessageBytes) {
     vorlix_logMessage(3, "Network: a message of %zu bytes dropped\n", message.size());
     return false;

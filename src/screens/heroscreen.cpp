@@ -27,6 +27,7 @@
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
 #include "screens/splitdialog.h"
+#include "screens/widgetbuilder.h"
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
@@ -85,10 +86,6 @@ constexpr Point kSkillPlaces[HERO_SCREEN_SKILL_SLOTS] = {{18, 276}, {161, 276}, 
                                                          {18, 372}, {161, 372}, {18, 420}, {161, 420}};
 constexpr int16_t kSkillNameY[4] = {300, 347, 395, 443};
 constexpr int16_t kSkillLevelY[4] = {280, 328, 376, 424};
-
-int16_t I16(int32_t v) {
-  return static_cast<int16_t>(v);
-}
 
 // Each bad id a caller hands the screen is said once.
 void LogBadOnce(const char* what, int value) {
@@ -196,36 +193,6 @@ void RecomputeStatus() {
   UpdateHeroScreenStatusText(*gpHeroScreen, *gpHeroScreenHero, gpWindowManager->hoverId, TownDialog());
 }
 
-// --- widget building ---
-
-class Builder {
- public:
-  explicit Builder(heroWindow& window) : window_(window) {}
-  void Text(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* font, int32_t colour,
-            int32_t alignment) {
-    Keep(new (std::nothrow)
-             textWidget(I16(x), I16(y), I16(w), I16(h), "", font, colour, I16(id), alignment, 0, 0));
-  }
-  void Icon(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* sprite, int32_t frame) {
-    auto* icon = new (std::nothrow)
-        iconWidget(I16(x), I16(y), I16(w), I16(h), I16(id), sprite, 0, 0, false, 0, ICON_MODE_CORNER);
-    if (icon) icon->SetFrame(frame);
-    Keep(icon);
-  }
-  void Bitmap(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* name) {
-    Keep(new (std::nothrow) bitmapBorder(I16(x), I16(y), I16(w), I16(h), I16(id), name));
-  }
-  void Button(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, const char* sprite, int32_t closeMode,
-              int32_t hotKey) {
-    Keep(new (std::nothrow) button(I16(x), I16(y), I16(w), I16(h), I16(id), sprite, 0, 1, closeMode, hotKey));
-  }
-
- private:
-  // A widget that could not be made ends the program (LinkWidgets finds the null entry).
-  void Keep(widget* w) { window_.widgets.push_back(w); }
-  heroWindow& window_;
-};
-
 // --- the rules' pieces ---
 
 bool ArtifactHeld() {
@@ -311,7 +278,7 @@ HeroScreenServices gHeroScreenServices{DefaultSpellbook, DefaultHeroQuickView};
 THeroScreenWindow::THeroScreenWindow()
     : CAdvPopup((vorlix_getEnlargedWidth() - ORIGINAL_SCREEN_WIDTH) / 2 + HERO_SCREEN_X, HERO_SCREEN_Y,
                 HERO_SCREEN_WIDTH, HERO_SCREEN_HEIGHT, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW) {
-  Builder b(*this);
+  ScreenWidgetBuilder b(*this);
   b.Bitmap(0, 0, HERO_SCREEN_WIDTH, HERO_SCREEN_HEIGHT, 0, "heroscr3.pcx");
   b.Text(82, 30, 220, 40, HERO_SCREEN_ID_NAME, "bigfont.fnt", kTitleColour, FONT_CENTRE);
   b.Text(82, 57, 220, 30, HERO_SCREEN_ID_LEVEL_LINE, "medfont.fnt", kTextColour, FONT_CENTRE);

@@ -8,6 +8,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/armyboxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/questlog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herotexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/herotrade.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/herotradenet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heroscreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levelup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kingdomoverview.cpp

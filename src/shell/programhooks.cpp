@@ -12,6 +12,7 @@
 #include "render/videomgr_linux.h"
 #include "screens/creatureinfo.h"
 #include "screens/heroscreen.h"
+#include "screens/herotrade.h"
 #include "screens/kingdomoverview.h"
 #include "screens/puzzlemap.h"
 #include "screens/questlog.h"
@@ -65,6 +66,7 @@ void InstallProgramHooks() {
   InstallQuickViewScreens();
   InstallQuestLogHooks();
   InstallHeroScreenHooks();
+  InstallHeroTradeHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
   InstallKingdomOverviewHooks();

@@ -5,6 +5,7 @@ list(APPEND ARDENT_TEST_SOURCES
 )
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/heroscreen_screen_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/herotrade_screen_test.cpp
 )
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/kingdomoverview_screen_test.cpp

@@ -11,6 +11,7 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
 #include "support/sample_town_art.h"
+#include "support/sample_trade_art.h"
 #include "support/sample_viewworld_art.h"
 #include "support/sample_overview.h"
 #include "support/sample_screen_texts.h"
@@ -404,6 +405,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   for (const auto& [line, text] : SampleTownWindowGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleTownShopGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   for (const auto& [line, text] : SampleViewWorldGeneralTexts()) lines[static_cast<size_t>(line)] = text;
+  for (const auto& [line, text] : SampleTradeGeneralTexts()) lines[static_cast<size_t>(line)] = text;
   AddSampleCreatureWindowGeneralTexts(lines);
   AddSampleRecruitGeneralTexts(lines);
   AddSampleScreenGeneralTexts(lines);

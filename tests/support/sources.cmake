@@ -84,6 +84,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_recruit_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_quickview_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_heroscreen_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_trade_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_overview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_viewworld_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_screen_texts.cpp

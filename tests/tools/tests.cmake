@@ -84,6 +84,12 @@ ardent_add_script_groups(Tools.ScreensOpensTheHero ${CMAKE_CURRENT_LIST_DIR}/scr
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/hero)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
+# The screens tool's trade screen: a refused move and a move, a held artifact given, the control arrow,
+# pictured at two widths against references; a group of cases to an entry.
+ardent_add_script_groups(Tools.ScreensTrade ${CMAKE_CURRENT_LIST_DIR}/screens_trade_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/trade)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's recruitment and castle window: the first town's first dwelling and its castle.
 add_test(NAME Tools.ScreensOpensRecruitmentAndTheCastle
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_recruit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
