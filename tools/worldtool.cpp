@@ -220,6 +220,7 @@
 #include "game/gamestart.h"
 #include "game/savegame.h"
 #include "net/netmsg.h"
+#include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "game/standin_turns.h"
 #include "render/resourcemanager.h"
@@ -2535,10 +2536,18 @@ int CommandNetApply(const std::vector<std::string>& args) {
   gpRemoteSession = &session;
   InstallAdvNetHandler();
   int applied = 0;
+  gNetDropTap = [](const std::vector<uint8_t>& message, const std::string& reason) {
+    const int32_t id = message.size() >= 12 ? static_cast<int32_t>(message[8] | message[9] << 8 | message[10] << 16 | message[11] << 24) : -1;
+    printf("refused %d %s\n", id, reason.c_str());
+  };
   for (std::vector<uint8_t>& message : messages) {
     session.Receive(std::move(message));
-    while (session.Current().Poll(false)) ++applied;
+    for (bool handed = true; handed;) {
+      session.Current().Poll(false, &handed);
+      if (handed) ++applied;
+    }
   }
+  gNetDropTap = nullptr;
   printf("applied %d\n", applied);
   RemoveAdvNetHandler();
   gpRemoteSession = nullptr;
