@@ -7,7 +7,6 @@
 #include "game/game.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/netcompress.h"
-#include "net/remotesession.h"
 #include "shell/vorlix.h"
 
 NetHooks gNetHooks{};
@@ -35,7 +34,7 @@ bool SendNetMsgToAllPeers(std::vector<uint8_t>& message) {
 
 bool SendNetMsgToNetId(std::vector<uint8_t>& message, int32_t destination, bool compress) {
   if (gNetSendTap) gNetSendTap(message);
-  if (!gNetworkGame || !gpRemoteSession) return false;
+  if (!gNetworkGame) return false;
   // Id 0 is no machine; the session would read it as everyone.
   if (destination == 0) return false;
   return RemoteSendToNetId(message, destination, compress);
@@ -43,7 +42,7 @@ bool SendNetMsgToNetId(std::vector<uint8_t>& message, int32_t destination, bool 
 
 bool SendNetMsgToPlayer(std::vector<uint8_t>& message, int player, bool compress) {
   if (gNetSendTap) gNetSendTap(message);
-  if (!gNetworkGame || !gpRemoteSession) return false;
+  if (!gNetworkGame) return false;
   return RemoteSendToPlayer(message, player, compress);
 }
 

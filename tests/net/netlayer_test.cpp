@@ -202,11 +202,11 @@ TEST_F(NetLayerTest, SendsReachMachinesThatExistAndCompressWhenSmaller) {
   ASSERT_TRUE(SendNetPacket(keepAlive, 0));
   EXPECT_EQ(Sent().back().args[0], -1);
 
-  // Outside network play, or without a session, every send is false and nothing goes.
+  // Without a ready session, or outside network play, every send is false and nothing goes.
   const size_t before = Sent().size();
-  gpRemoteSession = nullptr;
+  gRecorder.sessionReady = false;
   EXPECT_FALSE(SendNetMsgToPlayer(message, 1));
-  gpRemoteSession = &session;
+  gRecorder.sessionReady = true;
   gNetworkGame = 0;
   EXPECT_FALSE(SendNetMsgToPlayer(message, 1));
   EXPECT_FALSE(SendNetMsgToPlayer(message, 3));
