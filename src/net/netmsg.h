@@ -86,7 +86,8 @@ void FillNetMsgSender(std::vector<uint8_t>& message);
 bool SendNetMsgToAllPeers(std::vector<uint8_t>& message);
 
 // Sends to one peer (-1: every peer): false outside network play (and, through the session's send,
-// while the session and its RemoteSession are not both ready); a destination of 0 (no machine) sends nothing and is false. Then as RemoteSendToNetId.
+// while the session and its RemoteSession are not both ready); a destination of 0 (no machine) sends
+// nothing and is false. Then as RemoteSendToNetId.
 bool SendNetMsgToNetId(std::vector<uint8_t>& message, int32_t destination, bool compress = false);
 // The same to the machine of a player (its peer id), or to every peer for player 127: false outside
 // network play, else as RemoteSendToPlayer.

@@ -38,7 +38,8 @@ int32_t IdOf(const std::vector<uint8_t>& message) {
 
 int32_t ReadI32At(const std::vector<uint8_t>& m, size_t at) {
   return static_cast<int32_t>(static_cast<uint32_t>(m[at]) | static_cast<uint32_t>(m[at + 1]) << 8 |
-                              static_cast<uint32_t>(m[at + 2]) << 16 | static_cast<uint32_t>(m[at + 3]) << 24);
+                              static_cast<uint32_t>(m[at + 2]) << 16 |
+                              static_cast<uint32_t>(m[at + 3]) << 24);
 }
 
 // A chat line from a player whose machine sent it.
@@ -105,7 +106,8 @@ void CAnimatedDlg::SetAnimation(const char* text, ::font* textFont, const char* 
 
 void CAnimatedDlg::SetUp(int textLine, int creature) {
   ::font* textFont = ResourceManager::GetFont(DIALOG_TEXT_FONT);
-  const char* name = creature >= 0 && creature < CREATURE_KIND_COUNT ? gCreatureTable[creature].spriteName : "";
+  const char* name =
+      creature >= 0 && creature < CREATURE_KIND_COUNT ? gCreatureTable[creature].spriteName : "";
   SetAnimation(GeneralText(textLine), textFont, name, 0);
   if (textFont) ResourceManager::Release(textFont);
   lastFrameTick = vorlix_getTicks();
@@ -178,10 +180,12 @@ bool ProgressWaitOver(bool stillWaiting, uint32_t now, uint32_t deadline) {
 
 int CNetworkProgressDlg::ProcessMessage(EventMessage& msg) {
   StepAnimation();
-  return ProgressWaitOver(connecting && connecting(), vorlix_getTicks(), deadline) ? Close(msg, kResultOk) : 0;
+  return ProgressWaitOver(connecting && connecting(), vorlix_getTicks(), deadline) ? Close(msg, kResultOk)
+                                                                                   : 0;
 }
 
-CRemoteProgressDlg::CRemoteProgressDlg(int newMode, const uint8_t* resultByte) : mode(newMode), result(resultByte) {
+CRemoteProgressDlg::CRemoteProgressDlg(int newMode, const uint8_t* resultByte)
+    : mode(newMode), result(resultByte) {
   stamp = vorlix_getTicks();
   deadline = stamp + NET_PROGRESS_DEADLINE_MS;
 }
@@ -303,8 +307,8 @@ bool ApplyRemoteLevelPick(const std::vector<uint8_t>& message, int awaitedPlayer
     if (pick.skillLevels[s] > 0) ++known;
   const int32_t count = ReadI32At(message, 56);
   if (count != known || count > HERO_MAX_SKILLS)
-    return DropPeerMessage(message, "a skill count of " + std::to_string(count) + " for " + std::to_string(known) +
-                                        " skills known");
+    return DropPeerMessage(message, "a skill count of " + std::to_string(count) + " for " +
+                                        std::to_string(known) + " skills known");
   ApplyLevelPick(pick, *hero);
   return true;
 }
@@ -382,8 +386,8 @@ bool RemoteBattleWait::TakeMessage() {
     case NET_MSG_BATTLE_RECORD:
       if (!IdentifyPeer(message, sender, &why)) return DropPeerMessage(message, why);
       if (sender.player != awaitedPlayer)
-        return DropPeerMessage(message, "the battle is fought on player " + std::to_string(awaitedPlayer) +
-                                            "'s machine");
+        return DropPeerMessage(
+            message, "the battle is fought on player " + std::to_string(awaitedPlayer) + "'s machine");
       battleMessage = guard.Release();
       return true;
     case NET_MSG_PLAYER_LEFT: {
