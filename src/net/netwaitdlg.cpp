@@ -72,6 +72,34 @@ bool PlayerLeft(const std::vector<uint8_t>& message, int32_t& networkId, int& pl
   return true;
 }
 
+// What the waits for one player's machine do with a message that is not their answer: a chat line is
+// shown; the awaited player's departure ends the wait (another's is handled and the wait goes on); a
+// fatal error from the host ends network play; anything else is kept for the screen beneath. True when
+// the wait is over.
+bool TakeOtherMessage(CNetMsgGuard& guard, int awaitedPlayer, bool& awaitedPlayerLeft) {
+  const std::vector<uint8_t>& message = guard.Get();
+  switch (IdOf(message)) {
+    case NET_MSG_CHAT:
+      ShowChat(message);
+      return false;
+    case NET_MSG_PLAYER_LEFT: {
+      int32_t networkId = 0;
+      int player = -1;
+      if (!PlayerLeft(message, networkId, player)) return false;
+      HandlePlayerDrop(networkId);
+      awaitedPlayerLeft = player >= 0 && player == awaitedPlayer;
+      return awaitedPlayerLeft;
+    }
+    case NET_MSG_FATAL_ERROR:
+      if (!AcceptEndOfNetworkPlay(message)) return false;
+      EndNetworkPlayFatally();
+      return true;
+    default:
+      KeepForBeneath(guard.Release());
+      return false;
+  }
+}
+
 }  // namespace
 
 // --- CAnimatedDlg ----------------------------------------------------------------------------------
@@ -327,32 +355,16 @@ bool LevelPickWait::TakeMessage() {
   CNetMsgGuard guard(std::move(received));
   const std::vector<uint8_t>& message = guard.Get();
   switch (IdOf(message)) {
-    case NET_MSG_CHAT:
-      ShowChat(message);
-      return false;
     case NET_MSG_LEVEL_PICK:
       applied = ApplyRemoteLevelPick(message, awaitedPlayer);
       return applied;
-    case NET_MSG_PLAYER_LEFT: {
-      int32_t networkId = 0;
-      int player = -1;
-      if (!PlayerLeft(message, networkId, player)) return false;
-      HandlePlayerDrop(networkId);
-      awaitedPlayerLeft = player >= 0 && player == awaitedPlayer;
-      return awaitedPlayerLeft;
-    }
     case NET_MSG_TURN_OWNER_LEFT: {
       int32_t networkId = 0;
       if (AcceptPlayerLeft(message, networkId)) HandlePlayerDrop(networkId);
       return false;
     }
-    case NET_MSG_FATAL_ERROR:
-      if (!AcceptEndOfNetworkPlay(message)) return false;
-      EndNetworkPlayFatally();
-      return true;
     default:
-      KeepForBeneath(guard.Release());
-      return false;
+      return TakeOtherMessage(guard, awaitedPlayer, awaitedPlayerLeft);
   }
 }
 
@@ -380,9 +392,6 @@ bool RemoteBattleWait::TakeMessage() {
   PeerSender sender;
   std::string why;
   switch (IdOf(message)) {
-    case NET_MSG_CHAT:
-      ShowChat(message);
-      return false;
     case NET_MSG_BATTLE_RECORD:
       if (!IdentifyPeer(message, sender, &why)) return DropPeerMessage(message, why);
       if (sender.player != awaitedPlayer)
@@ -390,24 +399,11 @@ bool RemoteBattleWait::TakeMessage() {
             message, "the battle is fought on player " + std::to_string(awaitedPlayer) + "'s machine");
       battleMessage = guard.Release();
       return true;
-    case NET_MSG_PLAYER_LEFT: {
-      int32_t networkId = 0;
-      int player = -1;
-      if (!PlayerLeft(message, networkId, player)) return false;
-      HandlePlayerDrop(networkId);
-      awaitedPlayerLeft = player >= 0 && player == awaitedPlayer;
-      return awaitedPlayerLeft;
-    }
     case NET_MSG_TURN_OWNER_LEFT:
       TurnOwnerLeftLine(message);
       return false;
-    case NET_MSG_FATAL_ERROR:
-      if (!AcceptEndOfNetworkPlay(message)) return false;
-      EndNetworkPlayFatally();
-      return true;
     default:
-      KeepForBeneath(guard.Release());
-      return false;
+      return TakeOtherMessage(guard, awaitedPlayer, awaitedPlayerLeft);
   }
 }
 
