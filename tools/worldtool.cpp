@@ -139,6 +139,10 @@
 //                                     strike or shoot; --damage A0:D0 the estimate "MIN-MAX" of a strike
 //                                     (a shot when the attacker can shoot) and its factors, then
 //                                     "draws=0": an estimate never draws
+//   worldtool netmsg compress --id I --payload N [--fill B]
+//                                     builds message I with N payload bytes of B (0 by default) and prints
+//                                     "total=T sent=plain|compressed size=S": what the layer sends when it
+//                                     is asked to compress, the deflated copy only when it is smaller
 //   worldtool netapply SAVE FILE [--from P] --out OUT
 //                                     applies the game messages of FILE (one hex line each, as
 //                                     ardent_advmap --net-capture writes them; '#' lines skipped) to the
@@ -242,6 +246,9 @@
 #include "game/gamestart.h"
 #include "game/savegame.h"
 #include "net/netmsg.h"
+#include "net/netcompress.h"
+#include "net/netmsgtable.h"
+#include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "game/standin_turns.h"
 #include "render/resourcemanager.h"
@@ -2709,6 +2716,36 @@ int CommandSpellValue(const std::vector<std::string>& args) {
     printf("\n");
   }
   printf("best=0x%X:%d\n", static_cast<unsigned>(SPELL_CLASS_MASK), evaluator.BestSpellValue(SPELL_CLASS_MASK));
+// --- netmsg compress ------------------------------------------------------------------------------------
+
+// A message of the id with a payload of N bytes of B, sent as the layer sends it with compression: plain
+// or its deflated copy, whichever is smaller.
+int CommandNetMsg(const std::vector<std::string>& args) {
+  auto usage = [] {
+    fprintf(stderr, "usage: worldtool netmsg compress --id I --payload N [--fill B]\n");
+    return 1;
+  };
+  if (args.size() < 5 || args[0] != "compress") return usage();
+  long id = -1, payload = -1, fill = 0;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    char* end = nullptr;
+    const long value = strtol(args[i + 1].c_str(), &end, 10);
+    if (args[i + 1].empty() || *end) return usage();
+    if (args[i] == "--id" && value >= NET_MSG_FIRST_ID && value <= NET_MSG_LAST_ID)
+      id = value;
+    else if (args[i] == "--payload" && value >= 0 && value <= 65536)
+      payload = value;
+    else if (args[i] == "--fill" && value >= 0 && value <= 255)
+      fill = value;
+    else
+      return usage();
+  }
+  if (args.size() % 2 == 0 || id < 0 || payload < 0) return usage();
+  const std::vector<uint8_t> message =
+      BuildNetMsg(static_cast<int32_t>(id), std::vector<uint8_t>(static_cast<size_t>(payload), static_cast<uint8_t>(fill)));
+  const std::vector<uint8_t> compressed = CompressNetMsg(message);
+  printf("total=%zu sent=%s size=%zu\n", message.size(), compressed.empty() ? "plain" : "compressed",
+         compressed.empty() ? message.size() : compressed.size());
   return 0;
 }
 
@@ -2811,10 +2848,18 @@ int CommandNetApply(const std::vector<std::string>& args) {
   gpRemoteSession = &session;
   InstallAdvNetHandler();
   int applied = 0;
+  gNetDropTap = [](const std::vector<uint8_t>& message, const std::string& reason) {
+    const int32_t id = message.size() >= 12 ? static_cast<int32_t>(message[8] | message[9] << 8 | message[10] << 16 | message[11] << 24) : -1;
+    printf("refused %d %s\n", id, reason.c_str());
+  };
   for (std::vector<uint8_t>& message : messages) {
     session.Receive(std::move(message));
-    while (session.Current().Poll(false)) ++applied;
+    for (bool handed = true; handed;) {
+      session.Current().Poll(false, &handed);
+      if (handed) ++applied;
+    }
   }
+  gNetDropTap = nullptr;
   printf("applied %d\n", applied);
   RemoveAdvNetHandler();
   gpRemoteSession = nullptr;
@@ -2982,6 +3027,7 @@ const Command kCommands[] = {
     {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
      14, CommandVisit},
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
+    {"netmsg", "netmsg compress --id I --payload N [--fill B]", 5, 7, CommandNetMsg},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
     {"viewworld", "viewworld --size N --scale S --width W --center X,Y", 8, 8, CommandViewWorld},

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "net/netmsg.h"
 #include "net/remotesession.h"
 
 class TResourceDisplay;
@@ -22,9 +23,7 @@ class TResourceDisplay;
 // Ids of the messages handled here (those not named in netmsg.h or elsewhere).
 enum : int32_t {
   NET_MSG_QUICK_COMBAT = 1009,
-  NET_MSG_ROLLBACK = 1017,
   NET_MSG_PLAYER_OUT = 1018,
-  NET_MSG_KEEP_ALIVE = 1071,
   NET_MSG_RESOURCE_GIFT = 1074,
   NET_MSG_ALLY_RESOURCE = 1075,
 };

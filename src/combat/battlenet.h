@@ -15,7 +15,6 @@ class combatManager;
 enum : int32_t {
   NET_MSG_BATTLE_ACTION = 1006,
   NET_MSG_TACTICS_DONE = 1008,
-  NET_MSG_FATAL_ERROR = 1076,
 };
 constexpr size_t BATTLE_ACTION_MSG_SIZE = 40;
 

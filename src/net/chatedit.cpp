@@ -93,8 +93,7 @@ void SubmitChatText(const char* text, int32_t target) {
   if (!text) return;
   ShowChatMessage(text, gLocalPlayerIndex);
   if (!gNetworkGame) return;
-  std::vector<uint8_t> payload(text, text + std::strlen(text) + 1);
-  std::vector<uint8_t> message = BuildNetMsg(NET_MSG_CHAT, payload);
+  std::vector<uint8_t> message = NetMsg::InitChat(text);
   if (target == CHAT_TARGET_ALL)
     SendNetMsgToAllPeers(message);
   else

@@ -98,13 +98,15 @@ void LoopbackNetwork::Activate(LoopbackMachine& machine) {
 
 int LoopbackNetwork::DrainActive() {
   if (!active_) return 0;
-  int handed = 0;
+  int count = 0;
   // Bounded: a handler that holds while deferring is never polled deferring here, so each pass takes one.
   for (int pass = 0; pass < 100000; ++pass) {
-    if (!gpRemoteSession || !gpRemoteSession->Current().Poll(false)) break;
-    ++handed;
+    bool handed = false;
+    if (gpRemoteSession) gpRemoteSession->Current().Poll(false, &handed);
+    if (!handed) break;
+    ++count;
   }
-  return handed;
+  return count;
 }
 
 bool LoopbackNetwork::SessionReady() {

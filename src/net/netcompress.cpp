@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "base/byte_reader.h"
 #include "net/netmsg.h"
 
@@ -18,23 +20,31 @@ void PutU32(std::vector<uint8_t>& m, size_t at, uint32_t v) {
 
 constexpr size_t kTotalAt = 12;
 constexpr size_t kUncompressedAt = 16;
+// Only the id, total and uncompressed fields differ between a message and its deflated copy; the sender
+// fields and the id travel as they stand.
+constexpr size_t kCopiedHeader = 16;
+constexpr int kLevel = 6;
 
 }  // namespace
 
+size_t NetMsgCompressRoom(uint32_t totalLength) {
+  return static_cast<size_t>(static_cast<double>(totalLength) * 1.2) + 12;
+}
+
 std::vector<uint8_t> CompressNetMsg(const std::vector<uint8_t>& message) {
   NetMsgHeader header;
-  if (!ReadNetMsgHeader(message, header) || header.uncompressedLength != 0) return {};
-  const size_t payload = message.size() - NET_MSG_HEADER_SIZE;
-  uLongf deflated = compressBound(static_cast<uLong>(payload));
-  std::vector<uint8_t> out(NET_MSG_HEADER_SIZE + deflated);
+  if (!ReadNetMsgHeader(message, header) || IsCompressedNetMsg(message)) return {};
+  const size_t room = NetMsgCompressRoom(header.totalLength);
+  std::vector<uint8_t> out(room);
+  std::copy(message.begin(), message.begin() + kCopiedHeader, out.begin());
+  uLongf deflated = static_cast<uLongf>(room - NET_MSG_HEADER_SIZE);
   if (compress2(out.data() + NET_MSG_HEADER_SIZE, &deflated, message.data() + NET_MSG_HEADER_SIZE,
-                static_cast<uLong>(payload), Z_BEST_COMPRESSION) != Z_OK)
+                static_cast<uLong>(message.size() - NET_MSG_HEADER_SIZE), kLevel) != Z_OK)
     return {};
   out.resize(NET_MSG_HEADER_SIZE + deflated);
   if (out.size() >= message.size()) return {};
-  std::copy(message.begin(), message.begin() + NET_MSG_HEADER_SIZE, out.begin());
   PutU32(out, kTotalAt, static_cast<uint32_t>(out.size()));
-  PutU32(out, kUncompressedAt, static_cast<uint32_t>(message.size()));
+  PutU32(out, kUncompressedAt, header.totalLength);
   return out;
 }
 
@@ -54,9 +64,9 @@ bool InflateNetMsg(std::vector<uint8_t>& message, size_t limit) {
                  static_cast<uLong>(message.size() - NET_MSG_HEADER_SIZE)) != Z_OK ||
       inflated != whole - NET_MSG_HEADER_SIZE)
     return false;
-  std::copy(message.begin(), message.begin() + NET_MSG_HEADER_SIZE, out.begin());
+  std::copy(message.begin(), message.begin() + kCopiedHeader, out.begin());
   PutU32(out, kTotalAt, whole);
-  PutU32(out, kUncompressedAt, 0);
+  PutU32(out, kUncompressedAt, whole);
   message = std::move(out);
   return true;
 }

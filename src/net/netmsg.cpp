@@ -1,14 +1,18 @@
 #include "net/netmsg.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/byte_reader.h"
 #include "game/game.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "net/netcompress.h"
 #include "shell/vorlix.h"
 
 NetHooks gNetHooks{};
 void (*gNetSendTap)(const std::vector<uint8_t>& message) = nullptr;
-int32_t gLocalNetworkId = 0;
+LocalNetPlayer gLocalNetPlayer;
+int32_t& gLocalNetworkId = gLocalNetPlayer.m_dpid;
 
 std::vector<uint8_t> BuildNetMsg(int32_t id, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> message(NET_MSG_HEADER_SIZE + payload.size(), 0);
@@ -24,28 +28,39 @@ void FillNetMsgSender(std::vector<uint8_t>& message) {
   PutU32At(message, 4, static_cast<uint32_t>(gLocalNetworkId));
 }
 
-namespace {
-bool SessionCanSend() {
-  return gNetworkGame && gNetHooks.sessionReady && gNetHooks.sessionReady() && gNetHooks.sendMsg;
-}
-}  // namespace
-
 bool SendNetMsgToAllPeers(std::vector<uint8_t>& message) {
   return SendNetMsgToNetId(message, -1);
 }
 
-bool SendNetMsgToNetId(std::vector<uint8_t>& message, int32_t destination) {
-  if (destination == 0) return false;
+bool SendNetMsgToNetId(std::vector<uint8_t>& message, int32_t destination, bool compress) {
   if (gNetSendTap) gNetSendTap(message);
-  if (!SessionCanSend()) return false;
-  FillNetMsgSender(message);
-  return gNetHooks.sendMsg(message, destination);
+  if (!gNetworkGame) return false;
+  // Id 0 is no machine; the session would read it as everyone.
+  if (destination == 0) return false;
+  return RemoteSendToNetId(message, destination, compress);
 }
 
-bool SendNetMsgToPlayer(std::vector<uint8_t>& message, int player) {
-  if (player == 127) return SendNetMsgToNetId(message, -1);
+bool SendNetMsgToPlayer(std::vector<uint8_t>& message, int player, bool compress) {
+  if (gNetSendTap) gNetSendTap(message);
+  if (!gNetworkGame) return false;
+  return RemoteSendToPlayer(message, player, compress);
+}
+
+bool RemoteSendToPlayer(std::vector<uint8_t>& message, int player, bool compress) {
+  if (player == 127) return RemoteSendToNetId(message, -1, compress);
   if (!gpGame || player < 0 || player >= MAX_PLAYERS) return false;
-  return SendNetMsgToNetId(message, static_cast<int32_t>(gpGame->players[player].peerId));
+  const int32_t destination = static_cast<int32_t>(gpGame->players[player].peerId);
+  if (destination == 0) return true;
+  return RemoteSendToNetId(message, destination, compress);
+}
+
+bool RemoteSendToNetId(std::vector<uint8_t>& message, int32_t destination, bool compress) {
+  FillNetMsgSender(message);
+  if (compress) {
+    const std::vector<uint8_t> smaller = CompressNetMsg(message);
+    if (!smaller.empty()) return SendNetPacket(smaller, destination);
+  }
+  return SendNetPacket(message, destination);
 }
 
 bool SendNetPacket(const std::vector<uint8_t>& message, int32_t destination) {
@@ -54,7 +69,41 @@ bool SendNetPacket(const std::vector<uint8_t>& message, int32_t destination) {
     vorlix_logMessage(6, "[STEAM_MULTIPLAYER] %s: %s\n", "skNetPlay::SendMsg()", "Object is not ready!");
     return false;
   }
-  return gNetHooks.sendMsg(message, destination);
+  return gNetHooks.sendMsg(message, destination == 0 ? -1 : destination);
+}
+
+namespace NetMsg {
+
+std::vector<uint8_t> InitChat(const char* text) {
+  constexpr size_t kLongest = 127;
+  const size_t length = text ? strnlen(text, kLongest) : 0;
+  std::vector<uint8_t> payload(length + 1, 0);
+  if (length) memcpy(payload.data(), text, length);
+  return BuildNetMsg(NET_MSG_CHAT, payload);
+}
+
+std::vector<uint8_t> InitDropUpdate(int32_t networkId) {
+  std::vector<uint8_t> payload(4);
+  for (int i = 0; i < 4; ++i) payload[i] = static_cast<uint8_t>(static_cast<uint32_t>(networkId) >> (8 * i));
+  return BuildNetMsg(NET_MSG_ROLLBACK, payload);
+}
+
+}  // namespace NetMsg
+
+void LocalNetPlayer::SetName(const char* name) {
+  VORLIX_ASSERT(m_dpid <= MAX_PLAYERS);
+  memset(storeName, 0, sizeof storeName);
+  if (name) strncpy(storeName, name, sizeof storeName - 1);
+  memset(displayName, 0, sizeof displayName);
+  if (gNetworkGame && m_dpid != 0) {
+    const std::string shown = vorlix_toGameCodePage(storeName);
+    strncpy(displayName, shown.c_str(), sizeof displayName - 1);
+    if (displayName[0] == 0)
+      snprintf(displayName, sizeof displayName, "%llu",
+               static_cast<unsigned long long>(vorlix_getPlayerStoreId(m_dpid)));
+  } else {
+    memcpy(displayName, storeName, sizeof displayName);
+  }
 }
 
 bool ReadNetMsgHeader(const std::vector<uint8_t>& message, NetMsgHeader& header, std::string* error) {
@@ -76,5 +125,5 @@ bool ReadNetMsgHeader(const std::vector<uint8_t>& message, NetMsgHeader& header,
 
 void ResetNetHooksForTests() {
   gNetHooks = NetHooks{};
-  gLocalNetworkId = 0;
+  gLocalNetPlayer = LocalNetPlayer{};
 }

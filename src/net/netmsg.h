@@ -17,8 +17,15 @@ enum : int32_t {
   NET_MSG_CHUNK_REQUEST = 1002,
   NET_MSG_TRANSFER_CONTROL = 1003,
   NET_MSG_CHAT = 1004,
+  NET_MSG_READY = 1012,
+  NET_MSG_ALL_READY = 1013,
   NET_MSG_PLAYER_LEFT = 1014,
   NET_MSG_TURN_OWNER_LEFT = 1015,
+  NET_MSG_ROLLBACK = 1017,
+  NET_MSG_KEEP_ALIVE = 1071,
+  NET_MSG_PING = 1072,
+  NET_MSG_PING_REPLY = 1073,
+  NET_MSG_FATAL_ERROR = 1076,
   NET_MSG_REMOVE_PEER = 1079,
   NET_MSG_TRANSFER_RECEIVING = 1080,
   NET_MSG_TRANSFER_COMPLETE = 1081,
@@ -48,12 +55,27 @@ struct NetHooks {
 };
 
 extern NetHooks gNetHooks;
+
+// The local network identity: the session id this machine was given (0 before a session gives one, 1 on
+// the host, never above MAX_PLAYERS), the name shown in the game's code page and the name as the store
+// platform gives it (UTF-8).
+struct LocalNetPlayer {
+  int32_t m_dpid = 0;
+  char displayName[21] = {};
+  char storeName[21] = {};
+
+  // Keeps at most 20 characters of the name as the store name; in a network game with a session id the
+  // display name is the store name in the game's code page (the decimal store id of the seat when nothing
+  // of it can be shown), otherwise a copy of the store name.
+  void SetName(const char* name);
+};
+extern LocalNetPlayer gLocalNetPlayer;
 // Sees every message the game hands to the sends below before the session takes it; in a game without
 // network play, where the sends stop there, every message it would have sent. Null: none. The map tool's
 // capture of a session (ardent_advmap --net-capture).
 extern void (*gNetSendTap)(const std::vector<uint8_t>& message);
-// This machine's network id, the sender id of its messages.
-extern int32_t gLocalNetworkId;
+// This machine's network id, the sender id of its messages (gLocalNetPlayer.m_dpid).
+extern int32_t& gLocalNetworkId;
 
 // A message with its header: sender fields 0, total length = header + payload.
 std::vector<uint8_t> BuildNetMsg(int32_t id, const std::vector<uint8_t>& payload);
@@ -63,15 +85,31 @@ void FillNetMsgSender(std::vector<uint8_t>& message);
 // is ready; true when it was sent.
 bool SendNetMsgToAllPeers(std::vector<uint8_t>& message);
 
-// Fills the sender fields and sends the message to one peer (-1: every peer) while a network game runs
-// and its session is ready; a destination of 0 (no machine) sends nothing. True when it was sent.
-bool SendNetMsgToNetId(std::vector<uint8_t>& message, int32_t destination);
-// The same to the machine of a player (its peer id), or to every peer for player 127. A player without a
-// machine (peer id 0) is sent nothing.
-bool SendNetMsgToPlayer(std::vector<uint8_t>& message, int player);
-// Sends the message as it stands (sender fields untouched) as one session packet while a network game
-// runs; when the session is not ready it logs so and sends nothing. True when it was sent.
+// Sends to one peer (-1: every peer): false outside network play (and, through the session's send,
+// while the session and its RemoteSession are not both ready); a destination of 0 (no machine) sends
+// nothing and is false. Then as RemoteSendToNetId.
+bool SendNetMsgToNetId(std::vector<uint8_t>& message, int32_t destination, bool compress = false);
+// The same to the machine of a player (its peer id), or to every peer for player 127: false outside
+// network play, else as RemoteSendToPlayer.
+bool SendNetMsgToPlayer(std::vector<uint8_t>& message, int player, bool compress = false);
+// To the machine of a player, or every peer for 127. A player without a machine (a computer player, an
+// empty seat: peer id 0) is sent nothing, and that counts as done: true.
+bool RemoteSendToPlayer(std::vector<uint8_t>& message, int player, bool compress);
+// Fills the sender fields of the caller's message (the local player index, the local network id); with
+// compress, the deflated copy goes when it is smaller and the caller's message stays plain. The result of
+// the session's send.
+bool RemoteSendToNetId(std::vector<uint8_t>& message, int32_t destination, bool compress);
+// The session's send (skNetPlay::SendMsg): the message as it stands (sender fields untouched) as one
+// session packet while a network game runs, destination 0 meaning every peer as -1 does; when the session
+// is not ready it logs so and sends nothing. True when it was sent.
 bool SendNetPacket(const std::vector<uint8_t>& message, int32_t destination);
+
+namespace NetMsg {
+// A chat line (1004): the text cut to 127 characters and terminated.
+std::vector<uint8_t> InitChat(const char* text);
+// Roll back to the last hand-over after a player left (1017): the departed machine's id, or -1.
+std::vector<uint8_t> InitDropUpdate(int32_t networkId);
+}  // namespace NetMsg
 
 // The header of a received message. A message is whole and plain when it is at least a header long, its
 // total length is its size and its uncompressed length is 0 or the total length.

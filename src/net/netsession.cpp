@@ -7,25 +7,51 @@
 
 #include "game/game.h"
 #include "net/chatlog.h"
+#include "net/netcompress.h"
 #include "net/netmsg.h"
+#include "net/peerrights.h"
 #include "net/remotesession.h"
 
 NetSessionHooks gNetSessionHooks{};
 
-bool PopNetMsg(std::vector<uint8_t>& message) {
+bool PopNetMsg(std::vector<uint8_t>& message, bool remove) {
   message.clear();
   if (!gNetworkGame) return false;
-  // Without a link layer of its own the session's queue is the remote session's.
-  if (!gNetSessionHooks.popMsg) return gpRemoteSession && gpRemoteSession->PopReceived(message);
-  return gNetSessionHooks.popMsg(message);
+  if (!remove) {
+    const std::vector<uint8_t>* front = gpRemoteSession ? gpRemoteSession->Front() : nullptr;
+    if (!front) return false;
+    message = *front;
+  } else if (!gNetSessionHooks.popMsg) {
+    // Without a link layer of its own the session's queue is the remote session's.
+    if (!gpRemoteSession || !gpRemoteSession->PopReceived(message)) return false;
+  } else if (!gNetSessionHooks.popMsg(message)) {
+    return false;
+  }
+  if (!IsCompressedNetMsg(message)) return true;
+  if (InflateNetMsg(message, RemoteSession::kMaxMessageBytes)) return true;
+  DropPeerMessage(message, "its compressed payload does not inflate");
+  if (!remove && gpRemoteSession) {
+    std::vector<uint8_t> spoiled;
+    gpRemoteSession->PopReceived(spoiled);
+  }
+  message.clear();
+  return false;
 }
 
 void HandlePlayerDrop(int32_t networkId) {
   if (gNetSessionHooks.handlePlayerDrop) gNetSessionHooks.handlePlayerDrop(networkId);
 }
 
-void RemoveLocalPlayerName(int32_t key) {
-  if (gNetSessionHooks.removeLocalPlayerName) gNetSessionHooks.removeLocalPlayerName(key);
+int32_t AddLocalPlayerName(const char* name) {
+  return gpRemoteSession ? gpRemoteSession->AddName(name) : 0;
+}
+
+bool RemoveLocalPlayerName(int32_t key) {
+  if (gNetSessionHooks.removeLocalPlayerName) {
+    gNetSessionHooks.removeLocalPlayerName(key);
+    return true;
+  }
+  return gpRemoteSession && gpRemoteSession->RemoveName(key);
 }
 
 void EndNetworkGame() {
@@ -35,7 +61,10 @@ void EndNetworkGame() {
 }
 
 void QueuePlayerLeft(int32_t networkId) {
-  if (gNetSessionHooks.queuePlayerLeft) gNetSessionHooks.queuePlayerLeft(networkId);
+  if (gNetSessionHooks.queuePlayerLeft)
+    gNetSessionHooks.queuePlayerLeft(networkId);
+  else if (gpRemoteSession)
+    gpRemoteSession->QueuePlayerLeft(networkId);
 }
 
 void ShowChatMessage(const char* text, int fromPlayer) {

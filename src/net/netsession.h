@@ -45,10 +45,16 @@ struct NetSessionHooks {
 
 extern NetSessionHooks gNetSessionHooks;
 
-// The next received message, taken out of the queue; false when none waits or no network game runs.
-bool PopNetMsg(std::vector<uint8_t>& message);
+// The next received message; false when none waits or no network game runs. With remove it is taken out
+// of the queue; without, it stays queued and a copy comes back. A message that came compressed comes back
+// inflated; one that does not inflate is taken out of the queue, dropped with a log line, and the answer
+// is false.
+bool PopNetMsg(std::vector<uint8_t>& message, bool remove = true);
 void HandlePlayerDrop(int32_t networkId);
-void RemoveLocalPlayerName(int32_t key);
+// The session's name list: a new entry and its key (0 without a session), and the entry of a key
+// removed (false when none has it).
+int32_t AddLocalPlayerName(const char* name);
+bool RemoveLocalPlayerName(int32_t key);
 void EndNetworkGame();
 void QueuePlayerLeft(int32_t networkId);
 void ShowChatMessage(const char* text, int fromPlayer);

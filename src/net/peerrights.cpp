@@ -36,7 +36,10 @@ bool IdentifyPeer(const std::vector<uint8_t>& message, PeerSender& sender, std::
   return true;
 }
 
+void (*gNetDropTap)(const std::vector<uint8_t>& message, const std::string& reason) = nullptr;
+
 bool DropPeerMessage(const std::vector<uint8_t>& message, const std::string& reason) {
+  if (gNetDropTap) gNetDropTap(message, reason);
   const bool hasHeader = message.size() >= 12;
   vorlix_logMessage(3, "Network: message %d from player %d (machine %d) dropped: %s\n",
                     hasHeader ? I32At(message, 8) : -1, hasHeader ? I32At(message, 0) : -1,

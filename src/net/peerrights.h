@@ -35,6 +35,8 @@ bool IdentifyPeer(const std::vector<uint8_t>& message, PeerSender& sender, std::
 // (machine N) dropped: REASON" with the header's fields as they stand. Answers false, for the callers
 // that return the refusal.
 bool DropPeerMessage(const std::vector<uint8_t>& message, const std::string& reason);
+// Sees every refused message with its reason (worldtool netapply prints them). Null: none.
+extern void (*gNetDropTap)(const std::vector<uint8_t>& message, const std::string& reason);
 
 // The rights that depend only on who sent the message.
 // The sender's player holds the network turn (gTurnOwnerIndex): only it changes the map and hands the

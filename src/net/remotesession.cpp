@@ -1,21 +1,25 @@
 #include "net/remotesession.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/byte_reader.h"
+#include "game/transfermsg.h"
 #include "game/game.h"
 #include "net/netcompress.h"
 #include "net/netmsg.h"
+#include "net/netmsgtable.h"
 #include "net/netsession.h"
 #include "net/peerrights.h"
+#include "platform/ticks.h"
 #include "shell/vorlix.h"
 
 RemoteSession* gpRemoteSession = nullptr;
+int32_t gPendingDepartedPeer = 0;
+void (*gNetFatalExit)(const char* text) = nullptr;
+uint32_t gLastKeepAlive = 0;
 
 namespace {
-
-constexpr int32_t kTurnOwnerLeft = 1015;
-constexpr int32_t kFatalNetworkError = 1076;
 
 int32_t IdOf(const std::vector<uint8_t>& message) {
   NetMsgHeader header;
@@ -30,14 +34,19 @@ bool FitsCeilings(size_t count, size_t bytes, size_t size) {
 
 }  // namespace
 
-bool CNetMsgHandler::Poll(bool deferringNow, int /*unused*/) {
+int CNetMsgHandler::Poll(bool deferringNow, bool* handled) {
+  if (handled) *handled = false;
   deferring = deferringNow ? 1 : 0;
   std::vector<uint8_t> message;
-  if (deferring || !TakeOldest(message)) {
-    if (!PopNetMsg(message)) return false;
+  if (!held.empty()) {
+    if (handled) *handled = true;
+    if (deferring) return 0;
+    TakeOldest(message);
+    return HandleMsg(std::move(message));
   }
-  HandleMsg(std::move(message));
-  return true;
+  if (!PopNetMsg(message)) return 0;
+  if (handled) *handled = true;
+  return HandleMsg(std::move(message));
 }
 
 const std::vector<uint8_t>* CNetMsgHandler::GetHeldMsg() const {
@@ -45,25 +54,29 @@ const std::vector<uint8_t>* CNetMsgHandler::GetHeldMsg() const {
 }
 
 int CNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
-  HandleDefault(message);
-  return 0;
+  return HandleDefault(std::move(message));
 }
 
-void CNetMsgHandler::HandleDefault(const std::vector<uint8_t>& message) {
+int CNetMsgHandler::HandleDefault(std::vector<uint8_t> message) {
   NetMsgHeader header;
   std::string why;
   if (!ReadNetMsgHeader(message, header, &why)) {
     DropPeerMessage(message, why);
-    return;
+    return 0;
   }
-  if (header.id == kTurnOwnerLeft) {
+  if (header.id == NET_MSG_TURN_OWNER_LEFT) {
+    if (deferring) {
+      Hold(std::move(message));
+      return 0;
+    }
     int32_t networkId = 0;
     if (AcceptPlayerLeft(message, networkId)) HandlePlayerDrop(networkId);
-  } else if (header.id == kFatalNetworkError) {
-    if (AcceptEndOfNetworkPlay(message)) EndNetworkGame();
+  } else if (header.id == NET_MSG_FATAL_ERROR) {
+    if (AcceptEndOfNetworkPlay(message)) EndNetworkPlayFatally();
   } else {
     DropPeerMessage(message, "no handler here takes message " + std::to_string(header.id));
   }
+  return 0;
 }
 
 bool CNetMsgHandler::Hold(std::vector<uint8_t> message) {
@@ -90,6 +103,12 @@ void CNetMsgHandler::TakeHeld(CNetMsgHandler& other) {
   while (other.TakeOldest(message)) Hold(std::move(message));
 }
 
+int CNetMsgHandlerPause::Poll(bool deferringNow, bool* handled) {
+  if (handled) *handled = false;
+  deferring = deferringNow ? 1 : 0;
+  return 0;
+}
+
 int CNetMsgHandlerPause::HandleMsg(std::vector<uint8_t> message) {
   Hold(std::move(message));
   return 0;
@@ -104,31 +123,172 @@ RemoteSession::~RemoteSession() {
 }
 
 bool RemoteSession::Receive(std::vector<uint8_t> message) {
-  // A message that came deflated is queued as the plain message it was: handlers read plain ones only.
-  if (IsCompressedNetMsg(message) && !InflateNetMsg(message, kMaxMessageBytes)) {
-    vorlix_logMessage(3, "Network: a compressed message %d that does not inflate dropped\n", IdOf(message));
-    return false;
-  }
+  std::string why;
+  if (!CheckReceivedNetMsg(message, &why)) return DropPeerMessage(message, why);
   if (message.size() > kMaxMessageBytes) {
     vorlix_logMessage(3, "Network: a message of %zu bytes dropped\n", message.size());
     return false;
   }
-  if (!FitsCeilings(queue_.size(), queuedBytes_, message.size())) {
+  if (!FitsCeilings(Queued(), queuedBytes_, message.size())) {
     vorlix_logMessage(3, "Network: the receive queue is full (%zu messages, %zu bytes); message %d dropped\n",
-                      queue_.size(), queuedBytes_, IdOf(message));
+                      Queued(), queuedBytes_, IdOf(message));
     return false;
   }
   queuedBytes_ += message.size();
-  queue_.push_back(std::move(message));
+  arrived_.push_back(std::move(message));
   return true;
 }
 
+void RemoteSession::Pump() {
+  while (!arrived_.empty()) {
+    std::vector<uint8_t> message = std::move(arrived_.front());
+    arrived_.pop_front();
+    if (HandleSystemMsg(message)) {
+      queuedBytes_ -= std::min(queuedBytes_, message.size());
+      continue;
+    }
+    queue_.push_back(std::move(message));
+  }
+}
+
 bool RemoteSession::PopReceived(std::vector<uint8_t>& message) {
+  Pump();
   if (queue_.empty()) return false;
   message = std::move(queue_.front());
   queue_.pop_front();
   queuedBytes_ -= std::min(queuedBytes_, message.size());
   return true;
+}
+
+const std::vector<uint8_t>* RemoteSession::Front() {
+  Pump();
+  return queue_.empty() ? nullptr : &queue_.front();
+}
+
+namespace {
+
+int32_t PayloadI32(const std::vector<uint8_t>& message) {
+  return static_cast<int32_t>(static_cast<uint32_t>(message[20]) | static_cast<uint32_t>(message[21]) << 8 |
+                              static_cast<uint32_t>(message[22]) << 16 | static_cast<uint32_t>(message[23]) << 24);
+}
+
+std::vector<uint8_t> I32Payload(int32_t value) {
+  std::vector<uint8_t> payload(4);
+  for (int i = 0; i < 4; ++i) payload[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+  return payload;
+}
+
+constexpr size_t kI32MsgSize = NET_MSG_HEADER_SIZE + 4;
+constexpr int kRoundTripText = 67;
+
+void AnswerPing(const std::vector<uint8_t>& message) {
+  NetMsgHeader header;
+  std::string why;
+  if (!ReadNetMsgHeader(message, header, &why) || message.size() != kI32MsgSize) {
+    DropPeerMessage(message, why.empty() ? "a ping of " + std::to_string(message.size()) + " bytes" : why);
+    return;
+  }
+  if (header.senderId <= 0 || header.senderId > MAX_PLAYERS || header.senderId == gLocalNetworkId) {
+    DropPeerMessage(message, "a ping from no other machine");
+    return;
+  }
+  std::vector<uint8_t> reply = BuildNetMsg(NET_MSG_PING_REPLY, I32Payload(PayloadI32(message)));
+  SendNetMsgToNetId(reply, header.senderId);
+}
+
+void ShowRoundTrip(const std::vector<uint8_t>& message) {
+  PeerSender sender;
+  std::string why;
+  if (!IdentifyPeer(message, sender, &why)) {
+    DropPeerMessage(message, why);
+    return;
+  }
+  const uint32_t roundTrip = vorlix_getTicks() - static_cast<uint32_t>(PayloadI32(message));
+  const std::string line = FormatGeneralText(kRoundTripText, {static_cast<int>(roundTrip)});
+  ShowChatMessage(line.c_str(), sender.player);
+}
+
+void RemovePeer(const std::vector<uint8_t>& message) {
+  uint32_t removed = 0;
+  std::string why;
+  if (!ReadRemovePeerMsg(message, removed, &why)) {
+    DropPeerMessage(message, why);
+    return;
+  }
+  // Only the host, or the machine whose turn it is handing the game over and giving up on a silent
+  // receiver, removes a machine.
+  PeerSender sender;
+  if (!IdentifyPeer(message, sender, &why)) {
+    DropPeerMessage(message, why);
+    return;
+  }
+  if (!PeerIsHost(sender) && !PeerHoldsTurn(sender)) {
+    DropPeerMessage(message, "only the host or the machine in turn removes a machine");
+    return;
+  }
+  if (static_cast<int32_t>(removed) == gLocalNetworkId) {
+    EndNetworkPlayFatally();
+    return;
+  }
+  QueuePlayerLeft(static_cast<int32_t>(removed));
+}
+
+}  // namespace
+
+bool RemoteSession::HandleSystemMsg(const std::vector<uint8_t>& message) {
+  switch (IdOf(message)) {
+    case NET_MSG_PING:
+      AnswerPing(message);
+      return true;
+    case NET_MSG_PING_REPLY:
+      ShowRoundTrip(message);
+      return true;
+    case NET_MSG_REMOVE_PEER:
+      RemovePeer(message);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RemoteSession::QueuePlayerLeft(int32_t networkId) {
+  std::vector<uint8_t> message = BuildNetMsg(NET_MSG_PLAYER_LEFT, I32Payload(networkId));
+  const int player = gpGame ? gpGame->FindPlayerByPeer(static_cast<uint32_t>(networkId)) : -1;
+  for (int i = 0; i < 4; ++i) {
+    message[i] = static_cast<uint8_t>(static_cast<uint32_t>(player) >> (8 * i));
+    message[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(networkId) >> (8 * i));
+  }
+  QueueCopy(message);
+}
+
+void RemoteSession::QueueCopy(const std::vector<uint8_t>& message) {
+  // Behind what arrived before it.
+  Pump();
+  queuedBytes_ += message.size();
+  queue_.push_back(message);
+}
+
+void RemoteSession::ClearQueue() {
+  arrived_.clear();
+  queue_.clear();
+  queuedBytes_ = 0;
+}
+
+int32_t RemoteSession::AddName(const char* name) {
+  NameEntry entry{};
+  if (name) strncpy(entry.name, name, sizeof entry.name - 1);
+  entry.key = ++nameKeys_;
+  names_.push_back(entry);
+  return entry.key;
+}
+
+bool RemoteSession::RemoveName(int32_t key) {
+  for (auto it = names_.begin(); it != names_.end(); ++it) {
+    if (it->key != key) continue;
+    names_.erase(it);
+    return true;
+  }
+  return false;
 }
 
 void RemoteSession::PushHandler(std::unique_ptr<CNetMsgHandler> handler) {
@@ -159,4 +319,44 @@ bool PollNetworkMessageDeferring() {
   handler.Poll(true);
   // The poll may have replaced the session's handler (a message that ends network play).
   return gpRemoteSession && gpRemoteSession->Current().GetHeldMsg() != nullptr;
+}
+
+void EndNetworkPlayFatally() {
+  constexpr int kNetworkFailedText = 329;
+  EndNetworkGame();
+  const char* text = GeneralText(kNetworkFailedText);
+  if (gNetFatalExit) {
+    gNetFatalExit(text);
+    return;
+  }
+  vorlix_logMessage(3, "Network play ended: %s\n", text ? text : "");
+}
+
+void ReceiveNetMessages() {
+  if (!gpRemoteSession) return;
+  if (gPendingDepartedPeer != 0) {
+    const int32_t departed = gPendingDepartedPeer;
+    gPendingDepartedPeer = 0;
+    gpRemoteSession->QueuePlayerLeft(departed);
+  }
+  gpRemoteSession->Pump();
+}
+
+void NetworkIdleTick() {
+  if (gGameOver || !gNetworkGame || !gpRemoteSession) return;
+  const bool humanTurn = gpGame && gCurrentPlayerIndex >= 0 && gCurrentPlayerIndex < MAX_PLAYERS &&
+                         gpGame->players[gCurrentPlayerIndex].IsHuman();
+  if (!humanTurn) {
+    gLastKeepAlive = 0;
+  } else {
+    const uint32_t now = vorlix_getTicks();
+    if (gLastKeepAlive == 0) {
+      gLastKeepAlive = now;
+    } else if (now - gLastKeepAlive > NET_KEEP_ALIVE_MS) {
+      gLastKeepAlive = now;
+      std::vector<uint8_t> keepAlive = BuildNetMsg(NET_MSG_KEEP_ALIVE, {});
+      SendNetMsgToPlayer(keepAlive, 127);
+    }
+  }
+  ReceiveNetMessages();
 }

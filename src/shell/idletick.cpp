@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "adventure/advmgr.h"
+#include "net/remotesession.h"
 #include "platform/ticks.h"
 #include "render/cspriteframe.h"
 #include "render/csprite.h"
@@ -77,8 +78,8 @@ void IdleTick() {
 
   if (Reached(now, gNextSlowWork)) {
     gNextSlowWork = now + IDLE_SLOW_WORK_MS;
-    // Insertion points: the network idle work (NetworkIdleTick) and the turn timer (UpdateTurnTimer) of
-    // network play, in that order, before the music.
+    NetworkIdleTick();
+    // Insertion point: the turn timer (UpdateTurnTimer) of network play, before the music.
     UpdateMusic();
   }
   running = false;

@@ -13,6 +13,7 @@
 #include "game/victory.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/netwaitdlg.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/resourcemanager.h"
@@ -201,7 +202,10 @@ Outcome PlayOnce(int32_t choice) {
   if (gpManagerChain->Add(gpAdvManager) != 0) ExitGame(GeneralText(kAdventureManagerFailedText));
   ReleaseLoadingScreen();
   if (gNetworkGame) {
-    // Insertion point: CWaitForReadyPlayersDlg while a human player has not reported ready.
+    {
+      CWaitForReadyPlayersDlg ready;
+      ready.Show();
+    }
     SendQuickCombatChoice();
   }
   if (choice == MENU_CHOICE_NEW_GAME || choice == MENU_CHOICE_START_PREPARED || gNewGameFlag) {

@@ -7,6 +7,8 @@
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "game/transferhooks.h"
+#include "net/netwaitdlg.h"
+#include "net/remotesession.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
@@ -18,6 +20,7 @@
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
 #include "screens/viewworld.h"
+#include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
@@ -44,6 +47,12 @@ void ReplayTerrainMusic(int track) {
 }
 
 // The transfer's square shows its video in a loop until the transfer closes it.
+// Network play that cannot go on ends the program after the player has read why.
+void ExitAfterNetworkFailure(const char* text) {
+  ShowNormalDialog(text, 1, nullptr, 0);
+  ExitGame(nullptr);
+}
+
 void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t height) {
   OpenVideo(kind, x, y, width, height, true, false, false);
 }
@@ -74,4 +83,6 @@ void InstallProgramHooks() {
   InstallMarketHooks();
   InstallComputerBattleHooks();
   InstallTownGateHooks();
+  InstallNetWaitHooks();
+  gNetFatalExit = ExitAfterNetworkFailure;
 }

@@ -654,7 +654,9 @@ int townManager::ProcessMessage(EventMessage& msg) {
   if (gNormalDialogHooks.turnTimeExpired && gNormalDialogHooks.turnTimeExpired()) return ForceLeave(msg);
   if (gpRemoteSession) {
     CNetMsgHandler& handler = gpRemoteSession->Current();
-    if (handler.Poll(true) && handler.GetHeldMsg()) return ForceLeave(msg);
+    bool handled = false;
+    handler.Poll(true, &handled);
+    if (handled && handler.GetHeldMsg()) return ForceLeave(msg);
   }
   StepIdleAnimation(vorlix_getTicks());
   switch (msg.type) {

@@ -521,7 +521,7 @@ class NotingHandler : public CAdvMgrNetMsgHandler {
   std::vector<int32_t> handled;
 };
 
-TEST_F(AdvNet, WhileAPopupDefersAPairAndAStateWaitInOrderAndChatShowsAtOnce) {
+TEST_F(AdvNet, WhileAPopupDefersAPairIsHeldAndWhatCameAfterItWaitsBehindIt) {
   AddHeroOnBoth(kSecondHero, 0, 5, 6);
   net->Activate(*A);
   game->heroes[kHeroA].experience = 4321;
@@ -534,16 +534,17 @@ TEST_F(AdvNet, WhileAPopupDefersAPairAndAStateWaitInOrderAndChatShowsAtOnce) {
   auto owned = std::make_unique<NotingHandler>();
   NotingHandler& handler = *owned;
   B->session.PushHandler(std::move(owned));
-  // A pop-up's modal loop polls deferring, once per pass.
-  for (int pass = 0; pass < 5; ++pass) PollNetworkMessageDeferring();
-  EXPECT_EQ(gChat, std::vector<std::string>{"0: hi"});
+  // A pop-up's modal loop polls deferring, once per pass: the pair is held, and while it is held the
+  // deferring passes take nothing more (the pop-up closes on the held message).
+  for (int pass = 0; pass < 5; ++pass) EXPECT_TRUE(PollNetworkMessageDeferring());
+  EXPECT_TRUE(gChat.empty());
   EXPECT_EQ(gameB->heroes[kHeroA].experience, 0) << "the pair waits";
   ASSERT_NE(handler.GetHeldMsg(), nullptr);
-  EXPECT_EQ(handler.held.size(), 2u);
-  // The pop-up closed: the map's own poll takes them, oldest first.
-  while (handler.Poll(false)) {
-  }
-  EXPECT_EQ(handler.handled, (std::vector<int32_t>{NET_MSG_HERO_PAIR, NET_MSG_GAME_STATE}));
+  EXPECT_EQ(handler.held.size(), 1u);
+  // The pop-up closed: the map's own poll takes the pair, then what came after it, in order.
+  for (bool handed = true; handed;) handler.Poll(false, &handed);
+  EXPECT_EQ(handler.handled, (std::vector<int32_t>{NET_MSG_HERO_PAIR, NET_MSG_CHAT, NET_MSG_GAME_STATE}));
+  EXPECT_EQ(gChat, std::vector<std::string>{"0: hi"});
   EXPECT_EQ(gameB->heroes[kHeroA].experience, 4321);
 }
 
@@ -884,14 +885,16 @@ TEST_F(AdvNet, AFloodNeitherPushesOutAHeldRecordNorFillsTheMemory) {
   EXPECT_EQ(MsgId(*holder.GetHeldMsg()), NET_MSG_BATTLE_RECORD) << "the oldest held message stays";
   EXPECT_NE(log.find("the new message 1064 is refused"), std::string::npos) << log;
 
+  // No message is larger than its id allows, so a flood of the largest ones meets the count ceiling.
   RemoteSession session;
-  const std::vector<uint8_t> large = BuildNetMsg(NET_MSG_CHAT, std::vector<uint8_t>(RemoteSession::kMaxMessageBytes - NET_MSG_HEADER_SIZE, 'x'));
+  const std::vector<uint8_t> large = InitBattleRecordMsg();
   testing::internal::CaptureStdout();
   size_t taken = 0;
   while (session.Receive(large)) ++taken;
   EXPECT_FALSE(session.Receive(BuildNetMsg(NET_MSG_CHAT, std::vector<uint8_t>(RemoteSession::kMaxMessageBytes / 2, 'y'))));
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(taken, RemoteSession::kMaxQueuedBytes / RemoteSession::kMaxMessageBytes);
+  const std::string floodLog = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(taken, RemoteSession::kMaxQueued);
+  EXPECT_NE(floodLog.find("the receive queue is full"), std::string::npos) << floodLog;
   EXPECT_LE(session.QueuedBytes(), RemoteSession::kMaxQueuedBytes);
   std::vector<uint8_t> first;
   ASSERT_TRUE(session.PopReceived(first));

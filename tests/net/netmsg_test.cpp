@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/netsession.h"
+#include "net/remotesession.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -22,6 +23,8 @@ TEST_F(GameTest, SendsGoToMachinesThatExist) {
   gLocalNetworkId = 9;
   game->players[1].peerId = 4;
   std::vector<uint8_t> message = BuildNetMsg(1002, {1, 0, 0, 0});
+  RemoteSession session;
+  gpRemoteSession = &session;
 
   EXPECT_FALSE(SendNetMsgToNetId(message, 4)) << "no network game";
   gNetworkGame = 1;
@@ -30,7 +33,7 @@ TEST_F(GameTest, SendsGoToMachinesThatExist) {
   EXPECT_TRUE(SendNetMsgToNetId(message, 4));
   EXPECT_FALSE(SendNetMsgToNetId(message, 0));
   EXPECT_TRUE(SendNetMsgToPlayer(message, 1));
-  EXPECT_FALSE(SendNetMsgToPlayer(message, 2)) << "a seat without a machine";
+  EXPECT_TRUE(SendNetMsgToPlayer(message, 2)) << "a seat without a machine: nobody to tell, nothing sent";
   EXPECT_TRUE(SendNetMsgToPlayer(message, 127));
   EXPECT_FALSE(SendNetMsgToPlayer(message, 8));
   EXPECT_EQ(Destinations(), (std::vector<int64_t>{4, 4, -1}));
@@ -45,6 +48,7 @@ TEST_F(GameTest, SendsGoToMachinesThatExist) {
   gRecorder.sessionReady = false;
   EXPECT_FALSE(SendNetPacket(raw, -1));
   EXPECT_EQ(gRecorder.Named("sendMsg").size(), 4u);
+  gpRemoteSession = nullptr;
 }
 
 TEST(NetMsgHeader, ReadsWholePlainMessagesOnly) {

@@ -721,6 +721,25 @@ echo "zz" > "$dir/notHex.txt"
 [ $? = 1 ] || fail "netapply without --out is a usage error"
 }
 
+# What the message layer sends when asked to compress: a header-only message plain, a hero update of zeros
+# deflated, a short chat line plain; bad arguments are usage errors.
+group_NetMsg() {
+out=$("$tool" netmsg compress --id 1071 --payload 0) || fail "netmsg of a keep-alive"
+[ "$out" = "total=20 sent=plain size=20" ] || fail "a header-only message goes plain: $out"
+out=$("$tool" netmsg compress --id 1066 --payload 2244) || fail "netmsg of a hero update"
+echo "$out" | grep -Eq '^total=2264 sent=compressed size=[0-9]+$' || fail "zeros deflate: $out"
+size=${out##*size=}
+[ "$size" -lt 2264 ] && [ "$size" -gt 20 ] || fail "the deflated size $size"
+out=$("$tool" netmsg compress --id 1004 --payload 3 --fill 65) || fail "netmsg of a short chat line"
+[ "$out" = "total=23 sent=plain size=23" ] || fail "a short payload does not deflate smaller: $out"
+for args in "compress --id 999 --payload 0" "compress --id 1071" "compress --id 1071 --payload -1" \
+            "compress --id 1071 --payload 0 --fill 256" "inflate --id 1071 --payload 0" \
+            "compress --id 1071 --payload 0 --size 3"; do
+  "$tool" netmsg $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "netmsg $args is a usage error"
+done
+}
+
 # The quick views' quantity bands and the spell scroll's description, as the texts command prints them.
 group_ScreenTexts() {
 out=$("$tool" texts --quantity 4,5,999,1000) || fail "texts --quantity"

@@ -7,6 +7,9 @@
 // thread; the lock functions from either. mutexSteam guards every store call and the pump-stop flag.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // Starts the store services; reads its own invitation argument ("+connect ...") from the command line.
 void vorlix_steamInit(int argc, char** argv);
 // The per-tick pump; does nothing once the pump is stopped or before start.
@@ -17,6 +20,13 @@ void vorlix_lockSteam();
 void vorlix_unlockSteam();
 // Stops the pump for good (run by the orderly exit through the present stop) under mutexSteam.
 void vorlix_stopSteamPump();
+
+// A store name (UTF-8) in the game's code page, at most 20 bytes: the characters the code page has (those
+// up to U+00FF) kept, every other character and every malformed byte left out.
+std::string vorlix_toGameCodePage(const char* utf8);
+// The store platform's 64-bit id of session player 1..8; 0 while no store client knows the seat (always,
+// in this build without a store platform).
+uint64_t vorlix_getPlayerStoreId(int32_t sessionId);
 
 // Observations for tests and the log: whether the services run, and how many pumps ran.
 bool vorlix_steamRunning();
