@@ -5,6 +5,7 @@
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
+#include "frontend/scenariosetup.h"
 #include "game/transferhooks.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
