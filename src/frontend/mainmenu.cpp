@@ -1,5 +1,6 @@
 #include "frontend/mainmenu.h"
 
+#include "frontend/frontenddump.h"
 #include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/texttables.h"
@@ -62,6 +63,7 @@ bool AskQuit() {
 TMainMenu::TMainMenu() : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0) {
   gpMainMenu = this;
   gAutopilotHooks.load = RequestSavedGameLoad;
+  InstallFrontEndDump();
   vorlix_loadSwordTextures();
   for (int i = 0; i < MAIN_MENU_BUTTONS; ++i) {
     const MenuButton& b = kButtons[i];

@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/random.h"
+#include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
 #include "game/savegame.h"
 #include "shell/vorlix.h"
@@ -123,7 +124,7 @@ int ListDirectory(const std::string& folder, std::vector<std::string>& names) {
 int TSingleSelectionWindow::ReadEntry(const std::string& fileName, type_scenario_entry& entry) {
   type_game& game = *gpGame;
   CopyText(game.setup.mapFileName, fileName);
-  game.setup.SetHeaderLoaded(false);
+  SetSetupHeaderLoaded(game.setup, false);
   gMapSizeSet = 0;
   if (!saveMode) game.ResetForNewGame();
   bool read;
@@ -131,8 +132,8 @@ int TSingleSelectionWindow::ReadEntry(const std::string& fileName, type_scenario
     // A list entry's town is only a preview: a throwaway generator draws it, so that scanning never
     // moves the rules' stream.
     RandomSource preview(static_cast<uint32_t>(gCosmeticRandom.Next()));
-    game.PrepareScenarioSetup(preview);
-    read = game.setup.HeaderLoaded();
+    PrepareScenarioSetup(game, preview);
+    read = SetupHeaderLoaded(game.setup);
   } else {
     // A saved game's own set-up comes with it; whether it was prepared from a header does not decide
     // whether the save can be loaded.
@@ -183,13 +184,17 @@ void TSingleSelectionWindow::BuildList() {
               names.end());
   if (names.size() > SCAN_MAX_NAMES) names.resize(SCAN_MAX_NAMES);
   entries.clear();
-  const bool severalPeople = gGameType == GAME_TYPE_NETWORK || gGameType == GAME_TYPE_HOT_SEAT;
+  // Reading a header resets the game state, which draws from the rule generator: browsing the list must
+  // leave the rules' stream where it was (a seeded game starts the same whatever was looked at first).
+  const uint32_t rules = gRandom.State();
+  const bool severalPeople = gNetworkGame || gGameType == GAME_TYPE_HOT_SEAT;
   for (const std::string& name : names) {
     type_scenario_entry entry;
     if (ReadEntry(name, entry) != 0) continue;
     if (severalPeople && entry.header.maxHumans < 2) continue;
     entries.push_back(std::move(entry));
   }
+  gRandom.Seed(rules);
   visibleRows = std::min(static_cast<int32_t>(entries.size()), gListRowCount);
   if (names.empty() && loadMode) gNoSavedGamesNotice = 1;
   descending = 0;

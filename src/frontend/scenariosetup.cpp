@@ -23,7 +23,9 @@ int32_t DrawTown(uint8_t mask, RandomSource& random) {
 
 }  // namespace
 
-void type_game::PrepareScenarioSetup(RandomSource& random) {
+void PrepareScenarioSetup(type_game& game, RandomSource& random) {
+  type_game_setup& setup = game.setup;
+  type_map_header& header = game.header;
   setup.humanPlayerCount = static_cast<uint8_t>(gHumanPlayerCount);
   setup.keptWord = kPrepared;  // and the header not read yet
   if (header.LoadFromMapFile(setup.mapFileName) != 0 || header.formatId != MAP_FORMAT_ID) return;
@@ -58,9 +60,17 @@ void type_game::PrepareScenarioSetup(RandomSource& random) {
       setup.humanSeat[i] = kComputerSeat;
   }
   setup.difficulty = 1;
-  setup.SetHeaderLoaded(true);
+  SetSetupHeaderLoaded(setup, true);
 }
 
 void PrepareScenarioSetup() {
-  gpGame->PrepareScenarioSetup(gRandom);
+  PrepareScenarioSetup(*gpGame, gRandom);
+}
+
+bool SetupHeaderLoaded(const type_game_setup& setup) {
+  return (setup.keptWord >> 8) != 0;
+}
+
+void SetSetupHeaderLoaded(type_game_setup& setup, bool loaded) {
+  setup.keptWord = static_cast<uint16_t>((setup.keptWord & 0xFF) | (loaded ? 0x100 : 0));
 }

@@ -61,6 +61,12 @@ constexpr PageButton kAction = {183, 414, 535, 166, 40, "Begin"};
 constexpr PageButton kLoadAction = {183, 414, 535, 166, 40, "Load"};
 constexpr PageButton kBack = {185, 584, 535, 166, 40, "Back"};
 
+// The list modes' window is also built without a screen (the world tool lists scenarios): the width the
+// screen's geometry gives, 800 until the screen is made.
+int32_t ScreenWidth() {
+  return vorlix_getScreenGeometry().enlargedWidth;
+}
+
 bool Inside(const PageButton& b, int32_t x, int32_t y) {
   return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
 }
@@ -75,7 +81,7 @@ const char* SizeCaption(uint32_t size) {
 
 TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
     : heroWindow(selectionMode == SELECTION_MODE_SAVE ? (vorlix_getEnlargedWidth() - kWidth) / 2
-                                                     : (vorlix_getEnlargedWidth() - kPageWidth) / 2,
+                                                     : (ScreenWidth() - kPageWidth) / 2,
                  selectionMode == SELECTION_MODE_SAVE ? (ORIGINAL_SCREEN_HEIGHT - kHeight) / 2 : 0,
                  selectionMode == SELECTION_MODE_SAVE ? kWidth : kPageWidth,
                  selectionMode == SELECTION_MODE_SAVE ? kHeight : ORIGINAL_SCREEN_HEIGHT,

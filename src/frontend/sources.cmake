@@ -1,4 +1,5 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/frontenddump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frontendhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/highscore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frontmenus.cpp

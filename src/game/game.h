@@ -26,7 +26,6 @@
 #include "game/town.h"
 
 class GzReader;
-class RandomSource;
 class type_event_record;
 
 constexpr int MAX_PLAYERS = 8;
@@ -43,7 +42,6 @@ constexpr int SAVE_NAME_SIZE = 351;
 constexpr int RUMOUR_SIZE = 301;
 constexpr int TAVERN_RUMOURS = 256;
 constexpr int TEAM_VISIT_MARKS = 32;
-constexpr int GAME_TYPE_NETWORK = 2;
 constexpr int GAME_TYPE_HOT_SEAT = 3;
 // Modes of type_game::SetMineOwner.
 enum : int { MINE_OWNER_QUIET = 0, MINE_OWNER_CAPTURE = 1, MINE_OWNER_RECEIVED = 2, MINE_OWNER_REPLAYED = 3 };
@@ -118,10 +116,6 @@ class type_game {
   type_game& operator=(type_game&&);
 
   void ResetForNewGame();
-  // The set-up of the scenario named in it, from its header (frontend/scenariosetup.cpp): who may play
-  // each seat, the human seats of gHumanPlayerCount people, the computer seats, and a random allowed town
-  // per seat drawn from random. A header of another format leaves the seats as they were.
-  void PrepareScenarioSetup(RandomSource& random);
 
   // The replay list. Clear deletes every record, the last first. The saved form is a uint32 count, then
   // per record its type byte and its own saved form. A read is checked against this game's map and lists

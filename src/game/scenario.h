@@ -184,13 +184,8 @@ struct type_game_setup {
   uint8_t humanSeat[8];   // seat number, 10 for a computer player, 255 not in the game
   uint8_t difficulty;     // 0..4
   char mapFileName[MAP_FILE_NAME_SIZE];
-  uint8_t furtherBytes[8];  // 1: the player may make the seat human or computer
-  uint16_t keptWord;        // low byte 255 once prepared; high byte: the scenario's header was read
-  // Whether the header of the named scenario was read into the set-up (the high byte of keptWord).
-  bool HeaderLoaded() const { return (keptWord >> 8) != 0; }
-  void SetHeaderLoaded(bool loaded) {
-    keptWord = static_cast<uint16_t>((keptWord & 0xFF) | (loaded ? 0x100 : 0));
-  }
+  uint8_t furtherBytes[8];
+  uint16_t keptWord;
   uint8_t humanPlayerCount;
   uint8_t turnDuration;
   uint8_t startingHero[8];   // 255 none

@@ -13,6 +13,10 @@
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
 #include "game/savegame.h"
+#include "render/bitmap16.h"
+#include "render/vorlix_hdassets.h"
+#include "shell/maindriver.h"
+#include "shell/sideareas.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/vorlix.h"
@@ -31,10 +35,17 @@ class FrontEndTest : public ShellArtTest {
     SetCurrentPlayer(0);
     std::string error;
     ASSERT_TRUE(WriteMenuHdAssets(".", error)) << error;
+    // The menu's backdrop with its borders, which the menus draw under their windows.
+    mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+    vorlix_loadMenuBorders();
     ClearFolders();
   }
   void TearDown() override {
     ClearFolders();
+    vorlix_releaseMenuBorders();
+    delete mainBack;
+    mainBack = nullptr;
+    ReleaseSideAreaArt();
     gDialogHooks = DialogHooks{};
     gSelectionWindow = nullptr;
     gCampaignListFlag = 0;
@@ -62,9 +73,14 @@ class FrontEndTest : public ShellArtTest {
     h.size = size;
     return h;
   }
-  // The running game saved under the file name in the games folder, on a map of 36.
+  // The running game saved under the file name in the games folder, on a map of 36 (the game made new at
+  // the first save, its day kept).
   void WriteSave(const std::string& file) {
     if (game.map.cells.empty()) {
+      const int32_t day = game.day;
+      game.ResetForNewGame();
+      game.day = day;
+      game.header.formatId = MAP_FORMAT_ID;
       game.header.mapSize = 36;
       game.map.Allocate(36, false);
     }

@@ -23,7 +23,7 @@ TEST_F(ScenarioList, EmptyFoldersGiveNoRows) {
     EXPECT_EQ(window.visibleRows, 0) << mode;
     EXPECT_EQ(window.selectedRow, -1) << mode;
     EXPECT_EQ(gNoSavedGamesNotice, mode == SELECTION_MODE_LOAD ? 1 : 0) << "only the load list tells";
-    EXPECT_EQ(window.GetRowText(0), "Line 508") << "a row outside the view";
+    EXPECT_EQ(window.GetRowText(0), mode == SELECTION_MODE_NEW ? "Line 508" : "") << "a row outside the view";
   }
 }
 

@@ -46,13 +46,13 @@ TEST_F(ScenarioSetup, PeopleTakeTheSeatsOnlyTheyMayPlayFirst) {
     gHumanPlayerCount = c.humans;
     game->setup.Reset();
     snprintf(game->setup.mapFileName, sizeof game->setup.mapFileName, "%s", "Fourways.z8m");
-    game->PrepareScenarioSetup(random);
+    PrepareScenarioSetup(*game, random);
     EXPECT_EQ(Seats(), c.seats) << c.humans << " people";
     EXPECT_THAT(Flexible(), testing::ElementsAre(1, 1, 0, 0, 255, 255, 255, 255));
     EXPECT_THAT(game->setup.handicap, testing::ElementsAre(0, 0, 0, 0, 255, 255, 255, 255));
     EXPECT_EQ(game->setup.humanPlayerCount, c.humans);
     EXPECT_EQ(game->setup.difficulty, 1);
-    EXPECT_TRUE(game->setup.HeaderLoaded());
+    EXPECT_TRUE(SetupHeaderLoaded(game->setup));
     EXPECT_EQ(game->setup.keptWord & 0xFF, 255);
     for (int i = 4; i < MAX_PLAYERS; ++i) EXPECT_EQ(game->setup.townChoice[i], -1) << i;
     EXPECT_EQ(game->setup.townChoice[1], 0) << "the only town blue may have";
@@ -65,7 +65,7 @@ TEST_F(ScenarioSetup, ASeatAllowingTwoTownsGetsEachAboutHalfTheTime) {
   int counts[8] = {};
   for (uint32_t seed = 1; seed <= 1000; ++seed) {
     RandomSource random(seed);
-    game->PrepareScenarioSetup(random);
+    PrepareScenarioSetup(*game, random);
     const int32_t town = game->setup.townChoice[0];
     ASSERT_TRUE(town == 1 || town == 4) << "seed " << seed << " gave town " << town;
     ++counts[town];
@@ -83,13 +83,13 @@ TEST_F(ScenarioSetup, AHeaderOfAnotherFormatLeavesTheSeatsAlone) {
   gHumanPlayerCount = 2;
   for (int i = 0; i < MAX_PLAYERS; ++i) game->setup.humanSeat[i] = game->setup.furtherBytes[i] = 77;
   game->setup.difficulty = 3;
-  game->setup.SetHeaderLoaded(true);
+  SetSetupHeaderLoaded(game->setup, true);
   RandomSource random(1);
-  game->PrepareScenarioSetup(random);
+  PrepareScenarioSetup(*game, random);
   EXPECT_THAT(Seats(), testing::Each(77));
   EXPECT_THAT(Flexible(), testing::Each(77));
   EXPECT_EQ(game->setup.difficulty, 3);
-  EXPECT_FALSE(game->setup.HeaderLoaded()) << "the list leaves such a file out";
+  EXPECT_FALSE(SetupHeaderLoaded(game->setup)) << "the list leaves such a file out";
   EXPECT_EQ(game->setup.humanPlayerCount, 2);
 }
 
