@@ -2712,11 +2712,15 @@ int CommandSetup(const std::vector<std::string>& args) {
     char* end = nullptr;
     const long value = strtol(args[i + 1].c_str(), &end, 10);
     if (!end || *end || args[i + 1].empty()) return UsageError("not a number: " + args[i + 1]);
-    if (args[i] == "--humans" && value >= 0 && value <= MAX_PLAYERS) humans = value;
-    else if (args[i] == "--seed" && value >= 0 && value <= UINT32_MAX) seed = value;
-    else return UsageError("unknown or out of range: " + args[i]);
+    if (args[i] == "--humans" && value >= 0 && value <= MAX_PLAYERS)
+      humans = value;
+    else if (args[i] == "--seed" && value >= 0 && value <= UINT32_MAX)
+      seed = value;
+    else
+      return UsageError("unknown or out of range: " + args[i]);
   }
-  if (humans < 0 || args.size() % 2 == 0) return UsageError("usage: worldtool setup MAP --humans N [--seed S]");
+  if (humans < 0 || args.size() % 2 == 0)
+    return UsageError("usage: worldtool setup MAP --humans N [--seed S]");
   ToolGame tool;
   gHumanPlayerCount = static_cast<int32_t>(humans);
   snprintf(tool.game.setup.mapFileName, sizeof tool.game.setup.mapFileName, "%s", args[0].c_str());
@@ -2724,9 +2728,9 @@ int CommandSetup(const std::vector<std::string>& args) {
   PrepareScenarioSetup(tool.game, gRandom);
   if (!SetupHeaderLoaded(tool.game.setup)) return Fail("no scenario of the playable format named " + args[0]);
   const type_game_setup& setup = tool.game.setup;
-  printf("positions=%s towns=%s handicaps=%s flexible=%s difficulty=%d\n", JoinValues(setup.humanSeat).c_str(),
-         JoinValues(setup.townChoice).c_str(), JoinValues(setup.handicap).c_str(),
-         JoinValues(setup.furtherBytes).c_str(), setup.difficulty);
+  printf("positions=%s towns=%s handicaps=%s flexible=%s difficulty=%d\n",
+         JoinValues(setup.humanSeat).c_str(), JoinValues(setup.townChoice).c_str(),
+         JoinValues(setup.handicap).c_str(), JoinValues(setup.furtherBytes).c_str(), setup.difficulty);
   return 0;
 }
 
@@ -2756,15 +2760,16 @@ int CommandScenarios(const std::vector<std::string>& args) {
   if (ec) return Fail("cannot enter " + args[0]);
   ToolGame tool;
   TSingleSelectionWindow window(load ? SELECTION_MODE_LOAD : SELECTION_MODE_NEW);
-  window.SortByColumn(kind);
+  // The list opens sorted by name, ascending; a column clicked again reverses it.
+  if (kind != window.sortKind) window.SortByColumn(kind);
   if (descending) window.SortByColumn(kind);
   if (size) window.SetSizeFilter(size);
   printf("rows=%zu\n", window.rowIndex.size());
   for (int32_t row = 0; row < static_cast<int32_t>(window.rowIndex.size()); ++row) {
     const type_scenario_entry& e = *window.RowEntry(row);
-    printf("row=%d file=%s name=%s size=%u players=%d/%d victory=%d loss=%d\n", row, e.setup.mapFileName, e.name,
-           e.header.mapSize, e.header.maxHumans, e.header.playerCount, static_cast<int8_t>(e.victory.kind),
-           static_cast<int8_t>(e.loss.kind));
+    printf("row=%d file=%s name=%s size=%u players=%d/%d victory=%d loss=%d\n", row, e.setup.mapFileName,
+           e.name, e.header.mapSize, e.header.maxHumans, e.header.playerCount,
+           static_cast<int8_t>(e.victory.kind), static_cast<int8_t>(e.loss.kind));
   }
   return 0;
 }

@@ -31,8 +31,8 @@ bool DumpFrontEnd(const std::string& file) {
     for (int32_t row = 0; row < static_cast<int32_t>(w.rowIndex.size()); ++row)
       text += std::string("file=") + w.RowEntry(row)->setup.mapFileName + "\n";
   } else if (gpGameTypeWindow) {
-    text = "window=gametype mode=" + std::to_string(gpGameTypeWindow->mode) + "\nresult=" + std::to_string(result) +
-           "\nhighlight=" + std::to_string(gGameTypeLastHover) + "\n";
+    text = "window=gametype mode=" + std::to_string(gpGameTypeWindow->mode) +
+           "\nresult=" + std::to_string(result) + "\nhighlight=" + std::to_string(gGameTypeLastHover) + "\n";
   } else if (gpMainMenu) {
     text = "window=mainmenu mode=0\nresult=" + std::to_string(result) +
            "\nhighlight=" + std::to_string(gMainMenuLastHover) + "\n";

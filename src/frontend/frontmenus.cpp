@@ -10,25 +10,25 @@
 #include "frontend/frontendhooks.h"
 #include "frontend/gametype.h"
 #include "frontend/selectionwindow.h"
-#include "render/soundmgr_linux.h"
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
-#include "game/turn.h"
 #include "game/scenario.h"
 #include "game/texttables.h"
+#include "game/turn.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
+#include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/loadingbar.h"
+#include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
-#include "shell/maindriver.h"
 #include "shell/sideareas.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
@@ -83,7 +83,6 @@ FrontEndScreens gFrontEndScreens = {PlayEndGameVideo,  ShowWinScenarioScreen, Pl
 void OfferCampaignSave() {
   SaveGameDialog(true);
 }
-
 
 namespace {
 
@@ -175,7 +174,8 @@ bool RequestSavedGameLoad(const std::string& name) {
 }
 
 bool LoadChosenSave(const std::string& name) {
-  if (!BeginLoading(name, "There is no saved game to load yet: save a game with S on the adventure map.")) return false;
+  if (!BeginLoading(name, "There is no saved game to load yet: save a game with S on the adventure map."))
+    return false;
   vorlix_logMessage(3, "Load Game: %s\n", name.c_str());
   std::string error;
   if (!gpGame->LoadGame(name.c_str(), &error)) {
@@ -371,8 +371,10 @@ bool LoadGameMenu() {
 
 TFrontEndTextWindow::TFrontEndTextWindow(const std::string& titleText, const std::string& bodyText)
     : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0), title(titleText), text(bodyText) {
-  titleLabel = new textWidget(100, 60, 600, 40, title.c_str(), "bigfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
-  textLabel = new textWidget(100, 120, 600, 380, text.c_str(), "medfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
+  titleLabel =
+      new textWidget(100, 60, 600, 40, title.c_str(), "bigfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
+  textLabel =
+      new textWidget(100, 120, 600, 380, text.c_str(), "medfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
   okButton = new button(368, 520, 64, 30, kOkId, "iOkay.def", 0, 1, 1, kKeyReturn);
   okButton->hotKeys.push_back(kKeyEscape);
   widgets = {titleLabel, textLabel, okButton};
@@ -446,4 +448,3 @@ void PlayCampaignVideo(int) {}
 bool ReadCampaignFile() {
   return false;
 }
-

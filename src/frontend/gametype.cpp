@@ -28,14 +28,14 @@ struct TypeButton {
 };
 // In the order they are made: the tutorial's comes before the multiplayer's.
 constexpr TypeButton kButtons[GAME_TYPE_BUTTONS] = {
-    {GAME_TYPE_SINGLE, 7, "gtsingl.def", 's'},      {GAME_TYPE_CAMPAIGN, 227, "gtcampn.def", 'c'},
-    {GAME_TYPE_TUTORIAL, 337, "gttutor.def", 't'},  {GAME_TYPE_MULTIPLAYER, 117, "gtmulti.def", 'm'},
+    {GAME_TYPE_SINGLE, 7, "gtsingl.def", 's'},       {GAME_TYPE_CAMPAIGN, 227, "gtcampn.def", 'c'},
+    {GAME_TYPE_TUTORIAL, 337, "gttutor.def", 't'},   {GAME_TYPE_MULTIPLAYER, 117, "gtmulti.def", 'm'},
     {GAME_TYPE_BACK, 427, "gtback.def", kKeyEscape},
 };
 constexpr int16_t kButtonX = 526, kButtonWidth = 250, kButtonHeight = 140;
 
-MenuColumn gTypeColumn{GAME_TYPE_SINGLE, GAME_TYPE_BACK, kFirstHelpRow, &gGameTypeLastHover, 0, {526, 7, 250, 560},
-                       GAME_TYPE_SINGLE, kTitleId, {114, 312, 300, 48}, kTitleId};
+MenuColumn gTypeColumn{GAME_TYPE_SINGLE,   GAME_TYPE_BACK,   kFirstHelpRow, &gGameTypeLastHover, 0,
+                       {526, 7, 250, 560}, GAME_TYPE_SINGLE, kTitleId,      {114, 312, 300, 48}, kTitleId};
 
 }  // namespace
 
@@ -43,7 +43,8 @@ TGameTypeWindow::TGameTypeWindow(int32_t windowMode)
     : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0), mode(windowMode) {
   gpGameTypeWindow = this;
   vorlix_loadSwordTextures();
-  title = new bitmapBorder16(114, 312, 300, 48, kTitleId, mode == GAME_TYPE_MODE_LOAD ? "loadgame.pcx" : "newgame.pcx");
+  title = new bitmapBorder16(114, 312, 300, 48, kTitleId,
+                             mode == GAME_TYPE_MODE_LOAD ? "loadgame.pcx" : "newgame.pcx");
   widgets.push_back(title);
   for (int i = 0; i < GAME_TYPE_BUTTONS; ++i) {
     const TypeButton& b = kButtons[i];
@@ -68,12 +69,7 @@ TGameTypeWindow::~TGameTypeWindow() {
 }
 
 int GameTypeHandler(EventMessage& msg) {
-  IdleTick();
-  if (gpWindowManager->screenHeld) {
-    gpWindowManager->FadeIn();
-    if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
-    gpWindowManager->screenHeld = false;
-  }
+  MenuIdleAndFadeIn();
   // Insertion point: a pending invitation of the store platform presses Multiplayer when it is for the
   // kind of game this menu prepares, else Back, so that the main menu takes the other menu.
   if (!gpGameTypeWindow) return 0;

@@ -38,14 +38,24 @@ struct MenuButton {
 };
 
 constexpr MenuButton kButtons[MAIN_MENU_BUTTONS] = {
-    {101, 520, 4, "mmenung.def", 'n'},   {102, 520, 114, "mmenulg.def", 'l'}, {103, 520, 224, "mmenuhs.def", 'h'},
-    {104, 520, 334, "mmenucr.def", 'c'}, {105, 520, 431, "mmenuqt.def", kKeyEscape},
+    {101, 520, 4, "mmenung.def", 'n'},          {102, 520, 114, "mmenulg.def", 'l'},
+    {103, 520, 224, "mmenuhs.def", 'h'},        {104, 520, 334, "mmenucr.def", 'c'},
+    {105, 520, 431, "mmenuqt.def", kKeyEscape},
 };
 constexpr int16_t kButtonWidth = 250;
 constexpr int16_t kButtonHeight = 140;
 
-MenuColumn gMainColumn{kFirstId, kQuitId, kFirstHelpRow, &gMainMenuLastHover, 0, {MAIN_MENU_COLUMN_X, MAIN_MENU_COLUMN_Y,
-                        MAIN_MENU_COLUMN_WIDTH, MAIN_MENU_COLUMN_HEIGHT}, kFirstId, kQuitId, {0, 0, 0, 0}, 0};
+MenuColumn gMainColumn{
+    kFirstId,
+    kQuitId,
+    kFirstHelpRow,
+    &gMainMenuLastHover,
+    0,
+    {MAIN_MENU_COLUMN_X, MAIN_MENU_COLUMN_Y, MAIN_MENU_COLUMN_WIDTH, MAIN_MENU_COLUMN_HEIGHT},
+    kFirstId,
+    kQuitId,
+    {0, 0, 0, 0},
+    0};
 
 bool IsMenuButton(int32_t id) {
   return id >= kFirstId && id <= kQuitId;
@@ -87,12 +97,7 @@ TMainMenu::~TMainMenu() {
 }
 
 int MainMenuHandler(EventMessage& msg) {
-  IdleTick();
-  if (gpWindowManager->screenHeld) {
-    gpWindowManager->FadeIn();
-    if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
-    gpWindowManager->screenHeld = false;
-  }
+  MenuIdleAndFadeIn();
   // Insertion point: a pending invitation of the store platform presses New Game or Load Game.
   if (!gpMainMenu) return 0;
   // A choice made for the menu while it was up (a script's saved game to load) closes it with that choice.
@@ -117,6 +122,15 @@ int MainMenuHandler(EventMessage& msg) {
   }
   MenuHoverAndSword(*gpMainMenu, gMainColumn, msg);
   return msg.type == INPUT_NONE ? 0 : 1;
+}
+
+void MenuIdleAndFadeIn() {
+  IdleTick();
+  if (gpWindowManager->screenHeld) {
+    gpWindowManager->FadeIn();
+    if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
+    gpWindowManager->screenHeld = false;
+  }
 }
 
 int CloseMenuWindow(EventMessage& msg, int32_t result) {
@@ -146,7 +160,8 @@ void MenuHoverAndSword(heroWindow& window, MenuColumn& column, const EventMessag
       highlight = true;
       for (int32_t b = column.firstId; b <= column.lastId; ++b)
         window.SendCommand(WIDGET_CMD_CLEAR_FLAGS, b, WIDGET_HIGHLIGHTED);
-      if (id >= column.firstId && id <= column.lastId) window.SendCommand(WIDGET_CMD_SET_FLAGS, id, WIDGET_HIGHLIGHTED);
+      if (id >= column.firstId && id <= column.lastId)
+        window.SendCommand(WIDGET_CMD_SET_FLAGS, id, WIDGET_HIGHLIGHTED);
     }
   }
   bool sword = false;
@@ -167,8 +182,8 @@ void MenuHoverAndSword(heroWindow& window, MenuColumn& column, const EventMessag
     gpWindowManager->UpdateScreenRegion(window.x + column.area[0], window.y + column.area[1], column.area[2],
                                         column.area[3]);
     if (column.titleId)
-      gpWindowManager->UpdateScreenRegion(window.x + column.title[0], window.y + column.title[1], column.title[2],
-                                          column.title[3]);
+      gpWindowManager->UpdateScreenRegion(window.x + column.title[0], window.y + column.title[1],
+                                          column.title[2], column.title[3]);
   }
   if (highlight || sword) UpdateVideoFrame(true);
 }

@@ -59,6 +59,9 @@ struct MenuColumn {
 bool MenuRightClickHelp(const MenuColumn& column, EventMessage& msg);
 // The highlight follows the pointer and the sword steps, each redrawn and pushed when it changed.
 void MenuHoverAndSword(heroWindow& window, MenuColumn& column, const EventMessage& msg);
+// Each pass of a menu's handler begins so: the idle tick, and a screen still held faded out faded in with
+// the cursor shown.
+void MenuIdleAndFadeIn();
 // Closes a menu window with the result: the message becomes the close command; answers 2.
 int CloseMenuWindow(EventMessage& msg, int32_t result);
 

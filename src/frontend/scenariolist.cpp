@@ -64,14 +64,16 @@ int CompareKeys(const type_scenario_entry& a, const type_scenario_entry& b, int3
     case SORT_BY_SIZE:
       return Sign(static_cast<int32_t>(a.header.mapSize) - static_cast<int32_t>(b.header.mapSize));
     case SORT_BY_PLAYERS:
-      return Sign((a.header.playerCount * 10 + a.header.maxHumans) - (b.header.playerCount * 10 + b.header.maxHumans));
+      return Sign((a.header.playerCount * 10 + a.header.maxHumans) -
+                  (b.header.playerCount * 10 + b.header.maxHumans));
     case SORT_BY_VICTORY:
       return Sign(static_cast<int8_t>(a.victory.kind) - static_cast<int8_t>(b.victory.kind));
     case SORT_BY_LOSS:
       return Sign(static_cast<int8_t>(a.loss.kind) - static_cast<int8_t>(b.loss.kind));
     default:
       if (byFileName)
-        return Sign(strcasecmp(SaveSortName(a.setup.mapFileName).c_str(), SaveSortName(b.setup.mapFileName).c_str()));
+        return Sign(
+            strcasecmp(SaveSortName(a.setup.mapFileName).c_str(), SaveSortName(b.setup.mapFileName).c_str()));
       return Sign(strcasecmp(a.name, b.name));
   }
 }
@@ -151,9 +153,11 @@ int TSingleSelectionWindow::ReadEntry(const std::string& fileName, type_scenario
   std::copy(std::begin(game.heroOwners), std::end(game.heroOwners), entry.heroOwners);
   CopyText(entry.name, game.header.name);
   CopyText(entry.description, game.header.description);
-  entry.fileTime = FileTime(mode == SELECTION_MODE_NEW ? FindMapFile(fileName.c_str()) : SaveFilePath(fileName, false));
+  entry.fileTime =
+      FileTime(mode == SELECTION_MODE_NEW ? FindMapFile(fileName.c_str()) : SaveFilePath(fileName, false));
   const char* autosave = GeneralText(kAutosaveNameText);
-  if (mode != SELECTION_MODE_NEW && autosave && *autosave && strncasecmp(entry.setup.mapFileName, autosave, strlen(autosave)) == 0)
+  if (mode != SELECTION_MODE_NEW && autosave && *autosave &&
+      strncasecmp(entry.setup.mapFileName, autosave, strlen(autosave)) == 0)
     CopyText(entry.name, autosave);
   if (entry.header.formatId != MAP_FORMAT_ID) {
     entry.victory.kind = entry.loss.kind = CONDITION_NONE;
@@ -169,8 +173,9 @@ int TSingleSelectionWindow::ReadEntry(const std::string& fileName, type_scenario
 void TSingleSelectionWindow::BuildList() {
   // The header readers may change the campaign flag; browsing must not.
   const int32_t inCampaign = gInCampaign;
-  const std::string folder = mode == SELECTION_MODE_NEW ? JoinPath(GetDataFolderPath("maps"), MapLanguageCode())
-                                                        : JoinPath(GetPrefFolderPath(), "games");
+  const std::string folder = mode == SELECTION_MODE_NEW
+                                 ? JoinPath(GetDataFolderPath("maps"), MapLanguageCode())
+                                 : JoinPath(GetPrefFolderPath(), "games");
   if (gpGame->tutorial)
     gScanExtensionIndex = mode == SELECTION_MODE_NEW ? SCAN_TUTORIAL_MAPS : SCAN_TUTORIAL_SAVES;
   else
@@ -180,7 +185,8 @@ void TSingleSelectionWindow::BuildList() {
     vorlix_logMessage(3, "scandir: %s cannot be read\n", folder.c_str());
     names.clear();
   }
-  names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return n.size() > SCAN_NAME_LIMIT; }),
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.size() > SCAN_NAME_LIMIT; }),
               names.end());
   if (names.size() > SCAN_MAX_NAMES) names.resize(SCAN_MAX_NAMES);
   entries.clear();
@@ -226,9 +232,10 @@ void TSingleSelectionWindow::RebuildRowIndex() {
 
 void TSingleSelectionWindow::SortList(int32_t kind) {
   sortKind = kind;
-  std::sort(entries.begin(), entries.end(), [kind](const type_scenario_entry& a, const type_scenario_entry& b) {
-    return CompareEntries(a, b, kind) < 0;
-  });
+  std::sort(entries.begin(), entries.end(),
+            [kind](const type_scenario_entry& a, const type_scenario_entry& b) {
+              return CompareEntries(a, b, kind) < 0;
+            });
   RebuildRowIndex();
   // Insertion point: the network host sends the new order to its guests.
   if (!rowIndex.empty()) ApplySelectedEntry();
@@ -261,7 +268,8 @@ void TSingleSelectionWindow::SelectRow(int32_t row) {
 const type_scenario_entry* TSingleSelectionWindow::RowEntry(int32_t row) const {
   if (row < 0 || row >= static_cast<int32_t>(rowIndex.size())) return nullptr;
   const int32_t index = rowIndex[static_cast<size_t>(row)];
-  return index >= 0 && index < static_cast<int32_t>(entries.size()) ? &entries[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < static_cast<int32_t>(entries.size()) ? &entries[static_cast<size_t>(index)]
+                                                                    : nullptr;
 }
 
 void TSingleSelectionWindow::ApplySelectedEntry() {

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "frontend/scenariotexts.h"
-#include "render/eventmessage.h"
 #include "render/basemanager.h"
-
+#include "render/eventmessage.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/border.h"
@@ -49,13 +48,18 @@ struct PageButton {
   const char* caption;
 };
 constexpr int32_t kSizes[5] = {36, 72, 108, 144, 0};
-constexpr PageButton kSizeButtons[5] = {{134, 161, 52, 44, 33, "S"},  {135, 208, 52, 44, 33, "M"},
-                                        {136, 255, 52, 44, 33, "L"},  {137, 302, 52, 44, 33, "XL"},
+constexpr PageButton kSizeButtons[5] = {{134, 161, 52, 44, 33, "S"},
+                                        {135, 208, 52, 44, 33, "M"},
+                                        {136, 255, 52, 44, 33, "L"},
+                                        {137, 302, 52, 44, 33, "XL"},
                                         {138, 349, 52, 44, 33, "All"}};
 // The column headers and the columns below them, in sort kinds: size, players, name, victory, loss.
-constexpr int32_t kHeaderKinds[5] = {SORT_BY_SIZE, SORT_BY_PLAYERS, SORT_BY_NAME, SORT_BY_VICTORY, SORT_BY_LOSS};
-constexpr PageButton kHeaders[5] = {{187, 58, 92, 40, 28, "Size"},  {188, 100, 92, 52, 28, "Players"},
-                                    {189, 154, 92, 150, 28, "Name"}, {190, 306, 92, 34, 28, "Win"},
+constexpr int32_t kHeaderKinds[5] = {SORT_BY_SIZE, SORT_BY_PLAYERS, SORT_BY_NAME, SORT_BY_VICTORY,
+                                     SORT_BY_LOSS};
+constexpr PageButton kHeaders[5] = {{187, 58, 92, 40, 28, "Size"},
+                                    {188, 100, 92, 52, 28, "Players"},
+                                    {189, 154, 92, 150, 28, "Name"},
+                                    {190, 306, 92, 34, 28, "Win"},
                                     {191, 342, 92, 34, 28, "Loss"}};
 constexpr PageButton kAction = {183, 414, 535, 166, 40, "Begin"};
 constexpr PageButton kLoadAction = {183, 414, 535, 166, 40, "Load"};
@@ -81,7 +85,7 @@ const char* SizeCaption(uint32_t size) {
 
 TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
     : heroWindow(selectionMode == SELECTION_MODE_SAVE ? (vorlix_getEnlargedWidth() - kWidth) / 2
-                                                     : (ScreenWidth() - kPageWidth) / 2,
+                                                      : (ScreenWidth() - kPageWidth) / 2,
                  selectionMode == SELECTION_MODE_SAVE ? (ORIGINAL_SCREEN_HEIGHT - kHeight) / 2 : 0,
                  selectionMode == SELECTION_MODE_SAVE ? kWidth : kPageWidth,
                  selectionMode == SELECTION_MODE_SAVE ? kHeight : ORIGINAL_SCREEN_HEIGHT,
@@ -135,8 +139,8 @@ TSingleSelectionWindow::~TSingleSelectionWindow() {
 void TSingleSelectionWindow::BuildListPage() {
   auto add = [this](widget* w) { widgets.push_back(w); };
   auto addButton = [&](const PageButton& b) {
-    add(new textWidget(b.x, b.y, b.w, b.h, b.caption, "smalfont.fnt", kTextColour, b.id, FONT_CENTRE | FONT_MIDDLE,
-                       0, 0));
+    add(new textWidget(b.x, b.y, b.w, b.h, b.caption, "smalfont.fnt", kTextColour, b.id,
+                       FONT_CENTRE | FONT_MIDDLE, 0, 0));
     add(new coloredBorderFrame(b.x, b.y, b.w, b.h, static_cast<int16_t>(b.id + 1000), kFrameColour));
   };
   add(new textWidget(0, 0, kPageWidth, ORIGINAL_SCREEN_HEIGHT, "", "smalfont.fnt", kTextColour, kGroundId, 0,
@@ -150,12 +154,14 @@ void TSingleSelectionWindow::BuildListPage() {
     for (int c = 0; c < 5; ++c) {
       const PageButton& column = kHeaders[c];
       auto* cell = new textWidget(column.x, top, column.w, kRowHeight, "", "smalfont.fnt", kTextColour,
-                                  static_cast<int16_t>(c == 2 ? kFirstRowId + k : 0), c == 2 ? FONT_MIDDLE : FONT_CENTRE | FONT_MIDDLE, 0, 0);
+                                  static_cast<int16_t>(c == 2 ? kFirstRowId + k : 0),
+                                  c == 2 ? FONT_MIDDLE : FONT_CENTRE | FONT_MIDDLE, 0, 0);
       (c == 2 ? rowLabels : rowCells).push_back(cell);
       add(cell);
     }
   }
-  panelTitle = new textWidget(422, 28, 340, 40, "", "medfont.fnt", kTitleColour, kPanelTitleId, FONT_CENTRE, 0, 0);
+  panelTitle =
+      new textWidget(422, 28, 340, 40, "", "medfont.fnt", kTitleColour, kPanelTitleId, FONT_CENTRE, 0, 0);
   panelText = new textWidget(422, 80, 340, 430, "", "smalfont.fnt", kTextColour, kPanelTextId, 0, 0, 0);
   add(panelTitle);
   add(panelText);
@@ -179,8 +185,9 @@ void TSingleSelectionWindow::ShowRows() {
                                   entry && entry->victory.kind != CONDITION_NONE ? "*" : "",
                                   entry && entry->loss.kind != CONDITION_NONE ? "*" : ""};
     for (int c = 0; c < 5; ++c) {
-      textWidget* cell = c == 2 ? rowLabels[static_cast<size_t>(k)]
-                                : rowCells[static_cast<size_t>(k) * 4 + static_cast<size_t>(c < 2 ? c : c - 1)];
+      textWidget* cell = c == 2
+                             ? rowLabels[static_cast<size_t>(k)]
+                             : rowCells[static_cast<size_t>(k) * 4 + static_cast<size_t>(c < 2 ? c : c - 1)];
       cell->SetText(cells[c].c_str());
       cell->backgroundColour = lit ? kSelectedGround : 0;
     }
@@ -191,13 +198,14 @@ void TSingleSelectionWindow::ShowRows() {
   if (chosen) {
     char head[200];
     snprintf(head, sizeof head, "%s\n\nSize %s, %d players, %d may be people.\n\n",
-             GetPanelTitle(selectedRow).c_str(), SizeCaption(chosen->header.mapSize), chosen->header.playerCount,
-             chosen->header.maxHumans);
+             GetPanelTitle(selectedRow).c_str(), SizeCaption(chosen->header.mapSize),
+             chosen->header.playerCount, chosen->header.maxHumans);
     body = head;
     body += chosen->description;
     const int victory = chosen->victory.kind == CONDITION_NONE ? 0 : chosen->victory.kind + 1;
     const int loss = chosen->loss.kind == CONDITION_NONE ? 0 : chosen->loss.kind + 1;
-    if (victory < VICTORY_TEXT_COUNT && gVictoryTexts[victory]) body += std::string("\n\n") + gVictoryTexts[victory];
+    if (victory < VICTORY_TEXT_COUNT && gVictoryTexts[victory])
+      body += std::string("\n\n") + gVictoryTexts[victory];
     if (loss < LOSS_TEXT_COUNT && gLossTexts[loss]) body += std::string("\n\n") + gLossTexts[loss];
   } else if (listReady) {
     body = loadMode ? "There is no saved game here yet." : "There is no scenario here.";
@@ -212,8 +220,10 @@ void TSingleSelectionWindow::ShowRows() {
 int TSingleSelectionWindow::HandleListMessage(EventMessage& msg) {
   int32_t command = -1;
   if (msg.type == INPUT_KEY_DOWN) {
-    if (msg.subtype == kKeyReturn || msg.subtype == (loadMode ? 'l' : 'b')) command = kActionButton;
-    else if (msg.subtype == kKeyEscape) command = kBackButton;
+    if (msg.subtype == kKeyReturn || msg.subtype == (loadMode ? 'l' : 'b'))
+      command = kActionButton;
+    else if (msg.subtype == kKeyEscape)
+      command = kBackButton;
     else if (msg.subtype == kKeyUp || msg.subtype == kKeyDown) {
       const int32_t count = static_cast<int32_t>(rowIndex.size());
       if (count > 0) SelectRow(std::clamp(selectedRow + (msg.subtype == kKeyUp ? -1 : 1), 0, count - 1));
@@ -223,8 +233,10 @@ int TSingleSelectionWindow::HandleListMessage(EventMessage& msg) {
     }
   } else if (msg.type == INPUT_LEFT_DOWN) {
     const int32_t px = msg.x - x, py = msg.y - y;
-    if (Inside(kAction, px, py)) command = kActionButton;
-    else if (Inside(kBack, px, py)) command = kBackButton;
+    if (Inside(kAction, px, py))
+      command = kActionButton;
+    else if (Inside(kBack, px, py))
+      command = kBackButton;
     for (int i = 0; i < 5; ++i) {
       if (Inside(kSizeButtons[i], px, py)) {
         SetSizeFilter(kSizes[i]);

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
 #include <string>
 #include <vector>
 
@@ -27,9 +26,21 @@ constexpr int32_t SELECTION_MODE_SAVE = 2;
 constexpr int SCENARIO_NAME_SIZE = 61;
 constexpr int SCENARIO_DESCRIPTION_SIZE = 351;
 // The list's sort kinds.
-enum : int32_t { SORT_BY_NAME = 1, SORT_BY_SIZE = 2, SORT_BY_PLAYERS = 3, SORT_BY_VICTORY = 4, SORT_BY_LOSS = 5 };
+enum : int32_t {
+  SORT_BY_NAME = 1,
+  SORT_BY_SIZE = 2,
+  SORT_BY_PLAYERS = 3,
+  SORT_BY_VICTORY = 4,
+  SORT_BY_LOSS = 5
+};
 // The scans' file kinds, indexes of gScanExtensions.
-enum : int32_t { SCAN_MAPS = 0, SCAN_SAVES = 1, SCAN_CAMPAIGN_SAVES = 2, SCAN_TUTORIAL_MAPS = 3, SCAN_TUTORIAL_SAVES = 4 };
+enum : int32_t {
+  SCAN_MAPS = 0,
+  SCAN_SAVES = 1,
+  SCAN_CAMPAIGN_SAVES = 2,
+  SCAN_TUTORIAL_MAPS = 3,
+  SCAN_TUTORIAL_SAVES = 4
+};
 constexpr int SCAN_EXTENSION_COUNT = 5;
 // A folder keeps at most this many names of at most SCAN_NAME_LIMIT characters; longer names and the
 // names beyond the count are left out of the list.

@@ -8,8 +8,8 @@
 
 #include "frontend/frontend_fixture.h"
 #include "frontend/frontmenus.h"
-#include "shell/button.h"
 #include "render/bitmap16.h"
+#include "shell/button.h"
 #include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "support/scripted_input.h"
@@ -163,17 +163,21 @@ TEST_F(GameTypeMenus, TheSameButtonHoveredAgainRedrawsNothing) {
   static std::vector<std::pair<int, int>>* seen;
   std::vector<std::pair<int, int>> lit;
   seen = &lit;
-  gpWindowManager->RunModalDialog(&window, [](EventMessage& msg) {
-    const int answer = GameTypeHandler(msg);
-    if (msg.type == INPUT_MOUSE_MOVE) {
-      int litId = 0;
-      for (button* b : watched->buttons)
-        if (b->flags & WIDGET_HIGHLIGHTED) litId = litId ? -1 : b->id;
-      seen->push_back({litId, watched->columnDraws});
-    }
-    return answer;
-  }, false);
-  EXPECT_THAT(lit, testing::ElementsAre(std::pair{102, 1}, std::pair{102, 1}, std::pair{0, 2}, std::pair{104, 3}));
+  gpWindowManager->RunModalDialog(
+      &window,
+      [](EventMessage& msg) {
+        const int answer = GameTypeHandler(msg);
+        if (msg.type == INPUT_MOUSE_MOVE) {
+          int litId = 0;
+          for (button* b : watched->buttons)
+            if (b->flags & WIDGET_HIGHLIGHTED) litId = litId ? -1 : b->id;
+          seen->push_back({litId, watched->columnDraws});
+        }
+        return answer;
+      },
+      false);
+  EXPECT_THAT(lit,
+              testing::ElementsAre(std::pair{102, 1}, std::pair{102, 1}, std::pair{0, 2}, std::pair{104, 3}));
   EXPECT_EQ(gpWindowManager->result, GAME_TYPE_MULTIPLAYER) << "m is the multiplayer button's key";
   EXPECT_EQ(gGameTypeLastHover, 104) << "kept for the next opening";
 }

@@ -1,11 +1,12 @@
 // The set-up a scenario starts from: the human and computer seats of a number of people, the seats the
 // player may switch, a random allowed town per seat, and a header of another format left alone.
+#include "frontend/scenariosetup.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
-#include "frontend/scenariosetup.h"
 #include "game/game.h"
 #include "support/game_fixture.h"
 #include "support/scenario_files.h"
@@ -23,7 +24,9 @@ class ScenarioSetup : public GameTest {
     ASSERT_TRUE(WriteHeaderOnlyMap("data/maps/EN/Fourways.z8m", FourwaysHeader(), error)) << error;
     snprintf(game->setup.mapFileName, sizeof game->setup.mapFileName, "%s", "Fourways.z8m");
   }
-  std::vector<int> Seats() const { return {std::begin(game->setup.humanSeat), std::end(game->setup.humanSeat)}; }
+  std::vector<int> Seats() const {
+    return {std::begin(game->setup.humanSeat), std::end(game->setup.humanSeat)};
+  }
   std::vector<int> Flexible() const {
     return {std::begin(game->setup.furtherBytes), std::end(game->setup.furtherBytes)};
   }

@@ -520,8 +520,9 @@ std::string FixtureDefName(int kind, int subtype) {
 }
 
 const std::vector<std::string>& MapFixtureNames() {
-  static const std::vector<std::string> kNames = {"allkinds", "teams",   "grail",      "longname", "Borderland",
-                                                  "grass36",  "rewards", "Amberfield", "Fourways", "tutorial"};
+  static const std::vector<std::string> kNames = {"allkinds",   "teams",   "grail",   "longname",
+                                                  "Borderland", "grass36", "rewards", "Amberfield",
+                                                  "Fourways",   "tutorial"};
   return kNames;
 }
 
@@ -627,8 +628,9 @@ std::vector<LodFixtureEntry> SampleMaskEntries() {
 }
 
 const std::vector<std::string>& SampleMapFiles() {
-  static const std::vector<std::string> kFiles = {"allkinds.z8m",   "teams.z8m",    "grail.z8m", "Borderland.z8m",
-                                                  "Amberfield.z8m", "Fourways.z8m", "tutorial.tut"};
+  static const std::vector<std::string> kFiles = {"allkinds.z8m",   "teams.z8m",      "grail.z8m",
+                                                  "Borderland.z8m", "Amberfield.z8m", "Fourways.z8m",
+                                                  "tutorial.tut"};
   return kFiles;
 }
 

@@ -293,7 +293,8 @@ std::vector<uint32_t> MenuTitle(const std::string& word) {
   }
   return rgb;
 }
-const std::pair<const char*, const char*> kMenuTitles[] = {{"newgame", "NEW GAME"}, {"loadgame", "LOAD GAME"}};
+const std::pair<const char*, const char*> kMenuTitles[] = {{"newgame", "NEW GAME"},
+                                                           {"loadgame", "LOAD GAME"}};
 
 }  // namespace
 
@@ -315,8 +316,12 @@ std::vector<SampleSprite> ShellSampleSprites() {
 
 void AddShellSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps) {
   dataBitmaps.push_back({"loadbar.pcx", BuildBitmap24Entry(800, 600, Backdrop()), 1, true});
+}
+
+void AddMenuTitleBitmaps(std::vector<LodFixtureEntry>& languageBitmaps) {
   for (const auto& [name, word] : kMenuTitles)
-    dataBitmaps.push_back({std::string(name) + ".pcx", BuildBitmap24Entry(kTitleWidth, kTitleHeight, MenuTitle(word)), 1, true});
+    languageBitmaps.push_back({std::string(name) + ".pcx",
+                               BuildBitmap24Entry(kTitleWidth, kTitleHeight, MenuTitle(word)), 1, true});
 }
 
 void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f) {
@@ -330,6 +335,9 @@ void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f) {
   images.emplace_back("LOADBAR", std::move(picture));
   sheets.push_back(StorePakEntry(
       BuildSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false), images, "DXT1", (page + 3) / 4 * 4)));
+}
+
+void AddMenuTitleSheets(std::vector<PakStoredEntry>& languageSheets, int f) {
   for (const auto& [name, word] : kMenuTitles) {
     SheetPicture title;
     title.width = kTitleWidth * f;
@@ -343,8 +351,9 @@ void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<SheetImage> titleImages;
     titleImages.emplace_back(upper, std::move(title));
-    sheets.push_back(StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(upper.c_str(), false, false), titleImages,
-                                                   "DXT1", (kTitleWidth * f + 3) / 4 * 4)));
+    languageSheets.push_back(
+        StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(upper.c_str(), false, true), titleImages, "DXT1",
+                                      (kTitleWidth * f + 3) / 4 * 4)));
   }
 }
 
