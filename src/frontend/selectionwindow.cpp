@@ -167,6 +167,8 @@ void TSingleSelectionWindow::BuildListPage() {
   add(panelText);
   addButton(loadMode ? kLoadAction : kAction);
   addButton(kBack);
+  // The page's clicks are the window's own (by place): no label takes a press for itself.
+  for (widget* w : widgets) w->flags &= ~WIDGET_MOUSE_SENSITIVE;
   LinkWidgets();
 }
 

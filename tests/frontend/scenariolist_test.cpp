@@ -6,6 +6,8 @@
 #include "base/random.h"
 #include "frontend/frontend_fixture.h"
 #include "frontend/selectionwindow.h"
+#include "shell/normaldialog.h"
+#include "support/scripted_input.h"
 
 namespace {
 
@@ -89,6 +91,28 @@ TEST_F(ScenarioList, TheSizeFilterShowsOneSizeAndSelectsTheFirstRow) {
   window.SetSizeFilter(0);
   EXPECT_EQ(RowFiles(window).size(), 3u);
   EXPECT_EQ(window.selectedRow, 0);
+}
+
+// The page as the player clicks it: a size button filters, a column header sorts, a row selects, Return
+// begins with the selected scenario.
+TEST_F(ScenarioList, ClicksOnThePageFilterSortAndSelect) {
+  WriteMap("a.z8m", Header("Ashfall", 36));
+  WriteMap("b.z8m", Header("Brightwater", 72));
+  WriteMap("c.z8m", Header("Cinder", 72));
+  TSingleSelectionWindow window(SELECTION_MODE_NEW);
+  const int32_t left = window.x;
+  ScriptedInput script;
+  script.LeftDown(left + 208 + 20, 52 + 15).LeftUp(left + 208 + 20, 52 + 15);  // M: the maps of 72
+  script.LeftDown(left + 154 + 50, 92 + 10).LeftUp(left + 154 + 50, 92 + 10);  // Name: reversed
+  script.LeftDown(left + 154 + 50, 122 + 25 + 10).LeftUp(left + 154 + 50, 122 + 25 + 10);  // the second row
+  script.Key(13);
+  RunSelectionWindowModal(window);
+  EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_OK);
+  EXPECT_EQ(window.sizeFilter, 72);
+  EXPECT_EQ(window.descending, 1);
+  EXPECT_THAT(RowFiles(window), ElementsAre("c.z8m", "b.z8m"));
+  EXPECT_EQ(window.selectedRow, 1);
+  EXPECT_STREQ(game.setup.mapFileName, "b.z8m");
 }
 
 // The chosen difficulty and the window's turn duration go with the entry into the game; a campaign's
