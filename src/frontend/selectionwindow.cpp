@@ -40,7 +40,6 @@ constexpr int16_t kGroundId = 100, kPageTitleId = 300, kPanelTitleId = 104, kPan
 constexpr int16_t kFirstSizeButton = 134, kFirstHeaderButton = 187, kActionButton = 183, kBackButton = 185;
 constexpr int16_t kFirstRowId = 139;
 constexpr int16_t kRowX = 58, kRowY = 122, kRowHeight = 25;
-constexpr int32_t kSelectedGround = 110;
 
 // A clickable caption in a frame: the least form's button.
 struct PageButton {
@@ -191,7 +190,8 @@ void TSingleSelectionWindow::ShowRows() {
                              ? rowLabels[static_cast<size_t>(k)]
                              : rowCells[static_cast<size_t>(k) * 4 + static_cast<size_t>(c < 2 ? c : c - 1)];
       cell->SetText(cells[c].c_str());
-      cell->backgroundColour = lit ? kSelectedGround : 0;
+      // The selected row in the title's gold: light on the page's dark ground, as every row reads.
+      cell->colour = lit ? kTitleColour : kTextColour;
     }
   }
   const type_scenario_entry* chosen = RowEntry(selectedRow);
