@@ -290,12 +290,13 @@ Canvas8 ListBar(int which, int frame) {
 // The town slots: 0 empty, 1 the selection, from 2 a town of faction (f - 2) / 2 mod 8 in its ramp, a gold
 // dot when it built today, and without a fort (from 18) a grey band along the top.
 Canvas8 TownSlot(int, int frame) {
-  Canvas8 c(48, 32, ArtShade(ART_GREY, 2));
   if (frame == 1) {
-    c.Fill(0, 0, 48, 32, ArtShade(ART_GOLD, 26));
-    c.Fill(3, 3, 42, 26, ArtShade(ART_GREY, 4));
+    // The selection: a gold rim around a clear middle, drawn over the selected town's own frame.
+    Canvas8 c(48, 32, ArtShade(ART_GOLD, 26));
+    c.Fill(3, 3, 42, 26, 0);
     return c;
   }
+  Canvas8 c(48, 32, ArtShade(ART_GREY, 2));
   if (frame < 2) return c;
   const int faction = (frame - 2) % 16 / 2;
   c.Fill(2, 2, 44, 28, ArtShade(kOwnerRamps[faction], 10));
