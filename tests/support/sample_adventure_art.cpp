@@ -193,16 +193,24 @@ Canvas8 HeroFlag(int owner, int group) {
   return c;
 }
 
-// A boat of a kind: a hull in the bottom middle cell with its facing arrow on the deck.
-Canvas8 Boat(int kind, int group) {
+// A boat of a kind: a hull in the bottom middle cell with its facing arrow on the deck, lifted by the swell
+// (under sail) with foam at its bow.
+Canvas8 BoatOnSwell(int kind, int facing, int lift, int foam) {
   Canvas8 c(96, 64);
-  for (int y = 0; y < 14; ++y) c.Fill(30 + y / 2, 44 + y, 36 - y, 1, ArtShade(ART_BROWN, 10 + kind * 6 + y / 4));
-  c.Fill(47, 22, 2, 22, ArtShade(ART_BROWN, 6));
-  FacingArrow(c, 48, 48, group, ArtShade(ART_GOLD, 30));
-  Marks(c, 32, 32, group, ArtShade(ART_GOLD, 30));
+  for (int y = 0; y < 14; ++y)
+    c.Fill(30 + y / 2, 44 - lift + y, 36 - y, 1, ArtShade(ART_BROWN, 10 + kind * 6 + y / 4));
+  c.Fill(47, 22 - lift, 2, 22, ArtShade(ART_BROWN, 6));
+  FacingArrow(c, 48, 48 - lift, facing, ArtShade(ART_GOLD, 30));
+  Marks(c, 32, 32 - lift, facing, ArtShade(ART_GOLD, 30));
+  if (foam >= 0) c.Fill(62 + foam * 2, 56 - lift, 6, 2, ArtShade(ART_GREY, 30));
   c.Shadow(3, 2, 4);
   return c;
 }
+
+Canvas8 Boat(int kind, int group) {
+  return BoatOnSwell(kind, group, 0, -1);
+}
+
 
 // A boat's wake: white foam along and below the hull.
 Canvas8 Wake(int kind, int group) {
@@ -248,6 +256,25 @@ std::vector<DefGroupSpec> Facings(const std::string& prefix, Canvas8 (*paint)(in
   for (int g = 0; g < kHeroGroups; ++g)
     groups.push_back(
         {static_cast<uint32_t>(g), {CroppedFrame(prefix + std::to_string(g) + ".pcx", 3, paint(which, g))}});
+  return groups;
+}
+
+// A boat's groups: the five standing facings, then the same facings under sail (5 to 9), four frames each
+// rising and falling on the swell; the town's shipyard shows group 7, the boat sailing east. The boats are
+// written as a type that keeps eighteen groups (the map's hero type keeps the five standing ones only);
+// the map draws both alike.
+constexpr uint32_t kTypeBoat = 68;
+constexpr int kBoatSailFrames = 4;
+std::vector<DefGroupSpec> BoatGroups(const std::string& prefix, int kind) {
+  std::vector<DefGroupSpec> groups = Facings(prefix, Boat, kind);
+  static const int kLift[kBoatSailFrames] = {0, 1, 2, 1};
+  for (int g = 0; g < kHeroGroups; ++g) {
+    DefGroupSpec sail{static_cast<uint32_t>(kHeroGroups + g), {}};
+    for (int f = 0; f < kBoatSailFrames; ++f)
+      sail.frames.push_back(CroppedFrame(prefix + std::to_string(kHeroGroups + g) + std::to_string(f) + ".pcx", 3,
+                                         BoatOnSwell(kind, g, kLift[f], f)));
+    groups.push_back(std::move(sail));
+  }
   return groups;
 }
 
@@ -539,7 +566,7 @@ std::vector<SampleSprite> SampleAdventureSprites() {
   static const char kOwnerLetters[9] = "lgrdbpwk";
   for (int kind = 0; kind < 3; ++kind) {
     const std::string n = std::to_string(kind + 1);
-    s.push_back(Sprite("ab0" + n + "_.def", kTypeMapHero, 96, 64, Facings("AB0" + n + "_", Boat, kind)));
+    s.push_back(Sprite("ab0" + n + "_.def", kTypeBoat, 96, 64, BoatGroups("AB0" + n + "_", kind)));
     s.push_back(Sprite("abm0" + n + "_.def", kTypeMapHero, 96, 64, Facings("ABM0" + n + "_", Wake, kind)));
     for (int owner = 0; owner < 8; ++owner) {
       const std::string letter(1, kOwnerLetters[owner]);
