@@ -211,7 +211,6 @@ Canvas8 Boat(int kind, int group) {
   return BoatOnSwell(kind, group, 0, -1);
 }
 
-
 // A boat's wake: white foam along and below the hull.
 Canvas8 Wake(int kind, int group) {
   Canvas8 c(96, 64);
@@ -271,8 +270,9 @@ std::vector<DefGroupSpec> BoatGroups(const std::string& prefix, int kind) {
   for (int g = 0; g < kHeroGroups; ++g) {
     DefGroupSpec sail{static_cast<uint32_t>(kHeroGroups + g), {}};
     for (int f = 0; f < kBoatSailFrames; ++f)
-      sail.frames.push_back(CroppedFrame(prefix + std::to_string(kHeroGroups + g) + std::to_string(f) + ".pcx", 3,
-                                         BoatOnSwell(kind, g, kLift[f], f)));
+      sail.frames.push_back(
+          CroppedFrame(prefix + std::to_string(kHeroGroups + g) + std::to_string(f) + ".pcx", 3,
+                       BoatOnSwell(kind, g, kLift[f], f)));
     groups.push_back(std::move(sail));
   }
   return groups;

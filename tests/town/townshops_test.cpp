@@ -705,12 +705,13 @@ TEST_F(TownShopsTest, TheTownPaysForABoatOnlyOnceItStands) {
 TEST_F(TownShopsTest, PressingTheTavernSmithAndShipyardOnTheTownScreenOpensThem) {
   TavernPairs();
   type_town& town = AddTown(0, 0,
-                            BuildingBit(BUILDING_TOWN_HALL_LEVEL_1) | BuildingBit(BUILDING_5) | BuildingBit(16) |
-                                BuildingBit(BUILDING_SHIPYARD));
+                            BuildingBit(BUILDING_TOWN_HALL_LEVEL_1) | BuildingBit(BUILDING_5) |
+                                BuildingBit(16) | BuildingBit(BUILDING_SHIPYARD));
   town.visitingHero = static_cast<int8_t>(Hero(1, 0).id);  // the smith sells to a hero in town
   game.players[0].resources[RESOURCE_GOLD] = 5000;
   ASSERT_EQ(manager->Open(3), 0);
-  const std::pair<int, const char*> cases[] = {{BUILDING_5, "tavern"}, {16, "smith"}, {BUILDING_SHIPYARD, "shipyard"}};
+  const std::pair<int, const char*> cases[] = {
+      {BUILDING_5, "tavern"}, {16, "smith"}, {BUILDING_SHIPYARD, "shipyard"}};
   for (auto [building, kind] : cases) {
     SCOPED_TRACE(kind);
     const std::vector<uint16_t>& hit = manager->window->hitMap;
