@@ -2967,7 +2967,8 @@ int CommandPuzzle(const std::vector<std::string>& args) {
 
 int CommandRank(const std::vector<std::string>& args) {
   long category = -1;
-  if (args[1] != "--category" || !ParseWhole(args[2], category) || category < 0 || category >= RANKING_CATEGORIES)
+  if (args[1] != "--category" || !ParseWhole(args[2], category) || category < 0 ||
+      category >= RANKING_CATEGORIES)
     return Usage();
   ToolGame tool;
   if (const int result = LoadInto(tool, args[0])) return result;
@@ -3010,7 +3011,8 @@ int CommandHire(const std::vector<std::string>& args) {
     reason = "heroes";
   else if (refusal == TAVERN_HIRE_VISITOR)
     reason = "visitor";
-  const int32_t goldBefore = owner >= 0 && owner < MAX_PLAYERS ? tool.game.players[owner].resources[RESOURCE_GOLD] : 0;
+  const int32_t goldBefore =
+      owner >= 0 && owner < MAX_PLAYERS ? tool.game.players[owner].resources[RESOURCE_GOLD] : 0;
   if (!reason && !town->RecruitHero(hero, owner)) reason = "gold";
   if (reason) {
     printf("refused %s\n", reason);

@@ -84,6 +84,24 @@ class HeroSlotBorder : public bitmapBorder {
   bool selected = false;
 };
 
+// A town slot: the town's own frame and, while it holds the selected town, the selection frame (frame 1, a
+// rim around a clear middle) over it, on every draw, so that the player still sees which town is chosen.
+class TownSlotIcon : public iconWidget {
+ public:
+  TownSlotIcon(int16_t x, int16_t y, int16_t id)
+      : iconWidget(x, y, 48, 32, id, "itpa.def", 0, 0, false, 0, ICON_MODE_CORNER) {}
+  void Draw() override {
+    iconWidget::Draw();
+    if (!selected) return;
+    const int32_t townFrame = frame;
+    frame = kTownSelectionFrame;
+    iconWidget::Draw();
+    frame = townFrame;
+  }
+  static constexpr int32_t kTownSelectionFrame = 1;
+  bool selected = false;
+};
+
 type_player* LocalPlayer() {
   return gpGame ? GetLocalPlayerRecord() : nullptr;
 }
@@ -193,8 +211,7 @@ TAdventureMapWindow::TAdventureMapWindow() : heroWindow(0, 0, vorlix_getEnlarged
   commandButton(w - 53, 196, 48, 16, ADV_WIDGET_TOWN_UP, "iam014.def", 0);
   commandButton(w - 53, 372, 48, 16, ADV_WIDGET_TOWN_DOWN, "iam015.def", 0);
   for (int n = 0; n < ADV_LIST_SLOTS; ++n)
-    add(new iconWidget(I16(w - 53), I16(212 + 32 * n), 48, 32, I16(ADV_WIDGET_TOWN_SLOT + n), "itpa.def", 0, 0,
-                       false, 0, ICON_MODE_CORNER));
+    add(new TownSlotIcon(I16(w - 53), I16(212 + 32 * n), I16(ADV_WIDGET_TOWN_SLOT + n)));
   statusLine = static_cast<textWidget*>(add(new bitmapBackedTextWidget(
       8, 556, I16(w - 208), 18, "", "smalfont.fnt", 1, I16(ADV_WIDGET_STATUS), FONT_CENTRE, 0, 0, "AdRollvr.pcx")));
   // Presses on the text over the map are the map's: the area takes no hit tests.
@@ -356,17 +373,25 @@ void TAdventureMapWindow::UpdateTownList(int slot, bool redraw, bool updateScree
 }
 
 void TAdventureMapWindow::UpdateTownSlot(int slot) {
-  auto* icon = static_cast<iconWidget*>(GetWidget(ADV_WIDGET_TOWN_SLOT + slot));
+  auto* icon = static_cast<TownSlotIcon*>(GetWidget(ADV_WIDGET_TOWN_SLOT + slot));
   if (!icon) return;
   const int id = TownOfSlot(slot);
   if (id < 0) {
     icon->frame = 0;
+    icon->selected = false;
     icon->flags = static_cast<uint16_t>(icon->flags & ~WIDGET_MOUSE_SENSITIVE);
     return;
   }
   const type_town& town = gpGame->towns[static_cast<size_t>(id)];
+  const type_player* local = LocalPlayer();
   icon->flags |= WIDGET_MOUSE_SENSITIVE;
   icon->frame = TownSlotFrame(town.faction, town.buildWait != 0, town.Usable(kFortBuilding));
+  icon->selected = local && local->selectedTown == id;
+}
+
+bool TAdventureMapWindow::TownSlotSelected(int slot) {
+  auto* icon = static_cast<TownSlotIcon*>(GetWidget(ADV_WIDGET_TOWN_SLOT + slot));
+  return icon && icon->selected;
 }
 
 void TAdventureMapWindow::MarkSelectedListSlots() {
@@ -375,8 +400,8 @@ void TAdventureMapWindow::MarkSelectedListSlots() {
   for (int n = 0; n < ADV_LIST_SLOTS; ++n) {
     const int town = TownOfSlot(n);
     if (town >= 0 && town == local->selectedTown) {
-      auto* icon = static_cast<iconWidget*>(GetWidget(ADV_WIDGET_TOWN_SLOT + n));
-      icon->frame = 1;
+      auto* icon = static_cast<TownSlotIcon*>(GetWidget(ADV_WIDGET_TOWN_SLOT + n));
+      icon->selected = true;
       icon->Draw();
     }
     const int hero = HeroOfSlot(n);

@@ -107,8 +107,11 @@ class TAdventureMapWindow : public heroWindow {
   void UpdateTownList(int slot, bool redraw, bool updateScreen);
   // Slot 0..4 of the shown ones, or -1 for the selected hero's slot when it is shown.
   void UpdateHeroSlot(int slot, bool redraw, bool updateScreen);
+  // A town slot keeps its town's frame; the selected town's slot draws the selection frame over it.
   void UpdateTownSlot(int slot);
   void MarkSelectedListSlots();
+  // Whether town slot 0..4 shows the selection frame.
+  bool TownSlotSelected(int slot);
   // The scroll back to the top of the town list, its slots redrawn and the screen updated.
   void ResetTownList();
 

@@ -255,12 +255,17 @@ TEST_F(AdventureWindowTest, TownSlotsShowFactionBuildingAndFortAndTheSelection) 
   EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 0), 2 + 6 + 1 + 16);
   EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 1), 2 + 6);
   EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 2), 2 + 16);
-  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 3), 1) << "the selected town's slot is marked";
-  Window().UpdateTownSlot(3);
+  // The selected town's slot keeps its town's frame and is marked.
   EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 3), 2 + 14 + 1);
+  EXPECT_TRUE(Window().TownSlotSelected(3));
+  for (int n : {0, 1, 2, 4}) EXPECT_FALSE(Window().TownSlotSelected(n)) << n;
   EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 4), 0) << "beyond the town count";
-  Window().MarkSelectedListSlots();
-  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 3), 1) << "the selected town's slot";
+  // Another town chosen: the mark moves with the selection.
+  game.players[0].selectedTown = 1;
+  Window().UpdateTownList(-1, true, false);
+  EXPECT_TRUE(Window().TownSlotSelected(1));
+  EXPECT_FALSE(Window().TownSlotSelected(3));
+  EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 3), 2 + 14 + 1);
   EXPECT_TRUE(Disabled(ADV_WIDGET_TOWN_UP));
   EXPECT_TRUE(Disabled(ADV_WIDGET_TOWN_DOWN));
   // A faction outside the factions shows the slot empty rather than reading past the art.
@@ -272,6 +277,27 @@ TEST_F(AdventureWindowTest, TownSlotsShowFactionBuildingAndFortAndTheSelection) 
   Window().UpdateTownList(-1, false, false);
   Window().UpdateHeroList(-1, false, false);
   EXPECT_EQ(Frame(ADV_WIDGET_TOWN_SLOT + 1), 0);
+}
+
+// On the screen the selected town's slot shows the town's own picture inside the gold selection rim, and
+// keeps showing it when the whole window is drawn again (as after a closed window), not an empty frame.
+TEST_F(AdventureWindowTest, TheSelectedTownShowsItsPictureInsideTheSelectionFrame) {
+  NewGame(36);
+  GiveTown(2, false, true);
+  game.players[0].selectedTown = static_cast<int8_t>(GiveTown(2, false, true));
+  Open();
+  const int32_t x = Window().width - 53;
+  auto at = [&](int slot, int dx, int dy) {
+    return gpWindowManager->screenBitmap->Pixel(x + dx, 212 + 32 * slot + dy);
+  };
+  for (bool again : {false, true}) {
+    SCOPED_TRACE(again ? "drawn again" : "opened");
+    if (again) Window().DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+    for (auto [dx, dy] : {std::pair{24, 16}, {10, 10}, {40, 25}})
+      EXPECT_EQ(at(1, dx, dy), at(0, dx, dy)) << "the town's picture at " << dx << ", " << dy;
+    EXPECT_NE(at(1, 1, 1), at(0, 1, 1)) << "the selection rim";
+    EXPECT_NE(at(1, 1, 1), at(1, 24, 16));
+  }
 }
 
 TEST_F(AdventureWindowTest, LevelAndSleepButtonsChangeOnlyOnANewState) {

@@ -193,15 +193,22 @@ Canvas8 HeroFlag(int owner, int group) {
   return c;
 }
 
-// A boat of a kind: a hull in the bottom middle cell with its facing arrow on the deck.
-Canvas8 Boat(int kind, int group) {
+// A boat of a kind: a hull in the bottom middle cell with its facing arrow on the deck, lifted by the swell
+// (under sail) with foam at its bow.
+Canvas8 BoatOnSwell(int kind, int facing, int lift, int foam) {
   Canvas8 c(96, 64);
-  for (int y = 0; y < 14; ++y) c.Fill(30 + y / 2, 44 + y, 36 - y, 1, ArtShade(ART_BROWN, 10 + kind * 6 + y / 4));
-  c.Fill(47, 22, 2, 22, ArtShade(ART_BROWN, 6));
-  FacingArrow(c, 48, 48, group, ArtShade(ART_GOLD, 30));
-  Marks(c, 32, 32, group, ArtShade(ART_GOLD, 30));
+  for (int y = 0; y < 14; ++y)
+    c.Fill(30 + y / 2, 44 - lift + y, 36 - y, 1, ArtShade(ART_BROWN, 10 + kind * 6 + y / 4));
+  c.Fill(47, 22 - lift, 2, 22, ArtShade(ART_BROWN, 6));
+  FacingArrow(c, 48, 48 - lift, facing, ArtShade(ART_GOLD, 30));
+  Marks(c, 32, 32 - lift, facing, ArtShade(ART_GOLD, 30));
+  if (foam >= 0) c.Fill(62 + foam * 2, 56 - lift, 6, 2, ArtShade(ART_GREY, 30));
   c.Shadow(3, 2, 4);
   return c;
+}
+
+Canvas8 Boat(int kind, int group) {
+  return BoatOnSwell(kind, group, 0, -1);
 }
 
 // A boat's wake: white foam along and below the hull.
@@ -251,6 +258,26 @@ std::vector<DefGroupSpec> Facings(const std::string& prefix, Canvas8 (*paint)(in
   return groups;
 }
 
+// A boat's groups: the five standing facings, then the same facings under sail (5 to 9), four frames each
+// rising and falling on the swell; the town's shipyard shows group 7, the boat sailing east. The boats are
+// written as a type that keeps eighteen groups (the map's hero type keeps the five standing ones only);
+// the map draws both alike.
+constexpr uint32_t kTypeBoat = 68;
+constexpr int kBoatSailFrames = 4;
+std::vector<DefGroupSpec> BoatGroups(const std::string& prefix, int kind) {
+  std::vector<DefGroupSpec> groups = Facings(prefix, Boat, kind);
+  static const int kLift[kBoatSailFrames] = {0, 1, 2, 1};
+  for (int g = 0; g < kHeroGroups; ++g) {
+    DefGroupSpec sail{static_cast<uint32_t>(kHeroGroups + g), {}};
+    for (int f = 0; f < kBoatSailFrames; ++f)
+      sail.frames.push_back(
+          CroppedFrame(prefix + std::to_string(kHeroGroups + g) + std::to_string(f) + ".pcx", 3,
+                       BoatOnSwell(kind, g, kLift[f], f)));
+    groups.push_back(std::move(sail));
+  }
+  return groups;
+}
+
 // A small picture button of the pinned dialog art: a framed face with its frame number (shades below the
 // palette's player-colour entries, which the level button's colour sheets replace).
 Canvas8 Pinned(int which, int frame) {
@@ -290,12 +317,13 @@ Canvas8 ListBar(int which, int frame) {
 // The town slots: 0 empty, 1 the selection, from 2 a town of faction (f - 2) / 2 mod 8 in its ramp, a gold
 // dot when it built today, and without a fort (from 18) a grey band along the top.
 Canvas8 TownSlot(int, int frame) {
-  Canvas8 c(48, 32, ArtShade(ART_GREY, 2));
   if (frame == 1) {
-    c.Fill(0, 0, 48, 32, ArtShade(ART_GOLD, 26));
-    c.Fill(3, 3, 42, 26, ArtShade(ART_GREY, 4));
+    // The selection: a gold rim around a clear middle, drawn over the selected town's own frame.
+    Canvas8 c(48, 32, ArtShade(ART_GOLD, 26));
+    c.Fill(3, 3, 42, 26, 0);
     return c;
   }
+  Canvas8 c(48, 32, ArtShade(ART_GREY, 2));
   if (frame < 2) return c;
   const int faction = (frame - 2) % 16 / 2;
   c.Fill(2, 2, 44, 28, ArtShade(kOwnerRamps[faction], 10));
@@ -538,7 +566,7 @@ std::vector<SampleSprite> SampleAdventureSprites() {
   static const char kOwnerLetters[9] = "lgrdbpwk";
   for (int kind = 0; kind < 3; ++kind) {
     const std::string n = std::to_string(kind + 1);
-    s.push_back(Sprite("ab0" + n + "_.def", kTypeMapHero, 96, 64, Facings("AB0" + n + "_", Boat, kind)));
+    s.push_back(Sprite("ab0" + n + "_.def", kTypeBoat, 96, 64, BoatGroups("AB0" + n + "_", kind)));
     s.push_back(Sprite("abm0" + n + "_.def", kTypeMapHero, 96, 64, Facings("ABM0" + n + "_", Wake, kind)));
     for (int owner = 0; owner < 8; ++owner) {
       const std::string letter(1, kOwnerLetters[owner]);

@@ -266,7 +266,7 @@ void AddSampleSpriteKinds(const std::vector<SampleSpriteKind>& kinds, std::vecto
 
 void AddSampleDialogSprites(std::vector<SampleSprite>& sprites) {
   AddSampleSpriteKinds({{"resour82.def", "DRES", 32, 32, 8, [](int k) { return Resource(k, 32); }},
-                        {"resource.def", "DRESL", 56, 56, 7, [](int k) { return Resource(k, 56); }},
+                        {"resource.def", "DRESL", 32, 32, 7, [](int k) { return Resource(k, 32); }},
                         {"artifact.def", "DARTF", 44, 44, 128, Artifact},
                         {"spellScr.def", "DSPSC", 48, 36, 10, Spell},
                         {"crest58.def", "DCRST", 58, 64, 8, Crest},

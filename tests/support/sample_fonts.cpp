@@ -4,15 +4,16 @@
 
 FontSpec SampleFont(int dot) {
   FontSpec font;
-  const int height = SampleFontHeight(dot), width = 3 * dot + 1;
+  const int height = SampleFontHeight(dot);
   font.height = static_cast<uint8_t>(height);
   for (int code = 32; code < 127; ++code) {
     FontGlyphSpec& g = font.glyphs[static_cast<size_t>(code)];
+    const int width = SampleFaceColumns(static_cast<char>(code)) * dot + 1;
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
     bool inked = false;
     for (int y = 0; y < 5 * dot; ++y)
-      for (int x = 0; x < 3 * dot; ++x)
-        if (SampleFaceDot(static_cast<char>(code), x / dot, y / dot)) {
+      for (int x = 0; x < width - 1; ++x)
+        if (SampleGlyphDot(static_cast<char>(code), x / dot, y / dot)) {
           pixels[static_cast<size_t>(y) * width + x] = 255;
           inked = true;
         }

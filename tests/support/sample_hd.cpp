@@ -147,10 +147,10 @@ const std::map<char, const char*>& Face() {
       {'O', ".#.#.##.##.#.#."}, {'P', "##.#.###.#..#.."}, {'Q', ".#.#.##.###..##"},  {'R', "##.#.###.#.##.#"},
       {'S', ".###...#...###."}, {'T', "###.#..#..#..#."}, {'U', "#.##.##.##.####"},  {'V', "#.##.##.##.#.#."},
       {'W', "#.##.########.#"}, {'X', "#.##.#.#.#.##.#"}, {'Y', "#.##.#.#..#..#."},  {'Z', "###..#.#.#..###"},
-      {'.', ".............#."}, {',', "..........#.#.."}, {':', "....#.....#...."},  {'!', ".#..#..#.....#."},
+      {'.', ".............#."}, {',', "..........#..#."}, {':', "....#.....#...."},  {'!', ".#..#..#.....#."},
       {'?', "##...#.#.....#."}, {'-', "......###......"}, {'\'', ".#..#.........."}, {'/', "..#..#.#.#..#.."},
       {'(', ".#.#..#..#...#."}, {')', ".#...#..#..#.#."}, {'+', "....#.###.#...."},  {'%', "#.#..#.#.#..#.#"},
-      {'_', "............###"}};
+      {'_', "............###"}, {';', "....#.....#..#."}};
   return face;
 }
 
@@ -159,6 +159,20 @@ bool Dot(char ch, int x, int y) {
   auto it = Face().find(ch);
   if (it == Face().end()) return false;
   return it->second[y * 3 + x] == '#';
+}
+
+// Punctuation whose dots all stand in the middle column is drawn one dot wide with a narrow advance, so
+// that a date or a list of figures takes no more room than its words and numbers.
+int Columns(char ch) {
+  for (int y = 0; y < 5; ++y)
+    if (Dot(ch, 0, y) || Dot(ch, 2, y)) return 3;
+  for (int y = 0; y < 5; ++y)
+    if (Dot(ch, 1, y)) return 1;
+  return 3;
+}
+
+bool GlyphDot(char ch, int x, int y) {
+  return Columns(ch) == 1 ? x == 0 && Dot(ch, 1, y) : Dot(ch, x, y);
 }
 
 struct SampleFont {
@@ -176,16 +190,17 @@ struct FontFiles {
 // The glyphs of codes 32 to 126 on a 16-column image; the image's alpha is a distance field (0.5 on the
 // outline, rising inside, falling outside over the padding).
 FontFiles DrawFont(const SampleFont& font, int f, std::string& error) {
-  const int dot = font.dot * f, pad = dot, w = 3 * dot, h = 5 * dot;
-  const int cellW = w + 2 * pad, cellH = h + 2 * pad, columns = 16, rows = 6;
+  const int dot = font.dot * f, pad = dot, h = 5 * dot;
+  const int cellW = 3 * dot + 2 * pad, cellH = h + 2 * pad, columns = 16, rows = 6;
   const int imageW = columns * cellW, imageH = rows * cellH;
   std::vector<uint8_t> ink(static_cast<size_t>(imageW) * imageH, 0);
   FontFiles files;
   for (int code = 32; code < 127; ++code) {
     const int cx = (code - 32) % columns * cellW, cy = (code - 32) / columns * cellH;
+    const int w = Columns(static_cast<char>(code)) * dot;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        if (Dot(static_cast<char>(code), x / dot, y / dot))
+        if (GlyphDot(static_cast<char>(code), x / dot, y / dot))
           ink[static_cast<size_t>(cy + pad + y) * imageW + cx + pad + x] = 1;
     HdGlyph g;
     g.code = code;
@@ -327,6 +342,14 @@ uint32_t DefaultPixel(int x, int y, int s) {
 
 bool SampleFaceDot(char ch, int x, int y) {
   return x >= 0 && x < 3 && y >= 0 && y < 5 && Dot(ch, x, y);
+}
+
+int SampleFaceColumns(char ch) {
+  return Columns(ch);
+}
+
+bool SampleGlyphDot(char ch, int x, int y) {
+  return x >= 0 && x < Columns(ch) && y >= 0 && y < 5 && GlyphDot(ch, x, y);
 }
 
 int SampleFontHeight(int dot) {

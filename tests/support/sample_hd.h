@@ -22,6 +22,10 @@ const std::vector<std::string>& SampleHdFontNames();
 // case shares the capitals'); the dot size in SD pixels of a font named as above (0 for none); and the
 // height of the SD font of a dot size (its glyphs with a shadow row), to which the HD glyphs are aligned.
 bool SampleFaceDot(char ch, int x, int y);
+// The glyphs of the fonts: punctuation whose dots all stand in the middle column is one column wide (its
+// dot at x 0), every other character three.
+int SampleFaceColumns(char ch);
+bool SampleGlyphDot(char ch, int x, int y);
 int SampleFontDotSize(const std::string& name);
 int SampleFontHeight(int dot);
 

@@ -8,21 +8,6 @@
 
 namespace {
 
-// A sunken well: a dark rim one pixel wide around a filled inside.
-void Well(Canvas8& c, int x, int y, int w, int h, uint8_t rim, uint8_t inside) {
-  c.Fill(x, y, w, h, rim);
-  c.Fill(x + 1, y + 1, w - 2, h - 2, inside);
-}
-
-void Ball(Canvas8& c, int cx, int cy, int r, uint8_t ramp, int light) {
-  for (int y = cy - r; y <= cy + r; ++y)
-    for (int x = cx - r; x <= cx + r; ++x) {
-      const int dx = x - cx, dy = y - cy;
-      if (dx * dx + dy * dy <= r * r)
-        c.Set(x, y, ArtShade(ramp, std::clamp(light - (dx + dy) * 6 / std::max(r, 1), 0, 31)));
-    }
-}
-
 void ParchmentFill(Canvas8& c, int x0, int y0, int w, int h, int base, int seed) {
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x)
@@ -51,17 +36,17 @@ Canvas8 HeroScreenBackground() {
   ColourFrame(c, 5);
   const uint8_t rim = ArtShade(ART_BROWN, 4), dark = ArtShade(ART_BROWN, 8), light = ArtShade(ART_SAND, 18);
   // The portrait, the name plate, and the four primary skills with their value plates.
-  Well(c, 17, 17, 62, 68, rim, dark);
+  c.Well(17, 17, 62, 68, rim, dark);
   // The name reads in its pale colour on a dark plate.
-  Well(c, 84, 30, 216, 26, ArtShade(ART_GOLD, 16), dark);
+  c.Well(84, 30, 216, 26, ArtShade(ART_GOLD, 16), dark);
   for (int n = 0; n < 4; ++n) {
-    Well(c, 30 + 70 * n, 109, 46, 46, rim, dark);
-    Well(c, 31 + 70 * n, 157, 44, 18, ArtShade(ART_BROWN, 9), light);
+    c.Well(30 + 70 * n, 109, 46, 46, rim, dark);
+    c.Well(31 + 70 * n, 157, 44, 18, ArtShade(ART_BROWN, 9), light);
   }
   // Specialty, morale, luck, experience and spell points, then the eight skill places.
   for (const auto& place : {std::pair{16, 178}, {180, 182}, {238, 182}, {17, 227}, {160, 227}})
-    Well(c, place.first, place.second, 48, 48, rim, dark);
-  for (int n = 0; n < 8; ++n) Well(c, (n % 2 ? 159 : 16), 274 + 48 * (n / 2), 48, 48, rim, dark);
+    c.Well(place.first, place.second, 48, 48, rim, dark);
+  for (int n = 0; n < 8; ++n) c.Well((n % 2 ? 159 : 16), 274 + 48 * (n / 2), 48, 48, rim, dark);
   // The doll: a darker field behind the worn slots, a figure's outline and the backpack strip.
   c.Fill(310, 12, 288, 338, ArtShade(ART_BROWN, 14));
   for (int y = 40; y < 330; ++y) {
@@ -69,20 +54,20 @@ Canvas8 HeroScreenBackground() {
     c.Fill(454 - half + 22, y, 2 * half - 44 > 0 ? 2 * half - 44 : 4, 1, ArtShade(ART_BROWN, 17));
   }
   for (const auto& w : kWorn)
-    Well(c, w[0] - 1, w[1] - 1, 46, 46, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 6));
+    c.Well(w[0] - 1, w[1] - 1, 46, 46, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 6));
   c.Fill(310, 352, 288, 56, ArtShade(ART_BROWN, 12));
   for (int n = 0; n < 5; ++n)
-    Well(c, 337 + 46 * n, 356, 46, 46, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 6));
+    c.Well(337 + 46 * n, 356, 46, 46, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 6));
   // The army strip and the hero list column.
-  for (int n = 0; n < 7; ++n) Well(c, 14 + 66 * n, 484, 60, 68, rim, dark);
-  Well(c, 603, 5, 62, 68, rim, dark);
-  for (int n = 0; n < 8; ++n) Well(c, 609, 85 + 54 * n, 52, 36, rim, dark);
+  for (int n = 0; n < 7; ++n) c.Well(14 + 66 * n, 484, 60, 68, rim, dark);
+  c.Well(603, 5, 62, 68, rim, dark);
+  for (int n = 0; n < 8; ++n) c.Well(609, 85 + 54 * n, 52, 36, rim, dark);
   return c;
 }
 
 Canvas8 StatusBar() {
   Canvas8 c(656, 19);
-  Well(c, 0, 0, 656, 19, ArtShade(ART_BROWN, 6), ArtShade(ART_BROWN, 14));
+  c.Well(0, 0, 656, 19, ArtShade(ART_BROWN, 6), ArtShade(ART_BROWN, 14));
   return c;
 }
 
@@ -92,22 +77,22 @@ Canvas8 LevelUpBackground() {
   ColourFrame(c, 6);
   const uint8_t rim = ArtShade(ART_BROWN, 4), dark = ArtShade(ART_BROWN, 8);
   // The three lines' bars: dark, so that the cream text reads on them.
-  for (int y : {20, 149, 240}) Well(c, 21, y, 343, 27, ArtShade(ART_GOLD, 16), dark);
-  Well(c, 169, 64, 62, 68, rim, dark);
-  Well(c, 172, 188, 46, 46, rim, dark);
-  Well(c, 294, 411, 68, 34, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 10));
+  for (int y : {20, 149, 240}) c.Well(21, y, 343, 27, ArtShade(ART_GOLD, 16), dark);
+  c.Well(169, 64, 62, 68, rim, dark);
+  c.Well(172, 188, 46, 46, rim, dark);
+  c.Well(294, 411, 68, 34, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 10));
   return c;
 }
 
 // The skill badge: a ring in the skill's colour around a glyph, and level pips under it.
 Canvas8 SkillBadge(int frame) {
   Canvas8 c(44, 44);
-  Well(c, 0, 0, 44, 44, ArtShade(ART_GOLD, 16), ArtShade(ART_BROWN, 10));
+  c.Well(0, 0, 44, 44, ArtShade(ART_GOLD, 16), ArtShade(ART_BROWN, 10));
   if (frame < 3) return c;
   const int skill = frame / 3 - 1, level = frame % 3;
   constexpr uint8_t kRamps[6] = {ART_RED, ART_BLUE, ART_GREEN, ART_GOLD, ART_PURPLE, ART_GREY};
   const uint8_t ramp = kRamps[skill % 6];
-  Ball(c, 22, 18, 13, ramp, 22);
+  ShadedBall(c, 22, 18, 13, ramp, 22, 6);
   // A glyph per skill: a bar turned by the skill number.
   const int turn = skill / 6;
   for (int i = -7; i <= 7; ++i) {
@@ -122,22 +107,22 @@ Canvas8 SkillBadge(int frame) {
 // Attack, defence, power, spell points, experience, knowledge.
 Canvas8 PrimarySkill(int frame) {
   Canvas8 c(42, 42);
-  Well(c, 0, 0, 42, 42, ArtShade(ART_BROWN, 5), ArtShade(ART_SAND, 9));
+  c.Well(0, 0, 42, 42, ArtShade(ART_BROWN, 5), ArtShade(ART_SAND, 9));
   switch (frame) {
     case 0:
       for (int i = 0; i < 26; ++i) c.Fill(8 + i, 33 - i, 3, 3, ArtShade(ART_GREY, 28 - i / 3));
       c.Fill(9, 25, 12, 3, ArtShade(ART_GOLD, 22));
       break;
     case 1:
-      Ball(c, 21, 21, 14, ART_BLUE, 20);
-      Ball(c, 21, 21, 4, ART_GOLD, 28);
+      ShadedBall(c, 21, 21, 14, ART_BLUE, 20, 6);
+      ShadedBall(c, 21, 21, 4, ART_GOLD, 28, 6);
       break;
     case 2:
       c.Fill(19, 10, 4, 26, ArtShade(ART_BROWN, 18));
-      Ball(c, 21, 10, 7, ART_GREEN, 26);
+      ShadedBall(c, 21, 10, 7, ART_GREEN, 26, 6);
       break;
     case 3:
-      Ball(c, 21, 24, 11, ART_BLUE, 26);
+      ShadedBall(c, 21, 24, 11, ART_BLUE, 26, 6);
       for (int i = 0; i < 10; ++i) c.Fill(21 - i / 2, 6 + i, i + 1, 1, ArtShade(ART_BLUE, 20));
       break;
     case 4:
@@ -158,9 +143,9 @@ Canvas8 PrimarySkill(int frame) {
 // A specialty: a coin whose colour and mark follow the hero.
 Canvas8 Specialty(int hero) {
   Canvas8 c(44, 44);
-  Well(c, 0, 0, 44, 44, ArtShade(ART_BROWN, 5), ArtShade(ART_BROWN, 11));
+  c.Well(0, 0, 44, 44, ArtShade(ART_BROWN, 5), ArtShade(ART_BROWN, 11));
   constexpr uint8_t kRamps[5] = {ART_GOLD, ART_RED, ART_GREEN, ART_BLUE, ART_GREY};
-  Ball(c, 22, 22, 15, kRamps[hero % 5], 24);
+  ShadedBall(c, 22, 22, 15, kRamps[hero % 5], 24, 6);
   const int marks = 1 + hero / 5 % 4;
   for (int m = 0; m < marks; ++m) c.Fill(14 + 5 * m, 20, 3, 5, ArtShade(ART_BROWN, 6));
   return c;
@@ -174,8 +159,8 @@ Canvas8 Button(int frame) {
   const int w = kSizes[Glyph][0], h = kSizes[Glyph][1];
   Canvas8 c(w, h);
   const uint8_t rim = frame == 3 ? ArtShade(ART_GOLD, 30) : ArtShade(ART_GOLD, frame == 2 ? 8 : 18);
-  Well(c, 0, 0, w, h, rim, ArtShade(frame == 3 ? ART_GREEN : ART_BROWN, frame == 1 ? 6 : 11));
-  if (frame == 3) Well(c, 2, 2, w - 4, h - 4, ArtShade(ART_GOLD, 26), ArtShade(ART_GREEN, 10));
+  c.Well(0, 0, w, h, rim, ArtShade(frame == 3 ? ART_GREEN : ART_BROWN, frame == 1 ? 6 : 11));
+  if (frame == 3) c.Well(2, 2, w - 4, h - 4, ArtShade(ART_GOLD, 26), ArtShade(ART_GREEN, 10));
   const int s = frame == 1 ? 1 : 0;
   const uint8_t ink = frame == 2 ? ArtShade(ART_GREY, 12) : ArtShade(ART_SAND, 26);
   const int cx = w / 2 + s, cy = h / 2 + s;

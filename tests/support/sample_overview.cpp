@@ -8,20 +8,6 @@
 
 namespace {
 
-void Well(Canvas8& c, int x, int y, int w, int h, uint8_t rim, uint8_t inside) {
-  c.Fill(x, y, w, h, rim);
-  c.Fill(x + 1, y + 1, w - 2, h - 2, inside);
-}
-
-void Disc(Canvas8& c, int cx, int cy, int r, uint8_t ramp, int light) {
-  for (int y = cy - r; y <= cy + r; ++y)
-    for (int x = cx - r; x <= cx + r; ++x) {
-      const int dx = x - cx, dy = y - cy;
-      if (dx * dx + dy * dy <= r * r)
-        c.Set(x, y, ArtShade(ramp, std::clamp(light - (dx + dy) * 5 / std::max(r, 1), 0, 31)));
-    }
-}
-
 // Entries 224 to 255 take the viewing player's colour.
 uint8_t PlayerShade(int shade) {
   return static_cast<uint8_t>(224 + std::clamp(shade, 0, 31));
@@ -40,20 +26,20 @@ Canvas8 Background() {
     c.Fill(k, k, 1, 600 - 2 * k, PlayerShade(10 + 6 * k));
     c.Fill(799 - k, k, 1, 600 - 2 * k, PlayerShade(10 + 6 * k));
   }
-  Well(c, 21, 3, 704, 22, PlayerShade(8), PlayerShade(14));
-  Well(c, 16, 490, 713, 62, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 9));
+  c.Well(21, 3, 704, 22, PlayerShade(8), PlayerShade(14));
+  c.Well(16, 490, 713, 62, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 9));
   for (int i = 0; i < 7; ++i)
-    Well(c, 19 + 80 * i, 493, 70, 68, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 12));
-  Well(c, 589, 504, 128, 59, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 12));
-  Well(c, 3, 3, 18, 484, ArtShade(ART_GOLD, 12), ArtShade(ART_BROWN, 3));
-  Well(c, 745, 490, 54, 108, PlayerShade(6), ArtShade(ART_BROWN, 4));
+    c.Well(19 + 80 * i, 493, 70, 68, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 12));
+  c.Well(589, 504, 128, 59, ArtShade(ART_GOLD, 18), ArtShade(ART_BROWN, 12));
+  c.Well(3, 3, 18, 484, ArtShade(ART_GOLD, 12), ArtShade(ART_BROWN, 3));
+  c.Well(745, 490, 54, 108, PlayerShade(6), ArtShade(ART_BROWN, 4));
   return c;
 }
 
 Canvas8 FlagColumn() {
   Canvas8 c(66, 398);
-  Well(c, 0, 0, 66, 398, ArtShade(ART_GOLD, 16), ArtShade(ART_BROWN, 7));
-  for (int i = 0; i < 7; ++i) Well(c, 7, 1 + 57 * i, 52, 52, ArtShade(ART_GOLD, 10), ArtShade(ART_BROWN, 3));
+  c.Well(0, 0, 66, 398, ArtShade(ART_GOLD, 16), ArtShade(ART_BROWN, 7));
+  for (int i = 0; i < 7; ++i) c.Well(7, 1 + 57 * i, 52, 52, ArtShade(ART_GOLD, 10), ArtShade(ART_BROWN, 3));
   return c;
 }
 
@@ -61,43 +47,43 @@ Canvas8 FlagColumn() {
 Canvas8 RowPanel(int frame) {
   Canvas8 c(701, 113);
   if (frame < 4) {
-    Well(c, 0, 0, 701, 113, ArtShade(ART_BROWN, 3), ArtShade(ART_BROWN, 6 + (frame % 2)));
+    c.Well(0, 0, 701, 113, ArtShade(ART_BROWN, 3), ArtShade(ART_BROWN, 6 + (frame % 2)));
     return c;
   }
   for (int y = 0; y < 113; ++y)
     for (int x = 0; x < 701; ++x) c.Set(x, y, ArtShade(ART_SAND, 8 + ArtNoise(x, y, 7 + frame) / 110));
-  Well(c, 0, 0, 701, 113, ArtShade(ART_GOLD, 20), ArtShade(ART_SAND, 7));
+  c.Well(0, 0, 701, 113, ArtShade(ART_GOLD, 20), ArtShade(ART_SAND, 7));
   for (int y = 1; y < 112; ++y)
     for (int x = 1; x < 700; ++x) c.Set(x, y, ArtShade(ART_SAND, 7 + ArtNoise(x, y, 7 + frame) / 110));
   const uint8_t rim = ArtShade(ART_BROWN, 4), dark = ArtShade(ART_BROWN, 9);
-  Well(c, 4, 5, 60, 66, rim, dark);
+  c.Well(4, 5, 60, 66, rim, dark);
   if (frame == 6) {
-    Well(c, 68, 30, 40, 40, rim, dark);
-    Well(c, 110, 30, 40, 40, rim, dark);
-    Well(c, 242, 5, 60, 66, rim, dark);
-    Well(c, 474, 5, 60, 66, rim, dark);
-    for (int x : {313, 545}) Well(c, x, 2, 146, 74, ArtShade(ART_BROWN, 6), ArtShade(ART_SAND, 5));
+    c.Well(68, 30, 40, 40, rim, dark);
+    c.Well(110, 30, 40, 40, rim, dark);
+    c.Well(242, 5, 60, 66, rim, dark);
+    c.Well(474, 5, 60, 66, rim, dark);
+    for (int x : {313, 545}) c.Well(x, 2, 146, 74, ArtShade(ART_BROWN, 6), ArtShade(ART_SAND, 5));
     c.Fill(2, 76, 697, 1, ArtShade(ART_BROWN, 5));
     c.Fill(348, 77, 1, 34, ArtShade(ART_BROWN, 5));
     return c;
   }
-  for (int i = 0; i < 4; ++i) Well(c, 77 + 36 * i, 25, 34, 34, rim, dark);
+  for (int i = 0; i < 4; ++i) c.Well(77 + 36 * i, 25, 34, 34, rim, dark);
   c.Fill(270, 44, 428, 1, ArtShade(ART_BROWN, 5));
   c.Fill(2, 76, 268, 1, ArtShade(ART_BROWN, 5));
   const int first = frame == 5 ? 294 : 270, places = frame == 5 ? 8 : 9;
   for (int e = 0; e < places; ++e)
-    Well(c, first + 48 * e - 1, 65, 46, 46, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 6));
+    c.Well(first + 48 * e - 1, 65, 46, 46, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 6));
   return c;
 }
 
 // A flag on a pole; its colour and emblem follow the structure's frame.
 Canvas8 StructureFlag(int frame) {
   Canvas8 c(50, 50);
-  Well(c, 0, 0, 50, 50, ArtShade(ART_GOLD, 12), ArtShade(ART_BLUE, 6 + frame % 5));
+  c.Well(0, 0, 50, 50, ArtShade(ART_GOLD, 12), ArtShade(ART_BLUE, 6 + frame % 5));
   c.Fill(12, 6, 3, 40, ArtShade(ART_BROWN, 16));
   const uint8_t ramp = kRamps[frame % 6];
   c.Fill(15, 8, 24, 16, ArtShade(ramp, 20));
-  Disc(c, 27, 16, 4 + frame / 12 % 3, frame >= 56 ? ART_GOLD : ART_SAND, 26);
+  ShadedBall(c, 27, 16, 4 + frame / 12 % 3, frame >= 56 ? ART_GOLD : ART_SAND, 26, 5);
   c.Fill(8, 44, 34, 3, ArtShade(ART_GREEN, 12));
   return c;
 }
@@ -105,29 +91,29 @@ Canvas8 StructureFlag(int frame) {
 // A mine's mouth with a heap of its resource: wood, mercury, ore, sulfur, crystal, gems, gold.
 Canvas8 Mine(int kind) {
   Canvas8 c(68, 54);
-  Well(c, 0, 0, 68, 54, ArtShade(ART_BROWN, 6), ArtShade(ART_BLUE, 14));
+  c.Well(0, 0, 68, 54, ArtShade(ART_BROWN, 6), ArtShade(ART_BLUE, 14));
   for (int i = 0; i < 20; ++i) c.Fill(34 - 30 + i, 44 - i, 60 - 2 * i, 1, ArtShade(ART_GREY, 10 + i / 2));
   c.Fill(27, 28, 14, 16, ArtShade(ART_BROWN, 2));
   constexpr uint8_t kHeaps[7] = {ART_BROWN, ART_GREY, ART_GREY, ART_GOLD, ART_RED, ART_GREEN, ART_GOLD};
   constexpr int kLight[7] = {18, 28, 12, 26, 22, 22, 30};
-  for (int h = 0; h < 3; ++h) Disc(c, 16 + 18 * h, 46, 6, kHeaps[kind % 7], kLight[kind % 7]);
+  for (int h = 0; h < 3; ++h) ShadedBall(c, 16 + 18 * h, 46, 6, kHeaps[kind % 7], kLight[kind % 7], 5);
   return c;
 }
 
 // Attack, defence, power, knowledge, experience, spell points.
 Canvas8 SmallPrimary(int frame) {
   Canvas8 c(32, 32);
-  Well(c, 0, 0, 32, 32, ArtShade(ART_BROWN, 5), ArtShade(ART_SAND, 10));
+  c.Well(0, 0, 32, 32, ArtShade(ART_BROWN, 5), ArtShade(ART_SAND, 10));
   switch (frame) {
     case 0:
       for (int i = 0; i < 20; ++i) c.Fill(6 + i, 25 - i, 2, 2, ArtShade(ART_GREY, 28 - i / 3));
       break;
     case 1:
-      Disc(c, 16, 16, 11, ART_BLUE, 20);
+      ShadedBall(c, 16, 16, 11, ART_BLUE, 20, 5);
       break;
     case 2:
       c.Fill(14, 8, 3, 20, ArtShade(ART_BROWN, 18));
-      Disc(c, 15, 8, 5, ART_GREEN, 26);
+      ShadedBall(c, 15, 8, 5, ART_GREEN, 26, 5);
       break;
     case 3:
       c.Fill(6, 7, 20, 18, ArtShade(ART_RED, 12));
@@ -137,7 +123,7 @@ Canvas8 SmallPrimary(int frame) {
       for (int i = 0; i < 10; ++i) c.Fill(16 - i, 5 + 2 * i, 2 * i + 1, 2, ArtShade(ART_GOLD, 24));
       break;
     default:
-      Disc(c, 16, 17, 9, ART_BLUE, 26);
+      ShadedBall(c, 16, 17, 9, ART_BLUE, 26, 5);
       for (int i = 0; i < 7; ++i) c.Fill(16 - i / 2, 4 + i, i + 1, 1, ArtShade(ART_BLUE, 20));
       break;
   }
@@ -149,7 +135,7 @@ Canvas8 SmallPrimary(int frame) {
 template <bool Morale>
 Canvas8 Outlook(int frame) {
   Canvas8 c(30, 20);
-  Well(c, 0, 0, 30, 20, ArtShade(ART_BROWN, 5), ArtShade(ART_BROWN, 11));
+  c.Well(0, 0, 30, 20, ArtShade(ART_BROWN, 5), ArtShade(ART_BROWN, 11));
   const int value = frame - 3;
   const int marks = std::max(1, std::abs(value));
   const uint8_t ramp = value > 0 ? ART_GREEN : value < 0 ? ART_RED : ART_GREY;
@@ -159,7 +145,7 @@ Canvas8 Outlook(int frame) {
       c.Fill(cx - 1, 4, 2, 12, ArtShade(ART_BROWN, 20));
       c.Fill(cx + 1, 4, 4, 5, ArtShade(ramp, 22));
     } else {
-      Disc(c, cx, 10, 3, ramp, 24);
+      ShadedBall(c, cx, 10, 3, ramp, 24, 5);
     }
   }
   return c;
@@ -168,10 +154,10 @@ Canvas8 Outlook(int frame) {
 // A skill badge: frames 3 s + 2 + level (level 1 to 3) for skill s.
 Canvas8 SmallSkill(int frame) {
   Canvas8 c(32, 32);
-  Well(c, 0, 0, 32, 32, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 10));
+  c.Well(0, 0, 32, 32, ArtShade(ART_GOLD, 14), ArtShade(ART_BROWN, 10));
   if (frame < 3) return c;
   const int skill = (frame - 3) / 3, level = (frame - 3) % 3 + 1;
-  Disc(c, 16, 13, 9, kRamps[skill % 6], 22);
+  ShadedBall(c, 16, 13, 9, kRamps[skill % 6], 22, 5);
   c.Fill(12 + skill / 6 * 2, 11, 6, 4, ArtShade(ART_SAND, 28));
   for (int p = 0; p < level; ++p) c.Fill(16 - 4 * (level - 1) + 8 * p - 2, 25, 4, 4, ArtShade(ART_GOLD, 28));
   return c;
@@ -179,8 +165,8 @@ Canvas8 SmallSkill(int frame) {
 
 Canvas8 SmallSpecialty(int hero) {
   Canvas8 c(32, 32);
-  Well(c, 0, 0, 32, 32, ArtShade(ART_BROWN, 5), ArtShade(ART_BROWN, 11));
-  Disc(c, 16, 16, 11, kRamps[hero % 5], 24);
+  c.Well(0, 0, 32, 32, ArtShade(ART_BROWN, 5), ArtShade(ART_BROWN, 11));
+  ShadedBall(c, 16, 16, 11, kRamps[hero % 5], 24, 5);
   const int marks = 1 + hero / 5 % 4;
   for (int m = 0; m < marks; ++m) c.Fill(10 + 4 * m, 14, 2, 4, ArtShade(ART_BROWN, 6));
   return c;
@@ -190,7 +176,7 @@ Canvas8 SmallSpecialty(int hero) {
 Canvas8 Plate(int w, int h, int state) {
   Canvas8 c(w, h);
   const uint8_t rim = ArtShade(ART_GOLD, state == 2 ? 8 : state == 1 ? 14 : 22);
-  Well(c, 0, 0, w, h, rim, ArtShade(ART_BROWN, state == 1 ? 6 : state == 2 ? 8 : 12));
+  c.Well(0, 0, w, h, rim, ArtShade(ART_BROWN, state == 1 ? 6 : state == 2 ? 8 : 12));
   return c;
 }
 
@@ -204,7 +190,7 @@ Canvas8 PageButton(int frame) {
     c.Fill(18 + s, 6 + s, 12, 20, ink);
     c.Fill(26 + s, 16 + s, 2, 2, ArtShade(ART_BROWN, 6));
   } else {
-    Disc(c, 24 + s, 16 + s, 9, state == 2 ? ART_GREY : ART_GREY, state == 2 ? 10 : 26);
+    ShadedBall(c, 24 + s, 16 + s, 9, state == 2 ? ART_GREY : ART_GREY, state == 2 ? 10 : 26, 5);
     c.Fill(15 + s, 16 + s, 18, 3, ArtShade(ART_BROWN, 6));
   }
   return c;
@@ -225,7 +211,7 @@ Canvas8 TownsButton(int frame) {
 Canvas8 Tab(int frame) {
   Canvas8 c(108, 16);
   const uint8_t rim = ArtShade(ART_GOLD, frame == 3 ? 30 : frame == 2 ? 8 : 18);
-  Well(c, 0, 0, 108, 16, rim,
+  c.Well(0, 0, 108, 16, rim,
        ArtShade(frame == 3 ? ART_GOLD : ART_BROWN, frame == 1   ? 5
                                                    : frame == 3 ? 12
                                                                 : 9));

@@ -28,6 +28,15 @@
 #include "support/sample_town_windows.h"
 #include "support/sample_town_commands.h"
 
+void ShadedBall(Canvas8& c, int cx, int cy, int r, uint8_t ramp, int light, int slope) {
+  for (int y = cy - r; y <= cy + r; ++y)
+    for (int x = cx - r; x <= cx + r; ++x) {
+      const int dx = x - cx, dy = y - cy;
+      if (dx * dx + dy * dy <= r * r)
+        c.Set(x, y, ArtShade(ramp, std::clamp(light - (dx + dy) * slope / std::max(r, 1), 0, 31)));
+    }
+}
+
 namespace {
 
 DefFrameSpec Frame(const std::string& name, int format, const Canvas8& c, int fullW = 0, int fullH = 0,

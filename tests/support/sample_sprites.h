@@ -28,6 +28,11 @@ struct Canvas8 {
     for (int row = y; row < y + h; ++row)
       for (int col = x; col < x + w; ++col) Set(col, row, i);
   }
+  // A sunken well: a rim one pixel wide around a filled inside.
+  void Well(int x, int y, int w, int h, uint8_t rim, uint8_t inside) {
+    Fill(x, y, w, h, rim);
+    Fill(x + 1, y + 1, w - 2, h - 2, inside);
+  }
   // A ring of code around the drawn pixels (the selection outline), on clear pixels only.
   void Ring(uint8_t code) {
     const IndexedPicture before = p;
@@ -52,6 +57,10 @@ struct Canvas8 {
           Set(x, y, code);
   }
 };
+
+// A ball of radius r at (cx, cy) in shades of ramp, lit from the top-left: the shade falls from light by
+// slope for each radius crossed towards the bottom-right.
+void ShadedBall(Canvas8& c, int cx, int cy, int r, uint8_t ramp, int light, int slope);
 
 struct SampleSprite {
   std::string name;  // the DEF entry's name

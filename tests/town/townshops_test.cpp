@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -662,6 +663,14 @@ TEST_F(TownShopsTest, EachIndexShowsItsBoat) {
     for (char& ch : expected) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
     EXPECT_EQ(window.boatPicture->sprite->name, expected);
     EXPECT_EQ(window.boatPicture->group, 7);
+    // The boat sails in its group: the sprite as loaded keeps it, with frames to step through.
+    EXPECT_GT(window.boatPicture->FramesOf(7), 1) << index;
+    // The price's resource pictures fit the places beside the figures instead of covering them.
+    for (widget* w : window.widgets)
+      if (auto* icon = dynamic_cast<iconWidget*>(w); icon && icon != window.boatPicture && icon->sprite) {
+        EXPECT_LE(icon->sprite->Width, icon->width) << icon->sprite->name;
+        EXPECT_LE(icon->sprite->Height, icon->height) << icon->sprite->name;
+      }
   }
 }
 
@@ -687,6 +696,39 @@ TEST_F(TownShopsTest, TheTownPaysForABoatOnlyOnceItStands) {
     EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], c.built ? 500 : 1500);
     EXPECT_EQ(game.players[0].resources[0], c.built ? 5 : 15);
   }
+}
+
+// --- from the town screen ---------------------------------------------------------------------------
+
+// The town screen's own path: a left press on the building's pixels goes through the screen's widgets to
+// the town manager, which opens the building's window.
+TEST_F(TownShopsTest, PressingTheTavernSmithAndShipyardOnTheTownScreenOpensThem) {
+  TavernPairs();
+  type_town& town = AddTown(0, 0,
+                            BuildingBit(BUILDING_TOWN_HALL_LEVEL_1) | BuildingBit(BUILDING_5) |
+                                BuildingBit(16) | BuildingBit(BUILDING_SHIPYARD));
+  town.visitingHero = static_cast<int8_t>(Hero(1, 0).id);  // the smith sells to a hero in town
+  game.players[0].resources[RESOURCE_GOLD] = 5000;
+  ASSERT_EQ(manager->Open(3), 0);
+  const std::pair<int, const char*> cases[] = {
+      {BUILDING_5, "tavern"}, {16, "smith"}, {BUILDING_SHIPYARD, "shipyard"}};
+  for (auto [building, kind] : cases) {
+    SCOPED_TRACE(kind);
+    const std::vector<uint16_t>& hit = manager->window->hitMap;
+    const auto at = std::find(hit.begin(), hit.end(), static_cast<uint16_t>(building + 1));
+    ASSERT_NE(at, hit.end()) << "the building stands on the screen";
+    const auto i = static_cast<int32_t>(at - hit.begin());
+    gSeen.clear();
+    Tap(Script(), 27);
+    EventMessage msg = ScriptedInput::Mouse(INPUT_LEFT_DOWN, TownScreenOffset() + i % 800, i / 800);
+    manager->window->OfferMessageToWidgets(msg);
+    ASSERT_EQ(msg.subtype, WIDGET_NOTE_PRESSED);
+    EXPECT_EQ(manager->ProcessMessage(msg), MSG_HANDLED);
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].kind, kind);
+  }
+  EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 5000) << "Escape bought nothing";
+  manager->Close();
 }
 
 // --- with the program's hooks -------------------------------------------------------------------------
