@@ -15,12 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "block_cache.h"
-#include "fuzz_support.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "block_cache.h"
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
+#include "input_digest.h"
 #include "net/netmsg.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::InputDigest digest(data, size);
   if (size < 1) return 0;
   static advManager* manager = new advManager();
   {
@@ -49,7 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gAdventureHooks.refreshMapView = [] {};
   manager->map = &game->map;
   gpAdvManager = manager;
-  manager->ResumeAfterGameTransfer(data[0] & 1);
+  digest.Add(manager->ResumeAfterGameTransfer(data[0] & 1));
+  digest.Add(gNetworkGame);
+  if (digest.Wanted()) {
+    std::string bytes;
+    digest.Add(fuzzsupport::SavedBytes(*game, bytes));
+    digest.Add(bytes);
+  }
   gpAdvManager = nullptr;
   gNetworkGame = 0;
   gpGame = nullptr;
