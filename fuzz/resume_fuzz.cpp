@@ -6,6 +6,7 @@
 // Input: a control byte (bit 0: keep the base copy; bits 1-3: this machine's player), then the received
 // file's bytes (a saved game, gzip or plain).
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,14 @@
 #include "net/netmsg.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
+
+// The loaders open a saved game with a 128 KiB zlib buffer (OpenGzRead), for the disk's sake. zlib takes
+// it with malloc, 384 KiB an open, which the address sanitizer maps, faults in and unmaps again for every
+// input: most of this target's time went to the kernel. Here the buffer stays zlib's own default size;
+// what a stream reads is the same at any buffer size.
+extern "C" int gzbuffer(gzFile, unsigned) {
+  return 0;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::UseTemporaryHome("ardent-resume-fuzz");
