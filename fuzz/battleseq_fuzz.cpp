@@ -18,12 +18,14 @@
 #include "combat/combatmgr.h"
 #include "fuzz_support.h"
 #include "game/game.h"
+#include "input_digest.h"
 #include "net/netmsg.h"
 #include "shell/eventmessage.h"
 #include "shell/preferences.h"
 #include "support/battle_setups.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::InputDigest digest(data, size);
   if (size < 1) return 0;
   fuzzsupport::BattleManagers managers;
   type_game* game = managers.game;
@@ -52,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     manager->Close();
+    // What the battle left: its end, its course, and both armies as the game now holds them.
+    for (int64_t value :
+         {int64_t{manager->battleOver}, int64_t{manager->winner}, int64_t{manager->round},
+          int64_t{manager->actionsDone}, int64_t{manager->abandoned}, manager->experienceGained})
+      digest.Add(value);
+    digest.Add(manager->lastAction, sizeof manager->lastAction);
+    digest.Add(&game->heroes[0].army, sizeof(type_army));
+    digest.Add(&game->heroes[1].army, sizeof(type_army));
   }
   SetBattleNetLink(nullptr);
   gNetworkGame = 0;

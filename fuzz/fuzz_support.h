@@ -2,7 +2,9 @@
 // targets that write the game's files, and the managers of a battle made for one input.
 #pragma once
 
+#include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +78,24 @@ T& Fresh() {
   if (made) made->~T();
   made = new (storage) T();
   return *made;
+}
+
+// The game's saved bytes (stored, as the test writers' SaveGameBytes gives them), through one file in
+// memory used again by every call: a new file per write costs its pages afresh. The game must be the
+// running one (gpGame).
+inline bool SavedBytes(type_game& game, std::string& out) {
+  static int fd = -1;
+  if (fd < 0) fd = memfd_create("saved-game-out", 0);
+  if (fd < 0) abort();
+  if (ftruncate(fd, 0) != 0) abort();
+  lseek(fd, 0, SEEK_SET);
+  gzFile stream = gzdopen(dup(fd), "wbT");
+  bool ok = stream && game.WriteGame(stream) == 0;
+  if (stream) ok = gzclose(stream) == Z_OK && ok;
+  if (!ok) return false;
+  const off_t size = lseek(fd, 0, SEEK_END);
+  out.resize(static_cast<size_t>(size));
+  return pread(fd, out.data(), out.size(), 0) == size;
 }
 
 // A battle's link to the other machine: the battle takes the messages queued here, one a poll; what it

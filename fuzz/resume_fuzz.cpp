@@ -6,6 +6,7 @@
 // Input: a control byte (bit 0: keep the base copy; bits 1-3: this machine's player), then the received
 // file's bytes (a saved game, gzip or plain).
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,15 +16,24 @@
 #include <memory>
 #include <string>
 
-#include "block_cache.h"
-#include "fuzz_support.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "block_cache.h"
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/gamepaths.h"
+#include "input_digest.h"
 #include "net/netmsg.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
+
+// The loaders open a saved game with a 128 KiB zlib buffer (OpenGzRead), for the disk's sake. zlib takes
+// it with malloc, 384 KiB an open, which the address sanitizer maps, faults in and unmaps again for every
+// input: most of this target's time went to the kernel. Here the buffer stays zlib's own default size;
+// what a stream reads is the same at any buffer size.
+extern "C" int gzbuffer(gzFile, unsigned) {
+  return 0;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::UseTemporaryHome("ardent-resume-fuzz");
@@ -34,6 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::InputDigest digest(data, size);
   if (size < 1) return 0;
   static advManager* manager = new advManager();
   {
@@ -49,7 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gAdventureHooks.refreshMapView = [] {};
   manager->map = &game->map;
   gpAdvManager = manager;
-  manager->ResumeAfterGameTransfer(data[0] & 1);
+  digest.Add(manager->ResumeAfterGameTransfer(data[0] & 1));
+  digest.Add(gNetworkGame);
+  if (digest.Wanted()) {
+    std::string bytes;
+    digest.Add(fuzzsupport::SavedBytes(*game, bytes));
+    digest.Add(bytes);
+  }
   gpAdvManager = nullptr;
   gNetworkGame = 0;
   gpGame = nullptr;

@@ -5,8 +5,16 @@ build=${1:-build/fuzz}
 seconds=${FUZZ_SECONDS:-30}
 corpus="$build/corpus"
 "$build/make_fuzz_seeds" "$corpus"
+# The targets that keep a game, a battle or the user folder across inputs: each of the first 16 inputs of
+# the corpus (the seeds, and what earlier runs kept) must leave the same after the others as alone before
+# the target runs.
+reset_checked="savegame_fuzz resume_fuzz transfer_fuzz battleseq_fuzz"
 for target in $(cat "$(dirname "$0")/targets.txt"); do
   mkdir -p "$corpus/$target"
+  if [[ " $reset_checked " == *" $target "* ]]; then
+    inputs=("$corpus/$target"/*)
+    bash "$(dirname "$0")/reset_check.sh" "$build/$target" "${inputs[@]:0:16}"
+  fi
   echo "== $target (${seconds}s)"
   # The LOD target frees an inflated entry on every input: ASan's default quarantine of freed memory alone
   # passes libFuzzer's memory limit in a long run.

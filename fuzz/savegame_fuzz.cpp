@@ -15,6 +15,7 @@
 #include "fuzz_support.h"
 #include "game/game.h"
 #include "game/savegame.h"
+#include "input_digest.h"
 #include "support/saved_games.h"
 
 namespace {
@@ -29,8 +30,8 @@ type_game& EmptyRunning() {
   return running;
 }
 
-// One file in memory for the bytes read and one for the bytes written, used again by every input: a new
-// file per read or write costs its pages afresh.
+// One file in memory for the bytes read, used again by every input: a new file per read costs its pages
+// afresh.
 int ReusedFile(int& fd) {
   if (fd < 0) fd = memfd_create("saved-game", 0);
   if (fd < 0) abort();
@@ -53,21 +54,6 @@ gzFile OpenBytes(const uint8_t* data, size_t size) {
   return stream;
 }
 
-// The running game's saved bytes, as the test writers' SaveGameBytes gives them.
-bool SaveBytes(type_game& game, std::string& out) {
-  static int fd = -1;
-  ReusedFile(fd);
-  if (ftruncate(fd, 0) != 0) abort();
-  lseek(fd, 0, SEEK_SET);
-  gzFile stream = gzdopen(dup(fd), "wbT");
-  bool ok = stream && game.WriteGame(stream) == 0;
-  if (stream) ok = gzclose(stream) == Z_OK && ok;
-  if (!ok) return false;
-  const off_t size = lseek(fd, 0, SEEK_END);
-  out.resize(static_cast<size_t>(size));
-  return pread(fd, out.data(), out.size(), 0) == size;
-}
-
 bool LoadBytes(type_game& game, const uint8_t* data, size_t size) {
   gzFile stream = OpenBytes(data, size);
   std::string error;
@@ -83,11 +69,12 @@ const uint8_t* Bytes(const std::string& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::InputDigest digest(data, size);
   static type_game* running = &EmptyRunning();
   // The running game's stream, made again only when a load changed the running game: what a refused load
   // must leave. The globals a load sets (the campaign flag among them) count, as they are now.
   static std::string before;
-  if (before.empty() && !SaveBytes(*running, before)) abort();
+  if (before.empty() && !fuzzsupport::SavedBytes(*running, before)) abort();
   type_game& separate = fuzzsupport::Fresh<type_game>();
   gpGame = running;
   type_saved_globals globals;
@@ -98,19 +85,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (LoadBytes(*running, data, size) != read) abort();
   static std::string first;
-  if (!SaveBytes(*running, first)) abort();
+  if (!fuzzsupport::SavedBytes(*running, first)) abort();
+  digest.Add(read);
+  digest.Add(first);
   if (!read) {
     if (first != before) abort();
     return 0;
   }
   if (!LoadBytes(*running, Bytes(first), first.size())) abort();
   static std::string second;
-  if (!SaveBytes(*running, second)) abort();
+  if (!fuzzsupport::SavedBytes(*running, second)) abort();
   // The same bytes load into the same game: once a write gives back what it read, the next one would too.
   if (second != first) {
     if (!LoadBytes(*running, Bytes(second), second.size())) abort();
     static std::string third;
-    if (!SaveBytes(*running, third) || third != second) abort();
+    if (!fuzzsupport::SavedBytes(*running, third) || third != second) abort();
   }
   running = &EmptyRunning();
   before.clear();

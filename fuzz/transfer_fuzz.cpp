@@ -19,6 +19,7 @@
 #include "game/gametransfer.h"
 #include "game/transferhooks.h"
 #include "game/transfermsg.h"
+#include "input_digest.h"
 #include "net/netmsg.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
@@ -71,6 +72,28 @@ void ReadEveryWay(const std::vector<uint8_t>& message) {
   IsTransferReplyMsg(message, NET_MSG_TRANSFER_COMPLETE);
 }
 
+// What one hand-over leaves for the next, put back before every input: the files it writes in the user
+// folder (the state sent or received, the delta and the base a delta is made from, which decide what a
+// later send does), the hand-over's own state, the week's and month's events a received state brings
+// (a send hands them on), and the seats.
+void ResetForInput() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(PrefFilePath(""), ec)) {
+    if (entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+  }
+  ResetGameTransferForTests();
+  gWeekEventKind = gWeekEventIndex = gMonthEventKind = gMonthEventIndex = 0;
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    type_player& record = gGame->players[p];
+    record.humanSeat = p % 3 == 0;
+    record.humanControlled = p == 0;
+    record.peerId = p % 3 == 0 ? static_cast<uint32_t>(p + 1) : 0;
+  }
+  gLocalPlayerIndex = 0;
+  gLocalNetworkId = 1;
+  gCurrentPlayerIndex = 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -84,6 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::InputDigest digest(data, size);
   ReadEveryWay(std::vector<uint8_t>(data, data + size));
   if (size < 8) return 0;
 
@@ -94,17 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int player = static_cast<int>(in.Take(1) % 9);
   const int mode = static_cast<int>(in.Take(1) & 1);
 
-  for (int p = 0; p < MAX_PLAYERS; ++p) {
-    type_player& record = gGame->players[p];
-    record.humanSeat = p % 3 == 0;
-    record.humanControlled = p == 0;
-    record.peerId = p % 3 == 0 ? static_cast<uint32_t>(p + 1) : 0;
-  }
-  gLocalPlayerIndex = 0;
-  gLocalNetworkId = 1;
-  gCurrentPlayerIndex = 0;
-  gHandOverToAll = false;
-
+  ResetForInput();
   VirtualClock clock;
   FakePeerLink link(clock, 31000);
   while (!in.Done()) {
@@ -124,11 +138,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link.Deliver(std::move(message));
   }
   if (side & 1) {
-    ReceiveGameState(fileSize, player, mode, false, crc);
+    digest.Add(ReceiveGameState(fileSize, player, mode, false, crc));
   } else {
     const int target = player == 8 ? TRANSFER_TARGET_ALL : player;
-    SendGameState(target, mode, false);
+    digest.Add(SendGameState(target, mode, false));
   }
+  // What this machine said and did: every message it sent, to whom, and its calls on the session.
+  for (const LinkMessage& sent : link.sent) {
+    digest.Add(sent.destination);
+    digest.Add(sent.bytes.data(), sent.bytes.size());
+  }
+  for (const std::string& call : link.sessionCalls) digest.Add(call);
   gNetworkGame = 0;
   return 0;
 }

@@ -15,13 +15,14 @@ void PutArtifacts(std::string& out, const type_artifact_slot* slots, int count) 
   // One append for the whole list: a save writes 78 slots for every hero of the game.
   const size_t start = out.size();
   out.resize(start + static_cast<size_t>(count) * 8);
-  auto put = [&out](size_t at, int32_t value) {
+  char* at = out.data() + start;
+  auto put = [&at](int32_t value) {
     const auto v = static_cast<uint32_t>(value);
-    for (int b = 0; b < 4; ++b) out[at + static_cast<size_t>(b)] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    for (int b = 0; b < 4; ++b) *at++ = static_cast<char>((v >> (8 * b)) & 0xFF);
   };
   for (int i = 0; i < count; ++i) {
-    put(start + static_cast<size_t>(i) * 8, slots[i].id);
-    put(start + static_cast<size_t>(i) * 8 + 4, slots[i].extra);
+    put(slots[i].id);
+    put(slots[i].extra);
   }
 }
 

@@ -303,7 +303,9 @@ int type_game::WriteGame(gzFile stream) {
     town.Serialize(record);
     ok = ok && WriteBlock(out, record);
   }
+  // Room for every hero at once: grown hero by hero, the block is copied over and over as it doubles.
   std::string heroBytes;
+  heroBytes.reserve(std::size(heroes) * HERO_SAVED_SIZE);
   for (const type_hero& hero : heroes) hero.Serialize(heroBytes);
   ok = ok && WriteBlock(out, heroBytes) && WriteBlock(out, SerializeFixedFields(*this));
 
