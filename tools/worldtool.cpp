@@ -2730,6 +2730,9 @@ int CommandSpellValue(const std::vector<std::string>& args) {
     printf("\n");
   }
   printf("best=0x%X:%d\n", static_cast<unsigned>(SPELL_CLASS_MASK), evaluator.BestSpellValue(SPELL_CLASS_MASK));
+  return 0;
+}
+
 // --- netmsg compress ------------------------------------------------------------------------------------
 
 // A message of the id with a payload of N bytes of B, sent as the layer sends it with compression: plain
