@@ -14,6 +14,7 @@
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/netwaitdlg.h"
+#include "net/remotesession.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/resourcemanager.h"
@@ -202,7 +203,8 @@ Outcome PlayOnce(int32_t choice) {
   if (gpManagerChain->Add(gpAdvManager) != 0) ExitGame(GeneralText(kAdventureManagerFailedText));
   ReleaseLoadingScreen();
   if (gNetworkGame) {
-    {
+    // Without a session there is nobody to wait for, and the wait would never end.
+    if (gpRemoteSession) {
       CWaitForReadyPlayersDlg ready;
       ready.Show();
     }

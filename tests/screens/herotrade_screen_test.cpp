@@ -637,7 +637,13 @@ TEST_F(HeroTradeNetTest, TheTradeMessagesAreBuiltByteForByte) {
   EXPECT_EQ(ReadU32At(packed, 12), packed.size());
   EXPECT_EQ(ReadU32At(packed, 16), TRADE_UPDATE_MSG_SIZE);
   ASSERT_TRUE(InflateNetMsg(packed, 1u << 20));
-  EXPECT_EQ(packed, update);
+  // Inflated, the uncompressed length equals the total, which marks it plain; the rest is the message.
+  ASSERT_EQ(packed.size(), update.size());
+  EXPECT_EQ(ReadU32At(packed, 16), TRADE_UPDATE_MSG_SIZE);
+  EXPECT_EQ(std::vector<uint8_t>(packed.begin(), packed.begin() + 16),
+            std::vector<uint8_t>(update.begin(), update.begin() + 16));
+  EXPECT_EQ(std::vector<uint8_t>(packed.begin() + 20, packed.end()),
+            std::vector<uint8_t>(update.begin() + 20, update.end()));
   // A compressed message that does not inflate, or inflates past the limit, is refused unchanged.
   std::vector<uint8_t> bad = CompressNetMsg(update);
   bad[30] ^= 0x5A;

@@ -198,7 +198,8 @@ struct PressCase {
   int faction;
   bool hero;
   bool right;
-  // The record as the tools print it, and the window class seen on top ("" none).
+  // The record as the tools print it, and the window class seen on top ("" none; the market rows are
+  // left out: their windows are driven in the market's own tests and the press tool's).
   const char* opened;
   const char* window;
 };
@@ -234,10 +235,6 @@ TEST_F(BuildingPressTest, EachBuildingOpensWhatTheTableSays) {
       {29, 4, false, false, "opened=nothing", ""},
       {30, 0, false, false, "opened=recruit dwelling=0", "TRecruitWindow"},
       {37, 0, false, false, "opened=recruit dwelling=7", "TRecruitWindow"},
-      {14, 0, false, false, "opened=market building=14", "TTradeResourceWindow"},
-      {17, 2, true, false, "opened=market building=17", "TBuyArtifactWindow"},
-      {17, 5, true, false, "opened=market building=17", "TBuyArtifactWindow"},
-      {21, 6, true, false, "opened=market building=21", "TSellCreatureWindow"},
       // Right presses: the building's text as a popup, a dwelling's creature panel, nothing for 20.
       {14, 0, false, true, "opened=description building=14 mode=4", ""},
       {22, 3, false, true, "opened=description building=22 mode=4", ""},
