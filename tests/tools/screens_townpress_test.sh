@@ -35,9 +35,9 @@ run() {  # name, save, what, script text
   [ $code = 0 ] || fail "ardent_screens --open $what ended with $code: $(tail -20 "$work/$name.log")"
 }
 
-# The marketplace pressed at its centre, then described; the hall's build menu left with Escape; the
+# The marketplace pressed at its centre (its window left with Escape), then described; the hall's build menu left with Escape; the
 # screen left and opened again for the tool to leave.
-run town market.gm1 town:first 'click building:14\nsettle\nwait 100\ndump market.txt\nright building:14\nsettle\nwait 100\ndump describe.txt\nclick 10 10\nclick building:10\nstage modal 1\ndump hall.txt\nkey escape\nsettle\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n'
+run town market.gm1 town:first 'click building:14\nsettle\nwait 100\ndump market.txt\nkey escape\nsettle\nright building:14\nsettle\nwait 100\ndump describe.txt\nclick 10 10\nclick building:10\nstage modal 1\ndump hall.txt\nkey escape\nsettle\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n'
 for f in market describe hall after; do
   mv "$work/run-town/$f.txt" "$work/" || fail "the script's dump $f is missing"
 done

@@ -198,8 +198,7 @@ struct PressCase {
   int faction;
   bool hero;
   bool right;
-  // The record as the tools print it, and the window class seen on top ("" none; the market rows are
-  // left out: their windows are driven in the market's own tests and the press tool's).
+  // The record as the tools print it, and the window class seen on top ("" none).
   const char* opened;
   const char* window;
 };
@@ -210,16 +209,16 @@ TEST_F(BuildingPressTest, EachBuildingOpensWhatTheTableSays) {
       {5, 0, false, false, "opened=tavern", "TTavernWindow"},
       {7, 0, false, false, "opened=castle", "TCastleWindow"},
       {10, 0, false, false, "opened=buildmenu", "THallWindow"},
-      {14, 0, false, false, "opened=market building=14", ""},
+      {14, 0, false, false, "opened=market building=14", "TTradeResourceWindow"},
       {15, 0, false, false, "opened=description building=15 mode=1", ""},
       {16, 0, true, false, "opened=blacksmith", "TBlacksmithWindow"},
       {17, 0, false, false, "opened=description building=17 mode=1", ""},
-      {17, 2, false, false, "opened=market building=17", ""},
-      {17, 5, false, false, "opened=market building=17", ""},
+      {17, 2, true, false, "opened=market building=17", "TBuyArtifactWindow"},
+      {17, 5, true, false, "opened=market building=17", "TBuyArtifactWindow"},
       {18, 0, false, false, "opened=recruit dwelling=2", "TRecruitWindow"},
       {20, 0, false, false, "opened=nothing", ""},
       {21, 0, false, false, "opened=description building=21 mode=1", ""},
-      {21, 6, false, false, "opened=market building=21", ""},
+      {21, 6, true, false, "opened=market building=21", "TSellCreatureWindow"},
       {22, 0, false, false, "opened=tavern", "TTavernWindow"},
       {22, 1, false, false, "opened=description building=22 mode=1", ""},
       {22, 3, false, false, "opened=box table=genrltxt.txt entry=127", ""},
