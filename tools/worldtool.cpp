@@ -76,6 +76,14 @@
 //   worldtool aisplit --count C --value V --piece P --free F
 //                                     the computer's cut of a stack of C creatures worth V into pieces
 //                                     worth P with F free slots: "added=N own=C new=c,..."
+//   worldtool aicombat strike --hp H --top-damage T --damage D
+//                                     the health a strike of D takes, as the computer's battle measures
+//                                     count it, from a stack of H-hit-point creatures whose top one lost T:
+//                                     "lost-hp=N"
+//   worldtool aicombat balance --sides A,B
+//                                     the balance class of two side values: "class=C"
+//   worldtool aicombat moraleluck --level A --change B
+//                                     the worth of changing a morale or luck level: "value=V"
 //   worldtool spellvalue SAVE --hero H [--spell S]
 //                                     what hero H's known spells (or spell S, with "learn=" the worth of
 //                                     learning it) are worth to its army: "spell=S value=V" each, then
@@ -134,6 +142,11 @@
 //                                     passed its roll (at the caster's own school level unless LEVEL
 //                                     0..3 is given); --chance SPELL:SLOT prints "chance SPELL:SLOT
 //                                     factor=F chance=C percent=P" for the other side's hero casting;
+//                                     --ai-view A0 the computer's view of the stack's side
+//                                     ("values=OWN,ENEMY,OWN-ACTIVE,ENEMY-ACTIVE class=C outnumbered=0|1"),
+//                                     a line per stack ("A0 rank= target= turns= reach="), the stack's
+//                                     danger map ("danger" and 17 values, 11 rows) and "plan action=
+//                                     stand= target=";
 //                                     --reach A0 a "HEX COST" line per hex the stack
 //                                     reaches this turn and "HEX COST attack" per enemy hex it can
 //                                     strike or shoot; --damage A0:D0 the estimate "MIN-MAX" of a strike
@@ -220,6 +233,8 @@
 #include "ai/aisimbattle.h"
 #include "ai/aispellvalue.h"
 #include "ai/aisplit.h"
+#include "ai/aitactics.h"
+#include "ai/aicombatview.h"
 #include "adventure/creaturevisits.h"
 #include "combat/battleinput.h"
 #include "combat/battlerandom.h"
@@ -1535,6 +1550,50 @@ type_battle_stack* ParseBattleSlot(combatManager& manager, const std::string& te
   return &manager.stacks[side][slot];
 }
 
+// The computer's view of the stack's side, every stack's notes, and for the stack its danger map (11 rows
+// of 17, even rows shifted right) and the action it would choose now.
+void PrintAIView(combatManager& manager, type_battle_stack& stack) {
+  const int side = stack.side;
+  manager.activeSide = side;
+  manager.activeSlot = stack.slot;
+  manager.sideToAct = side;
+  type_AI_battle_view view(manager, side);
+  printf("values=%d,%d,%d,%d class=%d outnumbered=%d\n", view.ownValue, view.enemyValue, view.ownActive,
+         view.enemyActive, view.balanceClass, view.outnumbered ? 1 : 0);
+  AIComputeTurnOrder(manager, nullptr);
+  for (int s = 0; s < BATTLE_SIDES; ++s) {
+    type_AI_battle_view sideView(manager, s);
+    AIRecordThreats(manager, s, nullptr, false, sideView);
+  }
+  for (int s = 0; s < BATTLE_SIDES; ++s) {
+    for (type_battle_stack& st : manager.stacks[s]) {
+      if (st.kind < 0 || st.count <= 0 || st.IsGone()) continue;
+      std::string target = "-";
+      if (st.nearestThreat.side >= 0)
+        target = std::string(st.nearestThreat.side == 0 ? "A" : "D") + std::to_string(st.nearestThreat.slot);
+      printf("%c%d rank=%d target=%s turns=%d reach=0x%x\n", s == 0 ? 'A' : 'D', st.slot, AITurnRank(st),
+             target.c_str(), st.nearestThreat.side >= 0 ? st.GetTurnsToReachThreat() : 0, st.reachMask);
+    }
+  }
+  type_AI_danger_map danger{};
+  AIComputeTurnOrder(manager, nullptr);
+  AIRecordThreats(manager, side, &stack, true, view);
+  AIBuildDangerMap(manager, stack, danger, view);
+  for (int row = 0; row < COMBAT_ROWS; ++row) {
+    std::string line = row % 2 == 0 ? "  " : "";
+    for (int column = 0; column < COMBAT_COLUMNS; ++column) {
+      char cell[16];
+      snprintf(cell, sizeof cell, "%4d", std::clamp(danger[static_cast<size_t>(row * COMBAT_COLUMNS + column)], -999, 9999));
+      line += cell;
+    }
+    printf("danger %s\n", line.c_str());
+  }
+  manager.SetPendingAction(BATTLE_ACTION_NONE, -1, -1, -1);
+  AIStackAction(manager, side);
+  printf("plan action=%s stand=%d target=%d\n", BattleActionName(manager.pendingAction), manager.actionParameters[0],
+         manager.actionParameters[1]);
+}
+
 void PrintReach(combatManager& manager, type_battle_stack& stack) {
   searchArray search;
   searchArray* saved = gpSearchArray;
@@ -1806,7 +1865,7 @@ int CommandBattle(const std::vector<std::string>& args) {
   }
   int x = BATTLE_SETUP_X, y = BATTLE_SETUP_Y, level = 0;
   bool field = false, stacks = false, trace = false;
-  std::string reach, damage;
+  std::string reach, damage, aiView;
   std::vector<BattleSpellArg> applies, chances;
   std::string scriptFile;
   BattleRunOptions run;
@@ -1831,6 +1890,8 @@ int CommandBattle(const std::vector<std::string>& args) {
       heroName = named.substr(2);
     } else if (args[i] == "--reach" && i + 1 < args.size()) {
       reach = args[++i];
+    } else if (args[i] == "--ai-view" && i + 1 < args.size()) {
+      aiView = args[++i];
     } else if (args[i] == "--damage" && i + 1 < args.size()) {
       damage = args[++i];
     } else if ((args[i] == "--apply" || args[i] == "--chance") && i + 1 < args.size()) {
@@ -2037,6 +2098,13 @@ int CommandBattle(const std::vector<std::string>& args) {
       PrintReach(*manager, *stack);
     } else {
       result = Fail("no stack " + reach);
+    }
+  }
+  if (!aiView.empty() && result == 0) {
+    if (type_battle_stack* stack = ParseBattleSlot(*manager, aiView)) {
+      PrintAIView(*manager, *stack);
+    } else {
+      result = Fail("no stack " + aiView);
     }
   }
   if (!damage.empty() && result == 0) {
@@ -2678,6 +2746,56 @@ int CommandSimBattle(const std::vector<std::string>& args) {
   return a.out.empty() ? 0 : SaveWithSavedSeats(tool.game, a.out);
 }
 
+int CommandAiCombat(const std::vector<std::string>& args) {
+  static const char* const kUsage =
+      "aicombat strike --hp H --top-damage T --damage D | aicombat balance --sides A,B | "
+      "aicombat moraleluck --level A --change B";
+  const std::string& what = args[0];
+  long hp = -1, top = -1, damage = -1, level = -99, change = -99;
+  long sides[2] = {-1, -1};
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    const std::string& key = args[i];
+    const std::string& v = args[i + 1];
+    bool ok = false;
+    if (key == "--hp") {
+      ok = ParseBounded(v, 1, 1000000, hp);
+    } else if (key == "--top-damage") {
+      ok = ParseBounded(v, 0, 1000000, top);
+    } else if (key == "--damage") {
+      ok = ParseBounded(v, 0, 100000000, damage);
+    } else if (key == "--level") {
+      ok = ParseBounded(v, -3, 3, level);
+    } else if (key == "--change") {
+      ok = ParseBounded(v, -6, 6, change);
+    } else if (key == "--sides") {
+      const size_t comma = v.find(',');
+      ok = comma != std::string::npos && ParseBounded(v.substr(0, comma), 0, INT32_MAX, sides[0]) &&
+           ParseBounded(v.substr(comma + 1), 0, INT32_MAX, sides[1]);
+    }
+    if (!ok) return UsageError(kUsage);
+  }
+  if (args.size() % 2 != 1) return UsageError(kUsage);
+  if (what == "strike" && args.size() == 7 && hp > 0 && top >= 0 && top < hp && damage >= 0) {
+    // One creature counts 1000 whatever its kind, so the loss reads back as health.
+    type_battle_stack stack;
+    stack.creature.hitPoints = static_cast<int32_t>(hp);
+    stack.count = 1000000;
+    stack.damage = static_cast<int32_t>(top);
+    const int value = stack.GetDamageFightValue(0, 0, false, static_cast<int>(damage), true);
+    printf("lost-hp=%lld\n", static_cast<long long>((static_cast<int64_t>(value) * hp + 500) / 1000));
+    return 0;
+  }
+  if (what == "balance" && args.size() == 3 && sides[0] >= 0) {
+    printf("class=%d\n", AIBalanceClass(static_cast<int>(sides[0]), static_cast<int>(sides[1])));
+    return 0;
+  }
+  if (what == "moraleluck" && args.size() == 5 && level > -99 && change > -99) {
+    printf("value=%.4f\n", MoraleLuckValue(static_cast<int>(level), static_cast<int>(change), 0.0173, -0.0833));
+    return 0;
+  }
+  return UsageError(kUsage);
+}
+
 int CommandAiSplit(const std::vector<std::string>& args) {
   long count = -1, value = -1, piece = -1, free = -1;
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
@@ -3042,7 +3160,8 @@ const Command kCommands[] = {
     {"dress", "dress SAVE --hero H --backpack N --out OUT", 7, 7, CommandDress},
     {"army", "army SAVE --hero H --slots KIND:COUNT,... --out OUT", 7, 7, CommandArmy},
     {"battle",
-     "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--damage SLOT:SLOT] "
+     "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--ai-view SLOT] "
+     "[--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
      "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] "
      "[--grid] [--shade] [--highlight] [--input FILE] [--hover-sweep] [--cast-input FILE]]]]",
@@ -3054,6 +3173,10 @@ const Command kCommands[] = {
     {"estimate", "estimate SAVE --hero H (--at X,Y,L | --enemy-hero H2)", 5, 5, CommandEstimate},
     {"simbattle", "simbattle SAVE --hero H --at X,Y,L [--seed S] [--out F]", 5, 9, CommandSimBattle},
     {"aisplit", "aisplit --count C --value V --piece P --free F", 8, 8, CommandAiSplit},
+    {"aicombat",
+     "aicombat strike --hp H --top-damage T --damage D | aicombat balance --sides A,B | aicombat moraleluck "
+     "--level A --change B",
+     3, 7, CommandAiCombat},
     {"spellvalue", "spellvalue SAVE --hero H [--spell S]", 3, 5, CommandSpellValue},
     {"split", "split --left L --right R --type N [--src-only] [--dst-only]", 6, 8, CommandSplit},
     {"creature", "creature SAVE --hero H --slot S", 5, 5, CommandCreature},
@@ -3093,6 +3216,8 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   // The same rules as the program's, so that a game built or played here is the program's game.
   InstallGameRules();
+  // The computer's sides fight with the program's stack tactics.
+  SetBattleComputerPlayer(&GetTacticsBattleComputerPlayer());
   for (const Command& c : kCommands) {
     if (args[0] != c.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());

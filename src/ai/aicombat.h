@@ -1,8 +1,7 @@
 // The computer player's move-and-attack choice in battle for a stack toward a chosen target (the berserk
-// stack uses it too). A plain baseline until the computer player's combat tactics exist: it strikes
-// from where it stands when the target is beside it, else from the hex beside the target that the
-// battlefield search reaches within the stack's speed (GetSpeed), else it walks along the searched way
-// to the target as far as this turn carries it; with no way at all it skips its turn. Game thread only.
+// stack uses it too): it strikes from where it stands when the target is beside it, else from the hex
+// beside the target on the searched way when the target lies within the stack's speed, else it walks
+// along that way as far as this turn carries it; with no way at all it skips its turn. Game thread only.
 #pragma once
 
 struct type_battle_stack;

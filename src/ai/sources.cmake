@@ -26,3 +26,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aispellvalue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aibattlehooks.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aicombatview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aidanger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aitactics.cpp
+)

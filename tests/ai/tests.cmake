@@ -4,3 +4,6 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aispellvalue_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aibattlehooks_test.cpp
 )
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aitactics_test.cpp
+)

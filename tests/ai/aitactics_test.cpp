@@ -1,0 +1,413 @@
+// The computer side's battle measures and stack tactics on small fields of the test's own: what strikes,
+// exchanges and shots are worth, the danger of a hex, the choice of a target and of a hex to strike from,
+// and whole battles fought by two computer sides with the program's tactics installed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/aibattle.h"
+#include "ai/aibattlehooks.h"
+#include "ai/aicombatview.h"
+#include "ai/aidanger.h"
+#include "ai/aitactics.h"
+#include "base/random.h"
+#include "combat/battleactions.h"
+#include "combat/battleattack.h"
+#include "combat/combatmgr.h"
+#include "combat/spelleffects.h"
+#include "game/game.h"
+#include "game/hero.h"
+#include "shell/eventmessage.h"
+#include "support/battle_setups.h"
+#include "support/combat_fixture.h"
+
+namespace {
+
+constexpr int kRow = 5 * COMBAT_COLUMNS;
+
+class AITactics : public BattleFieldTest {
+ protected:
+  void SetUp() override {
+    BattleFieldTest::SetUp();
+    game->setup.difficulty = 0;
+    gpCombatManager = manager.get();
+    manager->fortLevel = FORT_NONE;
+    AIResetBattleNotes();
+  }
+  void TearDown() override {
+    gRandom.ScriptForTests({});
+    BattleFieldTest::TearDown();
+  }
+
+  // A stack of `count` creatures of a kind with these statistics, placed at the hex.
+  type_battle_stack& Place(int side, int slot, int kind, int hex, int count, uint32_t flags = 0, int hitPoints = 10,
+                           int speed = 5) {
+    type_creature& c = Creature(kind, flags);
+    c.hitPoints = hitPoints;
+    c.speed = speed;
+    c.attack = 5;
+    c.defence = 5;
+    c.damageLow = 2;
+    c.damageHigh = 2;
+    c.combatValue = 100;
+    c.shots = (flags & CREATURE_SHOOTS) ? 10 : 0;
+    type_battle_stack& s = PlaceStack(side, slot, kind, hex, speed, flags);
+    s.count = count;
+    s.startingCount = count;
+    return s;
+  }
+
+  void Activate(const type_battle_stack& s) {
+    manager->activeSide = s.side;
+    manager->activeSlot = s.slot;
+    manager->sideToAct = s.side;
+  }
+
+  int Act(const type_battle_stack& s) {
+    Activate(s);
+    manager->SetPendingAction(BATTLE_ACTION_NONE, -1, -1, -1);
+    AIStackAction(*manager, s.side);
+    return manager->pendingAction;
+  }
+};
+
+TEST(AIMoraleLuck, ChangesAreWorthTheirPointsWithinTheBounds) {
+  struct Case {
+    int a, b;
+    double value;
+  };
+  for (const Case& c : {Case{-3, 1, 0.0833}, Case{-1, 2, 0.1006}, Case{2, 3, 0.0173}, Case{3, 1, 0.0},
+                        Case{1, -2, -0.1006}, Case{-3, -1, 0.0}, Case{0, -1, -0.0833}, Case{2, -1, -0.0173}}) {
+    SCOPED_TRACE(std::to_string(c.a) + " by " + std::to_string(c.b));
+    EXPECT_NEAR(MoraleLuckValue(c.a, c.b, 0.0173, -0.0833), c.value, 1e-9);
+  }
+}
+
+TEST(AIBalance, ClassesFollowTheRatioOfTheSides) {
+  struct Case {
+    int a, b, cls;
+  };
+  for (const Case& c : {Case{1000, 400, 2}, Case{1000, 100, 1}, Case{0, 0, 1}, Case{400, 1000, 2},
+                        Case{1000, 900, 7}, Case{1000, 700, 4}, Case{1000, 200, 1}}) {
+    SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.b));
+    EXPECT_EQ(AIBalanceClass(c.a, c.b), c.cls);
+  }
+}
+
+TEST_F(AITactics, ALossFinishingTheWoundedTopCreatureCountsItsDamageAndACloneIsAFifth) {
+  type_battle_stack& s = Place(1, 0, 20, kRow + 8, 10);
+  Place(0, 0, 21, kRow + 2, 10);
+  s.damage = 4;
+  type_AI_battle_view view(*manager, 0);
+  // Kill-count mode counts 1000 a creature: 11 hit points of a 10-hit-point creature are 1.1 creatures.
+  EXPECT_EQ(view.LossValue(s, 7, false, true), 1100);
+  EXPECT_EQ(view.LossValue(s, 5, false, true), 500);
+  s.damage = 0;
+  s.count = 50;
+  s.creature.flags |= CREATURE_CLONE;
+  EXPECT_EQ(view.LossValue(s, 3, false, true), 10000) << "50 clones are worth 10 creatures";
+  EXPECT_EQ(s.GetTotalHitPoints(false), 1);
+}
+
+TEST_F(AITactics, ExchangesLeaveOutTheAnswerAtDifficultyZero) {
+  type_battle_stack& a = Place(0, 0, 20, kRow + 7, 10);
+  type_battle_stack& b = Place(1, 0, 21, kRow + 8, 10);
+  int gain[2] = {};
+  for (int difficulty : {0, 1}) {
+    game->setup.difficulty = static_cast<uint8_t>(difficulty);
+    type_AI_battle_view view(*manager, 0);
+    gain[difficulty] = view.AttackValue(a, b, false, 0);
+    int healthA = a.GetTotalHitPoints(false), healthB = b.GetTotalHitPoints(false);
+    view.SimulateExchange(a, healthA, b, healthB, false, 0);
+    EXPECT_LT(healthB, b.GetTotalHitPoints(false));
+    EXPECT_EQ(healthA < a.GetTotalHitPoints(false), difficulty == 1) << "difficulty " << difficulty;
+  }
+  EXPECT_GT(gain[0], 0);
+  EXPECT_LT(gain[1], gain[0]) << "the answer costs the attacker";
+}
+
+TEST_F(AITactics, AShotIsDividedByTheTurnsItsTargetNeedsToStrike) {
+  type_battle_stack& shooter = Place(0, 0, 20, kRow + 1, 10, CREATURE_SHOOTS);
+  type_battle_stack& target = Place(1, 0, 21, kRow + 15, 10, 0, 10, 4);
+  game->setup.difficulty = 0;
+  const int whole = type_AI_battle_view(*manager, 0).ShotValue(shooter, target);
+  ASSERT_GE(whole, 100);
+  game->setup.difficulty = 1;
+  type_AI_battle_view view(*manager, 0);
+  target.nearestThreat = shooter.Link();
+  target.threatDistance = 8;  // two turns at speed 4
+  EXPECT_EQ(view.ShotValue(shooter, target), whole / 2);
+  target.threatDistance = 30;  // eight turns
+  EXPECT_EQ(view.ShotValue(shooter, target), whole / 5);
+  target.nearestThreat = type_stack_link{};
+  EXPECT_EQ(view.ShotValue(shooter, target), whole / 5) << "no reachable target";
+  target.effectDuration[EFFECT_BLIND] = 2;
+  EXPECT_EQ(view.ShotValue(shooter, target), whole / 10) << "blind";
+}
+
+TEST_F(AITactics, DrawingARetaliationIsWorthNothingAgainstTwoLeft) {
+  game->setup.difficulty = 2;
+  type_battle_stack& a = Place(0, 0, 20, kRow + 7, 10);
+  type_battle_stack& helper = Place(0, 1, 22, kRow + COMBAT_COLUMNS + 8, 10);
+  type_battle_stack& b = Place(1, 0, 21, kRow + 8, 30);
+  Activate(a);
+  type_AI_battle_view view(*manager, 0);
+  helper.reachMask = 1u << b.slot;
+  helper.nearestThreat = b.Link();
+  helper.threatValue = 0;
+  b.retaliationsLeft = 1;
+  EXPECT_GT(AIDrawRetaliationValue(*manager, a, b, view), 0);
+  b.retaliationsLeft = 2;
+  EXPECT_EQ(AIDrawRetaliationValue(*manager, a, b, view), 0);
+}
+
+TEST_F(AITactics, EqualInitiativesGoFirstToTheActiveSide) {
+  type_battle_stack& a = Place(0, 0, 20, kRow + 1, 10, 0, 10, 5);
+  type_battle_stack& d = Place(1, 0, 21, kRow + 15, 10, 0, 10, 5);
+  for (int side : {0, 1}) {
+    manager->activeSide = side;
+    std::vector<type_battle_stack*> order;
+    AIComputeTurnOrder(*manager, &order);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], side == 0 ? &a : &d) << "active side " << side;
+    EXPECT_EQ(AITurnRank(*order[0]), 2);
+    EXPECT_EQ(AITurnRank(*order[1]), 1);
+  }
+  // A faster stack goes first whatever the side; after it the other side leads the tie.
+  type_battle_stack& fast = Place(1, 1, 22, kRow + 15 - 2 * COMBAT_COLUMNS, 10, 0, 10, 9);
+  manager->activeSide = 1;
+  std::vector<type_battle_stack*> order;
+  AIComputeTurnOrder(*manager, &order);
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], &fast);
+  EXPECT_EQ(order[1], &a);
+  EXPECT_EQ(order[2], &d);
+}
+
+TEST_F(AITactics, ShootersShootUnlessPressedOrForgetful) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool engaged;
+    int forgetfulness;
+    bool shoots;
+  };
+  for (const Case& c : {Case{"free shooter", 20, false, 0, true}, Case{"engaged shooter", 20, true, 0, false},
+                        Case{"engaged ballista", CREATURE_BALLISTA, true, 0, true},
+                        Case{"forgetful 1", 20, false, 1, true}, Case{"forgetful 2", 20, false, 2, false}}) {
+    SCOPED_TRACE(c.name);
+    for (auto& side : manager->stacks) {
+      for (type_battle_stack& s : side) {
+        if (s.kind >= 0) manager->ClearStackHexes(s);
+        s.Reset();
+      }
+    }
+    const uint32_t flags = CREATURE_SHOOTS | (c.kind == CREATURE_BALLISTA ? CREATURE_WAR_MACHINE : 0u);
+    type_battle_stack& shooter = Place(0, 0, c.kind, kRow + 3, 10, flags);
+    Place(1, 0, 21, c.engaged ? kRow + 4 : kRow + 12, 10);
+    shooter.forgetfulnessLevel = c.forgetfulness;
+    const int action = Act(shooter);
+    EXPECT_EQ(action == BATTLE_ACTION_SHOOT, c.shoots) << "action " << action;
+  }
+}
+
+TEST_F(AITactics, AHealthyTargetBeatsAnyDisabledOne) {
+  game->setup.difficulty = 1;
+  type_battle_stack& shooter = Place(0, 0, 20, kRow + 1, 40, CREATURE_SHOOTS);
+  type_battle_stack& big = Place(1, 0, 21, kRow + 14, 50);
+  type_battle_stack& small = Place(1, 1, 22, kRow + 14 - 2 * COMBAT_COLUMNS, 1);
+  big.effectDuration[EFFECT_BLIND] = 3;
+  ASSERT_EQ(Act(shooter), BATTLE_ACTION_SHOOT);
+  EXPECT_EQ(manager->actionParameters[1], small.hex);
+  small.effectDuration[EFFECT_PARALYSED] = 3;
+  ASSERT_EQ(Act(shooter), BATTLE_ACTION_SHOOT);
+  EXPECT_EQ(manager->actionParameters[1], big.hex) << "among disabled ones the better shot";
+}
+
+TEST_F(AITactics, AnAreaShooterThatWouldHurtItsOwnSideMoreDefends) {
+  type_battle_stack& shooter = Place(0, 0, 45, kRow + 1, 10, CREATURE_SHOOTS);
+  // The enemy stands amid a large friendly stack: every blast burns more of it than of the enemy.
+  type_battle_stack& friendStack = Place(0, 1, 22, kRow + 9, 200);
+  Place(1, 0, 21, kRow + 10, 1);
+  ASSERT_TRUE(friendStack.IsAdjacentTo(kRow + 10));
+  EXPECT_EQ(Act(shooter), BATTLE_ACTION_DEFEND);
+}
+
+TEST_F(AITactics, TacticsPlacementWaitsAtDifficultyZeroAndSeeksFewNeighboursAtOne) {
+  manager->tacticsPhase = 1;
+  manager->tacticsDifference = 2;
+  // In the middle of its zone, beside a friendly walker: the edge of the field has fewer neighbours.
+  type_battle_stack& shooter = Place(0, 0, 20, kRow + 4, 10, CREATURE_SHOOTS);
+  Place(0, 1, 22, kRow + 3, 10);
+  Place(1, 0, 21, kRow + 15, 10);
+  EXPECT_EQ(Act(shooter), BATTLE_ACTION_WAIT);
+  game->setup.difficulty = 1;
+  ASSERT_EQ(Act(shooter), BATTLE_ACTION_MOVE);
+  const int hex = manager->actionParameters[1];
+  EXPECT_FALSE(manager->IsOutsidePlacementZone(0, hex));
+  int free = 0;
+  for (int d = 0; d < COMBAT_DIRECTIONS; ++d) {
+    const int n = GetHexNeighbour(hex, d);
+    if (n >= 0 && (!manager->hexes[n].GetStack() || manager->hexes[n].GetStack() == &shooter)) ++free;
+  }
+  EXPECT_LT(free, 6) << "a hex at the field's edge or beside a stack, hex " << hex;
+}
+
+TEST_F(AITactics, AStackWithNothingToDoDefendsBelowDifficultyTwoElseWaitsInTheFirstPass) {
+  // It cannot move and no enemy stands beside it.
+  type_battle_stack& stack = Place(0, 0, 20, kRow + 1, 10, 0, 10, 0);
+  Place(1, 0, 21, kRow + 15, 10);
+  struct Case {
+    int difficulty;
+    bool secondPass;
+    int action;
+  };
+  for (const Case& c : {Case{0, false, BATTLE_ACTION_DEFEND}, Case{1, false, BATTLE_ACTION_DEFEND},
+                        Case{2, false, BATTLE_ACTION_WAIT}, Case{2, true, BATTLE_ACTION_DEFEND}}) {
+    game->setup.difficulty = static_cast<uint8_t>(c.difficulty);
+    manager->waitingPass = c.secondPass ? 1 : 0;
+    EXPECT_EQ(Act(stack), c.action) << "difficulty " << c.difficulty << " second pass " << c.secondPass;
+  }
+}
+
+TEST_F(AITactics, AMeleeStackStrikesATargetItReachesThisTurn) {
+  game->setup.difficulty = 2;
+  type_battle_stack& stack = Place(0, 0, 20, kRow + 4, 10, 0, 10, 6);
+  type_battle_stack& target = Place(1, 0, 21, kRow + 8, 10, 0, 10, 3);
+  ASSERT_EQ(Act(stack), BATTLE_ACTION_MELEE);
+  EXPECT_EQ(manager->actionParameters[1], target.hex);
+  const int standing = manager->actionParameters[0];
+  ASSERT_TRUE(IsHexOnField(standing));
+  EXPECT_TRUE(AreHexesAdjacent(standing, target.hex));
+}
+
+TEST_F(AITactics, AFarTargetIsApproachedWithinTheStacksSpeed) {
+  type_battle_stack& stack = Place(0, 0, 20, kRow + 1, 10, 0, 10, 3);
+  Place(1, 0, 21, kRow + 15, 10, 0, 10, 3);
+  ASSERT_EQ(Act(stack), BATTLE_ACTION_MOVE);
+  const int hex = manager->actionParameters[1];
+  EXPECT_GT(HexColumn(hex), HexColumn(stack.hex));
+  EXPECT_LE(search.cells[static_cast<size_t>(hex)].cost, 3);
+}
+
+TEST_F(AITactics, ADamagingObstacleCostsKindOneSeventeenATwentieth) {
+  for (int kind : {20, 117}) {
+    SCOPED_TRACE(kind);
+    type_battle_stack& stack = Place(0, 0, kind, kRow + 1, 10);
+    Place(1, 0, 21, kRow + 15, 10);
+    manager->obstacles.clear();
+    type_obstacle fire;
+    fire.strength = 200;
+    manager->obstacles.push_back(fire);
+    const int hex = kRow + 5;
+    manager->hexes[hex].flags |= AI_HEX_DAMAGING_OBSTACLE;
+    manager->hexes[hex].obstacle = 0;
+    type_AI_battle_view view(*manager, 0);
+    type_AI_danger_map danger{};
+    AIMarkObstacleDanger(*manager, stack, danger, view);
+    const int damage = kind == 117 ? 10 : 200;
+    EXPECT_EQ(danger[static_cast<size_t>(hex)], -view.LossValue(stack, damage, false, false));
+    // 200 is twice the stack's health: the loss goes past the whole stack's worth, no floor.
+    EXPECT_EQ(danger[static_cast<size_t>(hex)] < AIWholeStackLoss(stack, view), kind != 117);
+    EXPECT_EQ(danger[static_cast<size_t>(hex + 1)], 0);
+    manager->hexes[hex].flags &= ~AI_HEX_DAMAGING_OBSTACLE;
+    manager->ClearStackHexes(stack);
+    stack.Reset();
+  }
+}
+
+TEST_F(AITactics, KindsTenAndElevenTakeTheDearerOfEqualHexesFromDifficultyOne) {
+  // A target in the open, every neighbour within one turn and nothing of value around it.
+  int chosen[2][2] = {};
+  for (int difficulty : {0, 1}) {
+    for (int k = 0; k < 2; ++k) {
+      const int kind = k == 0 ? 12 : 10;
+      game->setup.difficulty = static_cast<uint8_t>(difficulty);
+      type_battle_stack& stack = Place(0, 0, kind, kRow + 3, 10, 0, 10, 12);
+      type_battle_stack& target = Place(1, 0, 21, kRow + 7, 10);
+      Activate(stack);
+      type_AI_battle_view view(*manager, 0);
+      search.MarkReachableHexes(&stack, 0, 127, false, 127);
+      type_AI_danger_map danger{};
+      type_AI_attack_planner planner(stack, target, danger, view);
+      ASSERT_TRUE(planner.FindBestHex());
+      EXPECT_EQ(planner.bestTurns, 1);
+      chosen[difficulty][k] = search.cells[static_cast<size_t>(planner.bestHex)].cost;
+      manager->ClearStackHexes(stack);
+      stack.Reset();
+      manager->ClearStackHexes(target);
+      target.Reset();
+    }
+  }
+  EXPECT_EQ(chosen[0][0], chosen[0][1]) << "below difficulty 1 both take the cheaper hex";
+  EXPECT_EQ(chosen[1][0], chosen[0][0]);
+  EXPECT_GT(chosen[1][1], chosen[1][0]) << "kind 10 takes the dearer hex";
+}
+
+TEST_F(AITactics, TheProgramsHooksPutTheTacticsInCharge) {
+  InstallComputerBattleHooks();
+  EXPECT_EQ(&GetBattleComputerPlayer(), &GetTacticsBattleComputerPlayer());
+  SetBattleComputerPlayer(nullptr);
+}
+
+// Whole battles of two computer sides with the program's tactics.
+class AITacticsBattles : public BattleFieldTest {
+ protected:
+  void SetUp() override {
+    BattleFieldTest::SetUp();
+    SetBattleComputerPlayer(&GetTacticsBattleComputerPlayer());
+    // The set-ups' kinds: plain walkers, the odd kinds of the first ones shooters.
+    for (int kind = 0; kind <= 26; ++kind) {
+      type_creature& c = Creature(kind, kind == 2 || kind == 16 ? CREATURE_SHOOTS : 0u);
+      c.hitPoints = 10 + kind;
+      c.speed = 4 + kind % 5;
+      c.attack = 5 + kind / 4;
+      c.defence = 5;
+      c.damageLow = 2;
+      c.damageHigh = 4;
+      c.combatValue = static_cast<int16_t>(100 + 10 * kind);
+      c.shots = (c.flags & CREATURE_SHOOTS) ? 8 : 0;
+    }
+  }
+  void TearDown() override {
+    SetBattleComputerPlayer(nullptr);
+    BattleFieldTest::TearDown();
+  }
+
+  // Fights the set-up from the seed to its end; the actions in order.
+  std::vector<std::string> Fight(const std::string& setup, uint32_t seed, int difficulty) {
+    gRandom.Seed(seed);
+    if (!PrepareBattleSetup(setup, BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) return {"no set-up"};
+    game->setup.difficulty = static_cast<uint8_t>(difficulty);
+    manager->Open(0);
+    std::vector<std::string> actions;
+    for (int i = 0; i < 3000 && manager->winner == BATTLE_NO_WINNER_YET; ++i) {
+      const int done = manager->actionsDone;
+      EventMessage msg{};
+      if (manager->ProcessMessage(msg) == 2) break;
+      if (manager->actionsDone != done) {
+        actions.push_back(std::string(BattleActionName(manager->lastAction[0])) + " " +
+                          std::to_string(manager->lastAction[1]) + " " + std::to_string(manager->lastAction[2]));
+      }
+    }
+    actions.push_back("winner " + std::to_string(manager->winner));
+    manager->Close();
+    return actions;
+  }
+};
+
+TEST_F(AITacticsBattles, TwoComputerSidesFightToAWinnerAndOneSeedGivesTheSameActions) {
+  for (const char* setup : {"duel", "seven", "wide4"}) {
+    for (int difficulty : {0, 2}) {
+      SCOPED_TRACE(std::string(setup) + " difficulty " + std::to_string(difficulty));
+      const std::vector<std::string> first = Fight(setup, 77, difficulty);
+      ASSERT_GE(first.size(), 2u);
+      EXPECT_NE(first.back(), "winner " + std::to_string(BATTLE_NO_WINNER_YET)) << "the battle ends";
+      EXPECT_EQ(Fight(setup, 77, difficulty), first);
+    }
+  }
+}
+
+}  // namespace
