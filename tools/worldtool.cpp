@@ -142,6 +142,8 @@
 //                                     passed its roll (at the caster's own school level unless LEVEL
 //                                     0..3 is given); --chance SPELL:SLOT prints "chance SPELL:SLOT
 //                                     factor=F chance=C percent=P" for the other side's hero casting;
+//                                     --difficulty D the game's difficulty 0..4 (4), at which the
+//                                     computer's sides fight;
 //                                     --ai-view A0 the computer's view of the stack's side
 //                                     ("values=OWN,ENEMY,OWN-ACTIVE,ENEMY-ACTIVE class=C outnumbered=0|1"),
 //                                     a line per stack ("A0 rank= target= turns= reach="), the stack's
@@ -1866,6 +1868,7 @@ int CommandBattle(const std::vector<std::string>& args) {
   int x = BATTLE_SETUP_X, y = BATTLE_SETUP_Y, level = 0;
   bool field = false, stacks = false, trace = false;
   std::string reach, damage, aiView;
+  int difficulty = 4;
   std::vector<BattleSpellArg> applies, chances;
   std::string scriptFile;
   BattleRunOptions run;
@@ -1892,6 +1895,10 @@ int CommandBattle(const std::vector<std::string>& args) {
       reach = args[++i];
     } else if (args[i] == "--ai-view" && i + 1 < args.size()) {
       aiView = args[++i];
+    } else if (args[i] == "--difficulty" && i + 1 < args.size()) {
+      long d = 0;
+      if (!ParseBounded(args[++i], 0, 4, d)) return Usage();
+      difficulty = static_cast<int>(d);
     } else if (args[i] == "--damage" && i + 1 < args.size()) {
       damage = args[++i];
     } else if ((args[i] == "--apply" || args[i] == "--chance") && i + 1 < args.size()) {
@@ -2030,6 +2037,9 @@ int CommandBattle(const std::vector<std::string>& args) {
     gpCombatManager = nullptr;
     return code;
   }
+  // The computer's sides play at the difficulty asked for; at the top one by default, which is the full
+  // strength that the automatic combat of the network pair's human seats plays at.
+  gpGame->setup.difficulty = static_cast<uint8_t>(difficulty);
   const char* background = PrepareBattleSetup(args[0], x, y, level);
   if (!background) {
     gpCombatManager = nullptr;
@@ -3160,7 +3170,7 @@ const Command kCommands[] = {
     {"dress", "dress SAVE --hero H --backpack N --out OUT", 7, 7, CommandDress},
     {"army", "army SAVE --hero H --slots KIND:COUNT,... --out OUT", 7, 7, CommandArmy},
     {"battle",
-     "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--ai-view SLOT] "
+     "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--ai-view SLOT] [--difficulty D] "
      "[--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
      "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] "

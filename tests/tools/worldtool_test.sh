@@ -784,6 +784,41 @@ echo "$out" | tail -1 | grep -qx "quest=$((base + 25)) artifact=24 giver=17" || 
 [ $? = 2 ] || fail "questlog of a missing file fails with 2"
 }
 
+# The computer's battle measures and stack tactics: a strike's loss, the balance of two sides, a morale
+# change; the view of a stack; battles fought by the tactics to a winner, the same every time, and on two
+# machines as in one.
+group_ComputerTactics() {
+[ "$("$tool" aicombat strike --hp 10 --top-damage 4 --damage 7)" = "lost-hp=11" ] || fail "a strike that finishes the wounded one"
+[ "$("$tool" aicombat strike --hp 10 --top-damage 4 --damage 5)" = "lost-hp=5" ] || fail "a strike that does not"
+[ "$("$tool" aicombat balance --sides 1000,400)" = "class=2" ] || fail "1000 against 400"
+[ "$("$tool" aicombat balance --sides 1000,100)" = "class=1" ] || fail "1000 against 100"
+[ "$("$tool" aicombat moraleluck --level -1 --change 2)" = "value=0.1006" ] || fail "morale -1 raised by 2"
+[ "$("$tool" aicombat moraleluck --level 3 --change 1)" = "value=0.0000" ] || fail "morale at the top"
+"$tool" aicombat strike --hp 10 2>/dev/null
+[ $? = 1 ] || fail "a strike without its damage is a usage error"
+"$tool" aicombat dance --hp 10 --top-damage 1 --damage 2 2>/dev/null
+[ $? = 1 ] || fail "an unknown measure is a usage error"
+view=$("$tool" battle seven --ai-view A3) || fail "the view of a stack"
+echo "$view" | grep -Eq '^values=[0-9]+,[0-9]+,[0-9]+,[0-9]+ class=[1-7] outnumbered=[01]$' || fail "the side's values: $view"
+[ "$(echo "$view" | grep -Ec '^[AD][0-9]+ rank=[0-9]+ target=([AD][0-9]+|-) turns=[0-9]+ reach=0x[0-9a-f]+$')" = 14 ] ||
+  fail "a line for each of the fourteen stacks: $view"
+[ "$(echo "$view" | grep -c '^danger ')" = 11 ] || fail "eleven rows of danger: $view"
+echo "$view" | grep -Eq '^plan action=[a-z]+ stand=-?[0-9]+ target=-?[0-9]+$' || fail "the plan: $view"
+"$tool" battle seven --ai-view A9 2>/dev/null
+[ $? = 2 ] || fail "the view of a missing stack"
+for setup in duel seven wide4 tactics; do
+  "$tool" battle $setup --fight --log >"$dir/t1.txt" || fail "$setup fought"
+  tail -1 "$dir/t1.txt" | grep -q '^END winner=[01] ' || fail "$setup fought to a winner: $(tail -1 "$dir/t1.txt")"
+  "$tool" battle $setup --fight --log >"$dir/t2.txt" || fail "$setup fought again"
+  cmp -s "$dir/t1.txt" "$dir/t2.txt" || fail "$setup: one seed, the same actions"
+  actions=$(tail -1 "$dir/t1.txt" | sed -n 's/.* actions=\([0-9]*\) .*/\1/p')
+  out=$("$tool" battle $setup --net-pair --fight) || fail "$setup on two machines: $out"
+  echo "$out" | grep -qx "peers agree: $actions actions" || fail "$setup: the pair agrees with the one machine's $actions: $out"
+done
+"$tool" battle duel --fight --difficulty 5 2>/dev/null
+[ $? = 1 ] || fail "difficulty 5 is a usage error"
+}
+
 declare -F "group_$group" > /dev/null || fail "no such group"
 "group_$group"
 echo "worldtool: the $group commands behave"
