@@ -1,8 +1,9 @@
 // The computer player's choices in battle, behind one interface: the action of a computer-controlled
 // stack, whether a side leaves the battle, the hero's spell of a round, and the losses of a battle cut
-// short by simulation. The baseline below plays plainly until the computer player's battle tactics
-// exist; they replace it through SetBattleComputerPlayer. Choices set the combat manager's pending
-// action and draw nothing from the rule stream, so two machines of a network battle stay in step.
+// short by simulation. The baseline below plays plainly; the program puts the computer player's stack
+// tactics (ai/aitactics.h) in its place at start-up through SetBattleComputerPlayer. Choices set the
+// combat manager's pending action; the baseline draws nothing, the tactics draw only from the rule
+// stream, which a network battle sends with every action, so two machines of a battle stay in step.
 // Game thread only.
 #pragma once
 

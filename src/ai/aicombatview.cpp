@@ -71,8 +71,10 @@ int AIBalanceClass(int a, int b) {
   const double ratio = static_cast<double>(big) / small;
   int c = 1;
   for (double step : kSteps) {
-    if (step > ratio) ++c;
-    else break;
+    if (step > ratio)
+      ++c;
+    else
+      break;
   }
   return c;
 }
@@ -133,7 +135,8 @@ double type_AI_battle_view::UnitValue(const type_battle_stack& stack, bool range
   return stack.GetUnitFightValue(attackOffset, defenceOffset, ranged);
 }
 
-int type_AI_battle_view::LossValue(const type_battle_stack& stack, int amount, bool ranged, bool killCount) const {
+int type_AI_battle_view::LossValue(const type_battle_stack& stack, int amount, bool ranged,
+                                   bool killCount) const {
   if (amount <= 0 && !stack.IsClone()) return 0;
   return stack.GetDamageFightValue(attackOffset, defenceOffset, ranged, amount, killCount);
 }
@@ -159,8 +162,9 @@ void type_AI_battle_view::SimulateStrike(const type_battle_stack& a, int& health
   healthB = std::max(0, healthB - damage);
 }
 
-void type_AI_battle_view::SimulateExchange(const type_battle_stack& a, int& healthA, const type_battle_stack& b,
-                                           int& healthB, bool ranged, int distance) const {
+void type_AI_battle_view::SimulateExchange(const type_battle_stack& a, int& healthA,
+                                           const type_battle_stack& b, int& healthB, bool ranged,
+                                           int distance) const {
   ranged = ranged && a.CanShoot();
   SimulateStrike(a, healthA, b, healthB, ranged, distance);
   if (healthA <= 0 || healthB <= 0 || ranged) return;
@@ -192,8 +196,8 @@ int type_AI_battle_view::AttackValue(const type_battle_stack& a, const type_batt
 }
 
 int type_AI_battle_view::ShotValue(const type_battle_stack& shooter, const type_battle_stack& target) const {
-  const int v = ExchangeValue(shooter, shooter.GetTotalHitPoints(false), target, target.GetTotalHitPoints(false),
-                              true, 0);
+  const int v = ExchangeValue(shooter, shooter.GetTotalHitPoints(false), target,
+                              target.GetTotalHitPoints(false), true, 0);
   if (!AIStrongPlay(manager, side, 1)) return v;
   if (AIIsDisabled(target)) return v / 10;
   if (target.IsGone() || AIIsTentOrCart(target) || target.nearestThreat.side < 0) return v / 5;
@@ -227,12 +231,12 @@ int AIStrikeValueOnTarget(const type_battle_stack& a, const type_battle_stack& b
   return Trunc(damage * unit / hp);
 }
 
-int AIDrawRetaliationValue(combatManager& manager, const type_battle_stack& acting, const type_battle_stack& target,
-                           const type_AI_battle_view& view) {
+int AIDrawRetaliationValue(combatManager& manager, const type_battle_stack& acting,
+                           const type_battle_stack& target, const type_AI_battle_view& view) {
   if (target.HasEffect(EFFECT_STONE) || target.retaliationsLeft != 1) return 0;
   const int health = view.Health(target);
-  const int strike = std::max(1, EstimateStackDamage(acting, &target, false, CreaturesAlive(acting, view.Health(acting)),
-                                                     false, 0));
+  const int strike = std::max(
+      1, EstimateStackDamage(acting, &target, false, CreaturesAlive(acting, view.Health(acting)), false, 0));
   const int budget = health - std::min(health, strike);
   if (budget <= 0) return 0;
   int largest = 0, sum = 0;
@@ -368,7 +372,8 @@ int AIAreaDamageOnStack(combatManager& manager, int enemySide, const type_battle
       const int level = std::clamp(hero->GetSpellSchoolLevel(id, expertGround), 0, 3);
       const type_spell& spell = gSpellTable[id];
       const int base = spell.powerFactor * manager.sidePower[enemySide] + spell.values[level];
-      int d = hero->GetSpellDamage(id, base, IsCreatureKind(stack.kind) ? gCreatureTable[stack.kind].level : -1);
+      int d =
+          hero->GetSpellDamage(id, base, IsCreatureKind(stack.kind) ? gCreatureTable[stack.kind].level : -1);
       d = ModifySpellDamageForCreature(d, id, stack.kind);
       d = ApplySpellProtection(d, id, stack);
       const float chance = manager.GetSpellSuccessChance(id, enemySide, stack, false, false, false);
@@ -393,7 +398,8 @@ bool AIHasRangedAdvantage(combatManager& manager, const type_AI_battle_view& vie
     }
     if (const type_hero* hero = CastingHero(manager, s)) {
       type_AI_spell_evaluator evaluator(*hero);
-      evaluator.armyValue = static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+      evaluator.armyValue =
+          static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
       ranged[s] += evaluator.BestSpellValue(SPELL_CLASS_DAMAGE_ONE);
     }
   }

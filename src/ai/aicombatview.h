@@ -41,12 +41,12 @@ struct type_AI_battle_view {
   double UnitValue(const type_battle_stack& stack, bool ranged) const;
 
   // A strike of a on b; healths change (not below 0).
-  static void SimulateStrike(const type_battle_stack& a, int& healthA, const type_battle_stack& b, int& healthB,
-                             bool ranged, int distance);
+  static void SimulateStrike(const type_battle_stack& a, int& healthA, const type_battle_stack& b,
+                             int& healthB, bool ranged, int distance);
   void SimulateExchange(const type_battle_stack& a, int& healthA, const type_battle_stack& b, int& healthB,
                         bool ranged, int distance) const;
-  int ExchangeValue(const type_battle_stack& a, int healthA, const type_battle_stack& b, int healthB, bool ranged,
-                    int distance) const;
+  int ExchangeValue(const type_battle_stack& a, int healthA, const type_battle_stack& b, int healthB,
+                    bool ranged, int distance) const;
   int AttackValue(const type_battle_stack& a, const type_battle_stack& b, bool ranged, int distance) const;
   // Needs the target side's threat records current.
   int ShotValue(const type_battle_stack& shooter, const type_battle_stack& target) const;
@@ -57,9 +57,9 @@ struct type_AI_battle_view {
   int32_t defenceOffset = 0;
   uint8_t outnumbered = 0;
   uint8_t planning = 0;
-  int32_t ownValue = 0;     // with disabled stacks
+  int32_t ownValue = 0;  // with disabled stacks
   int32_t enemyValue = 0;
-  int32_t ownActive = 0;    // without them
+  int32_t ownActive = 0;  // without them
   int32_t enemyActive = 0;
   int32_t balanceClass = 1;
   int32_t side = 0;
@@ -83,8 +83,8 @@ void AIResetBattleNotes();
 
 int AIStrikeValueOnTarget(const type_battle_stack& a, const type_battle_stack& b, int budget,
                           const type_AI_battle_view& view);
-int AIDrawRetaliationValue(combatManager& manager, const type_battle_stack& acting, const type_battle_stack& target,
-                           const type_AI_battle_view& view);
+int AIDrawRetaliationValue(combatManager& manager, const type_battle_stack& acting,
+                           const type_battle_stack& target, const type_AI_battle_view& view);
 // What the enemy's area shooters, breath and hero area spells can take of the stack this turn.
 int AIAreaDamageOnStack(combatManager& manager, int enemySide, const type_battle_stack& stack, uint32_t mask,
                         const type_AI_battle_view& view);
@@ -93,12 +93,12 @@ bool AIIsHoldingCastle(combatManager& manager, const type_AI_battle_view& view);
 
 // The round ahead, booked as pending damage on the stacks.
 void AISimulateRound(combatManager& manager, int side, bool both);
-size_t AISimulateSideActions(combatManager& manager, const std::vector<type_battle_stack*>& order, size_t first,
-                             int side);
+size_t AISimulateSideActions(combatManager& manager, const std::vector<type_battle_stack*>& order,
+                             size_t first, int side);
 void AIApplyExpectedStrike(type_battle_stack& a, type_battle_stack& b, int distance, bool ranged,
                            bool withoutFireShield);
-void AIApplyExpectedAttack(combatManager& manager, type_battle_stack& a, int hex, type_battle_stack& b, int targetHex,
-                           int side);
+void AIApplyExpectedAttack(combatManager& manager, type_battle_stack& a, int hex, type_battle_stack& b,
+                           int targetHex, int side);
 void AIApplyExpectedExchange(combatManager& manager, type_battle_stack& a, type_battle_stack& b, int side);
 
 // Wall geometry of a siege: the wall hex of a row, and whether a hex lies on or behind the wall line.

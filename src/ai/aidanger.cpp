@@ -79,11 +79,20 @@ void AIMarkObstacleDanger(combatManager& manager, const type_battle_stack& stack
       damage = manager.heroes[obstacle.ownerSide]->GetSpellDamage(kFireWallSpell, damage, level);
     }
     switch (stack.kind) {
-      case 32: damage /= 2; break;
-      case 33: damage /= 4; break;
-      case 116: damage = damage * 15 / 100; break;
-      case 117: damage /= 20; break;
-      default: break;
+      case 32:
+        damage /= 2;
+        break;
+      case 33:
+        damage /= 4;
+        break;
+      case 116:
+        damage = damage * 15 / 100;
+        break;
+      case 117:
+        damage /= 20;
+        break;
+      default:
+        break;
     }
     damage = ApplySpellProtection(damage, kFireWallSpell, stack);
     danger[static_cast<size_t>(h)] -= view.LossValue(stack, damage, false, view.outnumbered != 0);
@@ -100,8 +109,8 @@ void AICollectHexesInReach(searchArray& search, int hex, const type_battle_stack
   }
 }
 
-void AICollectAttackHexes(const type_battle_stack& target, const type_battle_stack& attacker, searchArray& search,
-                          std::vector<int>& out) {
+void AICollectAttackHexes(const type_battle_stack& target, const type_battle_stack& attacker,
+                          searchArray& search, std::vector<int>& out) {
   const int limit = Speed(attacker);
   const int directions = target.IsTwoHex() ? 8 : 6;
   for (int d = 0; d < directions; ++d) {
@@ -178,7 +187,8 @@ void AIMarkEnemyReachDanger(combatManager& manager, type_battle_stack& stack, ty
     }
     if (hitsOwn) {
       threatMask |= bit;
-      if ((enemy.creature.flags & CREATURE_STRIKES_ALL_AROUND) && AIDifficulty() >= 2 && !manager.humanSeat[stack.side])
+      if ((enemy.creature.flags & CREATURE_STRIKES_ALL_AROUND) && AIDifficulty() >= 2 &&
+          !manager.humanSeat[stack.side])
         AIMarkAllAroundDanger(manager, stack, enemy, danger, floor, view);
       continue;
     }
@@ -190,7 +200,8 @@ void AIMarkEnemyReachDanger(combatManager& manager, type_battle_stack& stack, ty
       Lower(danger[static_cast<size_t>(h)], -static_cast<int64_t>(loss), floor);
       if (!enemy.IsTwoHex() || EndsWalk(search, h)) continue;
       const int tail = GetHexNeighbour(h, tailDirection);
-      if (tail >= 0 && !manager.hexes[tail].reachable) Lower(danger[static_cast<size_t>(tail)], -static_cast<int64_t>(loss), floor);
+      if (tail >= 0 && !manager.hexes[tail].reachable)
+        Lower(danger[static_cast<size_t>(tail)], -static_cast<int64_t>(loss), floor);
     }
   }
 }
@@ -234,13 +245,15 @@ int AIMultiStrikeExtraValue(int side, const type_battle_stack& attacker, int sta
     const int n = attacker.GetAdjacentHexOfBody(standingHex, d);
     if (!IsHexOnField(n)) continue;
     const type_battle_stack* other = gpCombatManager->hexes[n].GetStack();
-    if (!other || other->side == side || std::find(counted.begin(), counted.end(), other) != counted.end()) continue;
+    if (!other || other->side == side || std::find(counted.begin(), counted.end(), other) != counted.end())
+      continue;
     counted.push_back(other);
     int damage = EstimateStackDamage(attacker, other, false, creatures, true, 0);
     if (view.planning) damage = std::min(damage, std::max(0, other->GetTotalHitPoints(true)));
     sum += view.LossValue(*other, damage, false, false);
   }
-  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int AIBreathExtraValue(int side, const type_battle_stack& attacker, int standingHex, int creatures,
@@ -289,9 +302,9 @@ int type_AI_attack_planner::BlockingValue(int hex, uint32_t& counted) const {
     const uint32_t bit = 1u << std::clamp(other->slot, 0, 31);
     if (counted & bit) continue;
     counted |= bit;
-    const bool couldShoot = other->kind == CREATURE_BALLISTA ||
-                            (other->IsShooter() && other->creature.shots > 0 && !other->IsEngaged(&attacker) &&
-                             other->forgetfulnessLevel < 2);
+    const bool couldShoot =
+        other->kind == CREATURE_BALLISTA || (other->IsShooter() && other->creature.shots > 0 &&
+                                             !other->IsEngaged(&attacker) && other->forgetfulnessLevel < 2);
     if (!couldShoot) continue;
     const double gap = view.UnitValue(*other, true) - view.UnitValue(*other, false);
     sum += std::max(1, static_cast<int>(view.Health(*other) * gap / std::max(1, other->creature.hitPoints)));
@@ -319,7 +332,8 @@ void type_AI_attack_planner::ScanHexes(int centre, int firstDirection, int endDi
         v += AIBreathExtraValue(side, attacker, h, attackerCreatures, target, target.hex, view);
       if (target.PassesAIActionTest(attacker)) {
         if (target.creature.flags & CREATURE_STRIKES_ALL_AROUND)
-          v -= AIMultiStrikeExtraValue(target.side, target, target.hex, targetCreaturesLeft, attacker, h, view);
+          v -= AIMultiStrikeExtraValue(target.side, target, target.hex, targetCreaturesLeft, attacker, h,
+                                       view);
         if (target.creature.flags & CREATURE_BREATH)
           v -= AIBreathExtraValue(target.side, target, target.hex, targetCreaturesLeft, attacker, h, view);
       }
@@ -331,7 +345,8 @@ void type_AI_attack_planner::ScanHexes(int centre, int firstDirection, int endDi
       d0 = std::min(d0, danger[static_cast<size_t>(second)]);
     }
     v += d0;
-    const int value = static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const int value = static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     bool take = bestHex < 0 || turns < bestTurns;
     if (!take && turns == bestTurns) {
       if (value > bestValue) {
@@ -358,9 +373,11 @@ bool type_AI_attack_planner::FindBestHex() {
   if (target.IsTwoHex()) ScanHexes(target.GetSecondHex(), 0, COMBAT_DIRECTIONS);
   if (attacker.IsTwoHex()) {
     const bool right = attacker.facing == 1;
-    const int base = target.IsTwoHex() && target.facing != attacker.facing ? target.GetSecondHex() : target.hex;
+    const int base =
+        target.IsTwoHex() && target.facing != attacker.facing ? target.GetSecondHex() : target.hex;
     const int beside = right ? base - 1 : base + 1;
-    if (IsHexOnField(beside) && HexRow(beside) == HexRow(base)) ScanHexes(beside, right ? 3 : 0, right ? 6 : 3);
+    if (IsHexOnField(beside) && HexRow(beside) == HexRow(base))
+      ScanHexes(beside, right ? 3 : 0, right ? 6 : 3);
   }
   return bestHex >= 0;
 }

@@ -37,8 +37,8 @@ void AIMarkClusterDanger(combatManager& manager, const type_battle_stack& stack,
                          uint32_t threatMask, const type_AI_battle_view& view);
 
 // The hexes from which the attacker can strike the target within its speed, by the last search.
-void AICollectAttackHexes(const type_battle_stack& target, const type_battle_stack& attacker, searchArray& search,
-                          std::vector<int>& out);
+void AICollectAttackHexes(const type_battle_stack& target, const type_battle_stack& attacker,
+                          searchArray& search, std::vector<int>& out);
 // The neighbours first..end-1 of a hex that the last search reached at a cost within the limit.
 void AICollectHexesInReach(searchArray& search, int hex, const type_battle_stack& stack, int firstDirection,
                            int endDirection, int costLimit, std::vector<int>& out);
@@ -52,8 +52,8 @@ int AIBreathExtraValue(int side, const type_battle_stack& attacker, int standing
 // search.
 class type_AI_attack_planner {
  public:
-  type_AI_attack_planner(type_battle_stack& attacker, type_battle_stack& target, const type_AI_danger_map& danger,
-                         const type_AI_battle_view& view);
+  type_AI_attack_planner(type_battle_stack& attacker, type_battle_stack& target,
+                         const type_AI_danger_map& danger, const type_AI_battle_view& view);
   bool FindBestHex();
   void ScanHexes(int centre, int firstDirection, int endDirection);
   int TurnsToHex(int hex) const;

@@ -80,24 +80,19 @@ double MoraleLuckValue(int a, int b, double p, double n) {
 
 // --- the entry ---
 
+AITacticsScreenHooks gAITacticsScreenHooks;
+
 void AIStackAction(combatManager& manager, int side) {
-  // The screen's highlight of a hex left by the user interface is the screen's to clear.
-  if (manager.shown && manager.highlightedHex >= 0) {
-    manager.ResetRedrawArea();
-    if (type_battle_stack* lit = StackOnHex(manager, manager.highlightedHex)) {
-      if (lit->side >= 0 && lit->side < BATTLE_SIDES && lit->slot >= 0 && lit->slot < BATTLE_ARMY_SLOTS)
-        manager.redrawMarks[lit->side][lit->slot] = 1;
-    }
-    manager.highlightedHex = -1;
-    manager.DrawBattlefield(true, false, false, 0, false, false);
-  }
+  // A hex the user interface left highlighted is the screen's to clear; the decision itself runs alike
+  // shown and hidden.
+  if (gAITacticsScreenHooks.clearHighlight) gAITacticsScreenHooks.clearHighlight(manager);
   type_battle_stack* stack = manager.GetActiveStack();
   if (!stack) return;
   stack->targetSide = -1;
   stack->targetSlot = -1;
-  const bool shooting = stack->kind == CREATURE_BALLISTA ||
-                        (stack->IsShooter() && stack->creature.shots > 0 && !stack->IsEngaged(nullptr) &&
-                         stack->forgetfulnessLevel < 2);
+  const bool shooting =
+      stack->kind == CREATURE_BALLISTA || (stack->IsShooter() && stack->creature.shots > 0 &&
+                                           !stack->IsEngaged(nullptr) && stack->forgetfulnessLevel < 2);
   SetAction(manager, BATTLE_ACTION_DEFEND, -1, -1);
   if (shooting) {
     if (manager.tacticsPhase) {
@@ -120,15 +115,18 @@ int AIAreaShotValue(combatManager& manager, const type_battle_stack& shooter, in
   int64_t sum = 0;
   for (type_battle_stack* s : around) {
     if (!s || !Living(*s)) continue;
-    if (undeadShooter && (s->creature.flags & CREATURE_UNDEAD) && s->hex != centre && s->GetSecondHex() != centre)
+    if (undeadShooter && (s->creature.flags & CREATURE_UNDEAD) && s->hex != centre &&
+        s->GetSecondHex() != centre)
       continue;
     if (s->side == shooter.side) {
-      sum -= view.ExchangeValue(shooter, shooter.GetTotalHitPoints(false), *s, s->GetTotalHitPoints(false), true, 0);
+      sum -= view.ExchangeValue(shooter, shooter.GetTotalHitPoints(false), *s, s->GetTotalHitPoints(false),
+                                true, 0);
     } else {
       sum += view.ShotValue(shooter, *s);
     }
   }
-  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 type_battle_stack* AIChooseShotTarget(combatManager& manager, type_battle_stack& shooter,
@@ -173,7 +171,8 @@ type_battle_stack* AIChooseShotTarget(combatManager& manager, type_battle_stack&
   return best;
 }
 
-bool AIChooseWallTarget(combatManager& manager, int bestShotValue, int side, const type_AI_battle_view& view) {
+bool AIChooseWallTarget(combatManager& manager, int bestShotValue, int side,
+                        const type_AI_battle_view& view) {
   if (side != 0 || manager.fortLevel <= FORT_NONE) return false;
   bool standing = false;
   for (int piece : kWallSectionPieces) standing = standing || manager.wallHitPoints[piece] > 0;
@@ -183,11 +182,13 @@ bool AIChooseWallTarget(combatManager& manager, int bestShotValue, int side, con
   for (const type_battle_stack& s : manager.stacks[side]) {
     if (!Living(s) || s.nearestThreat.side >= 0) continue;
     const double unit = view.UnitValue(s, s.CanShoot());
-    idle += s.IsClone() ? static_cast<int64_t>(s.count * unit / 5.0)
-                        : static_cast<int64_t>(s.GetTotalHitPoints(false) * unit / std::max(1, s.creature.hitPoints));
+    idle += s.IsClone()
+                ? static_cast<int64_t>(s.count * unit / 5.0)
+                : static_cast<int64_t>(s.GetTotalHitPoints(false) * unit / std::max(1, s.creature.hitPoints));
   }
   const double shotShare = view.enemyValue > 0 ? 3.0 * bestShotValue / view.enemyValue : 3.0 * bestShotValue;
-  const double idleShare = view.ownValue > 0 ? static_cast<double>(idle) / view.ownValue : static_cast<double>(idle);
+  const double idleShare =
+      view.ownValue > 0 ? static_cast<double>(idle) / view.ownValue : static_cast<double>(idle);
   if (shotShare >= idleShare) return false;
   int lowest = std::numeric_limits<int>::max();
   std::vector<int> candidates;
@@ -201,7 +202,8 @@ bool AIChooseWallTarget(combatManager& manager, int bestShotValue, int side, con
     if (hp == lowest) candidates.push_back(kWallSectionHexes[i]);
   }
   if (candidates.empty()) return false;
-  const int pick = candidates.size() == 1 ? 0 : BattleRand("wall target") % static_cast<int>(candidates.size());
+  const int pick =
+      candidates.size() == 1 ? 0 : BattleRand("wall target") % static_cast<int>(candidates.size());
   SetAction(manager, BATTLE_ACTION_CATAPULT, -1, candidates[static_cast<size_t>(pick)]);
   return true;
 }
@@ -212,7 +214,8 @@ void AIChooseShot(combatManager& manager, type_battle_stack& stack, bool plannin
   AIRecordThreats(manager, view.otherSide, nullptr, false, view);
   int best = 0, aim = -1;
   type_battle_stack* target = AIChooseShotTarget(manager, stack, view, best, aim);
-  if (!planning && (stack.creature.flags & CREATURE_SHOOTS_WALLS) && AIChooseWallTarget(manager, best, side, view))
+  if (!planning && (stack.creature.flags & CREATURE_SHOOTS_WALLS) &&
+      AIChooseWallTarget(manager, best, side, view))
     return;
   if (!target) {
     SetAction(manager, BATTLE_ACTION_DEFEND, -1, -1);
@@ -326,8 +329,8 @@ bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool pl
   if (planning) {
     MarkAllFreeHexes(stack, side);
   } else {
-    gpSearchArray->MarkReachableHexes(&stack, side, AIIsDisabled(stack) ? 0 : kNoLimit, manager.tacticsPhase != 0,
-                                      AIIsDisabled(stack) ? 0 : kNoLimit);
+    gpSearchArray->MarkReachableHexes(&stack, side, AIIsDisabled(stack) ? 0 : kNoLimit,
+                                      manager.tacticsPhase != 0, AIIsDisabled(stack) ? 0 : kNoLimit);
   }
   const bool holding = AIIsHoldingCastle(manager, view);
   const bool strong1 = AIStrongPlay(manager, side, 1), strong2 = AIStrongPlay(manager, side, 2);
@@ -337,7 +340,9 @@ bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool pl
   for (type_battle_stack& t : manager.stacks[view.otherSide]) {
     if (t.kind < 0 || t.count <= 0 || t.IsGone()) continue;
     if (planning && DeadByPending(t)) continue;
-    if ((stack.GetSpeed() <= 0 || stack.HasEffect(EFFECT_BIND)) && CostOf(t.hex) != 0) continue;
+    if ((stack.GetSpeed() <= 0 || stack.HasEffect(EFFECT_BIND)) && !stack.IsAdjacentTo(t.hex) &&
+        !stack.IsAdjacentTo(t.GetSecondHex()))
+      continue;
     if (holding && !AIIsBehindWall(t.hex) && !AIIsBehindWall(t.GetSecondHex())) continue;
     int64_t l = 0;
     if (manager.hexes[t.hex].reachable && strong2 && actingFree &&
@@ -365,8 +370,8 @@ bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool pl
     }
     if (l < 0 && strong1 && v < danger[static_cast<size_t>(standing)]) continue;
     const int r = 75 + BattleRand("tactics factor") % 26;
-    const int f = static_cast<int>(std::clamp<int64_t>(l * r / 100, std::numeric_limits<int>::min(),
-                                                       std::numeric_limits<int>::max()));
+    const int f = static_cast<int>(
+        std::clamp<int64_t>(l * r / 100, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     bool take = false;
     if (!best.target) {
       take = true;
@@ -390,7 +395,8 @@ bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool pl
       best.turns = std::max(1, turns);
       best.scoreF = f;
       best.perTurn = f / best.turns;
-      best.positionScore = static_cast<int>(static_cast<int64_t>(v) * r / (static_cast<int64_t>(best.turns) * 100));
+      best.positionScore =
+          static_cast<int>(static_cast<int64_t>(v) * r / (static_cast<int64_t>(best.turns) * 100));
     }
   }
   outValue = best.target ? std::max(best.perTurn, best.positionScore) : 0;
@@ -423,7 +429,8 @@ bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool pl
       }
       for (int h = wall; h > stack.hex; --h) {
         if (!manager.hexes[h].reachable) continue;
-        if (!AIMoveTowards(manager, stack, h, &danger, false)) SetAction(manager, BATTLE_ACTION_DEFEND, -1, -1);
+        if (!AIMoveTowards(manager, stack, h, &danger, false))
+          SetAction(manager, BATTLE_ACTION_DEFEND, -1, -1);
         return true;
       }
       SetAction(manager, BATTLE_ACTION_DEFEND, -1, -1);
@@ -447,11 +454,12 @@ bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool pl
   return true;
 }
 
-bool AIMoveTowards(combatManager& manager, type_battle_stack& stack, int targetHex, const type_AI_danger_map* danger,
-                   bool considerWaiting) {
+bool AIMoveTowards(combatManager& manager, type_battle_stack& stack, int targetHex,
+                   const type_AI_danger_map* danger, bool considerWaiting) {
   if (CannotMove(stack) || !gpSearchArray) return false;
   const bool tactics = manager.tacticsPhase != 0;
-  if (!gpSearchArray->FindCombatPath(&stack, manager.sideToAct, targetHex, tactics, kNoLimit, -1)) return false;
+  if (!gpSearchArray->FindCombatPath(&stack, manager.sideToAct, targetHex, tactics, kNoLimit, -1))
+    return false;
   std::vector<int> steps;
   for (auto it = gpSearchArray->path.rbegin(); it != gpSearchArray->path.rend(); ++it) {
     const int h = static_cast<int>((*it)->position & 0x3FF);
@@ -541,7 +549,8 @@ bool AIGuardShooter(combatManager& manager, type_battle_stack& stack, const type
   int bestHex = -1, bestTurns = 0;
   double bestWorth = 0.0;
   for (type_battle_stack& s : manager.stacks[side]) {
-    if (!Living(s) || &s == &stack || !s.CanShoot() || (s.creature.flags & CREATURE_NO_MELEE_PENALTY)) continue;
+    if (!Living(s) || &s == &stack || !s.CanShoot() || (s.creature.flags & CREATURE_NO_MELEE_PENALTY))
+      continue;
     int hex = -1, free = 0;
     if (!AIFindGuardHex(manager, stack, s, hex, free)) continue;
     double worth = s.GetFightValue(view.attackOffset, view.defenceOffset);
@@ -594,17 +603,18 @@ bool AIRaiseCorpses(combatManager& manager, type_battle_stack& stack, int& bestV
       int64_t value = 0;
       if (stack.kind == 13) {
         if (manager.FindResurrectionTarget(side, hex, true) != &dead) continue;
-        const int64_t count = std::min<int64_t>(static_cast<int64_t>(stack.count) * 100 /
-                                                    std::max(1, dead.creature.hitPoints),
-                                                dead.startingCount - std::max(0, dead.count));
+        const int64_t count =
+            std::min<int64_t>(static_cast<int64_t>(stack.count) * 100 / std::max(1, dead.creature.hitPoints),
+                              dead.startingCount - std::max(0, dead.count));
         value = static_cast<int64_t>(view.UnitValue(dead, false) * static_cast<double>(count));
       } else {
         if (manager.FindLivingCorpseAt(side, hex) != &dead) continue;
         constexpr int kDemon = 48;
         type_battle_stack demon;
         demon.Setup(kDemon, 1, manager.heroes[side], side, BATTLE_SLOTS - 1, -1);
-        const int64_t raised = std::min<int64_t>(static_cast<int64_t>(dead.creature.hitPoints) * dead.startingCount,
-                                                 static_cast<int64_t>(stack.count) * 50);
+        const int64_t raised =
+            std::min<int64_t>(static_cast<int64_t>(dead.creature.hitPoints) * dead.startingCount,
+                              static_cast<int64_t>(stack.count) * 50);
         const int64_t count =
             std::min<int64_t>(raised / std::max(1, demon.creature.hitPoints), dead.startingCount);
         value = static_cast<int64_t>(view.UnitValue(demon, false) * static_cast<double>(count));
@@ -623,7 +633,8 @@ bool AIRaiseCorpses(combatManager& manager, type_battle_stack& stack, int& bestV
 
 bool AIUseCreatureAbility(combatManager& manager, type_battle_stack& stack, int& bestValue,
                           const type_AI_battle_view& view) {
-  if (manager.tacticsPhase || !manager.CanCastSpells(stack.side, false) || stack.creature.shots <= 0) return false;
+  if (manager.tacticsPhase || !manager.CanCastSpells(stack.side, false) || stack.creature.shots <= 0)
+    return false;
   if (stack.kind == 13 || stack.kind == 51) return AIRaiseCorpses(manager, stack, bestValue, view);
   // Kinds 37 and 91 weigh their spells with the hero's spell choice of the computer player, which is
   // built with the combat spell tactics; until then they leave their spells unused.
@@ -643,18 +654,20 @@ void AIApplyExpectedStrike(type_battle_stack& a, type_battle_stack& b, int dista
     const int returned = ComputeFireShieldDamage(damage, a, b, b.GetTotalHitPoints(true));
     a.SetPendingDamage(a.pendingDamage + returned);
   }
-  b.pendingDamage = std::min<int64_t>(b.GetTotalHitPoints(false), static_cast<int64_t>(b.pendingDamage) + damage);
+  b.pendingDamage =
+      std::min<int64_t>(b.GetTotalHitPoints(false), static_cast<int64_t>(b.pendingDamage) + damage);
 }
 
-void AIApplyExpectedAttack(combatManager& manager, type_battle_stack& a, int hex, type_battle_stack& b, int targetHex,
-                           int side) {
+void AIApplyExpectedAttack(combatManager& manager, type_battle_stack& a, int hex, type_battle_stack& b,
+                           int targetHex, int side) {
   if (a.creature.flags & CREATURE_STRIKES_ALL_AROUND) {
     const int directions = a.GetAttackDirections(hex, b, targetHex);
     std::vector<type_battle_stack*> struck;
     for (int d = 0; d < 8; ++d) {
       if (!(directions & (1 << d))) continue;
       type_battle_stack* other = StackOnHex(manager, a.GetAdjacentHexOfBody(hex, d));
-      if (!other || other->side == side || std::find(struck.begin(), struck.end(), other) != struck.end()) continue;
+      if (!other || other->side == side || std::find(struck.begin(), struck.end(), other) != struck.end())
+        continue;
       struck.push_back(other);
       AIApplyExpectedStrike(a, *other, 0, false, false);
     }
@@ -679,8 +692,8 @@ void AIApplyExpectedExchange(combatManager& manager, type_battle_stack& a, type_
     AIApplyExpectedAttack(manager, a, standing, b, b.hex, side);
 }
 
-size_t AISimulateSideActions(combatManager& manager, const std::vector<type_battle_stack*>& order, size_t first,
-                             int side) {
+size_t AISimulateSideActions(combatManager& manager, const std::vector<type_battle_stack*>& order,
+                             size_t first, int side) {
   size_t i = first;
   for (; i < order.size(); ++i) {
     type_battle_stack& s = *order[i];

@@ -16,6 +16,13 @@ class combatManager;
 struct type_battle_stack;
 struct type_AI_battle_view;
 
+// What the screen does when a computer stack starts to decide: the highlight of a hex that the user
+// interface left is taken off and the battlefield redrawn. Null in a hidden battle or without a screen.
+struct AITacticsScreenHooks {
+  void (*clearHighlight)(combatManager& manager) = nullptr;
+};
+extern AITacticsScreenHooks gAITacticsScreenHooks;
+
 void AIStackAction(combatManager& manager, int side);
 void AIChooseShot(combatManager& manager, type_battle_stack& stack, bool planning, int side);
 type_battle_stack* AIChooseShotTarget(combatManager& manager, type_battle_stack& shooter,
@@ -32,8 +39,8 @@ uint32_t AIBuildDangerMap(combatManager& manager, type_battle_stack& stack, type
                           const type_AI_battle_view& view);
 bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool planning, bool expectLosses,
                        int& outValue, const type_AI_battle_view& view);
-bool AIMoveTowards(combatManager& manager, type_battle_stack& stack, int targetHex, const type_AI_danger_map* danger,
-                   bool considerWaiting);
+bool AIMoveTowards(combatManager& manager, type_battle_stack& stack, int targetHex,
+                   const type_AI_danger_map* danger, bool considerWaiting);
 bool AIGuardShooter(combatManager& manager, type_battle_stack& stack, const type_AI_battle_view& view);
 bool AIFindGuardHex(combatManager& manager, const type_battle_stack& stack, const type_battle_stack& shooter,
                     int& hex, int& freeNeighbours);

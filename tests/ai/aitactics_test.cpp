@@ -1,17 +1,19 @@
 // The computer side's battle measures and stack tactics on small fields of the test's own: what strikes,
 // exchanges and shots are worth, the danger of a hex, the choice of a target and of a hex to strike from,
 // and whole battles fought by two computer sides with the program's tactics installed.
+#include "ai/aitactics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "adventure/mapbattle.h"
 #include "ai/aibattle.h"
 #include "ai/aibattlehooks.h"
 #include "ai/aicombatview.h"
 #include "ai/aidanger.h"
-#include "ai/aitactics.h"
 #include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
@@ -42,8 +44,8 @@ class AITactics : public BattleFieldTest {
   }
 
   // A stack of `count` creatures of a kind with these statistics, placed at the hex.
-  type_battle_stack& Place(int side, int slot, int kind, int hex, int count, uint32_t flags = 0, int hitPoints = 10,
-                           int speed = 5) {
+  type_battle_stack& Place(int side, int slot, int kind, int hex, int count, uint32_t flags = 0,
+                           int hitPoints = 10, int speed = 5) {
     type_creature& c = Creature(kind, flags);
     c.hitPoints = hitPoints;
     c.speed = speed;
@@ -78,8 +80,9 @@ TEST(AIMoraleLuck, ChangesAreWorthTheirPointsWithinTheBounds) {
     int a, b;
     double value;
   };
-  for (const Case& c : {Case{-3, 1, 0.0833}, Case{-1, 2, 0.1006}, Case{2, 3, 0.0173}, Case{3, 1, 0.0},
-                        Case{1, -2, -0.1006}, Case{-3, -1, 0.0}, Case{0, -1, -0.0833}, Case{2, -1, -0.0173}}) {
+  for (const Case& c :
+       {Case{-3, 1, 0.0833}, Case{-1, 2, 0.1006}, Case{2, 3, 0.0173}, Case{3, 1, 0.0}, Case{1, -2, -0.1006},
+        Case{-3, -1, 0.0}, Case{0, -1, -0.0833}, Case{2, -1, -0.0173}}) {
     SCOPED_TRACE(std::to_string(c.a) + " by " + std::to_string(c.b));
     EXPECT_NEAR(MoraleLuckValue(c.a, c.b, 0.0173, -0.0833), c.value, 1e-9);
   }
@@ -346,18 +349,33 @@ TEST_F(AITactics, KindsTenAndElevenTakeTheDearerOfEqualHexesFromDifficultyOne) {
   EXPECT_GT(chosen[1][1], chosen[1][0]) << "kind 10 takes the dearer hex";
 }
 
-TEST_F(AITactics, TheProgramsHooksPutTheTacticsInCharge) {
+TEST_F(AITactics, TheProgramsHooksPutTheTacticsInChargeAndTheScreenClearsALeftHighlight) {
   InstallComputerBattleHooks();
   EXPECT_EQ(&GetBattleComputerPlayer(), &GetTacticsBattleComputerPlayer());
+  ASSERT_NE(gAITacticsScreenHooks.clearHighlight, nullptr);
+  type_battle_stack& stack = Place(0, 0, 20, kRow + 4, 10, 0, 10, 6);
+  type_battle_stack& enemy = Place(1, 0, 21, kRow + 8, 10);
+  // A hidden battle keeps the mark for the screen that has none; the decision is the same.
+  manager->highlightedHex = enemy.hex;
+  enemy.highlighted = 1;
+  gRandom.Seed(5);
+  const int hidden = Act(stack);
+  const int hiddenTarget = manager->actionParameters[1];
+  EXPECT_EQ(manager->highlightedHex, enemy.hex);
   SetBattleComputerPlayer(nullptr);
+  gAITacticsScreenHooks = {};
+  ResetMapBattleForTests();
+  gRandom.Seed(5);
+  EXPECT_EQ(Act(stack), hidden);
+  EXPECT_EQ(manager->actionParameters[1], hiddenTarget);
 }
 
-// Whole battles of two computer sides with the program's tactics.
+// Whole battles of two computer sides with the program's tactics, installed as the program installs them.
 class AITacticsBattles : public BattleFieldTest {
  protected:
   void SetUp() override {
     BattleFieldTest::SetUp();
-    SetBattleComputerPlayer(&GetTacticsBattleComputerPlayer());
+    InstallComputerBattleHooks();
     // The set-ups' kinds: plain walkers, the odd kinds of the first ones shooters.
     for (int kind = 0; kind <= 26; ++kind) {
       type_creature& c = Creature(kind, kind == 2 || kind == 16 ? CREATURE_SHOOTS : 0u);
@@ -373,6 +391,8 @@ class AITacticsBattles : public BattleFieldTest {
   }
   void TearDown() override {
     SetBattleComputerPlayer(nullptr);
+    gAITacticsScreenHooks = {};
+    ResetMapBattleForTests();
     BattleFieldTest::TearDown();
   }
 
@@ -389,7 +409,8 @@ class AITacticsBattles : public BattleFieldTest {
       if (manager->ProcessMessage(msg) == 2) break;
       if (manager->actionsDone != done) {
         actions.push_back(std::string(BattleActionName(manager->lastAction[0])) + " " +
-                          std::to_string(manager->lastAction[1]) + " " + std::to_string(manager->lastAction[2]));
+                          std::to_string(manager->lastAction[1]) + " " +
+                          std::to_string(manager->lastAction[2]));
       }
     }
     actions.push_back("winner " + std::to_string(manager->winner));
