@@ -1585,15 +1585,16 @@ void PrintAIView(combatManager& manager, type_battle_stack& stack) {
     std::string line = row % 2 == 0 ? "  " : "";
     for (int column = 0; column < COMBAT_COLUMNS; ++column) {
       char cell[16];
-      snprintf(cell, sizeof cell, "%4d", std::clamp(danger[static_cast<size_t>(row * COMBAT_COLUMNS + column)], -999, 9999));
+      const int value = danger[static_cast<size_t>(row * COMBAT_COLUMNS + column)];
+      snprintf(cell, sizeof cell, "%4d", std::clamp(value, -999, 9999));
       line += cell;
     }
     printf("danger %s\n", line.c_str());
   }
   manager.SetPendingAction(BATTLE_ACTION_NONE, -1, -1, -1);
   AIStackAction(manager, side);
-  printf("plan action=%s stand=%d target=%d\n", BattleActionName(manager.pendingAction), manager.actionParameters[0],
-         manager.actionParameters[1]);
+  printf("plan action=%s stand=%d target=%d\n", BattleActionName(manager.pendingAction),
+         manager.actionParameters[0], manager.actionParameters[1]);
 }
 
 void PrintReach(combatManager& manager, type_battle_stack& stack) {
@@ -2800,7 +2801,8 @@ int CommandAiCombat(const std::vector<std::string>& args) {
     return 0;
   }
   if (what == "moraleluck" && args.size() == 5 && level > -99 && change > -99) {
-    printf("value=%.4f\n", MoraleLuckValue(static_cast<int>(level), static_cast<int>(change), 0.0173, -0.0833));
+    const double value = MoraleLuckValue(static_cast<int>(level), static_cast<int>(change), 0.0173, -0.0833);
+    printf("value=%.4f\n", value);
     return 0;
   }
   return UsageError(kUsage);
@@ -3170,8 +3172,8 @@ const Command kCommands[] = {
     {"dress", "dress SAVE --hero H --backpack N --out OUT", 7, 7, CommandDress},
     {"army", "army SAVE --hero H --slots KIND:COUNT,... --out OUT", 7, 7, CommandArmy},
     {"battle",
-     "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--ai-view SLOT] [--difficulty D] "
-     "[--damage SLOT:SLOT] "
+     "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--ai-view SLOT] "
+     "[--difficulty D] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
      "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] "
      "[--grid] [--shade] [--highlight] [--input FILE] [--hover-sweep] [--cast-input FILE]]]]",

@@ -286,6 +286,49 @@ TEST_F(AITactics, AMeleeStackStrikesATargetItReachesThisTurn) {
   EXPECT_TRUE(AreHexesAdjacent(standing, target.hex));
 }
 
+TEST_F(AITactics, MeleeTargetsGoByTurnsThenScoreThenTheWoundedThenTheSlot) {
+  // An overwhelming attacker destroys whatever it strikes: a target's score is its whole worth (a wounded
+  // stack's included), and every draw of the factor is scripted to 100 %.
+  struct Case {
+    const char* name;
+    int hexes[2];
+    int counts[2];
+    int damage[2];
+    int chosen;
+  };
+  const int up = kRow + 8 - 2 * COMBAT_COLUMNS, down = kRow + 8 + 2 * COMBAT_COLUMNS;
+  for (const Case& c : {Case{"full tie: the later", {up, down}, {5, 5}, {0, 0}, 1},
+                        Case{"the wounded top creature", {up, down}, {5, 5}, {3, 0}, 0},
+                        Case{"the higher score", {up, down}, {9, 5}, {0, 0}, 0},
+                        Case{"the higher score, later", {up, down}, {5, 9}, {0, 0}, 1},
+                        Case{"fewer turns over a higher score", {kRow + 16, up}, {40, 1}, {0, 0}, 1}}) {
+    SCOPED_TRACE(c.name);
+    for (auto& side : manager->stacks) {
+      for (type_battle_stack& s : side) {
+        if (s.kind >= 0) manager->ClearStackHexes(s);
+        s.Reset();
+      }
+    }
+    type_battle_stack& stack = Place(0, 0, 20, kRow + 4, 500, 0, 10, 6);
+    type_battle_stack* targets[2];
+    for (int i = 0; i < 2; ++i) {
+      targets[i] = &Place(1, i, 21 + i, c.hexes[i], c.counts[i]);
+      targets[i]->damage = c.damage[i];
+    }
+    gRandom.ScriptForTests(std::vector<int>(40, 25));
+    const int action = Act(stack);
+    ASSERT_TRUE(action == BATTLE_ACTION_MELEE || action == BATTLE_ACTION_MOVE) << action;
+    if (action == BATTLE_ACTION_MELEE) {
+      EXPECT_EQ(manager->actionParameters[1], targets[c.chosen]->hex);
+    } else {
+      // Walking towards the chosen one: the stop is nearer to it than to the other.
+      const int stop = manager->actionParameters[1];
+      EXPECT_LT(GetHexDistance(stop, targets[c.chosen]->hex),
+                GetHexDistance(stop, targets[1 - c.chosen]->hex));
+    }
+  }
+}
+
 TEST_F(AITactics, AFarTargetIsApproachedWithinTheStacksSpeed) {
   type_battle_stack& stack = Place(0, 0, 20, kRow + 1, 10, 0, 10, 3);
   Place(1, 0, 21, kRow + 15, 10, 0, 10, 3);
@@ -420,7 +463,7 @@ class AITacticsBattles : public BattleFieldTest {
 };
 
 TEST_F(AITacticsBattles, TwoComputerSidesFightToAWinnerAndOneSeedGivesTheSameActions) {
-  for (const char* setup : {"duel", "seven", "wide4"}) {
+  for (const char* setup : {"duel", "seven", "wide4", "tactics"}) {
     for (int difficulty : {0, 2}) {
       SCOPED_TRACE(std::string(setup) + " difficulty " + std::to_string(difficulty));
       const std::vector<std::string> first = Fight(setup, 77, difficulty);
