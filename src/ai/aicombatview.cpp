@@ -28,15 +28,6 @@ int Trunc(double v) {
 int gTurnRank[BATTLE_SIDES][BATTLE_SLOTS] = {};
 int gRankScratch = 0;
 
-bool Living(const type_battle_stack& s) {
-  return s.kind >= 0 && s.count > 0 && !s.IsGone();
-}
-
-int CreaturesAlive(const type_battle_stack& s, int health) {
-  const int hp = std::max(1, s.creature.hitPoints);
-  return static_cast<int>((static_cast<int64_t>(std::max(0, health)) + hp - 1) / hp);
-}
-
 // The hero of a side may cast now: no battle-wide ban, its spell book, the artifact that forbids spells on
 // neither hero.
 const type_hero* CastingHero(const combatManager& manager, int side) {
@@ -62,6 +53,19 @@ bool AIIsDisabled(const type_battle_stack& stack) {
 
 bool AIIsTentOrCart(const type_battle_stack& stack) {
   return stack.kind == CREATURE_FIRST_AID_TENT || stack.kind == CREATURE_AMMO_CART;
+}
+
+bool AIIsLiving(const type_battle_stack& stack) {
+  return stack.kind >= 0 && stack.count > 0 && !stack.IsGone();
+}
+
+bool AIIsDeadByPending(const type_battle_stack& stack) {
+  return stack.pendingDamage >= stack.GetTotalHitPoints(false);
+}
+
+int AICreaturesAlive(const type_battle_stack& stack, int health) {
+  const int hp = std::max(1, stack.creature.hitPoints);
+  return static_cast<int>((static_cast<int64_t>(std::max(0, health)) + hp - 1) / hp);
 }
 
 int AIBalanceClass(int a, int b) {
@@ -157,7 +161,7 @@ int AISideFightValue(const combatManager& manager, int side, int attackOffset, i
 
 void type_AI_battle_view::SimulateStrike(const type_battle_stack& a, int& healthA, const type_battle_stack& b,
                                          int& healthB, bool ranged, int distance) {
-  const int damage = EstimateStackDamage(a, &b, ranged, CreaturesAlive(a, healthA), true, distance);
+  const int damage = EstimateStackDamage(a, &b, ranged, AICreaturesAlive(a, healthA), true, distance);
   if (!ranged) healthA = std::max(0, healthA - ComputeFireShieldDamage(damage, a, b, healthB));
   healthB = std::max(0, healthB - damage);
 }
@@ -223,7 +227,7 @@ int type_AI_battle_view::DuelValue(const type_battle_stack& a, const type_battle
 int AIStrikeValueOnTarget(const type_battle_stack& a, const type_battle_stack& b, int budget,
                           const type_AI_battle_view& view) {
   if (budget < 1) return 0;
-  int damage = EstimateStackDamage(a, &b, false, CreaturesAlive(a, view.Health(a)), false, 0);
+  int damage = EstimateStackDamage(a, &b, false, AICreaturesAlive(a, view.Health(a)), false, 0);
   damage = std::min({damage, view.Health(b), budget});
   const int hp = std::max(1, b.creature.hitPoints);
   const double unit = view.UnitValue(b, false);
@@ -236,14 +240,15 @@ int AIDrawRetaliationValue(combatManager& manager, const type_battle_stack& acti
   if (target.HasEffect(EFFECT_STONE) || target.retaliationsLeft != 1) return 0;
   const int health = view.Health(target);
   const int strike = std::max(
-      1, EstimateStackDamage(acting, &target, false, CreaturesAlive(acting, view.Health(acting)), false, 0));
+      1,
+      EstimateStackDamage(acting, &target, false, AICreaturesAlive(acting, view.Health(acting)), false, 0));
   const int budget = health - std::min(health, strike);
   if (budget <= 0) return 0;
   int largest = 0, sum = 0;
   const int side = manager.sideToAct;
   if (side < 0 || side >= BATTLE_SIDES) return 0;
   for (type_battle_stack& p : manager.stacks[side]) {
-    if (!Living(p) || &p == &acting || target.slot < 0 || target.slot >= 32) continue;
+    if (!AIIsLiving(p) || &p == &acting || target.slot < 0 || target.slot >= 32) continue;
     if (!(p.reachMask & (1u << target.slot))) continue;
     const int w = AIStrikeValueOnTarget(p, target, budget, view) - p.threatValue;
     if (p.nearestThreat == target.Link() && w > 0) {
@@ -266,9 +271,9 @@ void AIRecordThreats(combatManager& manager, int side, const type_battle_stack* 
     q.threatValue = 0;
     q.threatDistance = 0;
     q.reachMask = 0;
-    if (!Living(q) || &q == excluded) continue;
+    if (!AIIsLiving(q) || &q == excluded) continue;
     if (q.IsWarMachine() && q.kind != CREATURE_BALLISTA) continue;
-    if (view.planning && q.pendingDamage >= q.GetTotalHitPoints(false)) continue;
+    if (view.planning && AIIsDeadByPending(q)) continue;
     if (q.effectDuration[EFFECT_STONE] > 1 || q.effectDuration[EFFECT_BLIND] > 1) continue;
     if (q.HasEffect(EFFECT_HYPNOTISED) || q.HasEffect(EFFECT_BERSERK)) continue;
     const bool shoots = q.CanShoot();
@@ -279,9 +284,9 @@ void AIRecordThreats(combatManager& manager, int side, const type_battle_stack* 
       gpSearchArray->MarkReachableHexes(&q, side, thisTurn ? speed : 127, false, thisTurn ? -1 : 127);
     }
     for (type_battle_stack& r : manager.stacks[enemySide]) {
-      if (!Living(r)) continue;
+      if (!AIIsLiving(r)) continue;
       if (thisTurn && AITurnRank(r) >= AITurnRank(q)) continue;
-      if (view.planning && r.pendingDamage >= r.GetTotalHitPoints(false)) continue;
+      if (view.planning && AIIsDeadByPending(r)) continue;
       int distance = 1;
       if (!shoots) {
         const bool reached = manager.hexes[r.hex].reachable ||
@@ -321,7 +326,7 @@ void AIComputeTurnOrder(combatManager& manager, std::vector<type_battle_stack*>*
   std::vector<type_battle_stack*> order;
   for (auto& side : manager.stacks) {
     for (type_battle_stack& st : side) {
-      if (!Living(st)) continue;
+      if (!AIIsLiving(st)) continue;
       AITurnRank(st) = AIGetInitiative(manager, st);
       order.push_back(&st);
     }
@@ -357,7 +362,7 @@ int AIAreaDamageOnStack(combatManager& manager, int enemySide, const type_battle
   int64_t damage = 0;
   const int health = stack.GetTotalHitPoints(false);
   for (const type_battle_stack& e : manager.stacks[enemySide]) {
-    if (!Living(e) || e.slot < 0 || e.slot >= 32 || !(mask & (1u << e.slot))) continue;
+    if (!AIIsLiving(e) || e.slot < 0 || e.slot >= 32 || !(mask & (1u << e.slot))) continue;
     if ((e.creature.flags & CREATURE_AREA_SHOT) && e.CanShoot())
       damage += EstimateStackDamage(e, &stack, true, e.count, true, 0);
     if (e.creature.flags & CREATURE_BREATH)
@@ -391,7 +396,7 @@ bool AIHasRangedAdvantage(combatManager& manager, const type_AI_battle_view& vie
   for (int s = 0; s < BATTLE_SIDES; ++s) {
     int64_t total = 0;
     for (const type_battle_stack& st : manager.stacks[s]) {
-      if (!Living(st) || AIIsDisabled(st)) continue;
+      if (!AIIsLiving(st) || AIIsDisabled(st)) continue;
       const int v = st.GetFightValue(view.attackOffset, view.defenceOffset);
       total += v;
       if (st.kind == CREATURE_BALLISTA || st.CanShoot()) ranged[s] += v;
@@ -427,7 +432,7 @@ bool AIIsHoldingCastle(combatManager& manager, const type_AI_battle_view& view) 
   }
   if (!AIHasRangedAdvantage(manager, view)) return false;
   for (const type_battle_stack& st : manager.stacks[1]) {
-    if (Living(st) && !AIIsBehindWall(st.hex)) return false;
+    if (AIIsLiving(st) && !AIIsBehindWall(st.hex)) return false;
   }
   return true;
 }

@@ -25,6 +25,12 @@ bool AIStrongPlay(const combatManager& manager, int side, int level);
 // Blind or paralysed (stone or paralysis).
 bool AIIsDisabled(const type_battle_stack& stack);
 bool AIIsTentOrCart(const type_battle_stack& stack);
+// A stack of the battle with creatures on the field.
+bool AIIsLiving(const type_battle_stack& stack);
+// The round's planned damage (pending damage) kills the stack.
+bool AIIsDeadByPending(const type_battle_stack& stack);
+// The creatures a health amount of the stack stands for, the wounded one counted.
+int AICreaturesAlive(const type_battle_stack& stack, int health);
 // The balance class 1..7 of two side values (1: far apart or nothing on one side, 7: almost equal).
 int AIBalanceClass(int a, int b);
 

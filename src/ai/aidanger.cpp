@@ -16,15 +16,6 @@ namespace {
 
 constexpr int kFireWallSpell = 13;
 
-bool Living(const type_battle_stack& s) {
-  return s.kind >= 0 && s.count > 0 && !s.IsGone();
-}
-
-int CreaturesAlive(const type_battle_stack& s, int health) {
-  const int hp = std::max(1, s.creature.hitPoints);
-  return static_cast<int>((static_cast<int64_t>(std::max(0, health)) + hp - 1) / hp);
-}
-
 const type_search_cell* Cell(const searchArray& search, int hex) {
   if (!IsHexOnField(hex) || !search.cells) return nullptr;
   return &search.cells[static_cast<size_t>(hex)];
@@ -43,6 +34,14 @@ int Speed(const type_battle_stack& stack) {
 }
 
 }  // namespace
+
+const type_search_cell* AISearchCell(int hex) {
+  return gpSearchArray ? Cell(*gpSearchArray, hex) : nullptr;
+}
+
+bool AIEndsWalk(int hex) {
+  return gpSearchArray && EndsWalk(*gpSearchArray, hex);
+}
 
 int AISecondHexAt(const type_battle_stack& stack, int hex) {
   if (!IsHexOnField(hex)) return -1;
@@ -135,8 +134,8 @@ void AIMarkAllAroundDanger(combatManager& manager, type_battle_stack& stack, typ
   int pass = 0;
   const int speed = Speed(enemy);
   for (type_battle_stack& own : manager.stacks[stack.side]) {
-    if (!Living(own) || &own == &stack) continue;
-    if (view.planning && own.pendingDamage >= own.GetTotalHitPoints(false)) continue;
+    if (!AIIsLiving(own) || &own == &stack) continue;
+    if (view.planning && AIIsDeadByPending(own)) continue;
     const type_search_cell* at = Cell(*gpSearchArray, own.hex);
     if (!at || !at->Has(SEARCH_REACHED) || at->cost > speed) continue;
     std::vector<int> from;
@@ -169,7 +168,7 @@ void AIMarkEnemyReachDanger(combatManager& manager, type_battle_stack& stack, ty
   const int enemySide = 1 - stack.side;
   if (enemySide < 0 || enemySide >= BATTLE_SIDES) return;
   for (type_battle_stack& enemy : manager.stacks[enemySide]) {
-    if (!Living(enemy) || AIIsDisabled(enemy) || AIIsTentOrCart(enemy)) continue;
+    if (!AIIsLiving(enemy) || AIIsDisabled(enemy) || AIIsTentOrCart(enemy)) continue;
     const uint32_t bit = enemy.slot >= 0 && enemy.slot < 32 ? 1u << enemy.slot : 0;
     if (enemy.kind == CREATURE_BALLISTA || enemy.CanShoot()) {
       threatMask |= bit;
@@ -179,7 +178,7 @@ void AIMarkEnemyReachDanger(combatManager& manager, type_battle_stack& stack, ty
     search.MarkReachableHexes(&enemy, enemy.GetControllingSide(), speed + 1, false, speed + 1);
     bool hitsOwn = false;
     for (const type_battle_stack& own : manager.stacks[stack.side]) {
-      if (!Living(own)) continue;
+      if (!AIIsLiving(own)) continue;
       for (int h : {own.hex, own.GetSecondHex()}) {
         const type_search_cell* cell = Cell(search, h);
         if (cell && cell->Has(SEARCH_REACHED) && cell->cost <= speed) hitsOwn = true;
@@ -213,7 +212,7 @@ void AIMarkClusterDanger(combatManager& manager, const type_battle_stack& stack,
   std::array<uint8_t, COMBAT_HEXES> visited{};
   const int health = view.Health(stack);
   for (type_battle_stack& own : manager.stacks[stack.side]) {
-    if (!Living(own) || &own == &stack) continue;
+    if (!AIIsLiving(own) || &own == &stack) continue;
     const bool breathes = (own.creature.flags & CREATURE_BREATH) != 0;
     if (area == 0 && !breathes) continue;
     int breathLoss = 0;
@@ -277,9 +276,9 @@ type_AI_attack_planner::type_AI_attack_planner(type_battle_stack& a, type_battle
     : attacker(a), speed(Speed(a)), target(t), search(gpSearchArray), danger(d), view(v) {
   const int attackerHealth = view.Health(attacker);
   const int targetHealth = view.Health(target);
-  attackerCreatures = CreaturesAlive(attacker, attackerHealth);
+  attackerCreatures = AICreaturesAlive(attacker, attackerHealth);
   const int strike = std::max(1, EstimateStackDamage(attacker, &target, false, attackerCreatures, false, 0));
-  targetCreaturesLeft = CreaturesAlive(target, targetHealth - std::min(targetHealth, strike));
+  targetCreaturesLeft = AICreaturesAlive(target, targetHealth - std::min(targetHealth, strike));
 }
 
 int type_AI_attack_planner::TurnsToHex(int hex) const {

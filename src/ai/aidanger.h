@@ -12,12 +12,18 @@
 class combatManager;
 class searchArray;
 struct type_battle_stack;
+struct type_search_cell;
 struct type_AI_battle_view;
 
 using type_AI_danger_map = std::array<int32_t, COMBAT_HEXES>;
 
 // A hex flag of the battlefield: a damaging obstacle (the fire wall) stands on it.
 constexpr int32_t AI_HEX_DAMAGING_OBSTACLE = 0x10;
+
+// The battlefield search's cell of a hex (null off the field or before any search), and whether the hex
+// ends a walk (the moat, a stopping obstacle).
+const type_search_cell* AISearchCell(int hex);
+bool AIEndsWalk(int hex);
 
 // Minus the fight value of the stack's remaining health: the floor of the reach and adjacency marks.
 int AIWholeStackLoss(const type_battle_stack& stack, const type_AI_battle_view& view);

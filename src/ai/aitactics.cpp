@@ -17,14 +17,6 @@ constexpr int kNoLimit = 127;
 constexpr int kWallSectionHexes[4] = {29, 62, 130, 182};
 constexpr int kWallSectionPieces[4] = {6, 8, 10, 12};
 
-bool Living(const type_battle_stack& s) {
-  return s.kind >= 0 && s.count > 0 && !s.IsGone();
-}
-
-bool DeadByPending(const type_battle_stack& s) {
-  return s.pendingDamage >= s.GetTotalHitPoints(false);
-}
-
 void SetAction(combatManager& m, int kind, int first, int second) {
   m.SetPendingAction(kind, first, second, -1);
 }
@@ -41,24 +33,14 @@ bool CannotMove(const type_battle_stack& s) {
   return s.GetSpeed() <= 0 || s.HasEffect(EFFECT_BIND) || (s.IsWarMachine() && s.HasEffect(EFFECT_SLOW));
 }
 
-const type_search_cell* Cell(int hex) {
-  if (!gpSearchArray || !gpSearchArray->cells || !IsHexOnField(hex)) return nullptr;
-  return &gpSearchArray->cells[static_cast<size_t>(hex)];
-}
-
 int CostOf(int hex) {
-  const type_search_cell* c = Cell(hex);
+  const type_search_cell* c = AISearchCell(hex);
   return c ? c->cost : std::numeric_limits<uint16_t>::max();
 }
 
 bool BlockedForStanding(int hex) {
-  const type_search_cell* c = Cell(hex);
+  const type_search_cell* c = AISearchCell(hex);
   return !c || (c->flags & SEARCH_PASS_OVER_BITS) != 0;
-}
-
-bool EndsWalk(int hex) {
-  return gpSearchArray && gpSearchArray->obstacleMap && IsHexOnField(hex) &&
-         gpSearchArray->obstacleMap[static_cast<size_t>(hex)] != 0;
 }
 
 }  // namespace
@@ -114,7 +96,7 @@ int AIAreaShotValue(combatManager& manager, const type_battle_stack& shooter, in
   const bool undeadShooter = (shooter.creature.flags & CREATURE_UNDEAD) != 0;
   int64_t sum = 0;
   for (type_battle_stack* s : around) {
-    if (!s || !Living(*s)) continue;
+    if (!s || !AIIsLiving(*s)) continue;
     if (undeadShooter && (s->creature.flags & CREATURE_UNDEAD) && s->hex != centre &&
         s->GetSecondHex() != centre)
       continue;
@@ -137,7 +119,7 @@ type_battle_stack* AIChooseShotTarget(combatManager& manager, type_battle_stack&
   const bool area = shooter.kind == 45 || shooter.kind == 64 || shooter.kind == 65;
   for (type_battle_stack& t : manager.stacks[view.otherSide]) {
     if (t.kind < 0 || t.count <= 0 || t.IsGone()) continue;
-    if (view.planning && DeadByPending(t)) continue;
+    if (view.planning && AIIsDeadByPending(t)) continue;
     int value = 0, aim = t.hex;
     if (area) {
       value = AIAreaShotValue(manager, shooter, t.hex, view);
@@ -180,7 +162,7 @@ bool AIChooseWallTarget(combatManager& manager, int bestShotValue, int side,
   AIRecordThreats(manager, side, nullptr, false, view);
   int64_t idle = 0;
   for (const type_battle_stack& s : manager.stacks[side]) {
-    if (!Living(s) || s.nearestThreat.side >= 0) continue;
+    if (!AIIsLiving(s) || s.nearestThreat.side >= 0) continue;
     const double unit = view.UnitValue(s, s.CanShoot());
     idle += s.IsClone()
                 ? static_cast<int64_t>(s.count * unit / 5.0)
@@ -339,7 +321,7 @@ bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool pl
   MeleeChoice best;
   for (type_battle_stack& t : manager.stacks[view.otherSide]) {
     if (t.kind < 0 || t.count <= 0 || t.IsGone()) continue;
-    if (planning && DeadByPending(t)) continue;
+    if (planning && AIIsDeadByPending(t)) continue;
     if ((stack.GetSpeed() <= 0 || stack.HasEffect(EFFECT_BIND)) && !stack.IsAdjacentTo(t.hex) &&
         !stack.IsAdjacentTo(t.GetSecondHex()))
       continue;
@@ -492,7 +474,7 @@ bool AIMoveTowards(combatManager& manager, type_battle_stack& stack, int targetH
         if (danger) bestValue = here;
       }
     }
-    if (!stack.Flies() && (EndsWalk(h) || EndsWalk(AISecondHexAt(stack, h)))) break;
+    if (!stack.Flies() && (AIEndsWalk(h) || AIEndsWalk(AISecondHexAt(stack, h)))) break;
   }
   if (considerWaiting && !endedOnStop && bestValue >= startValue) {
     SetAction(manager, BATTLE_ACTION_WAIT, -1, -1);
@@ -549,7 +531,7 @@ bool AIGuardShooter(combatManager& manager, type_battle_stack& stack, const type
   int bestHex = -1, bestTurns = 0;
   double bestWorth = 0.0;
   for (type_battle_stack& s : manager.stacks[side]) {
-    if (!Living(s) || &s == &stack || !s.CanShoot() || (s.creature.flags & CREATURE_NO_MELEE_PENALTY))
+    if (!AIIsLiving(s) || &s == &stack || !s.CanShoot() || (s.creature.flags & CREATURE_NO_MELEE_PENALTY))
       continue;
     int hex = -1, free = 0;
     if (!AIFindGuardHex(manager, stack, s, hex, free)) continue;
@@ -698,7 +680,7 @@ size_t AISimulateSideActions(combatManager& manager, const std::vector<type_batt
   for (; i < order.size(); ++i) {
     type_battle_stack& s = *order[i];
     if (AIIsDisabled(s) || s.IsGone() || AIIsTentOrCart(s) || s.HasEffect(EFFECT_BERSERK) ||
-        s.kind == CREATURE_CATAPULT || DeadByPending(s))
+        s.kind == CREATURE_CATAPULT || AIIsDeadByPending(s))
       continue;
     if (s.GetControllingSide() != side) return i;
     if (s.CanShoot()) {
