@@ -338,6 +338,38 @@ TEST_F(AITactics, AFarTargetIsApproachedWithinTheStacksSpeed) {
   EXPECT_LE(search.cells[static_cast<size_t>(hex)].cost, 3);
 }
 
+TEST_F(AITactics, ASiegeAttackerThatReachesNoEnemyBreaksTheWeakestWallOrWalksToIt) {
+  // Blocked columns cut the field: the attacker's walkers reach nobody and stand idle.
+  manager->fortLevel = FORT_FORT;
+  for (int row = 0; row < COMBAT_ROWS; ++row) {
+    for (int column : {8, 13}) manager->hexes[row * COMBAT_COLUMNS + column].flags |= HEX_BLOCKED;
+  }
+  type_battle_stack& shooter = Place(0, 0, 20, kRow + 1, 2, CREATURE_SHOOTS | CREATURE_SHOOTS_WALLS);
+  type_battle_stack& walker = Place(0, 1, 22, kRow + 2 * COMBAT_COLUMNS + 2, 100, 0, 10, 10);
+  Place(1, 0, 21, kRow + 14, 10);
+  manager->wallHitPoints[6] = 50;
+  manager->wallHitPoints[8] = 30;
+  manager->wallHitPoints[10] = 30;
+  manager->wallHitPoints[12] = 0;
+  // Two sections share the lowest hit points: a draw picks one of them in hex order.
+  for (int draw : {0, 1}) {
+    gRandom.ScriptForTests({draw});
+    ASSERT_EQ(Act(shooter), BATTLE_ACTION_CATAPULT);
+    EXPECT_EQ(manager->actionParameters[0], -1);
+    EXPECT_EQ(manager->actionParameters[1], draw == 0 ? 62 : 130);
+  }
+  // No section left standing within reach of a shot: it shoots at the stacks.
+  manager->wallHitPoints[6] = manager->wallHitPoints[8] = manager->wallHitPoints[10] = 0;
+  EXPECT_EQ(Act(shooter), BATTLE_ACTION_SHOOT);
+  // The walker finds no target: it walks right along its row to the last hex it can reach before the cut.
+  ASSERT_EQ(Act(walker), BATTLE_ACTION_MOVE);
+  EXPECT_EQ(manager->actionParameters[1], walker.hex + 5);
+  manager->ClearStackHexes(walker);
+  walker.hex = AIWallHexOfRow(HexRow(walker.hex));
+  manager->SetStackHexes(walker, walker.hex);
+  EXPECT_EQ(Act(walker), BATTLE_ACTION_DEFEND) << "at its row's wall hex it holds, hex " << walker.hex;
+}
+
 TEST_F(AITactics, ADamagingObstacleCostsKindOneSeventeenATwentieth) {
   for (int kind : {20, 117}) {
     SCOPED_TRACE(kind);
