@@ -309,10 +309,6 @@ int& AITurnRank(const type_battle_stack& stack) {
   return gTurnRank[stack.side][stack.slot];
 }
 
-void AIResetBattleNotes() {
-  for (auto& side : gTurnRank) std::fill(std::begin(side), std::end(side), 0);
-}
-
 int AIGetInitiative(const combatManager& manager, const type_battle_stack& stack) {
   if (AIIsTentOrCart(stack)) return -100000;
   if (stack.effectDuration[EFFECT_BLIND] > 1 || stack.effectDuration[EFFECT_STONE] > 1) return -10000;
@@ -323,6 +319,9 @@ int AIGetInitiative(const combatManager& manager, const type_battle_stack& stack
 }
 
 void AIComputeTurnOrder(combatManager& manager, std::vector<type_battle_stack*>* out) {
+  // Every rank is rewritten here, so nothing of an earlier battle or decision is left for a stack that
+  // has gone since.
+  for (auto& side : gTurnRank) std::fill(std::begin(side), std::end(side), 0);
   std::vector<type_battle_stack*> order;
   for (auto& side : manager.stacks) {
     for (type_battle_stack& st : side) {

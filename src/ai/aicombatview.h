@@ -82,10 +82,9 @@ void AIRecordThreats(combatManager& manager, int side, const type_battle_stack* 
 // Turn order: the initiative of a stack, and the ranks of all living stacks (higher acts earlier).
 int AIGetInitiative(const combatManager& manager, const type_battle_stack& stack);
 void AIComputeTurnOrder(combatManager& manager, std::vector<type_battle_stack*>* order);
-// The turn-order rank of a stack of the running battle (the computer player's note, 0 before any order).
+// The turn-order rank of a stack of the running battle (the computer player's note, 0 before any order
+// and for a stack that was not in the last one).
 int& AITurnRank(const type_battle_stack& stack);
-// Forgets every note of the last battle (ranks); the battle start calls it.
-void AIResetBattleNotes();
 
 int AIStrikeValueOnTarget(const type_battle_stack& a, const type_battle_stack& b, int budget,
                           const type_AI_battle_view& view);

@@ -36,7 +36,6 @@ class AITactics : public BattleFieldTest {
     game->setup.difficulty = 0;
     gpCombatManager = manager.get();
     manager->fortLevel = FORT_NONE;
-    AIResetBattleNotes();
   }
   void TearDown() override {
     gRandom.ScriptForTests({});
@@ -187,6 +186,31 @@ TEST_F(AITactics, EqualInitiativesGoFirstToTheActiveSide) {
   EXPECT_EQ(order[0], &fast);
   EXPECT_EQ(order[1], &a);
   EXPECT_EQ(order[2], &d);
+  // A stack gone since keeps no rank of the last order.
+  d.creature.flags |= CREATURE_GONE;
+  AIComputeTurnOrder(*manager, nullptr);
+  EXPECT_EQ(AITurnRank(d), 0);
+  EXPECT_EQ(AITurnRank(fast), 2);
+}
+
+TEST_F(AITactics, TheRoundAheadBooksTheExpectedStrikesAsPendingDamage) {
+  game->setup.difficulty = 1;
+  type_battle_stack& a = Place(0, 0, 20, kRow + 7, 10, 0, 10, 6);
+  type_battle_stack& b = Place(1, 0, 21, kRow + 8, 10, 0, 10, 3);
+  Activate(a);
+  manager->SetPendingAction(BATTLE_ACTION_WAIT, -1, -1, -1);
+  AISimulateRound(*manager, 0, false);
+  EXPECT_GT(b.pendingDamage, 0) << "the attacker's blow";
+  EXPECT_GT(a.pendingDamage, 0) << "the answer from difficulty 1";
+  EXPECT_EQ(manager->pendingAction, BATTLE_ACTION_WAIT) << "the real choice is left alone";
+  const int first[2] = {a.pendingDamage, b.pendingDamage};
+  // A second round starts from nothing booked: the same sums.
+  AISimulateRound(*manager, 0, false);
+  EXPECT_EQ(a.pendingDamage, first[0]);
+  EXPECT_EQ(b.pendingDamage, first[1]);
+  // Both sides: the defender's own blow comes on top.
+  AISimulateRound(*manager, 0, true);
+  EXPECT_GT(a.pendingDamage, first[0]);
 }
 
 TEST_F(AITactics, ShootersShootUnlessPressedOrForgetful) {
