@@ -136,8 +136,9 @@ void AIMarkAllAroundDanger(combatManager& manager, type_battle_stack& stack, typ
   for (type_battle_stack& own : manager.stacks[stack.side]) {
     if (!AIIsLiving(own) || &own == &stack) continue;
     if (view.planning && AIIsDeadByPending(own)) continue;
+    // The search marks a stack it can strike with the cost of the hex it strikes from.
     const type_search_cell* at = Cell(*gpSearchArray, own.hex);
-    if (!at || !at->Has(SEARCH_REACHED) || at->cost > speed) continue;
+    if (!at || !manager.hexes[own.hex].reachable || at->cost > speed) continue;
     std::vector<int> from;
     AICollectAttackHexes(own, enemy, *gpSearchArray, from);
     for (int h : from) {
@@ -179,9 +180,10 @@ void AIMarkEnemyReachDanger(combatManager& manager, type_battle_stack& stack, ty
     bool hitsOwn = false;
     for (const type_battle_stack& own : manager.stacks[stack.side]) {
       if (!AIIsLiving(own)) continue;
+      // The search marks a stack it can strike with the cost of the hex it strikes from.
       for (int h : {own.hex, own.GetSecondHex()}) {
         const type_search_cell* cell = Cell(search, h);
-        if (cell && cell->Has(SEARCH_REACHED) && cell->cost <= speed) hitsOwn = true;
+        if (cell && manager.hexes[h].reachable && cell->cost <= speed) hitsOwn = true;
       }
     }
     if (hitsOwn) {

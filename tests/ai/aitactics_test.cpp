@@ -420,6 +420,40 @@ TEST_F(AITactics, ADamagingObstacleCostsKindOneSeventeenATwentieth) {
   }
 }
 
+TEST_F(AITactics, AnEnemyWalkerReachingAnOwnStackMarksOnlyItsBitElseItsReachIsDangerous) {
+  game->setup.difficulty = 1;
+  for (bool ownInReach : {true, false}) {
+    SCOPED_TRACE(ownInReach ? "an own stack in its reach" : "nothing in its reach");
+    for (auto& side : manager->stacks) {
+      for (type_battle_stack& s : side) {
+        if (s.kind >= 0) manager->ClearStackHexes(s);
+        s.Reset();
+      }
+    }
+    type_battle_stack& stack = Place(0, 0, 20, kRow + 1, 5, 0, 10, 4);
+    Place(0, 1, 22, ownInReach ? kRow + 11 : kRow - 4 * COMBAT_COLUMNS + 1, 5, 0, 10, 4);
+    type_battle_stack& enemy = Place(1, 3, 21, kRow + 14, 50, 0, 10, 4);
+    Activate(stack);
+    type_AI_battle_view view(*manager, 0);
+    type_AI_danger_map danger{};
+    uint32_t mask = 0;
+    AIMarkEnemyReachDanger(*manager, stack, danger, mask, view);
+    EXPECT_EQ(mask, ownInReach ? 1u << enemy.slot : 0u);
+    int marked = 0;
+    for (int v : danger) {
+      if (v < 0) ++marked;
+      EXPECT_GE(v, AIWholeStackLoss(stack, view)) << "never below the whole stack";
+    }
+    if (ownInReach) {
+      EXPECT_EQ(marked, 0);
+    } else {
+      EXPECT_GT(marked, 10) << "every hex it reaches";
+      EXPECT_LT(danger[static_cast<size_t>(kRow + 12)], 0);
+      EXPECT_EQ(danger[static_cast<size_t>(kRow + 2)], 0) << "out of its reach";
+    }
+  }
+}
+
 TEST_F(AITactics, KindsTenAndElevenTakeTheDearerOfEqualHexesFromDifficultyOne) {
   // A target in the open, every neighbour within one turn and nothing of value around it.
   int chosen[2][2] = {};
