@@ -709,8 +709,8 @@ void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int
   RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
 }
 
-inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
-                                         type_search_cell* stored) {
+inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx,
+                                         int ny, type_search_cell* stored) {
   const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
   const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + cost;
   if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
@@ -737,8 +737,8 @@ inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direc
   type_search_cell c = cell;
   c.position = PackPosition(nx, ny, PositionLevel(cell.position));
   c.predecessor = cell.position;
-  uint32_t flags = (cell.flags & ~(SEARCH_NO_SPELL | SEARCH_DIRECTION_BITS | SEARCH_ENTRY)) | SEARCH_STANDABLE |
-                   SEARCH_FROM_STANDABLE | SEARCH_REACHED |
+  uint32_t flags = (cell.flags & ~(SEARCH_NO_SPELL | SEARCH_DIRECTION_BITS | SEARCH_ENTRY)) |
+                   SEARCH_STANDABLE | SEARCH_FROM_STANDABLE | SEARCH_REACHED |
                    (static_cast<uint32_t>(direction & 7) << SEARCH_DIRECTION_SHIFT);
   if (wasReached) {
     flags |= stored->flags & SEARCH_NO_SPELL;
@@ -751,8 +751,8 @@ inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direc
   c.cost = static_cast<uint16_t>(newCost);
   c.weightedCost = static_cast<uint16_t>(newWeighted);
   c.danger = 0;
-  c.pointsLeft = static_cast<uint16_t>(
-      std::clamp(cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay, 0, SEARCH_COST_CEILING));
+  c.pointsLeft = static_cast<uint16_t>(std::clamp(
+      cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay, 0, SEARCH_COST_CEILING));
   c.expandedIn = 0;
   if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
   mapQueue.Push(c);
@@ -816,8 +816,8 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
         if (storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost)) continue;
       }
     }
-    RelaxOpenGround(cell, direction, cost, cx + gStepDirections[direction][0], cy + gStepDirections[direction][1],
-                    stored);
+    RelaxOpenGround(cell, direction, cost, cx + gStepDirections[direction][0],
+                    cy + gStepDirections[direction][1], stored);
   }
   return true;
 }

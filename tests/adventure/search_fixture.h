@@ -20,7 +20,6 @@ inline uint32_t At(int x, int y, int level = 0) {
   return PackPosition(x, y, level);
 }
 
-
 // Two searches of one map left the same cells, field by field; reached counts the cells they reached.
 inline void ExpectSameCells(searchArray& one, searchArray& other, size_t& reached) {
   ASSERT_EQ(one.CellCount(), other.CellCount());

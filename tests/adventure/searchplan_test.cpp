@@ -456,7 +456,8 @@ TEST_F(PlanningSearch, PlainStepsLeaveWhatTheFullRulesLeaveOnBothLevels) {
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
         char& c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
-        const unsigned h = (static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) + salt;
+        const unsigned h =
+            (static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) + salt;
         if (kind == kMaze) {
           if (y % 2 == 1 && (x + 6 * (y / 2)) % 12 != 0) c = 'x';
         } else if (kind == kMixed) {
@@ -498,7 +499,8 @@ TEST_F(PlanningSearch, PlainStepsLeaveWhatTheFullRulesLeaveOnBothLevels) {
       {"mixed, planning at a person's seat", kMixed, SEARCH_MODE_PLANNING, -1, true},
       {"mixed, planning with flight", kMixed, SEARCH_MODE_PLANNING, kSpellFly, false},
       {"maze, planning with the door", kMaze, SEARCH_MODE_PLANNING, kSpellDimensionDoor, false},
-      {"mixed, planning without new spells", kMixed, SEARCH_MODE_PLANNING_NO_SPELLS, kSpellDimensionDoor, true},
+      {"mixed, planning without new spells", kMixed, SEARCH_MODE_PLANNING_NO_SPELLS, kSpellDimensionDoor,
+       true},
       {"mixed, a person's path", kMixed, SEARCH_MODE_PATH, -1, true},
   };
   ValueFights();
@@ -516,7 +518,8 @@ TEST_F(PlanningSearch, PlainStepsLeaveWhatTheFullRulesLeaveOnBothLevels) {
     full.fullRules = true;
     for (searchArray* search : {&shortcut, &full}) {
       ASSERT_TRUE(search->AllocateCells());
-      search->SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_COMPUTER, false, row.mode, 1500, false);
+      search->SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_COMPUTER, false, row.mode, 1500,
+                             false);
     }
     EXPECT_EQ(shortcut.limitReached, full.limitReached);
     ASSERT_EQ(shortcut.newlyReached.size(), full.newlyReached.size());
