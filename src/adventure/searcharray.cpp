@@ -166,7 +166,8 @@ bool searchArray::AllocateCells() {
                           static_cast<size_t>(map.Levels());
   stepBytes_.reset(new (std::nothrow) uint8_t[mapCells]);
   stepRowFilled_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(gMapHeight) * map.Levels()]());
-  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_) {
+  walkCosts_.reset(new (std::nothrow) int32_t[3 * mapCells]);
+  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_ || !walkCosts_) {
     FreeCells();
     return false;
   }
@@ -185,6 +186,7 @@ void searchArray::FreeCells() {
   obstacleMap.reset();
   stepBytes_.reset();
   stepRowFilled_.reset();
+  walkCosts_.reset();
   width = height = levels = 0;
   cellCount = 0;
   queue.clear();
@@ -787,18 +789,18 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
       return false;
     }
   }
-  if (from.IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind))
+  // Only an entry shuts a side, and open ground is none: the map's own cell, far from the cache in a
+  // wide flood, is read only for a cell that is not open ground.
+  if (!(stepBytes[centre] & kStepOpen) && from.IsEntry() &&
+      !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind))
     open &= ~((1u << 7) | (1u << 0) | (1u << 1));
   // The cost of a step out of this cell: by its being diagonal and the road ahead, which counts only
-  // when this cell has a road too.
-  int32_t stepCosts[2][2];
-  for (int diagonal = 0; diagonal < 2; ++diagonal) {
-    stepCosts[diagonal][0] =
-        TileMoveCost(from, diagonal, pointsLeftToday, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
-    stepCosts[diagonal][1] =
-        from.roadType != 0 ? TileMoveCost(from, diagonal, pointsLeftToday, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
-                           : stepCosts[diagonal][0];
-  }
+  // when this cell has a road too; a diagonal step keeps the straight cost in the window of the points
+  // left that the terrain's straight cost sets.
+  const int32_t* const walk = walkCosts_.get() + 3 * (levelBase + static_cast<size_t>(centre));
+  const bool keepStraight = InDiagonalWindow(pointsLeftToday, walk[0]);
+  const int32_t stepCosts[2][2] = {{walk[1], walk[2]},
+                                   {keepStraight ? walk[1] : Diagonal(walk[1]), keepStraight ? walk[2] : Diagonal(walk[2])}};
   // ReachedAsWell for a step with no penalty, its operands held across the steps.
   const int64_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
   const int64_t score = cell.score;
@@ -840,6 +842,11 @@ void searchArray::FillStepRow(int level, int y) {
       if (gVisibilityMap[index] & kGuardedBit) step |= kStepGuarded;
     }
     stepBytes_[index] = step;
+    // A walker's costs of a step out of the cell, as TileMoveCost weighs a straight one.
+    int32_t* const walk = walkCosts_.get() + 3 * index;
+    walk[0] = RowCost(cell.terrainType, run_.pathLevel);
+    walk[1] = TileMoveCost(cell, 0, 0, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
+    walk[2] = cell.roadType != 0 ? TileMoveCost(cell, 0, 0, run_.pathLevel, 1, -1, -1, run_.nativeTerrain) : walk[1];
   }
   stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }

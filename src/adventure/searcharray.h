@@ -411,6 +411,10 @@ class searchArray {
   static constexpr uint8_t kStepGuarded = 16;  // beside a monster that guards its neighbours
   std::unique_ptr<uint8_t[]> stepBytes_;
   std::unique_ptr<uint8_t[]> stepRowFilled_;  // a flag per row and level, cleared as each search starts
+  // Filled with a cell's step byte for the run's pathfinding and native ground, three a map cell: the
+  // terrain's straight cost, and a walker's straight step out of the cell without and with a road ahead.
+  // A wide flood then weighs a cell's steps without reading the map's cell.
+  std::unique_ptr<int32_t[]> walkCosts_;
   // The shape the cells were allocated for.
   int32_t width = 0;
   int32_t height = 0;
