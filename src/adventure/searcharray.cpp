@@ -799,8 +799,9 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   // left that the terrain's straight cost sets.
   const int32_t* const walk = walkCosts_.get() + 3 * (levelBase + static_cast<size_t>(centre));
   const bool keepStraight = InDiagonalWindow(pointsLeftToday, walk[0]);
-  const int32_t stepCosts[2][2] = {{walk[1], walk[2]},
-                                   {keepStraight ? walk[1] : Diagonal(walk[1]), keepStraight ? walk[2] : Diagonal(walk[2])}};
+  const int32_t stepCosts[2][2] = {
+      {walk[1], walk[2]},
+      {keepStraight ? walk[1] : Diagonal(walk[1]), keepStraight ? walk[2] : Diagonal(walk[2])}};
   // ReachedAsWell for a step with no penalty, its operands held across the steps.
   const int64_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
   const int64_t score = cell.score;
@@ -846,7 +847,8 @@ void searchArray::FillStepRow(int level, int y) {
     int32_t* const walk = walkCosts_.get() + 3 * index;
     walk[0] = RowCost(cell.terrainType, run_.pathLevel);
     walk[1] = TileMoveCost(cell, 0, 0, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
-    walk[2] = cell.roadType != 0 ? TileMoveCost(cell, 0, 0, run_.pathLevel, 1, -1, -1, run_.nativeTerrain) : walk[1];
+    walk[2] = cell.roadType != 0 ? TileMoveCost(cell, 0, 0, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
+                                 : walk[1];
   }
   stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }
