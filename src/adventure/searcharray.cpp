@@ -166,7 +166,8 @@ bool searchArray::AllocateCells() {
                           static_cast<size_t>(map.Levels());
   stepBytes_.reset(new (std::nothrow) uint8_t[mapCells]);
   stepRowFilled_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(gMapHeight) * map.Levels()]());
-  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_) {
+  walkCosts_.reset(new (std::nothrow) int32_t[3 * mapCells]);
+  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_ || !walkCosts_) {
     FreeCells();
     return false;
   }
@@ -185,6 +186,7 @@ void searchArray::FreeCells() {
   obstacleMap.reset();
   stepBytes_.reset();
   stepRowFilled_.reset();
+  walkCosts_.reset();
   width = height = levels = 0;
   cellCount = 0;
   queue.clear();
@@ -299,8 +301,10 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
              hero.army.GetNativeTerrain(),
              start,
              gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0};
-  run_.openWalk = !fullRules && mode != SEARCH_MODE_PLANNING && valueMap.empty();
+  run_.wallsStop = mode != SEARCH_MODE_PLANNING || (!canFly && !canDimensionDoor);
+  run_.openWalk = !fullRules && valueMap.empty() && run_.wallsStop;
   run_.openStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
+  run_.openMask = run_.openStep | (mode == SEARCH_MODE_PLANNING ? kStepGuarded : 0);
   run_.unexploredStops = run_.humanSeat && mode != SEARCH_MODE_THREAT;
   // The map, the exploration and the player may have changed since the last search (a resumed one too):
   // the step bytes are read again, row by row as the flood comes near.
@@ -497,10 +501,10 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
   // weighed from the step bytes alone; and a blocked or rock cell, or one its player has not explored,
   // stops such a hero whatever else the cell holds. Whether the cell left lets the hero out upward is the
   // same for every step.
-  const bool plainWalker = !fullRules && stepBytes_ && standingLayer && fromStandable && mode != SEARCH_MODE_PLANNING &&
+  const bool plainWalker = !fullRules && stepBytes_ && standingLayer && fromStandable &&
                            !cell.Has(SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING);
-  const uint8_t plainStep = run_.openStep;
-  const bool unexploredStops = run_.unexploredStops;
+  const uint8_t plainStep = run_.openStep, plainMask = run_.openMask;
+  const bool unexploredStops = run_.unexploredStops, wallsStop = run_.wallsStop;
   // No neighbour lies off the map: the bounds need no test.
   const bool inside = cx > 0 && cy > 0 && cx < size - 1 && cy < size - 1;
   const bool shutUpward = fromEntry && !KindIn(gObjectEnterableFromAnySide.data(), from->objectKind);
@@ -526,15 +530,16 @@ void searchArray::ExpandCell(const type_search_cell& cell, int32_t pointsLeftTod
     const size_t cellIndex = static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx);
     if (plainWalker) {
       const uint8_t step = stepBytes[cellIndex];
-      if ((step & plainStep) == plainStep) {
-        if (shutUpward && GoesUp(direction)) continue;
+      const bool shut = shutUpward && GoesUp(direction);
+      if ((step & plainMask) == plainStep && (wallsStop || !shut)) {
+        if (shut) continue;
         const int32_t cost = stepCosts[direction & 1][(step & kStepRoad) ? 1 : 0];
         type_search_cell* const stored = standingLayer + cellIndex;
         if (refuseEarly && ReachedAsWell(cell, stored, cost, 0, cell.score)) continue;
         RelaxOpenStep(cell, direction, cost, nx, ny, stored);
         continue;
       }
-      if ((step & kStepWall) || (unexploredStops && !(step & kStepExplored))) continue;
+      if (wallsStop && ((step & kStepWall) || (unexploredStops && !(step & kStepExplored)))) continue;
     }
     const uint32_t position = PackPosition(nx, ny, level);
     const size_t mapIndex = levelBase + static_cast<size_t>(ny) * map.size + static_cast<size_t>(nx);
@@ -706,6 +711,57 @@ void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int
   RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
 }
 
+inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx,
+                                         int ny, type_search_cell* stored) {
+  const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
+  const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + cost;
+  if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
+    limitReached = true;
+    return;
+  }
+  if (nx < rectX0 || ny < rectY0 || nx >= rectX1 || ny >= rectY1) return;
+  if (cell.score <= SEARCH_IMPASSABLE) return;
+  // No value map: the key is the score alone, and the danger stored is none.
+  const int64_t key = cell.score;
+  const bool wasReached = stored->Has(SEARCH_REACHED);
+  bool better = false;
+  if (wasReached) {
+    const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
+    if (storedKey > key) return;
+    if (storedKey == key && newWeighted >= stored->weightedCost) return;
+    better = key > storedKey;
+  }
+  if (newCost > run_.limit && run_.limit > 0 && !better) {
+    limitReached = true;
+    limitRefused_ = true;
+    return;
+  }
+  type_search_cell c = cell;
+  c.position = PackPosition(nx, ny, PositionLevel(cell.position));
+  c.predecessor = cell.position;
+  uint32_t flags = (cell.flags & ~(SEARCH_NO_SPELL | SEARCH_DIRECTION_BITS | SEARCH_ENTRY)) |
+                   SEARCH_STANDABLE | SEARCH_FROM_STANDABLE | SEARCH_REACHED |
+                   (static_cast<uint32_t>(direction & 7) << SEARCH_DIRECTION_SHIFT);
+  if (wasReached) {
+    flags |= stored->flags & SEARCH_NO_SPELL;
+  } else if (canSummonBoat || canDimensionDoor || canFly || canWaterWalk) {
+    const type_map_cell* mapCell = gpGame->map.GetCell(c.position);
+    const int ground = mapCell ? mapCell->GetSpecialGround() : 0;
+    if (ground == kCursedGround || ground == GROUND_33) flags |= SEARCH_NO_SPELL;
+  }
+  c.flags = flags;
+  c.cost = static_cast<uint16_t>(newCost);
+  c.weightedCost = static_cast<uint16_t>(newWeighted);
+  c.danger = 0;
+  c.pointsLeft = static_cast<uint16_t>(std::clamp(
+      cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay, 0, SEARCH_COST_CEILING));
+  c.expandedIn = 0;
+  if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
+  mapQueue.Push(c);
+  if (!wasReached) newlyReached.push_back(stored);
+  *stored = c;
+}
+
 bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
                                    int32_t pointsLeftToday) {
   const int cx = PositionX(cell.position), cy = PositionY(cell.position);
@@ -721,30 +777,31 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   const ptrdiff_t offsets[8] = {-row, 1 - row, 1, row + 1, row, row - 1, -1, -row - 1};
   const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * row + cx;
   // Which neighbours are open steps; any that is neither open nor shut to a walker needs the whole list.
-  const uint8_t openStep = run_.openStep;
+  const uint8_t openStep = run_.openStep, openMask = run_.openMask;
   const bool unexploredStops = run_.unexploredStops;
   unsigned open = 0;
 #pragma GCC unroll 8
   for (int direction = 0; direction < 8; ++direction) {
     const uint8_t step = stepBytes[centre + offsets[direction]];
-    if ((step & openStep) == openStep) {
+    if ((step & openMask) == openStep) {
       open |= 1u << direction;
     } else if (!(step & kStepWall) && !(unexploredStops && !(step & kStepExplored))) {
       return false;
     }
   }
-  if (from.IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind))
+  // Only an entry shuts a side, and open ground is none: the map's own cell, far from the cache in a
+  // wide flood, is read only for a cell that is not open ground.
+  if (!(stepBytes[centre] & kStepOpen) && from.IsEntry() &&
+      !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind))
     open &= ~((1u << 7) | (1u << 0) | (1u << 1));
   // The cost of a step out of this cell: by its being diagonal and the road ahead, which counts only
-  // when this cell has a road too.
-  int32_t stepCosts[2][2];
-  for (int diagonal = 0; diagonal < 2; ++diagonal) {
-    stepCosts[diagonal][0] =
-        TileMoveCost(from, diagonal, pointsLeftToday, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
-    stepCosts[diagonal][1] =
-        from.roadType != 0 ? TileMoveCost(from, diagonal, pointsLeftToday, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
-                           : stepCosts[diagonal][0];
-  }
+  // when this cell has a road too; a diagonal step keeps the straight cost in the window of the points
+  // left that the terrain's straight cost sets.
+  const int32_t* const walk = walkCosts_.get() + 3 * (levelBase + static_cast<size_t>(centre));
+  const bool keepStraight = InDiagonalWindow(pointsLeftToday, walk[0]);
+  const int32_t stepCosts[2][2] = {
+      {walk[1], walk[2]},
+      {keepStraight ? walk[1] : Diagonal(walk[1]), keepStraight ? walk[2] : Diagonal(walk[2])}};
   // ReachedAsWell for a step with no penalty, its operands held across the steps.
   const int64_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
   const int64_t score = cell.score;
@@ -762,8 +819,8 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
         if (storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost)) continue;
       }
     }
-    RelaxOpenStep(cell, direction, cost, cx + gStepDirections[direction][0], cy + gStepDirections[direction][1],
-                  stored);
+    RelaxOpenGround(cell, direction, cost, cx + gStepDirections[direction][0],
+                    cy + gStepDirections[direction][1], stored);
   }
   return true;
 }
@@ -781,8 +838,17 @@ void searchArray::FillStepRow(int level, int y) {
       step |= kStepOpen;
     if (cell.roadType != 0) step |= kStepRoad;
     if (cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED)) step |= kStepWall;
-    if (index < gVisibilityMap.size() && (gVisibilityMap[index] & playerBit) != 0) step |= kStepExplored;
+    if (index < gVisibilityMap.size()) {
+      if (gVisibilityMap[index] & playerBit) step |= kStepExplored;
+      if (gVisibilityMap[index] & kGuardedBit) step |= kStepGuarded;
+    }
     stepBytes_[index] = step;
+    // A walker's costs of a step out of the cell, as TileMoveCost weighs a straight one.
+    int32_t* const walk = walkCosts_.get() + 3 * index;
+    walk[0] = RowCost(cell.terrainType, run_.pathLevel);
+    walk[1] = TileMoveCost(cell, 0, 0, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
+    walk[2] = cell.roadType != 0 ? TileMoveCost(cell, 0, 0, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
+                                 : walk[1];
   }
   stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }

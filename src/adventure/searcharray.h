@@ -344,10 +344,17 @@ class searchArray {
     int nativeTerrain = -1;
     uint32_t start = 0;
     bool humanSeat = false;  // the player whose turn it is sits at this machine
-    // A walker's expansion may take ExpandOpenGround: no reference run, no planning, no value map.
+    // A walker's expansion may take ExpandOpenGround: no reference run, no value map, and in the
+    // planning mode no spell that opens a way past a wall.
     bool openWalk = false;
-    uint8_t openStep = 0;          // the step bits of open ground a walker steps on as on plain ground
+    uint8_t openStep = 0;  // the step bits of open ground a walker steps on as on plain ground
+    // The step bits read to tell such ground: openStep's, and in the planning mode the guard's, whose
+    // fight the planning charges to the cell.
+    uint8_t openMask = 0;
     bool unexploredStops = false;  // an unexplored cell stops a walker
+    // A wall, an unexplored cell that stops a walker, or a shut side of an entry ends a walker's step
+    // with nothing offered: false only while the planning mode may fly or jump past them.
+    bool wallsStop = true;
   };
 
   void ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined, uint32_t monster);
@@ -356,6 +363,10 @@ class searchArray {
   // A walker's step onto open ground, as the whole rule list weighs it: the cost and the points left.
   void RelaxOpenStep(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
                      type_search_cell* stored);
+  // The same in a run of ExpandOpenGround (no value map), from a cell where a walker stands and not in a
+  // jump: what RelaxInto does with such a step, without the rules that cannot apply to it.
+  void RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
+                       type_search_cell* stored);
   // The expansion of a walker's cell (standing, on foot, not flying nor walking on water) off the map's
   // edge, in a run that allows it (Run::openWalk), when every neighbour is open ground or shut to a
   // walker by its step byte: each open step weighed as the whole list would weigh it, in the same order.
@@ -397,8 +408,13 @@ class searchArray {
   static constexpr uint8_t kStepRoad = 2;      // a road of any kind
   static constexpr uint8_t kStepExplored = 4;  // explored by the player whose turn it is
   static constexpr uint8_t kStepWall = 8;      // blocked or rock: no walker steps there
+  static constexpr uint8_t kStepGuarded = 16;  // beside a monster that guards its neighbours
   std::unique_ptr<uint8_t[]> stepBytes_;
   std::unique_ptr<uint8_t[]> stepRowFilled_;  // a flag per row and level, cleared as each search starts
+  // Filled with a cell's step byte for the run's pathfinding and native ground, three a map cell: the
+  // terrain's straight cost, and a walker's straight step out of the cell without and with a road ahead.
+  // A wide flood then weighs a cell's steps without reading the map's cell.
+  std::unique_ptr<int32_t[]> walkCosts_;
   // The shape the cells were allocated for.
   int32_t width = 0;
   int32_t height = 0;

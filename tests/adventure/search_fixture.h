@@ -20,6 +20,25 @@ inline uint32_t At(int x, int y, int level = 0) {
   return PackPosition(x, y, level);
 }
 
+// Two searches of one map left the same cells, field by field; reached counts the cells they reached.
+inline void ExpectSameCells(searchArray& one, searchArray& other, size_t& reached) {
+  ASSERT_EQ(one.CellCount(), other.CellCount());
+  for (size_t n = 0; n < other.CellCount(); ++n) {
+    const type_search_cell& a = *one.GetCell(n);
+    const type_search_cell& b = *other.GetCell(n);
+    SCOPED_TRACE("cell " + std::to_string(n));
+    ASSERT_EQ(a.position, b.position);
+    ASSERT_EQ(a.flags, b.flags);
+    ASSERT_EQ(a.cost, b.cost);
+    ASSERT_EQ(a.weightedCost, b.weightedCost);
+    ASSERT_EQ(a.predecessor, b.predecessor);
+    ASSERT_EQ(a.guardPosition, b.guardPosition);
+    ASSERT_EQ(a.pointsLeft, b.pointsLeft);
+    ASSERT_EQ(a.score, b.score);
+    ASSERT_EQ(a.danger, b.danger);
+    reached += a.Has(SEARCH_REACHED);
+  }
+}
 
 struct PathResult {
   int steps = 0;

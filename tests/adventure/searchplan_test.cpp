@@ -443,3 +443,99 @@ TEST_F(PlanningSearch, TownGatesBuiltOnThePlanWithLeaveAndMeans) {
   }
   std::copy(saved, saved + 7, price);
 }
+
+// The flood takes a walker's plain steps from its step bytes, also in the planning mode while no spell
+// opens a way past a wall and no guard is charged on the ground entered; fullRules weighs every step by
+// the whole list. On maps of two levels joined by a gate, open, a maze and mixed ground with guards,
+// objects and unexplored cells, in the threat and planning modes with and without spells and for both
+// seats, both must leave every cell, the limit flag and the newly reached cells the same.
+TEST_F(PlanningSearch, PlainStepsLeaveWhatTheFullRulesLeaveOnBothLevels) {
+  enum Kind { kOpen, kMaze, kMixed };
+  auto picture = [](Kind kind, int size, unsigned salt) {
+    std::vector<std::string> rows = FilledPicture(size, '.');
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        char& c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        const unsigned h =
+            (static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) + salt;
+        if (kind == kMaze) {
+          if (y % 2 == 1 && (x + 6 * (y / 2)) % 12 != 0) c = 'x';
+        } else if (kind == kMixed) {
+          c = "..wsrnd."[(x / 6 + y / 5) % 8];
+          if (y % 9 == 3) c = '-';
+          const unsigned roll = (h >> 4) % 100;
+          if (roll < 10)
+            c = 'x';
+          else if (roll < 12)
+            c = '#';
+          else if (roll < 14)
+            c = 'M';
+          else if (roll < 16)
+            c = '?';
+          else if (roll < 17)
+            c = 'R';
+        }
+      }
+    // The gate stands in a clearing at the middle of each level.
+    for (int y = size / 2 - 1; y <= size / 2 + 1; ++y)
+      for (int x = size / 2 - 1; x <= size / 2 + 1; ++x)
+        rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = x == size / 2 && y == size / 2 ? 'U' : '.';
+    // And the hero's corner, so that no guard confines its first step.
+    for (int y = 0; y < 3; ++y) rows[static_cast<size_t>(y)].replace(0, 3, "...");
+    return rows;
+  };
+  struct Row {
+    const char* name;
+    Kind kind;
+    int mode;
+    int spell;  // taught at the earth school's level 2, or -1
+    bool humanSeat;
+  } rows[] = {
+      {"open, threat", kOpen, SEARCH_MODE_THREAT, -1, false},
+      {"open, planning", kOpen, SEARCH_MODE_PLANNING, -1, false},
+      {"maze, planning", kMaze, SEARCH_MODE_PLANNING, -1, false},
+      {"mixed, threat", kMixed, SEARCH_MODE_THREAT, -1, false},
+      {"mixed, planning", kMixed, SEARCH_MODE_PLANNING, -1, false},
+      {"mixed, planning at a person's seat", kMixed, SEARCH_MODE_PLANNING, -1, true},
+      {"mixed, planning with flight", kMixed, SEARCH_MODE_PLANNING, kSpellFly, false},
+      {"maze, planning with the door", kMaze, SEARCH_MODE_PLANNING, kSpellDimensionDoor, false},
+      {"mixed, planning without new spells", kMixed, SEARCH_MODE_PLANNING_NO_SPELLS, kSpellDimensionDoor,
+       true},
+      {"mixed, a person's path", kMixed, SEARCH_MODE_PATH, -1, true},
+  };
+  ValueFights();
+  gMonsterValue = -700;
+  const int size = 40;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Draw(picture(row.kind, size, 0), picture(row.kind, size, 977));
+    type_hero& hero = PlaceAt(0, 0);
+    hero.learnedSpells[kSpellFly] = hero.learnedSpells[kSpellDimensionDoor] = 0;
+    hero.UpdateAvailableSpells();
+    if (row.spell >= 0) Teach(row.spell, 2);
+    game->players[0].humanSeat = row.humanSeat ? 1 : 0;
+    searchArray shortcut, full;
+    full.fullRules = true;
+    for (searchArray* search : {&shortcut, &full}) {
+      ASSERT_TRUE(search->AllocateCells());
+      search->SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_COMPUTER, false, row.mode, 1500,
+                             false);
+    }
+    EXPECT_EQ(shortcut.limitReached, full.limitReached);
+    ASSERT_EQ(shortcut.newlyReached.size(), full.newlyReached.size());
+    for (size_t n = 0; n < full.newlyReached.size(); ++n)
+      ASSERT_EQ(shortcut.newlyReached[n] - shortcut.GetCell(0), full.newlyReached[n] - full.GetCell(0));
+    size_t reached = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCells(shortcut, full, reached));
+    // Enough of each level that the plain steps carry most of the flood.
+    size_t lower = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) lower += shortcut.GetCellAt(At(x, y, 1), 0)->Has(SEARCH_REACHED);
+    EXPECT_GT(reached - lower, 600u);
+    if (row.mode >= SEARCH_MODE_THREAT) {
+      EXPECT_GT(lower, 600u);
+    }
+    Dismiss(Hero());
+  }
+  game->players[0].humanSeat = 1;
+}
