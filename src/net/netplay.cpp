@@ -21,7 +21,6 @@ uint32_t gStartTick = 0;
 PeerTransport* gProcessTransport = nullptr;
 
 const char kSessionType[] = "QRX/ARDENT/1";
-const uint32_t kUserValue = SkTag('m', 'n', 'e', 't');
 const uint32_t kTagLinkConnected = SkTag('n', 'l', 'c', 't');
 const uint32_t kTagLinkBroken = SkTag('n', 'l', 'b', 'k');
 const uint32_t kTagHostReady = SkTag('n', 'h', 'r', 'd');
@@ -191,7 +190,6 @@ int skNetPlay::Create(uint32_t kind) {
   check_ = SKNP_CHECK_VALUE;
   memset(sessionType_, 0, sizeof sessionType_);
   strncpy(sessionType_, kSessionType, sizeof sessionType_ - 1);
-  userValue_ = kUserValue;
   transportKind_ = kind;
   isHost_ = 0;
   state_ = 0;
@@ -497,7 +495,7 @@ void skNetPlay::DeleteListener() {
 }
 
 void skNetPlay::Event(uint32_t playerId, uint32_t tag) {
-  if (eventHandler_) eventHandler_(userValue_, playerId, tag, 0);
+  if (eventHandler_) eventHandler_(eventValue_, playerId, tag, 0);
 }
 
 void skNetPlay::DropPeer(int slot) {
@@ -565,7 +563,7 @@ void skNetPlay::ReadFrom(int slot) {
   int reads = 0;
   while (reads < 8) {
     if (!s.inUse || s.relayed || !s.link || !s.link->open || s.packet.empty() || !s.link->transport ||
-        s.link->transport->PlayerHasData(static_cast<int>(s.id) - 1) == 0)
+        s.link->transport->PlayerHasData(s.link->peerId - 1) == 0)
       return;
     if (!s.assembling) {
       s.assembling = true;

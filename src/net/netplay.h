@@ -133,7 +133,12 @@ class skNetPlay {
   // The transport the session's links ride on; set before connecting. Null: the process's own
   // (PeerTransportForProcess).
   void SetTransport(PeerTransport* transport) { transport_ = transport; }
-  void SetEventHandler(skNetPlayEventHandler handler) { eventHandler_ = handler; }
+  // The game's event handler; the value comes back as its first argument ('mnet' for the program's
+  // session; a test running several sessions in one process tells them apart by it).
+  void SetEventHandler(skNetPlayEventHandler handler, uint32_t value = SkTag('m', 'n', 'e', 't')) {
+    eventHandler_ = handler;
+    eventValue_ = value;
+  }
 
   int CreateTCP();
   // A transport without a carrier in this build; the program creates only TCP sessions.
@@ -230,8 +235,8 @@ class skNetPlay {
   uint8_t tableIndex_ = 255;
   uint8_t serial_ = 0;
   uint16_t check_ = 0;
-  uint32_t userValue_ = 0;
   skNetPlayEventHandler eventHandler_ = nullptr;
+  uint32_t eventValue_ = SkTag('m', 'n', 'e', 't');
   skNetPlayerInfo players_[SKNP_SLOTS];
   skNetHost* listener_ = nullptr;
   char sessionType_[SKNP_TEXT] = {};
