@@ -143,6 +143,14 @@
 //                                     builds message I with N payload bytes of B (0 by default) and prints
 //                                     "total=T sent=plain|compressed size=S": what the layer sends when it
 //                                     is asked to compress, the deflated copy only when it is smaller
+//   worldtool session header --type T --length L --to D --from S
+//                                     prints the 12 bytes of that session packet header in hex
+//   worldtool session feed FILE [--chunk N]
+//                                     pushes FILE's bytes into a client session's receive path as if
+//                                     its host had sent them (N bytes a read, all at once by default) and
+//                                     prints what the session did: its events ("npjn 2", "npms 1"), the
+//                                     game messages it handed over ("message SOURCE LENGTH") and its log
+//                                     lines
 //   worldtool netapply SAVE FILE [--from P] --out OUT
 //                                     applies the game messages of FILE (one hex line each, as
 //                                     ardent_advmap --net-capture writes them; '#' lines skipped) to the
@@ -248,6 +256,7 @@
 #include "net/netmsg.h"
 #include "net/netcompress.h"
 #include "net/netmsgtable.h"
+#include "net/netplay.h"
 #include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "game/standin_turns.h"
@@ -274,6 +283,7 @@
 #include "support/spellbook_demo.h"
 #include "combat/battleactions.h"
 #include "combat/spellcast.h"
+#include "support/session_feed.h"
 #include "support/spells_setup.h"
 #include "town/buildings.h"
 #include "town/market.h"
@@ -2752,6 +2762,55 @@ int CommandNetMsg(const std::vector<std::string>& args) {
   return 0;
 }
 
+// --- session ------------------------------------------------------------------------------------------
+
+int CommandSession(const std::vector<std::string>& args) {
+  auto usage = [] {
+    fprintf(stderr,
+            "usage: worldtool session header --type T --length L --to D --from S | session feed FILE [--chunk N]\n");
+    return 1;
+  };
+  auto number = [](const std::string& text, unsigned long long most, unsigned long long& value) {
+    char* end = nullptr;
+    value = strtoull(text.c_str(), &end, 0);
+    return !text.empty() && text[0] != '-' && !*end && value <= most;
+  };
+  if (args.empty()) return usage();
+  if (args[0] == "header") {
+    unsigned long long type = 0, length = 0, to = 0, from = 0;
+    bool seen[4] = {};
+    if (args.size() != 9) return usage();
+    for (size_t i = 1; i + 1 < args.size(); i += 2) {
+      unsigned long long value = 0;
+      const std::string& name = args[i];
+      if (name == "--type" && number(args[i + 1], 31, value)) type = value, seen[0] = true;
+      else if (name == "--length" && number(args[i + 1], 0xFFFFF, value)) length = value, seen[1] = true;
+      else if (name == "--to" && number(args[i + 1], 0xFFFFFFFF, value)) to = value, seen[2] = true;
+      else if (name == "--from" && number(args[i + 1], 0xFFFFFFFF, value)) from = value, seen[3] = true;
+      else return usage();
+    }
+    if (!seen[0] || !seen[1] || !seen[2] || !seen[3]) return usage();
+    uint8_t bytes[SKNP_HEADER_SIZE];
+    sknetplayheader::Make(static_cast<uint32_t>(type), static_cast<uint32_t>(length), static_cast<uint32_t>(to),
+                          static_cast<uint32_t>(from))
+        .Write(bytes);
+    for (size_t i = 0; i < SKNP_HEADER_SIZE; ++i) printf(i ? " %02x" : "%02x", bytes[i]);
+    printf("\n");
+    return 0;
+  }
+  if (args[0] != "feed" || (args.size() != 2 && args.size() != 4)) return usage();
+  unsigned long long chunk = 0;
+  if (args.size() == 4 && (args[2] != "--chunk" || !number(args[3], 1u << 20, chunk) || chunk == 0)) return usage();
+  std::string bytes;
+  if (!ReadFileBounded(args[1], 16u << 20, bytes)) return Fail("can't read " + args[1]);
+  const SessionFeedResult result =
+      FeedSessionBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), static_cast<size_t>(chunk));
+  for (const std::string& line : result.events) printf("%s\n", line.c_str());
+  for (const std::string& line : result.messages) printf("%s\n", line.c_str());
+  for (const std::string& line : result.log) printf("%s\n", line.c_str());
+  return 0;
+}
+
 // --- netapply -------------------------------------------------------------------------------------------
 
 // One hex line as bytes; false for an odd length or a character that is no hex digit.
@@ -3033,6 +3092,8 @@ const Command kCommands[] = {
      14, CommandVisit},
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
     {"netmsg", "netmsg compress --id I --payload N [--fill B]", 5, 7, CommandNetMsg},
+    {"session", "session header --type T --length L --to D --from S | session feed FILE [--chunk N]", 2, 9,
+     CommandSession},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
     {"viewworld", "viewworld --size N --scale S --width W --center X,Y", 8, 8, CommandViewWorld},
