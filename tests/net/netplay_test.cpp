@@ -4,18 +4,23 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <sstream>
 
 #include "game/game.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/remotesession.h"
+#include "net/socketpeertransport.h"
 #include "platform/ticks.h"
 #include "shell/vorlix.h"
 
@@ -678,4 +683,73 @@ TEST_F(SessionTest, TheProgramSendsAndReadsGameMessagesThroughItsSession) {
   ResetNetSessionHooksForTests();
 }
 
+// Two sessions in one process joined over TCP on the loopback address, as two processes would be; a
+// stranger that connects and sends garbage loses its connection and the session goes on.
+TEST_F(SessionTest, TwoSessionsJoinOverTheLoopbackAddress) {
+  SocketPeerTransport hostSide, clientSide;
+  ASSERT_TRUE(hostSide.Host(0));
+  ASSERT_NE(hostSide.Port(), 0);
+  ASSERT_TRUE(clientSide.Join("127.0.0.1", hostSide.Port()));
+  EXPECT_EQ(clientSide.OwnPosition(), 1);
+  sessions.push_back(std::make_unique<skNetPlay>());
+  skNetPlay& host = *sessions.back();
+  sessions.push_back(std::make_unique<skNetPlay>());
+  skNetPlay& client = *sessions.back();
+  host.SetTransport(&hostSide);
+  client.SetTransport(&clientSide);
+  host.SetEventHandler(Record, 0);
+  client.SetEventHandler(Record, 1);
+  ASSERT_EQ(host.CreateTCP(), 0);
+  ASSERT_EQ(client.CreateTCP(), 0);
+  ASSERT_EQ(host.ConnectAsHost("Aldra", "oak"), 0);
+  ASSERT_EQ(client.ConnectAsClient("Brin", "oak"), 0);
+  // Real sockets: passes until the condition holds, on a bound far beyond what the loopback needs.
+  auto runUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      Run(30);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+  ASSERT_TRUE(runUntil([&] { return client.OwnId() == 2 && host.PlayerCount() == 2; }));
+  EXPECT_THAT(Events(1), ElementsAre("npjn 2", "nppj 1"));
+
+  std::vector<uint8_t> big(SKNP_MAX_PAYLOAD, 'w');
+  ASSERT_TRUE(host.SendMsg(big, 2));
+  ASSERT_TRUE(client.SendMsg({'r', 'e', 'e', 'd'}, -1));
+  ASSERT_TRUE(runUntil([&] { return client.WaitingLength() != 0 && host.WaitingLength() != 0; }));
+  EXPECT_EQ(client.WaitingLength(), SKNP_MAX_PAYLOAD);
+  EXPECT_EQ(Payload(host), "2:reed");
+
+  // A stranger speaking for the host in a session packet: the packet goes, the game goes on.
+  SocketPeerTransport stranger;
+  ASSERT_TRUE(stranger.Join("127.0.0.1", hostSide.Port()));
+  const int strangerPosition = stranger.OwnPosition();
+  ASSERT_TRUE(runUntil([&] { return hostSide.Present(strangerPosition) && clientSide.Present(strangerPosition); }));
+  std::vector<uint8_t> packet = Packet(SKNP_DATA, 1, 1, {'x'});
+  ASSERT_TRUE(stranger.SendToPlayer(0, packet.data(), packet.size()));
+  const std::string spoken = "Dropped a packet from player #" + std::to_string(strangerPosition + 1);
+  ASSERT_TRUE(runUntil([&] { return Log().find(spoken) != std::string::npos; }));
+  EXPECT_EQ(host.WaitingLength(), 0u);
+  // A connection whose frame claims another position is closed by the host's transport.
+  const int raw = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(hostSide.Port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_TRUE(runUntil([&] { return hostSide.Present(strangerPosition + 1); }));
+  const uint8_t forged[] = {SocketPeerTransport::FRAME_DATA, 0, 1, 1, 0, 0, 0, 'x'};
+  ASSERT_EQ(send(raw, forged, sizeof forged, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof forged));
+  ASSERT_TRUE(runUntil([&] { return !hostSide.Present(strangerPosition + 1); }));
+  EXPECT_THAT(Log(), HasSubstr("sent a frame of kind 1 as position 1"));
+  close(raw);
+  EXPECT_TRUE(host.SendMsg({'o', 'k'}, 2));
+  host.Freeze();
+  ASSERT_TRUE(runUntil([&] { return host.State() == 2; }));
+  EXPECT_EQ(host.PlayerCount(), 2u);
+  sessions.clear();
+}
+
 }  // namespace
+
