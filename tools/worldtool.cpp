@@ -151,6 +151,13 @@
 //                                     prints what the session did: its events ("npjn 2", "npms 1"), the
 //                                     game messages it handed over ("message SOURCE LENGTH") and its log
 //                                     lines
+//   worldtool session host --port P --players N | session join --port P --name NAME
+//                                     two or more processes joined over TCP on the loopback address: the
+//                                     host admits N - 1 players, freezes the session and, once the game
+//                                     begins, sends every player a chat line; a player answers it with its
+//                                     own; each prints its events and the chat lines it got ("chat 1 TEXT"),
+//                                     and the host ends when every answer came (60 s at most); the host
+//                                     first prints "port P" (port 0: a free one)
 //   worldtool netapply SAVE FILE [--from P] --out OUT
 //                                     applies the game messages of FILE (one hex line each, as
 //                                     ardent_advmap --net-capture writes them; '#' lines skipped) to the
@@ -211,6 +218,8 @@
 // temporary folder, or, with --data DIR, on a copy of DIR's data set there. Exit code 0 on success, 1 for a
 // usage error, 2 when a file can't be read or written (with the reason on standard error).
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -257,6 +266,8 @@
 #include "net/netcompress.h"
 #include "net/netmsgtable.h"
 #include "net/netplay.h"
+#include "net/netsession.h"
+#include "net/socketpeertransport.h"
 #include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "game/standin_turns.h"
@@ -2764,6 +2775,87 @@ int CommandNetMsg(const std::vector<std::string>& args) {
 
 // --- session ------------------------------------------------------------------------------------------
 
+uint32_t gSessionEvents[64];
+uint32_t gSessionEventIds[64];
+int gSessionEventCount = 0;
+void SessionProcessEvent(uint32_t, uint32_t id, uint32_t tag, uint32_t) {
+  if (gSessionEventCount < 64) {
+    gSessionEvents[gSessionEventCount] = tag;
+    gSessionEventIds[gSessionEventCount++] = id;
+  }
+  printf("%s %u\n", SessionTagText(tag).c_str(), id);
+  fflush(stdout);
+}
+
+// One copy of a session between processes (see the usage above); the timer pass runs here every 10 ms.
+int RunSessionProcess(const std::vector<std::string>& args) {
+  const bool hosting = args[0] == "host";
+  if (args.size() != 5 || args[1] != "--port" || args[3] != (hosting ? "--players" : "--name")) {
+    fprintf(stderr, "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
+    return 1;
+  }
+  char* end = nullptr;
+  const long port = strtol(args[2].c_str(), &end, 10);
+  const long players = hosting ? strtol(args[4].c_str(), nullptr, 10) : 0;
+  if (*end || port < (hosting ? 0 : 1) || port > 65535 || (hosting && (players < 2 || players > 8))) {
+    fprintf(stderr, "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
+    return 1;
+  }
+  SocketPeerTransport transport;
+  bool connected = hosting && transport.Host(static_cast<uint16_t>(port));
+  // A player started beside its host waits for it to listen (10 s at most).
+  for (int attempt = 0; !hosting && !connected && attempt < 100; ++attempt) {
+    connected = transport.Join("127.0.0.1", static_cast<uint16_t>(port));
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!connected) return Fail("no connection on port " + args[2]);
+  if (hosting) {
+    printf("port %u\n", static_cast<unsigned>(transport.Port()));
+    fflush(stdout);
+  }
+  skNetPlay session;
+  session.SetTransport(&transport);
+  session.SetEventHandler(SessionProcessEvent);
+  session.CreateTCP();
+  if ((hosting ? session.ConnectAsHost("Aldra", "oak") : session.ConnectAsClient(args[4].c_str(), "oak")) != 0)
+    return Fail("the session did not start");
+  bool frozen = false, begun = false, sent = false, over = false;
+  int answers = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until && session.Ready() && !over) {
+    skLinx::ProcessAll();
+    for (int i = 0; i < gSessionEventCount; ++i) {
+      begun = begun || gSessionEvents[i] == SKNP_EVENT_GAME_BEGINS;
+      over = over || gSessionEvents[i] == SKNP_EVENT_OVER ||
+             (gSessionEvents[i] == SKNP_EVENT_LEFT && gSessionEventIds[i] == 1);
+    }
+    if (hosting && !frozen && session.PlayerCount() == static_cast<uint32_t>(players)) {
+      session.Freeze();
+      frozen = true;
+    }
+    if (hosting && begun && !sent) {
+      session.SendMsg(NetMsg::InitChat("The gates open at dawn."), -1);
+      sent = true;
+    }
+    while (const uint32_t length = session.WaitingLength()) {
+      std::vector<uint8_t> message(length);
+      uint32_t source = 0;
+      if (session.RecieveMessage(&source, message.data(), length) != 0) continue;
+      printf("chat %u %s\n", source, ChatMessageText(message).c_str());
+      fflush(stdout);
+      ++answers;
+      if (!hosting) sent = session.SendMsg(NetMsg::InitChat(("At dawn, says " + args[4] + ".").c_str()), 1);
+    }
+    // The host ends once every player answered; a player stays until the host has gone.
+    if (hosting && answers == players - 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool done = hosting ? answers == players - 1 : sent && over;
+  if (!done) fprintf(stderr, "worldtool: %s\n", hosting ? "not every player answered" : sent ? "the host did not leave" : "no answer went out");
+  session.Destroy();
+  return done ? 0 : 2;
+}
+
 int CommandSession(const std::vector<std::string>& args) {
   auto usage = [] {
     fprintf(stderr,
@@ -2798,6 +2890,7 @@ int CommandSession(const std::vector<std::string>& args) {
     printf("\n");
     return 0;
   }
+  if (args[0] == "host" || args[0] == "join") return RunSessionProcess(args);
   if (args[0] != "feed" || (args.size() != 2 && args.size() != 4)) return usage();
   unsigned long long chunk = 0;
   if (args.size() == 4 && (args[2] != "--chunk" || !number(args[3], 1u << 20, chunk) || chunk == 0)) return usage();

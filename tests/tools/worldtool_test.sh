@@ -774,6 +774,36 @@ for args in "header --type 32 --length 0 --to 1 --from 2" "header --type 2 --len
 done
 }
 
+# Three processes in one session over the loopback address: the host admits two players, they meet each
+# other, the game begins, the host's chat line reaches both and both answers reach the host.
+group_SessionProcesses() {
+"$tool" session host --port 0 --players 3 > "$dir/host.out" 2>&1 &
+host=$!
+port=""
+for _ in $(seq 1 200); do
+  port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$dir/host.out")
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || fail "the host gave no port: $(cat "$dir/host.out")"
+"$tool" session join --port "$port" --name Brin > "$dir/brin.out" 2>&1 &
+brin=$!
+"$tool" session join --port "$port" --name Cael > "$dir/cael.out" 2>&1 || fail "Cael: $(cat "$dir/cael.out")"
+wait $brin || fail "Brin: $(cat "$dir/brin.out")"
+wait $host || fail "the host: $(cat "$dir/host.out")"
+grep -qx "npgb 0" "$dir/host.out" || fail "the game did not begin: $(cat "$dir/host.out")"
+# Which player gets which place depends on which connects first.
+grep -Eqx "chat [23] At dawn, says Brin." "$dir/host.out" || fail "Brin's answer: $(cat "$dir/host.out")"
+grep -Eqx "chat [23] At dawn, says Cael." "$dir/host.out" || fail "Cael's answer: $(cat "$dir/host.out")"
+for player in brin cael; do
+  out=$(cat "$dir/$player.out")
+  own=$(echo "$out" | sed -n 's/^npjn \([23]\)$/\1/p')
+  [ -n "$own" ] || fail "$player was not admitted: $out"
+  echo "$out" | grep -qx "nppj $((5 - own))" || fail "$player did not meet the other player: $out"
+  echo "$out" | grep -qx "chat 1 The gates open at dawn." || fail "$player got no chat line: $out"
+done
+}
+
 # The quick views' quantity bands and the spell scroll's description, as the texts command prints them.
 group_ScreenTexts() {
 out=$("$tool" texts --quantity 4,5,999,1000) || fail "texts --quantity"
