@@ -2791,14 +2791,16 @@ void SessionProcessEvent(uint32_t, uint32_t id, uint32_t tag, uint32_t) {
 int RunSessionProcess(const std::vector<std::string>& args) {
   const bool hosting = args[0] == "host";
   if (args.size() != 5 || args[1] != "--port" || args[3] != (hosting ? "--players" : "--name")) {
-    fprintf(stderr, "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
+    fprintf(stderr,
+            "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
     return 1;
   }
   char* end = nullptr;
   const long port = strtol(args[2].c_str(), &end, 10);
   const long players = hosting ? strtol(args[4].c_str(), nullptr, 10) : 0;
   if (*end || port < (hosting ? 0 : 1) || port > 65535 || (hosting && (players < 2 || players > 8))) {
-    fprintf(stderr, "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
+    fprintf(stderr,
+            "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
     return 1;
   }
   SocketPeerTransport transport;
@@ -2817,8 +2819,9 @@ int RunSessionProcess(const std::vector<std::string>& args) {
   session.SetTransport(&transport);
   session.SetEventHandler(SessionProcessEvent);
   session.CreateTCP();
-  if ((hosting ? session.ConnectAsHost("Aldra", "oak") : session.ConnectAsClient(args[4].c_str(), "oak")) != 0)
-    return Fail("the session did not start");
+  const int connect =
+      hosting ? session.ConnectAsHost("Aldra", "oak") : session.ConnectAsClient(args[4].c_str(), "oak");
+  if (connect != 0) return Fail("the session did not start");
   bool frozen = false, begun = false, sent = false, over = false;
   int answers = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -2851,7 +2854,9 @@ int RunSessionProcess(const std::vector<std::string>& args) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const bool done = hosting ? answers == players - 1 : sent && over;
-  if (!done) fprintf(stderr, "worldtool: %s\n", hosting ? "not every player answered" : sent ? "the host did not leave" : "no answer went out");
+  if (!done)
+    fprintf(stderr, "worldtool: %s\n",
+            hosting ? "not every player answered" : (sent ? "the host did not leave" : "no answer went out"));
   session.Destroy();
   return done ? 0 : 2;
 }
@@ -2859,7 +2864,8 @@ int RunSessionProcess(const std::vector<std::string>& args) {
 int CommandSession(const std::vector<std::string>& args) {
   auto usage = [] {
     fprintf(stderr,
-            "usage: worldtool session header --type T --length L --to D --from S | session feed FILE [--chunk N]\n");
+            "usage: worldtool session header --type T --length L --to D --from S | session feed FILE "
+            "[--chunk N]\n");
     return 1;
   };
   auto number = [](const std::string& text, unsigned long long most, unsigned long long& value) {
@@ -2875,16 +2881,20 @@ int CommandSession(const std::vector<std::string>& args) {
     for (size_t i = 1; i + 1 < args.size(); i += 2) {
       unsigned long long value = 0;
       const std::string& name = args[i];
-      if (name == "--type" && number(args[i + 1], 31, value)) type = value, seen[0] = true;
-      else if (name == "--length" && number(args[i + 1], 0xFFFFF, value)) length = value, seen[1] = true;
-      else if (name == "--to" && number(args[i + 1], 0xFFFFFFFF, value)) to = value, seen[2] = true;
-      else if (name == "--from" && number(args[i + 1], 0xFFFFFFFF, value)) from = value, seen[3] = true;
-      else return usage();
+      unsigned long long* field = name == "--type"     ? &type
+                                  : name == "--length" ? &length
+                                  : name == "--to"     ? &to
+                                  : name == "--from"   ? &from
+                                                       : nullptr;
+      const unsigned long long most = name == "--type" ? 31 : name == "--length" ? 0xFFFFF : 0xFFFFFFFF;
+      if (!field || !number(args[i + 1], most, value)) return usage();
+      *field = value;
+      seen[field == &type ? 0 : field == &length ? 1 : field == &to ? 2 : 3] = true;
     }
     if (!seen[0] || !seen[1] || !seen[2] || !seen[3]) return usage();
     uint8_t bytes[SKNP_HEADER_SIZE];
-    sknetplayheader::Make(static_cast<uint32_t>(type), static_cast<uint32_t>(length), static_cast<uint32_t>(to),
-                          static_cast<uint32_t>(from))
+    sknetplayheader::Make(static_cast<uint32_t>(type), static_cast<uint32_t>(length),
+                          static_cast<uint32_t>(to), static_cast<uint32_t>(from))
         .Write(bytes);
     for (size_t i = 0; i < SKNP_HEADER_SIZE; ++i) printf(i ? " %02x" : "%02x", bytes[i]);
     printf("\n");
@@ -2893,11 +2903,12 @@ int CommandSession(const std::vector<std::string>& args) {
   if (args[0] == "host" || args[0] == "join") return RunSessionProcess(args);
   if (args[0] != "feed" || (args.size() != 2 && args.size() != 4)) return usage();
   unsigned long long chunk = 0;
-  if (args.size() == 4 && (args[2] != "--chunk" || !number(args[3], 1u << 20, chunk) || chunk == 0)) return usage();
+  if (args.size() == 4 && (args[2] != "--chunk" || !number(args[3], 1u << 20, chunk) || chunk == 0))
+    return usage();
   std::string bytes;
   if (!ReadFileBounded(args[1], 16u << 20, bytes)) return Fail("can't read " + args[1]);
-  const SessionFeedResult result =
-      FeedSessionBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), static_cast<size_t>(chunk));
+  const SessionFeedResult result = FeedSessionBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                    bytes.size(), static_cast<size_t>(chunk));
   for (const std::string& line : result.events) printf("%s\n", line.c_str());
   for (const std::string& line : result.messages) printf("%s\n", line.c_str());
   for (const std::string& line : result.log) printf("%s\n", line.c_str());

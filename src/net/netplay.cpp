@@ -31,8 +31,8 @@ void NotReady(const char* operation) {
 }
 
 uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 void PutU32(uint8_t* p, uint32_t v) {
@@ -67,15 +67,23 @@ bool IsPlayerId(uint32_t id) {
 // The payload length each packet type must carry; -1 for any (game messages).
 int64_t PayloadSize(uint32_t type) {
   switch (type) {
-    case SKNP_DATA: return -1;
-    case SKNP_CREDENTIALS: return SKNP_CREDENTIALS_SIZE;
-    case SKNP_WELCOME: return SKNP_WELCOME_SIZE;
-    case SKNP_PEER_HELLO: return SKNP_HELLO_SIZE;
-    case SKNP_PEER_HELLO_REPLY: return SKNP_TEXT;
-    case SKNP_FREEZE: return 1;
+    case SKNP_DATA:
+      return -1;
+    case SKNP_CREDENTIALS:
+      return SKNP_CREDENTIALS_SIZE;
+    case SKNP_WELCOME:
+      return SKNP_WELCOME_SIZE;
+    case SKNP_PEER_HELLO:
+      return SKNP_HELLO_SIZE;
+    case SKNP_PEER_HELLO_REPLY:
+      return SKNP_TEXT;
+    case SKNP_FREEZE:
+      return 1;
     case SKNP_PEER_LEFT:
-    case SKNP_LEAVING: return 4;
-    default: return 0;
+    case SKNP_LEAVING:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -139,7 +147,8 @@ void skNetPlay::ResetForTests() {
 }
 
 uint32_t skNetPlay::LinkUserValue(int slot) const {
-  uint32_t value = SKNP_MARKER | (static_cast<uint32_t>(tableIndex_ & 7) << 8) | (static_cast<uint32_t>(serial_) << 11);
+  uint32_t value =
+      SKNP_MARKER | (static_cast<uint32_t>(tableIndex_ & 7) << 8) | (static_cast<uint32_t>(serial_) << 11);
   if (slot >= 0) value |= 0x80 | (static_cast<uint32_t>(slot & 0xF) << 19);
   return value;
 }
@@ -176,7 +185,8 @@ int skNetPlay::CreateAppleTalk() {
 
 int skNetPlay::Create(uint32_t kind) {
   if (ready_) {
-    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] %s: %s\n", kind ? "skNetPlay::CreateAppleTalk()" : "skNetPlay::CreateTCP()",
+    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] %s: %s\n",
+                      kind ? "skNetPlay::CreateAppleTalk()" : "skNetPlay::CreateTCP()",
                       "Object already exists!");
     return 12;
   }
@@ -328,7 +338,8 @@ int skNetPlay::GetPlayerInfo(skNetPlayerInfo* out, int slot) {
     return 5;
   }
   if (slot < 0 || slot >= SKNP_SLOTS) {
-    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] %s: %s\n", "skNetPlay::GetPlayerInfo", "i_player_number out of range!");
+    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] %s: %s\n", "skNetPlay::GetPlayerInfo",
+                      "i_player_number out of range!");
     return 3;
   }
   skProcessLock lock;
@@ -505,7 +516,8 @@ void skNetPlay::DropPeer(int slot) {
   std::vector<int> borrowers;
   if (!s.relayed && s.link)
     for (int other = 1; other < SKNP_SLOTS; ++other)
-      if (other != slot && players_[other].relayed && players_[other].link == s.link) borrowers.push_back(other);
+      if (other != slot && players_[other].relayed && players_[other].link == s.link)
+        borrowers.push_back(other);
   if (!s.relayed) DeleteLink(slot);
   RemovePendingPeer(s.id);
   if (state_ == 1 && !s.freezeConfirmed && freezeCount_ > 0) --freezeCount_;
@@ -552,7 +564,8 @@ void skNetPlay::Pass() {
       if (players_[slot].link || !players_[slot].inUse) continue;
       players_[slot].lastReceipt = now;
       players_[slot].link = NewLink(static_cast<int32_t>(entry.id));
-      if (transportKind_ == 0) players_[slot].link->Open(&skNetPlay::WelcomedPeerHandler, players_[slot].linkUserValue);
+      if (transportKind_ == 0)
+        players_[slot].link->Open(&skNetPlay::WelcomedPeerHandler, players_[slot].linkUserValue);
     }
   }
   if (state_ == 1) Freezing();
@@ -700,8 +713,8 @@ void skNetPlay::HandlePacket(int slot) {
     const bool beforeWelcome = s.connecting && header.from == 0;
     const bool hostUnknown = s.id == SKNP_HOST_UNKNOWN;
     if (!beforeWelcome && !hostUnknown && !FromHost(slot)) {
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u speaking for player #%u.\n", s.id,
-                        header.from);
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u speaking for player #%u.\n",
+                        s.id, header.from);
       return;
     }
   }
@@ -727,7 +740,8 @@ void skNetPlay::HandlePacket(int slot) {
       type != SKNP_RELAYED_PEER) {
     at = FindPeer(static_cast<int32_t>(header.from));
     if (at <= 0 || !players_[at].relayed) {
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet relayed from unknown player #%u.\n", header.from);
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet relayed from unknown player #%u.\n",
+                        header.from);
       return;
     }
   }
@@ -846,12 +860,14 @@ void skNetPlay::Admit(int slot, const uint8_t* payload, uint32_t source) {
   CopyText(password, payload + 64);
   skNetPlayerInfo& s = players_[slot];
   if (strcmp(type, sessionType_) != 0) {
-    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] <VALIDATE> Command failed. The Client has sent a wrong game name.\n");
+    vorlix_logMessage(
+        6, "[STEAM_MULTIPLAYER] <VALIDATE> Command failed. The Client has sent a wrong game name.\n");
     SendPacket(static_cast<int32_t>(s.id), SKNP_WRONG_GAME_NAME, nullptr, 0);
     return;
   }
   if (strcmp(password, password_) != 0) {
-    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] <VALIDATE> Command failed. The Client has sent a wrong password.\n");
+    vorlix_logMessage(
+        6, "[STEAM_MULTIPLAYER] <VALIDATE> Command failed. The Client has sent a wrong password.\n");
     SendPacket(static_cast<int32_t>(s.id), SKNP_WRONG_PASSWORD, nullptr, 0);
     return;
   }
@@ -894,8 +910,10 @@ void skNetPlay::Join(int slot, const uint8_t* payload) {
   for (; valid && count < SKNP_PENDING; ++count) {
     const uint32_t id = U32(payload + 40 + 20 * count);
     if (id == 0) break;
-    if (id < 2 || id > PEER_MAX_POSITIONS || id == newId || id == hostId || seen[id]) valid = false;
-    else seen[id] = true;
+    if (id < 2 || id > PEER_MAX_POSITIONS || id == newId || id == hostId || seen[id])
+      valid = false;
+    else
+      seen[id] = true;
   }
   if (!valid) {
     DropMalformed(slot, "a welcome naming impossible players");
@@ -1112,8 +1130,8 @@ void DrainNetPlayRing() {
     if (!gpRemoteSession) continue;
     // The session vouches for the machine that sent it; the message must not claim another.
     if (message.size() >= 8 && U32(message.data() + 4) != source) {
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a message from player #%u signed as player #%u.\n", source,
-                        U32(message.data() + 4));
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a message from player #%u signed as player #%u.\n",
+                        source, U32(message.data() + 4));
       continue;
     }
     gpRemoteSession->Receive(std::move(message));

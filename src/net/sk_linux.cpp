@@ -263,25 +263,45 @@ int skRingBuffer::Read(uint8_t* destination, uint32_t count) {
 
 const char* WinsockErrorName(int code) {
   switch (code) {
-    case 10004: return "WSAEINTR";
-    case 10013: return "WSAEACCES";
-    case 10014: return "WSAEFAULT";
-    case 10022: return "WSAEINVAL";
-    case 10035: return "WSAEWOULDBLOCK";
-    case 10036: return "WSAEINPROGRESS";
-    case 10038: return "WSAENOTSOCK";
-    case 10040: return "WSAEMSGSIZE";
-    case 10045: return "WSAEOPNOTSUPP";
-    case 10050: return "WSAENETDOWN";
-    case 10052: return "WSAENETRESET";
-    case 10053: return "WSAECONNABORTED";
-    case 10054: return "WSAECONNRESET";
-    case 10055: return "WSAENOBUFS";
-    case 10057: return "WSAENOTCONN";
-    case 10058: return "WSAESHUTDOWN";
-    case 10060: return "WSAETIMEDOUT";
-    case 10065: return "WSAEHOSTUNREACH";
-    case 10093: return "WSANOTINITIALISED";
-    default: return "UNKNOWN";
+    case 10004:
+      return "WSAEINTR";
+    case 10013:
+      return "WSAEACCES";
+    case 10014:
+      return "WSAEFAULT";
+    case 10022:
+      return "WSAEINVAL";
+    case 10035:
+      return "WSAEWOULDBLOCK";
+    case 10036:
+      return "WSAEINPROGRESS";
+    case 10038:
+      return "WSAENOTSOCK";
+    case 10040:
+      return "WSAEMSGSIZE";
+    case 10045:
+      return "WSAEOPNOTSUPP";
+    case 10050:
+      return "WSAENETDOWN";
+    case 10052:
+      return "WSAENETRESET";
+    case 10053:
+      return "WSAECONNABORTED";
+    case 10054:
+      return "WSAECONNRESET";
+    case 10055:
+      return "WSAENOBUFS";
+    case 10057:
+      return "WSAENOTCONN";
+    case 10058:
+      return "WSAESHUTDOWN";
+    case 10060:
+      return "WSAETIMEDOUT";
+    case 10065:
+      return "WSAEHOSTUNREACH";
+    case 10093:
+      return "WSANOTINITIALISED";
+    default:
+      return "UNKNOWN";
   }
 }

@@ -22,8 +22,8 @@ void PutU32(uint8_t* p, uint32_t v) {
 }
 
 uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 void CloseSocket(int& fd) {
@@ -53,9 +53,11 @@ bool SocketPeerTransport::Host(uint16_t port, bool anyAddress) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(anyAddress ? INADDR_ANY : INADDR_LOOPBACK);
   socklen_t size = sizeof address;
-  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 8) != 0 ||
+  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listenFd_, 8) != 0 ||
       getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Can't host on port %u: %s\n", static_cast<unsigned>(port), strerror(errno));
+    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Can't host on port %u: %s\n", static_cast<unsigned>(port),
+                      strerror(errno));
     CloseSocket(listenFd_);
     return false;
   }
@@ -93,7 +95,8 @@ bool SocketPeerTransport::Join(const std::string& host, uint16_t port, uint32_t 
   while (position_ < 0 && std::chrono::steady_clock::now() < until && !stop_)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   if (position_ >= 0) return true;
-  vorlix_logMessage(6, "[STEAM_MULTIPLAYER] The host at %s:%u gave no place.\n", host.c_str(), static_cast<unsigned>(port));
+  vorlix_logMessage(6, "[STEAM_MULTIPLAYER] The host at %s:%u gave no place.\n", host.c_str(),
+                    static_cast<unsigned>(port));
   Close();
   return false;
 }
@@ -156,7 +159,8 @@ void SocketPeerTransport::Accept() {
   for (int p = 1; p < PEER_MAX_POSITIONS && position < 0; ++p)
     if (!present_[p]) position = p;
   if (!hosting_ || position < 0) {
-    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Turned away a copy: %s.\n", hosting_ ? "no place is free" : "the game has begun");
+    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Turned away a copy: %s.\n",
+                      hosting_ ? "no place is free" : "the game has begun");
     close(fd);
     return;
   }
@@ -165,9 +169,11 @@ void SocketPeerTransport::Accept() {
   // Its place, who is there already, and to the others who came.
   SendFrame(fd, FRAME_POSITION, static_cast<uint8_t>(position), 0, nullptr, 0);
   for (int p = 0; p < PEER_MAX_POSITIONS; ++p)
-    if (present_[p]) SendFrame(fd, FRAME_JOINED, static_cast<uint8_t>(position), static_cast<uint8_t>(p), nullptr, 0);
+    if (present_[p])
+      SendFrame(fd, FRAME_JOINED, static_cast<uint8_t>(position), static_cast<uint8_t>(p), nullptr, 0);
   for (const Connection& c : connections_)
-    SendFrame(c.fd, FRAME_JOINED, static_cast<uint8_t>(c.position), static_cast<uint8_t>(position), nullptr, 0);
+    SendFrame(c.fd, FRAME_JOINED, static_cast<uint8_t>(c.position), static_cast<uint8_t>(position), nullptr,
+              0);
   Connection connection;
   connection.fd = fd;
   connection.position = position;
@@ -185,7 +191,8 @@ void SocketPeerTransport::Drop(size_t index, const char* why) {
   if (isHost_) {
     if (position > 0) present_[position] = false;
     for (const Connection& other : connections_)
-      SendFrame(other.fd, FRAME_LEFT, static_cast<uint8_t>(other.position), static_cast<uint8_t>(position), nullptr, 0);
+      SendFrame(other.fd, FRAME_LEFT, static_cast<uint8_t>(other.position), static_cast<uint8_t>(position),
+                nullptr, 0);
   } else {
     // The host carried every path.
     for (bool& p : present_) p = false;
@@ -203,22 +210,24 @@ bool SocketPeerTransport::ReadFrom(Connection& connection) {
     const uint8_t* frame = connection.pending.data() + at;
     const uint32_t length = U32(frame + 3);
     if (length > kLargestFrame) {
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Position %d sent a frame of %u bytes.\n", connection.position, length);
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Position %d sent a frame of %u bytes.\n", connection.position,
+                        length);
       return false;
     }
     if (connection.pending.size() - at < kFrameHeader + length) break;
     if (!HandleFrame(connection, frame[0], frame[1], frame[2], frame + kFrameHeader, length)) return false;
     at += kFrameHeader + length;
   }
-  connection.pending.erase(connection.pending.begin(), connection.pending.begin() + static_cast<std::ptrdiff_t>(at));
+  connection.pending.erase(connection.pending.begin(),
+                           connection.pending.begin() + static_cast<std::ptrdiff_t>(at));
   return true;
 }
 
 bool SocketPeerTransport::HandleFrame(Connection& connection, uint8_t kind, uint8_t to, uint8_t from,
                                       const uint8_t* bytes, uint32_t length) {
   if (to >= PEER_MAX_POSITIONS || from >= PEER_MAX_POSITIONS) {
-    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Position %d sent a frame for position %u from %u.\n", connection.position,
-                      to, from);
+    vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Position %d sent a frame for position %u from %u.\n",
+                      connection.position, to, from);
     return false;
   }
   if (isHost_) {

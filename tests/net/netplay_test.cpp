@@ -2,9 +2,9 @@
 // transport, ticked by the timer pass on a virtual clock.
 #include "net/netplay.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include "game/game.h"
 #include "net/netmsg.h"
@@ -23,6 +23,7 @@
 #include "net/socketpeertransport.h"
 #include "platform/ticks.h"
 #include "shell/vorlix.h"
+#include "support/session_feed.h"
 
 void InstallProgramHooks();
 
@@ -154,7 +155,8 @@ class SessionTest : public testing::Test {
     std::vector<std::vector<uint8_t>> packets;
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
-    while (size_t got = hub.At(at)->ReadFromPlayer(from, chunk, sizeof chunk)) bytes.insert(bytes.end(), chunk, chunk + got);
+    while (size_t got = hub.At(at)->ReadFromPlayer(from, chunk, sizeof chunk))
+      bytes.insert(bytes.end(), chunk, chunk + got);
     size_t at_byte = 0;
     while (bytes.size() - at_byte >= SKNP_HEADER_SIZE) {
       const sknetplayheader header = sknetplayheader::Read(bytes.data() + at_byte);
@@ -177,7 +179,8 @@ class SessionTest : public testing::Test {
   int RawPeer(const char* name = "Brin") {
     const int position = hub.Join()->OwnPosition();
     Run(60);
-    Inject(0, position, Packet(SKNP_CREDENTIALS, SKNP_HOST_UNKNOWN, 0, Credentials("QRX/ARDENT/1", name, "oak")));
+    Inject(0, position,
+           Packet(SKNP_CREDENTIALS, SKNP_HOST_UNKNOWN, 0, Credentials("QRX/ARDENT/1", name, "oak")));
     Run(60);
     return position;
   }
@@ -197,8 +200,8 @@ class SessionTest : public testing::Test {
 TEST(SessionWire, HeadersTagsAndErrorNames) {
   uint8_t bytes[SKNP_HEADER_SIZE];
   sknetplayheader::Make(SKNP_DATA, 36, 2, 1).Write(bytes);
-  EXPECT_THAT(std::vector<uint8_t>(bytes, bytes + 12), ElementsAre(0x45, 0x41, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01,
-                                                                   0x00, 0x00, 0x00));
+  EXPECT_THAT(std::vector<uint8_t>(bytes, bytes + 12),
+              ElementsAre(0x45, 0x41, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00));
   const sknetplayheader back = sknetplayheader::Read(bytes);
   EXPECT_EQ(back.Marker(), SKNP_MARKER);
   EXPECT_EQ(back.Type(), SKNP_DATA);
@@ -209,9 +212,13 @@ TEST(SessionWire, HeadersTagsAndErrorNames) {
   EXPECT_EQ(SKNP_EVENT_MESSAGE, 0x6E706D73u);
   EXPECT_EQ(TagText(SKNP_EVENT_LEFT), "nppl");
 
-  const std::pair<int, const char*> names[] = {
-      {10004, "WSAEINTR"},    {10035, "WSAEWOULDBLOCK"}, {10054, "WSAECONNRESET"}, {10065, "WSAEHOSTUNREACH"},
-      {10093, "WSANOTINITIALISED"}, {10051, "UNKNOWN"}, {0, "UNKNOWN"}};
+  const std::pair<int, const char*> names[] = {{10004, "WSAEINTR"},
+                                               {10035, "WSAEWOULDBLOCK"},
+                                               {10054, "WSAECONNRESET"},
+                                               {10065, "WSAEHOSTUNREACH"},
+                                               {10093, "WSANOTINITIALISED"},
+                                               {10051, "UNKNOWN"},
+                                               {0, "UNKNOWN"}};
   for (const auto& [code, name] : names) EXPECT_STREQ(WinsockErrorName(code), name) << code;
 }
 
@@ -232,7 +239,8 @@ TEST(RingBuffer, WrapsRefusesWholeAndZeroesWhatWasRead) {
   ASSERT_EQ(ring.Write(ten, 10), 0);
   EXPECT_EQ(ring.GetUsed(), 16u);
   ASSERT_EQ(ring.Read(out, 16), 0);
-  EXPECT_THAT(std::vector<uint8_t>(out, out + 16), ElementsAre(1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+  EXPECT_THAT(std::vector<uint8_t>(out, out + 16),
+              ElementsAre(1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
   EXPECT_EQ(ring.ReadPosition(), 10u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(ring.Bytes()[i], 0) << i;
 }
@@ -280,7 +288,8 @@ TEST(LinkLayer, APassEndsAfterADeletionAndAStaleListenerOpensNothing) {
   skNetLink link(nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(link.OpenForHost(CountLinkEvent, 0x45, gone), 1);
-  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Unable to get corresponding skNetHost object!"));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr("Unable to get corresponding skNetHost object!"));
   EXPECT_EQ(gLinkEvents, 0);
   EXPECT_EQ(link.open, 0);
   tickers.clear();
@@ -336,12 +345,14 @@ TEST_F(SessionTest, TheHostRefusesWrongCredentialsAndTheClientReleasesItsLinkOnc
     const char* password;
     uint32_t answer;
   };
-  const Case cases[] = {{"QRX/OTHER/1", "oak", SKNP_WRONG_GAME_NAME}, {"QRX/ARDENT/1", "ash", SKNP_WRONG_PASSWORD}};
+  const Case cases[] = {{"QRX/OTHER/1", "oak", SKNP_WRONG_GAME_NAME},
+                        {"QRX/ARDENT/1", "ash", SKNP_WRONG_PASSWORD}};
   for (const Case& c : cases) {
     const int position = hub.Join()->OwnPosition();
     Run(60);
     Received(position, 0);
-    Inject(0, position, Packet(SKNP_CREDENTIALS, SKNP_HOST_UNKNOWN, 0, Credentials(c.game, "Brin", c.password)));
+    Inject(0, position,
+           Packet(SKNP_CREDENTIALS, SKNP_HOST_UNKNOWN, 0, Credentials(c.game, "Brin", c.password)));
     Run(60);
     EXPECT_THAT(Types(Received(position, 0)), ElementsAre(c.answer)) << c.game;
   }
@@ -481,7 +492,8 @@ TEST_F(SessionTest, HeadersAreTestedWhenWholeAndMalformedOnesDropThePlayer) {
   Run(30);
   EXPECT_THAT(Events(1), testing::Contains("nppl 1"));
   EXPECT_THAT(Events(1), testing::Contains("npgo 0"));
-  EXPECT_THAT(Log(), HasSubstr("[STEAM_MULTIPLAYER] Network Sync Failure: An invalid packet has been received!"));
+  EXPECT_THAT(Log(),
+              HasSubstr("[STEAM_MULTIPLAYER] Network Sync Failure: An invalid packet has been received!"));
   EXPECT_FALSE(client.Slot(1).inUse);
 }
 
@@ -515,8 +527,10 @@ TEST_F(SessionTest, APeerSendingGarbageOrSpeakingForAnotherIsRefused) {
     Run(60);
     EXPECT_EQ(host.Slot(position).inUse != 0, !c.dropped) << c.what;
     EXPECT_EQ(host.WaitingLength(), 0u) << c.what;
-    if (c.dropped) EXPECT_THAT(Events(0), testing::Contains("nppl " + std::to_string(id))) << c.what;
-    else EXPECT_THAT(Events(0), Not(testing::Contains(testing::StartsWith("nppl")))) << c.what;
+    if (c.dropped)
+      EXPECT_THAT(Events(0), testing::Contains("nppl " + std::to_string(id))) << c.what;
+    else
+      EXPECT_THAT(Events(0), Not(testing::Contains(testing::StartsWith("nppl")))) << c.what;
   }
   EXPECT_THAT(Log(), HasSubstr("speaking for player #3"));
 }
@@ -627,7 +641,8 @@ TEST_F(SessionTest, AFullRingHoldsTheTimerUntilTheGameTakesAMessage) {
     if (gSleeps < 3) return;
     std::vector<uint8_t> out(client.WaitingLength());
     uint32_t source = 0;
-    if (client.RecieveMessage(&source, out.data(), static_cast<uint32_t>(out.size())) == 0) taken.push_back(out[0]);
+    if (client.RecieveMessage(&source, out.data(), static_cast<uint32_t>(out.size())) == 0)
+      taken.push_back(out[0]);
   };
   Run(30);
   EXPECT_EQ(gSleeps, 3);
@@ -725,7 +740,8 @@ TEST_F(SessionTest, TwoSessionsJoinOverTheLoopbackAddress) {
   SocketPeerTransport stranger;
   ASSERT_TRUE(stranger.Join("127.0.0.1", hostSide.Port()));
   const int strangerPosition = stranger.OwnPosition();
-  ASSERT_TRUE(runUntil([&] { return hostSide.Present(strangerPosition) && clientSide.Present(strangerPosition); }));
+  ASSERT_TRUE(
+      runUntil([&] { return hostSide.Present(strangerPosition) && clientSide.Present(strangerPosition); }));
   std::vector<uint8_t> packet = Packet(SKNP_DATA, 1, 1, {'x'});
   ASSERT_TRUE(stranger.SendToPlayer(0, packet.data(), packet.size()));
   const std::string spoken = "Dropped a packet from player #" + std::to_string(strangerPosition + 1);
@@ -751,5 +767,40 @@ TEST_F(SessionTest, TwoSessionsJoinOverTheLoopbackAddress) {
   sessions.clear();
 }
 
-}  // namespace
+// A host's stream with bytes changed at random (a fixed sequence): whatever the change, the client never
+// reads or writes outside its buffers (the sanitizers watch), and a host it drops is dropped with a log line.
+TEST(SessionFeed, ChangedStreamsAreHandledOrDroppedNeverMisread) {
+  auto packet = [](uint32_t type, std::vector<uint8_t> payload) {
+    return Packet(type, 2, 1, std::move(payload));
+  };
+  std::vector<uint8_t> welcome(SKNP_WELCOME_SIZE, 0);
+  welcome[0] = 2;
+  welcome[4] = 1;
+  welcome[40] = 3;
+  std::vector<uint8_t> stream;
+  for (const auto& p :
+       {packet(SKNP_CREDENTIALS_REQUEST, {}), packet(SKNP_WELCOME, welcome),
+        packet(SKNP_DATA, BuildNetMsg(NET_MSG_KEEP_ALIVE, {})), packet(SKNP_PING, {}),
+        packet(SKNP_FREEZE, {3}), packet(SKNP_GAME_BEGINS, {}), packet(SKNP_PEER_LEFT, {3, 0, 0, 0})})
+    stream.insert(stream.end(), p.begin(), p.end());
+  const SessionFeedResult whole = FeedSessionBytes(stream.data(), stream.size());
+  EXPECT_THAT(whole.events, testing::IsSupersetOf({"npjn 2", "nppj 1", "npms 1", "npgb 0"}));
+  EXPECT_THAT(whole.messages, ElementsAre("message 1 20"));
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> changed = stream;
+    for (int k = 0, count = 1 + next() % 4; k < count; ++k)
+      changed[next() % changed.size()] = static_cast<uint8_t>(next());
+    const SessionFeedResult result = FeedSessionBytes(changed.data(), changed.size(), next() % 14);
+    const bool dropped =
+        std::find(result.events.begin(), result.events.end(), "nppl 4008636142") != result.events.end() ||
+        std::find(result.events.begin(), result.events.end(), "nppl 1") != result.events.end();
+    if (!dropped) continue;
+    bool said = false;
+    for (const std::string& line : result.log) said = said || line.find("[STEAM_MULTIPLAYER]") == 0;
+    EXPECT_TRUE(said) << round;
+  }
+}
 
+}  // namespace
