@@ -1083,22 +1083,14 @@ void skNetPlay::ClientHandler(uint32_t userValue, uint32_t, uint32_t tag, int32_
 }
 
 void skNetPlay::ArrivingPeerHandler(uint32_t userValue, uint32_t, uint32_t tag, int32_t) {
-  int slot = -1;
-  skNetPlay* session = FromUserValue(userValue, &slot);
-  if (!session || slot <= 0) return;
-  skNetPlayerInfo& s = session->players_[slot];
-  if (tag == kTagLinkConnected) {
-    s.linkUp = 1;
-    s.packet.assign(SKNP_SEND_BUFFER_SIZE, 0);
-  } else if (tag == kTagLinkBroken && s.inUse) {
-    const bool joined = !s.connecting;
-    const uint32_t id = s.id;
-    session->DropPeer(slot);
-    if (joined) session->Event(id, SKNP_EVENT_LEFT);
-  }
+  PeerLinkEvent(userValue, tag, false);
 }
 
 void skNetPlay::WelcomedPeerHandler(uint32_t userValue, uint32_t, uint32_t tag, int32_t) {
+  PeerLinkEvent(userValue, tag, true);
+}
+
+void skNetPlay::PeerLinkEvent(uint32_t userValue, uint32_t tag, bool welcomed) {
   int slot = -1;
   skNetPlay* session = FromUserValue(userValue, &slot);
   if (!session || slot <= 0) return;
@@ -1106,16 +1098,18 @@ void skNetPlay::WelcomedPeerHandler(uint32_t userValue, uint32_t, uint32_t tag, 
   if (tag == kTagLinkConnected) {
     s.linkUp = 1;
     s.packet.assign(SKNP_SEND_BUFFER_SIZE, 0);
-    session->SendHello(slot);
+    // The newcomer introduces itself.
+    if (welcomed) session->SendHello(slot);
   } else if (tag == kTagLinkBroken && s.inUse) {
-    if (s.connecting) {
+    if (welcomed && s.connecting) {
       // Tried again on the next pass; the relay takes it over at the freeze.
       session->DeleteLink(slot);
       return;
     }
+    const bool joined = !s.connecting;
     const uint32_t id = s.id;
     session->DropPeer(slot);
-    session->Event(id, SKNP_EVENT_LEFT);
+    if (joined) session->Event(id, SKNP_EVENT_LEFT);
   }
 }
 

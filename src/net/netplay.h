@@ -201,6 +201,9 @@ class skNetPlay {
   static void ClientHandler(uint32_t userValue, uint32_t, uint32_t tag, int32_t instanceId);
   static void ArrivingPeerHandler(uint32_t userValue, uint32_t, uint32_t tag, int32_t instanceId);
   static void WelcomedPeerHandler(uint32_t userValue, uint32_t, uint32_t tag, int32_t instanceId);
+  // The two handlers of links between clients: a link the player opened for a newcomer, or the one a
+  // newcomer opened to a player of its welcome.
+  static void PeerLinkEvent(uint32_t userValue, uint32_t tag, bool welcomed);
   // The session and slot (-1 for none) a link value names; null when it names no live session.
   static skNetPlay* FromUserValue(uint32_t userValue, int* slot);
 

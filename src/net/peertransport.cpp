@@ -3,6 +3,38 @@
 #include <algorithm>
 #include <cstring>
 
+void PeerChunkQueues::Push(int position, const uint8_t* bytes, size_t count) {
+  if (position < 0 || position >= PEER_MAX_POSITIONS || count == 0) return;
+  queues_[position].emplace_back(bytes, bytes + count);
+}
+
+int PeerChunkQueues::Count(int position) const {
+  if (position < 0 || position >= PEER_MAX_POSITIONS) return 0;
+  return static_cast<int>(queues_[position].size());
+}
+
+size_t PeerChunkQueues::Read(int position, uint8_t* destination, size_t count, size_t limit) {
+  if (position < 0 || position >= PEER_MAX_POSITIONS || queues_[position].empty()) return 0;
+  auto& queue = queues_[position];
+  size_t& offset = firstOffset_[position];
+  size_t k = std::min(count, queue.front().size() - offset);
+  if (limit) k = std::min(k, limit);
+  if (k) memcpy(destination, queue.front().data() + offset, k);
+  offset += k;
+  if (offset >= queue.front().size()) {
+    queue.pop_front();
+    offset = 0;
+  }
+  return k;
+}
+
+void PeerChunkQueues::Clear() {
+  for (int p = 0; p < PEER_MAX_POSITIONS; ++p) {
+    queues_[p].clear();
+    firstOffset_[p] = 0;
+  }
+}
+
 LocalPeerHub::LocalPeerHub() = default;
 LocalPeerHub::~LocalPeerHub() = default;
 
@@ -34,27 +66,13 @@ bool LocalPeerHub::Reaches(int from, int to) const {
 }
 
 int LocalPeerHub::Endpoint::PlayerHasData(int position) {
-  if (position < 0 || position >= PEER_MAX_POSITIONS) return 0;
   std::lock_guard<std::recursive_mutex> guard(hub_->mutex_);
-  return static_cast<int>(queues_[position].size());
+  return queues_.Count(position);
 }
 
 size_t LocalPeerHub::Endpoint::ReadFromPlayer(int position, uint8_t* destination, size_t count) {
-  if (position < 0 || position >= PEER_MAX_POSITIONS) return 0;
   std::lock_guard<std::recursive_mutex> guard(hub_->mutex_);
-  auto& queue = queues_[position];
-  if (queue.empty()) return 0;
-  size_t& offset = firstOffset_[position];
-  const std::vector<uint8_t>& chunk = queue.front();
-  size_t k = std::min(count, chunk.size() - offset);
-  if (readLimit) k = std::min(k, readLimit);
-  if (k) memcpy(destination, chunk.data() + offset, k);
-  offset += k;
-  if (offset >= chunk.size()) {
-    queue.pop_front();
-    offset = 0;
-  }
-  return k;
+  return queues_.Read(position, destination, count, readLimit);
 }
 
 bool LocalPeerHub::Endpoint::SendToPlayer(int position, const uint8_t* bytes, size_t count) {
@@ -69,14 +87,13 @@ bool LocalPeerHub::Endpoint::SendToPlayer(int position, const uint8_t* bytes, si
     return all;
   }
   if (position == position_ || !hub_->Reaches(position_, position)) return false;
-  if (count) hub_->endpoints_[position]->queues_[position_].emplace_back(bytes, bytes + count);
+  hub_->endpoints_[position]->queues_.Push(position_, bytes, count);
   return true;
 }
 
 void LocalPeerHub::Endpoint::Inject(int fromPosition, const uint8_t* bytes, size_t count) {
-  if (fromPosition < 0 || fromPosition >= PEER_MAX_POSITIONS || count == 0) return;
   std::lock_guard<std::recursive_mutex> guard(hub_->mutex_);
-  queues_[fromPosition].emplace_back(bytes, bytes + count);
+  queues_.Push(fromPosition, bytes, count);
 }
 
 int LocalPeerHub::Endpoint::TakeNewPlayer() {

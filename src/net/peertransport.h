@@ -17,6 +17,22 @@
 
 constexpr int PEER_MAX_POSITIONS = 8;
 
+// Per-position queues of whole chunks, read out in pieces: what every transport keeps of what arrived.
+// Not locked: the transport holds its own lock around it.
+class PeerChunkQueues {
+ public:
+  void Push(int position, const uint8_t* bytes, size_t count);
+  // Chunks waiting from the position; 0 for a position outside 0..7.
+  int Count(int position) const;
+  // Up to count bytes of the first chunk; the chunk leaves once read whole. 0 when none waits.
+  size_t Read(int position, uint8_t* destination, size_t count, size_t limit = 0);
+  void Clear();
+
+ private:
+  std::deque<std::vector<uint8_t>> queues_[PEER_MAX_POSITIONS];
+  size_t firstOffset_[PEER_MAX_POSITIONS] = {};
+};
+
 class PeerTransport {
  public:
   virtual ~PeerTransport() = default;
@@ -78,8 +94,7 @@ class LocalPeerHub {
     LocalPeerHub* hub_ = nullptr;
     int position_ = -1;
     bool taken_[PEER_MAX_POSITIONS] = {};
-    std::deque<std::vector<uint8_t>> queues_[PEER_MAX_POSITIONS];
-    size_t firstOffset_[PEER_MAX_POSITIONS] = {};
+    PeerChunkQueues queues_;
   };
 
  private:

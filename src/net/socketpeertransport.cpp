@@ -113,11 +113,8 @@ void SocketPeerTransport::Close() {
   for (Connection& c : connections_) CloseSocket(c.fd);
   connections_.clear();
   CloseSocket(listenFd_);
-  for (int p = 0; p < PEER_MAX_POSITIONS; ++p) {
-    present_[p] = taken_[p] = false;
-    queues_[p].clear();
-    firstOffset_[p] = 0;
-  }
+  for (int p = 0; p < PEER_MAX_POSITIONS; ++p) present_[p] = taken_[p] = false;
+  queues_.Clear();
   position_ = -1;
   isHost_ = hosting_ = false;
   port_ = 0;
@@ -238,7 +235,7 @@ bool SocketPeerTransport::HandleFrame(Connection& connection, uint8_t kind, uint
       return false;
     }
     if (to == 0) {
-      if (length) queues_[from].emplace_back(bytes, bytes + length);
+      queues_.Push(from, bytes, length);
       return true;
     }
     for (const Connection& c : connections_)
@@ -260,7 +257,7 @@ bool SocketPeerTransport::HandleFrame(Connection& connection, uint8_t kind, uint
       return true;
     case FRAME_DATA:
       if (to != position_ || from == position_) return false;
-      if (length) queues_[from].emplace_back(bytes, bytes + length);
+      queues_.Push(from, bytes, length);
       return true;
     default:
       vorlix_logMessage(6, "[STEAM_MULTIPLAYER] The host sent a frame of kind %u.\n", kind);
@@ -288,25 +285,13 @@ bool SocketPeerTransport::SendFrame(int fd, uint8_t kind, uint8_t to, uint8_t fr
 }
 
 int SocketPeerTransport::PlayerHasData(int position) {
-  if (position < 0 || position >= PEER_MAX_POSITIONS) return 0;
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  return static_cast<int>(queues_[position].size());
+  return queues_.Count(position);
 }
 
 size_t SocketPeerTransport::ReadFromPlayer(int position, uint8_t* destination, size_t count) {
-  if (position < 0 || position >= PEER_MAX_POSITIONS) return 0;
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  auto& queue = queues_[position];
-  if (queue.empty()) return 0;
-  size_t& offset = firstOffset_[position];
-  const size_t k = std::min(count, queue.front().size() - offset);
-  memcpy(destination, queue.front().data() + offset, k);
-  offset += k;
-  if (offset >= queue.front().size()) {
-    queue.pop_front();
-    offset = 0;
-  }
-  return k;
+  return queues_.Read(position, destination, count);
 }
 
 bool SocketPeerTransport::SendToPlayer(int position, const uint8_t* bytes, size_t count) {

@@ -84,6 +84,5 @@ class SocketPeerTransport : public PeerTransport {
   std::vector<Connection> connections_;
   bool present_[PEER_MAX_POSITIONS] = {};
   bool taken_[PEER_MAX_POSITIONS] = {};
-  std::deque<std::vector<uint8_t>> queues_[PEER_MAX_POSITIONS];
-  size_t firstOffset_[PEER_MAX_POSITIONS] = {};
+  PeerChunkQueues queues_;
 };
