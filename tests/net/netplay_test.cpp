@@ -2,6 +2,7 @@
 // transport, ticked by the timer pass on a virtual clock.
 #include "net/netplay.h"
 
+#include <SDL.h>
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "net/remotesession.h"
 #include "net/socketpeertransport.h"
 #include "platform/ticks.h"
+#include "shell/kblinux.h"
 #include "shell/vorlix.h"
 #include "support/session_feed.h"
 
@@ -51,8 +53,10 @@ void Record(uint32_t session, uint32_t id, uint32_t tag, uint32_t) {
 
 std::function<void()> gOnSleep;
 int gSleeps = 0;
+uint32_t gLongestSleep = 0;
 void Sleep(uint32_t ms) {
   ++gSleeps;
+  gLongestSleep = std::max(gLongestSleep, ms);
   gClock += ms;
   if (gOnSleep) gOnSleep();
 }
@@ -294,6 +298,18 @@ TEST(LinkLayer, APassEndsAfterADeletionAndAStaleListenerOpensNothing) {
   EXPECT_EQ(link.open, 0);
   tickers.clear();
   EXPECT_EQ(skLinx::RegisteredCount(), before + 1);
+}
+
+// The program's 30-millisecond timer runs the link tasks on every tick.
+TEST(LinkLayer, TheEventTimerTicksTheLinkTasks) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  {
+    Ticker ticker;
+    ASSERT_EQ(vorlix_eventTimerCallback(EVENT_TIMER_INTERVAL_MS, nullptr), EVENT_TIMER_INTERVAL_MS);
+    ASSERT_EQ(vorlix_eventTimerCallback(EVENT_TIMER_INTERVAL_MS, nullptr), EVENT_TIMER_INTERVAL_MS);
+    EXPECT_EQ(ticker.ticks, 2);
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(SessionTest, TheFirstSessionsLinkValueNamesTableEntrySerialAndSlot) {
@@ -644,8 +660,10 @@ TEST_F(SessionTest, AFullRingHoldsTheTimerUntilTheGameTakesAMessage) {
     if (client.RecieveMessage(&source, out.data(), static_cast<uint32_t>(out.size())) == 0)
       taken.push_back(out[0]);
   };
+  gLongestSleep = 0;
   Run(30);
   EXPECT_EQ(gSleeps, 3);
+  EXPECT_EQ(gLongestSleep, 10u);
   EXPECT_THAT(taken, ElementsAre('a'));
   EXPECT_THAT(Log(), HasSubstr("Failed to write onto the Ring Buffer, retrying in a bit"));
   gOnSleep = nullptr;
