@@ -126,6 +126,8 @@ void SetPeerTransportForProcess(PeerTransport* transport) {
 void skNetPlay::StartTask() {
   if (gTask) return;
   gStartTick = vorlix_getTicks();
+  // The timer's pass waits on the registry lock until the task is whole.
+  skRegistryLock registry;
   gTask = new skTask(&skNetPlay::TaskProc);
 }
 
@@ -573,6 +575,12 @@ void skNetPlay::Pass() {
 
 void skNetPlay::ReadFrom(int slot) {
   skNetPlayerInfo& s = players_[slot];
+  // A game message the full ring could not take goes first; nothing more is read from the player until
+  // it went.
+  if (s.deliveryWaits) {
+    HandlePacket(slot);
+    if (!s.inUse || s.deliveryWaits) return;
+  }
   int reads = 0;
   while (reads < 8) {
     if (!s.inUse || s.relayed || !s.link || !s.link->open || s.packet.empty() || !s.link->transport ||
@@ -607,6 +615,7 @@ void skNetPlay::ReadFrom(int slot) {
     if (s.received == s.expected) {
       s.assembling = false;
       HandlePacket(slot);
+      if (s.deliveryWaits) return;
     }
   }
 }
@@ -761,11 +770,18 @@ void skNetPlay::HandlePacket(int slot) {
       break;
     case SKNP_DATA: {
       if (players_[at].connecting && !players_[at].relayed) return;
-      while (ring_->Write(packet.data(), static_cast<uint32_t>(packet.size())) != 0) {
+      // The main thread makes room; a few short waits here, then the message waits in its slot for the
+      // next pass, so that the timer never holds the process lock long enough to block a send for good.
+      for (int tries = 0; ring_->Write(packet.data(), static_cast<uint32_t>(packet.size())) != 0; ++tries) {
         vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Failed to write onto the Ring Buffer, retrying in a bit\n");
+        if (tries == SKNP_RING_RETRIES) {
+          players_[slot].deliveryWaits = 1;
+          return;
+        }
         vorlix_sleep(SKNP_RING_RETRY_MS);
         if (!ready_) return;
       }
+      players_[slot].deliveryWaits = 0;
       PeekMessage();
       Event(header.from, SKNP_EVENT_MESSAGE);
       break;

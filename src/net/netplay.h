@@ -43,6 +43,8 @@ constexpr uint32_t SKNP_FREEZE_WAIT = 35000;
 // the relay fallback's confirmation reaches the host in time.
 constexpr uint32_t SKNP_CLIENT_FREEZE_WAIT = 20000;
 constexpr uint32_t SKNP_RING_RETRY_MS = 10;
+// Waits of one timer pass for room in a full ring before the message waits for the next pass.
+constexpr int SKNP_RING_RETRIES = 5;
 
 enum : uint32_t {
   SKNP_PING = 0,
@@ -116,6 +118,8 @@ struct skNetPlayerInfo {
   bool assembling = false;
   uint32_t received = 0;
   uint32_t expected = 0;
+  // A whole game message the full ring could not take yet: it stays in the packet buffer.
+  uint8_t deliveryWaits = 0;
   // Counted in the player count (admitted, welcomed or introduced), so that a drop uncounts only those.
   uint8_t counted = 0;
 };

@@ -667,13 +667,25 @@ TEST_F(SessionTest, AFullRingHoldsTheTimerUntilTheGameTakesAMessage) {
   EXPECT_THAT(taken, ElementsAre('a'));
   EXPECT_THAT(Log(), HasSubstr("Failed to write onto the Ring Buffer, retrying in a bit"));
   gOnSleep = nullptr;
-  for (char expected : {'b', 'c', 'd'}) {
+  // Nobody makes room now: the timer gives up after its waits, and the message waits in its slot, the
+  // player kept, until the ring has room; the order stays.
+  ASSERT_TRUE(host.SendMsg(big, 2));
+  std::fill(big.begin(), big.end(), 'f');
+  ASSERT_TRUE(host.SendMsg(big, 2));
+  gSleeps = 0;
+  Run(30);
+  EXPECT_EQ(gSleeps, SKNP_RING_RETRIES);
+  Run(30);
+  EXPECT_TRUE(client.Slot(1).inUse);
+  for (char expected : {'b', 'c', 'd', 'd', 'f'}) {
     std::vector<uint8_t> out(SKNP_MAX_PAYLOAD);
     uint32_t source = 0;
-    ASSERT_EQ(client.RecieveMessage(&source, out.data(), static_cast<uint32_t>(out.size())), 0);
+    ASSERT_EQ(client.RecieveMessage(&source, out.data(), static_cast<uint32_t>(out.size())), 0) << expected;
     EXPECT_EQ(out[SKNP_MAX_PAYLOAD - 1], expected);
     EXPECT_EQ(source, 1u);
+    Run(30);
   }
+  EXPECT_EQ(client.WaitingLength(), 0u);
 }
 
 TEST_F(SessionTest, TheProgramSendsAndReadsGameMessagesThroughItsSession) {
