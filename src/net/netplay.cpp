@@ -182,7 +182,9 @@ int skNetPlay::CreateTCP() {
 }
 
 int skNetPlay::CreateAppleTalk() {
-  return Create(1);
+  // That carrier does not exist in this program: no session is made on it.
+  NotReady("skNetPlay::CreateAppleTalk()");
+  return 5;
 }
 
 int skNetPlay::Create(uint32_t kind) {

@@ -145,7 +145,7 @@ class skNetPlay {
   }
 
   int CreateTCP();
-  // A transport without a carrier in this build; the program creates only TCP sessions.
+  // A transport without a carrier in this program: answers 5 and makes nothing.
   int CreateAppleTalk();
   int Destroy();
   int ConnectAsHost(const char* playerName, const char* password);

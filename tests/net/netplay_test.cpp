@@ -325,9 +325,9 @@ TEST_F(SessionTest, TheFirstSessionsLinkValueNamesTableEntrySerialAndSlot) {
   EXPECT_EQ(idle.Freeze(), 5);
   skNetPlayerInfo info;
   EXPECT_EQ(host.GetPlayerInfo(&info, 16), 3);
-  EXPECT_EQ(idle.CreateAppleTalk(), 0);
-  EXPECT_NE(idle.ConnectAsClient("Cael", "oak"), 0);
-  idle.Destroy();
+  EXPECT_EQ(idle.CreateAppleTalk(), 5);
+  EXPECT_FALSE(idle.Ready());
+  EXPECT_EQ(idle.ConnectAsClient("Cael", "oak"), 5);
 }
 
 TEST_F(SessionTest, AHostAdmitsAClientAndBothKnowEachOther) {
@@ -830,6 +830,40 @@ TEST(SessionFeed, ChangedStreamsAreHandledOrDroppedNeverMisread) {
     bool said = false;
     for (const std::string& line : result.log) said = said || line.find("[STEAM_MULTIPLAYER]") == 0;
     EXPECT_TRUE(said) << round;
+  }
+}
+
+// A welcome names real players, each once, never the newcomer nor the host: anything else drops the host.
+TEST(SessionFeed, AWelcomeNamingImpossiblePlayersDropsTheHost) {
+  struct Case {
+    const char* what;
+    uint32_t newId;
+    uint32_t hostId;
+    std::vector<uint32_t> entries;
+    bool joins;
+  };
+  const Case cases[] = {
+      {"two others", 3, 1, {2, 4}, true},          {"a player twice", 3, 1, {2, 2}, false},
+      {"the host among them", 3, 1, {1}, false},   {"the newcomer among them", 3, 1, {3}, false},
+      {"an id beyond eight", 3, 1, {9}, false},    {"the newcomer as the host", 1, 1, {}, false},
+      {"no id for the newcomer", 0, 1, {}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> welcome(SKNP_WELCOME_SIZE, 0);
+    memcpy(welcome.data(), &c.newId, 4);
+    memcpy(welcome.data() + 4, &c.hostId, 4);
+    for (size_t k = 0; k < c.entries.size(); ++k) memcpy(welcome.data() + 40 + 20 * k, &c.entries[k], 4);
+    std::vector<uint8_t> stream = Packet(SKNP_CREDENTIALS_REQUEST, 2, 1);
+    const std::vector<uint8_t> packet = Packet(SKNP_WELCOME, 2, 1, welcome);
+    stream.insert(stream.end(), packet.begin(), packet.end());
+    const SessionFeedResult result = FeedSessionBytes(stream.data(), stream.size());
+    const bool joined = std::find(result.events.begin(), result.events.end(),
+                                  "npjn " + std::to_string(c.newId)) != result.events.end();
+    EXPECT_EQ(joined, c.joins) << c.what;
+    if (!c.joins) {
+      EXPECT_THAT(result.log, testing::Contains(HasSubstr("sent a welcome naming impossible players")))
+          << c.what;
+    }
   }
 }
 
