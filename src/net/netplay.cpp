@@ -237,9 +237,8 @@ int skNetPlay::ConnectAsHost(const char* playerName, const char* password) {
   }
   if (transportKind_ == 1) VORLIX_HALT();
   skProcessLock lock;
-  for (PendingPeer& entry : pending_) entry = PendingPeer{};
-  pendingScan_ = 0;
   Disconnect();
+  ResetGameState();
   listener_ = new skNetHost();
   const int result = listener_->Start(&skNetPlay::HostHandler, LinkUserValue(-1));
   if (result != 0) {
@@ -267,9 +266,8 @@ int skNetPlay::ConnectAsClient(const char* playerName, const char* password) {
     return 5;
   }
   skProcessLock lock;
-  for (PendingPeer& entry : pending_) entry = PendingPeer{};
-  pendingScan_ = 0;
   Disconnect();
+  ResetGameState();
   if (transportKind_ == 1) return 1;
   isHost_ = 0;
   memset(password_, 0, sizeof password_);
@@ -541,6 +539,19 @@ void skNetPlay::DropPeer(int slot) {
     Event(0, SKNP_EVENT_OVER);
     Disconnect();
   }
+}
+
+void skNetPlay::ResetGameState() {
+  for (PendingPeer& entry : pending_) entry = PendingPeer{};
+  pendingScan_ = 0;
+  state_ = 0;
+  freezeCount_ = 0;
+  freezeDeadline_ = 0;
+  playerCount_ = 0;
+  std::lock_guard<std::recursive_mutex> guard(ring_->Mutex());
+  std::vector<uint8_t> unread(ring_->GetUsed());
+  if (!unread.empty()) ring_->Read(unread.data(), static_cast<uint32_t>(unread.size()));
+  waitingLength_ = waitingSource_ = 0;
 }
 
 void skNetPlay::DropMalformed(int slot, const char* what) {

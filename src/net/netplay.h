@@ -212,6 +212,9 @@ class skNetPlay {
   static skNetPlay* FromUserValue(uint32_t userValue, int* slot);
 
   int Create(uint32_t transport);
+  // What one game leaves behind (pending introductions, the freeze, unread messages), cleared in one place
+  // when the next game starts.
+  void ResetGameState();
   void Pass();
   void ReadFrom(int slot);
   void Timing(int slot);

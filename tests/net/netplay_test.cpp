@@ -467,11 +467,14 @@ TEST_F(SessionTest, ASecondGameOnTheSameSessionsPlaysLikeTheFirst) {
     EXPECT_EQ(host.PlayerCount(), 2u) << game;
     EXPECT_EQ(client.PlayerCount(), 2u) << game;
     EXPECT_EQ(host.State(), 0) << game;
-    // The first game freezes and begins; the second must not inherit any of it.
+    // The first game freezes and begins, and leaves a message unread; the second inherits none of it.
     if (game == 0) {
       ASSERT_EQ(host.Freeze(), 0);
       Run(300);
       EXPECT_EQ(host.State(), 2);
+      ASSERT_TRUE(host.SendMsg({'o', 'l', 'd'}, 2));
+      Run(60);
+      EXPECT_EQ(client.WaitingLength(), 3u);
     }
     client.Disconnect();
     host.Disconnect();
