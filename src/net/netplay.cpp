@@ -828,7 +828,8 @@ void skNetPlay::HandlePacket(int slot) {
       if (!isHost_ && at != 1) HelloReply(at, payload);
       break;
     case SKNP_NO_SLOT:
-      if (!players_[at].relayed && at != 1) DeleteLink(at);
+      // Only between clients: the host keeps its links to the players it admitted.
+      if (!isHost_ && !players_[at].relayed && at != 1) DeleteLink(at);
       break;
     case SKNP_FREEZE:
       if (FromHost(slot) && state_ == 0 && own != 0) {
