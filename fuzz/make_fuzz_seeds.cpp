@@ -22,6 +22,8 @@
 #include "game/ownermsg.h"
 #include "game/turn.h"
 #include "game/victorymsg.h"
+#include "net/netmsg.h"
+#include "net/netplay.h"
 #include "support/battle_records.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
@@ -205,6 +207,30 @@ static void BattleRecordSeeds(const fs::path& dir) {
   std::vector<uint8_t> pick = BuildLevelPickMsg(SampleBattleRecord().defenderHero);
   PutU32At(pick, 0, 2);
   Seed(dir, "levels", std::string(1, '\1') + std::string(pick.begin(), pick.end()));
+}
+
+// A host's side of a client's admission: the credentials request, a welcome naming one more player, a game
+// message, a ping, the freeze and the start; then its departure. The first byte is the read size.
+static void SessionPacketSeeds(const fs::path& dir) {
+  auto packet = [](uint32_t type, const std::vector<uint8_t>& payload) {
+    std::string bytes(SKNP_HEADER_SIZE, '\0');
+    sknetplayheader::Make(type, static_cast<uint32_t>(payload.size()), 2, 1)
+        .Write(reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes + std::string(payload.begin(), payload.end());
+  };
+  std::vector<uint8_t> welcome(SKNP_WELCOME_SIZE, 0);
+  PutU32At(welcome, 0, 2);
+  PutU32At(welcome, 4, 1);
+  memcpy(welcome.data() + 8, "Aldra", 5);
+  PutU32At(welcome, 40, 3);
+  const std::string admitted = packet(SKNP_CREDENTIALS_REQUEST, {}) + packet(SKNP_WELCOME, welcome);
+  const std::string game = admitted + packet(SKNP_DATA, BuildNetMsg(NET_MSG_KEEP_ALIVE, {})) +
+                           packet(SKNP_PING, {}) + packet(SKNP_FREEZE, {3}) + packet(SKNP_GAME_BEGINS, {}) +
+                           packet(SKNP_LEAVING, {1, 0, 0, 0});
+  Seed(dir, "whole", std::string(1, '\0') + game);
+  Seed(dir, "pieces", std::string(1, '\x05') + game);
+  Seed(dir, "refused",
+       std::string(1, '\0') + packet(SKNP_CREDENTIALS_REQUEST, {}) + packet(SKNP_WRONG_PASSWORD, {}));
 }
 
 static void GameMessageSeeds(const fs::path& dir) {
@@ -567,6 +593,7 @@ int main(int argc, char** argv) {
   DeltaSeeds(root / "delta_fuzz");
   TransferSeeds(root / "transfer_fuzz");
   GameMessageSeeds(root / "gamemsg_fuzz");
+  SessionPacketSeeds(root / "sessionpacket_fuzz");
   AdvNetMessageSeeds(root / "advnetmsg_fuzz");
   AdvNetSequenceSeeds(root / "advnetseq_fuzz");
   BattleSequenceSeeds(root / "battleseq_fuzz");

@@ -158,6 +158,21 @@
 //                                     builds message I with N payload bytes of B (0 by default) and prints
 //                                     "total=T sent=plain|compressed size=S": what the layer sends when it
 //                                     is asked to compress, the deflated copy only when it is smaller
+//   worldtool session header --type T --length L --to D --from S
+//                                     prints the 12 bytes of that session packet header in hex
+//   worldtool session feed FILE [--chunk N]
+//                                     pushes FILE's bytes into a client session's receive path as if
+//                                     its host had sent them (N bytes a read, all at once by default) and
+//                                     prints what the session did: its events ("npjn 2", "npms 1"), the
+//                                     game messages it handed over ("message SOURCE LENGTH") and its log
+//                                     lines
+//   worldtool session host --port P --players N | session join --port P --name NAME
+//                                     two or more processes joined over TCP on the loopback address: the
+//                                     host admits N - 1 players, freezes the session and, once the game
+//                                     begins, sends every player a chat line; a player answers it with its
+//                                     own; each prints its events and the chat lines it got ("chat 1 TEXT"),
+//                                     and the host ends when every answer came (60 s at most); the host
+//                                     first prints "port P" (port 0: a free one)
 //   worldtool netapply SAVE FILE [--from P] --out OUT
 //                                     applies the game messages of FILE (one hex line each, as
 //                                     ardent_advmap --net-capture writes them; '#' lines skipped) to the
@@ -218,6 +233,8 @@
 // temporary folder, or, with --data DIR, on a copy of DIR's data set there. Exit code 0 on success, 1 for a
 // usage error, 2 when a file can't be read or written (with the reason on standard error).
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -265,6 +282,9 @@
 #include "net/netmsg.h"
 #include "net/netcompress.h"
 #include "net/netmsgtable.h"
+#include "net/netplay.h"
+#include "net/netsession.h"
+#include "net/socketpeertransport.h"
 #include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "game/standin_turns.h"
@@ -291,6 +311,7 @@
 #include "support/spellbook_demo.h"
 #include "combat/battleactions.h"
 #include "combat/spellcast.h"
+#include "support/session_feed.h"
 #include "support/spells_setup.h"
 #include "town/buildings.h"
 #include "town/market.h"
@@ -2882,6 +2903,148 @@ int CommandNetMsg(const std::vector<std::string>& args) {
   return 0;
 }
 
+// --- session ------------------------------------------------------------------------------------------
+
+uint32_t gSessionEvents[64];
+uint32_t gSessionEventIds[64];
+int gSessionEventCount = 0;
+void SessionProcessEvent(uint32_t, uint32_t id, uint32_t tag, uint32_t) {
+  if (gSessionEventCount < 64) {
+    gSessionEvents[gSessionEventCount] = tag;
+    gSessionEventIds[gSessionEventCount++] = id;
+  }
+  printf("%s %u\n", SessionTagText(tag).c_str(), id);
+  fflush(stdout);
+}
+
+// One copy of a session between processes (see the usage above); the timer pass runs here every 10 ms.
+int RunSessionProcess(const std::vector<std::string>& args) {
+  const bool hosting = args[0] == "host";
+  if (args.size() != 5 || args[1] != "--port" || args[3] != (hosting ? "--players" : "--name")) {
+    fprintf(stderr,
+            "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
+    return 1;
+  }
+  char* end = nullptr;
+  const long port = strtol(args[2].c_str(), &end, 10);
+  const long players = hosting ? strtol(args[4].c_str(), nullptr, 10) : 0;
+  if (*end || port < (hosting ? 0 : 1) || port > 65535 || (hosting && (players < 2 || players > 8))) {
+    fprintf(stderr,
+            "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
+    return 1;
+  }
+  SocketPeerTransport transport;
+  bool connected = hosting && transport.Host(static_cast<uint16_t>(port));
+  // A player started beside its host waits for it to listen (10 s at most).
+  for (int attempt = 0; !hosting && !connected && attempt < 100; ++attempt) {
+    connected = transport.Join("127.0.0.1", static_cast<uint16_t>(port));
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!connected) return Fail("no connection on port " + args[2]);
+  if (hosting) {
+    printf("port %u\n", static_cast<unsigned>(transport.Port()));
+    fflush(stdout);
+  }
+  skNetPlay session;
+  session.SetTransport(&transport);
+  session.SetEventHandler(SessionProcessEvent);
+  session.CreateTCP();
+  const int connect =
+      hosting ? session.ConnectAsHost("Aldra", "oak") : session.ConnectAsClient(args[4].c_str(), "oak");
+  if (connect != 0) return Fail("the session did not start");
+  bool frozen = false, begun = false, sent = false, over = false;
+  int answers = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until && session.Ready() && !over) {
+    skLinx::ProcessAll();
+    for (int i = 0; i < gSessionEventCount; ++i) {
+      begun = begun || gSessionEvents[i] == SKNP_EVENT_GAME_BEGINS;
+      over = over || gSessionEvents[i] == SKNP_EVENT_OVER ||
+             (gSessionEvents[i] == SKNP_EVENT_LEFT && gSessionEventIds[i] == 1);
+    }
+    if (hosting && !frozen && session.PlayerCount() == static_cast<uint32_t>(players)) {
+      session.Freeze();
+      frozen = true;
+    }
+    if (hosting && begun && !sent) {
+      session.SendMsg(NetMsg::InitChat("The gates open at dawn."), -1);
+      sent = true;
+    }
+    while (const uint32_t length = session.WaitingLength()) {
+      std::vector<uint8_t> message(length);
+      uint32_t source = 0;
+      if (session.RecieveMessage(&source, message.data(), length) != 0) continue;
+      printf("chat %u %s\n", source, ChatMessageText(message).c_str());
+      fflush(stdout);
+      ++answers;
+      if (!hosting) sent = session.SendMsg(NetMsg::InitChat(("At dawn, says " + args[4] + ".").c_str()), 1);
+    }
+    // The host ends once every player answered; a player stays until the host has gone.
+    if (hosting && answers == players - 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool done = hosting ? answers == players - 1 : sent && over;
+  if (!done)
+    fprintf(stderr, "worldtool: %s\n",
+            hosting ? "not every player answered" : (sent ? "the host did not leave" : "no answer went out"));
+  session.Destroy();
+  return done ? 0 : 2;
+}
+
+int CommandSession(const std::vector<std::string>& args) {
+  auto usage = [] {
+    fprintf(stderr,
+            "usage: worldtool session header --type T --length L --to D --from S | session feed FILE "
+            "[--chunk N]\n");
+    return 1;
+  };
+  auto number = [](const std::string& text, unsigned long long most, unsigned long long& value) {
+    char* end = nullptr;
+    value = strtoull(text.c_str(), &end, 0);
+    return !text.empty() && text[0] != '-' && !*end && value <= most;
+  };
+  if (args.empty()) return usage();
+  if (args[0] == "header") {
+    unsigned long long type = 0, length = 0, to = 0, from = 0;
+    bool seen[4] = {};
+    if (args.size() != 9) return usage();
+    for (size_t i = 1; i + 1 < args.size(); i += 2) {
+      unsigned long long value = 0;
+      const std::string& name = args[i];
+      unsigned long long* field = name == "--type"     ? &type
+                                  : name == "--length" ? &length
+                                  : name == "--to"     ? &to
+                                  : name == "--from"   ? &from
+                                                       : nullptr;
+      const unsigned long long most = name == "--type" ? 31 : name == "--length" ? 0xFFFFF : 0xFFFFFFFF;
+      if (!field || !number(args[i + 1], most, value)) return usage();
+      *field = value;
+      seen[field == &type ? 0 : field == &length ? 1 : field == &to ? 2 : 3] = true;
+    }
+    if (!seen[0] || !seen[1] || !seen[2] || !seen[3]) return usage();
+    uint8_t bytes[SKNP_HEADER_SIZE];
+    sknetplayheader::Make(static_cast<uint32_t>(type), static_cast<uint32_t>(length),
+                          static_cast<uint32_t>(to), static_cast<uint32_t>(from))
+        .Write(bytes);
+    for (size_t i = 0; i < SKNP_HEADER_SIZE; ++i) printf(i ? " %02x" : "%02x", bytes[i]);
+    printf("\n");
+    return 0;
+  }
+  if (args[0] == "host" || args[0] == "join") return RunSessionProcess(args);
+  if (args[0] != "feed" || (args.size() != 2 && args.size() != 4)) return usage();
+  unsigned long long chunk = 0;
+  if (args.size() == 4 && (args[2] != "--chunk" || !number(args[3], 1u << 20, chunk) || chunk == 0))
+    return usage();
+  std::string bytes;
+  if (!ReadFileBounded(args[1], 16u << 20, bytes)) return Fail("can't read " + args[1]);
+  const SessionFeedResult result = FeedSessionBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                    bytes.size(), static_cast<size_t>(chunk));
+  for (const std::string& line : result.events) printf("%s\n", line.c_str());
+  for (const std::string& line : result.messages) printf("%s\n", line.c_str());
+  for (const std::string& line : result.log) printf("%s\n", line.c_str());
+  return 0;
+}
+
 // --- netapply -------------------------------------------------------------------------------------------
 
 // One hex line as bytes; false for an odd length or a character that is no hex digit.
@@ -3163,6 +3326,8 @@ const Command kCommands[] = {
      14, CommandVisit},
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
     {"netmsg", "netmsg compress --id I --payload N [--fill B]", 5, 7, CommandNetMsg},
+    {"session", "session header --type T --length L --to D --from S | session feed FILE [--chunk N]", 2, 9,
+     CommandSession},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
     {"viewworld", "viewworld --size N --scale S --width W --center X,Y", 8, 8, CommandViewWorld},

@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/logtap.h"
 
 namespace {
 
@@ -80,8 +81,18 @@ void vorlix_openLogFiles(const std::string& folder, bool portLog, bool publisher
   if (publisherLog && !OpenLog(folder, "tavrune_log.txt", gPublisherLog)) return;
 }
 
+void (*vorlix_logTap)(const char* text) = nullptr;
+
 int vorlix_logMessage(int mask, const char* format, ...) {
   std::lock_guard<std::mutex> lock(gLogLock);
+  if (vorlix_logTap) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    vorlix_logTap(text);
+  }
   if (!gPortLog) mask &= ~LOG_PORT;
   if (!gPublisherLog) mask &= ~LOG_PUBLISHER;
   if (mask == 0) return 0;

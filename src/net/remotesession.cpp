@@ -1,5 +1,7 @@
 #include "net/remotesession.h"
 
+#include "net/netplay.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -339,6 +341,7 @@ void ReceiveNetMessages() {
     gPendingDepartedPeer = 0;
     gpRemoteSession->QueuePlayerLeft(departed);
   }
+  DrainNetPlayRing();
   gpRemoteSession->Pump();
 }
 

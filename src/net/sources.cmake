@@ -7,9 +7,13 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/netcompress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netmsg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netmsgtable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/netplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netsession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netwaitdlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/peerrights.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/peertransport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remotesession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sk_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/socketpeertransport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/turntimer.cpp
 )

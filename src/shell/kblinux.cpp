@@ -14,6 +14,7 @@
 #include "base/random.h"
 #include "combat/combatmgr.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "net/sk_linux.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/renderhooks.h"
@@ -109,7 +110,8 @@ void HandleKeyDown(const SDL_Event& event) {
 uint32_t vorlix_eventTimerCallback(uint32_t interval, void*) noexcept {
   std::lock_guard<std::mutex> guard(gCallbackLock);
   if (gCallbacksStopped) return interval;
-  // Insertion point: skLinx::ProcessAll, the network link tasks.
+  // The network links, listeners and sessions first, before the event pump.
+  skLinx::ProcessAll();
   PumpSdlEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)

@@ -7,6 +7,7 @@
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "game/transferhooks.h"
+#include "net/netplay.h"
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
 #include "render/sdlgraph.h"
@@ -84,5 +85,6 @@ void InstallProgramHooks() {
   InstallComputerBattleHooks();
   InstallTownGateHooks();
   InstallNetWaitHooks();
+  InstallNetPlayHooks();
   gNetFatalExit = ExitAfterNetworkFailure;
 }

@@ -1,5 +1,6 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/at_once.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/session_feed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battle_input_script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battle_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battle_script.cpp

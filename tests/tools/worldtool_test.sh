@@ -740,6 +740,70 @@ for args in "compress --id 999 --payload 0" "compress --id 1071" "compress --id 
 done
 }
 
+# Session packets: a header's bytes; a stream fed to a client as its host's, whole and five bytes a read:
+# admitted, a game message handed over, an empty one never, and a header without the marker dropping the
+# host with the sync-failure line; bad arguments are usage errors.
+group_Session() {
+out=$("$tool" session header --type 2 --length 36 --to 2 --from 1) || fail "session header"
+[ "$out" = "45 41 02 00 02 00 00 00 01 00 00 00" ] || fail "the header of a 36-byte game message from 1 to 2: $out"
+out=$("$tool" session header --type 18 --length 4 --to 0xEEEEEEEE --from 3) || fail "session header to the host"
+[ "$out" = "45 49 00 00 ee ee ee ee 03 00 00 00" ] || fail "a departure to the unknown host: $out"
+packet() {  # TYPE PAYLOAD-HEX: the packet from the host (1) to the client (2), in hex
+  local length=$(( ${#2} / 2 )) word
+  word=$(( 0x45 | ($1 << 7) | (length << 12) ))
+  printf '%02x%02x%02x%02x0200000001000000%s' $((word & 255)) $(((word >> 8) & 255)) $(((word >> 16) & 255)) \
+    $(((word >> 24) & 255)) "$2"
+}
+welcome="0200000001000000$(printf 'Aldra' | od -An -tx1 | tr -d ' \n')$(printf '%0614d' 0)"
+keepalive="00000000010000002f0400001400000000000000"
+stream="$(packet 3 '')$(packet 5 "$welcome")$(packet 2 '')$(packet 2 "$keepalive")$(packet 0 '')c4000000020000000100000"
+stream="${stream}0"
+echo -n "$stream" | xxd -r -p > "$dir/stream.bin"
+for chunk in "" "--chunk 5"; do
+  out=$("$tool" session feed "$dir/stream.bin" $chunk) || fail "session feed $chunk"
+  [ "$(echo "$out" | grep -E '^np' | tr '\n' ' ')" = "npjn 2 nppj 1 npms 1 npms 1 npgo 0 nppl 1 " ] ||
+    fail "the events of the stream $chunk: $out"
+  [ "$(echo "$out" | grep '^message')" = "message 1 20" ] || fail "one game message handed over $chunk: $out"
+  echo "$out" | grep -qx "\[STEAM_MULTIPLAYER\] Network Sync Failure: An invalid packet has been received!" ||
+    fail "the sync-failure line $chunk: $out"
+done
+for args in "header --type 32 --length 0 --to 1 --from 2" "header --type 2 --length 1048576 --to 1 --from 2" \
+            "header --type 2 --length 4 --to 1" "feed" "feed $dir/stream.bin --chunk 0" "replay $dir/stream.bin"; do
+  "$tool" session $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "session $args is a usage error"
+done
+}
+
+# Three processes in one session over the loopback address: the host admits two players, they meet each
+# other, the game begins, the host's chat line reaches both and both answers reach the host.
+group_SessionProcesses() {
+"$tool" session host --port 0 --players 3 > "$dir/host.out" 2>&1 &
+host=$!
+port=""
+for _ in $(seq 1 200); do
+  port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$dir/host.out")
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || fail "the host gave no port: $(cat "$dir/host.out")"
+"$tool" session join --port "$port" --name Brin > "$dir/brin.out" 2>&1 &
+brin=$!
+"$tool" session join --port "$port" --name Cael > "$dir/cael.out" 2>&1 || fail "Cael: $(cat "$dir/cael.out")"
+wait $brin || fail "Brin: $(cat "$dir/brin.out")"
+wait $host || fail "the host: $(cat "$dir/host.out")"
+grep -qx "npgb 0" "$dir/host.out" || fail "the game did not begin: $(cat "$dir/host.out")"
+# Which player gets which place depends on which connects first.
+grep -Eqx "chat [23] At dawn, says Brin." "$dir/host.out" || fail "Brin's answer: $(cat "$dir/host.out")"
+grep -Eqx "chat [23] At dawn, says Cael." "$dir/host.out" || fail "Cael's answer: $(cat "$dir/host.out")"
+for player in brin cael; do
+  out=$(cat "$dir/$player.out")
+  own=$(echo "$out" | sed -n 's/^npjn \([23]\)$/\1/p')
+  [ -n "$own" ] || fail "$player was not admitted: $out"
+  echo "$out" | grep -qx "nppj $((5 - own))" || fail "$player did not meet the other player: $out"
+  echo "$out" | grep -qx "chat 1 The gates open at dawn." || fail "$player got no chat line: $out"
+done
+}
+
 # The quick views' quantity bands and the spell scroll's description, as the texts command prints them.
 group_ScreenTexts() {
 out=$("$tool" texts --quantity 4,5,999,1000) || fail "texts --quantity"
