@@ -20,6 +20,7 @@
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
 #include "screens/viewworld.h"
+#include "shell/autopilot.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
@@ -31,6 +32,7 @@
 #include "town/townshops.h"
 #include "town/towngate.h"
 #include "town/townmgr.h"
+#include "town/townplaces.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
 void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
+  gAutopilotHooks.place = TownScreenPlace;
   InstallRecruitHooks();
   InstallGarrisonWindowHooks();
   InstallAltarWindowHooks();
