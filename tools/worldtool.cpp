@@ -443,6 +443,38 @@ void PrintWorld(const type_game& game) {
            d.subtype, d.x, d.y, d.level, d.owner, d.creatures[0], d.creatures[1], d.creatures[2],
            d.creatures[3]);
   }
+  // What the kingdom has from its towns and heroes' screens: every resource, the towns' buildings and
+  // garrisons, the heroes' armies and the spells they learnt.
+  auto army = [](const type_army& a) {
+    std::string text;
+    for (int s = 0; s < ARMY_SLOTS; ++s) {
+      if (s) text += ",";
+      text += a.kind[s] < 0 ? std::string("-") : std::to_string(a.kind[s]) + ":" + std::to_string(a.count[s]);
+    }
+    return text;
+  };
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    const type_player& player = game.players[p];
+    if (player.heroCount == 0 && player.townCount == 0) continue;
+    printf("resources%d", p);
+    for (int r = 0; r < 7; ++r) printf("%c%d", r ? ',' : '=', player.resources[r]);
+    printf("\n");
+  }
+  for (size_t i = 0; i < game.towns.size(); ++i) {
+    const type_town& town = game.towns[i];
+    std::string built;
+    for (int b = 0; b < 64; ++b)
+      if (town.Built(b)) built += (built.empty() ? "" : ",") + std::to_string(b);
+    printf("town %zu owner=%d built=%s garrison=%s visitor=%d\n", i, town.owner, built.c_str(),
+           army(town.garrison).c_str(), town.visitingHero);
+  }
+  for (const type_hero& hero : game.heroes) {
+    if (!hero.onMap) continue;
+    std::string spells;
+    for (int sp = 0; sp < SPELL_COUNT; ++sp)
+      if (hero.learnedSpells[sp]) spells += (spells.empty() ? "" : ",") + std::to_string(sp);
+    printf("hero_army %d army=%s spells=%s\n", hero.id, army(hero.army).c_str(), spells.c_str());
+  }
   for (size_t i = 0; i < game.mines.size(); ++i) {
     const type_mine& m = game.mines[i];
     printf("mine %zu kind=%d owner=%d abandoned=%u at=%u,%u,%u\n", i, m.kind, m.owner, m.abandoned, m.x, m.y,
