@@ -200,6 +200,8 @@ bool RunStep(const AutopilotStep& given) {
     // A dialog already up when the step begins is answered too.
     gPilot.modalLoopsSeen = gModalLoopsEntered - (gModalDepth > 0 ? 1 : 0);
     gPilot.progressDay = gPilot.turnDay;
+    // Where a named place lay, so that a run's pictures can say where the pointer must be.
+    if (!step.place.empty()) fprintf(stderr, "autopilot: %s at %d %d\n", step.place.c_str(), step.a, step.b);
   }
   if (step.command == "stage") {
     // The modal stage is seen rather than told: a loop counts once it has flushed the input at its start,

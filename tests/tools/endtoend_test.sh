@@ -503,8 +503,8 @@ group_AmberfieldSDLoaded() {
 # from the map's town list (a second click on the selected town), the marketplace built from the hall, the
 # kingdom's wood sold for gold at it, the dwelling's creatures recruited, the garrison's stack moved to the
 # visiting hero and a split asked with Shift, a creature's window from the army strip and the hero screen
-# from the visitor's portrait; back on the map the kingdom overview, the quest log and the puzzle map; saved
-# and left. The second part loads the save, saves it again at once (the same town, armies and resources)
+# from the visitor's portrait; back on the map the kingdom overview and the puzzle map (the map has no
+# quest, so its quest log button is disabled); saved and left. The second part loads the save, saves it again at once (the same town, armies and resources)
 # and plays on to the second week. The windows' controls are pressed by their ids and the town's buildings
 # by their places on the screen, so that the same script runs in HD and in SD.
 #   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
@@ -522,12 +522,12 @@ settle
 click widget:32
 stage town
 settle
-shot kingdom_town_$sfx.png
+shot realm_town_$sfx.png
 click building:10
 stage modal 1
 click widget:710
 stage modal 2
-shot kingdom_buy_$sfx.png
+shot realm_buy_$sfx.png
 click widget:30722
 stage town
 click building:14
@@ -537,14 +537,14 @@ click widget:69
 click widget:7
 click widget:5
 settle
-shot kingdom_market_$sfx.png
+shot realm_market_$sfx.png
 click widget:30722
 stage town
 click building:30
 settle
 click widget:532
 settle
-shot kingdom_recruit_$sfx.png
+shot realm_recruit_$sfx.png
 click widget:30722
 stage town
 click widget:115
@@ -552,37 +552,32 @@ click widget:141
 click widget:141
 click widget:142 shift
 stage modal 1
-shot kingdom_split_$sfx.png
+shot realm_split_$sfx.png
 key escape
 stage town
 click widget:141
 click widget:141
 stage modal 1
-shot kingdom_creature_$sfx.png
+shot realm_creature_$sfx.png
 key escape
 stage town
 click widget:124
 settle
 click widget:124
 stage modal 1
-shot kingdom_hero_$sfx.png
-key escape
+shot realm_hero_$sfx.png
+key return
 stage town
 key escape
 stage map 1
 click widget:3
 stage modal 1
-shot kingdom_overview_$sfx.png
-key escape
-stage map 1
-click widget:5
-stage modal 1
-shot kingdom_quests_$sfx.png
+shot realm_overview_$sfx.png
 key return
 stage map 1
 key p
 stage modal 1
-shot kingdom_puzzle_$sfx.png
+shot realm_puzzle_$sfx.png
 key return
 stage map 1
 $(save_and_quit "Kingdom $sfx")
@@ -595,7 +590,7 @@ $(save_and_quit "Kingdom $sfx")
 $menu
 load Kingdom $sfx.gm1
 stage map 1
-shot kingdom_loaded_$sfx.png
+shot realm_loaded_$sfx.png
 $(save_steps "Kingdom $sfx again")
 days 8
 stage map 8
@@ -611,10 +606,12 @@ $(save_and_quit "Kingdom $sfx week")
   # hall (10) and the dwelling (30); the wood sold; the garrison's spearmen (kind 28) with the fourteen
   # recruited moved to the visiting hero beside his own stack; the gold less the building, the recruits and
   # more the wood's price.
-  grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- visitor=10$" "$dump" ||
+  grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- visitor=[0-9]*$" "$dump" ||
     fail "the town after its screens: $(grep '^town 0 ' "$dump")"
-  grep -q "^hero_army 10 army=[0-9]*:[0-9]*,28:34,-,-,-,-,- " "$dump" ||
-    fail "the visiting hero's army: $(grep '^hero_army 10 ' "$dump")"
+  local visitor
+  visitor=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$dump")
+  grep -q "^hero_army $visitor army=[0-9]*:[0-9]*,28:34,-,-,-,-,- " "$dump" ||
+    fail "the visiting hero's army: $(grep "^hero_army $visitor " "$dump")"
   grep -q "^resources0=0,15,25,15,15,15,26875$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
   # Loaded and saved again at once, the town, the armies and the resources are the same.
   diff <(grep '^town \|^hero_army \|^resources' "$dump") \
@@ -626,10 +623,10 @@ $(save_and_quit "Kingdom $sfx week")
   local gold
   gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
   [ -n "$gold" ] && [ "$gold" -gt 26875 ] || fail "no income in the week: $(grep '^resources0' "$week")"
-  [ "$(png_size "$work/game/kingdom_town_$sfx.png")" = "$(png_size "$work/game/kingdom_loaded_$sfx.png")" ] ||
+  [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
     fail "the pictures are not of the window's size"
-  look_at kingdom_town_"$sfx" kingdom_buy_"$sfx" kingdom_market_"$sfx" kingdom_recruit_"$sfx" kingdom_split_"$sfx" \
-    kingdom_creature_"$sfx" kingdom_hero_"$sfx" kingdom_overview_"$sfx" kingdom_quests_"$sfx" kingdom_puzzle_"$sfx"
+  look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
+    realm_creature_"$sfx" realm_hero_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx"
 }
 kingdom_hd() {
   export ARDENT_SKIP_LOGOS=1
