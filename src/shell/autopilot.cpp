@@ -159,7 +159,8 @@ bool PlayDays(int32_t day, uint32_t now) {
 // coordinates. A script names a window's control by its id instead of pixels that move with the layout.
 bool WidgetPlace(const std::string& name, int32_t& x, int32_t& y) {
   const std::string prefix = "widget:";
-  if (name.compare(0, prefix.size(), prefix) != 0 || !gpWindowManager || !gpWindowManager->topWindow) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0 || !gpWindowManager || !gpWindowManager->topWindow)
+    return false;
   char* end = nullptr;
   const long id = strtol(name.c_str() + prefix.size(), &end, 10);
   if (end == name.c_str() + prefix.size() || *end || id < INT16_MIN || id > INT16_MAX) return false;

@@ -297,7 +297,8 @@ TEST_F(TownScreenTest, ABuildingsClearPixelsShowTheBackground) {
         const uint16_t shown = screen->pixels[y * (screen->pitch / 2) + x],
                        behind = background.pixels[by * (background.pitch / 2) + bx];
         if (shown != behind && ++wrong <= 3)
-          ADD_FAILURE() << "building " << s.building << " covers the background at (" << x << ", " << y << ")";
+          ADD_FAILURE() << "building " << s.building << " covers the background at (" << x << ", " << y
+                        << ")";
       }
   }
   EXPECT_GT(clear, 0) << "the sample pictures have clear pixels inside their rectangles";
