@@ -537,6 +537,41 @@ bool IsSavedGame(const std::string& path) {
   return saved;
 }
 
+// What the kingdoms have from their towns and heroes' screens: every resource, the towns' buildings and
+// garrisons, the heroes' armies and the spells they learnt.
+void PrintKingdoms(const type_game& game) {
+  auto army = [](const type_army& a) {
+    std::string text;
+    for (int s = 0; s < ARMY_SLOTS; ++s) {
+      if (s) text += ",";
+      text += a.kind[s] < 0 ? std::string("-") : std::to_string(a.kind[s]) + ":" + std::to_string(a.count[s]);
+    }
+    return text;
+  };
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    const type_player& player = game.players[p];
+    if (player.heroCount == 0 && player.townCount == 0) continue;
+    printf("resources%d", p);
+    for (int r = 0; r < 7; ++r) printf("%c%d", r ? ',' : '=', player.resources[r]);
+    printf("\n");
+  }
+  for (size_t i = 0; i < game.towns.size(); ++i) {
+    const type_town& town = game.towns[i];
+    std::string built;
+    for (int b = 0; b < 64; ++b)
+      if (town.Built(b)) built += (built.empty() ? "" : ",") + std::to_string(b);
+    printf("town %zu owner=%d built=%s garrison=%s visitor=%d\n", i, town.owner, built.c_str(),
+           army(town.garrison).c_str(), town.visitingHero);
+  }
+  for (const type_hero& hero : game.heroes) {
+    if (!hero.onMap) continue;
+    std::string spells;
+    for (int sp = 0; sp < SPELL_COUNT; ++sp)
+      if (hero.learnedSpells[sp]) spells += (spells.empty() ? "" : ",") + std::to_string(sp);
+    printf("hero_army %d army=%s spells=%s\n", hero.id, army(hero.army).c_str(), spells.c_str());
+  }
+}
+
 void PrintSavedGame(const type_game& game, const type_saved_globals& globals,
                     const std::vector<type_save_section>& sections) {
   printf("saved_game signature=%.5s version=%u campaign=%d\n", globals.head.signature, globals.head.version,
@@ -571,6 +606,7 @@ void PrintSavedGame(const type_game& game, const type_saved_globals& globals,
     printf("hero_state %d owner=%d at=%d,%d,%d experience=%d level=%d\n", hero.id, hero.owner, hero.x, hero.y,
            hero.level, hero.experience, hero.heroLevel);
   }
+  PrintKingdoms(game);
   for (size_t i = 0; i < game.mines.size(); ++i) {
     const type_mine& m = game.mines[i];
     printf("mine %zu kind=%d owner=%d at=%u,%u,%u\n", i, m.kind, m.owner, m.x, m.y, m.level);

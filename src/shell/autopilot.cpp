@@ -17,12 +17,14 @@
 #include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/eventmessage.h"
+#include "shell/herowindow.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/maindriver.h"
 #include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
+#include "shell/widget.h"
 #include "shell/winmgr.h"
 
 AutopilotHooks gAutopilotHooks{};
@@ -153,12 +155,35 @@ bool PlayDays(int32_t day, uint32_t now) {
   return false;
 }
 
+// "widget:ID": the centre of the widget with that id in the window on top, in the central area's
+// coordinates. A script names a window's control by its id instead of pixels that move with the layout.
+bool WidgetPlace(const std::string& name, int32_t& x, int32_t& y) {
+  const std::string prefix = "widget:";
+  if (name.compare(0, prefix.size(), prefix) != 0 || !gpWindowManager || !gpWindowManager->topWindow)
+    return false;
+  char* end = nullptr;
+  const long id = strtol(name.c_str() + prefix.size(), &end, 10);
+  if (end == name.c_str() + prefix.size() || *end || id < INT16_MIN || id > INT16_MAX) return false;
+  heroWindow& window = *gpWindowManager->topWindow;
+  const widget* w = window.GetWidget(static_cast<int32_t>(id));
+  if (!w) return false;
+  x = window.x + w->x + w->width / 2 - CentreLeft();
+  y = window.y + w->y + w->height / 2;
+  return true;
+}
+
 // A click's named place as the screen up finds it now; a place it does not know ends the run.
 AutopilotStep Placed(const AutopilotStep& step) {
   AutopilotStep placed = step;
   if (step.place.empty()) return placed;
-  if (!gAutopilotHooks.place) Fail("no screen up knows places such as \"" + step.place + "\"");
   int32_t x = 0, y = 0;
+  if (step.place.compare(0, 7, "widget:") == 0) {
+    if (!WidgetPlace(step.place, x, y)) Fail("the window on top has no widget \"" + step.place + "\"");
+    placed.a = x;
+    placed.b = y;
+    return placed;
+  }
+  if (!gAutopilotHooks.place) Fail("no screen up knows places such as \"" + step.place + "\"");
   if (!gAutopilotHooks.place(step.place, x, y)) Fail("the screen up has no place \"" + step.place + "\"");
   placed.a = x;
   placed.b = y;
@@ -176,6 +201,8 @@ bool RunStep(const AutopilotStep& given) {
     // A dialog already up when the step begins is answered too.
     gPilot.modalLoopsSeen = gModalLoopsEntered - (gModalDepth > 0 ? 1 : 0);
     gPilot.progressDay = gPilot.turnDay;
+    // Where a named place lay, so that a run's pictures can say where the pointer must be.
+    if (!step.place.empty()) fprintf(stderr, "autopilot: %s at %d %d\n", step.place.c_str(), step.a, step.b);
   }
   if (step.command == "stage") {
     // The modal stage is seen rather than told: a loop counts once it has flushed the input at its start,

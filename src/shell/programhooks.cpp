@@ -21,6 +21,7 @@
 #include "screens/questlog.h"
 #include "screens/quickwindows.h"
 #include "screens/viewworld.h"
+#include "shell/autopilot.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
@@ -32,6 +33,7 @@
 #include "town/townshops.h"
 #include "town/towngate.h"
 #include "town/townmgr.h"
+#include "town/townplaces.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
 void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
+  gAutopilotHooks.place = TownScreenPlace;
   InstallRecruitHooks();
   InstallGarrisonWindowHooks();
   InstallAltarWindowHooks();

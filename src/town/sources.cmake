@@ -4,6 +4,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/towncommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/garrisonwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townscreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/townplaces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/townbuildings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/towntables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/armystrip.cpp

@@ -120,8 +120,9 @@ void type_town_building_sprite::SetShownFromTown(const type_town& town) {
 void type_town_building_sprite::Draw(const type_town& town, uint16_t* hitMap, bool fillHitMap) {
   if (!shown) return;
   Bitmap16Bit* screen = ScreenBitmap();
+  // Transparent: the background shows through the picture's clear runs, in SD as in HD.
   auto draw = [&](int32_t f) {
-    if (sprite && screen) sprite->DrawFrame(0, f, 0, 0, width, height, screen, x, y, false, false);
+    if (sprite && screen) sprite->DrawFrame(0, f, 0, 0, width, height, screen, x, y, false, true);
   };
   if (faction == 5 && building == BUILDING_21) {
     // Two ranges: 0..9, and 10..19 once building 4 stands; the range's first frame under the current one.

@@ -412,7 +412,8 @@ void townManager::DescribeStackTarget(bool split, bool join) {
   }
   if (targetEmpty) {
     if (split) {
-      entry(3, {GetCreatureName(sKind, 1)});
+      // The same entry serves the split button with nothing selected, so it names no creature.
+      entry(3, {});
       action = TOWN_ACTION_SPLIT;
     } else if (lastStack) {
       entry(5, {});

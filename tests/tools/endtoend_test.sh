@@ -15,6 +15,9 @@
 #   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below). Parts:
 #                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays, AmberfieldHDLoaded.
 #   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
+#   KingdomHD     Amberfield's kingdom run from its town and heroes' screens in the wide HD window (see
+#                 kingdom below). Parts: KingdomHDTown, KingdomHDLoaded.
+#   KingdomSD     the same in SD in an 800 x 600 window (KingdomSDTown, KingdomSDLoaded).
 #
 #   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>
 #                    <ardent_pictures> <reference pictures> <part>
@@ -494,6 +497,164 @@ group_AmberfieldSDDays() {
 }
 group_AmberfieldSDLoaded() {
   amber_sd Loaded
+}
+
+# A kingdom run from its town and its heroes' screens on Amberfield, as New Game starts it: the town entered
+# from the map's town list (a second click on the selected town), the marketplace built from the hall, the
+# kingdom's wood sold for gold at it, the dwelling's creatures recruited, the garrison's stack moved to the
+# visiting hero and a split asked with Shift, a creature's window from the army strip and the hero screen
+# from the visitor's portrait; back on the map the kingdom overview and the puzzle map (the map has no
+# quest, so its quest log button is disabled); saved and left. The second part loads the save, saves it again at once (the same town, armies and resources)
+# and plays on to the second week. The windows' controls are pressed by their ids and the town's buildings
+# by their places on the screen, so that the same script runs in HD and in SD.
+#   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
+kingdom() {
+  local part=$1 name=$2 config=$3 sfx=$4 menu=${5:-}
+  local whole=${scenario%"$part"}
+  if [ "$part" = Town ]; then
+    begin_scenario "$whole"
+    run "${name}_town" "$config" "stage mainmenu
+$menu
+click 645 74
+stage map 1
+click widget:32
+settle
+click widget:32
+stage town
+settle
+shot realm_town_$sfx.png
+click building:10
+stage modal 1
+click widget:710
+stage modal 2
+shot realm_buy_$sfx.png
+click widget:30722
+stage town
+click building:14
+stage modal 1
+click widget:28
+click widget:69
+click widget:7
+click widget:5
+settle
+shot realm_market_$sfx.png
+click widget:30722
+stage town
+click building:30
+settle
+click widget:532
+settle
+shot realm_recruit_$sfx.png
+click widget:30722
+stage town
+click widget:115
+click widget:141
+click widget:141
+click widget:142 shift
+stage modal 1
+shot realm_split_$sfx.png
+key escape
+stage town
+click widget:141
+click widget:141
+stage modal 1
+shot realm_creature_$sfx.png
+key escape
+stage town
+click widget:124
+settle
+click widget:124
+stage modal 1
+shot realm_hero_$sfx.png
+key return
+stage town
+key escape
+stage map 1
+click widget:3
+stage modal 1
+shot realm_overview_$sfx.png
+key return
+stage map 1
+key p
+stage modal 1
+shot realm_puzzle_$sfx.png
+key return
+stage map 1
+$(save_and_quit "Kingdom $sfx")
+"
+    give "Kingdom $sfx.gm1"
+    return
+  fi
+  take "Kingdom $sfx.gm1" "$whole"
+  run "${name}_loaded" "$config" "stage mainmenu
+$menu
+load Kingdom $sfx.gm1
+stage map 1
+shot realm_loaded_$sfx.png
+$(save_steps "Kingdom $sfx again")
+days 8
+stage map 8
+$(save_and_quit "Kingdom $sfx week")
+"
+  local games="$user/pref/games"
+  for save in "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx week"; do
+    [ -f "$games/$save.gm1" ] || fail "no saved game \"$save.gm1\": $(ls "$games")"
+    "$tool" --data "$work/game" dump "$games/$save.gm1" > "$work/$save.txt" 2>&1 || fail "the world tool could not dump $save"
+  done
+  local dump="$work/Kingdom $sfx.txt"
+  # The kingdom as its screens left it: the marketplace (14) built beside the tavern (5), the fort (7), the
+  # hall (10) and the dwelling (30); the wood sold; the garrison's spearmen (kind 28) with the fourteen
+  # recruited moved to the visiting hero beside his own stack; the gold less the building, the recruits and
+  # more the wood's price.
+  grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- visitor=[0-9]*$" "$dump" ||
+    fail "the town after its screens: $(grep '^town 0 ' "$dump")"
+  local visitor
+  visitor=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$dump")
+  grep -q "^hero_army $visitor army=[0-9]*:[0-9]*,28:34,-,-,-,-,- " "$dump" ||
+    fail "the visiting hero's army: $(grep "^hero_army $visitor " "$dump")"
+  grep -q "^resources0=0,15,25,15,15,15,26875$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
+  # Loaded and saved again at once, the town, the armies and the resources are the same.
+  diff <(grep '^town \|^hero_army \|^resources' "$dump") \
+    <(grep '^town \|^hero_army \|^resources' "$work/Kingdom $sfx again.txt") > "$work/loaded.diff" ||
+    fail "the loaded game differs from the saved one: $(cat "$work/loaded.diff")"
+  # A week later: the second week has begun and the town's income came in.
+  local week="$work/Kingdom $sfx week.txt"
+  grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
+  local gold
+  gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
+  [ -n "$gold" ] && [ "$gold" -gt 26875 ] || fail "no income in the week: $(grep '^resources0' "$week")"
+  [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
+    fail "the pictures are not of the window's size"
+  look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
+    realm_creature_"$sfx" realm_hero_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx"
+}
+kingdom_hd() {
+  export ARDENT_SKIP_LOGOS=1
+  kingdom "$1" kingdom_hd "RESOLUTION=1280x720
+USEX2=1
+LANGUAGE=0
+1STLAUNCH=0
+" hd
+}
+kingdom_sd() {
+  export ARDENT_SKIP_LOGOS=1
+  kingdom "$1" kingdom_sd "RESOLUTION=800x600
+USEX2=0
+1STLAUNCH=0
+" sd "key f2
+wait 1000"
+}
+group_KingdomHDTown() {
+  kingdom_hd Town
+}
+group_KingdomHDLoaded() {
+  kingdom_hd Loaded
+}
+group_KingdomSDTown() {
+  kingdom_sd Town
+}
+group_KingdomSDLoaded() {
+  kingdom_sd Loaded
 }
 
 declare -F "group_$scenario" > /dev/null || fail "no such part: $(declare -F | sed -n 's/^declare -f group_//p' | tr '\n' ' ')"

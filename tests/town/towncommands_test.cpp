@@ -337,7 +337,7 @@ TEST_F(TownCommandsTest, StacksMoveMergeSwapAndRefuseBetweenTheRows) {
        true,
        4,
        true,
-       [](int a, int) { return Format(3, {GetCreatureName(a, 1)}); },
+       [](int, int) { return Format(3, {}); },
        [](int a, int) { return std::to_string(a) + ":14"; },
        [](int, int b) { return std::to_string(b) + ":2"; },
        true},
@@ -360,7 +360,14 @@ TEST_F(TownCommandsTest, StacksMoveMergeSwapAndRefuseBetweenTheRows) {
     PressAt(SlotX(row.from), RowY(row.fromLower));
     EXPECT_EQ(manager->selectedSlot, row.from);
     const int32_t modifiers = row.shift ? MOD_FLAG_SHIFT : 0;
+    // The status line's entry takes every argument it is given (the text table's entries are data: one
+    // given a name it never shows points at a wrong entry or a wrong call).
+    static std::vector<std::string> notices;
+    notices.clear();
+    SetFormatNoticeSink([](const char* format, const char*) { notices.push_back(format); });
     MoveTo(SlotX(row.to), RowY(row.toLower), modifiers);
+    SetFormatNoticeSink(nullptr);
+    EXPECT_EQ(notices, std::vector<std::string>{});
     EXPECT_EQ(std::string(manager->statusText), row.status(a_, b_));
     if (row.splitOpens) Tap(Script(), 27);
     PressAt(SlotX(row.to), RowY(row.toLower), modifiers);

@@ -30,6 +30,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/textwidget.h"
+#include "shell/winmgr.h"
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
@@ -268,6 +269,40 @@ TEST_F(TownScreenTest, TheHitMapTellsTheTopmostBuilding) {
   below.mask = kept[0];
   above.mask = kept[1];
   unbuilt.mask = kept[2];
+}
+
+// A building's picture covers the background only where it is drawn: its clear pixels (none on its mask
+// and no other building there) show the background in the SD picture as in the HD one.
+TEST_F(TownScreenTest, ABuildingsClearPixelsShowTheBackground) {
+  type_town& town = AddTown(0, false);
+  Open(town);
+  manager->DrawBuildings(false, true);
+  const Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+  ASSERT_TRUE(screen && manager->backgroundBorder && manager->backgroundBorder->bitmap);
+  const Bitmap16Bit& background = *manager->backgroundBorder->bitmap;
+  const int32_t offset = TownScreenOffset();
+  int clear = 0, wrong = 0;
+  for (int n = 0; n < manager->buildingSpriteCount; ++n) {
+    const type_town_building_sprite& s = *manager->buildingSprites[n];
+    if (!s.shown || !s.mask || !s.mask->pixels) continue;
+    for (int32_t j = 0; j < s.mask->Height; ++j)
+      for (int32_t i = 0; i < s.mask->Width; ++i) {
+        const int32_t x = s.x + i, y = s.y + j;
+        if (s.mask->pixels[j * s.mask->pitch + i] || x < offset || x >= offset + TOWN_SCREEN_WIDTH ||
+            y >= TOWN_AREA_HEIGHT || ReadBuildingHitMap(manager->window->hitMap, 0, x, y) >= 0)
+          continue;
+        const int32_t bx = x - manager->backgroundBorder->x, by = y - manager->backgroundBorder->y;
+        if (bx < 0 || by < 0 || bx >= background.Width || by >= background.Height) continue;
+        ++clear;
+        const uint16_t shown = screen->pixels[y * (screen->pitch / 2) + x],
+                       behind = background.pixels[by * (background.pitch / 2) + bx];
+        if (shown != behind && ++wrong <= 3)
+          ADD_FAILURE() << "building " << s.building << " covers the background at (" << x << ", " << y
+                        << ")";
+      }
+  }
+  EXPECT_GT(clear, 0) << "the sample pictures have clear pixels inside their rectangles";
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(TownScreenTest, IdleAnimationKeepsItsPace) {
