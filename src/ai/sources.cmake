@@ -26,3 +26,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aispellvalue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aibattlehooks.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aiturn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aidestinations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aimoves.cpp
+)

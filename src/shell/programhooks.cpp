@@ -3,6 +3,7 @@
 // the game-state hand-over asks of the sound manager and the video player, and the screens the map, the
 // towns and the battles open (each screen family installs its own).
 #include "ai/aibattlehooks.h"
+#include "ai/aiturn.h"
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -82,6 +83,7 @@ void InstallProgramHooks() {
   InstallTownShopHooks();
   InstallMarketHooks();
   InstallComputerBattleHooks();
+  InstallComputerTurnHooks();
   InstallTownGateHooks();
   InstallNetWaitHooks();
   gNetFatalExit = ExitAfterNetworkFailure;
