@@ -137,6 +137,16 @@ bool AIExplored(uint32_t position, int player) {
   return word && ((*word >> player) & 1) != 0;
 }
 
+int32_t AIScoreForCost(int32_t score, int32_t cost) {
+  if (score <= 0) return score;
+  const int32_t scaled = cost > 100 ? Saturate(static_cast<int64_t>(score) * 100 / cost) : score;
+  return std::max(scaled, 1);
+}
+
+int32_t AIShortStepThreshold(int32_t movementOfDay) {
+  return movementOfDay * 21 / 100;
+}
+
 int AIRandomFactor() {
   return 76 + Rand() % 25;
 }
@@ -448,7 +458,7 @@ int32_t AIChooseHeroDestination(type_hero& hero, int32_t budget, type_AI_target&
       AICollectDestinations(search, hero, candidates, budget, false, firstPlanning, urgentExploration);
   std::vector<int32_t> valueMap(MapCellCount(), 0);
   AISpreadCandidateValues(hero, valueMap, candidates);
-  const int32_t threshold = hero.movementOfDay * 21 / 100;
+  const int32_t threshold = AIShortStepThreshold(hero.movementOfDay);
   const bool noTowns = !OwnsTown(gCurrentPlayerIndex);
   target.final = 0;
   const uint32_t home = hero.Position();
@@ -482,13 +492,8 @@ int32_t AIChooseHeroDestination(type_hero& hero, int32_t budget, type_AI_target&
                   (cell->cost <= threshold && candidate.cost <= threshold);
     if (cell->weightedCost > cell->cost || noTowns) direct = false;
     const int32_t score = AIScoreCandidate(candidate, hero, valueMap, *cell);
-    int32_t scaled = score;
-    if (score > 0) {
-      if (candidate.cost > 100) scaled = Saturate(static_cast<int64_t>(score) * 100 / candidate.cost);
-      scaled = std::max(scaled, 1);
-    } else if (score < 0) {
-      direct = false;
-    }
+    const int32_t scaled = AIScoreForCost(score, candidate.cost);
+    if (score < 0) direct = false;
     IdleWhenDue();
     if (candidate.value == 0 && scaled <= bestScore) continue;
     bool take = candidate.final || (candidate.value > 0 && target.value == 0);

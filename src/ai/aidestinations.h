@@ -92,6 +92,10 @@ int32_t AIComputeBoatCost(const type_hero& hero, uint32_t position);
 // its kind's reveal bonus.
 int32_t AICountUnexplored(uint32_t position, int radius, int player);
 
+// A positive score per 100 movement points once the cost is above 100, at least 1.
+int32_t AIScoreForCost(int32_t score, int32_t cost);
+// The reach within which a destination counts as close: 21 % of the day's movement.
+int32_t AIShortStepThreshold(int32_t movementOfDay);
 // Whether the player has explored the cell (false off the map).
 bool AIExplored(uint32_t position, int player);
 // A random factor's draw, 76..100, from the rule generator.
