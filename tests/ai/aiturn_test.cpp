@@ -402,7 +402,7 @@ TEST_F(ComputerTurn, OnTheSeventhDayATownKeepsAHeroWithoutAWorthyTarget) {
     ASSERT_FALSE(gReport.empty());
     EXPECT_EQ(gReport.front(), "pass hero=1 target=12,10,0 value=" + std::to_string(row.sleeps ? 74 : 75));
     EXPECT_EQ(hero.asleep != 0, row.sleeps) << gReport.front();
-    EXPECT_EQ(hero.x, row.sleeps ? 10 : 12);
+    EXPECT_EQ(hero.x, row.sleeps ? 10 : 11) << "the chest is taken from beside it";
     hero.destinationX = 12, hero.destinationY = 10, hero.destinationLevel = 0;
   }
 }
