@@ -3119,7 +3119,7 @@ int CommandAiDest(const std::vector<std::string>& args) {
       ok = false;
   }
   const bool counting = around != NO_POSITION;
-  if (!ok || (counting ? (radius < 0 || player < 0 || hero >= 0) : hero < 0)) {
+  if (!ok || (counting ? (radius < 0 || player < 0 || hero >= 0) : (hero < 0 || radius >= 0 || player >= 0))) {
     fprintf(stderr,
             "usage: worldtool aidest SAVE --hero H [--budget B]\n"
             "       worldtool aidest SAVE --unexplored X,Y,L --radius R --player P\n");

@@ -784,6 +784,32 @@ echo "$out" | tail -1 | grep -qx "quest=$((base + 25)) artifact=24 giver=17" || 
 [ $? = 2 ] || fail "questlog of a missing file fails with 2"
 }
 
+# The computer player's turn on a new game: one seed plays the same turn twice, the hero's walk and
+# passes are told, its destinations listed with the chosen one, the fog around a place counted.
+group_ComputerTurns() {
+fixtures Amberfield
+"$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
+"$tool" aiturn "$dir/g.sav" --player 1 --seed 3 --out "$dir/t.sav" >"$dir/t1.txt" 2>/dev/null || fail "aiturn"
+"$tool" aiturn "$dir/g.sav" --player 1 --seed 3 >"$dir/t2.txt" 2>/dev/null || fail "aiturn again"
+cmp -s "$dir/t1.txt" "$dir/t2.txt" || fail "one seed, one turn"
+grep -Eq '^pass hero=[0-9]+ target=[0-9]+,[0-9]+,[01] value=-?[0-9]+$' "$dir/t1.txt" || fail "a pass: $(cat "$dir/t1.txt")"
+grep -Eq '^step [0-7] [0-9]+,[0-9]+,[01] movement=[0-9]+$' "$dir/t1.txt" || fail "a step: $(cat "$dir/t1.txt")"
+tail -1 "$dir/t1.txt" | grep -Eq '^end draws=[1-9][0-9]*$' || fail "the end: $(tail -1 "$dir/t1.txt")"
+"$tool" load "$dir/t.sav" >/dev/null 2>&1 || fail "the game after the turn reads back"
+out=$("$tool" aidest "$dir/g.sav" --unexplored 20,20,0 --radius 2 --player 0) || fail "aidest --unexplored"
+[ "$out" = "unexplored=21" ] || fail "the fog around 20,20,0: $out"
+"$tool" aidest "$dir/g.sav" --hero 5 >"$dir/d.txt" 2>/dev/null || fail "aidest"
+grep -Eq '^[0-9]+,[0-9]+,[01] value=[0-9]+ cost=[0-9]+ score=-?[0-9]+ direct=[01]$' "$dir/d.txt" ||
+  fail "the candidates: $(cat "$dir/d.txt")"
+tail -1 "$dir/d.txt" | grep -Eq '^chosen=([0-9]+,[0-9]+,[01]|none)$' || fail "the choice: $(tail -1 "$dir/d.txt")"
+"$tool" aiturn "$dir/g.sav" --player 8 >/dev/null 2>&1
+[ $? = 1 ] || fail "player 8 is a usage error"
+"$tool" aidest "$dir/g.sav" --hero 5 --radius 2 >/dev/null 2>&1
+[ $? = 1 ] || fail "a radius without a position is a usage error"
+"$tool" aiturn "$dir/nosuch.sav" --player 1 >/dev/null 2>&1
+[ $? = 2 ] || fail "a missing file fails with 2"
+}
+
 declare -F "group_$group" > /dev/null || fail "no such group"
 "group_$group"
 echo "worldtool: the $group commands behave"
