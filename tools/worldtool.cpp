@@ -3025,7 +3025,6 @@ int CommandHire(const std::vector<std::string>& args) {
   return args.size() == 7 ? SaveWithSavedSeats(tool.game, args[6]) : 0;
 }
 
-
 // --- The computer player's turn and destinations ---------------------------------------------------------
 
 int gAiDraws = 0;
@@ -3119,7 +3118,8 @@ int CommandAiDest(const std::vector<std::string>& args) {
       ok = false;
   }
   const bool counting = around != NO_POSITION;
-  if (!ok || (counting ? (radius < 0 || player < 0 || hero >= 0) : (hero < 0 || radius >= 0 || player >= 0))) {
+  if (!ok ||
+      (counting ? (radius < 0 || player < 0 || hero >= 0) : (hero < 0 || radius >= 0 || player >= 0))) {
     fprintf(stderr,
             "usage: worldtool aidest SAVE --hero H [--budget B]\n"
             "       worldtool aidest SAVE --unexplored X,Y,L --radius R --player P\n");
@@ -3136,7 +3136,8 @@ int CommandAiDest(const std::vector<std::string>& args) {
     return 0;
   }
   type_hero& h = tool.game.heroes[hero];
-  if (h.owner < 0 || h.owner >= MAX_PLAYERS || !h.onMap) return Fail("hero " + std::to_string(hero) + " is not on the map");
+  if (h.owner < 0 || h.owner >= MAX_PLAYERS || !h.onMap)
+    return Fail("hero " + std::to_string(hero) + " is not on the map");
   SetCurrentPlayer(h.owner);
   AiToolSession session;
   SRand(1);
@@ -3149,8 +3150,8 @@ int CommandAiDest(const std::vector<std::string>& args) {
     if (!cell) continue;
     const int32_t cost = candidate.cost;
     const int32_t score = AIScoreForCost(AIScoreCandidate(candidate, h, values, *cell), candidate.cost);
-    const bool direct = cell->cost <= AIShortStepThreshold(h.movementOfDay) && cost <= AIShortStepThreshold(h.movementOfDay) &&
-                        cell->weightedCost <= cell->cost;
+    const bool direct = cell->cost <= AIShortStepThreshold(h.movementOfDay) &&
+                        cost <= AIShortStepThreshold(h.movementOfDay) && cell->weightedCost <= cell->cost;
     printf("%d,%d,%d value=%d cost=%d score=%d direct=%d\n", PositionX(candidate.position),
            PositionY(candidate.position), PositionLevel(candidate.position), candidate.value, cost, score,
            direct ? 1 : 0);
@@ -3160,7 +3161,8 @@ int CommandAiDest(const std::vector<std::string>& args) {
   SRand(1);
   AIChooseHeroDestination(h, static_cast<int32_t>(budget), target, value, true, false);
   if (target.HasPosition())
-    printf("chosen=%d,%d,%d\n", PositionX(target.position), PositionY(target.position), PositionLevel(target.position));
+    printf("chosen=%d,%d,%d\n", PositionX(target.position), PositionY(target.position),
+           PositionLevel(target.position));
   else
     printf("chosen=none\n");
   return 0;
@@ -3183,7 +3185,8 @@ const Command kCommands[] = {
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
     {"aiturn", "aiturn SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiTurn},
-    {"aidest", "aidest SAVE (--hero H [--budget B] | --unexplored X,Y,L --radius R --player P)", 3, 7, CommandAiDest},
+    {"aidest", "aidest SAVE (--hero H [--budget B] | --unexplored X,Y,L --radius R --player P)", 3, 7,
+     CommandAiDest},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
     {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,

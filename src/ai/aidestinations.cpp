@@ -8,9 +8,10 @@
 #include "adventure/advmgr.h"
 #include "adventure/searcharray.h"
 #include "ai/aimoves.h"
-#include "ai/aiturn.h"
 #include "ai/aisearch.h"
+#include "ai/aiturn.h"
 #include "base/random.h"
+#include "game/buildings.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -25,18 +26,20 @@ AIDestinationHooks gAIDestinationHooks{};
 namespace {
 
 // The kinds a hero claims; the list ends with 0.
-constexpr int kClaimableKinds[] = {5,  6,  9,  10, 12, 13, 16,  22,  24,  29,  37,  39,  42,  48,  53,  54,  55, 57, 58,
-                                   59, 60, 62, 63, 79, 80, 81,  82,  84,  85,  86,  93,  99,  101, 105, 108, 109, 112, 0};
+constexpr int kClaimableKinds[] = {5,  6,  9,  10, 12, 13, 16,  22,  24,  29,  37,  39, 42,
+                                   48, 53, 54, 55, 57, 58, 59,  60,  62,  63,  79,  80, 81,
+                                   82, 84, 85, 86, 93, 99, 101, 105, 108, 109, 112, 0};
 // (kind, bonus) pairs ended by kind 0.
 constexpr int kRevealBonus[][2] = {
-    {2, 1},     {4, 100},  {5, 200},   {6, 400},  {8, 100},  {10, 500},  {11, 1},   {12, 10},  {13, 1000}, {14, 1},
-    {15, 1},    {16, 10},  {17, 10},   {20, 10},  {22, 1},   {23, 100},  {24, 10},  {25, 10},  {28, 1},    {29, 5},
-    {30, 1},    {31, 1},   {32, 100},  {35, 1},   {36, 1000}, {37, 200}, {38, 1},   {39, 1},   {41, 400},  {42, 10},
-    {43, 50},   {45, 100}, {47, 50},   {48, 10},  {49, 10},  {51, 100},  {52, 1},   {53, 20},  {55, 10},   {56, 1},
-    {57, 10},   {58, 100}, {60, 100},  {61, 100}, {62, 200}, {63, 10},   {64, 1},   {78, 10},  {79, 10},   {81, 20},
-    {82, 10},   {83, 10},  {84, 10},   {85, 10},  {86, 10},  {88, 10},   {89, 10},  {90, 10},  {93, 10},   {94, 10},
-    {96, 1},    {98, 200}, {100, 50},  {101, 20}, {102, 100}, {104, 50}, {105, 1},  {106, 1},  {107, 50},  {108, 10},
-    {109, 10},  {110, 1},  {111, 50},  {112, 10}, {113, 50}, {0, 0}};
+    {2, 1},    {4, 100},   {5, 200},  {6, 400}, {8, 100},  {10, 500}, {11, 1},    {12, 10},  {13, 1000},
+    {14, 1},   {15, 1},    {16, 10},  {17, 10}, {20, 10},  {22, 1},   {23, 100},  {24, 10},  {25, 10},
+    {28, 1},   {29, 5},    {30, 1},   {31, 1},  {32, 100}, {35, 1},   {36, 1000}, {37, 200}, {38, 1},
+    {39, 1},   {41, 400},  {42, 10},  {43, 50}, {45, 100}, {47, 50},  {48, 10},   {49, 10},  {51, 100},
+    {52, 1},   {53, 20},   {55, 10},  {56, 1},  {57, 10},  {58, 100}, {60, 100},  {61, 100}, {62, 200},
+    {63, 10},  {64, 1},    {78, 10},  {79, 10}, {81, 20},  {82, 10},  {83, 10},   {84, 10},  {85, 10},
+    {86, 10},  {88, 10},   {89, 10},  {90, 10}, {93, 10},  {94, 10},  {96, 1},    {98, 200}, {100, 50},
+    {101, 20}, {102, 100}, {104, 50}, {105, 1}, {106, 1},  {107, 50}, {108, 10},  {109, 10}, {110, 1},
+    {111, 50}, {112, 10},  {113, 50}, {0, 0}};
 
 [[maybe_unused]] const bool kTablesReady = (AIInitDestinationTables(), true);
 
@@ -45,7 +48,6 @@ constexpr int32_t kWindowBudget = 500;
 constexpr int32_t kWindowMovement = 59999;
 constexpr int32_t kDangerPenaltyOnVictory = -2500000;
 constexpr uint16_t kMonsterGuardedBit = 0x100;
-constexpr int kBuildingShipyard = 6;
 constexpr int kArtifactGrail = 2;
 
 int32_t Saturate(int64_t value) {
@@ -122,7 +124,8 @@ void AIInitDestinationTables() {
   gAIClaimableKind.fill(0);
   gAIRevealBonus.fill(0);
   for (int i = 0; kClaimableKinds[i] != 0; ++i) gAIClaimableKind[static_cast<size_t>(kClaimableKinds[i])] = 1;
-  for (int i = 0; kRevealBonus[i][0] != 0; ++i) gAIRevealBonus[static_cast<size_t>(kRevealBonus[i][0])] = kRevealBonus[i][1];
+  for (int i = 0; kRevealBonus[i][0] != 0; ++i)
+    gAIRevealBonus[static_cast<size_t>(kRevealBonus[i][0])] = kRevealBonus[i][1];
 }
 
 long AIDangerIndex(uint32_t position) {
@@ -165,7 +168,8 @@ int32_t AICountUnexplored(uint32_t position, int radius, int player) {
       if (AIExplored(PackPosition(x, y, level), player)) continue;
       ++count;
       const int kind = cell->GetBaseObjectType();
-      if (cell->IsBaseEntryCell() && kind >= 0 && kind < AI_OBJECT_KINDS) count += gAIRevealBonus[static_cast<size_t>(kind)];
+      if (cell->IsBaseEntryCell() && kind >= 0 && kind < AI_OBJECT_KINDS)
+        count += gAIRevealBonus[static_cast<size_t>(kind)];
     }
   }
   return Saturate(count);
@@ -178,11 +182,12 @@ int32_t AIComputeBoatCost(const type_hero& hero, uint32_t position) {
   type_town* town = AIFindTownWithBoatSpot(hero.owner, x, y, level);
   if (!town && !AIOwnsBoatBuilderAt(hero.owner, x, y, level)) return AI_BOAT_UNSERVED;
   int32_t cost[7] = {};
-  if (town && !town->Usable(kBuildingShipyard)) town->CopyBuildingCost(kBuildingShipyard, cost);
-  cost[0] += AI_BOAT_WOOD;
-  cost[6] += AI_BOAT_GOLD;
+  if (town && !town->Usable(BUILDING_SHIPYARD)) town->CopyBuildingCost(BUILDING_SHIPYARD, cost);
+  cost[0] += BOAT_PRICE_WOOD;
+  cost[6] += BOAT_PRICE_GOLD;
   int32_t sum = 0;
-  for (int r = 0; r < 7; ++r) sum = Saturate(static_cast<int64_t>(sum) + static_cast<int64_t>(cost[r] * player.aiResourceWeights[r]));
+  for (int r = 0; r < 7; ++r)
+    sum = Saturate(static_cast<int64_t>(sum) + static_cast<int64_t>(cost[r] * player.aiResourceWeights[r]));
   return -sum;
 }
 
@@ -195,7 +200,8 @@ void AIAddEnemyHeroDanger(type_hero& hero, type_hero& enemy, AIDangerMap& danger
   searchArray& search = PrivateSearch();
   SetRectangle(search, 0, -1);
   search.ClearValueMap();
-  search.SearchFromHero(enemy, enemy.Position(), NO_POSITION, budget, atSea, SEARCH_MODE_THREAT, budget, false);
+  search.SearchFromHero(enemy, enemy.Position(), NO_POSITION, budget, atSea, SEARCH_MODE_THREAT, budget,
+                        false);
   for (const type_search_cell* cell : search.newlyReached) {
     const long index = AIDangerIndex(cell->position);
     if (index < 0 || static_cast<size_t>(index) >= danger.size()) continue;
@@ -217,8 +223,8 @@ void AIBuildDangerMap(type_hero& hero, AIDangerMap& danger) {
   }
 }
 
-int32_t AIMarkClaimedCells(int32_t budget, type_hero& hero, searchArray& search, std::vector<uint16_t>& claims,
-                           int mode) {
+int32_t AIMarkClaimedCells(int32_t budget, type_hero& hero, searchArray& search,
+                           std::vector<uint16_t>& claims, int mode) {
   const bool atSea = (hero.flags & HERO_IN_BOAT) != 0;
   search.SearchFromHero(hero, hero.Position(), NO_POSITION, budget, atSea, mode, hero.movementLeft, false);
   const int32_t result = DangerAtHero(search, hero);
@@ -239,8 +245,8 @@ int32_t AIMarkClaimedCells(int32_t budget, type_hero& hero, searchArray& search,
     const int32_t extra = beyond <= other->movementLeft ? beyond - other->movementLeft : 0;
     SetRectangle(local, 0, -1);
     local.ClearValueMap();
-    local.SearchFromHero(*other, start, NO_POSITION, other->movementOfDay, OnWater(start), SEARCH_MODE_REACH_2,
-                         other->movementOfDay, false);
+    local.SearchFromHero(*other, start, NO_POSITION, other->movementOfDay, OnWater(start),
+                         SEARCH_MODE_REACH_2, other->movementOfDay, false);
     for (const type_search_cell* cell : local.newlyReached) {
       if (!other->IsInPatrolArea(cell->position)) continue;
       const long index = AIDangerIndex(cell->position);
@@ -264,7 +270,8 @@ void AIAddGrailCandidate(type_hero& hero, searchArray& search, std::vector<type_
   if (mapCell && mapCell->objectKind == OBJECT_KIND_HERO && PositionsDiffer(spot, hero.Position())) return;
   if (!hero.IsInPatrolArea(spot)) return;
   const long index = AIDangerIndex(spot);
-  if (index >= 0 && static_cast<size_t>(index) < claims.size() && claims[static_cast<size_t>(index)] < cell->cost)
+  if (index >= 0 && static_cast<size_t>(index) < claims.size() &&
+      claims[static_cast<size_t>(index)] < cell->cost)
     return;
   int32_t value = 0;
   if (gpGame->victory.kind == VICTORY_BUILD_GRAIL)
@@ -292,7 +299,8 @@ void AISpreadCandidateValues(type_hero& hero, std::vector<int32_t>& valueMap,
     const long index = AIDangerIndex(candidate.position);
     if (index < 0 || static_cast<size_t>(index) >= valueMap.size()) continue;
     if (!AIExplored(candidate.position, gCurrentPlayerIndex)) {
-      valueMap[static_cast<size_t>(index)] = Saturate(static_cast<int64_t>(valueMap[static_cast<size_t>(index)]) + candidate.value);
+      valueMap[static_cast<size_t>(index)] =
+          Saturate(static_cast<int64_t>(valueMap[static_cast<size_t>(index)]) + candidate.value);
       continue;
     }
     type_map_cell* mapCell = gpGame->map.GetCell(candidate.position);
@@ -309,8 +317,9 @@ void AISpreadCandidateValues(type_hero& hero, std::vector<int32_t>& valueMap,
     if (stepOn) {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-          const uint32_t p = PackPosition(PositionX(candidate.position) + dx, PositionY(candidate.position) + dy,
-                                          PositionLevel(candidate.position));
+          const uint32_t p =
+              PackPosition(PositionX(candidate.position) + dx, PositionY(candidate.position) + dy,
+                           PositionLevel(candidate.position));
           const type_search_cell* c = gpGame->map.Contains(p) ? local.GetCellAt(p, 0) : nullptr;
           if (c && c->Has(SEARCH_REACHED)) base = std::max<int32_t>(base, c->cost);
         }
@@ -318,24 +327,25 @@ void AISpreadCandidateValues(type_hero& hero, std::vector<int32_t>& valueMap,
     for (const type_search_cell* c : local.newlyReached) {
       const long at = AIDangerIndex(c->position);
       if (at < 0 || static_cast<size_t>(at) >= valueMap.size()) continue;
-      const int64_t add = c->cost > base ? static_cast<int64_t>(candidate.value) * 300 / (c->cost - base + 300)
-                                         : candidate.value;
+      const int64_t add = c->cost > base
+                              ? static_cast<int64_t>(candidate.value) * 300 / (c->cost - base + 300)
+                              : candidate.value;
       valueMap[static_cast<size_t>(at)] = Saturate(valueMap[static_cast<size_t>(at)] + add);
     }
     SetRectangle(local, 0, -1);
   }
 }
 
-int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero, const std::vector<int32_t>& valueMap,
-                         const type_search_cell& searchCell) {
+int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero,
+                         const std::vector<int32_t>& valueMap, const type_search_cell& searchCell) {
   if (!gpGame) return 0;
   const type_map_cell* mapCell = gpGame->map.GetCell(candidate.position);
   const int kind = mapCell ? mapCell->GetBaseObjectType() : -1;
   const bool stepOn = StepOnKind(kind);
   const type_search_cell* scored = &searchCell;
   // Stepping onto the object is the visit: its surroundings count from the cell before it.
-  if (stepOn && mapCell && mapCell->IsBaseEntryCell() && AIExplored(candidate.position, gCurrentPlayerIndex) &&
-      gpSearchArray) {
+  if (stepOn && mapCell && mapCell->IsBaseEntryCell() &&
+      AIExplored(candidate.position, gCurrentPlayerIndex) && gpSearchArray) {
     const type_search_cell* before =
         gpSearchArray->GetCellAt(searchCell.predecessor, searchCell.Has(SEARCH_FROM_STANDABLE) ? 0 : 1);
     if (before && before->Has(SEARCH_REACHED)) {
@@ -358,7 +368,8 @@ int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero, const
   const int32_t raw = Saturate(r);
   if (raw < 1) return raw;
   if (hero.destinationX >= 0 &&
-      PositionsEqual(candidate.position, PackPosition(hero.destinationX, hero.destinationY, hero.destinationLevel))) {
+      PositionsEqual(candidate.position,
+                     PackPosition(hero.destinationX, hero.destinationY, hero.destinationLevel))) {
     candidate.final = hero.aiRouteMark;
     return Saturate(20 + static_cast<int64_t>(1.5 * raw));
   }
@@ -392,8 +403,8 @@ void AIStepOffObject(type_AI_target& target, type_hero& hero, int32_t& costOut, 
 int32_t AICollectDestinations(searchArray& search, type_hero& hero, std::vector<type_AI_target>& candidates,
                               int32_t budget, bool forHiring, bool firstPlanning, bool urgentExploration) {
   std::vector<uint16_t> claims(MapCellCount(), AI_UNCLAIMED);
-  const int32_t ret = AIMarkClaimedCells(budget, hero, search, claims,
-                                         firstPlanning ? SEARCH_MODE_PLANNING : SEARCH_MODE_PLANNING_NO_SPELLS);
+  const int32_t ret = AIMarkClaimedCells(
+      budget, hero, search, claims, firstPlanning ? SEARCH_MODE_PLANNING : SEARCH_MODE_PLANNING_NO_SPELLS);
   if (!gpGame) return ret;
   const int player = gCurrentPlayerIndex;
   const bool ownsTown = OwnsTown(player);

@@ -72,14 +72,14 @@ int32_t AICollectDestinations(searchArray& search, type_hero& hero, std::vector<
                               int32_t budget, bool forHiring, bool firstPlanning, bool urgentExploration);
 // Runs the hero's own search and fills the claims of the kingdom's other heroes; answers the danger at
 // the hero's cell.
-int32_t AIMarkClaimedCells(int32_t budget, type_hero& hero, searchArray& search, std::vector<uint16_t>& claims,
-                           int mode);
+int32_t AIMarkClaimedCells(int32_t budget, type_hero& hero, searchArray& search,
+                           std::vector<uint16_t>& claims, int mode);
 void AIAddGrailCandidate(type_hero& hero, searchArray& search, std::vector<type_AI_target>& candidates,
                          const std::vector<uint16_t>& claims);
 void AISpreadCandidateValues(type_hero& hero, std::vector<int32_t>& valueMap,
                              const std::vector<type_AI_target>& candidates);
-int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero, const std::vector<int32_t>& valueMap,
-                         const type_search_cell& searchCell);
+int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero,
+                         const std::vector<int32_t>& valueMap, const type_search_cell& searchCell);
 // When the hero stands on an object's entry cell: a free neighbour as the target, cost out 0.
 void AIStepOffObject(type_AI_target& target, type_hero& hero, int32_t& costOut, const searchArray& search);
 // The danger map for the hero: every enemy hero's reach weighted by the estimate of fighting it.

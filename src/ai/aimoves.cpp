@@ -9,6 +9,7 @@
 #include "ai/aiturn.h"
 #include "combat/combatmgr.h"
 #include "game/advhooks.h"
+#include "game/buildings.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-constexpr int kSpellSummonBoat = 0;
-constexpr int kSpellFly = 6;
-constexpr int kSpellWaterWalk = 7;
-constexpr int kSpellDimensionDoor = 8;
-constexpr int kSpellTownPortal = 9;
-constexpr int kBuildingShipyard = 6;
-constexpr int kBuildingTownGate = 22;
 constexpr int kKindRevealsLinked = 37;
 constexpr int kJumpRows = 9;
 constexpr int32_t kRouteSearchLimit = 99999;
@@ -71,7 +65,8 @@ type_town* AIFindTownWithBoatSpot(int player, int x, int y, int level) {
   const type_player& owner = gpGame->players[player];
   for (int i = 0; i < owner.townCount && i < PLAYER_MAX_TOWNS; ++i) {
     type_town* town = gpGame->GetTown(owner.towns[i]);
-    if (town && town->boatX != 255 && town->boatX == x && town->boatY == y && town->level == level) return town;
+    if (town && town->boatX != 255 && town->boatX == x && town->boatY == y && town->level == level)
+      return town;
   }
   return nullptr;
 }
@@ -102,10 +97,11 @@ int32_t AIDimensionDoorThreshold(int casts, int32_t movementOfDay, bool onSpecia
 
 bool AIEnsureTownGate(uint32_t position) {
   if (!gpGame) return false;
-  type_town* town = gpGame->GetTown(gpGame->FindTownAt(PositionX(position), PositionY(position), PositionLevel(position)));
+  type_town* town =
+      gpGame->GetTown(gpGame->FindTownAt(PositionX(position), PositionY(position), PositionLevel(position)));
   if (!town) return false;
-  if (!town->Usable(kBuildingTownGate)) town->BuyBuilding(kBuildingTownGate);
-  return town->Usable(kBuildingTownGate);
+  if (!town->Usable(BUILDING_22)) town->BuyBuilding(BUILDING_22);
+  return town->Usable(BUILDING_22);
 }
 
 void AIBuyBoatAt(type_hero& hero, int x, int y, int level) {
@@ -113,14 +109,14 @@ void AIBuyBoatAt(type_hero& hero, int x, int y, int level) {
   if (gpGame->IsHumanSeat(hero.owner) && !gSoloPlay) return;
   type_player& player = gpGame->players[hero.owner];
   if (type_town* town = AIFindTownWithBoatSpot(hero.owner, x, y, level)) {
-    if (!town->Usable(kBuildingShipyard) && !town->BuyBuilding(kBuildingShipyard)) return;
+    if (!town->Usable(BUILDING_SHIPYARD) && !town->BuyBuilding(BUILDING_SHIPYARD)) return;
   } else if (!AIOwnsBoatBuilderAt(hero.owner, x, y, level)) {
     return;
   }
-  if (player.resources[0] < AI_BOAT_WOOD || player.resources[6] < AI_BOAT_GOLD) return;
+  if (player.resources[0] < BOAT_PRICE_WOOD || player.resources[6] < BOAT_PRICE_GOLD) return;
   if (CreateBoat(x, y, level, hero.owner, false, 0) < 0) return;
-  player.resources[0] -= AI_BOAT_WOOD;
-  player.resources[6] -= AI_BOAT_GOLD;
+  player.resources[0] -= BOAT_PRICE_WOOD;
+  player.resources[6] -= BOAT_PRICE_GOLD;
 }
 
 void AIBuildHeroRoute(type_hero& hero, AIRoute& route, type_AI_target& target) {
@@ -161,8 +157,8 @@ bool AIStepHero(type_hero& hero, const type_search_cell& step, bool stopAfter, b
     StopAnimation();
     if (hero.CanCastSummonBoat()) {
       if (firstStep) {
-        gpAdvManager->CastAdventureSpell(kSpellSummonBoat);
-        AIReport("cast %d", kSpellSummonBoat);
+        gpAdvManager->CastAdventureSpell(ADV_SPELL_SUMMON_BOAT);
+        AIReport("cast %d", ADV_SPELL_SUMMON_BOAT);
       }
       return false;
     }
@@ -172,7 +168,8 @@ bool AIStepHero(type_hero& hero, const type_search_cell& step, bool stopAfter, b
   uint32_t next = NO_POSITION;
   bool stopped = false, fought = false;
   const uint32_t before = hero.Position();
-  type_map_cell* visit = gpAdvManager->MoveSelectedHero(direction, stopAfter, next, stopped, true, fought, false);
+  type_map_cell* visit =
+      gpAdvManager->MoveSelectedHero(direction, stopAfter, next, stopped, true, fought, false);
   if (hero.Position() != before)
     AIReport("step %d %d,%d,%d movement=%d", direction, hero.x, hero.y, hero.level, hero.movementLeft);
   if (hero.owner != gCurrentPlayerIndex) return false;
@@ -184,7 +181,8 @@ bool AIStepHero(type_hero& hero, const type_search_cell& step, bool stopAfter, b
     return !gHeroEventMet;
   }
   const bool linked = visit->GetBaseObjectType() == kKindRevealsLinked && visit->IsBaseEntryCell();
-  AIReport("visit %d %d,%d,%d", visit->GetBaseObjectType(), PositionX(next), PositionY(next), PositionLevel(next));
+  AIReport("visit %d %d,%d,%d", visit->GetBaseObjectType(), PositionX(next), PositionY(next),
+           PositionLevel(next));
   gpAdvManager->VisitObjectSilently(visit, &hero, next);
   if (!GetSelectedHero()) return false;
   if (linked && gCurrentPlayerIndex >= 0 && gCurrentPlayerIndex < AI_PLAYERS)
@@ -210,12 +208,13 @@ bool AICastTravelSpell(type_hero& hero, const AIRoute& route, size_t index, int 
 
 bool AITryDimensionDoor(const AIRoute& route, type_hero& hero, size_t index) {
   if (!gpGame || index >= route.size() || !route[index].Has(SEARCH_IN_JUMP)) return false;
-  if (!hero.availableSpells[kSpellDimensionDoor] || hero.GetSpecialGround() == GROUND_CURSED) return false;
+  if (!hero.availableSpells[ADV_SPELL_DIMENSION_DOOR] || hero.GetSpecialGround() == GROUND_CURSED)
+    return false;
   const bool plains = MagicPlainsUnder(hero);
-  const int32_t cost = hero.GetSpellCost(kSpellDimensionDoor, nullptr, plains);
+  const int32_t cost = hero.GetSpellCost(ADV_SPELL_DIMENSION_DOOR, nullptr, plains);
   if (cost <= 0 || hero.spellPoints < cost + 20) return false;
-  const int school = std::clamp(hero.GetSpellSchoolLevel(kSpellDimensionDoor, plains), 0, 3);
-  if (hero.dimensionDoorCasts >= gSpellTable[kSpellDimensionDoor].values[school]) {
+  const int school = std::clamp(hero.GetSpellSchoolLevel(ADV_SPELL_DIMENSION_DOOR, plains), 0, 3);
+  if (hero.dimensionDoorCasts >= gSpellTable[ADV_SPELL_DIMENSION_DOOR].values[school]) {
     // The route cannot go on without the jump: the day ends here.
     if (index == 0) hero.movementLeft = 0;
     return true;
@@ -237,7 +236,8 @@ bool AITryDimensionDoor(const AIRoute& route, type_hero& hero, size_t index) {
       continue;
     }
     if (!step.Has(SEARCH_STANDABLE)) continue;
-    if (PositionLevel(step.position) != hero.level || std::abs(PositionX(step.position) - hero.x) > halfColumns ||
+    if (PositionLevel(step.position) != hero.level ||
+        std::abs(PositionX(step.position) - hero.x) > halfColumns ||
         std::abs(PositionY(step.position) - hero.y) >= kJumpRows)
       continue;
     const type_map_cell* cell = gpGame->map.GetCell(step.position);
@@ -254,13 +254,15 @@ bool AITryDimensionDoor(const AIRoute& route, type_hero& hero, size_t index) {
   Teleport(hero, route[landing].position, nullptr);
   hero.SpendSpellPoints(cost);
   ++hero.dimensionDoorCasts;
-  AIReport("cast %d", kSpellDimensionDoor);
+  AIReport("cast %d", ADV_SPELL_DIMENSION_DOOR);
   return true;
 }
 
-void AIMoveHeroAlongRoute(type_AI_target& target, type_hero& hero, int32_t& value, bool allowUrgentExploration) {
+void AIMoveHeroAlongRoute(type_AI_target& target, type_hero& hero, int32_t& value,
+                          bool allowUrgentExploration) {
   if (!gpGame) return;
-  const uint32_t grail = gpGame->players[hero.owner >= 0 && hero.owner < MAX_PLAYERS ? hero.owner : 0].puzzleCentre;
+  const uint32_t grail =
+      gpGame->players[hero.owner >= 0 && hero.owner < MAX_PLAYERS ? hero.owner : 0].puzzleCentre;
   const uint32_t planned = PackPosition(hero.destinationX, hero.destinationY, hero.destinationLevel);
   if (grail != NO_POSITION && PositionsEqual(grail, hero.Position()) && hero.destinationX >= 0 &&
       PositionsEqual(planned, grail)) {
@@ -294,15 +296,17 @@ void AIMoveHeroAlongRoute(type_AI_target& target, type_hero& hero, int32_t& valu
     if (step.Has(SEARCH_TOWN_PORTAL) && i == 0) {
       const bool plains = MagicPlainsUnder(hero);
       Teleport(hero, step.position, nullptr);
-      hero.SpendSpellPoints(hero.GetSpellCost(kSpellTownPortal, nullptr, plains));
-      LoseMovement(hero, hero.GetSpellSchoolLevel(kSpellTownPortal, plains) == 3 ? 200 : 300);
-      AIReport("cast %d", kSpellTownPortal);
+      hero.SpendSpellPoints(hero.GetSpellCost(ADV_SPELL_TOWN_PORTAL, nullptr, plains));
+      LoseMovement(hero, hero.GetSpellSchoolLevel(ADV_SPELL_TOWN_PORTAL, plains) == 3 ? 200 : 300);
+      AIReport("cast %d", ADV_SPELL_TOWN_PORTAL);
       return;
     }
     if (AITryDimensionDoor(route, hero, i)) return;
-    if (step.Has(SEARCH_FLYING) && !AICastTravelSpell(hero, route, i, kSpellFly, hero.CanFly(false))) return;
+    if (step.Has(SEARCH_FLYING) && !AICastTravelSpell(hero, route, i, ADV_SPELL_FLY, hero.CanFly(false)))
+      return;
     if (step.Has(SEARCH_WATER_WALKING) &&
-        !AICastTravelSpell(hero, route, i, kSpellWaterWalk, hero.CanFly(false) || hero.CanWalkOnWater(false)))
+        !AICastTravelSpell(hero, route, i, ADV_SPELL_WATER_WALK,
+                           hero.CanFly(false) || hero.CanWalkOnWater(false)))
       return;
     const bool last = i + 1 == route.size();
     const bool stopAfter = last || hero.movementLeft < route[i + 1].cost - prevCost;

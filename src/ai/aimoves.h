@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "adventure/searcharray.h"
+#include "adventure/travel.h"
 #include "ai/aidestinations.h"
 
 class type_hero;
 class type_town;
-
-// What a boat costs a kingdom.
-constexpr int32_t AI_BOAT_WOOD = 10;
-constexpr int32_t AI_BOAT_GOLD = 1000;
 
 using AIRoute = std::vector<type_search_cell>;
 
@@ -32,7 +29,8 @@ int32_t AIReplanBudget(const AIRoute& route, int32_t movementLeft);
 // objects of kinds 48 and 49 (standing on one) lower it to 200 from two casts on.
 int32_t AIDimensionDoorThreshold(int casts, int32_t movementOfDay, bool onSpecialObject);
 
-void AIMoveHeroAlongRoute(type_AI_target& target, type_hero& hero, int32_t& value, bool allowUrgentExploration);
+void AIMoveHeroAlongRoute(type_AI_target& target, type_hero& hero, int32_t& value,
+                          bool allowUrgentExploration);
 void AIBuildHeroRoute(type_hero& hero, AIRoute& route, type_AI_target& target);
 bool AIStepHero(type_hero& hero, const type_search_cell& step, bool stopAfter, bool firstStep);
 bool AICastTravelSpell(type_hero& hero, const AIRoute& route, size_t index, int spell, bool alreadyActive);

@@ -14,6 +14,7 @@
 #include "ai/aispellvalue.h"
 #include "base/random.h"
 #include "game/advhooks.h"
+#include "game/buildings.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int kKindLinkedReveal = 27;
 constexpr int kLinkedRevealRadius = 10;
 constexpr int32_t kLinkedRevealBoost = 1000000;
-constexpr int kBuildingShipyard = 6;
 constexpr int32_t kFirstLimit = 1000;
 constexpr int32_t kWidestLimit = 32000;
 constexpr int kPlanningSearches = 5;
@@ -84,12 +84,12 @@ bool HasCreatures(const type_army& army) {
 
 // Whether the player may still buy a boat at the town's spot today.
 bool TownCanServeBoat(const type_town& town, const type_player& player) {
-  if (town.Usable(kBuildingShipyard)) return true;
-  if (town.buildWait || !town.IsBuildingAllowed(kBuildingShipyard)) return false;
+  if (town.Usable(BUILDING_SHIPYARD)) return true;
+  if (town.buildWait || !town.IsBuildingAllowed(BUILDING_SHIPYARD)) return false;
   int32_t cost[7] = {};
-  town.CopyBuildingCost(kBuildingShipyard, cost);
-  cost[0] += AI_BOAT_WOOD;
-  cost[6] += AI_BOAT_GOLD;
+  town.CopyBuildingCost(BUILDING_SHIPYARD, cost);
+  cost[0] += BOAT_PRICE_WOOD;
+  cost[6] += BOAT_PRICE_GOLD;
   for (int r = 0; r < 7; ++r)
     if (player.resources[r] < cost[r]) return false;
   return true;
@@ -122,7 +122,8 @@ int32_t ProgramEnemyHeroEstimate(const type_hero& hero, const type_hero& enemy) 
 }
 
 int32_t ArtifactValue(int artifact, int extra, int player) {
-  return gAITurnHooks.artifactValueForPlayer ? gAITurnHooks.artifactValueForPlayer(artifact, extra, player) : 0;
+  return gAITurnHooks.artifactValueForPlayer ? gAITurnHooks.artifactValueForPlayer(artifact, extra, player)
+                                             : 0;
 }
 
 // The window and the event pump stay alive in long searches; their draws never touch the rule generator,
@@ -155,8 +156,8 @@ AISearchLimits AIPlanningLimits(const type_hero& hero, bool onlyOne) {
     limits.first = std::max(kFirstLimit, hero.movementLeft + 200 + static_cast<int32_t>(hero.aiRouteCost));
   if (onlyOne) limits.first = kWidestLimit;
   if (hero.patrolX != 255) {
-    limits.widest = (std::abs(hero.y - hero.patrolY) + std::abs(hero.x - hero.patrolX) + hero.patrolRadius) *
-                    kPatrolStep;
+    limits.widest =
+        (std::abs(hero.y - hero.patrolY) + std::abs(hero.x - hero.patrolX) + hero.patrolRadius) * kPatrolStep;
     limits.first = std::min(limits.first, limits.widest);
   }
   return limits;
@@ -180,7 +181,7 @@ int32_t AILinkedRevealValue(int player, bool boost) {
 void AIMarkBoatCells(int player) {
   if (!ValidPlayer(player)) return;
   const type_player& owner = gpGame->players[player];
-  if (owner.resources[0] < AI_BOAT_WOOD || owner.resources[6] < AI_BOAT_GOLD) return;
+  if (owner.resources[0] < BOAT_PRICE_WOOD || owner.resources[6] < BOAT_PRICE_GOLD) return;
   ForEachTown(player, [&](type_town& town) {
     if (town.boatX == 255) return;
     SetBoatFlag(PackPosition(town.boatX, town.boatY, town.level), TownCanServeBoat(town, owner));
@@ -332,8 +333,8 @@ void AIExecuteHeroMove(type_hero& hero, bool onlyOne, bool& exploration) {
     AIReport("asleep hero=%d", hero.id);
     return;
   }
-  AIReport("pass hero=%d target=%d,%d,%d value=%d", hero.id, PositionX(target.position), PositionY(target.position),
-           PositionLevel(target.position), chosen);
+  AIReport("pass hero=%d target=%d,%d,%d value=%d", hero.id, PositionX(target.position),
+           PositionY(target.position), PositionLevel(target.position), chosen);
   const int player = gCurrentPlayerIndex;
   const bool wasUnexplored = !AIExplored(target.position, player);
   if (hero.GetTownUnderHero() && chosen < kWaitInTownBelow && gpGame && gpGame->day == 7) {
@@ -345,7 +346,8 @@ void AIExecuteHeroMove(type_hero& hero, bool onlyOne, bool& exploration) {
   AIMoveHeroAlongRoute(target, hero, value, exploration);
   gAIMoving = 0;
   if (wasUnexplored && exploration && AIExplored(target.position, player)) {
-    if (player >= 0 && player < AI_PLAYERS) gAIPlayers[player].linkedRevealValue = AILinkedRevealValue(player, false);
+    if (player >= 0 && player < AI_PLAYERS)
+      gAIPlayers[player].linkedRevealValue = AILinkedRevealValue(player, false);
     exploration = false;
     ForEachHero(player, [](type_hero& h) { h.asleep = 0; });
   }
@@ -377,7 +379,8 @@ void AIHeroTurn(type_hero& hero, AIDangerMap& danger, bool onlyOne, bool& explor
       else
         owner.selectedHero = static_cast<int8_t>(hero.id);
       std::fill(danger.begin(), danger.end(), 0);
-      if (Difficulty() > 0 || gpGame->TeamHasHuman(gpGame->header.team[player])) AIBuildDangerMap(hero, danger);
+      if (Difficulty() > 0 || gpGame->TeamHasHuman(gpGame->header.team[player]))
+        AIBuildDangerMap(hero, danger);
     }
     AIMarkBoatCells(player);
     if (gpSearchArray) gpSearchArray->SetValueMap(std::move(danger));
@@ -399,7 +402,8 @@ void AIHeroTurn(type_hero& hero, AIDangerMap& danger, bool onlyOne, bool& explor
         town->SwapHeroes();
       } else {
         const type_army& defenders = town->GetGarrisonArmy();
-        if (defenders.HasCreatures() && defenders.GetFightValue() < hero.army.GetFightValue()) town->SwapHeroes();
+        if (defenders.HasCreatures() && defenders.GetFightValue() < hero.army.GetFightValue())
+          town->SwapHeroes();
       }
     }
   }

@@ -15,7 +15,7 @@ constexpr int AI_PLAYERS = 8;
 
 struct type_AI_player {
   int16_t player = 0;
-  int32_t linkedRevealValue = 0;    // a visit to an object of kind 37, to this kingdom
+  int32_t linkedRevealValue = 0;  // a visit to an object of kind 37, to this kingdom
   int32_t recruitmentReserve[7] = {};
   int32_t projectedStock[7] = {};
   int32_t resourceNeeds[7] = {};

@@ -25,13 +25,13 @@
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
-#include "town/garrisonwindow.h"
 #include "town/altarhooks.h"
+#include "town/garrisonwindow.h"
 #include "town/markethooks.h"
 #include "town/recruit.h"
-#include "town/townshops.h"
 #include "town/towngate.h"
 #include "town/townmgr.h"
+#include "town/townshops.h"
 
 namespace {
 

@@ -84,7 +84,8 @@ class ComputerTurn : public GameTest {
   void Explore(int player, int x, int y, int radius) {
     for (int yy = y - radius; yy <= y + radius; ++yy)
       for (int xx = x - radius; xx <= x + radius; ++xx)
-        if (game->map.Contains(xx, yy, 0)) gVisibilityMap[static_cast<size_t>(yy * kSize + xx)] |= 1u << player;
+        if (game->map.Contains(xx, yy, 0))
+          gVisibilityMap[static_cast<size_t>(yy * kSize + xx)] |= 1u << player;
   }
   std::vector<type_AI_target> Collect(type_hero& hero, bool urgent = false) {
     std::vector<type_AI_target> candidates;
@@ -174,7 +175,8 @@ TEST_F(ComputerTurn, BoatSpotsAreMarkedOnlyForAKingdomThatCanPay) {
     game->players[0].resources[0] = row.wood;
     game->players[0].resources[6] = row.gold;
     AIMarkBoatCells(0);
-    EXPECT_EQ((spot->flags & CELL_BOAT_SPOT) != 0, row.flagged) << row.wood << " wood " << row.gold << " gold";
+    EXPECT_EQ((spot->flags & CELL_BOAT_SPOT) != 0, row.flagged)
+        << row.wood << " wood " << row.gold << " gold";
     AIClearBoatCells(0);
     EXPECT_EQ(spot->flags & CELL_BOAT_SPOT, 0);
   }
@@ -183,7 +185,8 @@ TEST_F(ComputerTurn, BoatSpotsAreMarkedOnlyForAKingdomThatCanPay) {
   game->players[0].aiResourceWeights[6] = 1.0;
   game->players[0].aiResourceWeights[0] = 50.5;
   EXPECT_EQ(AIComputeBoatCost(hero, PackPosition(12, 12, 0)), -1505);
-  EXPECT_EQ(AIComputeBoatCost(hero, PackPosition(13, 12, 0)), AI_BOAT_UNSERVED) << "no town or builder serves it";
+  EXPECT_EQ(AIComputeBoatCost(hero, PackPosition(13, 12, 0)), AI_BOAT_UNSERVED)
+      << "no town or builder serves it";
 }
 
 TEST_F(ComputerTurn, UnexploredCellsAroundABlankAreaCountByTheCircle) {
@@ -227,14 +230,16 @@ TEST_F(ComputerTurn, TheCurrentDestinationScoresAboveTheRandomFactor) {
   // A place that wins the game is not given up for a certain death on the way: its danger counts less.
   valueMap[static_cast<size_t>(10 * kSize + 14)] = AI_VALUE_VICTORY;
   cell.danger = AI_DANGER_DEATH;
-  EXPECT_EQ(AIScoreCandidate(candidate, hero, valueMap, cell), 20 + (AI_VALUE_VICTORY + 100 - 2500000) * 3 / 2);
+  EXPECT_EQ(AIScoreCandidate(candidate, hero, valueMap, cell),
+            20 + (AI_VALUE_VICTORY + 100 - 2500000) * 3 / 2);
 }
 
 TEST_F(ComputerTurn, ScoresPerCostAndTheShortStep) {
   struct Row {
     int32_t score, cost, scaled;
   };
-  for (const Row& row : {Row{170, 340, 50}, Row{100, 100, 100}, Row{100, 50, 100}, Row{1, 1000, 1}, Row{-30, 500, -30}})
+  for (const Row& row :
+       {Row{170, 340, 50}, Row{100, 100, 100}, Row{100, 50, 100}, Row{1, 1000, 1}, Row{-30, 500, -30}})
     EXPECT_EQ(AIScoreForCost(row.score, row.cost), row.scaled) << row.score << " at " << row.cost;
   EXPECT_EQ(AIShortStepThreshold(1500), 315);
 }
@@ -318,15 +323,17 @@ TEST_F(ComputerTurn, TheWalksBudgets) {
     std::vector<int> costs;
     int32_t left, budget;
   };
-  for (const Row& row : {Row{{100, 200}, 120, 350}, Row{{100, 200, 300, 400, 500, 600, 700, 800, 900}, 1500, 800},
-                         Row{{100, 200, 300}, 250, 350}, Row{{400, 900}, 600, 600}, Row{{}, 0, 350}}) {
+  for (const Row& row :
+       {Row{{100, 200}, 120, 350}, Row{{100, 200, 300, 400, 500, 600, 700, 800, 900}, 1500, 800},
+        Row{{100, 200, 300}, 250, 350}, Row{{400, 900}, 600, 600}, Row{{}, 0, 350}}) {
     AIRoute route;
     for (int c : row.costs) {
       type_search_cell cell;
       cell.cost = static_cast<uint16_t>(c);
       route.push_back(cell);
     }
-    EXPECT_EQ(AIReplanBudget(route, row.left), row.budget) << row.costs.size() << " steps, " << row.left << " left";
+    EXPECT_EQ(AIReplanBudget(route, row.left), row.budget)
+        << row.costs.size() << " steps, " << row.left << " left";
   }
   const int32_t thresholds[] = {15000, 2250, 1500, 1125, 750, 375};
   for (int n = 1; n <= 6; ++n) {
@@ -435,8 +442,8 @@ class ComputerTurnInTheProgram : public ComputerTurn {
     gReport.clear();
     gAdvManagerServices.aiPlayerTurn();
     std::vector<std::string> report = gReport;
-    report.push_back("at " + std::to_string(hero.x) + "," + std::to_string(hero.y) + " movement=" +
-                     std::to_string(hero.movementLeft));
+    report.push_back("at " + std::to_string(hero.x) + "," + std::to_string(hero.y) +
+                     " movement=" + std::to_string(hero.movementLeft));
     hero.RemoveFromGame(true);
     return report;
   }

@@ -24,7 +24,7 @@ fixtures() {
 group_Maps() {
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
-[ "$(echo "$names" | wc -l)" = 8 ] || fail "eight fixtures: $names"
+[ "$(echo "$names" | wc -l)" = 9 ] || fail "nine fixtures: $names"
 for name in $names; do
   "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
 done
