@@ -41,9 +41,10 @@
 //                                     "pieces=K center=none"
 //   worldtool puzzle SAVE --player P --bonus K --out OUT
 //                                     gives the player K extra puzzle pieces and saves the game to OUT
-//   worldtool turns SAVE --days N --out OUT
+//   worldtool turns SAVE --days N --out OUT [--computer]
 //                                     plays the saved game on for N days, every seat ending its turn at
-//                                     once, headless, and saves it to OUT; prints the turns and the date
+//                                     once (with --computer the computer seats play theirs first),
+//                                     headless, and saves it to OUT; prints the turns and the date
 //   worldtool path SAVE --hero H --to X,Y,L [--points P] [--mode M]
 //                                     the hero's path to a cell with its points left (or P) in search mode
 //                                     M (0): "steps=N cost=C weighted=W", then each step from the first
@@ -898,7 +899,14 @@ int CommandResave(const std::vector<std::string>& args) {
 
 // Plays a saved game on for a number of days, every seat ending its turn at once (the stand-in for the
 // adventure map and the computer player), headless, and saves it.
-int CommandTurns(const std::vector<std::string>& args) {
+int EndTurnsWithComputers(type_game& game, int32_t untilDayCount);
+
+int CommandTurns(const std::vector<std::string>& given) {
+  // --computer: the computer seats play their turns before they end them.
+  std::vector<std::string> args = given;
+  const auto computerFlag = std::find(args.begin() + 1, args.end(), "--computer");
+  const bool computers = computerFlag != args.end();
+  if (computers) args.erase(computerFlag);
   std::string out;
   long days = -1;
   for (size_t i = 1; i + 1 < args.size(); i += 2) {
@@ -914,7 +922,7 @@ int CommandTurns(const std::vector<std::string>& args) {
     }
   }
   if (args.size() != 5 || out.empty() || days < 0 || days > kMaxTurnDays) {
-    fprintf(stderr, "usage: worldtool turns SAVE --days N --out OUT\n");
+    fprintf(stderr, "usage: worldtool turns SAVE --days N --out OUT [--computer]\n");
     return 1;
   }
   ToolGame tool;
@@ -928,7 +936,7 @@ int CommandTurns(const std::vector<std::string>& args) {
   gHumanPlayerCount = humans;
   gPrefs.autosave = 0;
   const int32_t until = tool.game.GetDayCount() + static_cast<int32_t>(days);
-  const int turns = EndTurnsWithStandIn(tool.game, until);
+  const int turns = computers ? EndTurnsWithComputers(tool.game, until) : EndTurnsWithStandIn(tool.game, until);
   printf("turns=%d day=%u week=%u month=%u current_player=%d game_over=%d\n", turns, tool.game.day, tool.game.week,
          tool.game.month, gCurrentPlayerIndex, gGameOver);
   std::string error;
@@ -3058,6 +3066,26 @@ struct AiToolSession {
   std::unique_ptr<advManager> manager;
 };
 
+// As EndTurnsWithStandIn, the computer seats still in the game playing each of their turns first.
+int EndTurnsWithComputers(type_game& game, int32_t untilDayCount) {
+  if (!gNetworkGame) gLocalTurn = 1;
+  int turns = 0;
+  while (!gGameOver && game.GetDayCount() < untilDayCount) {
+    const int player = gCurrentPlayerIndex;
+    // The map's manager stands only through the computer's turn: a person's turn start would centre a
+    // view there is none of.
+    if (player >= 0 && player < MAX_PLAYERS && !game.eliminated[player] && !game.players[player].IsHuman()) {
+      AiToolSession session;
+      AIPlayerTurn(player);
+    }
+    if (gGameOver) break;
+    SetCurrentPlayer(player);
+    game.NextPlayer();
+    ++turns;
+  }
+  return turns;
+}
+
 int CommandAiTurn(const std::vector<std::string>& args) {
   long player = -1, seed = 1;
   std::string out;
@@ -3183,7 +3211,7 @@ const Command kCommands[] = {
     {"rank", "rank SAVE --category C", 3, 3, CommandRank},
     {"hire", "hire SAVE --town N --slot 0|1 [--out OUT]", 5, 7, CommandHire},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
-    {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
+    {"turns", "turns SAVE --days N --out OUT [--computer]", 5, 6, CommandTurns},
     {"aiturn", "aiturn SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiTurn},
     {"aidest", "aidest SAVE (--hero H [--budget B] | --unexplored X,Y,L --radius R --player P)", 3, 7,
      CommandAiDest},

@@ -802,6 +802,11 @@ out=$("$tool" aidest "$dir/g.sav" --unexplored 20,20,0 --radius 2 --player 0) ||
 grep -Eq '^[0-9]+,[0-9]+,[01] value=[0-9]+ cost=[0-9]+ score=-?[0-9]+ direct=[01]$' "$dir/d.txt" ||
   fail "the candidates: $(cat "$dir/d.txt")"
 tail -1 "$dir/d.txt" | grep -Eq '^chosen=([0-9]+,[0-9]+,[01]|none)$' || fail "the choice: $(tail -1 "$dir/d.txt")"
+# A day played on: with --computer the blue kingdom's hero walks, without it every seat just ends its turn.
+"$tool" turns "$dir/g.sav" --days 1 --out "$dir/c.sav" --computer | grep -Eq '^turns=[1-9]' || fail "turns --computer"
+"$tool" turns "$dir/g.sav" --days 1 --out "$dir/s.sav" >/dev/null || fail "turns"
+[ "$("$tool" dump "$dir/c.sav" | grep '^hero_state 5 ')" != "$("$tool" dump "$dir/s.sav" | grep '^hero_state 5 ')" ] ||
+  fail "the computer's hero moved in its turn"
 "$tool" aiturn "$dir/g.sav" --player 8 >/dev/null 2>&1
 [ $? = 1 ] || fail "player 8 is a usage error"
 "$tool" aidest "$dir/g.sav" --hero 5 --radius 2 >/dev/null 2>&1
