@@ -402,7 +402,7 @@ MapFileSpec Amberfield() {
 
 // The computer player's largest test: 144 x 144 on two levels, eight kingdoms of a town and two heroes each,
 // spread over the surface, and an object on every fifth cell of both levels (resources, artifacts,
-// chests, wandering monsters, mines), so that every hero has choices everywhere it looks.
+// chests, wandering monsters, now and then a mine), so that every hero has choices everywhere it looks.
 MapFileSpec Eightfold() {
   static const std::string kTowns[8] = {"Ashford",   "Briarwatch", "Coldmere",  "Dunmoor",
                                         "Eastreach", "Fallowgate", "Greystone", "Hollowmere"};
@@ -454,7 +454,10 @@ MapFileSpec Eightfold() {
     for (int y = 2; y < 142; y += 5)
       for (int x = 2 + (y / 5) % 3; x < 142; x += 5) {
         if (taken[level][y][x]) continue;
-        switch (n++ % 5) {
+        // A mine only on every eighth turn of the five kinds (a map holds fewer than 255), else a resource.
+        const int kind = n % 5 == 4 && n % 40 != 39 ? 0 : n % 5;
+        ++n;
+        switch (kind) {
           case 0:
             spec.AddObject(x, y, level, resource, Resource(static_cast<uint32_t>(100 + n % 900)));
             break;
