@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "base/random.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/movement.h"
 #include "game/town.h"
 #include "shell/preferences.h"
 #include "support/game_fixture.h"
@@ -423,6 +426,55 @@ TEST_F(ComputerTurn, AHeroWithNothingToDoSleeps) {
   EXPECT_TRUE(hero.asleep);
   EXPECT_EQ(hero.destinationX, -1);
   EXPECT_EQ(gReport, std::vector<std::string>{"asleep hero=1"});
+}
+
+// A winding corridor through rock: a chest far along it is found only by the searches that reach it. The
+// limit doubles from 1000 through 2000, 4000 and 8000 to 16000 and stops there; only the last hero with
+// movement searches 32000 at once.
+TEST_F(ComputerTurn, SearchesWidenFiveTimesAndTheLastHeroLooksFurthest) {
+  for (type_map_cell& cell : game->map.cells) cell.terrainType = TERRAIN_ROCK;
+  std::vector<uint32_t> corridor;
+  for (int row = 0; row < 8; ++row) {
+    const int y = 1 + row * 2;
+    for (int i = 0; i < 38; ++i) corridor.push_back(PackPosition(row % 2 ? 38 - i : 1 + i, y, 0));
+    corridor.push_back(PackPosition(row % 2 ? 1 : 38, y + 1, 0));
+  }
+  for (uint32_t p : corridor) game->map.GetCell(p)->terrainType = 3;
+  Explore(0, 0, 0, kSize);
+  gAISearchHooks.mapObjectValue = [](const type_hero&, uint32_t) { return 500; };
+  // Every later day of the search gives the hero its 1500 points again.
+  int32_t keptMovement[MOVEMENT_SPEED_COUNT];
+  std::copy(std::begin(gMovementBySpeed), std::end(gMovementBySpeed), keptMovement);
+  std::fill(std::begin(gMovementBySpeed), std::end(gMovementBySpeed), 1500);
+  struct Row {
+    size_t at;
+    bool onlyOne, found;
+  };
+  // A step costs 100 to 150 on this ground: 100 steps lie between 8000 and 16000, 200 beyond 16000.
+  for (const Row& row : {Row{100, false, true}, Row{200, false, false}, Row{200, true, true}}) {
+    type_map_cell* chest = game->map.GetCell(corridor[row.at]);
+    chest->objectKind = 12;
+    chest->flags |= CELL_ENTRY;
+    type_hero& hero = Hero(1, 0, 1, 1);
+    game->players[0].selectedHero = 1;
+    gReport.clear();
+    bool exploration = false;
+    AIExecuteHeroMove(hero, row.onlyOne, exploration);
+    ASSERT_FALSE(gReport.empty());
+    const uint32_t p = corridor[row.at];
+    const std::string pass =
+        "pass hero=1 target=" + std::to_string(PositionX(p)) + "," + std::to_string(PositionY(p)) + ",0";
+    EXPECT_EQ(gReport.front().rfind(pass, 0) == 0, row.found)
+        << row.at << " " << row.onlyOne << ": " << gReport.front();
+    if (!row.found) {
+      EXPECT_EQ(gReport, std::vector<std::string>{"asleep hero=1"}) << "nothing within 16000";
+    }
+    chest->objectKind = OBJECT_KIND_NONE;
+    chest->flags &= static_cast<uint16_t>(~CELL_ENTRY);
+    manager.PutSelectedHeroOnMap(0);
+    hero.RemoveFromGame(true);
+  }
+  std::copy(std::begin(keptMovement), std::end(keptMovement), gMovementBySpeed);
 }
 
 // The program's hooks, a computer player's turn in the map's own turn sequence: its hero explores
