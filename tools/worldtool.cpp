@@ -41,9 +41,10 @@
 //                                     "pieces=K center=none"
 //   worldtool puzzle SAVE --player P --bonus K --out OUT
 //                                     gives the player K extra puzzle pieces and saves the game to OUT
-//   worldtool turns SAVE --days N --out OUT
+//   worldtool turns SAVE --days N --out OUT [--computer]
 //                                     plays the saved game on for N days, every seat ending its turn at
-//                                     once, headless, and saves it to OUT; prints the turns and the date
+//                                     once (with --computer the computer seats play theirs first),
+//                                     headless, and saves it to OUT; prints the turns and the date
 //   worldtool path SAVE --hero H --to X,Y,L [--points P] [--mode M]
 //                                     the hero's path to a cell with its points left (or P) in search mode
 //                                     M (0): "steps=N cost=C weighted=W", then each step from the first
@@ -73,6 +74,18 @@
 //                                     without the battlefield, the rule generator seeded with S (1):
 //                                     "winner=A|D", the survivors ("attacker=", "defender=" as
 //                                     kind:count lists), "fled=0|1" and "draws=N"; saved to F when given
+//   worldtool aiturn SAVE --player P [--seed S] [--out F]
+//                                     plays one computer turn of player P headless, the rule generator
+//                                     seeded with S (1): "pass hero=H target=X,Y,L value=V", "step DIR
+//                                     X,Y,L movement=M", "visit KIND X,Y,L", "cast SPELL", "dig X,Y,L",
+//                                     "asleep hero=H", then "end draws=N"; saved to F when given
+//   worldtool aidest SAVE --hero H [--budget B]
+//                                     the computer's destination candidates of hero H within B (1000)
+//                                     movement points: "X,Y,L value= cost= score= direct=" each, then
+//                                     "chosen=X,Y,L" (or "chosen=none")
+//   worldtool aidest SAVE --unexplored X,Y,L --radius R --player P
+//                                     the cells player P has not explored around the position, objects
+//                                     weighted: "unexplored=N"
 //   worldtool aisplit --count C --value V --piece P --free F
 //                                     the computer's cut of a stack of C creatures worth V into pieces
 //                                     worth P with F free slots: "added=N own=C new=c,..."
@@ -249,11 +262,13 @@
 #include "base/files.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "ai/aidestinations.h"
 #include "ai/aisimbattle.h"
 #include "ai/aispellvalue.h"
 #include "ai/aisplit.h"
 #include "ai/aitactics.h"
 #include "ai/aicombatview.h"
+#include "ai/aiturn.h"
 #include "adventure/creaturevisits.h"
 #include "combat/battleinput.h"
 #include "combat/battlerandom.h"
@@ -958,7 +973,14 @@ int CommandResave(const std::vector<std::string>& args) {
 
 // Plays a saved game on for a number of days, every seat ending its turn at once (the stand-in for the
 // adventure map and the computer player), headless, and saves it.
-int CommandTurns(const std::vector<std::string>& args) {
+int EndTurnsWithComputers(type_game& game, int32_t untilDayCount);
+
+int CommandTurns(const std::vector<std::string>& given) {
+  // --computer: the computer seats play their turns before they end them.
+  std::vector<std::string> args = given;
+  const auto computerFlag = std::find(args.begin() + 1, args.end(), "--computer");
+  const bool computers = computerFlag != args.end();
+  if (computers) args.erase(computerFlag);
   std::string out;
   long days = -1;
   for (size_t i = 1; i + 1 < args.size(); i += 2) {
@@ -974,7 +996,7 @@ int CommandTurns(const std::vector<std::string>& args) {
     }
   }
   if (args.size() != 5 || out.empty() || days < 0 || days > kMaxTurnDays) {
-    fprintf(stderr, "usage: worldtool turns SAVE --days N --out OUT\n");
+    fprintf(stderr, "usage: worldtool turns SAVE --days N --out OUT [--computer]\n");
     return 1;
   }
   ToolGame tool;
@@ -988,7 +1010,7 @@ int CommandTurns(const std::vector<std::string>& args) {
   gHumanPlayerCount = humans;
   gPrefs.autosave = 0;
   const int32_t until = tool.game.GetDayCount() + static_cast<int32_t>(days);
-  const int turns = EndTurnsWithStandIn(tool.game, until);
+  const int turns = computers ? EndTurnsWithComputers(tool.game, until) : EndTurnsWithStandIn(tool.game, until);
   printf("turns=%d day=%u week=%u month=%u current_player=%d game_over=%d\n", turns, tool.game.day, tool.game.week,
          tool.game.month, gCurrentPlayerIndex, gGameOver);
   std::string error;
@@ -3340,6 +3362,169 @@ int CommandHire(const std::vector<std::string>& args) {
   return args.size() == 7 ? SaveWithSavedSeats(tool.game, args[6]) : 0;
 }
 
+// --- The computer player's turn and destinations ---------------------------------------------------------
+
+int gAiDraws = 0;
+void CountAiDraw(int) {
+  ++gAiDraws;
+}
+void PrintAiLine(const char* line) {
+  printf("%s\n", line);
+}
+
+// A loaded game set up for the computer player's planning, headless: its own search object and map
+// manager, the computer's hooks, no move shown.
+struct AiToolSession {
+  AiToolSession() {
+    kept = gpSearchArray;
+    gpSearchArray = &search;
+    manager = std::make_unique<advManager>();
+    gpAdvManager = manager.get();
+    gPrefs.hideOtherMoves = 1;
+    InstallComputerTurnHooks();
+  }
+  ~AiToolSession() {
+    gAITurnReport = nullptr;
+    gRandom.SetDrawObserver(nullptr);
+    gpAdvManager = nullptr;
+    manager.reset();
+    gpSearchArray = kept;
+  }
+  searchArray search;
+  searchArray* kept = nullptr;
+  std::unique_ptr<advManager> manager;
+};
+
+// As EndTurnsWithStandIn, the computer seats still in the game playing each of their turns first.
+int EndTurnsWithComputers(type_game& game, int32_t untilDayCount) {
+  if (!gNetworkGame) gLocalTurn = 1;
+  int turns = 0;
+  while (!gGameOver && game.GetDayCount() < untilDayCount) {
+    const int player = gCurrentPlayerIndex;
+    // The map's manager stands only through the computer's turn: a person's turn start would centre a
+    // view there is none of.
+    if (player >= 0 && player < MAX_PLAYERS && !game.eliminated[player] && !game.players[player].IsHuman()) {
+      AiToolSession session;
+      AIPlayerTurn(player);
+    }
+    if (gGameOver) break;
+    SetCurrentPlayer(player);
+    game.NextPlayer();
+    ++turns;
+  }
+  return turns;
+}
+
+int CommandAiTurn(const std::vector<std::string>& args) {
+  long player = -1, seed = 1;
+  std::string out;
+  bool ok = args.size() % 2 == 1;
+  for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
+    if (args[i] == "--out") {
+      out = args[i + 1];
+      ok = !out.empty();
+    } else if (args[i] == "--player") {
+      ok = ParseBounded(args[i + 1], 0, MAX_PLAYERS - 1, player);
+    } else if (args[i] == "--seed") {
+      ok = ParseBounded(args[i + 1], 0, 0x7FFFFFFF, seed);
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || player < 0) {
+    fprintf(stderr, "usage: worldtool aiturn SAVE --player P [--seed S] [--out F]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  if (tool.game.eliminated[player]) return Fail("player " + std::to_string(player) + " is out of the game");
+  SeatSavedPeople(tool.game, true);
+  // The seat plays as the computer for this turn; the saved seats are written back with the game.
+  tool.game.players[player].humanSeat = tool.game.players[player].humanControlled = 0;
+  SetCurrentPlayer(static_cast<int>(player));
+  AiToolSession session;
+  gAITurnReport = PrintAiLine;
+  SRand(static_cast<uint32_t>(seed));
+  gAiDraws = 0;
+  gRandom.SetDrawObserver(CountAiDraw);
+  AIPlayerTurn(static_cast<int>(player));
+  gRandom.SetDrawObserver(nullptr);
+  printf("end draws=%d\n", gAiDraws);
+  return out.empty() ? 0 : SaveWithSavedSeats(tool.game, out);
+}
+
+int CommandAiDest(const std::vector<std::string>& args) {
+  long hero = -1, budget = 1000, radius = -1, player = -1;
+  uint32_t around = NO_POSITION;
+  bool ok = args.size() % 2 == 1;
+  for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
+    if (args[i] == "--hero")
+      ok = ParseBounded(args[i + 1], 0, HERO_COUNT - 1, hero);
+    else if (args[i] == "--budget")
+      ok = ParseBounded(args[i + 1], 0, SEARCH_LIMIT_COMPUTER, budget);
+    else if (args[i] == "--unexplored")
+      ok = ParsePosition(args[i + 1], around);
+    else if (args[i] == "--radius")
+      ok = ParseBounded(args[i + 1], 0, MAP_MAX_SIZE, radius);
+    else if (args[i] == "--player")
+      ok = ParseBounded(args[i + 1], 0, MAX_PLAYERS - 1, player);
+    else
+      ok = false;
+  }
+  const bool counting = around != NO_POSITION;
+  if (!ok ||
+      (counting ? (radius < 0 || player < 0 || hero >= 0) : (hero < 0 || radius >= 0 || player >= 0))) {
+    fprintf(stderr,
+            "usage: worldtool aidest SAVE --hero H [--budget B]\n"
+            "       worldtool aidest SAVE --unexplored X,Y,L --radius R --player P\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  int result = LoadInto(tool, args[0]);
+  if (result != 0) return result;
+  if (counting) {
+    if (!tool.game.map.Contains(around)) return Fail(args[0] + ": the position lies off the map");
+    printf("unexplored=%d\n", AICountUnexplored(around, static_cast<int>(radius), static_cast<int>(player)));
+    return 0;
+  }
+  type_hero& h = tool.game.heroes[hero];
+  if (h.owner < 0 || h.owner >= MAX_PLAYERS || !h.onMap)
+    return Fail("hero " + std::to_string(hero) + " is not on the map");
+  SetCurrentPlayer(h.owner);
+  AiToolSession session;
+  SRand(1);
+  std::vector<type_AI_target> candidates;
+  AICollectDestinations(session.search, h, candidates, static_cast<int32_t>(budget), false, true, false);
+  std::vector<int32_t> values(tool.game.map.cells.size(), 0);
+  AISpreadCandidateValues(h, values, candidates);
+  for (type_AI_target candidate : candidates) {
+    const type_search_cell* cell = session.search.GetCellAt(candidate.position, 0);
+    if (!cell) continue;
+    const int32_t cost = candidate.cost;
+    const int32_t score = AIScoreForCost(AIScoreCandidate(candidate, h, values, *cell), candidate.cost);
+    const bool direct = cell->cost <= AIShortStepThreshold(h.movementOfDay) &&
+                        cost <= AIShortStepThreshold(h.movementOfDay) && cell->weightedCost <= cell->cost;
+    printf("%d,%d,%d value=%d cost=%d score=%d direct=%d\n", PositionX(candidate.position),
+           PositionY(candidate.position), PositionLevel(candidate.position), candidate.value, cost, score,
+           direct ? 1 : 0);
+  }
+  type_AI_target target;
+  int32_t value = 0;
+  SRand(1);
+  AIChooseHeroDestination(h, static_cast<int32_t>(budget), target, value, true, false);
+  if (target.HasPosition())
+    printf("chosen=%d,%d,%d\n", PositionX(target.position), PositionY(target.position),
+           PositionLevel(target.position));
+  else
+    printf("chosen=none\n");
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
@@ -3355,7 +3540,10 @@ const Command kCommands[] = {
     {"rank", "rank SAVE --category C", 3, 3, CommandRank},
     {"hire", "hire SAVE --town N --slot 0|1 [--out OUT]", 5, 7, CommandHire},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
-    {"turns", "turns SAVE --days N --out OUT", 5, 5, CommandTurns},
+    {"turns", "turns SAVE --days N --out OUT [--computer]", 5, 6, CommandTurns},
+    {"aiturn", "aiturn SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiTurn},
+    {"aidest", "aidest SAVE (--hero H [--budget B] | --unexplored X,Y,L --radius R --player P)", 3, 7,
+     CommandAiDest},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
     {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,

@@ -30,4 +30,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aicombatview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aidanger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aitactics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiturn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aidestinations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aimoves.cpp
 )

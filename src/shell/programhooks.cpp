@@ -3,6 +3,7 @@
 // the game-state hand-over asks of the sound manager and the video player, and the screens the map, the
 // towns and the battles open (each screen family installs its own).
 #include "ai/aibattlehooks.h"
+#include "ai/aiturn.h"
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -26,14 +27,14 @@
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
 #include "shell/winmgr.h"
-#include "town/garrisonwindow.h"
 #include "town/altarhooks.h"
+#include "town/garrisonwindow.h"
 #include "town/markethooks.h"
 #include "town/recruit.h"
-#include "town/townshops.h"
 #include "town/towngate.h"
 #include "town/townmgr.h"
 #include "town/townplaces.h"
+#include "town/townshops.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void InstallProgramHooks() {
   InstallTownShopHooks();
   InstallMarketHooks();
   InstallComputerBattleHooks();
+  InstallComputerTurnHooks();
   InstallTownGateHooks();
   InstallNetWaitHooks();
   InstallNetPlayHooks();

@@ -3,6 +3,8 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aisimbattle_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aispellvalue_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aibattlehooks_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiturn_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiturn_screen_test.cpp
 )
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aitactics_test.cpp

@@ -400,6 +400,84 @@ MapFileSpec Amberfield() {
   return spec;
 }
 
+// The computer player's largest test: 144 x 144 on two levels, eight kingdoms of a town and two heroes each,
+// spread over the surface, and an object on every fifth cell of both levels (resources, artifacts,
+// chests, wandering monsters, now and then a mine), so that every hero has choices everywhere it looks.
+MapFileSpec Eightfold() {
+  static const std::string kTowns[8] = {"Ashford",   "Briarwatch", "Coldmere",  "Dunmoor",
+                                        "Eastreach", "Fallowgate", "Greystone", "Hollowmere"};
+  static const std::string kHeroes[16] = {"Anwen", "Bram",  "Cora", "Dain", "Edda", "Fenn",  "Gale", "Hale",
+                                          "Ines",  "Jorah", "Kest", "Lira", "Mael", "Nessa", "Orin", "Pell"};
+  static const Army kGarrison{{{28, 20}}};
+  static const Army kEscort{{{30, 8}}};
+  MapFileSpec spec;
+  MapHeaderSpec& h = spec.header;
+  h.size = 144;
+  h.twoLevels = 1;
+  h.name = "Eightfold";
+  h.description = "Eight kingdoms share a crowded land and the caves below it.";
+  const uint32_t townTemplate = spec.AddTemplate(OneCell(98, 2));
+  const uint32_t heroTemplate = spec.AddTemplate(OneCell(34));
+  const uint32_t resource = spec.AddTemplate(OneCell(79, 6));
+  const uint32_t artifact = spec.AddTemplate(OneCell(5));
+  const uint32_t chest = spec.AddTemplate(OneCell(101));
+  const uint32_t monster = spec.AddTemplate(OneCell(54));
+  const uint32_t mine = spec.AddTemplate(OneCell(53, 3));
+  bool taken[2][144][144] = {};
+  for (int k = 0; k < 8; ++k) {
+    const uint8_t townX = static_cast<uint8_t>(18 + (k % 4) * 36),
+                  townY = static_cast<uint8_t>(30 + (k / 4) * 72);
+    MapSlotSpec& slot = h.slots[k];
+    slot.computer = 1;
+    if (k == 0) slot.human = 1;
+    slot.hasMainTown = 1;
+    slot.townX = townX;
+    slot.townY = townY;
+    Town t;
+    t.owner = static_cast<int8_t>(k);
+    t.name = &kTowns[k];
+    t.garrison = &kGarrison;
+    spec.AddObject(townX, townY, 0, townTemplate, TownRecord(t));
+    for (int n = 0; n < 2; ++n) {
+      Hero hero;
+      hero.owner = static_cast<int8_t>(k);
+      hero.id = static_cast<int8_t>(k * 4 + n);
+      hero.name = &kHeroes[k * 2 + n];
+      hero.army = &kEscort;
+      spec.AddObject(townX + 3 + n * 2, townY + 2, 0, heroTemplate, HeroRecord(hero));
+    }
+    for (int y = townY - 4; y <= townY + 4; ++y)
+      for (int x = townX - 4; x <= townX + 7; ++x) taken[0][y][x] = true;
+  }
+  int n = 0;
+  for (int level = 0; level < 2; ++level)
+    for (int y = 2; y < 142; y += 5)
+      for (int x = 2 + (y / 5) % 3; x < 142; x += 5) {
+        if (taken[level][y][x]) continue;
+        // A mine only on every eighth turn of the five kinds (a map holds fewer than 255), else a resource.
+        const int kind = n % 5 == 4 && n % 40 != 39 ? 0 : n % 5;
+        ++n;
+        switch (kind) {
+          case 0:
+            spec.AddObject(x, y, level, resource, Resource(static_cast<uint32_t>(100 + n % 900)));
+            break;
+          case 1:
+            spec.AddObject(x, y, level, artifact, Artifact());
+            break;
+          case 2:
+            spec.AddObject(x, y, level, chest, "");
+            break;
+          case 3:
+            spec.AddObject(x, y, level, monster, Monster(static_cast<uint16_t>(5 + n % 40), 4));
+            break;
+          default:
+            spec.AddObject(x, y, level, mine, Owned(-1));
+            break;
+        }
+      }
+  return spec;
+}
+
 // 36 x 36 of grass and one hero: hero 0 of player 0 at (0, 0, 0), the path search's hand-computed map.
 MapFileSpec Grass36() {
   static const std::string kName = "Wanderer";
@@ -476,7 +554,7 @@ std::string FixtureDefName(int kind, int subtype) {
 
 const std::vector<std::string>& MapFixtureNames() {
   static const std::vector<std::string> kNames = {"allkinds", "teams",   "grail",     "longname", "Borderland",
-                                                  "grass36",  "rewards", "Amberfield"};
+                                                  "grass36",  "rewards", "Amberfield", "Eightfold"};
   return kNames;
 }
 
@@ -497,6 +575,8 @@ bool BuildMapFixture(const std::string& name, MapFileSpec& spec) {
     spec = Rewards();
   } else if (name == "Amberfield") {
     spec = Amberfield();
+  } else if (name == "Eightfold") {
+    spec = Eightfold();
   } else {
     return false;
   }

@@ -24,7 +24,7 @@ fixtures() {
 group_Maps() {
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
-[ "$(echo "$names" | wc -l)" = 8 ] || fail "eight fixtures: $names"
+[ "$(echo "$names" | wc -l)" = 9 ] || fail "nine fixtures: $names"
 for name in $names; do
   "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
 done
@@ -881,6 +881,37 @@ for setup in duel seven wide4 tactics; do
 done
 "$tool" battle duel --fight --difficulty 5 2>/dev/null
 [ $? = 1 ] || fail "difficulty 5 is a usage error"
+}
+
+# The computer player's turn on a new game: one seed plays the same turn twice, the hero's walk and
+# passes are told, its destinations listed with the chosen one, the fog around a place counted.
+group_ComputerTurns() {
+fixtures Amberfield
+"$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
+"$tool" aiturn "$dir/g.sav" --player 1 --seed 3 --out "$dir/t.sav" >"$dir/t1.txt" 2>/dev/null || fail "aiturn"
+"$tool" aiturn "$dir/g.sav" --player 1 --seed 3 >"$dir/t2.txt" 2>/dev/null || fail "aiturn again"
+cmp -s "$dir/t1.txt" "$dir/t2.txt" || fail "one seed, one turn"
+grep -Eq '^pass hero=[0-9]+ target=[0-9]+,[0-9]+,[01] value=-?[0-9]+$' "$dir/t1.txt" || fail "a pass: $(cat "$dir/t1.txt")"
+grep -Eq '^step [0-7] [0-9]+,[0-9]+,[01] movement=[0-9]+$' "$dir/t1.txt" || fail "a step: $(cat "$dir/t1.txt")"
+tail -1 "$dir/t1.txt" | grep -Eq '^end draws=[1-9][0-9]*$' || fail "the end: $(tail -1 "$dir/t1.txt")"
+"$tool" load "$dir/t.sav" >/dev/null 2>&1 || fail "the game after the turn reads back"
+out=$("$tool" aidest "$dir/g.sav" --unexplored 20,20,0 --radius 2 --player 0) || fail "aidest --unexplored"
+[ "$out" = "unexplored=21" ] || fail "the fog around 20,20,0: $out"
+"$tool" aidest "$dir/g.sav" --hero 5 >"$dir/d.txt" 2>/dev/null || fail "aidest"
+grep -Eq '^[0-9]+,[0-9]+,[01] value=[0-9]+ cost=[0-9]+ score=-?[0-9]+ direct=[01]$' "$dir/d.txt" ||
+  fail "the candidates: $(cat "$dir/d.txt")"
+tail -1 "$dir/d.txt" | grep -Eq '^chosen=([0-9]+,[0-9]+,[01]|none)$' || fail "the choice: $(tail -1 "$dir/d.txt")"
+# A day played on: with --computer the blue kingdom's hero walks, without it every seat just ends its turn.
+"$tool" turns "$dir/g.sav" --days 1 --out "$dir/c.sav" --computer | grep -Eq '^turns=[1-9]' || fail "turns --computer"
+"$tool" turns "$dir/g.sav" --days 1 --out "$dir/s.sav" >/dev/null || fail "turns"
+[ "$("$tool" dump "$dir/c.sav" | grep '^hero_state 5 ')" != "$("$tool" dump "$dir/s.sav" | grep '^hero_state 5 ')" ] ||
+  fail "the computer's hero moved in its turn"
+"$tool" aiturn "$dir/g.sav" --player 8 >/dev/null 2>&1
+[ $? = 1 ] || fail "player 8 is a usage error"
+"$tool" aidest "$dir/g.sav" --hero 5 --radius 2 >/dev/null 2>&1
+[ $? = 1 ] || fail "a radius without a position is a usage error"
+"$tool" aiturn "$dir/nosuch.sav" --player 1 >/dev/null 2>&1
+[ $? = 2 ] || fail "a missing file fails with 2"
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"
