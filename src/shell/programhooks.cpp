@@ -6,6 +6,7 @@
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
+#include "frontend/scenariosetup.h"
 #include "game/transferhooks.h"
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
