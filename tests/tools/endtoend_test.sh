@@ -154,6 +154,10 @@ run game1 "${game_config}1STLAUNCH=1
 " "stage mainmenu
 shot mainmenu_hd.png
 click 645 74
+settle
+click 645 74
+settle
+key return
 stage loading 6
 shot loading.png
 stage turn 1
@@ -301,6 +305,10 @@ amber() {
     run "$1_chest" "$2" "stage mainmenu
 ${7:-}
 click 645 74
+settle
+click 645 74
+settle
+key return
 stage map 1
 shot amber_day1_$sfx.png
 click $(cell $((12 - x0)) $((10 - y0)))
