@@ -225,6 +225,10 @@ export ARDENT_SKIP_LOGOS=1
 run game6 "${game_config}1STLAUNCH=0
 " "stage mainmenu
 click 645 184
+settle
+click 645 74
+settle
+key return
 stage turn 15
 shot loaded.png
 key escape
@@ -403,6 +407,10 @@ key return
   run "$1_loaded" "$2" "stage mainmenu
 ${7:-}
 click 645 184
+settle
+click 645 74
+settle
+key return
 stage map 3
 shot amber_loaded_$sfx.png
 dump amber_loaded_$sfx.txt
