@@ -39,5 +39,9 @@ bool DumpFrontEnd(const std::string& file) {
   } else {
     return gOtherDump && gOtherDump(file);
   }
+  // The dump the front end found installed (the adventure manager's) still says what it knows, closed or
+  // not: its lines follow the front end's, so a reader of either finds its own keys.
+  std::string other;
+  if (gOtherDump && gOtherDump(file) && ReadWholeFile(file, other)) text += other;
   return WriteFileAtomic(file, text);
 }

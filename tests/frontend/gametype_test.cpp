@@ -4,13 +4,17 @@
 #include "frontend/gametype.h"
 
 #include <gmock/gmock.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 
+#include "base/files.h"
 #include "frontend/frontend_fixture.h"
+#include "frontend/frontenddump.h"
 #include "frontend/frontmenus.h"
 #include "render/bitmap16.h"
 #include "shell/button.h"
 #include "shell/loadingbar.h"
+#include "shell/autopilot.h"
 #include "shell/maindriver.h"
 #include "support/scripted_input.h"
 
@@ -180,6 +184,29 @@ TEST_F(GameTypeMenus, TheSameButtonHoveredAgainRedrawsNothing) {
               testing::ElementsAre(std::pair{102, 1}, std::pair{102, 1}, std::pair{0, 2}, std::pair{104, 3}));
   EXPECT_EQ(gpWindowManager->result, GAME_TYPE_MULTIPLAYER) << "m is the multiplayer button's key";
   EXPECT_EQ(gGameTypeLastHover, 104) << "kept for the next opening";
+}
+
+// The front end's dump says which of its windows is up and keeps the lines of the dump it took over (the
+// adventure manager's says whether a game is still open: the map tool reads them after a game is left);
+// with no front-end window up the other dump is the whole of it.
+TEST_F(GameTypeMenus, TheDumpNamesTheWindowAndKeepsTheManagersLines) {
+  const AutopilotHooks kept = gAutopilotHooks;
+  gAutopilotHooks.dump = [](const std::string& file) { return WriteFileAtomic(file, std::string("state=0\n")); };
+  InstallFrontEndDump();
+  const std::string file = "frontend_dump.txt";
+  std::string text;
+  {
+    TGameTypeWindow window(GAME_TYPE_MODE_LOAD);
+    ASSERT_TRUE(gAutopilotHooks.dump(file));
+    ASSERT_TRUE(ReadWholeFile(file, text));
+    EXPECT_THAT(text, testing::StartsWith("window=gametype mode=1\n"));
+    EXPECT_THAT(text, testing::EndsWith("\nstate=0\n"));
+  }
+  ASSERT_TRUE(gAutopilotHooks.dump(file));
+  ASSERT_TRUE(ReadWholeFile(file, text));
+  EXPECT_EQ(text, "state=0\n") << "no front-end window up";
+  std::remove(file.c_str());
+  gAutopilotHooks = kept;
 }
 
 }  // namespace

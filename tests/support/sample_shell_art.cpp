@@ -346,10 +346,8 @@ void AddMenuTitleSheets(std::vector<PakStoredEntry>& languageSheets, int f) {
     title.width = kTitleWidth * f;
     title.height = kTitleHeight * f;
     title.scale = f;
-    const std::vector<uint32_t> rgb = MenuTitle(word);
-    for (int y = 0; y < title.height; ++y)
-      for (int x = 0; x < title.width; ++x)
-        title.argb.push_back(0xFF000000u | rgb[static_cast<size_t>(y / f * kTitleWidth + x / f)]);
+    // A picture at a scale holds each drawn pixel once: the SD picture's pixels, each shown f x f.
+    for (uint32_t rgb : MenuTitle(word)) title.argb.push_back(0xFF000000u | rgb);
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<SheetImage> titleImages;
@@ -443,6 +441,7 @@ std::vector<std::string> SampleGeneralTextLines() {
       {248, "The hero's backpack is too full to dig."},
       {261, "I am a cheater."},
       {351, "Game saved as %s."},
+      {494, "A game is already saved as %s. Save over it?"},
       {725, "Scouts ride ahead to map the land."},
       {726, "The heralds gather the lords of the realm."},
       {727, "Banners are raised over the castles."},

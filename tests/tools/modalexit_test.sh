@@ -45,7 +45,7 @@ click 645 74
 settle
 click 645 74
 settle
-key return
+key b
 stage map 1
 click 408 280
 stage map 1
@@ -57,7 +57,7 @@ click 645 74
 settle
 click 645 74
 settle
-key return
+key b
 stage map 1
 click 344 408
 stage map 1

@@ -157,6 +157,13 @@ add_test(NAME Tools.RealDisplayRoad
           $<TARGET_FILE:ardentfall> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/real-display)
 set_tests_properties(Tools.RealDisplayRoad PROPERTIES SKIP_RETURN_CODE 77)
+# The front end's windows (main menu, game type, the scenario list) at 800 and 1066 wide against their
+# references.
+add_test(NAME Tools.FrontEndPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/frontend_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/frontend)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.FrontEndPicturesMatchTheirReferences)
 # The orderly exit taken from inside the map's and a battle's modal boxes.
 add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/modalexit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>

@@ -143,7 +143,7 @@ click 645 74                          # New Game
 sleep 1
 click 645 74                          # Single Scenario
 sleep 1
-key Return                            # Begin the first scenario of the list
+key b                                 # Begin the first scenario of the list
 stage 2 "the map"
 click 403 280                         # the chest two cells east: its path
 click 403 280                         # the walk
