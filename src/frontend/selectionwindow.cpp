@@ -1,15 +1,20 @@
 #include "frontend/selectionwindow.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "adventure/savedialog.h"
+#include "base/files.h"
 #include "frontend/scenariotexts.h"
 #include "render/basemanager.h"
 #include "render/eventmessage.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/border.h"
+#include "shell/dialoghooks.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
 #include "shell/textentry.h"
@@ -18,11 +23,14 @@
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 
-char gSelectionFileName[SELECTION_FILE_NAME_SIZE] = {};
+char gChosenSaveName[SELECTION_FILE_NAME_SIZE] = {};
+char gSaveExtension[16] = ".gm1";
 
 namespace {
 
 constexpr int32_t kWidth = 360, kHeight = 110;
+// General texts: a save that cannot be made ("%s"), the question before a save is overwritten ("%s").
+constexpr int kTextCannotSave = 10, kTextOverwrite = 494;
 constexpr int16_t kBoxId = 1, kFieldId = 2, kTitleId = 3, kPromptId = 4, kFrameId = 5, kFieldFrameId = 6;
 constexpr int32_t kKeyReturn = 13, kKeyEscape = 27;
 // The box's ground, an entry of the game palette, and the fonts' colours over it (font colour 1 the
@@ -111,7 +119,7 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
 }
 
 void TSingleSelectionWindow::BuildSavePage() {
-  if (mode == SELECTION_MODE_SAVE) std::memset(gSelectionFileName, 0, sizeof gSelectionFileName);
+  std::memset(gChosenSaveName, 0, sizeof gChosenSaveName);
   box = new textWidget(0, 0, kWidth, kHeight, "", "smalfont.fnt", kTextColour, kBoxId, 0, kGroundColour, 0);
   widgets.push_back(box);
   widgets.push_back(new coloredBorderFrame(0, 0, kWidth, kHeight, kFrameId, kFrameColour));
@@ -274,12 +282,44 @@ int TSingleSelectionWindow::ProcessMessage(EventMessage& msg) {
   if (msg.type != INPUT_KEY_DOWN || (msg.subtype != kKeyReturn && msg.subtype != kKeyEscape))
     return MSG_NOT_HANDLED;
   const bool taken = msg.subtype == kKeyReturn;
-  std::memset(gSelectionFileName, 0, sizeof gSelectionFileName);
-  if (taken) std::strncpy(gSelectionFileName, nameField->text.c_str(), sizeof gSelectionFileName - 1);
+  if (taken && !ConfirmSaveName(nameField->text.c_str())) return MSG_HANDLED;  // the window stays
+  if (!taken) std::memset(gChosenSaveName, 0, sizeof gChosenSaveName);
+  if (gpWindowManager) gpWindowManager->result = taken ? DIALOG_RESULT_OK : DIALOG_RESULT_CANCEL;
   msg.type = INPUT_COMMAND;
   msg.subtype = WIDGET_NOTE_CLOSE;
   msg.item = taken ? DIALOG_RESULT_OK : DIALOG_RESULT_CANCEL;
   return MSG_HANDLED_WITH_RESULT;
+}
+
+bool SaveGameExists(const char* name) {
+  const std::string path =
+      JoinPath(JoinPath(GetPrefFolderPath(), "games"), std::string(name) + gSaveExtension);
+  return access(path.c_str(), R_OK) == 0;
+}
+
+bool ConfirmSaveName(const char* typed) {
+  std::string name = typed ? typed : "";
+  name.resize(std::min(name.find('.'), name.size()));
+  if (name.empty()) return false;
+  std::string reason;
+  if (!CheckTypedSaveName(name.c_str(), gSaveExtension, reason)) {
+    const std::string text = FormatGeneralText(kTextCannotSave, {name.c_str()}) + "\n\n" + reason;
+    ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, nullptr, 0);
+    return false;
+  }
+  if (gpWindowManager) gpWindowManager->result = DIALOG_RESULT_YES;
+  if (SaveGameExists(name.c_str())) {
+    const std::string question = FormatGeneralText(kTextOverwrite, {name.c_str()});
+    ShowNormalDialog(question.c_str(), DIALOG_MODE_YES_NO, nullptr, 0);
+  }
+  if (gpWindowManager && gpWindowManager->result != DIALOG_RESULT_YES) return false;
+  std::memset(gChosenSaveName, 0, sizeof gChosenSaveName);
+  std::strncpy(gChosenSaveName, name.c_str(), sizeof gChosenSaveName - 1);
+  // CheckTypedSaveName left room for the extension.
+  const std::string file = name + gSaveExtension;
+  std::memset(gCurrentSaveName, 0, sizeof gCurrentSaveName);
+  std::memcpy(gCurrentSaveName, file.c_str(), std::min(file.size(), sizeof gCurrentSaveName - 1));
+  return true;
 }
 
 void RunSelectionWindowModal(TSingleSelectionWindow& window) {

@@ -92,14 +92,25 @@ int ListDirectory(const std::string& folder, std::vector<std::string>& names);
 std::string GetDataFolderPath(const std::string& name);
 // "<user folder>/pref".
 std::string GetPrefFolderPath();
-// The name the selection window chose; empty when the player cancelled.
-extern char gSelectionFileName[SELECTION_FILE_NAME_SIZE];
+// Save mode: the name the player confirmed, before its first dot and without the extension; empty when
+// the player went back (nothing is to be saved).
+extern char gChosenSaveName[SELECTION_FILE_NAME_SIZE];
+// What the save appends to the chosen name (".gm1" for one person, ".cgm" in a campaign): set by the
+// save dialog before it runs the window.
+extern char gSaveExtension[16];
+// Whether "<name><gSaveExtension>" is a file of the user's games folder that can be read.
+bool SaveGameExists(const char* name);
+// A typed name taken for the save: cut at its first dot; empty, or a name that would leave the games
+// folder (a separator), is refused (the latter with a notice saying why); an existing save is
+// overwritten only after a yes. Taken: gChosenSaveName is the name, gCurrentSaveName the file's name.
+bool ConfirmSaveName(const char* typed);
 
 class TSingleSelectionWindow : public heroWindow {
  public:
   explicit TSingleSelectionWindow(int32_t mode);
   ~TSingleSelectionWindow() override;
-  // Save mode: Enter takes the name, Escape cancels; both close the window. The list modes: the row,
+  // Save mode: Enter closes the window when ConfirmSaveName takes the typed name, Escape goes back with
+  // no name chosen. The list modes: the row,
   // sort and size clicks, the arrow keys, Begin or Load (Enter) and Back (Escape).
   int ProcessMessage(EventMessage& msg) override;
 

@@ -4,17 +4,18 @@
 #include "frontend/gametype.h"
 
 #include <gmock/gmock.h>
-#include <cstdio>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "base/files.h"
 #include "frontend/frontend_fixture.h"
 #include "frontend/frontenddump.h"
 #include "frontend/frontmenus.h"
 #include "render/bitmap16.h"
+#include "shell/autopilot.h"
 #include "shell/button.h"
 #include "shell/loadingbar.h"
-#include "shell/autopilot.h"
 #include "shell/maindriver.h"
 #include "support/scripted_input.h"
 
@@ -191,7 +192,9 @@ TEST_F(GameTypeMenus, TheSameButtonHoveredAgainRedrawsNothing) {
 // with no front-end window up the other dump is the whole of it.
 TEST_F(GameTypeMenus, TheDumpNamesTheWindowAndKeepsTheManagersLines) {
   const AutopilotHooks kept = gAutopilotHooks;
-  gAutopilotHooks.dump = [](const std::string& file) { return WriteFileAtomic(file, std::string("state=0\n")); };
+  gAutopilotHooks.dump = [](const std::string& file) {
+    return WriteFileAtomic(file, std::string("state=0\n"));
+  };
   InstallFrontEndDump();
   const std::string file = "frontend_dump.txt";
   std::string text;

@@ -40,14 +40,14 @@ settle"
 medium="click 230 68
 settle"
 
-shoot frontend_mainmenu_800 800 "move 300 300"
+shoot frontend_mainmenu_800 800 "move 300 250"
 grep -q "^window=mainmenu" "$work/frontend_mainmenu_800.txt" || fail "no main menu: $(cat "$work/frontend_mainmenu_800.txt")"
 shoot frontend_gametype_new_800 800 "$new_game
-move 300 300"
+move 300 250"
 grep -q "^window=gametype mode=0" "$work/frontend_gametype_new_800.txt" ||
   fail "New Game opened no game type: $(cat "$work/frontend_gametype_new_800.txt")"
 shoot frontend_gametype_load_1066 1066 "$load_game
-move 300 300"
+move 300 250"
 grep -q "^window=gametype mode=1" "$work/frontend_gametype_load_1066.txt" ||
   fail "Load Game opened no game type: $(cat "$work/frontend_gametype_load_1066.txt")"
 for width in 800 1066; do
