@@ -25,7 +25,10 @@ bool DumpFrontEnd(const std::string& file) {
   if (gSelectionWindow) {
     const TSingleSelectionWindow& w = *gSelectionWindow;
     text = "window=selection mode=" + std::to_string(w.mode) + "\nresult=" + std::to_string(result) +
-           "\nhighlight=" + std::to_string(w.selectedRow) + "\nsort=" + std::to_string(w.sortKind) +
+           "\nhighlight=" + std::to_string(w.selectedRow) + "\nselected=" + std::to_string(w.selectedRow) +
+           "\ntop=" + std::to_string(w.topRow) + "\npage=" + (w.listPageShown ? "list" : "none") +
+           "\ndifficulty=" + std::to_string(gChosenDifficulty) + "\nturns=" + std::to_string(w.turnDuration) +
+           "\nchosen=" + gChosenSaveName + "\nsort=" + std::to_string(w.sortKind) +
            (w.descending ? " descending" : "") + "\nsize=" + std::to_string(w.sizeFilter) +
            "\nrows=" + std::to_string(w.rowIndex.size()) + "\n";
     for (int32_t row = 0; row < static_cast<int32_t>(w.rowIndex.size()); ++row)

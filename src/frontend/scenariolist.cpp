@@ -261,7 +261,19 @@ void TSingleSelectionWindow::SelectRow(int32_t row) {
   selectedRow = row >= 0 && row < count ? row : -1;
   if (selectedRow >= 0 && selectedRow < topRow) topRow = selectedRow;
   if (selectedRow >= topRow + gListRowCount) topRow = selectedRow - gListRowCount + 1;
-  if (selectedRow >= 0) ApplySelectedEntry();
+  if (const type_scenario_entry* e = RowEntry(selectedRow)) {
+    // The window opens on this name next time; a saved game brings its own difficulty and time limit.
+    char* remembered = loadMode ? gCurrentSaveName : gCurrentMapName;
+    std::memset(remembered, 0, SELECTION_FILE_NAME_SIZE);
+    std::memcpy(remembered, e->setup.mapFileName,
+                std::min(strnlen(e->setup.mapFileName, sizeof e->setup.mapFileName), SELECTION_FILE_NAME_SIZE - 1));
+    if (loadMode) {
+      gChosenDifficulty = e->setup.difficulty;
+      turnDuration = e->setup.turnDuration;
+    }
+    ApplySelectedEntry();
+  }
+  MarkDifficulty();
   ShowRows();
 }
 

@@ -9,6 +9,7 @@
 #include "adventure/savedialog.h"
 #include "base/files.h"
 #include "frontend/scenariotexts.h"
+#include "platform/ticks.h"
 #include "render/basemanager.h"
 #include "render/eventmessage.h"
 #include "render/font.h"
@@ -43,7 +44,10 @@ constexpr int16_t kFieldX = 20, kFieldY = 44, kFieldWidth = kWidth - 40, kFieldH
 // The list page of the new-game and load modes: 800 x 600 over the screen.
 constexpr int32_t kPageWidth = 800;
 constexpr int32_t kCampaignButton = 101;
-constexpr int32_t kKeyUp = 1073741906, kKeyDown = 1073741905;
+constexpr int32_t kKeyUp = 1073741906, kKeyDown = 1073741905, kKeyPageUp = 1073741899,
+                  kKeyPageDown = 1073741902;
+// General text: load mode found no saved game.
+constexpr int kTextNoSavedGames = 686;
 constexpr int16_t kGroundId = 100, kPageTitleId = 300, kPanelTitleId = 104, kPanelTextId = 105;
 constexpr int16_t kFirstSizeButton = 134, kFirstHeaderButton = 187, kActionButton = 183, kBackButton = 185;
 constexpr int16_t kFirstRowId = 139;
@@ -71,6 +75,15 @@ constexpr PageButton kHeaders[5] = {{187, 58, 92, 40, 28, "Size"},
 constexpr PageButton kAction = {183, 414, 535, 166, 40, "Begin"};
 constexpr PageButton kLoadAction = {183, 414, 535, 166, 40, "Load"};
 constexpr PageButton kBack = {185, 584, 535, 166, 40, "Back"};
+// New-game mode: the button that shows or hides the list page (its key "s").
+constexpr PageButton kListToggle = {126, 414, 81, 200, 20, "Scenario list"};
+// The difficulties 0..4, each captioned with the score's rating it gives.
+constexpr int16_t kFirstDifficultyId = 105;
+constexpr PageButton kDifficulties[5] = {{105, 506, 456, 30, 46, "80%"},
+                                         {106, 538, 456, 30, 46, "100%"},
+                                         {107, 570, 456, 30, 46, "130%"},
+                                         {108, 602, 456, 30, 46, "160%"},
+                                         {109, 634, 456, 30, 46, "200%"}};
 
 // The list modes' window is also built without a screen (the world tool lists scenarios): the width the
 // screen's geometry gives, 800 until the screen is made.
@@ -111,10 +124,17 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
   turnDuration = gpGame ? gpGame->setup.turnDuration : 10;
   gNoSavedGamesNotice = 0;
   BuildListPage();
+  lastClickTime = vorlix_getTicks();
   if (gpGame) {
     for (type_player& player : gpGame->players) player.Reset();
     BuildList();
   }
+  // A saved game is chosen on the list; a new game opens on the panel of the last map alone.
+  if (loadMode)
+    ToggleListPage();
+  else
+    HideListPage();
+  MarkDifficulty();
   ShowRows();
 }
 
@@ -150,6 +170,8 @@ void TSingleSelectionWindow::BuildListPage() {
                        FONT_CENTRE | FONT_MIDDLE, 0, 0));
     add(new coloredBorderFrame(b.x, b.y, b.w, b.h, static_cast<int16_t>(b.id + 1000), kFrameColour));
   };
+  // What the list page shows and hides: from here to the rows' last cell.
+  const size_t pageFirst = widgets.size() + 1;
   add(new textWidget(0, 0, kPageWidth, ORIGINAL_SCREEN_HEIGHT, "", "smalfont.fnt", kTextColour, kGroundId, 0,
                      kGroundColour, 0));
   add(new textWidget(58, 24, 334, 23, loadMode ? "Choose a saved game to load" : "Choose a scenario to start",
@@ -167,9 +189,16 @@ void TSingleSelectionWindow::BuildListPage() {
       add(cell);
     }
   }
+  listPageWidgets.assign(widgets.begin() + static_cast<std::ptrdiff_t>(pageFirst), widgets.end());
+  if (!loadMode) addButton(kListToggle);
+  add(new textWidget(414, 435, 334, 19, "Difficulty:", "smalfont.fnt", kTextColour, 129, FONT_CENTRE, 0, 0));
+  for (const PageButton& b : kDifficulties) {
+    addButton(b);
+    difficultyButtons.push_back(static_cast<textWidget*>(widgets[widgets.size() - 2]));
+  }
   panelTitle =
       new textWidget(422, 28, 340, 40, "", "medfont.fnt", kTitleColour, kPanelTitleId, FONT_CENTRE, 0, 0);
-  panelText = new textWidget(422, 80, 340, 430, "", "smalfont.fnt", kTextColour, kPanelTextId, 0, 0, 0);
+  panelText = new textWidget(422, 110, 340, 320, "", "smalfont.fnt", kTextColour, kPanelTextId, 0, 0, 0);
   add(panelTitle);
   add(panelText);
   addButton(loadMode ? kLoadAction : kAction);
@@ -227,19 +256,67 @@ void TSingleSelectionWindow::ShowRows() {
   }
 }
 
+void TSingleSelectionWindow::ToggleListPage() {
+  if (listPageShown) {
+    HideListPage();
+    return;
+  }
+  for (widget* w : listPageWidgets) w->SetVisible(true);
+  listPageShown = true;
+}
+
+void TSingleSelectionWindow::HideListPage() {
+  for (widget* w : listPageWidgets) w->SetVisible(false);
+  listPageShown = false;
+}
+
+void TSingleSelectionWindow::MarkDifficulty() {
+  const int32_t chosen = gpGame ? gpGame->setup.difficulty : gChosenDifficulty;
+  for (size_t d = 0; d < difficultyButtons.size(); ++d)
+    difficultyButtons[d]->colour = static_cast<int32_t>(d) == chosen ? kTitleColour : kTextColour;
+}
+
+bool TSingleSelectionWindow::SecondClickOfDouble(uint32_t now) {
+  if (now - lastClickTime < SELECTION_DOUBLE_CLICK_MS) return true;
+  lastClickTime = now;
+  return false;
+}
+
 int TSingleSelectionWindow::HandleListMessage(EventMessage& msg) {
+  if (loadMode && gNoSavedGamesNotice) {
+    // Told once, as the window first takes input.
+    gNoSavedGamesNotice = 0;
+    const char* notice = GeneralText(kTextNoSavedGames);
+    ShowNormalDialog(notice ? notice : "", DIALOG_MODE_OK, nullptr, 0);
+  }
   int32_t command = -1;
+  const int32_t count = static_cast<int32_t>(rowIndex.size());
   if (msg.type == INPUT_KEY_DOWN) {
-    if (msg.subtype == kKeyReturn || msg.subtype == (loadMode ? 'l' : 'b'))
+    // Begin is B; Load is L or Return.
+    if (msg.subtype == (loadMode ? 'l' : 'b') || (loadMode && msg.subtype == kKeyReturn)) {
       command = kActionButton;
-    else if (msg.subtype == kKeyEscape)
+    } else if (msg.subtype == kKeyEscape) {
       command = kBackButton;
-    else if (msg.subtype == kKeyUp || msg.subtype == kKeyDown) {
-      const int32_t count = static_cast<int32_t>(rowIndex.size());
+    } else if (msg.subtype == 's' && !loadMode) {
+      ToggleListPage();
+      ShowRows();
+      return MSG_HANDLED;
+    } else if (!listPageShown) {
+      return MSG_HANDLED;
+    } else if (msg.subtype == kKeyUp || msg.subtype == kKeyDown) {
       if (count > 0) SelectRow(std::clamp(selectedRow + (msg.subtype == kKeyUp ? -1 : 1), 0, count - 1));
       return MSG_HANDLED;
+    } else if (msg.subtype == kKeyPageUp || msg.subtype == kKeyPageDown) {
+      // The view moves a page less one row; the selection keeps its place in the view.
+      const int32_t offset = selectedRow - topRow;
+      if (msg.subtype == kKeyPageUp)
+        topRow = std::max(0, topRow - gListRowCount + 1);
+      else if (count > gListRowCount)
+        topRow = std::min(topRow + gListRowCount - 1, count - gListRowCount);
+      if (count > 0) SelectRow(std::clamp(topRow + offset, 0, count - 1));
+      return MSG_HANDLED;
     } else {
-      return MSG_NOT_HANDLED;
+      return MSG_HANDLED;
     }
   } else if (msg.type == INPUT_LEFT_DOWN) {
     const int32_t px = msg.x - x, py = msg.y - y;
@@ -247,7 +324,22 @@ int TSingleSelectionWindow::HandleListMessage(EventMessage& msg) {
       command = kActionButton;
     else if (Inside(kBack, px, py))
       command = kBackButton;
-    for (int i = 0; i < 5; ++i) {
+    if (!loadMode && Inside(kListToggle, px, py)) {
+      ToggleListPage();
+      ShowRows();
+      return MSG_HANDLED;
+    }
+    for (int d = 0; d < 5; ++d) {
+      // A saved game keeps its difficulty.
+      if (loadMode || !Inside(kDifficulties[d], px, py)) continue;
+      gChosenDifficulty = d;
+      if (gpGame) gpGame->setup.difficulty = static_cast<uint8_t>(d);
+      MarkDifficulty();
+      ShowRows();
+      return MSG_HANDLED;
+    }
+    if (!listPageShown && command < 0) return MSG_NOT_HANDLED;
+    for (int i = 0; i < 5 && listPageShown; ++i) {
       if (Inside(kSizeButtons[i], px, py)) {
         SetSizeFilter(kSizes[i]);
         return MSG_HANDLED;
@@ -257,10 +349,17 @@ int TSingleSelectionWindow::HandleListMessage(EventMessage& msg) {
         return MSG_HANDLED;
       }
     }
-    if (px >= kRowX && px < kRowX + 318 && py >= kRowY && py < kRowY + kRowHeight * gListRowCount) {
+    if (listPageShown && px >= kRowX && px < kRowX + 318 && py >= kRowY &&
+        py < kRowY + kRowHeight * gListRowCount) {
       const int32_t row = topRow + (py - kRowY) / kRowHeight;
-      if (RowEntry(row)) SelectRow(row);
-      return MSG_HANDLED;
+      if (row >= count) return MSG_HANDLED;
+      // The second click of a double click starts what is selected, whichever row it hits.
+      if (SecondClickOfDouble(vorlix_getTicks())) {
+        command = kActionButton;
+      } else {
+        SelectRow(row);
+        return MSG_HANDLED;
+      }
     }
     if (command < 0) return MSG_NOT_HANDLED;
   } else {

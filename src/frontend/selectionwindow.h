@@ -1,9 +1,11 @@
 // The selection window: a scenario to start (mode 0), a saved game to load (mode 1) or the name to save
-// under (mode 2). The list of modes 0 and 1 (scenariolist.cpp) is whole; the window around it is a least
-// form until the front end's own screen is built: in save mode a framed box with a title, one name field
-// and a line naming the keys (it empties the shared file-name buffer as it opens; Enter leaves the typed
-// name in the buffer, Escape leaves it empty, cancelled); in the list modes a page of rows with the sort
-// and size buttons, Begin or Load, and Back (the window manager's result 30722 or 30721).
+// under (mode 2). The list of modes 0 and 1 (scenariolist.cpp) is whole; the window around it is drawn
+// with plain captions and frames until the screen's own pictures exist: in save mode a framed box with a
+// title, one name field and a line naming the keys (Enter takes the name through ConfirmSaveName, Escape
+// goes back with none); in the list modes the panel of the selected entry, the difficulty buttons, Begin
+// or Load and Back, and the list page (rows, sort and size buttons), which a new game opens hidden (its
+// toggle, key S, shows it) and a load shows at once. The window manager's result is 30722 (begin, load,
+// save) or 30721 (back).
 //
 // Game thread only.
 #pragma once
@@ -48,6 +50,8 @@ constexpr size_t SCAN_MAX_NAMES = 5000;
 constexpr size_t SCAN_NAME_LIMIT = 63;
 // The rows the list page shows at once.
 constexpr int32_t SELECTION_LIST_ROWS = 18;
+// Two row clicks closer than this start the selected entry.
+constexpr uint32_t SELECTION_DOUBLE_CLICK_MS = 400;
 
 // One scenario or saved game of the list: what its header gave the game state, copied out of it.
 struct type_scenario_entry {
@@ -135,6 +139,15 @@ class TSingleSelectionWindow : public heroWindow {
   std::string GetPanelTitle(int32_t row) const;
   // The entry a row of the view shows, or null.
   const type_scenario_entry* RowEntry(int32_t row) const;
+  // The list page (sizes, headers, rows) shown or hidden: new-game mode opens with the panel alone.
+  void ToggleListPage();
+  void HideListPage();
+  // The chosen difficulty's button marked.
+  void MarkDifficulty();
+  // A click on a list row at the tick count now: true when it is the second of a double click (under
+  // SELECTION_DOUBLE_CLICK_MS after the last one, or after the window opened), which starts the selected
+  // entry; otherwise the time is kept for the next.
+  bool SecondClickOfDouble(uint32_t now);
 
   int32_t mode;
   bool loadMode = false;
@@ -149,10 +162,14 @@ class TSingleSelectionWindow : public heroWindow {
   int32_t selectedRow = 0;
   int32_t turnDuration = 10;
   bool listReady = false;
+  bool listPageShown = false;
+  uint32_t lastClickTime = 0;  // the last row click taken, or the window's opening
   textWidget* box = nullptr;
   textEntryWidget* nameField = nullptr;
   std::vector<textWidget*> rowLabels;  // the name column of each shown row
   std::vector<textWidget*> rowCells;   // per shown row: size, players, victory and loss columns
+  std::vector<widget*> listPageWidgets;       // the list page: title, sizes, headers, rows
+  std::vector<textWidget*> difficultyButtons;  // captions of the difficulties 0..4
   textWidget* panelTitle = nullptr;
   textWidget* panelText = nullptr;
 

@@ -134,7 +134,7 @@ TEST_F(GameTypeMenus, AScenarioAskingMorePeopleStartsAndKeepsTheGamesName) {
     snprintf(gGameName, sizeof gGameName, "%s", "Kept");
     gNotices.clear();
     ScriptedInput script;
-    Tap(script, kReturn);
+    Tap(script, 'b');  // Begin
     testing::internal::CaptureStdout();
     EXPECT_FALSE(SelectScenarioToStart()) << c.file << ": the start fails on the cut body";
     testing::internal::GetCapturedStdout();

@@ -93,19 +93,21 @@ TEST_F(ScenarioList, TheSizeFilterShowsOneSizeAndSelectsTheFirstRow) {
   EXPECT_EQ(window.selectedRow, 0);
 }
 
-// The page as the player clicks it: a size button filters, a column header sorts, a row selects, Return
-// begins with the selected scenario.
+// The page as the player clicks it: the list page opened, a size button filters, a column header sorts,
+// a row selects (long after the window opened: no double click), B begins with the selected scenario.
 TEST_F(ScenarioList, ClicksOnThePageFilterSortAndSelect) {
   WriteMap("a.z8m", Header("Ashfall", 36));
   WriteMap("b.z8m", Header("Brightwater", 72));
   WriteMap("c.z8m", Header("Cinder", 72));
   TSingleSelectionWindow window(SELECTION_MODE_NEW);
+  window.lastClickTime -= 2 * SELECTION_DOUBLE_CLICK_MS;
   const int32_t left = window.x;
   ScriptedInput script;
+  script.LeftDown(left + 414 + 100, 81 + 10).LeftUp(left + 414 + 100, 81 + 10);  // the list page
   script.LeftDown(left + 208 + 20, 52 + 15).LeftUp(left + 208 + 20, 52 + 15);  // M: the maps of 72
   script.LeftDown(left + 154 + 50, 92 + 10).LeftUp(left + 154 + 50, 92 + 10);  // Name: reversed
   script.LeftDown(left + 154 + 50, 122 + 25 + 10).LeftUp(left + 154 + 50, 122 + 25 + 10);  // the second row
-  script.Key(13);
+  script.Key('b');
   RunSelectionWindowModal(window);
   EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_OK);
   EXPECT_EQ(window.sizeFilter, 72);

@@ -442,6 +442,7 @@ std::vector<std::string> SampleGeneralTextLines() {
       {261, "I am a cheater."},
       {351, "Game saved as %s."},
       {494, "A game is already saved as %s. Save over it?"},
+      {686, "No game has been saved yet."},
       {725, "Scouts ride ahead to map the land."},
       {726, "The heralds gather the lords of the realm."},
       {727, "Banners are raised over the castles."},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The front end's windows as a player meets them, pictured by ardent_frontend at 800 and 1066 wide and
 # checked by ardent_pictures against their references and the lists beside them in tests/pictures: the
-# main menu, New Game's and Load Game's game type, the scenario list filtered to the medium size. A picture
+# main menu, New Game's and Load Game's game type, the selection's panel as a new game opens it, the
+# scenario list filtered to the medium size. A picture
 # that differs is kept in the failures folder with its reference and a difference picture; with
 # ARDENT_RENEW_PICTURES=1 the pictures become the new references instead.
 #
@@ -36,12 +37,15 @@ load_game="click 645 184
 settle"
 single="click 645 74
 settle"
-# The medium size filter of the scenario list.
-medium="click 230 68
+# The scenario list's page shown, then its medium size filter.
+medium="click 514 91
+settle
+click 230 68
 settle"
 
 shoot frontend_mainmenu_800 800 "move 300 250"
-grep -q "^window=mainmenu" "$work/frontend_mainmenu_800.txt" || fail "no main menu: $(cat "$work/frontend_mainmenu_800.txt")"
+grep -q "^window=mainmenu" "$work/frontend_mainmenu_800.txt" ||
+  fail "no main menu: $(cat "$work/frontend_mainmenu_800.txt")"
 shoot frontend_gametype_new_800 800 "$new_game
 move 300 250"
 grep -q "^window=gametype mode=0" "$work/frontend_gametype_new_800.txt" ||
@@ -50,6 +54,13 @@ shoot frontend_gametype_load_1066 1066 "$load_game
 move 300 250"
 grep -q "^window=gametype mode=1" "$work/frontend_gametype_load_1066.txt" ||
   fail "Load Game opened no game type: $(cat "$work/frontend_gametype_load_1066.txt")"
+# A new game opens on the selected scenario's panel alone, at the normal difficulty.
+shoot frontend_selection_new_800 800 "$new_game
+$single
+move 300 250"
+panel="$work/frontend_selection_new_800.txt"
+grep -q "^page=none$" "$panel" && grep -q "^difficulty=1$" "$panel" ||
+  fail "a new game does not open on the panel alone at the normal difficulty: $(cat "$panel")"
 for width in 800 1066; do
   shoot frontend_list_filtered_$width $width "$new_game
 $single
@@ -58,8 +69,8 @@ $medium"
     fail "the medium filter does not leave one row: $(cat "$work/frontend_list_filtered_$width.txt")"
 done
 
-names="frontend_mainmenu_800 frontend_gametype_new_800 frontend_gametype_load_1066 frontend_list_filtered_800
-  frontend_list_filtered_1066"
+names="frontend_mainmenu_800 frontend_gametype_new_800 frontend_gametype_load_1066 frontend_selection_new_800
+  frontend_list_filtered_800 frontend_list_filtered_1066"
 if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
   # shellcheck disable=SC2086
   "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
