@@ -68,7 +68,7 @@ constexpr PageButton kSizeButtons[5] = {{134, 161, 52, 44, 33, "S"},
 constexpr int32_t kHeaderKinds[5] = {SORT_BY_SIZE, SORT_BY_PLAYERS, SORT_BY_NAME, SORT_BY_VICTORY,
                                      SORT_BY_LOSS};
 constexpr PageButton kHeaders[5] = {{187, 58, 92, 40, 28, "Size"},
-                                    {188, 100, 92, 52, 28, "Players"},
+                                    {188, 100, 92, 52, 28, "Seats"},
                                     {189, 154, 92, 150, 28, "Name"},
                                     {190, 306, 92, 34, 28, "Win"},
                                     {191, 342, 92, 34, 28, "Loss"}};
@@ -77,13 +77,13 @@ constexpr PageButton kLoadAction = {183, 414, 535, 166, 40, "Load"};
 constexpr PageButton kBack = {185, 584, 535, 166, 40, "Back"};
 // New-game mode: the button that shows or hides the list page (its key "s").
 constexpr PageButton kListToggle = {126, 414, 81, 200, 20, "Scenario list"};
-// The difficulties 0..4, each captioned with the score's rating it gives.
-constexpr int16_t kFirstDifficultyId = 105;
-constexpr PageButton kDifficulties[5] = {{105, 506, 456, 30, 46, "80%"},
-                                         {106, 538, 456, 30, 46, "100%"},
-                                         {107, 570, 456, 30, 46, "130%"},
-                                         {108, 602, 456, 30, 46, "160%"},
-                                         {109, 634, 456, 30, 46, "200%"}};
+// The difficulties 0..4, each captioned with the score's rating it gives, in percent (the label says so:
+// the sign does not fit the narrow buttons).
+constexpr PageButton kDifficulties[5] = {{105, 506, 456, 30, 46, "80"},
+                                         {106, 538, 456, 30, 46, "100"},
+                                         {107, 570, 456, 30, 46, "130"},
+                                         {108, 602, 456, 30, 46, "160"},
+                                         {109, 634, 456, 30, 46, "200"}};
 
 // The list modes' window is also built without a screen (the world tool lists scenarios): the width the
 // screen's geometry gives, 800 until the screen is made.
@@ -191,7 +191,7 @@ void TSingleSelectionWindow::BuildListPage() {
   }
   listPageWidgets.assign(widgets.begin() + static_cast<std::ptrdiff_t>(pageFirst), widgets.end());
   if (!loadMode) addButton(kListToggle);
-  add(new textWidget(414, 435, 334, 19, "Difficulty:", "smalfont.fnt", kTextColour, 129, FONT_CENTRE, 0, 0));
+  add(new textWidget(414, 435, 334, 19, "Difficulty, the score's rating in %:", "smalfont.fnt", kTextColour, 129, FONT_CENTRE, 0, 0));
   for (const PageButton& b : kDifficulties) {
     addButton(b);
     difficultyButtons.push_back(static_cast<textWidget*>(widgets[widgets.size() - 2]));
