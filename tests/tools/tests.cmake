@@ -62,6 +62,11 @@ set(ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
+# The save window run from the map by the map tool: a typed name with a dot saved under its first part.
+add_test(NAME Tools.AdvMapSavesUnderTheTypedName
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_save_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.AdvMapSavesUnderTheTypedName)
 # A walk captured by the map tool and applied by the world tool to the same save, as another machine would.
 add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
