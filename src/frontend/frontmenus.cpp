@@ -247,7 +247,7 @@ bool StartTutorial() {
     gpGame->setup.startingBonus[i] = 3;
     gStartingBonusChoice[i] = 3;
   }
-  gpGame->setup.turnDuration = 10;
+  gpGame->setup.turnDuration = TURN_DURATION_NO_LIMIT;
   gLocalPlayerIndex = 0;
   SelectFirstHumanPlayer();
   std::string error;

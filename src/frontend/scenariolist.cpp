@@ -293,7 +293,7 @@ void TSingleSelectionWindow::ApplySelectedEntry() {
   game.setup = entry->setup;
   std::copy(std::begin(entry->heroOwners), std::end(entry->heroOwners), game.heroOwners);
   game.header = entry->header;
-  game.setup.turnDuration = static_cast<uint8_t>(gCampaignListFlag ? 10 : turnDuration);
+  game.setup.turnDuration = static_cast<uint8_t>(gCampaignListFlag ? TURN_DURATION_NO_LIMIT : turnDuration);
   game.setup.difficulty = static_cast<uint8_t>(gChosenDifficulty);
   if (loadMode) {
     std::copy(std::begin(entry->eliminated), std::end(entry->eliminated), game.eliminated);

@@ -121,7 +121,9 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
   gCampaignListFlag = (gpWindowManager && gpWindowManager->result == kCampaignButton) || gInCampaign ? 1 : 0;
   gSelectionWindow = this;
   gListRowCount = SELECTION_LIST_ROWS;
-  turnDuration = gpGame ? gpGame->setup.turnDuration : 10;
+  // A new game starts without a time limit each time; a saved game brings its own (SelectRow).
+  turnDuration = gpGame && loadMode ? gpGame->setup.turnDuration : TURN_DURATION_NO_LIMIT;
+  if (gpGame && !loadMode) gpGame->setup.turnDuration = TURN_DURATION_NO_LIMIT;
   gNoSavedGamesNotice = 0;
   BuildListPage();
   lastClickTime = vorlix_getTicks();

@@ -50,6 +50,8 @@ constexpr size_t SCAN_MAX_NAMES = 5000;
 constexpr size_t SCAN_NAME_LIMIT = 63;
 // The rows the list page shows at once.
 constexpr int32_t SELECTION_LIST_ROWS = 18;
+// The turn-duration index of a game without a time limit.
+constexpr int32_t TURN_DURATION_NO_LIMIT = 10;
 // Two row clicks closer than this start the selected entry.
 constexpr uint32_t SELECTION_DOUBLE_CLICK_MS = 400;
 

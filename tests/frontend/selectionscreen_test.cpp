@@ -42,7 +42,10 @@ TEST_F(SelectionScreen, ANewGameOpensOnTheLastMapsPanelAlone) {
   WriteMap("a.z8m", Header("Ashfall", 36));
   WriteMap("b.z8m", Header("Brightwater", 72));
   std::snprintf(gCurrentMapName, sizeof gCurrentMapName, "%s", "B.Z8M");
+  game.setup.turnDuration = 3;
   TSingleSelectionWindow window(SELECTION_MODE_NEW);
+  EXPECT_EQ(window.turnDuration, TURN_DURATION_NO_LIMIT) << "a new game starts without a time limit";
+  EXPECT_EQ(game.setup.turnDuration, TURN_DURATION_NO_LIMIT);
   EXPECT_FALSE(window.listPageShown);
   EXPECT_EQ(window.selectedRow, 1) << "the last map's row, found without regard to case";
   EXPECT_STREQ(game.setup.mapFileName, "b.z8m");
