@@ -265,8 +265,9 @@ void TSingleSelectionWindow::SelectRow(int32_t row) {
     // The window opens on this name next time; a saved game brings its own difficulty and time limit.
     char* remembered = loadMode ? gCurrentSaveName : gCurrentMapName;
     std::memset(remembered, 0, SELECTION_FILE_NAME_SIZE);
-    std::memcpy(remembered, e->setup.mapFileName,
-                std::min(strnlen(e->setup.mapFileName, sizeof e->setup.mapFileName), SELECTION_FILE_NAME_SIZE - 1));
+    std::memcpy(
+        remembered, e->setup.mapFileName,
+        std::min(strnlen(e->setup.mapFileName, sizeof e->setup.mapFileName), SELECTION_FILE_NAME_SIZE - 1));
     if (loadMode) {
       gChosenDifficulty = e->setup.difficulty;
       turnDuration = e->setup.turnDuration;

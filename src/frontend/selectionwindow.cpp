@@ -193,7 +193,8 @@ void TSingleSelectionWindow::BuildListPage() {
   }
   listPageWidgets.assign(widgets.begin() + static_cast<std::ptrdiff_t>(pageFirst), widgets.end());
   if (!loadMode) addButton(kListToggle);
-  add(new textWidget(414, 435, 334, 19, "Difficulty, the score's rating in %:", "smalfont.fnt", kTextColour, 129, FONT_CENTRE, 0, 0));
+  add(new textWidget(414, 435, 334, 19, "Difficulty, the score's rating in %:", "smalfont.fnt", kTextColour,
+                     129, FONT_CENTRE, 0, 0));
   for (const PageButton& b : kDifficulties) {
     addButton(b);
     difficultyButtons.push_back(static_cast<textWidget*>(widgets[widgets.size() - 2]));

@@ -168,9 +168,9 @@ class TSingleSelectionWindow : public heroWindow {
   uint32_t lastClickTime = 0;  // the last row click taken, or the window's opening
   textWidget* box = nullptr;
   textEntryWidget* nameField = nullptr;
-  std::vector<textWidget*> rowLabels;  // the name column of each shown row
-  std::vector<textWidget*> rowCells;   // per shown row: size, players, victory and loss columns
-  std::vector<widget*> listPageWidgets;       // the list page: title, sizes, headers, rows
+  std::vector<textWidget*> rowLabels;          // the name column of each shown row
+  std::vector<textWidget*> rowCells;           // per shown row: size, players, victory and loss columns
+  std::vector<widget*> listPageWidgets;        // the list page: title, sizes, headers, rows
   std::vector<textWidget*> difficultyButtons;  // captions of the difficulties 0..4
   textWidget* panelTitle = nullptr;
   textWidget* panelText = nullptr;

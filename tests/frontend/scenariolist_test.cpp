@@ -104,8 +104,8 @@ TEST_F(ScenarioList, ClicksOnThePageFilterSortAndSelect) {
   const int32_t left = window.x;
   ScriptedInput script;
   script.LeftDown(left + 414 + 100, 81 + 10).LeftUp(left + 414 + 100, 81 + 10);  // the list page
-  script.LeftDown(left + 208 + 20, 52 + 15).LeftUp(left + 208 + 20, 52 + 15);  // M: the maps of 72
-  script.LeftDown(left + 154 + 50, 92 + 10).LeftUp(left + 154 + 50, 92 + 10);  // Name: reversed
+  script.LeftDown(left + 208 + 20, 52 + 15).LeftUp(left + 208 + 20, 52 + 15);    // M: the maps of 72
+  script.LeftDown(left + 154 + 50, 92 + 10).LeftUp(left + 154 + 50, 92 + 10);    // Name: reversed
   script.LeftDown(left + 154 + 50, 122 + 25 + 10).LeftUp(left + 154 + 50, 122 + 25 + 10);  // the second row
   script.Key('b');
   RunSelectionWindowModal(window);
