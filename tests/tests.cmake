@@ -7,6 +7,7 @@ list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/at_once_test.c
 list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/picture_checks_test.cpp)
 list(APPEND ARDENT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/sample_fonts_test.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/combat/tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/frontend/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/scripts/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screens/creaturewindow.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screens/viewworld.cmake)

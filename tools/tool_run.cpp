@@ -84,8 +84,9 @@ int RunProgramOnSavedGame(const char* tool, char* argv0, const ProgramRunOptions
   const std::string user = home + "/Documents/Tavrune/Ardentfall - ZE Zaziziz";
   const std::string saveName = SavedGameName(o);
   fs::create_directories(user + "/pref/games", ec);
-  if (ec ||
-      !fs::copy_file(o.save, user + "/pref/games/" + saveName, fs::copy_options::overwrite_existing, ec)) {
+  // A run that starts at the main menu takes no saved game along.
+  if (ec || (!o.save.empty() && !fs::copy_file(o.save, user + "/pref/games/" + saveName,
+                                               fs::copy_options::overwrite_existing, ec))) {
     fprintf(stderr, "%s: cannot copy %s into the games folder: %s\n", tool, o.save.c_str(),
             ec.message().c_str());
     return 1;

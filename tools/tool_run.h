@@ -11,7 +11,7 @@
 
 struct ProgramRunOptions {
   std::string folder;
-  std::string save;    // the saved game to copy into the games folder
+  std::string save;    // the saved game to copy into the games folder; empty for none
   std::string data;    // a folder holding a data set already written; empty: write the sample set
   std::string script;  // the user's script file, empty for none
   std::string shot;    // PNG of the screen, empty for none

@@ -19,6 +19,9 @@ target_link_libraries(ardent_dialogs PRIVATE ardent_support)
 add_executable(ardent_advmap ${CMAKE_CURRENT_LIST_DIR}/ardent_advmap.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp)
 target_link_libraries(ardent_advmap PRIVATE ardent_support)
 
+add_executable(ardent_frontend ${CMAKE_CURRENT_LIST_DIR}/ardent_frontend.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp)
+target_link_libraries(ardent_frontend PRIVATE ardent_support)
+
 add_executable(ardent_pictures ${CMAKE_CURRENT_LIST_DIR}/ardent_pictures.cpp)
 target_link_libraries(ardent_pictures PRIVATE ardent_support)
 

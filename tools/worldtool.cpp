@@ -61,6 +61,17 @@
 //                                     in order (yes, no, first, second, cancel, a number),
 //                                     then OK; then what changed as key=value lines; with --hidden a
 //                                     battle prints "battle seed=S" and is not won (no battle is fought)
+//   worldtool setup MAP --humans N [--seed S]
+//                                     the set-up a new game of N people prepares from the map's header
+//                                     (MAP found as the game finds it: data/maps/<language> below the
+//                                     working folder, or the user folder's pref/maps), its towns drawn at
+//                                     seed S (1): "positions= towns= handicaps= flexible= difficulty="
+//   worldtool scenarios DIR [--load] [--sort K] [--descending] [--size S]
+//                                     the selection's list of the game folder DIR (its data/maps/<language>),
+//                                     or with --load of the user folder's saved games, sorted by K (name,
+//                                     size, players, victory, loss; name by default), descending when
+//                                     asked, only maps of size S when given: "rows=N", then "row=K file=F
+//                                     name=NAME size=S players=H/P victory=V loss=L" a row
 //   worldtool spells                  the spell table, one line per id 0..79: "ID level=L schools=S
 //                                     flags=0xF side=D NAME"
 //   worldtool estimate SAVE --hero H (--at X,Y,L | --enemy-hero H2)
@@ -252,6 +263,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -338,6 +350,8 @@
 #include "town/tavern.h"
 #include "town/thievesguild.h"
 #include "town/towngate.h"
+#include "frontend/scenariosetup.h"
+#include "frontend/selectionwindow.h"
 #include "tool_graphics.h"
 
 namespace {
@@ -3525,9 +3539,86 @@ int CommandAiDest(const std::vector<std::string>& args) {
   return 0;
 }
 
+template <size_t N, typename T>
+std::string JoinValues(const T (&values)[N]) {
+  std::string text;
+  for (size_t i = 0; i < N; ++i) text += (i ? "," : "") + std::to_string(static_cast<int>(values[i]));
+  return text;
+}
+
+int CommandSetup(const std::vector<std::string>& args) {
+  long humans = -1, seed = 1;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    char* end = nullptr;
+    const long value = strtol(args[i + 1].c_str(), &end, 10);
+    if (!end || *end || args[i + 1].empty()) return UsageError("not a number: " + args[i + 1]);
+    if (args[i] == "--humans" && value >= 0 && value <= MAX_PLAYERS)
+      humans = value;
+    else if (args[i] == "--seed" && value >= 0 && value <= UINT32_MAX)
+      seed = value;
+    else
+      return UsageError("unknown or out of range: " + args[i]);
+  }
+  if (humans < 0 || args.size() % 2 == 0)
+    return UsageError("usage: worldtool setup MAP --humans N [--seed S]");
+  ToolGame tool;
+  gHumanPlayerCount = static_cast<int32_t>(humans);
+  snprintf(tool.game.setup.mapFileName, sizeof tool.game.setup.mapFileName, "%s", args[0].c_str());
+  SRand(static_cast<uint32_t>(seed));
+  PrepareScenarioSetup(tool.game, gRandom);
+  if (!SetupHeaderLoaded(tool.game.setup)) return Fail("no scenario of the playable format named " + args[0]);
+  const type_game_setup& setup = tool.game.setup;
+  printf("positions=%s towns=%s handicaps=%s flexible=%s difficulty=%d\n",
+         JoinValues(setup.humanSeat).c_str(), JoinValues(setup.townChoice).c_str(),
+         JoinValues(setup.handicap).c_str(), JoinValues(setup.furtherBytes).c_str(), setup.difficulty);
+  return 0;
+}
+
+int CommandScenarios(const std::vector<std::string>& args) {
+  bool load = false, descending = false;
+  int32_t kind = SORT_BY_NAME, size = 0;
+  const char* const kinds[] = {"name", "size", "players", "victory", "loss"};
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--load") {
+      load = true;
+    } else if (args[i] == "--descending") {
+      descending = true;
+    } else if (args[i] == "--sort" && i + 1 < args.size()) {
+      const auto* found = std::find(std::begin(kinds), std::end(kinds), args[++i]);
+      if (found == std::end(kinds)) return UsageError("no such sort: " + args[i]);
+      kind = SORT_BY_NAME + static_cast<int32_t>(found - std::begin(kinds));
+    } else if (args[i] == "--size" && i + 1 < args.size()) {
+      size = atoi(args[++i].c_str());
+      if (size != 0 && size != 36 && size != 72 && size != 108 && size != 144)
+        return UsageError("no such map size: " + args[i]);
+    } else {
+      return UsageError("usage: worldtool scenarios DIR [--load] [--sort K] [--descending] [--size S]");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::current_path(args[0], ec);
+  if (ec) return Fail("cannot enter " + args[0]);
+  ToolGame tool;
+  TSingleSelectionWindow window(load ? SELECTION_MODE_LOAD : SELECTION_MODE_NEW);
+  // The list opens sorted by name, ascending; a column clicked again reverses it.
+  if (kind != window.sortKind) window.SortByColumn(kind);
+  if (descending) window.SortByColumn(kind);
+  if (size) window.SetSizeFilter(size);
+  printf("rows=%zu\n", window.rowIndex.size());
+  for (int32_t row = 0; row < static_cast<int32_t>(window.rowIndex.size()); ++row) {
+    const type_scenario_entry& e = *window.RowEntry(row);
+    printf("row=%d file=%s name=%s size=%u players=%d/%d victory=%d loss=%d\n", row, e.setup.mapFileName,
+           e.name, e.header.mapSize, e.header.maxHumans, e.header.playerCount,
+           static_cast<int8_t>(e.victory.kind), static_cast<int8_t>(e.loss.kind));
+  }
+  return 0;
+}
+
 const Command kCommands[] = {
     {"fixture", "fixture [NAME OUT]", 0, 2, CommandFixture},
     {"header", "header MAP", 1, 1, CommandHeader},
+    {"setup", "setup MAP --humans N [--seed S]", 3, 5, CommandSetup},
+    {"scenarios", "scenarios DIR [--load] [--sort K] [--descending] [--size S]", 1, 7, CommandScenarios},
     {"dump", "dump MAP|SAVE", 1, 1, CommandDump},
     {"newgame", "newgame MAP [--seed S] [--difficulty D] [--humans MASK] [--bonus B] --out SAVE", 3, 11,
      CommandNewGame},

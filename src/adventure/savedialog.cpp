@@ -14,13 +14,6 @@
 namespace {
 
 constexpr int kTextSavedAs = 351;
-constexpr int kTextCannotSave = 10;
-
-void Refuse(const char* name, const std::string& reason) {
-  std::string text = FormatGeneralText(kTextCannotSave, {name});
-  text += (text.empty() ? "" : "\n\n") + reason;
-  ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, nullptr, 0);
-}
 
 }  // namespace
 
@@ -60,7 +53,7 @@ bool SaveGameDialog(bool outside) {
     gpMouseManager->SetCursor(0, 1, false);
     gpMouseManager->RedrawCursor(false);
   }
-  const std::string extension = DefaultSaveExtension(humanSeats);
+  snprintf(gSaveExtension, sizeof gSaveExtension, "%s", DefaultSaveExtension(humanSeats).c_str());
   // The selection window in its least form is a box over the map, not the full 800-wide selection screen:
   // the side areas of the enlarged screen stay the map's (leather over them would hide the radar and the
   // panel beside the box).
@@ -70,26 +63,22 @@ bool SaveGameDialog(bool outside) {
   }
   if (!outside && gpAdvManager) gpAdvManager->RedrawAdventureScreen(true);
 
+  // The window took the name (ConfirmSaveName: a name of the games folder, an old save overwritten only
+  // after a yes), or left it empty when the player went back.
   bool saved = false;
-  std::string reason;
-  if (gSelectionFileName[0] && !CheckTypedSaveName(gSelectionFileName, extension, reason)) {
-    Refuse(gSelectionFileName, reason);
-  } else if (gSelectionFileName[0]) {
-    char name[SELECTION_FILE_NAME_SIZE];
-    snprintf(name, sizeof name, "%s%s", gSelectionFileName, extension.c_str());
+  if (gChosenSaveName[0]) {
+    const std::string name = std::string(gChosenSaveName) + gSaveExtension;
     const int previous = gCurrentPlayerIndex;
     const bool asLocal = gNetworkGame != 0;
     if (asLocal) SetCurrentPlayer(gpGame->GetLocalPlayer());
     {
       BusyCursor busy;
       busy.Begin();
-      saved = gpGame->SaveGame(name, gpGame->tutorial != 0, outside, true, false);
+      saved = gpGame->SaveGame(name.c_str(), gpGame->tutorial != 0, outside, true, false);
     }
     if (asLocal) SetCurrentPlayer(previous);
     if (saved) {
-      std::string shown = gSelectionFileName;
-      shown.resize(shown.find('.') == std::string::npos ? shown.size() : shown.find('.'));
-      const std::string text = FormatGeneralText(kTextSavedAs, {shown.c_str()});
+      const std::string text = FormatGeneralText(kTextSavedAs, {gChosenSaveName});
       ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, nullptr, 0);
     }
   }

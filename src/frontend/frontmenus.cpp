@@ -8,30 +8,36 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
+#include "frontend/gametype.h"
+#include "frontend/selectionwindow.h"
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
-#include "game/turn.h"
 #include "game/scenario.h"
 #include "game/texttables.h"
+#include "game/turn.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
+#include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/loadingbar.h"
+#include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
-#include "shell/maindriver.h"
 #include "shell/sideareas.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
 namespace fs = std::filesystem;
+
+uint8_t gSessionIsNewGame = 1;
+uint8_t gCampaignMode = 0;
 
 namespace {
 
@@ -41,26 +47,11 @@ constexpr int32_t kIntroX = 80;
 constexpr int32_t kIntroY = 187;
 constexpr int32_t kIntroWidth = 640;
 constexpr int32_t kIntroHeight = 360;
-constexpr uint32_t kScenarioFormat = 14;
 constexpr int16_t kOkId = 30722;
 constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kTextColour = 1;
 constexpr uint16_t kPlainGround = 0x0841;
-
-// The names of the files of a folder with the extension (lower case compared), sorted.
-std::vector<std::string> FilesWithExtension(const std::string& folder, const std::string& extension) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    std::string ext = it->path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == extension) names.push_back(it->path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string HighScoreText() {
   std::string text;
@@ -91,65 +82,6 @@ FrontEndScreens gFrontEndScreens = {PlayEndGameVideo,  ShowWinScenarioScreen, Pl
 
 void OfferCampaignSave() {
   SaveGameDialog(true);
-}
-
-std::string FindFirstPlayableScenario() {
-  const std::string folders[] = {JoinPath(JoinPath(GetCurrentFolder(), "data/maps"), MapLanguageCode()),
-                                 JoinPath(vorlix_getUserFolder(), "pref/maps")};
-  for (const std::string& folder : folders) {
-    for (const std::string& name : FilesWithExtension(folder, ".z8m")) {
-      type_map_header header;
-      if (header.LoadFromMapFile(name.c_str()) == 0 && header.formatId == kScenarioFormat &&
-          header.minHumans <= 1)
-        return name;
-    }
-  }
-  return "";
-}
-
-std::string FindNewestSavedGame() {
-  const std::string folder = JoinPath(vorlix_getUserFolder(), "pref/games");
-  std::string newest;
-  fs::file_time_type newestTime{};
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string ext = it->path().extension().string();
-    if (!it->is_regular_file(ec) || ext.size() != 4 || ext.compare(0, 3, ".gm") != 0 || ext[3] < '1' ||
-        ext[3] > '8')
-      continue;
-    const fs::file_time_type time = it->last_write_time(ec);
-    if (newest.empty() || time > newestTime) {
-      newest = it->path().filename().string();
-      newestTime = time;
-    }
-  }
-  return newest;
-}
-
-void PrepareScenarioSetup() {
-  type_game& game = *gpGame;
-  type_game_setup& setup = game.setup;
-  const std::string mapName = setup.mapFileName;
-  const uint8_t difficulty = setup.difficulty;
-  setup.Reset();
-  snprintf(setup.mapFileName, sizeof setup.mapFileName, "%s", mapName.c_str());
-  setup.difficulty = difficulty;
-  if (game.header.LoadFromMapFile(mapName.c_str()) != 0) return;
-  int humans = 0;
-  for (int i = 0; i < MAX_PLAYERS; ++i) {
-    const type_map_player_slot& slot = game.header.slots[i];
-    const bool present = slot.humanMayPlay || slot.computerMayPlay;
-    const bool human = slot.humanMayPlay && humans < gHumanPlayerCount;
-    std::vector<int> towns;
-    for (int town = 0; town < 8; ++town)
-      if ((slot.allowedTowns >> town) & 1) towns.push_back(town);
-    setup.townChoice[i] = !present ? -1 : towns.empty() ? 0 : towns[static_cast<size_t>(Rand() % static_cast<int>(towns.size()))];
-    setup.handicap[i] = present ? 0 : 255;
-    setup.humanSeat[i] = static_cast<uint8_t>(human ? humans : present ? 10 : 255);
-    humans += human ? 1 : 0;
-    gStartingBonusChoice[i] = 3;
-  }
-  setup.humanPlayerCount = static_cast<uint8_t>(humans);
 }
 
 namespace {
@@ -203,17 +135,16 @@ int SeatPeopleHere(IsHuman human) {
 
 }  // namespace
 
-bool NewGameMenu() {
-  const std::string name = FindFirstPlayableScenario();
-  if (!BeginLoading(name,
-                    "There is no scenario that one person can play: put a map into the game's data/maps "
-                    "folder or into the maps folder of your user folder (pref/maps).")) return false;
-  snprintf(gGameName, sizeof gGameName, "%s", name.c_str());
-  snprintf(gpGame->setup.mapFileName, sizeof gpGame->setup.mapFileName, "%s", name.c_str());
+// Starts the scenario the set-up names (the selection's choice): the game state reset from its header,
+// the people seated, the map read. False, with the map's name and the reason, when it does not start.
+bool StartChosenScenario() {
+  const std::string name = gpGame->setup.mapFileName;
+  if (!BeginLoading(name, "There is no scenario to start.")) return false;
+  const uint8_t difficulty = static_cast<uint8_t>(gChosenDifficulty);
+  snprintf(gNewGameMapName, sizeof gNewGameMapName, "%s", name.c_str());
   ResetGameState();
-  gpGame->tutorial = 0;
+  gpGame->setup.difficulty = difficulty;
   StepLoadingBar();
-  // The seats the set-up gave the people.
   SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; });
   SelectFirstHumanPlayer();
   std::string error;
@@ -242,10 +173,9 @@ bool RequestSavedGameLoad(const std::string& name) {
   return true;
 }
 
-bool LoadGameMenu() {
-  const std::string name = gRequestedSave.empty() ? FindNewestSavedGame() : gRequestedSave;
-  gRequestedSave.clear();
-  if (!BeginLoading(name, "There is no saved game to load yet: save a game with S on the adventure map.")) return false;
+bool LoadChosenSave(const std::string& name) {
+  if (!BeginLoading(name, "There is no saved game to load yet: save a game with S on the adventure map."))
+    return false;
   vorlix_logMessage(3, "Load Game: %s\n", name.c_str());
   std::string error;
   if (!gpGame->LoadGame(name.c_str(), &error)) {
@@ -266,10 +196,185 @@ bool LoadGameMenu() {
   return true;
 }
 
+namespace {
+
+// Nested pauses of a playing video while a sub-screen of a menu is up.
+void PauseForSubScreen(int32_t result) {
+  if (result != GAME_TYPE_BACK) PauseVideo();
+}
+
+// The menus' ground: the borders of the widened screen and the main menu's backdrop, pushed whole.
+void DrawMenuGround() {
+  DrawWideScreenBorders();
+  gbFullRedrawPending = true;
+  DrawMainMenuBackdrop();
+}
+
+int32_t RunGameTypeWindow(int32_t mode) {
+  TGameTypeWindow window(mode);
+  if (gpSoundManager) gpSoundManager->PlayMusic("MainMenu", 0, true);
+  gpWindowManager->RunModalDialog(&window, GameTypeHandler, false);
+  return gpWindowManager->result;
+}
+
+// What both menus set before their window: the kind of session, no campaign, one person, no tutorial.
+void BeginMenu(bool newGame) {
+  gSessionIsNewGame = newGame ? 1 : 0;
+  gCampaignMode = 0;
+  gHumanPlayerCount = 1;
+  gpGame->tutorial = 0;
+  DrawMenuGround();
+}
+
+// The tutorial prepares and starts its own map, with the battle display's shadows on.
+bool StartTutorial() {
+  gpGame->tutorial = 1;
+  if (gpMouseManager) gpMouseManager->SetCursor(0, 1, false);
+  ShowLoadingScreen();
+  StepLoadingBar();
+  snprintf(gpGame->setup.mapFileName, sizeof gpGame->setup.mapFileName, "%s", TUTORIAL_MAP_NAME);
+  snprintf(gNewGameMapName, sizeof gNewGameMapName, "%s", TUTORIAL_MAP_NAME);
+  gPrefs.battleDisplay[1] = 1;
+  gPrefs.battleDisplay[2] = 1;
+  ResetGameState();
+  StepLoadingBar();
+  type_player& first = gpGame->players[0];
+  first.humanControlled = 1;
+  first.humanSeat = 1;
+  snprintf(first.name, sizeof first.name, "%s", gPrefs.playerName);
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    gpGame->setup.startingHero[i] = 255;
+    gpGame->setup.startingBonus[i] = 3;
+    gStartingBonusChoice[i] = 3;
+  }
+  gpGame->setup.turnDuration = TURN_DURATION_NO_LIMIT;
+  gLocalPlayerIndex = 0;
+  SelectFirstHumanPlayer();
+  std::string error;
+  if (StartNewGame(TUTORIAL_MAP_NAME, nullptr, &error) != 0) {
+    // Starting nothing would run a game that is not there: back to the menu with the reason.
+    FailLoading();
+    ShowGeneralTextNotice(TUTORIAL_MAP_NAME, error);
+    return false;
+  }
+  StepLoadingBar();
+  StepLoadingBar();
+  return true;
+}
+
+}  // namespace
+
+bool SelectScenarioToStart() {
+  gpGame->tutorial = 0;
+  DrawMarbleSideAreas();
+  gbFullRedrawPending = true;
+  {
+    TSingleSelectionWindow window(SELECTION_MODE_NEW);
+    RunSelectionWindowModal(window);
+  }
+  if (gpWindowManager->result == DIALOG_RESULT_CANCEL) return false;
+  if (gpGame->header.LoadFromMapFile(gpGame->setup.mapFileName) == 0 &&
+      gpGame->header.minHumans <= gHumanPlayerCount)
+    snprintf(gGameName, sizeof gGameName, "%s", gpGame->setup.mapFileName);
+  return StartChosenScenario();
+}
+
+bool SelectSavedGameToLoad() {
+  DrawMarbleSideAreas();
+  gbFullRedrawPending = true;
+  {
+    TSingleSelectionWindow window(SELECTION_MODE_LOAD);
+    RunSelectionWindowModal(window);
+  }
+  if (gpWindowManager->result == DIALOG_RESULT_CANCEL) return false;
+  return LoadChosenSave(gpGame->setup.mapFileName);
+}
+
+bool OpenMultiplayerWindow() {
+  // Until the multiplayer window is built, a game of several people cannot be set up here: the player is
+  // told, and the menu stays.
+  ShowNormalDialog("Games of several people are not ready yet.", DIALOG_MODE_OK, nullptr, 0);
+  gpWindowManager->result = DIALOG_RESULT_CANCEL;
+  return false;
+}
+
+bool NewGameMenu() {
+  BeginMenu(true);
+  for (;;) {
+    const int32_t result = RunGameTypeWindow(GAME_TYPE_MODE_NEW);
+    PauseForSubScreen(result);
+    switch (result) {
+      case GAME_TYPE_SINGLE:
+        if (SelectScenarioToStart()) return true;
+        break;
+      case GAME_TYPE_CAMPAIGN:
+        if (gFrontEndScreens.campaignMenu(1)) return true;
+        gCampaignMode = 0;
+        break;
+      case GAME_TYPE_MULTIPLAYER:
+        if (OpenMultiplayerWindow() && SelectScenarioToStart()) return true;
+        break;
+      case GAME_TYPE_TUTORIAL:
+        if (StartTutorial()) return true;
+        break;
+      case GAME_TYPE_BACK:
+        return false;
+      default:
+        break;
+    }
+    DrawMenuGround();
+    ResumeVideo();
+  }
+}
+
+bool LoadGameMenu() {
+  // A saved game a script named is loaded at once, without the menu's windows.
+  if (!gRequestedSave.empty()) {
+    const std::string name = gRequestedSave;
+    gRequestedSave.clear();
+    gSessionIsNewGame = 0;
+    gCampaignMode = 0;
+    return LoadChosenSave(name);
+  }
+  BeginMenu(false);
+  for (;;) {
+    const int32_t result = RunGameTypeWindow(GAME_TYPE_MODE_LOAD);
+    PauseForSubScreen(result);
+    switch (result) {
+      case GAME_TYPE_SINGLE:
+        if (SelectSavedGameToLoad()) return true;
+        break;
+      case GAME_TYPE_CAMPAIGN:
+        // The selection lists campaign saves: the window manager's result is still this button's.
+        if (SelectSavedGameToLoad()) {
+          gCampaignMode = 1;
+          return true;
+        }
+        break;
+      case GAME_TYPE_MULTIPLAYER:
+        if (OpenMultiplayerWindow() && SelectSavedGameToLoad()) return true;
+        break;
+      case GAME_TYPE_TUTORIAL:
+        gpGame->tutorial = 1;
+        if (SelectSavedGameToLoad()) return true;
+        break;
+      case GAME_TYPE_BACK:
+      case DIALOG_RESULT_CANCEL:
+        return false;
+      default:
+        break;
+    }
+    DrawMenuGround();
+    ResumeVideo();
+  }
+}
+
 TFrontEndTextWindow::TFrontEndTextWindow(const std::string& titleText, const std::string& bodyText)
     : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0), title(titleText), text(bodyText) {
-  titleLabel = new textWidget(100, 60, 600, 40, title.c_str(), "bigfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
-  textLabel = new textWidget(100, 120, 600, 380, text.c_str(), "medfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
+  titleLabel =
+      new textWidget(100, 60, 600, 40, title.c_str(), "bigfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
+  textLabel =
+      new textWidget(100, 120, 600, 380, text.c_str(), "medfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
   okButton = new button(368, 520, 64, 30, kOkId, "iOkay.def", 0, 1, 1, kKeyReturn);
   okButton->hotKeys.push_back(kKeyEscape);
   widgets = {titleLabel, textLabel, okButton};
@@ -343,4 +448,3 @@ void PlayCampaignVideo(int) {}
 bool ReadCampaignFile() {
   return false;
 }
-

@@ -1,9 +1,7 @@
-// The front end as the main driver reaches it: the new-game and load-game menus, the high scores, the
-// credits, the intro and end-of-game videos, the win screen and the campaign choice. These are the least
-// forms the driver's menu loop needs while the front end's own screens (scenario selection, game type,
-// campaigns, score entry) are not built: a new game starts on the first scenario of the maps folders that
-// the player can play, a load takes the newest saved game, the high scores and the credits show the tables'
-// texts in a plain window, and no campaign can be chosen.
+// The front end as the main driver reaches it: the new-game and load-game menus with their game-type
+// window and selection, the high scores, the credits, the intro and end-of-game videos, the win screen
+// and the campaign choice. The high scores and the credits show the tables' texts in a plain window, and
+// no campaign can be chosen yet (least forms until their own screens are built).
 //
 // Game thread only.
 #pragma once
@@ -16,27 +14,36 @@
 class button;
 class textWidget;
 
-// Before a new game (the front end's hook of ResetGameState): reads the header of the scenario named in
-// the set-up and fills the set-up from it: a random town among each present player's allowed towns, no
-// handicap, the first gHumanPlayerCount human-capable players as the human seats, the others computers,
-// absent players 255 (town -1), and the random starting bonus for everyone.
-void PrepareScenarioSetup();
-// New Game: prepares a new game (the game state reset, the map read, the first human player current);
-// true when one was prepared.
+// The kind of network session the player may host or join: 1 a new game, 0 a loaded game.
+extern uint8_t gSessionIsNewGame;
+// The game being prepared is a campaign scenario.
+extern uint8_t gCampaignMode;
+// The tutorial's own map (a scenario file of the maps folder).
+constexpr const char* TUTORIAL_MAP_NAME = "tutorial.tut";
+
+// New Game: the game-type window until a game is prepared (true) or Back (false): a single scenario from
+// the selection, a campaign, the tutorial's own map; multiplayer tells that it is not ready yet.
 bool NewGameMenu();
-// Load Game: loads a saved game into the game state (the one named by RequestSavedGameLoad when one is
-// pending, else the newest) and seats its people at this machine, in hot seat when there are several;
-// true when one was loaded.
+// Load Game: the game-type window until a saved game is loaded (true) or Back (false). A saved game
+// named by RequestSavedGameLoad is loaded at once, without the windows.
 bool LoadGameMenu();
+// The selection in new-game mode; on its choice the scenario starts. False for Cancel, or when the chosen
+// scenario does not start (the player is told why).
+bool SelectScenarioToStart();
+// The selection in load mode; on its choice the saved game is loaded. False for Cancel or a failed load.
+bool SelectSavedGameToLoad();
+// The multiplayer window: not built yet, so a notice and Cancel (false).
+bool OpenMultiplayerWindow();
+// Starts the scenario the game set-up names: the game state reset, the people seated, the map read;
+// false, with the map's name and the reason shown, when it does not start.
+bool StartChosenScenario();
+// Loads the saved game (a file of the user's games folder) and seats its people here, in hot seat when
+// there are several; false, with the reason shown, when it does not load.
+bool LoadChosenSave(const std::string& name);
 // Names the saved game (a file of the user's games folder) that the next Load Game loads, and has the main
 // menu, when it is up, close with Load Game at its next pass. False, with a message, while no main menu is
 // up. Installed as the autopilot's "load" by the main menu.
 bool RequestSavedGameLoad(const std::string& name);
-// The map file the least New Game menu starts on: the first, by name, of the scenario files (".z8m") of
-// the maps folders whose header reads and can be played; "" when there is none.
-std::string FindFirstPlayableScenario();
-// The newest saved game (".gm1" to ".gm8") of the user's games folder; "" when there is none.
-std::string FindNewestSavedGame();
 
 // A plain 800 x 600 window centred on the screen: a title, a text and an OK button that closes it with
 // 30722 (or Escape or Return), over a plain ground that hides whatever screen it opens on.

@@ -1,5 +1,6 @@
 #include "frontend/mainmenu.h"
 
+#include "frontend/frontenddump.h"
 #include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/texttables.h"
@@ -37,25 +38,27 @@ struct MenuButton {
 };
 
 constexpr MenuButton kButtons[MAIN_MENU_BUTTONS] = {
-    {101, 520, 4, "mmenung.def", 'n'},   {102, 520, 114, "mmenulg.def", 'l'}, {103, 520, 224, "mmenuhs.def", 'h'},
-    {104, 520, 334, "mmenucr.def", 'c'}, {105, 520, 431, "mmenuqt.def", kKeyEscape},
+    {101, 520, 4, "mmenung.def", 'n'},          {102, 520, 114, "mmenulg.def", 'l'},
+    {103, 520, 224, "mmenuhs.def", 'h'},        {104, 520, 334, "mmenucr.def", 'c'},
+    {105, 520, 431, "mmenuqt.def", kKeyEscape},
 };
 constexpr int16_t kButtonWidth = 250;
 constexpr int16_t kButtonHeight = 140;
 
-// The sword's step timer: 0 until the first pass.
-uint32_t gSwordStepTime = 0;
+MenuColumn gMainColumn{
+    kFirstId,
+    kQuitId,
+    kFirstHelpRow,
+    &gMainMenuLastHover,
+    0,
+    {MAIN_MENU_COLUMN_X, MAIN_MENU_COLUMN_Y, MAIN_MENU_COLUMN_WIDTH, MAIN_MENU_COLUMN_HEIGHT},
+    kFirstId,
+    kQuitId,
+    {0, 0, 0, 0},
+    0};
 
 bool IsMenuButton(int32_t id) {
   return id >= kFirstId && id <= kQuitId;
-}
-
-int Close(EventMessage& msg, int32_t result) {
-  gpWindowManager->result = result;
-  msg.type = INPUT_COMMAND;
-  msg.subtype = WIDGET_NOTE_CLOSE;
-  msg.item = 10;
-  return 2;
 }
 
 bool AskQuit() {
@@ -65,30 +68,12 @@ bool AskQuit() {
   return gpWindowManager->result == DIALOG_RESULT_YES;
 }
 
-// Moves the highlight to the button under the pointer; true when it changed.
-bool UpdateHighlight(const EventMessage& msg) {
-  const int32_t id = gpMainMenu->WidgetIdAt(msg.x, msg.y);
-  if (id == gMainMenuLastHover) return false;
-  gMainMenuLastHover = id;
-  for (const MenuButton& b : kButtons) gpMainMenu->SendCommand(WIDGET_CMD_CLEAR_FLAGS, b.id, WIDGET_HIGHLIGHTED);
-  if (IsMenuButton(id)) gpMainMenu->SendCommand(WIDGET_CMD_SET_FLAGS, id, WIDGET_HIGHLIGHTED);
-  return true;
-}
-
-bool SwordStep() {
-  const uint32_t now = vorlix_getTicks();
-  if (gSwordStepTime == 0) gSwordStepTime = now;
-  if (now - gSwordStepTime <= MAIN_MENU_SWORD_STEP_MS) return false;
-  gSwordStepTime = now;
-  ++gMenuSwordFrame;
-  return true;
-}
-
 }  // namespace
 
 TMainMenu::TMainMenu() : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0) {
   gpMainMenu = this;
   gAutopilotHooks.load = RequestSavedGameLoad;
+  InstallFrontEndDump();
   vorlix_loadSwordTextures();
   for (int i = 0; i < MAIN_MENU_BUTTONS; ++i) {
     const MenuButton& b = kButtons[i];
@@ -112,18 +97,13 @@ TMainMenu::~TMainMenu() {
 }
 
 int MainMenuHandler(EventMessage& msg) {
-  IdleTick();
-  if (gpWindowManager->screenHeld) {
-    gpWindowManager->FadeIn();
-    if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
-    gpWindowManager->screenHeld = false;
-  }
+  MenuIdleAndFadeIn();
   // Insertion point: a pending invitation of the store platform presses New Game or Load Game.
   if (!gpMainMenu) return 0;
   // A choice made for the menu while it was up (a script's saved game to load) closes it with that choice.
   if (gPendingMenuChoice == MENU_CHOICE_LOAD_GAME) {
     gPendingMenuChoice = MENU_CHOICE_NONE;
-    return Close(msg, MENU_CHOICE_LOAD_GAME);
+    return CloseMenuWindow(msg, MENU_CHOICE_LOAD_GAME);
   }
   if (!gpMainMenu->announced) {
     gpMainMenu->announced = true;
@@ -131,32 +111,79 @@ int MainMenuHandler(EventMessage& msg) {
     AutopilotStage("mainmenu");
   }
 
-  if (msg.type == INPUT_COMMAND && (msg.flags & FLAG_RIGHT_BUTTON_COMMAND) &&
-      (msg.subtype == WIDGET_NOTE_PRESSED || msg.subtype == WIDGET_NOTE_RIGHT_PRESSED)) {
-    if (!IsMenuButton(msg.item)) return 0;
-    const type_help_text help = HelpText(kFirstHelpRow + msg.item - kFirstId);
-    ShowNormalDialog(help.rightClick ? help.rightClick : "", DIALOG_MODE_POPUP, nullptr, 0);
-    return 1;
-  }
+  if (MenuRightClickHelp(gMainColumn, msg)) return 1;
   if (msg.type == INPUT_COMMAND) {
     if (!IsMenuButton(msg.item)) return 0;
     if (msg.subtype == WIDGET_NOTE_CLICKED) {
-      if (msg.item != kQuitId) return Close(msg, msg.item);
-      if (AskQuit()) return Close(msg, kQuitId);
+      if (msg.item != kQuitId) return CloseMenuWindow(msg, msg.item);
+      if (AskQuit()) return CloseMenuWindow(msg, kQuitId);
     }
     return 1;
   }
+  MenuHoverAndSword(*gpMainMenu, gMainColumn, msg);
+  return msg.type == INPUT_NONE ? 0 : 1;
+}
 
-  const bool highlight = msg.type == INPUT_MOUSE_MOVE && UpdateHighlight(msg);
-  const bool sword = SwordStep();
-  if (highlight) gpMainMenu->DrawWidgets(false, kFirstId, kQuitId);
+void MenuIdleAndFadeIn() {
+  IdleTick();
+  if (gpWindowManager->screenHeld) {
+    gpWindowManager->FadeIn();
+    if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
+    gpWindowManager->screenHeld = false;
+  }
+}
+
+int CloseMenuWindow(EventMessage& msg, int32_t result) {
+  gpWindowManager->result = result;
+  msg.type = INPUT_COMMAND;
+  msg.subtype = WIDGET_NOTE_CLOSE;
+  msg.item = 10;
+  return 2;
+}
+
+bool MenuRightClickHelp(const MenuColumn& column, EventMessage& msg) {
+  if (msg.type != INPUT_COMMAND || !(msg.flags & FLAG_RIGHT_BUTTON_COMMAND) ||
+      (msg.subtype != WIDGET_NOTE_PRESSED && msg.subtype != WIDGET_NOTE_RIGHT_PRESSED))
+    return false;
+  if (msg.item < column.firstId || msg.item > column.lastId) return false;
+  const type_help_text help = HelpText(column.firstHelpRow + msg.item - column.firstId);
+  ShowNormalDialog(help.rightClick ? help.rightClick : "", DIALOG_MODE_POPUP, nullptr, 0);
+  return true;
+}
+
+void MenuHoverAndSword(heroWindow& window, MenuColumn& column, const EventMessage& msg) {
+  bool highlight = false;
+  if (msg.type == INPUT_MOUSE_MOVE) {
+    const int32_t id = window.WidgetIdAt(msg.x, msg.y);
+    if (id != *column.lastHover) {
+      *column.lastHover = id;
+      highlight = true;
+      for (int32_t b = column.firstId; b <= column.lastId; ++b)
+        window.SendCommand(WIDGET_CMD_CLEAR_FLAGS, b, WIDGET_HIGHLIGHTED);
+      if (id >= column.firstId && id <= column.lastId)
+        window.SendCommand(WIDGET_CMD_SET_FLAGS, id, WIDGET_HIGHLIGHTED);
+    }
+  }
+  bool sword = false;
+  const uint32_t now = vorlix_getTicks();
+  if (column.swordTime == 0) column.swordTime = now;
+  if (now - column.swordTime > MAIN_MENU_SWORD_STEP_MS) {
+    column.swordTime = now;
+    ++gMenuSwordFrame;
+    sword = true;
+  }
+  if (highlight) window.DrawWidgets(false, column.redrawLow, column.redrawHigh);
   if (sword) {
     if (Vorlix__Texture* frame = vorlix_sword[gMenuSwordFrame % VORLIX_SWORD_FRAMES]) frame->drawMenuSword();
-    gpWindowManager->UpdateScreenRegion(gpMainMenu->x, gpMainMenu->y, gpMainMenu->width, gpMainMenu->height);
+    // The title picture lies over the sword's path: drawn again over it.
+    if (column.titleId) window.DrawWidgets(false, column.titleId, column.titleId);
+    gpWindowManager->UpdateScreenRegion(window.x, window.y, window.width, window.height);
   } else if (highlight) {
-    gpWindowManager->UpdateScreenRegion(gpMainMenu->x + MAIN_MENU_COLUMN_X, gpMainMenu->y + MAIN_MENU_COLUMN_Y,
-                                        MAIN_MENU_COLUMN_WIDTH, MAIN_MENU_COLUMN_HEIGHT);
+    gpWindowManager->UpdateScreenRegion(window.x + column.area[0], window.y + column.area[1], column.area[2],
+                                        column.area[3]);
+    if (column.titleId)
+      gpWindowManager->UpdateScreenRegion(window.x + column.title[0], window.y + column.title[1],
+                                          column.title[2], column.title[3]);
   }
   if (highlight || sword) UpdateVideoFrame(true);
-  return msg.type == INPUT_NONE ? 0 : 1;
 }

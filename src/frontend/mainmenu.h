@@ -39,6 +39,32 @@ extern int32_t gMainMenuLastHover;
 // The sword frame counter shared with the game-type window; the frame shown is the counter modulo 10.
 extern int32_t gMenuSwordFrame;
 
+// What the main menu and the game-type window share: a column of buttons firstId..lastId with their
+// right-click help rows from firstHelpRow, the highlight under the pointer (its last id kept by the
+// window kind), the sword's step timer, the rectangle a highlight change pushes (x, y, width, height
+// relative to the window), the widgets it redraws, and a title picture drawn again over the sword.
+struct MenuColumn {
+  int32_t firstId;
+  int32_t lastId;
+  int32_t firstHelpRow;
+  int32_t* lastHover;
+  uint32_t swordTime;  // 0 until the first pass
+  int32_t area[4];
+  int32_t redrawLow;
+  int32_t redrawHigh;
+  int32_t title[4];
+  int32_t titleId;  // 0: none
+};
+// A right-button command on one of the column's buttons shows its right-click help; true when it was one.
+bool MenuRightClickHelp(const MenuColumn& column, EventMessage& msg);
+// The highlight follows the pointer and the sword steps, each redrawn and pushed when it changed.
+void MenuHoverAndSword(heroWindow& window, MenuColumn& column, const EventMessage& msg);
+// Each pass of a menu's handler begins so: the idle tick, and a screen still held faded out faded in with
+// the cursor shown.
+void MenuIdleAndFadeIn();
+// Closes a menu window with the result: the message becomes the close command; answers 2.
+int CloseMenuWindow(EventMessage& msg, int32_t result);
+
 // The modal handler of the main menu: fade-in, right-click help, the clicks (Quit asks general text 70),
 // the highlight under the pointer and the sword step. Answers 0, 1, or 2 with the close command.
 int MainMenuHandler(EventMessage& msg);

@@ -1,34 +1,186 @@
-// The saved-game selection window in save mode, in its least form until the front end's own screen is
-// built: a framed box over the screen with a title, one name field and a line naming the keys. It empties the
-// shared file-name buffer as it opens; Enter leaves the typed name in the buffer, Escape leaves it empty
-// (cancelled).
+// The selection window: a scenario to start (mode 0), a saved game to load (mode 1) or the name to save
+// under (mode 2). The list of modes 0 and 1 (scenariolist.cpp) is whole; the window around it is drawn
+// with plain captions and frames until the screen's own pictures exist: in save mode a framed box with a
+// title, one name field and a line naming the keys (Enter takes the name through ConfirmSaveName, Escape
+// goes back with none); in the list modes the panel of the selected entry, the difficulty buttons, Begin
+// or Load and Back, and the list page (rows, sort and size buttons), which a new game opens hidden (its
+// toggle, key S, shows it) and a load shows at once. The window manager's result is 30722 (begin, load,
+// save) or 30721 (back).
 //
 // Game thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "game/game.h"
 #include "shell/herowindow.h"
 
 class textEntryWidget;
 class textWidget;
 
 constexpr size_t SELECTION_FILE_NAME_SIZE = 351;
+constexpr int32_t SELECTION_MODE_NEW = 0;
+constexpr int32_t SELECTION_MODE_LOAD = 1;
 constexpr int32_t SELECTION_MODE_SAVE = 2;
-// The name the selection window chose; empty when the player cancelled.
-extern char gSelectionFileName[SELECTION_FILE_NAME_SIZE];
+constexpr int SCENARIO_NAME_SIZE = 61;
+constexpr int SCENARIO_DESCRIPTION_SIZE = 351;
+// The list's sort kinds.
+enum : int32_t {
+  SORT_BY_NAME = 1,
+  SORT_BY_SIZE = 2,
+  SORT_BY_PLAYERS = 3,
+  SORT_BY_VICTORY = 4,
+  SORT_BY_LOSS = 5
+};
+// The scans' file kinds, indexes of gScanExtensions.
+enum : int32_t {
+  SCAN_MAPS = 0,
+  SCAN_SAVES = 1,
+  SCAN_CAMPAIGN_SAVES = 2,
+  SCAN_TUTORIAL_MAPS = 3,
+  SCAN_TUTORIAL_SAVES = 4
+};
+constexpr int SCAN_EXTENSION_COUNT = 5;
+// A folder keeps at most this many names of at most SCAN_NAME_LIMIT characters; longer names and the
+// names beyond the count are left out of the list.
+constexpr size_t SCAN_MAX_NAMES = 5000;
+constexpr size_t SCAN_NAME_LIMIT = 63;
+// The rows the list page shows at once.
+constexpr int32_t SELECTION_LIST_ROWS = 18;
+// The turn-duration index of a game without a time limit.
+constexpr int32_t TURN_DURATION_NO_LIMIT = 10;
+// Two row clicks closer than this start the selected entry.
+constexpr uint32_t SELECTION_DOUBLE_CLICK_MS = 400;
+
+// One scenario or saved game of the list: what its header gave the game state, copied out of it.
+struct type_scenario_entry {
+  // No conditions, the header's player slots and the set-up reset, difficulty 1, the texts empty.
+  type_scenario_entry();
+
+  type_victory_condition victory;
+  type_loss_condition loss;
+  type_map_header header;
+  type_game_setup setup;
+  int8_t heroOwners[HERO_COUNT] = {};
+  char name[SCENARIO_NAME_SIZE] = {};
+  char description[SCENARIO_DESCRIPTION_SIZE] = {};
+  int64_t fileTime = 0;  // seconds since 1970-01-01 UTC
+  // Saved games only: the players' eliminated flags and the saved human seats.
+  uint8_t eliminated[MAX_PLAYERS] = {};
+  uint32_t seats[MAX_PLAYERS] = {};
+};
+
+extern const char* const gScanExtensions[SCAN_EXTENSION_COUNT];
+// The kind of file the current scan lists (SCAN_MAPS ..).
+extern int32_t gScanExtensionIndex;
+class TSingleSelectionWindow;
+// The open selection window (null when none): the sort order is the one of this window.
+extern TSingleSelectionWindow* gSelectionWindow;
+// The rows the open window shows at once.
+extern int32_t gListRowCount;
+// The load list lists campaign saves: set as the window opens from the load menu's campaign button.
+extern int32_t gCampaignListFlag;
+// The difficulty chosen for the scenario to start (0..4).
+extern int32_t gChosenDifficulty;
+// Load mode found no saved game: the window tells the player once.
+extern int32_t gNoSavedGamesNotice;
+// The names the list selects as it opens (a case-insensitive prefix of a row's file name).
+extern char gCurrentMapName[SELECTION_FILE_NAME_SIZE];
+extern char gCurrentSaveName[SELECTION_FILE_NAME_SIZE];
+
+// The names in the folder that contain the extension of gScanExtensionIndex anywhere (so "A.z8m.bak" is
+// one), in the order the folder gives them: their count, or -1 when the folder cannot be read.
+int ListDirectory(const std::string& folder, std::vector<std::string>& names);
+// "<current folder>/data/<name>".
+std::string GetDataFolderPath(const std::string& name);
+// "<user folder>/pref".
+std::string GetPrefFolderPath();
+// Save mode: the name the player confirmed, before its first dot and without the extension; empty when
+// the player went back (nothing is to be saved).
+extern char gChosenSaveName[SELECTION_FILE_NAME_SIZE];
+// What the save appends to the chosen name (".gm1" for one person, ".cgm" in a campaign): set by the
+// save dialog before it runs the window.
+extern char gSaveExtension[16];
+// Whether "<name><gSaveExtension>" is a file of the user's games folder that can be read.
+bool SaveGameExists(const char* name);
+// A typed name taken for the save: cut at its first dot; empty, or a name that would leave the games
+// folder (a separator), is refused (the latter with a notice saying why); an existing save is
+// overwritten only after a yes. Taken: gChosenSaveName is the name, gCurrentSaveName the file's name.
+bool ConfirmSaveName(const char* typed);
 
 class TSingleSelectionWindow : public heroWindow {
  public:
   explicit TSingleSelectionWindow(int32_t mode);
   ~TSingleSelectionWindow() override;
-  // Enter takes the name, Escape cancels; both close the window.
+  // Save mode: Enter closes the window when ConfirmSaveName takes the typed name, Escape goes back with
+  // no name chosen. The list modes: the row,
+  // sort and size clicks, the arrow keys, Begin or Load (Enter) and Back (Escape).
   int ProcessMessage(EventMessage& msg) override;
 
+  // The list (scenariolist.cpp). BuildList scans the folder of the mode, reads every file's header, sorts
+  // by name and selects the current map's or save's row; it overwrites the game state's scenario part
+  // with what it reads, and leaves the selected row's there.
+  void BuildList();
+  // A file's header through the game state into the entry: 0, or 1 when it cannot be read.
+  int ReadEntry(const std::string& fileName, type_scenario_entry& entry);
+  // The same kind again reverses the order, another kind sorts ascending; then the first row is selected.
+  void SortByColumn(int32_t kind);
+  void SortList(int32_t kind);
+  // 0 shows every size, else only maps of that size; the first row of the new view is selected.
+  void SetSizeFilter(int32_t size);
+  // The selected entry's conditions, header, set-up and heroes (and a save's seats) into the game state.
+  void ApplySelectedEntry();
+  // The selected row (-1 none), scrolled into the shown rows.
+  void SelectRow(int32_t row);
+  // A row's text: the file name of a save, the scenario name of a map (general text 508 outside the
+  // view, 509 for an empty name); -1 the set-up's file name. The panel's title is the other name.
+  std::string GetRowText(int32_t row) const;
+  std::string GetPanelTitle(int32_t row) const;
+  // The entry a row of the view shows, or null.
+  const type_scenario_entry* RowEntry(int32_t row) const;
+  // The list page (sizes, headers, rows) shown or hidden: new-game mode opens with the panel alone.
+  void ToggleListPage();
+  void HideListPage();
+  // The chosen difficulty's button marked.
+  void MarkDifficulty();
+  // A click on a list row at the tick count now: true when it is the second of a double click (under
+  // SELECTION_DOUBLE_CLICK_MS after the last one, or after the window opened), which starts the selected
+  // entry; otherwise the time is kept for the next.
+  bool SecondClickOfDouble(uint32_t now);
+
   int32_t mode;
+  bool loadMode = false;
+  bool saveMode = false;
+  std::vector<type_scenario_entry> entries;
+  std::vector<int32_t> rowIndex;  // row r of the view shows entries[rowIndex[r]]
+  int32_t visibleRows = 0;
+  int32_t sortKind = 0;
+  int32_t descending = 0;
+  int32_t sizeFilter = 0;
+  int32_t topRow = 0;
+  int32_t selectedRow = 0;
+  int32_t turnDuration = 10;
+  bool listReady = false;
+  bool listPageShown = false;
+  uint32_t lastClickTime = 0;  // the last row click taken, or the window's opening
   textWidget* box = nullptr;
   textEntryWidget* nameField = nullptr;
+  std::vector<textWidget*> rowLabels;          // the name column of each shown row
+  std::vector<textWidget*> rowCells;           // per shown row: size, players, victory and loss columns
+  std::vector<widget*> listPageWidgets;        // the list page: title, sizes, headers, rows
+  std::vector<textWidget*> difficultyButtons;  // captions of the difficulties 0..4
+  textWidget* panelTitle = nullptr;
+  textWidget* panelText = nullptr;
+
+ private:
+  void BuildSavePage();
+  void BuildListPage();
+  void ShowRows();
+  void RebuildRowIndex();
+  int HandleListMessage(EventMessage& msg);
 };
 
 // Runs the window with the window manager's modal loop, the name field focused.

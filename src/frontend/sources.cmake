@@ -1,8 +1,12 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/frontenddump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frontendhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/highscore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frontmenus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gametype.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainmenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenariolist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenariosetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenariotexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selectionwindow.cpp
 )

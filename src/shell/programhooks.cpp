@@ -7,6 +7,7 @@
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
+#include "frontend/scenariosetup.h"
 #include "game/transferhooks.h"
 #include "net/netplay.h"
 #include "net/netwaitdlg.h"

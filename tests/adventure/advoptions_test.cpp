@@ -96,7 +96,8 @@ class AdventureDialogsTest : public SampleScreenTest {
         {98, "Cannot dig."},
         {248, "Backpack full."},
         {261, "Cheater!"},
-        {351, "Saved as %s."}});
+        {351, "Saved as %s."},
+        {494, "Over %s?"}});
     ResetAdvManagerGlobalsForTests();
     ResetAchievementsForTests();
     savedDialogs_ = gDialogHooks;
@@ -471,11 +472,13 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   NewGame(16);
   const std::string games = std::string(vorlix_getUserFolder()) + "/pref/games";
   std::filesystem::create_directories(games);
-  auto save = [&](const std::string& typed) {
+  // A name the window does not take leaves it open: Escape (back) then closes it.
+  auto save = [&](const std::string& typed, bool refused = false) {
     gShown.clear();
     ScriptedInput& s = Script();
     if (typed != "\x1b") Type(s, typed);
     s.Key(typed == "\x1b" ? 27 : 13);
+    if (refused) s.Key(27);
     testing::internal::CaptureStdout();
     const bool saved = SaveGameDialog(false);
     testing::internal::GetCapturedStdout();
@@ -486,12 +489,25 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   EXPECT_TRUE(gShown.empty());
   EXPECT_TRUE(manager->window->GetWidget(ADV_WIDGET_END_TURN)->flags & WIDGET_MOUSE_SENSITIVE);
 
-  // Two human seats, one out of the game: ".gm1"; "a.b" is confirmed as "a".
+  // Two human seats, one out of the game: ".gm1"; "a.b" keeps the part before its dot.
   game.eliminated[1] = 1;
   EXPECT_TRUE(save("a.b"));
-  EXPECT_TRUE(std::filesystem::exists(games + "/a.b.gm1"));
+  EXPECT_TRUE(std::filesystem::exists(games + "/a.gm1"));
   ASSERT_EQ(gShown.size(), 1u);
   EXPECT_EQ(gShown[0].text, "Saved as a.");
+  EXPECT_STREQ(gCurrentSaveName, "a.gm1");
+  // An old save of the name is overwritten only after a yes: No leaves the window open, and Back then
+  // saves nothing.
+  gBoxAnswer = DIALOG_RESULT_NO;
+  EXPECT_FALSE(save("a", true));
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].text, "Over a?");
+  EXPECT_EQ(gChosenSaveName[0], 0) << "Back leaves no name";
+  gBoxAnswer = DIALOG_RESULT_YES;
+  EXPECT_TRUE(save("a"));
+  ASSERT_EQ(gShown.size(), 2u);
+  EXPECT_EQ(gShown[1].text, "Saved as a.");
+  gBoxAnswer = DIALOG_RESULT_OK;
   game.eliminated[1] = 0;
   EXPECT_EQ(DefaultSaveExtension(2), ".gm2");
   gInCampaign = 1;
@@ -503,17 +519,18 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   EXPECT_TRUE(std::filesystem::exists(games + "/lesson.tgm"));
   game.tutorial = 0;
 
-  // Names that would leave the folder are refused with a message, and nothing is written.
-  for (const char* bad : {"../x", "a/b", ".hidden"}) {
-    EXPECT_FALSE(save(bad)) << bad;
-    EXPECT_EQ(gShown.size(), 1u) << bad;
+  // Names that would leave the folder are refused with a message, names empty before their dot are
+  // not taken; the window stays open, and nothing is written.
+  for (const auto& [bad, messages] : {std::pair{"../x", 0u}, {"a/b", 1u}, {"a\\b", 1u}, {".hidden", 0u}}) {
+    EXPECT_FALSE(save(bad, true)) << bad;
+    EXPECT_EQ(gShown.size(), messages) << bad;
   }
   EXPECT_FALSE(std::filesystem::exists(std::string(vorlix_getUserFolder()) + "/pref/x.gm2"));
 
   // A save that cannot be written fails visibly and loses nothing. An old file that is read-only is
   // refused (by its permission bits, which hold for root as well) and keeps its bytes.
   game.eliminated[1] = 1;
-  const std::string old = games + "/a.b.gm1";
+  const std::string old = games + "/a.gm1";
   const auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -521,9 +538,10 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   const std::string before = bytes(old);
   ASSERT_FALSE(before.empty());
   std::filesystem::permissions(old, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  gBoxAnswer = DIALOG_RESULT_YES;
   EXPECT_FALSE(save("a.b"));
-  ASSERT_EQ(gShown.size(), 1u);
-  EXPECT_NE(gShown[0].text.find("could not be saved"), std::string::npos) << gShown[0].text;
+  ASSERT_EQ(gShown.size(), 2u) << "the question, then the failure";
+  EXPECT_NE(gShown[1].text.find("could not be saved"), std::string::npos) << gShown[1].text;
   EXPECT_EQ(bytes(old), before);
   std::filesystem::permissions(old, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // A folder that refuses new files: for root no permission bit does, so the saved-games folder is a
@@ -541,11 +559,12 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   if (geteuid() != 0) {
     std::filesystem::permissions(games, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(save("a.b"));
-    EXPECT_EQ(gShown.size(), 1u);
+    EXPECT_EQ(gShown.size(), 2u);
     std::filesystem::permissions(games, std::filesystem::perms::owner_all);
     EXPECT_EQ(bytes(old), before);
   }
   game.eliminated[1] = 0;
+  gBoxAnswer = DIALOG_RESULT_OK;
 
   // Between two campaign scenarios the save comes from outside the map: ".cgm", the held hero left held.
   gInCampaign = 1;

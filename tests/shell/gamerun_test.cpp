@@ -302,11 +302,10 @@ TEST_F(GameRun, OnlyANewGameFiresTheFirstDaysEvents) {
 
 std::vector<std::string> gNotices;
 
-// The stand-in's save key writes the game under the default save name; Load Game takes the newest saved
-// game of the games folder and gives its human seats to this machine; a save that can't be read leaves
-// the running game as it was, shows the file's name and takes the loading screen down; an empty folder
-// loads nothing.
-TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
+// The stand-in's save key writes the game under the default save name; loading the chosen saved game
+// gives its human seats to this machine; a save that can't be read leaves the running game as it was,
+// shows the file's name and takes the loading screen down; no name loads nothing.
+TEST_F(GameRun, TheStandInSavesAndTheChosenSaveIsLoaded) {
   testing::internal::CaptureStdout();
   const std::string games = std::string(vorlix_getUserFolder()) + "/pref/games";
   testing::internal::GetCapturedStdout();
@@ -315,17 +314,10 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
     gNotices.push_back(text ? text : "");
   };
-  EXPECT_FALSE(LoadGameMenu()) << "no saved game yet";
+  EXPECT_FALSE(LoadChosenSave("")) << "no saved game chosen";
   // The player sees why nothing loads.
   ASSERT_EQ(gNotices.size(), 1u);
   EXPECT_THAT(gNotices[0], testing::HasSubstr("no saved game to load"));
-  gNotices.clear();
-  // Nor does New Game start without a map that one person can play.
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(NewGameMenu());
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(gNotices.size(), 1u);
-  EXPECT_THAT(gNotices[0], testing::HasSubstr("no scenario that one person can play"));
   gNotices.clear();
 
   game.ResetForNewGame();
@@ -348,7 +340,7 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
 
   game.day = 6;
   for (type_player& player : game.players) player.humanSeat = player.humanControlled = 0;
-  ASSERT_TRUE(LoadGameMenu());
+  ASSERT_TRUE(LoadChosenSave(gDefaultSaveName));
   EXPECT_EQ(game.day, 3) << "the saved date is back";
   for (int i = 0; i < MAX_PLAYERS; ++i)
     EXPECT_EQ(game.players[i].IsHuman(), i == 2 || i == 5) << "player " << i << " plays here as saved";
@@ -363,13 +355,13 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   std::filesystem::last_write_time(broken, std::filesystem::last_write_time(games + "/" + gDefaultSaveName) +
                                                std::chrono::seconds(5));
   game.day = 6;
-  EXPECT_FALSE(LoadGameMenu());
+  EXPECT_FALSE(LoadChosenSave("broken.gm1"));
   EXPECT_EQ(game.day, 6) << "the running game is left as it was";
   EXPECT_FALSE(IsLoadingScreenUp());
   ASSERT_EQ(gNotices.size(), 1u);
   EXPECT_THAT(gNotices[0], testing::HasSubstr("broken.gm1"));
 
-  // A saved game that a script names from the main menu is the next Load Game's, once, newer ones aside.
+  // A saved game that a script names from the main menu is the next Load Game's, at once.
   EXPECT_FALSE(RequestSavedGameLoad(gDefaultSaveName)) << "only while the main menu is up";
   EXPECT_EQ(gPendingMenuChoice, MENU_CHOICE_NONE);
   gMainMenuUp = 1;
@@ -377,10 +369,10 @@ TEST_F(GameRun, TheStandInSavesAndLoadGameTakesTheNewestSave) {
   gMainMenuUp = 0;
   EXPECT_EQ(gPendingMenuChoice, MENU_CHOICE_LOAD_GAME) << "the menu closes with Load Game";
   gPendingMenuChoice = MENU_CHOICE_NONE;
+  game.day = 6;
   ASSERT_TRUE(LoadGameMenu());
-  EXPECT_EQ(game.day, 3) << "the named save, not the newer broken one";
+  EXPECT_EQ(game.day, 3) << "the named save, without the menu's windows";
   ReleaseLoadingScreen();
-  EXPECT_FALSE(LoadGameMenu()) << "the next Load Game takes the newest again";
   gDialogHooks = DialogHooks{};
 }
 
@@ -405,8 +397,9 @@ TEST_F(GameRun, ANewGameOnADamagedMapNamesTheMapAndTheReason) {
   gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
     gNotices.push_back(text ? text : "");
   };
+  snprintf(game.setup.mapFileName, sizeof game.setup.mapFileName, "%s", "Broken.z8m");
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(NewGameMenu());
+  EXPECT_FALSE(StartChosenScenario());
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(IsLoadingScreenUp());
   ASSERT_EQ(gNotices.size(), 1u);

@@ -8,6 +8,7 @@
 
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
+#include "frontend/scenariosetup.h"
 #include "game/game.h"
 #include "shell/maindriver.h"
 #include "support/map_writer.h"

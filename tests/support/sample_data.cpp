@@ -141,6 +141,7 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   AddTextTables(bitmaps, languageTables);
   AddSampleBitmaps(bitmaps, languageTables);
   AddShellSampleBitmaps(bitmaps);
+  AddMenuTitleBitmaps(languageTables);
   AddSampleFonts(languageTables);
   std::vector<LodFixtureEntry> sprites = SampleMaskEntries(), languageSprites;
   sprites.push_back(SampleSetEntry("data sprites"));
@@ -177,6 +178,7 @@ bool WriteBitmapSheets(const fs::path& data, int f, std::string& error) {
   for (const PakFixtureEntry& entry : SampleBitmapSheets(f)) sheets.push_back(StorePakEntry(entry));
   AddSampleBitmapSheets(sheets, f, &languageSheets);
   AddShellSampleBitmapSheets(sheets, f);
+  AddMenuTitleSheets(languageSheets, f);
   return Write(data / ("bitmap_DXT_com_" + factor + ".pak"), BuildStoredPakArchive(sheets), error) &&
          WriteInEveryLanguage(data, "bitmap_DXT_loc_" + factor + ".pak",
                               BuildStoredPakArchive(languageSheets), error);

@@ -6,6 +6,7 @@
 
 #include "support/sample_data.h"
 #include "support/saved_games.h"
+#include "support/scenario_files.h"
 
 namespace fs = std::filesystem;
 
@@ -337,6 +338,50 @@ MapFileSpec Borderland() {
   return spec;
 }
 
+// Four kingdoms on a 72-cell plain, one in each corner: red and blue may be a person's or the
+// computer's, green only a person's, orange only the computer's.
+MapFileSpec Fourways() {
+  static const std::string kTowns[4] = {"Redcross", "Bluewater", "Greenhollow", "Orangemoor"};
+  static const std::string kHeroes[4] = {"Aldric", "Morwen", "Tamsin", "Oswin"};
+  static const Army kGarrison{{{28, 12}}};
+  static const Army kEscort{{{30, 6}}};
+  MapFileSpec spec;
+  spec.header = FourwaysHeader();
+  const uint32_t heroTemplate = spec.AddTemplate(OneCell(34));
+  const uint8_t corners[4][2] = {{8, 8}, {62, 8}, {8, 62}, {62, 62}};
+  const int8_t heroIds[4] = {5, 9, 17, 25};
+  for (int8_t k = 0; k < 4; ++k) {
+    MapSlotSpec& slot = spec.header.slots[k];
+    int townType = 0;
+    while (townType < 7 && !((slot.allowedTowns >> townType) & 1)) ++townType;
+    slot.hasMainTown = 1;
+    slot.townX = corners[k][0];
+    slot.townY = corners[k][1];
+    Town t;
+    t.owner = k;
+    t.name = &kTowns[k];
+    t.garrison = &kGarrison;
+    spec.AddObject(slot.townX, slot.townY, 0, spec.AddTemplate(OneCell(98, static_cast<uint32_t>(townType))),
+                   TownRecord(t));
+    Hero hero;
+    hero.owner = k;
+    hero.id = heroIds[k];
+    hero.name = &kHeroes[k];
+    hero.army = &kEscort;
+    spec.AddObject(slot.townX + 2, slot.townY + 1, 0, heroTemplate, HeroRecord(hero));
+  }
+  spec.rumours = {{"crossroads", "Whoever holds the crossing holds the land."}};
+  return spec;
+}
+
+// The tutorial's own map: Borderland's two kingdoms under a name of its own.
+MapFileSpec Tutorial() {
+  MapFileSpec spec = Borderland();
+  spec.header.name = "First Steps";
+  spec.header.description = "A small land to learn the game in: one town, one hero and a quiet neighbour.";
+  return spec;
+}
+
 // The sample data set's map for a first game played by hand: two kingdoms (red a person's, blue the
 // computer's), the blue town reached over land within the first week. Red's hero starts two cells west of a treasure chest and four north of twenty savage
 // monsters of kind 0 (too many to flee), so the first day holds a pick-up and a battle; past them a lake
@@ -553,8 +598,9 @@ std::string FixtureDefName(int kind, int subtype) {
 }
 
 const std::vector<std::string>& MapFixtureNames() {
-  static const std::vector<std::string> kNames = {"allkinds", "teams",   "grail",     "longname", "Borderland",
-                                                  "grass36",  "rewards", "Amberfield", "Eightfold"};
+  static const std::vector<std::string> kNames = {"allkinds",   "teams",     "grail",    "longname",
+                                                  "Borderland", "grass36",   "rewards",  "Amberfield",
+                                                  "Eightfold",  "Fourways",  "tutorial"};
   return kNames;
 }
 
@@ -577,6 +623,10 @@ bool BuildMapFixture(const std::string& name, MapFileSpec& spec) {
     spec = Amberfield();
   } else if (name == "Eightfold") {
     spec = Eightfold();
+  } else if (name == "Fourways") {
+    spec = Fourways();
+  } else if (name == "tutorial") {
+    spec = Tutorial();
   } else {
     return false;
   }
@@ -658,8 +708,9 @@ std::vector<LodFixtureEntry> SampleMaskEntries() {
 }
 
 const std::vector<std::string>& SampleMapFiles() {
-  static const std::vector<std::string> kFiles = {"allkinds.z8m", "teams.z8m", "grail.z8m", "Borderland.z8m",
-                                                  "Amberfield.z8m"};
+  static const std::vector<std::string> kFiles = {"allkinds.z8m",   "teams.z8m",      "grail.z8m",
+                                                  "Borderland.z8m", "Amberfield.z8m", "Fourways.z8m",
+                                                  "tutorial.tut"};
   return kFiles;
 }
 

@@ -278,6 +278,27 @@ const std::vector<uint32_t>& Backdrop() {
   return pixels;
 }
 
+// The title picture of the New Game or Load Game menu: its words on a plaque, 300 x 48.
+constexpr int kTitleWidth = 300, kTitleHeight = 48;
+std::vector<uint32_t> MenuTitle(const std::string& word) {
+  IndexedPicture p = Picture(kTitleWidth, kTitleHeight);
+  for (int y = 0; y < kTitleHeight; ++y)
+    for (int x = 0; x < kTitleWidth; ++x) {
+      const bool rim = x < 3 || y < 3 || x >= kTitleWidth - 3 || y >= kTitleHeight - 3;
+      Set(p, x, y, rim ? ArtShade(ART_GOLD, 24) : ArtShade(ART_BROWN, 6 + y / 12));
+    }
+  Word(p, word, 5, ArtShade(ART_GOLD, 30));
+  const PaletteColours palette = SampleArtPalette();
+  std::vector<uint32_t> rgb;
+  for (uint8_t index : p.indexes) {
+    const auto& c = palette[index];
+    rgb.push_back(uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2]);
+  }
+  return rgb;
+}
+const std::pair<const char*, const char*> kMenuTitles[] = {{"newgame", "NEW GAME"},
+                                                           {"loadgame", "LOAD GAME"}};
+
 }  // namespace
 
 std::vector<SampleSprite> ShellSampleSprites() {
@@ -288,11 +309,22 @@ std::vector<SampleSprite> ShellSampleSprites() {
           MenuButton("mmenulg.def", "LOAD GAME"),
           MenuButton("mmenuhs.def", "HIGH SCORES"),
           MenuButton("mmenucr.def", "CREDITS"),
-          MenuButton("mmenuqt.def", "QUIT")};
+          MenuButton("mmenuqt.def", "QUIT"),
+          MenuButton("gtsingl.def", "SCENARIO"),
+          MenuButton("gtcampn.def", "CAMPAIGN"),
+          MenuButton("gtmulti.def", "MULTIPLAYER"),
+          MenuButton("gttutor.def", "TUTORIAL"),
+          MenuButton("gtback.def", "BACK")};
 }
 
 void AddShellSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps) {
   dataBitmaps.push_back({"loadbar.pcx", BuildBitmap24Entry(800, 600, Backdrop()), 1, true});
+}
+
+void AddMenuTitleBitmaps(std::vector<LodFixtureEntry>& languageBitmaps) {
+  for (const auto& [name, word] : kMenuTitles)
+    languageBitmaps.push_back({std::string(name) + ".pcx",
+                               BuildBitmap24Entry(kTitleWidth, kTitleHeight, MenuTitle(word)), 1, true});
 }
 
 void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f) {
@@ -306,6 +338,24 @@ void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f) {
   images.emplace_back("LOADBAR", std::move(picture));
   sheets.push_back(StorePakEntry(
       BuildSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false), images, "DXT1", (page + 3) / 4 * 4)));
+}
+
+void AddMenuTitleSheets(std::vector<PakStoredEntry>& languageSheets, int f) {
+  for (const auto& [name, word] : kMenuTitles) {
+    SheetPicture title;
+    title.width = kTitleWidth * f;
+    title.height = kTitleHeight * f;
+    title.scale = f;
+    // A picture at a scale holds each drawn pixel once: the SD picture's pixels, each shown f x f.
+    for (uint32_t rgb : MenuTitle(word)) title.argb.push_back(0xFF000000u | rgb);
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<SheetImage> titleImages;
+    titleImages.emplace_back(upper, std::move(title));
+    languageSheets.push_back(
+        StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(upper.c_str(), false, true), titleImages, "DXT1",
+                                      (kTitleWidth * f + 3) / 4 * 4)));
+  }
 }
 
 std::vector<std::string> SampleGeneralTextLines() {
@@ -372,7 +422,12 @@ std::vector<std::string> SampleGeneralTextLines() {
       {153, "The hero's backpack is full."},
       {154, "%s is put into the backpack."},
       {205, "You may learn %s or %s."},
+      {431, "Unknown scenario"},
       {445, "%s has gained a level."},
+      {506, "This file is not a scenario this game can play."},
+      {507, "A map without players, to look at but not to play."},
+      {508, "(no scenario)"},
+      {509, "(a scenario without a name)"},
       {469, "Computer"},
       {587, "%s is granted %s."},
       {660, "Every enemy is defeated: the land is yours!"},
@@ -386,6 +441,8 @@ std::vector<std::string> SampleGeneralTextLines() {
       {248, "The hero's backpack is too full to dig."},
       {261, "I am a cheater."},
       {351, "Game saved as %s."},
+      {494, "A game is already saved as %s. Save over it?"},
+      {686, "No game has been saved yet."},
       {725, "Scouts ride ahead to map the land."},
       {726, "The heralds gather the lords of the realm."},
       {727, "Banners are raised over the castles."},

@@ -19,6 +19,10 @@ std::vector<SampleSprite> ShellSampleSprites();
 // The 24-bit backdrop entry of the data folder's bitmap archive, and its sheet at an HD factor.
 void AddShellSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps);
 void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int hdFactor);
+// The New Game and Load Game menus' title pictures "newgame.pcx" and "loadgame.pcx" (words on them, so
+// each language folder's), and their sheets at an HD factor.
+void AddMenuTitleBitmaps(std::vector<LodFixtureEntry>& languageBitmaps);
+void AddMenuTitleSheets(std::vector<PakStoredEntry>& languageSheets, int hdFactor);
 
 // "genrltxt.txt" and "advevent.txt", appended to the sample text tables.
 std::vector<SampleTextTable> ShellSampleTextTables();

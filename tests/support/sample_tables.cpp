@@ -219,6 +219,19 @@ Rows PairRows(const std::string& first, const std::string& second, int count) {
 std::string HelpTable() {
   Rows rows = PairRows("Hint", "Right-click text", 567);
   rows[0] = {kStandIn};
+  // The main menu's buttons (rows 3 to 7) and the game-type window's (rows 10 to 14).
+  const char* const menus[10][2] = {
+      {"New game", "Start a new scenario, a campaign or the tutorial."},
+      {"Load game", "Go on with a game saved earlier."},
+      {"High scores", "The best results of finished scenarios and campaigns."},
+      {"Credits", "The people who made this game."},
+      {"Quit", "Leave the game."},
+      {"Single scenario", "Play one scenario against the computer."},
+      {"Campaign", "Play a campaign, one scenario after another."},
+      {"Multiplayer", "Play with other people, at this machine or over the network."},
+      {"Tutorial", "Learn the game on a map of its own."},
+      {"Back", "Return to the main menu."}};
+  for (int i = 0; i < 10; ++i) rows[static_cast<size_t>(i < 5 ? 3 + i : 5 + i)] = {menus[i][0], menus[i][1]};
   // The adventure options: view world, puzzle map, scenario information, dig, replay, (none), OK.
   const char* const options[7][2] = {
       {"View the world map", "Shows the whole world as far as it has been explored."},

@@ -118,8 +118,8 @@ take() {
   if compgen -G "$parts/*.txt" > /dev/null; then cp "$parts"/*.txt "$work/game/" || fail "cannot take over from $parts"; fi
 }
 
-# The weeks of play run on Borderland, whose calendar has events: the map sorted first, which New Game
-# takes, is set aside for these runs (the first day played by hand on it is a scenario of its own).
+# The weeks of play run on Borderland, whose calendar has events: the map sorted first, which the scenario
+# list selects first, is set aside for these runs (the first day played by hand on it is a scenario of its own).
 set_maps_aside() {
 maps="$work/game/data/maps/EN"
 mv "$maps/Amberfield.z8m" "$work/Amberfield.z8m" || fail "the sample data set has no Amberfield.z8m"
@@ -157,6 +157,10 @@ run game1 "${game_config}1STLAUNCH=1
 " "stage mainmenu
 shot mainmenu_hd.png
 click 645 74
+settle
+click 645 74
+settle
+key b
 stage loading 6
 shot loading.png
 stage turn 1
@@ -215,8 +219,9 @@ key return
 give "New Game.gm1"
 }
 
-# The game saved on day 15 loaded by Load Game (the newest of the games folder, which holds only it), left,
-# and the program quit from the main menu; then the checks of the whole two weeks.
+# The game saved on day 15 loaded by Load Game (Single Scenario, then Load on the list's first row: the
+# games folder holds only it), left, and the program quit from the main menu; then the checks of the whole
+# two weeks.
 group_GameLoaded() {
 take "New Game.gm1" Game
 set_maps_aside
@@ -224,6 +229,10 @@ export ARDENT_SKIP_LOGOS=1
 run game6 "${game_config}1STLAUNCH=0
 " "stage mainmenu
 click 645 184
+settle
+click 645 74
+settle
+key return
 stage turn 15
 shot loaded.png
 key escape
@@ -304,6 +313,10 @@ amber() {
     run "$1_chest" "$2" "stage mainmenu
 ${7:-}
 click 645 74
+settle
+click 645 74
+settle
+key b
 stage map 1
 shot amber_day1_$sfx.png
 click $(cell $((12 - x0)) $((10 - y0)))
@@ -393,11 +406,15 @@ key return
     give "Amber $sfx.gm1"
     return ;;
   esac
-  # Load Game takes the newest of the games folder, which holds only the game the part before saved.
+  # Load Game, Single Scenario, Load: the list's first row, the only game of the folder (the part before saved it).
   take "Amber $sfx.gm1" "$whole"
   run "$1_loaded" "$2" "stage mainmenu
 ${7:-}
 click 645 184
+settle
+click 645 74
+settle
+key return
 stage map 3
 shot amber_loaded_$sfx.png
 dump amber_loaded_$sfx.txt
@@ -435,8 +452,9 @@ key return
   experience=$(sed -n 's/^hero_state 13 owner=0 at=12,17,0 experience=\([0-9]*\) .*/\1/p' "$dump")
   [ -n "$experience" ] && [ "$experience" -gt 100 ] ||
     fail "run $1: the hero did not gain the battle's experience where it stood: $(grep '^hero_state 13 ' "$dump")"
-  # Red began with 30000 gold; the chest's 1000 and two days' income lie on top.
-  grep -q "^player0 .* gold=3[2-9][0-9][0-9][0-9]$" "$dump" || fail "run $1: red's gold is $(grep '^player0' "$dump")"
+  # Red began with 20000 gold, the normal difficulty the scenario list starts at; the chest's 1000 and two
+  # days' income lie on top.
+  grep -q "^player0 .* gold=2[2-9][0-9][0-9][0-9]$" "$dump" || fail "run $1: red's gold is $(grep '^player0' "$dump")"
   grep -q "^position=\|^origin=" "$work/game/amber_loaded_$sfx.txt" || fail "run $1 dumped no map after loading"
 }
 

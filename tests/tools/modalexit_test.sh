@@ -42,6 +42,10 @@ quit"
 # by hand clicks them, tests/tools/endtoend_test.sh).
 run chest "stage mainmenu
 click 645 74
+settle
+click 645 74
+settle
+key b
 stage map 1
 click 408 280
 stage map 1
@@ -50,6 +54,10 @@ stage modal 1
 quit"
 run battle "stage mainmenu
 click 645 74
+settle
+click 645 74
+settle
+key b
 stage map 1
 click 344 408
 stage map 1

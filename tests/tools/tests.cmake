@@ -62,6 +62,11 @@ set(ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
+# The save window run from the map by the map tool: a typed name with a dot saved under its first part.
+add_test(NAME Tools.AdvMapSavesUnderTheTypedName
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_save_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
+          $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.AdvMapSavesUnderTheTypedName)
 # A walk captured by the map tool and applied by the world tool to the same save, as another machine would.
 add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
@@ -157,6 +162,13 @@ add_test(NAME Tools.RealDisplayRoad
           $<TARGET_FILE:ardentfall> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/real-display)
 set_tests_properties(Tools.RealDisplayRoad PROPERTIES SKIP_RETURN_CODE 77)
+# The front end's windows (main menu, game type, the scenario list) at 800 and 1066 wide against their
+# references.
+add_test(NAME Tools.FrontEndPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/frontend_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/frontend)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.FrontEndPicturesMatchTheirReferences)
 # The orderly exit taken from inside the map's and a battle's modal boxes.
 add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/modalexit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>

@@ -24,7 +24,7 @@ fixtures() {
 group_Maps() {
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
-[ "$(echo "$names" | wc -l)" = 9 ] || fail "nine fixtures: $names"
+[ "$(echo "$names" | wc -l)" = 11 ] || fail "eleven fixtures: $names"
 for name in $names; do
   "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
 done
@@ -912,6 +912,36 @@ tail -1 "$dir/d.txt" | grep -Eq '^chosen=([0-9]+,[0-9]+,[01]|none)$' || fail "th
 [ $? = 1 ] || fail "a radius without a position is a usage error"
 "$tool" aiturn "$dir/nosuch.sav" --player 1 >/dev/null 2>&1
 [ $? = 2 ] || fail "a missing file fails with 2"
+}
+
+# The set-up a new game prepares from a scenario's header, and the selection's list of a game folder:
+# sorted, reversed, filtered by size; a folder without maps lists none.
+group_Scenarios() {
+game="$dir/game"
+mkdir -p "$game/data/maps/EN"
+"$tool" fixture Fourways "$game/data/maps/EN/Fourways.z8m" || fail "writing Fourways"
+"$tool" fixture Borderland "$game/data/maps/EN/Borderland.z8m" || fail "writing Borderland"
+out=$(cd "$game" && "$tool" setup Fourways.z8m --humans 2 --seed 1) || fail "setup: $out"
+case "$out" in positions=1,10,0,10,255,255,255,255\ *) ;; *) fail "two people's seats: $out" ;; esac
+echo "$out" | grep -q " flexible=1,1,0,0,255,255,255,255 difficulty=1$" || fail "the seats a player may switch: $out"
+one=$(cd "$game" && "$tool" setup Fourways.z8m --humans 1 --seed 1) || fail "setup of one: $one"
+case "$one" in positions=10,10,0,10,*) ;; *) fail "one person takes the seat only a person may: $one" ;; esac
+(cd "$game" && "$tool" setup Fourways.z8m --humans 2 --seed 7) | grep -q "^positions=1,10,0,10," || fail "any seed"
+(cd "$game" && "$tool" setup Nowhere.z8m --humans 1 >/dev/null 2>&1)
+[ $? = 2 ] || fail "a map that is not there fails with 2"
+"$tool" setup Fourways.z8m >/dev/null 2>&1
+[ $? = 1 ] || fail "setup without --humans is a usage error"
+rows=$("$tool" scenarios "$game" | grep -o "file=[^ ]*" | tr '\n' ' ')
+[ "$rows" = "file=Borderland.z8m file=Fourways.z8m " ] || fail "by name: $rows"
+rows=$("$tool" scenarios "$game" --sort size --descending | grep -o "file=[^ ]*" | tr '\n' ' ')
+[ "$rows" = "file=Fourways.z8m file=Borderland.z8m " ] || fail "largest first: $rows"
+out=$("$tool" scenarios "$game" --size 72)
+[ "$(echo "$out" | head -1)" = rows=1 ] || fail "one map of 72: $out"
+echo "$out" | grep -q "^row=0 file=Fourways.z8m name=Fourways size=72 players=3/4 " || fail "its row: $out"
+mkdir -p "$dir/empty/data/maps/EN"
+[ "$("$tool" scenarios "$dir/empty" | head -1)" = rows=0 ] || fail "an empty folder lists nothing"
+"$tool" scenarios "$game" --sort colour >/dev/null 2>&1
+[ $? = 1 ] || fail "an unknown sort is a usage error"
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

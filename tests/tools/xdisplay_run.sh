@@ -140,6 +140,10 @@ shot() {
 stage 1 "the main menu"
 find_window
 click 645 74                          # New Game
+sleep 1
+click 645 74                          # Single Scenario
+sleep 1
+key b                                 # Begin the first scenario of the list
 stage 2 "the map"
 click 403 280                         # the chest two cells east: its path
 click 403 280                         # the walk

@@ -1,0 +1,50 @@
+#include "frontend/frontenddump.h"
+
+#include "base/files.h"
+#include "frontend/gametype.h"
+#include "frontend/mainmenu.h"
+#include "frontend/selectionwindow.h"
+#include "shell/autopilot.h"
+#include "shell/winmgr.h"
+
+namespace {
+
+bool (*gOtherDump)(const std::string& file) = nullptr;
+
+}  // namespace
+
+void InstallFrontEndDump() {
+  if (gAutopilotHooks.dump == DumpFrontEnd) return;
+  gOtherDump = gAutopilotHooks.dump;
+  gAutopilotHooks.dump = DumpFrontEnd;
+}
+
+bool DumpFrontEnd(const std::string& file) {
+  std::string text;
+  const int32_t result = gpWindowManager ? gpWindowManager->result : -1;
+  if (gSelectionWindow) {
+    const TSingleSelectionWindow& w = *gSelectionWindow;
+    text = "window=selection mode=" + std::to_string(w.mode) + "\nresult=" + std::to_string(result) +
+           "\nhighlight=" + std::to_string(w.selectedRow) + "\nselected=" + std::to_string(w.selectedRow) +
+           "\ntop=" + std::to_string(w.topRow) + "\npage=" + (w.listPageShown ? "list" : "none") +
+           "\ndifficulty=" + std::to_string(gChosenDifficulty) + "\nturns=" + std::to_string(w.turnDuration) +
+           "\nchosen=" + gChosenSaveName + "\nsort=" + std::to_string(w.sortKind) +
+           (w.descending ? " descending" : "") + "\nsize=" + std::to_string(w.sizeFilter) +
+           "\nrows=" + std::to_string(w.rowIndex.size()) + "\n";
+    for (int32_t row = 0; row < static_cast<int32_t>(w.rowIndex.size()); ++row)
+      text += std::string("file=") + w.RowEntry(row)->setup.mapFileName + "\n";
+  } else if (gpGameTypeWindow) {
+    text = "window=gametype mode=" + std::to_string(gpGameTypeWindow->mode) +
+           "\nresult=" + std::to_string(result) + "\nhighlight=" + std::to_string(gGameTypeLastHover) + "\n";
+  } else if (gpMainMenu) {
+    text = "window=mainmenu mode=0\nresult=" + std::to_string(result) +
+           "\nhighlight=" + std::to_string(gMainMenuLastHover) + "\n";
+  } else {
+    return gOtherDump && gOtherDump(file);
+  }
+  // The dump the front end found installed (the adventure manager's) still says what it knows, closed or
+  // not: its lines follow the front end's, so a reader of either finds its own keys.
+  std::string other;
+  if (gOtherDump && gOtherDump(file) && ReadWholeFile(file, other)) text += other;
+  return WriteFileAtomic(file, text);
+}

@@ -1,0 +1,155 @@
+// The selection screen's list modes as the player meets them: the page a new game opens on, the double
+// click, the page keys, the difficulty, and the notice of an empty games folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frontend/frontend_fixture.h"
+#include "frontend/selectionwindow.h"
+#include "shell/dialoghooks.h"
+#include "shell/normaldialog.h"
+#include "shell/textwidget.h"
+#include "shell/widget.h"
+#include "support/scripted_input.h"
+
+namespace {
+
+std::vector<std::string> gBoxes;
+
+class SelectionScreen : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    gBoxes.clear();
+    gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
+      gBoxes.push_back(text ? text : "");
+    };
+    std::snprintf(gCurrentMapName, sizeof gCurrentMapName, "%s", "Daybreak.z8m");
+    std::snprintf(gCurrentSaveName, sizeof gCurrentSaveName, "%s", "NEWGAME.gm1");
+  }
+  static void Click(ScriptedInput& script, const TSingleSelectionWindow& window, int32_t x, int32_t y) {
+    script.LeftDown(window.x + x, window.y + y).LeftUp(window.x + x, window.y + y);
+  }
+  static bool Drawn(const widget* w) { return (w->flags & WIDGET_DRAWN) != 0; }
+};
+
+// A new game opens on the panel of the map used last, its list page hidden (clicks there do nothing);
+// S shows the page. A loaded game's list is up at once.
+TEST_F(SelectionScreen, ANewGameOpensOnTheLastMapsPanelAlone) {
+  WriteMap("a.z8m", Header("Ashfall", 36));
+  WriteMap("b.z8m", Header("Brightwater", 72));
+  std::snprintf(gCurrentMapName, sizeof gCurrentMapName, "%s", "B.Z8M");
+  game.setup.turnDuration = 3;
+  TSingleSelectionWindow window(SELECTION_MODE_NEW);
+  EXPECT_EQ(window.turnDuration, TURN_DURATION_NO_LIMIT) << "a new game starts without a time limit";
+  EXPECT_EQ(game.setup.turnDuration, TURN_DURATION_NO_LIMIT);
+  EXPECT_FALSE(window.listPageShown);
+  EXPECT_EQ(window.selectedRow, 1) << "the last map's row, found without regard to case";
+  EXPECT_STREQ(game.setup.mapFileName, "b.z8m");
+  EXPECT_FALSE(Drawn(window.rowLabels[0]));
+  ScriptedInput script;
+  Click(script, window, 208 + 20, 52 + 15);  // M, hidden: nothing
+  script.Key('s').Key(27);
+  RunSelectionWindowModal(window);
+  EXPECT_EQ(window.sizeFilter, 0);
+  EXPECT_TRUE(window.listPageShown);
+  EXPECT_TRUE(Drawn(window.rowLabels[0]));
+  EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
+
+  WriteSave("one.gm1");
+  TSingleSelectionWindow load(SELECTION_MODE_LOAD);
+  EXPECT_TRUE(load.listPageShown);
+}
+
+// Two row clicks under 400 ms apart start what is selected, whichever row the second hits; the window's
+// opening counts as a first click.
+TEST_F(SelectionScreen, ADoubleClickStartsTheSelectedEntry) {
+  TSingleSelectionWindow timing(SELECTION_MODE_NEW);
+  timing.lastClickTime = 1000;
+  EXPECT_TRUE(timing.SecondClickOfDouble(1399));
+  EXPECT_FALSE(timing.SecondClickOfDouble(1400));
+  EXPECT_EQ(timing.lastClickTime, 1400u);
+  EXPECT_TRUE(timing.SecondClickOfDouble(1401));
+
+  for (const char* file : {"a.gm1", "b.gm1", "c.gm1"}) WriteSave(file);
+  for (bool justOpened : {true, false}) {
+    TSingleSelectionWindow window(SELECTION_MODE_LOAD);
+    if (!justOpened) window.lastClickTime -= 2 * SELECTION_DOUBLE_CLICK_MS;
+    ScriptedInput script;
+    Click(script, window, 200, 122 + 25 + 10);      // the second row
+    Click(script, window, 200, 122 + 2 * 25 + 10);  // the third, at once
+    script.Key(27);                                 // the window has closed by then
+    RunSelectionWindowModal(window);
+    EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_OK) << justOpened;
+    EXPECT_EQ(window.selectedRow, justOpened ? 0 : 1) << justOpened;
+  }
+}
+
+// Page Down moves the view a page less one row and keeps the selection's place in it; Page Up back; the
+// arrows step the selection. The selection names the save the list opens on next time.
+TEST_F(SelectionScreen, ThePageKeysMoveTheView) {
+  for (int i = 0; i < 20; ++i) {
+    char file[16];
+    std::snprintf(file, sizeof file, "s%02d.gm1", i);
+    WriteSave(file);
+  }
+  TSingleSelectionWindow window(SELECTION_MODE_LOAD);
+  {
+    ScriptedInput script;
+    script.Key(1073741905);  // Down: row 1
+    script.Key(1073741902);  // Page Down
+    script.Key(27);
+    RunSelectionWindowModal(window);
+  }
+  EXPECT_EQ(window.topRow, 2) << "no further than the last page";
+  EXPECT_EQ(window.selectedRow, 3);
+  EXPECT_STREQ(gCurrentSaveName, "s03.gm1");
+  ScriptedInput back;  // one script at a time: each chains the idle tick of the one before
+  back.Key(1073741899).Key(1073741906).Key(27);  // Page Up, Up
+  RunSelectionWindowModal(window);
+  EXPECT_EQ(window.topRow, 0);
+  EXPECT_EQ(window.selectedRow, 0);
+}
+
+// The difficulty buttons choose for a new game; a saved game keeps its own.
+TEST_F(SelectionScreen, TheDifficultyButtonsChooseForANewGameOnly) {
+  WriteMap("a.z8m", Header("Ashfall", 36));
+  TSingleSelectionWindow window(SELECTION_MODE_NEW);
+  EXPECT_EQ(gChosenDifficulty, 1) << "the set-up's";
+  {
+    ScriptedInput script;
+    Click(script, window, 570 + 15, 456 + 20);  // the third
+    script.Key(27);
+    RunSelectionWindowModal(window);
+  }
+  EXPECT_EQ(gChosenDifficulty, 2);
+  EXPECT_EQ(game.setup.difficulty, 2);
+  EXPECT_EQ(window.difficultyButtons[2]->colour, 2) << "marked in the title's gold";
+
+  game.setup.difficulty = 0;
+  WriteSave("kept.gm1");
+  TSingleSelectionWindow load(SELECTION_MODE_LOAD);
+  const int32_t kept = gChosenDifficulty;
+  ScriptedInput again;
+  Click(again, load, 634 + 15, 456 + 20);
+  again.Key(27);
+  RunSelectionWindowModal(load);
+  EXPECT_EQ(gChosenDifficulty, kept);
+}
+
+// An empty games folder: the load list tells the player once, as it first takes input, and Load does
+// nothing.
+TEST_F(SelectionScreen, AnEmptyGamesFolderIsToldOnce) {
+  TSingleSelectionWindow window(SELECTION_MODE_LOAD);
+  ScriptedInput script;
+  script.Key('l').Key(27);
+  RunSelectionWindowModal(window);
+  EXPECT_THAT(gBoxes, testing::ElementsAre("Line 686"));
+  EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
+  EXPECT_EQ(gNoSavedGamesNotice, 0);
+}
+
+}  // namespace

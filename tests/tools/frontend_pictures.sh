@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The front end's windows as a player meets them, pictured by ardent_frontend at 800 and 1066 wide and
+# checked by ardent_pictures against their references and the lists beside them in tests/pictures: the
+# main menu, New Game's and Load Game's game type, the selection's panel as a new game opens it, the
+# scenario list filtered to the medium size. A picture
+# that differs is kept in the failures folder with its reference and a difference picture; with
+# ARDENT_RENEW_PICTURES=1 the pictures become the new references instead.
+#
+#   frontend_pictures.sh <sample data set> <ardent_frontend> <ardent_pictures> <references> <failures>
+set -u
+[ $# = 5 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_pictures> <references> <failures>"
+  exit 2
+}
+set=$(realpath "$1") frontend=$(realpath "$2") pictures=$(realpath "$3") references=$(realpath "$4")
+failures=$(realpath -m "$5")
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-frontend-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+mkdir -p "$work/shots"
+
+# shoot <picture> <width> <steps>: the program at its main menu, the steps run, then the picture and the
+# front end's dump taken (the pointer brought to rest first where the steps left it).
+shoot() {
+  printf '%s\nsettle\nwait 300\n' "$3" > "$work/$1.script"
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --seed 3 --script "$work/$1.script" \
+    --shot "$work/shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
+    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+  rm -rf "$work/run_$1"
+}
+# The main menu's New Game and Load Game, then the game type's Single Scenario (central-area places).
+new_game="click 645 74
+settle"
+load_game="click 645 184
+settle"
+single="click 645 74
+settle"
+# The scenario list's page shown, then its medium size filter.
+medium="click 514 91
+settle
+click 230 68
+settle"
+
+shoot frontend_mainmenu_800 800 "move 300 250"
+grep -q "^window=mainmenu" "$work/frontend_mainmenu_800.txt" ||
+  fail "no main menu: $(cat "$work/frontend_mainmenu_800.txt")"
+shoot frontend_gametype_new_800 800 "$new_game
+move 300 250"
+grep -q "^window=gametype mode=0" "$work/frontend_gametype_new_800.txt" ||
+  fail "New Game opened no game type: $(cat "$work/frontend_gametype_new_800.txt")"
+shoot frontend_gametype_load_1066 1066 "$load_game
+move 300 250"
+grep -q "^window=gametype mode=1" "$work/frontend_gametype_load_1066.txt" ||
+  fail "Load Game opened no game type: $(cat "$work/frontend_gametype_load_1066.txt")"
+# A new game opens on the selected scenario's panel alone, at the normal difficulty.
+shoot frontend_selection_new_800 800 "$new_game
+$single
+move 300 250"
+panel="$work/frontend_selection_new_800.txt"
+grep -q "^page=none$" "$panel" && grep -q "^difficulty=1$" "$panel" ||
+  fail "a new game does not open on the panel alone at the normal difficulty: $(cat "$panel")"
+for width in 800 1066; do
+  shoot frontend_list_filtered_$width $width "$new_game
+$single
+$medium"
+  grep -q "^rows=1$" "$work/frontend_list_filtered_$width.txt" ||
+    fail "the medium filter does not leave one row: $(cat "$work/frontend_list_filtered_$width.txt")"
+done
+
+names="frontend_mainmenu_800 frontend_gametype_new_800 frontend_gametype_load_1066 frontend_selection_new_800
+  frontend_list_filtered_800 frontend_list_filtered_1066"
+if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+  # shellcheck disable=SC2086
+  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
+  exit 0
+fi
+# shellcheck disable=SC2086
+"$pictures" check "$references" "$work/shots" "$failures" $names
