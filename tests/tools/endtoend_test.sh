@@ -534,6 +534,10 @@ kingdom() {
     run "${name}_town" "$config" "stage mainmenu
 $menu
 click 645 74
+settle
+click 645 74
+settle
+key b
 stage map 1
 click widget:32
 settle
