@@ -686,6 +686,8 @@ void MarketScreenTest::TakePictures() {
   gMarketSource = MARKET_AT_TOWN;
   gMarketWindowX = 100;
   gMarketWindowY = 3;
+  // The mouse rests below the headers, with the pointer the market shows.
+  ShowPointerAt(470, 330, 1);
   auto shoot = [](TMarketWindow& window, const char* name, int32_t units) {
     if (window.unitsSlider) window.unitsSlider->SetValue(units);
     gMarketUnits = units;
