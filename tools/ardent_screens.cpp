@@ -56,8 +56,11 @@ bool OpenWindow(const std::string& what) {
 
 std::string RunScript(const ProgramRunOptions& run, const std::string& what, const ScreenOpener& opener,
                       const std::string& userScript) {
-  std::string s =
-      "stage mainmenu\nload " + SavedGameName(run) + "\nstage turn\nstage map\nopen " + what + "\n";
+  // Nobody holds the mouse of a headless run: the autopilot holds it from the start, resting in the middle
+  // of the screen, so that the picture shows the pointer where a player's mouse would stand (left to the
+  // window system, it would lie in the top left corner, over the screen's border) until the script moves it.
+  std::string s = "move 400 300\nstage mainmenu\nload " + SavedGameName(run) +
+                  "\nstage turn\nstage map\nopen " + what + "\n";
   // The picture and the dump wait for the script's last input to be handled: a closing key has closed
   // the window by then.
   s += std::string(opener.ready) + "\n" + userScript + "\nsettle\n";

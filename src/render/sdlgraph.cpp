@@ -632,6 +632,12 @@ void vorlix_setMouseCursor(const SDL_Rect& source, const SDL_Rect& destination) 
   gScreenChanged = true;
 }
 
+void vorlix_getMouseCursor(SDL_Rect* source, SDL_Rect* destination) {
+  std::lock_guard<std::mutex> lock(gCursorMutex);
+  *source = gCursorSource;
+  *destination = gCursorDestination;
+}
+
 // --- Screen updates -------------------------------------------------------------------------------
 
 void vorlix_setScreenCursor(ScreenCursor* cursor) {

@@ -176,6 +176,8 @@ void vorlix_showVideoOverlay();
 // The HD cursor: source rectangle (in cursor pixels, times the HD factor when drawn) and destination in
 // game pixels; MouseSurfaceTex becomes the cursor texture.
 void vorlix_setMouseCursor(const SDL_Rect& source, const SDL_Rect& destination);
+// The rectangles the present step draws the HD cursor by (game pixels), for a picture of what it presents.
+void vorlix_getMouseCursor(SDL_Rect* source, SDL_Rect* destination);
 // Whether the present step draws the HD cursor (the mouse manager's visibility; true at start).
 extern std::atomic<bool> gbMouseCursorVisible;
 

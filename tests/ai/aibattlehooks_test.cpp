@@ -16,6 +16,7 @@
 #include "game/hero.h"
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
+#include "support/plain_creatures.h"
 
 void InstallProgramHooks();
 
@@ -47,15 +48,7 @@ class ComputerBattleHooks : public GameTest {
     gMapBattleServices.runCombat = [](combatManager& m) {
       gFought = Text(*m.armies[0]) + "| " + Text(*m.armies[1]);
     };
-    for (int kind : {kWalker, kArcher}) {
-      type_creature& c = gCreatureTable[kind];
-      c.flags = 0;
-      c.hitPoints = 10;
-      c.speed = 6;
-      c.combatValue = 100;
-      c.armyValue = 100;
-    }
-    gCreatureTable[kArcher].flags = CREATURE_SHOOTS;
+    MakePlainCreatures({kWalker, kArcher}, 6, kArcher);
     SetCurrentPlayer(0);
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "game/spell.h"
 #include "game/town.h"
 #include "support/game_fixture.h"
+#include "support/plain_creatures.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ class AISimulator : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    for (int kind : {kWalker, kArcher, kFlyer, kCheap}) {
-      type_creature& c = gCreatureTable[kind];
-      c.flags = 0;
-      c.hitPoints = 10;
-      c.speed = 20;
-      c.combatValue = 100;
-      c.armyValue = 100;
-    }
-    gCreatureTable[kArcher].flags = CREATURE_SHOOTS;
+    MakePlainCreatures({kWalker, kArcher, kFlyer, kCheap}, 20, kArcher);
     gCreatureTable[kFlyer].flags = 0x2;
     gCreatureTable[kCheap].armyValue = 1;
     hero.id = 1;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "support/sample_bitmaps.h"
+#include "support/text_table_writer.h"
 
 namespace {
 
@@ -213,10 +214,7 @@ void AddSampleAltarWindowGeneralTexts(std::vector<std::string>& lines) {
       {609, "Learn %s %s for %d gold?"},
       {610, "Buy the lessons in %s"},
   };
-  for (const auto& [line, text] : texts) {
-    if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
-    lines[static_cast<size_t>(line)] = text;
-  }
+  for (const auto& [line, text] : texts) SetTableRow(lines, static_cast<size_t>(line), text);
 }
 
 void AddSampleAltarWindowHelpRows(std::vector<std::vector<std::string>>& rows) {
@@ -248,8 +246,6 @@ void AddSampleAltarWindowHelpRows(std::vector<std::vector<std::string>>& rows) {
       {564, {"Leave the university", "Closes the university."}},
       {565, {"Buy the lessons", "Learn %s %s for %d gold."}},
   };
-  for (const auto& [row, texts] : help) {
-    if (rows.size() <= static_cast<size_t>(row)) rows.resize(static_cast<size_t>(row) + 1);
-    rows[static_cast<size_t>(row)] = {texts.first, texts.second};
-  }
+  for (const auto& [row, texts] : help)
+    SetTableRow(rows, static_cast<size_t>(row), {texts.first, texts.second});
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "support/sample_bitmaps.h"
+#include "support/text_table_writer.h"
 
 namespace {
 
@@ -127,11 +128,6 @@ SampleSprite OutlookSprite(const char* name, const char* prefix, bool luck) {
   return {name, d};
 }
 
-void Put(std::vector<std::string>& lines, size_t line, const char* text) {
-  if (lines.size() <= line) lines.resize(line + 1);
-  lines[line] = text;
-}
-
 // The upgrade (an arrow up, on blue) and dismiss (a cross, on red) buttons: normal, pressed (darker, moved
 // by a pixel) and disabled (grey).
 SampleSprite CommandButton(const char* name, const char* prefix, bool upgrade) {
@@ -193,20 +189,20 @@ std::vector<SampleIndexedBitmap> SampleCreatureWindowBitmaps() {
 }
 
 void AddSampleCreatureWindowGeneralTexts(std::vector<std::string>& lines) {
-  Put(lines, 13, "Send these creatures away? They leave your army for good.");
-  Put(lines, 194, "Speed");
-  Put(lines, 199, "Shots");
-  Put(lines, 200, "Damage");
-  Put(lines, 201, "Health left");
-  Put(lines, 389, "Health");
-  Put(lines, 208, "Upgrade these creatures for this price?");
-  Put(lines, 257, "Divide the %s");
-  Put(lines, 258, "Cancel");
-  Put(lines, 611, "%s, %d rounds left");
-  Put(lines, 680, "%s: %s");
-  Put(lines, 681, "held fast by its foe");
-  Put(lines, 682, "strikes at whoever stands nearest");
-  Put(lines, 683, "its defence stays lowered");
+  SetTableRow(lines, 13, "Send these creatures away? They leave your army for good.");
+  SetTableRow(lines, 194, "Speed");
+  SetTableRow(lines, 199, "Shots");
+  SetTableRow(lines, 200, "Damage");
+  SetTableRow(lines, 201, "Health left");
+  SetTableRow(lines, 389, "Health");
+  SetTableRow(lines, 208, "Upgrade these creatures for this price?");
+  SetTableRow(lines, 257, "Divide the %s");
+  SetTableRow(lines, 258, "Cancel");
+  SetTableRow(lines, 611, "%s, %d rounds left");
+  SetTableRow(lines, 680, "%s: %s");
+  SetTableRow(lines, 681, "held fast by its foe");
+  SetTableRow(lines, 682, "strikes at whoever stands nearest");
+  SetTableRow(lines, 683, "its defence stays lowered");
 }
 
 void AddSampleCreatureWindowHelpRows(std::vector<std::vector<std::string>>& rows) {
@@ -228,19 +224,18 @@ void AddSampleCreatureWindowHelpRows(std::vector<std::vector<std::string>>& rows
       {"Upgrade the troop", "Turns these creatures into their stronger kind for the difference in price."},
       {"Close", "Closes this window."}};
   const size_t first = 372;
-  if (rows.size() < first + 15) rows.resize(first + 15);
-  for (size_t i = 0; i < 15; ++i) rows[first + i] = {help[i][0], help[i][1]};
+  for (size_t i = 0; i < 15; ++i) SetTableRow(rows, first + i, {help[i][0], help[i][1]});
 }
 
 void AddSampleCreatureWindowArrayTexts(std::vector<std::string>& lines) {
-  Put(lines, 59, "Good");
-  Put(lines, 60, "Normal");
-  Put(lines, 61, "Bad");
-  Put(lines, 62, "%s luck.");
-  Put(lines, 77, " Nothing raises or lowers it.");
-  Put(lines, 84, "Good");
-  Put(lines, 85, "Normal");
-  Put(lines, 86, "Bad");
-  Put(lines, 87, "%s morale.");
-  Put(lines, 107, " Nothing raises or lowers it.");
+  SetTableRow(lines, 59, "Good");
+  SetTableRow(lines, 60, "Normal");
+  SetTableRow(lines, 61, "Bad");
+  SetTableRow(lines, 62, "%s luck.");
+  SetTableRow(lines, 77, " Nothing raises or lowers it.");
+  SetTableRow(lines, 84, "Good");
+  SetTableRow(lines, 85, "Normal");
+  SetTableRow(lines, 86, "Bad");
+  SetTableRow(lines, 87, "%s morale.");
+  SetTableRow(lines, 107, " Nothing raises or lowers it.");
 }

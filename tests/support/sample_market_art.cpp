@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/sample_bitmaps.h"
+#include "support/text_table_writer.h"
 
 namespace {
 
@@ -171,10 +172,7 @@ void AddSampleMarketGeneralTexts(std::vector<std::string>& lines) {
       {272, "The artifacts of %s"},
       {350, "Black Market"},
   };
-  for (const auto& [line, text] : texts) {
-    if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
-    lines[static_cast<size_t>(line)] = text;
-  }
+  for (const auto& [line, text] : texts) SetTableRow(lines, static_cast<size_t>(line), text);
 }
 
 void AddSampleMarketHelpRows(std::vector<std::vector<std::string>>& rows) {
@@ -206,5 +204,6 @@ void AddSampleMarketHelpRows(std::vector<std::vector<std::string>>& rows) {
       {559, {"Give resources", "Opens the window for gifts to other players."}},
       {560, {"Leave the market", "Closes the marketplace."}},
   };
-  for (const auto& [row, texts] : help) rows[static_cast<size_t>(row)] = {texts.first, texts.second};
+  for (const auto& [row, texts] : help)
+    SetTableRow(rows, static_cast<size_t>(row), {texts.first, texts.second});
 }

@@ -5,6 +5,7 @@
 
 #include "game/creature.h"
 #include "support/sample_bitmaps.h"
+#include "support/text_table_writer.h"
 
 namespace {
 
@@ -186,11 +187,6 @@ bool HasSprite(const std::vector<SampleSprite>& sprites, const char* name) {
                      [name](const SampleSprite& s) { return s.name == name; });
 }
 
-void Put(std::vector<std::string>& lines, size_t line, const char* text) {
-  if (lines.size() <= line) lines.resize(line + 1);
-  lines[line] = text;
-}
-
 }  // namespace
 
 void AddSampleRecruitSprites(std::vector<SampleSprite>& sprites) {
@@ -229,17 +225,17 @@ std::vector<SampleIndexedBitmap> SampleRecruitBitmaps() {
 }
 
 void AddSampleRecruitGeneralTexts(std::vector<std::string>& lines) {
-  Put(lines, 17, "Recruit");
-  Put(lines, 18, "The garrison has no room for another kind of creature.");
-  Put(lines, 191, "Attack");
-  Put(lines, 192, "Defence");
-  Put(lines, 195, "Growth");
-  Put(lines, 218, "Available:");
-  Put(lines, 327, "The hero's backpack cannot hold so many war machines.");
-  Put(lines, 347, "Unit cost");
-  Put(lines, 426, "Your army has no room for the %s.");
-  Put(lines, 466, "Ready");
-  Put(lines, 467, "Total cost");
+  SetTableRow(lines, 17, "Recruit");
+  SetTableRow(lines, 18, "The garrison has no room for another kind of creature.");
+  SetTableRow(lines, 191, "Attack");
+  SetTableRow(lines, 192, "Defence");
+  SetTableRow(lines, 195, "Growth");
+  SetTableRow(lines, 218, "Available:");
+  SetTableRow(lines, 327, "The hero's backpack cannot hold so many war machines.");
+  SetTableRow(lines, 347, "Unit cost");
+  SetTableRow(lines, 426, "Your army has no room for the %s.");
+  SetTableRow(lines, 466, "Ready");
+  SetTableRow(lines, 467, "Total cost");
 }
 
 void AddSampleRecruitHelpRows(std::vector<std::vector<std::string>>& rows) {
@@ -247,8 +243,7 @@ void AddSampleRecruitHelpRows(std::vector<std::vector<std::string>>& rows) {
       {"Recruit as many as you can afford", "Sets the amount to the most you can pay for."},
       {"Recruit the chosen creatures", "Pays for the creatures and sends them to the army."},
       {"Leave without recruiting", "Closes this window."}};
-  if (rows.size() < 488) rows.resize(488);
-  for (size_t i = 0; i < 3; ++i) rows[485 + i] = {help[i][0], help[i][1]};
+  for (size_t i = 0; i < 3; ++i) SetTableRow(rows, 485 + i, {help[i][0], help[i][1]});
 }
 
 std::vector<std::string> SampleCastleInfoLines() {

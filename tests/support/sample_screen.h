@@ -25,9 +25,16 @@ class SampleScreenTest : public GraphicsTest {
   static std::vector<uint16_t> BackBuffer();
   // How many of them differ from a copy taken before.
   static int ChangedSince(const std::vector<uint16_t>& before);
-  // The HD picture (what an HD screen presents) saved as <ARDENT_SHOT_DIR>/<name>.png at the HD factor's
-  // size, when that variable is set.
+  // The HD picture as an HD screen presents it, at the HD factor's size (enlarged width x 600 times the
+  // factor, 0xAARRGGBB rows): the screen texture with the HD cursor over it, which the present step draws
+  // on its own and the screen texture never holds.
+  static std::vector<uint32_t> PresentedHdPicture();
+  // That picture saved as <ARDENT_SHOT_DIR>/<name>.png, when that variable is set.
   static void SaveHdScreenShotWhenAsked(const char* name);
+  // The pointer shown as a window shows it when it opens (frame 0 of the cursor set: 0 the default, 1 the
+  // adventure map's) with the mouse at (x, y) of the central 800 x 600 area, as a player's mouse resting
+  // there; the mouse stays there for the rest of the test, unless a script moves it.
+  static void ShowPointerAt(int32_t x, int32_t y, int32_t set = 0);
 
   // The window the graphics start for (1280 x 720 gives the enlarged width 1066); set before SetUp.
   int windowWidth = 800;

@@ -26,6 +26,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/rules_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rule_tables_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/newgame_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plain_creatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lod_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map_writer.cpp

@@ -163,6 +163,8 @@ class AltarScreen : public SampleScreenTest {
   // The pictures kept as references, at the screen's width: the altar in both modes, the transformer,
   // both university pages, the hill fort with its three slot states.
   void TakePictures() {
+    // The mouse rests in the upper right of the windows, clear of their texts.
+    ShowPointerAt(560, 200);
     hero_->heroClass = 12;
     hero_->EquipArtifact({10, -1}, 3);
     hero_->EquipArtifact({11, -1}, 6);

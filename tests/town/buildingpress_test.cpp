@@ -562,6 +562,7 @@ class WideBuildingPressTest : public BuildingPressTest {
 
 struct Shots : SampleScreenTest {
   using SampleScreenTest::SaveHdScreenShotWhenAsked;
+  using SampleScreenTest::ShowPointerAt;
 };
 
 std::string gShotName;
@@ -582,6 +583,8 @@ void ShootAtIdle() {
 void TakeBuildingPressPictures(type_game& game, townManager& manager, type_town& town) {
   const std::string width = "_" + std::to_string(vorlix_getEnlargedWidth());
   manager.town = &town;
+  // The mouse rests on the ground beside the new building, the town's pointer drawn there.
+  Shots::ShowPointerAt(300, 200, 1);
   ASSERT_EQ(manager.Open(3), 0);
   const int32_t keptTransitions = gbScreenTransitions;
   gbScreenTransitions = 1;
@@ -615,6 +618,7 @@ void TakeBuildingPressPictures(type_game& game, townManager& manager, type_town&
   gate.SendCommand(SLIDER_CMD_RESET, TOWN_GATE_ID_SLIDER, 2);
   gate.selected = 2;
   gate.UpdateRows();
+  Shots::ShowPointerAt(420, 305, 1);
   Shots::SaveHdScreenShotWhenAsked(("town_gate" + width).c_str());
   gpWindowManager->RemoveWindow(&gate);
   manager.Close();

@@ -37,6 +37,7 @@
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
+#include "support/town_screen_fixture.h"
 #include "town/buildingname.h"
 #include "town/market.h"
 #include "town/marketframe.h"
@@ -121,23 +122,12 @@ bool CaptureSend(const std::vector<uint8_t>& message, int32_t) {
   return true;
 }
 
-class MarketScreenTest : public SampleScreenTest {
+class MarketScreenTest : public TownScreenFixture {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
-    gpGame = &game;
-    ResetToGrassMap(game, 24);
+    TownScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
     for (int p = 0; p < MAX_PLAYERS; ++p) game.eliminated[p] = p >= 3 ? 1 : 0;
-    game.players[0].humanSeat = game.players[0].humanControlled = 1;
-    SetCurrentPlayer(0);
-    SetViewingPlayer(0);
-    gLocalPlayerIndex = 0;
     savedDialogs_ = gDialogHooks;
     gBoxes.clear();
     gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
@@ -148,9 +138,6 @@ class MarketScreenTest : public SampleScreenTest {
     gAtIdle = nullptr;
     gIdleBefore = gShellHooks.idleTick;
     gShellHooks.idleTick = WatchIdle;
-    ResetTownScreenGlobalsForTests();
-    manager = std::make_unique<townManager>();
-    gpTownManager = manager.get();
     for (int i = 0; i < 7; ++i) game.merchantArtifacts[i] = -1;
   }
   void TearDown() override {
@@ -161,16 +148,10 @@ class MarketScreenTest : public SampleScreenTest {
     gNetHooks = NetHooks{};
     gLocalNetworkId = 0;
     if (manager && manager->open != MANAGER_CLOSED) manager->Close();
-    manager.reset();
-    gpTownManager = nullptr;
     gMarketHero = nullptr;
     gMarketOffer = nullptr;
     gDialogHooks = savedDialogs_;
-    ResetTownScreenGlobalsForTests();
-    ResetGameGlobalsForTests();
-    ForgetTextTablesForTests();
-    ClearTextArraysForTests();
-    SampleScreenTest::TearDown();
+    TownScreenFixture::TearDown();
   }
 
   // A town of player 0 with the buildings, the town screen's town; `markets` more towns with a
@@ -241,8 +222,6 @@ class MarketScreenTest : public SampleScreenTest {
   int32_t& Stock(int r) { return game.players[0].resources[r]; }
   void TakePictures();
 
-  type_game game;
-  std::unique_ptr<townManager> manager;
   ScopedRuleTables rules_;
 
  private:
@@ -686,6 +665,8 @@ void MarketScreenTest::TakePictures() {
   gMarketSource = MARKET_AT_TOWN;
   gMarketWindowX = 100;
   gMarketWindowY = 3;
+  // The mouse rests below the headers, with the pointer the market shows.
+  ShowPointerAt(470, 330, 1);
   auto shoot = [](TMarketWindow& window, const char* name, int32_t units) {
     if (window.unitsSlider) window.unitsSlider->SetValue(units);
     gMarketUnits = units;

@@ -185,6 +185,8 @@ class RecruitScreen : public TownScreenFixture {
   // windows of the towns (factions 0 and 5 with its outer dwelling), at the screen's width (HD pictures).
   void TakePictures() {
     const std::string width = "_" + std::to_string(vorlix_getEnlargedWidth());
+    // The mouse rests in the upper right of the windows, clear of their texts.
+    ShowPointerAt(560, 200);
     game.players[0].resources[RESOURCE_GOLD] = 1000;
     game.players[0].resources[3] = 3;
     int16_t counts[4] = {5, 9, 4, 2};

@@ -692,6 +692,7 @@ class WideTownCommandsTest : public TownCommandsTest {
 // The sample screen's picture saving, for the helper below.
 struct Shots : SampleScreenTest {
   using SampleScreenTest::SaveHdScreenShotWhenAsked;
+  using SampleScreenTest::ShowPointerAt;
 };
 
 // The pictures kept as references (HD, at the screen's width): the town screen in split mode with its
@@ -720,6 +721,8 @@ void TakeExchangePictures(type_game& game, townManager& manager, int a, int c) {
     EventMessage target = ScriptedInput::Mouse(INPUT_MOUSE_MOVE, wx, lowerY);
     window->WindowHandler(target);
     window->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+    // The pointer where the last move left the mouse, as the window shows it.
+    Shots::ShowPointerAt(wx - TownScreenOffset(), lowerY, 1);
     Shots::SaveHdScreenShotWhenAsked(((join ? "join_window" : "garrison_window") + width).c_str());
     gpWindowManager->RemoveWindow(window.get());
   }
@@ -737,6 +740,7 @@ void TakeExchangePictures(type_game& game, townManager& manager, int a, int c) {
   EventMessage over = ScriptedInput::Mouse(INPUT_MOUSE_MOVE, offset + 744 + 24, 382 + 15);
   manager.ProcessMessage(over);
   manager.window->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  Shots::ShowPointerAt(744 + 24, 382 + 15, 1);
   Shots::SaveHdScreenShotWhenAsked(("town_target_frames" + width).c_str());
   manager.Close();
 }

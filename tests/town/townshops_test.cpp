@@ -43,6 +43,7 @@
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
+#include "support/town_screen_fixture.h"
 #include "town/rankings.h"
 #include "town/tavern.h"
 #include "town/thievesguild.h"
@@ -129,23 +130,12 @@ std::vector<Flag> FlagsOf(heroWindow& window) {
   return flags;
 }
 
-class TownShopsTest : public SampleScreenTest {
+class TownShopsTest : public TownScreenFixture {
  protected:
   void SetUp() override {
-    SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
-    gpGame = &game;
-    ResetToGrassMap(game, 24);
+    TownScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
     Players(4);
-    game.players[0].humanSeat = game.players[0].humanControlled = 1;
-    SetCurrentPlayer(0);
-    SetViewingPlayer(0);
-    gLocalPlayerIndex = 0;
     savedDialogs_ = gDialogHooks;
     gBoxes.clear();
     gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture*, int) {
@@ -155,9 +145,6 @@ class TownShopsTest : public SampleScreenTest {
     gAtIdle = nullptr;
     gIdleBefore = gShellHooks.idleTick;
     gShellHooks.idleTick = WatchIdle;
-    ResetTownScreenGlobalsForTests();
-    manager = std::make_unique<townManager>();
-    gpTownManager = manager.get();
     gbMapTavern = 0;
     gpTavernHero = nullptr;
   }
@@ -166,14 +153,8 @@ class TownShopsTest : public SampleScreenTest {
     gShellHooks.idleTick = gIdleBefore;
     gAtIdle = nullptr;
     if (manager && manager->open != MANAGER_CLOSED) manager->Close();
-    manager.reset();
-    gpTownManager = nullptr;
     gDialogHooks = savedDialogs_;
-    ResetTownScreenGlobalsForTests();
-    ResetGameGlobalsForTests();
-    ForgetTextTablesForTests();
-    ClearTextArraysForTests();
-    SampleScreenTest::TearDown();
+    TownScreenFixture::TearDown();
   }
 
   // Players 0..n-1 in the game, the others out of it.
@@ -243,8 +224,6 @@ class TownShopsTest : public SampleScreenTest {
   int32_t Left() const { return (vorlix_getEnlargedWidth() - 800) / 2; }
   void PictureTheGuildOfFourKingdoms(const std::string& width);
 
-  type_game game;
-  std::unique_ptr<townManager> manager;
   ScopedRuleTables rules_;
 
  private:
