@@ -60,6 +60,9 @@ class CAnimatedDlg : public CTextDialog {
   CSprite* sprite = nullptr;
   int32_t animX = 0;
   int32_t animY = 0;
+  // The bounding box of the group's frames within a full frame: what is measured and drawn.
+  int32_t animSourceX = 0;
+  int32_t animSourceY = 0;
   int32_t animWidth = 0;
   int32_t animHeight = 0;
   bool firstDraw = true;

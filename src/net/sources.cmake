@@ -11,5 +11,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/netwaitdlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/peerrights.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remotesession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transferdlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/turntimer.cpp
 )

@@ -9,6 +9,7 @@
 #include "game/transferhooks.h"
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
+#include "net/transferdlg.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
@@ -72,6 +73,7 @@ void InstallProgramHooks() {
   gGameTransferHooks.replayMusicTrack = ReplayTerrainMusic;
   gGameTransferHooks.openVideo = OpenTransferVideo;
   gGameTransferHooks.closeVideo = CloseVideo;
+  InstallTransferDrawHooks();
   InstallQuickViewScreens();
   InstallQuestLogHooks();
   InstallHeroScreenHooks();
