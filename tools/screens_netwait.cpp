@@ -5,9 +5,10 @@
 // client connecting; "netwait:join" the session joining the host; "netwait:transfer" a game received in
 // the lobby (the transfer dialog); "netwait:square" a game received during play (the square over the map).
 // The waits show creature kind 0 (",K" before the time names another) instead of a random one, so that
-// their pictures repeat. The loaded game becomes a network game for the wait: the current player plays
-// here as machine 2, the next seat is the host's (machine 1); afterwards everything is put back. The dump
-// adds the dialog's place and size, the creature and its frame, and the transfer's chunks received.
+// their pictures repeat; only the connection's dialog draws its own, as it always does. The loaded game
+// becomes a network game for the wait: the current player plays here as machine 2, the next seat is the
+// host's (machine 1); afterwards everything is put back. The dump adds the dialog's place and size, the
+// creature and its frame, and the transfer's chunks received.
 #include <zlib.h>
 
 #include <cstdio>
@@ -161,6 +162,8 @@ bool OpenNetWait(const std::string& what, std::string& error) {
     CNetworkProgressDlg dialog(1, StillConnecting);
     RunWait(dialog, NET_WAIT_PROGRESS_TEXT);
   } else if (k == "join") {
+    // The join's dialog shows the creature the connection's dialog chose.
+    gNetworkProgressCreature = creature;
     CRemoteProgressDlg dialog(2, &gStand.joinResult);
     RunWait(dialog, NET_WAIT_PROGRESS_TEXT);
   } else {

@@ -162,6 +162,9 @@ void CAnimatedDlg::MeasureText(const char* text, ::font* textFont, int32_t& outX
   const int32_t textHeight = outHeight;
   if (animWidth > outWidth) outWidth = animWidth + 40;
   if (animHeight > 0) outHeight += animHeight + 20 + 20;
+  // Centred as the frame will stand: it raises both sides to whole pieces.
+  outWidth = RoundUpToPiece(outWidth);
+  outHeight = RoundUpToPiece(outHeight);
   animX = (outWidth - animWidth) / 2;
   animY = textHeight;
   outX = (vorlix_getEnlargedWidth() - outWidth) / 2;

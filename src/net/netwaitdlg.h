@@ -42,7 +42,8 @@ class CAnimatedDlg : public CTextDialog {
   // creature's current frame.
   int DrawWidgets(bool update, int lowId, int highId) override;
   // The text's own size, widened to the creature's frames plus 40 when they are wider and heightened by
-  // them plus 40; the creature centred under the text, the dialog centred on the screen.
+  // them plus 40, both raised to whole frame pieces; the creature centred under the text, the dialog
+  // centred on the screen.
   void MeasureText(const char* text, ::font* textFont, int32_t& outX, int32_t& outY, int32_t& outWidth,
                    int32_t& outHeight) override;
   // Stores the creature's sprite and group, then lays the dialog out for the text.

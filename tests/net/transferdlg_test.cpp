@@ -113,6 +113,7 @@ class TransferScreenTest : public SampleScreenTest {
     gpRemoteSession = &session_;
     savedHooks_ = gGameTransferHooks;
     InstallProgramHooks();
+    gGameTransferHooks.screenWidth = vorlix_getEnlargedWidth;  // as the start-up sets it
     gDrawInstalled = gGameTransferHooks.drawProgress;
     gGameTransferHooks.drawProgress = WatchDraw;
     gRestoreInstalled = gGameTransferHooks.restoreProgressBackground;
