@@ -92,10 +92,11 @@ std::vector<uint8_t> FromHost(std::vector<uint8_t> message) {
   return message;
 }
 
+// textLine -1: the dialog lays itself out when it is shown (the progress dialogs).
 template <typename Dialog>
 void RunWait(Dialog& dialog, int textLine) {
   gStand.dialog = &dialog;
-  dialog.SetUp(textLine, gStand.creature);
+  if (textLine >= 0) dialog.SetUp(textLine, gStand.creature);
   dialog.RunModal(false);
   gStand.dialog = nullptr;
 }
@@ -160,12 +161,12 @@ bool OpenNetWait(const std::string& what, std::string& error) {
     RunWait(dialog, NET_WAIT_BATTLE_TEXT);
   } else if (k == "connect") {
     CNetworkProgressDlg dialog(1, StillConnecting);
-    RunWait(dialog, NET_WAIT_PROGRESS_TEXT);
+    RunWait(dialog, -1);
   } else if (k == "join") {
     // The join's dialog shows the creature the connection's dialog chose.
     gNetworkProgressCreature = creature;
     CRemoteProgressDlg dialog(2, &gStand.joinResult);
-    RunWait(dialog, NET_WAIT_PROGRESS_TEXT);
+    RunWait(dialog, -1);
   } else {
     strcpy(gPrefs.receiveCompleteName, "netwait.gm1");
     gStand.file.assign(kTransferChunks * TRANSFER_CHUNK_SIZE, 0);
