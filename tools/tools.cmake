@@ -41,6 +41,7 @@ set(ARDENT_SCREENS_OPENERS
   ${CMAKE_CURRENT_LIST_DIR}/screens_garrison.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_market.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens_netwait.cpp
 )
 add_executable(ardent_screens ${CMAKE_CURRENT_LIST_DIR}/ardent_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_openers.cpp ${ARDENT_SCREENS_OPENERS})

@@ -37,8 +37,8 @@ namespace {
 
 constexpr int kTextReceiverTimeout = 15;
 constexpr int kTextSenderTimeout = 82;
-constexpr int kTextSending = 99;
-constexpr int kTextReceiving = 100;
+constexpr int kTextSending = TRANSFER_SENDING_TEXT;
+constexpr int kTextReceiving = TRANSFER_RECEIVING_TEXT;
 constexpr int kTextNetworkError = 329;
 constexpr int kTextHostLeft = 432;
 constexpr int kTextTurnOwnerLeft = 471;

@@ -24,6 +24,9 @@ enum : int { TRANSFER_MODE_LOBBY = 0, TRANSFER_MODE_GAME = 1 };
 // The catalogue video of the progress square and the square's side.
 constexpr int TRANSFER_VIDEO = 49;
 constexpr int32_t TRANSFER_BOX_SIZE = 160;
+// General text lines of the sending and receiving captions (the square's and the map panel's).
+constexpr int TRANSFER_SENDING_TEXT = 99;
+constexpr int TRANSFER_RECEIVING_TEXT = 100;
 // Silence after which a side asks again or gives up, and the receiver's acknowledgement interval.
 constexpr uint32_t TRANSFER_TIMEOUT_MS = 30000;
 constexpr uint32_t TRANSFER_ACK_INTERVAL = 30;
@@ -33,6 +36,13 @@ constexpr uint32_t TRANSFER_ACK_INTERVAL = 30;
 class TransferSavedArea {
  public:
   virtual ~TransferSavedArea() = default;
+};
+
+// The lobby dialog's window on the screen: made by the drawing when the dialog is shown, owned and
+// deleted by the dialog (which may go without being hidden when a transfer is given up).
+class TransferDialogWindow {
+ public:
+  virtual ~TransferDialogWindow() = default;
 };
 
 // The progress square: its position, whether it plays the transfer video, the sending or receiving
@@ -73,6 +83,7 @@ class CGameTransferDlg {
   int32_t x = 0;
   int32_t y = 0;
   TransferProgress progress;
+  std::unique_ptr<TransferDialogWindow> window;
 };
 
 // Set when a transfer ended by dropping players, so that the turn sequence's next hand-over goes to every

@@ -1,6 +1,7 @@
 #include "net/netwaitdlg.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "adventure/battlerecords.h"
@@ -13,6 +14,7 @@
 #include "net/remotesession.h"
 #include "platform/ticks.h"
 #include "render/csprite.h"
+#include "render/cspriteframe.h"
 #include "render/eventmessage.h"
 #include "render/font.h"
 #include "render/resourcemanager.h"
@@ -118,10 +120,23 @@ int CAnimatedDlg::ChooseCreature() {
 void CAnimatedDlg::LoadSprite() {
   if (sprite) ResourceManager::ReleaseSprite(sprite);
   sprite = spriteName.empty() ? nullptr : ResourceManager::GetSprite(spriteName.c_str());
-  animWidth = animHeight = 0;
+  animSourceX = animSourceY = animWidth = animHeight = 0;
   if (!sprite) return;
-  animWidth = sprite->Width;
-  animHeight = sprite->Height;
+  // A creature's frames are mostly empty around the figure: the dialog fits what any frame shows.
+  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (int32_t f = 0; f < sprite->GetFrameCount(group); ++f) {
+    const CSpriteFrame* piece = sprite->GetFrame(group, f);
+    if (!piece || piece->CroppedWidth <= 0 || piece->CroppedHeight <= 0) continue;
+    left = std::min(left, piece->CroppedX);
+    top = std::min(top, piece->CroppedY);
+    right = std::max(right, piece->CroppedX + piece->CroppedWidth);
+    bottom = std::max(bottom, piece->CroppedY + piece->CroppedHeight);
+  }
+  if (left >= right || top >= bottom) return;
+  animSourceX = left;
+  animSourceY = top;
+  animWidth = right - left;
+  animHeight = bottom - top;
 }
 
 void CAnimatedDlg::SetAnimation(const char* text, ::font* textFont, const char* name, int32_t newGroup) {
@@ -147,6 +162,9 @@ void CAnimatedDlg::MeasureText(const char* text, ::font* textFont, int32_t& outX
   const int32_t textHeight = outHeight;
   if (animWidth > outWidth) outWidth = animWidth + 40;
   if (animHeight > 0) outHeight += animHeight + 20 + 20;
+  // Centred as the frame will stand: it raises both sides to whole pieces.
+  outWidth = RoundUpToPiece(outWidth);
+  outHeight = RoundUpToPiece(outHeight);
   animX = (outWidth - animWidth) / 2;
   animY = textHeight;
   outX = (vorlix_getEnlargedWidth() - outWidth) / 2;
@@ -161,8 +179,8 @@ int CAnimatedDlg::DrawWidgets(bool update, int lowId, int highId) {
   }
   const int answer = CTextDialog::DrawWidgets(false, lowId, highId);
   if (sprite && gpWindowManager && gpWindowManager->screenBitmap && frame < sprite->GetFrameCount(group))
-    sprite->DrawFrame(group, frame, 0, 0, animWidth, animHeight, gpWindowManager->screenBitmap, x + animX,
-                      y + animY, false, false);
+    sprite->DrawFrame(group, frame, animSourceX, animSourceY, animWidth, animHeight,
+                      gpWindowManager->screenBitmap, x + animX, y + animY, false, false);
   if (update && gpWindowManager) gpWindowManager->UpdateScreenRegion(x, y, width, height);
   return answer;
 }

@@ -42,7 +42,8 @@ class CAnimatedDlg : public CTextDialog {
   // creature's current frame.
   int DrawWidgets(bool update, int lowId, int highId) override;
   // The text's own size, widened to the creature's frames plus 40 when they are wider and heightened by
-  // them plus 40; the creature centred under the text, the dialog centred on the screen.
+  // them plus 40, both raised to whole frame pieces; the creature centred under the text, the dialog
+  // centred on the screen.
   void MeasureText(const char* text, ::font* textFont, int32_t& outX, int32_t& outY, int32_t& outWidth,
                    int32_t& outHeight) override;
   // Stores the creature's sprite and group, then lays the dialog out for the text.
@@ -60,6 +61,9 @@ class CAnimatedDlg : public CTextDialog {
   CSprite* sprite = nullptr;
   int32_t animX = 0;
   int32_t animY = 0;
+  // The bounding box of the group's frames within a full frame: what is measured and drawn.
+  int32_t animSourceX = 0;
+  int32_t animSourceY = 0;
   int32_t animWidth = 0;
   int32_t animHeight = 0;
   bool firstDraw = true;

@@ -15,5 +15,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/remotesession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sk_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/socketpeertransport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transferdlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/turntimer.cpp
 )

@@ -18,13 +18,12 @@ namespace {
 
 constexpr int32_t kDesignWidth = 800;
 
-// Raised to the next multiple of a dialog piece; nothing below 0.
+}  // namespace
+
 int32_t RoundUpToPiece(int32_t size) {
   if (size <= 0) return 0;
   return (size + DIALOG_PIECE_SIZE - 1) / DIALOG_PIECE_SIZE * DIALOG_PIECE_SIZE;
 }
-
-}  // namespace
 
 // --- TSubWindow -------------------------------------------------------------------------------------
 

@@ -41,6 +41,8 @@ enum : int32_t {
   DIALOG_PIECE_TOP = 6,
   DIALOG_PIECE_BOTTOM = 7,
 };
+// A dialog's side as its frame lays it: raised to the next multiple of a piece; nothing below 0.
+int32_t RoundUpToPiece(int32_t size);
 // CTextDialog wraps its text at this width.
 constexpr int32_t TEXT_DIALOG_WRAP_WIDTH = 344;
 

@@ -12,6 +12,7 @@
 #include "net/netplay.h"
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
+#include "net/transferdlg.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
@@ -78,6 +79,7 @@ void InstallProgramHooks() {
   gGameTransferHooks.replayMusicTrack = ReplayTerrainMusic;
   gGameTransferHooks.openVideo = OpenTransferVideo;
   gGameTransferHooks.closeVideo = CloseVideo;
+  InstallTransferDrawHooks();
   InstallQuickViewScreens();
   InstallQuestLogHooks();
   InstallHeroScreenHooks();

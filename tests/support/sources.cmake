@@ -17,6 +17,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_altar_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_market_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_net_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_gate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_battle_art.cpp

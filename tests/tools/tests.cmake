@@ -176,6 +176,13 @@ add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
 list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASavedGameFromTheMainMenu Tools.RealDisplayRoad
   Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet
   Tools.QuitFromAModalBoxExitsCleanly)
+# The screens tool's network waits and game transfer, each while it waits on the stand-in for the other
+# machine, pictured at two widths against references.
+add_test(NAME Tools.ScreensNetworkWaits
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_netwait_test.sh ${ARDENT_SAMPLE_SET}
+          $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+          ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/netwait)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensNetworkWaits)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)
 

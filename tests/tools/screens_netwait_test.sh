@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# ardent_screens' network waits run as a player of a network game meets them: a new game on the sample map
+# Amberfield made by the world tool, then each wait opened on the first turn with the stand-in for the
+# other machine, its picture taken while it waits (800 and 1066 wide, the pointer resting beside the
+# dialog) and its state dumped; each wait ends by itself once the other machine answered, and the map
+# goes on. The pictures are compared with their references in tests/pictures (ardent_pictures check); one
+# that differs is written, with its reference and the difference, into the failures folder.
+#
+#   screens_netwait_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
+#                           <failures>
+#
+# ARDENT_SCREENS_KEEP=<folder> keeps the pictures there to be looked at.
+set -u
+[ $# = 6 ] || {
+  echo "usage: $0 <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references> <failures>"
+  exit 2
+}
+set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") pictures=$(realpath "$4") refs=$(realpath "$5")
+failures=$6
+mkdir -p "$failures" && failures=$(realpath "$failures")
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-netwait-XXXXXX") || exit 1
+keep() {
+  [ -n "${ARDENT_SCREENS_KEEP:-}" ] || return 0
+  mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$work"/*.txt "$ARDENT_SCREENS_KEEP"/ 2>/dev/null
+  return 0
+}
+trap 'keep; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+
+"$tool" fixture Amberfield "$work/Amberfield.z8m" > "$work/newgame.log" 2>&1 &&
+  "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
+  fail "newgame: $(tail -3 "$work/newgame.log")"
+
+# The picture is taken by the script while the wait goes on (the transfer's loop takes no input, so the
+# tool's own picture comes once it is over); the dump follows the script.
+run() {  # name width what
+  printf 'move 400 560\nwait 1200\nshot %s\n' "$work/$1.png" > "$work/$1.script"
+  (cd "$work" && "$screens" "$work/$1" --data "$set" --save start.gm1 --width "$2" --open "$3" \
+    --script "$1.script" --shot "$1.after.png" --dump "$1.txt" > "$work/$1.log" 2>&1) ||
+    fail "ardent_screens --open $3 ended with $?: $(tail -20 "$work/$1.log")"
+  [ -s "$work/$1.png" ] || fail "no picture of $3"
+}
+
+names=()
+for width in 800 1066; do
+  for wait in ready level battle connect join transfer square; do
+    run "netwait_${wait}_$width" "$width" "netwait:$wait,0,6000"
+    dump=$work/netwait_${wait}_$width.txt
+    case $wait in
+      connect)
+        # Its creature is drawn at random: the dump names one, the picture is kept but not compared.
+        grep -q "^creature sprite=[a-z]" "$dump" || fail "connect: no creature: $(grep '^creature' "$dump")"
+        continue ;;
+      transfer | square)
+        grep -Eq "^chunks sent=[1-9]" "$dump" || fail "$wait: no chunk had come: $(cat "$dump")" ;;
+      *)
+        grep -q "^creature sprite=cpkman.def " "$dump" || fail "$wait: the creature: $(grep '^creature' "$dump")" ;;
+    esac
+    names+=("netwait_${wait}_$width")
+  done
+done
+"$pictures" check "$refs" "$work" "$failures" "${names[@]}" ||
+  fail "the pictures differ from their references (see $failures)"
+echo "PASS"
