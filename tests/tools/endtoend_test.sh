@@ -627,14 +627,15 @@ $(save_and_quit "Kingdom $sfx week")
   # The kingdom as its screens left it: the marketplace (14) built beside the tavern (5), the fort (7), the
   # hall (10) and the dwelling (30); the wood sold; the garrison's spearmen (kind 28) with the fourteen
   # recruited moved to the visiting hero beside his own stack; the gold less the building, the recruits and
-  # more the wood's price.
+  # more the wood's price. The game began at the normal difficulty the scenario list starts at: 20 wood,
+  # 20 ore, 10 of each rare resource and 20000 gold; the 15 wood left after the building sold at 25 gold.
   grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- visitor=[0-9]*$" "$dump" ||
     fail "the town after its screens: $(grep '^town 0 ' "$dump")"
   local visitor
   visitor=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$dump")
   grep -q "^hero_army $visitor army=[0-9]*:[0-9]*,28:34,-,-,-,-,- " "$dump" ||
     fail "the visiting hero's army: $(grep "^hero_army $visitor " "$dump")"
-  grep -q "^resources0=0,15,25,15,15,15,26875$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
+  grep -q "^resources0=0,10,15,10,10,10,16625$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
   # Loaded and saved again at once, the town, the armies and the resources are the same.
   diff <(grep '^town \|^hero_army \|^resources' "$dump") \
     <(grep '^town \|^hero_army \|^resources' "$work/Kingdom $sfx again.txt") > "$work/loaded.diff" ||
@@ -644,7 +645,7 @@ $(save_and_quit "Kingdom $sfx week")
   grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
   local gold
   gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
-  [ -n "$gold" ] && [ "$gold" -gt 26875 ] || fail "no income in the week: $(grep '^resources0' "$week")"
+  [ -n "$gold" ] && [ "$gold" -gt 16625 ] || fail "no income in the week: $(grep '^resources0' "$week")"
   [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
     fail "the pictures are not of the window's size"
   look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
