@@ -68,12 +68,7 @@ class AdventureWindowTest : public SampleScreenTest {
  protected:
   void SetUp() override {
     SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadTextTablesQuietly());
     ResetAdvManagerGlobalsForTests();
     ResetRadarLogForTests();
     gpGame = &game;

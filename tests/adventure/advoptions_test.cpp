@@ -81,12 +81,7 @@ class AdventureDialogsTest : public SampleScreenTest {
     SampleScreenTest::SetUp();
     // The program's tables of the sample set: the artifacts' slots (a war machine is only ever worn) and
     // the help texts of the options window.
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadTextTablesQuietly());
     texts_ = std::make_unique<ScopedGeneralText>(std::map<int, std::string>{
         {10, "The game %s could not be saved."},
         {57, "Moved already."},

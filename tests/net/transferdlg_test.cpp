@@ -88,12 +88,7 @@ class TransferScreenTest : public SampleScreenTest {
  protected:
   void SetUp() override {
     SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadTextTablesQuietly());
     savedPrefs_ = gPrefs;
     // The received game goes to a user folder of the test's own; the sample set's data stay where the
     // fixture wrote them.

@@ -114,22 +114,13 @@ int32_t CentreY(const widget& w) {
 }
 
 // The sample set's text and rule tables, their loaders' console lines kept out of the test's output.
-bool LoadTablesQuietly() {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const bool loaded = LoadTextTables();
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return loaded;
-}
-
 // Loads the sample set's tables and installs the recording box; a game with player 0 human and in
 // turn.
 class CreatureWindowScreen : public SampleScreenTest {
  protected:
   void SetUp() override {
     SampleScreenTest::SetUp();
-    ASSERT_TRUE(LoadTablesQuietly());
+    ASSERT_TRUE(LoadTextTablesQuietly());
     gpGame = &game;
     for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
     SetCurrentPlayer(0);
@@ -576,7 +567,7 @@ class CreatureWindowInBattle : public ShownBattleTest {
  protected:
   void SetUp() override {
     ShownBattleTest::SetUp();
-    ASSERT_TRUE(LoadTablesQuietly());
+    ASSERT_TRUE(LoadTextTablesQuietly());
     keptCombat_ = gCombatHooks;
     keptInput_ = gBattleInputHooks;
     keptAnimation_ = gBattleAnimationHooks;

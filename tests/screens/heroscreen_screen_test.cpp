@@ -38,6 +38,7 @@
 #include "support/adventure_screen_fixture.h"
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
+#include "support/sample_screen.h"
 #include "support/scripted_input.h"
 #include "support/virtual_clock.h"
 
@@ -85,22 +86,13 @@ void WatchIdle() {
 constexpr int kPikes = 4;
 constexpr int kArchers = 2;
 
-bool LoadTablesQuietly() {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const bool loaded = LoadTextTables();
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return loaded;
-}
-
 class HeroScreenTest : public AdventureScreenTest {
  protected:
   // The sample set's own texts are loaded: the fixture names none of its own.
   HeroScreenTest() : AdventureScreenTest({}) {}
   void SetUp() override {
     AdventureScreenTest::SetUp();
-    ASSERT_TRUE(LoadTablesQuietly());
+    ASSERT_TRUE(LoadTextTablesQuietly());
     ResetToGrassMap(game, 16);
     for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
     for (type_player& player : game.players) player.selectedHero = player.selectedTown = -1;

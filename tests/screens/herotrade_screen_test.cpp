@@ -41,6 +41,7 @@
 #include "support/adventure_screen_fixture.h"
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
+#include "support/sample_screen.h"
 #include "support/scripted_input.h"
 
 namespace {
@@ -82,15 +83,6 @@ constexpr int kPikes = 4;
 constexpr int kArchers = 2;
 constexpr int kGriffins = 6;
 
-bool LoadTablesQuietly() {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const bool loaded = LoadTextTables();
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return loaded;
-}
-
 using Slots = std::vector<std::pair<int, int>>;
 
 class HeroTradeTest : public AdventureScreenTest {
@@ -98,7 +90,7 @@ class HeroTradeTest : public AdventureScreenTest {
   HeroTradeTest() : AdventureScreenTest({}) {}
   void SetUp() override {
     AdventureScreenTest::SetUp();
-    ASSERT_TRUE(LoadTablesQuietly());
+    ASSERT_TRUE(LoadTextTablesQuietly());
     ResetToGrassMap(game, 16);
     for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
     for (type_player& player : game.players) player.selectedHero = player.selectedTown = -1;

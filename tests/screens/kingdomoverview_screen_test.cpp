@@ -142,15 +142,6 @@ void WatchIdle() {
   }
 }
 
-bool LoadTablesQuietly() {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const bool loaded = LoadTextTables();
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return loaded;
-}
-
 constexpr const char* kHeroNames[8] = {"Aldric",  "Brannoc", "Caddoc",  "Edda",
                                        "Fenwick", "Gisla",   "Harwood", "Ilse"};
 
@@ -159,7 +150,7 @@ class KingdomOverviewTest : public AdventureScreenTest {
   KingdomOverviewTest() : AdventureScreenTest({}) {}
   void SetUp() override {
     AdventureScreenTest::SetUp();
-    ASSERT_TRUE(LoadTablesQuietly());
+    ASSERT_TRUE(LoadTextTablesQuietly());
     ResetToGrassMap(game, 24);
     for (int p : {0, 1}) game.players[p].humanSeat = game.players[p].humanControlled = 1;
     for (type_player& player : game.players) player.selectedHero = player.selectedTown = -1;

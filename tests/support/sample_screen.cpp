@@ -146,3 +146,12 @@ void SampleScreenTest::SaveHdScreenShotWhenAsked(const char* name) {
   EXPECT_EQ(IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str()), 0);
   SDL_FreeSurface(surface);
 }
+
+bool LoadTextTablesQuietly() {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool loaded = LoadTextTables();
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return loaded;
+}

@@ -50,3 +50,6 @@ class SampleScreenTest : public GraphicsTest {
 void SaveScreenShotWhenAsked(const char* name);
 // A 16-bit picture of width x height pixels, row by row, saved the same way.
 void SavePictureWhenAsked(std::vector<uint16_t> pixels, int width, int height, const std::string& name);
+// The game's text tables loaded with their console lines kept out of the test's output; false when they
+// can't be read.
+bool LoadTextTablesQuietly();

@@ -8,12 +8,7 @@
 
 void TownScreenFixture::SetUp() {
   SampleScreenTest::SetUp();
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const bool loaded = LoadTextTables();
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(LoadTextTablesQuietly());
   gpGame = &game;
   ResetToGrassMap(game, 24);
   game.players[0].humanSeat = game.players[0].humanControlled = 1;

@@ -75,12 +75,7 @@ class AltarScreen : public SampleScreenTest {
  protected:
   void SetUp() override {
     SampleScreenTest::SetUp();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool loaded = LoadTextTables();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadTextTablesQuietly());
     gpGame = &game;
     ResetToGrassMap(game, 24);
     game.players[0].humanSeat = game.players[0].humanControlled = 1;
