@@ -566,6 +566,7 @@ click building:30
 settle
 click widget:532
 settle
+wait 300
 shot realm_recruit_$sfx.png
 click widget:30722
 stage town
