@@ -46,3 +46,6 @@ set(ARDENT_SCREENS_OPENERS
 add_executable(ardent_screens ${CMAKE_CURRENT_LIST_DIR}/ardent_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_openers.cpp ${ARDENT_SCREENS_OPENERS})
 target_link_libraries(ardent_screens PRIVATE ardent_support)
+
+add_executable(ardent_store ${CMAKE_CURRENT_LIST_DIR}/ardent_store.cpp)
+target_link_libraries(ardent_store PRIVATE ardent_support)

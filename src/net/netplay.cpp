@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
+#include "net/Vorlix_SteamMultiplayer/storepeertransport.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/remotesession.h"
@@ -116,7 +117,7 @@ sknetplayheader sknetplayheader::Read(const uint8_t* in) {
 // --- process-wide parts ---------------------------------------------------------------------------------
 
 PeerTransport* PeerTransportForProcess() {
-  return gProcessTransport;
+  return gProcessTransport ? gProcessTransport : StoreTransportForProcess();
 }
 
 void SetPeerTransportForProcess(PeerTransport* transport) {

@@ -1,5 +1,14 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamClient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamObj.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamServer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/loopbackstore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/storedigest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/storemessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/storepeertransport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/storeplatform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/storeservice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/busycursor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chatedit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chatlog.cpp

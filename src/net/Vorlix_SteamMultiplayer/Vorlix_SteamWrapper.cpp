@@ -1,60 +1,179 @@
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
+#include "base/log.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServer.h"
+#include "net/Vorlix_SteamMultiplayer/loopbackstore.h"
+#include "platform/ticks.h"
 #include "render/renderhooks.h"
 
-namespace {
-std::mutex mutexSteam;
-std::atomic<bool> gRunning{false};
-std::atomic<bool> gShutDown{false};
-bool gPumpStopped = false;  // guarded by mutexSteam
-std::atomic<unsigned> gPumpCount{0};
-}  // namespace
+Vorlix__SteamClient* g_pClient = nullptr;
+Vorlix__SteamServer* g_pServer = nullptr;
+uint8_t g_bDestroyClient = 0;
+uint8_t g_bForgetServer = 0;
+uint8_t g_bSteamStopped = 0;
 
 namespace {
+std::mutex* mutexSteam = nullptr;
+std::atomic<bool> gRunning{false};
+std::atomic<bool> gShutDown{false};
+std::atomic<unsigned> gPumpCount{0};
+// The platform start-up chose, when it is not none.
+std::unique_ptr<StorePlatform> gPlatform;
+constexpr uint32_t kCreateWaitMs = 3000;
+
 // The renderer's questions that this file answers (render/renderhooks.h), filled before main.
 [[maybe_unused]] const bool kRenderHooksFilled = [] {
   gRenderHooks.stopStorePump = vorlix_stopSteamPump;
   return true;
 }();
+
+struct SteamLock {
+  SteamLock() { vorlix_lockSteam(); }
+  ~SteamLock() { vorlix_unlockSteam(); }
+};
+
+void ReleaseClient() {
+  if (!g_pClient) return;
+  g_pClient->release();
+  g_pClient = nullptr;
+  g_bDestroyClient = 0;
+}
 }  // namespace
 
-void vorlix_lockSteam() { mutexSteam.lock(); }
-void vorlix_unlockSteam() { mutexSteam.unlock(); }
+void vorlix_lockSteam() {
+  // Made on first use, before any thread but the main one runs the pump.
+  static std::once_flag made;
+  std::call_once(made, [] { mutexSteam = new std::mutex; });
+  VORLIX_ASSERT(mutexSteam);
+  mutexSteam->lock();
+}
+
+void vorlix_unlockSteam() {
+  VORLIX_ASSERT(mutexSteam);
+  mutexSteam->unlock();
+}
 
 void vorlix_steamInit(int, char**) {
   if (gRunning.load() || gShutDown.load()) return;
+  if (LoopbackStorePlatform* loopback = vorlix_loopbackStoreFromEnvironment()) {
+    gPlatform.reset(loopback);
+    if (!gPlatform->Init())
+      VORLIX_HALT_TELLING("The store service named by ARDENT_STORE did not log the user on.");
+    SetStorePlatformForProcess(gPlatform.get());
+  }
   gRunning = true;
 }
 
 void vorlix_steamUpdate() {
-  std::lock_guard<std::mutex> lock(mutexSteam);
-  if (gPumpStopped || !gRunning.load()) return;
+  SteamLock lock;
+  if (g_bSteamStopped || !gRunning.load()) return;
   ++gPumpCount;
+  StorePlatformForProcess().RunCallbacks();
+  if (g_pServer && g_bForgetServer) {
+    g_pServer = nullptr;
+    if (g_pClient && g_bDestroyClient) ReleaseClient();
+    g_bForgetServer = 0;
+  }
+  if (g_pClient) {
+    if (g_bDestroyClient) {
+      ReleaseClient();
+    } else {
+      g_pClient->update();
+      if (g_pClient->hosting() && !g_pServer) g_pServer = g_pClient->server();
+    }
+  }
 }
 
 void vorlix_stopSteamPump() {
-  std::lock_guard<std::mutex> lock(mutexSteam);
-  gPumpStopped = true;
+  SteamLock lock;
+  g_bSteamStopped = 1;
 }
 
 void vorlix_steamShutdown() {
   if (gShutDown.exchange(true)) return;
-  std::lock_guard<std::mutex> lock(mutexSteam);
+  SteamLock lock;
+  g_pServer = nullptr;
+  ReleaseClient();
+  StorePlatformForProcess().Shutdown();
   gRunning = false;
 }
 
-bool vorlix_steamRunning() { return gRunning.load(); }
-unsigned vorlix_steamPumpCount() { return gPumpCount.load(); }
+bool vorlix_steamRunning() {
+  return gRunning.load();
+}
+unsigned vorlix_steamPumpCount() {
+  return gPumpCount.load();
+}
 
 void vorlix_steamResetForTests() {
-  std::lock_guard<std::mutex> lock(mutexSteam);
+  SteamLock lock;
+  g_pServer = nullptr;
+  ReleaseClient();
+  g_bDestroyClient = g_bForgetServer = g_bSteamStopped = 0;
+  if (gPlatform) SetStorePlatformForProcess(nullptr);
+  gPlatform.reset();
   gRunning = false;
   gShutDown = false;
-  gPumpStopped = false;
   gPumpCount = 0;
+}
+
+void vorlix_createClient() {
+  // The caller asked for the previous client's release; the pump performs it on the timer thread.
+  for (uint32_t waited = 0; g_pClient && waited < kCreateWaitMs; waited += 10) vorlix_sleep(10);
+  VORLIX_ASSERT(!g_pClient);
+  g_bDestroyClient = 0;
+  g_pClient = vorlix_newSteamClient(StorePlatformForProcess());
+}
+
+void vorlix_stopHosting() {
+  VORLIX_ASSERT(g_pClient);
+  g_pClient->stopServer();
+  g_pServer = nullptr;
+}
+
+bool vorlix_isConnecting() {
+  VORLIX_ASSERT(g_pClient);
+  return g_pClient->state() == STEAM_CLIENT_HOSTING || g_pClient->state() == STEAM_CLIENT_CONNECTING;
+}
+
+bool vorlix_isConnected() {
+  VORLIX_ASSERT(g_pClient);
+  return g_pClient->connection() == 2;
+}
+
+int vorlix_takeNewPlayer() {
+  VORLIX_ASSERT(g_pClient);
+  return g_pClient->takeNewPlayer();
+}
+
+int vorlix_takeNewServerPlayer() {
+  VORLIX_ASSERT(g_pServer);
+  return g_pServer->takeNewPlayer();
+}
+
+int vorlix_playerHasData(int position) {
+  VORLIX_ASSERT(g_pClient);
+  return g_pClient->playerHasData(position);
+}
+
+uint32_t vorlix_readFromPlayer(int position, uint8_t* destination, uint32_t count) {
+  VORLIX_ASSERT(g_pClient);
+  return g_pClient->readFromPlayer(position, destination, count);
+}
+
+bool vorlix_sendToPlayer(int position, const void* bytes, uint32_t count) {
+  VORLIX_ASSERT(g_pClient);
+  return g_pClient->sendToPlayer(position, bytes, count);
+}
+
+void vorlix_clientUpdate() {
+  VORLIX_ASSERT(g_pClient);
+  g_pClient->update();
 }
 
 std::string vorlix_toGameCodePage(const char* utf8) {
@@ -78,6 +197,6 @@ std::string vorlix_toGameCodePage(const char* utf8) {
   return out;
 }
 
-uint64_t vorlix_getPlayerStoreId(int32_t /*sessionId*/) {
-  return 0;
+uint64_t vorlix_getPlayerStoreId(int32_t sessionId) {
+  return g_pClient ? g_pClient->getPlayerStoreId(sessionId) : 0;
 }

@@ -1,36 +1,62 @@
-// The store platform's life cycle as the shell sees it: start, per-tick pump and shutdown, and the store
-// mutex that serialises every call into the store services. This build has no store platform: the
-// stand-in keeps the life cycle and its rules (start once, pump only between start and stop, shut down
-// once) so that the timer thread and the orderly exit run exactly as they will with real services.
+// The store platform's life cycle for the whole program, the store pump and the wrapper the rest of the
+// program calls. Start-up picks the platform (the loopback store service named by ARDENT_STORE, else none);
+// the pump, on the 30-millisecond timer thread under mutexSteam, runs the platform's callbacks and the
+// store client's service pass, and releases the client when the main thread asked for it; the orderly exit
+// stops the pump and shuts the platform down once.
 //
-// Threads: vorlix_steamInit and vorlix_steamShutdown on the main thread; vorlix_steamUpdate on the timer
-// thread; the lock functions from either. mutexSteam guards every store call and the pump-stop flag.
+// Threads: vorlix_steamInit, vorlix_steamShutdown and the wrapper calls on the main thread (the wrapper
+// does not take mutexSteam: creation and connection requests run beside the pump); vorlix_steamUpdate on
+// the timer thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "net/Vorlix_SteamMultiplayer/storeplatform.h"
+
+class Vorlix__SteamClient;
+class Vorlix__SteamServer;
+class __ServerConf;
+
+extern Vorlix__SteamClient* g_pClient;
+extern Vorlix__SteamServer* g_pServer;
+// Asks the next pump to release the client (and, with g_bForgetServer, to forget the hosted server).
+extern uint8_t g_bDestroyClient;
+extern uint8_t g_bForgetServer;
+// Set at exit: the pump does nothing afterwards.
+extern uint8_t g_bSteamStopped;
+
 // Starts the store services; reads its own invitation argument ("+connect ...") from the command line.
 void vorlix_steamInit(int argc, char** argv);
-// The per-tick pump; does nothing once the pump is stopped or before start.
+// The store pump; does nothing once the pump is stopped or before start.
 void vorlix_steamUpdate();
-// Ends the store services; a second call does nothing.
+// Ends the store services (releases any client); a second call does nothing.
 void vorlix_steamShutdown();
 void vorlix_lockSteam();
 void vorlix_unlockSteam();
 // Stops the pump for good (run by the orderly exit through the present stop) under mutexSteam.
 void vorlix_stopSteamPump();
 
+// The wrapper. Those that need the client stop the program (assertion "g_pClient") without one.
+// Waits (up to 3000 ms) for the pump to release the previous client, then makes the new one.
+void vorlix_createClient();
+// The client stops hosting: its server tells the players that the game goes on peer to peer.
+void vorlix_stopHosting();
+// The client is hosting or connecting (states 2, 3) / accepted by its server.
+bool vorlix_isConnecting();
+bool vorlix_isConnected();
+int vorlix_takeNewPlayer();
+int vorlix_takeNewServerPlayer();
+
 // A store name (UTF-8) in the game's code page, at most 20 bytes: the characters the code page has (those
 // up to U+00FF) kept, every other character and every malformed byte left out.
 std::string vorlix_toGameCodePage(const char* utf8);
-// The store platform's 64-bit id of session player 1..8; 0 while no store client knows the seat (always,
-// in this build without a store platform).
+// The store platform's 64-bit id of session player 1..8; 0 while no store client knows the seat.
 uint64_t vorlix_getPlayerStoreId(int32_t sessionId);
 
 // Observations for tests and the log: whether the services run, and how many pumps ran.
 bool vorlix_steamRunning();
 unsigned vorlix_steamPumpCount();
 // Puts the services back to before their start (not started, not shut down, pump running, no pumps
-// counted): a process that starts the port layer more than once is a test. Tests only; no pump may run.
+// counted, no client): a process that starts the port layer more than once is a test. No pump may run.
 void vorlix_steamResetForTests();

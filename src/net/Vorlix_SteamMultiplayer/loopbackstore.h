@@ -1,0 +1,128 @@
+// The loopback store platform: a client of the project's own store service (storeservice.h) on 127.0.0.1.
+// The user's connection logs on by name (and the password of the setting, when the service asks for one);
+// a hosted game server opens a connection of its own and logs on anonymously. Datagrams travel as frames
+// through the service, which names each datagram's sender itself; tickets are issued and checked by the
+// service.
+//
+// The service protocol (both ways): u32 body length, then the body: u8 kind and its fields, little-endian.
+// A frame longer than STORE_FRAME_LARGEST or of an unknown kind closes the connection with a log line.
+//
+// Threads: every call under mutexSteam on the timer thread, except SendP2PPacket (any thread); the
+// platform's own lock guards the sockets and queues.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/Vorlix_SteamMultiplayer/storeplatform.h"
+
+enum StoreFrameKind : uint8_t {
+  STORE_FRAME_LOGON_USER = 1,      // c->s: u8 name length, name, u8 password length, password
+  STORE_FRAME_LOGGED_ON = 2,       // s->c: u64 id
+  STORE_FRAME_REFUSED = 3,         // s->c: u8 reason
+  STORE_FRAME_LOGON_SERVER = 4,    // c->s: nothing
+  STORE_FRAME_SEND = 5,            // c->s: u64 to, u8 reliable, the datagram
+  STORE_FRAME_DELIVER = 6,         // s->c: u64 from, the datagram
+  STORE_FRAME_UNREACHABLE = 7,     // s->c: u64 to
+  STORE_FRAME_TICKET_ASK = 8,      // c->s: nothing
+  STORE_FRAME_TICKET = 9,          // s->c: u32 handle, the ticket
+  STORE_FRAME_TICKET_CANCEL = 10,  // c->s: u32 handle
+  STORE_FRAME_AUTH_BEGIN = 11,     // c->s (game server): u64 user, the ticket
+  STORE_FRAME_AUTH_RESULT = 12,    // s->c: u64 user, u8 result (0 OK)
+  STORE_FRAME_AUTH_END = 13,       // c->s: u64 user
+  STORE_FRAME_DETAIL = 14,         // c->s (game server): key, 0, value
+  STORE_FRAME_GONE = 15,           // s->c: u64 id of a remote that left the service
+};
+constexpr uint32_t STORE_FRAME_LARGEST = 1 << 17;
+constexpr uint32_t STORE_TICKET_SIZE = 32;
+
+// Appends a frame (length and body) to out.
+void StoreFrameAppend(std::vector<uint8_t>& out, uint8_t kind, const std::vector<uint8_t>& fields);
+// Takes whole frames from the front of the stream; false when the stream is malformed (length beyond the
+// largest frame, or an empty body).
+bool StoreFrameTake(std::vector<uint8_t>& stream, std::vector<std::vector<uint8_t>>& bodies);
+// Writes all bytes to the socket; false when it is closed.
+bool StoreWriteAll(int fd, const std::vector<uint8_t>& bytes);
+// Connects to 127.0.0.1:port; -1 on failure.
+int StoreConnectLoopback(uint16_t port);
+
+class LoopbackStorePlatform : public StorePlatform {
+ public:
+  // The service's port, the user's name and password (may be empty).
+  LoopbackStorePlatform(uint16_t port, std::string user, std::string password);
+  ~LoopbackStorePlatform() override;
+
+  bool Init() override;
+  void Shutdown() override;
+  bool BLoggedOn() override;
+  CSteamID GetSteamID() override;
+  uint32_t GetAuthSessionTicket(uint8_t* area, uint32_t room, uint32_t* length) override;
+  void CancelAuthTicket(uint32_t handle) override;
+  void TerminateGameConnection(uint32_t, uint16_t) override {}
+  void SetRichPresence(const char* key, const char* value) override;
+  void ClearRichPresence() override;
+  bool SendP2PPacket(StoreNet net, CSteamID to, const uint8_t* bytes, uint32_t count, bool reliable) override;
+  bool IsP2PPacketAvailable(StoreNet net, uint32_t* size) override;
+  bool ReadP2PPacket(StoreNet net, uint8_t* destination, uint32_t room, uint32_t* size,
+                     CSteamID* from) override;
+  bool AcceptP2PSessionWithUser(StoreNet net, CSteamID remote) override;
+  bool CloseP2PSessionWithUser(StoreNet net, CSteamID remote) override;
+  bool GetP2PSessionState(StoreNet net, CSteamID remote, StoreP2PState* state) override;
+  bool GameServerInit(uint32_t ip, uint16_t steamPort, uint16_t gamePort, uint16_t queryPort, int mode,
+                      const char* version) override;
+  void GameServerShutdown() override;
+  bool HasGameServer() override;
+  void SetServerDetail(const char* key, const std::string& value) override;
+  void LogOnAnonymous() override;
+  void LogOff() override;
+  void EnableHeartbeats(bool) override {}
+  bool BSecure() override { return false; }
+  CSteamID GameServerSteamID() override;
+  int BeginAuthSession(const uint8_t* ticket, uint32_t length, CSteamID user) override;
+  void EndAuthSession(CSteamID user) override;
+  void SendUserDisconnect(CSteamID user) override;
+
+  // The rich presence as last set (tests).
+  std::string RichPresence(const std::string& key);
+
+ protected:
+  void Poll() override;
+
+ private:
+  struct Side {
+    int fd = -1;
+    CSteamID id = 0;
+    bool loggedOn = false;
+    std::vector<uint8_t> stream;
+    std::deque<std::pair<CSteamID, std::vector<uint8_t>>> datagrams;
+    std::set<CSteamID> sessions;
+  };
+  // Reads what waits on the side's socket (waitMs: how long to wait for the first bytes).
+  void ReadSide(int side, int waitMs);
+  void HandleFrame(int side, const std::vector<uint8_t>& body);
+  void CloseSide(int side, bool tell);
+  bool Write(int side, uint8_t kind, const std::vector<uint8_t>& fields);
+  void SendDetail(const std::string& key, const std::string& value);
+
+  uint16_t port_;
+  std::string user_;
+  std::string password_;
+  std::recursive_mutex lock_;
+  Side sides_[2];
+  // The last ticket the service issued, kept only until GetAuthSessionTicket copies it out.
+  bool ticketArrived_ = false;
+  uint32_t ticketHandle_ = 0;
+  std::vector<uint8_t> ticket_;
+  std::map<std::string, std::string> presence_;
+  std::map<std::string, std::string> details_;
+};
+
+// The loopback platform the environment asks for (ARDENT_STORE=127.0.0.1:PORT, ARDENT_STORE_USER=NAME,
+// ARDENT_STORE_PASSWORD the user's password when the service has one), or null: the program then has no
+// store. An address other than the loopback's is refused with a log line.
+LoopbackStorePlatform* vorlix_loopbackStoreFromEnvironment();
