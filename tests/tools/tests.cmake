@@ -243,3 +243,6 @@ add_test(NAME Tools.MarketWindowPicturesMatchTheirReferences
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/market)
 set_tests_properties(Tools.MarketWindowPicturesMatchTheirReferences PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The stand-in store service.
+add_test(NAME Tools.StoreServiceSelfTestAndLoopbackOnly
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/store_service_test.sh $<TARGET_FILE:ardent_store>)

@@ -171,6 +171,7 @@ void LoopbackStorePlatform::ReadSide(int side, int waitMs) {
     poll(&p, 1, waitMs);
   }
   uint8_t buffer[16384];
+  bool ended = false;
   for (;;) {
     const ssize_t n = recv(s.fd, buffer, sizeof buffer, 0);
     if (n > 0) {
@@ -178,9 +179,8 @@ void LoopbackStorePlatform::ReadSide(int side, int waitMs) {
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
-    vorlix_logMessage(kLog, "[STEAM_CLIENT] The store service closed the connection.\n");
-    CloseSide(side, true);
-    return;
+    ended = true;
+    break;
   }
   std::vector<std::vector<uint8_t>> bodies;
   const bool good = StoreFrameTake(s.stream, bodies);
@@ -190,6 +190,9 @@ void LoopbackStorePlatform::ReadSide(int side, int waitMs) {
   }
   if (!good) {
     vorlix_logMessage(kLog, "[STEAM_CLIENT] The store service sent a malformed frame; connection closed.\n");
+    CloseSide(side, true);
+  } else if (ended) {
+    vorlix_logMessage(kLog, "[STEAM_CLIENT] The store service closed the connection.\n");
     CloseSide(side, true);
   }
 }

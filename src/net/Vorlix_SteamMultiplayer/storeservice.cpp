@@ -168,6 +168,7 @@ void StoreService::Accept() {
 
 void StoreService::ReadFrom(Connection& c) {
   uint8_t buffer[16384];
+  bool ended = false;
   for (;;) {
     const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
     if (n > 0) {
@@ -175,13 +176,16 @@ void StoreService::ReadFrom(Connection& c) {
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
-    return Close(c, nullptr);
+    ended = true;
+    break;
   }
+  // What came before the end is still served: a server's last words are its exit messages.
   std::vector<std::vector<uint8_t>> bodies;
   const bool good = StoreFrameTake(c.stream, bodies);
   for (const auto& body : bodies)
     if (!Handle(c, body)) return;
   if (!good) Close(c, "sent a frame longer than any the service takes");
+  if (ended) Close(c, nullptr);
 }
 
 void StoreService::Close(Connection& c, const char* why) {
