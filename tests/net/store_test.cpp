@@ -63,6 +63,7 @@ class StoreTest : public testing::Test {
     fs::create_directories(folder);
     vorlix_openLogFiles(folder.string(), true, false);
     ASSERT_TRUE(service.SetTap((folder / "tap.txt").string()));
+    service.SetInjectFile((folder / "inject.txt").string());
     ASSERT_TRUE(service.Listen(0));
     serving = std::thread([this] { service.Run(); });
   }
@@ -398,6 +399,14 @@ TEST_F(StoreTest, InjectedDatagramsAreLoggedAndDroppedAndTheSessionGoesOn) {
     }
     EXPECT_TRUE(host.isPlayerValid(1));
   }
+  // The inject file: a line appended while the service runs, the host's id written by name.
+  size_t before = 0;
+  {
+    before = Log().size();
+    std::ofstream inject(folder / "inject.txt", std::ios::app);
+    inject << "Aldra Brin f7010000 04000000 00000000 00000000 {id:Aldra} 62616421\n";
+  }
+  ASSERT_TRUE(Until([&] { return Log().find("speaking for another player", before) != std::string::npos; }));
   // Eight peer tickets are taken; the ninth is an unknown message.
   for (int i = 0; i < 9; ++i) ASSERT_TRUE(service.Inject("Aldra", brinId, peerTicket));
   ASSERT_TRUE(brin.sendToPlayer(0, "ok", 2));
@@ -520,6 +529,42 @@ TEST_F(StorePumpTest, WithThePumpStoppedTheShutdownReleasesTheClient) {
   EXPECT_EQ(g_pClient, nullptr);
   EXPECT_EQ(vorlix_currentClient(), nullptr) << "the client was destroyed";
   EXPECT_FALSE(vorlix_steamRunning());
+}
+
+// The program's start-up takes the loopback store from its environment; the pump then runs the client and
+// the sessions use the store as their transport.
+TEST_F(StoreTest, TheProgramTakesTheLoopbackStoreFromItsEnvironment) {
+  vorlix_steamResetForTests();
+  const std::string address = "127.0.0.1:" + std::to_string(service.Port());
+  setenv("ARDENT_STORE", address.c_str(), 1);
+  setenv("ARDENT_STORE_USER", "Aldra", 1);
+  vorlix_steamInit(0, nullptr);
+  EXPECT_TRUE(StorePlatformForProcess().BLoggedOn());
+  vorlix_createClient();
+  ASSERT_NE(g_pClient, nullptr);
+  EXPECT_EQ(g_pClient->ownId(), service.UserId("Aldra"));
+  auto* configuration = new __ServerConf(1, "Highlands", nullptr);
+  g_pClient->setHosting(configuration);
+  configuration->release();
+  for (int i = 0; i < 3000 && !(g_pServer && vorlix_isConnected()); ++i) {
+    vorlix_steamUpdate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(g_pServer, nullptr);
+  EXPECT_TRUE(vorlix_isConnected());
+  EXPECT_EQ(PeerTransportForProcess()->OwnPosition(), 0);
+  EXPECT_EQ(vorlix_getPlayerStoreId(1), service.UserId("Aldra"));
+  vorlix_steamShutdown();
+  EXPECT_EQ(g_pClient, nullptr);
+  vorlix_steamResetForTests();
+  // Only the loopback address is taken.
+  setenv("ARDENT_STORE", "10.1.2.3:4000", 1);
+  vorlix_steamInit(0, nullptr);
+  EXPECT_FALSE(StorePlatformForProcess().BLoggedOn());
+  EXPECT_THAT(Log(), HasSubstr("The store service must be on 127.0.0.1:PORT"));
+  vorlix_steamResetForTests();
+  unsetenv("ARDENT_STORE");
+  unsetenv("ARDENT_STORE_USER");
 }
 
 }  // namespace
