@@ -24,6 +24,7 @@
 #include "net/netplay.h"
 #include "net/remotesession.h"
 #include "platform/ticks.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
@@ -32,15 +33,11 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-uint32_t gClock = 0;
-uint32_t Clock() {
-  return gClock;
-}
+// The pump's tests: each wait loop's sleep may let the timer thread's pump come.
 std::function<void()> gOnSleep;
 int gSleeps = 0;
-void Sleep(uint32_t ms) {
+void Sleep(uint32_t) {
   ++gSleeps;
-  gClock += ms;
   if (gOnSleep) gOnSleep();
 }
 
@@ -54,10 +51,7 @@ using ClientPtr = std::unique_ptr<Vorlix__SteamClient, ClientRelease>;
 class StoreTest : public testing::Test {
  protected:
   void SetUp() override {
-    gClock = 100000;
-    vorlix_setTickSource(Clock);
-    vorlix_setSleepFunction(Sleep);
-    gOnSleep = nullptr;
+    clock.Set(100000);
     gPendingDepartedPeer = 0;
     folder = fs::temp_directory_path() / ("store_test_" + std::to_string(getpid()));
     fs::create_directories(folder);
@@ -74,9 +68,6 @@ class StoreTest : public testing::Test {
     serving.join();
     vorlix_closeLogFiles();
     fs::remove_all(folder);
-    vorlix_setTickSource(nullptr);
-    vorlix_setSleepFunction(nullptr);
-    gOnSleep = nullptr;
   }
 
   LoopbackStorePlatform& Platform(const std::string& name) {
@@ -141,6 +132,7 @@ class StoreTest : public testing::Test {
     return std::string(bytes.begin(), bytes.begin() + got);
   }
 
+  VirtualClock clock;
   fs::path folder;
   StoreService service;
   std::thread serving;
@@ -262,12 +254,12 @@ TEST_F(StoreTest, APlayerSilentForExactlySixtySecondsStaysAndOneMillisecondMoreR
     return host.isPlayerValid(1) && first != std::string::npos &&
            log.find("Round-trip ping time", first + 1) != std::string::npos;
   }));
-  const uint32_t joined = gClock;
-  gClock = joined + STEAM_SERVER_PLAYER_TIMEOUT_MS;
+  const uint32_t joined = clock.Now();
+  clock.Set(joined + STEAM_SERVER_PLAYER_TIMEOUT_MS);
   host.update();
   EXPECT_TRUE(host.server()->slotInUse(1));
   EXPECT_EQ(host.server()->playerCount(), 1u);
-  gClock = joined + STEAM_SERVER_PLAYER_TIMEOUT_MS + 1;
+  clock.Set(joined + STEAM_SERVER_PLAYER_TIMEOUT_MS + 1);
   host.update();
   EXPECT_FALSE(host.server()->slotInUse(1));
   EXPECT_TRUE(host.server()->slotInUse(0)) << "the host's own client is never timed out";
@@ -310,11 +302,11 @@ TEST_F(StoreTest, AJoiningClientGivesUpAfterTenMinutesOfSilence) {
   LoopbackStorePlatform& silent = Platform("Dara");
   Vorlix__SteamClient& brin = Client("Brin");
   ASSERT_TRUE(brin.connectToServer(silent.GetSteamID()));
-  const uint32_t start = gClock;
-  gClock = start + STEAM_CLIENT_SILENCE_MS;
+  const uint32_t start = clock.Now();
+  clock.Set(start + STEAM_CLIENT_SILENCE_MS);
   brin.update();
   EXPECT_EQ(brin.state(), STEAM_CLIENT_CONNECTING);
-  gClock = start + STEAM_CLIENT_SILENCE_MS + 1;
+  clock.Set(start + STEAM_CLIENT_SILENCE_MS + 1);
   brin.update();
   EXPECT_EQ(brin.state(), STEAM_CLIENT_DISCONNECTED);
   EXPECT_THAT(Log(), HasSubstr("[STEAM_CLIENT] Timed out while connecting to game server.\n"));
@@ -449,7 +441,7 @@ TEST_F(StoreTest, TwoSessionsFormAndExchangeMessagesThroughTheStore) {
     ASSERT_EQ(brinSession.ConnectAsClient("Brin", "oak"), 0);
     const auto run = [&](const std::function<bool()>& done) {
       return Until([&] {
-        gClock += 30;
+        clock.Advance(30);
         skLinx::ProcessAll();
         return done();
       });
