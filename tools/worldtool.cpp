@@ -191,6 +191,7 @@
 //                                     game messages it handed over ("message SOURCE LENGTH") and its log
 //                                     lines
 //   worldtool session host --port P --players N | session join --port P --name NAME
+//   worldtool session host --store P --players N | session join --store P --name NAME --server ID
 //                                     two or more processes joined over TCP on the loopback address: the
 //                                     host admits N - 1 players, freezes the session and, once the game
 //                                     begins, sends every player a chat line; a player answers it with its
@@ -306,6 +307,8 @@
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/netmsg.h"
 #include "net/netcompress.h"
 #include "net/netmsgtable.h"
@@ -2989,9 +2992,107 @@ void SessionProcessEvent(uint32_t, uint32_t id, uint32_t tag, uint32_t) {
   fflush(stdout);
 }
 
+// The session's life in one process, from its connection to its end: the host freezes once every player
+// came and sends a chat line to all, each player answers it; pump runs the timer's store pass (or nothing).
+int RunSessionLoop(skNetPlay& session, bool hosting, long players, const std::string& name,
+                   const std::function<void()>& pump) {
+  session.SetEventHandler(SessionProcessEvent);
+  session.CreateTCP();
+  const int connect =
+      hosting ? session.ConnectAsHost("Aldra", "oak") : session.ConnectAsClient(name.c_str(), "oak");
+  if (connect != 0) return Fail("the session did not start");
+  bool frozen = false, begun = false, sent = false, over = false;
+  int answers = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until && session.Ready() && !over) {
+    skLinx::ProcessAll();
+    if (pump) pump();
+    for (int i = 0; i < gSessionEventCount; ++i) {
+      begun = begun || gSessionEvents[i] == SKNP_EVENT_GAME_BEGINS;
+      over = over || gSessionEvents[i] == SKNP_EVENT_OVER ||
+             (gSessionEvents[i] == SKNP_EVENT_LEFT && gSessionEventIds[i] == 1);
+    }
+    if (hosting && !frozen && session.PlayerCount() == static_cast<uint32_t>(players)) {
+      session.Freeze();
+      frozen = true;
+    }
+    if (hosting && begun && !sent) {
+      session.SendMsg(NetMsg::InitChat("The gates open at dawn."), -1);
+      sent = true;
+    }
+    while (const uint32_t length = session.WaitingLength()) {
+      std::vector<uint8_t> message(length);
+      uint32_t source = 0;
+      if (session.RecieveMessage(&source, message.data(), length) != 0) continue;
+      printf("chat %u %s\n", source, ChatMessageText(message).c_str());
+      fflush(stdout);
+      ++answers;
+      if (!hosting) sent = session.SendMsg(NetMsg::InitChat(("At dawn, says " + name + ".").c_str()), 1);
+    }
+    // The host ends once every player answered; a player stays until the host has gone.
+    if (hosting && answers == players - 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool done = hosting ? answers == players - 1 : sent && over;
+  if (!done)
+    fprintf(stderr, "worldtool: %s\n",
+            hosting ? "not every player answered" : (sent ? "the host did not leave" : "no answer went out"));
+  session.Destroy();
+  return done ? 0 : 2;
+}
+
+// The same over the loopback store service on port P: the copy logs on as its name, the host hosts a game
+// and prints its game server's id, a player joins the server of that id. The session takes the store as
+// its transport, and the store pump runs beside the timer pass, as in the program.
+int RunStoreSessionProcess(const std::vector<std::string>& args) {
+  const bool hosting = args[0] == "host";
+  const char* usage =
+      "usage: worldtool session host --store P --players N | session join --store P --name NAME --server "
+      "ID\n";
+  if (args.size() != (hosting ? 5u : 7u) || args[3] != (hosting ? "--players" : "--name") ||
+      (!hosting && args[5] != "--server")) {
+    fputs(usage, stderr);
+    return 1;
+  }
+  const long players = hosting ? strtol(args[4].c_str(), nullptr, 10) : 0;
+  if (hosting && (players < 2 || players > 8)) {
+    fputs(usage, stderr);
+    return 1;
+  }
+  const std::string name = hosting ? "Aldra" : args[4];
+  setenv("ARDENT_STORE", ("127.0.0.1:" + args[2]).c_str(), 1);
+  setenv("ARDENT_STORE_USER", name.c_str(), 1);
+  vorlix_steamInit(0, nullptr);
+  vorlix_createClient();
+  if (hosting) {
+    auto* configuration = new __ServerConf(1, "Riverlands", nullptr);
+    g_pClient->setHosting(configuration);
+    configuration->release();
+    vorlix_clientUpdate();
+  } else if (!g_pClient->connectToServer(strtoull(args[6].c_str(), nullptr, 16))) {
+    return Fail("no game server " + args[6]);
+  }
+  // Until the server accepted this copy (10 s at most).
+  for (int i = 0; i < 1000 && !vorlix_isConnected(); ++i) {
+    vorlix_steamUpdate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!vorlix_isConnected()) return Fail("the store's game server did not accept this copy");
+  if (hosting) {
+    printf("server %016llx\n",
+           static_cast<unsigned long long>(StorePlatformForProcess().GameServerSteamID()));
+    fflush(stdout);
+  }
+  skNetPlay session;
+  const int result = RunSessionLoop(session, hosting, players, name, [] { vorlix_steamUpdate(); });
+  vorlix_steamShutdown();
+  return result;
+}
+
 // One copy of a session between processes (see the usage above); the timer pass runs here every 10 ms.
 int RunSessionProcess(const std::vector<std::string>& args) {
   const bool hosting = args[0] == "host";
+  if (args.size() >= 3 && args[1] == "--store") return RunStoreSessionProcess(args);
   if (args.size() != 5 || args[1] != "--port" || args[3] != (hosting ? "--players" : "--name")) {
     fprintf(stderr,
             "usage: worldtool session host --port P --players N | session join --port P --name NAME\n");
@@ -3019,48 +3120,7 @@ int RunSessionProcess(const std::vector<std::string>& args) {
   }
   skNetPlay session;
   session.SetTransport(&transport);
-  session.SetEventHandler(SessionProcessEvent);
-  session.CreateTCP();
-  const int connect =
-      hosting ? session.ConnectAsHost("Aldra", "oak") : session.ConnectAsClient(args[4].c_str(), "oak");
-  if (connect != 0) return Fail("the session did not start");
-  bool frozen = false, begun = false, sent = false, over = false;
-  int answers = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < until && session.Ready() && !over) {
-    skLinx::ProcessAll();
-    for (int i = 0; i < gSessionEventCount; ++i) {
-      begun = begun || gSessionEvents[i] == SKNP_EVENT_GAME_BEGINS;
-      over = over || gSessionEvents[i] == SKNP_EVENT_OVER ||
-             (gSessionEvents[i] == SKNP_EVENT_LEFT && gSessionEventIds[i] == 1);
-    }
-    if (hosting && !frozen && session.PlayerCount() == static_cast<uint32_t>(players)) {
-      session.Freeze();
-      frozen = true;
-    }
-    if (hosting && begun && !sent) {
-      session.SendMsg(NetMsg::InitChat("The gates open at dawn."), -1);
-      sent = true;
-    }
-    while (const uint32_t length = session.WaitingLength()) {
-      std::vector<uint8_t> message(length);
-      uint32_t source = 0;
-      if (session.RecieveMessage(&source, message.data(), length) != 0) continue;
-      printf("chat %u %s\n", source, ChatMessageText(message).c_str());
-      fflush(stdout);
-      ++answers;
-      if (!hosting) sent = session.SendMsg(NetMsg::InitChat(("At dawn, says " + args[4] + ".").c_str()), 1);
-    }
-    // The host ends once every player answered; a player stays until the host has gone.
-    if (hosting && answers == players - 1) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  const bool done = hosting ? answers == players - 1 : sent && over;
-  if (!done)
-    fprintf(stderr, "worldtool: %s\n",
-            hosting ? "not every player answered" : (sent ? "the host did not leave" : "no answer went out"));
-  session.Destroy();
-  return done ? 0 : 2;
+  return RunSessionLoop(session, hosting, players, hosting ? "" : args[4], nullptr);
 }
 
 int CommandSession(const std::vector<std::string>& args) {

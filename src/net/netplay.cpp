@@ -175,7 +175,7 @@ skNetPlay::~skNetPlay() {
 }
 
 PeerTransport* skNetPlay::Transport() const {
-  return transport_ ? transport_ : gProcessTransport;
+  return transport_ ? transport_ : PeerTransportForProcess();
 }
 
 int skNetPlay::CreateTCP() {

@@ -245,4 +245,4 @@ set_tests_properties(Tools.MarketWindowPicturesMatchTheirReferences PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
 # The stand-in store service.
 add_test(NAME Tools.StoreServiceSelfTestAndLoopbackOnly
-  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/store_service_test.sh $<TARGET_FILE:ardent_store>)
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/store_service_test.sh $<TARGET_FILE:ardent_store> $<TARGET_FILE:worldtool>)

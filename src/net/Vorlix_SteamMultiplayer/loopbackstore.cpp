@@ -223,14 +223,15 @@ void LoopbackStorePlatform::HandleFrame(int side, const std::vector<uint8_t>& bo
       const CSteamID from = StoreGetU64(f);
       // A remote heard from for the first time asks for a session, as the platform's peers do.
       if (s.sessions.insert(from).second) Post({P2PSessionRequest_t, from, 0}, side == kServer);
-      s.datagrams.emplace_back(from, std::vector<uint8_t>(f + 8, f + n));
+      s.datagrams.push_back({from, std::vector<uint8_t>(f + 8, f + n), false});
       return;
     }
     case STORE_FRAME_UNREACHABLE:
     case STORE_FRAME_GONE:
       if (n != 8) break;
       s.sessions.erase(StoreGetU64(f));
-      Post({P2PSessionConnectFail_t, StoreGetU64(f), 1}, side == kServer);
+      s.datagrams.push_back({StoreGetU64(f), {}, true});
+      TellGone(side);
       return;
     case STORE_FRAME_TICKET:
       if (n != 4 + STORE_TICKET_SIZE) break;
@@ -247,6 +248,14 @@ void LoopbackStorePlatform::HandleFrame(int side, const std::vector<uint8_t>& bo
   }
   vorlix_logMessage(kLog, "[STEAM_CLIENT] Dropped a store service frame of kind %u and %u bytes.\n", kind,
                     static_cast<unsigned>(n));
+}
+
+void LoopbackStorePlatform::TellGone(int side) {
+  auto& queue = sides_[side].datagrams;
+  while (!queue.empty() && queue.front().gone) {
+    Post({P2PSessionConnectFail_t, queue.front().from, 1}, side == kServer);
+    queue.pop_front();
+  }
 }
 
 void LoopbackStorePlatform::Poll() {
@@ -310,22 +319,25 @@ bool LoopbackStorePlatform::SendP2PPacket(StoreNet net, CSteamID to, const uint8
 bool LoopbackStorePlatform::IsP2PPacketAvailable(StoreNet net, uint32_t* size) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   ReadSide(net, 0);
+  TellGone(net);
   if (sides_[net].datagrams.empty()) return false;
-  *size = static_cast<uint32_t>(sides_[net].datagrams.front().second.size());
+  *size = static_cast<uint32_t>(sides_[net].datagrams.front().bytes.size());
   return true;
 }
 
 bool LoopbackStorePlatform::ReadP2PPacket(StoreNet net, uint8_t* destination, uint32_t room, uint32_t* size,
                                           CSteamID* from) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  TellGone(net);
   auto& queue = sides_[net].datagrams;
   if (queue.empty()) return false;
-  const auto& front = queue.front().second;
+  const auto& front = queue.front().bytes;
   const uint32_t k = std::min<uint32_t>(room, static_cast<uint32_t>(front.size()));
   if (k) memcpy(destination, front.data(), k);
   *size = k;
-  *from = queue.front().first;
+  *from = queue.front().from;
   queue.pop_front();
+  TellGone(net);
   return true;
 }
 

@@ -99,13 +99,22 @@ class LoopbackStorePlatform : public StorePlatform {
     CSteamID id = 0;
     bool loggedOn = false;
     std::vector<uint8_t> stream;
-    std::deque<std::pair<CSteamID, std::vector<uint8_t>>> datagrams;
+    // Datagrams in arrival order; an entry with gone set is a remote's failure notice, told only once the
+    // datagrams before it were read (a server's exit message comes before the end of its session).
+    struct Datagram {
+      CSteamID from = 0;
+      std::vector<uint8_t> bytes;
+      bool gone = false;
+    };
+    std::deque<Datagram> datagrams;
     std::set<CSteamID> sessions;
   };
   // Reads what waits on the side's socket (waitMs: how long to wait for the first bytes).
   void ReadSide(int side, int waitMs);
   void HandleFrame(int side, const std::vector<uint8_t>& body);
   void CloseSide(int side, bool tell);
+  // Tells the failure notices at the front of the side's queue.
+  void TellGone(int side);
   bool Write(int side, uint8_t kind, const std::vector<uint8_t>& fields);
   void SendDetail(const std::string& key, const std::string& value);
 
