@@ -4,7 +4,7 @@
 
 FontSpec SampleFont(int dot) {
   FontSpec font;
-  const int height = SampleFontHeight(dot);
+  const int height = SampleFontHeight(dot), top = SampleFontInkTop(dot);
   font.height = static_cast<uint8_t>(height);
   for (int code = 32; code < 127; ++code) {
     FontGlyphSpec& g = font.glyphs[static_cast<size_t>(code)];
@@ -14,7 +14,7 @@ FontSpec SampleFont(int dot) {
     for (int y = 0; y < 5 * dot; ++y)
       for (int x = 0; x < width - 1; ++x)
         if (SampleGlyphDot(static_cast<char>(code), x / dot, y / dot)) {
-          pixels[static_cast<size_t>(y) * width + x] = 255;
+          pixels[static_cast<size_t>(top + y) * width + x] = 255;
           inked = true;
         }
     // The shadow falls one pixel below and right of the ink.

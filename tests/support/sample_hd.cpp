@@ -212,7 +212,7 @@ FontFiles DrawFont(const SampleFont& font, int f, std::string& error) {
     // The bearing that puts the HD glyph's top on the SD glyph's (the HD draw sets the glyph on a line
     // at four fifths of the SD font's height).
     const int sdHeight = SampleFontHeight(font.dot);
-    g.bearing = f * (8 * sdHeight - 2) / 10;
+    g.bearing = f * (8 * sdHeight - 2 - 10 * SampleFontInkTop(font.dot)) / 10;
     files.glyphs += HdGlyphLine(g, pad);
   }
   // Distances to the other side of the outline by two chamfer passes (3 straight, 4 diagonal), inside
@@ -353,7 +353,13 @@ bool SampleGlyphDot(char ch, int x, int y) {
 }
 
 int SampleFontHeight(int dot) {
-  return 5 * dot + 1;
+  // The smallest face keeps the 11-pixel line the screens' small-print rows are spaced by (a guild's
+  // four ranked lines, a panel's figures), its five-pixel letters set in the middle of it.
+  return dot == 1 ? 11 : 5 * dot + 1;
+}
+
+int SampleFontInkTop(int dot) {
+  return (SampleFontHeight(dot) - (5 * dot + 1) + 1) / 2;
 }
 
 int SampleFontDotSize(const std::string& name) {

@@ -28,6 +28,8 @@ int SampleFaceColumns(char ch);
 bool SampleGlyphDot(char ch, int x, int y);
 int SampleFontDotSize(const std::string& name);
 int SampleFontHeight(int dot);
+// The SD row at which the ink of a dot size's glyphs begins within the font's line.
+int SampleFontInkTop(int dot);
 
 // The default 24-bit bitmap ("dfault24.pcx") as a LOD entry, and the sheets of the common bitmap
 // archive of an HD factor (its HD frame, stored turned on its page).

@@ -28,6 +28,8 @@
 #include "game/texttables.h"
 #include "game/town.h"
 #include "render/csprite.h"
+#include "render/font.h"
+#include "render/resourcemanager.h"
 #include "screens/heroscreen.h"
 #include "shell/border.h"
 #include "shell/button.h"
@@ -389,6 +391,31 @@ TEST_F(TownShopsTest, SkillNumbersStayWithinTheirRanges) {
   EXPECT_EQ(dynamic_cast<textWidget*>(window.GetWidget(GUILD_RANK_ID_STATUS))->text, "Hero 30");
   window.SetRolloverText(GUILD_RANK_ID_POWER + 1);
   EXPECT_EQ(dynamic_cast<textWidget*>(window.GetWidget(GUILD_RANK_ID_STATUS))->text, gPrimarySkillNames[2]);
+}
+
+// The skill label's four lines (attack, defence, power, knowledge) name the four numbers beside them, a
+// row each: the label's k-th line must stand at the k-th number's height, and all four fit its box.
+TEST_F(TownShopsTest, EachSkillWordStandsOnItsNumbersRow) {
+  Players(2);
+  type_hero& hero = Hero(30, 1);
+  hero.army.Add(1, 5);
+  gCreatureTable[1].armyValue = 10;
+  TThievesGuildWindow window(2);
+  const std::vector<WidgetSeen> widgets = WidgetsOf(window);
+  const WidgetSeen* label = nullptr;
+  for (const WidgetSeen& w : widgets)
+    if (w.text == GeneralText(185) && w.x == 258 + 66) label = &w;
+  ASSERT_NE(label, nullptr);
+  font* tiny = ResourceManager::GetFont("tiny.fnt");
+  ASSERT_NE(tiny, nullptr);
+  const int32_t ids[4] = {GUILD_RANK_ID_ATTACK, GUILD_RANK_ID_DEFENCE, GUILD_RANK_ID_POWER,
+                          GUILD_RANK_ID_KNOWLEDGE};
+  for (int k = 0; k < 4; ++k) {
+    const WidgetSeen* number = Find(widgets, ids[k] + 1);
+    ASSERT_NE(number, nullptr) << k;
+    EXPECT_EQ(label->y + k * tiny->Height(), number->y) << "skill " << k;
+  }
+  EXPECT_LE(4 * tiny->Height(), 44) << "the label's box is 44 high";
 }
 
 // --- the tavern --------------------------------------------------------------------------------------
