@@ -169,12 +169,13 @@ void PlayComputerTurns(benchmark::State* state, type_game& game, searchArray& se
 }
 
 void BM_AiTurn(benchmark::State& state) {
-  const NoSpritesScope rules;
   std::string error;
   if (!OpenBenchSampleData(error) || !LoadTextTables()) {
     state.SkipWithError(("the sample data set's tables do not load: " + error).c_str());
     return;
   }
+  // After the archives opened: the map's objects take no sprites (no screen here).
+  const NoSpritesScope rules;
   const ComputerTurnScope computer;
   auto search = std::make_unique<searchArray>();
   std::array<double, MAX_PLAYERS> seconds{};
