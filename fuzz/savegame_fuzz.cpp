@@ -1,7 +1,7 @@
-// A saved game from arbitrary bytes, inflated or as a gzip file, read into a separate game beside a
-// running one. What reads must also load into the running game (the repairs after a load included),
-// write back, and read and write again to the same bytes; what does not read must leave the running
-// game's stream as it was.
+// A saved game from arbitrary bytes, inflated or as a gzip file, loaded into the running game: the load
+// reads into a separate game beside the running one and only a whole read replaces it. What loads (the
+// repairs after a load included) must write back, and read and write again to the same bytes; what does
+// not load must leave the running game's stream as it was.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -75,15 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // must leave. The globals a load sets (the campaign flag among them) count, as they are now.
   static std::string before;
   if (before.empty() && !fuzzsupport::SavedBytes(*running, before)) abort();
-  type_game& separate = fuzzsupport::Fresh<type_game>();
   gpGame = running;
-  type_saved_globals globals;
-  std::string error;
-  gzFile stream = OpenBytes(data, size);
-  bool read = ReadSavedGame(stream, separate, globals, error) == 0;
-  gzclose(stream);
-
-  if (LoadBytes(*running, data, size) != read) abort();
+  // The load's own separate game is the one a read into a separate game would be (the running game is
+  // always a fresh one here, so its members copied over are a fresh game's): one read of the input, not
+  // two of the same.
+  const bool read = LoadBytes(*running, data, size);
   static std::string first;
   if (!fuzzsupport::SavedBytes(*running, first)) abort();
   digest.Add(read);

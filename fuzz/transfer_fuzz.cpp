@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "block_cache.h"
 #include "fuzz_support.h"
 #include "game/game.h"
 #include "game/gamepaths.h"

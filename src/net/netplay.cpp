@@ -56,9 +56,10 @@ void CopyText(char (&out)[SKNP_TEXT], const uint8_t* field) {
   out[SKNP_TEXT - 1] = 0;
 }
 
+// At most 31 bytes of the text and a zero after them; the rest of the field zero.
 void PutText(uint8_t* field, const char* text) {
   memset(field, 0, SKNP_TEXT);
-  if (text) strncpy(reinterpret_cast<char*>(field), text, SKNP_TEXT - 1);
+  if (text) memcpy(field, text, strnlen(text, SKNP_TEXT - 1));
 }
 
 bool IsPlayerId(uint32_t id) {

@@ -836,6 +836,30 @@ TEST(SessionFeed, ChangedStreamsAreHandledOrDroppedNeverMisread) {
   }
 }
 
+// A host that says it is leaving, with its own id, leaves in good order: the client's table loses it and the
+// session ends, with no word of a bad packet (the packet fuzz target's log check leaves such a stream out).
+// Any other id in the notice is not the host's departure and changes nothing.
+TEST(SessionFeed, AHostAnnouncingItsLeavingGoesWithoutASyncFailure) {
+  std::vector<uint8_t> welcome(SKNP_WELCOME_SIZE, 0);
+  welcome[0] = 2;
+  welcome[4] = 1;
+  for (const uint8_t leaver : {uint8_t{1}, uint8_t{3}}) {
+    std::vector<uint8_t> stream;
+    for (const auto& p : {Packet(SKNP_CREDENTIALS_REQUEST, 2, 1), Packet(SKNP_WELCOME, 2, 1, welcome),
+                          Packet(SKNP_LEAVING, 2, 1, {leaver, 0, 0, 0})})
+      stream.insert(stream.end(), p.begin(), p.end());
+    const SessionFeedResult result = FeedSessionBytes(stream.data(), stream.size());
+    EXPECT_THAT(result.events, testing::Contains("npjn 2")) << int{leaver};
+    if (leaver == 1) {
+      EXPECT_THAT(result.events, testing::IsSupersetOf({"nppl 1", "npgo 0"}));
+    } else {
+      EXPECT_THAT(result.events, Not(testing::Contains(testing::StartsWith("nppl")))) << int{leaver};
+    }
+    for (const std::string& line : result.log)
+      EXPECT_THAT(line, Not(HasSubstr("Sync Failure"))) << int{leaver};
+  }
+}
+
 // A welcome names real players, each once, never the newcomer nor the host: anything else drops the host.
 TEST(SessionFeed, AWelcomeNamingImpossiblePlayersDropsTheHost) {
   struct Case {
