@@ -1,8 +1,6 @@
 // The adventure map's own dialogs and commands on the sample data set: the adventure options pop-up run
 // by scripted input (its buttons, their states, help and hints, its forced closes), digging for the
 // grail, the save dialog with a typed name, and the chat line with the solo word and the cheat codes.
-#include "adventure/advoptions.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,23 +14,25 @@
 #include <vector>
 
 #include "adventure/advchat.h"
-#include "adventure/advcommands.h"
 #include "adventure/adventuremapwindow.h"
+#include "adventure/advcommands.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
+#include "adventure/advoptions.h"
 #include "adventure/mapclick.h"
 #include "adventure/savedialog.h"
 #include "adventure/visitobject.h"
 #include "combat/combatmgr.h"
 #include "frontend/selectionwindow.h"
+#include "shell/textentry.h"
 #include "game/artifact.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/hero.h"
+#include "game/texttables.h"
 #include "game/map.h"
 #include "game/mapobjects.h"
 #include "game/replay.h"
-#include "game/texttables.h"
 #include "net/netsession.h"
 #include "net/turntimer.h"
 #include "render/resourcemanager.h"
@@ -43,7 +43,6 @@
 #include "shell/maindriver.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
-#include "shell/textentry.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/widget.h"
@@ -72,9 +71,9 @@ int gSystemRuns = 0;
 
 // The plain cheat codes, as a player types them (the program holds them only scrambled).
 const char* const kCodes[CHEAT_CODE_COUNT] = {
-    "ardentlegion",  "ardentdragons", "ardentrelics", "ardentwisdom",  "ardentfortune",
-    "ardentstride",  "ardentvalour",  "ardentpuzzle", "ardentsight",   "ardenttreasury",
-    "ardentvictory", "ardentdefeat",  "ardentarcana", "ardentbuilder", "ardentcolours"};
+    "ardentlegion", "ardentdragons", "ardentrelics", "ardentwisdom", "ardentfortune",
+    "ardentstride", "ardentvalour",  "ardentpuzzle", "ardentsight",  "ardenttreasury",
+    "ardentvictory", "ardentdefeat", "ardentarcana", "ardentbuilder", "ardentcolours"};
 
 class AdventureDialogsTest : public SampleScreenTest {
  protected:
@@ -83,17 +82,17 @@ class AdventureDialogsTest : public SampleScreenTest {
     // The program's tables of the sample set: the artifacts' slots (a war machine is only ever worn) and
     // the help texts of the options window.
     ASSERT_TRUE(LoadTextTablesQuietly());
-    texts_ = std::make_unique<ScopedGeneralText>(
-        std::map<int, std::string>{{10, "The game %s could not be saved."},
-                                   {57, "Moved already."},
-                                   {59, "You found the "},
-                                   {60, "Nothing here."},
-                                   {61, "Water."},
-                                   {98, "Cannot dig."},
-                                   {248, "Backpack full."},
-                                   {261, "Cheater!"},
-                                   {351, "Saved as %s."},
-                                   {494, "Over %s?"}});
+    texts_ = std::make_unique<ScopedGeneralText>(std::map<int, std::string>{
+        {10, "The game %s could not be saved."},
+        {57, "Moved already."},
+        {59, "You found the "},
+        {60, "Nothing here."},
+        {61, "Water."},
+        {98, "Cannot dig."},
+        {248, "Backpack full."},
+        {261, "Cheater!"},
+        {351, "Saved as %s."},
+        {494, "Over %s?"}});
     ResetAdvManagerGlobalsForTests();
     ResetAchievementsForTests();
     savedDialogs_ = gDialogHooks;
@@ -178,9 +177,7 @@ class AdventureDialogsTest : public SampleScreenTest {
   static int32_t OptionsY(int32_t wy) { return ADV_OPTIONS_Y + wy; }
   // A left click on the options window at (wx, wy) of the window.
   static void ClickOptions(ScriptedInput& s, int32_t wx, int32_t wy) {
-    s.Move(OptionsX(wx), OptionsY(wy))
-        .LeftDown(OptionsX(wx), OptionsY(wy))
-        .LeftUp(OptionsX(wx), OptionsY(wy));
+    s.Move(OptionsX(wx), OptionsY(wy)).LeftDown(OptionsX(wx), OptionsY(wy)).LeftUp(OptionsX(wx), OptionsY(wy));
   }
   int Holes() const {
     int n = 0;
@@ -243,10 +240,9 @@ TEST_F(AdventureDialogsTest, OptionsResultsByClicksAndKeys) {
     int32_t wx, wy;
     int32_t want;
   };
-  const Case cases[] = {
-      {"view world", 0, 49, 49, 1}, {"puzzle", 0, 49, 107, 2}, {"scenario info", 0, 49, 223, 3},
-      {"dig", 0, 49, 165, 4},       {"replay", 0, 49, 281, 5}, {"OK", 0, 235, 329, 30722},
-      {"Enter", 13, 0, 0, 30722},   {"Esc", 27, 0, 0, 30722},  {"hot key p", 'p', 0, 0, 2}};
+  const Case cases[] = {{"view world", 0, 49, 49, 1},   {"puzzle", 0, 49, 107, 2}, {"scenario info", 0, 49, 223, 3},
+                        {"dig", 0, 49, 165, 4},         {"replay", 0, 49, 281, 5}, {"OK", 0, 235, 329, 30722},
+                        {"Enter", 13, 0, 0, 30722},     {"Esc", 27, 0, 0, 30722},  {"hot key p", 'p', 0, 0, 2}};
   for (const Case& c : cases) {
     ScriptedInput& s = Script();
     if (c.key)
@@ -290,12 +286,10 @@ TEST_F(AdventureDialogsTest, OptionsHelpHintsAndForcedCloses) {
     EXPECT_EQ(window.statusChanges, 1) << "onto the button, not again within it";
     EXPECT_EQ(window.statusBar->text, "View the world map");
     // Each button carries its own row; row 314 belongs to no widget.
-    const std::pair<int32_t, const char*> rows[] = {{ADV_OPTION_VIEW_WORLD, "View the world map"},
-                                                    {ADV_OPTION_PUZZLE, "View the puzzle map"},
-                                                    {ADV_OPTION_SCENARIO_INFO, "View scenario information"},
-                                                    {ADV_OPTION_DIG, "Dig for the grail"},
-                                                    {ADV_OPTION_REPLAY, "Replay the opponents' moves"},
-                                                    {ADV_OPTION_OK, "Return to the adventure map"}};
+    const std::pair<int32_t, const char*> rows[] = {
+        {ADV_OPTION_VIEW_WORLD, "View the world map"},        {ADV_OPTION_PUZZLE, "View the puzzle map"},
+        {ADV_OPTION_SCENARIO_INFO, "View scenario information"}, {ADV_OPTION_DIG, "Dig for the grail"},
+        {ADV_OPTION_REPLAY, "Replay the opponents' moves"},   {ADV_OPTION_OK, "Return to the adventure map"}};
     for (const auto& [id, hint] : rows) {
       const auto it = std::find_if(window.widgets.begin(), window.widgets.end(),
                                    [id = id](const widget* w) { return w->id == id; });
@@ -558,8 +552,7 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   std::filesystem::remove(games);
   std::filesystem::rename(kept, games);
   if (geteuid() != 0) {
-    std::filesystem::permissions(games,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(games, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(save("a.b"));
     EXPECT_EQ(gShown.size(), 2u);
     std::filesystem::permissions(games, std::filesystem::perms::owner_all);
@@ -653,8 +646,7 @@ TEST_F(AdventureDialogsTest, TheSaveBoxShowsItsTitleAndTheTypedName) {
     window.nameEntry->HandleMessage(msg);
   }
   EXPECT_EQ(window.nameEntry->text, "AbCd");
-  EXPECT_GT(ink(fx + 4, fy + 3, fw - 8, fh - 6), empty + 20)
-      << "the typed name is drawn in a colour of its own";
+  EXPECT_GT(ink(fx + 4, fy + 3, fw - 8, fh - 6), empty + 20) << "the typed name is drawn in a colour of its own";
   SaveScreenShotWhenAsked("save_box");
   windows->RemoveWindow(&window);
 }
@@ -759,8 +751,7 @@ TEST_F(AdventureDialogsTest, TheSoloWordHandsUniversitiesAndTheTurnStartToTheCom
   // The question and the prompt (the turn's other boxes, the players out of the game, are not counted).
   gDialogHooks.showTimedDialog = [](const char* text, int mode, const DialogPicture*, int, int32_t delay) {
     const std::string shown = text ? text : "";
-    if (shown == "Go on alone?" || shown.find("your turn") != std::string::npos)
-      timed.push_back({shown, mode, delay});
+    if (shown == "Go on alone?" || shown.find("your turn") != std::string::npos) timed.push_back({shown, mode, delay});
     gpWindowManager->result = gBoxAnswer;
   };
   struct Case {
@@ -840,32 +831,24 @@ TEST_F(AdventureDialogsTest, CheatCodesTheirEffectsAndMarks) {
     bool (*effect)(const type_game& g, const type_hero& h);
   };
   const Case cases[] = {
-      {1,
-       [](const type_game&, const type_hero& h) {
-         return h.army.kind[0] == 1 && h.army.kind[1] == 13 && h.army.count[6] == 5;
-       }},
+      {1, [](const type_game&, const type_hero& h) { return h.army.kind[0] == 1 && h.army.kind[1] == 13 && h.army.count[6] == 5; }},
       // War machines are worn in their own slots: the backpack never takes one.
-      {3,
-       [](const type_game&, const type_hero& h) {
+      {3, [](const type_game&, const type_hero& h) {
          return h.IsWearing(4) && h.IsWearing(5) && h.IsWearing(6) && h.backpackCount == 0;
        }},
       {4, [](const type_game&, const type_hero& h) { return h.heroLevel >= 2; }},
       {5, [](const type_game&, const type_hero& h) { return (h.flags & HERO_MAX_LUCK) != 0; }},
-      {6,
-       [](const type_game&, const type_hero& h) {
+      {6, [](const type_game&, const type_hero& h) {
          return (h.flags & HERO_UNLIMITED_MOVEMENT) && h.movementLeft == h.GetMaxMovementPoints(false) &&
                 h.movementOfDay == h.movementLeft;
        }},
       {7, [](const type_game&, const type_hero& h) { return (h.flags & HERO_MAX_MORALE) != 0; }},
       {8, [](const type_game& g, const type_hero&) { return g.players[0].bonusPuzzlePieces == 48; }},
-      {9, [](const type_game&,
-             const type_hero&) { return (gVisibilityMap.front() & 1) && (gVisibilityMap.back() & 1); }},
-      {10,
-       [](const type_game& g, const type_hero&) {
+      {9, [](const type_game&, const type_hero&) { return (gVisibilityMap.front() & 1) && (gVisibilityMap.back() & 1); }},
+      {10, [](const type_game& g, const type_hero&) {
          return g.players[0].resources[0] == 100 && g.players[0].resources[6] == 2147483647;
        }},
-      {13,
-       [](const type_game&, const type_hero& h) {
+      {13, [](const type_game&, const type_hero& h) {
          return h.spellPoints == 999 && h.HasArtifact(0) && h.learnedSpells[0] && h.learnedSpells[69] &&
                 h.availableSpells[69];
        }},
