@@ -53,6 +53,8 @@ constexpr int32_t kPageWidth = 800;
 constexpr int32_t kCampaignButton = 101;
 constexpr int32_t kKeyUp = 1073741906, kKeyDown = 1073741905, kKeyPageUp = 1073741899,
                   kKeyPageDown = 1073741902;
+// Array texts: the map difficulty names 0..4.
+constexpr int kFirstMapDifficultyText = 137;
 // General text: load mode found no saved game.
 constexpr int kTextNoSavedGames = 686;
 constexpr int16_t kGroundId = 100, kPageTitleId = 300, kPanelTitleId = 104, kPanelTextId = 105;
@@ -71,14 +73,14 @@ constexpr PageButton kSizeButtons[5] = {{134, 161, 52, 44, 33, "S"},
                                         {136, 255, 52, 44, 33, "L"},
                                         {137, 302, 52, 44, 33, "XL"},
                                         {138, 349, 52, 44, 33, "All"}};
-// The column headers and the columns below them, in sort kinds: size, players, name, victory, loss.
-constexpr int32_t kHeaderKinds[5] = {SORT_BY_SIZE, SORT_BY_PLAYERS, SORT_BY_NAME, SORT_BY_VICTORY,
+// The column headers and the columns below them, in sort kinds: players, size, name, victory, loss.
+constexpr int32_t kHeaderKinds[5] = {SORT_BY_PLAYERS, SORT_BY_SIZE, SORT_BY_NAME, SORT_BY_VICTORY,
                                      SORT_BY_LOSS};
-constexpr PageButton kHeaders[5] = {{187, 58, 92, 40, 28, "Size"},
-                                    {188, 100, 92, 52, 28, "Seats"},
-                                    {189, 154, 92, 150, 28, "Name"},
-                                    {190, 306, 92, 34, 28, "Win"},
-                                    {191, 342, 92, 34, 28, "Loss"}};
+constexpr PageButton kHeaders[5] = {{187, 59, 92, 31, 28, "Seats"},
+                                    {188, 91, 92, 32, 28, "Size"},
+                                    {189, 124, 92, 184, 33, "Name"},
+                                    {190, 309, 92, 32, 28, "Win"},
+                                    {191, 342, 92, 32, 28, "Loss"}};
 constexpr PageButton kAction = {183, 414, 535, 166, 40, "Begin"};
 constexpr PageButton kLoadAction = {183, 414, 535, 166, 40, "Load"};
 constexpr PageButton kSaveAction = {183, 414, 535, 166, 40, "Save"};
@@ -135,8 +137,7 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
     CutAtFirstDot(gCurrentSaveName);
   }
   // A new game starts without a time limit each time; a saved game brings its own (SelectRow).
-  turnDuration = gpGame && mode != SELECTION_MODE_NEW ? gpGame->setup.turnDuration : TURN_DURATION_NO_LIMIT;
-  if (gpGame && mode == SELECTION_MODE_NEW) gpGame->setup.turnDuration = TURN_DURATION_NO_LIMIT;
+  turnDuration = gpGame ? gpGame->setup.turnDuration : TURN_DURATION_NO_LIMIT;
   gNoSavedGamesNotice = 0;
   hasBack = !(gpGame && CampaignScenarioCompleted(*gpGame));
   BuildListPage();
@@ -147,7 +148,10 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
   if (gpGame) {
     if (!saveMode)
       for (type_player& player : gpGame->players) player.Reset();
-    BuildList();
+    if (mode == SELECTION_MODE_NEW)
+      InitNewGameMode();
+    else
+      InitLoadMode();
   }
   // A saved game is chosen (or a name proposed) on the list; a new game opens on the last map's panel.
   if (mode == SELECTION_MODE_NEW)
@@ -156,6 +160,27 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
     ToggleListPage();
   if (saveMode && rowIndex.empty()) SelectRow(-1);
   MarkDifficulty();
+  ShowRows();
+}
+
+void TSingleSelectionWindow::InitNewGameMode() {
+  // Insertion point: a network game's lobby registers its players here, and a guest's list comes from
+  // its host instead of the scan.
+  turnDuration = TURN_DURATION_NO_LIMIT;
+  gpGame->setup.turnDuration = TURN_DURATION_NO_LIMIT;
+  BuildList();
+}
+
+void TSingleSelectionWindow::InitLoadMode() {
+  // A saved game keeps its own time limit (SelectRow takes the selected save's).
+  turnDuration = gpGame->setup.turnDuration;
+  BuildList();
+}
+
+void TSingleSelectionWindow::ListScrollChanged(int32_t value) {
+  const int32_t count = static_cast<int32_t>(rowIndex.size());
+  topRow = std::clamp(value, 0, std::max(0, count - gListRowCount));
+  // The selection stays the chosen entry even while it is scrolled out of the view.
   ShowRows();
 }
 
@@ -245,6 +270,10 @@ std::string TSingleSelectionWindow::PanelText() const {
   snprintf(sizeLine, sizeof sizeLine, "\n\nSize %s, %d players, %d may be people.\n\n",
            SizeCaption(header.mapSize), header.playerCount, header.maxHumans);
   body += sizeLine;
+  if (header.difficulty < 5) {
+    const char* difficulty = ArrayText(kFirstMapDifficultyText + header.difficulty);
+    body += std::string("Map difficulty: ") + (difficulty ? difficulty : "") + ".\n\n";
+  }
   body += chosen ? chosen->description : gpGame->header.description.c_str();
   std::string victoryText;
   FormatVictoryText(victory, victoryText);
@@ -282,7 +311,7 @@ void TSingleSelectionWindow::ShowRows() {
     const bool lit = entry && row == selectedRow;
     char players[16] = "";
     if (entry) snprintf(players, sizeof players, "%d/%d", entry->header.maxHumans, entry->header.playerCount);
-    const std::string cells[5] = {entry ? SizeCaption(entry->header.mapSize) : "", players,
+    const std::string cells[5] = {players, entry ? SizeCaption(entry->header.mapSize) : "",
                                   entry ? GetRowText(row) : "",
                                   entry && entry->victory.kind != CONDITION_NONE ? "*" : "",
                                   entry && entry->loss.kind != CONDITION_NONE ? "*" : ""};
@@ -346,7 +375,7 @@ int32_t TSingleSelectionWindow::CommandAt(int32_t px, int32_t py) const {
     if (Inside(kSizeButtons[i], px, py)) return kSizeButtons[i].id;
     if (Inside(kHeaders[i], px, py)) return kHeaders[i].id;
   }
-  if (px >= kRowX && px < kRowX + 318 && py >= kRowY && py < kRowY + kRowHeight * gListRowCount)
+  if (px >= kRowX && px < kRowX + 314 && py >= kRowY && py < kRowY + kRowHeight * gListRowCount)
     return kFirstRowId + (py - kRowY) / kRowHeight;
   return -1;
 }
@@ -470,9 +499,7 @@ int TSingleSelectionWindow::ProcessMessage(EventMessage& msg) {
   } else if (msg.type == INPUT_WHEEL) {
     const int32_t count = static_cast<int32_t>(rowIndex.size());
     if (!listPageShown || saveMode || count <= gListRowCount) return MSG_HANDLED;
-    topRow = msg.x > 0 ? std::max(0, topRow - 1) : std::min(topRow + 1, count - gListRowCount);
-    SelectRow(selectedRow);
-    ShowRows();
+    ListScrollChanged(msg.x > 0 ? topRow - 1 : topRow + 1);
     return MSG_HANDLED;
   } else {
     return MSG_NOT_HANDLED;

@@ -187,6 +187,13 @@ class TSingleSelectionWindow : public heroWindow {
   // by name and selects the current map's or save's row; it overwrites the game state's scenario part
   // with what it reads, and leaves the selected row's there.
   void BuildList();
+  // The first fill of the list of a new game (no time limit) and of a load (the running game's limit
+  // until a save is chosen); save mode fills it as a load does.
+  void InitNewGameMode();
+  void InitLoadMode();
+  // The list's scroll bar moved (and the wheel): the first row shown, kept within the list; the
+  // selection is kept.
+  void ListScrollChanged(int32_t value);
   // A file's header through the game state into the entry: 0, or 1 when it cannot be read.
   int ReadEntry(const std::string& fileName, type_scenario_entry& entry);
   // The same kind again reverses the order, another kind sorts ascending; then the first row is selected.

@@ -127,6 +127,37 @@ TEST_F(SelectionSave, OnlyThePageKeysMoveTheSaveList) {
   EXPECT_EQ(window.nameEntry->text, "s05");
 }
 
+// Outside save mode the wheel moves the view a row at a time and the scroll bar's value is the first row
+// shown, both kept within the list; the selection stays the chosen entry, shown or not.
+TEST_F(SelectionSave, TheWheelAndTheScrollBarMoveTheLoadList) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 20; ++i) {
+    char file[16];
+    std::snprintf(file, sizeof file, "s%02d.gm1", i);
+    files.push_back(file);
+  }
+  WriteSaves(files);
+  TSingleSelectionWindow window(SELECTION_MODE_LOAD);
+  ASSERT_EQ(window.selectedRow, 0);
+  {
+    ScriptedInput script;
+    EventMessage wheel{};
+    wheel.type = INPUT_WHEEL;
+    wheel.x = -1;
+    script.Add(wheel).Add(wheel).Add(wheel);
+    wheel.x = 1;
+    script.Add(wheel);
+    script.Key(27);
+    RunSelectionWindowModal(window);
+  }
+  EXPECT_EQ(window.topRow, 1) << "three down (the last page starts at row 2), one up";
+  EXPECT_EQ(window.selectedRow, 0);
+  for (const auto& [value, top] : {std::pair{100, 2}, {-5, 0}, {1, 1}}) {
+    window.ListScrollChanged(value);
+    EXPECT_EQ(window.topRow, top) << value;
+  }
+}
+
 // In a campaign whose scenario is completed the screen has no Back: neither its button nor Escape
 // closes it, and the game must be saved. Outside that case Back is there.
 TEST_F(SelectionSave, ACompletedCampaignScenarioHasNoBack) {
