@@ -4,7 +4,7 @@
 # load list of Load Game's Single Scenario with one saved game (ardent_frontend), and the save screen
 # opened from the map with S (ardent_advmap), once with the name it proposes and once with a typed name.
 # A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
-# the new references instead.
+# the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there, whole.
 #
 #   selection_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures>
 #                         <references> <failures>
@@ -39,15 +39,16 @@ load() {
     fail "the load list does not show the one save: $(cat "$work/$1.txt")"
   rm -rf "$work/run_$1"
 }
-# save <picture> <width> <typed>: the map's S, then the name typed (none: the proposed one stays).
+# save <picture> <width> <typed>: the map's S, then the name typed (none: the proposed one stays); the
+# picture taken while the screen is up, then Back, so that the run leaves the map as it always does.
 save() {
   {
     printf 'key s\nstage modal 1\n'
     [ -n "$3" ] && printf 'type %s\n' "$3"
-    printf 'move 700 300\nsettle\nwait 300\n'
+    printf 'move 700 300\nsettle\nwait 300\nshot %s\nkey escape\nsettle\n' "$work/shots/$1.png"
   } > "$work/$1.script"
   (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --save start.gm1 \
-    --script "$1.script" --shot "$work/shots/$1.png" > "$work/$1.log" 2>&1) ||
+    --script "$1.script" > "$work/$1.log" 2>&1) ||
     fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
   [ -s "$work/shots/$1.png" ] || fail "no picture of the save screen ($1)"
   rm -rf "$work/run_$1"
@@ -58,6 +59,7 @@ load selection_load_1066 1066
 save selection_save_typed_800 800 Play1
 save selection_save_proposed_1066 1066 ""
 
+[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
 names="selection_load_800 selection_load_1066 selection_save_typed_800 selection_save_proposed_1066"
 if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
   # shellcheck disable=SC2086
