@@ -2,6 +2,7 @@
 // shows:
 //
 //   ardent_frontend FOLDER [--width W] [--seed N] [--script FILE] [--shot PNG] [--dump FILE] [--data DIR]
+//                   [--save FILE]
 //
 // Writes the sample data set into FOLDER (with --data, copies the set already written in DIR there:
 // tool_data.h) and starts the whole program there, as ardent_advmap does, with its user folder in
@@ -10,7 +11,8 @@
 // top window of the front end is written as key=value lines ("window=gametype mode=0", "result=",
 // "highlight=", and for the selection "rows=" with "file=" a row). The run ends through the program's
 // orderly exit. Exit code 0 when every step ran; a step that fails ends the run with the autopilot's
-// message.
+// message. With --save, the saved game is copied into the run's games folder (the load list lists it);
+// the program still starts at its main menu.
 #include <cstdio>
 #include <string>
 
@@ -22,7 +24,7 @@ int Usage(const char* why) {
   if (why) fprintf(stderr, "ardent_frontend: %s\n", why);
   fprintf(stderr,
           "usage: ardent_frontend FOLDER [--width W] [--seed N] [--script FILE] [--shot PNG] [--dump FILE] "
-          "[--data DIR]\n");
+          "[--data DIR] [--save FILE]\n");
   return 2;
 }
 
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     std::string error;
     const int taken = TakeProgramRunOption(flag, argv[++i], run, error);
     if (taken < 0) return Usage(error.c_str());
-    if (taken == 0 || flag == "--save") return Usage(("unknown option " + flag).c_str());
+    if (taken == 0) return Usage(("unknown option " + flag).c_str());
   }
   std::string userScript, error;
   if (!ResolveProgramRunPaths(run, userScript, error)) {

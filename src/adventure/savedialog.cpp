@@ -54,9 +54,8 @@ bool SaveGameDialog(bool outside) {
     gpMouseManager->RedrawCursor(false);
   }
   snprintf(gSaveExtension, sizeof gSaveExtension, "%s", DefaultSaveExtension(humanSeats).c_str());
-  // The selection window in its least form is a box over the map, not the full 800-wide selection screen:
-  // the side areas of the enlarged screen stay the map's (leather over them would hide the radar and the
-  // panel beside the box).
+  // The selection screen lists the saved games over the middle 800 columns; the side areas of the
+  // enlarged screen stay the map's.
   {
     TSingleSelectionWindow window(SELECTION_MODE_SAVE);
     RunSelectionWindowModal(window);

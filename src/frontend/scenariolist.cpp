@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/files.h"
+#include "base/gz_stream.h"
 #include "base/random.h"
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
@@ -123,7 +124,54 @@ int ListDirectory(const std::string& folder, std::vector<std::string>& names) {
   return static_cast<int>(names.size());
 }
 
+// Fills the entry from the game that read a header, and names what cannot be played.
+void FillEntry(const type_game& game, int32_t mode, const std::string& path, type_scenario_entry& entry) {
+  entry.loss = game.loss;
+  entry.victory = game.victory;
+  entry.header = game.header;
+  entry.setup = game.setup;
+  std::copy(std::begin(game.heroOwners), std::end(game.heroOwners), entry.heroOwners);
+  CopyText(entry.name, game.header.name);
+  CopyText(entry.description, game.header.description);
+  entry.fileTime = FileTime(path);
+  const char* autosave = GeneralText(kAutosaveNameText);
+  if (mode != SELECTION_MODE_NEW && autosave && *autosave &&
+      strncasecmp(entry.setup.mapFileName, autosave, strlen(autosave)) == 0)
+    CopyText(entry.name, autosave);
+  if (entry.header.formatId != MAP_FORMAT_ID) {
+    entry.victory.kind = entry.loss.kind = CONDITION_NONE;
+    entry.header.difficulty = 0;
+    CopyText(entry.name, GeneralText(kUnreadableNameText));
+    CopyText(entry.description, GeneralText(kUnreadableDescriptionText));
+  } else if (!entry.header.headerFlag) {
+    CopyText(entry.description, GeneralText(kNoPlayersDescriptionText));
+  }
+}
+
+// Save mode: the save's head into a scratch game of its own and the globals it carries into a record of
+// their own, so that the running game (and its current player, seats and campaign flag) stays as it is.
+int TSingleSelectionWindow::ReadSaveEntry(const std::string& fileName, type_scenario_entry& entry) {
+  const std::string path = SaveFilePath(fileName, false);
+  gzFile stream = path.empty() ? nullptr : OpenGzRead(path);
+  if (!stream) return 1;
+  scratchGame = std::make_unique<type_game>();
+  type_saved_globals globals;
+  std::string why;
+  const int read = ReadSavedGameHead(stream, *scratchGame, globals, why);
+  gzclose(stream);
+  if (read < 0) {
+    vorlix_logMessage(3, "%s is not listed: %s\n", fileName.c_str(), why.c_str());
+    return 1;
+  }
+  CopyText(scratchGame->setup.mapFileName, fileName);
+  FillEntry(*scratchGame, mode, path, entry);
+  std::copy(std::begin(scratchGame->eliminated), std::end(scratchGame->eliminated), entry.eliminated);
+  std::copy(std::begin(globals.humanSeats), std::end(globals.humanSeats), entry.seats);
+  return 0;
+}
+
 int TSingleSelectionWindow::ReadEntry(const std::string& fileName, type_scenario_entry& entry) {
+  if (saveMode) return ReadSaveEntry(fileName, entry);
   type_game& game = *gpGame;
   CopyText(game.setup.mapFileName, fileName);
   SetSetupHeaderLoaded(game.setup, false);
@@ -142,30 +190,12 @@ int TSingleSelectionWindow::ReadEntry(const std::string& fileName, type_scenario
     read = game.ReadSaveHeader(nullptr) == 0;
   }
   if (!read) return 1;
-  entry.loss = game.loss;
-  entry.victory = game.victory;
-  entry.header = game.header;
-  entry.setup = game.setup;
+  FillEntry(game, mode,
+            mode == SELECTION_MODE_NEW ? FindMapFile(fileName.c_str()) : SaveFilePath(fileName, false),
+            entry);
   if (loadMode) {
     std::copy(std::begin(game.eliminated), std::end(game.eliminated), entry.eliminated);
     std::copy(std::begin(gSavedHumanSeats), std::end(gSavedHumanSeats), entry.seats);
-  }
-  std::copy(std::begin(game.heroOwners), std::end(game.heroOwners), entry.heroOwners);
-  CopyText(entry.name, game.header.name);
-  CopyText(entry.description, game.header.description);
-  entry.fileTime =
-      FileTime(mode == SELECTION_MODE_NEW ? FindMapFile(fileName.c_str()) : SaveFilePath(fileName, false));
-  const char* autosave = GeneralText(kAutosaveNameText);
-  if (mode != SELECTION_MODE_NEW && autosave && *autosave &&
-      strncasecmp(entry.setup.mapFileName, autosave, strlen(autosave)) == 0)
-    CopyText(entry.name, autosave);
-  if (entry.header.formatId != MAP_FORMAT_ID) {
-    entry.victory.kind = entry.loss.kind = CONDITION_NONE;
-    entry.header.difficulty = 0;
-    CopyText(entry.name, GeneralText(kUnreadableNameText));
-    CopyText(entry.description, GeneralText(kUnreadableDescriptionText));
-  } else if (!entry.header.headerFlag) {
-    CopyText(entry.description, GeneralText(kNoPlayersDescriptionText));
   }
   return 0;
 }
@@ -212,6 +242,8 @@ void TSingleSelectionWindow::BuildList() {
   for (int32_t row = 0; row < static_cast<int32_t>(rowIndex.size()) && found < 0; ++row)
     if (strncasecmp(RowEntry(row)->setup.mapFileName, current, strlen(current)) == 0) found = row;
   if (found >= 0) selectedRow = found;
+  // Save mode proposes the name last used; with no save of that name no row is chosen.
+  if (saveMode && found < 0) selectedRow = -1;
   if (!(saveMode && found < 0) && !rowIndex.empty()) {
     SelectRow(selectedRow);
     gChosenDifficulty = RowEntry(selectedRow)->setup.difficulty;
@@ -261,7 +293,15 @@ void TSingleSelectionWindow::SelectRow(int32_t row) {
   selectedRow = row >= 0 && row < count ? row : -1;
   if (selectedRow >= 0 && selectedRow < topRow) topRow = selectedRow;
   if (selectedRow >= topRow + gListRowCount) topRow = selectedRow - gListRowCount + 1;
-  if (const type_scenario_entry* e = RowEntry(selectedRow)) {
+  if (saveMode) {
+    // The running game is not touched: the chosen save's name is proposed in the entry.
+    if (const type_scenario_entry* e = RowEntry(selectedRow)) {
+      CopyText(gCurrentSaveName, e->setup.mapFileName);
+      if (char* dot = std::strchr(gCurrentSaveName, '.')) *dot = '\0';
+      gChosenDifficulty = e->setup.difficulty;
+      if (nameEntry) nameEntry->Propose(gCurrentSaveName);
+    }
+  } else if (const type_scenario_entry* e = RowEntry(selectedRow)) {
     // The window opens on this name next time; a saved game brings its own difficulty and time limit.
     char* remembered = loadMode ? gCurrentSaveName : gCurrentMapName;
     std::memset(remembered, 0, SELECTION_FILE_NAME_SIZE);
@@ -286,6 +326,8 @@ const type_scenario_entry* TSingleSelectionWindow::RowEntry(int32_t row) const {
 }
 
 void TSingleSelectionWindow::ApplySelectedEntry() {
+  // Save mode browses the saves without ever changing the running game.
+  if (saveMode) return;
   type_game& game = *gpGame;
   const type_scenario_entry* entry = RowEntry(selectedRow);
   if (!entry) return;

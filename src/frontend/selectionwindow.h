@@ -1,22 +1,28 @@
 // The selection window: a scenario to start (mode 0), a saved game to load (mode 1) or the name to save
-// under (mode 2). The list of modes 0 and 1 (scenariolist.cpp) is whole; the window around it is drawn
-// with plain captions and frames until the screen's own pictures exist: in save mode a framed box with a
-// title, one name field and a line naming the keys (Enter takes the name through ConfirmSaveName, Escape
-// goes back with none); in the list modes the panel of the selected entry, the difficulty buttons, Begin
-// or Load and Back, and the list page (rows, sort and size buttons), which a new game opens hidden (its
-// toggle, key S, shows it) and a load shows at once. The window manager's result is 30722 (begin, load,
-// save) or 30721 (back).
+// under (mode 2). One 800 x 600 screen serves the three: the list page on the left (sizes, column headers,
+// rows), the panel of the selected entry on the right (title, description, victory and loss texts, the
+// allies and enemies of a new game), the difficulty buttons and the command buttons. It is drawn with
+// plain captions and frames until the screen's own pictures exist. Clicks and hot keys become the widget
+// ids of the screen's table and go through HandleCommand, the one place that acts on them (a network
+// host's replayed click comes the same way, through ReplayHostClick).
+//
+// A new game opens on the panel alone (the list toggle, key S, shows the list); a load and a save open on
+// the list. Save mode lists the saved games of the games folder in 16 rows with the name entry below
+// them; the saves' heads are read into a scratch game, so browsing never changes the running game. The
+// window manager's result is 30722 (begin, load, save) or 30721 (back).
 //
 // Game thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "shell/herowindow.h"
+#include "shell/textentry.h"
 
 class textEntryWidget;
 class textWidget;
@@ -48,8 +54,22 @@ constexpr int SCAN_EXTENSION_COUNT = 5;
 // names beyond the count are left out of the list.
 constexpr size_t SCAN_MAX_NAMES = 5000;
 constexpr size_t SCAN_NAME_LIMIT = 63;
-// The rows the list page shows at once.
+// The rows the list page shows at once (fewer in save mode: the name entry is below them).
 constexpr int32_t SELECTION_LIST_ROWS = 18;
+constexpr int32_t SELECTION_SAVE_LIST_ROWS = 16;
+// The screen's widget ids that commands name.
+enum : int16_t {
+  SELECTION_ID_FIRST_DIFFICULTY = 105,
+  SELECTION_ID_LIST_TOGGLE = 126,
+  SELECTION_ID_FIRST_SIZE = 134,
+  SELECTION_ID_FIRST_ROW = 139,
+  SELECTION_ID_NAME_ENTRY = 157,
+  SELECTION_ID_ACTION = 183,
+  SELECTION_ID_BACK = 185,
+  SELECTION_ID_FIRST_HEADER = 187
+};
+// The click command a widget id travels in (type 512, this subtype, item = the id).
+constexpr int32_t SELECTION_CLICK_SUBTYPE = 13;
 // The turn-duration index of a game without a time limit.
 constexpr int32_t TURN_DURATION_NO_LIMIT = 10;
 // Two row clicks closer than this start the selected entry.
@@ -110,20 +130,70 @@ bool SaveGameExists(const char* name);
 // folder (a separator), is refused (the latter with a notice saying why); an existing save is
 // overwritten only after a yes. Taken: gChosenSaveName is the name, gCurrentSaveName the file's name.
 bool ConfirmSaveName(const char* typed);
+// The victory text of the panel: the condition's own, followed by "or" and the standard victory's when
+// the condition allows the standard victory too.
+void FormatVictoryText(const type_victory_condition& victory, std::string& text);
+// The loss text of the panel.
+std::string FormatLossText(const type_loss_condition& loss);
+// The map size icon's frame: 0..3 for the sizes 36, 72, 108, 144, 4 for any other.
+int32_t MapSizeIconFrame(uint32_t mapSize);
+// What the alliance flags show for each colour seen from the local colour: not playable (no flag), an
+// ally (the same team of the header) or an enemy.
+enum : int8_t { ALLIANCE_NONE = 0, ALLIANCE_ALLY = 1, ALLIANCE_ENEMY = 2 };
+void AllianceFlags(const type_map_header& header, int32_t localColour, int8_t (&flags)[MAX_PLAYERS]);
+// In a campaign whose current scenario is completed there is no going back from the screen: the game
+// must be saved (or begun) before the campaign goes on.
+bool CampaignScenarioCompleted(const type_game& game);
+
+class TSingleSelectionWindow;
+// The save mode's name entry. The name it shows (the selected save's, or the last one used) is a
+// proposal: the first character typed replaces it, so that typing a name gives that name. An edit that
+// leaves a name other than the default one drops the list's selection; the keys that steer the list
+// (and Enter, Escape, Tab, Delete, and the characters no file name takes) are left to the window.
+class CSaveGameEdit : public textEntryWidget {
+ public:
+  CSaveGameEdit(TSingleSelectionWindow& owner, int16_t x, int16_t y, int16_t width, int16_t height);
+  int HandleKey(EventMessage& msg) override;
+  bool IsCommitKey(const EventMessage& msg) override;
+  // Shows a proposed name, which the first typed character replaces.
+  void Propose(const char* name);
+
+  TSingleSelectionWindow& owner;
+  bool proposal = true;
+};
 
 class TSingleSelectionWindow : public heroWindow {
  public:
   explicit TSingleSelectionWindow(int32_t mode);
   ~TSingleSelectionWindow() override;
-  // Save mode: Enter closes the window when ConfirmSaveName takes the typed name, Escape goes back with
-  // no name chosen. The list modes: the row,
-  // sort and size clicks, the arrow keys, Begin or Load (Enter) and Back (Escape).
+  // Clicks by the widget under them and hot keys by their widget, through HandleCommand; the list's page
+  // keys (Up and Down outside save mode), the wheel, and Enter in save mode (the entry's name).
   int ProcessMessage(EventMessage& msg) override;
+  // What a click on the widget does: difficulty, list toggle, size filter, a row (a double click starts),
+  // the action (begin, load, or the entry's name confirmed), Back (no name chosen), the column sorts.
+  // close is set when the window is to close; the window manager's result is then set. fromHost: a
+  // network guest replays its host's click.
+  void HandleCommand(int32_t id, bool& close, bool fromHost);
+  // The host's click (type 512, subtype 13, item = the widget id) replayed: 1, or 2 when it closed.
+  int ReplayHostClick(EventMessage& msg);
+  // Closes the window with the result (the manager's result; the message becomes the close command).
+  int ForceClose(EventMessage& msg, int32_t result);
+  // The widget id of a command at a point of the window (window coordinates), or -1: only what is shown.
+  int32_t CommandAt(int32_t px, int32_t py) const;
+  // The widget a key presses (-1 none).
+  int32_t HotKeyCommand(int32_t key) const;
 
   // The list (scenariolist.cpp). BuildList scans the folder of the mode, reads every file's header, sorts
   // by name and selects the current map's or save's row; it overwrites the game state's scenario part
   // with what it reads, and leaves the selected row's there.
   void BuildList();
+  // The first fill of the list of a new game (no time limit) and of a load (the running game's limit
+  // until a save is chosen); save mode fills it as a load does.
+  void InitNewGameMode();
+  void InitLoadMode();
+  // The list's scroll bar moved (and the wheel): the first row shown, kept within the list; the
+  // selection is kept.
+  void ListScrollChanged(int32_t value);
   // A file's header through the game state into the entry: 0, or 1 when it cannot be read.
   int ReadEntry(const std::string& fileName, type_scenario_entry& entry);
   // The same kind again reverses the order, another kind sorts ascending; then the first row is selected.
@@ -141,6 +211,10 @@ class TSingleSelectionWindow : public heroWindow {
   std::string GetPanelTitle(int32_t row) const;
   // The entry a row of the view shows, or null.
   const type_scenario_entry* RowEntry(int32_t row) const;
+  // The shown rows and the panel brought up to date, and drawn when the window is up.
+  void ShowRows();
+  // The panel's text for the selected entry, or in save mode with none the running game's.
+  std::string PanelText() const;
   // The list page (sizes, headers, rows) shown or hidden: new-game mode opens with the panel alone.
   void ToggleListPage();
   void HideListPage();
@@ -154,6 +228,12 @@ class TSingleSelectionWindow : public heroWindow {
   int32_t mode;
   bool loadMode = false;
   bool saveMode = false;
+  // Save mode: the saves' heads are read here, never into the running game.
+  std::unique_ptr<type_game> scratchGame;
+  CSaveGameEdit* nameEntry = nullptr;
+  int32_t clickedSaveRow = -1;  // the row of the view last clicked in save mode
+  // No Back in a campaign whose scenario is completed.
+  bool hasBack = true;
   std::vector<type_scenario_entry> entries;
   std::vector<int32_t> rowIndex;  // row r of the view shows entries[rowIndex[r]]
   int32_t visibleRows = 0;
@@ -165,9 +245,7 @@ class TSingleSelectionWindow : public heroWindow {
   int32_t turnDuration = 10;
   bool listReady = false;
   bool listPageShown = false;
-  uint32_t lastClickTime = 0;  // the last row click taken, or the window's opening
-  textWidget* box = nullptr;
-  textEntryWidget* nameField = nullptr;
+  uint32_t lastClickTime = 0;                  // the last row click taken, or the window's opening
   std::vector<textWidget*> rowLabels;          // the name column of each shown row
   std::vector<textWidget*> rowCells;           // per shown row: size, players, victory and loss columns
   std::vector<widget*> listPageWidgets;        // the list page: title, sizes, headers, rows
@@ -176,12 +254,13 @@ class TSingleSelectionWindow : public heroWindow {
   textWidget* panelText = nullptr;
 
  private:
-  void BuildSavePage();
   void BuildListPage();
-  void ShowRows();
   void RebuildRowIndex();
-  int HandleListMessage(EventMessage& msg);
+  int ReadSaveEntry(const std::string& fileName, type_scenario_entry& entry);
+  void MoveInList(int32_t key);
 };
 
-// Runs the window with the window manager's modal loop, the name field focused.
+// Runs the window with the window manager's selection loop (the save mode's name entry focused).
 void RunSelectionWindowModal(TSingleSelectionWindow& window);
+// The selection loop's panel hook: redraws the open window's panel.
+void DrawSelectionPanel(heroWindow* window, EventMessage& msg);

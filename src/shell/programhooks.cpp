@@ -8,6 +8,7 @@
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "frontend/scenariosetup.h"
+#include "frontend/selectionwindow.h"
 #include "game/transferhooks.h"
 #include "net/netplay.h"
 #include "net/netwaitdlg.h"
@@ -28,6 +29,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
 #include "shell/shellhooks.h"
+#include "shell/winhooks.h"
 #include "shell/winmgr.h"
 #include "town/altarhooks.h"
 #include "town/garrisonwindow.h"
@@ -75,6 +77,7 @@ void InstallProgramHooks() {
   InstallCreatureWindowHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;
+  gWindowHooks.drawScenarioPanel = DrawSelectionPanel;
   gGameTransferHooks.musicTrack = CurrentMusicTrack;
   gGameTransferHooks.replayMusicTrack = ReplayTerrainMusic;
   gGameTransferHooks.openVideo = OpenTransferVideo;

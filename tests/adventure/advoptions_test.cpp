@@ -616,17 +616,18 @@ TEST_F(AdventureDialogsTest, AfterTheSaveBoxTheMapsPointerIsBack) {
   }
 }
 
-// The save box shows what the player types: a framed box with its title, the field with the typed name
-// in a text colour that stands out from the box's ground (Shift's capitals as typed), and the caret.
+// The save screen shows what the player types: its title, the entry with the typed name (replacing the
+// proposed one) in a text colour that stands out from the ground (Shift's capitals as typed), and the caret.
 TEST_F(AdventureDialogsTest, TheSaveBoxShowsItsTitleAndTheTypedName) {
+  std::snprintf(gCurrentSaveName, sizeof gCurrentSaveName, "%s", "NEWGAME.gm1");
   TSingleSelectionWindow window(SELECTION_MODE_SAVE);
   windows->AddWindow(&window, -1);
-  window.SetFocusWidget(window.nameField->id);
-  window.nameField->SetVisible(true);
+  window.SetFocusWidget(window.nameEntry->id);
+  window.nameEntry->SetVisible(true);
   window.DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
   windows->UpdateScreenRegion(window.x, window.y, window.width, window.height);
-  const int32_t fx = window.x + window.nameField->x, fy = window.y + window.nameField->y;
-  const int32_t fw = window.nameField->width, fh = window.nameField->height;
+  const int32_t fx = window.x + window.nameEntry->x, fy = window.y + window.nameEntry->y;
+  const int32_t fw = window.nameEntry->width, fh = window.nameEntry->height;
   const uint16_t ground = Shown(window.x + 4, window.y + window.height - 4);
   auto ink = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
     int n = 0;
@@ -635,13 +636,16 @@ TEST_F(AdventureDialogsTest, TheSaveBoxShowsItsTitleAndTheTypedName) {
     return n;
   };
   EXPECT_GT(ink(window.x + 20, window.y + 10, window.width - 40, 24), 20) << "the title";
+  EXPECT_EQ(window.nameEntry->text, "NEWGAME") << "the name a save had before any was made, proposed";
+  EXPECT_GT(ink(fx + 4, fy + 3, fw - 8, fh - 6), 20) << "the proposed name is drawn";
+  window.nameEntry->Propose("");
   const int empty = ink(fx + 4, fy + 3, fw - 8, fh - 6);
   for (int32_t key : {'a', 'b', 'c', 'd'}) {
     const bool capital = key == 'a' || key == 'c';
     EventMessage msg{INPUT_KEY_DOWN, key, 0, capital ? MOD_FLAG_SHIFT : 0, 0, 0, 0, nullptr};
-    window.nameField->HandleMessage(msg);
+    window.nameEntry->HandleMessage(msg);
   }
-  EXPECT_EQ(window.nameField->text, "AbCd");
+  EXPECT_EQ(window.nameEntry->text, "AbCd");
   EXPECT_GT(ink(fx + 4, fy + 3, fw - 8, fh - 6), empty + 20) << "the typed name is drawn in a colour of its own";
   SaveScreenShotWhenAsked("save_box");
   windows->RemoveWindow(&window);

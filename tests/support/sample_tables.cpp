@@ -301,6 +301,9 @@ std::string ArrayTable() {
   Lines lines = Numbered("Array text", 262);
   lines[0] = kStandIn;
   AddSampleTownShopArrayLines(lines);
+  // The scenarios' difficulty names, by the map header's difficulty 0..4.
+  const char* difficulties[5] = {"Easy", "Normal", "Hard", "Expert", "Impossible"};
+  for (int d = 0; d < 5; ++d) lines[137 + d] = difficulties[d];
   lines[82] = " %s: no luck.";
   lines[113] = " Troops of %d factions: %+d.";
   lines[114] = " Troops of one faction: +1.";

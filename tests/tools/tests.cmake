@@ -169,6 +169,12 @@ add_test(NAME Tools.FrontEndPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/frontend)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.FrontEndPicturesMatchTheirReferences)
+# The selection screen's load list and the save screen opened from the map, against their references.
+add_test(NAME Tools.SelectionPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+          ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/selection)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SelectionPicturesMatchTheirReferences)
 # The orderly exit taken from inside the map's and a battle's modal boxes.
 add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/modalexit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>

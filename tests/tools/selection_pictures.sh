@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The selection screen's load and save modes as a player meets them, pictured at 800 and 1066 wide and
+# checked by ardent_pictures against their references and the lists beside them in tests/pictures: the
+# load list of Load Game's Single Scenario with one saved game (ardent_frontend), and the save screen
+# opened from the map with S (ardent_advmap), once with the name it proposes and once with a typed name.
+# A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
+# the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there, whole.
+#
+#   selection_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures>
+#                         <references> <failures>
+set -u
+[ $# = 7 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures>"
+  exit 2
+}
+set=$(realpath "$1") frontend=$(realpath "$2") advmap=$(realpath "$3") tool=$(realpath "$4")
+pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7")
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-selection-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+mkdir -p "$work/shots"
+
+# One saved game: Borderland begun, the start saved.
+"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
+  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
+  fail "newgame: $(tail -3 "$work/newgame.log")"
+
+# load <picture> <width>: Load Game, Single Scenario: the load list with the save selected.
+load() {
+  printf 'click 645 184\nsettle\nclick 645 74\nsettle\nmove 300 560\nsettle\nwait 300\n' > "$work/$1.script"
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --seed 3 --save "$work/start.gm1" \
+    --script "$work/$1.script" --shot "$work/shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
+    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+  grep -q "^window=selection mode=1" "$work/$1.txt" && grep -q "^rows=1$" "$work/$1.txt" &&
+    grep -q "^page=list$" "$work/$1.txt" ||
+    fail "the load list does not show the one save: $(cat "$work/$1.txt")"
+  rm -rf "$work/run_$1"
+}
+# save <picture> <width> <typed>: the map's S, then the name typed (none: the proposed one stays); the
+# picture taken while the screen is up, then Back, so that the run leaves the map as it always does.
+save() {
+  {
+    printf 'key s\nstage modal 1\n'
+    [ -n "$3" ] && printf 'type %s\n' "$3"
+    printf 'move 700 300\nsettle\nwait 300\nshot %s\nkey escape\nsettle\n' "$work/shots/$1.png"
+  } > "$work/$1.script"
+  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --save start.gm1 \
+    --script "$1.script" > "$work/$1.log" 2>&1) ||
+    fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
+  [ -s "$work/shots/$1.png" ] || fail "no picture of the save screen ($1)"
+  rm -rf "$work/run_$1"
+}
+
+load selection_load_800 800
+load selection_load_1066 1066
+save selection_save_typed_800 800 Play1
+save selection_save_proposed_1066 1066 ""
+
+[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
+names="selection_load_800 selection_load_1066 selection_save_typed_800 selection_save_proposed_1066"
+if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+  # shellcheck disable=SC2086
+  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
+  exit 0
+fi
+# shellcheck disable=SC2086
+"$pictures" check "$references" "$work/shots" "$failures" $names
