@@ -220,7 +220,8 @@ void ArriveHook(type_hero& hero, type_map_cell& cell, uint32_t position, bool as
 }  // namespace
 
 void ShowRow(int row, std::initializer_list<DialogPicture> pictures) {
-  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_OK, pictures.begin(), static_cast<int>(pictures.size()));
+  ShowNormalDialog(AdventureEventText(row), DIALOG_MODE_OK, pictures.begin(),
+                   static_cast<int>(pictures.size()));
 }
 
 bool AskRow(int row, std::initializer_list<DialogPicture> pictures) {
