@@ -31,8 +31,7 @@ bool OnMagicPlains(const type_hero& hero) {
 
 bool Affordable(const type_hero& hero, int spell) {
   if (spell < 0 || spell >= SPELL_COUNT || !hero.availableSpells[spell]) return false;
-  return hero.spellPoints >=
-         static_cast<int64_t>(hero.GetSpellCost(spell, nullptr, OnMagicPlains(hero))) + kSpellMargin;
+  return hero.spellPoints >= static_cast<int64_t>(hero.GetSpellCost(spell, nullptr, OnMagicPlains(hero))) + kSpellMargin;
 }
 
 int SchoolLevel(const type_hero& hero, int spell) {
@@ -77,8 +76,7 @@ bool searchArray::CanSummonBoatHere(const type_hero& hero) const {
 bool searchArray::ChargeGuardOfCell(const type_hero& hero, type_search_cell& cell, int mode) {
   type_map& map = gpGame->map;
   uint32_t monster = SEARCH_NO_POSITION;
-  if (!Guarded(map, cell.position) ||
-      !advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition))
+  if (!Guarded(map, cell.position) || !advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition))
     return false;
   if (mode == SEARCH_MODE_THREAT) return true;
   int32_t routeCost = cell.cost;
@@ -145,8 +143,8 @@ bool searchArray::TrySpellPassage(const type_search_cell& from, Candidate candid
     if (inBoat || !canFly) return false;
     c.flags |= SEARCH_FLYING;
     c.flags &= ~SEARCH_STANDABLE;  // flown over, not stood on
-    int32_t cost = GetTileMoveCost(*fromCell, direction, pointsToday - from.cost, run_.pathLevel,
-                                   to->roadType, flyLevel, -1, run_.nativeTerrain);
+    int32_t cost = GetTileMoveCost(*fromCell, direction, pointsToday - from.cost, run_.pathLevel, to->roadType,
+                                   flyLevel, -1, run_.nativeTerrain);
     candidate.pointsLeft = landPointsPerDay - cost;
     return RelaxNeighbour(from, candidate, direction, cost, false);
   }
@@ -162,16 +160,14 @@ bool searchArray::TrySpellPassage(const type_search_cell& from, Candidate candid
     if (!hero.IsWearing(ARTIFACT_WATER_WALKING)) candidate.penalty += 500;
     c.flags |= SEARCH_WATER_WALKING;
   }
-  int32_t cost =
-      GetTileMoveCost(*fromCell, direction, pointsToday - from.cost, run_.pathLevel, to->roadType,
-                      useFlying ? flyLevel : -1, useFlying ? -1 : waterWalkLevel, run_.nativeTerrain);
+  int32_t cost = GetTileMoveCost(*fromCell, direction, pointsToday - from.cost, run_.pathLevel, to->roadType,
+                                 useFlying ? flyLevel : -1, useFlying ? -1 : waterWalkLevel, run_.nativeTerrain);
   candidate.pointsLeft = landPointsPerDay - cost;
   return RelaxNeighbour(from, candidate, direction, cost, false);
 }
 
-void searchArray::RelaxTeleporterExits(const type_hero& hero, const std::vector<uint32_t>& positions,
-                                       int exitKind, int32_t excluded, const type_search_cell& cell,
-                                       int32_t limit, int mode) {
+void searchArray::RelaxTeleporterExits(const type_hero& hero, const std::vector<uint32_t>& positions, int exitKind,
+                                       int32_t excluded, const type_search_cell& cell, int32_t limit, int mode) {
   (void)limit;
   type_search_cell entrance = cell;
   if (ChargeGuardOfCell(hero, entrance, mode)) return;
@@ -200,7 +196,8 @@ void searchArray::RelaxTeleporterExits(const type_hero& hero, const std::vector<
   }
   const bool whirlpools = exitKind == kKindWhirlpool;
   // The more exits, the less sure the hero is to come out where the plan wants.
-  const int32_t uncertainty = (static_cast<int32_t>(positions.size()) - 1) * (whirlpools ? 16 : 100);
+  const int32_t uncertainty =
+      (static_cast<int32_t>(positions.size()) - 1) * (whirlpools ? 16 : 100);
   int offered = 0;
   for (uint32_t position : positions) {
     const type_map_cell* exit = map.GetCell(position);
@@ -241,8 +238,8 @@ void searchArray::RelaxGateExit(const type_search_cell& cell, const type_map_cel
   RelaxNeighbour(cell, candidate, cell.Direction(), 0, heroThere);
 }
 
-void searchArray::RelaxTownGateTargets(const type_hero& hero, const type_town& town,
-                                       const type_search_cell& cell, int32_t limit, int mode) {
+void searchArray::RelaxTownGateTargets(const type_hero& hero, const type_town& town, const type_search_cell& cell,
+                                       int32_t limit, int mode) {
   (void)limit;
   if (town.faction != kTownGateFaction || !OnOneTeam(town.owner, hero.owner)) return;
   const int owner = town.owner;
@@ -270,8 +267,7 @@ void searchArray::RelaxTownGateTargets(const type_hero& hero, const type_town& t
   if (!gateFor(town, baseScore)) return;
   for (int i = 0; i < player.townCount && i < PLAYER_MAX_TOWNS; ++i) {
     const type_town* target = gpGame->GetTown(player.towns[i]);
-    if (!target || target == &town || target->faction != kTownGateFaction || target->visitingHero >= 0)
-      continue;
+    if (!target || target == &town || target->faction != kTownGateFaction || target->visitingHero >= 0) continue;
     int64_t score = baseScore;
     if (!gateFor(*target, score)) continue;
     uint32_t position = PackPosition(target->x, target->y, target->level);
@@ -282,15 +278,13 @@ void searchArray::RelaxTownGateTargets(const type_hero& hero, const type_town& t
   }
 }
 
-void searchArray::RelaxTownPortalTargets(const type_hero& hero, const type_search_cell& start,
-                                         int32_t limit) {
+void searchArray::RelaxTownPortalTargets(const type_hero& hero, const type_search_cell& start, int32_t limit) {
   (void)limit;
   if (!Affordable(hero, kSpellTownPortal) || start.Has(SEARCH_ON_BOAT)) return;
   if (hero.owner < 0 || hero.owner >= MAX_PLAYERS) return;
   const type_player& player = gpGame->players[hero.owner];
   const int school = SchoolLevel(hero, kSpellTownPortal);
-  const int x = PositionX(start.position), y = PositionY(start.position),
-            level = PositionLevel(start.position);
+  const int x = PositionX(start.position), y = PositionY(start.position), level = PositionLevel(start.position);
   std::vector<const type_town*> targets;
   if (school < 2) {
     const type_town* nearest = nullptr;

@@ -22,8 +22,8 @@ int32_t AIValueOfResources(int player, const int32_t amounts[7]) {
   if (!gpGame || player < 0 || player >= MAX_PLAYERS) return 0;
   double value = 0;
   for (int r = 0; r < 7; ++r)
-    value = std::trunc(std::clamp(value + amounts[r] * gpGame->players[player].aiResourceWeights[r],
-                                  -2147483648.0, 2147483647.0));
+    value = std::trunc(std::clamp(value + amounts[r] * gpGame->players[player].aiResourceWeights[r], -2147483648.0,
+                                  2147483647.0));
   return static_cast<int32_t>(value);
 }
 
