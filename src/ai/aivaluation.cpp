@@ -33,6 +33,7 @@
 #include "game/warmachine.h"
 
 AIValuationHooks gAIValuationHooks{};
+AIValueTerms* gAIValueTerms = nullptr;
 
 namespace {
 
@@ -48,6 +49,18 @@ int32_t Clamp32(int64_t v) {
 }
 int32_t Clamp32(double v) {
   return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+// Each term as it enters a sum, for whoever keeps them.
+template <typename T>
+T Resources(T v) {
+  if (gAIValueTerms) gAIValueTerms->resources += static_cast<int64_t>(v);
+  return v;
+}
+template <typename T>
+T Artifacts(T v) {
+  if (gAIValueTerms) gAIValueTerms->artifacts += static_cast<int64_t>(v);
+  return v;
 }
 
 bool IsPlayer(int p) {
@@ -147,7 +160,9 @@ bool OwnsTown(int player) {
 // The battle estimate of the hero against an army (with its hero and town, or none).
 int32_t Estimate(const type_hero& hero, const type_army& army, const type_hero* enemyHero = nullptr,
                  const type_town* town = nullptr, const type_map_cell* cell = nullptr) {
-  return EstimateBattleOutcome(hero, enemyHero, army, town, cell);
+  const int32_t e = EstimateBattleOutcome(hero, enemyHero, army, town, cell);
+  if (gAIValueTerms) gAIValueTerms->estimate += e;
+  return e;
 }
 type_army EvenArmy(int kind, int32_t count) {
   type_army army;
@@ -206,7 +221,7 @@ int32_t SpellLearningValue(const type_hero& hero, int spell) {
 
 int32_t ArtifactRule(const type_hero& hero, const type_map_cell& cell, const type_map_cell* at) {
   if (BackpackFull(hero)) return 0;
-  const int32_t a = std::max(10, AIArtifactValueForPlayer(cell.subtype & 0x7f, -1, hero.owner));
+  const int32_t a = Artifacts(std::max(10, AIArtifactValueForPlayer(cell.subtype & 0x7f, -1, hero.owner)));
   const int32_t word = cell.objectData;
   if (Bits(word, 31, 1)) {
     const type_map_guarded_message* record = treasure::GuardRecordOf(word);
@@ -246,7 +261,7 @@ int32_t BankRule(const type_hero& hero, const type_map_cell& cell, const type_ma
   const type_creature_bank_site& site = gpGame->bankSites[index];
   const int32_t e = Estimate(hero, site.guards, nullptr, nullptr, at);
   if (e <= AI_VALUE_CLOSED) return e;
-  const int64_t v = int64_t{e} + AIValueOfResources(hero.owner, site.rewardResources) +
+  const int64_t v = int64_t{e} + Resources(AIValueOfResources(hero.owner, site.rewardResources)) +
                     int64_t{site.rewardCreatureCount} * CreatureValue(site.rewardCreature);
   return Clamp32(static_cast<double>(site.rewardArtifacts.size()) * AvgArt(Current()) +
                  static_cast<double>(v));
@@ -338,7 +353,7 @@ int32_t MineRule(const type_hero& hero, const type_map_cell& cell, const type_ma
   if (mine.kind < 0 || mine.kind > 6) return e;
   double v = static_cast<int32_t>(MineDailyOutput(mine.kind) * W(hero, mine.kind) * 2);
   v = static_cast<int32_t>(v * (1 + EnemyFactor(mine.owner)));
-  int64_t value = int64_t{e} + static_cast<int64_t>(v);
+  int64_t value = int64_t{e} + Resources(static_cast<int64_t>(v));
   if (gpGame->victory.kind == 9)
     value += Divided(AI_VALUE_VICTORY, static_cast<int64_t>(gpGame->mines.size()));
   return Clamp32(value);
@@ -410,7 +425,7 @@ int32_t PileRule(const type_hero& hero, const type_map_cell& cell, const type_ma
     }
   }
   if (resource == 6) amount *= 100;
-  return Clamp32(static_cast<double>(amount) * W(hero, resource) + static_cast<double>(estimate));
+  return Clamp32(Resources(static_cast<double>(amount) * W(hero, resource)) + static_cast<double>(estimate));
 }
 
 int32_t ScrollRule(const type_hero& hero, const type_map_cell& cell, const type_map_cell* at) {
@@ -770,7 +785,7 @@ int32_t AIComputeMapObjectValue(const type_hero& hero, int32_t& routeCost, uint3
     case 12: {
       const int32_t c = SignedBits(word, 4, 16);
       const int r = static_cast<int>(Bits(word, 0, 4));
-      return Clamp32(c * 100 * Gw(hero) + c * W(hero, r));
+      return Clamp32(Resources(c * 100 * Gw(hero) + c * W(hero, r)));
     }
     case 14:
       if ((flags & HERO_BIT_LUCK_END_MOVE) || !today || routeCost + 200 < hero.movementLeft) return 0;
@@ -797,7 +812,7 @@ int32_t AIComputeMapObjectValue(const type_hero& hero, int32_t& routeCost, uint3
     case 28:
       return (flags & HERO_BIT_LUCK_BONUS) || !today ? 0 : AILuckValue(hero, 1);
     case 29:
-      return Clamp32(175 * Gw(hero) + 5 * W(hero, 0));
+      return Clamp32(Resources(175 * Gw(hero) + 5 * W(hero, 0)));
     case 31:
       return (flags & HERO_BIT_MORALE_AND_MOVEMENT) ? 0 : AIMovementRefundValue(hero, 200, routeCost);
     case 32:
@@ -875,8 +890,8 @@ int32_t AIComputeMapObjectValue(const type_hero& hero, int32_t& routeCost, uint3
     case 81:
       return Clamp32(static_cast<double>(hero.GetExperienceStep()) * Vpe(hero));
     case 82:
-      return BackpackFull(hero) ? Clamp32(1200 * Gw(hero))
-                                : Clamp32(AvgArt(hero.owner) / 10 + 1200 * Gw(hero));
+      return BackpackFull(hero) ? Clamp32(Resources(1200 * Gw(hero)))
+                                : Clamp32(Artifacts(AvgArt(hero.owner) / 10) + Resources(1200 * Gw(hero)));
     case 86:
       return BackpackFull(hero) ? 0 : Clamp32(AvgArt(Current()));
     case 87: {

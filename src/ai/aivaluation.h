@@ -26,6 +26,14 @@ struct AIValuationHooks {
 };
 extern AIValuationHooks gAIValuationHooks;
 
+// The terms the last valuations summed (fights, resources, artifacts), for the world tool; null: none kept.
+struct AIValueTerms {
+  int64_t estimate = 0;
+  int64_t resources = 0;
+  int64_t artifacts = 0;
+};
+extern AIValueTerms* gAIValueTerms;
+
 // The dispatcher: the value of the object at the position for the hero; routeCost (movement points to
 // reach it) may come back lower (an object that refunds movement) or as the hero's movement left (an
 // object that ends the day).

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "adventure/advmgr.h"
+#include "adventure/searcharray.h"
 #include "adventure/visitrecords.h"
 #include "ai/aiartifactvalue.h"
 #include "ai/aisearch.h"
@@ -16,6 +21,7 @@
 #include "game/hero.h"
 #include "game/mapobjects.h"
 #include "game/town.h"
+#include "shell/preferences.h"
 #include "support/game_fixture.h"
 #include "support/plain_creatures.h"
 
@@ -265,6 +271,40 @@ TEST_F(ObjectValue, TheProgramsSearchValuesObjectsThroughTheHook) {
   EXPECT_EQ(gAITurnHooks.artifactValueForPlayer(7, -1, 0), AIArtifactValueForPlayer(7, -1, 0));
   AIStartTurn(0);
   EXPECT_GT(game->players[0].aiFloat, 0.0f) << "the average artifact value of the turn's start";
+}
+
+// A computer kingdom's turn in the program: its hero goes for the chest its search values and opens it.
+TEST_F(ObjectValue, AComputerTurnInTheProgramGoesForAValuedObject) {
+  InstallProgramHooks();
+  gAITurnHooks.townThreatCount = [](const type_town&) { return 0; };
+  static std::vector<std::string> report;
+  report.clear();
+  gAITurnReport = [](const char* line) { report.push_back(line); };
+  const int32_t keptHide = gPrefs.hideOtherMoves;
+  gPrefs.hideOtherMoves = 1;
+  searchArray search;
+  searchArray* keptSearch = gpSearchArray;
+  advManager* keptManager = gpAdvManager;
+  advManager manager;
+  manager.map = &game->map;
+  gpSearchArray = &search;
+  gpAdvManager = &manager;
+  game->setup.difficulty = 1;
+  AddTown(20, 20, 0, 0, 1);
+  gVisibilityMap.assign(game->map.cells.size(), 0xFF);  // every player has seen everything
+  type_hero& hero = Hero(1, 1, 5, 5);
+  game->players[1].selectedHero = -1;
+  Object(8, 5, 82, 10);  // a chest of 1000 gold
+  SetCurrentPlayer(1);
+  gAdvManagerServices.aiPlayerTurn();
+  gAITurnReport = nullptr;
+  gpSearchArray = keptSearch;
+  gpAdvManager = keptManager;
+  gPrefs.hideOtherMoves = keptHide;
+  std::string all;
+  for (const std::string& line : report) all += line + "\n";
+  EXPECT_NE(all.find("visit 82 8,5,0"), std::string::npos) << all;
+  EXPECT_NE(hero.x, 5) << "the hero walked";
 }
 
 }  // namespace
