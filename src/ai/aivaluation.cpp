@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "adventure/advmgr.h"
+#include "adventure/mapevents.h"
 #include "adventure/treasureobjects.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
@@ -251,6 +252,37 @@ int32_t ArtifactRule(const type_hero& hero, const type_map_cell& cell, const typ
     default:
       return 0;
   }
+}
+
+// A fight that is lost is added like any other term here: the sum stays far below zero.
+int32_t RewardBoxRule(const type_hero& hero, const type_map_cell& cell, const type_map_cell* at) {
+  const type_map_event* event = MapEventRecordOf(cell.objectData);
+  if (!event) return 0;
+  double v = 0;
+  if (event->hasMessage && treasure::HasGuards(event->guarded))
+    v = Estimate(hero, treasure::GuardArmy(event->guarded), nullptr, nullptr, at);
+  if (event->experience > 0) v = Clamp32(event->experience * Vpe(hero) + v);
+  v += Resources(AIValueOfResources(hero.owner, event->resources));
+  const int32_t l = L(hero);
+  for (uint8_t gain : event->primarySkills) v += static_cast<double>(gain) * l;
+  for (const auto& [skill, level] : event->secondarySkills) {
+    if (skill < 0 || skill >= SECONDARY_SKILL_COUNT) continue;
+    const int current = hero.GetSkillLevel(skill);
+    if (current == 0 && hero.skillCount < HERO_MAX_SKILLS)
+      v += static_cast<double>(level) * l;
+    else if (current > 0 && current < level)
+      v += static_cast<double>(level - current) * l;
+  }
+  v = Clamp32(Artifacts(static_cast<double>(event->artifacts.size()) * AvgArt(Current())) + v);
+  for (int32_t spell : event->spells) v += SpellLearningValue(hero, spell);
+  const bool room = hero.army.CountStacks() < ARMY_SLOTS;
+  for (int i = 0; i < ARMY_SLOTS; ++i) {
+    const int kind = event->creatureKinds[i];
+    if (!IsCreatureKind(kind) || event->creatureCounts[i] <= 0) continue;
+    if (hero.army.HasKind(kind) || room)
+      v += static_cast<double>(event->creatureCounts[i]) * CreatureValue(kind);
+  }
+  return Clamp32(v);
 }
 
 int32_t BankRule(const type_hero& hero, const type_map_cell& cell, const type_map_cell* at) {
@@ -773,6 +805,8 @@ int32_t AIComputeMapObjectValue(const type_hero& hero, int32_t& routeCost, uint3
       return HeroHasVisited(hero, HERO_MASK_ATTACK_OR_DEFENCE, word) ? 0 : Clamp32(2 * LevelValueRaw(hero));
     case 5:
       return ArtifactRule(hero, cell, at);
+    case 6:
+      return RewardBoxRule(hero, cell, at);
     case 7:
       return BackpackFull(hero) ? 0 : AIArtifactMarketValue(hero, position);
     case 10: {

@@ -239,6 +239,25 @@ TEST_F(ObjectValue, TownsToTakeAndTownsToKeep) {
       << "threatened: a share of the victory bonus by the number of towns";
 }
 
+TEST_F(ObjectValue, ARewardBoxSumsWhatItGives) {
+  type_hero& hero = Hero();
+  hero.aiWeight = 2;  // per experience point
+  game->players[0].aiFloat = 1000;
+  type_map_event event;
+  event.experience = 100;
+  event.resources[0] = 5;
+  event.artifacts = {7};
+  event.creatureKinds[0] = 1;
+  event.creatureCounts[0] = 3;
+  game->map.events.push_back(event);
+  const uint32_t box = Object(6, 5, 6, 0);
+  EXPECT_EQ(Value(hero, box), 200 + 125 + 1000 + 300);
+  for (int slot = 1; slot < ARMY_SLOTS; ++slot) hero.army.Add(2, 1, slot);
+  EXPECT_EQ(Value(hero, box), 200 + 125 + 1000) << "no room for the creatures";
+  game->map.GetCell(6, 5, 0)->objectData = 1;
+  EXPECT_EQ(Value(hero, box), 0) << "no such record";
+}
+
 TEST_F(ObjectValue, PaymentsCountOnlyWhatTheKingdomCanPay) {
   type_hero& hero = Hero();
   game->players[0].resources[6] = 1999;
