@@ -6,6 +6,7 @@
 #include "ai/aidestinations.h"
 #include "ai/aispellvalue.h"
 #include "ai/aitactics.h"
+#include "ai/aivaluation.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
@@ -107,16 +108,6 @@ int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-int32_t PowerValue(const type_hero& hero) {
-  return static_cast<int32_t>(hero.aiValuation[0]);
-}
-int32_t DurationValue(const type_hero& hero) {
-  return static_cast<int32_t>(hero.aiValuation[1]);
-}
-int32_t KnowledgeValue(const type_hero& hero) {
-  return static_cast<int32_t>(hero.aiValuation[2]);
-}
-
 int ClampedPower(const type_hero& hero) {
   return std::clamp<int>(hero.primarySkill[2], 1, 99);
 }
@@ -213,15 +204,15 @@ int32_t type_might_artifact::GetValue(const type_hero& hero, bool, bool excludeC
 }
 
 int32_t type_power_artifact::GetValue(const type_hero& hero, bool, bool excludeCombat) const {
-  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(PowerValue(hero)) * amount);
+  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(AIHeroPowerValue(hero)) * amount);
 }
 
 int32_t type_knowledge_artifact::GetValue(const type_hero& hero, bool, bool excludeCombat) const {
-  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(KnowledgeValue(hero)) * amount);
+  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(AIHeroKnowledgeValue(hero)) * amount);
 }
 
 int32_t type_duration_artifact::GetValue(const type_hero& hero, bool, bool excludeCombat) const {
-  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(DurationValue(hero)) * amount);
+  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(AIHeroDurationValue(hero)) * amount);
 }
 
 int32_t type_morale_artifact::GetValue(const type_hero& hero, bool worn, bool excludeCombat) const {
@@ -241,7 +232,7 @@ int32_t type_movement_artifact::GetValue(const type_hero& hero, bool, bool) cons
 }
 
 int32_t type_spellcaster_artifact::GetValue(const type_hero& hero, bool, bool) const {
-  if (PowerValue(hero) == 0 || hero.GetSkillLevel(SKILL_WISDOM) == 0) return 0;
+  if (AIHeroPowerValue(hero) == 0 || hero.GetSkillLevel(SKILL_WISDOM) == 0) return 0;
   return Clamp32(ArmyValue(hero) * amount / 100);
 }
 

@@ -86,18 +86,6 @@ double LevelValueRaw(const type_hero& hero) {
 int32_t L(const type_hero& hero) {
   return Clamp32(LevelValueRaw(hero));
 }
-int32_t P(const type_hero& hero) {
-  return static_cast<int32_t>(hero.aiValuation[0]);
-}
-int32_t K(const type_hero& hero) {
-  return static_cast<int32_t>(hero.aiValuation[2]);
-}
-int32_t R(const type_hero& hero) {
-  return static_cast<int32_t>(hero.aiValuation[3]);
-}
-int32_t D(const type_hero& hero) {
-  return static_cast<int32_t>(hero.aiValuation[4]);
-}
 
 const type_player* Player(int p) {
   return gpGame && IsPlayer(p) ? &gpGame->players[p] : nullptr;
@@ -417,7 +405,7 @@ int32_t SpellPointRule(const type_hero& hero, int32_t routeCost, int kind) {
         gpGame->map.GetCell(PackPosition(hero.destinationX, hero.destinationY, hero.destinationLevel));
     if (target && target->objectKind != 48 && target->objectKind != 49) return 0;
   }
-  return kind == 48 ? D(hero) : R(hero);
+  return kind == 48 ? AIHeroDoubleValue(hero) : AIHeroRefillValue(hero);
 }
 
 int32_t SpellTreasureRule(const type_hero& hero, const type_map_cell& cell, const type_map_cell* at) {
@@ -600,10 +588,10 @@ int32_t OwnTownRule(const type_hero& hero, const type_town& town, int32_t routeC
     const double step = static_cast<double>(hero.GetExperienceStep()) * Vpe(hero);
     switch (town.faction) {
       case 2:
-        if (town.Usable(23)) v += K(hero);
+        if (town.Usable(23)) v += AIHeroKnowledgeValue(hero);
         break;
       case 3:
-        if (town.Usable(23)) v += P(hero);
+        if (town.Usable(23)) v += AIHeroPowerValue(hero);
         break;
       case 5:
         if (town.Usable(23)) v = static_cast<int64_t>(Vpe(hero) * 1000 + static_cast<double>(v));
@@ -850,9 +838,9 @@ int32_t AIComputeMapObjectValue(const type_hero& hero, int32_t& routeCost, uint3
     case 31:
       return (flags & HERO_BIT_MORALE_AND_MOVEMENT) ? 0 : AIMovementRefundValue(hero, 200, routeCost);
     case 32:
-      return HeroHasVisited(hero, HERO_MASK_KNOWLEDGE_BONUS, word) ? 0 : K(hero);
+      return HeroHasVisited(hero, HERO_MASK_KNOWLEDGE_BONUS, word) ? 0 : AIHeroKnowledgeValue(hero);
     case 61:
-      return HeroHasVisited(hero, HERO_MASK_POWER_BONUS, word) ? 0 : P(hero);
+      return HeroHasVisited(hero, HERO_MASK_POWER_BONUS, word) ? 0 : AIHeroPowerValue(hero);
     case 33:
       return GarrisonRule(hero, cell, at);
     case 34:
@@ -869,7 +857,8 @@ int32_t AIComputeMapObjectValue(const type_hero& hero, int32_t& routeCost, uint3
     case 41:
       if (HeroHasVisited(hero, HERO_MASK_ALL_SKILLS, word)) return 0;
       if (hero.heroLevel + 2 * hero.GetSkillLevel(SKILL_DIPLOMACY) < 10) return 0;
-      return Clamp32(FightValue(hero.army) * 4 / 40 + 2 * (int64_t{P(hero)} + K(hero)));
+      return Clamp32(FightValue(hero.army) * 4 / 40 +
+                     2 * (int64_t{AIHeroPowerValue(hero)} + AIHeroKnowledgeValue(hero)));
     case 42: {
       if (word < 0 || static_cast<size_t>(word) >= gpGame->mines.size()) return 0;
       return OnCurrentTeam(gpGame->mines[static_cast<size_t>(word)].owner) ? 0 : 1000;
@@ -877,7 +866,7 @@ int32_t AIComputeMapObjectValue(const type_hero& hero, int32_t& routeCost, uint3
     case 47:
       if (HeroHasVisited(hero, HERO_MASK_BUY_POWER_OR_KNOWLEDGE, word) || Resource(hero.owner, 6) < 1000)
         return 0;
-      return Clamp32(std::max(P(hero), K(hero)) - 1000 * Gw(hero));
+      return Clamp32(std::max(AIHeroPowerValue(hero), AIHeroKnowledgeValue(hero)) - 1000 * Gw(hero));
     case 48:
       return Bits(word, 6, 1) ? SpellPointRule(hero, routeCost, 48) : 0;
     case 49:

@@ -7,10 +7,30 @@
 
 #include <cstdint>
 
+#include "game/hero.h"
+
 class type_army;
 class type_hero;
 class type_town;
 struct type_map_cell;
+
+// The per-point values the turn's start keeps in the hero (AIPrepareHero): one more point of power, of
+// spell duration, of knowledge; a refill of the spell points and their doubling.
+inline int32_t AIHeroPowerValue(const type_hero& hero) {
+  return static_cast<int32_t>(hero.aiValuation[0]);
+}
+inline int32_t AIHeroDurationValue(const type_hero& hero) {
+  return static_cast<int32_t>(hero.aiValuation[1]);
+}
+inline int32_t AIHeroKnowledgeValue(const type_hero& hero) {
+  return static_cast<int32_t>(hero.aiValuation[2]);
+}
+inline int32_t AIHeroRefillValue(const type_hero& hero) {
+  return static_cast<int32_t>(hero.aiValuation[3]);
+}
+inline int32_t AIHeroDoubleValue(const type_hero& hero) {
+  return static_cast<int32_t>(hero.aiValuation[4]);
+}
 
 // What the army exchange and the recruitment the kingdom's army optimiser prices are worth; the
 // optimiser is its own piece and is pointed here when it lands. Null: 0 (nothing to gain).
