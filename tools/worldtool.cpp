@@ -3409,10 +3409,8 @@ struct AiToolSession {
     gPrefs.hideOtherMoves = 1;
     InstallComputerTurnHooks();
     InstallObjectValuationHooks();
-    BuildArtifactEffectTable();
   }
   ~AiToolSession() {
-    FreeArtifactEffectTable();
     gAITurnReport = nullptr;
     gRandom.SetDrawObserver(nullptr);
     gpAdvManager = nullptr;
@@ -3836,12 +3834,16 @@ int main(int argc, char** argv) {
   InstallGameRules();
   // The computer's sides fight with the program's stack tactics.
   SetBattleComputerPlayer(&GetTacticsBattleComputerPlayer());
+  // The computer's heroes value and wear artifacts by their effects, as in the program.
+  BuildArtifactEffectTable();
   for (const Command& c : kCommands) {
     if (args[0] != c.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (static_cast<int>(rest.size()) < c.minArgs || static_cast<int>(rest.size()) > c.maxArgs)
       return Usage();
-    return c.run(rest);
+    const int result = c.run(rest);
+    FreeArtifactEffectTable();
+    return result;
   }
   return Usage();
 }

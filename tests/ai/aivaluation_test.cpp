@@ -21,6 +21,7 @@
 #include "game/hero.h"
 #include "game/mapobjects.h"
 #include "game/town.h"
+#include "game/warmachine.h"
 #include "shell/preferences.h"
 #include "support/game_fixture.h"
 #include "support/plain_creatures.h"
@@ -267,6 +268,39 @@ TEST_F(ObjectValue, PaymentsCountOnlyWhatTheKingdomCanPay) {
   EXPECT_EQ(AIValueAfterPayment(hero, 1000, 2000, 0, 0), 800);
   EXPECT_EQ(AIValueAfterPayment(hero, 1000, 2000, 5, 3), 550);
   EXPECT_EQ(AIValueAfterPayment(hero, 1000, 2000, 6, 3), 0);
+}
+
+TEST_F(ObjectValue, AnArtifactIsPricedInTheResourceCheapestToTheKingdom) {
+  gArtifactTable[7].cost = 1000;
+  int resource = -1;
+  EXPECT_EQ(AIArtifactPrice(7, 5, resource), 2500) << "1000 / 0.4 in gold";
+  EXPECT_EQ(resource, 6);
+  game->players[0].resources[0] = 20;
+  game->players[0].aiResourceWeights[0] = 12.5;  // 20 wood at 250, as the gold
+  EXPECT_EQ(AIArtifactPrice(7, 5, resource), 20) << "twice the gold price over wood's base value 250";
+  EXPECT_EQ(resource, 0) << "a later resource wins an equal price";
+  game->players[0].resources[0] = 19;
+  EXPECT_EQ(AIArtifactPrice(7, 5, resource), 2500) << "the wood it has not";
+  EXPECT_EQ(resource, 6);
+}
+
+TEST_F(ObjectValue, AWarMachineNearbyIsWorthItsValueFartherItsValueLessThePrice) {
+  type_hero& hero = Hero();
+  game->setup.difficulty = 1;
+  const int creature = WarMachineCreatureOfArtifact(4);
+  ASSERT_TRUE(IsCreatureKind(creature));
+  for (int16_t& c : gCreatureTable[creature].cost) c = 0;
+  gCreatureTable[creature].cost[6] = 2500;
+  game->players[0].resources[6] = 2500;
+  const int32_t full = AIArtifactValueForHero(hero, false, 4, -1);
+  ASSERT_GT(full, 250);
+  EXPECT_EQ(AIWarMachineValue(hero, 4, 500), full);
+  EXPECT_EQ(AIWarMachineValue(hero, 4, 501), full - 250);
+  game->players[0].resources[6] = 2499;
+  EXPECT_EQ(AIWarMachineValue(hero, 4, 0), 0) << "the kingdom cannot pay";
+  game->players[0].resources[6] = 2500;
+  game->setup.difficulty = 0;
+  EXPECT_EQ(AIWarMachineValue(hero, 4, 0), 0) << "the easiest computer buys none";
 }
 
 TEST_F(ObjectValue, ResourcesAreTruncatedAsTheyAreAdded) {
