@@ -97,6 +97,15 @@
 //   worldtool aidest SAVE --unexplored X,Y,L --radius R --player P
 //                                     the cells player P has not explored around the position, objects
 //                                     weighted: "unexplored=N"
+//   worldtool aivalue SAVE --hero H (--at X,Y,L | --kind K) [--route-cost C]
+//                                     what the object at the position (or the first of kind K, else one
+//                                     east of the hero) is worth to hero H reached at C (0) movement
+//                                     points: "kind=K value=V cost=C" (the route cost after the rule),
+//                                     then the terms summed: "estimate= resources= artifacts="
+//   worldtool aiartifact SAVE --hero H --artifact A [--equip]
+//                                     artifact A's value: "effects=V hero=V player=V"; with --equip the
+//                                     artifact goes into the backpack, the hero re-equips, and the worn
+//                                     slots ("worn SLOT=ID") and "backpack=ID,..." are printed
 //   worldtool aisplit --count C --value V --piece P --free F
 //                                     the computer's cut of a stack of C creatures worth V into pieces
 //                                     worth P with F free slots: "added=N own=C new=c,..."
@@ -282,6 +291,9 @@
 #include "ai/aitactics.h"
 #include "ai/aicombatview.h"
 #include "ai/aiturn.h"
+#include "ai/aiartifacts.h"
+#include "ai/aiartifactvalue.h"
+#include "ai/aivaluation.h"
 #include "adventure/creaturevisits.h"
 #include "combat/battleinput.h"
 #include "combat/battlerandom.h"
@@ -3456,6 +3468,7 @@ struct AiToolSession {
     gpAdvManager = manager.get();
     gPrefs.hideOtherMoves = 1;
     InstallComputerTurnHooks();
+    InstallObjectValuationHooks();
   }
   ~AiToolSession() {
     gAITurnReport = nullptr;
@@ -3599,6 +3612,115 @@ int CommandAiDest(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The hero of a loaded game for the computer's valuations: its kingdom prepared as at a turn's start.
+type_hero* AiValuedHero(ToolGame& tool, long hero) {
+  type_hero& h = tool.game.heroes[hero];
+  if (h.owner < 0 || h.owner >= MAX_PLAYERS || !h.onMap) return nullptr;
+  SetCurrentPlayer(h.owner);
+  AIPrepareKingdom(gAIPlayers[h.owner]);
+  AIStartTurn(h.owner);
+  return &h;
+}
+
+// The first entry cell of an object kind, level by level and row by row; else a stand-in object of the
+// kind with a zero word on the cell east of the hero (in memory only).
+uint32_t AiObjectOfKind(type_game& game, const type_hero& hero, int kind) {
+  for (int level = 0; level < game.map.Levels(); ++level)
+    for (int y = 0; y < static_cast<int>(game.map.size); ++y)
+      for (int x = 0; x < static_cast<int>(game.map.size); ++x) {
+        const type_map_cell* cell = game.map.GetCell(x, y, level);
+        if (cell && cell->objectKind == kind && cell->IsEntry()) return PackPosition(x, y, level);
+      }
+  const uint32_t east = PackPosition(hero.x + 1, hero.y, hero.level);
+  type_map_cell* cell = game.map.GetCell(east);
+  if (!cell) return NO_POSITION;
+  cell->objectKind = kind;
+  cell->objectData = 0;
+  cell->subtype = 0;
+  cell->flags |= CELL_ENTRY;
+  return east;
+}
+
+int CommandAiValue(const std::vector<std::string>& args) {
+  long hero = -1, kind = -1, routeCost = 0;
+  uint32_t at = NO_POSITION;
+  bool ok = args.size() % 2 == 1;
+  for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
+    if (args[i] == "--hero")
+      ok = ParseBounded(args[i + 1], 0, HERO_COUNT - 1, hero);
+    else if (args[i] == "--at")
+      ok = ParsePosition(args[i + 1], at);
+    else if (args[i] == "--kind")
+      ok = ParseBounded(args[i + 1], 0, MAP_OBJECT_KIND_COUNT - 1, kind);
+    else if (args[i] == "--route-cost")
+      ok = ParseBounded(args[i + 1], 0, SEARCH_LIMIT_COMPUTER, routeCost);
+    else
+      ok = false;
+  }
+  if (!ok || hero < 0 || (at == NO_POSITION) == (kind < 0)) {
+    fprintf(stderr, "usage: worldtool aivalue SAVE --hero H (--at X,Y,L | --kind K) [--route-cost C]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  AiToolSession session;
+  type_hero* h = AiValuedHero(tool, hero);
+  if (!h) return Fail("hero " + std::to_string(hero) + " is not on the map");
+  if (kind >= 0) at = AiObjectOfKind(tool.game, *h, static_cast<int>(kind));
+  const type_map_cell* cell = tool.game.map.GetCell(at);
+  if (!cell) return Fail(args[0] + ": the position lies off the map");
+  AIValueTerms terms;
+  gAIValueTerms = &terms;
+  int32_t cost = static_cast<int32_t>(routeCost);
+  const int32_t value = AIComputeMapObjectValue(*h, cost, at);
+  gAIValueTerms = nullptr;
+  printf("kind=%d value=%d cost=%d\n", static_cast<int>(cell->objectKind), value, cost);
+  printf("estimate=%lld resources=%lld artifacts=%lld\n", static_cast<long long>(terms.estimate),
+         static_cast<long long>(terms.resources), static_cast<long long>(terms.artifacts));
+  return 0;
+}
+
+int CommandAiArtifact(const std::vector<std::string>& args) {
+  long hero = -1, artifact = -1;
+  bool equip = false, ok = true;
+  for (size_t i = 1; ok && i < args.size(); ++i) {
+    if (args[i] == "--equip")
+      equip = true;
+    else if (args[i] == "--hero" && i + 1 < args.size())
+      ok = ParseBounded(args[++i], 0, HERO_COUNT - 1, hero);
+    else if (args[i] == "--artifact" && i + 1 < args.size())
+      ok = ParseBounded(args[++i], 0, ARTIFACT_COUNT - 1, artifact);
+    else
+      ok = false;
+  }
+  if (!ok || hero < 0 || artifact < 0) {
+    fprintf(stderr, "usage: worldtool aiartifact SAVE --hero H --artifact A [--equip]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  AiToolSession session;
+  type_hero* h = AiValuedHero(tool, hero);
+  if (!h) return Fail("hero " + std::to_string(hero) + " is not on the map");
+  const int id = static_cast<int>(artifact);
+  printf("effects=%d hero=%d player=%d\n", AIArtifactEffectsValue(*h, false, false, id, -1),
+         AIArtifactValueForHero(*h, false, id, -1), AIArtifactValueForPlayer(id, -1, h->owner));
+  if (!equip) return 0;
+  if (!h->AddToBackpack({id, -1}, -1)) return Fail("the artifact does not go into the hero's backpack");
+  AIEquipArtifactsFromBackpack(*h);
+  for (int slot = 0; slot < HERO_WORN_SLOTS; ++slot)
+    if (h->worn[slot].id >= 0) printf("worn %d=%d\n", slot, h->worn[slot].id);
+  std::string carried;
+  for (const type_artifact_slot& place : h->backpack)
+    if (place.id >= 0) carried += (carried.empty() ? "" : ",") + std::to_string(place.id);
+  printf("backpack=%s\n", carried.c_str());
+  return 0;
+}
+
 template <size_t N, typename T>
 std::string JoinValues(const T (&values)[N]) {
   std::string text;
@@ -3695,6 +3817,8 @@ const Command kCommands[] = {
     {"aiturn", "aiturn SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiTurn},
     {"aidest", "aidest SAVE (--hero H [--budget B] | --unexplored X,Y,L --radius R --player P)", 3, 7,
      CommandAiDest},
+    {"aivalue", "aivalue SAVE --hero H (--at X,Y,L | --kind K) [--route-cost C]", 5, 7, CommandAiValue},
+    {"aiartifact", "aiartifact SAVE --hero H --artifact A [--equip]", 5, 6, CommandAiArtifact},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
     {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
@@ -3770,12 +3894,16 @@ int main(int argc, char** argv) {
   InstallGameRules();
   // The computer's sides fight with the program's stack tactics.
   SetBattleComputerPlayer(&GetTacticsBattleComputerPlayer());
+  // The computer's heroes value and wear artifacts by their effects, as in the program.
+  BuildArtifactEffectTable();
   for (const Command& c : kCommands) {
     if (args[0] != c.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (static_cast<int>(rest.size()) < c.minArgs || static_cast<int>(rest.size()) > c.maxArgs)
       return Usage();
-    return c.run(rest);
+    const int result = c.run(rest);
+    FreeArtifactEffectTable();
+    return result;
   }
   return Usage();
 }

@@ -79,7 +79,8 @@ bool searchArray::ChargeGuardOfCell(const type_hero& hero, type_search_cell& cel
   if (!Guarded(map, cell.position) || !advManager::FindAdjacentMonster(map, cell.position, monster, cell.guardPosition))
     return false;
   if (mode == SEARCH_MODE_THREAT) return true;
-  int32_t value = AIMapObjectValue(hero, monster);
+  int32_t routeCost = cell.cost;
+  int32_t value = AIMapObjectValue(hero, routeCost, monster);
   if (value <= SEARCH_IMPASSABLE) return true;
   if (value < 0) cell.score = SaturatedScore(static_cast<int64_t>(cell.score) + value);
   cell.guardPosition = monster;
@@ -88,7 +89,8 @@ bool searchArray::ChargeGuardOfCell(const type_hero& hero, type_search_cell& cel
 
 bool searchArray::ChargeEntryBattle(const type_hero& hero, type_search_cell& cell) {
   if (PositionsEqual(cell.guardPosition, cell.position)) return true;
-  int32_t value = AIMapObjectValue(hero, cell.position);
+  int32_t routeCost = cell.cost;
+  int32_t value = AIMapObjectValue(hero, routeCost, cell.position);
   if (value <= SEARCH_IMPASSABLE) return false;
   if (value < 0) cell.score = SaturatedScore(static_cast<int64_t>(cell.score) + value);
   cell.guardPosition = cell.position;
@@ -184,7 +186,8 @@ void searchArray::RelaxTeleporterExits(const type_hero& hero, const std::vector<
       if (!exit || !isExit(*exit) || !Guarded(map, position) ||
           !advManager::FindAdjacentMonster(map, position, monster, SEARCH_NO_POSITION))
         continue;
-      int32_t value = AIMapObjectValue(hero, monster);
+      int32_t routeCost = cell.cost;
+      int32_t value = AIMapObjectValue(hero, routeCost, monster);
       if (value <= SEARCH_IMPASSABLE) return;
       lowest = any ? std::min(lowest, value) : value;
       any = true;

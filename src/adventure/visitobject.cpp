@@ -163,6 +163,12 @@ void NoPuzzleMap() {
 void ComputerBuysNoArtifacts(type_hero&, const type_black_market&, int) {}
 void ComputerLeavesGarrisonAlone(type_hero&, type_army&) {}
 void ComputerUpgradesNothing(type_hero&) {}
+
+// A visiting hero stands at the object: nothing of the way there is left to count.
+int32_t ComputerValueOnTheSpot(const type_hero& hero, uint32_t position) {
+  int32_t routeCost = 0;
+  return AIMapObjectValue(hero, routeCost, position);
+}
 void ComputerLearnsNothing(type_hero&, type_map_cell&) {}
 void ComputerBuysNoWarMachine(type_hero&, int) {}
 bool ComputerFindsEveryPriceTooHigh(int, int32_t, int64_t) {
@@ -242,7 +248,7 @@ VisitServices BaselineVisitServices() {
   s.aiUseUniversity = ComputerLearnsNothing;
   s.aiBuyWarMachine = ComputerBuysNoWarMachine;
   s.aiIsResourceWorthCost = ComputerFindsEveryPriceTooHigh;
-  s.aiMapObjectValue = AIMapObjectValue;
+  s.aiMapObjectValue = ComputerValueOnTheSpot;
   s.battleFromMap = NoBattleFromMap;
   return s;
 }

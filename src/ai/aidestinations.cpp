@@ -363,7 +363,7 @@ int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero,
   if (!stepOn) {
     uint32_t monster = NO_POSITION;
     if (advManager::FindAdjacentMonster(gpGame->map, candidate.position, monster, scored->guardPosition))
-      r += AIMapObjectValue(hero, monster);
+      r += AIMapObjectValue(hero, candidate.cost, monster);
   }
   const int32_t raw = Saturate(r);
   if (raw < 1) return raw;
@@ -422,8 +422,8 @@ int32_t AICollectDestinations(searchArray& search, type_hero& hero, std::vector<
         if (!enemy || enemy->owner < 0 || gpGame->AreAllies(enemy->owner, hero.owner)) continue;
         type_AI_target candidate;
         candidate.position = cell.position;
-        candidate.value = std::max<int32_t>(0, AIMapObjectValue(hero, cell.position));
         candidate.cost = forHiring ? AI_HIRING_COST : cell.weightedCost;
+        candidate.value = std::max<int32_t>(0, AIMapObjectValue(hero, candidate.cost, cell.position));
         candidate.final = 1;
         candidates.push_back(candidate);
       }
@@ -453,7 +453,7 @@ int32_t AICollectDestinations(searchArray& search, type_hero& hero, std::vector<
       candidates.push_back(candidate);
       continue;
     }
-    candidate.value = AIMapObjectValue(hero, cell.position);
+    candidate.value = AIMapObjectValue(hero, candidate.cost, cell.position);
     if (candidate.value > 0 || (candidate.value == 0 && ret < 0)) candidates.push_back(candidate);
   }
   AIAddGrailCandidate(hero, search, candidates, claims);

@@ -13,7 +13,9 @@ class type_hero;
 class type_town;
 
 struct AISearchHooks {
-  int32_t (*mapObjectValue)(const type_hero& hero, uint32_t position);
+  // routeCost in: the movement points to reach the object; out: what remains of them once an object that
+  // refunds movement or ends the day is counted.
+  int32_t (*mapObjectValue)(const type_hero& hero, int32_t& routeCost, uint32_t position);
   int32_t (*boatCostAt)(const type_hero& hero, uint32_t position);
   int32_t (*valueOfResources)(int player, const int32_t amounts[7]);
   bool (*townMayBuildGate)(const type_town& town);
@@ -24,8 +26,8 @@ extern AISearchHooks gAISearchHooks;
 // The price of a boat where no own town or shipyard serves the place.
 constexpr int32_t AI_BOAT_UNSERVED = -200000;
 
-int32_t AIMapObjectValue(const type_hero& hero, uint32_t position);
+int32_t AIMapObjectValue(const type_hero& hero, int32_t& routeCost, uint32_t position);
 int32_t AIBoatCostAt(const type_hero& hero, uint32_t position);
-// The sum of amount x the player's resource weight (truncated, held within 32 bits).
+// The sum of amount x the player's resource weight, truncated after each addition (held within 32 bits).
 int32_t AIValueOfResources(int player, const int32_t amounts[7]);
 bool AITownMayBuildGate(const type_town& town);

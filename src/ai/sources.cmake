@@ -21,6 +21,10 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aiartifacts.cpp
 )
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aiartifactvalue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aivaluation.cpp
+)
+list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aisplit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aisimbattle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aispellvalue.cpp

@@ -8,6 +8,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/herotables.h"
+#include "game/mineoutput.h"
 #include "game/turn.h"
 
 namespace {
@@ -139,4 +140,9 @@ void type_game::ComputeIncome() {
     }
     for (int k = 0; k < RESOURCE_COUNT; ++k) players[p].income[k] = Held(v[k]);
   }
+}
+
+int32_t MineDailyOutput(int resource) {
+  if (resource == kGoldMine) return kGoldMineOutput;
+  return resource >= 0 && resource < kGoldMine ? kMineOutput[resource] : 0;
 }

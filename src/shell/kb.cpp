@@ -6,6 +6,7 @@
 
 #include "adventure/advmgr.h"
 #include "adventure/searcharray.h"
+#include "ai/aiartifactvalue.h"
 #include "combat/combatmgr.h"
 #include "frontend/highscore.h"
 #include "game/game.h"
@@ -129,7 +130,7 @@ int InitGame() {
   for (int i = 0; i < MAX_PLAYERS; ++i) gpGame->players[i].number = static_cast<int8_t>(i);
   gGameTransferHooks.screenWidth = vorlix_getEnlargedWidth;
   gGameRuleHooks.mapViewHalfColumns = vorlix_getMapViewHalfColumns;
-  // Insertion point: BuildArtifactEffectTable (the computer player's artifact valuation).
+  BuildArtifactEffectTable();
   InitDefaultGameName();
   {
     StartupPhaseTimer archives(STARTUP_ARCHIVES);
@@ -152,7 +153,7 @@ void ExitGame(const char* message) {
     if (gpWindowManager && vorlix_graphicsInitialized()) RefreshScreen();
     fprintf(stderr, "Message: %s\n", message);
   }
-  // Insertion point: free the computer player's artifact valuation table.
+  FreeArtifactEffectTable();
   ReleaseDriverFonts();
   EndNetworkGame();
   if (gpManagerChain) StopManagers();

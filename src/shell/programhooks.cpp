@@ -4,6 +4,7 @@
 // towns and the battles open (each screen family installs its own).
 #include "ai/aibattlehooks.h"
 #include "ai/aiturn.h"
+#include "ai/aivaluation.h"
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -94,6 +95,7 @@ void InstallProgramHooks() {
   InstallMarketHooks();
   InstallComputerBattleHooks();
   InstallComputerTurnHooks();
+  InstallObjectValuationHooks();
   InstallTownGateHooks();
   InstallNetWaitHooks();
   InstallNetPlayHooks();

@@ -35,7 +35,7 @@ class PlanningSearch : public PathSearch {
   }
   // Fights the computer player would take on: every object at the same value.
   static void ValueFights() {
-    gAISearchHooks.mapObjectValue = [](const type_hero&, uint32_t) { return gMonsterValue; };
+    gAISearchHooks.mapObjectValue = [](const type_hero&, int32_t&, uint32_t) { return gMonsterValue; };
   }
   // The hero knows the spell and has points for it.
   void Teach(int spell, int earthLevel) {

@@ -18,8 +18,10 @@
 #include "adventure/mapbattle.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
+#include "ai/aiartifactvalue.h"
 #include "combat/spell.h"
 #include "game/army.h"
+#include "game/creature.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -696,12 +698,18 @@ TEST_F(TreasureObjects, AComputersHeroWearsTheBetterArtifact) {
   const uint32_t keptSlots[2] = {gArtifactTable[30].slots, gArtifactTable[31].slots};
   const int32_t keptCosts[2] = {gArtifactTable[30].cost, gArtifactTable[31].cost};
   gArtifactTable[30].slots = gArtifactTable[31].slots = 1u << 3;
-  gArtifactTable[30].cost = 100;
-  gArtifactTable[31].cost = 500;
+  // The better one is the cheaper: the computer weighs what the artifact does for the hero's army (one
+  // more point of attack and defence), not its price.
+  gArtifactTable[30].cost = 500;
+  gArtifactTable[31].cost = 100;
+  gCreatureTable[0].armyValue = 100;
+  BuildArtifactEffectTable();
   for (bool person : {true, false}) {
     SCOPED_TRACE(person ? "a person" : "the computer");
     game->players[0].humanSeat = game->players[0].humanControlled = person ? 1 : 0;
     type_hero& h = FreshHero();
+    h.army.Clear();
+    h.army.Add(0, 50, 0);
     ASSERT_TRUE(h.EquipArtifact({30, -1}, 3));
     Object(86, 31);
     Visit(h, person);
@@ -709,6 +717,7 @@ TEST_F(TreasureObjects, AComputersHeroWearsTheBetterArtifact) {
     EXPECT_EQ(h.backpack[0].id, person ? 31 : 30);
     EXPECT_EQ(h.backpackCount, 1);
   }
+  FreeArtifactEffectTable();
   for (int i = 0; i < 2; ++i) {
     gArtifactTable[30 + i].slots = keptSlots[i];
     gArtifactTable[30 + i].cost = keptCosts[i];

@@ -277,7 +277,7 @@ TEST_F(ComputerTurn, AnotherHerosCheaperClaimKeepsAnObjectOffTheList) {
   type_map_cell* chest = game->map.GetCell(14, 10, 0);
   chest->objectKind = 12;  // claimable, valued through the hook
   chest->flags |= CELL_ENTRY;
-  gAISearchHooks.mapObjectValue = [](const type_hero&, uint32_t) { return 500; };
+  gAISearchHooks.mapObjectValue = [](const type_hero&, int32_t&, uint32_t) { return 500; };
   auto listed = [&] {
     for (const type_AI_target& c : Collect(hero))
       if (c.position == PackPosition(14, 10, 0)) return true;
@@ -395,7 +395,7 @@ TEST_F(ComputerTurn, OnTheSeventhDayATownKeepsAHeroWithoutAWorthyTarget) {
   // The chest is the hero's standing destination: its score is 20 + 1.5 r, free of the random factor.
   hero.destinationX = 12, hero.destinationY = 10, hero.destinationLevel = 0;
   static int32_t worth;
-  gAISearchHooks.mapObjectValue = [](const type_hero&, uint32_t) { return worth; };
+  gAISearchHooks.mapObjectValue = [](const type_hero&, int32_t&, uint32_t) { return worth; };
   struct Row {
     int32_t worth;
     bool sleeps;
@@ -441,7 +441,7 @@ TEST_F(ComputerTurn, SearchesWidenFiveTimesAndTheLastHeroLooksFurthest) {
   }
   for (uint32_t p : corridor) game->map.GetCell(p)->terrainType = 3;
   Explore(0, 0, 0, kSize);
-  gAISearchHooks.mapObjectValue = [](const type_hero&, uint32_t) { return 500; };
+  gAISearchHooks.mapObjectValue = [](const type_hero&, int32_t&, uint32_t) { return 500; };
   // Every later day of the search gives the hero its 1500 points again.
   int32_t keptMovement[MOVEMENT_SPEED_COUNT];
   std::copy(std::begin(gMovementBySpeed), std::end(gMovementBySpeed), keptMovement);

@@ -9,3 +9,7 @@ list(APPEND ARDENT_TEST_SOURCES
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aitactics_test.cpp
 )
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aivaluation_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiartifactvalue_test.cpp
+)

@@ -458,9 +458,10 @@ const std::vector<int>& SampleSiegeCreatureKinds() {
 const std::vector<int>& SampleBattleCreatureKinds() {
   // Every even kind of the first two factions, the armies of the playable sample maps (garrisons of 28,
   // escorts of 30), a teleporter (54), two more kinds that start and end a move with sounds of their own
-  // (62, 63), a neutral one, and what a siege of any town kind shows.
+  // (62, 63), a neutral one, the first two of the risen dead (56, 58: a computer kingdom of them lays siege
+  // in the two weeks' game), and what a siege of any town kind shows.
   static const std::vector<int> kinds = [] {
-    std::vector<int> all = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 54, 62, 63, 112};
+    std::vector<int> all = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 54, 56, 58, 62, 63, 112};
     for (int kind : SampleSiegeCreatureKinds()) all.push_back(kind);
     return all;
   }();

@@ -104,8 +104,10 @@ std::vector<std::string> SampleSoundNames() {
   // shoots, winces, dies and defends with sounds of its own (and a few start and end their moves with two
   // more).
   for (int i = 0; i < 8; ++i) names.push_back("battle0" + std::to_string(i) + ".wav");
-  // A siege's drawbridge going up and down.
+  // A siege's drawbridge going up and down, and the walls hit or missed by the attacker's catapult.
   names.push_back("drawbrg.82M");
+  for (const char* name : {"WallHit.82m", "WallMiss.82m"})
+    if (!known(name)) names.push_back(name);
   for (int kind : SampleBattleCreatureKinds()) {
     const std::string prefix = gCreatureTable[kind].soundPrefix;
     std::vector<const char*> endings = {"move", "attk", "wnce", "shot", "kill", "dfnd"};

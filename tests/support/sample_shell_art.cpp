@@ -370,6 +370,11 @@ std::vector<std::string> SampleGeneralTextLines() {
   const Known known[] = {
       {1, "The adventure map could not be opened."},
       {4, "%d per day"},
+      // A computer kingdom's attack, told to the person it falls on before the battle.
+      {48, "The %s kingdom attacks!"},
+      {49, "Your town is under siege."},
+      {50, "Your hero must stand and fight."},
+      {430, "You must stand and fight."},
       {56, "Some of your heroes can still move. End the turn anyway?"},
       {62, "Uncharted land."},
       {111, "Beyond the edge of the world."},

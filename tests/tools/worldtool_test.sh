@@ -914,6 +914,34 @@ tail -1 "$dir/d.txt" | grep -Eq '^chosen=([0-9]+,[0-9]+,[01]|none)$' || fail "th
 [ $? = 2 ] || fail "a missing file fails with 2"
 }
 
+# The computer's values on a new game of many objects: a movement object refunds the route or counts its
+# morale, an artifact's values and the hero's equipment after it, and a computer turn that visits.
+group_ComputerValues() {
+fixtures Eightfold
+"$tool" newgame "$dir/Eightfold.z8m" --seed 1 --humans 1 --out "$dir/e.sav" >/dev/null 2>&1 || fail "newgame"
+out=$("$tool" aivalue "$dir/e.sav" --hero 2 --kind 31 --route-cost 150) || fail "aivalue"
+[ "$(echo "$out" | head -1)" = "kind=31 value=10000 cost=0" ] || fail "a refund used at once: $out"
+echo "$out" | tail -1 | grep -Eq '^estimate=-?[0-9]+ resources=-?[0-9]+ artifacts=-?[0-9]+$' || fail "the terms: $out"
+out=$("$tool" aivalue "$dir/e.sav" --hero 2 --kind 31 --route-cost 250 | head -1) || fail "aivalue farther"
+echo "$out" | grep -Eq '^kind=31 value=[0-9]+ cost=50$' || fail "the refund taken off the route: $out"
+out=$("$tool" aivalue "$dir/e.sav" --hero 2 --kind 54 | head -1) || fail "aivalue of a monster"
+echo "$out" | grep -Eq '^kind=54 value=-?[0-9]+ cost=0$' || fail "a monster: $out"
+out=$("$tool" aiartifact "$dir/e.sav" --hero 2 --artifact 7 --equip) || fail "aiartifact"
+echo "$out" | head -1 | grep -Eq '^effects=[0-9]+ hero=[0-9]+ player=[0-9]+$' || fail "the values: $out"
+echo "$out" | grep -Eq '^worn [0-9]+=7$' || fail "the artifact worn: $out"
+echo "$out" | tail -1 | grep -Eq '^backpack=' || fail "the backpack: $out"
+"$tool" aiturn "$dir/e.sav" --player 1 >"$dir/t.txt" 2>/dev/null || fail "aiturn"
+grep -Eq '^visit [0-9]+ [0-9]+,[0-9]+,[01]$' "$dir/t.txt" || fail "the computer visits: $(cat "$dir/t.txt")"
+"$tool" aivalue "$dir/e.sav" --hero 2 >/dev/null 2>&1
+[ $? = 1 ] || fail "neither --at nor --kind is a usage error"
+"$tool" aivalue "$dir/e.sav" --hero 2 --kind 31 --at 1,1,0 >/dev/null 2>&1
+[ $? = 1 ] || fail "both --at and --kind is a usage error"
+"$tool" aiartifact "$dir/e.sav" --hero 2 --artifact 127 >/dev/null 2>&1
+[ $? = 1 ] || fail "an artifact outside the table is a usage error"
+"$tool" aivalue "$dir/e.sav" --hero 2 --at 999,1,0 >/dev/null 2>&1
+[ $? = 1 ] || fail "a position off any map is a usage error"
+}
+
 # The set-up a new game prepares from a scenario's header, and the selection's list of a game folder:
 # sorted, reversed, filtered by size; a folder without maps lists none.
 group_Scenarios() {
