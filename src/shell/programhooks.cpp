@@ -3,6 +3,7 @@
 // the game-state hand-over asks of the sound manager and the video player, and the screens the map, the
 // towns and the battles open (each screen family installs its own).
 #include "ai/aibattlehooks.h"
+#include "adventure/mapplaces.h"
 #include "ai/aiturn.h"
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
@@ -63,12 +64,17 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
   OpenVideo(kind, x, y, width, height, true, false, false);
 }
 
+// The autopilot's named places: a town screen's buildings, else the map view's cells.
+bool ProgramPlace(const std::string& name, int32_t& x, int32_t& y) {
+  return TownScreenPlace(name, x, y) || MapCellPlace(name, x, y);
+}
+
 }  // namespace
 
 void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
-  gAutopilotHooks.place = TownScreenPlace;
+  gAutopilotHooks.place = ProgramPlace;
   InstallRecruitHooks();
   InstallGarrisonWindowHooks();
   InstallAltarWindowHooks();

@@ -554,7 +554,7 @@ click widget:30722
 stage town
 click building:14
 stage modal 1
-click widget:28
+click widget:29
 click widget:69
 click widget:7
 click widget:5
@@ -602,6 +602,53 @@ key p
 stage modal 1
 shot realm_puzzle_$sfx.png
 key return
+stage map 1
+click widget:15
+settle
+click cell:7,11
+settle
+click cell:7,11
+stage modal 1
+shot realm_dwelling_ask_$sfx.png
+key return
+stage recruit
+click widget:532
+settle
+wait 300
+shot realm_dwelling_$sfx.png
+click widget:30722
+settle
+click cell:6,6
+settle
+click cell:6,6
+stage trade
+click widget:39
+click widget:92
+click widget:14
+click widget:22
+settle
+shot realm_meet_$sfx.png
+click widget:30720
+stage map 1
+click widget:32
+settle
+click widget:32
+stage town
+click widget:124
+click widget:122
+settle
+shot realm_gate_$sfx.png
+key escape
+stage map 1
+click widget:15
+settle
+click cell:6,6
+settle
+click cell:6,6
+stage town
+settle
+shot realm_walkin_$sfx.png
+key escape
 stage map 1
 $(save_and_quit "Kingdom $sfx")
 "
