@@ -589,8 +589,8 @@ void PrintKingdoms(const type_game& game) {
     std::string built;
     for (int b = 0; b < 64; ++b)
       if (town.Built(b)) built += (built.empty() ? "" : ",") + std::to_string(b);
-    printf("town %zu owner=%d built=%s garrison=%s garrison_hero=%d visitor=%d\n", i, town.owner, built.c_str(),
-           army(town.garrison).c_str(), town.garrisonHero, town.visitingHero);
+    printf("town %zu owner=%d built=%s garrison=%s garrison_hero=%d visitor=%d\n", i, town.owner,
+           built.c_str(), army(town.garrison).c_str(), town.garrisonHero, town.visitingHero);
   }
   // A garrison hero is off the map and out of its player's list, but its army defends the town.
   auto inGarrison = [&game](const type_hero& hero) {

@@ -2,8 +2,8 @@
 // fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, what
 // the game-state hand-over asks of the sound manager and the video player, and the screens the map, the
 // towns and the battles open (each screen family installs its own).
-#include "ai/aibattlehooks.h"
 #include "adventure/mapplaces.h"
+#include "ai/aibattlehooks.h"
 #include "ai/aiturn.h"
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"

@@ -177,7 +177,8 @@ Canvas8 CreaturePose(int kind, int group, int frame) {
   c.Fill(headLeft + 8, 6 - lift, 3, 3, ArtShade(ART_GREY, 2));
   c.Fill(headLeft + 13, 6 - lift, 2, 3, ArtShade(ART_GREY, 2));
   c.Fill(left + 2, 40 - lift, width - 4, 3, ArtShade(ART_BROWN, 8));
-  static const uint8_t kBadgeRamps[7] = {ART_GOLD, ART_GREY, ART_RED, ART_GREEN, ART_BLUE, ART_SAND, ART_PURPLE};
+  static const uint8_t kBadgeRamps[7] = {ART_GOLD, ART_GREY, ART_RED,   ART_GREEN,
+                                         ART_BLUE, ART_SAND, ART_PURPLE};
   const int pick = kind % 14 / 2;
   const uint8_t badge = kBadgeRamps[pick] != ramp ? kBadgeRamps[pick] : kBadgeRamps[(pick + 1) % 7];
   const int bx = left + width / 2, by = 28 - lift;

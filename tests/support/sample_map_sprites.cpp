@@ -103,14 +103,17 @@ uint32_t NameHash(const std::string& name) {
 }
 
 SampleSprite MapSprite(const std::string& defName, int width, int height, bool bobs, bool town, int number) {
-  static const uint8_t kRamps[] = {ART_GREY, ART_BROWN, ART_GOLD, ART_RED, ART_GREEN, ART_BLUE, ART_SAND, ART_PURPLE};
+  static const uint8_t kRamps[] = {ART_GREY,  ART_BROWN, ART_GOLD, ART_RED,
+                                   ART_GREEN, ART_BLUE,  ART_SAND, ART_PURPLE};
   const uint32_t look = NameHash(defName);
   DefGroupSpec group;
   for (int frame = 0; frame < (bobs ? 2 : 1); ++frame) {
     DefFrameSpec f;
     f.name = FrameName(number, frame) + ".pcx";
     f.format = kMapObjectFormat;
-    f.stored = (town ? TownToken(width, height) : Token(width, height, kRamps[look % 8], static_cast<int>(look / 8 % 6), frame)).p;
+    f.stored = (town ? TownToken(width, height)
+                     : Token(width, height, kRamps[look % 8], static_cast<int>(look / 8 % 6), frame))
+                   .p;
     group.frames.push_back(std::move(f));
   }
   SampleSprite s;

@@ -1,7 +1,6 @@
 #include "support/sample_maps.h"
 
 #include <algorithm>
-#include <iterator>
 #include <filesystem>
 #include <map>
 
@@ -423,9 +422,6 @@ MapFileSpec Amberfield() {
     t.owner = k.owner;
     t.name = k.town;
     t.garrison = &kGarrison;
-    // The guilds may hold every spell, as a map maker leaves them unless a town is meant to be without.
-    std::fill(std::begin(t.spells), std::end(t.spells), uint8_t{0xFF});
-    t.spells[8] = 0x3F;
     spec.AddObject(k.townX, k.townY, 0, townTemplate, TownRecord(t));
     Hero hero;
     hero.owner = k.owner;

@@ -43,12 +43,14 @@ Lines Numbered(const std::string& prefix, int count, int first = 0) {
 // The tavern's talk: every teller with every tale, so that each of the 256 rumours reads as a sentence.
 Lines TavernRumours() {
   static const char* const kTellers[16] = {
-      "The miller swears",      "A tinker says",          "The old shepherd claims", "A soldier on leave says",
-      "The innkeeper whispers", "A travelling bard sings", "The smith has heard",    "A pilgrim tells",
-      "The ferryman says",      "A woodcutter swears",    "The priest's boy says",   "A drover claims",
-      "The widow by the well says", "A merchant's clerk says", "The night watch reports", "A wandering monk says"};
+      "The miller swears",          "A tinker says",           "The old shepherd claims",
+      "A soldier on leave says",    "The innkeeper whispers",  "A travelling bard sings",
+      "The smith has heard",        "A pilgrim tells",         "The ferryman says",
+      "A woodcutter swears",        "The priest's boy says",   "A drover claims",
+      "The widow by the well says", "A merchant's clerk says", "The night watch reports",
+      "A wandering monk says"};
   static const char* const kTales[16] = {
-      "that wolves were seen by the old mill.",     "that the northern roads are safe again.",
+      "that wolves were seen by the old mill.",      "that the northern roads are safe again.",
       "that a chest lies in the reeds by the lake.", "that the blue kingdom hires bowmen.",
       "that gold was found under the east bridge.",  "that the harvest will be poor this year.",
       "that a dragon sleeps beyond the hills.",      "that the mines run deeper than anyone knows.",

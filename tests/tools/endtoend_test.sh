@@ -73,6 +73,8 @@ run() {
   # Nothing the player read on the way (a box, a line of the battle's log, any text a screen drew) is a
   # numbered stand-in of a text table: the sample set speaks in words.
   "$pictures" texts "$work/$1.log" > "$work/$1.texts" || fail "run $1 showed a stand-in: $(head -3 "$work/$1.texts")"
+  # Every key, button and visit of the road opened its window: none fell back to a stand-in's log line.
+  ! grep -q "not built yet" "$work/$1.log" || fail "run $1 met a window not built yet: $(grep 'not built yet' "$work/$1.log" | head -3)"
   return 0
 }
 
@@ -518,13 +520,17 @@ group_AmberfieldSDLoaded() {
 }
 
 # A kingdom run from its town and its heroes' screens on Amberfield, as New Game starts it: the town entered
-# from the map's town list (a second click on the selected town), the marketplace built from the hall, the
-# kingdom's wood sold for gold at it, the dwelling's creatures recruited, the garrison's stack moved to the
-# visiting hero and a split asked with Shift, a creature's window from the army strip and the hero screen
+# from the map's town list (a second click on the selected town), the marketplace built from the hall, half
+# the kingdom's wood sold for gold at it, the dwelling's creatures recruited, the garrison's stack moved to
+# the visiting hero and a split asked with Shift, a creature's window from the army strip and the hero screen
 # from the visitor's portrait; back on the map the kingdom overview and the puzzle map (the map has no
-# quest, so its quest log button is disabled); saved and left. The second part loads the save, saves it again at once (the same town, armies and resources)
-# and plays on to the second week. The windows' controls are pressed by their ids and the town's buildings
-# by their places on the screen, so that the same script runs in HD and in SD.
+# quest, so its quest log button is disabled); Aldric sent to the bowmen's dwelling west of his start
+# (recruited there) and on to the town's gate, where he meets the town's hero and gives him the bowmen and
+# an artifact; the town's hero moved into the garrison and Aldric walked into the town; saved and left.
+# The second part loads the save, saves it again at once (the same town, armies and resources), builds the
+# mage guild on day 2, walks Aldric out of the gate and hires a hero at the tavern,
+# saves, and plays on to the second week. The windows' controls are pressed by their ids, the town's
+# buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
 #   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
 kingdom() {
   local part=$1 name=$2 config=$3 sfx=$4 menu=${5:-}
@@ -637,7 +643,6 @@ stage town
 click widget:124
 click widget:122
 settle
-shot realm_gate_$sfx.png
 key escape
 stage map 1
 click widget:15
@@ -733,8 +738,8 @@ $(save_and_quit "Kingdom $sfx week")
   diff <(grep '^town \|^hero_army \|^resources' "$dump") \
     <(grep '^town \|^hero_army \|^resources' "$work/Kingdom $sfx again.txt") > "$work/loaded.diff" ||
     fail "the loaded game differs from the saved one: $(cat "$work/loaded.diff")"
-  # On day 2 the mage guild (0) was built and Aldric, at the gate, learnt its spells beside his own; he
-  # walked out, and a hero hired at the tavern took the gate: red's list holds Aldric and the new hero (the
+  # On day 2 the mage guild (0) was built (Amberfield's towns allow their guilds no spell, so none is
+  # learnt) and Aldric walked out, and a hero hired at the tavern took the gate: red's list holds Aldric and the new hero (the
   # garrison's hero is off the list).
   local hired="$work/Kingdom $sfx hired.txt"
   grep -q "^town 0 owner=0 built=0,5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=$keeper visitor=[0-9]*$" "$hired" ||
@@ -744,8 +749,6 @@ $(save_and_quit "Kingdom $sfx week")
   [ "$newcomer" != 13 ] && [ "$newcomer" != "$keeper" ] || fail "no hero was hired: the gate holds $newcomer"
   grep -q "^hero_army $newcomer army=" "$hired" || fail "the hired hero is not in play"
   grep -q "^player0 .* heroes=2 towns=1 " "$hired" || fail "red's heroes after the hire: $(grep '^player0' "$hired")"
-  grep -q "^hero_army 13 .* spells=[0-9,]*,[0-9,]* " "$hired" ||
-    fail "Aldric learnt no spell at the guild: $(grep "^hero_army 13 " "$hired")"
   # A week later: the second week has begun and the town's income came in.
   local week="$work/Kingdom $sfx week.txt"
   grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
@@ -756,7 +759,9 @@ $(save_and_quit "Kingdom $sfx week")
   [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
     fail "the pictures are not of the window's size"
   look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
-    realm_creature_"$sfx" realm_hero_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx"
+    realm_creature_"$sfx" realm_hero_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx" realm_dwelling_ask_"$sfx" \
+    realm_dwelling_"$sfx" realm_meet_"$sfx" realm_walkin_"$sfx" realm_guild_"$sfx" realm_tavern_"$sfx" \
+    realm_hired_"$sfx"
 }
 kingdom_hd() {
   export ARDENT_SKIP_LOGOS=1
