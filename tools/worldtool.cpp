@@ -581,8 +581,8 @@ bool IsSavedGame(const std::string& path) {
   return saved;
 }
 
-// What the kingdoms have from their towns and heroes' screens: every resource, the towns' buildings and
-// garrisons, the heroes' armies and the spells they learnt.
+// What the kingdoms have from their towns and heroes' screens: every resource, the towns' buildings,
+// garrisons and heroes, the heroes' armies, the spells they learnt and what they carry.
 void PrintKingdoms(const type_game& game) {
   auto army = [](const type_army& a) {
     std::string text;
@@ -604,15 +604,25 @@ void PrintKingdoms(const type_game& game) {
     std::string built;
     for (int b = 0; b < 64; ++b)
       if (town.Built(b)) built += (built.empty() ? "" : ",") + std::to_string(b);
-    printf("town %zu owner=%d built=%s garrison=%s visitor=%d\n", i, town.owner, built.c_str(),
-           army(town.garrison).c_str(), town.visitingHero);
+    printf("town %zu owner=%d built=%s garrison=%s garrison_hero=%d visitor=%d\n", i, town.owner,
+           built.c_str(), army(town.garrison).c_str(), town.garrisonHero, town.visitingHero);
   }
+  // A garrison hero is off the map and out of its player's list, but its army defends the town.
+  auto inGarrison = [&game](const type_hero& hero) {
+    for (const type_town& town : game.towns)
+      if (town.garrisonHero >= 0 && town.garrisonHero == hero.id) return true;
+    return false;
+  };
   for (const type_hero& hero : game.heroes) {
-    if (!hero.onMap) continue;
+    if (!hero.onMap && !inGarrison(hero)) continue;
     std::string spells;
     for (int sp = 0; sp < SPELL_COUNT; ++sp)
       if (hero.learnedSpells[sp]) spells += (spells.empty() ? "" : ",") + std::to_string(sp);
-    printf("hero_army %d army=%s spells=%s\n", hero.id, army(hero.army).c_str(), spells.c_str());
+    std::string backpack;
+    for (const type_artifact_slot& entry : hero.backpack)
+      if (entry.id != -1) backpack += (backpack.empty() ? "" : ",") + std::to_string(entry.id);
+    printf("hero_army %d army=%s spells=%s backpack=%s\n", hero.id, army(hero.army).c_str(), spells.c_str(),
+           backpack.c_str());
   }
 }
 

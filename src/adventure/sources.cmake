@@ -16,6 +16,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/heromove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapclick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapevents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapplaces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapview_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objecttexts.cpp

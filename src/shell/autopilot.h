@@ -28,8 +28,9 @@
 //                    progress (no turn, no dialog) within the time-out ends the run with a message
 //   right X Y        the mouse moved to (X, Y) of the central area and the right button clicked
 //   click PLACE, right PLACE   the same at a named place of the screen up (the town screen's
-//                    "building:B": the building's centre on its hit map; "widget:ID": the centre of
-//                    the widget with that id in the window on top), found when the step runs
+//                    "building:B": the building's centre on its hit map; the map view's "cell:X,Y":
+//                    the middle of that cell of the level in view; "widget:ID": the centre of the
+//                    widget with that id in the window on top), found when the step runs
 //   type TEXT        the rest of the line typed, one key per character
 //   settle           waits until the program has taken and handled every input message given before it
 //                    and asks for the next (a shot after typed keys then shows them all; a dump after a

@@ -2,6 +2,7 @@
 // fills them: the full redraw after the window regains the focus, the scenario set-up of a new game, what
 // the game-state hand-over asks of the sound manager and the video player, and the screens the map, the
 // towns and the battles open (each screen family installs its own).
+#include "adventure/mapplaces.h"
 #include "ai/aibattlehooks.h"
 #include "ai/aiturn.h"
 #include "ai/aivaluation.h"
@@ -66,12 +67,17 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
   OpenVideo(kind, x, y, width, height, true, false, false);
 }
 
+// The autopilot's named places: a town screen's buildings, else the map view's cells.
+bool ProgramPlace(const std::string& name, int32_t& x, int32_t& y) {
+  return TownScreenPlace(name, x, y) || MapCellPlace(name, x, y);
+}
+
 }  // namespace
 
 void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
-  gAutopilotHooks.place = TownScreenPlace;
+  gAutopilotHooks.place = ProgramPlace;
   InstallRecruitHooks();
   InstallGarrisonWindowHooks();
   InstallAltarWindowHooks();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -138,7 +139,7 @@ SampleSprite Button(const char* name, const char* prefix, int w, int h, const st
   return Sprite(name, 71, w, h, {group});
 }
 
-// A creature of a kind: a body in its faction's colour with the kind's number on it; a pose moves it
+// A creature of a kind: a body in its faction's colour with eyes, a belt and a badge; a pose moves it
 // (walking bobs and strides, striking leans forward, turning narrows it, it crouches leaning forward
 // as a move starts and rises leaning back as it ends). Facing right. Every pose a move shows (start,
 // walking, end, standing) differs from the others, so that a picture tells which one is on screen.
@@ -170,7 +171,23 @@ Canvas8 CreaturePose(int kind, int group, int frame) {
   c.Fill(left + 4 - stride, h - 8, 8, 8, ArtShade(ramp, 8));               // the legs
   c.Fill(left + width - 12 + stride, h - 8, 8, 8, ArtShade(ramp, 8));
   if (group == 1) c.Fill(left + width - 6, 20, 6, 20, ArtShade(ART_GOLD, 28));
-  Word(c, std::to_string(kind), left + 4, 30 - lift, 2, ArtShade(ART_GREY, 2));
+  // Eyes looking the way it faces, a belt, and a badge on the chest whose shape and colour tell the kinds
+  // of one faction apart: a player sees creatures, not labels.
+  const int headLeft = left + width / 2 - 8;
+  c.Fill(headLeft + 8, 6 - lift, 3, 3, ArtShade(ART_GREY, 2));
+  c.Fill(headLeft + 13, 6 - lift, 2, 3, ArtShade(ART_GREY, 2));
+  c.Fill(left + 2, 40 - lift, width - 4, 3, ArtShade(ART_BROWN, 8));
+  static const uint8_t kBadgeRamps[7] = {ART_GOLD, ART_GREY, ART_RED,   ART_GREEN,
+                                         ART_BLUE, ART_SAND, ART_PURPLE};
+  const int pick = kind % 14 / 2;
+  const uint8_t badge = kBadgeRamps[pick] != ramp ? kBadgeRamps[pick] : kBadgeRamps[(pick + 1) % 7];
+  const int bx = left + width / 2, by = 28 - lift;
+  for (int dy = -6; dy <= 6; ++dy)
+    for (int dx = -6; dx <= 6; ++dx) {
+      // Even kinds of a pair wear a diamond, odd ones a round badge.
+      const bool inside = kind % 2 == 0 ? std::abs(dx) + std::abs(dy) <= 6 : dx * dx + dy * dy <= 30;
+      if (inside) c.Set(bx + dx, by + dy, ArtShade(badge, std::abs(dx) + std::abs(dy) <= 2 ? 30 : 22));
+    }
   return c;
 }
 

@@ -3,7 +3,7 @@
 // (player-coloured), the status strip "cRollovr.pcx", the bar's
 // buttons "icm001.def" .. "icm007.def", "ICM011.def", "ICM012.def" and the log arrows "ComSlide.def", a
 // battle sprite for every creature kind of the canned battle set-ups (the standing, idle, walking,
-// turning, striking and shooting groups, the kind's number on its body), a sprite for every obstacle kind
+// turning, striking and shooting groups, a badge on its body), a sprite for every obstacle kind
 // and the sample shooters' missiles; the battle windows' pictures ("CPResult.pcx", "comopbck.pcx",
 // "CHrPop.pcx", "CCrPop.pcx", "SpellInf.pcx"), the options' buttons, check boxes and volume levels and the
 // panels' morale, luck and spell-effect icons; the grid and shade cells "ccellgrd.pcx" and "ccellshd.pcx",

@@ -92,14 +92,28 @@ std::string FrameName(int number, int frame) {
   return "MO" + std::string(4 - digits.size(), '0') + digits + std::to_string(frame);
 }
 
+// A number of the sprite's own name (FNV-1a): its colour and bands stay when sprites are added before it.
+uint32_t NameHash(const std::string& name) {
+  uint32_t h = 2166136261u;
+  for (const char ch : name) {
+    h ^= static_cast<uint8_t>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    h *= 16777619u;
+  }
+  return h;
+}
+
 SampleSprite MapSprite(const std::string& defName, int width, int height, bool bobs, bool town, int number) {
-  static const uint8_t kRamps[] = {ART_GREY, ART_BROWN, ART_GOLD, ART_RED, ART_GREEN, ART_BLUE, ART_SAND, ART_PURPLE};
+  static const uint8_t kRamps[] = {ART_GREY,  ART_BROWN, ART_GOLD, ART_RED,
+                                   ART_GREEN, ART_BLUE,  ART_SAND, ART_PURPLE};
+  const uint32_t look = NameHash(defName);
   DefGroupSpec group;
   for (int frame = 0; frame < (bobs ? 2 : 1); ++frame) {
     DefFrameSpec f;
     f.name = FrameName(number, frame) + ".pcx";
     f.format = kMapObjectFormat;
-    f.stored = (town ? TownToken(width, height) : Token(width, height, kRamps[number % 8], number, frame)).p;
+    f.stored = (town ? TownToken(width, height)
+                     : Token(width, height, kRamps[look % 8], static_cast<int>(look / 8 % 6), frame))
+                   .p;
     group.frames.push_back(std::move(f));
   }
   SampleSprite s;

@@ -40,6 +40,30 @@ Lines Numbered(const std::string& prefix, int count, int first = 0) {
   return lines;
 }
 
+// The tavern's talk: every teller with every tale, so that each of the 256 rumours reads as a sentence.
+Lines TavernRumours() {
+  static const char* const kTellers[16] = {
+      "The miller swears",          "A tinker says",           "The old shepherd claims",
+      "A soldier on leave says",    "The innkeeper whispers",  "A travelling bard sings",
+      "The smith has heard",        "A pilgrim tells",         "The ferryman says",
+      "A woodcutter swears",        "The priest's boy says",   "A drover claims",
+      "The widow by the well says", "A merchant's clerk says", "The night watch reports",
+      "A wandering monk says"};
+  static const char* const kTales[16] = {
+      "that wolves were seen by the old mill.",      "that the northern roads are safe again.",
+      "that a chest lies in the reeds by the lake.", "that the blue kingdom hires bowmen.",
+      "that gold was found under the east bridge.",  "that the harvest will be poor this year.",
+      "that a dragon sleeps beyond the hills.",      "that the mines run deeper than anyone knows.",
+      "that a boat waits where the water is still.", "that the towers of the west are empty.",
+      "that a stranger paid in foreign coin.",       "that the monsters fear the light of torches.",
+      "that a hero rode south without his banner.",  "that the merchants will raise their prices.",
+      "that the forest paths move at night.",        "that an old map shows a buried treasure."};
+  Lines lines;
+  for (const char* teller : kTellers)
+    for (const char* tale : kTales) lines.push_back(std::string(teller) + " " + tale);
+  return lines;
+}
+
 std::vector<std::string> CreatureRow(int kind) {
   const int level = gCreatureTable[kind].level;
   const int upgraded = kind < 112 ? kind % 2 : 0;
@@ -369,7 +393,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"crbanks.txt", CreatureBanks()},
       {"campbttn.txt", BuildTextTable(Numbered("Campaign text", 68))},
       {"mineevnt.txt", BuildTextTable(SampleMineEventLines())},
-      {"randtvrn.txt", BuildTextTable(Numbered("Tavern rumour", 256))},
+      {"randtvrn.txt", BuildTextTable(TavernRumours())},
       {"artevent.txt", BuildTextTable(Numbered("You pick up artifact", 127))},
       {"randsign.txt", BuildTextTable(Numbered("The sign reads: way", 25))},
       {"seerhut.txt", BuildTextTable([] {

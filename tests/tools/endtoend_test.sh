@@ -73,6 +73,8 @@ run() {
   # Nothing the player read on the way (a box, a line of the battle's log, any text a screen drew) is a
   # numbered stand-in of a text table: the sample set speaks in words.
   "$pictures" texts "$work/$1.log" > "$work/$1.texts" || fail "run $1 showed a stand-in: $(head -3 "$work/$1.texts")"
+  # Every key, button and visit of the road opened its window: none fell back to a stand-in's log line.
+  ! grep -q "not built yet" "$work/$1.log" || fail "run $1 met a window not built yet: $(grep 'not built yet' "$work/$1.log" | head -3)"
   return 0
 }
 
@@ -518,13 +520,17 @@ group_AmberfieldSDLoaded() {
 }
 
 # A kingdom run from its town and its heroes' screens on Amberfield, as New Game starts it: the town entered
-# from the map's town list (a second click on the selected town), the marketplace built from the hall, the
-# kingdom's wood sold for gold at it, the dwelling's creatures recruited, the garrison's stack moved to the
-# visiting hero and a split asked with Shift, a creature's window from the army strip and the hero screen
+# from the map's town list (a second click on the selected town), the marketplace built from the hall, half
+# the kingdom's wood sold for gold at it, the dwelling's creatures recruited, the garrison's stack moved to
+# the visiting hero and a split asked with Shift, a creature's window from the army strip and the hero screen
 # from the visitor's portrait; back on the map the kingdom overview and the puzzle map (the map has no
-# quest, so its quest log button is disabled); saved and left. The second part loads the save, saves it again at once (the same town, armies and resources)
-# and plays on to the second week. The windows' controls are pressed by their ids and the town's buildings
-# by their places on the screen, so that the same script runs in HD and in SD.
+# quest, so its quest log button is disabled); Aldric sent to the bowmen's dwelling west of his start
+# (recruited there) and on to the town's gate, where he meets the town's hero and gives him the bowmen and
+# an artifact; the town's hero moved into the garrison and Aldric walked into the town; saved and left.
+# The second part loads the save, saves it again at once (the same town, armies and resources), builds the
+# mage guild on day 2, walks Aldric out of the gate and hires a hero at the tavern,
+# saves, and plays on to the second week. The windows' controls are pressed by their ids, the town's
+# buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
 #   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
 kingdom() {
   local part=$1 name=$2 config=$3 sfx=$4 menu=${5:-}
@@ -556,7 +562,7 @@ click building:14
 stage modal 1
 click widget:28
 click widget:69
-click widget:7
+click widget:6
 click widget:5
 settle
 shot realm_market_$sfx.png
@@ -603,6 +609,52 @@ stage modal 1
 shot realm_puzzle_$sfx.png
 key return
 stage map 1
+click widget:15
+settle
+click cell:7,11
+settle
+click cell:7,11
+stage modal 1
+shot realm_dwelling_ask_$sfx.png
+key return
+stage recruit
+click widget:532
+settle
+wait 300
+shot realm_dwelling_$sfx.png
+click widget:30722
+settle
+click cell:6,6
+settle
+click cell:6,6
+stage trade
+click widget:39
+click widget:92
+click widget:14
+click widget:22
+settle
+shot realm_meet_$sfx.png
+click widget:30720
+stage map 1
+click widget:32
+settle
+click widget:32
+stage town
+click widget:124
+click widget:122
+settle
+key escape
+stage map 1
+click widget:15
+settle
+click cell:6,6
+settle
+click cell:6,6
+stage town
+settle
+shot realm_walkin_$sfx.png
+key escape
+stage map 1
 $(save_and_quit "Kingdom $sfx")
 "
     give "Kingdom $sfx.gm1"
@@ -615,42 +667,101 @@ load Kingdom $sfx.gm1
 stage map 1
 shot realm_loaded_$sfx.png
 $(save_steps "Kingdom $sfx again")
+days 2
+stage map 2
+click widget:32
+settle
+click widget:32
+stage town
+click building:10
+stage modal 1
+click widget:707
+stage modal 2
+click widget:30722
+stage town
+click building:0
+stage modal 1
+settle
+shot realm_guild_$sfx.png
+key return
+stage town
+key escape
+stage map 2
+click cell:7,7
+settle
+click cell:7,7
+settle
+click widget:32
+settle
+click widget:32
+stage town
+click building:5
+stage modal 1
+click widget:5
+settle
+shot realm_tavern_$sfx.png
+click widget:12
+stage town
+settle
+shot realm_hired_$sfx.png
+key escape
+stage map 2
+$(save_steps "Kingdom $sfx hired")
 days 8
 stage map 8
 $(save_and_quit "Kingdom $sfx week")
 "
   local games="$user/pref/games"
-  for save in "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx week"; do
+  for save in "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx hired" "Kingdom $sfx week"; do
     [ -f "$games/$save.gm1" ] || fail "no saved game \"$save.gm1\": $(ls "$games")"
     "$tool" --data "$work/game" dump "$games/$save.gm1" > "$work/$save.txt" 2>&1 || fail "the world tool could not dump $save"
   done
   local dump="$work/Kingdom $sfx.txt"
   # The kingdom as its screens left it: the marketplace (14) built beside the tavern (5), the fort (7), the
-  # hall (10) and the dwelling (30); the wood sold; the garrison's spearmen (kind 28) with the fourteen
-  # recruited moved to the visiting hero beside his own stack; the gold less the building, the recruits and
-  # more the wood's price. The game began at the normal difficulty the scenario list starts at: 20 wood,
-  # 20 ore, 10 of each rare resource and 20000 gold; the 15 wood left after the building sold at 25 gold.
-  grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- visitor=[0-9]*$" "$dump" ||
+  # hall (10) and the dwelling (30); the town's hero moved from the gate into the garrison and Aldric (13),
+  # who walked in, at the gate. The town's hero holds his own stack, the garrison's spearmen (kind 28) with
+  # the fourteen recruited, and the twelve bowmen (kind 2) Aldric hired at the dwelling on the map and gave
+  # him at their meeting with an artifact, which he carries in his backpack. The game began at the normal
+  # difficulty the scenario list starts at (20 wood, 20 ore, 10 of each rare resource and 20000 gold): the
+  # marketplace took 7 wood, 5 ore and 3000 gold, half the wood left was sold, the spearmen cost 700 and
+  # the bowmen 2400.
+  grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=[0-9]* visitor=13$" "$dump" ||
     fail "the town after its screens: $(grep '^town 0 ' "$dump")"
-  local visitor
-  visitor=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$dump")
-  grep -q "^hero_army $visitor army=[0-9]*:[0-9]*,28:34,-,-,-,-,- " "$dump" ||
-    fail "the visiting hero's army: $(grep "^hero_army $visitor " "$dump")"
-  grep -q "^resources0=0,10,15,10,10,10,16625$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
+  local keeper
+  keeper=$(sed -n 's/^town 0 .* garrison_hero=\([0-9]*\) .*/\1/p' "$dump")
+  grep -q "^hero_army $keeper army=[0-9]*:[0-9]*,28:34,2:12,-,-,-,- spells=[0-9,]* backpack=[0-9]*$" "$dump" ||
+    fail "the garrison hero's army: $(grep "^hero_army $keeper " "$dump")"
+  grep -q "^hero_army 13 army=30:8,-,-,-,-,-,- spells=21 backpack=$" "$dump" ||
+    fail "Aldric after the meeting: $(grep "^hero_army 13 " "$dump")"
+  grep -q "^resources0=7,10,15,10,10,10,14050$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
   # Loaded and saved again at once, the town, the armies and the resources are the same.
   diff <(grep '^town \|^hero_army \|^resources' "$dump") \
     <(grep '^town \|^hero_army \|^resources' "$work/Kingdom $sfx again.txt") > "$work/loaded.diff" ||
     fail "the loaded game differs from the saved one: $(cat "$work/loaded.diff")"
+  # On day 2 the mage guild (0) was built (Amberfield's towns allow their guilds no spell, so none is
+  # learnt) and Aldric walked out, and a hero hired at the tavern took the gate: red's list holds Aldric and the new hero (the
+  # garrison's hero is off the list).
+  local hired="$work/Kingdom $sfx hired.txt"
+  grep -q "^town 0 owner=0 built=0,5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=$keeper visitor=[0-9]*$" "$hired" ||
+    fail "the town after the guild and the tavern: $(grep '^town 0 ' "$hired")"
+  local newcomer
+  newcomer=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$hired")
+  [ "$newcomer" != 13 ] && [ "$newcomer" != "$keeper" ] || fail "no hero was hired: the gate holds $newcomer"
+  grep -q "^hero_army $newcomer army=" "$hired" || fail "the hired hero is not in play"
+  grep -q "^player0 .* heroes=2 towns=1 " "$hired" || fail "red's heroes after the hire: $(grep '^player0' "$hired")"
   # A week later: the second week has begun and the town's income came in.
   local week="$work/Kingdom $sfx week.txt"
   grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
-  local gold
+  local gold before
   gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
-  [ -n "$gold" ] && [ "$gold" -gt 16625 ] || fail "no income in the week: $(grep '^resources0' "$week")"
+  before=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired")
+  [ -n "$gold" ] && [ "$gold" -gt "$before" ] || fail "no income in the week: $(grep '^resources0' "$week")"
   [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
     fail "the pictures are not of the window's size"
   look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
-    realm_creature_"$sfx" realm_hero_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx"
+    realm_creature_"$sfx" realm_hero_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx" realm_dwelling_ask_"$sfx" \
+    realm_dwelling_"$sfx" realm_meet_"$sfx" realm_walkin_"$sfx" realm_guild_"$sfx" realm_tavern_"$sfx" \
+    realm_hired_"$sfx"
 }
 kingdom_hd() {
   export ARDENT_SKIP_LOGOS=1
