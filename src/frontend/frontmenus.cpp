@@ -433,18 +433,3 @@ void ShowWinScenarioScreen(int singleScenario) {
   gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
 }
 
-int CampaignMenu(int) {
-  gpWindowManager->result = kResultCancel;
-  return 0;
-}
-
-int32_t RunCampaignBrief() {
-  gpWindowManager->result = kResultCancel;
-  return kResultCancel;
-}
-
-void PlayCampaignVideo(int) {}
-
-bool ReadCampaignFile() {
-  return false;
-}

@@ -51,6 +51,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_rule_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_maps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaign_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_adventure_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_map_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp
