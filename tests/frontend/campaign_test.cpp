@@ -23,6 +23,7 @@
 #include "shell/button.h"
 #include "support/bitmap8_writer.h"
 #include "support/campaign_writer.h"
+#include "support/def_writer.h"
 #include "support/sample_bitmaps.h"
 #include "support/scripted_input.h"
 #include "support/sheet_writer.h"
@@ -152,6 +153,34 @@ class CampaignScreens : public FrontEndTest {
     std::string bonus = "\r\n";
     for (int i = 0; i < 9; ++i) bonus += "A chest of gold for the road.\r\n";
     art.locBitmaps.push_back({"campbttn.txt", bonus, 2});
+    // The briefing's buttons and icons: one plain frame per state or flag.
+    const struct {
+      const char* def;
+      const char* sheet;
+      int frames;
+    } sprites[] = {{"CBBEGIB.DEF", "CBBEGIB", 4},
+                   {"CBCANCB.DEF", "CBCANCB", 4},
+                   {"cmpscan.def", "CMPSCAN", 4},
+                   {"itgflags.def", "ITGFLAGS", 8},
+                   {"scnrmpsz.def", "SCNRMPSZ", 5}};
+    for (const auto& sprite : sprites) {
+      DefSpec def;
+      def.type = 71;
+      def.width = 16;
+      def.height = 16;
+      def.palette = WidgetArtPalette();
+      DefGroupSpec group;
+      for (int i = 0; i < sprite.frames; ++i) {
+        DefFrameSpec frame;
+        frame.name = std::string(sprite.sheet) + std::to_string(i) + ".pcx";
+        frame.format = 1;
+        frame.stored = {16, 16, std::vector<uint8_t>(256, static_cast<uint8_t>(100 + i))};
+        group.frames.push_back(frame);
+      }
+      def.groups = {group};
+      art.dataSprites.push_back({sprite.def, BuildDefEntry(def)});
+      art.spriteSheets.push_back(BuildDefSheet(sprite.sheet, def, vorlix_hdFactor));
+    }
     // The 8-bit pictures the screens show, each with its HD sheet.
     std::vector<std::string> pictures = {"CampChk.pcx", "campbrf.pcx"};
     for (const char* region : {"G1A", "G1B", "G1C"})
