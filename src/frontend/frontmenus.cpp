@@ -67,13 +67,6 @@ std::string HighScoreText() {
   return text;
 }
 
-std::string CreditsText() {
-  std::string text;
-  for (const char* line : gCreditsTexts)
-    if (line) text += std::string(line) + "\n\n";
-  return text;
-}
-
 }  // namespace
 
 FrontEndScreens gFrontEndScreens = {PlayEndGameVideo,  ShowWinScenarioScreen, PlayIntroVideo,
@@ -408,12 +401,6 @@ void RunHighScores() {
   // The window's own push covers the game area only: the sides go with one push of the whole screen.
   gbFullRedrawPending = true;
   THighScoreWindow window;
-  gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
-}
-
-void ShowCredits() {
-  DrawMarbleSideAreas();
-  TFrontEndTextWindow window("", CreditsText());
   gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
 }
 

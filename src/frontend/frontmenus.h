@@ -69,7 +69,7 @@ int HighScoreHandler(EventMessage& msg);
 // The high scores as the driver shows them, from the main menu and after a game that qualifies: the
 // leather side areas drawn and pushed with the whole screen, then the window run modally.
 void RunHighScores();
-// The credits: the credits table's lines, until the window is left.
+// The credits scrolling over the main menu's backdrop (frontend/creditsshow.h).
 void ShowCredits();
 
 // Plays a catalogue video inside the intro frame at ((enlarged width - 800) / 2 + 80, 187) until it ends or

@@ -13,4 +13,5 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/campaignwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignbrief.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignmenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/creditsshow.cpp
 )

@@ -25,6 +25,7 @@
 #include "support/campaign_writer.h"
 #include "support/def_writer.h"
 #include "support/sample_bitmaps.h"
+#include "support/sample_campaigns.h"
 #include "support/scripted_input.h"
 #include "support/sheet_writer.h"
 #include "support/widget_art.h"
@@ -136,6 +137,44 @@ TEST(CampaignFile, PrerequisitesNameUncompletedScenarios) {
   completed[9] = 1;
   EXPECT_FALSE(CampaignPrerequisitesMissing(needsZeroAndNine, completed));
   EXPECT_FALSE(CampaignPrerequisitesMissing({}, completed));
+}
+
+// The sample data set's campaigns read whole, each under the file name the catalogue gives its number,
+// every region of its layout a scenario with a map, each after the one before; the campaign texts hold
+// the lines the text loader walks (titles, then per layout a heading and a line per region).
+TEST(CampaignFile, TheSampleCampaignsReadAsTheCatalogueNamesThem) {
+  std::vector<LodFixtureEntry> entries;
+  AddSampleCampaignFiles(entries);
+  ASSERT_EQ(entries.size(), 3u);
+  for (const LodFixtureEntry& e : entries) {
+    SCOPED_TRACE(e.name);
+    CampaignFileContents c;
+    std::string error;
+    ASSERT_TRUE(ParseCampaignFile(reinterpret_cast<const uint8_t*>(e.bytes.data()), e.bytes.size(), true, c,
+                                  error))
+        << error;
+    ASSERT_LT(c.header.number, static_cast<uint32_t>(CAMPAIGN_CATALOGUE_COUNT));
+    EXPECT_EQ(e.name, gCampaignCatalogue[c.header.number].fileName);
+    EXPECT_EQ(c.header.scenarioCount, CampaignFixtureRegions(c.header.layout));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(c.records[static_cast<size_t>(i)].name.empty());
+      EXPECT_GT(c.records[static_cast<size_t>(i)].mapSize, 0u);
+      uint8_t completed[CAMPAIGN_SCENARIOS] = {};
+      if (i > 0) completed[i - 1] = 1;
+      EXPECT_FALSE(CampaignPrerequisitesMissing(c.records[static_cast<size_t>(i)].mask, completed)) << i;
+      const uint8_t none[CAMPAIGN_SCENARIOS] = {};
+      if (i > 0) {
+        EXPECT_TRUE(CampaignPrerequisitesMissing(c.records[static_cast<size_t>(i)].mask, none)) << i;
+      }
+    }
+  }
+  const std::vector<std::string> lines = SampleCampaignTextLines();
+  size_t next = 9;
+  for (int layout = 0; layout < CAMPAIGN_LAYOUT_COUNT; ++layout) {
+    while (next < lines.size() && lines[next].empty()) ++next;
+    next += 1 + static_cast<size_t>(CampaignFixtureRegions(layout));
+  }
+  EXPECT_EQ(next, lines.size()) << "camptext.txt ends with the last layout's regions";
 }
 
 // The reader, the choice and the briefing over archives that hold the campaign files.

@@ -18,6 +18,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
+#include "support/sample_campaigns.h"
 #include "support/sample_market_art.h"
 #include "support/sample_town_gate.h"
 #include "support/sample_town_windows.h"
@@ -277,6 +278,7 @@ std::string HelpTable() {
   AddSampleRecruitHelpRows(rows);
   AddSampleAltarWindowHelpRows(rows);
   AddSampleMarketHelpRows(rows);
+  AddSampleCampaignHelpRows(rows);
   for (const auto& [row, texts] : SampleResourceBarHelpRows())
     rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);
@@ -364,7 +366,8 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"movement.txt", Movement()},
       {"ballist.txt", Ballistics()},
       {"crbanks.txt", CreatureBanks()},
-      {"campbttn.txt", BuildTextTable(Numbered("Campaign text", 68))},
+      {"campbttn.txt", BuildTextTable(SampleCampaignBonusLines())},
+      {"camptext.txt", BuildTextTable(SampleCampaignTextLines())},
       {"mineevnt.txt", BuildTextTable(SampleMineEventLines())},
       {"randtvrn.txt", BuildTextTable(Numbered("Tavern rumour", 256))},
       {"artevent.txt", BuildTextTable(Numbered("You pick up artifact", 127))},
@@ -377,7 +380,7 @@ std::vector<SampleTextTable> SampleTextTables() {
          AddSampleQuestGiverTexts(lines);
          return lines;
        }())},
-      {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
+      {"regions.txt", Spreadsheet(OneCell(SampleCampaignRegionLines()))},
       {"CampHigh.txt", Spreadsheet([] {
          Rows rows;
          for (int r = 0; r < 24; ++r)
@@ -419,7 +422,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"TCommand.txt", BuildTextTable(TownCommandLines())},
       {"Overview.txt", BuildTextTable(SampleOverviewTexts())},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
-      {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
+      {"CampDiag.txt", Spreadsheet(SampleCampaignNarrationRows())},
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},
       {"Arraytxt.txt", ArrayTable()},
