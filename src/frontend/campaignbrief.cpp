@@ -210,15 +210,25 @@ TCampaignBrief::TCampaignBrief(int, bool viewMode) : heroWindow(ScreenLeft(), 0,
     gpSoundManager->PlayMusic(gCampaignCatalogue[gCampaignMusicIndex % CAMPAIGN_CATALOGUE_COUNT].music, 0,
                               true);
 
+  // A region's widgets take their picture's size: the map of regions and the clicks go by its pixels.
+  auto sized = [this](int32_t id) {
+    widget* w = GetWidget(id);
+    if (w && w->GetWidth() > 0 && w->GetHeight() > 0) {
+      w->width = static_cast<int16_t>(w->GetWidth());
+      w->height = static_cast<int16_t>(w->GetHeight());
+    }
+    return w;
+  };
   for (int i = 0; i < count; ++i) {
     if (gCampaignScenarios[i].name.empty()) continue;
     if (progress.completed[c][i]) {
-      if (widget* w = GetWidget(BRIEF_COMPLETED_FIRST + i))
+      if (widget* w = sized(BRIEF_COMPLETED_FIRST + i))
         w->DrawToBuffer(regionMap.data(), static_cast<uint16_t>(BRIEF_COMPLETED_FIRST + i));
     }
     if (selectable[i]) {
+      sized(BRIEF_CHOSEN_FIRST + i);
       SetShown(*this, BRIEF_CHOSEN_FIRST + i, false);
-      if (widget* w = GetWidget(BRIEF_OPEN_FIRST + i))
+      if (widget* w = sized(BRIEF_OPEN_FIRST + i))
         w->DrawToBuffer(regionMap.data(), static_cast<uint16_t>(BRIEF_OPEN_FIRST + i));
     }
   }

@@ -150,8 +150,8 @@ TEST(CampaignFile, TheSampleCampaignsReadAsTheCatalogueNamesThem) {
     SCOPED_TRACE(e.name);
     CampaignFileContents c;
     std::string error;
-    ASSERT_TRUE(ParseCampaignFile(reinterpret_cast<const uint8_t*>(e.bytes.data()), e.bytes.size(), true, c,
-                                  error))
+    ASSERT_TRUE(
+        ParseCampaignFile(reinterpret_cast<const uint8_t*>(e.bytes.data()), e.bytes.size(), true, c, error))
         << error;
     ASSERT_LT(c.header.number, static_cast<uint32_t>(CAMPAIGN_CATALOGUE_COUNT));
     EXPECT_EQ(e.name, gCampaignCatalogue[c.header.number].fileName);

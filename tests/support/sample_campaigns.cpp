@@ -352,7 +352,7 @@ std::vector<std::string> SampleCampaignRegionLines() {
 
 void AddSampleCampaignGeneralTexts(std::vector<std::string>& lines) {
   const std::pair<int, const char*> known[] = {
-      {39, "Campaign:"}, {72, "Choose a bonus:"}, {391, "Allies:"}, {392, "Enemies:"}, {497, "Scenario:"}};
+      {39, "Campaign:"}, {72, "Choose a bonus:"}, {391, "Allies"}, {392, "Enemies"}, {497, "Scenario:"}};
   for (const auto& [line, text] : known)
     if (line < static_cast<int>(lines.size())) lines[static_cast<size_t>(line)] = text;
 }

@@ -3,20 +3,25 @@
 # archives; the program, from its main menu, opens New Game's Campaign, finds the three first campaigns
 # open, chooses Good1, is briefed on its first scenario, takes the first bonus and begins, and the
 # scenario's map comes up on the first day. The choice and the briefing are pictured at 800 and 1066 wide
-# into the pictures folder (kept to be looked at).
+# and checked by ardent_pictures against their references and the lists beside them in tests/pictures (a
+# picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
+# the new references).
 #
-#   campaign_run_test.sh <sample data set> <ardent_frontend> <worldtool> <pictures folder>
+#   campaign_run_test.sh <sample data set> <ardent_frontend> <worldtool> <ardent_pictures> <references>
+#                        <failures>
 set -u
-[ $# = 4 ] || {
-  echo "usage: $0 <sample data set> <ardent_frontend> <worldtool> <pictures folder>"
+[ $# = 6 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <worldtool> <ardent_pictures> <references> <failures>"
   exit 2
 }
-set=$(realpath "$1") frontend=$(realpath "$2") worldtool=$(realpath "$3") shots=$(realpath -m "$4")
+set=$(realpath "$1") frontend=$(realpath "$2") worldtool=$(realpath "$3") pictures=$(realpath "$4")
+references=$(realpath "$5") failures=$(realpath -m "$6")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-campaign-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+shots="$work/shots"
 mkdir -p "$shots"
 
 "$worldtool" --data "$set" campaign Good1.z8c > "$work/good1.txt" 2>&1 || fail "worldtool campaign: $(cat "$work/good1.txt")"
@@ -72,4 +77,11 @@ stage map 1
 settle"
 grep -q "^manager=" "$work/campaign_begun.txt" && ! grep -q "^window=" "$work/campaign_begun.txt" ||
   fail "Begin did not start the scenario: $(cat "$work/campaign_begun.txt")"
-echo "campaign run: choice, briefing and the first scenario's map; pictures in $shots"
+names="campaign_choice_800 campaign_choice_1066 campaign_brief_800 campaign_brief_1066"
+if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+  # shellcheck disable=SC2086
+  "$pictures" renew "$references" "$shots" $names || fail "the pictures were not renewed"
+  exit 0
+fi
+# shellcheck disable=SC2086
+"$pictures" check "$references" "$shots" "$failures" $names

@@ -170,10 +170,11 @@ add_test(NAME Tools.FrontEndPicturesMatchTheirReferences
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/frontend)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.FrontEndPicturesMatchTheirReferences)
 # The sample set's campaigns: the world tool reads Good1, the program chooses it, briefs its first
-# scenario and begins it; the choice and the briefing pictured for looking at.
+# scenario and begins it; the choice and the briefing at 800 and 1066 wide against their references.
 add_test(NAME Tools.CampaignChosenBriefedAndBegun
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/campaign_run_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
-          $<TARGET_FILE:worldtool> ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/campaign)
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/campaign)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.CampaignChosenBriefedAndBegun)
 # The orderly exit taken from inside the map's and a battle's modal boxes.
 add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
