@@ -145,8 +145,10 @@ TEST(CampaignFile, PrerequisitesNameUncompletedScenarios) {
 TEST(CampaignFile, TheSampleCampaignsReadAsTheCatalogueNamesThem) {
   std::vector<LodFixtureEntry> entries;
   AddSampleCampaignFiles(entries);
-  ASSERT_EQ(entries.size(), 3u);
+  int files = 0;
   for (const LodFixtureEntry& e : entries) {
+    if (e.name.size() < 4 || e.name.compare(e.name.size() - 4, 4, ".z8c") != 0) continue;
+    ++files;
     SCOPED_TRACE(e.name);
     CampaignFileContents c;
     std::string error;
@@ -168,6 +170,7 @@ TEST(CampaignFile, TheSampleCampaignsReadAsTheCatalogueNamesThem) {
       }
     }
   }
+  EXPECT_EQ(files, 3);
   const std::vector<std::string> lines = SampleCampaignTextLines();
   size_t next = 9;
   for (int layout = 0; layout < CAMPAIGN_LAYOUT_COUNT; ++layout) {

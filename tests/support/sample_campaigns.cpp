@@ -9,6 +9,7 @@
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
 #include "support/sample_maps.h"
+#include "support/text_table_writer.h"
 
 namespace {
 
@@ -286,6 +287,9 @@ void AddSampleCampaignFiles(std::vector<LodFixtureEntry>& languageBitmaps) {
     }
     languageBitmaps.push_back({c.file, BuildCampaignFile(spec), 1, false});
   }
+  // Beside the files rather than among the start-up tables: a missing one only leaves the layouts
+  // without their texts.
+  languageBitmaps.push_back({"camptext.txt", BuildTextTable(SampleCampaignTextLines()), 2, false});
 }
 
 std::vector<std::string> SampleCampaignTextLines() {
@@ -320,7 +324,8 @@ std::vector<std::string> SampleCampaignBonusLines() {
                                           "Start with a band of archers at the hero's side.",
                                           "Start with a cloak of the wanderer."};
   std::vector<std::string> lines = {"Campaign bonuses"};
-  for (int i = 0; i < 68; ++i) lines.push_back(kBonuses[i % 3]);
+  // Up to the secret campaign's last: bonus-text base 58, three scenarios of three.
+  for (int i = 0; i < 67; ++i) lines.push_back(kBonuses[i % 3]);
   return lines;
 }
 

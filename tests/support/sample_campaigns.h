@@ -16,7 +16,8 @@
 #include "support/sample_sprites.h"
 #include "support/sample_town_art.h"
 
-// The campaign files, each an entry of every language folder's bitmap archive (where the reader finds them).
+// The campaign files and "camptext.txt", entries of every language folder's bitmap archive (where the
+// reader and the text loader find them).
 void AddSampleCampaignFiles(std::vector<LodFixtureEntry>& languageBitmaps);
 // The general text lines of the briefing's labels.
 void AddSampleCampaignGeneralTexts(std::vector<std::string>& lines);

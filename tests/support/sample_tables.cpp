@@ -367,7 +367,6 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"ballist.txt", Ballistics()},
       {"crbanks.txt", CreatureBanks()},
       {"campbttn.txt", BuildTextTable(SampleCampaignBonusLines())},
-      {"camptext.txt", BuildTextTable(SampleCampaignTextLines())},
       {"mineevnt.txt", BuildTextTable(SampleMineEventLines())},
       {"randtvrn.txt", BuildTextTable(Numbered("Tavern rumour", 256))},
       {"artevent.txt", BuildTextTable(Numbered("You pick up artifact", 127))},
