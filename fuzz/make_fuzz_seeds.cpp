@@ -38,6 +38,7 @@
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/pcx_writer.h"
+#include "support/campaign_writer.h"
 #include "support/replay_records.h"
 #include "support/saved_games.h"
 #include "support/sample_bitmaps.h"
@@ -128,6 +129,16 @@ static void ReplayAndCampaignSeeds(const fs::path& root) {
   campaign.clear();
   std::make_unique<type_campaign_progress>()->Serialize(campaign);
   Seed(root / "campaign_fuzz", "fresh", campaign);
+  // Campaign files: three regions with a map behind the first and a prerequisite, and the 31 regions of
+  // the widest layout with four mask bytes each.
+  CampaignFileSpec file;
+  file.name = "The March";
+  file.description = "Three fields.";
+  file.scenarios = {{"Ford", std::string(40, 'm'), {}, -1}, {"", "", {}, -1}, {"Tower", std::string(9, 't'), {0}, -1}};
+  Seed(root / "campaignfile_fuzz", "three", BuildCampaignFile(file));
+  file.layout = 0;
+  file.scenarios[2].prerequisites = {0, 9, 30};
+  Seed(root / "campaignfile_fuzz", "wide", BuildCampaignFile(file));
 }
 
 // The delta codec: a delta to decode against its base, and two files to encode.

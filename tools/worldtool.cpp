@@ -30,6 +30,11 @@
 //                                     the town's owner hires its tavern hero of the slot at the town:
 //                                     "hired=ID gold=-2500", or "refused R" with R one of no-owner,
 //                                     no-hero, gold, heroes, visitor
+//   worldtool campaign FILE [--extract DIR]
+//                                     a campaign file (from disk, else from the data set's bitmap
+//                                     archives): "number= layout= scenarios= mask-bytes= name=", then
+//                                     "name= size= requires=" a scenario record (the scenarios it needs,
+//                                     or -); --extract writes each map block to DIR/campNN.map
 //   worldtool resave IN OUT           reads a saved game and writes it again
 //   worldtool viewworld --size N --scale S --width W --center X,Y
 //                                     the view-world screen's view of an N x N map at zoom S (7.68, 11.84
@@ -282,6 +287,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "worldtool_campaign.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
 #include "ai/aidestinations.h"
@@ -3877,6 +3883,8 @@ const Command kCommands[] = {
      "market --count N (--offer O --want W | --artifact-cost C --pay O | --sell-artifact C --for R | "
      "--creature-gold G --for R [--creatures K] [--only-stack]) [--stock a,b,c,d,e,f,g]",
      4, 11, CommandMarket},
+    {"campaign", "campaign FILE [--extract DIR]", 1, 3,
+     [](const std::vector<std::string>& a) { return CommandCampaignFile(a, gDataFolder); }},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

@@ -1,9 +1,13 @@
 #include "frontend/frontenddump.h"
 
 #include "base/files.h"
+#include "frontend/campaignbrief.h"
+#include "frontend/campaignfile.h"
+#include "frontend/campaignwindow.h"
 #include "frontend/gametype.h"
 #include "frontend/mainmenu.h"
 #include "frontend/selectionwindow.h"
+#include "game/game.h"
 #include "shell/autopilot.h"
 #include "shell/winmgr.h"
 
@@ -22,7 +26,19 @@ void InstallFrontEndDump() {
 bool DumpFrontEnd(const std::string& file) {
   std::string text;
   const int32_t result = gpWindowManager ? gpWindowManager->result : -1;
-  if (gSelectionWindow) {
+  if (gCampaignBriefWindow && gpGame) {
+    text = "window=briefing mode=" + std::to_string(gCampaignBriefViewMode) +
+           "\nresult=" + std::to_string(result) +
+           "\ncampaign=" + std::to_string(gpGame->campaign.currentCampaign) +
+           "\nname=" + gCampaignHeader.name + "\nscenario=" + std::to_string(gCampaignBriefSelection) +
+           "\nbonus=" + std::to_string(gpGame->campaign.chosenOption) + "\n";
+  } else if (gCampaignWindow && gpGame) {
+    std::string open;
+    const uint8_t* available = CampaignAvailable(gpGame->campaign);
+    for (int n = 0; n < CAMPAIGN_CATALOGUE_COUNT; ++n)
+      if (available[n]) open += (open.empty() ? "" : ",") + std::to_string(n);
+    text = "window=campaign mode=0\nresult=" + std::to_string(result) + "\nopen=" + open + "\n";
+  } else if (gSelectionWindow) {
     const TSingleSelectionWindow& w = *gSelectionWindow;
     text = "window=selection mode=" + std::to_string(w.mode) + "\nresult=" + std::to_string(result) +
            "\nhighlight=" + std::to_string(w.selectedRow) + "\nselected=" + std::to_string(w.selectedRow) +

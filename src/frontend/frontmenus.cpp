@@ -67,13 +67,6 @@ std::string HighScoreText() {
   return text;
 }
 
-std::string CreditsText() {
-  std::string text;
-  for (const char* line : gCreditsTexts)
-    if (line) text += std::string(line) + "\n\n";
-  return text;
-}
-
 }  // namespace
 
 FrontEndScreens gFrontEndScreens = {PlayEndGameVideo,  ShowWinScenarioScreen, PlayIntroVideo,
@@ -411,12 +404,6 @@ void RunHighScores() {
   gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
 }
 
-void ShowCredits() {
-  DrawMarbleSideAreas();
-  TFrontEndTextWindow window("", CreditsText());
-  gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
-}
-
 void PlayIntroVideo(int kind) {
   const int32_t x = (vorlix_getEnlargedWidth() - 800) / 2 + kIntroX;
   PlayVideoModal(kind, x, kIntroY, kIntroWidth, kIntroHeight, false);
@@ -433,18 +420,3 @@ void ShowWinScenarioScreen(int singleScenario) {
   gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
 }
 
-int CampaignMenu(int) {
-  gpWindowManager->result = kResultCancel;
-  return 0;
-}
-
-int32_t RunCampaignBrief() {
-  gpWindowManager->result = kResultCancel;
-  return kResultCancel;
-}
-
-void PlayCampaignVideo(int) {}
-
-bool ReadCampaignFile() {
-  return false;
-}

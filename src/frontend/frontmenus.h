@@ -69,7 +69,7 @@ int HighScoreHandler(EventMessage& msg);
 // The high scores as the driver shows them, from the main menu and after a game that qualifies: the
 // leather side areas drawn and pushed with the whole screen, then the window run modally.
 void RunHighScores();
-// The credits: the credits table's lines, until the window is left.
+// The credits scrolling over the main menu's backdrop (frontend/creditsshow.h).
 void ShowCredits();
 
 // Plays a catalogue video inside the intro frame at ((enlarged width - 800) / 2 + 80, 187) until it ends or
@@ -80,12 +80,14 @@ void PlayEndGameVideo();
 // The win screen (single scenario 1, campaign 0): a message with the scenario's or campaign's result.
 void ShowWinScenarioScreen(int singleScenario);
 
-// Campaigns: no campaign can be chosen yet. CampaignMenu answers 0 (its window-manager result is Cancel,
-// 30721); the video plays nothing; the campaign file is not read (false).
+// Campaigns (frontend/campaignmenu.cpp): the choice and the briefing until a scenario begins (1) or the
+// choice is left (0, the window manager's result 30721).
 int CampaignMenu(int fromMainMenu);
-// The brief of the next campaign scenario; its window-manager result (30721 Cancel: nothing prepared).
+// The briefing of the next campaign scenario; its window-manager result (30721 Cancel: nothing prepared).
 int32_t RunCampaignBrief();
+// The current campaign scenario's video with its narration (the interlude's with the flag).
 void PlayCampaignVideo(int interlude);
 // The save between two campaign scenarios: the save dialog from outside the adventure map.
 void OfferCampaignSave();
+// The current campaign scenario's map written again as "campaign.tmp" (frontend/campaignfile.h).
 bool ReadCampaignFile();

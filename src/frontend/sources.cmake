@@ -9,4 +9,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scenariosetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenariotexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selectionwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaignfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaignwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaignbrief.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaignmenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/creditsshow.cpp
 )

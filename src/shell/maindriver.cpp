@@ -7,6 +7,7 @@
 
 #include "adventure/advhooks.h"
 #include "base/format.h"
+#include "frontend/campaignfile.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "frontend/highscore.h"
@@ -73,7 +74,8 @@ void ResetNewGameSettings() {
   for (int32_t& hero : gPresetRandomHeroes) hero = -1;
   gPendingMenuChoice = MENU_CHOICE_NONE;
   ResetIdleTickTiming();
-  // Insertion point: LoadCampaignTexts ("camptext.txt", the campaign screens of the front end).
+  // The campaign screens' layout texts; without them the layouts simply have none.
+  LoadCampaignTexts();
   if (gpSoundManager && (gpSoundManager->active || gSeatHandBack)) gpSoundManager->ResumeMusic();
 }
 

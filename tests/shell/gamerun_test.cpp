@@ -181,9 +181,20 @@ TEST_F(GameRun, ACampaignScenarioAlreadyDoneIsSkippedAndFinishesTheCampaign) {
   // The loading screen as the scenario's loading left it: one piece.
   ShowLoadingScreen();
   StepLoadingBar();
+  // The finished campaign leads to the campaign choice (opened not from the main menu); here it is left.
+  const FrontEndScreens kept = gFrontEndScreens;
+  static int choiceFlag;
+  choiceFlag = -1;
+  gFrontEndScreens.campaignMenu = [](int fromMainMenu) {
+    choiceFlag = fromMainMenu;
+    gpWindowManager->result = DIALOG_RESULT_CANCEL;
+    return 0;
+  };
   testing::internal::CaptureStdout();
   RunGame(MENU_CHOICE_RUN_GAME);
   const std::string out = testing::internal::GetCapturedStdout();
+  gFrontEndScreens = kept;
+  EXPECT_EQ(choiceFlag, 0);
   EXPECT_EQ(Sd(80 + 333 + 18 * 19, 527), WidgetArtColour(PieceIndex(19))) << "the bar was drawn whole";
   EXPECT_FALSE(IsLoadingScreenUp());
   EXPECT_EQ(adventure.runs, 0) << "nothing is played";
@@ -277,8 +288,9 @@ TEST_F(GameRun, OnlyANewGameFiresTheFirstDaysEvents) {
     bool fires;
   };
   const Case cases[] = {
-      {MENU_CHOICE_NEW_GAME, 0, true},   {MENU_CHOICE_START_PREPARED, 0, true}, {MENU_CHOICE_RUN_GAME, 1, true},
-      {MENU_CHOICE_LOAD_GAME, 0, false}, {MENU_CHOICE_RUN_GAME, 0, false},
+      {MENU_CHOICE_NEW_GAME, 0, true},  {MENU_CHOICE_START_PREPARED, 0, true},
+      {MENU_CHOICE_RUN_GAME, 1, true},  {MENU_CHOICE_LOAD_GAME, 0, false},
+      {MENU_CHOICE_RUN_GAME, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "choice " << c.choice << ", new-game flag " << c.newGameFlag);
@@ -352,8 +364,8 @@ TEST_F(GameRun, TheStandInSavesAndTheChosenSaveIsLoaded) {
   // A newer file that is not a saved game.
   const std::string broken = games + "/broken.gm1";
   std::ofstream(broken, std::ios::binary) << "not a saved game";
-  std::filesystem::last_write_time(broken, std::filesystem::last_write_time(games + "/" + gDefaultSaveName) +
-                                               std::chrono::seconds(5));
+  std::filesystem::last_write_time(
+      broken, std::filesystem::last_write_time(games + "/" + gDefaultSaveName) + std::chrono::seconds(5));
   game.day = 6;
   EXPECT_FALSE(LoadChosenSave("broken.gm1"));
   EXPECT_EQ(game.day, 6) << "the running game is left as it was";
@@ -505,7 +517,8 @@ TEST_F(GameRun, ASavedGameOfSeveralPeopleIsPlayedInHotSeat) {
     for (int p : c.people) {
       SetCurrentPlayer(p);
       EXPECT_EQ(game.GetLocalPlayer(), p) << "the lists and the view are of the person in turn";
-      EXPECT_STREQ(game.players[p].name, gPrefs.playerName) << "a person is named as in a new game, not as the computer";
+      EXPECT_STREQ(game.players[p].name, gPrefs.playerName)
+          << "a person is named as in a new game, not as the computer";
     }
   }
 }

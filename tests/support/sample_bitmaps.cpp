@@ -24,6 +24,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
+#include "support/sample_campaigns.h"
 #include "support/sample_market_art.h"
 #include "support/sample_town_gate.h"
 #include "support/sample_town_shops.h"
@@ -189,6 +190,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleOverviewBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleRecruitBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleViewWorldBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleCampaignBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
@@ -200,6 +202,8 @@ const std::vector<TrueColour>& TrueColourBitmaps() {
     // The town backgrounds' names live as long as the set's table of them.
     static const std::vector<SampleTrueColourBitmap> towns = SampleTownBackgrounds();
     for (const SampleTrueColourBitmap& b : towns) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
+    static const std::vector<SampleTrueColourBitmap> campaigns = SampleCampaignTrueColourBitmaps();
+    for (const SampleTrueColourBitmap& b : campaigns) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
     return all;
   }();
   return bitmaps;
@@ -225,7 +229,8 @@ void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                     BuildBitmap8Entry(b.w, b.h, b.indexes, IsSampleBattleBackdrop(b.name) ? backdrop : palette), 1,
                     true});
   for (const TrueColour& b : TrueColourBitmaps())
-    dataBitmaps.push_back({b.name, BuildBitmap24Entry(b.w, b.h, b.rgb), 1, true});
+    (vorlix_locBitmapNames.count(BaseName(b.name)) ? languageBitmaps : dataBitmaps)
+        .push_back({b.name, BuildBitmap24Entry(b.w, b.h, b.rgb), 1, true});
   // A bitmap missing from a language archive shows the default of that archive.
   const Indexed fallback = DefaultBitmap();
   languageBitmaps.push_back(
@@ -306,15 +311,18 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     picture.height = b.h * f;
     picture.scale = f;
     for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
+    // A language folder's picture (the campaign screens') has its sheet in that folder's archive.
+    const bool language = vorlix_locBitmapNames.count(frame) != 0;
+    if (language && !languageSheets) continue;
     // The guild's backdrop shares its prefix's sheet with the guild pictures of the factions.
-    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, false);
+    const std::string sheet = vorlix_bitmapSheetName(frame.c_str(), false, language);
     if (shared.count(sheet)) {
       shared[sheet].emplace_back(frame, std::move(picture));
       continue;
     }
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    made.Add(sheets, [sheet, frame, picture = std::move(picture), page] {
+    made.Add(language ? *languageSheets : sheets, [sheet, frame, picture = std::move(picture), page] {
       return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
     });
   }

@@ -16,6 +16,7 @@
 #include "support/pak_writer.h"
 #include "support/palette_writer.h"
 #include "support/sample_bitmaps.h"
+#include "support/sample_campaigns.h"
 #include "support/sample_fonts.h"
 #include "support/sample_hd.h"
 #include "support/sample_maps.h"
@@ -140,12 +141,14 @@ bool WriteLodArchives(const fs::path& data, std::string& error) {
   std::vector<LodFixtureEntry> languageTables;
   AddTextTables(bitmaps, languageTables);
   AddSampleBitmaps(bitmaps, languageTables);
+  AddSampleCampaignFiles(languageTables);
   AddShellSampleBitmaps(bitmaps);
   AddMenuTitleBitmaps(languageTables);
   AddSampleFonts(languageTables);
   std::vector<LodFixtureEntry> sprites = SampleMaskEntries(), languageSprites;
   sprites.push_back(SampleSetEntry("data sprites"));
   AddSampleSprites(sprites, languageSprites);
+  if (!Write(data / "credits.txt", SampleCreditsFile(), error)) return false;
   if (!Write(data / "z8bitmap.lod", BuildLodArchive(bitmaps), error)) return false;
   if (!Write(data / "z8sprite.lod", BuildLodArchive(sprites), error)) return false;
   for (const char* language : kLanguages) {

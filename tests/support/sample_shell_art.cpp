@@ -23,6 +23,7 @@
 #include "support/sample_altar_windows.h"
 #include "support/sample_market_art.h"
 #include "support/sample_net_texts.h"
+#include "support/sample_campaigns.h"
 #include "support/sample_town_gate.h"
 #include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
@@ -478,6 +479,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleAltarWindowGeneralTexts(lines);
   AddSampleMarketGeneralTexts(lines);
   AddSampleTownGateGeneralTexts(lines);
+  AddSampleCampaignGeneralTexts(lines);
   AddSampleNetGeneralTexts(lines);
   return lines;
 }

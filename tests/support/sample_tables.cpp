@@ -18,6 +18,7 @@
 #include "support/sample_creature_window.h"
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
+#include "support/sample_campaigns.h"
 #include "support/sample_market_art.h"
 #include "support/sample_town_gate.h"
 #include "support/sample_town_windows.h"
@@ -301,6 +302,7 @@ std::string HelpTable() {
   AddSampleRecruitHelpRows(rows);
   AddSampleAltarWindowHelpRows(rows);
   AddSampleMarketHelpRows(rows);
+  AddSampleCampaignHelpRows(rows);
   for (const auto& [row, texts] : SampleResourceBarHelpRows())
     rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);
@@ -391,7 +393,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"movement.txt", Movement()},
       {"ballist.txt", Ballistics()},
       {"crbanks.txt", CreatureBanks()},
-      {"campbttn.txt", BuildTextTable(Numbered("Campaign text", 68))},
+      {"campbttn.txt", BuildTextTable(SampleCampaignBonusLines())},
       {"mineevnt.txt", BuildTextTable(SampleMineEventLines())},
       {"randtvrn.txt", BuildTextTable(TavernRumours())},
       {"artevent.txt", BuildTextTable(Numbered("You pick up artifact", 127))},
@@ -404,7 +406,7 @@ std::vector<SampleTextTable> SampleTextTables() {
          AddSampleQuestGiverTexts(lines);
          return lines;
        }())},
-      {"regions.txt", Spreadsheet(OneCell(Numbered("Region", 24)))},
+      {"regions.txt", Spreadsheet(OneCell(SampleCampaignRegionLines()))},
       {"CampHigh.txt", Spreadsheet([] {
          Rows rows;
          for (int r = 0; r < 24; ++r)
@@ -446,7 +448,7 @@ std::vector<SampleTextTable> SampleTextTables() {
       {"TCommand.txt", BuildTextTable(TownCommandLines())},
       {"Overview.txt", BuildTextTable(SampleOverviewTexts())},
       {"HeroScrn.txt", BuildTextTable(SampleHeroScreenTexts())},
-      {"CampDiag.txt", Spreadsheet(PairRows("Speaker", "Campaign narration", 24))},
+      {"CampDiag.txt", Spreadsheet(SampleCampaignNarrationRows())},
       {"Credits.txt", BuildTextTable({kStandIn, "Made by the Ardentfall team.", "Thank you for playing."})},
       {"Help.txt", HelpTable()},
       {"Arraytxt.txt", ArrayTable()},

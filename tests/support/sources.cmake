@@ -19,6 +19,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_market_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_net_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_gate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_campaigns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_battle_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbook_demo.cpp
@@ -51,6 +52,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_rule_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_maps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaign_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_adventure_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_map_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_tables.cpp

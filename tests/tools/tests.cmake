@@ -175,6 +175,13 @@ add_test(NAME Tools.SelectionPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
           ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/selection)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SelectionPicturesMatchTheirReferences)
+# The sample set's campaigns: the world tool reads Good1, the program chooses it, briefs its first
+# scenario and begins it; the choice and the briefing at 800 and 1066 wide against their references.
+add_test(NAME Tools.CampaignChosenBriefedAndBegun
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/campaign_run_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/campaign)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.CampaignChosenBriefedAndBegun)
 # The orderly exit taken from inside the map's and a battle's modal boxes.
 add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/modalexit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>

@@ -1,0 +1,425 @@
+// Campaign files (the reader's layouts, masks and refusals, the maps it writes and the copy it leaves
+// nowhere), the campaign choice (which campaigns open, what a choice clears, Back) and the briefing (the
+// blink, the regions by state, Begin after a bonus).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "base/files.h"
+#include "base/text_compare.h"
+#include "frontend/campaignbrief.h"
+#include "frontend/campaignfile.h"
+#include "frontend/campaignwindow.h"
+#include "frontend/frontend_fixture.h"
+#include "frontend/frontmenus.h"
+#include "frontend/gametype.h"
+#include "platform/ticks.h"
+#include "render/sdlgraph.h"
+#include "render/vorlix_hdassets.h"
+#include "shell/border.h"
+#include "shell/button.h"
+#include "support/bitmap8_writer.h"
+#include "support/campaign_writer.h"
+#include "support/def_writer.h"
+#include "support/sample_bitmaps.h"
+#include "support/sample_campaigns.h"
+#include "support/scripted_input.h"
+#include "support/sheet_writer.h"
+#include "support/widget_art.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kEscape = 27;
+
+CampaignFileSpec ThreeScenarios() {
+  CampaignFileSpec spec;
+  spec.layout = 1;
+  spec.name = "The Green March";
+  spec.description = "Three valleys stand between the river lords and the sea.";
+  spec.scenarios = {{"The Ford", "FORD-MAP", {}}, {"", "", {}}, {"The Tower", "TOWER", {0}}};
+  return spec;
+}
+
+bool Parse(const std::string& bytes, CampaignFileContents& out, std::string& error) {
+  return ParseCampaignFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), true, out, error);
+}
+
+TEST(CampaignFile, LayoutsGiveTheirRegionAndMaskCounts) {
+  struct Case {
+    int8_t layout;
+    int32_t regions, maskBytes;
+  };
+  for (const Case c : {Case{0, 31, 4}, Case{1, 3, 1}, Case{4, 7, 1}, Case{7, 3, 1}}) {
+    CampaignFileSpec spec;
+    spec.layout = c.layout;
+    spec.scenarios.push_back({"First", "AB", {}});
+    spec.scenarios.resize(static_cast<size_t>(c.regions), CampaignScenarioSpec{"Later", "", {0}});
+    spec.scenarios.back().prerequisites = {0, c.regions - 2};
+    CampaignFileContents read;
+    std::string error;
+    ASSERT_TRUE(Parse(BuildCampaignFile(spec), read, error)) << int(c.layout) << ": " << error;
+    EXPECT_EQ(read.header.scenarioCount, c.regions);
+    EXPECT_EQ(read.maskBytes, c.maskBytes);
+    const auto& last = read.records.back().mask;
+    ASSERT_EQ(last.size(), static_cast<size_t>(c.maskBytes));
+    // Bit j of byte k names scenario 8k + j.
+    const int p = c.regions - 2;
+    EXPECT_EQ(last[static_cast<size_t>(p / 8)] >> (p % 8) & 1, 1) << int(c.layout);
+  }
+}
+
+TEST(CampaignFile, AnEmptyScenarioKeepsItsSizeAndMaskAndMapsFollowInOrder) {
+  CampaignFileSpec spec = ThreeScenarios();
+  spec.scenarios[1] = {"", "", {2}, 0};
+  const std::string bytes = BuildCampaignFile(spec);
+  CampaignFileContents read;
+  std::string error;
+  ASSERT_TRUE(Parse(bytes, read, error)) << error;
+  EXPECT_EQ(read.header.name, "The Green March");
+  EXPECT_EQ(read.records[1].name, "");
+  EXPECT_EQ(read.records[1].mapSize, 0u);
+  EXPECT_EQ(read.records[1].mask, std::vector<uint8_t>{4});
+  EXPECT_EQ(bytes.substr(read.mapOffsets[0], 8), "FORD-MAP");
+  EXPECT_EQ(bytes.substr(read.mapOffsets[2], 5), "TOWER");
+}
+
+TEST(CampaignFile, DamagedFilesAreRefusedWithTheFieldNamed) {
+  const std::string good = BuildCampaignFile(ThreeScenarios());
+  CampaignFileSpec badLayout = ThreeScenarios();
+  badLayout.layout = 8;
+  CampaignFileSpec negativeLayout = ThreeScenarios();
+  negativeLayout.layout = -1;
+  CampaignFileSpec longMap = ThreeScenarios();
+  longMap.scenarios[2].mapSizeOverride = 6;
+  CampaignFileSpec hugeMap = ThreeScenarios();
+  hugeMap.scenarios[0].mapSizeOverride = 0xFFFFFFFFll;
+  std::string longName = good;
+  longName[8] = '\x7F';  // the name length's high byte
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"empty", "", "campaign number"},
+      {"layout 8", BuildCampaignFile(badLayout), "layout 8"},
+      {"layout -1", BuildCampaignFile(negativeLayout), "layout -1"},
+      {"name past the end", longName, "name"},
+      {"map past the end", BuildCampaignFile(longMap), "map of scenario 2"},
+      {"huge map size", BuildCampaignFile(hugeMap), "map of scenario 0"},
+      {"cut in a record", good.substr(0, good.size() - 14), "scenario 2's mask"},
+  };
+  for (const Case& c : cases) {
+    CampaignFileContents read;
+    std::string error;
+    EXPECT_FALSE(Parse(c.bytes, read, error)) << c.what;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.what << ": " << error;
+  }
+  // The head alone reads without the maps: a file cut in its maps still gives its name.
+  CampaignFileContents head;
+  std::string error;
+  const std::string cut = BuildCampaignFile(longMap);
+  EXPECT_TRUE(
+      ParseCampaignFile(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), false, head, error));
+}
+
+TEST(CampaignFile, PrerequisitesNameUncompletedScenarios) {
+  uint8_t completed[CAMPAIGN_SCENARIOS] = {};
+  const std::vector<uint8_t> needsZeroAndNine = {1, 2};
+  EXPECT_TRUE(CampaignPrerequisitesMissing(needsZeroAndNine, completed));
+  completed[0] = 1;
+  EXPECT_TRUE(CampaignPrerequisitesMissing(needsZeroAndNine, completed));
+  completed[9] = 1;
+  EXPECT_FALSE(CampaignPrerequisitesMissing(needsZeroAndNine, completed));
+  EXPECT_FALSE(CampaignPrerequisitesMissing({}, completed));
+}
+
+// The sample data set's campaigns read whole, each under the file name the catalogue gives its number,
+// every region of its layout a scenario with a map, each after the one before; the campaign texts hold
+// the lines the text loader walks (titles, then per layout a heading and a line per region).
+TEST(CampaignFile, TheSampleCampaignsReadAsTheCatalogueNamesThem) {
+  std::vector<LodFixtureEntry> entries;
+  AddSampleCampaignFiles(entries);
+  int files = 0;
+  for (const LodFixtureEntry& e : entries) {
+    if (e.name.size() < 4 || e.name.compare(e.name.size() - 4, 4, ".z8c") != 0) continue;
+    ++files;
+    SCOPED_TRACE(e.name);
+    CampaignFileContents c;
+    std::string error;
+    ASSERT_TRUE(
+        ParseCampaignFile(reinterpret_cast<const uint8_t*>(e.bytes.data()), e.bytes.size(), true, c, error))
+        << error;
+    ASSERT_LT(c.header.number, static_cast<uint32_t>(CAMPAIGN_CATALOGUE_COUNT));
+    EXPECT_EQ(e.name, gCampaignCatalogue[c.header.number].fileName);
+    EXPECT_EQ(c.header.scenarioCount, CampaignFixtureRegions(c.header.layout));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(c.records[static_cast<size_t>(i)].name.empty());
+      EXPECT_GT(c.records[static_cast<size_t>(i)].mapSize, 0u);
+      uint8_t completed[CAMPAIGN_SCENARIOS] = {};
+      if (i > 0) completed[i - 1] = 1;
+      EXPECT_FALSE(CampaignPrerequisitesMissing(c.records[static_cast<size_t>(i)].mask, completed)) << i;
+      const uint8_t none[CAMPAIGN_SCENARIOS] = {};
+      if (i > 0) {
+        EXPECT_TRUE(CampaignPrerequisitesMissing(c.records[static_cast<size_t>(i)].mask, none)) << i;
+      }
+    }
+  }
+  EXPECT_EQ(files, 3);
+  const std::vector<std::string> lines = SampleCampaignTextLines();
+  size_t next = 9;
+  for (int layout = 0; layout < CAMPAIGN_LAYOUT_COUNT; ++layout) {
+    while (next < lines.size() && lines[next].empty()) ++next;
+    next += 1 + static_cast<size_t>(CampaignFixtureRegions(layout));
+  }
+  EXPECT_EQ(next, lines.size()) << "camptext.txt ends with the last layout's regions";
+}
+
+// The reader, the choice and the briefing over archives that hold the campaign files.
+class CampaignScreens : public FrontEndTest {
+ protected:
+  void AddArt(ExtraArt& art) override {
+    FrontEndTest::AddArt(art);
+    CampaignFileSpec good = ThreeScenarios();
+    good.scenarios[0].map = HeaderMap("The Ford", 36);
+    good.scenarios[2].map = HeaderMap("The Tower", 72);
+    art.locBitmaps.push_back({"Good1.z8c", BuildCampaignFile(good)});
+    CampaignFileSpec broken = ThreeScenarios();
+    broken.scenarios[2].mapSizeOverride = 900;
+    art.locBitmaps.push_back({"Evil1.z8c", BuildCampaignFile(broken)});
+    std::string bonus = "\r\n";
+    for (int i = 0; i < 9; ++i) bonus += "A chest of gold for the road.\r\n";
+    art.locBitmaps.push_back({"campbttn.txt", bonus, 2});
+    // The briefing's buttons and icons: one plain frame per state or flag.
+    const struct {
+      const char* def;
+      const char* sheet;
+      int frames;
+    } sprites[] = {{"CBBEGIB.DEF", "CBBEGIB", 4},
+                   {"CBCANCB.DEF", "CBCANCB", 4},
+                   {"cmpscan.def", "CMPSCAN", 4},
+                   {"itgflags.def", "ITGFLAGS", 8},
+                   {"scnrmpsz.def", "SCNRMPSZ", 5}};
+    for (const auto& sprite : sprites) {
+      DefSpec def;
+      def.type = 71;
+      def.width = 16;
+      def.height = 16;
+      def.palette = WidgetArtPalette();
+      DefGroupSpec group;
+      for (int i = 0; i < sprite.frames; ++i) {
+        DefFrameSpec frame;
+        frame.name = std::string(sprite.sheet) + std::to_string(i) + ".pcx";
+        frame.format = 1;
+        frame.stored = {16, 16, std::vector<uint8_t>(256, static_cast<uint8_t>(100 + i))};
+        group.frames.push_back(frame);
+      }
+      def.groups = {group};
+      art.dataSprites.push_back({sprite.def, BuildDefEntry(def)});
+      art.spriteSheets.push_back(BuildDefSheet(sprite.sheet, def, vorlix_hdFactor));
+    }
+    // The 8-bit pictures the screens show, each with its HD sheet.
+    std::vector<std::string> pictures = {"CampChk.pcx", "campbrf.pcx"};
+    for (const char* region : {"G1A", "G1B", "G1C"})
+      for (const char* kind : {"_en.pcx", "_se.pcx", "_co.pcx"})
+        pictures.push_back(std::string(region) + kind);
+    for (char scenario : {'a', 'b', 'c'})
+      for (int b = 1; b <= 3; ++b)
+        pictures.push_back(std::string("cbong1") + scenario + std::to_string(b) + ".pcx");
+    const std::vector<uint8_t> pixels(20 * 20, 200);
+    std::map<std::string, std::vector<SheetImage>> sheets;
+    for (const std::string& name : pictures) {
+      art.dataBitmaps.push_back({name, BuildBitmap8Entry(20, 20, pixels, WidgetArtPalette())});
+      const std::string image = ToUpperAscii(name.substr(0, name.size() - 4));
+      sheets[vorlix_bitmapSheetName(name.c_str(), false, false)].push_back(
+          SheetImage(image, ArtPicture(20, 20, pixels, WidgetArtPalette(), vorlix_hdFactor)));
+    }
+    for (const auto& [sheet, images] : sheets)
+      art.bitmapSheets.push_back(BuildSheetEntry(sheet, images, "DXT5", 256));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(CampaignMapsPath(""), ec);
+    gCampaignHeader = {};
+    for (auto& r : gCampaignScenarios) r = {};
+    FrontEndTest::TearDown();
+  }
+  static std::string HeaderMap(const std::string& name, uint32_t size) {
+    const std::string path = "campaign_fixture.map";
+    MapHeaderSpec h = FourwaysHeader();
+    h.name = name;
+    h.size = size;
+    std::string error, bytes;
+    EXPECT_TRUE(WriteHeaderOnlyMap(path, h, error)) << error;
+    EXPECT_TRUE(ReadWholeFile(path, bytes));
+    fs::remove(path);
+    return bytes;
+  }
+  void Choose(const char* file, int campaign = 0) {
+    game.campaign.currentCampaign = static_cast<int8_t>(campaign);
+    snprintf(CampaignFileName(game.campaign), CAMPAIGN_FILE_NAME_SIZE, "%s", file);
+  }
+  static std::vector<std::string> MapsFolderFiles() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(CampaignMapsPath(""), ec))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(CampaignScreens, TheReaderWritesTheMapsAndLeavesNoCopy) {
+  Choose("Good1.z8c");
+  int32_t maskBytes = 0;
+  ASSERT_TRUE(ReadCampaignFile(maskBytes, false, true)) << gCampaignFileError;
+  EXPECT_EQ(maskBytes, 1);
+  EXPECT_EQ(gCampaignHeader.scenarioCount, 3);
+  EXPECT_EQ(gCampaignScenarios[2].name, "The Tower");
+  // Scenario 1 has no map: no camp01.tmp; and the copy of the campaign file is gone.
+  EXPECT_EQ(MapsFolderFiles(), (std::vector<std::string>{"camp00.tmp", "camp02.tmp"}));
+
+  fs::remove_all(CampaignMapsPath(""));
+  EXPECT_EQ(GetCampaignName(), "The Green March");
+  EXPECT_TRUE(MapsFolderFiles().empty()) << "the name reads the head only";
+
+  // Only the current scenario's map, as campaign.tmp; a current scenario without a map leaves it.
+  game.campaign.currentScenario = 2;
+  ASSERT_TRUE(ReadCampaignFile(maskBytes, true, true));
+  EXPECT_EQ(MapsFolderFiles(), std::vector<std::string>{"campaign.tmp"});
+  const uint64_t size = fs::file_size(CampaignMapsPath("campaign.tmp"));
+  game.campaign.currentScenario = 1;
+  ASSERT_TRUE(ReadCampaignFile(maskBytes, true, true));
+  EXPECT_EQ(fs::file_size(CampaignMapsPath("campaign.tmp")), size);
+}
+
+TEST_F(CampaignScreens, AMissingOrDamagedFileIsRefusedAndTheHeldCampaignStays) {
+  Choose("Good1.z8c");
+  ASSERT_EQ(GetCampaignName(), "The Green March");
+  for (const char* file : {"Evil1.z8c", "Good2.z8c", "../Good1.z8c"}) {
+    Choose(file);
+    int32_t maskBytes = 0;
+    EXPECT_FALSE(ReadCampaignFile(maskBytes, false, true)) << file;
+    EXPECT_FALSE(gCampaignFileError.empty()) << file;
+    EXPECT_EQ(gCampaignHeader.name, "The Green March") << file;
+    EXPECT_TRUE(MapsFolderFiles().empty()) << file << ": no map and no copy";
+  }
+}
+
+TEST_F(CampaignScreens, FromTheMainMenuOnlyTheFirstThreeCampaignsOpen) {
+  CampaignFinished(game.campaign)[0] = 1;
+  TCampaignWindow window(true);
+  for (int n = 0; n < 7; ++n) {
+    const bool open = n == 0 || n == 2 || n == 4;
+    EXPECT_EQ(window.GetWidget(CAMPAIGN_CHOICE_FIRST + n) != nullptr, open) << n;
+    EXPECT_EQ(window.GetWidget(115 + n), nullptr) << "the progress starts afresh: no check mark";
+  }
+  auto* secret = dynamic_cast<bitmapBorder16*>(window.GetWidget(100));
+  ASSERT_NE(secret, nullptr);
+  int nosecret = 0;
+  for (widget* w : window.widgets)
+    if (auto* b = dynamic_cast<bitmapBorder16*>(w); b && b->x == 385 && b->y == 401) ++nosecret;
+  EXPECT_EQ(nosecret, 1) << "campnosc.pcx in the secret campaign's place";
+}
+
+TEST_F(CampaignScreens, FinishedCampaignsOpenTheFurtherOnes) {
+  struct Case {
+    std::vector<int> finished;
+    std::vector<int> open;
+  };
+  const Case cases[] = {
+      {{0, 2}, {}}, {{0, 2, 4}, {1, 5}}, {{0, 2, 4, 1}, {1, 5}}, {{1, 5}, {3}}, {{3}, {6}},
+  };
+  for (const Case& c : cases) {
+    type_campaign_progress progress;
+    for (int n : c.finished) CampaignFinished(progress)[n] = 1;
+    OpenEarnedCampaigns(progress);
+    std::vector<int> open;
+    for (int n = 0; n < 7; ++n)
+      if (CampaignAvailable(progress)[n]) open.push_back(n);
+    EXPECT_EQ(open, c.open);
+  }
+}
+
+TEST_F(CampaignScreens, AChoiceClearsTheCampaignsScenariosButKeepsItsCheckMark) {
+  type_campaign_progress& progress = game.campaign;
+  for (int n : {0, 2, 4}) CampaignAvailable(progress)[n] = CampaignFinished(progress)[n] = 1;
+  progress.completed[2][0] = progress.completed[2][1] = progress.completed[4][0] = 1;
+  TCampaignWindow window(false);
+  EXPECT_NE(window.GetWidget(CAMPAIGN_CHOICE_FIRST + 1), nullptr) << "Good2 opened";
+  EXPECT_NE(window.GetWidget(115 + 2), nullptr);
+  EventMessage click{INPUT_COMMAND, WIDGET_NOTE_CLICKED, CAMPAIGN_CHOICE_FIRST + 2, 0, 0, 0, 0, nullptr};
+  EXPECT_EQ(CampaignChoiceHandler(click), 2);
+  EXPECT_EQ(gpWindowManager->result, CAMPAIGN_CHOICE_FIRST + 2);
+  EXPECT_EQ(progress.currentCampaign, 2);
+  EXPECT_EQ(progress.completed[2][0] + progress.completed[2][1], 0);
+  EXPECT_EQ(progress.completed[4][0], 1) << "another campaign's results stay";
+  EXPECT_EQ(CampaignFinished(progress)[2], 1);
+  EXPECT_EQ(gCampaignMusicIndex, 2);
+
+  for (EventMessage back :
+       {EventMessage{INPUT_KEY_DOWN, kEscape, 0, 0, 0, 0, 0, nullptr},
+        EventMessage{INPUT_COMMAND, WIDGET_NOTE_CLICKED, CAMPAIGN_CHOICE_BACK, 0, 0, 0, 0, nullptr}}) {
+    gpWindowManager->result = 0;
+    EXPECT_EQ(CampaignChoiceHandler(back), 2);
+    EXPECT_EQ(gpWindowManager->result, CAMPAIGN_CHOICE_BACK);
+  }
+  EventMessage key{INPUT_KEY_DOWN, 'x', 0, 0, 0, 0, 0, nullptr};
+  EXPECT_EQ(CampaignChoiceHandler(key), 1);
+}
+
+// The program's own way in: the main menu's New Game, the game type's Campaign, the choice's Back.
+TEST_F(CampaignScreens, TheGameTypesCampaignOpensTheChoice) {
+  ScriptedInput script;
+  script.Key('c').Add(EventMessage{INPUT_KEY_UP, 'c', 0, 0, 0, 0, 0, nullptr});
+  script.Key(kEscape).Add(EventMessage{INPUT_KEY_UP, kEscape, 0, 0, 0, 0, 0, nullptr});
+  script.Key(kEscape).Add(EventMessage{INPUT_KEY_UP, kEscape, 0, 0, 0, 0, 0, nullptr});
+  EXPECT_FALSE(NewGameMenu());
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(gCampaignMode, 0) << "Back from the choice ends the campaign branch";
+  EXPECT_EQ(CampaignAvailable(game.campaign)[0], 1) << "the choice opened from the main menu";
+}
+
+TEST_F(CampaignScreens, TheBriefingBlinksThenTakesABonusBeforeBegin) {
+  Choose("Good1.z8c");
+  CampaignCustomFile(game.campaign) = 1;
+  TCampaignBrief brief(0, false);
+  EXPECT_EQ(game.campaign.scenarioCount, 3);
+  // The empty region counts as completed; the Tower waits for the Ford.
+  EXPECT_EQ(game.campaign.completed[0][1], 1);
+  EXPECT_NE(brief.GetWidget(BRIEF_OPEN_FIRST + 0), nullptr);
+  EXPECT_EQ(brief.GetWidget(BRIEF_OPEN_FIRST + 2), nullptr);
+  EXPECT_EQ(brief.GetWidget(BRIEF_COMPLETED_FIRST + 2), nullptr);
+  EXPECT_EQ(brief.GetWidget(BRIEF_COMPLETED_FIRST + 1), nullptr) << "an empty region shows nothing";
+  EXPECT_EQ(gCampaignBriefSelection, 0);
+  EXPECT_TRUE(fs::exists(CampaignMapsPath("camp00.tmp")));
+
+  // During the blink every message is refused, a click on Begin's place included.
+  EventMessage click{INPUT_COMMAND, WIDGET_NOTE_CLICKED, BRIEF_OPEN_FIRST, 0, 0, 0, 0, nullptr};
+  EXPECT_EQ(CampaignBriefHandler(click), 0);
+  const uint32_t start = vorlix_getTicks();
+  while (brief.blinkSteps > 0 && vorlix_getTicks() - start < 5000) {
+    EventMessage idle{INPUT_NONE, 0, 0, 0, 0, 0, 0, nullptr};
+    CampaignBriefHandler(idle);
+  }
+  EXPECT_GE(vorlix_getTicks() - start, (BRIEF_BLINK_STEPS - 1) * BRIEF_BLINK_STEP_MS);
+  EXPECT_EQ(brief.blinkSteps, 0);
+
+  auto* begin = dynamic_cast<button*>(brief.GetWidget(BRIEF_BEGIN));
+  ASSERT_NE(begin, nullptr);
+  EventMessage beginClick{INPUT_COMMAND, WIDGET_NOTE_CLICKED, BRIEF_BEGIN, 0, 0, 0, 0, nullptr};
+  EXPECT_EQ(CampaignBriefHandler(beginClick), 1) << "no bonus yet: Begin does nothing";
+  EXPECT_TRUE(begin->flags & WIDGET_INPUT_IGNORED);
+  EventMessage bonus{INPUT_COMMAND, WIDGET_NOTE_CLICKED, BRIEF_BONUS_FIRST + 1, 0, 0, 0, 0, nullptr};
+  EXPECT_EQ(CampaignBriefHandler(bonus), 1);
+  EXPECT_EQ(game.campaign.chosenOption, 1);
+  EXPECT_FALSE(begin->flags & WIDGET_INPUT_IGNORED);
+  EXPECT_EQ(brief.bonusTexts[1], "A chest of gold for the road.");
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The sample data set's campaigns: three small campaign files of the project's own ("Good1.z8c" on the
+// three-region layout, "Neutral1.z8c" on the layout of the river's three regions, "Evil1.z8c" on the
+// seven-region layout with three scenarios), their scenario maps taken from the sample map "Amberfield"
+// under names of their own; the campaign texts ("camptext.txt", "campbttn.txt", "CampDiag.txt",
+// "regions.txt"), the campaign descriptions of the help table; and the art of the campaign choice and the
+// briefing: the choice's backdrop and campaign pictures (true colour), the check mark, the briefing's
+// panel, the three layouts' maps, every region's open, chosen and completed pictures, the bonus pictures,
+// and the briefing's and the choice's buttons; and the credits file the main menu's Credits scrolls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/lod_writer.h"
+#include "support/sample_dialogs.h"
+#include "support/sample_sprites.h"
+#include "support/sample_town_art.h"
+
+// The campaign files and "camptext.txt", entries of every language folder's bitmap archive (where the
+// reader and the text loader find them).
+void AddSampleCampaignFiles(std::vector<LodFixtureEntry>& languageBitmaps);
+// The general text lines of the briefing's labels.
+void AddSampleCampaignGeneralTexts(std::vector<std::string>& lines);
+// The text tables' lines.
+std::vector<std::string> SampleCampaignTextLines();                   // camptext.txt
+std::vector<std::string> SampleCampaignBonusLines();                  // campbttn.txt
+std::vector<std::vector<std::string>> SampleCampaignNarrationRows();  // CampDiag.txt
+std::vector<std::string> SampleCampaignRegionLines();                 // regions.txt, one cell a row
+// "data/credits.txt": a heading line, then the credits' lines in one quoted line, each ended by a line feed.
+std::string SampleCreditsFile();
+// Help rows 467..473: the campaigns' descriptions on the choice screen.
+void AddSampleCampaignHelpRows(std::vector<std::vector<std::string>>& rows);
+
+std::vector<SampleIndexedBitmap> SampleCampaignBitmaps();
+std::vector<SampleTrueColourBitmap> SampleCampaignTrueColourBitmaps();
+void AddSampleCampaignSprites(std::vector<SampleSprite>& sprites);

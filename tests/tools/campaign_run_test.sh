@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The sample data set's campaigns, as a player meets them: the world tool reads Good1.z8c out of the set's
+# archives; the program, from its main menu, opens New Game's Campaign, finds the three first campaigns
+# open, chooses Good1, is briefed on its first scenario, takes the first bonus and begins, and the
+# scenario's map comes up on the first day. The choice and the briefing are pictured at 800 and 1066 wide
+# and checked by ardent_pictures against their references and the lists beside them in tests/pictures (a
+# picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
+# the new references).
+#
+#   campaign_run_test.sh <sample data set> <ardent_frontend> <worldtool> <ardent_pictures> <references>
+#                        <failures>
+set -u
+[ $# = 6 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <worldtool> <ardent_pictures> <references> <failures>"
+  exit 2
+}
+set=$(realpath "$1") frontend=$(realpath "$2") worldtool=$(realpath "$3") pictures=$(realpath "$4")
+references=$(realpath "$5") failures=$(realpath -m "$6")
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-campaign-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+shots="$work/shots"
+mkdir -p "$shots"
+
+"$worldtool" --data "$set" campaign Good1.z8c > "$work/good1.txt" 2>&1 || fail "worldtool campaign: $(cat "$work/good1.txt")"
+head -1 "$work/good1.txt" | grep -q "^number=0 layout=1 scenarios=3 mask-bytes=1" ||
+  fail "Good1.z8c's head: $(head -1 "$work/good1.txt")"
+grep -q "^name=The Ford at Dawn size=[1-9][0-9]* requires=-$" "$work/good1.txt" &&
+  grep -q "^name=Smoke over Millbrook size=[1-9][0-9]* requires=0$" "$work/good1.txt" ||
+  fail "Good1.z8c's records: $(cat "$work/good1.txt")"
+"$worldtool" --data "$set" campaign Good1.z8c --extract "$work/maps" > /dev/null || fail "no maps extracted"
+[ "$(ls "$work/maps" | wc -l)" = 3 ] || fail "three maps expected: $(ls "$work/maps")"
+
+# run <name> <width> <steps>: the program at its main menu, the steps, then the picture and the dump.
+run() {
+  printf '%s\nsettle\nwait 300\n' "$3" > "$work/$1.script"
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --seed 3 --script "$work/$1.script" \
+    --shot "$shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
+    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+  rm -rf "$work/run_$1"
+}
+# New Game, then the game type's Campaign; Good1's picture; after the briefing's blink its first
+# region, the first bonus, Begin.
+choice="click 645 74
+settle
+click 650 297
+stage campaign
+settle"
+brief="$choice
+click 190 130
+stage briefing
+wait 900
+settle
+click 95 342
+settle"
+for width in 800 1066; do
+  run campaign_choice_$width $width "$choice
+move 700 30"
+  grep -q "^window=campaign" "$work/campaign_choice_$width.txt" && grep -q "^open=0,2,4$" "$work/campaign_choice_$width.txt" ||
+    fail "the campaign choice from the main menu: $(cat "$work/campaign_choice_$width.txt")"
+  run campaign_brief_$width $width "$brief
+click 549 487
+settle
+move 700 420"
+  grep -q "^window=briefing" "$work/campaign_brief_$width.txt" &&
+    grep -q "^name=The Green March$" "$work/campaign_brief_$width.txt" &&
+    grep -q "^scenario=0$" "$work/campaign_brief_$width.txt" && grep -q "^bonus=0$" "$work/campaign_brief_$width.txt" ||
+    fail "the briefing of Good1's first scenario with its first bonus: $(cat "$work/campaign_brief_$width.txt")"
+done
+run campaign_begun 800 "$brief
+click 549 487
+settle
+click 549 556
+stage map 1
+settle"
+grep -q "^manager=" "$work/campaign_begun.txt" && ! grep -q "^window=" "$work/campaign_begun.txt" ||
+  fail "Begin did not start the scenario: $(cat "$work/campaign_begun.txt")"
+names="campaign_choice_800 campaign_choice_1066 campaign_brief_800 campaign_brief_1066"
+if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+  # shellcheck disable=SC2086
+  "$pictures" renew "$references" "$shots" $names || fail "the pictures were not renewed"
+  exit 0
+fi
+# shellcheck disable=SC2086
+"$pictures" check "$references" "$shots" "$failures" $names
