@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "ai/aidestinations.h"
 #include "ai/aispellvalue.h"
@@ -336,6 +337,12 @@ int32_t type_creature_growth_artifact::GetValue(const type_hero& hero, bool, boo
   return best;
 }
 
+namespace {
+// The effects the table points at. Owning them here frees them also when the program ends by exit()
+// rather than its orderly shut-down.
+std::vector<std::unique_ptr<type_artifact_effect>> gEffectStore;
+}  // namespace
+
 void BuildArtifactEffectTable() {
   FreeArtifactEffectTable();
   const int32_t* p = kEffectList;
@@ -343,18 +350,18 @@ void BuildArtifactEffectTable() {
     const int32_t id = *p++;
     while (*p != -1) {
       const int32_t kind = *p++;
-      if (type_artifact_effect* effect = MakeEffect(kind, p); effect && id < AI_ARTIFACT_IDS)
-        gArtifactEffects[id].push_back(effect);
+      std::unique_ptr<type_artifact_effect> effect(MakeEffect(kind, p));
+      if (!effect || id >= AI_ARTIFACT_IDS) continue;
+      gArtifactEffects[id].push_back(effect.get());
+      gEffectStore.push_back(std::move(effect));
     }
     ++p;
   }
 }
 
 void FreeArtifactEffectTable() {
-  for (std::vector<type_artifact_effect*>& effects : gArtifactEffects) {
-    for (type_artifact_effect* effect : effects) delete effect;
-    effects.clear();
-  }
+  for (std::vector<type_artifact_effect*>& effects : gArtifactEffects) effects.clear();
+  gEffectStore.clear();
 }
 
 int32_t AIArtifactEffectsValue(const type_hero& hero, bool worn, bool excludeCombat, int id, int extra) {
