@@ -542,14 +542,16 @@ bool CSaveGameEdit::IsCommitKey(const EventMessage& msg) {
 }
 
 int CSaveGameEdit::HandleKey(EventMessage& msg) {
-  if (active && !IsCommitKey(msg) && proposal && TranslateTypedChar(msg) != 0 &&
-      !(msg.flags & MOD_FLAG_CTRL)) {
+  const bool typed = TranslateTypedChar(msg) != 0 && !(msg.flags & MOD_FLAG_CTRL);
+  if (active && !IsCommitKey(msg) && proposal && typed) {
     // A typed name replaces the proposed one.
     SetText("");
   }
+  const std::string before = text;
   const int answer = textEntryWidget::HandleKey(msg);
   if (answer == MSG_NOT_HANDLED) return answer;
-  proposal = false;
+  // A key that types nothing (Shift held for a capital) leaves the proposal standing.
+  if (typed || text != before) proposal = false;
   if (strcasecmp(text.c_str(), kDefaultSaveName) != 0 && owner.selectedRow >= 0) owner.SelectRow(-1);
   return answer;
 }

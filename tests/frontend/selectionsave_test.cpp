@@ -1,6 +1,7 @@
 // The selection screen's save mode (the saves listed in 16 rows without touching the running game, the
 // name entry, the keys that move and those that do not, Back, the campaign without Back), the commands by
 // widget id, and the panel's rules (the victory text, the map size icon, the alliance flags).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,6 +86,7 @@ TEST_F(SelectionSave, TheSavesAreListedWithoutTouchingTheRunningGame) {
   EXPECT_EQ(again.clickedSaveRow, -1) << "a second use starts as a fresh one";
   EXPECT_EQ(again.nameEntry->text, "first");
   ScriptedInput script;
+  script.Key(SDLK_LSHIFT);  // Shift held for the capital types nothing: the proposal still stands
   Type(script, "Play1.x");
   script.Key(13);
   RunSelectionWindowModal(again);
