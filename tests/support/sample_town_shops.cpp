@@ -127,7 +127,7 @@ std::vector<SampleIndexedBitmap> SampleTownShopBitmaps() {
 
 std::vector<std::pair<int, const char*>> SampleTownShopGeneralTexts() {
   return {{52, "The seas hold as many boats as they can."},
-          {185, "Attack Defence Power Knowledge"},
+          {185, "Attack: Defence: Power: Knowledge:"},
           {216, "%s, level %d %s, carries %d artifacts."},
           {217, "The talk of the tavern: %s"},
           {274, "A hero must be in town to visit the %s."},

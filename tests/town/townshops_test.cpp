@@ -416,6 +416,7 @@ TEST_F(TownShopsTest, EachSkillWordStandsOnItsNumbersRow) {
     EXPECT_EQ(label->y + k * tiny->Height(), number->y) << "skill " << k;
   }
   EXPECT_LE(4 * tiny->Height(), 44) << "the label's box is 44 high";
+  EXPECT_EQ(TextLayout(tiny->head).CountLines(GeneralText(185), 53), 4) << "a line for each skill";
 }
 
 // --- the tavern --------------------------------------------------------------------------------------
