@@ -16,6 +16,7 @@
 #include "game/hero.h"
 #include "game/map.h"
 #include "game/mapobjects.h"
+#include "game/mineoutput.h"
 #include "game/position.h"
 #include "game/texttables.h"
 
@@ -37,8 +38,6 @@ enum : int {
   kGeneralNoRoom = 426,
 };
 
-// Per day, by resource kind 0..6.
-constexpr int32_t kMineProduction[RESOURCE_COUNT] = {2, 1, 2, 1, 1, 1, 1000};
 constexpr int kCreatureCampType = 78;
 
 bool SameTeam(int owner) {
@@ -163,7 +162,7 @@ void advManager::VisitMine(type_map_cell* cell, type_hero* hero, uint32_t positi
   }
   if (ask) {
     if (mine.kind >= 0 && mine.kind < RESOURCE_COUNT) {
-      const DialogPicture picture{mine.kind, -kMineProduction[mine.kind]};
+      const DialogPicture picture{mine.kind, -MineDailyOutput(mine.kind)};
       const char* text = mine.kind < MINE_EVENT_TEXT_COUNT ? gMineEventTexts[mine.kind] : "";
       ShowVisitText(text ? text : "", &picture, 1);
     } else {
