@@ -843,12 +843,15 @@ void searchArray::FillStepRow(int level, int y) {
       if (gVisibilityMap[index] & kGuardedBit) step |= kStepGuarded;
     }
     stepBytes_[index] = step;
-    // A walker's costs of a step out of the cell, as TileMoveCost weighs a straight one.
+    // A walker's costs of a step out of the cell, as TileMoveCost weighs a straight one on foot (no
+    // flight, no water walking): the terrain's cost, or 100 on the army's native ground unless it is
+    // cursed, and with a road of a known kind ahead that road's cost. The special ground, which walks the
+    // cell's covering list, is asked only on native ground.
     int32_t* const walk = walkCosts_.get() + 3 * index;
     walk[0] = RowCost(cell.terrainType, run_.pathLevel);
-    walk[1] = TileMoveCost(cell, 0, 0, run_.pathLevel, 0, -1, -1, run_.nativeTerrain);
-    walk[2] = cell.roadType != 0 ? TileMoveCost(cell, 0, 0, run_.pathLevel, 1, -1, -1, run_.nativeTerrain)
-                                 : walk[1];
+    walk[1] = cell.terrainType == run_.nativeTerrain && cell.GetSpecialGround() != kCursedGround ? 100 : walk[0];
+    walk[2] = cell.roadType >= 1 && cell.roadType <= 3 ? RowCost(gRoadCostRow[cell.roadType], run_.pathLevel)
+                                                       : walk[1];
   }
   stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }
