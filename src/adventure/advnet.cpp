@@ -319,6 +319,12 @@ void RollBackAfterPlayerDrop(const std::vector<uint8_t>& message, const PeerSend
   ByteReader payload(message.data() + NET_MSG_HEADER_SIZE, message.size() - NET_MSG_HEADER_SIZE);
   int32_t departed = 0;
   payload.ReadI32(departed, "departed machine");
+  // A roll-back for a departed machine comes only while its drop waits here: the seat before it rolls back
+  // on its own departure notice already, and one roll-back is all a drop takes.
+  if (departed != -1 && gDroppedTurnOwner == -1) {
+    Drop(message, "no dropped turn waits for a roll-back here");
+    return;
+  }
   // Only a machine that has left the session has its seat freed.
   std::vector<CDPlayPlayer> present;
   ListSessionPlayers(present, false);

@@ -146,10 +146,8 @@ void SubmitChatText(const char* text, int32_t target) {
   const std::string name = PlayerName(local);
   std::string sent = text;
   if (target == CHAT_TARGET_ALL) {
-    if (std::strlen(text) >= 4 && strncasecmp(text, "/me ", 4) == 0)
-      gChatLog.AddLine((name + " " + (text + 4)).c_str());
-    else
-      gChatLog.AddLine((name + ": " + text).c_str());
+    // Shown here as every other machine shows it.
+    ShowChatMessage(text, local);
   } else {
     // Only a person's seat shows its name; a computer's stays unknown.
     const std::string to = gpGame && gpGame->IsHumanSeat(target) ? std::string(gpGame->players[target].name) : "???";
