@@ -333,6 +333,7 @@
 #include "screens/questlog.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/gamepaths.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
@@ -3219,12 +3220,21 @@ int CommandNetGame(const std::vector<std::string>& args) {
   gNetGameWaitForResult = NetGameToolWait;
 
   SocketPeerTransport transport;
+  // Network play ends before the transport under it goes, whichever way the command ends.
+  struct EndsNetworkPlay {
+    ~EndsNetworkPlay() {
+      EndNetworkGame();
+      SetPeerTransportForProcess(nullptr);
+      gDialogHooks = DialogHooks{};
+    }
+  } endsNetworkPlay;
   bool connected = hosting && transport.Host(static_cast<uint16_t>(port));
   for (int attempt = 0; !hosting && !connected && attempt < 100; ++attempt) {
     connected = transport.Join("127.0.0.1", static_cast<uint16_t>(port));
     if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (!connected) return Fail("no connection on port " + args[2]);
+  if (!MakeDirectories(PrefFilePath("data"))) return Fail("no pref folder");
   if (hosting) printf("port %u\n", static_cast<unsigned>(transport.Port()));
   fflush(stdout);
   SetPeerTransportForProcess(&transport);
@@ -3250,6 +3260,8 @@ int CommandNetGame(const std::vector<std::string>& args) {
   if (!gGameBegins || !gpNetPlay) return Fail("the game did not begin");
   std::vector<CDPlayPlayer> present;
   ListSessionPlayers(present, true);
+  // Seat n is the machine of session id n + 1 on every machine.
+  std::sort(present.begin(), present.end(), [](const CDPlayPlayer& a, const CDPlayPlayer& b) { return a.id < b.id; });
   printf("begins with %zu machines\n", present.size());
   fflush(stdout);
   if (leaving) {
@@ -3260,6 +3272,12 @@ int CommandNetGame(const std::vector<std::string>& args) {
     }
     printf("leaving\n");
     fflush(stdout);
+    // The session tells the others that this machine leaves, then the process is gone at once.
+    if (gpNetPlay) gpNetPlay->Disconnect();
+    for (int i = 0; i < 20; ++i) {
+      skLinx::ProcessAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     _exit(0);
   }
 
@@ -3269,6 +3287,7 @@ int CommandNetGame(const std::vector<std::string>& args) {
     const bool person = p < static_cast<int>(present.size());
     game.players[p].peerId = person ? static_cast<uint32_t>(present[p].id) : 0;
     game.players[p].humanSeat = game.players[p].humanControlled = person;
+    if (person) snprintf(game.players[p].name, sizeof game.players[p].name, "Seat %d", p);
     game.eliminated[p] = 0;
   }
   gLocalPlayerIndex = seat;
@@ -3316,9 +3335,6 @@ int CommandNetGame(const std::vector<std::string>& args) {
   }
   printf("over=%d result=%d network=%d\n", gGameOver, gGameResult, gNetworkGame);
   fflush(stdout);
-  EndNetworkGame();
-  SetPeerTransportForProcess(nullptr);
-  gDialogHooks = DialogHooks{};
   return (hosting ? eliminated : gGameOver != 0) ? 0 : 2;
 }
 
