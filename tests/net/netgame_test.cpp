@@ -13,6 +13,7 @@
 #include "game/victory.h"
 #include "game/victorymsg.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "net/chatedit.h"
 #include "net/chatlog.h"
 #include "net/netmsg.h"
 #include "net/netplay.h"
@@ -438,6 +439,38 @@ TEST_F(NetGameTest, TheTurnOwnerLeavingHandsTheTurnBack) {
   EXPECT_EQ(gCurrentPlayerIndex, 1);
   ASSERT_EQ(gChatLog.Count(), 1);
   EXPECT_STREQ(gChatLog.Line(0), "* The player in turn left.");
+}
+
+// A line to one player goes to that machine alone, marked private; the ping word pings instead.
+TEST_F(NetGameTest, APrivateLineAndThePing) {
+  gRecorder.texts[73] = "ping";
+  gRecorder.texts[74] = "Calling %s...";
+  gRecorder.texts[75] = "Calling everybody...";
+  gRecorder.texts[474] = "whispered";
+  gRecorder.texts[475] = "to";
+  SubmitChatText("meet at the ford", 1);
+  std::vector<RecordedCall> sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(IdOf(sent[0].bytes), NET_MSG_CHAT);
+  EXPECT_EQ(sent[0].args[0], 2) << "player 1's machine only";
+  EXPECT_EQ(ChatMessageText(sent[0].bytes), "(whispered) meet at the ford");
+  ASSERT_EQ(gChatLog.Count(), 1);
+  EXPECT_STREQ(gChatLog.Line(0), "Aldra: (to:Brin) meet at the ford");
+  // A computer's seat is nobody's name, and its machine none: nothing goes out.
+  gRecorder.calls.clear();
+  SubmitChatText("hello", 3);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(std::string(gChatLog.Line(1)), std::string("Aldra: (to:") + std::string(3, 0x3F) + ") hello");
+
+  gRecorder.calls.clear();
+  SubmitChatText("PING", CHAT_TARGET_ALL);
+  sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(IdOf(sent[0].bytes), NET_MSG_PING);
+  EXPECT_EQ(sent[0].bytes.size(), 24u);
+  EXPECT_STREQ(gChatLog.Line(2), "* Calling everybody...");
+  SubmitChatText("ping", 2);
+  EXPECT_STREQ(gChatLog.Line(3), "* Calling Cael...");
 }
 
 // --- The session's events and the set-up ------------------------------------------------------------------
