@@ -204,6 +204,14 @@
 //                                     prints what the session did: its events ("npjn 2", "npms 1"), the
 //                                     game messages it handed over ("message SOURCE LENGTH") and its log
 //                                     lines
+//   worldtool netgame host --port P --players N --save SAVE | netgame join --port P --save SAVE [--leave]
+//                                     one machine of a network game over the loopback, set up by hosting
+//                                     and joining, the turn at seat 1; a leaving machine goes once the
+//                                     game began, the seat before it rolls back to the day it handed over
+//                                     and puts the last seat out; prints what each machine did
+//   worldtool turntimer --limit MS    a timed network turn of MS on a virtual clock: each announcement of
+//                                     its countdown as TIME:ENTRY:VALUE (ms from the start, general text
+//                                     line, the number it tells), on one line
 //   worldtool session host --port P --players N | session join --port P --name NAME
 //   worldtool session host --store P --players N | session join --store P --name NAME --server ID
 //                                     two or more processes joined over TCP on the loopback address: the
@@ -271,6 +279,8 @@
 // sample data set's tables. A shown battle and the spellbook draw on the sample art written into a
 // temporary folder, or, with --data DIR, on a copy of DIR's data set there. Exit code 0 on success, 1 for a
 // usage error, 2 when a file can't be read or written (with the reason on standard error).
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -323,6 +333,7 @@
 #include "screens/questlog.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
+#include "game/gamepaths.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
@@ -330,12 +341,16 @@
 #include "net/netmsg.h"
 #include "net/netcompress.h"
 #include "net/netmsgtable.h"
+#include "net/netgame.h"
 #include "net/netplay.h"
 #include "net/netsession.h"
 #include "net/socketpeertransport.h"
 #include "net/peerrights.h"
 #include "net/remotesession.h"
+#include "net/turntimer.h"
+#include "platform/ticks.h"
 #include "game/standin_turns.h"
+#include "game/victory.h"
 #include "render/resourcemanager.h"
 #include "screens/armyboxes.h"
 #include "screens/creatureinfo.h"
@@ -3151,6 +3166,212 @@ int RunSessionProcess(const std::vector<std::string>& args) {
   return RunSessionLoop(session, hosting, players, hosting ? "" : args[4], nullptr);
 }
 
+// --- netgame ---------------------------------------------------------------------------------------------
+
+// The tool's wait for the session's answer: the timer's pass every 10 ms, as the program's timer runs it.
+bool NetGameToolWait(int, const volatile uint8_t* result, uint32_t limitMs) {
+  for (uint32_t waited = 0; *result == 0 && waited < limitMs; waited += 10) {
+    skLinx::ProcessAll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return *result != 0;
+}
+
+void NetGameToolBox(const char* text, int, const DialogPicture*, int) {
+  printf("box %s\n", text ? text : "");
+  fflush(stdout);
+}
+
+// One machine of a network game over the loopback: set up through the program's hosting and joining, the
+// seats given by the session ids (the host seat 0, the n-th to join seat n), the turn at seat 1. The host
+// freezes the session once every player came. A leaving machine goes once the game began; the others take
+// its departure: the seat before it (the host) rolls back to the state it handed over last (saved as day
+// 2, played on to day 5) and then puts the last seat out of the game, which every machine is told.
+int CommandNetGame(const std::vector<std::string>& args) {
+  const char* usage =
+      "usage: worldtool netgame host --port P --players N --save SAVE | netgame join --port P --save SAVE "
+      "[--leave]\n";
+  const bool hosting = !args.empty() && args[0] == "host";
+  const bool leaving = args.size() == 6 && args[5] == "--leave";
+  if (args.empty() || (args[0] != "host" && args[0] != "join") || args[1] != "--port" ||
+      (hosting ? (args.size() != 7 || args[3] != "--players" || args[5] != "--save")
+               : ((args.size() != 5 && !leaving) || args[3] != "--save"))) {
+    fputs(usage, stderr);
+    return 1;
+  }
+  char* end = nullptr;
+  const long port = strtol(args[2].c_str(), &end, 10);
+  const long players = hosting ? strtol(args[4].c_str(), nullptr, 10) : 0;
+  if (*end || port < (hosting ? 0 : 1) || port > 65535 || (hosting && (players < 2 || players > 8))) {
+    fputs(usage, stderr);
+    return 1;
+  }
+  const std::string save = hosting ? args[6] : args[4];
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (LoadInto(tool, save) != 0) return 2;
+  gDialogHooks.showNormalDialog = NetGameToolBox;
+  gDialogHooks.showTimedDialog = [](const char* text, int mode, const DialogPicture* p, int n, int32_t) {
+    NetGameToolBox(text, mode, p, n);
+  };
+  InstallNetPlayHooks();
+  InstallNetGameHooks();
+  gNetGameWaitForResult = NetGameToolWait;
+
+  SocketPeerTransport transport;
+  // Network play ends before the transport under it goes, whichever way the command ends.
+  struct EndsNetworkPlay {
+    ~EndsNetworkPlay() {
+      EndNetworkGame();
+      SetPeerTransportForProcess(nullptr);
+      gDialogHooks = DialogHooks{};
+    }
+  } endsNetworkPlay;
+  bool connected = hosting && transport.Host(static_cast<uint16_t>(port));
+  for (int attempt = 0; !hosting && !connected && attempt < 100; ++attempt) {
+    connected = transport.Join("127.0.0.1", static_cast<uint16_t>(port));
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!connected) return Fail("no connection on port " + args[2]);
+  if (!MakeDirectories(PrefFilePath("data"))) return Fail("no pref folder");
+  if (hosting) printf("port %u\n", static_cast<unsigned>(transport.Port()));
+  fflush(stdout);
+  SetPeerTransportForProcess(&transport);
+  gGameType = GAME_MODE_NETWORK;
+  BeginNetworkGame();
+  if (!CreateNetworkSession()) return Fail("no session");
+  if (!(hosting ? HostNetworkGame("oak") : JoinNetworkGame("oak"))) return Fail("the set-up failed");
+  const int seat = gLocalNetPlayer.m_dpid - 1;
+  printf("%s %d\n", hosting ? "hosting" : "joined", gLocalNetPlayer.m_dpid);
+  fflush(stdout);
+
+  // Until the game begins (the host freezes the session once every player came).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  bool frozen = false;
+  while (!gGameBegins && gpNetPlay && std::chrono::steady_clock::now() < until) {
+    skLinx::ProcessAll();
+    if (hosting && !frozen && gpNetPlay->PlayerCount() == static_cast<uint32_t>(players)) {
+      gpNetPlay->Freeze();
+      frozen = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!gGameBegins || !gpNetPlay) return Fail("the game did not begin");
+  std::vector<CDPlayPlayer> present;
+  ListSessionPlayers(present, true);
+  // Seat n is the machine of session id n + 1 on every machine.
+  std::sort(present.begin(), present.end(), [](const CDPlayPlayer& a, const CDPlayPlayer& b) { return a.id < b.id; });
+  printf("begins with %zu machines\n", present.size());
+  fflush(stdout);
+  if (leaving) {
+    // A moment for the others to see the game begin, then this machine is gone.
+    for (int i = 0; i < 50; ++i) {
+      skLinx::ProcessAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    printf("leaving\n");
+    fflush(stdout);
+    // The session tells the others that this machine leaves, then the process is gone at once.
+    if (gpNetPlay) gpNetPlay->Disconnect();
+    for (int i = 0; i < 20; ++i) {
+      skLinx::ProcessAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    _exit(0);
+  }
+
+  // The seats of the session's machines; the turn at seat 1. What this machine handed over last is day 2.
+  type_game& game = tool.game;
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    const bool person = p < static_cast<int>(present.size());
+    game.players[p].peerId = person ? static_cast<uint32_t>(present[p].id) : 0;
+    game.players[p].humanSeat = game.players[p].humanControlled = person;
+    if (person) snprintf(game.players[p].name, sizeof game.players[p].name, "Seat %d", p);
+    game.eliminated[p] = 0;
+  }
+  gLocalPlayerIndex = seat;
+  gLocalNetworkId = gLocalNetPlayer.m_dpid;
+  gTurnOwnerIndex = 1;
+  SetCurrentPlayer(1);
+  SetViewingPlayer(seat);
+  snprintf(gPrefs.sendCompleteName, sizeof gPrefs.sendCompleteName, "rmtNsc.bin");
+  snprintf(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName, "rmtNrc.bin");
+  game.day = 2;
+  if (!game.SaveGame(gPrefs.sendCompleteName, false, false, false, true)) return Fail("the hand-over state");
+  game.day = 5;
+
+  CAdvMgrNetMsgHandler handler;
+  bool dropped = false, eliminated = false;
+  const auto playUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < playUntil && !gGameOver) {
+    skLinx::ProcessAll();
+    ReceiveNetMessages();
+    std::vector<uint8_t> message;
+    while (gNetworkGame && PopNetMsg(message)) {
+      NetMsgHeader header;
+      if (ReadNetMsgHeader(message, header)) printf("message %d from player %d\n", header.id, header.fromPlayer);
+      handler.HandleMsg(std::move(message));
+    }
+    if (!dropped && game.players[1].peerId == 0) {
+      dropped = true;
+      printf("seat 1 freed; current %d day %d\n", gCurrentPlayerIndex, game.day);
+    }
+    // The host, back at the turn, puts the last seat out of the game.
+    if (hosting && dropped && !eliminated && gCurrentPlayerIndex == seat) {
+      eliminated = true;
+      PassTurnToNextPlayer(static_cast<int>(present.size()) - 1, 1);
+      printf("player %zu out\n", present.size() - 1);
+    }
+    if (hosting && eliminated) {
+      // Until the player put out has gone.
+      std::vector<CDPlayPlayer> still;
+      ListSessionPlayers(still, false);
+      if (still.size() <= 1) break;
+    }
+    fflush(stdout);
+    if (!gNetworkGame) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  printf("over=%d result=%d network=%d\n", gGameOver, gGameResult, gNetworkGame);
+  fflush(stdout);
+  return (hosting ? eliminated : gGameOver != 0) ? 0 : 2;
+}
+
+// --- turntimer -------------------------------------------------------------------------------------------
+
+uint32_t gTurnTimerClock = 0;
+uint32_t gTurnTimerStart = 0;
+bool gTurnTimerFirst = true;
+
+// A network turn of the limit on a virtual clock, the idle tick every 10 ms: each announcement of the
+// countdown as TIME:ENTRY:VALUE (TIME from the turn's start, ENTRY the general text line).
+int CommandTurnTimer(const std::vector<std::string>& args) {
+  char* end = nullptr;
+  const long limit = args[0] == "--limit" ? strtol(args[1].c_str(), &end, 10) : 0;
+  if (args[0] != "--limit" || !end || *end || limit <= 0 || limit > 24L * 3600 * 1000) {
+    fprintf(stderr, "usage: worldtool turntimer --limit MS (1 .. 86400000)\n");
+    return 1;
+  }
+  gTurnTimerClock = gTurnTimerStart = 1000;
+  vorlix_setTickSource([] { return gTurnTimerClock; });
+  gTurnTimerTap = [](uint32_t now, const TurnTimerAnnouncement& said) {
+    printf("%s%u:%d:%g", gTurnTimerFirst ? "" : " ", now - gTurnTimerStart, said.text, said.value);
+    gTurnTimerFirst = false;
+  };
+  gTurnTimer = TurnTimer{};
+  gTurnTimer.limit = static_cast<int32_t>(limit);
+  StartTurnTimer();
+  for (long t = 0; t <= limit; t += 10) {
+    gTurnTimerClock = gTurnTimerStart + static_cast<uint32_t>(t);
+    UpdateTurnTimer();
+  }
+  printf("\n");
+  gTurnTimerTap = nullptr;
+  vorlix_setTickSource(nullptr);
+  return 0;
+}
+
 int CommandSession(const std::vector<std::string>& args) {
   auto usage = [] {
     fprintf(stderr,
@@ -3843,6 +4064,9 @@ const Command kCommands[] = {
     {"netmsg", "netmsg compress --id I --payload N [--fill B]", 5, 7, CommandNetMsg},
     {"session", "session header --type T --length L --to D --from S | session feed FILE [--chunk N]", 2, 9,
      CommandSession},
+    {"turntimer", "turntimer --limit MS", 2, 2, CommandTurnTimer},
+    {"netgame", "netgame host --port P --players N --save SAVE | netgame join --port P --save SAVE [--leave]", 5, 7,
+     CommandNetGame},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
     {"viewworld", "viewworld --size N --scale S --width W --center X,Y", 8, 8, CommandViewWorld},

@@ -21,7 +21,9 @@
 #include "game/game.h"
 #include "game/map.h"
 #include "game/turnpresenter.h"
+#include "net/chatlog.h"
 #include "net/netsession.h"
+#include "net/remotesession.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
@@ -274,8 +276,11 @@ int advManager::Open(int priority) {
   gShellHooks.dragAllowed = AdventureDragAllowed;
   // The map's boxes and pop-ups close when the local human's turn time runs out, and run on their own
   // while the computer plays the solo player's turn.
-  gNormalDialogHooks.turnTimeExpired = [] {
-    return gpGame && gpCurrentPlayer && gpCurrentPlayer->IsHuman() && TurnTimeRanOut();
+  gNormalDialogHooks.turnTimeExpired = [] { return gpGame && gpCurrentPlayer && TurnTimeExpired(); };
+  gNormalDialogHooks.turnTimerRunning = TurnTimerRunning;
+  // The countdown's last lines show while the map is in front and takes its messages.
+  gChatLogMapInFront = [] {
+    return gpAdvManager && gpAdvManager->open == MANAGER_OPEN && !NetMessagesDeferred();
   };
   gNormalDialogHooks.computerPlaysLocalTurn = [] { return gSoloPlay && gCurrentPlayerIndex == gSoloPlayer; };
   bottomPanelShown = 0;

@@ -141,7 +141,7 @@ bool gTurnTimeOutShowing = false;
 int advManager::ProcessMessage(EventMessage& msg) {
   if (open == MANAGER_SUSPENDED || gTurnTimeOutShowing) return MSG_NOT_HANDLED;
   if (gGameOver) return Leave(msg);
-  if (gpGame && gpCurrentPlayer && LocalHumanTurn() && TurnTimeRanOut()) {
+  if (gpGame && gpCurrentPlayer && LocalHumanTurn() && TurnTimeExpired()) {
     gTurnTimeOutShowing = true;
     ShowNormalDialog(GeneralText(kTurnTimeOutText), DIALOG_MODE_OK, nullptr, 0, kTurnTimeOutBoxMs);
     ResetTurnTimer();

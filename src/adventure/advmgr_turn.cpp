@@ -150,7 +150,7 @@ void advManager::ShowTurnPrompt() {
   for (;;) {
     ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, &flag, 1, kTurnPromptMs);
     if (DialogResult() != DIALOG_RESULT_TIMED_OUT) break;
-    if (LocalHumanTurn() && TurnTimeRanOut()) break;
+    if (LocalHumanTurn() && TurnTimeExpired()) break;
   }
   if (sound) {
     StopSample(sound, channel);

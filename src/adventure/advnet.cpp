@@ -25,6 +25,7 @@
 #include "game/transfermsg.h"
 #include "game/turn.h"
 #include "game/victorymsg.h"
+#include "net/netgame.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/peerrights.h"
@@ -306,19 +307,34 @@ bool GameStateAnnounced(const std::vector<uint8_t>& message, const PeerSender& s
   return true;
 }
 
-// The roll-back after a player drop (1017): a turn this machine had started ends and passes on; one it had
-// not started yet starts here.
+// The roll-back after a player drop (1017), told by the machine that follows the departed turn owner (or
+// the host): this machine goes back to the state it handed over and plays on.
 void RollBackAfterPlayerDrop(const std::vector<uint8_t>& message, const PeerSender& sender) {
   if (!SizeIs(message, 24)) return;
-  if (!PeerHoldsTurn(sender) && !PeerIsHost(sender)) {
-    Drop(message, "a roll-back from a player who neither holds the turn nor hosts");
+  // The seat after the departed turn owner asks for it; the host and the turn's holder may too.
+  if (!PeerHoldsTurn(sender) && !PeerIsHost(sender) && sender.player != NextHumanPlayer()) {
+    Drop(message, "a roll-back from a player who neither holds the turn, follows it nor hosts");
     return;
   }
-  if (gLocalTurnStarted) {
-    gpGame->NextPlayer();
-  } else if (gpAdvManager) {
-    gpAdvManager->StartLocalPlayerTurn();
+  ByteReader payload(message.data() + NET_MSG_HEADER_SIZE, message.size() - NET_MSG_HEADER_SIZE);
+  int32_t departed = 0;
+  payload.ReadI32(departed, "departed machine");
+  // A roll-back for a departed machine comes only while its drop waits here: the seat before it rolls back
+  // on its own departure notice already, and one roll-back is all a drop takes.
+  if (departed != -1 && gDroppedTurnOwner == -1) {
+    Drop(message, "no dropped turn waits for a roll-back here");
+    return;
   }
+  // Only a machine that has left the session has its seat freed.
+  std::vector<CDPlayPlayer> present;
+  ListSessionPlayers(present, false);
+  for (const CDPlayPlayer& player : present) {
+    if (departed != -1 && player.id == departed) {
+      Drop(message, "machine " + std::to_string(departed) + " is still in the session");
+      return;
+    }
+  }
+  OnPlayerDropUpdateMsg(departed);
 }
 
 bool IsHeldKind(int32_t id) {
@@ -582,11 +598,17 @@ int CAdvMgrNetMsgHandler::HandleMsg(std::vector<uint8_t> message) {
     case NET_MSG_ROLLBACK:
       RollBackAfterPlayerDrop(message, sender);
       break;
+    case NET_MSG_PLAYER_OUT:
+      HandlePlayerOutMsg(message);
+      break;
     case NET_MSG_VICTORY_CONDITION:
-      if (!ApplyVictoryConditionMsg(message, &error)) Drop(message, error);
+      HandleVictoryConditionMsg(message);
       break;
     case NET_MSG_LOSS_CONDITION:
-      if (!ApplyLossConditionMsg(message, &error)) Drop(message, error);
+      HandleLossConditionMsg(message);
+      break;
+    case NET_MSG_GAME_WON:
+      HandleGameWonMsg(message);
       break;
     case NET_MSG_REVEAL_AREA:
       AreaChange(message, false);

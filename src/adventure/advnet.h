@@ -23,7 +23,6 @@ class TResourceDisplay;
 // Ids of the messages handled here (those not named in netmsg.h or elsewhere).
 enum : int32_t {
   NET_MSG_QUICK_COMBAT = 1009,
-  NET_MSG_PLAYER_OUT = 1018,
   NET_MSG_RESOURCE_GIFT = 1074,
   NET_MSG_ALLY_RESOURCE = 1075,
 };

@@ -124,8 +124,8 @@ void EndBattleBookkeeping() {
     const int32_t spent = static_cast<int32_t>(vorlix_getTicks() - gBattleStartTick);
     gTurnTimer.start += spent;
     gTurnTimer.lastTick += spent;
-    gTurnTimer.warning += spent;
   }
+  if (gBattleStartNoted) ResumeTurnTimer();
   gBattleStartNoted = false;
   if (gSoloPlay && gpGame && gLocalPlayerIndex >= 0 && gLocalPlayerIndex < MAX_PLAYERS) {
     gpGame->players[gLocalPlayerIndex].humanSeat = 0;
@@ -275,6 +275,8 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
   if (gTurnTimer.limit > 0) {
     gBattleStartTick = vorlix_getTicks();
     gBattleStartNoted = true;
+    // Neither the countdown nor the turn's end come during a battle.
+    PauseTurnTimer();
   }
   if (gSoloPlay && gLocalPlayerIndex >= 0 && gLocalPlayerIndex < MAX_PLAYERS) {
     gpGame->players[gLocalPlayerIndex].humanSeat = 1;

@@ -140,9 +140,10 @@ void CCombatChatEdit::SendText(const char* line, int32_t target) {
   CloseLine(false);
 }
 
-void CCombatChatEdit::Cancel() {
+int CCombatChatEdit::Cancel() {
   open = 0;
   CloseLine(true);
+  return MSG_HANDLED;
 }
 
 void CCombatChatEdit::CloseLine(bool drawLine) {

@@ -33,10 +33,10 @@ class CCombatChatEdit : public CGameChatEdit {
   // The cheat check (outside network and hot-seat games), the text submitted, the line closed and the
   // status line back.
   void SendText(const char* line, int32_t target) override;
-  // Closes without sending.
-  void Cancel();
+  // Closes without sending. Answers 1.
+  int Cancel() override;
   // Draws an open line and puts it on the screen.
-  void Redraw();
+  void Redraw() override;
 
   uint8_t open = 0;
 

@@ -366,6 +366,7 @@ void ResetGameState() {
   gGameOver = 0;
   gGameResult = 0;
   gWonByConquest = 0;
+  gSharedVictory = 0;
   gpGame->ResetForNewGame();
   if (gFrontEndHooks.prepareScenarioSetup) gFrontEndHooks.prepareScenarioSetup();
   gTurnTimer.start = gTurnTimer.lastTick = gTurnTimer.warning = 0;
@@ -514,6 +515,7 @@ void ResetGameGlobalsForTests() {
   gGameOver = 0;
   gGameResult = 0;
   gWonByConquest = 0;
+  gSharedVictory = 0;
   gSeatHandBack = 0;
   gSeatHandBackPlayer = 0;
   gReplayRunning = false;

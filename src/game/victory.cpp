@@ -13,6 +13,7 @@
 #include "shell/kb.h"
 
 int32_t gGameResult = 0;
+uint8_t gSharedVictory = 0;
 uint8_t gWonByConquest = 0;
 int32_t gSeatHandBack = 0;
 int32_t gSeatHandBackPlayer = 0;

@@ -18,6 +18,9 @@ struct type_loss_condition;
 
 // 1 won, 0 lost: the game's result for the local player, set with gGameOver.
 extern int32_t gGameResult;
+// Set when another machine's player won and the local player is of the winner's team: the high scores
+// count the victory as shared.
+extern uint8_t gSharedVictory;
 // Set when the game was won by beating every opponent.
 extern uint8_t gWonByConquest;
 // The chat command "gosolo" has let the computer play the local human's seat (gSeatHandBackPlayer) for

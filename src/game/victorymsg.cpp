@@ -151,6 +151,7 @@ std::string LossClaimFault(const type_loss_condition& claim) {
   if (!SameCondition(claim, running, &type_loss_condition::loser, WriteLossConditionWire))
     return "it is not the scenario's condition";
   const int loser = static_cast<int8_t>(claim.loser);
+  if (!IsPlayerIndex(loser) || gpGame->eliminated[loser]) return "its losing player is not a player in the game";
   switch (claim.kind) {
     case LOSS_TIME_LIMIT:
       return loser == gCurrentPlayerIndex ? "" : "its losing player is not the player in turn";

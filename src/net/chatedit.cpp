@@ -1,5 +1,7 @@
 #include "net/chatedit.h"
 
+#include <strings.h>
+
 #include <bitset>
 #include <cstring>
 #include <vector>
@@ -7,6 +9,10 @@
 #include "game/game.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/remotesession.h"
+#include "base/byte_reader.h"
+#include "net/chatlog.h"
+#include "platform/ticks.h"
 #include "shell/herowindow.h"
 #include "shell/manager.h"
 #include "shell/vorlix.h"
@@ -23,33 +29,38 @@ std::bitset<kAchievementCount> gUnlockedAchievements;
 
 int CChatEdit::HandleKey(EventMessage& msg) {
   if (!active) return MSG_NOT_HANDLED;
-  if (msg.subtype == kKeyReturn) {
-    SubmitToAll();
-    return MSG_HANDLED;
-  }
-  if (msg.subtype == kKeyEscape) {
-    if (text.empty()) return MSG_NOT_HANDLED;
-    SetText("");
-    RedrawIfVisible();
-    return MSG_HANDLED;
-  }
-  return textEntryWidget::HandleKey(msg);
+  if (msg.subtype == kKeyReturn) return SubmitToAll();
+  if (msg.subtype == kKeyEscape && HasText()) return Cancel();
+  const int answer = textEntryWidget::HandleKey(msg);
+  Redraw();
+  return answer;
 }
 
-void CChatEdit::SubmitToAll() {
-  SubmitToPlayer(CHAT_TARGET_ALL);
+void CChatEdit::Redraw() {
+  RedrawIfVisible();
 }
 
-void CChatEdit::SubmitToPlayer(int32_t player) {
+int CChatEdit::SubmitToAll() {
+  return SubmitToPlayer(CHAT_TARGET_ALL);
+}
+
+int CChatEdit::SubmitToPlayer(int32_t player) {
   // The line is copied first: sending may empty or close this entry.
   const std::string line = text;
   SendText(line.c_str(), player);
+  return MSG_HANDLED;
+}
+
+int CChatEdit::Cancel() {
+  SetText("");
+  Redraw();
+  return MSG_HANDLED;
 }
 
 void CChatEdit::SendText(const char* line, int32_t target) {
   if (line && *line) SubmitChatText(line, target);
   SetText("");
-  RedrawIfVisible();
+  Redraw();
 }
 
 int CGameChatEdit::HandleKey(EventMessage& msg) {
@@ -58,11 +69,16 @@ int CGameChatEdit::HandleKey(EventMessage& msg) {
     Open();
     return MSG_HANDLED;
   }
-  if (msg.subtype == kKeyEscape && text.empty()) {
-    Close();
+  if (msg.subtype == kKeyEscape && !HasText()) {
+    Redraw();
     return MSG_HANDLED;
   }
   return CChatEdit::HandleKey(msg);
+}
+
+int CGameChatEdit::Cancel() {
+  Close();
+  return MSG_HANDLED;
 }
 
 bool CGameChatEdit::IsOpen() const {
@@ -77,7 +93,7 @@ void CGameChatEdit::Open() {
     parent->SetFocusWidget(id);
   else
     SetActive(true);
-  RedrawIfVisible();
+  Redraw();
 }
 
 void CGameChatEdit::Close() {
@@ -89,15 +105,62 @@ void CGameChatEdit::Close() {
   if (parent) parent->DrawWidgets(true, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
 }
 
-void SubmitChatText(const char* text, int32_t target) {
-  if (!text) return;
-  ShowChatMessage(text, gLocalPlayerIndex);
-  if (!gNetworkGame) return;
-  std::vector<uint8_t> message = NetMsg::InitChat(text);
+namespace {
+
+std::string PlayerName(int player) {
+  const char* name = gpGame ? gpGame->GetPlayerName(player) : nullptr;
+  return name ? name : "";
+}
+
+std::string Text(int line) {
+  const char* text = GeneralText(line);
+  return text ? text : "";
+}
+
+// The ping word: the round trip comes back as a line from each machine that answers.
+void Ping(int32_t target) {
   if (target == CHAT_TARGET_ALL)
-    SendNetMsgToAllPeers(message);
+    PrintSystemMessage(Text(CHAT_PING_ALL_TEXT).c_str());
   else
-    SendNetMsgToPlayer(message, target);
+    PrintSystemMessage(FormatGeneralText(CHAT_PING_PLAYER_TEXT, {PlayerName(target)}).c_str());
+  if (!gNetworkGame) return;
+  std::vector<uint8_t> tick(4, 0);
+  PutU32At(tick, 0, vorlix_getTicks());
+  std::vector<uint8_t> ping = BuildNetMsg(NET_MSG_PING, tick);
+  if (target == CHAT_TARGET_ALL)
+    SendNetMsgToAllPeers(ping);
+  else
+    SendNetMsgToPlayer(ping, target);
+}
+
+}  // namespace
+
+void SubmitChatText(const char* text, int32_t target) {
+  if (!text || (target != CHAT_TARGET_ALL && !IsPlayerIndex(target))) return;
+  const std::string pingWord = Text(CHAT_PING_WORD_TEXT);
+  if (!pingWord.empty() && strcasecmp(text, pingWord.c_str()) == 0) {
+    Ping(target);
+    return;
+  }
+  const int local = gpGame ? gpGame->GetLocalPlayer() : gLocalPlayerIndex;
+  const std::string name = PlayerName(local);
+  std::string sent = text;
+  if (target == CHAT_TARGET_ALL) {
+    // Shown here as every other machine shows it.
+    ShowChatMessage(text, local);
+  } else {
+    // Only a person's seat shows its name; a computer's stays unknown.
+    const std::string to = gpGame && gpGame->IsHumanSeat(target) ? std::string(gpGame->players[target].name) : "???";
+    gChatLog.AddLine((name + ": (" + Text(CHAT_TO_TEXT) + ":" + to + ") " + text).c_str());
+    sent = "(" + Text(CHAT_PRIVATE_TEXT) + ") " + text;
+  }
+  if (!gNetworkGame || !gpRemoteSession) return;
+  std::vector<uint8_t> message = NetMsg::InitChat(sent.c_str());
+  if (target == CHAT_TARGET_ALL) {
+    SendNetMsgToAllPeers(message);
+  } else if (gpGame && gpGame->players[target].peerId != 0) {
+    SendNetMsgToNetId(message, static_cast<int32_t>(gpGame->players[target].peerId));
+  }
 }
 
 bool unlock_achievement(int32_t id) {

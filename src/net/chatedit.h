@@ -20,11 +20,17 @@ class CChatEdit : public textEntryWidget {
  public:
   using textEntryWidget::textEntryWidget;
 
-  // Enter submits to everybody; Escape with a text empties it (without one it is the window's); other
-  // keys edit the line.
+  // Enter submits to everybody; Escape with a text cancels it (without one the key goes to the entry's
+  // own editing, and from there to the window); other keys edit the line.
   int HandleKey(EventMessage& msg) override;
-  void SubmitToAll();
-  void SubmitToPlayer(int32_t player);
+  // The entry drawn and its screen rectangle updated.
+  virtual void Redraw();
+  // The text, when there is one, to everybody or to one player; then the line is emptied. Answers 1.
+  int SubmitToAll();
+  int SubmitToPlayer(int32_t player);
+  // Drops the typed text.
+  virtual int Cancel();
+  bool HasText() const { return !text.empty(); }
   bool IsActive() const { return active; }
   // What a finished line does; the base submits it and empties the line.
   virtual void SendText(const char* line, int32_t target);
@@ -34,8 +40,11 @@ class CGameChatEdit : public CChatEdit {
  public:
   using CChatEdit::CChatEdit;
 
-  // Tab opens the closed line; an open line edits as a chat line, and Escape on an empty line closes it.
+  // Tab opens the closed line (every other key is left to the window); an open line edits as a chat line,
+  // and keeps every key: Escape on an empty open line does nothing.
   int HandleKey(EventMessage& msg) override;
+  // Closed, emptied and unfocused. Answers 1.
+  int Cancel() override;
   // Shown, emptied, focused and active.
   virtual void Open();
   // Emptied, inactive, hidden; the focus given back.
@@ -44,8 +53,15 @@ class CGameChatEdit : public CChatEdit {
 };
 
 // Shows the line as the local player's in the chat log and, in a network game, sends it as chat (1004) to
-// the target (0..7, or 127 for everybody).
+// the target (0..7, or 127 for everybody). A private line is echoed as "name: (to:target) text" and goes
+// out as "(private) text"; the ping word (general text 73) pings instead (1072 carrying the tick).
 void SubmitChatText(const char* text, int32_t target);
+// General text lines of the chat.
+constexpr int CHAT_PING_WORD_TEXT = 73;
+constexpr int CHAT_PING_PLAYER_TEXT = 74;
+constexpr int CHAT_PING_ALL_TEXT = 75;
+constexpr int CHAT_PRIVATE_TEXT = 474;
+constexpr int CHAT_TO_TEXT = 475;
 
 // Unlocks a store achievement once: the first call writes "unlock_achievement : <id>" on the log and
 // flags it for the store's next report; later calls do nothing. False for an id outside 0..63.

@@ -4,14 +4,19 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "net/turntimer.h"
+#include "platform/ticks.h"
 #include "render/font.h"
 #include "shell/textwidget.h"
 
 ChatLog gChatLog;
+bool (*gChatLogMapInFront)() = nullptr;
 
 namespace {
 
 constexpr int kSystemPrefixText = 54;
+// Below this much of a running turn, timer lines show only over the adventure map.
+constexpr int64_t kTimerLinesShownAboveMs = 59000;
 
 }  // namespace
 
@@ -36,9 +41,37 @@ void ChatLog::AddLine(const char* text) {
 }
 
 void ChatLog::PrintSystemMessage(const char* text) {
+  // The text first: it may live in the buffer the prefix's lookup reuses.
+  const std::string said = text ? text : "";
   const char* prefix = GeneralText(kSystemPrefixText);
-  const std::string line = std::string(prefix ? prefix : "") + (text ? text : "");
+  const std::string line = std::string(prefix ? prefix : "") + said;
   Add(line.c_str(), true);
+}
+
+void ChatLog::PrintTimerMessage(const char* text) {
+  const bool running = gTurnTimer.limit > 0 && !gInCampaign && TurnTimerRunning();
+  if (running) {
+    const int64_t spent = static_cast<uint32_t>(vorlix_getTicks() - static_cast<uint32_t>(gTurnTimer.start));
+    const bool early = gTurnTimer.limit - spent > kTimerLinesShownAboveMs;
+    if (!early && !(gChatLogMapInFront && gChatLogMapInFront())) return;
+  }
+  PrintSystemMessage(text);
+}
+
+void ChatLog::PrintPlayerJoinedMessage(const char* text) {
+  PrintSystemMessage(text);
+}
+
+void ChatLog::PrintPlayerLeftMessage(const char* text) {
+  PrintSystemMessage(text);
+}
+
+void ChatLog::Init() {
+  Clear();
+  paused = false;
+  pauseStart = 0;
+  lastWidget = nullptr;
+  expired = false;
 }
 
 void ChatLog::StampLines(uint32_t now) {

@@ -6,6 +6,8 @@
 // nor expired, and the pause's length is added to their stamps when it ends.
 //
 // The log's sounds are not played here. Game thread only.
+// A timer line (the turn-timer countdown) is held back in a running turn's last 59 seconds unless the
+// adventure map is the screen in front and takes messages (the countdown would cover a dialog's wait).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,12 @@ class ChatLog {
   void AddLine(const char* text);
   // A system notice: the text after the system prefix (general text entry 54).
   void PrintSystemMessage(const char* text);
+  // The system notices of the turn timer, a player who joined and a player who left.
+  void PrintTimerMessage(const char* text);
+  void PrintPlayerJoinedMessage(const char* text);
+  void PrintPlayerLeftMessage(const char* text);
+  // Empty, following the newest line, to be composed.
+  void Init();
   // Every line without a stamp gets now.
   void StampLines(uint32_t now);
   // Removes the oldest line once it is older than 20 s (one per pass); plain lines overdue behind it get
@@ -73,3 +81,7 @@ class ChatLog {
 };
 
 extern ChatLog gChatLog;
+
+// Whether the adventure map is the screen in front and its messages are not deferred (a timer line is
+// then shown to the end). Installed by the adventure map; null: no.
+extern bool (*gChatLogMapInFront)();

@@ -102,7 +102,8 @@ void PassTurnToNextPlayer(int player, int flag) {
 
 std::string ChatMessageText(const std::vector<uint8_t>& message) {
   std::string text;
-  for (size_t i = NET_MSG_HEADER_SIZE; i < message.size() && message[i] != 0; ++i)
+  // Read within the message only, and no more of it than a chat line holds.
+  for (size_t i = NET_MSG_HEADER_SIZE; i < message.size() && message[i] != 0 && text.size() < CHAT_LOG_LINE_CHARS; ++i)
     text += static_cast<char>(message[i]);
   return text;
 }

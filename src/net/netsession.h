@@ -62,7 +62,8 @@ void PrintSystemMessage(const char* text);
 void ClearDroppedTurnOwner();
 void PassTurnToNextPlayer(int player, int flag);
 
-// The text of a chat message (1004): the payload up to its terminator or the message's end.
+// The text of a chat message (1004): the payload up to its terminator or the message's end, at most 127
+// characters.
 std::string ChatMessageText(const std::vector<uint8_t>& message);
 
 // Puts a pause handler in front of the session's current handler (a battle, a long wait), and takes it

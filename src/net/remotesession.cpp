@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "base/byte_reader.h"
 #include "game/transfermsg.h"
 #include "game/game.h"
 #include "net/netcompress.h"
 #include "net/netmsg.h"
+#include "net/netgame.h"
 #include "net/netmsgtable.h"
 #include "net/netsession.h"
 #include "net/peerrights.h"
@@ -22,6 +24,9 @@ void (*gNetFatalExit)(const char* text) = nullptr;
 uint32_t gLastKeepAlive = 0;
 
 namespace {
+
+std::mutex gDepartedLock;
+std::vector<int32_t> gDepartedPeers;
 
 int32_t IdOf(const std::vector<uint8_t>& message) {
   NetMsgHeader header;
@@ -72,7 +77,7 @@ int CNetMsgHandler::HandleDefault(std::vector<uint8_t> message) {
       return 0;
     }
     int32_t networkId = 0;
-    if (AcceptPlayerLeft(message, networkId)) HandlePlayerDrop(networkId);
+    if (AcceptPlayerLeft(message, networkId)) HandleTurnOwnerDrop();
   } else if (header.id == NET_MSG_FATAL_ERROR) {
     if (AcceptEndOfNetworkPlay(message)) EndNetworkPlayFatally();
   } else {
@@ -334,6 +339,12 @@ void EndNetworkPlayFatally() {
   vorlix_logMessage(3, "Network play ended: %s\n", text ? text : "");
 }
 
+void NoteDepartedPeer(int32_t networkId) {
+  std::lock_guard<std::mutex> lock(gDepartedLock);
+  // A session has at most sixteen slots: more notes than that are one machine told again.
+  if (gDepartedPeers.size() < 64) gDepartedPeers.push_back(networkId);
+}
+
 void ReceiveNetMessages() {
   if (!gpRemoteSession) return;
   if (gPendingDepartedPeer != 0) {
@@ -341,6 +352,12 @@ void ReceiveNetMessages() {
     gPendingDepartedPeer = 0;
     gpRemoteSession->QueuePlayerLeft(departed);
   }
+  std::vector<int32_t> departures;
+  {
+    std::lock_guard<std::mutex> lock(gDepartedLock);
+    departures.swap(gDepartedPeers);
+  }
+  for (int32_t departed : departures) gpRemoteSession->QueuePlayerLeft(departed);
   DrainNetPlayRing();
   gpRemoteSession->Pump();
 }

@@ -31,7 +31,7 @@ class CNetMsgHandler {
   // Handles or holds the message; answers 0.
   virtual int HandleMsg(std::vector<uint8_t> message);
   // What every handler does with a message nobody else takes: 1015 (the turn owner's machine dropped)
-  // is held while deferring, else goes to the player-drop handling; 1076 (a fatal network error) from the
+  // is held while deferring, else goes to the turn owner's drop handling (HandleTurnOwnerDrop); 1076 (a fatal network error) from the
   // host ends network play and the program; others are dropped. Answers 0.
   int HandleDefault(std::vector<uint8_t> message);
 
@@ -151,6 +151,9 @@ extern RemoteSession* gpRemoteSession;
 // The session id of a peer the store platform reported gone, for ReceiveNetMessages to queue as a 1014;
 // 0 when none.
 extern int32_t gPendingDepartedPeer;
+// Notes a machine the session reported gone (any thread): ReceiveNetMessages queues a 1014 for it on the
+// main thread, after the store's departure above.
+void NoteDepartedPeer(int32_t networkId);
 // Where network play ends for this machine with a message (a fatal error, this machine removed): the
 // program installs the message box and the orderly exit; null: network play only ends, with the text in
 // the log.

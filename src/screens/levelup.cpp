@@ -86,7 +86,7 @@ bool CurrentPlayerHuman() {
   return gpGame && IsPlayerIndex(gCurrentPlayerIndex) && gpGame->players[gCurrentPlayerIndex].IsHuman();
 }
 
-bool TurnTimeExpired() {
+bool ScreenTurnTimeExpired() {
   return gNormalDialogHooks.turnTimeExpired && gNormalDialogHooks.turnTimeExpired();
 }
 
@@ -220,7 +220,7 @@ void TLevelUpWindow::Choose(int which) {
 int TLevelUpWindow::WindowHandler(EventMessage& msg) {
   if (gDialogCloseDeadline == 0) {
     if (const int answer = CAdvPopup::WindowHandler(msg)) {
-      if (TurnTimeExpired() && gpWindowManager) gpWindowManager->result = LEVEL_UP_TIMED_OUT;
+      if (ScreenTurnTimeExpired() && gpWindowManager) gpWindowManager->result = LEVEL_UP_TIMED_OUT;
       return answer;
     }
   }

@@ -3,6 +3,7 @@
 
 #include "adventure/advmgr.h"
 #include "net/remotesession.h"
+#include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/cspriteframe.h"
 #include "render/csprite.h"
@@ -79,7 +80,7 @@ void IdleTick() {
   if (Reached(now, gNextSlowWork)) {
     gNextSlowWork = now + IDLE_SLOW_WORK_MS;
     NetworkIdleTick();
-    // Insertion point: the turn timer (UpdateTurnTimer) of network play, before the music.
+    UpdateTurnTimer();
     UpdateMusic();
   }
   running = false;

@@ -14,6 +14,7 @@
 #include "frontend/mainmenu.h"
 #include "game/game.h"
 #include "game/victory.h"
+#include "net/netsession.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
@@ -90,7 +91,8 @@ void StartGameMain() {
   gSpriteBudget = 8000;
   if (gpGame)
     for (type_player& player : gpGame->players) player.Reset();
-  // Insertion point: delete a network session object left over from an earlier run (network play).
+  // A network session left over from an earlier run goes.
+  EndNetworkGame();
   for (int i = 0; i < 5; ++i) gNetworkSamples[i] = ResourceManager::GetSample(kNetworkSampleNames[i]);
 
   Bitmap16Bit* screen = gpWindowManager->screenBitmap;

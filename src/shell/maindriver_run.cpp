@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "game/victory.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/netwaitdlg.h"
@@ -188,7 +189,8 @@ Outcome EndGame() {
 
 // The run of one game from its step 4: the managers' run and what follows it.
 Outcome PlayOnce(int32_t choice) {
-  // Insertion point: clear the store platform's pending-invitation mark (network play).
+  // An invitation that came before the game started is not taken up during it.
+  vorlix_clearJoinRequest();
   // Whether the next human turn is played on this machine.
   UpdateLocalTurnFlag();
   SilenceSound();
@@ -217,7 +219,8 @@ Outcome PlayOnce(int32_t choice) {
   StartTurnTimer();
   AutopilotStage("game");
   gpManagerChain->Run();
-  // Insertion point: the store platform's invitation listener listens again.
+  // Invitations are taken again once the game is over.
+  vorlix_armJoinListener();
   if (gpSoundManager) gpSoundManager->active = 1;
   gSeatHandBack = 0;
   SilenceSound();

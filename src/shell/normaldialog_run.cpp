@@ -56,7 +56,7 @@ bool ComputerPlaysLocalTurn() {
   return gNormalDialogHooks.computerPlaysLocalTurn && gNormalDialogHooks.computerPlaysLocalTurn();
 }
 
-bool TurnTimeExpired() {
+bool ScreenTurnTimeExpired() {
   return gNormalDialogHooks.turnTimeExpired && gNormalDialogHooks.turnTimeExpired();
 }
 
@@ -299,7 +299,7 @@ void NormalDialogSpec::Run() {
 
 int NormalDialogHandler(EventMessage& msg) {
   if (gNormalDialogHooks.chatIdleStep) gNormalDialogHooks.chatIdleStep();
-  if (gDialogCloseDeadline == 0 && TurnTimeExpired()) {
+  if (gDialogCloseDeadline == 0 && ScreenTurnTimeExpired()) {
     if (CloseSoon(msg) == MSG_HANDLED_WITH_RESULT) return MSG_HANDLED_WITH_RESULT;
   }
   if (gDialogCloseDeadline == 0 && gNetworkGame && HeldNetworkMessage()) {

@@ -12,6 +12,7 @@
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
 #include "game/transferhooks.h"
+#include "net/netgame.h"
 #include "net/netplay.h"
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
@@ -105,5 +106,6 @@ void InstallProgramHooks() {
   InstallTownGateHooks();
   InstallNetWaitHooks();
   InstallNetPlayHooks();
+  InstallNetGameHooks();
   gNetFatalExit = ExitAfterNetworkFailure;
 }

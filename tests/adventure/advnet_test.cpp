@@ -496,7 +496,9 @@ TEST_F(AdvNet, TheRollBackAfterAPlayerDropEndsAStartedTurnOrStartsIt) {
     SetCurrentPlayer(1);
     gLocalTurnStarted = started ? 1 : 0;
     B->sent.clear();
-    HandOnB(FromA(Msg(NET_MSG_ROLLBACK, std::vector<uint8_t>(4, 0))));
+    // The roll-back makes B's player the viewer; with nothing explored the view needs no screen to centre.
+    std::fill(gVisibilityMap.begin(), gVisibilityMap.end(), 0);
+    HandOnB(FromA(Msg(NET_MSG_ROLLBACK, std::vector<uint8_t>(4, 0xFF))));
     if (started) {
       EXPECT_EQ(gCurrentPlayerIndex, 0) << "the turn passed on";
     } else {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "net/netmsg.h"
 #include "net/netsession.h"
 
 namespace {
@@ -80,13 +81,23 @@ TEST(ChatMessages, AReceivedLineGoesToTheLogUnderItsSendersName) {
   gChatLog.Clear();
   ShowChatMessage("hello", 3);
   ShowChatMessage("/me waves", 12);
-  ASSERT_EQ(gChatLog.Count(), 2);
+  ShowChatMessage("/ME bows", 1);
+  ASSERT_EQ(gChatLog.Count(), 3);
+  const std::string third = gChatLog.Line(2);
+  EXPECT_EQ(third.substr(third.size() - 5), " bows") << "capitals read as small letters";
+  EXPECT_EQ(third.find("/ME"), std::string::npos);
   const std::string first = gChatLog.Line(0), second = gChatLog.Line(1);
   EXPECT_EQ(first.substr(first.size() - 7), ": hello");
   EXPECT_EQ(second.substr(second.size() - 6), " waves");
   EXPECT_EQ(second.find("/me"), std::string::npos);
   EndNetworkGame();
   EXPECT_EQ(gChatLog.Count(), 0) << "the end of network play empties the log";
+  // A received text is read within the message only, and no more of it than a line holds.
+  std::vector<uint8_t> unterminated = NetMsg::InitChat("x");
+  unterminated.resize(unterminated.size() - 2);
+  unterminated.insert(unterminated.end(), 300, 'y');
+  EXPECT_EQ(ChatMessageText(unterminated), std::string(127, 'y'));
+  EXPECT_EQ(ChatMessageText(NetMsg::InitChat("short")), "short");
   gNetSessionHooks = kept;
 }
 

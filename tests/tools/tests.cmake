@@ -256,6 +256,10 @@ add_test(NAME Tools.MarketWindowPicturesMatchTheirReferences
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/market)
 set_tests_properties(Tools.MarketWindowPicturesMatchTheirReferences PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# Three machines of a network game, each a process with its own HOME over the loopback: set up by hosting
+# and joining, a departed turn owner rolled back by the seat before it, a player put out told.
+add_test(NAME Tools.NetworkGameSetUpDropAndElimination
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netgame_test.sh $<TARGET_FILE:worldtool>)
 # The stand-in store service.
 add_test(NAME Tools.StoreServiceSelfTestAndLoopbackOnly
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/store_service_test.sh $<TARGET_FILE:ardent_store> $<TARGET_FILE:worldtool>)

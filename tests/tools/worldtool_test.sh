@@ -972,6 +972,20 @@ mkdir -p "$dir/empty/data/maps/EN"
 [ $? = 1 ] || fail "an unknown sort is a usage error"
 }
 
+# The turn timer's countdown on the virtual clock: half a one-minute turn, then ten seconds, then every
+# second; a five-minute turn first at a quarter, then at 75 s left, at the minute and at ten seconds.
+group_TurnTimer() {
+out=$("$tool" turntimer --limit 60000) || fail "turntimer of a minute: $out"
+case "$out" in "30000:628:30 50000:628:10 51000:628:9 "*) ;; *) fail "a minute: $out" ;; esac
+case "$out" in *" 58000:628:2 59000:627:0") ;; *) fail "a minute ends: $out" ;; esac
+out=$("$tool" turntimer --limit 300000) || fail "turntimer of five minutes: $out"
+case "$out" in "75000:630:3.75 225000:630:1.25 240000:628:60 290000:628:10 291000:628:9 "*) ;; *) fail "five minutes: $out" ;; esac
+for bad in 0 -5 ten; do
+  "$tool" turntimer --limit $bad >/dev/null 2>&1
+  [ $? = 1 ] || fail "a limit of $bad is a usage error"
+done
+}
+
 declare -F "group_$group" > /dev/null || fail "no such group"
 "group_$group"
 echo "worldtool: the $group commands behave"

@@ -197,6 +197,39 @@ std::string vorlix_toGameCodePage(const char* utf8) {
   return out;
 }
 
+std::string vorlix_getPlayerName(bool converted) {
+  constexpr size_t kLongest = 19;
+  const std::string name = StorePlatformForProcess().GetPersonaName();
+  return (converted ? vorlix_toGameCodePage(name.c_str()) : name).substr(0, kLongest);
+}
+
+namespace {
+// The invitation state: the listener's armed flag and whether an invitation waits.
+uint8_t gJoinListenerArmed = 0;
+uint8_t gJoinRequestPending = 0;
+}  // namespace
+
+void vorlix_armJoinListener() {
+  gJoinListenerArmed = 1;
+}
+
+bool vorlix_joinListenerArmed() {
+  return gJoinListenerArmed != 0;
+}
+
+bool vorlix_hasJoinRequest() {
+  return gJoinRequestPending != 0;
+}
+
+void vorlix_clearJoinRequest() {
+  gJoinRequestPending = 0;
+}
+
+void vorlix_resetJoinRequestForTests() {
+  gJoinRequestPending = 0;
+  gJoinListenerArmed = 0;
+}
+
 uint64_t vorlix_getPlayerStoreId(int32_t sessionId) {
   return g_pClient ? g_pClient->getPlayerStoreId(sessionId) : 0;
 }

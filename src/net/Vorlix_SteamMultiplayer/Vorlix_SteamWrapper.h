@@ -51,6 +51,17 @@ int vorlix_takeNewServerPlayer();
 // A store name (UTF-8) in the game's code page, at most 20 bytes: the characters the code page has (those
 // up to U+00FF) kept, every other character and every malformed byte left out.
 std::string vorlix_toGameCodePage(const char* utf8);
+// The logged-on user's persona name, in the game's code page (at most 19 characters) when converted is set,
+// else as the platform gives it (at most 19 bytes); empty when nobody is logged on.
+std::string vorlix_getPlayerName(bool converted);
+// The pending invitation to a game: whether one is pending, and the listener that takes the next one
+// (armed) or ignores it. Clearing forgets the pending one and leaves the listener as it is.
+void vorlix_armJoinListener();
+bool vorlix_joinListenerArmed();
+bool vorlix_hasJoinRequest();
+void vorlix_clearJoinRequest();
+// Neither pending nor armed. Tests only.
+void vorlix_resetJoinRequestForTests();
 // The store platform's 64-bit id of session player 1..8; 0 while no store client knows the seat.
 uint64_t vorlix_getPlayerStoreId(int32_t sessionId);
 

@@ -152,6 +152,10 @@ void LoopbackStorePlatform::Shutdown() {
   CloseSide(kUser, false);
 }
 
+std::string LoopbackStorePlatform::GetPersonaName() {
+  return BLoggedOn() ? user_ : std::string();
+}
+
 bool LoopbackStorePlatform::BLoggedOn() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   return sides_[kUser].loggedOn;

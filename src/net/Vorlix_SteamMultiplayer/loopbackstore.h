@@ -66,6 +66,7 @@ class LoopbackStorePlatform : public StorePlatform {
   void TerminateGameConnection(uint32_t, uint16_t) override {}
   void SetRichPresence(const char* key, const char* value) override;
   void ClearRichPresence() override;
+  std::string GetPersonaName() override;
   bool SendP2PPacket(StoreNet net, CSteamID to, const uint8_t* bytes, uint32_t count, bool reliable) override;
   bool IsP2PPacketAvailable(StoreNet net, uint32_t* size) override;
   bool ReadP2PPacket(StoreNet net, uint8_t* destination, uint32_t room, uint32_t* size,

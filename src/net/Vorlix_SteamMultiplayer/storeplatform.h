@@ -100,6 +100,8 @@ class StorePlatform {
   virtual void CancelAuthTicket(uint32_t handle) = 0;
   virtual void TerminateGameConnection(uint32_t ip, uint16_t port) = 0;
   virtual void SetRichPresence(const char* key, const char* value) = 0;
+  // The logged-on user's persona name as the platform gives it (UTF-8); empty when nobody is logged on.
+  virtual std::string GetPersonaName() { return ""; }
   virtual void ClearRichPresence() = 0;
 
   // Networking (channel 0 only).
