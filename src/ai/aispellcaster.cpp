@@ -922,17 +922,15 @@ void type_AI_spellcaster::EvaluateSpell(type_AI_spell_candidate& c) {
 void type_AI_spellcaster::EvaluateArea(type_AI_spell_candidate& c) {
   HitMarksKept kept(manager_);
   const int base = BaseDamage(c.spell, c.schoolLevel, c.power);
-  const int level = c.spell == kSpellInferno ? 2 : 1;
+  const int radius = c.spell == kSpellInferno ? 2 : 1;
   std::vector<type_battle_stack*> list;
   for (int hex = 0; hex < COMBAT_HEXES; ++hex) {
     const int column = hex % COMBAT_COLUMNS;
     if (column == 0 || column == COMBAT_COLUMNS - 1) continue;
     list.clear();
-    if (c.spell == kSpellFrostRing) {
-      manager_.CollectStacksInRadius(hex, 1, false, list);
-    } else {
-      manager_.CollectStacksInSkillRadius(hex, level, list);
-    }
+    // The area the cast strikes: a ring of 1 around the hex for the frost ring, the hex and 1 around it,
+    // or 2 for the inferno.
+    manager_.CollectStacksInRadius(hex, radius, c.spell != kSpellFrostRing, list);
     int64_t own = 0, enemy = 0;
     for (type_battle_stack* s : list) {
       const int loss = DamageOnStack(c.spell, base, *s);

@@ -128,7 +128,7 @@ TEST_F(AIRetreat, AWeakSideLeavesAndEveryEarlyNoHoldsItBack) {
     *seen[1] = s;
   };
   EXPECT_TRUE(manager->AIShouldRetreat());
-  EXPECT_NEAR(threshold, 0.14f, 1e-6f) << "experience 5000 and no artifacts: 0.16 - 0.06 for the attacker";
+  EXPECT_NEAR(threshold, 0.10f, 1e-6f) << "experience 5000 and no artifacts: 0.16 - 0.06 for the attacker";
   EXPECT_LT(share, 0.05f);
 
   const char* const holds[] = {"difficulty 0", "artifact 125 on the enemy hero", "artifact 125 on its own hero",
@@ -171,14 +171,13 @@ TEST_F(AIRetreat, ASideWipedOutInTheSimulatedRoundLeavesWithoutGold) {
 }
 
 TEST_F(AIRetreat, ATownsDefenderStaysAndAClosedCastleWithoutReachIsHopeless) {
-  Place(0, 0, 20, kRow + 2, 1);
-  Place(1, 0, 21, kRow + 14, 200);
+  Place(0, 0, 20, kRow + 2, 500);
+  Place(1, 0, 21, kRow + 14, 5);
   type_town town;
   town.faction = 0;
   manager->town = &town;
   ToAct(1, 0);
   // The defender, even outnumbered, keeps its owner's only town, and any town but faction 6 with 17.
-  Place(0, 0, 20, kRow + 2, 500);
   game->players[1].townCount = 1;
   EXPECT_FALSE(manager->AIShouldRetreat());
   game->players[1].townCount = 2;
@@ -224,8 +223,8 @@ std::vector<int>* AITowers::gScores = nullptr;
 TEST_F(AITowers, ReachWeighsTheWorth) {
   // The defender is strong enough that the attacker's losses count by worth, not by the head.
   Place(1, 0, 21, kRow + 14, 300, 1);
-  Place(0, 0, 20, kRow + 12, 10, 2);          // beside it next turn: 1 turn
-  Place(0, 1, 20, kRow + 12 - 2 * 3, 10, 2);  // 3 turns
+  Place(0, 0, 20, kRow + 12, 10, 2);          // 2 hexes at speed 2: 1 turn
+  Place(0, 1, 20, kRow + 8, 10, 2);           // 6 hexes at speed 2: 3 turns
   Place(0, 2, 20, kRow + 0, 10, 1);           // 13 hexes at speed 1: more than 5 turns
   ToAct(1, 0);
   EXPECT_EQ(manager->AIChooseTowerTarget(30), 0);

@@ -145,45 +145,51 @@ TEST_F(AISpellcaster, ASideAboutToLeaveCastsOnlyDamageAndEvenWhenNotTimely) {
 }
 
 TEST_F(AISpellcaster, AnAreaSpellCostingTheOwnSideAsLargeAShareIsWorthNothing) {
-  // Two equal sides of one stack each, side by side: the ball takes as large a share of each.
+  // Two equal sides of one stack each: a storm over the whole field takes as large a share of each.
   type_battle_stack& own = Place(0, 0, 20, kRow + 7, 10);
   Place(1, 0, 20, kRow + 8, 10);
   ToAct(own);
-  Teach(kSpellCombustion, 2);
-  type_AI_spellcaster caster(*manager, 0, false);
-  type_AI_spell_candidate c;
-  c.Reset(2, 2, 2);
-  c.spell = kSpellCombustion;
-  // At level 2 the ball covers the aimed hex and its ring; aimed where only both stacks stand together
-  // it costs as much as it gains, and aimed at the enemy's far side it hits the enemy alone.
-  caster.EvaluateSpell(c);
-  EXPECT_GT(c.value, 0) << "the enemy alone somewhere";
-  EXPECT_NE(c.target, -1);
-  std::vector<type_battle_stack*> list;
-  manager->CollectStacksInSkillRadius(c.target, 1, list);
-  for (const type_battle_stack* s : list) EXPECT_EQ(s->side, 1) << "the chosen hex spares the own stack";
-  // Now both stand in every ring that reaches either: every hex is worth nothing.
-  manager->ClearStackHexes(own);
-  own.hex = kRow + 9;
-  manager->SetStackHexes(own, own.hex);
-  Place(1, 0, 20, kRow + 8, 10);
-  type_AI_spell_candidate d;
-  d.Reset(0, 2, 2);
-  d.spell = kSpellCombustion;
-  type_AI_spellcaster again(*manager, 0, false);
-  again.EvaluateSpell(d);
-  // A level-0 ball strikes one hex: each stack alone.
-  EXPECT_GT(d.value, 0);
+  Teach(kSpellFrostRing, 2);
+  Teach(kSpellFireStorm, 2);
+  auto evaluate = [&](int spell) {
+    type_AI_spellcaster caster(*manager, 0, false);
+    type_AI_spell_candidate c;
+    c.Reset(1, 2, 2);
+    c.spell = spell;
+    caster.EvaluateSpell(c);
+    return c;
+  };
+  EXPECT_EQ(evaluate(kSpellFireStorm).value, 0);
+  // A second enemy stack and four times the own creatures: the storm takes the same from each stack,
+  // more from the enemy than from the own side and a smaller share of the own side.
+  Place(1, 1, 20, kRow + 3 * COMBAT_COLUMNS + 14, 10);
+  own.count = 40;
+  EXPECT_GT(evaluate(kSpellFireStorm).value, 0);
+  own.count = 10;
+  manager->ClearStackHexes(manager->stacks[1][1]);
+  manager->stacks[1][1].count = 0;
+  manager->stacks[1][1].kind = -1;
+  std::vector<type_battle_stack*> hit;
+  // A ring spares its centre: it finds a hex from which it strikes the enemy alone.
+  const type_AI_spell_candidate ring = evaluate(kSpellFrostRing);
+  EXPECT_GT(ring.value, 0);
+  manager->CollectStacksInRadius(ring.target, 1, false, hit);
+  EXPECT_EQ(std::find(hit.begin(), hit.end(), &own), hit.end()) << "the ring leaves the own stack out";
 }
 
 TEST_F(AISpellcaster, DispelLooksAtTheSidesItsSchoolLevelReaches) {
+  // Two own stacks on either side of the enemy: whichever the enemy does not aim at threatens it. The
+  // hero is an expert, so that its dispel may reach the enemy at all.
   type_battle_stack& own = Place(0, 0, 20, kRow + 7, 10);
+  Place(0, 1, 22, kRow + 9, 10);
   type_battle_stack& enemy = Place(1, 0, 21, kRow + 8, 10);
+  game->heroes[0].AddSecondarySkill(SKILL_FIRE_MAGIC, 3);
   ToAct(own);
   Teach(kSpellDispel, 1);
   Teach(kSpellCurse, 1, 1);
   Teach(kSpellBless, 1, 1);
   own.ApplySpellEffect(kSpellCurse, 3, 1, &game->heroes[1]);
+  manager->stacks[0][1].ApplySpellEffect(kSpellCurse, 3, 1, &game->heroes[1]);
   enemy.ApplySpellEffect(kSpellBless, 3, 1, &game->heroes[1]);
   auto evaluate = [&](int level) {
     type_AI_spellcaster caster(*manager, 0, false);
@@ -203,20 +209,21 @@ TEST_F(AISpellcaster, DispelLooksAtTheSidesItsSchoolLevelReaches) {
     } else {
       caster.EvaluateSingleTarget(c, s);
     }
-    return c.value;
+    return c;
   };
-  const int ownSingle = side(0, false), enemySingle = side(1, false);
-  ASSERT_GT(ownSingle, 0) << "a curse off the own stack is worth something";
-  ASSERT_GT(enemySingle, 0) << "a bless off the enemy is worth something";
+  const type_AI_spell_candidate ownSingle = side(0, false), enemySingle = side(1, false);
+  ASSERT_GT(ownSingle.value, 0) << "a curse off an own stack is worth something";
+  ASSERT_GT(enemySingle.value, 0) << "a bless off the enemy is worth something";
+  EXPECT_EQ(enemySingle.target, enemy.hex);
   for (int level : {0, 1}) {
     const type_AI_spell_candidate c = evaluate(level);
-    EXPECT_EQ(c.value, ownSingle) << "level " << level;
-    EXPECT_EQ(c.target, own.hex) << "level " << level;
+    EXPECT_EQ(c.value, ownSingle.value) << "level " << level;
+    EXPECT_EQ(c.target, ownSingle.target) << "level " << level;
   }
   const type_AI_spell_candidate two = evaluate(2);
-  EXPECT_EQ(two.value, std::max(ownSingle, enemySingle));
-  EXPECT_EQ(two.target, ownSingle >= enemySingle ? own.hex : enemy.hex);
-  EXPECT_EQ(evaluate(3).value, side(0, true) + side(1, true));
+  EXPECT_EQ(two.value, std::max(ownSingle.value, enemySingle.value));
+  EXPECT_EQ(two.target, ownSingle.value >= enemySingle.value ? ownSingle.target : enemySingle.target);
+  EXPECT_EQ(evaluate(3).value, side(0, true).value + side(1, true).value);
 }
 
 TEST_F(AISpellcaster, TheValueOperationsCoverEveryEvaluatedSpell) {
