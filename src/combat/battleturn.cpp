@@ -61,6 +61,10 @@ int combatManager::ProcessMessage(EventMessage& msg) {
   bool catapultChose = false;
   if (!tacticsPhase) {
     TowersAtRoundStart();
+    if (heroSpellDue && localControl && pendingAction == BATTLE_ACTION_NONE) {
+      heroSpellDue = 0;
+      if (ComputerMayCastHeroSpell()) GetBattleComputerPlayer().ConsiderHeroSpell(*this);
+    }
     active = GetActiveStack();
     if (pendingAction == BATTLE_ACTION_NONE && localControl && active) {
       if (active->kind == CREATURE_FIRST_AID_TENT) FirstAidTentChoice();
@@ -232,7 +236,7 @@ void combatManager::BeginStackTurn() {
   if (shown && gCombatHooks.turnStarted)
     gCombatHooks.turnStarted(localControl && humanPlayer[sideToAct] && !automaticCombat && !gSoloPlay);
   if (presented) RefreshMovementShading();
-  if (localControl && ComputerMayCastHeroSpell()) GetBattleComputerPlayer().ConsiderHeroSpell(*this);
+  heroSpellDue = localControl ? 1 : 0;
 }
 
 bool combatManager::ComputerMayCastHeroSpell() {
@@ -365,8 +369,8 @@ void combatManager::TowersAtRoundStart() {
   type_battle_stack* active = GetActiveStack();
   if (active && active->IsGone()) {
     NextStack(true);
-  } else if (localControl && ComputerMayCastHeroSpell()) {
-    GetBattleComputerPlayer().ConsiderHeroSpell(*this);
+  } else if (localControl) {
+    heroSpellDue = 1;
   }
 }
 

@@ -660,6 +660,10 @@ class combatManager : public baseManager {
   int32_t hoverHighlightHex = -1;
   std::string statusText;
   uint8_t towersFired = 0;
+  // A stack's turn began on this machine and its side's hero may cast: the computer player considers the
+  // spell when the turn loop next asks for the stack's action, so that a decision's draws fall between
+  // the actions that carry the rule seed, never inside the previous one.
+  uint8_t heroSpellDue = 0;
   // Each side's hero figure (by class and sex) and banner coloured for the owner, loaded with the art of
   // a presented battle; null for a side without a hero.
   CSprite* heroSprites[BATTLE_SIDES] = {};

@@ -475,9 +475,9 @@ TEST_F(BattleTurn, AQuickResultTakesTheLossesOffTheCountsAsTheyStand) {
   EXPECT_EQ(Hero(0).army.count[0], Stack(0, 0).count);
 }
 
-// The baseline's strike and walk on a field it searches: what it can reach with its present speed,
+// The computer player's strike and walk on a field it searches: what it can reach with its present speed,
 // around what stands in the way.
-TEST_F(BattleTurn, TheBaselineStrikesOnlyWhatItsSearchReachesAndElseWalksTheWayThere) {
+TEST_F(BattleTurn, TheComputerStrikesOnlyWhatItsSearchReachesAndElseWalksTheWayThere) {
   struct Case {
     const char* what;
     bool wall;    // a wall of blocked hexes between the two, open at its ends
