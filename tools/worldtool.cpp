@@ -122,6 +122,12 @@
 //                                     the balance class of two side values: "class=C"
 //   worldtool aicombat moraleluck --level A --change B
 //                                     the worth of changing a morale or luck level: "value=V"
+//   worldtool aicombat retreat --difficulty D --side 0|1 --artifact-value W --experience E
+//                                     the share of the battle's strength under which a computer side
+//                                     leaves (side 0 the attacker): "threshold=U"
+//   worldtool aicombat spellscale --points M --cost K
+//                                     the factor a hero's spell-point reserve M puts on a spell of cost
+//                                     K: "scale=F"
 //   worldtool spellvalue SAVE --hero H [--spell S]
 //                                     what hero H's known spells (or spell S, with "learn=" the worth of
 //                                     learning it) are worth to its army: "spell=S value=V" each, then
@@ -228,14 +234,14 @@
 //                                     game's current player by default, whose machine sent the first line
 //                                     from it); prints "applied N" and each refused message's log line,
 //                                     then writes OUT
-//   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--hash] [--net-pair]
+//   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--ai-spells] [--towers] [--hash] [--net-pair]
 //                    [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]
 //                    [--idle MS] [--grid] [--shade] [--highlight]]
 //                                     plays the script's lines "A|D ACTION [ARGS]" (wait, defend, skip,
 //                                     retreat, surrender [GOLD], move HEX, attack TARGET [FROM], shoot
 //                                     TARGET, cast SPELL [TARGET [SECOND]]; a target is a hex or a stack
-//                                     like D0) at that side's next turns, the baseline computer player
-//                                     playing the rest; stops after the last line unless --fight (to the
+//                                     like D0) at that side's next turns, the computer player playing
+//                                     the rest; stops after the last line unless --fight (to the
 //                                     end) or --rounds N (until N rounds are played). --log prints each
 //                                     action "N KIND P1 HEX P3", before it each stack a spell, mine or
 //                                     fire wall struck "strike SPELL SLOT DAMAGE DEATHS", and ends
@@ -243,7 +249,12 @@
 //                                     --hash prints "HASH N 0x..." after each action; --net-pair fights
 //                                     it on two machines (processes over a socket pair, one a side) with
 //                                     the real battle messages and prints "peers agree: N actions" or
-//                                     the first difference, then each machine's END line; --leave D:N
+//                                     the first difference, then each machine's END line; --ai-spells
+//                                     prints every spell the computer weighed before each of its casts
+//                                     ("spell=S value=V target=HEX timely=0|1") and "retreat u=U share=S"
+//                                     at each of its leave tests that gets as far as the strengths;
+//                                     --towers each arrow tower's "tower A3 score=V" per attacking stack
+//                                     and its "tower target=SLOT" (-1: no shot); --leave D:N
 //                                     makes the defender's machine (A the attacker's) leave after N
 //                                     actions; --hero-name gives a side's hero another name (a battle
 //                                     never depends on it). --shown runs the battle on the offscreen screen
@@ -302,6 +313,9 @@
 #include "base/random.h"
 #include "ai/aidestinations.h"
 #include "ai/aisimbattle.h"
+#include "ai/aicombattrace.h"
+#include "ai/airetreat.h"
+#include "ai/aispellcaster.h"
 #include "ai/aispellvalue.h"
 #include "ai/aisplit.h"
 #include "ai/aitactics.h"
@@ -2000,6 +2014,23 @@ int PlayBattleInput(combatManager& manager, BattleInputRun& run) {
   return run.error.empty() ? 0 : Fail("input: " + run.error);
 }
 
+// The computer player's battle notes as the tool prints them (--ai-spells, --towers).
+void PrintSpellCandidate(int spell, int value, int targetHex, bool timely) {
+  printf("spell=%d value=%d target=%d timely=%d\n", spell, value, targetHex, timely ? 1 : 0);
+}
+void PrintRetreatTest(float threshold, float share) {
+  printf("retreat u=%g share=%g\n", static_cast<double>(threshold), static_cast<double>(share));
+}
+void PrintTowerScore(int slot, int score) {
+  printf("tower A%d score=%d\n", slot, score);
+}
+void PrintTowerTarget(int slot) {
+  printf("tower target=%d\n", slot);
+}
+struct AICombatTraceBack {
+  ~AICombatTraceBack() { gAICombatTrace = {}; }
+};
+
 int CommandBattle(const std::vector<std::string>& args) {
   if (args.empty()) {
     for (const std::string& name : BattleSetupNames()) printf("%s\n", name.c_str());
@@ -2023,6 +2054,7 @@ int CommandBattle(const std::vector<std::string>& args) {
   bool hoverSweep = false;
   int speed = -1;
   bool grid = false, shade = false, highlight = false;
+  bool aiSpells = false, towers = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--hero-name" && i + 1 < args.size()) {
       const std::string& named = args[++i];
@@ -2089,6 +2121,10 @@ int CommandBattle(const std::vector<std::string>& args) {
       highlight = true;
     } else if (args[i] == "--log") {
       run.log = true;
+    } else if (args[i] == "--ai-spells") {
+      aiSpells = true;
+    } else if (args[i] == "--towers") {
+      towers = true;
     } else if (args[i] == "--hash") {
       run.hash = true;
     } else if (args[i] == "--net-pair") {
@@ -2213,6 +2249,15 @@ int CommandBattle(const std::vector<std::string>& args) {
     };
   }
   if (trace) gRandom.SetDrawObserver(PrintDraw);
+  AICombatTraceBack traceBack;
+  if (aiSpells) {
+    gAICombatTrace.spellCandidate = PrintSpellCandidate;
+    gAICombatTrace.retreatTest = PrintRetreatTest;
+  }
+  if (towers) {
+    gAICombatTrace.towerScore = PrintTowerScore;
+    gAICombatTrace.towerTarget = PrintTowerTarget;
+  }
   manager->Open(0);
   gRandom.SetDrawObserver(nullptr);
   if (shown && !feeder) manager->automaticCombat = 1;
@@ -2899,9 +2944,11 @@ int CommandSimBattle(const std::vector<std::string>& args) {
 int CommandAiCombat(const std::vector<std::string>& args) {
   static const char* const kUsage =
       "aicombat strike --hp H --top-damage T --damage D | aicombat balance --sides A,B | "
-      "aicombat moraleluck --level A --change B";
+      "aicombat moraleluck --level A --change B | aicombat retreat --difficulty D --side 0|1 --artifact-value W "
+      "--experience E | aicombat spellscale --points M --cost K";
   const std::string& what = args[0];
   long hp = -1, top = -1, damage = -1, level = -99, change = -99;
+  long difficulty = -1, side = -1, worth = -1, experience = -1, points = -1, cost = -1;
   long sides[2] = {-1, -1};
   for (size_t i = 1; i + 1 < args.size(); i += 2) {
     const std::string& key = args[i];
@@ -2917,6 +2964,18 @@ int CommandAiCombat(const std::vector<std::string>& args) {
       ok = ParseBounded(v, -3, 3, level);
     } else if (key == "--change") {
       ok = ParseBounded(v, -6, 6, change);
+    } else if (key == "--difficulty") {
+      ok = ParseBounded(v, 0, 4, difficulty);
+    } else if (key == "--side") {
+      ok = ParseBounded(v, 0, 1, side);
+    } else if (key == "--artifact-value") {
+      ok = ParseBounded(v, 0, INT32_MAX, worth);
+    } else if (key == "--experience") {
+      ok = ParseBounded(v, 0, INT32_MAX, experience);
+    } else if (key == "--points") {
+      ok = ParseBounded(v, 0, INT16_MAX, points);
+    } else if (key == "--cost") {
+      ok = ParseBounded(v, 1, INT16_MAX, cost);
     } else if (key == "--sides") {
       const size_t comma = v.find(',');
       ok = comma != std::string::npos && ParseBounded(v.substr(0, comma), 0, INT32_MAX, sides[0]) &&
@@ -2942,6 +3001,16 @@ int CommandAiCombat(const std::vector<std::string>& args) {
   if (what == "moraleluck" && args.size() == 5 && level > -99 && change > -99) {
     const double value = MoraleLuckValue(static_cast<int>(level), static_cast<int>(change), 0.0173, -0.0833);
     printf("value=%.4f\n", value);
+    return 0;
+  }
+  if (what == "retreat" && args.size() == 9 && difficulty >= 0 && side >= 0 && worth >= 0 && experience >= 0) {
+    const float u = AIRetreatThreshold(static_cast<int>(difficulty), static_cast<int>(side),
+                                       static_cast<int32_t>(worth), static_cast<int32_t>(experience));
+    printf("threshold=%g\n", static_cast<double>(u));
+    return 0;
+  }
+  if (what == "spellscale" && args.size() == 5 && points >= 0 && cost >= 1) {
+    printf("scale=%.3f\n", AISpellReserveScale(static_cast<int32_t>(points), static_cast<int32_t>(cost)));
     return 0;
   }
   return UsageError(kUsage);
@@ -4091,8 +4160,9 @@ const Command kCommands[] = {
     {"aisplit", "aisplit --count C --value V --piece P --free F", 8, 8, CommandAiSplit},
     {"aicombat",
      "aicombat strike --hp H --top-damage T --damage D | aicombat balance --sides A,B | aicombat moraleluck "
-     "--level A --change B",
-     3, 7, CommandAiCombat},
+     "--level A --change B | aicombat retreat --difficulty D --side 0|1 --artifact-value W --experience E | "
+     "aicombat spellscale --points M --cost K",
+     3, 9, CommandAiCombat},
     {"spellvalue", "spellvalue SAVE --hero H [--spell S]", 3, 5, CommandSpellValue},
     {"split", "split --left L --right R --type N [--src-only] [--dst-only]", 6, 8, CommandSplit},
     {"creature", "creature SAVE --hero H --slot S", 5, 5, CommandCreature},

@@ -1,10 +1,9 @@
 // The computer player's choices in battle, behind one interface: the action of a computer-controlled
 // stack, whether a side leaves the battle, the hero's spell of a round, and the losses of a battle cut
-// short by simulation. The baseline below plays plainly; the program puts the computer player's stack
-// tactics (ai/aitactics.h) in its place at start-up through SetBattleComputerPlayer. Choices set the
-// combat manager's pending action; the baseline draws nothing, the tactics draw only from the rule
-// stream, which a network battle sends with every action, so two machines of a battle stay in step.
-// Game thread only.
+// short by simulation. The computer player (ai/aitactics.h) answers unless a test puts another in its
+// place through SetBattleComputerPlayer. Choices set the combat manager's pending action; they draw only
+// from the rule stream, which a network battle reseeds before every action, so two machines of a battle
+// stay in step. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,17 +24,6 @@ class BattleComputerPlayer {
   virtual void SimulateLosses(combatManager& manager, type_army& attacker, type_army& defender) = 0;
 };
 
-// The baseline: a stack shoots, or strikes, the enemy of highest fight value it can hit this turn, else
-// walks towards the nearest enemy; war machines that cannot shoot defend; it never leaves a battle and
-// casts no hero spells; the losses of a cut-short battle are the computer player's simulated battle.
-class BaselineBattleComputerPlayer final : public BattleComputerPlayer {
- public:
-  void ChooseStackAction(combatManager& manager) override;
-  bool ShouldRetreat(combatManager& manager) override;
-  void ConsiderHeroSpell(combatManager& manager) override;
-  void SimulateLosses(combatManager& manager, type_army& attacker, type_army& defender) override;
-};
-
 BattleComputerPlayer& GetBattleComputerPlayer();
-// Null puts the baseline back.
+// Null puts the program's computer player (ai/aitactics.h) back; tests put their own in its place.
 void SetBattleComputerPlayer(BattleComputerPlayer* player);

@@ -5,11 +5,14 @@
 
 #include "adventure/searcharray.h"
 #include "ai/aicombatview.h"
+#include "ai/aisimbattle.h"
+#include "ai/aispellcaster.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
 #include "combat/spelleffects.h"
+#include "game/game.h"
 
 namespace {
 
@@ -618,9 +621,37 @@ bool AIUseCreatureAbility(combatManager& manager, type_battle_stack& stack, int&
   if (manager.tacticsPhase || !manager.CanCastSpells(stack.side, false) || stack.creature.shots <= 0)
     return false;
   if (stack.kind == 13 || stack.kind == 51) return AIRaiseCorpses(manager, stack, bestValue, view);
-  // Kinds 37 and 91 weigh their spells with the hero's spell choice of the computer player, which is
-  // built with the combat spell tactics; until then they leave their spells unused.
+  if (stack.kind == kKindRandomCaster || stack.kind == kKindBloodlustCaster)
+    return AICastCreatureSpell(manager, stack, bestValue, view);
   return false;
+}
+
+bool AICastCreatureSpell(combatManager& manager, type_battle_stack& caster, int& bestValue,
+                         const type_AI_battle_view& view) {
+  if (bestValue != 0 && BattleRand("creature spell skip") % 100 < 30) return false;
+  const int side = caster.side;
+  if (side < 0 || side >= BATTLE_SIDES) return false;
+  const int casterWorth = caster.GetFightValue(view.attackOffset, view.defenceOffset);
+  int targetHex = -1;
+  {
+    // The valuer rewrites the stacks' notes that this stack's own decision goes on with.
+    AIScratchNotesKept kept(manager);
+    type_AI_spellcaster valuer(manager, side, true);
+    for (int slot = BATTLE_SLOTS - 1; slot >= 0; --slot) {
+      type_battle_stack& s = manager.stacks[side][slot];
+      if (&s == &caster || !AIIsLiving(s) || !caster.CanUseAbilityAt(s.hex)) continue;
+      if (bestValue > 0 && s.GetFightValue(view.attackOffset, view.defenceOffset) < casterWorth) continue;
+      const int v =
+          caster.kind == kKindRandomCaster ? valuer.RandomSpellAbilityValue(s) : valuer.BloodlustAbilityValue(s);
+      if (v >= 1 && v > bestValue) {
+        bestValue = v;
+        targetHex = s.hex;
+      }
+    }
+  }
+  if (targetHex < 0) return false;
+  SetAction(manager, BATTLE_ACTION_ABILITY, -1, targetHex);
+  return true;
 }
 
 // --- the round ahead ---
@@ -716,6 +747,20 @@ void AISimulateRound(combatManager& manager, int side, bool both) {
 
 void TacticsBattleComputerPlayer::ChooseStackAction(combatManager& manager) {
   AIStackAction(manager, manager.sideToAct);
+}
+
+bool TacticsBattleComputerPlayer::ShouldRetreat(combatManager& manager) {
+  return manager.AIShouldRetreat();
+}
+
+void TacticsBattleComputerPlayer::ConsiderHeroSpell(combatManager& manager) {
+  manager.AICastHeroSpell();
+}
+
+void TacticsBattleComputerPlayer::SimulateLosses(combatManager& manager, type_army& attacker,
+                                                 type_army& defender) {
+  const type_map_cell* cell = gpGame ? gpGame->GetMapCell(manager.mapPosition) : nullptr;
+  SimulateBattleLosses(manager.heroes[0], manager.heroes[1], attacker, defender, manager.town, cell);
 }
 
 TacticsBattleComputerPlayer& GetTacticsBattleComputerPlayer() {

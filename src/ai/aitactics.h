@@ -49,25 +49,25 @@ bool AIRaiseCorpses(combatManager& manager, type_battle_stack& stack, int& bestV
                     const type_AI_battle_view& view);
 bool AIUseCreatureAbility(combatManager& manager, type_battle_stack& stack, int& bestValue,
                           const type_AI_battle_view& view);
+// A spell-casting creature's choice of a friendly stack (action 10), valued by the hero spell valuer in
+// creature mode; a non-zero value in hand is kept 30 times in 100 without looking.
+bool AICastCreatureSpell(combatManager& manager, type_battle_stack& caster, int& bestValue,
+                         const type_AI_battle_view& view);
 
 // The value of changing a morale or luck level a (bounded to -3..3) by b; positive points are worth p,
 // negative ones n (negative).
 double MoraleLuckValue(int a, int b, double p, double n);
 
-// The computer player's battle tactics behind the battle's interface: the stack actions are these
-// tactics; retreat, the hero's spells and the losses of a cut-short battle stay the baseline's.
+// The computer player behind the battle's interface: the stack tactics, the leave-the-battle test
+// (combatManager::AIShouldRetreat), the hero's spell (combatManager::AICastHeroSpell) and the losses of a
+// cut-short battle (the simulated battle).
 class TacticsBattleComputerPlayer final : public BattleComputerPlayer {
  public:
   void ChooseStackAction(combatManager& manager) override;
-  bool ShouldRetreat(combatManager& manager) override { return baseline_.ShouldRetreat(manager); }
-  void ConsiderHeroSpell(combatManager& manager) override { baseline_.ConsiderHeroSpell(manager); }
-  void SimulateLosses(combatManager& manager, type_army& attacker, type_army& defender) override {
-    baseline_.SimulateLosses(manager, attacker, defender);
-  }
-
- private:
-  BaselineBattleComputerPlayer baseline_;
+  bool ShouldRetreat(combatManager& manager) override;
+  void ConsiderHeroSpell(combatManager& manager) override;
+  void SimulateLosses(combatManager& manager, type_army& attacker, type_army& defender) override;
 };
 
-// The program's tactics player (installed at start-up).
+// The program's computer player (installed at start-up, and the default).
 TacticsBattleComputerPlayer& GetTacticsBattleComputerPlayer();

@@ -37,4 +37,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aiturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aidestinations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aimoves.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/airetreat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aispellcaster.cpp
 )

@@ -61,6 +61,10 @@ int combatManager::ProcessMessage(EventMessage& msg) {
   bool catapultChose = false;
   if (!tacticsPhase) {
     TowersAtRoundStart();
+    if (heroSpellDue && localControl && pendingAction == BATTLE_ACTION_NONE) {
+      heroSpellDue = 0;
+      if (ComputerMayCastHeroSpell()) GetBattleComputerPlayer().ConsiderHeroSpell(*this);
+    }
     active = GetActiveStack();
     if (pendingAction == BATTLE_ACTION_NONE && localControl && active) {
       if (active->kind == CREATURE_FIRST_AID_TENT) FirstAidTentChoice();
@@ -229,17 +233,21 @@ void combatManager::BeginStackTurn() {
   localControl = remote ? 0 : 1;
   pendingAction = BATTLE_ACTION_NONE;
   std::fill(std::begin(actionParameters), std::end(actionParameters), -1);
-  const type_battle_stack* active = GetActiveStack();
   if (shown && gCombatHooks.turnStarted)
     gCombatHooks.turnStarted(localControl && humanPlayer[sideToAct] && !automaticCombat && !gSoloPlay);
   if (presented) RefreshMovementShading();
-  if (!localControl || !active || active->IsWarMachine() || !CanHeroCastNow(sideToAct)) return;
+  heroSpellDue = localControl ? 1 : 0;
+}
+
+bool combatManager::ComputerMayCastHeroSpell() {
+  const type_battle_stack* active = GetActiveStack();
+  if (!active || active->IsWarMachine() || !CanHeroCastNow(sideToAct)) return false;
   for (const type_hero* hero : heroes) {
-    if (hero && hero->IsWearing(ARTIFACT_NO_SPELLS)) return;
+    if (hero && hero->IsWearing(ARTIFACT_NO_SPELLS)) return false;
   }
-  if (humanSeat[sideToAct] && shown && !((automaticCombat || gSoloPlay) && gPrefs.autoCombat[kAutoHeroSpells]))
-    return;
-  GetBattleComputerPlayer().ConsiderHeroSpell(*this);
+  // A person's hero casts by the person's hand, unless the person let automatic combat cast its spells
+  // or the battle is not shown.
+  return !(humanSeat[sideToAct] && shown && !((automaticCombat || gSoloPlay) && gPrefs.autoCombat[kAutoHeroSpells]));
 }
 
 bool combatManager::IsComputerControlled() {
@@ -361,8 +369,8 @@ void combatManager::TowersAtRoundStart() {
   type_battle_stack* active = GetActiveStack();
   if (active && active->IsGone()) {
     NextStack(true);
-  } else if (localControl && CanHeroCastNow(sideToAct)) {
-    GetBattleComputerPlayer().ConsiderHeroSpell(*this);
+  } else if (localControl) {
+    heroSpellDue = 1;
   }
 }
 

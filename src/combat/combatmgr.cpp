@@ -207,6 +207,7 @@ void combatManager::ResetBattleState() {
   battleOver = 0;
   somethingActed = 0;
   towersFired = 0;
+  heroSpellDue = 0;
   std::fill(std::begin(savedDefenderSkills), std::end(savedDefenderSkills), 0);
   if (type_hero* defender = heroes[1]) {
     savedDefenderSkills[0] = std::clamp<int>(defender->primarySkill[0], 0, 99);

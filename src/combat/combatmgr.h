@@ -215,8 +215,10 @@ class combatManager : public baseManager {
   void TowerShot(int tower);
   // The strength n of a tower's shot: the town's tower strength, halved (rounded up) for towers 1, 2.
   int GetTowerShotStrength(int tower) const;
-  // The attacker's stack a tower shoots at (battle slot), -1 when none is left.
-  int AIChooseTowerTarget(int expectedDamage) const;
+  // The attacker's stack a tower shoots at (battle slot) for the damage the tower will deal, -1 when
+  // none is left: the computer player's choice (ai/airetreat.cpp), which rewrites the attackers' threat
+  // notes.
+  int AIChooseTowerTarget(int expectedDamage);
   // The automatic catapult: true when it set the pending action.
   bool CatapultChoice();
   bool NeedsGateOpened(const type_battle_stack& stack, int hex) const;
@@ -278,6 +280,12 @@ class combatManager : public baseManager {
   void BeginStackTurn();
   bool IsComputerControlled();
   void ComputerSideTurn();
+  // The computer player's battle decisions that are not a stack's move (ai/airetreat.cpp,
+  // ai/aispellcaster.cpp): whether the side to act leaves the battle, whether its attack on a closed
+  // castle is hopeless, and the hero's spell before a stack acts (pending action 1 when it casts).
+  bool AIShouldRetreat();
+  bool AIIsSiegeHopeless();
+  bool AICastHeroSpell();
   void NewRound();
   void TowersAtRoundStart();
   bool IsOutsidePlacementZone(int side, int hex) const;
@@ -291,6 +299,10 @@ class combatManager : public baseManager {
   bool IsNetworkBattle() const;
   // The hero of the side to act is allowed and able to cast now (not cast this round, spells possible).
   bool CanHeroCastNow(int side) const;
+  // The computer player may consider a hero spell for the side to act now: a stack that is no war
+  // machine acts, its hero can cast, neither hero forbids spells, and a person's seat has handed its
+  // spells to automatic combat or the battle is not shown.
+  bool ComputerMayCastHeroSpell();
   // Whether the command bar offers the command (a COMBAT_ID_* of the bar) to the side to act: surrender
   // only between two heroes and never to a town's defender, retreat only to a hero (a town's defender
   // only from a town of kind 6 with building 17), the spellbook to a hero with a book who has not cast
@@ -648,6 +660,10 @@ class combatManager : public baseManager {
   int32_t hoverHighlightHex = -1;
   std::string statusText;
   uint8_t towersFired = 0;
+  // A stack's turn began on this machine and its side's hero may cast: the computer player considers the
+  // spell when the turn loop next asks for the stack's action, so that a decision's draws fall between
+  // the actions that carry the rule seed, never inside the previous one.
+  uint8_t heroSpellDue = 0;
   // Each side's hero figure (by class and sex) and banner coloured for the owner, loaded with the art of
   // a presented battle; null for a side without a hero.
   CSprite* heroSprites[BATTLE_SIDES] = {};

@@ -257,15 +257,6 @@ int combatManager::GetTowerShotStrength(int tower) const {
   return tower == 0 ? n : (n + 1) / 2;
 }
 
-int combatManager::AIChooseTowerTarget(int /*expectedDamage*/) const {
-  // The baseline: the first living attacking stack by slot, the same on both machines.
-  for (int slot = 0; slot < BATTLE_SLOTS; ++slot) {
-    const type_battle_stack& s = stacks[0][slot];
-    if (s.kind >= 0 && s.count > 0 && !s.IsGone() && IsHexOnField(s.hex)) return slot;
-  }
-  return -1;
-}
-
 void combatManager::ShootTowers() {
   if (fortLevel < FORT_CITADEL) return;
   if (wallHitPoints[SIEGE_PIECE_KEEP] > 0) TowerShot(0);

@@ -67,10 +67,8 @@ SpellEffectHooks gSpellEffectHooks = [] {
 namespace {
 
 constexpr int kKindResurrector = 13;
-constexpr int kKindRandomCaster = 37;
 constexpr int kKindRaiser = 51;
 constexpr int kKindRaised = 48;
-constexpr int kKindBloodlustCaster = 91;
 constexpr int kSpellBookSlot = 17;
 // The effects Cure ends.
 constexpr int kCuredEffects[] = {42, 45, 50, 52, 54, 59, 60, 61, 62, 70, 71, 73, 74, 75};

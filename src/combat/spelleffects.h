@@ -40,6 +40,10 @@ enum : int {
   EFFECT_DURATION_EVENT = 255,  // ends by its event, not by time
 };
 
+// The creature kinds whose spell-like ability casts on a friendly stack: a random useful spell, and
+// bloodlust.
+enum : int { kKindRandomCaster = 37, kKindBloodlustCaster = 91 };
+
 // Pending actions that the berserk choice sets.
 enum : int {
   BATTLE_ACTION_MOVE = 2,

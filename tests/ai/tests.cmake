@@ -8,6 +8,8 @@ list(APPEND ARDENT_TEST_SOURCES
 )
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aitactics_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/airetreat_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aispellcaster_test.cpp
 )
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aivaluation_test.cpp

@@ -86,7 +86,7 @@ class BattleRepeat : public BattleFieldTest {
     m.Open(0);
   }
 
-  // The battle both tests fight: a binder and a shooter against two stacks, the baseline on both sides
+  // The battle both tests fight: a binder and a shooter against two stacks, the computer player on both sides
   // to the end.
   Fought Fight(combatManager& m) {
     Fought fought;

@@ -11,6 +11,7 @@
 
 #include "ai/aibattle.h"
 #include "ai/aicombat.h"
+#include "ai/aitactics.h"
 #include "base/random.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
@@ -393,24 +394,20 @@ TEST_F(BattleTurn, ALearningSpecialistOfLevelTwentyGainsThirtyPercentMore) {
   EXPECT_EQ(manager->experienceGained, (10 * 10 + 500) * 13 / 10);
 }
 
-// A computer player that always wants to leave the battle, and otherwise plays as the baseline.
+// A computer player that always wants to leave the battle, and otherwise plays as the program's.
 class LeavingPlayer final : public BattleComputerPlayer {
  public:
-  void ChooseStackAction(combatManager& m) override { baseline_.ChooseStackAction(m); }
+  void ChooseStackAction(combatManager& m) override { GetTacticsBattleComputerPlayer().ChooseStackAction(m); }
   bool ShouldRetreat(combatManager&) override { return true; }
-  void ConsiderHeroSpell(combatManager& m) override { baseline_.ConsiderHeroSpell(m); }
-  void SimulateLosses(combatManager& m, type_army& a, type_army& d) override { baseline_.SimulateLosses(m, a, d); }
-
- private:
-  BaselineBattleComputerPlayer baseline_;
+  void ConsiderHeroSpell(combatManager&) override {}
+  void SimulateLosses(combatManager& m, type_army& a, type_army& d) override {
+    GetTacticsBattleComputerPlayer().SimulateLosses(m, a, d);
+  }
 };
 
 TEST_F(BattleTurn, AComputerSideNeverLeavesWhileAHeroWearsArtifactOneTwentyFive) {
   Open({{0, 1}}, {{14, 500}});
-  BaselineBattleComputerPlayer baseline;
   manager->ActivateStack(0, 0);
-  // The baseline fights on however outnumbered.
-  EXPECT_FALSE(baseline.ShouldRetreat(*manager));
   // A player that wants to leave is held by the artifact: the stack stays and the battle goes on.
   LeavingPlayer leaving;
   SetBattleComputerPlayer(&leaving);
@@ -478,9 +475,9 @@ TEST_F(BattleTurn, AQuickResultTakesTheLossesOffTheCountsAsTheyStand) {
   EXPECT_EQ(Hero(0).army.count[0], Stack(0, 0).count);
 }
 
-// The baseline's strike and walk on a field it searches: what it can reach with its present speed,
+// The computer player's strike and walk on a field it searches: what it can reach with its present speed,
 // around what stands in the way.
-TEST_F(BattleTurn, TheBaselineStrikesOnlyWhatItsSearchReachesAndElseWalksTheWayThere) {
+TEST_F(BattleTurn, TheComputerStrikesOnlyWhatItsSearchReachesAndElseWalksTheWayThere) {
   struct Case {
     const char* what;
     bool wall;    // a wall of blocked hexes between the two, open at its ends

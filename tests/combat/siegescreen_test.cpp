@@ -278,8 +278,9 @@ TEST_F(SiegeScreen, TheKeepsShooterShootsAndItsRectangleJoinsTheRedrawArea) {
       << area.left << " " << area.top << " " << area.right << " " << area.bottom;
   EXPECT_LT(area.Width(), 200);
 
-  // The keep shoots at the attacker's first stack: the missile flies to it, the shooter stands again.
-  const int slot = manager->AIChooseTowerTarget(0);
+  // The keep shoots at the attacker the computer player chooses for its shot's damage: the missile flies
+  // to it, the shooter stands again.
+  const int slot = manager->AIChooseTowerTarget(3 * manager->GetTowerShotStrength(0));
   ASSERT_GE(slot, 0);
   const type_battle_stack& target = manager->stacks[0][slot];
   const int before = target.count * 1000 - target.damage;

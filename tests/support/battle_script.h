@@ -1,5 +1,5 @@
 // Scripted battles for `worldtool battle --script` and the battle tests: lines "A|D ACTION [ARGS]"
-// played at that side's next turns (the baseline computer player plays the rest), a hash of the battle
+// played at that side's next turns (the computer player plays the rest), a hash of the battle
 // state after each action, and two machines fighting one battle over a socket pair with the real
 // battle messages. One path for the tool and the tests.
 //

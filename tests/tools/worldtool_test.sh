@@ -309,7 +309,7 @@ grep -qx '1 defend -1 -1 -1' "$dir/h1.txt" || fail "the attacker defends first: 
 grep -q '^HASH 4 0x[0-9a-f]\{16\}$' "$dir/h1.txt" || fail "a hash after each action"
 tail -1 "$dir/h1.txt" | grep -q '^STOP ' || fail "the run stops after the last line"
 "$tool" battle duel --fight --log | tail -1 | grep -q '^END winner=' || fail "a fight to the end"
-# Behind this field's obstacles the baseline walks round to the enemy instead of striking at what it
+# Behind this field's obstacles the computer player walks round to the enemy instead of striking at what it
 # cannot reach: the battle ends long before the hidden battle's thirty rounds run out.
 end=$("$tool" battle duel --pos 17,3 --fight --log | tail -1) || fail "a fight among obstacles"
 round=$(echo "$end" | sed -n 's/^END winner=[0-9-]* round=\([0-9]*\) .*/\1/p')
@@ -502,7 +502,7 @@ echo "$out" | grep -qx 'D END winner=3 .* abandoned' || fail "the attacker's lea
 
 # Seven stacks a side fought out.
 group_FoughtBattles() {
-# Seven stacks a side fought to the end by the baseline: one position gives one battle, another
+# Seven stacks a side fought to the end by the computer player: one position gives one battle, another
 # position another; a hero's name changes nothing; two machines fighting it agree and see one winner.
 "$tool" battle seven --fight --log >"$dir/f1.txt" || fail "seven fought"
 tail -1 "$dir/f1.txt" | grep -q '^END winner=[01] ' || fail "seven fought to a winner: $(tail -1 "$dir/f1.txt")"
@@ -862,6 +862,38 @@ group_ComputerTactics() {
 [ $? = 1 ] || fail "a strike without its damage is a usage error"
 "$tool" aicombat dance --hp 10 --top-damage 1 --damage 2 2>/dev/null
 [ $? = 1 ] || fail "an unknown measure is a usage error"
+# The share under which a computer side leaves, by difficulty, side, artifact worth and experience.
+while read -r d side w e expected; do
+  out=$("$tool" aicombat retreat --difficulty "$d" --side "$side" --artifact-value "$w" --experience "$e") ||
+    fail "retreat $d $side $w $e"
+  [ "$out" = "threshold=$expected" ] || fail "retreat $d $side $w $e: $out, not $expected"
+done <<'CASES'
+4 0 3000 0 0.14
+4 0 3000 200000 0.16
+2 1 20000 0 0.16
+0 1 0 0 0.1
+1 0 6000 0 0.105
+4 0 3000 199999 0.14
+CASES
+while read -r points cost expected; do
+  out=$("$tool" aicombat spellscale --points "$points" --cost "$cost") || fail "spellscale $points $cost"
+  [ "$out" = "scale=$expected" ] || fail "spell points $points for a cost of $cost: $out, not $expected"
+done <<'CASES'
+10 10 1.000
+60 10 2.449
+70 10 2.500
+CASES
+"$tool" aicombat retreat --difficulty 5 --side 0 --artifact-value 0 --experience 0 2>/dev/null
+[ $? = 1 ] || fail "difficulty 5 is a usage error"
+"$tool" aicombat spellscale --points 10 --cost 0 2>/dev/null
+[ $? = 1 ] || fail "a spell of no cost is a usage error"
+# The heroes of the spell set-up weigh their spells and cast; the towers of a castle weigh the attackers.
+out=$("$tool" battle spells --fight --log --ai-spells) || fail "the spell heroes fought"
+echo "$out" | grep -Eq '^spell=[0-9]+ value=[0-9]+ target=-?[0-9]+ timely=[01]$' || fail "the weighed spells: $out"
+echo "$out" | grep -Eq '^[0-9]+ cast [0-9]+ -?[0-9]+ -?[0-9]+$' || fail "a computer hero's cast: $out"
+out=$("$tool" battle siege0 --fight --log --towers) || fail "a castle's towers fought"
+echo "$out" | grep -Eq '^tower A[0-9]+ score=[0-9]+$' || fail "the towers' scores: $out"
+echo "$out" | grep -Eq '^tower target=[0-9]+$' || fail "the towers' target: $out"
 view=$("$tool" battle seven --ai-view A3) || fail "the view of a stack"
 echo "$view" | grep -Eq '^values=[0-9]+,[0-9]+,[0-9]+,[0-9]+ class=[1-7] outnumbered=[01]$' || fail "the side's values: $view"
 [ "$(echo "$view" | grep -Ec '^[AD][0-9]+ rank=[0-9]+ target=([AD][0-9]+|-) turns=[0-9]+ reach=0x[0-9a-f]+$')" = 14 ] ||
@@ -870,7 +902,7 @@ echo "$view" | grep -Eq '^values=[0-9]+,[0-9]+,[0-9]+,[0-9]+ class=[1-7] outnumb
 echo "$view" | grep -Eq '^plan action=[a-z]+ stand=-?[0-9]+ target=-?[0-9]+$' || fail "the plan: $view"
 "$tool" battle seven --ai-view A9 2>/dev/null
 [ $? = 2 ] || fail "the view of a missing stack"
-for setup in duel seven wide4 tactics; do
+for setup in duel seven wide4 tactics siege0; do
   "$tool" battle $setup --fight --log >"$dir/t1.txt" || fail "$setup fought"
   tail -1 "$dir/t1.txt" | grep -q '^END winner=[01] ' || fail "$setup fought to a winner: $(tail -1 "$dir/t1.txt")"
   "$tool" battle $setup --fight --log >"$dir/t2.txt" || fail "$setup fought again"
@@ -879,6 +911,13 @@ for setup in duel seven wide4 tactics; do
   out=$("$tool" battle $setup --net-pair --fight) || fail "$setup on two machines: $out"
   echo "$out" | grep -qx "peers agree: $actions actions" || fail "$setup: the pair agrees with the one machine's $actions: $out"
 done
+# The spell heroes' battle, their casts and summons included, is the same battle twice and on two machines.
+"$tool" battle spells --fight --log >"$dir/t1.txt" || fail "spells fought"
+"$tool" battle spells --fight --log >"$dir/t2.txt" || fail "spells fought again"
+cmp -s "$dir/t1.txt" "$dir/t2.txt" || fail "spells: one seed, the same actions"
+actions=$(tail -1 "$dir/t1.txt" | sed -n 's/.* actions=\([0-9]*\).*/\1/p')
+out=$("$tool" battle spells --net-pair --fight) || fail "spells on two machines: $out"
+echo "$out" | grep -qx "peers agree: $actions actions" || fail "spells: the pair agrees with the one machine's $actions: $out"
 "$tool" battle duel --fight --difficulty 5 2>/dev/null
 [ $? = 1 ] || fail "difficulty 5 is a usage error"
 }
