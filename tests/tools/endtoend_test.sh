@@ -292,8 +292,8 @@ quit
 
 # A first day played by hand on Amberfield, as New Game starts it: a click on the chest two cells east
 # shows the path, a second walks there and the chest's question is answered with the gold; the hero walks
-# into the monsters four cells south; on the battlefield (the band stands in two stacks of ten) the combat
-# options' speed set to the fastest (the battle's pauses, which no check reads, at their shortest), the hero's
+# into the monsters four cells south; on the battlefield (the band stands in two stacks of ten) the upper
+# stack's window seen while the right button is held on it, the combat options' speed set to the fastest (the battle's pauses, which no check reads, at their shortest), the hero's
 # spell from the spellbook aimed at the upper stack, a move, a defence, an attack and then automatic combat; the results window; the mine by the lake flagged; the turns ended
 # to day 3; saved, left, loaded, left and quit. The map's clicks are cells in the central area: the view's
 # corner is (x0, y0) on day 1 and moves with the hero (x0 + 1 after the chest, y0 + 3 after the battle).
@@ -346,6 +346,12 @@ stage map 1
 click $(cell $((10 - x0 - 1)) $((14 - y0)))
 stage battle 0
 shot amber_battle_$sfx.png
+press 703 178 right
+settle
+wait 300
+shot amber_stack_$sfx.png
+release 703 178 right
+settle
 key o
 stage modal 1
 click 346 325
@@ -465,11 +471,11 @@ key return
 # window, the town on the map, the save box with a name typed and the loaded game.
 amber_shots() {
   local sfx=$1 size=$2
-  for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine \
+  for shot in amber_day1 amber_path amber_chest amber_battle amber_stack amber_spellbook amber_cast amber_results amber_mine \
     amber_town amber_save amber_loaded; do
     [ "$(png_size "$work/game/${shot}_$sfx.png")" = "$size" ] || fail "${shot}_$sfx.png is not a picture of $size"
   done
-  look_at amber_path_"$sfx" amber_walked_"$sfx" amber_chest_"$sfx" amber_battle_"$sfx" amber_spellbook_"$sfx" \
+  look_at amber_path_"$sfx" amber_walked_"$sfx" amber_chest_"$sfx" amber_battle_"$sfx" amber_stack_"$sfx" amber_spellbook_"$sfx" \
     amber_cast_"$sfx" amber_results_"$sfx" amber_town_"$sfx" amber_save_"$sfx" amber_loaded_"$sfx"
 }
 
