@@ -656,8 +656,13 @@ void PrintKingdoms(const type_game& game) {
     std::string backpack;
     for (const type_artifact_slot& entry : hero.backpack)
       if (entry.id != -1) backpack += (backpack.empty() ? "" : ",") + std::to_string(entry.id);
-    printf("hero_army %d army=%s spells=%s backpack=%s\n", hero.id, army(hero.army).c_str(), spells.c_str(),
-           backpack.c_str());
+    // The worn artifacts as slot:artifact, so that a set artifact and a bought spell book show where they are.
+    std::string worn;
+    for (int w = 0; w < HERO_WORN_SLOTS; ++w)
+      if (hero.worn[w].id != -1)
+        worn += (worn.empty() ? "" : ",") + std::to_string(w) + ":" + std::to_string(hero.worn[w].id);
+    printf("hero_army %d army=%s spells=%s backpack=%s worn=%s\n", hero.id, army(hero.army).c_str(),
+           spells.c_str(), backpack.c_str(), worn.c_str());
   }
 }
 

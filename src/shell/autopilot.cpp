@@ -258,8 +258,12 @@ bool RunStep(const AutopilotStep& given) {
     InjectMouse(INPUT_LEFT_DOWN, CentreLeft() + step.a, step.b, modifiers);
     InjectMouse(INPUT_LEFT_UP, CentreLeft() + step.a, step.b, modifiers);
   } else if (step.command == "press" || step.command == "release") {
+    // "right" after the place: the right button, held over a thing to see it while the button is down.
+    const bool right = step.text == "right";
+    const int32_t type = step.command == "press" ? (right ? INPUT_RIGHT_DOWN : INPUT_LEFT_DOWN)
+                                                 : (right ? INPUT_RIGHT_UP : INPUT_LEFT_UP);
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
-    InjectMouse(step.command == "press" ? INPUT_LEFT_DOWN : INPUT_LEFT_UP, CentreLeft() + step.a, step.b);
+    InjectMouse(type, CentreLeft() + step.a, step.b);
   } else if (step.command == "right") {
     InjectMouse(INPUT_MOUSE_MOVE, CentreLeft() + step.a, step.b);
     InjectMouse(INPUT_RIGHT_DOWN, CentreLeft() + step.a, step.b);
@@ -374,8 +378,11 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
     } else if (step.command == "click") {
       ok = static_cast<bool>(words >> step.a >> step.b);
       if (ok && (words >> step.text)) ok = step.text == "shift";
-    } else if (step.command == "move" || step.command == "press" || step.command == "release") {
+    } else if (step.command == "move") {
       ok = static_cast<bool>(words >> step.a >> step.b);
+    } else if (step.command == "press" || step.command == "release") {
+      ok = static_cast<bool>(words >> step.a >> step.b);
+      if (ok && (words >> step.text)) ok = step.text == "right";
     } else if (step.command == "right") {
       ok = static_cast<bool>(words >> step.a >> step.b);
     } else if (step.command == "answer") {

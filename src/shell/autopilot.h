@@ -19,7 +19,8 @@
 //                    "click X Y shift" with Shift held
 //   move X Y         the mouse moved there
 //   press X Y        the mouse moved there and the left button pressed (a drag: press, moves, release)
-//   release X Y      the mouse moved there and the left button let go
+//   release X Y      the mouse moved there and the left button let go; "press X Y right" and
+//                    "release X Y right" the same with the right button (a pop-up seen while it is held)
 //   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
 //   wait MS          nothing for MS milliseconds
 //   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that

@@ -475,8 +475,20 @@ TEST(AutopilotScript, MapWordsTakeTheirArguments) {
   EXPECT_EQ(placed[1].place, "building:30");
   EXPECT_EQ(placed[2].text, "shift");
   EXPECT_TRUE(steps[0].place.empty());
+  // The right button held over a thing and let go: its pop-up is seen between the two.
+  std::vector<AutopilotStep> held;
+  ASSERT_TRUE(ParseAutopilotScript("press 300 200 right\nrelease 300 200 right\npress 10 20\n", held, error))
+      << error;
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].command, "press");
+  EXPECT_EQ(held[0].text, "right");
+  EXPECT_EQ(held[1].command, "release");
+  EXPECT_EQ(held[1].text, "right");
+  EXPECT_EQ(held[2].b, 20);
+  EXPECT_TRUE(held[2].text.empty());
   for (const char* bad : {"right 4\n", "type\n", "answer\n", "answer yes\n", "load\n", "dump\n",
-                          "right building:3 shift\n", "click building:3 now\n", "click building\n"}) {
+                          "right building:3 shift\n", "click building:3 now\n", "click building\n",
+                          "press 3 4 left\n", "release 3 4 shift\n"}) {
     std::vector<AutopilotStep> none;
     EXPECT_FALSE(ParseAutopilotScript(std::string("quit\n") + bad, none, error)) << bad;
   }

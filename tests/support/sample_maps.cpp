@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 
 #include "support/sample_data.h"
@@ -422,6 +423,9 @@ MapFileSpec Amberfield() {
     t.owner = k.owner;
     t.name = k.town;
     t.garrison = &kGarrison;
+    // The guilds may hold every spell, as a map maker leaves a town unless it is meant to be without.
+    std::fill(std::begin(t.spells), std::end(t.spells), uint8_t{0xFF});
+    t.spells[8] = 0x3F;  // bits past the last spell stay clear
     spec.AddObject(k.townX, k.townY, 0, townTemplate, TownRecord(t));
     Hero hero;
     hero.owner = k.owner;

@@ -292,8 +292,8 @@ quit
 
 # A first day played by hand on Amberfield, as New Game starts it: a click on the chest two cells east
 # shows the path, a second walks there and the chest's question is answered with the gold; the hero walks
-# into the monsters four cells south; on the battlefield (the band stands in two stacks of ten) the combat
-# options' speed set to the fastest (the battle's pauses, which no check reads, at their shortest), the hero's
+# into the monsters four cells south; on the battlefield (the band stands in two stacks of ten) the upper
+# stack's window seen while the right button is held on it, the combat options' speed set to the fastest (the battle's pauses, which no check reads, at their shortest), the hero's
 # spell from the spellbook aimed at the upper stack, a move, a defence, an attack and then automatic combat; the results window; the mine by the lake flagged; the turns ended
 # to day 3; saved, left, loaded, left and quit. The map's clicks are cells in the central area: the view's
 # corner is (x0, y0) on day 1 and moves with the hero (x0 + 1 after the chest, y0 + 3 after the battle).
@@ -346,6 +346,12 @@ stage map 1
 click $(cell $((10 - x0 - 1)) $((14 - y0)))
 stage battle 0
 shot amber_battle_$sfx.png
+press 703 178 right
+settle
+wait 300
+shot amber_stack_$sfx.png
+release 703 178 right
+settle
 key o
 stage modal 1
 click 346 325
@@ -465,11 +471,11 @@ key return
 # window, the town on the map, the save box with a name typed and the loaded game.
 amber_shots() {
   local sfx=$1 size=$2
-  for shot in amber_day1 amber_path amber_chest amber_battle amber_spellbook amber_cast amber_results amber_mine \
+  for shot in amber_day1 amber_path amber_chest amber_battle amber_stack amber_spellbook amber_cast amber_results amber_mine \
     amber_town amber_save amber_loaded; do
     [ "$(png_size "$work/game/${shot}_$sfx.png")" = "$size" ] || fail "${shot}_$sfx.png is not a picture of $size"
   done
-  look_at amber_path_"$sfx" amber_walked_"$sfx" amber_chest_"$sfx" amber_battle_"$sfx" amber_spellbook_"$sfx" \
+  look_at amber_path_"$sfx" amber_walked_"$sfx" amber_chest_"$sfx" amber_battle_"$sfx" amber_stack_"$sfx" amber_spellbook_"$sfx" \
     amber_cast_"$sfx" amber_results_"$sfx" amber_town_"$sfx" amber_save_"$sfx" amber_loaded_"$sfx"
 }
 
@@ -523,13 +529,14 @@ group_AmberfieldSDLoaded() {
 # from the map's town list (a second click on the selected town), the marketplace built from the hall, half
 # the kingdom's wood sold for gold at it, the dwelling's creatures recruited, the garrison's stack moved to
 # the visiting hero and a split asked with Shift, a creature's window from the army strip and the hero screen
-# from the visitor's portrait; back on the map the kingdom overview and the puzzle map (the map has no
-# quest, so its quest log button is disabled); Aldric sent to the bowmen's dwelling west of his start
-# (recruited there) and on to the town's gate, where he meets the town's hero and gives him the bowmen and
-# an artifact; the town's hero moved into the garrison and Aldric walked into the town; saved and left.
-# The second part loads the save, saves it again at once (the same town, armies and resources), builds the
-# mage guild on day 2, walks Aldric out of the gate and hires a hero at the tavern,
-# saves, and plays on to the second week. The windows' controls are pressed by their ids, the town's
+# from the visitor's portrait, its quest log (`q`: the map has no quest, so the log is empty and the map's
+# quest log button disabled) and its dismissal (`d`), which a hero in a town may not take: no question
+# comes and Return closes the screen; back on the map the kingdom overview and the puzzle map; Aldric sent
+# to the bowmen's dwelling west of his start (recruited there) and on to the town's gate, where he meets
+# the town's hero and gives him the bowmen; the town's hero moved into the garrison and Aldric walked into
+# the town; saved and left. The second part loads the save, saves it again at once (the same town, armies
+# and resources), builds the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the
+# gate and hires a hero at the tavern, saves, and plays on to the second week. The windows' controls are pressed by their ids, the town's
 # buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
 #   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
 kingdom() {
@@ -595,6 +602,13 @@ settle
 click widget:124
 stage modal 1
 shot realm_hero_$sfx.png
+key q
+stage modal 2
+shot realm_quests_$sfx.png
+key return
+settle
+key d
+settle
 key return
 stage town
 key escape
@@ -628,8 +642,6 @@ click cell:6,6
 settle
 click cell:6,6
 stage trade
-click widget:39
-click widget:92
 click widget:14
 click widget:22
 settle
@@ -721,26 +733,26 @@ $(save_and_quit "Kingdom $sfx week")
   # hall (10) and the dwelling (30); the town's hero moved from the gate into the garrison and Aldric (13),
   # who walked in, at the gate. The town's hero holds his own stack, the garrison's spearmen (kind 28) with
   # the fourteen recruited, and the twelve bowmen (kind 2) Aldric hired at the dwelling on the map and gave
-  # him at their meeting with an artifact, which he carries in his backpack. The game began at the normal
-  # difficulty the scenario list starts at (20 wood, 20 ore, 10 of each rare resource and 20000 gold): the
-  # marketplace took 7 wood, 5 ore and 3000 gold, half the wood left was sold, the spearmen cost 700 and
-  # the bowmen 2400.
+  # him at their meeting; each wears only his catapult (16) and spell book (17), which stay. The game began
+  # at the normal difficulty the scenario list starts at (20 wood, 20 ore, 10 of each rare resource and
+  # 20000 gold): the marketplace took 7 wood, 5 ore and 3000 gold, half the wood left (6) was sold for 850,
+  # the spearmen cost 700 and the bowmen 2400.
   grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=[0-9]* visitor=13$" "$dump" ||
     fail "the town after its screens: $(grep '^town 0 ' "$dump")"
   local keeper
   keeper=$(sed -n 's/^town 0 .* garrison_hero=\([0-9]*\) .*/\1/p' "$dump")
-  grep -q "^hero_army $keeper army=[0-9]*:[0-9]*,28:34,2:12,-,-,-,- spells=[0-9,]* backpack=[0-9]*$" "$dump" ||
+  grep -q "^hero_army $keeper army=[0-9]*:[0-9]*,28:34,2:12,[-0-9:]*,-,-,- spells=[0-9,]* backpack= worn=16:3,17:0$" "$dump" ||
     fail "the garrison hero's army: $(grep "^hero_army $keeper " "$dump")"
-  grep -q "^hero_army 13 army=30:8,-,-,-,-,-,- spells=21 backpack=$" "$dump" ||
+  grep -q "^hero_army 13 army=30:8,-,-,-,-,-,- spells=21 backpack= worn=16:3,17:0$" "$dump" ||
     fail "Aldric after the meeting: $(grep "^hero_army 13 " "$dump")"
-  grep -q "^resources0=7,10,15,10,10,10,14050$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
+  grep -q "^resources0=7,10,15,10,10,10,14750$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
   # Loaded and saved again at once, the town, the armies and the resources are the same.
   diff <(grep '^town \|^hero_army \|^resources' "$dump") \
     <(grep '^town \|^hero_army \|^resources' "$work/Kingdom $sfx again.txt") > "$work/loaded.diff" ||
     fail "the loaded game differs from the saved one: $(cat "$work/loaded.diff")"
-  # On day 2 the mage guild (0) was built (Amberfield's towns allow their guilds no spell, so none is
-  # learnt) and Aldric walked out, and a hero hired at the tavern took the gate: red's list holds Aldric and the new hero (the
-  # garrison's hero is off the list).
+  # On day 2 the mage guild (0) was built and Aldric, at the gate with his spell book, learnt its spells
+  # beside his own; he walked out, and a hero hired at the tavern took the gate: red's list holds Aldric
+  # and the new hero (the garrison's hero is off the list).
   local hired="$work/Kingdom $sfx hired.txt"
   grep -q "^town 0 owner=0 built=0,5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=$keeper visitor=[0-9]*$" "$hired" ||
     fail "the town after the guild and the tavern: $(grep '^town 0 ' "$hired")"
@@ -749,6 +761,16 @@ $(save_and_quit "Kingdom $sfx week")
   [ "$newcomer" != 13 ] && [ "$newcomer" != "$keeper" ] || fail "no hero was hired: the gate holds $newcomer"
   grep -q "^hero_army $newcomer army=" "$hired" || fail "the hired hero is not in play"
   grep -q "^player0 .* heroes=2 towns=1 " "$hired" || fail "red's heroes after the hire: $(grep '^player0' "$hired")"
+  # The guild's spells: those Aldric knows beyond his own (21). The hired hero, who carries a book, learnt
+  # each of them as he came in at the gate.
+  local learnt newcomer_spells
+  learnt=$(sed -n 's/^hero_army 13 .* spells=\([0-9,]*\) .*/\1/p' "$hired" | tr ',' '\n' | grep -vx 21)
+  [ -n "$learnt" ] || fail "Aldric learnt no spell at the guild: $(grep "^hero_army 13 " "$hired")"
+  newcomer_spells=$(sed -n "s/^hero_army $newcomer .* spells=\([0-9,]*\) .*/\1/p" "$hired" | tr ',' '\n')
+  for spell in $learnt; do
+    grep -qx "$spell" <<< "$newcomer_spells" ||
+      fail "the hired hero did not learn the guild's spell $spell: $(grep "^hero_army $newcomer " "$hired")"
+  done
   # A week later: the second week has begun and the town's income came in.
   local week="$work/Kingdom $sfx week.txt"
   grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
@@ -759,7 +781,7 @@ $(save_and_quit "Kingdom $sfx week")
   [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
     fail "the pictures are not of the window's size"
   look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
-    realm_creature_"$sfx" realm_hero_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx" realm_dwelling_ask_"$sfx" \
+    realm_creature_"$sfx" realm_hero_"$sfx" realm_quests_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx" realm_dwelling_ask_"$sfx" \
     realm_dwelling_"$sfx" realm_meet_"$sfx" realm_walkin_"$sfx" realm_guild_"$sfx" realm_tavern_"$sfx" \
     realm_hired_"$sfx"
 }

@@ -936,18 +936,21 @@ tail -1 "$dir/t1.txt" | grep -Eq '^end draws=[1-9][0-9]*$' || fail "the end: $(t
 "$tool" load "$dir/t.sav" >/dev/null 2>&1 || fail "the game after the turn reads back"
 out=$("$tool" aidest "$dir/g.sav" --unexplored 20,20,0 --radius 2 --player 0) || fail "aidest --unexplored"
 [ "$out" = "unexplored=21" ] || fail "the fog around 20,20,0: $out"
-"$tool" aidest "$dir/g.sav" --hero 5 >"$dir/d.txt" 2>/dev/null || fail "aidest"
+# Blue's first hero, whichever the start drew for its town.
+blue=$("$tool" dump "$dir/g.sav" | sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' | head -1)
+[ -n "$blue" ] || fail "blue has no hero"
+"$tool" aidest "$dir/g.sav" --hero "$blue" >"$dir/d.txt" 2>/dev/null || fail "aidest"
 grep -Eq '^[0-9]+,[0-9]+,[01] value=[0-9]+ cost=[0-9]+ score=-?[0-9]+ direct=[01]$' "$dir/d.txt" ||
   fail "the candidates: $(cat "$dir/d.txt")"
 tail -1 "$dir/d.txt" | grep -Eq '^chosen=([0-9]+,[0-9]+,[01]|none)$' || fail "the choice: $(tail -1 "$dir/d.txt")"
 # A day played on: with --computer the blue kingdom's hero walks, without it every seat just ends its turn.
 "$tool" turns "$dir/g.sav" --days 1 --out "$dir/c.sav" --computer | grep -Eq '^turns=[1-9]' || fail "turns --computer"
 "$tool" turns "$dir/g.sav" --days 1 --out "$dir/s.sav" >/dev/null || fail "turns"
-[ "$("$tool" dump "$dir/c.sav" | grep '^hero_state 5 ')" != "$("$tool" dump "$dir/s.sav" | grep '^hero_state 5 ')" ] ||
+[ "$("$tool" dump "$dir/c.sav" | grep "^hero_state $blue ")" != "$("$tool" dump "$dir/s.sav" | grep "^hero_state $blue ")" ] ||
   fail "the computer's hero moved in its turn"
 "$tool" aiturn "$dir/g.sav" --player 8 >/dev/null 2>&1
 [ $? = 1 ] || fail "player 8 is a usage error"
-"$tool" aidest "$dir/g.sav" --hero 5 --radius 2 >/dev/null 2>&1
+"$tool" aidest "$dir/g.sav" --hero "$blue" --radius 2 >/dev/null 2>&1
 [ $? = 1 ] || fail "a radius without a position is a usage error"
 "$tool" aiturn "$dir/nosuch.sav" --player 1 >/dev/null 2>&1
 [ $? = 2 ] || fail "a missing file fails with 2"

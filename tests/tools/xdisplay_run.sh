@@ -8,8 +8,13 @@
 # here waits for each before it plays on. Pictures of the display are taken on the way and looked at by the
 # picture checks (the lists in <lists>: the pointer at the mouse's place, the typed name in the save box,
 # no side areas on the wide map); the saved game must carry the capitals typed.
+# The road "kingdom" plays the town part of the kingdom run instead: New Game, the town entered from the
+# map's town list (two clicks), the marketplace built from the hall, wood sold at it, the town left, the game
+# saved as "Xd Town" and the way out; the world tool's dump of the save must show the marketplace built and
+# the resources after the trade.
 #
-#   xdisplay_run.sh <sample data set> <ardent_install> <ardentfall> <ardent_pictures> <lists> <pictures> [WxH]
+#   xdisplay_run.sh <sample data set> <ardent_install> <ardentfall> <ardent_pictures> <lists> <pictures>
+#                   [WxH] [road: amber (the default) or kingdom] [worldtool, for the kingdom road]
 #
 # Exit code 0 when the road was played and every check passed, 1 on a failure, 77 (skipped) where no X server
 # can start: the line before it says why.
@@ -19,7 +24,12 @@ set -u
   exit 2
 }
 set_dir=$(realpath "$1") install=$(realpath "$2") program=$(realpath "$3") pictures_tool=$(realpath "$4")
-lists=$(realpath "$5") out=$(realpath -m "$6") size=${7:-1280x720}
+lists=$(realpath "$5") out=$(realpath -m "$6") size=${7:-1280x720} road=${8:-amber} worldtool=${9:-}
+case $road in
+amber) ;;
+kingdom) [ -n "$worldtool" ] && worldtool=$(realpath "$worldtool") || { echo "the kingdom road needs the world tool"; exit 2; } ;;
+*) echo "no road \"$road\" (amber or kingdom)"; exit 2 ;;
+esac
 w=${size%x*} h=${size#*x}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-xrun-XXXXXX") || exit 1
 xpid="" ppid_game=""
@@ -70,7 +80,26 @@ user="$XDG_DOCUMENTS_DIR/Tavrune/Ardentfall - ZE Zaziziz"
 mkdir -p "$user"
 printf 'RESOLUTION=%sx%s\nUSEX2=1\nLANGUAGE=0\n1STLAUNCH=0\n' "$w" "$h" > "$user/temra.ini"
 # The stages the road passes, in order: the autopilot says each in the log as it comes, and does nothing else.
-cat > "$work/watch.script" << 'EOF'
+if [ "$road" = kingdom ]; then
+  cat > "$work/watch.script" << 'EOF'
+stage mainmenu
+stage map 1
+stage town
+stage modal 1
+stage modal 2
+stage town
+stage modal 1
+stage town
+stage map 1
+stage modal 1
+stage modal 1
+stage map 1
+stage modal 1
+stage mainmenu
+stage modal 2
+EOF
+else
+  cat > "$work/watch.script" << 'EOF'
 stage mainmenu
 stage map 1
 stage modal 1
@@ -87,6 +116,7 @@ stage modal 1
 stage mainmenu
 stage modal 2
 EOF
+fi
 export LSAN_OPTIONS="suppressions=$lists/../lsan.supp"
 (cd "$work/game" && ARDENT_SCRIPT="$work/watch.script" exec "$program" --forceANGLE > "$work/run.log" 2>&1) &
 ppid_game=$!
@@ -105,6 +135,16 @@ stage() {
     sleep 0.1
   done
   fail "$2 did not come"
+}
+# drawn <text>: waits until a screen has drawn the text (the autopilot logs each text once), so that a key
+# meant for a window goes to it and not to the one before, however slowly the machine draws.
+drawn() {
+  for _ in $(seq 1200); do
+    grep -qxF "text: $1" "$work/run.log" 2> /dev/null && return 0
+    kill -0 "$ppid_game" 2> /dev/null || fail "the program ended before it drew \"$1\""
+    sleep 0.1
+  done
+  fail "\"$1\" was never drawn"
 }
 # The window's id, once it is mapped.
 window=""
@@ -137,52 +177,95 @@ shot() {
   import -display "$DISPLAY" -window root "$out/$1.png" 2> /dev/null || fail "cannot take a picture of the display"
 }
 
+# The town part of the kingdom run, its places in the central area as the end-to-end run's log names them.
+kingdom_road() {
+  stage 2 "the map"
+  click 904 228                         # the town list's town: selected
+  click 904 228                         # and entered
+  stage 3 "the town"
+  shot x_town
+  click 74 288                          # the hall
+  stage 4 "the hall"
+  click 109 176                         # the marketplace
+  stage 5 "the marketplace's box"
+  click 279 501                         # built
+  stage 6 "the town with its marketplace"
+  click 452 317                         # the marketplace
+  stage 7 "the marketplace"
+  click 174 218                         # the wood
+  click 545 376                         # for gold
+  click 399 501                         # half of it
+  click 438 539                         # traded
+  shot x_market
+  click 647 539                         # and left
+  stage 8 "the town again"
+  key Escape
+  stage 9 "the map again"
+  key s
+  stage 10 "the save screen"
+  xdotool type --window "$window" --delay 60 "Xd Town"
+  key Return
+  stage 11 "the notice that the game was saved"
+  key Return
+  stage 12 "the map after saving"
+  key Escape
+  stage 13 "the question whether to leave the game"
+  key Return
+  stage 14 "the main menu again"
+  key Escape
+  stage 15 "the question whether to quit"
+  key Return
+}
+amber_road() {
+  stage 2 "the map"
+  click 403 280                         # the chest two cells east: its path
+  click 403 280                         # the walk
+  stage 3 "the chest's box"
+  shot x_chest
+  click 354 308                         # the gold
+  key Return
+  stage 4 "the map after the chest"
+  click 307 408                         # the monsters four cells south: the path
+  click 307 408                         # the walk into them
+  stage 5 "the battle"
+  key o                                 # the battle's options: the fastest speed, as the end-to-end run sets it
+  stage 6 "the battle's options"
+  click 346 325
+  key Return
+  stage 7 "the battle again"
+  point 350 258                         # over the field
+  shot x_battle
+  key a                                 # automatic combat
+  stage 8 "the results window"
+  shot x_results
+  key Return
+  stage 9 "the map after the battle"
+  key s
+  stage 10 "the save box"
+  xdotool type --window "$window" --delay 60 "Xd Road"
+  shot x_save
+  key Return
+  stage 11 "the notice that the game was saved"
+  key Return
+  stage 12 "the map after saving"
+  shot x_map
+  key Escape
+  stage 13 "the question whether to leave the game"
+  key Return
+  stage 14 "the main menu again"
+  key Escape
+  stage 15 "the question whether to quit"
+  key Return
+}
 stage 1 "the main menu"
 find_window
 click 645 74                          # New Game
 sleep 1
 click 645 74                          # Single Scenario
+drawn Begin
 sleep 1
 key b                                 # Begin the first scenario of the list
-stage 2 "the map"
-click 403 280                         # the chest two cells east: its path
-click 403 280                         # the walk
-stage 3 "the chest's box"
-shot x_chest
-click 354 308                         # the gold
-key Return
-stage 4 "the map after the chest"
-click 307 408                         # the monsters four cells south: the path
-click 307 408                         # the walk into them
-stage 5 "the battle"
-key o                                 # the battle's options: the fastest speed, as the end-to-end run sets it
-stage 6 "the battle's options"
-click 346 325
-key Return
-stage 7 "the battle again"
-point 350 258                         # over the field
-shot x_battle
-key a                                 # automatic combat
-stage 8 "the results window"
-shot x_results
-key Return
-stage 9 "the map after the battle"
-key s
-stage 10 "the save box"
-xdotool type --window "$window" --delay 60 "Xd Road"
-shot x_save
-key Return
-stage 11 "the notice that the game was saved"
-key Return
-stage 12 "the map after saving"
-shot x_map
-key Escape
-stage 13 "the question whether to leave the game"
-key Return
-stage 14 "the main menu again"
-key Escape
-stage 15 "the question whether to quit"
-key Return
+"${road}_road"
 for _ in $(seq 600); do kill -0 "$ppid_game" 2> /dev/null || break; sleep 0.1; done
 kill -0 "$ppid_game" 2> /dev/null && fail "the program did not end after Quit"
 wait "$ppid_game"
@@ -190,8 +273,20 @@ code=$?
 ppid_game=""
 [ "$code" = 0 ] || fail "the program ended with $code"
 ! grep -q "Message:" "$work/run.log" || fail "the run reported a message: $(grep 'Message:' "$work/run.log" | head -3)"
-# The capitals typed with Shift reached the name.
-[ -f "$user/pref/games/Xd Road.gm1" ] ||
-  fail "the game was not saved as \"Xd Road.gm1\" (the name typed with Shift): $(ls "$user/pref/games" 2> /dev/null | tr '\n' ' ')"
-"$pictures_tool" look "$lists" "$out" x_battle x_save x_map || fail "the pictures in $out do not hold what they must"
+if [ "$road" = kingdom ]; then
+  save="$user/pref/games/Xd Town.gm1"
+  [ -f "$save" ] || fail "the game was not saved as \"Xd Town.gm1\": $(ls "$user/pref/games" 2> /dev/null | tr '\n' ' ')"
+  "$worldtool" --data "$work/game" dump "$save" > "$work/town.txt" 2>&1 || fail "the world tool could not dump the save"
+  # The marketplace (14) built beside the tavern, the fort, the hall and the dwelling; 7 wood, 5 ore and 3000
+  # gold paid for it, and six of the 13 wood left sold for 850 gold.
+  grep -q "^town 0 owner=0 built=5,7,10,14,30 " "$work/town.txt" || fail "the town: $(grep '^town 0 ' "$work/town.txt")"
+  grep -q "^resources0=7,10,15,10,10,10,17850$" "$work/town.txt" ||
+    fail "the resources: $(grep '^resources0' "$work/town.txt")"
+  "$pictures_tool" look "$lists" "$out" x_town x_market || fail "the pictures in $out do not hold what they must"
+else
+  # The capitals typed with Shift reached the name.
+  [ -f "$user/pref/games/Xd Road.gm1" ] ||
+    fail "the game was not saved as \"Xd Road.gm1\" (the name typed with Shift): $(ls "$user/pref/games" 2> /dev/null | tr '\n' ' ')"
+  "$pictures_tool" look "$lists" "$out" x_battle x_save x_map || fail "the pictures in $out do not hold what they must"
+fi
 echo "passed"
