@@ -219,8 +219,9 @@ void TSingleSelectionWindow::CreateWidgets() {
       add(new iconWidget(714, 28, 29, 23, SELECTION_ID_MAP_SIZE, "scnrmpsz.def", 0, 0, false, 0, ICON_MODE_CORNER)));
   // The allies and enemies of a new game (a load keeps the alliances of its game).
   const bool alliances = !saveMode && !loadMode;
-  SetShown(label(414, 403, 44, 23, Label(kTextAllies), kTextColour, FONT_RIGHT | FONT_MIDDLE), alliances);
-  SetShown(label(579, 403, 58, 23, Label(kTextEnemies), kTextColour, FONT_RIGHT | FONT_MIDDLE, kEnemiesLabelId),
+  // Right-aligned against the flags, with room to the left for a longer word than the flags leave.
+  SetShown(label(398, 403, 60, 23, Label(kTextAllies), kTextColour, FONT_RIGHT | FONT_MIDDLE), alliances);
+  SetShown(label(559, 403, 78, 23, Label(kTextEnemies), kTextColour, FONT_RIGHT | FONT_MIDDLE, kEnemiesLabelId),
            alliances);
   for (int c = 0; c < MAX_PLAYERS; ++c)
     SetShown(add(new iconWidget(static_cast<int16_t>(460 + 15 * c), 405, 15, 20,
@@ -326,6 +327,9 @@ void TSingleSelectionWindow::DrawAllianceFlags() {
     int32_t local = -1;
     for (int c = 0; c < MAX_PLAYERS && local < 0; ++c)
       if (chosen->setup.humanSeat[c] == 1) local = c;
+    // Before the seats are given, the person plays the first colour a person may play.
+    for (int c = 0; c < MAX_PLAYERS && local < 0; ++c)
+      if (chosen->header.slots[c].humanMayPlay) local = c;
     AllianceFlags(chosen->header, local, flags);
   }
   for (int c = 0; c < MAX_PLAYERS; ++c) {
@@ -757,6 +761,10 @@ void RunSelectionWindowModal(TSingleSelectionWindow& window) {
   if (!gpWindowManager) return;
   // A window run again after it closed (hiding it took its widgets off the drawing list).
   if (!window.bottomWidget) window.LinkWidgets();
-  if (window.nameEntry) window.SetFocusWidget(SELECTION_ID_NAME_ENTRY);
+  if (window.nameEntry) {
+    // The entry keeps the picture under it from its first drawing on: made visible as the window runs.
+    window.SetFocusWidget(SELECTION_ID_NAME_ENTRY);
+    window.nameEntry->SetVisible(true);
+  }
   gpWindowManager->RunSelectionWindowModal(&window);
 }

@@ -279,7 +279,7 @@ void AddSampleSelectionSprites(std::vector<SampleSprite>& sprites) {
 void AddSampleSelectionGeneralTexts(std::vector<std::string>& lines) {
   const std::pair<int, const char*> known[] = {{219, "Rating"},
                                                {493, "Player difficulty"},
-                                               {495, "Map difficulty"},
+                                               {495, "Map level"},
                                                {496, "Scenario name:"},
                                                {498, "Victory condition:"},
                                                {499, "Loss condition:"},
