@@ -66,10 +66,10 @@ constexpr int16_t kSliderX = 376, kSliderY = 92, kSliderHeight = 480, kSaveSlide
 // victory, loss, allies, enemies), the list toggle's captions (new game, load), the list page's label,
 // the rows' size names (36, 72, 108, any other), the waiting text, an empty games folder. Array: the list
 // page's titles (new, load, save) and the map difficulty names (0..4).
-constexpr int kTextPlayerDifficulty = 493, kTextRating = 219, kTextMapDifficulty = 495, kTextScenarioName = 496,
-              kTextDescription = 497, kTextVictory = 498, kTextLoss = 499, kTextAllies = 391, kTextEnemies = 392,
-              kTextShowScenarios = 501, kTextShowSaves = 656, kTextMapSizes = 511, kFirstSizeText = 512,
-              kTextReading = 503, kTextNoSavedGames = 686;
+constexpr int kTextPlayerDifficulty = 493, kTextRating = 219, kTextMapDifficulty = 495,
+              kTextScenarioName = 496, kTextDescription = 497, kTextVictory = 498, kTextLoss = 499,
+              kTextAllies = 391, kTextEnemies = 392, kTextShowScenarios = 501, kTextShowSaves = 656,
+              kTextMapSizes = 511, kFirstSizeText = 512, kTextReading = 503, kTextNoSavedGames = 686;
 constexpr int kFirstPageTitle = 223, kFirstMapDifficultyText = 137;
 // The score's rating of each difficulty, in percent.
 constexpr int32_t kRatings[5] = {80, 100, 130, 160, 200};
@@ -114,7 +114,8 @@ std::string Label(int line) {
 
 bool IsCommandId(int32_t id) {
   return (id >= SELECTION_ID_FIRST_DIFFICULTY && id < SELECTION_ID_FIRST_DIFFICULTY + 5) ||
-         id == SELECTION_ID_LIST_TOGGLE || (id >= SELECTION_ID_FIRST_SIZE && id < SELECTION_ID_FIRST_SIZE + 5) ||
+         id == SELECTION_ID_LIST_TOGGLE ||
+         (id >= SELECTION_ID_FIRST_SIZE && id < SELECTION_ID_FIRST_SIZE + 5) ||
          (id >= SELECTION_ID_FIRST_ROW && id < SELECTION_ID_FIRST_ROW + SELECTION_LIST_ROWS) ||
          id == SELECTION_ID_ACTION || id == SELECTION_ID_BACK ||
          (id >= SELECTION_ID_FIRST_HEADER && id < SELECTION_ID_FIRST_HEADER + 5);
@@ -206,8 +207,8 @@ void TSingleSelectionWindow::CreateWidgets() {
   add(new bitmapBorder(396, 6, 370, 585, kPlainId, "GSelPop1.pcx"));
   listPageWidgets.push_back(add(new bitmapBorder(39, 6, 445, 585, kListBackgroundId, "SCSelBck.pcx")));
   const char* title = ArrayText(kFirstPageTitle + mode);
-  listPageWidgets.push_back(add(new textWidget(58, 24, 334, 23, title ? title : "", "medfont.fnt", kTitleColour,
-                                               kPageTitleId, FONT_CENTRE, 0, 0)));
+  listPageWidgets.push_back(add(new textWidget(58, 24, 334, 23, title ? title : "", "medfont.fnt",
+                                               kTitleColour, kPageTitleId, FONT_CENTRE, 0, 0)));
   label(414, 435, 334, 19, Label(kTextPlayerDifficulty), kLabelColour, FONT_CENTRE, 129);
   label(665, 435, 84, 19, Label(kTextRating), kLabelColour, FONT_CENTRE, 130);
   label(414, 435, 90, 19, Text(kTextMapDifficulty), kLabelColour, FONT_CENTRE, 131);
@@ -215,14 +216,15 @@ void TSingleSelectionWindow::CreateWidgets() {
   label(422, 114, 278, 18, Text(kTextDescription), kLabelColour, 0, kDescriptionLabelId);
   label(422, 288, 278, 18, Text(kTextVictory), kLabelColour, 0);
   label(422, 344, 278, 18, Text(kTextLoss), kLabelColour, 0);
-  mapSizeIcon = static_cast<iconWidget*>(
-      add(new iconWidget(714, 28, 29, 23, SELECTION_ID_MAP_SIZE, "scnrmpsz.def", 0, 0, false, 0, ICON_MODE_CORNER)));
+  mapSizeIcon = static_cast<iconWidget*>(add(new iconWidget(
+      714, 28, 29, 23, SELECTION_ID_MAP_SIZE, "scnrmpsz.def", 0, 0, false, 0, ICON_MODE_CORNER)));
   // The allies and enemies of a new game (a load keeps the alliances of its game).
   const bool alliances = !saveMode && !loadMode;
   // Right-aligned against the flags, with room to the left for a longer word than the flags leave.
   SetShown(label(398, 403, 60, 23, Label(kTextAllies), kTextColour, FONT_RIGHT | FONT_MIDDLE), alliances);
-  SetShown(label(559, 403, 78, 23, Label(kTextEnemies), kTextColour, FONT_RIGHT | FONT_MIDDLE, kEnemiesLabelId),
-           alliances);
+  SetShown(
+      label(559, 403, 78, 23, Label(kTextEnemies), kTextColour, FONT_RIGHT | FONT_MIDDLE, kEnemiesLabelId),
+      alliances);
   for (int c = 0; c < MAX_PLAYERS; ++c)
     SetShown(add(new iconWidget(static_cast<int16_t>(460 + 15 * c), 405, 15, 20,
                                 static_cast<int16_t>(SELECTION_ID_FIRST_ALLY_FLAG + c), "itgflags.def", c, 0,
@@ -249,13 +251,13 @@ void TSingleSelectionWindow::CreateWidgets() {
   }
   for (int i = 0; i < 5; ++i) {
     const Place& p = kSizeButtons[i];
-    listPageWidgets.push_back(
-        add(new button(p.x, p.y, p.w, p.h, static_cast<int16_t>(SELECTION_ID_FIRST_SIZE + i), p.def, 0, 1, 0, 0)));
+    listPageWidgets.push_back(add(new button(
+        p.x, p.y, p.w, p.h, static_cast<int16_t>(SELECTION_ID_FIRST_SIZE + i), p.def, 0, 1, 0, 0)));
   }
   for (int i = 0; i < 5; ++i) {
     const Place& p = kHeaders[i];
-    listPageWidgets.push_back(add(
-        new button(p.x, p.y, p.w, p.h, static_cast<int16_t>(SELECTION_ID_FIRST_HEADER + i), p.def, 0, 1, 0, 0)));
+    listPageWidgets.push_back(add(new button(
+        p.x, p.y, p.w, p.h, static_cast<int16_t>(SELECTION_ID_FIRST_HEADER + i), p.def, 0, 1, 0, 0)));
   }
   listSlider = new slider(kSliderX, kSliderY, 16, saveMode ? kSaveSliderHeight : kSliderHeight,
                           SELECTION_ID_LIST_SLIDER, 1, "SlideBuV.def", ListSliderMoved);
@@ -263,11 +265,12 @@ void TSingleSelectionWindow::CreateWidgets() {
   // The list toggle: a new game opens on the panel alone.
   if (mode == SELECTION_MODE_NEW)
     add(new textButton(414, 81, 200, 20, SELECTION_ID_LIST_TOGGLE, "gspbutt.def",
-                       Text(loadMode ? kTextShowSaves : kTextShowScenarios).c_str(), "smalfont.fnt", 0, 0, 0, 's', 0,
-                       kTextColour));
+                       Text(loadMode ? kTextShowSaves : kTextShowScenarios).c_str(), "smalfont.fnt", 0, 0, 0,
+                       's', 0, kTextColour));
   for (int d = 0; d < 5; ++d) {
-    auto* b = new button(static_cast<int16_t>(506 + 32 * d), 456, 30, 46,
-                         static_cast<int16_t>(SELECTION_ID_FIRST_DIFFICULTY + d), kDifficultyDefs[d], 0, 1, 0, 0);
+    auto* b =
+        new button(static_cast<int16_t>(506 + 32 * d), 456, 30, 46,
+                   static_cast<int16_t>(SELECTION_ID_FIRST_DIFFICULTY + d), kDifficultyDefs[d], 0, 1, 0, 0);
     difficultyButtons.push_back(b);
     add(b);
   }
@@ -364,9 +367,8 @@ void TSingleSelectionWindow::DrawScenarioInfo() {
   if (!screen || !smallFont || (rowIndex.empty() && !saveMode) || !gpGame) return;
   const type_scenario_entry* chosen = RowEntry(selectedRow);
   auto text = [&](const std::string& t, int32_t bx, int32_t by, int32_t bw, int32_t bh, int32_t colour,
-                  int32_t flags, font* f) {
-    f->DrawText(t.c_str(), screen, x + bx, y + by, bw, bh, colour, flags, -1);
-  };
+                  int32_t flags,
+                  font* f) { f->DrawText(t.c_str(), screen, x + bx, y + by, bw, bh, colour, flags, -1); };
   std::string title = chosen ? chosen->name : gpGame->header.name;
   if (chosen && !chosen->name[0]) title = Text(509);
   if (bigFont) text(title, 422, 46, 324, 30, kTitleColour, 0, bigFont);
@@ -382,7 +384,8 @@ void TSingleSelectionWindow::DrawScenarioInfo() {
   }
   const type_map_header& header = PanelHeader();
   text(chosen ? chosen->description : header.description, 422, 136, 300, 134, kTextColour, 0, smallFont);
-  const char* difficulty = header.difficulty < 5 ? ArrayText(kFirstMapDifficultyText + header.difficulty) : nullptr;
+  const char* difficulty =
+      header.difficulty < 5 ? ArrayText(kFirstMapDifficultyText + header.difficulty) : nullptr;
   text(difficulty ? difficulty : "", 414, 454, 89, 48, kTextColour, FONT_CENTRE | FONT_MIDDLE, smallFont);
   char rating[16];
   snprintf(rating, sizeof rating, "%d%%", kRatings[std::clamp(gChosenDifficulty, 0, 4)]);
@@ -421,15 +424,17 @@ void TSingleSelectionWindow::DrawScenarioPanel() {
       smallFont->DrawText(players, screen, x + 58, top, 30, kRowHeight, colour, centred, -1);
       smallFont->DrawText(Text(kFirstSizeText + std::min(MapSizeIconFrame(e->header.mapSize), 3)).c_str(),
                           screen, x + 90, top, 30, kRowHeight, colour, centred, -1);
-      smallFont->DrawText(GetRowText(row).c_str(), screen, x + 124, top, 184, kRowHeight, colour, centred, -1);
-      const int32_t victoryFrame = e->victory.kind == CONDITION_NONE ? kStandardVictoryFrame : e->victory.kind;
+      smallFont->DrawText(GetRowText(row).c_str(), screen, x + 124, top, 184, kRowHeight, colour, centred,
+                          -1);
+      const int32_t victoryFrame =
+          e->victory.kind == CONDITION_NONE ? kStandardVictoryFrame : e->victory.kind;
       const int32_t lossFrame = e->loss.kind == CONDITION_NONE ? kStandardLossFrame : e->loss.kind;
       if (victoryIcons && victoryFrame < victoryIcons->GetFrameCount(0))
         victoryIcons->DrawFrame(0, victoryFrame, 0, 0, victoryIcons->Width, victoryIcons->Height, screen,
                                 x + 309, top + 1, false, false);
       if (lossIcons && lossFrame < lossIcons->GetFrameCount(0))
-        lossIcons->DrawFrame(0, lossFrame, 0, 0, lossIcons->Width, lossIcons->Height, screen, x + 342, top + 1,
-                             false, false);
+        lossIcons->DrawFrame(0, lossFrame, 0, 0, lossIcons->Width, lossIcons->Height, screen, x + 342,
+                             top + 1, false, false);
     }
   }
   gpWindowManager->UpdateScreenRegion(x, y, width, height);
@@ -442,7 +447,8 @@ void TSingleSelectionWindow::ShowControl(int32_t id) {
 }
 
 void TSingleSelectionWindow::ShowMainButtons() {
-  for (int32_t id : {static_cast<int32_t>(SELECTION_ID_LIST_TOGGLE), static_cast<int32_t>(SELECTION_ID_ACTION)})
+  for (int32_t id :
+       {static_cast<int32_t>(SELECTION_ID_LIST_TOGGLE), static_cast<int32_t>(SELECTION_ID_ACTION)})
     ShowControl(id);
   for (int32_t d = 0; d < 5; ++d) ShowControl(SELECTION_ID_FIRST_DIFFICULTY + d);
   if (loadMode && rowIndex.empty() && actionButton) actionButton->SetEnabled(false);
@@ -462,8 +468,8 @@ void TSingleSelectionWindow::ToggleListPage() {
     // Read once, with the waiting text up while the headers are read.
     if (shown && gpWindowManager && smallFont) {
       DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
-      smallFont->DrawText(Text(kTextReading).c_str(), gpWindowManager->screenBitmap, x + 123, y + 122, 184, 25,
-                          kTextColour, FONT_CENTRE | FONT_MIDDLE, -1);
+      smallFont->DrawText(Text(kTextReading).c_str(), gpWindowManager->screenBitmap, x + 123, y + 122, 184,
+                          25, kTextColour, FONT_CENTRE | FONT_MIDDLE, -1);
       gpWindowManager->UpdateScreenRegion(x, y, width, height);
     }
     BuildList();
@@ -497,7 +503,8 @@ int32_t TSingleSelectionWindow::CommandAt(int32_t px, int32_t py) {
     const widget* w = *it;
     const bool live = (w->flags & WIDGET_DRAWN) && (w->flags & WIDGET_MOUSE_SENSITIVE) &&
                       !(w->flags & (WIDGET_DISABLED | WIDGET_INPUT_IGNORED));
-    if (live && IsCommandId(w->id) && px >= w->x && px < w->x + w->width && py >= w->y && py < w->y + w->height)
+    if (live && IsCommandId(w->id) && px >= w->x && px < w->x + w->width && py >= w->y &&
+        py < w->y + w->height)
       return w->id;
   }
   return -1;

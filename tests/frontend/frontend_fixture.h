@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_compare.h"
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
 #include "game/savegame.h"
@@ -23,17 +24,16 @@
 #include "shell/maindriver.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
-#include "base/text_compare.h"
 #include "support/bitmap8_writer.h"
 #include "support/bitmap_writer.h"
 #include "support/def_writer.h"
 #include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
-#include "support/sheet_writer.h"
-#include "support/widget_art.h"
 #include "support/saved_games.h"
 #include "support/scenario_files.h"
+#include "support/sheet_writer.h"
 #include "support/shell_art.h"
+#include "support/widget_art.h"
 
 class FrontEndTest : public ShellArtTest {
  protected:
@@ -69,11 +69,11 @@ class FrontEndTest : public ShellArtTest {
   void AddArt(ExtraArt& art) override {
     ShellArtTest::AddArt(art);
     AddPlainSprites(art, {{"scnrmpsz.def", 5}, {"itgflags.def", 8}, {"scnrvict.def", 12}, {"scnrloss.def", 4},
-                          {"scsmbut.def", 4}, {"scmdbut.def", 4}, {"sclgbut.def", 4}, {"scxlbut.def", 4},
-                          {"scalbut.def", 4}, {"scbutt1.def", 4}, {"scbutt2.def", 4}, {"scbutt3.def", 4},
-                          {"scbutt4.def", 4}, {"scbutt5.def", 4}, {"gspbut3.def", 4}, {"gspbut4.def", 4},
-                          {"gspbut5.def", 4}, {"gspbut6.def", 4}, {"gspbut7.def", 4}, {"gspbutt.def", 4},
-                          {"scnrbeg.def", 4}, {"scnrlod.def", 4}, {"scnrsav.def", 4}, {"scnrback.def", 4},
+                          {"scsmbut.def", 4},  {"scmdbut.def", 4},  {"sclgbut.def", 4},   {"scxlbut.def", 4},
+                          {"scalbut.def", 4},  {"scbutt1.def", 4},  {"scbutt2.def", 4},   {"scbutt3.def", 4},
+                          {"scbutt4.def", 4},  {"scbutt5.def", 4},  {"gspbut3.def", 4},   {"gspbut4.def", 4},
+                          {"gspbut5.def", 4},  {"gspbut6.def", 4},  {"gspbut7.def", 4},   {"gspbutt.def", 4},
+                          {"scnrbeg.def", 4},  {"scnrlod.def", 4},  {"scnrsav.def", 4},   {"scnrback.def", 4},
                           {"SlideBuV.def", 5}});
     AddPlainPictures(art, {"GSelPop1.pcx", "gsstrip.pcx", "SCSelBck.pcx"});
     for (const char* name : {"gamselb0.pcx", "gamselb1.pcx"}) {
@@ -120,7 +120,8 @@ class FrontEndTest : public ShellArtTest {
       sheets[vorlix_bitmapSheetName(image.c_str(), false, false)].push_back(
           SheetImage(image, ArtPicture(20, 20, pixels, WidgetArtPalette(), vorlix_hdFactor)));
     }
-    for (const auto& [sheet, images] : sheets) art.bitmapSheets.push_back(BuildSheetEntry(sheet, images, "DXT5", 256));
+    for (const auto& [sheet, images] : sheets)
+      art.bitmapSheets.push_back(BuildSheetEntry(sheet, images, "DXT5", 256));
   }
   static std::string MapsFolder() { return "data/maps/EN"; }
   static std::string GamesFolder() { return std::string(vorlix_getUserFolder()) + "/pref/games"; }

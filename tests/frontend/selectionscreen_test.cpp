@@ -88,7 +88,7 @@ TEST_F(SelectionScreen, ADoubleClickStartsTheSelectedEntry) {
     ScriptedInput script;
     Click(script, window, 200, 122 + 25 + 10);      // the second row
     Click(script, window, 200, 122 + 2 * 25 + 10);  // the third, at once
-    script.Press(27);                                 // the window has closed by then
+    script.Press(27);                               // the window has closed by then
     RunSelectionWindowModal(window);
     // The row whose click was the second one: the first, when the window had just opened.
     EXPECT_EQ(gpWindowManager->result, SELECTION_ID_FIRST_ROW + (justOpened ? 1 : 2)) << justOpened;

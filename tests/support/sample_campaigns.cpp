@@ -32,7 +32,7 @@ Canvas8 SampleWordButton(int w, int h, const char* word, int frame, uint8_t ramp
   const int dot = h >= 60 ? 4 : 3;
   const int shift = frame == 1 ? 1 : 0;
   SampleLetters(c, word, (w - SampleLettersWidth(word, dot)) / 2 + shift, (h - 5 * dot) / 2 + shift, dot,
-          ArtShade(frame == 2 ? uint8_t{ART_GREY} : uint8_t{ART_GOLD}, frame == 2 ? 18 : 28));
+                ArtShade(frame == 2 ? uint8_t{ART_GREY} : uint8_t{ART_GOLD}, frame == 2 ? 18 : 28));
   return c;
 }
 

@@ -136,18 +136,29 @@ Canvas8 Header(int column, int frame) {
     c.Well(9 + s, 7 + s, 14, 14, ink, ArtShade(ART_GREEN, 14));
   } else if (column == 3) {
     c.Fill(8 + s, 17 + s, 16, 4, ink);
-    for (int i = 0; i < 3; ++i) c.Fill(8 + 6 * i + s, 8 + s + (i == 1 ? -2 : 0), 4, 10 - (i == 1 ? -2 : 0), ink);
+    for (int i = 0; i < 3; ++i)
+      c.Fill(8 + 6 * i + s, 8 + s + (i == 1 ? -2 : 0), 4, 10 - (i == 1 ? -2 : 0), ink);
   } else {
     for (int i = 0; i < 7; ++i) c.Fill(9 + i + s, 6 + i + s, 3, 2, ink);
     for (int i = 0; i < 6; ++i) c.Fill(17 + i + s, 15 + i + s, 3, 2, ink);
   }
   return c;
 }
-Canvas8 Header0(int frame) { return Header(0, frame); }
-Canvas8 Header1(int frame) { return Header(1, frame); }
-Canvas8 Header2(int frame) { return Header(2, frame); }
-Canvas8 Header3(int frame) { return Header(3, frame); }
-Canvas8 Header4(int frame) { return Header(4, frame); }
+Canvas8 Header0(int frame) {
+  return Header(0, frame);
+}
+Canvas8 Header1(int frame) {
+  return Header(1, frame);
+}
+Canvas8 Header2(int frame) {
+  return Header(2, frame);
+}
+Canvas8 Header3(int frame) {
+  return Header(3, frame);
+}
+Canvas8 Header4(int frame) {
+  return Header(4, frame);
+}
 
 // The difficulties: 1 to 5 stones stacked, their colour from green (easy) to red (impossible); the chosen
 // one (highlighted) bright in a gold rim.
@@ -191,7 +202,8 @@ Canvas8 VictoryMark(int kind) {
   c.Well(0, 0, 29, 21, ArtShade(ART_GOLD, 16), ArtShade(ART_BROWN, 3));
   if (kind >= 11) {
     c.Fill(7, 13, 15, 3, ArtShade(ART_GOLD, 28));
-    for (int i = 0; i < 3; ++i) c.Fill(7 + 6 * i, 6 + (i == 1 ? -1 : 1), 3, 8 - (i == 1 ? -1 : 1), ArtShade(ART_GOLD, 28));
+    for (int i = 0; i < 3; ++i)
+      c.Fill(7 + 6 * i, 6 + (i == 1 ? -1 : 1), 3, 8 - (i == 1 ? -1 : 1), ArtShade(ART_GOLD, 28));
     return c;
   }
   static const uint8_t kRamps[4] = {ART_GREEN, ART_BLUE, ART_PURPLE, ART_RED};
@@ -230,10 +242,18 @@ Canvas8 LossMark(int kind) {
   return c;
 }
 
-Canvas8 Begin(int frame) { return SampleWordButton(166, 40, "BEGIN", frame, ART_GREEN); }
-Canvas8 Load(int frame) { return SampleWordButton(166, 40, "LOAD", frame, ART_GREEN); }
-Canvas8 Save(int frame) { return SampleWordButton(166, 40, "SAVE", frame, ART_GREEN); }
-Canvas8 Back(int frame) { return SampleWordButton(166, 40, "BACK", frame, ART_RED); }
+Canvas8 Begin(int frame) {
+  return SampleWordButton(166, 40, "BEGIN", frame, ART_GREEN);
+}
+Canvas8 Load(int frame) {
+  return SampleWordButton(166, 40, "LOAD", frame, ART_GREEN);
+}
+Canvas8 Save(int frame) {
+  return SampleWordButton(166, 40, "SAVE", frame, ART_GREEN);
+}
+Canvas8 Back(int frame) {
+  return SampleWordButton(166, 40, "BACK", frame, ART_RED);
+}
 
 }  // namespace
 
