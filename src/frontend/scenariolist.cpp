@@ -13,7 +13,10 @@
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
 #include "game/savegame.h"
+#include "shell/dialoghooks.h"
+#include "shell/normaldialog.h"
 #include "shell/vorlix.h"
+#include "shell/winmgr.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +38,7 @@ constexpr int kUnreadableDescriptionText = 506;
 constexpr int kNoPlayersDescriptionText = 507;
 constexpr int kOutsideViewText = 508;
 constexpr int kEmptyNameText = 509;
+constexpr int kDeleteQuestionText = 688;
 constexpr const char kAutosavePrefix[] = "AUTOSAVE.";
 constexpr uint8_t kFreshConditionMarks = 0xFF;
 
@@ -251,6 +255,33 @@ void TSingleSelectionWindow::BuildList() {
   }
   listReady = true;
   gInCampaign = inCampaign;
+}
+
+void TSingleSelectionWindow::DeleteSelectedSavedGame() {
+  const type_scenario_entry* chosen = RowEntry(selectedRow);
+  if (!chosen || mode == SELECTION_MODE_NEW || (gNetworkGame && !saveMode)) return;
+  // The name came from the folder's scan; still, nothing but a file of the games folder is removed.
+  const std::string file = chosen->setup.mapFileName;
+  if (file.empty() || file == "." || file == ".." || file.find_first_of("/\\") != std::string::npos) return;
+  if (gpWindowManager) gpWindowManager->result = -1;
+  const char* question = GeneralText(kDeleteQuestionText);
+  ShowNormalDialog(question ? question : "", DIALOG_MODE_YES_NO, nullptr, 0);
+  if (!gpWindowManager || gpWindowManager->result != DIALOG_RESULT_YES) return;
+  std::error_code ec;
+  if (!fs::remove(JoinPath(JoinPath(GetPrefFolderPath(), "games"), file), ec) || ec) {
+    vorlix_logMessage(3, "%s could not be deleted: %s\n", file.c_str(), ec.message().c_str());
+    return;
+  }
+  entries.erase(entries.begin() + rowIndex[static_cast<size_t>(selectedRow)]);
+  visibleRows = std::min(static_cast<int32_t>(entries.size()), gListRowCount);
+  if (entries.empty()) {
+    rowIndex.clear();
+    topRow = 0;
+    SelectRow(-1);
+    return;
+  }
+  SortList(SORT_BY_NAME);
+  SelectRow(rowIndex.empty() ? -1 : 0);
 }
 
 void TSingleSelectionWindow::RebuildRowIndex() {

@@ -10,18 +10,25 @@
 
 #include "adventure/savedialog.h"
 #include "base/files.h"
+#include "base/random.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/scenariotexts.h"
 #include "game/texttables.h"
 #include "platform/ticks.h"
 #include "render/basemanager.h"
+#include "render/bitmap16.h"
+#include "render/csprite.h"
 #include "render/eventmessage.h"
 #include "render/font.h"
+#include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
 #include "shell/border.h"
+#include "shell/button.h"
 #include "shell/dialoghooks.h"
+#include "shell/iconwidget.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
+#include "shell/slider.h"
 #include "shell/textentry.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
@@ -36,64 +43,60 @@ namespace {
 // General texts: a save that cannot be made ("%s"), the question before a save is overwritten ("%s"),
 // the "or" between a special victory and the standard one.
 constexpr int kTextCannotSave = 10, kTextOverwrite = 494, kTextOr = 5;
-constexpr int32_t kKeyReturn = 13, kKeyEscape = 27, kKeyTab = 9, kKeyDelete = 127;
-// The name of a save before any was made: the entry's text that keeps the list's selection.
-constexpr const char kDefaultSaveName[] = "NEWGAME.gm1";
-// The box's ground, an entry of the game palette, and the fonts' colours over it (font colour 1 the
-// light text, 2 the gold of a title): light on dark, as the message boxes read.
-constexpr int32_t kGroundColour = 32;
-constexpr int32_t kTextColour = 1, kTitleColour = 2;
-constexpr uint16_t kFrameColour = 0xFEA0;
-// Save mode's name entry and the strip around it, below the 16 rows.
-constexpr int16_t kEntryX = 72, kEntryY = 542, kEntryWidth = 306, kEntryHeight = 21;
-constexpr int16_t kStripId = 327, kStripX = 39, kStripY = 520, kStripWidth = 363, kStripHeight = 65;
-constexpr int32_t kSaveNameLimit = 61;
-// The list page of the new-game and load modes: 800 x 600 over the screen.
-constexpr int32_t kPageWidth = 800;
-constexpr int32_t kCampaignButton = 101;
+constexpr int32_t kKeyReturn = 13, kKeyEscape = 27, kKeyTab = 9, kKeyDelete = 127, kKeyBackspace = 8;
 constexpr int32_t kKeyUp = 1073741906, kKeyDown = 1073741905, kKeyPageUp = 1073741899,
                   kKeyPageDown = 1073741902;
-// Array texts: the map difficulty names 0..4.
-constexpr int kFirstMapDifficultyText = 137;
-// General text: load mode found no saved game.
-constexpr int kTextNoSavedGames = 686;
-constexpr int16_t kGroundId = 100, kPageTitleId = 300, kPanelTitleId = 104, kPanelTextId = 105;
-constexpr int16_t kActionButton = SELECTION_ID_ACTION, kBackButton = SELECTION_ID_BACK;
-constexpr int16_t kFirstRowId = SELECTION_ID_FIRST_ROW;
-constexpr int16_t kRowX = 58, kRowY = 122, kRowHeight = 25;
+// The name of a save before any was made: the entry's text that keeps the list's selection.
+constexpr const char kDefaultSaveName[] = "NEWGAME.gm1";
+// Font colours: labels, texts, the selected row, titles.
+constexpr int32_t kLabelColour = 2, kTextColour = 4, kSelectedColour = 5, kTitleColour = 8;
+constexpr int32_t kSaveNameLimit = 61;
+constexpr int32_t kPageWidth = 800;
+constexpr int32_t kCampaignButton = 101;
+// Widgets that commands never name share this id.
+constexpr int16_t kPlainId = 100;
+constexpr int16_t kListBackgroundId = 101, kPageTitleId = 300, kDescriptionLabelId = 104, kStripId = 327;
+constexpr int16_t kEnemiesLabelId = 325;
+// The rows: the first at (58, 122), 25 pixels a row.
+constexpr int16_t kRowX = 58, kRowY = 122, kRowWidth = 314, kRowHeight = 25;
+// The scroll bar: taller than the rows it scrolls by the headers above them; shorter in save mode, where
+// the name's strip is below.
+constexpr int16_t kSliderX = 376, kSliderY = 92, kSliderHeight = 480, kSaveSliderHeight = 428;
+// Texts. General: the labels (player difficulty, rating, map difficulty, scenario name, description,
+// victory, loss, allies, enemies), the list toggle's captions (new game, load), the list page's label,
+// the rows' size names (36, 72, 108, any other), the waiting text, an empty games folder. Array: the list
+// page's titles (new, load, save) and the map difficulty names (0..4).
+constexpr int kTextPlayerDifficulty = 493, kTextRating = 219, kTextMapDifficulty = 495,
+              kTextScenarioName = 496, kTextDescription = 497, kTextVictory = 498, kTextLoss = 499,
+              kTextAllies = 391, kTextEnemies = 392, kTextShowScenarios = 501, kTextShowSaves = 656,
+              kTextMapSizes = 511, kFirstSizeText = 512, kTextReading = 503, kTextNoSavedGames = 686;
+constexpr int kFirstPageTitle = 223, kFirstMapDifficultyText = 137;
+// The score's rating of each difficulty, in percent.
+constexpr int32_t kRatings[5] = {80, 100, 130, 160, 200};
+// The marks of a condition that is only the standard one.
+constexpr int32_t kStandardVictoryFrame = 11, kStandardLossFrame = 3;
 
-// A clickable caption in a frame: the least form's button.
-struct PageButton {
-  int16_t id, x, y, w, h;
-  const char* caption;
-};
 constexpr int32_t kSizes[5] = {36, 72, 108, 144, 0};
-constexpr PageButton kSizeButtons[5] = {{134, 161, 52, 44, 33, "S"},
-                                        {135, 208, 52, 44, 33, "M"},
-                                        {136, 255, 52, 44, 33, "L"},
-                                        {137, 302, 52, 44, 33, "XL"},
-                                        {138, 349, 52, 44, 33, "All"}};
-// The column headers and the columns below them, in sort kinds: players, size, name, victory, loss.
+struct Place {
+  int16_t x, y, w, h;
+  const char* def;
+};
+constexpr Place kSizeButtons[5] = {{161, 52, 44, 33, "scsmbut.def"},
+                                   {208, 52, 44, 33, "scmdbut.def"},
+                                   {255, 52, 44, 33, "sclgbut.def"},
+                                   {302, 52, 44, 33, "scxlbut.def"},
+                                   {349, 52, 44, 33, "scalbut.def"}};
+// The column headers, in the sort kinds of their columns: players, size, name, victory, loss.
 constexpr int32_t kHeaderKinds[5] = {SORT_BY_PLAYERS, SORT_BY_SIZE, SORT_BY_NAME, SORT_BY_VICTORY,
                                      SORT_BY_LOSS};
-constexpr PageButton kHeaders[5] = {{187, 59, 92, 31, 28, "Seats"},
-                                    {188, 91, 92, 32, 28, "Size"},
-                                    {189, 124, 92, 184, 33, "Name"},
-                                    {190, 309, 92, 32, 28, "Win"},
-                                    {191, 342, 92, 32, 28, "Loss"}};
-constexpr PageButton kAction = {183, 414, 535, 166, 40, "Begin"};
-constexpr PageButton kLoadAction = {183, 414, 535, 166, 40, "Load"};
-constexpr PageButton kSaveAction = {183, 414, 535, 166, 40, "Save"};
-constexpr PageButton kBack = {185, 584, 535, 166, 40, "Back"};
-// New-game mode: the button that shows or hides the list page (its key "s").
-constexpr PageButton kListToggle = {126, 414, 81, 200, 20, "Scenario list"};
-// The difficulties 0..4, each captioned with the score's rating it gives, in percent (the label says so:
-// the sign does not fit the narrow buttons).
-constexpr PageButton kDifficulties[5] = {{105, 506, 456, 30, 46, "80"},
-                                         {106, 538, 456, 30, 46, "100"},
-                                         {107, 570, 456, 30, 46, "130"},
-                                         {108, 602, 456, 30, 46, "160"},
-                                         {109, 634, 456, 30, 46, "200"}};
+constexpr Place kHeaders[5] = {{59, 92, 31, 28, "scbutt1.def"},
+                               {91, 92, 32, 28, "scbutt2.def"},
+                               {124, 92, 184, 33, "scbutt3.def"},
+                               {309, 92, 32, 28, "scbutt4.def"},
+                               {342, 92, 32, 28, "scbutt5.def"}};
+constexpr const char* kDifficultyDefs[5] = {"gspbut3.def", "gspbut4.def", "gspbut5.def", "gspbut6.def",
+                                            "gspbut7.def"};
+constexpr const char* kActionDefs[3] = {"scnrbeg.def", "scnrlod.def", "scnrsav.def"};
 
 // The list modes' window is also built without a screen (the world tool lists scenarios): the width the
 // screen's geometry gives, 800 until the screen is made.
@@ -101,17 +104,29 @@ int32_t ScreenWidth() {
   return vorlix_getScreenGeometry().enlargedWidth;
 }
 
-bool Inside(const PageButton& b, int32_t x, int32_t y) {
-  return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+std::string Text(int line) {
+  const char* text = GeneralText(line);
+  return text ? text : "";
+}
+std::string Label(int line) {
+  return Text(line) + ":";
 }
 
-const char* SizeCaption(uint32_t size) {
-  const int32_t frame = MapSizeIconFrame(size);
-  return frame < 4 ? kSizeButtons[frame].caption : "";
+bool IsCommandId(int32_t id) {
+  return (id >= SELECTION_ID_FIRST_DIFFICULTY && id < SELECTION_ID_FIRST_DIFFICULTY + 5) ||
+         id == SELECTION_ID_LIST_TOGGLE ||
+         (id >= SELECTION_ID_FIRST_SIZE && id < SELECTION_ID_FIRST_SIZE + 5) ||
+         (id >= SELECTION_ID_FIRST_ROW && id < SELECTION_ID_FIRST_ROW + SELECTION_LIST_ROWS) ||
+         id == SELECTION_ID_ACTION || id == SELECTION_ID_BACK ||
+         (id >= SELECTION_ID_FIRST_HEADER && id < SELECTION_ID_FIRST_HEADER + 5);
 }
 
-const PageButton& ActionButton(int32_t mode) {
-  return mode == SELECTION_MODE_SAVE ? kSaveAction : mode == SELECTION_MODE_LOAD ? kLoadAction : kAction;
+void SetShown(widget* w, bool shown) {
+  if (!w) return;
+  if (shown)
+    w->flags |= WIDGET_DRAWN | WIDGET_MOUSE_SENSITIVE;
+  else
+    w->flags = static_cast<uint16_t>(w->flags & ~(WIDGET_DRAWN | WIDGET_MOUSE_SENSITIVE));
 }
 
 // The name up to its first dot.
@@ -119,11 +134,16 @@ void CutAtFirstDot(char* name) {
   if (char* dot = std::strchr(name, '.')) *dot = '\0';
 }
 
+void ListSliderMoved(int32_t value, heroWindow*) {
+  if (gSelectionWindow) gSelectionWindow->ListScrollChanged(value);
+}
+
 }  // namespace
 
 TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
-    : heroWindow((ScreenWidth() - kPageWidth) / 2, 0, kPageWidth, ORIGINAL_SCREEN_HEIGHT, 0),
+    : CAdvPopup((ScreenWidth() - kPageWidth) / 2, 0, kPageWidth, ORIGINAL_SCREEN_HEIGHT, 0),
       mode(selectionMode) {
+  closeResult = DIALOG_RESULT_CANCEL;
   loadMode = mode == SELECTION_MODE_LOAD;
   saveMode = mode == SELECTION_MODE_SAVE;
   // The load menu's campaign button (its result is still the window manager's) lists campaign saves.
@@ -133,34 +153,138 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
   if (saveMode) {
     std::memset(gChosenSaveName, 0, sizeof gChosenSaveName);
     scratchGame = std::make_unique<type_game>();
-    // The entry proposes the last name saved under, without its extension.
-    CutAtFirstDot(gCurrentSaveName);
   }
   // A new game starts without a time limit each time; a saved game brings its own (SelectRow).
   turnDuration = gpGame ? gpGame->setup.turnDuration : TURN_DURATION_NO_LIMIT;
   gNoSavedGamesNotice = 0;
-  hasBack = !(gpGame && CampaignScenarioCompleted(*gpGame));
-  BuildListPage();
-  // Every colour's starting hero is the map's and its bonus random until the options page chooses.
-  std::fill(std::begin(gPresetRandomHeroes), std::end(gPresetRandomHeroes), -1);
-  std::fill(std::begin(gStartingBonusChoice), std::end(gStartingBonusChoice), 3);
   lastClickTime = vorlix_getTicks();
+  if (gpGame && !saveMode)
+    for (type_player& player : gpGame->players) player.Reset();
+  hasBack = !(gpGame && CampaignScenarioCompleted(*gpGame));
+  CreateWidgets();
+  topRow = selectedRow = 0;
   if (gpGame) {
-    if (!saveMode)
-      for (type_player& player : gpGame->players) player.Reset();
     if (mode == SELECTION_MODE_NEW)
       InitNewGameMode();
     else
       InitLoadMode();
   }
+  if (!rowIndex.empty() || saveMode) MarkDifficulty();
   // A saved game is chosen (or a name proposed) on the list; a new game opens on the last map's panel.
   if (mode == SELECTION_MODE_NEW)
     HideListPage();
   else
     ToggleListPage();
-  if (saveMode && rowIndex.empty()) SelectRow(-1);
-  MarkDifficulty();
+  ShowMainButtons();
+  // Every colour's starting hero is the map's and its bonus random until the options page chooses.
+  std::fill(std::begin(gPresetRandomHeroes), std::end(gPresetRandomHeroes), -1);
+  std::fill(std::begin(gStartingBonusChoice), std::end(gStartingBonusChoice), 3);
+  if (saveMode) {
+    SetShown(nameEntry, true);
+    if (rowIndex.empty()) SelectRow(-1);
+  }
+  // A saved game keeps the difficulty it was played at.
+  if (mode != SELECTION_MODE_NEW)
+    for (button* b : difficultyButtons) b->SetEnabled(false);
   ShowRows();
+}
+
+void TSingleSelectionWindow::CreateWidgets() {
+  auto add = [this](widget* w) {
+    widgets.push_back(w);
+    return w;
+  };
+  auto label = [&](int16_t x0, int16_t y0, int16_t w, int16_t h, const std::string& text, int32_t colour,
+                   int32_t alignment, int16_t id = kPlainId) {
+    return static_cast<textWidget*>(
+        add(new textWidget(x0, y0, w, h, text.c_str(), "smalfont.fnt", colour, id, alignment, 0, 0)));
+  };
+  widgets.reserve(111);
+  // One of the two backgrounds, as chance has it: only what is seen depends on it.
+  char background[16];
+  snprintf(background, sizeof background, "gamselb%d.pcx", gCosmeticRandom.Next() % 100 + 1 < 51 ? 1 : 0);
+  add(new bitmapBorder16(0, 0, kPageWidth, ORIGINAL_SCREEN_HEIGHT, kPlainId, background));
+  add(new bitmapBorder(396, 6, 370, 585, kPlainId, "GSelPop1.pcx"));
+  listPageWidgets.push_back(add(new bitmapBorder(39, 6, 445, 585, kListBackgroundId, "SCSelBck.pcx")));
+  const char* title = ArrayText(kFirstPageTitle + mode);
+  listPageWidgets.push_back(add(new textWidget(58, 24, 334, 23, title ? title : "", "medfont.fnt",
+                                               kTitleColour, kPageTitleId, FONT_CENTRE, 0, 0)));
+  label(414, 435, 334, 19, Label(kTextPlayerDifficulty), kLabelColour, FONT_CENTRE, 129);
+  label(665, 435, 84, 19, Label(kTextRating), kLabelColour, FONT_CENTRE, 130);
+  label(414, 435, 90, 19, Text(kTextMapDifficulty), kLabelColour, FONT_CENTRE, 131);
+  label(422, 28, 278, 18, Text(kTextScenarioName), kLabelColour, 0);
+  label(422, 114, 278, 18, Text(kTextDescription), kLabelColour, 0, kDescriptionLabelId);
+  label(422, 288, 278, 18, Text(kTextVictory), kLabelColour, 0);
+  label(422, 344, 278, 18, Text(kTextLoss), kLabelColour, 0);
+  mapSizeIcon = static_cast<iconWidget*>(add(new iconWidget(
+      714, 28, 29, 23, SELECTION_ID_MAP_SIZE, "scnrmpsz.def", 0, 0, false, 0, ICON_MODE_CORNER)));
+  // The allies and enemies of a new game (a load keeps the alliances of its game).
+  const bool alliances = !saveMode && !loadMode;
+  // Right-aligned against the flags, with room to the left for a longer word than the flags leave.
+  SetShown(label(398, 403, 60, 23, Label(kTextAllies), kTextColour, FONT_RIGHT | FONT_MIDDLE), alliances);
+  SetShown(
+      label(559, 403, 78, 23, Label(kTextEnemies), kTextColour, FONT_RIGHT | FONT_MIDDLE, kEnemiesLabelId),
+      alliances);
+  for (int c = 0; c < MAX_PLAYERS; ++c)
+    SetShown(add(new iconWidget(static_cast<int16_t>(460 + 15 * c), 405, 15, 20,
+                                static_cast<int16_t>(SELECTION_ID_FIRST_ALLY_FLAG + c), "itgflags.def", c, 0,
+                                false, 0, ICON_MODE_CORNER)),
+             false);
+  for (int c = 0; c < MAX_PLAYERS; ++c)
+    SetShown(add(new iconWidget(static_cast<int16_t>(640 + 15 * c), 405, 15, 20,
+                                static_cast<int16_t>(SELECTION_ID_FIRST_ENEMY_FLAG + c), "itgflags.def", c, 0,
+                                false, 0, ICON_MODE_CORNER)),
+             false);
+  for (int32_t k = 0; k < gListRowCount; ++k) {
+    auto* row = label(kRowX, static_cast<int16_t>(kRowY + kRowHeight * k), kRowWidth, kRowHeight, "",
+                      kTextColour, 0, static_cast<int16_t>(SELECTION_ID_FIRST_ROW + k));
+    rowWidgets.push_back(row);
+    listPageWidgets.push_back(row);
+  }
+  if (saveMode) {
+    add(new bitmapBorder(39, 520, 363, 65, kStripId, "gsstrip.pcx"));
+    // The entry proposes the last name saved under, without its extension.
+    CutAtFirstDot(gCurrentSaveName);
+    nameEntry = new CSaveGameEdit(*this, 72, 542, 306, 21);
+    nameEntry->Propose(gCurrentSaveName);
+    add(nameEntry);
+  }
+  for (int i = 0; i < 5; ++i) {
+    const Place& p = kSizeButtons[i];
+    listPageWidgets.push_back(add(new button(
+        p.x, p.y, p.w, p.h, static_cast<int16_t>(SELECTION_ID_FIRST_SIZE + i), p.def, 0, 1, 0, 0)));
+  }
+  for (int i = 0; i < 5; ++i) {
+    const Place& p = kHeaders[i];
+    listPageWidgets.push_back(add(new button(
+        p.x, p.y, p.w, p.h, static_cast<int16_t>(SELECTION_ID_FIRST_HEADER + i), p.def, 0, 1, 0, 0)));
+  }
+  listSlider = new slider(kSliderX, kSliderY, 16, saveMode ? kSaveSliderHeight : kSliderHeight,
+                          SELECTION_ID_LIST_SLIDER, 1, "SlideBuV.def", ListSliderMoved);
+  listPageWidgets.push_back(add(listSlider));
+  // The list toggle: a new game opens on the panel alone.
+  if (mode == SELECTION_MODE_NEW)
+    add(new textButton(414, 81, 200, 20, SELECTION_ID_LIST_TOGGLE, "gspbutt.def",
+                       Text(loadMode ? kTextShowSaves : kTextShowScenarios).c_str(), "smalfont.fnt", 0, 0, 0,
+                       's', 0, kTextColour));
+  for (int d = 0; d < 5; ++d) {
+    auto* b =
+        new button(static_cast<int16_t>(506 + 32 * d), 456, 30, 46,
+                   static_cast<int16_t>(SELECTION_ID_FIRST_DIFFICULTY + d), kDifficultyDefs[d], 0, 1, 0, 0);
+    difficultyButtons.push_back(b);
+    add(b);
+  }
+  // Begin is B; Load is L or Return; Save is S (Return is the name entry's, which the window takes).
+  const int32_t actionKey = saveMode ? 's' : loadMode ? 'l' : 'b';
+  actionButton = new button(414, 535, 166, 40, SELECTION_ID_ACTION, kActionDefs[mode], 0, 1, 0, actionKey);
+  if (loadMode) actionButton->hotKeys.push_back(kKeyReturn);
+  add(actionButton);
+  if (hasBack) add(new button(584, 535, 166, 40, SELECTION_ID_BACK, "scnrback.def", 0, 1, 0, kKeyEscape));
+  LinkWidgets();
+  smallFont = ResourceManager::GetFont("smalfont.fnt");
+  bigFont = ResourceManager::GetFont("bigfont.fnt");
+  victoryIcons = ResourceManager::GetSprite("scnrvict.def");
+  lossIcons = ResourceManager::GetSprite("scnrloss.def");
 }
 
 void TSingleSelectionWindow::InitNewGameMode() {
@@ -186,156 +310,148 @@ void TSingleSelectionWindow::ListScrollChanged(int32_t value) {
 
 TSingleSelectionWindow::~TSingleSelectionWindow() {
   if (gSelectionWindow == this) gSelectionWindow = nullptr;
+  for (resource* held : {static_cast<resource*>(smallFont), static_cast<resource*>(bigFont)})
+    if (held) ResourceManager::Release(held);
+  for (CSprite* held : {victoryIcons, lossIcons})
+    if (held) ResourceManager::ReleaseSprite(held);
   for (widget* w : widgets) delete w;
   widgets.clear();
 }
 
-void TSingleSelectionWindow::BuildListPage() {
-  auto add = [this](widget* w) { widgets.push_back(w); };
-  auto addButton = [&](const PageButton& b) {
-    add(new textWidget(b.x, b.y, b.w, b.h, b.caption, "smalfont.fnt", kTextColour, b.id,
-                       FONT_CENTRE | FONT_MIDDLE, 0, 0));
-    add(new coloredBorderFrame(b.x, b.y, b.w, b.h, static_cast<int16_t>(b.id + 1000), kFrameColour));
-  };
-  // What the list page shows and hides: from here to the rows' last cell.
-  const size_t pageFirst = widgets.size() + 1;
-  add(new textWidget(0, 0, kPageWidth, ORIGINAL_SCREEN_HEIGHT, "", "smalfont.fnt", kTextColour, kGroundId, 0,
-                     kGroundColour, 0));
-  const char* title = saveMode   ? "Save the game as"
-                      : loadMode ? "Choose a saved game to load"
-                                 : "Choose a scenario to start";
-  add(new textWidget(58, 24, 334, 23, title, "medfont.fnt", kTitleColour, kPageTitleId, FONT_CENTRE, 0, 0));
-  for (const PageButton& b : kSizeButtons) addButton(b);
-  for (const PageButton& b : kHeaders) addButton(b);
-  for (int32_t k = 0; k < gListRowCount; ++k) {
-    const int16_t top = static_cast<int16_t>(kRowY + kRowHeight * k);
-    for (int c = 0; c < 5; ++c) {
-      const PageButton& column = kHeaders[c];
-      auto* cell = new textWidget(column.x, top, column.w, kRowHeight, "", "smalfont.fnt", kTextColour,
-                                  static_cast<int16_t>(c == 2 ? kFirstRowId + k : 0),
-                                  c == 2 ? FONT_MIDDLE : FONT_CENTRE | FONT_MIDDLE, 0, 0);
-      (c == 2 ? rowLabels : rowCells).push_back(cell);
-      add(cell);
-    }
-  }
-  listPageWidgets.assign(widgets.begin() + static_cast<std::ptrdiff_t>(pageFirst), widgets.end());
-  if (mode == SELECTION_MODE_NEW) addButton(kListToggle);
-  add(new textWidget(414, 435, 334, 19, "Difficulty, the score's rating in %:", "smalfont.fnt", kTextColour,
-                     129, FONT_CENTRE, 0, 0));
-  for (const PageButton& b : kDifficulties) {
-    addButton(b);
-    difficultyButtons.push_back(static_cast<textWidget*>(widgets[widgets.size() - 2]));
-  }
-  panelTitle =
-      new textWidget(422, 28, 340, 40, "", "medfont.fnt", kTitleColour, kPanelTitleId, FONT_CENTRE, 0, 0);
-  panelText = new textWidget(422, 110, 340, 320, "", "smalfont.fnt", kTextColour, kPanelTextId, 0, 0, 0);
-  add(panelTitle);
-  add(panelText);
-  addButton(ActionButton(mode));
-  if (hasBack) addButton(kBack);
-  if (saveMode)
-    add(new coloredBorderFrame(kStripX, kStripY, kStripWidth, kStripHeight, kStripId, kFrameColour));
-  // The page's clicks are the window's own (by the widget under them): no label takes a press for itself.
-  for (widget* w : widgets) w->flags &= ~WIDGET_MOUSE_SENSITIVE;
-  if (saveMode) {
-    nameEntry = new CSaveGameEdit(*this, kEntryX, kEntryY, kEntryWidth, kEntryHeight);
-    nameEntry->Propose(gCurrentSaveName);
-    add(nameEntry);
-  }
-  LinkWidgets();
+const type_map_header& TSingleSelectionWindow::PanelHeader() const {
+  const type_scenario_entry* chosen = RowEntry(selectedRow);
+  return chosen ? chosen->header : gpGame->header;
 }
 
-static const char* const kNoGameHere[2] = {"There is no scenario here.", "There is no saved game here yet."};
-
-std::string TSingleSelectionWindow::PanelText() const {
+void TSingleSelectionWindow::DrawAllianceFlags() {
   const type_scenario_entry* chosen = RowEntry(selectedRow);
-  // Save mode with no row chosen shows the game being saved.
-  const bool running = !chosen && saveMode && gpGame;
-  if (!chosen && !running) return listReady ? kNoGameHere[mode == SELECTION_MODE_NEW ? 0 : 1] : "";
-  const type_map_header& header = chosen ? chosen->header : gpGame->header;
-  const type_victory_condition& victory = chosen ? chosen->victory : gpGame->victory;
-  const type_loss_condition& loss = chosen ? chosen->loss : gpGame->loss;
-  std::string body = chosen ? GetPanelTitle(selectedRow) : std::string(gpGame->setup.mapFileName);
+  int8_t flags[MAX_PLAYERS] = {};
+  if (!saveMode && !loadMode && chosen) {
+    int32_t local = -1;
+    for (int c = 0; c < MAX_PLAYERS && local < 0; ++c)
+      if (chosen->setup.humanSeat[c] == 1) local = c;
+    // Before the seats are given, the person plays the first colour a person may play.
+    for (int c = 0; c < MAX_PLAYERS && local < 0; ++c)
+      if (chosen->header.slots[c].humanMayPlay) local = c;
+    AllianceFlags(chosen->header, local, flags);
+  }
+  for (int c = 0; c < MAX_PLAYERS; ++c) {
+    SetShown(GetWidget(SELECTION_ID_FIRST_ALLY_FLAG + c), flags[c] == ALLIANCE_ALLY);
+    SetShown(GetWidget(SELECTION_ID_FIRST_ENEMY_FLAG + c), flags[c] == ALLIANCE_ENEMY);
+  }
+}
+
+void TSingleSelectionWindow::ShowRows() {
+  if (listSlider) {
+    const int32_t count = static_cast<int32_t>(rowIndex.size());
+    listSlider->SetCount(std::max(1, count - gListRowCount + 1));
+    listSlider->SetValue(topRow);
+  }
+  const type_map_header& header = gpGame || RowEntry(selectedRow) ? PanelHeader() : type_map_header{};
+  if (mapSizeIcon) mapSizeIcon->SetFrame(MapSizeIconFrame(header.mapSize));
+  DrawAllianceFlags();
+  // A scenario whose header is not of the playable format cannot be started or loaded; nor can a load
+  // without saved games.
+  if (actionButton && !saveMode) {
+    const type_scenario_entry* chosen = RowEntry(selectedRow);
+    actionButton->SetEnabled(chosen && chosen->header.formatId == MAP_FORMAT_ID);
+  }
+  if (shown && gpWindowManager) {
+    DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+    DrawScenarioPanel();
+  }
+}
+
+void TSingleSelectionWindow::DrawScenarioInfo() {
+  Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+  if (!screen || !smallFont || (rowIndex.empty() && !saveMode) || !gpGame) return;
+  const type_scenario_entry* chosen = RowEntry(selectedRow);
+  auto text = [&](const std::string& t, int32_t bx, int32_t by, int32_t bw, int32_t bh, int32_t colour,
+                  int32_t flags,
+                  font* f) { f->DrawText(t.c_str(), screen, x + bx, y + by, bw, bh, colour, flags, -1); };
+  std::string title = chosen ? chosen->name : gpGame->header.name;
+  if (chosen && !chosen->name[0]) title = Text(509);
+  if (bigFont) text(title, 422, 46, 324, 30, kTitleColour, 0, bigFont);
   if (chosen && mode != SELECTION_MODE_NEW && chosen->fileTime > 0) {
     // When the save was made, in local time.
     const time_t when = static_cast<time_t>(chosen->fileTime);
     tm local{};
     localtime_r(&when, &local);
     char stamp[64];
-    snprintf(stamp, sizeof stamp, "   %d/%d/%d - %d:%02d", local.tm_mday, local.tm_mon + 1,
-             local.tm_year + 1900, local.tm_hour, local.tm_min);
-    body += stamp;
+    snprintf(stamp, sizeof stamp, "%d/%d/%d - %d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+             local.tm_hour, local.tm_min);
+    text(stamp, 422, 28, 278, 18, kTextColour, FONT_RIGHT, smallFont);
   }
-  char sizeLine[200];
-  snprintf(sizeLine, sizeof sizeLine, "\n\nSize %s, %d players, %d may be people.\n\n",
-           SizeCaption(header.mapSize), header.playerCount, header.maxHumans);
-  body += sizeLine;
-  if (header.difficulty < 5) {
-    const char* difficulty = ArrayText(kFirstMapDifficultyText + header.difficulty);
-    body += std::string("Map difficulty: ") + (difficulty ? difficulty : "") + ".\n\n";
-  }
-  body += chosen ? chosen->description : gpGame->header.description.c_str();
+  const type_map_header& header = PanelHeader();
+  text(chosen ? chosen->description : header.description, 422, 136, 300, 134, kTextColour, 0, smallFont);
+  const char* difficulty =
+      header.difficulty < 5 ? ArrayText(kFirstMapDifficultyText + header.difficulty) : nullptr;
+  text(difficulty ? difficulty : "", 414, 454, 89, 48, kTextColour, FONT_CENTRE | FONT_MIDDLE, smallFont);
+  char rating[16];
+  snprintf(rating, sizeof rating, "%d%%", kRatings[std::clamp(gChosenDifficulty, 0, 4)]);
+  text(rating, 666, 454, 83, 48, kTextColour, FONT_CENTRE | FONT_MIDDLE, smallFont);
+  const type_victory_condition& victory = chosen ? chosen->victory : gpGame->victory;
+  const type_loss_condition& loss = chosen ? chosen->loss : gpGame->loss;
   std::string victoryText;
   FormatVictoryText(victory, victoryText);
-  if (!victoryText.empty()) body += "\n\n" + victoryText;
-  const std::string lossText = FormatLossText(loss);
-  if (!lossText.empty()) body += "\n\n" + lossText;
-  // A new game's allies and enemies, seen from the first person's colour.
-  if (mode == SELECTION_MODE_NEW && chosen) {
-    int32_t local = -1;
-    for (int c = 0; c < MAX_PLAYERS && local < 0; ++c)
-      if (chosen->setup.humanSeat[c] == 1) local = c;
-    int8_t flags[MAX_PLAYERS];
-    AllianceFlags(header, local, flags);
-    std::string allies, enemies;
-    for (int c = 0; c < MAX_PLAYERS; ++c) {
-      if (flags[c] == ALLIANCE_NONE) continue;
-      std::string& list = flags[c] == ALLIANCE_ALLY ? allies : enemies;
-      const char* name = c < PLAYER_COLOR_NAME_COUNT && gPlayerColorNames[c] ? gPlayerColorNames[c] : "";
-      list += (list.empty() ? "" : ", ") + std::string(*name ? name : std::to_string(c + 1));
-    }
-    if (local >= 0)
-      body += "\n\nAllies: " + (allies.empty() ? std::string("none") : allies) +
-              ".  Enemies: " + (enemies.empty() ? std::string("none") : enemies) + ".";
-  }
-  return body;
+  text(victoryText, 456, 305, 288, 32, kTextColour, 0, smallFont);
+  text(FormatLossText(loss), 456, 364, 288, 32, kTextColour, 0, smallFont);
+  const int32_t victoryFrame = victory.kind == CONDITION_NONE ? kStandardVictoryFrame : victory.kind;
+  const int32_t lossFrame = loss.kind == CONDITION_NONE ? kStandardLossFrame : loss.kind;
+  if (victoryIcons && victoryFrame < victoryIcons->GetFrameCount(0))
+    victoryIcons->DrawFrame(0, victoryFrame, 0, 0, victoryIcons->Width, victoryIcons->Height, screen, x + 420,
+                            y + 308, false, false);
+  if (lossIcons && lossFrame < lossIcons->GetFrameCount(0))
+    lossIcons->DrawFrame(0, lossFrame, 0, 0, lossIcons->Width, lossIcons->Height, screen, x + 420, y + 365,
+                         false, false);
 }
 
-// The shown rows' columns (size, players, name, special victory and loss marks) and the selected entry's
-// panel; pushed to the screen when the window is up.
-void TSingleSelectionWindow::ShowRows() {
-  if (rowLabels.empty()) return;
-  for (int32_t k = 0; k < static_cast<int32_t>(rowLabels.size()); ++k) {
-    const int32_t row = topRow + k;
-    const type_scenario_entry* entry = RowEntry(row);
-    const bool lit = entry && row == selectedRow;
-    char players[16] = "";
-    if (entry) snprintf(players, sizeof players, "%d/%d", entry->header.maxHumans, entry->header.playerCount);
-    const std::string cells[5] = {players, entry ? SizeCaption(entry->header.mapSize) : "",
-                                  entry ? GetRowText(row) : "",
-                                  entry && entry->victory.kind != CONDITION_NONE ? "*" : "",
-                                  entry && entry->loss.kind != CONDITION_NONE ? "*" : ""};
-    for (int c = 0; c < 5; ++c) {
-      textWidget* cell = c == 2
-                             ? rowLabels[static_cast<size_t>(k)]
-                             : rowCells[static_cast<size_t>(k) * 4 + static_cast<size_t>(c < 2 ? c : c - 1)];
-      cell->SetText(cells[c].c_str());
-      // The selected row in the title's gold: light on the page's dark ground, as every row reads.
-      cell->colour = lit ? kTitleColour : kTextColour;
+void TSingleSelectionWindow::DrawScenarioPanel() {
+  Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+  if (!listReady || !screen) return;
+  DrawScenarioInfo();
+  if (listPageShown && smallFont) {
+    smallFont->DrawText(Text(kTextMapSizes).c_str(), screen, x + 58, y + 54, 100, 30, kLabelColour,
+                        FONT_CENTRE | FONT_MIDDLE, -1);
+    for (int32_t k = 0; k < visibleRows; ++k) {
+      const int32_t row = topRow + k, top = y + kRowY + kRowHeight * k;
+      const type_scenario_entry* e = RowEntry(row);
+      if (!e) continue;
+      const int32_t colour = row == selectedRow ? kSelectedColour : kTextColour;
+      const int32_t centred = FONT_CENTRE | FONT_MIDDLE;
+      char players[16];
+      snprintf(players, sizeof players, "%d/%d", e->header.playerCount, e->header.maxHumans);
+      smallFont->DrawText(players, screen, x + 58, top, 30, kRowHeight, colour, centred, -1);
+      smallFont->DrawText(Text(kFirstSizeText + std::min(MapSizeIconFrame(e->header.mapSize), 3)).c_str(),
+                          screen, x + 90, top, 30, kRowHeight, colour, centred, -1);
+      smallFont->DrawText(GetRowText(row).c_str(), screen, x + 124, top, 184, kRowHeight, colour, centred,
+                          -1);
+      const int32_t victoryFrame =
+          e->victory.kind == CONDITION_NONE ? kStandardVictoryFrame : e->victory.kind;
+      const int32_t lossFrame = e->loss.kind == CONDITION_NONE ? kStandardLossFrame : e->loss.kind;
+      if (victoryIcons && victoryFrame < victoryIcons->GetFrameCount(0))
+        victoryIcons->DrawFrame(0, victoryFrame, 0, 0, victoryIcons->Width, victoryIcons->Height, screen,
+                                x + 309, top + 1, false, false);
+      if (lossIcons && lossFrame < lossIcons->GetFrameCount(0))
+        lossIcons->DrawFrame(0, lossFrame, 0, 0, lossIcons->Width, lossIcons->Height, screen, x + 342,
+                             top + 1, false, false);
     }
   }
-  const type_scenario_entry* chosen = RowEntry(selectedRow);
-  std::string title;
-  if (chosen)
-    title = mode == SELECTION_MODE_NEW ? chosen->name : chosen->setup.mapFileName;
-  else if (saveMode && gpGame)
-    title = gpGame->header.name;
-  panelTitle->SetText(title.c_str());
-  panelText->SetText(PanelText().c_str());
-  if (shown && gpWindowManager) {
-    DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
-    gpWindowManager->UpdateScreenRegion(x, y, width, height);
-  }
+  gpWindowManager->UpdateScreenRegion(x, y, width, height);
+}
+
+void TSingleSelectionWindow::ShowControl(int32_t id) {
+  widget* w = GetWidget(id);
+  SetShown(w, true);
+  if (w) w->SetEnabled(true);
+}
+
+void TSingleSelectionWindow::ShowMainButtons() {
+  for (int32_t id :
+       {static_cast<int32_t>(SELECTION_ID_LIST_TOGGLE), static_cast<int32_t>(SELECTION_ID_ACTION)})
+    ShowControl(id);
+  for (int32_t d = 0; d < 5; ++d) ShowControl(SELECTION_ID_FIRST_DIFFICULTY + d);
+  if (loadMode && rowIndex.empty() && actionButton) actionButton->SetEnabled(false);
 }
 
 void TSingleSelectionWindow::ToggleListPage() {
@@ -343,19 +459,37 @@ void TSingleSelectionWindow::ToggleListPage() {
     HideListPage();
     return;
   }
-  for (widget* w : listPageWidgets) w->SetVisible(true);
+  for (widget* w : listPageWidgets) {
+    SetShown(w, true);
+    w->SetEnabled(true);
+  }
   listPageShown = true;
+  if (!listReady && gpGame) {
+    // Read once, with the waiting text up while the headers are read.
+    if (shown && gpWindowManager && smallFont) {
+      DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+      smallFont->DrawText(Text(kTextReading).c_str(), gpWindowManager->screenBitmap, x + 123, y + 122, 184,
+                          25, kTextColour, FONT_CENTRE | FONT_MIDDLE, -1);
+      gpWindowManager->UpdateScreenRegion(x, y, width, height);
+    }
+    BuildList();
+  }
 }
 
 void TSingleSelectionWindow::HideListPage() {
-  for (widget* w : listPageWidgets) w->SetVisible(false);
+  for (widget* w : listPageWidgets) SetShown(w, false);
   listPageShown = false;
 }
 
 void TSingleSelectionWindow::MarkDifficulty() {
   const int32_t chosen = gpGame && !saveMode ? gpGame->setup.difficulty : gChosenDifficulty;
-  for (size_t d = 0; d < difficultyButtons.size(); ++d)
-    difficultyButtons[d]->colour = static_cast<int32_t>(d) == chosen ? kTitleColour : kTextColour;
+  for (size_t d = 0; d < difficultyButtons.size(); ++d) {
+    button* b = difficultyButtons[d];
+    if (static_cast<int32_t>(d) == chosen)
+      b->flags |= WIDGET_HIGHLIGHTED;
+    else
+      b->flags = static_cast<uint16_t>(b->flags & ~WIDGET_HIGHLIGHTED);
+  }
 }
 
 bool TSingleSelectionWindow::SecondClickOfDouble(uint32_t now) {
@@ -364,29 +498,15 @@ bool TSingleSelectionWindow::SecondClickOfDouble(uint32_t now) {
   return false;
 }
 
-int32_t TSingleSelectionWindow::CommandAt(int32_t px, int32_t py) const {
-  if (Inside(ActionButton(mode), px, py)) return kActionButton;
-  if (hasBack && Inside(kBack, px, py)) return kBackButton;
-  if (mode == SELECTION_MODE_NEW && Inside(kListToggle, px, py)) return kListToggle.id;
-  for (const PageButton& b : kDifficulties)
-    if (Inside(b, px, py)) return b.id;
-  if (!listPageShown) return -1;
-  for (int i = 0; i < 5; ++i) {
-    if (Inside(kSizeButtons[i], px, py)) return kSizeButtons[i].id;
-    if (Inside(kHeaders[i], px, py)) return kHeaders[i].id;
+int32_t TSingleSelectionWindow::CommandAt(int32_t px, int32_t py) {
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    const widget* w = *it;
+    const bool live = (w->flags & WIDGET_DRAWN) && (w->flags & WIDGET_MOUSE_SENSITIVE) &&
+                      !(w->flags & (WIDGET_DISABLED | WIDGET_INPUT_IGNORED));
+    if (live && IsCommandId(w->id) && px >= w->x && px < w->x + w->width && py >= w->y &&
+        py < w->y + w->height)
+      return w->id;
   }
-  if (px >= kRowX && px < kRowX + 314 && py >= kRowY && py < kRowY + kRowHeight * gListRowCount)
-    return kFirstRowId + (py - kRowY) / kRowHeight;
-  return -1;
-}
-
-int32_t TSingleSelectionWindow::HotKeyCommand(int32_t key) const {
-  // Begin is B and Load L or Return; Save is Return, which the name entry leaves to the window. Back is
-  // Escape, while there is a Back.
-  if (key == kKeyEscape) return hasBack ? kBackButton : -1;
-  if (saveMode) return key == kKeyReturn ? kActionButton : -1;
-  if (key == (loadMode ? 'l' : 'b') || (loadMode && key == kKeyReturn)) return kActionButton;
-  if (key == 's' && mode == SELECTION_MODE_NEW) return kListToggle.id;
   return -1;
 }
 
@@ -394,6 +514,11 @@ void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool /*fromH
   // Insertion point: the network host sends its clicks on the shared settings to its guests.
   close = false;
   const int32_t count = static_cast<int32_t>(rowIndex.size());
+  // A scenario whose header is not of the playable format cannot be started or loaded.
+  auto start = [this]() {
+    const type_scenario_entry* chosen = RowEntry(selectedRow);
+    return chosen && chosen->header.formatId == MAP_FORMAT_ID;
+  };
   if (id >= SELECTION_ID_FIRST_DIFFICULTY && id < SELECTION_ID_FIRST_DIFFICULTY + 5) {
     // A saved game keeps its difficulty.
     if (mode != SELECTION_MODE_NEW) return;
@@ -417,23 +542,19 @@ void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool /*fromH
     if (topRow + k >= count) return;
     // The second click of a double click starts what is selected, whichever row it hits.
     if (SecondClickOfDouble(vorlix_getTicks())) {
-      HandleCommand(kActionButton, close, false);
+      close = start();
       return;
     }
     SelectRow(topRow + k);
-  } else if (id == kActionButton) {
+  } else if (id == SELECTION_ID_ACTION) {
     if (saveMode) {
       close = ConfirmSaveName(nameEntry ? nameEntry->text.c_str() : "");
     } else {
-      // A scenario whose header is not of the playable format cannot be started or loaded.
-      const type_scenario_entry* chosen = RowEntry(selectedRow);
-      close = chosen && chosen->header.formatId == MAP_FORMAT_ID;
+      close = start();
     }
-    if (close && gpWindowManager) gpWindowManager->result = DIALOG_RESULT_OK;
-  } else if (id == kBackButton) {
+  } else if (id == SELECTION_ID_BACK) {
     if (!hasBack) return;
     if (saveMode) std::memset(gChosenSaveName, 0, sizeof gChosenSaveName);
-    if (gpWindowManager) gpWindowManager->result = DIALOG_RESULT_CANCEL;
     close = true;
   } else if (id >= SELECTION_ID_FIRST_HEADER && id < SELECTION_ID_FIRST_HEADER + 5) {
     SortByColumn(kHeaderKinds[id - SELECTION_ID_FIRST_HEADER]);
@@ -443,15 +564,16 @@ void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool /*fromH
 int TSingleSelectionWindow::ReplayHostClick(EventMessage& msg) {
   bool close = false;
   HandleCommand(msg.item, close, true);
-  if (close) return ForceClose(msg, gpWindowManager ? gpWindowManager->result : DIALOG_RESULT_OK);
-  return MSG_HANDLED;
+  if (!close) return MSG_HANDLED;
+  if (msg.item == SELECTION_ID_BACK) msg.item = DIALOG_RESULT_CANCEL;
+  return ForceClose(msg);
 }
 
-int TSingleSelectionWindow::ForceClose(EventMessage& msg, int32_t result) {
-  if (gpWindowManager) gpWindowManager->result = result;
+int TSingleSelectionWindow::ForceClose(EventMessage& msg) {
+  if (gpWindowManager) gpWindowManager->result = msg.item;
   msg.type = INPUT_COMMAND;
   msg.subtype = WIDGET_NOTE_CLOSE;
-  msg.item = result;
+  msg.item = 10;
   return MSG_HANDLED_WITH_RESULT;
 }
 
@@ -477,37 +599,47 @@ void TSingleSelectionWindow::MoveInList(int32_t key) {
   ShowRows();
 }
 
-int TSingleSelectionWindow::ProcessMessage(EventMessage& msg) {
+int TSingleSelectionWindow::WindowHandler(EventMessage& msg) {
   if (loadMode && gNoSavedGamesNotice) {
     // Told once, as the window first takes input.
     gNoSavedGamesNotice = 0;
-    const char* notice = GeneralText(kTextNoSavedGames);
-    ShowNormalDialog(notice ? notice : "", DIALOG_MODE_OK, nullptr, 0);
+    ShowNormalDialog(Text(kTextNoSavedGames).c_str(), DIALOG_MODE_OK, nullptr, 0);
+    if (actionButton) actionButton->SetEnabled(false);
+    ShowRows();
   }
-  int32_t command = -1;
+  if (saveMode) {
+    if (const int answer = CAdvPopup::WindowHandler(msg)) return answer;
+  } else if (const int answer = CHeroWindowEx::WindowHandler(msg)) {
+    return answer;
+  }
   if (msg.type == INPUT_KEY_DOWN) {
-    command = HotKeyCommand(msg.subtype);
-    if (command < 0) {
-      if (listPageShown) MoveInList(msg.subtype);
+    if (msg.subtype == kKeyBackspace || msg.subtype == kKeyDelete) {
+      DeleteSelectedSavedGame();
       return MSG_HANDLED;
     }
-  } else if (msg.type == INPUT_LEFT_DOWN) {
-    command = CommandAt(msg.x - x, msg.y - y);
-    if (command < 0) return MSG_NOT_HANDLED;
-  } else if (msg.type == INPUT_COMMAND && msg.subtype == SELECTION_CLICK_SUBTYPE) {
-    command = msg.item;
-  } else if (msg.type == INPUT_WHEEL) {
+    if (saveMode && msg.subtype == kKeyReturn) {
+      if (!ConfirmSaveName(nameEntry ? nameEntry->text.c_str() : "")) return MSG_HANDLED;
+      msg.item = SELECTION_ID_ACTION;
+      return ForceClose(msg);
+    }
+    if (listPageShown) MoveInList(msg.subtype);
+    return MSG_HANDLED;
+  }
+  if (msg.type == INPUT_KEY_UP) return MSG_HANDLED;
+  if (msg.type == INPUT_COMMAND && msg.subtype == SELECTION_CLICK_SUBTYPE) {
+    bool close = false;
+    HandleCommand(msg.item, close, false);
+    if (!close) return MSG_HANDLED;
+    if (msg.item == SELECTION_ID_BACK) msg.item = DIALOG_RESULT_CANCEL;
+    return ForceClose(msg);
+  }
+  if (msg.type == INPUT_WHEEL) {
     const int32_t count = static_cast<int32_t>(rowIndex.size());
     if (!listPageShown || saveMode || count <= gListRowCount) return MSG_HANDLED;
     ListScrollChanged(msg.x > 0 ? topRow - 1 : topRow + 1);
     return MSG_HANDLED;
-  } else {
-    return MSG_NOT_HANDLED;
   }
-  bool close = false;
-  HandleCommand(command, close, false);
-  if (!close) return MSG_HANDLED;
-  return ForceClose(msg, gpWindowManager ? gpWindowManager->result : DIALOG_RESULT_OK);
+  return MSG_NOT_HANDLED;
 }
 
 CSaveGameEdit::CSaveGameEdit(TSingleSelectionWindow& window, int16_t x, int16_t y, int16_t width,
@@ -629,12 +761,15 @@ bool CampaignScenarioCompleted(const type_game& game) {
 }
 
 void DrawSelectionPanel(heroWindow* window, EventMessage&) {
-  if (window && window == gSelectionWindow) gSelectionWindow->ShowRows();
+  if (window && window == gSelectionWindow) gSelectionWindow->DrawScenarioPanel();
 }
 
 void RunSelectionWindowModal(TSingleSelectionWindow& window) {
   if (!gpWindowManager) return;
+  // A window run again after it closed (hiding it took its widgets off the drawing list).
+  if (!window.bottomWidget) window.LinkWidgets();
   if (window.nameEntry) {
+    // The entry keeps the picture under it from its first drawing on: made visible as the window runs.
     window.SetFocusWidget(SELECTION_ID_NAME_ENTRY);
     window.nameEntry->SetVisible(true);
   }

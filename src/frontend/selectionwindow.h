@@ -1,15 +1,17 @@
 // The selection window: a scenario to start (mode 0), a saved game to load (mode 1) or the name to save
 // under (mode 2). One 800 x 600 screen serves the three: the list page on the left (sizes, column headers,
 // rows), the panel of the selected entry on the right (title, description, victory and loss texts, the
-// allies and enemies of a new game), the difficulty buttons and the command buttons. It is drawn with
-// plain captions and frames until the screen's own pictures exist. Clicks and hot keys become the widget
-// ids of the screen's table and go through HandleCommand, the one place that acts on them (a network
-// host's replayed click comes the same way, through ReplayHostClick).
+// allies and enemies of a new game), the difficulty buttons and the command buttons, each the screen's own
+// picture. The buttons, the rows and the scroll bar are widgets; what changes with the selection (the
+// rows' columns, the panel's texts and condition marks) is drawn straight onto the screen after them.
+// Clicks and hot keys become the widget ids of the screen's table and go through HandleCommand, the one
+// place that acts on them (a network host's replayed click comes the same way, through ReplayHostClick).
 //
 // A new game opens on the panel alone (the list toggle, key S, shows the list); a load and a save open on
 // the list. Save mode lists the saved games of the games folder in 16 rows with the name entry below
 // them; the saves' heads are read into a scratch game, so browsing never changes the running game. The
-// window manager's result is 30722 (begin, load, save) or 30721 (back).
+// window manager's result is 30721 after Back, else the id of what closed it (the action button, or the
+// row of a double click).
 //
 // Game thread only.
 #pragma once
@@ -24,6 +26,11 @@
 #include "shell/herowindow.h"
 #include "shell/textentry.h"
 
+class button;
+class CSprite;
+class font;
+class iconWidget;
+class slider;
 class textEntryWidget;
 class textWidget;
 
@@ -60,13 +67,17 @@ constexpr int32_t SELECTION_SAVE_LIST_ROWS = 16;
 // The screen's widget ids that commands name.
 enum : int16_t {
   SELECTION_ID_FIRST_DIFFICULTY = 105,
+  SELECTION_ID_FIRST_ALLY_FLAG = 110,
+  SELECTION_ID_FIRST_ENEMY_FLAG = 118,
   SELECTION_ID_LIST_TOGGLE = 126,
   SELECTION_ID_FIRST_SIZE = 134,
   SELECTION_ID_FIRST_ROW = 139,
   SELECTION_ID_NAME_ENTRY = 157,
   SELECTION_ID_ACTION = 183,
   SELECTION_ID_BACK = 185,
-  SELECTION_ID_FIRST_HEADER = 187
+  SELECTION_ID_MAP_SIZE = 186,
+  SELECTION_ID_FIRST_HEADER = 187,
+  SELECTION_ID_LIST_SLIDER = 276
 };
 // The click command a widget id travels in (type 512, this subtype, item = the id).
 constexpr int32_t SELECTION_CLICK_SUBTYPE = 13;
@@ -162,13 +173,15 @@ class CSaveGameEdit : public textEntryWidget {
   bool proposal = true;
 };
 
-class TSingleSelectionWindow : public heroWindow {
+class TSingleSelectionWindow : public CAdvPopup {
  public:
   explicit TSingleSelectionWindow(int32_t mode);
   ~TSingleSelectionWindow() override;
-  // Clicks by the widget under them and hot keys by their widget, through HandleCommand; the list's page
-  // keys (Up and Down outside save mode), the wheel, and Enter in save mode (the entry's name).
-  int ProcessMessage(EventMessage& msg) override;
+  // The window's handling after its widgets had the message: the notice of an empty games folder once;
+  // in save mode the pop-up's own closing (a turn whose time ran out, a network message for the map);
+  // clicks (the widgets' click notifications) through HandleCommand; the list keys (Up and Down outside
+  // save mode), the wheel, and Enter in save mode (the entry's name). Every key is consumed.
+  int WindowHandler(EventMessage& msg) override;
   // What a click on the widget does: difficulty, list toggle, size filter, a row (a double click starts),
   // the action (begin, load, or the entry's name confirmed), Back (no name chosen), the column sorts.
   // close is set when the window is to close; the window manager's result is then set. fromHost: a
@@ -176,12 +189,11 @@ class TSingleSelectionWindow : public heroWindow {
   void HandleCommand(int32_t id, bool& close, bool fromHost);
   // The host's click (type 512, subtype 13, item = the widget id) replayed: 1, or 2 when it closed.
   int ReplayHostClick(EventMessage& msg);
-  // Closes the window with the result (the manager's result; the message becomes the close command).
-  int ForceClose(EventMessage& msg, int32_t result);
-  // The widget id of a command at a point of the window (window coordinates), or -1: only what is shown.
-  int32_t CommandAt(int32_t px, int32_t py) const;
-  // The widget a key presses (-1 none).
-  int32_t HotKeyCommand(int32_t key) const;
+  // Closes the window: the manager's result is the message's item (30721 after Back, the clicked id
+  // after a start, a load or a save); the message becomes the close command.
+  int ForceClose(EventMessage& msg) override;
+  // The id of the command widget shown at a point of the window (window coordinates), or -1.
+  int32_t CommandAt(int32_t px, int32_t py);
 
   // The list (scenariolist.cpp). BuildList scans the folder of the mode, reads every file's header, sorts
   // by name and selects the current map's or save's row; it overwrites the game state's scenario part
@@ -203,7 +215,11 @@ class TSingleSelectionWindow : public heroWindow {
   void SetSizeFilter(int32_t size);
   // The selected entry's conditions, header, set-up and heroes (and a save's seats) into the game state.
   void ApplySelectedEntry();
-  // The selected row (-1 none), scrolled into the shown rows.
+  // Load and save modes (not a network load): after a yes, the selected save's file is removed from the
+  // games folder and its entry from the list; the first row is then selected, or none when the list is
+  // empty. Only a plain file name of the folder is removed.
+  void DeleteSelectedSavedGame();
+  // The selected row (-1 none), scrolled into the shown rows; the panel's widgets follow it.
   void SelectRow(int32_t row);
   // A row's text: the file name of a save, the scenario name of a map (general text 508 outside the
   // view, 509 for an empty name); -1 the set-up's file name. The panel's title is the other name.
@@ -211,13 +227,23 @@ class TSingleSelectionWindow : public heroWindow {
   std::string GetPanelTitle(int32_t row) const;
   // The entry a row of the view shows, or null.
   const type_scenario_entry* RowEntry(int32_t row) const;
-  // The shown rows and the panel brought up to date, and drawn when the window is up.
+  // The widgets that follow the selection (the map size icon, the alliance flags, the action button and
+  // the scroll bar) brought up to date, then, when the window is up, every widget and the panel drawn.
   void ShowRows();
-  // The panel's text for the selected entry, or in save mode with none the running game's.
-  std::string PanelText() const;
-  // The list page (sizes, headers, rows) shown or hidden: new-game mode opens with the panel alone.
+  // What the widgets do not draw, straight onto the screen: the list page's label and rows (players,
+  // size, name, victory and loss marks), and the selected entry's panel (DrawScenarioInfo).
+  void DrawScenarioPanel();
+  void DrawScenarioInfo();
+  // The allies' and enemies' flags of a new game, seen from the first person's colour (the flag widgets
+  // shown or hidden; no flags in save mode, nor in a load).
+  void DrawAllianceFlags();
+  // The list page (sizes, headers, rows, scroll bar) shown or hidden: new-game mode opens with the panel
+  // alone.
   void ToggleListPage();
   void HideListPage();
+  // Shows and enables a widget; the command buttons of the mode.
+  void ShowControl(int32_t id);
+  void ShowMainButtons();
   // The chosen difficulty's button marked.
   void MarkDifficulty();
   // A click on a list row at the tick count now: true when it is the second of a double click (under
@@ -245,19 +271,27 @@ class TSingleSelectionWindow : public heroWindow {
   int32_t turnDuration = 10;
   bool listReady = false;
   bool listPageShown = false;
-  uint32_t lastClickTime = 0;                  // the last row click taken, or the window's opening
-  std::vector<textWidget*> rowLabels;          // the name column of each shown row
-  std::vector<textWidget*> rowCells;           // per shown row: size, players, victory and loss columns
-  std::vector<widget*> listPageWidgets;        // the list page: title, sizes, headers, rows
-  std::vector<textWidget*> difficultyButtons;  // captions of the difficulties 0..4
-  textWidget* panelTitle = nullptr;
-  textWidget* panelText = nullptr;
+  uint32_t lastClickTime = 0;              // the last row click taken, or the window's opening
+  std::vector<textWidget*> rowWidgets;     // the shown rows' click areas; the panel draws their content
+  std::vector<widget*> listPageWidgets;    // the list page: background, title, sizes, headers, rows, bar
+  std::vector<button*> difficultyButtons;  // the difficulties 0..4
+  slider* listSlider = nullptr;
+  iconWidget* mapSizeIcon = nullptr;
+  button* actionButton = nullptr;
 
  private:
-  void BuildListPage();
+  void CreateWidgets();
   void RebuildRowIndex();
   int ReadSaveEntry(const std::string& fileName, type_scenario_entry& entry);
   void MoveInList(int32_t key);
+  // The selected entry's scenario (header, conditions, description) as the panel shows it: the row's
+  // entry, or in save mode with none the running game's.
+  const type_map_header& PanelHeader() const;
+  // The fonts and the condition marks the panel draws with, held while the window lives.
+  font* smallFont = nullptr;
+  font* bigFont = nullptr;
+  CSprite* victoryIcons = nullptr;
+  CSprite* lossIcons = nullptr;
 };
 
 // Runs the window with the window manager's selection loop (the save mode's name entry focused).

@@ -195,34 +195,8 @@ class CampaignScreens : public FrontEndTest {
     std::string bonus = "\r\n";
     for (int i = 0; i < 9; ++i) bonus += "A chest of gold for the road.\r\n";
     art.locBitmaps.push_back({"campbttn.txt", bonus, 2});
-    // The briefing's buttons and icons: one plain frame per state or flag.
-    const struct {
-      const char* def;
-      const char* sheet;
-      int frames;
-    } sprites[] = {{"CBBEGIB.DEF", "CBBEGIB", 4},
-                   {"CBCANCB.DEF", "CBCANCB", 4},
-                   {"cmpscan.def", "CMPSCAN", 4},
-                   {"itgflags.def", "ITGFLAGS", 8},
-                   {"scnrmpsz.def", "SCNRMPSZ", 5}};
-    for (const auto& sprite : sprites) {
-      DefSpec def;
-      def.type = 71;
-      def.width = 16;
-      def.height = 16;
-      def.palette = WidgetArtPalette();
-      DefGroupSpec group;
-      for (int i = 0; i < sprite.frames; ++i) {
-        DefFrameSpec frame;
-        frame.name = std::string(sprite.sheet) + std::to_string(i) + ".pcx";
-        frame.format = 1;
-        frame.stored = {16, 16, std::vector<uint8_t>(256, static_cast<uint8_t>(100 + i))};
-        group.frames.push_back(frame);
-      }
-      def.groups = {group};
-      art.dataSprites.push_back({sprite.def, BuildDefEntry(def)});
-      art.spriteSheets.push_back(BuildDefSheet(sprite.sheet, def, vorlix_hdFactor));
-    }
+    // The briefing's buttons (the map size icon and the flags come with the selection screen's art).
+    AddPlainSprites(art, {{"CBBEGIB.DEF", 4}, {"CBCANCB.DEF", 4}, {"cmpscan.def", 4}});
     // The 8-bit pictures the screens show, each with its HD sheet.
     std::vector<std::string> pictures = {"CampChk.pcx", "campbrf.pcx"};
     for (const char* region : {"G1A", "G1B", "G1C"})
@@ -231,16 +205,7 @@ class CampaignScreens : public FrontEndTest {
     for (char scenario : {'a', 'b', 'c'})
       for (int b = 1; b <= 3; ++b)
         pictures.push_back(std::string("cbong1") + scenario + std::to_string(b) + ".pcx");
-    const std::vector<uint8_t> pixels(20 * 20, 200);
-    std::map<std::string, std::vector<SheetImage>> sheets;
-    for (const std::string& name : pictures) {
-      art.dataBitmaps.push_back({name, BuildBitmap8Entry(20, 20, pixels, WidgetArtPalette())});
-      const std::string image = ToUpperAscii(name.substr(0, name.size() - 4));
-      sheets[vorlix_bitmapSheetName(name.c_str(), false, false)].push_back(
-          SheetImage(image, ArtPicture(20, 20, pixels, WidgetArtPalette(), vorlix_hdFactor)));
-    }
-    for (const auto& [sheet, images] : sheets)
-      art.bitmapSheets.push_back(BuildSheetEntry(sheet, images, "DXT5", 256));
+    AddPlainPictures(art, pictures);
   }
   void TearDown() override {
     std::error_code ec;

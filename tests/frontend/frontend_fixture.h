@@ -8,8 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/text_compare.h"
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
 #include "game/savegame.h"
@@ -20,10 +24,16 @@
 #include "shell/maindriver.h"
 #include "shell/sideareas.h"
 #include "shell/vorlix.h"
+#include "support/bitmap8_writer.h"
+#include "support/bitmap_writer.h"
+#include "support/def_writer.h"
+#include "support/sample_bitmaps.h"
 #include "support/sample_hd.h"
 #include "support/saved_games.h"
 #include "support/scenario_files.h"
+#include "support/sheet_writer.h"
 #include "support/shell_art.h"
+#include "support/widget_art.h"
 
 class FrontEndTest : public ShellArtTest {
  protected:
@@ -54,6 +64,64 @@ class FrontEndTest : public ShellArtTest {
     gInCampaign = 0;
     ResetGameGlobalsForTests();
     ShellArtTest::TearDown();
+  }
+  // The selection screen's art as plain stand-ins: the tests look at what it does, not at its pictures.
+  void AddArt(ExtraArt& art) override {
+    ShellArtTest::AddArt(art);
+    AddPlainSprites(art, {{"scnrmpsz.def", 5}, {"itgflags.def", 8}, {"scnrvict.def", 12}, {"scnrloss.def", 4},
+                          {"scsmbut.def", 4},  {"scmdbut.def", 4},  {"sclgbut.def", 4},   {"scxlbut.def", 4},
+                          {"scalbut.def", 4},  {"scbutt1.def", 4},  {"scbutt2.def", 4},   {"scbutt3.def", 4},
+                          {"scbutt4.def", 4},  {"scbutt5.def", 4},  {"gspbut3.def", 4},   {"gspbut4.def", 4},
+                          {"gspbut5.def", 4},  {"gspbut6.def", 4},  {"gspbut7.def", 4},   {"gspbutt.def", 4},
+                          {"scnrbeg.def", 4},  {"scnrlod.def", 4},  {"scnrsav.def", 4},   {"scnrback.def", 4},
+                          {"SlideBuV.def", 5}});
+    AddPlainPictures(art, {"GSelPop1.pcx", "gsstrip.pcx", "SCSelBck.pcx"});
+    for (const char* name : {"gamselb0.pcx", "gamselb1.pcx"}) {
+      std::vector<uint32_t> rgb(static_cast<size_t>(8 * 6), 0x203040);
+      art.dataBitmaps.push_back({name, BuildBitmap24Entry(8, 6, rgb)});
+      const std::string sheet = ToUpperAscii(std::string(name).substr(0, std::strlen(name) - 4));
+      SheetPicture picture;
+      picture.width = 8 * vorlix_hdFactor;
+      picture.height = 6 * vorlix_hdFactor;
+      picture.argb.assign(static_cast<size_t>(picture.width) * picture.height, 0xFF203040u);
+      const SheetImage image(sheet, picture);
+      art.bitmapSheets.push_back(BuildSheetEntry(sheet, {image}, "DXT1", SheetPageSize({image})));
+    }
+  }
+  // Plain sprites of 16 x 16 frames, one colour a frame, with their HD sheets.
+  static void AddPlainSprites(ExtraArt& art, const std::vector<std::pair<std::string, int>>& sprites) {
+    for (const auto& [name, frames] : sprites) {
+      const std::string sheet = ToUpperAscii(name.substr(0, name.size() - 4));
+      DefSpec def;
+      def.type = 71;
+      def.width = 16;
+      def.height = 16;
+      def.palette = WidgetArtPalette();
+      DefGroupSpec group;
+      for (int i = 0; i < frames; ++i) {
+        DefFrameSpec frame;
+        frame.name = sheet.substr(0, 6) + std::to_string(i) + ".pcx";
+        frame.format = 1;
+        frame.stored = {16, 16, std::vector<uint8_t>(256, static_cast<uint8_t>(100 + i))};
+        group.frames.push_back(frame);
+      }
+      def.groups = {group};
+      art.dataSprites.push_back({name, BuildDefEntry(def)});
+      art.spriteSheets.push_back(BuildDefSheet(sheet, def, vorlix_hdFactor));
+    }
+  }
+  // Plain 8-bit pictures of 20 x 20, with their HD sheets.
+  static void AddPlainPictures(ExtraArt& art, const std::vector<std::string>& pictures) {
+    const std::vector<uint8_t> pixels(20 * 20, 200);
+    std::map<std::string, std::vector<SheetImage>> sheets;
+    for (const std::string& name : pictures) {
+      art.dataBitmaps.push_back({name, BuildBitmap8Entry(20, 20, pixels, WidgetArtPalette())});
+      const std::string image = ToUpperAscii(name.substr(0, name.size() - 4));
+      sheets[vorlix_bitmapSheetName(image.c_str(), false, false)].push_back(
+          SheetImage(image, ArtPicture(20, 20, pixels, WidgetArtPalette(), vorlix_hdFactor)));
+    }
+    for (const auto& [sheet, images] : sheets)
+      art.bitmapSheets.push_back(BuildSheetEntry(sheet, images, "DXT5", 256));
   }
   static std::string MapsFolder() { return "data/maps/EN"; }
   static std::string GamesFolder() { return std::string(vorlix_getUserFolder()) + "/pref/games"; }

@@ -107,9 +107,9 @@ TEST_F(ScenarioList, ClicksOnThePageFilterSortAndSelect) {
   script.LeftDown(left + 208 + 20, 52 + 15).LeftUp(left + 208 + 20, 52 + 15);    // M: the maps of 72
   script.LeftDown(left + 154 + 50, 92 + 10).LeftUp(left + 154 + 50, 92 + 10);    // Name: reversed
   script.LeftDown(left + 154 + 50, 122 + 25 + 10).LeftUp(left + 154 + 50, 122 + 25 + 10);  // the second row
-  script.Key('b');
+  script.Press('b');
   RunSelectionWindowModal(window);
-  EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_OK);
+  EXPECT_EQ(gpWindowManager->result, SELECTION_ID_ACTION) << "the window closes with the id of what closed it";
   EXPECT_EQ(window.sizeFilter, 72);
   EXPECT_EQ(window.descending, 1);
   EXPECT_THAT(RowFiles(window), ElementsAre("c.z8m", "b.z8m"));

@@ -60,7 +60,7 @@ TEST_F(SelectionSave, TheSavesAreListedWithoutTouchingTheRunningGame) {
   TSingleSelectionWindow window(SELECTION_MODE_SAVE);
   EXPECT_EQ(gChosenSaveName[0], 0) << "each use starts with no name chosen";
   EXPECT_EQ(gListRowCount, SELECTION_SAVE_LIST_ROWS);
-  EXPECT_EQ(window.rowLabels.size(), static_cast<size_t>(SELECTION_SAVE_LIST_ROWS));
+  EXPECT_EQ(window.rowWidgets.size(), static_cast<size_t>(SELECTION_SAVE_LIST_ROWS));
   EXPECT_TRUE(window.listPageShown);
   EXPECT_EQ(RowFiles(window), (std::vector<std::string>{"first.gm1", "second.gm1"}));
   EXPECT_EQ(window.selectedRow, 1) << "the last name saved under, without its extension";
@@ -70,7 +70,7 @@ TEST_F(SelectionSave, TheSavesAreListedWithoutTouchingTheRunningGame) {
   {
     ScriptedInput script;
     Click(script, window, 200, 122 + 10);  // the first row
-    script.Key(27);
+    script.Press(27);
     RunSelectionWindowModal(window);
   }
   EXPECT_EQ(window.clickedSaveRow, 0);
@@ -93,7 +93,7 @@ TEST_F(SelectionSave, TheSavesAreListedWithoutTouchingTheRunningGame) {
   EXPECT_EQ(again.selectedRow, -1) << "a typed name drops the chosen row";
   EXPECT_STREQ(gChosenSaveName, "Play1");
   EXPECT_STREQ(gCurrentSaveName, "Play1.gm1");
-  EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_OK);
+  EXPECT_EQ(gpWindowManager->result, SELECTION_ID_ACTION);
   EXPECT_EQ(game.header.name, "Here and now");
 }
 
@@ -116,13 +116,13 @@ TEST_F(SelectionSave, OnlyThePageKeysMoveTheSaveList) {
     wheel.type = INPUT_WHEEL;
     wheel.x = -1;
     script.Add(wheel);
-    script.Key(27);
+    script.Press(27);
     RunSelectionWindowModal(window);
   }
   EXPECT_EQ(window.topRow, 0);
   EXPECT_EQ(window.selectedRow, 1);
   ScriptedInput script;
-  script.Key(kKeyPageDown).Key(27);
+  script.Key(kKeyPageDown).Press(27);
   RunSelectionWindowModal(window);
   EXPECT_EQ(window.topRow, 4) << "no further than the last page of 16 rows";
   EXPECT_EQ(window.selectedRow, 5);
@@ -149,7 +149,7 @@ TEST_F(SelectionSave, TheWheelAndTheScrollBarMoveTheLoadList) {
     script.Add(wheel).Add(wheel).Add(wheel);
     wheel.x = 1;
     script.Add(wheel);
-    script.Key(27);
+    script.Press(27);
     RunSelectionWindowModal(window);
   }
   EXPECT_EQ(window.topRow, 1) << "three down (the last page starts at row 2), one up";
@@ -177,7 +177,7 @@ TEST_F(SelectionSave, ACompletedCampaignScenarioHasNoBack) {
   EXPECT_FALSE(window.hasBack);
   EXPECT_EQ(window.CommandAt(584 + 10, 535 + 10), -1);
   ScriptedInput script;
-  script.Key(27);
+  script.Press(27);
   Click(script, window, 584 + 10, 535 + 10);
   Type(script, "Journey");
   script.Key(13);
@@ -216,7 +216,7 @@ TEST_F(SelectionSave, CommandsGoByWidgetId) {
   EventMessage back{INPUT_COMMAND, SELECTION_CLICK_SUBTYPE, SELECTION_ID_BACK, 0, 0, 0, 0, nullptr};
   EXPECT_EQ(load.ReplayHostClick(back), MSG_HANDLED_WITH_RESULT);
   EXPECT_EQ(gpWindowManager->result, DIALOG_RESULT_CANCEL);
-  EXPECT_EQ(back.item, DIALOG_RESULT_CANCEL);
+  EXPECT_EQ(back.subtype, WIDGET_NOTE_CLOSE) << "the message is the close command";
 }
 
 // The panel's victory text: the condition's own, with "or" and the standard victory's when the

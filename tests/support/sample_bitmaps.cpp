@@ -25,6 +25,7 @@
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
 #include "support/sample_campaigns.h"
+#include "support/sample_selection_art.h"
 #include "support/sample_market_art.h"
 #include "support/sample_town_gate.h"
 #include "support/sample_town_shops.h"
@@ -191,6 +192,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleRecruitBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleViewWorldBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleCampaignBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleSelectionBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
@@ -204,6 +206,8 @@ const std::vector<TrueColour>& TrueColourBitmaps() {
     for (const SampleTrueColourBitmap& b : towns) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
     static const std::vector<SampleTrueColourBitmap> campaigns = SampleCampaignTrueColourBitmaps();
     for (const SampleTrueColourBitmap& b : campaigns) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
+    static const std::vector<SampleTrueColourBitmap> selection = SampleSelectionTrueColourBitmaps();
+    for (const SampleTrueColourBitmap& b : selection) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
     return all;
   }();
   return bitmaps;

@@ -11,6 +11,31 @@
 #include "support/sample_maps.h"
 #include "support/text_table_writer.h"
 
+// Capitals in the fonts' 3 x 5 face, dot pixels a dot, at (x, y).
+void SampleLetters(Canvas8& c, const char* text, int x, int y, int dot, uint8_t index) {
+  for (const char* p = text; *p; ++p, x += 4 * dot)
+    for (int gy = 0; gy < 5; ++gy)
+      for (int gx = 0; gx < 3; ++gx)
+        if (SampleFaceDot(*p, gx, gy)) c.Fill(x + gx * dot, y + gy * dot, dot, dot, index);
+}
+int SampleLettersWidth(const char* text, int dot) {
+  const int n = static_cast<int>(std::char_traits<char>::length(text));
+  return n * 4 * dot - dot;
+}
+
+// A button with a word: up, down (darker, the word moved), dead (grey), highlighted (lighter rim).
+Canvas8 SampleWordButton(int w, int h, const char* word, int frame, uint8_t ramp) {
+  Canvas8 c(w, h);
+  const uint8_t face = frame == 2 ? uint8_t{ART_GREY} : ramp;
+  c.Fill(0, 0, w, h, ArtShade(ART_GOLD, frame == 3 ? 30 : frame == 1 ? 10 : 18));
+  c.Fill(3, 3, w - 6, h - 6, ArtShade(face, frame == 1 ? 6 : 10));
+  const int dot = h >= 60 ? 4 : 3;
+  const int shift = frame == 1 ? 1 : 0;
+  SampleLetters(c, word, (w - SampleLettersWidth(word, dot)) / 2 + shift, (h - 5 * dot) / 2 + shift, dot,
+                ArtShade(frame == 2 ? uint8_t{ART_GREY} : uint8_t{ART_GOLD}, frame == 2 ? 18 : 28));
+  return c;
+}
+
 namespace {
 
 // The three campaigns of the set: the catalogue's file, number, layout, code, name and story.
@@ -73,38 +98,14 @@ uint32_t Rgb(int r, int g, int b) {
   return clamp(r) << 16 | clamp(g) << 8 | clamp(b);
 }
 
-// Capitals in the fonts' 3 x 5 face, dot pixels a dot, at (x, y).
-void Letters(Canvas8& c, const char* text, int x, int y, int dot, uint8_t index) {
-  for (const char* p = text; *p; ++p, x += 4 * dot)
-    for (int gy = 0; gy < 5; ++gy)
-      for (int gx = 0; gx < 3; ++gx)
-        if (SampleFaceDot(*p, gx, gy)) c.Fill(x + gx * dot, y + gy * dot, dot, dot, index);
-}
-int LettersWidth(const char* text, int dot) {
-  const int n = static_cast<int>(std::char_traits<char>::length(text));
-  return n * 4 * dot - dot;
-}
-
-// A button with a word: up, down (darker, the word moved), dead (grey), highlighted (lighter rim).
-Canvas8 WordButton(int w, int h, const char* word, int frame, uint8_t ramp) {
-  Canvas8 c(w, h);
-  const uint8_t face = frame == 2 ? uint8_t{ART_GREY} : ramp;
-  c.Fill(0, 0, w, h, ArtShade(ART_GOLD, frame == 3 ? 30 : frame == 1 ? 10 : 18));
-  c.Fill(3, 3, w - 6, h - 6, ArtShade(face, frame == 1 ? 6 : 10));
-  const int dot = h >= 60 ? 4 : 3;
-  const int shift = frame == 1 ? 1 : 0;
-  Letters(c, word, (w - LettersWidth(word, dot)) / 2 + shift, (h - 5 * dot) / 2 + shift, dot,
-          ArtShade(frame == 2 ? uint8_t{ART_GREY} : uint8_t{ART_GOLD}, frame == 2 ? 18 : 28));
-  return c;
-}
 Canvas8 BeginButton(int frame) {
-  return WordButton(146, 40, "BEGIN", frame, ART_GREEN);
+  return SampleWordButton(146, 40, "BEGIN", frame, ART_GREEN);
 }
 Canvas8 CancelButton(int frame) {
-  return WordButton(146, 40, "CANCEL", frame, ART_RED);
+  return SampleWordButton(146, 40, "CANCEL", frame, ART_RED);
 }
 Canvas8 BackButton(int frame) {
-  return WordButton(132, 106, "BACK", frame, ART_BLUE);
+  return SampleWordButton(132, 106, "BACK", frame, ART_BLUE);
 }
 // The map size's badge: small, medium, large, extra large; a bar as long as the size.
 Canvas8 MapSizeBadge(int frame) {

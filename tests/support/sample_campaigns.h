@@ -31,6 +31,13 @@ std::string SampleCreditsFile();
 // Help rows 467..473: the campaigns' descriptions on the choice screen.
 void AddSampleCampaignHelpRows(std::vector<std::vector<std::string>>& rows);
 
+// Capitals in the fonts' 3 x 5 face at (x, y), each dot a square of dot pixels, and their width.
+void SampleLetters(Canvas8& c, const char* text, int x, int y, int dot, uint8_t index);
+int SampleLettersWidth(const char* text, int dot);
+// A w x h button with a word on a face of the ramp: frame 0 up, 1 down (darker, the word moved), 2 dead
+// (grey), 3 highlighted (a lighter rim).
+Canvas8 SampleWordButton(int w, int h, const char* word, int frame, uint8_t ramp);
+
 std::vector<SampleIndexedBitmap> SampleCampaignBitmaps();
 std::vector<SampleTrueColourBitmap> SampleCampaignTrueColourBitmaps();
 void AddSampleCampaignSprites(std::vector<SampleSprite>& sprites);

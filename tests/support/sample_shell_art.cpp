@@ -24,6 +24,7 @@
 #include "support/sample_market_art.h"
 #include "support/sample_net_texts.h"
 #include "support/sample_campaigns.h"
+#include "support/sample_selection_art.h"
 #include "support/sample_town_gate.h"
 #include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
@@ -480,6 +481,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleMarketGeneralTexts(lines);
   AddSampleTownGateGeneralTexts(lines);
   AddSampleCampaignGeneralTexts(lines);
+  AddSampleSelectionGeneralTexts(lines);
   AddSampleNetGeneralTexts(lines);
   return lines;
 }

@@ -24,6 +24,7 @@
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
 #include "support/sample_campaigns.h"
+#include "support/sample_selection_art.h"
 #include "support/sample_market_art.h"
 #include "support/sample_town_shops.h"
 #include "support/sample_town_windows.h"
@@ -294,6 +295,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleTownShopSprites(s);
   AddSampleMarketSprites(s);
   AddSampleCampaignSprites(s);
+  AddSampleSelectionSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

@@ -19,6 +19,7 @@
 #include "support/sample_recruit_art.h"
 #include "support/sample_altar_windows.h"
 #include "support/sample_campaigns.h"
+#include "support/sample_selection_art.h"
 #include "support/sample_market_art.h"
 #include "support/sample_town_gate.h"
 #include "support/sample_town_windows.h"
@@ -366,6 +367,7 @@ std::string ArrayTable() {
   }
   AddSampleCreatureWindowArrayTexts(lines);
   AddSampleScreenArrayTexts(lines);
+  AddSampleSelectionArrayTexts(lines);
   return BuildTextTable(lines);
 }
 

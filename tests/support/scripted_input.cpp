@@ -47,6 +47,10 @@ EventMessage ScriptedInput::Mouse(int32_t type, int32_t x, int32_t y) {
 ScriptedInput& ScriptedInput::Key(int32_t key) {
   return Add(EventMessage{INPUT_KEY_DOWN, key, 0, 0, 0, 0, 0, nullptr});
 }
+ScriptedInput& ScriptedInput::Press(int32_t key) {
+  Add(EventMessage{INPUT_KEY_DOWN, key, 0, 0, 0, 0, 0, nullptr});
+  return Add(EventMessage{INPUT_KEY_UP, key, 0, 0, 0, 0, 0, nullptr});
+}
 ScriptedInput& ScriptedInput::Move(int32_t x, int32_t y) {
   return Add(Mouse(INPUT_MOUSE_MOVE, x, y));
 }

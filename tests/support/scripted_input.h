@@ -36,6 +36,8 @@ class ScriptedInput {
 
   ScriptedInput& Add(const EventMessage& msg);
   ScriptedInput& Key(int32_t key);
+  // The key down and up again, as a player's press: a button's hot key acts as the key goes up.
+  ScriptedInput& Press(int32_t key);
   ScriptedInput& Move(int32_t x, int32_t y);
   ScriptedInput& LeftDown(int32_t x, int32_t y);
   ScriptedInput& LeftUp(int32_t x, int32_t y);
