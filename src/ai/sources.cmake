@@ -38,3 +38,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aidestinations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aimoves.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aikingdom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aidefence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiarmy.cpp
+)
