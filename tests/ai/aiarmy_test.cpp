@@ -214,10 +214,12 @@ TEST_F(ArmyOptimizer, ATownThatBuiltTodayBuysNoDwelling) {
   game->setup.difficulty = 1;
   struct Case {
     uint8_t builtToday;
+    int difficulty;
     bool dwelling;
-  } cases[] = {{1, false}, {0, true}};
+  } cases[] = {{1, 1, false}, {0, 0, false}, {0, 1, true}};  // at 0 only a kingdom with a person on its team
   for (const Case& c : cases) {
     town.buildWait = c.builtToday;
+    game->setup.difficulty = static_cast<uint8_t>(c.difficulty);
     town.usable &= ~BuildingBit(BUILDING_DWELLING_1);
     town.built &= ~BuildingBit(BUILDING_DWELLING_1);
     gAIPlayers[0].ManageArmyInTown(hero, town);
