@@ -162,6 +162,8 @@ click 645 74
 settle
 click 645 74
 settle
+click 521 479
+settle
 key b
 stage loading 6
 shot loading.png
