@@ -23,7 +23,7 @@
 
 namespace {
 
-class ArmyOptimizer : public GameTest {
+class AIArmyOptimizer : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -64,7 +64,7 @@ class ArmyOptimizer : public GameTest {
   }
 };
 
-TEST_F(ArmyOptimizer, ASecondArmyKeepsItsLastCreature) {
+TEST_F(AIArmyOptimizer, ASecondArmyKeepsItsLastCreature) {
   type_hero& hero = Hero(1, 0, 5, 5);
   struct Case {
     const char* what;
@@ -89,7 +89,7 @@ TEST_F(ArmyOptimizer, ASecondArmyKeepsItsLastCreature) {
   EXPECT_EQ(second.GetTotalCount(), 1) << "the weakest stack went back";
 }
 
-TEST_F(ArmyOptimizer, WithASecondArmyAtMostSixSlotsFillThroughEmptySlots) {
+TEST_F(AIArmyOptimizer, WithASecondArmyAtMostSixSlotsFillThroughEmptySlots) {
   type_hero& hero = Hero(1, 0, 5, 5);
   type_army second = Army({{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}});
   type_army_optimizer optimizer(0);
@@ -109,7 +109,7 @@ TEST_F(ArmyOptimizer, WithASecondArmyAtMostSixSlotsFillThroughEmptySlots) {
   (void)empty;
 }
 
-TEST_F(ArmyOptimizer, ExchangeValueWorksOnCopies) {
+TEST_F(AIArmyOptimizer, ExchangeValueWorksOnCopies) {
   type_hero& hero = Hero(1, 0, 5, 5);
   const type_army second = Army({{1, 5}, {2, 3}});
   type_army_optimizer optimizer(0);
@@ -121,7 +121,7 @@ TEST_F(ArmyOptimizer, ExchangeValueWorksOnCopies) {
   EXPECT_EQ(optimizer.gained, 700);
 }
 
-TEST_F(ArmyOptimizer, ASlowCreatureCostsTheArmyMovement) {
+TEST_F(AIArmyOptimizer, ASlowCreatureCostsTheArmyMovement) {
   type_hero& hero = Hero(1, 0, 5, 5);
   for (int speed = 0; speed < MOVEMENT_SPEED_COUNT; ++speed) gMovementBySpeed[speed] = 1000 + 100 * speed;
   gCreatureTable[1].speed = 1;
@@ -140,7 +140,7 @@ TEST_F(ArmyOptimizer, ASlowCreatureCostsTheArmyMovement) {
   EXPECT_EQ(fast, 500);
 }
 
-TEST_F(ArmyOptimizer, PaidOffersWeighTheirPriceButKeepAQuarter) {
+TEST_F(AIArmyOptimizer, PaidOffersWeighTheirPriceButKeepAQuarter) {
   type_hero& hero = Hero(1, 0, 5, 5);
   gCreatureTable[1].cost[6] = 1000;
   int32_t resources[7] = {0, 0, 0, 0, 0, 0, 10000};
@@ -167,7 +167,7 @@ TEST_F(ArmyOptimizer, PaidOffersWeighTheirPriceButKeepAQuarter) {
   EXPECT_EQ(hero.army.GetTotalCount(), 13);
 }
 
-TEST_F(ArmyOptimizer, AMapDwellingGivesItsLevelZeroCreaturesAway) {
+TEST_F(AIArmyOptimizer, AMapDwellingGivesItsLevelZeroCreaturesAway) {
   type_hero& hero = Hero(1, 0, 5, 5);
   hero.army = Army({{3, 10}});
   gCreatureTable[0].cost[6] = 100;
@@ -189,7 +189,7 @@ TEST_F(ArmyOptimizer, AMapDwellingGivesItsLevelZeroCreaturesAway) {
   EXPECT_TRUE(hero.army.HasKind(0));
 }
 
-TEST_F(ArmyOptimizer, AFullArmyTakesAStackOnlyInPlaceOfAWeakerOne) {
+TEST_F(AIArmyOptimizer, AFullArmyTakesAStackOnlyInPlaceOfAWeakerOne) {
   type_army army = Army({{0, 5}, {1, 2}, {2, 9}, {3, 9}, {4, 9}, {5, 9}, {6, 9}});
   AIAddStackReplacingWeakest(&army, 7, 1);
   EXPECT_FALSE(army.HasKind(7)) << "no stack is weaker";
@@ -200,7 +200,7 @@ TEST_F(ArmyOptimizer, AFullArmyTakesAStackOnlyInPlaceOfAWeakerOne) {
   AIAddStackReplacingWeakest(nullptr, 0, 4);
 }
 
-TEST_F(ArmyOptimizer, ATownThatBuiltTodayBuysNoDwelling) {
+TEST_F(AIArmyOptimizer, ATownThatBuiltTodayBuysNoDwelling) {
   type_hero& hero = Hero(1, 0, 10, 10);
   gCreatureTable[0].growth = 10;
   gCreatureTable[0].cost[6] = 10;
@@ -229,7 +229,7 @@ TEST_F(ArmyOptimizer, ATownThatBuiltTodayBuysNoDwelling) {
   EXPECT_EQ(hero.army.GetTotalCount(), 20);
 }
 
-TEST_F(ArmyOptimizer, TheProgramsOptimiserPricesAnOwnGarrison) {
+TEST_F(AIArmyOptimizer, TheProgramsOptimiserPricesAnOwnGarrison) {
   InstallObjectValuationHooks();
   ASSERT_NE(gAIValuationHooks.exchangeValue, nullptr);
   type_hero& hero = Hero(1, 0, 5, 5);
@@ -252,12 +252,12 @@ TEST_F(ArmyOptimizer, TheProgramsOptimiserPricesAnOwnGarrison) {
 
 // --- town defence ---
 
-class TownDefence : public ArmyOptimizer {
+class AITownDefence : public AIArmyOptimizer {
  protected:
   type_town& TownOf(int player, int x, int y) { return game->towns[static_cast<size_t>(AddTown(x, y, 0, 0, player))]; }
 };
 
-TEST_F(TownDefence, AnEmptyGarrisonIsThreatenedByAnyHeroThatReachesIt) {
+TEST_F(AITownDefence, AnEmptyGarrisonIsThreatenedByAnyHeroThatReachesIt) {
   type_town& town = TownOf(0, 10, 10);
   type_hero& enemy = Hero(5, 1, 12, 10);
   type_town_threat_checker checker(0);
@@ -272,7 +272,7 @@ TEST_F(TownDefence, AnEmptyGarrisonIsThreatenedByAnyHeroThatReachesIt) {
   EXPECT_EQ(enemy.defenceWord, 0);
 }
 
-TEST_F(TownDefence, TheThreatValueIsShareOfTheKingdomsTowns) {
+TEST_F(AITownDefence, TheThreatValueIsShareOfTheKingdomsTowns) {
   TownOf(0, 10, 10);
   TownOf(0, 2, 20);
   TownOf(0, 20, 2);
@@ -283,7 +283,7 @@ TEST_F(TownDefence, TheThreatValueIsShareOfTheKingdomsTowns) {
   EXPECT_EQ(enemy.defenceWord, 1666666);
 }
 
-TEST_F(TownDefence, AlliesAndPlayersOutOfTheGameAreNotExamined) {
+TEST_F(AITownDefence, AlliesAndPlayersOutOfTheGameAreNotExamined) {
   type_town& town = TownOf(0, 10, 10);
   type_hero& ally = Hero(5, 1, 12, 10);
   type_hero& gone = Hero(6, 2, 10, 12);
@@ -297,7 +297,7 @@ TEST_F(TownDefence, AlliesAndPlayersOutOfTheGameAreNotExamined) {
   EXPECT_EQ(gone.defenceWord, 77);
 }
 
-TEST_F(TownDefence, TheNextKingdomsRunClearsTheCounts) {
+TEST_F(AITownDefence, TheNextKingdomsRunClearsTheCounts) {
   TownOf(0, 10, 10);
   TownOf(1, 22, 22);
   const type_town& mine = game->towns[0];
@@ -310,7 +310,7 @@ TEST_F(TownDefence, TheNextKingdomsRunClearsTheCounts) {
   EXPECT_EQ(AITownThreatLevel(theirs), 0);
 }
 
-TEST_F(TownDefence, ThePurchaserBuysDefendersFromThePools) {
+TEST_F(AITownDefence, ThePurchaserBuysDefendersFromThePools) {
   type_town& town = TownOf(0, 10, 10);
   Hero(5, 1, 12, 10);
   type_garrison_purchaser(0).Run();

@@ -21,7 +21,7 @@
 
 namespace {
 
-class Kingdom : public GameTest {
+class AIKingdom : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -60,7 +60,7 @@ class Kingdom : public GameTest {
   }
 };
 
-TEST_F(Kingdom, WeightsFollowStockNeedsAndTheMarketRate) {
+TEST_F(AIKingdom, WeightsFollowStockNeedsAndTheMarketRate) {
   const double kRates[11] = {0, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.5};
   for (int n = 0; n <= 10; ++n) EXPECT_NEAR(AIMarketRate(n), kRates[n], 1e-6) << n << " markets";
   EXPECT_NEAR(AIMarketRate(14), 0.5, 1e-6) << "more than ten count as ten";
@@ -82,7 +82,7 @@ TEST_F(Kingdom, WeightsFollowStockNeedsAndTheMarketRate) {
         << "stock " << c.stock << " need " << c.need;
 }
 
-TEST_F(Kingdom, AKingdomWithoutMarketsPricesAtOneMarketAndAveragesItsWeights) {
+TEST_F(AIKingdom, AKingdomWithoutMarketsPricesAtOneMarketAndAveragesItsWeights) {
   type_AI_player& record = gAIPlayers[0];
   const int32_t avg = AIComputeResourceWeights(record);
   const double expected[7] = {25, 50, 25, 50, 50, 50, 0.1};
@@ -105,7 +105,7 @@ TEST_F(Kingdom, AKingdomWithoutMarketsPricesAtOneMarketAndAveragesItsWeights) {
   (void)town;
 }
 
-TEST_F(Kingdom, TheReserveKeepsTheTwoBestPoolsOfTheRichestTown) {
+TEST_F(AIKingdom, TheReserveKeepsTheTwoBestPoolsOfTheRichestTown) {
   MakePlainCreatures({0, 2, 4}, 5, 121);
   gCreatureTable[0].cost[6] = 10;
   gCreatureTable[2].cost[6] = 100;
@@ -122,7 +122,7 @@ TEST_F(Kingdom, TheReserveKeepsTheTwoBestPoolsOfTheRichestTown) {
   EXPECT_EQ(record.recruitmentReserve[0], 0) << "each computation starts from nothing";
 }
 
-TEST_F(Kingdom, ChainsAreReachableOnlyThroughAllowedBuildings) {
+TEST_F(AIKingdom, ChainsAreReachableOnlyThroughAllowedBuildings) {
   int building = -1;
   uint64_t needs = 0;
   for (int b = BUILDING_DWELLING_1; b < BUILDING_COUNT && building < 0; ++b)
@@ -156,7 +156,7 @@ TEST_F(Kingdom, ChainsAreReachableOnlyThroughAllowedBuildings) {
   EXPECT_EQ(scores[4], 0);
 }
 
-TEST_F(Kingdom, HallsFortificationsAndDwellingsAreValuedForTheTown) {
+TEST_F(AIKingdom, HallsFortificationsAndDwellingsAreValuedForTheTown) {
   MakePlainCreatures({0, 1, 2}, 5, 121);
   gCreatureTable[0].growth = 12;
   gCreatureTable[0].cost[6] = 30;
@@ -192,7 +192,7 @@ TEST_F(Kingdom, HallsFortificationsAndDwellingsAreValuedForTheTown) {
   EXPECT_EQ(AIBuildingValue(town, BUILDING_TOWN_HALL_LEVEL_3), 14000);
 }
 
-TEST_F(Kingdom, ChoosingStopsWhenNothingCanBeBuiltAndBuysTheBestScore) {
+TEST_F(AIKingdom, ChoosingStopsWhenNothingCanBeBuiltAndBuysTheBestScore) {
   type_AI_player& record = gAIPlayers[0];
   AICreatureFlags flags = {};
   EXPECT_FALSE(ChooseTownBuilding(record, flags)) << "no town";
@@ -225,7 +225,7 @@ TEST_F(Kingdom, ChoosingStopsWhenNothingCanBeBuiltAndBuysTheBestScore) {
   EXPECT_EQ(game->players[0].resources[6], 100);
 }
 
-TEST_F(Kingdom, AMarketplaceBoughtForATradeEndsTheTownsDay) {
+TEST_F(AIKingdom, AMarketplaceBoughtForATradeEndsTheTownsDay) {
   type_town& town = ReadyTown(0, BUILDING_TOWN_HALL_LEVEL_2);
   town.usable |= TownRequiredBuildings(town, 14);
   town.usable &= ~BuildingBit(14);
@@ -248,7 +248,7 @@ TEST_F(Kingdom, AMarketplaceBoughtForATradeEndsTheTownsDay) {
   EXPECT_EQ(owner.resources[6], 100000 - 500);
 }
 
-TEST_F(Kingdom, TradesTurnSurplusIntoWhatIsShortAtTheMarketRate) {
+TEST_F(AIKingdom, TradesTurnSurplusIntoWhatIsShortAtTheMarketRate) {
   type_town& town = Town(AddTown(5, 5, 0, 0, 0));
   town.usable = town.built = town.allowed = BuildingBit(14);
   type_player& owner = game->players[0];
@@ -274,7 +274,7 @@ TEST_F(Kingdom, TradesTurnSurplusIntoWhatIsShortAtTheMarketRate) {
   EXPECT_FALSE(record.PlanMarketTrades(cost, 1, balance, counts));
 }
 
-TEST_F(Kingdom, SharingGivesOnlyWhatIsWorthGiving) {
+TEST_F(AIKingdom, SharingGivesOnlyWhatIsWorthGiving) {
   game->header.team[1] = 0;
   type_AI_player& record = gAIPlayers[0];
   type_player& giver = game->players[0];
@@ -311,7 +311,7 @@ TEST_F(Kingdom, SharingGivesOnlyWhatIsWorthGiving) {
   }
 }
 
-TEST_F(Kingdom, AComputerAllyTakesOnlyWhatItNeeds) {
+TEST_F(AIKingdom, AComputerAllyTakesOnlyWhatItNeeds) {
   game->header.team[1] = 0;
   type_AI_player& record = gAIPlayers[0];
   game->players[0].resources[0] = 2000;
@@ -326,7 +326,7 @@ TEST_F(Kingdom, AComputerAllyTakesOnlyWhatItNeeds) {
   EXPECT_EQ(game->players[0].resources[0], 1970);
 }
 
-TEST_F(Kingdom, AHumanAllyOnAnotherMachineHearsOfEachGiftByMessage) {
+TEST_F(AIKingdom, AHumanAllyOnAnotherMachineHearsOfEachGiftByMessage) {
   game->header.team[1] = 0;
   type_player& ally = game->players[1];
   ally.humanSeat = 1;
@@ -350,7 +350,7 @@ TEST_F(Kingdom, AHumanAllyOnAnotherMachineHearsOfEachGiftByMessage) {
   gNetworkGame = 0;
 }
 
-TEST_F(Kingdom, TheGiftMessageNamesNoSender) {
+TEST_F(AIKingdom, TheGiftMessageNamesNoSender) {
   std::vector<uint8_t> message;
   InitResourceGiftMessage(message, 3, 2, 40);
   NetMsgHeader header;
@@ -364,7 +364,7 @@ TEST_F(Kingdom, TheGiftMessageNamesNoSender) {
   EXPECT_EQ(message[28], 40);
 }
 
-TEST_F(Kingdom, AffordableCountsAndUnaffordableCreatures) {
+TEST_F(AIKingdom, AffordableCountsAndUnaffordableCreatures) {
   MakePlainCreatures({0, 2}, 5, 121);
   gCreatureTable[0].cost[6] = 100;
   gCreatureTable[2].cost[6] = 100;
@@ -383,7 +383,7 @@ TEST_F(Kingdom, AffordableCountsAndUnaffordableCreatures) {
   EXPECT_EQ(flags[2], 1) << "no income of the rare resource";
 }
 
-TEST_F(Kingdom, TheWarningOfANegativeStockIsShown) {
+TEST_F(AIKingdom, TheWarningOfANegativeStockIsShown) {
   game->players[0].resources[3] = -4;
   AIKingdomTurn(gAIPlayers[0]);
   const auto boxes = gRecorder.Named("showNormalDialog");
