@@ -324,6 +324,8 @@
 #include "ai/aiartifacts.h"
 #include "ai/aiartifactvalue.h"
 #include "ai/aivaluation.h"
+#include "ai/aiarmy.h"
+#include "ai/aikingdom.h"
 #include "adventure/creaturevisits.h"
 #include "combat/battleinput.h"
 #include "combat/battlerandom.h"
@@ -4032,6 +4034,164 @@ int CommandAiArtifact(const std::vector<std::string>& args) {
   return 0;
 }
 
+// --- The computer kingdom's economy and armies -----------------------------------------------------------
+
+std::string JoinedWeights(const double weights[7]) {
+  std::string text;
+  for (int r = 0; r < 7; ++r) {
+    char part[32];
+    snprintf(part, sizeof part, "%s%g", r ? "," : "", weights[r]);
+    text += part;
+  }
+  return text;
+}
+std::string JoinedAmounts(const int32_t amounts[7]) {
+  std::string text;
+  for (int r = 0; r < 7; ++r) text += (r ? "," : "") + std::to_string(amounts[r]);
+  return text;
+}
+
+int CommandAiKingdom(const std::vector<std::string>& args) {
+  long player = -1, seed = 1;
+  std::string out;
+  bool ok = args.size() % 2 == 1;
+  for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
+    if (args[i] == "--out") {
+      out = args[i + 1];
+      ok = !out.empty();
+    } else if (args[i] == "--player") {
+      ok = ParseBounded(args[i + 1], 0, MAX_PLAYERS - 1, player);
+    } else if (args[i] == "--seed") {
+      ok = ParseBounded(args[i + 1], 0, 0x7FFFFFFF, seed);
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || player < 0) {
+    fprintf(stderr, "usage: worldtool aikingdom SAVE --player P [--seed S] [--out F]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  if (tool.game.eliminated[player]) return Fail("player " + std::to_string(player) + " is out of the game");
+  SeatSavedPeople(tool.game, true);
+  tool.game.players[player].humanSeat = tool.game.players[player].humanControlled = 0;
+  SetCurrentPlayer(static_cast<int>(player));
+  AiToolSession session;
+  gAITurnReport = PrintAiLine;
+  SRand(static_cast<uint32_t>(seed));
+  type_AI_player& record = gAIPlayers[player];
+  AIPrepareKingdom(record);
+  printf("weights=%s avgW=%d reserve=%s needs=%s\n", JoinedWeights(record.resourceWeights).c_str(),
+         static_cast<int>(tool.game.players[player].aiInt), JoinedAmounts(record.recruitmentReserve).c_str(),
+         JoinedAmounts(record.resourceNeeds).c_str());
+  AIKingdomTurn(record);
+  return out.empty() ? 0 : SaveWithSavedSeats(tool.game, out);
+}
+
+int CommandAiWeights(const std::vector<std::string>& args) {
+  long stock = 0, needs = 0, markets = 0, base = 0;
+  bool ok = args.size() == 8;
+  for (size_t i = 0; ok && i + 1 < args.size(); i += 2) {
+    if (args[i] == "--stock")
+      ok = ParseBounded(args[i + 1], INT32_MIN, INT32_MAX, stock);
+    else if (args[i] == "--needs")
+      ok = ParseBounded(args[i + 1], 0, INT32_MAX, needs);
+    else if (args[i] == "--markets")
+      ok = ParseBounded(args[i + 1], 0, 1000, markets);
+    else if (args[i] == "--base")
+      ok = ParseBounded(args[i + 1], 1, 100000, base);
+    else
+      ok = false;
+  }
+  if (!ok) {
+    fprintf(stderr, "usage: worldtool aiweights --stock S --needs D --markets N --base B\n");
+    return 1;
+  }
+  // A kingdom prices at one market's rate at least, as the weights do.
+  const double rate = AIMarketRate(std::clamp<int>(static_cast<int>(markets), 1, MARKET_MAX_COUNT));
+  const double factor = AIResourceFactor(static_cast<int32_t>(stock), static_cast<int32_t>(needs), rate);
+  printf("factor=%g weight=%g\n", factor, static_cast<double>(base) * factor);
+  return 0;
+}
+
+int CommandAiArmy(const std::vector<std::string>& args) {
+  long hero = -1, town = -1, with = -1;
+  uint32_t at = NO_POSITION;
+  bool ok = args.size() % 2 == 1;
+  for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
+    if (args[i] == "--hero")
+      ok = ParseBounded(args[i + 1], 0, HERO_COUNT - 1, hero);
+    else if (args[i] == "--town")
+      ok = ParseBounded(args[i + 1], 0, 255, town);
+    else if (args[i] == "--at")
+      ok = ParsePosition(args[i + 1], at);
+    else if (args[i] == "--with")
+      ok = ParseBounded(args[i + 1], 0, HERO_COUNT - 1, with);
+    else
+      ok = false;
+  }
+  const int targets = (town >= 0) + (at != NO_POSITION) + (with >= 0);
+  if (!ok || hero < 0 || targets != 1) {
+    fprintf(stderr, "usage: worldtool aiarmy SAVE --hero H (--town T | --at X,Y,L | --with H2)\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  AiToolSession session;
+  type_hero* h = AiValuedHero(tool, hero);
+  if (!h) return Fail("hero " + std::to_string(hero) + " is not on the map");
+  gAITurnReport = PrintAiLine;
+  type_game& game = tool.game;
+  int32_t* resources = game.players[h->owner].resources;
+  const int morale = std::clamp(h->GetMorale(false), -3, 3);
+  type_army_optimizer optimizer(h->owner);
+  if (town >= 0) {
+    type_town* t = game.GetTown(static_cast<int>(town));
+    if (!t) return Fail("town " + std::to_string(town) + " is not in the game");
+    type_hero* garrison = game.GetHero(t->garrisonHero);
+    type_army& defenders = garrison ? garrison->army : t->garrison;
+    const int32_t exchange = optimizer.ExchangeValue(*h, defenders, garrison);
+    type_army_optimizer planner(h->owner);
+    planner.SetTownOffers(*t);
+    printf("exchange=%d recruit=%d\n", exchange, planner.RecruitValue(h->army, morale, &defenders, resources));
+    if (t->owner == h->owner) gAIPlayers[h->owner].ManageArmyInTown(*h, *t);
+    printf("army hero=%s\narmy other=%s\n", ArmyText(h->army).c_str(), ArmyText(defenders).c_str());
+    return 0;
+  }
+  if (with >= 0) {
+    type_hero* other = game.GetHero(static_cast<int>(with));
+    if (!other || other == h || !other->onMap) return Fail("hero " + std::to_string(with) + " is not on the map");
+    printf("exchange=%d recruit=0\n", optimizer.ExchangeValue(*h, other->army, other));
+    if (other->owner == h->owner) optimizer.ExchangeArmies(*h, other->army, other);
+    printf("army hero=%s\narmy other=%s\n", ArmyText(h->army).c_str(), ArmyText(other->army).c_str());
+    return 0;
+  }
+  const int dwelling = game.FindDwellingAt(PositionX(at), PositionY(at), PositionLevel(at));
+  if (dwelling >= 0) {
+    type_dwelling& d = game.dwellings[static_cast<size_t>(dwelling)];
+    type_army_optimizer planner(h->owner, d);
+    printf("exchange=0 recruit=%d\n", planner.RecruitValue(h->army, morale, nullptr, resources));
+    type_army_optimizer buyer(h->owner, d);
+    buyer.Distribute(h->army, morale, nullptr, resources, true);
+    printf("army hero=%s\narmy other=none\n", ArmyText(h->army).c_str());
+    return 0;
+  }
+  const type_map_cell* cell = game.map.GetCell(at);
+  const int32_t index = cell ? cell->objectData : -1;
+  if (!cell || index < 0 || static_cast<size_t>(index) >= game.garrisons.size())
+    return Fail(args[0] + ": no dwelling or garrison at the position");
+  type_map_garrison& garrison = game.garrisons[static_cast<size_t>(index)];
+  printf("exchange=%d recruit=0\n", optimizer.ExchangeValue(*h, garrison.army, nullptr));
+  if (garrison.owner == h->owner) optimizer.ExchangeArmies(*h, garrison.army, nullptr);
+  printf("army hero=%s\narmy other=%s\n", ArmyText(h->army).c_str(), ArmyText(garrison.army).c_str());
+  return 0;
+}
+
 template <size_t N, typename T>
 std::string JoinValues(const T (&values)[N]) {
   std::string text;
@@ -4130,6 +4290,9 @@ const Command kCommands[] = {
      CommandAiDest},
     {"aivalue", "aivalue SAVE --hero H (--at X,Y,L | --kind K) [--route-cost C]", 5, 7, CommandAiValue},
     {"aiartifact", "aiartifact SAVE --hero H --artifact A [--equip]", 5, 6, CommandAiArtifact},
+    {"aikingdom", "aikingdom SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiKingdom},
+    {"aiweights", "aiweights --stock S --needs D --markets N --base B", 8, 8, CommandAiWeights},
+    {"aiarmy", "aiarmy SAVE --hero H (--town T | --at X,Y,L | --with H2)", 5, 5, CommandAiArmy},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
     {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ai/aidestinations.h"
+#include "ai/aikingdom.h"
 #include "ai/aispellvalue.h"
 #include "ai/aitactics.h"
 #include "ai/aivaluation.h"
@@ -190,9 +191,6 @@ int TownDwellingCreature(const type_town& town, int level) {
   return -1;
 }
 
-int32_t CreatureValue(int kind) {
-  return IsCreatureKind(kind) ? gCreatureTable[kind].armyValue : 0;
-}
 
 }  // namespace
 
@@ -323,7 +321,7 @@ int32_t type_creature_growth_artifact::GetValue(const type_hero& hero, bool, boo
     const int creature = TownDwellingCreature(*town, level);
     if (creature < 0) return 0;
     if (town->garrisonHero != hero.id) return 1;
-    return CreatureValue(creature) * amount;
+    return AICreatureValue(creature) * amount;
   }
   if (hero.owner < 0 || hero.owner >= MAX_PLAYERS) return 0;
   const type_player& owner = gpGame->players[hero.owner];
@@ -332,7 +330,7 @@ int32_t type_creature_growth_artifact::GetValue(const type_hero& hero, bool, boo
     const type_town* town = gpGame->GetTown(owner.towns[i]);
     if (!town) continue;
     const int creature = TownDwellingCreature(*town, level);
-    if (creature >= 0) best = std::max(best, CreatureValue(creature) * amount);
+    if (creature >= 0) best = std::max(best, AICreatureValue(creature) * amount);
   }
   return best;
 }
@@ -384,7 +382,7 @@ int32_t AIArtifactEffectsValue(const type_hero& hero, bool worn, bool excludeCom
         const int kind = hero.army.kind[slot];
         if (!IsCreatureKind(kind) || hero.army.count[slot] <= 0) continue;
         if (gCreatureTable[kind].flags & 0x4)
-          v += static_cast<int64_t>(CreatureValue(kind)) * hero.army.count[slot] / 40;
+          v += static_cast<int64_t>(AICreatureValue(kind)) * hero.army.count[slot] / 40;
       }
       return Clamp32(v);
     }
@@ -449,7 +447,7 @@ int32_t AIHeroTotalValue(const type_hero& hero) {
     if (!IsCreatureKind(kind) || hero.army.count[slot] <= 0) continue;
     const int m = std::clamp(hero.army.GetStackMorale(slot, &info, nullptr, false), -3, 3);
     const double mf = m > 0 ? m * kMoraleUp : m * -kMoraleDown;
-    sum = static_cast<int64_t>(static_cast<double>(CreatureValue(kind)) * hero.army.count[slot] * (1 + mf) *
+    sum = static_cast<int64_t>(static_cast<double>(AICreatureValue(kind)) * hero.army.count[slot] * (1 + mf) *
                                    (1 + lf) +
                                static_cast<double>(sum));
   }

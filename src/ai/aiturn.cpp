@@ -7,6 +7,8 @@
 
 #include "adventure/advmgr.h"
 #include "adventure/searcharray.h"
+#include "ai/aidefence.h"
+#include "ai/aikingdom.h"
 #include "ai/aimove.h"
 #include "ai/aimoves.h"
 #include "ai/aisearch.h"
@@ -450,4 +452,6 @@ void InstallComputerTurnHooks() {
   gAIDestinationHooks.enemyHeroEstimate = ProgramEnemyHeroEstimate;
   gAIDestinationHooks.artifactValueForPlayer = ArtifactValue;
   gAIDestinationHooks.idleTick = ProgramIdleTick;
+  InstallTownDefenceHooks();
+  InstallKingdomHooks();
 }

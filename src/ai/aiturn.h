@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ai/aidestinations.h"
 
@@ -20,6 +21,23 @@ struct type_AI_player {
   int32_t projectedStock[7] = {};
   int32_t resourceNeeds[7] = {};
   double resourceWeights[7] = {};
+
+  // The market trades of the kingdom (ai/aikingdom.cpp). Plan: the balance left after paying n of the
+  // cost (short resources negative, tradeable surplus positive) and the counts to try; true when
+  // something is short and something can be spared.
+  bool PlanMarketTrades(const int32_t cost[7], int32_t n, int32_t balance[7], std::vector<int32_t>& counts);
+  // Whether the marketplaces (with those buildable today) turn the surplus into what is short, for the
+  // largest count they can; the balance then describes that count.
+  bool CanCoverByMarket(int32_t balance[7], const int32_t cost[7], const std::vector<int32_t>& counts);
+  // Trades (building marketplaces first when that helps) so that n of the cost can be paid.
+  void TradeForCost(const int32_t cost[7], int32_t n);
+  bool BuildMarketplacesForTrade(const int32_t balance[7]);
+  void MakeMarketTrades(int32_t balance[7]);
+
+  // A computer hero's business in its own town (ai/aiarmy.cpp): the exchange with the defenders, the
+  // recruitment with perhaps a new dwelling, and the mage guild the hero can use.
+  void ManageArmyInTown(type_hero& hero, type_town& town);
+  void BuyMageGuildForHero(type_hero& hero, type_town& town);
 };
 extern type_AI_player gAIPlayers[AI_PLAYERS];
 

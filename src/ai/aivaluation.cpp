@@ -8,7 +8,9 @@
 #include "adventure/treasureobjects.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
+#include "ai/aiarmy.h"
 #include "ai/aiartifactvalue.h"
+#include "ai/aikingdom.h"
 #include "ai/aidestinations.h"
 #include "ai/aihooks.h"
 #include "ai/aisearch.h"
@@ -176,9 +178,6 @@ bool VictoryNamesTown(int kind, const type_town& town) {
 int32_t Divided(int32_t value, int64_t count) {
   return count > 0 ? static_cast<int32_t>(value / count) : 0;
 }
-int32_t CreatureValue(int kind) {
-  return IsCreatureKind(kind) ? gCreatureTable[kind].armyValue : 0;
-}
 // The weighted price of one creature (each resource truncated as it is added).
 int64_t CreaturePrice(const type_hero& hero, int kind) {
   if (!IsCreatureKind(kind)) return 0;
@@ -268,7 +267,7 @@ int32_t RewardBoxRule(const type_hero& hero, const type_map_cell& cell, const ty
     const int kind = event->creatureKinds[i];
     if (!IsCreatureKind(kind) || event->creatureCounts[i] <= 0) continue;
     if (hero.army.HasKind(kind) || room)
-      v += static_cast<double>(event->creatureCounts[i]) * CreatureValue(kind);
+      v += static_cast<double>(event->creatureCounts[i]) * AICreatureValue(kind);
   }
   return Clamp32(v);
 }
@@ -282,7 +281,7 @@ int32_t BankRule(const type_hero& hero, const type_map_cell& cell, const type_ma
   const int32_t e = Estimate(hero, site.guards, nullptr, nullptr, at);
   if (e <= AI_VALUE_CLOSED) return e;
   const int64_t v = int64_t{e} + Resources(AIValueOfResources(hero.owner, site.rewardResources)) +
-                    int64_t{site.rewardCreatureCount} * CreatureValue(site.rewardCreature);
+                    int64_t{site.rewardCreatureCount} * AICreatureValue(site.rewardCreature);
   return Clamp32(static_cast<double>(site.rewardArtifacts.size()) * AvgArt(Current()) +
                  static_cast<double>(v));
 }
@@ -477,7 +476,7 @@ int32_t StablesRule(const type_hero& hero, int32_t& routeCost) {
     }
   }
   const int n = hero.CountStacksOfType(10);
-  int64_t upgrade = int64_t{CreatureValue(11) - CreatureValue(10)} * n;
+  int64_t upgrade = int64_t{AICreatureValue(11) - AICreatureValue(10)} * n;
   if (hero.CountStacksOfType(11) > 0) upgrade = static_cast<int64_t>(static_cast<double>(upgrade) * 1.2);
   return Clamp32(v + upgrade);
 }
@@ -504,7 +503,7 @@ int32_t HillFortRule(const type_hero& hero, int32_t routeCost) {
       covered = covered && funds[r] >= price[r];
     }
     if (!covered) continue;
-    v += int64_t{CreatureValue(up) - CreatureValue(base)} * count;
+    v += int64_t{AICreatureValue(up) - AICreatureValue(base)} * count;
     for (int r = 0; r < 7; ++r) funds[r] = static_cast<int32_t>(funds[r] - price[r]);
   }
   if (routeCost > 500 && 3 * v < FightValue(hero.army)) return 0;
@@ -680,7 +679,7 @@ int32_t AITownCaptureValue(const type_hero& hero, const type_town& town, int32_t
     int64_t n = town.recruitPool[d] + (growth ? town.GetWeeklyGrowth(d) : 0);
     if (n <= 0) continue;
     const int creature = GetFactionCreature(town.faction, d);
-    const int64_t net = CreatureValue(creature) - CreaturePrice(hero, creature);
+    const int64_t net = AICreatureValue(creature) - CreaturePrice(hero, creature);
     if (net > 0) v += static_cast<double>(net * n);
   }
   v = static_cast<int32_t>(Clamp32(v * (1 + EnemyFactor(town.owner))));
@@ -992,5 +991,6 @@ int32_t KingdomArtifactValue(int artifact, int extra, int player) {
 
 void InstallObjectValuationHooks() {
   gAISearchHooks.mapObjectValue = SearchValue;
+  InstallArmyOptimizerHooks();
   gAITurnHooks.artifactValueForPlayer = KingdomArtifactValue;
 }

@@ -40,3 +40,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/airetreat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aispellcaster.cpp
 )
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aikingdom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aidefence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiarmy.cpp
+)

@@ -16,6 +16,7 @@
 #include "platform/ticks.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
+#include "screens/levelup.h"
 #include "shell/eventmessage.h"
 #include "shell/herowindow.h"
 #include "shell/inputmgr.h"
@@ -125,7 +126,8 @@ void Fail(const std::string& reason) {
 }
 
 // Plays on to the day: each human turn that begins before it is ended ('e'), and each dialog that comes up
-// on the way is answered with Return (OK, Yes). Done once a human turn of that day has begun.
+// on the way is answered with Return (OK, Yes), a level-up of two offers (a hero that won a battle) with
+// its first offer. Done once a human turn of that day has begun.
 bool PlayDays(int32_t day, uint32_t now) {
   const int32_t depth = gModalDepth;
   const bool dialog = depth > 0 && gModalLoopsEntered != gPilot.modalLoopsSeen;
@@ -142,6 +144,12 @@ bool PlayDays(int32_t day, uint32_t now) {
     for (char& c : text)
       if (c == '\n') c = ' ';
     vorlix_logMessage(3, "autopilot: answered \"%s\"\n", text.c_str());
+    // A level-up with two offers takes OK only once one is chosen: the first, by its digit.
+    heroWindow* top = gpWindowManager ? gpWindowManager->topWindow : nullptr;
+    if (top && top->GetWidget(LEVEL_UP_ID_SECOND_OFFER)) {
+      Inject(INPUT_KEY_DOWN, '1', 0, 0, 0);
+      Inject(INPUT_KEY_UP, '1', 0, 0, 0);
+    }
     Inject(INPUT_KEY_DOWN, 13, 0, 0, 0);
     Inject(INPUT_KEY_UP, 13, 0, 0, 0);
     return false;

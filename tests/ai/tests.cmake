@@ -15,3 +15,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aivaluation_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aiartifactvalue_test.cpp
 )
+list(APPEND ARDENT_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aikingdom_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiarmy_test.cpp
+)

@@ -81,7 +81,9 @@ std::vector<std::string> SampleSoundNames() {
           // Digging, and the grail's fanfare.
           "DIGSOUND.82M", "UltimateArtifact.wav",
           // A building raised in a town, and a hero hired at its tavern.
-          "buildtwn.82M"};
+          "buildtwn.82M",
+          // A hero's fanfare as it gains a level.
+          "nwherolv.82m"};
   // The map's ambient loops, short: they repeat while a sound source is near the view.
   for (int sound = 0; sound < AMBIENT_SOUND_COUNT; ++sound) names.push_back(AmbientSoundName(sound));
   // The objects' arrival sounds; the archive knows a name once whatever its case.

@@ -6,7 +6,9 @@
 # own Save, loaded as Load Game loads it, and takes over that part's pictures and log (the hand-over folder
 # holds them); the scenario's last part makes the checks of the whole play on them. The scenarios:
 #   Game          a new game on a sample map played for two weeks of days (every turn ended, every dialog
-#                 answered) in a wide HD window on the first launch, with the loading bar; saved, left,
+#                 answered) in a wide HD window on the first launch, with the loading bar, at the easiest
+#                 difficulty (on the normal one the neighbouring computer takes the idle player's town in the
+#                 first week, and the run would end there); saved, left,
 #                 loaded again, left, and the program quit from the main menu. The saved game must be read
 #                 and written again byte for byte by the world tool. Parts: GameFirstLaunch (the logos, the
 #                 loading bar, day 1), GameDay5, GameDay9, GameDay12 (each to its day), GameDay15 (to day 15,
@@ -161,6 +163,8 @@ shot mainmenu_hd.png
 click 645 74
 settle
 click 645 74
+settle
+click 521 479
 settle
 key b
 stage loading 6

@@ -956,6 +956,42 @@ tail -1 "$dir/d.txt" | grep -Eq '^chosen=([0-9]+,[0-9]+,[01]|none)$' || fail "th
 [ $? = 2 ] || fail "a missing file fails with 2"
 }
 
+# The computer kingdom's step on a new game: its weights, reserve and needs, then what it built, traded,
+# gave and bought, the same for one seed; a weight from its figures; the army optimiser in a town and
+# with another hero.
+group_ComputerKingdom() {
+fixtures Amberfield
+"$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
+"$tool" aikingdom "$dir/g.sav" --player 1 --seed 3 --out "$dir/k.sav" >"$dir/k1.txt" || fail "aikingdom"
+"$tool" aikingdom "$dir/g.sav" --player 1 --seed 3 >"$dir/k2.txt" || fail "aikingdom again"
+cmp -s "$dir/k1.txt" "$dir/k2.txt" || fail "one seed, one kingdom step"
+num='-?[0-9]+(\.[0-9]+)?(e-?[0-9]+)?'
+head -1 "$dir/k1.txt" | grep -Eq "^weights=($num,){6}$num avgW=[0-9]+ reserve=([0-9]+,){6}[0-9]+ needs=([0-9]+,){6}[0-9]+$" ||
+  fail "the prices: $(head -1 "$dir/k1.txt")"
+tail -n +2 "$dir/k1.txt" | grep -Evq '^(built town=[0-9]+ building=[0-9]+|trade give=[0-6]:[0-9]+ get=[0-6]:[0-9]+|gift to=[0-7] resource=[0-6] amount=[0-9]+|threat town=[0-9]+ hero=[0-9]+ value=[0-9]+|bought town=[0-9]+ kind=[0-9]+ count=[0-9]+)$' &&
+  fail "a line of no known kind: $(cat "$dir/k1.txt")"
+grep -Eq '^built town=1 building=[0-9]+$' "$dir/k1.txt" || fail "blue builds on its first day: $(cat "$dir/k1.txt")"
+building=$(sed -n 's/^built town=1 building=\([0-9]*\)$/\1/p' "$dir/k1.txt" | head -1)
+"$tool" dump "$dir/k.sav" | grep -Eq "^town 1 owner=1 built=([0-9]+,)*$building(,|[ ])" || fail "the building is in the saved town"
+[ "$("$tool" aiweights --stock 10 --needs 40 --markets 1 --base 250)" = "factor=4 weight=1000" ] || fail "aiweights short"
+[ "$("$tool" aiweights --stock 2000 --needs 1000 --markets 0 --base 1)" = "factor=0.55 weight=0.55" ] ||
+  fail "aiweights: no market prices at one"
+[ "$("$tool" aiweights --stock 10 --needs 200 --markets 1 --base 250)" = "factor=10 weight=2500" ] || fail "the cap"
+out=$("$tool" aiarmy "$dir/g.sav" --hero 5 --town 1) || fail "aiarmy --town"
+echo "$out" | head -1 | grep -Eq '^exchange=-?[0-9]+ recruit=-?[0-9]+$' || fail "the values: $out"
+echo "$out" | grep -Eq '^army hero=([0-9]+:[0-9]+,?)+$' || fail "the hero's army: $out"
+echo "$out" | grep -Eq '^army other=(none|([0-9]+:[0-9]+,?)+)$' || fail "the town's army: $out"
+echo "$out" | grep -Eq '^bought town=1 kind=[0-9]+ count=[1-9][0-9]*$' || fail "the hero recruits: $out"
+out=$("$tool" aiarmy "$dir/g.sav" --hero 5 --with 9) || fail "aiarmy --with"
+echo "$out" | head -1 | grep -Eq '^exchange=-?[0-9]+ recruit=0$' || fail "with a hero: $out"
+"$tool" aiarmy "$dir/g.sav" --hero 5 --town 1 --with 9 >/dev/null 2>&1
+[ $? = 1 ] || fail "two partners are a usage error"
+"$tool" aiweights --stock 10 --needs 40 >/dev/null 2>&1
+[ $? = 1 ] || fail "aiweights without its market is a usage error"
+"$tool" aikingdom "$dir/g.sav" --player 9 >/dev/null 2>&1
+[ $? = 1 ] || fail "player 9 is a usage error"
+}
+
 # The computer's values on a new game of many objects: a movement object refunds the route or counts its
 # morale, an artifact's values and the hero's equipment after it, and a computer turn that visits.
 group_ComputerValues() {
