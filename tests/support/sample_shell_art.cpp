@@ -1,3 +1,4 @@
+#include "support/sample_scores_art.h"
 #include "support/sample_shell_art.h"
 
 #include <cmath>
@@ -480,6 +481,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleMarketGeneralTexts(lines);
   AddSampleTownGateGeneralTexts(lines);
   AddSampleCampaignGeneralTexts(lines);
+  AddSampleScoresGeneralTexts(lines);
   AddSampleNetGeneralTexts(lines);
   return lines;
 }

@@ -1,3 +1,4 @@
+#include "support/sample_scores_art.h"
 #include "support/sample_sprites.h"
 
 #include <algorithm>
@@ -294,6 +295,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleTownShopSprites(s);
   AddSampleMarketSprites(s);
   AddSampleCampaignSprites(s);
+  AddSampleScoresSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.
