@@ -3891,9 +3891,15 @@ const Command kCommands[] = {
      "--creature-gold G --for R [--creatures K] [--only-stack]) [--stock a,b,c,d,e,f,g]",
      4, 11, CommandMarket},
     {"score", "score --date D,W,M --towns N [--grail] [--conquest] [--difficulty D] [--cheat]", 4, 9,
-     [](const std::vector<std::string>& a) { return CommandScore(a, OpenTables); }},
+     [](const std::vector<std::string>& a) {
+       TablesKept kept;
+       return CommandScore(a, OpenTables);
+     }},
     {"hiscore", "hiscore FILE [--enter SCORE,DAYS,TABLE]", 1, 3,
-     [](const std::vector<std::string>& a) { return CommandHiscore(a, OpenTables); }},
+     [](const std::vector<std::string>& a) {
+       TablesKept kept;
+       return CommandHiscore(a, OpenTables);
+     }},
     {"campaign", "campaign FILE [--extract DIR]", 1, 3,
      [](const std::vector<std::string>& a) { return CommandCampaignFile(a, gDataFolder); }},
     {"spellbook",
