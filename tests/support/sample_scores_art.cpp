@@ -78,7 +78,10 @@ void AddSampleScoresSprites(std::vector<SampleSprite>& sprites) {
   sprites.push_back(SampleButtonSprite("soquit.def", "SOQUIT", 100, 48, "QUIT", 3, ART_RED));
   sprites.push_back(SampleButtonSprite("sysob12.def", "SYSO12", 94, 32, "HD", 3, ART_BLUE));
   sprites.push_back(SampleButtonSprite("sysob13.def", "SYSO13", 94, 32, "SD", 3, ART_BLUE));
-  for (size_t i = firstWorded; i < sprites.size(); ++i) sprites[i].localized = true;
+  // The buttons with words that the program looks up in the language folder's archive.
+  for (size_t i = firstWorded; i < sprites.size(); ++i)
+    sprites[i].localized = sprites[i].name != "mubchck.def" && sprites[i].name != "sysob12.def" &&
+                           sprites[i].name != "sysob13.def";
   for (int i = 1; i <= 8; ++i) {
     char name[16], prefix[16];
     snprintf(name, sizeof name, "sysopb%d.def", i);
