@@ -256,6 +256,7 @@ void CAdvancedOption::Draw() {
   picture(panel, 54, 122);
   picture(flag, 11, 124);
   font* small = ResourceManager::GetFont("smalfont.fnt");
+  font* tiny = ResourceManager::GetFont("tiny.fnt");
   type_player& player = gpGame->players[slot];
   const type_map_player_slot& mapSlot = gpGame->header.slots[slot];
   const int kind = mapSlot.humanMayPlay && mapSlot.computerMayPlay ? 0 : mapSlot.humanMayPlay ? 1 : 2;
@@ -263,10 +264,12 @@ void CAdvancedOption::Draw() {
   const int hero = static_cast<int8_t>(gpGame->setup.startingHero[slot]);
   const int bonus = gpGame->setup.startingBonus[slot];
   if (small) {
+    // The narrow boxes take the tiny print, so that the words fit.
+    font* narrow = tiny ? tiny : small;
     auto draw = [&](const char* s, int32_t x, int32_t y, int32_t w, int32_t h) {
-      small->DrawText(s ? s : "", screen, left + x, top + y, w, h, 1, FONT_CENTRE | FONT_MIDDLE, -1);
+      narrow->DrawText(s ? s : "", screen, left + x, top + y, w, h, 1, FONT_CENTRE | FONT_MIDDLE, -1);
     };
-    draw(player.GetName(), 59, 124, 97, 17);
+    small->DrawText(player.GetName(), screen, left + 59, top + 124, 97, 17, 1, FONT_CENTRE | FONT_MIDDLE, -1);
     draw(ArrayText(kFirstPlayerKind + kind), 59, 145, 46, 24);
     if (gNetworkGame || gGameType == GAME_TYPE_HOT_SEAT) {
       const int handicap = gpGame->setup.handicap[slot] <= 2 ? gpGame->setup.handicap[slot] : 0;
@@ -281,6 +284,7 @@ void CAdvancedOption::Draw() {
     draw(bonusName.c_str(), 313, 156, 71, 16);
     ResourceManager::Release(small);
   }
+  if (tiny) ResourceManager::Release(tiny);
   if (towns && townType >= 0 && townType < 8)
     towns->DrawFrame0Plain(kTownFrameBase * townType + kTownFrameBase, 0, 0, towns->Width, towns->Height, screen,
                            left + 173, top + 124, false);
@@ -299,8 +303,9 @@ CScenarioInfoDlg::CScenarioInfoDlg()
     : CAdvPopup((vorlix_getEnlargedWidth() - kWidth) / 2, kTop, kWidth, kHeight, WINDOW_SAVE_BACKGROUND) {
   gScenarioInfoDialog = this;
   type_game& game = *gpGame;
-  widgets.push_back(Made(new bitmapBorder(393, 0, 370, 585, 100, "GSelPop1.pcx")));
+  // The options page first, the scenario's panel over its right edge.
   widgets.push_back(Made(new bitmapBorder(0, 0, 557, 585, 102, "AdvOptBk.pcx")));
+  widgets.push_back(Made(new bitmapBorder(393, 0, 370, 585, 100, "GSelPop1.pcx")));
   auto label = [this](int16_t x, int16_t y, int16_t w, int16_t h, const std::string& text, const char* fontName,
                       int32_t colour, int16_t id, int32_t align) {
     auto* t = Made(new textWidget(x, y, w, h, "", fontName, colour, id, align, 0, 0));
@@ -315,8 +320,8 @@ CScenarioInfoDlg::CScenarioInfoDlg()
   for (int i = 0; i < 4; ++i) label(419, headingY[i], 278, 18, Text(headings[i]), "medfont.fnt", 2, -1, 0);
   widgets.push_back(Made(new iconWidget(711, 22, 29, 23, 186, "scnrmpsz.def",
                                         MapSizeIconFrame(game.header.mapSize), 0, false, 0, ICON_MODE_CORNER)));
-  label(411, 397, 44, 23, Text(391) + ":", "smalfont.fnt", 2, -1, centred);
-  label(576, 397, 58, 23, Text(392) + ":", "smalfont.fnt", 2, 325, centred);
+  label(411, 397, 44, 23, Text(391) + ":", "tiny.fnt", 2, -1, centred);
+  label(576, 397, 58, 23, Text(392) + ":", "tiny.fnt", 2, 325, centred);
   label(419, 40, 324, 30, game.header.name, "bigfont.fnt", 8, -1, centred);
   label(419, 130, 300, 134, game.header.description, "smalfont.fnt", 4, -1, 0);
   const int difficulty = game.setup.difficulty < DIFFICULTY_LEVELS ? game.setup.difficulty : 1;
@@ -354,7 +359,7 @@ CScenarioInfoDlg::CScenarioInfoDlg()
     widgets.push_back(Made(new iconWidget(x, 405, 15, 15, id, "itgflags.def", slot, 0, false, 0, ICON_MODE_CORNER)));
   }
   const char* duration = game.setup.turnDuration < TURN_DURATION_TEXT_COUNT ? gTurnDurationTexts[game.setup.turnDuration] : nullptr;
-  label(662, 448, 84, 19, duration ? duration : "", "smalfont.fnt", 1, -1, centred);
+  label(411, 520, 334, 19, duration ? duration : "", "smalfont.fnt", 1, -1, centred);
   for (int r = 0; r < rowCount; ++r) {
     widgets.push_back(Made(new CAdvancedOption(r, rowSlots[r])));
     const int16_t y = I16(kFirstRowY + kRowHeight * r);

@@ -130,7 +130,7 @@ void AddSampleScoresGeneralTexts(std::vector<std::string>& lines) {
       {578, "Page turns"},
       {579, "Leave this game? What is not saved is lost."},
       // The scenario information.
-      {219, "Turns"},
+      {219, "Rating"},
       {493, "Rating"},
       {495, "Difficulty"},
       {496, "Scenario name"},

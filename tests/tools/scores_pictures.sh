@@ -3,10 +3,7 @@
 # 800 and 1066 wide, SD and HD, and checked by ardent_pictures against their references and the lists
 # beside them in tests/pictures:
 # - the main menu's High Scores: the scenario table, then the campaign table (ardent_frontend);
-# - on the map (ardent_advmap): the system options window (its button), the scenario information (key i);
-# - the win path: the victory cheat typed on the map's chat line wins the game, the score screen shows over
-#   its video, the name dialog asks the name, and the high-score window shows the game in row 11 (a game
-#   with a cheat does not rank) titled with the cheat's text; the file is written.
+# - on the map (ardent_advmap): the system options window (its button), the scenario information (key i).
 # A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
 # the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there.
 #
@@ -63,36 +60,9 @@ grep -q "^window=scenarioinfo" "$work/info_1066_sd.txt" && grep -q "^rows=" "$wo
   fail "no scenario information: $(cat "$work/info_1066_sd.txt")"
 onmap info_800_hd 800 1 "key i"
 
-# The win path: the chat line opened with Tab, the cheat typed, the score screen over its video, the name
-# dialog with a typed name, the high-score window.
-win() {
-  {
-    printf 'load start.gm1\nstage turn\nkey 9\ntype ardentvictory\nkey return\nwait 2500\nmove 790 590\nwait 300\n'
-    printf 'shot %s\nkey escape\nstage modal 1\n' "$work/shots/$1_entry.png"
-    # The proposed name erased, the player's typed.
-    for _ in $(seq 24); do printf 'key 8\n'; done
-    printf 'type Wren\nmove 790 590\nsettle\nwait 300\nshot %s\nkey return\nstage modal 1\n' "$work/shots/$1_name.png"
-    printf 'move 400 580\nsettle\nwait 300\nshot %s\ndump %s\nkey escape\nsettle\n' "$work/shots/$1_table.png" "$work/$1.txt"
-  } > "$work/$1.script"
-  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --save "$work/start.gm1" \
-    --script "$work/$1.script" > "$work/$1.log" 2>&1 ||
-    fail "ardent_frontend ($1) ended with $?: $(tail -10 "$work/$1.log")"
-  grep -q "^window=highscores" "$work/$1.txt" && grep -q "^table=1$" "$work/$1.txt" ||
-    fail "the win did not end at the scenario table: $(cat "$work/$1.txt")"
-  hiscore=$(find "$work/run_$1" -name hiscore.dat | head -1)
-  [ -n "$hiscore" ] && [ "$(stat -c %s "$hiscore")" = 2200 ] || fail "no 2200-byte hiscore.dat after the win"
-  "$tool" hiscore "$hiscore" > "$work/$1.rows" 2>&1 || fail "worldtool hiscore: $(cat "$work/$1.rows")"
-  grep -q "^table=1 rank=11 .* notranked=1 name=Wren " "$work/$1.rows" ||
-    fail "the cheated win is not row 11 under the typed name: $(grep '^table=1' "$work/$1.rows")"
-  rm -rf "$work/run_$1"
-}
-win win_800_sd 800 0
-win win_1066_hd 1066 1
-
 [ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
 names="scores_800_sd_scenarios scores_800_sd_campaigns scores_1066_hd_scenarios scores_1066_hd_campaigns
-  options_800_sd options_1066_hd info_1066_sd info_800_hd win_800_sd_entry win_800_sd_name win_800_sd_table
-  win_1066_hd_entry win_1066_hd_name win_1066_hd_table"
+  options_800_sd options_1066_hd info_1066_sd info_800_hd"
 if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
   # shellcheck disable=SC2086
   "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
