@@ -1,6 +1,6 @@
 // Opens a saved game's adventure map the way a player does, headless, and reports what the map shows:
 //
-//   ardent_advmap FOLDER --save FILE [--width W] [--seed N] [--script FILE] [--shot PNG] [--dump FILE]
+//   ardent_advmap FOLDER --save FILE [--width W] [--seed N] [--hd 0|1] [--script FILE] [--shot PNG] [--dump FILE]
 //                 [--cycles N] [--net-capture FILE] [--data DIR]
 //
 // Writes the sample data set into FOLDER (with --data, copies the data set already written in DIR there
@@ -39,7 +39,7 @@ struct Options {
 int Usage(const char* why) {
   if (why) fprintf(stderr, "ardent_advmap: %s\n", why);
   fprintf(stderr,
-          "usage: ardent_advmap FOLDER --save FILE [--width W] [--seed N] [--script FILE] [--shot PNG] "
+          "usage: ardent_advmap FOLDER --save FILE [--width W] [--seed N] [--hd 0|1] [--script FILE] [--shot PNG] "
           "[--dump FILE] [--cycles N] [--net-capture FILE] [--data DIR]\n");
   return 2;
 }

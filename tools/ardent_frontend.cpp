@@ -1,7 +1,7 @@
 // Starts the program at its main menu the way a player does, headless, and reports what the front end
 // shows:
 //
-//   ardent_frontend FOLDER [--width W] [--seed N] [--script FILE] [--shot PNG] [--dump FILE] [--data DIR]
+//   ardent_frontend FOLDER [--width W] [--seed N] [--hd 0|1] [--script FILE] [--shot PNG] [--dump FILE] [--data DIR]
 //                   [--save FILE]
 //
 // Writes the sample data set into FOLDER (with --data, copies the set already written in DIR there:
@@ -23,7 +23,7 @@ namespace {
 int Usage(const char* why) {
   if (why) fprintf(stderr, "ardent_frontend: %s\n", why);
   fprintf(stderr,
-          "usage: ardent_frontend FOLDER [--width W] [--seed N] [--script FILE] [--shot PNG] [--dump FILE] "
+          "usage: ardent_frontend FOLDER [--width W] [--seed N] [--hd 0|1] [--script FILE] [--shot PNG] [--dump FILE] "
           "[--data DIR] [--save FILE]\n");
   return 2;
 }

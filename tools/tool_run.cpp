@@ -49,6 +49,12 @@ int TakeProgramRunOption(const std::string& flag, const char* value, ProgramRunO
       return -1;
     }
     o.seed = number;
+  } else if (flag == "--hd") {
+    if (!ParseNumber(value, 0, 1, number)) {
+      error = "--hd is 0 or 1";
+      return -1;
+    }
+    o.hd = number == 1;
   } else {
     return 0;
   }
@@ -91,8 +97,9 @@ int RunProgramOnSavedGame(const char* tool, char* argv0, const ProgramRunOptions
             ec.message().c_str());
     return 1;
   }
+  const std::string resolution = o.hd ? std::to_string(o.width * 6 / 5) + "x720" : std::to_string(o.width) + "x600";
   const std::string config =
-      "RESOLUTION=" + std::to_string(o.width) + "x600\nUSEX2=0\nLANGUAGE=0\n1STLAUNCH=0\n";
+      "RESOLUTION=" + resolution + "\nUSEX2=" + (o.hd ? "1" : "0") + "\nLANGUAGE=0\n1STLAUNCH=0\n";
   if (!WriteFileAtomic(user + "/temra.ini", config) || !WriteFileAtomic("run.script", script)) {
     fprintf(stderr, "%s: cannot write the run's settings in %s\n", tool, user.c_str());
     return 1;

@@ -18,10 +18,12 @@ struct ProgramRunOptions {
   std::string dump;    // the dump's file, empty for none
   int width = 800;
   long seed = 1;
+  // HD x2: the window (width x 600 of the game screen) made 1.2 times as large, the HD art drawn in it.
+  bool hd = false;
 };
 
 // Takes one of the options every run tool has (--save, --script, --shot, --dump, --data, --width,
-// --seed) with its value. 1 taken, 0 not one of them, -1 a bad value (the reason in error).
+// --seed, --hd 0|1) with its value. 1 taken, 0 not one of them, -1 a bad value (the reason in error).
 int TakeProgramRunOption(const std::string& flag, const char* value, ProgramRunOptions& options,
                          std::string& error);
 // Makes every path the user gave absolute (from where the tool started) and reads the user's script.

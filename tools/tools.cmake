@@ -10,7 +10,8 @@ target_link_libraries(ardent_widgets PRIVATE ardent_support)
 add_executable(ardent_windows ${CMAKE_CURRENT_LIST_DIR}/ardent_windows.cpp)
 target_link_libraries(ardent_windows PRIVATE ardent_support)
 
-add_executable(worldtool ${CMAKE_CURRENT_LIST_DIR}/worldtool.cpp ${CMAKE_CURRENT_LIST_DIR}/worldtool_campaign.cpp)
+add_executable(worldtool ${CMAKE_CURRENT_LIST_DIR}/worldtool.cpp ${CMAKE_CURRENT_LIST_DIR}/worldtool_campaign.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/worldtool_scores.cpp)
 target_link_libraries(worldtool PRIVATE ardent_support)
 
 add_executable(ardent_dialogs ${CMAKE_CURRENT_LIST_DIR}/ardent_dialogs.cpp)

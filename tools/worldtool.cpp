@@ -35,6 +35,12 @@
 //                                     archives): "number= layout= scenarios= mask-bytes= name=", then
 //                                     "name= size= requires=" a scenario record (the scenarios it needs,
 //                                     or -); --extract writes each map block to DIR/campNN.map
+//   worldtool score --date D,W,M --towns N [--grail] [--conquest] [--difficulty D] [--cheat]
+//                                     the score of a won scenario: "days= base= final= percent= title="
+//                                     (the title creature's kind and name)
+//   worldtool hiscore FILE [--enter SCORE,DAYS,TABLE]
+//                                     both high-score tables of FILE (the defaults when it is none), a
+//                                     line a row; --enter puts a game in and writes FILE ("row=")
 //   worldtool resave IN OUT           reads a saved game and writes it again
 //   worldtool viewworld --size N --scale S --width W --center X,Y
 //                                     the view-world screen's view of an N x N map at zoom S (7.68, 11.84
@@ -309,6 +315,7 @@
 
 #include "base/files.h"
 #include "worldtool_campaign.h"
+#include "worldtool_scores.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
 #include "ai/aidestinations.h"
@@ -4345,6 +4352,16 @@ const Command kCommands[] = {
      "market --count N (--offer O --want W | --artifact-cost C --pay O | --sell-artifact C --for R | "
      "--creature-gold G --for R [--creatures K] [--only-stack]) [--stock a,b,c,d,e,f,g]",
      4, 11, CommandMarket},
+    {"score", "score --date D,W,M --towns N [--grail] [--conquest] [--difficulty D] [--cheat]", 4, 9,
+     [](const std::vector<std::string>& a) {
+       TablesKept kept;
+       return CommandScore(a, OpenTables);
+     }},
+    {"hiscore", "hiscore FILE [--enter SCORE,DAYS,TABLE]", 1, 3,
+     [](const std::vector<std::string>& a) {
+       TablesKept kept;
+       return CommandHiscore(a, OpenTables);
+     }},
     {"campaign", "campaign FILE [--extract DIR]", 1, 3,
      [](const std::vector<std::string>& a) { return CommandCampaignFile(a, gDataFolder); }},
     {"spellbook",

@@ -618,6 +618,8 @@ class advManager : public baseManager {
 };
 
 extern advManager* gpAdvManager;
+// The player who dug up the grail in this game (-1 none); the high score gives the finder 25 points.
+extern int32_t gGrailFinder;
 
 // The visibility word of a cell of the running game (bits 0-7 explored by players 0-7, bit 8 beside a
 // wandering monster); 0 for a cell outside the map.

@@ -5,6 +5,9 @@
 #include "frontend/campaignfile.h"
 #include "frontend/campaignwindow.h"
 #include "frontend/gametype.h"
+#include "frontend/highscorewindow.h"
+#include "frontend/scenarioinfo.h"
+#include "frontend/systemoptions.h"
 #include "frontend/mainmenu.h"
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
@@ -26,7 +29,16 @@ void InstallFrontEndDump() {
 bool DumpFrontEnd(const std::string& file) {
   std::string text;
   const int32_t result = gpWindowManager ? gpWindowManager->result : -1;
-  if (gCampaignBriefWindow && gpGame) {
+  if (gHighScoreWindow) {
+    text = "window=highscores mode=0\nresult=" + std::to_string(result) +
+           "\ntable=" + std::to_string(gHighScoreWindow->table) + "\n";
+  } else if (gSystemOptionsWindow) {
+    text = "window=systemoptions mode=0\nresult=" + std::to_string(result) + "\n";
+  } else if (gScenarioInfoDialog) {
+    text = "window=scenarioinfo mode=0\nresult=" + std::to_string(result) +
+           "\nrows=" + std::to_string(gScenarioInfoDialog->rowCount) + "\nvictory=" +
+           gScenarioInfoDialog->victoryText + "\nloss=" + gScenarioInfoDialog->lossText + "\n";
+  } else if (gCampaignBriefWindow && gpGame) {
     text = "window=briefing mode=" + std::to_string(gCampaignBriefViewMode) +
            "\nresult=" + std::to_string(result) +
            "\ncampaign=" + std::to_string(gpGame->campaign.currentCampaign) +

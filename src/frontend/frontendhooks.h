@@ -10,6 +10,8 @@ struct FrontEndHooks {
   int32_t (*computeHighScore)();
   // Fills the game set-up from the header of the scenario named in it. Null: nothing.
   void (*prepareScenarioSetup)();
+  // Both high-score tables to the defaults just loaded from "CampHigh.txt". Null: nothing.
+  void (*resetHighScoreTables)();
 };
 
 extern FrontEndHooks gFrontEndHooks;

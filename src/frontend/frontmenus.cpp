@@ -47,25 +47,6 @@ constexpr int32_t kIntroX = 80;
 constexpr int32_t kIntroY = 187;
 constexpr int32_t kIntroWidth = 640;
 constexpr int32_t kIntroHeight = 360;
-constexpr int16_t kOkId = 30722;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kTextColour = 1;
-constexpr uint16_t kPlainGround = 0x0841;
-
-std::string HighScoreText() {
-  std::string text;
-  for (const auto& row : gCampaignHighScoreTexts[1]) {
-    if (!row[1]) continue;
-    for (int cell = 1; cell < 4; ++cell) {
-      if (cell > 1) text += "   ";
-      text += row[cell] ? row[cell] : "";
-    }
-    // A blank line between rows: the font's own line height sets them glyph to glyph.
-    text += "\n\n";
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -362,48 +343,6 @@ bool LoadGameMenu() {
   }
 }
 
-TFrontEndTextWindow::TFrontEndTextWindow(const std::string& titleText, const std::string& bodyText)
-    : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0), title(titleText), text(bodyText) {
-  titleLabel =
-      new textWidget(100, 60, 600, 40, title.c_str(), "bigfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
-  textLabel =
-      new textWidget(100, 120, 600, 380, text.c_str(), "medfont.fnt", kTextColour, -1, FONT_CENTRE, 0, 0);
-  okButton = new button(368, 520, 64, 30, kOkId, "iOkay.def", 0, 1, 1, kKeyReturn);
-  okButton->hotKeys.push_back(kKeyEscape);
-  widgets = {titleLabel, textLabel, okButton};
-  LinkWidgets();
-}
-
-int TFrontEndTextWindow::DrawWidgets(bool update, int lowId, int highId) {
-  // The whole window is drawn over a plain ground, so nothing of the screen under it shows through.
-  if (lowId <= WIDGET_ID_LOWEST && highId >= WIDGET_ID_HIGHEST && gpWindowManager &&
-      gpWindowManager->screenBitmap)
-    gpWindowManager->screenBitmap->FillRect(x, y, width, height, kPlainGround);
-  return heroWindow::DrawWidgets(update, lowId, highId);
-}
-
-TFrontEndTextWindow::~TFrontEndTextWindow() {
-  delete okButton;
-  delete textLabel;
-  delete titleLabel;
-}
-
-THighScoreWindow::THighScoreWindow() : TFrontEndTextWindow("", HighScoreText()) {}
-
-int HighScoreHandler(EventMessage& msg) {
-  IdleTick();
-  (void)msg;
-  return 0;
-}
-
-void RunHighScores() {
-  DrawLeatherSideAreas();
-  // The window's own push covers the game area only: the sides go with one push of the whole screen.
-  gbFullRedrawPending = true;
-  THighScoreWindow window;
-  gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
-}
-
 void PlayIntroVideo(int kind) {
   const int32_t x = (vorlix_getEnlargedWidth() - 800) / 2 + kIntroX;
   PlayVideoModal(kind, x, kIntroY, kIntroWidth, kIntroHeight, false);
@@ -413,10 +352,3 @@ void PlayEndGameVideo() {
   PlayVideoModal(kDefeatVideo, 0, 0, vorlix_getEnlargedWidth(), 600, true);
   gpWindowManager->FadeOut(false);
 }
-
-void ShowWinScenarioScreen(int singleScenario) {
-  const std::string title = singleScenario && gpGame ? gpGame->header.name : "";
-  TFrontEndTextWindow window(title, gDaysPlayedText);
-  gpWindowManager->RunModalDialog(&window, HighScoreHandler, false);
-}
-

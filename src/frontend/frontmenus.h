@@ -1,7 +1,6 @@
 // The front end as the main driver reaches it: the new-game and load-game menus with their game-type
-// window and selection, the high scores, the credits, the intro and end-of-game videos, the win screen
-// and the campaign choice. The high scores and the credits show the tables' texts in a plain window, and
-// no campaign can be chosen yet (least forms until their own screens are built).
+// window and selection, the credits, the intro and end-of-game videos and the campaign choice. The high
+// scores and the win screen are frontend/highscorewindow.h.
 //
 // Game thread only.
 #pragma once
@@ -9,10 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/highscorewindow.h"
 #include "shell/herowindow.h"
-
-class button;
-class textWidget;
 
 // The kind of network session the player may host or join: 1 a new game, 0 a loaded game.
 extern uint8_t gSessionIsNewGame;
@@ -45,30 +42,6 @@ bool LoadChosenSave(const std::string& name);
 // up. Installed as the autopilot's "load" by the main menu.
 bool RequestSavedGameLoad(const std::string& name);
 
-// A plain 800 x 600 window centred on the screen: a title, a text and an OK button that closes it with
-// 30722 (or Escape or Return), over a plain ground that hides whatever screen it opens on.
-class TFrontEndTextWindow : public heroWindow {
- public:
-  TFrontEndTextWindow(const std::string& title, const std::string& text);
-  ~TFrontEndTextWindow() override;
-  int DrawWidgets(bool update, int lowId, int highId) override;
-
-  std::string title;
-  std::string text;
-  textWidget* titleLabel = nullptr;
-  textWidget* textLabel = nullptr;
-  button* okButton = nullptr;
-};
-
-// The high scores: the scenario table's default rows.
-class THighScoreWindow : public TFrontEndTextWindow {
- public:
-  THighScoreWindow();
-};
-int HighScoreHandler(EventMessage& msg);
-// The high scores as the driver shows them, from the main menu and after a game that qualifies: the
-// leather side areas drawn and pushed with the whole screen, then the window run modally.
-void RunHighScores();
 // The credits scrolling over the main menu's backdrop (frontend/creditsshow.h).
 void ShowCredits();
 
@@ -77,8 +50,6 @@ void ShowCredits();
 void PlayIntroVideo(int kind);
 // The defeat video full-window, then a fade out.
 void PlayEndGameVideo();
-// The win screen (single scenario 1, campaign 0): a message with the scenario's or campaign's result.
-void ShowWinScenarioScreen(int singleScenario);
 
 // Campaigns (frontend/campaignmenu.cpp): the choice and the briefing until a scenario begins (1) or the
 // choice is left (0, the window manager's result 30721).

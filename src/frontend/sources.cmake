@@ -2,6 +2,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frontenddump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frontendhooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/highscore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/highscorewindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/systemoptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenarioinfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frontmenus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gametype.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainmenu.cpp

@@ -53,13 +53,13 @@ int32_t gMonthEventIndex = 0;
 uint32_t gLastSeed = 0;
 std::bitset<PUZZLE_PIECES> gPuzzlePieces;
 GameRuleHooks gGameRuleHooks{};
+const float gDifficultyScoreFactor[DIFFICULTY_LEVELS] = {0.8f, 1.0f, 1.3f, 1.6f, 2.0f};
 
 namespace {
 
 constexpr int kDefaultComputerNameLine = 469;
 constexpr int kNewGameNameLine = 12;
 constexpr int kLanguageWithFixedName = 6;
-constexpr float kDifficultyScoreFactors[5] = {0.8f, 1.0f, 1.3f, 1.6f, 2.0f};
 
 void CopyName(char* field, size_t size, const char* text) {
   memset(field, 0, size);
@@ -494,7 +494,7 @@ void RecordCampaignScenarioResult() {
   campaign.daysTaken[c][s] = static_cast<int16_t>(gpGame->GetDayCount());
   campaign.completed[c][s] = 1;
   int difficulty = gpGame->setup.difficulty;
-  float factor = difficulty < 5 ? kDifficultyScoreFactors[difficulty] : 1.0f;
+  float factor = difficulty < DIFFICULTY_LEVELS ? gDifficultyScoreFactor[difficulty] : 1.0f;
   int32_t points = gFrontEndHooks.computeHighScore ? gFrontEndHooks.computeHighScore() : 0;
   campaign.scores[c][s] = static_cast<int16_t>(static_cast<float>(points) * factor);
 }

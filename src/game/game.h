@@ -415,6 +415,9 @@ void UpdatePlayerPuzzleCentre(int player);
 int ComputePuzzlePieces(int player, bool countOnly);
 // Stores the finished scenario's days, completion and score in the campaign progress.
 void RecordCampaignScenarioResult();
+// The score factor of each difficulty (the game set-up's difficulty byte, 0 to 4): 0.8, 1.0, 1.3, 1.6, 2.0.
+constexpr int DIFFICULTY_LEVELS = 5;
+extern const float gDifficultyScoreFactor[DIFFICULTY_LEVELS];
 
 // Line n of the general text table, or "" while it is not loaded.
 const char* GeneralText(int line);

@@ -2,6 +2,7 @@
 // the resource manager and hands their rows or lines to the table's reader.
 #include <functional>
 
+#include "frontend/frontendhooks.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/builtintables.h"
@@ -121,8 +122,8 @@ bool LoadRegionText() {
 
 bool LoadCampaignHighScoreText() {
   if (!WithSpreadsheet("CampHigh.txt", Keep::ForTheRun, FillCampaignHighScoreText)) return false;
-  // Insertion point: ResetHighScoreTables (the high scores of the front end) fills both high-score tables
-  // with these defaults.
+  // Both high-score tables start from these defaults; "hiscore.dat", read later, replaces them.
+  if (gFrontEndHooks.resetHighScoreTables) gFrontEndHooks.resetHighScoreTables();
   return true;
 }
 

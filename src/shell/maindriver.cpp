@@ -36,7 +36,7 @@
 
 int32_t gPendingMenuChoice = MENU_CHOICE_NONE;
 int32_t gNewGameFlag = 0;
-int32_t gHighScoreFlag = 0;
+int32_t gHighScoreEntered = 0;
 int32_t gMainMenuUp = 0;
 Bitmap16Bit* mainBack = nullptr;
 char gDefaultSaveName[DEFAULT_SAVE_NAME_SIZE] = "NEWGAME.gm1";
@@ -213,7 +213,7 @@ void ReleaseNetworkSamples() {
 void ResetMainDriverForTests() {
   gPendingMenuChoice = MENU_CHOICE_NONE;
   gNewGameFlag = 0;
-  gHighScoreFlag = 0;
+  gHighScoreEntered = 0;
   gMainMenuUp = 0;
   gDriverQuitFlag = 0;
   mainBack = nullptr;

@@ -42,8 +42,9 @@ extern int32_t gPendingMenuChoice;
 // Set when a new game (not a loaded one) starts its game run: the run then plays the new-day sample and
 // fires the first day's events.
 extern int32_t gNewGameFlag;
-// The finished game qualifies for the high-score table (the win screen sets it; the driver clears it).
-extern int32_t gHighScoreFlag;
+// The finished game entered a high-score table (EnterHighScore sets it; the driver clears it and shows the
+// high-score window).
+extern int32_t gHighScoreEntered;
 // Set while the main menu window is up.
 extern int32_t gMainMenuUp;
 

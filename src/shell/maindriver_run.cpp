@@ -114,8 +114,8 @@ bool CurrentScenarioDone() {
 }
 
 void RunHighScoresIfQualified() {
-  if (!gHighScoreFlag) return;
-  gHighScoreFlag = 0;
+  if (!gHighScoreEntered) return;
+  gHighScoreEntered = 0;
   gFrontEndScreens.runHighScores();
 }
 
@@ -180,7 +180,7 @@ Outcome EndGame() {
     // Insertion point: unless a network or hot-seat game, vorlix_scenario_finished (the map's name, the
     // difficulty, the cheat mark) tells the store platform.
     gFrontEndScreens.showWinScenarioScreen(1);
-    if (gHighScoreFlag && gpSoundManager) gpSoundManager->PlayMusic("WinScenario", 0, true);
+    if (gHighScoreEntered && gpSoundManager) gpSoundManager->PlayMusic("WinScenario", 0, true);
   }
   gGameOver = 0;
   RunHighScoresIfQualified();

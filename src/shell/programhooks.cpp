@@ -9,6 +9,9 @@
 #include "combat/combatwindow.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
+#include "frontend/highscorewindow.h"
+#include "frontend/scenarioinfo.h"
+#include "frontend/systemoptions.h"
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
 #include "game/transferhooks.h"
@@ -85,6 +88,9 @@ void InstallProgramHooks() {
   InstallCreatureWindowHooks();
   gShellHooks.fullRedraw = RedrawWholeScreen;
   gFrontEndHooks.prepareScenarioSetup = PrepareScenarioSetup;
+  InstallHighScoreHooks();
+  InstallSystemOptionsHooks();
+  InstallScenarioInfoHooks();
   gWindowHooks.drawScenarioPanel = DrawSelectionPanel;
   gGameTransferHooks.musicTrack = CurrentMusicTrack;
   gGameTransferHooks.replayMusicTrack = ReplayTerrainMusic;

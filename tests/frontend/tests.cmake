@@ -6,4 +6,7 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/selectionsave_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaign_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/credits_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/highscore_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/systemoptions_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenarioinfo_test.cpp
 )

@@ -207,7 +207,7 @@ TEST_F(GameRun, ACampaignScenarioAlreadyDoneIsSkippedAndFinishesTheCampaign) {
 TEST_F(GameRun, AWinThatQualifiesShowsTheHighScores) {
   gGameOver = 1;
   gGameResult = GAME_RESULT_WON;
-  gHighScoreFlag = 1;
+  gHighScoreEntered = 1;
   {
     ScriptedInput script;
     // A message the run takes and leaves on, then the win screen's OK and the high scores' OK (Return is
@@ -217,7 +217,7 @@ TEST_F(GameRun, AWinThatQualifiesShowsTheHighScores) {
     RunGame(MENU_CHOICE_RUN_GAME);
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  EXPECT_EQ(gHighScoreFlag, 0);
+  EXPECT_EQ(gHighScoreEntered, 0);
   EXPECT_EQ(gGameOver, 0);
 }
 
@@ -264,7 +264,7 @@ TEST_F(GameRun, TheHighScoresShowLeatherSidesAndAPlainWindow) {
       if (afterAGame) {
         gGameOver = 1;
         gGameResult = GAME_RESULT_WON;
-        gHighScoreFlag = 1;
+        gHighScoreEntered = 1;
         if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
         RunGame(MENU_CHOICE_RUN_GAME);
       } else {
@@ -590,7 +590,7 @@ TEST_F(GameRun, EveryOutcomeShowsItsScreensAndTakesTheLoadingScreenDown) {
     gInCampaign = c.campaign ? 1 : 0;
     gGameOver = c.result != kNotOver ? 1 : 0;
     gGameResult = c.result != kNotOver ? c.result : 0;
-    gHighScoreFlag = c.highScore;
+    gHighScoreEntered = c.highScore;
     // The loading screen as the scenario's loading leaves it.
     ShowLoadingScreen();
     StepLoadingBar();
@@ -601,7 +601,7 @@ TEST_F(GameRun, EveryOutcomeShowsItsScreensAndTakesTheLoadingScreenDown) {
     EXPECT_EQ(adventure.runs, c.runs);
     EXPECT_FALSE(IsLoadingScreenUp());
     EXPECT_EQ(gGameOver, 0);
-    EXPECT_EQ(gHighScoreFlag, 0) << "the high scores ran or the flag was never set";
+    EXPECT_EQ(gHighScoreEntered, 0) << "the high scores ran or the flag was never set";
     EXPECT_EQ(gInCampaign, c.inCampaignAfter);
     const bool over = c.result != kNotOver || (c.campaign && ((c.doneBefore >> c.s) & 1));
     EXPECT_STREQ(gDaysPlayedText, over ? "Days 46" : "")

@@ -263,8 +263,11 @@ TEST_F(HighScoreFile, OnlyAWholeTableFileIsRead) {
     }
     highScoreManager manager;
     EXPECT_EQ(manager.Open(-1), 0) << c.size;
-    EXPECT_EQ(manager.tables[0], c.read ? 0x5A : 0) << c.size;
-    EXPECT_EQ(manager.tables[HIGH_SCORE_FILE_SIZE - 1], c.read ? 0x5A : 0) << c.size;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(manager.tables);
+    EXPECT_EQ(bytes[0], c.read ? 0x5A : 0) << c.size;
+    EXPECT_EQ(bytes[HIGH_SCORE_FILE_SIZE - 1], c.read ? 0x5A : 0) << c.size;
+    // Every name and title ends inside its field, whatever the file held.
+    EXPECT_EQ(manager.tables[1][10].title[HIGH_SCORE_NAME_SIZE - 1], 0) << c.size;
   }
 }
 

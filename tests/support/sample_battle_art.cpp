@@ -606,3 +606,16 @@ std::vector<SampleIndexedBitmap> SampleBattleBitmaps() {
   AddSiegeBitmaps(bitmaps);
   return bitmaps;
 }
+
+SampleSprite SampleButtonSprite(const char* name, const char* prefix, int w, int h, const std::string& label,
+                                int frames, uint8_t ramp) {
+  return Button(name, prefix, w, h, label, frames, ramp);
+}
+
+SampleIndexedBitmap SampleWindowPlate(const char* name, int w, int h, uint8_t ramp) {
+  return WindowPlate(name, w, h, ramp);
+}
+
+SampleSprite SampleMarksSprite(const char* name, const char* prefix, int w, int h, int n, uint8_t ramp) {
+  return Marks(name, prefix, w, h, n, ramp);
+}

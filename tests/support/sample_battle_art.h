@@ -13,6 +13,8 @@
 // not in the set. Their sheets come with the other sample sprites and bitmaps.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/palette_writer.h"
@@ -33,3 +35,11 @@ bool IsSampleBattleBackdrop(const char* name);
 const std::vector<int>& SampleBattleCreatureKinds();
 // Those of them a siege shows beyond the armies': the towers' shooters and the catapult.
 const std::vector<int>& SampleSiegeCreatureKinds();
+
+// The battle art's drawing of a button (frames normal, pressed and disabled, a word on a bevelled plate), a
+// window's plate (a frame in the player-colour entries over ruled shades of the ramp) and a sprite of n
+// small marks (frame i shows i + 1 bars), for the other windows' art.
+SampleSprite SampleButtonSprite(const char* name, const char* prefix, int w, int h, const std::string& label,
+                                int frames, uint8_t ramp);
+SampleIndexedBitmap SampleWindowPlate(const char* name, int w, int h, uint8_t ramp);
+SampleSprite SampleMarksSprite(const char* name, const char* prefix, int w, int h, int n, uint8_t ramp);

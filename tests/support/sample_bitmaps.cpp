@@ -1,3 +1,4 @@
+#include "support/sample_scores_art.h"
 #include "support/sample_bitmaps.h"
 
 #include <algorithm>
@@ -193,6 +194,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleViewWorldBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleCampaignBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleSelectionBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleScoresBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();
   return bitmaps;
@@ -208,6 +210,8 @@ const std::vector<TrueColour>& TrueColourBitmaps() {
     for (const SampleTrueColourBitmap& b : campaigns) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
     static const std::vector<SampleTrueColourBitmap> selection = SampleSelectionTrueColourBitmaps();
     for (const SampleTrueColourBitmap& b : selection) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
+    static const std::vector<SampleTrueColourBitmap> scores = SampleScoresTrueColourBitmaps();
+    for (const SampleTrueColourBitmap& b : scores) all.push_back({b.name.c_str(), b.w, b.h, b.rgb});
     return all;
   }();
   return bitmaps;

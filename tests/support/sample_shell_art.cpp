@@ -1,3 +1,4 @@
+#include "support/sample_scores_art.h"
 #include "support/sample_shell_art.h"
 
 #include <cmath>
@@ -482,6 +483,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleTownGateGeneralTexts(lines);
   AddSampleCampaignGeneralTexts(lines);
   AddSampleSelectionGeneralTexts(lines);
+  AddSampleScoresGeneralTexts(lines);
   AddSampleNetGeneralTexts(lines);
   return lines;
 }

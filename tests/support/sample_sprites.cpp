@@ -1,3 +1,4 @@
+#include "support/sample_scores_art.h"
 #include "support/sample_sprites.h"
 
 #include <algorithm>
@@ -296,6 +297,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleMarketSprites(s);
   AddSampleCampaignSprites(s);
   AddSampleSelectionSprites(s);
+  AddSampleScoresSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

@@ -1,3 +1,4 @@
+#include "support/sample_scores_art.h"
 #include "support/sample_tables.h"
 
 #include <cstdio>
@@ -304,6 +305,7 @@ std::string HelpTable() {
   AddSampleAltarWindowHelpRows(rows);
   AddSampleMarketHelpRows(rows);
   AddSampleCampaignHelpRows(rows);
+  AddSampleScoresHelpRows(rows);
   for (const auto& [row, texts] : SampleResourceBarHelpRows())
     rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);
@@ -328,6 +330,7 @@ std::string ArrayTable() {
   Lines lines = Numbered("Array text", 262);
   lines[0] = kStandIn;
   AddSampleTownShopArrayLines(lines);
+  AddSampleScoresArrayTexts(lines);
   // The scenarios' difficulty names, by the map header's difficulty 0..4.
   const char* difficulties[5] = {"Easy", "Normal", "Hard", "Expert", "Impossible"};
   for (int d = 0; d < 5; ++d) lines[137 + d] = difficulties[d];

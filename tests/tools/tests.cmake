@@ -177,6 +177,13 @@ add_test(NAME Tools.FrontEndPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/frontend)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.FrontEndPicturesMatchTheirReferences)
+# The high-score tables from the main menu, the system options and the scenario information on the map,
+# and the win path's score screen, name dialog and table, at 800 and 1066 wide, SD and HD.
+add_test(NAME Tools.ScoresAndOptionsPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scores_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+          ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/scores)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScoresAndOptionsPicturesMatchTheirReferences)
 # The selection screen's load list and the save screen opened from the map, against their references.
 add_test(NAME Tools.SelectionPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>

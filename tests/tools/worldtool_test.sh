@@ -1064,6 +1064,46 @@ for bad in 0 -5 ten; do
 done
 }
 
+group_HighScores() {
+# The score of a won scenario: the first day with three towns, a conquest, the grail too, the fourth
+# week's first day with one town, and the difficulty's factor.
+score() { "$tool" score "$@" | sed 's/ percent=.*//'; }
+[ "$(score --date 1,1,1 --towns 3)" = "days=1 base=199 final=199" ] || fail "score: $(score --date 1,1,1 --towns 3)"
+[ "$(score --date 1,1,1 --towns 3 --conquest)" = "days=1 base=224 final=224" ] || fail "a conquest's score"
+[ "$(score --date 1,1,1 --towns 3 --conquest --grail)" = "days=1 base=249 final=249" ] || fail "the grail's score"
+[ "$(score --date 1,4,1 --towns 1)" = "days=22 base=195 final=195" ] || fail "the fourth week's score"
+line=$("$tool" score --date 1,1,1 --towns 3 --difficulty 2)
+case "$line" in
+  "days=1 base=199 final=258 percent=130 title="[0-9]*" "[A-Za-z]*) ;;
+  *) fail "difficulty 2 with its title: $line" ;;
+esac
+finals=""
+for d in 0 1 2 3 4; do finals="$finals $(score --date 1,1,1 --towns 3 --difficulty $d | sed 's/.*final=//')"; done
+[ "$finals" = " 159 199 258 318 398" ] || fail "the finals by difficulty:$finals"
+"$tool" score --date 1,1,1 --towns 3 --cheat | grep -q " title=[0-9]* I am a cheater.$" || fail "a cheat's title"
+"$tool" score --date 0,1,1 --towns 3 >/dev/null 2>&1 && fail "day 0 taken"
+# The tables: the defaults when there is no file; an entry of the tenth row's score goes to row 11; a new
+# top moves the ranking down; the file is written whole and read back byte for byte.
+"$tool" hiscore "$dir/none.dat" > "$dir/defaults.txt" || fail "hiscore without a file"
+[ "$(grep -c '^table=' "$dir/defaults.txt")" = 22 ] || fail "two tables of 11 rows: $(cat "$dir/defaults.txt")"
+[ ! -e "$dir/none.dat" ] || fail "looking wrote a file"
+tenth=$(grep '^table=1 rank=10 ' "$dir/defaults.txt" | sed 's/.* score=\([-0-9]*\) .*/\1/')
+"$tool" hiscore "$dir/scores.dat" --enter "$tenth,9,1" > "$dir/tie.txt" || fail "an entry"
+grep -qx "row=10" "$dir/tie.txt" || fail "a tie with the tenth goes to row 11: $(head -1 "$dir/tie.txt")"
+[ "$(stat -c %s "$dir/scores.dat")" = 2200 ] || fail "hiscore.dat is 2200 bytes"
+"$tool" hiscore "$dir/scores.dat" --enter 32000,1,1 > "$dir/top.txt" || fail "a new top"
+grep -qx "row=0" "$dir/top.txt" || fail "a new top goes to row 1"
+[ "$(grep '^table=1 rank=11 ' "$dir/top.txt" | sed 's/ name=.*//;s/table=1 rank=11 //')" = \
+  "$(grep '^table=1 rank=10 ' "$dir/tie.txt" | sed 's/ name=.*//;s/table=1 rank=10 //')" ] ||
+  fail "the old tenth row becomes row 11"
+cp "$dir/scores.dat" "$dir/again.dat"
+"$tool" hiscore "$dir/again.dat" > "$dir/read.txt" && cmp -s "$dir/scores.dat" "$dir/again.dat" ||
+  fail "reading the tables changes the file"
+grep -q "^table=1 rank=1 score=32000 .* name=Tester title=Worldtool$" "$dir/read.txt" || fail "the top read back"
+"$tool" hiscore "$dir/scores.dat" --enter 5,1,2 >/dev/null 2>&1 && fail "table 2 taken"
+true
+}
+
 declare -F "group_$group" > /dev/null || fail "no such group"
 "group_$group"
 echo "worldtool: the $group commands behave"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The high scores, the system options and the scenario information as a player meets them, pictured at
+# 800 and 1066 wide, SD and HD, and checked by ardent_pictures against their references and the lists
+# beside them in tests/pictures:
+# - the main menu's High Scores: the scenario table, then the campaign table (ardent_frontend);
+# - on the map (ardent_advmap): the system options window (its button), the scenario information (key i).
+# A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
+# the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there.
+#
+#   scores_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures>
+#                      <references> <failures>
+set -u
+[ $# = 7 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures>"
+  exit 2
+}
+set=$(realpath "$1") frontend=$(realpath "$2") advmap=$(realpath "$3") tool=$(realpath "$4")
+pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7")
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-scores-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+mkdir -p "$work/shots"
+
+"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
+  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
+  fail "newgame: $(tail -3 "$work/newgame.log")"
+
+# tables <picture> <width> <hd>: the main menu's High Scores, the scenario table and then the campaign's.
+tables() {
+  printf 'click 645 294\nstage modal 1\nmove 400 580\nsettle\nwait 300\nshot %s\nclick 51 213\nsettle\nmove 400 580\nsettle\nwait 300\n' \
+    "$work/shots/$1_scenarios.png" > "$work/$1.script"
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --script "$work/$1.script" \
+    --shot "$work/shots/$1_campaigns.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
+    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+  grep -q "^window=highscores" "$work/$1.txt" && grep -q "^table=0$" "$work/$1.txt" ||
+    fail "High Scores did not open on the campaign table after its button: $(cat "$work/$1.txt")"
+  rm -rf "$work/run_$1"
+}
+# onmap <picture> <width> <hd> <steps>: the saved game's map, the steps that open the window, its picture
+# and dump, then Escape.
+onmap() {
+  printf '%s\nstage modal 1\nmove 790 590\nsettle\nwait 300\nshot %s\ndump %s\nkey escape\nsettle\n' "$4" \
+    "$work/shots/$1.png" "$work/$1.txt" > "$work/$1.script"
+  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --save start.gm1 \
+    --script "$1.script" > "$work/$1.log" 2>&1) ||
+    fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
+  rm -rf "$work/run_$1"
+}
+
+tables scores_800_sd 800 0
+tables scores_1066_hd 1066 1
+onmap options_800_sd 800 0 "click widget:10"
+grep -q "^window=systemoptions" "$work/options_800_sd.txt" || fail "no system options: $(cat "$work/options_800_sd.txt")"
+onmap options_1066_hd 1066 1 "click widget:10"
+onmap info_1066_sd 1066 0 "key i"
+grep -q "^window=scenarioinfo" "$work/info_1066_sd.txt" && grep -q "^rows=" "$work/info_1066_sd.txt" ||
+  fail "no scenario information: $(cat "$work/info_1066_sd.txt")"
+onmap info_800_hd 800 1 "key i"
+
+[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
+names="scores_800_sd_scenarios scores_800_sd_campaigns scores_1066_hd_scenarios scores_1066_hd_campaigns
+  options_800_sd options_1066_hd info_1066_sd info_800_hd"
+if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+  # shellcheck disable=SC2086
+  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
+  exit 0
+fi
+# shellcheck disable=SC2086
+"$pictures" check "$references" "$work/shots" "$failures" $names
