@@ -1,7 +1,7 @@
 // The front end as the main driver reaches it: the new-game and load-game menus with their game-type
 // window and selection, the high scores, the credits, the intro and end-of-game videos, the win screen
-// and the campaign choice. The high scores and the credits show the tables' texts in a plain window, and
-// no campaign can be chosen yet (least forms until their own screens are built).
+// and the campaign choice. The high scores show the tables' texts in a plain window (a least form until
+// their own screen is built).
 //
 // Game thread only.
 #pragma once
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/campaignshows.h"  // the intro, lost-game and campaign videos the driver plays
 #include "shell/herowindow.h"
 
 class button;
@@ -72,11 +73,6 @@ void RunHighScores();
 // The credits scrolling over the main menu's backdrop (frontend/creditsshow.h).
 void ShowCredits();
 
-// Plays a catalogue video inside the intro frame at ((enlarged width - 800) / 2 + 80, 187) until it ends or
-// Escape or a mouse button ends it.
-void PlayIntroVideo(int kind);
-// The defeat video full-window, then a fade out.
-void PlayEndGameVideo();
 // The win screen (single scenario 1, campaign 0): a message with the scenario's or campaign's result.
 void ShowWinScenarioScreen(int singleScenario);
 
@@ -85,8 +81,6 @@ void ShowWinScenarioScreen(int singleScenario);
 int CampaignMenu(int fromMainMenu);
 // The briefing of the next campaign scenario; its window-manager result (30721 Cancel: nothing prepared).
 int32_t RunCampaignBrief();
-// The current campaign scenario's video with its narration (the interlude's with the flag).
-void PlayCampaignVideo(int interlude);
 // The save between two campaign scenarios: the save dialog from outside the adventure map.
 void OfferCampaignSave();
 // The current campaign scenario's map written again as "campaign.tmp" (frontend/campaignfile.h).
