@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
+#include "adventure/advcommands.h"
+#include "adventure/advmgr.h"
 #include "base/random.h"
 #include "frontend/campaignfile.h"
 #include "frontend/campaignwindow.h"
 #include "frontend/frontendhooks.h"
+#include "frontend/herodlg.h"
 #include "frontend/mainmenu.h"
 #include "frontend/scenariosetup.h"
 #include "game/game.h"
@@ -20,6 +24,7 @@
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/textresource.h"
+#include "shell/autopilot.h"
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
@@ -29,6 +34,7 @@
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
+#include "shell/sideareas.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
@@ -36,6 +42,7 @@
 namespace fs = std::filesystem;
 
 TCampaignBrief* gCampaignBriefWindow = nullptr;
+std::unique_ptr<type_scenario_state> gSaveBackup;
 uint8_t gCampaignBriefViewMode = 0;
 int32_t gCampaignBriefSelection = 0;
 int32_t gCampaignBriefHumanColour = 0;
@@ -50,6 +57,7 @@ constexpr int16_t kFirstAllyId = 113, kFirstEnemyId = 121;
 constexpr int16_t kBonusLabelId = 232;
 constexpr int32_t kKeyReturn = 13, kKeyEscape = 27;
 constexpr int kBonusFrameColour = 45;
+constexpr int32_t kNeutralBonusHeroes[2] = {117, 123};
 constexpr int kGeneralScenarioLabel = 497, kGeneralCampaignLabel = 39, kGeneralAllies = 391,
               kGeneralEnemies = 392, kGeneralBonusLabel = 72;
 
@@ -82,6 +90,56 @@ void SetShown(heroWindow& window, int32_t id, bool visible) {
 
 }  // namespace
 
+void CopyScenarioState(type_scenario_state& to, const type_game& from) {
+  to.header = from.header;
+  to.setup = from.setup;
+  to.victory = from.victory;
+  to.loss = from.loss;
+  to.campaign = from.campaign;
+  std::copy(std::begin(from.players), std::end(from.players), std::begin(to.players));
+  memcpy(to.saveName, from.saveName, sizeof to.saveName);
+  memcpy(to.eliminated, from.eliminated, sizeof to.eliminated);
+  to.currentPlayer = gCurrentPlayerIndex;
+}
+
+void CopyScenarioState(type_game& to, const type_scenario_state& from) {
+  to.header = from.header;
+  to.setup = from.setup;
+  to.victory = from.victory;
+  to.loss = from.loss;
+  to.campaign = from.campaign;
+  std::copy(std::begin(from.players), std::end(from.players), std::begin(to.players));
+  memcpy(to.saveName, from.saveName, sizeof to.saveName);
+  memcpy(to.eliminated, from.eliminated, sizeof to.eliminated);
+  gCurrentPlayerIndex = from.currentPlayer;
+}
+
+int32_t RunCampaignBriefView() {
+  DrawMarbleSideAreas();
+  auto brief = std::make_unique<TCampaignBrief>(0, true);
+  AutopilotStage("briefing");
+  gpWindowManager->RunModalDialog(brief.get(), CampaignBriefHandler, false);
+  return gpWindowManager->result;
+}
+
+namespace {
+
+int (*gScenarioInfoOutsideCampaigns)() = nullptr;
+
+// During a campaign the map's scenario information is the briefing in view mode.
+int CampaignScenarioInfo() {
+  if (gInCampaign) return RunCampaignBriefView();
+  return gScenarioInfoOutsideCampaigns ? gScenarioInfoOutsideCampaigns() : 0;
+}
+
+}  // namespace
+
+void InstallCampaignBriefHooks() {
+  if (gAdvCommandServices.scenarioInfo == CampaignScenarioInfo) return;
+  gScenarioInfoOutsideCampaigns = gAdvCommandServices.scenarioInfo;
+  gAdvCommandServices.scenarioInfo = CampaignScenarioInfo;
+}
+
 int CampaignRegionIndex(int32_t id) {
   if (id >= BRIEF_COMPLETED_FIRST && id < BRIEF_OPEN_FIRST) return id - BRIEF_COMPLETED_FIRST;
   if (id >= BRIEF_OPEN_FIRST && id < BRIEF_CHOSEN_FIRST) return id - BRIEF_OPEN_FIRST;
@@ -101,12 +159,17 @@ std::string CampaignBonusText(int32_t number) {
 }
 
 TCampaignBrief::TCampaignBrief(int, bool viewMode) : heroWindow(ScreenLeft(), 0, 800, 600, 0) {
-  gCampaignBriefViewMode = 0;
-  (void)viewMode;
+  gCampaignBriefViewMode = viewMode ? 1 : 0;
   type_game& game = *gpGame;
   type_campaign_progress& progress = game.campaign;
-  for (type_player& player : game.players) player.Reset();
-  progress.chosenOption = -1;
+  if (!viewMode) {
+    for (type_player& player : game.players) player.Reset();
+    progress.chosenOption = -1;
+  } else {
+    gSaveBackup = std::make_unique<type_scenario_state>();
+    CopyScenarioState(*gSaveBackup, game);
+    gCampaignBriefSelection = progress.currentScenario;
+  }
   if (!CampaignCustomFile(progress))
     snprintf(CampaignFileName(progress), CAMPAIGN_FILE_NAME_SIZE, "%s", Catalogue().fileName);
   else
@@ -120,25 +183,31 @@ TCampaignBrief::TCampaignBrief(int, bool viewMode) : heroWindow(ScreenLeft(), 0,
   const int count = read ? gCampaignHeader.scenarioCount : 0;
   const int c = progress.currentCampaign;
   uint8_t* selectable = CampaignSelectable(progress);
-  progress.scenarioCount = count;
-  for (int i = 0; i < count; ++i) {
-    snprintf(game.setup.mapFileName, sizeof game.setup.mapFileName, "%s", CampaignScenarioFile(i).c_str());
-    SetSetupHeaderLoaded(game.setup, false);
-    gMapSizeSet = 0;
-    game.ResetForNewGame();
-    PrepareScenarioSetup();
-    gCampaignScenarioHeaders[i] = game.header;
-    gCampaignScenarioSetups[i] = game.setup;
-  }
-  for (int i = 0; i < CAMPAIGN_SCENARIOS; ++i) selectable[i] = 0;
-  for (int i = 0; i < count; ++i) {
-    const type_campaign_scenario_record& r = gCampaignScenarios[i];
-    selectable[i] = 1;
-    if (r.name.empty()) {
-      selectable[i] = 0;
-      progress.completed[c][i] = 1;
-    } else if (CampaignPrerequisitesMissing(r.mask, progress.completed[c])) {
-      selectable[i] = 0;
+  if (viewMode) {
+    // The running scenario's own header; the others keep what the last briefing prepared.
+    if (gCampaignBriefSelection >= 0 && gCampaignBriefSelection < CAMPAIGN_SCENARIOS)
+      gCampaignScenarioHeaders[gCampaignBriefSelection] = game.header;
+  } else {
+    progress.scenarioCount = count;
+    for (int i = 0; i < count; ++i) {
+      snprintf(game.setup.mapFileName, sizeof game.setup.mapFileName, "%s", CampaignScenarioFile(i).c_str());
+      SetSetupHeaderLoaded(game.setup, false);
+      gMapSizeSet = 0;
+      game.ResetForNewGame();
+      PrepareScenarioSetup();
+      gCampaignScenarioHeaders[i] = game.header;
+      gCampaignScenarioSetups[i] = game.setup;
+    }
+    for (int i = 0; i < CAMPAIGN_SCENARIOS; ++i) selectable[i] = 0;
+    for (int i = 0; i < count; ++i) {
+      const type_campaign_scenario_record& r = gCampaignScenarios[i];
+      selectable[i] = 1;
+      if (r.name.empty()) {
+        selectable[i] = 0;
+        progress.completed[c][i] = 1;
+      } else if (CampaignPrerequisitesMissing(r.mask, progress.completed[c])) {
+        selectable[i] = 0;
+      }
     }
   }
 
@@ -161,8 +230,14 @@ TCampaignBrief::TCampaignBrief(int, bool viewMode) : heroWindow(ScreenLeft(), 0,
     }
   }
   Attach(widgets, new bitmapBorder(456, 6, 330, 585, kPlainId, "campbrf.pcx"));
-  button* begin = new button(476, 536, 146, 40, BRIEF_BEGIN, "CBBEGIB.DEF", 0, 1, 0, kKeyReturn);
-  Attach(widgets, begin);
+  button* begin = nullptr;
+  if (viewMode) {
+    Attach(widgets, new button(476, 536, 146, 40, BRIEF_RESTART, "CBRESTB.DEF", 0, 1, 0, 'r'));
+    Attach(widgets, new button(705, 214, 64, 30, BRIEF_VIDEO, "CBVIDEB.DEF", 0, 1, 0, 'v'));
+  } else {
+    begin = new button(476, 536, 146, 40, BRIEF_BEGIN, "CBBEGIB.DEF", 0, 1, 0, kKeyReturn);
+    Attach(widgets, begin);
+  }
   Attach(widgets, new button(624, 536, 146, 40, BRIEF_CANCEL, "CBCANCB.DEF", 0, 1, 0, kKeyEscape));
   if (read && !gCampaignHeader.name.empty())
     Attach(widgets, new textWidget(481, 22, 246, 32, gCampaignHeader.name.c_str(), "bigfont.fnt", 8, kNameId,
@@ -172,14 +247,15 @@ TCampaignBrief::TCampaignBrief(int, bool viewMode) : heroWindow(ScreenLeft(), 0,
   if (read && !gCampaignHeader.description.empty())
     Attach(widgets, new textWidget(481, 86, 277, 120, gCampaignHeader.description.c_str(), "smalfont.fnt", 4,
                                    kDescriptionId, 0, 0, 0));
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count && !viewMode; ++i)
     if (selectable[i]) {
       gCampaignBriefSelection = i;
       game.setup = gCampaignScenarioSetups[i];
       break;
     }
-  Attach(widgets,
-         new textWidget(481, 213, 281, 32, "", "bigfont.fnt", 8, kScenarioNameId, FONT_MIDDLE, 0, 0));
+  // In view mode the video button stands at the name's right end.
+  Attach(widgets, new textWidget(481, 213, viewMode ? 217 : 281, 32, "", "bigfont.fnt", 8, kScenarioNameId,
+                                 FONT_MIDDLE, 0, 0));
   Attach(widgets, new textWidget(481, 253, 270, 108, Text(kGeneralScenarioLabel).c_str(), "smalfont.fnt", 2,
                                  kDescriptionId, 0, 0, 0));
   Attach(widgets, new textWidget(481, 278, 277, 108, "", "smalfont.fnt", 4, kScenarioTextId, 0, 0, 0));
@@ -202,10 +278,13 @@ TCampaignBrief::TCampaignBrief(int, bool viewMode) : heroWindow(ScreenLeft(), 0,
     SetShown(*this, kFirstAllyId + k, false);
     SetShown(*this, kFirstEnemyId + k, false);
   }
-  for (int b = 0; b < 3; ++b) SetShown(*this, BRIEF_BONUS_FRAME_FIRST + b, false);
-  begin->SetEnabled(false);
+  for (int b = 0; b < 3; ++b)
+    SetShown(*this, BRIEF_BONUS_FRAME_FIRST + b, viewMode && b == progress.chosenOption);
+  if (begin) begin->SetEnabled(false);
 
   keptMusicVolume = gPrefs.musicVolume;
+  // Over a running game the campaign's theme plays at half the player's music volume.
+  if (viewMode) gPrefs.musicVolume /= 2;
   if (gpSoundManager)
     gpSoundManager->PlayMusic(gCampaignCatalogue[gCampaignMusicIndex % CAMPAIGN_CATALOGUE_COUNT].music, 0,
                               true);
@@ -238,6 +317,15 @@ TCampaignBrief::TCampaignBrief(int, bool viewMode) : heroWindow(ScreenLeft(), 0,
 }
 
 TCampaignBrief::~TCampaignBrief() {
+  if (gSaveBackup) {
+    gPrefs.musicVolume = keptMusicVolume;
+    if (gpAdvManager && gpAdvManager->heroTerrain >= 2 && gpSoundManager)
+      gpSoundManager->PlayMusic(TerrainMusicName(gpAdvManager->heroTerrain), 0, false);
+    CopyScenarioState(*gpGame, *gSaveBackup);
+    gSaveBackup.reset();
+    if (gpAdvManager) gpAdvManager->RedrawAdventureScreen(true);
+  }
+  gCampaignBriefViewMode = 0;
   if (gCampaignBriefWindow == this) gCampaignBriefWindow = nullptr;
   std::error_code ec;
   for (int i = 0; i < gCampaignHeader.scenarioCount && i < CAMPAIGN_SCENARIOS; ++i) {
@@ -306,7 +394,7 @@ void TCampaignBrief::SelectScenario(int scenario) {
   SetShown(*this, BRIEF_CHOSEN_FIRST + scenario, true);
   gCampaignBriefSelection = scenario;
   ShowScenarioTexts(scenario);
-  gpGame->setup = gCampaignScenarioSetups[scenario];
+  if (!gCampaignBriefViewMode) gpGame->setup = gCampaignScenarioSetups[scenario];
   int frame = 4;
   switch (gCampaignScenarioHeaders[scenario].mapSize) {
     case 36:
@@ -405,6 +493,32 @@ bool TCampaignBrief::Begin() {
   return true;
 }
 
+const char* CampaignRegionText(int scenario) {
+  const int c = gpGame ? gpGame->campaign.currentCampaign : -1;
+  if (scenario < 0 || c < 0 || c >= CAMPAIGN_CATALOGUE_COUNT) return nullptr;
+  const int number = gCampaignCatalogue[c].textBase + scenario;
+  return number < REGION_NAME_COUNT ? gRegionNames[number] : nullptr;
+}
+
+namespace {
+
+// The view mode's Video: the running scenario's video and narration, after which the briefing stays silent.
+void PlayBriefingVideo(TCampaignBrief& brief) {
+  const bool sound = !gNoSound && !gSoundOff;
+  if (sound) {
+    gSoundMixer.haltChannel(-1);
+    StopMusic();
+  }
+  gFrontEndScreens.playCampaignVideo(0);
+  brief.DrawWidgets(true, -65535, 65535);
+  if (sound) {
+    gSoundMixer.haltChannel(-1);
+    StopMusic();
+  }
+}
+
+}  // namespace
+
 int CampaignBriefHandler(EventMessage& msg) {
   TCampaignBrief* brief = gCampaignBriefWindow;
   if (!brief) return 0;
@@ -438,37 +552,42 @@ int CampaignBriefHandler(EventMessage& msg) {
   }
   if (msg.type == INPUT_COMMAND && (msg.flags & FLAG_RIGHT_BUTTON_COMMAND) &&
       (msg.subtype == WIDGET_NOTE_PRESSED || msg.subtype == WIDGET_NOTE_RIGHT_PRESSED)) {
+    // The river campaign's first scenario offers two heroes: each bonus shows its hero.
+    if (gpGame->campaign.currentCampaign == 2 && gCampaignBriefSelection == 0 &&
+        (msg.item == BRIEF_BONUS_FIRST || msg.item == BRIEF_BONUS_FIRST + 1)) {
+      ShowHeroPopup(msg.item == BRIEF_BONUS_FIRST ? kNeutralBonusHeroes[0] : kNeutralBonusHeroes[1]);
+      return 1;
+    }
     if (msg.item >= BRIEF_BONUS_FIRST && msg.item < BRIEF_BONUS_FIRST + brief->BonusCount()) {
       const std::string& text = brief->bonusTexts[static_cast<size_t>(msg.item - BRIEF_BONUS_FIRST)];
       ShowNormalDialog(text.c_str(), DIALOG_MODE_POPUP, nullptr, 0);
       return 1;
     }
-    const int index = brief->RegionAt(msg.x - brief->x, msg.y - brief->y);
-    const int layout = gCampaignHeader.layout;
-    if (index >= 0 && layout >= 0 && layout < CAMPAIGN_LAYOUT_COUNT &&
-        static_cast<size_t>(index) < gCampaignLayoutTexts[layout].regions.size())
-      ShowNormalDialog(gCampaignLayoutTexts[layout].regions[static_cast<size_t>(index)].c_str(),
-                       DIALOG_MODE_POPUP, nullptr, 0);
+    const char* text = CampaignRegionText(brief->RegionAt(msg.x - brief->x, msg.y - brief->y));
+    if (text) ShowNormalDialog(text, DIALOG_MODE_POPUP, nullptr, 0);
     return 1;
   }
   if (msg.type != INPUT_COMMAND || msg.subtype != WIDGET_NOTE_CLICKED) return 1;
   const int32_t id = msg.item;
-  if (id >= BRIEF_OPEN_FIRST && id < BRIEF_CHOSEN_FIRST) {
-    brief->SelectScenario(id - BRIEF_OPEN_FIRST);
+  const bool viewing = gCampaignBriefViewMode != 0;
+  if (id == BRIEF_VIDEO && viewing) {
+    PlayBriefingVideo(*brief);
+  } else if (id >= BRIEF_OPEN_FIRST && id < BRIEF_CHOSEN_FIRST) {
+    if (!viewing) brief->SelectScenario(id - BRIEF_OPEN_FIRST);
   } else if (id >= BRIEF_CHOSEN_FIRST && id < BRIEF_BONUS_FIRST) {
-    brief->SelectScenario(id - BRIEF_CHOSEN_FIRST);
-  } else if (id >= BRIEF_BONUS_FIRST && id < BRIEF_BONUS_FIRST + brief->BonusCount()) {
+    if (!viewing) brief->SelectScenario(id - BRIEF_CHOSEN_FIRST);
+  } else if (id >= BRIEF_BONUS_FIRST && id < BRIEF_BONUS_FIRST + brief->BonusCount() && !viewing) {
     const int b = id - BRIEF_BONUS_FIRST;
     gpGame->campaign.chosenOption = b;
     for (int k = 0; k < brief->BonusCount(); ++k) SetShown(*brief, BRIEF_BONUS_FRAME_FIRST + k, k == b);
     if (widget* begin = brief->GetWidget(BRIEF_BEGIN)) begin->SetEnabled(true);
     brief->ShowPlayerFlags();
     brief->DrawWidgets(true, -65535, 65535);
-  } else if (id == BRIEF_BEGIN) {
+  } else if (id == BRIEF_BEGIN && !viewing) {
     if (gpGame->campaign.chosenOption < 0 || !brief->Begin()) return 1;
     return CloseMenuWindow(msg, BRIEF_BEGIN);
-  } else if (id == BRIEF_CANCEL) {
-    return CloseMenuWindow(msg, BRIEF_CANCEL);
+  } else if (id == BRIEF_CANCEL || (id == BRIEF_RESTART && viewing)) {
+    return CloseMenuWindow(msg, id);
   }
   return 1;
 }

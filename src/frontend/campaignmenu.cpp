@@ -37,12 +37,3 @@ int CampaignMenu(int fromMainMenu) {
     if (RunCampaignBrief() != BRIEF_CANCEL) return 1;
   }
 }
-
-void PlayCampaignVideo(int interlude) {
-  StopMusic();
-  const type_campaign_progress& progress = gpGame->campaign;
-  const int c = progress.currentCampaign;
-  if (c < 0 || c >= CAMPAIGN_CATALOGUE_COUNT) return;
-  const int kind = interlude ? 48 : gCampaignCatalogue[c].firstVideo + progress.currentScenario;
-  PlayVideoModal(kind, (vorlix_getEnlargedWidth() - 800) / 2, 92, 0, 0, false);
-}

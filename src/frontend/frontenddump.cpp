@@ -45,11 +45,15 @@ bool DumpFrontEnd(const std::string& file) {
            "\nname=" + gCampaignHeader.name + "\nscenario=" + std::to_string(gCampaignBriefSelection) +
            "\nbonus=" + std::to_string(gpGame->campaign.chosenOption) + "\n";
   } else if (gCampaignWindow && gpGame) {
-    std::string open;
+    std::string open, finished;
     const uint8_t* available = CampaignAvailable(gpGame->campaign);
-    for (int n = 0; n < CAMPAIGN_CATALOGUE_COUNT; ++n)
+    const uint8_t* done = CampaignFinished(gpGame->campaign);
+    for (int n = 0; n < CAMPAIGN_CATALOGUE_COUNT; ++n) {
       if (available[n]) open += (open.empty() ? "" : ",") + std::to_string(n);
-    text = "window=campaign mode=0\nresult=" + std::to_string(result) + "\nopen=" + open + "\n";
+      if (done[n]) finished += (finished.empty() ? "" : ",") + std::to_string(n);
+    }
+    text = "window=campaign mode=0\nresult=" + std::to_string(result) + "\nopen=" + open +
+           "\nfinished=" + finished + "\n";
   } else if (gSelectionWindow) {
     const TSingleSelectionWindow& w = *gSelectionWindow;
     text = "window=selection mode=" + std::to_string(w.mode) + "\nresult=" + std::to_string(result) +

@@ -42,15 +42,10 @@ uint8_t gCampaignMode = 0;
 namespace {
 
 constexpr int32_t kResultCancel = 30721;
-constexpr int kDefeatVideo = 20;
-constexpr int32_t kIntroX = 80;
-constexpr int32_t kIntroY = 187;
-constexpr int32_t kIntroWidth = 640;
-constexpr int32_t kIntroHeight = 360;
 
 }  // namespace
 
-FrontEndScreens gFrontEndScreens = {PlayEndGameVideo,  ShowWinScenarioScreen, PlayIntroVideo,
+FrontEndScreens gFrontEndScreens = {PlayLoseGameVideo,  ShowWinScenarioScreen, PlayIntroVideo,
                                     PlayCampaignVideo, RunCampaignBrief,      CampaignMenu,
                                     RunHighScores,     OfferCampaignSave};
 
@@ -343,12 +338,3 @@ bool LoadGameMenu() {
   }
 }
 
-void PlayIntroVideo(int kind) {
-  const int32_t x = (vorlix_getEnlargedWidth() - 800) / 2 + kIntroX;
-  PlayVideoModal(kind, x, kIntroY, kIntroWidth, kIntroHeight, false);
-}
-
-void PlayEndGameVideo() {
-  PlayVideoModal(kDefeatVideo, 0, 0, vorlix_getEnlargedWidth(), 600, true);
-  gpWindowManager->FadeOut(false);
-}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontend/highscorewindow.h"
+#include "frontend/campaignshows.h"  // the intro, lost-game and campaign videos the driver plays
 #include "shell/herowindow.h"
 
 // The kind of network session the player may host or join: 1 a new game, 0 a loaded game.
@@ -45,19 +46,12 @@ bool RequestSavedGameLoad(const std::string& name);
 // The credits scrolling over the main menu's backdrop (frontend/creditsshow.h).
 void ShowCredits();
 
-// Plays a catalogue video inside the intro frame at ((enlarged width - 800) / 2 + 80, 187) until it ends or
-// Escape or a mouse button ends it.
-void PlayIntroVideo(int kind);
-// The defeat video full-window, then a fade out.
-void PlayEndGameVideo();
 
 // Campaigns (frontend/campaignmenu.cpp): the choice and the briefing until a scenario begins (1) or the
 // choice is left (0, the window manager's result 30721).
 int CampaignMenu(int fromMainMenu);
 // The briefing of the next campaign scenario; its window-manager result (30721 Cancel: nothing prepared).
 int32_t RunCampaignBrief();
-// The current campaign scenario's video with its narration (the interlude's with the flag).
-void PlayCampaignVideo(int interlude);
 // The save between two campaign scenarios: the save dialog from outside the adventure map.
 void OfferCampaignSave();
 // The current campaign scenario's map written again as "campaign.tmp" (frontend/campaignfile.h).

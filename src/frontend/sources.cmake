@@ -17,4 +17,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/campaignbrief.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignmenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/creditsshow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/campaignshows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/herodlg.cpp
 )

@@ -462,13 +462,15 @@ void AutopilotStage(const char* stage, int value) {
   }
   if (gPilot.next >= gPilot.steps.size()) return;
   const AutopilotStep& step = gPilot.steps[gPilot.next];
-  if (step.command == "days" && std::string(stage) == "mainmenu") {
-    // The game ended (won, lost or left) before the day: the step ends with it.
+  const std::string reached = stage;
+  if (step.command == "days" && (reached == "mainmenu" || reached == "briefing" || reached == "campaign")) {
+    // The game ended (won, lost or left) before the day: the step ends with it, at the main menu or, in a
+    // campaign, at the next scenario's briefing or the campaign choice.
     vorlix_logMessage(3, "autopilot: the game ended before day %d (the last human turn began on day %d)\n",
                       step.a, gPilot.turnDay);
     ++gPilot.next;
     gPilot.waiting = false;
-    AutopilotStage(stage, value);  // a next step that waits for the main menu has it
+    AutopilotStage(stage, value);  // a next step that waits for that stage has it
     return;
   }
   if (step.command != "stage" || step.text != stage || value < step.a) return;

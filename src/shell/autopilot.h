@@ -25,7 +25,8 @@
 //   wait MS          nothing for MS milliseconds
 //   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that
 //                    comes up on the way is answered with Return (OK, Yes) and its text logged; a game
-//                    that ends before (the main menu comes back) ends the step, and a step that makes no
+//                    that ends before (the main menu, or in a campaign the next briefing or the campaign
+//                    choice, comes up) ends the step, and a step that makes no
 //                    progress (no turn, no dialog) within the time-out ends the run with a message
 //   right X Y        the mouse moved to (X, Y) of the central area and the right button clicked
 //   click PLACE, right PLACE   the same at a named place of the screen up (the town screen's

@@ -7,6 +7,7 @@
 #include "ai/aiturn.h"
 #include "ai/aivaluation.h"
 #include "combat/combatwindow.h"
+#include "frontend/campaignbrief.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
 #include "frontend/highscorewindow.h"
@@ -103,6 +104,7 @@ void InstallProgramHooks() {
   InstallHeroTradeHooks();
   InstallViewWorldHooks();
   InstallPuzzleMapHooks();
+  InstallCampaignBriefHooks();
   InstallKingdomOverviewHooks();
   InstallTownShopHooks();
   InstallMarketHooks();

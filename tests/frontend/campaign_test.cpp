@@ -1,6 +1,7 @@
 // Campaign files (the reader's layouts, masks and refusals, the maps it writes and the copy it leaves
-// nowhere), the campaign choice (which campaigns open, what a choice clears, Back) and the briefing (the
-// blink, the regions by state, Begin after a bonus).
+// nowhere), the campaign choice (which campaigns open, what a choice clears, Back), the briefing (the
+// blink, the regions by state, Begin after a bonus, the region texts, view mode over a running game) and
+// the narration (its scroll rate, the text's slide and scroll, the keys that end it).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,9 @@
 #include "base/text_compare.h"
 #include "frontend/campaignbrief.h"
 #include "frontend/campaignfile.h"
+#include "frontend/campaignshows.h"
+#include "frontend/creditsshow.h"
+#include "game/texttables.h"
 #include "frontend/campaignwindow.h"
 #include "frontend/frontend_fixture.h"
 #include "frontend/frontmenus.h"
@@ -170,7 +174,7 @@ TEST(CampaignFile, TheSampleCampaignsReadAsTheCatalogueNamesThem) {
       }
     }
   }
-  EXPECT_EQ(files, 3);
+  EXPECT_EQ(files, CAMPAIGN_CATALOGUE_COUNT) << "one file for each campaign of the catalogue";
   const std::vector<std::string> lines = SampleCampaignTextLines();
   size_t next = 9;
   for (int layout = 0; layout < CAMPAIGN_LAYOUT_COUNT; ++layout) {
@@ -196,7 +200,8 @@ class CampaignScreens : public FrontEndTest {
     for (int i = 0; i < 9; ++i) bonus += "A chest of gold for the road.\r\n";
     art.locBitmaps.push_back({"campbttn.txt", bonus, 2});
     // The briefing's buttons (the map size icon and the flags come with the selection screen's art).
-    AddPlainSprites(art, {{"CBBEGIB.DEF", 4}, {"CBCANCB.DEF", 4}, {"cmpscan.def", 4}});
+    AddPlainSprites(art, {{"CBBEGIB.DEF", 4}, {"CBCANCB.DEF", 4}, {"CBRESTB.DEF", 4}, {"CBVIDEB.DEF", 4},
+                          {"cmpscan.def", 4}});
     // The 8-bit pictures the screens show, each with its HD sheet.
     std::vector<std::string> pictures = {"CampChk.pcx", "campbrf.pcx"};
     for (const char* region : {"G1A", "G1B", "G1C"})
@@ -385,6 +390,181 @@ TEST_F(CampaignScreens, TheBriefingBlinksThenTakesABonusBeforeBegin) {
   EXPECT_EQ(game.campaign.chosenOption, 1);
   EXPECT_FALSE(begin->flags & WIDGET_INPUT_IGNORED);
   EXPECT_EQ(brief.bonusTexts[1], "A chest of gold for the road.");
+}
+
+// The narration's rules: its sample and lead time by number and language, its length from the wave
+// bytes, and a scroll rate that never falls below a pixel a second.
+TEST(CampaignShows, NarrationTimesAndRates) {
+  EXPECT_STREQ(NarrationSampleName(0), "g1a");
+  EXPECT_STREQ(NarrationSampleName(9), "n1c_d");
+  EXPECT_STREQ(NarrationSampleName(NARRATION_INTERLUDE), "e2Ae");
+  EXPECT_EQ(NarrationSampleName(NARRATION_COUNT), nullptr);
+  EXPECT_EQ(NarrationSampleName(-1), nullptr);
+  const struct {
+    int language, narration;
+    int32_t seconds;
+  } leads[] = {{5, 0, 25}, {5, 1, 32}, {5, 7, 50}, {5, 13, 22}, {5, 14, 74}, {5, 16, 125}, {5, 2, 0},
+               {0, 0, 0},  {1, 16, 0}, {7, 0, 0},  {-1, 0, 0},  {5, 24, 0},  {5, -1, 0}};
+  for (const auto& c : leads)
+    EXPECT_EQ(NarrationLeadSeconds(c.language, c.narration), c.seconds) << c.language << " " << c.narration;
+  EXPECT_EQ(NarrationDurationMs(11025), 1000);
+  EXPECT_EQ(NarrationDurationMs(66194), 6003) << "truncated";
+  EXPECT_EQ(NarrationDurationMs(0), 0);
+  EXPECT_EQ(NarrationDurationMs(-5), 0);
+  const struct {
+    int32_t height, duration, lead, rate;
+  } rates[] = {
+      {300, 30000, 0, 10},  // the text over the whole narration
+      {300, 30000, 25, 60}, // a lead time leaves five seconds
+      {300, 20000, 25, 1},  // the lead time is longer than the narration
+      {300, 25000, 25, 1},  // as long
+      {10, 60000, 0, 1},    // a short text: below a pixel a second
+      {0, 6000, 0, 1},      // no text
+      {300, 0, 0, 1},       // no sample
+  };
+  for (const auto& c : rates)
+    EXPECT_EQ(NarrationScrollRate(c.height, c.duration, c.lead), c.rate) << c.height << " " << c.duration;
+}
+
+// The text first slides up into its window by one line's height, then scrolls until its last 76 rows stand
+// in the window, and no further.
+TEST(CampaignShows, TheNarrationTextSlidesInThenScrollsToItsTail) {
+  const int32_t h = 20, height = 140, bitmap = height + h;
+  NarrationTextScroll scroll(h, height);
+  int32_t from = -1, rows = -1, to = -1;
+  scroll.ShownRows(bitmap, from, rows, to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, h) << "below the window's top by a line";
+  EXPECT_EQ(rows, NARRATION_TEXT_HEIGHT - h);
+  for (int i = 0; i < h; ++i) scroll.Step();
+  scroll.ShownRows(bitmap, from, rows, to);
+  EXPECT_EQ(to, 0);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(rows, NARRATION_TEXT_HEIGHT);
+  EXPECT_FALSE(scroll.AtEnd());
+  for (int i = 0; i < 1000; ++i) scroll.Step();
+  EXPECT_TRUE(scroll.AtEnd());
+  EXPECT_EQ(scroll.scroll, height - NARRATION_TEXT_TAIL);
+  scroll.ShownRows(bitmap, from, rows, to);
+  EXPECT_EQ(from, height - NARRATION_TEXT_TAIL);
+  EXPECT_EQ(rows, NARRATION_TEXT_HEIGHT) << "the tail and the empty line beneath it";
+
+  // A text shorter than the window never scrolls; it only slides in.
+  NarrationTextScroll small(h, 40);
+  for (int i = 0; i < 100; ++i) small.Step();
+  EXPECT_EQ(small.scroll, 0);
+  EXPECT_TRUE(small.AtEnd());
+  small.ShownRows(40 + h, from, rows, to);
+  EXPECT_EQ(rows, 40 + h);
+}
+
+// F4 and F5 never end the narration or the credits, any other key and either mouse button do; the framed
+// intro and the lost game's video end only for Escape or a mouse button.
+TEST(CampaignShows, TheKeysThatEndAShow) {
+  const struct {
+    EventMessage msg;
+    bool endsNarration, endsVideo;
+  } cases[] = {
+      {{INPUT_KEY_DOWN, 0x4000003D, 0, 0, 0, 0, 0, nullptr}, false, false},
+      {{INPUT_KEY_DOWN, 0x4000003E, 0, 0, 0, 0, 0, nullptr}, false, false},
+      {{INPUT_KEY_DOWN, kEscape, 0, 0, 0, 0, 0, nullptr}, true, true},
+      {{INPUT_KEY_DOWN, 'a', 0, 0, 0, 0, 0, nullptr}, true, false},
+      {{INPUT_KEY_DOWN, 13, 0, 0, 0, 0, 0, nullptr}, true, false},
+      {{INPUT_KEY_UP, 'a', 0, 0, 0, 0, 0, nullptr}, false, false},
+      {{INPUT_LEFT_DOWN, 0, 0, 0, 0, 0, 0, nullptr}, true, true},
+      {{INPUT_RIGHT_DOWN, 0, 0, 0, 0, 0, 0, nullptr}, true, true},
+      {{INPUT_LEFT_UP, 0, 0, 0, 0, 0, 0, nullptr}, false, false},
+      {{INPUT_MOUSE_MOVE, 0, 0, 0, 0, 0, 0, nullptr}, false, false},
+      {{INPUT_NONE, 0, 0, 0, 0, 0, 0, nullptr}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.msg.type << " key " << c.msg.subtype);
+    EXPECT_EQ(EndsFrontEndShow(c.msg), c.endsNarration);
+    EXPECT_EQ(SkipsFramedVideo(c.msg), c.endsVideo);
+  }
+}
+
+// The narration's own loop: F4 and F5 pass by, the next key ends it; the music volume setting is put back.
+TEST_F(CampaignScreens, TheNarrationRunsOnThroughF4AndF5) {
+  gPrefs.campaignNarration = 1;
+  const int32_t music = gPrefs.musicVolume;
+  ScriptedInput script;
+  script.Key(0x4000003D).Key(0x4000003E).Key('x');
+  PlayCampaignNarration(0);
+  EXPECT_EQ(script.Remaining(), 0u) << "the third key ended it";
+  ASSERT_GE(script.Taken().size(), 3u);
+  EXPECT_EQ(script.Taken().back().subtype, 'x');
+  EXPECT_EQ(gPrefs.musicVolume, music);
+}
+
+// The right-click text of a region: the campaign's text base plus the scenario, a row of "regions.txt".
+TEST_F(CampaignScreens, ARegionsTextComesFromItsCampaignsRow) {
+  const char* kept[REGION_NAME_COUNT];
+  std::copy(std::begin(gRegionNames), std::end(gRegionNames), kept);
+  static const char kDelta[] = "The delta, where the two rivers meet.";
+  gRegionNames[7 + 2] = kDelta;
+  game.campaign.currentCampaign = 2;
+  EXPECT_STREQ(CampaignRegionText(2), kDelta);
+  EXPECT_EQ(CampaignRegionText(-1), nullptr);
+  game.campaign.currentCampaign = 6;
+  EXPECT_EQ(CampaignRegionText(3), nullptr) << "past the table's last row";
+  std::copy(std::begin(kept), std::end(kept), gRegionNames);
+}
+
+// View mode over a running campaign game: Restart and Video stand in Begin's place, nothing can be chosen,
+// the chosen bonus is framed, and closing puts the game back as it was; Restart closes with 111.
+TEST_F(CampaignScreens, ViewModeChoosesNothingAndLeavesTheGameAsItWas) {
+  Choose("Good1.z8c");
+  CampaignCustomFile(game.campaign) = 1;
+  type_campaign_progress& progress = game.campaign;
+  progress.currentScenario = 0;
+  progress.chosenOption = 2;
+  progress.scenarioCount = 3;
+  CampaignSelectable(progress)[0] = 1;
+  progress.completed[0][1] = 1;
+  game.header.name = "The Ford";
+  snprintf(game.setup.mapFileName, sizeof game.setup.mapFileName, "%s", CAMPAIGN_CURRENT_FILE);
+  snprintf(game.players[3].name, sizeof game.players[3].name, "%s", "Ivo");
+  game.players[3].resources[6] = 12345;
+  std::string before;
+  progress.Serialize(before);
+  const int32_t music = gPrefs.musicVolume = 8;
+
+  for (int32_t closing : {int32_t{BRIEF_CANCEL}, int32_t{BRIEF_RESTART}}) {
+    SCOPED_TRACE(closing);
+    {
+      TCampaignBrief brief(0, true);
+      EXPECT_EQ(gCampaignBriefViewMode, 1);
+      EXPECT_EQ(brief.GetWidget(BRIEF_BEGIN), nullptr);
+      EXPECT_NE(brief.GetWidget(BRIEF_RESTART), nullptr);
+      EXPECT_NE(brief.GetWidget(BRIEF_VIDEO), nullptr);
+      EXPECT_EQ(gPrefs.musicVolume, music / 2) << "the theme plays at half the volume";
+      widget* frame = brief.GetWidget(BRIEF_BONUS_FRAME_FIRST + 2);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_TRUE(frame->flags & WIDGET_DRAWN) << "the chosen bonus is framed";
+      EXPECT_FALSE(brief.GetWidget(BRIEF_BONUS_FRAME_FIRST)->flags & WIDGET_DRAWN);
+      gCampaignBriefBlinkPending = 0;
+      brief.blinkSteps = 0;
+      EventMessage bonus{INPUT_COMMAND, WIDGET_NOTE_CLICKED, BRIEF_BONUS_FIRST, 0, 0, 0, 0, nullptr};
+      EXPECT_EQ(CampaignBriefHandler(bonus), 1);
+      EXPECT_EQ(progress.chosenOption, 2) << "no bonus can be chosen";
+      game.players[3].resources[6] = 1;  // as a later read of a scenario would
+      snprintf(game.setup.mapFileName, sizeof game.setup.mapFileName, "%s", "camp02.tmp");
+      EventMessage close{INPUT_COMMAND, WIDGET_NOTE_CLICKED, closing, 0, 0, 0, 0, nullptr};
+      EXPECT_EQ(CampaignBriefHandler(close), 2);
+      EXPECT_EQ(gpWindowManager->result, closing);
+    }
+    EXPECT_EQ(gSaveBackup, nullptr);
+    EXPECT_EQ(gCampaignBriefViewMode, 0);
+    EXPECT_EQ(gPrefs.musicVolume, music);
+    std::string after;
+    progress.Serialize(after);
+    EXPECT_EQ(after, before) << "the campaign record as it was";
+    EXPECT_STREQ(game.setup.mapFileName, CAMPAIGN_CURRENT_FILE);
+    EXPECT_STREQ(game.players[3].name, "Ivo");
+    EXPECT_EQ(game.players[3].resources[6], 12345);
+    EXPECT_EQ(game.header.name, "The Ford");
+  }
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ Canvas8 SampleWordButton(int w, int h, const char* word, int frame, uint8_t ramp
 
 namespace {
 
-// The three campaigns of the set: the catalogue's file, number, layout, code, name and story.
+// The seven campaigns of the set: the catalogue's file, number, layout, code, name and story, and the
+// scenarios on the layout's first regions (a layout's other regions stay empty).
 struct SampleCampaign {
   const char* file;
   uint32_t number;
@@ -46,34 +47,90 @@ struct SampleCampaign {
   const char* code;
   const char* name;
   const char* description;
-  const char* regionCodes[3];
+  const char* regionCodes[4];
   const char* scenarios[3];
+  int textBase;
+  const char* speaker;
+  uint8_t ramp;
 };
-const SampleCampaign kCampaigns[3] = {
+const SampleCampaign kCampaigns[7] = {
     {"Good1.z8c",
      0,
      1,
      "g1",
      "The Green March",
      "The wardens of the march ride out to free the valley farms from the raiders of the hills.",
-     {"G1A", "G1B", "G1C"},
-     {"The Ford at Dawn", "Smoke over Millbrook", "The Hill Fort"}},
+     {"G1A", "G1B", "G1C", nullptr},
+     {"The Ford at Dawn", "Smoke over Millbrook", "The Hill Fort"},
+     0,
+     "Warden Aldis",
+     ART_GREEN},
+    {"Good2.z8c",
+     1,
+     2,
+     "g2",
+     "The Wardens' Second War",
+     "The raiders are gone, but a fleet of strangers lands on the silver coast.",
+     {"G2A", "G2B", "G2C", "G2D"},
+     {"Salt and Sails", "The Lighthouse", "Harbour Fires"},
+     3,
+     "Captain Orrin",
+     ART_BLUE},
     {"Neutral1.z8c",
      2,
      6,
      "n1",
      "Between Two Rivers",
      "The river folk keep to no side; this year both sides come to their ferries.",
-     {"N1A", "N1B", "N1CD"},
-     {"The Ferryman's Toll", "Reeds and Arrows", "The Delta Moot"}},
+     {"N1A", "N1B", "N1CD", nullptr},
+     {"The Ferryman's Toll", "Reeds and Arrows", "The Delta Moot"},
+     7,
+     "Ferrywoman Tam",
+     ART_BLUE},
+    {"Good3.z8c",
+     3,
+     3,
+     "g3",
+     "The Last Stand",
+     "Every warden left in the land gathers behind one wall for the winter.",
+     {"G3A", "G3B", "G3C", nullptr},
+     {"The Long Retreat", "Snow on the Wall", "The Last Gate"},
+     10,
+     "Warden Aldis",
+     ART_GREEN},
     {"Evil1.z8c",
      4,
      4,
      "e1",
      "The Ash Crown",
      "A warlord of the burnt lands takes back the crown his fathers lost.",
-     {"E1A", "E1B", "E1C"},
-     {"Cinders", "The Black Road", "The Throne of Ash"}},
+     {"E1A", "E1B", "E1C", nullptr},
+     {"Cinders", "The Black Road", "The Throne of Ash"},
+     13,
+     "Lord Carrow",
+     ART_RED},
+    {"Evil2.z8c",
+     5,
+     5,
+     "e2",
+     "The Iron Wastes",
+     "Crowned at last, the warlord turns his smiths and his armies to the east.",
+     {"E2A", "E2B", "E2D", "E2C"},
+     {"The Forges", "A Road of Iron", "The Burning Bridge"},
+     16,
+     "Lord Carrow",
+     ART_RED},
+    {"Secret1.z8c",
+     6,
+     7,
+     "s1",
+     "The Hidden Isle",
+     "A boat without a crew waits at the shore for whoever has won every war.",
+     {"S1A", "S1C", "S1B", nullptr},
+     {"The Empty Boat", "The Fog Bank", "The Isle's Heart"},
+     20,
+     "The Boatman",
+     ART_GREY},
 };
 
 // A scenario's map: the sample map "Amberfield" under the scenario's own name and story.
@@ -81,8 +138,14 @@ std::string ScenarioMap(const char* name, const char* campaign) {
   MapFileSpec spec;
   BuildMapFixture("Amberfield", spec);
   spec.header.name = name;
-  spec.header.description =
-      std::string("A chapter of ") + campaign + ": hold the field and take the enemy's town.";
+  spec.header.description = std::string("A chapter of ") + campaign + ": a full treasury is the victory.";
+  // Won by gold (resource 6) of CAMPAIGN_SAMPLE_GOLD.
+  spec.header.victoryKind = 2;
+  spec.header.victoryDetails.clear();
+  for (uint8_t b : {uint8_t{1}, uint8_t{0}, uint8_t{6}})
+    spec.header.victoryDetails.push_back(static_cast<char>(b));
+  for (int i = 0; i < 4; ++i)
+    spec.header.victoryDetails.push_back(static_cast<char>((CAMPAIGN_SAMPLE_GOLD >> (8 * i)) & 0xFF));
   return GzipBytes(BuildMapFile(spec));
 }
 
@@ -103,6 +166,12 @@ Canvas8 BeginButton(int frame) {
 }
 Canvas8 CancelButton(int frame) {
   return SampleWordButton(146, 40, "CANCEL", frame, ART_RED);
+}
+Canvas8 RestartButton(int frame) {
+  return WordButton(146, 40, "RESTART", frame, ART_BLUE);
+}
+Canvas8 VideoButton(int frame) {
+  return WordButton(64, 30, "VIDEO", frame, ART_BROWN);
 }
 Canvas8 BackButton(int frame) {
   return SampleWordButton(132, 106, "BACK", frame, ART_BLUE);
@@ -247,6 +316,26 @@ SampleTrueColourBitmap ChoiceBackdrop() {
   return b;
 }
 
+// The frame of the intro and end-of-campaign videos: carved stone around a dark window of 640 x 360 at
+// (80, 187), where the video plays.
+SampleTrueColourBitmap IntroRim() {
+  SampleTrueColourBitmap b{"IntroRim.pcx", 800, 600, {}};
+  b.rgb.reserve(800 * 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const int n = ArtNoise(x / 5, y / 5, 77) / 10;
+      const bool window = x >= 80 && x < 720 && y >= 187 && y < 547;
+      const bool rim = x >= 72 && x < 728 && y >= 179 && y < 555 && !window;
+      const bool band = y >= 40 && y < 150 && x >= 120 && x < 680;
+      uint32_t c = Rgb(92 + n, 86 + n, 80 + n);
+      if (band) c = Rgb(60 + n / 2, 40 + n / 2, 30);
+      if (rim) c = Rgb(200, 160, 60);
+      if (window) c = Rgb(8, 8, 12);
+      b.rgb.push_back(c);
+    }
+  return b;
+}
+
 // The secret campaign's place while it is locked: a dark panel with a padlock.
 SampleTrueColourBitmap LockedPanel() {
   SampleTrueColourBitmap b{"campnosc.pcx", 238, 143, {}};
@@ -332,33 +421,41 @@ std::vector<std::string> SampleCampaignBonusLines() {
 
 std::vector<std::vector<std::string>> SampleCampaignNarrationRows() {
   // Rows by text number: the campaign's text base plus the scenario; the last row is the interlude.
-  static const int kBases[3] = {0, 7, 13};
-  static const char* const kSpeakers[3] = {"Warden Aldis", "Ferrywoman Tam", "Lord Carrow"};
   std::vector<std::vector<std::string>> rows;
   for (int n = 0; n < 24; ++n) rows.push_back({"Herald", "The herald has no news of this land yet."});
-  for (int c = 0; c < 3; ++c)
+  for (const SampleCampaign& c : kCampaigns)
     for (int i = 0; i < 3; ++i)
-      rows[static_cast<size_t>(kBases[c] + i)] = {
-          kSpeakers[c], std::string("So begins ") + kCampaigns[c].scenarios[i] + ". " +
-                            kCampaigns[c].description +
-                            " Gather your forces, watch the roads and do not let the enemy's town stand."};
+      rows[static_cast<size_t>(c.textBase + i)] = {
+          c.speaker,
+          std::string("So begins ") + c.scenarios[i] + ". " + c.description +
+              " Gather your forces, watch the roads and fill the treasury before the enemy comes."};
   rows[23] = {"Herald", "Between the wars the land rests for one short winter."};
   return rows;
 }
 
 std::vector<std::string> SampleCampaignRegionLines() {
+  // Row 0 is the heading; text number n stands in row n + 1.
   std::vector<std::string> lines(24, "A land the chronicles have not reached.");
-  static const int kBases[3] = {0, 7, 13};
-  for (int c = 0; c < 3; ++c)
+  lines[0] = "Regions";
+  for (const SampleCampaign& c : kCampaigns)
     for (int i = 0; i < 3; ++i)
-      lines[static_cast<size_t>(kBases[c] + i)] =
-          std::string(kCampaigns[c].scenarios[i]) + ": one of the lands of " + kCampaigns[c].name + ".";
+      lines[static_cast<size_t>(c.textBase + i + 1)] =
+          std::string(c.scenarios[i]) + ": one of the lands of " + c.name + ".";
   return lines;
 }
 
 void AddSampleCampaignGeneralTexts(std::vector<std::string>& lines) {
   const std::pair<int, const char*> known[] = {
-      {39, "Campaign:"}, {72, "Choose a bonus:"}, {391, "Allies"}, {392, "Enemies"}, {497, "Scenario:"}};
+      {39, "Campaign:"},
+      {72, "Choose a bonus:"},
+      {391, "Ally"},
+      {392, "Enemies"},
+      {497, "Scenario:"},
+      // The sample campaigns' scenarios are won and lost by a full treasury.
+      {78, "Hero"},
+      {79, "Specialty"},
+      {279, "Your treasury is full, and the land is yours."},
+      {280, "An enemy's treasury is full first. The land is lost."}};
   for (const auto& [line, text] : known)
     if (line < static_cast<int>(lines.size())) lines[static_cast<size_t>(line)] = text;
 }
@@ -396,13 +493,11 @@ std::vector<SampleIndexedBitmap> SampleCampaignBitmaps() {
   std::vector<SampleIndexedBitmap> b;
   b.push_back(BriefPanel());
   b.push_back(CheckMark());
-  const uint8_t ramps[3] = {ART_GREEN, ART_BLUE, ART_RED};
-  for (int c = 0; c < 3; ++c) {
-    for (const char* code : kCampaigns[c].regionCodes)
-      for (int kind = 0; kind < 3; ++kind) b.push_back(RegionPicture(code, kind, ramps[c]));
+  for (const SampleCampaign& c : kCampaigns) {
+    for (int i = 0; i < 3; ++i)
+      for (int kind = 0; kind < 3; ++kind) b.push_back(RegionPicture(c.regionCodes[i], kind, c.ramp));
     for (char scenario : {'a', 'b', 'c'})
-      for (int bonus = 1; bonus <= 3; ++bonus)
-        b.push_back(BonusPicture(kCampaigns[c].code, scenario, bonus, ramps[c]));
+      for (int bonus = 1; bonus <= 3; ++bonus) b.push_back(BonusPicture(c.code, scenario, bonus, c.ramp));
   }
   return b;
 }
@@ -419,17 +514,24 @@ std::vector<SampleTrueColourBitmap> SampleCampaignTrueColourBitmaps() {
   b.push_back(CampaignPicture("campev2s.pcx", 150, 50, 90));
   b.push_back(CampaignPicture("campscts.pcx", 70, 70, 160));
   b.push_back(LayoutMap("G1_bg.pcx", 0));
+  b.push_back(LayoutMap("G2_bg.pcx", 1));
+  b.push_back(LayoutMap("G3_bg.pcx", 0));
   b.push_back(LayoutMap("N1_bg.pcx", 1));
   b.push_back(LayoutMap("E1_bg.pcx", 2));
+  b.push_back(LayoutMap("E2_bg.pcx", 2));
+  b.push_back(LayoutMap("S1_bg.pcx", 1));
+  b.push_back(IntroRim());
   return b;
 }
 
 void AddSampleCampaignSprites(std::vector<SampleSprite>& sprites) {
   AddSampleSpriteKinds({{"CBBEGIB.DEF", "CBBEG", 146, 40, 4, BeginButton},
                         {"CBCANCB.DEF", "CBCAN", 146, 40, 4, CancelButton},
+                        {"CBRESTB.DEF", "CBRES", 146, 40, 4, RestartButton},
+                        {"CBVIDEB.DEF", "CBVID", 64, 30, 4, VideoButton},
                         {"cmpscan.def", "CMPSC", 132, 106, 4, BackButton},
                         {"scnrmpsz.def", "SCMPZ", 29, 23, 5, MapSizeBadge}},
                        sprites);
   // The buttons carry words: they live in each language folder's archive.
-  for (size_t i = sprites.size() - 4; i < sprites.size(); ++i) sprites[i].localized = true;
+  for (size_t i = sprites.size() - 6; i < sprites.size(); ++i) sprites[i].localized = true;
 }

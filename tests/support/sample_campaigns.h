@@ -1,13 +1,16 @@
-// The sample data set's campaigns: three small campaign files of the project's own ("Good1.z8c" on the
-// three-region layout, "Neutral1.z8c" on the layout of the river's three regions, "Evil1.z8c" on the
-// seven-region layout with three scenarios), their scenario maps taken from the sample map "Amberfield"
-// under names of their own; the campaign texts ("camptext.txt", "campbttn.txt", "CampDiag.txt",
-// "regions.txt"), the campaign descriptions of the help table; and the art of the campaign choice and the
-// briefing: the choice's backdrop and campaign pictures (true colour), the check mark, the briefing's
-// panel, the three layouts' maps, every region's open, chosen and completed pictures, the bonus pictures,
-// and the briefing's and the choice's buttons; and the credits file the main menu's Credits scrolls.
+// The sample data set's campaigns: seven small campaign files of the project's own, one for each place of
+// the catalogue ("Good1.z8c" on the three-region layout, "Neutral1.z8c" on the layout of the river's three
+// regions, "Evil1.z8c" on the seven-region layout with three scenarios, and Good2, Good3, Evil2 and the
+// secret Secret1 that the first ones open), three scenarios each, their maps taken from the sample map
+// "Amberfield" under names of their own and won by the gold held at the start; the campaign texts
+// ("camptext.txt", "campbttn.txt", "CampDiag.txt", "regions.txt"), the campaign descriptions of the help
+// table; and the art of the campaign choice and the briefing: the choice's backdrop and campaign pictures
+// (true colour), the check mark, the briefing's panel, the layouts' maps, every region's open, chosen and
+// completed pictures, the bonus pictures, the briefing's and the choice's buttons, the intro video's frame;
+// and the credits file the main menu's Credits scrolls.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,10 @@
 #include "support/sample_dialogs.h"
 #include "support/sample_sprites.h"
 #include "support/sample_town_art.h"
+
+// The gold that wins each scenario of the sample campaigns: checked as a human turn begins, it is held from
+// the start, so a scenario is won as its first day begins and a whole campaign plays through in minutes.
+constexpr int32_t CAMPAIGN_SAMPLE_GOLD = 1000;
 
 // The campaign files and "camptext.txt", entries of every language folder's bitmap archive (where the
 // reader and the text loader find them).

@@ -11,6 +11,7 @@
 #include "adventure/visitobject.h"
 #include "combat/battlestack.h"
 #include "combat/spell.h"
+#include "frontend/campaignshows.h"
 #include "game/creature.h"
 #include "render/videomgr_linux.h"
 #include "support/mp3_writer.h"
@@ -149,6 +150,9 @@ bool WriteSampleMedia(const std::string& root, const std::vector<std::string>& l
     const std::string base = name.substr(0, name.find('.'));
     sounds.push_back({base, ToneWav(120, name == "default.wav" ? 0.0 : 300.0 + 60.0 * n++)});
   }
+  // The campaign narrations, each a second and a half of its own pitch.
+  for (int narration = 0; narration < NARRATION_COUNT; ++narration)
+    sounds.push_back({NarrationSampleName(narration), ToneWav(1500, 200.0 + 10.0 * narration)});
   if (!WriteSampleFile((data / "ardent.snd").string(), BuildSoundArchive(sounds), error)) return false;
   for (const std::string& language : languages) {
     const std::string archive = BuildSoundArchive({{"langsample", ToneWav(80, 500)}});

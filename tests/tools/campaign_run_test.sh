@@ -2,7 +2,8 @@
 # The sample data set's campaigns, as a player meets them: the world tool reads Good1.z8c out of the set's
 # archives; the program, from its main menu, opens New Game's Campaign, finds the three first campaigns
 # open, chooses Good1, is briefed on its first scenario, takes the first bonus and begins, and the
-# scenario's map comes up on the first day. The choice and the briefing are pictured at 800 and 1066 wide
+# scenario's map comes up on the first day; then Good1 is played through its three scenarios and the
+# choice shows it checked. The choice and the briefing are pictured at 800 and 1066 wide
 # and checked by ardent_pictures against their references and the lists beside them in tests/pictures (a
 # picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
 # the new references).
@@ -77,7 +78,30 @@ stage map 1
 settle"
 grep -q "^manager=" "$work/campaign_begun.txt" && ! grep -q "^window=" "$work/campaign_begun.txt" ||
   fail "Begin did not start the scenario: $(cat "$work/campaign_begun.txt")"
-names="campaign_choice_800 campaign_choice_1066 campaign_brief_800 campaign_brief_1066"
+# Good1 played to its end: each scenario is won as its second day begins (the sample maps are won by the
+# gold held), the briefing of the next comes with the won region checked, and after the third the
+# campaign choice comes back with Good1's check mark. Each "days" step answers the victory, the offered
+# save and its notices, and ends at the next briefing or the choice.
+scenario() {
+  printf 'wait 900\nsettle\nclick %s\nsettle\nclick 549 487\nsettle\nclick 549 556\ndays 2\n' "$1"
+}
+run campaign_played 800 "$choice
+click 190 130
+stage briefing
+$(scenario "95 342")
+stage briefing
+$(scenario "175 338")
+stage briefing
+$(scenario "82 191")
+stage campaign
+settle
+move 700 30"
+grep -q "^window=campaign" "$work/campaign_played.txt" && grep -q "^open=0,2,4$" "$work/campaign_played.txt" &&
+  grep -q "^finished=0$" "$work/campaign_played.txt" ||
+  fail "the choice after Good1: $(cat "$work/campaign_played.txt")"
+[ "$(grep -c "^box: Your treasury is full, and the land is yours.$" "$work/campaign_played.log")" = 3 ] ||
+  fail "three scenarios won: $(grep '^box:' "$work/campaign_played.log")"
+names="campaign_choice_800 campaign_choice_1066 campaign_brief_800 campaign_brief_1066 campaign_played"
 if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
   # shellcheck disable=SC2086
   "$pictures" renew "$references" "$shots" $names || fail "the pictures were not renewed"
