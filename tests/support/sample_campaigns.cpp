@@ -168,10 +168,10 @@ Canvas8 CancelButton(int frame) {
   return SampleWordButton(146, 40, "CANCEL", frame, ART_RED);
 }
 Canvas8 RestartButton(int frame) {
-  return WordButton(146, 40, "RESTART", frame, ART_BLUE);
+  return SampleWordButton(146, 40, "RESTART", frame, ART_BLUE);
 }
 Canvas8 VideoButton(int frame) {
-  return WordButton(64, 30, "VIDEO", frame, ART_BROWN);
+  return SampleWordButton(64, 30, "VIDEO", frame, ART_BROWN);
 }
 Canvas8 BackButton(int frame) {
   return SampleWordButton(132, 106, "BACK", frame, ART_BLUE);
