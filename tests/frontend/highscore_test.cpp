@@ -36,7 +36,7 @@ TEST(HighScoreRules, TheScoreOfADateAndItsFinalScoreByDifficulty) {
       {1, 1, 1, 3, false, true, 1, 224},
       {1, 1, 1, 3, true, true, 1, 249},
       {1, 4, 1, 1, false, false, 22, 195},  // 200 - 32 / 6
-      {7, 4, 3, 0, false, false, 84, 181},  // 200 - 94 / 5
+      {7, 4, 3, 0, false, false, 84, 182},  // 200 - 94 / 5 (18)
   };
   for (const auto& c : cases) {
     const int days = HighScoreDays(c.day, c.week, c.month);
@@ -128,7 +128,7 @@ TEST_F(HighScoreTables, EmptyRowsTakeAnyScoreAndLongNamesAreCutAtTheirField) {
 }
 
 // The manager with the defaults of a small CampHigh table and the user's pref folder.
-class HighScoreFile : public FrontEndTest {
+class HighScoresOnDisk : public FrontEndTest {
  protected:
   void SetUp() override {
     FrontEndTest::SetUp();
@@ -177,7 +177,7 @@ class HighScoreFile : public FrontEndTest {
   std::unique_ptr<ScopedGeneralText> texts_;
 };
 
-TEST_F(HighScoreFile, TheDefaultsComeFromTheTextsScenariosFirst) {
+TEST_F(HighScoresOnDisk, TheDefaultsComeFromTheTextsScenariosFirst) {
   ResetHighScoreTables();
   EXPECT_STREQ(manager.tables[HIGH_SCORE_TABLE_SCENARIO][0].name, "Scout 0");
   EXPECT_STREQ(manager.tables[HIGH_SCORE_TABLE_SCENARIO][0].title, "Amberfield");
@@ -187,7 +187,7 @@ TEST_F(HighScoreFile, TheDefaultsComeFromTheTextsScenariosFirst) {
   EXPECT_EQ(manager.tables[HIGH_SCORE_TABLE_CAMPAIGN][3].percent, 0);
 }
 
-TEST_F(HighScoreFile, TheTablesSurviveARestartByteForByte) {
+TEST_F(HighScoresOnDisk, TheTablesSurviveARestartByteForByte) {
   ResetHighScoreTables();
   PutHighScore(manager.tables[1], "Ann", "Amberfield", 250, 9, 130, false, true);
   ASSERT_TRUE(SaveHighScores());
@@ -205,7 +205,7 @@ TEST_F(HighScoreFile, TheTablesSurviveARestartByteForByte) {
   EXPECT_STREQ(restarted.tables[1][2].name, "Ann");
 }
 
-TEST_F(HighScoreFile, AFailedWriteSaysSoAndKeepsTheTables) {
+TEST_F(HighScoresOnDisk, AFailedWriteSaysSoAndKeepsTheTables) {
   ResetHighScoreTables();
   fs::create_directories(HighScoreFilePath() + "/in-the-way");
   std::string image(reinterpret_cast<const char*>(manager.tables), HIGH_SCORE_FILE_SIZE);
@@ -214,7 +214,7 @@ TEST_F(HighScoreFile, AFailedWriteSaysSoAndKeepsTheTables) {
   EXPECT_EQ(memcmp(image.data(), manager.tables, HIGH_SCORE_FILE_SIZE), 0);
 }
 
-TEST_F(HighScoreFile, TheNameDialogCannotBeConfirmedEmpty) {
+TEST_F(HighScoresOnDisk, TheNameDialogCannotBeConfirmedEmpty) {
   CHSInputDlg dialog("");
   bool close = false;
   dialog.OnWidgetClick(HIGH_SCORE_NAME_ID_OK, close);
@@ -226,7 +226,7 @@ TEST_F(HighScoreFile, TheNameDialogCannotBeConfirmedEmpty) {
   EXPECT_EQ(dialog.Name(), "Ann");
 }
 
-TEST_F(HighScoreFile, AnEntryTakesTheTypedNameSavesAndTellsTheDriver) {
+TEST_F(HighScoresOnDisk, AnEntryTakesTheTypedNameSavesAndTellsTheDriver) {
   const struct {
     bool cheated, campaignCheated;
     int table, row;
@@ -264,7 +264,7 @@ TEST_F(HighScoreFile, AnEntryTakesTheTypedNameSavesAndTellsTheDriver) {
   game.campaign.cheated = 0;
 }
 
-TEST_F(HighScoreFile, ResetAsksFirstAndNoKeepsTheTables) {
+TEST_F(HighScoresOnDisk, ResetAsksFirstAndNoKeepsTheTables) {
   ResetHighScoreTables();
   PutHighScore(manager.tables[1], "Ann", "Amberfield", 999, 9, 100, false, true);
   THighScoreWindow window;
