@@ -88,14 +88,7 @@ void AddSampleScoresSprites(std::vector<SampleSprite>& sprites) {
     snprintf(prefix, sizeof prefix, "SYSOB%d", i);
     sprites.push_back(SampleButtonSprite(name, prefix, 46, 32, std::to_string(i <= 4 ? i : i - 3), 3, ART_GOLD));
   }
-  for (int d = 3; d <= 7; ++d) {
-    char name[16], prefix[16];
-    snprintf(name, sizeof name, "gspbut%d.def", d);
-    snprintf(prefix, sizeof prefix, "GSPBT%d", d);
-    sprites.push_back(SampleButtonSprite(name, prefix, 30, 46, std::to_string(d - 2), 3, ART_BROWN));
-  }
-  sprites.push_back(SampleMarksSprite("scnrvict.def", "SCVICT", 32, 24, 12, ART_GOLD));
-  sprites.push_back(SampleMarksSprite("scnrloss.def", "SCLOSS", 32, 24, 4, ART_RED));
+  // The difficulty buttons and the victory and loss marks are the selection screen's (sample_selection_art).
   sprites.push_back(SampleMarksSprite("ScnrStar.def", "SCSTAR", 58, 64, 18, ART_PURPLE));
 }
 
@@ -129,14 +122,7 @@ void AddSampleScoresGeneralTexts(std::vector<std::string>& lines) {
       {577, "Town screen at once"},
       {578, "Page turns"},
       {579, "Leave this game? What is not saved is lost."},
-      // The scenario information.
-      {219, "Rating"},
-      {493, "Rating"},
-      {495, "Difficulty"},
-      {496, "Scenario name"},
-      {497, "Description"},
-      {498, "Victory"},
-      {499, "Defeat"},
+      // The scenario information (its headings are the selection screen's texts, sample_selection_art).
       {523, "Random"},
       {524, "Random"},
       {225, "Lose the %s %s."},
