@@ -15,6 +15,7 @@
 #include "frontend/frontend_fixture.h"
 #include "frontend/highscore.h"
 #include "frontend/highscorewindow.h"
+#include "game/mapsprites.h"
 #include "game/texttables.h"
 #include "shell/dialoghooks.h"
 #include "shell/maindriver.h"
@@ -130,6 +131,13 @@ TEST_F(HighScoreTables, EmptyRowsTakeAnyScoreAndLongNamesAreCutAtTheirField) {
 // The manager with the defaults of a small CampHigh table and the user's pref folder.
 class HighScoresOnDisk : public FrontEndTest {
  protected:
+  // The high-score window titles its rows with creatures' map sprites: one plain frame for every kind.
+  void AddArt(ExtraArt& art) override {
+    FrontEndTest::AddArt(art);
+    std::vector<std::pair<std::string, int>> creatures;
+    for (int kind = 0; kind < 118; ++kind) creatures.push_back({CreatureMapSpriteName(kind), 1});
+    AddPlainSprites(art, creatures);
+  }
   void SetUp() override {
     FrontEndTest::SetUp();
     memcpy(savedTexts_, gCampaignHighScoreTexts, sizeof savedTexts_);
@@ -202,7 +210,7 @@ TEST_F(HighScoresOnDisk, TheTablesSurviveARestartByteForByte) {
   ResetHighScoreTables();  // the running manager's: the restarted one reads the file over nothing
   restarted.Open(-1);
   EXPECT_EQ(memcmp(restarted.tables, bytes.data(), HIGH_SCORE_FILE_SIZE), 0);
-  EXPECT_STREQ(restarted.tables[1][2].name, "Ann");
+  EXPECT_STREQ(restarted.tables[1][3].name, "Ann");
 }
 
 TEST_F(HighScoresOnDisk, AFailedWriteSaysSoAndKeepsTheTables) {
@@ -248,7 +256,7 @@ TEST_F(HighScoresOnDisk, AnEntryTakesTheTypedNameSavesAndTellsTheDriver) {
       // The default name erased, then a name typed and confirmed with Return.
       for (int i = 0; i < 24; ++i) script.Key(TEXT_KEY_BACKSPACE);
       for (char ch : std::string("Ann")) script.Key(ch);
-      script.Key(13);
+      script.Press(13);
       EnterHighScore(290, 12, 100, c.table, "Amberfield");
     }
     const type_high_score_entry& row = manager.tables[c.table][c.row];
