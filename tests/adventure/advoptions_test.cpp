@@ -387,7 +387,7 @@ TEST_F(AdventureDialogsTest, SystemOptionsAnswersSaveConfirmAndLeave) {
   // The name and Enter for the dialog; the reselection's redraws that follow tick idly many times.
   script_ = std::make_unique<ScriptedInput>(1 << 20);
   Type(*script_, "fromoptions");
-  script_->Key(13);
+  script_->Press(13);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(gAdvCommandServices.systemOptions());
   testing::internal::GetCapturedStdout();
@@ -472,8 +472,8 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
     gShown.clear();
     ScriptedInput& s = Script();
     if (typed != "\x1b") Type(s, typed);
-    s.Key(typed == "\x1b" ? 27 : 13);
-    if (refused) s.Key(27);
+    s.Press(typed == "\x1b" ? 27 : 13);
+    if (refused) s.Press(27);
     testing::internal::CaptureStdout();
     const bool saved = SaveGameDialog(false);
     testing::internal::GetCapturedStdout();
@@ -568,7 +568,7 @@ TEST_F(AdventureDialogsTest, SaveDialogNamesExtensionsAndRefusals) {
   gAdventureHooks.putSelectedHeroOnMap = [](int) { ++*put; };
   gShown.clear();
   Type(Script(), "camp");
-  script_->Key(13);
+  script_->Press(13);
   testing::internal::CaptureStdout();
   EXPECT_TRUE(SaveGameDialog(true));
   testing::internal::GetCapturedStdout();
@@ -607,7 +607,7 @@ TEST_F(AdventureDialogsTest, AfterTheSaveBoxTheMapsPointerIsBack) {
     ScriptedInput& s = Script();
     s.Move(manager->mapViewLeft + 40, manager->mapViewTop + 40);
     Type(s, "pointer");
-    s.Key(key);
+    s.Press(key);
     testing::internal::CaptureStdout();
     EXPECT_EQ(SaveGameDialog(false), key == 13);
     testing::internal::GetCapturedStdout();

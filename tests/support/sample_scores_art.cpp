@@ -43,7 +43,6 @@ std::vector<SampleIndexedBitmap> SampleScoresBitmaps() {
   std::vector<SampleIndexedBitmap> b;
   b.push_back(SampleWindowPlate("HighName.pcx", 232, 212, ART_BROWN));
   b.push_back(SampleWindowPlate("SysOpBck.pcx", 481, 487, ART_BLUE));
-  b.push_back(SampleWindowPlate("GSelPop1.pcx", 370, 585, ART_BROWN));
   b.push_back(SampleWindowPlate("AdvOptBk.pcx", 557, 585, ART_GREY));
   static char panels[8][16], flags[8][16];
   for (int i = 0; i < 8; ++i) {

@@ -274,10 +274,6 @@ std::vector<SampleSprite> MakeSprites() {
       {"stile.def",
        Sprite(69, 32, 32, {{0, {Frame("STILE00.pcx", 0, Grass()), Frame("STILE01.pcx", 2, ShadedTile())}}})});
   s.push_back({"clrrvr.def", Sprite(69, 32, 32, {{0, {Frame("CLRRVR00.pcx", 2, River())}}})});
-  std::vector<DefFrameSpec> menu;
-  for (int state = 0; state < 2; ++state)
-    menu.push_back(Frame("SOMAIN" + std::to_string(state) + ".pcx", 1, Button(true, state)));
-  s.push_back({"SoMain.def", Sprite(71, 64, 30, {{0, menu}}), true});
   for (SampleSprite& shell : ShellSampleSprites()) s.push_back(std::move(shell));
   AddSampleDialogSprites(s);
   AddSampleCreatureWindowSprites(s);

@@ -2,8 +2,7 @@
 // HD factors: the default sprite, the default cursor "crdeflt.def", the buttons "iOkay.def" and
 // "iCancel.def", the dialog border "dialgbox.def" (a player-colour sprite, with a sheet per colour), the
 // marble "edg.def", two map objects with player flags, a creature with shadows and outlines, terrain
-// tiles, a palette-cycled river, a localized button, "SoMain.def", in every language folder, and the
-// sprites of the map's objects (support/sample_map_sprites.h).
+// tiles, a palette-cycled river, and the sprites of the map's objects (support/sample_map_sprites.h).
 #pragma once
 
 #include <cstdint>

@@ -977,14 +977,18 @@ building=$(sed -n 's/^built town=1 building=\([0-9]*\)$/\1/p' "$dir/k1.txt" | he
 [ "$("$tool" aiweights --stock 2000 --needs 1000 --markets 0 --base 1)" = "factor=0.55 weight=0.55" ] ||
   fail "aiweights: no market prices at one"
 [ "$("$tool" aiweights --stock 10 --needs 200 --markets 1 --base 250)" = "factor=10 weight=2500" ] || fail "the cap"
-out=$("$tool" aiarmy "$dir/g.sav" --hero 5 --town 1) || fail "aiarmy --town"
+# Blue's two heroes, whichever the start drew.
+blue=$("$tool" dump "$dir/g.sav" | sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p')
+first=$(echo "$blue" | sed -n 1p) second=$(echo "$blue" | sed -n 2p)
+[ -n "$first" ] && [ -n "$second" ] || fail "blue has not two heroes: $blue"
+out=$("$tool" aiarmy "$dir/g.sav" --hero "$first" --town 1) || fail "aiarmy --town"
 echo "$out" | head -1 | grep -Eq '^exchange=-?[0-9]+ recruit=-?[0-9]+$' || fail "the values: $out"
 echo "$out" | grep -Eq '^army hero=([0-9]+:[0-9]+,?)+$' || fail "the hero's army: $out"
 echo "$out" | grep -Eq '^army other=(none|([0-9]+:[0-9]+,?)+)$' || fail "the town's army: $out"
 echo "$out" | grep -Eq '^bought town=1 kind=[0-9]+ count=[1-9][0-9]*$' || fail "the hero recruits: $out"
-out=$("$tool" aiarmy "$dir/g.sav" --hero 5 --with 9) || fail "aiarmy --with"
+out=$("$tool" aiarmy "$dir/g.sav" --hero "$first" --with "$second") || fail "aiarmy --with"
 echo "$out" | head -1 | grep -Eq '^exchange=-?[0-9]+ recruit=0$' || fail "with a hero: $out"
-"$tool" aiarmy "$dir/g.sav" --hero 5 --town 1 --with 9 >/dev/null 2>&1
+"$tool" aiarmy "$dir/g.sav" --hero "$first" --town 1 --with "$second" >/dev/null 2>&1
 [ $? = 1 ] || fail "two partners are a usage error"
 "$tool" aiweights --stock 10 --needs 40 >/dev/null 2>&1
 [ $? = 1 ] || fail "aiweights without its market is a usage error"
