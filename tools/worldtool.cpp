@@ -3822,9 +3822,12 @@ int EndTurnsWithComputers(type_game& game, int32_t untilDayCount) {
   return turns;
 }
 
-int CommandAiTurn(const std::vector<std::string>& args) {
-  long player = -1, seed = 1;
-  std::string out;
+// SAVE --player P [--seed S] [--out F], the arguments of the commands that play one kingdom's step; false
+// (with the usage line) when they are not those.
+bool ParsePlayerStep(const std::vector<std::string>& args, const char* command, long& player, long& seed,
+                     std::string& out) {
+  player = -1;
+  seed = 1;
   bool ok = args.size() % 2 == 1;
   for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
     if (args[i] == "--out") {
@@ -3839,9 +3842,16 @@ int CommandAiTurn(const std::vector<std::string>& args) {
     }
   }
   if (!ok || player < 0) {
-    fprintf(stderr, "usage: worldtool aiturn SAVE --player P [--seed S] [--out F]\n");
-    return 1;
+    fprintf(stderr, "usage: worldtool %s SAVE --player P [--seed S] [--out F]\n", command);
+    return false;
   }
+  return true;
+}
+
+int CommandAiTurn(const std::vector<std::string>& args) {
+  long player = -1, seed = 1;
+  std::string out;
+  if (!ParsePlayerStep(args, "aiturn", player, seed, out)) return 1;
   ToolGame tool;
   TablesKept kept;
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
@@ -4061,23 +4071,7 @@ std::string JoinedAmounts(const int32_t amounts[7]) {
 int CommandAiKingdom(const std::vector<std::string>& args) {
   long player = -1, seed = 1;
   std::string out;
-  bool ok = args.size() % 2 == 1;
-  for (size_t i = 1; ok && i + 1 < args.size(); i += 2) {
-    if (args[i] == "--out") {
-      out = args[i + 1];
-      ok = !out.empty();
-    } else if (args[i] == "--player") {
-      ok = ParseBounded(args[i + 1], 0, MAX_PLAYERS - 1, player);
-    } else if (args[i] == "--seed") {
-      ok = ParseBounded(args[i + 1], 0, 0x7FFFFFFF, seed);
-    } else {
-      ok = false;
-    }
-  }
-  if (!ok || player < 0) {
-    fprintf(stderr, "usage: worldtool aikingdom SAVE --player P [--seed S] [--out F]\n");
-    return 1;
-  }
+  if (!ParsePlayerStep(args, "aikingdom", player, seed, out)) return 1;
   ToolGame tool;
   TablesKept kept;
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");

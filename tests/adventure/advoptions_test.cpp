@@ -639,14 +639,24 @@ TEST_F(AdventureDialogsTest, TheSaveBoxShowsItsTitleAndTheTypedName) {
   EXPECT_EQ(window.nameEntry->text, "NEWGAME") << "the name a save had before any was made, proposed";
   EXPECT_GT(ink(fx + 4, fy + 3, fw - 8, fh - 6), 20) << "the proposed name is drawn";
   window.nameEntry->Propose("");
-  const int empty = ink(fx + 4, fy + 3, fw - 8, fh - 6);
+  // The entry stands on the save strip's own art: the typed name is what changes from the empty entry.
+  std::vector<uint16_t> empty;
+  for (int32_t py = fy + 3; py < fy + fh - 3; ++py)
+    for (int32_t px = fx + 4; px < fx + fw - 4; ++px) empty.push_back(Shown(px, py));
+  auto changed = [&] {
+    int n = 0;
+    size_t i = 0;
+    for (int32_t py = fy + 3; py < fy + fh - 3; ++py)
+      for (int32_t px = fx + 4; px < fx + fw - 4; ++px) n += Shown(px, py) != empty[i++];
+    return n;
+  };
   for (int32_t key : {'a', 'b', 'c', 'd'}) {
     const bool capital = key == 'a' || key == 'c';
     EventMessage msg{INPUT_KEY_DOWN, key, 0, capital ? MOD_FLAG_SHIFT : 0, 0, 0, 0, nullptr};
     window.nameEntry->HandleMessage(msg);
   }
   EXPECT_EQ(window.nameEntry->text, "AbCd");
-  EXPECT_GT(ink(fx + 4, fy + 3, fw - 8, fh - 6), empty + 20) << "the typed name is drawn in a colour of its own";
+  EXPECT_GT(changed(), 20) << "the typed name is drawn";
   SaveScreenShotWhenAsked("save_box");
   windows->RemoveWindow(&window);
 }

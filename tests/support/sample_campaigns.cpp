@@ -532,6 +532,7 @@ void AddSampleCampaignSprites(std::vector<SampleSprite>& sprites) {
                         {"cmpscan.def", "CMPSC", 132, 106, 4, BackButton},
                         {"scnrmpsz.def", "SCMPZ", 29, 23, 5, MapSizeBadge}},
                        sprites);
-  // The buttons carry words: they live in each language folder's archive.
-  for (size_t i = sprites.size() - 6; i < sprites.size(); ++i) sprites[i].localized = true;
+  // The buttons carry words: they live in each language folder's archive, all but the video button, which
+  // the program looks for among the common sprites.
+  for (size_t i = sprites.size() - 6; i < sprites.size(); ++i) sprites[i].localized = sprites[i].name != "CBVIDEB.DEF";
 }
