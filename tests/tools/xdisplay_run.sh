@@ -262,7 +262,7 @@ find_window
 click 645 74                          # New Game
 sleep 1
 click 645 74                          # Single Scenario
-drawn Begin
+drawn "Loss condition:"
 sleep 1
 key b                                 # Begin the first scenario of the list
 "${road}_road"
