@@ -41,7 +41,8 @@ TEST_F(ScenarioTest, HeaderFieldsTeamsAndHeroAvailability) {
   EXPECT_EQ(h.mapSize, 36u);
   EXPECT_EQ(h.twoLevels, 0);
   EXPECT_EQ(h.name, "Three alliances");
-  EXPECT_EQ(h.description, "Eight kingdoms in three teams.");
+  EXPECT_EQ(h.description, Fixture("teams").description) << "a description of several hundred characters, whole";
+  EXPECT_GT(h.description.size(), 300u);
   EXPECT_EQ(h.difficulty, 1);
   EXPECT_EQ(h.playerCount, 8) << "every slot may be played";
   EXPECT_EQ(h.maxHumans, 7);

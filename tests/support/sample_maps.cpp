@@ -247,7 +247,12 @@ MapFileSpec TeamsMap() {
   MapFileSpec spec;
   MapHeaderSpec& h = spec.header;
   h.name = "Three alliances";
-  h.description = "Eight kingdoms in three teams.";
+  // Long enough that the selection panel must wrap it over many lines.
+  h.description =
+      "Eight kingdoms in three teams. Red, blue and the pale riders of the north keep the old oath; tan and "
+      "green trade along the river and trust nobody; the rest hold the hills. Every road crosses another "
+      "kingdom's land, so no alliance can wait for long, and the valley's last gate opens only to the team "
+      "that holds all three bridges.";
   for (MapSlotSpec& slot : h.slots) slot.human = slot.computer = 1;
   h.slots[7].human = 0;
   h.slots[2].mainHero = 17;

@@ -37,7 +37,8 @@ SampleIndexedBitmap RightPanel() {
   Well(c, 20, 104, 332, 176);  // the description
   Well(c, 20, 280, 332, 56);   // the victory
   Well(c, 20, 336, 332, 56);   // the loss
-  Well(c, 20, 394, 332, 32);   // the allies and enemies
+  // The allies and enemies: wider than the rest, as the last colour's enemy flag ends at 760.
+  Well(c, 10, 394, 356, 32);
   Well(c, 14, 426, 344, 74);   // the difficulties and the rating
   return {"GSelPop1.pcx", 370, 585, std::move(c.p.indexes)};
 }

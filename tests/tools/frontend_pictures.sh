@@ -2,8 +2,8 @@
 # The front end's windows as a player meets them, pictured by ardent_frontend at 800 and 1066 wide and
 # checked by ardent_pictures against their references and the lists beside them in tests/pictures: the
 # main menu, New Game's and Load Game's game type, the selection's panel as a new game opens it, the
-# scenario list filtered to the medium size. A picture
-# that differs is kept in the failures folder with its reference and a difference picture; with
+# scenario list filtered to the medium size, and the list with the longest description chosen (also in HD). A
+# picture that differs is kept in the failures folder with its reference and a difference picture; with
 # ARDENT_RENEW_PICTURES=1 the pictures become the new references instead.
 #
 #   frontend_pictures.sh <sample data set> <ardent_frontend> <ardent_pictures> <references> <failures>
@@ -21,11 +21,11 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 mkdir -p "$work/shots"
 
-# shoot <picture> <width> <steps>: the program at its main menu, the steps run, then the picture and the
-# front end's dump taken (the pointer brought to rest first where the steps left it).
+# shoot <picture> <width> <steps> [hd]: the program at its main menu (in HD when hd is 1), the steps run,
+# then the picture and the front end's dump taken (the pointer brought to rest first where the steps left it).
 shoot() {
   printf '%s\nsettle\nwait 300\n' "$3" > "$work/$1.script"
-  "$frontend" "$work/run_$1" --data "$set" --width "$2" --seed 3 --script "$work/$1.script" \
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "${4:-0}" --seed 3 --script "$work/$1.script" \
     --shot "$work/shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
     fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
   rm -rf "$work/run_$1"
@@ -69,8 +69,23 @@ $medium"
     fail "the medium filter does not leave one row: $(cat "$work/frontend_list_filtered_$width.txt")"
 done
 
+# The list with the scenario of the longest description chosen (its sixth row): the panel wraps it whole.
+for shot in "frontend_selection_long_800 800 0" "frontend_selection_long_hd_1066 1066 1"; do
+  set -- $shot
+  shoot "$1" "$2" "$new_game
+$single
+click 514 91
+settle
+click 214 259
+settle
+move 300 560" "$3"
+  grep -q "^selected=5$" "$work/$1.txt" && grep -q "^page=list$" "$work/$1.txt" ||
+    fail "the sixth row is not chosen on the list ($1): $(cat "$work/$1.txt")"
+done
+
+[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
 names="frontend_mainmenu_800 frontend_gametype_new_800 frontend_gametype_load_1066 frontend_selection_new_800
-  frontend_list_filtered_800 frontend_list_filtered_1066"
+  frontend_list_filtered_800 frontend_list_filtered_1066 frontend_selection_long_800 frontend_selection_long_hd_1066"
 if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
   # shellcheck disable=SC2086
   "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"

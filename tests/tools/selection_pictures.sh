@@ -28,10 +28,10 @@ mkdir -p "$work/shots"
   "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-# load <picture> <width>: Load Game, Single Scenario: the load list with the save selected.
+# load <picture> <width> [hd]: Load Game, Single Scenario: the load list with the save selected.
 load() {
   printf 'click 645 184\nsettle\nclick 645 74\nsettle\nmove 300 560\nsettle\nwait 300\n' > "$work/$1.script"
-  "$frontend" "$work/run_$1" --data "$set" --width "$2" --seed 3 --save "$work/start.gm1" \
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "${3:-0}" --seed 3 --save "$work/start.gm1" \
     --script "$work/$1.script" --shot "$work/shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
     fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
   grep -q "^window=selection mode=1" "$work/$1.txt" && grep -q "^rows=1$" "$work/$1.txt" &&
@@ -39,7 +39,7 @@ load() {
     fail "the load list does not show the one save: $(cat "$work/$1.txt")"
   rm -rf "$work/run_$1"
 }
-# save <picture> <width> <typed>: the map's S, then the name typed (none: the proposed one stays); the
+# save <picture> <width> <typed> [hd]: the map's S, then the name typed (none: the proposed one stays); the
 # picture taken while the screen is up, then Back, so that the run leaves the map as it always does.
 save() {
   {
@@ -47,7 +47,7 @@ save() {
     [ -n "$3" ] && printf 'type %s\n' "$3"
     printf 'move 700 300\nsettle\nwait 300\nshot %s\nkey escape\nsettle\n' "$work/shots/$1.png"
   } > "$work/$1.script"
-  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --save start.gm1 \
+  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "${4:-0}" --save start.gm1 \
     --script "$1.script" > "$work/$1.log" 2>&1) ||
     fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
   [ -s "$work/shots/$1.png" ] || fail "no picture of the save screen ($1)"
@@ -58,9 +58,12 @@ load selection_load_800 800
 load selection_load_1066 1066
 save selection_save_typed_800 800 Play1
 save selection_save_proposed_1066 1066 ""
+load selection_load_hd_1066 1066 1
+save selection_save_typed_hd_1066 1066 Play1 1
 
 [ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
-names="selection_load_800 selection_load_1066 selection_save_typed_800 selection_save_proposed_1066"
+names="selection_load_800 selection_load_1066 selection_save_typed_800 selection_save_proposed_1066
+  selection_load_hd_1066 selection_save_typed_hd_1066"
 if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
   # shellcheck disable=SC2086
   "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
