@@ -28,7 +28,7 @@ constexpr size_t kDecodedLargest = 256 - 9;
 constexpr uint8_t kTextSeparator = 250;
 
 // The invitations' cosmetic stream: the rich presence is written on the timer thread, where the game
-// thread's cosmetic source may not be drawn from.
+// thread's cosmetic source may not be drawn from. Neither ever touches the rule stream.
 std::mutex gDrawLock;
 RandomSource gInvitationRandom;
 
@@ -95,7 +95,10 @@ uint32_t vorlix_randomInRange(uint32_t lower, uint32_t upper) {
   VORLIX_ASSERT(upper >= lower);
   if (upper == lower) return lower;
   std::lock_guard<std::mutex> guard(gDrawLock);
-  gInvitationRandom.Seed(vorlix_getTicks());
+  // Seeded once from the clock: a draw per call from the same seed would tie the parameters together.
+  static bool seeded = false;
+  if (!seeded) gInvitationRandom.Seed(vorlix_getTicks());
+  seeded = true;
   const uint32_t draw = static_cast<uint32_t>(gInvitationRandom.Next());
   return lower + draw % (upper - lower + 1);
 }

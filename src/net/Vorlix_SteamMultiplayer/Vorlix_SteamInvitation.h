@@ -37,7 +37,7 @@ struct ScrambleParams {
 };
 static_assert(sizeof(ScrambleParams) == 24, "the scramble parameters travel as 24 bytes");
 
-// A value in [lower, upper] from the store's cosmetic stream, seeded with the tick count as it draws.
+// A value in [lower, upper] from the store's cosmetic stream (seeded with the tick count at its first draw).
 // upper below lower stops the program.
 uint32_t vorlix_randomInRange(uint32_t lower, uint32_t upper);
 // Mode 1 parameters for a text of the length (below 255, else the program stops).
