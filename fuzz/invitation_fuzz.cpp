@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       memchr(got.password, 0, sizeof got.password) == nullptr)
     abort();
   Invitation again;
-  const std::string written = vorlix_encodeInvitation(got.serverId, got.newGame != 0, got.gameName, got.password);
+  const std::string written =
+      vorlix_encodeInvitation(got.serverId, got.newGame != 0, got.gameName, got.password);
   // A name holding character 250 is cut there when written.
   if (strchr(got.gameName, '\xFA')) return 0;
   if (!vorlix_decodeInvitation(written.c_str(), again) || again.serverId != got.serverId ||

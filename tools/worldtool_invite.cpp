@@ -60,8 +60,9 @@ int CommandInvite(const std::vector<std::string>& args) {
     }
   }
   if (!server || newGame > 1 || !named) return InviteUsage();
-  const std::string text = vorlix_encodeInvitation(StoreId(STORE_ACCOUNT_GAME_SERVER, static_cast<uint32_t>(server)),
-                                                   newGame == 1, name.c_str(), password.c_str());
+  const std::string text =
+      vorlix_encodeInvitation(StoreId(STORE_ACCOUNT_GAME_SERVER, static_cast<uint32_t>(server)), newGame == 1,
+                              name.c_str(), password.c_str());
   printf("%s\n", text.c_str());
   return 0;
 }

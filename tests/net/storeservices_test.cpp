@@ -60,7 +60,8 @@ class FakeStore : public NoStorePlatform {
     const auto open = requests;
     for (const auto& [handle, request] : open) {
       const auto& items = lists[request.which];
-      for (size_t i = 0; i < items.size(); ++i) request.response->ServerResponded(handle, static_cast<int>(i));
+      for (size_t i = 0; i < items.size(); ++i)
+        request.response->ServerResponded(handle, static_cast<int>(i));
       request.response->RefreshComplete(handle, items.empty() ? 2 : 0);
     }
   }
@@ -157,8 +158,10 @@ class InvitationTest : public testing::Test {
 };
 
 TEST_F(InvitationTest, TheNameBeforeCharacter250AndNineteenCharactersOfThePasswordTravel) {
-  const std::string text =
-      vorlix_encodeInvitation(kServer, true, "Duel\xFA" "Aldra", "0123456789012345678901234");
+  const std::string text = vorlix_encodeInvitation(kServer, true,
+                                                   "Duel\xFA"
+                                                   "Aldra",
+                                                   "0123456789012345678901234");
   ASSERT_LE(text.size(), 255u);
   Invitation got;
   ASSERT_TRUE(vorlix_decodeInvitation(text.c_str(), got));
@@ -199,8 +202,8 @@ TEST_F(InvitationTest, ScramblingTwiceWithTheSameParametersGivesTheTextBack) {
     ScrambleParams params;
   };
   const Case cases[] = {
-      {{1, 0, 0, 10, 19, 2}},    {{1, 100, 59, 69, 19, 10}}, {{1, 37, 12, 40, 5, 3}},
-      {{2, 0, 0, 209, 19, 30}},  {{2, 100, 150, 199, 19, 2}}, {{1, 5, 3, 13, 0, 4}},
+      {{1, 0, 0, 10, 19, 2}},   {{1, 100, 59, 69, 19, 10}},  {{1, 37, 12, 40, 5, 3}},
+      {{2, 0, 0, 209, 19, 30}}, {{2, 100, 150, 199, 19, 2}}, {{1, 5, 3, 13, 0, 4}},
   };
   for (const Case& c : cases) {
     uint8_t text[20] = "Riverlands of Dusk!";
@@ -236,7 +239,8 @@ TEST_F(InvitationTest, TheParametersStayInTheirRangesAndNeverMoveTheRuleStream) 
 
 TEST_F(InvitationTest, Base64FollowsTheStandardAlphabetAndPadding) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xFF\xFE\xFD", "//79"}};
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xFF\xFE\xFD", "//79"}};
   for (const auto& [plain, coded] : cases) {
     EXPECT_EQ(vorlix_base64Encode(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()), coded);
     std::vector<uint8_t> back;
@@ -264,15 +268,15 @@ TEST_F(InvitationTest, AMalformedTextIsNoInvitationAndLeavesTheListenerArmed) {
       "+connect ",
       notFour,
       Encode(cut),
-      with(0, 20),                           // an id text of 20 characters
-      with(0, 0),                            // no id
-      with(1, 'x'),                          // an id that is not a number
-      with(nameParams + 16, 20),             // a name of 20 characters
-      with(nameParams + 20, 0xFF),           // interval 0
-      with(nameParams + 4, 101),             // padding beyond 100
-      with(nameParams + 12, 70),             // the key's end beyond key 1
-      with(nameParams, 3),                   // an unknown key
-      with(nameParams + 16, 3),              // a name shorter than its bytes: the lengths disagree
+      with(0, 20),                             // an id text of 20 characters
+      with(0, 0),                              // no id
+      with(1, 'x'),                            // an id that is not a number
+      with(nameParams + 16, 20),               // a name of 20 characters
+      with(nameParams + 20, 0xFF),             // interval 0
+      with(nameParams + 4, 101),               // padding beyond 100
+      with(nameParams + 12, 70),               // the key's end beyond key 1
+      with(nameParams, 3),                     // an unknown key
+      with(nameParams + 16, 3),                // a name shorter than its bytes: the lengths disagree
       Encode(std::vector<uint8_t>(250, 'A')),  // too long once decoded
       "+connect " + std::string(400, 'A'),
   };
@@ -374,9 +378,21 @@ TEST_F(InvitationTest, CodePagesFollowTheLanguage) {
     const char* game;
   };
   const Case cases[] = {
-      {0, "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xFC\xDF" "e"},
-      {3, "\xE2\x82\xAC" "5", "\x80" "5"},
-      {5, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xA3\xF3" "d\x9F"},
+      {0,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "Gr\xFC\xDF"
+       "e"},
+      {3,
+       "\xE2\x82\xAC"
+       "5",
+       "\x80"
+       "5"},
+      {5,
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "\xA3\xF3"
+       "d\x9F"},
       {6, "\xD0\x9C\xD0\xB8\xD1\x80", "\xCC\xE8\xF0"},
   };
   for (const Case& c : cases) {
@@ -400,8 +416,8 @@ TEST_F(InvitationTest, CodePagesFollowTheLanguage) {
 // The browser's lists: three requests answered by the fake platform.
 class BrowserTest : public testing::Test {
  protected:
-  static StoreServerItem Server(uint32_t number, const std::string& name, bool newGame = true, int players = 1,
-                                int maxPlayers = 8) {
+  static StoreServerItem Server(uint32_t number, const std::string& name, bool newGame = true,
+                                int players = 1, int maxPlayers = 8) {
     StoreServerItem item;
     item.appId = kApp;
     item.steamId = StoreId(STORE_ACCOUNT_GAME_SERVER, number);
@@ -410,7 +426,8 @@ class BrowserTest : public testing::Test {
     item.ip = 0x7F000001;
     item.connectionPort = 27015;
     snprintf(item.serverName, sizeof item.serverName, "%s", name.c_str());
-    snprintf(item.gameTags, sizeof item.gameTags, "%s\xFA%u", newGame ? "SteamNewGame" : "SteamLoadGame", number);
+    snprintf(item.gameTags, sizeof item.gameTags, "%s\xFA%u", newGame ? "SteamNewGame" : "SteamLoadGame",
+             number);
     return item;
   }
   std::vector<SteamServerEntry> Refresh(const char* search = "", bool newGame = true) {
@@ -433,10 +450,21 @@ class BrowserTest : public testing::Test {
 };
 
 TEST_F(BrowserTest, AServerOnTwoListsKeepsTheBetterSourceAndTheListIsSortedBySource) {
-  store.lists[STORE_LIST_INTERNET] = {Server(1, "Duel\xFA" "Aldra"), Server(2, "Brawl\xFA" "Brin"),
-                                      Server(3, "Siege\xFA" "Cael")};
-  store.lists[STORE_LIST_LAN] = {Server(1, "Duel\xFA" "Aldra")};
-  store.lists[STORE_LIST_FRIENDS] = {Server(2, "Brawl\xFA" "Brin")};
+  store.lists[STORE_LIST_INTERNET] = {Server(1,
+                                             "Duel\xFA"
+                                             "Aldra"),
+                                      Server(2,
+                                             "Brawl\xFA"
+                                             "Brin"),
+                                      Server(3,
+                                             "Siege\xFA"
+                                             "Cael")};
+  store.lists[STORE_LIST_LAN] = {Server(1,
+                                        "Duel\xFA"
+                                        "Aldra")};
+  store.lists[STORE_LIST_FRIENDS] = {Server(2,
+                                            "Brawl\xFA"
+                                            "Brin")};
   const auto entries = Refresh();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].serverId, StoreId(STORE_ACCOUNT_GAME_SERVER, 1));
@@ -449,7 +477,8 @@ TEST_F(BrowserTest, AServerOnTwoListsKeepsTheBetterSourceAndTheListIsSortedBySou
   browser.refresh(store, "", true);
   for (auto it = store.requests.rbegin(); it != store.requests.rend(); ++it) {
     const auto& items = store.lists[it->second.which];
-    for (size_t i = 0; i < items.size(); ++i) it->second.response->ServerResponded(it->first, static_cast<int>(i));
+    for (size_t i = 0; i < items.size(); ++i)
+      it->second.response->ServerResponded(it->first, static_cast<int>(i));
     it->second.response->RefreshComplete(it->first, 0);
   }
   ASSERT_EQ(browser.count(), 3u);
@@ -472,38 +501,67 @@ TEST_F(BrowserTest, TheThirtySecondMatchIsNotListed) {
 
 TEST_F(BrowserTest, OnlyGamesOfTheKindSoughtWithRoomAndAPlayerAreListed) {
   store.lists[STORE_LIST_INTERNET] = {
-      Server(1, "New\xFA" "Aldra", true),       Server(2, "Loaded\xFA" "Brin", false),
-      Server(3, "Empty\xFA" "Cael", true, 0),   Server(4, "Full\xFA" "Dara", true, 8, 8),
+      Server(1,
+             "New\xFA"
+             "Aldra",
+             true),
+      Server(2,
+             "Loaded\xFA"
+             "Brin",
+             false),
+      Server(3,
+             "Empty\xFA"
+             "Cael",
+             true, 0),
+      Server(4,
+             "Full\xFA"
+             "Dara",
+             true, 8, 8),
   };
-  StoreServerItem foreign = Server(5, "Other\xFA" "Eri");
+  StoreServerItem foreign = Server(5,
+                                   "Other\xFA"
+                                   "Eri");
   foreign.appId = kApp + 1;
   store.lists[STORE_LIST_INTERNET].push_back(foreign);
-  EXPECT_EQ(Names(Refresh("", true)), std::vector<std::string>{"New\xFA" "Aldra"});
-  EXPECT_EQ(Names(Refresh("", false)), std::vector<std::string>{"Loaded\xFA" "Brin"});
+  EXPECT_EQ(Names(Refresh("", true)), std::vector<std::string>{"New\xFA"
+                                                               "Aldra"});
+  EXPECT_EQ(Names(Refresh("", false)), std::vector<std::string>{"Loaded\xFA"
+                                                                "Brin"});
 }
 
 TEST_F(BrowserTest, NamesAreSplitAtCharacter250AndSearchedByEitherPart) {
   StoreServerItem noHost = Server(3, "Siege\xFA   ");
-  StoreServerItem password = Server(5, "Locked\xFA" "Eri");
+  StoreServerItem password = Server(5,
+                                    "Locked\xFA"
+                                    "Eri");
   password.password = 1;
   store.lists[STORE_LIST_INTERNET] = {
-      Server(1, "Duel\xFA"),                 // nothing after the separator
+      Server(1, "Duel\xFA"),  // nothing after the separator
       Server(2, "No separator"),
-      noHost,                                // blanks only: the host's id from the tags
+      noHost,                                 // blanks only: the host's id from the tags
       Server(4, "  Riverlands  \xFA Brin "),  // trimmed
       password,
   };
   const auto entries = Refresh();
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"Siege\xFA" "3", "Riverlands\xFA" "Brin", "Locked\xFA" "Eri"}));
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"Siege\xFA"
+                                                      "3",
+                                                      "Riverlands\xFA"
+                                                      "Brin",
+                                                      "Locked\xFA"
+                                                      "Eri"}));
   EXPECT_STREQ(entries[2].password, "PassProtected");
   EXPECT_STREQ(entries[1].password, "");
-  EXPECT_EQ(Names(Refresh("riv")), std::vector<std::string>{"Riverlands\xFA" "Brin"});
-  EXPECT_EQ(Names(Refresh("eri")), std::vector<std::string>{"Locked\xFA" "Eri"});
+  EXPECT_EQ(Names(Refresh("riv")), std::vector<std::string>{"Riverlands\xFA"
+                                                            "Brin"});
+  EXPECT_EQ(Names(Refresh("eri")), std::vector<std::string>{"Locked\xFA"
+                                                            "Eri"});
   EXPECT_TRUE(Refresh("riverlands and more").empty());
 }
 
 TEST_F(BrowserTest, ARefreshWaitsForAllThreeListsAndTheUnlock) {
-  store.lists[STORE_LIST_LAN] = {Server(1, "Duel\xFA" "Aldra")};
+  store.lists[STORE_LIST_LAN] = {Server(1,
+                                        "Duel\xFA"
+                                        "Aldra")};
   browser.refresh(store, "", true);
   EXPECT_EQ(store.requests.size(), 3u);
   const auto first = store.requests.begin();
@@ -571,7 +629,8 @@ TEST_F(AchievementTest, ACheatOrTheEasiestDifficultyCountsNothing) {
   EXPECT_TRUE(store.progress.empty());
   EXPECT_EQ(log.Count("vorlix_scenario_finished : Amberfield, difficulty=2, cheater=1"), 1);
   // Each other difficulty has its own counter.
-  for (int difficulty = 1; difficulty <= 4; ++difficulty) vorlix_scenario_finished(difficulty, false, "Marsh");
+  for (int difficulty = 1; difficulty <= 4; ++difficulty)
+    vorlix_scenario_finished(difficulty, false, "Marsh");
   achievements.storeStats();
   EXPECT_EQ(store.stats["win_normal"], 1);
   EXPECT_EQ(store.stats["win_hard"], 1);

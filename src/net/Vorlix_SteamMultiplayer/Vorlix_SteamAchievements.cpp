@@ -9,9 +9,10 @@
 namespace {
 constexpr int kLog = 3;
 constexpr const char* kNames[ACHIEVEMENT_COUNT] = {
-    "FINISH_CAMPAIGN_1", "FINISH_CAMPAIGN_2", "FINISH_CAMPAIGN_3_1",  "FINISH_CAMPAIGN_3_2", "FINISH_CAMPAIGN_4",
-    "FINISH_CAMPAIGN_5", "FINISH_CAMPAIGN_6", "FINISH_CAMPAIGN_7",    "WIN_10_MAPS_NORMAL",  "WIN_10_MAPS_HARD",
-    "WIN_10_MAPS_EXPERT", "WIN_10_MAPS_IMPOSSIBLE", "USE_CHEAT"};
+    "FINISH_CAMPAIGN_1",  "FINISH_CAMPAIGN_2", "FINISH_CAMPAIGN_3_1", "FINISH_CAMPAIGN_3_2",
+    "FINISH_CAMPAIGN_4",  "FINISH_CAMPAIGN_5", "FINISH_CAMPAIGN_6",   "FINISH_CAMPAIGN_7",
+    "WIN_10_MAPS_NORMAL", "WIN_10_MAPS_HARD",  "WIN_10_MAPS_EXPERT",  "WIN_10_MAPS_IMPOSSIBLE",
+    "USE_CHEAT"};
 constexpr const char* kCounterNames[4] = {"win_normal", "win_hard", "win_expert", "win_impossible"};
 // The achievement of each campaign; campaign 2 has two, by its ending.
 constexpr int32_t kCampaignAchievement[7] = {0, 4, 2, 6, 1, 5, 7};
@@ -142,8 +143,8 @@ void vorlix_campaignFinished(int32_t campaign, int32_t ending) {
 }
 
 void vorlix_scenario_finished(int32_t difficulty, bool cheater, const char* mapName) {
-  vorlix_logMessage(kLog, "vorlix_scenario_finished : %s, difficulty=%d, cheater=%d\n", mapName ? mapName : "",
-                    difficulty, cheater ? 1 : 0);
+  vorlix_logMessage(kLog, "vorlix_scenario_finished : %s, difficulty=%d, cheater=%d\n",
+                    mapName ? mapName : "", difficulty, cheater ? 1 : 0);
   if (cheater || difficulty < 1 || difficulty > 4) return;
   vorlix_incrementAchievementProgress(ACHIEVEMENT_FIRST_WIN_COUNTER + difficulty - 1);
 }

@@ -179,7 +179,8 @@ bool vorlix_base64Decode(const char* text, size_t count, std::vector<uint8_t>& o
   return true;
 }
 
-std::string vorlix_encodeInvitation(CSteamID server, bool newGame, const char* gameName, const char* password) {
+std::string vorlix_encodeInvitation(CSteamID server, bool newGame, const char* gameName,
+                                    const char* password) {
   char name[20], secret[20];
   CutInto(name, gameName, static_cast<char>(kTextSeparator));
   CutInto(secret, password, 0);
@@ -202,7 +203,8 @@ std::string vorlix_encodeInvitation(CSteamID server, bool newGame, const char* g
   volatile char* wipe = secret;
   for (size_t i = 0; i < sizeof secret; ++i) wipe[i] = 0;
   std::fill(bytes.begin(), bytes.end(), 0);
-  VORLIX_ASSERT_TEXT(encoded.size() + strlen(INVITATION_KEYWORD) <= 255, "(EncodedSize + strlen(keyWord)) <= 255");
+  VORLIX_ASSERT_TEXT(encoded.size() + strlen(INVITATION_KEYWORD) <= 255,
+                     "(EncodedSize + strlen(keyWord)) <= 255");
   return INVITATION_KEYWORD + encoded;
 }
 
@@ -213,7 +215,8 @@ bool vorlix_decodeInvitation(const char* text, Invitation& out) {
   if (!found) return false;
   const char* rest = found + strlen(INVITATION_KEYWORD);
   size_t count = 0;
-  while (rest[count] && rest[count] != ' ' && rest[count] != '\t' && rest[count] != '\n' && rest[count] != '\r')
+  while (rest[count] && rest[count] != ' ' && rest[count] != '\t' && rest[count] != '\n' &&
+         rest[count] != '\r')
     ++count;
   if (count == 0 || count > 256) return false;
   std::vector<uint8_t> b;
@@ -232,7 +235,8 @@ bool vorlix_decodeInvitation(const char* text, Invitation& out) {
     if (!have(24)) return false;
     params[t] = GetParams(&b[at]);
     at += 24;
-    if (params[t].length >= 20 || !vorlix_scrambleParamsValid(params[t]) || !have(params[t].length)) return false;
+    if (params[t].length >= 20 || !vorlix_scrambleParamsValid(params[t]) || !have(params[t].length))
+      return false;
     memcpy(texts[t], &b[at], params[t].length);
     at += params[t].length;
   }

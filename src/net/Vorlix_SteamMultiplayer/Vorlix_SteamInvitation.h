@@ -61,7 +61,8 @@ struct Invitation {
 };
 // The invitation text for a game: the name up to its first character 250 and the password, each cut to
 // 19 characters.
-std::string vorlix_encodeInvitation(CSteamID server, bool newGame, const char* gameName, const char* password);
+std::string vorlix_encodeInvitation(CSteamID server, bool newGame, const char* gameName,
+                                    const char* password);
 // Finds "+connect " in the text and reads the invitation after it (up to the next blank). False, the
 // output cleared, unless the invitation is whole and consistent.
 bool vorlix_decodeInvitation(const char* text, Invitation& out);

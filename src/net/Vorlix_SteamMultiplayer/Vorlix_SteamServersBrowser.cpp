@@ -53,8 +53,9 @@ Vorlix__SteamGameServer::Vorlix__SteamGameServer(const StoreServerItem& details,
     : item(details), source(where) {
   if (!item.serverName[0])
     CopyCut(item.serverName, sizeof item.serverName, vorlix_serverAddressText(item.ip, item.connectionPort));
-  vorlix_logMessage(kLog, "[STEAM_SERVERS_BROWSER] %s (%i/%i) at %s ping(%d)\n", item.serverName, item.players,
-                    item.maxPlayers, vorlix_serverAddressText(item.ip, item.connectionPort), item.ping);
+  vorlix_logMessage(kLog, "[STEAM_SERVERS_BROWSER] %s (%i/%i) at %s ping(%d)\n", item.serverName,
+                    item.players, item.maxPlayers, vorlix_serverAddressText(item.ip, item.connectionPort),
+                    item.ping);
 }
 
 Vorlix__SteamServersBrowser::~Vorlix__SteamServersBrowser() {
@@ -69,7 +70,8 @@ void Vorlix__SteamServersBrowser::releaseEntries() {
 void Vorlix__SteamServersBrowser::forget() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (platform_) {
-    for (uint32_t* handle : {&m_hInternetServerListRequest, &m_hLANServerListRequest, &m_hFriendsServerListRequest}) {
+    for (uint32_t* handle :
+         {&m_hInternetServerListRequest, &m_hLANServerListRequest, &m_hFriendsServerListRequest}) {
       if (*handle) platform_->ReleaseRequest(*handle);
       *handle = 0;
     }
@@ -87,7 +89,8 @@ void Vorlix__SteamServersBrowser::refresh(StorePlatform& platform, const char* s
   if (searchText) strncpy(searchText_, searchText, sizeof searchText_ - 1);
   newGame_ = newGame;
   if (platform_) {
-    for (uint32_t* handle : {&m_hInternetServerListRequest, &m_hLANServerListRequest, &m_hFriendsServerListRequest})
+    for (uint32_t* handle :
+         {&m_hInternetServerListRequest, &m_hLANServerListRequest, &m_hFriendsServerListRequest})
       if (*handle) platform_->ReleaseRequest(*handle);
   }
   m_hInternetServerListRequest = m_hLANServerListRequest = m_hFriendsServerListRequest = 0;
@@ -115,7 +118,7 @@ void Vorlix__SteamServersBrowser::ServerResponded(uint32_t request, int index) {
                             request == m_hFriendsServerListRequest));
   const int source = request == m_hLANServerListRequest       ? SERVER_SOURCE_LAN
                      : request == m_hFriendsServerListRequest ? SERVER_SOURCE_FRIENDS
-                                                               : SERVER_SOURCE_INTERNET;
+                                                              : SERVER_SOURCE_INTERNET;
   StoreServerItem item;
   if (!platform_ || !platform_->GetServerDetails(request, index, &item)) return;
   item.serverName[sizeof item.serverName - 1] = 0;
@@ -200,8 +203,8 @@ void Vorlix__SteamServersBrowser::RefreshComplete(uint32_t request, int response
   else if (response == 1)
     vorlix_logMessage(kLog, "[STEAM_SERVERS_BROWSER] %sRefresh failed.\n", label);
   else
-    vorlix_logMessage(kLog, "[STEAM_SERVERS_BROWSER] %sRefresh successfully finished but no servers were found.\n",
-                      label);
+    vorlix_logMessage(
+        kLog, "[STEAM_SERVERS_BROWSER] %sRefresh successfully finished but no servers were found.\n", label);
   if (internetDone_ && lanDone_ && friendsDone_ && refreshing_) {
     std::stable_sort(m_vAvailableServers.begin(), m_vAvailableServers.end(),
                      [](const Vorlix__SteamGameServer* a, const Vorlix__SteamGameServer* b) {
