@@ -22,6 +22,7 @@
 #include "game/ownermsg.h"
 #include "game/turn.h"
 #include "game/victorymsg.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
 #include "net/netmsg.h"
 #include "net/netplay.h"
 #include "support/battle_records.h"
@@ -222,6 +223,12 @@ static void BattleRecordSeeds(const fs::path& dir) {
 
 // A host's side of a client's admission: the credentials request, a welcome naming one more player, a game
 // message, a ping, the freeze and the start; then its departure. The first byte is the read size.
+static void InvitationSeeds(const fs::path& dir) {
+  const CSteamID server = StoreId(STORE_ACCOUNT_GAME_SERVER, 42);
+  Seed(dir, "new", vorlix_encodeInvitation(server, true, "Duel", "0123456789012345678901234"));
+  Seed(dir, "loaded", "ardentfall " + vorlix_encodeInvitation(server, false, "Riverlands\xFA" "Aldra", "") + " -x");
+}
+
 static void SessionPacketSeeds(const fs::path& dir) {
   auto packet = [](uint32_t type, const std::vector<uint8_t>& payload) {
     std::string bytes(SKNP_HEADER_SIZE, '\0');
@@ -605,6 +612,7 @@ int main(int argc, char** argv) {
   TransferSeeds(root / "transfer_fuzz");
   GameMessageSeeds(root / "gamemsg_fuzz");
   SessionPacketSeeds(root / "sessionpacket_fuzz");
+  InvitationSeeds(root / "invitation_fuzz");
   AdvNetMessageSeeds(root / "advnetmsg_fuzz");
   AdvNetSequenceSeeds(root / "advnetseq_fuzz");
   BattleSequenceSeeds(root / "battleseq_fuzz");

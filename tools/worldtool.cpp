@@ -42,6 +42,9 @@
 //                                     both high-score tables of FILE (the defaults when it is none), a
 //                                     line a row; --enter puts a game in and writes FILE ("row=")
 //   worldtool resave IN OUT           reads a saved game and writes it again
+//   worldtool invite encode --server N --new 0|1 --name NAME [--password P]
+//                                     the "+connect " invitation to the store's game server N;
+//                                     invite decode TEXT prints its fields or "no invitation"
 //   worldtool viewworld --size N --scale S --width W --center X,Y
 //                                     the view-world screen's view of an N x N map at zoom S (7.68, 11.84
 //                                     or 16) on a screen W wide around the centre: "cols=C rows=R
@@ -315,6 +318,7 @@
 
 #include "base/files.h"
 #include "worldtool_campaign.h"
+#include "worldtool_invite.h"
 #include "worldtool_scores.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
@@ -4358,6 +4362,8 @@ const Command kCommands[] = {
      }},
     {"campaign", "campaign FILE [--extract DIR]", 1, 3,
      [](const std::vector<std::string>& a) { return CommandCampaignFile(a, gDataFolder); }},
+    {"invite", "invite encode --server N --new 0|1 --name NAME [--password P] | invite decode TEXT", 2, 9,
+     CommandInvite},
     {"spellbook",
      "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
      11, CommandSpellbook},

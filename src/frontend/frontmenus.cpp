@@ -11,6 +11,7 @@
 #include "frontend/gametype.h"
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
 #include "game/scenario.h"
@@ -264,6 +265,8 @@ bool OpenMultiplayerWindow() {
   // told, and the menu stays.
   ShowNormalDialog("Games of several people are not ready yet.", DIALOG_MODE_OK, nullptr, 0);
   gpWindowManager->result = DIALOG_RESULT_CANCEL;
+  // An invitation that cannot be taken up is forgotten, as a failed join forgets it.
+  vorlix_clearJoinRequest();
   return false;
 }
 

@@ -1,7 +1,9 @@
 #include "frontend/gametype.h"
 
 #include "frontend/mainmenu.h"
+#include "frontend/frontmenus.h"
 #include "game/texttables.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_texture.h"
@@ -42,6 +44,7 @@ MenuColumn gTypeColumn{GAME_TYPE_SINGLE,   GAME_TYPE_BACK,   kFirstHelpRow, &gGa
 TGameTypeWindow::TGameTypeWindow(int32_t windowMode)
     : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0), mode(windowMode) {
   gpGameTypeWindow = this;
+  vorlix_armJoinListener();
   vorlix_loadSwordTextures();
   title = new bitmapBorder16(114, 312, 300, 48, kTitleId,
                              mode == GAME_TYPE_MODE_LOAD ? "loadgame.pcx" : "newgame.pcx");
@@ -70,9 +73,13 @@ TGameTypeWindow::~TGameTypeWindow() {
 
 int GameTypeHandler(EventMessage& msg) {
   MenuIdleAndFadeIn();
-  // Insertion point: a pending invitation of the store platform presses Multiplayer when it is for the
-  // kind of game this menu prepares, else Back, so that the main menu takes the other menu.
   if (!gpGameTypeWindow) return 0;
+  // A friend's invitation presses Multiplayer when it is for the kind of game this menu prepares, else
+  // Back, so that the main menu takes the other menu.
+  if (vorlix_hasJoinRequest())
+    PressForInvitation(msg, (vorlix_joinRequestIsNewGame() ? 1 : 0) == (gSessionIsNewGame ? 1 : 0)
+                                ? GAME_TYPE_MULTIPLAYER
+                                : GAME_TYPE_BACK);
   if (MenuRightClickHelp(gTypeColumn, msg)) return 1;
   if (msg.type == INPUT_COMMAND) {
     if (msg.item < GAME_TYPE_SINGLE || msg.item > GAME_TYPE_BACK) return 0;

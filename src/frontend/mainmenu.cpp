@@ -4,6 +4,7 @@
 #include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/texttables.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "platform/ticks.h"
 #include "render/sdlgraph.h"
 #include "render/videomgr_linux.h"
@@ -72,6 +73,7 @@ bool AskQuit() {
 
 TMainMenu::TMainMenu() : heroWindow((vorlix_getEnlargedWidth() - 800) / 2, 0, 800, 600, 0) {
   gpMainMenu = this;
+  vorlix_armJoinListener();
   gAutopilotHooks.load = RequestSavedGameLoad;
   InstallFrontEndDump();
   vorlix_loadSwordTextures();
@@ -98,8 +100,9 @@ TMainMenu::~TMainMenu() {
 
 int MainMenuHandler(EventMessage& msg) {
   MenuIdleAndFadeIn();
-  // Insertion point: a pending invitation of the store platform presses New Game or Load Game.
   if (!gpMainMenu) return 0;
+  // A friend's invitation takes the menu that prepares its kind of game.
+  if (vorlix_hasJoinRequest()) PressForInvitation(msg, vorlix_joinRequestIsNewGame() ? kFirstId : kFirstId + 1);
   // A choice made for the menu while it was up (a script's saved game to load) closes it with that choice.
   if (gPendingMenuChoice == MENU_CHOICE_LOAD_GAME) {
     gPendingMenuChoice = MENU_CHOICE_NONE;
@@ -131,6 +134,13 @@ void MenuIdleAndFadeIn() {
     if (gpMouseManager) gpMouseManager->ShowMouseCursor(false);
     gpWindowManager->screenHeld = false;
   }
+}
+
+void PressForInvitation(EventMessage& msg, int32_t id) {
+  msg.type = INPUT_COMMAND;
+  msg.subtype = WIDGET_NOTE_CLICKED;
+  msg.item = id;
+  msg.flags = 0;
 }
 
 int CloseMenuWindow(EventMessage& msg, int32_t result) {

@@ -64,6 +64,8 @@ void MenuHoverAndSword(heroWindow& window, MenuColumn& column, const EventMessag
 void MenuIdleAndFadeIn();
 // Closes a menu window with the result: the message becomes the close command; answers 2.
 int CloseMenuWindow(EventMessage& msg, int32_t result);
+// Rewrites the message into a click on the button (a pending invitation choosing for the player).
+void PressForInvitation(EventMessage& msg, int32_t id);
 
 // The modal handler of the main menu: fade-in, right-click help, the clicks (Quit asks general text 70),
 // the highlight under the pointer and the sword step. Answers 0, 1, or 2 with the close command.

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <bitset>
 #include <cstring>
 #include <vector>
 
@@ -21,10 +20,6 @@ namespace {
 
 constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kAchievementCount = 64;
-
-std::bitset<kAchievementCount> gUnlockedAchievements;
-
 }  // namespace
 
 int CChatEdit::HandleKey(EventMessage& msg) {
@@ -163,18 +158,3 @@ void SubmitChatText(const char* text, int32_t target) {
   }
 }
 
-bool unlock_achievement(int32_t id) {
-  if (id < 0 || id >= kAchievementCount) return false;
-  if (gUnlockedAchievements.test(static_cast<size_t>(id))) return true;
-  gUnlockedAchievements.set(static_cast<size_t>(id));
-  vorlix_logMessage(3, "unlock_achievement : %d\n", id);
-  return true;
-}
-
-bool IsAchievementUnlocked(int32_t id) {
-  return id >= 0 && id < kAchievementCount && gUnlockedAchievements.test(static_cast<size_t>(id));
-}
-
-void ResetAchievementsForTests() {
-  gUnlockedAchievements.reset();
-}

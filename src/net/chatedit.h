@@ -1,14 +1,16 @@
 // The chat lines: `CChatEdit` is a text entry whose Enter sends its text (to everybody, target 127) and
 // whose Escape drops a typed text; `CGameChatEdit` is the closed-until-opened line of a game screen that
 // Tab opens and a sent or dropped line closes. What a finished line does is the derived class's SendText.
-// SubmitChatText shows a line in the chat log and sends it to the peers; unlock_achievement records a
-// store achievement once.
+// SubmitChatText shows a line in the chat log and sends it to the peers; a cheat's line unlocks its store
+// achievement (unlock_achievement).
 //
 // Game thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamAchievements.h"
 
 #include "shell/textentry.h"
 
@@ -63,9 +65,3 @@ constexpr int CHAT_PING_ALL_TEXT = 75;
 constexpr int CHAT_PRIVATE_TEXT = 474;
 constexpr int CHAT_TO_TEXT = 475;
 
-// Unlocks a store achievement once: the first call writes "unlock_achievement : <id>" on the log and
-// flags it for the store's next report; later calls do nothing. False for an id outside 0..63.
-bool unlock_achievement(int32_t id);
-bool IsAchievementUnlocked(int32_t id);
-// Forgets every unlocked achievement. Tests only.
-void ResetAchievementsForTests();

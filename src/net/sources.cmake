@@ -1,7 +1,10 @@
 list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamAchievements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamClient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamObj.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamServer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamServersBrowser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/loopbackstore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vorlix_SteamMultiplayer/storedigest.cpp

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "game/victory.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamAchievements.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
@@ -128,8 +129,7 @@ Outcome EndCampaignScenario() {
   RecordCampaignScenarioResult();
   if (TestCampaignComplete(campaign)) {
     vorlix_logMessage(3, "vorlix_campaign_finished : campaignId=%d, cheater=%d\n", c, gpGame->cheatUsed ? 1 : 0);
-    // Insertion point: unless cheats were used, vorlix_campaignFinished (c, the chosen starting-bonus
-    // option) tells the store platform.
+    if (!gpGame->cheatUsed) vorlix_campaignFinished(c, campaign.chosenOption);
   }
   if (gGameResult != GAME_RESULT_SKIPPED) {
     if (gFrontEndScreens.offerCampaignSave) gFrontEndScreens.offerCampaignSave();
@@ -163,8 +163,10 @@ Outcome EndCampaignScenario() {
   return Outcome::kNextScenario;
 }
 
-// The game-over handling; the campaign's next scenario makes the game run go on.
-Outcome EndGame() {
+// The game-over handling; the campaign's next scenario makes the game run go on. sharedGame: the game was
+// played over the network or in hot seat (its win counts for no store counter); the end of network play
+// forgets both marks before this runs.
+Outcome EndGame(bool sharedGame) {
   EndNetworkGame();
   gbScreenTransitions = 1;
   if (gpMouseManager) gpMouseManager->SetCursor(0, 0, false);
@@ -177,8 +179,8 @@ Outcome EndGame() {
     const Outcome outcome = EndCampaignScenario();
     if (outcome != Outcome::kMainMenu) return outcome;
   } else if (gGameResult == GAME_RESULT_WON) {
-    // Insertion point: unless a network or hot-seat game, vorlix_scenario_finished (the map's name, the
-    // difficulty, the cheat mark) tells the store platform.
+    if (!sharedGame)
+      vorlix_scenario_finished(gpGame->setup.difficulty, gpGame->cheatUsed != 0, gpGame->header.name.c_str());
     gFrontEndScreens.showWinScenarioScreen(1);
     if (gHighScoreEntered && gpSoundManager) gpSoundManager->PlayMusic("WinScenario", 0, true);
   }
@@ -189,6 +191,7 @@ Outcome EndGame() {
 
 // The run of one game from its step 4: the managers' run and what follows it.
 Outcome PlayOnce(int32_t choice) {
+  const bool sharedGame = gNetworkGame != 0 || gGameType == GAME_TYPE_HOT_SEAT;
   // An invitation that came before the game started is not taken up during it.
   vorlix_clearJoinRequest();
   // Whether the next human turn is played on this machine.
@@ -200,7 +203,7 @@ Outcome PlayOnce(int32_t choice) {
     ShowLoadingScreen();
     gGameResult = GAME_RESULT_SKIPPED;
     ReleaseLoadingScreen();
-    return EndGame();
+    return EndGame(sharedGame);
   }
   if (gpManagerChain->Add(gpAdvManager) != 0) ExitGame(GeneralText(kAdventureManagerFailedText));
   ReleaseLoadingScreen();
@@ -227,7 +230,7 @@ Outcome PlayOnce(int32_t choice) {
   gpManagerChain->Remove(gpAdvManager);
   gpWindowManager->FadeOut(false);
   if (gPendingMenuChoice != MENU_CHOICE_START_PREPARED) EndNetworkGame();
-  return gGameOver ? EndGame() : Outcome::kMainMenu;
+  return gGameOver ? EndGame(sharedGame) : Outcome::kMainMenu;
 }
 
 // What the set-up of a prepared game keeps across the game state's reset (whose scenario set-up starts
@@ -292,7 +295,7 @@ void RunGame(int32_t choice) {
   if (!gDriverQuitFlag) {
     while (PlayOnce(choice) == Outcome::kNextScenario) choice = MENU_CHOICE_NONE;
   } else if (gGameOver) {
-    EndGame();
+    EndGame(gNetworkGame != 0 || gGameType == GAME_TYPE_HOT_SEAT);
   }
   if (gNetworkGame) gDriverQuitFlag = 1;
 }

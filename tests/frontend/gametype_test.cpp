@@ -12,6 +12,8 @@
 #include "frontend/frontend_fixture.h"
 #include "frontend/frontenddump.h"
 #include "frontend/frontmenus.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/bitmap16.h"
 #include "shell/autopilot.h"
 #include "shell/button.h"
@@ -50,6 +52,45 @@ TEST_F(GameTypeMenus, TheMainMenusNewGameOpensTheGameType) {
   EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_EQ(gpWindowManager->result, GAME_TYPE_BACK) << "the game type's Back closed the last window";
   EXPECT_EQ(gSessionIsNewGame, 1);
+}
+
+// A friend's invitation chooses for the player: New Game or Load Game by its kind, then Multiplayer in the
+// menu of that kind, or Back from the other menu.
+TEST_F(GameTypeMenus, APendingInvitationPressesTheMenusOfItsKind) {
+  auto& listener = Vorlix__SteamListener__GameJoinRequested::instance();
+  const auto invite = [&](bool newGame) {
+    listener.reset();
+    listener.arm();
+    vorlix_parseJoinCommandLine(
+        vorlix_encodeInvitation(StoreId(STORE_ACCOUNT_GAME_SERVER, 42), newGame, "Duel", "").c_str());
+    ASSERT_TRUE(vorlix_hasJoinRequest());
+  };
+  for (bool newGame : {true, false}) {
+    SCOPED_TRACE(newGame ? "a new game" : "a loaded game");
+    invite(newGame);
+    gNotices.clear();
+    // The invitation takes the first message of the main menu and of the game type; the menu that comes
+    // back once it is forgotten takes Escape.
+    ScriptedInput script;
+    Tap(script, kEscape);
+    Tap(script, kEscape);
+    gPendingMenuChoice = MENU_CHOICE_NONE;
+    RunMenuPass();
+    EXPECT_EQ(gpWindowManager->result, GAME_TYPE_BACK);
+    EXPECT_EQ(gSessionIsNewGame, newGame ? 1 : 0) << "the main menu pressed the invitation's menu";
+    EXPECT_THAT(gNotices, testing::ElementsAre("Games of several people are not ready yet."))
+        << "the menu pressed Multiplayer";
+    EXPECT_FALSE(vorlix_hasJoinRequest()) << "the stand-in forgets what it cannot join";
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  // The other kind's menu goes back to the main menu and leaves the invitation for it.
+  invite(false);
+  ScriptedInput script;
+  Tap(script, kEscape);
+  EXPECT_FALSE(NewGameMenu());
+  EXPECT_EQ(gpWindowManager->result, GAME_TYPE_BACK);
+  EXPECT_TRUE(vorlix_hasJoinRequest());
+  listener.reset();
 }
 
 TEST_F(GameTypeMenus, EscapeIsBackToTheMainMenu) {

@@ -356,7 +356,10 @@ TEST_F(NetLayerTest, BuildersAndTheLocalName) {
   } cases[] = {
       {0, 0, "A name longer than twenty", "A name longer than t", "A name longer than t"},
       {1, 3, "Jos\xC3\xA9", "Jos\xC3\xA9", "Jos\xE9"},
-      {1, 3, "\xE6\x9D\xB1", "\xE6\x9D\xB1", "0"},
+      // What the code page cannot hold is transliterated, in the program's "C" locale mostly to "?"; a
+      // name with nothing to show is the player's store id (0 without a client).
+      {1, 3, "\xE6\x9D\xB1", "\xE6\x9D\xB1", "?"},
+      {1, 3, "", "", "0"},
       {0, 3, "\xE6\x9D\xB1", "\xE6\x9D\xB1", "\xE6\x9D\xB1"},
   };
   for (const Case& c : cases) {

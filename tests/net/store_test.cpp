@@ -14,8 +14,11 @@
 #include <thread>
 
 #include "base/log.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamAchievements.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServer.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServersBrowser.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/Vorlix_SteamMultiplayer/loopbackstore.h"
 #include "net/Vorlix_SteamMultiplayer/storedigest.h"
@@ -557,6 +560,95 @@ TEST_F(StoreTest, TheProgramTakesTheLoopbackStoreFromItsEnvironment) {
   vorlix_steamResetForTests();
   unsetenv("ARDENT_STORE");
   unsetenv("ARDENT_STORE_USER");
+}
+
+TEST_F(StoreTest, AHostedGameIsListedAndAFriendsJoinRequestCarriesItsInvitation) {
+  Vorlix__SteamClient& host = Client("Aldra");
+  auto* configuration = new __ServerConf(0, "Duel\xFA" "Aldra", "oak");
+  host.setHosting(configuration);
+  configuration->release();
+  ASSERT_TRUE(Until([&] { return host.state() == STEAM_CLIENT_ACCEPTED && !service.Details(ServerId()).empty(); }));
+  auto& hostStore = static_cast<LoopbackStorePlatform&>(*platforms.front());
+  Invitation invitation;
+  ASSERT_TRUE(vorlix_decodeInvitation(hostStore.RichPresence("connect").c_str(), invitation));
+  EXPECT_EQ(invitation.serverId, ServerId());
+  EXPECT_STREQ(invitation.gameName, "Duel");
+  EXPECT_STREQ(invitation.password, "oak");
+  EXPECT_EQ(invitation.newGame, 0);
+
+  // Brin's browser finds the loaded game on every list; the friends list answers first and keeps it.
+  LoopbackStorePlatform& brinStore = Platform("Brin");
+  Vorlix__SteamServersBrowser browser;
+  browser.refresh(brinStore, "", false);
+  for (int i = 0; i < 3000 && !browser.refreshed(); ++i) {
+    brinStore.RunCallbacks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(browser.refreshed());
+  ASSERT_EQ(browser.count(), 1u);
+  SteamServerEntry entry;
+  browser.getEntry(0, &entry);
+  EXPECT_EQ(entry.serverId, ServerId());
+  EXPECT_EQ(entry.source, 2u);
+  EXPECT_STREQ(entry.serverName, "Duel\xFA" "Aldra");
+  EXPECT_STREQ(entry.password, "PassProtected");
+  EXPECT_EQ(entry.players, 1u);
+  browser.unlock();
+  EXPECT_THAT(StoreServiceQuery(service.Port(), STORE_QUERY_SERVERS, "Brin", ""),
+              HasSubstr("friends server=" + std::to_string(ServerId() & 0xFFFFFFFFu) + " name=Duel|Aldra players=1/8"));
+  EXPECT_THAT(StoreServiceQuery(service.Port(), STORE_QUERY_SERVERS, "Aldra", ""), Not(HasSubstr("friends ")))
+      << "a host is not its own friend";
+
+  // The join request reaches Brin's listener through the platform's callbacks.
+  auto& listener = Vorlix__SteamListener__GameJoinRequested::instance();
+  listener.attach(&brinStore);
+  listener.arm();
+  EXPECT_THAT(StoreServiceQuery(service.Port(), STORE_QUERY_INVITE, "Aldra", "Brin"), HasSubstr("Brin joins"));
+  EXPECT_THAT(StoreServiceQuery(service.Port(), STORE_QUERY_INVITE, "Brin", "Aldra"), HasSubstr("hosts no game"));
+  for (int i = 0; i < 3000 && !vorlix_hasJoinRequest(); ++i) {
+    brinStore.RunCallbacks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(vorlix_hasJoinRequest());
+  EXPECT_EQ(listener.invitation().serverId, ServerId());
+  EXPECT_EQ(vorlix_getJoinRequestPassword(), "oak");
+  listener.reset();
+}
+
+TEST_F(StoreTest, AchievementsAndCountersAreKeptByTheServiceAcrossLogons) {
+  ResetAchievementsForTests();
+  {
+    LoopbackStorePlatform& store = Platform("Aldra");
+    SteamAchievements achievements(store);
+    vorlix_scenario_finished(1, false, "Amberfield");
+    unlock_achievement(12);
+    for (int i = 0; i < 3000 && !AchievementRecord(12).achieved; ++i) {
+      store.RunCallbacks();
+      achievements.storeStats();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(AchievementRecord(12).achieved);
+    for (int i = 0; i < 3000 && StoreServiceQuery(service.Port(), STORE_QUERY_STATS, "Aldra", "").find("USE_CHEAT") ==
+                                    std::string::npos;
+         ++i)
+      store.RunCallbacks();
+    store.Shutdown();
+  }
+  EXPECT_EQ(StoreServiceQuery(service.Port(), STORE_QUERY_STATS, "Aldra", ""), "win_normal=1\nachievement=USE_CHEAT\n");
+  // A fresh run learns both from the service.
+  ResetAchievementsForTests();
+  LoopbackStorePlatform store(service.Port(), "Aldra", "");
+  ASSERT_TRUE(store.Init());
+  SteamAchievements achievements(store);
+  for (int i = 0; i < 3000 && !achievements.statsReceived(); ++i) {
+    achievements.storeStats();
+    store.RunCallbacks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(IsAchievementUnlocked(12));
+  EXPECT_EQ(AchievementProgress(8), 1u);
+  EXPECT_EQ(achievements.counter(0), 1);
+  ResetAchievementsForTests();
 }
 
 }  // namespace

@@ -7,5 +7,6 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/netwait_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netwaitscreen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/storeservices_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transferdlg_test.cpp
 )

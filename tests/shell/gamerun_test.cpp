@@ -18,6 +18,9 @@
 #include "frontend/frontmenus.h"
 #include "game/game.h"
 #include "game/victory.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamAchievements.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/sdlgraph.h"
@@ -609,6 +612,61 @@ TEST_F(GameRun, EveryOutcomeShowsItsScreensAndTakesTheLoadingScreenDown) {
     EXPECT_STREQ(gDaysPlayedText, over ? "Days 46" : "")
         << "the days played are told after a game that is over";
   }
+  gFrontEndScreens = kept;
+}
+
+// A won game reaches the store's counters only when played alone and without cheats; an invitation that
+// came before the game is forgotten, and the listener takes the next one once the game is over.
+TEST_F(GameRun, AWonGameCountsForTheStoreOnlyAloneAndWithoutCheats) {
+  struct Case {
+    const char* name;
+    bool campaign, cheat, network, hotSeat;
+    int32_t counted;   // the achievement whose progress or unlock the win makes, -1 none
+  };
+  const Case cases[] = {
+      {"alone", false, false, false, false, 9},
+      {"with a cheat", false, true, false, false, -1},
+      {"over the network", false, false, true, false, -1},
+      {"in hot seat", false, false, false, true, -1},
+      {"the last scenario of a campaign", true, false, false, false, 4},
+      {"a campaign with a cheat", true, true, false, false, -1},
+  };
+  const FrontEndScreens kept = gFrontEndScreens;
+  gFrontEndScreens = RecordingScreens();
+  auto& listener = Vorlix__SteamListener__GameJoinRequested::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAchievementsForTests();
+    if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
+    listener.reset();
+    listener.arm();
+    vorlix_parseJoinCommandLine(
+        vorlix_encodeInvitation(StoreId(STORE_ACCOUNT_GAME_SERVER, 42), true, "Duel", "").c_str());
+    ASSERT_TRUE(vorlix_hasJoinRequest());
+    game.campaign = type_campaign_progress{};
+    game.campaign.currentCampaign = 1;
+    game.campaign.scenarioCount = 1;
+    game.setup.difficulty = 2;
+    game.cheatUsed = c.cheat ? 1 : 0;
+    gInCampaign = c.campaign ? 1 : 0;
+    gNetworkGame = c.network ? 1 : 0;
+    gGameType = c.hotSeat ? GAME_TYPE_HOT_SEAT : 0;
+    gGameOver = 1;
+    gGameResult = GAME_RESULT_WON;
+    ShowLoadingScreen();
+    testing::internal::CaptureStdout();
+    RunGame(MENU_CHOICE_RUN_GAME);
+    testing::internal::GetCapturedStdout();
+    for (int32_t id = 0; id < ACHIEVEMENT_COUNT; ++id)
+      EXPECT_EQ(AchievementProgress(id) != 0, id == c.counted) << AchievementName(id);
+    EXPECT_EQ(AchievementProgress(9), c.counted == 9 ? 1u : 0u);
+    EXPECT_FALSE(vorlix_hasJoinRequest()) << "cleared as the game started";
+    EXPECT_TRUE(vorlix_joinListenerArmed()) << "armed again after the game";
+    gDriverQuitFlag = 0;
+    gGameType = 0;
+  }
+  listener.reset();
+  ResetAchievementsForTests();
   gFrontEndScreens = kept;
 }
 

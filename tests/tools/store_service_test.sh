@@ -38,6 +38,17 @@ for i in $(seq 1 200); do
   sleep 0.05
 done
 [ -n "$server" ] || { echo "the host named no server: $(cat "$work/host.out")"; exit 1; }
+# The hosted game is on the LAN and internet lists the service answers; nobody who never logged on has a
+# friend's game.
+for i in $(seq 1 100); do
+  "$store" --port "$port" --servers Brin > "$work/listed.txt"
+  grep -q "^lan server=" "$work/listed.txt" && break
+  sleep 0.05
+done
+grep -q "^lan server=[0-9]* name=.* players=1/8 tags=SteamNewGame|[0-9]* password=0$" "$work/listed.txt" ||
+  { echo "lists: $(cat "$work/listed.txt")"; exit 1; }
+grep -q "^friends " "$work/listed.txt" && { echo "a stranger has friends: $(cat "$work/listed.txt")"; exit 1; }
+grep -q "^internet server=" "$work/listed.txt" || { echo "no internet list: $(cat "$work/listed.txt")"; exit 1; }
 (cd "$work" && "$tool" session join --store "$port" --name Brin --server "$server" > brin.out 2>&1) ||
   { echo "Brin: $(cat "$work/brin.out")"; exit 1; }
 wait "$host" || { echo "the host: $(cat "$work/host.out")"; exit 1; }
@@ -46,3 +57,11 @@ grep -qx "chat 1 The gates open at dawn." "$work/brin.out" || { echo "no chat: $
 # Every datagram went through the tap; the tickets did not.
 grep -q "^[0-9a-f]* [0-9a-f]* f7010000" "$work/tap2.txt"
 grep -q "^[0-9a-f]* [0-9a-f]* f6010000........\*\*\*\*" "$work/tap2.txt"
+
+# The service's questions: the lists it would answer, a join request and a user's stats.
+"$store" --port "$port" --servers > "$work/servers.txt" || { echo "servers: $(cat "$work/servers.txt")"; exit 1; }
+grep -qx "no servers" "$work/servers.txt" || { echo "servers after the game: $(cat "$work/servers.txt")"; exit 1; }
+"$store" --port "$port" --stats Brin | grep -qx "no stats" || { echo "Brin has stats"; exit 1; }
+"$store" --port "$port" --invite Aldra Brin | grep -q "no user Aldra is logged on" ||
+  { echo "an invitation from nobody"; exit 1; }
+if "$store" --port 1 --servers > /dev/null 2>&1; then echo "a service on port 1 answered"; exit 1; fi

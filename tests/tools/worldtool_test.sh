@@ -1108,6 +1108,24 @@ grep -q "^table=1 rank=1 score=32000 .* name=Tester title=Worldtool$" "$dir/read
 true
 }
 
+group_Invitations() {
+text=$("$tool" invite encode --server 42 --new 1 --name Duel --password 0123456789012345678901234) ||
+  fail "encoding an invitation"
+case "$text" in "+connect "*) ;; *) fail "an invitation begins with +connect: $text" ;; esac
+[ "$("$tool" invite decode "$text")" = "server=42 new=1 name=Duel password=0123456789012345678" ] ||
+  fail "decoded: $("$tool" invite decode "$text")"
+loaded=$("$tool" invite encode --server 7 --new 0 --name "$(printf 'Duel\372Aldra')") || fail "a loaded game"
+[ "$("$tool" invite decode "$loaded")" = "server=7 new=0 name=Duel password=" ] ||
+  fail "the host's name is not carried: $("$tool" invite decode "$loaded")"
+for bad in "" "Duel" "+connect " "${text}A" "${text%????}"; do
+  [ "$("$tool" invite decode "$bad")" = "no invitation" ] || fail "taken as an invitation: '$bad'"
+done
+"$tool" invite encode --server 0 --new 1 --name Duel >/dev/null 2>&1 && fail "server 0 encoded"
+"$tool" invite encode --server 42 --new 2 --name Duel >/dev/null 2>&1 && fail "--new 2 encoded"
+"$tool" invite encode --server 42 --new 1 >/dev/null 2>&1 && fail "encoded without a name"
+true
+}
+
 declare -F "group_$group" > /dev/null || fail "no such group"
 "group_$group"
 echo "worldtool: the $group commands behave"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServer.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/remotesession.h"
@@ -139,11 +140,17 @@ void Vorlix__SteamClient::setState(uint32_t state) {
 }
 
 void Vorlix__SteamClient::updateRichPresence() {
-  // The invitation in "connect" is the invitations' own work; here the status says what the player does.
+  // A friend joins the host's game through the invitation in "connect"; the status says what the player
+  // does.
   const bool accepted = connection_ == 2 && StoreIdIsValid(serverId_);
-  const char* status = !accepted ? "" : (hosting_ && configuration_) ? "Hosting..." : "Waiting...";
+  const bool advertised = accepted && hosting_ && configuration_;
+  const char* status = !accepted ? "" : advertised ? "Hosting..." : "Waiting...";
+  const std::string invitation =
+      advertised ? vorlix_encodeInvitation(serverId_, configuration_->newGame != 0, configuration_->gameName,
+                                           configuration_->password)
+                 : std::string();
   platform_.SetRichPresence("status", status);
-  platform_.SetRichPresence("connect", "");
+  platform_.SetRichPresence("connect", invitation.c_str());
 }
 
 bool Vorlix__SteamClient::connectToServer(CSteamID server) {

@@ -311,6 +311,12 @@ void Vorlix__SteamServer::updateServerDetails() {
   platform_.SetServerDetail("name", serverName_);
   platform_.SetServerDetail("bots", "0");
   platform_.SetServerDetail("tags", gameTags());
+  // What the server browser filters and counts: the game's folder and the players present, the host's own
+  // client among them.
+  platform_.SetServerDetail("gamedir", STEAM_SERVER_MOD_DIR);
+  uint32_t present = 0;
+  for (const Slot& slot : players_) present += slot.inUse ? 1 : 0;
+  platform_.SetServerDetail("players", std::to_string(present));
 }
 
 int Vorlix__SteamServer::takeNewPlayer() {

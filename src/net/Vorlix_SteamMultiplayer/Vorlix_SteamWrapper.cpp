@@ -1,11 +1,19 @@
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 #include <memory>
 #include <mutex>
 
 #include "base/log.h"
+#include "frontend/campaignwindow.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamAchievements.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServersBrowser.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServer.h"
 #include "net/Vorlix_SteamMultiplayer/loopbackstore.h"
 #include "platform/ticks.h"
@@ -24,11 +32,13 @@ std::atomic<bool> gShutDown{false};
 std::atomic<unsigned> gPumpCount{0};
 // The platform start-up chose, when it is not none.
 std::unique_ptr<StorePlatform> gPlatform;
+std::unique_ptr<SteamAchievements> gAchievements;
 constexpr uint32_t kCreateWaitMs = 3000;
 
 // The renderer's questions that this file answers (render/renderhooks.h), filled before main.
 [[maybe_unused]] const bool kRenderHooksFilled = [] {
   gRenderHooks.stopStorePump = vorlix_stopSteamPump;
+  gCampaignJoinRequestPending = vorlix_hasJoinRequest;
   return true;
 }();
 
@@ -58,7 +68,7 @@ void vorlix_unlockSteam() {
   mutexSteam->unlock();
 }
 
-void vorlix_steamInit(int, char**) {
+void vorlix_steamInit(int argc, char** argv) {
   if (gRunning.load() || gShutDown.load()) return;
   if (LoopbackStorePlatform* loopback = vorlix_loopbackStoreFromEnvironment()) {
     gPlatform.reset(loopback);
@@ -66,8 +76,27 @@ void vorlix_steamInit(int, char**) {
       VORLIX_HALT_TELLING("The store service named by ARDENT_STORE did not log the user on.");
     SetStorePlatformForProcess(gPlatform.get());
   }
+  {
+    SteamLock lock;
+    gAchievements = std::make_unique<SteamAchievements>(StorePlatformForProcess());
+    vorlix_setAchievements(gAchievements.get());
+  }
+  auto& listener = Vorlix__SteamListener__GameJoinRequested::instance();
+  listener.attach(&StorePlatformForProcess());
+  listener.arm();
+  vorlix_parseJoinCommandLine(argc, argv);
   gRunning = true;
 }
+
+namespace {
+// Everything the start-up made for the platform goes, before the platform itself.
+void ForgetStoreObjects() {
+  vorlix_getServersBrowser()->forget();
+  Vorlix__SteamListener__GameJoinRequested::instance().reset();
+  vorlix_setAchievements(nullptr);
+  gAchievements.reset();
+}
+}  // namespace
 
 void vorlix_steamUpdate() {
   SteamLock lock;
@@ -87,6 +116,7 @@ void vorlix_steamUpdate() {
       if (g_pClient->hosting() && !g_pServer) g_pServer = g_pClient->server();
     }
   }
+  if (gAchievements) gAchievements->storeStats();
 }
 
 void vorlix_stopSteamPump() {
@@ -97,6 +127,7 @@ void vorlix_stopSteamPump() {
 void vorlix_steamShutdown() {
   if (gShutDown.exchange(true)) return;
   SteamLock lock;
+  ForgetStoreObjects();
   g_pServer = nullptr;
   ReleaseClient();
   StorePlatformForProcess().Shutdown();
@@ -112,6 +143,7 @@ unsigned vorlix_steamPumpCount() {
 
 void vorlix_steamResetForTests() {
   SteamLock lock;
+  ForgetStoreObjects();
   g_pServer = nullptr;
   ReleaseClient();
   g_bDestroyClient = g_bForgetServer = g_bSteamStopped = 0;
@@ -178,56 +210,101 @@ void vorlix_clientUpdate() {
 
 std::string vorlix_toGameCodePage(const char* utf8) {
   constexpr size_t kLongest = 20;
-  std::string out;
-  if (!utf8) return out;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p && out.size() < kLongest) {
-    if (*p < 0x80) {
-      out += static_cast<char>(*p++);
-      continue;
-    }
-    // The length of the sequence from its lead byte; a stray continuation byte is one byte of nothing.
-    const int length = (*p & 0xE0) == 0xC0 ? 2 : (*p & 0xF0) == 0xE0 ? 3 : (*p & 0xF8) == 0xF0 ? 4 : 1;
-    int whole = 1;
-    while (whole < length && (p[whole] & 0xC0) == 0x80) ++whole;
-    if (length == 2 && whole == 2 && (*p == 0xC2 || *p == 0xC3))
-      out += static_cast<char>(((*p & 0x1F) << 6) | (p[1] & 0x3F));
-    p += whole;
-  }
-  return out;
-}
-
-std::string vorlix_getPlayerName(bool converted) {
-  constexpr size_t kLongest = 19;
-  const std::string name = StorePlatformForProcess().GetPersonaName();
-  return (converted ? vorlix_toGameCodePage(name.c_str()) : name).substr(0, kLongest);
+  if (!utf8) return "";
+  std::vector<char> area(1024, 0);
+  vorlix_toGameCodePage(utf8, area.data(), area.size());
+  return std::string(area.data()).substr(0, kLongest);
 }
 
 namespace {
-// The invitation state: the listener's armed flag and whether an invitation waits.
-uint8_t gJoinListenerArmed = 0;
-uint8_t gJoinRequestPending = 0;
+// The persona name, filled once for each logged-on user of a platform.
+struct PersonaCache {
+  std::mutex lock;
+  StorePlatform* platform = nullptr;
+  CSteamID id = 0;
+  char converted[20] = {};
+  char raw[20] = {};
+};
+PersonaCache gPersona;
+
+void CopyName(char (&area)[20], const std::string& text) {
+  memset(area, 0, sizeof area);
+  memcpy(area, text.data(), std::min<size_t>(text.size(), sizeof area - 1));
+}
 }  // namespace
 
+std::string vorlix_getPlayerName(bool converted) {
+  StorePlatform& platform = StorePlatformForProcess();
+  const CSteamID own = platform.BLoggedOn() ? vorlix_getOwnStoreId() : 0;
+  std::lock_guard<std::mutex> guard(gPersona.lock);
+  if (gPersona.platform != &platform || gPersona.id != own) {
+    gPersona.platform = &platform;
+    gPersona.id = 0;
+    gPersona.converted[0] = gPersona.raw[0] = 0;
+  }
+  if (!gPersona.id && StoreIdIsValid(own) && StoreIdType(own) == STORE_ACCOUNT_INDIVIDUAL) {
+    gPersona.id = own;
+    const std::string name = platform.GetPersonaName();
+    std::vector<char> area(1024, 0);
+    vorlix_toGameCodePage(name.c_str(), area.data(), area.size());
+    std::string shown = area.data();
+    if (shown.empty()) {
+      char digits[24];
+      snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(own));
+      shown = digits;
+    }
+    CopyName(gPersona.converted, shown);
+    CopyName(gPersona.raw, name);
+  }
+  return converted ? gPersona.converted : gPersona.raw;
+}
+
 void vorlix_armJoinListener() {
-  gJoinListenerArmed = 1;
+  Vorlix__SteamListener__GameJoinRequested::instance().arm();
 }
 
 bool vorlix_joinListenerArmed() {
-  return gJoinListenerArmed != 0;
+  return Vorlix__SteamListener__GameJoinRequested::instance().armed();
 }
 
 bool vorlix_hasJoinRequest() {
-  return gJoinRequestPending != 0;
+  return Vorlix__SteamListener__GameJoinRequested::instance().pending();
+}
+
+bool vorlix_joinRequestIsNewGame() {
+  auto& listener = Vorlix__SteamListener__GameJoinRequested::instance();
+  return listener.pending() && listener.invitation().newGame != 0;
 }
 
 void vorlix_clearJoinRequest() {
-  gJoinRequestPending = 0;
+  Vorlix__SteamListener__GameJoinRequested::instance().clear();
+}
+
+std::string vorlix_getJoinRequestPassword() {
+  return Vorlix__SteamListener__GameJoinRequested::instance().invitation().password;
+}
+
+bool vorlix_connectToInvitedServer() {
+  VORLIX_ASSERT(g_pClient);
+  return g_pClient->connectToServer(Vorlix__SteamListener__GameJoinRequested::instance().invitation().serverId);
+}
+
+bool vorlix_joinRequestIsForOtherServer() {
+  auto& listener = Vorlix__SteamListener__GameJoinRequested::instance();
+  const CSteamID invited = listener.invitation().serverId;
+  if (g_pClient && StoreIdIsValid(invited) && StoreIdIsValid(g_pClient->serverId()) &&
+      invited == g_pClient->serverId()) {
+    listener.clear();
+    listener.arm();
+    return false;
+  }
+  return true;
 }
 
 void vorlix_resetJoinRequestForTests() {
-  gJoinRequestPending = 0;
-  gJoinListenerArmed = 0;
+  auto& listener = Vorlix__SteamListener__GameJoinRequested::instance();
+  listener.clear();
+  listener.disarm();
 }
 
 uint64_t vorlix_getPlayerStoreId(int32_t sessionId) {

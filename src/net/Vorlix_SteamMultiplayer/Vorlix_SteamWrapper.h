@@ -48,18 +48,27 @@ bool vorlix_isConnected();
 int vorlix_takeNewPlayer();
 int vorlix_takeNewServerPlayer();
 
-// A store name (UTF-8) in the game's code page, at most 20 bytes: the characters the code page has (those
-// up to U+00FF) kept, every other character and every malformed byte left out.
+// A store name (UTF-8) in the game's code page of the configured language, at most 20 bytes: what the code
+// page cannot hold is transliterated or left out (Vorlix_SteamInvitation.h).
 std::string vorlix_toGameCodePage(const char* utf8);
-// The logged-on user's persona name, in the game's code page (at most 19 characters) when converted is set,
-// else as the platform gives it (at most 19 bytes); empty when nobody is logged on.
+// The logged-on user's persona name, in the game's code page (at most 19 characters; the user's store id
+// in decimal when nothing of it converts) when converted is set, else as the platform gives it (at most 19
+// bytes); empty when nobody is logged on. Filled once for each logged-on user.
 std::string vorlix_getPlayerName(bool converted);
 // The pending invitation to a game: whether one is pending, and the listener that takes the next one
 // (armed) or ignores it. Clearing forgets the pending one and leaves the listener as it is.
 void vorlix_armJoinListener();
 bool vorlix_joinListenerArmed();
 bool vorlix_hasJoinRequest();
+bool vorlix_joinRequestIsNewGame();
 void vorlix_clearJoinRequest();
+// The pending invitation's password (plain text to compare, never a file's name).
+std::string vorlix_getJoinRequestPassword();
+// Connects the current client to the invited server.
+bool vorlix_connectToInvitedServer();
+// False, the invitation dropped and the listener re-armed, when it is for the server the current client
+// is on; true in every other case.
+bool vorlix_joinRequestIsForOtherServer();
 // Neither pending nor armed. Tests only.
 void vorlix_resetJoinRequestForTests();
 // The store platform's 64-bit id of session player 1..8; 0 while no store client knows the seat.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +29,50 @@ std::vector<uint8_t> U64Field(uint64_t v) {
   return f;
 }
 }  // namespace
+
+void StorePutText(std::vector<uint8_t>& out, const std::string& text) {
+  const size_t n = std::min<size_t>(text.size(), 255);
+  out.push_back(static_cast<uint8_t>(n));
+  out.insert(out.end(), text.begin(), text.begin() + static_cast<long>(n));
+}
+
+bool StoreTakeText(const uint8_t*& at, const uint8_t* end, std::string& text) {
+  if (at >= end || static_cast<size_t>(end - at) < 1u + at[0]) return false;
+  text.assign(reinterpret_cast<const char*>(at + 1), at[0]);
+  at += 1 + at[0];
+  return true;
+}
+
+std::vector<uint8_t> StoreStatsFields(const std::vector<StoreStatEntry>& entries) {
+  std::vector<uint8_t> fields;
+  const size_t n = std::min<size_t>(entries.size(), 255);
+  fields.push_back(static_cast<uint8_t>(n));
+  for (size_t i = 0; i < n; ++i) {
+    fields.push_back(entries[i].kind);
+    StorePutText(fields, entries[i].name);
+    uint8_t value[4];
+    StorePutU32(value, static_cast<uint32_t>(entries[i].value));
+    fields.insert(fields.end(), value, value + 4);
+  }
+  return fields;
+}
+
+bool StoreStatsTake(const uint8_t* at, size_t count, std::vector<StoreStatEntry>& entries) {
+  entries.clear();
+  const uint8_t* end = at + count;
+  if (count < 1) return false;
+  const size_t n = *at++;
+  for (size_t i = 0; i < n; ++i) {
+    StoreStatEntry entry;
+    if (at >= end) return false;
+    entry.kind = *at++;
+    if (entry.kind > 1 || !StoreTakeText(at, end, entry.name) || end - at < 4) return false;
+    entry.value = static_cast<int32_t>(StoreGetU32(at));
+    at += 4;
+    entries.push_back(entry);
+  }
+  return at == end;
+}
 
 void StoreFrameAppend(std::vector<uint8_t>& out, uint8_t kind, const std::vector<uint8_t>& fields) {
   const size_t at = out.size();
@@ -247,6 +292,76 @@ void LoopbackStorePlatform::HandleFrame(int side, const std::vector<uint8_t>& bo
       if (n != 9) break;
       Post({ValidateAuthTicketResponse_t, StoreGetU64(f), f[8]}, true);
       return;
+    case STORE_FRAME_JOIN_REQUESTED: {
+      if (side != kUser || n < 9) break;
+      StoreEvent event{GameRichPresenceJoinRequested_t, StoreGetU64(f), 0};
+      const uint8_t* at = f + 8;
+      if (!StoreTakeText(at, f + n, event.text) || at != f + n) break;
+      Post(event, false);
+      return;
+    }
+    case STORE_FRAME_LIST: {
+      if (side != kUser || n < 5) break;
+      const uint32_t handle = StoreGetU32(f);
+      const uint8_t* at = f + 5;
+      const uint8_t* end = f + n;
+      std::vector<StoreServerItem> items;
+      bool good = true;
+      for (size_t i = 0; good && i < f[4]; ++i) {
+        StoreServerItem item;
+        std::string name, tags;
+        good = end - at >= 17;
+        if (!good) break;
+        item.steamId = StoreGetU64(at);
+        item.players = static_cast<int32_t>(StoreGetU32(at + 8));
+        item.maxPlayers = static_cast<int32_t>(StoreGetU32(at + 12));
+        item.password = at[16] ? 1 : 0;
+        at += 17;
+        good = StoreTakeText(at, end, name) && StoreTakeText(at, end, tags);
+        if (!good) break;
+        item.appId = STORE_LOOPBACK_APP_ID;
+        item.ip = INADDR_LOOPBACK;
+        item.connectionPort = port_;
+        item.queryPort = port_;
+        snprintf(item.gameDir, sizeof item.gameDir, "%s", "TEMRA");
+        snprintf(item.serverName, sizeof item.serverName, "%s", name.c_str());
+        snprintf(item.gameTags, sizeof item.gameTags, "%s", tags.c_str());
+        items.push_back(item);
+      }
+      if (!good || at != end) break;
+      auto request = lists_.find(handle);
+      if (request == lists_.end()) return;  // released meanwhile
+      request->second.items = std::move(items);
+      request->second.answered = true;
+      return;
+    }
+    case STORE_FRAME_STATS: {
+      std::vector<StoreStatEntry> entries;
+      if (side != kUser || !StoreStatsTake(f, n, entries)) break;
+      stats_.clear();
+      achieved_.clear();
+      for (const StoreStatEntry& e : entries) {
+        if (e.kind == 0)
+          stats_[e.name] = e.value;
+        else
+          achieved_.insert(e.name);
+      }
+      Post({UserStatsReceived_t, 0, STORE_STATS_OK}, false);
+      return;
+    }
+    case STORE_FRAME_STATS_STORED: {
+      if (side != kUser || n != 1) break;
+      Post({UserStatsStored_t, 0, f[0]}, false);
+      if (f[0] == STORE_STATS_OK) {
+        for (const std::string& name : newlyAchieved_) {
+          StoreEvent event{UserAchievementStored_t, 0, 0};
+          event.text = name;
+          Post(event, false);
+        }
+        newlyAchieved_.clear();
+      }
+      return;
+    }
     default:
       break;
   }
@@ -265,6 +380,115 @@ void LoopbackStorePlatform::TellGone(int side) {
 void LoopbackStorePlatform::Poll() {
   ReadSide(kUser, 0);
   ReadSide(kServer, 0);
+  TellLists();
+}
+
+void LoopbackStorePlatform::TellLists() {
+  // The responses lock their own state and ask for details: they run without the platform's lock held.
+  std::vector<std::pair<uint32_t, StoreServerListResponse*>> answered;
+  std::vector<size_t> counts;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto& [handle, request] : lists_) {
+      if (!request.answered || !request.response) continue;
+      answered.emplace_back(handle, request.response);
+      counts.push_back(request.items.size());
+      request.response = nullptr;
+    }
+  }
+  for (size_t r = 0; r < answered.size(); ++r) {
+    const auto [handle, response] = answered[r];
+    const auto released = [&, handle = handle] {
+      std::lock_guard<std::recursive_mutex> guard(lock_);
+      return lists_.count(handle) == 0;
+    };
+    for (size_t i = 0; i < counts[r] && !released(); ++i) response->ServerResponded(handle, static_cast<int>(i));
+    if (!released()) response->RefreshComplete(handle, counts[r] ? 0 : 2);
+  }
+}
+
+uint32_t LoopbackStorePlatform::RequestServerList(StoreServerList which, uint32_t, const std::vector<StoreFilter>& filters,
+                                                  StoreServerListResponse* response) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (!sides_[kUser].loggedOn || !response) return 0;
+  const uint32_t handle = nextList_++;
+  std::vector<uint8_t> fields(4);
+  StorePutU32(fields.data(), handle);
+  fields.push_back(static_cast<uint8_t>(which));
+  fields.push_back(static_cast<uint8_t>(std::min<size_t>(filters.size(), 255)));
+  for (size_t i = 0; i < filters.size() && i < 255; ++i) {
+    StorePutText(fields, filters[i].key);
+    StorePutText(fields, filters[i].value);
+  }
+  if (!Write(kUser, STORE_FRAME_LIST_ASK, fields)) return 0;
+  lists_[handle].response = response;
+  return handle;
+}
+
+bool LoopbackStorePlatform::GetServerDetails(uint32_t request, int index, StoreServerItem* out) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  auto found = lists_.find(request);
+  if (found == lists_.end() || index < 0 || static_cast<size_t>(index) >= found->second.items.size()) return false;
+  *out = found->second.items[static_cast<size_t>(index)];
+  return true;
+}
+
+void LoopbackStorePlatform::ReleaseRequest(uint32_t request) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  lists_.erase(request);
+}
+
+bool LoopbackStorePlatform::RequestCurrentStats() {
+  return Write(kUser, STORE_FRAME_STATS_ASK, {});
+}
+
+bool LoopbackStorePlatform::GetStat(const char* name, int32_t* value) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  auto found = stats_.find(name);
+  *value = found == stats_.end() ? 0 : found->second;
+  return true;
+}
+
+bool LoopbackStorePlatform::SetStat(const char* name, int32_t value) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  stats_[name] = value;
+  return true;
+}
+
+bool LoopbackStorePlatform::GetAchievement(const char* name, bool* achieved) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  *achieved = achieved_.count(name) != 0;
+  return true;
+}
+
+bool LoopbackStorePlatform::SetAchievement(const char* name) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (achieved_.insert(name).second) newlyAchieved_.insert(name);
+  return true;
+}
+
+std::string LoopbackStorePlatform::GetAchievementDisplayAttribute(const char* name, const char* key) {
+  // The loopback store keeps no texts of its own: the store name stands for the display name.
+  return strcmp(key, "name") == 0 ? name : "";
+}
+
+bool LoopbackStorePlatform::IndicateAchievementProgress(const char* name, uint32_t current, uint32_t maximum) {
+  StoreEvent event{UserAchievementStored_t, 0, 0};
+  event.text = name;
+  event.current = current;
+  event.maximum = maximum;
+  Post(event, false);
+  return true;
+}
+
+bool LoopbackStorePlatform::StoreStats() {
+  std::vector<StoreStatEntry> entries;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (const auto& [name, value] : stats_) entries.push_back({0, name, value});
+    for (const std::string& name : achieved_) entries.push_back({1, name, 1});
+  }
+  return Write(kUser, STORE_FRAME_STATS, StoreStatsFields(entries));
 }
 
 uint32_t LoopbackStorePlatform::GetAuthSessionTicket(uint8_t* area, uint32_t room, uint32_t* length) {
@@ -293,11 +517,26 @@ void LoopbackStorePlatform::CancelAuthTicket(uint32_t handle) {
 
 void LoopbackStorePlatform::SetRichPresence(const char* key, const char* value) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  presence_[key] = value ? value : "";
+  std::string& known = presence_[key];
+  const std::string now = value ? value : "";
+  if (known == now && !now.empty()) return;
+  known = now;
+  // Friends read the presence from the service.
+  std::vector<uint8_t> fields;
+  StorePutText(fields, key);
+  StorePutText(fields, now);
+  if (sides_[kUser].loggedOn) Write(kUser, STORE_FRAME_PRESENCE, fields);
 }
 
 void LoopbackStorePlatform::ClearRichPresence() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  for (auto& [key, value] : presence_) {
+    value.clear();
+    std::vector<uint8_t> fields;
+    StorePutText(fields, key);
+    StorePutText(fields, "");
+    if (sides_[kUser].loggedOn) Write(kUser, STORE_FRAME_PRESENCE, fields);
+  }
   presence_.clear();
 }
 

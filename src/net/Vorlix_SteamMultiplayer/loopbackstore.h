@@ -37,7 +37,35 @@ enum StoreFrameKind : uint8_t {
   STORE_FRAME_AUTH_END = 13,       // c->s: u64 user
   STORE_FRAME_DETAIL = 14,         // c->s (game server): key, 0, value
   STORE_FRAME_GONE = 15,           // s->c: u64 id of a remote that left the service
+  STORE_FRAME_PRESENCE = 16,       // c->s (user): text key, text value
+  STORE_FRAME_JOIN_REQUESTED = 17, // s->c: u64 friend, text connect
+  STORE_FRAME_LIST_ASK = 18,       // c->s (user): u32 handle, u8 list, u8 n, n x (text key, text value)
+  STORE_FRAME_LIST = 19,           // s->c: u32 handle, u8 n, n x (u64 id, i32 players, i32 maximum,
+                                   //       u8 password, text name, text tags)
+  STORE_FRAME_STATS_ASK = 20,      // c->s (user): nothing
+  STORE_FRAME_STATS = 21,          // s->c and c->s (user, to store them): the stats (below)
+  STORE_FRAME_STATS_STORED = 22,   // s->c: u8 result (1 OK)
+  STORE_FRAME_QUERY = 23,          // c->s (not logged on, then closed): u8 what, text a, text b
+  STORE_FRAME_ANSWER = 24,         // s->c: the answer's text
 };
+// Stats: u8 n, n x (u8 kind: 0 counter, 1 achievement; text name; i32 value).
+// Queries of the service's own tool: the server lists, a user's stats, a join request.
+enum StoreQuery : uint8_t { STORE_QUERY_SERVERS = 1, STORE_QUERY_STATS = 2, STORE_QUERY_INVITE = 3 };
+// The application id of the game on the loopback store.
+constexpr uint32_t STORE_LOOPBACK_APP_ID = 1;
+constexpr size_t STORE_LIST_LARGEST = 255;
+
+// A text field: u8 length (at most 255), then its bytes.
+void StorePutText(std::vector<uint8_t>& out, const std::string& text);
+// False when the field runs past the end.
+bool StoreTakeText(const uint8_t*& at, const uint8_t* end, std::string& text);
+struct StoreStatEntry {
+  uint8_t kind = 0;
+  std::string name;
+  int32_t value = 0;
+};
+std::vector<uint8_t> StoreStatsFields(const std::vector<StoreStatEntry>& entries);
+bool StoreStatsTake(const uint8_t* at, size_t count, std::vector<StoreStatEntry>& entries);
 constexpr uint32_t STORE_FRAME_LARGEST = 1 << 17;
 constexpr uint32_t STORE_TICKET_SIZE = 32;
 
@@ -67,6 +95,20 @@ class LoopbackStorePlatform : public StorePlatform {
   void SetRichPresence(const char* key, const char* value) override;
   void ClearRichPresence() override;
   std::string GetPersonaName() override;
+  uint32_t GetAppID() override { return STORE_LOOPBACK_APP_ID; }
+  uint32_t RequestServerList(StoreServerList which, uint32_t app, const std::vector<StoreFilter>& filters,
+                             StoreServerListResponse* response) override;
+  bool GetServerDetails(uint32_t request, int index, StoreServerItem* out) override;
+  void ReleaseRequest(uint32_t request) override;
+  bool HasUserStats() override { return true; }
+  bool RequestCurrentStats() override;
+  bool GetStat(const char* name, int32_t* value) override;
+  bool SetStat(const char* name, int32_t value) override;
+  bool GetAchievement(const char* name, bool* achieved) override;
+  bool SetAchievement(const char* name) override;
+  std::string GetAchievementDisplayAttribute(const char* name, const char* key) override;
+  bool IndicateAchievementProgress(const char* name, uint32_t current, uint32_t maximum) override;
+  bool StoreStats() override;
   bool SendP2PPacket(StoreNet net, CSteamID to, const uint8_t* bytes, uint32_t count, bool reliable) override;
   bool IsP2PPacketAvailable(StoreNet net, uint32_t* size) override;
   bool ReadP2PPacket(StoreNet net, uint8_t* destination, uint32_t room, uint32_t* size,
@@ -130,6 +172,18 @@ class LoopbackStorePlatform : public StorePlatform {
   std::vector<uint8_t> ticket_;
   std::map<std::string, std::string> presence_;
   std::map<std::string, std::string> details_;
+  struct ListRequest {
+    StoreServerListResponse* response = nullptr;
+    std::vector<StoreServerItem> items;
+    bool answered = false;
+  };
+  // Lists answered by the service are told to their response objects in the next Poll, outside the lock.
+  void TellLists();
+  uint32_t nextList_ = 1;
+  std::map<uint32_t, ListRequest> lists_;
+  std::map<std::string, int32_t> stats_;
+  std::set<std::string> achieved_;
+  std::set<std::string> newlyAchieved_;
 };
 
 // The loopback platform the environment asks for (ARDENT_STORE=127.0.0.1:PORT, ARDENT_STORE_USER=NAME,

@@ -55,14 +55,61 @@ enum StoreCallback : int {
   P2PSessionConnectFail_t,
   GSPolicyResponse_t,
   ValidateAuthTicketResponse_t,
+  GameRichPresenceJoinRequested_t,
+  UserStatsReceived_t,
+  UserStatsStored_t,
+  UserAchievementStored_t,
 };
 // Results: 0 is OK for a ticket's verdict and for BeginAuthSession.
 constexpr int STORE_RESULT_OK = 0;
 
 struct StoreEvent {
-  StoreCallback type;
+  StoreEvent() = default;
+  StoreEvent(StoreCallback what, CSteamID who, int value) : type(what), id(who), result(value) {}
+  StoreCallback type = SteamServersConnected_t;
   CSteamID id = 0;  // the remote (P2P, ticket verdict)
-  int result = 0;   // connect failure's result, P2P error byte, ticket verdict, overlay active
+  int result = 0;   // connect failure's result, P2P error byte, ticket verdict, overlay active, stats result
+  std::string text;  // a join request's connect text, a stored achievement's name
+  uint32_t current = 0, maximum = 0;  // a stored achievement's progress (maximum 0: unlocked)
+};
+// Results of the statistics callbacks.
+constexpr int STORE_STATS_OK = 1;
+constexpr int STORE_STATS_INVALID = 8;
+
+// The three server lists and what the platform knows of one listed game server.
+enum StoreServerList : int { STORE_LIST_INTERNET = 0, STORE_LIST_LAN = 1, STORE_LIST_FRIENDS = 2 };
+struct StoreServerItem {
+  uint16_t connectionPort = 0;
+  uint16_t queryPort = 0;
+  uint32_t ip = 0;
+  int32_t ping = 0;
+  uint8_t hadSuccessfulResponse = 0;
+  uint8_t doNotRefresh = 0;
+  char gameDir[32] = {};
+  char map[32] = {};
+  char gameDescription[64] = {};
+  uint32_t appId = 0;
+  int32_t players = 0;
+  int32_t maxPlayers = 0;
+  int32_t botPlayers = 0;
+  uint8_t password = 0;
+  uint8_t secure = 0;
+  uint32_t timeLastPlayed = 0;
+  int32_t serverVersion = 0;
+  char serverName[64] = {};
+  char gameTags[128] = {};
+  CSteamID steamId = 0;
+};
+struct StoreFilter {
+  std::string key, value;
+};
+// Answers to a server-list request, run inside RunCallbacks. Response: 0 listed, 1 failed, 2 none found.
+class StoreServerListResponse {
+ public:
+  virtual ~StoreServerListResponse() = default;
+  virtual void ServerResponded(uint32_t request, int index) = 0;
+  virtual void ServerFailedToRespond(uint32_t request, int index) = 0;
+  virtual void RefreshComplete(uint32_t request, int response) = 0;
 };
 
 class StoreListener {
@@ -129,6 +176,28 @@ class StorePlatform {
   virtual int BeginAuthSession(const uint8_t* ticket, uint32_t length, CSteamID user) = 0;
   virtual void EndAuthSession(CSteamID user) = 0;
   virtual void SendUserDisconnect(CSteamID user) = 0;
+
+  // The application's id; 0 without a platform.
+  virtual uint32_t GetAppID() { return 0; }
+  // Server lists: a request's handle (0: none made; nothing will answer), its entries' details once they
+  // were announced, and its release (no answer comes after it).
+  virtual uint32_t RequestServerList(StoreServerList, uint32_t, const std::vector<StoreFilter>&,
+                                     StoreServerListResponse*) {
+    return 0;
+  }
+  virtual bool GetServerDetails(uint32_t, int, StoreServerItem*) { return false; }
+  virtual void ReleaseRequest(uint32_t) {}
+
+  // User statistics: none without a platform. Counters are 32-bit integers; achievements are flags.
+  virtual bool HasUserStats() { return false; }
+  virtual bool RequestCurrentStats() { return false; }
+  virtual bool GetStat(const char*, int32_t*) { return false; }
+  virtual bool SetStat(const char*, int32_t) { return false; }
+  virtual bool GetAchievement(const char*, bool*) { return false; }
+  virtual bool SetAchievement(const char*) { return false; }
+  virtual std::string GetAchievementDisplayAttribute(const char*, const char*) { return ""; }
+  virtual bool IndicateAchievementProgress(const char*, uint32_t, uint32_t) { return false; }
+  virtual bool StoreStats() { return false; }
 
   // Callback registration (side: the game server's callbacks or the user's).
   void Register(StoreListener* listener, bool gameServer);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -248,6 +250,27 @@ bool StoreService::Handle(Connection& c, const std::vector<uint8_t>& body) {
   const uint8_t kind = body[0];
   const uint8_t* f = body.data() + 1;
   const size_t n = body.size() - 1;
+  if (c.kind == 0 && kind == STORE_FRAME_QUERY) {
+    // The service's own tool: one question, its answer, and the connection is closed.
+    const uint8_t* at = f;
+    std::string a, b;
+    if (n < 1 || (++at, !StoreTakeText(at, f + n, a)) || !StoreTakeText(at, f + n, b) || at != f + n) {
+      Close(c, "malformed query");
+      return false;
+    }
+    std::string answer;
+    if (f[0] == STORE_QUERY_SERVERS)
+      answer = ServerLists(a);
+    else if (f[0] == STORE_QUERY_STATS)
+      answer = Stats(a);
+    else if (f[0] == STORE_QUERY_INVITE)
+      answer = Invite(a, b);
+    else
+      answer = "unknown query\n";
+    Send(c, STORE_FRAME_ANSWER, std::vector<uint8_t>(answer.begin(), answer.end()));
+    Close(c, nullptr);
+    return false;
+  }
   if (c.kind == 0 && kind != STORE_FRAME_LOGON_USER && kind != STORE_FRAME_LOGON_SERVER) {
     Close(c, "spoke before logging on");
     return false;
@@ -343,6 +366,53 @@ bool StoreService::Handle(Connection& c, const std::vector<uint8_t>& body) {
     case STORE_FRAME_AUTH_END:
       if (c.kind != kServerKind || n != 8) break;
       return true;
+    case STORE_FRAME_PRESENCE: {
+      if (c.kind != kUserKind) break;
+      const uint8_t* at = f;
+      std::string key, value;
+      if (!StoreTakeText(at, f + n, key) || !StoreTakeText(at, f + n, value) || at != f + n) break;
+      if (value.empty())
+        c.presence.erase(key);
+      else
+        c.presence[key] = value;
+      return true;
+    }
+    case STORE_FRAME_LIST_ASK: {
+      if (c.kind != kUserKind || n < 6 || f[4] > STORE_LIST_FRIENDS) break;
+      const uint8_t* at = f + 6;
+      std::map<std::string, std::string> filters;
+      bool good = true;
+      for (size_t i = 0; good && i < f[5]; ++i) {
+        std::string key, value;
+        good = StoreTakeText(at, f + n, key) && StoreTakeText(at, f + n, value);
+        filters[key] = value;
+      }
+      if (!good || at != f + n) break;
+      Send(c, STORE_FRAME_LIST, ListFields(StoreGetU32(f), ListFor(f[4], c.name, filters)));
+      return c.fd >= 0;
+    }
+    case STORE_FRAME_STATS_ASK: {
+      if (c.kind != kUserKind || n != 0) break;
+      std::vector<StoreStatEntry> entries;
+      for (const auto& [name, value] : stats_[c.name]) entries.push_back({0, name, value});
+      for (const std::string& name : achievements_[c.name]) entries.push_back({1, name, 1});
+      Send(c, STORE_FRAME_STATS, StoreStatsFields(entries));
+      return c.fd >= 0;
+    }
+    case STORE_FRAME_STATS: {
+      std::vector<StoreStatEntry> entries;
+      if (c.kind != kUserKind || !StoreStatsTake(f, n, entries)) break;
+      auto& counters = stats_[c.name];
+      auto& achieved = achievements_[c.name];
+      for (const StoreStatEntry& e : entries) {
+        if (e.kind == 0)
+          counters[e.name] = e.value;
+        else
+          achieved.insert(e.name);  // an achievement is never taken back
+      }
+      Send(c, STORE_FRAME_STATS_STORED, {STORE_STATS_OK});
+      return c.fd >= 0;
+    }
     case STORE_FRAME_DETAIL: {
       if (c.kind != kServerKind) break;
       const auto zero = std::find(f, f + n, 0);
@@ -380,6 +450,112 @@ std::map<std::string, std::string> StoreService::Details(CSteamID server) {
   for (const Connection& c : connections_)
     if (c.fd >= 0 && c.id == server) return c.details;
   return {};
+}
+
+std::vector<StoreService::Listed> StoreService::ListFor(int list, const std::string& asker,
+                                                       const std::map<std::string, std::string>& filters) {
+  std::vector<Listed> out;
+  const CSteamID askerId = UserId(asker);
+  for (const Connection& c : connections_) {
+    if (c.fd < 0 || c.kind != kServerKind || out.size() >= STORE_LIST_LARGEST) continue;
+    bool passes = true;
+    for (const auto& [key, value] : filters) {
+      auto found = c.details.find(key);
+      passes = passes && found != c.details.end() && found->second == value;
+    }
+    if (!passes) continue;
+    if (list == STORE_LIST_FRIENDS) {
+      // Every user of the service is a friend of every other: the friends list holds the games hosted by
+      // another user (the host's id follows character 250 in the tags).
+      auto tags = c.details.find("tags");
+      const size_t cut = tags == c.details.end() ? std::string::npos : tags->second.find('\xFA');
+      const CSteamID host = cut == std::string::npos ? 0 : strtoull(tags->second.c_str() + cut + 1, nullptr, 10);
+      if (!askerId || !host || host == askerId) continue;
+    }
+    out.push_back({c.id, &c});
+  }
+  return out;
+}
+
+std::vector<uint8_t> StoreService::ListFields(uint32_t handle, const std::vector<Listed>& servers) {
+  std::vector<uint8_t> fields(4);
+  StorePutU32(fields.data(), handle);
+  fields.push_back(static_cast<uint8_t>(servers.size()));
+  for (const Listed& s : servers) {
+    const auto& d = s.server->details;
+    const auto detail = [&](const char* key) {
+      auto found = d.find(key);
+      return found == d.end() ? std::string() : found->second;
+    };
+    uint8_t numbers[16];
+    StorePutU64(numbers, s.id);
+    StorePutU32(numbers + 8, static_cast<uint32_t>(strtol(detail("players").c_str(), nullptr, 10)));
+    StorePutU32(numbers + 12, static_cast<uint32_t>(strtol(detail("maxplayers").c_str(), nullptr, 10)));
+    fields.insert(fields.end(), numbers, numbers + 16);
+    fields.push_back(detail("password") == "1" ? 1 : 0);
+    StorePutText(fields, detail("name"));
+    StorePutText(fields, detail("tags"));
+  }
+  return fields;
+}
+
+std::string StoreService::ServerLists(const std::string& asker) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  static const std::pair<int, const char*> kLists[] = {
+      {STORE_LIST_LAN, "lan"}, {STORE_LIST_FRIENDS, "friends"}, {STORE_LIST_INTERNET, "internet"}};
+  std::string out;
+  for (const auto& [list, label] : kLists) {
+    const std::map<std::string, std::string> filters =
+        list == STORE_LIST_LAN ? std::map<std::string, std::string>() : std::map<std::string, std::string>{{"gamedir", "TEMRA"}};
+    for (const Listed& s : ListFor(list, asker, filters)) {
+      const auto& d = s.server->details;
+      const auto detail = [&](const char* key) {
+        auto found = d.find(key);
+        return found == d.end() ? std::string() : found->second;
+      };
+      std::string tags = detail("tags");
+      for (char& ch : tags)
+        if (ch == '\xFA') ch = '|';
+      std::string name = detail("name");
+      for (char& ch : name)
+        if (ch == '\xFA') ch = '|';
+      char line[512];
+      snprintf(line, sizeof line, "%s server=%u name=%s players=%s/%s tags=%s password=%s\n", label,
+               static_cast<unsigned>(s.id & 0xFFFFFFFFu), name.c_str(), detail("players").c_str(),
+               detail("maxplayers").c_str(), tags.c_str(), detail("password") == "1" ? "1" : "0");
+      out += line;
+    }
+  }
+  return out.empty() ? "no servers\n" : out;
+}
+
+std::string StoreService::Stats(const std::string& user) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::string out;
+  for (const auto& [name, value] : stats_[user]) out += name + "=" + std::to_string(value) + "\n";
+  for (const std::string& name : achievements_[user]) out += "achievement=" + name + "\n";
+  return out.empty() ? "no stats\n" : out;
+}
+
+std::string StoreService::Invite(const std::string& from, const std::string& to) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  const Connection* host = nullptr;
+  Connection* guest = nullptr;
+  for (Connection& c : connections_) {
+    if (c.fd < 0 || c.kind != kUserKind) continue;
+    if (c.name == from) host = &c;
+    if (c.name == to) guest = &c;
+  }
+  if (!host) return "no user " + from + " is logged on\n";
+  if (!guest) return "no user " + to + " is logged on\n";
+  if (host == guest) return "a user cannot join their own game\n";
+  auto connect = host->presence.find("connect");
+  if (connect == host->presence.end() || connect->second.empty()) return from + " hosts no game\n";
+  std::vector<uint8_t> fields = U64Field(host->id);
+  StorePutText(fields, connect->second);
+  Send(*guest, STORE_FRAME_JOIN_REQUESTED, fields);
+  vorlix_logMessage(kLog, "[STORE] %s asked to join %s's game.\n", to.c_str(), from.c_str());
+  return to + " joins " + from + "'s game\n";
 }
 
 void StoreService::ReadInjectFile() {
@@ -434,6 +610,37 @@ void StoreService::ReadInjectFile() {
       ++it;
     }
   }
+}
+
+std::string StoreServiceQuery(uint16_t port, uint8_t what, const std::string& a, const std::string& b) {
+  const int fd = StoreConnectLoopback(port);
+  if (fd < 0) return "the store service on 127.0.0.1:" + std::to_string(port) + " does not answer\n";
+  std::vector<uint8_t> fields{what};
+  StorePutText(fields, a);
+  StorePutText(fields, b);
+  std::vector<uint8_t> frame;
+  StoreFrameAppend(frame, STORE_FRAME_QUERY, fields);
+  std::vector<uint8_t> stream;
+  std::string answer = "the store service closed the connection without an answer\n";
+  if (StoreWriteAll(fd, frame)) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      pollfd p{fd, POLLIN, 0};
+      poll(&p, 1, 100);
+      uint8_t buffer[4096];
+      const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+      if (got == 0) break;
+      if (got > 0) stream.insert(stream.end(), buffer, buffer + got);
+      std::vector<std::vector<uint8_t>> bodies;
+      if (!StoreFrameTake(stream, bodies)) break;
+      if (!bodies.empty() && bodies[0][0] == STORE_FRAME_ANSWER) {
+        answer.assign(bodies[0].begin() + 1, bodies[0].end());
+        break;
+      }
+    }
+  }
+  close(fd);
+  return answer;
 }
 
 std::string StoreSelfTest() {

@@ -56,6 +56,14 @@ class StoreService {
   CSteamID UserId(const std::string& name);
   // What a game server advertises (key → value), by its id.
   std::map<std::string, std::string> Details(CSteamID server);
+  // The lists the service would answer a user (empty: a stranger, who has no friends): one line a server,
+  // "LIST server=N name=NAME players=P/M tags=TAGS password=0|1", LIST lan, friends or internet.
+  std::string ServerLists(const std::string& asker);
+  // A user's counters and achievements, one "name=value" or "achievement=NAME" line each.
+  std::string Stats(const std::string& user);
+  // The platform's join request: the user TO hears FROM's "connect" presence, as when TO joins FROM's game
+  // from the friends list. The answer line says what happened.
+  std::string Invite(const std::string& from, const std::string& to);
 
  private:
   struct Connection {
@@ -66,7 +74,15 @@ class StoreService {
     std::string name;
     std::set<CSteamID> talkedWith;
     std::map<std::string, std::string> details;
+    std::map<std::string, std::string> presence;
   };
+  struct Listed {
+    CSteamID id;
+    const Connection* server;
+  };
+  // The game servers of a list for the asker (a user's name; empty: a stranger) that pass the filters.
+  std::vector<Listed> ListFor(int list, const std::string& asker, const std::map<std::string, std::string>& filters);
+  std::vector<uint8_t> ListFields(uint32_t handle, const std::vector<Listed>& servers);
   struct Ticket {
     std::array<uint8_t, 32> digest;
     CSteamID user;
@@ -99,7 +115,14 @@ class StoreService {
   std::string injectPath_;
   long injectOffset_ = 0;
   std::vector<std::pair<std::string, std::string>> injectWaiting_;
+  // Each user's counters and achievements, by name, for the service's run.
+  std::map<std::string, std::map<std::string, int32_t>> stats_;
+  std::map<std::string, std::set<std::string>> achievements_;
 };
+
+// Asks the service on 127.0.0.1:port one question of its tool (STORE_QUERY_...); its answer, or a line
+// saying that the service did not answer.
+std::string StoreServiceQuery(uint16_t port, uint8_t what, const std::string& a, const std::string& b);
 
 // Runs a host and a guest client against a service of its own; the line it prints
 // ("host=0 guest=1 a->b=ok b->a=ok" when all went well).
