@@ -353,6 +353,35 @@ TEST_F(AITactics, MeleeTargetsGoByTurnsThenScoreThenTheWoundedThenTheSlot) {
   }
 }
 
+TEST_F(AITactics, AStackNeverStrikesFromAHexAnotherStackHolds) {
+  // The stack stands next to a weak enemy whose own neighbour is the prize: the weak one's hex is marked
+  // reachable (the stack could strike it) and costs nothing, yet it is no place to strike the prize from.
+  // Taking it would have the strike refused and the stack's turn lost.
+  game->setup.difficulty = 2;
+  type_battle_stack& stack = Place(0, 0, 20, kRow + 4, 500, 0, 10, 6);
+  type_battle_stack& weak = Place(1, 0, 21, kRow + 5, 1);
+  type_battle_stack& prize = Place(1, 1, 22, kRow + 6, 40);
+  Activate(stack);
+  type_AI_battle_view view(*manager, 0);
+  search.MarkReachableHexes(&stack, 0, 127, false, 127);
+  ASSERT_TRUE(manager->hexes[weak.hex].reachable) << "the weak one can be struck where it stands";
+  type_AI_danger_map danger{};
+  for (type_battle_stack* target : {&weak, &prize}) {
+    SCOPED_TRACE(target == &weak ? "the weak one" : "the prize");
+    type_AI_attack_planner planner(stack, *target, danger, view);
+    ASSERT_TRUE(planner.FindBestHex());
+    const type_battle_stack* there = manager->hexes[planner.bestHex].GetStack();
+    EXPECT_TRUE(!there || there == &stack) << "hex " << planner.bestHex;
+    EXPECT_TRUE(AreHexesAdjacent(planner.bestHex, target->hex));
+  }
+  gRandom.ScriptForTests(std::vector<int>(40, 25));
+  ASSERT_EQ(Act(stack), BATTLE_ACTION_MELEE);
+  EXPECT_EQ(manager->actionParameters[1], prize.hex);
+  const int standing = manager->actionParameters[0];
+  ASSERT_TRUE(IsHexOnField(standing));
+  EXPECT_FALSE(manager->hexes[standing].GetStack()) << "hex " << standing;
+}
+
 TEST_F(AITactics, AFarTargetIsApproachedWithinTheStacksSpeed) {
   type_battle_stack& stack = Place(0, 0, 20, kRow + 1, 10, 0, 10, 3);
   Place(1, 0, 21, kRow + 15, 10, 0, 10, 3);
