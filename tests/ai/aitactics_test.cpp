@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -559,21 +561,26 @@ class AITacticsBattles : public BattleFieldTest {
   }
 
   // Fights the set-up from the seed to its end; the actions in order.
-  std::vector<std::string> Fight(const std::string& setup, uint32_t seed, int difficulty) {
+  // `beforeOpen` may change the prepared battle before its first turn.
+  std::vector<std::string> Fight(const std::string& setup, uint32_t seed, int difficulty,
+                                 const std::function<void()>& beforeOpen = nullptr) {
     gRandom.Seed(seed);
     if (!PrepareBattleSetup(setup, BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) return {"no set-up"};
     game->setup.difficulty = static_cast<uint8_t>(difficulty);
+    if (beforeOpen) beforeOpen();
     manager->Open(0);
     std::vector<std::string> actions;
     for (int i = 0; i < 3000 && manager->winner == BATTLE_NO_WINNER_YET; ++i) {
       const int done = manager->actionsDone;
       EventMessage msg{};
-      if (manager->ProcessMessage(msg) == 2) break;
+      const int answer = manager->ProcessMessage(msg);
+      // The action that ends the battle is an action too.
       if (manager->actionsDone != done) {
         actions.push_back(std::string(BattleActionName(manager->lastAction[0])) + " " +
                           std::to_string(manager->lastAction[1]) + " " +
                           std::to_string(manager->lastAction[2]));
       }
+      if (answer == 2) break;
     }
     actions.push_back("winner " + std::to_string(manager->winner));
     manager->Close();
@@ -591,6 +598,60 @@ TEST_F(AITacticsBattles, TwoComputerSidesFightToAWinnerAndOneSeedGivesTheSameAct
       EXPECT_EQ(Fight(setup, 77, difficulty), first);
     }
   }
+}
+
+// The questions a person's seat was asked, answered yes.
+std::vector<int>* gAsked = nullptr;
+bool AnswerYes(int row, const char*, bool, int) {
+  if (gAsked) gAsked->push_back(row);
+  return true;
+}
+
+TEST_F(AITacticsBattles, AnExperiencedAttackerFacingAHostLeavesUnlessTheDifficultyIsTooLow) {
+  // Four of the weakest (worth 4 x the kind's 100 x 1.2 for a stack still to act) against forty (40 x 240 x
+  // 1.2, a tenth more as the enemy's): a share of 480 / 13,152 = 0.036, under the threshold of an attacker
+  // without artifacts at every difficulty (0.16 - 0.06 at the top, 0.085 at 3, 0.04 at 0); but difficulty
+  // 0 never leaves.
+  struct Case {
+    int difficulty;
+    bool leaves;
+  };
+  for (const Case& c : {Case{4, true}, Case{3, true}, Case{0, false}}) {
+    SCOPED_TRACE("difficulty " + std::to_string(c.difficulty));
+    const std::vector<std::string> actions = Fight("retreat", 77, c.difficulty);
+    ASSERT_GE(actions.size(), 2u);
+    // The forty are quicker: they step forward before the four's first turn, which is their leaving.
+    const auto leaving = std::find(actions.begin(), actions.end(), "retreat -1 -1");
+    EXPECT_EQ(leaving != actions.end(), c.leaves) << ::testing::PrintToString(actions);
+    if (c.leaves) {
+      EXPECT_EQ(leaving + 2, actions.end()) << "leaving ends the battle";
+      EXPECT_EQ(std::count_if(actions.begin(), leaving, [](const std::string& a) { return a.rfind("move", 0) == 0; }),
+                leaving - actions.begin()) << "before any strike";
+    }
+    EXPECT_EQ(actions.back(), "winner 1");
+    EXPECT_EQ(manager->fled[0], c.leaves ? 1 : 0);
+    EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 20000) << "a retreat costs nothing";
+  }
+}
+
+TEST_F(AITacticsBattles, APersonsSeatInAutomaticCombatIsAskedAndSurrendersWhenItCanPay) {
+  // The same battle with the attacker a person's seat, and its four worth 2000 gold each: the offer costs
+  // half of 8000, the kingdom holds more than that and 2500, and the army is worth more still.
+  gCreatureTable[0].cost[RESOURCE_GOLD] = 2000;
+  std::vector<int> asked;
+  gAsked = &asked;
+  const CombatHooks savedHooks = gCombatHooks;
+  gCombatHooks.askQuestion = AnswerYes;
+  const std::vector<std::string> actions = Fight("retreat", 77, 4, [&] { manager->humanSeat[0] = 1; });
+  gCombatHooks = savedHooks;
+  gAsked = nullptr;
+  ASSERT_GE(actions.size(), 2u);
+  EXPECT_EQ(actions[actions.size() - 2], "surrender 4000 -1");
+  EXPECT_EQ(actions.back(), "winner 1");
+  EXPECT_EQ(asked, (std::vector<int>{414, 130})) << "leave at all, then the surrender offer";
+  EXPECT_EQ(manager->fled[2], 1);
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 16000);
+  EXPECT_EQ(game->players[1].resources[RESOURCE_GOLD], 4000);
 }
 
 }  // namespace

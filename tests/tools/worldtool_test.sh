@@ -911,6 +911,15 @@ for setup in duel seven wide4 tactics siege0; do
   out=$("$tool" battle $setup --net-pair --fight) || fail "$setup on two machines: $out"
   echo "$out" | grep -qx "peers agree: $actions actions" || fail "$setup: the pair agrees with the one machine's $actions: $out"
 done
+# An experienced attacker with four against forty leaves before its first strike at the top difficulty
+# (its share 0.083 of the strength under the threshold 0.1) and fights at difficulty 2 (threshold 0.07).
+out=$("$tool" battle retreat --fight --log --ai-spells) || fail "the retreat set-up fought"
+echo "$out" | grep -qx 'retreat u=0.1 share=0.0833333' || fail "the retreat test: $out"
+echo "$out" | grep -Eq '^[0-9]+ retreat -1 -1 -1$' || fail "a computer side's retreat: $out"
+echo "$out" | tail -1 | grep -q '^END winner=1 ' || fail "the defender holds the field: $out"
+out=$("$tool" battle retreat --fight --log --difficulty 2) || fail "the retreat set-up at difficulty 2"
+echo "$out" | grep -q ' retreat ' && fail "no retreat at difficulty 2: $out"
+echo "$out" | tail -1 | grep -q '^END winner=1 ' || fail "fought to the end at difficulty 2: $out"
 # The spell heroes' battle, their casts and summons included, is the same battle twice and on two machines.
 "$tool" battle spells --fight --log >"$dir/t1.txt" || fail "spells fought"
 "$tool" battle spells --fight --log >"$dir/t2.txt" || fail "spells fought again"
