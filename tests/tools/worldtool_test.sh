@@ -1023,6 +1023,17 @@ echo "$out" | grep -Eq '^worn [0-9]+=7$' || fail "the artifact worn: $out"
 echo "$out" | tail -1 | grep -Eq '^backpack=' || fail "the backpack: $out"
 "$tool" aiturn "$dir/e.sav" --player 1 >"$dir/t.txt" 2>/dev/null || fail "aiturn"
 grep -Eq '^visit [0-9]+ [0-9]+,[0-9]+,[01]$' "$dir/t.txt" || fail "the computer visits: $(cat "$dir/t.txt")"
+# The hero's last step of the day comes beside a guard at 58,37, which attacks it; the program's battle
+# simulator gives the fight to the hero. Over three days it goes on visiting and fighting, the same each run.
+grep -qx 'fight 58,37,0 hero=2 won=1' "$dir/t.txt" || fail "the computer fights: $(cat "$dir/t.txt")"
+"$tool" aiturn "$dir/e.sav" --player 1 --days 3 --out "$dir/e3.sav" >"$dir/t3.txt" 2>/dev/null || fail "aiturn --days"
+[ "$(grep -c '^end draws=' "$dir/t3.txt")" = 3 ] || fail "three turns: $(cat "$dir/t3.txt")"
+[ "$(grep -E '^day=' "$dir/t3.txt" | tr '\n' ' ')" = "day=2 day=3 " ] || fail "the days told: $(cat "$dir/t3.txt")"
+[ "$(grep -c '^fight ' "$dir/t3.txt")" -ge 2 ] || fail "fights on more than one day: $(cat "$dir/t3.txt")"
+"$tool" aiturn "$dir/e.sav" --player 1 --days 3 2>/dev/null | cmp -s - "$dir/t3.txt" || fail "one seed, the same three days"
+"$tool" dump "$dir/e3.sav" | grep -q '^date day=3 week=1 month=1$' || fail "saved on the third day"
+"$tool" aiturn "$dir/e.sav" --player 1 --days 0 >/dev/null 2>&1
+[ $? = 1 ] || fail "no days is a usage error"
 "$tool" aivalue "$dir/e.sav" --hero 2 >/dev/null 2>&1
 [ $? = 1 ] || fail "neither --at nor --kind is a usage error"
 "$tool" aivalue "$dir/e.sav" --hero 2 --kind 31 --at 1,1,0 >/dev/null 2>&1
