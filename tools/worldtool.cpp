@@ -99,11 +99,14 @@
 //                                     without the battlefield, the rule generator seeded with S (1):
 //                                     "winner=A|D", the survivors ("attacker=", "defender=" as
 //                                     kind:count lists), "fled=0|1" and "draws=N"; saved to F when given
-//   worldtool aiturn SAVE --player P [--seed S] [--out F]
+//   worldtool aiturn SAVE --player P [--seed S] [--days N] [--out F]
 //                                     plays one computer turn of player P headless, the rule generator
 //                                     seeded with S (1): "pass hero=H target=X,Y,L value=V", "step DIR
-//                                     X,Y,L movement=M", "visit KIND X,Y,L", "cast SPELL", "dig X,Y,L",
-//                                     "asleep hero=H", then "end draws=N"; saved to F when given
+//                                     X,Y,L movement=M", "visit KIND X,Y,L", "fight X,Y,L hero=H won=0|1"
+//                                     (by the program's battle simulator), "cast SPELL", "dig X,Y,L",
+//                                     "asleep hero=H", then "end draws=N"; with --days the player's turns
+//                                     of N days, "day=D" before each after the first, the other seats
+//                                     ending theirs at once; saved to F when given
 //   worldtool aidest SAVE --hero H [--budget B]
 //                                     the computer's destination candidates of hero H within B (1000)
 //                                     movement points: "X,Y,L value= cost= score= direct=" each, then
@@ -322,6 +325,7 @@
 #include "worldtool_scores.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
+#include "ai/aibattlehooks.h"
 #include "ai/aidestinations.h"
 #include "ai/aisimbattle.h"
 #include "ai/aicombattrace.h"
@@ -3852,7 +3856,29 @@ bool ParsePlayerStep(const std::vector<std::string>& args, const char* command, 
   return true;
 }
 
-int CommandAiTurn(const std::vector<std::string>& args) {
+// The program's battle simulator, each fight of a computer turn told: "fight X,Y,L hero=H won=0|1".
+bool (*gToolSimulateBattle)(type_hero*, type_army*, type_hero*, type_army*, type_town*, uint32_t) = nullptr;
+bool ToldBattle(type_hero* attacker, type_army* attackerArmy, type_hero* defender, type_army* defenderArmy,
+                type_town* town, uint32_t position) {
+  const int hero = attacker ? attacker->id : -1;
+  const bool won = gToolSimulateBattle(attacker, attackerArmy, defender, defenderArmy, town, position);
+  printf("fight %d,%d,%d hero=%d won=%d\n", PositionX(position), PositionY(position), PositionLevel(position), hero,
+         won ? 1 : 0);
+  return won;
+}
+
+int CommandAiTurn(const std::vector<std::string>& given) {
+  // --days N: the player's turns of N days, every other seat ending its turns at once in between.
+  std::vector<std::string> args = given;
+  long days = 1;
+  const auto daysFlag = std::find(args.begin() + std::min<size_t>(1, args.size()), args.end(), "--days");
+  if (daysFlag != args.end()) {
+    if (daysFlag + 1 == args.end() || !ParseBounded(*(daysFlag + 1), 1, kMaxTurnDays, days)) {
+      fprintf(stderr, "usage: worldtool aiturn SAVE --player P [--seed S] [--days N] [--out F]\n");
+      return 1;
+    }
+    args.erase(daysFlag, daysFlag + 2);
+  }
   long player = -1, seed = 1;
   std::string out;
   if (!ParsePlayerStep(args, "aiturn", player, seed, out)) return 1;
@@ -3863,17 +3889,36 @@ int CommandAiTurn(const std::vector<std::string>& args) {
   if (result != 0) return result;
   if (tool.game.eliminated[player]) return Fail("player " + std::to_string(player) + " is out of the game");
   SeatSavedPeople(tool.game, true);
-  // The seat plays as the computer for this turn; the saved seats are written back with the game.
+  // The seat plays as the computer for these turns; the saved seats are written back with the game.
   tool.game.players[player].humanSeat = tool.game.players[player].humanControlled = 0;
   SetCurrentPlayer(static_cast<int>(player));
-  AiToolSession session;
-  gAITurnReport = PrintAiLine;
+  // The computer's battles are fought by the program's own simulator, as in the game.
+  const MapBattleServices savedBattles = gMapBattleServices;
+  InstallComputerBattleHooks();
+  gToolSimulateBattle = gMapBattleServices.simulateBattle;
+  gMapBattleServices.simulateBattle = ToldBattle;
+  if (!gNetworkGame) gLocalTurn = 1;
   SRand(static_cast<uint32_t>(seed));
-  gAiDraws = 0;
-  gRandom.SetDrawObserver(CountAiDraw);
-  AIPlayerTurn(static_cast<int>(player));
-  gRandom.SetDrawObserver(nullptr);
-  printf("end draws=%d\n", gAiDraws);
+  for (long day = 0; day < days && !gGameOver; ++day) {
+    if (day > 0) {
+      // On to the player's next turn: the others end theirs, the player's turn starts as the game's does.
+      for (int ended = 0; ended < 2 * MAX_PLAYERS && !gGameOver; ++ended) {
+        tool.game.NextPlayer();
+        if (gCurrentPlayerIndex == player) break;
+      }
+      if (gGameOver || gCurrentPlayerIndex != player || tool.game.eliminated[player]) break;
+      printf("day=%d\n", static_cast<int>(tool.game.GetDayCount()));
+    }
+    AiToolSession session;
+    gAITurnReport = PrintAiLine;
+    gAiDraws = 0;
+    gRandom.SetDrawObserver(CountAiDraw);
+    AIPlayerTurn(static_cast<int>(player));
+    gRandom.SetDrawObserver(nullptr);
+    printf("end draws=%d\n", gAiDraws);
+  }
+  gMapBattleServices = savedBattles;
+  SetBattleComputerPlayer(nullptr);
   return out.empty() ? 0 : SaveWithSavedSeats(tool.game, out);
 }
 
@@ -4290,7 +4335,7 @@ const Command kCommands[] = {
     {"hire", "hire SAVE --town N --slot 0|1 [--out OUT]", 5, 7, CommandHire},
     {"resave", "resave IN OUT", 2, 2, CommandResave},
     {"turns", "turns SAVE --days N --out OUT [--computer]", 5, 6, CommandTurns},
-    {"aiturn", "aiturn SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiTurn},
+    {"aiturn", "aiturn SAVE --player P [--seed S] [--days N] [--out F]", 3, 9, CommandAiTurn},
     {"aidest", "aidest SAVE (--hero H [--budget B] | --unexplored X,Y,L --radius R --player P)", 3, 7,
      CommandAiDest},
     {"aivalue", "aivalue SAVE --hero H (--at X,Y,L | --kind K) [--route-cost C]", 5, 7, CommandAiValue},

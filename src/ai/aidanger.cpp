@@ -43,6 +43,11 @@ bool AIEndsWalk(int hex) {
   return gpSearchArray && EndsWalk(*gpSearchArray, hex);
 }
 
+bool AIBlockedForStanding(int hex) {
+  const type_search_cell* cell = AISearchCell(hex);
+  return !cell || !cell->Has(SEARCH_REACHED) || (cell->flags & SEARCH_PASS_OVER_BITS) != 0;
+}
+
 int AISecondHexAt(const type_battle_stack& stack, int hex) {
   if (!IsHexOnField(hex)) return -1;
   if (!stack.IsTwoHex()) return hex;
@@ -320,8 +325,8 @@ void type_AI_attack_planner::ScanHexes(int centre, int firstDirection, int endDi
   for (int d = firstDirection; d < endDirection; ++d) {
     const int h = GetHexNeighbour(centre, d);
     if (h < 0 || !manager.hexes[h].reachable) continue;
+    if (AIBlockedForStanding(h)) continue;
     const type_search_cell* cell = Cell(*search, h);
-    if (!cell || (cell->flags & SEARCH_PASS_OVER_BITS)) continue;
     const int turns = TurnsToHex(h);
     if (bestHex >= 0 && bestTurns < turns) continue;
     uint32_t counted = 0;

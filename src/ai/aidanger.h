@@ -24,6 +24,10 @@ constexpr int32_t AI_HEX_DAMAGING_OBSTACLE = 0x10;
 // ends a walk (the moat, a stopping obstacle).
 const type_search_cell* AISearchCell(int hex);
 bool AIEndsWalk(int hex);
+// Whether the acting stack cannot stand on the hex by its last search: the search never stood there, or
+// only passed over it. A hex held by another stack is marked reachable when the stack can strike what
+// stands there, but it is no place to strike from.
+bool AIBlockedForStanding(int hex);
 
 // Minus the fight value of the stack's remaining health: the floor of the reach and adjacency marks.
 int AIWholeStackLoss(const type_battle_stack& stack, const type_AI_battle_view& view);

@@ -41,11 +41,6 @@ int CostOf(int hex) {
   return c ? c->cost : std::numeric_limits<uint16_t>::max();
 }
 
-bool BlockedForStanding(int hex) {
-  const type_search_cell* c = AISearchCell(hex);
-  return !c || (c->flags & SEARCH_PASS_OVER_BITS) != 0;
-}
-
 }  // namespace
 
 double MoraleLuckValue(int a, int b, double p, double n) {
@@ -467,7 +462,7 @@ bool AIMoveTowards(combatManager& manager, type_battle_stack& stack, int targetH
     const int h = steps[static_cast<size_t>(i)];
     const int k = length - i;
     endedOnStop = false;
-    if (!BlockedForStanding(h)) {
+    if (!AIBlockedForStanding(h)) {
       const bool inZone = !tactics || !manager.IsOutsidePlacementZone(manager.sideToAct, h);
       const int here = danger ? AIDangerAt(*danger, stack, h) : 0;
       const bool better = !danger || here >= bestValue || (k >= whole && !considerWaiting);
@@ -563,7 +558,7 @@ bool AIFleeToSafety(combatManager& manager, type_battle_stack& stack, const type
   const int speed = stack.GetSpeed();
   int bestHex = -1, bestValue = 0, bestCost = 0;
   for (int h = 0; h < COMBAT_HEXES; ++h) {
-    if (!manager.hexes[h].reachable || BlockedForStanding(h) || CostOf(h) > speed) continue;
+    if (!manager.hexes[h].reachable || AIBlockedForStanding(h) || CostOf(h) > speed) continue;
     const int v = AIDangerAt(danger, stack, h);
     if (bestHex < 0 || v > bestValue || (v == bestValue && CostOf(h) <= bestCost)) {
       bestHex = h;

@@ -144,6 +144,46 @@ TEST_F(AISpellcaster, ASideAboutToLeaveCastsOnlyDamageAndEvenWhenNotTimely) {
   EXPECT_FALSE(Weighed(kSpellBless));
 }
 
+TEST_F(AISpellcaster, ASummonIsWorthItsCountTimesTheKindsValueAndOnlyTheKindAlreadyCalled) {
+  // Worked by hand: value 10 at every school level x power 2 x the earth spirit's worth 2000 = 40,000;
+  // 100 spell points for a cost of 5 are 7 casts or more (x 2.5), and the factor's draw of 25 leaves 100 %.
+  type_battle_stack& own = Place(0, 0, 20, kRow + 2, 20);
+  Place(1, 0, 21, kRow + 14, 20);
+  ToAct(own);
+  Teach(kSpellSummonEarthElemental, 3);
+  Teach(kSpellSummonFireElemental, 2);
+  gCreatureTable[GetElementalForSpell(kSpellSummonEarthElemental)].combatValue = 2000;
+  gCreatureTable[GetElementalForSpell(kSpellSummonFireElemental)].combatValue = 1000;
+  std::vector<std::pair<int, int>> values;
+  static std::vector<std::pair<int, int>>* sValues = nullptr;
+  sValues = &values;
+  gAICombatTrace.spellCandidate = [](int spell, int value, int, bool) { sValues->push_back({spell, value}); };
+  struct Case {
+    const char* name;
+    int summoned;  // the kind this side called earlier, -1 none
+    int earth, fire;
+  };
+  for (const Case& c : {Case{"nothing called yet", -1, 100000, 50000},
+                        Case{"the earth spirit called: again", GetElementalForSpell(kSpellSummonEarthElemental),
+                             100000, 0}}) {
+    SCOPED_TRACE(c.name);
+    values.clear();
+    manager->summonedKind[0] = c.summoned;
+    gRandom.ScriptForTests(std::vector<int>(8, 25));
+    type_AI_spellcaster caster(*manager, 0, false);
+    ASSERT_TRUE(caster.CastBestSpell(false));
+    EXPECT_EQ(manager->actionParameters[0], kSpellSummonEarthElemental);
+    auto valueOf = [&](int spell) {
+      for (const auto& [s, v] : values)
+        if (s == spell) return v;
+      return 0;
+    };
+    EXPECT_EQ(valueOf(kSpellSummonEarthElemental), c.earth);
+    EXPECT_EQ(valueOf(kSpellSummonFireElemental), c.fire);
+  }
+  sValues = nullptr;
+}
+
 TEST_F(AISpellcaster, AnAreaSpellCostingTheOwnSideAsLargeAShareIsWorthNothing) {
   // Two equal sides of one stack each: a storm over the whole field takes as large a share of each.
   type_battle_stack& own = Place(0, 0, 20, kRow + 7, 10);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -353,6 +355,35 @@ TEST_F(AITactics, MeleeTargetsGoByTurnsThenScoreThenTheWoundedThenTheSlot) {
   }
 }
 
+TEST_F(AITactics, AStackNeverStrikesFromAHexAnotherStackHolds) {
+  // The stack stands next to a weak enemy whose own neighbour is the prize: the weak one's hex is marked
+  // reachable (the stack could strike it) and costs nothing, yet it is no place to strike the prize from.
+  // Taking it would have the strike refused and the stack's turn lost.
+  game->setup.difficulty = 2;
+  type_battle_stack& stack = Place(0, 0, 20, kRow + 4, 500, 0, 10, 6);
+  type_battle_stack& weak = Place(1, 0, 21, kRow + 5, 1);
+  type_battle_stack& prize = Place(1, 1, 22, kRow + 6, 40);
+  Activate(stack);
+  type_AI_battle_view view(*manager, 0);
+  search.MarkReachableHexes(&stack, 0, 127, false, 127);
+  ASSERT_TRUE(manager->hexes[weak.hex].reachable) << "the weak one can be struck where it stands";
+  type_AI_danger_map danger{};
+  for (type_battle_stack* target : {&weak, &prize}) {
+    SCOPED_TRACE(target == &weak ? "the weak one" : "the prize");
+    type_AI_attack_planner planner(stack, *target, danger, view);
+    ASSERT_TRUE(planner.FindBestHex());
+    const type_battle_stack* there = manager->hexes[planner.bestHex].GetStack();
+    EXPECT_TRUE(!there || there == &stack) << "hex " << planner.bestHex;
+    EXPECT_TRUE(AreHexesAdjacent(planner.bestHex, target->hex));
+  }
+  gRandom.ScriptForTests(std::vector<int>(40, 25));
+  ASSERT_EQ(Act(stack), BATTLE_ACTION_MELEE);
+  EXPECT_EQ(manager->actionParameters[1], prize.hex);
+  const int standing = manager->actionParameters[0];
+  ASSERT_TRUE(IsHexOnField(standing));
+  EXPECT_FALSE(manager->hexes[standing].GetStack()) << "hex " << standing;
+}
+
 TEST_F(AITactics, AFarTargetIsApproachedWithinTheStacksSpeed) {
   type_battle_stack& stack = Place(0, 0, 20, kRow + 1, 10, 0, 10, 3);
   Place(1, 0, 21, kRow + 15, 10, 0, 10, 3);
@@ -530,21 +561,26 @@ class AITacticsBattles : public BattleFieldTest {
   }
 
   // Fights the set-up from the seed to its end; the actions in order.
-  std::vector<std::string> Fight(const std::string& setup, uint32_t seed, int difficulty) {
+  // `beforeOpen` may change the prepared battle before its first turn.
+  std::vector<std::string> Fight(const std::string& setup, uint32_t seed, int difficulty,
+                                 const std::function<void()>& beforeOpen = nullptr) {
     gRandom.Seed(seed);
     if (!PrepareBattleSetup(setup, BATTLE_SETUP_X, BATTLE_SETUP_Y, 0)) return {"no set-up"};
     game->setup.difficulty = static_cast<uint8_t>(difficulty);
+    if (beforeOpen) beforeOpen();
     manager->Open(0);
     std::vector<std::string> actions;
     for (int i = 0; i < 3000 && manager->winner == BATTLE_NO_WINNER_YET; ++i) {
       const int done = manager->actionsDone;
       EventMessage msg{};
-      if (manager->ProcessMessage(msg) == 2) break;
+      const int answer = manager->ProcessMessage(msg);
+      // The action that ends the battle is an action too.
       if (manager->actionsDone != done) {
         actions.push_back(std::string(BattleActionName(manager->lastAction[0])) + " " +
                           std::to_string(manager->lastAction[1]) + " " +
                           std::to_string(manager->lastAction[2]));
       }
+      if (answer == 2) break;
     }
     actions.push_back("winner " + std::to_string(manager->winner));
     manager->Close();
@@ -562,6 +598,60 @@ TEST_F(AITacticsBattles, TwoComputerSidesFightToAWinnerAndOneSeedGivesTheSameAct
       EXPECT_EQ(Fight(setup, 77, difficulty), first);
     }
   }
+}
+
+// The questions a person's seat was asked, answered yes.
+std::vector<int>* gAsked = nullptr;
+bool AnswerYes(int row, const char*, bool, int) {
+  if (gAsked) gAsked->push_back(row);
+  return true;
+}
+
+TEST_F(AITacticsBattles, AnExperiencedAttackerFacingAHostLeavesUnlessTheDifficultyIsTooLow) {
+  // Four of the weakest (worth 4 x the kind's 100 x 1.2 for a stack still to act) against forty (40 x 240 x
+  // 1.2, a tenth more as the enemy's): a share of 480 / 13,152 = 0.036, under the threshold of an attacker
+  // without artifacts at every difficulty (0.16 - 0.06 at the top, 0.085 at 3, 0.04 at 0); but difficulty
+  // 0 never leaves.
+  struct Case {
+    int difficulty;
+    bool leaves;
+  };
+  for (const Case& c : {Case{4, true}, Case{3, true}, Case{0, false}}) {
+    SCOPED_TRACE("difficulty " + std::to_string(c.difficulty));
+    const std::vector<std::string> actions = Fight("retreat", 77, c.difficulty);
+    ASSERT_GE(actions.size(), 2u);
+    // The forty are quicker: they step forward before the four's first turn, which is their leaving.
+    const auto leaving = std::find(actions.begin(), actions.end(), "retreat -1 -1");
+    EXPECT_EQ(leaving != actions.end(), c.leaves) << ::testing::PrintToString(actions);
+    if (c.leaves) {
+      EXPECT_EQ(leaving + 2, actions.end()) << "leaving ends the battle";
+      EXPECT_EQ(std::count_if(actions.begin(), leaving, [](const std::string& a) { return a.rfind("move", 0) == 0; }),
+                leaving - actions.begin()) << "before any strike";
+    }
+    EXPECT_EQ(actions.back(), "winner 1");
+    EXPECT_EQ(manager->fled[0], c.leaves ? 1 : 0);
+    EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 20000) << "a retreat costs nothing";
+  }
+}
+
+TEST_F(AITacticsBattles, APersonsSeatInAutomaticCombatIsAskedAndSurrendersWhenItCanPay) {
+  // The same battle with the attacker a person's seat, and its four worth 2000 gold each: the offer costs
+  // half of 8000, the kingdom holds more than that and 2500, and the army is worth more still.
+  gCreatureTable[0].cost[RESOURCE_GOLD] = 2000;
+  std::vector<int> asked;
+  gAsked = &asked;
+  const CombatHooks savedHooks = gCombatHooks;
+  gCombatHooks.askQuestion = AnswerYes;
+  const std::vector<std::string> actions = Fight("retreat", 77, 4, [&] { manager->humanSeat[0] = 1; });
+  gCombatHooks = savedHooks;
+  gAsked = nullptr;
+  ASSERT_GE(actions.size(), 2u);
+  EXPECT_EQ(actions[actions.size() - 2], "surrender 4000 -1");
+  EXPECT_EQ(actions.back(), "winner 1");
+  EXPECT_EQ(asked, (std::vector<int>{414, 130})) << "leave at all, then the surrender offer";
+  EXPECT_EQ(manager->fled[2], 1);
+  EXPECT_EQ(game->players[0].resources[RESOURCE_GOLD], 16000);
+  EXPECT_EQ(game->players[1].resources[RESOURCE_GOLD], 4000);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ constexpr int kSkillTactics = 19;
 constexpr int kFort = 7;
 constexpr int kCitadel = 8;
 constexpr int kCastle = 9;
+constexpr int kRetreatSetupExperience = 5000;
+constexpr int kRetreatSetupGold = 20000;
 
 // The fort building of a siege set-up's name: "siegeK" a castle, "citadelK" and "fortK" of town kind K
 // (0..7); -1 for any other name.
@@ -60,7 +62,7 @@ void WearWarMachines(type_hero& hero) {
 }  // namespace
 
 std::vector<std::string> BattleSetupNames() {
-  std::vector<std::string> names = {"duel", "bank", "seven", "wide4", "ship", "tactics", SPELLS_SETUP_NAME};
+  std::vector<std::string> names = {"duel", "bank", "seven", "wide4", "ship", "tactics", "retreat", SPELLS_SETUP_NAME};
   for (int kind = 0; kind < TOWN_KIND_COUNT; ++kind) names.push_back("siege" + std::to_string(kind));
   for (int kind = 0; kind < TOWN_KIND_COUNT; ++kind) names.push_back("citadel" + std::to_string(kind));
   for (int kind = 0; kind < TOWN_KIND_COUNT; ++kind) names.push_back("fort" + std::to_string(kind));
@@ -80,6 +82,11 @@ const char* PrepareBattleSetup(const std::string& name, int x, int y, int level)
   const uint32_t position = PackPosition(x, y, level);
   type_hero& attacker = FreshHero(0, 0);
   type_hero& defender = FreshHero(1, 1);
+  // The two kingdoms own no town and no gold unless the set-up gives them some.
+  for (int player : {0, 1}) {
+    gpGame->players[player].townCount = 0;
+    gpGame->players[player].resources[RESOURCE_GOLD] = 0;
+  }
   static type_army neutral;
   type_army* defenderArmy = &defender.army;
   type_hero* defenderHero = &defender;
@@ -105,6 +112,24 @@ const char* PrepareBattleSetup(const std::string& name, int x, int y, int level)
     defender.flags |= HERO_IN_BOAT;
   } else if (name == "tactics") {
     attacker.AddSecondarySkill(kSkillTactics, 2);
+  } else if (name == "retreat") {
+    // An experienced attacker with a handful against a host, its kingdom holding a town elsewhere and
+    // gold enough to pay for surrender: by the computer's rules it leaves rather than lose its hero.
+    Fill(attacker.army, {{0, 4}});
+    Fill(defender.army, {{14, 40}});
+    attacker.experience = kRetreatSetupExperience;
+    type_town home;
+    home.faction = 0;
+    home.owner = 0;
+    home.x = static_cast<uint8_t>(std::min(x + 6, kMapSize - 1));
+    home.y = static_cast<uint8_t>(y);
+    home.level = static_cast<uint8_t>(level);
+    gpGame->towns.clear();
+    gpGame->towns.push_back(home);
+    type_player& owner = gpGame->players[0];
+    owner.towns[0] = 0;
+    owner.townCount = 1;
+    owner.resources[RESOURCE_GOLD] = kRetreatSetupGold;
   } else if (name == SPELLS_SETUP_NAME) {
     SpellsSetup spells;
     MakeSpellsSetup(spells);

@@ -7,6 +7,8 @@
 //   wide4    four attacking stacks in the wide formation against one
 //   ship     two heroes in boats
 //   tactics  an attacker with advanced tactics against a hero without
+//   retreat  an experienced attacker with four of the weakest against forty, its kingdom holding a town
+//            and 20,000 gold: a computer attacker that leaves the battle
 //   spells   two expert casters knowing every spell (support/spells_setup.h)
 //   siege0..siege7
 //            a hero with war machines against a castle of that town kind and its hero with a ballista

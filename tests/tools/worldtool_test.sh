@@ -911,6 +911,15 @@ for setup in duel seven wide4 tactics siege0; do
   out=$("$tool" battle $setup --net-pair --fight) || fail "$setup on two machines: $out"
   echo "$out" | grep -qx "peers agree: $actions actions" || fail "$setup: the pair agrees with the one machine's $actions: $out"
 done
+# An experienced attacker with four against forty leaves before its first strike at the top difficulty
+# (its share 0.083 of the strength under the threshold 0.1) and fights at difficulty 2 (threshold 0.07).
+out=$("$tool" battle retreat --fight --log --ai-spells) || fail "the retreat set-up fought"
+echo "$out" | grep -qx 'retreat u=0.1 share=0.0833333' || fail "the retreat test: $out"
+echo "$out" | grep -Eq '^[0-9]+ retreat -1 -1 -1$' || fail "a computer side's retreat: $out"
+echo "$out" | tail -1 | grep -q '^END winner=1 ' || fail "the defender holds the field: $out"
+out=$("$tool" battle retreat --fight --log --difficulty 2) || fail "the retreat set-up at difficulty 2"
+echo "$out" | grep -q ' retreat ' && fail "no retreat at difficulty 2: $out"
+echo "$out" | tail -1 | grep -q '^END winner=1 ' || fail "fought to the end at difficulty 2: $out"
 # The spell heroes' battle, their casts and summons included, is the same battle twice and on two machines.
 "$tool" battle spells --fight --log >"$dir/t1.txt" || fail "spells fought"
 "$tool" battle spells --fight --log >"$dir/t2.txt" || fail "spells fought again"
@@ -1014,6 +1023,17 @@ echo "$out" | grep -Eq '^worn [0-9]+=7$' || fail "the artifact worn: $out"
 echo "$out" | tail -1 | grep -Eq '^backpack=' || fail "the backpack: $out"
 "$tool" aiturn "$dir/e.sav" --player 1 >"$dir/t.txt" 2>/dev/null || fail "aiturn"
 grep -Eq '^visit [0-9]+ [0-9]+,[0-9]+,[01]$' "$dir/t.txt" || fail "the computer visits: $(cat "$dir/t.txt")"
+# The hero's last step of the day comes beside a guard at 58,37, which attacks it; the program's battle
+# simulator gives the fight to the hero. Over three days it goes on visiting and fighting, the same each run.
+grep -qx 'fight 58,37,0 hero=2 won=1' "$dir/t.txt" || fail "the computer fights: $(cat "$dir/t.txt")"
+"$tool" aiturn "$dir/e.sav" --player 1 --days 3 --out "$dir/e3.sav" >"$dir/t3.txt" 2>/dev/null || fail "aiturn --days"
+[ "$(grep -c '^end draws=' "$dir/t3.txt")" = 3 ] || fail "three turns: $(cat "$dir/t3.txt")"
+[ "$(grep -E '^day=' "$dir/t3.txt" | tr '\n' ' ')" = "day=2 day=3 " ] || fail "the days told: $(cat "$dir/t3.txt")"
+[ "$(grep -c '^fight ' "$dir/t3.txt")" -ge 2 ] || fail "fights on more than one day: $(cat "$dir/t3.txt")"
+"$tool" aiturn "$dir/e.sav" --player 1 --days 3 2>/dev/null | cmp -s - "$dir/t3.txt" || fail "one seed, the same three days"
+"$tool" dump "$dir/e3.sav" | grep -q '^date day=3 week=1 month=1$' || fail "saved on the third day"
+"$tool" aiturn "$dir/e.sav" --player 1 --days 0 >/dev/null 2>&1
+[ $? = 1 ] || fail "no days is a usage error"
 "$tool" aivalue "$dir/e.sav" --hero 2 >/dev/null 2>&1
 [ $? = 1 ] || fail "neither --at nor --kind is a usage error"
 "$tool" aivalue "$dir/e.sav" --hero 2 --kind 31 --at 1,1,0 >/dev/null 2>&1
