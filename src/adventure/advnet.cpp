@@ -495,6 +495,21 @@ std::vector<uint8_t> BuildPlayerNoticeMsg(int player) {
   return BuildNetMsg(NET_MSG_PLAYER_ELIMINATED, payload);
 }
 
+std::vector<uint8_t> BuildQuickCombatMsg(int32_t value) {
+  std::vector<uint8_t> payload(4, 0);
+  PutU32At(payload, 0, static_cast<uint32_t>(value));
+  return BuildNetMsg(NET_MSG_QUICK_COMBAT, payload);
+}
+
+void ShareQuickCombatChoice(int32_t value) {
+  if (!gpGame) return;
+  const int local = gpGame->GetLocalPlayer();
+  if (local < 0 || local >= MAX_PLAYERS) return;
+  gpGame->players[local].word = value;
+  std::vector<uint8_t> message = BuildQuickCombatMsg(value);
+  SendNetMsgToAllPeers(message);
+}
+
 std::vector<uint8_t> BuildResourceGiftMsg(int giver, int resource, int32_t amount) {
   std::vector<uint8_t> payload(12, 0);
   PutU32At(payload, 0, static_cast<uint32_t>(giver));

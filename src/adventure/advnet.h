@@ -74,6 +74,12 @@ std::vector<uint8_t> BuildPlayerNoticeMsg(int player);
 std::vector<uint8_t> BuildResourceGiftMsg(int giver, int resource, int32_t amount);
 std::vector<uint8_t> BuildAllyResourceMsg(int player, int resource);
 
+// Message 1009: the sending machine's quick-combat choice (0 or 1).
+std::vector<uint8_t> BuildQuickCombatMsg(int32_t value);
+// The local player's quick-combat choice kept in its player record and told to every peer (1009): at the
+// start of a network game and when the system options change it. Outside network play nothing is sent.
+void ShareQuickCombatChoice(int32_t value);
+
 // How long a wait for a peer's answer lasts before the peer is taken as gone.
 constexpr uint32_t kPeerAnswerMs = 120000;
 // Waits for message id from the machine of the player (a battle record, a level choice): the messages that

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "adventure/advcommands.h"
+#include "adventure/advnet.h"
 #include "game/game.h"
 #include "game/texttables.h"
 #include "net/turntimer.h"
@@ -20,7 +21,7 @@
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
 
-SystemOptionsNetHooks gSystemOptionsNetHooks{ResetTurnTimer, nullptr};
+SystemOptionsNetHooks gSystemOptionsNetHooks{ResetTurnTimer, ShareQuickCombatChoice};
 TSystemOptionsWindow* gSystemOptionsWindow = nullptr;
 
 namespace {

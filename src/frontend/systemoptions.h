@@ -43,13 +43,14 @@ constexpr int SYSTEM_OPTIONS_HELP_ROW = 259;
 // The question before Load, Quit and Main menu.
 constexpr int SYSTEM_OPTIONS_LEAVE_QUESTION = 579;
 
-// What the window asks of network play, filled by it (null: the single-player behaviour).
+// What the window asks of network play (null: the single-player behaviour); the program's own are
+// installed from the start, tests put in recording ones.
 struct SystemOptionsNetHooks {
   // Clears the running turn's timer (ResetTurnTimer); run before the window closes for Load, Quit or Main
   // menu.
   void (*resetTurnTimer)();
   // A changed quick-battle value of the local player in a network game: stored in its player record and
-  // sent to every player as message 1009. Null: nothing is shared.
+  // sent to every player as message 1009 (ShareQuickCombatChoice). Null: nothing is shared.
   void (*shareQuickBattle)(int32_t value);
 };
 extern SystemOptionsNetHooks gSystemOptionsNetHooks;

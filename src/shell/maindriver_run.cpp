@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adventure/advmgr.h"
+#include "adventure/advnet.h"
 #include "base/format.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int kAdventureManagerFailedText = 1;
 constexpr int kDaysPlayedText = 116;
-constexpr int32_t kQuickCombatMessage = 1009;
 constexpr int kCampaignEndVideo = 18;
 constexpr int32_t kNewDaySampleGroup = 2;
 
@@ -60,18 +60,6 @@ void LeaveTheMenu() {
   mainBack = nullptr;
   vorlix_releaseMenuBorders();
   CloseVideo();
-}
-
-// Tells the other machines the local player's quick-combat choice (message 1009).
-void SendQuickCombatChoice() {
-  const int local = gpGame->GetLocalPlayer();
-  const uint8_t quickCombat = static_cast<uint8_t>(gPrefs.quickCombat);
-  gpGame->players[local].word = quickCombat;
-  std::vector<uint8_t> message = BuildNetMsg(kQuickCombatMessage, {quickCombat, 0, 0, 0});
-  const int32_t from = local, sender = gLocalNetworkId;
-  memcpy(message.data(), &from, 4);
-  memcpy(message.data() + 4, &sender, 4);
-  SendNetPacket(message, -1);
 }
 
 // The first day of a new game: the new-day sample (when sound can play and its volume is up) and the day's
@@ -213,7 +201,7 @@ Outcome PlayOnce(int32_t choice) {
       CWaitForReadyPlayersDlg ready;
       ready.Show();
     }
-    SendQuickCombatChoice();
+    ShareQuickCombatChoice(gPrefs.quickCombat);
   }
   if (choice == MENU_CHOICE_NEW_GAME || choice == MENU_CHOICE_START_PREPARED || gNewGameFlag) {
     gNewGameFlag = 0;

@@ -188,6 +188,11 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+int32_t I32At(const std::vector<uint8_t>& m, size_t at) {
+  if (m.size() < at + 4) return -1;
+  return static_cast<int32_t>(m[at] | m[at + 1] << 8 | m[at + 2] << 16 | static_cast<uint32_t>(m[at + 3]) << 24);
+}
+
 int32_t MsgId(const std::vector<uint8_t>& m) {
   return m.size() >= 12 ? static_cast<int32_t>(m[8] | m[9] << 8) : -1;
 }
@@ -459,6 +464,33 @@ TEST_F(AdvNet, AGiftRaisesTheLocalPlayersStockAndItsBoxClosesItself) {
   gameB->players[1].resources[2] = 2147483000;
   HandOnB(FromA(BuildResourceGiftMsg(0, 2, 5000)));
   EXPECT_EQ(gameB->players[1].resources[2], 2147483647);
+}
+
+// The options window's share of a changed quick-combat choice: kept in the sender's own record and, as
+// message 1009, in that player's record on the other machine, whoever holds the turn; outside network play
+// it stays on the machine.
+TEST_F(AdvNet, AQuickCombatChoiceReachesItsPlayersRecordOnEveryMachine) {
+  for (int32_t value : {1, 0}) {
+    net->Activate(*B);
+    gameB->players[0].word = game->players[0].word = 7;
+    ShareQuickCombatChoice(value);
+    ASSERT_FALSE(B->sent.empty());
+    const std::vector<uint8_t> sent = B->sent.back();
+    ASSERT_EQ(sent.size(), 24u);
+    EXPECT_EQ(MsgId(sent), NET_MSG_QUICK_COMBAT);
+    EXPECT_EQ(I32At(sent, 0), 1) << "from B's player";
+    EXPECT_EQ(I32At(sent, 20), value);
+    EXPECT_EQ(gameB->players[1].word, value) << "kept by the sender";
+    net->Activate(*A);
+    EXPECT_EQ(net->DrainActive(), 1);
+    EXPECT_EQ(game->players[1].word, value) << "told to the other machine";
+    EXPECT_EQ(game->players[0].word, 7) << "not the receiver's own";
+  }
+  const size_t sentBefore = A->sent.size();
+  gNetworkGame = 0;
+  ShareQuickCombatChoice(1);
+  EXPECT_EQ(game->players[0].word, 1);
+  EXPECT_EQ(A->sent.size(), sentBefore) << "nothing goes out without network play";
 }
 
 TEST_F(AdvNet, ATurnChangeNamesOnlyHumanSeatsAndMakesThemTurnOwner) {

@@ -75,16 +75,12 @@ class FrontEndTest : public ShellArtTest {
                           {"gspbut5.def", 4},  {"gspbut6.def", 4},  {"gspbut7.def", 4},   {"gspbutt.def", 4},
                           {"scnrbeg.def", 4},  {"scnrlod.def", 4},  {"scnrsav.def", 4},   {"scnrback.def", 4},
                           {"SlideBuV.def", 5}});
-    // The high scores, the system options and the scenario information.
-    AddPlainSprites(art, {{"HiScCam.def", 4},  {"HiScExt.def", 4},  {"HiScRes.def", 4},  {"HiScSta.def", 4},
-                          {"mubchck.def", 4},  {"soload.def", 4},   {"somain.def", 4},   {"soquit.def", 4},
-                          {"soretrn.def", 4},  {"sorstrt.def", 4},  {"sosave.def", 4},   {"syslb.def", 10},
-                          {"sysopchk.def", 4}, {"sysopb1.def", 4},  {"sysopb2.def", 4},  {"sysopb3.def", 4},
-                          {"sysopb4.def", 4},  {"sysopb5.def", 4},  {"sysopb6.def", 4},  {"sysopb7.def", 4},
-                          {"sysopb8.def", 4},  {"sysopb9.def", 4},  {"sysob10.def", 4},  {"sysob11.def", 4},
-                          {"sysob12.def", 4},  {"sysob13.def", 4},  {"ScnrStar.def", 18}, {"itpa.def", 36}});
-    AddPlainPictures(art, {"GSelPop1.pcx", "gsstrip.pcx", "SCSelBck.pcx", "SysOpBck.pcx", "AdvOptBk.pcx",
-                           "hpsrand6.pcx", "HighName.pcx", "hiscore.pcx", "hiscore2.pcx"});
+    // The high scores' window and name dialog, built but not drawn by the tests of their rules (the windows
+    // that run and draw are tested on the sample set's art).
+    AddPlainSprites(art, {{"HiScCam.def", 4}, {"HiScExt.def", 4}, {"HiScRes.def", 4}, {"HiScSta.def", 4},
+                          {"mubchck.def", 4}});
+    AddPlainPictures(art, {"GSelPop1.pcx", "gsstrip.pcx", "SCSelBck.pcx", "HighName.pcx", "hiscore.pcx",
+                           "hiscore2.pcx"});
     for (const char* name : {"gamselb0.pcx", "gamselb1.pcx"}) {
       std::vector<uint32_t> rgb(static_cast<size_t>(8 * 6), 0x203040);
       art.dataBitmaps.push_back({name, BuildBitmap24Entry(8, 6, rgb)});

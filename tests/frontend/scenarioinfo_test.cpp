@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend_fixture.h"
+#include "frontend/frontend_sample_fixture.h"
 #include "frontend/scenarioinfo.h"
 #include "game/creature.h"
 #include "game/herotables.h"
@@ -29,10 +29,11 @@ TEST(ScenarioInfoDates, ALimitDayReadsAsMonthWeekAndDay) {
   }
 }
 
-class ScenarioInfo : public FrontEndTest {
+// The dialog on the sample set's art: its plates, row panels, flags and pictures.
+class ScenarioInfo : public FrontEndSampleTest {
  protected:
   void SetUp() override {
-    FrontEndTest::SetUp();
+    FrontEndSampleTest::SetUp();
     texts_ = std::make_unique<ScopedGeneralText>(std::map<int, std::string>{
         {225, "Lose the %s %s."},
         {226, "Lose %s."},
@@ -49,7 +50,7 @@ class ScenarioInfo : public FrontEndTest {
   }
   void TearDown() override {
     texts_.reset();
-    FrontEndTest::TearDown();
+    FrontEndSampleTest::TearDown();
   }
   std::string Victory(const type_victory_condition& v) {
     char buffer[SCENARIO_INFO_TEXT_SIZE];
@@ -98,8 +99,7 @@ TEST_F(ScenarioInfo, TheConditionsInWords) {
   EXPECT_STREQ(small, "Lose ev");
 }
 
-// Disabled with the next: the window needs the sample set's localized art, which this fixture lacks.
-TEST_F(ScenarioInfo, DISABLED_RowsCloseUpOverSlotsNobodyPlays) {
+TEST_F(ScenarioInfo, RowsCloseUpOverSlotsNobodyPlays) {
   for (int i = 0; i < 8; ++i) game.setup.humanSeat[i] = 255;
   game.setup.humanSeat[0] = 1;
   game.setup.humanSeat[2] = 10;
@@ -112,12 +112,26 @@ TEST_F(ScenarioInfo, DISABLED_RowsCloseUpOverSlotsNobodyPlays) {
   EXPECT_EQ(slots[3], -1);
   CScenarioInfoDlg dialog;
   EXPECT_EQ(dialog.rowCount, 3);
-  // The third row's spots belong to slot 5.
-  EXPECT_NE(dialog.GetWidget(SCENARIO_INFO_HERO_SPOT + 5), nullptr);
-  EXPECT_EQ(dialog.GetWidget(SCENARIO_INFO_HERO_SPOT + 1), nullptr);
+  // One row a playing slot, one under the other with no gap: the third row is slot 5's.
+  std::vector<std::pair<int, int>> rows;
+  for (widget* w : dialog.widgets)
+    if (auto* row = dynamic_cast<CAdvancedOption*>(w)) {
+      rows.emplace_back(row->row, row->slot);
+      EXPECT_EQ(row->y, 122 + 50 * row->row) << row->slot;
+    }
+  EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{0, 0}, {1, 2}, {2, 5}}));
+  // The third row's spots belong to slot 5, at its place; the slots nobody plays have none.
+  widget* hero = dialog.GetWidget(SCENARIO_INFO_HERO_SPOT + 5);
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->y, 122 + 50 * 2);
+  for (int slot : {1, 3, 4, 6, 7}) {
+    EXPECT_EQ(dialog.GetWidget(SCENARIO_INFO_HERO_SPOT + slot), nullptr) << slot;
+    EXPECT_EQ(dialog.GetWidget(SCENARIO_INFO_TOWN_SPOT + slot), nullptr) << slot;
+    EXPECT_EQ(dialog.GetWidget(SCENARIO_INFO_BONUS_SPOT + slot), nullptr) << slot;
+  }
 }
 
-TEST_F(ScenarioInfo, DISABLED_ARandomHerosRightClickShowsNothing) {
+TEST_F(ScenarioInfo, ARandomHerosRightClickShowsNothing) {
   for (int i = 0; i < 8; ++i) game.setup.humanSeat[i] = i < 2 ? 10 : 255;
   game.setup.startingHero[0] = 255;
   game.setup.startingHero[1] = 7;

@@ -10,8 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "frontend/frontend_fixture.h"
+#include "adventure/advnet.h"
+#include "frontend/frontend_sample_fixture.h"
 #include "frontend/systemoptions.h"
+#include "net/netmsg.h"
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/preferences.h"
@@ -73,13 +75,11 @@ int gShares = 0;
 int32_t gShared = -1;
 int gResets = 0;
 
-// Disabled until the fixture carries the window's localized art (its buttons and background are looked up in
-// the language folder, which the plain stand-ins do not reach); the window's pictures are checked by
-// Tools.ScoresAndOptionsPicturesMatchTheirReferences over the sample set.
-class SystemOptionsRun : public FrontEndTest {
+// The window on the sample set's art (its plate and command buttons come from the language folder).
+class SystemOptionsRun : public FrontEndSampleTest {
  protected:
   void SetUp() override {
-    FrontEndTest::SetUp();
+    FrontEndSampleTest::SetUp();
     savedPrefs_ = gPrefs;
     savedHooks_ = gSystemOptionsNetHooks;
     SetDefaultPreferences();
@@ -105,7 +105,7 @@ class SystemOptionsRun : public FrontEndTest {
     gSystemOptionsNetHooks = savedHooks_;
     gNetworkGame = 0;
     game.tutorial = 0;
-    FrontEndTest::TearDown();
+    FrontEndSampleTest::TearDown();
   }
   // The window run over the scripted clicks on widgets by id (each a press and a release at its centre);
   // its result.
@@ -126,19 +126,20 @@ class SystemOptionsRun : public FrontEndTest {
 
   static inline std::vector<std::string> asked_;
   static inline int32_t answer_ = DIALOG_RESULT_NO;
+  // The program's own hooks, as the test found them.
+  SystemOptionsNetHooks savedHooks_{};
 
  private:
   Preferences savedPrefs_{};
-  SystemOptionsNetHooks savedHooks_{};
   std::unique_ptr<ScopedGeneralText> texts_;
 };
 
-TEST_F(SystemOptionsRun, DISABLED_ReturnWithoutAChangeWritesNoPreferences) {
+TEST_F(SystemOptionsRun, ReturnWithoutAChangeWritesNoPreferences) {
   EXPECT_EQ(RunWith({SYSTEM_OPTION_RETURN}), SYSTEM_OPTION_RETURN);
   EXPECT_FALSE(fs::exists(PreferencesPath()));
 }
 
-TEST_F(SystemOptionsRun, DISABLED_AChangeIsWrittenWhenTheWindowCloses) {
+TEST_F(SystemOptionsRun, AChangeIsWrittenWhenTheWindowCloses) {
   EXPECT_EQ(RunWith({SYSTEM_OPTION_FASTEST_OTHER_SPEED, SYSTEM_OPTION_RETURN}), SYSTEM_OPTION_RETURN);
   EXPECT_EQ(gPrefs.hideOtherMoves, 1);
   ASSERT_TRUE(fs::exists(PreferencesPath()));
@@ -146,7 +147,7 @@ TEST_F(SystemOptionsRun, DISABLED_AChangeIsWrittenWhenTheWindowCloses) {
   EXPECT_EQ(gShares, 0);
 }
 
-TEST_F(SystemOptionsRun, DISABLED_QuickBattleIsSharedInANetworkGameOnlyWhenItChanged) {
+TEST_F(SystemOptionsRun, QuickBattleIsSharedInANetworkGameOnlyWhenItChanged) {
   gNetworkGame = 1;
   const int32_t before = gPrefs.quickCombat;
   RunWith({SYSTEM_OPTION_QUICK_BATTLE, SYSTEM_OPTION_QUICK_BATTLE, SYSTEM_OPTION_RETURN});
@@ -162,7 +163,27 @@ TEST_F(SystemOptionsRun, DISABLED_QuickBattleIsSharedInANetworkGameOnlyWhenItCha
   EXPECT_EQ(gShares, 1);
 }
 
-TEST_F(SystemOptionsRun, DISABLED_ARefusedLeaveKeepsTheWindowAndAnAcceptedOneResetsTheTimer) {
+// The program's own share, as the window calls it: the new choice goes out as message 1009 and is kept in
+// the local player's record.
+std::vector<std::vector<uint8_t>> gSent;
+
+TEST_F(SystemOptionsRun, TheProgramSendsAChangedQuickBattleAsMessage1009) {
+  gSystemOptionsNetHooks.shareQuickBattle = savedHooks_.shareQuickBattle;
+  gSent.clear();
+  void (*keptTap)(const std::vector<uint8_t>&) = gNetSendTap;
+  gNetSendTap = [](const std::vector<uint8_t>& message) { gSent.push_back(message); };
+  gNetworkGame = 1;
+  gLocalPlayerIndex = 2;
+  const int32_t value = gPrefs.quickCombat ? 0 : 1;
+  RunWith({SYSTEM_OPTION_QUICK_BATTLE, SYSTEM_OPTION_RETURN});
+  gNetSendTap = keptTap;
+  ASSERT_EQ(gSent.size(), 1u);
+  EXPECT_EQ(gSent[0], BuildQuickCombatMsg(value));
+  EXPECT_EQ(game.players[2].word, value);
+  gLocalPlayerIndex = 0;
+}
+
+TEST_F(SystemOptionsRun, ARefusedLeaveKeepsTheWindowAndAnAcceptedOneResetsTheTimer) {
   for (int32_t id : {SYSTEM_OPTION_LOAD, SYSTEM_OPTION_QUIT, SYSTEM_OPTION_MAIN_MENU}) {
     asked_.clear();
     gResets = 0;
@@ -181,7 +202,7 @@ TEST_F(SystemOptionsRun, DISABLED_ARefusedLeaveKeepsTheWindowAndAnAcceptedOneRes
   EXPECT_TRUE(asked_.empty());
 }
 
-TEST_F(SystemOptionsRun, DISABLED_TheOpeningShowsTheValuesAndTheRestrictions) {
+TEST_F(SystemOptionsRun, TheOpeningShowsTheValuesAndTheRestrictions) {
   gPrefs.musicVolume = 4;
   gPrefs.quickCombat = 1;
   gPrefs.otherMoveSpeed = 5;

@@ -16,6 +16,8 @@
 #include "adventure/bottomview.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/frontmenus.h"
+#include "frontend/highscore.h"
+#include "frontend/highscorewindow.h"
 #include "game/game.h"
 #include "game/victory.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamAchievements.h"
@@ -34,9 +36,12 @@
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
 #include "shell/sideareas.h"
+#include "shell/textentry.h"
 #include "shell/vorlix.h"
 #include "support/map_writer.h"
+#include "support/rule_tables_guard.h"
 #include "support/sample_hd.h"
+#include "support/sample_screen.h"
 #include "support/sample_shell_art.h"
 #include "support/scripted_input.h"
 #include "support/shell_art.h"
@@ -207,81 +212,171 @@ TEST_F(GameRun, ACampaignScenarioAlreadyDoneIsSkippedAndFinishesTheCampaign) {
   EXPECT_EQ(gGameOver, 0);
 }
 
-// Disabled: written for the plain stand-in windows the high-score screens replaced; to be rewritten for them.
-TEST_F(GameRun, DISABLED_AWinThatQualifiesShowsTheHighScores) {
-  gGameOver = 1;
-  gGameResult = GAME_RESULT_WON;
-  gHighScoreEntered = 1;
-  {
+// The high scores after a won game and from the main menu, on the sample set's art (the score screen's
+// video and font, the name dialog, the table window's backdrops and buttons, some of them localized, and
+// the leather side areas), at 1280 x 720 so that the side areas show beside the 800-pixel game area.
+class GameRunScores : public SampleScreenTest {
+ protected:
+  GameRunScores() {
+    windowWidth = 1280;
+    windowHeight = 720;
+  }
+  void SetUp() override {
+    SampleScreenTest::SetUp();
+    ASSERT_TRUE(LoadTextTablesQuietly());
+    gpGame = &game;
+    SetCurrentPlayer(0);
+    gLocalPlayerIndex = 0;
+    game.players[0].humanSeat = game.players[0].humanControlled = 1;
+    snprintf(game.players[0].name, sizeof game.players[0].name, "Alda");
+    game.header.name = "Amberfield";
+    game.setup.difficulty = 1;
+    game.day = game.week = game.month = 1;
+    chain = std::make_unique<ManagerChain>();
+    gpManagerChain = chain.get();
+    gpAdvManager = &adventure;
+    savedScores_ = gpHighScoreManager;
+    gpHighScoreManager = &scores;
+    scores.shownTable = HIGH_SCORE_TABLE_SCENARIO;
+    ResetHighScoreTables();
+    std::filesystem::create_directories(std::filesystem::path(HighScoreFilePath()).parent_path());
+    std::filesystem::remove(HighScoreFilePath());
+    gLastHighScoreRow[0] = gLastHighScoreRow[1] = -1;
+    gHighScoreEntered = 0;
+    vorlix_loadMenuBorders();
+  }
+  void TearDown() override {
+    vorlix_releaseMenuBorders();
+    delete mainBack;
+    mainBack = nullptr;
+    std::filesystem::remove(HighScoreFilePath());
+    gpHighScoreManager = savedScores_;
+    gLastHighScoreRow[0] = gLastHighScoreRow[1] = -1;
+    gHighScoreEntered = 0;
+    gpAdvManager = nullptr;
+    gpManagerChain = nullptr;
+    gGameOver = 0;
+    gGameResult = 0;
+    ResetGameGlobalsForTests();
+    ReleaseSideAreaArt();
+    ForgetTextTablesForTests();
+    SampleScreenTest::TearDown();
+  }
+  // A won single scenario's run, from the message the run leaves on: the score screen ended with Escape,
+  // the name dialog given the name typed (the local player's own kept when none is), the table closed
+  // with Return.
+  void RunWonGame(const std::string& typedName) {
+    gGameOver = 1;
+    gGameResult = GAME_RESULT_WON;
+    if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
     ScriptedInput script;
-    // A message the run takes and leaves on, then the win screen's OK and the high scores' OK (Return is
-    // their key).
-    script.Move(1, 1).Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
-    script.Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
+    script.Move(1, 1).Key(27);
+    if (!typedName.empty()) {
+      for (int i = 0; i < 24; ++i) script.Key(TEXT_KEY_BACKSPACE);
+      for (char c : typedName) script.Key(c);
+    }
+    script.Press(13).Press(13);
     RunGame(MENU_CHOICE_RUN_GAME);
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  EXPECT_EQ(gHighScoreEntered, 0);
-  EXPECT_EQ(gGameOver, 0);
-}
 
-// What the player saw while the high scores were up: a pixel of each side area's box pattern and
-// leather edge, and the game area's centre, as presented.
+  ScopedRuleTables rules_;
+  type_game game;
+  LeavingManager adventure;
+  std::unique_ptr<ManagerChain> chain;
+  highScoreManager scores;
+
+ private:
+  highScoreManager* savedScores_ = nullptr;
+};
+
+// What the player saw while the high scores were up: the table shown, and pixels of both side areas and
+// of the game area, as presented.
 struct HighScoreLook {
-  uint16_t box = 0, leather = 0, centre = 0;
+  int32_t table = -1;
+  uint16_t left = 0, leather = 0, right = 0, centre = 0;
   int looks = 0;
 };
 HighScoreLook gLook;
 void (*gLookNext)() = nullptr;
+constexpr int32_t kEnlarged = 1066, kSide = (kEnlarged - 800) / 2;
 
 void LookWhileTheHighScoresAreUp() {
   if (gLookNext) gLookNext();
-  if (!dynamic_cast<THighScoreWindow*>(gpWindowManager->topWindow)) return;
+  auto* window = dynamic_cast<THighScoreWindow*>(gpWindowManager->topWindow);
+  if (!window) return;
   auto shown = [](int x, int y) {
-    return static_cast<const uint16_t*>(
-        vorlix_displaySurface->pixels)[y * vorlix_displaySurface->pitch / 2 + x];
+    return static_cast<const uint16_t*>(vorlix_displaySurface->pixels)[y * vorlix_displaySurface->pitch / 2 + x];
   };
-  gLook.box = shown(5, 300);
-  gLook.leather = shown(75, 300);
-  gLook.centre = shown(480, 300);
+  gLook.table = window->table;
+  gLook.left = shown(5, 300);
+  gLook.leather = shown(kSide - 3, 300);
+  gLook.right = shown(kEnlarged - 6, 300);
+  gLook.centre = shown(kSide + 10, 300);
   ++gLook.looks;
 }
 
-// From the main menu and after a game that qualifies alike: the high scores show their leather side
-// areas and a plain window over whatever the main menu left on the screen.
-// Disabled: written for the plain stand-in window the high-score window replaced; to be rewritten for it.
-TEST_F(GameRun, DISABLED_TheHighScoresShowLeatherSidesAndAPlainWindow) {
+TEST_F(GameRunScores, AWinThatQualifiesEntersTheTypedNameAndShowsItsTable) {
+  ASSERT_EQ(vorlix_getEnlargedWidth(), kEnlarged);
+  gLook = HighScoreLook{};
+  gLookNext = gShellHooks.idleTick;
+  gShellHooks.idleTick = LookWhileTheHighScoresAreUp;
+  RunWonGame("Ann");
+  gShellHooks.idleTick = gLookNext;
+  // Day 1 with no town at the normal difficulty: 200 - 11 / 5.
+  const int row = gLastHighScoreRow[HIGH_SCORE_TABLE_SCENARIO];
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, HIGH_SCORE_ROWS);
+  const type_high_score_entry& entry = scores.tables[HIGH_SCORE_TABLE_SCENARIO][row];
+  EXPECT_STREQ(entry.name, "Ann");
+  EXPECT_STREQ(entry.title, "Amberfield");
+  EXPECT_EQ(entry.score, 198);
+  EXPECT_EQ(entry.days, 1);
+  EXPECT_EQ(entry.percent, 100);
+  EXPECT_EQ(std::filesystem::file_size(HighScoreFilePath()), HIGH_SCORE_FILE_SIZE) << "saved as entered";
+  ASSERT_GT(gLook.looks, 0) << "the table came up after the name";
+  EXPECT_EQ(gLook.table, HIGH_SCORE_TABLE_SCENARIO) << "on the table the game went into";
+  EXPECT_EQ(gHighScoreEntered, 0) << "taken by the driver";
+  EXPECT_EQ(gGameOver, 0);
+}
+
+// From the main menu and after a game that qualifies alike: the high scores show their leather side areas
+// (pushed with the whole screen, not only the window's part) and the table over whatever the main menu
+// left on the screen.
+TEST_F(GameRunScores, TheHighScoresShowLeatherSidesAndTheTable) {
   constexpr uint16_t kMenu = 0x1234;
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  // What the side areas show: drawn on their own and read back as presented.
+  DrawLeatherSideAreas();
+  gpWindowManager->UpdateScreenRegion(0, 0, kEnlarged, 600);
+  const uint16_t left = Shown(5, 300), leather = Shown(kSide - 3, 300), right = Shown(kEnlarged - 6, 300);
+  for (uint16_t side : {left, leather, right}) ASSERT_NE(side, kMenu);
   for (bool afterAGame : {false, true}) {
     SCOPED_TRACE(afterAGame ? "after a game" : "from the main menu");
     // The main menu's screen, presented whole.
-    gpWindowManager->screenBitmap->FillRect(0, 0, 960, 600, kMenu);
-    gpWindowManager->UpdateScreenRegion(0, 0, 960, 600);
+    screen->FillRect(0, 0, kEnlarged, 600, kMenu);
+    gpWindowManager->UpdateScreenRegion(0, 0, kEnlarged, 600);
     ASSERT_EQ(Shown(5, 300), kMenu);
     gLook = HighScoreLook{};
     gLookNext = gShellHooks.idleTick;
     gShellHooks.idleTick = LookWhileTheHighScoresAreUp;
-    {
+    if (afterAGame) {
+      RunWonGame("");
+    } else {
       ScriptedInput script;
-      // After a game: a message the run leaves on and the win screen's OK come first.
-      if (afterAGame) script.Move(1, 1).Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
-      script.Key(13).Add(EventMessage{INPUT_KEY_UP, 13, 0, 0, 0, 0, 0, nullptr});
-      if (afterAGame) {
-        gGameOver = 1;
-        gGameResult = GAME_RESULT_WON;
-        gHighScoreEntered = 1;
-        if (!mainBack) mainBack = new Bitmap16Bit("credits.pcx", 8, 8);
-        RunGame(MENU_CHOICE_RUN_GAME);
-      } else {
-        RunHighScores();
-      }
+      script.Press(13);
+      RunHighScores();
+      EXPECT_EQ(script.Remaining(), 0u);
     }
     gShellHooks.idleTick = gLookNext;
     ASSERT_GT(gLook.looks, 0);
-    EXPECT_EQ(gLook.box, WidgetArtColour(200)) << "the box pattern beside the leather";
-    EXPECT_EQ(gLook.leather, 0xF800) << "the leather strip against the game area";
-    EXPECT_NE(gLook.centre, kMenu) << "the window hides the main menu";
+    EXPECT_EQ(gLook.left, left) << "the box pattern of the left side";
+    EXPECT_EQ(gLook.leather, leather) << "the leather strip against the game area";
+    EXPECT_EQ(gLook.right, right) << "the right side";
+    EXPECT_NE(gLook.centre, kMenu) << "the table hides the main menu";
   }
+  // The game went in under the local player's name, which the name dialog offered.
+  EXPECT_STREQ(scores.tables[HIGH_SCORE_TABLE_SCENARIO][gLastHighScoreRow[HIGH_SCORE_TABLE_SCENARIO]].name, "Alda");
 }
 
 // The first day's timed and town events fire when a new game starts its run (the choices that start one,
