@@ -463,8 +463,8 @@ void AutopilotStage(const char* stage, int value) {
   if (gPilot.next >= gPilot.steps.size()) return;
   const AutopilotStep& step = gPilot.steps[gPilot.next];
   const std::string reached = stage;
-  if (step.command == "days" && (reached == "mainmenu" || reached == "briefing" || reached == "campaign" ||
-                                 reached == "scores")) {
+  if (step.command == "days" &&
+      (reached == "mainmenu" || reached == "briefing" || reached == "campaign" || reached == "scores")) {
     // The game ended (won, lost or left) before the day: the step ends with it, at the score screen of a
     // won scenario or campaign, at the main menu or, in a campaign, at the next scenario's briefing or the
     // campaign choice.

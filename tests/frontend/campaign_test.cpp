@@ -15,15 +15,15 @@
 #include "frontend/campaignbrief.h"
 #include "frontend/campaignfile.h"
 #include "frontend/campaignshows.h"
-#include "frontend/creditsshow.h"
-#include "game/texttables.h"
 #include "frontend/campaignwindow.h"
+#include "frontend/creditsshow.h"
 #include "frontend/frontend_fixture.h"
 #include "frontend/frontmenus.h"
 #include "frontend/gametype.h"
 #include "frontend/herodlg.h"
-#include "render/font.h"
+#include "game/texttables.h"
 #include "platform/ticks.h"
+#include "render/font.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_hdassets.h"
 #include "shell/border.h"
@@ -539,8 +539,9 @@ TEST_F(CampaignScreens, AHeroPopUpShowsItsHeroUntilTheRightButtonIsLetGo) {
   {
     ScriptedInput script;
     script.Key('x').LeftDown(400, 300).LeftUp(400, 300).RightUp(10, 10).Key('y');
-    EventMessage press{INPUT_COMMAND, WIDGET_NOTE_RIGHT_PRESSED, BRIEF_BONUS_FIRST + 1, FLAG_RIGHT_BUTTON_COMMAND,
-                       0, 0, 0, nullptr};
+    EventMessage press{
+        INPUT_COMMAND, WIDGET_NOTE_RIGHT_PRESSED, BRIEF_BONUS_FIRST + 1, FLAG_RIGHT_BUTTON_COMMAND, 0, 0, 0,
+        nullptr};
     EXPECT_EQ(CampaignBriefHandler(press), 1);
     EXPECT_EQ(script.Remaining(), 1u) << "the right button's release closed the pop-up, not a key or a click";
   }
