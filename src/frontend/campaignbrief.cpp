@@ -117,7 +117,6 @@ void CopyScenarioState(type_game& to, const type_scenario_state& from) {
 int32_t RunCampaignBriefView() {
   DrawMarbleSideAreas();
   auto brief = std::make_unique<TCampaignBrief>(0, true);
-  AutopilotStage("briefing");
   gpWindowManager->RunModalDialog(brief.get(), CampaignBriefHandler, false);
   return gpWindowManager->result;
 }
@@ -545,6 +544,9 @@ int CampaignBriefHandler(EventMessage& msg) {
     }
     return 0;
   }
+  // Said once the regions' blink is over: the clicks before it are not taken, and the blink lasts as long
+  // as its drawing takes.
+  if (msg.type == INPUT_NONE) AutopilotStage("briefing");
   if (gCampaignJoinRequestPending && gCampaignJoinRequestPending()) {
     msg.type = INPUT_COMMAND;
     msg.subtype = WIDGET_NOTE_CLICKED;

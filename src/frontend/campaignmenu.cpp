@@ -17,7 +17,6 @@
 
 int32_t RunCampaignBrief() {
   auto brief = std::make_unique<TCampaignBrief>(0, false);
-  AutopilotStage("briefing");
   gpWindowManager->RunModalDialog(brief.get(), CampaignBriefHandler, false);
   return gpWindowManager->result;
 }

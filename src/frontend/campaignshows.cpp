@@ -17,6 +17,7 @@
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
+#include "shell/autopilot.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
@@ -186,16 +187,22 @@ void PlayCampaignNarration(int narration) {
   if (gpWindowManager) gpWindowManager->UpdateScreenRegion(ScreenLeft(), 0, 800, 600);
 
   NarrationTextScroll scroll(h, textHeight);
-  bool running = true, stepDue = true, firstSeen = false, started = false;
+  bool running = true, stepDue = true, firstSeen = false, started = false, frameShown = false;
   int channel = -1;
   uint32_t nextStep = 0;
   while (running) {
+    // A run without a person sees the show once it is whole: the video's first frame drawn and the text
+    // in its window. The first frame of a video takes the software driver a second or more.
+    const bool videoOpen = GetCurrentVideo() != nullptr;
+    if ((frameShown || !videoOpen) && (!text || scroll.lead <= 0)) AutopilotStage("narration");
     IdleTick();
     vorlix_processSystemEvents();
     // Without a video the text still moves, so that a missing file cannot hold the show for ever.
-    const bool videoOpen = GetCurrentVideo() != nullptr;
     if (!videoOpen || AdvanceVideo()) {
-      if (videoOpen) UpdateVideoFrame(true);
+      if (videoOpen && IsVideoFrameReady()) {
+        UpdateVideoFrame(true);
+        frameShown = true;
+      }
       if (text) {
         if (stepDue) scroll.Step();
         DrawNarrationText(*text, scroll, *screen);

@@ -20,8 +20,9 @@
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
-#include "shell/button.h"
+#include "shell/autopilot.h"
 #include "shell/border.h"
+#include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/inputmgr.h"
@@ -187,6 +188,7 @@ void HighScoreEntryScreen(const char* title, int base, int final, int days) {
     vorlix_processSystemEvents();
     EventMessage msg{};
     if (gpInputManager) gpInputManager->GetInputMessage(msg);
+    if (msg.type == INPUT_NONE) AutopilotStage("scores");
     if (EndsEntryScreen(msg)) break;
     if (IsVideoFrameReady()) {
       UpdateVideoFrame(false);

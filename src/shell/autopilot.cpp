@@ -463,9 +463,11 @@ void AutopilotStage(const char* stage, int value) {
   if (gPilot.next >= gPilot.steps.size()) return;
   const AutopilotStep& step = gPilot.steps[gPilot.next];
   const std::string reached = stage;
-  if (step.command == "days" && (reached == "mainmenu" || reached == "briefing" || reached == "campaign")) {
-    // The game ended (won, lost or left) before the day: the step ends with it, at the main menu or, in a
-    // campaign, at the next scenario's briefing or the campaign choice.
+  if (step.command == "days" &&
+      (reached == "mainmenu" || reached == "briefing" || reached == "campaign" || reached == "scores")) {
+    // The game ended (won, lost or left) before the day: the step ends with it, at the score screen of a
+    // won scenario or campaign, at the main menu or, in a campaign, at the next scenario's briefing or the
+    // campaign choice.
     vorlix_logMessage(3, "autopilot: the game ended before day %d (the last human turn began on day %d)\n",
                       step.a, gPilot.turnDay);
     ++gPilot.next;

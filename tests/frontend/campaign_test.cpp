@@ -4,6 +4,7 @@
 // the narration (its scroll rate, the text's slide and scroll, the keys that end it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,13 +15,15 @@
 #include "frontend/campaignbrief.h"
 #include "frontend/campaignfile.h"
 #include "frontend/campaignshows.h"
-#include "frontend/creditsshow.h"
-#include "game/texttables.h"
 #include "frontend/campaignwindow.h"
+#include "frontend/creditsshow.h"
 #include "frontend/frontend_fixture.h"
 #include "frontend/frontmenus.h"
 #include "frontend/gametype.h"
+#include "frontend/herodlg.h"
+#include "game/texttables.h"
 #include "platform/ticks.h"
+#include "render/font.h"
 #include "render/sdlgraph.h"
 #include "render/vorlix_hdassets.h"
 #include "shell/border.h"
@@ -202,6 +205,8 @@ class CampaignScreens : public FrontEndTest {
     // The briefing's buttons (the map size icon and the flags come with the selection screen's art).
     AddPlainSprites(art, {{"CBBEGIB.DEF", 4}, {"CBCANCB.DEF", 4}, {"CBRESTB.DEF", 4}, {"CBVIDEB.DEF", 4},
                           {"cmpscan.def", 4}});
+    // The hero pop-up's specialty pictures, a frame a hero.
+    AddPlainSprites(art, {{"un44.def", HERO_COUNT}});
     // The 8-bit pictures the screens show, each with its HD sheet.
     std::vector<std::string> pictures = {"CampChk.pcx", "campbrf.pcx"};
     for (const char* region : {"G1A", "G1B", "G1C"})
@@ -509,6 +514,56 @@ TEST_F(CampaignScreens, ARegionsTextComesFromItsCampaignsRow) {
   game.campaign.currentCampaign = 6;
   EXPECT_EQ(CampaignRegionText(3), nullptr) << "past the table's last row";
   std::copy(std::begin(kept), std::end(kept), gRegionNames);
+}
+
+// The hero pop-up that a bonus offering a hero opens with the right button: "name - class" under its title,
+// the specialty at the hero's frame; only the right button's release closes it (a key or the left button
+// leaves it up), and a hero outside the game's shows nothing.
+std::vector<std::string> gDrawnTexts;
+
+TEST_F(CampaignScreens, AHeroPopUpShowsItsHeroUntilTheRightButtonIsLetGo) {
+  Choose("Good1.z8c");
+  CampaignCustomFile(game.campaign) = 1;
+  TCampaignBrief brief(0, false);
+  snprintf(game.heroes[123].name, sizeof game.heroes[123].name, "%s", "Mirela");
+  // Any 8-bit picture of the fixture stands for the hero's portrait.
+  const type_owned_text portrait = gHeroTraitsTable[123].smallPortrait;
+  gHeroTraitsTable[123].smallPortrait.Set("campbrf.pcx");
+  gCampaignBriefBlinkPending = 0;
+  brief.blinkSteps = 0;
+  // Neutral1's first scenario offers heroes 117 and 123 through its first two bonuses.
+  game.campaign.currentCampaign = 2;
+  gCampaignBriefSelection = 0;
+  gDrawnTexts.clear();
+  gTextDrawnObserver = [](const char* text) { gDrawnTexts.emplace_back(text); };
+  {
+    ScriptedInput script;
+    script.Key('x').LeftDown(400, 300).LeftUp(400, 300).RightUp(10, 10).Key('y');
+    EventMessage press{
+        INPUT_COMMAND, WIDGET_NOTE_RIGHT_PRESSED, BRIEF_BONUS_FIRST + 1, FLAG_RIGHT_BUTTON_COMMAND, 0, 0, 0,
+        nullptr};
+    EXPECT_EQ(CampaignBriefHandler(press), 1);
+    EXPECT_EQ(script.Remaining(), 1u) << "the right button's release closed the pop-up, not a key or a click";
+  }
+  gTextDrawnObserver = nullptr;
+  gHeroTraitsTable[123].smallPortrait = portrait;
+  EXPECT_NE(std::find_if(gDrawnTexts.begin(), gDrawnTexts.end(),
+                         [](const std::string& t) { return t.rfind("Mirela - ", 0) == 0; }),
+            gDrawnTexts.end())
+      << "the second bonus's hero is named";
+  EXPECT_NE(std::find(gDrawnTexts.begin(), gDrawnTexts.end(), GeneralText(78)), gDrawnTexts.end())
+      << "the pop-up's title";
+
+  CHeroDlg dialog;
+  ASSERT_TRUE(dialog.Init("campbrf.pcx", "Aldric", "un44.def", 117, "Swordsmen strike harder.", "Knight"));
+  EXPECT_EQ(dialog.caption, "Aldric - Knight");
+
+  for (int32_t hero : {-1, int32_t{HERO_COUNT}}) {
+    ScriptedInput script;
+    script.RightUp(10, 10);
+    ShowHeroPopup(hero);
+    EXPECT_EQ(script.Remaining(), 1u) << "no pop-up for hero " << hero;
+  }
 }
 
 // View mode over a running campaign game: Restart and Video stand in Begin's place, nothing can be chosen,

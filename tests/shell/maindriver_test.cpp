@@ -344,20 +344,26 @@ TEST_F(AutopilotRun, ADaysStepThatStandsStillEndsTheRunNamingIt) {
                              "(the last human turn began on day 3)\n")));
 }
 
+// A game ends where its end takes the player: a lost or left one at the main menu, a won one at its score
+// screen, a campaign's scenario at the next briefing or the campaign choice.
 TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {
-  EXPECT_EXIT(
-      {
-        VirtualClock clock;
-        Start("days 5\nstage mainmenu\nstage game\n");
-        AutopilotStage("turn", 2);
-        gShellHooks.idleTick();
-        AutopilotStage("mainmenu");  // the game was lost on day 2
-        gShellHooks.idleTick();
-        exit(5);
-      },
-      testing::ExitedWithCode(5),
-      testing::HasSubstr("autopilot: the game ended before day 5 (the last human turn began on day 2)\n"
-                         "autopilot: stage mainmenu 0\n"));
+  for (const char* stage : {"mainmenu", "scores", "briefing", "campaign"}) {
+    EXPECT_EXIT(
+        {
+          VirtualClock clock;
+          Start(std::string("days 5\nstage ") + stage + "\nstage game\n");
+          AutopilotStage("turn", 2);
+          gShellHooks.idleTick();
+          AutopilotStage(stage);  // the game ended on day 2
+          gShellHooks.idleTick();
+          exit(5);
+        },
+        testing::ExitedWithCode(5),
+        testing::HasSubstr(std::string("autopilot: the game ended before day 5 (the last human turn began on "
+                                       "day 2)\nautopilot: stage ") +
+                           stage + " 0\n"))
+        << stage;
+  }
 }
 
 // A script that waits for a battle's screen or its results window gives the battle's clicks itself, so the

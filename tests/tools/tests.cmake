@@ -192,7 +192,8 @@ add_test(NAME Tools.SelectionPicturesMatchTheirReferences
           ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/selection)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SelectionPicturesMatchTheirReferences)
 # The sample set's campaigns: the world tool reads Good1, the program chooses it, briefs its first
-# scenario and begins it; the choice and the briefing at 800 and 1066 wide against their references.
+# scenario, narrates and begins it, and plays Good1 to its score screen and back to the choice; the choice,
+# the briefing and the narration at 800 and 1066 wide, SD and HD, against their references.
 add_test(NAME Tools.CampaignChosenBriefedAndBegun
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/campaign_run_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
           $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
@@ -281,10 +282,9 @@ add_test(NAME Tools.NetworkGameSetUpDropAndElimination
 add_test(NAME Tools.StoreServiceSelfTestAndLoopbackOnly
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/store_service_test.sh $<TARGET_FILE:ardent_store> $<TARGET_FILE:worldtool>)
 
-# Left failing by the merge of the computer's kingdom management and battle spells with the campaigns'
-# play-through, and switched off until mended (the open issues say why): the kingdom run's second part
-# meets a computer attack on its second day that its script does not expect; the two weeks' fourth part
-# meets "this is your last day to take a town" once the computer has taken the idle player's town; the
-# campaign's play-through stops on Good1's second day.
+# Left failing by the merge of the computer's kingdom management and battle spells, and switched off until
+# mended (the open issues say why): the kingdom run's second part meets a computer attack on its second day
+# that its script does not expect; the two weeks' fourth part meets "this is your last day to take a town"
+# once the computer has taken the idle player's town.
 set_tests_properties(Tools.EndToEndKingdomHDLoaded Tools.EndToEndKingdomSDLoaded Tools.EndToEndGameDay15
-                     Tools.EndToEndGameLoaded Tools.CampaignChosenBriefedAndBegun PROPERTIES DISABLED TRUE)
+                     Tools.EndToEndGameLoaded PROPERTIES DISABLED TRUE)
