@@ -13,6 +13,8 @@
 #include "ai/aimoves.h"
 #include "ai/aisearch.h"
 #include "ai/aisimbattle.h"
+#include "ai/aiskills.h"
+#include "ai/aivisits.h"
 #include "ai/aispellvalue.h"
 #include "base/random.h"
 #include "game/advhooks.h"
@@ -454,4 +456,6 @@ void InstallComputerTurnHooks() {
   gAIDestinationHooks.idleTick = ProgramIdleTick;
   InstallTownDefenceHooks();
   InstallKingdomHooks();
+  InstallSkillChoiceHooks();
+  InstallComputerVisitHooks();
 }

@@ -533,8 +533,8 @@ int32_t UniversityRule(const type_hero& hero, const type_map_cell& cell) {
   int64_t v = 0;
   for (int32_t skill : gpGame->universities[index].skills) {
     if (skill < 0 || skill >= SECONDARY_SKILL_COUNT || hero.GetSkillLevel(skill) > 0) continue;
-    if (!ClassMayLearn(hero, skill) || !AIIsSkillAmongBest(hero, skill, true)) continue;
-    v += AISecondarySkillValue(hero, skill, true);
+    if (!ClassMayLearn(hero, skill) || !AIHookedSkillAmongBest(hero, skill, true)) continue;
+    v += AIHookedSkillValue(hero, skill, true);
   }
   return Clamp32(v);
 }
@@ -543,9 +543,9 @@ int32_t SkillTeacherRule(const type_hero& hero, const type_map_cell& cell) {
   if (!WasVisitedByPlayer(cell, hero.owner)) return L(hero);
   const int skill = static_cast<int>(Bits(cell.objectData, 13, 7));
   if (skill >= SECONDARY_SKILL_COUNT || hero.skillCount >= HERO_MAX_SKILLS || hero.GetSkillLevel(skill) > 0 ||
-      !AIIsSkillAmongBest(hero, skill, true))
+      !AIHookedSkillAmongBest(hero, skill, true))
     return 0;
-  return AISecondarySkillValue(hero, skill, true);
+  return AIHookedSkillValue(hero, skill, true);
 }
 
 int32_t ArmyForExperienceRule(const type_hero& hero) {

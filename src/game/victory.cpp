@@ -246,10 +246,14 @@ void CheckVictoryAndLoss(int forced) {
     }
     ShowGeneralTextBox(kConquestLine, {});
   } else {
+    // A game that never had a person in it (the computer playing itself) goes on until its conquest.
+    bool humanSeat = false;
     bool humanLeft = false;
-    for (int p = 0; p < MAX_PLAYERS; ++p)
+    for (int p = 0; p < MAX_PLAYERS; ++p) {
+      humanSeat = humanSeat || gpGame->players[p].humanSeat;
       humanLeft = humanLeft || (!gpGame->eliminated[p] && IsHumanPlayer(p));
-    if (!humanLeft) {
+    }
+    if (humanSeat && !humanLeft) {
       gGameOver = 1;
       gGameResult = 0;
     }
