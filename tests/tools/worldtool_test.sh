@@ -1014,6 +1014,20 @@ echo "$out" | grep -Eq '^values=[0-9]+,[0-9]+ chosen=(2|10)$' || fail "with the 
 # Both of blue's towns hold a visitor on the first day: nowhere to hire.
 out=$("$tool" aihire "$dir/g.sav" --player 1) || fail "aihire"
 echo "$out" | grep -Eq '^offer=-?[0-9]+:[0-9]+,-?[0-9]+:[0-9]+ town=none value=0 hired=none$' || fail "the tavern: $out"
+# The computer's purchases on its visits, told as it makes them: an artifact at the all-kinds map's market
+# (13,1,0), an upgrade at its hill fort (1,7,0) and a skill at its university (3,19,1), each paid.
+fixtures allkinds
+"$tool" newgame "$dir/allkinds.z8m" --humans 1 --out "$dir/all.sav" >/dev/null 2>&1 || fail "newgame on allkinds"
+gold=$("$tool" dump "$dir/all.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
+out=$("$tool" visit "$dir/all.sav" --hero 5 --at 13,1,0 --computer) || fail "the market's visit"
+price=$(echo "$out" | sed -n 's/^buy hero=5 artifact=[0-9]* resource=6 price=\([0-9]*\)$/\1/p')
+[ -n "$price" ] || fail "the computer buys at the market: $out"
+echo "$out" | grep -qx "resource6=$((gold - price))" || fail "the artifact paid: $out"
+out=$("$tool" visit "$dir/all.sav" --hero 5 --at 1,7,0 --computer) || fail "the hill fort's visit"
+echo "$out" | grep -Eq '^upgrade hero=5 slot=[0-6] kind=[0-9]+$' || fail "the computer upgrades: $out"
+out=$("$tool" visit "$dir/all.sav" --hero 5 --at 3,19,1 --computer) || fail "the university's visit"
+echo "$out" | grep -Eq '^learn hero=5 skill=[0-9]+$' || fail "the computer learns: $out"
+echo "$out" | grep -qx "resource6=$((gold - 2000))" || fail "the skill paid: $out"
 # Borderland's two computers at seed 2: red falls to blue on the thirtieth day, the same both times.
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a1.sav" >"$dir/a1.txt" ||
   fail "aigame"
