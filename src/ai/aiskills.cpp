@@ -51,12 +51,13 @@ int Saturated(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-bool ClassMayLearn(const type_hero& hero, int skill) {
-  return hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT &&
-         gHeroClassTable[hero.heroClass].skillChances[skill] != 0;
-}
 
 }  // namespace
+
+bool AIClassMayLearn(const type_hero& hero, int skill) {
+  return skill >= 0 && skill < SECONDARY_SKILL_COUNT && hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT &&
+         gHeroClassTable[hero.heroClass].skillChances[skill] != 0;
+}
 
 int AISkillSpellGain(const type_hero& hero, int skill) {
   if (skill < 0 || skill >= SECONDARY_SKILL_COUNT) return 0;
@@ -145,7 +146,7 @@ bool AIIsSkillAmongBest(const type_hero& hero, int s, bool withArmy) {
   std::array<int, SECONDARY_SKILL_COUNT> value{};
   for (int i = 0; i < SECONDARY_SKILL_COUNT; ++i) {
     const bool known = hero.GetSkillLevel(i) > 0;
-    value[i] = known || (!ClassMayLearn(hero, i) && i != s) ? 0 : AISecondarySkillValue(hero, i, withArmy);
+    value[i] = known || (!AIClassMayLearn(hero, i) && i != s) ? 0 : AISecondarySkillValue(hero, i, withArmy);
   }
   std::array<int, SECONDARY_SKILL_COUNT> ranking{};
   std::iota(ranking.begin(), ranking.end(), 0);

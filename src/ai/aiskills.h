@@ -12,6 +12,8 @@ int AISecondarySkillValue(const type_hero& hero, int skill, bool withArmy);
 bool AIIsSkillAmongBest(const type_hero& hero, int skill, bool withArmy);
 // A: on equal values (both new or both known) the first offer.
 int AIChooseLevelUpSkill(const type_hero& hero, int first, int second, bool withArmy);
+// Whether the hero's class may ever learn the skill (a chance above 0).
+bool AIClassMayLearn(const type_hero& hero, int skill);
 // The spell evaluator's gain (every spell category) from one more level of the skill.
 int AISkillSpellGain(const type_hero& hero, int skill);
 

@@ -14,6 +14,7 @@
 #include "ai/aidestinations.h"
 #include "ai/aihooks.h"
 #include "ai/aisearch.h"
+#include "ai/aiskills.h"
 #include "ai/aisimbattle.h"
 #include "ai/aispellvalue.h"
 #include "ai/aitactics.h"
@@ -194,11 +195,6 @@ bool CanPayCreature(int kind, int player) {
 
 // The spell a hero could learn is worth the evaluator's value; 0 above its wisdom, when known, or
 // without a spell book.
-bool ClassMayLearn(const type_hero& hero, int skill) {
-  return hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT &&
-         gHeroClassTable[hero.heroClass].skillChances[skill] != 0;
-}
-
 int32_t SpellLearningValue(const type_hero& hero, int spell) {
   if (spell < 0 || spell >= SPELL_COUNT || !HasSpellBook(hero)) return 0;
   if (gSpellTable[spell].level > hero.GetSkillLevel(SKILL_WISDOM) + 2 || hero.learnedSpells[spell]) return 0;
@@ -533,7 +529,7 @@ int32_t UniversityRule(const type_hero& hero, const type_map_cell& cell) {
   int64_t v = 0;
   for (int32_t skill : gpGame->universities[index].skills) {
     if (skill < 0 || skill >= SECONDARY_SKILL_COUNT || hero.GetSkillLevel(skill) > 0) continue;
-    if (!ClassMayLearn(hero, skill) || !AIHookedSkillAmongBest(hero, skill, true)) continue;
+    if (!AIClassMayLearn(hero, skill) || !AIHookedSkillAmongBest(hero, skill, true)) continue;
     v += AIHookedSkillValue(hero, skill, true);
   }
   return Clamp32(v);

@@ -65,11 +65,6 @@ bool HasSpellBook(const type_hero& hero) {
   return hero.worn[WORN_SLOT_SPELL_BOOK].id == ARTIFACT_SPELL_BOOK;
 }
 
-bool ClassMayLearn(const type_hero& hero, int skill) {
-  return hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT &&
-         gHeroClassTable[hero.heroClass].skillChances[skill] != 0;
-}
-
 // The hero gets the artifact, worn when a slot takes it, else carried; the artifact victory is checked.
 void GiveArtifact(type_hero& hero, int artifact) {
   type_artifact_slot slot;
@@ -370,7 +365,7 @@ void AIUseUniversity(type_hero& hero, type_map_cell& cell) {
     int bestValue = 0;
     for (int32_t skill : university.skills) {
       if (skill < 0 || skill >= SECONDARY_SKILL_COUNT || hero.GetSkillLevel(skill) > 0) continue;
-      if (!ClassMayLearn(hero, skill) || !AIIsSkillAmongBest(hero, skill, true)) continue;
+      if (!AIClassMayLearn(hero, skill) || !AIIsSkillAmongBest(hero, skill, true)) continue;
       const int value = AISecondarySkillValue(hero, skill, true);
       if (best < 0 || value >= bestValue) {
         best = skill;
