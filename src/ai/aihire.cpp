@@ -61,7 +61,8 @@ type_search_cell* SearchCell(searchArray& search, uint32_t position) {
   return search.GetCellAt(position, 0);
 }
 type_search_cell* GuardCell(searchArray& search, const type_search_cell& cell) {
-  if (cell.guardPosition == SEARCH_NO_POSITION || PositionsEqual(cell.guardPosition, cell.position)) return nullptr;
+  if (cell.guardPosition == SEARCH_NO_POSITION || PositionsEqual(cell.guardPosition, cell.position))
+    return nullptr;
   return SearchCell(search, cell.guardPosition);
 }
 
@@ -143,7 +144,8 @@ int32_t AIHeroValueAtTown(type_town& town, type_hero& hero, searchArray& search)
     if (!cell || !cell->Has(SEARCH_REACHED)) continue;
     ++shared;
     int64_t p = cell->score;
-    if (const type_search_cell* guard = GuardCell(search, *cell); guard && guard->score < 0) p += guard->score;
+    if (const type_search_cell* guard = GuardCell(search, *cell); guard && guard->score < 0)
+      p += guard->score;
     best = std::max(best, p);
   }
 
@@ -233,8 +235,7 @@ bool AIHireHero(type_AI_player& record) {
   } else if (hasB) {
     if (vB > vA)
       chosen = b;
-    else if (vB == vA &&
-             gpGame->heroes[b].GetPrimarySkillTotal() > gpGame->heroes[a].GetPrimarySkillTotal())
+    else if (vB == vA && gpGame->heroes[b].GetPrimarySkillTotal() > gpGame->heroes[a].GetPrimarySkillTotal())
       chosen = b;
   }
   const bool hired = AIHireAtBestTown(p, gpGame->heroes[chosen]);

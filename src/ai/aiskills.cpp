@@ -51,12 +51,11 @@ int Saturated(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-
 }  // namespace
 
 bool AIClassMayLearn(const type_hero& hero, int skill) {
-  return skill >= 0 && skill < SECONDARY_SKILL_COUNT && hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT &&
-         gHeroClassTable[hero.heroClass].skillChances[skill] != 0;
+  return skill >= 0 && skill < SECONDARY_SKILL_COUNT && hero.heroClass >= 0 &&
+         hero.heroClass < HERO_CLASS_COUNT && gHeroClassTable[hero.heroClass].skillChances[skill] != 0;
 }
 
 int AISkillSpellGain(const type_hero& hero, int skill) {
@@ -168,7 +167,9 @@ int AIChooseLevelUpSkill(const type_hero& hero, int first, int second, bool with
   const bool firstKnown = hero.GetSkillLevel(first) > 0;
   const bool secondKnown = hero.GetSkillLevel(second) > 0;
   if (firstKnown == secondKnown)
-    return AISecondarySkillValue(hero, second, withArmy) > AISecondarySkillValue(hero, first, withArmy) ? second : first;
+    return AISecondarySkillValue(hero, second, withArmy) > AISecondarySkillValue(hero, first, withArmy)
+               ? second
+               : first;
   const int fresh = firstKnown ? second : first;
   const int known = firstKnown ? first : second;
   return AIIsSkillAmongBest(hero, fresh, withArmy) ? fresh : known;

@@ -249,7 +249,8 @@ bool AIBuyWarMachine(type_hero& hero, int artifact) {
 
 void AIBuyWarMachineInTown(type_hero& hero, type_town& town, int building, int artifact) {
   type_player* current = Current();
-  if (!current || hero.HasArtifact(artifact) || AIArtifactValueForHero(hero, false, artifact, -1) == 0) return;
+  if (!current || hero.HasArtifact(artifact) || AIArtifactValueForHero(hero, false, artifact, -1) == 0)
+    return;
   int32_t cost[7];
   CreatureCost(WarMachineCreatureOfArtifact(artifact), cost);
   if (!CanPay(*current, cost)) return;
@@ -384,7 +385,8 @@ bool AIAcceptPaidJoin(type_hero& hero, type_map_cell* cell, int kind, int32_t co
   if (!owner || !IsCreatureKind(kind)) return false;
   type_army joining;
   joining.FillEvenly(kind, count);
-  const int64_t price = static_cast<int64_t>(static_cast<double>(gold) * owner->aiResourceWeights[RESOURCE_GOLD]);
+  const int64_t price =
+      static_cast<int64_t>(static_cast<double>(gold) * owner->aiResourceWeights[RESOURCE_GOLD]);
   const int64_t worth = joining.GetFightValue() - price;
   return worth > EstimateBattleOutcome(hero, nullptr, joining, nullptr, cell);
 }

@@ -167,9 +167,9 @@ TEST_F(AIHire, ATownWithoutATavernBuysItFirst) {
     int32_t gold;
     bool tavern, hired;
   } cases[] = {
-      {499, false, false},   // the tavern can't be paid: the town is not considered
-      {2999, true, false},   // the tavern bought, 2499 left: no hire
-      {3000, true, true},    // the tavern bought, 2500 left: hired
+      {499, false, false},  // the tavern can't be paid: the town is not considered
+      {2999, true, false},  // the tavern bought, 2499 left: no hire
+      {3000, true, true},   // the tavern bought, 2500 left: hired
   };
   for (const Case& c : cases) {
     town.usable = town.built = TownRequiredBuildings(town, kTavern) & ~BuildingBit(kTavern);

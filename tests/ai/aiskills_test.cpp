@@ -49,15 +49,16 @@ TEST_F(AISkills, ValuesWithoutTheArmy) {
     int power;
     int value;
   } cases[] = {
-      {2, 5, 100}, {3, 5, 50},  {4, 5, 10},    {6, 5, 20},     {10, 5, 125}, {22, 5, 70},
+      {2, 5, 100}, {3, 5, 50},   {4, 5, 10},     {6, 5, 20},     {10, 5, 125}, {22, 5, 70},
       {26, 5, 25}, {27, 5, 250}, {7, 100, 2475}, {7, 120, 2475}, {7, 0, 25},   {7, 40, 1000},
-      {12, 5, 50}, {21, 5, 50}, {23, 5, 70},    {9, 5, 20},     {19, 5, 20},  {8, 5, 1},
-      {11, 5, 0},  {18, 5, 0},  {13, 5, 725},   {14, 5, 0},     {15, 5, 25},  {16, 5, 3},
-      {17, 5, 30}, {24, 5, 50}, {25, 5, 10},    {0, 5, 0},      {5, 5, 0},    {1, 5, 80},
+      {12, 5, 50}, {21, 5, 50},  {23, 5, 70},    {9, 5, 20},     {19, 5, 20},  {8, 5, 1},
+      {11, 5, 0},  {18, 5, 0},   {13, 5, 725},   {14, 5, 0},     {15, 5, 25},  {16, 5, 3},
+      {17, 5, 30}, {24, 5, 50},  {25, 5, 10},    {0, 5, 0},      {5, 5, 0},    {1, 5, 80},
   };
   for (const Case& c : cases) {
     hero.primarySkill[2] = static_cast<int8_t>(c.power);
-    EXPECT_EQ(AISecondarySkillValue(hero, c.skill, false), c.value) << "skill " << c.skill << " power " << c.power;
+    EXPECT_EQ(AISecondarySkillValue(hero, c.skill, false), c.value)
+        << "skill " << c.skill << " power " << c.power;
   }
   // Wisdom opens the schools and the skills that build on it, by power.
   hero.primarySkill[2] = 5;
@@ -138,11 +139,13 @@ TEST_F(AISkills, TheLevelUpChoice) {
       {"two new of equal value: the first offered", 22, 23, 22},
       {"two new of equal value, the other order", 23, 22, 23},
   };
-  for (const Case& c : cases) EXPECT_EQ(AIChooseLevelUpSkill(hero, c.first, c.second, false), c.chosen) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(AIChooseLevelUpSkill(hero, c.first, c.second, false), c.chosen) << c.name;
   // Known against new: the new one only when it ranks among the best.
   for (int skill : {0, 1, 3, 4, 5, 6}) hero.AddSecondarySkill(skill, 1);
   EXPECT_EQ(AIChooseLevelUpSkill(hero, 3, 27, false), 27);
-  EXPECT_EQ(AIChooseLevelUpSkill(hero, 3, 2, false), 3) << "the estates and 27 rank above skill 2 and take the two slots";
+  EXPECT_EQ(AIChooseLevelUpSkill(hero, 3, 2, false), 3)
+      << "the estates and 27 rank above skill 2 and take the two slots";
   EXPECT_EQ(AIChooseLevelUpSkill(hero, 2, 4, false), 4);
 }
 
