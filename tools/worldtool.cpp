@@ -341,6 +341,8 @@
 #include "ai/aivaluation.h"
 #include "ai/aiarmy.h"
 #include "ai/aikingdom.h"
+#include "ai/aihire.h"
+#include "ai/aiskills.h"
 #include "adventure/creaturevisits.h"
 #include "combat/battleinput.h"
 #include "combat/battlerandom.h"
@@ -873,6 +875,8 @@ struct TablesKept {
   }
 };
 
+int MakeNewGame(ToolGame& tool, const NewGameOptions& options);
+
 int CommandNewGame(const std::vector<std::string>& args) {
   NewGameOptions options;
   if (!ParseNewGame(args, options)) {
@@ -883,6 +887,16 @@ int CommandNewGame(const std::vector<std::string>& args) {
   }
   ToolGame tool;
   TablesKept kept;
+  if (const int result = MakeNewGame(tool, options)) return result;
+  std::string error;
+  if (!SaveNewGame(options.out, error)) return Fail(error);
+  PrintNewGame(tool.game);
+  return 0;
+}
+
+// The new game of the options in the tool's game, as the scenario selection starts it: 0, or the
+// command's failure code.
+int MakeNewGame(ToolGame& tool, const NewGameOptions& options) {
   if (!OpenMasks()) return Fail("no masks for the templates");
   if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
   static std::string gMapPath;
@@ -903,9 +917,6 @@ int CommandNewGame(const std::vector<std::string>& args) {
   });
   if (result < 0) return 2;
   SelectFirstHumanPlayer();
-  std::string error;
-  if (!SaveNewGame(options.out, error)) return Fail(error);
-  PrintNewGame(tool.game);
   return 0;
 }
 
@@ -2653,6 +2664,9 @@ void PrintVisitBox(const char* text, int, const DialogPicture* pictures, int cou
   if (gVisitWindows) gVisitWindows->result = answer;
 }
 
+void PrintAiLine(const char* line);
+void PriceKingdomResources(int player);
+
 int CommandVisit(const std::vector<std::string>& args) {
   VisitArgs parsed;
   if (!ParseVisitArgs(args, parsed)) {
@@ -2678,6 +2692,15 @@ int CommandVisit(const std::vector<std::string>& args) {
     tool.game.players[hero.owner].humanSeat = tool.game.players[hero.owner].humanControlled = 0;
   SetCurrentPlayer(hero.owner);
   tool.game.players[hero.owner].selectedHero = static_cast<int8_t>(hero.id);
+  // The computer decides with the program's rules, priced in its weights of this turn, and tells what it
+  // bought.
+  if (parsed.computer) {
+    InstallComputerTurnHooks();
+    InstallObjectValuationHooks();
+    PriceKingdomResources(hero.owner);
+    AIPrepareHero(hero);
+    gAITurnReport = PrintAiLine;
+  }
   if (parsed.setData) cell->objectData = parsed.data;
   // This tool fights no battle: with --hidden a battle the visit starts prints the rule generator's seed
   // (a bank's comes from its position) and the visitor does not win it.
@@ -2756,6 +2779,7 @@ int CommandVisit(const std::vector<std::string>& args) {
   gVisitServices = keptServices;
   gMapBattleServices = keptBattles;
   gpCombatManager = keptCombat;
+  gAITurnReport = nullptr;
   return parsed.out.empty() ? 0 : SaveWithSavedSeats(tool.game, parsed.out);
 }
 
@@ -4141,6 +4165,164 @@ int CommandAiKingdom(const std::vector<std::string>& args) {
   return out.empty() ? 0 : SaveWithSavedSeats(tool.game, out);
 }
 
+// The kingdom's resource weights and reserve as its turn starts them, for decisions priced in them.
+void PriceKingdomResources(int player) {
+  gAIPlayers[player].player = static_cast<int16_t>(player);
+  gpGame->ComputeIncome();
+  if (gAITurnHooks.prepareResources) gAITurnHooks.prepareResources(gAIPlayers[player]);
+}
+
+// SAVE --hero H --offer A,B [--clear-skills] [--no-army]: the computer's values of two offered skills and
+// its level-up choice between them.
+int CommandLevelUp(const std::vector<std::string>& args) {
+  long hero = -1;
+  int offers[2] = {-1, -1};
+  bool clearSkills = false, withArmy = true, ok = true;
+  for (size_t i = 1; ok && i < args.size(); ++i) {
+    if (args[i] == "--clear-skills") {
+      clearSkills = true;
+    } else if (args[i] == "--no-army") {
+      withArmy = false;
+    } else if (args[i] == "--hero" && i + 1 < args.size()) {
+      ok = ParseBounded(args[++i], 0, HERO_COUNT - 1, hero);
+    } else if (args[i] == "--offer" && i + 1 < args.size()) {
+      const std::string& text = args[++i];
+      const size_t comma = text.find(',');
+      long a = -1, b = -1;
+      ok = comma != std::string::npos && ParseBounded(text.substr(0, comma), 0, SECONDARY_SKILL_COUNT - 1, a) &&
+           ParseBounded(text.substr(comma + 1), 0, SECONDARY_SKILL_COUNT - 1, b);
+      offers[0] = static_cast<int>(a);
+      offers[1] = static_cast<int>(b);
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || hero < 0 || offers[0] < 0) {
+    fprintf(stderr, "usage: worldtool levelup SAVE --hero H --offer A,B [--clear-skills] [--no-army]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  type_hero& h = tool.game.heroes[hero];
+  if (clearSkills) {
+    for (int s = 0; s < SECONDARY_SKILL_COUNT; ++s) h.skillLevel[s] = 0, h.skillSlot[s] = 0;
+    h.skillCount = 0;
+  }
+  AiToolSession session;
+  if (withArmy && h.owner >= 0 && h.owner < MAX_PLAYERS) {
+    // The per-turn figures the values weigh: the kingdom's resource weights and the hero's own.
+    SetCurrentPlayer(h.owner);
+    PriceKingdomResources(h.owner);
+    AIPrepareHero(h);
+  }
+  const int first = AISecondarySkillValue(h, offers[0], withArmy);
+  const int second = AISecondarySkillValue(h, offers[1], withArmy);
+  printf("values=%d,%d chosen=%d\n", first, second, AIChooseLevelUpSkill(h, offers[0], offers[1], withArmy));
+  return 0;
+}
+
+// SAVE --player P [--seed S] [--out F]: the kingdom's tavern decision after its resources are priced.
+int CommandAiHire(const std::vector<std::string>& args) {
+  long player = -1, seed = 1;
+  std::string out;
+  if (!ParsePlayerStep(args, "aihire", player, seed, out)) return 1;
+  ToolGame tool;
+  TablesKept kept;
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, args[0])) return result;
+  if (tool.game.eliminated[player]) return Fail("player " + std::to_string(player) + " is out of the game");
+  SeatSavedPeople(tool.game, true);
+  tool.game.players[player].humanSeat = tool.game.players[player].humanControlled = 0;
+  SetCurrentPlayer(static_cast<int>(player));
+  AiToolSession session;
+  SRand(static_cast<uint32_t>(seed));
+  type_AI_player& record = gAIPlayers[player];
+  AIPrepareKingdom(record);
+  AIHireHero(record);
+  const AIHireReport& r = gAILastHire;
+  printf("offer=%d:%d,%d:%d ", r.offer[0], r.offerValue[0], r.offer[1], r.offerValue[1]);
+  if (r.town >= 0)
+    printf("town=%d value=%d ", r.town, r.townValue);
+  else
+    printf("town=none value=0 ");
+  if (r.hired >= 0)
+    printf("hired=%d\n", r.hired);
+  else
+    printf("hired=none\n");
+  return out.empty() ? 0 : SaveWithSavedSeats(tool.game, out);
+}
+
+// The player whose kingdom won: the scenario's winner when its condition was met, else the one team left
+// (its first player); -1 while more than one team plays on.
+int AiGameWinner(const type_game& game) {
+  if (game.victory.satisfied && game.victory.winner < MAX_PLAYERS) return game.victory.winner;
+  int winner = -1;
+  for (int p = 0; p < MAX_PLAYERS; ++p) {
+    if (game.eliminated[p] || game.setup.handicap[p] == 255) continue;
+    if (winner >= 0 && !game.AreAllies(winner, p)) return -1;
+    if (winner < 0) winner = p;
+  }
+  return winner;
+}
+
+// MAP --seed S --difficulty D --days N [--out F]: every seat the computer's, played headless day by day.
+int CommandAiGame(const std::vector<std::string>& args) {
+  NewGameOptions options;
+  long days = -1;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--days" && i + 1 < args.size()) {
+      if (!ParseBounded(args[i + 1], 1, 100000, days)) days = -1;
+      ++i;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  rest.push_back("--humans");
+  rest.push_back("0");
+  const bool hasOut = std::find(rest.begin(), rest.end(), "--out") != rest.end();
+  if (!hasOut) {
+    rest.push_back("--out");
+    rest.push_back("-");
+  }
+  if (days < 1 || !ParseNewGame(rest, options)) {
+    fprintf(stderr, "usage: worldtool aigame MAP --seed S --difficulty D --days N [--out F]\n");
+    return 1;
+  }
+  ToolGame tool;
+  TablesKept kept;
+  if (const int result = MakeNewGame(tool, options)) return result;
+  type_game& game = tool.game;
+  // Nobody sits at this machine: every seat plays as the computer, and each turn is played here.
+  for (int p = 0; p < MAX_PLAYERS; ++p) game.players[p].humanSeat = game.players[p].humanControlled = 0;
+  gLocalTurn = 1;
+  int winner = -1;
+  while (!gGameOver && game.GetDayCount() < days && (winner = AiGameWinner(game)) < 0) {
+    const int32_t day = game.GetDayCount();
+    EndTurnsWithComputers(game, day + 1);
+    int towns = 0, heroes = 0, alive = 0;
+    std::string perPlayer;
+    for (int p = 0; p < MAX_PLAYERS; ++p) {
+      if (game.setup.handicap[p] == 255) continue;
+      towns += game.players[p].townCount;
+      heroes += game.players[p].heroCount;
+      if (!game.eliminated[p]) ++alive;
+    }
+    printf("day=%d towns=%d heroes=%d alive=%d\n", static_cast<int>(game.GetDayCount()), towns, heroes, alive);
+    fflush(stdout);
+  }
+  winner = AiGameWinner(game);
+  if (winner >= 0)
+    printf("winner=%d day=%d\n", winner, static_cast<int>(game.GetDayCount()));
+  else
+    printf("winner=none day=%d\n", static_cast<int>(game.GetDayCount()));
+  if (!hasOut) return 0;
+  std::string error;
+  return SaveNewGame(options.out, error) ? 0 : Fail(error);
+}
+
 int CommandAiWeights(const std::vector<std::string>& args) {
   long stock = 0, needs = 0, markets = 0, base = 0;
   bool ok = args.size() == 8;
@@ -4341,6 +4523,9 @@ const Command kCommands[] = {
     {"aivalue", "aivalue SAVE --hero H (--at X,Y,L | --kind K) [--route-cost C]", 5, 7, CommandAiValue},
     {"aiartifact", "aiartifact SAVE --hero H --artifact A [--equip]", 5, 6, CommandAiArtifact},
     {"aikingdom", "aikingdom SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiKingdom},
+    {"levelup", "levelup SAVE --hero H --offer A,B [--clear-skills] [--no-army]", 5, 7, CommandLevelUp},
+    {"aihire", "aihire SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiHire},
+    {"aigame", "aigame MAP --seed S --difficulty D --days N [--out F]", 7, 9, CommandAiGame},
     {"aiweights", "aiweights --stock S --needs D --markets N --base B", 8, 8, CommandAiWeights},
     {"aiarmy", "aiarmy SAVE --hero H (--town T | --at X,Y,L | --with H2)", 5, 5, CommandAiArmy},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},

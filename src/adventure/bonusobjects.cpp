@@ -235,7 +235,7 @@ void advManager::VisitBuyAttackOrDefence(type_hero& hero, type_map_cell& cell, b
       HERO_MASK_BUY_ATTACK_OR_DEFENCE, VISIT_KIND_BUY_ATTACK_OR_DEFENCE, 158, 159, 160, kAttack, kDefence};
   bool takes = false;
   if (!ask && !HeroHasVisited(hero, choice.slot, cell.objectData) && Gold() >= kBonusPrice)
-    takes = !gVisitServices.aiIsResourceWorthCost(kGold, kBonusPrice, hero.GetExperienceStep());
+    takes = !gVisitServices.aiIsResourceWorthCost(hero, kGold, kBonusPrice, hero.GetExperienceStep());
   VisitPaidChoice(*this, hero, cell, choice, ask, takes, LowerOfAttackAndDefence(hero) == kDefence);
 }
 
@@ -503,7 +503,7 @@ void advManager::VisitLevelUp(type_hero& hero, type_map_cell& cell, bool ask) {
     }
     if (ask) {
       if (!AskRow(gold ? 149 : 151, {label})) return;
-    } else if (gVisitServices.aiIsResourceWorthCost(resource, price, gain)) {
+    } else if (gVisitServices.aiIsResourceWorthCost(hero, resource, price, gain)) {
       return;
     }
     gpCurrentPlayer->resources[resource] -= price;

@@ -160,7 +160,7 @@ void NoPuzzleMap() {
   LogMissingService(9, "the puzzle map");
 }
 // The computer player declines every purchase and exchange until it decides for itself.
-void ComputerBuysNoArtifacts(type_hero&, const type_black_market&, int) {}
+void ComputerBuysNoArtifacts(type_hero&, type_black_market&, int) {}
 void ComputerLeavesGarrisonAlone(type_hero&, type_army&) {}
 void ComputerUpgradesNothing(type_hero&) {}
 
@@ -171,7 +171,7 @@ int32_t ComputerValueOnTheSpot(const type_hero& hero, uint32_t position) {
 }
 void ComputerLearnsNothing(type_hero&, type_map_cell&) {}
 void ComputerBuysNoWarMachine(type_hero&, int) {}
-bool ComputerFindsEveryPriceTooHigh(int, int32_t, int64_t) {
+bool ComputerFindsEveryPriceTooHigh(const type_hero&, int, int32_t, int64_t) {
   return true;
 }
 bool NoBattleFromMap(type_hero&, type_army&, int) {

@@ -63,13 +63,14 @@ struct VisitServices {
   // The puzzle map of the current player.
   void (*showPuzzleMap)();
   // --- The computer player ---
-  void (*aiBuyArtifacts)(type_hero& hero, const type_black_market& market, int count);
+  // A bought artifact leaves the market's list (its place becomes -1).
+  void (*aiBuyArtifacts)(type_hero& hero, type_black_market& market, int count);
   void (*aiVisitOwnGarrison)(type_hero& hero, type_army& garrison);
   void (*aiUpgradeCreaturesAtHillFort)(type_hero& hero);
   void (*aiUseUniversity)(type_hero& hero, type_map_cell& cell);
   void (*aiBuyWarMachine)(type_hero& hero, int artifact);
-  // True when the price outweighs the benefit (the computer then declines).
-  bool (*aiIsResourceWorthCost)(int resource, int32_t amount, int64_t benefit);
+  // True when the price outweighs the experience the hero gains (the computer then declines).
+  bool (*aiIsResourceWorthCost)(const type_hero& hero, int resource, int32_t amount, int64_t experience);
   // The computer's value of the object at the position for the hero; a visit with a question goes ahead
   // only above 0.
   int32_t (*aiMapObjectValue)(const type_hero& hero, uint32_t position);

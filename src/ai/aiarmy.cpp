@@ -516,18 +516,10 @@ int32_t ProgramLastOfferValue() {
   return gLastGained;
 }
 
-void ProgramVisitTown(type_hero& hero, type_town& town) {
-  if (hero.movementLeft <= 0 || !ValidPlayer(hero.owner) || town.owner != hero.owner) return;
-  type_AI_player& record = gAIPlayers[hero.owner];
-  record.ManageArmyInTown(hero, town);
-  record.BuyMageGuildForHero(hero, town);
-}
-
 }  // namespace
 
 void InstallArmyOptimizerHooks() {
   gAIValuationHooks.exchangeValue = ProgramExchangeValue;
   gAIValuationHooks.recruitmentValue = ProgramRecruitmentValue;
   gAIValuationHooks.lastOfferValue = ProgramLastOfferValue;
-  gAITurnHooks.visitTown = ProgramVisitTown;
 }

@@ -18,6 +18,7 @@ struct AIHooks {
 
 extern AIHooks gAIHooks;
 
-int AISecondarySkillValue(const type_hero& hero, int skill, bool withArmy);
-bool AIIsSkillAmongBest(const type_hero& hero, int skill, bool withArmy);
-int AIChooseLevelUpSkill(const type_hero& hero, int first, int second, bool withArmy);
+// The hero rules ask through these (the hook, or its null answer).
+int AIHookedSkillValue(const type_hero& hero, int skill, bool withArmy);
+bool AIHookedSkillAmongBest(const type_hero& hero, int skill, bool withArmy);
+int AIHookedLevelUpSkill(const type_hero& hero, int first, int second, bool withArmy);

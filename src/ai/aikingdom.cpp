@@ -8,6 +8,7 @@
 
 #include "adventure/advnet.h"
 #include "ai/aidefence.h"
+#include "ai/aihire.h"
 #include "base/log.h"
 #include "game/buildings.h"
 #include "game/game.h"
@@ -651,6 +652,7 @@ void AIKingdomTurn(type_AI_player& record) {
   AIMarkUnaffordableCreatures(player, flags);
   while (ChooseTownBuilding(record, flags)) {
   }
+  AIHireHero(record);
   AIComputeResourceWeights(record);
   bool market = false;
   ForEachTown(player, [&](type_town& town) {

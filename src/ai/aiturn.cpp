@@ -13,6 +13,8 @@
 #include "ai/aimoves.h"
 #include "ai/aisearch.h"
 #include "ai/aisimbattle.h"
+#include "ai/aiskills.h"
+#include "ai/aivisits.h"
 #include "ai/aispellvalue.h"
 #include "base/random.h"
 #include "game/advhooks.h"
@@ -395,7 +397,9 @@ void AIHeroTurn(type_hero& hero, AIDangerMap& danger, bool onlyOne, bool& explor
     AIClearBoatCells(player);
   }
   if (hero.owner >= 0 && (hero.movementLeft <= 0 || hero.asleep)) {
-    if (type_town* town = hero.GetTownUnderHero()) {
+    // Only the town's visitor steps into the garrison; a hero already there stays as it is.
+    type_town* town = hero.GetTownUnderHero();
+    if (town && town->visitingHero == hero.id) {
       PutSelectedHeroBack(0);
       type_hero* garrison = gpGame->GetHero(town->garrisonHero);
       if (!garrison) {
@@ -454,4 +458,6 @@ void InstallComputerTurnHooks() {
   gAIDestinationHooks.idleTick = ProgramIdleTick;
   InstallTownDefenceHooks();
   InstallKingdomHooks();
+  InstallSkillChoiceHooks();
+  InstallComputerVisitHooks();
 }

@@ -14,6 +14,7 @@
 #include "ai/aidestinations.h"
 #include "ai/aihooks.h"
 #include "ai/aisearch.h"
+#include "ai/aiskills.h"
 #include "ai/aisimbattle.h"
 #include "ai/aispellvalue.h"
 #include "ai/aitactics.h"
@@ -194,11 +195,6 @@ bool CanPayCreature(int kind, int player) {
 
 // The spell a hero could learn is worth the evaluator's value; 0 above its wisdom, when known, or
 // without a spell book.
-bool ClassMayLearn(const type_hero& hero, int skill) {
-  return hero.heroClass >= 0 && hero.heroClass < HERO_CLASS_COUNT &&
-         gHeroClassTable[hero.heroClass].skillChances[skill] != 0;
-}
-
 int32_t SpellLearningValue(const type_hero& hero, int spell) {
   if (spell < 0 || spell >= SPELL_COUNT || !HasSpellBook(hero)) return 0;
   if (gSpellTable[spell].level > hero.GetSkillLevel(SKILL_WISDOM) + 2 || hero.learnedSpells[spell]) return 0;
@@ -533,8 +529,8 @@ int32_t UniversityRule(const type_hero& hero, const type_map_cell& cell) {
   int64_t v = 0;
   for (int32_t skill : gpGame->universities[index].skills) {
     if (skill < 0 || skill >= SECONDARY_SKILL_COUNT || hero.GetSkillLevel(skill) > 0) continue;
-    if (!ClassMayLearn(hero, skill) || !AIIsSkillAmongBest(hero, skill, true)) continue;
-    v += AISecondarySkillValue(hero, skill, true);
+    if (!AIClassMayLearn(hero, skill) || !AIHookedSkillAmongBest(hero, skill, true)) continue;
+    v += AIHookedSkillValue(hero, skill, true);
   }
   return Clamp32(v);
 }
@@ -543,9 +539,9 @@ int32_t SkillTeacherRule(const type_hero& hero, const type_map_cell& cell) {
   if (!WasVisitedByPlayer(cell, hero.owner)) return L(hero);
   const int skill = static_cast<int>(Bits(cell.objectData, 13, 7));
   if (skill >= SECONDARY_SKILL_COUNT || hero.skillCount >= HERO_MAX_SKILLS || hero.GetSkillLevel(skill) > 0 ||
-      !AIIsSkillAmongBest(hero, skill, true))
+      !AIHookedSkillAmongBest(hero, skill, true))
     return 0;
-  return AISecondarySkillValue(hero, skill, true);
+  return AIHookedSkillValue(hero, skill, true);
 }
 
 int32_t ArmyForExperienceRule(const type_hero& hero) {

@@ -44,4 +44,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aikingdom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aidefence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aiarmy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiskills.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aihire.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aivisits.cpp
 )

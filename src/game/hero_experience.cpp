@@ -182,7 +182,7 @@ void type_hero::LevelUp() {
       } else if (offerCount == 2) {
         if (result == LEVEL_UP_FIRST_OFFER) chosen = offers[0];
         if (result == LEVEL_UP_SECOND_OFFER) chosen = offers[1];
-        if (result == LEVEL_UP_TIMED_OUT) chosen = AIChooseLevelUpSkill(*this, offers[0], offers[1], withArmy);
+        if (result == LEVEL_UP_TIMED_OUT) chosen = AIHookedLevelUpSkill(*this, offers[0], offers[1], withArmy);
       }
     } else if (offerCount == 1) {
       chosen = offers[0];
@@ -190,13 +190,13 @@ void type_hero::LevelUp() {
       bool firstKnown = GetSkillLevel(offers[0]) > 0;
       bool secondKnown = GetSkillLevel(offers[1]) > 0;
       if (firstKnown == secondKnown) {
-        int firstValue = AISecondarySkillValue(*this, offers[0], withArmy);
-        int secondValue = AISecondarySkillValue(*this, offers[1], withArmy);
+        int firstValue = AIHookedSkillValue(*this, offers[0], withArmy);
+        int secondValue = AIHookedSkillValue(*this, offers[1], withArmy);
         chosen = secondValue > firstValue ? offers[1] : offers[0];
       } else {
         int newSkill = firstKnown ? offers[1] : offers[0];
         int knownSkill = firstKnown ? offers[0] : offers[1];
-        chosen = AIIsSkillAmongBest(*this, newSkill, withArmy) ? newSkill : knownSkill;
+        chosen = AIHookedSkillAmongBest(*this, newSkill, withArmy) ? newSkill : knownSkill;
       }
     }
     if (chosen >= 0 && chosen < SECONDARY_SKILL_COUNT) AddSecondarySkill(chosen, 1);

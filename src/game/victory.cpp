@@ -246,10 +246,11 @@ void CheckVictoryAndLoss(int forced) {
     }
     ShowGeneralTextBox(kConquestLine, {});
   } else {
+    // A game set up with nobody in it (the computer playing itself) goes on until its conquest.
     bool humanLeft = false;
     for (int p = 0; p < MAX_PLAYERS; ++p)
       humanLeft = humanLeft || (!gpGame->eliminated[p] && IsHumanPlayer(p));
-    if (!humanLeft) {
+    if (gpGame->setup.humanPlayerCount > 0 && !humanLeft) {
       gGameOver = 1;
       gGameResult = 0;
     }

@@ -18,4 +18,7 @@ list(APPEND ARDENT_TEST_SOURCES
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aikingdom_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aiarmy_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aiskills_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aihire_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aivisits_test.cpp
 )

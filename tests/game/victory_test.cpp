@@ -57,6 +57,7 @@ class VictoryTest : public RulesTest {
       game->eliminated[p] = p >= 4;
     }
     Human(0);
+    game->setup.humanPlayerCount = 1;
     gLocalPlayerIndex = 0;
     gLocalTurn = 1;
     for (const auto& [line, format] : kTexts) gRecorder.texts[line] = std::to_string(line) + ":" + format;
@@ -583,6 +584,12 @@ TEST_F(VictoryTest, TheGameResult) {
        },
        FORCE_NOTHING, 1, 1, 1},
       {"no human left", [](VictoryTest& t, type_game&) { t.Computer(0); }, FORCE_NOTHING, 1, 0, 0},
+      {"a game set up with nobody in it plays on",
+       [](VictoryTest& t, type_game& g) {
+         t.Computer(0);
+         g.setup.humanPlayerCount = 0;
+       },
+       FORCE_NOTHING, 0, 0, 0},
       {"the local human is out, an allied human plays on",
        [](VictoryTest& t, type_game& g) {
          t.Human(1);
@@ -609,6 +616,7 @@ TEST_F(VictoryTest, TheGameResult) {
     }
     Human(0);
     Computer(1);
+    game->setup.humanPlayerCount = 1;
     c.setUp(*this, *game);
     CheckVictoryAndLoss(c.forced);
     EXPECT_EQ(gGameOver, c.over);

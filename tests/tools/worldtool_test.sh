@@ -1005,6 +1005,51 @@ echo "$out" | head -1 | grep -Eq '^exchange=-?[0-9]+ recruit=0$' || fail "with a
 [ $? = 1 ] || fail "player 9 is a usage error"
 }
 
+# The computer's own choices: a level-up's skill values and pick, the tavern decision, and a game of
+# computers alone played headless to its winner, the same from the same seed.
+group_ComputerChoices() {
+fixtures Amberfield Borderland
+"$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
+hero=$("$tool" dump "$dir/g.sav" | sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' | head -1)
+[ -n "$hero" ] || fail "blue has no hero"
+out=$("$tool" levelup "$dir/g.sav" --hero "$hero" --clear-skills --offer 2,10 --no-army) || fail "levelup"
+[ "$out" = "values=100,125 chosen=10" ] || fail "logistics and ballistics without the army: $out"
+out=$("$tool" levelup "$dir/g.sav" --hero "$hero" --clear-skills --offer 22,23 --no-army) || fail "levelup equal"
+[ "$out" = "values=70,70 chosen=22" ] || fail "equal values take the first offer: $out"
+out=$("$tool" levelup "$dir/g.sav" --hero "$hero" --offer 2,10) || fail "levelup with the army"
+echo "$out" | grep -Eq '^values=[0-9]+,[0-9]+ chosen=(2|10)$' || fail "with the army: $out"
+"$tool" levelup "$dir/g.sav" --hero "$hero" --offer 2 >/dev/null 2>&1
+[ $? = 1 ] || fail "one offer is a usage error"
+# Both of blue's towns hold a visitor on the first day: nowhere to hire.
+out=$("$tool" aihire "$dir/g.sav" --player 1) || fail "aihire"
+echo "$out" | grep -Eq '^offer=-?[0-9]+:[0-9]+,-?[0-9]+:[0-9]+ town=none value=0 hired=none$' || fail "the tavern: $out"
+# The computer's purchases on its visits, told as it makes them: an artifact at the all-kinds map's market
+# (13,1,0), an upgrade at its hill fort (1,7,0) and a skill at its university (3,19,1), each paid.
+fixtures allkinds
+"$tool" newgame "$dir/allkinds.z8m" --humans 1 --out "$dir/all.sav" >/dev/null 2>&1 || fail "newgame on allkinds"
+gold=$("$tool" dump "$dir/all.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
+out=$("$tool" visit "$dir/all.sav" --hero 5 --at 13,1,0 --computer) || fail "the market's visit"
+price=$(echo "$out" | sed -n 's/^buy hero=5 artifact=[0-9]* resource=6 price=\([0-9]*\)$/\1/p')
+[ -n "$price" ] || fail "the computer buys at the market: $out"
+echo "$out" | grep -qx "resource6=$((gold - price))" || fail "the artifact paid: $out"
+out=$("$tool" visit "$dir/all.sav" --hero 5 --at 1,7,0 --computer) || fail "the hill fort's visit"
+echo "$out" | grep -Eq '^upgrade hero=5 slot=[0-6] kind=[0-9]+$' || fail "the computer upgrades: $out"
+out=$("$tool" visit "$dir/all.sav" --hero 5 --at 3,19,1 --computer) || fail "the university's visit"
+echo "$out" | grep -Eq '^learn hero=5 skill=[0-9]+$' || fail "the computer learns: $out"
+echo "$out" | grep -qx "resource6=$((gold - 2000))" || fail "the skill paid: $out"
+# Borderland's two computers at seed 2: red falls to blue on the thirtieth day, the same both times.
+"$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a1.sav" >"$dir/a1.txt" ||
+  fail "aigame"
+"$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a2.sav" >"$dir/a2.txt" ||
+  fail "aigame again"
+[ "$(tail -1 "$dir/a1.txt")" = "winner=1 day=30" ] || fail "the winner: $(tail -3 "$dir/a1.txt")"
+head -1 "$dir/a1.txt" | grep -Eq '^day=2 towns=2 heroes=[0-9]+ alive=2$' || fail "the first day: $(head -1 "$dir/a1.txt")"
+cmp -s "$dir/a1.txt" "$dir/a2.txt" || fail "one seed, one game"
+cmp -s "$dir/a1.sav" "$dir/a2.sav" || fail "one seed, one saved game"
+"$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 >/dev/null 2>&1
+[ $? = 1 ] || fail "aigame without its days is a usage error"
+}
+
 # The computer's values on a new game of many objects: a movement object refunds the route or counts its
 # morale, an artifact's values and the hero's equipment after it, and a computer turn that visits.
 group_ComputerValues() {
