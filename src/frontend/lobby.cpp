@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
+#include "base/files.h"
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
 #include "game/savegame.h"
@@ -394,17 +395,15 @@ bool ReadScenarioEntry(const uint8_t* in, type_scenario_entry& entry, std::strin
                                     static_cast<uint64_t>(Get32(in, kTimeAt + 4)) << 32);
   std::memcpy(e.eliminated, in + kEliminatedAt, MAX_PLAYERS);
   for (size_t i = 0; i < MAX_PLAYERS; ++i) e.seats[i] = Get32(in, kSeatsAt + 4 * i);
-  if (!IsPlainFileName(e.setup.mapFileName, sizeof e.setup.mapFileName))
+  if (!IsPlainFileField(e.setup.mapFileName, sizeof e.setup.mapFileName))
     return Refuse(why, "the file name is not a plain name");
   entry = e;
   return true;
 }
 
-bool IsPlainFileName(const char* name, size_t size) {
+bool IsPlainFileField(const char* name, size_t size) {
   const size_t n = strnlen(name, size);
-  if (n == 0 || n == size) return false;
-  const std::string text(name, n);
-  return text != "." && text != ".." && text.find_first_of("/\\:") == std::string::npos;
+  return n < size && IsPlainFileName(std::string(name, n));
 }
 
 namespace NetMsg {

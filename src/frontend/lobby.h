@@ -198,8 +198,8 @@ bool IsPeerVersionCompatible(const char* own, const char* other);
 // size, a team, a slot or a text is out of its range; the set-up as the saved game's reader checks it).
 void WriteScenarioEntry(const type_scenario_entry& entry, uint8_t* out);
 bool ReadScenarioEntry(const uint8_t* in, type_scenario_entry& entry, std::string* why);
-// A file name a peer may name: not empty, no folder separator, not "." or "..", terminated.
-bool IsPlainFileName(const char* name, size_t size);
+// A file name field a peer may fill: terminated within the field and a plain file name (base/files.h).
+bool IsPlainFileField(const char* name, size_t size);
 
 namespace NetMsg {
 std::vector<uint8_t> InitScenarioAnnounce(int32_t index, const char* fileName, const int32_t (&towns)[8],
@@ -247,6 +247,9 @@ struct LobbyHooks {
   bool (*hostWait)(std::vector<uint8_t>& next);
 };
 extern LobbyHooks gLobbyHooks;
+// One step of a guest's wait for its host: messages from other machines are dropped with a log line; true
+// with the host's first message, false when none waits.
+bool TakeHostMessage(std::vector<uint8_t>& next);
 
 // Made the session's current handler while a pop-up of the selection screen runs its own loop: it takes
 // the chat, hero, bonus, town and ping messages for the screen, handled without drawing (the pop-up

@@ -284,7 +284,7 @@ bool TSingleSelectionWindow::HandleLobbyMessage(std::vector<uint8_t> message, bo
       type_game_setup setup;
       if (!DeserializeSetup(reader, setup)) return Drop(m, "set-up: " + reader.Error());
       if (setup.turnDuration > TURN_DURATION_NO_LIMIT) return Drop(m, "turn duration");
-      if (!IsPlainFileName(setup.mapFileName, sizeof setup.mapFileName) || !ListHoldsFile(setup.mapFileName))
+      if (!IsPlainFileField(setup.mapFileName, sizeof setup.mapFileName) || !ListHoldsFile(setup.mapFileName))
         return Drop(m, "a file name that is not an entry of the list");
       gpGame->setup = setup;
       turnDuration = setup.turnDuration;
@@ -499,7 +499,7 @@ void TSingleSelectionWindow::OnScenarioAnnounce(const std::vector<uint8_t>& m) {
   }
   char name[61] = {};
   std::memcpy(name, m.data() + 24, 60);
-  if (!IsPlainFileName(name, sizeof name)) {
+  if (!IsPlainFileField(name, sizeof name)) {
     Drop(m, "an announced file name that is not a plain name");
     return;
   }
@@ -1060,7 +1060,7 @@ bool TSingleSelectionWindow::StartReceivedGame(const std::vector<uint8_t>& m) {
     ReleaseLoadingScreen();
     return false;
   }
-  const std::string file = GetPrefFolderPath() + "/" + gPrefs.receiveCompleteName;
+  const std::string file(gPrefs.receiveCompleteName, strnlen(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName));
   if (!gpGame->LoadGame(file.c_str(), &error)) {
     vorlix_logMessage(3, "The received game did not load: %s\n", error.c_str());
     ReleaseLoadingScreen();
@@ -1076,23 +1076,25 @@ bool TSingleSelectionWindow::StartReceivedGame(const std::vector<uint8_t>& m) {
 
 // ---- the wait for the host ----
 
-bool CHostWaitDlg::Run(std::vector<uint8_t>& next) {
-  SetUp(LOBBY_HOST_STARTING_TEXT, ChooseCreature());
-  Show(0, true);
-  for (;;) {
-    IdleTick();
-    std::vector<uint8_t> message;
-    if (!PopNetMsg(message, true)) {
-      if (!gNetworkGame) return false;
-      continue;
-    }
+bool TakeHostMessage(std::vector<uint8_t>& next) {
+  std::vector<uint8_t> message;
+  while (PopNetMsg(message, true)) {
     NetMsgHeader h;
     if (!ReadNetMsgHeader(message, h) || h.senderId != NET_HOST_NETWORK_ID) {
       Drop(message, "a message from another machine than the host while it starts");
       continue;
     }
     next = std::move(message);
-    Hide(1);
     return true;
   }
+  return false;
+}
+
+bool CHostWaitDlg::Run(std::vector<uint8_t>& next) {
+  SetUp(LOBBY_HOST_STARTING_TEXT, ChooseCreature());
+  Show(0, true);
+  bool got = false;
+  while (gNetworkGame && !(got = TakeHostMessage(next))) IdleTick();
+  Hide(true);
+  return got;
 }

@@ -12,6 +12,8 @@
 
 #include "frontend/frontend_fixture.h"
 #include "frontend/lobby.h"
+#include "game/transfermsg.h"
+#include "shell/preferences.h"
 #include "frontend/selectionwindow.h"
 #include "net/netgame.h"
 #include "net/netmsg.h"
@@ -566,6 +568,82 @@ TEST_F(Lobby, BeginIsRefusedWithItsReasons) {
   host.window->rowIndex = rows;
   EXPECT_THAT(gBoxes(), ElementsAre(GeneralText(LOBBY_TAKE_A_SLOT_TEXT), GeneralText(LOBBY_TOO_FEW_PLAYERS_TEXT),
                                     GeneralText(LOBBY_NO_SCENARIO_TEXT)));
+}
+
+}  // namespace
+
+namespace {
+
+std::string gReceivedFrom;
+
+// A guest follows its host's start: the wait takes the host's first message (another machine's is
+// dropped), then 1028, 1039 and 1000 in turn; the received game is loaded with the guest's own slot as the
+// local player, and the screen closes to play it. A guest without a slot is told so and leaves.
+TEST_F(Lobby, AGuestPlaysTheGameItsHostStarted) {
+  WriteMaps(1);
+  Machine& host = AddMachine("Aldra");
+  Machine& brin = AddMachine("Brin");
+  Machine& cara = AddMachine("Cara");
+  Open(host);
+  Open(brin);
+  Open(cara);
+  Settle();
+  // The state the host would send, as a saved game in the games folder.
+  Act(host);
+  const int32_t brinSlot = host.window->lobby.roster.FindPlayer(brin.me.m_dpid)->slot;
+  ASSERT_GE(brinSlot, 0);
+  gpGame = &game;
+  game.day = 3;
+  WriteSave("started.gm1");
+  Act(host);
+  gReceivedFrom = GamesFolder() + "/started.gm1";
+  const Preferences keptPrefs = gPrefs;
+  std::snprintf(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName, "rmtLOBrc.bin");
+  gLobbyHooks.hostWait = [](std::vector<uint8_t>& next) { return TakeHostMessage(next); };
+  gLobbyHooks.receiveGameState = [](uint32_t, uint32_t) {
+    std::error_code ec;
+    std::filesystem::copy_file(gReceivedFrom, std::string(vorlix_getUserFolder()) + "/pref/" + gPrefs.receiveCompleteName,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
+  };
+  SendAs(host, BuildNetMsg(LOBBY_MSG_STARTING, {}), -1);
+  Run(60);
+  SendAs(cara, NetMsg::InitChat("Me first!"), brin.me.m_dpid);
+  Run(60);
+  SendAs(host, BuildNetMsg(LOBBY_MSG_NEW_SCENARIO, std::vector<uint8_t>(LOBBY_NEW_SCENARIO_SIZE - 20, 0)), -1);
+  Act(host);
+  // The tables give Cara no slot.
+  host.window->lobby.roster.FindPlayer(cara.me.m_dpid)->slot = -1;
+  host.window->SendLobbyTables(-1);
+  GameStateStartMsg start;
+  start.fileSize = 100;
+  SendAs(host, BuildGameStateStartMsg(start), -1);
+  Run(90);
+  gDrops.clear();
+  Act(brin);
+  bool leave = false;
+  int32_t result = 0;
+  bool closedNow = false;
+  for (int n = 0; n < 8 && !closedNow; ++n) closedNow = brin.window->LobbyPass(leave, result);
+  ASSERT_TRUE(closedNow);
+  EXPECT_FALSE(leave) << (gBoxes().empty() ? "" : gBoxes().back());
+  EXPECT_NE(result, DIALOG_RESULT_CANCEL);
+  EXPECT_TRUE(brin.window->lobby.gameStarted);
+  EXPECT_EQ(gpGame->day, 3);
+  EXPECT_EQ(gLocalPlayerIndex, brinSlot);
+  ASSERT_EQ(gDrops.size(), 1u) << "Cara's line during the wait";
+
+  // Cara, without a slot, is told and leaves.
+  Act(cara);
+  const size_t boxes = gBoxes().size();
+  leave = false;
+  closedNow = false;
+  for (int n = 0; n < 8 && !closedNow; ++n) closedNow = cara.window->LobbyPass(leave, result);
+  ASSERT_TRUE(closedNow);
+  EXPECT_TRUE(leave);
+  ASSERT_GT(gBoxes().size(), boxes);
+  EXPECT_EQ(gBoxes().back(), GeneralText(LOBBY_NO_SLOT_TEXT));
+  gPrefs = keptPrefs;
 }
 
 }  // namespace
