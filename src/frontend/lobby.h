@@ -20,7 +20,6 @@
 
 #include "net/netmsg.h"
 #include "net/remotesession.h"
-#include "net/netwaitdlg.h"
 
 struct LocalNetPlayer;
 struct type_game_setup;

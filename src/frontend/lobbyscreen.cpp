@@ -21,6 +21,7 @@
 #include "net/netmsg.h"
 #include "net/netplay.h"
 #include "net/netsession.h"
+#include "net/netwaitdlg.h"
 #include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "net/turntimer.h"
