@@ -26,6 +26,7 @@
 #include "net/remotesession.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
+#include "shell/autopilot.h"
 #include "shell/dialoghooks.h"
 #include "shell/herowindow.h"
 #include "shell/loadingbar.h"
@@ -144,6 +145,7 @@ bool TSingleSelectionWindow::LobbyActive() const {
 }
 
 void TSingleSelectionWindow::LobbyRedraw() {
+  if (LobbyActive()) AutopilotStage("lobby", lobby.roster.PlayersWithSlots());
   if (lobby.popupOpen) {
     lobby.redrawPending = true;
     return;
