@@ -70,12 +70,13 @@ void WriteVictory(const type_victory_condition& v, uint8_t* out) {
   out[0] = v.kind;
   out[1] = v.standardVictoryAllowed;
   out[2] = v.appliesToComputer;
-  const int32_t first[] = {v.artifact, v.creatureKind, v.creatureCount, v.resource,
-                           v.resourceAmount, v.townX, v.townY, v.townLevel};
+  const int32_t first[] = {v.artifact,       v.creatureKind, v.creatureCount, v.resource,
+                           v.resourceAmount, v.townX,        v.townY,         v.townLevel};
   for (size_t i = 0; i < 8; ++i) PutI32(out, 4 + 4 * i, first[i]);
   out[36] = v.hallLevel;
   out[37] = v.castleLevel;
-  const int32_t second[] = {v.heroX, v.heroY, v.heroLevel, v.targetHero, v.monsterX, v.monsterY, v.monsterLevel};
+  const int32_t second[] = {v.heroX,    v.heroY,    v.heroLevel,   v.targetHero,
+                            v.monsterX, v.monsterY, v.monsterLevel};
   for (size_t i = 0; i < 7; ++i) PutI32(out, 40 + 4 * i, second[i]);
   out[68] = v.satisfied;
   out[69] = v.winner;
@@ -87,12 +88,13 @@ bool ReadVictory(const uint8_t* in, type_victory_condition& v, std::string* why)
     return Refuse(why, "victory kind " + std::to_string(v.kind));
   v.standardVictoryAllowed = in[1];
   v.appliesToComputer = in[2];
-  int32_t* first[] = {&v.artifact, &v.creatureKind, &v.creatureCount, &v.resource,
-                      &v.resourceAmount, &v.townX, &v.townY, &v.townLevel};
+  int32_t* first[] = {&v.artifact,       &v.creatureKind, &v.creatureCount, &v.resource,
+                      &v.resourceAmount, &v.townX,        &v.townY,         &v.townLevel};
   for (size_t i = 0; i < 8; ++i) *first[i] = GetI32(in, 4 + 4 * i);
   v.hallLevel = in[36];
   v.castleLevel = in[37];
-  int32_t* second[] = {&v.heroX, &v.heroY, &v.heroLevel, &v.targetHero, &v.monsterX, &v.monsterY, &v.monsterLevel};
+  int32_t* second[] = {&v.heroX,    &v.heroY,    &v.heroLevel,   &v.targetHero,
+                       &v.monsterX, &v.monsterY, &v.monsterLevel};
   for (size_t i = 0; i < 7; ++i) *second[i] = GetI32(in, 40 + 4 * i);
   v.satisfied = in[68];
   v.winner = in[69];
@@ -111,7 +113,8 @@ void WriteLoss(const type_loss_condition& l, uint8_t* out) {
 
 bool ReadLoss(const uint8_t* in, type_loss_condition& l, std::string* why) {
   l.kind = in[0];
-  if (l.kind != CONDITION_NONE && l.kind > LOSS_TIME_LIMIT) return Refuse(why, "loss kind " + std::to_string(l.kind));
+  if (l.kind != CONDITION_NONE && l.kind > LOSS_TIME_LIMIT)
+    return Refuse(why, "loss kind " + std::to_string(l.kind));
   int32_t* fields[] = {&l.townX, &l.townY, &l.townLevel, &l.heroX, &l.heroY, &l.heroLevel, &l.targetHero};
   for (size_t i = 0; i < 7; ++i) *fields[i] = GetI32(in, 4 + 4 * i);
   l.dayLimit = static_cast<uint16_t>(in[32] | in[33] << 8);
@@ -192,7 +195,8 @@ bool ReadHeader(const uint8_t* in, type_map_header& h, std::string* why) {
 
 int CompareParts(const std::string& a, const std::string& b) {
   const bool numbers = !a.empty() && !b.empty() && a.size() < 10 && b.size() < 10 &&
-                       std::all_of(a.begin(), a.end(), ::isdigit) && std::all_of(b.begin(), b.end(), ::isdigit);
+                       std::all_of(a.begin(), a.end(), ::isdigit) &&
+                       std::all_of(b.begin(), b.end(), ::isdigit);
   if (numbers) {
     const long x = std::stol(a), y = std::stol(b);
     return x < y ? -1 : x > y ? 1 : 0;
@@ -249,7 +253,8 @@ void WriteLobbyPlayer(const type_lobby_player& p, uint8_t* out) {
 bool ReadLobbyPlayer(const uint8_t* in, type_lobby_player& player, std::string* why) {
   type_lobby_player p;
   p.networkId = GetI32(in, 0);
-  if (!GetText(in, 4, sizeof p.displayName, p.displayName) || !GetText(in, 25, sizeof p.storeName, p.storeName))
+  if (!GetText(in, 4, sizeof p.displayName, p.displayName) ||
+      !GetText(in, 25, sizeof p.storeName, p.storeName))
     return Refuse(why, "a name is not terminated");
   p.heroChoice = GetI32(in, 48);
   p.town = GetI32(in, 52);
@@ -265,12 +270,14 @@ bool ReadLobbyPlayer(const uint8_t* in, type_lobby_player& player, std::string* 
   if (!InRange(p.heroChoice, -1, p.heroChoiceCount - 1))
     return Refuse(why, "hero choice " + std::to_string(p.heroChoice));
   for (int32_t i = 0; i < p.heroChoiceCount; ++i)
-    if (!InRange(p.heroChoices[i], 0, HERO_COUNT - 1)) return Refuse(why, "hero " + std::to_string(p.heroChoices[i]));
+    if (!InRange(p.heroChoices[i], 0, HERO_COUNT - 1))
+      return Refuse(why, "hero " + std::to_string(p.heroChoices[i]));
   if (!InRange(p.town, -1, TOWN_FACTIONS - 1)) return Refuse(why, "town " + std::to_string(p.town));
   if (!InRange(p.bonus, 0, LOBBY_RANDOM_BONUS)) return Refuse(why, "bonus " + std::to_string(p.bonus));
   if (!InRange(p.slot, -1, MAX_PLAYERS - 1)) return Refuse(why, "slot " + std::to_string(p.slot));
   if (!InRange(p.index, -1, LOBBY_MAX_PLAYERS - 1)) return Refuse(why, "index " + std::to_string(p.index));
-  if (!InRange(p.handicap, 0, LOBBY_MAX_HANDICAP)) return Refuse(why, "handicap " + std::to_string(p.handicap));
+  if (!InRange(p.handicap, 0, LOBBY_MAX_HANDICAP))
+    return Refuse(why, "handicap " + std::to_string(p.handicap));
   player = p;
   return true;
 }
@@ -387,7 +394,8 @@ bool ReadScenarioEntry(const uint8_t* in, type_scenario_entry& entry, std::strin
   for (int8_t owner : e.heroOwners)
     if (owner != HERO_IN_TAVERN && owner != HERO_IMPRISONED && !InRange(owner, HERO_FREE, MAX_PLAYERS - 1))
       return Refuse(why, "hero owner " + std::to_string(owner));
-  if (!GetText(in, kNameAt, sizeof e.name, e.name) || !GetText(in, kDescriptionAt, sizeof e.description, e.description))
+  if (!GetText(in, kNameAt, sizeof e.name, e.name) ||
+      !GetText(in, kDescriptionAt, sizeof e.description, e.description))
     return Refuse(why, "name or description not terminated");
   e.header.name = e.name;
   e.header.description = e.description;

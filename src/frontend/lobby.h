@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "net/chatedit.h"
 #include "net/netmsg.h"
+#include "net/netwaitdlg.h"
 #include "net/remotesession.h"
 
 struct LocalNetPlayer;
@@ -87,11 +89,11 @@ constexpr int8_t LOBBY_MAX_HANDICAP = 2;
 // General text lines of the lobby.
 enum : int {
   LOBBY_PING_RESULT_TEXT = 67,
-  LOBBY_PING_WORD_TEXT = 73,
+  LOBBY_PING_WORD_TEXT = CHAT_PING_WORD_TEXT,
   LOBBY_TOO_FEW_PLAYERS_TEXT = 83,
   LOBBY_NETWORK_ERROR_TEXT = 329,
-  LOBBY_COMPUTER_NAME_TEXT = 469,
-  LOBBY_BACK_TO_LIST_TEXT = 471,
+  LOBBY_COMPUTER_NAME_TEXT = NET_SEAT_LEFT_NAME_TEXT,
+  LOBBY_BACK_TO_LIST_TEXT = NET_TURN_OWNER_LEFT_TEXT,
   LOBBY_NO_SLOT_TEXT = 525,
   LOBBY_JOINED_TEXT = 526,
   LOBBY_LEFT_TEXT = 527,
@@ -263,4 +265,3 @@ class CSingleSelectionNetMsgHandler : public CNetMsgHandler {
 
   TSingleSelectionWindow& owner;
 };
-

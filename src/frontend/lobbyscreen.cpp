@@ -44,22 +44,22 @@ constexpr int32_t kAllPeers = -1;
 constexpr int32_t kListToggle = 126;
 constexpr int32_t kOptionsToggle = 127;
 // The messages the lobby takes before its list is complete.
-constexpr int32_t kBeforeListReady[] = {NET_MSG_GAME_STATE, NET_MSG_CHAT, NET_MSG_PLAYER_LEFT,
-                                        NET_MSG_TURN_OWNER_LEFT, LOBBY_MSG_ENTRY, LOBBY_MSG_LIST_HEADER,
-                                        LOBBY_MSG_LIST_COMPLETE, LOBBY_MSG_ANNOUNCE, LOBBY_MSG_TABLES,
-                                        LOBBY_MSG_LIST_SENT, LOBBY_MSG_STARTING, LOBBY_MSG_VERSION_REJECT,
-                                        LOBBY_MSG_PING, LOBBY_MSG_PING_REPLY, NET_MSG_FATAL_ERROR};
+constexpr int32_t kBeforeListReady[] = {
+    NET_MSG_GAME_STATE, NET_MSG_CHAT,          NET_MSG_PLAYER_LEFT,     NET_MSG_TURN_OWNER_LEFT,
+    LOBBY_MSG_ENTRY,    LOBBY_MSG_LIST_HEADER, LOBBY_MSG_LIST_COMPLETE, LOBBY_MSG_ANNOUNCE,
+    LOBBY_MSG_TABLES,   LOBBY_MSG_LIST_SENT,   LOBBY_MSG_STARTING,      LOBBY_MSG_VERSION_REJECT,
+    LOBBY_MSG_PING,     LOBBY_MSG_PING_REPLY,  NET_MSG_FATAL_ERROR};
 // The messages a pop-up's handler takes for the screen.
-constexpr int32_t kPopupIds[] = {NET_MSG_CHAT,          LOBBY_MSG_HERO_CYCLE, LOBBY_MSG_HERO_CHOICE,
+constexpr int32_t kPopupIds[] = {NET_MSG_CHAT,           LOBBY_MSG_HERO_CYCLE,  LOBBY_MSG_HERO_CHOICE,
                                  LOBBY_MSG_BONUS_CHOICE, LOBBY_MSG_TOWN_CHOICE, LOBBY_MSG_PING,
                                  LOBBY_MSG_PING_REPLY};
 // What the host sends and a guest takes only from it.
-constexpr int32_t kHostOnly[] = {NET_MSG_GAME_STATE,     LOBBY_MSG_ENTRY,         LOBBY_MSG_LIST_HEADER,
-                                 LOBBY_MSG_LIST_COMPLETE, LOBBY_MSG_SETUP,        LOBBY_MSG_SELECT_ROW,
-                                 LOBBY_MSG_NEW_SCENARIO, LOBBY_MSG_ANNOUNCE,      LOBBY_MSG_SORT,
-                                 LOBBY_MSG_SIZE_FILTER,  LOBBY_MSG_HERO_CHOICE,   LOBBY_MSG_RETURN_TO_LIST,
-                                 LOBBY_MSG_TABLES,       LOBBY_MSG_LIST_SENT,     LOBBY_MSG_REPLAY_CLICK,
-                                 LOBBY_MSG_STARTING,     LOBBY_MSG_VERSION_REJECT, NET_MSG_FATAL_ERROR};
+constexpr int32_t kHostOnly[] = {NET_MSG_GAME_STATE,      LOBBY_MSG_ENTRY,          LOBBY_MSG_LIST_HEADER,
+                                 LOBBY_MSG_LIST_COMPLETE, LOBBY_MSG_SETUP,          LOBBY_MSG_SELECT_ROW,
+                                 LOBBY_MSG_NEW_SCENARIO,  LOBBY_MSG_ANNOUNCE,       LOBBY_MSG_SORT,
+                                 LOBBY_MSG_SIZE_FILTER,   LOBBY_MSG_HERO_CHOICE,    LOBBY_MSG_RETURN_TO_LIST,
+                                 LOBBY_MSG_TABLES,        LOBBY_MSG_LIST_SENT,      LOBBY_MSG_REPLAY_CLICK,
+                                 LOBBY_MSG_STARTING,      LOBBY_MSG_VERSION_REJECT, NET_MSG_FATAL_ERROR};
 // What a guest asks and only the host takes.
 constexpr int32_t kGuestRequests[] = {LOBBY_MSG_ENTRY_REQUEST, LOBBY_MSG_LIST_HELD, LOBBY_MSG_HERO_CYCLE};
 
@@ -200,7 +200,8 @@ bool TSingleSelectionWindow::LobbyPass(bool& leave, int32_t& result) {
   NetMsgHeader header;
   ReadNetMsgHeader(message, header);
   const bool close = HandleLobbyMessage(std::move(message), leave);
-  if (close) result = leave ? DIALOG_RESULT_CANCEL : header.id == NET_MSG_GAME_STATE ? SELECTION_ID_ACTION : header.id;
+  if (close)
+    result = leave ? DIALOG_RESULT_CANCEL : header.id == NET_MSG_GAME_STATE ? SELECTION_ID_ACTION : header.id;
   return close;
 }
 
@@ -229,7 +230,9 @@ bool TSingleSelectionWindow::HandleLobbyMessage(std::vector<uint8_t> message, bo
   if (!ReadNetMsgHeader(m, h, &why)) return Drop(m, why);
   if (!lobby.listReady && !Among(h.id, kBeforeListReady)) return false;
   if (!LobbyMessageAllowed(m, h)) return false;
-  auto lengthIs = [&](size_t size) { return SizeIs(m, size) || Drop(m, "length " + std::to_string(m.size())); };
+  auto lengthIs = [&](size_t size) {
+    return SizeIs(m, size) || Drop(m, "length " + std::to_string(m.size()));
+  };
   switch (h.id) {
     case NET_MSG_GAME_STATE: {
       lobby.listReady = true;
@@ -448,7 +451,8 @@ void TSingleSelectionWindow::OnPlayerHello(const std::vector<uint8_t>& m, int32_
     AssignLobbySlots();
     SendLobbyTables(kAllPeers);
   }
-  if (!known) LobbyChatLine(FormatGeneralText(LOBBY_JOINED_TEXT, {added->displayName}), true, lobby.popupOpen);
+  if (!known)
+    LobbyChatLine(FormatGeneralText(LOBBY_JOINED_TEXT, {added->displayName}), true, lobby.popupOpen);
 }
 
 bool TSingleSelectionWindow::OnListHeader(const std::vector<uint8_t>& m) {
@@ -480,7 +484,8 @@ bool TSingleSelectionWindow::OnListHeader(const std::vector<uint8_t>& m) {
 }
 
 void TSingleSelectionWindow::MarkEntryReceived(int32_t index) {
-  if (index >= 0 && index < static_cast<int32_t>(rowIndex.size())) rowIndex[static_cast<size_t>(index)] = index;
+  if (index >= 0 && index < static_cast<int32_t>(rowIndex.size()))
+    rowIndex[static_cast<size_t>(index)] = index;
 }
 
 bool TSingleSelectionWindow::ListHoldsFile(const char* name) const {
@@ -514,9 +519,10 @@ void TSingleSelectionWindow::OnScenarioAnnounce(const std::vector<uint8_t>& m) {
       return;
     }
   }
-  const uint32_t low = static_cast<uint32_t>(LobbyI32(m, 120)), high = static_cast<uint32_t>(LobbyI32(m, 124));
-  const std::string own = lobby.savedGameList || saveMode ? GetPrefFolderPath() + "/games/" + name
-                                                          : FindMapFile(name);
+  const uint32_t low = static_cast<uint32_t>(LobbyI32(m, 120)),
+                 high = static_cast<uint32_t>(LobbyI32(m, 124));
+  const std::string own =
+      lobby.savedGameList || saveMode ? GetPrefFolderPath() + "/games/" + name : FindMapFile(name);
   type_scenario_entry entry;
   std::error_code ec;
   const bool readable = !own.empty() && fs::is_regular_file(own, ec) && ReadEntry(name, entry) == 0;
@@ -560,8 +566,8 @@ void TSingleSelectionWindow::OnReturnToList(int32_t hostId) {
   descending = 1;
   sortKind = 0;
   const type_lobby_player* host = lobby.roster.FindPlayer(hostId);
-  LobbyChatLine(FormatGeneralText(LOBBY_HOST_BACK_TO_LIST_TEXT, {host ? host->displayName : "????????????"}), true,
-                lobby.popupOpen);
+  LobbyChatLine(FormatGeneralText(LOBBY_HOST_BACK_TO_LIST_TEXT, {host ? host->displayName : "????????????"}),
+                true, lobby.popupOpen);
 }
 
 void TSingleSelectionWindow::OnLobbyTables(const std::vector<uint8_t>& m) {
@@ -893,7 +899,8 @@ void TSingleSelectionWindow::SubmitLobbyChat(const std::string& text) {
     return;
   }
   const type_lobby_player* own = FindOwnLobbyPlayer();
-  LobbyChatLine(std::string(own ? own->displayName : gLocalNetPlayer.displayName) + ": " + text, false, false);
+  LobbyChatLine(std::string(own ? own->displayName : gLocalNetPlayer.displayName) + ": " + text, false,
+                false);
   Send(NetMsg::InitChat(text.c_str()), kAllPeers);
 }
 
@@ -949,7 +956,8 @@ void TSingleSelectionWindow::ApplyLobbyPlayersToGame() {
     game.setup.startingBonus[s] = static_cast<uint8_t>(occupant->bonus);
   }
   gHumanPlayerCount = humans;
-  if (const type_lobby_player* own = FindOwnLobbyPlayer(); own && own->slot >= 0) gLocalPlayerIndex = own->slot;
+  if (const type_lobby_player* own = FindOwnLobbyPlayer(); own && own->slot >= 0)
+    gLocalPlayerIndex = own->slot;
 }
 
 bool TSingleSelectionWindow::BeginScenario() {
@@ -1018,7 +1026,8 @@ bool TSingleSelectionWindow::StartNewScenarioSession() {
   }
   StepLoadingBar();
   if (gNetworkGame) {
-    Send(BuildNetMsg(LOBBY_MSG_NEW_SCENARIO, std::vector<uint8_t>(LOBBY_NEW_SCENARIO_SIZE - NET_MSG_HEADER_SIZE, 0)),
+    Send(BuildNetMsg(LOBBY_MSG_NEW_SCENARIO,
+                     std::vector<uint8_t>(LOBBY_NEW_SCENARIO_SIZE - NET_MSG_HEADER_SIZE, 0)),
          kAllPeers);
     if (!SendStartedGame()) return false;
   }
@@ -1063,7 +1072,8 @@ bool TSingleSelectionWindow::StartReceivedGame(const std::vector<uint8_t>& m) {
     ReleaseLoadingScreen();
     return false;
   }
-  const std::string file(gPrefs.receiveCompleteName, strnlen(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName));
+  const std::string file(gPrefs.receiveCompleteName,
+                         strnlen(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName));
   if (!gpGame->LoadGame(file.c_str(), &error)) {
     vorlix_logMessage(3, "The received game did not load: %s\n", error.c_str());
     ReleaseLoadingScreen();

@@ -1,6 +1,8 @@
 // The pre-game lobby: its wire records and version rule alone, then a host and two guests, each with its
 // own game state, selection screen and session, joined over the in-process peer transport and ticked on a
 // virtual clock.
+#include "frontend/lobby.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +13,8 @@
 #include <vector>
 
 #include "frontend/frontend_fixture.h"
-#include "frontend/lobby.h"
-#include "game/transfermsg.h"
-#include "shell/preferences.h"
 #include "frontend/selectionwindow.h"
+#include "game/transfermsg.h"
 #include "net/netgame.h"
 #include "net/netmsg.h"
 #include "net/netplay.h"
@@ -24,6 +24,7 @@
 #include "net/remotesession.h"
 #include "platform/ticks.h"
 #include "shell/dialoghooks.h"
+#include "shell/preferences.h"
 #include "shell/vorlix.h"
 #include "support/sample_net_texts.h"
 #include "support/text_table_writer.h"
@@ -41,8 +42,8 @@ TEST(LobbyVersion, PartsCompareAsNumbersAndTheRuleAdmitsAndRefuses) {
     const char* other;
     bool compatible;
   } cases[] = {
-      {"1.2", "1.2", true},  {"1.2", "1.3", true},  {"1.2", "1.10", true}, {"1.2", "1.0", false},
-      {"1.3", "1.2", false}, {"1.0", "1.0", true},  {"1.0", "1.2", false}, {"0.9", "0.1", true},
+      {"1.2", "1.2", true},   {"1.2", "1.3", true},   {"1.2", "1.10", true},  {"1.2", "1.0", false},
+      {"1.3", "1.2", false},  {"1.0", "1.0", true},   {"1.0", "1.2", false},  {"0.9", "0.1", true},
       {"1.10", "1.9", false}, {"1.2", "1.2.0", true}, {"1.2", "1.2.1", true},
   };
   for (const Case& c : cases)
@@ -325,7 +326,8 @@ TEST_F(Lobby, TheListTravelsInPacedPassesToEachGuestApart) {
     EXPECT_EQ(guest->window->lobby.roster.PlayersWithSlots(), 3);
   }
   Act(host);
-  for (const auto& sender : host.window->lobby.senders) EXPECT_EQ(sender, nullptr) << "acknowledged senders go";
+  for (const auto& sender : host.window->lobby.senders)
+    EXPECT_EQ(sender, nullptr) << "acknowledged senders go";
   EXPECT_TRUE(gDrops.empty()) << gDrops.front();
 }
 
@@ -338,8 +340,9 @@ TEST_F(Lobby, AMissingOrChangedMapCostsAWholeEntry) {
   Open(host);
   Act(host);
   host.window->entries[0].setup.townChoice[0] = 6;
-  std::filesystem::last_write_time(MapsFolder() + "/m01.z8m",
-                                   std::filesystem::last_write_time(MapsFolder() + "/m01.z8m") - std::chrono::hours(5));
+  std::filesystem::last_write_time(
+      MapsFolder() + "/m01.z8m",
+      std::filesystem::last_write_time(MapsFolder() + "/m01.z8m") - std::chrono::hours(5));
   const std::string kept = MapsFolder() + "/m02.z8m.kept";
   std::filesystem::rename(MapsFolder() + "/m02.z8m", kept);
   Open(brin);
@@ -476,7 +479,8 @@ TEST_F(Lobby, ThePingWordPingsAndLinesWaitForAPopUp) {
   Settle();
   Act(host);
   std::string word = GeneralText(LOBBY_PING_WORD_TEXT);
-  for (char& c : word) c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
+  for (char& c : word)
+    c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
   host.window->lobby.chatLines.clear();
   host.window->SubmitLobbyChat(word);
   EXPECT_TRUE(host.window->lobby.chatLines.empty()) << "a ping is not a chat line";
@@ -566,8 +570,9 @@ TEST_F(Lobby, BeginIsRefusedWithItsReasons) {
   host.window->rowIndex.clear();
   EXPECT_FALSE(host.window->BeginScenario());
   host.window->rowIndex = rows;
-  EXPECT_THAT(gBoxes(), ElementsAre(GeneralText(LOBBY_TAKE_A_SLOT_TEXT), GeneralText(LOBBY_TOO_FEW_PLAYERS_TEXT),
-                                    GeneralText(LOBBY_NO_SCENARIO_TEXT)));
+  EXPECT_THAT(gBoxes(),
+              ElementsAre(GeneralText(LOBBY_TAKE_A_SLOT_TEXT), GeneralText(LOBBY_TOO_FEW_PLAYERS_TEXT),
+                          GeneralText(LOBBY_NO_SCENARIO_TEXT)));
 }
 
 }  // namespace
@@ -602,7 +607,8 @@ TEST_F(Lobby, AGuestPlaysTheGameItsHostStarted) {
   gLobbyHooks.hostWait = [](std::vector<uint8_t>& next) { return TakeHostMessage(next); };
   gLobbyHooks.receiveGameState = [](uint32_t, uint32_t) {
     std::error_code ec;
-    std::filesystem::copy_file(gReceivedFrom, std::string(vorlix_getUserFolder()) + "/pref/" + gPrefs.receiveCompleteName,
+    std::filesystem::copy_file(gReceivedFrom,
+                               std::string(vorlix_getUserFolder()) + "/pref/" + gPrefs.receiveCompleteName,
                                std::filesystem::copy_options::overwrite_existing, ec);
     return !ec;
   };
@@ -610,7 +616,8 @@ TEST_F(Lobby, AGuestPlaysTheGameItsHostStarted) {
   Run(60);
   SendAs(cara, NetMsg::InitChat("Me first!"), brin.me.m_dpid);
   Run(60);
-  SendAs(host, BuildNetMsg(LOBBY_MSG_NEW_SCENARIO, std::vector<uint8_t>(LOBBY_NEW_SCENARIO_SIZE - 20, 0)), -1);
+  SendAs(host, BuildNetMsg(LOBBY_MSG_NEW_SCENARIO, std::vector<uint8_t>(LOBBY_NEW_SCENARIO_SIZE - 20, 0)),
+         -1);
   Act(host);
   // The tables give Cara no slot.
   host.window->lobby.roster.FindPlayer(cara.me.m_dpid)->slot = -1;
