@@ -654,3 +654,36 @@ TEST_F(Lobby, AGuestPlaysTheGameItsHostStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A guest who leaves is taken off the roster with general text 527; the host leaving (1014 from id 1)
+// ends the lobby as cancelled with general text 710.
+TEST_F(Lobby, APlayerLeavingIsToldAndTheHostLeavingEndsTheLobby) {
+  WriteMaps(1);
+  Machine& host = AddMachine("Aldra");
+  Machine& brin = AddMachine("Brin");
+  Machine& cara = AddMachine("Cara");
+  Open(host);
+  Open(brin);
+  Open(cara);
+  Settle();
+  auto left = [](int32_t id) {
+    std::vector<uint8_t> m = BuildLobbyIntMsg(NET_MSG_PLAYER_LEFT, {id});
+    PutU32At(m, 4, static_cast<uint32_t>(id));
+    return m;
+  };
+  Act(brin);
+  ASSERT_NE(brin.window->lobby.roster.FindPlayer(cara.me.m_dpid), nullptr);
+  bool leave = false;
+  EXPECT_FALSE(brin.window->HandleLobbyMessage(left(cara.me.m_dpid), leave));
+  EXPECT_EQ(brin.window->lobby.roster.FindPlayer(cara.me.m_dpid), nullptr);
+  EXPECT_EQ(brin.window->lobby.chatLines.back(), FormatGeneralText(LOBBY_LEFT_TEXT, {"Cara"}));
+  EXPECT_TRUE(brin.window->HandleLobbyMessage(left(NET_HOST_NETWORK_ID), leave));
+  EXPECT_TRUE(leave);
+  ASSERT_FALSE(gBoxes().empty());
+  EXPECT_EQ(gBoxes().back(), GeneralText(LOBBY_HOST_LEFT_TEXT));
+  EXPECT_EQ(gNetworkGame, 0);
+}
+
+}  // namespace
