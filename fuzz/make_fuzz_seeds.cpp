@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/lobby.h"
+#include "frontend/selectionwindow.h"
 #include "adv_world.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
@@ -303,6 +305,27 @@ static std::string Record(uint8_t control, const std::vector<uint8_t>& message =
   std::string bytes{static_cast<char>(control), static_cast<char>(message.size() & 0xFF),
                     static_cast<char>(message.size() >> 8)};
   return bytes + std::string(message.begin(), message.end());
+}
+
+// A guest's lobby as its host fills it (the list header, an announced map, an entry, the tables, the end
+// of the list and a chosen row), and a host's as a guest says hello and asks for an entry.
+static void LobbyMessageSeeds(const fs::path& dir) {
+  type_scenario_entry entry;
+  std::snprintf(entry.setup.mapFileName, sizeof entry.setup.mapFileName, "vale.z8m");
+  entry.header.mapSize = 36;
+  type_lobby_roster roster;
+  roster.Reset();
+  roster.AddLobbyPlayer(1, "Aldra")->slot = 0;
+  roster.AddLobbyPlayer(2, "Brin")->slot = 1;
+  const int32_t towns[8] = {-1, 2, -1, -1, -1, -1, -1, -1};
+  Seed(dir, "guest", std::string(1, '\3') + Record(0, BuildListHeaderMsg(2, false, LOBBY_VERSION)) +
+                         Record(0, NetMsg::InitScenarioAnnounce(0, "vale.z8m", towns, 1, 0)) +
+                         Record(0, BuildEntryMsg(1, entry)) +
+                         Record(0, NetMsg::InitLobbyTables(roster.players, roster.computerSlots)) +
+                         Record(0, BuildNetMsg(1025, {})) + Record(0, BuildLobbyIntMsg(1027, {1, 0})));
+  Seed(dir, "host", std::string(1, '\2') + Record(1, NetMsg::InitPlayerHello(LOBBY_VERSION)) +
+                        Record(1, NetMsg::InitEntryRequest(0)) + Record(1, NetMsg::InitHeroCycle(1)) +
+                        Record(1, NetMsg::InitBonusChoice(1, 2)) + Record(1, BuildNetMsg(1042, {})));
 }
 
 // What the map of the machine in turn sends while its player plays in the shared world of the exchange
@@ -614,6 +637,7 @@ int main(int argc, char** argv) {
   SessionPacketSeeds(root / "sessionpacket_fuzz");
   InvitationSeeds(root / "invitation_fuzz");
   AdvNetMessageSeeds(root / "advnetmsg_fuzz");
+  LobbyMessageSeeds(root / "lobbymsg_fuzz");
   AdvNetSequenceSeeds(root / "advnetseq_fuzz");
   BattleSequenceSeeds(root / "battleseq_fuzz");
   RemoteBattleSeeds(root / "remotebattle_fuzz");

@@ -230,6 +230,9 @@
 //   worldtool turntimer --limit MS    a timed network turn of MS on a virtual clock: each announcement of
 //                                     its countdown as TIME:ENTRY:VALUE (ms from the start, general text
 //                                     line, the number it tells), on one line
+//   worldtool lobby version --host A --guest B
+//                                     the lobby's version rule both ways: host-admits=0|1 (the host takes
+//                                     the guest's hello) guest-stays=0|1 (the guest takes the host's list)
 //   worldtool session host --port P --players N | session join --port P --name NAME
 //   worldtool session host --store P --players N | session join --store P --name NAME --server ID
 //                                     two or more processes joined over TCP on the loopback address: the
@@ -381,6 +384,7 @@
 #include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "net/turntimer.h"
+#include "frontend/lobby.h"
 #include "platform/ticks.h"
 #include "game/standin_turns.h"
 #include "game/victory.h"
@@ -3487,6 +3491,24 @@ int CommandTurnTimer(const std::vector<std::string>& args) {
   return 0;
 }
 
+// --- lobby -----------------------------------------------------------------------------------------------
+
+int CommandLobby(const std::vector<std::string>& args) {
+  std::string host, guest;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--host") host = args[i + 1];
+    if (args[i] == "--guest") guest = args[i + 1];
+  }
+  if (args[0] != "version" || args.size() != 5 || host.empty() || guest.empty() ||
+      host.size() >= LOBBY_VERSION_SIZE || guest.size() >= LOBBY_VERSION_SIZE) {
+    fprintf(stderr, "usage: worldtool lobby version --host A --guest B (at most 19 characters each)\n");
+    return 1;
+  }
+  printf("host-admits=%d guest-stays=%d\n", IsPeerVersionCompatible(host.c_str(), guest.c_str()) ? 1 : 0,
+         IsPeerVersionCompatible(guest.c_str(), host.c_str()) ? 1 : 0);
+  return 0;
+}
+
 int CommandSession(const std::vector<std::string>& args) {
   auto usage = [] {
     fprintf(stderr,
@@ -4537,6 +4559,7 @@ const Command kCommands[] = {
     {"session", "session header --type T --length L --to D --from S | session feed FILE [--chunk N]", 2, 9,
      CommandSession},
     {"turntimer", "turntimer --limit MS", 2, 2, CommandTurnTimer},
+    {"lobby", "lobby version --host A --guest B", 5, 5, CommandLobby},
     {"netgame", "netgame host --port P --players N --save SAVE | netgame join --port P --save SAVE [--leave]", 5, 7,
      CommandNetGame},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},

@@ -238,11 +238,15 @@ bool SelectScenarioToStart() {
   gpGame->tutorial = 0;
   DrawMarbleSideAreas();
   gbFullRedrawPending = true;
+  bool startedByLobby = false;
   {
     TSingleSelectionWindow window(SELECTION_MODE_NEW);
     RunSelectionWindowModal(window);
+    startedByLobby = window.lobby.gameStarted;
   }
   if (gpWindowManager->result == DIALOG_RESULT_CANCEL) return false;
+  // A network game's lobby built (or received) the game itself.
+  if (startedByLobby) return true;
   if (gpGame->header.LoadFromMapFile(gpGame->setup.mapFileName) == 0 &&
       gpGame->header.minHumans <= gHumanPlayerCount)
     snprintf(gGameName, sizeof gGameName, "%s", gpGame->setup.mapFileName);
@@ -252,11 +256,14 @@ bool SelectScenarioToStart() {
 bool SelectSavedGameToLoad() {
   DrawMarbleSideAreas();
   gbFullRedrawPending = true;
+  bool startedByLobby = false;
   {
     TSingleSelectionWindow window(SELECTION_MODE_LOAD);
     RunSelectionWindowModal(window);
+    startedByLobby = window.lobby.gameStarted;
   }
   if (gpWindowManager->result == DIALOG_RESULT_CANCEL) return false;
+  if (startedByLobby) return true;
   return LoadChosenSave(gpGame->setup.mapFileName);
 }
 

@@ -13,6 +13,8 @@
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
 #include "game/savegame.h"
+#include "net/netmsg.h"
+#include "net/remotesession.h"
 #include "shell/dialoghooks.h"
 #include "shell/normaldialog.h"
 #include "shell/vorlix.h"
@@ -300,12 +302,17 @@ void TSingleSelectionWindow::SortList(int32_t kind) {
               return CompareEntries(a, b, kind) < 0;
             });
   RebuildRowIndex();
-  // Insertion point: the network host sends the new order to its guests.
+  if (LobbyActive() && IsLobbyHost() && lobby.listReady) {
+    std::vector<uint8_t> order = BuildLobbyIntMsg(LOBBY_MSG_SORT, {kind, descending});
+    SendNetMsgToNetId(order, -1);
+  }
   if (!rowIndex.empty()) ApplySelectedEntry();
 }
 
 void TSingleSelectionWindow::SortByColumn(int32_t kind) {
-  // Insertion point: ignored while the network host is sending the list to a guest.
+  // The order stays while the network host is sending the list to a guest.
+  for (const auto& sender : lobby.senders)
+    if (sender) return;
   descending = kind == sortKind ? !descending : 0;
   SortList(kind);
   SelectRow(rowIndex.empty() ? -1 : 0);
@@ -315,8 +322,11 @@ void TSingleSelectionWindow::SetSizeFilter(int32_t size) {
   sizeFilter = size;
   RebuildRowIndex();
   if (!rowIndex.empty()) ApplySelectedEntry();
+  if (LobbyActive() && IsLobbyHost() && lobby.listReady) {
+    std::vector<uint8_t> filter = BuildLobbyIntMsg(LOBBY_MSG_SIZE_FILTER, {size});
+    SendNetMsgToNetId(filter, -1);
+  }
   SelectRow(rowIndex.empty() ? -1 : 0);
-  // Insertion point: the network host sends the filter to its guests.
 }
 
 void TSingleSelectionWindow::SelectRow(int32_t row) {
@@ -345,6 +355,7 @@ void TSingleSelectionWindow::SelectRow(int32_t row) {
     }
     ApplySelectedEntry();
   }
+  LobbyRowSelected();
   MarkDifficulty();
   ShowRows();
 }

@@ -288,17 +288,20 @@ void TSingleSelectionWindow::CreateWidgets() {
 }
 
 void TSingleSelectionWindow::InitNewGameMode() {
-  // Insertion point: a network game's lobby registers its players here, and a guest's list comes from
-  // its host instead of the scan.
   turnDuration = TURN_DURATION_NO_LIMIT;
   gpGame->setup.turnDuration = TURN_DURATION_NO_LIMIT;
-  BuildList();
+  // A network game's lobby registers its players; a guest's list comes from its host instead of the scan.
+  OpenLobby();
+  if (!lobby.listBuilt) BuildList();
+  lobby.listReady = listReady;
 }
 
 void TSingleSelectionWindow::InitLoadMode() {
   // A saved game keeps its own time limit (SelectRow takes the selected save's).
   turnDuration = gpGame->setup.turnDuration;
-  BuildList();
+  OpenLobby();
+  if (!lobby.listBuilt) BuildList();
+  lobby.listReady = listReady;
 }
 
 void TSingleSelectionWindow::ListScrollChanged(int32_t value) {
@@ -510,9 +513,18 @@ int32_t TSingleSelectionWindow::CommandAt(int32_t px, int32_t py) {
   return -1;
 }
 
-void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool /*fromHost*/) {
-  // Insertion point: the network host sends its clicks on the shared settings to its guests.
+void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool fromHost) {
   close = false;
+  if (LobbyActive() && !fromHost) {
+    // A guest follows its host's choices and never begins; the host's clicks on the shared settings go
+    // to its guests.
+    if (!IsLobbyHost() && id != SELECTION_ID_BACK) return;
+    LobbyHostClicked(id);
+    if (id == SELECTION_ID_ACTION) {
+      close = BeginScenario();
+      return;
+    }
+  }
   const int32_t count = static_cast<int32_t>(rowIndex.size());
   // A scenario whose header is not of the playable format cannot be started or loaded.
   auto start = [this]() {
@@ -600,6 +612,14 @@ void TSingleSelectionWindow::MoveInList(int32_t key) {
 }
 
 int TSingleSelectionWindow::WindowHandler(EventMessage& msg) {
+  if (!saveMode) {
+    bool leave = false;
+    int32_t result = 0;
+    if (LobbyPass(leave, result)) {
+      msg.item = result;
+      return ForceClose(msg);
+    }
+  }
   if (loadMode && gNoSavedGamesNotice) {
     // Told once, as the window first takes input.
     gNoSavedGamesNotice = 0;

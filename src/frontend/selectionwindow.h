@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/lobby.h"
 #include "game/game.h"
 #include "shell/herowindow.h"
 #include "shell/textentry.h"
@@ -251,6 +252,62 @@ class TSingleSelectionWindow : public CAdvPopup {
   // entry; otherwise the time is kept for the next.
   bool SecondClickOfDouble(uint32_t now);
 
+  // The lobby of a network game (lobbyscreen.cpp; lobby.h says what it checks). OpenLobby resets the
+  // lobby's state as the screen opens and, on a guest, says hello and lists the session's players.
+  // LobbyPass is the screen's step: the host's list senders, then one received message; true when the
+  // screen must close (leave: as cancelled), with the close result.
+  type_lobby_state lobby;
+  void OpenLobby();
+  bool LobbyPass(bool& leave, int32_t& result);
+  bool LobbyActive() const;
+  bool HandleLobbyMessage(std::vector<uint8_t> message, bool& leave);
+  bool IsLobbyHost() const;
+  bool IsMultiHumanSetup() const;
+  type_lobby_player* FindOwnLobbyPlayer();
+  void AddListSender(int32_t id);
+  void RunListSenders();
+  void RunListPass(type_list_sender& sender);
+  void SendRequestedEntries(type_list_sender& sender);
+  void SendListSent(type_list_sender& sender);
+  void SendLobbyState(type_list_sender& sender);
+  void QueueEntryRequest(int32_t id, int32_t index);
+  void RemoveListSender(int32_t id);
+  void SendGameSetup(int32_t destination);
+  void SendLobbyTables(int32_t destination);
+  void SetTurnDuration(int32_t index);
+  void OnPlayerHello(const std::vector<uint8_t>& message, int32_t senderId);
+  // False when the host's version is refused (the screen closes as cancelled).
+  bool OnListHeader(const std::vector<uint8_t>& message);
+  void OnListComplete();
+  void OnScenarioAnnounce(const std::vector<uint8_t>& message);
+  void OnHeroCycleRequest(const std::vector<uint8_t>& message);
+  void OnHeroChoice(const std::vector<uint8_t>& message, int32_t slot, int32_t choice);
+  void OnBonusChoice(const std::vector<uint8_t>& message, int32_t senderId, int32_t slot, int32_t bonus);
+  void SetTownChoice(const std::vector<uint8_t>& message, int32_t senderId, int32_t slot, int32_t town);
+  void OnReturnToList(int32_t hostId);
+  void OnLobbyTables(const std::vector<uint8_t>& message);
+  void OnListSent(int32_t senderId);
+  void OnLobbyPlayerLeft(int32_t id);
+  void ReturnToListState();
+  // The Begin button of a lobby (or of hot seat): true when the game was started.
+  bool BeginScenario();
+  bool StartNewScenarioSession();
+  bool StartSavedGameSession();
+  bool StartReceivedGame(const std::vector<uint8_t>& message);
+  void SubmitLobbyChat(const std::string& text);
+  void ShowLobbyChatLine(int32_t id, const std::string& text, bool noRefresh);
+  void ReplyLobbyPing(int32_t senderId, uint32_t tick);
+  void ShowLobbyPingResult(int32_t senderId, uint32_t tick);
+  void ShowIncompatibleVersion(const std::vector<uint8_t>& message);
+  // Cycling skips the heroes other occupants chose; -1 (random) is one stop.
+  void CycleHeroChoice(int32_t direction, type_lobby_player& player);
+  void ResolveHeroConflicts();
+  // A pop-up of the screen closed: what it held back is shown.
+  void PopupClosed();
+  // The selection's and the host's clicks mirrored (called where the screen acts on them).
+  void LobbyRowSelected();
+  void LobbyHostClicked(int32_t id);
+
   int32_t mode;
   bool loadMode = false;
   bool saveMode = false;
@@ -287,6 +344,20 @@ class TSingleSelectionWindow : public CAdvPopup {
   // The selected entry's scenario (header, conditions, description) as the panel shows it: the row's
   // entry, or in save mode with none the running game's.
   const type_map_header& PanelHeader() const;
+  bool LobbyMessageAllowed(const std::vector<uint8_t>& message, const NetMsgHeader& header);
+  void LobbyRedraw();
+  void LobbyChatLine(const std::string& line, bool system, bool noRefresh);
+  void MarkEntryReceived(int32_t index);
+  bool ListHoldsFile(const char* name) const;
+  void GiveSlot(type_lobby_player& player);
+  void AssignLobbySlots();
+  void ResetLobbyChoices();
+  bool HeroTakenByOther(int32_t hero, const type_lobby_player& self);
+  bool MayChangeSlot(int32_t senderId, int32_t slot);
+  bool RunHostWait(std::vector<uint8_t>& next);
+  void ApplyLobbyPlayersToGame();
+  void SetLobbyTurnTimer();
+  bool SendStartedGame();
   // The fonts and the condition marks the panel draws with, held while the window lives.
   font* smallFont = nullptr;
   font* bigFont = nullptr;

@@ -12,6 +12,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scenariosetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenariotexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selectionwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lobby.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lobbyscreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignbrief.cpp

@@ -181,8 +181,14 @@ class CWaitForRemoteBattleDlg : public CAnimatedDlg {
   RemoteBattleWait wait;
 };
 
-// The host's wait in the lobby: the animation only; the lobby closes it by its own rule.
-class CHostWaitDlg : public CAnimatedDlg {};
+// A guest's wait in the lobby while its host starts the game (general text 534 over a creature): every
+// message from another machine than the host is dropped; the first from the host ends the wait
+// (frontend/lobbyscreen.cpp).
+class CHostWaitDlg : public CAnimatedDlg {
+ public:
+  // True with the host's message; false when network play ended while waiting.
+  bool Run(std::vector<uint8_t>& next);
+};
 
 // A remote hero's level-up choice (1011) onto the hero, applied only while a level-up wait awaits it:
 // from the machine of the awaited player, for a hero of that player, with skill levels 0..3 and a skill

@@ -405,6 +405,13 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back())))
         step.text.pop_back();
       ok = !step.text.empty();
+    } else if (step.command == "lobby") {
+      // The host's Begin, once two people hold seats in its lobby: the stage, then the button clicked.
+      ok = (words >> step.text) && step.text == "begin";
+      if (ok) {
+        steps.push_back(AutopilotStep{"stage", "lobby", "", 2, 0});
+        step = AutopilotStep{"click", "", "widget:183", 0, 0};
+      }
     } else if (step.command == "wait" || step.command == "days") {
       ok = (words >> step.a) && step.a >= 0;
     } else {

@@ -12,7 +12,8 @@
 //                    person's input on a human turn: the day count), "battle" (a battle's screen waits
 //                    for the person's command: the round, the first 0), "results" (a battle's results
 //                    window is up and waits for its OK), "town" (the town screen waits for the person's
-//                    input)
+//                    input), "lobby" (a network game's selection screen is the lobby: the people with
+//                    seats in it)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2, space,
 //                    up, down, home, end, pageup, pagedown
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked;
@@ -47,6 +48,8 @@
 //   open WHAT        a window opened as the hook's owner names it (the screens tool: "town:first"); the
 //                    steps after it run inside the window, from its own loop, and the step is done when
 //                    the window has closed again
+//   lobby begin      the host's Begin in its lobby once two people hold seats there ("stage lobby 2",
+//                    then a click on the Begin button)
 //   quit             the orderly exit
 // Each text the run's screens draw is written once to standard error as "text: TEXT" (line breaks as \n),
 // so that a run can say what a player read.

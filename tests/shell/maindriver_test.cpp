@@ -292,8 +292,14 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   EXPECT_EQ(steps[7].command, "days");
   EXPECT_EQ(steps[7].a, 15);
   EXPECT_EQ(steps[8].command, "quit");
+  // The host's Begin in its lobby: the lobby's stage with two seated people, then the Begin button.
+  std::vector<AutopilotStep> begin;
+  ASSERT_TRUE(ParseAutopilotScript("lobby begin\n", begin, error)) << error;
+  ASSERT_EQ(begin.size(), 2u);
+  EXPECT_EQ(begin[0].command + " " + begin[0].text + " " + std::to_string(begin[0].a), "stage lobby 2");
+  EXPECT_EQ(begin[1].command + " " + begin[1].place, "click widget:183");
   using namespace std::string_literals;
-  for (const std::string& bad : {"jump 3\n"s, "click 4\n"s, "wait -1\n"s, "days\n"s, "key\n"s, "key enter\n"s,
+  for (const std::string& bad : {"lobby\n"s, "lobby start\n"s, "jump 3\n"s, "click 4\n"s, "wait -1\n"s, "days\n"s, "key\n"s, "key enter\n"s,
                                  "stage\n"s, "shot\n"s, "key 1\0\0\0 2\n"s, "key 4294967393\n"s,
                                  "key -99999999999999999999\n"s}) {
     std::vector<AutopilotStep> none;

@@ -34,6 +34,16 @@ void AddSampleNetGeneralTexts(std::vector<std::string>& lines) {
       {472, "Waiting for the other player to choose a skill..."},
       {473, "The battle is being fought on another machine. Please wait..."},
       {711, "Connecting to the other players..."},
+      {83, "A game over the network or at one table needs two people in their seats."},
+      {525, "The game has begun without a seat for you."},
+      {526, "%s has come to the table."},
+      {527, "%s has left the table."},
+      {529, "%s has gone back to the list of scenarios."},
+      {530, "There is no scenario to begin."},
+      {531, "Take a seat before you begin."},
+      {534, "The host is setting out the game..."},
+      {666, "This copy speaks lobby version %s, the other side %s: the two cannot play together."},
+      {710, "The host has closed the table."},
   };
   for (const Known& k : known)
     if (k.line < lines.size()) lines[k.line] = k.text;

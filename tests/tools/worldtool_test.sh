@@ -1133,6 +1133,20 @@ for bad in 0 -5 ten; do
 done
 }
 
+# The lobby's version rule each way: a newer guest is admitted by an older host but will not stay with it;
+# versions compare part by part as numbers; a peer without a version speaks 1.0.
+group_LobbyVersion() {
+for c in "1.2 1.3 host-admits=1 guest-stays=0" "1.2 1.2 host-admits=1 guest-stays=1" \
+         "1.2 1.10 host-admits=1 guest-stays=0" "1.2 1.0 host-admits=0 guest-stays=0" \
+         "1.0 1.0 host-admits=1 guest-stays=1"; do
+  set -- $c
+  out=$("$tool" lobby version --host "$1" --guest "$2") || fail "lobby version $1 $2: $out"
+  [ "$out" = "$3 $4" ] || fail "lobby version --host $1 --guest $2: $out"
+done
+"$tool" lobby version --host 1.2 >/dev/null 2>&1
+[ $? = 1 ] || fail "a missing guest version is a usage error"
+}
+
 group_HighScores() {
 # The score of a won scenario: the first day with three towns, a conquest, the grail too, the fourth
 # week's first day with one town, and the difficulty's factor.

@@ -1,0 +1,86 @@
+// Lobby messages from arbitrary bytes, handed to a selection screen's lobby dispatcher as a host's or a
+// guest's (the first byte: bit 0 guest, bit 1 the list already complete), each message after the session's
+// own check of its id and length, as the queue hands them over. The records are fuzzsupport's: a control
+// byte (the sender's network id, 1..8) and the message's bytes. Nothing is sent (no session): whatever the
+// input, the dispatcher drops what it refuses, and the lobby it leaves must still hold a roster of at most
+// eight people in distinct slots.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/lobby.h"
+#include "frontend/selectionwindow.h"
+#include "fuzz_support.h"
+#include "game/game.h"
+#include "net/netmsg.h"
+#include "net/netmsgtable.h"
+#include "net/netplay.h"
+#include "net/remotesession.h"
+#include "shell/dialoghooks.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) abort();
+}
+
+void CheckRoster(TSingleSelectionWindow& window) {
+  bool taken[MAX_PLAYERS] = {};
+  for (const type_lobby_player& p : window.lobby.roster.players) {
+    Check(p.networkId >= 0 && p.networkId <= MAX_PLAYERS);
+    if (p.networkId == 0 || p.slot < 0) continue;
+    Check(p.slot < MAX_PLAYERS && !taken[p.slot]);
+    taken[p.slot] = true;
+  }
+  for (int32_t row : window.rowIndex) Check(row >= -1 && row < static_cast<int32_t>(window.entries.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::UseTemporaryHome("lobbymsg");
+  gDialogHooks.showNormalDialog = [](const char*, int, const DialogPicture*, int) {};
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const bool guest = (data[0] & 1) != 0;
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
+  RemoteSession session;
+  skNetPlay net;
+  gpRemoteSession = &session;
+  // A host has no session object here (IsLobbyHost); a guest's is one that is not the host.
+  gpNetPlay = guest ? &net : nullptr;
+  gNetworkGame = 1;
+  gLocalNetPlayer = LocalNetPlayer{};
+  gLocalNetPlayer.m_dpid = guest ? 2 : 1;
+  {
+    TSingleSelectionWindow window(SELECTION_MODE_NEW);
+    if (data[0] & 2) window.lobby.listReady = true;
+    fuzzsupport::RecordReader records(data, size, 1);
+    uint8_t control = 0;
+    std::vector<uint8_t> message;
+    while (records.Next(control, message) && gNetworkGame) {
+      // The session signs each message with its sender's id before the lobby sees it.
+      if (message.size() >= NET_MSG_HEADER_SIZE) {
+        const int32_t sender = 1 + control % MAX_PLAYERS;
+        std::memcpy(message.data() + 4, &sender, 4);
+      }
+      std::string why;
+      if (!CheckReceivedNetMsg(message, &why)) continue;
+      bool leave = false;
+      if (window.HandleLobbyMessage(message, leave)) break;
+      CheckRoster(window);
+    }
+    CheckRoster(window);
+  }
+  gpNetPlay = nullptr;
+  gpRemoteSession = nullptr;
+  gNetworkGame = 0;
+  gLocalNetPlayer = LocalNetPlayer{};
+  return 0;
+}
