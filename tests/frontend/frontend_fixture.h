@@ -83,8 +83,12 @@ class FrontEndTest : public ShellArtTest {
                           {"sysopb4.def", 4},  {"sysopb5.def", 4},  {"sysopb6.def", 4},  {"sysopb7.def", 4},
                           {"sysopb8.def", 4},  {"sysopb9.def", 4},  {"sysob10.def", 4},  {"sysob11.def", 4},
                           {"sysob12.def", 4},  {"sysob13.def", 4},  {"ScnrStar.def", 18}, {"itpa.def", 36}});
+    // The multiplayer window and its dialogs.
+    AddPlainSprites(art, {{"muBhot.def", 4}, {"mubonl.def", 4}, {"muBhost.def", 4}, {"muBjoin.def", 4},
+                          {"muBsrch.def", 4}, {"mubcanc.def", 4}, {"muGstat.def", 3}});
     AddPlainPictures(art, {"GSelPop1.pcx", "gsstrip.pcx", "SCSelBck.pcx", "SysOpBck.pcx", "AdvOptBk.pcx",
-                           "hpsrand6.pcx", "HighName.pcx", "hiscore.pcx", "hiscore2.pcx"});
+                           "hpsrand6.pcx", "HighName.pcx", "hiscore.pcx", "hiscore2.pcx", "mupopup.pcx",
+                           "mumap.pcx", "MuDialog.pcx", "muhotsea.pcx"});
     for (const char* name : {"gamselb0.pcx", "gamselb1.pcx"}) {
       std::vector<uint32_t> rgb(static_cast<size_t>(8 * 6), 0x203040);
       art.dataBitmaps.push_back({name, BuildBitmap24Entry(8, 6, rgb)});
