@@ -282,8 +282,10 @@ CMPInputDlg::CMPInputDlg(const char* firstLabel, const char* secondLabel)
     const int16_t top = static_cast<int16_t>(16 + i * 62);
     widgets.push_back(Made(new textWidget(17, top, 198, 20, labels[i], "smalfont.fnt", kLabelColour, labelIds[i],
                                           FONT_CENTRE, 0, 0)));
+    // The password is typed in the open only as stars: someone may be watching the screen.
     entries[i] = Made(new CMPInputEdit(17, static_cast<int16_t>(top + 24), 198, 23, MP_INPUT_LENGTH, "",
-                                       "smalfont.fnt", 1, FONT_CENTRE, nullptr, 0, entryIds[i], 0, 0, 0, 0, false));
+                                       "smalfont.fnt", 1, FONT_CENTRE | FONT_MIDDLE, nullptr, 0, entryIds[i], 0, 0,
+                                       0, 0, i == 1));
     widgets.push_back(entries[i]);
   }
   entries[0]->next = entries[1];
@@ -357,7 +359,7 @@ CHotSeatDlg::CHotSeatDlg()
                                         HOT_SEAT_ID_TITLE, FONT_CENTRE, 0, 0)));
   for (int i = 0; i < HOT_SEAT_NAMES; ++i) {
     entries[i] = Made(new CHotSeatEdit(60, static_cast<int16_t>(56 + i * 36), 243, 23, HOT_SEAT_NAME_SIZE, "",
-                                       "smalfont.fnt", 1, FONT_CENTRE, nullptr, 0,
+                                       "smalfont.fnt", 1, FONT_CENTRE | FONT_MIDDLE, nullptr, 0,
                                        static_cast<int16_t>(HOT_SEAT_ID_FIRST_NAME + i), 0, 0, 0, 0, false));
     widgets.push_back(entries[i]);
   }
@@ -432,7 +434,7 @@ TMultiPlayerWindow::TMultiPlayerWindow(bool forNewGame, bool openedByInvitation)
   widgets.push_back(Made(new bitmapBorder(kListX, kListY, kListWidth, kListHeight, MP_ID_LIST_PANEL, "mumap.pcx")));
   const std::string persona = vorlix_getPlayerName(true);
   nameEntry = Made(new CMultiPlayerWindowEdit(kPopupX + 20, kPopupY + 20, 414, 23, MP_NAME_LENGTH, persona.c_str(),
-                                              "smalfont.fnt", 1, 0, nullptr, 0, MP_ID_NAME_ENTRY, 0, 0, 0, 0,
+                                              "smalfont.fnt", 1, FONT_MIDDLE, nullptr, 0, MP_ID_NAME_ENTRY, 0, 0, 0, 0,
                                               false));
   widgets.push_back(nameEntry);
   for (int row = 0; row < MP_VISIBLE_ROWS; ++row) {

@@ -16,12 +16,14 @@
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
 #include "game/transferhooks.h"
+#include "game/gamehooks.h"
 #include "net/mpwindow.h"
 #include "net/netgame.h"
 #include "net/netplay.h"
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
 #include "net/transferdlg.h"
+#include "net/turntimer.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
@@ -84,6 +86,7 @@ void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
   gAutopilotHooks.place = ProgramPlace;
+  gGameRuleHooks.turnTimeExpired = TurnTimeExpired;
   InstallRecruitHooks();
   InstallGarrisonWindowHooks();
   InstallAltarWindowHooks();

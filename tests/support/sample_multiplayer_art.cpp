@@ -85,7 +85,7 @@ std::vector<SampleIndexedBitmap> SampleMultiplayerBitmaps() {
 void AddSampleMultiplayerSprites(std::vector<SampleSprite>& sprites) {
   const size_t first = sprites.size();
   sprites.push_back(SampleButtonSprite("muBhot.def", "MUBHOT", 64, 32, "SEAT", 3, ART_BROWN));
-  sprites.push_back(SampleButtonSprite("mubonl.def", "MUBONL", 64, 32, "ONLINE", 3, ART_BLUE));
+  sprites.push_back(SampleButtonSprite("mubonl.def", "MUBONL", 64, 32, "NET", 3, ART_BLUE));
   sprites.push_back(SampleButtonSprite("muBhost.def", "MUBHST", 64, 32, "HOST", 3, ART_GOLD));
   sprites.push_back(SampleButtonSprite("muBjoin.def", "MUBJON", 64, 32, "JOIN", 3, ART_GREEN));
   sprites.push_back(SampleButtonSprite("muBsrch.def", "MUBSRC", 64, 32, "FIND", 3, ART_GOLD));
