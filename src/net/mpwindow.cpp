@@ -432,7 +432,7 @@ TMultiPlayerWindow::TMultiPlayerWindow(bool forNewGame, bool openedByInvitation)
   DeleteLastSentState();
   widgets.push_back(Made(new bitmapBorder(kPopupX, kPopupY, 454, 490, MP_ID_BACKGROUND, "mupopup.pcx")));
   widgets.push_back(Made(new bitmapBorder(kListX, kListY, kListWidth, kListHeight, MP_ID_LIST_PANEL, "mumap.pcx")));
-  const std::string persona = vorlix_getPlayerName(true);
+  const std::string persona = Persona();
   nameEntry = Made(new CMultiPlayerWindowEdit(kPopupX + 20, kPopupY + 20, 414, 23, MP_NAME_LENGTH, persona.c_str(),
                                               "smalfont.fnt", 1, FONT_MIDDLE, nullptr, 0, MP_ID_NAME_ENTRY, 0, 0, 0, 0,
                                               false));
@@ -480,7 +480,7 @@ TMultiPlayerWindow::~TMultiPlayerWindow() {
 }
 
 std::string TMultiPlayerWindow::Persona() const {
-  return vorlix_getPlayerName(true);
+  return gMultiplayerStore.personaName ? gMultiplayerStore.personaName() : vorlix_getPlayerName(true);
 }
 
 const CDPlaySession* TMultiPlayerWindow::Selected() const {

@@ -131,8 +131,8 @@ struct ServerListEntry {
 
 // What the window needs of the store wrapper beyond the client: the server browser (a refresh started,
 // whether its lists are complete, the entries, the lock released) and the invitation (its kind, its
-// password, the connection to its server or to a listed one). Null entries: no server listed, no
-// invitation kind, no connection made. Filled by the store wrapper when it is installed.
+// password, the connection to its server or to a listed one) and the persona name. Null entries: no
+// server listed, no invitation kind, no connection made. Filled by the store wrapper when it is installed.
 struct MultiplayerStore {
   void (*refreshServers)();
   bool (*serversRefreshed)();
@@ -143,6 +143,8 @@ struct MultiplayerStore {
   bool (*connectToInvitedServer)();
   bool (*joinRequestIsNewGame)();
   std::string (*joinRequestPassword)();
+  // The logged-on user's persona name in the game's code page. Null: the wrapper's (vorlix_getPlayerName).
+  std::string (*personaName)();
 };
 extern MultiplayerStore gMultiplayerStore;
 

@@ -84,8 +84,12 @@ class FrontEndTest : public ShellArtTest {
                           {"sysopb8.def", 4},  {"sysopb9.def", 4},  {"sysob10.def", 4},  {"sysob11.def", 4},
                           {"sysob12.def", 4},  {"sysob13.def", 4},  {"ScnrStar.def", 18}, {"itpa.def", 36}});
     // The multiplayer window and its dialogs.
-    AddPlainSprites(art, {{"muBhot.def", 4}, {"mubonl.def", 4}, {"muBhost.def", 4}, {"muBjoin.def", 4},
-                          {"muBsrch.def", 4}, {"mubcanc.def", 4}, {"muGstat.def", 3}});
+    AddPlainSprites(art, {{"muBhot.def", 4}, {"mubonl.def", 4}, {"muBsrch.def", 4}, {"mubcanc.def", 4},
+                          {"muGstat.def", 3}});
+    ExtraArt words;
+    AddPlainSprites(words, {{"muBhost.def", 4}, {"muBjoin.def", 4}});
+    art.locSprites = words.dataSprites;
+    art.locSpriteSheets = words.spriteSheets;
     AddPlainPictures(art, {"GSelPop1.pcx", "gsstrip.pcx", "SCSelBck.pcx", "SysOpBck.pcx", "AdvOptBk.pcx",
                            "hpsrand6.pcx", "HighName.pcx", "hiscore.pcx", "hiscore2.pcx", "mupopup.pcx",
                            "mumap.pcx", "MuDialog.pcx", "muhotsea.pcx"});
