@@ -17,6 +17,7 @@
 #include "game/texttables.h"
 #include "game/turn.h"
 #include "net/mpwindow.h"
+#include "net/netgame.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
@@ -66,11 +67,13 @@ void ResetSessionKind() {
   gHotSeatNames.clear();
 }
 
-// The start of both sub-menus: no campaign (the people at this machine are the menu's and the multiplayer
-// window's choice); with a file to open, the busy cursor and the loading screen with its first step. False (the reason logged) when there is
+// The start of both sub-menus: no campaign, and one person at this machine unless the multiplayer window
+// chose hot seat or a network game; with a file to open, the busy cursor and the loading screen with its first step. False (the reason logged) when there is
 // none.
 bool BeginLoading(const std::string& name, const char* noneText) {
   gInCampaign = 0;
+  // The people the multiplayer window chose stay; any other start is one person's at this machine.
+  if (gGameType != GAME_TYPE_HOT_SEAT && gGameType != GAME_MODE_NETWORK) ResetSessionKind();
   if (name.empty()) {
     vorlix_logMessage(3, "%s\n", noneText);
     // The player clicked and must see why nothing starts, not only the console.
