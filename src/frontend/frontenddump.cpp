@@ -11,6 +11,8 @@
 #include "frontend/mainmenu.h"
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
+#include "net/mpwindow.h"
+#include "shell/widget.h"
 #include "shell/autopilot.h"
 #include "shell/winmgr.h"
 
@@ -54,6 +56,17 @@ bool DumpFrontEnd(const std::string& file) {
     }
     text = "window=campaign mode=0\nresult=" + std::to_string(result) + "\nopen=" + open +
            "\nfinished=" + finished + "\n";
+  } else if (gpMultiPlayerWindow) {
+    const TMultiPlayerWindow& w = *gpMultiPlayerWindow;
+    text = "window=multiplayer mode=" + std::to_string(w.newGame ? 0 : 1) + "\nresult=" + std::to_string(result) +
+           "\nonline=" + std::to_string(w.online ? 1 : 0) + "\nrows=" + std::to_string(w.sessions.GetCount()) +
+           "\nselected=" + std::to_string(w.selectedRow) + "\n";
+    const int16_t ids[] = {MP_ID_HOT_SEAT, MP_ID_ONLINE, MP_ID_HOST, MP_ID_JOIN, MP_ID_REFRESH};
+    const char* names[] = {"hotseat", "online", "host", "join", "refresh"};
+    for (size_t i = 0; i < 5; ++i) {
+      const widget* b = const_cast<TMultiPlayerWindow&>(w).GetWidget(ids[i]);
+      text += std::string(names[i]) + "=" + (!b ? "none" : (b->flags & WIDGET_DISABLED) ? "disabled" : "enabled") + "\n";
+    }
   } else if (gSelectionWindow) {
     const TSingleSelectionWindow& w = *gSelectionWindow;
     text = "window=selection mode=" + std::to_string(w.mode) + "\nresult=" + std::to_string(result) +

@@ -17,6 +17,8 @@
 #include "game/scenario.h"
 #include "game/texttables.h"
 #include "game/turn.h"
+#include "net/mpwindow.h"
+#include "net/netgame.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
 #include "render/font.h"
@@ -29,6 +31,7 @@
 #include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
+#include "shell/normaldialog.h"
 #include "shell/preferences.h"
 #include "shell/sideareas.h"
 #include "shell/textwidget.h"
@@ -56,14 +59,22 @@ void OfferCampaignSave() {
 
 namespace {
 
-// The start of both sub-menus: no campaign, one person at this machine and so no hot seat; with a file to
-// open, the busy cursor and the loading screen with its first step. False (the reason logged) when there is
-// none.
-bool BeginLoading(const std::string& name, const char* noneText) {
-  gInCampaign = 0;
+// One person at this machine, no hot seat and no network game: what a menu starts from, and what a
+// multiplayer window left without a game goes back to.
+void ResetSessionKind() {
   gHumanPlayerCount = 1;
   gGameType = 0;
   gHotSeatAnnounce = 0;
+  gHotSeatNames.clear();
+}
+
+// The start of both sub-menus: no campaign, and one person at this machine unless the multiplayer window
+// chose hot seat or a network game; with a file to open, the busy cursor and the loading screen with its first step. False (the reason logged) when there is
+// none.
+bool BeginLoading(const std::string& name, const char* noneText) {
+  gInCampaign = 0;
+  // The people the multiplayer window chose stay; any other start is one person's at this machine.
+  if (gGameType != GAME_TYPE_HOT_SEAT && gGameType != GAME_MODE_NETWORK) ResetSessionKind();
   if (name.empty()) {
     vorlix_logMessage(3, "%s\n", noneText);
     // The player clicked and must see why nothing starts, not only the console.
@@ -86,16 +97,19 @@ bool FailLoading() {
 }
 
 // The seats for which human(i) holds are played on this machine, the first of them as the local player,
-// each under the preferences' player name; the others are the computer's. Answers how many there are.
+// each under the preferences' player name (with names, a new hot-seat game's: the k-th seat a person
+// takes gets the k-th name); the others are the computer's. Answers how many there are.
 template <typename IsHuman>
-int SeatPeopleHere(IsHuman human) {
+int SeatPeopleHere(IsHuman human, const std::vector<std::string>* names = nullptr) {
   gLocalPlayerIndex = -1;
   int humans = 0;
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     type_player& player = gpGame->players[i];
     player.humanSeat = player.humanControlled = human(i) ? 1 : 0;
     if (!player.humanSeat) continue;
-    snprintf(player.name, sizeof player.name, "%s", gPrefs.playerName);
+    const bool named = names && static_cast<size_t>(humans) < names->size();
+    snprintf(player.name, sizeof player.name, "%s",
+             named ? (*names)[static_cast<size_t>(humans)].c_str() : gPrefs.playerName);
     ++humans;
     if (gLocalPlayerIndex < 0) gLocalPlayerIndex = i;
   }
@@ -115,7 +129,8 @@ bool StartChosenScenario() {
   ResetGameState();
   gpGame->setup.difficulty = difficulty;
   StepLoadingBar();
-  SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; });
+  const bool hotSeat = gGameType == GAME_TYPE_HOT_SEAT;
+  SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; }, hotSeat ? &gHotSeatNames : nullptr);
   SelectFirstHumanPlayer();
   std::string error;
   if (StartNewGame(name.c_str(), nullptr, &error) != 0) {
@@ -191,7 +206,7 @@ int32_t RunGameTypeWindow(int32_t mode) {
 void BeginMenu(bool newGame) {
   gSessionIsNewGame = newGame ? 1 : 0;
   gCampaignMode = 0;
-  gHumanPlayerCount = 1;
+  ResetSessionKind();
   gpGame->tutorial = 0;
   DrawMenuGround();
 }
@@ -267,14 +282,19 @@ bool SelectSavedGameToLoad() {
   return LoadChosenSave(gpGame->setup.mapFileName);
 }
 
-bool OpenMultiplayerWindow() {
-  // Until the multiplayer window is built, a game of several people cannot be set up here: the player is
-  // told, and the menu stays.
-  ShowNormalDialog("Games of several people are not ready yet.", DIALOG_MODE_OK, nullptr, 0);
-  gpWindowManager->result = DIALOG_RESULT_CANCEL;
-  // An invitation that cannot be taken up is forgotten, as a failed join forgets it.
-  vorlix_clearJoinRequest();
-  return false;
+bool OpenMultiplayerWindow(bool newGame) {
+  if (RunMultiPlayerWindow(newGame) != DIALOG_RESULT_OK) {
+    ResetSessionKind();
+    // An invitation that was not taken up is forgotten, or the menus would press this window again.
+    vorlix_clearJoinRequest();
+    return false;
+  }
+  if (gGameType == GAME_TYPE_HOT_SEAT) {
+    // Each person at this machine takes a seat; turns are handed over with the announcement between.
+    gHumanPlayerCount = static_cast<int32_t>(gHotSeatNames.size());
+    gHotSeatAnnounce = 1;
+  }
+  return true;
 }
 
 bool NewGameMenu() {
@@ -291,7 +311,7 @@ bool NewGameMenu() {
         gCampaignMode = 0;
         break;
       case GAME_TYPE_MULTIPLAYER:
-        if (OpenMultiplayerWindow() && SelectScenarioToStart()) return true;
+        if (OpenMultiplayerWindow(true) && SelectScenarioToStart()) return true;
         break;
       case GAME_TYPE_TUTORIAL:
         if (StartTutorial()) return true;
@@ -313,6 +333,7 @@ bool LoadGameMenu() {
     gRequestedSave.clear();
     gSessionIsNewGame = 0;
     gCampaignMode = 0;
+    ResetSessionKind();
     return LoadChosenSave(name);
   }
   BeginMenu(false);
@@ -331,7 +352,7 @@ bool LoadGameMenu() {
         }
         break;
       case GAME_TYPE_MULTIPLAYER:
-        if (OpenMultiplayerWindow() && SelectSavedGameToLoad()) return true;
+        if (OpenMultiplayerWindow(false) && SelectSavedGameToLoad()) return true;
         break;
       case GAME_TYPE_TUTORIAL:
         gpGame->tutorial = 1;

@@ -30,8 +30,10 @@ bool LoadGameMenu();
 bool SelectScenarioToStart();
 // The selection in load mode; on its choice the saved game is loaded. False for Cancel or a failed load.
 bool SelectSavedGameToLoad();
-// The multiplayer window: not built yet, so a notice and Cancel (false).
-bool OpenMultiplayerWindow();
+// The multiplayer window for a new or a saved game: true when it closed with a game of several people
+// (hot seat with its people counted and named, or a connected network session), false (one person at this
+// machine again) for Cancel.
+bool OpenMultiplayerWindow(bool newGame);
 // Starts the scenario the game set-up names: the game state reset, the people seated, the map read;
 // false, with the map's name and the reason shown, when it does not start.
 bool StartChosenScenario();

@@ -28,6 +28,9 @@ struct GameRuleHooks {
   // The player's gold per day (the flag is passed to each town's daily gold). Null: 0.
   int32_t (*computeGoldIncome)(int player, int flag);
 
+  // Whether the running turn's time is up (the turn timer of network play). Null: it is not.
+  bool (*turnTimeExpired)();
+
   // Half the columns of the adventure map's view, plus one (at most 16): it keeps the grail out of the
   // map's outer edge. Null: 10, the view of the 800-pixel-wide screen.
   int (*mapViewHalfColumns)();

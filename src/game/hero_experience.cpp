@@ -19,9 +19,12 @@
 #include "render/resourcemanager.h"
 #include "render/sample.h"
 #include "render/soundmgr_linux.h"
+#include "platform/ticks.h"
 #include "screens/heroscreens.h"
+#include "screens/levelup.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
+#include "shell/normaldialog.h"
 #include "shell/utils.h"
 
 namespace {
@@ -165,8 +168,11 @@ void type_hero::LevelUp() {
       int channel = -1;
       if (sample* fanfare = PlaySampleNamedTimed(kLevelUpSoundMs, "nwherolv.82m", &channel))
         ResourceManager::Release(fanfare);
-      // Insertion point: in a network or hot-seat game whose turn time has run out (TurnTimeExpired of
-      // network play), the window's automatic close is set to 15000 ms first.
+      // A turn whose time has run out in a network or hot-seat game gives the player 15 seconds to
+      // choose before the window chooses itself.
+      const bool severalPeople = gNetworkGame || gGameType == GAME_TYPE_HOT_SEAT;
+      if (severalPeople && gGameRuleHooks.turnTimeExpired && gGameRuleHooks.turnTimeExpired())
+        gDialogCloseDeadline = vorlix_getTicks() + LEVEL_UP_WAIT_MS;
       if (offerCount == 2) {
         text += FormatGeneralText(kLineTwoOffers, {SkillLevelName(*this, offers[0]),
                                            gSecondarySkillTable[offers[0]].name.c_str(),

@@ -11,6 +11,7 @@
 
 ChatLog gChatLog;
 bool (*gChatLogMapInFront)() = nullptr;
+void (*gChatLogSound)(int sound) = nullptr;
 
 namespace {
 
@@ -36,11 +37,20 @@ void ChatLog::Add(const char* text, bool system) {
   changed = true;
 }
 
-void ChatLog::AddLine(const char* text) {
-  Add(text, false);
+namespace {
+
+void Sound(int kind) {
+  if (gChatLogSound) gChatLogSound(kind);
 }
 
-void ChatLog::PrintSystemMessage(const char* text) {
+}  // namespace
+
+void ChatLog::AddLine(const char* text) {
+  Add(text, false);
+  Sound(CHAT_SOUND_CHAT);
+}
+
+void ChatLog::AddSystem(const char* text) {
   // The text first: it may live in the buffer the prefix's lookup reuses.
   const std::string said = text ? text : "";
   const char* prefix = GeneralText(kSystemPrefixText);
@@ -48,22 +58,34 @@ void ChatLog::PrintSystemMessage(const char* text) {
   Add(line.c_str(), true);
 }
 
+void ChatLog::PrintSystemMessage(const char* text) {
+  AddSystem(text);
+  Sound(CHAT_SOUND_SYSTEM);
+}
+
 void ChatLog::PrintTimerMessage(const char* text) {
   const bool running = gTurnTimer.limit > 0 && !gInCampaign && TurnTimerRunning();
   if (running) {
     const int64_t spent = static_cast<uint32_t>(vorlix_getTicks() - static_cast<uint32_t>(gTurnTimer.start));
     const bool early = gTurnTimer.limit - spent > kTimerLinesShownAboveMs;
-    if (!early && !(gChatLogMapInFront && gChatLogMapInFront())) return;
+    // The countdown is heard even when its line is held back.
+    if (!early && !(gChatLogMapInFront && gChatLogMapInFront())) {
+      Sound(CHAT_SOUND_TIMER);
+      return;
+    }
   }
-  PrintSystemMessage(text);
+  AddSystem(text);
+  Sound(CHAT_SOUND_TIMER);
 }
 
 void ChatLog::PrintPlayerJoinedMessage(const char* text) {
-  PrintSystemMessage(text);
+  AddSystem(text);
+  Sound(CHAT_SOUND_JOINED);
 }
 
 void ChatLog::PrintPlayerLeftMessage(const char* text) {
-  PrintSystemMessage(text);
+  AddSystem(text);
+  Sound(CHAT_SOUND_LEFT);
 }
 
 void ChatLog::Init() {

@@ -5,7 +5,7 @@
 // composed for another widget. While a pause is recorded (a battle opening) lines are neither stamped
 // nor expired, and the pause's length is added to their stamps when it ends.
 //
-// The log's sounds are not played here. Game thread only.
+// Each line added plays its sound through gChatLogSound (the main driver's samples). Game thread only.
 // A timer line (the turn-timer countdown) is held back in a running turn's last 59 seconds unless the
 // adventure map is the screen in front and takes messages (the countdown would cover a dialog's wait).
 #pragma once
@@ -68,6 +68,7 @@ class ChatLog {
     bool system = false;
   };
   void Add(const char* text, bool system);
+  void AddSystem(const char* text);
   Line_& At(int i) { return lines[(head + i) % CHAT_LOG_LINES]; }
   const Line_& At(int i) const { return lines[(head + i) % CHAT_LOG_LINES]; }
 
@@ -85,3 +86,9 @@ extern ChatLog gChatLog;
 // Whether the adventure map is the screen in front and its messages are not deferred (a timer line is
 // then shown to the end). Installed by the adventure map; null: no.
 extern bool (*gChatLogMapInFront)();
+// The log's sounds, in the order of the main driver's samples: a chat line, a player left, a system
+// notice, the turn timer, a player joined.
+enum ChatLogSound : int { CHAT_SOUND_CHAT = 0, CHAT_SOUND_LEFT, CHAT_SOUND_SYSTEM, CHAT_SOUND_TIMER, CHAT_SOUND_JOINED };
+// Plays a log sound unless one still sounds (the chat sample when the kind's own is missing). Null:
+// silence. Installed at start by the main driver.
+extern void (*gChatLogSound)(int sound);

@@ -16,6 +16,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/chatedit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chatlog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/loopback.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mpwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netcompress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netgame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netmsg.cpp

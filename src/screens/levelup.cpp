@@ -284,8 +284,12 @@ int RunLevelUpWindowModal(type_hero& hero, int primarySkill, int offer1, int off
     OutOfMemory();
     return LEVEL_UP_TIMED_OUT;
   }
+  // The deadline is set (the window is made): from here on the turn's time stands still until the
+  // choice is made.
   if (gpWindowManager) {
+    PauseTurnTimer();
     gpWindowManager->RunModalDialog(window.get(), DefaultDialogHandler, false);
+    ResumeTurnTimer();
   }
   const int32_t result = gpWindowManager ? gpWindowManager->result : LEVEL_UP_TIMED_OUT;
   gDialogCloseDeadline = 0;

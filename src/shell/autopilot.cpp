@@ -1,5 +1,7 @@
 #include "shell/autopilot.h"
 
+#include "net/mpwindow.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "base/files.h"
 #include "base/random.h"
+#include "net/mpwindowids.h"
 #include "platform/ticks.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
@@ -368,6 +371,74 @@ bool ReadPlace(std::istringstream& words, std::string& place) {
 
 }  // namespace
 
+namespace {
+
+AutopilotStep Step(const std::string& command, const std::string& text = "", const std::string& place = "") {
+  AutopilotStep step;
+  step.command = command;
+  step.text = text;
+  step.place = place;
+  return step;
+}
+
+std::string WidgetPlace(int id) {
+  return "widget:" + std::to_string(id);
+}
+
+// The multiplayer window's steps, each a player's clicks and typing in the window and its dialogs:
+// "hotseat NAME,NAME,..." (the hot-seat dialog filled and confirmed), "mp host NAME [PASSWORD]" (online,
+// then a game hosted under that name), "mp join NAME" (the listed game of that name chosen and joined).
+bool ExpandMultiplayerStep(const std::string& command, std::istringstream& words, std::vector<AutopilotStep>& steps) {
+  if (command == "hotseat") {
+    std::string list;
+    if (!(words >> list)) return false;
+    std::vector<std::string> names;
+    std::istringstream parts(list);
+    for (std::string name; std::getline(parts, name, ',');)
+      if (!name.empty()) names.push_back(name);
+    if (names.empty() || names.size() > HOT_SEAT_NAMES) return false;
+    steps.push_back(Step("click", "", WidgetPlace(MP_ID_HOT_SEAT)));
+    steps.push_back(Step("settle"));
+    for (size_t i = 0; i < names.size(); ++i) {
+      steps.push_back(Step("click", "", WidgetPlace(HOT_SEAT_ID_FIRST_NAME + static_cast<int>(i))));
+      steps.push_back(Step("type", names[i]));
+    }
+    steps.push_back(Step("settle"));
+    steps.push_back(Step("click", "", WidgetPlace(HOT_SEAT_ID_OK)));
+    steps.push_back(Step("settle"));
+    return true;
+  }
+  std::string action, name, password;
+  if (!(words >> action >> name)) return false;
+  if (action == "host") {
+    words >> password;
+    steps.push_back(Step("click", "", WidgetPlace(MP_ID_ONLINE)));
+    steps.push_back(Step("settle"));
+    steps.push_back(Step("click", "", WidgetPlace(MP_ID_HOST)));
+    steps.push_back(Step("settle"));
+    steps.push_back(Step("click", "", WidgetPlace(MP_INPUT_ID_FIRST)));
+    steps.push_back(Step("type", name));
+    if (!password.empty()) {
+      steps.push_back(Step("click", "", WidgetPlace(MP_INPUT_ID_SECOND)));
+      steps.push_back(Step("type", password));
+    }
+    steps.push_back(Step("settle"));
+    steps.push_back(Step("click", "", WidgetPlace(MP_INPUT_ID_OK)));
+    steps.push_back(Step("settle"));
+    return true;
+  }
+  if (action == "join") {
+    steps.push_back(Step("click", "", "session:" + name));
+    steps.push_back(Step("settle"));
+    steps.push_back(Step("click", "", WidgetPlace(MP_ID_JOIN)));
+    steps.push_back(Step("settle"));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>& steps, std::string& error) {
   std::istringstream in(script);
   std::string line;
@@ -414,6 +485,9 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       }
     } else if (step.command == "wait" || step.command == "days") {
       ok = (words >> step.a) && step.a >= 0;
+    } else if (step.command == "hotseat" || step.command == "mp") {
+      ok = ExpandMultiplayerStep(step.command, words, steps);
+      if (ok) continue;
     } else {
       ok = step.command == "quit" || step.command == "settle";
     }

@@ -14,6 +14,7 @@
 #include "frontend/mainmenu.h"
 #include "game/game.h"
 #include "game/victory.h"
+#include "net/chatlog.h"
 #include "net/netsession.h"
 #include "net/turntimer.h"
 #include "render/bitmap16.h"
@@ -62,6 +63,17 @@ font* gFonts[FONT_COUNT] = {};
 const char* const kNetworkSampleNames[] = {"chat.wav", "playexit.wav", "sysmsg.wav", "timeover.wav",
                                             "playcome.wav"};
 sample* gNetworkSamples[5] = {};
+// The channel of the last chat log sound; -1 none.
+int gChatSoundChannel = -1;
+
+// A chat log sound, unless the last one still plays; the chat sample stands in for a missing one.
+void PlayChatLogSound(int kind) {
+  if (kind < 0 || kind >= 5) return;
+  sample* s = gNetworkSamples[kind] ? gNetworkSamples[kind] : gNetworkSamples[CHAT_SOUND_CHAT];
+  if (!s) return;
+  if (gChatSoundChannel >= 0 && gSoundMixer.playing && gSoundMixer.playing(gChatSoundChannel)) return;
+  gChatSoundChannel = PlaySample(s, -1);
+}
 
 }  // namespace
 
@@ -94,6 +106,8 @@ void StartGameMain() {
   // A network session left over from an earlier run goes.
   EndNetworkGame();
   for (int i = 0; i < 5; ++i) gNetworkSamples[i] = ResourceManager::GetSample(kNetworkSampleNames[i]);
+  gChatSoundChannel = -1;
+  gChatLogSound = PlayChatLogSound;
 
   Bitmap16Bit* screen = gpWindowManager->screenBitmap;
   screen->FillRect(0, 0, vorlix_getEnlargedWidth(), kScreenHeight, 0);
@@ -204,6 +218,7 @@ void ReleaseDriverFonts() {
 }
 
 void ReleaseNetworkSamples() {
+  gChatLogSound = nullptr;
   for (sample*& s : gNetworkSamples) {
     ResourceManager::Release(s);
     s = nullptr;
@@ -226,4 +241,6 @@ void ResetMainDriverForTests() {
   gPlayerColours = nullptr;
   for (font*& f : gFonts) f = nullptr;
   for (sample*& s : gNetworkSamples) s = nullptr;
+  gChatLogSound = nullptr;
+  gChatSoundChannel = -1;
 }

@@ -16,11 +16,14 @@
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
 #include "game/transferhooks.h"
+#include "game/gamehooks.h"
+#include "net/mpwindow.h"
 #include "net/netgame.h"
 #include "net/netplay.h"
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
 #include "net/transferdlg.h"
+#include "net/turntimer.h"
 #include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
@@ -74,7 +77,7 @@ void OpenTransferVideo(int kind, int32_t x, int32_t y, int32_t width, int32_t he
 
 // The autopilot's named places: a town screen's buildings, else the map view's cells.
 bool ProgramPlace(const std::string& name, int32_t& x, int32_t& y) {
-  return TownScreenPlace(name, x, y) || MapCellPlace(name, x, y);
+  return TownScreenPlace(name, x, y) || MapCellPlace(name, x, y) || MultiPlayerWindowPlace(name, x, y);
 }
 
 }  // namespace
@@ -83,6 +86,7 @@ void InstallProgramHooks() {
   InstallCombatScreenHooks();
   InstallTownScreenHooks();
   gAutopilotHooks.place = ProgramPlace;
+  gGameRuleHooks.turnTimeExpired = TurnTimeExpired;
   InstallRecruitHooks();
   InstallGarrisonWindowHooks();
   InstallAltarWindowHooks();

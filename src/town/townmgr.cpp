@@ -14,6 +14,7 @@
 #include "game/hero.h"
 #include "game/town.h"
 #include "net/remotesession.h"
+#include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/csprite.h"
 #include "render/resourcemanager.h"
@@ -97,6 +98,8 @@ int townManager::Open(int priorityValue) {
   gBuildingUnderMouse = -1;
   gCurrentTownIndex = town && town->id != 0xFF ? LocalTownIndex(*town) : -1;
   GrantScreenBuildings();
+  // The turn's time does not run while its player is in a town; Close lets it go again.
+  PauseTurnTimer();
   resourceBar = new TResourceDisplay(window, true, false);
   SetUpTownScreen();
   if (gpMouseManager) gpMouseManager->SetCursor(0, kAdventureCursorSet, false);
@@ -123,6 +126,7 @@ void townManager::Close() {
     if (gpWindowManager) gpWindowManager->RemoveWindow(window);
     delete window;
     window = nullptr;
+    ResumeTurnTimer();
   }
   if (gpWindowManager) gpWindowManager->FadeScreen(1, 0, true);
   if (gpRemoteSession && netHandler && &gpRemoteSession->Current() == netHandler)

@@ -79,8 +79,15 @@ class FrontEndTest : public ShellArtTest {
     // that run and draw are tested on the sample set's art).
     AddPlainSprites(art, {{"HiScCam.def", 4}, {"HiScExt.def", 4}, {"HiScRes.def", 4}, {"HiScSta.def", 4},
                           {"mubchck.def", 4}});
+    // The multiplayer window and its dialogs.
+    AddPlainSprites(art, {{"muBhot.def", 4}, {"mubonl.def", 4}, {"muBsrch.def", 4}, {"mubcanc.def", 4},
+                          {"muGstat.def", 3}});
+    ExtraArt words;
+    AddPlainSprites(words, {{"muBhost.def", 4}, {"muBjoin.def", 4}});
+    art.locSprites = words.dataSprites;
+    art.locSpriteSheets = words.spriteSheets;
     AddPlainPictures(art, {"GSelPop1.pcx", "gsstrip.pcx", "SCSelBck.pcx", "HighName.pcx", "hiscore.pcx",
-                           "hiscore2.pcx"});
+                           "hiscore2.pcx", "mupopup.pcx", "mumap.pcx", "MuDialog.pcx", "muhotsea.pcx"});
     for (const char* name : {"gamselb0.pcx", "gamselb1.pcx"}) {
       std::vector<uint32_t> rgb(static_cast<size_t>(8 * 6), 0x203040);
       art.dataBitmaps.push_back({name, BuildBitmap24Entry(8, 6, rgb)});

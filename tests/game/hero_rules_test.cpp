@@ -15,10 +15,14 @@
 #include "game/hero.h"
 #include "game/mapobjects.h"
 #include "game/movement.h"
+#include "game/gamehooks.h"
 #include "screens/heroscreens.h"
+#include "screens/levelup.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
+#include "shell/normaldialog.h"
 #include "support/rules_fixture.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
@@ -677,6 +681,47 @@ TEST_F(HeroExperience, TheWindowShowsEachClassItsOffers) {
     EXPECT_EQ(hero.heroLevel, 3);
     hero.RemoveFromGame(true);
   }
+}
+
+// A level-up in a network or hot-seat turn whose time has run out gives the window 15 seconds; in a game
+// of one person, or with time left, the window waits for the choice.
+TEST_F(HeroExperience, ALevelUpInASharedTurnThatRanOutClosesAfterFifteenSeconds) {
+  VirtualClock clock(40000);
+  static uint32_t seenDeadline = 0;
+  static bool expired = false;
+  gHeroScreenHooks.runLevelUpWindow = [](type_hero&, int, int, int) {
+    seenDeadline = gDialogCloseDeadline;
+    gDialogCloseDeadline = 0;
+    return static_cast<int>(LEVEL_UP_TIMED_OUT);
+  };
+  const GameRuleHooks kept = gGameRuleHooks;
+  gGameRuleHooks.turnTimeExpired = [] { return expired; };
+  struct Case {
+    int32_t networkGame, gameType;
+    bool timeUp;
+    uint32_t deadline;
+  };
+  const Case cases[] = {
+      {1, 0, true, 40000 + LEVEL_UP_WAIT_MS},
+      {0, GAME_TYPE_HOT_SEAT, true, 40000 + LEVEL_UP_WAIT_MS},
+      {0, 0, true, 0},
+      {1, 0, false, 0},
+  };
+  game->players[0].humanSeat = game->players[0].humanControlled = 1;
+  for (const Case& c : cases) {
+    gNetworkGame = c.networkGame;
+    gGameType = c.gameType;
+    expired = c.timeUp;
+    seenDeadline = 1;
+    type_hero& hero = Hero(17);
+    hero.experience = 1000;
+    hero.LevelUp();
+    hero.RemoveFromGame(true);
+    EXPECT_EQ(seenDeadline, c.deadline) << "network " << c.networkGame << " type " << c.gameType << " up " << c.timeUp;
+  }
+  gNetworkGame = 0;
+  gGameType = 0;
+  gGameRuleHooks = kept;
 }
 
 TEST_F(HeroExperience, ChoicesOfTheWindowAndOfTheComputer) {

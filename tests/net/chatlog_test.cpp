@@ -102,3 +102,26 @@ TEST(ChatMessages, AReceivedLineGoesToTheLogUnderItsSendersName) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> gSoundsHeard;
+
+// Each kind of line plays its own sound, through the hook the main driver installs at start.
+TEST(ChatLogSounds, EachLineIsHeardWithItsKindsSound) {
+  ChatLog log;
+  log.Init();
+  gSoundsHeard.clear();
+  gChatLogSound = [](int sound) { gSoundsHeard.push_back(sound); };
+  log.AddLine("Brin: hello");
+  log.PrintSystemMessage("ping");
+  log.PrintPlayerJoinedMessage("Cal");
+  log.PrintPlayerLeftMessage("Cal");
+  log.PrintTimerMessage("30");
+  EXPECT_EQ(gSoundsHeard, (std::vector<int>{CHAT_SOUND_CHAT, CHAT_SOUND_SYSTEM, CHAT_SOUND_JOINED, CHAT_SOUND_LEFT,
+                                            CHAT_SOUND_TIMER}));
+  EXPECT_EQ(log.Count(), 5);
+  gChatLogSound = nullptr;
+}
+
+}  // namespace

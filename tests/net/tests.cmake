@@ -1,5 +1,6 @@
 list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/chatlog_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mpwindow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netgame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netmsg_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/netplay_test.cpp

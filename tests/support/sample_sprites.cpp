@@ -1,3 +1,4 @@
+#include "support/sample_multiplayer_art.h"
 #include "support/sample_scores_art.h"
 #include "support/sample_sprites.h"
 
@@ -294,6 +295,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleCampaignSprites(s);
   AddSampleSelectionSprites(s);
   AddSampleScoresSprites(s);
+  AddSampleMultiplayerSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture
     // starts with, as the border is.

@@ -21,6 +21,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_gate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_campaigns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_selection_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_multiplayer_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_scores_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_battle_art.cpp

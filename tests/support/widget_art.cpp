@@ -258,6 +258,8 @@ void WidgetArtTest::SetUp() {
     spriteEntries.push_back({s.entry, BuildDefEntry(s.def)});
   }
   InstallPak(spritePAK_com, "data/sprite_DXT_com_x2.pak", FirstOfEachName(spriteSheets));
+  if (!extra.locSpriteSheets.empty())
+    InstallPak(spritePAK_loc, "data/LOC/EN/sprite_DXT_loc_x2.pak", FirstOfEachName(extra.locSpriteSheets));
 
   std::vector<PakFixtureEntry> bitmapSheets = extra.bitmapSheets;
   std::vector<LodFixtureEntry> bitmapEntries = extra.dataBitmaps;
@@ -297,7 +299,8 @@ void WidgetArtTest::SetUp() {
   locBitmaps.push_back({"smalfont.fnt", font});
   locBitmaps.push_back({"medfont.fnt", BuildFontEntry(marked)});
   locBitmaps.push_back({"default.fnt", font});
-  OpenArchives(FirstOfEachName(bitmapEntries), FirstOfEachName(locBitmaps), FirstOfEachName(spriteEntries));
+  OpenArchives(FirstOfEachName(bitmapEntries), FirstOfEachName(locBitmaps), FirstOfEachName(spriteEntries),
+               FirstOfEachName(extra.locSprites));
 }
 
 void WidgetArtTest::TearDown() {

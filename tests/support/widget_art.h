@@ -88,6 +88,9 @@ class WidgetArtTest : public ArchiveTest {
     std::vector<LodFixtureEntry> dataSprites;
     std::vector<PakFixtureEntry> bitmapSheets;
     std::vector<PakFixtureEntry> spriteSheets;
+    // The sprites the program looks up in the language folder (buttons with words), with their sheets.
+    std::vector<LodFixtureEntry> locSprites;
+    std::vector<PakFixtureEntry> locSpriteSheets;
   };
   virtual void AddArt(ExtraArt&) {}
 

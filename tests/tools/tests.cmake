@@ -185,6 +185,13 @@ add_test(NAME Tools.ScoresAndOptionsPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
           ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/scores)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScoresAndOptionsPicturesMatchTheirReferences)
+# The multiplayer window, its hot-seat dialog and its hosting dialog at 800 and 1066 wide, SD and HD, and a
+# hot-seat game started from the window with two named people.
+add_test(NAME Tools.MultiplayerPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/multiplayer_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:ardent_store> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/multiplayer)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.MultiplayerPicturesMatchTheirReferences)
 # The selection screen's load list and the save screen opened from the map, against their references.
 add_test(NAME Tools.SelectionPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>

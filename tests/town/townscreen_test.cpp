@@ -23,6 +23,7 @@
 #include "game/texttables.h"
 #include "game/town.h"
 #include "net/remotesession.h"
+#include "net/turntimer.h"
 #include "render/bitmap816.h"
 #include "render/palette.h"
 #include "render/resourcemanager.h"
@@ -343,6 +344,22 @@ TEST_F(TownScreenTest, NetworkHandlerStandsInFrontAndHandsBack) {
   ASSERT_NE(session.Current().GetHeldMsg(), nullptr) << "the held message survives the town screen";
   EXPECT_EQ(*session.Current().GetHeldMsg(), BuildResourceGiftMsg(1, 2, 30));
   gpRemoteSession = nullptr;
+}
+
+// The turn's time stands still while its player is in the town, and runs again when he leaves.
+TEST_F(TownScreenTest, TheTownHoldsTheTurnTimerWhileItIsOpen) {
+  gTurnTimer = TurnTimer{};
+  gTurnTimer.limit = 60000;
+  gTurnTimer.start = 5;
+  game.towns.reserve(4);
+  type_town& town = AddTown(1, false);
+  Open(town);
+  EXPECT_EQ(gTurnTimer.pauseCount, 1u);
+  EXPECT_FALSE(TurnTimerRunning());
+  manager->Close();
+  EXPECT_EQ(gTurnTimer.pauseCount, 0u);
+  EXPECT_TRUE(TurnTimerRunning());
+  gTurnTimer = TurnTimer{};
 }
 
 TEST_F(TownScreenTest, AGiftRefreshesTheBarThatIsVisible) {

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The multiplayer window as the main menu's New Game opens it, its hot-seat dialog with two names typed,
+# and the hosting dialog with a game's name and its password (through a store service of our own on the
+# loopback address: going online needs a persona name), pictured by ardent_frontend at 800 and 1066 wide,
+# SD and HD, and checked by ardent_pictures against their references in tests/pictures. Then a hot-seat
+# game is started from the window with two named people: the first turn greets the first of them.
+#
+#   multiplayer_pictures.sh <sample data set> <ardent_frontend> <ardent_store> <ardent_pictures> <references>
+#                           <failures>
+set -u
+[ $# = 6 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_store> <ardent_pictures> <references> <failures>"
+  exit 2
+}
+set=$(realpath "$1") frontend=$(realpath "$2") store=$(realpath "$3") pictures=$(realpath "$4")
+references=$(realpath "$5") failures=$(realpath -m "$6")
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-multiplayer-XXXXXX") || exit 1
+service=""
+trap '[ -n "$service" ] && kill "$service" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT ARDENT_STORE ARDENT_STORE_USER
+mkdir -p "$work/shots"
+
+"$store" --port 0 > "$work/service.txt" 2>&1 &
+service=$!
+for _ in $(seq 1 100); do grep -q "Listening on" "$work/service.txt" && break; sleep 0.05; done
+port=$(sed -n 's/.*Listening on 127.0.0.1:\([0-9]*\)\./\1/p' "$work/service.txt")
+[ -n "$port" ] || fail "no store service: $(cat "$work/service.txt")"
+
+# The main menu's New Game, then the game type's Multiplayer (central-area places).
+multiplayer="click 645 74
+settle
+click 645 184
+settle
+stage multiplayer"
+
+# shoot <picture> <width> <hd> <steps>: the steps from the main menu, the pointer brought to rest beside
+# the window, then the picture and the front end's dump.
+shoot() {
+  printf '%s\n%s\nmove 700 560\nsettle\nwait 300\n' "$multiplayer" "$4" > "$work/$1.script"
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --script "$work/$1.script" \
+    --shot "$work/shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
+    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+  grep -q "^window=multiplayer mode=0" "$work/$1.txt" || fail "no multiplayer window ($1): $(cat "$work/$1.txt")"
+  rm -rf "$work/run_$1"
+}
+hot_seat="click widget:102
+settle
+click widget:511
+type Ada
+click widget:512
+type Brom"
+host="click widget:104
+settle
+click widget:107
+settle
+click widget:501
+type Dawnfield
+click widget:502
+type oak"
+
+# Offline and nobody logged on: only hot seat and cancel can be used.
+shoot multiplayer_window_800_sd 800 0 ""
+for button in online host join refresh; do
+  grep -q "^$button=disabled$" "$work/multiplayer_window_800_sd.txt" ||
+    fail "$button is usable with no persona name: $(cat "$work/multiplayer_window_800_sd.txt")"
+done
+shoot multiplayer_window_1066_hd 1066 1 ""
+shoot multiplayer_hotseat_800_hd 800 1 "$hot_seat"
+shoot multiplayer_hotseat_1066_sd 1066 0 "$hot_seat"
+export ARDENT_STORE="127.0.0.1:$port" ARDENT_STORE_USER=Aldra
+shoot multiplayer_host_800_sd 800 0 "$host"
+grep -q "^online=1$" "$work/multiplayer_host_800_sd.txt" && grep -q "^host=enabled$" "$work/multiplayer_host_800_sd.txt" ||
+  fail "online with a persona name, hosting is not offered: $(cat "$work/multiplayer_host_800_sd.txt")"
+grep -q "^text: .*oak" "$work/multiplayer_host_800_sd.log" && fail "the password was drawn in the open"
+shoot multiplayer_host_1066_hd 1066 1 "$host"
+unset ARDENT_STORE ARDENT_STORE_USER
+
+# A hot-seat game with two named people: the first turn is announced to the first name.
+printf '%s\nhotseat Ada,Brom\nkey b\nstage loading 6\nstage modal\nkey return\nstage turn 1\nsettle\n' "$multiplayer" > "$work/play.script"
+"$frontend" "$work/run_play" --data "$set" --width 800 --seed 3 --script "$work/play.script" \
+  --dump "$work/play.txt" > "$work/play.log" 2>&1 || fail "ardent_frontend (play) ended with $?: $(tail -5 "$work/play.log")"
+grep -q "^text: Ada, it is your turn.$" "$work/play.log" || fail "the hot-seat game did not greet Ada: $(grep '^text:' "$work/play.log" | tail -5)"
+
+names="multiplayer_window_800_sd multiplayer_window_1066_hd multiplayer_hotseat_800_hd multiplayer_hotseat_1066_sd
+  multiplayer_host_800_sd multiplayer_host_1066_hd"
+if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+  # shellcheck disable=SC2086
+  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
+  exit 0
+fi
+# shellcheck disable=SC2086
+"$pictures" check "$references" "$work/shots" "$failures" $names
