@@ -18,6 +18,7 @@
 #include "game/texttables.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamObj.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServersBrowser.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/netgame.h"
 #include "net/netmsg.h"
@@ -40,7 +41,6 @@
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 
-MultiplayerStore gMultiplayerStore = {};
 std::vector<std::string> gHotSeatNames;
 TMultiPlayerWindow* gpMultiPlayerWindow = nullptr;
 
@@ -62,6 +62,31 @@ uint32_t gLastServerRefresh = 0;
 bool gServerRefreshAsked = false;
 // The browser lists only games of the kind the window was opened for.
 bool gSessionIsNewGameForList = true;
+
+// The store wrapper's server browser and invitation, as the window reaches them. The window has no search
+// field, so every game of the window's kind is asked for.
+void RefreshBrowserServers() {
+  vorlix_refreshServers("", gSessionIsNewGameForList);
+}
+int BrowserServerCount() {
+  return static_cast<int>(vorlix_getServerCount());
+}
+bool BrowserServerEntry(int index, ServerListEntry& out) {
+  if (index < 0 || static_cast<uint32_t>(index) >= vorlix_getServerCount()) return false;
+  SteamServerEntry entry;
+  vorlix_getServersBrowser()->getEntry(static_cast<uint32_t>(index), &entry);
+  out = ServerListEntry();
+  out.maxPlayers = entry.maxPlayers;
+  out.players = entry.players;
+  out.source = entry.source;
+  memcpy(out.address, entry.address, sizeof out.address);
+  memcpy(out.name, entry.serverName, sizeof out.name);
+  memcpy(out.password, entry.password, sizeof out.password);
+  return true;
+}
+bool ConnectToBrowserServer(int index) {
+  return index >= 0 && vorlix_connectToBrowserServer(static_cast<uint32_t>(index));
+}
 
 template <typename W>
 W* Made(W* w) {
@@ -135,6 +160,11 @@ void DeleteLastSentState() {
 }
 
 }  // namespace
+
+MultiplayerStore gMultiplayerStore = {RefreshBrowserServers,  vorlix_serversRefreshed,        BrowserServerCount,
+                                       BrowserServerEntry,     vorlix_unlockServerList,        ConnectToBrowserServer,
+                                       vorlix_connectToInvitedServer, vorlix_joinRequestIsNewGame,
+                                       vorlix_getJoinRequestPassword, nullptr};
 
 // --- The rules ---------------------------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 // a connected session, 3 hot seat with the names in gHotSeatNames) for the scenario selection, or 30721.
 //
 // The server browser and the invitation belong to the store wrapper; the window reaches them only through
-// gMultiplayerStore, whose empty entries mean "nothing listed, nothing pending".
+// gMultiplayerStore (the wrapper's functions by default; empty entries mean "nothing listed, nothing pending").
 //
 // Main thread only; the store client and the browser work on the timer thread behind the wrapper.
 #pragma once
@@ -131,8 +131,8 @@ struct ServerListEntry {
 
 // What the window needs of the store wrapper beyond the client: the server browser (a refresh started,
 // whether its lists are complete, the entries, the lock released) and the invitation (its kind, its
-// password, the connection to its server or to a listed one) and the persona name. Null entries: no
-// server listed, no invitation kind, no connection made. Filled by the store wrapper when it is installed.
+// password, the connection to its server or to a listed one) and the persona name. By default the store
+// wrapper's own; a test puts its own in. Null entries: no server listed, no invitation kind, no connection.
 struct MultiplayerStore {
   void (*refreshServers)();
   bool (*serversRefreshed)();
