@@ -8,7 +8,9 @@
 #   Game          a new game on a sample map played for two weeks of days (every turn ended, every dialog
 #                 answered) in a wide HD window on the first launch, with the loading bar, at the easiest
 #                 difficulty (on the normal one the neighbouring computer takes the idle player's town in the
-#                 first week, and the run would end there); saved, left,
+#                 first week, and the run would end there), the person's town strengthened on the first
+#                 day (see defence_steps: even at the easiest difficulty the computer next door besieges it in
+#                 the first week); saved, left,
 #                 loaded again, left, and the program quit from the main menu. The saved game must be read
 #                 and written again byte for byte by the world tool. Parts: GameFirstLaunch (the logos, the
 #                 loading bar, day 1), GameDay5, GameDay9, GameDay12 (each to its day), GameDay15 (to day 15,
@@ -154,6 +156,44 @@ save_and_quit() {
 quit"
 }
 
+# The person's one day in the town of the two weeks: an idle player's town falls to the computer next door in
+# the first week, even at the easiest difficulty (its hero carries off its own town's garrison, recruits
+# there and besieges the town that nobody strengthened), and the run would end a week later with the town
+# lost. So the town is entered from the town list and both dwellings' creatures are recruited into its
+# garrison, from which the visiting hero takes the strongest when the town is attacked.
+defence_steps() {
+  echo "stage map 1
+click widget:32
+settle
+click widget:32
+stage town
+click building:30
+settle
+click widget:532
+settle
+click widget:30722
+stage town
+click building:31
+settle
+click widget:532
+settle
+click widget:30722
+stage town
+key escape
+stage map 1"
+}
+# The day's town in the saved game: the dwellings' creatures (more spearmen, kind 28, and the second
+# dwelling's) in the garrison beside its twenty spearmen.
+#   defence_checks <saved game>
+defence_checks() {
+  "$tool" --data "$work/game" dump "$1" > "$work/day1.txt" 2>&1 || fail "the world tool could not dump $1"
+  grep -q "^town 0 owner=0 built=5,7,10,30,31 garrison=28:[0-9]*,[0-9]*:[0-9]*,-,-,-,-,- garrison_hero=-1 visitor=[0-9]*$" "$work/day1.txt" ||
+    fail "the town after its day: $(grep '^town 0 ' "$work/day1.txt")"
+  local spearmen
+  spearmen=$(sed -n 's/^town 0 .* garrison=28:\([0-9]*\),.*/\1/p' "$work/day1.txt")
+  [ "$spearmen" -gt 20 ] || fail "no spearmen were recruited: $(grep '^town 0 ' "$work/day1.txt")"
+}
+
 group_GameFirstLaunch() {
 begin_scenario Game
 set_maps_aside
@@ -171,8 +211,10 @@ stage loading 6
 shot loading.png
 stage turn 1
 shot day1.png
+$(defence_steps)
 $(save_and_quit "Day 1")
 "
+defence_checks "$user/pref/games/Day 1.gm1"
 give "Day 1.gm1"
 }
 
@@ -278,6 +320,8 @@ cmp -s "$save" "$work/resaved.gm1" || fail "the saved game is not written again 
   fail "the world tool could not dump the saved game: $(tail -3 "$work/dump.txt")"
 grep -q "^date day=1 week=3 month=1$" "$work/dump.txt" || fail "the save is not of day 15: $(grep date "$work/dump.txt")"
 grep -q "^scenario=Borderland " "$work/dump.txt" || fail "the new game is not on the sample map Borderland"
+# The town the person strengthened on the first day is still red's after the two weeks.
+grep -q "^town 0 owner=0 " "$work/dump.txt" || fail "red lost its town: $(grep '^town 0 ' "$work/dump.txt")"
 }
 
 group_SD() {
