@@ -584,7 +584,11 @@ group_AmberfieldSDLoaded() {
 # the town's hero and gives him the bowmen; the town's hero moved into the garrison and Aldric walked into
 # the town; saved and left. The second part loads the save, saves it again at once (the same town, armies
 # and resources), builds the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the
-# gate and hires a hero at the tavern, saves, and plays on to the second week. The windows' controls are pressed by their ids, the town's
+# gate and hires a hero at the tavern, saves, and plays on to the second week. Before the week is played
+# the town is made ready for the computer's hero, who comes on day 7 with its own town's garrison and the
+# creatures of a dwelling it built on its first day and beats red's heroes one at a time (a hero at the
+# gate is fought without the town's walls and garrison): the hired hero gives his first stack to the
+# garrison's hero and walks out of the gate, so that the garrison's hero holds the town behind its walls. The windows' controls are pressed by their ids, the town's
 # buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
 #   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
 kingdom() {
@@ -767,6 +771,22 @@ shot realm_hired_$sfx.png
 key escape
 stage map 2
 $(save_steps "Kingdom $sfx hired")
+stage map 2
+click widget:32
+settle
+click widget:32
+stage town
+click widget:140
+click widget:115
+settle
+key escape
+stage map 2
+click widget:16
+settle
+click cell:8,8
+settle
+click cell:8,8
+settle
 days 8
 stage map 8
 $(save_and_quit "Kingdom $sfx week")
@@ -819,9 +839,10 @@ $(save_and_quit "Kingdom $sfx week")
     grep -qx "$spell" <<< "$newcomer_spells" ||
       fail "the hired hero did not learn the guild's spell $spell: $(grep "^hero_army $newcomer " "$hired")"
   done
-  # A week later: the second week has begun and the town's income came in.
+  # A week later: the second week has begun, the town is still red's and its income came in.
   local week="$work/Kingdom $sfx week.txt"
   grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
+  grep -q "^town 0 owner=0 " "$week" || fail "red lost its town in the week: $(grep '^town 0 ' "$week")"
   local gold before
   gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
   before=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired")

@@ -281,9 +281,6 @@ add_test(NAME Tools.NetworkGameSetUpDropAndElimination
 add_test(NAME Tools.StoreServiceSelfTestAndLoopbackOnly
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/store_service_test.sh $<TARGET_FILE:ardent_store> $<TARGET_FILE:worldtool>)
 
-# Switched off until mended (the open issues say why): the campaign's play-through stops on Good1's second
-# day; the kingdom run's second part plays the idle red kingdom to the second week, and on day 7 the
-# computer's hero (its own town's garrison, a dwelling built and recruited on its first day) beats red's
-# heroes and takes its town ("You have been vanquished!"), so the run needs a road on which red holds out.
-set_tests_properties(Tools.CampaignChosenBriefedAndBegun Tools.EndToEndKingdomHDLoaded Tools.EndToEndKingdomSDLoaded
-                     PROPERTIES DISABLED TRUE)
+# Left failing by the merge of the campaigns' play-through, and switched off until mended (the open issue
+# says why): the campaign's play-through stops on Good1's second day.
+set_tests_properties(Tools.CampaignChosenBriefedAndBegun PROPERTIES DISABLED TRUE)
