@@ -101,7 +101,10 @@ int combatManager::ProcessMessage(EventMessage& msg) {
       if (pendingAction == BATTLE_ACTION_NONE) return answer;
     }
   }
-  if (pendingAction != BATTLE_ACTION_NONE) return ExecuteAction(msg);
+  if (pendingAction != BATTLE_ACTION_NONE) {
+    AutopilotBattleProgress();
+    return ExecuteAction(msg);
+  }
   return 1;
 }
 

@@ -562,6 +562,11 @@ void AutopilotStage(const char* stage, int value) {
   gPilot.waiting = false;
 }
 
+void AutopilotBattleProgress() {
+  if (!gPilot.active || !gPilot.waiting || gPilot.next >= gPilot.steps.size()) return;
+  if (gPilot.steps[gPilot.next].command == "days") gPilot.started = vorlix_getTicks();
+}
+
 bool AutopilotActive() {
   return gPilot.active;
 }

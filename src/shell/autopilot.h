@@ -28,7 +28,8 @@
 //                    comes up on the way is answered with Return (OK, Yes) and its text logged; a game
 //                    that ends before (the main menu, or in a campaign the next briefing or the campaign
 //                    choice, comes up) ends the step, and a step that makes no
-//                    progress (no turn, no dialog) within the time-out ends the run with a message
+//                    progress (no turn, no dialog, no battle action) within the time-out ends the run
+//                    with a message
 //   right X Y        the mouse moved to (X, Y) of the central area and the right button clicked
 //   click PLACE, right PLACE   the same at a named place of the screen up (the town screen's
 //                    "building:B": the building's centre on its hit map; the map view's "cell:X,Y":
@@ -84,6 +85,9 @@ extern AutopilotHooks gAutopilotHooks;
 void StartAutopilot();
 // The program tells the autopilot where it is.
 void AutopilotStage(const char* stage, int value = 0);
+// A battle's action was carried out (either side's): a "days" step that waits through a long battle
+// fought on the way is not standing still.
+void AutopilotBattleProgress();
 // Whether an autopilot drives this run.
 bool AutopilotActive();
 // Whether the autopilot stands in for the person in battles: its script waits for a battle's screen or

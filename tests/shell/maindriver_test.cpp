@@ -350,6 +350,31 @@ TEST_F(AutopilotRun, ADaysStepThatStandsStillEndsTheRunNamingIt) {
                              "(the last human turn began on day 3)\n")));
 }
 
+// A battle fought on the way (a computer's attack on the person's hero or town) takes many actions: each
+// is progress, so a long battle is no standing still, and the time-out counts again from its last action.
+TEST_F(AutopilotRun, ABattleFoughtOnTheWayIsProgressUntilItStops) {
+  EXPECT_EXIT(
+      {
+        VirtualClock clock;
+        Start("days 5\nquit\n");
+        AutopilotStage("turn", 3);
+        gShellHooks.idleTick();
+        for (int action = 0; action < 5; ++action) {
+          clock.Advance(900);  // an action every 0.9 s: 4.5 s of battle in all
+          AutopilotBattleProgress();
+          gShellHooks.idleTick();
+        }
+        fprintf(stderr, "the battle went on\n");
+        clock.Advance(1100);
+        gShellHooks.idleTick();
+        exit(5);
+      },
+      testing::ExitedWithCode(1),
+      testing::AllOf(testing::HasSubstr("the battle went on\n"),
+                     testing::HasSubstr("Message: autopilot: the step \"days 5\" made no progress within 1000 ms "
+                                        "(the last human turn began on day 3)\n")));
+}
+
 // A game ends where its end takes the player: a lost or left one at the main menu, a won one at its score
 // screen, a campaign's scenario at the next briefing or the campaign choice.
 TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {

@@ -120,6 +120,14 @@ std::vector<std::string> SampleSoundNames() {
       if (!known(name)) names.push_back(name);
     }
   }
+  // The sample towns' third and fourth dwellings' creatures (32, 34) are drawn as the dwellings show them,
+  // not as battle art, but a computer kingdom builds those dwellings in the first week and brings their
+  // creatures to its battles: they move, strike, wince, die and defend with sounds of their own too.
+  for (int kind : {32, 34})
+    for (const char* ending : {"move", "attk", "wnce", "kill", "dfnd"}) {
+      const std::string name = std::string(gCreatureTable[kind].soundPrefix) + ending + ".82M";
+      if (!known(name)) names.push_back(name);
+    }
   // A stack's good and bad morale in battle, and what a turn's start may drain or regenerate.
   for (const char* name : {"GoodMrle.wav", "BadMrle.wav", "ManaDrai.wav", "Regener.wav"})
     if (!known(name)) names.push_back(name);

@@ -8,7 +8,9 @@
 #   Game          a new game on a sample map played for two weeks of days (every turn ended, every dialog
 #                 answered) in a wide HD window on the first launch, with the loading bar, at the easiest
 #                 difficulty (on the normal one the neighbouring computer takes the idle player's town in the
-#                 first week, and the run would end there); saved, left,
+#                 first week, and the run would end there), the person's town strengthened on the first
+#                 day (see defence_steps: even at the easiest difficulty the computer next door besieges it in
+#                 the first week); saved, left,
 #                 loaded again, left, and the program quit from the main menu. The saved game must be read
 #                 and written again byte for byte by the world tool. Parts: GameFirstLaunch (the logos, the
 #                 loading bar, day 1), GameDay5, GameDay9, GameDay12 (each to its day), GameDay15 (to day 15,
@@ -154,6 +156,44 @@ save_and_quit() {
 quit"
 }
 
+# The person's one day in the town of the two weeks: an idle player's town falls to the computer next door in
+# the first week, even at the easiest difficulty (its hero carries off its own town's garrison, recruits
+# there and besieges the town that nobody strengthened), and the run would end a week later with the town
+# lost. So the town is entered from the town list and both dwellings' creatures are recruited into its
+# garrison, from which the visiting hero takes the strongest when the town is attacked.
+defence_steps() {
+  echo "stage map 1
+click widget:32
+settle
+click widget:32
+stage town
+click building:30
+settle
+click widget:532
+settle
+click widget:30722
+stage town
+click building:31
+settle
+click widget:532
+settle
+click widget:30722
+stage town
+key escape
+stage map 1"
+}
+# The day's town in the saved game: the dwellings' creatures (more spearmen, kind 28, and the second
+# dwelling's) in the garrison beside its twenty spearmen.
+#   defence_checks <saved game>
+defence_checks() {
+  "$tool" --data "$work/game" dump "$1" > "$work/day1.txt" 2>&1 || fail "the world tool could not dump $1"
+  grep -q "^town 0 owner=0 built=5,7,10,30,31 garrison=28:[0-9]*,[0-9]*:[0-9]*,-,-,-,-,- garrison_hero=-1 visitor=[0-9]*$" "$work/day1.txt" ||
+    fail "the town after its day: $(grep '^town 0 ' "$work/day1.txt")"
+  local spearmen
+  spearmen=$(sed -n 's/^town 0 .* garrison=28:\([0-9]*\),.*/\1/p' "$work/day1.txt")
+  [ "$spearmen" -gt 20 ] || fail "no spearmen were recruited: $(grep '^town 0 ' "$work/day1.txt")"
+}
+
 group_GameFirstLaunch() {
 begin_scenario Game
 set_maps_aside
@@ -171,8 +211,10 @@ stage loading 6
 shot loading.png
 stage turn 1
 shot day1.png
+$(defence_steps)
 $(save_and_quit "Day 1")
 "
+defence_checks "$user/pref/games/Day 1.gm1"
 give "Day 1.gm1"
 }
 
@@ -278,6 +320,8 @@ cmp -s "$save" "$work/resaved.gm1" || fail "the saved game is not written again 
   fail "the world tool could not dump the saved game: $(tail -3 "$work/dump.txt")"
 grep -q "^date day=1 week=3 month=1$" "$work/dump.txt" || fail "the save is not of day 15: $(grep date "$work/dump.txt")"
 grep -q "^scenario=Borderland " "$work/dump.txt" || fail "the new game is not on the sample map Borderland"
+# The town the person strengthened on the first day is still red's after the two weeks.
+grep -q "^town 0 owner=0 " "$work/dump.txt" || fail "red lost its town: $(grep '^town 0 ' "$work/dump.txt")"
 }
 
 group_SD() {
@@ -540,7 +584,11 @@ group_AmberfieldSDLoaded() {
 # the town's hero and gives him the bowmen; the town's hero moved into the garrison and Aldric walked into
 # the town; saved and left. The second part loads the save, saves it again at once (the same town, armies
 # and resources), builds the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the
-# gate and hires a hero at the tavern, saves, and plays on to the second week. The windows' controls are pressed by their ids, the town's
+# gate and hires a hero at the tavern, saves, and plays on to the second week. Before the week is played
+# the town is made ready for the computer's hero, who comes on day 7 with its own town's garrison and the
+# creatures of a dwelling it built on its first day and beats red's heroes one at a time (a hero at the
+# gate is fought without the town's walls and garrison): the hired hero gives his first stack to the
+# garrison's hero and walks out of the gate, so that the garrison's hero holds the town behind its walls. The windows' controls are pressed by their ids, the town's
 # buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
 #   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
 kingdom() {
@@ -723,6 +771,22 @@ shot realm_hired_$sfx.png
 key escape
 stage map 2
 $(save_steps "Kingdom $sfx hired")
+stage map 2
+click widget:32
+settle
+click widget:32
+stage town
+click widget:140
+click widget:115
+settle
+key escape
+stage map 2
+click widget:16
+settle
+click cell:8,8
+settle
+click cell:8,8
+settle
 days 8
 stage map 8
 $(save_and_quit "Kingdom $sfx week")
@@ -775,9 +839,10 @@ $(save_and_quit "Kingdom $sfx week")
     grep -qx "$spell" <<< "$newcomer_spells" ||
       fail "the hired hero did not learn the guild's spell $spell: $(grep "^hero_army $newcomer " "$hired")"
   done
-  # A week later: the second week has begun and the town's income came in.
+  # A week later: the second week has begun, the town is still red's and its income came in.
   local week="$work/Kingdom $sfx week.txt"
   grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
+  grep -q "^town 0 owner=0 " "$week" || fail "red lost its town in the week: $(grep '^town 0 ' "$week")"
   local gold before
   gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
   before=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired")

@@ -289,9 +289,3 @@ add_test(NAME Tools.NetworkGameSetUpDropAndElimination
 add_test(NAME Tools.StoreServiceSelfTestAndLoopbackOnly
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/store_service_test.sh $<TARGET_FILE:ardent_store> $<TARGET_FILE:worldtool>)
 
-# Left failing by the merge of the computer's kingdom management and battle spells, and switched off until
-# mended (the open issues say why): the kingdom run's second part meets a computer attack on its second day
-# that its script does not expect; the two weeks' fourth part meets "this is your last day to take a town"
-# once the computer has taken the idle player's town.
-set_tests_properties(Tools.EndToEndKingdomHDLoaded Tools.EndToEndKingdomSDLoaded Tools.EndToEndGameDay15
-                     Tools.EndToEndGameLoaded PROPERTIES DISABLED TRUE)
