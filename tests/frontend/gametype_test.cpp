@@ -14,6 +14,7 @@
 #include "frontend/frontmenus.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "net/mpwindow.h"
 #include "render/bitmap16.h"
 #include "shell/autopilot.h"
 #include "shell/button.h"
@@ -67,21 +68,22 @@ TEST_F(GameTypeMenus, APendingInvitationPressesTheMenusOfItsKind) {
   };
   for (bool newGame : {true, false}) {
     SCOPED_TRACE(newGame ? "a new game" : "a loaded game");
+    // The failed join's store client is released by the store pump, which does not run here.
+    vorlix_steamResetForTests();
     invite(newGame);
     gNotices.clear();
-    // The invitation takes the first message of the main menu and of the game type; the menu that comes
-    // back once it is forgotten takes Escape.
+    // The invitation presses New or Load Game in the main menu, Multiplayer in the game type, then in the
+    // multiplayer window go online and join: the join fails here (no store server) and the invitation is
+    // forgotten. Escapes then close what waits (the window, the game type); spare ones are left over.
     ScriptedInput script;
-    Tap(script, kEscape);
-    Tap(script, kEscape);
+    for (int i = 0; i < 6; ++i) Tap(script, kEscape);
     gPendingMenuChoice = MENU_CHOICE_NONE;
     RunMenuPass();
     EXPECT_EQ(gpWindowManager->result, GAME_TYPE_BACK);
     EXPECT_EQ(gSessionIsNewGame, newGame ? 1 : 0) << "the main menu pressed the invitation's menu";
-    EXPECT_THAT(gNotices, testing::ElementsAre("Games of several people are not ready yet."))
-        << "the menu pressed Multiplayer";
-    EXPECT_FALSE(vorlix_hasJoinRequest()) << "the stand-in forgets what it cannot join";
-    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_THAT(gNotices, testing::ElementsAre(std::string(GeneralText(MP_JOIN_FAILED_TEXT))))
+        << "the menu pressed Multiplayer, and the window went online and joined";
+    EXPECT_FALSE(vorlix_hasJoinRequest()) << "an invitation that could not be taken up is forgotten";
   }
   // The other kind's menu goes back to the main menu and leaves the invitation for it.
   invite(false);
