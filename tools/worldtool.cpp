@@ -3913,6 +3913,18 @@ bool ToldBattle(type_hero* attacker, type_army* attackerArmy, type_hero* defende
   return won;
 }
 
+// Opens SAVE for one computer kingdom's step: the tables, the game, and PLAYER seated as the computer (the
+// saved seats are written back with the game). 0, or the failure's exit code.
+int OpenForComputerStep(ToolGame& tool, const std::string& save, long player) {
+  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
+  if (const int result = LoadInto(tool, save)) return result;
+  if (tool.game.eliminated[player]) return Fail("player " + std::to_string(player) + " is out of the game");
+  SeatSavedPeople(tool.game, true);
+  tool.game.players[player].humanSeat = tool.game.players[player].humanControlled = 0;
+  SetCurrentPlayer(static_cast<int>(player));
+  return 0;
+}
+
 int CommandAiTurn(const std::vector<std::string>& given) {
   // --days N: the player's turns of N days, every other seat ending its turns at once in between.
   std::vector<std::string> args = given;
@@ -3930,14 +3942,8 @@ int CommandAiTurn(const std::vector<std::string>& given) {
   if (!ParsePlayerStep(args, "aiturn", player, seed, out)) return 1;
   ToolGame tool;
   TablesKept kept;
-  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
-  int result = LoadInto(tool, args[0]);
+  int result = OpenForComputerStep(tool, args[0], player);
   if (result != 0) return result;
-  if (tool.game.eliminated[player]) return Fail("player " + std::to_string(player) + " is out of the game");
-  SeatSavedPeople(tool.game, true);
-  // The seat plays as the computer for these turns; the saved seats are written back with the game.
-  tool.game.players[player].humanSeat = tool.game.players[player].humanControlled = 0;
-  SetCurrentPlayer(static_cast<int>(player));
   // The computer's battles are fought by the program's own simulator, as in the game.
   const MapBattleServices savedBattles = gMapBattleServices;
   InstallComputerBattleHooks();
@@ -4169,12 +4175,7 @@ int CommandAiKingdom(const std::vector<std::string>& args) {
   if (!ParsePlayerStep(args, "aikingdom", player, seed, out)) return 1;
   ToolGame tool;
   TablesKept kept;
-  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
-  if (const int result = LoadInto(tool, args[0])) return result;
-  if (tool.game.eliminated[player]) return Fail("player " + std::to_string(player) + " is out of the game");
-  SeatSavedPeople(tool.game, true);
-  tool.game.players[player].humanSeat = tool.game.players[player].humanControlled = 0;
-  SetCurrentPlayer(static_cast<int>(player));
+  if (const int result = OpenForComputerStep(tool, args[0], player)) return result;
   AiToolSession session;
   gAITurnReport = PrintAiLine;
   SRand(static_cast<uint32_t>(seed));
@@ -4252,12 +4253,7 @@ int CommandAiHire(const std::vector<std::string>& args) {
   if (!ParsePlayerStep(args, "aihire", player, seed, out)) return 1;
   ToolGame tool;
   TablesKept kept;
-  if (!OpenTables() || !LoadTextTables()) return Fail("the game's tables can't be read");
-  if (const int result = LoadInto(tool, args[0])) return result;
-  if (tool.game.eliminated[player]) return Fail("player " + std::to_string(player) + " is out of the game");
-  SeatSavedPeople(tool.game, true);
-  tool.game.players[player].humanSeat = tool.game.players[player].humanControlled = 0;
-  SetCurrentPlayer(static_cast<int>(player));
+  if (const int result = OpenForComputerStep(tool, args[0], player)) return result;
   AiToolSession session;
   SRand(static_cast<uint32_t>(seed));
   type_AI_player& record = gAIPlayers[player];

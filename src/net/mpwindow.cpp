@@ -73,15 +73,7 @@ int BrowserServerCount() {
 }
 bool BrowserServerEntry(int index, ServerListEntry& out) {
   if (index < 0 || static_cast<uint32_t>(index) >= vorlix_getServerCount()) return false;
-  SteamServerEntry entry;
-  vorlix_getServersBrowser()->getEntry(static_cast<uint32_t>(index), &entry);
-  out = ServerListEntry();
-  out.maxPlayers = entry.maxPlayers;
-  out.players = entry.players;
-  out.source = entry.source;
-  memcpy(out.address, entry.address, sizeof out.address);
-  memcpy(out.name, entry.serverName, sizeof out.name);
-  memcpy(out.password, entry.password, sizeof out.password);
+  vorlix_getServersBrowser()->getEntry(static_cast<uint32_t>(index), &out);
   return true;
 }
 bool ConnectToBrowserServer(int index) {
@@ -230,7 +222,8 @@ void ListSessions(CHeroSessions& list) {
     auto* session = new CDPlaySession;
     session->maxPlayers = static_cast<int32_t>(std::min<uint32_t>(entry.maxPlayers, 8));
     session->players = static_cast<int32_t>(std::min<uint32_t>(entry.players, 8));
-    snprintf(session->name, sizeof session->name, "%.*s", static_cast<int>(sizeof entry.name), entry.name);
+    snprintf(session->name, sizeof session->name, "%.*s", static_cast<int>(sizeof entry.serverName),
+             entry.serverName);
     snprintf(session->lock, sizeof session->lock, "%.*s", static_cast<int>(sizeof entry.password),
              entry.password);
     snprintf(session->address, sizeof session->address, "%.*s", static_cast<int>(sizeof entry.address),

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServersBrowser.h"
 #include "net/mpwindowids.h"
 #include "shell/herowindow.h"
 #include "shell/textentry.h"
@@ -119,15 +120,8 @@ struct CDPlaySession {
 };
 using CHeroSessions = CAutoArray<CDPlaySession>;
 
-// One game as the server browser lists it.
-struct ServerListEntry {
-  uint32_t maxPlayers = 0;
-  uint32_t players = 0;
-  uint32_t source = 0;
-  char address[16] = {};
-  char name[128] = {};
-  char password[80] = {};
-};
+// One game the server browser lists, as the store wrapper gives it.
+using ServerListEntry = SteamServerEntry;
 
 // What the window needs of the store wrapper beyond the client: the server browser (a refresh started,
 // whether its lists are complete, the entries, the lock released) and the invitation (its kind, its

@@ -133,7 +133,7 @@ ServerListEntry Entry(const char* name, uint32_t players, uint32_t maxPlayers, c
   ServerListEntry e;
   e.players = players;
   e.maxPlayers = maxPlayers;
-  snprintf(e.name, sizeof e.name, "%s", name);
+  snprintf(e.serverName, sizeof e.serverName, "%s", name);
   snprintf(e.password, sizeof e.password, "%s", password);
   return e;
 }
