@@ -11,7 +11,6 @@ void AddSampleNetGeneralTexts(std::vector<std::string>& lines) {
       {73, "ping"},
       {74, "Calling out to %s..."},
       {75, "Calling out to everybody..."},
-      {435, "Wanderer"},
       {457, "The game could not be joined."},
       {470, "%s has left the game."},
       {474, "whispered"},

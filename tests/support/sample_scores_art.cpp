@@ -102,7 +102,7 @@ void AddSampleScoresGeneralTexts(std::vector<std::string>& lines) {
       {97, "A score for the chronicles! Write your name beneath it:"},
       // The tables' headings and the reset question.
       {434, "Rank"},
-      {435, "Player"},
+      {435, "Player"},  // also the name a network player goes by without one of its own
       {436, "Land"},
       {437, "Days"},
       {76, "Score"},

@@ -413,9 +413,18 @@ std::vector<SampleTextTable> SampleTextTables() {
        }())},
       {"regions.txt", Spreadsheet(OneCell(SampleCampaignRegionLines()))},
       {"CampHigh.txt", Spreadsheet([] {
+         // The chroniclers' own tables, which a reset brings back: names and lands of the sample world.
+         static const char* const kNames[24] = {
+             "Aldra",  "Brin",    "Corvin", "Dessa", "Edric",  "Fenna",  "Garrow", "Hesper",
+             "Ivo",    "Jorun",   "Kestra", "Lioren", "Maddoc", "Nerys", "Osric",  "Perrin",
+             "Quill",  "Rowan",   "Sable",  "Tamsin", "Ulric",  "Vesna", "Wystan", "Yara"};
+         static const char* const kLands[24] = {
+             "Amber Vale",  "Frostmere",   "Salt Roads",  "Greywater", "Emberfall",   "Long March",
+             "Thornwick",   "Highmoor",    "Sunken Isles", "Stonebridge", "Ravenhold", "Ashen Downs",
+             "Willowmere",  "Duskridge",   "Iron Coast",  "Harrowgate", "Mistral Fen", "Oakhallow",
+             "Red Steppe",  "Silverbrook", "Blackfen",    "Glass Dunes", "Kingsreach", "Wolfden"};
          Rows rows;
-         for (int r = 0; r < 24; ++r)
-           rows.push_back({N(r), "Player " + N(r), "Campaign " + N(r), N(100 + r), N(1000 - r)});
+         for (int r = 0; r < 24; ++r) rows.push_back({N(r), kNames[r], kLands[r], N(100 + r), N(1000 - r)});
          return rows;
        }())},
       {"terrname.txt", BuildTextTable({"Dirt", "Sand", "Grass", "Snow", "Swamp", "Rough", "Subterranean",
