@@ -233,6 +233,16 @@ TEST_F(AITowers, ReachWeighsTheWorth) {
   EXPECT_NEAR(scores[0], 5 * scores[2], 4) << "beyond five turns a fifth";
 }
 
+TEST_F(AITowers, AStackThatReachesNoTargetCountsAFifth) {
+  Place(1, 0, 21, kRow + 14, 300, 1);
+  Place(0, 0, 20, kRow + 12, 10, 2);                       // 2 hexes at speed 2: 1 turn
+  Place(0, 1, 20, kRow + 2 * COMBAT_COLUMNS + 4, 10, 0);  // it cannot move: no target in reach at all
+  ToAct(1, 0);
+  EXPECT_EQ(manager->AIChooseTowerTarget(30), 0);
+  ASSERT_GT(scores[1], 0);
+  EXPECT_NEAR(scores[0], 5 * scores[1], 4) << "the same worth, a fifth of it without a target in reach";
+}
+
 TEST_F(AITowers, EqualScoresGoToTheLaterStack) {
   Place(1, 0, 21, kRow + 14, 300, 1);
   // Twins two rows above and two rows below the defender: the same reach, the same worth.
