@@ -153,10 +153,11 @@ void DeleteLastSentState() {
 
 }  // namespace
 
-MultiplayerStore gMultiplayerStore = {RefreshBrowserServers,  vorlix_serversRefreshed,        BrowserServerCount,
+const MultiplayerStore kWrapperStore = {RefreshBrowserServers,  vorlix_serversRefreshed,        BrowserServerCount,
                                        BrowserServerEntry,     vorlix_unlockServerList,        ConnectToBrowserServer,
                                        vorlix_connectToInvitedServer, vorlix_joinRequestIsNewGame,
                                        vorlix_getJoinRequestPassword, nullptr};
+MultiplayerStore gMultiplayerStore = kWrapperStore;
 
 // --- The rules ---------------------------------------------------------------------------------------------
 
@@ -781,7 +782,7 @@ int32_t RunMultiPlayerWindow(bool forNewGame) {
 }
 
 void ResetMultiPlayerWindowForTests() {
-  gMultiplayerStore = {};
+  gMultiplayerStore = kWrapperStore;
   gHotSeatNames.clear();
   gServerRefreshAsked = false;
   gLastServerRefresh = 0;

@@ -282,5 +282,5 @@ bool MultiPlayerWindowPlace(const std::string& name, int32_t& x, int32_t& y);
 // Runs the window modally; the window manager's result is 30722 with the game mode set (2 or 3) or
 // 30721.
 int32_t RunMultiPlayerWindow(bool newGame);
-// Puts the state above back. Tests only.
+// Puts the state above back, the store joint to the wrapper's own. Tests only.
 void ResetMultiPlayerWindowForTests();

@@ -15,6 +15,7 @@
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "net/mpwindow.h"
+#include "net/netgame.h"
 #include "render/bitmap16.h"
 #include "shell/autopilot.h"
 #include "shell/button.h"
@@ -84,6 +85,8 @@ TEST_F(GameTypeMenus, APendingInvitationPressesTheMenusOfItsKind) {
     EXPECT_THAT(gNotices, testing::ElementsAre(std::string(GeneralText(MP_JOIN_FAILED_TEXT))))
         << "the menu pressed Multiplayer, and the window went online and joined";
     EXPECT_FALSE(vorlix_hasJoinRequest()) << "an invitation that could not be taken up is forgotten";
+    // The session the window opened to go online ends with the program's hooks, which these tests lack.
+    ResetNetGameForTests();
   }
   // The other kind's menu goes back to the main menu and leaves the invitation for it.
   invite(false);
@@ -93,6 +96,7 @@ TEST_F(GameTypeMenus, APendingInvitationPressesTheMenusOfItsKind) {
   EXPECT_EQ(gpWindowManager->result, GAME_TYPE_BACK);
   EXPECT_TRUE(vorlix_hasJoinRequest());
   listener.reset();
+  vorlix_steamResetForTests();
 }
 
 TEST_F(GameTypeMenus, EscapeIsBackToTheMainMenu) {

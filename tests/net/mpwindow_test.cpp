@@ -140,7 +140,10 @@ ServerListEntry Entry(const char* name, uint32_t players, uint32_t maxPlayers, c
 
 class MultiplayerSessions : public ::testing::Test {
  protected:
-  void SetUp() override { ResetMultiPlayerWindowForTests(); }
+  void SetUp() override {
+    ResetMultiPlayerWindowForTests();
+    gMultiplayerStore = {};  // nothing listed, nothing pending, unless a test puts its own in
+  }
   void TearDown() override {
     ResetMultiPlayerWindowForTests();
     gBrowser = nullptr;
@@ -202,6 +205,7 @@ class MultiplayerWindowRun : public FrontEndTest {
   void SetUp() override {
     FrontEndTest::SetUp();
     ResetMultiPlayerWindowForTests();
+    gMultiplayerStore = {};  // nothing listed, nothing pending, unless a test puts its own in
     gPersona.clear();
     gMultiplayerStore.personaName = [] { return gPersona; };
     gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
@@ -212,6 +216,10 @@ class MultiplayerWindowRun : public FrontEndTest {
   void TearDown() override {
     ResetMultiPlayerWindowForTests();
     gBrowser = nullptr;
+    // The session a failed join leaves open, and the store client it left for the store pump (which does
+    // not run here), go, so that the next test's network starts from nothing.
+    ResetNetGameForTests();
+    vorlix_steamResetForTests();
     FrontEndTest::TearDown();
   }
   static void Type(ScriptedInput& script, const char* text) {
