@@ -3,6 +3,7 @@
 #include "adventure/searchrules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -167,7 +168,8 @@ bool searchArray::AllocateCells() {
   stepBytes_.reset(new (std::nothrow) uint8_t[mapCells]);
   stepRowFilled_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(gMapHeight) * map.Levels()]());
   walkCosts_.reset(new (std::nothrow) int32_t[3 * mapCells]);
-  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_ || !walkCosts_) {
+  standingKeys_.reset(new (std::nothrow) int64_t[mapCells]);
+  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_ || !walkCosts_ || !standingKeys_) {
     FreeCells();
     return false;
   }
@@ -187,6 +189,7 @@ void searchArray::FreeCells() {
   stepBytes_.reset();
   stepRowFilled_.reset();
   walkCosts_.reset();
+  standingKeys_.reset();
   width = height = levels = 0;
   cellCount = 0;
   queue.clear();
@@ -237,8 +240,39 @@ bool searchArray::SetValueMap(std::vector<int32_t> values) {
 
 // --- the search ---
 
+namespace {
+
+// The byte in each byte of a word.
+constexpr uint64_t EachByte(uint8_t byte) {
+  return uint64_t{byte} * 0x0101010101010101u;
+}
+
+// The top bits of a word's eight bytes (no other bit set) as eight bits, the first byte's lowest: each
+// product lands on a bit of its own, so nothing carries.
+constexpr unsigned ByteBits(uint64_t tops) {
+  return static_cast<unsigned>(((tops >> 7) * 0x0102040810204080u) >> 56);
+}
+static_assert(ByteBits(0x8000000000000080u) == 0x81u && ByteBits(0x0000800000008000u) == 0x22u);
+
+}  // namespace
+
 int64_t searchArray::KeyOf(int32_t score, int32_t danger, int32_t cost) const {
   return SearchKey(score, danger, cost, pointsToday);
+}
+
+// The key is a sum of two 32-bit values, so the product stays far inside 64 bits, and the weighted cost
+// fits 16: a greater word is a higher key, or the same key at a lower weighted cost.
+int64_t searchArray::StandingKey(const type_search_cell& cell) const {
+  if (!cell.Has(SEARCH_REACHED)) return kNotReached;
+  return KeyOf(cell.score, cell.danger, cell.cost) * 65536 + (SEARCH_COST_CEILING - cell.weightedCost);
+}
+
+void searchArray::NoteStored(const type_search_cell* stored) {
+  const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t n = static_cast<size_t>(stored - cells.get());
+  const size_t plane = n / layerCells;
+  if (plane & 1) return;
+  standingKeys_[plane / 2 * layerCells + n % layerCells] = StandingKey(*stored);
 }
 
 searchArray::Candidate searchArray::CandidateAt(const type_search_cell& from, uint32_t position) {
@@ -314,6 +348,16 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     bool bothLayers = flyLevel >= 0 || waterWalkLevel >= 0 ||
                       (mode > 0 && (canDimensionDoor || canFly || canWaterWalk));
     ResetCells(bothLayers ? 1 : 0, levels);
+  }
+  // The keys follow the cells as they stand: all cleared by a fresh search of the whole map, else (a
+  // resumed search, a rectangle, or cells the battlefield's search used) read from them.
+  const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (!resume && rectX0 <= 0 && rectY0 <= 0 && rectX1 >= width && rectY1 >= height) {
+    std::fill_n(standingKeys_.get(), layerCells * static_cast<size_t>(levels), kNotReached);
+  } else {
+    for (size_t level = 0; level < static_cast<size_t>(levels); ++level)
+      for (size_t n = 0; n < layerCells; ++n)
+        standingKeys_[level * layerCells + n] = StandingKey(cells[2 * level * layerCells + n]);
   }
 
   if (!resume) {
@@ -712,7 +756,7 @@ void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int
 }
 
 inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx,
-                                         int ny, type_search_cell* stored) {
+                                         int ny, type_search_cell* stored, int64_t* storedKey) {
   const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
   const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + cost;
   if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
@@ -760,6 +804,7 @@ inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direc
   mapQueue.Push(c);
   if (!wasReached) newlyReached.push_back(stored);
   *stored = c;
+  *storedKey = key * 65536 + (SEARCH_COST_CEILING - newWeighted);
 }
 
 bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
@@ -777,18 +822,19 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   const ptrdiff_t offsets[8] = {-row, 1 - row, 1, row + 1, row, row - 1, -1, -row - 1};
   const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * row + cx;
   // Which neighbours are open steps; any that is neither open nor shut to a walker needs the whole list.
-  const uint8_t openStep = run_.openStep, openMask = run_.openMask;
-  const bool unexploredStops = run_.unexploredStops;
-  unsigned open = 0;
-#pragma GCC unroll 8
-  for (int direction = 0; direction < 8; ++direction) {
-    const uint8_t step = stepBytes[centre + offsets[direction]];
-    if ((step & openMask) == openStep) {
-      open |= 1u << direction;
-    } else if (!(step & kStepWall) && !(unexploredStops && !(step & kStepExplored))) {
-      return false;
-    }
-  }
+  // The eight step bytes are weighed together, one a byte of a word in the order of the directions.
+  const uint8_t* const above = stepBytes + (centre - row - 1);
+  const uint8_t* const beside = stepBytes + (centre - 1);
+  const uint8_t* const below = stepBytes + (centre + row - 1);
+  const uint64_t steps = uint64_t{above[1]} | uint64_t{above[2]} << 8 | uint64_t{beside[2]} << 16 |
+                         uint64_t{below[2]} << 24 | uint64_t{below[1]} << 32 | uint64_t{below[0]} << 40 |
+                         uint64_t{beside[0]} << 48 | uint64_t{above[0]} << 56;
+  const uint64_t differs = (steps & EachByte(run_.openMask)) ^ EachByte(run_.openStep);
+  unsigned open = ByteBits(~(((differs & EachByte(0x7F)) + EachByte(0x7F)) | differs) & EachByte(0x80));
+  uint64_t stops = (steps >> 3) & EachByte(1);  // kStepWall
+  if (run_.unexploredStops) stops |= (~steps >> 2) & EachByte(1);  // kStepExplored
+  if (~(open | ByteBits(stops << 7)) & 0xFFu) return false;
+  const unsigned roads = ByteBits((steps >> 1) << 7 & EachByte(0x80));  // kStepRoad
   // Only an entry shuts a side, and open ground is none: the map's own cell, far from the cache in a
   // wide flood, is read only for a cell that is not open ground.
   if (!(stepBytes[centre] & kStepOpen) && from.IsEntry() &&
@@ -802,25 +848,30 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   const int32_t stepCosts[2][2] = {
       {walk[1], walk[2]},
       {keepStraight ? walk[1] : Diagonal(walk[1]), keepStraight ? walk[2] : Diagonal(walk[2])}};
-  // ReachedAsWell for a step with no penalty, its operands held across the steps.
+  // ReachedAsWell for a step with no penalty: a neighbour whose key word (standingKeys_) is at least
+  // the one the step would store is refused. The sums stay under the ceiling for every step of the cell
+  // but near it, where each step is weighed as the relaxation weighs it.
   const int64_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
   const int64_t score = cell.score;
-  const int32_t today = pointsToday;
-#pragma GCC unroll 8
-  for (int direction = 0; direction < 8; ++direction) {
-    if (!(open & (1u << direction))) continue;
+  int64_t* const keys = standingKeys_.get() + levelBase;
+  const int32_t dearest = std::max({stepCosts[0][0], stepCosts[0][1], stepCosts[1][0], stepCosts[1][1]});
+  const bool underCeiling = fromCost + dearest <= SEARCH_COST_CEILING && fromWeighted + dearest <= SEARCH_COST_CEILING;
+  const int64_t offered = score * 65536 + (SEARCH_COST_CEILING - fromWeighted);  // less the step's cost
+  while (open) {
+    const int direction = std::countr_zero(open);
+    open &= open - 1;
     const ptrdiff_t index = centre + offsets[direction];
-    const int32_t cost = stepCosts[direction & 1][(stepBytes[index] & kStepRoad) ? 1 : 0];
-    type_search_cell* const stored = standingLayer + index;
-    if (stored->Has(SEARCH_REACHED)) {
+    const int32_t cost = stepCosts[direction & 1][(roads >> direction) & 1];
+    if (underCeiling) {
+      if (keys[index] >= offered - cost) continue;
+    } else if (keys[index] != kNotReached) {
       const int64_t newCost = fromCost + cost, newWeighted = fromWeighted + cost;
-      if (newCost <= SEARCH_COST_CEILING && newWeighted <= SEARCH_COST_CEILING) {
-        const int64_t storedKey = SearchKey(stored->score, stored->danger, stored->cost, today);
-        if (storedKey > score || (storedKey == score && newWeighted >= stored->weightedCost)) continue;
-      }
+      if (newCost <= SEARCH_COST_CEILING && newWeighted <= SEARCH_COST_CEILING &&
+          keys[index] >= offered - cost)
+        continue;
     }
-    RelaxOpenGround(cell, direction, cost, cx + gStepDirections[direction][0],
-                    cy + gStepDirections[direction][1], stored);
+    RelaxOpenGround(cell, direction, cost, cx + gStepDirections[direction][0], cy + gStepDirections[direction][1],
+                    standingLayer + index, keys + index);
   }
   return true;
 }
@@ -950,6 +1001,7 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   mapQueue.Push(c);
   if (!wasReached && c.Has(SEARCH_STANDABLE)) newlyReached.push_back(stored);
   *stored = c;
+  NoteStored(stored);
   return true;
 }
 

@@ -366,7 +366,11 @@ class searchArray {
   // The same in a run of ExpandOpenGround (no value map), from a cell where a walker stands and not in a
   // jump: what RelaxInto does with such a step, without the rules that cannot apply to it.
   void RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
-                       type_search_cell* stored);
+                       type_search_cell* stored, int64_t* storedKey);
+  // A standing cell as the flood's neighbour test weighs it (standingKeys_).
+  int64_t StandingKey(const type_search_cell& cell) const;
+  // Keeps standingKeys_ with a cell the search stored (either layer; the passing layer has none).
+  void NoteStored(const type_search_cell* stored);
   // The expansion of a walker's cell (standing, on foot, not flying nor walking on water) off the map's
   // edge, in a run that allows it (Run::openWalk), when every neighbour is open ground or shut to a
   // walker by its step byte: each open step weighed as the whole list would weigh it, in the same order.
@@ -415,6 +419,13 @@ class searchArray {
   // terrain's straight cost, and a walker's straight step out of the cell without and with a road ahead.
   // A wide flood then weighs a cell's steps without reading the map's cell.
   std::unique_ptr<int32_t[]> walkCosts_;
+  // The standing layer's cells as the flood's neighbour test reads them, one word a map cell (levels in
+  // the map's order): a reached cell's key times 65536 plus 65535 less its weighted cost, kNotReached for
+  // one not reached. A neighbour that would come with no higher key and no lower weighted cost is then
+  // refused by one comparison of this word, which stays in the cache where the 32-byte cells of three rows
+  // do not. Set as every cell is stored in a search, and made again from the cells as each search starts.
+  static constexpr int64_t kNotReached = INT64_MIN;
+  std::unique_ptr<int64_t[]> standingKeys_;
   // The shape the cells were allocated for.
   int32_t width = 0;
   int32_t height = 0;

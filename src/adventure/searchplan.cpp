@@ -110,6 +110,7 @@ void searchArray::MarkBoarded(type_search_cell& cell) {
       stored->cost = cell.cost;
       stored->pointsLeft = cell.pointsLeft;
       stored->flags &= ~(SEARCH_FLYING | SEARCH_WATER_WALKING);
+      NoteStored(stored);
     }
     stored->flags |= SEARCH_ON_BOAT;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -358,6 +359,81 @@ TEST_F(PathSearch, ShortcutsLeaveTheCellsTheFullRulesLeave) {
     }
     hero.flightEffect = hero.waterWalkEffect = -1;
     hero.flags &= ~HERO_IN_BOAT;
+    Hero().LiftFromMap();
+    game->players[0].heroCount = 0;
+    game->heroes[0].owner = -1;
+  }
+  game->players[0].humanSeat = 1;
+}
+
+// The same on maps wide enough that the two fronts of a flood through a gate outgrow the queue's 500
+// entries, so that the full queue gives up entries and cells reached at their best are left waiting: open
+// ground crossed by roads and rivers, rock, blocked cells, monsters, unexplored patches and a gate on each
+// level near the hero. Each map is searched whole, and stopped at a target then resumed (the flood's keys
+// are made again from the stored cells), and once over a rectangle of the map; by a walker in the modes
+// that go through gates and in the screen's mode.
+TEST_F(PathSearch, WideFloodsLeaveTheCellsTheFullRulesLeave) {
+  std::mt19937 random(3491);
+  const int size = 96;
+  auto randomPicture = [&]() {
+    std::vector<std::string> picture(size, std::string(size, '.'));
+    const char grounds[] = "..........drsw";
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        char& c = picture[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        c = grounds[(x / 7 + y / 5 + static_cast<int>(random() % 2)) % (sizeof grounds - 1)];
+        const uint32_t roll = static_cast<uint32_t>(random() % 100);
+        if (roll < 6) c = 'x';
+        else if (roll < 8) c = '#';
+        else if (roll < 9) c = '?';
+        if (y % 13 == 4) c = "=-:"[x % 3];
+        if (x % 17 == 9 && y % 11 != 0) c = '~';
+      }
+    for (int i = 0; i < 10; ++i) picture[random() % size][random() % size] = "MRM"[random() % 3];
+    return picture;
+  };
+  for (int round = 0; round < 8; ++round) {
+    std::vector<std::string> top = randomPicture(), under = randomPicture();
+    const int hx = 40 + static_cast<int>(random() % 16), hy = 40 + static_cast<int>(random() % 16);
+    for (std::vector<std::string>* picture : {&top, &under})
+      for (int y = hy - 2; y <= hy + 2; ++y)
+        for (int x = hx - 2; x <= hx + 2; ++x) (*picture)[static_cast<size_t>(y)][static_cast<size_t>(x)] = '.';
+    top[static_cast<size_t>(hy)][static_cast<size_t>(hx + 1)] = 'U';
+    under[static_cast<size_t>(hy)][static_cast<size_t>(hx + 1)] = 'U';
+    Draw(top, under);
+    type_hero& hero = PlaceAt(hx, hy);
+    const int mode = std::array<int, 4>{SEARCH_MODE_THREAT, SEARCH_MODE_PLANNING, SEARCH_MODE_PLANNING_NO_SPELLS,
+                                        SEARCH_MODE_PATH}[static_cast<size_t>(round % 4)];
+    game->players[0].humanSeat = static_cast<uint8_t>(round / 4);
+    const int32_t points = 1000 + static_cast<int32_t>(random() % 1000);
+    const int32_t limit = round % 3 == 2 ? 4000 : SEARCH_LIMIT_COMPUTER;
+    const uint32_t target = At(static_cast<int>(random() % size), static_cast<int>(random() % size), 1);
+    SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode));
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(kind == 0 ? "whole" : kind == 1 ? "stopped and resumed" : "a rectangle");
+      searchArray shortcut, full;
+      full.fullRules = true;
+      for (searchArray* search : {&shortcut, &full}) {
+        ASSERT_TRUE(search->AllocateCells());
+        if (kind == 2) {
+          search->rectX0 = hx - 25;
+          search->rectY0 = hy - 18;
+          search->rectX1 = hx + 14;
+          search->rectY1 = hy + 20;
+        }
+        search->SearchFromHero(hero, hero.Position(), kind == 1 ? target : NO_POSITION, limit, false, mode, points,
+                               false);
+        if (kind == 1)
+          search->SearchFromHero(hero, hero.Position(), NO_POSITION, limit, false, mode, points, true);
+      }
+      EXPECT_EQ(shortcut.limitReached, full.limitReached);
+      ASSERT_EQ(shortcut.newlyReached.size(), full.newlyReached.size());
+      for (size_t n = 0; n < full.newlyReached.size(); ++n)
+        ASSERT_EQ(shortcut.newlyReached[n] - shortcut.GetCell(0), full.newlyReached[n] - full.GetCell(0));
+      size_t reached = 0;
+      ASSERT_NO_FATAL_FAILURE(ExpectSameCells(shortcut, full, reached));
+      EXPECT_GT(reached, kind == 2 ? 500u : 2000u);
+    }
     Hero().LiftFromMap();
     game->players[0].heroCount = 0;
     game->heroes[0].owner = -1;
