@@ -461,7 +461,8 @@ std::vector<uint8_t> InitPlayerHello(const char* version) {
   PutI32(p.data(), 0, gLocalNetPlayer.m_dpid);
   PutText(p.data(), 4, sizeof gLocalNetPlayer.displayName, gLocalNetPlayer.displayName);
   PutText(p.data(), 25, sizeof gLocalNetPlayer.storeName, gLocalNetPlayer.storeName);
-  std::strncpy(reinterpret_cast<char*>(p.data() + LOCAL_NET_PLAYER_SIZE), version, LOBBY_VERSION_SIZE);
+  // The payload is zeros: the version's bytes, cut at the field's size, leave the field as strncpy would.
+  std::memcpy(p.data() + LOCAL_NET_PLAYER_SIZE, version, strnlen(version, LOBBY_VERSION_SIZE));
   return BuildNetMsg(LOBBY_MSG_HELLO, p);
 }
 
