@@ -26,14 +26,14 @@ inline FILE* DigestFile() {
 // whatever path it ends.
 class InputDigest {
  public:
-  InputDigest(const uint8_t* data, size_t size) {
-    if (!Wanted()) return;
+  InputDigest(const uint8_t* data, size_t size) : wanted_(Wanted()) {
+    if (!wanted_) return;
     Add(data, size);
     input_ = hash_;
     hash_ = kStart;
   }
   ~InputDigest() {
-    if (FILE* file = DigestFile()) {
+    if (FILE* file = wanted_ ? DigestFile() : nullptr) {
       fprintf(file, "%016llx %016llx\n", static_cast<unsigned long long>(input_),
               static_cast<unsigned long long>(hash_));
       fflush(file);
@@ -43,8 +43,9 @@ class InputDigest {
   InputDigest& operator=(const InputDigest&) = delete;
 
   static bool Wanted() { return DigestFile() != nullptr; }
-  // FNV-1a over the bytes.
+  // FNV-1a over the bytes; nothing when no digest is wanted (a whole saved game is hashed per input).
   void Add(const void* data, size_t size) {
+    if (!wanted_) return;
     const auto* bytes = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ull;
   }
@@ -53,6 +54,7 @@ class InputDigest {
 
  private:
   static constexpr uint64_t kStart = 0xcbf29ce484222325ull;
+  bool wanted_;
   uint64_t input_ = 0;
   uint64_t hash_ = kStart;
 };

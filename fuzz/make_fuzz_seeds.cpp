@@ -606,6 +606,10 @@ int main(int argc, char** argv) {
   Seed(root / "visit_fuzz", "bank", visit(16, 1u << 13, 0, "\x02"));
   Seed(root / "visit_fuzz", "mine", visit(53, 1, 0, "\x02"));
   Seed(root / "visit_fuzz", "dwelling", visit(20, 0, 1, "\x02\x02"));
+  // An artifact picked up by a computer player's hero, the army byte no creature kind (found by the
+  // target, which once put that byte into the hero's own army).
+  Seed(root / "visit_fuzz", "computer_artifact",
+       std::string("\x05\x11\x00\x00\x00\x6c\x01\x59\x00\x03\x85\x30\xa0\x5f\x00\x25\x00", 17));
   std::string town;
   MakeSampleTown().Serialize(town);
   Seed(root / "town_fuzz", "saved", town);

@@ -13,6 +13,7 @@
 #include "adventure/travel.h"
 #include "adventure/visitobject.h"
 #include "fuzz_support.h"
+#include "game/creature.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
@@ -106,8 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) hero.primarySkill[i] = static_cast<int8_t>(data[8 + i]);
   hero.heroLevel = static_cast<int16_t>(data[12] % 40);
   hero.flags = Word(data + 4) & 0xFFFF0000u;
-  hero.army.kind[0] = static_cast<int8_t>(data[10]);
-  hero.army.count[0] = data[11] * 1000;
+  // The hero's own army is the game's state, which a load has checked: a creature kind or an empty slot.
+  // The map's records (guards, dwellings, banks) take the input's kind as it stands.
+  if (IsCreatureKind(static_cast<int8_t>(data[10]))) {
+    hero.army.kind[0] = static_cast<int8_t>(data[10]);
+    hero.army.count[0] = data[11] * 1000;
+  }
   hero.spellPoints = static_cast<int16_t>(data[9] * 100);
   game->players[gCurrentPlayerIndex].resources[6] = data[12] * 100;
   // Byte 15: bit 1 a full backpack, bit 2 a spell book, bit 3 the battles from the map are won.

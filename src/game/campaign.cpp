@@ -211,6 +211,8 @@ void type_campaign_progress::SetCarriedHero(int block, int slot, const type_hero
 
 void type_campaign_progress::Serialize(std::string& out) const {
   size_t start = out.size();
+  // Room for the whole record at once: grown field by field, its 26 KiB are copied over and over.
+  out.reserve(start + CAMPAIGN_SAVED_SIZE);
   PutI8(out, currentScenario);
   PutI8(out, currentCampaign);
   PutBytes(out, cleared2, sizeof cleared2);

@@ -18,7 +18,11 @@ void PutArtifacts(std::string& out, const type_artifact_slot* slots, int count) 
   char* at = out.data() + start;
   auto put = [&at](int32_t value) {
     const auto v = static_cast<uint32_t>(value);
-    for (int b = 0; b < 4; ++b) *at++ = static_cast<char>((v >> (8 * b)) & 0xFF);
+    at[0] = static_cast<char>(v & 0xFF);
+    at[1] = static_cast<char>((v >> 8) & 0xFF);
+    at[2] = static_cast<char>((v >> 16) & 0xFF);
+    at[3] = static_cast<char>(v >> 24);
+    at += 4;
   };
   for (int i = 0; i < count; ++i) {
     put(slots[i].id);
@@ -26,14 +30,42 @@ void PutArtifacts(std::string& out, const type_artifact_slot* slots, int count) 
   }
 }
 
+bool ReadArtifactSlot(ByteReader& reader, type_artifact_slot& slot, const char* what) {
+  if (!reader.ReadI32(slot.id, what) || !reader.ReadI32(slot.extra, what)) return false;
+  if (!CheckRange(reader, kRecord, what, slot.id, -1, ARTIFACT_COUNT - 1)) return false;
+  return slot.id != ARTIFACT_SPELL_SCROLL ||
+         CheckRange(reader, kRecord, "spell of a spell scroll", slot.extra, 0, SPELL_COUNT - 1);
+}
+
+int32_t LoadI32(const uint8_t* at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                              static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+}
+
+// A saved game holds 82 slots for each of its heroes: the list is taken in one bounded read and its slots
+// decoded from it. A slot out of range is read again on its own, so that the reader fails where and as a
+// slot-by-slot read does; a list cut short is read slot by slot for the same reason.
 bool ReadArtifacts(ByteReader& reader, type_artifact_slot* slots, int count, const char* what) {
-  for (int i = 0; i < count; ++i) {
-    if (!reader.ReadI32(slots[i].id, what) || !reader.ReadI32(slots[i].extra, what)) return false;
-    if (!CheckRange(reader, kRecord, what, slots[i].id, -1, ARTIFACT_COUNT - 1)) return false;
-    if (slots[i].id == ARTIFACT_SPELL_SCROLL &&
-        !CheckRange(reader, kRecord, "spell of a spell scroll", slots[i].extra, 0, SPELL_COUNT - 1)) {
-      return false;
+  const size_t start = reader.Position();
+  const size_t length = static_cast<size_t>(count) * 8;
+  const uint8_t* bytes = reader.Failed() || reader.Remaining() < length ? nullptr : reader.Take(length, what);
+  if (!bytes) {
+    for (int i = 0; i < count; ++i) {
+      if (!ReadArtifactSlot(reader, slots[i], what)) return false;
     }
+    return true;
+  }
+  for (int i = 0; i < count; ++i, bytes += 8) {
+    const int32_t id = LoadI32(bytes);
+    const int32_t extra = LoadI32(bytes + 4);
+    const bool inRange = id >= -1 && id < ARTIFACT_COUNT &&
+                         (id != ARTIFACT_SPELL_SCROLL || (extra >= 0 && extra < SPELL_COUNT));
+    if (!inRange) {
+      reader.Seek(start + static_cast<size_t>(i) * 8);
+      return ReadArtifactSlot(reader, slots[i], what);
+    }
+    slots[i].id = id;
+    slots[i].extra = extra;
   }
   return true;
 }

@@ -207,8 +207,12 @@ TEST(HeroSavedForm, OutOfRangeValuesFailTheRead) {
       {402, 4, 127, "worn artifact"},
       {402, 4, -2, "worn artifact"},
       {430, 4, 70, "spell of a spell scroll"},
+      {554, 4, 200, "backpack artifact"},
       {570, 4, 5, "backpack is not packed"},
   };
+  // The artifact lists (worn, then backpack), 8 bytes a slot: a bad slot stops the read just past it, the
+  // byte a saved game's refusal names.
+  constexpr size_t kArtifactsStart = 402, kArtifactsEnd = kArtifactsStart + 8 * (HERO_WORN_SLOTS + HERO_BACKPACK_SIZE);
   std::string good = Saved(MakeSampleHero());
   for (const Bad& bad : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << bad.offset << " value " << bad.value);
@@ -219,6 +223,10 @@ TEST(HeroSavedForm, OutOfRangeValuesFailTheRead) {
     EXPECT_FALSE(hero.Deserialize(reader, SampleRecordBounds()));
     EXPECT_NE(reader.Error().find(bad.error), std::string::npos) << reader.Error();
     EXPECT_EQ(hero.id, -1) << "the record stays as it was";
+    const bool slotCheck = std::string(bad.error) != "backpack is not packed";
+    if (bad.offset >= kArtifactsStart && bad.offset < kArtifactsEnd && slotCheck) {
+      EXPECT_EQ(reader.Position(), kArtifactsStart + ((bad.offset - kArtifactsStart) / 8 + 1) * 8);
+    }
   }
   // Position -1 (no position) and a destination of none are fine.
   std::string bytes = good;
