@@ -512,6 +512,21 @@ int32_t ProgramRecruitmentValue(const type_hero& hero, const int32_t kinds[4], c
   return value;
 }
 
+int32_t ProgramTownValue(const type_hero& hero, const type_town& town, const type_army& defenders,
+                         const type_hero* garrisonHero, int32_t& exchange) {
+  exchange = 0;
+  if (!ValidPlayer(gCurrentPlayerIndex)) return 0;
+  // The offers point at pools; a question must not touch the town's own.
+  type_town pools = town;
+  type_army_optimizer optimizer(hero.owner);
+  optimizer.SetTownOffers(pools);
+  exchange = optimizer.ExchangeValue(hero, defenders, garrisonHero);
+  const int32_t value = optimizer.RecruitValue(hero.army, ClampedMorale(hero), &defenders,
+                                               gpGame->players[gCurrentPlayerIndex].resources);
+  gLastGained = optimizer.gained;
+  return value;
+}
+
 int32_t ProgramLastOfferValue() {
   return gLastGained;
 }
@@ -522,4 +537,5 @@ void InstallArmyOptimizerHooks() {
   gAIValuationHooks.exchangeValue = ProgramExchangeValue;
   gAIValuationHooks.recruitmentValue = ProgramRecruitmentValue;
   gAIValuationHooks.lastOfferValue = ProgramLastOfferValue;
+  gAIValuationHooks.townValue = ProgramTownValue;
 }

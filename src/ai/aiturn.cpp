@@ -397,10 +397,11 @@ void AIHeroTurn(type_hero& hero, AIDangerMap& danger, bool onlyOne, bool& explor
     AIClearBoatCells(player);
   }
   if (hero.owner >= 0 && (hero.movementLeft <= 0 || hero.asleep)) {
-    // Only the town's visitor steps into the garrison; a hero already there stays as it is.
+    // The selected hero is held off the map while it plans, and the town counts no visitor meanwhile: it is
+    // put back first. Only the town's visitor then steps into the garrison; a hero already there stays.
     type_town* town = hero.GetTownUnderHero();
+    if (town) PutSelectedHeroBack(0);
     if (town && town->visitingHero == hero.id) {
-      PutSelectedHeroBack(0);
       type_hero* garrison = gpGame->GetHero(town->garrisonHero);
       if (!garrison) {
         if (ValidPlayer(hero.owner)) gpGame->players[hero.owner].MoveHeroIntoGarrison(*town);

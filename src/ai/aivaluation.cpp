@@ -690,21 +690,13 @@ int32_t AITownCaptureValue(const type_hero& hero, const type_town& town, int32_t
 int32_t AIOwnTownValue(const type_hero& hero, const type_town& town, int32_t routeCost) {
   const type_hero* garrisonHero = gpGame ? gpGame->GetHero(town.garrisonHero) : nullptr;
   const type_army& defenders = garrisonHero ? garrisonHero->army : town.garrison;
-  const int32_t x = Exchange(hero, defenders, garrisonHero);
-  int32_t y = 0;
-  if (gAIValuationHooks.recruitmentValue) {
-    int32_t total = 0;
-    for (int d = 0; d < TOWN_DWELLINGS; d += 4) {
-      int32_t kinds[4] = {-1, -1, -1, -1}, counts[4] = {};
-      for (int i = 0; i < 4 && d + i < TOWN_DWELLINGS; ++i) {
-        if (town.recruitPool[d + i] <= 0) continue;
-        kinds[i] = GetFactionCreature(town.faction, d + i);
-        counts[i] = town.recruitPool[d + i];
-      }
-      total += gAIValuationHooks.recruitmentValue(hero, kinds, counts, &defenders, false);
-    }
-    y = total;
-  }
+  int32_t x = 0, y = 0;
+  // The exchange and the recruitment are asked of one optimiser, so that its offer value counts every
+  // pool of the town, not only the last few.
+  if (gAIValuationHooks.townValue)
+    y = gAIValuationHooks.townValue(hero, town, defenders, garrisonHero, x);
+  else
+    x = Exchange(hero, defenders, garrisonHero);
   if (routeCost >= 400 && LastOffer() < FightValue(hero.army) / 3) return 0;
   return x / 2 + y;
 }

@@ -43,6 +43,11 @@ struct AIValuationHooks {
                               const type_army* second, bool free);
   // The optimiser's accumulated offer value of the last question (compared with the army's worth).
   int32_t (*lastOfferValue)();
+  // One optimiser offered all of an own town's pools: returns the recruitment value into the hero's army
+  // (the defenders as second army, paid from the current player's resources) and sets exchange to the
+  // value of the hero's exchange with the defenders; lastOfferValue then answers for both.
+  int32_t (*townValue)(const type_hero& hero, const type_town& town, const type_army& defenders,
+                       const type_hero* garrisonHero, int32_t& exchange);
 };
 extern AIValuationHooks gAIValuationHooks;
 

@@ -250,6 +250,27 @@ TEST_F(AIArmyOptimizer, TheProgramsOptimiserPricesAnOwnGarrison) {
   gAITurnHooks = AITurnHooks{};
 }
 
+// A far own town is worth the walk while its pools, all of them together, offer a third of the hero's army.
+TEST_F(AIArmyOptimizer, AFarOwnTownCountsTheOffersOfAllItsPools) {
+  InstallObjectValuationHooks();
+  SetCurrentPlayer(0);
+  type_hero& hero = Hero(1, 0, 5, 5);
+  const int index = AddTown(15, 15, 0, 0, 0);
+  type_town& town = game->towns[static_cast<size_t>(index)];
+  ASSERT_TRUE(IsCreatureKind(GetFactionCreature(town.faction, 0)));
+  game->players[0].resources[6] = 100000;
+  town.recruitPool[0] = 30;
+  const int32_t near = AIOwnTownValue(hero, town, 0);
+  EXPECT_GT(near, 0);
+  EXPECT_EQ(AIOwnTownValue(hero, town, 400), near) << "thirty offered to an army of ten";
+  EXPECT_EQ(town.recruitPool[0], 30) << "a question buys nothing";
+  hero.army.count[0] = 1000;
+  EXPECT_GT(AIOwnTownValue(hero, town, 399), 0);
+  EXPECT_EQ(AIOwnTownValue(hero, town, 400), 0) << "thirty are not a third of a thousand";
+  gAISearchHooks = AISearchHooks{};
+  gAITurnHooks = AITurnHooks{};
+}
+
 // --- town defence ---
 
 class AITownDefence : public AIArmyOptimizer {

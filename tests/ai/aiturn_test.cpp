@@ -428,6 +428,32 @@ TEST_F(ComputerTurn, AHeroWithNothingToDoSleeps) {
   EXPECT_EQ(gReport, std::vector<std::string>{"asleep hero=1"});
 }
 
+// A hero with nothing to do in its own town ends its pass in the garrison, though the map held it while it
+// planned; with a rested hero already there, the two change places.
+TEST_F(ComputerTurn, AHeroThatSleepsInItsTownGoesIntoTheGarrison) {
+  const int t = AddTown(10, 10, 0, 0, 0);
+  type_town& town = game->towns[static_cast<size_t>(t)];
+  Explore(0, 0, 0, kSize);
+  type_hero& hero = Hero(1, 0, 10, 10);
+  ASSERT_EQ(town.visitingHero, 1);
+  game->players[0].selectedHero = -1;
+  AIDangerMap danger(game->map.cells.size(), 0);
+  bool exploration = false;
+  AIHeroTurn(hero, danger, true, exploration);
+  EXPECT_TRUE(hero.asleep);
+  EXPECT_EQ(town.garrisonHero, 1);
+  EXPECT_EQ(town.visitingHero, -1);
+
+  type_hero& second = Hero(2, 0, 10, 10);
+  game->players[0].selectedHero = -1;
+  hero.asleep = 0;
+  hero.movementLeft = 1500;
+  AIHeroTurn(second, danger, true, exploration);
+  EXPECT_TRUE(second.asleep);
+  EXPECT_EQ(town.garrisonHero, 2);
+  EXPECT_EQ(town.visitingHero, 1) << "the rested hero comes out to move";
+}
+
 // A winding corridor through rock: a chest far along it is found only by the searches that reach it. The
 // limit doubles from 1000 through 2000, 4000 and 8000 to 16000 and stops there; only the last hero with
 // movement searches 32000 at once.

@@ -318,12 +318,13 @@ MapFileSpec Borderland() {
     if (k.owner == 0) {
       MapTimedEventSpec growth;
       growth.message = "The town grows";
-      growth.resources[6] = 250;
+      growth.resources[6] = 5000;
+      growth.computer = 1;  // whoever holds the town, a person or the computer
       growth.firstDay = 6;
       growth.repeat = 7;
       t.events = {growth};
       t.eventBuildings = {0};
-      t.eventCreatures = {{2}};
+      t.eventCreatures = {{20, 8, 6}};
     }
     spec.AddObject(k.x, k.y, 0, townTemplate, TownRecord(t));
     Hero hero;
@@ -431,6 +432,17 @@ MapFileSpec Amberfield() {
     // The guilds may hold every spell, as a map maker leaves a town unless it is meant to be without.
     std::fill(std::begin(t.spells), std::end(t.spells), uint8_t{0xFF});
     t.spells[8] = 0x3F;  // bits past the last spell stay clear
+    if (k.owner == 1) {
+      // The blue town grows rich every week, a prize worth taking for whoever holds it.
+      MapTimedEventSpec growth;
+      growth.message = "The town grows rich";
+      growth.resources[6] = 5000;
+      growth.computer = 1;
+      growth.firstDay = 6;
+      growth.repeat = 7;
+      t.events = {growth};
+      t.eventCreatures = {{20, 8, 6}};
+    }
     spec.AddObject(k.townX, k.townY, 0, townTemplate, TownRecord(t));
     Hero hero;
     hero.owner = k.owner;
