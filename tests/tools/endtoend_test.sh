@@ -584,7 +584,8 @@ group_AmberfieldSDLoaded() {
 # the town's hero and gives him the bowmen; the town's hero moved into the garrison and Aldric walked into
 # the town; saved and left. The second part loads the save, saves it again at once (the same town, armies
 # and resources), builds the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the
-# gate and hires a hero at the tavern, saves, and plays on to the second week. Before the week is played
+# gate and hires a hero at the tavern, saves, and plays on to the second week, whose tavern offers a hero
+# without a spell book: hired into the town, he buys one at the mage guild. Before the week is played
 # the town is made ready for the computer's hero, who comes on day 7 with its own town's garrison and the
 # creatures of a dwelling it built on its first day and beats red's heroes one at a time (a hero at the
 # gate is fought without the town's walls and garrison): the hired hero gives his first stack to the
