@@ -127,7 +127,12 @@ bool type_hero::AddToBackpack(type_artifact_slot artifact, int position) {
   // The backpack stays packed: a place past the carried items means the end.
   position = std::min(position, carried);
   if (backpack[position].id != -1) {
-    for (int p = carried; p > position; --p) backpack[p] = backpack[p - 1];
+    // The hero screen leaves gaps where the player put things down, so the carried count may end before
+    // the last item: everything from the place to the last item moves up, and with no room past the
+    // last one nothing is put in (an item moved past the end would be lost).
+    const int last = GetLastBackpackIndex();
+    if (last + 1 >= HERO_BACKPACK_SIZE) return false;
+    for (int p = last; p >= position; --p) backpack[p + 1] = backpack[p];
   }
   backpack[position] = artifact;
   backpackCount = static_cast<uint8_t>(carried + 1);

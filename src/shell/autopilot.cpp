@@ -69,6 +69,8 @@ bool KeyCode(const std::string& name, int& code) {
     code = 27;
   } else if (name == "return") {
     code = 13;
+  } else if (name == "tab") {
+    code = 9;
   } else if (name == "f2") {
     code = SDLK_F2;
   } else if (name == "space") {

@@ -218,6 +218,48 @@ TEST_F(HeroSkills, TakingOffAScrollKeepsSpellsGivenOtherwise) {
   EXPECT_EQ(hero.availableSpells[30], 1) << "learned";
 }
 
+// The hero screen keeps gaps where the player put things down, so the carried count can end before the
+// last item: an artifact put on a place that is taken moves every later item up, and where the last item
+// already fills the backpack's end nothing is put in. No item is lost either way.
+TEST_F(HeroSkills, AnArtifactPutOnATakenPlaceBehindAGapLosesNothing) {
+  struct Case {
+    const char* what;
+    std::vector<int> places;  // the items' places (artifact 10 + place)
+    int put;
+    bool taken;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {"a gap before the place", {0, 1, 2, 4}, 4, true, {10, 11, 12, -1, 50, 14}},
+      {"the place in the gap", {0, 1, 2, 4}, 3, true, {10, 11, 12, 50, 14}},
+      {"the backpack's last place filled", {0, 1, 63}, 1, false, {10, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    type_hero& hero = Hero(10);
+    for (type_artifact_slot& place : hero.backpack) place = type_artifact_slot{};
+    for (int p : c.places) hero.backpack[p] = {10 + p % 40, -1};
+    hero.backpackCount = static_cast<uint8_t>(c.places.size());
+    ASSERT_EQ(hero.AddToBackpack({50, -1}, c.put), c.taken);
+    std::vector<int> after = BackpackIds(hero);
+    if (c.places.back() == 63) {
+      // The item at the end stays there.
+      ASSERT_EQ(after.size(), 64u);
+      EXPECT_EQ(after[63], 10 + 63 % 40);
+      after.resize(c.after.size());
+    }
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(hero.backpackCount, c.places.size() + (c.taken ? 1 : 0));
+  }
+  // Every place up to the end taken but one gap: nothing can move up past the last item, so nothing is
+  // put in and every item stays.
+  type_hero& full = Hero(10);
+  for (int p = 0; p < HERO_BACKPACK_SIZE; ++p) full.backpack[p] = {p == 20 ? -1 : 10 + p % 40, -1};
+  full.backpackCount = HERO_BACKPACK_SIZE - 1;
+  EXPECT_FALSE(full.AddToBackpack({50, -1}, 30));
+  for (int p = 0; p < HERO_BACKPACK_SIZE; ++p) EXPECT_EQ(full.backpack[p].id, p == 20 ? -1 : 10 + p % 40) << p;
+}
+
 TEST_F(HeroSkills, TheBackpackStaysPacked) {
   type_hero& hero = Hero(10);
   EXPECT_EQ(hero.GetLastBackpackIndex(), -1);

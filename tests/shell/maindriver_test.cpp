@@ -275,10 +275,10 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   std::vector<AutopilotStep> steps;
   std::string error;
   ASSERT_TRUE(ParseAutopilotScript("# a comment\nstage loading 5\nkey escape\nkey y\nkey 1073741883\n"
-                                   "click 600 74\nshot a.png\nwait 250\n\ndays 15\nquit\n",
+                                   "click 600 74\nshot a.png\nwait 250\n\ndays 15\nquit\nkey tab\n",
                                    steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 9u);
+  ASSERT_EQ(steps.size(), 10u);
   EXPECT_EQ(steps[0].command, "stage");
   EXPECT_EQ(steps[0].text, "loading");
   EXPECT_EQ(steps[0].a, 5);
@@ -292,6 +292,7 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   EXPECT_EQ(steps[7].command, "days");
   EXPECT_EQ(steps[7].a, 15);
   EXPECT_EQ(steps[8].command, "quit");
+  EXPECT_EQ(steps[9].a, 9) << "Tab, which opens the map's chat line";
   // The host's Begin in its lobby: the lobby's stage with two seated people, then the Begin button.
   std::vector<AutopilotStep> begin;
   ASSERT_TRUE(ParseAutopilotScript("lobby begin\n", begin, error)) << error;

@@ -35,8 +35,13 @@ const std::string& Cached(const std::string& key, std::string (*make)(const std:
   return it->second;
 }
 
+// The key of a clip of one dim colour throughout: a video that texts are written over.
+constexpr const char* kDimClip = " dim";
+
 // A clip of a flat colour per frame: width x height, 8 frames at 8 per second, with a tone. The colours are
-// bright, so that a video's place on a screen is seen to play and told apart from a black box.
+// bright, so that a video's place on a screen is seen to play and told apart from a black box. A dim clip
+// keeps the first colour at a fifth in every frame: the texts drawn over it read, and a picture of them is
+// the same whichever frame it catches.
 std::string MakeClip(const std::string& key) {
   int width = 64, height = 48;
   sscanf(key.c_str(), "%dx%d", &width, &height);
@@ -47,7 +52,14 @@ std::string MakeClip(const std::string& key) {
   spec.fpsNumerator = 8;
   spec.toneHz = 330;
   spec.audioRate = 22050;
-  spec.colour = [](int frame) { return YuvFromRgb(SampleVideoFrameRgb(frame)); };
+  if (key.find(kDimClip) != std::string::npos) {
+    spec.colour = [](int) {
+      const uint32_t rgb = SampleVideoFrameRgb(0);
+      return YuvFromRgb((((rgb >> 16) & 0xFF) / 5) << 16 | (((rgb >> 8) & 0xFF) / 5) << 8 | (rgb & 0xFF) / 5);
+    };
+  } else {
+    spec.colour = [](int frame) { return YuvFromRgb(SampleVideoFrameRgb(frame)); };
+  }
   return BuildOggClip(spec);
 }
 
@@ -56,9 +68,11 @@ std::string MakeTrack(const std::string&) {
 }
 
 // The frame size of a catalogue name: the full-window logos wide, the cropped campaign and endgame
-// videos tall enough to keep a picture after their crops.
+// videos tall enough to keep a picture after their crops, the score screen's video as large as the game
+// area it plays in unscaled (dimmed: the score is written over it).
 std::string ClipSize(int kind) {
   if (kind >= 50) return "160x90";
+  if (std::string(gVideoCatalogue[kind].name) == "hsanim") return std::string("800x600") + kDimClip;
   const type_video_entry& e = gVideoCatalogue[kind];
   if (e.cropTop + e.cropBottom > 0) return "96x" + std::to_string(e.cropTop + e.cropBottom + 32);
   return "64x48";

@@ -88,7 +88,9 @@ void AddSampleScoresSprites(std::vector<SampleSprite>& sprites) {
     sprites.push_back(SampleButtonSprite(name, prefix, 46, 32, std::to_string(i <= 4 ? i : i - 3), 3, ART_GOLD));
   }
   // The difficulty buttons and the victory and loss marks are the selection screen's (sample_selection_art).
-  sprites.push_back(SampleMarksSprite("ScnrStar.def", "SCSTAR", 58, 64, 18, ART_PURPLE));
+  // The starting bonuses take a player row's picture place, as the town's and the hero's do (48 x 32): any
+  // taller, they would cover the bonus's name written under them.
+  sprites.push_back(SampleMarksSprite("ScnrStar.def", "SCSTAR", 48, 32, 18, ART_PURPLE));
 }
 
 void AddSampleScoresGeneralTexts(std::vector<std::string>& lines) {

@@ -584,7 +584,8 @@ group_AmberfieldSDLoaded() {
 # the town's hero and gives him the bowmen; the town's hero moved into the garrison and Aldric walked into
 # the town; saved and left. The second part loads the save, saves it again at once (the same town, armies
 # and resources), builds the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the
-# gate and hires a hero at the tavern, saves, and plays on to the second week. Before the week is played
+# gate and hires a hero at the tavern, saves, and plays on to the second week, whose tavern offers a hero
+# without a spell book: hired into the town, he buys one at the mage guild. Before the week is played
 # the town is made ready for the computer's hero, who comes on day 7 with its own town's garrison and the
 # creatures of a dwelling it built on its first day and beats red's heroes one at a time (a hero at the
 # gate is fought without the town's walls and garrison): the hired hero gives his first stack to the
@@ -789,10 +790,35 @@ click cell:8,8
 settle
 days 8
 stage map 8
-$(save_and_quit "Kingdom $sfx week")
+$(save_steps "Kingdom $sfx week")
+stage map 8
+click widget:32
+settle
+click widget:32
+stage town
+click building:5
+stage modal 1
+click widget:6
+settle
+click widget:12
+stage town
+click building:0
+stage modal 1
+settle
+shot realm_book_$sfx.png
+key return
+stage modal 1
+settle
+wait 300
+shot realm_book_guild_$sfx.png
+key return
+stage town
+key escape
+stage map 8
+$(save_and_quit "Kingdom $sfx book")
 "
   local games="$user/pref/games"
-  for save in "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx hired" "Kingdom $sfx week"; do
+  for save in "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx hired" "Kingdom $sfx week" "Kingdom $sfx book"; do
     [ -f "$games/$save.gm1" ] || fail "no saved game \"$save.gm1\": $(ls "$games")"
     "$tool" --data "$work/game" dump "$games/$save.gm1" > "$work/$save.txt" 2>&1 || fail "the world tool could not dump $save"
   done
@@ -847,12 +873,29 @@ $(save_and_quit "Kingdom $sfx week")
   gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
   before=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired")
   [ -n "$gold" ] && [ "$gold" -gt "$before" ] || fail "no income in the week: $(grep '^resources0' "$week")"
+  # The second week's tavern offers a hero without a spell book (a Sentinel): hired into the town, he comes to
+  # the guild, is asked to buy a book, buys it for 500 gold with Yes and learns the guild's spells; the
+  # kingdom's gold is the week's less the hire (2500) and the book.
+  local book="$work/Kingdom $sfx book.txt" reader
+  grep -q "^box: Buy a spell book for 500 gold?$" "$work/${name}_loaded.log" ||
+    fail "the guild offered no spell book: $(grep '^box:' "$work/${name}_loaded.log" | tail -3)"
+  reader=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$book")
+  [ -n "$reader" ] && ! grep -q "^hero_army $reader " "$week" || fail "no hero was hired in the second week: $(grep '^town 0 ' "$book")"
+  grep -q "^hero_army $reader .* worn=16:3,17:0$" "$book" || fail "the hero bought no spell book: $(grep "^hero_army $reader " "$book")"
+  local reader_spells
+  reader_spells=$(sed -n "s/^hero_army $reader .* spells=\([0-9,]*\) .*/\1/p" "$book" | tr ',' '\n')
+  for spell in $learnt; do
+    grep -qx "$spell" <<< "$reader_spells" ||
+      fail "the hero with the bought book did not learn the guild's spell $spell: $(grep "^hero_army $reader " "$book")"
+  done
+  [ "$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$book")" = $((gold - 3000)) ] ||
+    fail "the hire and the book did not cost 3000 gold: $(grep '^resources0' "$week") then $(grep '^resources0' "$book")"
   [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
     fail "the pictures are not of the window's size"
   look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
     realm_creature_"$sfx" realm_hero_"$sfx" realm_quests_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx" realm_dwelling_ask_"$sfx" \
     realm_dwelling_"$sfx" realm_meet_"$sfx" realm_walkin_"$sfx" realm_guild_"$sfx" realm_tavern_"$sfx" \
-    realm_hired_"$sfx"
+    realm_hired_"$sfx" realm_book_"$sfx" realm_book_guild_"$sfx"
 }
 kingdom_hd() {
   export ARDENT_SKIP_LOGOS=1

@@ -3,7 +3,10 @@
 # 800 and 1066 wide, SD and HD, and checked by ardent_pictures against their references and the lists
 # beside them in tests/pictures:
 # - the main menu's High Scores: the scenario table, then the campaign table (ardent_frontend);
-# - on the map (ardent_advmap): the system options window (its button), the scenario information (key i).
+# - on the map (ardent_advmap): the system options window (its button), the scenario information (key i);
+# - the scenario won on the map by the victory code typed on its chat line (Tab): the score screen over the
+#   win video and the name dialog over it; the name the dialog offers (the player's) goes into the scenario
+#   table with the cheater's title, the table comes up and the program ends at the main menu.
 # A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
 # the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there.
 #
@@ -50,6 +53,30 @@ onmap() {
   rm -rf "$work/run_$1"
 }
 
+# win <picture> <width> <hd>: the saved game won by the victory code, the score screen once it waits for its
+# key, then the name dialog with the pointer over its OK button; Return enters the offered name, Return
+# closes the table, and the main menu is reached.
+win() {
+  printf '%s\n' "key tab" settle "type ardentvictory" "key return" "stage scores" settle "wait 300" \
+    "shot $work/shots/$1_score.png" "key escape" "stage modal 1" "move 425 362" settle "wait 300" \
+    "shot $work/shots/$1_name.png" "key return" "stage modal 1" settle "key return" "stage mainmenu" quit \
+    > "$work/$1.script"
+  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --save start.gm1 \
+    --script "$1.script" > "$work/$1.log" 2>&1) ||
+    fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
+  grep -q "^autopilot: stage scores" "$work/$1.log" && grep -q "^text: Final score$" "$work/$1.log" ||
+    fail "no score screen after the victory code ($1): $(grep '^text: \|^autopilot: stage' "$work/$1.log" | tail -5)"
+  # The win on day 1 at the normal difficulty (199 points), a cheater's game: below the ranked rows of the
+  # scenario table, under red's name and titled as a cheater.
+  local file
+  file=$(find "$work/run_$1" -name hiscore.dat | head -1)
+  [ -n "$file" ] || fail "no hiscore.dat after the name was entered ($1)"
+  "$tool" hiscore "$file" > "$work/$1.scores" 2>&1 || fail "worldtool hiscore ($1): $(cat "$work/$1.scores")"
+  grep -q "^table=1 rank=11 score=199 days=1 percent=100 notranked=1 name=Red title=I am a cheater\.$" "$work/$1.scores" ||
+    fail "the win is not in the scenario table ($1): $(cat "$work/$1.scores")"
+  rm -rf "$work/run_$1"
+}
+
 tables scores_800_sd 800 0
 tables scores_1066_hd 1066 1
 onmap options_800_sd 800 0 "click widget:10"
@@ -59,10 +86,15 @@ onmap info_1066_sd 1066 0 "key i"
 grep -q "^window=scenarioinfo" "$work/info_1066_sd.txt" && grep -q "^rows=" "$work/info_1066_sd.txt" ||
   fail "no scenario information: $(cat "$work/info_1066_sd.txt")"
 onmap info_800_hd 800 1 "key i"
+win win_800_sd 800 0
+win win_1066_hd 1066 1
+win win_800_hd 800 1
+win win_1066_sd 1066 0
 
 [ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
 names="scores_800_sd_scenarios scores_800_sd_campaigns scores_1066_hd_scenarios scores_1066_hd_campaigns
-  options_800_sd options_1066_hd info_1066_sd info_800_hd"
+  options_800_sd options_1066_hd info_1066_sd info_800_hd win_800_sd_score win_800_sd_name win_1066_hd_score
+  win_1066_hd_name win_800_hd_score win_800_hd_name win_1066_sd_score win_1066_sd_name"
 if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
   # shellcheck disable=SC2086
   "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
