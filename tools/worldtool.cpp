@@ -4285,7 +4285,8 @@ int AiGameWinner(const type_game& game) {
   return winner;
 }
 
-// MAP --seed S --difficulty D --days N [--out F]: every seat the computer's, played headless day by day.
+// MAP --seed S [--difficulty D] --days N [--out F]: every seat the computer's, played headless day by day
+// (at the normal difficulty unless one is given, as newgame).
 int CommandAiGame(const std::vector<std::string>& args) {
   NewGameOptions options;
   long days = -1;
@@ -4306,7 +4307,7 @@ int CommandAiGame(const std::vector<std::string>& args) {
     rest.push_back("-");
   }
   if (days < 1 || !ParseNewGame(rest, options)) {
-    fprintf(stderr, "usage: worldtool aigame MAP --seed S --difficulty D --days N [--out F]\n");
+    fprintf(stderr, "usage: worldtool aigame MAP --seed S [--difficulty D] --days N [--out F]\n");
     return 1;
   }
   ToolGame tool;
@@ -4543,7 +4544,7 @@ const Command kCommands[] = {
     {"aikingdom", "aikingdom SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiKingdom},
     {"levelup", "levelup SAVE --hero H --offer A,B [--clear-skills] [--no-army]", 5, 7, CommandLevelUp},
     {"aihire", "aihire SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiHire},
-    {"aigame", "aigame MAP --seed S --difficulty D --days N [--out F]", 7, 9, CommandAiGame},
+    {"aigame", "aigame MAP --seed S [--difficulty D] --days N [--out F]", 5, 9, CommandAiGame},
     {"aiweights", "aiweights --stock S --needs D --markets N --base B", 8, 8, CommandAiWeights},
     {"aiarmy", "aiarmy SAVE --hero H (--town T | --at X,Y,L | --with H2)", 5, 5, CommandAiArmy},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},

@@ -163,6 +163,7 @@ int advManager::ProcessMessage(EventMessage& msg) {
       type_player& player = gpGame->players[current];
       shownDay = -1;
       if (bottomPanelShown != BOTTOM_PANEL_ENEMY_TURN) UpdateBottomView(false, true, true);
+      AutopilotMoment("computer", gpGame->GetDayCount());
       if (solo) player.humanControlled = player.humanSeat = 0;
       if (gAdvManagerServices.aiPlayerTurn) gAdvManagerServices.aiPlayerTurn();
       if (solo) {
