@@ -164,9 +164,11 @@ take() {
 
 # The road from the main menu to the map, at 1066 wide in HD: New Game, the game type's Multiplayer, the
 # hot-seat dialog with both names typed, the scenario list opened and Fourways (its second row with two
-# people) chosen, Begin. Ann's turn is announced first (red plays first), then blue's computer turn is shown
-# and ends by itself, then Bob's turn is announced. Each window is pictured with the pointer brought to rest
-# beside what it shows. The game is saved on Bob's first turn, for the week.
+# people) chosen, Begin. The people play first, each day in the order of their colours, then the computers:
+# Ann's turn is announced (red) and ended (her hero could still move: the question answered), then Bob's
+# (tan), then blue's computer turn is shown and ends by itself, as green's does. Each window is pictured
+# with the pointer brought to rest beside what it shows. The game is saved on Ann's turn of day 2, for the
+# week.
 hot_seat_road() {
   echo "stage mainmenu
 move 560 560
@@ -197,6 +199,8 @@ click widget:126
 settle
 click widget:140
 settle
+click widget:105
+settle
 move 560 560
 settle
 wait 300
@@ -209,12 +213,19 @@ shot hotseat_announce_$1.png
 key return
 stage turn 1
 key e
+stage modal 1
+key return
+stage modal 1
+key return
+stage turn 1
+key e
+stage modal 1
+key return
 stage computer 1
 shot hotseat_computer_$1.png
 stage modal 1
 key return
-stage turn 1
-$(save_steps "Hot seat")"
+stage turn 2"
 }
 # The steps that save the game under a name from the adventure map (the name typed, the notice that it
 # was saved answered).
@@ -227,15 +238,14 @@ stage modal 1
 key return"
 }
 
-# The week: the game saved on day 1 loaded from the main menu, every turn ended to day 8 (each person's
-# turn announced and answered, each computer's turn played on screen), the map pictured, the game saved,
-# left, loaded again from the main menu and the program quit there.
+# The week after the road: every turn ended to day 8 (each person's turn announced and answered, each
+# computer's turn played on screen, each battle a person fights fought by the autopilot's stand-in), the
+# map pictured, the game saved, left, loaded again from the main menu and the program quit there. A saved
+# game keeps no names (the people are their colours once it is loaded).
 hot_seat_week() {
-  echo "stage mainmenu
-load Hot seat.gm2
-stage turn 1
+  echo "$(hot_seat_road "$1")
 days 8
-stage turn 8
+move 560 560
 settle
 wait 300
 shot hotseat_day8_$1.png
@@ -245,6 +255,8 @@ stage modal 1
 key return
 stage mainmenu
 load Week.gm2
+stage modal 1
+key return
 stage turn 8
 key escape
 stage modal 1
@@ -256,7 +268,9 @@ quit"
 group_HotSeatSetup() {
   begin_scenario HotSeat
   new_copy hd
-  run_copy hd hotseat_road "$(config 1066 1)" 5 "$(hot_seat_road 1066_hd)"
+  run_copy hd hotseat_road "$(config 1066 1)" 5 "$(hot_seat_road 1066_hd)
+$(save_steps "Hot seat")
+quit"
   local log="$work/hotseat_road.log" games
   games=$(games_of hd)
   grep -q "^text: Ann, it is your turn\.$" "$log" || fail "Ann's turn was not announced: $(grep '^text:' "$log" | tail -5)"
@@ -283,26 +297,23 @@ group_HotSeatSetup() {
 # A town's buildings in a dump: "built <town> <list>".
 built_of() { sed -n "s/^town $2 owner=[0-9-]* built=\([0-9,]*\) .*/\1/p" "$1"; }
 
-# The week at 1066 wide in HD and at 800 wide in SD, from the game the road saved, each run twice with one
-# seed in copies of their own (the two widths at once, then again): each pair saves the same bytes on day 8.
-# Then the checks of the week on the HD run's save and log.
+# The week at 1066 wide in HD and at 800 wide in SD, each played from the main menu twice with one seed,
+# the four runs at once in copies of their own: each pair saves the same bytes on day 8. Then the checks
+# of the week on the HD run's save and log.
 group_HotSeatWeek() {
-  local round window pids=() runs=()
+  local round window width hd sfx pids=() runs=()
   for round in a b; do
-    pids=()
     for window in "1066 1 1066_hd" "800 0 800_sd"; do
       read -r width hd sfx <<< "$window"
-      local copy="week_${sfx}_$round"
-      new_copy "$copy"
-      mkdir -p "$(games_of "$copy")" && take HotSeat "Hot seat.gm2" "$(games_of "$copy")/"
-      start_copy "$copy" "$copy" "$(config "$width" "$hd")" 11 "$(hot_seat_week "$sfx")"
+      new_copy "week_${sfx}_$round"
+      start_copy "week_${sfx}_$round" "week_${sfx}_$round" "$(config "$width" "$hd")" 11 "$(hot_seat_week "$sfx")"
       pids+=("$copy_pid")
-      runs+=("$copy")
+      runs+=("week_${sfx}_$round")
       background+=("$copy_pid")
     done
-    finish_copy "week_1066_hd_$round" "${pids[0]}"
-    finish_copy "week_800_sd_$round" "${pids[1]}"
   done
+  local n
+  for n in 0 1 2 3; do finish_copy "${runs[$n]}" "${pids[$n]}"; done
   local sfx
   for sfx in 1066_hd 800_sd; do
     local save
@@ -311,7 +322,7 @@ group_HotSeatWeek() {
     cmp -s "$save" "$(games_of "week_${sfx}_b")/Week.gm2" ||
       fail "the $sfx week played twice with one seed saved other bytes"
   done
-  # Day 8 is the first of the second week; the save the week's start loaded was made on day 1.
+  # Day 8 is the first of the second week.
   local dump="$work/week.txt" log="$work/week_1066_hd_a.log"
   "$tool" --data "$work/week_1066_hd_a/game" dump "$(games_of week_1066_hd_a)/Week.gm2" > "$dump" 2>&1 ||
     fail "the world tool could not dump the week's save: $(tail -3 "$dump")"
@@ -333,14 +344,24 @@ group_HotSeatWeek() {
       fail "player $player's hero $hero never left $start: $(grep "^hero_state $hero " "$dump")"
     local before after
     before=$(built_of "$work/start.txt" "$player") after=$(built_of "$dump" "$player")
-    [ -n "$after" ] && [ "$after" != "$before" ] && [ "${#after}" -gt "${#before}" ] ||
+    [ -n "$(comm -13 <(tr ',' '\n' <<< "$before" | sort) <(tr ',' '\n' <<< "$after" | sort))" ] ||
       fail "player $player built nothing in the week: $before then $after"
   done
-  # Each person's turn was announced on each day of the week, and each computer turn ended by itself.
+  # Each person's turn was announced on each day: Ann's on days 1 to 8, Bob's on days 1 to 7; the game
+  # loaded again announces red's by its colour.
   local name count
-  for name in Ann Bob; do
-    count=$(grep -c "^advManager: $name, it is your turn\.$" "$log")
-    [ "$count" -ge 8 ] || fail "$name's turn was announced $count times in the week"
+  for name in Ann:8 Bob:7 Red:1; do
+    count=$(grep -c "^box: ${name%:*}, it is your turn\.$" "$log")
+    [ "$count" = "${name#*:}" ] || fail "${name%:*}'s turn was announced $count times, not ${name#*:}"
+  done
+  # Every computer turn, blue's and green's on days 1 to 7, ended by itself with heroes moved.
+  local player day line
+  for player in 1 3; do
+    for day in 1 2 3 4 5 6 7; do
+      line=$(grep "^advManager: player $player's computer turn of day $day ended, " "$log")
+      [ -n "$line" ] || fail "player $player's computer turn of day $day did not end: $(grep 'computer turn' "$log" | tail -3)"
+      ! grep -q " 0 of its heroes moved$" <<< "$line" || fail "$line"
+    done
   done
   for sfx in 1066_hd 800_sd; do
     look_at "$work/week_${sfx}_a/game" "hotseat_day8_$sfx"
