@@ -4285,7 +4285,8 @@ int AiGameWinner(const type_game& game) {
   return winner;
 }
 
-// MAP --seed S [--difficulty D] --days N [--out F]: every seat the computer's, played headless day by day.
+// MAP --seed S [--difficulty D] --days N [--out F]: every seat the computer's, played headless day by day
+// (at the normal difficulty unless one is given, as newgame).
 int CommandAiGame(const std::vector<std::string>& args) {
   NewGameOptions options;
   long days = -1;

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "adventure/advchat.h"
@@ -46,6 +47,22 @@
 #include "shell/winmgr.h"
 
 namespace {
+
+// Where each hero stands; a computer turn's log line counts the player's heroes that stand elsewhere
+// after it.
+std::array<uint32_t, HERO_COUNT> HeroPositions(const type_game& game) {
+  std::array<uint32_t, HERO_COUNT> positions{};
+  for (int i = 0; i < HERO_COUNT; ++i) positions[static_cast<size_t>(i)] = game.heroes[i].Position();
+  return positions;
+}
+
+int HeroesMoved(const type_game& game, int player, const std::array<uint32_t, HERO_COUNT>& before) {
+  int moved = 0;
+  for (int i = 0; i < HERO_COUNT; ++i)
+    if (game.heroes[i].owner == player && game.heroes[i].Position() != before[static_cast<size_t>(i)])
+      ++moved;
+  return moved;
+}
 
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyReturn = 13;
@@ -163,8 +180,14 @@ int advManager::ProcessMessage(EventMessage& msg) {
       type_player& player = gpGame->players[current];
       shownDay = -1;
       if (bottomPanelShown != BOTTOM_PANEL_ENEMY_TURN) UpdateBottomView(false, true, true);
+      AutopilotMoment("computer", gpGame->GetDayCount());
+      const int32_t turnDay = gpGame->GetDayCount();
+      const std::array<uint32_t, HERO_COUNT> before = HeroPositions(*gpGame);
       if (solo) player.humanControlled = player.humanSeat = 0;
       if (gAdvManagerServices.aiPlayerTurn) gAdvManagerServices.aiPlayerTurn();
+      vorlix_logMessage(3, "advManager: player %d's computer turn of day %d ended, %d of its heroes moved\n",
+                        static_cast<int>(current), static_cast<int>(turnDay),
+                        HeroesMoved(*gpGame, current, before));
       if (solo) {
         player.humanControlled = player.humanSeat = 1;
         if (!gNetworkGame) gViewingPlayerBit = 0xFF;

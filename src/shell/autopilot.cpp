@@ -564,6 +564,12 @@ void AutopilotStage(const char* stage, int value) {
   gPilot.waiting = false;
 }
 
+void AutopilotMoment(const char* stage, int value) {
+  if (!gPilot.active) return;
+  AutopilotStage(stage, value);
+  Step();
+}
+
 void AutopilotBattleProgress() {
   if (!gPilot.active || !gPilot.waiting || gPilot.next >= gPilot.steps.size()) return;
   if (gPilot.steps[gPilot.next].command == "days") gPilot.started = vorlix_getTicks();

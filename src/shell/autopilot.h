@@ -13,7 +13,9 @@
 //                    for the person's command: the round, the first 0), "results" (a battle's results
 //                    window is up and waits for its OK), "town" (the town screen waits for the person's
 //                    input), "lobby" (a network game's selection screen is the lobby: the people with
-//                    seats in it)
+//                    seats in it), "computer" (a computer player's turn begins on screen, its panel up:
+//                    the day count; a moment, not a wait for input, so the steps after it that need no
+//                    input, such as a shot, run before the turn goes on)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2, space,
 //                    up, down, home, end, pageup, pagedown
 //   click X Y        the mouse moved to (X, Y) of the central 800 x 600 area and the left button clicked;
@@ -85,6 +87,10 @@ extern AutopilotHooks gAutopilotHooks;
 void StartAutopilot();
 // The program tells the autopilot where it is.
 void AutopilotStage(const char* stage, int value = 0);
+// A stage that holds no input loop (a computer's turn going on on screen): told as AutopilotStage tells
+// it, then the script's steps that can run at once run before the program goes on, so that a shot right
+// after the stage pictures that moment.
+void AutopilotMoment(const char* stage, int value = 0);
 // A battle's action was carried out (either side's): a "days" step that waits through a long battle
 // fought on the way is not standing still.
 void AutopilotBattleProgress();
