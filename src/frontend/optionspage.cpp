@@ -292,6 +292,9 @@ void TSingleSelectionWindow::ToggleOptionsPage() {
     rowsNeedReset = false;
   }
   ApplySelectedEntry();
+  // The entry applied again brings back the colours only a person may play: one person leaves them to
+  // the computer again, as AssignColours did.
+  if (!IsMultiHumanSetup()) LeaveLaterColoursToComputers(gpGame->header);
   lobby.optionsPageShown = true;
   PlaceOptionRows();
   BuildHeroChoices();
@@ -381,6 +384,20 @@ void TSingleSelectionWindow::DrawOptionRows() {
     if (Playable(*gpGame, c) && !(loadMode && gpGame->eliminated[c])) DrawPlayerRow(c, false, -1);
 }
 
+int32_t LeaveLaterColoursToComputers(type_map_header& header) {
+  int32_t first = -1;
+  for (int32_t c = 0; c < MAX_PLAYERS && first < 0; ++c)
+    if (header.slots[c].humanMayPlay && !header.slots[c].computerMayPlay) first = c;
+  if (first < 0) return -1;
+  // A colour no one may play stays out of the game: it gets no computer either.
+  for (int32_t c = first; c < MAX_PLAYERS; ++c) {
+    if (!header.slots[c].humanMayPlay) continue;
+    header.slots[c].humanMayPlay = 0;
+    header.slots[c].computerMayPlay = 1;
+  }
+  return first;
+}
+
 void TSingleSelectionWindow::AssignColours() {
   if (saveMode || !gpGame) return;
   ApplySelectedEntry();
@@ -414,16 +431,8 @@ void TSingleSelectionWindow::AssignColours() {
   }
   type_lobby_player* own = FindOwnLobbyPlayer();
   if (!own) return;
-  int32_t humanOnly = -1;
-  for (int32_t c = 0; c < MAX_PLAYERS && humanOnly < 0; ++c)
-    if (header.slots[c].humanMayPlay && !header.slots[c].computerMayPlay) humanOnly = c;
+  const int32_t humanOnly = LeaveLaterColoursToComputers(header);
   if (humanOnly >= 0) {
-    // The first colour only a person may play is the player's; the ones after it are the computer's.
-    for (int32_t c = humanOnly; c < MAX_PLAYERS; ++c) {
-      if (!header.slots[c].humanMayPlay) continue;
-      header.slots[c].humanMayPlay = 0;
-      header.slots[c].computerMayPlay = 1;
-    }
     if (!rowIndex.empty()) {
       own->slot = humanOnly;
       own->town = game.setup.townChoice[humanOnly];

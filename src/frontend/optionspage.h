@@ -27,6 +27,11 @@ int32_t StepTownChoice(int32_t t, int32_t direction, uint8_t allowed, bool freeT
 // randomTown when its town is random (bonus 2 is passed over).
 int32_t StepBonusChoice(int32_t bonus, int32_t direction, bool noHero, bool randomTown);
 
+// One person's colours: the first colour only a person may play is that person's, and it and every later
+// colour a person may play become the computer's in the header (the person's own is then given by the
+// caller). The first such colour, or -1 when there is none (the header unchanged).
+int32_t LeaveLaterColoursToComputers(type_map_header& header);
+
 // What ApplyPlayersToGame needs to know of the machine and the game being set up.
 struct PlayersToGame {
   bool network = false;
