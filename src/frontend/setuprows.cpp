@@ -38,11 +38,6 @@ std::string Text(int line) {
   return text ? text : "";
 }
 
-// The bonus's title under its picture: the artifact, gold, resource and random bonuses' own.
-std::string BonusCaption(int32_t bonus) {
-  constexpr int kFirstBonusTitle = 84;
-  return bonus >= ROW_BONUS_ARTIFACT && bonus <= ROW_BONUS_RANDOM ? Text(kFirstBonusTitle + bonus) : "";
-}
 
 bool ValidSlot(int32_t slot) {
   return slot >= 0 && slot < MAX_PLAYERS;
@@ -452,7 +447,7 @@ void TSingleSelectionWindow::DrawPlayerRow(int32_t slot, bool update, int32_t po
   }
   // The bonus.
   frame("ScnrStar.def", StartingBonusFrame(bonus, town), 328, top);
-  caption(BonusCaption(bonus), 316);
+  if (bonus == ROW_BONUS_RANDOM) caption(Text(ROW_RANDOM_TEXT), 316);
   if (tiny) ResourceManager::Release(tiny);
   if (update && gpWindowManager)
     gpWindowManager->UpdateScreenRegion(x + kRowCopyX, y + top - kRowCopyAbove, kRowCopyWidth, kRowCopyHeight);

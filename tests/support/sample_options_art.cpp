@@ -108,6 +108,53 @@ SampleIndexedBitmap RandomHero() {
   return {"hpsrand1.pcx", 48, 32, std::move(c.p.indexes)};
 }
 
+// The page behind the rows, 557 x 585 from (3, 6) of the window: a stone board with the headers' well,
+// eight row wells and the turn slider's well; right of x 393 clear, where the right panel shows through.
+SampleIndexedBitmap Page() {
+  constexpr int w = 557, h = 585, edge = 393;
+  Canvas8 c(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < edge; ++x) c.Set(x, y, ArtShade(ART_GREY, 8 + ArtNoise(x / 4, y / 3, 31) / 96));
+  const uint8_t rim = ArtShade(ART_GOLD, 20);
+  c.Fill(0, 0, edge, 3, rim);
+  c.Fill(0, h - 3, edge, 3, rim);
+  c.Fill(0, 0, 3, h, rim);
+  c.Fill(edge - 3, 0, 3, h, rim);
+  const uint8_t wellRim = ArtShade(ART_GOLD, 12), inside = ArtShade(ART_GREY, 4);
+  c.Well(52, 82, 338, 40, wellRim, inside);  // the column headers (window y 88..128)
+  for (int k = 0; k < 8; ++k) c.Well(8, 120 + 50 * k, 382, 52, wellRim, inside);
+  c.Well(52, 524, 338, 50, wellRim, inside);  // the turn duration
+  return {"AdvOptBk.pcx", w, h, std::move(c.p.indexes)};
+}
+
+// A heap of a resource, 48 x 32, in the ramp's colour.
+void Heap(Canvas8& c, uint8_t ramp) {
+  for (int row = 0; row < 12; ++row) c.Fill(24 - 2 * row, 28 - row, 4 * row + 1, 1, ArtShade(ramp, 12 + row));
+}
+
+// The bonus pictures, 48 x 32: frames 0..7 the resource bonus of each town type (a heap of its resource:
+// wood and ore, crystal, gems, mercury, wood and ore, sulphur, wood and ore, wood and ore), 8 gold coins,
+// 9 an artifact (a sword), 10 random (a question mark); the frames after are plain boards.
+Canvas8 Bonus(int frame) {
+  Canvas8 c(48, 32, ArtShade(ART_BROWN, 6));
+  c.Fill(0, 0, 48, 1, ArtShade(ART_GOLD, 20));
+  c.Fill(0, 31, 48, 1, ArtShade(ART_GOLD, 12));
+  constexpr uint8_t kResourceRamps[8] = {ART_BROWN, ART_BLUE, ART_GREEN, ART_RED, ART_BROWN, ART_GOLD, ART_BROWN, ART_BROWN};
+  if (frame < 8) {
+    Heap(c, kResourceRamps[frame]);
+    if (kResourceRamps[frame] == ART_BROWN) c.Fill(30, 18, 12, 6, ArtShade(ART_GREY, 18));  // the ore beside
+  } else if (frame == 8) {
+    for (int k = 0; k < 4; ++k) c.Fill(12 + 4 * k, 24 - 4 * k, 16, 4, ArtShade(ART_GOLD, 24 + k));
+  } else if (frame == 9) {
+    c.Fill(23, 4, 3, 20, ArtShade(ART_GREY, 28));
+    c.Fill(17, 22, 15, 3, ArtShade(ART_GOLD, 24));
+    c.Fill(23, 25, 3, 5, ArtShade(ART_BROWN, 16));
+  } else if (frame == 10) {
+    Question(c, 18, 7, ArtShade(ART_GOLD, 30));
+  }
+  return c;
+}
+
 template <int Colour>
 Canvas8 FlagOf(int frame) {
   return Flag(Colour, frame);
@@ -121,6 +168,7 @@ Canvas8 PlateOf(int frame) {
 
 std::vector<SampleIndexedBitmap> SampleOptionsBitmaps() {
   std::vector<SampleIndexedBitmap> b;
+  b.push_back(Page());
   b.push_back(RandomTown());
   b.push_back(RandomHero());
   return b;
@@ -144,6 +192,7 @@ void AddSampleOptionsSprites(std::vector<SampleSprite>& sprites) {
   kinds.push_back({"adoplfa.def", "AOARL", 11, 24, 3, LeftArrow});
   kinds.push_back({"adoprta.def", "AOARR", 11, 24, 3, RightArrow});
   kinds.push_back({"SlideBuH.def", "SLDBH", 16, 16, 5, SliderPiece});
+  kinds.push_back({"ScnrStar.def", "SCSTAR", 48, 32, 18, Bonus});
   AddSampleSpriteKinds(kinds, sprites);
 }
 

@@ -1,4 +1,6 @@
-// The sample data set's art of the selection screen's advanced options page, drawn in code: the colour
+// The sample data set's art of the selection screen's advanced options page, drawn in code: the page
+// "AdvOptBk.pcx" (its right part clear, where the panel shows through), the bonus pictures "ScnrStar.def"
+// (also the scenario information's and the bonus pop-up's), the colour
 // flags "AOFLGBR.DEF" .. "AOFLGBS.DEF" (a pennant of the colour on a pole; pressed, lowered), the handicap
 // plates "adopb2r.def" .. "adopb2s.def", the arrows "adoplfa.def" and "adoprta.def", the turn slider's
 // pieces "SlideBuH.def" (a left and a right arrow, each with its pressed look, and the thumb), and the
