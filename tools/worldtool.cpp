@@ -45,6 +45,9 @@
 //   worldtool invite encode --server N --new 0|1 --name NAME [--password P]
 //                                     the "+connect " invitation to the store's game server N;
 //                                     invite decode TEXT prints its fields or "no invitation"
+//   worldtool setuprows cycle --heroes N --steps K [--backward] [--taken I]
+//                                     the walk of a player row's hero choice over N heroes, the
+//                                     person in another row holding entry I: "-1 0 1 2 -1"
 //   worldtool viewworld --size N --scale S --width W --center X,Y
 //                                     the view-world screen's view of an N x N map at zoom S (7.68, 11.84
 //                                     or 16) on a screen W wide around the centre: "cols=C rows=R
@@ -325,6 +328,7 @@
 #include "base/files.h"
 #include "worldtool_campaign.h"
 #include "worldtool_invite.h"
+#include "worldtool_setuprows.h"
 #include "worldtool_scores.h"
 #include "base/gz_stream.h"
 #include "base/random.h"
@@ -4612,6 +4616,7 @@ const Command kCommands[] = {
      }},
     {"campaign", "campaign FILE [--extract DIR]", 1, 3,
      [](const std::vector<std::string>& a) { return CommandCampaignFile(a, gDataFolder); }},
+    {"setuprows", "setuprows cycle --heroes N --steps K [--backward] [--taken I]", 1, 8, CommandSetupRows},
     {"invite", "invite encode --server N --new 0|1 --name NAME [--password P] | invite decode TEXT", 2, 9,
      CommandInvite},
     {"spellbook",

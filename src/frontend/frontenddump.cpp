@@ -12,6 +12,7 @@
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
 #include "net/mpwindow.h"
+#include "shell/slider.h"
 #include "shell/widget.h"
 #include "shell/autopilot.h"
 #include "shell/winmgr.h"
@@ -19,6 +20,26 @@
 namespace {
 
 bool (*gOtherDump)(const std::string& file) = nullptr;
+
+// The options page while it is up: a "rows=" line per row in the page's order (its
+// colour, the person's name or "computer", the town, hero id and bonus the row shows; -1 random) and
+// "slider=" the turn slider's value.
+std::string DumpOptionRows(TSingleSelectionWindow& w) {
+  if (!w.lobby.optionsPageShown || !gpGame) return "";
+  std::string text;
+  SetupRows rows = w.Rows();
+  for (int32_t c = 0; c < MAX_PLAYERS; ++c) {
+    if (static_cast<int8_t>(gpGame->setup.humanSeat[c]) < 0) continue;
+    if (w.loadMode && gpGame->eliminated[c]) continue;
+    const type_lobby_player* human = rows.FindPlayerBySlot(c);
+    const type_lobby_player* occupant = rows.Occupant(c);
+    text += "rows= colour=" + std::to_string(c) + " player=" + (human ? human->displayName : "computer") +
+            " town=" + std::to_string(rows.GetRowTown(c)) + " hero=" + std::to_string(rows.GetRowHero(c)) +
+            " bonus=" + std::to_string(occupant->bonus) + "\n";
+  }
+  text += "slider=" + std::to_string(w.turnSlider ? w.turnSlider->value : -1) + "\n";
+  return text;
+}
 
 }  // namespace
 
@@ -71,13 +92,14 @@ bool DumpFrontEnd(const std::string& file) {
     const TSingleSelectionWindow& w = *gSelectionWindow;
     text = "window=selection mode=" + std::to_string(w.mode) + "\nresult=" + std::to_string(result) +
            "\nhighlight=" + std::to_string(w.selectedRow) + "\nselected=" + std::to_string(w.selectedRow) +
-           "\ntop=" + std::to_string(w.topRow) + "\npage=" + (w.listPageShown ? "list" : "none") +
+           "\ntop=" + std::to_string(w.topRow) + "\npage=" + (w.listPageShown ? "list" : w.lobby.optionsPageShown ? "options" : "none") +
            "\ndifficulty=" + std::to_string(gChosenDifficulty) + "\nturns=" + std::to_string(w.turnDuration) +
            "\nchosen=" + gChosenSaveName + "\nsort=" + std::to_string(w.sortKind) +
            (w.descending ? " descending" : "") + "\nsize=" + std::to_string(w.sizeFilter) +
            "\nrows=" + std::to_string(w.rowIndex.size()) + "\n";
     for (int32_t row = 0; row < static_cast<int32_t>(w.rowIndex.size()); ++row)
       text += std::string("file=") + w.RowEntry(row)->setup.mapFileName + "\n";
+    text += DumpOptionRows(*gSelectionWindow);
   } else if (gpGameTypeWindow) {
     text = "window=gametype mode=" + std::to_string(gpGameTypeWindow->mode) +
            "\nresult=" + std::to_string(result) + "\nhighlight=" + std::to_string(gGameTypeLastHover) + "\n";

@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
+#include "frontend/optionspage.h"
 #include "frontend/gametype.h"
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
@@ -130,10 +131,24 @@ bool StartChosenScenario() {
   gpGame->setup.difficulty = difficulty;
   StepLoadingBar();
   const bool hotSeat = gGameType == GAME_TYPE_HOT_SEAT;
-  SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; }, hotSeat ? &gHotSeatNames : nullptr);
+  // The selection's rows seat the people and give each colour its choices; their random towns are drawn
+  // here, from the rule generator, so that a seeded start repeats.
+  type_lobby_roster rows;
+  const bool fromRows = TakeChosenPlayers(rows);
+  int32_t heroes[MAX_PLAYERS];
+  std::fill(std::begin(heroes), std::end(heroes), -1);
+  if (fromRows) {
+    PlayersToGame how;
+    how.hotSeat = hotSeat;
+    ApplyPlayersToGame(*gpGame, rows, how, gRandom);
+    for (const type_lobby_player& p : rows.players)
+      if (p.networkId != 0 && p.slot >= 0) heroes[p.slot] = p.ChosenHero();
+  } else {
+    SeatPeopleHere([](int i) { return gpGame->setup.humanSeat[i] < 10; }, hotSeat ? &gHotSeatNames : nullptr);
+  }
   SelectFirstHumanPlayer();
   std::string error;
-  if (StartNewGame(name.c_str(), nullptr, &error) != 0) {
+  if (StartNewGame(name.c_str(), fromRows ? heroes : nullptr, &error) != 0) {
     FailLoading();
     ShowGeneralTextNotice(name.c_str(), error);
     return false;

@@ -80,6 +80,8 @@ constexpr size_t LOBBY_VERSION_SIZE = 20;
 constexpr int32_t LIST_ENTRIES_PER_PASS = 5;
 constexpr uint32_t LIST_PASS_MS = 75;
 constexpr int LOBBY_MAX_PLAYERS = 8;
+// A send's destination that means every other machine.
+constexpr int32_t LOBBY_ALL_PEERS = -1;
 constexpr int LOBBY_MAX_SENDERS = 8;
 constexpr int LOBBY_HERO_CHOICES = 16;
 // The starting bonus a fresh entry has (random), and the handicaps.

@@ -9,6 +9,7 @@
 #include "base/byte_reader.h"
 #include "base/log.h"
 #include "frontend/lobby.h"
+#include "frontend/optionspage.h"
 #include "frontend/selectionwindow.h"
 #include "game/game.h"
 #include "game/gamestart.h"
@@ -40,7 +41,7 @@ LobbyHooks gLobbyHooks;
 
 namespace {
 
-constexpr int32_t kAllPeers = -1;
+constexpr int32_t kAllPeers = LOBBY_ALL_PEERS;
 constexpr int32_t kListToggle = 126;
 constexpr int32_t kOptionsToggle = 127;
 // The messages the lobby takes before its list is complete.
@@ -132,7 +133,8 @@ bool TSingleSelectionWindow::IsMultiHumanSetup() const {
 }
 
 type_lobby_player* TSingleSelectionWindow::FindOwnLobbyPlayer() {
-  if (gGameType == GAME_TYPE_HOT_SEAT) {
+  // At one machine (hot seat, single player) the first person is the own one.
+  if (gGameType == GAME_TYPE_HOT_SEAT || !gNetworkGame) {
     for (type_lobby_player& p : lobby.roster.players)
       if (p.networkId != 0) return &p;
     return nullptr;
@@ -176,6 +178,7 @@ void TSingleSelectionWindow::PopupClosed() {
 void TSingleSelectionWindow::OpenLobby() {
   lobby.Reset();
   lobby.savedGameList = loadMode;
+  if (!gNetworkGame) FillLocalRoster(lobby.roster);
   if (!LobbyActive()) return;
   if (IsLobbyHost()) {
     type_lobby_player* own = lobby.roster.AddLobbyPlayer(gLocalNetPlayer.m_dpid, gLocalNetPlayer.storeName);
@@ -382,7 +385,7 @@ bool TSingleSelectionWindow::HandleLobbyMessage(std::vector<uint8_t> message, bo
     }
     case LOBBY_MSG_TOWN_CHOICE:
       if (!lengthIs(28)) return false;
-      SetTownChoice(m, h.senderId, LobbyI32(m, 20), LobbyI32(m, 24));
+      OnTownChoice(m, h.senderId, LobbyI32(m, 20), LobbyI32(m, 24));
       return false;
     case LOBBY_MSG_STARTING: {
       if (!lengthIs(20)) return false;
@@ -448,7 +451,12 @@ void TSingleSelectionWindow::OnPlayerHello(const std::vector<uint8_t>& m, int32_
   if (!added) return;
   if (host) {
     AddListSender(id);
-    AssignLobbySlots();
+    // On the page the newcomer takes the first free colour; otherwise the colours are given again.
+    if (lobby.optionsPageShown) {
+      if (GiveFreeColour(id)) RefreshOptionsPage();
+    } else {
+      AssignColours();
+    }
     SendLobbyTables(kAllPeers);
   }
   if (!known)
@@ -690,11 +698,31 @@ void TSingleSelectionWindow::SendLobbyState(type_list_sender& sender) {
     Send(NetMsg::InitReplayClick(kListToggle), to);
   Send(NetMsg::InitReplayClick(SELECTION_ID_FIRST_DIFFICULTY + gpGame->setup.difficulty), to);
   SendLobbyTables(to);
-  ResolveHeroConflicts();
+  Rows().ResolveHeroConflicts();
+  BroadcastHeroChoices();
+}
+
+void TSingleSelectionWindow::BroadcastHeroChoices() {
   for (int i = 1; i < LOBBY_MAX_PLAYERS; ++i) {
     const type_lobby_player& p = lobby.roster.players[i];
-    if (p.networkId != 0 && p.slot >= 0) Send(NetMsg::InitHeroChoice(p.slot, p.heroChoice), kAllPeers);
+    if (p.networkId != 0 && p.slot >= 0) SendLobbyHeroChoice(p.slot, p.heroChoice);
   }
+}
+
+void TSingleSelectionWindow::SendLobbyTownChoice(int32_t slot, int32_t town) {
+  Send(NetMsg::InitTownChoice(slot, town), kAllPeers);
+}
+
+void TSingleSelectionWindow::SendLobbyHeroCycle(int32_t direction) {
+  Send(NetMsg::InitHeroCycle(direction), NET_HOST_NETWORK_ID);
+}
+
+void TSingleSelectionWindow::SendLobbyHeroChoice(int32_t slot, int32_t choice) {
+  Send(NetMsg::InitHeroChoice(slot, choice), kAllPeers);
+}
+
+void TSingleSelectionWindow::SendLobbyBonusChoice(int32_t slot, int32_t bonus) {
+  Send(NetMsg::InitBonusChoice(slot, bonus), kAllPeers);
 }
 
 void TSingleSelectionWindow::SendGameSetup(int32_t destination) {
@@ -713,63 +741,6 @@ void TSingleSelectionWindow::SetTurnDuration(int32_t index) {
   LobbyRedraw();
 }
 
-// The newcomer's slot: the first slot no person holds that a person may play (for a saved game, one
-// whose player is still in the game).
-void TSingleSelectionWindow::GiveSlot(type_lobby_player& player) {
-  if (player.slot >= 0) return;
-  for (int32_t s = 0; s < MAX_PLAYERS; ++s) {
-    if (lobby.roster.HumanInSlot(s) || !gpGame->header.slots[s].humanMayPlay) continue;
-    if (loadMode && gpGame->eliminated[s]) continue;
-    player.slot = s;
-    LobbyRedraw();
-    return;
-  }
-}
-
-// ---- the players' rows ----
-
-void TSingleSelectionWindow::ResetLobbyChoices() {
-  for (type_lobby_player& p : lobby.roster.players) {
-    p.heroChoice = -1;
-    p.town = -1;
-  }
-}
-
-bool TSingleSelectionWindow::HeroTakenByOther(int32_t hero, const type_lobby_player& self) {
-  for (int32_t s = 0; s < MAX_PLAYERS; ++s) {
-    const type_lobby_player* other = lobby.roster.Occupant(s);
-    if (other && other != &self && other->ChosenHero() == hero) return true;
-  }
-  return false;
-}
-
-void TSingleSelectionWindow::CycleHeroChoice(int32_t direction, type_lobby_player& player) {
-  const int32_t count = player.heroChoiceCount;
-  if (count <= 0 || (direction != 1 && direction != -1)) return;
-  // -1 (random) is one stop of the cycle; a hero another occupant chose is passed over.
-  int32_t at = player.heroChoice;
-  for (int32_t step = 0; step <= count; ++step) {
-    at += direction;
-    if (at >= count) at = -1;
-    if (at < -1) at = count - 1;
-    if (at == -1 || !HeroTakenByOther(player.heroChoices[at], player)) break;
-  }
-  player.heroChoice = at;
-}
-
-void TSingleSelectionWindow::ResolveHeroConflicts() {
-  for (int32_t s = 0; s < MAX_PLAYERS; ++s) {
-    type_lobby_player* p = lobby.roster.Occupant(s);
-    if (!p) continue;
-    const int32_t hero = p->ChosenHero();
-    if (hero < 0) continue;
-    for (int32_t t = 0; t < s; ++t) {
-      const type_lobby_player* earlier = lobby.roster.Occupant(t);
-      if (earlier && earlier->ChosenHero() == hero) p->heroChoice = -1;
-    }
-  }
-}
-
 void TSingleSelectionWindow::OnHeroCycleRequest(const std::vector<uint8_t>& m) {
   if (!SizeIs(m, 24)) return;
   NetMsgHeader h;
@@ -781,7 +752,7 @@ void TSingleSelectionWindow::OnHeroCycleRequest(const std::vector<uint8_t>& m) {
   }
   type_lobby_player* player = lobby.roster.FindPlayer(h.senderId);
   if (!player || player->slot < 0) return;
-  CycleHeroChoice(direction, *player);
+  Rows().CycleHeroChoice(direction, *player);
   Send(NetMsg::InitHeroChoice(player->slot, player->heroChoice), kAllPeers);
   LobbyRedraw();
 }
@@ -821,8 +792,8 @@ void TSingleSelectionWindow::OnBonusChoice(const std::vector<uint8_t>& m, int32_
   LobbyRedraw();
 }
 
-void TSingleSelectionWindow::SetTownChoice(const std::vector<uint8_t>& m, int32_t senderId, int32_t slot,
-                                           int32_t town) {
+void TSingleSelectionWindow::OnTownChoice(const std::vector<uint8_t>& m, int32_t senderId, int32_t slot,
+                                          int32_t town) {
   if (slot < 0 || slot >= MAX_PLAYERS || town < -1 || town >= TOWN_FACTIONS) {
     Drop(m, "town " + std::to_string(town) + " for slot " + std::to_string(slot));
     return;
@@ -831,29 +802,14 @@ void TSingleSelectionWindow::SetTownChoice(const std::vector<uint8_t>& m, int32_
     Drop(m, "a town for a slot the sender does not hold");
     return;
   }
-  type_lobby_player* occupant = lobby.roster.Occupant(slot);
-  occupant->town = town;
-  occupant->heroChoice = -1;
-  ResolveHeroConflicts();
+  SetTownChoice(slot, town, lobby.popupOpen);
   LobbyRedraw();
 }
 
 void TSingleSelectionWindow::LobbyRowSelected() {
-  if (!LobbyActive()) return;
-  ResetLobbyChoices();
-  if (!IsLobbyHost()) return;
-  AssignLobbySlots();
-  if (!lobby.listReady) return;
+  if (!LobbyActive() || !IsLobbyHost() || !lobby.listReady) return;
   Send(BuildLobbyIntMsg(LOBBY_MSG_SELECT_ROW, {selectedRow, topRow}), kAllPeers);
   SendLobbyTables(kAllPeers);
-}
-
-void TSingleSelectionWindow::AssignLobbySlots() {
-  // A slot the chosen scenario gives no person is given up; every person without one takes the next.
-  for (type_lobby_player& p : lobby.roster.players)
-    if (p.slot >= 0 && !gpGame->header.slots[p.slot].humanMayPlay) p.slot = -1;
-  for (type_lobby_player& p : lobby.roster.players)
-    if (p.networkId != 0) GiveSlot(p);
 }
 
 void TSingleSelectionWindow::LobbyHostClicked(int32_t id) {
@@ -939,27 +895,6 @@ bool TSingleSelectionWindow::RunHostWait(std::vector<uint8_t>& next) {
   return dialog.Run(next);
 }
 
-void TSingleSelectionWindow::ApplyLobbyPlayersToGame() {
-  type_game& game = *gpGame;
-  int humans = 0;
-  for (int32_t s = 0; s < MAX_PLAYERS; ++s) {
-    const type_lobby_player* human = lobby.roster.HumanInSlot(s);
-    const type_lobby_player* occupant = lobby.roster.Occupant(s);
-    game.players[s].peerId = human ? static_cast<uint32_t>(human->networkId) : 0;
-    if (human) {
-      game.setup.humanSeat[s] = static_cast<uint8_t>(humans++);
-      snprintf(game.players[s].name, sizeof game.players[s].name, "%s", human->displayName);
-    } else if (game.setup.humanSeat[s] != 255) {
-      game.setup.humanSeat[s] = 10;
-    }
-    if (occupant->town >= 0) game.setup.townChoice[s] = occupant->town;
-    game.setup.startingBonus[s] = static_cast<uint8_t>(occupant->bonus);
-  }
-  gHumanPlayerCount = humans;
-  if (const type_lobby_player* own = FindOwnLobbyPlayer(); own && own->slot >= 0)
-    gLocalPlayerIndex = own->slot;
-}
-
 bool TSingleSelectionWindow::BeginScenario() {
   if (gpGame->header.formatId != MAP_FORMAT_ID) return false;
   if (rowIndex.empty()) {
@@ -1007,8 +942,7 @@ bool TSingleSelectionWindow::SendStartedGame() {
 
 bool TSingleSelectionWindow::StartNewScenarioSession() {
   SetLobbyTurnTimer();
-  ApplyLobbyPlayersToGame();
-  if (const type_lobby_player* own = FindOwnLobbyPlayer(); own && own->slot >= 0) SetCurrentPlayer(own->slot);
+  ApplyPlayersToGame(true);
   StepLoadingBar();
   if (gNetworkGame) Send(BuildNetMsg(LOBBY_MSG_STARTING, {}), kAllPeers);
   const type_game_setup setup = gpGame->setup;
@@ -1048,7 +982,7 @@ bool TSingleSelectionWindow::StartSavedGameSession() {
   }
   gTurnOwnerIndex = gCurrentPlayerIndex;
   StepLoadingBar();
-  ApplyLobbyPlayersToGame();
+  ApplyPlayersToGame(false);
   if (gNetworkGame && !SendStartedGame()) return false;
   StepLoadingBar();
   return true;
@@ -1063,7 +997,7 @@ bool TSingleSelectionWindow::StartReceivedGame(const std::vector<uint8_t>& m) {
   ReadNetMsgHeader(m, h);
   if (h.fromPlayer < 0 || h.fromPlayer >= MAX_PLAYERS) return Drop(m, "a game state from no player");
   SetCurrentPlayer(h.fromPlayer);
-  ApplyLobbyPlayersToGame();
+  ApplyPlayersToGame(false);
   const bool received = gLobbyHooks.receiveGameState
                             ? gLobbyHooks.receiveGameState(start.fileSize, start.crc)
                             : ReceiveGameState(start.fileSize, h.fromPlayer, TRANSFER_MODE_LOBBY,

@@ -9,6 +9,7 @@
 #include "frontend/campaignbrief.h"
 #include "frontend/highscore.h"
 #include "frontend/selectionwindow.h"
+#include "frontend/setuprows.h"
 #include "frontend/scenariotexts.h"
 #include "game/artifact.h"
 #include "game/creature.h"
@@ -45,7 +46,6 @@ constexpr int kFirstPlayerKind = 201, kFirstHandicap = 205, kFirstTownName = 23,
 constexpr int kRegionLow = 7, kRegionHigh = 3, kRegionMiddle = 8;
 constexpr int kTownWord = 49, kCastleWord = 318;
 constexpr int32_t kTownFrameBase = 2;
-constexpr int32_t kBonusFrames[4] = {9, 8, -1, 10};
 // The names of the artifact, gold and resource bonuses.
 constexpr int kBonusNames[3] = {91, 93, 86};
 constexpr int32_t kStandardVictoryFrame = 11;
@@ -290,9 +290,7 @@ void CAdvancedOption::Draw() {
                            left + 173, top + 124, false);
   picture(portrait, 249, 124);
   if (bonuses) {
-    const int32_t frame = bonus == 2 && townType >= 0 ? kTownFrameBase * townType + kTownFrameBase
-                          : bonus >= 0 && bonus < 4 ? kBonusFrames[bonus]
-                                                    : kBonusFrames[3];
+    const int32_t frame = StartingBonusFrame(bonus, townType);
     bonuses->DrawFrame0Plain(frame, 0, 0, bonuses->Width, bonuses->Height, screen, left + 325, top + 124, false);
   }
 }

@@ -331,6 +331,7 @@ void TSingleSelectionWindow::SetSizeFilter(int32_t size) {
 
 void TSingleSelectionWindow::SelectRow(int32_t row) {
   const int32_t count = static_cast<int32_t>(rowIndex.size());
+  const int32_t before = selectedRow;
   selectedRow = row >= 0 && row < count ? row : -1;
   if (selectedRow >= 0 && selectedRow < topRow) topRow = selectedRow;
   if (selectedRow >= topRow + gListRowCount) topRow = selectedRow - gListRowCount + 1;
@@ -355,6 +356,7 @@ void TSingleSelectionWindow::SelectRow(int32_t row) {
     }
     ApplySelectedEntry();
   }
+  SetupRowsSelected(selectedRow != before || saveMode);
   LobbyRowSelected();
   MarkDifficulty();
   ShowRows();

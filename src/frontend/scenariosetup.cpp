@@ -9,9 +9,9 @@ constexpr uint8_t kNobody = 255;
 constexpr uint8_t kComputerSeat = 10;
 constexpr uint8_t kPrepared = 255;
 
-// The k-th set bit (counting from 1, bit 0 first) of an allowed-towns mask; k is drawn among the set bits
-// when there are several. An empty mask gives town 0.
-int32_t DrawTown(uint8_t mask, RandomSource& random) {
+}  // namespace
+
+int32_t DrawAllowedTown(uint8_t mask, RandomSource& random) {
   int count = 0;
   for (int bit = 0; bit < 8; ++bit) count += (mask >> bit) & 1;
   const int k = count <= 1 ? 1 : random.Next() % count + 1;
@@ -20,8 +20,6 @@ int32_t DrawTown(uint8_t mask, RandomSource& random) {
     if (((mask >> bit) & 1) && ++seen == k) return bit;
   return 0;
 }
-
-}  // namespace
 
 void PrepareScenarioSetup(type_game& game, RandomSource& random) {
   type_game_setup& setup = game.setup;
@@ -35,7 +33,7 @@ void PrepareScenarioSetup(type_game& game, RandomSource& random) {
     setup.playerOrder[i] = static_cast<uint8_t>(i);
     const bool playable = slot.humanMayPlay || slot.computerMayPlay;
     setup.handicap[i] = playable ? 0 : kNobody;
-    setup.townChoice[i] = playable ? DrawTown(slot.allowedTowns, random) : -1;
+    setup.townChoice[i] = playable ? DrawAllowedTown(slot.allowedTowns, random) : -1;
     setup.furtherBytes[i] = kNobody;
     setup.humanSeat[i] = kNobody;
   }

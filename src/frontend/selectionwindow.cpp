@@ -12,6 +12,7 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
+#include "frontend/optionspage.h"
 #include "frontend/scenariotexts.h"
 #include "game/texttables.h"
 #include "platform/ticks.h"
@@ -118,7 +119,9 @@ bool IsCommandId(int32_t id) {
          (id >= SELECTION_ID_FIRST_SIZE && id < SELECTION_ID_FIRST_SIZE + 5) ||
          (id >= SELECTION_ID_FIRST_ROW && id < SELECTION_ID_FIRST_ROW + SELECTION_LIST_ROWS) ||
          id == SELECTION_ID_ACTION || id == SELECTION_ID_BACK ||
-         (id >= SELECTION_ID_FIRST_HEADER && id < SELECTION_ID_FIRST_HEADER + 5);
+         (id >= SELECTION_ID_FIRST_HEADER && id < SELECTION_ID_FIRST_HEADER + 5) || id == ROW_ID_OPTIONS_TOGGLE ||
+         (id >= ROW_ID_FIRST_HANDICAP && id < ROW_ID_FIRST_FLAG + 8) ||
+         (id >= ROW_ID_FIRST_NAME && id < ROW_ID_FIRST_NAME + 8);
 }
 
 void SetShown(widget* w, bool shown) {
@@ -161,6 +164,7 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
   if (gpGame && !saveMode)
     for (type_player& player : gpGame->players) player.Reset();
   hasBack = !(gpGame && CampaignScenarioCompleted(*gpGame));
+  ForgetChosenPlayers();
   CreateWidgets();
   topRow = selectedRow = 0;
   if (gpGame) {
@@ -209,6 +213,7 @@ void TSingleSelectionWindow::CreateWidgets() {
   const char* title = ArrayText(kFirstPageTitle + mode);
   listPageWidgets.push_back(add(new textWidget(58, 24, 334, 23, title ? title : "", "medfont.fnt",
                                                kTitleColour, kPageTitleId, FONT_CENTRE, 0, 0)));
+  CreateOptionsBackground();
   label(414, 435, 334, 19, Label(kTextPlayerDifficulty), kLabelColour, FONT_CENTRE, 129);
   label(665, 435, 84, 19, Label(kTextRating), kLabelColour, FONT_CENTRE, 130);
   label(414, 435, 90, 19, Text(kTextMapDifficulty), kLabelColour, FONT_CENTRE, 131);
@@ -262,11 +267,13 @@ void TSingleSelectionWindow::CreateWidgets() {
   listSlider = new slider(kSliderX, kSliderY, 16, saveMode ? kSaveSliderHeight : kSliderHeight,
                           SELECTION_ID_LIST_SLIDER, 1, "SlideBuV.def", ListSliderMoved);
   listPageWidgets.push_back(add(listSlider));
+  CreateOptionsPage();
   // The list toggle: a new game opens on the panel alone.
   if (mode == SELECTION_MODE_NEW)
     add(new textButton(414, 81, 200, 20, SELECTION_ID_LIST_TOGGLE, "gspbutt.def",
                        Text(loadMode ? kTextShowSaves : kTextShowScenarios).c_str(), "smalfont.fnt", 0, 0, 0,
                        's', 0, kTextColour));
+  CreateOptionsToggle();
   for (int d = 0; d < 5; ++d) {
     auto* b =
         new button(static_cast<int16_t>(506 + 32 * d), 456, 30, 46,
@@ -413,6 +420,7 @@ void TSingleSelectionWindow::DrawScenarioPanel() {
   Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
   if (!listReady || !screen) return;
   DrawScenarioInfo();
+  DrawOptionRows();
   if (listPageShown && smallFont) {
     smallFont->DrawText(Text(kTextMapSizes).c_str(), screen, x + 58, y + 54, 100, 30, kLabelColour,
                         FONT_CENTRE | FONT_MIDDLE, -1);
@@ -454,6 +462,7 @@ void TSingleSelectionWindow::ShowMainButtons() {
        {static_cast<int32_t>(SELECTION_ID_LIST_TOGGLE), static_cast<int32_t>(SELECTION_ID_ACTION)})
     ShowControl(id);
   for (int32_t d = 0; d < 5; ++d) ShowControl(SELECTION_ID_FIRST_DIFFICULTY + d);
+  if (HasOptionsPage()) ShowControl(ROW_ID_OPTIONS_TOGGLE);
   if (loadMode && rowIndex.empty() && actionButton) actionButton->SetEnabled(false);
 }
 
@@ -462,6 +471,7 @@ void TSingleSelectionWindow::ToggleListPage() {
     HideListPage();
     return;
   }
+  HideOptionsPage();
   for (widget* w : listPageWidgets) {
     SetShown(w, true);
     w->SetEnabled(true);
@@ -529,7 +539,10 @@ void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool fromHos
   // A scenario whose header is not of the playable format cannot be started or loaded.
   auto start = [this]() {
     const type_scenario_entry* chosen = RowEntry(selectedRow);
-    return chosen && chosen->header.formatId == MAP_FORMAT_ID;
+    const bool startable = chosen && chosen->header.formatId == MAP_FORMAT_ID;
+    // One machine's new game is built from the rows after the window closes.
+    if (startable && mode == SELECTION_MODE_NEW && !gNetworkGame) KeepChosenPlayers(lobby.roster);
+    return startable;
   };
   if (id >= SELECTION_ID_FIRST_DIFFICULTY && id < SELECTION_ID_FIRST_DIFFICULTY + 5) {
     // A saved game keeps its difficulty.
@@ -542,6 +555,10 @@ void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool fromHos
     if (mode != SELECTION_MODE_NEW) return;
     ToggleListPage();
     ShowRows();
+  } else if (id == ROW_ID_OPTIONS_TOGGLE) {
+    ToggleOptionsPage();
+    ShowRows();
+  } else if (HandleRowCommand(id)) {
   } else if (id >= SELECTION_ID_FIRST_SIZE && id < SELECTION_ID_FIRST_SIZE + 5) {
     SetSizeFilter(kSizes[id - SELECTION_ID_FIRST_SIZE]);
   } else if (id >= SELECTION_ID_FIRST_ROW && id < SELECTION_ID_FIRST_ROW + gListRowCount) {

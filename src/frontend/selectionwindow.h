@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "frontend/lobby.h"
+#include "frontend/setuprows.h"
 #include "game/game.h"
 #include "shell/herowindow.h"
 #include "shell/textentry.h"
@@ -283,7 +284,7 @@ class TSingleSelectionWindow : public CAdvPopup {
   void OnHeroCycleRequest(const std::vector<uint8_t>& message);
   void OnHeroChoice(const std::vector<uint8_t>& message, int32_t slot, int32_t choice);
   void OnBonusChoice(const std::vector<uint8_t>& message, int32_t senderId, int32_t slot, int32_t bonus);
-  void SetTownChoice(const std::vector<uint8_t>& message, int32_t senderId, int32_t slot, int32_t town);
+  void OnTownChoice(const std::vector<uint8_t>& message, int32_t senderId, int32_t slot, int32_t town);
   void OnReturnToList(int32_t hostId);
   void OnLobbyTables(const std::vector<uint8_t>& message);
   void OnListSent(int32_t senderId);
@@ -299,9 +300,46 @@ class TSingleSelectionWindow : public CAdvPopup {
   void ReplyLobbyPing(int32_t senderId, uint32_t tick);
   void ShowLobbyPingResult(int32_t senderId, uint32_t tick);
   void ShowIncompatibleVersion(const std::vector<uint8_t>& message);
-  // Cycling skips the heroes other occupants chose; -1 (random) is one stop.
-  void CycleHeroChoice(int32_t direction, type_lobby_player& player);
-  void ResolveHeroConflicts();
+  // The lobby's sends of a row's change (to every other machine), and the people's hero choices after a
+  // change of slots (entries 1..7; the host's own travels in the tables).
+  void SendLobbyTownChoice(int32_t slot, int32_t town);
+  void SendLobbyHeroCycle(int32_t direction);
+  void SendLobbyHeroChoice(int32_t slot, int32_t choice);
+  void SendLobbyBonusChoice(int32_t slot, int32_t bonus);
+  void BroadcastHeroChoices();
+
+  // The player rows (setuprows.cpp): the rules' view of this window, the town-change follow-up (the
+  // occupant's town, its hero random again, the conflicts resolved; the row redrawn unless noRedraw), the
+  // flag click, the own name's entry and its commit, the names of the rows, and one row drawn at its
+  // place (position -1: its own), its rectangle pushed to the screen when update is set.
+  SetupRows Rows();
+  void SetTownChoice(int32_t slot, int32_t town, bool noRedraw);
+  void OnSlotClicked(int32_t slot);
+  void OpenNameEntry(int32_t slot);
+  void RenameOwnPlayer(int32_t slot, const char* text);
+  void RefreshRowNames();
+  void DrawPlayerRow(int32_t slot, bool update, int32_t position);
+
+  // The advanced options page (optionspage.cpp), in new-game mode and in a network or hot-seat load.
+  // ToggleOptionsPage shows it (hiding the list page; the rows cleared first after a new selection) or
+  // hides it. AssignColours gives the people their colours; GiveFreeColour the first free colour a person
+  // may play to a newcomer (false when none); BuildHeroChoices each person's candidates for its town;
+  // ApplyPlayersToGame the rows into the game state. HandleRowCommand takes the row ids (203..266,
+  // 284..291): false for another id.
+  bool HasOptionsPage() const;
+  bool ControlsSettings() const;
+  void ToggleOptionsPage();
+  void HideOptionsPage();
+  void AssignColours();
+  bool GiveFreeColour(int32_t networkId);
+  void BuildHeroChoices();
+  void ApplyPlayersToGame(bool setCurrentPlayer);
+  bool HandleRowCommand(int32_t id);
+  // A new selection: every row's town and hero choices cleared, the colours given again.
+  void SetupRowsSelected(bool changed);
+  // The page laid out again and redrawn; the rows drawn over the page (from DrawScenarioPanel).
+  void RefreshOptionsPage();
+  void DrawOptionRows();
   // A pop-up of the screen closed: what it held back is shown.
   void PopupClosed();
   // The selection's and the host's clicks mirrored (called where the screen acts on them).
@@ -326,6 +364,9 @@ class TSingleSelectionWindow : public CAdvPopup {
   int32_t topRow = 0;
   int32_t selectedRow = 0;
   int32_t turnDuration = 10;
+  // Set by a new selection: the options page clears the rows' choices the next time it opens.
+  bool rowsNeedReset = true;
+  slider* turnSlider = nullptr;
   bool listReady = false;
   bool listPageShown = false;
   uint32_t lastClickTime = 0;              // the last row click taken, or the window's opening
@@ -349,13 +390,13 @@ class TSingleSelectionWindow : public CAdvPopup {
   void LobbyChatLine(const std::string& line, bool system, bool noRefresh);
   void MarkEntryReceived(int32_t index);
   bool ListHoldsFile(const char* name) const;
-  void GiveSlot(type_lobby_player& player);
-  void AssignLobbySlots();
-  void ResetLobbyChoices();
-  bool HeroTakenByOther(int32_t hero, const type_lobby_player& self);
+  void CreateOptionsBackground();
+  void CreateOptionsPage();
+  void CreateOptionsToggle();
+  void PlaceOptionRows();
+  std::vector<int32_t> RowWidgetIds(int32_t colour) const;
   bool MayChangeSlot(int32_t senderId, int32_t slot);
   bool RunHostWait(std::vector<uint8_t>& next);
-  void ApplyLobbyPlayersToGame();
   void SetLobbyTurnTimer();
   bool SendStartedGame();
   // The fonts and the condition marks the panel draws with, held while the window lives.

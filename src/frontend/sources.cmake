@@ -14,6 +14,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/selectionwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lobby.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lobbyscreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/optionspage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/setuprows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignbrief.cpp

@@ -75,6 +75,12 @@ class FrontEndTest : public ShellArtTest {
                           {"gspbut5.def", 4},  {"gspbut6.def", 4},  {"gspbut7.def", 4},   {"gspbutt.def", 4},
                           {"scnrbeg.def", 4},  {"scnrlod.def", 4},  {"scnrsav.def", 4},   {"scnrback.def", 4},
                           {"SlideBuV.def", 5}});
+    // The advanced options page: the flags, handicap plates, arrows, turn slider and the rows' pictures.
+    for (const char* letter : {"r", "b", "y", "g", "o", "p", "t", "s"})
+      AddPlainSprites(art, {{ToUpperAscii(std::string("AOFLGB") + letter + ".DEF"), 3},
+                            {std::string("adopb2") + letter + ".def", 3}});
+    AddPlainSprites(art, {{"adoplfa.def", 3}, {"adoprta.def", 3}, {"SlideBuH.def", 5}, {"ScnrStar.def", 18},
+                          {"itpa.def", 18}});
     // The high scores' window and name dialog, built but not drawn by the tests of their rules (the windows
     // that run and draw are tested on the sample set's art).
     AddPlainSprites(art, {{"HiScCam.def", 4}, {"HiScExt.def", 4}, {"HiScRes.def", 4}, {"HiScSta.def", 4},
@@ -87,7 +93,10 @@ class FrontEndTest : public ShellArtTest {
     art.locSprites = words.dataSprites;
     art.locSpriteSheets = words.spriteSheets;
     AddPlainPictures(art, {"GSelPop1.pcx", "gsstrip.pcx", "SCSelBck.pcx", "HighName.pcx", "hiscore.pcx",
-                           "hiscore2.pcx", "mupopup.pcx", "mumap.pcx", "MuDialog.pcx", "muhotsea.pcx"});
+                           "hiscore2.pcx", "mupopup.pcx", "mumap.pcx", "MuDialog.pcx", "muhotsea.pcx",
+                           "AdvOptBk.pcx", "hpsrand0.pcx", "hpsrand1.pcx", "hpsrand6.pcx", "adoprpnl.pcx",
+                           "adopbpnl.pcx", "adopypnl.pcx", "adopgpnl.pcx", "adopopnl.pcx", "adopppnl.pcx",
+                           "adoptpnl.pcx", "adopspnl.pcx"});
     for (const char* name : {"gamselb0.pcx", "gamselb1.pcx"}) {
       std::vector<uint32_t> rgb(static_cast<size_t>(8 * 6), 0x203040);
       art.dataBitmaps.push_back({name, BuildBitmap24Entry(8, 6, rgb)});

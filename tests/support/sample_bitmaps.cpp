@@ -1,4 +1,5 @@
 #include "support/sample_multiplayer_art.h"
+#include "support/sample_options_art.h"
 #include "support/sample_scores_art.h"
 #include "support/sample_bitmaps.h"
 
@@ -196,6 +197,7 @@ const std::vector<Indexed>& IndexedBitmaps() {
     for (SampleIndexedBitmap& b : SampleCampaignBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleSelectionBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleScoresBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
+    for (SampleIndexedBitmap& b : SampleOptionsBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     for (SampleIndexedBitmap& b : SampleMultiplayerBitmaps()) all.push_back({b.name, b.w, b.h, std::move(b.indexes)});
     return all;
   }();

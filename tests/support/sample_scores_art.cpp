@@ -43,7 +43,6 @@ std::vector<SampleIndexedBitmap> SampleScoresBitmaps() {
   std::vector<SampleIndexedBitmap> b;
   b.push_back(SampleWindowPlate("HighName.pcx", 232, 212, ART_BROWN));
   b.push_back(SampleWindowPlate("SysOpBck.pcx", 481, 487, ART_BLUE));
-  b.push_back(SampleWindowPlate("AdvOptBk.pcx", 557, 585, ART_GREY));
   static char panels[8][16], flags[8][16];
   for (int i = 0; i < 8; ++i) {
     snprintf(panels[i], sizeof panels[i], "adop%cpnl.pcx", kColourLetters[i]);
@@ -87,10 +86,8 @@ void AddSampleScoresSprites(std::vector<SampleSprite>& sprites) {
     snprintf(prefix, sizeof prefix, "SYSOB%d", i);
     sprites.push_back(SampleButtonSprite(name, prefix, 46, 32, std::to_string(i <= 4 ? i : i - 3), 3, ART_GOLD));
   }
-  // The difficulty buttons and the victory and loss marks are the selection screen's (sample_selection_art).
-  // The starting bonuses take a player row's picture place, as the town's and the hero's do (48 x 32): any
-  // taller, they would cover the bonus's name written under them.
-  sprites.push_back(SampleMarksSprite("ScnrStar.def", "SCSTAR", 48, 32, 18, ART_PURPLE));
+  // The difficulty buttons and the victory and loss marks are the selection screen's (sample_selection_art),
+  // the bonus pictures and the rows' page the options page's (sample_options_art).
 }
 
 void AddSampleScoresGeneralTexts(std::vector<std::string>& lines) {

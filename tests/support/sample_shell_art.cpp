@@ -1,3 +1,4 @@
+#include "support/sample_options_art.h"
 #include "support/sample_scores_art.h"
 #include "support/sample_shell_art.h"
 
@@ -484,6 +485,7 @@ std::vector<std::string> SampleGeneralTextLines() {
   AddSampleCampaignGeneralTexts(lines);
   AddSampleSelectionGeneralTexts(lines);
   AddSampleScoresGeneralTexts(lines);
+  AddSampleOptionsGeneralTexts(lines);
   AddSampleNetGeneralTexts(lines);
   return lines;
 }

@@ -1,4 +1,5 @@
 #include "support/sample_multiplayer_art.h"
+#include "support/sample_options_art.h"
 #include "support/sample_scores_art.h"
 #include "support/sample_sprites.h"
 
@@ -295,6 +296,7 @@ std::vector<SampleSprite> MakeSprites() {
   AddSampleCampaignSprites(s);
   AddSampleSelectionSprites(s);
   AddSampleScoresSprites(s);
+  AddSampleOptionsSprites(s);
   AddSampleMultiplayerSprites(s);
   for (SampleSprite& art : SampleAdventureSprites()) {
     // The command buttons' rims are in the player-colour entries: stored in the colour their SD picture

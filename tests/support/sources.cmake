@@ -23,6 +23,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_selection_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_multiplayer_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_scores_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_options_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_battle_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbook_demo.cpp

@@ -198,6 +198,13 @@ add_test(NAME Tools.SelectionPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
           ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/selection)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SelectionPicturesMatchTheirReferences)
+# The advanced options page of one person and of two hot-seat people at 800 and 1066 wide, SD and HD,
+# against their references; the hot-seat game begun from its rows; the world tool's hero walk.
+add_test(NAME Tools.SetupPagePicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/setuppage_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/setuppage)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SetupPagePicturesMatchTheirReferences)
 # The sample set's campaigns: the world tool reads Good1, the program chooses it, briefs its first
 # scenario, narrates and begins it, and plays Good1 to its score screen and back to the choice; the choice,
 # the briefing and the narration at 800 and 1066 wide, SD and HD, against their references.
