@@ -74,7 +74,9 @@ class FrontEndTest : public ShellArtTest {
                           {"scbutt4.def", 4},  {"scbutt5.def", 4},  {"gspbut3.def", 4},   {"gspbut4.def", 4},
                           {"gspbut5.def", 4},  {"gspbut6.def", 4},  {"gspbut7.def", 4},   {"gspbutt.def", 4},
                           {"scnrbeg.def", 4},  {"scnrlod.def", 4},  {"scnrsav.def", 4},   {"scnrback.def", 4},
-                          {"SlideBuV.def", 5}});
+                          {"SlideBuV.def", 5},  {"gspbut2.def", 4}});
+    // The lobby's chat panel.
+    AddPlainPictures(art, {"CHATPLUG.pcx", "ircentry.pcx"});
     // The high scores' window and name dialog, built but not drawn by the tests of their rules (the windows
     // that run and draw are tested on the sample set's art).
     AddPlainSprites(art, {{"HiScCam.def", 4}, {"HiScExt.def", 4}, {"HiScRes.def", 4}, {"HiScSta.def", 4},
