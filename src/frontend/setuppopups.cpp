@@ -195,7 +195,7 @@ bool CTownDlg::Init(CSprite* townSprite, int32_t frame, int32_t townType) {
     const bool firstLine = i < 3;
     const int32_t iconX = firstLine ? width / 2 - 68 + 52 * i : width / 2 - 88 + 52 * (i - 3);
     const int32_t iconY = firstLine ? 159 : 235, nameY = firstLine ? 193 : 267;
-    auto* icon = new iconWidget(I16(iconX), I16(iconY), 32, 32, I16(i), "cprsmall.def", 0, 0, false, 0, 0);
+    auto* icon = new iconWidget(I16(iconX), I16(iconY), 32, 32, I16(i), "cprsmall.def", 0, 0, false, 0, ICON_MODE_CORNER);
     icon->SetFrame(kind + 2);
     Own(icon);
     const char* name =
@@ -240,7 +240,7 @@ bool CTeamAlignmentDlg::Init() {
     for (int c = 0; c < MAX_PLAYERS; ++c) {
       if (!(teamMasks[k] & (1 << c))) continue;
       const int32_t flagX = (width - (18 * members - 3)) / 2 + 18 * m++;
-      auto* flag = new iconWidget(I16(flagX), I16(76 + 50 * k), 15, 20, -1, "itgflags.def", 0, 0, false, 0, 0);
+      auto* flag = new iconWidget(I16(flagX), I16(76 + 50 * k), 15, 20, -1, "itgflags.def", 0, 0, false, 0, ICON_MODE_CORNER);
       flag->SetFrame(c);
       Own(flag);
     }
