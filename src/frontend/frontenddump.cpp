@@ -10,7 +10,9 @@
 #include "frontend/systemoptions.h"
 #include "frontend/mainmenu.h"
 #include "frontend/selectionwindow.h"
+#include "frontend/setuppopups.h"
 #include "game/game.h"
+#include "net/chatlog.h"
 #include "net/mpwindow.h"
 #include "shell/slider.h"
 #include "shell/widget.h"
@@ -100,6 +102,11 @@ bool DumpFrontEnd(const std::string& file) {
     for (int32_t row = 0; row < static_cast<int32_t>(w.rowIndex.size()); ++row)
       text += std::string("file=") + w.RowEntry(row)->setup.mapFileName + "\n";
     text += DumpOptionRows(*gSelectionWindow);
+    // A network game's chat panel: shown or not, then the log's lines, oldest first.
+    if (w.chatArea) {
+      text += std::string("chatpanel=") + (w.lobby.chatPanelShown ? "shown" : "hidden") + "\n";
+      for (int i = 0; i < gChatLog.Count(); ++i) text += std::string("chat=") + gChatLog.Line(i) + "\n";
+    }
   } else if (gpGameTypeWindow) {
     text = "window=gametype mode=" + std::to_string(gpGameTypeWindow->mode) +
            "\nresult=" + std::to_string(result) + "\nhighlight=" + std::to_string(gGameTypeLastHover) + "\n";
@@ -108,6 +115,12 @@ bool DumpFrontEnd(const std::string& file) {
            "\nhighlight=" + std::to_string(gMainMenuLastHover) + "\n";
   } else {
     return gOtherDump && gOtherDump(file);
+  }
+  // A set-up pop-up held up by the right button, over whichever window opened it.
+  if (gSetupPopupShown.kind != SETUP_POPUP_NONE) {
+    const type_setup_popup_state& p = gSetupPopupShown;
+    text += std::string("popup=") + SetupPopupKindName(p.kind) + " size=" + std::to_string(p.width) + "x" +
+            std::to_string(p.height) + " at=" + std::to_string(p.x) + "," + std::to_string(p.y) + "\n";
   }
   // The dump the front end found installed (the adventure manager's) still says what it knows, closed or
   // not: its lines follow the front end's, so a reader of either finds its own keys.

@@ -1,9 +1,11 @@
 #include "frontend/herodlg.h"
 
+#include "base/port_config.h"
 #include "game/game.h"
 #include "game/herotables.h"
 #include "game/texttables.h"
 #include "render/font.h"
+#include "render/sdlgraph.h"
 #include "shell/border.h"
 #include "shell/iconwidget.h"
 #include "shell/textwidget.h"
@@ -26,6 +28,10 @@ int CSingleSelPopup::ProcessMessage(EventMessage& msg) {
   return MakeCloseCommand(msg);
 }
 
+bool CSingleSelPopup::LayoutFrame(int32_t left, int32_t top, int32_t w, int32_t h) {
+  return TDialogBox::LayoutFrame(left + (vorlix_getEnlargedWidth() - ORIGINAL_SCREEN_WIDTH) / 2, top, w, h);
+}
+
 bool CHeroDlg::Init(const char* portrait, const char* heroName, const char* specialtySprite, int32_t heroId,
                     const char* specialtyText, const char* className) {
   if (!LayoutFrame(250, 172, 300, 256)) return false;
@@ -42,7 +48,7 @@ bool CHeroDlg::Init(const char* portrait, const char* heroName, const char* spec
                      0));
   Own(new textWidget(30, 122, inner, 36, Text(kSpecialtyTitle), "medfont.fnt", kLabelColour, -1, FONT_CENTRE,
                      0, 0));
-  auto* sprite = new iconWidget(0, 149, 0, 0, -1, specialtySprite, heroId, 0, false, 0, 0);
+  auto* sprite = new iconWidget(0, 149, 0, 0, -1, specialtySprite, heroId, 0, false, 0, ICON_MODE_CORNER);
   sprite->width = static_cast<int16_t>(sprite->GetWidth());
   sprite->height = static_cast<int16_t>(sprite->GetHeight());
   sprite->x = static_cast<int16_t>((w - sprite->width) / 2);

@@ -14,6 +14,8 @@
 class CSingleSelPopup : public TDialogBox {
  public:
   int ProcessMessage(EventMessage& msg) override;
+  // The places of the pop-ups are those of the central 800 x 600 area, wherever a wider screen puts it.
+  bool LayoutFrame(int32_t x, int32_t y, int32_t width, int32_t height) override;
 };
 
 class CHeroDlg : public CSingleSelPopup {

@@ -153,6 +153,8 @@ void TSingleSelectionWindow::LobbyRedraw() {
     return;
   }
   lobby.redrawPending = false;
+  RefreshLobbyNameColumns();
+  RefreshLobbyChat();
   ShowRows();
 }
 
@@ -1038,10 +1040,8 @@ bool TakeHostMessage(std::vector<uint8_t>& next) {
 }
 
 bool CHostWaitDlg::Run(std::vector<uint8_t>& next) {
-  SetUp(LOBBY_HOST_STARTING_TEXT, ChooseCreature());
-  Show(0, true);
-  bool got = false;
-  while (gNetworkGame && !(got = TakeHostMessage(next))) IdleTick();
-  Hide(true);
-  return got;
+  WaitForSender(NET_HOST_NETWORK_ID);
+  if (kept.empty()) return false;
+  next = std::move(kept);
+  return true;
 }

@@ -10,6 +10,7 @@
 #include "frontend/highscore.h"
 #include "frontend/selectionwindow.h"
 #include "frontend/setuprows.h"
+#include "frontend/setuppopups.h"
 #include "frontend/scenariotexts.h"
 #include "game/artifact.h"
 #include "game/creature.h"
@@ -366,6 +367,7 @@ CScenarioInfoDlg::CScenarioInfoDlg()
     widgets.push_back(Made(new textWidget(161, y, 71, 50, "", nullptr, 1, I16(SCENARIO_INFO_TOWN_SPOT + rowSlots[r]), 0, 0, 0)));
     widgets.push_back(Made(new textWidget(313, y, 71, 50, "", nullptr, 1, I16(SCENARIO_INFO_BONUS_SPOT + rowSlots[r]), 0, 0, 0)));
   }
+  widgets.push_back(Made(new CHotspotWidget(456, 402, 310, 25, SCENARIO_INFO_TEAMS)));
   widgets.push_back(Made(new button(660, 535, 64, 30, SCENARIO_INFO_CLOSE, "iOkay.def", 0, 1, 0, 13)));
   static_cast<button*>(widgets.back())->hotKeys.push_back(27);
   LinkWidgets();
@@ -380,22 +382,28 @@ CScenarioInfoDlg::~CScenarioInfoDlg() {
 bool CScenarioInfoDlg::ShowWidgetHelp(int32_t id) {
   if (!gpGame) return false;
   const type_game& game = *gpGame;
-  std::string text;
+  bool shown = false;
   if (id >= SCENARIO_INFO_HERO_SPOT && id < SCENARIO_INFO_HERO_SPOT + MAX_PLAYERS) {
     const int hero = static_cast<int8_t>(game.setup.startingHero[id - SCENARIO_INFO_HERO_SPOT]);
-    if (hero < 0 || hero >= HERO_TRAITS_COUNT) return true;  // a random hero: nothing to show
-    text = gHeroTraitsTable[hero].name.get() ? gHeroTraitsTable[hero].name.get() : "";
+    if (hero < 0 || hero >= HERO_COUNT) return true;  // a random hero: nothing to show
+    shown = ShowSetupHeroPopup(hero, nullptr, hero);
   } else if (id >= SCENARIO_INFO_TOWN_SPOT && id < SCENARIO_INFO_TOWN_SPOT + MAX_PLAYERS) {
     const int town = game.setup.townChoice[id - SCENARIO_INFO_TOWN_SPOT];
     if (town < 0) return true;
-    text = TownTypeName(town);
+    shown = ShowSetupTownPopup(town);
   } else if (id >= SCENARIO_INFO_BONUS_SPOT && id < SCENARIO_INFO_BONUS_SPOT + MAX_PLAYERS) {
-    const int bonus = game.setup.startingBonus[id - SCENARIO_INFO_BONUS_SPOT];
-    text = bonus >= 0 && bonus < 3 ? Text(kBonusNames[bonus]) : Text(kRandomBonus);
+    const int slot = id - SCENARIO_INFO_BONUS_SPOT;
+    shown = ShowSetupBonusPopup(game.setup.startingBonus[slot], game.setup.townChoice[slot]);
+  } else if (id == SCENARIO_INFO_TEAMS) {
+    shown = ShowSetupTeamsPopup(game.header, game.setup);
   } else {
     return CAdvPopup::ShowWidgetHelp(id);
   }
-  if (!text.empty()) ShowNormalDialog(text.c_str(), DIALOG_MODE_POPUP, nullptr, 0);
+  // What the pop-up covered is painted again.
+  if (shown && this->shown && gpWindowManager) {
+    DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+    gpWindowManager->UpdateScreenRegion(x, y, width, height);
+  }
   return true;
 }
 

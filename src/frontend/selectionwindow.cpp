@@ -11,8 +11,11 @@
 #include "adventure/savedialog.h"
 #include "base/files.h"
 #include "base/random.h"
+#include "frontend/chatpanel.h"
 #include "frontend/frontendhooks.h"
 #include "frontend/optionspage.h"
+#include "frontend/setuppopups.h"
+#include "game/game.h"
 #include "frontend/scenariotexts.h"
 #include "game/texttables.h"
 #include "platform/ticks.h"
@@ -187,6 +190,7 @@ TSingleSelectionWindow::TSingleSelectionWindow(int32_t selectionMode)
     SetShown(nameEntry, true);
     if (rowIndex.empty()) SelectRow(-1);
   }
+  if (chatArea) ShowChatPanel(false);
   // A saved game keeps the difficulty it was played at.
   if (mode != SELECTION_MODE_NEW)
     for (button* b : difficultyButtons) b->SetEnabled(false);
@@ -219,8 +223,8 @@ void TSingleSelectionWindow::CreateWidgets() {
   label(414, 435, 90, 19, Text(kTextMapDifficulty), kLabelColour, FONT_CENTRE, 131);
   label(422, 28, 278, 18, Text(kTextScenarioName), kLabelColour, 0);
   label(422, 114, 278, 18, Text(kTextDescription), kLabelColour, 0, kDescriptionLabelId);
-  label(422, 288, 278, 18, Text(kTextVictory), kLabelColour, 0);
-  label(422, 344, 278, 18, Text(kTextLoss), kLabelColour, 0);
+  conditionLabels[0] = label(422, 288, 278, 18, Text(kTextVictory), kLabelColour, 0);
+  conditionLabels[1] = label(422, 344, 278, 18, Text(kTextLoss), kLabelColour, 0);
   mapSizeIcon = static_cast<iconWidget*>(add(new iconWidget(
       714, 28, 29, 23, SELECTION_ID_MAP_SIZE, "scnrmpsz.def", 0, 0, false, 0, ICON_MODE_CORNER)));
   // The allies and enemies of a new game (a load keeps the alliances of its game).
@@ -287,6 +291,10 @@ void TSingleSelectionWindow::CreateWidgets() {
   if (loadMode) actionButton->hotKeys.push_back(kKeyReturn);
   add(actionButton);
   if (hasBack) add(new button(584, 535, 166, 40, SELECTION_ID_BACK, "scnrback.def", 0, 1, 0, kKeyEscape));
+  // The teams pop-up's spot over the allies and enemies (a load shows them only with several people).
+  if (!saveMode && (!loadMode || gNetworkGame || gGameType == GAME_TYPE_HOT_SEAT))
+    add(new CHotspotWidget(456, 402, 310, 25, SETUP_ID_ALLIANCE_STRIP));
+  if (gNetworkGame && !saveMode) CreateChatPanel();
   LinkWidgets();
   smallFont = ResourceManager::GetFont("smalfont.fnt");
   bigFont = ResourceManager::GetFont("bigfont.fnt");
@@ -393,13 +401,16 @@ void TSingleSelectionWindow::DrawScenarioInfo() {
     text(stamp, 422, 28, 278, 18, kTextColour, FONT_RIGHT, smallFont);
   }
   const type_map_header& header = PanelHeader();
-  text(chosen ? chosen->description : header.description, 422, 136, 300, 134, kTextColour, 0, smallFont);
+  // The chat panel stands where the description and the conditions are.
+  const bool chat = lobby.chatPanelShown;
+  if (!chat) text(chosen ? chosen->description : header.description, 422, 136, 300, 134, kTextColour, 0, smallFont);
   const char* difficulty =
       header.difficulty < 5 ? ArrayText(kFirstMapDifficultyText + header.difficulty) : nullptr;
   text(difficulty ? difficulty : "", 414, 454, 89, 48, kTextColour, FONT_CENTRE | FONT_MIDDLE, smallFont);
   char rating[16];
   snprintf(rating, sizeof rating, "%d%%", kRatings[std::clamp(gChosenDifficulty, 0, 4)]);
   text(rating, 666, 454, 83, 48, kTextColour, FONT_CENTRE | FONT_MIDDLE, smallFont);
+  if (chat) return;
   const type_victory_condition& victory = chosen ? chosen->victory : gpGame->victory;
   const type_loss_condition& loss = chosen ? chosen->loss : gpGame->loss;
   std::string victoryText;
@@ -525,6 +536,15 @@ int32_t TSingleSelectionWindow::CommandAt(int32_t px, int32_t py) {
 
 void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool fromHost) {
   close = false;
+  if (id == CHAT_PANEL_ID_BUTTON) {
+    // Each machine's own view: never sent, and not while a guest's list is still arriving.
+    if (!chatArea || lobby.helloPending) return;
+    if (lobby.chatPanelShown)
+      HideChatPanel();
+    else
+      ShowChatPanel(true);
+    return;
+  }
   if (LobbyActive() && !fromHost) {
     // A guest follows its host's choices and never begins; the host's clicks on the shared settings go
     // to its guests.

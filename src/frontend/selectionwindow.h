@@ -29,7 +29,11 @@
 #include "shell/textentry.h"
 
 class button;
+class CChatSlider;
+class CChatWidget;
+class CSingleSelectionChatEdit;
 class CSprite;
+class textButton;
 class font;
 class iconWidget;
 class slider;
@@ -342,6 +346,25 @@ class TSingleSelectionWindow : public CAdvPopup {
   void DrawOptionRows();
   // A pop-up of the screen closed: what it held back is shown.
   void PopupClosed();
+  // A right press on a row's hero, town or bonus picture, or on the alliance strip, shows its pop-up
+  // (setuppopups.cpp); a list row shows nothing; other widgets their right-click text.
+  bool ShowWidgetHelp(int32_t id) override;
+  // The lobby's chat panel (chatpanel.cpp): made with the widgets in a network game outside save mode.
+  void CreateChatPanel();
+  void ShowChatPanel(bool redraw);
+  void HideChatPanel();
+  // The chat log's lines into the area and the scroll bar (network games), drawn while the panel is up.
+  void RefreshLobbyChat();
+  void RefreshLobbyNameColumns();
+  // The first row whose file name starts with the text (case-insensitive) selected and scrolled to.
+  bool SelectScenarioByName(const char* name);
+  CChatWidget* chatArea = nullptr;
+  CChatSlider* chatSlider = nullptr;
+  CSingleSelectionChatEdit* chatLine = nullptr;
+  widget* chatFrame = nullptr;
+  textWidget* nameColumns[2] = {};
+  textButton* chatButton = nullptr;
+  textWidget* conditionLabels[2] = {};  // "victory" and "loss": hidden with their texts under the chat
   // The selection's and the host's clicks mirrored (called where the screen acts on them).
   void LobbyRowSelected();
   void LobbyHostClicked(int32_t id);

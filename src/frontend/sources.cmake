@@ -23,4 +23,6 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/creditsshow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/campaignshows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/herodlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/setuppopups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chatpanel.cpp
 )

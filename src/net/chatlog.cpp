@@ -145,6 +145,11 @@ std::string ChatLog::ComposeVisibleText(int maximum, const textWidget* widget) {
   return text;
 }
 
+void ChatLog::ScrollTo(int line) {
+  newestVisible = line < 0 || line >= count ? count - 1 : line;
+  changed = true;
+}
+
 bool ChatLog::RefreshWidget(textWidget* widget, int maximum, uint32_t now) {
   if (!paused) {
     StampLines(now);

@@ -55,6 +55,10 @@ class ChatLog {
   void Clear();
 
   int Count() const { return count; }
+  // The newest line the view shows (-1 before the first line): the lobby's scroll bar moves it.
+  int NewestVisible() const { return newestVisible; }
+  // The view ends at the line (a line outside the log: the newest); the log is to be composed again.
+  void ScrollTo(int line);
   // Line i, 0 the oldest held.
   const char* Line(int i) const;
   bool changed = true;

@@ -186,8 +186,18 @@ class CWaitForRemoteBattleDlg : public CAnimatedDlg {
 // (frontend/lobbyscreen.cpp).
 class CHostWaitDlg : public CAnimatedDlg {
  public:
+  // Shows general text 534 over a creature (never kinds 54 and 55, drawn after seeding with the tick)
+  // and runs until a message of the peer with the network id arrives, which stays in `kept`; answers the
+  // window manager's result.
+  int32_t WaitForSender(int32_t networkId);
+  // Each pass: the animation, then one queued message taken: the awaited sender's closes the dialog,
+  // another peer's is dropped. The end of network play closes it with nothing kept.
+  int ProcessMessage(EventMessage& msg) override;
   // True with the host's message; false when network play ended while waiting.
   bool Run(std::vector<uint8_t>& next);
+
+  std::vector<uint8_t> kept;
+  int32_t awaitedSender = 0;
 };
 
 // A remote hero's level-up choice (1011) onto the hero, applied only while a level-up wait awaits it:

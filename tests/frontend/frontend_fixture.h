@@ -74,13 +74,15 @@ class FrontEndTest : public ShellArtTest {
                           {"scbutt4.def", 4},  {"scbutt5.def", 4},  {"gspbut3.def", 4},   {"gspbut4.def", 4},
                           {"gspbut5.def", 4},  {"gspbut6.def", 4},  {"gspbut7.def", 4},   {"gspbutt.def", 4},
                           {"scnrbeg.def", 4},  {"scnrlod.def", 4},  {"scnrsav.def", 4},   {"scnrback.def", 4},
-                          {"SlideBuV.def", 5}});
+                          {"SlideBuV.def", 5},  {"gspbut2.def", 4}});
     // The advanced options page: the flags, handicap plates, arrows, turn slider and the rows' pictures.
     for (const char* letter : {"r", "b", "y", "g", "o", "p", "t", "s"})
       AddPlainSprites(art, {{ToUpperAscii(std::string("AOFLGB") + letter + ".DEF"), 3},
                             {std::string("adopb2") + letter + ".def", 3}});
     AddPlainSprites(art, {{"adoplfa.def", 3}, {"adoprta.def", 3}, {"SlideBuH.def", 5}, {"ScnrStar.def", 18},
                           {"itpa.def", 18}});
+    // The lobby's chat panel.
+    AddPlainPictures(art, {"CHATPLUG.pcx", "ircentry.pcx"});
     // The high scores' window and name dialog, built but not drawn by the tests of their rules (the windows
     // that run and draw are tested on the sample set's art).
     AddPlainSprites(art, {{"HiScCam.def", 4}, {"HiScExt.def", 4}, {"HiScRes.def", 4}, {"HiScSta.def", 4},

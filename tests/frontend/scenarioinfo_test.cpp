@@ -1,6 +1,6 @@
 // The scenario information: the date of a time limit, the conditions in words (the standard ones, a day
 // limit, a hero, an amount of creatures, the computer's note), the rows closing up over slots nobody
-// plays, and the right clicks of a row (a random hero shows nothing, a chosen one its name).
+// plays, and the right clicks of a row (a random hero shows nothing, a chosen one its pop-up).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "game/scenario.h"
 #include "shell/dialoghooks.h"
 #include "support/general_texts.h"
+#include "support/scripted_input.h"
 
 namespace {
 
@@ -138,10 +139,13 @@ TEST_F(ScenarioInfo, ARandomHerosRightClickShowsNothing) {
   const type_owned_text kept = gHeroTraitsTable[7].name;
   gHeroTraitsTable[7].name.Set("Sarn");
   CScenarioInfoDlg dialog;
+  ScriptedInput script;
+  script.RightUp(10, 10);
   EXPECT_TRUE(dialog.ShowWidgetHelp(SCENARIO_INFO_HERO_SPOT + 0));
-  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(script.Remaining(), 1u) << "no pop-up for a random hero";
   EXPECT_TRUE(dialog.ShowWidgetHelp(SCENARIO_INFO_HERO_SPOT + 1));
-  EXPECT_EQ(shown_, std::vector<std::string>{"Sarn"});
+  EXPECT_EQ(script.Remaining(), 0u) << "the hero's pop-up ran until the right button was let go";
+  EXPECT_TRUE(shown_.empty()) << "a pop-up of its own, not a message box";
   gHeroTraitsTable[7].name = kept;
 }
 

@@ -12,4 +12,6 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/highscore_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/systemoptions_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenarioinfo_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/setuppopups_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chatpanel_test.cpp
 )

@@ -11,6 +11,7 @@
 #include "game/creature.h"
 #include "game/game.h"
 #include "net/netmsg.h"
+#include "net/netsession.h"
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
 #include "shell/kb.h"
@@ -79,4 +80,32 @@ TEST_F(NetWaitScreenTest, TheMapsRemoteBattleWaitRunsItsDialogUntilTheRecordCome
   EXPECT_EQ(answer, record);
   EXPECT_EQ(session.HandlerDepth(), depth) << "the pause is gone with the dialog";
   EXPECT_EQ(session.Queued(), 0u);
+}
+
+// A guest's wait for its host: a message of another machine is dropped, the host's first one ends the
+// wait and stays for the caller; a second wait starts with nothing kept.
+TEST_F(NetWaitScreenTest, TheHostWaitIgnoresOtherPeersAndKeepsTheHostsMessage) {
+  auto from = [](int32_t sender, uint8_t mark) {
+    std::vector<uint8_t> message = BuildNetMsg(NET_MSG_CHAT, {mark, 0});
+    PutU32At(message, 4, static_cast<uint32_t>(sender));
+    return message;
+  };
+  gLocalNetworkId = 2;
+  const std::vector<uint8_t> other = from(4, 'a'), host = from(1, 'b'), later = from(1, 'c');
+  ASSERT_TRUE(session.Receive(other));
+  ASSERT_TRUE(session.Receive(host));
+  ASSERT_TRUE(session.Receive(later));
+  {
+    CHostWaitDlg dialog;
+    dialog.WaitForSender(1);
+    EXPECT_EQ(dialog.kept, host) << "the peer's message was passed over, the host's kept";
+  }
+  std::vector<uint8_t> left;
+  ASSERT_TRUE(PopNetMsg(left, false));
+  EXPECT_EQ(left, later) << "the wait took no more than the host's first message";
+  CHostWaitDlg again;
+  std::vector<uint8_t> next;
+  EXPECT_TRUE(again.Run(next));
+  EXPECT_EQ(next, later);
+  EXPECT_TRUE(again.kept.empty()) << "the caller took the message over";
 }

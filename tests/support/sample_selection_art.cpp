@@ -69,6 +69,23 @@ SampleIndexedBitmap NameStrip() {
   return {"gsstrip.pcx", 363, 65, std::move(c.p.indexes)};
 }
 
+// The lobby's chat panel: a plate around the chat's well (313 x 149 from (7, 6)) and its scroll bar's
+// groove, with the chat line's place below; drawn from (410, 102) of the window.
+SampleIndexedBitmap ChatPlate() {
+  Canvas8 c(340, 184);
+  Plate(c, 340, 184, 31);
+  c.Well(5, 4, 317, 153, ArtShade(ART_GOLD, 22), ArtShade(ART_GREY, 2));
+  c.Well(321, 4, 18, 153, ArtShade(ART_GOLD, 16), ArtShade(ART_BROWN, 3));
+  return {"CHATPLUG.pcx", 340, 184, std::move(c.p.indexes)};
+}
+
+// The chat line's field: a dark groove with a light rim.
+SampleIndexedBitmap ChatLine() {
+  Canvas8 c(331, 20);
+  c.Well(0, 0, 331, 20, ArtShade(ART_GOLD, 18), ArtShade(ART_GREY, 4));
+  return {"ircentry.pcx", 331, 20, std::move(c.p.indexes)};
+}
+
 // The screen's background: a range of hills under an evening sky (0) or by night with stars (1).
 SampleTrueColourBitmap Background(int kind) {
   SampleTrueColourBitmap b{kind == 0 ? "gamselb0.pcx" : "gamselb1.pcx", 800, 600, {}};
@@ -181,6 +198,13 @@ Canvas8 PagePlate(int frame) {
   return c;
 }
 
+// The chat button's plate, narrower than the page buttons'.
+Canvas8 ChatButtonPlate(int frame) {
+  Canvas8 c(128, 20);
+  ButtonFace(c, 128, 20, frame, ART_GREEN);
+  return c;
+}
+
 // The list's scroll bar: an up and a down arrow (each with its pressed look) and the thumb.
 Canvas8 ScrollPiece(int frame) {
   Canvas8 c(16, 16);
@@ -259,7 +283,7 @@ Canvas8 Back(int frame) {
 }  // namespace
 
 std::vector<SampleIndexedBitmap> SampleSelectionBitmaps() {
-  return {RightPanel(), ListPage(), NameStrip()};
+  return {RightPanel(), ListPage(), NameStrip(), ChatPlate(), ChatLine()};
 }
 
 std::vector<SampleTrueColourBitmap> SampleSelectionTrueColourBitmaps() {
@@ -283,6 +307,7 @@ void AddSampleSelectionSprites(std::vector<SampleSprite>& sprites) {
                         {"gspbut6.def", "GSPD3", 30, 46, 4, [](int f) { return Difficulty(3, f); }},
                         {"gspbut7.def", "GSPD4", 30, 46, 4, [](int f) { return Difficulty(4, f); }},
                         {"gspbutt.def", "GSPBT", 200, 20, 4, PagePlate},
+                        {"gspbut2.def", "GSPB2", 128, 20, 4, ChatButtonPlate},
                         {"SlideBuV.def", "SLDBV", 16, 16, 5, ScrollPiece}},
                        sprites);
   // The ones with words live in each language folder's archive.
@@ -312,7 +337,38 @@ void AddSampleSelectionGeneralTexts(std::vector<std::string>& lines) {
                                                {514, "L"},
                                                {515, "XL"},
                                                {656, "Show the saved games"},
-                                               {688, "Delete the selected saved game for good?"}};
+                                               {688, "Delete the selected saved game for good?"},
+                                               // The lobby's chat button: back to the scenario, to the chat.
+                                               {532, "Show the scenario"},
+                                               {533, "Show the chat"},
+                                               // The set-up's pop-ups: the town's, the bonus's, the random
+                                               // hero's and town's pages, the teams'.
+                                               {80, "Its creatures"},
+                                               {81, "Town"},
+                                               {84, "Artifact"},
+                                               {85, "Gold"},
+                                               {86, "Resources"},
+                                               {87, "Random bonus"},
+                                               {88, "500 to 1000 gold"},
+                                               {90, "Wood and ore"},
+                                               {91, "A minor treasure."},
+                                               {93, "Gold in the coffers."},
+                                               {94, "Wood and ore to build with at the start."},
+                                               {95, "Chance picks the bonus as the game begins."},
+                                               {102, "Random hero"},
+                                               {103, "Chance picks the hero as the game begins."},
+                                               {104, "Random town"},
+                                               {105, "Chance picks the town as the game begins."},
+                                               {657, "Team %d"},
+                                               {658, "Teams"},
+                                               {689, "Quicksilver from the town's own vats."},
+                                               {690, "Crystal from the town's own caves."},
+                                               {691, "Gems from the town's own mines."},
+                                               {692, "Sulphur from the town's own pits."},
+                                               {693, "Quicksilver"},
+                                               {694, "Crystal"},
+                                               {695, "Gems"},
+                                               {696, "Sulphur"}};
   for (const auto& [line, text] : known)
     if (line < static_cast<int>(lines.size())) lines[static_cast<size_t>(line)] = text;
 }

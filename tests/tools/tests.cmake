@@ -192,6 +192,13 @@ add_test(NAME Tools.MultiplayerPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_store> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/multiplayer)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.MultiplayerPicturesMatchTheirReferences)
+# The set-up's pop-ups held up by the right button over the scenario information and the selection screen,
+# at 800 and 1066 wide, SD and HD, against their references.
+add_test(NAME Tools.SetupPopupsPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/setup_popups_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+          ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/popups)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SetupPopupsPicturesMatchTheirReferences)
 # The selection screen's load list and the save screen opened from the map, against their references.
 add_test(NAME Tools.SelectionPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The set-up's pop-ups as a player meets them, each held up by the right button, pictured at 800 and 1066
+# wide, SD and HD, and checked by ardent_pictures against their references in tests/pictures: on the map
+# (ardent_advmap), the scenario information's rows open the town and bonus pop-ups and its allies and
+# enemies the teams, its hero the hero pop-up; in the main menu's New Game (ardent_frontend), the selection screen's allies and
+# enemies open the teams. Each run's dump names the pop-up up, its size and place; releasing the right
+# button anywhere closes it.
+#
+#   setup_popups_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool>
+#                            <ardent_pictures> <references> <failures>
+set -u
+[ $# = 7 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures>"
+  exit 2
+}
+set=$(realpath "$1") frontend=$(realpath "$2") advmap=$(realpath "$3") tool=$(realpath "$4")
+pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7")
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-popups-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
+mkdir -p "$work/shots"
+
+"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
+  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
+  fail "newgame: $(tail -3 "$work/newgame.log")"
+
+# held <x> <y> <picture>: the right button pressed there and held while the picture and the dump are
+# taken, then let go far from the pop-up.
+held() {
+  printf 'press %s %s right\nstage modal 2\nsettle\nwait 300\nshot %s\ndump %s\nrelease 790 590 right\nsettle\ndump %s\n' \
+    "$1" "$2" "$work/shots/$3.png" "$work/$3.txt" "$work/$3_after.txt"
+}
+# onmap <picture> <width> <hd> <x> <y>: the scenario information (key i) of the saved game's map, the
+# right button held at (x, y) of the central area.
+onmap() {
+  { printf 'key i\nstage modal 1\n'; held "$4" "$5" "$1"; printf 'key escape\nsettle\n'; } > "$work/$1.script"
+  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --save start.gm1 \
+    --script "$1.script" > "$work/$1.log" 2>&1) ||
+    fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
+  rm -rf "$work/run_$1"
+}
+# newgame <picture> <width> <hd>: New Game, Single Scenario, the right button held over the allies.
+newgame() {
+  { printf 'click 645 74\nsettle\nclick 645 74\nstage modal 1\nsettle\n'; held 470 414 "$1"; } > "$work/$1.script"
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --script "$work/$1.script" \
+    --dump "$work/$1_end.txt" > "$work/$1.log" 2>&1 ||
+    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+  rm -rf "$work/run_$1"
+}
+# expect <picture> <kind>: the dump names the pop-up while the button is held, and none after.
+expect() {
+  grep -q "^popup=$2 " "$work/$1.txt" || fail "no $2 pop-up ($1): $(cat "$work/$1.txt")"
+  grep -q "^popup=" "$work/$1_after.txt" && fail "the pop-up stayed after the release ($1)"
+  return 0
+}
+
+# The scenario information's first row: town at (209, 154), hero at (285, 154), bonus at (361, 154); its
+# allies at (489, 421).
+onmap popup_town_800_sd 800 0 209 154
+expect popup_town_800_sd town
+onmap popup_town_1066_hd 1066 1 209 154
+onmap popup_hero_800_hd 800 1 285 154
+expect popup_hero_800_hd hero
+onmap popup_hero_1066_sd 1066 0 285 154
+onmap popup_bonus_1066_sd 1066 0 361 154
+expect popup_bonus_1066_sd bonus
+onmap popup_bonus_800_hd 800 1 361 154
+onmap popup_teams_800_sd 800 0 489 421
+expect popup_teams_800_sd teams
+grep -q "^popup=teams size=256x[0-9]* at=" "$work/popup_teams_800_sd.txt" ||
+  fail "the teams pop-up is not 256 wide: $(cat "$work/popup_teams_800_sd.txt")"
+onmap popup_teams_1066_hd 1066 1 489 421
+newgame popup_selection_teams_1066_sd 1066 0
+expect popup_selection_teams_1066_sd teams
+newgame popup_selection_teams_800_hd 800 1
+
+[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
+names="popup_town_800_sd popup_town_1066_hd popup_hero_800_hd popup_hero_1066_sd popup_bonus_1066_sd popup_bonus_800_hd popup_teams_800_sd
+  popup_teams_1066_hd popup_selection_teams_1066_sd popup_selection_teams_800_hd"
+if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+  # shellcheck disable=SC2086
+  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
+  exit 0
+fi
+# shellcheck disable=SC2086
+"$pictures" check "$references" "$work/shots" "$failures" $names
