@@ -857,21 +857,34 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   const int32_t dearest = std::max({stepCosts[0][0], stepCosts[0][1], stepCosts[1][0], stepCosts[1][1]});
   const bool underCeiling = fromCost + dearest <= SEARCH_COST_CEILING && fromWeighted + dearest <= SEARCH_COST_CEILING;
   const int64_t offered = score * 65536 + (SEARCH_COST_CEILING - fromWeighted);  // less the step's cost
-  while (open) {
-    const int direction = std::countr_zero(open);
-    open &= open - 1;
-    const ptrdiff_t index = centre + offsets[direction];
-    const int32_t cost = stepCosts[direction & 1][(roads >> direction) & 1];
-    if (underCeiling) {
-      if (keys[index] >= offered - cost) continue;
-    } else if (keys[index] != kNotReached) {
-      const int64_t newCost = fromCost + cost, newWeighted = fromWeighted + cost;
-      if (newCost <= SEARCH_COST_CEILING && newWeighted <= SEARCH_COST_CEILING &&
-          keys[index] >= offered - cost)
-        continue;
+  // Each open neighbour the step would better, weighed before any is relaxed: a relaxation changes only
+  // its own neighbour's cell and key, so the order of the tests does not matter.
+  int32_t costs[8];
+#pragma GCC unroll 8
+  for (int direction = 0; direction < 8; ++direction)
+    costs[direction] = stepCosts[direction & 1][(roads >> direction) & 1];
+  const int64_t* const around = keys + centre;
+  unsigned better = 0;
+  if (underCeiling) {
+#pragma GCC unroll 8
+    for (int direction = 0; direction < 8; ++direction)
+      better |= static_cast<unsigned>(around[offsets[direction]] < offered - costs[direction]) << direction;
+  } else {
+    for (int direction = 0; direction < 8; ++direction) {
+      const int64_t held = around[offsets[direction]];
+      const int32_t cost = costs[direction];
+      const bool refused = held != kNotReached && fromCost + cost <= SEARCH_COST_CEILING &&
+                           fromWeighted + cost <= SEARCH_COST_CEILING && held >= offered - cost;
+      better |= static_cast<unsigned>(!refused) << direction;
     }
-    RelaxOpenGround(cell, direction, cost, cx + gStepDirections[direction][0], cy + gStepDirections[direction][1],
-                    standingLayer + index, keys + index);
+  }
+  better &= open;
+  while (better) {
+    const int direction = std::countr_zero(better);
+    better &= better - 1;
+    const ptrdiff_t index = centre + offsets[direction];
+    RelaxOpenGround(cell, direction, costs[direction], cx + gStepDirections[direction][0],
+                    cy + gStepDirections[direction][1], standingLayer + index, keys + index);
   }
   return true;
 }
