@@ -375,6 +375,27 @@ TEST_F(HeroTradeTest, ArtifactsMoveBetweenTheHeroesAndTheBookAndCatapultStay) {
   gHeldArtifact = type_artifact_slot{};
 }
 
+// The hero screen leaves gaps where things were put down: set on the taken place after one, the held
+// artifact goes in and the one that was there moves up, none lost.
+TEST_F(HeroTradeTest, AnArtifactSetBehindTheHeroScreensGapLosesNone) {
+  type_hero& a = Hero(1, 0, 4, 4);
+  type_hero& b = Hero(2, 0, 5, 4);
+  for (type_artifact_slot& place : a.backpack) place = type_artifact_slot{};
+  for (int p : {0, 1, 2, 4}) a.backpack[p] = {7 + p, -1};
+  a.backpackCount = 4;
+  swapManager& trade = Open(a, b);
+  gHeldArtifact = {20, -1};
+  trade.heldFrom = 1;
+  trade.ClickBackpackSlot(0, 4, false);
+  EXPECT_EQ(gHeldArtifact.id, -1);
+  std::vector<int> ids;
+  for (const type_artifact_slot& place : a.backpack)
+    if (place.id != -1) ids.push_back(place.id);
+  EXPECT_EQ(ids, (std::vector<int>{7, 8, 9, 20, 11}));
+  EXPECT_EQ(a.backpackCount, 5);
+  gHeldArtifact = type_artifact_slot{};
+}
+
 TEST_F(HeroTradeTest, TheBackpackShowsItsScrollButtonsFromTheSixthArtifact) {
   type_hero& a = Hero(1, 0, 4, 4);
   type_hero& b = Hero(2, 0, 5, 4);
