@@ -464,6 +464,28 @@ TEST_F(AutopilotRun, SettleWaitsUntilTheGivenKeysAreTaken) {
   gpInputManager = nullptr;
 }
 
+// A computer's turn on screen holds no input loop, so no idle tick of the script's own comes before the
+// turn goes on: the steps after its stage run as the stage is told (a shot then pictures the turn as it
+// begins), and not for an earlier day; a stage told the usual way waits for the next idle tick.
+TEST_F(AutopilotRun, AMomentRunsTheStepsAfterItsStageAtOnce) {
+  inputManager input;
+  ASSERT_EQ(input.Open(-1), 0);
+  gpInputManager = &input;
+  home.WriteFile("script.txt", "stage computer 2\nkey z\nstage computer 3\nkey y\nstage mainmenu\n");
+  setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+  StartAutopilot();
+  gShellHooks.idleTick();
+  AutopilotMoment("computer", 1);
+  EXPECT_EQ(input.WaitingCount(), 0) << "a turn of day 1 ran the steps after the stage of day 2";
+  AutopilotMoment("computer", 2);
+  EXPECT_EQ(input.WaitingCount(), 2) << "the key after the moment did not come at once";
+  AutopilotStage("computer", 3);
+  EXPECT_EQ(input.WaitingCount(), 2) << "a stage told the usual way ran the next step before an idle tick";
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 4);
+  gpInputManager = nullptr;
+}
+
 // A key whose handling is still going on (its button drawn, its window removed, each running idle ticks) is
 // not yet settled although the ring is empty: a dump then would see the window that the key closes.
 TEST_F(AutopilotRun, SettleWaitsUntilTheTakenKeysHandlingEnds) {

@@ -327,21 +327,20 @@ group_HotSeatWeek() {
   "$tool" --data "$work/week_1066_hd_a/game" dump "$(games_of week_1066_hd_a)/Week.gm2" > "$dump" 2>&1 ||
     fail "the world tool could not dump the week's save: $(tail -3 "$dump")"
   grep -q "^date day=1 week=2 month=1$" "$dump" || fail "the save is not of day 8: $(grep '^date' "$dump")"
-  # The computer kingdoms, blue (1) and green (3), played their week: each still has heroes, its first
-  # hero (9 and 25) left the cell the map set it on, two east and one south of its town, and each built
-  # in its town (0 red, 1 blue, 2 tan, 3 green, in the map's order) beyond what the game began with.
+  # The computer kingdoms, blue (1) and green (3), played their week: each has a hero out in the land,
+  # more than three cells from its town (1 at 62,8 and 3 at 62,62, in the map's order of the kingdoms),
+  # and built in its town beyond what the game began with.
   (cd "$work/week_1066_hd_a/game/data/maps/EN" && "$tool" newgame Fourways.z8m --humans 5 --out "$work/start.gm2") \
     > "$work/start.log" 2>&1 || fail "the world tool could not begin Fourways: $(tail -3 "$work/start.log")"
   "$tool" --data "$work/week_1066_hd_a/game" dump "$work/start.gm2" > "$work/start.txt" 2>&1 ||
     fail "the world tool could not dump the game's start"
-  local player hero start
-  for player in "1 9 64,9,0" "3 25 64,63,0"; do
-    read -r player hero start <<< "$player"
-    grep -q "^hero_state [0-9]* owner=$player " "$dump" || fail "player $player has no hero on day 8"
-    grep -q "^hero_state $hero owner=$player at=$start " "$work/start.txt" ||
-      fail "the map's hero $hero does not start at $start: $(grep "^hero_state $hero " "$work/start.txt")"
-    ! grep -q "^hero_state $hero owner=$player at=$start " "$dump" ||
-      fail "player $player's hero $hero never left $start: $(grep "^hero_state $hero " "$dump")"
+  local player tx ty
+  for player in "1 62 8" "3 62 62"; do
+    read -r player tx ty <<< "$player"
+    grep -q "^town $player owner=$player " "$dump" || fail "player $player lost its town: $(grep "^town $player " "$dump")"
+    sed -n "s/^hero_state [0-9]* owner=$player at=\([0-9]*\),\([0-9]*\),.*/\1 \2/p" "$dump" |
+      awk -v x="$tx" -v y="$ty" '{ dx = $1 - x; dy = $2 - y; if (dx * dx > 9 || dy * dy > 9) out = 1 } END { exit !out }' ||
+      fail "player $player has no hero out in the land: $(grep "^hero_state [0-9]* owner=$player " "$dump")"
     local before after
     before=$(built_of "$work/start.txt" "$player") after=$(built_of "$dump" "$player")
     [ -n "$(comm -13 <(tr ',' '\n' <<< "$before" | sort) <(tr ',' '\n' <<< "$after" | sort))" ] ||
@@ -374,10 +373,16 @@ group_HotSeatWeek() {
 # days, twelve months), twice with one seed: the day lines, the winner and the saved game the same bytes.
 group_ComputerGame() {
   new_copy computer
-  local maps="$work/computer/game/data/maps/EN" run
+  local maps="$work/computer/game/data/maps/EN" run pids=()
+  # The two games at once: each is a year of turns.
   for run in 1 2; do
-    (cd "$maps" && "$tool" aigame Fourways.z8m --seed 1 --days 336 --out "$work/aigame$run.gm1") \
-      > "$work/aigame$run.txt" 2> "$work/aigame$run.log" || fail "aigame ($run) ended with $?: $(tail -5 "$work/aigame$run.log")"
+    (cd "$maps" && exec "$tool" aigame Fourways.z8m --seed 1 --days 336 --out "$work/aigame$run.gm1") \
+      > "$work/aigame$run.txt" 2> "$work/aigame$run.log" &
+    pids+=("$!")
+    background+=("$!")
+  done
+  for run in 1 2; do
+    wait "${pids[$((run - 1))]}" || fail "aigame ($run) ended with an error: $(tail -5 "$work/aigame$run.log")"
   done
   grep -q "^winner=[0-9]" "$work/aigame1.txt" ||
     fail "the computers' game named no winner: $(tail -3 "$work/aigame1.txt")"

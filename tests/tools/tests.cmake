@@ -266,6 +266,9 @@ ardent_add_script_groups(Tools.EndToEnd04 ${CMAKE_CURRENT_LIST_DIR}/endtoend_pie
   ${CMAKE_BINARY_DIR}/tools-endtoend04-parts $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures)
 set_tests_properties(${ARDENT_SCRIPT_GROUPS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet TIMEOUT 900)
 ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
+# Four runs of a week at once, and two computer games of a year at once: on a shared machine under the
+# sanitizers each took up to 17 minutes.
+set_tests_properties(Tools.EndToEnd04HotSeatWeek Tools.EndToEnd04ComputerGame PROPERTIES TIMEOUT 1800)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
