@@ -339,8 +339,8 @@ void AddSampleSelectionGeneralTexts(std::vector<std::string>& lines) {
                                                {656, "Show the saved games"},
                                                {688, "Delete the selected saved game for good?"},
                                                // The lobby's chat button: back to the scenario, to the chat.
-                                               {532, "Show the scenario"},
-                                               {533, "Show the chat"},
+                                               {532, "Scenario"},
+                                               {533, "Chat"},
                                                // The set-up's pop-ups: the town's, the bonus's, the random
                                                // hero's and town's pages, the teams'.
                                                {80, "Its creatures"},

@@ -199,6 +199,12 @@ add_test(NAME Tools.SetupPopupsPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
           ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/popups)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SetupPopupsPicturesMatchTheirReferences)
+# The lobby's chat panel of a hosted game with a line said, at 800 and 1066 wide, SD and HD.
+add_test(NAME Tools.ChatPanelPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/chat_panel_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:ardent_store> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/chatpanel)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ChatPanelPicturesMatchTheirReferences)
 # The selection screen's load list and the save screen opened from the map, against their references.
 add_test(NAME Tools.SelectionPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
