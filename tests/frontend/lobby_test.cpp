@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "net/remotesession.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
+#include "shell/autopilot.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
@@ -813,4 +815,29 @@ TEST_F(Lobby, TheHostsBeginStartsTheGameOnEveryMachine) {
   }
   EXPECT_TRUE(gDrops.empty()) << gDrops.front();
   gPrefs = keptPrefs;
+}
+
+// The autopilot's lobby stage (the people seated) is told at every pass of the lobby, not only when the
+// screen redraws: a script that waits for it after the last seat was taken (the host's "lobby begin"
+// after a picture of its lobby) goes on.
+TEST_F(Lobby, TheAutopilotSeesTheSeatsAtEveryPass) {
+  WriteMaps(1);
+  Machine& host = AddMachine("Aldra");
+  Machine& brin = AddMachine("Brin");
+  Open(host);
+  Open(brin);
+  Settle();
+  const std::string script = std::string(vorlix_getUserFolder()) + "/lobby.script";
+  std::ofstream(script) << "stage lobby 2\nstage game\n";
+  setenv("ARDENT_SCRIPT", script.c_str(), 1);
+  StartAutopilot();
+  unsetenv("ARDENT_SCRIPT");
+  testing::internal::CaptureStdout();
+  Act(host);
+  bool leave = false;
+  int32_t result = 0;
+  host.window->LobbyPass(leave, result);
+  const std::string log = testing::internal::GetCapturedStdout();
+  StopAutopilotForTests();
+  EXPECT_THAT(log, HasSubstr("autopilot: stage lobby 2\n"));
 }
