@@ -78,6 +78,17 @@ bool DumpFrontEnd(const std::string& file) {
            "\nrows=" + std::to_string(w.rowIndex.size()) + "\n";
     for (int32_t row = 0; row < static_cast<int32_t>(w.rowIndex.size()); ++row)
       text += std::string("file=") + w.RowEntry(row)->setup.mapFileName + "\n";
+    // In a network game's lobby: this machine's part and the people of the roster, each with its slot.
+    if (w.LobbyActive()) {
+      text += std::string("lobby=") + (w.IsLobbyHost() ? "host" : "guest") + "\npeople=";
+      bool first = true;
+      for (const type_lobby_player& p : w.lobby.roster.players) {
+        if (p.networkId == 0) continue;
+        text += std::string(first ? "" : ",") + p.displayName + ":" + std::to_string(p.slot);
+        first = false;
+      }
+      text += "\n";
+    }
   } else if (gpGameTypeWindow) {
     text = "window=gametype mode=" + std::to_string(gpGameTypeWindow->mode) +
            "\nresult=" + std::to_string(result) + "\nhighlight=" + std::to_string(gGameTypeLastHover) + "\n";

@@ -243,6 +243,16 @@ foreach(window HD SD)
   ardent_chain_tests(Tools.EndToEndAmberfield${window}Chest Tools.EndToEndAmberfield${window}Battle
     Tools.EndToEndAmberfield${window}Days Tools.EndToEndAmberfield${window}Loaded)
 endforeach()
+# The front end, the computer player and the network played whole, a part of a scenario to an entry: a
+# hot-seat week against two computer kingdoms, two copies of the program in a network game over the
+# loopback, a computer-only game to its winner. A part after a scenario's first starts from what the part
+# before it handed over.
+ardent_add_script_groups(Tools.EndToEnd04 ${CMAKE_CURRENT_LIST_DIR}/endtoend_piece04.sh ${ARDENT_SAMPLE_SET}
+  $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_store>
+  ${CMAKE_BINARY_DIR}/tools-endtoend04-parts $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures)
+set_tests_properties(${ARDENT_SCRIPT_GROUPS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet TIMEOUT 900)
+ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
+ardent_chain_tests(Tools.EndToEnd04NetworkLobby)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>

@@ -1,0 +1,479 @@
+#!/usr/bin/env bash
+# The program played whole by the autopilot across the front end, the computer player and the network:
+# copies of the sample data set installed as a user's copy is, each copy with a user folder of its own,
+# started to the main menu and played by a script. A scenario is played in parts, each a ctest entry of
+# its own that must end with exit code 0; a later part takes over what the part before handed over (its
+# saved games, logs and pictures, in the hand-over folder). The scenarios:
+#   HotSeat   two people at one machine (Ann on red, Bob on tan) against two computer kingdoms (blue and
+#             green) on Fourways: main menu, game type, the multiplayer window's hot-seat dialog, the
+#             scenario list, the map; each person's turn announced, each computer turn shown and ended by
+#             itself, a week played, saved on day 8, left, loaded and quit. Parts: HotSeatSetup (the road to
+#             the map at 1066 wide, HD, pictured), HotSeatWeek (the week at 1066 wide in HD and at 800 wide
+#             in SD, each played twice with its seed: the same save bytes).
+#   Network   two copies, each its own process, user folder, log and seed, meeting only through
+#             ardent_store on 127.0.0.1. Parts: NetworkLobby, NetworkPlay, NetworkDrop.
+#   ComputerGame  `worldtool aigame` on Fourways to its winner, twice with one seed: the same bytes.
+#
+#   endtoend_piece04.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <ardent_store>
+#                       <hand-over folder> <ardent_pictures> <reference pictures> <part>
+#
+# ARDENT_E2E_KEEP=<folder> keeps every copy's pictures and logs there. Pictures are looked at against their
+# references and the checks listed beside them (ardent_pictures check); a picture that differs is written,
+# with its reference and the difference, into Testing/Temporary/pictures beside the tests' log; with
+# ARDENT_RENEW_PICTURES=1 the pictures become the new references instead.
+set -u
+[ $# = 9 ] || {
+  echo "usage: $0 <sample data set> <ardent_install> <ardentfall> <worldtool> <ardent_store> <hand-over folder>" \
+    "<ardent_pictures> <reference pictures> <part>"
+  exit 2
+}
+# Absolute: the runs happen in the copies' game folders.
+set=$(realpath "$1") install=$(realpath "$2") program=$(realpath "$3") tool=$(realpath "$4") store=$(realpath "$5")
+handover=$(realpath -m "$6") pictures=$(realpath "$7") references=$(realpath "$8") scenario=$9
+failed_pictures=$(dirname "$handover")/Testing/Temporary/pictures
+work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-e2e04-XXXXXX") || exit 1
+# Processes a part starts in the background (the store service, a second copy): ended by their ids.
+background=()
+finish() {
+  local pid
+  for pid in "${background[@]}"; do kill "$pid" 2> /dev/null; done
+  for pid in "${background[@]}"; do wait "$pid" 2> /dev/null; done
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAIL ($scenario): $*"
+  keep
+  exit 1
+}
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SKIP_LOGOS ARDENT_SCRIPT ARDENT_STORE ARDENT_STORE_USER
+[ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
+
+# The width and height of a PNG file, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
+
+# A window's settings: config <width> <hd>: an 800 x 600 window in SD, or in HD a window of the width's
+# 6/5 x 720 (its 600-high picture W wide), not the first launch.
+config() {
+  if [ "$2" = 1 ]; then
+    printf 'RESOLUTION=%dx720\nUSEX2=1\nLANGUAGE=0\n1STLAUNCH=0\n' $(($1 * 6 / 5))
+  else
+    printf 'RESOLUTION=%dx600\nUSEX2=0\nLANGUAGE=0\n1STLAUNCH=0\n' "$1"
+  fi
+}
+
+# A copy of the game: its game folder (the sample set installed) and its user folder, under $work/<copy>.
+# new_copy <copy>
+new_copy() {
+  local dir="$work/$1"
+  mkdir -p "$dir/game" "$dir/home/Documents" && cp -R "$set/." "$dir/game/" || fail "cannot copy the sample data set"
+  "$install" "$dir/game" > "$dir/install.log" 2>&1 || fail "install ($1): $(cat "$dir/install.log")"
+}
+# The user folder of a copy, as the program finds it under the copy's HOME.
+user_of() { echo "$work/$1/home/Documents/Tavrune/Ardentfall - ZE Zaziziz"; }
+games_of() { echo "$(user_of "$1")/pref/games"; }
+
+# start_copy <copy> <run> <config> <seed> <script> [VAR=value...]: the program in the copy's game folder
+# with the script, in the background; its output in $work/<run>.log, its id in $copy_pid. The extra
+# variables go into its environment.
+start_copy() {
+  local copy=$1 run=$2 settings=$3 seed=$4 steps=$5
+  shift 5
+  local dir="$work/$copy" user
+  user=$(user_of "$copy")
+  mkdir -p "$user" && printf '%s' "$settings" > "$user/temra.ini" || fail "cannot write the settings of $copy"
+  printf '%s\n' "$steps" > "$work/$run.script"
+  (cd "$dir/game" && env HOME="$dir/home" XDG_DOCUMENTS_DIR="$dir/home/Documents" XDG_CACHE_HOME="$dir/home/.cache" \
+    ARDENT_SKIP_LOGOS=1 ARDENT_SCRIPT="$work/$run.script" ARDENT_SEED="$seed" "$@" \
+    "$program" --forceANGLE --VORLIXreport > "$work/$run.log" 2>&1) &
+  copy_pid=$!
+}
+# finish_copy <run> <pid>: waits for the run and checks its log.
+finish_copy() {
+  wait "$2"
+  local code=$?
+  [ $code = 0 ] || fail "run $1 ended with $code: $(tail -20 "$work/$1.log")"
+  check_log "$1"
+}
+# run_copy <copy> <run> <config> <seed> <script> [VAR=value...]: start_copy, then finish_copy.
+run_copy() {
+  start_copy "$@"
+  finish_copy "$2" "$copy_pid"
+}
+
+# The faults no run may show in its log: a message of the game, a text that drops its arguments or a
+# numbered stand-in of a text table, a window that is not built, a failed check of the program.
+check_log() {
+  local log="$work/$1.log" messages
+  messages=$(grep "Message:" "$log")
+  [ -z "$messages" ] || fail "run $1 reported a message: $messages"
+  ! grep -q "A text does not use all its arguments" "$log" ||
+    fail "run $1 formatted a text that drops its arguments: $(grep 'does not use all its arguments' "$log" | head -3)"
+  "$pictures" texts "$log" > "$work/$1.texts" || fail "run $1 showed a stand-in: $(head -3 "$work/$1.texts")"
+  ! grep -q "not built yet" "$log" || fail "run $1 met a window not built yet: $(grep 'not built yet' "$log" | head -3)"
+  ! grep -qi "assert\|runtime error:\|AddressSanitizer\|LeakSanitizer" "$log" ||
+    fail "run $1 met a fault: $(grep -i 'assert\|runtime error:\|Sanitizer' "$log" | head -3)"
+}
+
+# look_at <folder> <picture>...: the pictures (names without .png) of the folder against their references
+# and the checks listed beside them; renewed instead when ARDENT_RENEW_PICTURES is set.
+look_at() {
+  local folder=$1
+  shift
+  if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+    "$pictures" renew "$references" "$folder" "$@" > "$work/renew.log" 2>&1 ||
+      fail "the pictures were not renewed: $(grep -v '^ratio\|^originalRatio\|^targetGameWidth' "$work/renew.log")"
+    return 0
+  fi
+  "$pictures" check "$references" "$folder" "$failed_pictures" "$@" > "$work/look.log" 2>&1 ||
+    fail "the pictures do not show what they must:
+$(grep -v '^ratio\|^originalRatio\|^targetGameWidth\|every check passed$' "$work/look.log")"
+}
+
+# keep: every copy's pictures and the runs' logs and scripts, when ARDENT_E2E_KEEP names a folder.
+keep() {
+  [ -n "${ARDENT_E2E_KEEP:-}" ] || return 0
+  mkdir -p "$ARDENT_E2E_KEEP" || return 0
+  local file
+  for file in "$work"/*/game/*.png "$work"/*/game/*.txt "$work"/*.log "$work"/*.script "$work"/*.txt; do
+    [ -f "$file" ] && cp "$file" "$ARDENT_E2E_KEEP"/
+  done
+  return 0
+}
+
+# The hand-over between a scenario's parts: $handover/<scenario>, which its first part empties.
+# begin_scenario <scenario>; give <scenario> <file>...: files for the later parts; take <scenario> <file>
+# <to>: a file an earlier part gave, copied to <to>.
+begin_scenario() {
+  rm -rf "${handover:?}/$1" && mkdir -p "$handover/$1" || fail "cannot make the hand-over folder of $1"
+}
+give() {
+  local whole=$1
+  shift
+  cp "$@" "$handover/$whole/" || fail "cannot hand over to $handover/$whole"
+}
+take() {
+  [ -f "$handover/$1/$2" ] || fail "no \"$2\" in $handover/$1: the part before this one has not run, or failed"
+  cp "$handover/$1/$2" "$3" || fail "cannot take over $2 from $handover/$1"
+}
+
+# ---- The hot-seat week ----
+
+# ---- The hot-seat week ----
+
+# The road from the main menu to the map, at 1066 wide in HD: New Game, the game type's Multiplayer, the
+# hot-seat dialog with both names typed, the scenario list opened and Fourways (its second row with two
+# people) chosen, Begin. Ann's turn is announced first (red plays first) and ended (her hero could still move: the question
+# answered), then blue's computer turn is shown
+# and ends by itself, then Bob's turn is announced. Each window is pictured with the pointer brought to rest
+# beside what it shows. The game is saved on Bob's first turn, for the week.
+hot_seat_road() {
+  echo "stage mainmenu
+move 560 560
+settle
+wait 300
+shot hotseat_mainmenu_$1.png
+click 645 74
+settle
+move 560 560
+settle
+wait 300
+shot hotseat_gametype_$1.png
+click 645 184
+stage multiplayer
+click widget:102
+settle
+click widget:511
+type Ann
+click widget:512
+type Bob
+move 560 560
+settle
+wait 300
+shot hotseat_names_$1.png
+click widget:519
+settle
+click widget:126
+settle
+click widget:140
+settle
+move 560 560
+settle
+wait 300
+shot hotseat_scenario_$1.png
+click widget:183
+stage loading 6
+stage modal 1
+wait 300
+shot hotseat_announce_$1.png
+key return
+stage turn 1
+key e
+stage modal 1
+key return
+stage computer 1
+shot hotseat_computer_$1.png
+stage modal 1
+key return
+stage turn 1
+$(save_steps "Hot seat")"
+}
+# The steps that save the game under a name from the adventure map (the name typed, the notice that it
+# was saved answered).
+save_steps() {
+  echo "key s
+stage modal 1
+type $1
+key return
+stage modal 1
+key return"
+}
+
+# The week: the game saved on day 1 loaded from the main menu, every turn ended to day 8 (each person's
+# turn announced and answered, each computer's turn played on screen), the map pictured, the game saved,
+# left, loaded again from the main menu and the program quit there.
+hot_seat_week() {
+  echo "stage mainmenu
+load Hot seat.gm2
+stage turn 1
+days 8
+stage turn 8
+settle
+wait 300
+shot hotseat_day8_$1.png
+$(save_steps Week)
+key escape
+stage modal 1
+key return
+stage mainmenu
+load Week.gm2
+stage turn 8
+key escape
+stage modal 1
+key return
+stage mainmenu
+quit"
+}
+
+group_HotSeatSetup() {
+  begin_scenario HotSeat
+  new_copy hd
+  run_copy hd hotseat_road "$(config 1066 1)" 5 "$(hot_seat_road 1066_hd)"
+  local log="$work/hotseat_road.log" games
+  games=$(games_of hd)
+  grep -q "^text: Ann, it is your turn\.$" "$log" || fail "Ann's turn was not announced: $(grep '^text:' "$log" | tail -5)"
+  grep -q "^text: Bob, it is your turn\.$" "$log" || fail "Bob's turn was not announced: $(grep '^text:' "$log" | tail -5)"
+  [ -f "$games/Hot seat.gm2" ] || fail "the road saved no \"Hot seat.gm2\": $(ls "$games")"
+  "$tool" --data "$work/hd/game" dump "$games/Hot seat.gm2" > "$work/hotseat_day1.txt" 2>&1 ||
+    fail "the world tool could not dump the day's save: $(tail -3 "$work/hotseat_day1.txt")"
+  local dump="$work/hotseat_day1.txt"
+  grep -q "^scenario=Fourways " "$dump" || fail "the game is not on Fourways: $(grep '^scenario' "$dump")"
+  # Ann took red and Bob tan, the seats people may take; blue and green are the computer's.
+  grep -q "^player0 human_seat=1 " "$dump" && grep -q "^player2 human_seat=1 " "$dump" &&
+    grep -q "^player1 human_seat=0 " "$dump" && grep -q "^player3 human_seat=0 " "$dump" ||
+    fail "the seats: $(grep '^player[0-3] ' "$dump")"
+  local shot
+  for shot in mainmenu gametype names scenario announce computer; do
+    [ "$(png_size "$work/hd/game/hotseat_${shot}_1066_hd.png")" = 1279x720 ] ||
+      fail "hotseat_${shot}_1066_hd.png is not a picture of the window"
+  done
+  look_at "$work/hd/game" hotseat_mainmenu_1066_hd hotseat_gametype_1066_hd hotseat_names_1066_hd \
+    hotseat_scenario_1066_hd hotseat_announce_1066_hd hotseat_computer_1066_hd
+  give HotSeat "$games/Hot seat.gm2" "$dump" "$log"
+}
+
+# A town's buildings in a dump: "built <town> <list>".
+built_of() { sed -n "s/^town $2 owner=[0-9-]* built=\([0-9,]*\) .*/\1/p" "$1"; }
+
+# The week at 1066 wide in HD and at 800 wide in SD, from the game the road saved, each run twice with one
+# seed in copies of their own (the two widths at once, then again): each pair saves the same bytes on day 8.
+# Then the checks of the week on the HD run's save and log.
+group_HotSeatWeek() {
+  local round window pids=() runs=()
+  for round in a b; do
+    pids=()
+    for window in "1066 1 1066_hd" "800 0 800_sd"; do
+      read -r width hd sfx <<< "$window"
+      local copy="week_${sfx}_$round"
+      new_copy "$copy"
+      mkdir -p "$(games_of "$copy")" && take HotSeat "Hot seat.gm2" "$(games_of "$copy")/"
+      start_copy "$copy" "$copy" "$(config "$width" "$hd")" 11 "$(hot_seat_week "$sfx")"
+      pids+=("$copy_pid")
+      runs+=("$copy")
+      background+=("$copy_pid")
+    done
+    finish_copy "week_1066_hd_$round" "${pids[0]}"
+    finish_copy "week_800_sd_$round" "${pids[1]}"
+  done
+  local sfx
+  for sfx in 1066_hd 800_sd; do
+    local save
+    save="$(games_of "week_${sfx}_a")/Week.gm2"
+    [ -f "$save" ] || fail "the $sfx week saved no \"Week.gm2\": $(ls "$(games_of "week_${sfx}_a")")"
+    cmp -s "$save" "$(games_of "week_${sfx}_b")/Week.gm2" ||
+      fail "the $sfx week played twice with one seed saved other bytes"
+  done
+  # Day 8 is the first of the second week; the save the week's start loaded was made on day 1.
+  local dump="$work/week.txt" log="$work/week_1066_hd_a.log"
+  "$tool" --data "$work/week_1066_hd_a/game" dump "$(games_of week_1066_hd_a)/Week.gm2" > "$dump" 2>&1 ||
+    fail "the world tool could not dump the week's save: $(tail -3 "$dump")"
+  grep -q "^date day=1 week=2 month=1$" "$dump" || fail "the save is not of day 8: $(grep '^date' "$dump")"
+  # The computer kingdoms, blue (1) and green (3), played their week: each still has heroes, its first
+  # hero (9 and 25) left the cell the map set it on, two east and one south of its town, and each built
+  # in its town (0 red, 1 blue, 2 tan, 3 green, in the map's order) beyond what the game began with.
+  (cd "$work/week_1066_hd_a/game/data/maps/EN" && "$tool" newgame Fourways.z8m --humans 5 --out "$work/start.gm2") \
+    > "$work/start.log" 2>&1 || fail "the world tool could not begin Fourways: $(tail -3 "$work/start.log")"
+  "$tool" --data "$work/week_1066_hd_a/game" dump "$work/start.gm2" > "$work/start.txt" 2>&1 ||
+    fail "the world tool could not dump the game's start"
+  local player hero start
+  for player in "1 9 64,9,0" "3 25 64,63,0"; do
+    read -r player hero start <<< "$player"
+    grep -q "^hero_state [0-9]* owner=$player " "$dump" || fail "player $player has no hero on day 8"
+    grep -q "^hero_state $hero owner=$player at=$start " "$work/start.txt" ||
+      fail "the map's hero $hero does not start at $start: $(grep "^hero_state $hero " "$work/start.txt")"
+    ! grep -q "^hero_state $hero owner=$player at=$start " "$dump" ||
+      fail "player $player's hero $hero never left $start: $(grep "^hero_state $hero " "$dump")"
+    local before after
+    before=$(built_of "$work/start.txt" "$player") after=$(built_of "$dump" "$player")
+    [ -n "$after" ] && [ "$after" != "$before" ] && [ "${#after}" -gt "${#before}" ] ||
+      fail "player $player built nothing in the week: $before then $after"
+  done
+  # Each person's turn was announced on each day of the week, and each computer turn ended by itself.
+  local name count
+  for name in Ann Bob; do
+    count=$(grep -c "^advManager: $name, it is your turn\.$" "$log")
+    [ "$count" -ge 8 ] || fail "$name's turn was announced $count times in the week"
+  done
+  for sfx in 1066_hd 800_sd; do
+    look_at "$work/week_${sfx}_a/game" "hotseat_day8_$sfx"
+  done
+}
+
+# ---- The network game ----
+
+# The store service of the two copies on 127.0.0.1, with its tap and its inject file: start_store sets
+# $store_port. The copies meet only through it.
+start_store() {
+  : > "$work/inject.txt"
+  "$store" --port 0 --home "$work" --tap "$work/tap.txt" --inject "$work/inject.txt" > "$work/store.out" 2>&1 &
+  background+=("$!")
+  local _
+  for _ in $(seq 1 200); do grep -q "Listening on" "$work/store.out" && break; sleep 0.1; done
+  store_port=$(sed -n 's/.*Listening on 127.0.0.1:\([0-9]*\)\./\1/p' "$work/store.out")
+  [ -n "$store_port" ] || fail "no store service: $(cat "$work/store.out")"
+}
+# wait_listed <game>: until the service lists the hosted game (up to 120 s).
+wait_listed() {
+  local _
+  for _ in $(seq 1 600); do
+    "$store" --port "$store_port" --servers 2> /dev/null | grep -q "^lan server=[0-9]* name=\[EN\]$1|" && return 0
+    sleep 0.2
+  done
+  fail "the game $1 was never listed: $("$store" --port "$store_port" --servers 2>&1)"
+}
+# The road of both copies: New Game, the game type's Multiplayer, online through the service.
+net_road() {
+  echo "stage mainmenu
+click 645 74
+settle
+click 645 184
+stage multiplayer"
+}
+# Alice hosts "Duel", waits for Bob's seat, shows the scenario list and picks Fourways (its second row).
+net_host_lobby() {
+  echo "$(net_road)
+mp host Duel
+stage lobby 2
+click widget:126
+settle
+click widget:140
+settle
+wait 2000"
+}
+# Bob goes online, finds "Duel" on the list and joins it; his list comes from Alice.
+net_guest_lobby() {
+  echo "$(net_road)
+click widget:104
+settle
+wait 1500
+mp join Duel
+stage lobby 2
+wait 3000"
+}
+# The picture of a copy's screen, the pointer at rest on the border between the two panels.
+net_shot() {
+  echo "move 396 300
+settle
+wait 300
+shot $1.png
+dump $1.txt"
+}
+# start_net_copy <copy> <run> <user> <width> <hd> <seed> <script>
+start_net_copy() {
+  start_copy "$1" "$2" "$(config "$4" "$5")" "$6" "$7" ARDENT_STORE="127.0.0.1:$store_port" ARDENT_STORE_USER="$3"
+  background+=("$copy_pid")
+}
+# The lobby's dump of a copy: its part, the people with their slots, the chosen scenario.
+check_lobby_dump() {
+  local dump="$work/$1/game/$2.txt"
+  [ -f "$dump" ] || fail "$1 wrote no lobby dump"
+  grep -qx "lobby=$3" "$dump" || fail "$1 is not the lobby's $3: $(cat "$dump")"
+  grep -Eqx "people=(alice:[0-7],bob:[0-7]|bob:[0-7],alice:[0-7])" "$dump" ||
+    fail "$1's lobby does not hold both people: $(grep '^people=' "$dump")"
+  grep -qx "page=list" "$dump" && grep -qx "selected=1" "$dump" ||
+    fail "$1's lobby does not show the list with Fourways chosen: $(head -14 "$dump")"
+}
+
+# Alice (HD, 1066 wide) hosts "Duel", Bob (SD, 800 wide) joins it: both lobbies hold both names, show the
+# list Alice opened and the scenario she chose, each pictured. Bob leaves first, then Alice.
+group_NetworkLobby() {
+  begin_scenario Network
+  new_copy alice
+  new_copy bob
+  start_store
+  start_net_copy alice lobby_alice alice 1066 1 21 "$(net_host_lobby)
+$(net_shot net_lobby_host_1066_hd)
+wait 8000
+quit"
+  local alice=$copy_pid
+  wait_listed Duel
+  start_net_copy bob lobby_bob bob 800 0 22 "$(net_guest_lobby)
+$(net_shot net_lobby_guest_800_sd)
+quit"
+  local bob=$copy_pid
+  finish_copy lobby_bob "$bob"
+  finish_copy lobby_alice "$alice"
+  check_lobby_dump alice net_lobby_host_1066_hd host
+  check_lobby_dump bob net_lobby_guest_800_sd guest
+  [ "$(png_size "$work/alice/game/net_lobby_host_1066_hd.png")" = 1279x720 ] || fail "Alice's lobby is not a picture of her window"
+  [ "$(png_size "$work/bob/game/net_lobby_guest_800_sd.png")" = 800x600 ] || fail "Bob's lobby is not a picture of his window"
+  look_at "$work/alice/game" net_lobby_host_1066_hd
+  look_at "$work/bob/game" net_lobby_guest_800_sd
+  keep
+  echo "network lobby people=alice,bob"
+}
+
+# ---- The computer-only game ----
+
+# Fourways with every seat the computer's, played headless by the world tool to its winner (at most 336
+# days, twelve months), twice with one seed: the day lines, the winner and the saved game the same bytes.
+group_ComputerGame() {
+  new_copy computer
+  local maps="$work/computer/game/data/maps/EN" run
+  for run in 1 2; do
+    (cd "$maps" && "$tool" aigame Fourways.z8m --seed 1 --days 336 --out "$work/aigame$run.gm1") \
+      > "$work/aigame$run.txt" 2> "$work/aigame$run.log" || fail "aigame ($run) ended with $?: $(tail -5 "$work/aigame$run.log")"
+  done
+  grep -q "^winner=[0-9]" "$work/aigame1.txt" ||
+    fail "the computers' game named no winner: $(tail -3 "$work/aigame1.txt")"
+  cmp -s "$work/aigame1.txt" "$work/aigame2.txt" || fail "the same seed played another game: $(diff "$work/aigame1.txt" "$work/aigame2.txt" | head -5)"
+  cmp -s "$work/aigame1.gm1" "$work/aigame2.gm1" || fail "the same seed saved other bytes"
+  echo "computer game $(tail -1 "$work/aigame1.txt")"
+}
+
+declare -F "group_$scenario" > /dev/null || fail "no such part: $(declare -F | sed -n 's/^declare -f group_//p' | tr '\n' ' ')"
+"group_$scenario"
+
+keep
+echo "passed"
