@@ -947,6 +947,8 @@ void TSingleSelectionWindow::ApplyLobbyPlayersToGame() {
     const type_lobby_player* human = lobby.roster.HumanInSlot(s);
     const type_lobby_player* occupant = lobby.roster.Occupant(s);
     game.players[s].peerId = human ? static_cast<uint32_t>(human->networkId) : 0;
+    // Every machine knows which seats people play: the host's transfer and ready wait count on them.
+    game.players[s].humanSeat = game.players[s].humanControlled = human ? 1 : 0;
     if (human) {
       game.setup.humanSeat[s] = static_cast<uint8_t>(humans++);
       snprintf(game.players[s].name, sizeof game.players[s].name, "%s", human->displayName);

@@ -789,6 +789,14 @@ TEST_F(Lobby, TheHostsBeginStartsTheGameOnEveryMachine) {
   EXPECT_EQ(host.game.map.size, 36u);
   EXPECT_EQ(gCurrentPlayerIndex, hostSlot);
   EXPECT_STREQ(host.game.players[hostSlot].name, "Aldra");
+  // The host knows each guest's machine by its seat: the transfer's answers are taken by it.
+  for (Machine* guest : {&brin, &cara}) {
+    const int32_t slot = host.window->lobby.roster.FindPlayer(guest->me.m_dpid)->slot;
+    EXPECT_EQ(host.game.players[slot].peerId, static_cast<uint32_t>(guest->me.m_dpid))
+        << guest->me.displayName;
+    EXPECT_TRUE(host.game.players[slot].humanSeat);
+    EXPECT_STREQ(host.game.players[slot].name, guest->me.displayName);
+  }
   std::string hostBytes;
   ASSERT_TRUE(SaveGameBytes(host.game, hostBytes));
 
