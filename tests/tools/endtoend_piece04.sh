@@ -450,8 +450,50 @@ quit"
   [ "$(png_size "$work/bob/game/net_lobby_guest_800_sd.png")" = 800x600 ] || fail "Bob's lobby is not a picture of his window"
   look_at "$work/alice/game" net_lobby_host_1066_hd
   look_at "$work/bob/game" net_lobby_guest_800_sd
+  give Network "$work/alice/game/net_lobby_host_1066_hd.txt" "$work/bob/game/net_lobby_guest_800_sd.txt"
   keep
   echo "network lobby people=alice,bob"
+}
+
+# NetworkPlay: the lobby again; Alice begins: the host's game is built, sent and played on both copies,
+# Alice's turn first. Both copies' maps hold the same kingdoms with their heroes on the same cells, and
+# on Bob's the turn is Alice's.
+group_NetworkPlay() {
+  take Network net_lobby_host_1066_hd.txt "$work/lobby_before.txt"
+  new_copy alice
+  new_copy bob
+  start_store
+  start_net_copy alice play_alice alice 1066 1 23 "$(net_host_lobby)
+lobby begin
+stage map 1
+wait 2000
+dump net_play_host.txt
+wait 8000
+quit"
+  local alice=$copy_pid
+  wait_listed Duel
+  start_net_copy bob play_bob bob 800 0 24 "$(net_guest_lobby)
+stage game
+wait 3000
+dump net_play_guest.txt
+quit"
+  local bob=$copy_pid
+  finish_copy play_bob "$bob"
+  finish_copy play_alice "$alice"
+  local host="$work/alice/game/net_play_host.txt" guest="$work/bob/game/net_play_guest.txt"
+  [ -f "$host" ] && [ -f "$guest" ] || fail "a copy wrote no map dump"
+  grep -qx "player=0" "$host" && grep -qx "player=0" "$guest" ||
+    fail "the first turn is not Alice's (red) on both: $(grep '^player=' "$host" "$guest")"
+  grep '^hero ' "$host" > "$work/heroes_alice.txt"
+  grep '^hero ' "$guest" > "$work/heroes_bob.txt"
+  [ "$(grep -c . "$work/heroes_alice.txt")" -ge 8 ] || fail "Alice's map holds too few heroes: $(cat "$work/heroes_alice.txt")"
+  cmp -s "$work/heroes_alice.txt" "$work/heroes_bob.txt" ||
+    fail "the two copies play other games: $(diff "$work/heroes_alice.txt" "$work/heroes_bob.txt" | head -5)"
+  grep -q "^text: \* bob has come to the table\.$" "$work/play_alice.log" ||
+    fail "Alice's map did not say that Bob came: $(grep '^text: \*' "$work/play_alice.log" | head -3)"
+  give Network "$host" "$guest"
+  keep
+  echo "network play heroes=$(grep -c . "$work/heroes_alice.txt") turn=alice"
 }
 
 # ---- The computer-only game ----

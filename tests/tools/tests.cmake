@@ -252,7 +252,7 @@ ardent_add_script_groups(Tools.EndToEnd04 ${CMAKE_CURRENT_LIST_DIR}/endtoend_pie
   ${CMAKE_BINARY_DIR}/tools-endtoend04-parts $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures)
 set_tests_properties(${ARDENT_SCRIPT_GROUPS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet TIMEOUT 900)
 ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
-ardent_chain_tests(Tools.EndToEnd04NetworkLobby)
+ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
