@@ -380,18 +380,21 @@ settle
 click 645 184
 stage multiplayer"
 }
-# Alice hosts "Duel", waits for Bob's seat, shows the scenario list and picks Fourways (its second row).
+# Alice hosts "Duel", waits for Bob's seat and for his list to arrive (a guest takes the host's clicks only
+# once it holds the list), shows the scenario list and picks Fourways (its second row).
 net_host_lobby() {
   echo "$(net_road)
 mp host Duel
 stage lobby 2
+wait 6000
 click widget:126
 settle
 click widget:140
 settle
 wait 2000"
 }
-# Bob goes online, finds "Duel" on the list and joins it; his list comes from Alice.
+# Bob goes online, finds "Duel" on the list and joins it; his list comes from Alice. net_guest_lobby
+# [wait]: then waits so long in the lobby (Alice's choices reach it meanwhile).
 net_guest_lobby() {
   echo "$(net_road)
 click widget:104
@@ -399,7 +402,7 @@ settle
 wait 1500
 mp join Duel
 stage lobby 2
-wait 3000"
+wait ${1:-0}"
 }
 # The picture of a copy's screen, the pointer at rest on the border between the two panels.
 net_shot() {
@@ -434,11 +437,11 @@ group_NetworkLobby() {
   start_store
   start_net_copy alice lobby_alice alice 1066 1 21 "$(net_host_lobby)
 $(net_shot net_lobby_host_1066_hd)
-wait 8000
+wait 15000
 quit"
   local alice=$copy_pid
   wait_listed Duel
-  start_net_copy bob lobby_bob bob 800 0 22 "$(net_guest_lobby)
+  start_net_copy bob lobby_bob bob 800 0 22 "$(net_guest_lobby 12000)
 $(net_shot net_lobby_guest_800_sd)
 quit"
   local bob=$copy_pid
