@@ -184,6 +184,13 @@ bool DumpAdventureManager(const std::string& file) {
       heroes += (i ? "," : "") + std::to_string(gpCurrentPlayer->heroes[i]);
     line("heroes", heroes);
   }
+  // Where each kingdom's hero stands (the selected one too, which the map lifts off its cell): a network
+  // peer's copy shows another machine's walk.
+  if (gpGame)
+    for (const type_hero& hero : gpGame->heroes)
+      if (hero.owner >= 0 && hero.owner < MAX_PLAYERS)
+        text += "hero " + std::to_string(hero.id) + " owner=" + std::to_string(hero.owner) + " at=" +
+                std::to_string(hero.x) + "," + std::to_string(hero.y) + "," + std::to_string(hero.level) + "\n";
   if (m.window) {
     std::string widgets;
     for (const widget* w : m.window->widgets)

@@ -107,6 +107,17 @@ bool DumpFrontEnd(const std::string& file) {
       text += std::string("chatpanel=") + (w.lobby.chatPanelShown ? "shown" : "hidden") + "\n";
       for (int i = 0; i < gChatLog.Count(); ++i) text += std::string("chat=") + gChatLog.Line(i) + "\n";
     }
+    // In a network game's lobby: this machine's part and the people of the roster, each with its slot.
+    if (w.LobbyActive()) {
+      text += std::string("lobby=") + (w.IsLobbyHost() ? "host" : "guest") + "\npeople=";
+      bool first = true;
+      for (const type_lobby_player& p : w.lobby.roster.players) {
+        if (p.networkId == 0) continue;
+        text += std::string(first ? "" : ",") + p.displayName + ":" + std::to_string(p.slot);
+        first = false;
+      }
+      text += "\n";
+    }
   } else if (gpGameTypeWindow) {
     text = "window=gametype mode=" + std::to_string(gpGameTypeWindow->mode) +
            "\nresult=" + std::to_string(result) + "\nhighlight=" + std::to_string(gGameTypeLastHover) + "\n";

@@ -147,7 +147,6 @@ bool TSingleSelectionWindow::LobbyActive() const {
 }
 
 void TSingleSelectionWindow::LobbyRedraw() {
-  if (LobbyActive()) AutopilotStage("lobby", lobby.roster.PlayersWithSlots());
   if (lobby.popupOpen) {
     lobby.redrawPending = true;
     return;
@@ -199,6 +198,8 @@ void TSingleSelectionWindow::OpenLobby() {
 
 bool TSingleSelectionWindow::LobbyPass(bool& leave, int32_t& result) {
   if (!LobbyActive()) return false;
+  // Every pass, not only a redraw: a script may wait for the seats long after the last one was taken.
+  AutopilotStage("lobby", lobby.roster.PlayersWithSlots());
   if (IsLobbyHost()) RunListSenders();
   std::vector<uint8_t> message;
   if (!PopNetMsg(message, true)) return false;

@@ -8,12 +8,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/frontend_fixture.h"
 #include "frontend/selectionwindow.h"
+#include "game/gametransfer.h"
 #include "game/transfermsg.h"
 #include "net/netgame.h"
 #include "net/netmsg.h"
@@ -22,10 +24,13 @@
 #include "net/peerrights.h"
 #include "net/peertransport.h"
 #include "net/remotesession.h"
+#include "net/turntimer.h"
 #include "platform/ticks.h"
+#include "shell/autopilot.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
+#include "support/map_writer.h"
 #include "support/sample_net_texts.h"
 #include "support/text_table_writer.h"
 
@@ -177,6 +182,9 @@ class Lobby : public FrontEndTest {
     gpGame = keptGame;
     gNetworkGame = 0;
     gNetDropTap = nullptr;
+    gNetSendTap = nullptr;
+    gGameBegins = 0;
+    gTurnTimer = TurnTimer{};
     gLobbyHooks = LobbyHooks{};
     skNetPlay::ResetForTests();
     ResetNetHooksForTests();
@@ -687,3 +695,157 @@ TEST_F(Lobby, APlayerLeavingIsToldAndTheHostLeavingEndsTheLobby) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string gSentGame;
+int gBeginWaits = 0;
+
+// A whole map of 36 with no objects: the three people's slots and a computer's, each free in its town.
+void WritePlayableMap(const std::string& file) {
+  MapFileSpec spec;
+  spec.header = FourwaysHeader();
+  spec.header.size = 36;
+  spec.header.name = "Three Fords";
+  std::string error;
+  std::filesystem::create_directories("data/maps/EN");
+  ASSERT_TRUE(WriteMapFile("data/maps/EN/" + file, spec, error)) << error;
+}
+
+}  // namespace
+
+// Begin on the host: the session is frozen and the game begins only when every guest has agreed; the host
+// says it starts (1045), builds the game from the chosen map, sends 1028, the tables (1039) and the game
+// state (1000). Every guest waits for it, follows and plays that game from its own slot; host and guests
+// alike take the turn limit of the set-up's duration (index 3: six minutes).
+TEST_F(Lobby, TheHostsBeginStartsTheGameOnEveryMachine) {
+  WritePlayableMap("fords.z8m");
+  Machine& host = AddMachine("Aldra");
+  host.session->SetEventHandler([](uint32_t, uint32_t, uint32_t tag, uint32_t) {
+    if (tag == SKNP_EVENT_GAME_BEGINS) gGameBegins = 1;
+  });
+  Machine& brin = AddMachine("Brin");
+  Machine& cara = AddMachine("Cara");
+  Open(host);
+  Open(brin);
+  Open(cara);
+  Settle();
+  Act(host);
+  ASSERT_EQ(host.window->lobby.roster.PlayersWithSlots(), 3);
+  host.window->SetTurnDuration(3);
+  Settle(5);
+  Act(brin);
+  ASSERT_EQ(brin.window->turnDuration, 3) << "the host's duration reached the guest";
+
+  static std::vector<int32_t> sent;
+  sent.clear();
+  gNetSendTap = [](const std::vector<uint8_t>& m) {
+    NetMsgHeader h;
+    if (ReadNetMsgHeader(m, h)) sent.push_back(h.id);
+  };
+  gBeginWaits = 0;
+  gLobbyHooks.waitForBegin = [] {
+    gClock += 30;
+    skLinx::ProcessAll();
+    return ++gBeginWaits < 200;
+  };
+  // The host's transfer: the game it built, saved as the transfer would send it, announced by its 1000.
+  gSentGame = GamesFolder() + "/sent.gm1";
+  gLobbyHooks.sendGameState = [](int target) {
+    EXPECT_EQ(target, TRANSFER_TARGET_ALL);
+    std::string bytes;
+    if (!SaveGameBytes(*gpGame, bytes)) return 0;
+    std::filesystem::create_directories(std::filesystem::path(gSentGame).parent_path());
+    std::ofstream(gSentGame, std::ios::binary) << GzipBytes(bytes);
+    GameStateStartMsg start;
+    start.fileSize = static_cast<uint32_t>(bytes.size());
+    std::vector<uint8_t> message = BuildGameStateStartMsg(start);
+    return SendNetMsgToNetId(message, -1) ? 1 : 0;
+  };
+  gReceivedFrom = gSentGame;
+  gLobbyHooks.hostWait = [](std::vector<uint8_t>& next) { return TakeHostMessage(next); };
+  gLobbyHooks.receiveGameState = [](uint32_t, uint32_t) {
+    std::error_code ec;
+    std::filesystem::copy_file(gReceivedFrom,
+                               std::string(vorlix_getUserFolder()) + "/pref/" + gPrefs.receiveCompleteName,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
+  };
+  const Preferences keptPrefs = gPrefs;
+  std::snprintf(gPrefs.receiveCompleteName, sizeof gPrefs.receiveCompleteName, "rmtLOBrc.bin");
+
+  Act(host);
+  const int32_t hostSlot = host.window->FindOwnLobbyPlayer()->slot;
+  gTurnTimer.limit = 0;
+  gGameBegins = 0;
+  ASSERT_TRUE(host.window->BeginScenario());
+  gNetSendTap = nullptr;
+  EXPECT_EQ(gGameBegins, 1);
+  EXPECT_LT(gBeginWaits, 200) << "the guests agreed to the freeze";
+  EXPECT_THAT(sent,
+              ElementsAre(LOBBY_MSG_STARTING, LOBBY_MSG_NEW_SCENARIO, LOBBY_MSG_TABLES, NET_MSG_GAME_STATE));
+  EXPECT_TRUE(host.window->lobby.gameStarted);
+  EXPECT_EQ(gTurnTimer.limit, 6 * 60000);
+  EXPECT_EQ(host.game.map.size, 36u);
+  EXPECT_EQ(gCurrentPlayerIndex, hostSlot);
+  EXPECT_STREQ(host.game.players[hostSlot].name, "Aldra");
+  // The host knows each guest's machine by its seat: the transfer's answers are taken by it.
+  for (Machine* guest : {&brin, &cara}) {
+    const int32_t slot = host.window->lobby.roster.FindPlayer(guest->me.m_dpid)->slot;
+    EXPECT_EQ(host.game.players[slot].peerId, static_cast<uint32_t>(guest->me.m_dpid))
+        << guest->me.displayName;
+    EXPECT_TRUE(host.game.players[slot].humanSeat);
+    EXPECT_STREQ(host.game.players[slot].name, guest->me.displayName);
+  }
+  std::string hostBytes;
+  ASSERT_TRUE(SaveGameBytes(host.game, hostBytes));
+
+  Run(90);
+  for (Machine* guest : {&brin, &cara}) {
+    Act(*guest);
+    const int32_t slot = guest->window->FindOwnLobbyPlayer()->slot;
+    ASSERT_GE(slot, 0);
+    EXPECT_NE(slot, hostSlot);
+    gTurnTimer.limit = 0;
+    bool leave = false;
+    int32_t result = 0;
+    bool closedNow = false;
+    for (int n = 0; n < 8 && !closedNow; ++n) closedNow = guest->window->LobbyPass(leave, result);
+    ASSERT_TRUE(closedNow) << guest->me.displayName;
+    EXPECT_FALSE(leave) << (gBoxes().empty() ? "" : gBoxes().back());
+    EXPECT_TRUE(guest->window->lobby.gameStarted);
+    EXPECT_EQ(gLocalPlayerIndex, slot);
+    EXPECT_EQ(gCurrentPlayerIndex, hostSlot) << "the host's turn first";
+    EXPECT_EQ(gTurnTimer.limit, 6 * 60000);
+    EXPECT_EQ(guest->game.map.size, 36u);
+    EXPECT_STREQ(guest->game.players[hostSlot].name, "Aldra");
+    EXPECT_STREQ(guest->game.players[slot].name, guest->me.displayName);
+  }
+  EXPECT_TRUE(gDrops.empty()) << gDrops.front();
+  gPrefs = keptPrefs;
+}
+
+// The autopilot's lobby stage (the people seated) is told at every pass of the lobby, not only when the
+// screen redraws: a script that waits for it after the last seat was taken (the host's "lobby begin"
+// after a picture of its lobby) goes on.
+TEST_F(Lobby, TheAutopilotSeesTheSeatsAtEveryPass) {
+  WriteMaps(1);
+  Machine& host = AddMachine("Aldra");
+  Machine& brin = AddMachine("Brin");
+  Open(host);
+  Open(brin);
+  Settle();
+  const std::string script = std::string(vorlix_getUserFolder()) + "/lobby.script";
+  std::ofstream(script) << "stage lobby 2\nstage game\n";
+  setenv("ARDENT_SCRIPT", script.c_str(), 1);
+  StartAutopilot();
+  unsetenv("ARDENT_SCRIPT");
+  testing::internal::CaptureStdout();
+  Act(host);
+  bool leave = false;
+  int32_t result = 0;
+  host.window->LobbyPass(leave, result);
+  const std::string log = testing::internal::GetCapturedStdout();
+  StopAutopilotForTests();
+  EXPECT_THAT(log, HasSubstr("autopilot: stage lobby 2\n"));
+}

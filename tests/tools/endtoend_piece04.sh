@@ -367,6 +367,155 @@ group_HotSeatWeek() {
   done
 }
 
+# ---- The network game ----
+
+# The store service of the two copies on 127.0.0.1, with its tap and its inject file: start_store sets
+# $store_port. The copies meet only through it.
+start_store() {
+  : > "$work/inject.txt"
+  "$store" --port 0 --home "$work" --tap "$work/tap.txt" --inject "$work/inject.txt" > "$work/store.out" 2>&1 &
+  background+=("$!")
+  local _
+  for _ in $(seq 1 200); do grep -q "Listening on" "$work/store.out" && break; sleep 0.1; done
+  store_port=$(sed -n 's/.*Listening on 127.0.0.1:\([0-9]*\)\./\1/p' "$work/store.out")
+  [ -n "$store_port" ] || fail "no store service: $(cat "$work/store.out")"
+}
+# wait_listed <game>: until the service lists the hosted game (up to 120 s).
+wait_listed() {
+  local _
+  for _ in $(seq 1 600); do
+    "$store" --port "$store_port" --servers 2> /dev/null | grep -q "^lan server=[0-9]* name=\[EN\]$1|" && return 0
+    sleep 0.2
+  done
+  fail "the game $1 was never listed: $("$store" --port "$store_port" --servers 2>&1)"
+}
+# The road of both copies: New Game, the game type's Multiplayer, online through the service.
+net_road() {
+  echo "stage mainmenu
+click 645 74
+settle
+click 645 184
+stage multiplayer"
+}
+# Alice hosts "Duel", waits for Bob's seat and for his list to arrive (a guest takes the host's clicks only
+# once it holds the list), shows the scenario list and picks Fourways (its second row).
+net_host_lobby() {
+  echo "$(net_road)
+mp host Duel
+stage lobby 2
+wait 6000
+click widget:126
+settle
+click widget:140
+settle
+wait 2000"
+}
+# Bob goes online, finds "Duel" on the list and joins it; his list comes from Alice. net_guest_lobby
+# [wait]: then waits so long in the lobby (Alice's choices reach it meanwhile).
+net_guest_lobby() {
+  echo "$(net_road)
+click widget:104
+settle
+wait 1500
+mp join Duel
+stage lobby 2
+wait ${1:-0}"
+}
+# The picture of a copy's screen, the pointer at rest on the border between the two panels.
+net_shot() {
+  echo "move 396 300
+settle
+wait 300
+shot $1.png
+dump $1.txt"
+}
+# start_net_copy <copy> <run> <user> <width> <hd> <seed> <script>
+start_net_copy() {
+  start_copy "$1" "$2" "$(config "$4" "$5")" "$6" "$7" ARDENT_STORE="127.0.0.1:$store_port" ARDENT_STORE_USER="$3"
+  background+=("$copy_pid")
+}
+# The lobby's dump of a copy: its part, the people with their slots, the chosen scenario.
+check_lobby_dump() {
+  local dump="$work/$1/game/$2.txt"
+  [ -f "$dump" ] || fail "$1 wrote no lobby dump"
+  grep -qx "lobby=$3" "$dump" || fail "$1 is not the lobby's $3: $(cat "$dump")"
+  grep -Eqx "people=(alice:[0-7],bob:[0-7]|bob:[0-7],alice:[0-7])" "$dump" ||
+    fail "$1's lobby does not hold both people: $(grep '^people=' "$dump")"
+  grep -qx "page=list" "$dump" && grep -qx "selected=1" "$dump" ||
+    fail "$1's lobby does not show the list with Fourways chosen: $(head -14 "$dump")"
+}
+
+# Alice (HD, 1066 wide) hosts "Duel", Bob (SD, 800 wide) joins it: both lobbies hold both names, show the
+# list Alice opened and the scenario she chose, each pictured. Bob leaves first, then Alice.
+group_NetworkLobby() {
+  begin_scenario Network
+  new_copy alice
+  new_copy bob
+  start_store
+  start_net_copy alice lobby_alice alice 1066 1 21 "$(net_host_lobby)
+$(net_shot net_lobby_host_1066_hd)
+wait 15000
+quit"
+  local alice=$copy_pid
+  wait_listed Duel
+  start_net_copy bob lobby_bob bob 800 0 22 "$(net_guest_lobby 12000)
+$(net_shot net_lobby_guest_800_sd)
+quit"
+  local bob=$copy_pid
+  finish_copy lobby_bob "$bob"
+  finish_copy lobby_alice "$alice"
+  check_lobby_dump alice net_lobby_host_1066_hd host
+  check_lobby_dump bob net_lobby_guest_800_sd guest
+  [ "$(png_size "$work/alice/game/net_lobby_host_1066_hd.png")" = 1279x720 ] || fail "Alice's lobby is not a picture of her window"
+  [ "$(png_size "$work/bob/game/net_lobby_guest_800_sd.png")" = 800x600 ] || fail "Bob's lobby is not a picture of his window"
+  look_at "$work/alice/game" net_lobby_host_1066_hd
+  look_at "$work/bob/game" net_lobby_guest_800_sd
+  give Network "$work/alice/game/net_lobby_host_1066_hd.txt" "$work/bob/game/net_lobby_guest_800_sd.txt"
+  keep
+  echo "network lobby people=alice,bob"
+}
+
+# NetworkPlay: the lobby again; Alice begins: the host's game is built, sent and played on both copies,
+# Alice's turn first. Both copies' maps hold the same kingdoms with their heroes on the same cells, and
+# on Bob's the turn is Alice's.
+group_NetworkPlay() {
+  take Network net_lobby_host_1066_hd.txt "$work/lobby_before.txt"
+  new_copy alice
+  new_copy bob
+  start_store
+  start_net_copy alice play_alice alice 1066 1 23 "$(net_host_lobby)
+lobby begin
+stage map 1
+wait 2000
+dump net_play_host.txt
+wait 8000
+quit"
+  local alice=$copy_pid
+  wait_listed Duel
+  start_net_copy bob play_bob bob 800 0 24 "$(net_guest_lobby)
+stage game
+wait 3000
+dump net_play_guest.txt
+quit"
+  local bob=$copy_pid
+  finish_copy play_bob "$bob"
+  finish_copy play_alice "$alice"
+  local host="$work/alice/game/net_play_host.txt" guest="$work/bob/game/net_play_guest.txt"
+  [ -f "$host" ] && [ -f "$guest" ] || fail "a copy wrote no map dump"
+  grep -qx "player=0" "$host" && grep -qx "player=0" "$guest" ||
+    fail "the first turn is not Alice's (red) on both: $(grep '^player=' "$host" "$guest")"
+  grep '^hero ' "$host" > "$work/heroes_alice.txt"
+  grep '^hero ' "$guest" > "$work/heroes_bob.txt"
+  [ "$(grep -c . "$work/heroes_alice.txt")" -ge 8 ] || fail "Alice's map holds too few heroes: $(cat "$work/heroes_alice.txt")"
+  cmp -s "$work/heroes_alice.txt" "$work/heroes_bob.txt" ||
+    fail "the two copies play other games: $(diff "$work/heroes_alice.txt" "$work/heroes_bob.txt" | head -5)"
+  grep -q "^text: \* bob has come to the table\.$" "$work/play_alice.log" ||
+    fail "Alice's map did not say that Bob came: $(grep '^text: \*' "$work/play_alice.log" | head -3)"
+  give Network "$host" "$guest"
+  keep
+  echo "network play heroes=$(grep -c . "$work/heroes_alice.txt") turn=alice"
+}
+
 # ---- The computer-only game ----
 
 # Fourways with every seat the computer's, played headless by the world tool to its winner (at most 336

@@ -275,6 +275,7 @@ ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
 # Four runs of a week at once, and two computer games of a year at once: on a shared machine under the
 # sanitizers each took up to 17 minutes.
 set_tests_properties(Tools.EndToEnd04HotSeatWeek Tools.EndToEnd04ComputerGame PROPERTIES TIMEOUT 1800)
+ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
