@@ -7,6 +7,7 @@
 #include "frontend/frontendhooks.h"
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
+#include "frontend/setuppopups.h"
 #include "frontend/setuprows.h"
 #include "game/game.h"
 #include "game/gamestart.h"
@@ -93,6 +94,23 @@ int32_t StepBonusChoice(int32_t bonus, int32_t direction, bool noHero, bool rand
     if (b == ROW_BONUS_RESOURCE && randomTown) b = ROW_BONUS_RANDOM;
   }
   return b;
+}
+
+// What the open selection screen's row of colour c shows, for the pop-ups of its pictures.
+static bool SelectionRowView(int32_t colour, type_setup_row_view& view) {
+  if (!gSelectionWindow || !gpGame || colour < 0 || colour >= MAX_PLAYERS) return false;
+  const SetupRows rows = gSelectionWindow->Rows();
+  const type_lobby_player* rec = rows.Occupant(colour);
+  if (!rec) return false;
+  view.rowHero = rows.GetRowHero(colour);
+  view.rowHeroForHelp = rows.GetRowHeroForHelp(colour);
+  view.rowHeroName = rows.GetRowHeroName(colour);
+  view.rowTown = rows.GetRowTown(colour);
+  view.heroChoice = rec->heroChoice;
+  view.bonusChoice = rec->bonus;
+  view.givesStartingHero = rows.SlotGivesStartingHero(colour);
+  view.slotHero = rows.header->slots[colour].mainHero;
+  return true;
 }
 
 // ---- the rows into the game ----
@@ -208,6 +226,7 @@ void TSingleSelectionWindow::CreateOptionsBackground() {
 
 void TSingleSelectionWindow::CreateOptionsPage() {
   if (!HasOptionsPage()) return;
+  gSetupRowView = SelectionRowView;
   auto add = [this](widget* w) {
     SetShown(w, false);
     widgets.push_back(w);
@@ -248,8 +267,8 @@ void TSingleSelectionWindow::CreateOptionsPage() {
     const int16_t spotX[3] = {252, 176, 328};
     const int16_t spotFirst[3] = {ROW_ID_FIRST_HERO_SPOT, ROW_ID_FIRST_TOWN_SPOT, ROW_ID_FIRST_BONUS_SPOT};
     for (int k = 0; k < 3; ++k)
-      add(new textWidget(spotX[k], static_cast<int16_t>(130 + 50 * c), 48, 32, "", "smalfont.fnt", 0,
-                         static_cast<int16_t>(spotFirst[k] + c), 0, 0, 0));
+      add(new CHotspotWidget(spotX[k], static_cast<int16_t>(130 + 50 * c), 48, 32,
+                             static_cast<int16_t>(spotFirst[k] + c)));
     if (!captioned) add(new CEnterNameEdit(*this, c, 62, static_cast<int16_t>(yc - 3), 97, 17));
   }
   for (int k = 0; k < 4; ++k)

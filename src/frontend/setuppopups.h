@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frontend/herodlg.h"
+#include "frontend/setuprows.h"
 #include "shell/widget.h"
 
 class Bitmap816;
@@ -116,9 +117,9 @@ const char* SetupPopupKindName(int32_t kind);
 
 // The widget ids of the right-click spots: a row's hero, town and bonus (by colour), the alliance strip.
 enum : int32_t {
-  SETUP_ID_FIRST_HERO_SPOT = 301,
-  SETUP_ID_FIRST_TOWN_SPOT = 309,
-  SETUP_ID_FIRST_BONUS_SPOT = 317,
+  SETUP_ID_FIRST_HERO_SPOT = ROW_ID_FIRST_HERO_SPOT,
+  SETUP_ID_FIRST_TOWN_SPOT = ROW_ID_FIRST_TOWN_SPOT,
+  SETUP_ID_FIRST_BONUS_SPOT = ROW_ID_FIRST_BONUS_SPOT,
   SETUP_ID_ALLIANCE_STRIP = 326,
 };
 

@@ -9,6 +9,7 @@
 #include "frontend/frontend_fixture.h"
 #include "frontend/optionspage.h"
 #include "frontend/selectionwindow.h"
+#include "frontend/setuppopups.h"
 #include "frontend/setuprows.h"
 #include "net/mpwindow.h"
 #include "shell/slider.h"
@@ -25,6 +26,7 @@ class OptionsPage : public FrontEndTest {
     std::snprintf(gPrefs.playerName, sizeof gPrefs.playerName, "%s", "Wren");
   }
   void TearDown() override {
+    gSetupRowView = nullptr;
     gHotSeatNames.clear();
     ForgetChosenPlayers();
     FrontEndTest::TearDown();
@@ -158,6 +160,37 @@ TEST_F(OptionsPage, TheArrowsChangeTheOwnRowAndANewScenarioClearsIt) {
   own = window.FindOwnLobbyPlayer();
   EXPECT_EQ(own->town, -1);
   EXPECT_EQ(own->heroChoice, -1);
+}
+
+// The page's hero, town and bonus pictures are the pop-ups' hotspots, and a right press on them shows
+// what the row shows: after the town arrow, the chosen town type, not the random page.
+TEST_F(OptionsPage, TheRowsPicturesOpenThePopupsOfWhatTheRowShows) {
+  MapHeaderSpec h = Header("Ashfall", 36);
+  for (MapSlotSpec& s : h.slots) s = MapSlotSpec{};
+  h.slots[0].human = h.slots[0].computer = 1;
+  h.slots[0].allowedTowns = 0x01;
+  h.slots[0].townChoiceFree = 1;
+  h.slots[1].computer = 1;
+  h.slots[1].allowedTowns = 0x01;
+  WriteMap("a.z8m", h);
+  gSetupRowView = nullptr;
+  TSingleSelectionWindow window(SELECTION_MODE_NEW);
+  Command(window, ROW_ID_OPTIONS_TOGGLE);
+  for (int32_t id : {SETUP_ID_FIRST_HERO_SPOT, SETUP_ID_FIRST_TOWN_SPOT, SETUP_ID_FIRST_BONUS_SPOT})
+    EXPECT_NE(dynamic_cast<CHotspotWidget*>(window.GetWidget(id)), nullptr) << id;
+  ASSERT_NE(gSetupRowView, nullptr) << "the page gives the pop-ups its rows";
+  type_setup_row_view view;
+  ASSERT_TRUE(gSetupRowView(0, view));
+  EXPECT_EQ(view.rowTown, -1);
+  EXPECT_EQ(ChooseSetupPopup(SETUP_ID_FIRST_TOWN_SPOT, false, game.setup, &view).kind, SETUP_POPUP_RANDOM_TOWN);
+  Command(window, ROW_ID_FIRST_TOWN_RIGHT);
+  ASSERT_TRUE(gSetupRowView(0, view));
+  EXPECT_EQ(view.rowTown, 0);
+  const type_setup_popup_choice town = ChooseSetupPopup(SETUP_ID_FIRST_TOWN_SPOT, false, game.setup, &view);
+  EXPECT_EQ(town.kind, SETUP_POPUP_TOWN);
+  EXPECT_EQ(town.town, 0);
+  EXPECT_EQ(view.bonusChoice, window.FindOwnLobbyPlayer()->bonus);
+  EXPECT_FALSE(gSetupRowView(MAX_PLAYERS, view));
 }
 
 // Hot seat on Fourways with two named people: they take the first two colours a person may play, in

@@ -23,6 +23,7 @@
 #include "shell/normaldialog.h"
 #include "shell/vorlix.h"
 #include "support/graphics_fixture.h"
+#include "support/sample_bitmaps.h"
 #include "support/sample_data.h"
 #include "support/sample_hd.h"
 #include "support/sample_sprites.h"
@@ -66,6 +67,12 @@ class SampleArt : public GraphicsTest {
     EXPECT_GE(near * 10, compared * 9) << what << ": " << near << " of " << compared << " pixels alike";
   }
 };
+
+// Two writers of one bitmap name: the archive keeps one picture and the HD sheet refuses the name's second
+// frame, so the whole sheet (every picture of its prefix) fails to load.
+TEST(SampleArtNames, EveryBitmapNameIsGivenOnce) {
+  EXPECT_EQ(SampleBitmapNamesGivenTwice(), std::vector<std::string>{});
+}
 
 TEST_F(SampleArt, EveryBitmapAndFontLoadsWithAMatchingHDPicture) {
   testing::internal::CaptureStderr();

@@ -230,6 +230,16 @@ std::string BaseName(const char* name) {
 
 }  // namespace
 
+std::vector<std::string> SampleBitmapNamesGivenTwice() {
+  std::map<std::string, int> seen;
+  for (const Indexed& b : IndexedBitmaps()) ++seen[BaseName(b.name)];
+  for (const TrueColour& b : TrueColourBitmaps()) ++seen[BaseName(b.name)];
+  std::vector<std::string> twice;
+  for (const auto& [name, count] : seen)
+    if (count > 1) twice.push_back(name);
+  return twice;
+}
+
 void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                       std::vector<LodFixtureEntry>& languageBitmaps) {
   const PaletteColours palette = SampleArtPalette();

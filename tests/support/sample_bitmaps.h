@@ -37,6 +37,9 @@ int ArtNoise(int x, int y, int seed);
 SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t>& indexes,
                         const PaletteColours& palette, int hdFactor);
 
+// The bitmap names (upper case, without extension) that more than one writer of the set defines: an
+// archive would keep one of them and an HD sheet refuses the second frame of a name.
+std::vector<std::string> SampleBitmapNamesGivenTwice();
 // The entries of the data folder's bitmap archive and of each language folder's.
 void AddSampleBitmaps(std::vector<LodFixtureEntry>& dataBitmaps,
                       std::vector<LodFixtureEntry>& languageBitmaps);

@@ -56,20 +56,7 @@ std::vector<SampleIndexedBitmap> SampleScoresBitmaps() {
     b.push_back({flags[i], 38, 42, std::move(flag.p.indexes)});
   }
   b.push_back(Picture("hpsrand6.pcx", 48, 32, ART_GREY, 14));
-  // The random town's and the random hero's pages: a question mark on a plain ground.
-  for (const auto& [name, ramp] : {std::pair<const char*, uint8_t>{"hpsrand0.pcx", ART_GREEN},
-                                   std::pair<const char*, uint8_t>{"hpsrand1.pcx", ART_BLUE}}) {
-    SampleIndexedBitmap page = Picture(name, 58, 64, ramp, 12);
-    Canvas8 c(58, 64, 0);
-    c.p.indexes = page.indexes;
-    const uint8_t ink = ArtShade(ART_GOLD, 28);
-    c.Fill(20, 12, 18, 4, ink);
-    c.Fill(34, 12, 4, 16, ink);
-    c.Fill(27, 26, 11, 4, ink);
-    c.Fill(27, 26, 4, 12, ink);
-    c.Fill(27, 44, 4, 4, ink);
-    b.push_back({name, 58, 64, std::move(c.p.indexes)});
-  }
+  // The random town's and the random hero's pictures (hpsrand0, hpsrand1) are the options page's rows' own.
   return b;
 }
 
