@@ -169,7 +169,9 @@ int ApplyPlayersToGame(type_game& game, const type_lobby_roster& roster, const P
     setup.startingHero[c] = 255;
     if (rec->town >= 0) {
       setup.townChoice[c] = rec->town;
-    } else if (rec->networkId == 0 && playable) {
+    } else if (rec->networkId == 0 && playable && setup.townChoice[c] < 0) {
+      // The scenario's set-up drew the computers' random towns from the same generator when it was chosen:
+      // a second draw would move every later draw of the game for nothing.
       setup.townChoice[c] = DrawAllowedTown(game.header.slots[c].allowedTowns, random);
     }
     setup.handicap[c] = playable ? static_cast<uint8_t>(rec->handicap) : kNotInGame;

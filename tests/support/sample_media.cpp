@@ -136,8 +136,9 @@ std::vector<std::string> SampleSoundNames() {
   }
   // The sample towns' third and fourth dwellings' creatures (32, 34) are drawn as the dwellings show them,
   // not as battle art, but a computer kingdom builds those dwellings in the first week and brings their
-  // creatures to its battles: they move, strike, wince, die and defend with sounds of their own too.
-  for (int kind : {32, 34})
+  // creatures to its battles: they move, strike, wince, die and defend with sounds of their own too. So
+  // does the risen dead's third kind (60), which their kingdom on Borderland goes home to recruit.
+  for (int kind : {32, 34, 60})
     for (const char* ending : {"move", "attk", "wnce", "kill", "dfnd"}) {
       const std::string name = std::string(gCreatureTable[kind].soundPrefix) + ending + ".82M";
       if (!known(name)) names.push_back(name);

@@ -164,7 +164,9 @@ take() {
 
 # The road from the main menu to the map, at 1066 wide in HD: New Game, the game type's Multiplayer, the
 # hot-seat dialog with both names typed, the scenario list opened and Fourways (its second row with two
-# people) chosen, Begin. The people play first, each day in the order of their colours, then the computers:
+# people) chosen; on the advanced options page the people stand on the first colours they may play (red
+# and blue), and two clicks on tan's flag bring Ann there and then Bob (Ann back on red, blue left to the
+# computer); Begin. The people play first, each day in the order of their colours, then the computers:
 # Ann's turn is announced (red) and ended (her hero could still move: the question answered), then Bob's
 # (tan), then blue's computer turn is shown and ends by itself, as green's does. Each window is pictured
 # with the pointer brought to rest beside what it shows. The game is saved on Ann's turn of day 2, for the
@@ -205,6 +207,12 @@ move 560 560
 settle
 wait 300
 shot hotseat_scenario_$1.png
+click widget:127
+settle
+click widget:261
+settle
+click widget:261
+settle
 click widget:183
 stage loading 6
 stage modal 1
