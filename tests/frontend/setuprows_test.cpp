@@ -221,6 +221,8 @@ TEST(SetupRows, TheRowsGoIntoTheGameStateAndRandomTownsFollowTheSeed) {
     game.header = f.header;
     game.setup = f.setup;
     for (int c = 0; c < 4; ++c) game.setup.townChoice[c] = 6;
+    // The computers' towns not drawn yet: the build draws them from its generator.
+    game.setup.townChoice[1] = game.setup.townChoice[3] = -1;
     PlayersToGame how;
     how.hotSeat = true;
     RandomSource random(seed);
@@ -247,7 +249,10 @@ TEST(SetupRows, TheRowsGoIntoTheGameStateAndRandomTownsFollowTheSeed) {
   EXPECT_EQ(first.setup.startingHero[0], 255);
   EXPECT_EQ(first.setup.handicap[3], 2);
   EXPECT_EQ(first.setup.handicap[6], 255);
-  for (int c : {1, 3}) EXPECT_EQ(first.setup.townChoice[c], again.setup.townChoice[c]) << "the same seed";
+  for (int c : {1, 3}) {
+    EXPECT_GE(first.setup.townChoice[c], 0) << "a computer's random town is drawn at the build";
+    EXPECT_EQ(first.setup.townChoice[c], again.setup.townChoice[c]) << "the same seed";
+  }
   EXPECT_TRUE(first.setup.townChoice[1] != other.setup.townChoice[1] ||
               first.setup.townChoice[3] != other.setup.townChoice[3])
       << "another seed draws other towns";
