@@ -19,6 +19,8 @@ void AddSampleNetGeneralTexts(std::vector<std::string>& lines) {
       {628, "%d seconds of the turn are left."},
       {629, "About a minute of the turn is left."},
       {630, "%.2f minutes of the turn are left."},
+      // Over the panel of another person's turn at a network game, above that person's name.
+      {631, "Now playing"},
       {659, "A player has left: the game goes back to the last turn handed over..."},
       {661, "Another side has won the game."},
       {713, "The game could not be hosted."},
