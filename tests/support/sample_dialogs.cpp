@@ -230,17 +230,7 @@ Canvas8 Hall(int faction, int frame) {
 
 // The slider's arrows (left, pressed, right, pressed) and its thumb.
 Canvas8 SliderPiece(int frame) {
-  Canvas8 c(16, 16);
-  const bool pressed = frame == 1 || frame == 3;
-  c.Fill(0, 0, 16, 16, ArtShade(ART_GOLD, pressed ? 10 : 18));
-  c.Fill(1, 1, 14, 14, ArtShade(ART_BROWN, pressed ? 8 : 14));
-  if (frame == 4) {
-    c.Fill(3, 2, 10, 12, ArtShade(ART_GOLD, 26));
-    return c;
-  }
-  const bool left = frame < 2;
-  for (int i = 0; i < 5; ++i) c.Fill(left ? 5 + i : 10 - i, 8 - i, 1, 2 * i + 1, ArtShade(ART_GOLD, 28));
-  return c;
+  return SampleSliderPiece(frame, ART_BROWN, 8, 14);
 }
 
 std::vector<uint8_t> Track(int w, int h, bool horizontal) {
@@ -255,6 +245,20 @@ std::vector<uint8_t> Track(int w, int h, bool horizontal) {
 }
 
 }  // namespace
+
+Canvas8 SampleSliderPiece(int frame, uint8_t groundRamp, int pressedShade, int upShade) {
+  Canvas8 c(16, 16);
+  const bool pressed = frame == 1 || frame == 3;
+  c.Fill(0, 0, 16, 16, ArtShade(ART_GOLD, pressed ? 10 : 18));
+  c.Fill(1, 1, 14, 14, ArtShade(groundRamp, pressed ? pressedShade : upShade));
+  if (frame == 4) {
+    c.Fill(3, 2, 10, 12, ArtShade(ART_GOLD, 26));
+    return c;
+  }
+  const bool left = frame < 2;
+  for (int i = 0; i < 5; ++i) c.Fill(left ? 5 + i : 10 - i, 8 - i, 1, 2 * i + 1, ArtShade(ART_GOLD, 28));
+  return c;
+}
 
 void AddSampleSpriteKinds(const std::vector<SampleSpriteKind>& kinds, std::vector<SampleSprite>& sprites) {
   for (const SampleSpriteKind& kind : kinds) {

@@ -23,6 +23,9 @@ struct SampleSpriteKind {
   Canvas8 (*paint)(int frame);
 };
 void AddSampleSpriteKinds(const std::vector<SampleSpriteKind>& kinds, std::vector<SampleSprite>& sprites);
+// A slider's piece, 16 x 16, on a ground of the given ramp (its shade when pressed, else when up): frames 0
+// and 1 the left arrow up and pressed, 2 and 3 the right arrow, 4 the thumb.
+Canvas8 SampleSliderPiece(int frame, uint8_t groundRamp, int pressedShade, int upShade);
 
 struct SampleIndexedBitmap {
   const char* name;

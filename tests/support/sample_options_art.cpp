@@ -61,17 +61,7 @@ Canvas8 RightArrow(int frame) {
 
 // The turn slider's pieces, 16 x 16: a left and a right arrow (each with its pressed look) and the thumb.
 Canvas8 SliderPiece(int frame) {
-  Canvas8 c(16, 16);
-  const bool pressed = frame == 1 || frame == 3;
-  c.Fill(0, 0, 16, 16, ArtShade(ART_GOLD, pressed ? 10 : 18));
-  c.Fill(1, 1, 14, 14, ArtShade(ART_BLUE, pressed ? 6 : 12));
-  if (frame == 4) {
-    c.Fill(3, 2, 10, 12, ArtShade(ART_GOLD, 26));
-    return c;
-  }
-  const bool left = frame < 2;
-  for (int i = 0; i < 5; ++i) c.Fill(left ? 5 + i : 10 - i, 8 - i, 1, 2 * i + 1, ArtShade(ART_GOLD, 28));
-  return c;
+  return SampleSliderPiece(frame, ART_BLUE, 6, 12);
 }
 
 // A question mark, 12 x 18, from its top-left corner.
