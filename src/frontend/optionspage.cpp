@@ -131,8 +131,9 @@ int ApplyPlayersToGame(type_game& game, const type_lobby_roster& roster, const P
       if (rec->networkId != 0) {
         snprintf(player.name, sizeof player.name, "%s", rec->displayName);
         player.peerId = static_cast<uint32_t>(rec->networkId);
-        player.humanSeat = 1;
-        if (how.hotSeat) player.humanControlled = 1;
+        // Every machine marks every person's seat, its own or a peer's: the turn driver plays no person's
+        // turn as the computer, and the host's transfer and ready wait count on the seats.
+        player.humanSeat = player.humanControlled = 1;
         ++humans;
       } else {
         snprintf(player.name, sizeof player.name, "%s", computerName.c_str());
