@@ -126,6 +126,14 @@
 //                                     artifact A's value: "effects=V hero=V player=V"; with --equip the
 //                                     artifact goes into the backpack, the hero re-equips, and the worn
 //                                     slots ("worn SLOT=ID") and "backpack=ID,..." are printed
+//   worldtool aigame MAP --seed S [--difficulty D] --days N [--out F] [--trace]
+//                                     a new game of MAP with every seat the computer's, played headless
+//                                     (battles simulated as the program fights them) for at most N days:
+//                                     "day=D towns=T heroes=H alive=A" a day, then "winner=P day=D" or
+//                                     "winner=none day=N"; with --trace each hero's planning pass before
+//                                     the day's line: "trace day=D player=P hero=H at=X,Y,L movement=M"
+//                                     and "to=X,Y,L value=V object=K "NAME"" (object=none: an empty
+//                                     cell, to explore) or "asleep"; saved to F
 //   worldtool aisplit --count C --value V --piece P --free F
 //                                     the computer's cut of a stack of C creatures worth V into pieces
 //                                     worth P with F free slots: "added=N own=C new=c,..."
@@ -368,6 +376,7 @@
 #include "adventure/visitrecords.h"
 #include "adventure/visitobject.h"
 #include "adventure/quest.h"
+#include "adventure/rollovertext.h"
 #include "game/artifact.h"
 #include "screens/herotexts.h"
 #include "screens/questlog.h"
@@ -1088,7 +1097,7 @@ int CommandResave(const std::vector<std::string>& args) {
 
 // Plays a saved game on for a number of days, every seat ending its turn at once (the stand-in for the
 // adventure map and the computer player), headless, and saves it.
-int EndTurnsWithComputers(type_game& game, int32_t untilDayCount);
+int EndTurnsWithComputers(type_game& game, int32_t untilDayCount, void (*report)(const char* line) = nullptr);
 
 int CommandTurns(const std::vector<std::string>& given) {
   // --computer: the computer seats play their turns before they end them.
@@ -3860,8 +3869,9 @@ struct AiToolSession {
   std::unique_ptr<advManager> manager;
 };
 
-// As EndTurnsWithStandIn, the computer seats still in the game playing each of their turns first.
-int EndTurnsWithComputers(type_game& game, int32_t untilDayCount) {
+// As EndTurnsWithStandIn, the computer seats still in the game playing each of their turns first, each
+// line of their turns told to `report` when one is given.
+int EndTurnsWithComputers(type_game& game, int32_t untilDayCount, void (*report)(const char* line)) {
   if (!gNetworkGame) gLocalTurn = 1;
   int turns = 0;
   while (!gGameOver && game.GetDayCount() < untilDayCount) {
@@ -3870,6 +3880,7 @@ int EndTurnsWithComputers(type_game& game, int32_t untilDayCount) {
     // view there is none of.
     if (player >= 0 && player < MAX_PLAYERS && !game.eliminated[player] && !game.players[player].IsHuman()) {
       AiToolSession session;
+      gAITurnReport = report;
       AIPlayerTurn(player);
     }
     if (gGameOver) break;
@@ -4289,16 +4300,45 @@ int AiGameWinner(const type_game& game) {
   return winner;
 }
 
-// MAP --seed S [--difficulty D] --days N [--out F]: every seat the computer's, played headless day by day
-// (at the normal difficulty unless one is given, as newgame).
+// aigame --trace: each planning pass of a computer hero, told by the turn as "pass hero=H target=X,Y,L
+// value=V" or "asleep hero=H", becomes one line with the day, the kingdom, where the hero stands and with
+// how many movement points, and what stands at its destination, so that a game that stalls can be read.
+void PrintHeroDecision(const char* line) {
+  int hero = -1, x = 0, y = 0, level = 0, value = 0;
+  const bool heads =
+      sscanf(line, "pass hero=%d target=%d,%d,%d value=%d", &hero, &x, &y, &level, &value) == 5;
+  if (!heads && sscanf(line, "asleep hero=%d", &hero) != 1) return;
+  const type_hero* h = gpGame->GetHero(hero);
+  if (!h) return;
+  printf("trace day=%d player=%d hero=%d at=%d,%d,%d movement=%d ", static_cast<int>(gpGame->GetDayCount()),
+         h->owner, hero, h->x, h->y, h->level, h->movementLeft);
+  if (!heads) {
+    printf("asleep\n");
+    return;
+  }
+  printf("to=%d,%d,%d value=%d ", x, y, level, value);
+  // An empty cell is a lookout over the fog: the hero explores.
+  const type_map_cell* cell = gpGame->map.GetCell(x, y, level);
+  const int kind = cell ? cell->objectKind : OBJECT_KIND_NONE;
+  if (kind == OBJECT_KIND_NONE)
+    printf("object=none\n");
+  else
+    printf("object=%d \"%s\"\n", kind, ObjectKindName(kind));
+}
+
+// MAP --seed S [--difficulty D] --days N [--out F] [--trace]: every seat the computer's, played headless day
+// by day (at the normal difficulty unless one is given, as newgame), the heroes' decisions told when traced.
 int CommandAiGame(const std::vector<std::string>& args) {
   NewGameOptions options;
   long days = -1;
+  bool trace = false;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--days" && i + 1 < args.size()) {
       if (!ParseBounded(args[i + 1], 1, 100000, days)) days = -1;
       ++i;
+    } else if (args[i] == "--trace") {
+      trace = true;
     } else {
       rest.push_back(args[i]);
     }
@@ -4311,7 +4351,7 @@ int CommandAiGame(const std::vector<std::string>& args) {
     rest.push_back("-");
   }
   if (days < 1 || !ParseNewGame(rest, options)) {
-    fprintf(stderr, "usage: worldtool aigame MAP --seed S [--difficulty D] --days N [--out F]\n");
+    fprintf(stderr, "usage: worldtool aigame MAP --seed S [--difficulty D] --days N [--out F] [--trace]\n");
     return 1;
   }
   ToolGame tool;
@@ -4321,10 +4361,14 @@ int CommandAiGame(const std::vector<std::string>& args) {
   // Nobody sits at this machine: every seat plays as the computer, and each turn is played here.
   for (int p = 0; p < MAX_PLAYERS; ++p) game.players[p].humanSeat = game.players[p].humanControlled = 0;
   gLocalTurn = 1;
+  // Their battles are fought as the program fights two computer sides: simulated, each hero gaining its
+  // experience.
+  const MapBattleServices keptBattles = gMapBattleServices;
+  InstallComputerBattleHooks();
   int winner = -1;
   while (!gGameOver && game.GetDayCount() < days && (winner = AiGameWinner(game)) < 0) {
     const int32_t day = game.GetDayCount();
-    EndTurnsWithComputers(game, day + 1);
+    EndTurnsWithComputers(game, day + 1, trace ? PrintHeroDecision : nullptr);
     int towns = 0, heroes = 0, alive = 0;
     std::string perPlayer;
     for (int p = 0; p < MAX_PLAYERS; ++p) {
@@ -4336,6 +4380,8 @@ int CommandAiGame(const std::vector<std::string>& args) {
     printf("day=%d towns=%d heroes=%d alive=%d\n", static_cast<int>(game.GetDayCount()), towns, heroes, alive);
     fflush(stdout);
   }
+  gMapBattleServices = keptBattles;
+  SetBattleComputerPlayer(nullptr);
   winner = AiGameWinner(game);
   if (winner >= 0)
     printf("winner=%d day=%d\n", winner, static_cast<int>(game.GetDayCount()));
@@ -4548,7 +4594,7 @@ const Command kCommands[] = {
     {"aikingdom", "aikingdom SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiKingdom},
     {"levelup", "levelup SAVE --hero H --offer A,B [--clear-skills] [--no-army]", 5, 7, CommandLevelUp},
     {"aihire", "aihire SAVE --player P [--seed S] [--out F]", 3, 7, CommandAiHire},
-    {"aigame", "aigame MAP --seed S [--difficulty D] --days N [--out F]", 5, 9, CommandAiGame},
+    {"aigame", "aigame MAP --seed S [--difficulty D] --days N [--out F] [--trace]", 5, 10, CommandAiGame},
     {"aiweights", "aiweights --stock S --needs D --markets N --base B", 8, 8, CommandAiWeights},
     {"aiarmy", "aiarmy SAVE --hero H (--town T | --at X,Y,L | --with H2)", 5, 5, CommandAiArmy},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},

@@ -1008,7 +1008,7 @@ echo "$out" | head -1 | grep -Eq '^exchange=-?[0-9]+ recruit=0$' || fail "with a
 # The computer's own choices: a level-up's skill values and pick, the tavern decision, and a game of
 # computers alone played headless to its winner, the same from the same seed.
 group_ComputerChoices() {
-fixtures Amberfield Borderland
+fixtures Amberfield Borderland Fourways
 "$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
 hero=$("$tool" dump "$dir/g.sav" | sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' | head -1)
 [ -n "$hero" ] || fail "blue has no hero"
@@ -1038,12 +1038,12 @@ out=$("$tool" visit "$dir/all.sav" --hero 5 --at 3,19,1 --computer) || fail "the
 echo "$out" | grep -Eq '^learn hero=5 skill=[0-9]+$' || fail "the computer learns: $out"
 echo "$out" | grep -qx "resource6=$((gold - 2000))" || fail "the skill paid: $out"
 # Borderland's two computers, each holding the other's first town for a while: at seed 2 red falls to blue on
-# the twenty-fifth day, the same both times; at seed 1 blue falls to red on the twenty-second.
+# the thirty-third day, the same both times; at seed 1 blue falls to red on the twenty-second.
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a1.sav" >"$dir/a1.txt" ||
   fail "aigame"
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a2.sav" >"$dir/a2.txt" ||
   fail "aigame again"
-[ "$(tail -1 "$dir/a1.txt")" = "winner=1 day=25" ] || fail "the winner: $(tail -3 "$dir/a1.txt")"
+[ "$(tail -1 "$dir/a1.txt")" = "winner=1 day=33" ] || fail "the winner: $(tail -3 "$dir/a1.txt")"
 out=$("$tool" aigame "$dir/Borderland.z8m" --seed 1 --difficulty 2 --days 336) || fail "aigame at seed 1"
 [ "$(echo "$out" | tail -1)" = "winner=0 day=22" ] || fail "the winner at seed 1: $(echo "$out" | tail -3)"
 # The difficulty is newgame's unless given.
@@ -1054,6 +1054,29 @@ cmp -s "$dir/a1.txt" "$dir/a2.txt" || fail "one seed, one game"
 cmp -s "$dir/a1.sav" "$dir/a2.sav" || fail "one seed, one saved game"
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 >/dev/null 2>&1
 [ $? = 1 ] || fail "aigame without its days is a usage error"
+# The computers' battles are fought as the program fights them, and the winners gain their experience: on
+# Fourways at seed 1 a hero rises above the first level within twelve days.
+"$tool" aigame "$dir/Fourways.z8m" --seed 1 --days 12 --out "$dir/f1.sav" >"$dir/f1.txt" ||
+  fail "aigame on Fourways"
+levels=$("$tool" dump "$dir/f1.sav" | sed -n 's/^hero_state [0-9]* owner=[0-7] .* level=\([0-9]*\)$/\1/p')
+[ -n "$levels" ] || fail "no computer hero on Fourways"
+echo "$levels" | grep -qvx 1 || fail "no computer hero rose above the first level: $(echo $levels)"
+# Traced, each hero's planning pass is told before its day's line, and the game is the same game.
+"$tool" aigame "$dir/Fourways.z8m" --seed 1 --days 12 --trace --out "$dir/f2.sav" >"$dir/f2.txt" ||
+  fail "aigame traced"
+grep -v '^trace ' "$dir/f2.txt" | cmp -s - "$dir/f1.txt" || fail "the traced game's days differ"
+cmp -s "$dir/f1.sav" "$dir/f2.sav" || fail "the traced game saved other bytes"
+hero='^trace day=[0-9]+ player=[0-3] hero=[0-9]+ at=[0-9]+,[0-9]+,[01] movement=[0-9]+'
+heads="$hero to=[0-9]+,[0-9]+,[01] value=-?[0-9]+ object="
+odd=$(grep '^trace ' "$dir/f2.txt" | grep -Ev "($heads(none|[0-9]+ \".+\")|$hero asleep)\$" | head -1)
+[ -z "$odd" ] || fail "a pass of another form: $odd"
+grep -Eq "${heads}98 \"Town\"\$" "$dir/f2.txt" || fail "no hero heads for a town: $(grep -c '^trace ' "$dir/f2.txt")"
+grep -Eq "$hero asleep\$" "$dir/f2.txt" || fail "no hero rests: $(grep -c '^trace ' "$dir/f2.txt") passes"
+# Twelve days reached: the eleven played, each traced before the next day's line.
+traced=$(sed -n 's/^trace day=\([0-9]*\) .*/\1/p' "$dir/f2.txt" | uniq | tr '\n' ' ')
+[ "$traced" = "1 2 3 4 5 6 7 8 9 10 11 " ] || fail "the days traced: $traced"
+[ "$(sed -n '/^day=2 /=' "$dir/f2.txt")" -gt "$(grep -n '^trace day=1 ' "$dir/f2.txt" | tail -1 | cut -d: -f1)" ] ||
+  fail "the first day's passes come after its line"
 }
 
 # The computer's values on a new game of many objects: a movement object refunds the route or counts its
