@@ -272,13 +272,10 @@ ardent_add_script_groups(Tools.EndToEnd04 ${CMAKE_CURRENT_LIST_DIR}/endtoend_pie
   ${CMAKE_BINARY_DIR}/tools-endtoend04-parts $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures)
 set_tests_properties(${ARDENT_SCRIPT_GROUPS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet TIMEOUT 900)
 ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
-# Four runs of a week at once, and two computer games of a year at once: on a shared machine under the
-# sanitizers each took up to 17 minutes.
-set_tests_properties(Tools.EndToEnd04HotSeatWeek Tools.EndToEnd04ComputerGame PROPERTIES TIMEOUT 1800)
-# Fourways played by four computer kingdoms still ends its year with three of them standing (the green
-# kingdom, rich and unthreatened, never marches on the tan towns): the part waits for the computer to finish
-# games it starts.
-set_tests_properties(Tools.EndToEnd04ComputerGame PROPERTIES DISABLED TRUE)
+# Four runs of a week at once: on a shared machine under the sanitizers each took up to 17 minutes. The two
+# computer games at once (Fourways to its winner on day 176) took two and a half minutes there with the
+# machine three times busier than its cores: the parts' 15 minutes are enough.
+set_tests_properties(Tools.EndToEnd04HotSeatWeek PROPERTIES TIMEOUT 1800)
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
