@@ -1,7 +1,8 @@
 // The graphics of a fuzz target whose screen makes textures (a window's widgets keep pictures of their own):
 // SDL's video on the offscreen driver, real GL ES on Mesa, started once for the process as the program
 // starts them, after the HD images and fonts the start loads are written into the target's temporary home
-// (fuzz_support.h's UseTemporaryHome first), which becomes the working folder. From LLVMFuzzerInitialize.
+// (fuzz_support.h's UseTemporaryHome first), which becomes the working folder; shut down at exit, before the
+// leak check, as the program shuts them down. From LLVMFuzzerInitialize.
 #pragma once
 
 #include <SDL.h>
@@ -27,6 +28,10 @@ inline void UseOffscreenGraphics() {
   vorlix_config.windowHeight = 720;
   vorlix_hdFactor = 2;
   InitGraphicsOnce();
+  atexit([] {
+    ShutdownGraphics();
+    SDL_Quit();
+  });
 }
 
 }  // namespace fuzzsupport
