@@ -1,6 +1,9 @@
 // Autopilot scripts from arbitrary bytes: a script is either refused with the line named, or every step it
 // gives is one the autopilot knows, with the words that step needs (a wait never negative, a file or a
-// text never empty nor ending in blanks); written back one step a line, the steps read again to the same.
+// text never empty nor ending in blanks, a click's word "shift" alone, a press's or release's "right"
+// alone, a named place only on a click or a right click); written back one step a line, the steps read
+// again to the same. The steps that stand for several ("lobby begin", "hotseat", "mp") are read to the
+// steps they stand for, and those are what is written back.
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +15,29 @@
 namespace {
 
 bool TakesText(const std::string& command) {
-  return command == "type" || command == "shot" || command == "load" || command == "dump";
+  return command == "type" || command == "shot" || command == "load" || command == "dump" || command == "open";
+}
+
+bool TakesPlace(const std::string& command) {
+  return command == "click" || command == "right";
+}
+
+bool TakesPoint(const std::string& command) {
+  return command == "click" || command == "move" || command == "right" || command == "press" ||
+         command == "release";
+}
+
+bool Known(const std::string& command) {
+  return TakesText(command) || TakesPoint(command) || command == "stage" || command == "key" ||
+         command == "answer" || command == "wait" || command == "days" || command == "settle" || command == "quit";
+}
+
+// The word a step may carry after its point or place: Shift on a click, the right button on a press or a
+// release; nothing on the others.
+const char* Modifier(const std::string& command) {
+  if (command == "click") return "shift";
+  if (command == "press" || command == "release") return "right";
+  return nullptr;
 }
 
 std::string Line(const AutopilotStep& step) {
@@ -21,15 +46,23 @@ std::string Line(const AutopilotStep& step) {
   // The key as its code: a key's name is a number, one character or a word, all read to the same code. A
   // single digit names the digit's key, so codes 0 to 9 take a leading zero.
   if (c == "key") return c + (step.a >= 0 && step.a <= 9 ? " 0" : " ") + std::to_string(step.a);
-  if (c == "click" || c == "move" || c == "right")
-    return c + " " + std::to_string(step.a) + " " + std::to_string(step.b);
+  if (TakesPoint(c)) {
+    std::string line = c + " " + (step.place.empty() ? std::to_string(step.a) + " " + std::to_string(step.b)
+                                                     : step.place);
+    return step.text.empty() ? line : line + " " + step.text;
+  }
   if (c == "answer" || c == "wait" || c == "days") return c + " " + std::to_string(step.a);
   if (TakesText(c)) return c + " " + step.text;
   return c;
 }
 
 bool Same(const AutopilotStep& a, const AutopilotStep& b) {
-  return a.command == b.command && a.a == b.a && a.b == b.b && (a.command == "key" || a.text == b.text);
+  return a.command == b.command && a.place == b.place && (a.command == "key" || a.text == b.text) &&
+         (!a.place.empty() || (a.a == b.a && a.b == b.b));
+}
+
+void Check(bool ok) {
+  if (!ok) abort();
 }
 
 }  // namespace
@@ -39,23 +72,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<AutopilotStep> steps;
   std::string error;
   if (!ParseAutopilotScript(script, steps, error)) {
-    if (error.rfind("line ", 0) != 0) abort();
+    Check(error.rfind("line ", 0) == 0);
     return 0;
   }
-  if (!error.empty()) abort();
+  Check(error.empty());
   std::string again;
   for (const AutopilotStep& step : steps) {
     const std::string& c = step.command;
-    if (c.empty() || c[0] == '#') abort();
-    if ((c == "wait" || c == "days") && step.a < 0) abort();
-    if (TakesText(c) && step.text.empty()) abort();
-    if (c != "type" && !step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back())))
-      abort();
+    Check(Known(c));
+    if (c == "wait" || c == "days") Check(step.a >= 0);
+    if (TakesText(c)) Check(!step.text.empty());
+    if (c != "type" && !step.text.empty()) Check(!std::isspace(static_cast<unsigned char>(step.text.back())));
+    if (TakesPoint(c)) Check(step.text.empty() || (Modifier(c) && step.text == Modifier(c)));
+    // A place is a word with a colon that is no number, and only a click or a right click has one.
+    if (!step.place.empty()) {
+      Check(TakesPlace(c) && step.place.find(':') != std::string::npos);
+      Check(!std::isdigit(static_cast<unsigned char>(step.place[0])));
+      for (char ch : step.place) Check(!std::isspace(static_cast<unsigned char>(ch)));
+    }
     again += Line(step) + "\n";
   }
   std::vector<AutopilotStep> reread;
-  if (!ParseAutopilotScript(again, reread, error) || reread.size() != steps.size()) abort();
-  for (size_t i = 0; i < steps.size(); ++i)
-    if (!Same(steps[i], reread[i])) abort();
+  Check(ParseAutopilotScript(again, reread, error) && reread.size() == steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) Check(Same(steps[i], reread[i]));
   return 0;
 }

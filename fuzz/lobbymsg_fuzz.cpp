@@ -3,7 +3,8 @@
 // own check of its id and length, as the queue hands them over. The records are fuzzsupport's: a control
 // byte (the sender's network id, 1..8) and the message's bytes. Nothing is sent (no session): whatever the
 // input, the dispatcher drops what it refuses, and the lobby it leaves must still hold a roster of at most
-// eight people in distinct slots.
+// eight people in distinct slots. The screen's chat panel keeps a picture of the screen under it, a
+// texture: the graphics are started once, offscreen, as for the program.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "net/netmsgtable.h"
 #include "net/netplay.h"
 #include "net/remotesession.h"
+#include "offscreen_graphics.h"
 #include "shell/dialoghooks.h"
 
 namespace {
@@ -41,6 +43,7 @@ void CheckRoster(TSingleSelectionWindow& window) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::UseTemporaryHome("lobbymsg");
+  fuzzsupport::UseOffscreenGraphics();
   gDialogHooks.showNormalDialog = [](const char*, int, const DialogPicture*, int) {};
   return 0;
 }

@@ -700,6 +700,12 @@ int main(int argc, char** argv) {
        "# every step\nstage loading 5\nstage map\nkey escape\nkey y\nkey 1073741883\nclick 400 300\n"
        "move 10 20\nright 300 200\ntype go north\nanswer 30726\nwait 250\ndays 3\n"
        "load saves/my game.gm1\nshot shots/first map.png \t\ndump state.txt\nquit\n");
+  Seed(root / "autopilot_fuzz", "places_and_buttons",
+       "open town:first\nclick building:14\nright cell:3,4\nclick widget:30 shift\nclick 10 20 shift\n"
+       "press 100 120\nmove 140 120\nrelease 140 120\npress 50 60 right\nrelease 50 60 right\nsettle\n"
+       "key tab\nquit\n");
+  Seed(root / "autopilot_fuzz", "network",
+       "hotseat Ada,Brom,Cael\nmp host Evening secret\nmp join Evening\nlobby begin\nstage lobby 2\n");
   Seed(root / "autopilot_fuzz", "refused", "stage mainmenu\r\nwait -1\n");
   SheetChainSeeds(root / "sheetchain_fuzz");
   FontListSeeds(root / "fontlist_fuzz");

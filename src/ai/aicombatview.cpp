@@ -6,6 +6,7 @@
 
 #include "adventure/searcharray.h"
 #include "ai/aispellvalue.h"
+#include "base/saturate.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
 #include "combat/combatmgr.h"
@@ -17,12 +18,6 @@
 #include "game/town.h"
 
 namespace {
-
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
-}
 
 // Turn-order ranks of the running battle's stacks, by side and slot.
 int gTurnRank[BATTLE_SIDES][BATTLE_SLOTS] = {};
@@ -109,7 +104,7 @@ type_AI_battle_view::type_AI_battle_view(combatManager& m, int s) : manager(m), 
       if (st.HasEffect(EFFECT_FRENZY)) {
         int defence = st.creature.defence;
         if (m.moat && (m.IsMoatHex(st.hex) || m.IsMoatHex(st.GetSecondHex()))) defence -= 3;
-        attack += Trunc(defence * st.frenzyFactor);
+        attack += TruncToInt32(defence * st.frenzyFactor);
       }
       attack -= IsCreatureKind(st.kind) ? gCreatureTable[st.kind].attack : 0;
       const int defence = st.GetDefenceBonus();
@@ -231,8 +226,8 @@ int AIStrikeValueOnTarget(const type_battle_stack& a, const type_battle_stack& b
   damage = std::min({damage, view.Health(b), budget});
   const int hp = std::max(1, b.creature.hitPoints);
   const double unit = view.UnitValue(b, false);
-  if (view.outnumbered) return Trunc(static_cast<double>((budget % hp + damage) / hp) * unit);
-  return Trunc(damage * unit / hp);
+  if (view.outnumbered) return TruncToInt32(static_cast<double>((budget % hp + damage) / hp) * unit);
+  return TruncToInt32(damage * unit / hp);
 }
 
 int AIDrawRetaliationValue(combatManager& manager, const type_battle_stack& acting,
@@ -381,7 +376,7 @@ int AIAreaDamageOnStack(combatManager& manager, int enemySide, const type_battle
       d = ModifySpellDamageForCreature(d, id, stack.kind);
       d = ApplySpellProtection(d, id, stack);
       const float chance = manager.GetSpellSuccessChance(id, enemySide, stack, false, false, false);
-      best = std::max(best, Trunc(d * static_cast<double>(chance)));
+      best = std::max(best, TruncToInt32(d * static_cast<double>(chance)));
     }
     damage += best;
   }

@@ -9,6 +9,7 @@
 #include "ai/aiartifactvalue.h"
 #include "ai/aicombatview.h"
 #include "ai/aidestinations.h"
+#include "base/saturate.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -30,11 +31,6 @@ bool ValidPlayer(int p) {
 bool ValidHero(int h) {
   return h >= 0 && h < HERO_COUNT;
 }
-// Truncates after the addition, as every weighted sum of the computer player does.
-int32_t Truncated(double v) {
-  return static_cast<int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
-}
-
 int ComputerHeroes() {
   int count = 0;
   for (int p = 0; p < MAX_PLAYERS; ++p) {
@@ -165,10 +161,10 @@ bool AIHireAtBestTown(int p, type_hero& hero) {
     const int kind = hero.army.kind[slot];
     if (!IsCreatureKind(kind) || hero.army.count[slot] <= 0) continue;
     for (int r = 0; r < 7; ++r)
-      v = Truncated(gCreatureTable[kind].cost[r] * w[r] * hero.army.count[slot] + v);
+      v = TruncToInt32(gCreatureTable[kind].cost[r] * w[r] * hero.army.count[slot] + v);
   }
   const int n = kingdom.heroCount;
-  const int32_t threshold = Truncated(w[RESOURCE_GOLD] * AI_HERO_PRICE * n);
+  const int32_t threshold = TruncToInt32(w[RESOURCE_GOLD] * AI_HERO_PRICE * n);
   if (v < threshold && kingdom.resources[RESOURCE_GOLD] < AI_HERO_PRICE * n) return false;
 
   searchArray search;
@@ -189,7 +185,7 @@ bool AIHireAtBestTown(int p, type_hero& hero) {
           !CanPay(kingdom.resources, cost))
         continue;
       int32_t price = 0;
-      for (int r = 0; r < 7; ++r) price = Truncated(cost[r] * w[r] + price);
+      for (int r = 0; r < 7; ++r) price = TruncToInt32(cost[r] * w[r] + price);
       candidate = static_cast<int64_t>(v) - price + AIHeroValueAtTown(town, hero, search);
     }
     if (candidate > best) {

@@ -10,6 +10,7 @@
 #include "ai/aidefence.h"
 #include "ai/aihire.h"
 #include "base/log.h"
+#include "base/saturate.h"
 #include "game/buildings.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -61,15 +62,11 @@ void ForEachTown(int player, Each each) {
     if (type_town* town = gpGame->GetTown(owner.towns[i])) each(*town);
 }
 
-int32_t Truncated(double v) {
-  return static_cast<int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
-}
-
 // The weighted sum of an amount vector at the player's weights, truncated after each addition.
 int32_t Weighted(int player, const int32_t amounts[7]) {
   if (!ValidPlayer(player)) return 0;
   double sum = 0;
-  for (int r = 0; r < 7; ++r) sum = Truncated(sum + amounts[r] * PlayerOf(player).aiResourceWeights[r]);
+  for (int r = 0; r < 7; ++r) sum = TruncToInt32(sum + amounts[r] * PlayerOf(player).aiResourceWeights[r]);
   return static_cast<int32_t>(sum);
 }
 
@@ -268,11 +265,11 @@ int32_t AIBuildingValue(const type_town& town, int b, const uint8_t* flags, int3
   if (b >= BUILDING_TOWN_HALL_LEVEL_1 && b <= BUILDING_CAPITOL) {
     double value = named && b >= BUILDING_TOWN_HALL_LEVEL_2 + v.hallLevel ? AI_VALUE_VICTORY : 0;
     value += goldWeight * kHallGold[b - BUILDING_TOWN_HALL_LEVEL_1];
-    return Truncated(value);
+    return TruncToInt32(value);
   }
   if (b == BUILDING_RESOURCE_SILO) {
     if (faction < 0 || faction >= TOWN_FACTIONS) return 0;
-    return Truncated(7.0 * Weighted(player, gResourceSiloOutput[faction]));
+    return TruncToInt32(7.0 * Weighted(player, gResourceSiloOutput[faction]));
   }
   if (b == BUILDING_GROWTH_1 || b == BUILDING_GROWTH_2 || b == BUILDING_GROWTH_1_UPGRADED ||
       b == BUILDING_GROWTH_2_UPGRADED) {
@@ -300,7 +297,7 @@ int32_t AIBuildingValue(const type_town& town, int b, const uint8_t* flags, int3
   }
   switch (faction) {
     case 1:
-      if (b == 22 && DayOfWeek() == 7) return Truncated(owner.resources[RESOURCE_GOLD] * goldWeight / 10);
+      if (b == 22 && DayOfWeek() == 7) return TruncToInt32(owner.resources[RESOURCE_GOLD] * goldWeight / 10);
       if (b == 17) return 2 * owner.aiInt;
       break;
     case 2:
@@ -367,7 +364,7 @@ int32_t AIBuildingValuePerCost(type_AI_player& record, int32_t value, const int3
       return -1;
   }
   double sum = 0;
-  for (int r = 0; r < 7; ++r) sum = Truncated(sum + cost[r] * record.resourceWeights[r]);
+  for (int r = 0; r < 7; ++r) sum = TruncToInt32(sum + cost[r] * record.resourceWeights[r]);
   const int64_t s = std::max<int64_t>(1, static_cast<int64_t>(sum));
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * 1000 / s, INT32_MIN, INT32_MAX));
 }
@@ -471,7 +468,7 @@ bool type_AI_player::CanCoverByMarket(int32_t balance[7], const int32_t cost[7],
   const double rate = AIMarketRate(markets);
   double offered = 0;
   for (int r = 0; r < 7; ++r)
-    if (balance[r] > 0) offered = Truncated(offered + balance[r] * Base(r) * rate);
+    if (balance[r] > 0) offered = TruncToInt32(offered + balance[r] * Base(r) * rate);
   const int64_t s = static_cast<int64_t>(offered);
   std::vector<int64_t> a(counts.size()), b(counts.size());
   for (size_t j = 0; j < counts.size(); ++j)

@@ -7,6 +7,7 @@
 #include "ai/aiartifactvalue.h"
 #include "ai/aicombattrace.h"
 #include "ai/aicombatview.h"
+#include "base/saturate.h"
 #include "combat/battleattack.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
@@ -36,12 +37,6 @@ bool EitherHeroWears(const combatManager& manager, int artifact) {
     if (hero && hero->IsWearing(artifact)) return true;
   }
   return false;
-}
-
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 // Count x the creature's fight value over the side's army slots, a fifth more for a stack still to act.
@@ -160,7 +155,7 @@ int combatManager::AIChooseTowerTarget(int expectedDamage) {
         const int e = expectedDamage % hp + s.damage >= hp ? s.damage : 0;
         x = static_cast<double>(expectedDamage + e) * (killCount ? 1000.0 : v) / hp;
       }
-      const int worth = Trunc(x);
+      const int worth = TruncToInt32(x);
       int score = worth / 5;
       if (!(AIIsDisabled(s) || AIIsTentOrCart(s) || s.nearestThreat.side < 0)) {
         const int turns = s.GetTurnsToReachThreat();

@@ -6,6 +6,7 @@
 
 #include "adventure/advmgr.h"
 #include "base/random.h"
+#include "base/saturate.h"
 #include "combat/battleattack.h"
 #include "combat/battlestack.h"
 #include "combat/resistance.h"
@@ -33,11 +34,6 @@ constexpr int kWallShooter = 35;
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-int32_t Truncate(double v) {
-  if (!(v == v)) return 0;
-  return Clamp32(static_cast<int64_t>(std::clamp(v, -9.0e18, 9.0e18)));
 }
 
 bool IsHumanSeat(int owner) {
@@ -70,7 +66,7 @@ void Hurt(type_sim_stack& stack, int32_t damage, int32_t& total) {
 
 int32_t WeightedStrength(const type_sim_army& side) {
   int64_t sum = 0;
-  for (const type_sim_stack& s : side.stacks) sum += Truncate(s.strength * s.durability);
+  for (const type_sim_stack& s : side.stacks) sum += TruncToInt32(s.strength * s.durability);
   return Clamp32(sum);
 }
 
@@ -112,7 +108,7 @@ int32_t type_sim_stack::ModifierValue(const type_AI_spell_candidate& choice, con
   if (strength <= 0) return 0;
   const float f = GetSpellEffectFactor(choice.spell, kind, caster, target);
   const double level = gSpellTable[choice.spell].values[std::clamp(choice.schoolLevel, 0, 3)];
-  return Truncate(f * level * strength * std::min(choice.duration, 5) / 500.0);
+  return TruncToInt32(f * level * strength * std::min(choice.duration, 5) / 500.0);
 }
 
 int32_t type_sim_stack::RaiseValue(const type_AI_spell_candidate& choice, const type_hero* caster) const {
@@ -120,7 +116,7 @@ int32_t type_sim_stack::RaiseValue(const type_AI_spell_candidate& choice, const 
   int64_t hitPoints = BaseDamage(choice);
   if (caster)
     hitPoints += caster->GetSpellSpecialtyBonus(choice.spell, gCreatureTable[kind].level, BaseDamage(choice));
-  const int32_t raised = Truncate(static_cast<double>(hitPoints) * valuePerHitPoint) / Divisor();
+  const int32_t raised = TruncToInt32(static_cast<double>(hitPoints) * valuePerHitPoint) / Divisor();
   return Clamp32(static_cast<int64_t>(unitValue) * std::min(raised, startCount - count));
 }
 
@@ -128,13 +124,13 @@ int32_t type_sim_stack::DamageValue(int spell, int32_t baseDamage, const type_he
                                     const type_hero* target) const {
   if (strength <= 0) return 0;
   const float f = GetSpellEffectFactor(spell, kind, caster, target);
-  int32_t d = Truncate(f * static_cast<double>(baseDamage));
+  int32_t d = TruncToInt32(f * static_cast<double>(baseDamage));
   if (d <= 0) return 0;
   d = ModifySpellDamageForCreature(d, spell, kind);
   if (d <= 0) return 0;
   if (caster) d = caster->GetSpellDamage(spell, d, gCreatureTable[kind].level);
   if (d <= 0) return 0;
-  return std::min(strength, Truncate(d * valuePerHitPoint));
+  return std::min(strength, TruncToInt32(d * valuePerHitPoint));
 }
 
 // --- A side
@@ -201,7 +197,7 @@ void type_sim_army::BuildStacks(double sideFactor) {
     }
     const int hp = std::max(1, creature.hitPoints);
     const int hpWithBonus = std::max(1, hp + hitPointBonus);
-    s.unitValue = Truncate(std::sqrt(static_cast<double>(hpWithBonus) / hp) * creature.combatValue * factor);
+    s.unitValue = TruncToInt32(std::sqrt(static_cast<double>(hpWithBonus) / hp) * creature.combatValue * factor);
     s.valuePerHitPoint = static_cast<double>(s.unitValue) / hpWithBonus;
     if (shooter) {
       s.arrivalRound = 0;
@@ -569,7 +565,7 @@ int32_t type_sim_army::DamageOutput(int round, bool rangedAsMelee) const {
   for (const type_sim_stack& s : stacks) {
     if (s.arrivalRound > round) continue;
     const double share = s.arrivalRound == 0 && !rangedAsMelee ? s.rangedShare : s.meleeShare;
-    sum += Truncate(static_cast<double>(s.count) * s.unitValue * share);
+    sum += TruncToInt32(static_cast<double>(s.count) * s.unitValue * share);
   }
   return Clamp32(sum);
 }
@@ -609,11 +605,11 @@ void type_sim_army::Resolve(type_sim_army& other) {
   if (mine <= theirs) {
     Wipe();
     other.TakeDamage(
-        Truncate((static_cast<float>(mine) / static_cast<float>(theirs) + 0.05f) * static_cast<float>(mine)),
+        TruncToInt32((static_cast<float>(mine) / static_cast<float>(theirs) + 0.05f) * static_cast<float>(mine)),
         0);
   } else {
     other.Wipe();
-    TakeDamage(Truncate((static_cast<float>(theirs) / static_cast<float>(mine) + 0.05f) *
+    TakeDamage(TruncToInt32((static_cast<float>(theirs) / static_cast<float>(mine) + 0.05f) *
                         static_cast<float>(theirs)),
                0);
   }
@@ -696,7 +692,7 @@ int32_t AIRaiseFallen(const type_hero& hero, type_army& army, int64_t loserCount
     if (army.kind[s] == ARMY_EMPTY) slot = s;
   if (slot < 0) return 0;
   const int32_t raised =
-      std::max(1, Truncate((hero.GetNecromancyFactor(true) + 0.02) * static_cast<double>(loserCount)));
+      std::max(1, TruncToInt32((hero.GetNecromancyFactor(true) + 0.02) * static_cast<double>(loserCount)));
   if (army.count[slot] < 0) army.count[slot] = 0;
   army.Add(kRaisedKind, raised, slot);
   return raised;
@@ -726,8 +722,8 @@ int32_t EstimateBattleOutcome(const type_hero& hero, const type_hero* enemyHero,
   if (attacker.total <= 0) return AI_BATTLE_LOST;
   attacker.WriteBack(false, nullptr);
   int64_t experience =
-      Truncate(ArmyStrengthValue(enemyArmy, nullptr) * static_cast<double>(hero.GetExperienceFactor()));
-  experience = Truncate(static_cast<double>(experience) * AIValuePerExperiencePoint(hero, own));
+      TruncToInt32(ArmyStrengthValue(enemyArmy, nullptr) * static_cast<double>(hero.GetExperienceFactor()));
+  experience = TruncToInt32(static_cast<double>(experience) * AIValuePerExperiencePoint(hero, own));
   AIRaiseFallen(hero, own, enemyArmy.GetTotalCount());
   const int64_t realValue = hero.army.GetFightValue();
   const int64_t loss = realValue - own.GetFightValue();
@@ -736,7 +732,7 @@ int32_t EstimateBattleOutcome(const type_hero& hero, const type_hero* enemyHero,
   if (enemyHero || town) {
     const int owner = town ? town->owner : enemyHero->owner;
     const float weight = owner < 0 ? 0.0f : IsHumanSeat(owner) ? gAIHumanHeroFactor : gAIComputerHeroFactor;
-    result = Truncate(static_cast<double>(enemyArmy.GetFightValue()) * weight + static_cast<double>(result));
+    result = TruncToInt32(static_cast<double>(enemyArmy.GetFightValue()) * weight + static_cast<double>(result));
   }
   if (enemyHero && gpGame) {
     const type_victory_condition& victory = gpGame->victory;
@@ -774,7 +770,7 @@ bool ApplyResult(type_sim_army& winner, type_sim_army& loser, type_town* town) {
   if (winner.total > 0 && winner.hero) {
     if (loser.hero) fled = Rand() % 101 < 60;
     const int64_t strength = loser.army ? ArmyStrengthValue(*loser.army, fled ? nullptr : loser.hero) : 0;
-    winner.hero->GainExperience(Truncate(static_cast<double>(strength) * winner.hero->GetExperienceFactor()),
+    winner.hero->GainExperience(TruncToInt32(static_cast<double>(strength) * winner.hero->GetExperienceFactor()),
                                 true, false);
     if (loser.hero) {
       loser.hero->RemoveArtifact(ARTIFACT_2);

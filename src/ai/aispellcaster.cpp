@@ -9,6 +9,7 @@
 #include "adventure/searcharray.h"
 #include "ai/aicombattrace.h"
 #include "ai/aitactics.h"
+#include "base/saturate.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
 #include "combat/battlerandom.h"
@@ -41,12 +42,6 @@ constexpr int kHypnosisRounds[4] = {1, 1, 2, 3};
 // The worth of one point of morale or luck (negative points are the second).
 constexpr double kMoralePositive = 0.0173;
 constexpr double kMoraleNegative = -0.0833;
-
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
-}
 
 int Clamp32(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -148,10 +143,10 @@ void type_AI_spellcaster::ComputeEnemyBeaten() {
 }
 
 int type_AI_spellcaster::StrikeDamage(const type_battle_stack& q, const type_battle_stack& r, bool ranged) const {
-  const int raw = Trunc(q.GetBaseDamage() * q.count);
+  const int raw = TruncToInt32(q.GetBaseDamage() * q.count);
   const int modified = q.ModifyDamage(raw, ranged, &r, true, 0);
   const double d = modified * q.GetDamageFactor(&r, ranged) * r.GetDamageReceivedFactor(ranged);
-  return std::max(1, Trunc(d));
+  return std::max(1, TruncToInt32(d));
 }
 
 void type_AI_spellcaster::BuildThreatTables() {
@@ -285,7 +280,7 @@ int type_AI_spellcaster::DamageOnStack(int spell, int base, const type_battle_st
   if (ownHero_) damage = ownHero_->GetSpellDamage(spell, base, gCreatureTable[s.kind].level);
   damage = ModifySpellDamageForCreature(damage, spell, s.kind);
   damage = ApplySpellProtection(damage, spell, s);
-  damage = Trunc(damage * static_cast<double>(Chance(spell, s)));
+  damage = TruncToInt32(damage * static_cast<double>(Chance(spell, s)));
   if (damage <= 0) return 0;
   damage = std::min(damage, Health(s));
   int value = view_.LossValue(s, damage, s.CanShoot(), view_.outnumbered != 0);
@@ -297,14 +292,14 @@ int type_AI_spellcaster::DamageOnStack(int spell, int base, const type_battle_st
 int type_AI_spellcaster::AttackBoost(const type_battle_stack& s, const type_battle_stack& t, int damage,
                                      int duration, double x) const {
   if (damage <= 0) return 0;
-  int boosted = Trunc(damage * x);
+  int boosted = TruncToInt32(damage * x);
   const int health = Health(t);
   if (boosted > health) {
     x = static_cast<double>(health) / damage;
     boosted = health;
   }
   if (boosted <= damage) return 0;
-  return Trunc(WholeValue(s, s.CanShoot()) * DF(duration, s) * (std::sqrt(x) - 1.0));
+  return TruncToInt32(WholeValue(s, s.CanShoot()) * DF(duration, s) * (std::sqrt(x) - 1.0));
 }
 
 int type_AI_spellcaster::AttackBoostFull(const type_battle_stack& s, const type_battle_stack& t, int duration,
@@ -317,7 +312,7 @@ int type_AI_spellcaster::ProtectionValue(const type_battle_stack& s, const type_
                                          double x) const {
   if (x <= 0.0) return 0;
   int g = EstimateStackDamage(a, &s, a.CanShoot(), a.count, false, 0);
-  const int e = Trunc(g / x);
+  const int e = TruncToInt32(g / x);
   const int h = Health(s);
   if (g > h) {
     if (e > 0) x = static_cast<double>(h) / e;
@@ -332,7 +327,7 @@ int type_AI_spellcaster::ProtectionValue(const type_battle_stack& s, const type_
   if (threatened + s.damage < hp) return 0;
   const double c = std::max(1, view_.balanceClass);
   const double df = std::min(1.0, duration / c);
-  return Trunc(F(s) * df * (std::sqrt(x) - 1.0));
+  return TruncToInt32(F(s) * df * (std::sqrt(x) - 1.0));
 }
 
 int type_AI_spellcaster::HeroSpellShield(const type_battle_stack& s, uint32_t schools, int topLevel, int duration,
@@ -358,10 +353,10 @@ int type_AI_spellcaster::HeroSpellShield(const type_battle_stack& s, uint32_t sc
     const int w = std::min(health, v);
     const int kept = Clamp32(static_cast<int64_t>(remaining) * v / 100);
     if (kept >= w) continue;
-    const int prevented = Trunc(chance * static_cast<double>(w - kept));
+    const int prevented = TruncToInt32(chance * static_cast<double>(w - kept));
     best = std::max(best, view_.LossValue(s, prevented, s.CanShoot(), false));
   }
-  return Trunc(best * DF(duration, s));
+  return TruncToInt32(best * DF(duration, s));
 }
 
 int type_AI_spellcaster::SpeedValue(const type_battle_stack& s, int bonus, int duration) const {
@@ -528,7 +523,7 @@ int type_AI_spellcaster::ValueCure(type_battle_stack& s, int spell, int level, i
   const int heal = std::min(BaseDamage(spell, level, power), s.damage);
   const int hp = std::max(1, s.creature.hitPoints);
   if (heal > 0 && (!enemyBeaten_ || s.damage + s.pendingDamage >= hp))
-    value += Trunc(heal * view_.UnitValue(s, s.CanShoot()) / hp);
+    value += TruncToInt32(heal * view_.UnitValue(s, s.CanShoot()) / hp);
   return value;
 }
 
@@ -547,7 +542,7 @@ int type_AI_spellcaster::ValueCurse(type_battle_stack& s, int spell, int level, 
   const double low = std::max(s.creature.damageLow - SpellLevelValue(spell, level), 1);
   double v = DF(duration, s) * (f - std::sqrt(low / base) * f);
   if (chance) v *= Chance(kSpellCurse, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValueBloodlust(type_battle_stack& s, int spell, int level, int, int duration, bool) {
@@ -565,7 +560,7 @@ int type_AI_spellcaster::ValueWeakness(type_battle_stack& s, int spell, int leve
   const double f = F(s);
   double v = (f - std::sqrt(std::max(0.0, 1.0 - 0.05 * SpellLevelValue(spell, level))) * f) * duration;
   if (chance) v *= Chance(kSpellWeakness, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValueToughSkin(type_battle_stack& s, int spell, int level, int, int duration, bool) {
@@ -582,7 +577,7 @@ int type_AI_spellcaster::ValueDisruptor(type_battle_stack& s, int spell, int lev
   const double f = WholeValue(s, true);
   double v = f - std::sqrt(std::max(0.0, 1.0 - 0.05 * SpellLevelValue(spell, level))) * f;
   if (chance) v *= Chance(kSpellDisruptor, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValuePrayer(type_battle_stack& s, int spell, int level, int, int duration, bool) {
@@ -596,7 +591,7 @@ int type_AI_spellcaster::ValueMirth(type_battle_stack& s, int spell, int level, 
   if (s.creature.flags & CREATURE_NO_MORALE) return 0;
   const double m = MoraleLuckValue(std::clamp(s.GetMorale(), -3, 3), SpellLevelValue(spell, level),
                                    kMoralePositive, kMoraleNegative);
-  return Trunc(DF(duration, s) * F(s) * m);
+  return TruncToInt32(DF(duration, s) * F(s) * m);
 }
 
 int type_AI_spellcaster::ValueSorrow(type_battle_stack& s, int spell, int level, int, int duration, bool chance) {
@@ -605,7 +600,7 @@ int type_AI_spellcaster::ValueSorrow(type_battle_stack& s, int spell, int level,
                               kMoraleNegative) *
              DF(duration, s) * F(s);
   if (chance) v *= Chance(kSpellSorrow, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValueFortune(type_battle_stack& s, int spell, int level, int, int duration, bool) {
@@ -627,7 +622,7 @@ int type_AI_spellcaster::ValueMisfortune(type_battle_stack& s, int spell, int le
   const float p = 0.0173f, n = -0.0122f;
   double v = -MoraleLuckValue(std::clamp(s.luck, -3, 3), -SpellLevelValue(spell, level), p, n) * DF(duration, s) * F(s);
   if (chance) v *= Chance(kSpellMisfortune, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValueTailwind(type_battle_stack& s, int spell, int level, int, int duration, bool) {
@@ -637,7 +632,7 @@ int type_AI_spellcaster::ValueTailwind(type_battle_stack& s, int spell, int leve
 int type_AI_spellcaster::ValueMuckmire(type_battle_stack& s, int, int level, int, int duration, bool chance) {
   double v = SlowValue(s, level, duration);
   if (chance) v *= Chance(kSpellMuckmire, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValueSlayer(type_battle_stack& s, int spell, int level, int, int duration, bool) {
@@ -717,7 +712,7 @@ int type_AI_spellcaster::ValueForget(type_battle_stack& s, int, int, int, int du
   const double hp = std::max(1, s.creature.hitPoints);
   double v = DF(duration, s) * Health(s) * (view_.UnitValue(s, true) - view_.UnitValue(s, false)) / hp;
   if (chance) v *= Chance(kSpellCurse, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValueBlind(type_battle_stack& s, int, int level, int, int duration, bool chance) {
@@ -731,7 +726,7 @@ int type_AI_spellcaster::ValueBlind(type_battle_stack& s, int, int level, int, i
     v = (0.5 - std::sqrt(SpellLevelValue(kSpellBlind, level) / 400.0)) * f;
   }
   if (chance) v *= Chance(kSpellBlind, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValueClone(type_battle_stack& s, int, int, int, int, bool) {
@@ -753,12 +748,12 @@ int type_AI_spellcaster::ValueDisease(type_battle_stack& s, int, int, int, int d
   const double f = F(s);
   double v = (f - 0.9 * f) * duration;
   if (chance) v *= Chance(kSpellWeakness, s);
-  return Trunc(v);
+  return TruncToInt32(v);
 }
 
 int type_AI_spellcaster::ValueAge(type_battle_stack& s, int, int, int, int, bool) {
   if (enemyBeaten_) return 0;
-  return Trunc(WholeValue(s, true) / 3.0);
+  return TruncToInt32(WholeValue(s, true) / 3.0);
 }
 
 type_AI_spellcaster::ValueOperation type_AI_spellcaster::ValueCallbackFor(int index) {
@@ -1013,7 +1008,7 @@ void type_AI_spellcaster::EvaluateEarthquake(type_AI_spell_candidate& c) {
       sum += static_cast<double>(F(s)) * dealt / (3.0 * total);
     }
   }
-  c.value = Trunc(sum);
+  c.value = TruncToInt32(sum);
   c.timely = 1;
 }
 
@@ -1043,7 +1038,7 @@ void type_AI_spellcaster::EvaluateRaising(type_AI_spell_candidate& c) {
       continue;
     double value = view_.UnitValue(p, false) * std::min(lost, n);
     if (ahead) value *= 2.0;
-    const int v = Trunc(value);
+    const int v = TruncToInt32(value);
     if (v > c.value) {
       c.value = v;
       c.target = found;
@@ -1076,7 +1071,7 @@ void type_AI_spellcaster::EvaluateSacrifice(type_AI_spell_candidate& c) {
       double gain = view_.UnitValue(p, false) * static_cast<double>(std::min<int64_t>(lost, n)) - F(q);
       if (gain <= 0.0) continue;
       if (ahead) gain *= 2.0;
-      const int g = Trunc(gain);
+      const int g = TruncToInt32(gain);
       if (g > c.value) {
         c.value = g;
         c.target = found;

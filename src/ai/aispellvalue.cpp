@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/saturate.h"
 #include "combat/resistance.h"
 #include "game/creature.h"
 #include "game/hero.h"
@@ -13,11 +14,6 @@ namespace {
 
 constexpr uint32_t kDamageClasses =
     SPELL_CLASS_DAMAGE_ONE | SPELL_CLASS_DAMAGE_SPREAD | SPELL_CLASS_DAMAGE_ALL;
-
-int32_t Truncate(double v) {
-  if (!(v == v)) return 0;
-  return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
 
 double Casts(int casts) {
   return kAICastsCoefficient[std::clamp(casts, 0, 13)];
@@ -77,7 +73,7 @@ int32_t type_AI_spell_evaluator::SpellValue(int spell) const {
     case SPELL_CLASS_RAISE:
       return BoundedEffectValue((level + power) * w, casts);
     case SPELL_CLASS_TRAVEL:
-      return Truncate((std::sqrt(static_cast<double>(casts)) * 0.001 + 0.009) *
+      return TruncToInt32((std::sqrt(static_cast<double>(casts)) * 0.001 + 0.009) *
                       static_cast<double>(w * armyValue));
     default:
       return 1;
@@ -91,7 +87,7 @@ int32_t type_AI_spell_evaluator::DamageValue(int spell, int level, int casts, in
   const int32_t damage =
       hero.GetSpellDamage(spell, static_cast<int32_t>(std::clamp<int64_t>(amount, 0, INT32_MAX)), -1);
   const double e = 10.0 * damage / base;
-  return Truncate(base * std::min(AIDamageCurve(e), Casts(casts) * e));
+  return TruncToInt32(base * std::min(AIDamageCurve(e), Casts(casts) * e));
 }
 
 int32_t type_AI_spell_evaluator::OwnArmyDamageValue(int spell, int level, int casts) const {
@@ -100,11 +96,11 @@ int32_t type_AI_spell_evaluator::OwnArmyDamageValue(int spell, int level, int ca
     const int kind = hero.army.kind[slot];
     if (!IsCreatureKind(kind)) continue;
     const double spared = 1.0 - GetSpellEffectFactor(spell, kind, &hero, &hero);
-    untouched = Truncate(untouched + spared * gCreatureTable[kind].armyValue * hero.army.count[slot]);
+    untouched = TruncToInt32(untouched + spared * gCreatureTable[kind].armyValue * hero.army.count[slot]);
   }
   if (untouched == 0) return 0;
   return std::max(
-      0, Truncate(static_cast<double>(untouched) + DamageValue(spell, level, casts, untouched) - armyValue));
+      0, TruncToInt32(static_cast<double>(untouched) + DamageValue(spell, level, casts, untouched) - armyValue));
 }
 
 int32_t type_AI_spell_evaluator::StackBoostValue(int spell, int level, int casts) const {
@@ -136,7 +132,7 @@ int32_t type_AI_spell_evaluator::BoundedEffectValue(int64_t amount, int casts) c
   if (armyValue <= 0) return 0;
   const double x = std::min(0.9, 10.0 * static_cast<double>(amount) / armyValue);
   const double y = std::min(3.9, Casts(casts) * x);
-  return Truncate(armyValue * y);
+  return TruncToInt32(armyValue * y);
 }
 
 int32_t type_AI_spell_evaluator::BestSpellValue(uint32_t mask) const {

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "base/format.h"
+#include "base/saturate.h"
 #include "combat/battlerandom.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
@@ -51,17 +52,6 @@ constexpr int kLineDoubleMany = 367;
 constexpr int kLineHatredOne = 369;
 constexpr int kLineHatredMany = 370;
 
-// A real value as an int: truncated toward zero, limited to the int range first (a conversion of a
-// value outside it is undefined).
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double lo = std::numeric_limits<int>::min();
-  constexpr double hi = std::numeric_limits<int>::max();
-  return static_cast<int>(std::clamp(v, lo, hi));
-}
-int Trunc(float v) {
-  return Trunc(static_cast<double>(v));
-}
 int Saturate(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -138,7 +128,7 @@ int type_battle_stack::GetAttack(const type_battle_stack* target, bool ranged) c
   }
   if (HasEffect(kSpellFrenzy)) {
     const float d = static_cast<float>(GetDefence(target, false));
-    a = Trunc(d * frenzyFactor + static_cast<float>(a));
+    a = TruncToInt32(d * frenzyFactor + static_cast<float>(a));
   }
   return a;
 }
@@ -148,10 +138,10 @@ int type_battle_stack::GetDefence(const type_battle_stack* attacker, bool ranged
   int d = creature.defence;
   if (attacker && attacker->kind == 96) {
     const float f = static_cast<float>(d);
-    d = Trunc(f - f * 0.4f);
+    d = TruncToInt32(f - f * 0.4f);
   } else if (attacker && attacker->kind == 97) {
     const float f = static_cast<float>(d);
-    d = Trunc(f - f * 0.8f);
+    d = TruncToInt32(f - f * 0.8f);
   }
   if (gpCombatManager && gpCombatManager->moat &&
       (gpCombatManager->IsMoatHex(hex) || gpCombatManager->IsMoatHex(GetSecondHex())))
@@ -209,13 +199,13 @@ int type_battle_stack::ModifyDamage(int raw, bool ranged, const type_battle_stac
   const int64_t a = raw;
   int64_t b = 0;
   if ((kind == 10 || kind == 11) && target && target->kind != 0 && target->kind != 1)
-    b = Trunc(static_cast<double>(walked) * 0.05 * static_cast<double>(a));
+    b = TruncToInt32(static_cast<double>(walked) * 0.05 * static_cast<double>(a));
   if (luckyStrike) b += a;
   const int att = GetAttack(target, ranged);
   const int def = target ? target->GetDamageDefence(this, ranged) : 0;
   if (att >= def) {
     const double factor = std::min(3.0, static_cast<double>(att - def) * 0.05);
-    b = Trunc(static_cast<double>(a) * factor + static_cast<double>(b));
+    b = TruncToInt32(static_cast<double>(a) * factor + static_cast<double>(b));
   }
   const bool hidden = !gpCombatManager || gpCombatManager->IsBattleHidden();
   if (kind == CREATURE_BALLISTA && !estimate) {
@@ -248,10 +238,10 @@ int type_battle_stack::ModifyDamage(int raw, bool ranged, const type_battle_stac
   }
   if (const type_hero* hero = GetHero()) {
     const float factor = ranged ? hero->GetArcheryBonus() : hero->GetOffenseFactor();
-    b = Trunc(factor * static_cast<float>(a) + static_cast<float>(b));
+    b = TruncToInt32(factor * static_cast<float>(a) + static_cast<float>(b));
     if (HasEffect(kSpellBless) && IsSpellSpecialist(*hero, kSpellBless)) {
       const int64_t steps = hero->heroLevel / (creature.level + 1);
-      b += Trunc(std::ceil(static_cast<double>(steps) * static_cast<double>(a) * 0.03));
+      b += TruncToInt32(std::ceil(static_cast<double>(steps) * static_cast<double>(a) * 0.03));
     }
   }
   return Saturate(b);
@@ -302,8 +292,8 @@ int type_battle_stack::ComputeAttackDamage(const type_battle_stack* target, int 
   if (!target) return 0;
   const int e = Saturate(static_cast<int64_t>(raw) + ModifyDamage(raw, ranged, target, estimate, walked));
   if (fireShield) *fireShield = ComputeFireShieldDamage(e, *this, *target, target->GetTotalHitPoints(false));
-  int d = Trunc(GetDamageFactor(target, ranged) * static_cast<double>(e));
-  d = Trunc(target->GetDamageReceivedFactor(ranged) * static_cast<double>(d));
+  int d = TruncToInt32(GetDamageFactor(target, ranged) * static_cast<double>(e));
+  d = TruncToInt32(target->GetDamageReceivedFactor(ranged) * static_cast<double>(d));
   return std::max(1, d);
 }
 
@@ -350,7 +340,7 @@ int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type
   const bool shielded = target.HasEffect(kSpellFireShield);
   if ((!shielded && target.kind != 53) || (attacker.creature.flags & kNoFireShieldDamage)) return 0;
   const float x = shielded ? target.fireShieldFactor : 0.2f;
-  int v = Trunc(static_cast<float>(std::min(e, remaining)) * x);
+  int v = TruncToInt32(static_cast<float>(std::min(e, remaining)) * x);
   if (const type_hero* hero = target.GetHero())
     v = hero->GetSpellDamage(kSpellFireShield, v, attacker.creature.level);
   switch (attacker.kind) {
@@ -432,11 +422,11 @@ int type_battle_stack::GetTotalHitPoints(bool lessPending) const {
 int EstimateStackDamage(const type_battle_stack& attacker, const type_battle_stack* target, bool ranged, int n,
                         bool limit, int walked) {
   const double x = attacker.GetBaseDamage() * static_cast<double>(n);
-  if (!target) return Trunc(x);
-  const int raw = Trunc(x);
+  if (!target) return TruncToInt32(x);
+  const int raw = TruncToInt32(x);
   const double e = x + attacker.ModifyDamage(raw, ranged, target, true, walked);
-  int d = Trunc(attacker.GetDamageFactor(target, ranged) * e);
-  d = Trunc(target->GetDamageReceivedFactor(ranged) * static_cast<double>(d));
+  int d = TruncToInt32(attacker.GetDamageFactor(target, ranged) * e);
+  d = TruncToInt32(target->GetDamageReceivedFactor(ranged) * static_cast<double>(d));
   d = std::max(1, d);
   if (ranged && (attacker.creature.flags & kStrikesTwice)) d = Saturate(static_cast<int64_t>(d) * 2);
   if (limit) d = std::min(d, target->GetTotalHitPoints(false));

@@ -1,7 +1,9 @@
 #include "combat/battledraw.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "base/saturate.h"
 #include "combat/battleattack.h"
 #include "combat/battlestack.h"
 #include "combat/combathex.h"
@@ -77,7 +79,8 @@ float CountBoxHue(const type_battle_stack& stack) {
 }
 
 void CountBoxPlace(const type_battle_stack& stack, int x, int y, bool frontTaken, int& boxX, int& boxY) {
-  int distance = stack.facing == 1 ? 22 : 52;
+  // Wide: the table's offset may be anything an int holds, and the box then stands at the int's limit.
+  int64_t distance = stack.facing == 1 ? 22 : 52;
   boxY = y + (stack.facing == 1 ? -15 : -30);
   if (stack.IsTwoHex()) distance += 44;
   if (frontTaken) {
@@ -86,7 +89,7 @@ void CountBoxPlace(const type_battle_stack& stack, int x, int y, bool frontTaken
   } else {
     distance += stack.anim.countBoxOffset;
   }
-  boxX = stack.facing == 1 ? x + distance : x - distance;
+  boxX = TruncToInt32(static_cast<double>(stack.facing == 1 ? x + distance : x - distance));
 }
 
 BattleRect BattleRect::EmptyFor(int enlargedWidth) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/saturate.h"
 #include "combat/combatmgr.h"
 #include "game/hero.h"
 #include "game/herotables.h"
@@ -56,10 +57,11 @@ int GetCreatureAnimRow(int kind) {
 bool ParseCreatureAnimRow(type_creature_anim& record, const TableRow& row) {
   if (!row.Need(CREATURE_ANIM_COLUMNS)) return false;
   type_creature_anim read;
-  read.idleTime = static_cast<int32_t>(row.Float(0) * 9000.0f);
-  read.walkTime = static_cast<int32_t>(row.Float(1) * 500.0f);
-  read.attackTime = static_cast<int32_t>(row.Float(2) * 500.0f);
-  read.flightStep = static_cast<int32_t>(row.Float(3) * 115.0f);
+  // A cell's timing is in single precision times its unit: a large cell is beyond an int, or infinite.
+  read.idleTime = TruncToInt32(row.Float(0) * 9000.0f);
+  read.walkTime = TruncToInt32(row.Float(1) * 500.0f);
+  read.attackTime = TruncToInt32(row.Float(2) * 500.0f);
+  read.flightStep = TruncToInt32(row.Float(3) * 115.0f);
   for (size_t i = 0; i < 6; ++i) read.missileOrigin[i] = static_cast<int16_t>(row.Int(4 + i));
   for (size_t i = 0; i < 12; ++i) read.missileAngles[i] = row.Float(10 + i);
   read.countBoxOffset = row.Int(22);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/saturate.h"
 #include "combat/battleattack.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
@@ -16,12 +17,6 @@
 namespace {
 
 constexpr double kBallistaValueFactor[4] = {1.0, 1.5, 1.5, 2.0};
-
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(
-      std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(std::numeric_limits<int>::max())));
-}
 
 bool CountsForItsSide(const type_battle_stack& s) {
   return s.kind >= 0 && !s.IsGone() && !s.IsWarMachine() && !(s.creature.flags & CREATURE_SUMMONED);
@@ -73,18 +68,18 @@ double type_battle_stack::GetUnitFightValue(int a, int b, bool ranged) const {
 int type_battle_stack::GetFightValue(int a, int b) const {
   if (count <= 0) return 0;
   const double x = GetUnitFightValue(a, b, CanShoot());
-  if (IsClone()) return Trunc(count * x / 5.0);
+  if (IsClone()) return TruncToInt32(count * x / 5.0);
   const double hp = std::max(1, creature.hitPoints);
-  return Trunc(static_cast<double>(GetTotalHitPoints(false)) * x / hp);
+  return TruncToInt32(static_cast<double>(GetTotalHitPoints(false)) * x / hp);
 }
 
 int type_battle_stack::GetDamageFightValue(int a, int b, bool ranged, int amount, bool fixed) const {
   const double x = fixed ? 1000.0 : GetUnitFightValue(a, b, ranged);
-  if (IsClone()) return Trunc(count * x / 5.0);
+  if (IsClone()) return TruncToInt32(count * x / 5.0);
   const int hp = std::max(1, creature.hitPoints);
   int64_t d = amount;
   if (d % hp + damage >= hp) d += damage;
-  return Trunc(static_cast<double>(d) * x / hp);
+  return TruncToInt32(static_cast<double>(d) * x / hp);
 }
 
 void type_battle_stack::SetPendingDamage(int amount) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/saturate.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
 #include "combat/combatwindow.h"
@@ -41,17 +42,10 @@ int16_t I16(int32_t v) {
   return static_cast<int16_t>(v);
 }
 
-int TruncToInt(float v) {
-  if (std::isnan(v)) return 0;
-  const double d = std::clamp(static_cast<double>(v), static_cast<double>(std::numeric_limits<int>::min()),
-                              static_cast<double>(std::numeric_limits<int>::max()));
-  return static_cast<int>(d);
-}
-
 // The part frenzy adds to an attack: the defence times the frenzy factor, in single precision.
 int WithFrenzy(const type_battle_stack& stack, int attack) {
   if (!stack.HasEffect(EFFECT_FRENZY)) return attack;
-  return TruncToInt(static_cast<float>(stack.creature.defence) * stack.frenzyFactor + static_cast<float>(attack));
+  return TruncToInt32(static_cast<float>(stack.creature.defence) * stack.frenzyFactor + static_cast<float>(attack));
 }
 
 void SetNumber(textWidget* w, int a) {

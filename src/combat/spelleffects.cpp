@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adventure/searcharray.h"
+#include "base/saturate.h"
 #include "ai/aicombat.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
@@ -217,13 +218,13 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
       RemoveSpellEffect(EFFECT_SLOW);
       hasteBonus = v + specialty();
       creature.speed += hasteBonus;
-      anim.walkTime = static_cast<int32_t>(static_cast<float>(baseWalkTime) * 0.65f);
+      anim.walkTime = TruncToInt32(static_cast<float>(baseWalkTime) * 0.65f);
       break;
     case EFFECT_SLOW:
       if (warMachine) break;
       RemoveSpellEffect(EFFECT_HASTE);
       slowFactor = Share(v);
-      anim.walkTime = static_cast<int32_t>(static_cast<float>(baseWalkTime) * 1.5f);
+      anim.walkTime = TruncToInt32(static_cast<float>(baseWalkTime) * 1.5f);
       break;
     case kSpellSlayer:
       slayerLevel = skillLevel;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/saturate.h"
 #include "combat/battleinput.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
@@ -127,13 +128,6 @@ CreatureWindowFigures KindBase(int kind) {
   return f;
 }
 
-int TruncToInt(float v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(static_cast<double>(v),
-                                     static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
-}
-
 // The attack the battle form shows: with precision when it can shoot (else bloodlust), under frenzy
 // its defence added by the frenzy factor; a stack that can shoot shows the better of that and the
 // bloodlust sum.
@@ -145,7 +139,7 @@ int32_t ShownBattleAttack(const type_battle_stack& stack) {
     else if (stack.HasEffect(kSpellBloodlust))
       a += stack.bloodlust;
     if (stack.HasEffect(kSpellFrenzy))
-      a = TruncToInt(static_cast<float>(a) +
+      a = TruncToInt32(static_cast<float>(a) +
                      static_cast<float>(stack.GetDefence(nullptr, false)) * stack.frenzyFactor);
     return a;
   };
@@ -157,7 +151,7 @@ int32_t ShownBattleAttack(const type_battle_stack& stack) {
 int32_t ShownBattleSpeed(const type_battle_stack& stack) {
   if (!stack.HasEffect(kSpellMuckmire)) return stack.creature.speed;
   if (stack.IsWarMachine()) return 0;
-  return std::max(1, TruncToInt(static_cast<float>(stack.creature.speed) * stack.slowFactor));
+  return std::max(1, TruncToInt32(static_cast<float>(stack.creature.speed) * stack.slowFactor));
 }
 
 const char* SpellName(int32_t spell) {
@@ -309,8 +303,8 @@ CreatureWindowFigures ArmySlotFigures(const type_army& army, int slot, const typ
   f.health = c.hitPoints + (hero ? hero->GetHitPointBonus() : 0);
   if (hero && kind >= 0 && IsCreatureSpecialtyKind(hero->id, kind)) {
     const float factor = static_cast<float>(hero->heroLevel / (c.level + 1)) * 0.05f;
-    f.attack = TruncToInt(std::ceil(static_cast<float>(c.attack) * factor) + static_cast<float>(f.attack));
-    f.defence = TruncToInt(std::ceil(static_cast<float>(c.defence) * factor) + static_cast<float>(f.defence));
+    f.attack = TruncToInt32(std::ceil(static_cast<float>(c.attack) * factor) + static_cast<float>(f.attack));
+    f.defence = TruncToInt32(std::ceil(static_cast<float>(c.defence) * factor) + static_cast<float>(f.defence));
     f.speed += 1;
   }
   ScaleBallistaDamage(f, hero);

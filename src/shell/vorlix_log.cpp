@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/files.h"
 #include "platform/crash.h"
@@ -34,6 +36,12 @@ std::string CrashDumpPath() {
 }
 
 [[noreturn]] void EndAfterFailure(const char* reason, const char* caption, const char* message = nullptr) {
+#ifdef ARDENT_FUZZ_FAILURE_ABORTS
+  // Under the fuzzer a failure is a crash of the input: the abort keeps the input and shows the stack, where
+  // a quiet exit would pass unnoticed.
+  fprintf(stderr, "%s\n", reason);
+  abort();
+#endif
   vorlix_writeCrashDump(reason);
   vorlix_showMessageBox(caption, message ? message : kUndefinedBehaviour);
   fflush(stdout);

@@ -6,4 +6,5 @@ list(APPEND ARDENT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gz_stream_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/saturate_test.cpp
 )

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "combat/combatwindow.h"
@@ -107,6 +108,35 @@ TEST(StackDrawing, TheRedrawRectangleIsTheClampedUnion) {
   EXPECT_EQ(area.bottom, 555);
   EXPECT_TRUE(RectsOverlap({0, 0, 10, 10}, {10, 10, 20, 20}));
   EXPECT_FALSE(RectsOverlap({0, 0, 10, 10}, {11, 0, 20, 10}));
+}
+
+// The count box stands beside the stack by the table's offset, on its facing side; a front hex taken
+// pulls it in whatever the table says. An offset at an int's limit puts the box at the limit.
+TEST(CountBox, StandsByTheTablesOffsetAndHoldsAtTheLimit) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int offset, facing;
+    bool frontTaken;
+    int boxX, boxY;
+  } cases[] = {
+      {-10, 1, false, 412, 285},
+      {-10, 0, false, 358, 270},
+      {kMax, 1, true, 385, 285},
+      {kMax, 1, false, kMax, 285},
+      {kMax, 0, false, 348 - kMax, 270},
+      {kMin, 1, false, 422 + kMin, 285},
+      {kMin, 0, false, kMax, 270},
+  };
+  for (const Case& c : cases) {
+    type_battle_stack stack;
+    stack.facing = c.facing;
+    stack.anim.countBoxOffset = c.offset;
+    int x = 0, y = 0;
+    CountBoxPlace(stack, 400, 300, c.frontTaken, x, y);
+    EXPECT_EQ(x, c.boxX) << c.offset << " facing " << c.facing;
+    EXPECT_EQ(y, c.boxY) << c.offset << " facing " << c.facing;
+  }
 }
 
 class StackLooks : public SpellBattleTest {

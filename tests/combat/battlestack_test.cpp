@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,23 @@ TEST_F(CreatureAnimTable, AShortTableOrRowChangesNothing) {
   EXPECT_FALSE(FillFrom(text));
   EXPECT_EQ(LastTableError(), "Text table cranim.txt: row 150 has 23 cells, at least 24 needed.");
   EXPECT_EQ(gCreatureAnimTable[121].idleTime, idle);
+}
+
+// A timing cell is read in single precision times its unit: a cell beyond what an int holds (infinite once
+// multiplied) holds the timing at the limit, a fraction is cut toward zero.
+TEST_F(CreatureAnimTable, ATimingBeyondAnIntHoldsAtTheLimit) {
+  std::string text = CreatureAnimSheet(151);
+  const size_t lastRow = text.rfind("\r\n", text.size() - 3) + 2;
+  std::string row = text.substr(lastRow);
+  for (int cell = 0; cell < 4; ++cell) row = row.substr(row.find('\t') + 1);
+  text = text.substr(0, lastRow) + "1e39\t-1e39\t5000000\t0.5\t" + row;
+  ASSERT_TRUE(FillFrom(text)) << LastTableError();
+  const type_creature_anim& last = gCreatureAnimTable[121];
+  EXPECT_EQ(last.idleTime, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(last.walkTime, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(last.attackTime, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(last.flightStep, 57);
+  EXPECT_EQ(last.missileOrigin[1], -39) << "the cells after the timings are read as before";
 }
 
 class BattleStack : public CombatTest {

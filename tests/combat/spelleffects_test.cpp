@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,25 @@ TEST_F(SpellEffects, BlessCurseHasteAndSlowEndTheirOpposites) {
   EXPECT_EQ(a.creature.speed, 5);
   EXPECT_EQ(a.anim.walkTime, 900);
   EXPECT_TRUE(a.EffectsConsistent());
+}
+
+// A walk time the table read at the int's limit (a huge cell) stays there when slowed, and haste
+// shortens it from there.
+TEST_F(SpellEffects, SlowOnTheLongestWalkTimeHoldsAtTheLimit) {
+  const type_creature_anim kept = gCreatureAnimTable[0];
+  struct PutBack {
+    const type_creature_anim& kept;
+    ~PutBack() { gCreatureAnimTable[0] = kept; }
+  } putBack{kept};
+  gCreatureAnimTable[0].walkTime = std::numeric_limits<int32_t>::max();
+  type_battle_stack& a = Stack(0, 0);
+  a.LoadResources();
+  a.ApplySpellEffect(EFFECT_SLOW, 3, 1, nullptr);
+  EXPECT_EQ(a.anim.walkTime, std::numeric_limits<int32_t>::max());
+  a.ApplySpellEffect(EFFECT_HASTE, 3, 1, nullptr);
+  EXPECT_EQ(a.anim.walkTime, 1395864320) << "0.65 of the limit in single precision";
+  a.RemoveSpellEffect(EFFECT_HASTE);
+  EXPECT_EQ(a.anim.walkTime, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(SpellEffects, DurationsEndByTimeOrByTheirEvent) {

@@ -1,0 +1,37 @@
+// The graphics of a fuzz target whose screen makes textures (a window's widgets keep pictures of their own):
+// SDL's video on the offscreen driver, real GL ES on Mesa, started once for the process as the program
+// starts them, after the HD images and fonts the start loads are written into the target's temporary home
+// (fuzz_support.h's UseTemporaryHome first), which becomes the working folder; shut down at exit, before the
+// leak check, as the program shuts them down. From LLVMFuzzerInitialize.
+#pragma once
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/port_config.h"
+#include "render/sdlgraph.h"
+#include "support/sample_hd.h"
+
+namespace fuzzsupport {
+
+inline void UseOffscreenGraphics() {
+  const char* home = getenv("HOME");
+  std::string error;
+  if (!home || chdir(home) != 0 || !WriteStartupHdAssets(".", {"EN"}, {2}, error)) abort();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("ARDENT_HEADLESS", "1", 1);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) abort();
+  vorlix_config.windowWidth = 1280;
+  vorlix_config.windowHeight = 720;
+  vorlix_hdFactor = 2;
+  InitGraphicsOnce();
+  atexit([] {
+    ShutdownGraphics();
+    SDL_Quit();
+  });
+}
+
+}  // namespace fuzzsupport

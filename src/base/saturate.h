@@ -1,0 +1,15 @@
+// A real value as a 32-bit integer, the way the rules truncate: toward zero, a value beyond the range held
+// at its nearest limit and NaN taken as 0. A plain conversion of a value outside the range is undefined,
+// and tables, weights and products of large counts all reach it. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+constexpr int32_t TruncToInt32(double v) {
+  if (!(v == v)) return 0;
+  // The limits are exact doubles; every double strictly between them truncates into the range.
+  if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
