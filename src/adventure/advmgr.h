@@ -31,6 +31,7 @@ struct type_map_event;
 struct type_covering_entry;
 class type_hero;
 class type_army;
+class type_game;
 class type_town;
 struct type_record_bounds;
 struct type_boat;
@@ -648,8 +649,11 @@ extern int32_t gMapShown;
 extern int32_t gViewHidden;
 extern int32_t gPuzzleDrawMode;
 
-// Whether the player in turn plays on this machine: always outside a network game; in one, decided by
-// the human seats around the current player (advmgr_turn.cpp).
+// Whether the turn of the player `current` of a network game is played on this machine: a person's on
+// that person's own machine only (human-controlled there); a computer's on the machine of the last person
+// still in the game; the turn of a player who is out on the machine of the next person still in it.
+bool TurnIsPlayedHere(const type_game& game, int32_t current);
+// gLocalTurn for the player in turn: always set outside a network game; in one, TurnIsPlayedHere.
 void UpdateLocalTurnFlag();
 // Set by the start of a local turn; the rollback after a player drop ends the turn when it is set and
 // starts the local turn when it is clear; the start of network play clears it.

@@ -143,13 +143,6 @@ bool MouseInWindow() {
   return gShellHooks.mousePosition != nullptr || SDL_GetMouseFocus() != nullptr;
 }
 
-// The last human seat still in the game; it runs the computer players' turns of a network game.
-int LastHumanSeat() {
-  for (int p = MAX_PLAYERS - 1; p >= 0; --p)
-    if (gpGame->players[p].humanSeat && !gpGame->eliminated[p]) return p;
-  return -1;
-}
-
 // Set while the turn's time-out box is up, so that no message runs the map until the turn has ended.
 bool gTurnTimeOutShowing = false;
 
@@ -175,7 +168,9 @@ int advManager::ProcessMessage(EventMessage& msg) {
     // The solo player's turns are the computer player's, on its own machine in a network game too.
     const bool solo = gSoloPlay && gCurrentPlayerIndex == gSoloPlayer;
     if (!gpCurrentPlayer->IsHuman() || solo) {
-      if (gNetworkGame && gLocalPlayerIndex != LastHumanSeat() && !solo) return MSG_HANDLED;
+      // Another machine's person, or a computer played on the machine of the person before it: this
+      // machine waits for the game state to come back.
+      if (gNetworkGame && !gLocalTurn && !solo) return MSG_HANDLED;
       const int32_t current = gCurrentPlayerIndex;
       type_player& player = gpGame->players[current];
       shownDay = -1;

@@ -83,26 +83,31 @@ void PlayNetworkTurnMusic(advManager& manager) {
 
 }  // namespace
 
+bool TurnIsPlayedHere(const type_game& game, int32_t current) {
+  if (!IsPlayerIndex(current)) return false;
+  const auto inGame = [&game](int player) { return !game.eliminated[player] && game.players[player].humanSeat; };
+  if (game.eliminated[current]) {
+    // The turn of a player who is out passes on to the next person still in the game.
+    for (int step = 1; step < MAX_PLAYERS; ++step) {
+      const int player = (current + step) % MAX_PLAYERS;
+      if (inGame(player)) return game.players[player].IsHuman();
+    }
+    return false;
+  }
+  // A person's turn is played on that person's own machine, and on no other.
+  if (game.players[current].humanSeat) return game.players[current].humanControlled != 0;
+  // The people play first each day: the computers' turns go on on the machine of the last person in turn.
+  for (int player = MAX_PLAYERS - 1; player >= 0; --player)
+    if (inGame(player)) return game.players[player].humanControlled != 0;
+  return false;
+}
+
 void UpdateLocalTurnFlag() {
   if (!gNetworkGame || !gpGame || !IsPlayerIndex(gCurrentPlayerIndex)) {
     gLocalTurn = 1;
     return;
   }
-  const bool currentOut = gpGame->eliminated[gCurrentPlayerIndex] != 0;
-  int decider = -1;
-  for (int step = 1; step < MAX_PLAYERS; ++step) {
-    const int player = (gCurrentPlayerIndex + step) % MAX_PLAYERS;
-    if (gpGame->eliminated[player] || !gpGame->players[player].humanSeat) continue;
-    decider = player;
-    if (currentOut) break;
-  }
-  if (decider == -1) {
-    gLocalTurn = 0;
-  } else if (currentOut) {
-    gLocalTurn = IsHumanPlayer(decider) ? 1 : 0;
-  } else {
-    gLocalTurn = gpGame->players[decider].humanControlled ? 1 : 0;
-  }
+  gLocalTurn = TurnIsPlayedHere(*gpGame, gCurrentPlayerIndex) ? 1 : 0;
 }
 
 void advManager::StartLocalPlayerTurn() {

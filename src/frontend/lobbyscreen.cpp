@@ -951,6 +951,9 @@ bool TSingleSelectionWindow::StartNewScenarioSession() {
   const type_game_setup setup = gpGame->setup;
   gpGame->ResetForNewGame();
   gpGame->setup = setup;
+  // The list's reading of its entries left the size of the last entry it read: the paths of the game
+  // are searched on the chosen map's cells.
+  SetMapSize(static_cast<int32_t>(gpGame->header.mapSize));
   StepLoadingBar();
   int32_t heroes[MAX_PLAYERS];
   std::fill(std::begin(heroes), std::end(heroes), -1);

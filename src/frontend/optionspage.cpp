@@ -131,9 +131,10 @@ int ApplyPlayersToGame(type_game& game, const type_lobby_roster& roster, const P
       if (rec->networkId != 0) {
         snprintf(player.name, sizeof player.name, "%s", rec->displayName);
         player.peerId = static_cast<uint32_t>(rec->networkId);
-        // Every machine marks every person's seat, its own or a peer's: the turn driver plays no person's
-        // turn as the computer, and the host's transfer and ready wait count on the seats.
-        player.humanSeat = player.humanControlled = 1;
+        // A person's seat on every machine; played here only in hot seat (a network game's own seat is
+        // marked below): another machine's person is a person whose turns this machine does not play.
+        player.humanSeat = 1;
+        if (how.hotSeat) player.humanControlled = 1;
         ++humans;
       } else {
         snprintf(player.name, sizeof player.name, "%s", computerName.c_str());

@@ -1,5 +1,6 @@
 #include "shell/autopilot.h"
 
+#include "net/chatlog.h"
 #include "net/mpwindow.h"
 
 #include <SDL.h>
@@ -57,6 +58,9 @@ struct Autopilot {
   uint32_t modalLoopsSeen = 0;
   int32_t progressDay = 0;  // the human turn's day at the step's last progress
   void (*idleTick)() = nullptr;
+  // Every text the screens drew, once each in the order first drawn, for the "seen" step.
+  std::vector<std::string> drawn;
+  std::set<std::string> drawnOnce;
 };
 Autopilot gPilot;
 
@@ -203,6 +207,16 @@ AutopilotStep Placed(const AutopilotStep& step) {
   return placed;
 }
 
+// Whether the text was drawn on a screen of the run (inside a longer text too: the chat log is drawn as
+// one text of its lines) or stands in a line of the chat log.
+bool TextSeen(const std::string& text) {
+  for (const std::string& shown : gPilot.drawn)
+    if (shown.find(text) != std::string::npos) return true;
+  for (int i = 0; i < gChatLog.Count(); ++i)
+    if (std::string(gChatLog.Line(i)).find(text) != std::string::npos) return true;
+  return false;
+}
+
 // Runs the current step; true when it is done and the next may begin.
 bool RunStep(const AutopilotStep& given) {
   const AutopilotStep step = Placed(given);
@@ -231,6 +245,12 @@ bool RunStep(const AutopilotStep& given) {
     return false;  // AutopilotStage ends it
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
+  if (step.command == "seen") {
+    if (TextSeen(step.text)) return true;
+    if (now - gPilot.started > gPilot.stageTimeout)
+      Fail("the text \"" + step.text + "\" was not seen within " + std::to_string(gPilot.stageTimeout) + " ms");
+    return false;
+  }
   if (step.command == "settle") {
     // An input loop's idle tick runs before it takes its next message: an empty ring there means the
     // last one was taken and handled. The ticks inside the handling (a button drawn, a window removed
@@ -340,8 +360,8 @@ void AutopilotIdle() {
 // One line "text: <text>" for each text first drawn in the run, its line breaks written as \n: what the
 // player read on the screens, for the run's checks.
 void LogDrawnText(const char* text) {
-  static std::set<std::string> seen;
-  if (!seen.insert(text).second) return;
+  if (!gPilot.drawnOnce.insert(text).second) return;
+  gPilot.drawn.emplace_back(text);
   std::string line;
   for (const char* c = text; *c; ++c) line += *c == '\n' ? std::string("\\n") : std::string(1, *c);
   fprintf(stderr, "text: %s\n", line.c_str());
@@ -468,7 +488,7 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       ok = static_cast<bool>(words >> step.a >> step.b);
     } else if (step.command == "answer") {
       ok = static_cast<bool>(words >> step.a);
-    } else if (step.command == "type") {
+    } else if (step.command == "type" || step.command == "seen") {
       std::getline(words >> std::ws, step.text);
       ok = !step.text.empty();
     } else if (step.command == "shot" || step.command == "load" || step.command == "dump" ||

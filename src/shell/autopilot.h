@@ -26,6 +26,8 @@
 //                    "release X Y right" the same with the right button (a pop-up seen while it is held)
 //   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
 //   wait MS          nothing for MS milliseconds
+//   seen TEXT        waits until the rest of the line was shown: drawn on a screen of the run (also
+//                    inside a longer text) or held in a line of the chat log, since the run began
 //   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that
 //                    comes up on the way is answered with Return (OK, Yes) and its text logged; a game
 //                    that ends before (the main menu, or in a campaign the next briefing or the campaign

@@ -458,11 +458,12 @@ TEST_F(SelectionTest, AReceivedGameStateIsLoadedStagedBeforeTheTurnStarts) {
   gPrefs.receiveCompleteName[0] = '\0';
 }
 
-// Which machine plays: outside a network game always this one; in one, the human seats after the player
-// in turn decide.
+// Which machine plays: outside a network game always this one; in one, a person's turn on that person's
+// own machine only, a computer's turn on the machine of the last person in the day's order (the people
+// play first), the turn of a player who is out on the machine of the next person still in the game.
 class LocalTurnFlagTest : public GameTest {};
 
-TEST_F(LocalTurnFlagTest, TheSeatsAroundThePlayerInTurnDecide) {
+TEST_F(LocalTurnFlagTest, APersonsTurnIsPlayedOnItsOwnMachineOnly) {
   struct Seat {
     int player;
     bool human, controlledHere, out;
@@ -474,12 +475,24 @@ TEST_F(LocalTurnFlagTest, TheSeatsAroundThePlayerInTurnDecide) {
     std::vector<Seat> seats;
     int32_t flag;
   };
+  // Alice hosts on red (0), Bob plays on blue (1) from his machine, the computers on 2 and 3.
+  const std::vector<Seat> host = {{0, true, true, false}, {1, true, false, false}};
+  const std::vector<Seat> guest = {{0, true, false, false}, {1, true, true, false}};
   const Case cases[] = {
       {"outside a network game", false, 2, {}, 1},
       {"no human seat", true, 2, {}, 0},
-      {"the last human seat before the current one, here", true, 2, {{5, true, false, false}, {0, true, true, false}}, 1},
-      {"the last human seat before the current one, elsewhere", true, 2, {{5, true, true, false}, {0, true, false, false}}, 0},
-      {"a last seat out of the game does not count", true, 2, {{5, true, true, false}, {0, true, false, true}}, 1},
+      {"the host: its own person", true, 0, host, 1},
+      {"the host: the guest's person", true, 1, host, 0},
+      {"the host: a computer, after the guest's person", true, 2, host, 0},
+      {"the guest: the host's person", true, 0, guest, 0},
+      {"the guest: its own person", true, 1, guest, 1},
+      {"the guest: a computer, after its own person", true, 3, guest, 1},
+      {"a computer between the people: the last person in turn, here", true, 2,
+       {{5, true, true, false}, {0, true, false, false}}, 1},
+      {"a computer between the people: the last person in turn, elsewhere", true, 2,
+       {{5, true, false, false}, {0, true, true, false}}, 0},
+      {"a last person out of the game does not count", true, 2,
+       {{5, true, false, true}, {0, true, true, false}}, 1},
       {"the current player out: the first following seat, here", true, 2,
        {{2, true, false, true}, {4, true, true, false}, {6, true, false, false}}, 1},
       {"the current player out: the first following seat, elsewhere", true, 2,

@@ -701,11 +701,11 @@ namespace {
 std::string gSentGame;
 int gBeginWaits = 0;
 
-// A whole map of 36 with no objects: the three people's slots and a computer's, each free in its town.
+// A whole map of 72 with no objects: the three people's slots and a computer's, each free in its town.
 void WritePlayableMap(const std::string& file) {
   MapFileSpec spec;
   spec.header = FourwaysHeader();
-  spec.header.size = 36;
+  spec.header.size = 72;
   spec.header.name = "Three Fords";
   std::string error;
   std::filesystem::create_directories("data/maps/EN");
@@ -717,7 +717,8 @@ void WritePlayableMap(const std::string& file) {
 // Begin on the host: the session is frozen and the game begins only when every guest has agreed; the host
 // says it starts (1045), builds the game from the chosen map, sends 1028, the tables (1039) and the game
 // state (1000). Every guest waits for it, follows and plays that game from its own slot; host and guests
-// alike take the turn limit of the set-up's duration (index 3: six minutes).
+// alike take the turn limit of the set-up's duration (index 3: six minutes). The game is played on the
+// chosen map's size, whatever size the list's reading of its entries left behind.
 TEST_F(Lobby, TheHostsBeginStartsTheGameOnEveryMachine) {
   WritePlayableMap("fords.z8m");
   Machine& host = AddMachine("Aldra");
@@ -778,7 +779,10 @@ TEST_F(Lobby, TheHostsBeginStartsTheGameOnEveryMachine) {
   const int32_t hostSlot = host.window->FindOwnLobbyPlayer()->slot;
   gTurnTimer.limit = 0;
   gGameBegins = 0;
+  SetMapSize(36);
   ASSERT_TRUE(host.window->BeginScenario());
+  EXPECT_EQ(gMapWidth, 72) << "the paths are searched on the chosen map's cells";
+  EXPECT_EQ(gMapHeight, 72);
   gNetSendTap = nullptr;
   EXPECT_EQ(gGameBegins, 1);
   EXPECT_LT(gBeginWaits, 200) << "the guests agreed to the freeze";
@@ -786,7 +790,7 @@ TEST_F(Lobby, TheHostsBeginStartsTheGameOnEveryMachine) {
               ElementsAre(LOBBY_MSG_STARTING, LOBBY_MSG_NEW_SCENARIO, LOBBY_MSG_TABLES, NET_MSG_GAME_STATE));
   EXPECT_TRUE(host.window->lobby.gameStarted);
   EXPECT_EQ(gTurnTimer.limit, 6 * 60000);
-  EXPECT_EQ(host.game.map.size, 36u);
+  EXPECT_EQ(host.game.map.size, 72u);
   EXPECT_EQ(gCurrentPlayerIndex, hostSlot);
   EXPECT_STREQ(host.game.players[hostSlot].name, "Aldra");
   // The host knows each guest's machine by its seat: the transfer's answers are taken by it.
@@ -817,7 +821,8 @@ TEST_F(Lobby, TheHostsBeginStartsTheGameOnEveryMachine) {
     EXPECT_EQ(gLocalPlayerIndex, slot);
     EXPECT_EQ(gCurrentPlayerIndex, hostSlot) << "the host's turn first";
     EXPECT_EQ(gTurnTimer.limit, 6 * 60000);
-    EXPECT_EQ(guest->game.map.size, 36u);
+    EXPECT_EQ(guest->game.map.size, 72u);
+    EXPECT_EQ(gMapWidth, 72);
     EXPECT_STREQ(guest->game.players[hostSlot].name, "Aldra");
     EXPECT_STREQ(guest->game.players[slot].name, guest->me.displayName);
   }

@@ -3,6 +3,7 @@
 // the town and bonus arrows, who may change a row, and the rows copied into the game state.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/random.h"
@@ -256,6 +257,52 @@ TEST(SetupRows, TheRowsGoIntoTheGameStateAndRandomTownsFollowTheSeed) {
   EXPECT_TRUE(first.setup.townChoice[1] != other.setup.townChoice[1] ||
               first.setup.townChoice[3] != other.setup.townChoice[3])
       << "another seed draws other towns";
+  gHumanPlayerCount = 1;
+  gLocalPlayerIndex = 0;
+  for (int32_t& b : gStartingBonusChoice) b = 3;
+}
+
+// The seats each machine marks: in a network game a person's seat is a person's on every machine, played
+// (human-controlled) only on that person's own machine; at one machine in hot seat every person's is
+// played here; a computer's colour is neither. Ada (id 1, the host) on red, Brom (id 2) on tan.
+TEST(SetupRows, EachMachineMarksEveryPersonsSeatAndPlaysOnlyItsOwn) {
+  struct Case {
+    const char* machine;
+    bool hotSeat;
+    int32_t localNetworkId;
+    int32_t seat;
+    uint8_t humanSeat, humanControlled;
+  };
+  const Case cases[] = {
+      {"host", false, 1, 0, 1, 1},     // its own person
+      {"host", false, 1, 2, 1, 0},     // the guest's person
+      {"host", false, 1, 1, 0, 0},     // a computer
+      {"guest", false, 2, 2, 1, 1},    // its own person
+      {"guest", false, 2, 0, 1, 0},    // the host's person
+      {"guest", false, 2, 3, 0, 0},    // a computer
+      {"hot seat", true, 0, 0, 1, 1},  // every person at one machine
+      {"hot seat", true, 0, 2, 1, 1},
+      {"hot seat", true, 0, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RowsFixture f;
+    f.Person(0, 0, {});
+    f.Person(1, 2, {});
+    auto game = std::make_unique<type_game>();
+    game->header = f.header;
+    game->setup = f.setup;
+    PlayersToGame how;
+    how.network = !c.hotSeat;
+    how.hotSeat = c.hotSeat;
+    how.host = c.localNetworkId == 1;
+    how.localNetworkId = c.localNetworkId;
+    RandomSource random(1);
+    EXPECT_EQ(ApplyPlayersToGame(*game, f.roster, how, random), 2) << c.machine;
+    const type_player& player = game->players[c.seat];
+    EXPECT_EQ(player.humanSeat, c.humanSeat) << c.machine << ", seat " << c.seat;
+    EXPECT_EQ(player.humanControlled, c.humanControlled) << c.machine << ", seat " << c.seat;
+    if (!c.hotSeat) EXPECT_EQ(gLocalPlayerIndex, c.localNetworkId == 1 ? 0 : 2) << c.machine;
+  }
   gHumanPlayerCount = 1;
   gLocalPlayerIndex = 0;
   for (int32_t& b : gStartingBonusChoice) b = 3;

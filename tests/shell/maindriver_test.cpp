@@ -21,7 +21,9 @@
 #include "frontend/highscore.h"
 #include "frontend/mainmenu.h"
 #include "game/game.h"
+#include "net/chatlog.h"
 #include "render/bitmap16.h"
+#include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/autopilot.h"
 #include "shell/button.h"
@@ -507,6 +509,40 @@ TEST_F(AutopilotRun, SettleWaitsUntilTheTakenKeysHandlingEnds) {
   EXPECT_EQ(input.WaitingCount(), 2) << "the key after the settle never came";
   EXPECT_EQ(msg.subtype, 'z');
   gpInputManager = nullptr;
+}
+
+// "seen" waits until the text was shown: drawn on a screen (inside a longer text, as the chat log draws its
+// lines as one), or held in the chat log; a text never shown ends the run with a message naming it.
+TEST_F(AutopilotRun, SeenWaitsUntilTheTextWasShownOrHeldInTheChatLog) {
+  inputManager input;
+  ASSERT_EQ(input.Open(-1), 0);
+  gpInputManager = &input;
+  gChatLog.Clear();
+  Start("seen Bob: hello alice\nkey z\nseen It is Ann's turn.\nkey y\n");
+  gTextDrawnObserver("Bob: hello");
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 0) << "a part of the text counted as the text";
+  gTextDrawnObserver("* Ann has come.\nBob: hello alice");
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 2) << "the text drawn inside the chat log's text was not seen";
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 2) << "a text never shown was seen";
+  gChatLog.AddLine("It is Ann's turn.");
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 4) << "the chat log's line was not seen";
+  gChatLog.Clear();
+  gpInputManager = nullptr;
+  EXPECT_EXIT(
+      {
+        VirtualClock clock;
+        Start("seen Cara: hello\nquit\n");
+        gShellHooks.idleTick();
+        clock.Advance(1100);
+        gShellHooks.idleTick();
+        exit(5);
+      },
+      testing::ExitedWithCode(1),
+      testing::HasSubstr("Message: autopilot: the text \"Cara: hello\" was not seen within 1000 ms\n"));
 }
 
 // The words of the map's scripts: a right click, typed text, the answer to the next message box, a saved

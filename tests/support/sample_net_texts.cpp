@@ -21,6 +21,8 @@ void AddSampleNetGeneralTexts(std::vector<std::string>& lines) {
       {630, "%.2f minutes of the turn are left."},
       // Over the panel of another person's turn at a network game, above that person's name.
       {631, "Now playing"},
+      // A system line of the chat log when the turn passes to another machine's person.
+      {352, "It is %s's turn."},
       {659, "A player has left: the game goes back to the last turn handed over..."},
       {661, "Another side has won the game."},
       {713, "The game could not be hosted."},
