@@ -200,6 +200,8 @@ bool TSingleSelectionWindow::LobbyPass(bool& leave, int32_t& result) {
   if (!LobbyActive()) return false;
   // Every pass, not only a redraw: a script may wait for the seats long after the last one was taken.
   AutopilotStage("lobby", lobby.roster.PlayersWithSlots());
+  if (listPageShown) AutopilotStage("lobbylist", lobby.roster.PlayersWithSlots());
+  if (lobby.optionsPageShown) AutopilotStage("lobbyoptions", lobby.roster.PlayersWithSlots());
   if (IsLobbyHost()) RunListSenders();
   std::vector<uint8_t> message;
   if (!PopNetMsg(message, true)) return false;
@@ -617,6 +619,9 @@ void TSingleSelectionWindow::OnLobbyTables(const std::vector<uint8_t>& m) {
     lobby.roster.computerSlots[i].networkId = 0;
     lobby.roster.computerSlots[i].index = -1;
   }
+  // The rows' names come from these tables: a guest on the options page would else keep the names it
+  // had before the host's seats arrived.
+  if (lobby.optionsPageShown) RefreshRowNames();
   if (!lobby.helloPending) LobbyRedraw();
 }
 

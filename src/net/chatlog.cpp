@@ -89,11 +89,18 @@ void ChatLog::PrintPlayerLeftMessage(const char* text) {
 }
 
 void ChatLog::Init() {
-  Clear();
-  paused = false;
-  pauseStart = 0;
-  lastWidget = nullptr;
-  expired = false;
+  // A fresh log is the one place its state starts from; its constructor allocates.
+  *this = ChatLog();
+}
+
+void ChatLog::Allocate() {
+  lines = std::make_unique<Line_[]>(CHAT_LOG_LINES);
+  // Room for every line and its line feed: composing never grows the buffer.
+  composed = std::string();
+  composed.reserve(CHAT_LOG_LINES * (CHAT_LOG_LINE_CHARS + 1));
+  head = count = 0;
+  newestVisible = -1;
+  changed = true;
 }
 
 void ChatLog::StampLines(uint32_t now) {
@@ -126,9 +133,10 @@ bool ChatLog::OldestLineExpired(uint32_t now) const {
   return count > 0 && At(0).stamped && now - At(0).stamp > CHAT_LOG_LINE_LIFE_MS;
 }
 
-std::string ChatLog::ComposeVisibleText(int maximum, const textWidget* widget) {
+const std::string& ChatLog::ComposeVisibleText(int maximum, const textWidget* widget) {
   lastWidget = widget;
-  if (count == 0 || maximum <= 0) return {};
+  composed.clear();
+  if (count == 0 || maximum <= 0) return composed;
   if (newestVisible < 0 || newestVisible >= count) newestVisible = count - 1;
   int first = std::max(0, newestVisible - maximum + 1);
   ::font* shape = widget ? widget->font : nullptr;
@@ -137,12 +145,11 @@ std::string ChatLog::ComposeVisibleText(int maximum, const textWidget* widget) {
   int total = 0;
   for (int i = first; i <= newestVisible; ++i) total += wrapped(i);
   while (total > maximum && first < newestVisible) total -= wrapped(first++);
-  std::string text;
   for (int i = first; i <= newestVisible; ++i) {
-    if (!text.empty()) text += '\n';
-    text += Line(i);
+    if (i > first) composed += '\n';
+    composed += Line(i);
   }
-  return text;
+  return composed;
 }
 
 void ChatLog::ScrollTo(int line) {
@@ -177,7 +184,7 @@ void ChatLog::ResumeAfterPause(uint32_t now) {
 }
 
 void ChatLog::Clear() {
-  for (Line_& line : lines) line = Line_{};
+  for (int i = 0; i < CHAT_LOG_LINES; ++i) lines[i] = Line_{};
   head = count = 0;
   newestVisible = -1;
   changed = true;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class textWidget;
@@ -25,6 +26,8 @@ constexpr int CHAT_LOG_SCREEN_LINES = 20;
 
 class ChatLog {
  public:
+  // Allocated and empty, as Init leaves it.
+  ChatLog() { Allocate(); }
   // A plain chat line (cut to 127 characters); the oldest goes when 20 are held.
   void AddLine(const char* text);
   // A system notice: the text after the system prefix (general text entry 54).
@@ -33,8 +36,12 @@ class ChatLog {
   void PrintTimerMessage(const char* text);
   void PrintPlayerJoinedMessage(const char* text);
   void PrintPlayerLeftMessage(const char* text);
-  // Empty, following the newest line, to be composed.
+  // Empty, following the newest line, to be composed, not paused, no widget remembered: a new ring and
+  // composed buffer (Allocate).
   void Init();
+  // A new ring of 20 empty lines and an empty composed buffer (the old ones freed), the view following
+  // the newest line, to be composed.
+  void Allocate();
   // Every line without a stamp gets now.
   void StampLines(uint32_t now);
   // Removes the oldest line once it is older than 20 s (one per pass); plain lines overdue behind it get
@@ -42,8 +49,9 @@ class ChatLog {
   void ExpireLines(uint32_t now);
   bool OldestLineExpired(uint32_t now) const;
   // The newest lines that fit `maximum` wrapped lines of the widget's font and width, oldest first,
-  // joined by line feeds; remembers the widget.
-  std::string ComposeVisibleText(int maximum, const textWidget* widget);
+  // joined by line feeds, in the log's composed buffer (valid until the next composing); remembers the
+  // widget.
+  const std::string& ComposeVisibleText(int maximum, const textWidget* widget);
   // A screen's draw: stamps and expires unless paused, then composes into the widget when the log
   // changed or the widget is another than last time, and clears the changed flag. True when it composed.
   bool RefreshWidget(textWidget* widget, int maximum, uint32_t now);
@@ -76,7 +84,8 @@ class ChatLog {
   Line_& At(int i) { return lines[(head + i) % CHAT_LOG_LINES]; }
   const Line_& At(int i) const { return lines[(head + i) % CHAT_LOG_LINES]; }
 
-  Line_ lines[CHAT_LOG_LINES];
+  std::unique_ptr<Line_[]> lines;
+  std::string composed;
   int head = 0;
   int count = 0;
   int newestVisible = -1;

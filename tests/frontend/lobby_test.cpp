@@ -15,6 +15,7 @@
 
 #include "frontend/frontend_fixture.h"
 #include "frontend/selectionwindow.h"
+#include "frontend/setuprows.h"
 #include "game/gametransfer.h"
 #include "game/transfermsg.h"
 #include "net/netgame.h"
@@ -29,6 +30,7 @@
 #include "shell/autopilot.h"
 #include "shell/dialoghooks.h"
 #include "shell/preferences.h"
+#include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "support/map_writer.h"
 #include "support/sample_net_texts.h"
@@ -560,6 +562,42 @@ TEST_F(Lobby, HeroCyclingSkipsTakenHeroesAndANewScenarioResetsTheChoices) {
   Act(brin);
   EXPECT_EQ(brin.window->selectedRow, 1);
   EXPECT_EQ(brin.window->lobby.roster.FindPlayer(1)->heroChoice, -1);
+}
+
+// A guest shows the options page when its host does, before the host's tables come (its own rows then
+// hold nobody): the tables that follow name each row after the person the host seated there, and a
+// change of seats the host sends later renames them again.
+TEST_F(Lobby, AGuestsOptionsRowsAreNamedFromTheHostsTables) {
+  WriteMaps(2);
+  Machine& host = AddMachine("Aldra");
+  Machine& brin = AddMachine("Brin");
+  Open(host);
+  Open(brin);
+  Settle();
+  const auto rowName = [&](int32_t slot) {
+    const auto* label = dynamic_cast<const textWidget*>(brin.window->GetWidget(ROW_ID_FIRST_NAME + slot));
+    return label ? label->text : std::string("(no row)");
+  };
+  Act(brin);
+  brin.window->ToggleOptionsPage();
+  ASSERT_TRUE(brin.window->lobby.optionsPageShown);
+  Act(host);
+  host.window->ToggleOptionsPage();
+  Settle(5);
+  Act(host);
+  type_lobby_player* a = host.window->lobby.roster.FindPlayer(1);
+  type_lobby_player* b = host.window->lobby.roster.FindPlayer(brin.me.m_dpid);
+  ASSERT_TRUE(a && b && a->slot >= 0 && b->slot >= 0);
+  Act(brin);
+  EXPECT_EQ(rowName(a->slot), "Aldra");
+  EXPECT_EQ(rowName(b->slot), "Brin");
+  Act(host);
+  std::swap(a->slot, b->slot);
+  host.window->SendLobbyTables(-1);
+  Settle(5);
+  Act(brin);
+  EXPECT_EQ(rowName(a->slot), "Aldra");
+  EXPECT_EQ(rowName(b->slot), "Brin");
 }
 
 // Begin is refused with 530 (no scenario), 531 (own entry without a slot) and 83 (fewer than two

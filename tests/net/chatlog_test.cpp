@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "shell/textwidget.h"
 
 namespace {
 
@@ -26,6 +27,67 @@ TEST_F(ChatLogTest, TwentyLinesAreHeldAndALongLineIsCut) {
   EXPECT_STREQ(log.Line(19), "line 20");
   log.AddLine(std::string(300, 'x').c_str());
   EXPECT_EQ(std::string(log.Line(19)).size(), 127u);
+}
+
+// The ring's head goes round: after 45 lines the held ones are still the newest 20 in order; Clear empties
+// it wherever its head stands, and it fills again from there.
+TEST_F(ChatLogTest, TheRingKeepsTheNewestTwentyAsItsHeadGoesRoundAndClearEmptiesIt) {
+  for (int i = 0; i < 45; ++i) log.AddLine(("line " + std::to_string(i)).c_str());
+  ASSERT_EQ(log.Count(), CHAT_LOG_LINES);
+  for (int i = 0; i < CHAT_LOG_LINES; ++i) EXPECT_EQ(log.Line(i), "line " + std::to_string(25 + i)) << i;
+  EXPECT_EQ(log.NewestVisible(), CHAT_LOG_LINES - 1);
+  log.StampLines(1000);
+  log.changed = false;
+  log.Clear();
+  EXPECT_EQ(log.Count(), 0);
+  EXPECT_TRUE(log.changed);
+  EXPECT_EQ(log.NewestVisible(), -1);
+  EXPECT_STREQ(log.Line(0), "");
+  log.AddLine("after");
+  ASSERT_EQ(log.Count(), 1);
+  EXPECT_STREQ(log.Line(0), "after");
+  // The cleared stamps are gone: the new line is stamped when first shown, not 20 s after the old ones.
+  log.StampLines(30000);
+  log.ExpireLines(30000 + CHAT_LOG_LINE_LIFE_MS);
+  EXPECT_EQ(log.Count(), 1);
+  EXPECT_EQ(log.ComposeVisibleText(CHAT_LOG_SCREEN_LINES, nullptr), "after");
+}
+
+// A second Init (a new network game) starts from nothing: no line, no pause, no widget remembered, the
+// view following the newest line; Allocate alone gives a new empty ring as well.
+TEST_F(ChatLogTest, ASecondInitOrAllocateStartsAfresh) {
+  const textWidget panel(0, 0, 200, 40, "", nullptr, 0, 1, 0, 0, 0);
+  for (int i = 0; i < 25; ++i) log.AddLine("old");
+  log.ScrollTo(3);
+  log.ComposeVisibleText(CHAT_LOG_SCREEN_LINES, &panel);
+  log.changed = false;
+  ASSERT_FALSE(log.NeedsComposing(&panel));
+  log.Pause(5000);
+  log.Init();
+  EXPECT_EQ(log.Count(), 0);
+  EXPECT_EQ(log.NewestVisible(), -1);
+  EXPECT_FALSE(log.Paused());
+  EXPECT_TRUE(log.changed);
+  EXPECT_FALSE(log.expired);
+  log.changed = false;
+  EXPECT_TRUE(log.NeedsComposing(&panel)) << "the widget of the last game is forgotten";
+  log.AddLine("new");
+  EXPECT_EQ(log.ComposeVisibleText(CHAT_LOG_SCREEN_LINES, &panel), "new");
+  // Not paused any more: the line is stamped and expires on time.
+  log.RefreshWidget(nullptr, CHAT_LOG_SCREEN_LINES, 100000);
+  log.RefreshWidget(nullptr, CHAT_LOG_SCREEN_LINES, 100000 + CHAT_LOG_LINE_LIFE_MS + 1);
+  EXPECT_EQ(log.Count(), 0);
+  for (int i = 0; i < 5; ++i) log.AddLine("more");
+  log.ScrollTo(2);
+  log.changed = false;
+  log.Allocate();
+  EXPECT_EQ(log.Count(), 0);
+  EXPECT_EQ(log.NewestVisible(), -1);
+  EXPECT_TRUE(log.changed);
+  EXPECT_EQ(log.ComposeVisibleText(CHAT_LOG_SCREEN_LINES, nullptr), "");
+  log.AddLine("again");
+  EXPECT_STREQ(log.Line(0), "again");
+  EXPECT_EQ(log.NewestVisible(), 0) << "the view follows the newest line of the new ring";
 }
 
 TEST_F(ChatLogTest, ALineLivesTwentySecondsFromItsFirstShowingAndTheyGoOneAPass) {

@@ -272,6 +272,37 @@ TEST_F(StoreTest, APlayerSilentForExactlySixtySecondsStaysAndOneMillisecondMoreR
   (void)brin;
 }
 
+// A seated guest whose client is released says it is leaving: the server frees its seat and the others
+// hear of it at once, long before the silence would time it out.
+TEST_F(StoreTest, ASeatedGuestReleasedTellsTheServerItIsLeaving) {
+  Vorlix__SteamClient& host = Host();
+  Vorlix__SteamClient& brin = Guest("Brin");
+  ASSERT_TRUE(Until([&] { return host.isPlayerValid(1); }));
+  const CSteamID brinId = brin.ownId();
+  const auto leavings = [&] {
+    std::ifstream in(folder / "tap.txt");
+    std::string from, target, hex;
+    char id[17];
+    snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(brinId));
+    int count = 0;
+    while (in >> from >> target >> hex) {
+      if (from != id || hex.size() < 8) continue;
+      uint8_t type[4];
+      for (int i = 0; i < 4; ++i)
+        type[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+      if (StoreGetU32(type) == k_EMsgClientLeaving) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(leavings(), 0);
+  clients[1].reset();
+  ASSERT_TRUE(Until([&] { return !host.isPlayerValid(1); }));
+  EXPECT_EQ(leavings(), 1) << "one leaving message from the released guest";
+  EXPECT_FALSE(host.server()->slotInUse(1));
+  EXPECT_THAT(Log(), HasSubstr("[STEAM_CLIENT] Telling server that I'm leaving.\n"));
+  EXPECT_THAT(Log(), Not(HasSubstr("Timing out player connection")));
+}
+
 TEST_F(StoreTest, AfterTheServerExitsSendsGoOnOnlyWhenTheGameGoesOn) {
   for (const bool goesOn : {true, false}) {
     SCOPED_TRACE(goesOn);

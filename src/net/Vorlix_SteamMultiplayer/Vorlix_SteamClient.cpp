@@ -97,6 +97,10 @@ Vorlix__SteamClient* vorlix_newSteamClient(StorePlatform& platform) {
 }
 
 Vorlix__SteamClient::~Vorlix__SteamClient() {
+  // A guest released while seated (its window closed, the program ending) tells the server at once, so
+  // that the others hear of its leaving now rather than when the server times it out. A host's server goes
+  // with it and says so itself.
+  if (connection_ && !hosting_) leaveServer();
   delete auth_;
   auth_ = nullptr;
   if (gCurrentClient == this) gCurrentClient = nullptr;
