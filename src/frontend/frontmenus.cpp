@@ -183,13 +183,26 @@ bool LoadChosenSave(const std::string& name) {
     ShowGeneralTextNotice(name.c_str(), error);
     return false;
   }
-  // The seats that people played when the game was saved. Several of them take their turns at this
-  // machine in hot seat: each turn shows its own person's kingdom, after the announcement that hides the
-  // last one's.
-  gHumanPlayerCount = SeatPeopleHere([](int i) { return gSavedHumanSeats[i] != 0; });
-  if (gHumanPlayerCount > 1) {
-    gGameType = GAME_TYPE_HOT_SEAT;
-    gHotSeatAnnounce = 1;
+  type_lobby_roster rows;
+  if (TakeChosenPlayers(rows)) {
+    // The selection's rows seat the people: in hot seat each on the colour the page gave, alone on the
+    // colour whose turn the game was saved at (the seats of other people go to the computer).
+    PlayersToGame how;
+    how.hotSeat = gGameType == GAME_TYPE_HOT_SEAT;
+    how.loadMode = true;
+    if (!how.hotSeat)
+      if (type_lobby_player* own = rows.FindPlayer(LOBBY_LOCAL_PLAYER_ID)) own->slot = gCurrentPlayerIndex;
+    gHumanPlayerCount = ApplyPlayersToGame(*gpGame, rows, how, gRandom);
+    if (how.hotSeat) gHotSeatAnnounce = 1;
+  } else {
+    // A save a script named, without the selection: the seats that people played when it was saved.
+    // Several of them take their turns at this machine in hot seat: each turn shows its own person's
+    // kingdom, after the announcement that hides the last one's.
+    gHumanPlayerCount = SeatPeopleHere([](int i) { return gSavedHumanSeats[i] != 0; });
+    if (gHumanPlayerCount > 1) {
+      gGameType = GAME_TYPE_HOT_SEAT;
+      gHotSeatAnnounce = 1;
+    }
   }
   gCurrentTurnIsHuman = gpCurrentPlayer && gpCurrentPlayer->IsHuman() ? 1 : 0;
   StepLoadingBar();

@@ -5,6 +5,7 @@
 
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
+#include "frontend/scenariotexts.h"
 #include "frontend/scenariosetup.h"
 #include "frontend/selectionwindow.h"
 #include "frontend/setuppopups.h"
@@ -15,6 +16,7 @@
 #include "game/savegame.h"
 #include "game/texttables.h"
 #include "net/mpwindow.h"
+#include "render/bitmap16.h"
 #include "render/font.h"
 #include "shell/border.h"
 #include "shell/button.h"
@@ -31,11 +33,11 @@ constexpr const char kFlagLetters[9] = "RBYGOPTS";
 // Array texts: the player kinds (human or computer, human only, computer only), the handicaps 0..2.
 constexpr int kFirstKindText = 201, kFirstHandicapText = 205;
 // General texts: the column headers (player, town, hero, bonus), the turn-duration label, the page
-// toggle's caption.
+// toggle's caption, the page's title and the line under it.
 constexpr int kHeaderTexts[4] = {518, 519, 520, 521};
-constexpr int kTurnLabelText = 522, kToggleText = 502;
+constexpr int kTurnLabelText = 522, kToggleText = 502, kPageTitleText = 516, kPageSubtitleText = 517;
 constexpr int16_t kHeaderIds[4] = {278, 280, 281, 282};
-constexpr int32_t kHeaderColour = 2, kKindColour = 4, kNameColour = 1;
+constexpr int32_t kHeaderColour = 2, kKindColour = 4, kNameColour = 1, kTitleColour = 8;
 constexpr int32_t kTurnValues = 11;
 constexpr uint8_t kComputerSeat = 10, kNotInGame = 255;
 
@@ -187,12 +189,12 @@ int ApplyPlayersToGame(type_game& game, const type_lobby_roster& roster, const P
 
 void FillLocalRoster(type_lobby_roster& roster) {
   if (gGameType == GAME_TYPE_HOT_SEAT) {
-    int32_t id = 1;
+    int32_t id = LOBBY_LOCAL_PLAYER_ID;
     for (const std::string& name : gHotSeatNames)
-      if (id <= LOBBY_MAX_PLAYERS) roster.AddLobbyPlayer(id++, name.c_str());
+      if (id < LOBBY_LOCAL_PLAYER_ID + LOBBY_MAX_PLAYERS) roster.AddLobbyPlayer(id++, name.c_str());
     return;
   }
-  roster.AddLobbyPlayer(1, gPrefs.playerName);
+  roster.AddLobbyPlayer(LOBBY_LOCAL_PLAYER_ID, gPrefs.playerName);
 }
 
 bool TakeChosenPlayers(type_lobby_roster& roster) {
@@ -238,7 +240,7 @@ void TSingleSelectionWindow::CreateOptionsPage() {
   };
   turnSlider = static_cast<slider*>(
       add(new slider(58, 557, 194, 16, ROW_ID_TURN_SLIDER, kTurnValues, "SlideBuH.def", TurnDurationChanged)));
-  const bool captioned = IsMultiHumanSetup();
+  const bool single = !IsMultiHumanSetup();
   for (int32_t c = 0; c < MAX_PLAYERS; ++c) {
     const int16_t yc = static_cast<int16_t>(133 + 50 * c);
     char def[16];
@@ -249,13 +251,10 @@ void TSingleSelectionWindow::CreateOptionsPage() {
                        static_cast<int16_t>(ROW_ID_FIRST_KIND + c), FONT_CENTRE | FONT_MIDDLE, 0, 0));
     snprintf(def, sizeof def, "adopb2%c.def", kColourLetters[c]);
     const auto handicapId = static_cast<int16_t>(ROW_ID_FIRST_HANDICAP + c);
-    if (captioned) {
-      const char* caption = ArrayText(kFirstHandicapText);
-      add(new textButton(110, static_cast<int16_t>(yc + 18), 50, 24, handicapId, def, caption ? caption : "",
-                         "tiny.fnt", 0, 0, 0, 0, 0, kNameColour));
-    } else {
-      add(new button(110, static_cast<int16_t>(yc + 18), 50, 24, handicapId, def, 0, 1, 0, 0));
-    }
+    // One person's handicap cannot be changed, yet its button says what it is, as the people's do.
+    const char* caption = ArrayText(kFirstHandicapText);
+    add(new textButton(110, static_cast<int16_t>(yc + 18), 50, 24, handicapId, def, caption ? caption : "",
+                       "tiny.fnt", 0, 0, 0, 0, 0, kNameColour));
     const int16_t arrowX[6] = {164, 225, 240, 301, 316, 377};
     const int16_t arrowFirst[6] = {ROW_ID_FIRST_TOWN_LEFT, ROW_ID_FIRST_TOWN_RIGHT, ROW_ID_FIRST_HERO_LEFT,
                                    ROW_ID_FIRST_HERO_RIGHT, ROW_ID_FIRST_BONUS_LEFT, ROW_ID_FIRST_BONUS_RIGHT};
@@ -273,7 +272,7 @@ void TSingleSelectionWindow::CreateOptionsPage() {
     for (int k = 0; k < 3; ++k)
       add(new CHotspotWidget(spotX[k], static_cast<int16_t>(130 + 50 * c), 48, 32,
                              static_cast<int16_t>(spotFirst[k] + c)));
-    if (!captioned) add(new CEnterNameEdit(*this, c, 62, static_cast<int16_t>(yc - 3), 97, 17));
+    if (single) add(new CEnterNameEdit(*this, c, 62, static_cast<int16_t>(yc - 3), 97, 17));
   }
   for (int k = 0; k < 4; ++k)
     add(new textWidget(kHeaderIds[k] == 278 ? 58 : static_cast<int16_t>(163 + 76 * (k - 1)), 90,
@@ -403,6 +402,18 @@ void TSingleSelectionWindow::RefreshOptionsPage() {
 
 void TSingleSelectionWindow::DrawOptionRows() {
   if (!lobby.optionsPageShown || !gpGame) return;
+  Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+  if (screen && bigFont && smallFont) {
+    bigFont->DrawText(Text(kPageTitleText).c_str(), screen, x + 58, y + 24, 334, 25, kTitleColour, FONT_CENTRE,
+                      -1);
+    smallFont->DrawText(Text(kPageSubtitleText).c_str(), screen, x + 58, y + 48, 334, 34, kKindColour, FONT_CENTRE,
+                        -1);
+    // The slider's value in words, beside it.
+    const uint8_t turn = gpGame->setup.turnDuration;
+    const char* value = turn < TURN_DURATION_TEXT_COUNT ? gTurnDurationTexts[turn] : nullptr;
+    smallFont->DrawText(value ? value : "", screen, x + 256, y + 556, 134, 18, kKindColour,
+                        FONT_CENTRE | FONT_MIDDLE, -1);
+  }
   for (int32_t c = 0; c < MAX_PLAYERS; ++c)
     if (Playable(*gpGame, c) && !(loadMode && gpGame->eliminated[c])) DrawPlayerRow(c, false, -1);
 }

@@ -48,10 +48,12 @@ int ApplyPlayersToGame(type_game& game, const type_lobby_roster& roster, const P
                        RandomSource& random);
 
 // The people of this machine into a fresh roster's table: the player (single player) or each named person
-// of hot seat, numbered 1, 2, ...
+// of hot seat, numbered from LOBBY_LOCAL_PLAYER_ID on.
+constexpr int32_t LOBBY_LOCAL_PLAYER_ID = 1;
 void FillLocalRoster(type_lobby_roster& roster);
 
-// The rows a single-player or hot-seat Begin left for the start, taken once (false when none were left).
+// The rows a single-player or hot-seat Begin or Load left for the start, taken once (false when none were
+// left).
 bool TakeChosenPlayers(type_lobby_roster& roster);
 void KeepChosenPlayers(const type_lobby_roster& roster);
 void ForgetChosenPlayers();

@@ -47,8 +47,6 @@ constexpr int kFirstPlayerKind = 201, kFirstHandicap = 205, kFirstTownName = 23,
 constexpr int kRegionLow = 7, kRegionHigh = 3, kRegionMiddle = 8;
 constexpr int kTownWord = 49, kCastleWord = 318;
 constexpr int32_t kTownFrameBase = 2;
-// The names of the artifact, gold and resource bonuses.
-constexpr int kBonusNames[3] = {91, 93, 86};
 constexpr int32_t kStandardVictoryFrame = 11;
 // The placeholder name of a creature the table does not know.
 constexpr const char* kUnknownCreature = "?";
@@ -277,11 +275,11 @@ void CAdvancedOption::Draw() {
       draw(ArrayText(kFirstHandicap + handicap), 107, 145, 50, 24);
     }
     draw(TownTypeName(townType), 161, 156, 71, 16);
-    const std::string heroName =
-        hero >= 0 && hero < HERO_TRAITS_COUNT && gHeroTraitsTable[hero].name.get() ? gHeroTraitsTable[hero].name.get()
-                                                                                   : Text(kRandomHero);
+    // The game's own hero record names it, as its pop-up does (a map may rename a hero).
+    const std::string heroName = hero >= 0 && hero < HERO_COUNT ? gpGame->heroes[hero].name : Text(kRandomHero);
     draw(heroName.c_str(), 237, 156, 71, 16);
-    const std::string bonusName = bonus >= 0 && bonus < 3 ? Text(kBonusNames[bonus]) : Text(kRandomBonus);
+    // The artifact, gold and resource bonuses by the names their pop-ups carry as titles.
+    const std::string bonusName = bonus >= 0 && bonus < 3 ? BonusPopupTexts(bonus, townType).title : Text(kRandomBonus);
     draw(bonusName.c_str(), 313, 156, 71, 16);
     ResourceManager::Release(small);
   }

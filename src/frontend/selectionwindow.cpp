@@ -30,6 +30,7 @@
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
+#include "shell/inputmgr.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
 #include "shell/slider.h"
@@ -272,8 +273,9 @@ void TSingleSelectionWindow::CreateWidgets() {
                           SELECTION_ID_LIST_SLIDER, 1, "SlideBuV.def", ListSliderMoved);
   listPageWidgets.push_back(add(listSlider));
   CreateOptionsPage();
-  // The list toggle: a new game opens on the panel alone.
-  if (mode == SELECTION_MODE_NEW)
+  // The list toggle, where the options page can take the list's place: a new game (which opens on the
+  // panel alone) and the load of several people.
+  if (HasOptionsPage())
     add(new textButton(414, 81, 200, 20, SELECTION_ID_LIST_TOGGLE, "gspbutt.def",
                        Text(loadMode ? kTextShowSaves : kTextShowScenarios).c_str(), "smalfont.fnt", 0, 0, 0,
                        's', 0, kTextColour));
@@ -560,8 +562,8 @@ void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool fromHos
   auto start = [this]() {
     const type_scenario_entry* chosen = RowEntry(selectedRow);
     const bool startable = chosen && chosen->header.formatId == MAP_FORMAT_ID;
-    // One machine's new game is built from the rows after the window closes.
-    if (startable && mode == SELECTION_MODE_NEW && !gNetworkGame) KeepChosenPlayers(lobby.roster);
+    // One machine's new or loaded game takes its people from the rows after the window closes.
+    if (startable && !saveMode && !gNetworkGame) KeepChosenPlayers(lobby.roster);
     return startable;
   };
   if (id >= SELECTION_ID_FIRST_DIFFICULTY && id < SELECTION_ID_FIRST_DIFFICULTY + 5) {
@@ -572,7 +574,7 @@ void TSingleSelectionWindow::HandleCommand(int32_t id, bool& close, bool fromHos
     MarkDifficulty();
     ShowRows();
   } else if (id == SELECTION_ID_LIST_TOGGLE) {
-    if (mode != SELECTION_MODE_NEW) return;
+    if (!HasOptionsPage()) return;
     ToggleListPage();
     ShowRows();
   } else if (id == ROW_ID_OPTIONS_TOGGLE) {
@@ -713,6 +715,19 @@ void CSaveGameEdit::Propose(const char* name) {
 
 bool CSaveGameEdit::IsCommitKey(const EventMessage& msg) {
   switch (msg.subtype) {
+    case kKeyPageUp:
+    case kKeyPageDown:
+    case kKeyDown:
+    case kKeyUp:
+      return true;
+    default:
+      break;
+  }
+  // A keypad key without a character of its own counts as the character it would type: the keypad's '*'
+  // stays out of a name as the code 42 does.
+  EventMessage key = msg;
+  if (key.item == 0) inputManager::TranslateKeypadKey(key);
+  switch (key.subtype) {
     case kKeyTab:
     case kKeyReturn:
     case kKeyEscape:
@@ -720,10 +735,6 @@ bool CSaveGameEdit::IsCommitKey(const EventMessage& msg) {
     case '\'':
     case '*':
     case kKeyDelete:
-    case kKeyPageUp:
-    case kKeyPageDown:
-    case kKeyDown:
-    case kKeyUp:
       return true;
     default:
       return false;

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "frontend/frontend_fixture.h"
+#include "frontend/frontmenus.h"
 #include "frontend/optionspage.h"
 #include "frontend/selectionwindow.h"
 #include "frontend/setuppopups.h"
 #include "frontend/setuprows.h"
+#include "game/texttables.h"
 #include "net/mpwindow.h"
+#include "shell/loadingbar.h"
+#include "shell/button.h"
 #include "shell/slider.h"
 #include "shell/textwidget.h"
 #include "shell/widget.h"
@@ -104,6 +108,13 @@ TEST_F(OptionsPage, ASinglePlayerTakesTheFirstPersonOnlyColour) {
   EXPECT_EQ(own->slot, 1);
   EXPECT_EQ(Label(window, ROW_ID_FIRST_NAME + 1), "Wren");
   EXPECT_EQ(Label(window, ROW_ID_FIRST_NAME + 0), GeneralText(LOBBY_COMPUTER_NAME_TEXT));
+  // One person's handicap says what it is but cannot be changed.
+  auto* handicap = dynamic_cast<textButton*>(window.GetWidget(ROW_ID_FIRST_HANDICAP + 1));
+  ASSERT_NE(handicap, nullptr);
+  const char* none = ArrayText(205);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(handicap->caption, none);
+  EXPECT_FALSE(handicap->flags & WIDGET_MOUSE_SENSITIVE);
 }
 
 // The arrows of the player's row: the town steps to random and back to the lowest allowed type, the
@@ -222,6 +233,73 @@ TEST_F(OptionsPage, HotSeatPeopleTakeTheirColoursAndBeginKeepsTheRows) {
   EXPECT_EQ(kept.FindPlayer(1)->slot, 0);
   EXPECT_EQ(kept.FindPlayer(2)->slot, 2);
   EXPECT_FALSE(TakeChosenPlayers(kept)) << "taken once";
+}
+
+// A Load seats the people from the page's rows, not from the save: in hot seat Ada and Brom take the
+// colours the hot-seat save's people played (0 and 2), Ada's flag click moves her to colour 3, and the
+// loaded game is played by Ada on 3 and Brom on 2 while 0 goes to the computer. The single-player Load
+// of the same save seats one person, on the colour whose turn it was saved at.
+TEST_F(OptionsPage, ALoadSeatsThePeopleOnTheRowsColours) {
+  game.ResetForNewGame();
+  game.header.formatId = MAP_FORMAT_ID;
+  game.header.mapSize = 36;
+  game.map.Allocate(36, false);
+  for (int c = 0; c < MAX_PLAYERS; ++c) {
+    const bool inGame = c < 4;
+    game.header.slots[c].humanMayPlay = game.header.slots[c].computerMayPlay = inGame ? 1 : 0;
+    game.header.slots[c].allowedTowns = 0x01;
+    game.setup.humanSeat[c] = c == 0 ? 0 : c == 2 ? 1 : inGame ? 10 : 255;
+    game.players[c].humanSeat = game.players[c].humanControlled = c == 0 || c == 2 ? 1 : 0;
+  }
+  SetCurrentPlayer(2);
+  WriteSave("duel.gm1");
+  std::snprintf(gCurrentSaveName, sizeof gCurrentSaveName, "%s", "duel.gm1");
+  const std::string computer = GeneralText(LOBBY_COMPUTER_NAME_TEXT);
+  auto load = [](TSingleSelectionWindow& window) {
+    bool close = false;
+    window.HandleCommand(SELECTION_ID_ACTION, close, false);
+    EXPECT_TRUE(close);
+    const bool loaded = LoadChosenSave("duel.gm1");
+    if (IsLoadingScreenUp()) ReleaseLoadingScreen();
+    return loaded;
+  };
+
+  gGameType = GAME_TYPE_HOT_SEAT;
+  gHotSeatNames = {"Ada", "Brom"};
+  {
+    TSingleSelectionWindow window(SELECTION_MODE_LOAD);
+    ASSERT_EQ(window.selectedRow, 0);
+    Command(window, ROW_ID_OPTIONS_TOGGLE);
+    ASSERT_TRUE(window.lobby.optionsPageShown) << "a hot-seat load has the page";
+    EXPECT_EQ(window.lobby.roster.FindPlayer(1)->slot, 0);
+    EXPECT_EQ(window.lobby.roster.FindPlayer(2)->slot, 2);
+    Command(window, ROW_ID_FIRST_FLAG + 3);
+    ASSERT_EQ(window.lobby.roster.FindPlayer(1)->slot, 3);
+    ASSERT_TRUE(load(window));
+  }
+  EXPECT_EQ(gHumanPlayerCount, 2);
+  EXPECT_EQ(gGameType, GAME_TYPE_HOT_SEAT);
+  for (int c = 0; c < 4; ++c) {
+    const type_player& p = game.players[c];
+    EXPECT_EQ(p.IsHuman(), c == 2 || c == 3) << c;
+    EXPECT_STREQ(p.name, c == 3 ? "Ada" : c == 2 ? "Brom" : computer.c_str()) << c;
+  }
+  EXPECT_EQ(gCurrentPlayerIndex, 2) << "the turn it was saved at";
+
+  gGameType = 0;
+  gHotSeatNames.clear();
+  {
+    TSingleSelectionWindow window(SELECTION_MODE_LOAD);
+    EXPECT_EQ(window.GetWidget(ROW_ID_OPTIONS_TOGGLE), nullptr) << "one person's load has no page";
+    ASSERT_TRUE(load(window));
+  }
+  EXPECT_EQ(gHumanPlayerCount, 1);
+  EXPECT_NE(gGameType, GAME_TYPE_HOT_SEAT) << "one person plays a hot-seat save alone";
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(game.players[c].IsHuman(), c == 2) << c;
+    EXPECT_STREQ(game.players[c].name, c == 2 ? "Wren" : computer.c_str()) << c;
+  }
+  EXPECT_EQ(gLocalPlayerIndex, 2);
 }
 
 }  // namespace

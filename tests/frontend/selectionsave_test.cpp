@@ -97,6 +97,30 @@ TEST_F(SelectionSave, TheSavesAreListedWithoutTouchingTheRunningGame) {
   EXPECT_EQ(game.header.name, "Here and now");
 }
 
+// The name entry keeps the keys that end or move out of it: the keypad's '*' (a code of its own, no
+// character) is kept out as the code 42 is, while the keypad's digits type their digits.
+TEST_F(SelectionSave, TheKeypadStarStaysOutOfASaveName) {
+  TSingleSelectionWindow window(SELECTION_MODE_SAVE);
+  ASSERT_NE(window.nameEntry, nullptr);
+  EventMessage star{};
+  star.type = INPUT_KEY_DOWN;
+  star.subtype = SDLK_KP_MULTIPLY;
+  EXPECT_TRUE(window.nameEntry->IsCommitKey(star));
+  star.subtype = '*';
+  EXPECT_TRUE(window.nameEntry->IsCommitKey(star));
+  star.subtype = SDLK_KP_7;
+  EXPECT_FALSE(window.nameEntry->IsCommitKey(star));
+  ScriptedInput script;
+  Type(script, "ab");
+  script.Key(SDLK_KP_MULTIPLY);
+  script.Key(SDLK_KP_7);
+  script.Key('*');
+  Type(script, "c");
+  script.Key(13);
+  RunSelectionWindowModal(window);
+  EXPECT_STREQ(gChosenSaveName, "ab7c");
+}
+
 // In save mode Page Down and Page Up move the view, while Up, Down and the wheel leave it.
 TEST_F(SelectionSave, OnlyThePageKeysMoveTheSaveList) {
   std::vector<std::string> files;
