@@ -255,6 +255,8 @@ MapFileSpec TeamsMap() {
       "that holds all three bridges.";
   for (MapSlotSpec& slot : h.slots) slot.human = slot.computer = 1;
   h.slots[7].human = 0;
+  // Blue's town is whatever its row chooses: random until it chooses one.
+  h.slots[1].townChoiceFree = 1;
   h.slots[2].mainHero = 17;
   h.slots[2].portrait = 40;
   h.slots[2].heroName = "Longer than eleven";

@@ -188,6 +188,8 @@ void AddSampleOptionsSprites(std::vector<SampleSprite>& sprites) {
 
 void AddSampleOptionsGeneralTexts(std::vector<std::string>& lines) {
   const std::pair<int, const char*> known[] = {{502, "Advanced options"},
+                                               {516, "Advanced options"},
+                                               {517, "Who plays each colour, and with what town, hero and bonus"},
                                                {518, "Player"},
                                                {519, "Town"},
                                                {520, "Hero"},

@@ -2,8 +2,9 @@
 # The set-up's pop-ups as a player meets them, each held up by the right button, pictured at 800 and 1066
 # wide, SD and HD, and checked by ardent_pictures against their references in tests/pictures: on the map
 # (ardent_advmap), the scenario information's rows open the town and bonus pop-ups and its allies and
-# enemies the teams, its hero the hero pop-up; in the main menu's New Game (ardent_frontend), the selection screen's allies and
-# enemies open the teams. Each run's dump names the pop-up up, its size and place; releasing the right
+# enemies the teams, its hero the hero pop-up; in the main menu's New Game (ardent_frontend), the selection
+# screen's allies and enemies open the teams, and the advanced options page's rows the random hero's and
+# the random town's pages. Each run's dump names the pop-up up, its size and place; releasing the right
 # button anywhere closes it.
 #
 #   setup_popups_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool>
@@ -50,6 +51,16 @@ newgame() {
     fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
   rm -rf "$work/run_$1"
 }
+# page <picture> <width> <hd> <row y> <x> <y>: New Game, Single Scenario, the list's row at <row y> chosen
+# and the advanced options page opened, the right button held at (x, y) over a row's picture.
+page() {
+  { printf 'click 645 74\nsettle\nclick 645 74\nsettle\nkey s\nsettle\nclick 200 %s\nsettle\nwait 500\nclick widget:127\nsettle\n' "$4"
+    held "$5" "$6" "$1"; } > "$work/$1.script"
+  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --script "$work/$1.script" \
+    --dump "$work/$1_end.txt" > "$work/$1.log" 2>&1 ||
+    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+  rm -rf "$work/run_$1"
+}
 # expect <picture> <kind>: the dump names the pop-up while the button is held, and none after.
 expect() {
   grep -q "^popup=$2 " "$work/$1.txt" || fail "no $2 pop-up ($1): $(cat "$work/$1.txt")"
@@ -76,10 +87,19 @@ onmap popup_teams_1066_hd 1066 1 489 421
 newgame popup_selection_teams_1066_sd 1066 0
 expect popup_selection_teams_1066_sd teams
 newgame popup_selection_teams_800_hd 800 1
+# The person's row of Fourways (its third, colour 2) has a main town and no hero chosen: its hero is
+# random. Blue's row of Three alliances (its second) may take any town and has not chosen one.
+page popup_random_hero_800_sd 800 0 210 276 246
+expect popup_random_hero_800_sd randomhero
+page popup_random_hero_1066_hd 1066 1 210 276 246
+page popup_random_town_800_hd 800 1 260 200 196
+expect popup_random_town_800_hd randomtown
+page popup_random_town_1066_sd 1066 0 260 200 196
 
 [ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
 names="popup_town_800_sd popup_town_1066_hd popup_hero_800_hd popup_hero_1066_sd popup_bonus_1066_sd popup_bonus_800_hd popup_teams_800_sd
-  popup_teams_1066_hd popup_selection_teams_1066_sd popup_selection_teams_800_hd"
+  popup_teams_1066_hd popup_selection_teams_1066_sd popup_selection_teams_800_hd popup_random_hero_800_sd
+  popup_random_hero_1066_hd popup_random_town_800_hd popup_random_town_1066_sd"
 if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
   # shellcheck disable=SC2086
   "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
