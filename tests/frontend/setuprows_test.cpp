@@ -301,7 +301,9 @@ TEST(SetupRows, EachMachineMarksEveryPersonsSeatAndPlaysOnlyItsOwn) {
     const type_player& player = game->players[c.seat];
     EXPECT_EQ(player.humanSeat, c.humanSeat) << c.machine << ", seat " << c.seat;
     EXPECT_EQ(player.humanControlled, c.humanControlled) << c.machine << ", seat " << c.seat;
-    if (!c.hotSeat) EXPECT_EQ(gLocalPlayerIndex, c.localNetworkId == 1 ? 0 : 2) << c.machine;
+    if (!c.hotSeat) {
+      EXPECT_EQ(gLocalPlayerIndex, c.localNetworkId == 1 ? 0 : 2) << c.machine;
+    }
   }
   gHumanPlayerCount = 1;
   gLocalPlayerIndex = 0;

@@ -532,6 +532,7 @@ TEST_F(AutopilotRun, SeenWaitsUntilTheTextWasShownOrHeldInTheChatLog) {
   EXPECT_EQ(input.WaitingCount(), 4) << "the chat log's line was not seen";
   gChatLog.Clear();
   gpInputManager = nullptr;
+  StopAutopilotForTests();
   EXPECT_EXIT(
       {
         VirtualClock clock;
