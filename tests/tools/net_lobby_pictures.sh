@@ -76,7 +76,8 @@ $(shot net_lobby_options_host_800_sd)
 wait 10000
 EOF
 # Brom goes online and joins "Duel": asked its password, he types a wrong one (shown as stars) and is
-# refused; he joins again with the right one.
+# refused; he joins again with the right one. He stays a while after his last picture, so that Aldra's is
+# taken with him at the table.
 cat > "$work/guest.script" << EOF
 $road
 click widget:104
@@ -109,6 +110,7 @@ $(shot net_lobby_list_guest_1066_hd)
 stage lobbyoptions
 wait 2000
 $(shot net_lobby_options_guest_1066_hd)
+wait 6000
 EOF
 
 ARDENT_STORE="127.0.0.1:$port" ARDENT_STORE_USER=Aldra "$frontend" "$work/run_host" --data "$set" --width 800 \
