@@ -13,7 +13,9 @@
 //                    for the person's command: the round, the first 0), "results" (a battle's results
 //                    window is up and waits for its OK), "town" (the town screen waits for the person's
 //                    input), "lobby" (a network game's selection screen is the lobby: the people with
-//                    seats in it), "computer" (a computer player's turn begins on screen, its panel up:
+//                    seats in it; "lobbylist" and "lobbyoptions" the same while its scenario list or its
+//                    advanced options page is shown), "box" (a message box with buttons waits for its
+//                    answer), "computer" (a computer player's turn begins on screen, its panel up:
 //                    the day count; a moment, not a wait for input, so the steps after it that need no
 //                    input, such as a shot, run before the turn goes on)
 //   key K            a key pressed and released: a number, one character, or escape, return, f2, space,

@@ -298,6 +298,7 @@ void NormalDialogSpec::Run() {
 // --- Handlers ---------------------------------------------------------------------------------------
 
 int NormalDialogHandler(EventMessage& msg) {
+  if (msg.type == INPUT_NONE) AutopilotStage("box");
   if (gNormalDialogHooks.chatIdleStep) gNormalDialogHooks.chatIdleStep();
   if (gDialogCloseDeadline == 0 && ScreenTurnTimeExpired()) {
     if (CloseSoon(msg) == MSG_HANDLED_WITH_RESULT) return MSG_HANDLED_WITH_RESULT;

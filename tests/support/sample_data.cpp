@@ -91,6 +91,8 @@ PaletteColours GamePalette() {
   p[17] = {255, 200, 90};
   p[18] = {230, 230, 230};
   p[32] = {20, 14, 8};
+  // The chat's lines (entry 22), over the dark chat panels and the battlefield: a light green.
+  p[22] = {170, 255, 170};
   // The score screen's captions and values (entry 25), written straight over the win video.
   p[25] = {150, 210, 255};
   // The selection frame of a chosen creature: it must stand out from the plain frames (entry 31).

@@ -63,4 +63,29 @@ TEST(SampleFonts, PunctuationIsNarrowButInked) {
   }
 }
 
+// The marks a network game shows: a password typed as stars, and the language tag of a listed game's
+// name ("[EN]Duel"). Every font of the set inks them, or the password shows as nothing and the tag as a
+// space.
+TEST(SampleFonts, EveryFontInksThePasswordStarAndTheBrackets) {
+  for (const std::string& name : SampleHdFontNames()) {
+    const std::string entry = BuildFontEntry(SampleFont(SampleFontDotSize(name)));
+    FontHead head;
+    std::vector<uint8_t> glyphData;
+    std::string error;
+    ASSERT_TRUE(font::ParseEntry(reinterpret_cast<const uint8_t*>(entry.data()), entry.size(), head, glyphData,
+                                 error))
+        << name << ": " << error;
+    for (char mark : std::string("*[]")) {
+      const FontGlyphMetrics& m = head.metrics[static_cast<uint8_t>(mark)];
+      int ink = 0;
+      for (int i = 0; i < m.width * head.height; ++i)
+        ink += glyphData[head.offsets[static_cast<uint8_t>(mark)] + static_cast<size_t>(i)] == 255;
+      EXPECT_GT(ink, 0) << name << " " << mark;
+    }
+  }
+  // The brackets face each other.
+  EXPECT_TRUE(SampleGlyphDot('[', 0, 2) && !SampleGlyphDot('[', 2, 2));
+  EXPECT_TRUE(SampleGlyphDot(']', 2, 2) && !SampleGlyphDot(']', 0, 2));
+}
+
 }  // namespace

@@ -205,6 +205,13 @@ add_test(NAME Tools.ChatPanelPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_store> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/chatpanel)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ChatPanelPicturesMatchTheirReferences)
+# A locked network game from both sides, two copies through the store service: the guest's password prompt
+# and refusal, and both lobbies' list and options pages, the host at 800 wide in SD, the guest at 1066 in HD.
+add_test(NAME Tools.NetLobbyPicturesMatchTheirReferences
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/net_lobby_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
+          $<TARGET_FILE:ardent_store> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/netlobby)
+list(APPEND ARDENT_SAMPLE_SET_USERS Tools.NetLobbyPicturesMatchTheirReferences)
 # The selection screen's load list and the save screen opened from the map, against their references.
 add_test(NAME Tools.SelectionPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
