@@ -26,6 +26,8 @@
 //                    "release X Y right" the same with the right button (a pop-up seen while it is held)
 //   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
 //   wait MS          nothing for MS milliseconds
+//   waitfile FILE    until the file exists (relative to the working folder): another process's word, so
+//                    that a run of two copies orders their steps; the stage time-out ends the run
 //   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that
 //                    comes up on the way is answered with Return (OK, Yes) and its text logged; a game
 //                    that ends before (the main menu, or in a campaign the next briefing or the campaign

@@ -279,7 +279,7 @@ set_tests_properties(Tools.EndToEnd04HotSeatWeek Tools.EndToEnd04ComputerGame PR
 # kingdom, rich and unthreatened, never marches on the tan towns): the part waits for the computer to finish
 # games it starts.
 set_tests_properties(Tools.EndToEnd04ComputerGame PROPERTIES DISABLED TRUE)
-ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay)
+ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
