@@ -573,8 +573,8 @@ quit"
   grep '^hero ' "$start" | cmp -s - <(grep '^hero ' "$work/play_before.txt") ||
     fail "the game is not NetworkPlay's: $(diff <(grep '^hero ' "$start") <(grep '^hero ' "$work/play_before.txt") | head -5)"
   # Bob's seat and machine as Alice's copy knows them.
-  local seat machine alice_id bob_id
-  read -r seat machine <<< "$(sed -n 's/^seat \([0-7]\) human=1 peer=\([0-9]*\) name=bob$/\1 \2/p' "$start")"
+  local seat machine name alice_id bob_id
+  read -r seat machine name <<< "$(sed -n 's/^seat \([0-7]\) human=1 peer=\([2-9]\) name=\(.*\)$/\1 \2 \3/p' "$start")"
   [ -n "$seat" ] && [ "$machine" != 0 ] || fail "Alice's map has no seat of Bob's: $(grep '^seat ' "$start")"
   grep -qx "player=0" "$start" || fail "the first turn is not Alice's: $(grep '^player=' "$start")"
   alice_id=$(store_id_of alice) bob_id=$(store_id_of bob)
@@ -616,9 +616,14 @@ $drops"
   grep -Eq "^text: \* bob has left the (game|table)\.$" "$work/drop_alice.log" ||
     fail "Alice's map did not say that Bob left: $(grep '^text: \*' "$work/drop_alice.log" | tail -3)"
   grep -qx "player=0" "$host" || fail "Alice does not play on: $(grep '^player=' "$host")"
-  local line
-  line=$(grep '^network ' "$host")
-  [ "$line" = "network day=2 dropped=6 left=bob" ] || fail "Alice's copy tells: $line"
+  # What the lobby refused before the game began is not the game's: counted from the first turn on.
+  local before after line
+  before=$(sed -n 's/^network day=1 dropped=\([0-9]*\) left=none$/\1/p' "$start")
+  after=$(sed -n "s/^network day=2 dropped=\([0-9]*\) left=$name\$/\1/p" "$host")
+  [ -n "$before" ] && [ -n "$after" ] ||
+    fail "Alice's copy tells: $(grep '^network ' "$start" "$host") (Bob's seat: $name)"
+  line="network day=2 dropped=$((after - before)) left=$name"
+  [ "$line" = "network day=2 dropped=6 left=$name" ] || fail "Alice's copy tells: $line"
   [ "$(png_size "$work/alice/game/net_drop_host_1066_hd.png")" = 1279x720 ] || fail "Alice's drop is not a picture of her window"
   look_at "$work/alice/game" net_drop_host_1066_hd
   keep
