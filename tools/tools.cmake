@@ -12,7 +12,8 @@ target_link_libraries(ardent_windows PRIVATE ardent_support)
 
 add_executable(worldtool ${CMAKE_CURRENT_LIST_DIR}/worldtool.cpp ${CMAKE_CURRENT_LIST_DIR}/worldtool_campaign.cpp
                ${CMAKE_CURRENT_LIST_DIR}/worldtool_scores.cpp ${CMAKE_CURRENT_LIST_DIR}/worldtool_invite.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/worldtool_setuprows.cpp)
+               ${CMAKE_CURRENT_LIST_DIR}/worldtool_setuprows.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/worldtool_netframe.cpp)
 target_link_libraries(worldtool PRIVATE ardent_support)
 
 add_executable(ardent_dialogs ${CMAKE_CURRENT_LIST_DIR}/ardent_dialogs.cpp)

@@ -45,6 +45,13 @@
 //   worldtool invite encode --server N --new 0|1 --name NAME [--password P]
 //                                     the "+connect " invitation to the store's game server N;
 //                                     invite decode TEXT prints its fields or "no invitation"
+//   worldtool netframe --id I [--payload HEX] [--player P] [--machine M] [--to T] --sender USER [--length N]
+//                                     the datagram a peer's store client sends for game message I, in hex
+//                                     (ardent_store's inject line): the link's update, the session's data
+//                                     packet from machine M (2) to T (1), the message signed by player P of
+//                                     M; USER a store id in hex or a name ({id:NAME}); --length the
+//                                     update's length field; netframe status --left|--joined --position N
+//                                     --sender USER the server's player status update
 //   worldtool setuprows cycle --heroes N --steps K [--backward] [--taken I]
 //                                     the walk of a player row's hero choice over N heroes, the
 //                                     person in another row holding entry I: "-1 0 1 2 -1"
@@ -334,8 +341,10 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/number_text.h"
 #include "worldtool_campaign.h"
 #include "worldtool_invite.h"
+#include "worldtool_netframe.h"
 #include "worldtool_setuprows.h"
 #include "worldtool_scores.h"
 #include "base/gz_stream.h"
@@ -3578,24 +3587,6 @@ int CommandSession(const std::vector<std::string>& args) {
 
 // --- netapply -------------------------------------------------------------------------------------------
 
-// One hex line as bytes; false for an odd length or a character that is no hex digit.
-bool DecodeHexLine(const std::string& line, std::vector<uint8_t>& out) {
-  out.clear();
-  if (line.size() % 2) return false;
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  for (size_t i = 0; i < line.size(); i += 2) {
-    const int high = digit(line[i]), low = digit(line[i + 1]);
-    if (high < 0 || low < 0) return false;
-    out.push_back(static_cast<uint8_t>(high << 4 | low));
-  }
-  return true;
-}
-
 int CommandNetApply(const std::vector<std::string>& args) {
   auto usage = [] {
     fprintf(stderr, "usage: worldtool netapply SAVE FILE [--from P] --out OUT\n");
@@ -3638,7 +3629,7 @@ int CommandNetApply(const std::vector<std::string>& args) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::vector<uint8_t> bytes;
-    if (line.size() > 2 * RemoteSession::kMaxMessageBytes || !DecodeHexLine(line, bytes))
+    if (line.size() > 2 * RemoteSession::kMaxMessageBytes || !ParseHexBytes(line, bytes))
       return Fail(args[1] + ": line " + std::to_string(lineNumber) + " is not a message in hex");
     messages.push_back(std::move(bytes));
   }
@@ -4662,6 +4653,10 @@ const Command kCommands[] = {
      }},
     {"campaign", "campaign FILE [--extract DIR]", 1, 3,
      [](const std::vector<std::string>& a) { return CommandCampaignFile(a, gDataFolder); }},
+    {"netframe",
+     "netframe --id I [--payload HEX] [--player P] [--machine M] [--to T] --sender USER [--length N] | "
+     "netframe status --left|--joined --position N --sender USER",
+     3, 15, CommandNetFrame},
     {"setuprows", "setuprows cycle --heroes N --steps K [--backward] [--taken I]", 1, 8, CommandSetupRows},
     {"invite", "invite encode --server N --new 0|1 --name NAME [--password P] | invite decode TEXT", 2, 9,
      CommandInvite},

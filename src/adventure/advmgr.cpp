@@ -22,7 +22,9 @@
 #include "game/map.h"
 #include "game/turnpresenter.h"
 #include "net/chatlog.h"
+#include "net/netgame.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
@@ -183,6 +185,22 @@ bool DumpAdventureManager(const std::string& file) {
     for (int i = 0; i < gpCurrentPlayer->heroCount && i < PLAYER_MAX_HEROES; ++i)
       heroes += (i ? "," : "") + std::to_string(gpCurrentPlayer->heroes[i]);
     line("heroes", heroes);
+  }
+  if (gpGame) {
+    line("day", std::to_string(gpGame->GetDayCount()));
+    // Who plays each seat: a person (of which machine) or the computer.
+    for (int p = 0; p < MAX_PLAYERS; ++p) {
+      const type_player& seat = gpGame->players[p];
+      text += "seat " + std::to_string(p) + " human=" + std::to_string(seat.IsHuman() ? 1 : 0) + " peer=" +
+              std::to_string(seat.peerId) + " name=" + gpGame->GetPlayerName(p) + "\n";
+    }
+  }
+  // What this machine refused of the others, and who left.
+  if (gNetworkGame && gpGame) {
+    std::string left;
+    for (const std::string& name : NetPlayersLeft()) left += (left.empty() ? "" : ",") + name;
+    text += "network day=" + std::to_string(gpGame->GetDayCount()) + " dropped=" +
+            std::to_string(gNetDroppedMessages.load()) + " left=" + (left.empty() ? "none" : left) + "\n";
   }
   // Where each kingdom's hero stands (the selected one too, which the map lifts off its cell): a network
   // peer's copy shows another machine's walk.

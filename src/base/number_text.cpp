@@ -21,6 +21,13 @@ const char* SkipToDigits(const char* text, bool& negative) {
   return text;
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 int32_t ParseLeadingInt(const char* text) {
@@ -52,4 +59,23 @@ float ParseLeadingFloat(const char* text) {
   constexpr double kLargest = std::numeric_limits<float>::max();
   if (value > kLargest) value = kLargest;
   return static_cast<float>(negative ? -value : value);
+}
+
+bool ParseHexBytes(std::string_view text, std::vector<uint8_t>& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size();) {
+    if (IsBlank(text[i])) {
+      ++i;
+      continue;
+    }
+    const int high = HexDigitValue(text[i]);
+    const int low = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+    if (high < 0 || low < 0) {
+      out.clear();
+      return false;
+    }
+    out.push_back(static_cast<uint8_t>(high << 4 | low));
+    i += 2;
+  }
+  return true;
 }

@@ -48,6 +48,7 @@ constexpr uint32_t kWaitStepMs = 10;
 // The session objects of network play, owned here from CreateNetworkSession to EndNetworkGame.
 std::unique_ptr<RemoteSession> gOwnedRemoteSession;
 std::unique_ptr<skNetPlay> gOwnedNetPlay;
+std::vector<std::string> gPlayersLeft;
 
 int32_t I32At(const std::vector<uint8_t>& message, size_t offset) {
   ByteReader reader(message.data() + offset, message.size() - offset);
@@ -131,6 +132,8 @@ void DropOfPlayer(int32_t networkId) {
   const int seat = gpGame->FindPlayerByPeer(static_cast<uint32_t>(networkId));
   if (networkId == 0 || seat < 0) return;
   vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Handling player drop [#%d]\n", networkId - 1);
+  // Kept before the seat is freed, which takes its name.
+  gPlayersLeft.emplace_back(gpGame->GetPlayerName(seat));
   gChatLog.PrintPlayerLeftMessage(FormatGeneralText(NET_PLAYER_LEFT_TEXT, {gpGame->GetPlayerName(seat)}).c_str());
   const bool heldTurn = seat == gTurnOwnerIndex && !Out(seat);
   // The previous and next human seats are those around the departed one, before its seat is freed.
@@ -180,6 +183,8 @@ void QueueLeft(int32_t networkId) {
 
 bool BeginNetworkGame() {
   gLocalTurnStarted = 0;
+  gPlayersLeft.clear();
+  gNetDroppedMessages = 0;
   gLocalNetPlayer = LocalNetPlayer{};
   const std::string persona = PersonaName();
   snprintf(gPrefs.playerName, sizeof gPrefs.playerName, "%s", persona.c_str());
@@ -446,6 +451,10 @@ bool HandleGameWonMsg(const std::vector<uint8_t>& message) {
     gGameResult = 0;
   }
   return true;
+}
+
+const std::vector<std::string>& NetPlayersLeft() {
+  return gPlayersLeft;
 }
 
 void InstallNetGameHooks() {

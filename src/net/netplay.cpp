@@ -6,6 +6,7 @@
 #include "net/Vorlix_SteamMultiplayer/storepeertransport.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "platform/ticks.h"
 #include "shell/vorlix.h"
@@ -737,8 +738,9 @@ void skNetPlay::HandlePacket(int slot) {
     const bool beforeWelcome = s.connecting && header.from == 0;
     const bool hostUnknown = s.id == SKNP_HOST_UNKNOWN;
     if (!beforeWelcome && !hostUnknown && !FromHost(slot)) {
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u speaking for player #%u.\n",
-                        s.id, header.from);
+      CountDroppedPeerMessage();
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u (%s) speaking for player #%u.\n",
+                        s.id, s.name, header.from);
       return;
     }
   }
@@ -754,7 +756,9 @@ void skNetPlay::HandlePacket(int slot) {
       return;
     }
     if (!isHost_ && players_[1].id != SKNP_HOST_UNKNOWN) {
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet for player #%u.\n", header.to);
+      CountDroppedPeerMessage();
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u (%s) for player #%u.\n", s.id,
+                        s.name, header.to);
       return;
     }
   }
@@ -764,8 +768,9 @@ void skNetPlay::HandlePacket(int slot) {
       type != SKNP_RELAYED_PEER) {
     at = FindPeer(static_cast<int32_t>(header.from));
     if (at <= 0 || !players_[at].relayed) {
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet relayed from unknown player #%u.\n",
-                        header.from);
+      CountDroppedPeerMessage();
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet relayed by player #%u (%s) from unknown player #%u.\n",
+                        s.id, s.name, header.from);
       return;
     }
   }
@@ -1147,6 +1152,13 @@ void skNetPlay::PeerLinkEvent(uint32_t userValue, uint32_t tag, bool welcomed) {
 
 // --- the program's session ------------------------------------------------------------------------------
 
+std::string NetMachineName(int32_t networkId) {
+  if (!gpNetPlay || networkId <= 0) return "";
+  skProcessLock lock;
+  const int slot = gpNetPlay->FindPeer(networkId);
+  return slot < 0 ? "" : std::string(gpNetPlay->Slot(slot).name, strnlen(gpNetPlay->Slot(slot).name, SKNP_TEXT));
+}
+
 void DrainNetPlayRing() {
   if (!gpNetPlay || !gpNetPlay->Ready()) return;
   for (uint32_t length = gpNetPlay->WaitingLength(); length != 0; length = gpNetPlay->WaitingLength()) {
@@ -1156,8 +1168,9 @@ void DrainNetPlayRing() {
     if (!gpRemoteSession) continue;
     // The session vouches for the machine that sent it; the message must not claim another.
     if (message.size() >= 8 && U32(message.data() + 4) != source) {
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a message from player #%u signed as player #%u.\n",
-                        source, U32(message.data() + 4));
+      CountDroppedPeerMessage();
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a message from player #%u (%s) signed as player #%u.\n",
+                        source, NetMachineName(static_cast<int32_t>(source)).c_str(), U32(message.data() + 4));
       continue;
     }
     gpRemoteSession->Receive(std::move(message));

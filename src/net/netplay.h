@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "net/sk_linux.h"
@@ -272,6 +273,9 @@ void SetPeerTransportForProcess(PeerTransport* transport);
 
 // The program's session; null outside network play.
 extern skNetPlay* gpNetPlay;
+// The session name of the machine with the network id in gpNetPlay; empty when no session or no slot
+// has it. Main thread (takes the process lock).
+std::string NetMachineName(int32_t networkId);
 // Moves every waiting game message of gpNetPlay's ring into the running RemoteSession's checks and queue.
 void DrainNetPlayRing();
 // The program's sends and receipts through gpNetPlay (the send and queue hooks of netmsg.h and

@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "net/netmsg.h"
+#include "net/netplay.h"
 #include "shell/vorlix.h"
 
 namespace {
@@ -37,13 +38,17 @@ bool IdentifyPeer(const std::vector<uint8_t>& message, PeerSender& sender, std::
 }
 
 void (*gNetDropTap)(const std::vector<uint8_t>& message, const std::string& reason) = nullptr;
+std::atomic<int> gNetDroppedMessages{0};
 
 bool DropPeerMessage(const std::vector<uint8_t>& message, const std::string& reason) {
   if (gNetDropTap) gNetDropTap(message, reason);
+  CountDroppedPeerMessage();
   const bool hasHeader = message.size() >= 12;
-  vorlix_logMessage(3, "Network: message %d from player %d (machine %d) dropped: %s\n",
-                    hasHeader ? I32At(message, 8) : -1, hasHeader ? I32At(message, 0) : -1,
-                    hasHeader ? I32At(message, 4) : 0, reason.c_str());
+  const int32_t machine = hasHeader ? I32At(message, 4) : 0;
+  const std::string name = NetMachineName(machine);
+  vorlix_logMessage(3, "Network: message %d from player %d (machine %d%s%s) dropped: %s\n",
+                    hasHeader ? I32At(message, 8) : -1, hasHeader ? I32At(message, 0) : -1, machine,
+                    name.empty() ? "" : " ", name.c_str(), reason.c_str());
   return false;
 }
 

@@ -10,6 +10,7 @@
 // those records, with the predicates below. Game thread only.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,11 +33,19 @@ struct PeerSender {
 bool IdentifyPeer(const std::vector<uint8_t>& message, PeerSender& sender, std::string* why);
 
 // Drops a refused message: one line on the console and the port log, "Network: message ID from player P
-// (machine N) dropped: REASON" with the header's fields as they stand. Answers false, for the callers
+// (machine N) dropped: REASON" with the header's fields as they stand, the machine's session name after
+// its number when the session knows it ("(machine 2 bob)"). Counts it. Answers false, for the callers
 // that return the refusal.
 bool DropPeerMessage(const std::vector<uint8_t>& message, const std::string& reason);
 // Sees every refused message with its reason (worldtool netapply prints them). Null: none.
 extern void (*gNetDropTap)(const std::vector<uint8_t>& message, const std::string& reason);
+// What other machines sent that this one refused since network play began, at every layer: the store
+// client's frames, the session's packets and the game's messages. The layers below the game count theirs
+// as they log them. Any thread.
+extern std::atomic<int> gNetDroppedMessages;
+inline void CountDroppedPeerMessage() {
+  gNetDroppedMessages.fetch_add(1, std::memory_order_relaxed);
+}
 
 // The rights that depend only on who sent the message.
 // The sender's player holds the network turn (gTurnOwnerIndex): only it changes the map and hands the

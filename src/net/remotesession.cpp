@@ -80,6 +80,11 @@ int CNetMsgHandler::HandleDefault(std::vector<uint8_t> message) {
     if (AcceptPlayerLeft(message, networkId)) HandleTurnOwnerDrop();
   } else if (header.id == NET_MSG_FATAL_ERROR) {
     if (AcceptEndOfNetworkPlay(message)) EndNetworkPlayFatally();
+  } else if (header.id == NET_MSG_READY) {
+    // A guest repeats its ready report until the host's word reaches it, so the last ones cross that word
+    // and come after the wait: from the player's own machine that is no fault.
+    PeerSender sender;
+    if (!IdentifyPeer(message, sender, &why)) DropPeerMessage(message, why);
   } else {
     DropPeerMessage(message, "no handler here takes message " + std::to_string(header.id));
   }

@@ -251,6 +251,13 @@ bool RunStep(const AutopilotStep& given) {
       Fail("the text \"" + step.text + "\" was not seen within " + std::to_string(gPilot.stageTimeout) + " ms");
     return false;
   }
+  if (step.command == "waitfile") {
+    std::error_code error;
+    if (std::filesystem::exists(step.text, error)) return true;
+    if (now - gPilot.started > gPilot.stageTimeout)
+      Fail("the file \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
+    return false;
+  }
   if (step.command == "settle") {
     // An input loop's idle tick runs before it takes its next message: an empty ring there means the
     // last one was taken and handled. The ticks inside the handling (a button drawn, a window removed
@@ -492,7 +499,7 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       std::getline(words >> std::ws, step.text);
       ok = !step.text.empty();
     } else if (step.command == "shot" || step.command == "load" || step.command == "dump" ||
-               step.command == "open") {
+               step.command == "open" || step.command == "waitfile") {
       // The rest of the line: a file name may hold spaces.
       std::getline(words >> std::ws, step.text);
       while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back())))

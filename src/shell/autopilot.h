@@ -30,6 +30,8 @@
 //   wait MS          nothing for MS milliseconds
 //   seen TEXT        waits until the rest of the line was shown: drawn on a screen of the run (also
 //                    inside a longer text) or held in a line of the chat log, since the run began
+//   waitfile FILE    until the file exists (relative to the working folder): another process's word, so
+//                    that a run of two copies orders their steps; the stage time-out ends the run
 //   days N           plays on to day N: each human turn that begins earlier is ended (e), each dialog that
 //                    comes up on the way is answered with Return (OK, Yes) and its text logged; a game
 //                    that ends before (the main menu, or in a campaign the next briefing or the campaign

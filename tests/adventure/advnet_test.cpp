@@ -40,6 +40,7 @@
 #include "net/loopback.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "render/sdlgraph.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
@@ -902,6 +903,23 @@ TEST_F(AdvNet, APeerMayOnlyDoWhatItsPlayerMay) {
     EXPECT_TRUE(drops.empty());
     EXPECT_EQ(B->session.Queued(), 0u);
   }
+}
+
+// A guest repeats its ready report until the host's word reaches it, so the last ones reach the map after
+// the wait: from the player's own machine that is taken without a word; in another player's name it is
+// still refused, and counted.
+TEST_F(AdvNet, ALateReadyReportFromItsPlayersMachineIsTakenQuietly) {
+  const std::string before = GameDumpBytes(*gameB);
+  const int dropped = gNetDroppedMessages.load();
+  EXPECT_EQ(HandOnB(From(BuildNetMsg(NET_MSG_READY, {}), 0, kIdA)), "");
+  EXPECT_EQ(gNetDroppedMessages.load(), dropped);
+  const std::string forged = HandOnB(From(BuildNetMsg(NET_MSG_READY, {}), 0, kIdB));
+  EXPECT_NE(forged.find("message 1012 from player 0 (machine 202) dropped: not from the machine of player 0"),
+            std::string::npos)
+      << forged;
+  EXPECT_EQ(gNetDroppedMessages.load(), dropped + 1);
+  EXPECT_EQ(GameDumpBytes(*gameB), before);
+  EXPECT_EQ(B->session.Queued(), 0u);
 }
 
 // A peer that floods this machine cannot push out what it holds already or make it keep unbounded bytes:

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "support/temp_home.h"
 
@@ -80,4 +81,30 @@ TEST(ParseLeadingFloat, IgnoresTheNumericLocale) {
   EXPECT_EQ(ParseLeadingFloat("0,5"), 0.0f);
   EXPECT_EQ(ParseLeadingInt("1.000"), 1);
   setlocale(LC_NUMERIC, "C");
+}
+
+TEST(ParseHexBytes, ReadsDigitPairsAndRefusesAnythingElse) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"", true, {}},
+      {"00ff7A", true, {0x00, 0xff, 0x7a}},
+      {"e8 03\t00 00", true, {0xe8, 0x03, 0x00, 0x00}},
+      {" 01 ", true, {0x01}},
+      {"abc", false, {}},
+      {"a", false, {}},
+      {"0 1", false, {}},
+      {"0g", false, {}},
+      {"0x12", false, {}},
+      {"12-34", false, {}},
+      {"{id:bob}", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out = {0x55};
+    EXPECT_EQ(ParseHexBytes(c.text, out), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(out, c.bytes) << '"' << c.text << "\": a refused text leaves nothing half read";
+  }
 }

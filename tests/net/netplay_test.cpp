@@ -721,7 +721,8 @@ TEST_F(SessionTest, TheProgramSendsAndReadsGameMessagesThroughItsSession) {
   ASSERT_TRUE(PopNetMsg(got));
   EXPECT_EQ(ChatMessageText(got), "The bridge is ours.");
   EXPECT_FALSE(PopNetMsg(got));
-  EXPECT_THAT(Log(), HasSubstr("Dropped a message from player #1 signed as player #3."));
+  EXPECT_THAT(Log(), HasSubstr("Dropped a message from player #1 (Aldra) signed as player #3."))
+      << "the line names the machine that sent it";
 
   gpNetPlay = nullptr;
   gpRemoteSession = keptSession;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/log.h"
+#include "base/number_text.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamAchievements.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
@@ -121,11 +122,9 @@ class StoreTest : public testing::Test {
     char id[17];
     snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(to));
     while (in >> from >> target >> hex) {
-      if (target != id || hex.size() < 8) continue;
-      uint8_t type[4];
-      for (int i = 0; i < 4; ++i)
-        type[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-      types.push_back(StoreGetU32(type));
+      std::vector<uint8_t> bytes;
+      if (target != id || !ParseHexBytes(hex, bytes) || bytes.size() < 4) continue;
+      types.push_back(StoreGetU32(bytes.data()));
     }
     return types;
   }
@@ -397,15 +396,15 @@ TEST_F(StoreTest, InjectedDatagramsAreLoggedAndDroppedAndTheSessionGoesOn) {
     std::vector<uint8_t> datagram;
     const char* logged;  // null: dropped without a word
   } cases[] = {
-      {"truncated", "Brin", {0xF7, 0x01, 0, 0, 4, 0}, "[STEAM_CLIENT] Bad client update msg.\n"},
+      {"truncated", "Brin", {0xF7, 0x01, 0, 0, 4, 0}, "[STEAM_CLIENT] Bad client update msg from "},
       {"forged sender", "Brin", StoreMsgUpdate(0, host.ownId(), payload, 4),
-       "[STEAM_CLIENT] Dropped a ClientLocalUpdate speaking for another player.\n"},
+       "[STEAM_CLIENT] Dropped a ClientLocalUpdate speaking for another player from "},
       {"oversize length", "Brin", oversize,
-       "[STEAM_CLIENT] Dropped a ClientLocalUpdate longer than its datagram.\n"},
+       "[STEAM_CLIENT] Dropped a ClientLocalUpdate longer than its datagram from "},
       {"status from a peer", "Brin", StoreMsgStatus(k_EClientLeft, host.ownId(), ServerId(), 0),
-       "[STEAM_CLIENT] Dropped a MsgPlayerStatusUpdate_t from a player, not the server.\n"},
+       "[STEAM_CLIENT] Dropped a MsgPlayerStatusUpdate_t from a player, not the server, from "},
       {"unknown type", "Brin", StoreMsgTypeOnly(999),
-       "[STEAM_CLIENT] Received unknown message on our listen socket.\n"},
+       "[STEAM_CLIENT] Received unknown message on our listen socket from "},
       {"stranger", "Stranger", StoreMsgUpdate(0, service.UserId("Stranger"), payload, 4), nullptr},
   };
   for (const auto& c : cases) {
@@ -418,7 +417,10 @@ TEST_F(StoreTest, InjectedDatagramsAreLoggedAndDroppedAndTheSessionGoesOn) {
     EXPECT_EQ(Read(host, 1), "ok");
     const std::string added = Log().substr(before);
     if (c.logged) {
-      EXPECT_THAT(added, HasSubstr(c.logged));
+      // The line names the sender by its store id.
+      char sender[17];
+      snprintf(sender, sizeof sender, "%016llx", static_cast<unsigned long long>(brinId));
+      EXPECT_THAT(added, HasSubstr(c.logged + std::string(sender) + ".\n"));
     } else {
       EXPECT_THAT(added, Not(HasSubstr("Dropped")));
       EXPECT_THAT(added, Not(HasSubstr("Bad client")));
@@ -444,7 +446,7 @@ TEST_F(StoreTest, InjectedDatagramsAreLoggedAndDroppedAndTheSessionGoesOn) {
        (at = log.find("[STEAM_P2P_AUTH] HandleMessage queueing message.", at)) != std::string::npos; ++at)
     ++queued;
   EXPECT_EQ(queued, 8u);
-  EXPECT_THAT(log, HasSubstr("[STEAM_CLIENT] Received unknown message on our listen socket.\n"));
+  EXPECT_THAT(log, HasSubstr("[STEAM_CLIENT] Received unknown message on our listen socket from "));
 }
 
 TEST_F(StoreTest, AHostWhoseServerCannotStartStopsInTheDisconnectedState) {

@@ -303,7 +303,7 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   EXPECT_EQ(begin[1].command + " " + begin[1].place, "click widget:183");
   using namespace std::string_literals;
   for (const std::string& bad : {"lobby\n"s, "lobby start\n"s, "jump 3\n"s, "click 4\n"s, "wait -1\n"s, "days\n"s, "key\n"s, "key enter\n"s,
-                                 "stage\n"s, "shot\n"s, "key 1\0\0\0 2\n"s, "key 4294967393\n"s,
+                                 "stage\n"s, "shot\n"s, "waitfile\n"s, "key 1\0\0\0 2\n"s, "key 4294967393\n"s,
                                  "key -99999999999999999999\n"s}) {
     std::vector<AutopilotStep> none;
     EXPECT_FALSE(ParseAutopilotScript("quit\n" + bad, none, error)) << bad;
@@ -464,6 +464,38 @@ TEST_F(AutopilotRun, SettleWaitsUntilTheGivenKeysAreTaken) {
   gShellHooks.idleTick();
   EXPECT_EQ(input.WaitingCount(), 2) << "the key after the settle never came";
   gpInputManager = nullptr;
+}
+
+// Two copies of the program order their steps by files: a waitfile step holds the steps after it until the
+// file is there, and ends the run naming the file when it never comes.
+TEST_F(AutopilotRun, WaitfileHoldsTheStepsAfterItUntilTheFileComes) {
+  inputManager input;
+  ASSERT_EQ(input.Open(-1), 0);
+  gpInputManager = &input;
+  VirtualClock clock;
+  const std::string word = home.root() + "/bob-left";
+  Start("waitfile " + word + "\nkey z\n");
+  gShellHooks.idleTick();
+  clock.Advance(900);
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 0) << "the key came before the file";
+  home.WriteFile("bob-left", "");
+  gShellHooks.idleTick();
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 2) << "the key after the file never came";
+  gpInputManager = nullptr;
+  StopAutopilotForTests();
+  EXPECT_EXIT(
+      {
+        VirtualClock late;
+        Start("waitfile never-made\nquit\n");
+        gShellHooks.idleTick();
+        late.Advance(1100);
+        gShellHooks.idleTick();
+        exit(5);
+      },
+      testing::ExitedWithCode(1),
+      testing::HasSubstr("Message: autopilot: the file \"never-made\" did not come within 1000 ms\n"));
 }
 
 // A computer's turn on screen holds no input loop, so no idle tick of the script's own comes before the

@@ -524,6 +524,112 @@ quit"
   echo "network play heroes=$(grep -c . "$work/heroes_alice.txt") turn=alice"
 }
 
+# wait_for <file> <what>: until the file exists (up to 120 s), the copies' runs going on meanwhile.
+wait_for() {
+  local _
+  for _ in $(seq 1 600); do [ -e "$1" ] && return 0; sleep 0.2; done
+  fail "$2 never came"
+}
+# inject <from> <hex>: a datagram from the user to Alice, through the store's inject file.
+inject() { printf 'alice %s %s\n' "$1" "$2" >> "$work/inject.txt"; }
+# A user's store id as the service gave it at the logon (the id its drop lines name).
+store_id_of() { sed -n "s/.*\[STORE\] $1 logged on as \([0-9a-f]*\)\./\1/p" "$work/store.out" | head -1; }
+
+# NetworkDrop: the game of NetworkPlay again (the same seeds). On Alice's first turn six datagrams from
+# Bob's user reach her copy through the store's inject file, each a fault another layer must catch: a link
+# update longer than it says, one signed by another user, the server's word "bob left" from Bob, Bob's
+# machine removing Alice's, a victory claimed by Bob out of turn with a condition not the game's, and a
+# level-up answer that no wait awaits. Each is dropped with a log line naming Bob, and the game goes on;
+# then Bob quits: Alice's map tells that he left (pictured), and she plays on to day 2.
+group_NetworkDrop() {
+  take Network net_play_host.txt "$work/play_before.txt"
+  new_copy alice
+  new_copy bob
+  start_store
+  local bob_may_quit="$work/bob_may_quit" bob_gone="$work/bob_gone"
+  start_net_copy alice drop_alice alice 1066 1 23 "$(net_host_lobby)
+lobby begin
+stage map 1
+wait 2000
+dump net_drop_start.txt
+waitfile $bob_gone
+wait 3000
+$(net_shot net_drop_host_1066_hd)
+days 2
+dump net_drop_host.txt
+quit"
+  local alice=$copy_pid
+  wait_listed Duel
+  start_net_copy bob drop_bob bob 800 0 24 "$(net_guest_lobby)
+stage game
+wait 3000
+dump net_drop_guest.txt
+waitfile $bob_may_quit
+quit"
+  local bob=$copy_pid
+  wait_for "$work/bob/game/net_drop_guest.txt" "Bob's map"
+  wait_for "$work/alice/game/net_drop_start.txt" "Alice's map"
+  local start="$work/alice/game/net_drop_start.txt"
+  grep '^hero ' "$start" | cmp -s - <(grep '^hero ' "$work/play_before.txt") ||
+    fail "the game is not NetworkPlay's: $(diff <(grep '^hero ' "$start") <(grep '^hero ' "$work/play_before.txt") | head -5)"
+  # Bob's seat and machine as Alice's copy knows them.
+  local seat machine name alice_id bob_id
+  read -r seat machine name <<< "$(sed -n 's/^seat \([0-7]\) human=1 peer=\([2-9]\) name=\(.*\)$/\1 \2 \3/p' "$start")"
+  [ -n "$seat" ] && [ "$machine" != 0 ] || fail "Alice's map has no seat of Bob's: $(grep '^seat ' "$start")"
+  grep -qx "player=0" "$start" || fail "the first turn is not Alice's: $(grep '^player=' "$start")"
+  alice_id=$(store_id_of alice) bob_id=$(store_id_of bob)
+  [ -n "$alice_id" ] && [ -n "$bob_id" ] || fail "the store named no ids: $(cat "$work/store.out")"
+  local frame=("$tool" netframe --player "$seat" --machine "$machine" --to 1)
+  local chat
+  chat=$(printf 'not so fast' | od -An -tx1 | tr -d ' \n')00
+  inject bob "$("${frame[@]}" --id 1004 --payload "$chat" --sender bob --length 4000)" &&
+    inject bob "$("${frame[@]}" --id 1004 --payload "$chat" --sender "$alice_id")" &&
+    inject bob "$("$tool" netframe status --left --position 1 --sender bob)" &&
+    inject bob "$("${frame[@]}" --id 1079 --payload 01000000 --sender bob)" &&
+    inject bob "$("${frame[@]}" --id 1019 --payload "$(printf '%02x000000' "$seat")$(printf '07%0142d' 0)" --sender bob)" &&
+    inject bob "$("${frame[@]}" --id 1011 --payload "$(printf '%080d' 0)" --sender bob)" ||
+    fail "the world tool framed no datagram"
+  # Each dropped with a line that names Bob: the link's by his store id, the game's by his machine's name.
+  local port_log drops _
+  port_log="$(user_of alice)/vorlix_log.txt"
+  for _ in $(seq 1 600); do
+    drops=$(grep -E "^\[STEAM_CLIENT\] .* from $bob_id\.$|^Network: message [0-9]+ from player $seat \(machine $machine bob\) dropped: " "$port_log")
+    [ "$(grep -c . <<< "$drops")" -ge 6 ] && break
+    sleep 0.2
+  done
+  local expect
+  for expect in "Dropped a ClientLocalUpdate longer than its datagram from $bob_id." \
+    "Dropped a ClientLocalUpdate speaking for another player from $bob_id." \
+    "Dropped a MsgPlayerStatusUpdate_t from a player, not the server, from $bob_id." \
+    "message 1079 from player $seat (machine $machine bob) dropped: only the host or the machine in turn removes a machine" \
+    "message 1019 from player $seat (machine $machine bob) dropped: player $seat does not hold the turn" \
+    "message 1011 from player $seat (machine $machine bob) dropped: no handler here takes message 1011"; do
+    grep -qF "$expect" <<< "$drops" || fail "Alice's copy did not drop as it must: \"$expect\" is not in
+$drops"
+  done
+  : > "$bob_may_quit"
+  finish_copy drop_bob "$bob"
+  : > "$bob_gone"
+  finish_copy drop_alice "$alice"
+  local host="$work/alice/game/net_drop_host.txt"
+  [ -f "$host" ] || fail "Alice wrote no map dump after Bob left"
+  grep -Eq "^text: \* bob has left the (game|table)\.$" "$work/drop_alice.log" ||
+    fail "Alice's map did not say that Bob left: $(grep '^text: \*' "$work/drop_alice.log" | tail -3)"
+  grep -qx "player=0" "$host" || fail "Alice does not play on: $(grep '^player=' "$host")"
+  # What the lobby refused before the game began is not the game's: counted from the first turn on.
+  local before after line
+  before=$(sed -n 's/^network day=1 dropped=\([0-9]*\) left=none$/\1/p' "$start")
+  after=$(sed -n "s/^network day=2 dropped=\([0-9]*\) left=$name\$/\1/p" "$host")
+  [ -n "$before" ] && [ -n "$after" ] ||
+    fail "Alice's copy tells: $(grep '^network ' "$start" "$host") (Bob's seat: $name)"
+  line="network day=2 dropped=$((after - before)) left=$name"
+  [ "$line" = "network day=2 dropped=6 left=$name" ] || fail "Alice's copy tells: $line"
+  [ "$(png_size "$work/alice/game/net_drop_host_1066_hd.png")" = 1279x720 ] || fail "Alice's drop is not a picture of her window"
+  look_at "$work/alice/game" net_drop_host_1066_hd
+  keep
+  echo "$line"
+}
+
 # ---- The computer-only game ----
 
 # Fourways with every seat the computer's, played headless by the world tool to its winner (at most 336

@@ -283,7 +283,7 @@ ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
 # computer games at once (Fourways to its winner on day 176) took two and a half minutes there with the
 # machine three times busier than its cores: the parts' 15 minutes are enough.
 set_tests_properties(Tools.EndToEnd04HotSeatWeek PROPERTIES TIMEOUT 1800)
-ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay)
+ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>

@@ -774,6 +774,28 @@ for args in "header --type 32 --length 0 --to 1 --from 2" "header --type 2 --len
 done
 }
 
+# A peer's datagram for the store's inject file: the link's update around the session's data packet around
+# the game message, every field where the layers read it; a user named in place of an id is left for the
+# store to fill in; a length field that lies is written as asked.
+group_NetFrame() {
+local link="f70100002300000000000000000000000200000001001001"
+local rest="4571010001000000020000000100000002000000ec0300001700000000000000686900"
+out=$("$tool" netframe --id 1004 --payload 686900 --player 1 --machine 2 --to 1 --sender 0110000100000002) ||
+  fail "netframe"
+[ "$out" = "$link$rest" ] || fail "a chat line of player 1 on machine 2 to the host: $out"
+out=$("$tool" netframe --id 1004 --payload 686900 --player 1 --machine 2 --to 1 --sender bob --length 9999) ||
+  fail "netframe by name"
+[ "$out" = "f70100000f2700000000000000000000{id:bob}$rest" ] || fail "the same from bob, 9999 bytes long: $out"
+out=$("$tool" netframe status --left --position 1 --sender bob) || fail "netframe status"
+[ "$out" = "0700000008000000{id:bob}000000000000000001000000" ] || fail "bob left, at position 1: $out"
+for args in "--id 1004 --sender bob --payload 6" "--id 1004 --sender bob --payload zz" "--id 1004" \
+            "--id 1004 --sender {id:bob}" "--id 1004 --sender bob --to 9" "status --left --sender bob" \
+            "status --position 1 --sender bob" "status --left --position 1 --sender bob --id 1004" "--payload 00"; do
+  "$tool" netframe $args >/dev/null 2>&1
+  [ $? = 1 ] || fail "netframe $args is a usage error"
+done
+}
+
 # Three processes in one session over the loopback address: the host admits two players, they meet each
 # other, the game begins, the host's chat line reaches both and both answers reach the host.
 group_SessionProcesses() {

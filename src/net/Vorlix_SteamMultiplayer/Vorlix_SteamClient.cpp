@@ -7,6 +7,7 @@
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamInvitation.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamServer.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "platform/messagebox.h"
 #include "platform/ticks.h"
@@ -329,28 +330,32 @@ void Vorlix__SteamClient::handleServerMessage(const uint8_t* bytes, uint32_t siz
 
 void Vorlix__SteamClient::handlePeerMessage(CSteamID from, const uint8_t* bytes, uint32_t size) {
   if (auth_ && auth_->HandleMessage(bytes, size)) return;
+  // Each refusal names the sender by its store id, as the service's tap writes it, and counts.
+  auto drop = [from](const char* what) {
+    CountDroppedPeerMessage();
+    vorlix_logMessage(kLog, "[STEAM_CLIENT] %s from %016llx.\n", what, static_cast<unsigned long long>(from));
+  };
   const uint32_t type = size >= 4 ? StoreGetU32(bytes) : 0;
   if (type == k_EMsgPlayerStatusUpdate) {
     // Only the server says who joined or left: a player could otherwise clear another from the table.
-    vorlix_logMessage(kLog,
-                      "[STEAM_CLIENT] Dropped a MsgPlayerStatusUpdate_t from a player, not the server.\n");
+    drop("Dropped a MsgPlayerStatusUpdate_t from a player, not the server,");
     return;
   }
   if (type != k_EMsgClientLocalUpdate) {
-    vorlix_logMessage(kLog, "[STEAM_CLIENT] Received unknown message on our listen socket.\n");
+    drop("Received unknown message on our listen socket");
     return;
   }
   if (size < STORE_MSG_UPDATE_HEAD) {
-    vorlix_logMessage(kLog, "[STEAM_CLIENT] Bad client update msg.\n");
+    drop("Bad client update msg");
     return;
   }
   const uint32_t length = StoreGetU32(bytes + 4);
   if (length > size - STORE_MSG_UPDATE_HEAD) {
-    vorlix_logMessage(kLog, "[STEAM_CLIENT] Dropped a ClientLocalUpdate longer than its datagram.\n");
+    drop("Dropped a ClientLocalUpdate longer than its datagram");
     return;
   }
   if (StoreGetU64(bytes + 16) != from) {
-    vorlix_logMessage(kLog, "[STEAM_CLIENT] Dropped a ClientLocalUpdate speaking for another player.\n");
+    drop("Dropped a ClientLocalUpdate speaking for another player");
     return;
   }
   for (int position = 0; position < MAX_PLAYERS_PER_SERVER; ++position) {

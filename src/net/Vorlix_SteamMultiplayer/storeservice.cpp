@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "base/log.h"
+#include "base/number_text.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
 #include "net/Vorlix_SteamMultiplayer/loopbackstore.h"
 #include "net/Vorlix_SteamMultiplayer/storedigest.h"
@@ -32,20 +33,6 @@ std::vector<uint8_t> U64Field(uint64_t v) {
   std::vector<uint8_t> f(8);
   StorePutU64(f.data(), v);
   return f;
-}
-
-bool ParseHex(const std::string& text, std::vector<uint8_t>& out) {
-  std::string digits;
-  for (char ch : text)
-    if (!isspace(static_cast<unsigned char>(ch))) digits += ch;
-  if (digits.size() % 2) return false;
-  for (size_t i = 0; i < digits.size(); i += 2) {
-    if (!isxdigit(static_cast<unsigned char>(digits[i])) ||
-        !isxdigit(static_cast<unsigned char>(digits[i + 1])))
-      return false;
-    out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  }
-  return true;
 }
 
 bool ValidName(const std::string& name) {
@@ -598,7 +585,7 @@ void StoreService::ReadInjectFile() {
     CSteamID sender = UserId(from);
     if (!sender) sender = strtoull(from.c_str(), nullptr, 16);
     std::vector<uint8_t> datagram;
-    if (!ParseHex(hex, datagram)) {
+    if (!ParseHexBytes(hex, datagram)) {
       vorlix_logMessage(kLog, "[STORE] An inject line for %s is not hex; skipped.\n", user.c_str());
       it = injectWaiting_.erase(it);
       continue;
