@@ -553,7 +553,7 @@ stage map 1
 wait 2000
 dump net_drop_start.txt
 waitfile $bob_gone
-wait 3000
+wait 500
 $(net_shot net_drop_host_1066_hd)
 days 2
 dump net_drop_host.txt
@@ -613,7 +613,7 @@ $drops"
   finish_copy drop_alice "$alice"
   local host="$work/alice/game/net_drop_host.txt"
   [ -f "$host" ] || fail "Alice wrote no map dump after Bob left"
-  grep -Eq "^text: \* bob has left the (game|table)\.$" "$work/drop_alice.log" ||
+  grep -q "^text: \* $name has left the game\.$" "$work/drop_alice.log" ||
     fail "Alice's map did not say that Bob left: $(grep '^text: \*' "$work/drop_alice.log" | tail -3)"
   grep -qx "player=0" "$host" || fail "Alice does not play on: $(grep '^player=' "$host")"
   # What the lobby refused before the game began is not the game's: counted from the first turn on.
