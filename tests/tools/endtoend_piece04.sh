@@ -483,10 +483,27 @@ quit"
   echo "network lobby people=alice,bob"
 }
 
+# walk_steps <cell>: the person's hero selected on the map walks to the cell (the first click shows the
+# path, the second sets off) and the walk is let end.
+walk_steps() {
+  echo "click cell:$1
+settle
+click cell:$1
+settle
+wait 3000"
+}
+# hero_on <dump> <owner> <cell>: whether a hero of the owner stands on the cell (of the surface).
+hero_on() { grep -q "^hero [0-9]* owner=$2 at=$3,0$" "$1"; }
+# heroes_of <dump> <owner>: where the owner's heroes stand, for a message.
+heroes_of() { grep "^hero [0-9]* owner=$2 " "$1" | tr '\n' ' '; }
+
 # NetworkPlay: the lobby again; Alice begins: the host's game is built, sent and played on both copies,
-# Alice's turn first. Both copies' maps hold the same kingdoms with their heroes on the same cells, and
-# on Bob's the turn is Alice's.
+# Alice's turn first: both copies' maps hold the same kingdoms with their heroes on the same cells, and on
+# Bob's the turn is Alice's. Alice walks her hero two cells; Bob's map, a while later, shows it on its new
+# cell (her walk's messages reached it). Bob leaves first, then Alice.
 group_NetworkPlay() {
+  # Fourways (72 wide): Alice's selected hero stands by her town in the north-west, at 10,9.
+  local alice_walk=11,11
   take Network net_lobby_host_1066_hd.txt "$work/lobby_before.txt"
   new_copy alice
   new_copy bob
@@ -496,7 +513,9 @@ lobby begin
 stage map 1
 wait 2000
 dump net_play_host.txt
-wait 8000
+$(walk_steps "$alice_walk")
+dump net_walk_host.txt
+wait 30000
 quit"
   local alice=$copy_pid
   wait_listed Duel
@@ -504,6 +523,8 @@ quit"
 stage game
 wait 3000
 dump net_play_guest.txt
+wait 20000
+dump net_walk_guest.txt
 quit"
   local bob=$copy_pid
   finish_copy play_bob "$bob"
@@ -519,9 +540,15 @@ quit"
     fail "the two copies play other games: $(diff "$work/heroes_alice.txt" "$work/heroes_bob.txt" | head -5)"
   grep -q "^text: \* bob has come to the table\.$" "$work/play_alice.log" ||
     fail "Alice's map did not say that Bob came: $(grep '^text: \*' "$work/play_alice.log" | head -3)"
+  # Alice's walk, on her map and on Bob's; his machine never played her turn as the computer's.
+  local walked="$work/alice/game/net_walk_host.txt" seen="$work/bob/game/net_walk_guest.txt"
+  ! hero_on "$host" 0 "$alice_walk" && hero_on "$walked" 0 "$alice_walk" ||
+    fail "Alice's hero did not walk to $alice_walk: $(heroes_of "$host" 0)-> $(heroes_of "$walked" 0)"
+  hero_on "$seen" 0 "$alice_walk" || fail "Bob's map does not show Alice's hero on its new cell: $(heroes_of "$seen" 0)"
+  ! grep -q "player 0's computer turn" "$work/play_bob.log" || fail "Bob's machine played Alice's turn as the computer's"
   give Network "$host" "$guest"
   keep
-  echo "network play heroes=$(grep -c . "$work/heroes_alice.txt") turn=alice"
+  echo "network play heroes=$(grep -c . "$work/heroes_alice.txt") turn=alice walked=alice"
 }
 
 # wait_for <file> <what>: until the file exists (up to 120 s), the copies' runs going on meanwhile.
