@@ -42,6 +42,7 @@ click 645 74
 settle
 key s
 settle
+wait 450
 click 200 210
 settle"
 hotseat="click 645 74
@@ -52,6 +53,7 @@ stage multiplayer
 hotseat Ada,Brom
 key s
 settle
+wait 450
 click 200 159
 settle"
 page="wait 500
