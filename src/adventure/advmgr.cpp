@@ -188,11 +188,12 @@ bool DumpAdventureManager(const std::string& file) {
   }
   if (gpGame) {
     line("day", std::to_string(gpGame->GetDayCount()));
-    // Who plays each seat: a person (of which machine) or the computer.
+    // Who plays each seat: a person (of which machine; played here or on another) or the computer.
     for (int p = 0; p < MAX_PLAYERS; ++p) {
       const type_player& seat = gpGame->players[p];
-      text += "seat " + std::to_string(p) + " human=" + std::to_string(seat.IsHuman() ? 1 : 0) + " peer=" +
-              std::to_string(seat.peerId) + " name=" + gpGame->GetPlayerName(p) + "\n";
+      text += "seat " + std::to_string(p) + " human=" + std::to_string(seat.humanSeat ? 1 : 0) +
+              " here=" + std::to_string(seat.humanControlled ? 1 : 0) + " peer=" + std::to_string(seat.peerId) +
+              " name=" + gpGame->GetPlayerName(p) + "\n";
     }
   }
   // What this machine refused of the others, and who left.

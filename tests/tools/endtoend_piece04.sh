@@ -499,8 +499,8 @@ heroes_of() { grep "^hero [0-9]* owner=$2 " "$1" | tr '\n' ' '; }
 
 # NetworkPlay: the lobby again; Alice begins: the host's game is built, sent and played on both copies,
 # Alice's turn first: both copies' maps hold the same kingdoms with their heroes on the same cells, and on
-# Bob's the turn is Alice's. Alice walks her hero two cells; Bob's map, a while later, shows it on its new
-# cell (her walk's messages reached it). Bob leaves first, then Alice.
+# Bob's the turn is Alice's. Once Bob's first map is dumped, Alice walks her hero two cells; Bob's map, a
+# while later, shows it on its new cell (her walk's messages reached it). Bob leaves first, then Alice.
 group_NetworkPlay() {
   # Fourways (72 wide): Alice's selected hero stands by her town in the north-west, at 10,9.
   local alice_walk=11,11
@@ -513,6 +513,7 @@ lobby begin
 stage map 1
 wait 2000
 dump net_play_host.txt
+waitfile $work/bob/game/net_play_guest.txt
 $(walk_steps "$alice_walk")
 dump net_walk_host.txt
 wait 30000
@@ -601,7 +602,7 @@ quit"
     fail "the game is not NetworkPlay's: $(diff <(grep '^hero ' "$start") <(grep '^hero ' "$work/play_before.txt") | head -5)"
   # Bob's seat and machine as Alice's copy knows them.
   local seat machine name alice_id bob_id
-  read -r seat machine name <<< "$(sed -n 's/^seat \([0-7]\) human=1 peer=\([2-9]\) name=\(.*\)$/\1 \2 \3/p' "$start")"
+  read -r seat machine name <<< "$(sed -n 's/^seat \([0-7]\) human=1 here=0 peer=\([2-9]\) name=\(.*\)$/\1 \2 \3/p' "$start")"
   [ -n "$seat" ] && [ "$machine" != 0 ] || fail "Alice's map has no seat of Bob's: $(grep '^seat ' "$start")"
   grep -qx "player=0" "$start" || fail "the first turn is not Alice's: $(grep '^player=' "$start")"
   alice_id=$(store_id_of alice) bob_id=$(store_id_of bob)
