@@ -199,6 +199,7 @@ click widget:519
 settle
 click widget:126
 settle
+wait 450
 click widget:140
 settle
 click widget:105
